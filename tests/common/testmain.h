@@ -1,0 +1,31 @@
+#pragma once
+// Runs every QtTest class of one test executable. Each test source registers
+// its class at static-initialisation time:
+//
+//   namespace { const bool registered = DravoTest::registerTest<TestRace>("TestRace"); }
+//
+// Arguments after the executable name are passed to every class; "-class Name"
+// runs only the class of that name.
+
+#include <QString>
+
+#include <functional>
+
+class QObject;
+
+namespace DravoTest {
+
+using Factory = std::function<QObject *()>;
+
+bool registerFactory(const char *name, Factory factory);
+
+template <class T>
+bool registerTest(const char *name)
+{
+    return registerFactory(name, [] { return new T; });
+}
+
+// The temporary folder that HOME and the XDG folders point at for this run.
+QString sandboxPath();
+
+} // namespace DravoTest
