@@ -1,0 +1,126 @@
+// Cost of writing one timing event (insert, then an update of every column)
+// with the change-log and history rows its triggers add, on race files that
+// already hold 1k, 10k and 50k events, beside a bare insert into a table
+// without triggers (Rankings) in the same run. Each write is its own unit of
+// work (one DbSession, one commit), as a program worker stores an event.
+//
+// Run: build/bench/bench_event_writes [writes per figure, default 1000]
+
+#include "database/databasepool.h"
+#include "database/dbsession.h"
+#include "orm/database.h"
+#include "orm/query.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <cstdio>
+#include <functional>
+
+using namespace Wenlo::Vek3;
+
+namespace {
+
+const QString raceId = QStringLiteral("11111111-1111-4111-8111-111111111111");
+
+const QString insertEventSql = QStringLiteral(
+    "INSERT INTO Events (idEvent, idRace, RowIndex, BibNumber, Run, Ticks, TicksAux, PhysicalChannel, LogicalChannel, Penalty, "
+    "RadioSpeed, Aux, Flag, TimeCorrection, Extra, Aux2, DeviceId, LastModifiedDate) VALUES (:idEvent, :idRace, :RowIndex, "
+    ":BibNumber, :Run, :Ticks, NULL, 1, 0, NULL, NULL, NULL, 0, NULL, NULL, NULL, NULL, :LastModifiedDate)");
+
+const QString updateEventSql = QStringLiteral(
+    "UPDATE Events SET idRace = :idRace, RowIndex = :RowIndex, BibNumber = :BibNumber, Run = :Run, Ticks = :Ticks, "
+    "TicksAux = NULL, PhysicalChannel = 1, LogicalChannel = 0, Penalty = NULL, RadioSpeed = NULL, Aux = NULL, Flag = 0, "
+    "TimeCorrection = NULL, Extra = NULL, Aux2 = NULL, DeviceId = NULL, LastModifiedDate = :LastModifiedDate "
+    "WHERE idEvent = :idEvent");
+
+const QString insertRankingSql = QStringLiteral(
+    "INSERT INTO Rankings (idRanking, idRankingSet, BibNumber, Run, LogicalChannel) VALUES (:idRanking, :idRankingSet, :BibNumber, 1, 0)");
+
+QString newId()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+void bindEvent(Orm::Query &query, const QString &id, int n)
+{
+    query.bind(QStringLiteral(":idEvent"), id)
+        .bind(QStringLiteral(":idRace"), raceId)
+        .bind(QStringLiteral(":RowIndex"), n)
+        .bind(QStringLiteral(":BibNumber"), n % 500 + 1)
+        .bind(QStringLiteral(":Run"), 1)
+        .bind(QStringLiteral(":Ticks"), qint64(n) * 5000)
+        .bind(QStringLiteral(":LastModifiedDate"), qint64(n));
+}
+
+// Rows per second of `count` units of work, each running write(i) alone.
+double rowsPerSecond(int count, const std::function<void(int)> &write)
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < count; ++i) {
+        Dal_QxORM::DbSession session;
+        write(i);
+        session.commit();
+    }
+    return count * 1e9 / double(timer.nsecsElapsed());
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int writes = argc > 1 ? QByteArray(argv[1]).toInt() : 1000;
+    QTemporaryDir dir;
+    app.setProperty("DATABASE_TRACE", false);
+
+    std::printf("%-8s %18s %18s %22s\n", "events", "event insert/s", "event update/s", "bare insert/s");
+    for (const int size : {1000, 10000, 50000}) {
+        Dal_QxORM::closeAllDatabases();
+        app.setProperty("DATABASE_NAME", dir.filePath(QStringLiteral("HalvoDB_bench_%1.hdb").arg(size)));
+        Dal_QxORM::openPool();
+        QSqlDatabase db = Orm::Database::instance().database();
+
+        QStringList eventIds;
+        {
+            Dal_QxORM::DbSession fill;
+            Orm::Query race(QStringLiteral("INSERT INTO Races (idRace, idConfiguration, RaceName) VALUES (:id, 'SI_AS', 'Bench')"));
+            race.bind(QStringLiteral(":id"), raceId);
+            fill.callQuery(race);
+            Orm::Query insert(insertEventSql);
+            for (int n = 0; n < size; ++n) {
+                eventIds.append(newId());
+                bindEvent(insert, eventIds.last(), n);
+                fill.callQuery(insert);
+            }
+            fill.commit();
+        }
+
+        Orm::Query insert(insertEventSql);
+        const double inserted = rowsPerSecond(writes, [&](int i) {
+            bindEvent(insert, newId(), size + i);
+            insert.exec(db);
+        });
+        Orm::Query update(updateEventSql);
+        const double updated = rowsPerSecond(writes, [&](int i) {
+            bindEvent(update, eventIds.at((i * 7919) % size), i + 1);
+            update.exec(db);
+        });
+        const QString rankingSet = newId();
+        Orm::Query ranking(insertRankingSql);
+        const double bare = rowsPerSecond(writes, [&](int i) {
+            ranking.bind(QStringLiteral(":idRanking"), newId())
+                .bind(QStringLiteral(":idRankingSet"), rankingSet)
+                .bind(QStringLiteral(":BibNumber"), i);
+            ranking.exec(db);
+        });
+        std::printf("%-8d %18.0f %18.0f %22.0f\n", size, inserted, updated, bare);
+        std::fflush(stdout);
+        db = QSqlDatabase();
+    }
+    Dal_QxORM::closeAllDatabases();
+    return 0;
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The connections to the open race database.
+//
+// Opening a race file: closeAllDatabases(), set the application property
+// "DATABASE_NAME" to the file's path, openPool(). Each thread then gets its
+// own connection on first use (Orm::Database::instance()); a worker calls
+// removeDatabaseByThread() on its own thread when it finishes.
+//
+// Thread rules: openPool and closeAllDatabases run on the thread that owns
+// the race (the GUI thread in practice); removeDatabaseByThread on any thread,
+// for itself. None of them holds a lock across a statement.
+
+namespace Wenlo {
+namespace Vek3 {
+namespace Dal_QxORM {
+
+// Configures the registry for the file named by "DATABASE_NAME", opens the
+// calling thread's connection, builds the schema in a file without tables
+// (from the embedded ":/HalvoDB.sql" only), applies every pending upgrade step
+// and adds the training-light program where missing. The calling thread keeps
+// its connection. Any failure is logged, closes every connection and is
+// thrown as WenloException (cause: the original exception).
+void openPool();
+
+// Closes and drops the calling thread's connection.
+void removeDatabaseByThread();
+
+// Closes and drops the connections of all threads.
+void closeAllDatabases();
+
+} // namespace Dal_QxORM
+} // namespace Vek3
+} // namespace Wenlo

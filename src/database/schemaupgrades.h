@@ -1,0 +1,43 @@
+#pragma once
+// The upgrade steps of the race-file schema, oldest first, and the unit of
+// work that every opening runs after them.
+//
+// Each step is one function named after its version. It runs in its own
+// DbSession together with its version row, so a file is always at the
+// version of its last complete step: a failing step is rolled back with its
+// row and the next opening starts again at that step. Steps never open a
+// dialog; a failure is thrown as Orm::SqlError.
+
+#include <QVersionNumber>
+
+#include <vector>
+
+namespace Wenlo {
+namespace Vek3 {
+namespace Dal_QxORM {
+
+class DbSession;
+
+struct SchemaUpgradeStep
+{
+    QVersionNumber version;
+    void (*apply)(DbSession &session);
+};
+
+// Every step in order (there is no 1.16.0).
+const std::vector<SchemaUpgradeStep> &schemaUpgradeSteps();
+
+// The version of the last step: the schema a race file ends at.
+QVersionNumber currentSchemaVersion();
+
+// Runs, on the calling thread's connection, every step newer than version,
+// each committed with its version row. Returns the version reached.
+QVersionNumber upgradeSchema(const QVersionNumber &version);
+
+// Adds the training-light program and its two configurations where missing.
+// Run by every opening, whatever the version; writes no version row.
+void addTrainingLightProgram();
+
+} // namespace Dal_QxORM
+} // namespace Vek3
+} // namespace Wenlo

@@ -1,0 +1,199 @@
+#include "database.h"
+
+#include "ormlogging.h"
+#include "query.h"
+#include "sqlerror.h"
+
+#include <QMutexLocker>
+#include <QThread>
+#include <QtSql/QSqlDatabase>
+#include <QtSql/QSqlError>
+
+#include <atomic>
+
+namespace Wenlo {
+namespace Vek3 {
+namespace Orm {
+
+namespace {
+std::atomic<bool> traceOn{true};
+} // namespace
+
+Database::Database(const QString &connectionPrefix)
+    : m_prefix(connectionPrefix)
+{
+}
+
+Database::~Database()
+{
+    closeAllDatabases();
+}
+
+Database &Database::instance()
+{
+    // Never destroyed: at exit QtSql's own connection table may already be
+    // gone, and it closes what is left by itself.
+    static Database *const registry = new Database(QStringLiteral("dravo.orm"));
+    return *registry;
+}
+
+void Database::setDriverName(const QString &driverName)
+{
+    QMutexLocker lock(&m_mutex);
+    m_driverName = driverName;
+}
+
+QString Database::driverName() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_driverName;
+}
+
+void Database::setDatabaseName(const QString &databaseName)
+{
+    QMutexLocker lock(&m_mutex);
+    m_databaseName = databaseName;
+}
+
+QString Database::databaseName() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_databaseName;
+}
+
+void Database::setBusyTimeout(int milliseconds)
+{
+    QMutexLocker lock(&m_mutex);
+    m_busyTimeout = milliseconds;
+}
+
+int Database::busyTimeout() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_busyTimeout;
+}
+
+void Database::setOpenHook(OpenHook hook)
+{
+    QMutexLocker lock(&m_mutex);
+    m_openHook = std::move(hook);
+}
+
+void Database::setTraceSqlQuery(bool on)
+{
+    traceOn = on;
+}
+
+bool Database::traceSqlQuery()
+{
+    return traceOn;
+}
+
+QSqlDatabase Database::database()
+{
+    QThread *const thread = QThread::currentThread();
+    QString driverName;
+    QString databaseName;
+    int busyTimeout = 0;
+    OpenHook hook;
+    {
+        QMutexLocker lock(&m_mutex);
+        const QString existing = m_connections.value(thread);
+        if (!existing.isEmpty()) {
+            QSqlDatabase db = QSqlDatabase::database(existing, false);
+            if (db.isOpen())
+                return db;
+            // Closed behind our back: forget it and open a fresh one.
+            m_connections.remove(thread);
+            lock.unlock();
+            dropConnection(existing, false);
+            lock.relock();
+        }
+        driverName = m_driverName;
+        databaseName = m_databaseName;
+        busyTimeout = m_busyTimeout;
+        hook = m_openHook;
+    }
+
+    // An empty name would give SQLite a private temporary file: never what
+    // the caller meant.
+    if (databaseName.isEmpty())
+        throw SqlError(QSqlError(QString(), QStringLiteral("No database name set for connections %1").arg(m_prefix),
+                                 QSqlError::ConnectionError));
+
+    const QString name = newConnectionName();
+    try {
+        QSqlDatabase db = QSqlDatabase::addDatabase(driverName, name);
+        db.setDatabaseName(databaseName);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeout));
+        if (!db.open())
+            throw SqlError(db.lastError());
+        Query(QStringLiteral("PRAGMA foreign_keys = ON")).exec(db);
+        if (hook)
+            hook(db);
+        QMutexLocker lock(&m_mutex);
+        m_connections.insert(thread, name);
+        qCDebug(lcOrm) << "connection" << name << "opened on" << databaseName;
+        return db;
+    } catch (...) {
+        dropConnection(name, true);
+        throw;
+    }
+}
+
+void Database::removeDatabaseByThread()
+{
+    QString name;
+    {
+        QMutexLocker lock(&m_mutex);
+        name = m_connections.take(QThread::currentThread());
+    }
+    if (!name.isEmpty())
+        dropConnection(name, true);
+}
+
+void Database::closeAllDatabases()
+{
+    QHash<QThread *, QString> connections;
+    {
+        QMutexLocker lock(&m_mutex);
+        connections.swap(m_connections);
+    }
+    QThread *const current = QThread::currentThread();
+    for (auto it = connections.cbegin(); it != connections.cend(); ++it)
+        dropConnection(it.value(), it.key() == current);
+}
+
+bool Database::isEmpty() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_connections.isEmpty();
+}
+
+int Database::connectionCount() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_connections.size();
+}
+
+QString Database::newConnectionName()
+{
+    QMutexLocker lock(&m_mutex);
+    return QStringLiteral("%1.%2").arg(m_prefix).arg(++m_serial);
+}
+
+void Database::dropConnection(const QString &connectionName, bool ownThread)
+{
+    // QSqlDatabase::database() refuses a connection of another thread; removing
+    // it closes it once the last copy is gone.
+    if (ownThread && QSqlDatabase::contains(connectionName)) {
+        QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName);
+    qCDebug(lcOrm) << "connection" << connectionName << "removed";
+}
+
+} // namespace Orm
+} // namespace Vek3
+} // namespace Wenlo

@@ -1,0 +1,66 @@
+#pragma once
+// One transaction on one connection: a unit of work that is committed as a
+// whole or not at all.
+//
+// The first failure is recorded and thrown as SqlError; from then on the
+// session runs nothing more. That matters with SQLite: a RAISE(ROLLBACK)
+// trigger ends the transaction itself, and a statement run after it would
+// commit on its own. The destructor commits when no error was recorded and no
+// exception is leaving the scope, and rolls back otherwise; a transaction
+// already ended by such a trigger is not an error there. Call commit() to
+// learn whether the commit itself succeeded: the destructor can only log it.
+//
+// The transaction is begun IMMEDIATE, so a writer waits for another
+// connection's write (busy timeout) instead of failing when its snapshot is
+// overtaken half-way.
+//
+// Thread rules: a session is used by the thread that owns its connection.
+
+#include "query.h"
+
+#include <QtSql/QSqlDatabase>
+#include <QtSql/QSqlError>
+
+namespace Wenlo {
+namespace Vek3 {
+namespace Orm {
+
+class Session
+{
+public:
+    // Begins the transaction on db; throws SqlError when it cannot begin.
+    explicit Session(const QSqlDatabase &db);
+    virtual ~Session();
+    Session(const Session &) = delete;
+    Session &operator=(const Session &) = delete;
+
+    const QSqlDatabase &database() const { return m_db; }
+    // False once an error is recorded.
+    bool isValid() const { return !m_error.isValid(); }
+    const QSqlError &firstError() const { return m_error; }
+    bool isOpen() const { return m_open; }
+
+    // Runs query inside the transaction; a failure is recorded and thrown.
+    // After a recorded error it throws that error again without running.
+    void callQuery(Query &query);
+
+    // Records error (the first one is kept) and throws SqlError with it.
+    [[noreturn]] void fail(const QSqlError &error);
+
+    // Ends the transaction. commit() throws SqlError when an error is recorded
+    // (after rolling back) or when the commit fails; rollback() never throws.
+    void commit();
+    void rollback();
+
+private:
+    void runControl(const QString &sql);
+
+    QSqlDatabase m_db;
+    QSqlError m_error;
+    bool m_open = false;
+    int m_uncaughtAtStart = 0;
+};
+
+} // namespace Orm
+} // namespace Vek3
+} // namespace Wenlo

@@ -1,0 +1,131 @@
+#include "racefilesupport.h"
+
+#include "database/bootstrapscript.h"
+#include "database/databasepool.h"
+#include "database/dbsession.h"
+#include "database/schemaupgrades.h"
+#include "database/schemaversion.h"
+#include "orm/database.h"
+
+#include <QCoreApplication>
+#include <QTest>
+#include <QtSql/QSqlError>
+#include <QtSql/QSqlQuery>
+
+#include <algorithm>
+#include <atomic>
+#include <stdexcept>
+
+namespace DatabaseTest {
+
+using namespace Wenlo::Vek3;
+
+namespace {
+std::atomic<int> rawSerial{0};
+}
+
+RawConnection::RawConnection(const QString &path)
+    : m_name(QStringLiteral("test.raw.%1").arg(++rawSerial))
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+    db.setDatabaseName(path);
+    if (!db.open())
+        throw std::runtime_error(db.lastError().text().toStdString());
+    exec(db, QStringLiteral("PRAGMA foreign_keys = ON"));
+}
+
+RawConnection::~RawConnection()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+QSqlDatabase RawConnection::db() const
+{
+    return QSqlDatabase::database(m_name, false);
+}
+
+Orm::Query exec(const QSqlDatabase &db, const QString &sql, const QVariantMap &binds)
+{
+    Orm::Query query(sql);
+    for (auto it = binds.cbegin(); it != binds.cend(); ++it)
+        query.bind(it.key(), it.value());
+    query.exec(db);
+    return query;
+}
+
+QVariantList column(const QSqlDatabase &db, const QString &sql)
+{
+    const Orm::Query query = exec(db, sql);
+    QVariantList values;
+    for (int row = 0; row < query.rowCount(); ++row)
+        values.append(query.value(row, 0));
+    return values;
+}
+
+QVariant scalar(const QSqlDatabase &db, const QString &sql)
+{
+    return exec(db, sql).value(0, 0);
+}
+
+QVector<QVersionNumber> versionRows(const QSqlDatabase &db)
+{
+    const Orm::Query query = exec(db, QStringLiteral("SELECT MajorVersion, MinorVersion, RevisionVersion FROM Softwares "
+                                                     "WHERE SoftwareName = 'HalvoDB'"));
+    QVector<QVersionNumber> versions;
+    for (int row = 0; row < query.rowCount(); ++row)
+        versions.append(QVersionNumber(query.value(row, 0).toInt(), query.value(row, 1).toInt(), query.value(row, 2).toInt()));
+    std::sort(versions.begin(), versions.end());
+    return versions;
+}
+
+QString oldestFixturePath()
+{
+    return QFINDTESTDATA("fixtures/halvodb-0.9.0.sql");
+}
+
+void createOldestFile(const QString &path)
+{
+    RawConnection raw(path);
+    const QStringList statements = Dal_QxORM::BootstrapScript::statements(Dal_QxORM::BootstrapScript::read(oldestFixturePath()));
+    for (const QString &statement : statements) {
+        QSqlQuery query(raw.db());
+        if (!query.exec(statement))
+            throw std::runtime_error((statement + QLatin1Char(' ') + query.lastError().text()).toStdString());
+    }
+}
+
+void upgradeFileTo(const QString &path, const QVersionNumber &last)
+{
+    Orm::Database &registry = Orm::Database::instance();
+    registry.setDatabaseName(path);
+    for (const Dal_QxORM::SchemaUpgradeStep &step : Dal_QxORM::schemaUpgradeSteps()) {
+        if (last < step.version)
+            break;
+        if (!(Dal_QxORM::readSchemaVersion(registry.database()) < step.version))
+            continue;
+        Dal_QxORM::DbSession session;
+        step.apply(session);
+        Dal_QxORM::addSchemaVersion(session, step.version);
+        session.commit();
+    }
+    registry.closeAllDatabases();
+}
+
+void openRaceFile(const QString &path)
+{
+    qApp->setProperty("DATABASE_NAME", path);
+    Dal_QxORM::openPool();
+}
+
+bool raceConnectionsLeft()
+{
+    const QStringList names = QSqlDatabase::connectionNames();
+    return std::any_of(names.cbegin(), names.cend(),
+                       [](const QString &name) { return name.startsWith(QLatin1String("dravo.orm.")); });
+}
+
+} // namespace DatabaseTest

@@ -1,0 +1,162 @@
+// Orm::Database: one connection per thread, prepared on opening, dropped by
+// its thread or all at once, and never left half-open.
+
+#include "testmain.h"
+
+#include "orm/database.h"
+#include "orm/query.h"
+#include "orm/sqlerror.h"
+#include "racefilesupport.h"
+
+#include <QSemaphore>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+#include <memory>
+
+using namespace Wenlo::Vek3;
+
+namespace {
+
+bool hasConnectionWithPrefix(const QString &prefix)
+{
+    const QStringList names = QSqlDatabase::connectionNames();
+    return std::any_of(names.cbegin(), names.cend(), [&](const QString &n) { return n.startsWith(prefix + QLatin1Char('.')); });
+}
+
+} // namespace
+
+class TestOrmDatabase : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void opensOneConnectionPerThread();
+    void workerConnectionHasForeignKeysAndIsDropped();
+    void closeAllDropsOtherThreadsConnections();
+    void failingHookLeavesNothing();
+    void emptyDatabaseNameFails();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestOrmDatabase::opensOneConnectionPerThread()
+{
+    Orm::Database registry(QStringLiteral("test.one"));
+    registry.setDatabaseName(m_dir.filePath(QStringLiteral("one.db")));
+    registry.setBusyTimeout(1234);
+    int hookRuns = 0;
+    registry.setOpenHook([&](QSqlDatabase &db) {
+        ++hookRuns;
+        Orm::Query(QStringLiteral("CREATE TABLE IF NOT EXISTS t (x)")).exec(db);
+    });
+    QVERIFY(registry.isEmpty());
+
+    const QString first = registry.database().connectionName();
+    QCOMPARE(registry.database().connectionName(), first);
+    QCOMPARE(hookRuns, 1);
+    QCOMPARE(registry.connectionCount(), 1);
+    QVERIFY(registry.database().connectOptions().contains(QStringLiteral("QSQLITE_BUSY_TIMEOUT=1234")));
+
+    registry.removeDatabaseByThread();
+    QVERIFY(registry.isEmpty());
+    QVERIFY(!QSqlDatabase::contains(first));
+    // The next use opens a new connection, with the hook again.
+    QVERIFY(registry.database().connectionName() != first);
+    QCOMPARE(hookRuns, 2);
+}
+
+void TestOrmDatabase::workerConnectionHasForeignKeysAndIsDropped()
+{
+    Orm::Database registry(QStringLiteral("test.worker"));
+    registry.setDatabaseName(m_dir.filePath(QStringLiteral("worker.db")));
+    const QString mainName = registry.database().connectionName();
+
+    QString workerName;
+    int foreignKeys = -1;
+    int countWhileOpen = 0;
+    bool presentAfterRemoval = true;
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        {
+            QSqlDatabase db = registry.database();
+            workerName = db.connectionName();
+            foreignKeys = DatabaseTest::scalar(db, QStringLiteral("PRAGMA foreign_keys")).toInt();
+        }
+        countWhileOpen = registry.connectionCount();
+        registry.removeDatabaseByThread();
+        presentAfterRemoval = QSqlDatabase::contains(workerName);
+    }));
+    worker->start();
+    QVERIFY(worker->wait(10000));
+
+    QVERIFY(!workerName.isEmpty());
+    QVERIFY(workerName != mainName);
+    QCOMPARE(foreignKeys, 1);
+    QCOMPARE(countWhileOpen, 2);
+    QVERIFY(!presentAfterRemoval);
+    QCOMPARE(registry.connectionCount(), 1);
+    QCOMPARE(registry.database().connectionName(), mainName);
+}
+
+void TestOrmDatabase::closeAllDropsOtherThreadsConnections()
+{
+    Orm::Database registry(QStringLiteral("test.all"));
+    registry.setDatabaseName(m_dir.filePath(QStringLiteral("all.db")));
+    registry.database();
+
+    QSemaphore opened;
+    QSemaphore closed;
+    QString before;
+    QString after;
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        before = registry.database().connectionName();
+        opened.release();
+        closed.acquire();
+        after = registry.database().connectionName();
+        registry.removeDatabaseByThread();
+    }));
+    worker->start();
+    QVERIFY(opened.tryAcquire(1, 10000));
+    QCOMPARE(registry.connectionCount(), 2);
+
+    registry.closeAllDatabases();
+    QVERIFY(registry.isEmpty());
+    QVERIFY(!hasConnectionWithPrefix(QStringLiteral("test.all")));
+
+    closed.release();
+    QVERIFY(worker->wait(10000));
+    QVERIFY(!after.isEmpty());
+    QVERIFY(after != before);
+    QVERIFY(registry.isEmpty());
+}
+
+void TestOrmDatabase::failingHookLeavesNothing()
+{
+    Orm::Database registry(QStringLiteral("test.hook"));
+    registry.setDatabaseName(m_dir.filePath(QStringLiteral("hook.db")));
+    registry.setOpenHook([](QSqlDatabase &db) { Orm::Query(QStringLiteral("PRAGMA no_such_thing = ; ")).exec(db); });
+    QVERIFY_EXCEPTION_THROWN(registry.database(), Orm::SqlError);
+    QVERIFY(registry.isEmpty());
+    QVERIFY(!hasConnectionWithPrefix(QStringLiteral("test.hook")));
+}
+
+void TestOrmDatabase::emptyDatabaseNameFails()
+{
+    Orm::Database registry(QStringLiteral("test.noname"));
+    try {
+        registry.database();
+        QFAIL("a connection without a database name was opened");
+    } catch (const Orm::SqlError &e) {
+        QVERIFY(e.get().text().contains(QStringLiteral("No database name")));
+    }
+    QVERIFY(registry.isEmpty());
+    QVERIFY(!hasConnectionWithPrefix(QStringLiteral("test.noname")));
+}
+
+namespace {
+const bool registered = DravoTest::registerTest<TestOrmDatabase>("TestOrmDatabase");
+}
+
+#include "tst_ormdatabase.moc"
