@@ -1,5 +1,6 @@
 #include "databasepool.h"
 
+#include "applicationproperty.h"
 #include "bootstrapscript.h"
 #include "connectionopenhook.h"
 #include "databaselogging.h"
@@ -25,12 +26,6 @@ namespace Dal_QxORM {
 using Exceptions::WenloException;
 
 namespace {
-
-QVariant applicationProperty(const char *name)
-{
-    QCoreApplication *app = QCoreApplication::instance();
-    return app ? app->property(name) : QVariant();
-}
 
 void prepareSchema(const QString &databaseName)
 {

@@ -1,0 +1,185 @@
+#include "storetestsupport.h"
+
+#include "database/bootstrapscript.h"
+#include "database/databasepool.h"
+#include "entities/globalconstants.h"
+#include "orm/query.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QMutex>
+#include <QPair>
+#include <QVector>
+#include <QUuid>
+#include <QtSql/QSqlError>
+#include <QtSql/QSqlQuery>
+
+#include <stdexcept>
+
+namespace StoreTest {
+
+using namespace Wenlo::Vek3;
+
+namespace {
+
+int serial = 0;
+
+QtMessageHandler previousHandler = nullptr;
+QMutex capturedMutex;
+QVector<QPair<QtMsgType, QString>> captured;
+
+void captureMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    {
+        QMutexLocker lock(&capturedMutex);
+        captured.append({type, message});
+    }
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
+
+void insertRace(const QSqlDatabase &db, const RaceHeader &race)
+{
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("INSERT INTO Races (idRace, idConfiguration, Category, RaceName, Sex, RaceDate, Place) "
+                                 "VALUES (:idRace, :idConfiguration, :Category, :RaceName, :Sex, :RaceDate, :Place)"));
+    query.bindValue(QStringLiteral(":idRace"), race.idRace);
+    query.bindValue(QStringLiteral(":idConfiguration"), race.idConfiguration);
+    query.bindValue(QStringLiteral(":Category"), race.category);
+    query.bindValue(QStringLiteral(":RaceName"), race.raceName);
+    query.bindValue(QStringLiteral(":Sex"), race.sex);
+    query.bindValue(QStringLiteral(":RaceDate"), race.raceDate);
+    query.bindValue(QStringLiteral(":Place"), race.place);
+    if (!query.exec())
+        throw std::runtime_error(query.lastError().text().toStdString());
+}
+
+} // namespace
+
+void useDataDirectory(const QString &dir)
+{
+    qApp->setProperty("DATABASE_DIRECTORY", dir);
+    qApp->setProperty("DB_DIR", dir);
+    qApp->setProperty("DATABASE_NAME_RAW_EVENTS", dir + QStringLiteral("/RawEventsDB.db"));
+    qApp->setProperty("DATABASE_NAME", QVariant());
+    qApp->setProperty("DATABASE_TRACE", false);
+}
+
+void createRaceFile(const QString &path, const QVector<RaceHeader> &races)
+{
+    PlainConnection connection(path);
+    QSqlDatabase db = connection.db();
+    Dal_QxORM::BootstrapScript::run(db, DEFAULT_DATABASE_SCRIPT);
+    for (const RaceHeader &race : races)
+        insertRace(db, race);
+}
+
+void createCurrentRaceFile(const QString &path, const QString &raceName)
+{
+    Dal_QxORM::closeAllDatabases();
+    qApp->setProperty("DATABASE_NAME", path);
+    Dal_QxORM::openPool();
+    {
+        PlainConnection connection(path);
+        RaceHeader race;
+        race.idRace = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        race.raceName = raceName;
+        insertRace(connection.db(), race);
+    }
+    Dal_QxORM::closeAllDatabases();
+    qApp->setProperty("DATABASE_NAME", QVariant());
+}
+
+PlainConnection::PlainConnection(const QString &path)
+    : m_name(QStringLiteral("storetest.%1").arg(++serial))
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+    db.setDatabaseName(path);
+    if (!db.open())
+        throw std::runtime_error(db.lastError().text().toStdString());
+}
+
+PlainConnection::~PlainConnection()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+QSqlDatabase PlainConnection::db() const
+{
+    return QSqlDatabase::database(m_name, false);
+}
+
+QVariantList PlainConnection::column(const QString &sql, const QVariantList &binds) const
+{
+    QSqlQuery query(db());
+    query.prepare(sql);
+    for (int i = 0; i < binds.size(); ++i)
+        query.bindValue(i, binds.at(i));
+    if (!query.exec())
+        throw std::runtime_error((sql + QLatin1Char(' ') + query.lastError().text()).toStdString());
+    QVariantList values;
+    while (query.next())
+        values.append(query.value(0));
+    return values;
+}
+
+void PlainConnection::exec(const QString &sql, const QVariantList &binds) const
+{
+    column(sql, binds);
+}
+
+QStringList connectionsStartingWith(const QString &prefix)
+{
+    QStringList names;
+    for (const QString &name : QSqlDatabase::connectionNames()) {
+        if (name.startsWith(prefix))
+            names.append(name);
+    }
+    return names;
+}
+
+LogCapture::LogCapture()
+{
+    QMutexLocker lock(&capturedMutex);
+    captured.clear();
+    previousHandler = qInstallMessageHandler(captureMessage);
+}
+
+LogCapture::~LogCapture()
+{
+    qInstallMessageHandler(previousHandler);
+    QMutexLocker lock(&capturedMutex);
+    captured.clear();
+}
+
+int LogCapture::count(QtMsgType type, const QString &fragment) const
+{
+    QMutexLocker lock(&capturedMutex);
+    int n = 0;
+    for (const auto &message : qAsConst(captured)) {
+        if (message.first == type && message.second.contains(fragment))
+            ++n;
+    }
+    return n;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        throw std::runtime_error(("cannot write " + path).toStdString());
+}
+
+} // namespace StoreTest
