@@ -13,7 +13,7 @@ packages=(
   libboost-dev libboost-stacktrace-dev
   libxlsxwriter-dev libminizip-dev zlib1g-dev
   sqlite3
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-droid-fallback
 )
 
 missing=()

@@ -1,20 +1,73 @@
-#include <QGuiApplication>
+// The process entry: prepares Qt, publishes the switches and paths, creates
+// the Application, starts its devices and workers and runs the event loop.
+// SIGTERM and SIGINT end the loop, so the shutdown runs in order.
+
+#include "app/appfonts.h"
+#include "app/application.h"
+#include "app/applogging.h"
+#include "app/guardedexec.h"
+#include "app/processsignals.h"
+#include "app/qmltypes.h"
+#include "app/riviziapplication.h"
+#include "app/startup.h"
+
 #include <QQmlApplicationEngine>
-#include <QQuickWindow>
+#include <QQmlContext>
+#include <QTimer>
+
+using namespace Wenlo::Vek3::UI;
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
-    QGuiApplication app(argc, argv);
-    QGuiApplication::setApplicationName(QStringLiteral("Dravo"));
-    QGuiApplication::setOrganizationName(QStringLiteral("Tessaro"));
-
+    prepareProcessEnvironment();
+    RivIziApplication app(argc, argv);
+    capGlobalThreadPool();
     QQmlApplicationEngine engine;
-    engine.load(QUrl(QStringLiteral("qrc:/main.qml")));
-    if (engine.rootObjects().isEmpty())
-        return 1;
-    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
-    if (!window || window->objectName() != QLatin1String("MainForm"))
-        return 1;
-    return app.exec();
+    QQmlContext *rootContext = engine.rootContext();
+    configureApplication(engine);
+
+    // A stop request that comes before the event loop runs is kept until it
+    // does: quitting earlier would only end one of the start-up's local loops.
+    bool loopRunning = false;
+    bool stopRequested = false;
+    ProcessSignals processSignals;
+    QObject::connect(&processSignals, &ProcessSignals::stopRequested, &app, [&](const QString &name) {
+        qCDebug(lcApp).noquote() << name;
+        stopRequested = true;
+        if (applicationPointer)
+            applicationPointer->setIsClosingBySigterm(true);
+        if (loopRunning)
+            QCoreApplication::quit();
+    });
+
+    const QString fontFamily = loadApplicationFonts();
+    registerQmlTypes();
+    const QString dataDirectory = publishSwitchesAndPaths(app, *rootContext);
+
+    applicationPointer = QSharedPointer<Application>::create(&app, &engine, dataDirectory, rootContext);
+    applicationPointer->init();
+    applicationPointer->startDevices();
+    applicationPointer->startWorkers();
+
+    QObject::connect(&engine, &QQmlEngine::quit, &app, &QCoreApplication::quit);
+    QObject::connect(
+        &app, &QCoreApplication::aboutToQuit, &app,
+        [] {
+            if (applicationPointer)
+                applicationPointer->aboutToQuit();
+            applicationPointer.reset();
+            restoreDefaultLogging();
+        },
+        Qt::DirectConnection);
+
+    applicationPointer->showStartSynchro();
+
+    QTimer::singleShot(0, &app, [&] {
+        loopRunning = true;
+        if (stopRequested) {
+            applicationPointer->setIsClosingBySigterm(true);
+            QCoreApplication::quit();
+        }
+    });
+    return guardedExec([&app] { return app.exec(); });
 }

@@ -1,9 +1,9 @@
 #include "entities/wenloexception.h"
 
+#include "entities/stacktrace.h"
+
 #include <QDebug>
 #include <QMessageLogger>
-
-#include <boost/stacktrace.hpp>
 
 #include <cstdio>
 #include <string>
@@ -42,12 +42,7 @@ void inlineExceptionHandler(const char *what, const char *function, const char *
     QMessageLogger(__FILE__, __LINE__, Q_FUNC_INFO).critical()
         << "****Exception**** " << function << ": " << what << ", file " << file << " line " << line;
 
-    std::string trace;
-    try {
-        trace = boost::stacktrace::to_string(boost::stacktrace::stacktrace());
-    } catch (...) {
-        // Out of memory while symbolising: the message above is already out.
-    }
+    const std::string trace = captureStackTrace();
     std::fflush(stdout);
     std::fwrite(trace.data(), 1, trace.size(), stdout);
     std::fflush(stdout);

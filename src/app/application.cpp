@@ -1,0 +1,284 @@
+#include "app/application.h"
+
+#include "app/applogging.h"
+#include "app/appmetatypes.h"
+#include "app/logmessagehandler.h"
+#include "app/releasecheck.h"
+#include "app/utils.h"
+#include "app/versionstring.h"
+#include "bluetooth/btdevices.h"
+#include "devices/clima.h"
+#include "devices/gps.h"
+#include "devices/systemhw.h"
+#include "devices/tavixdevice.h"
+#include "entities/wenloexception.h"
+#include "links/serial.h"
+#include "printouts/printer.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQuickWindow>
+#include <QUrl>
+#include <QVersionNumber>
+
+#include <exception>
+
+namespace Wenlo {
+namespace Vek3 {
+namespace UI {
+
+QSharedPointer<Application> applicationPointer;
+
+namespace {
+
+const char *const CONSTRUCTOR_NAME = "Wenlo::Vek3::UI::Application::Application";
+const QString KEY_APPLICATION_CORRECTLY_CLOSED = QStringLiteral("ApplicationCorrectlyClosed");
+const QString KEY_VERSION = QStringLiteral("Version");
+// Base address of the update server, for example "http://updates.example.org";
+// empty (the default) asks no server at all.
+const QString KEY_UPDATE_ADDRESS = QStringLiteral("UpdateAddress");
+const QString MAIN_QML = QStringLiteral("qrc:/main.qml");
+const QString MAIN_WINDOW_NAME = QStringLiteral("MainForm");
+const QString MAIN_THREAD_NAME = QStringLiteral("Main thread");
+const QString START_CLOCK_ERROR_COLOR = QStringLiteral("#d12f2f");
+constexpr int START_CLOCK_ERROR_MS = 1500;
+constexpr unsigned long SETTLE_MS = 10;
+
+// Context properties that an open race or its program replaces.
+const char *const RACE_CONTEXT_NAMES[] = {"displayboard", "net", "sema", "modem", "currentRace"};
+const char *const PROGRAM_CONTEXT_NAMES[] = {"prgPsegStart",      "prgPcOnline",   "prgSimpleStopwatch",
+                                             "prgShowJumping",    "prgSwimming",   "prgParallelSlalom",
+                                             "prgDualTimer",      "prgBaseDual",   "prgTrainingLight"};
+
+QQuickWindow *findMainWindow(QObject *root)
+{
+    if (!root)
+        return nullptr;
+    auto *window = qobject_cast<QQuickWindow *>(root);
+    if (window && window->objectName() == MAIN_WINDOW_NAME)
+        return window;
+    return root->findChild<QQuickWindow *>(MAIN_WINDOW_NAME);
+}
+
+} // namespace
+
+Application::Application(QGuiApplication *app, QQmlApplicationEngine *engine, const QString &dataDirectory,
+                         QQmlContext *rootContext, QObject *parent)
+    : QObject(parent)
+    , m_app(app)
+    , m_engine(engine)
+    , m_rootContext(rootContext)
+    , m_settings(QCoreApplication::organizationName(), QCoreApplication::applicationName())
+{
+    setLogTail(&m_logTail);
+    connect(&m_logTail, &LogTail::textChanged, this, &Application::logStringChanged);
+
+    Utils::setCurrentThreadName(MAIN_THREAD_NAME);
+
+    try {
+        if (m_settings.contains(KEY_APPLICATION_CORRECTLY_CLOSED))
+            m_correctlyClosedAtStart = m_settings.value(KEY_APPLICATION_CORRECTLY_CLOSED).toBool();
+    } catch (const std::exception &e) {
+        Exceptions::inlineExceptionHandler(e.what(), CONSTRUCTOR_NAME, __FILE__, __LINE__);
+    }
+    // A run that does not end through aboutToQuit leaves false behind.
+    m_settings.setValue(KEY_APPLICATION_CORRECTLY_CLOSED, false);
+
+    try {
+        checkVersionAtStart();
+    } catch (const std::exception &e) {
+        Exceptions::inlineExceptionHandler(e.what(), CONSTRUCTOR_NAME, __FILE__, __LINE__);
+    }
+    saveSettings();
+    m_databaseDirectory = dataDirectory;
+}
+
+Application::~Application()
+{
+    clearLogTail(&m_logTail);
+}
+
+void Application::checkVersionAtStart()
+{
+    const QVersionNumber current = QVersionNumber::fromString(getVersionNumber(true));
+    const QVersionNumber stored = m_settings.contains(KEY_VERSION)
+        ? QVersionNumber::fromString(m_settings.value(KEY_VERSION).toString())
+        : QVersionNumber();
+    m_settings.setValue(KEY_VERSION, current.toString());
+    // A new release starts a new log.
+    const QVariant logFile = QCoreApplication::instance()->property("LOGFILE");
+    if (stored != current && logFile.isValid())
+        removeLogFile(logFile.toString());
+}
+
+void Application::init()
+{
+    if (m_initialised)
+        return;
+    m_initialised = true;
+
+    installMessageHandler();
+    qCDebug(lcApp).noquote() << QStringLiteral("Version: ") + BizHW::getVersionString();
+
+    synchronizeAtStart();
+    saveSettings();
+
+    m_systemHw = new SystemHw(this);
+    m_gps = new GPS(this);
+    m_btDevices = new BTDevices(this);
+    m_tavixDevice = new TavixDevice(this);
+
+    connect(m_tavixDevice, &TavixDevice::someError, this,
+            [](const QString &err) { Utils::showInfoMessage(err, START_CLOCK_ERROR_MS, START_CLOCK_ERROR_COLOR); });
+    Utils::processEvents(SETTLE_MS);
+
+    for (const char *name : RACE_CONTEXT_NAMES)
+        m_rootContext->setContextProperty(QString::fromLatin1(name), nullptr);
+    m_rootContext->setContextProperty(QStringLiteral("infoBarMessage"), &m_infoBarMessage);
+    m_rootContext->setContextProperty(QStringLiteral("systemHw"), m_systemHw);
+    m_rootContext->setContextProperty(QStringLiteral("gps"), m_gps);
+    m_rootContext->setContextProperty(QStringLiteral("btDevices"), m_btDevices);
+    m_rootContext->setContextProperty(QStringLiteral("tavixDevice"), m_tavixDevice);
+
+    registerApplicationMetaTypes();
+    Utils::processEvents(SETTLE_MS);
+
+    m_printer = new Printer(this);
+    m_serial = new Serial(this);
+    m_clima = new Clima(this);
+    m_rootContext->setContextProperty(QStringLiteral("printer"), m_printer);
+    m_rootContext->setContextProperty(QStringLiteral("serial"), m_serial);
+    m_rootContext->setContextProperty(QStringLiteral("clima"), m_clima);
+
+    for (const char *name : PROGRAM_CONTEXT_NAMES)
+        m_rootContext->setContextProperty(QString::fromLatin1(name), nullptr);
+
+    initChannelsAndBuffers();
+
+    loadSettings();
+    loadLanguage();
+    Utils::processEvents(SETTLE_MS);
+
+    m_rootContext->setContextProperty(QStringLiteral("application"), this);
+    loadMainWindow();
+    Utils::processEvents(SETTLE_MS);
+
+    checkForNewRelease();
+}
+
+void Application::loadMainWindow()
+{
+    QQmlComponent component(m_engine, QUrl(MAIN_QML));
+    QObject *object = component.create();
+    if (component.isError())
+        qCWarning(lcApp) << component.errors();
+    m_mainWindow = findMainWindow(object);
+    if (!m_mainWindow)
+        qFatal("mainWindow != nullptr");
+    m_componentObject = object;
+    QQmlEngine::setObjectOwnership(object, QQmlEngine::CppOwnership);
+    object->setParent(m_engine);
+    m_mainWindow->setTitle(QCoreApplication::applicationName() + QStringLiteral(" - ")
+                           + QCoreApplication::applicationVersion());
+}
+
+void Application::checkForNewRelease()
+{
+    try {
+        ReleaseCheck check;
+        const QString current = getVersionNumber(true);
+        if (check.run(m_settings.value(KEY_UPDATE_ADDRESS).toString(), current) == ReleaseCheck::Outcome::NewerRelease)
+            emit newReleaseAvailable(current, check.webVersion());
+    } catch (const std::exception &) {
+        // The release check never fails the start.
+    }
+}
+
+void Application::startDevices()
+{
+    Utils::processEvents(SETTLE_MS);
+    m_gps->loadSettings();
+    m_systemHw->loadSettings();
+    m_serial->start();
+    m_printer->init();
+    m_clima->loadSettings();
+    Utils::processEvents(SETTLE_MS);
+    if (!m_raceRecovery) {
+        m_printer->printReleaseVersion();
+        Utils::processEvents(SETTLE_MS);
+    }
+}
+
+void Application::aboutToQuit()
+{
+    if (m_shutDown)
+        return;
+    m_shutDown = true;
+
+    setIsClosing(true);
+    qCDebug(lcApp) << "********Init Application::aboutToQuit********";
+    closeThreads();
+    qCDebug(lcApp) << "********delete componentObject********";
+    delete m_componentObject.data();
+    m_mainWindow = nullptr;
+    qCDebug(lcApp) << "********closeRace********";
+    qCDebug(lcApp) << "********stopThread cyclicHandler********";
+    stopCyclicHandler();
+    m_settings.setValue(KEY_APPLICATION_CORRECTLY_CLOSED, true);
+    qCDebug(lcApp) << "********saveSettings********";
+    saveSettings();
+    qCDebug(lcApp) << "********Application::deleteVars********";
+    deleteVars();
+    qCDebug(lcApp) << "********Application::aboutToQuit********";
+}
+
+void Application::soundBeepLow()
+{
+    if (m_systemHw)
+        m_systemHw->setSound(750, 300, false, false);
+}
+
+void Application::soundBeepMedium()
+{
+    if (m_systemHw)
+        m_systemHw->setSound(1000, 300, false, false);
+}
+
+void Application::soundBeepHigh()
+{
+    if (m_systemHw)
+        m_systemHw->setSound(1250, 300, false, false);
+}
+
+QString Application::getVersionNumber(bool addVersionInfo) const
+{
+    QString version = BizHW::getVersionString();
+    if (!addVersionInfo || version.isEmpty())
+        return version;
+    if (m_versionType == Vek3Enum::SORVIK_VERSION)
+        version += QStringLiteral(" RUDODU");
+    else if (m_versionType == Vek3Enum::VINTAGE_CARS_TRAINING_VERSION)
+        version += QLatin1Char(' ') + tr("Vintage Cars Training");
+    return version;
+}
+
+void Application::startWorkers() {}
+
+void Application::showStartSynchro() {}
+
+void Application::synchronizeAtStart() {}
+
+void Application::initChannelsAndBuffers() {}
+
+void Application::closeThreads() {}
+
+void Application::stopCyclicHandler() {}
+
+void Application::deleteVars() {}
+
+} // namespace UI
+} // namespace Vek3
+} // namespace Wenlo

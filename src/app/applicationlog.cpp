@@ -1,0 +1,91 @@
+// The Application's log commands: the handler installation, the log switch,
+// copying and resetting the log file.
+
+#include "app/application.h"
+
+#include "app/logmessagehandler.h"
+#include "app/utils.h"
+#include "entities/wenloexception.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <exception>
+
+namespace Wenlo {
+namespace Vek3 {
+namespace UI {
+
+namespace {
+
+const char *const PROPERTY_LOGFILE = "LOGFILE";
+const char *const PROPERTY_LOGFILE_ENABLED = "LOGFILE_ENABLED";
+const QString KEY_DATABASE_EXPORT_DIRECTORY = QStringLiteral("DatabaseExportDirectory");
+const QString SYSLOG_FILES = QStringLiteral("syslog*");
+
+QString logFilePath()
+{
+    return QCoreApplication::instance()->property(PROPERTY_LOGFILE).toString();
+}
+
+} // namespace
+
+void Application::installMessageHandler()
+{
+    installLogMessageHandler(logFilePath(), isLogEnabled());
+}
+
+bool Application::isLogEnabled() const
+{
+    const QVariant enabled = QCoreApplication::instance()->property(PROPERTY_LOGFILE_ENABLED);
+    return enabled.isValid() && enabled.toBool();
+}
+
+// Not saved: every start begins with logging enabled.
+void Application::setIsLogEnabled(bool value)
+{
+    const QVariant enabled = QCoreApplication::instance()->property(PROPERTY_LOGFILE_ENABLED);
+    if (enabled.isValid() && enabled.toBool() == value)
+        return;
+    QCoreApplication::instance()->setProperty(PROPERTY_LOGFILE_ENABLED, value);
+    setLogFileEnabled(value);
+    emit isLogEnabledChanged();
+}
+
+bool Application::copyLogFile(const QString &destFileName)
+{
+    try {
+        const QString source = logFilePath();
+        bool result = Utils::copyFile(source, destFileName);
+
+        const QDir sourceFolder = QFileInfo(source).dir();
+        const QString destFolder = QFileInfo(destFileName).path();
+        const QStringList syslogs = sourceFolder.entryList({SYSLOG_FILES}, QDir::Files, QDir::Unsorted);
+        for (const QString &name : syslogs) {
+            if (!Utils::copyFile(sourceFolder.filePath(name), destFolder + QLatin1Char('/') + name))
+                result = false;
+        }
+
+        m_databaseExportDirectory = QFileInfo(destFileName).absolutePath();
+        storeSetting(KEY_DATABASE_EXPORT_DIRECTORY, m_databaseExportDirectory);
+        return result;
+    } catch (const std::exception &e) {
+        Exceptions::inlineExceptionHandler(e.what(), "Wenlo::Vek3::UI::Application::copyLogFile", __FILE__, __LINE__);
+        return false;
+    }
+}
+
+void Application::resetLogFile()
+{
+    try {
+        removeLogFile(logFilePath());
+    } catch (...) {
+        // Nothing to report: the next message creates the file again.
+    }
+}
+
+} // namespace UI
+} // namespace Vek3
+} // namespace Wenlo

@@ -1,0 +1,123 @@
+#include "app/processsignals.h"
+
+#include "app/logmessagehandler.h"
+#include "app/utils.h"
+
+#include <QSocketNotifier>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace Wenlo {
+namespace Vek3 {
+namespace UI {
+
+namespace {
+
+int stopSockets[2] = {-1, -1};
+std::atomic_flag crashReported = ATOMIC_FLAG_INIT;
+
+extern "C" void onStopSignal(int signalNumber)
+{
+    const int savedErrno = errno;
+    const char byte = static_cast<char>(signalNumber);
+    // A full socket means a request is pending already.
+    [[maybe_unused]] const ssize_t written = ::write(stopSockets[1], &byte, 1);
+    errno = savedErrno;
+}
+
+extern "C" void onCrashSignal(int signalNumber)
+{
+    // SA_RESETHAND has put back the default action already.
+    if (!crashReported.test_and_set()) {
+        logFromSignalHandler(ProcessSignals::signalName(signalNumber));
+        logFromSignalHandler(Utils::stackTraceText());
+    }
+    // Delivered when the handler returns (the signal is blocked meanwhile),
+    // now with the default action: the process ends, with a core where allowed.
+    std::raise(signalNumber);
+}
+
+void install(int signalNumber, void (*handler)(int), int flags)
+{
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = flags;
+    ::sigaction(signalNumber, &action, nullptr);
+}
+
+void restoreDefault(int signalNumber)
+{
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(signalNumber, &action, nullptr);
+}
+
+} // namespace
+
+ProcessSignals::ProcessSignals(QObject *parent)
+    : QObject(parent)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, stopSockets) == 0) {
+        m_notifier = new QSocketNotifier(stopSockets[0], QSocketNotifier::Read, this);
+        connect(m_notifier, &QSocketNotifier::activated, this, &ProcessSignals::readStopRequest);
+    }
+
+    install(SIGFPE, onCrashSignal, SA_RESETHAND);
+    install(SIGABRT, onCrashSignal, SA_RESETHAND);
+    install(SIGSEGV, onCrashSignal, SA_RESETHAND);
+    if (m_notifier) {
+        install(SIGTERM, onStopSignal, SA_RESTART);
+        install(SIGINT, onStopSignal, SA_RESTART);
+    }
+    install(SIGILL, onCrashSignal, SA_RESETHAND);
+}
+
+ProcessSignals::~ProcessSignals()
+{
+    restoreDefault(SIGTERM);
+    restoreDefault(SIGINT);
+    delete m_notifier;
+    for (int &fd : stopSockets) {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+}
+
+QString ProcessSignals::signalName(int signalNumber)
+{
+    switch (signalNumber) {
+    case SIGFPE:
+        return QStringLiteral("SIGFPE");
+    case SIGABRT:
+        return QStringLiteral("SIGABRT");
+    case SIGSEGV:
+        return QStringLiteral("SIGSEGV");
+    case SIGTERM:
+        return QStringLiteral("SIGTERM");
+    case SIGINT:
+        return QStringLiteral("SIGINT");
+    case SIGILL:
+        return QStringLiteral("SIGILL");
+    default:
+        return QStringLiteral("signal %1").arg(signalNumber);
+    }
+}
+
+void ProcessSignals::readStopRequest()
+{
+    char byte = 0;
+    while (::read(stopSockets[0], &byte, 1) == 1)
+        emit stopRequested(signalName(static_cast<unsigned char>(byte)));
+}
+
+} // namespace UI
+} // namespace Vek3
+} // namespace Wenlo

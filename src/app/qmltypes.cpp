@@ -1,0 +1,50 @@
+#include "app/qmltypes.h"
+
+#include "app/utils.h"
+#include "entities/dtenum.h"
+#include "entities/gpsenum.h"
+#include "entities/modemenum.h"
+#include "entities/poenum.h"
+#include "entities/psenum.h"
+#include "entities/race.h"
+#include "entities/semaenum.h"
+#include "entities/serialenum.h"
+#include "entities/sienum.h"
+#include "entities/sjenum.h"
+#include "entities/ssenum.h"
+#include "entities/swenum.h"
+#include "entities/tlenum.h"
+#include "entities/vek3enum.h"
+#include "entities/vtenum.h"
+
+#include <QtQml>
+
+namespace Wenlo {
+namespace Vek3 {
+namespace UI {
+
+const char *const QML_URI = "tessaro.Vek3";
+
+void registerQmlTypes()
+{
+    qmlRegisterType<Entities::Race>(QML_URI, 1, 0, "Race");
+    qmlRegisterType<Utils>(QML_URI, 1, 0, "Utils");
+    qmlRegisterType<SIEnum>(QML_URI, 1, 0, "SIEnum");
+    qmlRegisterType<SSEnum>(QML_URI, 1, 0, "SSEnum");
+    qmlRegisterType<SJEnum>(QML_URI, 1, 0, "SJEnum");
+    qmlRegisterType<SWEnum>(QML_URI, 1, 0, "SWEnum");
+    qmlRegisterType<PSEnum>(QML_URI, 1, 0, "PSEnum");
+    qmlRegisterType<DTEnum>(QML_URI, 1, 0, "DTEnum");
+    qmlRegisterType<POEnum>(QML_URI, 1, 0, "POEnum");
+    qmlRegisterType<TLEnum>(QML_URI, 1, 0, "TLEnum");
+    qmlRegisterType<VTEnum>(QML_URI, 1, 0, "VTEnum");
+    qmlRegisterType<Vek3Enum>(QML_URI, 1, 0, "Vek3Enum");
+    qmlRegisterType<SerialEnum>(QML_URI, 1, 0, "SerialEnum");
+    qmlRegisterType<SemaEnum>(QML_URI, 1, 0, "SemaEnum");
+    qmlRegisterType<GPSEnum>(QML_URI, 1, 0, "GPSEnum");
+    qmlRegisterType<ModemEnum>(QML_URI, 1, 0, "ModemEnum");
+}
+
+} // namespace UI
+} // namespace Vek3
+} // namespace Wenlo

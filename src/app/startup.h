@@ -1,0 +1,36 @@
+#pragma once
+// The steps of the process start-up that set up Qt and publish the switches
+// and paths, shared by main and the tests that start the application in
+// their own process. main calls them in this order, with the signal handlers,
+// the fonts and the QML types in between.
+
+#include <QString>
+
+class QGuiApplication;
+class QQmlApplicationEngine;
+class QQmlContext;
+
+namespace Wenlo {
+namespace Vek3 {
+namespace UI {
+
+// Before the application object exists: the environment and the attributes.
+void prepareProcessEnvironment();
+
+// Right after the application object exists.
+void capGlobalThreadPool();
+
+// Version, names, organisation domain, the 96 dpi attribute, the QML import path.
+void configureApplication(QQmlApplicationEngine &engine);
+
+// The context properties and application properties that the rest of the
+// system reads ("DB_DIR", "LOGFILE", "MQ_TIMEOUT", ...); creates the
+// application data directory. Returns that directory.
+QString publishSwitchesAndPaths(QGuiApplication &app, QQmlContext &rootContext);
+
+// Back to Qt's default output once the Application is gone.
+void restoreDefaultLogging();
+
+} // namespace UI
+} // namespace Vek3
+} // namespace Wenlo

@@ -1,0 +1,21 @@
+#pragma once
+// Stand-in until the peripheral devices land: no GPS receiver is connected.
+
+#include <QObject>
+
+namespace Wenlo {
+namespace Vek3 {
+namespace UI {
+
+class GPS : public QObject
+{
+    Q_OBJECT
+public:
+    explicit GPS(QObject *parent = nullptr) : QObject(parent) {}
+
+    void loadSettings() {}
+};
+
+} // namespace UI
+} // namespace Vek3
+} // namespace Wenlo

@@ -1,0 +1,75 @@
+#include "appfixture.h"
+
+#include "app/application.h"
+#include "app/qmltypes.h"
+#include "app/startup.h"
+
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QSettings>
+
+using namespace Wenlo::Vek3::UI;
+
+namespace AppTest {
+
+AppFixture::AppFixture(bool keepSettings)
+    : m_engine(new QQmlApplicationEngine)
+{
+    static const bool typesRegistered = [] {
+        registerQmlTypes();
+        return true;
+    }();
+    Q_UNUSED(typesRegistered)
+
+    configureApplication(*m_engine);
+    if (!keepSettings)
+        clearSettings();
+    auto *guiApp = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    const QString dataDirectory = publishSwitchesAndPaths(*guiApp, *m_engine->rootContext());
+    applicationPointer = QSharedPointer<Application>::create(guiApp, m_engine.get(), dataDirectory,
+                                                             m_engine->rootContext());
+}
+
+AppFixture::~AppFixture()
+{
+    shutDown();
+    applicationPointer.reset();
+    m_engine.reset();
+}
+
+Application &AppFixture::app()
+{
+    return *applicationPointer;
+}
+
+QQmlApplicationEngine &AppFixture::engine()
+{
+    return *m_engine;
+}
+
+void AppFixture::init()
+{
+    applicationPointer->init();
+}
+
+void AppFixture::shutDown()
+{
+    if (m_shutDown || !applicationPointer)
+        return;
+    m_shutDown = true;
+    applicationPointer->aboutToQuit();
+}
+
+QString settingsFilePath()
+{
+    return QSettings(QCoreApplication::organizationName(), QCoreApplication::applicationName()).fileName();
+}
+
+void clearSettings()
+{
+    QSettings settings(QCoreApplication::organizationName(), QCoreApplication::applicationName());
+    settings.clear();
+    settings.sync();
+}
+
+} // namespace AppTest

@@ -1,0 +1,166 @@
+#include "testmain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+
+#include <sys/resource.h>
+
+namespace {
+
+const QRegularExpression LINE_FORMAT(
+    QStringLiteral("^(DEBUG|WARN|ERROR)\\|\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}\\|[^|]*\\|[^|]*\\|.*$"));
+constexpr int START_TIMEOUT_MS = 60000;
+
+QString dravoBinary()
+{
+    const QString binaryDir = qEnvironmentVariable("DRAVO_BINARY_DIR");
+    if (!binaryDir.isEmpty())
+        return binaryDir + QStringLiteral("/src/dravo");
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/../src/dravo");
+}
+
+// One run of the real executable with its own HOME and XDG folders.
+class DravoRun
+{
+public:
+    DravoRun()
+    {
+        const QString root = m_home.path();
+        QDir(root).mkpath(QStringLiteral("runtime"));
+        QFile::setPermissions(root + QStringLiteral("/runtime"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), root);
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/.config"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/.local/share"));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), root + QStringLiteral("/.cache"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root + QStringLiteral("/runtime"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+        m_process.setProcessEnvironment(env);
+        m_process.setWorkingDirectory(root);
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+    }
+
+    ~DravoRun()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(10000);
+        }
+    }
+
+    QProcess &process() { return m_process; }
+    QString logFile() const { return m_home.path() + QStringLiteral("/.local/share/Tessaro/Dravo/Dravo.log"); }
+    QString settingsFile() const { return m_home.path() + QStringLiteral("/.config/Tessaro/Dravo.conf"); }
+
+    QStringList logLines() const
+    {
+        QFile file(logFile());
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+            return {};
+        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    bool logContains(const QString &text) const { return logLines().join(QLatin1Char('\n')).contains(text); }
+
+    QVariant setting(const QString &key) const
+    {
+        return QSettings(settingsFile(), QSettings::IniFormat).value(key);
+    }
+
+    void signal(int number) { ::kill(static_cast<pid_t>(m_process.processId()), number); }
+
+    QByteArray output() { return m_process.readAll(); }
+
+private:
+    QTemporaryDir m_home;
+    QProcess m_process;
+};
+
+} // namespace
+
+class TestStartupProcess : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void endsInOrderOnAStopSignal_data();
+    void endsInOrderOnAStopSignal();
+    void logsACrashOnceAndTakesTheDefaultAction();
+};
+
+void TestStartupProcess::initTestCase()
+{
+    QVERIFY2(QFile::exists(dravoBinary()), qPrintable(dravoBinary() + QStringLiteral(" is not built")));
+    // The crash test must not leave a core file behind.
+    struct rlimit noCore {};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+}
+
+void TestStartupProcess::endsInOrderOnAStopSignal_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::addColumn<QString>("signalName");
+
+    QTest::newRow("SIGTERM") << int(SIGTERM) << "SIGTERM";
+    QTest::newRow("SIGINT") << int(SIGINT) << "SIGINT";
+}
+
+void TestStartupProcess::endsInOrderOnAStopSignal()
+{
+    QFETCH(int, signalNumber);
+    QFETCH(QString, signalName);
+
+    DravoRun run;
+    QVERIFY(!QFile::exists(QFileInfo(run.logFile()).path()));
+    run.process().start(dravoBinary(), QStringList());
+    QVERIFY(run.process().waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(run.logContains(QStringLiteral("Version: ")), START_TIMEOUT_MS);
+    QCOMPARE(run.setting(QStringLiteral("ApplicationCorrectlyClosed")).toString(), QStringLiteral("false"));
+
+    run.signal(signalNumber);
+    QVERIFY2(run.process().waitForFinished(START_TIMEOUT_MS), run.output().constData());
+
+    QCOMPARE(run.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(run.process().exitCode(), 0);
+    QCOMPARE(run.setting(QStringLiteral("ApplicationCorrectlyClosed")).toString(), QStringLiteral("true"));
+    const QStringList lines = run.logLines();
+    QVERIFY(!lines.isEmpty());
+    for (const QString &line : lines)
+        QVERIFY2(LINE_FORMAT.match(line).hasMatch(), qPrintable(line));
+    QVERIFY(run.logContains(QLatin1Char('|') + signalName));
+    QVERIFY(lines.last().endsWith(QStringLiteral("********Application::aboutToQuit********")));
+}
+
+void TestStartupProcess::logsACrashOnceAndTakesTheDefaultAction()
+{
+    DravoRun run;
+    run.process().start(dravoBinary(), QStringList());
+    QVERIFY(run.process().waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(run.logContains(QStringLiteral("Version: ")), START_TIMEOUT_MS);
+
+    run.signal(SIGSEGV);
+    QVERIFY2(run.process().waitForFinished(START_TIMEOUT_MS), run.output().constData());
+
+    QCOMPARE(run.process().exitStatus(), QProcess::CrashExit);
+    const QStringList lines = run.logLines();
+    QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("\\|SIGSEGV$"))).size(), 1);
+    QCOMPARE(lines.filter(QStringLiteral("**stacktrace**")).size(), 1);
+    // Killed, not shut down: the next start sees the unclean end.
+    QCOMPARE(run.setting(QStringLiteral("ApplicationCorrectlyClosed")).toString(), QStringLiteral("false"));
+}
+
+namespace {
+const bool registered = DravoTest::registerTest<TestStartupProcess>("TestStartupProcess");
+}
+
+#include "tst_startupprocess.moc"
