@@ -1,8 +1,11 @@
 #include "query.h"
 
 #include "database.h"
+#include "datetimetext.h"
+#include "engineerror.h"
 #include "ormlogging.h"
 #include "sqlerror.h"
+#include "statementlog.h"
 
 #include <QElapsedTimer>
 #include <QtSql/QSqlDatabase>
@@ -66,6 +69,26 @@ QStringList scanPlaceholders(const QString &sql)
     return names;
 }
 
+// The one stored date-time format, whoever binds the value.
+QVariant bindable(const QVariant &value)
+{
+    if (value.userType() == QMetaType::QDateTime) {
+        const QString text = DateTimeText::toText(value.toDateTime());
+        return text.isNull() ? QVariant(QVariant::String) : QVariant(text);
+    }
+    return value;
+}
+
+QString generatedPlaceholder(const QVector<Query::Bind> &binds)
+{
+    return QStringLiteral(":dravo_v%1").arg(binds.size() + 1);
+}
+
+bool endsWithBlank(const QString &text)
+{
+    return text.isEmpty() || text.at(text.size() - 1).isSpace();
+}
+
 } // namespace
 
 Query::Query(const QString &sql)
@@ -76,14 +99,19 @@ Query::Query(const QString &sql)
 void Query::setSql(const QString &sql)
 {
     m_sql = sql;
+    m_elements.clear();
     m_binds.clear();
     clearResults();
 }
 
+void Query::clear()
+{
+    setSql(QString());
+}
+
 Query &Query::bind(const QString &placeholder, const QVariant &value)
 {
-    auto it = std::find_if(m_binds.begin(), m_binds.end(),
-                           [&](const std::pair<QString, QVariant> &b) { return b.first == placeholder; });
+    auto it = std::find_if(m_binds.begin(), m_binds.end(), [&](const Bind &b) { return b.first == placeholder; });
     if (it != m_binds.end())
         it->second = value;
     else
@@ -93,34 +121,156 @@ Query &Query::bind(const QString &placeholder, const QVariant &value)
 
 bool Query::isBound(const QString &placeholder) const
 {
-    return std::any_of(m_binds.cbegin(), m_binds.cend(),
-                       [&](const std::pair<QString, QVariant> &b) { return b.first == placeholder; });
+    return std::any_of(m_binds.cbegin(), m_binds.cend(), [&](const Bind &b) { return b.first == placeholder; });
+}
+
+Query &Query::add(QueryElement::Kind kind, const QStringList &columns, const QString &text, const QVariantList &values)
+{
+    m_elements.append(QueryElement{kind, columns, text, values});
+    return *this;
+}
+
+Query &Query::compare(const QString &sqlOperator, const QVariant &value)
+{
+    return add(QueryElement::Kind::Compare, {}, sqlOperator, {value});
+}
+
+Query &Query::where(const QString &column) { return add(QueryElement::Kind::Where, {column}); }
+Query &Query::and_(const QString &column) { return add(QueryElement::Kind::And, {column}); }
+Query &Query::or_(const QString &column) { return add(QueryElement::Kind::Or, {column}); }
+Query &Query::where_OpenParenthesis(const QString &column) { return add(QueryElement::Kind::WhereOpen, {column}); }
+Query &Query::and_OpenParenthesis(const QString &column) { return add(QueryElement::Kind::AndOpen, {column}); }
+Query &Query::or_OpenParenthesis(const QString &column) { return add(QueryElement::Kind::OrOpen, {column}); }
+Query &Query::openParenthesis() { return add(QueryElement::Kind::Open); }
+Query &Query::closeParenthesis() { return add(QueryElement::Kind::Close); }
+
+Query &Query::isEqualTo(const QVariant &value) { return compare(QStringLiteral("="), value); }
+Query &Query::isNotEqualTo(const QVariant &value) { return compare(QStringLiteral("<>"), value); }
+Query &Query::isLessThan(const QVariant &value) { return compare(QStringLiteral("<"), value); }
+Query &Query::isLessThanOrEqualTo(const QVariant &value) { return compare(QStringLiteral("<="), value); }
+Query &Query::isGreaterThan(const QVariant &value) { return compare(QStringLiteral(">"), value); }
+Query &Query::isGreaterThanOrEqualTo(const QVariant &value) { return compare(QStringLiteral(">="), value); }
+Query &Query::like(const QVariant &value) { return compare(QStringLiteral("LIKE"), value); }
+Query &Query::notLike(const QVariant &value) { return compare(QStringLiteral("NOT LIKE"), value); }
+Query &Query::isNull() { return add(QueryElement::Kind::IsNull); }
+Query &Query::isNotNull() { return add(QueryElement::Kind::IsNotNull); }
+Query &Query::in(const QVariantList &values) { return add(QueryElement::Kind::In, {}, {}, values); }
+Query &Query::notIn(const QVariantList &values) { return add(QueryElement::Kind::NotIn, {}, {}, values); }
+Query &Query::isBetween(const QVariant &from, const QVariant &to) { return add(QueryElement::Kind::Between, {}, {}, {from, to}); }
+Query &Query::customOperator(const QString &sqlOperator, const QVariant &value) { return compare(sqlOperator, value); }
+Query &Query::freeText(const QString &text) { return add(QueryElement::Kind::FreeText, {}, text); }
+
+Query &Query::orderAsc(const QStringList &columns) { return add(QueryElement::Kind::OrderAsc, columns); }
+Query &Query::orderAsc(const QString &column) { return orderAsc(QStringList{column}); }
+Query &Query::orderDesc(const QStringList &columns) { return add(QueryElement::Kind::OrderDesc, columns); }
+Query &Query::orderDesc(const QString &column) { return orderDesc(QStringList{column}); }
+
+Query &Query::limit(int rowsCount, int startRow)
+{
+    return add(QueryElement::Kind::Limit, {}, {}, {rowsCount, startRow});
+}
+
+QString Query::builtText(const ColumnResolver &resolve, QVector<Bind> &binds) const
+{
+    QString text;
+    auto value = [&binds](const QVariant &v) {
+        const QString name = generatedPlaceholder(binds);
+        binds.append({name, v});
+        return name;
+    };
+    auto valueList = [&value](const QVariantList &values) {
+        QStringList names;
+        for (const QVariant &v : values)
+            names.append(value(v));
+        return names.join(QLatin1String(", "));
+    };
+    bool ordering = false;
+    for (const QueryElement &e : m_elements) {
+        const bool continuesOrder = ordering && (e.kind == QueryElement::Kind::OrderAsc || e.kind == QueryElement::Kind::OrderDesc);
+        ordering = false;
+        switch (e.kind) {
+        case QueryElement::Kind::Where: text += QLatin1String(" WHERE ") + resolve(e.columns.value(0)); break;
+        case QueryElement::Kind::And: text += QLatin1String(" AND ") + resolve(e.columns.value(0)); break;
+        case QueryElement::Kind::Or: text += QLatin1String(" OR ") + resolve(e.columns.value(0)); break;
+        case QueryElement::Kind::WhereOpen: text += QLatin1String(" WHERE (") + resolve(e.columns.value(0)); break;
+        case QueryElement::Kind::AndOpen: text += QLatin1String(" AND (") + resolve(e.columns.value(0)); break;
+        case QueryElement::Kind::OrOpen: text += QLatin1String(" OR (") + resolve(e.columns.value(0)); break;
+        case QueryElement::Kind::Open: text += QLatin1String(" ("); break;
+        case QueryElement::Kind::Close: text += QLatin1String(")"); break;
+        case QueryElement::Kind::Compare:
+            text += QLatin1Char(' ') + e.text + QLatin1Char(' ') + value(e.values.value(0));
+            break;
+        case QueryElement::Kind::IsNull: text += QLatin1String(" IS NULL"); break;
+        case QueryElement::Kind::IsNotNull: text += QLatin1String(" IS NOT NULL"); break;
+        case QueryElement::Kind::In: text += QLatin1String(" IN (") + valueList(e.values) + QLatin1Char(')'); break;
+        case QueryElement::Kind::NotIn: text += QLatin1String(" NOT IN (") + valueList(e.values) + QLatin1Char(')'); break;
+        case QueryElement::Kind::Between:
+            text += QLatin1String(" BETWEEN ") + value(e.values.value(0));
+            text += QLatin1String(" AND ") + value(e.values.value(1));
+            break;
+        case QueryElement::Kind::FreeText:
+            if (!endsWithBlank(text) && !e.text.isEmpty() && !e.text.at(0).isSpace())
+                text += QLatin1Char(' ');
+            text += e.text;
+            break;
+        case QueryElement::Kind::OrderAsc:
+        case QueryElement::Kind::OrderDesc: {
+            const QLatin1String direction(e.kind == QueryElement::Kind::OrderAsc ? " ASC" : " DESC");
+            QStringList parts;
+            for (const QString &column : e.columns)
+                parts.append(resolve(column) + direction);
+            text += (continuesOrder ? QLatin1String(", ") : QLatin1String(" ORDER BY ")) + parts.join(QLatin1String(", "));
+            ordering = true;
+            break;
+        }
+        case QueryElement::Kind::Limit:
+            text += QLatin1String(" LIMIT ") + value(e.values.value(0));
+            text += QLatin1String(" OFFSET ") + value(e.values.value(1));
+            break;
+        }
+    }
+    return text;
 }
 
 void Query::exec(const QSqlDatabase &db)
 {
     clearResults();
+    QVector<Bind> binds = m_binds;
+    const QString sql = m_sql + builtText(
+                                    [this](const QString &column) -> QString {
+                                        throw EngineError::withText(
+                                            QStringLiteral("Column %1 of a built query needs a table operation: %2").arg(column, m_sql));
+                                    },
+                                    binds);
+    run(db, sql, binds);
+}
 
+void Query::run(const QSqlDatabase &db, const QString &sql, const QVector<Bind> &binds)
+{
+    const QStringList placeholders = scanPlaceholders(sql);
     QStringList unbound;
-    for (const QString &name : scanPlaceholders(m_sql)) {
-        if (!isBound(name))
+    for (const QString &name : placeholders) {
+        if (std::none_of(binds.cbegin(), binds.cend(), [&](const Bind &b) { return b.first == name; }))
             unbound.append(name);
     }
     if (!unbound.isEmpty()) {
         throw SqlError(QSqlError(QString(),
-                                 QStringLiteral("Unbound placeholder %1 in: %2").arg(unbound.join(QLatin1String(", ")), m_sql),
+                                 QStringLiteral("Unbound placeholder %1 in: %2").arg(unbound.join(QLatin1String(", ")), sql),
                                  QSqlError::StatementError));
     }
 
     QElapsedTimer timer;
     timer.start();
+    StatementLog::record(sql);
 
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    if (!query.prepare(m_sql))
+    if (!query.prepare(sql))
         throw SqlError(query.lastError());
-    for (const auto &b : m_binds)
-        query.bindValue(b.first, b.second);
+    for (const Bind &b : binds) {
+        if (placeholders.contains(b.first))
+            query.bindValue(b.first, bindable(b.second));
+    }
     if (!query.exec())
         throw SqlError(query.lastError());
 
@@ -143,7 +293,7 @@ void Query::exec(const QSqlDatabase &db)
     query.finish();
 
     if (Database::traceSqlQuery())
-        qCDebug(lcOrm).noquote() << QStringLiteral("%1 ms: %2").arg(timer.elapsed()).arg(m_sql);
+        qCDebug(lcOrm).noquote() << QStringLiteral("%1 ms: %2").arg(timer.elapsed()).arg(sql);
 }
 
 QVariant Query::value(int row, int column) const

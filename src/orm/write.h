@@ -1,0 +1,101 @@
+#pragma once
+// Writing table classes, one statement per call, each on a Connection (the
+// calling thread's connection by default, an explicit QSqlDatabase, or a
+// Session, whose transaction the statement then joins).
+//
+// - insert writes every persisted column; a many-to-one member is written as
+//   its parent's key (NULL without a parent) and no related object is
+//   written. An auto-increment key is left to the database and read back
+//   into the object.
+// - update writes every persisted column but the key, changed or not, into
+//   the row whose key is the object's; a key that matches no row is no error.
+// - update and deleteById refuse an object whose key is not set (a null
+//   value, an empty text, 0) before anything runs.
+// - Nothing here begins a transaction: a single statement is atomic in SQLite.
+//
+// Every operation throws SqlError on failure, with the database's own text
+// (a schema trigger's message included).
+
+#include "columnscope.h"
+#include "connection.h"
+#include "engineerror.h"
+#include "keylist.h"
+#include "query.h"
+#include "statementtext.h"
+#include "table.h"
+
+namespace Wenlo {
+namespace Vek3 {
+namespace Orm {
+
+template <class T>
+void insert(T &object, Connection on = {})
+{
+    const Table<T> &table = Table<T>::instance();
+    Query statement(StatementText::insert(table));
+    const QStringList names = table.columnNames();
+    const QVector<QVariant> values = table.values(object);
+    for (int i = table.isAutoIncrement() ? 1 : 0; i < names.size(); ++i)
+        statement.bind(StatementText::placeholder(names.at(i)), values.at(i));
+    on.run([&](const QSqlDatabase &db) { statement.exec(db); });
+    if (table.isAutoIncrement())
+        table.setKey(object, statement.lastInsertId());
+}
+
+template <class T>
+void update(const T &object, Connection on = {})
+{
+    const Table<T> &table = Table<T>::instance();
+    if (!KeyList::isSet(table.keyOf(object)))
+        throw EngineError::invalidKey(table.name());
+    Query statement(StatementText::update(table));
+    const QStringList names = table.columnNames();
+    const QVector<QVariant> values = table.values(object);
+    for (int i = 0; i < names.size(); ++i)
+        statement.bind(StatementText::placeholder(names.at(i)), values.at(i));
+    on.run([&](const QSqlDatabase &db) { statement.exec(db); });
+}
+
+template <class T>
+void deleteById(const T &object, Connection on = {})
+{
+    const Table<T> &table = Table<T>::instance();
+    const QVariant key = table.keyOf(object);
+    if (!KeyList::isSet(key))
+        throw EngineError::invalidKey(table.name());
+    Query statement(StatementText::deleteById(table));
+    statement.bind(StatementText::placeholder(table.key().name), key);
+    on.run([&](const QSqlDatabase &db) { statement.exec(db); });
+}
+
+// Deletes the rows the query selects ("WHERE ..." conditions on the table).
+template <class T>
+void deleteByQuery(const Query &query, Connection on = {})
+{
+    const Table<T> &table = Table<T>::instance();
+    Query statement = ColumnScope(table).statement(StatementText::deleteFrom(table), query);
+    on.run([&](const QSqlDatabase &db) { statement.exec(db); });
+}
+
+template <class T>
+void deleteAll(Connection on = {})
+{
+    deleteByQuery<T>(Query(), on);
+}
+
+// The number of rows the query selects (all rows for an empty query).
+template <class T>
+long long count(const Query &query = Query(), Connection on = {})
+{
+    const Table<T> &table = Table<T>::instance();
+    Query statement = ColumnScope(table).statement(StatementText::count(table), query);
+    on.run([&](const QSqlDatabase &db) { statement.exec(db); });
+    return statement.value(0, 0).toLongLong();
+}
+
+// Runs a statement of the caller's own; its results stay in query.
+void callQuery(Query &query, Connection on = {});
+
+} // namespace Orm
+} // namespace Vek3
+} // namespace Wenlo
