@@ -265,19 +265,9 @@ QString Application::getVersionNumber(bool addVersionInfo) const
     return version;
 }
 
-void Application::startWorkers() {}
-
 void Application::showStartSynchro() {}
 
 void Application::synchronizeAtStart() {}
-
-void Application::initChannelsAndBuffers() {}
-
-void Application::closeThreads() {}
-
-void Application::stopCyclicHandler() {}
-
-void Application::deleteVars() {}
 
 } // namespace UI
 } // namespace Vek3

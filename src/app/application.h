@@ -1,8 +1,9 @@
 #pragma once
 // The one application object: the service locator that every subsystem reaches
 // through applicationPointer and that QML sees as "application". It owns the
-// QML helpers, the devices, the software timers, the control queues, the
-// operator settings and the language, and it writes the log tail.
+// QML helpers, the devices, the software timers, the message and control
+// queues, the six raw-event buffers, the physical-channel names, the worker
+// threads, the operator settings and the language, and it writes the log tail.
 //
 // Life: constructed by main (members, settings checks), init (devices, QML
 // window, settings, language, release check), startDevices, startWorkers, the
@@ -10,15 +11,19 @@
 // applicationPointer. init and aboutToQuit run once.
 //
 // Thread rules: everything here runs on the GUI thread, except the tone
-// operations (any thread) and the objects that state their own rules
-// (TimerSoftware, ControlQueue, InfoBarMessage signals).
+// operations (any thread), the accessors of the queues, timers, buffers and
+// channel names (any thread: the objects are fixed for the whole run and state
+// their own rules) and the signals that workers emit (eventReceived, the radio
+// notices).
 
 #include "app/controlqueue.h"
 #include "app/logtail.h"
+#include "app/messagequeue.h"
 #include "app/timersoftware.h"
 #include "entities/vek3enum.h"
 #include "intake/infobarmessage.h"
 
+#include <QMap>
 #include <QMutex>
 #include <QObject>
 #include <QPointer>
@@ -41,9 +46,16 @@ namespace UI {
 
 class BTDevices;
 class Clima;
+class CyclicHandlerEx;
 class GPS;
+class HandleEvents;
+class HandleProtobufBTThread;
 class Printer;
+class RawEventsListModel;
 class Serial;
+class SerialPathFinder;
+class SerialScheduler;
+class ServiceThread;
 class SystemHw;
 class TavixDevice;
 
@@ -86,6 +98,8 @@ class Application : public QObject
 public:
     static constexpr int SOFTWARE_TIMER_COUNT = 33;
     static constexpr int CONTROL_QUEUE_COUNT = 26;
+    static constexpr int MESSAGE_QUEUE_COUNT = 6;
+    static constexpr int RAW_EVENTS_BUFFER_COUNT = 6;
 
     Application(QGuiApplication *app, QQmlApplicationEngine *engine, const QString &dataDirectory,
                 QQmlContext *rootContext, QObject *parent = nullptr);
@@ -93,7 +107,7 @@ public:
 
     void init();
     void startDevices();
-    // Starts the cyclic handler and the service workers.
+    // Starts the cyclic handler and the five service workers, in that order.
     void startWorkers();
     // Opens the start-synchronisation prompt when one was requested.
     void showStartSynchro();
@@ -110,8 +124,34 @@ public:
     InfoBarMessage &infoBarMessage() { return m_infoBarMessage; }
     QQuickWindow *getMainWindow() const { return m_mainWindow; }
     TimerSoftware &softwareTimer(int index) { return m_softwareTimers.at(index); }
-    ControlQueue &controlQueue(int index) { return m_controlQueues.at(index); }
+    // Null for a number out of range.
+    ControlQueue *controlQueue(int index);
+    MessageQueue *messageQueue(int index);
+    // Buffer 0 start, 1 stop, 2 lap, 3 to 5 their locked twins; null out of range.
+    RawEventsListModel *getRawEventsModel(int index) const;
+    // Empty for a channel without a name; never adds to the table.
+    QString physicalChannelName(int physicalChannel) const { return m_physicalChannelNames.value(physicalChannel); }
+    const QMap<int, int> &physic2LogicMap() const { return m_physic2LogicMap; }
     SystemHw *systemHw() const { return m_systemHw; }
+
+    // The workers; null while absent.
+    CyclicHandlerEx *cyclicHandler() const { return m_cyclicHandler; }
+    HandleEvents *handleEventsThread() const { return m_handleEventsThread; }
+    SerialPathFinder *serialPathFinder() const { return m_serialPathFinder; }
+    SerialScheduler *serialSchedulerFinder() const { return m_serialSchedulerFinder; }
+    ServiceThread *serviceThread() const { return m_serviceThread; }
+    HandleProtobufBTThread *handleProtobufBTThread() const { return m_handleProtobufBTThread; }
+
+    // The five service workers as a group. startThreads creates the absent
+    // ones; closeThreads asks all to end, then stops each (a worker that will
+    // not stop stays, reported, and is asked again by the next call).
+    Q_INVOKABLE void startThreads();
+    Q_INVOKABLE void closeThreads();
+    Q_INVOKABLE void closeHandleEventsThread();
+    // Stops the intake worker and starts a new one in its place.
+    Q_INVOKABLE void restartHandleEventsThread();
+    Q_INVOKABLE void suspendThreads();
+    Q_INVOKABLE void resumeThreads();
 
     // Settings (GUI thread).
     Q_INVOKABLE bool loadSettings();
@@ -218,6 +258,10 @@ signals:
     void isTapHandlerEnabledChanged();
     void useHDReadyResolutionChanged();
     void secondsReferenceDataChanged();
+    // A raw-event buffer queued an event (emitted on the queuing thread).
+    void eventReceived();
+    void radioLowBatteryEvent(uint physicalChannel);
+    void radioInterruptedEvent(uint physicalChannel);
 
 private:
     // Stores value under key when it differs from member; true when it did.
@@ -234,10 +278,13 @@ private:
     // Filled in when the synchronisation state lands: a fresh record after an
     // orderly end or a clock jump, else the stored one.
     void synchronizeAtStart();
-    // Filled in when the worker threads land.
+    // The raw-event buffers, the default channel map, the channel names and
+    // the radio notices.
     void initChannelsAndBuffers();
-    void closeThreads();
+    void showRadioNotice(const char *text, uint physicalChannel);
+    void startServiceWorkers(const QString &bluetoothThreadName);
     void stopCyclicHandler();
+    // Closes the message queues: whatever is still posted is dropped.
     void deleteVars();
 
     QGuiApplication *m_app;
@@ -257,6 +304,20 @@ private:
     QMutex m_mutex;
     std::array<TimerSoftware, SOFTWARE_TIMER_COUNT> m_softwareTimers;
     std::array<ControlQueue, CONTROL_QUEUE_COUNT> m_controlQueues;
+    std::array<MessageQueue, MESSAGE_QUEUE_COUNT> m_messageQueues;
+    // Children of the Application; fixed once initChannelsAndBuffers has run.
+    std::array<RawEventsListModel *, RAW_EVENTS_BUFFER_COUNT> m_rawEventsModels{};
+    QMap<int, int> m_physic2LogicMap;
+    QMap<int, QString> m_physicalChannelNames;
+
+    // Each worker owns its thread (QObject::thread()); both are deleted by
+    // Utils::stopThread once the thread has ended.
+    CyclicHandlerEx *m_cyclicHandler = nullptr;
+    HandleEvents *m_handleEventsThread = nullptr;
+    SerialPathFinder *m_serialPathFinder = nullptr;
+    SerialScheduler *m_serialSchedulerFinder = nullptr;
+    ServiceThread *m_serviceThread = nullptr;
+    HandleProtobufBTThread *m_handleProtobufBTThread = nullptr;
     QSettings m_settings;
     QTranslator m_translator;
     QPointer<QObject> m_componentObject;

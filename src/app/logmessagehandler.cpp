@@ -40,12 +40,6 @@ HandlerState &state()
     return *s;
 }
 
-const QRegularExpression &functionPattern()
-{
-    static const QRegularExpression pattern(QStringLiteral("(\\w+)(<.+>)?\\([^\\(\\)]*\\)"));
-    return pattern;
-}
-
 const QRegularExpression &entityPattern()
 {
     static const QRegularExpression pattern(QStringLiteral("::Entities::(\\w+)\\W"));
@@ -70,10 +64,42 @@ void writeLocked(HandlerState &s, QtMsgType type, const QString &function, const
 
 } // namespace
 
+// The function's own parameter list is the first "(" outside template
+// brackets; the name is the identifier before it (template arguments of the
+// function itself skipped). Parameter types may hold parentheses of their own
+// (std::function<void()>), so a pattern over the whole text cannot find it.
 QString logFunctionName(const QString &function)
 {
-    const QRegularExpressionMatch match = functionPattern().match(function);
-    return match.hasMatch() ? match.captured(1) : function;
+    QString text = function;
+    text.replace(QLatin1String("(anonymous namespace)"), QLatin1String("anonymous_namespace"));
+    int depth = 0;
+    int open = -1;
+    for (int i = 0; i < text.size() && open < 0; ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('<'))
+            ++depth;
+        else if (c == QLatin1Char('>') && depth > 0)
+            --depth;
+        else if (c == QLatin1Char('(') && depth == 0)
+            open = i;
+    }
+    if (open < 0)
+        return function;
+    int end = open;
+    if (end > 0 && text.at(end - 1) == QLatin1Char('>')) {
+        int nested = 0;
+        while (end > 0) {
+            const QChar c = text.at(--end);
+            if (c == QLatin1Char('>'))
+                ++nested;
+            else if (c == QLatin1Char('<') && --nested == 0)
+                break;
+        }
+    }
+    int begin = end;
+    while (begin > 0 && (text.at(begin - 1).isLetterOrNumber() || text.at(begin - 1) == QLatin1Char('_')))
+        --begin;
+    return begin < end ? text.mid(begin, end - begin) : function;
 }
 
 QString logEntityName(const QString &function)

@@ -110,6 +110,14 @@ void TestLogMessageHandler::findsFunctionAndEntity_data()
                                        << "add" << "Event";
     QTest::newRow("lambda") << "Wenlo::Vek3::UI::Application::init()::<lambda(const QString&)>" << "init" << QString();
     QTest::newRow("free function") << "int main(int, char**)" << "main" << QString();
+    QTest::newRow("parameter with parentheses")
+        << "bool Wenlo::Vek3::Dal_QxORM::runOnPoolProcessingEvents(const std::function<bool()>&)"
+        << "runOnPoolProcessingEvents" << QString();
+    QTest::newRow("returns a function type") << "std::function<void()> Wenlo::Vek3::UI::Utils::makeJob(int)"
+                                             << "makeJob" << QString();
+    QTest::newRow("function template") << "void Wenlo::Vek3::UI::Utils::stopThread<T>(T**, bool) [with T = X]"
+                                       << "stopThread" << QString();
+    QTest::newRow("anonymous namespace") << "void {anonymous}::helper()" << "helper" << QString();
     QTest::newRow("no argument list") << "static initializer" << "static initializer" << QString();
 }
 

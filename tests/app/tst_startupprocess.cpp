@@ -78,6 +78,19 @@ public:
 
     void signal(int number) { ::kill(static_cast<pid_t>(m_process.processId()), number); }
 
+    // The names the system shows for the process's threads (cut to 15 bytes).
+    QStringList threadNames() const
+    {
+        const QString tasks = QStringLiteral("/proc/%1/task").arg(m_process.processId());
+        QStringList names;
+        for (const QString &task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile comm(tasks + QLatin1Char('/') + task + QStringLiteral("/comm"));
+            if (comm.open(QIODevice::ReadOnly))
+                names << QString::fromUtf8(comm.readAll()).trimmed();
+        }
+        return names;
+    }
+
     QByteArray output() { return m_process.readAll(); }
 
 private:
@@ -96,6 +109,7 @@ private slots:
     void endsInOrderOnAStopSignal_data();
     void endsInOrderOnAStopSignal();
     void logsACrashOnceAndTakesTheDefaultAction();
+    void runsTheSixWorkerThreadsUntilAStopSignal();
 };
 
 void TestStartupProcess::initTestCase()
@@ -157,6 +171,43 @@ void TestStartupProcess::logsACrashOnceAndTakesTheDefaultAction()
     QCOMPARE(lines.filter(QStringLiteral("**stacktrace**")).size(), 1);
     // Killed, not shut down: the next start sees the unclean end.
     QCOMPARE(run.setting(QStringLiteral("ApplicationCorrectlyClosed")).toString(), QStringLiteral("false"));
+}
+
+void TestStartupProcess::runsTheSixWorkerThreadsUntilAStopSignal()
+{
+    const QStringList workers{QStringLiteral("CyclicHandler t"), QStringLiteral("HandleEvents th"),
+                              QStringLiteral("SerialPathFinde"), QStringLiteral("SerialScheduler"),
+                              QStringLiteral("Service thread"), QStringLiteral("Handle Protobuf")};
+    DravoRun run;
+    run.process().start(dravoBinary(), QStringList());
+    QVERIFY(run.process().waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(run.logContains(QStringLiteral("Version: ")), START_TIMEOUT_MS);
+    const auto allRunning = [&] {
+        const QStringList names = run.threadNames();
+        for (const QString &worker : workers) {
+            if (!names.contains(worker))
+                return false;
+        }
+        return true;
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(allRunning(), qPrintable(run.threadNames().join(QStringLiteral(", "))), START_TIMEOUT_MS);
+
+    run.signal(SIGTERM);
+    // A bound against a hang, not a speed figure.
+    QVERIFY2(run.process().waitForFinished(30000), run.output().constData());
+
+    QCOMPARE(run.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(run.process().exitCode(), 0);
+    const QString log = run.logLines().join(QLatin1Char('\n'));
+    for (const char *asked : {"emit handleEventsThread->quit()", "emit serialPathFinder->quit()",
+                              "emit serialSchedulerFinder->quit()", "emit handleProtobufBTThread->quit()",
+                              "emit serviceThread->quit()"})
+        QVERIFY2(log.contains(QLatin1String(asked)), asked);
+    QVERIFY(log.contains(QStringLiteral("\"Stop thread \" \"CyclicHandler thread\"")));
+    QVERIFY(!log.contains(QStringLiteral("did not stop")));
+    // Every worker was asked to end before the cyclic handler, which goes after the race.
+    QVERIFY(log.indexOf(QStringLiteral("emit serviceThread->quit()"))
+            < log.indexOf(QStringLiteral("\"Stop thread \" \"CyclicHandler thread\"")));
 }
 
 namespace {
