@@ -1,0 +1,145 @@
+#include "entitycolumns.h"
+
+#include "entities/optionalmetatypes.h"
+#include "orm/tableinfo.h"
+
+#include <QMetaObject>
+#include <QObject>
+
+namespace Wenlo {
+namespace Vek3 {
+namespace Dal_QxORM {
+
+namespace {
+
+template <class T>
+bool isOptionalOf(int type)
+{
+    return type == qMetaTypeId<boost::optional<T>>();
+}
+
+bool isOptionalType(int type)
+{
+    return isOptionalOf<QString>(type) || isOptionalOf<qint64>(type) || isOptionalOf<double>(type)
+           || isOptionalOf<QDateTime>(type) || isOptionalOf<bool>(type);
+}
+
+// A property value of type boost::optional<T> as a cell; false when the
+// value is of another type.
+template <class T>
+bool optionalToCell(const QVariant &value, QVariant &cell)
+{
+    if (!isOptionalOf<T>(value.userType()))
+        return false;
+    const boost::optional<T> optional = value.value<boost::optional<T>>();
+    cell = optional ? QVariant::fromValue(*optional) : QVariant();
+    return true;
+}
+
+// A present text that is null would read as a null cell, that is as absent.
+template <>
+bool optionalToCell<QString>(const QVariant &value, QVariant &cell)
+{
+    if (!isOptionalOf<QString>(value.userType()))
+        return false;
+    const boost::optional<QString> optional = value.value<boost::optional<QString>>();
+    cell = optional ? QVariant(optional->isNull() ? QString(QLatin1String("")) : *optional) : QVariant();
+    return true;
+}
+
+template <class T>
+bool cellToOptional(int type, const QVariant &cell, QVariant &value)
+{
+    if (!isOptionalOf<T>(type))
+        return false;
+    boost::optional<T> optional;
+    if (!cell.isNull())
+        optional = cell.value<T>();
+    value = QVariant::fromValue(optional);
+    return true;
+}
+
+QVariant toCell(const QVariant &value)
+{
+    QVariant cell;
+    if (optionalToCell<QString>(value, cell) || optionalToCell<qint64>(value, cell)
+        || optionalToCell<double>(value, cell) || optionalToCell<QDateTime>(value, cell)
+        || optionalToCell<bool>(value, cell))
+        return cell;
+    return value;
+}
+
+QVariant toOptional(int type, const QVariant &cell)
+{
+    QVariant value;
+    const bool known = cellToOptional<QString>(type, cell, value) || cellToOptional<qint64>(type, cell, value)
+                       || cellToOptional<double>(type, cell, value) || cellToOptional<QDateTime>(type, cell, value)
+                       || cellToOptional<bool>(type, cell, value);
+    Q_ASSERT(known);
+    Q_UNUSED(known)
+    return value;
+}
+
+// A cell as a value of the plain property type; a null cell gives the type's
+// empty value.
+QVariant toPlain(int type, const QVariant &cell)
+{
+    if (type == QMetaType::QVariant)
+        return cell;
+    if (cell.isNull())
+        return QVariant(type, nullptr);
+    QVariant value = cell;
+    if (value.userType() != type)
+        value.convert(type);
+    return value;
+}
+
+} // namespace
+
+EntityColumns::EntityColumns(const Orm::TableInfo &table, const QMetaObject &entityClass)
+{
+    add(table.key().name, false, entityClass);
+    for (const Orm::ColumnInfo &column : table.columns())
+        add(column.name, column.optional, entityClass);
+}
+
+void EntityColumns::add(const QString &name, bool optional, const QMetaObject &entityClass)
+{
+    Column column;
+    const int index = entityClass.indexOfProperty(name.toLatin1().constData());
+    if (index < 0) {
+        m_mismatches.append(QStringLiteral("%1: no property").arg(name));
+    } else {
+        column.property = entityClass.property(index);
+        const int type = column.property.userType();
+        if (isOptionalType(type))
+            column.optionalType = type;
+        if (optional != (column.optionalType != 0))
+            m_mismatches.append(QStringLiteral("%1: %2 column, %3 property")
+                                    .arg(name, optional ? QStringLiteral("optional") : QStringLiteral("plain"),
+                                         QString::fromLatin1(column.property.typeName())));
+    }
+    m_columns.append(column);
+}
+
+QVariant EntityColumns::cell(const QObject &entity, int index) const
+{
+    const Column &column = m_columns.at(index);
+    if (!column.property.isValid())
+        return QVariant();
+    return toCell(column.property.read(&entity));
+}
+
+void EntityColumns::setCell(QObject &entity, int index, const QVariant &cell) const
+{
+    const Column &column = m_columns.at(index);
+    if (!column.property.isValid())
+        return;
+    const QVariant value = column.optionalType != 0 ? toOptional(column.optionalType, cell)
+                                                    : toPlain(column.property.userType(), cell);
+    column.property.write(&entity, value);
+}
+
+} // namespace Dal_QxORM
+} // namespace Vek3
+} // namespace Wenlo
