@@ -17,7 +17,7 @@
 #include <functional>
 
 using namespace Wenlo::Vek3;
-using DalTest::RaceFile;
+using DravoTest::RaceFile;
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <stdexcept>
 
 using namespace Wenlo::Vek3;
-using DalTest::RaceFile;
+using DravoTest::RaceFile;
 using Entities::EntityList;
 using Entities::EntityPtr;
 using Entities::Event;

@@ -19,7 +19,7 @@
 #include <memory>
 
 using namespace Wenlo::Vek3;
-using DalTest::RaceFile;
+using DravoTest::RaceFile;
 using Entities::EntityPtr;
 using Entities::Race;
 

@@ -21,12 +21,8 @@ using namespace Wenlo::Vek3::Dal_QxORM;
 namespace OrmTest {
 
 RaceFixture::RaceFixture()
-    : m_path(m_dir.filePath(QStringLiteral("HalvoDB_orm.hdb")))
+    : RaceFile(QStringLiteral("HalvoDB_orm.hdb"))
 {
-    Dal_QxORM::closeAllDatabases();
-    qApp->setProperty("DATABASE_NAME", m_path);
-    Dal_QxORM::openPool();
-
     m_parents.insert(QStringLiteral("Programs"), QStringLiteral("SI"));
     m_parents.insert(QStringLiteral("Configurations"), QStringLiteral("SI_AS"));
 
@@ -59,30 +55,6 @@ RaceFixture::RaceFixture()
     event.setidRace(raceRef);
     Orm::insert(event);
     m_parents.insert(QStringLiteral("Events"), event.getidEvent());
-}
-
-RaceFixture::~RaceFixture()
-{
-    Dal_QxORM::closeAllDatabases();
-}
-
-Orm::Query RaceFixture::exec(const QString &sql, const QVariantMap &binds)
-{
-    Orm::Query query(sql);
-    for (auto it = binds.cbegin(); it != binds.cend(); ++it)
-        query.bind(it.key(), it.value());
-    query.exec(Orm::Database::instance().database());
-    return query;
-}
-
-QVariant RaceFixture::scalar(const QString &sql, const QVariantMap &binds)
-{
-    return exec(sql, binds).value(0, 0);
-}
-
-QString RaceFixture::newKey()
-{
-    return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
 } // namespace OrmTest

@@ -2,7 +2,6 @@
 
 #include "database/databasepool.h"
 #include "orm/database.h"
-#include "orm/query.h"
 #include "orm/write.h"
 #include "ormtables/configurations.h"
 #include "ormtables/events.h"
@@ -12,16 +11,15 @@
 #include <QCoreApplication>
 #include <QUuid>
 
-#include <memory>
-
 using namespace Wenlo::Vek3;
 
-namespace DalTest {
+namespace DravoTest {
 
-RaceFile::RaceFile()
+RaceFile::RaceFile(const QString &fileName)
+    : m_path(m_dir.filePath(fileName))
 {
     Dal_QxORM::closeAllDatabases();
-    qApp->setProperty("DATABASE_NAME", m_dir.filePath(QStringLiteral("HalvoDB_dal.hdb")));
+    qApp->setProperty("DATABASE_NAME", m_path);
     Dal_QxORM::openPool();
 }
 
@@ -65,19 +63,23 @@ QVariant RaceFile::addSetting(const QVariant &idRace, const QString &name, const
     return setting.getidSetting();
 }
 
-QVariant RaceFile::scalar(const QString &sql, const QVariantMap &binds)
+Orm::Query RaceFile::exec(const QString &sql, const QVariantMap &binds)
 {
     Orm::Query query(sql);
     for (auto it = binds.cbegin(); it != binds.cend(); ++it)
         query.bind(it.key(), it.value());
     query.exec(Orm::Database::instance().database());
-    return query.value(0, 0);
+    return query;
+}
+
+QVariant RaceFile::scalar(const QString &sql, const QVariantMap &binds)
+{
+    return exec(sql, binds).value(0, 0);
 }
 
 int RaceFile::rowCount(const QString &table)
 {
-    // table comes from the tests' own fixed names.
     return scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toInt();
 }
 
-} // namespace DalTest
+} // namespace DravoTest
