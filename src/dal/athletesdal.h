@@ -1,0 +1,34 @@
+#pragma once
+
+#include "dal/basedal.h"
+#include "entities/athlete.h"
+
+#include <QVariant>
+
+namespace Wenlo {
+namespace Vek3 {
+namespace Dal {
+
+// The athletes registered for a race.
+class AthletesDal : public virtual BaseDal<Entities::Athlete, Entities::EntityList<Entities::Athlete>, QVariant>
+{
+public:
+    ~AthletesDal() override = default;
+
+    // The race's athlete with that bib; null unless exactly one has it.
+    virtual Entities::EntityPtr<Entities::Athlete> getSingleByBib(const QVariant &idRace, int bibNumber,
+                                                                 bool withRelations) = 0;
+    // The race's athletes with their relations, by bib (none first), surname and name.
+    virtual Entities::EntityList<Entities::Athlete> listFilter(const QVariant &idRace) = 0;
+    // Every athlete of fromRace again in toRace under new keys; one
+    // transaction. Copy the athletes before the starting lists: a copied
+    // starting-list row names the copy of its athlete (StartingListsDal).
+    virtual void copyToRace(const QVariant &fromRace, const QVariant &toRace) = 0;
+    // Deletes the race's athletes without a bib or with bib 0.
+    virtual void removeEmptyValues(const QVariant &idRace) = 0;
+    virtual bool isEmpty(const QVariant &idRace) = 0;
+};
+
+} // namespace Dal
+} // namespace Vek3
+} // namespace Wenlo

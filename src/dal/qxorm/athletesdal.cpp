@@ -1,0 +1,83 @@
+#include "athletesdal.h"
+
+#include "dal/qxorm/racerowcopy.h"
+
+namespace Wenlo {
+namespace Vek3 {
+namespace Dal_QxORM {
+
+using Entities::Athlete;
+using Entities::EntityPtr;
+
+namespace {
+const QString COLUMN_ID_RACE = QStringLiteral("Athletes.idRace");
+const QString COLUMN_BIB_NUMBER = QStringLiteral("Athletes.BibNumber");
+const QString COLUMN_SURNAME = QStringLiteral("Athletes.Surname");
+const QString COLUMN_NAME = QStringLiteral("Athletes.Name");
+} // namespace
+
+AthletesDal::~AthletesDal() = default;
+
+EntityPtr<Athlete> AthletesDal::getSingleByBib(const QVariant &idRace, int bibNumber, bool withRelations)
+{
+    Orm::Query query;
+    query.where(COLUMN_ID_RACE).isEqualTo(idRace).and_(COLUMN_BIB_NUMBER).isEqualTo(bibNumber);
+    addDefaultOrder(query);
+    // A second row is enough to tell that the bib is not unique.
+    query.limit(2, 0);
+    const Entities::EntityList<Athlete> athletes = fetchList(query, withRelations);
+    return athletes.size() == 1 ? athletes.first() : EntityPtr<Athlete>();
+}
+
+Entities::EntityList<Athlete> AthletesDal::listFilter(const QVariant &idRace)
+{
+    Orm::Query query;
+    query.where(COLUMN_ID_RACE).isEqualTo(idRace);
+    addDefaultOrder(query);
+    return fetchList(query, true);
+}
+
+void AthletesDal::copyToRace(const QVariant &fromRace, const QVariant &toRace)
+{
+    translateSqlError([&] {
+        Orm::Query query;
+        query.where(COLUMN_ID_RACE).isEqualTo(fromRace);
+        addDefaultOrder(query);
+        DbSession session;
+        RaceRowCopy<Athletes>::copy(query, toRace, session);
+        session.commit();
+    });
+}
+
+void AthletesDal::removeEmptyValues(const QVariant &idRace)
+{
+    translateSqlError([&] {
+        Orm::Query query;
+        query.where(COLUMN_ID_RACE)
+            .isEqualTo(idRace)
+            .and_OpenParenthesis(COLUMN_BIB_NUMBER)
+            .isNull()
+            .or_(COLUMN_BIB_NUMBER)
+            .isEqualTo(0)
+            .closeParenthesis();
+        Orm::deleteByQuery<Athletes>(query);
+    });
+}
+
+bool AthletesDal::isEmpty(const QVariant &idRace)
+{
+    return translateSqlError([&] {
+        Orm::Query query;
+        query.where(COLUMN_ID_RACE).isEqualTo(idRace);
+        return Orm::count<Athletes>(query) == 0;
+    });
+}
+
+void AthletesDal::addDefaultOrder(Orm::Query &query)
+{
+    query.orderAsc({COLUMN_BIB_NUMBER, COLUMN_SURNAME, COLUMN_NAME});
+}
+
+} // namespace Dal_QxORM
+} // namespace Vek3
+} // namespace Wenlo

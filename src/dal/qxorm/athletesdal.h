@@ -1,0 +1,35 @@
+#pragma once
+
+#include "dal/athletesdal.h"
+#include "dal/qxorm/basedal.h"
+#include "entities/athlete.h"
+#include "ormtables/athletes.h"
+
+#include <QVariant>
+
+namespace Wenlo {
+namespace Vek3 {
+namespace Dal_QxORM {
+
+// Table Athletes, listed by bib (none first), surname and name. Deleting an
+// athlete deletes the starting-list rows and relays that name it (schema).
+class AthletesDal : public BaseDal<Entities::Athlete, Entities::EntityList<Entities::Athlete>, QVariant, Athletes>,
+                    public Dal::AthletesDal
+{
+public:
+    AthletesDal() = default;
+    ~AthletesDal() override;
+
+    Entities::EntityPtr<Entities::Athlete> getSingleByBib(const QVariant &idRace, int bibNumber,
+                                                         bool withRelations) override;
+    Entities::EntityList<Entities::Athlete> listFilter(const QVariant &idRace) override;
+    void copyToRace(const QVariant &fromRace, const QVariant &toRace) override;
+    void removeEmptyValues(const QVariant &idRace) override;
+    bool isEmpty(const QVariant &idRace) override;
+
+    void addDefaultOrder(Orm::Query &query) override;
+};
+
+} // namespace Dal_QxORM
+} // namespace Vek3
+} // namespace Wenlo

@@ -1,0 +1,43 @@
+#include "displayboardsdal.h"
+
+#include "dal/qxorm/racerowcopy.h"
+
+namespace Wenlo {
+namespace Vek3 {
+namespace Dal_QxORM {
+
+namespace {
+const QString COLUMN_ID_RACE = QStringLiteral("Displayboards.idRace");
+const QString COLUMN_ROW_INDEX = QStringLiteral("Displayboards.RowIndex");
+} // namespace
+
+DisplayboardsDal::~DisplayboardsDal() = default;
+
+Entities::EntityList<Entities::Displayboard> DisplayboardsDal::listFilter(const QVariant &idRace)
+{
+    Orm::Query query;
+    query.where(COLUMN_ID_RACE).isEqualTo(idRace);
+    addDefaultOrder(query);
+    return fetchList(query, true);
+}
+
+void DisplayboardsDal::copyFromRace(const QVariant &fromRace, const QVariant &toRace)
+{
+    translateSqlError([&] {
+        Orm::Query query;
+        query.where(COLUMN_ID_RACE).isEqualTo(fromRace);
+        addDefaultOrder(query);
+        DbSession session;
+        RaceRowCopy<Displayboards>::copy(query, toRace, session);
+        session.commit();
+    });
+}
+
+void DisplayboardsDal::addDefaultOrder(Orm::Query &query)
+{
+    query.orderAsc(COLUMN_ROW_INDEX);
+}
+
+} // namespace Dal_QxORM
+} // namespace Vek3
+} // namespace Wenlo

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "dal/eventsdal.h"
+#include "dal/qxorm/basedal.h"
+#include "entities/event.h"
+#include "ormtables/events.h"
+
+#include <QVariant>
+
+namespace Wenlo {
+namespace Vek3 {
+namespace Dal_QxORM {
+
+// Table Events. The operations are spread over one source file per query
+// group: eventsdal.cpp (listing, counting, copying, fetching, deleting),
+// eventsdal_search.cpp (the filter searches), eventsdal_running.cpp (the
+// competitors on course) and eventsdal_aggregates.cpp (the numbers the
+// events model proposes). Listed by RowIndex.
+//
+// Every value reaches SQL bound; the only numbers written into statement
+// text are the fixed flag masks and channel limits.
+class EventsDal : public BaseDal<Entities::Event, Entities::EntityList<Entities::Event>, QVariant, Events>,
+                  public Dal::EventsDal
+{
+public:
+    EventsDal() = default;
+    ~EventsDal() override;
+
+    void addDefaultOrder(Orm::Query &query) override;
+
+    EventList listFilter(const QVariant &idRace, const boost::optional<int> &rowsCount,
+                         const boost::optional<int> &startRow) override;
+    int count(const QVariant &idRace, bool validOnly) override;
+    void copyFromRace(const QVariant &fromRace, const QVariant &toRace) override;
+    EventList findEvents(const Dal::EventFilter &filter, const QStringList &orderColumns, bool ascending,
+                         boost::optional<int> maxRows) override;
+    EventPtr findFirstEvent(const Dal::EventFilter &filter, const QStringList &orderColumns, bool ascending) override;
+    EventPtr findEvent(const QVariant &idEvent, bool withRelations) override;
+    EventList listRunningEvents(const QVariant &idRace, bool groupStart, bool groupMembers, bool groupsByRun,
+                                bool forerunner, const boost::optional<int> &run,
+                                const boost::optional<int> &logicalChannel,
+                                const boost::optional<int> &channelOffset) override;
+    bool isRunning(const QVariant &idRace, int bibNumber, int run, const boost::optional<int> &logicalChannel,
+                   bool groupStart, bool forerunner, bool groupsByRun) override;
+    EventPtr getByRowIndex(const QVariant &idRace, int rowIndex, bool withRelations) override;
+    void deleteByRace(const QVariant &idRace) override;
+    int getChallengeNumber(const QVariant &idRace, int run, long long nandbit, long long andbit) override;
+    int getMaxAuxValue(const QVariant &idRace, int run, int bibNumber, long long nandbit, long long andbit) override;
+    boost::optional<int> getMaxLogicalChannel(const QVariant &idRace, int run, int bibNumber, long long nandbit,
+                                              long long andbit) override;
+    int getMaxBibNumberStarted(const QVariant &idRace, int run, long long nandbit, long long andbit) override;
+    int getNumberOfPassages(const QVariant &idRace, int run, int logicalChannel, long long nandbit,
+                            long long andbit) override;
+
+private:
+    // The search conditions shared by findEvents and findFirstEvent.
+    static Orm::Query filterQuery(const Dal::EventFilter &filter, bool withAux);
+    static void applyOrder(Orm::Query &query, const QStringList &orderColumns, bool ascending);
+    // The one row the query selects, or null when it selects none or several.
+    EventPtr fetchSingle(const Orm::Query &query, bool withRelations);
+    // Runs a statement of one value under the error rule; the value at row 0,
+    // column 0, or an invalid QVariant when there is no row.
+    static QVariant scalar(Orm::Query &query);
+    // MAX(...) + 1 of an aggregate, at least 1.
+    static int nextNumber(Orm::Query &query);
+};
+
+} // namespace Dal_QxORM
+} // namespace Vek3
+} // namespace Wenlo

@@ -1,0 +1,199 @@
+// EventsDal: the competitors on course.
+//
+// A competitor is on course in a run while it has a valid start (channel 0)
+// and no valid stop. Events joins itself: ev is the start (or reference)
+// event, ev2 the closing event looked for with a LEFT OUTER JOIN. In a group
+// start one start event, whose bib is the group's GroupIndex + 1, starts
+// every bib of the group's ranges (view vwGroupBibs).
+
+#include "eventsdal.h"
+
+#include "eventsqueryconstants.h"
+
+namespace Wenlo {
+namespace Vek3 {
+namespace Dal_QxORM {
+
+using namespace EventsQuery;
+
+namespace {
+
+const QString PARAM_LOGICAL_CHANNEL_START = QStringLiteral(":logicalChannelStart");
+const QString PARAM_LOGICAL_CHANNEL_STOP = QStringLiteral(":logicalChannelStop");
+const QString PARAM_MAX_LAP_CHANNEL = QStringLiteral(":maxLapChannel");
+const QString PARAM_FLAG_MASK_START = QStringLiteral(":flagMaskStart");
+const QString PARAM_FLAG_MASK_STOP = QStringLiteral(":flagMaskStop");
+const QString PARAM_FORERUNNER_MASK = QStringLiteral(":forerunnerMask");
+
+const QString SELECT_ONE = QStringLiteral("SELECT 1 FROM Events ev ");
+const QString STOP_OF_MEMBER = QStringLiteral(
+    " LEFT OUTER JOIN Events ev2 ON vgb.BibNumber = ev2.BibNumber AND ev.idRace = ev2.idRace AND ev.Run = ev2.Run "
+    "AND ev2.LogicalChannel = :logicalChannelStop ");
+const QString STOP_OF_BIB = QStringLiteral(
+    "LEFT OUTER JOIN Events ev2 ON ev.BibNumber = ev2.BibNumber AND ev.idRace = ev2.idRace AND ev.Run = ev2.Run "
+    "AND ev2.LogicalChannel = :logicalChannelStop ");
+const QString GROUP_OF_START_BY_RACE = QStringLiteral(
+    " JOIN Groups gr ON gr.idRace = :idRace AND (gr.GroupIndex + 1) = ev.BibNumber ");
+const QString GROUP_OF_START_BY_EVENT = QStringLiteral(
+    "JOIN Groups gr ON gr.idRace = ev.idRace AND (gr.GroupIndex + 1) = ev.BibNumber ");
+const QString GROUP_OF_RUN = QStringLiteral(" AND gr.Run = ev.Run ");
+const QString MEMBERS_OF_GROUP = QStringLiteral(" JOIN vwGroupBibs vgb ON vgb.idGroup = gr.idGroup ");
+const QString VALID_STOP = QStringLiteral(" AND (ev2.Flag & :flagMaskStop) == 0 ");
+const QString FORERUNNER_STOP = QStringLiteral(" AND (ev2.Flag & :forerunnerMask) == :forerunnerMask ");
+const QString COMPETITOR_STOP = QStringLiteral(" AND (ev2.Flag & :forerunnerMask) == 0 ");
+const QString FORERUNNER_START = QStringLiteral(" AND (ev.Flag & :forerunnerMask) == :forerunnerMask ");
+const QString COMPETITOR_START = QStringLiteral(" AND (ev.Flag & :forerunnerMask) == 0 ");
+const QString WHERE_MEMBER_BIB =
+    QStringLiteral(" WHERE ev.idRace = :idRace AND ev.Run = :run AND vgb.BibNumber = :bibNumber");
+const QString WHERE_BIB = QStringLiteral(" WHERE ev.idRace = :idRace AND ev.Run = :run AND ev.BibNumber = :bibNumber");
+const QString VALID_START = QStringLiteral(" AND ev.LogicalChannel = :logicalChannelStart AND (ev.Flag & :flagMaskStart) == 0 ");
+const QString VALID_START_NOT_CLOSED = QStringLiteral(
+    " AND ev.LogicalChannel = :logicalChannelStart AND (ev.Flag & :flagMaskStart) == 0 AND ev2.BibNumber IS NULL ");
+const QString NOT_CLOSED = QStringLiteral(" AND ev2.BibNumber IS NULL ");
+const QString LIMIT_ONE = QStringLiteral(" LIMIT 1");
+
+const QString SELECT_RUNNING = QStringLiteral(
+    "SELECT ev.idEvent AS evIdEvent, ev.BibNumber AS evBibNumber, ev.Run AS evRun, ev.idRace AS evIdRace, "
+    "ev.RowIndex AS evRowIndex, ev.Flag AS evFlag, ev.Ticks AS evTicks FROM Events ev ");
+const QString SELECT_RUNNING_MEMBERS = QStringLiteral(
+    "SELECT ev.idEvent AS evIdEvent, vgb.BibNumber AS evBibNumber, ev.Run AS evRun, ev.idRace AS evIdRace, "
+    "ev.RowIndex AS evRowIndex, ev.Flag AS evFlag, ev.Ticks AS evTicks FROM Events ev ");
+const QString SELECT_RUNNING_GROUPS = QStringLiteral(
+    "SELECT DISTINCT ev.idEvent AS evIdEvent, (gr.GroupIndex + 1) AS evBibNumber, ev.Run AS evRun, "
+    "ev.idRace AS evIdRace, ev.RowIndex AS evRowIndex, ev.Flag AS evFlag, ev.Ticks AS evTicks FROM Events ev ");
+const QString CLOSING_OF_BIB = QStringLiteral(
+    "LEFT OUTER JOIN Events ev2 ON ev.BibNumber = ev2.BibNumber AND ev.idRace = ev2.idRace AND ev.Run = ev2.Run AND ");
+const QString CLOSING_OF_MEMBER = QStringLiteral(
+    "LEFT OUTER JOIN Events ev2 ON vgb.BibNumber = ev2.BibNumber AND ev.idRace = ev2.idRace AND ev.Run = ev2.Run AND ");
+// The leg towards a lap ends at the stop or at a lap at or above the target.
+// Aux (65534) and the special channels above the last lap are passages of
+// another kind and end nothing.
+const QString CLOSED_AT_TARGET = QStringLiteral(
+    " (ev2.LogicalChannel = :logicalChannelStop OR "
+    "(ev2.LogicalChannel >= :logicalChannel AND ev2.LogicalChannel <= :maxLapChannel)) ");
+const QString CLOSED_AT_STOP = QStringLiteral(" ev2.LogicalChannel = :logicalChannelStop ");
+const QString WHERE_RACE = QStringLiteral("WHERE ev.idRace = :idRace AND ");
+const QString OF_RUN = QStringLiteral("ev.Run = :run AND ");
+const QString REFERENCE_NOT_CLOSED = QStringLiteral(
+    "ev.LogicalChannel = :logicalChannelStart AND (ev.Flag & :flagMaskStart) == 0 AND ev2.BibNumber IS NULL ");
+const QString REFERENCE = QStringLiteral("ev.LogicalChannel = :logicalChannelStart AND (ev.Flag & :flagMaskStart) == 0 ");
+const QString NOT_CLOSED_LAST = QStringLiteral("AND ev2.BibNumber IS NULL ");
+const QString BY_TICKS = QStringLiteral("ORDER BY evTicks ");
+
+const QString COLUMN_ID_EVENT_RESULT = QStringLiteral("evIdEvent");
+const QString COLUMN_BIB_NUMBER_RESULT = QStringLiteral("evBibNumber");
+const QString COLUMN_RUN_RESULT = QStringLiteral("evRun");
+const QString COLUMN_ROW_INDEX_RESULT = QStringLiteral("evRowIndex");
+const QString COLUMN_FLAG_RESULT = QStringLiteral("evFlag");
+const QString COLUMN_TICKS_RESULT = QStringLiteral("evTicks");
+
+void bindMasks(Orm::Query &query, bool withForerunner)
+{
+    query.bind(PARAM_LOGICAL_CHANNEL_STOP, STOP_CHANNEL)
+        .bind(PARAM_FLAG_MASK_START, INVALID_START_MASK)
+        .bind(PARAM_FLAG_MASK_STOP, INVALID_STOP_MASK);
+    if (withForerunner)
+        query.bind(PARAM_FORERUNNER_MASK, FORERUNNER_FLAG);
+}
+
+// The channel of the reference event: the one before the target, or
+// channelOffset channels before it, or the start.
+int referenceChannel(const boost::optional<int> &logicalChannel, const boost::optional<int> &channelOffset)
+{
+    if (logicalChannel && !channelOffset && *logicalChannel > 1)
+        return *logicalChannel - 1;
+    if (logicalChannel && channelOffset && *logicalChannel > *channelOffset)
+        return *logicalChannel - *channelOffset;
+    return int(START_CHANNEL);
+}
+
+} // namespace
+
+bool EventsDal::isRunning(const QVariant &idRace, int bibNumber, int run, const boost::optional<int> &logicalChannel,
+                          bool groupStart, bool forerunner, bool groupsByRun)
+{
+    QString sql = SELECT_ONE;
+    if (groupStart) {
+        // logicalChannel 0: bibNumber is a group number, on course while any
+        // member has not stopped; otherwise a member's bib.
+        sql += GROUP_OF_START_BY_RACE;
+        if (groupsByRun)
+            sql += GROUP_OF_RUN;
+        sql += MEMBERS_OF_GROUP + STOP_OF_MEMBER + VALID_STOP;
+        sql += (logicalChannel && *logicalChannel == 0) ? WHERE_BIB : WHERE_MEMBER_BIB;
+        sql += VALID_START + NOT_CLOSED;
+    } else {
+        sql += STOP_OF_BIB + VALID_STOP + (forerunner ? FORERUNNER_STOP : COMPETITOR_STOP);
+        sql += WHERE_BIB + VALID_START_NOT_CLOSED + (forerunner ? FORERUNNER_START : COMPETITOR_START);
+    }
+    sql += LIMIT_ONE;
+
+    Orm::Query query(sql);
+    query.bind(PARAM_ID_RACE, idRace)
+        .bind(PARAM_BIB_NUMBER, bibNumber)
+        .bind(PARAM_RUN, run)
+        .bind(PARAM_LOGICAL_CHANNEL_START, START_CHANNEL);
+    bindMasks(query, !groupStart);
+    return translateSqlError([&] {
+        Orm::callQuery(query);
+        return query.rowCount() > 0;
+    });
+}
+
+EventsDal::EventList EventsDal::listRunningEvents(const QVariant &idRace, bool groupStart, bool groupMembers,
+                                                  bool groupsByRun, bool forerunner, const boost::optional<int> &run,
+                                                  const boost::optional<int> &logicalChannel,
+                                                  const boost::optional<int> &channelOffset)
+{
+    const bool groupStatement = groupStart && !(logicalChannel && *logicalChannel > 1);
+    const bool ofRun = run && *run != 0;
+    const QString closing = logicalChannel ? CLOSED_AT_TARGET : CLOSED_AT_STOP;
+
+    QString sql;
+    if (groupStatement) {
+        sql += groupMembers ? SELECT_RUNNING_MEMBERS : SELECT_RUNNING_GROUPS;
+        sql += GROUP_OF_START_BY_EVENT;
+        if (groupsByRun)
+            sql += GROUP_OF_RUN;
+        sql += MEMBERS_OF_GROUP + CLOSING_OF_MEMBER + closing + VALID_STOP + WHERE_RACE;
+        if (ofRun)
+            sql += OF_RUN;
+        sql += REFERENCE + NOT_CLOSED_LAST;
+    } else {
+        sql += SELECT_RUNNING + CLOSING_OF_BIB + closing + VALID_STOP + (forerunner ? FORERUNNER_STOP : COMPETITOR_STOP);
+        sql += WHERE_RACE;
+        if (ofRun)
+            sql += OF_RUN;
+        sql += REFERENCE_NOT_CLOSED + (forerunner ? FORERUNNER_START : COMPETITOR_START);
+    }
+    sql += BY_TICKS;
+
+    Orm::Query query(sql);
+    query.bind(PARAM_ID_RACE, idRace).bind(PARAM_LOGICAL_CHANNEL_START, referenceChannel(logicalChannel, channelOffset));
+    if (ofRun)
+        query.bind(PARAM_RUN, *run);
+    if (logicalChannel)
+        query.bind(PARAM_LOGICAL_CHANNEL, *logicalChannel).bind(PARAM_MAX_LAP_CHANNEL, MAX_LAP_CHANNEL);
+    bindMasks(query, !groupStatement);
+
+    return translateSqlError([&] {
+        Orm::callQuery(query);
+        EventList events;
+        events.reserve(query.rowCount());
+        for (int row = 0; row < query.rowCount(); ++row) {
+            const EventPtr event = EventPtr::create();
+            event->setRowIndex(query.value(row, COLUMN_ROW_INDEX_RESULT).toLongLong());
+            event->setBibNumber(query.value(row, COLUMN_BIB_NUMBER_RESULT).toLongLong());
+            event->setRun(query.value(row, COLUMN_RUN_RESULT).toLongLong());
+            event->setFlag(query.value(row, COLUMN_FLAG_RESULT).toLongLong());
+            event->setTicks(boost::optional<qint64>(query.value(row, COLUMN_TICKS_RESULT).toLongLong()));
+            event->setidEvent(query.value(row, COLUMN_ID_EVENT_RESULT));
+            events.append(event);
+        }
+        return events;
+    });
+}
+
+} // namespace Dal_QxORM
+} // namespace Vek3
+} // namespace Wenlo

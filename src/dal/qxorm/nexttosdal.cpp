@@ -1,0 +1,169 @@
+#include "nexttosdal.h"
+
+#include "database/dbsession.h"
+#include "entities/vek3enum.h"
+
+namespace Wenlo {
+namespace Vek3 {
+namespace Dal_QxORM {
+
+namespace {
+
+const QString COLUMN_ID_RACE = QStringLiteral("NextTos.idRace");
+const QString COLUMN_BIB_NUMBER = QStringLiteral("NextTos.BibNumber");
+const QString COLUMN_RUN = QStringLiteral("NextTos.Run");
+const QString COLUMN_LOGICAL_CHANNEL = QStringLiteral("NextTos.LogicalChannel");
+const QString COLUMN_ROW_INDEX = QStringLiteral("NextTos.RowIndex");
+const QString COLUMN_TICKS = QStringLiteral("NextTos.Ticks");
+
+const QString PARAM_ID_RACE = QStringLiteral(":idRace");
+const QString PARAM_LOGICAL_CHANNEL = QStringLiteral(":LogicalChannel");
+const QString PARAM_TICKS = QStringLiteral(":Ticks");
+const QString PARAM_BIB_NUMBER = QStringLiteral(":BibNumber");
+const QString PARAM_ROW_INDEX = QStringLiteral(":RowIndex");
+
+// Flag bit of an entry the look-ups pass over; a NULL Flag fails the test too.
+constexpr qint64 HIDDEN_FLAG = 1048576;
+constexpr qint64 MAX_LAP_CHANNEL = UI::Vek3Enum::QMAX_LAP_NUMBER;
+
+const QString OF_RACE = QStringLiteral(" WHERE idRace = :idRace ");
+const QString OF_CHANNEL = QStringLiteral(" AND LogicalChannel = :LogicalChannel");
+const QString WITHOUT_SPECIAL_CHANNELS = QStringLiteral(" AND LogicalChannel <= %1");
+const QString NOT_HIDDEN = QStringLiteral(" AND (Flag & %1) == 0");
+const QString AFTER_BIB = QStringLiteral(
+    " AND RowIndex > (SELECT RowIndex FROM NextTos WHERE LogicalChannel = :LogicalChannel AND BibNumber = :BibNumber "
+    "AND idRace = :idRace ORDER BY RowIndex DESC LIMIT 1) "
+    " ORDER BY RowIndex, Ticks, BibNumber ");
+const QString BEFORE_BIB = QStringLiteral(
+    " AND RowIndex < (SELECT RowIndex FROM NextTos WHERE LogicalChannel = :LogicalChannel AND BibNumber = :BibNumber "
+    "AND idRace = :idRace ORDER BY RowIndex DESC LIMIT 1) "
+    " ORDER BY RowIndex DESC, Ticks DESC, BibNumber DESC ");
+const QString OF_BIB = QStringLiteral(" AND BibNumber = :BibNumber");
+const QString FIRST_OF_QUEUES = QStringLiteral(" ORDER BY LogicalChannel, RowIndex, Ticks, BibNumber ");
+const QString LIMIT_ONE = QStringLiteral(" LIMIT 1");
+const QString NOT_HIDDEN_QUALIFIED = QStringLiteral(" AND (NextTos.Flag & %1) == 0");
+
+const QString MESSAGE_NO_ENTRY = QStringLiteral("No next-to-start entry to place");
+
+const QString SQL_LAST_PLACE_BEFORE = QStringLiteral(
+    "SELECT MAX(RowIndex) FROM NextTos WHERE idRace = :idRace AND LogicalChannel = :LogicalChannel AND "
+    "(Ticks < :Ticks OR (Ticks = :Ticks AND BibNumber < :BibNumber))");
+const QString SQL_LAST_PLACE = QStringLiteral(
+    "SELECT MAX(RowIndex) FROM NextTos WHERE idRace = :idRace AND LogicalChannel = :LogicalChannel ");
+const QString SQL_MOVE_BACK = QStringLiteral(
+    "UPDATE NextTos SET RowIndex = RowIndex + 1 WHERE idRace = :idRace AND RowIndex >= :RowIndex "
+    "AND LogicalChannel = :LogicalChannel");
+
+} // namespace
+
+NextTosDal::~NextTosDal() = default;
+
+void NextTosDal::addDefaultOrder(Orm::Query &query)
+{
+    query.orderAsc(QStringList{COLUMN_LOGICAL_CHANNEL, COLUMN_ROW_INDEX, COLUMN_TICKS, COLUMN_BIB_NUMBER});
+}
+
+NextTosDal::NextToPtr NextTosDal::getNextTo(const QVariant &idRace, const boost::optional<int> &logicalChannel,
+                                            bool excludeSpecialChannels, const boost::optional<int> &bibNumber,
+                                            const boost::optional<bool> &next)
+{
+    QString sql = OF_RACE;
+    if (logicalChannel)
+        sql += OF_CHANNEL;
+    if (excludeSpecialChannels)
+        sql += WITHOUT_SPECIAL_CHANNELS.arg(MAX_LAP_CHANNEL);
+    sql += NOT_HIDDEN.arg(HIDDEN_FLAG);
+    const bool ofBib = bibNumber && *bibNumber != 0;
+    if (ofBib) {
+        // The entry behind (or before) the bib's last entry in the channel's
+        // queue, or the bib's own entry.
+        if (next && logicalChannel)
+            sql += *next ? AFTER_BIB : BEFORE_BIB;
+        else
+            sql += OF_BIB;
+        sql += LIMIT_ONE;
+    } else {
+        sql += FIRST_OF_QUEUES + LIMIT_ONE;
+    }
+
+    Orm::Query query(sql);
+    query.bind(PARAM_ID_RACE, idRace);
+    if (logicalChannel)
+        query.bind(PARAM_LOGICAL_CHANNEL, *logicalChannel);
+    if (ofBib)
+        query.bind(PARAM_BIB_NUMBER, *bibNumber);
+    return firstOf(query);
+}
+
+NextTosDal::NextToPtr NextTosDal::existsNextTo(const QVariant &idRace, int bibNumber, int run, int logicalChannel)
+{
+    Orm::Query query;
+    query.where(COLUMN_ID_RACE)
+        .isEqualTo(idRace)
+        .and_(COLUMN_BIB_NUMBER)
+        .isEqualTo(bibNumber)
+        .and_(COLUMN_RUN)
+        .isEqualTo(run)
+        .and_(COLUMN_LOGICAL_CHANNEL)
+        .isEqualTo(logicalChannel)
+        .freeText(NOT_HIDDEN_QUALIFIED.arg(HIDDEN_FLAG))
+        .freeText(LIMIT_ONE);
+    return firstOf(query);
+}
+
+long long NextTosDal::setRowIndex(const QVariant &idRace, const NextToPtr &entry)
+{
+    if (!entry)
+        throw Exceptions::WenloDataException<Entities::NextTo>(MESSAGE_NO_ENTRY, nullptr, NextToPtr());
+    // Plain statements on the thread's connection, so that a caller's own
+    // transaction around this call and its insert holds all of them.
+    const long long place = translateSqlError([&] { return makePlace(idRace, *entry, Orm::Connection()); });
+    entry->setRowIndex(place);
+    return place;
+}
+
+NextTosDal::NextToPtr NextTosDal::addAtRowIndex(const QVariant &idRace, const NextToPtr &entry)
+{
+    return translateSqlError(
+        [&] {
+            const Row row = toOrm(entry);
+            if (!row)
+                return NextToPtr();
+            DbSession session;
+            row->setRowIndex(makePlace(idRace, *entry, session));
+            Orm::insert(*row, session);
+            session.commit();
+            entry->setRowIndex(row->getRowIndex());
+            return toEntity(row);
+        },
+        entry);
+}
+
+long long NextTosDal::makePlace(const QVariant &idRace, const Entities::NextTo &entry, Orm::Connection on)
+{
+    const boost::optional<qint64> ticks = entry.getTicks();
+    Orm::Query last(ticks ? SQL_LAST_PLACE_BEFORE : SQL_LAST_PLACE);
+    last.bind(PARAM_ID_RACE, idRace).bind(PARAM_LOGICAL_CHANNEL, qint64(entry.getLogicalChannel()));
+    if (ticks)
+        last.bind(PARAM_TICKS, qint64(*ticks)).bind(PARAM_BIB_NUMBER, qint64(entry.getBibNumber()));
+    Orm::callQuery(last, on);
+    const QVariant before = last.value(0, 0);
+    const long long place = before.isNull() ? 0 : before.toLongLong() + 1;
+
+    Orm::Query moveBack(SQL_MOVE_BACK);
+    moveBack.bind(PARAM_ID_RACE, idRace)
+        .bind(PARAM_ROW_INDEX, qint64(place))
+        .bind(PARAM_LOGICAL_CHANNEL, qint64(entry.getLogicalChannel()));
+    Orm::callQuery(moveBack, on);
+    return place;
+}
+
+NextTosDal::NextToPtr NextTosDal::firstOf(const Orm::Query &query)
+{
+    const Entities::EntityList<Entities::NextTo> entries = fetchList(query, false);
+    return entries.isEmpty() ? NextToPtr() : entries.first();
+}
+
+} // namespace Dal_QxORM
+} // namespace Vek3
+} // namespace Wenlo

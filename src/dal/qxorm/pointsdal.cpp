@@ -1,0 +1,43 @@
+#include "pointsdal.h"
+
+#include "dal/qxorm/racerowcopy.h"
+
+namespace Wenlo {
+namespace Vek3 {
+namespace Dal_QxORM {
+
+namespace {
+const QString COLUMN_ID_RACE = QStringLiteral("Points.idRace");
+const QString COLUMN_ROW_INDEX = QStringLiteral("Points.RowIndex");
+} // namespace
+
+PointsDal::~PointsDal() = default;
+
+Entities::EntityList<Entities::Point> PointsDal::listFilter(const QVariant &idRace)
+{
+    Orm::Query query;
+    query.where(COLUMN_ID_RACE).isEqualTo(idRace);
+    addDefaultOrder(query);
+    return fetchList(query, true);
+}
+
+void PointsDal::copyFromRace(const QVariant &fromRace, const QVariant &toRace)
+{
+    translateSqlError([&] {
+        Orm::Query query;
+        query.where(COLUMN_ID_RACE).isEqualTo(fromRace);
+        addDefaultOrder(query);
+        DbSession session;
+        RaceRowCopy<Points>::copy(query, toRace, session);
+        session.commit();
+    });
+}
+
+void PointsDal::addDefaultOrder(Orm::Query &query)
+{
+    query.orderAsc(COLUMN_ROW_INDEX);
+}
+
+} // namespace Dal_QxORM
+} // namespace Vek3
+} // namespace Wenlo

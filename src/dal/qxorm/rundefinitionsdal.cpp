@@ -1,0 +1,70 @@
+#include "rundefinitionsdal.h"
+
+#include "dal/qxorm/racerowcopy.h"
+
+namespace Wenlo {
+namespace Vek3 {
+namespace Dal_QxORM {
+
+using Entities::EntityPtr;
+using Entities::RunDefinition;
+
+namespace {
+const QString COLUMN_ID_RACE = QStringLiteral("RunDefinitions.idRace");
+const QString COLUMN_RUN = QStringLiteral("RunDefinitions.Run");
+const QString COLUMN_HEAT = QStringLiteral("RunDefinitions.Heat");
+const QString COLUMN_ID_RUN_DEFINITION = QStringLiteral("RunDefinitions.idRunDefinition");
+} // namespace
+
+RunDefinitionsDal::~RunDefinitionsDal() = default;
+
+EntityPtr<RunDefinition> RunDefinitionsDal::getSingleByRun(const QVariant &idRace, int run, bool withRelations)
+{
+    Orm::Query query;
+    query.where(COLUMN_ID_RACE).isEqualTo(idRace).and_(COLUMN_RUN).isEqualTo(run);
+    return first(query, withRelations);
+}
+
+EntityPtr<RunDefinition> RunDefinitionsDal::findRunDefinition(const QVariant &idRunDefinition, bool withRelations)
+{
+    Orm::Query query;
+    query.where(COLUMN_ID_RUN_DEFINITION).isEqualTo(idRunDefinition);
+    return first(query, withRelations);
+}
+
+EntityPtr<RunDefinition> RunDefinitionsDal::first(Orm::Query &query, bool withRelations)
+{
+    addDefaultOrder(query);
+    query.limit(1, 0);
+    const Entities::EntityList<RunDefinition> rows = fetchList(query, withRelations);
+    return rows.isEmpty() ? EntityPtr<RunDefinition>() : rows.first();
+}
+
+Entities::EntityList<RunDefinition> RunDefinitionsDal::listFilter(const QVariant &idRace)
+{
+    Orm::Query query;
+    query.where(COLUMN_ID_RACE).isEqualTo(idRace);
+    addDefaultOrder(query);
+    return fetchList(query, true);
+}
+
+void RunDefinitionsDal::copyFromRace(const QVariant &fromRace, const QVariant &toRace)
+{
+    translateSqlError([&] {
+        Orm::Query query;
+        query.where(COLUMN_ID_RACE).isEqualTo(fromRace);
+        addDefaultOrder(query);
+        DbSession session;
+        RaceRowCopy<RunDefinitions>::copy(query, toRace, session);
+        session.commit();
+    });
+}
+
+void RunDefinitionsDal::addDefaultOrder(Orm::Query &query)
+{
+    query.orderAsc({COLUMN_RUN, COLUMN_HEAT});
+}
+
+} // namespace Dal_QxORM
+} // namespace Vek3
+} // namespace Wenlo

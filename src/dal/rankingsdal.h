@@ -1,0 +1,84 @@
+#pragma once
+
+#include "dal/basedal.h"
+#include "entities/ranking.h"
+
+#include <QMultiMap>
+#include <QVariant>
+#include <QVector>
+
+#include <boost/optional.hpp>
+
+namespace Wenlo {
+namespace Vek3 {
+namespace Dal {
+
+// The rows of the ranking sets and their positions, computed by the database.
+//
+// The ranking options, in the order every ranked operation takes them:
+// rankType (Vek3Enum::RankType: ORDINAL 0, COMPETITION 1, DENSE 2; any other
+// value is refused), logicalChannel and rankingGroup (narrow the set when
+// given), penaltyDescending (a higher RankingPenalty ranks ahead),
+// higherBibFirst (of equal rows the higher bib ranks ahead),
+// arrivalOrderTieBreak (ORDINAL: the earlier EventTime before the bib),
+// byRun, byHeat, byLap (a higher run, heat, lap ranks ahead), byChallenge
+// (positions counted within one challenge and run), withoutNetTime (the net
+// time takes no part), heatsAbove99 (net times decide only between heats
+// above 99). Keep the operations in this order: the slot order is part of
+// the interface.
+class RankingsDal : public virtual BaseDal<Entities::Ranking, Entities::EntityList<Entities::Ranking>, QVariant>
+{
+public:
+    using RankingPtr = Entities::EntityPtr<Entities::Ranking>;
+    using RankingList = Entities::EntityList<Entities::Ranking>;
+
+    ~RankingsDal() override = default;
+
+    virtual RankingList listByRankingSet(const QVariant &idRankingSet) = 0;
+    virtual void removeByRankingSet(const QVariant &idRankingSet) = 0;
+    virtual long count(const QVariant &idRankingSet, const boost::optional<int> &logicalChannel,
+                       const boost::optional<int> &rankingGroup) = 0;
+    virtual RankingPtr getElement(const QVariant &idRankingSet, int bibNumber, const boost::optional<int> &run,
+                                  const boost::optional<int> &logicalChannel,
+                                  const boost::optional<int> &rankingGroup) = 0;
+    virtual void removeElement(const QVariant &idRankingSet, int bibNumber, const boost::optional<int> &run,
+                               const boost::optional<int> &logicalChannel) = 0;
+    // Position to row, in list order; tied rows share their position.
+    // offset without limit skips rows and keeps the rest.
+    virtual QMultiMap<int, RankingPtr> listRank(int rankType, const QVariant &idRankingSet,
+                                                const boost::optional<int> &logicalChannel,
+                                                const boost::optional<int> &rankingGroup, bool penaltyDescending,
+                                                bool higherBibFirst, bool arrivalOrderTieBreak,
+                                                const boost::optional<int> &limit, const boost::optional<int> &offset,
+                                                bool byRun, bool byHeat, bool byLap, bool byChallenge,
+                                                bool withoutNetTime, bool heatsAbove99) = 0;
+    // The same rows as a list, each with its position in the dynamic property "Rank".
+    virtual RankingList listRankAsList(int rankType, const QVariant &idRankingSet,
+                                       const boost::optional<int> &logicalChannel,
+                                       const boost::optional<int> &rankingGroup, bool penaltyDescending,
+                                       bool higherBibFirst, bool arrivalOrderTieBreak,
+                                       const boost::optional<int> &limit, const boost::optional<int> &offset,
+                                       bool byRun, bool byHeat, bool byLap, bool byChallenge, bool withoutNetTime,
+                                       bool heatsAbove99) = 0;
+    // The bib's position (its first row when it has several); 0 without a row.
+    virtual int listRankBib(int rankType, const QVariant &idRankingSet, const boost::optional<int> &logicalChannel,
+                            const boost::optional<int> &rankingGroup, bool penaltyDescending, bool higherBibFirst,
+                            bool arrivalOrderTieBreak, bool byRun, bool byHeat, bool byLap, bool byChallenge,
+                            bool withoutNetTime, bool heatsAbove99, int bibNumber) = 0;
+    // The row at offset (from 0) of the ranked list, or null.
+    virtual RankingPtr getElementAt(int rankType, const QVariant &idRankingSet,
+                                    const boost::optional<int> &logicalChannel,
+                                    const boost::optional<int> &rankingGroup, bool penaltyDescending,
+                                    bool higherBibFirst, bool arrivalOrderTieBreak, bool byRun, bool byHeat,
+                                    bool byLap, bool byChallenge, bool withoutNetTime, bool heatsAbove99,
+                                    int offset) = 0;
+    virtual void clearRankingSet(const QVariant &idRankingSet) = 0;
+    // 0 when the set (group) has no row.
+    virtual int maxLogicalChannel(const QVariant &idRankingSet, const boost::optional<int> &rankingGroup) = 0;
+    virtual QVector<int> getLogicalChannelList(const QVariant &idRankingSet,
+                                               const boost::optional<int> &rankingGroup) = 0;
+};
+
+} // namespace Dal
+} // namespace Vek3
+} // namespace Wenlo

@@ -1,0 +1,202 @@
+// Athletes, and copying athletes and starting lists into another race: the
+// copied rows name the copied athletes, never the source race's.
+
+#include "testmain.h"
+
+#include "preparationseed.h"
+#include "racefile.h"
+
+#include "dal/qxorm/athletesdal.h"
+#include "dal/qxorm/startinglistsdal.h"
+#include "entities/athlete.h"
+#include "entities/race.h"
+#include "entities/startinglist.h"
+#include "entities/wenloexception.h"
+
+#include <QSet>
+#include <QtTest>
+
+using namespace Wenlo::Vek3;
+using DalPreparationTest::PreparationSeed;
+using DravoTest::RaceFile;
+
+namespace {
+
+QStringList athletesOf(const QVariant &idRace)
+{
+    QStringList athletes;
+    for (const auto &athlete : Dal_QxORM::AthletesDal().listFilter(idRace)) {
+        athletes.append(QStringLiteral("%1 %2").arg(athlete->getBibNumber() ? QString::number(athlete->getBibNumber_())
+                                                                              : QStringLiteral("-"),
+                                                     athlete->getSurname_()));
+    }
+    return athletes;
+}
+
+// The race of the athlete each starting-list row of idRace names, by bib;
+// "none" for a row without athlete.
+QMap<qint64, QString> athleteRacesOf(const QVariant &idRace)
+{
+    QMap<qint64, QString> races;
+    const auto rows = RaceFile::exec(QStringLiteral("SELECT s.BibNumber, a.idRace FROM StartingLists s "
+                                                    "LEFT JOIN Athletes a ON a.idAthlete = s.idAthlete "
+                                                    "WHERE s.idRace = :idRace"),
+                                     {{QStringLiteral(":idRace"), idRace}});
+    for (int r = 0; r < rows.rowCount(); ++r)
+        races.insert(rows.value(r, 0).toLongLong(),
+                     rows.value(r, 1).isNull() ? QStringLiteral("none") : rows.value(r, 1).toString());
+    return races;
+}
+
+} // namespace
+
+class TestAthletesDal : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void listFilterAndSingleByBib();
+    void removeEmptyValuesStaysInItsRace();
+    void isEmptyOfARace();
+    void copiedStartingListsNameTheCopiedAthletes();
+    void startingListsCopiedWithoutAthletesNameNone();
+    void anAthleteOfTheTargetRaceStandsForItself();
+    void failedCopyLeavesNoRow();
+};
+
+void TestAthletesDal::listFilterAndSingleByBib()
+{
+    RaceFile file;
+    const QVariant race = RaceFile::addRace(QStringLiteral("R"));
+    PreparationSeed::addAthlete(race, 5, QStringLiteral("Berg"));
+    PreparationSeed::addAthlete(race, 2, QStringLiteral("Zed"));
+    PreparationSeed::addAthlete(race, boost::none, QStringLiteral("Nobib"));
+    PreparationSeed::addAthlete(race, 5, QStringLiteral("Alm"));
+    const QVariant single = PreparationSeed::addAthlete(race, 9, QStringLiteral("One"));
+    PreparationSeed::addAthlete(RaceFile::addRace(QStringLiteral("O")), 9, QStringLiteral("Other"));
+
+    QCOMPARE(athletesOf(race), (QStringList{"- Nobib", "2 Zed", "5 Alm", "5 Berg", "9 One"}));
+    Dal_QxORM::AthletesDal dal;
+    QVERIFY(dal.getSingleByBib(race, 5, false).isNull());
+    QVERIFY(dal.getSingleByBib(race, 4, true).isNull());
+    const auto plain = dal.getSingleByBib(race, 9, false);
+    QCOMPARE(plain->getidAthlete(), single);
+    QVERIFY(plain->getidRace()->getRaceName().isEmpty());
+    QCOMPARE(dal.getSingleByBib(race, 9, true)->getidRace()->getRaceName(), QStringLiteral("R"));
+}
+
+void TestAthletesDal::removeEmptyValuesStaysInItsRace()
+{
+    RaceFile file;
+    const QVariant race = RaceFile::addRace(QStringLiteral("R"));
+    const QVariant other = RaceFile::addRace(QStringLiteral("O"));
+    for (const QVariant &id : {race, other}) {
+        PreparationSeed::addAthlete(id, boost::none, QStringLiteral("a"));
+        PreparationSeed::addAthlete(id, 0, QStringLiteral("b"));
+        PreparationSeed::addAthlete(id, -1, QStringLiteral("c"));
+        PreparationSeed::addAthlete(id, 5, QStringLiteral("d"));
+    }
+    Dal_QxORM::AthletesDal().removeEmptyValues(race);
+    QCOMPARE(athletesOf(race), (QStringList{"-1 c", "5 d"}));
+    QCOMPARE(athletesOf(other).size(), 4);
+}
+
+void TestAthletesDal::isEmptyOfARace()
+{
+    RaceFile file;
+    const QVariant race = RaceFile::addRace(QStringLiteral("R"));
+    Dal_QxORM::AthletesDal dal;
+    QVERIFY(dal.isEmpty(race));
+    QVERIFY(dal.isEmpty(RaceFile::newKey()));
+    PreparationSeed::addAthlete(race, 1);
+    QVERIFY(!dal.isEmpty(race));
+}
+
+void TestAthletesDal::copiedStartingListsNameTheCopiedAthletes()
+{
+    RaceFile file;
+    const QVariant from = RaceFile::addRace(QStringLiteral("From"));
+    const QVariant to = RaceFile::addRace(QStringLiteral("To"));
+    // Two athletes alike in every column, each with a row of its own.
+    const QVariant a1 = PreparationSeed::addAthlete(from, 1, QStringLiteral("Ash"));
+    const QVariant twin1 = PreparationSeed::addAthlete(from, 3, QStringLiteral("Twin"));
+    const QVariant twin2 = PreparationSeed::addAthlete(from, 3, QStringLiteral("Twin"));
+    PreparationSeed::addStartingList(from, 1, 1, a1);
+    PreparationSeed::addStartingList(from, 3, 1, twin1);
+    PreparationSeed::addStartingList(from, 4, 1, twin2);
+    PreparationSeed::addStartingList(from, 5, 1);
+
+    Dal_QxORM::AthletesDal().copyToRace(from, to);
+    Dal_QxORM::StartingListsDal().copyToRace(from, to);
+
+    QCOMPARE(athletesOf(to), athletesOf(from));
+    const QString toKey = to.toString();
+    QCOMPARE(athleteRacesOf(to), (QMap<qint64, QString>{{1, toKey}, {3, toKey}, {4, toKey}, {5, "none"}}));
+    const QString fromKey = from.toString();
+    QCOMPARE(athleteRacesOf(from), (QMap<qint64, QString>{{1, fromKey}, {3, fromKey}, {4, fromKey}, {5, "none"}}));
+
+    QSet<QString> named;
+    for (const auto &row : Dal_QxORM::StartingListsDal().listFilter(to, boost::none, boost::none, false)) {
+        if (!row->getidAthlete())
+            continue;
+        named.insert(row->getidAthlete()->getidAthlete().toString());
+        const qint64 athleteBib = row->getBibNumber_() == 1 ? 1 : 3;
+        QCOMPARE(row->getidAthlete()->getBibNumber_(), athleteBib);
+    }
+    QCOMPARE(named.size(), 3);
+
+    // Deleting the source race leaves the copies whole.
+    RaceFile::exec(QStringLiteral("DELETE FROM Races WHERE idRace = :idRace"), {{QStringLiteral(":idRace"), from}});
+    QCOMPARE(athleteRacesOf(to).size(), 4);
+}
+
+void TestAthletesDal::startingListsCopiedWithoutAthletesNameNone()
+{
+    RaceFile file;
+    const QVariant from = RaceFile::addRace(QStringLiteral("From"));
+    const QVariant to = RaceFile::addRace(QStringLiteral("To"));
+    PreparationSeed::addStartingList(from, 1, 1, PreparationSeed::addAthlete(from, 1, QStringLiteral("Ash")));
+
+    Dal_QxORM::StartingListsDal().copyToRace(from, to);
+    QCOMPARE(athleteRacesOf(to), (QMap<qint64, QString>{{1, "none"}}));
+    QCOMPARE(athleteRacesOf(from), (QMap<qint64, QString>{{1, from.toString()}}));
+}
+
+void TestAthletesDal::anAthleteOfTheTargetRaceStandsForItself()
+{
+    RaceFile file;
+    const QVariant race = RaceFile::addRace(QStringLiteral("R"));
+    const QVariant athlete = PreparationSeed::addAthlete(race, 1, QStringLiteral("Ash"));
+    // A row of another race that names this race's athlete, as copies made
+    // before the athletes were mapped did.
+    const QVariant other = RaceFile::addRace(QStringLiteral("Other"));
+    PreparationSeed::addStartingList(other, 1, 1, athlete);
+
+    Dal_QxORM::StartingListsDal().copyToRace(other, race);
+    const auto copy = Dal_QxORM::StartingListsDal().getElement(race, 1, 1, boost::none);
+    QCOMPARE(copy->getidAthlete()->getidAthlete(), athlete);
+}
+
+void TestAthletesDal::failedCopyLeavesNoRow()
+{
+    RaceFile file;
+    const QVariant from = RaceFile::addRace(QStringLiteral("From"));
+    const QVariant to = RaceFile::addRace(QStringLiteral("To"));
+    PreparationSeed::addStartingList(from, 1, 1);
+    PreparationSeed::addStartingList(from, 2, 1);
+    PreparationSeed::addStartingList(to, 2, 1);
+    PreparationSeed::addAthlete(from, 1);
+
+    using StartingListError = Exceptions::WenloDataException<Entities::StartingList>;
+    QVERIFY_EXCEPTION_THROWN(Dal_QxORM::StartingListsDal().copyToRace(from, to), StartingListError);
+    QCOMPARE(athleteRacesOf(to).size(), 1);
+    using AthleteError = Exceptions::WenloDataException<Entities::Athlete>;
+    QVERIFY_EXCEPTION_THROWN(Dal_QxORM::AthletesDal().copyToRace(from, RaceFile::newKey()), AthleteError);
+    QCOMPARE(RaceFile::rowCount(QStringLiteral("Athletes")), 1);
+}
+
+namespace {
+const bool registered = DravoTest::registerTest<TestAthletesDal>("TestAthletesDal");
+}
+
+#include "tst_athletesdal.moc"

@@ -1,0 +1,160 @@
+// Who is on course: single starts (annulled stops, did-not-start starts,
+// forerunners), group starts through a bib range, and the running list
+// towards a lap, where only a stop or a later lap ends the leg.
+
+#include "testmain.h"
+
+#include "timingfixture.h"
+#include "timingseed.h"
+
+#include "dal/qxorm/eventsdal.h"
+
+#include <QtTest>
+
+using namespace Wenlo::Vek3;
+using DravoTest::TimingFixture;
+using DravoTest::unlessNegative;
+
+class TestRunningEvents : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void isRunning_data();
+    void isRunning();
+    void listRunningEvents_data();
+    void listRunningEvents();
+    void groupsByRunMatchesOnlyTheGroupOfTheRun();
+};
+
+void TestRunningEvents::isRunning_data()
+{
+    QTest::addColumn<int>("bib");
+    QTest::addColumn<int>("run");
+    QTest::addColumn<int>("logicalChannel");
+    QTest::addColumn<bool>("groupStart");
+    QTest::addColumn<bool>("forerunner");
+    QTest::addColumn<bool>("expected");
+
+    QTest::newRow("start without stop") << 1 << 1 << -1 << false << false << true;
+    QTest::newRow("other run") << 1 << 2 << -1 << false << false << false;
+    QTest::newRow("annulled stop") << 2 << 1 << -1 << false << false << true;
+    QTest::newRow("valid stop") << 3 << 1 << -1 << false << false << false;
+    QTest::newRow("did not start") << 4 << 1 << -1 << false << false << false;
+    QTest::newRow("forerunner, competitors asked") << 5 << 1 << -1 << false << false << false;
+    QTest::newRow("forerunner, forerunners asked") << 5 << 1 << -1 << false << true << true;
+    QTest::newRow("competitor, forerunners asked") << 1 << 1 << -1 << false << true << false;
+    QTest::newRow("run 2") << 6 << 2 << -1 << false << false << true;
+    QTest::newRow("skipped start") << 7 << 1 << -1 << false << false << false;
+    QTest::newRow("group member on course") << 21 << 1 << -1 << true << false << true;
+    QTest::newRow("group member, event on a lap") << 23 << 1 << 3 << true << false << true;
+    QTest::newRow("group member stopped") << 22 << 1 << -1 << true << false << false;
+    QTest::newRow("bib outside every range") << 24 << 1 << -1 << true << false << false;
+    QTest::newRow("group number while members run") << 10 << 1 << 0 << true << false << true;
+    QTest::newRow("single start in group mode") << 1 << 1 << -1 << true << false << false;
+}
+
+void TestRunningEvents::isRunning()
+{
+    QFETCH(int, bib);
+    QFETCH(int, run);
+    QFETCH(int, logicalChannel);
+    QFETCH(bool, groupStart);
+    QFETCH(bool, forerunner);
+    QFETCH(bool, expected);
+    TimingFixture fixture;
+    Dal_QxORM::EventsDal dal;
+    QCOMPARE(dal.isRunning(fixture.raceA(), bib, run, unlessNegative(logicalChannel), groupStart, forerunner, false),
+             expected);
+}
+
+void TestRunningEvents::listRunningEvents_data()
+{
+    QTest::addColumn<bool>("groupStart");
+    QTest::addColumn<bool>("groupMembers");
+    QTest::addColumn<bool>("forerunner");
+    QTest::addColumn<int>("run");
+    QTest::addColumn<int>("logicalChannel");
+    QTest::addColumn<int>("channelOffset");
+    // bib:start event name, in tick order
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("every run, by ticks")
+        << false << false << false << -1 << -1 << -1
+        << QStringList{"10:group start 10", "1:start 1", "2:start 2", "6:start 6 run 2"};
+    QTest::newRow("run 0 is every run")
+        << false << false << false << 0 << -1 << -1
+        << QStringList{"10:group start 10", "1:start 1", "2:start 2", "6:start 6 run 2"};
+    QTest::newRow("run 1") << false << false << false << 1 << -1 << -1
+                           << QStringList{"10:group start 10", "1:start 1", "2:start 2"};
+    QTest::newRow("forerunners") << false << false << true << -1 << -1 << -1 << QStringList{"5:forerunner start 5"};
+    // Towards lap 1 the reference is the start; bib 1 has passed lap 1.
+    QTest::newRow("towards lap 1") << false << false << false << 1 << 1 << -1
+                                   << QStringList{"10:group start 10", "2:start 2"};
+    // Towards lap 2 the reference is lap 1. Bib 1's aux passage (65534)
+    // ends nothing: it is still between lap 1 and lap 2.
+    QTest::newRow("towards lap 2, aux passage after lap 1") << false << false << false << 1 << 2 << -1
+                                                             << QStringList{"1:lap 1"};
+    QTest::newRow("towards lap 3 with offset 2") << false << false << false << 1 << 3 << 2 << QStringList{"1:lap 1"};
+    QTest::newRow("group members") << true << true << false << 1 << -1 << -1
+                                   << QStringList{"21:group start 10", "23:group start 10"};
+    QTest::newRow("groups, one row each") << true << false << false << -1 << -1 << -1
+                                          << QStringList{"10:group start 10"};
+    QTest::newRow("group mode towards lap 3 lists single starts") << true << true << false << 1 << 3 << 2
+                                                                  << QStringList{"1:lap 1"};
+}
+
+void TestRunningEvents::listRunningEvents()
+{
+    QFETCH(bool, groupStart);
+    QFETCH(bool, groupMembers);
+    QFETCH(bool, forerunner);
+    QFETCH(int, run);
+    QFETCH(int, logicalChannel);
+    QFETCH(int, channelOffset);
+    QFETCH(QStringList, expected);
+    TimingFixture fixture;
+    Dal_QxORM::EventsDal dal;
+    const auto events = dal.listRunningEvents(fixture.raceA(), groupStart, groupMembers, false, forerunner,
+                                              unlessNegative(run), unlessNegative(logicalChannel),
+                                              unlessNegative(channelOffset));
+    // In tick order; rows of one tick (the members of a group) in any order.
+    QVector<std::pair<qint64, qint64>> order;
+    QMap<std::pair<qint64, qint64>, QString> found;
+    for (const auto &event : events) {
+        QVERIFY(event->getTicks());
+        QVERIFY(!event->getidRace());
+        order.append({*event->getTicks(), event->getBibNumber()});
+        found.insert(order.last(),
+                     QStringLiteral("%1:%2").arg(event->getBibNumber()).arg(fixture.eventName(event->getidEvent())));
+    }
+    for (int i = 1; i < order.size(); ++i)
+        QVERIFY(order.at(i - 1).first <= order.at(i).first);
+    QCOMPARE(found.values(), expected);
+}
+
+void TestRunningEvents::groupsByRunMatchesOnlyTheGroupOfTheRun()
+{
+    TimingFixture fixture;
+    // Group index 9 defined again for run 2, with bib 31.
+    DravoTest::TimingSeed::addGroup(fixture.raceA(), 2, 9, 31, 31);
+    Dal_QxORM::EventsDal dal;
+    auto bibs = [&](bool groupsByRun) {
+        QList<qint64> list;
+        for (const auto &event : dal.listRunningEvents(fixture.raceA(), true, true, groupsByRun, false, 1, boost::none,
+                                                       boost::none))
+            list.append(event->getBibNumber());
+        std::sort(list.begin(), list.end());
+        return list;
+    };
+    QCOMPARE(bibs(false), (QList<qint64>{21, 23, 31}));
+    QCOMPARE(bibs(true), (QList<qint64>{21, 23}));
+    QVERIFY(dal.isRunning(fixture.raceA(), 31, 1, boost::none, true, false, false));
+    QVERIFY(!dal.isRunning(fixture.raceA(), 31, 1, boost::none, true, false, true));
+}
+
+namespace {
+const bool registered = DravoTest::registerTest<TestRunningEvents>("TestRunningEvents");
+}
+
+#include "tst_runningevents.moc"
