@@ -28,6 +28,7 @@
 // Thread rules: no state but the data-access object, no lock; every call runs
 // on the caller's thread and that thread's database connection.
 
+#include "biz/operationname.h"
 #include "dal/basedal.h"
 #include "entities/wenloexception.h"
 
@@ -35,11 +36,7 @@
 #include <QSharedPointer>
 #include <QtGlobal>
 
-#include <boost/core/demangle.hpp>
-
 #include <exception>
-#include <string>
-#include <typeinfo>
 #include <utility>
 
 namespace Wenlo {
@@ -132,12 +129,8 @@ private:
     template <class Work>
     static auto forward(const char *operation, unsigned line, Work &&work) -> decltype(work())
     {
-        return logged(
-            [operation] {
-                const std::string name = boost::core::demangle(typeid(BaseBiz).name());
-                return QByteArray(name.c_str()) + "::" + operation;
-            },
-            __FILE__, line, std::forward<Work>(work));
+        return logged([operation] { return operationName<BaseBiz>(operation); }, __FILE__, line,
+                      std::forward<Work>(work));
     }
 
     template <class Name, class Work>

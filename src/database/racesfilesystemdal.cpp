@@ -5,11 +5,15 @@
 #include "entities/configuration.h"
 #include "entities/program.h"
 #include "entities/wenloexception.h"
+#include "orm/database.h"
+#include "orm/datetimetext.h"
 #include "racefilefolder.h"
 
 #include <QDateTime>
 #include <QFileInfo>
 #include <QObject>
+#include <QStringList>
+#include <QVariantMap>
 #include <QtSql/QSqlError>
 #include <QtSql/QSqlQuery>
 
@@ -52,12 +56,59 @@ QString racePath(const Entities::EntityPtr<Entities::Race> &race)
     return race ? race->property("Path").toString() : QString();
 }
 
+// Closes the store's connection when a call leaves, by return or by throw.
+class FileCloser
+{
+public:
+    explicit FileCloser(QSqlDatabase &db)
+        : m_db(db)
+    {
+    }
+    ~FileCloser() { m_db.close(); }
+    FileCloser(const FileCloser &) = delete;
+    FileCloser &operator=(const FileCloser &) = delete;
+
+private:
+    QSqlDatabase &m_db;
+};
+
+// The assignments of an UPDATE of the header, one per changed column; the
+// column names come from the callers' fixed texts only.
+class HeaderChanges
+{
+public:
+    void text(const QString &column, const boost::optional<QString> &now, const boost::optional<QString> &stored)
+    {
+        if (now && *now != stored.value_or(QString()))
+            set(column, *now);
+    }
+    void set(const QString &column, const QVariant &value)
+    {
+        m_assignments.append(column + QStringLiteral(" = :") + column);
+        m_values.insert(QStringLiteral(":") + column, value);
+    }
+    bool isEmpty() const { return m_assignments.isEmpty(); }
+    QString assignments() const { return m_assignments.join(QStringLiteral(", ")); }
+    const QVariantMap &values() const { return m_values; }
+
+private:
+    QStringList m_assignments;
+    QVariantMap m_values;
+};
+
+[[noreturn]] void throwWriteError(const QString &path, const QString &error)
+{
+    throw WenloException(QObject::tr("Cannot write the race header of %1: %2").arg(path, error));
+}
+
 } // namespace
 
 RacesFileSystemDal::RacesFileSystemDal()
     : m_connectionName(uniqueConnectionName(QStringLiteral("RacesFileSystemConnection")))
     , m_db(QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName))
 {
+    // A header write may meet the open race's connections on the same file.
+    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(Orm::Database::instance().busyTimeout()));
 }
 
 RacesFileSystemDal::~RacesFileSystemDal()
@@ -111,16 +162,22 @@ RacesFileSystemDal::RacePtr RacesFileSystemDal::update(RacePtr race)
     const QString error = openFile(path);
     if (!error.isNull())
         throwOpenError(path, error);
+    const FileCloser closer(m_db);
+    Race stored;
+    if (!readHeader(path, stored))
+        throwWriteError(path, QObject::tr("the file holds no race"));
+    if (race->getidRace().toString() != stored.getidRace().toString())
+        throwWriteError(path, QObject::tr("the file holds race %1, not %2").arg(stored.getidRace().toString(), race->getidRace().toString()));
+    writeChangedHeader(path, stored, *race);
     readHeader(path, *race);
-    m_db.close();
     return race;
 }
 
 RacesFileSystemDal::RacePtr RacesFileSystemDal::remove(RacePtr race)
 {
     const QString path = racePath(race);
-    if (!path.isEmpty())
-        RaceFileFolder::remove(path);
+    if (!path.isEmpty() && !RaceFileFolder::remove(path))
+        throw WenloException(QObject::tr("Cannot delete race file %1").arg(path));
     return {};
 }
 
@@ -189,6 +246,36 @@ bool RacesFileSystemDal::readHeader(const QString &path, Race &race)
     race.setPlace(boost::optional<QString>(text(query, "Place")));
     race.setProperty("Path", path);
     return true;
+}
+
+void RacesFileSystemDal::writeChangedHeader(const QString &path, const Race &stored, const Race &race)
+{
+    HeaderChanges changes;
+    // An empty name is what a race built from a few keys carries: not a rename.
+    if (!race.getRaceName().isEmpty() && race.getRaceName() != stored.getRaceName())
+        changes.set(QStringLiteral("RaceName"), race.getRaceName());
+    changes.text(QStringLiteral("Category"), race.getCategory(), stored.getCategory());
+    changes.text(QStringLiteral("Sex"), race.getSex(), stored.getSex());
+    changes.text(QStringLiteral("Place"), race.getPlace(), stored.getPlace());
+    const boost::optional<QDateTime> date = race.getRaceDate();
+    if (date && date->isValid() && *date != stored.getRaceDate().value_or(QDateTime()))
+        changes.set(QStringLiteral("RaceDate"), Orm::DateTimeText::toText(*date));
+    const EntityPtr<Configuration> configuration = race.getidConfiguration();
+    if (configuration && !configuration->getidConfiguration().isEmpty()
+        && configuration->getidConfiguration() != stored.getidConfiguration()->getidConfiguration())
+        changes.set(QStringLiteral("idConfiguration"), configuration->getidConfiguration());
+    if (changes.isEmpty())
+        return;
+
+    QSqlQuery query(m_db);
+    query.prepare(QStringLiteral("UPDATE Races SET ") + changes.assignments() + QStringLiteral(" WHERE idRace = :idRace"));
+    query.bindValue(QStringLiteral(":idRace"), stored.getidRace());
+    for (auto it = changes.values().cbegin(); it != changes.values().cend(); ++it)
+        query.bindValue(it.key(), it.value());
+    if (!query.exec())
+        throwWriteError(path, query.lastError().text());
+    if (query.numRowsAffected() != 1)
+        throwWriteError(path, QObject::tr("no race row was changed"));
 }
 
 } // namespace Dal_QxORM

@@ -1,10 +1,10 @@
 #pragma once
 // The race files on disk seen from outside: lists them with the header of
-// their race, re-reads a header, checks a file opens, deletes files.
+// their race, writes a changed header back, checks a file opens, deletes files.
 //
 // No file stays open: each call opens one file on the store's own connection,
-// runs one query and closes it again. The connection is separate from those
-// of the open race and its name is the store's own.
+// runs its statements and closes it again. The connection is separate from
+// those of the open race and its name is the store's own.
 //
 // Thread rules: a store is used only by the thread that constructed it.
 
@@ -42,9 +42,17 @@ public:
     RacePtr add(RacePtr race) override;
     // Not supported: changes nothing.
     void update(RaceList &races) override;
-    // Re-reads the header from the race's file into the same entity.
+    // Writes the header columns that the race changed (RaceName, Category,
+    // Sex, RaceDate, Place, idConfiguration) into its file ("Path"), then
+    // reads the header back into the same entity; an empty pointer without a
+    // "Path". Columns the race did not change keep their stored value (a NULL
+    // stays NULL, and an unset or invalid date never clears the stored one).
+    // Throws WenloException when the file cannot be opened, holds no race or
+    // another race than this one, or refuses the write.
     RacePtr update(RacePtr race) override;
     // Deletes the race's file (see RaceFileFolder::remove); an empty pointer.
+    // Throws WenloException when the file is not a race file of the folder, is
+    // the open race, or cannot be deleted.
     RacePtr remove(RacePtr race) override;
     // Deletes every race file but the open race.
     void clear() override;
@@ -57,6 +65,9 @@ private:
     // Runs the header query on the open file and, when it gives a row, reads
     // it into race; a failing query is logged.
     bool readHeader(const QString &path, Race &race);
+    // Writes the columns in which race differs from stored, the header the
+    // file holds now.
+    void writeChangedHeader(const QString &path, const Race &stored, const Race &race);
 
     const QString m_connectionName;
     QSqlDatabase m_db;

@@ -103,15 +103,53 @@ private slots:
         QCOMPARE(race->getidConfiguration()->getidProgram()->getProgramName(), QStringLiteral("Vintage Cars"));
     }
 
-    void updateReadsTheHeaderAgainIntoTheSameRace()
+    void updateWritesTheChangedHeaderAndReadsItBack()
     {
-        StoreTest::createRaceFile(path("HalvoDB_1.hdb"), {{"id-1", "Before"}});
+        StoreTest::createRaceFile(path("HalvoDB_1.hdb"), {{"id-1", "Before", "AS_AS", {}, {}, {}, "Bled"}});
         RacesFileSystemDal store;
         const auto race = store.openRace(path("HalvoDB_1.hdb"));
-        StoreTest::PlainConnection(path("HalvoDB_1.hdb")).exec(QStringLiteral("UPDATE Races SET RaceName = 'After'"));
+        race->setRaceName(QStringLiteral("After"));
+        race->setCategory(QStringLiteral("U18"));
+        race->setRaceDate(QDateTime(QDate(2024, 5, 1), QTime(9, 30)));
+        race->setidConfiguration(EntityPtr<Entities::Configuration>::create(QStringLiteral("SI_AS")));
         QCOMPARE(store.update(race), race);
-        QCOMPARE(race->getRaceName(), QStringLiteral("After"));
+        // Read back into the same entity: the configuration's names come from the file.
+        QCOMPARE(race->getidConfiguration()->getConfigurationName(), StoreTest::PlainConnection(path("HalvoDB_1.hdb"))
+                     .column(QStringLiteral("SELECT ConfigurationName FROM Configurations WHERE idConfiguration = ?"), {QStringLiteral("SI_AS")})
+                     .value(0)
+                     .toString());
+
+        const auto reopened = store.openRace(path("HalvoDB_1.hdb"));
+        QCOMPARE(reopened->getRaceName(), QStringLiteral("After"));
+        QCOMPARE(reopened->getCategory(), boost::optional<QString>(QStringLiteral("U18")));
+        QCOMPARE(reopened->getRaceDate(), boost::optional<QDateTime>(QDateTime(QDate(2024, 5, 1), QTime(9, 30))));
+        QCOMPARE(reopened->getPlace(), boost::optional<QString>(QStringLiteral("Bled")));
+        QCOMPARE(reopened->getidConfiguration()->getidConfiguration(), QStringLiteral("SI_AS"));
+        // What the race did not change keeps its stored NULL.
+        QVERIFY(StoreTest::PlainConnection(path("HalvoDB_1.hdb")).column(QStringLiteral("SELECT Sex FROM Races")).value(0).isNull());
         QVERIFY(!store.update(EntityPtr<Race>::create()));
+    }
+
+    void updateThatCannotBeWrittenFails_data()
+    {
+        QTest::addColumn<QString>("idRace");
+        QTest::addColumn<QString>("idConfiguration");
+        QTest::newRow("another race") << "id-2" << "AS_AS";
+        QTest::newRow("unknown configuration") << "id-1" << "NO_SUCH";
+    }
+
+    void updateThatCannotBeWrittenFails()
+    {
+        QFETCH(QString, idRace);
+        QFETCH(QString, idConfiguration);
+        StoreTest::createRaceFile(path("HalvoDB_1.hdb"), {{"id-1", "Before", "AS_AS"}});
+        RacesFileSystemDal store;
+        auto race = raceAt(path("HalvoDB_1.hdb"));
+        race->setidRace(idRace);
+        race->setRaceName(QStringLiteral("After"));
+        race->setidConfiguration(EntityPtr<Entities::Configuration>::create(idConfiguration));
+        QVERIFY_EXCEPTION_THROWN(store.update(race), WenloException);
+        QCOMPARE(store.openRace(path("HalvoDB_1.hdb"))->getRaceName(), QStringLiteral("Before"));
     }
 
     void missingFileIsAnErrorAndNeverCreated()

@@ -1,0 +1,41 @@
+#include "biz/athletesbiz.h"
+
+#include "dal/qxorm/athletesdal.h"
+
+namespace Wenlo {
+namespace Vek3 {
+namespace Biz {
+
+AthletesBiz::AthletesBiz()
+    : BaseBiz(QSharedPointer<Dal_QxORM::AthletesDal>::create())
+{
+}
+
+Entities::EntityPtr<Entities::Athlete> AthletesBiz::getSingleByBib(const QVariant &idRace, int bibNumber,
+                                                                   bool withRelations)
+{
+    return loggedCall("Wenlo::Vek3::Biz::AthletesBiz::getSingleByBib", __FILE__, __LINE__,
+                      [&] { return dal()->getSingleByBib(idRace, bibNumber, withRelations); });
+}
+
+Entities::EntityList<Entities::Athlete> AthletesBiz::listFilter(const QVariant &idRace)
+{
+    return loggedCall("Wenlo::Vek3::Biz::AthletesBiz::listFilter", __FILE__, __LINE__,
+                      [&] { return dal()->listFilter(idRace); });
+}
+
+void AthletesBiz::removeEmptyValues(const QVariant &idRace)
+{
+    loggedCall("Wenlo::Vek3::Biz::AthletesBiz::removeEmptyValues", __FILE__, __LINE__,
+               [&] { dal()->removeEmptyValues(idRace); });
+}
+
+bool AthletesBiz::isEmpty(const QVariant &idRace)
+{
+    return loggedCall("Wenlo::Vek3::Biz::AthletesBiz::isEmpty", __FILE__, __LINE__,
+                      [&] { return dal()->isEmpty(idRace); });
+}
+
+} // namespace Biz
+} // namespace Vek3
+} // namespace Wenlo

@@ -1,0 +1,31 @@
+#pragma once
+// The athletes of the open race database.
+//
+// Every method forwards to the data-access operation of the same name; a
+// std::exception is logged under the method's name and rethrown (BaseBiz).
+
+#include "biz/basebiz.h"
+#include "dal/athletesdal.h"
+
+namespace Wenlo {
+namespace Vek3 {
+namespace Biz {
+
+class AthletesBiz
+    : public BaseBiz<Entities::Athlete, Entities::EntityList<Entities::Athlete>, QVariant, Dal::AthletesDal>
+{
+public:
+    AthletesBiz();
+
+    Entities::EntityPtr<Entities::Athlete> getSingleByBib(const QVariant &idRace, int bibNumber, bool withRelations);
+
+    Entities::EntityList<Entities::Athlete> listFilter(const QVariant &idRace);
+
+    void removeEmptyValues(const QVariant &idRace);
+
+    bool isEmpty(const QVariant &idRace);
+};
+
+} // namespace Biz
+} // namespace Vek3
+} // namespace Wenlo

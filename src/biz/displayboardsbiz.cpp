@@ -1,0 +1,22 @@
+#include "biz/displayboardsbiz.h"
+
+#include "dal/qxorm/displayboardsdal.h"
+
+namespace Wenlo {
+namespace Vek3 {
+namespace Biz {
+
+DisplayboardsBiz::DisplayboardsBiz()
+    : BaseBiz(QSharedPointer<Dal_QxORM::DisplayboardsDal>::create())
+{
+}
+
+Entities::EntityList<Entities::Displayboard> DisplayboardsBiz::listFilter(const QVariant &idRace)
+{
+    return loggedCall("Wenlo::Vek3::Biz::DisplayboardsBiz::listFilter", __FILE__, __LINE__,
+                      [&] { return dal()->listFilter(idRace); });
+}
+
+} // namespace Biz
+} // namespace Vek3
+} // namespace Wenlo

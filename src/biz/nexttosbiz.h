@@ -1,0 +1,40 @@
+#pragma once
+// The next-to-start queues of the open race database. To place and store a
+// new entry use addAtRowIndex, which does both in one transaction;
+// setRowIndex followed by add leaves a gap in which two placements into one
+// queue can take the same place.
+//
+// Every method forwards to the data-access operation of the same name; a
+// std::exception is logged under the method's name and rethrown (BaseBiz).
+
+#include "biz/basebiz.h"
+#include "dal/nexttosdal.h"
+
+namespace Wenlo {
+namespace Vek3 {
+namespace Biz {
+
+class NextTosBiz : public BaseBiz<Entities::NextTo, Entities::EntityList<Entities::NextTo>, QVariant, Dal::NextTosDal>
+{
+public:
+    NextTosBiz();
+
+    Entities::EntityPtr<Entities::NextTo> getNextTo(const QVariant &idRace, const boost::optional<int> &logicalChannel,
+                                                    bool excludeSpecialChannels, const boost::optional<int> &bibNumber,
+                                                    const boost::optional<bool> &next);
+
+    // Null when there is none.
+    Entities::EntityPtr<Entities::NextTo> existsNextTo(const QVariant &idRace, int bibNumber, int run,
+                                                       int logicalChannel);
+
+    // The entry's place in its queue.
+    long long setRowIndex(const QVariant &idRace, const Entities::EntityPtr<Entities::NextTo> &entry);
+
+    // Places and stores the entry in one transaction; the stored entry.
+    Entities::EntityPtr<Entities::NextTo> addAtRowIndex(const QVariant &idRace,
+                                                        const Entities::EntityPtr<Entities::NextTo> &entry);
+};
+
+} // namespace Biz
+} // namespace Vek3
+} // namespace Wenlo

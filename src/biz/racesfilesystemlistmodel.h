@@ -1,0 +1,71 @@
+#pragma once
+// The race files of the race-file folder for QML, one row per file: the race
+// header read from it, carrying the file as its dynamic property "Path". The
+// default loader is the folder scan of RacesFileSystemBiz; removing a row's
+// race deletes its file, and the store refuses every file that is not a race
+// file of the folder or is the open race.
+//
+// Two files can hold the same race (a copy keeps the race's key), so a race
+// that carries a "Path" is the row of that key and that file (indexOf).
+
+#include "biz/baselistmodel.h"
+#include "biz/racesfilesystembiz.h"
+
+#include <QJSValue>
+#include <QString>
+#include <QVariant>
+
+namespace Wenlo {
+namespace Vek3 {
+namespace Biz {
+
+extern template class BaseListModel<Entities::Race, EntityList<Entities::Race>, QVariant, Dal::RacesFileSystemDal,
+                                    RacesFileSystemBiz>;
+
+class RacesFileSystemListModel : public BaseListModel<Entities::Race, EntityList<Entities::Race>, QVariant,
+                                                      Dal::RacesFileSystemDal, RacesFileSystemBiz>
+{
+    Q_OBJECT
+
+public:
+    using Race = Entities::Race;
+    using BaseListModel::BaseListModel;
+    using BaseListModel::remove;
+
+    // The invokables, in the order QML relies on; those under Q_MOC_RUN are
+    // the template's operations.
+#ifdef Q_MOC_RUN
+    Q_INVOKABLE bool refresh();
+    Q_INVOKABLE bool empty();
+#endif
+    // Appends the race of the race file at fileName; the race, or null when
+    // the file cannot be read or holds no race.
+    Q_INVOKABLE EntityPtr<Race> addFromFile(const QString &fileName);
+#ifdef Q_MOC_RUN
+    Q_INVOKABLE bool removeRows(int row, int count, const QModelIndex &parent = QModelIndex());
+    Q_INVOKABLE bool clear();
+#endif
+    // Deletes the race file at path and its row (the row of key and path).
+    // False when no row has them or the file was not deleted (not a race file
+    // of the folder, the open race, a failed delete).
+    Q_INVOKABLE bool remove(const QVariant &key, const QVariant &path);
+#ifdef Q_MOC_RUN
+    Q_INVOKABLE bool addQmlObject(const QVariantMap &entityMap);
+    Q_INVOKABLE bool updateQmlObject(const QVariantMap &entityMap);
+#endif
+    // Sets on value one property per role name, the row's data as text; value
+    // is returned untouched for a row outside the list.
+    Q_INVOKABLE QJSValue get(int idx, QJSValue value);
+    // name + " #" + n for the first n, from the number of listed races of the
+    // program on, that no listed race is named; name itself on a failure.
+    Q_INVOKABLE QString getNewRaceName(const QString &name, const QString &idProgram);
+    // Renames the listed race idRace and writes the name into its file. When
+    // the file refuses (logged) the row keeps the name it had.
+    Q_INVOKABLE void updateRaceName(const QVariant &idRace, const QString &raceName);
+
+    int indexOf(const EntityPtr<Race> &entity) const override;
+};
+
+} // namespace Biz
+} // namespace Vek3
+} // namespace Wenlo

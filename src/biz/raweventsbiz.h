@@ -1,0 +1,22 @@
+#pragma once
+// The journal of raw timing inputs (its own database, apart from the race).
+// Constructing one opens that database and throws when it cannot.
+//
+// The generic operations of BaseBiz only.
+
+#include "biz/basebiz.h"
+#include "dal/raweventsdal.h"
+
+namespace Wenlo {
+namespace Vek3 {
+namespace Biz {
+
+class RawEventsBiz : public BaseBiz<Entities::Event, Entities::EntityList<Entities::Event>, QVariant, Dal::RawEventsDal>
+{
+public:
+    RawEventsBiz();
+};
+
+} // namespace Biz
+} // namespace Vek3
+} // namespace Wenlo
