@@ -7,26 +7,18 @@ namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
-SerialScheduler::SerialScheduler(QObject *parent)
-    : QObject(parent)
-{
-    connect(this, &SerialScheduler::quit, this, &SerialScheduler::quitHandler, Qt::DirectConnection);
-}
-
-void SerialScheduler::process()
+void SerialScheduler::runLoop()
 {
     // wait(0) only holds the loop while it is suspended.
-    while (m_gate.wait(0)) {
+    while (gate().wait(0)) {
         // Without an application there is no queue to wait on: only the quit can come.
         if (!Utils::takeControlCommand(SEMA_SERIAL_OUTPUT, WorkerGate::WAIT_FOREVER))
-            m_gate.wait(WorkerGate::WAIT_FOREVER);
+            gate().wait(WorkerGate::WAIT_FOREVER);
     }
-    emit finished();
 }
 
-void SerialScheduler::quitHandler()
+void SerialScheduler::wakeLoop()
 {
-    m_gate.requestQuit();
     Utils::wakeControlQueue(SEMA_SERIAL_OUTPUT);
 }
 

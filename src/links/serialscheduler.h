@@ -1,41 +1,24 @@
 #pragma once
-// The serial link's send worker on the "SerialScheduler thread": a loop that
+// The serial link's send worker on the "SerialScheduler thread": its loop
 // waits on control queue 6 (SEMA_SERIAL_OUTPUT) for queued requests until
-// quit. quit is connected directly; quitHandler wakes that queue, so the loop
-// sees the quit at once. For now a wake-up answers nothing: the replies come
-// with the serial link.
-//
-// Thread rules: constructed on the GUI thread and moved to its own thread;
-// quit, suspend and resume may be called from any thread.
+// quit, and a quit wakes that queue. For now a wake-up answers nothing: the
+// replies come with the serial link.
 
-#include "app/workergate.h"
-
-#include <QObject>
+#include "app/loopworker.h"
 
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
-class SerialScheduler : public QObject
+class SerialScheduler : public LoopWorker
 {
     Q_OBJECT
 public:
-    explicit SerialScheduler(QObject *parent = nullptr);
+    using LoopWorker::LoopWorker;
 
-    void suspend() { m_gate.suspend(); }
-    void resume() { m_gate.resume(); }
-    bool isSuspended() const { return m_gate.isSuspended(); }
-
-signals:
-    void quit();
-    void finished();
-
-public slots:
-    void process();
-    void quitHandler();
-
-private:
-    WorkerGate m_gate;
+protected:
+    void runLoop() override;
+    void wakeLoop() override;
 };
 
 } // namespace UI
