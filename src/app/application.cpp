@@ -6,6 +6,7 @@
 #include "app/releasecheck.h"
 #include "app/utils.h"
 #include "app/versionstring.h"
+#include "biz/racesfilesystemlistmodel.h"
 #include "bluetooth/btdevices.h"
 #include "devices/clima.h"
 #include "devices/gps.h"
@@ -13,7 +14,10 @@
 #include "devices/tavixdevice.h"
 #include "entities/wenloexception.h"
 #include "links/serial.h"
+#include "models/configurationslistmodelex.h"
+#include "models/raceslistmodelex.h"
 #include "printouts/printer.h"
+#include "race/runningrace.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -46,6 +50,7 @@ const QString MAIN_THREAD_NAME = QStringLiteral("Main thread");
 const QString START_CLOCK_ERROR_COLOR = QStringLiteral("#d12f2f");
 constexpr int START_CLOCK_ERROR_MS = 1500;
 constexpr unsigned long SETTLE_MS = 10;
+constexpr int SYNCHRO_AT_TIME_CHECK_MS = 100;
 
 // Context properties that an open race or its program replaces.
 const char *const RACE_CONTEXT_NAMES[] = {"displayboard", "net", "sema", "modem", "currentRace"};
@@ -98,6 +103,10 @@ Application::Application(QGuiApplication *app, QQmlApplicationEngine *engine, co
 
 Application::~Application()
 {
+    // The lists and the race go before the race-file list and the engine.
+    m_runningRace.reset();
+    m_racesModel.reset();
+    m_configurationsModel.reset();
     clearLogTail(&m_logTail);
 }
 
@@ -131,6 +140,7 @@ void Application::init()
     m_btDevices = new BTDevices(this);
     m_tavixDevice = new TavixDevice(this);
 
+    connect(this, &Application::showMessageBox, this, &Application::onShowMessageBox);
     connect(m_tavixDevice, &TavixDevice::someError, this,
             [](const QString &err) { Utils::showInfoMessage(err, START_CLOCK_ERROR_MS, START_CLOCK_ERROR_COLOR); });
     Utils::processEvents(SETTLE_MS);
@@ -162,8 +172,14 @@ void Application::init()
     loadLanguage();
     Utils::processEvents(SETTLE_MS);
 
+    m_racesFileSystemListModel = new Biz::RacesFileSystemListModel(this);
+    m_rootContext->setContextProperty(QStringLiteral("RacesFileSystemListModel"), m_racesFileSystemListModel);
+
     m_rootContext->setContextProperty(QStringLiteral("application"), this);
     loadMainWindow();
+
+    m_synchroAtTimeTimer.setInterval(SYNCHRO_AT_TIME_CHECK_MS);
+    connect(&m_synchroAtTimeTimer, &QTimer::timeout, this, &Application::checkSynchroAtTime);
     Utils::processEvents(SETTLE_MS);
 
     checkForNewRelease();
@@ -225,6 +241,9 @@ void Application::aboutToQuit()
     delete m_componentObject.data();
     m_mainWindow = nullptr;
     qCDebug(lcApp) << "********closeRace********";
+    closeRace(false);
+    // A database open without a race goes too, its lists withdrawn first.
+    closeDatabase();
     qCDebug(lcApp) << "********stopThread cyclicHandler********";
     stopCyclicHandler();
     m_settings.setValue(KEY_APPLICATION_CORRECTLY_CLOSED, true);
@@ -264,10 +283,6 @@ QString Application::getVersionNumber(bool addVersionInfo) const
         version += QLatin1Char(' ') + tr("Vintage Cars Training");
     return version;
 }
-
-void Application::showStartSynchro() {}
-
-void Application::synchronizeAtStart() {}
 
 } // namespace UI
 } // namespace Vek3

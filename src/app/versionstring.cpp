@@ -9,13 +9,26 @@ namespace BizHW {
 
 static const QString VERSION_RESOURCE = QStringLiteral(":/VERSION");
 
-QString getVersionString()
+static QString versionLine(int number)
 {
     QFile file(VERSION_RESOURCE);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return QString();
     QTextStream in(&file);
-    return in.readLine();
+    QString line;
+    for (int i = 0; i <= number; ++i)
+        line = in.readLine();
+    return line;
+}
+
+QString getVersionString()
+{
+    return versionLine(0);
+}
+
+QString getBuildDateString()
+{
+    return versionLine(1);
 }
 
 } // namespace BizHW

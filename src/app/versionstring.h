@@ -10,6 +10,8 @@ namespace BizHW {
 
 // The first line of ":/VERSION"; empty when the resource cannot be read.
 QString getVersionString();
+// The second line (the build date, yyyy-MM-dd); empty when there is none.
+QString getBuildDateString();
 
 } // namespace BizHW
 } // namespace Vek3

@@ -1,8 +1,10 @@
 #include "biz/racesfilesystemlistmodel.h"
 
+#include "biz/racefields.h"
 #include "entities/configuration.h"
 #include "entities/program.h"
 
+#include <QDateTime>
 #include <QSet>
 
 #include <exception>
@@ -16,7 +18,23 @@ template class BaseListModel<Entities::Race, EntityList<Entities::Race>, QVarian
 
 namespace {
 
-const char *const pathProperty = "Path";
+const char *const pathProperty = RaceFields::PATH_PROPERTY;
+
+const QStringList ADD_KEYS = {QStringLiteral("idRace"), QStringLiteral("Category"),        QStringLiteral("RaceName"),
+                              QStringLiteral("Sex"),    QStringLiteral("RaceDate"),        QStringLiteral("Place"),
+                              QStringLiteral("idConfiguration"), QStringLiteral("Path")};
+const QStringList UPDATE_KEYS = ADD_KEYS.mid(1);
+
+// An optional text is written when unset or different; true when it was.
+bool writeOptionalText(const boost::optional<QString> &current, const QVariant &value,
+                       const std::function<void(const QString &)> &set)
+{
+    const QString text = value.toString();
+    if (current && *current == text)
+        return false;
+    set(text);
+    return true;
+}
 
 // get takes and returns a QJSValue: known by name from the start, also to
 // callers that reach the model before any QML engine registered it.
@@ -121,6 +139,125 @@ void RacesFileSystemListModel::updateRaceName(const QVariant &idRace, const QStr
         return;
     }
     emit dataChanged(index(row), index(row));
+}
+
+QVariant RacesFileSystemListModel::data(const QModelIndex &index, int role) const
+{
+    if (role == IndexRole)
+        return BaseListModel::data(index, role);
+    const EntityPtr<Race> race = rowAt(index.row());
+    if (!race)
+        return QVariant();
+    const auto configuration = race->getidConfiguration();
+    const auto program = configuration ? configuration->getidProgram() : EntityPtr<Entities::Program>();
+    switch (role) {
+    case IdRaceRole:
+        return race->getidRace();
+    case CategoryRole:
+        return RaceFields::optionalValue(race->getCategory());
+    case RaceNameRole:
+        return race->getRaceName();
+    case SexRole:
+        return RaceFields::optionalValue(race->getSex());
+    case RaceDateRole:
+        return RaceFields::optionalValue(race->getRaceDate());
+    case PlaceRole:
+        return RaceFields::optionalValue(race->getPlace());
+    case IdConfigurationRole:
+        return configuration ? QVariant(configuration->getidConfiguration()) : QVariant();
+    case IdProgramRole:
+        return program ? QVariant(program->getidProgram()) : QVariant();
+    case PathRole:
+        return pathOf(*race);
+    case ConfigurationNameRole:
+        return configuration ? QVariant(configuration->getConfigurationName()) : QVariant();
+    case ProgramNameRole:
+        return program ? QVariant(program->getProgramName()) : QVariant();
+    default:
+        return QVariant();
+    }
+}
+
+QVariant RacesFileSystemListModel::data(int row, int role) const
+{
+    return data(index(row), role);
+}
+
+QHash<int, QByteArray> RacesFileSystemListModel::roleNames() const
+{
+    QHash<int, QByteArray> roles = BaseListModel::roleNames();
+    roles.insert(IdRaceRole, QByteArrayLiteral("idRace"));
+    roles.insert(CategoryRole, QByteArrayLiteral("Category"));
+    roles.insert(RaceNameRole, QByteArrayLiteral("RaceName"));
+    roles.insert(SexRole, QByteArrayLiteral("Sex"));
+    roles.insert(RaceDateRole, QByteArrayLiteral("RaceDate"));
+    roles.insert(PlaceRole, QByteArrayLiteral("Place"));
+    roles.insert(IdConfigurationRole, QByteArrayLiteral("idConfiguration"));
+    roles.insert(IdProgramRole, QByteArrayLiteral("idProgram"));
+    roles.insert(PathRole, QByteArrayLiteral("Path"));
+    roles.insert(ConfigurationNameRole, QByteArrayLiteral("ConfigurationName"));
+    roles.insert(ProgramNameRole, QByteArrayLiteral("ProgramName"));
+    return roles;
+}
+
+bool RacesFileSystemListModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    return storeEdit(index, role, [&](Race &race) {
+        switch (role) {
+        case IdRaceRole: {
+            const QVariant id = RaceFields::unwrap(value);
+            if (id == race.getidRace())
+                return false;
+            race.setidRace(id);
+            return true;
+        }
+        case CategoryRole:
+            return writeOptionalText(race.getCategory(), value, [&](const QString &text) { race.setCategory(text); });
+        case RaceNameRole:
+            if (value.toString() == race.getRaceName())
+                return false;
+            race.setRaceName(value.toString());
+            return true;
+        case SexRole:
+            return writeOptionalText(race.getSex(), value, [&](const QString &text) { race.setSex(text); });
+        case RaceDateRole: {
+            const QDateTime date = value.toDateTime();
+            if (race.getRaceDate() && *race.getRaceDate() == date)
+                return false;
+            race.setRaceDate(date);
+            return true;
+        }
+        case PlaceRole:
+            return writeOptionalText(race.getPlace(), value, [&](const QString &text) { race.setPlace(text); });
+        case IdConfigurationRole:
+            race.setidConfiguration(RaceFields::configurationWithId(value));
+            return true;
+        default:
+            return false;
+        }
+    });
+}
+
+bool RacesFileSystemListModel::addQmlObject(const QVariantMap &entityMap)
+{
+    try {
+        auto race = EntityPtr<Race>::create();
+        RaceFields::writeFromMap(*race, entityMap, ADD_KEYS);
+        return !add(race).isNull();
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+bool RacesFileSystemListModel::updateQmlObject(const QVariantMap &entityMap)
+{
+    try {
+        auto race = EntityPtr<Race>::create(RaceFields::unwrap(entityMap.value(QStringLiteral("idRace"))));
+        RaceFields::writeFromMap(*race, entityMap, UPDATE_KEYS);
+        return !update(race).isNull();
+    } catch (const std::exception &) {
+        return false;
+    }
 }
 
 int RacesFileSystemListModel::indexOf(const EntityPtr<Race> &entity) const

@@ -7,6 +7,11 @@
 //
 // Two files can hold the same race (a copy keeps the race's key), so a race
 // that carries a "Path" is the row of that key and that file (indexOf).
+//
+// Roles after "Index": "idRace", "Category", "RaceName", "Sex", "RaceDate",
+// "Place", "idConfiguration", "idProgram", "Path", "ConfigurationName",
+// "ProgramName" (257 to 267). An edit is written into the row's file and the
+// row then shows what the file holds.
 
 #include "biz/baselistmodel.h"
 #include "biz/racesfilesystembiz.h"
@@ -31,6 +36,20 @@ public:
     using Race = Entities::Race;
     using BaseListModel::BaseListModel;
     using BaseListModel::remove;
+
+    enum Roles {
+        IdRaceRole = IndexRole + 1,
+        CategoryRole,
+        RaceNameRole,
+        SexRole,
+        RaceDateRole,
+        PlaceRole,
+        IdConfigurationRole,
+        IdProgramRole,
+        PathRole,
+        ConfigurationNameRole,
+        ProgramNameRole
+    };
 
     // The invokables, in the order QML relies on; those under Q_MOC_RUN are
     // the template's operations.
@@ -64,6 +83,22 @@ public:
     Q_INVOKABLE void updateRaceName(const QVariant &idRace, const QString &raceName);
 
     int indexOf(const EntityPtr<Race> &entity) const override;
+
+    QVariant data(const QModelIndex &index, int role) const override;
+    // data of the row's index.
+    QVariant data(int row, int role) const;
+    QHash<int, QByteArray> roleNames() const override;
+    // Writes a role only when the value changes the race (a null text is
+    // written as an empty one) and stores it into the row's file; false for
+    // a value that changes nothing and for the roles that are read only
+    // ("Index", "idProgram", "Path", "ConfigurationName", "ProgramName").
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+#ifndef Q_MOC_RUN
+    // Invokable as declared above. A race without "Path" is not added (false).
+    bool addQmlObject(const QVariantMap &entityMap) override;
+    // Writes the map into the race file of its "Path"; false without one.
+    bool updateQmlObject(const QVariantMap &entityMap) override;
+#endif
 };
 
 } // namespace Biz

@@ -1,0 +1,196 @@
+// The Application's own QML helpers: the wait overlay, the message-box
+// relay, the version and build date, screens, radio channels, channel names,
+// the last race, UUIDs, generated timing inputs and the plain member
+// properties.
+
+#include "app/application.h"
+
+#include "app/applogging.h"
+#include "app/ticktime.h"
+#include "app/utils.h"
+#include "app/versionstring.h"
+#include "biz/racesfilesystemlistmodel.h"
+#include "entities/event.h"
+#include "intake/raweventslistmodel.h"
+
+#include <QDate>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QScreen>
+#include <QUuid>
+
+namespace Wenlo {
+namespace Vek3 {
+namespace UI {
+
+namespace {
+
+constexpr unsigned long WAIT_PLEASE_PAINT_MS = 50;
+const QString BUILD_DATE_FORMAT = QStringLiteral("yyyy-MM-dd");
+// Shown on the info bar until the message box of the operator input lands.
+const QString MESSAGE_BOX_COLOR = QStringLiteral("#007743");
+
+// The buffer a generated input goes to: start, stop or lap.
+int bufferOfLogicalChannel(uint logicalChannel)
+{
+    if (logicalChannel == Vek3Enum::QSTART)
+        return 0;
+    if (logicalChannel == Vek3Enum::QSTOP)
+        return 1;
+    return 2;
+}
+
+bool isOfferedChannel(int channel)
+{
+    return (channel >= 1 && channel <= 8) || (channel >= 16 && channel <= 23) || (channel >= 176 && channel <= 191)
+        || (channel >= 272 && channel <= 544);
+}
+
+} // namespace
+
+void Application::showWaitPlease(bool showEsc, bool showGauge)
+{
+    // The overlay never offers the escape button.
+    Q_UNUSED(showEsc)
+    emit waitPleaseChanged(true, false, showGauge);
+    Utils::processEvents(WAIT_PLEASE_PAINT_MS, 0);
+}
+
+void Application::showInfo1WaitPlease(const QString &message)
+{
+    emit info1WaitPleaseChanged(message);
+}
+
+void Application::showInfo2WaitPlease(const QString &message)
+{
+    emit info2WaitPleaseChanged(message);
+}
+
+void Application::hideWaitPlease()
+{
+    emit waitPleaseChanged(false, false, false);
+    Utils::processEvents(WAIT_PLEASE_PAINT_MS, 0);
+}
+
+void Application::onShowMessageBox(const QString &text, int timeout)
+{
+    Utils::showInfoMessage(text, timeout, MESSAGE_BOX_COLOR);
+}
+
+QString Application::generateGUID()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+QString Application::getAppBuildDate()
+{
+    const QDate date = QDate::fromString(BizHW::getBuildDateString(), BUILD_DATE_FORMAT);
+    return date.isValid() ? date.toString(dateFormatString()) : QString();
+}
+
+QString Application::getSerialNumber()
+{
+    return QString();
+}
+
+QString Application::getHostname()
+{
+    return QString();
+}
+
+QString Application::getOsBuildDate()
+{
+    return QString();
+}
+
+QString Application::getTuFPGAVersionNumber()
+{
+    return QString();
+}
+
+int Application::getMaxScreenWidth()
+{
+    int right = 0;
+    for (const QScreen *screen : QGuiApplication::screens())
+        right = qMax(right, screen->geometry().x() + screen->geometry().width());
+    return right;
+}
+
+int Application::getRadioChannelBit(uint index)
+{
+    return static_cast<int>((m_radioChannel >> (index % 32)) & 1u);
+}
+
+QVariantList Application::getPhysicalChannelStrings()
+{
+    QVariantList channels;
+    for (auto it = m_physicalChannelNames.cbegin(); it != m_physicalChannelNames.cend(); ++it) {
+        if (it.value().isEmpty() || !isOfferedChannel(it.key()))
+            continue;
+        QVariantMap entry;
+        entry.insert(QStringLiteral("Key"), QString::number(it.key()));
+        entry.insert(QStringLiteral("Value"), it.value());
+        channels.append(entry);
+    }
+    return channels;
+}
+
+void Application::generateEvent(uint logicalChannel, uint physicalChannel)
+{
+    auto event = Entities::EntityPtr<Entities::Event>::create();
+    event->setidEvent(generateGUID());
+    event->setTicks(TickTime::now());
+    event->setPhysicalChannel(physicalChannel);
+    event->setLogicalChannel(logicalChannel);
+    RawEventsListModel::putEventSafe(bufferOfLogicalChannel(logicalChannel), event);
+}
+
+QJSValue Application::getLastRace()
+{
+    if (m_lastRaceDB.isEmpty())
+        return QJSValue(QJSValue::UndefinedValue);
+    if (!QFileInfo::exists(m_lastRaceDB)) {
+        m_lastRaceDB.clear();
+        emit lastRaceDBChanged();
+        return QJSValue(QJSValue::UndefinedValue);
+    }
+    if (m_racesFileSystemListModel && m_engine) {
+        for (int row = 0; row < m_racesFileSystemListModel->rowCount(); ++row) {
+            if (m_racesFileSystemListModel->data(row, Biz::RacesFileSystemListModel::PathRole).toString()
+                == m_lastRaceDB)
+                return m_racesFileSystemListModel->get(row, m_engine->newObject());
+        }
+    }
+    m_lastRaceDB.clear();
+    emit lastRaceDBChanged();
+    return QJSValue(QJSValue::UndefinedValue);
+}
+
+void Application::setIsCompleted(bool value)
+{
+    if (m_isCompleted == value)
+        return;
+    m_isCompleted = value;
+    emit isCompletedChanged();
+}
+
+void Application::setCurrentNetworkInterface(const QString &value)
+{
+    if (m_currentNetworkInterface == value)
+        return;
+    m_currentNetworkInterface = value;
+    emit currentNetworkInterfaceChanged();
+}
+
+void Application::setShowCPUTemperature(bool value)
+{
+    if (m_showCPUTemperature == value)
+        return;
+    m_showCPUTemperature = value;
+    emit showCPUTemperatureChanged();
+}
+
+} // namespace UI
+} // namespace Vek3
+} // namespace Wenlo

@@ -1,0 +1,506 @@
+// A race database's life as QML drives it: create, open, list, close,
+// reopen, export, import the export as a new race, delete. An import that is
+// not one of our race databases is refused with a message and changes
+// nothing. New race files stay in the database folder; deleting deletes the
+// file that was opened and only a race file of that folder; QML never holds a
+// race, a list or a database that is gone; the open race is closed, workers
+// and all, before the next one opens.
+
+#include "testmain.h"
+
+#include "appfixture.h"
+#include "qmldriver.h"
+
+#include "app/application.h"
+#include "biz/racesfilesystembiz.h"
+#include "biz/racesfilesystemlistmodel.h"
+#include "biz/softwaresbiz.h"
+#include "biz/synchronizationesbiz.h"
+#include "entities/race.h"
+#include "entities/software.h"
+#include "intake/handleevents.h"
+#include "intake/infobarmessage.h"
+#include "models/configurationslistmodelex.h"
+#include "models/raceslistmodelex.h"
+#include "race/runningrace.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QVersionNumber>
+#include <QtTest>
+
+using Wenlo::Vek3::UI::Application;
+using Wenlo::Vek3::UI::RunningRace;
+namespace Biz = Wenlo::Vek3::Biz;
+
+namespace {
+
+QObject *contextObject(AppTest::AppFixture &fixture, const char *name)
+{
+    return fixture.engine().rootContext()->contextProperty(QString::fromLatin1(name)).value<QObject *>();
+}
+
+// A new database with one race in it, opened; the race's id.
+QString openNewRace(AppTest::QmlDriver &driver, const QString &name)
+{
+    driver.call("newDatabase");
+    const QString id = Wenlo::Vek3::UI::applicationPointer->generateGUID();
+    const QString configuration = driver.call("firstConfiguration").toString();
+    if (!driver.call("addRace", {id, name, configuration, true}).toBool())
+        return QString();
+    return id;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+void createForeignSqliteFile(const QString &path)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("foreign"));
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        QVERIFY(query.exec(QStringLiteral("CREATE TABLE Notes (id INTEGER PRIMARY KEY, text TEXT)")));
+        QVERIFY(query.exec(QStringLiteral("INSERT INTO Notes (text) VALUES ('hello')")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("foreign"));
+}
+
+} // namespace
+
+class TestRaceLifecycle : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void aRaceDatabaseLivesThroughTheInterface();
+    void importRefusesWhatIsNotARaceDatabase_data();
+    void importRefusesWhatIsNotARaceDatabase();
+    void newRaceFilesStayInTheDatabaseFolder_data();
+    void newRaceFilesStayInTheDatabaseFolder();
+    void deletingDeletesTheFileThatWasOpened();
+    void deletingNeverReachesOutsideTheDatabaseFolder();
+    void qmlNeverHoldsWhatIsGone();
+    void theOpenRaceEndsBeforeTheNextOpens();
+    void aFailedOpeningLeavesTheWorkersRunning();
+    void exportingTheOpenFileByNameKeepsItsRecentRows();
+};
+
+void TestRaceLifecycle::init()
+{
+    AppTest::clearSettings();
+}
+
+void TestRaceLifecycle::cleanup()
+{
+    AppTest::clearDataFolder();
+}
+
+void TestRaceLifecycle::aRaceDatabaseLivesThroughTheInterface()
+{
+    AppTest::AppFixture fixture;
+    AppTest::clearDataFolder();
+    fixture.init();
+    fixture.app().startWorkers();
+    Application &app = fixture.app();
+    AppTest::QmlDriver driver(fixture.engine());
+    QSignalSpy raceExists(&app, &Application::isRaceExistChanged);
+    QSignalSpy raceId(&app, &Application::idRaceChanged);
+    QSignalSpy opened(&app, &Application::raceIsOpen);
+    QSignalSpy closed(&app, &Application::raceIsClosed);
+    QTemporaryDir elsewhere;
+
+    // Create: a new file in the database folder, signed with our version.
+    const QString path = driver.call("newDatabase").toString();
+    QVERIFY(QFileInfo(path).isFile());
+    QCOMPARE(QFileInfo(path).absolutePath(), QFileInfo(AppTest::dataFolder()).absoluteFilePath());
+    QVERIFY2(QRegularExpression(QStringLiteral("^HalvoDB_\\d{4}-\\d\\d-\\d\\d_\\d\\d\\.\\d\\d\\.\\d\\d\\.\\d{3}\\.hdb$"))
+                 .match(QFileInfo(path).fileName())
+                 .hasMatch(),
+             qPrintable(path));
+    int firmwareRows = 0;
+    const QVersionNumber version = QVersionNumber::fromString(app.getVersionNumber(false));
+    for (const auto &software : Biz::SoftwaresBiz().list(false)) {
+        if (software->getSoftwareName() != QLatin1String("Firmware"))
+            continue;
+        ++firmwareRows;
+        QCOMPARE(software->getMajorVersion(), qlonglong(version.segmentAt(0)));
+        QCOMPARE(software->getMinorVersion(), qlonglong(version.segmentAt(1)));
+        QCOMPARE(software->getRevisionVersion(), qlonglong(version.segmentAt(2)));
+        QCOMPARE(software->getBuildVersion(), qlonglong(0));
+    }
+    QCOMPARE(firmwareRows, 1);
+
+    // Open a new race of it: bindings follow, the workers run again.
+    const QString id = app.generateGUID();
+    const QString configuration = driver.call("firstConfiguration").toString();
+    QVERIFY(!configuration.isEmpty());
+    QVERIFY(driver.call("addRace", {id, QStringLiteral("Downhill"), configuration, true}).toBool());
+    QVERIFY(app.isRaceExist());
+    QCOMPARE(app.idRace().toString(), id);
+    QCOMPARE(driver.property("raceExists").toBool(), true);
+    QCOMPARE(driver.property("raceId").toString(), id);
+    QCOMPARE(raceExists.count(), 1);
+    QCOMPARE(raceId.count(), 1);
+    QCOMPARE(opened.count(), 1);
+    QCOMPARE(app.lastRaceDB(), path);
+    QVERIFY(contextObject(fixture, "currentRace"));
+    QVERIFY(!app.handleEventsThread()->isSuspended());
+    QCOMPARE(Biz::SynchronizationesBiz().list(false).size(), 1);
+
+    // Listed among the race files.
+    QVERIFY(driver.call("listedPaths").toStringList().contains(path));
+
+    // Close: nothing of the race or its database stays published.
+    driver.call("closeRace", {false});
+    QVERIFY(!app.isRaceExist());
+    QVERIFY(!app.idRace().isValid());
+    QCOMPARE(driver.property("raceExists").toBool(), false);
+    QCOMPARE(driver.property("raceId").toString(), QString());
+    QCOMPARE(raceExists.count(), 2);
+    QCOMPARE(raceId.count(), 2);
+    QCOMPARE(closed.count(), 1);
+    QVERIFY(app.databaseFileName().isEmpty());
+    QVERIFY(app.databaseName().isEmpty());
+    QVERIFY(!contextObject(fixture, "currentRace"));
+    QVERIFY(!contextObject(fixture, "RacesModel"));
+    QVERIFY(!contextObject(fixture, "ConfigurationsModel"));
+    QVERIFY(QFileInfo(path).isFile());
+
+    // Reopen it from the race list.
+    QVERIFY(driver.call("reopen", {path, id}).toBool());
+    QCOMPARE(app.idRace().toString(), id);
+    QCOMPARE(app.databaseFileName(), path);
+    QCOMPARE(Biz::SynchronizationesBiz().list(false).size(), 2);
+
+    // Export it, then import the export as a new race.
+    const QString exported = elsewhere.filePath(QStringLiteral("exported.hdb"));
+    QVERIFY(driver.call("exportTo", {exported}).toBool());
+    QVERIFY(QFileInfo(exported).isFile());
+    QCOMPARE(app.databaseExportDirectory(), QFileInfo(elsewhere.path()).absoluteFilePath());
+
+    QVERIFY(driver.call("importFrom", {exported}).toBool());
+    const QString imported = app.databaseFileName();
+    QVERIFY(imported != path);
+    QCOMPARE(QFileInfo(imported).absolutePath(), QFileInfo(AppTest::dataFolder()).absoluteFilePath());
+    QVERIFY(QFileInfo(imported).fileName().startsWith(QLatin1String("HalvoDB_")));
+    QCOMPARE(app.idRace().toString(), id);
+    QVERIFY(QFileInfo(exported).isFile());
+    QCOMPARE(AppTest::raceFilesOfDataFolder().size(), 2);
+
+    // Delete the imported race: exactly its file goes.
+    driver.call("closeRace", {true});
+    QVERIFY(!QFileInfo::exists(imported));
+    QVERIFY(QFileInfo(path).isFile());
+    QVERIFY(QFileInfo(exported).isFile());
+
+    // Delete the first one from its open database.
+    QVERIFY(driver.call("reopen", {path, id}).toBool());
+    driver.call("deleteDatabase");
+    QVERIFY(!QFileInfo::exists(path));
+    QVERIFY(!app.isRaceExist());
+    QVERIFY(!driver.call("listedPaths").toStringList().contains(path));
+    QVERIFY(AppTest::raceFilesOfDataFolder().isEmpty());
+}
+
+void TestRaceLifecycle::importRefusesWhatIsNotARaceDatabase_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("text file") << "text";
+    QTest::newRow("empty file") << "empty";
+    QTest::newRow("foreign SQLite database") << "foreign";
+    QTest::newRow("damaged race database") << "damaged";
+    QTest::newRow("no such file") << "missing";
+}
+
+void TestRaceLifecycle::importRefusesWhatIsNotARaceDatabase()
+{
+    QFETCH(QString, kind);
+    AppTest::AppFixture fixture;
+    AppTest::clearDataFolder();
+    fixture.init();
+    Application &app = fixture.app();
+    AppTest::QmlDriver driver(fixture.engine());
+    QTemporaryDir elsewhere;
+    const QString bad = elsewhere.filePath(QStringLiteral("picked.hdb"));
+
+    const QString id = openNewRace(driver, QStringLiteral("Open race"));
+    QVERIFY(!id.isEmpty());
+    if (kind == QLatin1String("text")) {
+        writeFile(bad, "This is the operator's shopping list, not a race.\n");
+    } else if (kind == QLatin1String("empty")) {
+        writeFile(bad, QByteArray());
+    } else if (kind == QLatin1String("foreign")) {
+        createForeignSqliteFile(bad);
+    } else if (kind == QLatin1String("damaged")) {
+        const QString good = elsewhere.filePath(QStringLiteral("good.hdb"));
+        QVERIFY(app.exportDB(good));
+        QFile file(good);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QByteArray bytes = file.readAll();
+        QVERIFY(bytes.size() > 8192);
+        // The header stays; the pages after it are garbage.
+        for (int i = 4096; i < bytes.size(); ++i)
+            bytes[i] = static_cast<char>((i * 7) & 0xff);
+        writeFile(bad, bytes);
+    }
+
+    const QString openFile = app.databaseFileName();
+    const QStringList filesBefore = AppTest::raceFilesOfDataFolder();
+    const int listedBefore = app.racesFileSystemListModel()->rowCount();
+    QObject *racesModel = contextObject(fixture, "RacesModel");
+    QObject *currentRace = contextObject(fixture, "currentRace");
+    QSignalSpy notices(&app.infoBarMessage(), &Wenlo::Vek3::UI::InfoBarMessage::showInfoMessage);
+    QSignalSpy raceExists(&app, &Application::isRaceExistChanged);
+
+    QVERIFY(!driver.call("importFrom", {bad}).toBool());
+
+    QCOMPARE(notices.count(), 1);
+    const QString notice = notices.at(0).at(0).toString();
+    QVERIFY2(notice.startsWith(QLatin1String("Import refused: ")), qPrintable(notice));
+    QVERIFY2(notice.length() > QStringLiteral("Import refused: ").length() + 5, qPrintable(notice));
+    QCOMPARE(app.idRace().toString(), id);
+    QCOMPARE(app.databaseFileName(), openFile);
+    QCOMPARE(contextObject(fixture, "RacesModel"), racesModel);
+    QCOMPARE(contextObject(fixture, "currentRace"), currentRace);
+    QCOMPARE(raceExists.count(), 0);
+    QCOMPARE(AppTest::raceFilesOfDataFolder(), filesBefore);
+    QCOMPARE(app.racesFileSystemListModel()->rowCount(), listedBefore);
+    if (kind != QLatin1String("missing"))
+        QVERIFY(QFileInfo(bad).isFile());
+    // The open race still works on its database.
+    QCOMPARE(app.racesModel()->rowCount(), 1);
+    QVERIFY(app.racesModel()->refresh());
+}
+
+void TestRaceLifecycle::newRaceFilesStayInTheDatabaseFolder_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("plain name") << "a.hdb" << true;
+    QTest::newRow("climbing out") << "../escaped.hdb" << false;
+    QTest::newRow("climbing out deeper") << "sub/../../escaped.hdb" << false;
+    QTest::newRow("into a sub-folder") << "sub/a.hdb" << false;
+    QTest::newRow("absolute path") << QDir::tempPath() + "/escaped.hdb" << false;
+    QTest::newRow("backslash path") << "..\\escaped.hdb" << false;
+    QTest::newRow("parent folder") << ".." << false;
+}
+
+void TestRaceLifecycle::newRaceFilesStayInTheDatabaseFolder()
+{
+    QFETCH(QString, fileName);
+    QFETCH(bool, accepted);
+    AppTest::AppFixture fixture;
+    fixture.init();
+    AppTest::QmlDriver driver(fixture.engine());
+
+    const QString path = driver.call("newFilePath", {fileName}).toString();
+    if (accepted) {
+        QCOMPARE(path, QDir(AppTest::dataFolder()).filePath(fileName));
+    } else {
+        QVERIFY2(path.isEmpty(), qPrintable(path));
+        // Nor may opening a path that names no file make one there.
+        const QString target = QDir(AppTest::dataFolder()).filePath(fileName);
+        QVERIFY(!driver.call("loadDatabase", {target}).toBool());
+        QVERIFY(!QFileInfo(QDir::cleanPath(target)).isFile());
+    }
+    // Without a name: a new name in the folder.
+    const QString fresh = driver.call("newFilePath", {QString()}).toString();
+    QCOMPARE(QFileInfo(fresh).absolutePath(), QFileInfo(AppTest::dataFolder()).absoluteFilePath());
+    QVERIFY(QFileInfo(fresh).fileName().startsWith(QLatin1String("HalvoDB_")));
+}
+
+void TestRaceLifecycle::deletingDeletesTheFileThatWasOpened()
+{
+    AppTest::AppFixture fixture;
+    AppTest::clearDataFolder();
+    fixture.init();
+    Application &app = fixture.app();
+    AppTest::QmlDriver driver(fixture.engine());
+
+    // Another race file of the folder that QML then names as the database.
+    const QString other = driver.call("newDatabase").toString();
+    driver.call("closeDatabase");
+    QVERIFY(QFileInfo(other).isFile());
+    QVERIFY(!openNewRace(driver, QStringLiteral("Opened")).isEmpty());
+    const QString opened = app.databaseFileName();
+    QVERIFY(opened != other);
+    driver.call("setDatabaseFile", {QFileInfo(other).fileName(), other});
+    QCOMPARE(app.databaseFileName(), other);
+
+    driver.call("closeRace", {true});
+
+    QVERIFY(!QFileInfo::exists(opened));
+    QVERIFY(QFileInfo(other).isFile());
+    QVERIFY(app.databaseFileName().isEmpty());
+
+    // deleteDatabase of a database opened without a race: the same rule.
+    QVERIFY(driver.call("loadDatabase", {other}).toBool());
+    driver.call("setDatabaseFile", {QStringLiteral("HalvoDB_x.hdb"), QDir(AppTest::dataFolder()).filePath("HalvoDB_x.hdb")});
+    driver.call("deleteDatabase");
+    QVERIFY(!QFileInfo::exists(other));
+    QVERIFY(!contextObject(fixture, "RacesModel"));
+}
+
+void TestRaceLifecycle::deletingNeverReachesOutsideTheDatabaseFolder()
+{
+    AppTest::AppFixture fixture;
+    AppTest::clearDataFolder();
+    fixture.init();
+    Application &app = fixture.app();
+    AppTest::QmlDriver driver(fixture.engine());
+    QTemporaryDir elsewhere;
+
+    const QString id = openNewRace(driver, QStringLiteral("Travelling race"));
+    QVERIFY(!id.isEmpty());
+    const QString inFolder = app.databaseFileName();
+    driver.call("closeRace", {false});
+    const QString outside = elsewhere.filePath(QFileInfo(inFolder).fileName());
+    QVERIFY(QFile::copy(inFolder, outside));
+
+    QVERIFY(driver.call("reopen", {outside, id}).toBool());
+    QCOMPARE(app.idRace().toString(), id);
+    driver.call("closeRace", {true});
+
+    QVERIFY(!app.isRaceExist());
+    QVERIFY(QFileInfo(outside).isFile());
+    QVERIFY(QFileInfo(inFolder).isFile());
+}
+
+void TestRaceLifecycle::qmlNeverHoldsWhatIsGone()
+{
+    AppTest::AppFixture fixture;
+    AppTest::clearDataFolder();
+    fixture.init();
+    AppTest::QmlDriver driver(fixture.engine());
+    QVERIFY(!openNewRace(driver, QStringLiteral("Watched")).isEmpty());
+
+    // What QML sees under each name at the moment the object it named goes.
+    QMap<QString, QObject *> seenAtDestruction;
+    int destroyed = 0;
+    for (const char *name : {"currentRace", "RacesModel", "ConfigurationsModel"}) {
+        QObject *object = contextObject(fixture, name);
+        QVERIFY2(object, name);
+        const QString property = QString::fromLatin1(name);
+        connect(object, &QObject::destroyed, this, [&, property] {
+            seenAtDestruction.insert(property,
+                                     fixture.engine().rootContext()->contextProperty(property).value<QObject *>());
+            ++destroyed;
+        });
+    }
+
+    driver.call("closeRace", {false});
+
+    QCOMPARE(destroyed, 3);
+    for (auto it = seenAtDestruction.cbegin(); it != seenAtDestruction.cend(); ++it)
+        QVERIFY2(it.value() == nullptr, qPrintable(it.key()));
+}
+
+void TestRaceLifecycle::theOpenRaceEndsBeforeTheNextOpens()
+{
+    AppTest::AppFixture fixture;
+    AppTest::clearDataFolder();
+    fixture.init();
+    fixture.app().startWorkers();
+    Application &app = fixture.app();
+    AppTest::QmlDriver driver(fixture.engine());
+    const QString first = openNewRace(driver, QStringLiteral("First"));
+    QVERIFY(!first.isEmpty());
+    const QString second = app.generateGUID();
+    QVERIFY(driver.call("addRace", {second, QStringLiteral("Second"), driver.call("firstConfiguration"), false}).toBool());
+
+    QStringList steps;
+    auto *firstRace = qobject_cast<RunningRace *>(contextObject(fixture, "currentRace"));
+    QVERIFY(firstRace);
+    connect(firstRace, &QObject::destroyed, this, [&] {
+        steps << (contextObject(fixture, "currentRace") ? QStringLiteral("first destroyed while published")
+                                                        : QStringLiteral("first destroyed"));
+    });
+    connect(&app, &Application::isRaceClosingChanged, this,
+            [&] { steps << (app.isRaceClosing() ? QStringLiteral("closing") : QStringLiteral("closed")); });
+    connect(&app, &Application::raceIsOpen, this, [&] { steps << QStringLiteral("open ") + app.idRace().toString(); });
+    QSignalSpy raceId(&app, &Application::idRaceChanged);
+
+    // Another race of the same database, chosen from the list.
+    QVERIFY(driver.call("openRace", {second}).toBool());
+
+    QCOMPARE(steps, (QStringList{"closing", "closed", "first destroyed", "open " + second}));
+    QCOMPARE(app.idRace().toString(), second);
+    QCOMPARE(driver.property("raceId").toString(), second);
+    QCOMPARE(raceId.count(), 2);
+    QVERIFY(!app.handleEventsThread()->isSuspended());
+    QVERIFY(contextObject(fixture, "RacesModel"));
+
+    // Another database: the open race and the lists of its database go first.
+    auto *secondRace = contextObject(fixture, "currentRace");
+    QObject *oldRaces = contextObject(fixture, "RacesModel");
+    QObject *seenAsRacesModel = oldRaces;
+    connect(oldRaces, &QObject::destroyed, this,
+            [&] { seenAsRacesModel = contextObject(fixture, "RacesModel"); });
+    QPointer<QObject> secondRaceAlive = secondRace;
+    const QString path = app.databaseFileName();
+    driver.call("newDatabase");
+    QVERIFY(secondRaceAlive.isNull());
+    QVERIFY(seenAsRacesModel != oldRaces);
+    QVERIFY(!app.isRaceExist());
+    QVERIFY(app.databaseFileName() != path);
+    QVERIFY(contextObject(fixture, "RacesModel"));
+    QCOMPARE(app.racesModel()->rowCount(), 0);
+}
+
+void TestRaceLifecycle::aFailedOpeningLeavesTheWorkersRunning()
+{
+    AppTest::AppFixture fixture;
+    fixture.init();
+    fixture.app().startWorkers();
+    Application &app = fixture.app();
+
+    // No database is open: the race cannot store its synchronisation.
+    QVERIFY_EXCEPTION_THROWN(app.loadRace(Wenlo::Vek3::Entities::EntityPtr<Wenlo::Vek3::Entities::Race>::create(
+                                 QStringLiteral("id-1"))),
+                             std::exception);
+
+    QVERIFY(!app.handleEventsThread()->isSuspended());
+}
+
+void TestRaceLifecycle::exportingTheOpenFileByNameKeepsItsRecentRows()
+{
+    AppTest::AppFixture fixture;
+    AppTest::clearDataFolder();
+    fixture.init();
+    Application &app = fixture.app();
+    AppTest::QmlDriver driver(fixture.engine());
+    QTemporaryDir elsewhere;
+    driver.call("newDatabase");
+    QVERIFY(driver.call("addRace", {QStringLiteral("id-1"), QStringLiteral("Just added"),
+                                    driver.call("firstConfiguration"), false})
+                .toBool());
+
+    const QString exported = elsewhere.filePath(QStringLiteral("copy.hdb"));
+    QVERIFY(app.exportDB(app.databaseFileName(), exported));
+
+    const auto race = Biz::RacesFileSystemBiz().openRace(exported);
+    QVERIFY(race);
+    QCOMPARE(race->getRaceName(), QStringLiteral("Just added"));
+}
+
+namespace {
+const bool registered = DravoTest::registerTest<TestRaceLifecycle>("TestRaceLifecycle");
+}
+
+#include "tst_racelifecycle.moc"
