@@ -27,10 +27,10 @@ struct Column {
     QString type;
 };
 
-Column parseColumn(const QString &spec)
+Column parseColumn(const QString &columnText)
 {
-    const int colon = spec.indexOf(QLatin1Char(':'));
-    return {spec.left(colon), spec.mid(colon + 1)};
+    const int colon = columnText.indexOf(QLatin1Char(':'));
+    return {columnText.left(colon), columnText.mid(colon + 1)};
 }
 
 bool isOptional(const QString &type)
@@ -54,9 +54,9 @@ QString templateArgument(const QString &type)
 QStringList expectedProperties(const EntityClass &entity)
 {
     QStringList properties{QStringLiteral("Key:QString")};
-    for (const QString &spec : entity.columns) {
-        properties << spec;
-        const Column column = parseColumn(spec);
+    for (const QString &columnText : entity.columns) {
+        properties << columnText;
+        const Column column = parseColumn(columnText);
         if (isOptional(column.type))
             properties << column.name + QStringLiteral("_:") + plainTypeOf(column.type);
     }
@@ -206,8 +206,8 @@ void TestEntityMetaObject::layout()
         signalList << QString::fromLatin1(method.name());
     }
     QStringList expectedSignals;
-    for (const QString &spec : entity.columns)
-        expectedSignals << parseColumn(spec).name + QStringLiteral("Changed");
+    for (const QString &columnText : entity.columns)
+        expectedSignals << parseColumn(columnText).name + QStringLiteral("Changed");
     QCOMPARE(signalList, expectedSignals);
     QCOMPARE(QString::fromLatin1(meta->method(meta->methodOffset()).name()),
              parseColumn(entity.columns.first()).name + QStringLiteral("Changed"));
@@ -252,8 +252,8 @@ void TestEntityMetaObject::defaults()
     else
         QVERIFY(keyText.isEmpty());
 
-    for (const QString &spec : entity.columns) {
-        const Column column = parseColumn(spec);
+    for (const QString &columnText : entity.columns) {
+        const Column column = parseColumn(columnText);
         const QByteArray name = column.name.toLatin1();
         const QVariant value = object->property(name);
         QVERIFY2(value.isValid() || column.type == QLatin1String("QVariant"), name);
@@ -296,8 +296,8 @@ void TestEntityMetaObject::changeRule_data()
     QTest::addColumn<QString>("columnName");
     QTest::addColumn<QString>("columnType");
     for (const EntityClass &entity : entityClasses()) {
-        for (const QString &spec : entity.columns) {
-            const Column column = parseColumn(spec);
+        for (const QString &columnText : entity.columns) {
+            const Column column = parseColumn(columnText);
             QTest::addRow("%s::%s", entity.name, qPrintable(column.name))
                 << QString::fromLatin1(entity.name) << column.name << column.type;
         }
