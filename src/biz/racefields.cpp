@@ -53,6 +53,13 @@ void RaceFields::writeFromMap(Entities::Race &race, const QVariantMap &map, cons
     }
 }
 
+Entities::EntityPtr<Entities::Race> RaceFields::newRace(const QVariantMap &map, const QStringList &keys)
+{
+    auto race = Entities::EntityPtr<Entities::Race>::create();
+    writeFromMap(*race, map, keys);
+    return race;
+}
+
 } // namespace Biz
 } // namespace Vek3
 } // namespace Wenlo

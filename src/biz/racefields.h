@@ -41,6 +41,8 @@ public:
     // "RaceName" as text, "RaceDate" as a date-time, "idConfiguration" as a
     // configuration carrying that id, "Path" as the dynamic property.
     static void writeFromMap(Entities::Race &race, const QVariantMap &map, const QStringList &keys);
+    // A new race holding the map's values of keys (writeFromMap).
+    static Entities::EntityPtr<Entities::Race> newRace(const QVariantMap &map, const QStringList &keys);
 };
 
 } // namespace Biz

@@ -241,9 +241,7 @@ bool RacesFileSystemListModel::setData(const QModelIndex &index, const QVariant 
 bool RacesFileSystemListModel::addQmlObject(const QVariantMap &entityMap)
 {
     try {
-        auto race = EntityPtr<Race>::create();
-        RaceFields::writeFromMap(*race, entityMap, ADD_KEYS);
-        return !add(race).isNull();
+        return !add(RaceFields::newRace(entityMap, ADD_KEYS)).isNull();
     } catch (const std::exception &) {
         return false;
     }

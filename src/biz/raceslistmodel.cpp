@@ -117,9 +117,7 @@ bool RacesListModel::setData(const QModelIndex &index, const QVariant &value, in
 bool RacesListModel::addQmlObject(const QVariantMap &entityMap)
 {
     try {
-        auto race = EntityPtr<Race>::create();
-        RaceFields::writeFromMap(*race, entityMap, ADD_KEYS);
-        return !add(race).isNull();
+        return !add(RaceFields::newRace(entityMap, ADD_KEYS)).isNull();
     } catch (const std::exception &) {
         return false;
     }
