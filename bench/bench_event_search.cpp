@@ -7,6 +7,7 @@
 #include "benchtiming.h"
 
 #include "dal/qxorm/eventsdal.h"
+#include "dal/qxorm/rowkey.h"
 #include "database/databasepool.h"
 #include "database/dbsession.h"
 #include "orm/database.h"
@@ -14,7 +15,6 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
-#include <QUuid>
 
 #include <cstdio>
 
@@ -23,11 +23,6 @@ using namespace Wenlo::Vek3;
 namespace {
 
 const QString raceId = QStringLiteral("11111111-1111-4111-8111-111111111111");
-
-QString newId()
-{
-    return QUuid::createUuid().toString(QUuid::WithoutBraces);
-}
 
 // Bibs of 500 in two runs: a start, three laps, an aux passage and a stop
 // each; every tenth stop annulled, the last bibs still on course.
@@ -45,7 +40,7 @@ void fill(int size)
         const int passage = i % 6;
         const int competitor = i / 6;
         const bool lastOnes = i >= size - 60;
-        insert.bind(QStringLiteral(":id"), newId())
+        insert.bind(QStringLiteral(":id"), Dal_QxORM::RowKey::create())
             .bind(QStringLiteral(":race"), raceId)
             .bind(QStringLiteral(":row"), i)
             .bind(QStringLiteral(":bib"), competitor % 500 + 1)

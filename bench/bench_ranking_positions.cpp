@@ -9,6 +9,7 @@
 #include "benchtiming.h"
 
 #include "dal/qxorm/rankingsdal.h"
+#include "dal/qxorm/rowkey.h"
 #include "database/databasepool.h"
 #include "database/dbsession.h"
 #include "entities/vek3enum.h"
@@ -16,7 +17,6 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
-#include <QUuid>
 
 #include <cstdio>
 
@@ -24,11 +24,6 @@ using namespace Wenlo::Vek3;
 using UI::Vek3Enum;
 
 namespace {
-
-QString newId()
-{
-    return QUuid::createUuid().toString(QUuid::WithoutBraces);
-}
 
 // size rows of one set: net times with ties, some penalties, a few flagged
 // rows, two groups.
@@ -40,7 +35,7 @@ void fill(const QString &set, int size)
         "RankingPenalty, RankingNetTime, NetTime, EventTime) VALUES (:id, :set, :bib, 1, 0, :group, :flag, :penalty, "
         ":netTime, :netTime, :eventTime)"));
     for (int i = 0; i < size; ++i) {
-        insert.bind(QStringLiteral(":id"), newId())
+        insert.bind(QStringLiteral(":id"), Dal_QxORM::RowKey::create())
             .bind(QStringLiteral(":set"), set)
             .bind(QStringLiteral(":bib"), i + 1)
             .bind(QStringLiteral(":group"), i % 2)
@@ -67,7 +62,7 @@ int main(int argc, char **argv)
         Dal_QxORM::closeAllDatabases();
         app.setProperty("DATABASE_NAME", dir.filePath(QStringLiteral("HalvoDB_bench_%1.hdb").arg(size)));
         Dal_QxORM::openPool();
-        const QString set = newId();
+        const QString set = Dal_QxORM::RowKey::create();
         fill(set, size);
 
         Dal_QxORM::RankingsDal dal;

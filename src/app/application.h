@@ -511,9 +511,9 @@ private:
     // Withdraws and drops the lists, closes the ORM and, with deleteFile,
     // deletes the race file that was opened.
     void releaseDatabase(bool deleteFile);
-    // Before another database is opened: an open race is closed with its
-    // database, else the ORM connections are closed.
-    void leaveOpenDatabase();
+    // Closes the open database (with its race, when one is open), deleting
+    // the race file that was opened when deleteFile.
+    void leaveOpenDatabase(bool deleteFile);
     void openDatabaseFile(const QString &path);
     void addFirmwareRow();
     void deleteOpenedRaceFile(const QString &path);

@@ -42,12 +42,11 @@ RawEventsListModel *Application::getRawEventsModel(int index) const
 
 void Application::initChannelsAndBuffers()
 {
-    for (int n = 0; n < RAW_EVENTS_BUFFER_COUNT; ++n)
-        m_rawEventsModels[static_cast<std::size_t>(n)] = new RawEventsListModel(this, n);
-    // The message queues are members: open from construction to deleteVars.
-    for (int n = 0; n < RAW_EVENTS_BUFFER_COUNT; ++n)
-        m_rootContext->setContextProperty(QString::fromLatin1(RAW_EVENTS_LIST_NAMES[n]),
-                                          m_rawEventsModels[static_cast<std::size_t>(n)]);
+    for (int n = 0; n < RAW_EVENTS_BUFFER_COUNT; ++n) {
+        auto *buffer = new RawEventsListModel(this, n);
+        m_rawEventsModels[static_cast<std::size_t>(n)] = buffer;
+        m_rootContext->setContextProperty(QString::fromLatin1(RAW_EVENTS_LIST_NAMES[n]), buffer);
+    }
     Utils::resetPhysic2LogicMap(m_physic2LogicMap);
     m_physicalChannelNames = buildPhysicalChannelNames();
 

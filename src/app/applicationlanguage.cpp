@@ -18,7 +18,6 @@ namespace UI {
 
 namespace {
 
-const QString KEY_CURRENT_LANGUAGE = QStringLiteral("CurrentLanguage");
 const QString CATALOGUE_FOLDER = QStringLiteral(":/resources/languages");
 const QString CATALOGUE_BASE_NAME = QStringLiteral("Halvo");
 // Compared exactly; anything else, "en_EN" and the empty text included, is English.
@@ -26,16 +25,6 @@ const QStringList TRANSLATED_LANGUAGES = {QStringLiteral("it_IT"), QStringLitera
                                           QStringLiteral("fr_FR"), QStringLiteral("de_DE")};
 
 } // namespace
-
-void Application::setCurrentLanguage(const QString &language)
-{
-    if (language == m_currentLanguage)
-        return;
-    storeSetting(KEY_CURRENT_LANGUAGE, language);
-    m_currentLanguage = language;
-    loadLanguage();
-    emit currentLanguageChanged();
-}
 
 void Application::loadLanguage()
 {

@@ -22,7 +22,6 @@ namespace {
 
 const char *const PROPERTY_LOGFILE = "LOGFILE";
 const char *const PROPERTY_LOGFILE_ENABLED = "LOGFILE_ENABLED";
-const QString KEY_DATABASE_EXPORT_DIRECTORY = QStringLiteral("DatabaseExportDirectory");
 const QString SYSLOG_FILES = QStringLiteral("syslog*");
 
 QString logFilePath()
@@ -68,8 +67,7 @@ bool Application::copyLogFile(const QString &destFileName)
                 result = false;
         }
 
-        m_databaseExportDirectory = QFileInfo(destFileName).absolutePath();
-        storeSetting(KEY_DATABASE_EXPORT_DIRECTORY, m_databaseExportDirectory);
+        rememberExportDirectory(destFileName);
         return result;
     } catch (const std::exception &e) {
         Exceptions::inlineExceptionHandler(e.what(), "Wenlo::Vek3::UI::Application::copyLogFile", __FILE__, __LINE__);

@@ -51,8 +51,6 @@ namespace {
 const QString CONTEXT_CURRENT_RACE = QStringLiteral("currentRace");
 const QString CONTEXT_RACES_MODEL = QStringLiteral("RacesModel");
 const QString CONTEXT_CONFIGURATIONS_MODEL = QStringLiteral("ConfigurationsModel");
-const QString KEY_LAST_RACE_DB = QStringLiteral("LastRaceDB");
-const QString KEY_DATABASE_EXPORT_DIRECTORY = QStringLiteral("DatabaseExportDirectory");
 const QString PARAMETER_ID_CONFIGURATION = QStringLiteral("IdConfiguration");
 const QString FIRMWARE = QStringLiteral("Firmware");
 const QString DEFAULT_CONFIG_FILE = QStringLiteral("/DefaultConfig.");
@@ -160,7 +158,7 @@ QString Application::getNewDatabaseFilePath(const QString &fileName)
 void Application::newDatabase()
 {
     guarded("Wenlo::Vek3::UI::Application::newDatabase", __LINE__, [this] {
-        leaveOpenDatabase();
+        leaveOpenDatabase(false);
         QString name = getNewDatabaseFileName();
         QString path = getNewDatabaseFilePath(name);
         for (int attempt = 1; attempt < NEW_NAME_ATTEMPTS && Dal_QxORM::anyDatabaseFileExists(path); ++attempt) {
@@ -181,7 +179,7 @@ void Application::newDatabase()
 bool Application::loadDatabase(const QString &path)
 {
     try {
-        leaveOpenDatabase();
+        leaveOpenDatabase(false);
         m_databaseFileName = path;
         m_databaseName = QFileInfo(path).fileName();
         rememberLastRace(path);
@@ -353,12 +351,12 @@ void Application::releaseDatabase(bool deleteFile)
     m_databaseFileName.clear();
 }
 
-void Application::leaveOpenDatabase()
+void Application::leaveOpenDatabase(bool deleteFile)
 {
     if (getRunningRace())
-        closeRace(false);
+        closeRace(deleteFile);
     else
-        releaseDatabase(false);
+        releaseDatabase(deleteFile);
 }
 
 void Application::deleteOpenedRaceFile(const QString &path)
@@ -377,35 +375,12 @@ void Application::deleteOpenedRaceFile(const QString &path)
 
 void Application::closeDatabase()
 {
-    guarded("Wenlo::Vek3::UI::Application::closeDatabase", __LINE__, [this] {
-        if (getRunningRace())
-            closeRace(false);
-        else
-            releaseDatabase(false);
-    });
+    guarded("Wenlo::Vek3::UI::Application::closeDatabase", __LINE__, [this] { leaveOpenDatabase(false); });
 }
 
 void Application::deleteDatabase()
 {
-    guarded("Wenlo::Vek3::UI::Application::deleteDatabase", __LINE__, [this] {
-        if (getRunningRace())
-            closeRace(true);
-        else
-            releaseDatabase(true);
-    });
-}
-
-void Application::rememberLastRace(const QString &path)
-{
-    m_lastRaceDB = path;
-    emit lastRaceDBChanged();
-    storeSetting(KEY_LAST_RACE_DB, path);
-}
-
-void Application::rememberExportDirectory(const QString &fileName)
-{
-    m_databaseExportDirectory = QFileInfo(fileName).absolutePath();
-    storeSetting(KEY_DATABASE_EXPORT_DIRECTORY, m_databaseExportDirectory);
+    guarded("Wenlo::Vek3::UI::Application::deleteDatabase", __LINE__, [this] { leaveOpenDatabase(true); });
 }
 
 bool Application::exportDB(const QString &destFileName)
@@ -430,15 +405,9 @@ bool Application::exportDB(const QString &sourceFileName, const QString &destFil
             return exportDB(destFileName);
         if (!Utils::copyFile(sourceFileName, destFileName))
             return false;
-        try {
-            DBValidation validation;
-            if (!validation.signDatabase(destFileName)) {
-                Dal_QxORM::removeDatabaseFiles(destFileName);
-                return false;
-            }
-        } catch (const std::exception &e) {
-            Exceptions::inlineExceptionHandler(e.what(), "Wenlo::Vek3::UI::Application::exportDB", __FILE__,
-                                               __LINE__);
+        DBValidation validation;
+        if (!validation.signDatabase(destFileName)) {
+            Dal_QxORM::removeDatabaseFiles(destFileName);
             return false;
         }
         rememberExportDirectory(destFileName);
@@ -457,20 +426,13 @@ bool Application::importDB(const QString &fileName)
             return false;
         // The copy is checked before anything else happens: a foreign or
         // damaged file is refused, no copy stays and the open race goes on.
-        bool checked = false;
-        QString refusal;
-        try {
+        {
             DBValidation validation;
-            checked = validation.checkSignatureDatabase(fileName, target);
-            refusal = validation.errorString();
-        } catch (const std::exception &e) {
-            Exceptions::inlineExceptionHandler(e.what(), "Wenlo::Vek3::UI::Application::importDB", __FILE__,
-                                               __LINE__);
-            return false;
-        }
-        if (!checked) {
-            refuseImport(refusal.isEmpty() ? tr("%1 is not a race database").arg(fileName) : refusal);
-            return false;
+            if (!validation.checkSignatureDatabase(fileName, target)) {
+                const QString refusal = validation.errorString();
+                refuseImport(refusal.isEmpty() ? tr("%1 is not a race database").arg(fileName) : refusal);
+                return false;
+            }
         }
         const EntityPtr<Entities::Race> race =
             m_racesFileSystemListModel ? m_racesFileSystemListModel->addFromFile(target) : EntityPtr<Entities::Race>();

@@ -159,6 +159,19 @@ void Application::saveIsInTimingMenu(bool value)
         storeSetting(KEY_RACE_ONCE_RECOVERED, false);
 }
 
+void Application::rememberLastRace(const QString &path)
+{
+    m_lastRaceDB = path;
+    emit lastRaceDBChanged();
+    storeSetting(KEY_LAST_RACE_DB, path);
+}
+
+void Application::rememberExportDirectory(const QString &fileName)
+{
+    m_databaseExportDirectory = QFileInfo(fileName).absolutePath();
+    storeSetting(KEY_DATABASE_EXPORT_DIRECTORY, m_databaseExportDirectory);
+}
+
 int Application::getPDFResultType()
 {
     return m_settings.value(KEY_PDF_RESULT_TYPE, 0).toInt();
@@ -200,6 +213,16 @@ QString Application::dateTimeFormatString() const
     const QString date = dateFormatString() + QLatin1Char(' ');
     const QString time = m_timeFormat == 0 ? TIME_24_H + QLatin1Char(' ') : TIME_12_H;
     return (date + time).trimmed();
+}
+
+void Application::setCurrentLanguage(const QString &language)
+{
+    if (language == m_currentLanguage)
+        return;
+    storeSetting(KEY_CURRENT_LANGUAGE, language);
+    m_currentLanguage = language;
+    loadLanguage();
+    emit currentLanguageChanged();
 }
 
 void Application::setVersionType(Vek3Enum::VersionType value)
@@ -282,9 +305,7 @@ void Application::setIsInTimingMenu(bool value)
 {
     if (m_isInTimingMenu == value)
         return;
-    storeSetting(KEY_IS_IN_TIMING_MENU, value);
-    if (value)
-        storeSetting(KEY_RACE_ONCE_RECOVERED, false);
+    saveIsInTimingMenu(value);
     m_isInTimingMenu = value;
     emit isInTimingMenuChanged();
 }

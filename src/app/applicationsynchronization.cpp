@@ -76,10 +76,8 @@ void Application::loadLastSynchronization(qint64 now)
             && SynchronizationJson::restore(m_settings.value(KEY_LAST_SYNCHRONIZATION).toString(), *record))
             return;
     } catch (const std::exception &e) {
-        applySynchronization(Vek3Enum::NO_SYNCH_ORIGIN, now, boost::none, boost::none);
         Exceptions::inlineExceptionHandler(e.what(), "Wenlo::Vek3::UI::Application::loadLastSynchronization",
                                            __FILE__, __LINE__);
-        return;
     }
     applySynchronization(Vek3Enum::NO_SYNCH_ORIGIN, now, boost::none, boost::none);
 }

@@ -42,6 +42,25 @@ bool startWorker(T *&member, const QString &threadName)
     return true;
 }
 
+template <class T>
+void askToQuit(T *worker, const char *logText)
+{
+    if (!worker)
+        return;
+    emit worker->quit();
+    qCDebug(lcApp) << logText;
+}
+
+// Stops the worker, if any, then gives the GUI thread one pass of its events.
+template <class T>
+void stopAndSettle(T *&worker, boost::optional<SignalSema> sema = boost::none)
+{
+    if (!worker)
+        return;
+    Utils::stopThread(&worker, false, sema);
+    QCoreApplication::processEvents();
+}
+
 } // namespace
 
 void Application::startWorkers()
@@ -68,49 +87,24 @@ void Application::startServiceWorkers(const QString &bluetoothThreadName)
 void Application::closeThreads()
 {
     // All are asked before any is waited for, so they end side by side.
-    if (m_handleEventsThread) {
-        emit m_handleEventsThread->quit();
-        qCDebug(lcApp) << "emit handleEventsThread->quit()";
-    }
-    if (m_serialPathFinder) {
-        emit m_serialPathFinder->quit();
-        qCDebug(lcApp) << "emit serialPathFinder->quit()";
-    }
-    if (m_serialSchedulerFinder) {
-        emit m_serialSchedulerFinder->quit();
-        qCDebug(lcApp) << "emit serialSchedulerFinder->quit()";
-    }
-    if (m_handleProtobufBTThread) {
-        emit m_handleProtobufBTThread->quit();
-        qCDebug(lcApp) << "emit handleProtobufBTThread->quit()";
-    }
-    if (m_serviceThread) {
-        emit m_serviceThread->quit();
-        qCDebug(lcApp) << "emit serviceThread->quit()";
-    }
+    askToQuit(m_handleEventsThread, "emit handleEventsThread->quit()");
+    askToQuit(m_serialPathFinder, "emit serialPathFinder->quit()");
+    askToQuit(m_serialSchedulerFinder, "emit serialSchedulerFinder->quit()");
+    askToQuit(m_handleProtobufBTThread, "emit handleProtobufBTThread->quit()");
+    askToQuit(m_serviceThread, "emit serviceThread->quit()");
 
-    if (m_handleEventsThread) {
-        Utils::stopThread(&m_handleEventsThread, false);
-        QCoreApplication::processEvents();
-    }
+    stopAndSettle(m_handleEventsThread);
     if (m_serialPathFinder) {
-        Utils::stopThread(&m_serialPathFinder, false);
+        // QML must never name it once it is gone: withdrawn first, given
+        // back when it would not stop.
+        m_rootContext->setContextProperty(SERIAL_PATH_FINDER_PROPERTY, nullptr);
+        if (!Utils::stopThread(&m_serialPathFinder, false))
+            m_rootContext->setContextProperty(SERIAL_PATH_FINDER_PROPERTY, m_serialPathFinder);
         QCoreApplication::processEvents();
     }
-    if (m_serialSchedulerFinder) {
-        Utils::stopThread(&m_serialSchedulerFinder, false, SEMA_SERIAL_OUTPUT);
-        if (!m_serialPathFinder)
-            m_rootContext->setContextProperty(SERIAL_PATH_FINDER_PROPERTY, nullptr);
-        QCoreApplication::processEvents();
-    }
-    if (m_serviceThread) {
-        Utils::stopThread(&m_serviceThread, false);
-        QCoreApplication::processEvents();
-    }
-    if (m_handleProtobufBTThread) {
-        Utils::stopThread(&m_handleProtobufBTThread, false);
-        QCoreApplication::processEvents();
-    }
+    stopAndSettle(m_serialSchedulerFinder, SEMA_SERIAL_OUTPUT);
+    stopAndSettle(m_serviceThread);
+    stopAndSettle(m_handleProtobufBTThread);
 }
 
 void Application::closeHandleEventsThread()

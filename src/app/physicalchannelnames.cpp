@@ -27,11 +27,7 @@ const char *const LINE_AND_KEY_NAMES[] = {
     QT_TRANSLATE_NOOP("Wenlo::Vek3::UI::Application", "Keyb. Stop "),
 };
 
-constexpr int BANK_SIZE = 16;
-constexpr int PNT_BANKS = 10;
-constexpr int PNT_INPUTS = 8;
 constexpr int PNTR_BANKS = 16;
-constexpr int PNTR_INPUTS = 12;
 constexpr int ENCODER_CODE = 192;
 constexpr int NET_CODE = 208;
 constexpr int NET_INPUTS = 8;
@@ -43,9 +39,9 @@ constexpr int UNNAMED_LAST = 223;
 void addSixteenChannelBank(QMap<int, QString> &names, int first, const QString &prefix)
 {
     names.insert(first, prefix + QStringLiteral(" Start"));
-    for (int lap = 1; lap < BANK_SIZE - 1; ++lap)
+    for (int lap = 1; lap < CHANNEL_BANK_SIZE - 1; ++lap)
         names.insert(first + lap, prefix + QStringLiteral(" Lap ") + QString::number(lap, 16).toUpper());
-    names.insert(first + BANK_SIZE - 1, prefix + QStringLiteral(" Stop "));
+    names.insert(first + CHANNEL_BANK_SIZE - 1, prefix + QStringLiteral(" Stop "));
 }
 
 } // namespace
@@ -58,9 +54,9 @@ QMap<int, QString> buildPhysicalChannelNames()
     for (const char *name : LINE_AND_KEY_NAMES)
         names.insert(key++, QCoreApplication::translate(TRANSLATION_CONTEXT, name));
 
-    for (int bank = 0; bank < PNT_BANKS; ++bank) {
-        for (int input = 1; input <= PNT_INPUTS; ++input)
-            names.insert(Vek3Enum::QPNT0_CODE + BANK_SIZE * bank + input - 1,
+    for (int bank = 0; bank < PENNET_DEVICES; ++bank) {
+        for (int input = 1; input <= PENNET_INPUTS; ++input)
+            names.insert(Vek3Enum::QPNT0_CODE + CHANNEL_BANK_SIZE * bank + input - 1,
                          QStringLiteral("PNT %1 In %2 ").arg(bank).arg(input));
     }
 
@@ -80,8 +76,8 @@ QMap<int, QString> buildPhysicalChannelNames()
     addSixteenChannelBank(names, Vek3Enum::QRADIO2_CODE, QStringLiteral("Rad 2"));
 
     for (int bank = 1; bank <= PNTR_BANKS; ++bank) {
-        for (int input = 1; input <= PNTR_INPUTS; ++input)
-            names.insert(Vek3Enum::QPNT0_RADIO_CODE + BANK_SIZE * (bank - 1) + input - 1,
+        for (int input = 1; input <= PENNET_RADIO_INPUTS; ++input)
+            names.insert(Vek3Enum::QPNT0_RADIO_CODE + CHANNEL_BANK_SIZE * (bank - 1) + input - 1,
                          QStringLiteral("PNTR%1 In%2")
                              .arg(bank, -2, 10, QLatin1Char(' '))
                              .arg(input, -2, 10, QLatin1Char(' ')));

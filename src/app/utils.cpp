@@ -2,6 +2,8 @@
 
 #include "app/application.h"
 #include "app/applogging.h"
+#include "app/physicalchannelnames.h"
+#include "app/ticktime.h"
 #include "database/filecopy.h"
 #include "entities/vek3enum.h"
 #include "intake/infobarmessage.h"
@@ -39,14 +41,10 @@ const QString BIB_NOT_FOUND_COLOR = QStringLiteral("#d29730");
 const QString STACKTRACE_HEADER = QStringLiteral("**stacktrace**\n");
 const QLatin1Char IP_SEPARATOR('.');
 
-constexpr qint64 TICKS_PER_SECOND = 50000;
 // Linux keeps 16 bytes for a thread's name, the terminating zero included.
 constexpr int OS_THREAD_NAME_BYTES = 15;
 
 constexpr int PHYSICAL_CHANNEL_LAST = Vek3Enum::QLAST_CODE;
-constexpr int PENNET_DEVICES = 10;
-constexpr int PENNET_INPUTS = 8;
-constexpr int PENNET_BANK = 16;
 
 // Cuts at a character boundary so the name stays valid UTF-8.
 QByteArray osThreadName(const QString &name)
@@ -160,11 +158,11 @@ void Utils::copyPennetLogicalChannelToPennetRadio()
 void Utils::copyPennetLogicalChannelToPennetRadio(QMap<int, int> &map)
 {
     for (int device = 0; device < PENNET_DEVICES; ++device) {
-        const int inputs = Vek3Enum::QPNT0_CODE + PENNET_BANK * device;
-        const int radio = Vek3Enum::QPNT0_RADIO_CODE + PENNET_BANK * device;
+        const int inputs = Vek3Enum::QPNT0_CODE + CHANNEL_BANK_SIZE * device;
+        const int radio = Vek3Enum::QPNT0_RADIO_CODE + CHANNEL_BANK_SIZE * device;
         for (int input = 0; input < PENNET_INPUTS; ++input)
             map[radio + input] = map.value(inputs + input, Vek3Enum::QNOT_ASSIGNED);
-        for (int input = PENNET_INPUTS; input < PENNET_INPUTS + 4; ++input)
+        for (int input = PENNET_INPUTS; input < PENNET_RADIO_INPUTS; ++input)
             map[radio + input] = Vek3Enum::QNOT_ASSIGNED;
     }
 }
@@ -242,7 +240,7 @@ qint64 Utils::secondsToTicks(const boost::optional<double> &seconds)
 {
     if (!seconds || *seconds == 0.0)
         return 0;
-    return static_cast<qint64>(std::round(*seconds * TICKS_PER_SECOND));
+    return static_cast<qint64>(std::round(*seconds * TickTime::TICKS_PER_SECOND));
 }
 
 qint64 Utils::secondsToTicksAbs(const boost::optional<double> &seconds)

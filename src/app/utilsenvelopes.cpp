@@ -35,11 +35,6 @@ const QChar FRAME_END(0x02);
 constexpr char PROTOBUF_FRAME_START = 0x00;
 constexpr int LENGTH_DIGITS = 8;
 
-bool isPresent(const QJsonValue &value)
-{
-    return !value.isUndefined() && !value.isNull();
-}
-
 // Hands the payload to the envelope's choice that fits its kind; false (the
 // payload stays with the caller) for any other kind.
 bool attachPayload(protoVek3::Envelope &envelope, std::unique_ptr<google::protobuf::Message> &payload)
@@ -120,10 +115,10 @@ bool Utils::parseJsonData(const QString &text, QString &type, QString &section, 
             return false;
         const QJsonValue dataValue = envelope.value(KEY_DATA);
         const QJsonValue headerValue = envelope.value(KEY_HEADER);
-        if (!isPresent(dataValue) || !isPresent(headerValue))
+        if (!isJsonValueValid(dataValue) || !isJsonValueValid(headerValue))
             return false;
         const QJsonObject header = headerValue.toObject();
-        if (header.isEmpty() || !isPresent(header.value(KEY_TYPE)))
+        if (header.isEmpty() || !isJsonValueValid(header.value(KEY_TYPE)))
             return false;
         // Written only now: a refused envelope leaves the outputs as they were.
         data = dataValue.toArray();

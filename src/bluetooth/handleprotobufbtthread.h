@@ -1,13 +1,11 @@
 #pragma once
-// The worker of the companion application's protobuf link. process returns
-// to the thread's event loop; quit reaches quitHandler through that loop,
-// which ends the thread by emitting finished. For now it serves nothing: the
-// frames, the answers and the event stream come with the Bluetooth link.
+// The worker of the companion application's protobuf link. For now it only
+// waits in its thread's event loop for the quit: the frames, the answers and
+// the event stream come with the Bluetooth link.
 //
-// Thread rules: constructed on the GUI thread and moved to its own thread;
-// quit, suspend and resume may be called from any thread.
+// Thread rules: suspend and resume may be called from any thread.
 
-#include <QObject>
+#include "app/eventloopworker.h"
 
 #include <atomic>
 
@@ -15,23 +13,15 @@ namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
-class HandleProtobufBTThread : public QObject
+class HandleProtobufBTThread : public EventLoopWorker
 {
     Q_OBJECT
 public:
-    explicit HandleProtobufBTThread(QObject *parent = nullptr);
+    using EventLoopWorker::EventLoopWorker;
 
     void suspend() { m_paused = true; }
     void resume() { m_paused = false; }
     bool isSuspended() const { return m_paused; }
-
-signals:
-    void quit();
-    void finished();
-
-public slots:
-    void process();
-    void quitHandler();
 
 private:
     std::atomic<bool> m_paused{false};

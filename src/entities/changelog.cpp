@@ -2,8 +2,6 @@
 
 #include "entities/changerule.h"
 
-#include <QVariant>
-
 namespace Wenlo {
 namespace Vek3 {
 namespace Entities {
@@ -15,7 +13,7 @@ ChangeLog::ChangeLog(QObject *parent)
 
 QString ChangeLog::get_Key() const
 {
-    return QVariant(m_id).toString();
+    return QString::number(m_id);
 }
 
 qlonglong ChangeLog::getid() const

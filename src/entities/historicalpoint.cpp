@@ -2,8 +2,6 @@
 
 #include "entities/changerule.h"
 
-#include <QVariant>
-
 namespace Wenlo {
 namespace Vek3 {
 namespace Entities {
@@ -15,7 +13,7 @@ HistoricalPoint::HistoricalPoint(QObject *parent)
 
 QString HistoricalPoint::get_Key() const
 {
-    return QVariant(m_id).toString();
+    return QString::number(m_id);
 }
 
 qlonglong HistoricalPoint::getid() const

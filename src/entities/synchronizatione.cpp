@@ -2,8 +2,6 @@
 
 #include "entities/changerule.h"
 
-#include <QVariant>
-
 namespace Wenlo {
 namespace Vek3 {
 namespace Entities {
@@ -15,7 +13,7 @@ Synchronizatione::Synchronizatione(QObject *parent)
 
 QString Synchronizatione::get_Key() const
 {
-    return QVariant(m_idSynchronization).toString();
+    return QString::number(m_idSynchronization);
 }
 
 qlonglong Synchronizatione::getidSynchronization() const

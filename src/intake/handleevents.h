@@ -1,41 +1,31 @@
 #pragma once
-// The intake worker on the "HandleEvents thread". process returns to the
-// thread's event loop; quit reaches quitHandler through that loop, which ends
-// the thread by emitting finished. For now it takes no input: the timing
-// inputs, the journal and the dispatch come with the intake.
+// The intake worker on the "HandleEvents thread". For now it only waits in
+// its thread's event loop for the quit and takes no input: the timing inputs,
+// the journal and the dispatch come with the intake.
 //
-// Thread rules: constructed on the GUI thread and moved to its own thread;
-// quit, suspend and resume may be called from any thread.
+// Thread rules: suspend and resume may be called from any thread.
 
-#include <QMutex>
-#include <QObject>
+#include "app/eventloopworker.h"
+
+#include <atomic>
 
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
-class HandleEvents : public QObject
+class HandleEvents : public EventLoopWorker
 {
     Q_OBJECT
 public:
-    explicit HandleEvents(QObject *parent = nullptr);
+    using EventLoopWorker::EventLoopWorker;
 
     // While suspended every timing input is dropped.
-    void suspend();
-    void resume();
-    bool isSuspended() const;
-
-signals:
-    void quit();
-    void finished();
-
-public slots:
-    void process();
-    void quitHandler();
+    void suspend() { m_isSuspended = true; }
+    void resume() { m_isSuspended = false; }
+    bool isSuspended() const { return m_isSuspended; }
 
 private:
-    mutable QMutex m_mutex;
-    bool m_isSuspended = false;
+    std::atomic<bool> m_isSuspended{false};
 };
 
 } // namespace UI

@@ -283,35 +283,34 @@ void RawEventsListModel::emitEventReceived()
         emit applicationPointer->eventReceived();
 }
 
-void RawEventsListModel::prepareForBuffer(int n, const EventPtr &event)
+void RawEventsListModel::queueSafe(int n, EventPtr &event, bool atFront)
 {
+    RawEventsListModel *target = buffer(n);
+    if (!target || !event)
+        return;
     qlonglong flag = event->getFlag();
     if (n >= FIRST_LOCKED_BUFFER)
         flag |= Vek3Enum::QWAS_LOCKED;
     flag &= ~CONFIRMED_FLAG;
     event->setFlag(flag);
+    const EventPtr queued = event;
+    runOnGuiThread(target, [target, queued, atFront] {
+        if (atFront)
+            target->pushEvent(queued);
+        else
+            target->putEvent(queued);
+    });
+    emitEventReceived();
 }
 
 void RawEventsListModel::putEventSafe(int n, EventPtr &event)
 {
-    RawEventsListModel *target = buffer(n);
-    if (!target || !event)
-        return;
-    prepareForBuffer(n, event);
-    const EventPtr queued = event;
-    runOnGuiThread(target, [target, queued] { target->putEvent(queued); });
-    emitEventReceived();
+    queueSafe(n, event, false);
 }
 
 void RawEventsListModel::pushEventSafe(int n, EventPtr &event)
 {
-    RawEventsListModel *target = buffer(n);
-    if (!target || !event)
-        return;
-    prepareForBuffer(n, event);
-    const EventPtr queued = event;
-    runOnGuiThread(target, [target, queued] { target->pushEvent(queued); });
-    emitEventReceived();
+    queueSafe(n, event, true);
 }
 
 boost::optional<int> RawEventsListModel::getEventSafe(int n, EventPtr &event)

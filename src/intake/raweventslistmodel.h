@@ -36,7 +36,6 @@ public:
     using Event = Entities::Event;
     using EventPtr = EntityPtr<Event>;
 
-    static constexpr int BUFFER_COUNT = 6;
     // Flag bits set and cleared as an event enters a buffer.
     static constexpr qlonglong CONFIRMED_FLAG = 0x200000;
 
@@ -115,8 +114,9 @@ public:
 
 private:
     static RawEventsListModel *buffer(int n);
-    // Marks the event for buffer n: was-locked for 3 to 5, never confirmed.
-    static void prepareForBuffer(int n, const EventPtr &event);
+    // Marks the event for buffer n (was-locked for 3 to 5, never confirmed),
+    // queues it at the back or the front and emits eventReceived.
+    static void queueSafe(int n, EventPtr &event, bool atFront);
     static void runOnGuiThread(RawEventsListModel *model, const std::function<void()> &call);
     static void emitEventReceived();
     void notifyChangedFrom(int row);

@@ -6,6 +6,7 @@
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQmlContext>
 #include <QSettings>
 
 using namespace Wenlo::Vek3::UI;
@@ -47,6 +48,11 @@ QQmlApplicationEngine &AppFixture::engine()
     return *m_engine;
 }
 
+QObject *AppFixture::contextObject(const char *name)
+{
+    return m_engine->rootContext()->contextProperty(QString::fromLatin1(name)).value<QObject *>();
+}
+
 void AppFixture::init()
 {
     applicationPointer->init();
@@ -69,6 +75,21 @@ void clearSettings()
 {
     QSettings settings(QCoreApplication::organizationName(), QCoreApplication::applicationName());
     settings.clear();
+    settings.sync();
+}
+
+QVariant storedValue(const QString &key)
+{
+    return QSettings(settingsFilePath(), QSettings::IniFormat).value(key);
+}
+
+void storeValue(const QString &key, const QVariant &value)
+{
+    QSettings settings(settingsFilePath(), QSettings::IniFormat);
+    if (value.isValid())
+        settings.setValue(key, value);
+    else
+        settings.remove(key);
     settings.sync();
 }
 

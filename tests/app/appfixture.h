@@ -4,9 +4,11 @@
 // the settings store emptied first. One fixture at a time.
 
 #include <QString>
+#include <QVariant>
 
 #include <memory>
 
+class QObject;
 class QQmlApplicationEngine;
 
 namespace Wenlo {
@@ -30,6 +32,8 @@ public:
 
     Wenlo::Vek3::UI::Application &app();
     QQmlApplicationEngine &engine();
+    // The object QML sees under that context property name; null for none.
+    QObject *contextObject(const char *name);
     // Runs init; the QML window exists afterwards.
     void init();
     // The ordered shutdown, as when the event loop ends.
@@ -44,5 +48,9 @@ private:
 QString settingsFilePath();
 // Empties the operator settings store.
 void clearSettings();
+// One key of the settings file as it is on disk; invalid when absent.
+QVariant storedValue(const QString &key);
+// Writes one key straight into the settings file; an invalid value removes it.
+void storeValue(const QString &key, const QVariant &value);
 
 } // namespace AppTest

@@ -11,30 +11,11 @@
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlApplicationEngine>
-#include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QSettings>
 #include <QtTest>
 
 using Wenlo::Vek3::UI::Application;
-
-namespace {
-
-QVariant storedValue(const QString &key)
-{
-    QSettings settings(AppTest::settingsFilePath(), QSettings::IniFormat);
-    return settings.value(key);
-}
-
-void storeValue(const QString &key, const QVariant &value)
-{
-    QSettings settings(AppTest::settingsFilePath(), QSettings::IniFormat);
-    settings.setValue(key, value);
-    settings.sync();
-}
-
-} // namespace
 
 class TestApplication : public QObject
 {
@@ -53,7 +34,7 @@ private slots:
 void TestApplication::showsTheMainWindowWithVersionTitle()
 {
     AppTest::AppFixture fixture;
-    QCOMPARE(fixture.engine().rootContext()->contextProperty(QStringLiteral("application")).value<QObject *>(),
+    QCOMPARE(fixture.contextObject("application"),
              nullptr);
     fixture.init();
 
@@ -62,17 +43,17 @@ void TestApplication::showsTheMainWindowWithVersionTitle()
     QCOMPARE(window->objectName(), QStringLiteral("MainForm"));
     QCOMPARE(window->title(), QStringLiteral("Dravo - ") + Wenlo::Vek3::BizHW::getVersionString());
     QVERIFY(!Wenlo::Vek3::BizHW::getVersionString().isEmpty());
-    QCOMPARE(fixture.engine().rootContext()->contextProperty(QStringLiteral("application")).value<QObject *>(),
+    QCOMPARE(fixture.contextObject("application"),
              &fixture.app());
     for (const char *name : {"currentRace", "displayboard", "sema", "prgSwimming", "prgTrainingLight"})
-        QVERIFY2(fixture.engine().rootContext()->contextProperty(QString::fromLatin1(name)).value<QObject *>() == nullptr,
+        QVERIFY2(fixture.contextObject(name) == nullptr,
                  name);
 }
 
 void TestApplication::marksTheRunOpenUntilAnOrderedShutdown()
 {
     AppTest::AppFixture fixture;
-    QCOMPARE(storedValue(QStringLiteral("ApplicationCorrectlyClosed")).toBool(), false);
+    QCOMPARE(AppTest::storedValue(QStringLiteral("ApplicationCorrectlyClosed")).toBool(), false);
     fixture.init();
     QPointer<QQuickWindow> window = fixture.app().getMainWindow();
     QSignalSpy closing(&fixture.app(), &Application::isClosingChanged);
@@ -82,7 +63,7 @@ void TestApplication::marksTheRunOpenUntilAnOrderedShutdown()
     QCOMPARE(closing.count(), 1);
     QVERIFY(fixture.app().isClosing());
     QVERIFY(window.isNull());
-    QCOMPARE(storedValue(QStringLiteral("ApplicationCorrectlyClosed")).toBool(), true);
+    QCOMPARE(AppTest::storedValue(QStringLiteral("ApplicationCorrectlyClosed")).toBool(), true);
 }
 
 void TestApplication::offersANewerReleaseAsPlainText()
@@ -90,7 +71,7 @@ void TestApplication::offersANewerReleaseAsPlainText()
     AppTest::HttpStub server;
     server.setReply(200, "9.0.0 <b>bold</b>");
     AppTest::clearSettings();
-    storeValue(QStringLiteral("UpdateAddress"), server.address());
+    AppTest::storeValue(QStringLiteral("UpdateAddress"), server.address());
 
     AppTest::AppFixture fixture(true);
     QSignalSpy offers(&fixture.app(), &Application::newReleaseAvailable);
@@ -110,7 +91,7 @@ void TestApplication::staysQuietForTheSameRelease()
     AppTest::HttpStub server;
     server.setReply(200, Wenlo::Vek3::BizHW::getVersionString().toLatin1());
     AppTest::clearSettings();
-    storeValue(QStringLiteral("UpdateAddress"), server.address());
+    AppTest::storeValue(QStringLiteral("UpdateAddress"), server.address());
 
     AppTest::AppFixture fixture(true);
     QSignalSpy offers(&fixture.app(), &Application::newReleaseAvailable);

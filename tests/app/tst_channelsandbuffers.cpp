@@ -9,8 +9,6 @@
 #include "intake/raweventslistmodel.h"
 
 #include <QAbstractItemModelTester>
-#include <QQmlApplicationEngine>
-#include <QQmlContext>
 #include <QSignalSpy>
 #include <QThread>
 #include <QtTest>
@@ -77,13 +75,12 @@ void TestChannelsAndBuffers::publishesTheSixBuffers()
 {
     const char *const names[] = {"StartRawEventsList",       "StopRawEventsList",       "LapRawEventsList",
                                  "LockedStartRawEventsList", "LockedStopRawEventsList", "LockedLapRawEventsList"};
-    QQmlContext *context = m_fixture->engine().rootContext();
     for (int n = 0; n < 6; ++n) {
         RawEventsListModel *buffer = m_fixture->app().getRawEventsModel(n);
         QVERIFY(buffer);
         QCOMPARE(buffer->bufferIndex(), boost::optional<int>(n));
         QCOMPARE(buffer->parent(), &m_fixture->app());
-        QCOMPARE(context->contextProperty(QString::fromLatin1(names[n])).value<QObject *>(), buffer);
+        QCOMPARE(m_fixture->contextObject(names[n]), buffer);
         QVERIFY(buffer->empty());
     }
     QCOMPARE(m_fixture->app().getRawEventsModel(6), nullptr);

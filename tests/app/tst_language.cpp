@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -102,7 +101,7 @@ void TestLanguage::switchesLanguageWithOneSignal()
     QCOMPARE(changed.count(), 3);
 
     app.saveSettings();
-    QCOMPARE(QSettings(AppTest::settingsFilePath(), QSettings::IniFormat).value(QStringLiteral("CurrentLanguage")).toString(),
+    QCOMPARE(AppTest::storedValue(QStringLiteral("CurrentLanguage")).toString(),
              QStringLiteral("en_EN"));
 }
 

@@ -8,30 +8,15 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QtTest>
 
 using Wenlo::Vek3::UI::Application;
 using Wenlo::Vek3::UI::PinCode;
 
+using AppTest::storedValue;
+using AppTest::storeValue;
+
 namespace {
-
-
-QVariant storedValue(const QString &key)
-{
-    QSettings settings(AppTest::settingsFilePath(), QSettings::IniFormat);
-    return settings.value(key);
-}
-
-void storeValue(const QString &key, const QVariant &value)
-{
-    QSettings settings(AppTest::settingsFilePath(), QSettings::IniFormat);
-    if (value.isValid())
-        settings.setValue(key, value);
-    else
-        settings.remove(key);
-    settings.sync();
-}
 
 QByteArray settingsFileBytes()
 {

@@ -42,11 +42,6 @@ namespace Biz = Wenlo::Vek3::Biz;
 
 namespace {
 
-QObject *contextObject(AppTest::AppFixture &fixture, const char *name)
-{
-    return fixture.engine().rootContext()->contextProperty(QString::fromLatin1(name)).value<QObject *>();
-}
-
 // A new database with one race in it, opened; the race's id.
 QString openNewRace(AppTest::QmlDriver &driver, const QString &name)
 {
@@ -159,7 +154,7 @@ void TestRaceLifecycle::aRaceDatabaseLivesThroughTheInterface()
     QCOMPARE(raceId.count(), 1);
     QCOMPARE(opened.count(), 1);
     QCOMPARE(app.lastRaceDB(), path);
-    QVERIFY(contextObject(fixture, "currentRace"));
+    QVERIFY(fixture.contextObject("currentRace"));
     QVERIFY(!app.handleEventsThread()->isSuspended());
     QCOMPARE(Biz::SynchronizationesBiz().list(false).size(), 1);
 
@@ -177,9 +172,9 @@ void TestRaceLifecycle::aRaceDatabaseLivesThroughTheInterface()
     QCOMPARE(closed.count(), 1);
     QVERIFY(app.databaseFileName().isEmpty());
     QVERIFY(app.databaseName().isEmpty());
-    QVERIFY(!contextObject(fixture, "currentRace"));
-    QVERIFY(!contextObject(fixture, "RacesModel"));
-    QVERIFY(!contextObject(fixture, "ConfigurationsModel"));
+    QVERIFY(!fixture.contextObject("currentRace"));
+    QVERIFY(!fixture.contextObject("RacesModel"));
+    QVERIFY(!fixture.contextObject("ConfigurationsModel"));
     QVERIFY(QFileInfo(path).isFile());
 
     // Reopen it from the race list.
@@ -263,8 +258,8 @@ void TestRaceLifecycle::importRefusesWhatIsNotARaceDatabase()
     const QString openFile = app.databaseFileName();
     const QStringList filesBefore = AppTest::raceFilesOfDataFolder();
     const int listedBefore = app.racesFileSystemListModel()->rowCount();
-    QObject *racesModel = contextObject(fixture, "RacesModel");
-    QObject *currentRace = contextObject(fixture, "currentRace");
+    QObject *racesModel = fixture.contextObject("RacesModel");
+    QObject *currentRace = fixture.contextObject("currentRace");
     QSignalSpy notices(&app.infoBarMessage(), &Wenlo::Vek3::UI::InfoBarMessage::showInfoMessage);
     QSignalSpy raceExists(&app, &Application::isRaceExistChanged);
 
@@ -276,8 +271,8 @@ void TestRaceLifecycle::importRefusesWhatIsNotARaceDatabase()
     QVERIFY2(notice.length() > QStringLiteral("Import refused: ").length() + 5, qPrintable(notice));
     QCOMPARE(app.idRace().toString(), id);
     QCOMPARE(app.databaseFileName(), openFile);
-    QCOMPARE(contextObject(fixture, "RacesModel"), racesModel);
-    QCOMPARE(contextObject(fixture, "currentRace"), currentRace);
+    QCOMPARE(fixture.contextObject("RacesModel"), racesModel);
+    QCOMPARE(fixture.contextObject("currentRace"), currentRace);
     QCOMPARE(raceExists.count(), 0);
     QCOMPARE(AppTest::raceFilesOfDataFolder(), filesBefore);
     QCOMPARE(app.racesFileSystemListModel()->rowCount(), listedBefore);
@@ -354,7 +349,7 @@ void TestRaceLifecycle::deletingDeletesTheFileThatWasOpened()
     driver.call("setDatabaseFile", {QStringLiteral("HalvoDB_x.hdb"), QDir(AppTest::dataFolder()).filePath("HalvoDB_x.hdb")});
     driver.call("deleteDatabase");
     QVERIFY(!QFileInfo::exists(other));
-    QVERIFY(!contextObject(fixture, "RacesModel"));
+    QVERIFY(!fixture.contextObject("RacesModel"));
 }
 
 void TestRaceLifecycle::deletingNeverReachesOutsideTheDatabaseFolder()
@@ -394,12 +389,11 @@ void TestRaceLifecycle::qmlNeverHoldsWhatIsGone()
     QMap<QString, QObject *> seenAtDestruction;
     int destroyed = 0;
     for (const char *name : {"currentRace", "RacesModel", "ConfigurationsModel"}) {
-        QObject *object = contextObject(fixture, name);
+        QObject *object = fixture.contextObject(name);
         QVERIFY2(object, name);
         const QString property = QString::fromLatin1(name);
-        connect(object, &QObject::destroyed, this, [&, property] {
-            seenAtDestruction.insert(property,
-                                     fixture.engine().rootContext()->contextProperty(property).value<QObject *>());
+        connect(object, &QObject::destroyed, this, [&, property, name] {
+            seenAtDestruction.insert(property, fixture.contextObject(name));
             ++destroyed;
         });
     }
@@ -425,10 +419,10 @@ void TestRaceLifecycle::theOpenRaceEndsBeforeTheNextOpens()
     QVERIFY(driver.call("addRace", {second, QStringLiteral("Second"), driver.call("firstConfiguration"), false}).toBool());
 
     QStringList steps;
-    auto *firstRace = qobject_cast<RunningRace *>(contextObject(fixture, "currentRace"));
+    auto *firstRace = qobject_cast<RunningRace *>(fixture.contextObject("currentRace"));
     QVERIFY(firstRace);
     connect(firstRace, &QObject::destroyed, this, [&] {
-        steps << (contextObject(fixture, "currentRace") ? QStringLiteral("first destroyed while published")
+        steps << (fixture.contextObject("currentRace") ? QStringLiteral("first destroyed while published")
                                                         : QStringLiteral("first destroyed"));
     });
     connect(&app, &Application::isRaceClosingChanged, this,
@@ -444,14 +438,14 @@ void TestRaceLifecycle::theOpenRaceEndsBeforeTheNextOpens()
     QCOMPARE(driver.property("raceId").toString(), second);
     QCOMPARE(raceId.count(), 2);
     QVERIFY(!app.handleEventsThread()->isSuspended());
-    QVERIFY(contextObject(fixture, "RacesModel"));
+    QVERIFY(fixture.contextObject("RacesModel"));
 
     // Another database: the open race and the lists of its database go first.
-    auto *secondRace = contextObject(fixture, "currentRace");
-    QObject *oldRaces = contextObject(fixture, "RacesModel");
+    auto *secondRace = fixture.contextObject("currentRace");
+    QObject *oldRaces = fixture.contextObject("RacesModel");
     QObject *seenAsRacesModel = oldRaces;
     connect(oldRaces, &QObject::destroyed, this,
-            [&] { seenAsRacesModel = contextObject(fixture, "RacesModel"); });
+            [&] { seenAsRacesModel = fixture.contextObject("RacesModel"); });
     QPointer<QObject> secondRaceAlive = secondRace;
     const QString path = app.databaseFileName();
     driver.call("newDatabase");
@@ -459,7 +453,7 @@ void TestRaceLifecycle::theOpenRaceEndsBeforeTheNextOpens()
     QVERIFY(seenAsRacesModel != oldRaces);
     QVERIFY(!app.isRaceExist());
     QVERIFY(app.databaseFileName() != path);
-    QVERIFY(contextObject(fixture, "RacesModel"));
+    QVERIFY(fixture.contextObject("RacesModel"));
     QCOMPARE(app.racesModel()->rowCount(), 0);
 }
 

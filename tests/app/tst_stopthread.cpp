@@ -1,3 +1,4 @@
+#include "logcapture.h"
 #include "testmain.h"
 
 #include "appfixture.h"
@@ -19,58 +20,9 @@
 #include <climits>
 
 using namespace Wenlo::Vek3::UI;
+using DravoTest::LogCapture;
 
 namespace {
-
-// Collects the messages logged while it lives (and passes them on).
-class LogCapture
-{
-public:
-    LogCapture()
-    {
-        QMutexLocker lock(&mutex());
-        lines().clear();
-        m_previous = qInstallMessageHandler(&LogCapture::handle);
-        previous() = m_previous;
-    }
-    ~LogCapture() { qInstallMessageHandler(m_previous); }
-
-    static int count(QtMsgType type, const QString &text)
-    {
-        QMutexLocker lock(&mutex());
-        int n = 0;
-        for (const auto &line : lines())
-            n += line.first == type && line.second.contains(text) ? 1 : 0;
-        return n;
-    }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
-    {
-        {
-            QMutexLocker lock(&mutex());
-            lines().append({type, message});
-        }
-        if (previous())
-            previous()(type, context, message);
-    }
-    static QMutex &mutex()
-    {
-        static QMutex m;
-        return m;
-    }
-    static QVector<QPair<QtMsgType, QString>> &lines()
-    {
-        static QVector<QPair<QtMsgType, QString>> l;
-        return l;
-    }
-    static QtMessageHandler &previous()
-    {
-        static QtMessageHandler p = nullptr;
-        return p;
-    }
-    QtMessageHandler m_previous = nullptr;
-};
 
 // A worker loop that ends after a number of quit requests; quit is handled
 // on the emitting thread, like the service workers do.

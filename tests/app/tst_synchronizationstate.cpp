@@ -17,7 +17,6 @@
 
 #include <QDateTime>
 #include <QQmlApplicationEngine>
-#include <QSettings>
 #include <QtTest>
 
 using Wenlo::Vek3::Entities::Synchronizatione;
@@ -32,24 +31,11 @@ namespace {
 
 const QString KEY = QStringLiteral("LastSynchronization");
 
-QVariant storedValue(const QString &key)
-{
-    QSettings settings(AppTest::settingsFilePath(), QSettings::IniFormat);
-    return settings.value(key);
-}
-
-void storeValue(const QString &key, const QVariant &value)
-{
-    QSettings settings(AppTest::settingsFilePath(), QSettings::IniFormat);
-    settings.setValue(key, value);
-    settings.sync();
-}
-
 // The settings file as the application's store sees it after a sync.
 QString storedSynchronization(Application &app)
 {
     app.saveSettings();
-    return storedValue(KEY).toString();
+    return AppTest::storedValue(KEY).toString();
 }
 
 // A clock that stands still at a given local date-time until moved.
@@ -148,7 +134,7 @@ void TestSynchronizationState::jsonFormsRoundTrip()
         fixture.app().applySynchronization(static_cast<int>(origin), timestamp, offset, sourceOrigin);
         QCOMPARE(storedSynchronization(fixture.app()), text);
     }
-    storeValue(QStringLiteral("ApplicationCorrectlyClosed"), false);
+    AppTest::storeValue(QStringLiteral("ApplicationCorrectlyClosed"), false);
     AppTest::AppFixture restarted(true);
     QSignalSpy originChanged(&restarted.app(), &Application::synchronizationOriginChanged);
     restarted.init();
@@ -201,8 +187,8 @@ void TestSynchronizationState::startUpRestoresOnlyAfterAKilledRun()
     QFETCH(bool, correctlyClosed);
     QFETCH(int, clockJumpSeconds);
     QFETCH(int, expectedOrigin);
-    storeValue(QStringLiteral("ApplicationCorrectlyClosed"), correctlyClosed);
-    storeValue(KEY, QStringLiteral(R"({"Origin":4,"Timestamp":123})"));
+    AppTest::storeValue(QStringLiteral("ApplicationCorrectlyClosed"), correctlyClosed);
+    AppTest::storeValue(KEY, QStringLiteral(R"({"Origin":4,"Timestamp":123})"));
     if (clockJumpSeconds != 0)
         TickTime::setClock([=] { return QDateTime::currentDateTime().addSecs(clockJumpSeconds); });
 
@@ -260,7 +246,7 @@ void TestSynchronizationState::everySynchronizationIsStoredAndReachesTheRace()
 
 void TestSynchronizationState::aStoredRecordWithoutTimestampStartsAfresh()
 {
-    storeValue(KEY, QStringLiteral(R"({"Origin":4})"));
+    AppTest::storeValue(KEY, QStringLiteral(R"({"Origin":4})"));
     AppTest::AppFixture fixture(true);
     QSignalSpy originChanged(&fixture.app(), &Application::synchronizationOriginChanged);
 

@@ -12,8 +12,6 @@
 #include "race/cyclichandlerex.h"
 
 #include <QPointer>
-#include <QQmlApplicationEngine>
-#include <QQmlContext>
 #include <QThread>
 #include <QtTest>
 
@@ -34,11 +32,6 @@ QList<WorkerView> serviceWorkers(Application &app)
             {app.serialSchedulerFinder(), "SerialScheduler thread"},
             {app.serviceThread(), "Service thread"},
             {app.handleProtobufBTThread(), nullptr}};
-}
-
-QObject *contextObject(AppTest::AppFixture &fixture, const char *name)
-{
-    return fixture.engine().rootContext()->contextProperty(QString::fromLatin1(name)).value<QObject *>();
 }
 
 } // namespace
@@ -71,7 +64,7 @@ void TestWorkerThreads::startsTheSixWorkersOnTheirNamedThreads()
             QCOMPARE(view.worker->thread()->objectName(), QString::fromLatin1(view.threadName));
     }
     QCOMPARE(app.handleProtobufBTThread()->thread()->objectName(), QStringLiteral("Handle Protobuf BT Thread"));
-    QCOMPARE(contextObject(fixture, "serialPathFinder"), app.serialPathFinder());
+    QCOMPARE(fixture.contextObject("serialPathFinder"), app.serialPathFinder());
 
     QPointer<QThread> cyclicThread = app.cyclicHandler()->thread();
     fixture.shutDown();
@@ -89,11 +82,16 @@ void TestWorkerThreads::closesAndStartsTheServiceWorkersAsAGroup()
     app.closeThreads(); // nothing to close: harmless
     app.startWorkers();
     CyclicHandlerEx *cyclic = app.cyclicHandler();
+    // What QML sees under "serialPathFinder" when the worker it named goes.
+    QObject *seenAtDestruction = app.serialPathFinder();
+    connect(app.serialPathFinder(), &QObject::destroyed, this,
+            [&] { seenAtDestruction = fixture.contextObject("serialPathFinder"); });
 
     app.closeThreads();
+    QCOMPARE(seenAtDestruction, nullptr);
     for (const WorkerView &view : serviceWorkers(app))
         QVERIFY(!view.worker);
-    QCOMPARE(contextObject(fixture, "serialPathFinder"), nullptr);
+    QCOMPARE(fixture.contextObject("serialPathFinder"), nullptr);
     QCOMPARE(app.cyclicHandler(), cyclic);
     app.closeThreads();
 
@@ -103,7 +101,7 @@ void TestWorkerThreads::closesAndStartsTheServiceWorkersAsAGroup()
         QVERIFY(view.worker->thread()->isRunning());
     }
     QCOMPARE(app.handleProtobufBTThread()->thread()->objectName(), QStringLiteral("Handle Bt Protobuf Thread"));
-    QCOMPARE(contextObject(fixture, "serialPathFinder"), app.serialPathFinder());
+    QCOMPARE(fixture.contextObject("serialPathFinder"), app.serialPathFinder());
 
     // Running workers are left alone.
     const QList<WorkerView> before = serviceWorkers(app);

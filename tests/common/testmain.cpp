@@ -31,15 +31,8 @@ QTemporaryDir *sandbox = nullptr;
 void enterSandbox()
 {
     sandbox = new QTemporaryDir;
-    const QString root = sandbox->path();
-    const QByteArray home = root.toLocal8Bit();
-    qputenv("HOME", home);
-    qputenv("XDG_CONFIG_HOME", home + "/.config");
-    qputenv("XDG_DATA_HOME", home + "/.local/share");
-    qputenv("XDG_CACHE_HOME", home + "/.cache");
-    qputenv("XDG_RUNTIME_DIR", home + "/runtime");
-    QDir(root).mkpath(QStringLiteral("runtime"));
-    QFile::setPermissions(root + QStringLiteral("/runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    for (const auto &variable : homeVariables(sandbox->path()))
+        qputenv(variable.first.constData(), variable.second.toLocal8Bit());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
@@ -57,6 +50,18 @@ bool registerFactory(const char *name, Factory factory)
 QString sandboxPath()
 {
     return sandbox ? sandbox->path() : QString();
+}
+
+QVector<QPair<QByteArray, QString>> homeVariables(const QString &root)
+{
+    QDir(root).mkpath(QStringLiteral("runtime"));
+    QFile::setPermissions(root + QStringLiteral("/runtime"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return {{"HOME", root},
+            {"XDG_CONFIG_HOME", root + QStringLiteral("/.config")},
+            {"XDG_DATA_HOME", root + QStringLiteral("/.local/share")},
+            {"XDG_CACHE_HOME", root + QStringLiteral("/.cache")},
+            {"XDG_RUNTIME_DIR", root + QStringLiteral("/runtime")}};
 }
 
 } // namespace DravoTest

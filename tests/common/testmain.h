@@ -7,7 +7,10 @@
 // Arguments after the executable name are passed to every class; "-class Name"
 // runs only the class of that name.
 
+#include <QByteArray>
+#include <QPair>
 #include <QString>
+#include <QVector>
 
 #include <functional>
 
@@ -27,5 +30,9 @@ bool registerTest(const char *name)
 
 // The temporary folder that HOME and the XDG folders point at for this run.
 QString sandboxPath();
+
+// HOME and the XDG folders pointed into root, as (variable, value) pairs;
+// creates the private runtime folder there.
+QVector<QPair<QByteArray, QString>> homeVariables(const QString &root);
 
 } // namespace DravoTest

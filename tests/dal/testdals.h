@@ -1,6 +1,7 @@
 #pragma once
-// Data-access objects the tests build on the template for tables whose own
-// data-access classes live elsewhere: the template alone, with no order.
+// The template alone, with no order and no override, on tables with text keys
+// and with a generated number key: its generic operations tested apart from
+// the tables' own data-access classes.
 
 #include "dal/qxorm/basedal.h"
 #include "entities/configuration.h"

@@ -4,11 +4,7 @@
 
 #include "orm/write.h"
 #include "ormtables/athletes.h"
-#include "ormtables/events.h"
-#include "ormtables/groupbibs.h"
-#include "ormtables/groups.h"
 #include "ormtables/races.h"
-#include "ormtables/startinglistrelays.h"
 #include "ormtables/startinglists.h"
 
 #include <memory>
@@ -17,28 +13,6 @@ using namespace Wenlo::Vek3;
 using DravoTest::RaceFile;
 
 namespace DalPreparationTest {
-
-QVariant PreparationSeed::addGroup(const QVariant &idRace, qint64 run, qint64 groupIndex, const QString &name)
-{
-    Dal_QxORM::Groups group(RaceFile::newKey());
-    group.setRun(run);
-    group.setGroupIndex(groupIndex);
-    if (!name.isNull())
-        group.setGroupName(name);
-    group.setidRace(std::make_shared<Dal_QxORM::Races>(idRace));
-    Orm::insert(group);
-    return group.getidGroup();
-}
-
-QVariant PreparationSeed::addGroupBib(const QVariant &idGroup, qint64 bibFrom, qint64 bibTo)
-{
-    Dal_QxORM::GroupBibs range(RaceFile::newKey());
-    range.setBibFrom(bibFrom);
-    range.setBibTo(bibTo);
-    range.setidGroup(std::make_shared<Dal_QxORM::Groups>(idGroup));
-    Orm::insert(range);
-    return range.getidGroupBib();
-}
 
 QVariant PreparationSeed::addAthlete(const QVariant &idRace, const boost::optional<qint64> &bibNumber,
                                      const QString &surname)
@@ -71,26 +45,14 @@ QVariant PreparationSeed::addStartingList(const QVariant &idRace, const boost::o
     return row.getidStartingList();
 }
 
-QVariant PreparationSeed::addRelay(const QVariant &idStartingList, const QVariant &idAthlete)
-{
-    Dal_QxORM::StartingListRelays relay(RaceFile::newKey());
-    relay.setidStartingList(std::make_shared<Dal_QxORM::StartingLists>(idStartingList));
-    relay.setidAthlete(std::make_shared<Dal_QxORM::Athletes>(idAthlete));
-    Orm::insert(relay);
-    return relay.getidStartingListRelay();
-}
-
 QVariant PreparationSeed::addStart(const QVariant &idRace, qint64 bibNumber, qint64 run, qint64 ticks, qint64 flag)
 {
-    Dal_QxORM::Events event(RaceFile::newKey());
-    event.setBibNumber(bibNumber);
-    event.setRun(run);
-    event.setLogicalChannel(0);
-    event.setTicks(ticks);
-    event.setFlag(flag);
-    event.setidRace(std::make_shared<Dal_QxORM::Races>(idRace));
-    Orm::insert(event);
-    return event.getidEvent();
+    DravoTest::EventSeed seed;
+    seed.bibNumber = bibNumber;
+    seed.run = run;
+    seed.flag = flag;
+    seed.ticks = ticks;
+    return RaceFile::addEvent(idRace, seed);
 }
 
 qint64 PreparationSeed::ticksOf(const QDateTime &localTime)

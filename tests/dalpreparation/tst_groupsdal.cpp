@@ -4,7 +4,6 @@
 
 #include "testmain.h"
 
-#include "preparationseed.h"
 #include "racefile.h"
 
 #include "dal/qxorm/groupbibsdal.h"
@@ -17,7 +16,6 @@
 #include <QtTest>
 
 using namespace Wenlo::Vek3;
-using DalPreparationTest::PreparationSeed;
 using DravoTest::RaceFile;
 using Entities::Group;
 using GroupError = Exceptions::WenloDataException<Group>;
@@ -82,13 +80,13 @@ void TestGroupsDal::listFilterByRunAndIndexWithRanges()
 {
     RaceFile file;
     const QVariant race = RaceFile::addRace(QStringLiteral("R"));
-    const QVariant b = PreparationSeed::addGroup(race, 2, 0, QStringLiteral("B"));
-    PreparationSeed::addGroup(race, 1, 3, QStringLiteral("C"));
-    const QVariant a = PreparationSeed::addGroup(race, 1, 1, QStringLiteral("A"));
-    PreparationSeed::addGroupBib(a, 20, 29);
-    PreparationSeed::addGroupBib(a, 1, 9);
-    PreparationSeed::addGroupBib(b, 30, 39);
-    PreparationSeed::addGroup(RaceFile::addRace(QStringLiteral("Other")), 1, 0, QStringLiteral("X"));
+    const QVariant b = RaceFile::addGroup(race, 2, 0, QStringLiteral("B"));
+    RaceFile::addGroup(race, 1, 3, QStringLiteral("C"));
+    const QVariant a = RaceFile::addGroup(race, 1, 1, QStringLiteral("A"));
+    RaceFile::addGroupBib(a, 20, 29);
+    RaceFile::addGroupBib(a, 1, 9);
+    RaceFile::addGroupBib(b, 30, 39);
+    RaceFile::addGroup(RaceFile::addRace(QStringLiteral("Other")), 1, 0, QStringLiteral("X"));
 
     QCOMPARE(describe(race), (QStringList{"1/1 A: 1-9 20-29", "1/3 C: ", "2/0 B: 30-39"}));
     QCOMPARE(describe(race, 2), (QStringList{"2/0 B: 30-39"}));
@@ -105,8 +103,8 @@ void TestGroupsDal::maxGroupIndexAndEmptiness()
     QVERIFY(dal.isEmpty(race));
     QCOMPARE(dal.getMaxGroupIndexByRun(race, 1), -1);
     for (int index : {0, 4, 1})
-        PreparationSeed::addGroup(race, 1, index);
-    PreparationSeed::addGroup(race, 2, 9);
+        RaceFile::addGroup(race, 1, index);
+    RaceFile::addGroup(race, 2, 9);
     QVERIFY(!dal.isEmpty(race));
     QCOMPARE(dal.getMaxGroupIndexByRun(race, 1), 4);
     QCOMPARE(dal.getMaxGroupIndexByRun(race, 3), -1);
@@ -116,13 +114,13 @@ void TestGroupsDal::copyFromRunReplacesTheTargetRun()
 {
     RaceFile file;
     const QVariant race = RaceFile::addRace(QStringLiteral("R"));
-    const QVariant a = PreparationSeed::addGroup(race, 1, 0, QStringLiteral("A"));
-    PreparationSeed::addGroupBib(a, 1, 9);
-    PreparationSeed::addGroupBib(a, 20, 29);
-    const QVariant b = PreparationSeed::addGroup(race, 1, 1, QStringLiteral("B"));
-    PreparationSeed::addGroupBib(b, 10, 19);
-    const QVariant old = PreparationSeed::addGroup(race, 2, 0, QStringLiteral("Old"));
-    PreparationSeed::addGroupBib(old, 50, 59);
+    const QVariant a = RaceFile::addGroup(race, 1, 0, QStringLiteral("A"));
+    RaceFile::addGroupBib(a, 1, 9);
+    RaceFile::addGroupBib(a, 20, 29);
+    const QVariant b = RaceFile::addGroup(race, 1, 1, QStringLiteral("B"));
+    RaceFile::addGroupBib(b, 10, 19);
+    const QVariant old = RaceFile::addGroup(race, 2, 0, QStringLiteral("Old"));
+    RaceFile::addGroupBib(old, 50, 59);
     const QStringList sourceKeys = keysOf(race).mid(0, 2);
 
     Dal_QxORM::GroupsDal().copyFromRun(race, 1, 2);
@@ -146,8 +144,8 @@ void TestGroupsDal::copyFromRunOntoItselfChangesNothing()
 {
     RaceFile file;
     const QVariant race = RaceFile::addRace(QStringLiteral("R"));
-    const QVariant a = PreparationSeed::addGroup(race, 1, 0, QStringLiteral("A"));
-    PreparationSeed::addGroupBib(a, 1, 9);
+    const QVariant a = RaceFile::addGroup(race, 1, 0, QStringLiteral("A"));
+    RaceFile::addGroupBib(a, 1, 9);
     const QStringList before = describe(race);
     const QStringList keys = keysOf(race);
 
@@ -162,10 +160,10 @@ void TestGroupsDal::copyFromRaceCopiesTheRanges()
     RaceFile file;
     const QVariant from = RaceFile::addRace(QStringLiteral("From"));
     const QVariant to = RaceFile::addRace(QStringLiteral("To"));
-    const QVariant a = PreparationSeed::addGroup(from, 1, 0, QStringLiteral("A"));
-    PreparationSeed::addGroupBib(a, 1, 9);
-    PreparationSeed::addGroupBib(a, 20, 29);
-    PreparationSeed::addGroup(from, 2, 0, QStringLiteral("B"));
+    const QVariant a = RaceFile::addGroup(from, 1, 0, QStringLiteral("A"));
+    RaceFile::addGroupBib(a, 1, 9);
+    RaceFile::addGroupBib(a, 20, 29);
+    RaceFile::addGroup(from, 2, 0, QStringLiteral("B"));
 
     Dal_QxORM::GroupsDal().copyFromRace(from, to);
 
@@ -181,10 +179,10 @@ void TestGroupsDal::copyFromRaceIntoAClashingRaceCopiesNothing()
     RaceFile file;
     const QVariant from = RaceFile::addRace(QStringLiteral("From"));
     const QVariant to = RaceFile::addRace(QStringLiteral("To"));
-    const QVariant a = PreparationSeed::addGroup(from, 1, 0, QStringLiteral("A"));
-    PreparationSeed::addGroupBib(a, 1, 9);
-    PreparationSeed::addGroup(from, 1, 1, QStringLiteral("B"));
-    PreparationSeed::addGroup(to, 1, 1, QStringLiteral("Clash"));
+    const QVariant a = RaceFile::addGroup(from, 1, 0, QStringLiteral("A"));
+    RaceFile::addGroupBib(a, 1, 9);
+    RaceFile::addGroup(from, 1, 1, QStringLiteral("B"));
+    RaceFile::addGroup(to, 1, 1, QStringLiteral("Clash"));
 
     QVERIFY_EXCEPTION_THROWN(Dal_QxORM::GroupsDal().copyFromRace(from, to), GroupError);
     QCOMPARE(describe(to), (QStringList{"1/1 Clash: "}));
@@ -204,12 +202,12 @@ void TestGroupsDal::swapGroupIndexExchangesBoth()
     QFETCH(QList<int>, others);
     RaceFile file;
     const QVariant race = RaceFile::addRace(QStringLiteral("R"));
-    const QVariant a = PreparationSeed::addGroup(race, 1, 1, QStringLiteral("A"));
-    const QVariant b = PreparationSeed::addGroup(race, 1, 3, QStringLiteral("B"));
+    const QVariant a = RaceFile::addGroup(race, 1, 1, QStringLiteral("A"));
+    const QVariant b = RaceFile::addGroup(race, 1, 3, QStringLiteral("B"));
     for (int index : others)
-        PreparationSeed::addGroup(race, 1, index, QStringLiteral("O"));
+        RaceFile::addGroup(race, 1, index, QStringLiteral("O"));
     // The same indexes in another race and run stay where they are.
-    PreparationSeed::addGroup(race, 2, 1, QStringLiteral("Z"));
+    RaceFile::addGroup(race, 2, 1, QStringLiteral("Z"));
 
     Dal_QxORM::GroupsDal().swapGroupIndex(1, a, 3, b);
 
@@ -224,9 +222,9 @@ void TestGroupsDal::swapGroupIndexIsAllOrNothing()
 {
     RaceFile file;
     const QVariant race = RaceFile::addRace(QStringLiteral("R"));
-    const QVariant a = PreparationSeed::addGroup(race, 1, 1, QStringLiteral("A"));
-    const QVariant b = PreparationSeed::addGroup(race, 1, 3, QStringLiteral("B"));
-    PreparationSeed::addGroup(race, 1, 5, QStringLiteral("C"));
+    const QVariant a = RaceFile::addGroup(race, 1, 1, QStringLiteral("A"));
+    const QVariant b = RaceFile::addGroup(race, 1, 3, QStringLiteral("B"));
+    RaceFile::addGroup(race, 1, 5, QStringLiteral("C"));
     const QStringList before = describe(race);
 
     // Stale indexes: A would take C's index 5.
@@ -243,13 +241,13 @@ void TestGroupsDal::bibRangesOfOneRaceOnly()
     RaceFile file;
     const QVariant race = RaceFile::addRace(QStringLiteral("R"));
     const QVariant other = RaceFile::addRace(QStringLiteral("Other"));
-    const QVariant g1 = PreparationSeed::addGroup(race, 1, 0, QStringLiteral("G1"));
-    const QVariant g2 = PreparationSeed::addGroup(race, 2, 0, QStringLiteral("G2"));
-    const QVariant x = PreparationSeed::addGroup(other, 1, 0, QStringLiteral("X"));
-    PreparationSeed::addGroupBib(g2, 5, 9);
-    PreparationSeed::addGroupBib(g1, 5, 7);
-    PreparationSeed::addGroupBib(x, 1, 100);
-    PreparationSeed::addGroupBib(g1, 1, 3);
+    const QVariant g1 = RaceFile::addGroup(race, 1, 0, QStringLiteral("G1"));
+    const QVariant g2 = RaceFile::addGroup(race, 2, 0, QStringLiteral("G2"));
+    const QVariant x = RaceFile::addGroup(other, 1, 0, QStringLiteral("X"));
+    RaceFile::addGroupBib(g2, 5, 9);
+    RaceFile::addGroupBib(g1, 5, 7);
+    RaceFile::addGroupBib(x, 1, 100);
+    RaceFile::addGroupBib(g1, 1, 3);
 
     QStringList listed;
     for (const auto &range : Dal_QxORM::GroupBibsDal().listFilter(race)) {
@@ -267,13 +265,13 @@ void TestGroupsDal::removeEmptyValuesStaysInItsRace()
     RaceFile file;
     const QVariant race = RaceFile::addRace(QStringLiteral("R"));
     const QVariant other = RaceFile::addRace(QStringLiteral("Other"));
-    const QVariant g = PreparationSeed::addGroup(race, 1, 0, QStringLiteral("G"));
-    const QVariant x = PreparationSeed::addGroup(other, 1, 0, QStringLiteral("X"));
+    const QVariant g = RaceFile::addGroup(race, 1, 0, QStringLiteral("G"));
+    const QVariant x = RaceFile::addGroup(other, 1, 0, QStringLiteral("X"));
     for (const QVariant &group : {g, x}) {
-        PreparationSeed::addGroupBib(group, -1, 7);
-        PreparationSeed::addGroupBib(group, 5, -1);
-        PreparationSeed::addGroupBib(group, -1, -1);
-        PreparationSeed::addGroupBib(group, 3, 9);
+        RaceFile::addGroupBib(group, -1, 7);
+        RaceFile::addGroupBib(group, 5, -1);
+        RaceFile::addGroupBib(group, -1, -1);
+        RaceFile::addGroupBib(group, 3, 9);
     }
 
     Dal_QxORM::GroupBibsDal().removeEmptyValues(race);

@@ -23,19 +23,11 @@ using DravoTest::RaceFile;
 
 namespace {
 
-QVariantMap row(std::initializer_list<std::pair<QString, QVariant>> values)
-{
-    QVariantMap map;
-    for (const auto &value : values)
-        map.insert(value.first, value.second);
-    return map;
-}
-
 void addPoint(const QVariant &idRace, qint64 rowIndex, const QVariant &bib = QVariant())
 {
     RaceFile::exec(QStringLiteral("INSERT INTO Points (idPoint, idRace, RowIndex, BibNumber) "
                                   "VALUES (:id, :idRace, :rowIndex, :bib)"),
-                   row({{":id", RaceFile::newKey()}, {":idRace", idRace}, {":rowIndex", rowIndex}, {":bib", bib}}));
+                   {{":id", RaceFile::newKey()}, {":idRace", idRace}, {":rowIndex", rowIndex}, {":bib", bib}});
 }
 
 QVariant addRunDefinition(const QVariant &idRace, qint64 run, const QVariant &heat, const QString &name)
@@ -43,7 +35,7 @@ QVariant addRunDefinition(const QVariant &idRace, qint64 run, const QVariant &he
     const QString key = RaceFile::newKey();
     RaceFile::exec(QStringLiteral("INSERT INTO RunDefinitions (idRunDefinition, idRace, Run, Heat, EventName) "
                                   "VALUES (:id, :idRace, :run, :heat, :name)"),
-                   row({{":id", key}, {":idRace", idRace}, {":run", run}, {":heat", heat}, {":name", name}}));
+                   {{":id", key}, {":idRace", idRace}, {":run", run}, {":heat", heat}, {":name", name}});
     return key;
 }
 
@@ -51,11 +43,11 @@ void addDisplayboard(const QVariant &idRace, qint64 rowIndex, const QVariant &ad
 {
     RaceFile::exec(QStringLiteral("INSERT INTO Displayboards (idDisplayboard, idRace, RowIndex, DisplayboardIndex, "
                                   "IPAddress) VALUES (:id, :idRace, :rowIndex, :index, :address)"),
-                   row({{":id", RaceFile::newKey()},
-                        {":idRace", idRace},
-                        {":rowIndex", rowIndex},
-                        {":index", rowIndex * 10},
-                        {":address", address}}));
+                   {{":id", RaceFile::newKey()},
+                    {":idRace", idRace},
+                    {":rowIndex", rowIndex},
+                    {":index", rowIndex * 10},
+                    {":address", address}});
 }
 
 void addItem(const QVariant &idRace, qint64 queue, qint64 rowIndex, qint64 itemIndex)
@@ -63,11 +55,11 @@ void addItem(const QVariant &idRace, qint64 queue, qint64 rowIndex, qint64 itemI
     RaceFile::exec(QStringLiteral("INSERT INTO DualTimerItems (idDualTimerItem, idRace, QueueIndex, RowIndex, ItemIndex, "
                                   "StartTimerValue, TimerValue, IsArrived) "
                                   "VALUES (:id, :idRace, :queue, :rowIndex, :itemIndex, 0, 0, 0)"),
-                   row({{":id", RaceFile::newKey()},
-                        {":idRace", idRace},
-                        {":queue", queue},
-                        {":rowIndex", rowIndex},
-                        {":itemIndex", itemIndex}}));
+                   {{":id", RaceFile::newKey()},
+                    {":idRace", idRace},
+                    {":queue", queue},
+                    {":rowIndex", rowIndex},
+                    {":itemIndex", itemIndex}});
 }
 
 } // namespace

@@ -47,8 +47,8 @@ TimingFixture::TimingFixture()
     m_raceB = RaceFile::addRace(QStringLiteral("B"));
 
     for (const NamedEvent &event : raceAEvents())
-        m_events.insert(QString::fromLatin1(event.name), TimingSeed::addEvent(m_raceA, event.seed));
-    TimingSeed::addGroup(m_raceA, 1, 9, 21, 23);
+        m_events.insert(QString::fromLatin1(event.name), RaceFile::addEvent(m_raceA, event.seed));
+    RaceFile::addGroupBib(RaceFile::addGroup(m_raceA, 1, 9), 21, 23);
 
     TimingSeed::addNextTo(m_raceA, {0, 1, 1, 0, qint64(0), qint64(100)});
     TimingSeed::addNextTo(m_raceA, {1, 3, 1, 0, qint64(0), qint64(500)});
@@ -58,8 +58,8 @@ TimingFixture::TimingFixture()
     TimingSeed::addNextTo(m_raceA, {1, 6, 1, 1, qint64(1048576), qint64(60)});
     TimingSeed::addNextTo(m_raceA, {0, 8, 1, STOP, qint64(0), qint64(10)});
 
-    TimingSeed::addEvent(m_raceB, {0, 1, 1, 0, 0, 100, boost::none});
-    TimingSeed::addEvent(m_raceB, {1, 2, 1, 0, 0, 200, boost::none});
+    RaceFile::addEvent(m_raceB, {0, 1, 1, 0, 0, 100, boost::none});
+    RaceFile::addEvent(m_raceB, {1, 2, 1, 0, 0, 200, boost::none});
     TimingSeed::addNextTo(m_raceB, {0, 1, 1, 0, qint64(0), qint64(100)});
     TimingSeed::addNextTo(m_raceB, {1, 2, 1, 0, qint64(0), qint64(200)});
 }

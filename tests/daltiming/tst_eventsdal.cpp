@@ -72,7 +72,7 @@ void TestEventsDal::countsValidOnlyByFlag()
     QCOMPARE(dal.count(RaceFile::newKey(), true), 0);
 
     // Used forerunner (1048576) is not valid either.
-    DravoTest::TimingSeed::addEvent(fixture.raceB(), {2, 9, 1, 0, 1048576, qint64(300), boost::none});
+    RaceFile::addEvent(fixture.raceB(), {2, 9, 1, 0, 1048576, qint64(300), boost::none});
     QCOMPARE(dal.count(fixture.raceB(), false), 3);
     QCOMPARE(dal.count(fixture.raceB(), true), 2);
 }

@@ -5,7 +5,6 @@
 #include "testmain.h"
 
 #include "timingfixture.h"
-#include "timingseed.h"
 
 #include "dal/qxorm/historicaleventsdal.h"
 
@@ -66,7 +65,7 @@ void TestHistoricalEventsDal::getSingleByIdRace()
     QFETCH(qint64, expectedBib);
     QFETCH(bool, withRelations);
     TimingFixture fixture;
-    DravoTest::TimingSeed::addEvent(fixture.raceA(), {14, 33, 1, 0, 0, qint64(9000), boost::none});
+    RaceFile::addEvent(fixture.raceA(), {14, 33, 1, 0, 0, qint64(9000), boost::none});
     const QVariant race = ofRaceB ? fixture.raceB() : fixture.raceA();
     Dal_QxORM::HistoricalEventsDal dal;
     const auto row = dal.getSingleByIdRace(race.toString(), position, withRelations);

@@ -12,6 +12,7 @@
 #include <QtTest>
 
 using namespace Wenlo::Vek3;
+using DravoTest::RaceFile;
 using DravoTest::TimingFixture;
 using DravoTest::unlessNegative;
 
@@ -137,7 +138,7 @@ void TestRunningEvents::groupsByRunMatchesOnlyTheGroupOfTheRun()
 {
     TimingFixture fixture;
     // Group index 9 defined again for run 2, with bib 31.
-    DravoTest::TimingSeed::addGroup(fixture.raceA(), 2, 9, 31, 31);
+    RaceFile::addGroupBib(RaceFile::addGroup(fixture.raceA(), 2, 9), 31, 31);
     Dal_QxORM::EventsDal dal;
     auto bibs = [&](bool groupsByRun) {
         QList<qint64> list;

@@ -23,6 +23,8 @@
 #include "entities/startinglistrelay.h"
 #include "entities/synchronizatione.h"
 
+#include <QTest>
+
 #include <type_traits>
 
 using namespace Wenlo::Vek3::Entities;
@@ -215,4 +217,11 @@ const EntityClass &entityClass(const QString &name)
             return entity;
     }
     qFatal("no entity class %s in the catalogue", qPrintable(name));
+}
+
+void addEntityClassRows()
+{
+    QTest::addColumn<QString>("className");
+    for (const EntityClass &entity : entityClasses())
+        QTest::newRow(entity.name) << QString::fromLatin1(entity.name);
 }

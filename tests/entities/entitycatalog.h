@@ -24,3 +24,6 @@ struct EntityClass {
 
 const QVector<EntityClass> &entityClasses();
 const EntityClass &entityClass(const QString &name);
+
+// For a _data() function: the column "className" (QString), one row per class.
+void addEntityClassRows();

@@ -14,7 +14,6 @@
 #include <QSignalSpy>
 #include <QTest>
 
-
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -174,9 +173,7 @@ private:
 
 void TestEntityMetaObject::layout_data()
 {
-    QTest::addColumn<QString>("className");
-    for (const EntityClass &entity : entityClasses())
-        QTest::newRow(entity.name) << QString::fromLatin1(entity.name);
+    addEntityClassRows();
 }
 
 void TestEntityMetaObject::layout()
@@ -236,7 +233,7 @@ void TestEntityMetaObject::layout()
 
 void TestEntityMetaObject::defaults_data()
 {
-    layout_data();
+    addEntityClassRows();
 }
 
 void TestEntityMetaObject::defaults()

@@ -52,9 +52,7 @@ private slots:
 
 void TestEntityTypes::aliasNames_data()
 {
-    QTest::addColumn<QString>("className");
-    for (const EntityClass &entity : entityClasses())
-        QTest::newRow(entity.name) << QString::fromLatin1(entity.name);
+    addEntityClassRows();
 }
 
 // Each alias name resolves to the very type a QVariant of that pointer or list holds.

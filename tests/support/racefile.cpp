@@ -1,15 +1,17 @@
 #include "racefile.h"
 
+#include "dal/qxorm/rowkey.h"
 #include "database/databasepool.h"
 #include "orm/database.h"
 #include "orm/write.h"
 #include "ormtables/configurations.h"
 #include "ormtables/events.h"
+#include "ormtables/groupbibs.h"
+#include "ormtables/groups.h"
 #include "ormtables/races.h"
 #include "ormtables/settings.h"
 
 #include <QCoreApplication>
-#include <QUuid>
 
 using namespace Wenlo::Vek3;
 
@@ -30,7 +32,7 @@ RaceFile::~RaceFile()
 
 QString RaceFile::newKey()
 {
-    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+    return Dal_QxORM::RowKey::create();
 }
 
 QVariant RaceFile::addRace(const QString &name, const QDateTime &date)
@@ -46,11 +48,47 @@ QVariant RaceFile::addRace(const QString &name, const QDateTime &date)
 
 QVariant RaceFile::addEvent(const QVariant &idRace, qint64 bibNumber)
 {
+    EventSeed seed;
+    seed.bibNumber = bibNumber;
+    return addEvent(idRace, seed);
+}
+
+QVariant RaceFile::addEvent(const QVariant &idRace, const EventSeed &seed)
+{
     Dal_QxORM::Events event(newKey());
-    event.setBibNumber(bibNumber);
     event.setidRace(std::make_shared<Dal_QxORM::Races>(idRace));
+    event.setRowIndex(seed.rowIndex);
+    event.setBibNumber(seed.bibNumber);
+    event.setRun(seed.run);
+    event.setPhysicalChannel(1);
+    event.setLogicalChannel(seed.logicalChannel);
+    event.setFlag(seed.flag);
+    event.setTicks(seed.ticks);
+    event.setAux(seed.aux);
     Orm::insert(event);
     return event.getidEvent();
+}
+
+QVariant RaceFile::addGroup(const QVariant &idRace, qint64 run, qint64 groupIndex, const QString &name)
+{
+    Dal_QxORM::Groups group(newKey());
+    group.setRun(run);
+    group.setGroupIndex(groupIndex);
+    if (!name.isNull())
+        group.setGroupName(name);
+    group.setidRace(std::make_shared<Dal_QxORM::Races>(idRace));
+    Orm::insert(group);
+    return group.getidGroup();
+}
+
+QVariant RaceFile::addGroupBib(const QVariant &idGroup, qint64 bibFrom, qint64 bibTo)
+{
+    Dal_QxORM::GroupBibs range(newKey());
+    range.setBibFrom(bibFrom);
+    range.setBibTo(bibTo);
+    range.setidGroup(std::make_shared<Dal_QxORM::Groups>(idGroup));
+    Orm::insert(range);
+    return range.getidGroupBib();
 }
 
 QVariant RaceFile::addSetting(const QVariant &idRace, const QString &name, const QString &value)

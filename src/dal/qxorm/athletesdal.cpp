@@ -1,6 +1,5 @@
 #include "athletesdal.h"
 
-#include "dal/qxorm/racerowcopy.h"
 
 namespace Wenlo {
 namespace Vek3 {
@@ -39,14 +38,7 @@ Entities::EntityList<Athlete> AthletesDal::listFilter(const QVariant &idRace)
 
 void AthletesDal::copyToRace(const QVariant &fromRace, const QVariant &toRace)
 {
-    translateSqlError([&] {
-        Orm::Query query;
-        query.where(COLUMN_ID_RACE).isEqualTo(fromRace);
-        addDefaultOrder(query);
-        DbSession session;
-        RaceRowCopy<Athletes>::copy(query, toRace, session);
-        session.commit();
-    });
+    copyRaceRows(COLUMN_ID_RACE, fromRace, toRace);
 }
 
 void AthletesDal::removeEmptyValues(const QVariant &idRace)

@@ -18,7 +18,8 @@
 // calls the base first), addDefaultOrder (the listings' order; none by
 // default), prepareQuery (the listing query before the order; nothing by
 // default), and any generic operation. What it may call for queries of its
-// own: translateSqlError (the error rule below), fetchList, toEntities.
+// own: translateSqlError (the error rule below), fetchList, toEntities, and
+// copyRaceRows for a copyFromRace.
 //
 // Error rule: an Orm::SqlError (the database or the engine refused a call) is
 // replaced by Exceptions::WenloDataException<E> with the error's text as
@@ -38,6 +39,7 @@
 
 #include "dal/basedal.h"
 #include "dal/qxorm/entityconversion.h"
+#include "dal/qxorm/racerowcopy.h"
 #include "database/dbsession.h"
 #include "entities/wenloexception.h"
 #include "orm/collection.h"
@@ -226,6 +228,21 @@ protected:
             else
                 Orm::fetchByQuery(query, rows);
             return toEntities(rows);
+        });
+    }
+
+    // Every row whose column idRaceColumn names fromRace, in the default
+    // order, again in toRace under new keys (RaceRowCopy), in one
+    // transaction; under the error rule.
+    void copyRaceRows(const QString &idRaceColumn, const QVariant &fromRace, const QVariant &toRace)
+    {
+        translateSqlError([&] {
+            Orm::Query query;
+            query.where(idRaceColumn).isEqualTo(fromRace);
+            addDefaultOrder(query);
+            DbSession session;
+            RaceRowCopy<OrmClass>::copy(query, toRace, session);
+            session.commit();
         });
     }
 

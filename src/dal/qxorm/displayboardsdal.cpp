@@ -1,6 +1,5 @@
 #include "displayboardsdal.h"
 
-#include "dal/qxorm/racerowcopy.h"
 
 namespace Wenlo {
 namespace Vek3 {
@@ -23,14 +22,7 @@ Entities::EntityList<Entities::Displayboard> DisplayboardsDal::listFilter(const 
 
 void DisplayboardsDal::copyFromRace(const QVariant &fromRace, const QVariant &toRace)
 {
-    translateSqlError([&] {
-        Orm::Query query;
-        query.where(COLUMN_ID_RACE).isEqualTo(fromRace);
-        addDefaultOrder(query);
-        DbSession session;
-        RaceRowCopy<Displayboards>::copy(query, toRace, session);
-        session.commit();
-    });
+    copyRaceRows(COLUMN_ID_RACE, fromRace, toRace);
 }
 
 void DisplayboardsDal::addDefaultOrder(Orm::Query &query)

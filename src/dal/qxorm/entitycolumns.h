@@ -35,10 +35,9 @@ class EntityColumns
 public:
     EntityColumns(const Orm::TableInfo &table, const QMetaObject &entityClass);
 
-    // Column 0 is the key, then the table's data columns in their order
-    // (Orm::Table::columnAccess()).
-    int count() const { return m_columns.size(); }
-
+    // Column index 0 is the key, then come the table's data columns in their
+    // order (Orm::Table::columnAccess()).
+    //
     // The cell of column index read from the entity; null for a column the
     // entity does not have.
     QVariant cell(const QObject &entity, int index) const;

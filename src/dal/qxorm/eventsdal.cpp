@@ -2,9 +2,6 @@
 
 #include "eventsqueryconstants.h"
 
-#include "dal/qxorm/racerowcopy.h"
-#include "database/dbsession.h"
-
 namespace Wenlo {
 namespace Vek3 {
 namespace Dal_QxORM {
@@ -48,14 +45,7 @@ int EventsDal::count(const QVariant &idRace, bool validOnly)
 
 void EventsDal::copyFromRace(const QVariant &fromRace, const QVariant &toRace)
 {
-    translateSqlError([&] {
-        Orm::Query query;
-        query.where(COLUMN_ID_RACE).isEqualTo(fromRace);
-        addDefaultOrder(query);
-        DbSession session;
-        RaceRowCopy<Events>::copy(query, toRace, session);
-        session.commit();
-    });
+    copyRaceRows(COLUMN_ID_RACE, fromRace, toRace);
 }
 
 EventsDal::EventPtr EventsDal::findEvent(const QVariant &idEvent, bool withRelations)

@@ -26,12 +26,6 @@ const QString PARAM_FLAG_MASK_STOP = QStringLiteral(":flagMaskStop");
 const QString PARAM_FORERUNNER_MASK = QStringLiteral(":forerunnerMask");
 
 const QString SELECT_ONE = QStringLiteral("SELECT 1 FROM Events ev ");
-const QString STOP_OF_MEMBER = QStringLiteral(
-    " LEFT OUTER JOIN Events ev2 ON vgb.BibNumber = ev2.BibNumber AND ev.idRace = ev2.idRace AND ev.Run = ev2.Run "
-    "AND ev2.LogicalChannel = :logicalChannelStop ");
-const QString STOP_OF_BIB = QStringLiteral(
-    "LEFT OUTER JOIN Events ev2 ON ev.BibNumber = ev2.BibNumber AND ev.idRace = ev2.idRace AND ev.Run = ev2.Run "
-    "AND ev2.LogicalChannel = :logicalChannelStop ");
 const QString GROUP_OF_START_BY_RACE = QStringLiteral(
     " JOIN Groups gr ON gr.idRace = :idRace AND (gr.GroupIndex + 1) = ev.BibNumber ");
 const QString GROUP_OF_START_BY_EVENT = QStringLiteral(
@@ -46,9 +40,6 @@ const QString COMPETITOR_START = QStringLiteral(" AND (ev.Flag & :forerunnerMask
 const QString WHERE_MEMBER_BIB =
     QStringLiteral(" WHERE ev.idRace = :idRace AND ev.Run = :run AND vgb.BibNumber = :bibNumber");
 const QString WHERE_BIB = QStringLiteral(" WHERE ev.idRace = :idRace AND ev.Run = :run AND ev.BibNumber = :bibNumber");
-const QString VALID_START = QStringLiteral(" AND ev.LogicalChannel = :logicalChannelStart AND (ev.Flag & :flagMaskStart) == 0 ");
-const QString VALID_START_NOT_CLOSED = QStringLiteral(
-    " AND ev.LogicalChannel = :logicalChannelStart AND (ev.Flag & :flagMaskStart) == 0 AND ev2.BibNumber IS NULL ");
 const QString NOT_CLOSED = QStringLiteral(" AND ev2.BibNumber IS NULL ");
 const QString LIMIT_ONE = QStringLiteral(" LIMIT 1");
 
@@ -74,10 +65,9 @@ const QString CLOSED_AT_TARGET = QStringLiteral(
 const QString CLOSED_AT_STOP = QStringLiteral(" ev2.LogicalChannel = :logicalChannelStop ");
 const QString WHERE_RACE = QStringLiteral("WHERE ev.idRace = :idRace AND ");
 const QString OF_RUN = QStringLiteral("ev.Run = :run AND ");
-const QString REFERENCE_NOT_CLOSED = QStringLiteral(
-    "ev.LogicalChannel = :logicalChannelStart AND (ev.Flag & :flagMaskStart) == 0 AND ev2.BibNumber IS NULL ");
+// The valid start, or the reference event towards a lap.
 const QString REFERENCE = QStringLiteral("ev.LogicalChannel = :logicalChannelStart AND (ev.Flag & :flagMaskStart) == 0 ");
-const QString NOT_CLOSED_LAST = QStringLiteral("AND ev2.BibNumber IS NULL ");
+const QString VALID_START = QStringLiteral(" AND ") + REFERENCE;
 const QString BY_TICKS = QStringLiteral("ORDER BY evTicks ");
 
 const QString COLUMN_ID_EVENT_RESULT = QStringLiteral("evIdEvent");
@@ -119,12 +109,12 @@ bool EventsDal::isRunning(const QVariant &idRace, int bibNumber, int run, const 
         sql += GROUP_OF_START_BY_RACE;
         if (groupsByRun)
             sql += GROUP_OF_RUN;
-        sql += MEMBERS_OF_GROUP + STOP_OF_MEMBER + VALID_STOP;
+        sql += MEMBERS_OF_GROUP + CLOSING_OF_MEMBER + CLOSED_AT_STOP + VALID_STOP;
         sql += (logicalChannel && *logicalChannel == 0) ? WHERE_BIB : WHERE_MEMBER_BIB;
         sql += VALID_START + NOT_CLOSED;
     } else {
-        sql += STOP_OF_BIB + VALID_STOP + (forerunner ? FORERUNNER_STOP : COMPETITOR_STOP);
-        sql += WHERE_BIB + VALID_START_NOT_CLOSED + (forerunner ? FORERUNNER_START : COMPETITOR_START);
+        sql += CLOSING_OF_BIB + CLOSED_AT_STOP + VALID_STOP + (forerunner ? FORERUNNER_STOP : COMPETITOR_STOP);
+        sql += WHERE_BIB + VALID_START + NOT_CLOSED + (forerunner ? FORERUNNER_START : COMPETITOR_START);
     }
     sql += LIMIT_ONE;
 
@@ -158,13 +148,13 @@ EventsDal::EventList EventsDal::listRunningEvents(const QVariant &idRace, bool g
         sql += MEMBERS_OF_GROUP + CLOSING_OF_MEMBER + closing + VALID_STOP + WHERE_RACE;
         if (ofRun)
             sql += OF_RUN;
-        sql += REFERENCE + NOT_CLOSED_LAST;
+        sql += REFERENCE + NOT_CLOSED;
     } else {
         sql += SELECT_RUNNING + CLOSING_OF_BIB + closing + VALID_STOP + (forerunner ? FORERUNNER_STOP : COMPETITOR_STOP);
         sql += WHERE_RACE;
         if (ofRun)
             sql += OF_RUN;
-        sql += REFERENCE_NOT_CLOSED + (forerunner ? FORERUNNER_START : COMPETITOR_START);
+        sql += REFERENCE + NOT_CLOSED + (forerunner ? FORERUNNER_START : COMPETITOR_START);
     }
     sql += BY_TICKS;
 

@@ -1,6 +1,5 @@
 #include "groupsdal.h"
 
-#include "dal/qxorm/racerowcopy.h"
 #include "dal/qxorm/rowkey.h"
 #include "ormtables/groupbibs.h"
 
@@ -67,15 +66,10 @@ void GroupsDal::copyFromRun(const QVariant &idRace, int fromRun, int toRun)
         query.clear();
         query.where(COLUMN_ID_RACE).isEqualTo(idRace).and_(COLUMN_RUN).isEqualTo(fromRun);
         addDefaultOrder(query);
-        Rows groups;
-        Orm::fetchByQuery(query, groups, session);
-        for (const auto &item : groups) {
-            const std::shared_ptr<Groups> &group = item.second;
-            group->setidGroup(RowKey::create());
-            group->setRun(toRun);
-            Orm::insert(*group, session);
-            copyRanges(item.first, group, session);
-        }
+        const auto copies =
+            RaceRowCopy<Groups>::copy(query, idRace, session, [toRun](Groups &copy) { copy.setRun(toRun); });
+        for (const auto &item : copies)
+            copyRanges(item.first, item.second, session);
         session.commit();
     });
 }

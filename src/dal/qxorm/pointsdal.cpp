@@ -1,6 +1,5 @@
 #include "pointsdal.h"
 
-#include "dal/qxorm/racerowcopy.h"
 
 namespace Wenlo {
 namespace Vek3 {
@@ -23,14 +22,7 @@ Entities::EntityList<Entities::Point> PointsDal::listFilter(const QVariant &idRa
 
 void PointsDal::copyFromRace(const QVariant &fromRace, const QVariant &toRace)
 {
-    translateSqlError([&] {
-        Orm::Query query;
-        query.where(COLUMN_ID_RACE).isEqualTo(fromRace);
-        addDefaultOrder(query);
-        DbSession session;
-        RaceRowCopy<Points>::copy(query, toRace, session);
-        session.commit();
-    });
+    copyRaceRows(COLUMN_ID_RACE, fromRace, toRace);
 }
 
 void PointsDal::addDefaultOrder(Orm::Query &query)

@@ -21,7 +21,6 @@ const QString SQL_REMOVE_ELEMENT =
     QStringLiteral("DELETE FROM Rankings WHERE idRankingSet = :idRankingSet AND BibNumber = :bibNumber");
 const QString SQL_OF_RUN = QStringLiteral(" AND Run = :run");
 const QString SQL_OF_LOGICAL_CHANNEL = QStringLiteral(" AND LogicalChannel = :logicalChannel");
-const QString SQL_CLEAR_RANKING_SET = QStringLiteral("DELETE FROM Rankings WHERE idRankingSet = :idRankingSet");
 const QString SQL_LOGICAL_CHANNELS =
     QStringLiteral("SELECT DISTINCT LogicalChannel FROM Rankings WHERE idRankingSet = :idRankingSet ");
 const QString SQL_OF_RANKING_GROUP = QStringLiteral("AND RankingGroup = :rankingGroup ");
@@ -103,9 +102,7 @@ void RankingsDal::removeElement(const QVariant &idRankingSet, int bibNumber, con
 
 void RankingsDal::clearRankingSet(const QVariant &idRankingSet)
 {
-    Orm::Query query(SQL_CLEAR_RANKING_SET);
-    query.bind(PARAM_ID_RANKING_SET, idRankingSet);
-    translateSqlError([&] { Orm::callQuery(query); });
+    removeByRankingSet(idRankingSet);
 }
 
 int RankingsDal::maxLogicalChannel(const QVariant &idRankingSet, const boost::optional<int> &rankingGroup)

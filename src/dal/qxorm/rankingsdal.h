@@ -85,8 +85,9 @@ private:
     static QString appendTieBreak(const QString &comparison, QString &equalityPrefix);
     // The ORDER BY of the ranked list.
     static QString listOrder(const RankOptions &options);
-    // The position statement with its binds (and ":RankingFlag_NP_NA" when
-    // the text names it).
+    // The position statement with its binds, ":RankingFlag_NP_NA" (named by
+    // the higher-bib-first list order) included; a bind the text does not
+    // name is left out when it runs.
     static Orm::Query rankStatement(const QString &sql, const RankOptions &options);
     // Runs the ranked list: rows in list order, position in column 0.
     static Orm::Query queryRank(const RankOptions &options, const boost::optional<int> &limit,

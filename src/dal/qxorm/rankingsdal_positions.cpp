@@ -80,7 +80,6 @@ const QString LIMIT = QStringLiteral(" LIMIT :limit");
 // SQLite has no OFFSET without LIMIT; a negative limit is no limit.
 const QString NO_LIMIT = QStringLiteral(" LIMIT -1");
 const QString OFFSET = QStringLiteral(" OFFSET :offset");
-const QString ONE_AT_OFFSET = QStringLiteral(" LIMIT 1 OFFSET :offset");
 
 const QString MESSAGE_UNKNOWN_RANK_TYPE = QStringLiteral("Unknown rank type %1");
 
@@ -284,10 +283,8 @@ RankingsDal::RankingPtr RankingsDal::getElementAt(int rankType, const QVariant &
                               higherBibFirst, arrivalOrderTieBreak, byRun, byHeat, byLap, byChallenge,
                               withoutNetTime, heatsAbove99};
     // The row at offset of the ranked list: the list's own order.
-    Orm::Query query = rankStatement(buildRankQuery(options) + listOrder(options) + ONE_AT_OFFSET, options);
-    query.bind(PARAM_OFFSET, offset);
-    translateSqlError([&] { Orm::callQuery(query); });
-    return query.rowCount() > 0 ? rankingFromRow(query, 0) : RankingPtr();
+    const Orm::Query result = queryRank(options, 1, offset);
+    return result.rowCount() > 0 ? rankingFromRow(result, 0) : RankingPtr();
 }
 
 } // namespace Dal_QxORM

@@ -1,6 +1,5 @@
 #include "rundefinitionsdal.h"
 
-#include "dal/qxorm/racerowcopy.h"
 
 namespace Wenlo {
 namespace Vek3 {
@@ -50,14 +49,7 @@ Entities::EntityList<RunDefinition> RunDefinitionsDal::listFilter(const QVariant
 
 void RunDefinitionsDal::copyFromRace(const QVariant &fromRace, const QVariant &toRace)
 {
-    translateSqlError([&] {
-        Orm::Query query;
-        query.where(COLUMN_ID_RACE).isEqualTo(fromRace);
-        addDefaultOrder(query);
-        DbSession session;
-        RaceRowCopy<RunDefinitions>::copy(query, toRace, session);
-        session.commit();
-    });
+    copyRaceRows(COLUMN_ID_RACE, fromRace, toRace);
 }
 
 void RunDefinitionsDal::addDefaultOrder(Orm::Query &query)

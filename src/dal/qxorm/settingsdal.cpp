@@ -1,6 +1,5 @@
 #include "settingsdal.h"
 
-#include "dal/qxorm/racerowcopy.h"
 #include "entities/race.h"
 
 namespace Wenlo {
@@ -60,14 +59,7 @@ SettingsDal::SettingList SettingsDal::listFilter(const QVariant &idRace)
 
 void SettingsDal::copyFromRace(const QVariant &fromRace, const QVariant &toRace)
 {
-    translateSqlError([&] {
-        Orm::Query query;
-        query.where(COLUMN_ID_RACE).isEqualTo(fromRace);
-        addDefaultOrder(query);
-        DbSession session;
-        RaceRowCopy<Settings>::copy(query, toRace, session);
-        session.commit();
-    });
+    copyRaceRows(COLUMN_ID_RACE, fromRace, toRace);
 }
 
 QVariant SettingsDal::get(const QVariant &idRace, const QString &parameterName)
