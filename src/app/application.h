@@ -26,8 +26,8 @@
 // Thread rules: everything here runs on the GUI thread, except the tone
 // operations (any thread), the accessors of the queues, timers, buffers and
 // channel names (any thread: the objects are fixed for the whole run and state
-// their own rules), getRunningRace, getCurrentIdSync, isCheckSynchro and
-// isTestSynchro (any thread) and the signals that workers emit
+// their own rules), getRunningRace, getCurrentIdSync, isCheckSynchro,
+// isTestSynchro, dateFormat and gps (any thread) and the signals that workers emit
 // (eventReceived, the radio and synchronisation inputs, showFormMessage,
 // showMessageBox).
 
@@ -179,6 +179,8 @@ public:
     QString physicalChannelName(int physicalChannel) const { return m_physicalChannelNames.value(physicalChannel); }
     const QMap<int, int> &physic2LogicMap() const { return m_physic2LogicMap; }
     SystemHw *systemHw() const { return m_systemHw; }
+    // Null before init.
+    GPS *gps() const { return m_gps; }
 
     // The workers; null while absent.
     CyclicHandlerEx *cyclicHandler() const { return m_cyclicHandler; }
@@ -589,7 +591,8 @@ private:
     Vek3Enum::VersionType m_versionType = Vek3Enum::STANDARD_VERSION;
     uint m_radioChannel = 0;
     uint m_radioFrequency = 47;
-    int m_dateFormat = 0;
+    // Read by tick time on any thread.
+    std::atomic<int> m_dateFormat{0};
     int m_timeFormat = 0;
     int m_secondsReferenceData = 5;
     // What the settings hold under "PIN" (a hash); invalid while the default is in force.
@@ -622,6 +625,10 @@ private:
 // The one Application of the process; null before main creates it and after
 // the shutdown drops it.
 extern QSharedPointer<Application> applicationPointer;
+
+// Any thread: the open race, held for the caller; null without an
+// Application or without an open race.
+QSharedPointer<RunningRace> currentRunningRace();
 
 } // namespace UI
 } // namespace Vek3

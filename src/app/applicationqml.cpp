@@ -6,12 +6,12 @@
 #include "app/application.h"
 
 #include "app/applogging.h"
-#include "app/ticktime.h"
 #include "app/utils.h"
 #include "app/versionstring.h"
 #include "biz/racesfilesystemlistmodel.h"
 #include "entities/event.h"
 #include "intake/raweventslistmodel.h"
+#include "race/datetime.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -140,7 +140,7 @@ void Application::generateEvent(uint logicalChannel, uint physicalChannel)
 {
     auto event = Entities::EntityPtr<Entities::Event>::create();
     event->setidEvent(generateGUID());
-    event->setTicks(TickTime::now());
+    event->setTicks(DateTime::getDateTime());
     event->setPhysicalChannel(physicalChannel);
     event->setLogicalChannel(logicalChannel);
     RawEventsListModel::putEventSafe(bufferOfLogicalChannel(logicalChannel), event);

@@ -121,6 +121,12 @@ void refuseImport(const QString &reason)
 
 } // namespace
 
+QSharedPointer<RunningRace> currentRunningRace()
+{
+    const QSharedPointer<Application> application = applicationPointer;
+    return application ? application->getRunningRace() : QSharedPointer<RunningRace>();
+}
+
 QSharedPointer<RunningRace> Application::getRunningRace() const
 {
     QMutexLocker locker(&m_mutex);

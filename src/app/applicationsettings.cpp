@@ -237,8 +237,10 @@ void Application::setVersionType(Vek3Enum::VersionType value)
 
 void Application::setDateFormat(int value)
 {
-    if (!storeIfChanged(m_dateFormat, value, KEY_DATE_FORMAT))
+    if (m_dateFormat == value)
         return;
+    m_dateFormat = value;
+    storeSetting(KEY_DATE_FORMAT, value);
     emit dateFormatChanged();
     emit dateFormatStringChanged();
     emit dateTimeFormatStringChanged();

@@ -7,9 +7,9 @@
 
 #include "app/applogging.h"
 #include "app/synchronizationjson.h"
-#include "app/ticktime.h"
 #include "entities/synchronizatione.h"
 #include "entities/wenloexception.h"
+#include "race/datetime.h"
 #include "race/runningrace.h"
 
 #include <QDateTime>
@@ -29,15 +29,17 @@ const QString KEY_LAST_SYNCHRONIZATION = QStringLiteral("LastSynchronization");
 const QString SYNCHRO_OUTPUT_MENU = QStringLiteral("SynchroOutput");
 // A system clock this far from the PC clock has jumped: the stored record is stale.
 constexpr qint64 CLOCK_AGREEMENT_TICKS = 3000000;
+// The chronometer layout cut to whole seconds at full width: "HH:MM:SS".
+constexpr uint WHOLE_SECONDS = Vek3Enum::QFMT_CRONO_RIGHT_OVERWRITE | Vek3Enum::TIME_PRECISION_SEC;
 
 } // namespace
 
 void Application::synchronizeAtStart()
 {
-    const qint64 pcNow = TickTime::fromDateTime(QDateTime::currentDateTime());
-    const qint64 systemNow = TickTime::now();
+    const qint64 pcNow = DateTime::qDateTimeToTicks(QDateTime::currentDateTime());
+    const qint64 systemNow = DateTime::getDateTime();
     if (m_correctlyClosedAtStart || qAbs(systemNow - pcNow) > CLOCK_AGREEMENT_TICKS)
-        applySynchronization(Vek3Enum::NO_SYNCH_ORIGIN, pcNow, boost::none, boost::none);
+        DateTime::applySynchronizationAt(Vek3Enum::NO_SYNCH_ORIGIN, pcNow);
     else
         loadLastSynchronization(pcNow);
 }
@@ -85,7 +87,7 @@ void Application::loadLastSynchronization(qint64 now)
 void Application::resetSynchronization()
 {
     try {
-        applySynchronization(Vek3Enum::NO_SYNCH_ORIGIN, TickTime::now(), boost::none, boost::none);
+        applySynchronization(Vek3Enum::NO_SYNCH_ORIGIN, DateTime::getDateTime(), boost::none, boost::none);
     } catch (const std::exception &e) {
         Exceptions::inlineExceptionHandler(e.what(), "Wenlo::Vek3::UI::Application::resetSynchronization",
                                            __FILE__, __LINE__);
@@ -122,14 +124,14 @@ void Application::setIsTestSynchro(bool value)
 
 QString Application::synchroAtTime() const
 {
-    return m_synchroAtTime ? TickTime::timeOfDayText(*m_synchroAtTime) : QString();
+    return m_synchroAtTime ? DateTime::displayCronoTime(*m_synchroAtTime, WHOLE_SECONDS, false) : QString();
 }
 
 void Application::setSynchroAtTime(const QString &text)
 {
     m_synchroAtTimeTimer.stop();
     if (!text.isEmpty()) {
-        scheduleSynchroAtTime(TickTime::parseTimeOfDay(text), true);
+        scheduleSynchroAtTime(DateTime::stringToOptionalTime(text, false, ':', '.'), true);
         return;
     }
     scheduleSynchroAtTime(boost::none, false);
@@ -139,12 +141,13 @@ void Application::setSynchroAtTime(const QString &text)
 
 QString Application::repetitionSynchroAtTime() const
 {
-    return m_repetitionSynchroAtTime ? TickTime::timeOfDayText(*m_repetitionSynchroAtTime) : QString();
+    return m_repetitionSynchroAtTime ? DateTime::displayCronoTime(*m_repetitionSynchroAtTime, WHOLE_SECONDS, false)
+                                     : QString();
 }
 
 void Application::setRepetitionSynchroAtTime(const QString &text)
 {
-    m_repetitionSynchroAtTime = text.isEmpty() ? boost::none : TickTime::parseTimeOfDay(text);
+    m_repetitionSynchroAtTime = text.isEmpty() ? boost::none : DateTime::stringToOptionalTime(text, false, ':', '.');
     emit repetitionSynchroAtTimeChanged();
 }
 
@@ -153,10 +156,10 @@ void Application::scheduleSynchroAtTime(const boost::optional<qint64> &value, bo
     m_synchroAtTime = value;
     if (m_synchroAtTime) {
         if (recompute) {
-            const qint64 now = TickTime::now();
-            const qint64 today = (now / TickTime::TICKS_PER_DAY) * TickTime::TICKS_PER_DAY;
-            const qint64 timeOfDay = now - today;
-            m_synchroAtTime = today + *value + (timeOfDay < *value ? 0 : TickTime::TICKS_PER_DAY);
+            const qint64 now = DateTime::getDateTime();
+            const qint64 today = DateTime::getOnlyDate(now) * DateTime::QH24;
+            const qint64 timeOfDay = DateTime::getOnlyTime(now);
+            m_synchroAtTime = today + *value + (timeOfDay < *value ? 0 : DateTime::QH24);
         }
         m_synchroAtTimeTimer.start();
         m_synchroPulseSent = false;
@@ -169,7 +172,7 @@ void Application::scheduleSynchroAtTime(const boost::optional<qint64> &value, bo
 
 void Application::checkSynchroAtTime()
 {
-    if (!m_synchroAtTime || m_synchroPulseSent || TickTime::now() < *m_synchroAtTime)
+    if (!m_synchroAtTime || m_synchroPulseSent || DateTime::getDateTime() < *m_synchroAtTime)
         return;
     m_synchroPulseSent = true;
     emit synchSent();

@@ -16,6 +16,7 @@
 #include "entities/tlenum.h"
 #include "entities/vek3enum.h"
 #include "entities/vtenum.h"
+#include "race/datetime.h"
 
 #include <QtQml>
 
@@ -28,6 +29,7 @@ const char *const QML_URI = "tessaro.Vek3";
 void registerQmlTypes()
 {
     qmlRegisterType<Entities::Race>(QML_URI, 1, 0, "Race");
+    qmlRegisterType<DateTime>(QML_URI, 1, 0, "DateTimeUtil");
     qmlRegisterType<Utils>(QML_URI, 1, 0, "Utils");
     qmlRegisterType<SIEnum>(QML_URI, 1, 0, "SIEnum");
     qmlRegisterType<SSEnum>(QML_URI, 1, 0, "SSEnum");

@@ -3,10 +3,11 @@
 #include "app/application.h"
 #include "app/applogging.h"
 #include "app/physicalchannelnames.h"
-#include "app/ticktime.h"
 #include "database/filecopy.h"
 #include "entities/vek3enum.h"
 #include "intake/infobarmessage.h"
+#include "race/datetime.h"
+#include "race/runningrace.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -90,8 +91,8 @@ double Utils::round(double dbVal, int nPlaces)
 
 double Utils::roundPenalty(double penalty)
 {
-    // No race can be open yet, so there is no point precision to round to.
-    return penalty;
+    const QSharedPointer<RunningRace> race = currentRunningRace();
+    return race ? roundPenalty(penalty, race->pointPrecision()) : penalty;
 }
 
 double Utils::roundPenalty(double penalty, int pointPrecision)
@@ -240,7 +241,7 @@ qint64 Utils::secondsToTicks(const boost::optional<double> &seconds)
 {
     if (!seconds || *seconds == 0.0)
         return 0;
-    return static_cast<qint64>(std::round(*seconds * TickTime::TICKS_PER_SECOND));
+    return static_cast<qint64>(std::round(*seconds * DateTime::QSEC1));
 }
 
 qint64 Utils::secondsToTicksAbs(const boost::optional<double> &seconds)

@@ -12,9 +12,9 @@
 // stopThread and takeMessageProcessingEvents pump the calling thread's events,
 // so their caller must hold no lock. stopThread runs on the thread that
 // created the worker (the GUI thread for the Application's), never on the
-// worker's own. The readers of the open race (roundPenalty,
-// copyPennetLogicalChannelToPennetRadio, the channel names) run on the GUI
-// thread. Nothing here throws.
+// worker's own. The readers of the open race (copyPennetLogicalChannelToPennetRadio,
+// the channel names) run on the GUI thread; roundPenalty and
+// getPenaltyPrecision may run on any. Nothing here throws.
 
 #include "app/queuemessage.h"
 #include "app/signalsema.h"
@@ -71,7 +71,8 @@ public:
     // The Application's name of a physical channel (the parameter is one,
     // whatever its name says); empty without an entry.
     Q_INVOKABLE static QString getPhysicalChannelString(uint logicalChannel);
-    // The TimePrecision of the open race's penalties; 0 without a race.
+    // The decimals cut (a TimePrecision) of the open race's point precision;
+    // 0 without a race.
     Q_INVOKABLE static uint getPenaltyPrecision();
     // Both answer for files and folders alike.
     Q_INVOKABLE static bool fileExists(const QString &fileName);

@@ -4,6 +4,7 @@
 
 #include "app/application.h"
 #include "entities/vek3enum.h"
+#include "race/runningrace.h"
 
 #include <QHash>
 
@@ -284,8 +285,8 @@ QString Utils::getPhysicalChannelString(uint logicalChannel)
 
 uint Utils::getPenaltyPrecision()
 {
-    // No race can be open yet.
-    return 0;
+    const QSharedPointer<RunningRace> race = currentRunningRace();
+    return race ? getPenaltyPrecision(race->pointPrecision()) : 0;
 }
 
 uint Utils::getPenaltyPrecision(int pointPrecision)

@@ -4,6 +4,7 @@
 #include "app/applogging.h"
 #include "biz/synchronizationesbiz.h"
 #include "entities/wenloexception.h"
+#include "race/datetime.h"
 
 #include <QQmlContext>
 
@@ -63,6 +64,37 @@ RunningRace::EntityList<Entities::Synchronizatione> RunningRace::getSynchronizat
 {
     Biz::SynchronizationesBiz service;
     return service.list(false);
+}
+
+void RunningRace::setTimePrecision(uint code)
+{
+    const qint64 digit = m_timeRoundingThreshold * 10 / m_timePrecisionStep;
+    m_timePrecision = code;
+    switch (code) {
+    case Vek3Enum::TIME_PRECISION_DMIL:
+        m_timePrecisionStep = DateTime::QDMIL1;
+        break;
+    case Vek3Enum::TIME_PRECISION_MIL:
+        m_timePrecisionStep = DateTime::QMIL1;
+        break;
+    case Vek3Enum::TIME_PRECISION_CEN:
+        m_timePrecisionStep = DateTime::QCEN1;
+        break;
+    case Vek3Enum::TIME_PRECISION_DEC:
+        m_timePrecisionStep = DateTime::QDEC1;
+        break;
+    case Vek3Enum::TIME_PRECISION_SEC:
+        m_timePrecisionStep = DateTime::QSEC1;
+        break;
+    default:
+        break;
+    }
+    m_timeRoundingThreshold = m_timePrecisionStep * digit / 10;
+}
+
+void RunningRace::setTimeRounding(qint64 digit)
+{
+    m_timeRoundingThreshold = m_timePrecisionStep * digit / 10;
 }
 
 QVariant RunningRace::idRace() const

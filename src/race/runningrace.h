@@ -19,6 +19,8 @@
 #include <QPointer>
 #include <QVariant>
 
+#include <atomic>
+
 class QQmlContext;
 
 namespace Wenlo {
@@ -57,6 +59,27 @@ public:
     bool isInitialized() const { return m_isInitialized; }
     bool threadsClosed() const { return m_threadsClosed; }
 
+    // Program type code; 255 while no program is set.
+    int programType() const { return m_programType; }
+    void setProgramType(int value) { m_programType = value; }
+    // Vek3Enum::TimePrecision code of the shown decimals. Setting it moves
+    // the step to the code's unit and keeps the rounding digit.
+    uint timePrecision() const { return m_timePrecision; }
+    void setTimePrecision(uint code);
+    // Ticks of one unit of the precision.
+    qint64 timePrecisionStep() const { return m_timePrecisionStep; }
+    // Remainder from which a time is rounded up; 0: never.
+    qint64 timeRoundingThreshold() const { return m_timeRoundingThreshold; }
+    // digit: tenths of a precision unit from which a time is rounded up.
+    void setTimeRounding(qint64 digit);
+    bool isIaafRule() const { return m_isIaafRule; }
+    void setIsIaafRule(bool value) { m_isIaafRule = value; }
+    bool isOnlySeconds() const { return m_isOnlySeconds; }
+    void setIsOnlySeconds(bool value) { m_isOnlySeconds = value; }
+    // Vek3Enum::PointPrecision: ticks of one unit of the penalty points.
+    int pointPrecision() const { return m_pointPrecision; }
+    void setPointPrecision(int value) { m_pointPrecision = value; }
+
 signals:
     void idRaceChanged();
     void newSynchronization();
@@ -67,6 +90,13 @@ private:
     Vek3Enum::RaceStatus m_isNewRace;
     bool m_isInitialized = false;
     bool m_threadsClosed = false;
+    std::atomic<int> m_programType{255};
+    std::atomic<uint> m_timePrecision{Vek3Enum::TIME_PRECISION_CEN};
+    std::atomic<qint64> m_timePrecisionStep{500};
+    std::atomic<qint64> m_timeRoundingThreshold{0};
+    std::atomic<bool> m_isIaafRule{false};
+    std::atomic<bool> m_isOnlySeconds{false};
+    std::atomic<int> m_pointPrecision{Vek3Enum::POINT_PRECISION_UNIT};
 };
 
 } // namespace UI

@@ -11,18 +11,22 @@
 
 #include "app/application.h"
 #include "app/synchronizationjson.h"
-#include "app/ticktime.h"
 #include "biz/synchronizationesbiz.h"
 #include "entities/synchronizatione.h"
+#include "race/datetime.h"
+#include "race/steppedtickclock.h"
 
 #include <QDateTime>
 #include <QQmlApplicationEngine>
 #include <QtTest>
 
+#include <memory>
+
 using Wenlo::Vek3::Entities::Synchronizatione;
 using Wenlo::Vek3::UI::Application;
 using Wenlo::Vek3::UI::SynchronizationJson;
-using Wenlo::Vek3::UI::TickTime;
+using Wenlo::Vek3::UI::DateTime;
+using Wenlo::Vek3::UI::SteppedTickClock;
 using Wenlo::Vek3::UI::Vek3Enum;
 
 using OptionalTicks = boost::optional<qint64>;
@@ -38,20 +42,6 @@ QString storedSynchronization(Application &app)
     return AppTest::storedValue(KEY).toString();
 }
 
-// A clock that stands still at a given local date-time until moved.
-class SteppedClock
-{
-public:
-    explicit SteppedClock(const QDateTime &start) : m_now(start)
-    {
-        TickTime::setClock([this] { return m_now; });
-    }
-    ~SteppedClock() { TickTime::setClock({}); }
-    void advance(qint64 ms) { m_now = m_now.addMSecs(ms); }
-
-private:
-    QDateTime m_now;
-};
 
 } // namespace
 
@@ -83,7 +73,6 @@ void TestSynchronizationState::init()
 
 void TestSynchronizationState::cleanup()
 {
-    TickTime::setClock({});
     AppTest::clearDataFolder();
 }
 
@@ -189,8 +178,9 @@ void TestSynchronizationState::startUpRestoresOnlyAfterAKilledRun()
     QFETCH(int, expectedOrigin);
     AppTest::storeValue(QStringLiteral("ApplicationCorrectlyClosed"), correctlyClosed);
     AppTest::storeValue(KEY, QStringLiteral(R"({"Origin":4,"Timestamp":123})"));
+    std::unique_ptr<SteppedTickClock> jumpedClock;
     if (clockJumpSeconds != 0)
-        TickTime::setClock([=] { return QDateTime::currentDateTime().addSecs(clockJumpSeconds); });
+        jumpedClock = std::make_unique<SteppedTickClock>(QDateTime::currentDateTime().addSecs(clockJumpSeconds));
 
     AppTest::AppFixture fixture(true);
     fixture.init();
@@ -200,8 +190,8 @@ void TestSynchronizationState::startUpRestoresOnlyAfterAKilledRun()
     if (expectedOrigin == Vek3Enum::NO_SYNCH_ORIGIN) {
         QVERIFY2(stored.startsWith(QLatin1String(R"({"Origin":0,"Timestamp":)")), qPrintable(stored));
         QVERIFY(qAbs(fixture.app().currentSynchronization()->getTimestamp()
-                     - TickTime::fromDateTime(QDateTime::currentDateTime()))
-                < 60 * TickTime::TICKS_PER_SECOND);
+                     - DateTime::qDateTimeToTicks(QDateTime::currentDateTime()))
+                < 60 * DateTime::QSEC1);
     } else {
         QCOMPARE(stored, QStringLiteral(R"({"Origin":4,"Timestamp":123})"));
     }
@@ -273,7 +263,7 @@ void TestSynchronizationState::synchroAtTimeTakesTheNextSuchTimeOfDay()
     QFETCH(QString, text);
     QFETCH(int, daysAhead);
     const QDateTime noon(QDate(2024, 3, 1), QTime(12, 0));
-    SteppedClock clock(noon);
+    SteppedTickClock clock(noon);
     AppTest::AppFixture fixture;
     Application &app = fixture.app();
     QSignalSpy changed(&app, &Application::synchroAtTimeChanged);
@@ -284,16 +274,16 @@ void TestSynchronizationState::synchroAtTimeTakesTheNextSuchTimeOfDay()
     const QTime time = QTime::fromString(text.left(8), QStringLiteral("hh:mm:ss"));
     const QDateTime expected(noon.date().addDays(daysAhead), time);
     QVERIFY(app.scheduledSynchroAtTime());
-    qint64 expectedTicks = TickTime::fromDateTime(expected);
+    qint64 expectedTicks = DateTime::qDateTimeToTicks(expected);
     if (text.contains(QLatin1Char('.')))
-        expectedTicks += TickTime::TICKS_PER_SECOND / 2;
+        expectedTicks += DateTime::QSEC1 / 2;
     QCOMPARE(*app.scheduledSynchroAtTime(), expectedTicks);
     QCOMPARE(app.property("synchroAtTime").toString(), text.left(8));
 }
 
 void TestSynchronizationState::synchroAtTimeFiresAndRepeats()
 {
-    SteppedClock clock(QDateTime(QDate(2024, 3, 1), QTime(12, 0)));
+    SteppedTickClock clock(QDateTime(QDate(2024, 3, 1), QTime(12, 0)));
     AppTest::AppFixture fixture;
     fixture.init();
     Application &app = fixture.app();
@@ -303,20 +293,20 @@ void TestSynchronizationState::synchroAtTimeFiresAndRepeats()
     QSignalSpy sent(&app, &Application::synchSent);
     QSignalSpy menu(&app, &Application::reloadMenuModel);
 
-    clock.advance(6000);
+    clock.advance(6 * DateTime::QSEC1);
 
     QVERIFY(sent.wait(2000));
     QCOMPARE(sent.count(), 1);
     QTRY_COMPARE(menu.count(), 1);
     QCOMPARE(menu.at(0).at(0).toString(), QStringLiteral("SynchroOutput"));
     QVERIFY(app.scheduledSynchroAtTime());
-    QCOMPARE(*app.scheduledSynchroAtTime(), first + 10 * TickTime::TICKS_PER_MINUTE);
+    QCOMPARE(*app.scheduledSynchroAtTime(), first + 10 * DateTime::QMIN1);
     QCOMPARE(app.property("synchroAtTime").toString(), QStringLiteral("12:10:05"));
 }
 
 void TestSynchronizationState::clearingSynchroAtTimeStopsIt()
 {
-    SteppedClock clock(QDateTime(QDate(2024, 3, 1), QTime(12, 0)));
+    SteppedTickClock clock(QDateTime(QDate(2024, 3, 1), QTime(12, 0)));
     AppTest::AppFixture fixture;
     fixture.init();
     Application &app = fixture.app();
@@ -329,7 +319,7 @@ void TestSynchronizationState::clearingSynchroAtTimeStopsIt()
     QCOMPARE(changed.count(), 2);
     QVERIFY(!app.scheduledSynchroAtTime());
     QCOMPARE(app.property("synchroAtTime").toString(), QString());
-    clock.advance(6000);
+    clock.advance(6 * DateTime::QSEC1);
     QVERIFY(!sent.wait(300));
 }
 
