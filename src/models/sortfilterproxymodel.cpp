@@ -1,5 +1,7 @@
 #include "models/sortfilterproxymodel.h"
 
+#include "entities/wenloexception.h"
+
 #include <QQmlEngine>
 #include <QRegExp>
 
@@ -215,6 +217,16 @@ bool SortFilterProxyModel::writeFilterValue(QVariant &stored, const QVariant &va
     if (m_complete)
         invalidateFilter();
     return true;
+}
+
+std::pair<QModelIndex, QModelIndex> SortFilterProxyModel::sourceRowsOf(int row1, int row2, const QString &what) const
+{
+    const QModelIndex first = mapToSource(index(row1, 0));
+    const QModelIndex second = mapToSource(index(row2, 0));
+    if (!first.isValid() || !second.isValid())
+        throw Exceptions::WenloException(
+            QStringLiteral("no %1 at rows %2 and %3 of %4").arg(what).arg(row1).arg(row2).arg(rowCount()));
+    return {first, second};
 }
 
 void SortFilterProxyModel::applyRoleNames()

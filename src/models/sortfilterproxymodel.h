@@ -26,6 +26,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <utility>
+
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
@@ -120,6 +122,10 @@ protected:
     // equal to the stored one; otherwise stores it, filters again once
     // complete and answers true (the caller then emits its signal).
     bool writeFilterValue(QVariant &stored, const QVariant &value);
+    // The source indexes (column 0) of two rows of this proxy, for the
+    // operations that exchange two entries; throws WenloException naming
+    // what (the entries) when either row is outside the proxy.
+    std::pair<QModelIndex, QModelIndex> sourceRowsOf(int row1, int row2, const QString &what) const;
 
 private:
     void applyRoleNames();

@@ -54,7 +54,10 @@ private:
 void TestSortFilterProxyModel::resolvesRoleNamesAtCompletionSortRoleFirst_data()
 {
     QTest::addColumn<QString>("type");
-    for (const char *type : {"SortFilterProxyModel"})
+    for (const char *type :
+         {"SortFilterProxyModel", "StartingListsProxyModel", "AthletesListsProxyModel", "RankingProxyModel",
+          "GroupsProxyModel", "GroupBibsProxyModel", "ResultsListsProxyModel",
+          "SimpleStopwatchResultsListsProxyModel", "RacesListsProxyModel", "FileSystemProxyModel"})
         QTest::newRow(type) << QString::fromLatin1(type);
 }
 
