@@ -16,6 +16,16 @@
 #include "entities/tlenum.h"
 #include "entities/vek3enum.h"
 #include "entities/vtenum.h"
+#include "models/athleteslistsproxymodel.h"
+#include "models/filesystemproxymodel.h"
+#include "models/groupbibsproxymodel.h"
+#include "models/groupsproxymodel.h"
+#include "models/raceslistsproxymodel.h"
+#include "models/rankingproxymodel.h"
+#include "models/resultslistsproxymodel.h"
+#include "models/simplestopwatchresultslistsproxymodel.h"
+#include "models/sortfilterproxymodel.h"
+#include "models/startinglistsproxymodel.h"
 #include "race/datetime.h"
 
 #include <QtQml>
@@ -28,6 +38,16 @@ const char *const QML_URI = "tessaro.Vek3";
 
 void registerQmlTypes()
 {
+    qmlRegisterType<SortFilterProxyModel>(QML_URI, 1, 0, "SortFilterProxyModel");
+    qmlRegisterType<StartingListsProxyModel>(QML_URI, 1, 0, "StartingListsProxyModel");
+    qmlRegisterType<AthletesListsProxyModel>(QML_URI, 1, 0, "AthletesListsProxyModel");
+    qmlRegisterType<RankingProxyModel>(QML_URI, 1, 0, "RankingProxyModel");
+    qmlRegisterType<GroupsProxyModel>(QML_URI, 1, 0, "GroupsProxyModel");
+    qmlRegisterType<GroupBibsProxyModel>(QML_URI, 1, 0, "GroupBibsProxyModel");
+    qmlRegisterType<ResultsListsProxyModel>(QML_URI, 1, 0, "ResultsListsProxyModel");
+    qmlRegisterType<SimpleStopwatchResultsListsProxyModel>(QML_URI, 1, 0, "SimpleStopwatchResultsListsProxyModel");
+    qmlRegisterType<RacesListsProxyModel>(QML_URI, 1, 0, "RacesListsProxyModel");
+    qmlRegisterType<FileSystemProxyModel>(QML_URI, 1, 0, "FileSystemProxyModel");
     qmlRegisterType<Entities::Race>(QML_URI, 1, 0, "Race");
     qmlRegisterType<DateTime>(QML_URI, 1, 0, "DateTimeUtil");
     qmlRegisterType<Utils>(QML_URI, 1, 0, "Utils");
