@@ -16,6 +16,7 @@
 #include "entities/tlenum.h"
 #include "entities/vek3enum.h"
 #include "entities/vtenum.h"
+#include "models/eventslistsproxymodel.h"
 
 #include <QtQml>
 
@@ -27,6 +28,7 @@ const char *const QML_URI = "tessaro.Vek3";
 
 void registerQmlTypes()
 {
+    qmlRegisterType<EventsListsProxyModel>(QML_URI, 1, 0, "EventsListsProxyModel");
     qmlRegisterType<Entities::Race>(QML_URI, 1, 0, "Race");
     qmlRegisterType<Utils>(QML_URI, 1, 0, "Utils");
     qmlRegisterType<SIEnum>(QML_URI, 1, 0, "SIEnum");
