@@ -5,6 +5,9 @@
 #include "app/application.h"
 #include "intake/msgbox.h"
 
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQmlExpression>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QtTest>
@@ -37,6 +40,7 @@ private slots:
     void presetWithoutTheFunctionAnswersTheEscapeKey();
     void setsTitleAndSubTitleOfAnOpenBox();
     void theOlderBoxTakesTheKeysAgainWhenTheNewerCloses();
+    void qmlAsksWithTheKeysItPasses();
 };
 
 void TestMessageBox::answersByKey_data()
@@ -246,6 +250,17 @@ void TestMessageBox::theOlderBoxTakesTheKeysAgainWhenTheNewerCloses()
     driver().press(Qt::Key_F3);
     QVERIFY(older.waitDone());
     QVERIFY(!older.result());
+}
+
+void TestMessageBox::qmlAsksWithTheKeysItPasses()
+{
+    driver().answerWhenOpen([&](QQuickItem *) { driver().press(Qt::Key_Escape); });
+    QQmlExpression expression(fixture().engine().rootContext(), nullptr,
+                              QStringLiteral("messageBox.show(\"Save?\", \"\", \"Yes\", \"No\", \"\", \"\", "
+                                             "Qt.Key_F3, Qt.Key_F2)"));
+    const QVariant answer = expression.evaluate();
+    QVERIFY2(!expression.hasError(), qPrintable(expression.error().toString()));
+    QCOMPARE(answer.toInt(), int(Qt::Key_F3));
 }
 
 namespace {
