@@ -1,5 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
+import "customcontrols"
+import "styles"
 
 // The window title is set by the application ("Dravo - <version>").
 ApplicationWindow {
@@ -8,6 +10,85 @@ ApplicationWindow {
     visible: true
     width: 800
     height: 480
+    color: Style.background
+
+    // Makes the operator boxes on request of the C++ box classes and hands the
+    // focus on when one closes.
+    Item {
+        id: mainItem
+        objectName: "mainItem"
+        anchors.fill: parent
+        focus: true
+
+        // The menus' page stack, disabled while a box is open; none yet.
+        property Item pageStack: null
+        property int boxCount: 0
+        // The boxes made so far and still open, by their number.
+        property var boxes: ({})
+
+        function addBox(url, name) {
+            var component = Qt.createComponent(url)
+            if (component.status !== Component.Ready) {
+                console.warn(component.errorString())
+                return null
+            }
+            var box = component.createObject(boxContainer, {"mainItem": mainItem})
+            if (box === null) {
+                console.warn(component.errorString())
+                return null
+            }
+            box.anchors.fill = boxContainer
+            box.objectName = name + boxCount
+            boxes[boxCount] = box
+            boxCount += 1
+            return box
+        }
+
+        function addMessageBox() {
+            return addBox("qrc:/forms/MessageBox.qml", "messageBox")
+        }
+
+        function addInputBox() {
+            return addBox("qrc:/forms/InputBox.qml", "inputBox")
+        }
+
+        function addInputComboBox() {
+            return addBox("qrc:/forms/InputComboBox.qml", "inputComboBox")
+        }
+
+        function addRawEventsBox() {
+            return addBox("qrc:/forms/RawEventsBox.qml", "rawEventsBox")
+        }
+
+        // The focus goes to the newest box still open, else back to the pages.
+        function setFocusAfterClosingMessageBox() {
+            var numbers = Object.keys(boxes)
+            for (var i = numbers.length - 1; i >= 0; --i) {
+                var box = boxes[numbers[i]]
+                if (!box || box.isClosing) {
+                    delete boxes[numbers[i]]
+                    continue
+                }
+                if (box.visible) {
+                    box.setFocus()
+                    return
+                }
+            }
+            if (pageStack) {
+                pageStack.enabled = true
+                pageStack.forceActiveFocus()
+            } else {
+                mainItem.forceActiveFocus()
+            }
+        }
+
+        Item {
+            id: boxContainer
+            objectName: "boxContainer"
+            anchors.fill: parent
+            z: 10
+        }
+    }
 
     // The update server's text is shown as plain text only, never as markup.
     Label {
@@ -22,12 +103,24 @@ ApplicationWindow {
         wrapMode: Text.Wrap
     }
 
+    InfoBar {
+        id: infoBar
+        z: 20
+    }
+
     Connections {
         target: application
         function onNewReleaseAvailable(currentVersion, webVersion) {
             // Ours first: an argument inserted last is never scanned for markers.
             releaseNotice.text = qsTr("A new release is available: %2 (this is %1)").arg(currentVersion).arg(webVersion)
                     + application.languageChanged
+        }
+    }
+
+    Connections {
+        target: infoBarMessage
+        function onShowInfoMessage(message, time, color) {
+            infoBar.showInfoMessage(message, time, color)
         }
     }
 }

@@ -148,6 +148,9 @@ void Application::init()
     for (const char *name : RACE_CONTEXT_NAMES)
         m_rootContext->setContextProperty(QString::fromLatin1(name), nullptr);
     m_rootContext->setContextProperty(QStringLiteral("infoBarMessage"), &m_infoBarMessage);
+    m_rootContext->setContextProperty(QStringLiteral("messageBox"), &m_messageBox);
+    m_rootContext->setContextProperty(QStringLiteral("inputBox"), &m_inputBox);
+    m_rootContext->setContextProperty(QStringLiteral("inputComboBox"), &m_inputComboBox);
     m_rootContext->setContextProperty(QStringLiteral("systemHw"), m_systemHw);
     m_rootContext->setContextProperty(QStringLiteral("gps"), m_gps);
     m_rootContext->setContextProperty(QStringLiteral("btDevices"), m_btDevices);

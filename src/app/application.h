@@ -24,9 +24,9 @@
 //   import check.
 //
 // Thread rules: everything here runs on the GUI thread, except the tone
-// operations (any thread), the accessors of the queues, timers, buffers and
-// channel names (any thread: the objects are fixed for the whole run and state
-// their own rules), getRunningRace, getCurrentIdSync, isCheckSynchro,
+// operations (any thread), the accessors of the queues, timers, buffers,
+// boxes and channel names (any thread: the objects are fixed for the whole run
+// and state their own rules), getRunningRace, getCurrentIdSync, isCheckSynchro,
 // isTestSynchro, dateFormat and gps (any thread) and the signals that workers emit
 // (eventReceived, the radio and synchronisation inputs, showFormMessage,
 // showMessageBox).
@@ -38,6 +38,9 @@
 #include "entities/entityptr.h"
 #include "entities/vek3enum.h"
 #include "intake/infobarmessage.h"
+#include "intake/inputbox.h"
+#include "intake/inputcombobox.h"
+#include "intake/msgbox.h"
 
 #include <QMap>
 #include <QMutex>
@@ -168,6 +171,10 @@ public:
     void loadLanguage();
 
     InfoBarMessage &infoBarMessage() { return m_infoBarMessage; }
+    // The operator questions of the whole run ("messageBox", "inputBox", "inputComboBox").
+    MsgBox &messageBox() { return m_messageBox; }
+    InputBox &inputBox() { return m_inputBox; }
+    InputComboBox &inputComboBox() { return m_inputComboBox; }
     QQuickWindow *getMainWindow() const { return m_mainWindow; }
     TimerSoftware &softwareTimer(int index) { return m_softwareTimers.at(index); }
     // Null for a number out of range.
@@ -528,6 +535,9 @@ private:
     QQmlContext *m_rootContext;
 
     InfoBarMessage m_infoBarMessage;
+    MsgBox m_messageBox;
+    InputBox m_inputBox;
+    InputComboBox m_inputComboBox;
 
     SystemHw *m_systemHw = nullptr;
     GPS *m_gps = nullptr;

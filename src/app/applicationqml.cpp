@@ -1,5 +1,5 @@
-// The Application's own QML helpers: the wait overlay, the message-box
-// relay, the version and build date, screens, radio channels, channel names,
+// The Application's own QML helpers: the wait overlay, the timed message
+// box, the version and build date, screens, radio channels, channel names,
 // the last race, UUIDs, generated timing inputs and the plain member
 // properties.
 
@@ -28,8 +28,6 @@ namespace {
 
 constexpr unsigned long WAIT_PLEASE_PAINT_MS = 50;
 const QString BUILD_DATE_FORMAT = QStringLiteral("yyyy-MM-dd");
-// Shown on the info bar until the message box of the operator input lands.
-const QString MESSAGE_BOX_COLOR = QStringLiteral("#007743");
 
 // The buffer a generated input goes to: start, stop or lap.
 int bufferOfLogicalChannel(uint logicalChannel)
@@ -75,7 +73,7 @@ void Application::hideWaitPlease()
 
 void Application::onShowMessageBox(const QString &text, int timeout)
 {
-    Utils::showInfoMessage(text, timeout, MESSAGE_BOX_COLOR);
+    m_messageBox.show(text, timeout);
 }
 
 QString Application::generateGUID()

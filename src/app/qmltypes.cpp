@@ -17,6 +17,7 @@
 #include "entities/vek3enum.h"
 #include "entities/vtenum.h"
 #include "models/athleteslistsproxymodel.h"
+#include "models/eventslistsproxymodel.h"
 #include "models/filesystemproxymodel.h"
 #include "models/groupbibsproxymodel.h"
 #include "models/groupsproxymodel.h"
@@ -40,6 +41,7 @@ void registerQmlTypes()
 {
     qmlRegisterType<SortFilterProxyModel>(QML_URI, 1, 0, "SortFilterProxyModel");
     qmlRegisterType<StartingListsProxyModel>(QML_URI, 1, 0, "StartingListsProxyModel");
+    qmlRegisterType<EventsListsProxyModel>(QML_URI, 1, 0, "EventsListsProxyModel");
     qmlRegisterType<AthletesListsProxyModel>(QML_URI, 1, 0, "AthletesListsProxyModel");
     qmlRegisterType<RankingProxyModel>(QML_URI, 1, 0, "RankingProxyModel");
     qmlRegisterType<GroupsProxyModel>(QML_URI, 1, 0, "GroupsProxyModel");

@@ -1,13 +1,12 @@
 #include "intake/raweventslistmodel.h"
 
 #include "app/application.h"
+#include "app/blockingcall.h"
 #include "app/utils.h"
 #include "entities/race.h"
 #include "entities/vek3enum.h"
 
-#include <QMetaObject>
 #include <QMutexLocker>
-#include <QThread>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -269,14 +268,6 @@ RawEventsListModel *RawEventsListModel::buffer(int n)
     return applicationPointer ? applicationPointer->getRawEventsModel(n) : nullptr;
 }
 
-void RawEventsListModel::runOnGuiThread(RawEventsListModel *model, const std::function<void()> &call)
-{
-    if (QThread::currentThread() == model->thread())
-        call();
-    else
-        QMetaObject::invokeMethod(model, call, Qt::BlockingQueuedConnection);
-}
-
 void RawEventsListModel::emitEventReceived()
 {
     if (applicationPointer)
@@ -294,7 +285,7 @@ void RawEventsListModel::queueSafe(int n, EventPtr &event, bool atFront)
     flag &= ~CONFIRMED_FLAG;
     event->setFlag(flag);
     const EventPtr queued = event;
-    runOnGuiThread(target, [target, queued, atFront] {
+    runOnThreadOf(target, [target, queued, atFront] {
         if (atFront)
             target->pushEvent(queued);
         else
@@ -319,7 +310,7 @@ boost::optional<int> RawEventsListModel::getEventSafe(int n, EventPtr &event)
     if (!source)
         return boost::none;
     EventPtr taken;
-    runOnGuiThread(source, [source, &taken] { taken = source->getEvent(); });
+    runOnThreadOf(source, [source, &taken] { taken = source->getEvent(); });
     if (!taken)
         return boost::none;
     event = taken;
@@ -355,7 +346,7 @@ boost::optional<int> RawEventsListModel::takeEarliestEvent(EventPtr &event)
 void RawEventsListModel::clearSafe(int n)
 {
     if (RawEventsListModel *target = buffer(n))
-        runOnGuiThread(target, [target] { target->clear(); });
+        runOnThreadOf(target, [target] { target->clear(); });
 }
 
 bool RawEventsListModel::hasEvents(int n)

@@ -117,7 +117,6 @@ private:
     // Marks the event for buffer n (was-locked for 3 to 5, never confirmed),
     // queues it at the back or the front and emits eventReceived.
     static void queueSafe(int n, EventPtr &event, bool atFront);
-    static void runOnGuiThread(RawEventsListModel *model, const std::function<void()> &call);
     static void emitEventReceived();
     void notifyChangedFrom(int row);
 

@@ -1,0 +1,33 @@
+pragma Singleton
+import QtQuick 2.15
+
+// Colours, font sizes and spacing of Dravo's pages, in one place.
+QtObject {
+    readonly property color background: "#1e2226"
+    readonly property color panel: "#2d3339"
+    readonly property color panelBorder: "#5c6670"
+    // Behind a modal box: the page underneath stays visible but dimmed.
+    readonly property color shade: "#b0000000"
+    readonly property color text: "#ffffff"
+    readonly property color dimText: "#b8c0c8"
+    readonly property color highlight: "#2f6fa8"
+    readonly property color functionKey: "#3a424a"
+
+    // Info-bar colours as callers pass them ("#" and six hex digits).
+    readonly property string yellow: "#f6d32d"
+    readonly property string error: "#d12f2f"
+    readonly property string warning: "#d29730"
+    readonly property string confirmation: "#007743"
+
+    readonly property string fontFamily: "Droid Sans"
+    readonly property string numbersFontFamily: "Droid Sans Numbers"
+    readonly property int fontSize: 18
+    readonly property int headerFontSize: 22
+    readonly property int smallFontSize: 15
+
+    readonly property int spacing: 8
+    readonly property int margin: 12
+    readonly property int functionBarHeight: 56
+    readonly property int infoBarHeight: 44
+    readonly property int rowHeight: 34
+}

@@ -1,0 +1,131 @@
+#include "intake/boxquestion.h"
+
+#include "app/application.h"
+#include "app/blockingcall.h"
+#include "intake/intakelogging.h"
+
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <array>
+
+namespace Wenlo {
+namespace Vek3 {
+namespace UI {
+
+namespace {
+
+const QString MAIN_ITEM_NAME = QStringLiteral("mainItem");
+constexpr int MAX_INVOKE_VALUES = 10;
+
+} // namespace
+
+BoxQuestion::BoxQuestion(QPointer<QQuickItem> &mainItem, const char *addFunction, const QPointer<QObject> *preset)
+    : m_mainItem(mainItem)
+    , m_addFunction(addFunction)
+    , m_preset(preset)
+{
+}
+
+BoxQuestion::~BoxQuestion()
+{
+    release();
+}
+
+QObject *BoxQuestion::obtainForm()
+{
+    if (m_preset)
+        return m_preset->data();
+    if (!m_mainItem) {
+        QQuickWindow *window = applicationPointer->getMainWindow();
+        if (!window)
+            return nullptr;
+        m_mainItem = window->findChild<QQuickItem *>(MAIN_ITEM_NAME);
+        if (!m_mainItem)
+            return nullptr;
+    }
+    QVariant made;
+    if (!QMetaObject::invokeMethod(m_mainItem.data(), m_addFunction, Qt::DirectConnection,
+                                   Q_RETURN_ARG(QVariant, made)))
+        return nullptr;
+    QObject *form = made.value<QObject *>();
+    if (form)
+        QQmlEngine::setObjectOwnership(form, QQmlEngine::CppOwnership);
+    return form;
+}
+
+BoxQuestion::Opened BoxQuestion::open(const std::function<bool(QObject *form)> &show)
+{
+    const QSharedPointer<Application> application = applicationPointer;
+    if (!application)
+        return Opened::NoForm;
+    Opened opened = Opened::NoForm;
+    runOnThreadOf(application.data(), [&] {
+        if (application->isClosing())
+            return;
+        QObject *form = obtainForm();
+        if (!form)
+            return;
+        m_form = form;
+        m_links.append(QObject::connect(form, SIGNAL(closing()), &m_loop, SLOT(quit()), Qt::QueuedConnection));
+        m_links.append(QObject::connect(form, &QObject::destroyed, &m_loop, &QEventLoop::quit, Qt::QueuedConnection));
+        m_links.append(QObject::connect(application.data(), &Application::isClosingChanged, &m_loop,
+                                        &QEventLoop::quit, Qt::QueuedConnection));
+        opened = show(form) ? Opened::Shown : Opened::NotShown;
+    });
+    m_holdsForm = opened != Opened::NoForm;
+    return opened;
+}
+
+bool BoxQuestion::ask(const std::function<bool(QObject *form)> &show, const char *failureLog)
+{
+    const Opened opened = open(show);
+    if (opened == Opened::NotShown && failureLog)
+        qCDebug(lcIntake) << failureLog;
+    if (opened == Opened::Shown)
+        m_loop.exec(QEventLoop::AllEvents);
+    release();
+    return opened == Opened::Shown;
+}
+
+void BoxQuestion::link(const QObject *sender, const char *signal, const QObject *receiver, const char *method,
+                       Qt::ConnectionType type)
+{
+    m_links.append(QObject::connect(sender, signal, receiver, method, type));
+}
+
+void BoxQuestion::release()
+{
+    if (!m_holdsForm)
+        return;
+    m_holdsForm = false;
+    const auto cut = [this] {
+        for (const QMetaObject::Connection &link : qAsConst(m_links))
+            QObject::disconnect(link);
+        m_links.clear();
+        if (m_form && !m_preset)
+            m_form->deleteLater();
+    };
+    const QSharedPointer<Application> application = applicationPointer;
+    if (application)
+        runOnThreadOf(application.data(), cut);
+    else
+        cut();
+}
+
+bool BoxQuestion::invokeQueued(QObject *form, const char *function, const QVariantList &values)
+{
+    if (values.size() > MAX_INVOKE_VALUES)
+        return false;
+    std::array<QGenericArgument, MAX_INVOKE_VALUES> arguments{};
+    for (int i = 0; i < values.size(); ++i)
+        arguments[i] = Q_ARG(QVariant, values.at(i));
+    return QMetaObject::invokeMethod(form, function, Qt::QueuedConnection, arguments[0], arguments[1], arguments[2],
+                                     arguments[3], arguments[4], arguments[5], arguments[6], arguments[7],
+                                     arguments[8], arguments[9]);
+}
+
+} // namespace UI
+} // namespace Vek3
+} // namespace Wenlo

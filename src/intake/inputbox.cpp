@@ -1,0 +1,70 @@
+#include "intake/inputbox.h"
+
+#include "intake/boxquestion.h"
+#include "intake/messageresult.h"
+
+namespace Wenlo {
+namespace Vek3 {
+namespace UI {
+
+namespace {
+
+// Escape and Menu leave an entry as it was: the form still sends the field's text with them.
+bool isCancel(int key)
+{
+    return key == Qt::Key_Escape || key == Qt::Key_Menu;
+}
+
+} // namespace
+
+Qt::Key InputBox::qmlShow(const QString &title, const QString &text, const QString &textF1, const QString &textF2,
+                          const QString &textF3, const QString &textF4, const QString &textF5, int inputMethod,
+                          int maxLength, const QString &mask)
+{
+    return ask(title, text, {textF1, textF2, textF3, textF4, textF5}, inputMethod, maxLength, QVariantMap(), mask,
+               nullptr);
+}
+
+Qt::Key InputBox::show(const QString &title, QString &text, const QString &textF1, const QString &textF2,
+                       const QString &textF3, const QString &textF4, const QString &textF5, int inputMethod,
+                       int maxLength, const QVariantMap *map, const QString &mask)
+{
+    return ask(title, text, {textF1, textF2, textF3, textF4, textF5}, inputMethod, maxLength,
+               map ? *map : QVariantMap(), mask, &text);
+}
+
+Qt::Key InputBox::ask(const QString &title, const QString &text, const QStringList &captions, int inputMethod,
+                      int maxLength, const QVariantMap &map, const QString &mask, QString *callerText)
+{
+    MessageResult result;
+    BoxQuestion question(m_mainItem, "addInputBox");
+    const bool asked = question.ask([&](QObject *form) {
+        question.link(form, SIGNAL(setResult(int, QString)), &result, SLOT(setResult(int, QString)));
+        question.link(this,
+                      SIGNAL(setVisible(QVariant, QVariant, QVariant, QVariant, QVariant, QVariant, QVariant, QVariant,
+                                        QVariant, QVariant, QVariant, QVariant)),
+                      form,
+                      SLOT(setVisible(QVariant, QVariant, QVariant, QVariant, QVariant, QVariant, QVariant, QVariant,
+                                      QVariant, QVariant, QVariant, QVariant)),
+                      Qt::AutoConnection);
+        emit setVisible(true, title, text, captions.at(0), captions.at(1), captions.at(2), captions.at(3),
+                        captions.at(4), inputMethod, maxLength, map, mask);
+        return true;
+    });
+    if (!asked)
+        return Qt::Key(0);
+
+    m_resultKey = Qt::Key(result.isAnswered() ? result.key() : 0);
+    if (result.isAnswered() && !isCancel(result.key())) {
+        m_resultString = result.text();
+        if (callerText)
+            *callerText = result.text();
+    } else {
+        m_resultString = text;
+    }
+    return m_resultKey;
+}
+
+} // namespace UI
+} // namespace Vek3
+} // namespace Wenlo

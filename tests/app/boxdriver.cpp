@@ -1,0 +1,157 @@
+#include "boxdriver.h"
+
+#include "appfixture.h"
+
+#include "app/application.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickItemGrabResult>
+#include <QQuickWindow>
+#include <QTimer>
+#include <QtTest>
+
+namespace AppTest {
+
+namespace {
+
+constexpr int OPEN_TIMEOUT_MS = 5000;
+constexpr int POLL_MS = 5;
+
+} // namespace
+
+BoxDriver::BoxDriver(AppFixture &fixture)
+    : m_window(fixture.app().getMainWindow())
+    , m_engine(&fixture.engine())
+{
+    QObject::connect(m_engine, &QQmlEngine::warnings, m_engine,
+                     [this](const QList<QQmlError> &warnings) { m_warnings += warnings; });
+    m_window->requestActivate();
+    if (!QTest::qWaitForWindowActive(m_window))
+        qWarning("the main window did not become active");
+}
+
+BoxDriver::~BoxDriver()
+{
+    QObject::disconnect(m_engine, &QQmlEngine::warnings, m_engine, nullptr);
+}
+
+QQuickItem *BoxDriver::mainItem() const
+{
+    return m_window->findChild<QQuickItem *>(QStringLiteral("mainItem"));
+}
+
+QQuickItem *BoxDriver::openBox() const
+{
+    auto *container = m_window->findChild<QQuickItem *>(QStringLiteral("boxContainer"));
+    const QList<QQuickItem *> boxes = container ? container->childItems() : QList<QQuickItem *>();
+    for (int i = boxes.size() - 1; i >= 0; --i) {
+        if (boxes.at(i)->isVisible())
+            return boxes.at(i);
+    }
+    return nullptr;
+}
+
+QQuickItem *BoxDriver::waitForOpenBox()
+{
+    return QTest::qWaitFor([this] { return openBox() != nullptr; }, OPEN_TIMEOUT_MS) ? openBox() : nullptr;
+}
+
+void BoxDriver::press(int key)
+{
+    QTest::keyClick(m_window, Qt::Key(key));
+}
+
+bool BoxDriver::pressKeepingOpen(QQuickItem *box, const QList<int> &keys)
+{
+    bool stayedOpen = true;
+    for (int i = 0; i < keys.size(); ++i) {
+        press(keys.at(i));
+        if (i + 1 < keys.size())
+            stayedOpen = stayedOpen && box->isVisible();
+    }
+    return stayedOpen;
+}
+
+void BoxDriver::type(const QString &text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(m_window, c.toLatin1());
+}
+
+QQuickItem *BoxDriver::part(QQuickItem *box, const char *objectName)
+{
+    // Through the visual tree: items made by a Repeater have no QObject parent.
+    if (!box)
+        return nullptr;
+    const QList<QQuickItem *> children = box->childItems();
+    for (QQuickItem *child : children) {
+        if (child->objectName() == QLatin1String(objectName))
+            return child;
+        if (QQuickItem *found = part(child, objectName))
+            return found;
+    }
+    return nullptr;
+}
+
+void BoxDriver::click(QQuickItem *box, const char *objectName)
+{
+    QQuickItem *item = part(box, objectName);
+    if (!item) {
+        qWarning("no item %s in the box", objectName);
+        return;
+    }
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+}
+
+void BoxDriver::answerWhenOpen(const std::function<void(QQuickItem *box)> &act)
+{
+    m_poll.reset(new QTimer);
+    m_poll->setInterval(POLL_MS);
+    QObject::connect(m_poll.get(), &QTimer::timeout, m_poll.get(), [this, act] {
+        QQuickItem *box = openBox();
+        if (!box)
+            return;
+        m_poll->stop();
+        act(box);
+    });
+    m_poll->start();
+}
+
+QObject *BoxDriver::makeForm(const char *addFunction)
+{
+    QVariant form;
+    QMetaObject::invokeMethod(mainItem(), addFunction, Q_RETURN_ARG(QVariant, form));
+    return form.value<QObject *>();
+}
+
+void BoxDriver::grab(const QString &name)
+{
+    const QString folder = qEnvironmentVariable("DRAVO_BINARY_DIR");
+    if (folder.isEmpty())
+        return;
+    // grabWindow gives nothing on the offscreen platform; an item grab renders.
+    const QSharedPointer<QQuickItemGrabResult> grab = m_window->contentItem()->grabToImage();
+    QSignalSpy ready(grab.data(), &QQuickItemGrabResult::ready);
+    const QString path = folder + QStringLiteral("/screenshots/") + name + QStringLiteral(".png");
+    if (!ready.wait() || !QDir().mkpath(QFileInfo(path).absolutePath()) || !grab->image().save(path))
+        qWarning("could not save %s", qPrintable(path));
+}
+
+QString BoxDriver::qmlWarningText() const
+{
+    QStringList texts;
+    for (const QQmlError &warning : m_warnings)
+        texts << warning.toString();
+    return texts.join(QLatin1Char('\n'));
+}
+
+bool waitForThread(QThread &thread, int timeout)
+{
+    return QTest::qWaitFor([&thread] { return thread.isFinished(); }, timeout);
+}
+
+} // namespace AppTest

@@ -1,0 +1,108 @@
+#pragma once
+// Drives the operator boxes of the main window as the operator does: waits
+// for the box form that is open, presses keys on the window, clicks buttons;
+// records every QML warning of the engine meanwhile. Questions run on a
+// thread of their own (Asker) or on the GUI thread with an answer planned
+// ahead (answerWhenOpen), since a question blocks its thread.
+
+#include <QList>
+#include <QPointer>
+#include <QQmlError>
+#include <QString>
+#include <QThread>
+
+#include <functional>
+#include <memory>
+
+class QQmlEngine;
+class QQuickItem;
+class QQuickWindow;
+class QTimer;
+
+namespace AppTest {
+
+class AppFixture;
+
+class BoxDriver
+{
+public:
+    // After AppFixture::init; makes the main window the active window.
+    explicit BoxDriver(AppFixture &fixture);
+    ~BoxDriver();
+    BoxDriver(const BoxDriver &) = delete;
+    BoxDriver &operator=(const BoxDriver &) = delete;
+
+    QQuickWindow *window() const { return m_window; }
+    QQuickItem *mainItem() const;
+    // The newest box form that is shown; null (the test fails) when none shows
+    // within 5 s.
+    QQuickItem *waitForOpenBox();
+    // Whether a box form is shown now.
+    QQuickItem *openBox() const;
+    void press(int key);
+    // Presses the keys in turn; false when the box was hidden by one before
+    // the last.
+    bool pressKeepingOpen(QQuickItem *box, const QList<int> &keys);
+    // Types Latin-1 text on the window, a key per character.
+    void type(const QString &text);
+    void click(QQuickItem *box, const char *objectName);
+    // A child of the box by object name; null when there is none.
+    static QQuickItem *part(QQuickItem *box, const char *objectName);
+    // Runs act with the box once one is shown (polled on the GUI thread), for
+    // a question asked on the GUI thread itself.
+    void answerWhenOpen(const std::function<void(QQuickItem *box)> &act);
+    // Saves the window as <build folder>/screenshots/<name>.png for a look;
+    // nothing when the build folder is not known (ctest sets DRAVO_BINARY_DIR).
+    void grab(const QString &name);
+    // A new form straight from mainItem ("addMessageBox", ...).
+    QObject *makeForm(const char *addFunction);
+
+    const QList<QQmlError> &qmlWarnings() const { return m_warnings; }
+    QString qmlWarningText() const;
+
+private:
+    QQuickWindow *m_window;
+    QQmlEngine *m_engine;
+    QList<QQmlError> m_warnings;
+    std::unique_ptr<QTimer> m_poll;
+};
+
+// A question asked on a thread of its own; the GUI thread keeps processing
+// events while the test waits for it.
+template <class R>
+class Asker
+{
+public:
+    explicit Asker(std::function<R()> ask)
+        : m_thread(QThread::create([this, ask] { m_result = ask(); }))
+    {
+        m_thread->start();
+    }
+    ~Asker()
+    {
+        waitDone();
+    }
+    Asker(const Asker &) = delete;
+    Asker &operator=(const Asker &) = delete;
+
+    // Waits (processing events) until the question has returned; false after 5 s.
+    bool waitDone(int timeout = 5000);
+    bool isDone() const { return m_thread->isFinished(); }
+    // Tells the asking thread's event loops to exit, as a worker's stop does.
+    void quitThread() { m_thread->quit(); }
+    const R &result() const { return m_result; }
+
+private:
+    R m_result{};
+    std::unique_ptr<QThread> m_thread;
+};
+
+bool waitForThread(QThread &thread, int timeout);
+
+template <class R>
+bool Asker<R>::waitDone(int timeout)
+{
+    return waitForThread(*m_thread, timeout);
+}
+
+} // namespace AppTest

@@ -1,0 +1,162 @@
+#include "testmain.h"
+
+#include "boxtestcase.h"
+
+#include "app/application.h"
+#include "app/utils.h"
+
+#include <QColor>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+using namespace Wenlo::Vek3::UI;
+using AppTest::Asker;
+
+namespace {
+
+struct Notice {
+    QString message;
+    int time;
+    QString color;
+};
+
+// Every notice the info bar shows, as "text|time|bar colour|text colour",
+// taken when its timer starts.
+class ShownNotices : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ShownNotices(QQuickItem *bar)
+        : m_bar(bar)
+        , m_timer(bar->findChild<QObject *>(QStringLiteral("infoBarTimer")))
+        , m_text(bar->findChild<QObject *>(QStringLiteral("infoBarText")))
+    {
+        connect(m_timer, SIGNAL(runningChanged()), this, SLOT(onRunningChanged()));
+    }
+
+    QStringList shown;
+
+    bool isIdle() const
+    {
+        return !m_timer->property("running").toBool() && m_bar->state().isEmpty() && !m_bar->isVisible();
+    }
+
+private slots:
+    void onRunningChanged()
+    {
+        if (!m_timer->property("running").toBool())
+            return;
+        shown << QStringList{m_text->property("text").toString(), m_timer->property("interval").toString(),
+                             m_bar->property("color").value<QColor>().name(),
+                             m_text->property("color").value<QColor>().name()}
+                     .join(QLatin1Char('|'));
+    }
+
+private:
+    QQuickItem *m_bar;
+    QObject *m_timer;
+    QObject *m_text;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<Notice>)
+
+class TestInfoBar : public AppTest::BoxTestCase
+{
+    Q_OBJECT
+
+private slots:
+    void showsNoticesOneAfterTheOther_data();
+    void showsNoticesOneAfterTheOther();
+    void aClickHidesTheNoticeAndTheNextFollows();
+
+private:
+    QQuickItem *bar();
+
+};
+
+QQuickItem *TestInfoBar::bar()
+{
+    return driver().window()->findChild<QQuickItem *>(QStringLiteral("infoBar"));
+}
+
+void TestInfoBar::showsNoticesOneAfterTheOther_data()
+{
+    QTest::addColumn<QList<Notice>>("notices");
+    QTest::addColumn<bool>("fromWorker");
+    QTest::addColumn<QStringList>("shown");
+
+    const QString red = QStringLiteral("#d12f2f");
+    const QString yellow = QStringLiteral("#f6d32d");
+    const QString green = QStringLiteral("#007743");
+    const Notice error{QStringLiteral("Printer <b>offline</b>"), 80, red};
+    const Notice warning{QStringLiteral("Number 12 not assigned  !"), 120, yellow};
+    const Notice done{QStringLiteral("DONE!"), 60, green};
+    const QString errorShown = QStringLiteral("Printer <b>offline</b>|80|#d12f2f|#ffffff");
+    const QString warningShown = QStringLiteral("Number 12 not assigned  !|120|#f6d32d|#000000");
+    const QString doneShown = QStringLiteral("DONE!|60|#007743|#ffffff");
+
+    for (bool fromWorker : {false, true}) {
+        const char *thread = fromWorker ? "worker" : "GUI thread";
+        QTest::addRow("two notices, each its own time and colour (%s)", thread)
+            << QList<Notice>{error, warning} << fromWorker << QStringList{errorShown, warningShown};
+        QTest::addRow("a repeated notice once (%s)", thread)
+            << QList<Notice>{error, error} << fromWorker << QStringList{errorShown};
+    }
+    QTest::newRow("a repeat of the one waiting last")
+        << QList<Notice>{error, warning, warning} << false << QStringList{errorShown, warningShown};
+    QTest::newRow("a repeat of the one waiting before it")
+        << QList<Notice>{error, warning, done, warning} << false << QStringList{errorShown, warningShown, doneShown};
+    QTest::newRow("the same text in another colour")
+        << QList<Notice>{error, Notice{error.message, 60, green}, error} << false
+        << QStringList{errorShown, QStringLiteral("Printer <b>offline</b>|60|#007743|#ffffff"), errorShown};
+}
+
+void TestInfoBar::showsNoticesOneAfterTheOther()
+{
+    QFETCH(QList<Notice>, notices);
+    QFETCH(bool, fromWorker);
+    QFETCH(QStringList, shown);
+
+    ShownNotices record(bar());
+    const auto showAll = [notices] {
+        for (const Notice &notice : notices)
+            Utils::showInfoMessage(notice.message, notice.time, notice.color);
+        return true;
+    };
+    if (fromWorker) {
+        Asker<bool> emitter(showAll);
+        QVERIFY(emitter.waitDone());
+    } else {
+        showAll();
+    }
+
+    QTRY_COMPARE_WITH_TIMEOUT(record.shown.size(), shown.size(), 5000);
+    QTRY_VERIFY(record.isIdle());
+    QCOMPARE(record.shown, shown);
+    // Plain text: the markup of a device's name is shown as it is.
+    QCOMPARE(bar()->findChild<QObject *>(QStringLiteral("infoBarText"))->property("textFormat").toInt(),
+             int(Qt::PlainText));
+}
+
+void TestInfoBar::aClickHidesTheNoticeAndTheNextFollows()
+{
+    ShownNotices record(bar());
+    Utils::showInfoMessage(QStringLiteral("Synchronised"), 60000, QStringLiteral("#007743"));
+    Utils::showInfoMessage(QStringLiteral("DONE!"), 50, QStringLiteral("#007743"));
+    QTRY_VERIFY(bar()->y() == 0);
+
+    QTest::mouseClick(driver().window(), Qt::LeftButton, Qt::NoModifier, QPoint(40, int(bar()->height() / 2)));
+
+    QTRY_COMPARE(record.shown.size(), 2);
+    QVERIFY(record.shown.at(1).startsWith(QStringLiteral("DONE!|50|")));
+    QTRY_VERIFY(record.isIdle());
+}
+
+namespace {
+const bool registered = DravoTest::registerTest<TestInfoBar>("TestInfoBar");
+}
+
+#include "tst_infobar.moc"

@@ -1,0 +1,208 @@
+#include "testmain.h"
+
+#include "boxtestcase.h"
+
+#include "app/application.h"
+#include "intake/inputbox.h"
+
+#include <QIntValidator>
+#include <QJSValue>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQmlExpression>
+#include <QQuickItem>
+#include <QtTest>
+
+using namespace Wenlo::Vek3::UI;
+using AppTest::Asker;
+using AppTest::BoxDriver;
+
+namespace {
+
+struct Entry {
+    int key = 0;
+    QString text;
+    QString resultString;
+    int resultKey = 0;
+};
+
+} // namespace
+
+class TestInputBox : public AppTest::BoxTestCase
+{
+    Q_OBJECT
+
+private slots:
+    void digitsOnlyFieldStartsFromTheOldText_data();
+    void digitsOnlyFieldStartsFromTheOldText();
+    void anyOtherInputMethodIsAWideTextField();
+    void answersWithKeyAndEntry_data();
+    void answersWithKeyAndEntry();
+    void handsTheMapToTheForm();
+    void qmlShowAnswersQmlWithTheKey();
+
+private:
+    // Asks on a worker thread with the given old text, lets act work on the
+    // open box, and returns what the caller saw.
+    Entry ask(const QString &oldText, int inputMethod, const std::function<void(QQuickItem *)> &act,
+              const QVariantMap *map = nullptr);
+
+};
+
+Entry TestInputBox::ask(const QString &oldText, int inputMethod, const std::function<void(QQuickItem *)> &act,
+                        const QVariantMap *map)
+{
+    InputBox &inputBox = app().inputBox();
+    Asker<Entry> asker([&] {
+        Entry entry;
+        entry.text = oldText;
+        entry.key = inputBox.show(QStringLiteral("Bib number"), entry.text, QString(), QStringLiteral("Ok"),
+                                  QStringLiteral("Cancel"), QString(), QString(), inputMethod, 8, map);
+        entry.resultString = inputBox.resultString();
+        entry.resultKey = inputBox.resultKey();
+        return entry;
+    });
+    QQuickItem *box = driver().waitForOpenBox();
+    if (!box)
+        return Entry{};
+    act(box);
+    if (!asker.waitDone())
+        qWarning("the input box did not close");
+    return asker.result();
+}
+
+void TestInputBox::digitsOnlyFieldStartsFromTheOldText_data()
+{
+    QTest::addColumn<QString>("oldText");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("integerValidator");
+
+    QTest::newRow("digits then a letter") << QStringLiteral("12a") << QStringLiteral("12") << true;
+    QTest::newRow("a time with a colon") << QStringLiteral("1:02.5") << QStringLiteral("1:02.5") << false;
+    QTest::newRow("a date with slashes") << QStringLiteral("01/02") << QStringLiteral("01/02") << false;
+    QTest::newRow("a point") << QStringLiteral("3.5") << QStringLiteral("3.5") << false;
+    QTest::newRow("starts with a letter") << QStringLiteral("a12") << QStringLiteral("0") << true;
+    QTest::newRow("empty") << QString() << QString() << true;
+}
+
+void TestInputBox::digitsOnlyFieldStartsFromTheOldText()
+{
+    QFETCH(QString, oldText);
+    QFETCH(QString, shown);
+    QFETCH(bool, integerValidator);
+
+    QString fieldText;
+    bool hasIntegerValidator = false;
+    QString family;
+    const Entry entry = ask(oldText, Qt::ImhDigitsOnly, [&](QQuickItem *box) {
+        QQuickItem *field = BoxDriver::part(box, "textField");
+        fieldText = field->property("text").toString();
+        hasIntegerValidator = qobject_cast<QIntValidator *>(field->property("validator").value<QObject *>());
+        family = field->property("font").value<QFont>().family();
+        driver().press(Qt::Key_Escape);
+    });
+
+    QCOMPARE(fieldText, shown);
+    QCOMPARE(hasIntegerValidator, integerValidator);
+    QCOMPARE(family, QStringLiteral("Droid Sans Numbers"));
+    QCOMPARE(entry.key, int(Qt::Key_Escape));
+}
+
+void TestInputBox::anyOtherInputMethodIsAWideTextField()
+{
+    qreal width = 0;
+    QString family;
+    bool hasValidator = true;
+    ask(QStringLiteral("12a"), Qt::ImhNone, [&](QQuickItem *box) {
+        QQuickItem *field = BoxDriver::part(box, "textField");
+        width = field->width();
+        family = field->property("font").value<QFont>().family();
+        hasValidator = field->property("validator").value<QObject *>() != nullptr;
+        driver().press(Qt::Key_Escape);
+    });
+
+    QCOMPARE(width, 500.0);
+    QCOMPARE(family, QStringLiteral("Droid Sans"));
+    QVERIFY(!hasValidator);
+}
+
+void TestInputBox::answersWithKeyAndEntry_data()
+{
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("resultString");
+
+    QTest::newRow("F2 takes the entry") << QList<int>{Qt::Key_F2} << int(Qt::Key_F2) << QStringLiteral("42")
+                                        << QStringLiteral("42");
+    QTest::newRow("Return takes the entry") << QList<int>{Qt::Key_Return} << int(Qt::Key_Return)
+                                            << QStringLiteral("42") << QStringLiteral("42");
+    QTest::newRow("F1 without a caption does nothing")
+        << QList<int>{Qt::Key_F1, Qt::Key_F4, Qt::Key_Enter} << int(Qt::Key_Enter) << QStringLiteral("42")
+        << QStringLiteral("42");
+    // Escape and Menu cancel: the form sends the typed text along, which must not reach the caller.
+    QTest::newRow("Escape keeps the old text") << QList<int>{Qt::Key_Escape} << int(Qt::Key_Escape)
+                                               << QStringLiteral("7") << QStringLiteral("7");
+    QTest::newRow("Menu keeps the old text") << QList<int>{Qt::Key_Menu} << int(Qt::Key_Menu) << QStringLiteral("7")
+                                             << QStringLiteral("7");
+}
+
+void TestInputBox::answersWithKeyAndEntry()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(int, key);
+    QFETCH(QString, text);
+    QFETCH(QString, resultString);
+
+    bool stayedOpen = false;
+    const Entry entry = ask(QStringLiteral("7"), Qt::ImhDigitsOnly, [&](QQuickItem *box) {
+        driver().type(QStringLiteral("42"));
+        stayedOpen = driver().pressKeepingOpen(box, keys);
+    });
+
+    QVERIFY(stayedOpen);
+    QCOMPARE(entry.key, key);
+    QCOMPARE(entry.resultKey, key);
+    QCOMPARE(entry.text, text);
+    QCOMPARE(entry.resultString, resultString);
+}
+
+void TestInputBox::handsTheMapToTheForm()
+{
+    const QVariantMap categories{{QStringLiteral("1"), QStringLiteral("Juniors")},
+                                 {QStringLiteral("2"), QStringLiteral("Seniors")}};
+    QVariantMap handed;
+    ask(QString(), 0, [&](QQuickItem *box) {
+        handed = box->property("mapGroup").value<QJSValue>().toVariant().toMap();
+        driver().press(Qt::Key_Escape);
+    }, &categories);
+    QCOMPARE(handed, categories);
+
+    handed = categories;
+    ask(QString(), 0, [&](QQuickItem *box) {
+        handed = box->property("mapGroup").value<QJSValue>().toVariant().toMap();
+        driver().press(Qt::Key_Escape);
+    });
+    QCOMPARE(handed, QVariantMap());
+}
+
+void TestInputBox::qmlShowAnswersQmlWithTheKey()
+{
+    driver().answerWhenOpen([&](QQuickItem *) {
+        driver().type(QStringLiteral("Anna"));
+        driver().press(Qt::Key_F2);
+    });
+    QQmlExpression expression(fixture().engine().rootContext(), nullptr,
+                              QStringLiteral("[inputBox.qmlShow(\"Name\", \"Bob\"), inputBox.resultString, "
+                                             "inputBox.resultKey]"));
+    const QVariantList answer = expression.evaluate().value<QJSValue>().toVariant().toList();
+    QVERIFY2(!expression.hasError(), qPrintable(expression.error().toString()));
+
+    QCOMPARE(answer, (QVariantList{int(Qt::Key_F2), QStringLiteral("Anna"), int(Qt::Key_F2)}));
+}
+
+namespace {
+const bool registered = DravoTest::registerTest<TestInputBox>("TestInputBox");
+}
+
+#include "tst_inputbox.moc"
