@@ -1,11 +1,13 @@
-// Cost of the ranking positions the database computes: the position of one
-// bib and the whole ranked list of a set of 1k, 5k and 10k rows, for each
-// rank type, beside the plain row count of the same set in the same run.
-// Every row's position counts the rows ahead of it, so the whole list grows
-// with the square of the set; one bib grows linearly.
+// Cost of the ranking positions on a set of 1k, 5k and 10k rows, for each
+// rank type: the whole ranked list (one ordered read and the position pass),
+// a page of 20 rows from the middle, and the position of one bib (counted in
+// the index ranges of the rows ahead of it), beside listing the same rows
+// ordered (listByRankingSet) in the same run, as a ratio. The query plan of
+// the one-bib statement follows the figures.
 //
 // Run: build/bench/bench_ranking_positions [calls per one-bib figure, default 20]
 
+#include "benchplan.h"
 #include "benchtiming.h"
 
 #include "dal/qxorm/rankingsdal.h"
@@ -48,6 +50,12 @@ void fill(const QString &set, int size)
     session.commit();
 }
 
+struct RankType
+{
+    int type;
+    const char *name;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -57,8 +65,11 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     app.setProperty("DATABASE_TRACE", false);
 
-    std::printf("%-7s %-12s %12s %14s %14s\n", "rows", "rank type", "count ms", "one bib ms", "whole list ms");
-    for (const int size : {1000, 5000, 10000}) {
+    const RankType types[] = {{Vek3Enum::ORDINAL, "ORDINAL"}, {Vek3Enum::COMPETITION, "COMPETITION"}, {Vek3Enum::DENSE, "DENSE"}};
+    const int sizes[] = {1000, 5000, 10000};
+    std::printf("%-7s %-12s %10s %12s %8s %10s %10s %10s\n", "rows", "rank type", "list ms", "ranked ms", "x list",
+                "page ms", "one bib ms", "count ms");
+    for (const int size : sizes) {
         Dal_QxORM::closeAllDatabases();
         app.setProperty("DATABASE_NAME", dir.filePath(QStringLiteral("HalvoDB_bench_%1.hdb").arg(size)));
         Dal_QxORM::openPool();
@@ -67,24 +78,34 @@ int main(int argc, char **argv)
 
         Dal_QxORM::RankingsDal dal;
         const double count = BenchTiming::msPerCall(calls, [&] { dal.count(set, boost::none, boost::none); });
-        const struct
-        {
-            int type;
-            const char *name;
-        } types[] = {{Vek3Enum::ORDINAL, "ORDINAL"}, {Vek3Enum::COMPETITION, "COMPETITION"}, {Vek3Enum::DENSE, "DENSE"}};
-        for (const auto &type : types) {
+        const double list = BenchTiming::msPerCall(3, [&] { dal.listByRankingSet(set); });
+        for (const RankType &type : types) {
+            const double ranked = BenchTiming::msPerCall(3, [&] {
+                dal.listRankAsList(type.type, set, 0, boost::none, false, false, false, boost::none, boost::none,
+                                   false, false, false, false, false, false);
+            });
+            const double page = BenchTiming::msPerCall(3, [&] {
+                dal.listRankAsList(type.type, set, 0, boost::none, false, false, false, 20, size / 2, false, false,
+                                   false, false, false, false);
+            });
             int bib = 0;
             const double oneBib = BenchTiming::msPerCall(calls, [&] {
                 bib = bib % size + 97;
                 dal.listRankBib(type.type, set, 0, boost::none, false, false, false, false, false, false, false, false,
                                 false, bib);
             });
-            const double whole = BenchTiming::msPerCall(1, [&] {
-                dal.listRankAsList(type.type, set, 0, boost::none, false, false, false, boost::none, boost::none,
-                                   false, false, false, false, false, false);
-            });
-            std::printf("%-7d %-12s %12.3f %14.3f %14.1f\n", size, type.name, count, oneBib, whole);
+            std::printf("%-7d %-12s %10.1f %12.1f %8.2f %10.1f %10.3f %10.3f\n", size, type.name, list, ranked,
+                        ranked / list, page, oneBib, count);
             std::fflush(stdout);
+        }
+        if (size == sizes[2]) {
+            std::printf("\nQuery plans at %d rows:\n", size);
+            for (const RankType &type : types) {
+                BenchPlan::print(type.name, [&] {
+                    dal.listRankBib(type.type, set, 0, boost::none, false, false, false, false, false, false, false,
+                                    false, false, size / 2);
+                });
+            }
         }
     }
     Dal_QxORM::closeAllDatabases();
