@@ -12,12 +12,17 @@ namespace {
 const QString MESSAGE_UNKNOWN_RANK_TYPE = QStringLiteral("Unknown rank type %1");
 } // namespace
 
+void RankChain::checkRankType(int rankType)
+{
+    if (rankType != UI::Vek3Enum::ORDINAL && rankType != UI::Vek3Enum::COMPETITION && rankType != UI::Vek3Enum::DENSE)
+        throw Exceptions::WenloDataException<Entities::Ranking>(MESSAGE_UNKNOWN_RANK_TYPE.arg(rankType), nullptr,
+                                                                QSharedPointer<Entities::Ranking>());
+}
+
 RankChain RankChain::fromOptions(const RankOptions &options)
 {
     const int type = options.rankType;
-    if (type != UI::Vek3Enum::ORDINAL && type != UI::Vek3Enum::COMPETITION && type != UI::Vek3Enum::DENSE)
-        throw Exceptions::WenloDataException<Entities::Ranking>(MESSAGE_UNKNOWN_RANK_TYPE.arg(type), nullptr,
-                                                                QSharedPointer<Entities::Ranking>());
+    checkRankType(type);
     RankChain chain;
     chain.sameChallengeAndRun = options.byChallenge;
     chain.higherBibFirst = options.higherBibFirst;

@@ -70,6 +70,7 @@ struct RankChain
     // Throws WenloDataException<Ranking> "Unknown rank type N" for a rank
     // type other than ORDINAL, COMPETITION and DENSE.
     static RankChain fromOptions(const RankOptions &options);
+    static void checkRankType(int rankType);
 
     bool hasKey(RankColumn column) const;
 };

@@ -62,15 +62,12 @@ public:
                                        const boost::optional<int> &rankingGroup) override;
 
 private:
-    // The rows of the (narrowed) set in list order, every column, and the
-    // position of each.
+    // The rows of a page of the ranked list, every column, in list order,
+    // and the position of each.
     struct RankedRows
     {
         Orm::Query rows;
         QVector<int> positions;
-        // The page asked for: rows first .. end - 1.
-        int first = 0;
-        int end = 0;
     };
 
     // The ORDER BY of the ranked list.
@@ -78,8 +75,10 @@ private:
     // sql with the binds of the options: the set, the channel and group when
     // given, ":RankingFlag_NP_NA" when the list order names it.
     static Orm::Query rankStatement(const QString &sql, const RankOptions &options);
-    // One ordered read of the set and the position pass over it; limit and
-    // offset (as SQLite reads them) choose the page.
+    // The position pass over every row of the set, whatever the page, and
+    // the rows of the page that limit and offset (as SQLite reads them)
+    // choose: one ordered read for the whole list, else a read of the
+    // chain's columns and one of the page.
     static RankedRows queryRank(const RankOptions &options, const boost::optional<int> &limit,
                                 const boost::optional<int> &offset);
     // The position of the bib's first row in list order: one plus the rows

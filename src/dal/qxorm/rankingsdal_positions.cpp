@@ -6,6 +6,8 @@
 
 #include "dal/qxorm/rankpositions.h"
 #include "database/raceindexes.h"
+#include "orm/database.h"
+#include "orm/readsnapshot.h"
 
 namespace Wenlo {
 namespace Vek3 {
@@ -28,6 +30,13 @@ const QString SELECT_SET = QStringLiteral("SELECT * FROM Rankings WHERE idRankin
 const QString OF_CHANNEL = QStringLiteral(" AND LogicalChannel = :logicalChannel");
 const QString OF_GROUP = QStringLiteral(" AND RankingGroup = :rankingGroup");
 const QString OF_BIB = QStringLiteral(" AND BibNumber = :bibNumber");
+const QString SELECT_CHAIN_COLUMNS = QStringLiteral(
+    "SELECT Run, Heat, Challenge, RankingFlag, Lap, RankingPenalty, RankingNetTime, EventTime, BibNumber "
+    "FROM Rankings WHERE idRankingSet = :idRankingSet");
+const QString PAGE = QStringLiteral(" LIMIT :limit OFFSET :offset");
+const QString ROW_AT_OFFSET = QStringLiteral(" LIMIT 1 OFFSET :offset");
+const QString PARAM_LIMIT = QStringLiteral(":limit");
+const QString PARAM_OFFSET = QStringLiteral(":offset");
 
 const QString ORDER_BY = QStringLiteral(" ORDER BY ");
 const QString ORDER_RUN = QStringLiteral("Run DESC, ");
@@ -143,6 +152,52 @@ QString denseColumns(const RankChain &chain, const QVector<RankColumn> &equal)
     return columns.isEmpty() ? ONE_TUPLE : columns.join(QStringLiteral(", "));
 }
 
+// select (reading Rankings) narrowed to the set, and to the channel and the
+// group when given.
+QString ofSet(const QString &select, const RankOptions &options)
+{
+    QString sql = select;
+    if (options.logicalChannel)
+        sql += OF_CHANNEL;
+    if (options.rankingGroup)
+        sql += OF_GROUP;
+    return sql;
+}
+
+// The chain's columns of every result row, read by name.
+QVector<RankRow> rankRows(const Orm::Query &result)
+{
+    const QStringList &names = result.columnNames();
+    const int run = names.indexOf(QStringLiteral("Run"));
+    const int heat = names.indexOf(QStringLiteral("Heat"));
+    const int challenge = names.indexOf(QStringLiteral("Challenge"));
+    const int flag = names.indexOf(QStringLiteral("RankingFlag"));
+    const int lap = names.indexOf(QStringLiteral("Lap"));
+    const int penalty = names.indexOf(QStringLiteral("RankingPenalty"));
+    const int netTime = names.indexOf(QStringLiteral("RankingNetTime"));
+    const int eventTime = names.indexOf(QStringLiteral("EventTime"));
+    const int bib = names.indexOf(QStringLiteral("BibNumber"));
+    auto optional = [](const QVariant &value) {
+        return value.isNull() ? boost::optional<qint64>() : boost::optional<qint64>(value.toLongLong());
+    };
+    QVector<RankRow> rows;
+    rows.reserve(result.rowCount());
+    for (int r = 0; r < result.rowCount(); ++r) {
+        RankRow row;
+        row.run = result.value(r, run).toLongLong();
+        row.heat = optional(result.value(r, heat));
+        row.challenge = optional(result.value(r, challenge));
+        row.rankingFlag = result.value(r, flag).toLongLong() & RANKING_FLAG_MASK;
+        row.lap = result.value(r, lap).toLongLong();
+        row.rankingPenalty = result.value(r, penalty).toDouble();
+        row.rankingNetTime = result.value(r, netTime).toLongLong();
+        row.eventTime = result.value(r, eventTime).toLongLong();
+        row.bibNumber = result.value(r, bib).toLongLong();
+        rows.append(row);
+    }
+    return rows;
+}
+
 // LIMIT and OFFSET as SQLite reads them: a negative limit is none, a
 // negative offset is 0.
 std::pair<int, int> page(int rowCount, const boost::optional<int> &limit, const boost::optional<int> &offset)
@@ -195,62 +250,44 @@ RankingsDal::RankedRows RankingsDal::queryRank(const RankOptions &options, const
                                                const boost::optional<int> &offset)
 {
     const RankChain chain = RankChain::fromOptions(options);
-    QString sql = SELECT_SET;
-    if (options.logicalChannel)
-        sql += OF_CHANNEL;
-    if (options.rankingGroup)
-        sql += OF_GROUP;
-    RankedRows ranked{rankStatement(sql + listOrder(options), options), {}, 0, 0};
-    translateSqlError([&] { Orm::callQuery(ranked.rows); });
-
-    const Orm::Query &rows = ranked.rows;
-    const QStringList &names = rows.columnNames();
-    const int run = names.indexOf(QStringLiteral("Run"));
-    const int heat = names.indexOf(QStringLiteral("Heat"));
-    const int challenge = names.indexOf(QStringLiteral("Challenge"));
-    const int flag = names.indexOf(QStringLiteral("RankingFlag"));
-    const int lap = names.indexOf(QStringLiteral("Lap"));
-    const int penalty = names.indexOf(QStringLiteral("RankingPenalty"));
-    const int netTime = names.indexOf(QStringLiteral("RankingNetTime"));
-    const int eventTime = names.indexOf(QStringLiteral("EventTime"));
-    const int bib = names.indexOf(QStringLiteral("BibNumber"));
-    auto optional = [](const QVariant &value) {
-        return value.isNull() ? boost::optional<qint64>() : boost::optional<qint64>(value.toLongLong());
-    };
-    QVector<RankRow> keys;
-    keys.reserve(rows.rowCount());
-    for (int r = 0; r < rows.rowCount(); ++r) {
-        RankRow row;
-        row.run = rows.value(r, run).toLongLong();
-        row.heat = optional(rows.value(r, heat));
-        row.challenge = optional(rows.value(r, challenge));
-        row.rankingFlag = rows.value(r, flag).toLongLong() & RANKING_FLAG_MASK;
-        row.lap = rows.value(r, lap).toLongLong();
-        row.rankingPenalty = rows.value(r, penalty).toDouble();
-        row.rankingNetTime = rows.value(r, netTime).toLongLong();
-        row.eventTime = rows.value(r, eventTime).toLongLong();
-        row.bibNumber = rows.value(r, bib).toLongLong();
-        keys.append(row);
+    const QString order = listOrder(options);
+    RankedRows ranked;
+    if (!limit && offset.value_or(0) <= 0) {
+        // The whole list: one read gives the chain's columns and the rows.
+        ranked.rows = rankStatement(ofSet(SELECT_SET, options) + order, options);
+        translateSqlError([&] { Orm::callQuery(ranked.rows); });
+        ranked.positions = rankPositions(chain, rankRows(ranked.rows));
+        return ranked;
     }
-    ranked.positions = rankPositions(chain, keys);
-    std::tie(ranked.first, ranked.end) = page(rows.rowCount(), limit, offset);
-    return ranked;
+    // A page: the chain's columns of every row, then the page's rows alone,
+    // both from one view of the database.
+    return translateSqlError([&] {
+        Orm::ReadSnapshot snapshot(Orm::Database::instance().database());
+        Orm::Query keys = rankStatement(ofSet(SELECT_CHAIN_COLUMNS, options) + order, options);
+        Orm::callQuery(keys);
+        const QVector<int> positions = rankPositions(chain, rankRows(keys));
+        const std::pair<int, int> rows = page(keys.rowCount(), limit, offset);
+        if (rows.first < rows.second) {
+            ranked.rows = rankStatement(ofSet(SELECT_SET, options) + order + PAGE, options);
+            ranked.rows.bind(PARAM_LIMIT, rows.second - rows.first).bind(PARAM_OFFSET, rows.first);
+            Orm::callQuery(ranked.rows);
+            ranked.positions = positions.mid(rows.first, rows.second - rows.first);
+        }
+        snapshot.release();
+        return ranked;
+    });
 }
 
 QString RankingsDal::bibPositionQuery(const RankOptions &options)
 {
     const RankChain chain = RankChain::fromOptions(options);
-    QString bibRow = SELECT_BIB_ROWS.arg(QLatin1String(RANKINGS_BIB_NUMBER_INDEX));
+    const QString bibRow = ofSet(SELECT_BIB_ROWS.arg(QLatin1String(RANKINGS_BIB_NUMBER_INDEX)), options) + OF_BIB
+        + listOrder(options);
     QString rowsOfSet = ROWS_OF_SET;
-    if (options.logicalChannel) {
-        bibRow += OF_CHANNEL;
+    if (options.logicalChannel)
         rowsOfSet += ROWS_OF_CHANNEL;
-    }
-    if (options.rankingGroup) {
-        bibRow += OF_GROUP;
+    if (options.rankingGroup)
         rowsOfSet += ROWS_OF_GROUP;
-    }
-    bibRow += OF_BIB + listOrder(options);
 
     const QString index = QLatin1String(RANKINGS_POSITION_INDEX);
     const QVector<AheadStep> steps = aheadSteps(chain);
@@ -295,7 +332,7 @@ QMultiMap<int, RankingsDal::RankingPtr> RankingsDal::listRank(
     // A new value goes in front of the values of its key: walking from the
     // last row keeps the list order within a position.
     QMultiMap<int, RankingPtr> map;
-    for (int row = ranked.end - 1; row >= ranked.first; --row)
+    for (int row = ranked.rows.rowCount() - 1; row >= 0; --row)
         map.insert(ranked.positions.at(row), rankingFromRow(ranked.rows, row));
     return map;
 }
@@ -311,8 +348,8 @@ RankingsDal::RankingList RankingsDal::listRankAsList(
                               withoutNetTime, heatsAbove99};
     const RankedRows ranked = queryRank(options, limit, offset);
     RankingList list;
-    list.reserve(ranked.end - ranked.first);
-    for (int row = ranked.first; row < ranked.end; ++row) {
+    list.reserve(ranked.rows.rowCount());
+    for (int row = 0; row < ranked.rows.rowCount(); ++row) {
         const RankingPtr ranking = rankingFromRow(ranked.rows, row);
         ranking->setProperty(PROPERTY_RANK_NAME, ranked.positions.at(row));
         list.append(ranking);
@@ -346,9 +383,13 @@ RankingsDal::RankingPtr RankingsDal::getElementAt(int rankType, const QVariant &
     const RankOptions options{rankType, idRankingSet, logicalChannel, rankingGroup, penaltyDescending,
                               higherBibFirst, arrivalOrderTieBreak, byRun, byHeat, byLap, byChallenge,
                               withoutNetTime, heatsAbove99};
-    // The row at offset of the ranked list: the list's own order.
-    const RankedRows ranked = queryRank(options, 1, offset);
-    return ranked.first < ranked.end ? rankingFromRow(ranked.rows, ranked.first) : RankingPtr();
+    // The row at offset of the ranked list, in the list's own order; its
+    // position is not asked for, so no other row is read.
+    RankChain::checkRankType(rankType);
+    Orm::Query query = rankStatement(ofSet(SELECT_SET, options) + listOrder(options) + ROW_AT_OFFSET, options);
+    query.bind(PARAM_OFFSET, offset);
+    translateSqlError([&] { Orm::callQuery(query); });
+    return query.rowCount() > 0 ? rankingFromRow(query, 0) : RankingPtr();
 }
 
 } // namespace Dal_QxORM
