@@ -1,13 +1,18 @@
 // Cost of writing one timing event (insert, then an update of every column)
 // with the change-log and history rows its triggers add, on race files that
-// already hold 1k, 10k and 50k events, beside a bare insert into a table
-// without triggers (Rankings) in the same run. Each write is its own unit of
-// work (one DbSession, one commit), as a program worker stores an event.
+// already hold 1k, 10k and 50k events, beside two durable inserts without
+// triggers in the same run, as ratios: a ranking row (Rankings, with its
+// indexes) and a bare row (a table of a text key and a number). Each file is
+// measured twice: as every opening leaves it, with the timing indexes
+// (raceindexes.h), and with them dropped, so their cost shows. Each write is
+// its own unit of work (one DbSession, one commit), as a program worker
+// stores an event; each figure is the best of three rounds.
 //
 // Run: build/bench/bench_event_writes [writes per figure, default 1000]
 
 #include "database/databasepool.h"
 #include "database/dbsession.h"
+#include "database/raceindexes.h"
 #include "orm/database.h"
 #include "orm/query.h"
 
@@ -16,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QUuid>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -55,17 +61,22 @@ void bindEvent(Orm::Query &query, const QString &id, int n)
         .bind(QStringLiteral(":LastModifiedDate"), qint64(n));
 }
 
-// Rows per second of `count` units of work, each running write(i) alone.
+// Rows per second of `count` units of work, each running write(i) alone:
+// the best of three rounds, so that a busy machine disturbs the figure less.
 double rowsPerSecond(int count, const std::function<void(int)> &write)
 {
-    QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < count; ++i) {
-        Dal_QxORM::DbSession session;
-        write(i);
-        session.commit();
+    double best = 0;
+    for (int round = 0; round < 3; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = round * count; i < (round + 1) * count; ++i) {
+            Dal_QxORM::DbSession session;
+            write(i);
+            session.commit();
+        }
+        best = std::max(best, count * 1e9 / double(timer.nsecsElapsed()));
     }
-    return count * 1e9 / double(timer.nsecsElapsed());
+    return best;
 }
 
 } // namespace
@@ -77,49 +88,67 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     app.setProperty("DATABASE_TRACE", false);
 
-    std::printf("%-8s %18s %18s %22s\n", "events", "event insert/s", "event update/s", "bare insert/s");
+    std::printf("%-8s %-8s %15s %15s %17s %14s %15s %12s\n", "events", "indexes", "event insert/s", "event update/s",
+                "ranking insert/s", "bare insert/s", "ranking/event", "bare/event");
     for (const int size : {1000, 10000, 50000}) {
-        Dal_QxORM::closeAllDatabases();
-        app.setProperty("DATABASE_NAME", dir.filePath(QStringLiteral("HalvoDB_bench_%1.hdb").arg(size)));
-        Dal_QxORM::openPool();
-        QSqlDatabase db = Orm::Database::instance().database();
+        for (const bool withIndexes : {true, false}) {
+            Dal_QxORM::closeAllDatabases();
+            app.setProperty("DATABASE_NAME", dir.filePath(QStringLiteral("HalvoDB_bench_%1_%2.hdb").arg(size).arg(withIndexes)));
+            Dal_QxORM::openPool();
+            QSqlDatabase db = Orm::Database::instance().database();
 
-        QStringList eventIds;
-        {
-            Dal_QxORM::DbSession fill;
-            Orm::Query race(QStringLiteral("INSERT INTO Races (idRace, idConfiguration, RaceName) VALUES (:id, 'SI_AS', 'Bench')"));
-            race.bind(QStringLiteral(":id"), raceId);
-            fill.callQuery(race);
-            Orm::Query insert(insertEventSql);
-            for (int n = 0; n < size; ++n) {
-                eventIds.append(newId());
-                bindEvent(insert, eventIds.last(), n);
-                fill.callQuery(insert);
+            QStringList eventIds;
+            {
+                Dal_QxORM::DbSession fill;
+                if (!withIndexes) {
+                    Orm::Query drop;
+                    for (const Dal_QxORM::RaceIndex &index : Dal_QxORM::raceIndexes()) {
+                        drop.setSql(QStringLiteral("DROP INDEX [%1]").arg(index.name));
+                        fill.callQuery(drop);
+                    }
+                }
+                Orm::Query bareTable(QStringLiteral("CREATE TABLE BenchBare (id TEXT NOT NULL PRIMARY KEY, n INTEGER NOT NULL)"));
+                fill.callQuery(bareTable);
+                Orm::Query race(QStringLiteral("INSERT INTO Races (idRace, idConfiguration, RaceName) VALUES (:id, 'SI_AS', 'Bench')"));
+                race.bind(QStringLiteral(":id"), raceId);
+                fill.callQuery(race);
+                Orm::Query insert(insertEventSql);
+                for (int n = 0; n < size; ++n) {
+                    eventIds.append(newId());
+                    bindEvent(insert, eventIds.last(), n);
+                    fill.callQuery(insert);
+                }
+                fill.commit();
             }
-            fill.commit();
-        }
 
-        Orm::Query insert(insertEventSql);
-        const double inserted = rowsPerSecond(writes, [&](int i) {
-            bindEvent(insert, newId(), size + i);
-            insert.exec(db);
-        });
-        Orm::Query update(updateEventSql);
-        const double updated = rowsPerSecond(writes, [&](int i) {
-            bindEvent(update, eventIds.at((i * 7919) % size), i + 1);
-            update.exec(db);
-        });
-        const QString rankingSet = newId();
-        Orm::Query ranking(insertRankingSql);
-        const double bare = rowsPerSecond(writes, [&](int i) {
-            ranking.bind(QStringLiteral(":idRanking"), newId())
-                .bind(QStringLiteral(":idRankingSet"), rankingSet)
-                .bind(QStringLiteral(":BibNumber"), i);
-            ranking.exec(db);
-        });
-        std::printf("%-8d %18.0f %18.0f %22.0f\n", size, inserted, updated, bare);
-        std::fflush(stdout);
-        db = QSqlDatabase();
+            Orm::Query insert(insertEventSql);
+            const double inserted = rowsPerSecond(writes, [&](int i) {
+                bindEvent(insert, newId(), size + i);
+                insert.exec(db);
+            });
+            Orm::Query update(updateEventSql);
+            const double updated = rowsPerSecond(writes, [&](int i) {
+                bindEvent(update, eventIds.at((i * 7919) % size), i + 1);
+                update.exec(db);
+            });
+            const QString rankingSet = newId();
+            Orm::Query ranking(insertRankingSql);
+            const double rankings = rowsPerSecond(writes, [&](int i) {
+                ranking.bind(QStringLiteral(":idRanking"), newId())
+                    .bind(QStringLiteral(":idRankingSet"), rankingSet)
+                    .bind(QStringLiteral(":BibNumber"), i);
+                ranking.exec(db);
+            });
+            Orm::Query bareInsert(QStringLiteral("INSERT INTO BenchBare (id, n) VALUES (:id, :n)"));
+            const double bare = rowsPerSecond(writes, [&](int i) {
+                bareInsert.bind(QStringLiteral(":id"), newId()).bind(QStringLiteral(":n"), i);
+                bareInsert.exec(db);
+            });
+            std::printf("%-8d %-8s %15.0f %15.0f %17.0f %14.0f %15.2f %12.2f\n", size, withIndexes ? "yes" : "dropped",
+                        inserted, updated, rankings, bare, rankings / inserted, bare / inserted);
+            std::fflush(stdout);
+            db = QSqlDatabase();
+        }
     }
     Dal_QxORM::closeAllDatabases();
     return 0;

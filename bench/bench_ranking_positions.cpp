@@ -1,11 +1,15 @@
-// Cost of the ranking positions the database computes: the position of one
-// bib and the whole ranked list of a set of 1k, 5k and 10k rows, for each
-// rank type, beside the plain row count of the same set in the same run.
-// Every row's position counts the rows ahead of it, so the whole list grows
-// with the square of the set; one bib grows linearly.
+// Cost of the ranking positions on a set of 1k, 5k and 10k rows, for each
+// rank type: the whole ranked list (one ordered read, the position pass and
+// an entity per row), beside listing the same rows ordered
+// (listByRankingSet) in the same run, as a ratio; the positions alone (the
+// read and the pass: a page of no rows); a page of 20 rows from the middle;
+// the row at the middle offset; the position of one bib (counted in the
+// index ranges of the rows ahead of it). The query plan of the one-bib
+// statement follows the figures.
 //
 // Run: build/bench/bench_ranking_positions [calls per one-bib figure, default 20]
 
+#include "benchplan.h"
 #include "benchtiming.h"
 
 #include "dal/qxorm/rankingsdal.h"
@@ -48,6 +52,12 @@ void fill(const QString &set, int size)
     session.commit();
 }
 
+struct RankType
+{
+    int type;
+    const char *name;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -57,8 +67,11 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     app.setProperty("DATABASE_TRACE", false);
 
-    std::printf("%-7s %-12s %12s %14s %14s\n", "rows", "rank type", "count ms", "one bib ms", "whole list ms");
-    for (const int size : {1000, 5000, 10000}) {
+    const RankType types[] = {{Vek3Enum::ORDINAL, "ORDINAL"}, {Vek3Enum::COMPETITION, "COMPETITION"}, {Vek3Enum::DENSE, "DENSE"}};
+    const int sizes[] = {1000, 5000, 10000};
+    std::printf("%-7s %-12s %9s %10s %7s %13s %8s %10s %11s\n", "rows", "rank type", "list ms", "ranked ms",
+                "x list", "positions ms", "page ms", "offset ms", "one bib ms");
+    for (const int size : sizes) {
         Dal_QxORM::closeAllDatabases();
         app.setProperty("DATABASE_NAME", dir.filePath(QStringLiteral("HalvoDB_bench_%1.hdb").arg(size)));
         Dal_QxORM::openPool();
@@ -66,25 +79,42 @@ int main(int argc, char **argv)
         fill(set, size);
 
         Dal_QxORM::RankingsDal dal;
-        const double count = BenchTiming::msPerCall(calls, [&] { dal.count(set, boost::none, boost::none); });
-        const struct
-        {
-            int type;
-            const char *name;
-        } types[] = {{Vek3Enum::ORDINAL, "ORDINAL"}, {Vek3Enum::COMPETITION, "COMPETITION"}, {Vek3Enum::DENSE, "DENSE"}};
-        for (const auto &type : types) {
+        const double list = BenchTiming::msPerCall(3, [&] { dal.listByRankingSet(set); });
+        for (const RankType &type : types) {
+            const double ranked = BenchTiming::msPerCall(3, [&] {
+                dal.listRankAsList(type.type, set, 0, boost::none, false, false, false, boost::none, boost::none,
+                                   false, false, false, false, false, false);
+            });
+            const double positions = BenchTiming::msPerCall(3, [&] {
+                dal.listRankAsList(type.type, set, 0, boost::none, false, false, false, 0, boost::none, false, false,
+                                   false, false, false, false);
+            });
+            const double page = BenchTiming::msPerCall(3, [&] {
+                dal.listRankAsList(type.type, set, 0, boost::none, false, false, false, 20, size / 2, false, false,
+                                   false, false, false, false);
+            });
+            const double atOffset = BenchTiming::msPerCall(3, [&] {
+                dal.getElementAt(type.type, set, 0, boost::none, false, false, false, false, false, false, false, false,
+                                 false, size / 2);
+            });
             int bib = 0;
             const double oneBib = BenchTiming::msPerCall(calls, [&] {
                 bib = bib % size + 97;
                 dal.listRankBib(type.type, set, 0, boost::none, false, false, false, false, false, false, false, false,
                                 false, bib);
             });
-            const double whole = BenchTiming::msPerCall(1, [&] {
-                dal.listRankAsList(type.type, set, 0, boost::none, false, false, false, boost::none, boost::none,
-                                   false, false, false, false, false, false);
-            });
-            std::printf("%-7d %-12s %12.3f %14.3f %14.1f\n", size, type.name, count, oneBib, whole);
+            std::printf("%-7d %-12s %9.1f %10.1f %7.2f %13.1f %8.1f %10.1f %11.3f\n", size, type.name, list, ranked,
+                        ranked / list, positions, page, atOffset, oneBib);
             std::fflush(stdout);
+        }
+        if (size == sizes[2]) {
+            std::printf("\nQuery plans at %d rows:\n", size);
+            for (const RankType &type : types) {
+                BenchPlan::print(type.name, [&] {
+                    dal.listRankBib(type.type, set, 0, boost::none, false, false, false, false, false, false, false,
+                                    false, false, size / 2);
+                });
+            }
         }
     }
     Dal_QxORM::closeAllDatabases();

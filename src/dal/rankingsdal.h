@@ -13,7 +13,7 @@ namespace Wenlo {
 namespace Vek3 {
 namespace Dal {
 
-// The rows of the ranking sets and their positions, computed by the database.
+// The rows of the ranking sets and their positions.
 //
 // The ranking options, in the order every ranked operation takes them:
 // rankType (Vek3Enum::RankType: ORDINAL 0, COMPETITION 1, DENSE 2; any other
@@ -60,7 +60,8 @@ public:
                                        const boost::optional<int> &limit, const boost::optional<int> &offset,
                                        bool byRun, bool byHeat, bool byLap, bool byChallenge, bool withoutNetTime,
                                        bool heatsAbove99) = 0;
-    // The bib's position (its first row when it has several); 0 without a row.
+    // The bib's position (of its first row in list order when it has several);
+    // 0 without a row.
     virtual int listRankBib(int rankType, const QVariant &idRankingSet, const boost::optional<int> &logicalChannel,
                             const boost::optional<int> &rankingGroup, bool penaltyDescending, bool higherBibFirst,
                             bool arrivalOrderTieBreak, bool byRun, bool byHeat, bool byLap, bool byChallenge,

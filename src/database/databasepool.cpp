@@ -8,6 +8,7 @@
 #include "entities/wenloexception.h"
 #include "orm/database.h"
 #include "orm/sqlerror.h"
+#include "raceindexes.h"
 #include "schemaupgrades.h"
 #include "schemaversion.h"
 
@@ -41,6 +42,7 @@ void prepareSchema(const QString &databaseName)
         throw WenloException(QObject::tr("%1 is not a race database: it has tables but no schema version").arg(databaseName));
     upgradeSchema(version);
     addTrainingLightProgram();
+    createRaceIndexes();
 }
 
 [[noreturn]] void failOpen(const char *what, const QString &message)

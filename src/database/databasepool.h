@@ -16,8 +16,9 @@ namespace Dal_QxORM {
 
 // Configures the registry for the file named by "DATABASE_NAME", opens the
 // calling thread's connection, builds the schema in a file without tables
-// (from the embedded ":/HalvoDB.sql" only), applies every pending upgrade step
-// and adds the training-light program where missing. The calling thread keeps
+// (from the embedded ":/HalvoDB.sql" only), applies every pending upgrade step,
+// adds the training-light program and the timing indexes (raceindexes.h)
+// where missing. The calling thread keeps
 // its connection. Any failure is logged, closes every connection and is
 // thrown as WenloException (cause: the original exception).
 void openPool();

@@ -16,7 +16,7 @@ namespace Dal_QxORM {
 
 namespace {
 
-const QByteArray currentFingerprint = QByteArrayLiteral("9198a70c247022e7162187b52f32f457a1008a73c1e4042ff6b7b4fa1f1a6d9e");
+const QByteArray currentFingerprint = QByteArrayLiteral("c364be3ecfd5349e95c1dcafb980391bcbf1fcbf9284b6f203cb24f2c524a191");
 
 Orm::Query run(const QSqlDatabase &db, const QString &sql, const QString &name = QString())
 {

@@ -19,7 +19,12 @@ QStringList namedIndexes()
 {
     return {QStringLiteral("Rankings_idxRankings"), QStringLiteral("Rankings_idxRankings2"),
             QStringLiteral("DualTimerItems_idxDualTimerItems"), QStringLiteral("Settings_idxSettings"),
-            QStringLiteral("Groups_idxGroups"), QStringLiteral("StartingLists_idxStartingLists")};
+            QStringLiteral("Groups_idxGroups"), QStringLiteral("StartingLists_idxStartingLists"),
+            // Created by every opening for the searches on the timing path.
+            QStringLiteral("Events_idxBibNumber"), QStringLiteral("Events_idxLogicalChannel"),
+            QStringLiteral("Events_idxRowIndex"), QStringLiteral("Events_idxTicks"), QStringLiteral("Events_idxAux"),
+            QStringLiteral("HistoricalEvents_idxRace"), QStringLiteral("Rankings_idxPosition"),
+            QStringLiteral("Rankings_idxBibNumber")};
 }
 
 const QVector<ForeignKey> &foreignKeys()

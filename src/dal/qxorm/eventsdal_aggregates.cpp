@@ -17,10 +17,17 @@ using namespace EventsQuery;
 namespace {
 
 const QString SELECT_NEXT_AUX = QStringLiteral("SELECT MAX(Aux) + 1 FROM Events WHERE ");
+// MAX passes over NULL anyway; saying so lets the index of the aux values
+// (which holds only those that are set) answer the highest one.
+const QString WITH_AUX = QStringLiteral("Aux IS NOT NULL AND ");
 const QString SELECT_NEXT_BIB_STARTED = QStringLiteral("SELECT MAX(BibNumber) + 1 FROM Events WHERE ");
 const QString SELECT_MAX_LOGICAL_CHANNEL = QStringLiteral("SELECT MAX(LogicalChannel) FROM Events WHERE ");
+// Each pair of bib and run counts once. The distinct pairs are counted
+// rather than the distinct texts "bib:run": the same number, and an index
+// ordered by channel, run and bib answers it without sorting.
 const QString SELECT_PASSAGES =
-    QStringLiteral("SELECT COUNT(DISTINCT CAST(BibNumber AS VARCHAR) || ':' || CAST(Run AS VARCHAR)) FROM Events WHERE ");
+    QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT BibNumber, Run FROM Events WHERE ");
+const QString END_PASSAGES = QStringLiteral(")");
 const QString OF_RUN = QStringLiteral("Run = :run AND ");
 const QString OF_BIB = QStringLiteral("BibNumber = :bibNumber AND ");
 const QString OF_START = QStringLiteral("LogicalChannel = 0 AND ");
@@ -57,7 +64,7 @@ void bindAll(Orm::Query &query, const QVariant &idRace, int run, int bibNumber, 
 
 int EventsDal::getChallengeNumber(const QVariant &idRace, int run, long long nandbit, long long andbit)
 {
-    Orm::Query query(SELECT_NEXT_AUX + subject(run, 0) + NONE_OF_NANDBIT + ALL_OF_ANDBIT + OF_RACE);
+    Orm::Query query(SELECT_NEXT_AUX + WITH_AUX + subject(run, 0) + NONE_OF_NANDBIT + ALL_OF_ANDBIT + OF_RACE);
     bindAll(query, idRace, run, 0, nandbit, andbit);
     return nextNumber(query);
 }
@@ -95,7 +102,7 @@ int EventsDal::getNumberOfPassages(const QVariant &idRace, int run, int logicalC
     const bool ofChannel = logicalChannel != NO_LOGICAL_CHANNEL;
     if (ofChannel)
         sql += OF_CHANNEL;
-    sql += NONE_OF_NANDBIT + ALL_OF_ANDBIT + WITH_BIB + OF_RACE;
+    sql += NONE_OF_NANDBIT + ALL_OF_ANDBIT + WITH_BIB + OF_RACE + END_PASSAGES;
     Orm::Query query(sql);
     bindAll(query, idRace, run, 0, nandbit, andbit);
     if (ofChannel)

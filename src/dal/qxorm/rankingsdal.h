@@ -4,6 +4,7 @@
 #include "dal/rankingsdal.h"
 #include "entities/ranking.h"
 #include "ormtables/rankings.h"
+#include "dal/qxorm/rankchain.h"
 
 #include <QString>
 #include <QVariant>
@@ -14,8 +15,10 @@ namespace Dal_QxORM {
 
 // Table Rankings. Listed by idRankingSet, LogicalChannel, RankingGroup.
 // rankingsdal.cpp holds the plain row operations, rankingsdal_positions.cpp
-// the ranked ones: the database counts, for every row a of the set, the rows
-// b that rank ahead of it, in one statement per request.
+// the ranked ones. A position is one plus the rows ahead (rankchain.h): a
+// ranked list reads the set once in list order and places every row in one
+// pass (rankpositions.h); one bib's position is counted by the database in
+// the index ranges of the rows ahead of it.
 class RankingsDal : public BaseDal<Entities::Ranking, Entities::EntityList<Entities::Ranking>, QVariant, Rankings>,
                     public Dal::RankingsDal
 {
@@ -59,39 +62,28 @@ public:
                                        const boost::optional<int> &rankingGroup) override;
 
 private:
-    // The ranking options of one request (see Dal::RankingsDal).
-    struct RankOptions
+    // The rows of a page of the ranked list, every column, in list order,
+    // and the position of each.
+    struct RankedRows
     {
-        int rankType = 0;
-        QVariant idRankingSet;
-        boost::optional<int> logicalChannel;
-        boost::optional<int> rankingGroup;
-        bool penaltyDescending = false;
-        bool higherBibFirst = false;
-        bool arrivalOrderTieBreak = false;
-        bool byRun = false;
-        bool byHeat = false;
-        bool byLap = false;
-        bool byChallenge = false;
-        bool withoutNetTime = false;
-        bool heatsAbove99 = false;
+        Orm::Query rows;
+        QVector<int> positions;
     };
 
-    // The position statement: column "Ranking" (the position), then every
-    // column of the row. Throws WenloDataException for an unknown rank type.
-    static QString buildRankQuery(const RankOptions &options);
-    // One step of the lexicographic comparison of b with a: comparison
-    // itself, or "OR (<all earlier equal> AND comparison)".
-    static QString appendTieBreak(const QString &comparison, QString &equalityPrefix);
     // The ORDER BY of the ranked list.
     static QString listOrder(const RankOptions &options);
-    // The position statement with its binds, ":RankingFlag_NP_NA" (named by
-    // the higher-bib-first list order) included; a bind the text does not
-    // name is left out when it runs.
+    // sql with the binds of the options: the set, the channel and group when
+    // given, ":RankingFlag_NP_NA" when the list order names it.
     static Orm::Query rankStatement(const QString &sql, const RankOptions &options);
-    // Runs the ranked list: rows in list order, position in column 0.
-    static Orm::Query queryRank(const RankOptions &options, const boost::optional<int> &limit,
+    // The position pass over every row of the set, whatever the page, and
+    // the rows of the page that limit and offset (as SQLite reads them)
+    // choose: one ordered read for the whole list, else a read of the
+    // chain's columns and one of the page.
+    static RankedRows queryRank(const RankOptions &options, const boost::optional<int> &limit,
                                 const boost::optional<int> &offset);
+    // The position of the bib's first row in list order: one plus the rows
+    // ahead of it, counted in the indexed ranges of the comparison chain.
+    static QString bibPositionQuery(const RankOptions &options);
     // A result row as an entity, read by column name.
     RankingPtr rankingFromRow(const Orm::Query &result, int row);
 };

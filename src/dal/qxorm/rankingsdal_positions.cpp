@@ -1,10 +1,13 @@
-// RankingsDal: the ranked operations. The position of row a is one plus the
-// number of rows b of the same (filtered) set that rank ahead of it; "ahead"
-// is a lexicographic comparison chain built from the ranking options.
+// RankingsDal: the ranked operations. What "ahead" means is the chain of
+// rankchain.h; a ranked list reads the set once and places every row with
+// rankPositions, one bib's position is counted by the database.
 
 #include "rankingsdal.h"
 
-#include "entities/vek3enum.h"
+#include "dal/qxorm/rankpositions.h"
+#include "database/raceindexes.h"
+#include "orm/database.h"
+#include "orm/readsnapshot.h"
 
 namespace Wenlo {
 namespace Vek3 {
@@ -15,52 +18,25 @@ namespace {
 const QString PARAM_ID_RANKING_SET = QStringLiteral(":idRankingSet");
 const QString PARAM_LOGICAL_CHANNEL = QStringLiteral(":logicalChannel");
 const QString PARAM_RANKING_GROUP = QStringLiteral(":rankingGroup");
-const QString PARAM_LIMIT = QStringLiteral(":limit");
-const QString PARAM_OFFSET = QStringLiteral(":offset");
 const QString PARAM_BIB_NUMBER = QStringLiteral(":bibNumber");
 const QString PARAM_RANKING_FLAG_NP_NA = QStringLiteral(":RankingFlag_NP_NA");
 const char *const PROPERTY_RANK_NAME = "Rank";
 
-// Every RankingFlag bit but QRANK_JG (1024) takes part in the comparisons.
-const QString FLAG_MASK = QString::number(0xFFFFFBFFLL);
+const QString FLAG_MASK = QString::number(RANKING_FLAG_MASK);
 // QRANK_EL, QRANK_SQ, QRANK_NA, QRANK_NP and QRANK_FG.
 constexpr qint64 RANKING_FLAG_NP_NA = 248;
-constexpr int HEAT_LIMIT = 99;
 
-const QString FILTERED = QStringLiteral("WITH FilteredRankings AS (SELECT * FROM Rankings WHERE idRankingSet = :idRankingSet ");
-const QString FILTERED_CHANNEL = QStringLiteral(" AND LogicalChannel = :logicalChannel");
-const QString FILTERED_GROUP_END = QStringLiteral(" AND RankingGroup = :rankingGroup) ");
-const QString FILTERED_END = QStringLiteral(") ");
-const QString COUNT_ROWS_AHEAD = QStringLiteral("SELECT (SELECT COUNT(*)+1 FROM FilteredRankings AS b ");
-// DENSE counts distinct value tuples of the rows ahead. The values are
-// joined with a separator (else run 1, flag 12 and run 11, flag 2 both read
-// "112") and the flag is masked as in every comparison.
-const QString COUNT_DISTINCT_AHEAD = QStringLiteral("SELECT (SELECT COUNT(DISTINCT %1)+1 FROM FilteredRankings AS b ");
-const QString DENSE_TUPLE =
-    QStringLiteral("b.Run||'|'||(b.RankingFlag & %1)||'|'||b.Lap||'|'||b.RankingPenalty").arg(FLAG_MASK);
-const QString DENSE_TUPLE_NET_TIME = QStringLiteral("||'|'||b.RankingNetTime");
-const QString WHERE = QStringLiteral("WHERE ");
-const QString SAME_CHALLENGE_AND_RUN = QStringLiteral("a.Challenge = b.Challenge AND b.Run = a.Run AND (");
-const QString HIGHER_RUN = QStringLiteral("b.Run > a.Run");
-const QString HIGHER_HEAT = QStringLiteral("b.Heat > a.Heat");
-const QString LOWER_FLAG = QStringLiteral("(b.RankingFlag & %1) < (a.RankingFlag & %1)").arg(FLAG_MASK);
-const QString HIGHER_LAP = QStringLiteral("b.Lap > a.Lap");
-const QString HIGHER_PENALTY = QStringLiteral("b.RankingPenalty > a.RankingPenalty");
-const QString LOWER_PENALTY = QStringLiteral("b.RankingPenalty < a.RankingPenalty");
-const QString LOWER_NET_TIME = QStringLiteral("b.RankingNetTime < a.RankingNetTime");
-const QString EARLIER_EVENT = QStringLiteral("b.EventTime < a.EventTime");
-const QString HIGHER_BIB = QStringLiteral("b.BibNumber > a.BibNumber");
-const QString LOWER_BIB = QStringLiteral("b.BibNumber < a.BibNumber");
-const QString HEATS_ABOVE_LIMIT_NET_TIME =
-    QStringLiteral(" OR (%1 AND (b.Heat > %2 AND A.Heat > %2 AND b.RankingNetTime < a.RankingNetTime))");
-// Rows equal in every key compared so far, in heat and in net time go by
-// bib. The keys so far come from the chain, so rows of another run (byRun)
-// or with another flag (masked) are never put ahead by their bib.
-const QString HEATS_EQUAL_BY_BIB = QStringLiteral(
-    " OR (%1 AND b.Heat = a.Heat AND b.RankingNetTime = a.RankingNetTime AND %2)");
-const QString CLOSE = QStringLiteral(")");
-const QString POSITION_AND_ROW = QStringLiteral(" AS Ranking, a.* FROM FilteredRankings AS a");
-const QString OF_BIB = QStringLiteral(" WHERE a.BibNumber = :bibNumber ");
+const QString SELECT_SET = QStringLiteral("SELECT * FROM Rankings WHERE idRankingSet = :idRankingSet");
+const QString OF_CHANNEL = QStringLiteral(" AND LogicalChannel = :logicalChannel");
+const QString OF_GROUP = QStringLiteral(" AND RankingGroup = :rankingGroup");
+const QString OF_BIB = QStringLiteral(" AND BibNumber = :bibNumber");
+const QString SELECT_CHAIN_COLUMNS = QStringLiteral(
+    "SELECT Run, Heat, Challenge, RankingFlag, Lap, RankingPenalty, RankingNetTime, EventTime, BibNumber "
+    "FROM Rankings WHERE idRankingSet = :idRankingSet");
+const QString PAGE = QStringLiteral(" LIMIT :limit OFFSET :offset");
+const QString ROW_AT_OFFSET = QStringLiteral(" LIMIT 1 OFFSET :offset");
+const QString PARAM_LIMIT = QStringLiteral(":limit");
+const QString PARAM_OFFSET = QStringLiteral(":offset");
 
 const QString ORDER_BY = QStringLiteral(" ORDER BY ");
 const QString ORDER_RUN = QStringLiteral("Run DESC, ");
@@ -76,84 +52,162 @@ const QString ORDER_EVENT_TIME = QStringLiteral("EventTime ASC, ");
 const QString ORDER_HIGHER_BIB_FIRST =
     QStringLiteral("CASE WHEN RankingFlag & :RankingFlag_NP_NA THEN BibNumber ELSE 0 END ASC, BibNumber DESC ");
 const QString ORDER_LOWER_BIB_FIRST = QStringLiteral("BibNumber ASC ");
-const QString LIMIT = QStringLiteral(" LIMIT :limit");
-// SQLite has no OFFSET without LIMIT; a negative limit is no limit.
-const QString NO_LIMIT = QStringLiteral(" LIMIT -1");
-const QString OFFSET = QStringLiteral(" OFFSET :offset");
+// Rows equal in every key keep the order they were written in, so that a
+// page, the row at an offset and the row of a bib always agree.
+const QString ORDER_WRITTEN = QStringLiteral(", rowid");
 
-const QString MESSAGE_UNKNOWN_RANK_TYPE = QStringLiteral("Unknown rank type %1");
+// The bib's row (a), then one count per step of the chain of the rows b
+// ahead of it, each step a range of the position index. The indexes are
+// named: without statistics the planner would take the bib index for a bib
+// range, or the position index for the bib's row.
+const QString BIB_ROW = QStringLiteral("WITH a AS (%1 LIMIT 1) SELECT 1%2 FROM a");
+const QString SELECT_BIB_ROWS = QStringLiteral("SELECT * FROM Rankings INDEXED BY %1 WHERE idRankingSet = :idRankingSet");
+const QString ROWS_OF_SET = QStringLiteral("b.idRankingSet = :idRankingSet");
+const QString ROWS_OF_CHANNEL = QStringLiteral(" AND b.LogicalChannel = :logicalChannel");
+const QString ROWS_OF_GROUP = QStringLiteral(" AND b.RankingGroup = :rankingGroup");
+const QString COUNT_AHEAD = QStringLiteral(" + (SELECT COUNT(*) FROM Rankings AS b INDEXED BY %1 WHERE %2 AND %3)");
+const QString COUNT_DISTINCT_AHEAD = QStringLiteral(
+    " + (SELECT COUNT(*) FROM (SELECT DISTINCT %1 FROM Rankings AS b INDEXED BY %2 WHERE %3 AND %4))");
+// Some value when every column of the tuple is fixed by the step.
+const QString ONE_TUPLE = QStringLiteral("1");
+const QString SAME_CHALLENGE_AND_RUN = QStringLiteral("a.Challenge = b.Challenge AND b.Run = a.Run");
+const QString HEATS_ABOVE_LIMIT = QStringLiteral("b.Heat > %1 AND a.Heat > %1").arg(HEAT_LIMIT);
+const QString SAME_HEAT = QStringLiteral("b.Heat = a.Heat");
+const QString AND = QStringLiteral(" AND ");
 
-} // namespace
-
-QString RankingsDal::appendTieBreak(const QString &comparison, QString &equalityPrefix)
+// A column of row x ("a" or "b") as the chain compares it.
+QString columnOf(const QString &row, RankColumn column)
 {
-    QString equality = comparison;
-    equality.replace(QLatin1Char('<'), QLatin1Char('=')).replace(QLatin1Char('>'), QLatin1Char('='));
-    if (equalityPrefix.isEmpty()) {
-        equalityPrefix = equality;
-        return comparison;
+    switch (column) {
+    case RankColumn::Run: return row + QStringLiteral(".Run");
+    case RankColumn::Heat: return row + QStringLiteral(".Heat");
+    case RankColumn::RankingFlag: return QStringLiteral("(%1.RankingFlag & %2)").arg(row, FLAG_MASK);
+    case RankColumn::Lap: return row + QStringLiteral(".Lap");
+    case RankColumn::RankingPenalty: return row + QStringLiteral(".RankingPenalty");
+    case RankColumn::RankingNetTime: return row + QStringLiteral(".RankingNetTime");
+    case RankColumn::EventTime: return row + QStringLiteral(".EventTime");
+    case RankColumn::BibNumber: return row + QStringLiteral(".BibNumber");
     }
-    const QString text = QStringLiteral(" OR (") + equalityPrefix + QStringLiteral(" AND ") + comparison + CLOSE;
-    equalityPrefix += QStringLiteral(" AND ") + equality;
-    return text;
+    return QString();
 }
 
-QString RankingsDal::buildRankQuery(const RankOptions &options)
+QString isBetter(const RankKey &key)
 {
-    QString sql = FILTERED;
+    return columnOf(QStringLiteral("b"), key.column) + (key.higherAhead ? QStringLiteral(" > ") : QStringLiteral(" < "))
+        + columnOf(QStringLiteral("a"), key.column);
+}
+
+QString isEqual(RankColumn column)
+{
+    return columnOf(QStringLiteral("b"), column) + QStringLiteral(" = ") + columnOf(QStringLiteral("a"), column);
+}
+
+// One step of "b is ahead of a": a conjunction, and the columns it holds
+// equal in a and b.
+struct AheadStep
+{
+    QString condition;
+    QVector<RankColumn> equal;
+};
+
+// The steps of the chain; no two hold for one b.
+QVector<AheadStep> aheadSteps(const RankChain &chain)
+{
+    QStringList equal;
+    QVector<RankColumn> equalColumns;
+    if (chain.sameChallengeAndRun) {
+        equal.append(SAME_CHALLENGE_AND_RUN);
+        equalColumns.append(RankColumn::Run);
+    }
+    QVector<AheadStep> steps;
+    for (const RankKey &key : chain.keys) {
+        steps.append({(QStringList(equal) << isBetter(key)).join(AND), equalColumns});
+        equal.append(isEqual(key.column));
+        equalColumns.append(key.column);
+    }
+    if (chain.heatsAbove99Tail) {
+        const RankKey lowerNetTime{RankColumn::RankingNetTime, false};
+        steps.append({(QStringList(equal) << HEATS_ABOVE_LIMIT << isBetter(lowerNetTime)).join(AND), equalColumns});
+        steps.append({(QStringList(equal) << SAME_HEAT << isEqual(RankColumn::RankingNetTime)
+                       << isBetter({RankColumn::BibNumber, chain.higherBibFirst}))
+                          .join(AND),
+                      QVector<RankColumn>(equalColumns) << RankColumn::RankingNetTime});
+    }
+    return steps;
+}
+
+// The DENSE tuple of b without the columns a step holds equal: those are
+// the same in every row of the step and count once anyway. Fewer columns
+// also let the index order answer DISTINCT.
+QString denseColumns(const RankChain &chain, const QVector<RankColumn> &equal)
+{
+    QVector<RankColumn> tuple{RankColumn::Run, RankColumn::RankingFlag, RankColumn::Lap, RankColumn::RankingPenalty};
+    if (chain.denseNetTime)
+        tuple.append(RankColumn::RankingNetTime);
+    QStringList columns;
+    for (const RankColumn column : tuple) {
+        if (!equal.contains(column))
+            columns.append(columnOf(QStringLiteral("b"), column));
+    }
+    return columns.isEmpty() ? ONE_TUPLE : columns.join(QStringLiteral(", "));
+}
+
+// select (reading Rankings) narrowed to the set, and to the channel and the
+// group when given.
+QString ofSet(const QString &select, const RankOptions &options)
+{
+    QString sql = select;
     if (options.logicalChannel)
-        sql += FILTERED_CHANNEL;
-    sql += options.rankingGroup ? FILTERED_GROUP_END : FILTERED_END;
-
-    switch (options.rankType) {
-    case UI::Vek3Enum::ORDINAL:
-    case UI::Vek3Enum::COMPETITION:
-        sql += COUNT_ROWS_AHEAD;
-        break;
-    case UI::Vek3Enum::DENSE:
-        sql += COUNT_DISTINCT_AHEAD.arg(options.withoutNetTime ? DENSE_TUPLE : DENSE_TUPLE + DENSE_TUPLE_NET_TIME);
-        break;
-    default:
-        throw Exceptions::WenloDataException<Entities::Ranking>(MESSAGE_UNKNOWN_RANK_TYPE.arg(options.rankType),
-                                                                nullptr, RankingPtr());
-    }
-
-    sql += WHERE;
-    QString equalityPrefix;
-    if (options.byChallenge) {
-        sql += SAME_CHALLENGE_AND_RUN;
-    } else {
-        if (options.byRun)
-            sql += appendTieBreak(HIGHER_RUN, equalityPrefix);
-        if (options.byHeat)
-            sql += appendTieBreak(HIGHER_HEAT, equalityPrefix);
-    }
-    sql += appendTieBreak(LOWER_FLAG, equalityPrefix);
-    if (options.byLap)
-        sql += appendTieBreak(HIGHER_LAP, equalityPrefix);
-    sql += appendTieBreak(options.penaltyDescending ? HIGHER_PENALTY : LOWER_PENALTY, equalityPrefix);
-
-    if (!options.withoutNetTime) {
-        if (options.heatsAbove99) {
-            // Net times decide only between heats above 99; the bib decides
-            // for every rank type, the event time never.
-            sql += HEATS_ABOVE_LIMIT_NET_TIME.arg(equalityPrefix).arg(HEAT_LIMIT);
-            sql += HEATS_EQUAL_BY_BIB.arg(equalityPrefix, options.higherBibFirst ? HIGHER_BIB : LOWER_BIB);
-        } else {
-            sql += appendTieBreak(LOWER_NET_TIME, equalityPrefix);
-            if (options.rankType == UI::Vek3Enum::ORDINAL) {
-                if (options.arrivalOrderTieBreak)
-                    sql += appendTieBreak(EARLIER_EVENT, equalityPrefix);
-                sql += appendTieBreak(options.higherBibFirst ? HIGHER_BIB : LOWER_BIB, equalityPrefix);
-            }
-        }
-    }
-
-    if (options.byChallenge)
-        sql += CLOSE;
-    sql += CLOSE + POSITION_AND_ROW;
+        sql += OF_CHANNEL;
+    if (options.rankingGroup)
+        sql += OF_GROUP;
     return sql;
 }
+
+// The chain's columns of every result row, read by name.
+QVector<RankRow> rankRows(const Orm::Query &result)
+{
+    const QStringList &names = result.columnNames();
+    const int run = names.indexOf(QStringLiteral("Run"));
+    const int heat = names.indexOf(QStringLiteral("Heat"));
+    const int challenge = names.indexOf(QStringLiteral("Challenge"));
+    const int flag = names.indexOf(QStringLiteral("RankingFlag"));
+    const int lap = names.indexOf(QStringLiteral("Lap"));
+    const int penalty = names.indexOf(QStringLiteral("RankingPenalty"));
+    const int netTime = names.indexOf(QStringLiteral("RankingNetTime"));
+    const int eventTime = names.indexOf(QStringLiteral("EventTime"));
+    const int bib = names.indexOf(QStringLiteral("BibNumber"));
+    auto optional = [](const QVariant &value) {
+        return value.isNull() ? boost::optional<qint64>() : boost::optional<qint64>(value.toLongLong());
+    };
+    QVector<RankRow> rows;
+    rows.reserve(result.rowCount());
+    for (int r = 0; r < result.rowCount(); ++r) {
+        RankRow row;
+        row.run = result.value(r, run).toLongLong();
+        row.heat = optional(result.value(r, heat));
+        row.challenge = optional(result.value(r, challenge));
+        row.rankingFlag = result.value(r, flag).toLongLong() & RANKING_FLAG_MASK;
+        row.lap = result.value(r, lap).toLongLong();
+        row.rankingPenalty = result.value(r, penalty).toDouble();
+        row.rankingNetTime = result.value(r, netTime).toLongLong();
+        row.eventTime = result.value(r, eventTime).toLongLong();
+        row.bibNumber = result.value(r, bib).toLongLong();
+        rows.append(row);
+    }
+    return rows;
+}
+
+// LIMIT and OFFSET as SQLite reads them: a negative limit is none, a
+// negative offset is 0.
+std::pair<int, int> page(int rowCount, const boost::optional<int> &limit, const boost::optional<int> &offset)
+{
+    const int first = qBound(0, offset.value_or(0), rowCount);
+    const int end = (limit && *limit >= 0) ? int(qMin<qint64>(rowCount, qint64(first) + *limit)) : rowCount;
+    return {first, end};
+}
+
+} // namespace
 
 QString RankingsDal::listOrder(const RankOptions &options)
 {
@@ -176,7 +230,7 @@ QString RankingsDal::listOrder(const RankOptions &options)
         sql += ORDER_EVENT_TIME;
     }
     sql += options.higherBibFirst ? ORDER_HIGHER_BIB_FIRST : ORDER_LOWER_BIB_FIRST;
-    return sql;
+    return sql + ORDER_WRITTEN;
 }
 
 Orm::Query RankingsDal::rankStatement(const QString &sql, const RankOptions &options)
@@ -192,23 +246,70 @@ Orm::Query RankingsDal::rankStatement(const QString &sql, const RankOptions &opt
     return query;
 }
 
-Orm::Query RankingsDal::queryRank(const RankOptions &options, const boost::optional<int> &limit,
-                                  const boost::optional<int> &offset)
+RankingsDal::RankedRows RankingsDal::queryRank(const RankOptions &options, const boost::optional<int> &limit,
+                                               const boost::optional<int> &offset)
 {
-    QString sql = buildRankQuery(options) + listOrder(options);
-    if (limit)
-        sql += LIMIT;
-    else if (offset)
-        sql += NO_LIMIT;
-    if (offset)
-        sql += OFFSET;
-    Orm::Query query = rankStatement(sql, options);
-    if (limit)
-        query.bind(PARAM_LIMIT, *limit);
-    if (offset)
-        query.bind(PARAM_OFFSET, *offset);
-    translateSqlError([&] { Orm::callQuery(query); });
-    return query;
+    const RankChain chain = RankChain::fromOptions(options);
+    const QString order = listOrder(options);
+    RankedRows ranked;
+    if (!limit && offset.value_or(0) <= 0) {
+        // The whole list: one read gives the chain's columns and the rows.
+        ranked.rows = rankStatement(ofSet(SELECT_SET, options) + order, options);
+        translateSqlError([&] { Orm::callQuery(ranked.rows); });
+        ranked.positions = rankPositions(chain, rankRows(ranked.rows));
+        return ranked;
+    }
+    // A page: the chain's columns of every row, then the page's rows alone,
+    // both from one view of the database.
+    return translateSqlError([&] {
+        Orm::ReadSnapshot snapshot(Orm::Database::instance().database());
+        Orm::Query keys = rankStatement(ofSet(SELECT_CHAIN_COLUMNS, options) + order, options);
+        Orm::callQuery(keys);
+        const QVector<int> positions = rankPositions(chain, rankRows(keys));
+        const std::pair<int, int> rows = page(keys.rowCount(), limit, offset);
+        if (rows.first < rows.second) {
+            ranked.rows = rankStatement(ofSet(SELECT_SET, options) + order + PAGE, options);
+            ranked.rows.bind(PARAM_LIMIT, rows.second - rows.first).bind(PARAM_OFFSET, rows.first);
+            Orm::callQuery(ranked.rows);
+            ranked.positions = positions.mid(rows.first, rows.second - rows.first);
+        }
+        snapshot.release();
+        return ranked;
+    });
+}
+
+QString RankingsDal::bibPositionQuery(const RankOptions &options)
+{
+    const RankChain chain = RankChain::fromOptions(options);
+    const QString bibRow = ofSet(SELECT_BIB_ROWS.arg(QLatin1String(RANKINGS_BIB_NUMBER_INDEX)), options) + OF_BIB
+        + listOrder(options);
+    QString rowsOfSet = ROWS_OF_SET;
+    if (options.logicalChannel)
+        rowsOfSet += ROWS_OF_CHANNEL;
+    if (options.rankingGroup)
+        rowsOfSet += ROWS_OF_GROUP;
+
+    const QString index = QLatin1String(RANKINGS_POSITION_INDEX);
+    const QVector<AheadStep> steps = aheadSteps(chain);
+    QString counts;
+    if (!chain.dense) {
+        for (const AheadStep &step : steps)
+            counts += COUNT_AHEAD.arg(index, rowsOfSet, step.condition);
+    } else if (!chain.hasKey(RankColumn::Heat)) {
+        // Two rows of different steps differ in a value of the tuple, so the
+        // distinct tuples of the steps add up.
+        for (const AheadStep &step : steps)
+            counts += COUNT_DISTINCT_AHEAD.arg(denseColumns(chain, step.equal), index, rowsOfSet, step.condition);
+    } else {
+        // Rows that differ only in the heat share a tuple across steps.
+        QStringList conditions;
+        // The first step holds only the guard's columns equal.
+        for (const AheadStep &step : steps)
+            conditions.append(step.condition);
+        counts += COUNT_DISTINCT_AHEAD.arg(denseColumns(chain, steps.first().equal), index, rowsOfSet,
+                                           QStringLiteral("((") + conditions.join(QStringLiteral(") OR (")) + QStringLiteral("))"));
+    }
+    return BIB_ROW.arg(bibRow, counts);
 }
 
 RankingsDal::RankingPtr RankingsDal::rankingFromRow(const Orm::Query &result, int row)
@@ -227,13 +328,13 @@ QMultiMap<int, RankingsDal::RankingPtr> RankingsDal::listRank(
     const RankOptions options{rankType, idRankingSet, logicalChannel, rankingGroup, penaltyDescending,
                               higherBibFirst, arrivalOrderTieBreak, byRun, byHeat, byLap, byChallenge,
                               withoutNetTime, heatsAbove99};
-    const Orm::Query result = queryRank(options, limit, offset);
+    const RankedRows ranked = queryRank(options, limit, offset);
     // A new value goes in front of the values of its key: walking from the
     // last row keeps the list order within a position.
-    QMultiMap<int, RankingPtr> ranked;
-    for (int row = result.rowCount() - 1; row >= 0; --row)
-        ranked.insert(result.value(row, 0).toInt(), rankingFromRow(result, row));
-    return ranked;
+    QMultiMap<int, RankingPtr> map;
+    for (int row = ranked.rows.rowCount() - 1; row >= 0; --row)
+        map.insert(ranked.positions.at(row), rankingFromRow(ranked.rows, row));
+    return map;
 }
 
 RankingsDal::RankingList RankingsDal::listRankAsList(
@@ -245,15 +346,15 @@ RankingsDal::RankingList RankingsDal::listRankAsList(
     const RankOptions options{rankType, idRankingSet, logicalChannel, rankingGroup, penaltyDescending,
                               higherBibFirst, arrivalOrderTieBreak, byRun, byHeat, byLap, byChallenge,
                               withoutNetTime, heatsAbove99};
-    const Orm::Query result = queryRank(options, limit, offset);
-    RankingList ranked;
-    ranked.reserve(result.rowCount());
-    for (int row = 0; row < result.rowCount(); ++row) {
-        const RankingPtr ranking = rankingFromRow(result, row);
-        ranking->setProperty(PROPERTY_RANK_NAME, result.value(row, 0).toInt());
-        ranked.append(ranking);
+    const RankedRows ranked = queryRank(options, limit, offset);
+    RankingList list;
+    list.reserve(ranked.rows.rowCount());
+    for (int row = 0; row < ranked.rows.rowCount(); ++row) {
+        const RankingPtr ranking = rankingFromRow(ranked.rows, row);
+        ranking->setProperty(PROPERTY_RANK_NAME, ranked.positions.at(row));
+        list.append(ranking);
     }
-    return ranked;
+    return list;
 }
 
 int RankingsDal::listRankBib(int rankType, const QVariant &idRankingSet, const boost::optional<int> &logicalChannel,
@@ -264,7 +365,7 @@ int RankingsDal::listRankBib(int rankType, const QVariant &idRankingSet, const b
     const RankOptions options{rankType, idRankingSet, logicalChannel, rankingGroup, penaltyDescending,
                               higherBibFirst, arrivalOrderTieBreak, byRun, byHeat, byLap, byChallenge,
                               withoutNetTime, heatsAbove99};
-    Orm::Query query = rankStatement(buildRankQuery(options) + OF_BIB, options);
+    Orm::Query query = rankStatement(bibPositionQuery(options), options);
     query.bind(PARAM_BIB_NUMBER, bibNumber);
     return translateSqlError([&] {
         Orm::callQuery(query);
@@ -282,9 +383,13 @@ RankingsDal::RankingPtr RankingsDal::getElementAt(int rankType, const QVariant &
     const RankOptions options{rankType, idRankingSet, logicalChannel, rankingGroup, penaltyDescending,
                               higherBibFirst, arrivalOrderTieBreak, byRun, byHeat, byLap, byChallenge,
                               withoutNetTime, heatsAbove99};
-    // The row at offset of the ranked list: the list's own order.
-    const Orm::Query result = queryRank(options, 1, offset);
-    return result.rowCount() > 0 ? rankingFromRow(result, 0) : RankingPtr();
+    // The row at offset of the ranked list, in the list's own order; its
+    // position is not asked for, so no other row is read.
+    RankChain::checkRankType(rankType);
+    Orm::Query query = rankStatement(ofSet(SELECT_SET, options) + listOrder(options) + ROW_AT_OFFSET, options);
+    query.bind(PARAM_OFFSET, offset);
+    translateSqlError([&] { Orm::callQuery(query); });
+    return query.rowCount() > 0 ? rankingFromRow(query, 0) : RankingPtr();
 }
 
 } // namespace Dal_QxORM

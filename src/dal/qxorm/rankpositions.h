@@ -1,0 +1,37 @@
+#pragma once
+// The positions of every row of a ranking set in one pass: a sort by the
+// keys of the chain and a walk over the groups of equal keys, O(n log n),
+// giving for each row exactly what counting the rows ahead of it gives
+// (rankchain.h).
+
+#include "rankchain.h"
+
+#include <QVector>
+
+#include <boost/optional.hpp>
+
+namespace Wenlo {
+namespace Vek3 {
+namespace Dal_QxORM {
+
+// The columns of one Rankings row that the chain reads.
+struct RankRow
+{
+    qint64 run = 0;
+    boost::optional<qint64> heat;
+    boost::optional<qint64> challenge;
+    // Masked with RANKING_FLAG_MASK.
+    qint64 rankingFlag = 0;
+    qint64 lap = 0;
+    double rankingPenalty = 0;
+    qint64 rankingNetTime = 0;
+    qint64 eventTime = 0;
+    qint64 bibNumber = 0;
+};
+
+// The position of each row, in the order of rows.
+QVector<int> rankPositions(const RankChain &chain, const QVector<RankRow> &rows);
+
+} // namespace Dal_QxORM
+} // namespace Vek3
+} // namespace Wenlo
