@@ -200,10 +200,10 @@ CyclicHandler::Callback runningTimeRefresh(const RunningRace &race)
         return refreshOf(program, &PrgShowJumping::refreshRunningTime);
     if (PrgSwimming *program = race.prgSwimming)
         return refreshOf(program, &PrgSwimming::refreshRunningTime);
-    if (PrgParallelSlalom *program = race.prgParallelSlalom)
-        return refreshOf(program, &PrgParallelSlalom::refreshRunningTime);
-    if (PrgDualTimer *program = race.prgDualTimer)
-        return refreshOf(program, &PrgDualTimer::refreshRunningTime);
+    if (PrgBaseDual *program = race.prgParallelSlalom)
+        return refreshOf(program, &PrgBaseDual::refreshRunningTime);
+    if (PrgBaseDual *program = race.prgDualTimer)
+        return refreshOf(program, &PrgBaseDual::refreshRunningTime);
     if (PrgTrainingLight *program = race.prgTrainingLight)
         return refreshOf(program, &PrgTrainingLight::refreshRunningTime);
     if (PrgVintageCarsTraining *program = race.prgVintageCarsTraining)

@@ -1,8 +1,10 @@
 #pragma once
 // Stand-in until the two-lane programs land: the start events and time
-// offsets of the two lanes, and the earlier of the two starts.
+// offsets of the two lanes, the earlier of the two starts, and a
+// running-time refresh that only announces itself.
 //
-// Thread rules: the lanes are set while no running time is being enabled.
+// Thread rules: the lanes are set while no running time is being enabled;
+// the refresh runs on a cyclic task thread.
 
 #include "entities/entityptr.h"
 #include "entities/event.h"
@@ -30,8 +32,13 @@ public:
     // The lane flag of the earlier start event; 0 when there is none.
     qint64 getEarlierEventFlags() const;
 
+    void refreshRunningTime(unsigned slot) { emit runningTimeRefreshed(slot); }
+
     std::array<Entities::EntityPtr<Entities::Event>, LANES> laneStartEvents;
     std::array<qint64, LANES> laneTimeOffsets{};
+
+signals:
+    void runningTimeRefreshed(unsigned slot);
 
 private:
     int earlierLane() const;

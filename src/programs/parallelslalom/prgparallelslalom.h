@@ -1,6 +1,5 @@
 #pragma once
-// Stand-in until the parallel-slalom program lands: the two lanes of its base
-// and a running-time refresh that only announces itself.
+// Stand-in until the parallel-slalom program lands: the two lanes of its base.
 
 #include "programs/dualtimer/prgbasedual.h"
 
@@ -13,11 +12,6 @@ class PrgParallelSlalom : public PrgBaseDual
     Q_OBJECT
 public:
     using PrgBaseDual::PrgBaseDual;
-
-    void refreshRunningTime(unsigned slot) { emit runningTimeRefreshed(slot); }
-
-signals:
-    void runningTimeRefreshed(unsigned slot);
 };
 
 } // namespace UI
