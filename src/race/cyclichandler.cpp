@@ -8,7 +8,6 @@
 #include "race/tickclock.h"
 #include "race/timer10ms.h"
 
-#include <QMutexLocker>
 #include <QThread>
 
 #include <memory>
@@ -73,7 +72,7 @@ void CyclicHandler::quitHandler()
     {
         // Held only to set the flag: a callback stopping its event while the
         // tasks are waited for below must not wait for this.
-        QMutexLocker locker(&m_mutex);
+        const std::lock_guard<std::mutex> locker(m_mutex);
         m_quitting = true;
     }
     qCDebug(lcRace) << "CyclicHandler::quitHandler";
@@ -89,8 +88,8 @@ void CyclicHandler::stopTasks()
         emit task->quit();
         qCDebug(lcRace) << "emit cyclicTask->quit()";
         CyclicTask::Link &link = m_links[task->number()];
-        QMutexLocker locker(&link.wakeMutex);
-        link.wakeCondition.wakeAll();
+        const std::lock_guard<std::mutex> locker(link.wakeMutex);
+        link.wakeCondition.notify_all();
     }
     QList<CyclicTask *> kept;
     for (CyclicTask *task : qAsConst(m_tasks)) {
@@ -105,7 +104,7 @@ boost::optional<unsigned> CyclicHandler::allocCyclicEvent(qint64 startTime, qint
 {
     if (m_quitting || periodMs == 0)
         return boost::none;
-    QMutexLocker locker(&m_mutex);
+    const std::lock_guard<std::mutex> locker(m_mutex);
     if (m_quitting)
         return boost::none;
     return allocateLocked(startTime, referenceTime, periodMs, slotRange, callback, window);
@@ -118,7 +117,7 @@ boost::optional<unsigned> CyclicHandler::startCyclicEvent(int identifier, qint64
     boost::optional<unsigned> previous;
     boost::optional<unsigned> slot;
     {
-        QMutexLocker locker(&m_mutex);
+        const std::lock_guard<std::mutex> locker(m_mutex);
         if (identifier < 0 || identifier >= EVENT_IDENTIFIERS)
             return boost::none;
         previous = releaseLocked(identifier);
@@ -170,14 +169,14 @@ void CyclicHandler::waitForRun(unsigned slot)
 {
     if (CyclicTask::isCyclicTaskThread())
         return;
-    QMutexLocker running(&m_links[slot].runMutex);
+    const std::lock_guard<std::mutex> running(m_links[slot].runMutex);
 }
 
 void CyclicHandler::stopCyclicEvent(int identifier)
 {
     boost::optional<unsigned> slot;
     {
-        QMutexLocker locker(&m_mutex);
+        const std::lock_guard<std::mutex> locker(m_mutex);
         if (identifier < 0 || identifier >= EVENT_IDENTIFIERS)
             return;
         slot = releaseLocked(identifier);
@@ -202,13 +201,13 @@ boost::optional<unsigned> CyclicHandler::cyclicEvent(int identifier) const
 {
     if (identifier < 0 || identifier >= EVENT_IDENTIFIERS)
         return boost::none;
-    QMutexLocker locker(&m_mutex);
+    const std::lock_guard<std::mutex> locker(m_mutex);
     return m_cyclicEvents[std::size_t(identifier)];
 }
 
 CyclicHandler::SlotRecord CyclicHandler::slotRecord(unsigned slot) const
 {
-    QMutexLocker locker(&m_mutex);
+    const std::lock_guard<std::mutex> locker(m_mutex);
     return m_slots.at(slot).record;
 }
 
@@ -222,7 +221,7 @@ void CyclicHandler::handleCyclicEvents()
     const QSharedPointer<Application> application = applicationPointer;
     if (!application || m_quitting)
         return;
-    QMutexLocker locker(&m_mutex);
+    const std::lock_guard<std::mutex> locker(m_mutex);
     if (m_quitting)
         return;
 

@@ -35,13 +35,13 @@
 // - Lock order: the handler mutex, then a task's wake lock, a software
 //   timer's lock or a board group's lock; a task's run lock is never taken
 //   while the handler mutex is held. timerEnd is emitted on the tick's
-//   thread under the handler mutex.
+//   thread under the handler mutex: a receiver connected directly must not
+//   call the handler.
 
 #include "entities/vek3enum.h"
 #include "race/cyclictask.h"
 
 #include <QList>
-#include <QMutex>
 #include <QObject>
 
 #include <boost/optional.hpp>
@@ -49,6 +49,7 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <mutex>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -156,7 +157,7 @@ private:
 
     const TickSource m_source;
     // Guards the slots, the masks, the identifiers and the generations.
-    mutable QMutex m_mutex;
+    mutable std::mutex m_mutex;
     std::array<Slot, SLOT_COUNT> m_slots;
     // Bit 31 - s is set while slot s holds an event.
     quint32 m_inUseMask = 0;

@@ -16,8 +16,6 @@
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
-#include <QMutexLocker>
-
 #include <exception>
 
 namespace Wenlo {
@@ -223,7 +221,7 @@ void CyclicHandler::enableRunningTimeCyclicEvent(Vek3Enum::DisplayMode mode, boo
         if (!runningTimeReference(*race, mode, reference))
             return;
         if (onlyIfChanged) {
-            QMutexLocker locker(&m_mutex);
+            const std::lock_guard<std::mutex> locker(m_mutex);
             const boost::optional<unsigned> slot = m_cyclicEvents[RUNNING_TIME_EVENT];
             if (slot && m_slots[*slot].record.referenceTime == reference)
                 return;

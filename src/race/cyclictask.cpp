@@ -2,8 +2,6 @@
 
 #include "entities/wenloexception.h"
 
-#include <QMutexLocker>
-
 #include <exception>
 
 namespace Wenlo {
@@ -18,7 +16,7 @@ thread_local bool onCyclicTaskThread = false;
 
 void CyclicTask::Link::bind(quint64 generation, std::shared_ptr<const Callback> callback)
 {
-    QMutexLocker locker(&m_bindingMutex);
+    const std::lock_guard<std::mutex> locker(m_bindingMutex);
     m_generation = generation;
     m_callback = std::move(callback);
 }
@@ -30,16 +28,16 @@ void CyclicTask::Link::unbind()
 
 std::shared_ptr<const CyclicTask::Callback> CyclicTask::Link::callbackOf(quint64 generation) const
 {
-    QMutexLocker locker(&m_bindingMutex);
+    const std::lock_guard<std::mutex> locker(m_bindingMutex);
     return generation != 0 && generation == m_generation ? m_callback : nullptr;
 }
 
 void CyclicTask::Link::wake(quint64 generation)
 {
-    QMutexLocker locker(&wakeMutex);
+    const std::lock_guard<std::mutex> locker(wakeMutex);
     woken = true;
     wakeGeneration = generation;
-    wakeCondition.wakeAll();
+    wakeCondition.notify_all();
 }
 
 CyclicTask::CyclicTask(unsigned number, Link &link, QObject *parent)
@@ -61,14 +59,13 @@ void CyclicTask::process()
     while (!m_quit) {
         quint64 generation = 0;
         {
-            QMutexLocker locker(&m_link.wakeMutex);
-            while (!m_link.woken && !m_quit)
-                m_link.wakeCondition.wait(&m_link.wakeMutex);
+            std::unique_lock<std::mutex> locker(m_link.wakeMutex);
+            m_link.wakeCondition.wait(locker, [this] { return m_link.woken || m_quit; });
             generation = m_link.wakeGeneration;
         }
         runCallback(generation);
         // A wake given while the callback ran is dropped.
-        QMutexLocker locker(&m_link.wakeMutex);
+        const std::lock_guard<std::mutex> locker(m_link.wakeMutex);
         m_link.woken = false;
     }
     emit finished();
@@ -76,7 +73,7 @@ void CyclicTask::process()
 
 void CyclicTask::runCallback(quint64 generation)
 {
-    QMutexLocker running(&m_link.runMutex);
+    const std::lock_guard<std::mutex> running(m_link.runMutex);
     if (m_quit)
         return;
     // Taken under the run lock: a stop that passed the run lock before us
@@ -96,9 +93,9 @@ void CyclicTask::runCallback(quint64 generation)
 
 void CyclicTask::quitHandler()
 {
-    QMutexLocker locker(&m_link.wakeMutex);
+    const std::lock_guard<std::mutex> locker(m_link.wakeMutex);
     m_quit = true;
-    m_link.wakeCondition.wakeAll();
+    m_link.wakeCondition.notify_all();
 }
 
 } // namespace UI

@@ -12,13 +12,13 @@
 // process runs on the task's thread until quit; quitHandler may run on any
 // thread (quit is connected directly).
 
-#include <QMutex>
 #include <QObject>
-#include <QWaitCondition>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -31,16 +31,17 @@ public:
     using Callback = std::function<void(unsigned)>;
 
     // What the handler and the task of one slot share. The handler outlives
-    // the task.
+    // the task. Standard mutexes and conditions, so that a thread-sanitizer
+    // build sees their ordering without an instrumented Qt.
     struct Link
     {
         // The wake: woken and wakeGeneration are guarded by wakeMutex.
-        QWaitCondition wakeCondition;
-        QMutex wakeMutex;
+        std::condition_variable wakeCondition;
+        std::mutex wakeMutex;
         bool woken = false;
         quint64 wakeGeneration = 0;
         // Held while a callback runs.
-        QMutex runMutex;
+        std::mutex runMutex;
 
         // The callback of the slot's current allocation (generation; 0: none).
         void bind(quint64 generation, std::shared_ptr<const Callback> callback);
@@ -50,7 +51,7 @@ public:
         void wake(quint64 generation);
 
     private:
-        mutable QMutex m_bindingMutex;
+        mutable std::mutex m_bindingMutex;
         quint64 m_generation = 0;
         std::shared_ptr<const Callback> m_callback;
     };

@@ -7,12 +7,13 @@
 //
 // Thread rules: every member may be called from any thread and holds the
 // lock only for the copy or the change; a function given to read or update
-// runs under the lock and must not call back into the same value.
+// runs under the lock and must not call back into the same value. The lock
+// is a standard mutex, which a thread-sanitizer build sees without an
+// instrumented Qt.
 
 #include <QMap>
-#include <QMutex>
-#include <QMutexLocker>
 
+#include <mutex>
 #include <utility>
 
 namespace Wenlo {
@@ -30,32 +31,32 @@ public:
 
     T get() const
     {
-        QMutexLocker locker(&m_mutex);
+        const std::lock_guard<std::mutex> locker(m_mutex);
         return m_value;
     }
 
     void set(T value)
     {
-        QMutexLocker locker(&m_mutex);
+        const std::lock_guard<std::mutex> locker(m_mutex);
         m_value = std::move(value);
     }
 
     template <class Read>
     auto read(Read &&read) const -> decltype(read(std::declval<const T &>()))
     {
-        QMutexLocker locker(&m_mutex);
+        const std::lock_guard<std::mutex> locker(m_mutex);
         return read(m_value);
     }
 
     template <class Update>
     void update(Update &&update)
     {
-        QMutexLocker locker(&m_mutex);
+        const std::lock_guard<std::mutex> locker(m_mutex);
         update(m_value);
     }
 
 private:
-    mutable QMutex m_mutex;
+    mutable std::mutex m_mutex;
     T m_value{};
 };
 
