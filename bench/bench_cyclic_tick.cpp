@@ -205,7 +205,7 @@ int main(int argc, char *argv[])
     }
     std::sort(lags.begin(), lags.end());
     if (!lags.empty())
-        std::printf("  callback lag behind the %u ms boundary (one tick of it by design): p50 %lld us, "
+        std::printf("  callback lag behind the %u ms boundary (up to one tick of it by design): p50 %lld us, "
                     "p99 %lld us, max %lld us (%zu callbacks, %lld periods skipped)\n",
                     PERIOD_MS, static_cast<long long>(BenchTiming::percentile(lags, 0.50)),
                     static_cast<long long>(BenchTiming::percentile(lags, 0.99)),
