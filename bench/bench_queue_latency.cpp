@@ -5,6 +5,8 @@
 //
 // Run: build-x/bench/bench_queue_latency
 
+#include "benchtiming.h"
+
 #include "app/messagequeue.h"
 
 #include <QCoreApplication>
@@ -24,10 +26,9 @@ constexpr int POSTS = 10000;
 constexpr int QUIT_CODE = -1;
 constexpr int TIMED_CODE = 11;
 
-double percentile(std::vector<qint64> sorted, double fraction)
+double microseconds(const std::vector<qint64> &sorted, double fraction)
 {
-    const auto index = static_cast<std::size_t>(fraction * static_cast<double>(sorted.size() - 1));
-    return static_cast<double>(sorted.at(index)) / 1000.0;
+    return static_cast<double>(BenchTiming::percentile(sorted, fraction)) / 1000.0;
 }
 
 } // namespace
@@ -66,6 +67,6 @@ int main(int argc, char *argv[])
 
     std::sort(latencies.begin(), latencies.end());
     std::printf("queue wake-up latency over %d posts: p50 %.1f us, p99 %.1f us, max %.1f us\n", POSTS,
-                percentile(latencies, 0.50), percentile(latencies, 0.99), percentile(latencies, 1.0));
+                microseconds(latencies, 0.50), microseconds(latencies, 0.99), microseconds(latencies, 1.0));
     return 0;
 }

@@ -1,9 +1,11 @@
 #pragma once
-// Wall-clock milliseconds per call of a piece of work, for the benchmarks.
+// Wall-clock milliseconds per call of a piece of work, and percentiles of
+// measured values, for the benchmarks.
 
 #include <QElapsedTimer>
 
 #include <functional>
+#include <vector>
 
 struct BenchTiming
 {
@@ -15,5 +17,12 @@ struct BenchTiming
         for (int i = 0; i < calls; ++i)
             work();
         return double(timer.nsecsElapsed()) / 1e6 / calls;
+    }
+
+    // The value at fraction (0 to 1) of sorted, which must not be empty.
+    template <class T>
+    static T percentile(const std::vector<T> &sorted, double fraction)
+    {
+        return sorted.at(static_cast<std::size_t>(fraction * static_cast<double>(sorted.size() - 1)));
     }
 };

@@ -188,6 +188,8 @@ public:
     SystemHw *systemHw() const { return m_systemHw; }
     // Null before init.
     GPS *gps() const { return m_gps; }
+    Printer *printer() const { return m_printer; }
+    Serial *serial() const { return m_serial; }
 
     // The workers; null while absent.
     CyclicHandlerEx *cyclicHandler() const { return m_cyclicHandler; }

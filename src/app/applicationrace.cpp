@@ -136,7 +136,7 @@ QSharedPointer<RunningRace> Application::getRunningRace() const
 QVariant Application::idRace() const
 {
     const QSharedPointer<RunningRace> race = getRunningRace();
-    return race ? race->idRace() : QVariant();
+    return race ? race->getIdRace() : QVariant();
 }
 
 void Application::setIsRaceClosing(bool value)

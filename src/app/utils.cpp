@@ -81,6 +81,21 @@ void logItemAndParents(const char *nameLabel, const char *idLabel, QQuickItem *i
         logItem("parent objectName:", "parent id:", parent);
 }
 
+// The logical channels of each Pennet device's wired inputs onto its radio
+// inputs; the radio inputs beyond them unassigned, the rest left alone.
+template <class V>
+void copyPennetInputsToRadio(QMap<int, V> &map)
+{
+    for (int device = 0; device < PENNET_DEVICES; ++device) {
+        const int inputs = Vek3Enum::QPNT0_CODE + CHANNEL_BANK_SIZE * device;
+        const int radio = Vek3Enum::QPNT0_RADIO_CODE + CHANNEL_BANK_SIZE * device;
+        for (int input = 0; input < PENNET_INPUTS; ++input)
+            map[radio + input] = map.value(inputs + input, V(Vek3Enum::QNOT_ASSIGNED));
+        for (int input = PENNET_INPUTS; input < PENNET_RADIO_INPUTS; ++input)
+            map[radio + input] = V(Vek3Enum::QNOT_ASSIGNED);
+    }
+}
+
 } // namespace
 
 double Utils::round(double dbVal, int nPlaces)
@@ -153,19 +168,18 @@ void Utils::processEvents(unsigned long mSec, unsigned long every)
 
 void Utils::copyPennetLogicalChannelToPennetRadio()
 {
-    // No race can be open yet, so there is no channel map to change.
+    if (const QSharedPointer<RunningRace> race = currentRunningRace())
+        race->physic2logic.update([](QMap<int, uint> &map) { copyPennetLogicalChannelToPennetRadio(map); });
 }
 
 void Utils::copyPennetLogicalChannelToPennetRadio(QMap<int, int> &map)
 {
-    for (int device = 0; device < PENNET_DEVICES; ++device) {
-        const int inputs = Vek3Enum::QPNT0_CODE + CHANNEL_BANK_SIZE * device;
-        const int radio = Vek3Enum::QPNT0_RADIO_CODE + CHANNEL_BANK_SIZE * device;
-        for (int input = 0; input < PENNET_INPUTS; ++input)
-            map[radio + input] = map.value(inputs + input, Vek3Enum::QNOT_ASSIGNED);
-        for (int input = PENNET_INPUTS; input < PENNET_RADIO_INPUTS; ++input)
-            map[radio + input] = Vek3Enum::QNOT_ASSIGNED;
-    }
+    copyPennetInputsToRadio(map);
+}
+
+void Utils::copyPennetLogicalChannelToPennetRadio(QMap<int, uint> &map)
+{
+    copyPennetInputsToRadio(map);
 }
 
 QString Utils::maskConvertFromIPAddress(const QString &address)

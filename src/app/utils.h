@@ -12,9 +12,9 @@
 // stopThread and takeMessageProcessingEvents pump the calling thread's events,
 // so their caller must hold no lock. stopThread runs on the thread that
 // created the worker (the GUI thread for the Application's), never on the
-// worker's own. The readers of the open race (copyPennetLogicalChannelToPennetRadio,
-// the channel names) run on the GUI thread; roundPenalty and
-// getPenaltyPrecision may run on any. Nothing here throws.
+// worker's own. The readers of the open race (roundPenalty,
+// getPenaltyPrecision, the channel names, copyPennetLogicalChannelToPennetRadio)
+// may run on any thread. Nothing here throws.
 
 #include "app/queuemessage.h"
 #include "app/signalsema.h"
@@ -28,6 +28,7 @@
 
 #include <memory>
 #include <type_traits>
+#include <utility>
 
 class QJsonArray;
 class QJsonValue;
@@ -114,6 +115,7 @@ public:
     static void setCurrentThreadName(const QString &name);
     static void resetPhysic2LogicMap(QMap<int, int> &physic2LogicMap);
     static void copyPennetLogicalChannelToPennetRadio(QMap<int, int> &physic2LogicMap);
+    static void copyPennetLogicalChannelToPennetRadio(QMap<int, uint> &physic2LogicMap);
     // 8-bit channel codes: 251 -> 65531, 255 -> 65535, others unchanged.
     static int expandChannelCode(int code);
     static void printActiveFocusItem();
@@ -180,11 +182,12 @@ public:
     static constexpr int MAX_PROTOBUF_FRAME_LENGTH = 16 * 1024 * 1024;
 
     // --- worker threads
-    // A worker of class T (process, quitHandler, quit, finished) on a new
-    // QThread of that name, not started: started runs process on that thread;
-    // finished drops that thread's database connection and quits the thread.
-    template <class T>
-    static T *createWorker(const QString &threadName);
+    // A worker of class T (process, quitHandler, quit, finished), made from
+    // arguments, on a new QThread of that name, not started: started runs
+    // process on that thread; finished drops that thread's database
+    // connection and quits the thread.
+    template <class T, class... Arguments>
+    static T *createWorker(const QString &threadName, Arguments &&...arguments);
 
     static constexpr int STOP_THREAD_WAITS = 100;
     static constexpr unsigned long STOP_THREAD_WAIT_MS = 100;
@@ -206,13 +209,13 @@ private:
     static bool stopThread(QObject *worker, bool emitQuit, boost::optional<SignalSema> sema, int maxWaits);
 };
 
-template <class T>
-T *Utils::createWorker(const QString &threadName)
+template <class T, class... Arguments>
+T *Utils::createWorker(const QString &threadName, Arguments &&...arguments)
 {
     auto *thread = new QThread;
     if (!threadName.isEmpty())
         thread->setObjectName(threadName);
-    auto *worker = new T;
+    auto *worker = new T(std::forward<Arguments>(arguments)...);
     worker->moveToThread(thread);
     if (!threadName.isEmpty())
         QObject::connect(

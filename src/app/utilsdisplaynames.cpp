@@ -63,8 +63,14 @@ QString number(const char *format, uint value)
 
 Utils::ChannelNaming openRaceNaming()
 {
-    // No race can be open yet, so nothing of a race changes the names.
-    return Utils::ChannelNaming();
+    Utils::ChannelNaming naming;
+    if (const QSharedPointer<RunningRace> race = currentRunningRace()) {
+        naming.programType = race->programType();
+        naming.isVintageCarsRace = race->isVintageCarsRace();
+        naming.isVintageCarsPcOnline = race->isVintageCarsPcOnline();
+        naming.isSimpleStopwatch = race->isSimpleStopwatch();
+    }
+    return naming;
 }
 
 } // namespace

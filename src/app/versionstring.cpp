@@ -9,26 +9,25 @@ namespace BizHW {
 
 static const QString VERSION_RESOURCE = QStringLiteral(":/VERSION");
 
-static QString versionLine(int number)
-{
-    QFile file(VERSION_RESOURCE);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return QString();
-    QTextStream in(&file);
-    QString line;
-    for (int i = 0; i <= number; ++i)
-        line = in.readLine();
-    return line;
-}
-
 QString getVersionString()
 {
-    return versionLine(0);
+    return readLine(VERSION_RESOURCE, 0);
 }
 
 QString getBuildDateString()
 {
-    return versionLine(1);
+    return readLine(VERSION_RESOURCE, 1);
+}
+
+QString readLine(const QString &fileName, int lineIndex)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QString();
+    QTextStream in(&file);
+    for (int skipped = 0; skipped < lineIndex; ++skipped)
+        in.readLine();
+    return in.readLine();
 }
 
 } // namespace BizHW

@@ -1,6 +1,7 @@
 #pragma once
 // The version resource ":/VERSION": two lines, the release text ("1.24.0")
-// and the build date as yyyy-MM-dd.
+// and the build date as yyyy-MM-dd; and the reading of one line of a text
+// file, through which both are read.
 
 #include <QString>
 
@@ -12,6 +13,9 @@ namespace BizHW {
 QString getVersionString();
 // The second line (the build date, yyyy-MM-dd); empty when there is none.
 QString getBuildDateString();
+// Line lineIndex (from 0) of the text file, without its line end; empty when
+// the file cannot be opened or has fewer lines.
+QString readLine(const QString &fileName, int lineIndex);
 
 } // namespace BizHW
 } // namespace Vek3

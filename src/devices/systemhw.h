@@ -1,8 +1,13 @@
 #pragma once
 // Stand-in until the peripheral devices land: the desktop build has no device
-// hardware, so there is nothing to load and no tone to play.
+// hardware, so there is nothing to load, no tone to play and no noise filter
+// to set; the four line locks are plain switches that the race reads.
+//
+// Thread rules: the line locks may be read and set from any thread.
 
 #include <QObject>
+
+#include <atomic>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -11,11 +16,32 @@ namespace UI {
 class SystemHw : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(bool lineStatusStartLocked READ lineStatusStartLocked WRITE setLineStatusStartLocked)
+    Q_PROPERTY(bool lineStatusLapLocked READ lineStatusLapLocked WRITE setLineStatusLapLocked)
+    Q_PROPERTY(bool lineStatusStopLocked READ lineStatusStopLocked WRITE setLineStatusStopLocked)
+    Q_PROPERTY(bool lineStatusAuxLocked READ lineStatusAuxLocked WRITE setLineStatusAuxLocked)
+
 public:
     explicit SystemHw(QObject *parent = nullptr) : QObject(parent) {}
 
     void loadSettings() {}
     void setSound(int frequencyHz, int durationMs, bool, bool) {}
+    void setNoiseFilter(bool start, bool lap, bool stop, bool aux) {}
+
+    bool lineStatusStartLocked() const { return m_lineStatusStartLocked; }
+    void setLineStatusStartLocked(bool locked) { m_lineStatusStartLocked = locked; }
+    bool lineStatusLapLocked() const { return m_lineStatusLapLocked; }
+    void setLineStatusLapLocked(bool locked) { m_lineStatusLapLocked = locked; }
+    bool lineStatusStopLocked() const { return m_lineStatusStopLocked; }
+    void setLineStatusStopLocked(bool locked) { m_lineStatusStopLocked = locked; }
+    bool lineStatusAuxLocked() const { return m_lineStatusAuxLocked; }
+    void setLineStatusAuxLocked(bool locked) { m_lineStatusAuxLocked = locked; }
+
+private:
+    std::atomic<bool> m_lineStatusStartLocked{false};
+    std::atomic<bool> m_lineStatusLapLocked{false};
+    std::atomic<bool> m_lineStatusStopLocked{false};
+    std::atomic<bool> m_lineStatusAuxLocked{false};
 };
 
 } // namespace UI

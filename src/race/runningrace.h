@@ -1,36 +1,152 @@
 #pragma once
-// Stand-in until the running-race issue: the open race as far as opening and closing it needs.
+// The one race that is open: what every timing program, the intake, the
+// boards, the printer and the QML pages ask while it runs. Its program type,
+// the physical-to-logical channel map, the line-status maps of the line
+// locks, the hold-off of every input, the speed bases, reference times and
+// windows, the runs that count for the total, the time precision and
+// rounding, the race parameters QML sees as properties, and the objects that
+// live for one race.
 //
 // The Application creates one per opened race, publishes it as
 // "currentRace", calls init, hands it the current synchronisation record,
 // and at the close calls closeThreads, then closeRace (which clears the
-// Application's isRaceClosing), and drops it. It holds the race entity and
-// stores the synchronisation records in the race database; it has no
-// program, workers or list models yet.
+// Application's isRaceClosing), and drops it.
 //
-// Thread rules: GUI thread only.
+// Invariants: timeRoundingThreshold = timePrecisionStep x rounding digit / 10
+// (timeRounding reads the digit back); programType is 255 until init finds
+// the race's program and again after closeRace; runsForTotal holds runs 0 to
+// 999 from resetRaceState on.
+//
+// Thread rules: created, initialised, closed and destroyed on the GUI thread;
+// the reads, predicates and properties may be called from any thread.
+// - The maps are each behind their own lock (Guarded): a read sees a whole
+//   map, never one half rewritten. runsForTotal is guarded by
+//   runsForTotalMutex instead, as the race parameters require.
+// - Scalar properties and flags (trackFlags too) are atomic.
+// - currentStartItem is guarded by sharedItemMutex, the time-to-beat items
+//   and count by timeToBeatMutex; parametersMutex is held by the whole-race
+//   parameter procedures.
+// - The objects of the race (program objects, models) are set on the GUI
+//   thread before the workers that use them run and cleared after they
+//   stop; displayboard, which the cyclic tick reads at any time, is atomic.
 
 #include "entities/entityptr.h"
-#include "entities/race.h"
-#include "entities/synchronizatione.h"
 #include "entities/vek3enum.h"
+#include "race/guarded.h"
 
+#include <QMutex>
 #include <QObject>
 #include <QPointer>
+#include <QRecursiveMutex>
+#include <QString>
 #include <QVariant>
+#include <QVariantList>
 
+#include <array>
 #include <atomic>
 
 class QQmlContext;
 
 namespace Wenlo {
 namespace Vek3 {
+namespace Entities {
+class Race;
+class Ranking;
+class StartingList;
+class Synchronizatione;
+} // namespace Entities
 namespace UI {
+
+class EventsListModelEx;
+class PrgBaseDual;
+class PrgDualTimer;
+class PrgParallelSlalom;
+class PrgPcOnline;
+class PrgShowJumping;
+class PrgSimpleStopwatch;
+class PrgSingleStart;
+class PrgSwimming;
+class PrgTrainingLight;
+class PrgVintageCarsTraining;
+class Printer;
+class RunningDisplayboard;
+class Serial;
 
 class RunningRace : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(QVariant idRace READ idRace NOTIFY idRaceChanged)
+    Q_PROPERTY(bool isExitProgram READ isExitProgram)
+    Q_PROPERTY(uint timePrecision READ timePrecision WRITE setTimePrecision NOTIFY setTimePrecisionChanged)
+    Q_PROPERTY(qint64 timeRounding READ timeRounding WRITE setTimeRounding NOTIFY setTimeRoundingChanged)
+    Q_PROPERTY(bool isForerunnerEnabled READ isForerunnerEnabled NOTIFY isForerunnerEnabledChanged)
+    Q_PROPERTY(bool isCronoCut READ isCronoCut)
+    Q_PROPERTY(bool isIaafRule READ isIaafRule WRITE setIsIaafRule)
+    Q_PROPERTY(bool isGapEnabled READ isGapEnabled)
+    Q_PROPERTY(bool isMultibase READ isMultibase NOTIFY isMultibaseChanged)
+    Q_PROPERTY(Wenlo::Vek3::UI::Vek3Enum::SpeedUnit speedUnit READ speedUnit)
+    Q_PROPERTY(Wenlo::Vek3::UI::Vek3Enum::SpeedMaxRange speedMaxRange READ speedMaxRange NOTIFY speedMaxRangeChanged)
+    Q_PROPERTY(Wenlo::Vek3::UI::Vek3Enum::DisplayMode displayMode READ displayMode)
+    Q_PROPERTY(bool isOnlySeconds READ isOnlySeconds WRITE setIsOnlySeconds)
+    Q_PROPERTY(Wenlo::Vek3::UI::Vek3Enum::RankType rankType READ rankType)
+    Q_PROPERTY(Wenlo::Vek3::UI::Vek3Enum::TieMode tieMode READ tieMode)
+    Q_PROPERTY(uint bestTimeOfRuns READ bestTimeOfRuns)
+    Q_PROPERTY(bool isHandlePenaltiesWithoutTimes READ isHandlePenaltiesWithoutTimes)
+    Q_PROPERTY(Wenlo::Vek3::UI::Vek3Enum::PenaltyMode penaltyMode READ penaltyMode)
+    Q_PROPERTY(Wenlo::Vek3::UI::Vek3Enum::ReferenceTimeType referenceTimeType READ referenceTimeType NOTIFY
+                   referenceTimeTypeChanged)
+    Q_PROPERTY(int penaltyFactorInTime READ penaltyFactorInTime)
+    Q_PROPERTY(qint64 maxReferenceTime READ maxReferenceTime NOTIFY maxReferenceTimeChanged)
+    Q_PROPERTY(Wenlo::Vek3::UI::Vek3Enum::PointPrecision precisionReferenceTime READ precisionReferenceTime)
+    Q_PROPERTY(bool isOrlemFilterEnabled READ isOrlemFilterEnabled)
+    Q_PROPERTY(bool useAveragePenalty READ useAveragePenalty)
+    Q_PROPERTY(bool isNoiseFilterStartOn READ isNoiseFilterStartOn)
+    Q_PROPERTY(bool isNoiseFilterLapOn READ isNoiseFilterLapOn)
+    Q_PROPERTY(bool isNoiseFilterStopOn READ isNoiseFilterStopOn)
+    Q_PROPERTY(bool isNoiseFilterAuxOn READ isNoiseFilterAuxOn)
+    Q_PROPERTY(bool isUseAthleteReferenceTime READ isUseAthleteReferenceTime)
+    Q_PROPERTY(Wenlo::Vek3::UI::Vek3Enum::PointPrecision pointPrecision READ pointPrecision WRITE setPointPrecision
+                   NOTIFY pointPrecisionChanged)
+    Q_PROPERTY(Wenlo::Vek3::UI::Vek3Enum::PenaltyPointVisualizationMode penaltyPointVisualizationMode READ
+                   penaltyPointVisualizationMode NOTIFY penaltyPointVisualizationModeChanged)
+    Q_PROPERTY(uint currentRun READ currentRun WRITE setCurrentRun NOTIFY currentRunChanged)
+    Q_PROPERTY(QVariant idRace READ getIdRace NOTIFY idRaceChanged)
+    Q_PROPERTY(uint lapToBeStop READ lapToBeStop NOTIFY lapToBeStopChanged)
+    Q_PROPERTY(bool isGroupMode READ isGroupMode NOTIFY isGroupModeChanged)
+    Q_PROPERTY(bool lockKeyDeleteEvents READ lockKeyDeleteEvents)
+    Q_PROPERTY(bool isPrintDataFromNet READ isPrintDataFromNet)
+    Q_PROPERTY(bool isSendConfigurationFromNet READ isSendConfigurationFromNet)
+    Q_PROPERTY(bool isSendDisplayboardConfigFromNet READ isSendDisplayboardConfigFromNet)
+    Q_PROPERTY(bool isSendStartGroupForAll READ isSendStartGroupForAll)
+    Q_PROPERTY(int rankingFormRun READ rankingFormRun NOTIFY rankingFormRunChanged)
+    Q_PROPERTY(QString rankingFormGroup READ rankingFormGroup NOTIFY rankingFormGroupChanged)
+    Q_PROPERTY(int rankingFormLapNumber READ rankingFormLapNumber NOTIFY rankingFormLapNumberChanged)
+    Q_PROPERTY(int rankingFormSpeedBase READ rankingFormSpeedBase NOTIFY rankingFormSpeedBaseChanged)
+    Q_PROPERTY(int rankingFormBibNumber READ rankingFormBibNumber NOTIFY rankingFormBibNumberChanged)
+    Q_PROPERTY(int startingListFormRun READ startingListFormRun NOTIFY startingListFormRunChanged)
+    Q_PROPERTY(int disqualifiedFormType READ disqualifiedFormType NOTIFY disqualifiedFormTypeChanged)
+    Q_PROPERTY(Wenlo::Vek3::UI::Vek3Enum::RankingType rankingType READ rankingType NOTIFY rankingTypeChanged)
+    Q_PROPERTY(Wenlo::Vek3::UI::Vek3Enum::RankingSubTypeTime rankingSubTypeTime READ rankingSubTypeTime NOTIFY
+                   rankingSubTypeTimeChanged)
+    Q_PROPERTY(Wenlo::Vek3::UI::Vek3Enum::RankingSubTypeIntermediate rankingSubTypeIntermediate READ
+                   rankingSubTypeIntermediate NOTIFY rankingSubTypeIntermediateChanged)
+    Q_PROPERTY(Wenlo::Vek3::UI::Vek3Enum::RankingSubTypeSpeed rankingSubTypeSpeed READ rankingSubTypeSpeed NOTIFY
+                   rankingSubTypeSpeedChanged)
+    Q_PROPERTY(Wenlo::Vek3::UI::Vek3Enum::RankingColor rankingColor READ rankingColor NOTIFY rankingColorChanged)
+    Q_PROPERTY(bool isGroupRunEnabled READ isGroupRunEnabled NOTIFY isGroupRunEnabledChanged)
+    Q_PROPERTY(int timeToRefreshListView READ timeToRefreshListView NOTIFY timeToRefreshListViewChanged)
+    Q_PROPERTY(Wenlo::Vek3::UI::Vek3Enum::RaceStatus isNewRace READ isNewRace NOTIFY isNewRaceChanged)
+    Q_PROPERTY(int displayboardNumber READ displayboardNumber NOTIFY displayboardNumberChanged)
+    Q_PROPERTY(bool isSettingChanged READ isSettingChanged)
+    Q_PROPERTY(bool isCreateNewEventAfterChanges READ isCreateNewEventAfterChanges NOTIFY
+                   isCreateNewEventAfterChangesChanged)
+    Q_PROPERTY(bool isDisplayEventLockedWithPopup READ isDisplayEventLockedWithPopup NOTIFY
+                   isDisplayEventLockedWithPopupChanged)
+    Q_PROPERTY(Wenlo::Vek3::UI::Vek3Enum::EmulatorDisplayboardType emulatorDisplayboardType READ
+                   emulatorDisplayboardType NOTIFY emulatorDisplayboardTypeChanged)
+    Q_PROPERTY(int emulatorDisplayboardRows READ emulatorDisplayboardRows NOTIFY emulatorDisplayboardRowsChanged)
+    Q_PROPERTY(int emulatorDisplayboardColumns READ emulatorDisplayboardColumns NOTIFY
+                   emulatorDisplayboardColumnsChanged)
+    Q_PROPERTY(float emulatorDisplayboardZoom READ emulatorDisplayboardZoom NOTIFY emulatorDisplayboardZoomChanged)
 
 public:
     template <class E>
@@ -38,9 +154,24 @@ public:
     template <class E>
     using EntityList = Entities::EntityList<E>;
 
+    // Program type codes; NO_PROGRAM while no race program is set.
+    static constexpr int NO_PROGRAM = 255;
+    static constexpr int TRACK_FLAGS = 8;
+
+    // A reference passage time of a logical channel with the window allowed
+    // before and after it.
+    struct ReferenceData
+    {
+        qint64 Time = 0; // ticks
+        qint64 LowerGap = 0; // seconds
+        qint64 UpperGap = 0; // seconds
+    };
+
     RunningRace(QQmlContext *qmlContext, EntityPtr<Entities::Race> race, bool isNew, QObject *parent = nullptr);
     ~RunningRace() override;
 
+    // Resets the race state and sets the program type of the race's
+    // configuration.
     void init(const QString &settingsFileName, bool printHeader);
     // Stops the race's workers; a second call does nothing.
     void closeThreads();
@@ -53,50 +184,346 @@ public:
     void addSynchronization(EntityPtr<Entities::Synchronizatione> synchronization);
     EntityList<Entities::Synchronizatione> getSynchronizations();
 
+    // --- reads of the channel map and lines
+    // 0 for a channel without entry.
+    Q_INVOKABLE uint getPhysic2Logic(int physicalChannel) const;
+    Q_INVOKABLE bool getRunsForTotal(int run) const;
+    // The runs that count, ascending.
+    Q_INVOKABLE QVariantList getListRunsForTotal() const;
+    Q_INVOKABLE qlonglong getReferenceTimes(int index) const;
+    // Every value, ascending by index.
+    Q_INVOKABLE QVariantList getListReferenceTimes() const;
+    Q_INVOKABLE bool getIsNormallyClosed(int index) const;
+    Q_INVOKABLE bool getLineStatusStart(int logicalChannel) const;
+    Q_INVOKABLE bool getLineStatusLap(int logicalChannel) const;
+    Q_INVOKABLE bool getLineStatusStop(int logicalChannel) const;
+    Q_INVOKABLE bool getLineStatusAux(int logicalChannel) const;
+    // The logical channels that the line map holds as true, ascending.
+    Q_INVOKABLE QVariantList getListLineStatusStart() const;
+    Q_INVOKABLE QVariantList getListLineStatusLap() const;
+    Q_INVOKABLE QVariantList getListLineStatusStop() const;
+    Q_INVOKABLE QVariantList getListLineStatusAux() const;
+    Q_INVOKABLE uint getAverageSpeedLength(int logicalChannel) const;
+    Q_INVOKABLE bool isExistAverageSpeedLength() const;
+    // The lengths that are neither 0 nor 65526, ascending by channel.
+    Q_INVOKABLE QVariantList getListAverageSpeedLength() const;
+    // The channels whose length is not 0 (65526 included).
+    Q_INVOKABLE QVariantList getListAverageSpeedLogicalChannel() const;
+    Q_INVOKABLE uint getRadioSpeedLength(int logicalChannel) const;
+    Q_INVOKABLE bool isExistRadioSpeedLength() const;
+    Q_INVOKABLE QVariantList getListRadioSpeedLength() const;
+    Q_INVOKABLE QVariantList getListRadioSpeedLogicalChannel() const;
+    // {"Time", "LowerGap", "UpperGap", "LogicalChannel"} per entry, ascending.
+    Q_INVOKABLE QVariantList getListReferenceData() const;
+
+    // --- program predicates
+    Q_INVOKABLE bool isSingleStart() const;
+    Q_INVOKABLE bool isGroupStart() const;
+    Q_INVOKABLE bool isSingleGroupStart() const;
+    Q_INVOKABLE bool isParallelOrDualTimer() const;
+    Q_INVOKABLE bool isDualTimer() const;
+    Q_INVOKABLE bool isShowJumping() const;
+    Q_INVOKABLE bool isParallelSlalom() const;
+    Q_INVOKABLE bool isPcOnline() const;
+    Q_INVOKABLE bool isSimpleStopwatch() const;
+    Q_INVOKABLE bool isSwimming() const;
+    Q_INVOKABLE bool isTrainingLight() const;
+    Q_INVOKABLE bool isVintageCarsTraining() const;
+    Q_INVOKABLE bool isAStopwatch() const;
+    Q_INVOKABLE bool isVintageCarsRace() const;
+    Q_INVOKABLE bool isVintageCarsPcOnline() const;
+
+    // The hold-off in milliseconds of the first input (1 to 560, never the
+    // keys 5 to 8) carrying the logical channel; 0 without one.
+    Q_INVOKABLE qlonglong getHoldoffTimes(uint logicalChannel) const;
+    // 0, then 65535 (not for a vintage-car race), then the other logical
+    // channels in use, ascending, each once.
+    Q_INVOKABLE QVariantList getListPhysic2Logic() const;
+
+    Q_INVOKABLE QString getSpeedString() const;
+    // Takes the reference windows of the race from the passages of bib in
+    // run, each window seconds wide on both sides; false, leaving them as
+    // they were, when no passage gives a time.
+    Q_INVOKABLE bool importReferenceData(int bibNumber, int run, int seconds);
+    // Whether any input of the ten input-device banks is assigned.
+    Q_INVOKABLE bool isPennetDefined() const;
+
+    // --- not for QML
+    // Whether the lock of a line type is on and its map holds the channel.
+    bool isLineLocked(int logicalChannel) const;
+    // Whether a locked line type holds a lap channel (1 to 61440).
+    bool isAnyLineLocked() const;
+    // Whether time lies in the channel's reference window (bounds inside);
+    // true without a window.
+    bool getLapReference(int logicalChannel, qint64 time) const;
+    bool findReferenceTime(int logicalChannel) const;
+    EntityPtr<Entities::StartingList> getSharedItem() const;
+    // Every input 10,000 ticks, the keys 5 to 8 2,500, the start line 25,000.
+    void resetHoldoffTimes();
+    // Default hold-offs, every input unassigned, runs 0 to 999 counting for
+    // the total, the speed-unit texts, the noise filters to the hardware.
+    void resetRaceState();
+
+    // --- identity and life cycle
     EntityPtr<Entities::Race> race() const { return m_race; }
-    QVariant idRace() const;
+    QVariant getIdRace() const;
     Vek3Enum::RaceStatus isNewRace() const { return m_isNewRace; }
     bool isInitialized() const { return m_isInitialized; }
     bool threadsClosed() const { return m_threadsClosed; }
-
-    // Program type code; 255 while no program is set.
     int programType() const { return m_programType; }
     void setProgramType(int value) { m_programType = value; }
+
+    // --- properties
+    bool isExitProgram() const { return m_isExitProgram; }
     // Vek3Enum::TimePrecision code of the shown decimals. Setting it moves
     // the step to the code's unit and keeps the rounding digit.
     uint timePrecision() const { return m_timePrecision; }
     void setTimePrecision(uint code);
+    // The rounding digit: tenths of a precision unit from which a time is
+    // rounded up.
+    qint64 timeRounding() const;
+    void setTimeRounding(qint64 digit);
     // Ticks of one unit of the precision.
     qint64 timePrecisionStep() const { return m_timePrecisionStep; }
     // Remainder from which a time is rounded up; 0: never.
     qint64 timeRoundingThreshold() const { return m_timeRoundingThreshold; }
-    // digit: tenths of a precision unit from which a time is rounded up.
-    void setTimeRounding(qint64 digit);
+    bool isForerunnerEnabled() const { return m_isForerunnerEnabled; }
+    bool isCronoCut() const { return m_isCronoCut; }
     bool isIaafRule() const { return m_isIaafRule; }
     void setIsIaafRule(bool value) { m_isIaafRule = value; }
+    bool isGapEnabled() const { return m_isGapEnabled; }
+    bool isMultibase() const { return m_isMultibase; }
+    Vek3Enum::SpeedUnit speedUnit() const { return m_speedUnit; }
+    Vek3Enum::SpeedMaxRange speedMaxRange() const { return m_speedMaxRange; }
+    Vek3Enum::DisplayMode displayMode() const { return m_displayMode; }
     bool isOnlySeconds() const { return m_isOnlySeconds; }
     void setIsOnlySeconds(bool value) { m_isOnlySeconds = value; }
-    // Vek3Enum::PointPrecision: ticks of one unit of the penalty points.
-    int pointPrecision() const { return m_pointPrecision; }
-    void setPointPrecision(int value) { m_pointPrecision = value; }
+    Vek3Enum::RankType rankType() const { return m_rankType; }
+    Vek3Enum::TieMode tieMode() const { return m_tieMode; }
+    uint bestTimeOfRuns() const { return m_bestTimeOfRuns; }
+    bool isHandlePenaltiesWithoutTimes() const { return m_isHandlePenaltiesWithoutTimes; }
+    Vek3Enum::PenaltyMode penaltyMode() const { return m_penaltyMode; }
+    Vek3Enum::ReferenceTimeType referenceTimeType() const { return m_referenceTimeType; }
+    // The low 32 bits of the 64-bit factor.
+    int penaltyFactorInTime() const { return static_cast<int>(m_penaltyFactorInTime); }
+    qint64 maxReferenceTime() const { return m_maxReferenceTime; }
+    Vek3Enum::PointPrecision precisionReferenceTime() const { return m_precisionReferenceTime; }
+    bool isOrlemFilterEnabled() const { return m_isOrlemFilterEnabled; }
+    bool useAveragePenalty() const { return m_useAveragePenalty; }
+    bool isNoiseFilterStartOn() const { return m_isNoiseFilterStartOn; }
+    bool isNoiseFilterLapOn() const { return m_isNoiseFilterLapOn; }
+    bool isNoiseFilterStopOn() const { return m_isNoiseFilterStopOn; }
+    bool isNoiseFilterAuxOn() const { return m_isNoiseFilterAuxOn; }
+    bool isUseAthleteReferenceTime() const { return m_isUseAthleteReferenceTime; }
+    // Ticks of one unit of the penalty points.
+    Vek3Enum::PointPrecision pointPrecision() const { return m_pointPrecision; }
+    void setPointPrecision(Vek3Enum::PointPrecision value);
+    Vek3Enum::PenaltyPointVisualizationMode penaltyPointVisualizationMode() const
+    {
+        return m_penaltyPointVisualizationMode;
+    }
+    uint currentRun() const { return m_currentRun; }
+    // Makes run the current run (and, unless 0, the run of the ranking and
+    // starting-list forms); nothing for the current run.
+    void setCurrentRun(int run);
+    uint lapToBeStop() const { return m_lapToBeStop; }
+    bool isGroupMode() const { return m_isGroupMode; }
+    bool lockKeyDeleteEvents() const { return m_lockKeyDeleteEvents; }
+    bool isPrintDataFromNet() const { return m_isPrintDataFromNet; }
+    bool isSendConfigurationFromNet() const { return m_isSendConfigurationFromNet; }
+    bool isSendDisplayboardConfigFromNet() const { return m_isSendDisplayboardConfigFromNet; }
+    bool isSendStartGroupForAll() const { return m_isSendStartGroupForAll; }
+    int rankingFormRun() const { return m_rankingFormRun; }
+    QString rankingFormGroup() const { return m_rankingFormGroup.get(); }
+    int rankingFormLapNumber() const { return m_rankingFormLapNumber; }
+    int rankingFormSpeedBase() const { return m_rankingFormSpeedBase; }
+    int rankingFormBibNumber() const { return m_rankingFormBibNumber; }
+    int startingListFormRun() const { return m_startingListFormRun; }
+    int disqualifiedFormType() const { return m_disqualifiedFormType; }
+    Vek3Enum::RankingType rankingType() const { return m_rankingType; }
+    Vek3Enum::RankingSubTypeTime rankingSubTypeTime() const { return m_rankingSubTypeTime; }
+    Vek3Enum::RankingSubTypeIntermediate rankingSubTypeIntermediate() const { return m_rankingSubTypeIntermediate; }
+    Vek3Enum::RankingSubTypeSpeed rankingSubTypeSpeed() const { return m_rankingSubTypeSpeed; }
+    Vek3Enum::RankingColor rankingColor() const { return m_rankingColor; }
+    bool isGroupRunEnabled() const { return m_isGroupRunEnabled; }
+    int timeToRefreshListView() const { return m_timeToRefreshListView; }
+    int displayboardNumber() const { return m_displayboardNumber; }
+    bool isSettingChanged() const { return m_isSettingChanged; }
+    bool isCreateNewEventAfterChanges() const { return m_isCreateNewEventAfterChanges; }
+    bool isDisplayEventLockedWithPopup() const { return m_isDisplayEventLockedWithPopup; }
+    Vek3Enum::EmulatorDisplayboardType emulatorDisplayboardType() const { return m_emulatorDisplayboardType; }
+    int emulatorDisplayboardRows() const { return m_emulatorDisplayboardRows; }
+    int emulatorDisplayboardColumns() const { return m_emulatorDisplayboardColumns; }
+    float emulatorDisplayboardZoom() const { return m_emulatorDisplayboardZoom; }
+
+    // The second flag of track 0: in a simple-stopwatch race, set when the
+    // board's command group 0 has nothing pending.
+    std::atomic<bool> &simpleStopwatchBoardFree() { return trackFlags[1]; }
+
+    // --- the maps (each behind its own lock)
+    GuardedMap<int, uint> physic2logic;
+    GuardedMap<int, qint64> holdoffTimes;
+    GuardedMap<int, bool> lineStatusStart;
+    GuardedMap<int, bool> lineStatusLap;
+    GuardedMap<int, bool> lineStatusStop;
+    GuardedMap<int, bool> lineStatusAux;
+    GuardedMap<int, bool> isNormallyClosed;
+    GuardedMap<int, uint> averageSpeedLength;
+    GuardedMap<int, uint> radioSpeedLength;
+    GuardedMap<int, qint64> referenceTimes;
+    GuardedMap<int, ReferenceData> referenceData;
+    GuardedMap<int, QString> speedStrings;
+
+    // Two flags per dual-timer track 0 to 3 (track t owns 2t and 2t + 1),
+    // set by one thread and cleared by another.
+    std::array<std::atomic<bool>, TRACK_FLAGS> trackFlags{};
+    // Cleared by the program object or its worker when it starts working on
+    // the race.
+    std::atomic<bool> isJustOpened{true};
+
+    // --- the mutexes of the race
+    QRecursiveMutex parametersMutex;
+    mutable QMutex sharedItemMutex;
+    mutable QMutex timeToBeatMutex;
+
+    // Guarded by timeToBeatMutex.
+    std::array<EntityPtr<Entities::Ranking>, 3> timeToBeatItems;
+    int timeToBeatRepeatCount = 0;
+
+    // --- the objects of the race (null until made)
+    std::atomic<RunningDisplayboard *> displayboard{nullptr};
+    EventsListModelEx *eventsModel = nullptr;
+    PrgSingleStart *prgSingleStart = nullptr;
+    PrgSingleStart *prgGroupStart = nullptr;
+    PrgPcOnline *prgPcOnline = nullptr;
+    PrgSimpleStopwatch *prgSimpleStopwatch = nullptr;
+    PrgShowJumping *prgShowJumping = nullptr;
+    PrgSwimming *prgSwimming = nullptr;
+    PrgParallelSlalom *prgParallelSlalom = nullptr;
+    PrgDualTimer *prgDualTimer = nullptr;
+    PrgBaseDual *prgBaseDual = nullptr;
+    PrgTrainingLight *prgTrainingLight = nullptr;
+    PrgVintageCarsTraining *prgVintageCarsTraining = nullptr;
+    // The Application's, not owned; null without an Application.
+    Printer *const printer;
+    Serial *const serial;
 
 signals:
+    void currentRunChanged();
     void idRaceChanged();
+    void isGroupRunEnabledChanged();
+    void lapToBeStopChanged();
+    void isGroupModeChanged();
+    void isForerunnerEnabledChanged(bool value);
+    void rankingFormRunChanged();
+    void rankingFormGroupChanged();
+    void rankingFormLapNumberChanged();
+    void rankingFormSpeedBaseChanged();
+    void rankingFormBibNumberChanged();
+    void rankingTypeChanged();
+    void rankingSubTypeTimeChanged();
+    void rankingSubTypeIntermediateChanged();
+    void rankingSubTypeSpeedChanged();
+    void rankingColorChanged();
+    void startingListFormRunChanged();
+    void disqualifiedFormTypeChanged();
+    void speedMaxRangeChanged();
+    void isMultibaseChanged();
+    void pointPrecisionChanged();
+    void penaltyPointVisualizationModeChanged();
+    void timeToRefreshListViewChanged();
+    void setTimeRoundingChanged();
+    void setTimePrecisionChanged();
+    void isNewRaceChanged();
+    void displayboardNumberChanged();
+    void isCreateNewEventAfterChangesChanged();
+    void isDisplayEventLockedWithPopupChanged();
+    void referenceTimeTypeChanged();
+    void maxReferenceTimeChanged();
     void newSynchronization();
+    void emulatorDisplayboardTypeChanged();
+    void emulatorDisplayboardRowsChanged();
+    void emulatorDisplayboardColumnsChanged();
+    void emulatorDisplayboardZoomChanged();
 
 private:
+    // The values of a line map that are true, as channel numbers.
+    static QVariantList trueKeys(const GuardedMap<int, bool> &map);
+
     QPointer<QQmlContext> m_qmlContext;
-    EntityPtr<Entities::Race> m_race;
-    Vek3Enum::RaceStatus m_isNewRace;
-    bool m_isInitialized = false;
+    const EntityPtr<Entities::Race> m_race;
+    std::atomic<Vek3Enum::RaceStatus> m_isNewRace;
+    std::atomic<int> m_programType{NO_PROGRAM};
+    std::atomic<bool> m_isInitialized{false};
     bool m_threadsClosed = false;
-    std::atomic<int> m_programType{255};
+
+    mutable QRecursiveMutex m_runsForTotalMutex;
+    QMap<int, bool> m_runsForTotal;
+
+    EntityPtr<Entities::StartingList> m_currentStartItem;
+
+    std::atomic<uint> m_currentRun{1};
     std::atomic<uint> m_timePrecision{Vek3Enum::TIME_PRECISION_CEN};
     std::atomic<qint64> m_timePrecisionStep{500};
     std::atomic<qint64> m_timeRoundingThreshold{0};
+
+    std::atomic<bool> m_isExitProgram{false};
+    std::atomic<bool> m_isForerunnerEnabled{false};
+    std::atomic<bool> m_isCronoCut{false};
     std::atomic<bool> m_isIaafRule{false};
+    std::atomic<bool> m_isGapEnabled{true};
+    std::atomic<bool> m_isMultibase{true};
+    std::atomic<Vek3Enum::SpeedUnit> m_speedUnit{Vek3Enum::SPEED_UNIT_KMH};
+    std::atomic<Vek3Enum::SpeedMaxRange> m_speedMaxRange{Vek3Enum::M_CM};
+    std::atomic<Vek3Enum::DisplayMode> m_displayMode{Vek3Enum::SHOW_MANCHE};
     std::atomic<bool> m_isOnlySeconds{false};
-    std::atomic<int> m_pointPrecision{Vek3Enum::POINT_PRECISION_UNIT};
+    std::atomic<Vek3Enum::RankType> m_rankType{Vek3Enum::ORDINAL};
+    std::atomic<Vek3Enum::TieMode> m_tieMode{Vek3Enum::TIE_FIRST_HIGHER};
+    std::atomic<uint> m_bestTimeOfRuns{0};
+    std::atomic<bool> m_isHandlePenaltiesWithoutTimes{false};
+    std::atomic<Vek3Enum::PenaltyMode> m_penaltyMode{Vek3Enum::PENALTY_MODE_POINT};
+    std::atomic<Vek3Enum::ReferenceTimeType> m_referenceTimeType{Vek3Enum::TEMPO_DI_RIFERIMENTO_LAP};
+    std::atomic<qint64> m_penaltyFactorInTime{0};
+    std::atomic<qint64> m_maxReferenceTime{0};
+    std::atomic<Vek3Enum::PointPrecision> m_precisionReferenceTime{Vek3Enum::POINT_PRECISION_UNIT};
+    std::atomic<bool> m_isOrlemFilterEnabled{false};
+    std::atomic<bool> m_useAveragePenalty{false};
+    std::atomic<bool> m_isNoiseFilterStartOn{true};
+    std::atomic<bool> m_isNoiseFilterLapOn{true};
+    std::atomic<bool> m_isNoiseFilterStopOn{true};
+    std::atomic<bool> m_isNoiseFilterAuxOn{true};
+    std::atomic<bool> m_isUseAthleteReferenceTime{false};
+    std::atomic<Vek3Enum::PointPrecision> m_pointPrecision{Vek3Enum::POINT_PRECISION_UNIT};
+    std::atomic<Vek3Enum::PenaltyPointVisualizationMode> m_penaltyPointVisualizationMode{Vek3Enum::PEN};
+    std::atomic<uint> m_lapToBeStop{0};
+    std::atomic<bool> m_isGroupMode{false};
+    std::atomic<bool> m_lockKeyDeleteEvents{false};
+    std::atomic<bool> m_isPrintDataFromNet{true};
+    std::atomic<bool> m_isSendConfigurationFromNet{true};
+    std::atomic<bool> m_isSendDisplayboardConfigFromNet{true};
+    std::atomic<bool> m_isSendStartGroupForAll{false};
+    std::atomic<int> m_rankingFormRun{1};
+    Guarded<QString> m_rankingFormGroup;
+    std::atomic<int> m_rankingFormLapNumber{1};
+    std::atomic<int> m_rankingFormSpeedBase{1};
+    std::atomic<int> m_rankingFormBibNumber{1};
+    std::atomic<int> m_startingListFormRun{1};
+    std::atomic<int> m_disqualifiedFormType{Vek3Enum::QSQ};
+    std::atomic<Vek3Enum::RankingType> m_rankingType{Vek3Enum::RANK_TYPE_ARRIVAL_TIME};
+    std::atomic<Vek3Enum::RankingSubTypeTime> m_rankingSubTypeTime{Vek3Enum::RANK_SUB_TYPE_TOTAL};
+    std::atomic<Vek3Enum::RankingSubTypeIntermediate> m_rankingSubTypeIntermediate{Vek3Enum::RANK_SUB_TYPE_LAP};
+    std::atomic<Vek3Enum::RankingSubTypeSpeed> m_rankingSubTypeSpeed{Vek3Enum::RANK_SUB_TYPE_AVERAGE_SPEED};
+    std::atomic<Vek3Enum::RankingColor> m_rankingColor{Vek3Enum::RANK_NO_COLOR};
+    std::atomic<bool> m_isGroupRunEnabled{false};
+    std::atomic<int> m_timeToRefreshListView{0};
+    std::atomic<int> m_displayboardNumber{1};
+    std::atomic<bool> m_isSettingChanged{false};
+    std::atomic<bool> m_isCreateNewEventAfterChanges{false};
+    std::atomic<bool> m_isDisplayEventLockedWithPopup{false};
+    std::atomic<Vek3Enum::EmulatorDisplayboardType> m_emulatorDisplayboardType{Vek3Enum::EMULATOR_DISP_TYPE_ALPHA};
+    std::atomic<int> m_emulatorDisplayboardRows{1};
+    std::atomic<int> m_emulatorDisplayboardColumns{1};
+    std::atomic<float> m_emulatorDisplayboardZoom{1.0f};
 };
 
 } // namespace UI

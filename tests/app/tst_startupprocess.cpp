@@ -103,7 +103,7 @@ private slots:
     void endsInOrderOnAStopSignal_data();
     void endsInOrderOnAStopSignal();
     void logsACrashOnceAndTakesTheDefaultAction();
-    void runsTheSixWorkerThreadsUntilAStopSignal();
+    void runsTheWorkerAndCyclicTaskThreadsUntilAStopSignal();
 };
 
 void TestStartupProcess::initTestCase()
@@ -167,11 +167,15 @@ void TestStartupProcess::logsACrashOnceAndTakesTheDefaultAction()
     QCOMPARE(run.setting(QStringLiteral("ApplicationCorrectlyClosed")).toString(), QStringLiteral("false"));
 }
 
-void TestStartupProcess::runsTheSixWorkerThreadsUntilAStopSignal()
+void TestStartupProcess::runsTheWorkerAndCyclicTaskThreadsUntilAStopSignal()
 {
-    const QStringList workers{QStringLiteral("CyclicHandler t"), QStringLiteral("HandleEvents th"),
-                              QStringLiteral("SerialPathFinde"), QStringLiteral("SerialScheduler"),
-                              QStringLiteral("Service thread"), QStringLiteral("Handle Protobuf")};
+    QStringList workers{QStringLiteral("CyclicHandler t"), QStringLiteral("HandleEvents th"),
+                        QStringLiteral("SerialPathFinde"), QStringLiteral("SerialScheduler"),
+                        QStringLiteral("Service thread"), QStringLiteral("Handle Protobuf")};
+    QStringList cyclicTasks;
+    for (int task = 0; task < 16; ++task)
+        cyclicTasks << QStringLiteral("CyclicTask %1").arg(task);
+    workers << cyclicTasks;
     DravoRun run;
     run.process().start(dravoBinary(), QStringList());
     QVERIFY(run.process().waitForStarted());
@@ -198,6 +202,9 @@ void TestStartupProcess::runsTheSixWorkerThreadsUntilAStopSignal()
                               "emit serviceThread->quit()"})
         QVERIFY2(log.contains(QLatin1String(asked)), asked);
     QVERIFY(log.contains(QStringLiteral("\"Stop thread \" \"CyclicHandler thread\"")));
+    // The handler asked each of its task threads to end, after the race.
+    QVERIFY(log.contains(QStringLiteral("CyclicHandler::quitHandler")));
+    QCOMPARE(log.count(QStringLiteral("emit cyclicTask->quit()")), cyclicTasks.size());
     QVERIFY(!log.contains(QStringLiteral("did not stop")));
     // Every worker was asked to end before the cyclic handler, which goes after the race.
     QVERIFY(log.indexOf(QStringLiteral("emit serviceThread->quit()"))

@@ -208,7 +208,7 @@ void TestRaceTime::penaltiesFollowThePointPrecision()
     QFETCH(QString, penalty);
     QFETCH(QString, plain);
     QFETCH(QString, mask);
-    race().setPointPrecision(pointPrecision);
+    race().setPointPrecision(static_cast<Vek3Enum::PointPrecision>(pointPrecision));
     QCOMPARE(Utils::getPenaltyPrecision(), cut);
     QCOMPARE(DateTime::displayPenalty(2.5), penalty);
     QCOMPARE(DateTime::displayPenalty(2.5, 0), plain);

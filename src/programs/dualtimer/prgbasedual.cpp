@@ -1,0 +1,40 @@
+#include "programs/dualtimer/prgbasedual.h"
+
+#include "entities/vek3enum.h"
+
+namespace Wenlo {
+namespace Vek3 {
+namespace UI {
+
+int PrgBaseDual::earlierLane() const
+{
+    const auto &first = laneStartEvents[0];
+    const auto &second = laneStartEvents[1];
+    if (!first)
+        return second ? 1 : -1;
+    if (!second)
+        return 0;
+    return second->getTicks_() < first->getTicks_() ? 1 : 0;
+}
+
+Entities::EntityPtr<Entities::Event> PrgBaseDual::getEarlierEvent() const
+{
+    const int lane = earlierLane();
+    return lane < 0 ? Entities::EntityPtr<Entities::Event>() : laneStartEvents[static_cast<std::size_t>(lane)];
+}
+
+qint64 PrgBaseDual::getEarlierEventFlags() const
+{
+    switch (earlierLane()) {
+    case 0:
+        return Vek3Enum::QPISTA_R;
+    case 1:
+        return Vek3Enum::QPISTA_B;
+    default:
+        return 0;
+    }
+}
+
+} // namespace UI
+} // namespace Vek3
+} // namespace Wenlo

@@ -1,0 +1,49 @@
+#pragma once
+// Stand-in until the two-lane programs land: the start events and time
+// offsets of the two lanes, the earlier of the two starts, and a
+// running-time refresh that only announces itself.
+//
+// Thread rules: the lanes are set while no running time is being enabled;
+// the refresh runs on a cyclic task thread.
+
+#include "entities/entityptr.h"
+#include "entities/event.h"
+
+#include <QObject>
+
+#include <array>
+
+namespace Wenlo {
+namespace Vek3 {
+namespace UI {
+
+class PrgBaseDual : public QObject
+{
+    Q_OBJECT
+public:
+    // Lane 0 carries the event flag QPISTA_R, lane 1 QPISTA_B.
+    static constexpr int LANES = 2;
+
+    explicit PrgBaseDual(QObject *parent = nullptr) : QObject(parent) {}
+
+    // The earlier of the two lanes' start events: lane 0's on a tie, the
+    // other when one is missing, null when both are.
+    Entities::EntityPtr<Entities::Event> getEarlierEvent() const;
+    // The lane flag of the earlier start event; 0 when there is none.
+    qint64 getEarlierEventFlags() const;
+
+    void refreshRunningTime(unsigned slot) { emit runningTimeRefreshed(slot); }
+
+    std::array<Entities::EntityPtr<Entities::Event>, LANES> laneStartEvents;
+    std::array<qint64, LANES> laneTimeOffsets{};
+
+signals:
+    void runningTimeRefreshed(unsigned slot);
+
+private:
+    int earlierLane() const;
+};
+
+} // namespace UI
+} // namespace Vek3
+} // namespace Wenlo

@@ -1,0 +1,19 @@
+#pragma once
+// Stand-in until the dual-timer program lands: the two lanes of its base.
+
+#include "programs/dualtimer/prgbasedual.h"
+
+namespace Wenlo {
+namespace Vek3 {
+namespace UI {
+
+class PrgDualTimer : public PrgBaseDual
+{
+    Q_OBJECT
+public:
+    using PrgBaseDual::PrgBaseDual;
+};
+
+} // namespace UI
+} // namespace Vek3
+} // namespace Wenlo

@@ -1,0 +1,45 @@
+#pragma once
+// Stand-in until the simple-stopwatch program lands: the record the running
+// time counts from, the time offsets, the mode and the two running-time
+// refreshes (mode 1 and the others), which only announce themselves.
+//
+// Thread rules: the records are set while no running time is being enabled;
+// the refreshes run on a cyclic task thread.
+
+#include "entities/entityptr.h"
+#include "entities/event.h"
+
+#include <QObject>
+
+namespace Wenlo {
+namespace Vek3 {
+namespace UI {
+
+class PrgSimpleStopwatch : public QObject
+{
+    Q_OBJECT
+public:
+    struct Current
+    {
+        Entities::EntityPtr<Entities::Event> startEvent;
+        qint64 timeOffset = 0;
+    };
+
+    explicit PrgSimpleStopwatch(QObject *parent = nullptr) : QObject(parent) {}
+
+    void refreshRunningTime(unsigned slot) { emit runningTimeRefreshed(slot); }
+    void refreshRunningTimeMode1(unsigned slot) { emit runningTimeMode1Refreshed(slot); }
+
+    // Null start event: nothing running.
+    Current current;
+    qint64 timeOffset = 0;
+    int mode = 0;
+
+signals:
+    void runningTimeRefreshed(unsigned slot);
+    void runningTimeMode1Refreshed(unsigned slot);
+};
+
+} // namespace UI
+} // namespace Vek3
+} // namespace Wenlo

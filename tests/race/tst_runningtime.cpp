@@ -1,0 +1,355 @@
+// The running time of the open race's program: which start it counts from,
+// what each display mode takes off, which program's refresh runs, and that
+// asking again for the same athlete leaves the refresh alone. A race is open
+// on a real race file; the program objects are put on it by the test.
+
+#include "testmain.h"
+
+#include "openrace.h"
+
+#include "app/application.h"
+#include "biz/eventsbiz.h"
+#include "entities/event.h"
+#include "entities/race.h"
+#include "entities/vek3enum.h"
+#include "models/eventslistmodelex.h"
+#include "programs/dualtimer/prgdualtimer.h"
+#include "programs/parallelslalom/prgparallelslalom.h"
+#include "programs/showjumping/prgshowjumping.h"
+#include "programs/simplestopwatch/prgsimplestopwatch.h"
+#include "programs/singlestart/prgsinglestart.h"
+#include "programs/swimming/prgswimming.h"
+#include "programs/traininglight/prgtraininglight.h"
+#include "programs/vintagecarstraining/prgvintagecarstraining.h"
+#include "race/cyclichandler.h"
+#include "race/runningrace.h"
+#include "race/steppedtickclock.h"
+
+#include <QSemaphore>
+#include <QtTest>
+
+#include <memory>
+
+using namespace Wenlo::Vek3;
+using namespace Wenlo::Vek3::UI;
+
+namespace {
+
+using EventPtr = Entities::EntityPtr<Entities::Event>;
+
+constexpr qint64 S = 3000000000LL; // the start on course
+constexpr qint64 DELAY = 2500;
+constexpr qint64 NOTHING = -1;
+constexpr qint64 AUX_FLAG = 8;
+constexpr int WAIT_MS = 10000;
+
+EventPtr passage(qint64 ticks, qint64 flag = 0, int run = 1, int bib = 12)
+{
+    auto made = EventPtr::create();
+    made->setTicks(ticks);
+    made->setFlag(flag);
+    made->setRun(run);
+    made->setBibNumber(bib);
+    return made;
+}
+
+} // namespace
+
+class TestRunningTime : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+    void countsFromTheStartOnCourse_data();
+    void countsFromTheStartOnCourse();
+    void showJumpingTakesTheAuxPassage_data();
+    void showJumpingTakesTheAuxPassage();
+    void refreshesThroughTheRaceProgram();
+    void leavesTheSameReferenceRunning();
+
+private:
+    RunningRace &race() { return *m_openRace->race(); }
+    // Puts the named program on the race with somebody on course.
+    void placeOnCourse(const QString &program);
+    void addEvent(const EventPtr &event, int logicalChannel);
+
+    std::unique_ptr<RaceTest::OpenRace> m_openRace;
+    std::unique_ptr<PrgSingleStart> m_singleStart;
+    std::unique_ptr<PrgSimpleStopwatch> m_simpleStopwatch;
+    std::unique_ptr<PrgShowJumping> m_showJumping;
+    std::unique_ptr<PrgSwimming> m_swimming;
+    std::unique_ptr<PrgParallelSlalom> m_parallelSlalom;
+    std::unique_ptr<PrgDualTimer> m_dualTimer;
+    std::unique_ptr<PrgTrainingLight> m_trainingLight;
+    std::unique_ptr<PrgVintageCarsTraining> m_vintageCarsTraining;
+    std::unique_ptr<EventsListModelEx> m_events;
+    int m_rowIndex = 0;
+};
+
+void TestRunningTime::initTestCase()
+{
+    m_openRace = std::make_unique<RaceTest::OpenRace>();
+    m_events = std::make_unique<EventsListModelEx>(race().getIdRace());
+    race().eventsModel = m_events.get();
+}
+
+void TestRunningTime::cleanupTestCase()
+{
+    race().eventsModel = nullptr;
+    m_openRace.reset();
+}
+
+void TestRunningTime::cleanup()
+{
+    race().prgSingleStart = race().prgGroupStart = nullptr;
+    race().prgSimpleStopwatch = nullptr;
+    race().prgShowJumping = nullptr;
+    race().prgSwimming = nullptr;
+    race().prgParallelSlalom = nullptr;
+    race().prgDualTimer = nullptr;
+    race().prgBaseDual = nullptr;
+    race().prgTrainingLight = nullptr;
+    race().prgVintageCarsTraining = nullptr;
+    m_singleStart.reset();
+    m_simpleStopwatch.reset();
+    m_showJumping.reset();
+    m_swimming.reset();
+    m_parallelSlalom.reset();
+    m_dualTimer.reset();
+    m_trainingLight.reset();
+    m_vintageCarsTraining.reset();
+    Biz::EventsBiz().clear();
+}
+
+void TestRunningTime::placeOnCourse(const QString &program)
+{
+    if (program == QLatin1String("SI") || program == QLatin1String("GS")) {
+        m_singleStart = std::make_unique<PrgSingleStart>();
+        m_singleStart->onCourse.startEvent = passage(S);
+        if (program == QLatin1String("SI")) {
+            m_singleStart->onCourse.totalOffset = 30000;
+            race().prgSingleStart = m_singleStart.get();
+        } else {
+            race().prgGroupStart = m_singleStart.get();
+        }
+    } else if (program == QLatin1String("SS")) {
+        m_simpleStopwatch = std::make_unique<PrgSimpleStopwatch>();
+        m_simpleStopwatch->current.startEvent = passage(S);
+        m_simpleStopwatch->current.timeOffset = 100;
+        m_simpleStopwatch->timeOffset = 200;
+        race().prgSimpleStopwatch = m_simpleStopwatch.get();
+    } else if (program == QLatin1String("SW")) {
+        m_swimming = std::make_unique<PrgSwimming>();
+        m_swimming->currentHeat.startEvent = passage(S);
+        race().prgSwimming = m_swimming.get();
+    } else if (program == QLatin1String("DT")) {
+        // Lane B starts first.
+        m_dualTimer = std::make_unique<PrgDualTimer>();
+        m_dualTimer->laneStartEvents = {passage(S + 1000), passage(S)};
+        m_dualTimer->laneTimeOffsets = {7000, 9000};
+        race().prgDualTimer = m_dualTimer.get();
+        race().prgBaseDual = m_dualTimer.get();
+    } else if (program == QLatin1String("PS")) {
+        // A tie goes to lane R.
+        m_parallelSlalom = std::make_unique<PrgParallelSlalom>();
+        m_parallelSlalom->laneStartEvents = {passage(S), passage(S)};
+        m_parallelSlalom->laneTimeOffsets = {7000, 9000};
+        race().prgParallelSlalom = m_parallelSlalom.get();
+        race().prgBaseDual = m_parallelSlalom.get();
+    } else if (program == QLatin1String("TL")) {
+        // The highest entry in use whose running time is shown.
+        m_trainingLight = std::make_unique<PrgTrainingLight>();
+        m_trainingLight->onCourse[0] = {true, 0x08, passage(S - 5000)};
+        m_trainingLight->onCourse[3] = {true, 0x10, passage(S)};
+        m_trainingLight->onCourse[4] = {false, 0x18, passage(S + 7)};
+        m_trainingLight->onCourse[5] = {true, 0x04, passage(S + 9)};
+        race().prgTrainingLight = m_trainingLight.get();
+    } else if (program == QLatin1String("VT")) {
+        m_vintageCarsTraining = std::make_unique<PrgVintageCarsTraining>();
+        m_vintageCarsTraining->onCourse[59] = {true, 0x08, passage(S)};
+        race().prgVintageCarsTraining = m_vintageCarsTraining.get();
+    } else if (program.startsWith(QLatin1String("SJ"))) {
+        m_showJumping = std::make_unique<PrgShowJumping>();
+        PrgShowJumping::OnCourse onCourse;
+        onCourse.startEvent = passage(S, program == QLatin1String("SJ countdown") ? AUX_FLAG : 0);
+        onCourse.startEventFrom100 = passage(S + 77, AUX_FLAG, 101);
+        if (program == QLatin1String("SJ phase")) {
+            onCourse.phaseOffset = 12345;
+            m_showJumping->mode = 1;
+        }
+        m_showJumping->onCourse = onCourse;
+        m_showJumping->countdown = 45;
+        m_showJumping->countdownFrom100 = 10;
+        race().prgShowJumping = m_showJumping.get();
+    }
+}
+
+void TestRunningTime::countsFromTheStartOnCourse_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<int>("run");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<qint64>("reference"); // NOTHING: no running time
+
+    const int run = Vek3Enum::SHOW_MANCHE;
+    const int total = Vek3Enum::SHOW_TOTAL;
+    QTest::newRow("nobody on course") << "" << 1 << run << NOTHING;
+    QTest::newRow("single start") << "SI" << 1 << run << S + DELAY;
+    QTest::newRow("single start, total less its offset") << "SI" << 1 << total << S + DELAY - 30000;
+    QTest::newRow("group start, total without offset") << "GS" << 1 << total << S + DELAY;
+    for (int mode : {Vek3Enum::SHOW_LAP, Vek3Enum::SHOW_COUNTDOWN, Vek3Enum::SHOW_GROUP, Vek3Enum::SHOW_FORERUNNER})
+        QTest::addRow("single start, mode %d", mode) << "SI" << 1 << mode << S + DELAY;
+    for (int mode : {Vek3Enum::SHOW_RIDUZOREV, Vek3Enum::SHOW_GAP, Vek3Enum::NO_DISPLAY_MODE})
+        QTest::addRow("single start, mode %d shows none", mode) << "SI" << 1 << mode << NOTHING;
+    QTest::newRow("simple stopwatch, with both offsets") << "SS" << 1 << run << S + 300 + DELAY;
+    QTest::newRow("swimming heat") << "SW" << 1 << run << S + DELAY;
+    QTest::newRow("dual timer, the earlier lane") << "DT" << 1 << run << S + DELAY;
+    QTest::newRow("dual timer, total less lane B's offset") << "DT" << 1 << total << S + DELAY - 9000;
+    QTest::newRow("parallel slalom, a tie: lane R's offset") << "PS" << 1 << total << S + DELAY - 7000;
+    QTest::newRow("training light, highest entry shown") << "TL" << 1 << run << S + DELAY;
+    QTest::newRow("vintage-cars training, entry 59") << "VT" << 1 << run << S + DELAY;
+    QTest::newRow("show jumping") << "SJ" << 1 << run << S + DELAY;
+    QTest::newRow("show jumping, from its countdown") << "SJ countdown" << 1 << run << S - 45 * 50000 + DELAY;
+    QTest::newRow("show jumping, second phase from its countdown") << "SJ" << 101 << run << S + 77 - 10 * 50000 + DELAY;
+    QTest::newRow("show jumping, less the phase offset") << "SJ phase" << 1 << run << S + DELAY - 12345;
+    QTest::newRow("show jumping, phase offset in any mode") << "SJ phase" << 1 << int(Vek3Enum::SHOW_GAP)
+                                                            << S + DELAY - 12345;
+    QTest::newRow("show jumping, no phase offset in run 0") << "SJ phase" << 0 << int(Vek3Enum::SHOW_GAP) << NOTHING;
+}
+
+void TestRunningTime::countsFromTheStartOnCourse()
+{
+    QFETCH(QString, program);
+    QFETCH(int, run);
+    QFETCH(int, mode);
+    QFETCH(qint64, reference);
+    CyclicHandler handler(CyclicHandler::TickSource::Caller);
+    placeOnCourse(program);
+    race().setCurrentRun(run);
+    handler.enableRunningTimeCyclicEvent(Vek3Enum::DisplayMode(mode), false);
+    race().setCurrentRun(1);
+
+    const boost::optional<unsigned> slot = handler.cyclicEvent(CyclicHandler::RUNNING_TIME_EVENT);
+    if (reference == NOTHING) {
+        QCOMPARE(slot, boost::none);
+        return;
+    }
+    QCOMPARE(slot, boost::optional<unsigned>(15u));
+    const CyclicHandler::SlotRecord record = handler.slotRecord(*slot);
+    QCOMPARE(record.referenceTime, reference);
+    QCOMPARE(record.startTime, qint64(0));
+    QCOMPARE(record.period, 100u);
+    QCOMPARE(record.window, qint64(5000));
+}
+
+void TestRunningTime::addEvent(const EventPtr &stored, int logicalChannel)
+{
+    stored->setidEvent(m_openRace->app().generateGUID());
+    stored->setidRace(race().race());
+    stored->setRowIndex(++m_rowIndex);
+    stored->setLogicalChannel(logicalChannel);
+    stored->setPhysicalChannel(Vek3Enum::QAUX_LINE);
+    Biz::EventsBiz().add(stored);
+}
+
+void TestRunningTime::showJumpingTakesTheAuxPassage_data()
+{
+    QTest::addColumn<bool>("fromCountdown");
+    QTest::addColumn<qint64>("auxReference");
+    QTest::addColumn<qint64>("auxTicks");
+    QTest::addColumn<qint64>("auxFlag");
+    QTest::addColumn<qint64>("reference");
+
+    const qint64 annulled = 32;
+    QTest::newRow("a later aux passage") << false << qint64(1) << S + 50000 << AUX_FLAG << S + 50000 + DELAY;
+    QTest::newRow("an earlier one: the start stays") << false << qint64(1) << S - 10 << AUX_FLAG << S + DELAY;
+    QTest::newRow("after a countdown, any aux passage")
+        << true << qint64(1) << S - 10 << AUX_FLAG << S - 10 + DELAY;
+    QTest::newRow("annulled aux passage") << false << qint64(1) << S + 50000 << (AUX_FLAG | annulled) << S + DELAY;
+    QTest::newRow("aux line without the aux flag") << false << qint64(1) << S + 50000 << qint64(0) << S + DELAY;
+    QTest::newRow("no aux reference") << false << qint64(0) << S + 50000 << AUX_FLAG << S + DELAY;
+}
+
+void TestRunningTime::showJumpingTakesTheAuxPassage()
+{
+    QFETCH(bool, fromCountdown);
+    QFETCH(qint64, auxReference);
+    QFETCH(qint64, auxTicks);
+    QFETCH(qint64, auxFlag);
+    QFETCH(qint64, reference);
+    placeOnCourse(fromCountdown ? QStringLiteral("SJ countdown") : QStringLiteral("SJ"));
+    m_showJumping->countdown = 0;
+    m_showJumping->onCourse->auxReference = auxReference;
+    addEvent(passage(auxTicks, auxFlag), Vek3Enum::QAUX);
+    addEvent(passage(S + 60000, AUX_FLAG, 2), Vek3Enum::QAUX); // another run
+
+    CyclicHandler handler(CyclicHandler::TickSource::Caller);
+    handler.enableRunningTimeCyclicEvent(Vek3Enum::SHOW_MANCHE, false);
+    QCOMPARE(handler.slotRecord(15).referenceTime, reference);
+}
+
+void TestRunningTime::refreshesThroughTheRaceProgram()
+{
+    SteppedTickClock clock(S);
+    CyclicHandler handler(CyclicHandler::TickSource::Caller);
+    handler.process();
+    placeOnCourse(QStringLiteral("SS"));
+    QSemaphore plain;
+    QSemaphore mode1;
+    connect(m_simpleStopwatch.get(), &PrgSimpleStopwatch::runningTimeRefreshed, this,
+            [&plain](unsigned slot) { plain.release(int(slot)); }, Qt::DirectConnection);
+    connect(m_simpleStopwatch.get(), &PrgSimpleStopwatch::runningTimeMode1Refreshed, this,
+            [&mode1](unsigned slot) { mode1.release(int(slot)); }, Qt::DirectConnection);
+    const auto refreshOnce = [&] {
+        handler.enableRunningTimeCyclicEvent(Vek3Enum::SHOW_MANCHE, false);
+        // Once 50 ms after the start: one refresh in these 80 ms.
+        for (int tick = 0; tick < 8; ++tick) {
+            clock.advance(500);
+            handler.handleCyclicEvents();
+        }
+    };
+    refreshOnce();
+    QVERIFY(plain.tryAcquire(15, WAIT_MS));
+    m_simpleStopwatch->mode = 1;
+    refreshOnce();
+    QVERIFY(mode1.tryAcquire(15, WAIT_MS));
+    handler.stopRunningTime();
+    QCOMPARE(handler.cyclicEvent(CyclicHandler::RUNNING_TIME_EVENT), boost::none);
+    handler.quitHandler();
+    QCOMPARE(plain.available(), 0);
+    QCOMPARE(mode1.available(), 0);
+}
+
+void TestRunningTime::leavesTheSameReferenceRunning()
+{
+    SteppedTickClock clock(S);
+    CyclicHandler handler(CyclicHandler::TickSource::Caller);
+    placeOnCourse(QStringLiteral("SI"));
+    handler.enableRunningTimeCyclicEvent(Vek3Enum::SHOW_MANCHE, true);
+    clock.advance(500);
+    handler.handleCyclicEvents();
+    QCOMPARE(handler.slotRecord(15).state, int(CyclicHandler::WAITING_FOR_PHASE));
+
+    handler.enableRunningTimeCyclicEvent(Vek3Enum::SHOW_MANCHE, true);
+    QCOMPARE(handler.slotRecord(15).state, int(CyclicHandler::WAITING_FOR_PHASE));
+    // Asked without onlyIfChanged, it starts again.
+    handler.enableRunningTimeCyclicEvent(Vek3Enum::SHOW_MANCHE, false);
+    QCOMPARE(handler.slotRecord(15).state, int(CyclicHandler::ARMED));
+    clock.advance(500);
+    handler.handleCyclicEvents();
+    // Another athlete starts: a new reference.
+    m_singleStart->onCourse.startEvent = passage(S + 1000);
+    handler.enableRunningTimeCyclicEvent(Vek3Enum::SHOW_MANCHE, true);
+    QCOMPARE(handler.slotRecord(15).state, int(CyclicHandler::ARMED));
+    QCOMPARE(handler.slotRecord(15).referenceTime, S + 1000 + DELAY);
+    QCOMPARE(handler.cyclicEvent(CyclicHandler::RUNNING_TIME_EVENT), boost::optional<unsigned>(15u));
+}
+
+namespace {
+const bool registered = DravoTest::registerTest<TestRunningTime>("TestRunningTime");
+}
+
+#include "tst_runningtime.moc"
