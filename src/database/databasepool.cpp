@@ -27,9 +27,17 @@ using Exceptions::WenloException;
 
 namespace {
 
-void prepareSchema(const QString &databaseName)
+[[noreturn]] void failOpen(const char *what, const QString &message)
 {
-    QSqlDatabase db = Orm::Database::instance().database();
+    Exceptions::inlineExceptionHandler(what, "Wenlo::Vek3::Dal_QxORM::openPool", __FILE__, __LINE__);
+    Orm::Database::instance().closeAllDatabases();
+    throw WenloException(message, std::current_exception());
+}
+
+} // namespace
+
+void prepareRaceFile(QSqlDatabase &db, const QString &databaseName)
+{
     if (db.tables(QSql::Tables).isEmpty()) {
         qCInfo(lcDatabase, "Bootstrap DB %s", databaseName.toUtf8().constData());
         BootstrapScript::run(db, DEFAULT_DATABASE_SCRIPT);
@@ -39,18 +47,9 @@ void prepareSchema(const QString &databaseName)
     const QVersionNumber version = readSchemaVersion(db);
     if (version.isNull())
         throw WenloException(QObject::tr("%1 is not a race database: it has tables but no schema version").arg(databaseName));
-    upgradeSchema(version);
-    addTrainingLightProgram();
+    upgradeSchema(db, version);
+    addTrainingLightProgram(db);
 }
-
-[[noreturn]] void failOpen(const char *what, const QString &message)
-{
-    Exceptions::inlineExceptionHandler(what, "Wenlo::Vek3::Dal_QxORM::openPool", __FILE__, __LINE__);
-    Orm::Database::instance().closeAllDatabases();
-    throw WenloException(message, std::current_exception());
-}
-
-} // namespace
 
 void openPool()
 {
@@ -78,7 +77,8 @@ void openPool()
         if (trace.isValid() && !trace.toBool())
             Orm::Database::setTraceSqlQuery(false);
 
-        prepareSchema(databaseName);
+        QSqlDatabase db = registry.database();
+        prepareRaceFile(db, databaseName);
     } catch (const WenloException &e) {
         failOpen(e.what(), e.message());
     } catch (const Orm::SqlError &e) {
