@@ -1,5 +1,6 @@
 #include "app/synchronizationjson.h"
 
+#include "app/jsontext.h"
 #include "entities/synchronizatione.h"
 #include "entities/vek3enum.h"
 
@@ -70,7 +71,7 @@ QString SynchronizationJson::toText(const Entities::Synchronizatione &record)
 
 bool SynchronizationJson::restore(const QString &text, Entities::Synchronizatione &record)
 {
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
+    const QJsonDocument document = JsonText::read(text.toUtf8());
     if (!document.isObject())
         return false;
     const QJsonObject object = document.object();

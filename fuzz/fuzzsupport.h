@@ -1,0 +1,26 @@
+#pragma once
+// What every fuzz target shares: a quiet QCoreApplication whose data folders
+// ("DB_DIR", "DATABASE_DIRECTORY") lie in a temporary directory, and the check
+// that turns a broken property into a crash, so that libFuzzer keeps the input.
+//
+// A target defines LLVMFuzzerInitialize calling start(), and
+// LLVMFuzzerTestOneInput calling require() for each property it asserts.
+
+#include <QByteArray>
+#include <QString>
+
+namespace DravoFuzz {
+
+// Once per process. Logging below qFatal is dropped: a refused input logs as
+// Dravo does, and at fuzzing speed that is only noise.
+void start(int *argc, char ***argv);
+
+QString dataFolder();
+
+// Aborts, naming the property and detail, when ok is false.
+void require(bool ok, const char *property, const QString &detail = QString());
+
+QByteArray readFile(const QString &path);
+void writeFile(const QString &path, const QByteArray &bytes);
+
+} // namespace DravoFuzz
