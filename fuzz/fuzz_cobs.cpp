@@ -37,12 +37,6 @@ void checkRoundTrip(const std::uint8_t *data, std::uint32_t size)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
-{
-    DravoFuzz::start(argc, argv);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const auto length = static_cast<std::uint32_t>(size);

@@ -16,15 +16,9 @@
 using Wenlo::Vek3::UI::Utils;
 using DravoFuzz::require;
 
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
-{
-    DravoFuzz::start(argc, argv);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), static_cast<int>(size));
+    const QString text = DravoFuzz::text(data, size);
     const QJsonArray sentinel{QStringLiteral("untouched")};
     QString type = QStringLiteral("#type");
     QString section = QStringLiteral("#section");

@@ -18,16 +18,10 @@
 using Wenlo::Vek3::Dal_QxORM::JsonSettingsDal;
 using DravoFuzz::require;
 
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
-{
-    DravoFuzz::start(argc, argv);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QJsonDocument document =
-        Wenlo::Vek3::UI::JsonText::read(QByteArray(reinterpret_cast<const char *>(data), static_cast<int>(size)));
+        Wenlo::Vek3::UI::JsonText::read(DravoFuzz::bytes(data, size));
     if (!document.isObject())
         return 0;
     QJsonObject object = document.object();

@@ -66,15 +66,9 @@ void checkRoundTrip(int msgId, const protoVek3::Envelope &envelope)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
-{
-    DravoFuzz::start(argc, argv);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    QByteArray buffer(reinterpret_cast<const char *>(data), static_cast<int>(size));
+    QByteArray buffer = DravoFuzz::bytes(data, size);
     int length = 0;
     while (!buffer.isEmpty()) {
         bool parsed = true;

@@ -16,15 +16,9 @@
 using Wenlo::Vek3::UI::RaceFileName;
 using DravoFuzz::require;
 
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
-{
-    DravoFuzz::start(argc, argv);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const QString name = QString::fromUtf8(reinterpret_cast<const char *>(data), static_cast<int>(size));
+    const QString name = DravoFuzz::text(data, size);
     const QString folder = QStringLiteral("/srv/dravo/races");
     const QString path = RaceFileName::inFolder(folder, name);
     require(path.isNull() == !RaceFileName::isPlainName(name), "inFolder answers for plain names only");

@@ -79,14 +79,6 @@ void checkAccepted(const QString &target)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
-{
-    DravoFuzz::start(argc, argv);
-    // Built once per process; not part of any one input's work.
-    RaceFileSchema::reference();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     if (size > LARGEST_INPUT)
@@ -94,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QDir folder(DravoFuzz::dataFolder());
     const QString source = folder.filePath(QStringLiteral("chosen.hdb"));
     const QString target = folder.filePath(QStringLiteral("HalvoDB_import.hdb"));
-    const QByteArray input(reinterpret_cast<const char *>(data), static_cast<int>(size));
+    const QByteArray input = DravoFuzz::bytes(data, size);
     DravoFuzz::writeFile(source, input);
     require(!anyDatabaseFileExists(target), "no target is left from an earlier input");
 

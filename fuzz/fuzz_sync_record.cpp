@@ -37,15 +37,9 @@ void fillSentinel(Synchronizatione &record)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
-{
-    DravoFuzz::start(argc, argv);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), static_cast<int>(size));
+    const QString text = DravoFuzz::text(data, size);
     Synchronizatione sentinel;
     fillSentinel(sentinel);
     Synchronizatione record;

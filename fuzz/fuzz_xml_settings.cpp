@@ -28,17 +28,11 @@ SettingsFile::Map readMap(QByteArray bytes)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
-{
-    DravoFuzz::start(argc, argv);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     SettingsFile::Map map;
     try {
-        map = readMap(QByteArray(reinterpret_cast<const char *>(data), static_cast<int>(size)));
+        map = readMap(DravoFuzz::bytes(data, size));
     } catch (const WenloException &e) {
         require(e.message().startsWith(QStringLiteral("unable to read settings file:")), "a refusal says why", e.message());
         return 0;

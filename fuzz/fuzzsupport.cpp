@@ -42,6 +42,16 @@ QString dataFolder()
     return folder ? folder->path() : QString();
 }
 
+QByteArray bytes(const std::uint8_t *data, std::size_t size)
+{
+    return QByteArray(reinterpret_cast<const char *>(data), static_cast<int>(size));
+}
+
+QString text(const std::uint8_t *data, std::size_t size)
+{
+    return QString::fromUtf8(reinterpret_cast<const char *>(data), static_cast<int>(size));
+}
+
 void require(bool ok, const char *property, const QString &detail)
 {
     if (ok)
@@ -64,3 +74,10 @@ void writeFile(const QString &path, const QByteArray &bytes)
 }
 
 } // namespace DravoFuzz
+
+// libFuzzer calls it once before the first input.
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    DravoFuzz::start(argc, argv);
+    return 0;
+}

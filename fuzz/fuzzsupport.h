@@ -3,11 +3,14 @@
 // ("DB_DIR", "DATABASE_DIRECTORY") lie in a temporary directory, and the check
 // that turns a broken property into a crash, so that libFuzzer keeps the input.
 //
-// A target defines LLVMFuzzerInitialize calling start(), and
-// LLVMFuzzerTestOneInput calling require() for each property it asserts.
+// The library defines LLVMFuzzerInitialize (calling start()); a target defines
+// LLVMFuzzerTestOneInput, calling require() for each property it asserts.
 
 #include <QByteArray>
 #include <QString>
+
+#include <cstddef>
+#include <cstdint>
 
 namespace DravoFuzz {
 
@@ -16,6 +19,10 @@ namespace DravoFuzz {
 void start(int *argc, char ***argv);
 
 QString dataFolder();
+
+// The input as bytes, and as UTF-8 text.
+QByteArray bytes(const std::uint8_t *data, std::size_t size);
+QString text(const std::uint8_t *data, std::size_t size);
 
 // Aborts, naming the property and detail, when ok is false.
 void require(bool ok, const char *property, const QString &detail = QString());

@@ -37,7 +37,10 @@ else
   seconds=${2:-60}
 fi
 
-DRAVO_FUZZ=1 scripts/setup.sh
+# The regression form runs where clang is already there (--available).
+if [ "$mode" = run ]; then
+  DRAVO_FUZZ=1 scripts/setup.sh
+fi
 build=build-fuzz
 if [ ! -f "$build/build.ninja" ]; then
   CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRAVO_FUZZ=ON \

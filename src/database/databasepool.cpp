@@ -27,16 +27,7 @@ using Exceptions::WenloException;
 
 namespace {
 
-[[noreturn]] void failOpen(const char *what, const QString &message)
-{
-    Exceptions::inlineExceptionHandler(what, "Wenlo::Vek3::Dal_QxORM::openPool", __FILE__, __LINE__);
-    Orm::Database::instance().closeAllDatabases();
-    throw WenloException(message, std::current_exception());
-}
-
-} // namespace
-
-void prepareRaceFile(QSqlDatabase &db, const QString &databaseName)
+void prepareSchema(QSqlDatabase &db, const QString &databaseName)
 {
     if (db.tables(QSql::Tables).isEmpty()) {
         qCInfo(lcDatabase, "Bootstrap DB %s", databaseName.toUtf8().constData());
@@ -49,6 +40,20 @@ void prepareRaceFile(QSqlDatabase &db, const QString &databaseName)
         throw WenloException(QObject::tr("%1 is not a race database: it has tables but no schema version").arg(databaseName));
     upgradeSchema(db, version);
     addTrainingLightProgram(db);
+}
+
+[[noreturn]] void failOpen(const char *what, const QString &message)
+{
+    Exceptions::inlineExceptionHandler(what, "Wenlo::Vek3::Dal_QxORM::openPool", __FILE__, __LINE__);
+    Orm::Database::instance().closeAllDatabases();
+    throw WenloException(message, std::current_exception());
+}
+
+} // namespace
+
+void prepareRaceFile(QSqlDatabase &db, const QString &databaseName)
+{
+    prepareSchema(db, databaseName);
 }
 
 void openPool()
@@ -78,7 +83,7 @@ void openPool()
             Orm::Database::setTraceSqlQuery(false);
 
         QSqlDatabase db = registry.database();
-        prepareRaceFile(db, databaseName);
+        prepareSchema(db, databaseName);
     } catch (const WenloException &e) {
         failOpen(e.what(), e.message());
     } catch (const Orm::SqlError &e) {

@@ -197,8 +197,8 @@ QString DBValidation::refuseBySize(const QString &source)
     const qint64 size = file.size();
     if (header.databaseSize() == 0)
         return tr("its header gives no database size");
-    // SQLite reads only the pages its header counts: anything else would be
-    // copied for nothing, and a sparse file could fill the disk.
+    // A file SQLite wrote ends with the last page its header counts; bytes
+    // past it (a sparse file of gigabytes) are refused before anything reads them.
     if (size != header.databaseSize())
         return tr("it is %1 bytes long, its header says %2").arg(size).arg(header.databaseSize());
     if (size > MAX_IMPORT_BYTES)
