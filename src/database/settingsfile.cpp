@@ -85,14 +85,18 @@ int unwritableAt(const QString &text)
     return -1;
 }
 
+QString hexCode(QChar ch)
+{
+    return QString::number(ch.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0'));
+}
+
 void checkWritable(const QString &name, const QStringList &parts, const QString &value)
 {
     if (parts.size() > SettingsFile::MAX_NAME_PARTS)
         refuseWrite(QObject::tr("the name %1 has more than %2 parts").arg(name).arg(SettingsFile::MAX_NAME_PARTS));
     const int at = unwritableAt(value);
     if (at >= 0)
-        refuseWrite(QObject::tr("the value of %1 holds the character U+%2, which XML cannot hold")
-                        .arg(name, QString::number(value.at(at).unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0'))));
+        refuseWrite(QObject::tr("the value of %1 holds the character U+%2, which XML cannot hold").arg(name, hexCode(value.at(at))));
 }
 
 } // namespace
@@ -129,6 +133,14 @@ SettingsFile::Map SettingsFile::read(QIODevice &device)
             OpenElement &element = open.last();
             element.endRun();
             const bool isRoot = open.size() == 1;
+            const QString &value = !isRoot && !element.hasChild ? element.text : element.firstText;
+            // A legacy encoding can bring what the file's XML cannot hold.
+            const int unreadable = unwritableAt(value);
+            if (unreadable >= 0) {
+                reader.raiseError(QObject::tr("the value of %1 holds the character U+%2, which XML cannot hold")
+                                      .arg(joinedPath(open), hexCode(value.at(unreadable))));
+                break;
+            }
             if (!isRoot && !element.hasChild)
                 map.insert(joinedPath(open), element.text);
             else if (!element.firstText.isNull())

@@ -15,7 +15,8 @@
 // saved file grow with the square of the depth), and so is a name with more
 // parts on writing. A value holding a character XML 1.0 cannot hold (a
 // control character other than tab, line feed and carriage return, an
-// unpaired surrogate, U+FFFE, U+FFFF) is refused on writing.
+// unpaired surrogate, U+FFFE, U+FFFF) is refused on writing, and on reading
+// (a file in a legacy encoding can bring one).
 
 #include <QMap>
 #include <QString>

@@ -280,6 +280,9 @@ private slots:
         QTest::newRow("empty") << QByteArray();
         QTest::newRow("unclosed") << QByteArray("<SettingsMap><A>1</SettingsMap>");
         QTest::newRow("bad name") << QByteArray("<SettingsMap><1A>1</1A></SettingsMap>");
+        // UTF-7 "+2G0-" is a lone surrogate, which XML cannot hold.
+        QTest::newRow("lone surrogate through a legacy encoding")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-7\"?><SettingsMap><A>+2G0-</A></SettingsMap>");
     }
 
     void malformedFileIsRefused()
