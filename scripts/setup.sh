@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages Dravo builds, runs and tests with.
+# Installs the Debian 12 packages Dravo builds, runs and tests with; with
+# DRAVO_FUZZ=1 also clang and its libFuzzer/sanitizer runtime (scripts/fuzz.sh).
 # Idempotent: prints nothing and installs nothing when all is present.
 set -euo pipefail
 
@@ -15,6 +16,9 @@ packages=(
   sqlite3
   fonts-dejavu-core fonts-droid-fallback
 )
+if [ "${DRAVO_FUZZ:-0}" != 0 ]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

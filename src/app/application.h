@@ -235,12 +235,13 @@ public:
     // "HalvoDB_<yyyy-MM-dd_hh.mm.ss.zzz>.hdb"
     Q_INVOKABLE QString getNewDatabaseFileName();
     // fileName (a new name when null or empty) in the database folder; a null
-    // text when fileName is not a plain file name (a folder part, "..", an
-    // absolute path).
+    // text when fileName is not a plain race-file name (RaceFileName).
     Q_INVOKABLE QString getNewDatabaseFilePath(const QString &fileName = QString());
     // Creates a new race database in the database folder and opens it.
     Q_INVOKABLE void newDatabase();
-    // Opens the race database at path, an existing file; false when it fails.
+    // Opens the race database at path, a race file of the database folder
+    // that a read-only look finds to be a race database; false when it is not
+    // (the open database is kept) or when opening fails.
     Q_INVOKABLE bool loadDatabase(const QString &path);
     Q_INVOKABLE void closeDatabase();
     // Closes the race database and deletes the file that was opened (only a

@@ -18,6 +18,7 @@
 #include "database/dbvalidation.h"
 #include "database/filecopy.h"
 #include "database/racefilefolder.h"
+#include "database/readonlyfile.h"
 #include "entities/globalconstants.h"
 #include "entities/race.h"
 #include "entities/software.h"
@@ -185,15 +186,22 @@ void Application::newDatabase()
 bool Application::loadDatabase(const QString &path)
 {
     try {
+        // Only race files of the folder, and only once a read-only look has
+        // found a race database: opening converts a file to the write-ahead
+        // log and would make a race database of an empty or missing file.
+        if (!Dal_QxORM::RaceFileFolder::isRaceFile(path)) {
+            qCWarning(lcApp).noquote() << "No race file of" << m_databaseDirectory << "at" << path;
+            return false;
+        }
+        const QString refusal = Dal_QxORM::probeRaceFile(path);
+        if (!refusal.isEmpty()) {
+            qCWarning(lcApp).noquote() << path << "is not a race database:" << refusal;
+            return false;
+        }
         leaveOpenDatabase(false);
         m_databaseFileName = path;
         m_databaseName = QFileInfo(path).fileName();
         rememberLastRace(path);
-        // Opening makes a missing file: a race file is made by newDatabase only.
-        if (!QFileInfo(path).isFile()) {
-            qCWarning(lcApp).noquote() << "No race database at" << path;
-            return false;
-        }
         openDatabaseFile(path);
         createRaceModels();
         return true;

@@ -19,6 +19,9 @@ using namespace Wenlo::Vek3::UI;
 
 int main(int argc, char *argv[])
 {
+    // Before anything else: a stop request during start-up must not kill the
+    // process with the default action.
+    ProcessSignals::install();
     prepareProcessEnvironment();
     RivIziApplication app(argc, argv);
     capGlobalThreadPool();

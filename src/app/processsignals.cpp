@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <csignal>
 
+#include <pthread.h>
+
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -19,6 +21,7 @@ namespace UI {
 namespace {
 
 int stopSockets[2] = {-1, -1};
+bool installed = false;
 std::atomic_flag crashReported = ATOMIC_FLAG_INIT;
 
 extern "C" void onStopSignal(int signalNumber)
@@ -42,7 +45,7 @@ extern "C" void onCrashSignal(int signalNumber)
     std::raise(signalNumber);
 }
 
-void install(int signalNumber, void (*handler)(int), int flags)
+void installHandler(int signalNumber, void (*handler)(int), int flags)
 {
     struct sigaction action {};
     action.sa_handler = handler;
@@ -61,22 +64,37 @@ void restoreDefault(int signalNumber)
 
 } // namespace
 
+void ProcessSignals::install()
+{
+    if (installed)
+        return;
+    installed = true;
+    const bool canStop = ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, stopSockets) == 0;
+
+    installHandler(SIGFPE, onCrashSignal, SA_RESETHAND);
+    installHandler(SIGABRT, onCrashSignal, SA_RESETHAND);
+    installHandler(SIGSEGV, onCrashSignal, SA_RESETHAND);
+    if (canStop) {
+        installHandler(SIGTERM, onStopSignal, SA_RESTART);
+        installHandler(SIGINT, onStopSignal, SA_RESTART);
+        // A launcher may have blocked them: a stop request would never arrive.
+        sigset_t stops;
+        sigemptyset(&stops);
+        sigaddset(&stops, SIGTERM);
+        sigaddset(&stops, SIGINT);
+        ::pthread_sigmask(SIG_UNBLOCK, &stops, nullptr);
+    }
+    installHandler(SIGILL, onCrashSignal, SA_RESETHAND);
+}
+
 ProcessSignals::ProcessSignals(QObject *parent)
     : QObject(parent)
 {
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, stopSockets) == 0) {
+    install();
+    if (stopSockets[0] >= 0) {
         m_notifier = new QSocketNotifier(stopSockets[0], QSocketNotifier::Read, this);
         connect(m_notifier, &QSocketNotifier::activated, this, &ProcessSignals::readStopRequest);
     }
-
-    install(SIGFPE, onCrashSignal, SA_RESETHAND);
-    install(SIGABRT, onCrashSignal, SA_RESETHAND);
-    install(SIGSEGV, onCrashSignal, SA_RESETHAND);
-    if (m_notifier) {
-        install(SIGTERM, onStopSignal, SA_RESTART);
-        install(SIGINT, onStopSignal, SA_RESTART);
-    }
-    install(SIGILL, onCrashSignal, SA_RESETHAND);
 }
 
 ProcessSignals::~ProcessSignals()
@@ -89,6 +107,7 @@ ProcessSignals::~ProcessSignals()
             ::close(fd);
         fd = -1;
     }
+    installed = false;
 }
 
 QString ProcessSignals::signalName(int signalNumber)

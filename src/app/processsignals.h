@@ -11,6 +11,12 @@
 // ends the process. The default action is restored before anything else, so
 // a fault inside the handler, or a second crash, cannot loop.
 //
+// install() sets all of this up first thing in main, before Qt exists, so a
+// stop request that comes while Dravo starts is kept until the event loop
+// runs instead of ending the process; it also lets the stop signals through
+// when the process was started with them blocked. The object, made once the
+// application exists, turns the kept requests into stopRequested.
+//
 // One instance per process, on the GUI thread.
 
 #include <QObject>
@@ -26,7 +32,10 @@ class ProcessSignals : public QObject
 {
     Q_OBJECT
 public:
-    // Installs the handlers in the order SIGFPE, SIGABRT, SIGSEGV, SIGTERM, SIGINT, SIGILL.
+    // Installs the handlers in the order SIGFPE, SIGABRT, SIGSEGV, SIGTERM,
+    // SIGINT, SIGILL, once; later calls do nothing. Needs no Qt object.
+    static void install();
+    // Installs the handlers if install() has not, and watches the stop requests.
     explicit ProcessSignals(QObject *parent = nullptr);
     // SIGTERM and SIGINT take their default action again.
     ~ProcessSignals() override;

@@ -3,7 +3,7 @@
 #include "entities/globalconstants.h"
 
 #include <QDir>
-#include <QFileInfo>
+#include <QRegularExpression>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -21,11 +21,16 @@ QString RaceFileName::create(const QDateTime &created)
         + DATABASE_EXTENSION;
 }
 
+bool RaceFileName::isPlainName(const QString &fileName)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[\\p{L}\\p{Nd}_](?:[\\p{L}\\p{M}\\p{Nd}_().-]| (?! ))*\\.")
+                                            + QRegularExpression::escape(DATABASE_EXTENSION) + QStringLiteral("\\z"));
+    return fileName.toUtf8().size() <= MAX_NAME_BYTES && pattern.match(fileName).hasMatch();
+}
+
 QString RaceFileName::inFolder(const QString &folder, const QString &fileName)
 {
-    if (fileName.contains(QLatin1Char('/')) || fileName.contains(QLatin1Char('\\'))
-        || fileName == QLatin1String(".") || fileName == QLatin1String("..") || QDir::isAbsolutePath(fileName)
-        || fileName.contains(QChar(0)))
+    if (!isPlainName(fileName))
         return QString();
     return QDir(folder).filePath(fileName);
 }

@@ -1,9 +1,15 @@
 #include "app/synchronizationjson.h"
 
+#include "app/jsontext.h"
 #include "entities/synchronizatione.h"
+#include "entities/vek3enum.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMetaEnum>
+
+#include <cmath>
+#include <limits>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -16,10 +22,37 @@ const QString KEY_ORIGIN = QStringLiteral("Origin");
 const QString KEY_SOURCE_ORIGIN = QStringLiteral("SourceOrigin");
 const QString KEY_TIMESTAMP = QStringLiteral("Timestamp");
 
-// Ticks stay below 2^53, so a JSON number carries them exactly.
-qint64 toInt64(const QJsonValue &value)
+// Ticks stay below 2^53, so a JSON number carries them exactly; a number
+// beyond that, or not whole, was never written by toText.
+constexpr double MAX_EXACT = 9007199254740992.0; // 2^53
+
+bool readWhole(const QJsonValue &value, qint64 &out)
 {
-    return static_cast<qint64>(value.toDouble());
+    if (!value.isDouble())
+        return false;
+    const double number = value.toDouble();
+    if (!std::isfinite(number) || std::trunc(number) != number || std::fabs(number) > MAX_EXACT)
+        return false;
+    out = static_cast<qint64>(number);
+    return true;
+}
+
+// A member the text lacks stays unset; one that is there must be readable.
+bool readOptional(const QJsonObject &object, const QString &key, boost::optional<qint64> &out)
+{
+    if (!object.contains(key))
+        return true;
+    qint64 value = 0;
+    if (!readWhole(object.value(key), value))
+        return false;
+    out = value;
+    return true;
+}
+
+bool isOrigin(qint64 value)
+{
+    return value >= 0 && value <= std::numeric_limits<int>::max()
+        && QMetaEnum::fromType<Vek3Enum::SynchronizationOrigin>().valueToKey(static_cast<int>(value)) != nullptr;
 }
 
 } // namespace
@@ -38,18 +71,23 @@ QString SynchronizationJson::toText(const Entities::Synchronizatione &record)
 
 bool SynchronizationJson::restore(const QString &text, Entities::Synchronizatione &record)
 {
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
+    const QJsonDocument document = JsonText::read(text.toUtf8());
     if (!document.isObject())
         return false;
     const QJsonObject object = document.object();
-    if (!object.contains(KEY_ORIGIN) || !object.contains(KEY_TIMESTAMP))
+    qint64 origin = 0;
+    qint64 timestamp = 0;
+    boost::optional<qint64> offset;
+    boost::optional<qint64> sourceOrigin;
+    if (!readWhole(object.value(KEY_ORIGIN), origin) || !isOrigin(origin) || !readWhole(object.value(KEY_TIMESTAMP), timestamp)
+        || !readOptional(object, KEY_OFFSET, offset) || !readOptional(object, KEY_SOURCE_ORIGIN, sourceOrigin))
         return false;
-    record.setOrigin(static_cast<qlonglong>(object.value(KEY_ORIGIN).toInt()));
-    record.setTimestamp(toInt64(object.value(KEY_TIMESTAMP)));
-    if (object.contains(KEY_OFFSET))
-        record.setOffset(boost::optional<qint64>(toInt64(object.value(KEY_OFFSET))));
-    if (object.contains(KEY_SOURCE_ORIGIN))
-        record.setSourceOrigin(boost::optional<qint64>(object.value(KEY_SOURCE_ORIGIN).toInt()));
+    record.setOrigin(origin);
+    record.setTimestamp(timestamp);
+    if (offset)
+        record.setOffset(offset);
+    if (sourceOrigin)
+        record.setSourceOrigin(sourceOrigin);
     return true;
 }
 

@@ -17,10 +17,11 @@ class SynchronizationJson
 {
 public:
     static QString toText(const Entities::Synchronizatione &record);
-    // Restores the fields the text holds; a field the text lacks keeps its
-    // value, a member of the wrong kind reads as 0. False, with the record
-    // untouched, when the text is no JSON object or lacks "Origin" or
-    // "Timestamp".
+    // Restores the fields the text holds; "Offset" or "SourceOrigin" that
+    // the text lacks keep their value. False, with the record untouched, when
+    // the text is no JSON object, lacks "Origin" or "Timestamp", or holds a
+    // member that is not a whole number within 2^53 (written by no toText),
+    // or an "Origin" that is no SynchronizationOrigin.
     static bool restore(const QString &text, Entities::Synchronizatione &record);
 };
 

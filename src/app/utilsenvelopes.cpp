@@ -4,6 +4,7 @@
 #include "app/utils.h"
 
 #include "app/applogging.h"
+#include "app/jsontext.h"
 #include "bluetooth/cobs.h"
 #include "entities/wenloexception.h"
 
@@ -107,7 +108,7 @@ bool Utils::parseJsonData(const QString &text, QString &type, QString &section, 
     try {
         if (text.isEmpty())
             return false;
-        const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
+        const QJsonDocument document = JsonText::read(text.toUtf8());
         if (document.isNull() || document.isEmpty())
             return false;
         const QJsonObject envelope = document.object();

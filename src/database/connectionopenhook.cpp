@@ -10,8 +10,8 @@ namespace Dal_QxORM {
 
 void prepareConnection(QSqlDatabase &db)
 {
-    for (const QString &sql : {QStringLiteral("PRAGMA foreign_keys = ON;"), QStringLiteral("PRAGMA journal_mode = WAL;"),
-                               QStringLiteral("PRAGMA synchronous = NORMAL;")}) {
+    for (const QString &sql : {QStringLiteral("PRAGMA trusted_schema = OFF;"), QStringLiteral("PRAGMA foreign_keys = ON;"),
+                               QStringLiteral("PRAGMA journal_mode = WAL;"), QStringLiteral("PRAGMA synchronous = NORMAL;")}) {
         Orm::Query query(sql);
         query.exec(db);
     }

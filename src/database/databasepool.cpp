@@ -28,9 +28,8 @@ using Exceptions::WenloException;
 
 namespace {
 
-void prepareSchema(const QString &databaseName)
+void prepareSchema(QSqlDatabase &db, const QString &databaseName)
 {
-    QSqlDatabase db = Orm::Database::instance().database();
     if (db.tables(QSql::Tables).isEmpty()) {
         qCInfo(lcDatabase, "Bootstrap DB %s", databaseName.toUtf8().constData());
         BootstrapScript::run(db, DEFAULT_DATABASE_SCRIPT);
@@ -40,9 +39,9 @@ void prepareSchema(const QString &databaseName)
     const QVersionNumber version = readSchemaVersion(db);
     if (version.isNull())
         throw WenloException(QObject::tr("%1 is not a race database: it has tables but no schema version").arg(databaseName));
-    upgradeSchema(version);
-    addTrainingLightProgram();
-    createRaceIndexes();
+    upgradeSchema(db, version);
+    addTrainingLightProgram(db);
+    createRaceIndexes(db);
 }
 
 [[noreturn]] void failOpen(const char *what, const QString &message)
@@ -53,6 +52,11 @@ void prepareSchema(const QString &databaseName)
 }
 
 } // namespace
+
+void prepareRaceFile(QSqlDatabase &db, const QString &databaseName)
+{
+    prepareSchema(db, databaseName);
+}
 
 void openPool()
 {
@@ -80,7 +84,8 @@ void openPool()
         if (trace.isValid() && !trace.toBool())
             Orm::Database::setTraceSqlQuery(false);
 
-        prepareSchema(databaseName);
+        QSqlDatabase db = registry.database();
+        prepareSchema(db, databaseName);
     } catch (const WenloException &e) {
         failOpen(e.what(), e.message());
     } catch (const Orm::SqlError &e) {

@@ -10,9 +10,20 @@
 // the race (the GUI thread in practice); removeDatabaseByThread on any thread,
 // for itself. None of them holds a lock across a statement.
 
+class QSqlDatabase;
+class QString;
+
 namespace Wenlo {
 namespace Vek3 {
 namespace Dal_QxORM {
+
+// Brings the race file open on db to the current schema: builds it from the
+// embedded ":/HalvoDB.sql" when it has no tables, applies every pending
+// upgrade step and adds the training-light program where missing. Everything
+// an opening adds to a race file happens here, so a new file made for a
+// comparison or a copy (RaceFileSchema) is the same as one the pool opens.
+// Throws WenloException or Orm::SqlError.
+void prepareRaceFile(QSqlDatabase &db, const QString &databaseName);
 
 // Configures the registry for the file named by "DATABASE_NAME", opens the
 // calling thread's connection, builds the schema in a file without tables

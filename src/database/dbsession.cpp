@@ -11,6 +11,11 @@ DbSession::DbSession()
 {
 }
 
+DbSession::DbSession(const QSqlDatabase &db)
+    : Orm::Session(db)
+{
+}
+
 DbSession::~DbSession() = default;
 
 } // namespace Dal_QxORM

@@ -7,10 +7,14 @@
 #include "entities/wenloexception.h"
 #include "filecopy.h"
 #include "poolwait.h"
+#include "racefilecopy.h"
 #include "racefileschema.h"
+#include "readonlyfile.h"
+#include "sqlitefileheader.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <QUuid>
 #include <QtSql/QSqlError>
 #include <QtSql/QSqlQuery>
@@ -24,6 +28,8 @@ namespace UI {
 using Dal_QxORM::lcDatabase;
 
 namespace {
+
+constexpr qint64 FREE_SPACE_MARGIN = qint64(16) << 20;
 
 const QString selectSql = QStringLiteral("SELECT SoftwareName FROM Softwares WHERE idSoftware = :idSoftware");
 const QString deleteSql = QStringLiteral("DELETE FROM Softwares WHERE idSoftware = :idSoftware");
@@ -129,19 +135,32 @@ bool DBValidation::check(const QString &source, const QString &target)
     // The target is a new race file: whatever is there belongs to someone else.
     if (Dal_QxORM::isSameFile(source, target) || Dal_QxORM::anyDatabaseFileExists(target))
         return fail(tr("%1 exists already").arg(target));
+    const QString sizeRefusal = refuseBySize(source);
+    if (!sizeRefusal.isEmpty())
+        return fail(tr("%1 is not a race database: %2").arg(source, sizeRefusal));
+    if (!hasRoomFor(source, target))
+        return false;
     try {
-        if (!Dal_QxORM::copyFileNow(source, target)) {
+        // The source is looked at as it lies on disk and never written.
+        if (!m_db.isValid())
+            m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+        QString refusal = Dal_QxORM::openReadOnly(m_db, source, Dal_QxORM::ReadOnlyView::Snapshot);
+        if (refusal.isEmpty())
+            refusal = Dal_QxORM::RaceFileSchema::check(m_db);
+        closeDatabase();
+        if (!refusal.isEmpty())
+            return fail(tr("%1 is not a race database: %2").arg(source, refusal));
+
+        // Never the file's own schema: ours, with its rows.
+        try {
+            Dal_QxORM::RaceFileCopy::copy(source, target, m_connectionName);
+        } catch (const Exceptions::WenloException &e) {
             discardTarget(target);
-            return fail(tr("Cannot copy %1 to %2").arg(source, target));
+            return fail(tr("%1 is not a race database: %2").arg(source, e.message()));
         }
         if (!openDatabase(target)) {
             discardTarget(target);
             return fail(QStringLiteral("Can't open file ") + target);
-        }
-        const QString refusal = Dal_QxORM::RaceFileSchema::check(m_db);
-        if (!refusal.isEmpty()) {
-            discardTarget(target);
-            return fail(tr("%1 is not a race database: %2").arg(source, refusal));
         }
         QByteArray signature;
         const bool prepared = readSignature(signature) && deleteSignature() && insertSignature(QString()) && vacuum();
@@ -165,6 +184,36 @@ bool DBValidation::check(const QString &source, const QString &target)
         discardTarget(target);
         return false;
     }
+}
+
+QString DBValidation::refuseBySize(const QString &source)
+{
+    QFile file(source);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+    Dal_QxORM::SqliteFileHeader header;
+    if (!header.read(file))
+        return tr("it is not an SQLite database");
+    const qint64 size = file.size();
+    if (header.databaseSize() == 0)
+        return tr("its header gives no database size");
+    // A file SQLite wrote ends with the last page its header counts; bytes
+    // past it (a sparse file of gigabytes) are refused before anything reads them.
+    if (size != header.databaseSize())
+        return tr("it is %1 bytes long, its header says %2").arg(size).arg(header.databaseSize());
+    if (size > MAX_IMPORT_BYTES)
+        return tr("it is larger than %1 MiB").arg(MAX_IMPORT_BYTES / (1024 * 1024));
+    return QString();
+}
+
+bool DBValidation::hasRoomFor(const QString &source, const QString &target)
+{
+    // The new file and the trial copy of it, with room to spare.
+    const qint64 needed = 2 * QFileInfo(source).size() + FREE_SPACE_MARGIN;
+    const QStorageInfo storage(QFileInfo(target).absolutePath());
+    if (storage.isValid() && storage.bytesAvailable() >= 0 && storage.bytesAvailable() < needed)
+        return fail(tr("Not enough free space in %1 to import %2").arg(QFileInfo(target).absolutePath(), source));
+    return true;
 }
 
 bool DBValidation::openDatabase(const QString &path)

@@ -5,10 +5,13 @@
 // signDatabase marks an exported copy: resets the signature row of Softwares
 // (nil UUID, Base64 of the signature bytes, versions 0), compacts the file and
 // makes a trial copy of it without its SQLite header. checkSignatureDatabase
-// copies an imported file to its place among the race files and prepares it
-// the same way, but only after the copy has shown to be a race database of
-// ours (RaceFileSchema::check): anything else is refused and no target is
-// left behind.
+// brings an imported file among the race files, but only once it has shown to
+// be a race database of ours, and never with its own schema: its size must be
+// the one its SQLite header gives and at most MAX_IMPORT_BYTES, the target's
+// folder must have room, the file is checked on a read-only connection
+// (RaceFileSchema::check), and the target is a new file of our schema holding
+// the file's rows (RaceFileCopy). The target is then prepared as an export is.
+// Anything else is refused and no target is left behind.
 //
 // Each object serves one export or import and works on a connection of its
 // own ("DBValidationConnection#<n>"), removed when the job ends. The job runs
@@ -54,6 +57,8 @@ public:
     void closeDatabase();
 
     QString connectionName() const { return m_connectionName; }
+    // The largest race file an import takes.
+    static constexpr qint64 MAX_IMPORT_BYTES = qint64(1) << 30;
     // Where the trial copy is written: "DB_DIR" followed by "//TempDB".
     QString workPath() const { return m_workPath; }
 
@@ -61,6 +66,10 @@ private:
     bool sign(const QString &path);
     bool check(const QString &source, const QString &target);
     bool fail(const QString &message);
+    // Empty when source is an SQLite file of the size its header gives, at
+    // most MAX_IMPORT_BYTES; else why not.
+    static QString refuseBySize(const QString &source);
+    bool hasRoomFor(const QString &source, const QString &target);
     void discardTarget(const QString &target);
 
     const QString m_connectionName;

@@ -1,14 +1,19 @@
 #include "racefileschema.h"
 
+#include "connectionname.h"
+#include "connectionopenhook.h"
+#include "databasepool.h"
+#include "entities/wenloexception.h"
 #include "orm/query.h"
 #include "orm/sqlerror.h"
 #include "schemaupgrades.h"
 #include "schemaversion.h"
 
-#include <QCryptographicHash>
+#include <QHash>
 #include <QObject>
-#include <QRegularExpression>
+#include <QSet>
 #include <QtSql/QSqlDatabase>
+#include <QtSql/QSqlError>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -16,22 +21,101 @@ namespace Dal_QxORM {
 
 namespace {
 
-const QByteArray currentFingerprint = QByteArrayLiteral("c364be3ecfd5349e95c1dcafb980391bcbf1fcbf9284b6f203cb24f2c524a191");
-
-Orm::Query run(const QSqlDatabase &db, const QString &sql, const QString &name = QString())
+Orm::Query run(const QSqlDatabase &db, const QString &sql)
 {
     Orm::Query query(sql);
-    if (!name.isNull())
-        query.bind(QStringLiteral(":name"), name);
     query.exec(db);
     return query;
 }
 
-QString text(const Orm::Query &query, int row, const char *column)
+// SQLite folds the case of names in ASCII only.
+QString asciiLower(const QString &text)
 {
-    const QVariant value = query.value(row, QLatin1String(column));
-    return value.isNull() ? QStringLiteral("<null>") : value.toString();
+    QString folded = text;
+    for (QChar &ch : folded) {
+        if (ch.unicode() >= 'A' && ch.unicode() <= 'Z')
+            ch = QChar(ch.unicode() + ('a' - 'A'));
+    }
+    return folded;
 }
+
+bool isDigit(QChar ch)
+{
+    return ch.unicode() >= '0' && ch.unicode() <= '9';
+}
+
+bool isHexDigit(QChar ch)
+{
+    const ushort c = ch.unicode();
+    return isDigit(ch) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+bool isWordStart(QChar ch)
+{
+    const ushort c = ch.unicode();
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c >= 0x80;
+}
+
+bool isWordChar(QChar ch)
+{
+    return isWordStart(ch) || isDigit(ch) || ch == QLatin1Char('$');
+}
+
+bool isSpace(QChar ch)
+{
+    const ushort c = ch.unicode();
+    return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
+}
+
+// The end of a literal opened by quote at i: past its closing quote (a
+// doubled one is part of it), or -1 when the text ends first.
+int literalEnd(const QString &sql, int i, QChar quote)
+{
+    for (int k = i + 1; k < sql.size(); ++k) {
+        if (sql.at(k) != quote)
+            continue;
+        if (quote != QLatin1Char(']') && k + 1 < sql.size() && sql.at(k + 1) == quote) {
+            ++k;
+            continue;
+        }
+        return k + 1;
+    }
+    return -1;
+}
+
+int numberEnd(const QString &sql, int i)
+{
+    const int n = sql.size();
+    if (sql.at(i) == QLatin1Char('0') && i + 2 < n && (sql.at(i + 1) == QLatin1Char('x') || sql.at(i + 1) == QLatin1Char('X'))
+        && isHexDigit(sql.at(i + 2))) {
+        int k = i + 2;
+        while (k < n && isHexDigit(sql.at(k)))
+            ++k;
+        return k;
+    }
+    int k = i;
+    while (k < n && isDigit(sql.at(k)))
+        ++k;
+    if (k < n && sql.at(k) == QLatin1Char('.')) {
+        ++k;
+        while (k < n && isDigit(sql.at(k)))
+            ++k;
+    }
+    if (k < n && (sql.at(k) == QLatin1Char('e') || sql.at(k) == QLatin1Char('E'))) {
+        int e = k + 1;
+        if (e < n && (sql.at(e) == QLatin1Char('+') || sql.at(e) == QLatin1Char('-')))
+            ++e;
+        if (e < n && isDigit(sql.at(e))) {
+            k = e;
+            while (k < n && isDigit(sql.at(k)))
+                ++k;
+        }
+    }
+    return k;
+}
+
+// Operators of two or three characters, longest first.
+const char *const longOperators[] = {"->>", "->", "||", "<=", ">=", "<>", "<<", ">>", "==", "!="};
 
 // Items the engine makes by itself; anything else named "sqlite_" is foreign.
 bool isEngineObject(const QString &type, const QString &name, const QVariant &sql)
@@ -41,106 +125,158 @@ bool isEngineObject(const QString &type, const QString &name, const QVariant &sq
     return type == QLatin1String("table") && name == QLatin1String("sqlite_sequence");
 }
 
-void describeTable(const QSqlDatabase &db, const QString &table, const QString &sql, QStringList &lines)
+QString objectKey(const SchemaObject &object)
 {
-    const Orm::Query columns = run(db, QStringLiteral("SELECT * FROM pragma_table_xinfo(:name)"), table);
-    QStringList names;
-    for (int c = 0; c < columns.rowCount(); ++c) {
-        const QString column = text(columns, c, "name");
-        names.append(column);
-        lines.append(QStringLiteral("column %1.%2 %3|%4|%5|%6|%7")
-                         .arg(table, column, text(columns, c, "type"), text(columns, c, "notnull"),
-                              text(columns, c, "dflt_value"), text(columns, c, "pk"), text(columns, c, "hidden")));
-    }
-    lines.append(QStringLiteral("columns %1 %2").arg(table, names.join(QLatin1Char(','))));
+    return object.type + QLatin1Char('\n') + asciiLower(object.name);
+}
 
-    QStringList constraints;
-    QRegularExpressionMatchIterator it = QRegularExpression(QStringLiteral("CONSTRAINT\\s+\\[?(\\w+)\\]?"),
-                                                            QRegularExpression::CaseInsensitiveOption)
-                                             .globalMatch(sql);
-    while (it.hasNext())
-        constraints.append(it.next().captured(1));
-    constraints.sort();
-    lines.append(QStringLiteral("constraints %1 %2").arg(table, constraints.join(QLatin1Char(','))));
-    // Check constraints run an expression on every write; ours have none.
-    if (RaceFileSchema::normalisedSql(sql).contains(QLatin1String("check(")))
-        lines.append(QStringLiteral("check %1").arg(table));
-
-    const Orm::Query keys = run(db, QStringLiteral("SELECT * FROM pragma_foreign_key_list(:name)"), table);
-    for (int k = 0; k < keys.rowCount(); ++k) {
-        lines.append(QStringLiteral("foreign key %1.%2 %3.%4 update %5 delete %6 match %7")
-                         .arg(table, text(keys, k, "from"), text(keys, k, "table"), text(keys, k, "to"),
-                              text(keys, k, "on_update"), text(keys, k, "on_delete"), text(keys, k, "match")));
+QVector<SchemaObject> buildReference()
+{
+    const QString name = uniqueConnectionName(QStringLiteral("RaceFileReference"));
+    QVector<SchemaObject> objects;
+    try {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        if (!db.open())
+            throw Orm::SqlError(db.lastError());
+        prepareConnection(db);
+        prepareRaceFile(db, QStringLiteral("the reference race file"));
+        objects = RaceFileSchema::objects(db);
+        db.close();
+    } catch (...) {
+        QSqlDatabase::removeDatabase(name);
+        throw;
     }
-
-    const Orm::Query indexes = run(db, QStringLiteral("SELECT * FROM pragma_index_list(:name)"), table);
-    for (int i = 0; i < indexes.rowCount(); ++i) {
-        const QString index = text(indexes, i, "name");
-        const Orm::Query info = run(db, QStringLiteral("SELECT * FROM pragma_index_xinfo(:name)"), index);
-        QStringList keyColumns;
-        for (int c = 0; c < info.rowCount(); ++c) {
-            if (info.value(c, QStringLiteral("key")).toInt() == 1)
-                keyColumns.append(QStringLiteral("%1 %2 %3").arg(text(info, c, "name"), text(info, c, "desc"), text(info, c, "coll")));
-        }
-        lines.append(QStringLiteral("index %1 on %2 unique=%3 origin=%4 partial=%5 (%6)")
-                         .arg(index, table, text(indexes, i, "unique"), text(indexes, i, "origin"),
-                              text(indexes, i, "partial"), keyColumns.join(QLatin1Char(','))));
-    }
+    QSqlDatabase::removeDatabase(name);
+    return objects;
 }
 
 } // namespace
 
-QString RaceFileSchema::normalisedSql(const QString &sql)
+QStringList RaceFileSchema::tokens(const QString &sql)
 {
-    // Lower case outside string literals, so messages keep their case.
-    QString normalised;
-    bool inString = false;
-    for (const QChar ch : sql) {
-        if (ch == QLatin1Char('\''))
-            inString = !inString;
-        normalised.append(inString ? ch : ch.toLower());
-    }
-    normalised.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
-    normalised.replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
-    normalised.replace(QRegularExpression(QStringLiteral(" ?([(),;]) ?")), QStringLiteral("\\1"));
-    normalised.remove(QStringLiteral("for each row "));
-    return normalised.trimmed();
-}
-
-QStringList RaceFileSchema::describe(const QSqlDatabase &db)
-{
-    QStringList lines;
-    const Orm::Query objects = run(db, QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master"));
-    for (int row = 0; row < objects.rowCount(); ++row) {
-        const QString type = objects.value(row, 0).toString();
-        const QString name = objects.value(row, 1).toString();
-        const QString table = objects.value(row, 2).toString();
-        const QVariant sql = objects.value(row, 3);
-        if (isEngineObject(type, name, sql))
-            continue;
-        if (type == QLatin1String("table")) {
-            lines.append(QStringLiteral("table %1").arg(name));
-            describeTable(db, name, sql.toString(), lines);
-        } else if (type == QLatin1String("index")) {
-            // Described with its table; its SQL is kept only to tell a partial
-            // or expression index apart.
-            lines.append(QStringLiteral("index object %1 on %2").arg(name, table));
+    QStringList result;
+    const int n = sql.size();
+    int i = 0;
+    while (i < n) {
+        const QChar ch = sql.at(i);
+        const QChar next = i + 1 < n ? sql.at(i + 1) : QChar();
+        if (isSpace(ch)) {
+            ++i;
+        } else if (ch == QLatin1Char('-') && next == QLatin1Char('-')) {
+            const int end = sql.indexOf(QLatin1Char('\n'), i);
+            i = end < 0 ? n : end + 1;
+        } else if (ch == QLatin1Char('/') && next == QLatin1Char('*')) {
+            const int end = sql.indexOf(QLatin1String("*/"), i + 2);
+            if (end < 0) {
+                result.append(QStringLiteral("u/*"));
+                i = n;
+            } else {
+                i = end + 2;
+            }
+        } else if (ch == QLatin1Char('\'') || ch == QLatin1Char('"') || ch == QLatin1Char('`') || ch == QLatin1Char('[')) {
+            const QChar close = ch == QLatin1Char('[') ? QLatin1Char(']') : ch;
+            const int end = literalEnd(sql, i, close);
+            if (end < 0) {
+                result.append(QLatin1Char('u') + sql.mid(i));
+                i = n;
+                continue;
+            }
+            QString body = sql.mid(i + 1, end - i - 2);
+            if (close != QLatin1Char(']'))
+                body.replace(QString(2, close), QString(close));
+            result.append(ch == QLatin1Char('\'') ? QLatin1Char('s') + body : QLatin1Char('q') + asciiLower(body));
+            i = end;
+        } else if ((ch == QLatin1Char('x') || ch == QLatin1Char('X')) && next == QLatin1Char('\'')) {
+            const int end = literalEnd(sql, i + 1, QLatin1Char('\''));
+            if (end < 0) {
+                result.append(QLatin1Char('u') + sql.mid(i));
+                i = n;
+                continue;
+            }
+            result.append(QLatin1Char('x') + asciiLower(sql.mid(i + 2, end - i - 3)));
+            i = end;
+        } else if (isDigit(ch) || (ch == QLatin1Char('.') && isDigit(next))) {
+            const int end = numberEnd(sql, i);
+            result.append(QLatin1Char('n') + asciiLower(sql.mid(i, end - i)));
+            i = end;
+        } else if (isWordStart(ch)) {
+            int end = i + 1;
+            while (end < n && isWordChar(sql.at(end)))
+                ++end;
+            result.append(QLatin1Char('w') + asciiLower(sql.mid(i, end - i)));
+            i = end;
+        } else if (ch == QLatin1Char('?') || ch == QLatin1Char(':') || ch == QLatin1Char('@') || ch == QLatin1Char('$')
+                   || ch == QLatin1Char('#')) {
+            int end = i + 1;
+            while (end < n && isWordChar(sql.at(end)))
+                ++end;
+            result.append(QLatin1Char('p') + sql.mid(i, end - i));
+            i = end;
         } else {
-            lines.append(QStringLiteral("%1 %2 on %3: %4").arg(type, name, table, normalisedSql(sql.toString())));
+            int length = 1;
+            for (const char *op : longOperators) {
+                const QLatin1String text(op);
+                if (sql.midRef(i, text.size()) == text) {
+                    length = text.size();
+                    break;
+                }
+            }
+            result.append(QLatin1Char('o') + sql.mid(i, length));
+            i += length;
         }
     }
-    lines.sort();
-    return lines;
+    return result;
 }
 
-QByteArray RaceFileSchema::fingerprint(const QSqlDatabase &db)
+QVector<SchemaObject> RaceFileSchema::objects(const QSqlDatabase &db)
 {
-    return QCryptographicHash::hash(describe(db).join(QLatin1Char('\n')).toUtf8(), QCryptographicHash::Sha256).toHex();
+    QVector<SchemaObject> objects;
+    const Orm::Query rows = run(db, QStringLiteral("SELECT type, name, tbl_name, sql FROM main.sqlite_master ORDER BY rowid"));
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        SchemaObject object;
+        object.type = rows.value(row, 0).toString();
+        object.name = rows.value(row, 1).toString();
+        object.table = rows.value(row, 2).toString();
+        const QVariant sql = rows.value(row, 3);
+        if (isEngineObject(object.type, object.name, sql))
+            continue;
+        object.sql = sql.toString();
+        object.tokens = tokens(object.sql);
+        objects.append(object);
+    }
+    return objects;
 }
 
-QByteArray RaceFileSchema::expectedFingerprint()
+const QVector<SchemaObject> &RaceFileSchema::reference()
 {
-    return currentFingerprint;
+    // Made once: the schema a build makes does not change while it runs.
+    static const QVector<SchemaObject> objects = buildReference();
+    return objects;
+}
+
+QString RaceFileSchema::compare(const QSqlDatabase &db)
+{
+    QHash<QString, const SchemaObject *> expected;
+    for (const SchemaObject &object : reference())
+        expected.insert(objectKey(object), &object);
+
+    QSet<QString> seen;
+    for (const SchemaObject &object : objects(db)) {
+        const QString key = objectKey(object);
+        const SchemaObject *ours = expected.value(key);
+        if (!ours)
+            return QObject::tr("it holds the %1 %2, which a race database has not").arg(object.type, object.name);
+        if (asciiLower(ours->table) != asciiLower(object.table) || ours->tokens != object.tokens)
+            return QObject::tr("its %1 %2 is not that of a race database").arg(object.type, object.name);
+        seen.insert(key);
+    }
+    for (const SchemaObject &object : reference()) {
+        // An index a newer opening adds is made again in the new file.
+        if (object.type != QLatin1String("index") && !seen.contains(objectKey(object)))
+            return QObject::tr("it lacks the %1 %2 of a race database").arg(object.type, object.name);
+    }
+    return QString();
 }
 
 QString RaceFileSchema::check(const QSqlDatabase &db)
@@ -153,8 +289,9 @@ QString RaceFileSchema::check(const QSqlDatabase &db)
         const QString verdict = integrity.value(0, 0).toString();
         if (verdict != QLatin1String("ok"))
             return QObject::tr("the file is damaged: %1").arg(verdict);
-        if (fingerprint(db) != expectedFingerprint())
-            return QObject::tr("its schema is not that of a race database of schema %1").arg(currentSchemaVersion().toString());
+        const QString difference = compare(db);
+        if (!difference.isEmpty())
+            return difference;
         const QVersionNumber version = readSchemaVersion(db);
         if (version != currentSchemaVersion())
             return QObject::tr("its schema version is %1, not %2")
@@ -162,6 +299,8 @@ QString RaceFileSchema::check(const QSqlDatabase &db)
         return QString();
     } catch (const Orm::SqlError &e) {
         return e.get().text();
+    } catch (const Exceptions::WenloException &e) {
+        return e.message();
     }
 }
 

@@ -50,9 +50,9 @@ const QVector<RaceIndex> &raceIndexes()
     return indexes;
 }
 
-void createRaceIndexes()
+void createRaceIndexes(const QSqlDatabase &db)
 {
-    DbSession session;
+    DbSession session(db);
     Orm::Query query;
     for (const RaceIndex &index : raceIndexes()) {
         query.setSql(index.createStatement());

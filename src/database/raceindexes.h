@@ -14,6 +14,8 @@
 #include <QString>
 #include <QVector>
 
+class QSqlDatabase;
+
 namespace Wenlo {
 namespace Vek3 {
 namespace Dal_QxORM {
@@ -35,9 +37,9 @@ struct RaceIndex
 // Every index, in creation order.
 const QVector<RaceIndex> &raceIndexes();
 
-// Creates the missing ones on the calling thread's connection, in one
-// transaction. Throws Orm::SqlError.
-void createRaceIndexes();
+// Creates the missing ones on the connection db, in one transaction.
+// Throws Orm::SqlError.
+void createRaceIndexes(const QSqlDatabase &db);
 
 } // namespace Dal_QxORM
 } // namespace Vek3

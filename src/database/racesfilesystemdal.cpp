@@ -212,8 +212,15 @@ QString RacesFileSystemDal::openFile(const QString &path)
     if (!QFileInfo(path).isFile())
         return QObject::tr("no such file");
     m_db.setDatabaseName(path);
-    if (m_db.open())
-        return QString();
+    if (m_db.open()) {
+        // Whatever file sits in the folder, its schema runs no function with side effects.
+        QSqlQuery query(m_db);
+        if (query.exec(QStringLiteral("PRAGMA trusted_schema = OFF")))
+            return QString();
+        const QString error = query.lastError().text();
+        m_db.close();
+        return error;
+    }
     const QString error = m_db.lastError().text();
     m_db.close();
     return error.isNull() ? QStringLiteral("") : error;

@@ -357,13 +357,13 @@ QVersionNumber currentSchemaVersion()
     return schemaUpgradeSteps().back().version;
 }
 
-QVersionNumber upgradeSchema(const QVersionNumber &version)
+QVersionNumber upgradeSchema(const QSqlDatabase &db, const QVersionNumber &version)
 {
     QVersionNumber current = version;
     for (const SchemaUpgradeStep &step : schemaUpgradeSteps()) {
         if (!(current < step.version))
             continue;
-        DbSession session;
+        DbSession session(db);
         step.apply(session);
         current = step.version;
         addSchemaVersion(session, step.version);
@@ -373,9 +373,9 @@ QVersionNumber upgradeSchema(const QVersionNumber &version)
     return current;
 }
 
-void addTrainingLightProgram()
+void addTrainingLightProgram(const QSqlDatabase &db)
 {
-    DbSession session;
+    DbSession session(db);
     run(session, QStringLiteral("INSERT INTO Programs (idProgram, RowIndex, ProgramName) SELECT 'TL', 9, 'Training Light' "
                                 "WHERE NOT EXISTS(SELECT 1 FROM Programs WHERE idProgram = 'TL')"));
     run(session, QStringLiteral("INSERT INTO Configurations (idConfiguration, idProgram, RowIndex, ConfigurationName) "

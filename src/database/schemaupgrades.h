@@ -12,6 +12,8 @@
 
 #include <vector>
 
+class QSqlDatabase;
+
 namespace Wenlo {
 namespace Vek3 {
 namespace Dal_QxORM {
@@ -30,13 +32,13 @@ const std::vector<SchemaUpgradeStep> &schemaUpgradeSteps();
 // The version of the last step: the schema a race file ends at.
 QVersionNumber currentSchemaVersion();
 
-// Runs, on the calling thread's connection, every step newer than version,
-// each committed with its version row. Returns the version reached.
-QVersionNumber upgradeSchema(const QVersionNumber &version);
+// Runs, on db, every step newer than version, each committed with its version
+// row. Returns the version reached.
+QVersionNumber upgradeSchema(const QSqlDatabase &db, const QVersionNumber &version);
 
-// Adds the training-light program and its two configurations where missing.
-// Run by every opening, whatever the version; writes no version row.
-void addTrainingLightProgram();
+// Adds the training-light program and its two configurations to db where
+// missing. Run by every opening, whatever the version; writes no version row.
+void addTrainingLightProgram(const QSqlDatabase &db);
 
 } // namespace Dal_QxORM
 } // namespace Vek3

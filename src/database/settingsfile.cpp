@@ -64,6 +64,41 @@ void writeValue(QXmlStreamWriter &writer, const QString &value)
     }
 }
 
+[[noreturn]] void refuseWrite(const QString &why)
+{
+    throw WenloException(QObject::tr("unable to write settings file") + QLatin1Char(':') + why);
+}
+
+// The first character of text that XML 1.0 cannot hold, or -1.
+int unwritableAt(const QString &text)
+{
+    for (int i = 0; i < text.size(); ++i) {
+        const ushort c = text.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        const bool allowed = c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD);
+        if (!allowed)
+            return i;
+    }
+    return -1;
+}
+
+QString hexCode(QChar ch)
+{
+    return QString::number(ch.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0'));
+}
+
+void checkWritable(const QString &name, const QStringList &parts, const QString &value)
+{
+    if (parts.size() > SettingsFile::MAX_NAME_PARTS)
+        refuseWrite(QObject::tr("the name %1 has more than %2 parts").arg(name).arg(SettingsFile::MAX_NAME_PARTS));
+    const int at = unwritableAt(value);
+    if (at >= 0)
+        refuseWrite(QObject::tr("the value of %1 holds the character U+%2, which XML cannot hold").arg(name, hexCode(value.at(at))));
+}
+
 } // namespace
 
 SettingsFile::Map SettingsFile::read(QIODevice &device)
@@ -74,6 +109,11 @@ SettingsFile::Map SettingsFile::read(QIODevice &device)
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement: {
+            // The root and at most MAX_NAME_PARTS elements inside it.
+            if (open.size() > MAX_NAME_PARTS) {
+                reader.raiseError(QObject::tr("elements nested deeper than %1 levels").arg(MAX_NAME_PARTS));
+                break;
+            }
             if (!open.isEmpty()) {
                 open.last().hasChild = true;
                 open.last().endRun();
@@ -93,6 +133,14 @@ SettingsFile::Map SettingsFile::read(QIODevice &device)
             OpenElement &element = open.last();
             element.endRun();
             const bool isRoot = open.size() == 1;
+            const QString &value = !isRoot && !element.hasChild ? element.text : element.firstText;
+            // A legacy encoding can bring what the file's XML cannot hold.
+            const int unreadable = unwritableAt(value);
+            if (unreadable >= 0) {
+                reader.raiseError(QObject::tr("the value of %1 holds the character U+%2, which XML cannot hold")
+                                      .arg(joinedPath(open), hexCode(value.at(unreadable))));
+                break;
+            }
             if (!isRoot && !element.hasChild)
                 map.insert(joinedPath(open), element.text);
             else if (!element.firstText.isNull())
@@ -119,6 +167,7 @@ QByteArray SettingsFile::toXml(const Map &map)
     writer.writeStartElement(rootName);
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
         const QStringList parts = it.key().split(QLatin1Char('/'), Qt::KeepEmptyParts);
+        checkWritable(it.key(), parts, it.value());
         for (const QString &part : parts)
             writer.writeStartElement(SettingsNameCodec::encode(part));
         writeValue(writer, it.value());
@@ -127,6 +176,9 @@ QByteArray SettingsFile::toXml(const Map &map)
     }
     writer.writeEndElement();
     writer.writeEndDocument();
+    // Whatever the checks above missed: a writer error leaves a broken document.
+    if (writer.hasError())
+        refuseWrite(QObject::tr("the XML writer failed"));
     return bytes;
 }
 

@@ -9,6 +9,14 @@
 // whole text, white space and empty text included; an element with children
 // gives one with its first stretch of own text that is not blank (text
 // directly in the root is the empty name). A later entry of the same name replaces the earlier one.
+//
+// Names have at most MAX_NAME_PARTS parts: a file nesting deeper is refused
+// (each entry repeats its outer elements, so deep nesting would make the
+// saved file grow with the square of the depth), and so is a name with more
+// parts on writing. A value holding a character XML 1.0 cannot hold (a
+// control character other than tab, line feed and carriage return, an
+// unpaired surrogate, U+FFFE, U+FFFF) is refused on writing, and on reading
+// (a file in a legacy encoding can bring one).
 
 #include <QMap>
 #include <QString>
@@ -24,9 +32,13 @@ class SettingsFile
 public:
     using Map = QMap<QString, QString>;
 
+    static constexpr int MAX_NAME_PARTS = 16;
+
     // Throws WenloException "unable to read settings file:<reader's error>".
     static Map read(QIODevice &device);
 
+    // Throws WenloException "unable to write settings file:<why>" for a name
+    // or value the format cannot hold.
     static QByteArray toXml(const Map &map);
 
     // Replaces the file at path atomically (temporary file, then rename), so

@@ -1,5 +1,6 @@
 #include "testmain.h"
 
+#include "app/jsontext.h"
 #include "app/utils.h"
 #include "bluetooth/cobs.h"
 
@@ -61,6 +62,8 @@ private slots:
     void readsTheJsonEnvelopeBack();
     void refusesJsonWithoutItsParts_data();
     void refusesJsonWithoutItsParts();
+    void jsonTextRefusesWhatQtMishandles_data();
+    void jsonTextRefusesWhatQtMishandles();
     void cobsMatchesThePublishedExamples_data();
     void cobsMatchesThePublishedExamples();
     void cobsDecoderReportsBadInput_data();
@@ -132,6 +135,7 @@ void TestEnvelopes::refusesJsonWithoutItsParts_data()
     QTest::newRow("empty Header") << QStringLiteral("{\"Data\":[1],\"Header\":{}}");
     QTest::newRow("no Type") << QStringLiteral("{\"Data\":[1],\"Header\":{\"ID\":\"1\"}}");
     QTest::newRow("null Type") << QStringLiteral("{\"Data\":[1],\"Header\":{\"Type\":null}}");
+    QTest::newRow("repeated Header") << QStringLiteral("{\"Data\":[1],\"Header\":{\"Type\":\"A\"},\"Header\":{\"Type\":\"B\"}}");
 }
 
 void TestEnvelopes::refusesJsonWithoutItsParts()
@@ -147,6 +151,33 @@ void TestEnvelopes::refusesJsonWithoutItsParts()
     QCOMPARE(section, QStringLiteral("s"));
     QCOMPARE(id, QStringLiteral("i"));
     QCOMPARE(data, QJsonArray{QStringLiteral("kept")});
+}
+
+// Qt's parser loses the memory of a repeated key's object or array value,
+// and reads keys that differ after a raw NUL as one.
+void TestEnvelopes::jsonTextRefusesWhatQtMishandles_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("one key in two objects") << QByteArray(R"({"a":{"k":1},"b":{"k":2}})") << false;
+    QTest::newRow("objects of an array") << QByteArray(R"([{"k":1},{"k":[2]}])") << false;
+    QTest::newRow("a value like a key") << QByteArray(R"({"a":"a","b":"\"a\":1"})") << false;
+    QTest::newRow("an escaped quote in a key") << QByteArray(R"({"a\"":1,"a":2})") << false;
+    QTest::newRow("repeated at the top") << QByteArray(R"({"a":1,"a":2})") << true;
+    QTest::newRow("repeated inside") << QByteArray(R"({"x":[{"a":[],"a":{}}]})") << true;
+    QTest::newRow("repeated through an escape") << QByteArray(R"({"a":{},"\u0061":2})") << true;
+    QTest::newRow("repeated after a nested object") << QByteArray(R"({"a":{"a":1,"b":2},"a":3})") << true;
+    QTest::newRow("an escaped NUL") << QByteArray(R"({"\u0000b":1,"\u0000a":{}})") << false;
+    QTest::newRow("raw NULs in keys") << QByteArray("{\"\0b\":[],\"\0a\":{}}", 17) << true;
+    QTest::newRow("a raw tab in a value") << QByteArray("{\"a\":\"x\ty\"}") << true;
+}
+
+void TestEnvelopes::jsonTextRefusesWhatQtMishandles()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, refused);
+    QCOMPARE(!JsonText::refusal(text).isEmpty(), refused);
+    QCOMPARE(JsonText::read(text).isNull(), refused);
 }
 
 void TestEnvelopes::cobsMatchesThePublishedExamples_data()

@@ -60,6 +60,12 @@ void writeFile(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("unreadable");
+}
+
 void createForeignSqliteFile(const QString &path)
 {
     {
@@ -90,6 +96,8 @@ private slots:
     void newRaceFilesStayInTheDatabaseFolder();
     void deletingDeletesTheFileThatWasOpened();
     void deletingNeverReachesOutsideTheDatabaseFolder();
+    void openingLooksAtTheFileReadOnlyFirst_data();
+    void openingLooksAtTheFileReadOnlyFirst();
     void qmlNeverHoldsWhatIsGone();
     void theOpenRaceEndsBeforeTheNextOpens();
     void aFailedOpeningLeavesTheWorkersRunning();
@@ -294,6 +302,16 @@ void TestRaceLifecycle::newRaceFilesStayInTheDatabaseFolder_data()
     QTest::newRow("absolute path") << QDir::tempPath() + "/escaped.hdb" << false;
     QTest::newRow("backslash path") << "..\\escaped.hdb" << false;
     QTest::newRow("parent folder") << ".." << false;
+    QTest::newRow("spaces and other scripts") << "Závod 2 (copy).hdb" << true;
+    QTest::newRow("companion of a race file") << "x.hdb-wal" << false;
+    QTest::newRow("not a race file") << "notes.txt" << false;
+    QTest::newRow("single space") << " " << false;
+    QTest::newRow("hidden file") << ".hidden.hdb" << false;
+    QTest::newRow("line break") << "a\n.hdb" << false;
+    QTest::newRow("line break at the end") << "a.hdb\n" << false;
+    QTest::newRow("right-to-left override") << QString("race") + QChar(0x202E) + "bdh.exe.hdb" << false;
+    QTest::newRow("over the length cap") << QString(197, QLatin1Char('a')) + ".hdb" << false;
+    QTest::newRow("at the length cap") << QString(196, QLatin1Char('a')) + ".hdb" << true;
 }
 
 void TestRaceLifecycle::newRaceFilesStayInTheDatabaseFolder()
@@ -368,13 +386,72 @@ void TestRaceLifecycle::deletingNeverReachesOutsideTheDatabaseFolder()
     const QString outside = elsewhere.filePath(QFileInfo(inFolder).fileName());
     QVERIFY(QFile::copy(inFolder, outside));
 
-    QVERIFY(driver.call("reopen", {outside, id}).toBool());
-    QCOMPARE(app.idRace().toString(), id);
+    // A race file outside the folder is not opened at all.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(outside)));
+    QVERIFY(!driver.call("reopen", {outside, id}).toBool());
+    QVERIFY(driver.call("reopen", {inFolder, id}).toBool());
+    QCOMPARE(app.databaseFileName(), inFolder);
+    driver.call("setDatabaseFile", {QFileInfo(outside).fileName(), outside});
     driver.call("closeRace", {true});
 
     QVERIFY(!app.isRaceExist());
     QVERIFY(QFileInfo(outside).isFile());
-    QVERIFY(QFileInfo(inFolder).isFile());
+    QVERIFY(!QFileInfo::exists(inFolder));
+}
+
+void TestRaceLifecycle::openingLooksAtTheFileReadOnlyFirst_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("empty file") << "empty";
+    QTest::newRow("text file") << "text";
+    QTest::newRow("foreign SQLite database") << "foreign";
+    QTest::newRow("race database outside the folder") << "outside";
+    QTest::newRow("link to a race database") << "link";
+    QTest::newRow("no such file") << "missing";
+}
+
+// Whatever QML names, only a race database of the folder is opened; anything
+// else is left byte for byte as it was, and the open race goes on.
+void TestRaceLifecycle::openingLooksAtTheFileReadOnlyFirst()
+{
+    QFETCH(QString, kind);
+    AppTest::AppFixture fixture;
+    AppTest::clearDataFolder();
+    fixture.init();
+    Application &app = fixture.app();
+    AppTest::QmlDriver driver(fixture.engine());
+    QTemporaryDir elsewhere;
+    const QString id = openNewRace(driver, QStringLiteral("Open race"));
+    QVERIFY(!id.isEmpty());
+    const QString openFile = app.databaseFileName();
+
+    QString path = QDir(AppTest::dataFolder()).filePath(QStringLiteral("HalvoDB_picked.hdb"));
+    if (kind == QLatin1String("empty")) {
+        writeFile(path, QByteArray());
+    } else if (kind == QLatin1String("text")) {
+        writeFile(path, "This is the operator's shopping list, not a race.\n");
+    } else if (kind == QLatin1String("foreign")) {
+        createForeignSqliteFile(path);
+    } else if (kind == QLatin1String("outside")) {
+        path = elsewhere.filePath(QStringLiteral("HalvoDB_picked.hdb"));
+        QVERIFY(app.exportDB(path));
+    } else if (kind == QLatin1String("link")) {
+        const QString target = elsewhere.filePath(QStringLiteral("HalvoDB_target.hdb"));
+        QVERIFY(app.exportDB(target));
+        QVERIFY(QFile::link(target, path));
+    }
+    const QByteArray before = QFileInfo::exists(path) ? readFile(path) : QByteArray();
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(path)));
+    QVERIFY(!driver.call("loadDatabase", {path}).toBool());
+
+    QCOMPARE(QFileInfo::exists(path) ? readFile(path) : QByteArray(), before);
+    QCOMPARE(QFileInfo::exists(path), kind != QLatin1String("missing"));
+    for (const char *companion : {"-wal", "-journal"})
+        QVERIFY(!QFileInfo::exists(path + QLatin1String(companion)));
+    QCOMPARE(app.databaseFileName(), openFile);
+    QCOMPARE(app.idRace().toString(), id);
+    QVERIFY(app.racesModel()->refresh());
 }
 
 void TestRaceLifecycle::qmlNeverHoldsWhatIsGone()

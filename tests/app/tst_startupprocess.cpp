@@ -10,6 +10,7 @@
 
 #include <csignal>
 
+#include <signal.h>
 #include <sys/resource.h>
 
 namespace {
@@ -25,6 +26,26 @@ QString dravoBinary()
         return binaryDir + QStringLiteral("/src/dravo");
     return QCoreApplication::applicationDirPath() + QStringLiteral("/../src/dravo");
 }
+
+// Started, when asked, with SIGTERM and SIGINT blocked, as a launcher may
+// start it: a stop signal sent at once stays pending until Dravo lets it in.
+class DravoProcess : public QProcess
+{
+public:
+    bool blockStopSignals = false;
+
+protected:
+    void setupChildProcess() override
+    {
+        if (!blockStopSignals)
+            return;
+        sigset_t stops;
+        sigemptyset(&stops);
+        sigaddset(&stops, SIGTERM);
+        sigaddset(&stops, SIGINT);
+        ::sigprocmask(SIG_BLOCK, &stops, nullptr);
+    }
+};
 
 // One run of the real executable with its own HOME and XDG folders.
 class DravoRun
@@ -51,7 +72,7 @@ public:
         }
     }
 
-    QProcess &process() { return m_process; }
+    DravoProcess &process() { return m_process; }
     QString logFile() const { return m_home.path() + QStringLiteral("/.local/share/Tessaro/Dravo/Dravo.log"); }
     QString settingsFile() const { return m_home.path() + QStringLiteral("/.config/Tessaro/Dravo.conf"); }
 
@@ -89,7 +110,7 @@ public:
 
 private:
     QTemporaryDir m_home;
-    QProcess m_process;
+    DravoProcess m_process;
 };
 
 } // namespace
@@ -102,6 +123,7 @@ private slots:
     void initTestCase();
     void endsInOrderOnAStopSignal_data();
     void endsInOrderOnAStopSignal();
+    void endsInOrderOnAStopSignalSentWhileStarting();
     void logsACrashOnceAndTakesTheDefaultAction();
     void runsTheWorkerAndCyclicTaskThreadsUntilAStopSignal();
 };
@@ -147,6 +169,23 @@ void TestStartupProcess::endsInOrderOnAStopSignal()
         QVERIFY2(LINE_FORMAT.match(line).hasMatch(), qPrintable(line));
     QVERIFY(run.logContains(QLatin1Char('|') + signalName));
     QVERIFY(lines.last().endsWith(QStringLiteral("********Application::aboutToQuit********")));
+}
+
+// The signal arrives before main has done anything: it is kept, start-up
+// completes, and the shutdown runs in order.
+void TestStartupProcess::endsInOrderOnAStopSignalSentWhileStarting()
+{
+    DravoRun run;
+    run.process().blockStopSignals = true;
+    run.process().start(dravoBinary(), QStringList());
+    QVERIFY(run.process().waitForStarted());
+    run.signal(SIGTERM);
+    QVERIFY2(run.process().waitForFinished(START_TIMEOUT_MS), run.output().constData());
+
+    QCOMPARE(run.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(run.process().exitCode(), 0);
+    QCOMPARE(run.setting(QStringLiteral("ApplicationCorrectlyClosed")).toString(), QStringLiteral("true"));
+    QVERIFY(run.logContains(QStringLiteral("|SIGTERM")));
 }
 
 void TestStartupProcess::logsACrashOnceAndTakesTheDefaultAction()

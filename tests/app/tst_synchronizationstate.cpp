@@ -145,6 +145,15 @@ void TestSynchronizationState::unreadableFormsAreRefused_data()
     QTest::newRow("an array") << "[4, 5]";
     QTest::newRow("no timestamp") << R"({"Origin":4})";
     QTest::newRow("no origin") << R"({"Timestamp":5})";
+    QTest::newRow("timestamp far beyond 64 bits") << R"({"Origin":4,"Timestamp":1e300})";
+    QTest::newRow("timestamp beyond 2^53") << R"({"Origin":4,"Timestamp":9007199254740994})";
+    QTest::newRow("fractional timestamp") << R"({"Origin":4,"Timestamp":12.5})";
+    QTest::newRow("timestamp as text") << R"({"Origin":4,"Timestamp":"123"})";
+    QTest::newRow("offset far beyond 64 bits") << R"({"Offset":-1e300,"Origin":4,"Timestamp":1})";
+    QTest::newRow("offset as null") << R"({"Offset":null,"Origin":4,"Timestamp":1})";
+    QTest::newRow("source origin beyond 64 bits") << R"({"Origin":4,"SourceOrigin":1e19,"Timestamp":1})";
+    QTest::newRow("origin of no kind") << R"({"Origin":99,"Timestamp":1})";
+    QTest::newRow("negative origin") << R"({"Origin":-1,"Timestamp":1})";
 }
 
 void TestSynchronizationState::unreadableFormsAreRefused()

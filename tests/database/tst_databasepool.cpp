@@ -137,6 +137,7 @@ void TestDatabasePool::workerThreadGetsItsOwnConnection()
 
     QString workerConnection;
     int foreignKeys = -1;
+    int trustedSchema = -1;
     QString journal;
     bool droppedOnFinish = false;
     QString failure;
@@ -147,6 +148,7 @@ void TestDatabasePool::workerThreadGetsItsOwnConnection()
                 workerConnection = session.database().connectionName();
                 foreignKeys = scalar(session.database(), QStringLiteral("PRAGMA foreign_keys")).toInt();
                 journal = scalar(session.database(), QStringLiteral("PRAGMA journal_mode")).toString();
+                trustedSchema = scalar(session.database(), QStringLiteral("PRAGMA trusted_schema")).toInt();
                 Orm::Query race(QStringLiteral("INSERT INTO Races (idRace, idConfiguration, RaceName) VALUES ('r', 'SI_AS', 'x')"));
                 session.callQuery(race);
             }
@@ -165,6 +167,8 @@ void TestDatabasePool::workerThreadGetsItsOwnConnection()
     QVERIFY(workerConnection != mainConnection);
     QCOMPARE(foreignKeys, 1);
     QCOMPARE(journal, QStringLiteral("wal"));
+    // No function with side effects runs from a view or trigger of the file.
+    QCOMPARE(trustedSchema, 0);
     QVERIFY(droppedOnFinish);
     QCOMPARE(Orm::Database::instance().connectionCount(), 1);
     // The worker's session committed on its own connection.

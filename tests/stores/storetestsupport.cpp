@@ -90,6 +90,20 @@ void createCurrentRaceFile(const QString &path, const QString &raceName)
     qApp->setProperty("DATABASE_NAME", QVariant());
 }
 
+void rewriteTableSql(const QString &path, const QString &table, const QString &from, const QString &to)
+{
+    PlainConnection connection(path);
+    const QString sql = connection.column(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"), {table})
+                            .value(0)
+                            .toString();
+    if (!sql.contains(from))
+        throw std::runtime_error(QStringLiteral("%1 is not in the CREATE text of %2").arg(from, table).toStdString());
+    connection.exec(QStringLiteral("PRAGMA writable_schema = ON"));
+    connection.exec(QStringLiteral("UPDATE sqlite_master SET sql = ? WHERE type = 'table' AND name = ?"),
+                    {QString(sql).replace(from, to), table});
+    connection.exec(QStringLiteral("PRAGMA writable_schema = OFF"));
+}
+
 PlainConnection::PlainConnection(const QString &path)
     : m_name(QStringLiteral("storetest.%1").arg(++serial))
 {

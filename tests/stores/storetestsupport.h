@@ -58,6 +58,11 @@ private:
     QString m_name;
 };
 
+// Edits the CREATE text that the file at path keeps for table, replacing
+// from by to, as a file written by hand would hold it; throws when from is
+// not there.
+void rewriteTableSql(const QString &path, const QString &table, const QString &from, const QString &to);
+
 // Names of the Qt connections whose name starts with prefix.
 QStringList connectionsStartingWith(const QString &prefix);
 

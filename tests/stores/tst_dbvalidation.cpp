@@ -1,10 +1,14 @@
 #include "testmain.h"
 
 #include "database/dbvalidation.h"
+#include "database/racefileschema.h"
 #include "storetestsupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -23,6 +27,47 @@ QVariantList signatureRows(const QString &path)
     return connection.column(QStringLiteral("SELECT SoftwareName || '|' || MajorVersion || MinorVersion || RevisionVersion || BuildVersion "
                                             "FROM Softwares WHERE idSoftware = ?"),
                              {nilId});
+}
+
+const QString eventColumns = QStringLiteral("idEvent, idRace, RowIndex, BibNumber, Run, PhysicalChannel, LogicalChannel, Flag");
+
+void addEvent(const StoreTest::PlainConnection &connection, const QString &idEvent, const QVariant &idRace)
+{
+    connection.exec(QStringLiteral("INSERT INTO Events (%1) VALUES (?, ?, 1, 7, 1, 1, 1, 0)").arg(eventColumns), {idEvent, idRace});
+}
+
+// The header's page count set to pages, the file made that long (sparse).
+void claimPages(const QString &path, quint32 pages)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QByteArray header = file.read(100);
+    const quint32 pageSize = qFromBigEndian<quint16>(header.constData() + 16);
+    qToBigEndian<quint32>(pages, header.data() + 28);
+    QVERIFY(file.seek(0));
+    QCOMPARE(file.write(header), qint64(100));
+    QVERIFY(file.resize(qint64(pageSize) * pages));
+}
+
+// The bytes of a file, or for a large (sparse) one its size and time of change.
+QByteArray stateOf(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.size() <= (qint64(16) << 20))
+        return StoreTest::readAll(path);
+    return QByteArray::number(info.size()) + ' ' + info.lastModified().toString(Qt::ISODateWithMs).toLatin1();
+}
+
+QMap<QString, QVariant> rowCounts(const QString &path)
+{
+    StoreTest::PlainConnection connection(path);
+    QMap<QString, QVariant> counts;
+    for (const QVariant &table : connection.column(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                                                   "AND name NOT LIKE 'sqlite%'"))) {
+        counts.insert(table.toString(),
+                      connection.column(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table.toString())).value(0));
+    }
+    return counts;
 }
 
 } // namespace
@@ -97,6 +142,11 @@ private slots:
         QTest::newRow("race file of an older schema") << "older";
         QTest::newRow("damaged race file") << "damaged";
         QTest::newRow("missing") << "missing";
+        QTest::newRow("race file with a check hidden behind a comment") << "hidden check";
+        QTest::newRow("race file longer than its header says") << "padded";
+        QTest::newRow("race file larger than an import takes") << "huge";
+        QTest::newRow("race file whose row ids leave no room") << "exhausted ids";
+        QTest::newRow("race file with an event of no race") << "orphan";
     }
 
     void importRefusesWhatIsNotARaceDatabaseOfOurs()
@@ -124,16 +174,78 @@ private slots:
             QByteArray bytes = StoreTest::readAll(source);
             bytes.replace(bytes.size() / 2, 4096, QByteArray(4096, '\x33'));
             StoreTest::writeFile(source, bytes);
+        } else if (kind == QLatin1String("hidden check")) {
+            StoreTest::createCurrentRaceFile(source);
+            StoreTest::rewriteTableSql(source, QStringLiteral("Events"), QStringLiteral("[BibNumber] bigint NOT NULL"),
+                                       QStringLiteral("[BibNumber] bigint NOT NULL CHECK/**/(BibNumber < 0)"));
+        } else if (kind == QLatin1String("padded")) {
+            StoreTest::createCurrentRaceFile(source);
+            QFile file(source);
+            QVERIFY(file.resize(qint64(64) << 20));
+        } else if (kind == QLatin1String("huge")) {
+            StoreTest::createCurrentRaceFile(source);
+            claimPages(source, quint32(DBValidation::MAX_IMPORT_BYTES / 4096 + 1));
+        } else if (kind == QLatin1String("exhausted ids")) {
+            StoreTest::createCurrentRaceFile(source);
+            StoreTest::PlainConnection(source).exec(
+                QStringLiteral("INSERT INTO HistoricalEvents (id, idEvent, idRace, RowIndex, BibNumber, Run, PhysicalChannel, "
+                               "LogicalChannel, Flag) VALUES (9223372036854775806, 'e', 'r', 1, 1, 1, 1, 1, 0)"));
+        } else if (kind == QLatin1String("orphan")) {
+            StoreTest::createCurrentRaceFile(source);
+            StoreTest::PlainConnection connection(source);
+            addEvent(connection, QStringLiteral("e-1"), connection.column(QStringLiteral("SELECT idRace FROM Races")).value(0));
+            // Without foreign keys the race goes and its event stays.
+            connection.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+            connection.exec(QStringLiteral("DELETE FROM Races"));
         }
-        const QByteArray sourceBytes = StoreTest::readAll(source);
+        const QByteArray sourceState = stateOf(source);
 
         DBValidation validation;
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QRegularExpression::escape(source)));
         QVERIFY(!validation.checkSignatureDatabase(source, target));
         QVERIFY(!validation.errorString().isEmpty());
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
                  kind == QLatin1String("missing") ? QStringList() : QStringList{QStringLiteral("chosen.hdb")});
-        QCOMPARE(StoreTest::readAll(source), sourceBytes);
+        QCOMPARE(stateOf(source), sourceState);
         QVERIFY(StoreTest::connectionsStartingWith(QStringLiteral("DBValidationConnection")).isEmpty());
+    }
+
+    // The new file has our schema, whatever the source's, and the source's
+    // rows; events go on being stored in it with their history.
+    void importedFileHasOurSchemaAndTheRows()
+    {
+        const QString source = m_dir->filePath(QStringLiteral("chosen.hdb"));
+        const QString target = m_dir->filePath(QStringLiteral("HalvoDB_import.hdb"));
+        StoreTest::createCurrentRaceFile(source, QStringLiteral("Imported"));
+        {
+            StoreTest::PlainConnection connection(source);
+            const QVariant idRace = connection.column(QStringLiteral("SELECT idRace FROM Races")).value(0);
+            connection.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+            addEvent(connection, QStringLiteral("e-1"), idRace);
+            // An index a newer opening adds may be missing from an older file.
+            connection.exec(QStringLiteral("DROP INDEX [Rankings_idxRankings2]"));
+        }
+        const QMap<QString, QVariant> sourceRows = rowCounts(source);
+
+        DBValidation validation;
+        QVERIFY2(validation.checkSignatureDatabase(source, target), qPrintable(validation.errorString()));
+
+        StoreTest::PlainConnection connection(target);
+        QVector<Dal_QxORM::SchemaObject> objects = Dal_QxORM::RaceFileSchema::objects(connection.db());
+        const QVector<Dal_QxORM::SchemaObject> &reference = Dal_QxORM::RaceFileSchema::reference();
+        QCOMPARE(objects.size(), reference.size());
+        QCOMPARE(Dal_QxORM::RaceFileSchema::compare(connection.db()), QString());
+
+        QMap<QString, QVariant> targetRows = rowCounts(target);
+        // The signature row is added.
+        targetRows[QStringLiteral("Softwares")] = targetRows.value(QStringLiteral("Softwares")).toInt() - 1;
+        QCOMPARE(targetRows, sourceRows);
+
+        connection.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+        const QVariant idRace = connection.column(QStringLiteral("SELECT idRace FROM Races")).value(0);
+        addEvent(connection, QStringLiteral("e-2"), idRace);
+        QCOMPARE(connection.column(QStringLiteral("SELECT count(*) FROM Events")).value(0).toInt(), 2);
+        QCOMPARE(connection.column(QStringLiteral("SELECT count(*) FROM HistoricalEvents WHERE idEvent = 'e-2'")).value(0).toInt(), 1);
     }
 
     void importNeverOverwritesAFileInItsPlace()

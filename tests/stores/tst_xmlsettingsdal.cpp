@@ -1,5 +1,6 @@
 #include "testmain.h"
 
+#include "database/settingsfile.h"
 #include "database/settingsnamecodec.h"
 #include "database/xmlsettingsdal.h"
 #include "entities/wenloexception.h"
@@ -205,12 +206,83 @@ private slots:
         QCOMPARE(contents(*std::make_unique<XmlSettingsDal>(m_path)), (QMap<QString, QString>{{"A", "1"}, {"B", "2"}}));
     }
 
+    // Nothing is written that XML 1.0 cannot hold: the save fails, the old
+    // file stays whole, and the store saves once the value is gone.
+    void valuesXmlCannotHoldAreRefused_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("unpaired high surrogate") << QString("a") + QChar(0xD800) + "b";
+        QTest::newRow("unpaired low surrogate") << QString("a") + QChar(0xDC00);
+        QTest::newRow("control character") << QString("x") + QChar(0x01) + "y";
+        QTest::newRow("null character") << QString("x") + QChar(0x00);
+        QTest::newRow("not a character") << QString("p") + QChar(0xFFFE);
+    }
+
+    void valuesXmlCannotHoldAreRefused()
+    {
+        QFETCH(QString, value);
+        const QByteArray old = "<SettingsMap><A>1</A></SettingsMap>";
+        StoreTest::writeFile(m_path, old);
+        XmlSettingsDal store(m_path);
+        store.add(setting(QStringLiteral("Bad"), value));
+        store.add(setting(QStringLiteral("Later"), QStringLiteral("kept")));
+        try {
+            store.save();
+            QFAIL("no exception");
+        } catch (const WenloException &e) {
+            QVERIFY2(QString::fromLocal8Bit(e.what()).startsWith(QStringLiteral("unable to write settings file:")), e.what());
+        }
+        QCOMPARE(StoreTest::readAll(m_path), old);
+
+        store.remove(setting(QStringLiteral("Bad"), QString()));
+        store.save();
+        QCOMPARE(contents(*std::make_unique<XmlSettingsDal>(m_path)), (QMap<QString, QString>{{"A", "1"}, {"Later", "kept"}}));
+    }
+
+    void aSupplementaryCharacterRoundTrips()
+    {
+        const QString value = QString::fromUtf8("\xF0\x9F\x8F\x81 finish");
+        {
+            XmlSettingsDal store(m_path);
+            store.add(setting(QStringLiteral("Flag"), value));
+        }
+        QCOMPARE(XmlSettingsDal(m_path).get(QVariant(), QStringLiteral("Flag")), QVariant(value));
+    }
+
+    // Each entry repeats its outer elements: a deep file would grow with the
+    // square of its depth on every save.
+    void nestingDeeperThanNamesNeedIsRefused()
+    {
+        const int parts = Dal_QxORM::SettingsFile::MAX_NAME_PARTS;
+        const auto nested = [](int depth) {
+            return QByteArray("<SettingsMap>") + QByteArray("<a>v").repeated(depth) + QByteArray("</a>").repeated(depth)
+                + QByteArray("</SettingsMap>");
+        };
+        StoreTest::writeFile(m_path, nested(parts));
+        QCOMPARE(XmlSettingsDal(m_path).list(false).size(), parts);
+
+        StoreTest::writeFile(m_path, nested(parts + 1));
+        QVERIFY_EXCEPTION_THROWN(XmlSettingsDal store(m_path), WenloException);
+        QCOMPARE(StoreTest::readAll(m_path), nested(parts + 1));
+
+        QVERIFY(QFile::remove(m_path));
+        XmlSettingsDal store(m_path);
+        store.add(setting(QStringLiteral("a/").repeated(parts) + QStringLiteral("a"), QStringLiteral("v")));
+        QVERIFY_EXCEPTION_THROWN(store.save(), WenloException);
+        store.clear();
+        store.add(setting(QStringLiteral("a/").repeated(parts - 1) + QStringLiteral("a"), QStringLiteral("v")));
+        store.save();
+    }
+
     void malformedFileIsRefused_data()
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("empty") << QByteArray();
         QTest::newRow("unclosed") << QByteArray("<SettingsMap><A>1</SettingsMap>");
         QTest::newRow("bad name") << QByteArray("<SettingsMap><1A>1</1A></SettingsMap>");
+        // UTF-7 "+2G0-" is a lone surrogate, which XML cannot hold.
+        QTest::newRow("lone surrogate through a legacy encoding")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-7\"?><SettingsMap><A>+2G0-</A></SettingsMap>");
     }
 
     void malformedFileIsRefused()

@@ -1,0 +1,6 @@
+SELECT 1;
+END;
+END;
+  ;
+-- c;
+x

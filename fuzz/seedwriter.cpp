@@ -1,0 +1,186 @@
+// Writes the seeds that the project's own code makes, into <folder>/<target>/:
+// protobuf frames and COBS blocks as the link writes them, a race file as a
+// new race database and as an export, the bootstrap script, settings files,
+// envelopes and synchronisation records as Dravo writes them. Run at build
+// time (fuzz/CMakeLists.txt), so nothing binary is committed.
+
+#include "fuzzsupport.h"
+
+#include "app/synchronizationjson.h"
+#include "app/utils.h"
+#include "bluetooth/cobs.h"
+#include "database/connectionopenhook.h"
+#include "database/databasepool.h"
+#include "database/dbvalidation.h"
+#include "database/settingsfile.h"
+#include "entities/globalconstants.h"
+#include "entities/synchronizatione.h"
+
+#include "protobuf_envelope.pb.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QtSql/QSqlDatabase>
+#include <QtSql/QSqlError>
+#include <QtSql/QSqlQuery>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+using namespace Wenlo::Vek3;
+using UI::Utils;
+
+namespace {
+
+QString seedFolder;
+
+void write(const QString &target, const QString &name, const QByteArray &bytes)
+{
+    const QString folder = seedFolder + QLatin1Char('/') + target;
+    DravoFuzz::require(QDir().mkpath(folder), "the seed folder is made", folder);
+    DravoFuzz::writeFile(folder + QLatin1Char('/') + name, bytes);
+}
+
+void writeFrames()
+{
+    auto request = std::make_unique<protoVek3::Request>();
+    request->mutable_request_all_events()->set_from(12);
+    auto response = std::make_unique<protoVek3::Response>();
+    response->set_req_msg_id(7);
+    response->mutable_response_info()->set_device_type(QByteArrayLiteral("Vek3").toStdString());
+    response->mutable_response_info()->set_events_count(250);
+    auto events = std::make_unique<protoVek3::Events>();
+    events->set_last_index(2);
+    for (int i = 1; i <= 2; ++i) {
+        protoVek3::EvtRaceEvent *event = events->add_race_event();
+        event->set_id_event(QStringLiteral("event-%1").arg(i).toStdString());
+        event->set_bib_number(100 + i);
+        event->set_run(1);
+        event->set_physical_channel(i);
+        event->mutable_ticks()->set_value(88473600000000 + i * 50000);
+        event->mutable_extra()->set_value("{}");
+    }
+    auto ack = std::make_unique<protoVek3::Ack>();
+    ack->set_msg_id(41);
+    auto synchronizationes = std::make_unique<protoVek3::Synchronizationes>();
+    protoVek3::Synchronization *sync = synchronizationes->add_synchronization();
+    sync->set_origin(4);
+    sync->set_timestamp(88473612345650);
+    sync->mutable_offset()->set_value(-2500);
+
+    const QByteArray frames[] = {
+        Utils::createProtobufData(1, std::move(request)),  Utils::createProtobufData(2, std::move(response)),
+        Utils::createProtobufData(3, std::move(events)),   Utils::createProtobufData(4, std::move(ack)),
+        Utils::createProtobufData(5, std::move(synchronizationes)), Utils::createProtobufData(6, nullptr),
+    };
+    const char *names[] = {"request", "response", "events", "ack", "synchronizationes", "header-only"};
+    QByteArray all;
+    for (int i = 0; i < 6; ++i) {
+        DravoFuzz::require(!frames[i].isEmpty(), "a seed frame is written", QString::fromLatin1(names[i]));
+        write(QStringLiteral("protobuf_envelope"), QString::fromLatin1(names[i]), frames[i]);
+        all += frames[i];
+    }
+    write(QStringLiteral("protobuf_envelope"), QStringLiteral("several-frames"), all);
+    // As the link's reader hands it over: without the leading 0x00.
+    write(QStringLiteral("protobuf_envelope"), QStringLiteral("without-start-byte"), frames[2].mid(1));
+}
+
+void writeCobs()
+{
+    const QByteArray samples[] = {QByteArray("\x00", 1), QByteArray("\x11\x00\x22\x00\x00\x33", 6), QByteArray(254, 'a'),
+                                  QByteArray(255, 'b'), QByteArray(600, 'c') + QByteArray(3, '\0') + QByteArray(10, 'd')};
+    int n = 0;
+    for (const QByteArray &sample : samples) {
+        std::vector<std::uint8_t> encoded(sample.size() + sample.size() / 254 + 2);
+        const UI::CobsResult result = UI::cobs_encode(encoded.data(), static_cast<std::uint32_t>(encoded.size()),
+                                                      reinterpret_cast<const std::uint8_t *>(sample.constData()),
+                                                      static_cast<std::uint32_t>(sample.size()));
+        DravoFuzz::require(result.status == UI::COBS_OK, "a seed block is encoded");
+        write(QStringLiteral("cobs"), QStringLiteral("block-%1").arg(++n),
+              QByteArray(reinterpret_cast<const char *>(encoded.data()), static_cast<int>(result.out_len)));
+    }
+}
+
+void exec(const QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery query(db);
+    DravoFuzz::require(query.exec(sql), "a seed row is written", sql + QLatin1Char(' ') + query.lastError().text());
+}
+
+void writeRaceFiles()
+{
+    const QString path = DravoFuzz::dataFolder() + QStringLiteral("/HalvoDB_seed.hdb");
+    const QString connection = QStringLiteral("seed");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(path);
+        DravoFuzz::require(db.open(), "the seed race file opens");
+        Dal_QxORM::prepareConnection(db);
+        Dal_QxORM::prepareRaceFile(db, path);
+        exec(db, QStringLiteral("INSERT INTO Races (idRace, idConfiguration, RaceName) VALUES ('race-1', 'SI_AS', 'Seed race')"));
+        for (int i = 1; i <= 3; ++i) {
+            exec(db, QStringLiteral("INSERT INTO Events (idEvent, idRace, RowIndex, BibNumber, Run, Ticks, PhysicalChannel, "
+                                    "LogicalChannel, Flag) VALUES ('event-%1', 'race-1', %1, %2, 1, %3, 1, 1, 0)")
+                         .arg(i)
+                         .arg(100 + i)
+                         .arg(88473600000000LL + i * 50000));
+        }
+        exec(db, QStringLiteral("INSERT INTO Settings (idSetting, idRace, ParameterName, DataValue) "
+                                "VALUES ('setting-1', 'race-1', 'Laps', '3')"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    write(QStringLiteral("race_import"), QStringLiteral("race.hdb"), DravoFuzz::readFile(path));
+
+    UI::DBValidation validation;
+    DravoFuzz::require(validation.signDatabase(path), "the seed race file is exported", validation.errorString());
+    write(QStringLiteral("race_import"), QStringLiteral("exported.hdb"), DravoFuzz::readFile(path));
+}
+
+void writeTexts()
+{
+    QFile script(DEFAULT_DATABASE_SCRIPT);
+    DravoFuzz::require(script.open(QIODevice::ReadOnly), "the bootstrap script is read");
+    write(QStringLiteral("bootstrap_splitter"), QStringLiteral("HalvoDB.sql"), script.readAll());
+
+    const Dal_QxORM::SettingsFile::Map settings{{QStringLiteral("IdConfiguration"), QStringLiteral("SI_AS")},
+                                                {QStringLiteral("Run 1:Start"), QStringLiteral(" <a & \"b\"> \t")},
+                                                {QStringLiteral("Lines"), QStringLiteral("a\r\nb\rc\n")},
+                                                {QStringLiteral("/a//b/"), QStringLiteral("x")},
+                                                {QString(), QStringLiteral("root text")},
+                                                {QString::fromUtf8("Zeit\xC3\xBC" "berschreitung/\xE6\x97\xA5"), QStringLiteral("1")}};
+    write(QStringLiteral("xml_settings"), QStringLiteral("written.vek"), Dal_QxORM::SettingsFile::toXml(settings));
+
+    const QJsonArray data{QJsonObject{{QStringLiteral("Bib"), 12}, {QStringLiteral("Name"), QStringLiteral("Ana")}}};
+    write(QStringLiteral("json_envelope"), QStringLiteral("written.json"),
+          Utils::createJsonData(QStringLiteral("Athletes"), QStringLiteral("Race"), QString(), data, false).toUtf8());
+    write(QStringLiteral("json_envelope"), QStringLiteral("framed.json"),
+          Utils::createJsonData(QStringLiteral("ACK"), QStringLiteral("Events"), QStringLiteral("42"), {}, true).toUtf8());
+
+    Entities::Synchronizatione record;
+    record.setOrigin(4);
+    record.setTimestamp(88473612345650);
+    record.setOffset(boost::optional<qint64>(-2500));
+    record.setSourceOrigin(boost::optional<qint64>(2));
+    write(QStringLiteral("sync_record"), QStringLiteral("written.json"), UI::SynchronizationJson::toText(record).toUtf8());
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <seed folder>\n", argv[0]);
+        return 2;
+    }
+    DravoFuzz::start(&argc, &argv);
+    seedFolder = QString::fromLocal8Bit(argv[1]);
+    writeFrames();
+    writeCobs();
+    writeRaceFiles();
+    writeTexts();
+    return 0;
+}

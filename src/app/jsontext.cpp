@@ -1,0 +1,128 @@
+#include "app/jsontext.h"
+
+#include <QSet>
+#include <QString>
+#include <QVector>
+
+namespace Wenlo {
+namespace Vek3 {
+namespace UI {
+
+namespace {
+
+struct Container
+{
+    bool isObject = false;
+    bool expectsKey = false;
+    QSet<QString> keys;
+};
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The string whose opening quote is at i, escapes resolved; i ends on its
+// closing quote (or at the end of the text). rawControl is set when it holds
+// a raw control character.
+QString readString(const QByteArray &text, int &i, bool &rawControl)
+{
+    QString value;
+    int run = i + 1;
+    const auto flush = [&](int end) {
+        if (end > run)
+            value += QString::fromUtf8(text.constData() + run, end - run);
+    };
+    for (++i; i < text.size(); ++i) {
+        const char c = text.at(i);
+        if (c == '"') {
+            flush(i);
+            return value;
+        }
+        if (static_cast<unsigned char>(c) < 0x20)
+            rawControl = true;
+        if (c != '\\' || i + 1 >= text.size())
+            continue;
+        flush(i);
+        const char escaped = text.at(++i);
+        switch (escaped) {
+        case 'b': value += QLatin1Char('\b'); break;
+        case 'f': value += QLatin1Char('\f'); break;
+        case 'n': value += QLatin1Char('\n'); break;
+        case 'r': value += QLatin1Char('\r'); break;
+        case 't': value += QLatin1Char('\t'); break;
+        case 'u': {
+            ushort unit = 0;
+            int k = 0;
+            for (; k < 4 && i + 1 < text.size() && hexValue(text.at(i + 1)) >= 0; ++k)
+                unit = ushort(unit * 16 + hexValue(text.at(++i)));
+            value += QChar(unit);
+            break;
+        }
+        default: value += QLatin1Char(escaped); break;
+        }
+        run = i + 1;
+    }
+    flush(i);
+    return value;
+}
+
+} // namespace
+
+QString JsonText::refusal(const QByteArray &utf8)
+{
+    QVector<Container> open;
+    for (int i = 0; i < utf8.size(); ++i) {
+        switch (utf8.at(i)) {
+        case '"': {
+            bool rawControl = false;
+            const QString text = readString(utf8, i, rawControl);
+            if (rawControl)
+                return QStringLiteral("a string holds a raw control character");
+            if (!open.isEmpty() && open.last().isObject && open.last().expectsKey) {
+                Container &object = open.last();
+                if (object.keys.contains(text))
+                    return QStringLiteral("an object repeats the key \"%1\"").arg(text);
+                object.keys.insert(text);
+                object.expectsKey = false;
+            }
+            break;
+        }
+        case '{':
+            open.append(Container{true, true, {}});
+            break;
+        case '[':
+            open.append(Container{false, false, {}});
+            break;
+        case '}':
+        case ']':
+            if (!open.isEmpty())
+                open.removeLast();
+            break;
+        case ',':
+            if (!open.isEmpty() && open.last().isObject)
+                open.last().expectsKey = true;
+            break;
+        default:
+            break;
+        }
+    }
+    return QString();
+}
+
+QJsonDocument JsonText::read(const QByteArray &utf8)
+{
+    if (!refusal(utf8).isEmpty())
+        return QJsonDocument();
+    return QJsonDocument::fromJson(utf8);
+}
+
+} // namespace UI
+} // namespace Vek3
+} // namespace Wenlo

@@ -1,0 +1,34 @@
+#pragma once
+// JSON text from outside (a link peer, a settings file) read into a
+// QJsonDocument.
+//
+// Two kinds of text are refused before Qt's parser sees them, because Qt 5.15
+// mishandles them and nothing Dravo writes holds them:
+// - an object that repeats a key: the parser loses the memory of the value it
+//   replaces when that is an object or array, so a peer repeating keys would
+//   make Dravo grow without bound (keys compared with escapes resolved);
+// - a string holding a raw control character (U+0000..U+001F), which JSON
+//   forbids: the parser takes keys that differ after a raw NUL for one key,
+//   a repeated key it would not be refused for.
+
+#include <QByteArray>
+#include <QJsonDocument>
+
+namespace Wenlo {
+namespace Vek3 {
+namespace UI {
+
+class JsonText
+{
+public:
+    // The document of utf8; a null document when it is not JSON or is refused.
+    static QJsonDocument read(const QByteArray &utf8);
+
+    // Empty when utf8 may go to the parser; else why not. Text that is not
+    // JSON may pass (the parser refuses it).
+    static QString refusal(const QByteArray &utf8);
+};
+
+} // namespace UI
+} // namespace Vek3
+} // namespace Wenlo

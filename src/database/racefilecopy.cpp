@@ -1,0 +1,135 @@
+#include "racefilecopy.h"
+
+#include "entities/wenloexception.h"
+#include "racefileschema.h"
+#include "readonlyfile.h"
+
+#include <QFileInfo>
+#include <QObject>
+#include <QStringList>
+#include <QUrl>
+#include <QVariant>
+#include <QtSql/QSqlDatabase>
+#include <QtSql/QSqlError>
+#include <QtSql/QSqlQuery>
+
+namespace Wenlo {
+namespace Vek3 {
+namespace Dal_QxORM {
+
+using Exceptions::WenloException;
+
+namespace {
+
+const QString SOURCE_SCHEMA = QStringLiteral("source");
+// Row ids above this leave an AUTOINCREMENT table no room: its next insert,
+// and the trigger that writes the history of an event, would fail.
+constexpr qint64 MAX_SEQUENCE = Q_INT64_C(1) << 62;
+
+QString quoted(const QString &name)
+{
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
+QSqlQuery exec(const QSqlDatabase &db, const QString &sql, const QVariantList &binds = {})
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    const bool done = binds.isEmpty() ? query.exec(sql) : (query.prepare(sql) && [&] {
+        for (int i = 0; i < binds.size(); ++i)
+            query.bindValue(i, binds.at(i));
+        return query.exec();
+    }());
+    if (!done)
+        throw WenloException(query.lastError().text());
+    return query;
+}
+
+QStringList columnsOf(const QSqlDatabase &db, const QString &table)
+{
+    QStringList columns;
+    QSqlQuery info = exec(db, QStringLiteral("SELECT name FROM pragma_table_info(?, 'main')"), {table});
+    while (info.next())
+        columns.append(quoted(info.value(0).toString()));
+    return columns;
+}
+
+void copyRows(const QSqlDatabase &db, const QString &table)
+{
+    const QString columns = columnsOf(db, table).join(QLatin1Char(','));
+    try {
+        exec(db, QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM %3.%1").arg(quoted(table), columns, SOURCE_SCHEMA));
+    } catch (const WenloException &e) {
+        throw WenloException(QObject::tr("the rows of %1 do not fit a race database: %2").arg(table, e.message()));
+    }
+}
+
+void build(const QSqlDatabase &db, const QString &source)
+{
+    exec(db, QStringLiteral("PRAGMA trusted_schema = OFF"));
+    exec(db, QStringLiteral("PRAGMA foreign_keys = OFF"));
+    exec(db, QStringLiteral("ATTACH DATABASE ? AS ") + SOURCE_SCHEMA, {readOnlyUri(source, ReadOnlyView::Snapshot)});
+    exec(db, QStringLiteral("BEGIN"));
+    const QVector<SchemaObject> &reference = RaceFileSchema::reference();
+    for (const SchemaObject &object : reference) {
+        if (object.type == QLatin1String("table"))
+            exec(db, object.sql);
+    }
+    for (const SchemaObject &object : reference) {
+        if (object.type == QLatin1String("table"))
+            copyRows(db, object.name);
+    }
+    QSqlQuery exhausted = exec(db, QStringLiteral("SELECT name FROM main.sqlite_sequence WHERE seq > ?"), {MAX_SEQUENCE});
+    if (exhausted.next())
+        throw WenloException(QObject::tr("the row ids of %1 leave no room for new rows").arg(exhausted.value(0).toString()));
+    for (const char *type : {"index", "view", "trigger"}) {
+        for (const SchemaObject &object : reference) {
+            if (object.type != QLatin1String(type))
+                continue;
+            try {
+                exec(db, object.sql);
+            } catch (const WenloException &e) {
+                throw WenloException(QObject::tr("the rows of %1 do not fit a race database: %2").arg(object.table, e.message()));
+            }
+        }
+    }
+    QSqlQuery orphans = exec(db, QStringLiteral("PRAGMA main.foreign_key_check"));
+    if (orphans.next())
+        throw WenloException(QObject::tr("rows of %1 name a row of %2 that is not there")
+                                 .arg(orphans.value(0).toString(), orphans.value(2).toString()));
+    exec(db, QStringLiteral("COMMIT"));
+    exec(db, QStringLiteral("DETACH DATABASE ") + SOURCE_SCHEMA);
+}
+
+} // namespace
+
+void RaceFileCopy::copy(const QString &source, const QString &target, const QString &connectionName)
+{
+    QString error;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+        // The source is attached by URI; the target is named by one as well,
+        // so no character of its path reads as a URI's query.
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
+        db.setDatabaseName(QUrl::fromLocalFile(QFileInfo(target).absoluteFilePath()).toString(QUrl::FullyEncoded));
+        if (!db.open()) {
+            error = db.lastError().text();
+        } else {
+            try {
+                build(db, source);
+            } catch (const WenloException &e) {
+                error = e.message();
+            } catch (const std::exception &e) {
+                error = QString::fromLocal8Bit(e.what());
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName);
+    if (!error.isNull())
+        throw WenloException(error.isEmpty() ? QObject::tr("the copy failed") : error);
+}
+
+} // namespace Dal_QxORM
+} // namespace Vek3
+} // namespace Wenlo

@@ -1,0 +1,75 @@
+#include "readonlyfile.h"
+
+#include "connectionname.h"
+#include "orm/sqlerror.h"
+#include "schemaversion.h"
+
+#include <QFileInfo>
+#include <QObject>
+#include <QUrl>
+#include <QUrlQuery>
+#include <QtSql/QSqlDatabase>
+#include <QtSql/QSqlError>
+#include <QtSql/QSqlQuery>
+
+namespace Wenlo {
+namespace Vek3 {
+namespace Dal_QxORM {
+
+QString readOnlyUri(const QString &path, ReadOnlyView view)
+{
+    // A file URL percent-encodes what SQLite would read as the URI's query.
+    QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("mode"), QStringLiteral("ro"));
+    if (view == ReadOnlyView::Snapshot)
+        query.addQueryItem(QStringLiteral("immutable"), QStringLiteral("1"));
+    url.setQuery(query);
+    return url.toString(QUrl::FullyEncoded);
+}
+
+QString openReadOnly(QSqlDatabase &db, const QString &path, ReadOnlyView view)
+{
+    if (!QFileInfo(path).isFile())
+        return QObject::tr("no such file");
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+    db.setDatabaseName(readOnlyUri(path, view));
+    if (!db.open()) {
+        const QString error = db.lastError().text();
+        db.close();
+        return error;
+    }
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("PRAGMA trusted_schema = OFF"))) {
+        const QString error = query.lastError().text();
+        query.finish();
+        db.close();
+        return error;
+    }
+    return QString();
+}
+
+QString probeRaceFile(const QString &path)
+{
+    const QString name = uniqueConnectionName(QStringLiteral("RaceFileProbe"));
+    QString refusal;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        refusal = openReadOnly(db, path, ReadOnlyView::Live);
+        if (refusal.isEmpty()) {
+            try {
+                if (readSchemaVersion(db).isNull())
+                    refusal = QObject::tr("it holds no race database");
+            } catch (const Orm::SqlError &e) {
+                refusal = e.get().text();
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return refusal;
+}
+
+} // namespace Dal_QxORM
+} // namespace Vek3
+} // namespace Wenlo

@@ -1,0 +1,37 @@
+#pragma once
+// Race files looked at from outside the race pool: opened for reading only,
+// so that SQLite never creates, changes or converts them (opening through the
+// pool switches a file to the write-ahead log, and would build a new race
+// database in an empty file).
+//
+// Snapshot: the main file alone, as it lies on disk. No lock is taken and no
+// "-wal" or "-shm" is read or made next to it, so a file on a read-only
+// medium opens, and a companion left beside it plays no part.
+// Live: what SQLite sees of the file, its write-ahead log included; for race
+// files of our own folder, which an unclean stop may have left with a log.
+
+#include <QString>
+
+class QSqlDatabase;
+
+namespace Wenlo {
+namespace Vek3 {
+namespace Dal_QxORM {
+
+enum class ReadOnlyView { Snapshot, Live };
+
+// The SQLite URI that opens path for reading only.
+QString readOnlyUri(const QString &path, ReadOnlyView view);
+
+// Opens db (added, not open) on the file at path for reading only and turns
+// trusted_schema off on it. Empty when open; else why not (db is closed).
+QString openReadOnly(QSqlDatabase &db, const QString &path, ReadOnlyView view);
+
+// Empty when path holds a race database of some schema version (it has a
+// version row); else why not. Reads on a connection of its own on the calling
+// thread and writes nothing. Never throws.
+QString probeRaceFile(const QString &path);
+
+} // namespace Dal_QxORM
+} // namespace Vek3
+} // namespace Wenlo
