@@ -9,6 +9,7 @@
 #include "intakefixture.h"
 
 #include "app/application.h"
+#include "biz/raweventsbiz.h"
 #include "devices/sema.h"
 #include "devices/systemhw.h"
 #include "entities/vek3enum.h"
@@ -129,6 +130,7 @@ private slots:
     void networkLinkKeepsItsChannels();
     void channelsThatTimeNothingAreSettled();
     void manualInputIsPrintedWithTheNextManualNumber();
+    void inputWhoseRowCannotBeWrittenIsTimedAllTheSame();
 
 private:
     Snapshot feed(const protoTimingd::EventInput &input);
@@ -551,6 +553,25 @@ void TestIntakeRules::manualInputIsPrintedWithTheNextManualNumber()
     QCOMPARE(manual->getTicks_(), m_base);
     QCOMPARE(printed.at(0).at(1).toInt(), 9);
     QCOMPARE(beeps.tones(), QVector<int>{MEDIUM});
+}
+
+void TestIntakeRules::inputWhoseRowCannotBeWrittenIsTimedAllTheSame()
+{
+    RunningRace &race = *m_fixture->race();
+    // A row of that key is in the journal already, so the insert fails.
+    const EventPtr taken = IntakeTest::journalRow(m_fixture->idRace(), Vek3Enum::QSTOP_LINE, 1, m_base);
+    Biz::RawEventsBiz().add(taken);
+    auto event = EventPtr::create(taken->getidEvent());
+    event->setidRace(race.race());
+    event->setTicks(boost::optional<qint64>(m_base));
+    event->setPhysicalChannel(Vek3Enum::QSTOP_LINE);
+    auto row = IntakeTest::journalRow(m_fixture->idRace(), Vek3Enum::QSTOP_LINE, 1, m_base);
+    row->setidEvent(taken->getidEvent());
+
+    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("^\\*\\*\\*\\*Exception")));
+    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("^Input not journaled")));
+    QVERIFY(m_intake->putRawEvent(event, row, false, false, false));
+    QCOMPARE(RawEventsListModel::eventCount(1), 1);
 }
 
 namespace {
