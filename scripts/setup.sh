@@ -13,7 +13,7 @@ packages=(
   libprotobuf-dev protobuf-compiler
   libboost-dev libboost-stacktrace-dev
   libxlsxwriter-dev libminizip-dev zlib1g-dev
-  sqlite3
+  sqlite3 libsqlite3-dev
   fonts-dejavu-core fonts-droid-fallback
 )
 if [ "${DRAVO_FUZZ:-0}" != 0 ]; then

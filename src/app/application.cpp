@@ -3,6 +3,7 @@
 #include "app/applogging.h"
 #include "app/appmetatypes.h"
 #include "app/logmessagehandler.h"
+#include "app/qmltypes.h"
 #include "app/releasecheck.h"
 #include "app/utils.h"
 #include "app/versionstring.h"
@@ -13,6 +14,7 @@
 #include "devices/systemhw.h"
 #include "devices/tavixdevice.h"
 #include "entities/wenloexception.h"
+#include "intake/eventgenerator.h"
 #include "links/serial.h"
 #include "models/configurationslistmodelex.h"
 #include "models/raceslistmodelex.h"
@@ -25,6 +27,7 @@
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQuickWindow>
+#include <qqml.h>
 #include <QUrl>
 #include <QVersionNumber>
 
@@ -76,6 +79,7 @@ Application::Application(QGuiApplication *app, QQmlApplicationEngine *engine, co
     , m_app(app)
     , m_engine(engine)
     , m_rootContext(rootContext)
+    , m_eventGenerator(new EventGenerator(this))
     , m_settings(QCoreApplication::organizationName(), QCoreApplication::applicationName())
 {
     setLogTail(&m_logTail);
@@ -148,6 +152,7 @@ void Application::init()
     for (const char *name : RACE_CONTEXT_NAMES)
         m_rootContext->setContextProperty(QString::fromLatin1(name), nullptr);
     m_rootContext->setContextProperty(QStringLiteral("infoBarMessage"), &m_infoBarMessage);
+    m_rootContext->setContextProperty(QStringLiteral("eventGenerator"), m_eventGenerator);
     m_rootContext->setContextProperty(QStringLiteral("messageBox"), &m_messageBox);
     m_rootContext->setContextProperty(QStringLiteral("inputBox"), &m_inputBox);
     m_rootContext->setContextProperty(QStringLiteral("inputComboBox"), &m_inputComboBox);
@@ -156,6 +161,8 @@ void Application::init()
     m_rootContext->setContextProperty(QStringLiteral("btDevices"), m_btDevices);
     m_rootContext->setContextProperty(QStringLiteral("tavixDevice"), m_tavixDevice);
 
+    static const int eventGeneratorType = qmlRegisterType<EventGenerator>(QML_URI, 1, 0, "EventGenerator");
+    Q_UNUSED(eventGeneratorType)
     registerApplicationMetaTypes();
     Utils::processEvents(SETTLE_MS);
 

@@ -27,9 +27,10 @@
 // operations (any thread), the accessors of the queues, timers, buffers,
 // boxes and channel names (any thread: the objects are fixed for the whole run
 // and state their own rules), getRunningRace, getCurrentIdSync, isCheckSynchro,
-// isTestSynchro, dateFormat and gps (any thread) and the signals that workers emit
-// (eventReceived, the radio and synchronisation inputs, showFormMessage,
-// showMessageBox).
+// isTestSynchro, raceRecovery, isInStatusLine, isInSynchroMenu,
+// plannedSynchroTicks, dateFormat and gps (any thread) and the signals that
+// workers emit (eventReceived, statusLineEvent, the radio and synchronisation
+// inputs, showFormMessage, showMessageBox).
 
 #include "app/controlqueue.h"
 #include "app/logtail.h"
@@ -81,6 +82,7 @@ class RacesListModelEx;
 class RunningRace;
 class Clima;
 class CyclicHandlerEx;
+class EventGenerator;
 class GPS;
 class HandleEvents;
 class HandleProtobufBTThread;
@@ -175,6 +177,8 @@ public:
     MsgBox &messageBox() { return m_messageBox; }
     InputBox &inputBox() { return m_inputBox; }
     InputComboBox &inputComboBox() { return m_inputComboBox; }
+    // The on-screen timing keys' source of inputs ("eventGenerator").
+    EventGenerator *eventGenerator() const { return m_eventGenerator; }
     QQuickWindow *getMainWindow() const { return m_mainWindow; }
     TimerSoftware &softwareTimer(int index) { return m_softwareTimers.at(index); }
     // Null for a number out of range.
@@ -300,7 +304,9 @@ public:
     // A failure reaches the caller, with the workers resumed.
     void loadRace(Entities::EntityPtr<Entities::Race> race);
     void newRace(Entities::EntityPtr<Entities::Race> race, const QString &parametersFile, bool printHeader);
-    // Deletes every stored raw timing input.
+    // Deletes the consumed rows of the raw-events journal, through the intake
+    // worker when there is one; unconsumed inputs stay for their race's next
+    // opening.
     void clearRawEvents();
 
     // --- synchronisation state
@@ -320,6 +326,8 @@ public:
     // value: a time of day (recompute) or an instant; unset stops the schedule.
     void scheduleSynchroAtTime(const boost::optional<qint64> &value, bool recompute);
     const boost::optional<qint64> &scheduledSynchroAtTime() const { return m_synchroAtTime; }
+    // Any thread: the planned synchronisation instant; unset when none.
+    boost::optional<qint64> plannedSynchroTicks() const;
 
     int getPDFResultType();
     void setPDFResultType(int type);
@@ -541,6 +549,9 @@ private:
     MsgBox m_messageBox;
     InputBox m_inputBox;
     InputComboBox m_inputComboBox;
+    // A child of the Application; a pointer so that this header needs no
+    // protobuf headers.
+    EventGenerator *m_eventGenerator = nullptr;
 
     SystemHw *m_systemHw = nullptr;
     GPS *m_gps = nullptr;
@@ -551,7 +562,7 @@ private:
     Clima *m_clima = nullptr;
     Biz::RacesFileSystemListModel *m_racesFileSystemListModel = nullptr;
 
-    // Guards m_runningRace, which other threads copy.
+    // Guards m_runningRace and m_synchroAtTime, which other threads copy.
     mutable QMutex m_mutex;
     std::array<TimerSoftware, SOFTWARE_TIMER_COUNT> m_softwareTimers;
     std::array<ControlQueue, CONTROL_QUEUE_COUNT> m_controlQueues;
@@ -618,11 +629,11 @@ private:
     std::atomic<bool> m_isCheckSynchro{false};
     std::atomic<bool> m_isTestSynchro{false};
     bool m_raceCorrectlyClosed = true;
-    bool m_isInStatusLine = false;
+    std::atomic<bool> m_isInStatusLine{false};
     bool m_isInTestRadio = false;
-    bool m_isInSynchroMenu = false;
+    std::atomic<bool> m_isInSynchroMenu{false};
     bool m_isOLMTriggerEnabled = false;
-    bool m_raceRecovery = false;
+    std::atomic<bool> m_raceRecovery{false};
     bool m_isTapHandlerEnabled = false;
     bool m_useHDReadyResolution = false;
     bool m_isCompleted = false;

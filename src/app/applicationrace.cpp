@@ -23,6 +23,7 @@
 #include "entities/race.h"
 #include "entities/software.h"
 #include "entities/wenloexception.h"
+#include "intake/handleevents.h"
 #include "intake/raweventslistmodel.h"
 #include "models/configurationslistmodelex.h"
 #include "models/raceslistmodelex.h"
@@ -535,8 +536,13 @@ bool Application::checkLastRaceDB()
 
 void Application::clearRawEvents()
 {
-    // The intake keeps no journal of its own yet: the store is cleared here.
-    Biz::RawEventsBiz().clear();
+    // The journal belongs to the intake's thread; a store of our own only
+    // while there is no intake worker.
+    if (m_handleEventsThread) {
+        emit m_handleEventsThread->clearEvents();
+        return;
+    }
+    Biz::RawEventsBiz().removeConfirmed();
 }
 
 bool Application::isBufferedEvent(bool resendAllMessage, bool askToDelete)

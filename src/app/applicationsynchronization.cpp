@@ -135,7 +135,6 @@ void Application::setSynchroAtTime(const QString &text)
         return;
     }
     scheduleSynchroAtTime(boost::none, false);
-    m_synchroAtTime = boost::none;
     emit synchroAtTimeChanged();
 }
 
@@ -151,16 +150,26 @@ void Application::setRepetitionSynchroAtTime(const QString &text)
     emit repetitionSynchroAtTimeChanged();
 }
 
+boost::optional<qint64> Application::plannedSynchroTicks() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_synchroAtTime;
+}
+
 void Application::scheduleSynchroAtTime(const boost::optional<qint64> &value, bool recompute)
 {
-    m_synchroAtTime = value;
+    boost::optional<qint64> planned = value;
+    if (planned && recompute) {
+        const qint64 now = DateTime::getDateTime();
+        const qint64 today = DateTime::getOnlyDate(now) * DateTime::QH24;
+        const qint64 timeOfDay = DateTime::getOnlyTime(now);
+        planned = today + *value + (timeOfDay < *value ? 0 : DateTime::QH24);
+    }
+    {
+        QMutexLocker locker(&m_mutex);
+        m_synchroAtTime = planned;
+    }
     if (m_synchroAtTime) {
-        if (recompute) {
-            const qint64 now = DateTime::getDateTime();
-            const qint64 today = DateTime::getOnlyDate(now) * DateTime::QH24;
-            const qint64 timeOfDay = DateTime::getOnlyTime(now);
-            m_synchroAtTime = today + *value + (timeOfDay < *value ? 0 : DateTime::QH24);
-        }
         m_synchroAtTimeTimer.start();
         m_synchroPulseSent = false;
         // The trigger output of the device has nothing to program in this build.

@@ -11,6 +11,18 @@ RawEventsBiz::RawEventsBiz()
 {
 }
 
+bool RawEventsBiz::confirm(const QVariant &key)
+{
+    return loggedCall("Wenlo::Vek3::Biz::RawEventsBiz::confirm", __FILE__, __LINE__,
+                      [&] { return dal()->confirm(key); });
+}
+
+void RawEventsBiz::removeConfirmed()
+{
+    loggedCall("Wenlo::Vek3::Biz::RawEventsBiz::removeConfirmed", __FILE__, __LINE__,
+               [&] { dal()->removeConfirmed(); });
+}
+
 } // namespace Biz
 } // namespace Vek3
 } // namespace Wenlo

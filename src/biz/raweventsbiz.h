@@ -2,7 +2,8 @@
 // The journal of raw timing inputs (its own database, apart from the race).
 // Constructing one opens that database and throws when it cannot.
 //
-// The generic operations of BaseBiz only.
+// The generic operations of BaseBiz, and the journal's own: confirm a row by
+// key, delete the confirmed rows.
 
 #include "biz/basebiz.h"
 #include "dal/raweventsdal.h"
@@ -15,6 +16,10 @@ class RawEventsBiz : public BaseBiz<Entities::Event, Entities::EntityList<Entiti
 {
 public:
     RawEventsBiz();
+
+    // False when no row has that key.
+    bool confirm(const QVariant &key);
+    void removeConfirmed();
 };
 
 } // namespace Biz

@@ -33,6 +33,8 @@ const QString updateSql = QStringLiteral(
     "RadioSpeed = :RadioSpeed, Aux = :Aux, Flag = :Flag WHERE idRawEvent = :idRawEvent");
 const QString deleteSql = QStringLiteral("DELETE FROM RawEvents WHERE idRawEvent = :idRawEvent");
 const QString clearSql = QStringLiteral("DELETE FROM RawEvents");
+const QString confirmSql = QStringLiteral("UPDATE RawEvents SET Flag = Flag | 2097152 WHERE idRawEvent = :idRawEvent");
+const QString removeConfirmedSql = QStringLiteral("DELETE FROM RawEvents WHERE (Flag & 2097152) <> 0");
 const QString defaultScript = QStringLiteral(":/RawEventsDB.sql");
 
 // The log shows only the message: it names the event as well.
@@ -155,6 +157,25 @@ void RawEventsDal::clear()
 {
     QSqlQuery query(m_database->connection());
     if (!query.exec(clearSql))
+        throw DataException(query.lastError(), {});
+}
+
+bool RawEventsDal::confirm(const QVariant &key)
+{
+    QSqlQuery query(m_database->connection());
+    query.prepare(confirmSql);
+    query.bindValue(QStringLiteral(":idRawEvent"), key);
+    if (!query.exec()) {
+        throw DataException(query.lastError().text() + QStringLiteral(" (raw event %1)").arg(key.toString()),
+                            nullptr, {});
+    }
+    return query.numRowsAffected() > 0;
+}
+
+void RawEventsDal::removeConfirmed()
+{
+    QSqlQuery query(m_database->connection());
+    if (!query.exec(removeConfirmedSql))
         throw DataException(query.lastError(), {});
 }
 

@@ -56,6 +56,8 @@ public:
     EventPtr update(EventPtr event) override;
     EventPtr remove(EventPtr event) override;
     void clear() override;
+    bool confirm(const QVariant &key) override;
+    void removeConfirmed() override;
 
     // The name of this store's Qt connection.
     QString connectionName() const;

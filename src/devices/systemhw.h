@@ -1,9 +1,11 @@
 #pragma once
 // Stand-in until the peripheral devices land: the desktop build has no device
-// hardware, so there is nothing to load, no tone to play and no noise filter
-// to set; the four line locks are plain switches that the race reads.
+// hardware, so there is nothing to load and no noise filter to set; a tone is
+// only announced (soundRequested); the four line locks and the four line
+// hold-off statuses are plain switches that the race and the intake read.
 //
-// Thread rules: the line locks may be read and set from any thread.
+// Thread rules: the line locks and hold-off statuses may be read and set from
+// any thread; setSound may be called from any thread and emits there.
 
 #include <QObject>
 
@@ -25,7 +27,7 @@ public:
     explicit SystemHw(QObject *parent = nullptr) : QObject(parent) {}
 
     void loadSettings() {}
-    void setSound(int frequencyHz, int durationMs, bool, bool) {}
+    void setSound(int frequencyHz, int durationMs, bool, bool) { emit soundRequested(frequencyHz, durationMs); }
     void setNoiseFilter(bool start, bool lap, bool stop, bool aux) {}
 
     bool lineStatusStartLocked() const { return m_lineStatusStartLocked; }
@@ -37,11 +39,29 @@ public:
     bool lineStatusAuxLocked() const { return m_lineStatusAuxLocked; }
     void setLineStatusAuxLocked(bool locked) { m_lineStatusAuxLocked = locked; }
 
+    // Whether the timing unit holds each line off itself, so the intake's
+    // software hold-off stays out of the way.
+    bool lineStatusStartHoldoff() const { return m_lineStatusStartHoldoff; }
+    void setLineStatusStartHoldoff(bool on) { m_lineStatusStartHoldoff = on; }
+    bool lineStatusLapHoldoff() const { return m_lineStatusLapHoldoff; }
+    void setLineStatusLapHoldoff(bool on) { m_lineStatusLapHoldoff = on; }
+    bool lineStatusStopHoldoff() const { return m_lineStatusStopHoldoff; }
+    void setLineStatusStopHoldoff(bool on) { m_lineStatusStopHoldoff = on; }
+    bool lineStatusAuxHoldoff() const { return m_lineStatusAuxHoldoff; }
+    void setLineStatusAuxHoldoff(bool on) { m_lineStatusAuxHoldoff = on; }
+
+signals:
+    void soundRequested(int frequencyHz, int durationMs);
+
 private:
     std::atomic<bool> m_lineStatusStartLocked{false};
     std::atomic<bool> m_lineStatusLapLocked{false};
     std::atomic<bool> m_lineStatusStopLocked{false};
     std::atomic<bool> m_lineStatusAuxLocked{false};
+    std::atomic<bool> m_lineStatusStartHoldoff{false};
+    std::atomic<bool> m_lineStatusLapHoldoff{false};
+    std::atomic<bool> m_lineStatusStopHoldoff{false};
+    std::atomic<bool> m_lineStatusAuxHoldoff{false};
 };
 
 } // namespace UI

@@ -1,30 +1,170 @@
 #pragma once
-// The intake worker on the "HandleEvents thread". For now it only waits in
-// its thread's event loop for the quit and takes no input: the timing inputs,
-// the journal and the dispatch come with the intake.
+// The intake worker on the "HandleEvents thread": every timing input passes
+// through it. An input is filtered, becomes an Event, gets a row in the
+// raw-events journal and is dispatched (putRawEvent) into one of the six
+// raw-event buffers or settled at once. A row stays unconfirmed until its
+// event is consumed; unconfirmed rows of a race are dispatched again,
+// quietly, whenever that race is opened, so no input is lost by a crash, a
+// closed race or a quit.
 //
-// Thread rules: suspend and resume may be called from any thread.
+// Invariants:
+// - a row is confirmed once its event is settled: stored in the race (the
+//   events model's confirmRawEvent), or dropped, refused or settled here;
+// - a replayed row is dispatched as it was on arrival, never as a new input:
+//   its edge bits are dropped and the synchronisation, no-race and hold-off
+//   steps, passed on arrival, are skipped; a row whose event the race
+//   already holds, or that waits in a buffer, is not dispatched again;
+// - a race close deletes only confirmed rows.
+//
+// Thread rules: every slot runs on the intake thread, so inputs are handled
+// one at a time and the journal, the hold-off memory and lastEventId belong
+// to that thread. No lock is held here: the dispatch makes blocking calls
+// into the GUI thread (the buffers), and the GUI thread never waits for this
+// worker (suspend and resume only set a flag, confirmations arrive queued).
+// suspend, resume and isSuspended may be called from any thread.
 
-#include "app/eventloopworker.h"
+#include "entities/entityptr.h"
+#include "entities/event.h"
+#include "proto/prototimingd.h"
+
+#include <QList>
+#include <QMap>
+#include <QMetaObject>
+#include <QObject>
+#include <QPair>
+#include <QSet>
+#include <QSharedPointer>
+#include <QVariant>
+
+#include <boost/optional.hpp>
 
 #include <atomic>
+#include <tuple>
 
 namespace Wenlo {
 namespace Vek3 {
+namespace Biz {
+class RawEventsBiz;
+} // namespace Biz
 namespace UI {
 
-class HandleEvents : public EventLoopWorker
+class RunningRace;
+
+class HandleEvents : public QObject
 {
     Q_OBJECT
 public:
-    using EventLoopWorker::EventLoopWorker;
+    template <class E>
+    using EntityPtr = Entities::EntityPtr<E>;
+    using EventPtr = EntityPtr<Entities::Event>;
 
-    // While suspended every timing input is dropped.
+    // Flag bits of journal rows and dispatched events.
+    static constexpr qlonglong EDGE_FALLING_FLAG = 1; // on a journal row
+    static constexpr qlonglong EDGE_RISING_FLAG = 2; // on a journal row
+    static constexpr qlonglong LOCKED_START_FLAG = 1; // on a buffered event
+    static constexpr qlonglong LOCKED_LAP_FLAG = 2; // on a buffered event
+    static constexpr qlonglong LOCKED_STOP_FLAG = 4; // on a buffered event
+    static constexpr qlonglong CONFIRMED_FLAG = 0x200000;
+    static constexpr qlonglong WAS_LOCKED_FLAG = 0x800000;
+
+    // Inputs of these types and above are not timing inputs.
+    static constexpr int FIRST_NON_TIMING_TYPE = 512;
+    // A start-line input this close to the planned synchronisation is its pulse.
+    static constexpr qint64 SYNCHRO_PULSE_WINDOW = 4;
+    // Hold-off without an open race, and the distance back in time from which
+    // an input is never held off.
+    static constexpr qint64 NO_RACE_HOLDOFF = 2500;
+    static constexpr qint64 HOLDOFF_LOOKBACK = 50000;
+
+    explicit HandleEvents(QObject *parent = nullptr);
+    ~HandleEvents() override;
+
+    // Any thread; never waits. Between suspend and resume every input is
+    // dropped; an input under way finishes.
     void suspend() { m_isSuspended = true; }
     void resume() { m_isSuspended = false; }
     bool isSuspended() const { return m_isSuspended; }
 
+    // The dispatch of one event (see handleeventsdispatch.cpp). True: left
+    // for later consumption, its row stays unconfirmed; false: settled or
+    // dropped, the caller confirms the row now. quiet: no beep; wasLocked:
+    // from a locked line already; holdoffPerBib: the hold-off key includes
+    // the bib.
+    bool putRawEvent(EventPtr event, EventPtr journalRow, bool quiet, bool wasLocked, bool holdoffPerBib);
+    // The software hold-off: true to accept. bib invalid: not per bib.
+    // sinceLast, when given, gets the time since the previous input of the
+    // stopwatch's sliding hold-off.
+    bool checkHoldoff(qint64 ticks, int physicalChannel, int logicalChannel, const QVariant &bib,
+                      const boost::optional<qint64> &deviceId, boost::optional<qint64> *sinceLast);
+    // Marks the journal row consumed.
+    void confirmEvent(EventPtr event);
+
+signals:
+    void quit();
+    void clearEvents();
+    void finished();
+
+public slots:
+    void eventInputReceived(protoTimingd::EventInput input);
+    // The device link's inputs are not decoded yet: each is dropped.
+    void eventOstrelReceived(protoTimingd::EventOstrel input);
+    void eventRadioSignalQualityReceived(protoTimingd::EventRadioSignalQuality input);
+    void eventBTConnectReceived(protoTimingd::EventBTConnect input);
+    void process();
+    void quitHandler();
+    // Deletes the confirmed journal rows.
+    void clearEventsHandler();
+    void onRaceIsClosed();
+    // Takes the race's confirmations and dispatches its unconfirmed rows again.
+    void onRaceIsOpen();
+    void confirmEventById(QVariant idEvent);
+
 private:
+    using ChannelKey = QPair<int, int>; // bib, physical channel
+    using DeviceKey = std::tuple<qint64, int, int>; // device id, logical channel, bib
+    // The result of a dispatch step: the dispatch's answer, or none to go on.
+    using Outcome = boost::optional<bool>;
+    struct Dispatch;
+
+    // The journal, opened on first use; null while it cannot be opened (the
+    // failure is reported once, and the next use tries again).
+    Biz::RawEventsBiz *journal();
+    void seedHoldoff();
+    // The race's unconfirmed rows, in journal order, dispatched again.
+    void replayRows(const QSharedPointer<RunningRace> &race);
+    // One row dispatched again: quiet, without its edge bits, skipping the
+    // steps it passed on arrival. The result as putRawEvent's.
+    bool replayRawEvent(const EventPtr &row);
+    // The ids of the events in the six buffers now.
+    QSet<QString> idsWaitingInBuffers() const;
+
+    // --- the dispatch, in the order of its steps
+    bool dispatch(Dispatch &d);
+    bool setUpDispatch(Dispatch &d);
+    Outcome settleSynchronization(Dispatch &d);
+    Outcome settleWithoutRace(Dispatch &d);
+    void truncateTicks(Dispatch &d);
+    Outcome leaveToNetworkLink(Dispatch &d);
+    Outcome applyHoldoff(Dispatch &d);
+    void journalRow(Dispatch &d);
+    bool branch(Dispatch &d);
+    bool settleManualInput(Dispatch &d);
+    bool stopBranch(Dispatch &d);
+    bool lapBranch(Dispatch &d);
+    bool startBranch(Dispatch &d);
+    // On a locked line: marked, journaled once, put into the locked buffer
+    // (true); otherwise nothing (false).
+    bool putOnLockedLine(Dispatch &d, qlonglong lineFlag, int buffer);
+    void putIntoBuffer(Dispatch &d, int buffer);
+
+    QMap<ChannelKey, qint64> m_lastTicksByChannel;
+    QMap<DeviceKey, qint64> m_lastTicksByDevice;
+    QSharedPointer<Biz::RawEventsBiz> m_rawEventsBiz;
+    bool m_journalFailureReported = false;
+    bool m_hasLastEventId = false;
+    quint32 m_lastEventId = 0;
+    boost::optional<qint64> m_lastJudgeTicks;
+    QList<QMetaObject::Connection> m_connections;
     std::atomic<bool> m_isSuspended{false};
 };
 

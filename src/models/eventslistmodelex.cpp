@@ -1,6 +1,7 @@
 #include "models/eventslistmodelex.h"
 
 #include "biz/eventsbiz.h"
+#include "entities/race.h"
 #include "entities/vek3enum.h"
 
 #include <QStringList>
@@ -12,6 +13,10 @@ namespace UI {
 namespace {
 
 const QStringList LIST_ORDER{QStringLiteral("Events.RowIndex")};
+constexpr qlonglong CONFIRMED_FLAG = 0x200000;
+// Channels that never come from the raw-event journal.
+constexpr qlonglong NO_INPUT_CHANNEL = 0;
+constexpr qlonglong CALCULATED_CHANNEL = 9;
 
 } // namespace
 
@@ -51,6 +56,41 @@ boost::optional<qint64> EventsListModelEx::calcEventTime(const Entities::EntityP
     if (!start || !start->getTicks())
         return boost::none;
     return *event->getTicks() - *start->getTicks();
+}
+
+Entities::EntityPtr<Entities::Event> EventsListModelEx::storeEvent(int bibNumber,
+                                                                   const Entities::EntityPtr<Entities::Event> &event,
+                                                                   int run, int lineKind, int options)
+{
+    Q_UNUSED(lineKind)
+    Q_UNUSED(options)
+    if (!event)
+        return event;
+    Biz::EventsBiz events;
+    auto stored = Entities::EntityPtr<Entities::Event>::create(event->getidEvent());
+    stored->setidRace(event->getidRace() ? event->getidRace()
+                                         : Entities::EntityPtr<Entities::Race>::create(m_idRace));
+    stored->setRowIndex(events.count(m_idRace, false) + 1);
+    stored->setBibNumber(bibNumber);
+    stored->setRun(run);
+    stored->setTicks(event->getTicks());
+    stored->setTicksAux(event->getTicksAux());
+    stored->setPhysicalChannel(event->getPhysicalChannel());
+    stored->setLogicalChannel(event->getLogicalChannel());
+    stored->setFlag(event->getFlag());
+    stored->setDeviceId(event->getDeviceId());
+    return events.add(stored);
+}
+
+void EventsListModelEx::confirmEvent(const Entities::EntityPtr<Entities::Event> &event)
+{
+    if (!event || !event->getidEvent().isValid())
+        return;
+    const qlonglong channel = event->getPhysicalChannel();
+    if (channel == NO_INPUT_CHANNEL || channel == CALCULATED_CHANNEL || (event->getFlag() & CONFIRMED_FLAG) != 0)
+        return;
+    emit confirmRawEvent(event->getidEvent());
+    event->setFlag(event->getFlag() | CONFIRMED_FLAG);
 }
 
 } // namespace UI

@@ -1,9 +1,12 @@
 #pragma once
 // Stand-in until the events model lands: the event searches that the open
-// race and its running time make, run straight on the race database.
+// race and its running time make, run straight on the race database; the
+// store of a raw event and its confirmation towards the intake's journal;
+// the counter of manual inputs.
 //
 // Thread rules: any thread; each call runs on the calling thread's
-// connection. A database error reaches the caller.
+// connection. A database error reaches the caller. confirmRawEvent is
+// emitted on the confirming thread.
 
 #include "entities/entityptr.h"
 #include "entities/event.h"
@@ -12,6 +15,8 @@
 #include <QVariant>
 
 #include <boost/optional.hpp>
+
+#include <atomic>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -33,6 +38,22 @@ public:
     // The time of the event since its bib's start in its run (the start found
     // with the same excluded flags); none when either has no time.
     boost::optional<qint64> calcEventTime(const Entities::EntityPtr<Entities::Event> &event, qint64 excludedFlags);
+
+    // Stores the raw event under its own idEvent for bib and run, after the
+    // race's last event, and returns the stored event. lineKind: 1 start,
+    // 2 lap, 4 stop.
+    Entities::EntityPtr<Entities::Event> storeEvent(int bibNumber, const Entities::EntityPtr<Entities::Event> &event,
+                                                    int run, int lineKind, int options = 0);
+    // Tells the intake that a raw event is consumed, once: an event with a
+    // key, a physical channel other than 0 and 9 and no confirmed bit gets
+    // that bit and confirmRawEvent is emitted; any other does nothing.
+    void confirmEvent(const Entities::EntityPtr<Entities::Event> &event);
+
+    // The bib number of the last manual input; the intake counts it up.
+    std::atomic<int> manualCounter{0};
+
+signals:
+    void confirmRawEvent(QVariant idEvent);
 
 private:
     const QVariant m_idRace;

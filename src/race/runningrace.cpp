@@ -149,6 +149,7 @@ void RunningRace::init(const QString &settingsFileName, bool printHeader)
             break;
         }
     }
+    eventsModel = new EventsListModelEx(getIdRace(), this);
     m_isInitialized = true;
 }
 

@@ -70,7 +70,9 @@ class PrgTrainingLight;
 class PrgVintageCarsTraining;
 class Printer;
 class RunningDisplayboard;
+class Sema;
 class Serial;
+class VekNet;
 
 class RunningRace : public QObject
 {
@@ -170,8 +172,8 @@ public:
     RunningRace(QQmlContext *qmlContext, EntityPtr<Entities::Race> race, bool isNew, QObject *parent = nullptr);
     ~RunningRace() override;
 
-    // Resets the race state and sets the program type of the race's
-    // configuration.
+    // Resets the race state, sets the program type of the race's
+    // configuration and makes the race's events model.
     void init(const QString &settingsFileName, bool printHeader);
     // Stops the race's workers; a second call does nothing.
     void closeThreads();
@@ -392,6 +394,9 @@ public:
 
     // --- the objects of the race (null until made)
     std::atomic<RunningDisplayboard *> displayboard{nullptr};
+    // The PC-to-PC link and the start light, which the intake reads at any time.
+    std::atomic<VekNet *> net{nullptr};
+    std::atomic<Sema *> sema{nullptr};
     EventsListModelEx *eventsModel = nullptr;
     PrgSingleStart *prgSingleStart = nullptr;
     PrgSingleStart *prgGroupStart = nullptr;

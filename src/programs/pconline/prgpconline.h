@@ -1,8 +1,8 @@
 #pragma once
 // Stand-in until the PC-online program lands: its configuration mode, which
-// tells a vintage-car race.
+// tells a vintage-car race, and the hold-off of the fast tube's even channels.
 //
-// Thread rules: the mode may be read and set from any thread.
+// Thread rules: every member may be read and set from any thread.
 
 #include "entities/poenum.h"
 
@@ -22,6 +22,11 @@ public:
 
     POEnum::Configuration configuration() const { return m_configuration; }
     void setConfiguration(POEnum::Configuration value) { m_configuration = value; }
+
+    // Ticks; used in place of the line's hold-off for even logical channels
+    // while isHoldHoffTimeFastTube is on.
+    std::atomic<bool> isHoldHoffTimeFastTube{false};
+    std::atomic<qint64> holdHoffTimeFastTube{0};
 
 private:
     std::atomic<POEnum::Configuration> m_configuration{POEnum::NO_ASSEGNAZIONE_PETTORALI};

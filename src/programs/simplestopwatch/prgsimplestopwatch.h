@@ -1,15 +1,19 @@
 #pragma once
 // Stand-in until the simple-stopwatch program lands: the record the running
-// time counts from, the time offsets, the mode and the two running-time
-// refreshes (mode 1 and the others), which only announce themselves.
+// time counts from, the time offsets, the mode, the hold-off of its inputs and
+// the two running-time refreshes (mode 1 and the others), which only announce
+// themselves.
 //
 // Thread rules: the records are set while no running time is being enabled;
-// the refreshes run on a cyclic task thread.
+// the refreshes run on a cyclic task thread; holdoffTime may be read and set
+// from any thread.
 
 #include "entities/entityptr.h"
 #include "entities/event.h"
 
 #include <QObject>
+
+#include <atomic>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -34,6 +38,9 @@ public:
     Current current;
     qint64 timeOffset = 0;
     int mode = 0;
+    // Ticks; 0: none. An input within it of the previous one is ignored and
+    // still restarts it.
+    std::atomic<qint64> holdoffTime{0};
 
 signals:
     void runningTimeRefreshed(unsigned slot);

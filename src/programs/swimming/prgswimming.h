@@ -1,14 +1,19 @@
 #pragma once
 // Stand-in until the swimming program lands: the start of the heat in the
-// water and a running-time refresh that only announces itself.
+// water, the configuration code and a running-time refresh that only
+// announces itself.
 //
 // Thread rules: the heat is set while no running time is being enabled; the
-// refresh runs on a cyclic task thread.
+// refresh runs on a cyclic task thread; configuration may be read and set
+// from any thread.
 
 #include "entities/entityptr.h"
 #include "entities/event.h"
+#include "entities/swenum.h"
 
 #include <QObject>
+
+#include <atomic>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -29,6 +34,13 @@ public:
 
     // Null start event: no heat running.
     Heat currentHeat;
+    // An SWEnum::Configuration code.
+    std::atomic<int> configuration{0};
+    bool isRowing() const
+    {
+        return configuration == SWEnum::CONFIGURAZIONE_CANOTTAGGIO
+            || configuration == SWEnum::CONFIGURAZIONE_CANOTTAGGIO_SENZA_NUMERI;
+    }
 
 signals:
     void runningTimeRefreshed(unsigned slot);

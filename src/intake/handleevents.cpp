@@ -1,0 +1,253 @@
+// HandleEvents: the worker's life, the journal, confirmations and the
+// replay of unconfirmed rows when a race opens.
+
+#include "intake/handleevents.h"
+
+#include "app/application.h"
+#include "app/utils.h"
+#include "biz/eventsbiz.h"
+#include "biz/raweventsbiz.h"
+#include "entities/race.h"
+#include "entities/wenloexception.h"
+#include "intake/eventgenerator.h"
+#include "intake/intakelogging.h"
+#include "intake/raweventslistmodel.h"
+#include "models/eventslistmodelex.h"
+#include "race/datetime.h"
+#include "race/runningrace.h"
+
+#include <QSet>
+#include <QUuid>
+
+#include <exception>
+
+namespace Wenlo {
+namespace Vek3 {
+namespace UI {
+
+namespace {
+
+const QString ERROR_COLOR = QStringLiteral("#d12f2f");
+constexpr int JOURNAL_NOTICE_MS = 5000;
+
+void logException(const std::exception &e, const char *function, unsigned line)
+{
+    Exceptions::inlineExceptionHandler(e.what(), function, __FILE__, line);
+}
+
+} // namespace
+
+HandleEvents::HandleEvents(QObject *parent)
+    : QObject(parent)
+{
+    // Connected here rather than at the thread's start, so a quit or a clear
+    // asked before the thread runs waits in its queue instead of being lost.
+    connect(this, &HandleEvents::quit, this, &HandleEvents::quitHandler, Qt::QueuedConnection);
+    connect(this, &HandleEvents::clearEvents, this, &HandleEvents::clearEventsHandler, Qt::QueuedConnection);
+}
+
+HandleEvents::~HandleEvents() = default;
+
+void HandleEvents::process()
+{
+    journal();
+    seedHoldoff();
+
+    const QSharedPointer<Application> application = applicationPointer;
+    if (!application)
+        return;
+    m_connections << connect(application->eventGenerator(), &EventGenerator::signalEvent, this,
+                             &HandleEvents::eventInputReceived, Qt::QueuedConnection);
+    m_connections << connect(application.data(), &Application::raceIsClosed, this, &HandleEvents::onRaceIsClosed);
+    m_connections << connect(application.data(), &Application::raceIsOpen, this, &HandleEvents::onRaceIsOpen);
+    // A worker started while a race is open (a restart) takes that race as
+    // just opened: its confirmations would otherwise reach nobody.
+    if (application->getRunningRace())
+        onRaceIsOpen();
+}
+
+void HandleEvents::quitHandler()
+{
+    for (const QMetaObject::Connection &connection : qAsConst(m_connections))
+        disconnect(connection);
+    m_connections.clear();
+    m_rawEventsBiz.reset();
+    emit finished();
+}
+
+Biz::RawEventsBiz *HandleEvents::journal()
+{
+    if (m_rawEventsBiz)
+        return m_rawEventsBiz.data();
+    try {
+        m_rawEventsBiz = QSharedPointer<Biz::RawEventsBiz>::create();
+        if (m_journalFailureReported) {
+            m_journalFailureReported = false;
+            qCInfo(lcIntake) << "The raw-events journal is open again";
+        }
+    } catch (const std::exception &e) {
+        // A damaged file has been moved aside by the store already; anything
+        // else is reported and the file is left as it is, rows and all.
+        if (!m_journalFailureReported) {
+            m_journalFailureReported = true;
+            qCCritical(lcIntake).noquote()
+                << "The raw-events journal cannot be opened; inputs are timed without it:" << e.what();
+            Utils::showInfoMessage(tr("Timing inputs are not journaled: %1").arg(QString::fromUtf8(e.what())),
+                                   JOURNAL_NOTICE_MS, ERROR_COLOR);
+        }
+    }
+    return m_rawEventsBiz.data();
+}
+
+void HandleEvents::seedHoldoff()
+{
+    Biz::RawEventsBiz *store = journal();
+    if (!store)
+        return;
+    try {
+        const qint64 now = DateTime::getDateTime();
+        for (const EventPtr &row : store->list(false)) {
+            if (!row || !row->getTicks() || *row->getTicks() >= now || !(row->getFlag() & CONFIRMED_FLAG))
+                continue;
+            const qint64 ticks = *row->getTicks();
+            m_lastTicksByChannel.insert(ChannelKey(int(row->getBibNumber()), int(row->getPhysicalChannel())), ticks);
+            if (const boost::optional<qint64> device = row->getDeviceId())
+                m_lastTicksByDevice.insert(DeviceKey(*device, int(row->getLogicalChannel()), 0), ticks);
+        }
+    } catch (const std::exception &e) {
+        logException(e, "Wenlo::Vek3::UI::HandleEvents::process", __LINE__);
+    }
+}
+
+void HandleEvents::eventOstrelReceived(protoTimingd::EventOstrel input)
+{
+    Q_UNUSED(input)
+}
+
+void HandleEvents::eventRadioSignalQualityReceived(protoTimingd::EventRadioSignalQuality input)
+{
+    Q_UNUSED(input)
+}
+
+void HandleEvents::eventBTConnectReceived(protoTimingd::EventBTConnect input)
+{
+    Q_UNUSED(input)
+}
+
+void HandleEvents::clearEventsHandler()
+{
+    Biz::RawEventsBiz *store = journal();
+    if (!store)
+        return;
+    try {
+        store->removeConfirmed();
+    } catch (const std::exception &e) {
+        logException(e, "Wenlo::Vek3::UI::HandleEvents::clearEventsHandler", __LINE__);
+    }
+}
+
+void HandleEvents::onRaceIsClosed()
+{
+}
+
+void HandleEvents::onRaceIsOpen()
+{
+    const QSharedPointer<RunningRace> race = currentRunningRace();
+    if (!race)
+        return;
+    // Queued: the storing thread never waits for this one, which may itself
+    // be waiting for the GUI thread inside a dispatch.
+    if (race->eventsModel)
+        connect(race->eventsModel, &EventsListModelEx::confirmRawEvent, this, &HandleEvents::confirmEventById,
+                Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+    replayRows(race);
+}
+
+void HandleEvents::replayRows(const QSharedPointer<RunningRace> &race)
+{
+    Biz::RawEventsBiz *store = journal();
+    if (!store)
+        return;
+    Entities::EntityList<Entities::Event> rows;
+    try {
+        rows = store->list(false);
+    } catch (const std::exception &e) {
+        logException(e, "Wenlo::Vek3::UI::HandleEvents::onRaceIsOpen", __LINE__);
+        return;
+    }
+    const QString idRace = race->getIdRace().toString();
+    const QSet<QString> waiting = idsWaitingInBuffers();
+    int replayed = 0;
+    for (const EventPtr &row : qAsConst(rows)) {
+        const auto rowRace = row ? row->getidRace() : EntityPtr<Entities::Race>();
+        if (!rowRace || rowRace->getidRace().toString() != idRace || (row->getFlag() & CONFIRMED_FLAG))
+            continue;
+        try {
+            // Still in a buffer from before the race closed (or the intake restarted).
+            if (waiting.contains(row->getidEvent().toString()))
+                continue;
+            // Stored before a crash took its confirmation: settled already.
+            if (Biz::EventsBiz().findEvent(row->getidEvent(), false)) {
+                confirmEvent(row);
+                continue;
+            }
+            ++replayed;
+            if (!replayRawEvent(row))
+                confirmEvent(row);
+        } catch (const std::exception &e) {
+            logException(e, "Wenlo::Vek3::UI::HandleEvents::onRaceIsOpen", __LINE__);
+        }
+    }
+    if (replayed > 0)
+        qCInfo(lcIntake) << replayed << "journaled inputs of the race dispatched again";
+}
+
+QSet<QString> HandleEvents::idsWaitingInBuffers() const
+{
+    QSet<QString> ids;
+    const QSharedPointer<Application> application = applicationPointer;
+    if (!application)
+        return ids;
+    for (int n = 0; n < Application::RAW_EVENTS_BUFFER_COUNT; ++n) {
+        const RawEventsListModel *buffer = application->getRawEventsModel(n);
+        for (int row = 0; buffer && row < buffer->count(); ++row) {
+            if (const EventPtr event = buffer->eventAt(row))
+                ids.insert(event->getidEvent().toString());
+        }
+    }
+    return ids;
+}
+
+void HandleEvents::confirmEvent(EventPtr event)
+{
+    try {
+        if (!event || !event->getidRace())
+            return;
+        if (!(event->getFlag() & CONFIRMED_FLAG))
+            event->setFlag(event->getFlag() | CONFIRMED_FLAG);
+        if (Biz::RawEventsBiz *store = journal())
+            store->update(event);
+    } catch (const std::exception &e) {
+        logException(e, "Wenlo::Vek3::UI::HandleEvents::confirmEvent", __LINE__);
+    }
+}
+
+void HandleEvents::confirmEventById(QVariant idEvent)
+{
+    try {
+        const QUuid id = idEvent.toUuid();
+        Biz::RawEventsBiz *store = journal();
+        if (id.isNull() || !store)
+            return;
+        // An event that never had a row (no race open, no journal) has
+        // nothing to confirm.
+        if (!store->confirm(id.toString(QUuid::WithoutBraces)))
+            qCDebug(lcIntake) << "No journal row to confirm for" << idEvent;
+    } catch (const std::exception &e) {
+        logException(e, "Wenlo::Vek3::UI::HandleEvents::confirmEventById", __LINE__);
+    }
+}
+
+} // namespace UI
+} // namespace Vek3
+} // namespace Wenlo

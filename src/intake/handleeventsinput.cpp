@@ -1,0 +1,190 @@
+// HandleEvents: one timing input of the timing unit, from its filters to its
+// dispatch, and the software hold-off.
+
+#include "intake/handleevents.h"
+
+#include "app/application.h"
+#include "entities/race.h"
+#include "entities/vek3enum.h"
+#include "entities/wenloexception.h"
+#include "intake/eventgenerator.h"
+#include "programs/pconline/prgpconline.h"
+#include "programs/simplestopwatch/prgsimplestopwatch.h"
+#include "programs/swimming/prgswimming.h"
+#include "race/runningrace.h"
+
+#include <QUuid>
+
+#include <exception>
+
+namespace Wenlo {
+namespace Vek3 {
+namespace UI {
+
+namespace {
+
+bool isLine(int physicalChannel)
+{
+    return physicalChannel >= Vek3Enum::QSTART_LINE && physicalChannel <= Vek3Enum::QAUX_LINE;
+}
+
+// With a race open only the channel's timing edge counts: the rising one of a
+// normally-closed contact, the falling one otherwise; an undefined edge always.
+bool isTimingEdge(const RunningRace &race, int physicalChannel, int edge)
+{
+    if (edge != protoTimingd::EDGE_FALLING && edge != protoTimingd::EDGE_RISING)
+        return true;
+    const bool normallyClosed = race.isNormallyClosed.value(physicalChannel, false);
+    return edge == (normallyClosed ? protoTimingd::EDGE_RISING : protoTimingd::EDGE_FALLING);
+}
+
+uint logicalChannelOf(RunningRace &race, int physicalChannel)
+{
+    uint logical = 0;
+    race.physic2logic.update([&](QMap<int, uint> &channels) {
+        // A channel without entry reads as 0 and keeps that entry.
+        logical = channels.value(physicalChannel, 0);
+        if (!channels.contains(physicalChannel))
+            channels.insert(physicalChannel, 0);
+    });
+    return logical;
+}
+
+} // namespace
+
+void HandleEvents::eventInputReceived(protoTimingd::EventInput input)
+{
+    try {
+        const QSharedPointer<Application> application = applicationPointer;
+        if (!application)
+            return;
+        const QSharedPointer<RunningRace> race = application->getRunningRace();
+        // A recovering application drops inputs only until its race is open
+        // again: nothing would journal them before that.
+        if (application->raceRecovery() && !application->isCheckSynchro() && !race)
+            return;
+        if (m_isSuspended)
+            return;
+
+        const int type = input.type();
+        const qint64 ticks = input.ticks();
+        const int edge = input.edge();
+        if (type == Vek3Enum::QSTART_LINE) {
+            const boost::optional<qint64> planned = application->plannedSynchroTicks();
+            if (planned && qAbs(ticks - *planned) <= SYNCHRO_PULSE_WINDOW)
+                return;
+        }
+        if (m_hasLastEventId && input.eventid() != EventGenerator::NO_DEVICE_EVENT_ID
+            && input.eventid() == m_lastEventId)
+            return;
+        if (type < 0 || type >= FIRST_NON_TIMING_TYPE)
+            return;
+
+        const uint logical = race ? logicalChannelOf(*race, type) : uint(Vek3Enum::QNO_LOGICAL_CHANNEL);
+        auto event = EventPtr::create(QVariant(QUuid::createUuid().toString(QUuid::WithoutBraces)));
+        event->setTicks(boost::optional<qint64>(ticks));
+        event->setPhysicalChannel(type);
+        event->setLogicalChannel(logical);
+
+        if ((edge == protoTimingd::EDGE_FALLING || edge == protoTimingd::EDGE_RISING) && isLine(type))
+            emit application->statusLineEvent(uint(type), edge == protoTimingd::EDGE_FALLING);
+        if (!application->isInStatusLine() && race && race->isSwimming() && edge != protoTimingd::EDGE_RISING)
+            emit application->statusLineEvent(uint(type), true);
+
+        const auto rememberEventId = [&] {
+            if (input.eventid() == EventGenerator::NO_DEVICE_EVENT_ID)
+                return;
+            m_lastEventId = input.eventid();
+            m_hasLastEventId = true;
+        };
+
+        EventPtr row;
+        if (!race) {
+            if (application->isInStatusLine() && edge == protoTimingd::EDGE_FALLING)
+                application->soundBeepHigh();
+            if (edge == protoTimingd::EDGE_RISING) {
+                rememberEventId();
+                return;
+            }
+        } else {
+            if (!isTimingEdge(*race, type, edge)) {
+                rememberEventId();
+                return;
+            }
+            event->setidRace(race->race());
+            row = EventPtr::create(event->getidEvent());
+            row->setidRace(race->race());
+            row->setTicks(event->getTicks());
+            row->setPhysicalChannel(type);
+            row->setLogicalChannel(logical);
+            row->setFlag(edge == protoTimingd::EDGE_RISING ? EDGE_RISING_FLAG : EDGE_FALLING_FLAG);
+        }
+        rememberEventId();
+
+        if (!putRawEvent(event, row, false, false, false))
+            confirmEvent(row);
+    } catch (const std::exception &e) {
+        Exceptions::inlineExceptionHandler(e.what(), "Wenlo::Vek3::UI::HandleEvents::eventInputReceived", __FILE__,
+                                           __LINE__);
+    }
+}
+
+bool HandleEvents::checkHoldoff(qint64 ticks, int physicalChannel, int logicalChannel, const QVariant &bib,
+                                const boost::optional<qint64> &deviceId, boost::optional<qint64> *sinceLast)
+{
+    try {
+        const QSharedPointer<Application> application = applicationPointer;
+        if (!application || physicalChannel > Vek3Enum::QLAST_CODE)
+            return false;
+        const int bibKey = bib.isValid() ? bib.toInt() : 0;
+        // The first input of a key always passes: its entry starts at 0.
+        qint64 &last = m_lastTicksByChannel[ChannelKey(bibKey, physicalChannel)];
+        const qint64 delta = ticks - last;
+
+        const QSharedPointer<RunningRace> race = application->getRunningRace();
+        qint64 holdoff = NO_RACE_HOLDOFF;
+        if (race) {
+            race->holdoffTimes.update([&](QMap<int, qint64> &holdoffs) {
+                holdoff = holdoffs.value(physicalChannel, 0);
+                if (!holdoffs.contains(physicalChannel))
+                    holdoffs.insert(physicalChannel, 0);
+            });
+            const PrgPcOnline *pcOnline = race->prgPcOnline;
+            if (race->isPcOnline() && pcOnline && pcOnline->isHoldHoffTimeFastTube && logicalChannel % 2 == 0)
+                holdoff = pcOnline->holdHoffTimeFastTube;
+        }
+
+        const bool longBefore = last - ticks > HOLDOFF_LOOKBACK;
+        if (!longBefore && holdoff != 0 && delta <= holdoff)
+            return false;
+
+        const PrgSwimming *swimming = race ? race->prgSwimming : nullptr;
+        const bool rowing = race && race->isSwimming() && swimming
+            && swimming->configuration == SWEnum::CONFIGURAZIONE_CANOTTAGGIO;
+        if (holdoff != 0 && deviceId && !rowing) {
+            qint64 &lastOfDevice = m_lastTicksByDevice[DeviceKey(*deviceId, logicalChannel, bibKey)];
+            if (!(lastOfDevice - ticks > HOLDOFF_LOOKBACK || ticks - lastOfDevice > holdoff))
+                return false;
+            lastOfDevice = ticks;
+        }
+        last = ticks;
+
+        // The stopwatch's own hold-off slides: a refused input still restarts it.
+        const PrgSimpleStopwatch *stopwatch = race ? race->prgSimpleStopwatch : nullptr;
+        if (race && race->isSimpleStopwatch() && stopwatch && stopwatch->holdoffTime != 0) {
+            if (delta <= stopwatch->holdoffTime)
+                return false;
+            if (sinceLast)
+                *sinceLast = delta;
+        }
+        return true;
+    } catch (const std::exception &e) {
+        Exceptions::inlineExceptionHandler(e.what(), "Wenlo::Vek3::UI::HandleEvents::checkHoldoff", __FILE__,
+                                           __LINE__);
+        return false;
+    }
+}
+
+} // namespace UI
+} // namespace Vek3
+} // namespace Wenlo

@@ -1,0 +1,315 @@
+// The intake on its own thread as the application runs it: inputs from the
+// event generator through the journal into the buffers, consumed by a storing
+// worker on another thread; the journal across a race's close and reopening;
+// the GUI thread storing, confirming and suspending while the intake waits
+// for it; a journal that cannot be opened. Time stands still on a stepped
+// clock.
+
+#include "testmain.h"
+
+#include "intakefixture.h"
+#include "storingworker.h"
+#include "watchdog.h"
+
+#include "app/application.h"
+#include "biz/raweventsbiz.h"
+#include "devices/systemhw.h"
+#include "entities/race.h"
+#include "entities/vek3enum.h"
+#include "intake/eventgenerator.h"
+#include "intake/handleevents.h"
+#include "intake/raweventslistmodel.h"
+#include "models/eventslistmodelex.h"
+#include "race/runningrace.h"
+#include "race/steppedtickclock.h"
+
+#include <QDir>
+#include <QSet>
+#include <QSignalSpy>
+#include <QUuid>
+#include <QtTest>
+
+#include <memory>
+
+using namespace Wenlo::Vek3;
+using namespace Wenlo::Vek3::UI;
+using IntakeTest::EventList;
+using IntakeTest::EventPtr;
+using IntakeTest::IntakeFixture;
+using IntakeTest::flagsOf;
+using IntakeTest::idsOf;
+using IntakeTest::rowsOf;
+
+namespace {
+
+constexpr int WAIT_MS = 30000;
+// Past every default hold-off of a line or key.
+constexpr qint64 STEP = 30000;
+constexpr int SINGLE_START = 0;
+const QString OTHER_RACE = QStringLiteral("0b7f3f5e-0000-4000-8000-00000000beef");
+
+} // namespace
+
+class TestIntakeThread : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void thousandInputsOnFourChannelsAreStoredOnceInTickOrder();
+    void stopOnALockedStopLineWaitsUnlessFromTheKey();
+    void closingKeepsUnconsumedRowsAndReopeningGivesThemBack();
+    void guiThreadStoreConfirmsWhileTheIntakeWaitsForIt();
+    void guiThreadSuspendsWhileTheIntakeWaitsForIt();
+    void journalThatCannotBeOpenedIsReportedAndKept();
+
+private:
+    void press(int channel);
+    void waitForBuffered(int total);
+
+    std::unique_ptr<SteppedTickClock> m_clock;
+    std::unique_ptr<IntakeFixture> m_fixture;
+};
+
+void TestIntakeThread::init()
+{
+    m_clock = std::make_unique<SteppedTickClock>(QDateTime(QDate(2024, 6, 1), QTime(10, 0)));
+    m_fixture = std::make_unique<IntakeFixture>();
+    m_fixture->createRace();
+}
+
+void TestIntakeThread::cleanup()
+{
+    for (int n = 0; n < Application::RAW_EVENTS_BUFFER_COUNT; ++n)
+        RawEventsListModel::clearSafe(n);
+    m_fixture.reset();
+    m_clock.reset();
+}
+
+void TestIntakeThread::press(int channel)
+{
+    m_clock->advance(STEP);
+    EventGenerator &generator = *m_fixture->app().eventGenerator();
+    generator.generateEvent(channel, true);
+    generator.generateEvent(channel, false);
+}
+
+void TestIntakeThread::waitForBuffered(int total)
+{
+    const auto buffered = [] {
+        return RawEventsListModel::totalEventCount() + RawEventsListModel::totalLockedEventCount();
+    };
+    IntakeTest::waitFor([&] { return buffered() >= total; }, WAIT_MS);
+    QCOMPARE(buffered(), total);
+}
+
+void TestIntakeThread::thousandInputsOnFourChannelsAreStoredOnceInTickOrder()
+{
+    constexpr int INPUTS = 1000;
+    m_fixture->startIntake();
+    const int channels[] = {Vek3Enum::QSTART_LINE, Vek3Enum::QLAP_LINE, Vek3Enum::QSTOP_LINE, Vek3Enum::QSTOP_KEY};
+    for (int i = 0; i < INPUTS; ++i)
+        press(channels[i % 4]);
+    waitForBuffered(INPUTS);
+
+    QCOMPARE(RawEventsListModel::eventCount(0), INPUTS / 4);
+    QCOMPARE(RawEventsListModel::eventCount(1), INPUTS / 2);
+    QCOMPARE(RawEventsListModel::eventCount(2), INPUTS / 4);
+    for (int n = 0; n < 3; ++n) {
+        const RawEventsListModel &buffer = *m_fixture->app().getRawEventsModel(n);
+        for (int row = 1; row < buffer.count(); ++row)
+            QVERIFY2(buffer.eventAt(row - 1)->getTicks_() < buffer.eventAt(row)->getTicks_(), "buffer out of order");
+    }
+    const EventList rows = IntakeFixture::journalRows();
+    QCOMPARE(rows.size(), INPUTS);
+    QCOMPARE(IntakeTest::unconfirmedCount(rows), INPUTS);
+
+    IntakeTest::StoringWorker worker(m_fixture->race()->eventsModel);
+    worker.start();
+    QVERIFY(IntakeTest::waitFor([&] { return worker.storedCount() == INPUTS; }, WAIT_MS));
+    QTRY_COMPARE_WITH_TIMEOUT(IntakeTest::unconfirmedCount(IntakeFixture::journalRows()), 0, WAIT_MS);
+    worker.stop();
+
+    QCOMPARE(RawEventsListModel::totalEventCount(), 0);
+    const EventList stored = IntakeFixture::storedEvents(m_fixture->idRace());
+    QCOMPARE(stored.size(), INPUTS);
+    QCOMPARE(idsOf(stored), idsOf(rows));
+    // Taken earliest first across the buffers: stored in the order of the inputs.
+    for (int i = 1; i < stored.size(); ++i)
+        QVERIFY2(stored.at(i - 1)->getTicks_() < stored.at(i)->getTicks_(), "stored out of tick order");
+}
+
+void TestIntakeThread::stopOnALockedStopLineWaitsUnlessFromTheKey()
+{
+    RunningRace &race = *m_fixture->race();
+    race.setProgramType(SINGLE_START);
+    race.lineStatusStop.insert(Vek3Enum::QSTOP, true);
+    m_fixture->app().systemHw()->setLineStatusStopLocked(true);
+    m_fixture->startIntake();
+
+    press(Vek3Enum::QSTOP_LINE);
+    press(Vek3Enum::QSTOP_KEY);
+    waitForBuffered(2);
+
+    QCOMPARE(RawEventsListModel::eventCount(4), 1);
+    QCOMPARE(m_fixture->app().getRawEventsModel(4)->eventAt(0)->getFlag(),
+             HandleEvents::WAS_LOCKED_FLAG | HandleEvents::LOCKED_STOP_FLAG);
+    QCOMPARE(RawEventsListModel::eventCount(1), 1);
+    QCOMPARE(m_fixture->app().getRawEventsModel(1)->eventAt(0)->getFlag(), qlonglong(0));
+    m_fixture->app().systemHw()->setLineStatusStopLocked(false);
+}
+
+void TestIntakeThread::closingKeepsUnconsumedRowsAndReopeningGivesThemBack()
+{
+    const EventPtr waiting = IntakeTest::journalRow(OTHER_RACE, Vek3Enum::QSTOP_LINE, 1, 1000);
+    {
+        Biz::RawEventsBiz store;
+        store.add(waiting);
+        store.add(IntakeTest::journalRow(OTHER_RACE, Vek3Enum::QSTOP_LINE, 1 | HandleEvents::CONFIRMED_FLAG, 2000));
+    }
+    // Another race's waiting input is kept for that race; consumed rows go,
+    // whatever their race.
+    const QMap<QString, qlonglong> otherRace{{waiting->getidEvent().toString(), 1}};
+    m_fixture->startIntake();
+    const QString idRace = m_fixture->idRace();
+
+    // Two inputs consumed, three left waiting.
+    {
+        IntakeTest::StoringWorker worker(m_fixture->race()->eventsModel);
+        worker.start();
+        press(Vek3Enum::QSTOP_LINE);
+        press(Vek3Enum::QSTART_LINE);
+        QTRY_COMPARE_WITH_TIMEOUT(IntakeTest::confirmedCount(rowsOf(IntakeFixture::journalRows(), idRace)), 2,
+                                  WAIT_MS);
+        worker.stop();
+    }
+    press(Vek3Enum::QSTART_LINE);
+    press(Vek3Enum::QLAP_LINE);
+    press(Vek3Enum::QSTOP_KEY);
+    waitForBuffered(3);
+
+    // The close deletes the consumed rows only: the waiting inputs stay.
+    m_fixture->closeRace();
+    QTRY_COMPARE_WITH_TIMEOUT(rowsOf(IntakeFixture::journalRows(), idRace).size(), 3, WAIT_MS);
+    QCOMPARE(IntakeTest::unconfirmedCount(rowsOf(IntakeFixture::journalRows(), idRace)), 3);
+    QCOMPARE(flagsOf(rowsOf(IntakeFixture::journalRows(), OTHER_RACE)), otherRace);
+
+    // Reopened while they still wait in the buffers: not put twice. The
+    // intake handles its work in order, so the next input shows the replay done.
+    QVERIFY(m_fixture->reopenRace());
+    press(Vek3Enum::QSTOP_KEY);
+    waitForBuffered(4);
+    QCOMPARE(RawEventsListModel::totalEventCount(), 4);
+
+    // Reopened after the buffers were emptied: given back, quietly.
+    m_fixture->closeRace();
+    for (int n = 0; n < Application::RAW_EVENTS_BUFFER_COUNT; ++n)
+        RawEventsListModel::clearSafe(n);
+    IntakeTest::BeepRecorder beeps(m_fixture->app());
+    QVERIFY(m_fixture->reopenRace());
+    waitForBuffered(4);
+    QCOMPARE(beeps.tones(), QVector<int>{});
+
+    IntakeTest::StoringWorker worker(m_fixture->race()->eventsModel);
+    worker.start();
+    QTRY_COMPARE_WITH_TIMEOUT(IntakeTest::unconfirmedCount(rowsOf(IntakeFixture::journalRows(), idRace)), 0,
+                              WAIT_MS);
+    worker.stop();
+    const EventList stored = IntakeFixture::storedEvents(idRace);
+    QCOMPARE(stored.size(), 6);
+    QCOMPARE(idsOf(stored).size(), 6);
+    QVERIFY(idsOf(stored).contains(idsOf(rowsOf(IntakeFixture::journalRows(), idRace))));
+    QCOMPARE(flagsOf(rowsOf(IntakeFixture::journalRows(), OTHER_RACE)), otherRace);
+}
+
+void TestIntakeThread::guiThreadStoreConfirmsWhileTheIntakeWaitsForIt()
+{
+    m_fixture->startIntake();
+    EventsListModelEx &events = *m_fixture->race()->eventsModel;
+    auto stored = EventPtr::create(QVariant(QUuid::createUuid().toString(QUuid::WithoutBraces)));
+    stored->setPhysicalChannel(Vek3Enum::QSTOP_KEY);
+    stored->setLogicalChannel(Vek3Enum::QSTOP);
+    stored->setTicks(boost::optional<qint64>(1000));
+    bool confirmed = false;
+    // Runs on the GUI thread while the intake waits inside its put.
+    QObject::connect(m_fixture->app().getRawEventsModel(1), &QAbstractItemModel::rowsAboutToBeInserted,
+                     &events, [&] {
+                         if (confirmed)
+                             return;
+                         confirmed = true;
+                         events.confirmEvent(events.storeEvent(3, stored, 1, 4));
+                     });
+
+    IntakeTest::Watchdog watchdog(std::chrono::seconds(20), "a GUI-thread store during a put");
+    press(Vek3Enum::QSTOP_LINE);
+    press(Vek3Enum::QSTOP_KEY);
+    waitForBuffered(2);
+    QVERIFY(confirmed);
+}
+
+void TestIntakeThread::guiThreadSuspendsWhileTheIntakeWaitsForIt()
+{
+    m_fixture->startIntake();
+    Application &app = m_fixture->app();
+    int suspensions = 0;
+    QObject::connect(app.getRawEventsModel(1), &QAbstractItemModel::rowsAboutToBeInserted, &app, [&] {
+        if (suspensions++ > 0)
+            return;
+        app.suspendThreads();
+        app.resumeThreads();
+    });
+
+    IntakeTest::Watchdog watchdog(std::chrono::seconds(20), "a suspension during an input");
+    press(Vek3Enum::QSTOP_LINE);
+    waitForBuffered(1);
+    QCOMPARE(suspensions, 1);
+    // While suspended an input is dropped. The intake is idle now, so the GUI
+    // thread may wait for it to have handled the input.
+    app.suspendThreads();
+    press(Vek3Enum::QSTOP_KEY);
+    QMetaObject::invokeMethod(app.handleEventsThread(), [] {}, Qt::BlockingQueuedConnection);
+    app.resumeThreads();
+    press(Vek3Enum::QSTOP_LINE);
+    waitForBuffered(2);
+    QCOMPARE(RawEventsListModel::eventCount(1), 2);
+}
+
+void TestIntakeThread::journalThatCannotBeOpenedIsReportedAndKept()
+{
+    const QString idRace = m_fixture->idRace();
+    const QString path = IntakeFixture::journalPath();
+    {
+        Biz::RawEventsBiz store;
+        store.add(IntakeTest::journalRow(idRace, Vek3Enum::QSTOP_LINE, 1 | HandleEvents::CONFIRMED_FLAG, 1000));
+        store.add(IntakeTest::journalRow(OTHER_RACE, Vek3Enum::QSTOP_LINE, 1, 1000));
+    }
+    // The log of the write-ahead journal cannot be made: SQLite cannot open
+    // the file, which is neither damaged nor another program's.
+    const QString blocker = path + QStringLiteral("-wal");
+    QVERIFY(QDir().mkdir(blocker));
+    QSignalSpy notices(&m_fixture->app().infoBarMessage(), &InfoBarMessage::showInfoMessage);
+    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("raw-events journal cannot be opened")));
+    m_fixture->startIntake();
+
+    press(Vek3Enum::QSTOP_LINE);
+    waitForBuffered(1);
+    QCOMPARE(notices.count(), 1);
+    QVERIFY(notices.at(0).at(0).toString().startsWith(QStringLiteral("Timing inputs are not journaled")));
+
+    QVERIFY(QDir().rmdir(blocker));
+    press(Vek3Enum::QSTOP_KEY);
+    waitForBuffered(2);
+    const EventList rows = IntakeFixture::journalRows();
+    // Both earlier rows are still there, and the input after the repair is journaled.
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE(rowsOf(rows, OTHER_RACE).size(), 1);
+    QCOMPARE(rowsOf(rows, idRace).size(), 2);
+}
+
+namespace {
+const bool registered = DravoTest::registerTest<TestIntakeThread>("TestIntakeThread");
+}
+
+#include "tst_intakethread.moc"
