@@ -1,7 +1,9 @@
 #pragma once
-// Stand-in until the text printouts land: nothing is printed yet.
+// Stand-in until the text printouts land: the printout options that the race
+// parameters set, and printText, which only hands the text on.
 
 #include <QObject>
+#include <QString>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -15,6 +17,24 @@ public:
 
     void init() {}
     void printReleaseVersion() {}
+    // Emits textPrinted with the text; mode and lineFeeds are not used yet.
+    void printText(int mode, int lineFeeds, const QString &text, bool)
+    {
+        Q_UNUSED(mode)
+        Q_UNUSED(lineFeeds)
+        emit textPrinted(text);
+    }
+
+    bool isPrintCrono = true;
+    bool isNamePrintoutEnabled = false;
+    bool isNationPrintoutEnabled = false;
+    bool isReducedPrintout = false;
+    bool isTotalPrintingEnabled = true;
+    int sendPrintoutToSerial = 0;
+    bool isPrintGap = true;
+
+signals:
+    void textPrinted(const QString &text);
 };
 
 } // namespace UI

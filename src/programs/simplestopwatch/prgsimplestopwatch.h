@@ -1,7 +1,9 @@
 #pragma once
 // Stand-in until the simple-stopwatch program lands: the record the running
-// time counts from, the time offsets, the mode and the two running-time
-// refreshes (mode 1 and the others), which only announce themselves.
+// time counts from, the time offsets, the mode, the two running-time
+// refreshes (mode 1 and the others), which only announce themselves, and the
+// options that the race parameters set (no worker yet, so there are no live
+// values to save).
 //
 // Thread rules: the records are set while no running time is being enabled;
 // the refreshes run on a cyclic task thread.
@@ -29,11 +31,27 @@ public:
 
     void refreshRunningTime(unsigned slot) { emit runningTimeRefreshed(slot); }
     void refreshRunningTimeMode1(unsigned slot) { emit runningTimeMode1Refreshed(slot); }
+    void saveCurrentValues() {}
 
     // Null start event: nothing running.
     Current current;
     qint64 timeOffset = 0;
     int mode = 0;
+
+    int timeLapBlocked = 0;
+    int stopTimeAfterArrival = 0;
+    bool isPrintOnlySplit = false;
+    bool isStartLikeStop = false;
+    bool isNewRaceAfterStop = false;
+    bool isPrintStartTime = false;
+    qint64 holdoffTime = 0; // ticks
+    bool isPrintAllNetTimesAtStop = false;
+    bool isSingleCountdown = true;
+    qint64 countdownBaseTime = 0;
+    bool isFollowTimeOfDay = false;
+    int currentLapToBeStop = 1;
+    bool isAlwaysInEdit = true;
+    int currentHippodromeSequence = -1;
 
 signals:
     void runningTimeRefreshed(unsigned slot);

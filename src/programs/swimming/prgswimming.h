@@ -1,6 +1,8 @@
 #pragma once
 // Stand-in until the swimming program lands: the start of the heat in the
-// water and a running-time refresh that only announces itself.
+// water, a running-time refresh that only announces itself, and the options
+// that the race parameters set (no worker yet, so there are no live values
+// to save).
 //
 // Thread rules: the heat is set while no running time is being enabled; the
 // refresh runs on a cyclic task thread.
@@ -8,6 +10,7 @@
 #include "entities/entityptr.h"
 #include "entities/event.h"
 
+#include <QMap>
 #include <QObject>
 
 namespace Wenlo {
@@ -26,12 +29,52 @@ public:
     explicit PrgSwimming(QObject *parent = nullptr) : QObject(parent) {}
 
     void refreshRunningTime(unsigned slot) { emit runningTimeRefreshed(slot); }
+    void saveCurrentValues() {}
+
+    bool isArmedStartEnabled() const { return m_isArmedStartEnabled; }
+    void setIsArmedStartEnabled(bool value) { m_isArmedStartEnabled = value; }
+    bool isStaticRankingOnDisplayboard() const { return m_isStaticRankingOnDisplayboard; }
+    void setIsStaticRankingOnDisplayboard(bool value)
+    {
+        if (m_isStaticRankingOnDisplayboard == value)
+            return;
+        m_isStaticRankingOnDisplayboard = value;
+        emit isStaticRankingOnDisplayboardChanged();
+    }
 
     // Null start event: no heat running.
     Heat currentHeat;
 
+    // 6 and 7 are the rowing presets.
+    int configuration = 0;
+    bool isSessionConfigured = false;
+    qint64 timeFalseStartAnte = 1000;
+    qint64 timeFalseStartPost = 125;
+    uint poolLength = 25;
+    bool isUsingBibNumbers = false;
+    bool isPrintHeader = false;
+    uint totalSides = 1;
+    qint64 deltaManual = 0;
+    qint64 autoManual = 0;
+    qint64 autoTouchpad = 0;
+    bool isPrintManualTime = true;
+    bool isPrintTimeDifference = false;
+    bool isPrintComplete = false;
+    bool isUsingSpecialLength = false;
+    bool isLaneNumberFrom0 = false;
+    bool isDirectionRightToLeft = false;
+    bool isBottomToTop = false;
+    QMap<int, int> specialLengths;
+    bool isAssignRowingEventsOnlyToCurrentRun = false;
+    bool isPrintSkippedTimes = true;
+
 signals:
     void runningTimeRefreshed(unsigned slot);
+    void isStaticRankingOnDisplayboardChanged();
+
+private:
+    bool m_isArmedStartEnabled = false;
+    bool m_isStaticRankingOnDisplayboard = false;
 };
 
 } // namespace UI
