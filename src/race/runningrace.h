@@ -689,6 +689,11 @@ private:
     void writeRaceKeys(const char *function, std::initializer_list<const char *> keys);
     // Every group a whole-race load reads, in order.
     void readRaceParameters(const QVariant &idRace, bool fromFile);
+    // The race-wide group, then those of the printer, the serial link, the
+    // board, the weather station, the start light, the modem and the
+    // real-time ranking.
+    void readRaceAndDeviceGroups(const QVariant &idRace, bool fromFile);
+    void writeRaceAndDeviceGroups(bool ownRace);
     // The group of the open program (the first program object that exists).
     bool openProgramGroup(ParameterGroup &group) const;
     void readProgramGroup(const QVariant &idRace);

@@ -10,7 +10,6 @@
 #include "links/veknet.h"
 #include "race/parametersprocedure.h"
 #include "race/racelogging.h"
-#include "race/raceparameterkeys.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -66,14 +65,7 @@ QString RunningRace::getJsonRaceParameters(bool completeParameters, bool framed)
             saveProgramCurrentValues();
             writeProgramGroup();
             if (completeParameters) {
-                saveRunningRaceParameters(true);
-                savePrinterParameters();
-                saveSerialParameters();
-                saveDisplayboardParameters();
-                saveClimaParameters();
-                saveSemaParameters();
-                saveModemParameters();
-                saveRealTimeRankingParameters();
+                writeRaceAndDeviceGroups(false);
                 saveDisplayboards();
             }
             Utils::processEvents(PROCEDURE_PAUSE_MS);
@@ -138,14 +130,7 @@ bool RunningRace::setJsonRaceParameters(QJsonObject *parameters, bool completePa
             const QVariant raceId = getIdRace();
             readProgramGroup(raceId);
             if (completeParameters) {
-                loadRunningRaceParameters(raceId, true);
-                loadPrinterParameters(raceId);
-                loadSerialParameters(raceId);
-                loadDisplayboardParameters(raceId);
-                readGroup(ParameterGroup::Clima, raceId);
-                loadSemaParameters(raceId);
-                loadModemParameters(raceId);
-                readGroup(ParameterGroup::RealTimeRanking, raceId);
+                readRaceAndDeviceGroups(raceId, true);
                 loadDisplayboards(raceId);
             }
             Utils::postMessage(PROGRAM_QUEUE, CODE_RELOAD_PARAMETERS);

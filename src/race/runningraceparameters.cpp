@@ -733,9 +733,8 @@ bool RunningRace::useRaceDatabase()
 
 // --- whole race
 
-void RunningRace::readRaceParameters(const QVariant &idRace, bool fromFile)
+void RunningRace::readRaceAndDeviceGroups(const QVariant &idRace, bool fromFile)
 {
-    Utils::processEvents(PROCEDURE_PAUSE_MS);
     loadRunningRaceParameters(idRace, fromFile);
     loadPrinterParameters(idRace);
     loadSerialParameters(idRace);
@@ -744,6 +743,24 @@ void RunningRace::readRaceParameters(const QVariant &idRace, bool fromFile)
     loadSemaParameters(idRace);
     loadModemParameters(idRace);
     readGroup(ParameterGroup::RealTimeRanking, idRace);
+}
+
+void RunningRace::writeRaceAndDeviceGroups(bool ownRace)
+{
+    saveRunningRaceParameters(!ownRace);
+    savePrinterParameters();
+    saveSerialParameters();
+    saveDisplayboardParameters();
+    saveClimaParameters();
+    saveSemaParameters();
+    saveModemParameters();
+    saveRealTimeRankingParameters();
+}
+
+void RunningRace::readRaceParameters(const QVariant &idRace, bool fromFile)
+{
+    Utils::processEvents(PROCEDURE_PAUSE_MS);
+    readRaceAndDeviceGroups(idRace, fromFile);
     Utils::processEvents(PROCEDURE_PAUSE_MS);
     readProgramGroup(idRace);
 }
@@ -876,14 +893,7 @@ bool RunningRace::saveParameters(const QString &fileName, bool freshFile)
             m_settingsBiz->clear();
         saveProgramCurrentValues();
         Utils::processEvents(PROCEDURE_PAUSE_MS);
-        saveRunningRaceParameters(toFile);
-        savePrinterParameters();
-        saveSerialParameters();
-        saveDisplayboardParameters();
-        saveClimaParameters();
-        saveSemaParameters();
-        saveModemParameters();
-        saveRealTimeRankingParameters();
+        writeRaceAndDeviceGroups(!toFile);
         Utils::processEvents(PROCEDURE_PAUSE_MS);
         writeProgramGroup();
         if (toFile)

@@ -7,8 +7,8 @@
 #include "testmain.h"
 
 #include "openrace.h"
-#include "raceobjects.h"
 #include "racefile.h"
+#include "raceparametertestcase.h"
 
 #include "app/application.h"
 #include "database/applicationproperty.h"
@@ -111,15 +111,11 @@ int countOn(const QString &path, const QString &sql)
 
 Q_DECLARE_METATYPE(Source)
 
-class TestRaceParameterFiles : public QObject
+class TestRaceParameterFiles : public RaceTest::RaceParameterTestCase
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
-    void init();
-    void cleanup();
     void fromElsewhereOnlyRunZeroIsTaken_data();
     void fromElsewhereOnlyRunZeroIsTaken();
     void aRaceDatabaseWithoutRacesChangesNothing();
@@ -133,43 +129,33 @@ private slots:
     void checksTheProgramOfASettingsFile();
 
 private:
-    RunningRace &race() { return *m_openRace->race(); }
+    void raceOpened() override;
+    void testStarting() override;
+    void testEnded() override;
     QString programOfRace();
     // A copy of the open race's file after seed ran on the open race; the
     // seeded rows leave the open race again.
     QString otherRaceFile(const std::function<void(const QVariant &idRace)> &seed);
 
-    std::unique_ptr<RaceTest::OpenRace> m_openRace;
-    std::unique_ptr<RaceTest::RaceObjects> m_objects;
     AnsweringBox m_box;
     std::unique_ptr<QTemporaryDir> m_folder;
     int m_files = 0;
 };
 
-void TestRaceParameterFiles::initTestCase()
+void TestRaceParameterFiles::raceOpened()
 {
-    m_openRace = std::make_unique<RaceTest::OpenRace>();
-    m_openRace->app().messageBox().setMessageBox(&m_box);
+    openRace().app().messageBox().setMessageBox(&m_box);
 }
 
-void TestRaceParameterFiles::cleanupTestCase()
+void TestRaceParameterFiles::testStarting()
 {
-    m_openRace.reset();
-}
-
-void TestRaceParameterFiles::init()
-{
-    QVERIFY(m_openRace->race());
-    m_objects = std::make_unique<RaceTest::RaceObjects>(race());
     m_folder = std::make_unique<QTemporaryDir>();
-    RaceFile::exec(QStringLiteral("DELETE FROM Settings"));
     m_box.questions.clear();
     m_box.answer = nullptr;
 }
 
-void TestRaceParameterFiles::cleanup()
+void TestRaceParameterFiles::testEnded()
 {
-    m_objects.reset();
     m_folder.reset();
 }
 
@@ -184,7 +170,7 @@ QString TestRaceParameterFiles::otherRaceFile(const std::function<void(const QVa
     seed(race().getIdRace());
     Wenlo::Vek3::Dal_QxORM::flush();
     const QString path = m_folder->filePath(QStringLiteral("Other%1.hdb").arg(++m_files));
-    if (!QFile::copy(m_openRace->app().databaseFileName(), path))
+    if (!QFile::copy(openRace().app().databaseFileName(), path))
         qFatal("cannot copy the race file");
     for (const char *table : {"Settings", "Athletes", "Groups", "Displayboards"})
         RaceFile::exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
@@ -268,7 +254,7 @@ void TestRaceParameterFiles::anotherRaceAsksWhileTheOpenRaceKeepsItsFile()
                                       "DisplayboardIndex) VALUES (:id, :race, 1, 4)"),
                        {{QStringLiteral(":id"), RaceFile::newKey()}, {QStringLiteral(":race"), idRace}});
     });
-    const QString openFile = m_openRace->app().databaseFileName();
+    const QString openFile = openRace().app().databaseFileName();
     const QVariant databaseName = Wenlo::Vek3::Dal_QxORM::applicationProperty("DATABASE_NAME");
 
     // A worker of the open race stores all along.

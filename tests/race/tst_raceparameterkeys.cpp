@@ -8,7 +8,7 @@
 
 #include "openrace.h"
 #include "raceobjects.h"
-#include "racefile.h"
+#include "raceparametertestcase.h"
 
 #include "app/application.h"
 #include "app/utils.h"
@@ -171,15 +171,11 @@ QVector<const ParameterKey *> keysOfARaceWith(ParameterGroup program)
 Q_DECLARE_METATYPE(Store)
 Q_DECLARE_METATYPE(ParameterGroup)
 
-class TestRaceParameterKeys : public QObject
+class TestRaceParameterKeys : public RaceTest::RaceParameterTestCase
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
-    void init();
-    void cleanup();
     void everyKeyRoundTrips_data();
     void everyKeyRoundTrips();
     void aRaceWithoutStoredKeysTakesTheDefaults_data();
@@ -187,38 +183,23 @@ private slots:
     void groupsAreWholeAndKeysUnique();
 
 private:
-    RunningRace &race() { return *m_openRace->race(); }
+    void raceOpened() override;
+    void raceClosing() override;
     void setAll(const QVector<const ParameterKey *> &keys, int variant);
 
-    std::unique_ptr<RaceTest::OpenRace> m_openRace;
-    std::unique_ptr<RaceTest::RaceObjects> m_objects;
     QTemporaryDir m_folder;
 };
 
-void TestRaceParameterKeys::initTestCase()
+void TestRaceParameterKeys::raceOpened()
 {
-    m_openRace = std::make_unique<RaceTest::OpenRace>();
     // DelayRadioBEvent exists only in this edition.
-    m_openRace->app().setVersionType(Vek3Enum::SORVIK_VERSION);
+    openRace().app().setVersionType(Vek3Enum::SORVIK_VERSION);
     RunningRace::setNetCommandsAllowed(true);
 }
 
-void TestRaceParameterKeys::cleanupTestCase()
+void TestRaceParameterKeys::raceClosing()
 {
     RunningRace::setNetCommandsAllowed(false);
-    m_openRace.reset();
-}
-
-void TestRaceParameterKeys::init()
-{
-    QVERIFY(m_openRace->race());
-    m_objects = std::make_unique<RaceTest::RaceObjects>(race());
-    DravoTest::RaceFile::exec(QStringLiteral("DELETE FROM Settings"));
-}
-
-void TestRaceParameterKeys::cleanup()
-{
-    m_objects.reset();
 }
 
 void TestRaceParameterKeys::setAll(const QVector<const ParameterKey *> &keys, int variant)
@@ -250,7 +231,7 @@ void TestRaceParameterKeys::everyKeyRoundTrips()
 {
     QFETCH(Store, store);
     QFETCH(ParameterGroup, program);
-    m_objects->openProgram(program);
+    objects().openProgram(program);
     const QVector<const ParameterKey *> keys = keysOfARaceWith(program);
 
     setAll(keys, 0);
@@ -325,7 +306,7 @@ void TestRaceParameterKeys::aRaceWithoutStoredKeysTakesTheDefaults_data()
 void TestRaceParameterKeys::aRaceWithoutStoredKeysTakesTheDefaults()
 {
     QFETCH(ParameterGroup, program);
-    m_objects->openProgram(program);
+    objects().openProgram(program);
     const QVector<const ParameterKey *> keys = keysOfARaceWith(program);
     setAll(keys, 0);
     QHash<QString, QString> before;
@@ -372,7 +353,7 @@ void TestRaceParameterKeys::aRaceWithoutStoredKeysTakesTheDefaults()
     QVERIFY(!race().isNoiseFilterAuxOn());
     // Of the programs: a single start race gets lap-to-be-stop 0.
     QCOMPARE(race().lapToBeStop(), 0u);
-    m_objects->openProgram(ParameterGroup::DualTimer);
+    objects().openProgram(ParameterGroup::DualTimer);
     QVERIFY(race().loadRaceParameters());
     QCOMPARE(race().lapToBeStop(), 4u);
 }

@@ -4,9 +4,8 @@
 
 #include "testmain.h"
 
-#include "openrace.h"
 #include "raceobjects.h"
-#include "racefile.h"
+#include "raceparametertestcase.h"
 
 #include "app/application.h"
 #include "app/queuemessage.h"
@@ -37,15 +36,11 @@ QJsonArray parameters(const QJsonObject &object)
 
 } // namespace
 
-class TestRaceParametersJson : public QObject
+class TestRaceParametersJson : public RaceTest::RaceParameterTestCase
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
-    void init();
-    void cleanup();
     void sendsWhatChangedWhileTheLinkIsActive_data();
     void sendsWhatChangedWhileTheLinkIsActive();
     void receivedSettingsTakeOnlyRunZero_data();
@@ -55,41 +50,32 @@ private slots:
     void phoneNumbersNeverTravel();
 
 private:
-    RunningRace &race() { return *m_openRace->race(); }
+    void raceOpened() override;
+    void raceClosing() override;
+    void testStarting() override;
     // The messages sendNetData emitted, once its tasks are done.
     QStringList sent();
 
-    std::unique_ptr<RaceTest::OpenRace> m_openRace;
-    std::unique_ptr<RaceTest::RaceObjects> m_objects;
     QStringList m_sent;
 };
 
-void TestRaceParametersJson::initTestCase()
+void TestRaceParametersJson::raceOpened()
 {
-    m_openRace = std::make_unique<RaceTest::OpenRace>();
     connect(&race(), &RunningRace::netDataReady, this, [this](const QString &message) { m_sent << message; });
 }
 
-void TestRaceParametersJson::cleanupTestCase()
+void TestRaceParametersJson::raceClosing()
 {
     RunningRace::setNetCommandsAllowed(false);
-    m_openRace.reset();
 }
 
-void TestRaceParametersJson::init()
+void TestRaceParametersJson::testStarting()
 {
-    QVERIFY(m_openRace->race());
-    m_objects = std::make_unique<RaceTest::RaceObjects>(race());
-    m_objects->openProgram(ParameterGroup::SingleStart);
+    objects().openProgram(ParameterGroup::SingleStart);
     m_sent.clear();
     RunningRace::setNetCommandsAllowed(true);
     while (Utils::takeMessage(3, 0)) {
     }
-}
-
-void TestRaceParametersJson::cleanup()
-{
-    m_objects.reset();
 }
 
 QStringList TestRaceParametersJson::sent()
@@ -122,7 +108,7 @@ void TestRaceParametersJson::sendsWhatChangedWhileTheLinkIsActive()
     QFETCH(bool, force);
     QFETCH(bool, linkActive);
     QFETCH(QString, section);
-    m_objects->net->setIsActive(linkActive);
+    objects().net->setIsActive(linkActive);
     race().setIsSettingChanged(changed);
 
     race().sendNetData(complete, force);
@@ -199,8 +185,8 @@ void TestRaceParametersJson::messagesAreRefusedUntilTheOperatorAllowsThem()
 
 void TestRaceParametersJson::phoneNumbersNeverTravel()
 {
-    m_objects->modem->phoneNumbers = QStringList{QStringLiteral("+41 11")};
-    m_objects->net->setIsActive(true);
+    objects().modem->phoneNumbers = QStringList{QStringLiteral("+41 11")};
+    objects().net->setIsActive(true);
     race().sendNetData(true);
     const QStringList messages = sent();
     QCOMPARE(messages.size(), 1);
@@ -209,13 +195,13 @@ void TestRaceParametersJson::phoneNumbersNeverTravel()
     QVERIFY(messages.first().contains(QStringLiteral("ModemType")));
 
     race().convertJSonArray(QStringLiteral("Settings"), parameters({{"PhoneNumbers", "+1 555"}, {"ModemType", "2"}}));
-    QCOMPARE(m_objects->modem->phoneNumbers, QStringList{QStringLiteral("+41 11")});
-    QCOMPARE(m_objects->modem->modemType, 2);
+    QCOMPARE(objects().modem->phoneNumbers, QStringList{QStringLiteral("+41 11")});
+    QCOMPARE(objects().modem->modemType, 2);
 
     // The operator's own settings file keeps them.
     race().saveValue(QStringLiteral("PhoneNumbers"), QStringLiteral(",+39 1,,+39 2,"));
     race().loadModemParameters(race().getIdRace());
-    QCOMPARE(m_objects->modem->phoneNumbers, (QStringList{QStringLiteral("+39 1"), QStringLiteral("+39 2")}));
+    QCOMPARE(objects().modem->phoneNumbers, (QStringList{QStringLiteral("+39 1"), QStringLiteral("+39 2")}));
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include "openrace.h"
 #include "raceobjects.h"
 #include "racefile.h"
+#include "raceparametertestcase.h"
 
 #include "app/application.h"
 #include "boards/runningdisplayboard.h"
@@ -16,6 +17,7 @@
 #include "models/rankingslistmodelex.h"
 #include "models/startinglistslistmodelex.h"
 #include "printouts/printer.h"
+#include "programs/showjumping/prgshowjumping.h"
 #include "race/raceparameterkeys.h"
 #include "race/runningrace.h"
 
@@ -62,15 +64,11 @@ void expectStoreErrorLogs(const char *function)
 
 Q_DECLARE_METATYPE(Reader)
 
-class TestRaceParameterStore : public QObject
+class TestRaceParameterStore : public RaceTest::RaceParameterTestCase
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
-    void init();
-    void cleanup();
     void aKeySavedTwiceKeepsOneRowUnderANewKey();
     void typedReaders_data();
     void typedReaders();
@@ -84,36 +82,12 @@ private slots:
     void boardPropertiesStoreOnlyAChange();
     void holdOffOfEveryInputKeepsTheRadioBanksAtFiftyTicks();
     void runsForTotalAndReferenceLists();
+    void penaltiesInTheRanking_data();
+    void penaltiesInTheRanking();
 
 private:
-    RunningRace &race() { return *m_openRace->race(); }
-
-    std::unique_ptr<RaceTest::OpenRace> m_openRace;
-    std::unique_ptr<RaceTest::RaceObjects> m_objects;
     QTemporaryDir m_folder;
 };
-
-void TestRaceParameterStore::initTestCase()
-{
-    m_openRace = std::make_unique<RaceTest::OpenRace>();
-}
-
-void TestRaceParameterStore::cleanupTestCase()
-{
-    m_openRace.reset();
-}
-
-void TestRaceParameterStore::init()
-{
-    QVERIFY(m_openRace->race());
-    m_objects = std::make_unique<RaceTest::RaceObjects>(race());
-    RaceFile::exec(QStringLiteral("DELETE FROM Settings"));
-}
-
-void TestRaceParameterStore::cleanup()
-{
-    m_objects.reset();
-}
 
 void TestRaceParameterStore::aKeySavedTwiceKeepsOneRowUnderANewKey()
 {
@@ -316,13 +290,13 @@ void TestRaceParameterStore::currentRun()
     QFETCH(int, from);
     QFETCH(int, to);
     QFETCH(bool, redone);
-    m_objects->openProgram(showJumping ? ParameterGroup::ShowJumping : ParameterGroup::SingleStart);
+    objects().openProgram(showJumping ? ParameterGroup::ShowJumping : ParameterGroup::SingleStart);
     race().setCurrentRun(from);
     RaceFile::exec(QStringLiteral("DELETE FROM Settings"));
 
     QSignalSpy changed(&race(), &RunningRace::currentRunChanged);
-    QSignalSpy ranking(m_objects->rankingModel.get(), &RankingsListModelEx::rankingRedone);
-    QSignalSpy startingList(m_objects->startingListModel.get(), &StartingListsListModelEx::runChanged);
+    QSignalSpy ranking(objects().rankingModel.get(), &RankingsListModelEx::rankingRedone);
+    QSignalSpy startingList(objects().startingListModel.get(), &StartingListsListModelEx::runChanged);
     race().setCurrentRun(from);
     QCOMPARE(changed.count(), 0);
     QCOMPARE(rowsOf(QStringLiteral("CurrentRun")), 0);
@@ -339,10 +313,10 @@ void TestRaceParameterStore::currentRun()
 
 void TestRaceParameterStore::forerunnerModeClearsTheBoardAndPrintsItsBanner()
 {
-    Printer &printer = *m_openRace->app().printer();
+    Printer &printer = *openRace().app().printer();
     QSignalSpy printed(&printer, &Printer::textPrinted);
-    QSignalSpy cleared(m_objects->displayboard.get(), &RunningDisplayboard::cleared);
-    QSignalSpy reenabled(m_objects->displayboard.get(), &RunningDisplayboard::reenabled);
+    QSignalSpy cleared(objects().displayboard.get(), &RunningDisplayboard::cleared);
+    QSignalSpy reenabled(objects().displayboard.get(), &RunningDisplayboard::reenabled);
 
     race().setIsForerunnerEnabled(true);
     QCOMPARE(storedText(QStringLiteral("IsForerunnerEnabled")), QStringLiteral("1"));
@@ -427,6 +401,47 @@ void TestRaceParameterStore::runsForTotalAndReferenceLists()
     race().setIsNormallyClosed(2, true);
     QCOMPARE(closed.count(), 2);
     race().isNormallyClosed.clear();
+}
+
+void TestRaceParameterStore::penaltiesInTheRanking_data()
+{
+    QTest::addColumn<int>("concourseType"); // -1: no show-jumping program
+    QTest::addColumn<int>("phaseRankType");
+    QTest::addColumn<QString>("tables"); // TableFISE and TableFISE2
+    QTest::addColumn<int>("run");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("no show jumping") << -1 << 0 << "AA" << 1 << false;
+    QTest::newRow("one phase, table A") << 0 << 0 << "AC" << 1 << true;
+    QTest::newRow("one phase, table C") << 0 << 0 << "CA" << 1 << false;
+    QTest::newRow("two phases, run 0: the first table") << 1 << 0 << "AC" << 0 << true;
+    QTest::newRow("two phases, rank 0: the second table") << 1 << 0 << "AC" << 1 << false;
+    QTest::newRow("two phases, rank 2: the first table") << 2 << 2 << "AC" << 1 << true;
+    QTest::newRow("two phases, rank 3: the second table") << 1 << 3 << "CA" << 1 << true;
+    QTest::newRow("two phases, rank 1: either table") << 1 << 1 << "CA" << 1 << true;
+    QTest::newRow("two phases, rank 1: neither") << 1 << 1 << "CC" << 1 << false;
+    QTest::newRow("two phases, unknown rank") << 1 << 7 << "AA" << 1 << false;
+}
+
+void TestRaceParameterStore::penaltiesInTheRanking()
+{
+    QFETCH(int, concourseType);
+    QFETCH(int, phaseRankType);
+    QFETCH(QString, tables);
+    QFETCH(int, run);
+    QFETCH(bool, shown);
+    if (concourseType >= 0) {
+        objects().openProgram(ParameterGroup::ShowJumping);
+        race().prgShowJumping->concourseType = concourseType;
+        race().prgShowJumping->phaseRankType = phaseRankType;
+        race().prgShowJumping->tableFISE = tables.left(1);
+        race().prgShowJumping->tableFISE2 = tables.right(1);
+    }
+    QCOMPARE(race().showPenaltyInRanking(run), shown);
+    // Without show jumping, a vintage-cars training shows them.
+    if (concourseType < 0) {
+        objects().openProgram(ParameterGroup::VintageCarsTraining);
+        QVERIFY(race().showPenaltyInRanking(run));
+    }
 }
 
 namespace {
