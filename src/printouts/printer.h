@@ -17,13 +17,8 @@ public:
 
     void init() {}
     void printReleaseVersion() {}
-    // Emits textPrinted with the text; mode and lineFeeds are not used yet.
-    void printText(int mode, int lineFeeds, const QString &text, bool)
-    {
-        Q_UNUSED(mode)
-        Q_UNUSED(lineFeeds)
-        emit textPrinted(text);
-    }
+    // Emits textPrinted with the text; the other arguments are not used yet.
+    void printText(int, int, const QString &text, bool) { emit textPrinted(text); }
 
     bool isPrintCrono = true;
     bool isNamePrintoutEnabled = false;

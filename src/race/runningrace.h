@@ -31,7 +31,9 @@
 //   settings service at a settings file or a JSON object for its run. Only
 //   the thread running it reaches that service: a single-key read or write
 //   of any other thread goes to the race database through a service of its
-//   own, so it never lands in the file or the message.
+//   own, so it never lands in the file or the message. (The procedure's own
+//   thread processes its events between steps; what runs there meanwhile
+//   counts as part of the procedure.)
 // - The objects of the race (program objects, models) are set on the GUI
 //   thread before the workers that use them run and cleared after they
 //   stop; displayboard, which the cyclic tick reads at any time, is atomic.
@@ -48,12 +50,13 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
-#include <QWaitCondition>
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <initializer_list>
 #include <memory>
+#include <mutex>
 
 #include <boost/optional.hpp>
 
@@ -736,9 +739,10 @@ private:
     ParameterSource m_source = ParameterSource::Race;
     bool m_writingForPeers = false;
     QPointer<QObject> m_prgForm;
-    // Messages of sendNetData being built.
-    QMutex m_netTasksMutex;
-    QWaitCondition m_netTasksDone;
+    // Messages of sendNetData being built (standard primitives, which a
+    // thread-sanitizer build sees).
+    std::mutex m_netTasksMutex;
+    std::condition_variable m_netTasksDone;
     int m_netTasks = 0;
 
     std::atomic<uint> m_currentRun{1};

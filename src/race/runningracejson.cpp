@@ -153,7 +153,7 @@ void RunningRace::sendNetData(bool completeParameters, bool force)
     if (!link || !link->isActive())
         return;
     {
-        QMutexLocker locker(&m_netTasksMutex);
+        const std::lock_guard<std::mutex> locker(m_netTasksMutex);
         ++m_netTasks;
     }
     QThreadPool::globalInstance()->start([this, link, completeParameters] {
@@ -162,17 +162,16 @@ void RunningRace::sendNetData(bool completeParameters, bool force)
             emit netDataReady(getJsonRaceParameters(completeParameters, true));
             Dal_QxORM::removeDatabaseByThread();
         }
-        QMutexLocker locker(&m_netTasksMutex);
+        const std::lock_guard<std::mutex> locker(m_netTasksMutex);
         if (--m_netTasks == 0)
-            m_netTasksDone.wakeAll();
+            m_netTasksDone.notify_all();
     });
 }
 
 void RunningRace::waitForNetData()
 {
-    QMutexLocker locker(&m_netTasksMutex);
-    while (m_netTasks > 0)
-        m_netTasksDone.wait(&m_netTasksMutex);
+    std::unique_lock<std::mutex> locker(m_netTasksMutex);
+    m_netTasksDone.wait(locker, [this] { return m_netTasks == 0; });
 }
 
 } // namespace UI
