@@ -193,6 +193,7 @@ public:
     // Null before init.
     GPS *gps() const { return m_gps; }
     Printer *printer() const { return m_printer; }
+    Clima *clima() const { return m_clima; }
     Serial *serial() const { return m_serial; }
 
     // The workers; null while absent.

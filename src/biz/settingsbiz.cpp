@@ -76,7 +76,8 @@ void SettingsBiz::select(QSharedPointer<Dal::SettingsDal> store, QSharedPointer<
 
 void SettingsBiz::saveXmlStore()
 {
-    if (m_xmlStore)
+    // A file that was only read is left as it is (it may be read-only).
+    if (m_xmlStore && m_xmlStore->hasUnsavedChanges())
         m_xmlStore->save();
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 // Stand-in until the displayboard drivers land: the board of the open race as
 // far as the cyclic tick needs it, its command groups 0 and 1 with the lock
-// and condition their executors wait on. Nothing is queued yet, so both
-// groups are always idle.
+// and condition their executors wait on, and the options that the race
+// parameters set. Nothing is queued yet, so both groups are always idle;
+// clear and reenable only announce themselves.
 //
 // Thread rules: any thread; a group's condition is waited on and woken with
-// its mutex.
+// its mutex. The options are set while the race parameters are read.
 
 #include <QMutex>
 #include <QObject>
@@ -42,6 +43,32 @@ public:
     }
     // True when no command of the group is pending.
     bool isCommandGroupIdle(int group) const { return true; }
+
+    void clear(bool refresh, bool keepLast = false) { emit cleared(refresh, keepLast); }
+    void reenable(bool refresh, bool resendLastCommand = true) { emit reenabled(refresh, resendLastCommand); }
+
+    uint stopPause = 0;
+    uint lapPause = 0;
+    bool isNationVisible = false;
+    bool isTimeWithoutPoint = false;
+    bool stopAfterFirstArrival = false;
+    bool showLap = false;
+    bool isShowLapRank = false;
+    qint64 tickDelay = 0;
+    uint maxScrollIndex = 0;
+    uint pauseScroll = 0;
+    uint visualizationMode = 0;
+    bool isRankingTimeInGap = false;
+    bool isRotatingRankByPage = false;
+    bool isShowUnicodeText = false;
+    bool isShowUnicodeTextAccent = false;
+    bool isUnicodeTextDefaultDisplayboardFont = false;
+    bool isRunningTimeWithDecimal = false;
+    int netPort = 0;
+
+signals:
+    void cleared(bool refresh, bool keepLast);
+    void reenabled(bool refresh, bool resendLastCommand);
 
 private:
     std::array<CommandGroup, COMMAND_GROUPS> m_commandGroups;

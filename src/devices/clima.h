@@ -1,5 +1,6 @@
 #pragma once
-// Stand-in until the peripheral devices land: no weather probe is connected.
+// Stand-in until the peripheral devices land: no weather probe is connected;
+// it keeps whether weather data is printed.
 
 #include <QObject>
 
@@ -14,6 +15,8 @@ public:
     explicit Clima(QObject *parent = nullptr) : QObject(parent) {}
 
     void loadSettings() {}
+
+    bool isPrintClimaEnabled = false;
 };
 
 } // namespace UI

@@ -1,12 +1,14 @@
 #pragma once
-// Stand-in until the PC-to-PC link lands: whether the link is active and the
-// logical channels whose inputs it takes over, so the intake leaves them to
-// it. Nothing is sent or received yet.
+// Stand-in until the PC-to-PC link lands: whether the link is active, the
+// logical channels whose inputs it takes over (so the intake leaves them to
+// it), and the mutex that a task building a message for it holds. Nothing is
+// sent or received yet.
 //
-// Thread rules: both may be read and set from any thread.
+// Thread rules: isActive and channelMap may be read and set from any thread.
 
 #include "race/guarded.h"
 
+#include <QMutex>
 #include <QObject>
 
 #include <atomic>
@@ -27,6 +29,7 @@ public:
 
     // Logical channel to true: an input of that channel belongs to the link.
     GuardedMap<int, bool> channelMap;
+    QMutex mutex;
 
 private:
     std::atomic<bool> m_isActive{false};

@@ -1,13 +1,17 @@
 #pragma once
-// Stand-in until the text printouts land: nothing is printed yet; a timing
-// line asked for is only announced (eventPrinted).
+// Stand-in until the text printouts land: nothing is printed yet. A timing
+// line asked for is only announced (eventPrinted); printText only hands the
+// text on (textPrinted); the printout options are the ones the race
+// parameters set.
 //
-// Thread rules: printEvent may be called from any thread and emits there.
+// Thread rules: printEvent and printText may be called from any thread and
+// emit there.
 
 #include "entities/entityptr.h"
 #include "entities/event.h"
 
 #include <QObject>
+#include <QString>
 
 #include <boost/optional.hpp>
 
@@ -35,9 +39,21 @@ public:
         emit eventPrinted(event, lineKind ? *lineKind : -1);
     }
 
+    // Emits textPrinted with the text; the other arguments are not used yet.
+    void printText(int, int, const QString &text, bool) { emit textPrinted(text); }
+
+    bool isPrintCrono = true;
+    bool isNamePrintoutEnabled = false;
+    bool isNationPrintoutEnabled = false;
+    bool isReducedPrintout = false;
+    bool isTotalPrintingEnabled = true;
+    int sendPrintoutToSerial = 0;
+    bool isPrintGap = true;
+
 signals:
     // lineKind -1: none given.
     void eventPrinted(EntityPtr<Event> event, int lineKind);
+    void textPrinted(const QString &text);
 };
 
 } // namespace UI

@@ -3,6 +3,7 @@
 #include "app/application.h"
 #include "app/applogging.h"
 #include "app/physicalchannelnames.h"
+#include "biz/settingsbiz.h"
 #include "biz/synchronizationesbiz.h"
 #include "devices/systemhw.h"
 #include "entities/configuration.h"
@@ -124,6 +125,7 @@ RunningRace::RunningRace(QQmlContext *qmlContext, EntityPtr<Entities::Race> race
     , m_qmlContext(qmlContext)
     , m_race(std::move(race))
     , m_isNewRace(isNew ? Vek3Enum::NEW_RACE : Vek3Enum::RECALLED_RACE)
+    , m_settingsBiz(std::make_unique<Biz::SettingsBiz>())
 {
     if (const QSharedPointer<Application> application = applicationPointer) {
         QMap<int, uint> channels;
@@ -134,7 +136,10 @@ RunningRace::RunningRace(QQmlContext *qmlContext, EntityPtr<Entities::Race> race
     }
 }
 
-RunningRace::~RunningRace() = default;
+RunningRace::~RunningRace()
+{
+    waitForNetData();
+}
 
 void RunningRace::init(const QString &settingsFileName, bool printHeader)
 {
@@ -602,20 +607,6 @@ qint64 RunningRace::timeRounding() const
 void RunningRace::setTimeRounding(qint64 digit)
 {
     m_timeRoundingThreshold = m_timePrecisionStep * digit / 10;
-}
-
-void RunningRace::setCurrentRun(int run)
-{
-    if (uint(run) == m_currentRun)
-        return;
-    m_currentRun = uint(run);
-    emit currentRunChanged();
-    if (run != 0) {
-        if (m_rankingFormRun.exchange(run) != run)
-            emit rankingFormRunChanged();
-        if (m_startingListFormRun.exchange(run) != run)
-            emit startingListFormRunChanged();
-    }
 }
 
 void RunningRace::setPointPrecision(Vek3Enum::PointPrecision value)

@@ -26,6 +26,14 @@
 // - currentStartItem is guarded by sharedItemMutex, the time-to-beat items
 //   and count by timeToBeatMutex; parametersMutex is held by the whole-race
 //   parameter procedures.
+// - Race parameters: a whole-race procedure (load, save, import, export,
+//   the JSON message) holds parametersMutex and may point the race's one
+//   settings service at a settings file or a JSON object for its run. Only
+//   the thread running it reaches that service: a single-key read or write
+//   of any other thread goes to the race database through a service of its
+//   own, so it never lands in the file or the message. (The procedure's own
+//   thread processes its events between steps; what runs there meanwhile
+//   counts as part of the procedure.)
 // - The objects of the race (program objects, models) are set on the GUI
 //   thread before the workers that use them run and cleared after they
 //   stop; displayboard, which the cyclic tick reads at any time, is atomic.
@@ -38,17 +46,30 @@
 #include <QObject>
 #include <QPointer>
 #include <QRecursiveMutex>
+#include <QSharedPointer>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
+#include <initializer_list>
+#include <memory>
+#include <mutex>
 
+#include <boost/optional.hpp>
+
+class QJsonArray;
+class QJsonObject;
 class QQmlContext;
+class QThread;
 
 namespace Wenlo {
 namespace Vek3 {
+namespace Biz {
+class SettingsBiz;
+} // namespace Biz
 namespace Entities {
 class Race;
 class Ranking;
@@ -57,7 +78,13 @@ class Synchronizatione;
 } // namespace Entities
 namespace UI {
 
+class DisplayboardsListModelEx;
 class EventsListModelEx;
+class Modem;
+class RankingsListModelEx;
+class StartingListsListModelEx;
+enum class ParameterGroup;
+struct ParameterKey;
 class PrgBaseDual;
 class PrgDualTimer;
 class PrgParallelSlalom;
@@ -80,7 +107,8 @@ class RunningRace : public QObject
     Q_PROPERTY(bool isExitProgram READ isExitProgram)
     Q_PROPERTY(uint timePrecision READ timePrecision WRITE setTimePrecision NOTIFY setTimePrecisionChanged)
     Q_PROPERTY(qint64 timeRounding READ timeRounding WRITE setTimeRounding NOTIFY setTimeRoundingChanged)
-    Q_PROPERTY(bool isForerunnerEnabled READ isForerunnerEnabled NOTIFY isForerunnerEnabledChanged)
+    Q_PROPERTY(bool isForerunnerEnabled READ isForerunnerEnabled WRITE setIsForerunnerEnabled NOTIFY
+                   isForerunnerEnabledChanged)
     Q_PROPERTY(bool isCronoCut READ isCronoCut)
     Q_PROPERTY(bool isIaafRule READ isIaafRule WRITE setIsIaafRule)
     Q_PROPERTY(bool isGapEnabled READ isGapEnabled)
@@ -137,18 +165,21 @@ class RunningRace : public QObject
     Q_PROPERTY(bool isGroupRunEnabled READ isGroupRunEnabled NOTIFY isGroupRunEnabledChanged)
     Q_PROPERTY(int timeToRefreshListView READ timeToRefreshListView NOTIFY timeToRefreshListViewChanged)
     Q_PROPERTY(Wenlo::Vek3::UI::Vek3Enum::RaceStatus isNewRace READ isNewRace NOTIFY isNewRaceChanged)
-    Q_PROPERTY(int displayboardNumber READ displayboardNumber NOTIFY displayboardNumberChanged)
-    Q_PROPERTY(bool isSettingChanged READ isSettingChanged)
+    Q_PROPERTY(int displayboardNumber READ displayboardNumber WRITE setDisplayboardNumber NOTIFY
+                   displayboardNumberChanged)
+    Q_PROPERTY(bool isSettingChanged READ isSettingChanged WRITE setIsSettingChanged)
     Q_PROPERTY(bool isCreateNewEventAfterChanges READ isCreateNewEventAfterChanges NOTIFY
                    isCreateNewEventAfterChangesChanged)
     Q_PROPERTY(bool isDisplayEventLockedWithPopup READ isDisplayEventLockedWithPopup NOTIFY
                    isDisplayEventLockedWithPopupChanged)
     Q_PROPERTY(Wenlo::Vek3::UI::Vek3Enum::EmulatorDisplayboardType emulatorDisplayboardType READ
-                   emulatorDisplayboardType NOTIFY emulatorDisplayboardTypeChanged)
-    Q_PROPERTY(int emulatorDisplayboardRows READ emulatorDisplayboardRows NOTIFY emulatorDisplayboardRowsChanged)
-    Q_PROPERTY(int emulatorDisplayboardColumns READ emulatorDisplayboardColumns NOTIFY
-                   emulatorDisplayboardColumnsChanged)
-    Q_PROPERTY(float emulatorDisplayboardZoom READ emulatorDisplayboardZoom NOTIFY emulatorDisplayboardZoomChanged)
+                   emulatorDisplayboardType WRITE setEmulatorDisplayboardType NOTIFY emulatorDisplayboardTypeChanged)
+    Q_PROPERTY(int emulatorDisplayboardRows READ emulatorDisplayboardRows WRITE setEmulatorDisplayboardRows NOTIFY
+                   emulatorDisplayboardRowsChanged)
+    Q_PROPERTY(int emulatorDisplayboardColumns READ emulatorDisplayboardColumns WRITE setEmulatorDisplayboardColumns
+                   NOTIFY emulatorDisplayboardColumnsChanged)
+    Q_PROPERTY(float emulatorDisplayboardZoom READ emulatorDisplayboardZoom WRITE setEmulatorDisplayboardZoom NOTIFY
+                   emulatorDisplayboardZoomChanged)
 
 public:
     template <class E>
@@ -250,6 +281,176 @@ public:
     // Whether any input of the ten input-device banks is assigned.
     Q_INVOKABLE bool isPennetDefined() const;
 
+    // --- operations on the parameter maps (none writes the store unless said)
+    Q_INVOKABLE void setPhysic2Logic(int index, uint value);
+    // Emits isNormallyClosedChanged when the entry changes.
+    Q_INVOKABLE void setIsNormallyClosed(int index, bool value);
+    Q_INVOKABLE void setLineStatusStart(int index, bool value);
+    Q_INVOKABLE void setLineStatusLap(int index, bool value);
+    Q_INVOKABLE void setLineStatusStop(int index, bool value);
+    Q_INVOKABLE void setLineStatusAux(int index, bool value);
+    Q_INVOKABLE void resetAllLineStatus();
+    Q_INVOKABLE void resetLineStatusStart();
+    Q_INVOKABLE void resetLineStatusLap();
+    Q_INVOKABLE void resetLineStatusStop();
+    Q_INVOKABLE void resetLineStatusAux();
+    // Length 0 removes the entry.
+    Q_INVOKABLE void setAverageSpeedLength(int index, uint value);
+    Q_INVOKABLE void setRadioSpeedLength(int index, uint value);
+    Q_INVOKABLE void resetAverageSpeedLength();
+    Q_INVOKABLE void resetRadioSpeedLength();
+    Q_INVOKABLE void setReferenceTimes(int index, qlonglong value);
+    // Replaces the map: run i + 1 takes list[i].
+    Q_INVOKABLE void setListReferenceTimes(const QVariantList &list);
+    // Replaces the map from [logical channel, Time, LowerGap, UpperGap]
+    // elements; a shorter element is skipped.
+    Q_INVOKABLE void setListReferenceData(const QVariantList &list);
+    Q_INVOKABLE void setRunsForTotal(int index, bool value);
+    // Every run 0 to 999 takes value.
+    Q_INVOKABLE void resetRunsForTotal(bool value);
+    // Only run counts for the total.
+    Q_INVOKABLE void resetRunForTotal(int run);
+    // No run counts.
+    Q_INVOKABLE void resetRunForTotal();
+    // The hold-off of every input (1 to 560 but the keys) that carries the
+    // logical channel, or of every input for 65531; the radio and remote
+    // banks keep at least 50 ticks. Leaves an entry in both maps for every
+    // input.
+    Q_INVOKABLE void setHoldoffTimes(uint logicalChannel, qlonglong holdoffMillis);
+    // Inputs 1 to 175 (not the keys) carrying an even (tubes) or odd
+    // (manuals) logical channel; then saveHoldoffTimes.
+    Q_INVOKABLE void setHoldoffTimesTubes(qlonglong holdoffMillis);
+    Q_INVOKABLE void setHoldoffTimesManuals(qlonglong holdoffMillis);
+    // The radio and remote banks keep at least 50 ticks.
+    void ensureHoldoffEntries();
+    // Sets the hardware lock of every line type whose map holds a lap
+    // channel (1 to 61440) as true.
+    void setAllLinesLocked(bool locked);
+    // Sets the hardware lock of every line type whose map holds the channel.
+    void setLineLocked(bool locked, int logicalChannel);
+    void setSharedItem(EntityPtr<Entities::StartingList> item);
+    // Keeps form as the running program's form (deleting the one before);
+    // the QML engine never deletes it.
+    Q_INVOKABLE void setPrgForm(QObject *form);
+    Q_INVOKABLE bool showPenaltyInRanking(int run);
+
+    // --- race parameters: reading. Any thread; none throws: a store error
+    // is logged and reads as absent.
+    // The stored text; an invalid QVariant when the key is absent.
+    QVariant loadValue(const QVariant &idRace, const QString &key);
+    bool isExistValue(const QVariant &idRace, const QString &key);
+    // defaultValue when the key is absent, else the text read as the type.
+    int loadIntValue(const QVariant &idRace, const QString &key, int defaultValue);
+    uint loadUIntValue(const QVariant &idRace, const QString &key, uint defaultValue);
+    // A 64-bit decimal narrowed to 32 bits.
+    int loadLongValue(const QVariant &idRace, const QString &key, int defaultValue);
+    qint64 loadLongLongValue(const QVariant &idRace, const QString &key, qint64 defaultValue);
+    bool loadBoolValue(const QVariant &idRace, const QString &key, bool defaultValue);
+    double loadDoubleValue(const QVariant &idRace, const QString &key, double defaultValue);
+    QString loadStringValue(const QVariant &idRace, const QString &key, const QString &defaultValue);
+    // defaultValue also for a blank text.
+    boost::optional<uint> loadOptionalUIntValue(const QVariant &idRace, const QString &key,
+                                                const boost::optional<uint> &defaultValue);
+    boost::optional<qint64> loadOptionalLongLongValue(const QVariant &idRace, const QString &key,
+                                                      const boost::optional<qint64> &defaultValue);
+
+    // --- race parameters: writing. saveValue writes one key of the open
+    // race (a null text as the empty one); it never throws: a store error is
+    // logged, the key is not written and the answer is false, which also
+    // makes the whole-race procedure under way answer false.
+    bool saveValue(const QString &key, const QString &text);
+
+    // The groups of keys, each read and written in its table's order.
+    void loadRunningRaceParameters(const QVariant &idRace, bool fromFile);
+    void loadPrinterParameters(const QVariant &idRace);
+    void loadSerialParameters(const QVariant &idRace);
+    void loadDisplayboardParameters(const QVariant &idRace);
+    void loadDisplayboards(const QVariant &idRace);
+    void loadSemaParameters(const QVariant &idRace);
+    void loadModemParameters(const QVariant &idRace);
+    void loadSingleStartParameters(const QVariant &idRace);
+    void loadDualTimerParameters(const QVariant &idRace);
+    void loadParallelSlalomParameters(const QVariant &idRace);
+    void loadPcOnlineParameters(const QVariant &idRace);
+    void loadShowJumpingParameters(const QVariant &idRace);
+    void loadSimpleStopwatchParameters(const QVariant &idRace);
+    void loadSwimmingParameters(const QVariant &idRace);
+    void loadTrainingLightParameters(const QVariant &idRace);
+    void loadVintageCarsTrainingParameters(const QVariant &idRace);
+    // Without CurrentRun, IsForerunnerEnabled and DisplayboardNumber for a
+    // file or a message.
+    Q_INVOKABLE void saveRunningRaceParameters(bool isXmlOrJsonFile = false);
+    Q_INVOKABLE void savePrinterParameters();
+    Q_INVOKABLE void saveClimaParameters();
+    Q_INVOKABLE void saveSemaParameters();
+    Q_INVOKABLE void saveModemParameters();
+    Q_INVOKABLE void saveRealTimeRankingParameters();
+    Q_INVOKABLE void saveDisplayboardParameters();
+    Q_INVOKABLE void saveSerialParameters();
+    void saveDisplayboards();
+    void saveSingleStartParameters();
+    void saveDualTimerParameters();
+    void saveParallelSlalomParameters();
+    void savePcOnlineParameters();
+    void saveShowJumpingParameters();
+    void saveSimpleStopwatchParameters();
+    void saveSwimmingParameters();
+    void saveTrainingLightParameters();
+    void saveVintageCarsTrainingParameters();
+    // One or a few keys each; an error is logged under the writer's name and
+    // passed on.
+    Q_INVOKABLE void saveLinesStatus();
+    Q_INVOKABLE void saveLinesAssignment();
+    Q_INVOKABLE void saveHoldoffTimes();
+    Q_INVOKABLE void saveIsNormallyClosed();
+    Q_INVOKABLE void saveRunsForTotal();
+    Q_INVOKABLE void saveAverageSpeedLeng();
+    Q_INVOKABLE void saveRadioSpeedLeng();
+    Q_INVOKABLE void saveReferenceData();
+    Q_INVOKABLE void saveReferenceTimes();
+    // Also hands the four noise filters to the hardware.
+    Q_INVOKABLE void saveNoiseFilter();
+
+    // The whole race, GUI thread. Empty fileName: the open race's database.
+    // A settings file (suffix "vek") is read as such; any other file must
+    // pass the race-database import check and is read through a connection
+    // of its own: its first race's parameters, and on the operator's yes its
+    // athletes and groups, are taken into the open race, which is then saved.
+    // False after any error, and for a race database without races.
+    Q_INVOKABLE bool loadRaceParameters(const QString &fileName = QString());
+    // Empty fileName: the open race's database; else a settings file. False
+    // when a key or the file could not be written.
+    Q_INVOKABLE bool saveRaceParameters(const QString &fileName = QString());
+    // Whether the settings file is one of the open race's program.
+    Q_INVOKABLE bool checkToImportConfiguration(const QString &fileName);
+    Q_INVOKABLE bool importConfiguration(const QString &fileName);
+    // Writes a new settings file, or replaces a settings file, atomically;
+    // false, touching nothing, for any other file at that path.
+    Q_INVOKABLE bool exportConfiguration(const QString &fileName);
+
+    // --- race parameters as a JSON message of type "Commands"
+    // The program set ("RaceSettings") or the complete set ("Settings"); the
+    // empty text after an error. PhoneNumbers is never part of it.
+    QString getJsonRaceParameters(bool completeParameters, bool framed);
+    QString convertToJSonString(const QString &section, const QJsonObject &parameters, bool framed);
+    // Applies a received "Data" array of section "Settings" or
+    // "RaceSettings" (other sections are ignored), only while the operator
+    // allows it (isNetCommandsAllowed): otherwise it is refused and logged.
+    void convertJSonArray(const QString &section, const QJsonArray &data);
+    // Applies one parameters object (PhoneNumbers is not taken) and asks the
+    // program worker to reload; false after an error.
+    bool setJsonRaceParameters(QJsonObject *parameters, bool completeParameters);
+    // Builds the message on the global pool and emits netDataReady with it,
+    // when something changed (or completeParameters, or force) and the
+    // PC-to-PC link is active.
+    Q_INVOKABLE void sendNetData(bool completeParameters = false, bool force = false);
+    // Waits until no message of sendNetData is being built.
+    void waitForNetData();
+    // The operator setting "AllowCommandsFromNet" (false unless set): whether
+    // "Commands" messages of peers are applied.
+    static bool isNetCommandsAllowed();
+    static void setNetCommandsAllowed(bool allowed);
+
     // --- not for QML
     // Whether the lock of a line type is on and its map holds the channel.
     bool isLineLocked(int logicalChannel) const;
@@ -290,6 +491,10 @@ public:
     // Remainder from which a time is rounded up; 0: never.
     qint64 timeRoundingThreshold() const { return m_timeRoundingThreshold; }
     bool isForerunnerEnabled() const { return m_isForerunnerEnabled; }
+    // Stores the switch, then (unless a race is being recovered) clears the
+    // board and prints the forerunner banner, or re-enables the board and
+    // prints its end.
+    void setIsForerunnerEnabled(bool value);
     bool isCronoCut() const { return m_isCronoCut; }
     bool isIaafRule() const { return m_isIaafRule; }
     void setIsIaafRule(bool value) { m_isIaafRule = value; }
@@ -325,8 +530,9 @@ public:
         return m_penaltyPointVisualizationMode;
     }
     uint currentRun() const { return m_currentRun; }
-    // Makes run the current run (and, unless 0, the run of the ranking and
-    // starting-list forms); nothing for the current run.
+    // Makes run the current run, stores it (and, unless 0, makes it the run
+    // of the ranking and starting-list forms), then redoes the ranking and
+    // shows the run's starting list; nothing for the current run.
     void setCurrentRun(int run);
     uint lapToBeStop() const { return m_lapToBeStop; }
     bool isGroupMode() const { return m_isGroupMode; }
@@ -350,13 +556,21 @@ public:
     bool isGroupRunEnabled() const { return m_isGroupRunEnabled; }
     int timeToRefreshListView() const { return m_timeToRefreshListView; }
     int displayboardNumber() const { return m_displayboardNumber; }
+    void setDisplayboardNumber(int value);
     bool isSettingChanged() const { return m_isSettingChanged; }
+    void setIsSettingChanged(bool value) { m_isSettingChanged = value; }
     bool isCreateNewEventAfterChanges() const { return m_isCreateNewEventAfterChanges; }
     bool isDisplayEventLockedWithPopup() const { return m_isDisplayEventLockedWithPopup; }
     Vek3Enum::EmulatorDisplayboardType emulatorDisplayboardType() const { return m_emulatorDisplayboardType; }
     int emulatorDisplayboardRows() const { return m_emulatorDisplayboardRows; }
     int emulatorDisplayboardColumns() const { return m_emulatorDisplayboardColumns; }
     float emulatorDisplayboardZoom() const { return m_emulatorDisplayboardZoom; }
+    // Each stores a changed value and its key, then notifies.
+    void setEmulatorDisplayboardType(Vek3Enum::EmulatorDisplayboardType value);
+    void setEmulatorDisplayboardRows(int value);
+    void setEmulatorDisplayboardColumns(int value);
+    void setEmulatorDisplayboardZoom(float value);
+    Vek3Enum::PenaltyOrder penaltyOrder() const { return m_penaltyOrder; }
 
     // The second flag of track 0: in a simple-stopwatch race, set when the
     // board's command group 0 has nothing pending.
@@ -409,6 +623,11 @@ public:
     PrgBaseDual *prgBaseDual = nullptr;
     PrgTrainingLight *prgTrainingLight = nullptr;
     PrgVintageCarsTraining *prgVintageCarsTraining = nullptr;
+    Modem *modem = nullptr;
+    RankingsListModelEx *rankingModel = nullptr;
+    RankingsListModelEx *realTimeRankingModel = nullptr;
+    StartingListsListModelEx *startingListModel = nullptr;
+    DisplayboardsListModelEx *displayboardModel = nullptr;
     // The Application's, not owned; null without an Application.
     Printer *const printer;
     Serial *const serial;
@@ -445,6 +664,8 @@ signals:
     void isDisplayEventLockedWithPopupChanged();
     void referenceTimeTypeChanged();
     void maxReferenceTimeChanged();
+    void isNormallyClosedChanged(int index, bool value);
+    void netDataReady(const QString &netData);
     void newSynchronization();
     void emulatorDisplayboardTypeChanged();
     void emulatorDisplayboardRowsChanged();
@@ -452,8 +673,51 @@ signals:
     void emulatorDisplayboardZoomChanged();
 
 private:
+    friend class RaceParameterKeys;
+    class ParametersProcedure;
+    enum class ParameterSource { Race, File, OtherRace, Peer };
+
     // The values of a line map that are true, as channel numbers.
     static QVariantList trueKeys(const GuardedMap<int, bool> &map);
+
+    // Reads the keys of a group in its table's order; fromFile: the keys
+    // come from a settings file or a message, not the own race.
+    void readGroup(ParameterGroup group, const QVariant &idRace, bool fromFile = false);
+    // Writes the keys of a group in its writer's order; ownRace false leaves
+    // out the keys only the own race's database holds.
+    void writeGroup(ParameterGroup group, bool ownRace = true);
+    // Writes one key from its target; false when it was not written.
+    bool writeKey(const ParameterKey &key);
+    // Writes the named keys of the race-wide group; what goes wrong is
+    // logged under function and passed on.
+    void writeRaceKeys(const char *function, std::initializer_list<const char *> keys);
+    // Every group a whole-race load reads, in order.
+    void readRaceParameters(const QVariant &idRace, bool fromFile);
+    // The race-wide group, then those of the printer, the serial link, the
+    // board, the weather station, the start light, the modem and the
+    // real-time ranking.
+    void readRaceAndDeviceGroups(const QVariant &idRace, bool fromFile);
+    void writeRaceAndDeviceGroups(bool ownRace);
+    // The group of the open program (the first program object that exists).
+    bool openProgramGroup(ParameterGroup &group) const;
+    void readProgramGroup(const QVariant &idRace);
+    void writeProgramGroup();
+    void saveProgramCurrentValues();
+    bool saveParameters(const QString &fileName, bool freshFile);
+    // The settings service of this thread: the race's own while this thread
+    // runs a whole-race procedure, else a database one made in local.
+    Biz::SettingsBiz &storeOfThisThread(std::unique_ptr<Biz::SettingsBiz> &local);
+    void handNoiseFiltersToHardware();
+    // A stored CurrentRun of the own race: run, and the run of the forms
+    // (1 for run 0).
+    void takeStoredCurrentRun(uint run);
+    bool loadFromOtherRace(const QString &fileName);
+    bool isProcedureThread() const;
+    // Switches the procedure's store; false (logged) when it cannot. Back to
+    // the database always ends on the database store.
+    bool useSettingsFile(const QString &fileName);
+    bool useJsonObject(const QSharedPointer<QJsonObject> &object);
+    bool useRaceDatabase();
 
     QPointer<QQmlContext> m_qmlContext;
     const EntityPtr<Entities::Race> m_race;
@@ -466,6 +730,21 @@ private:
     QMap<int, bool> m_runsForTotal;
 
     EntityPtr<Entities::StartingList> m_currentStartItem;
+
+    // Owned by the thread running a whole-race procedure (under
+    // parametersMutex); no other thread touches it.
+    std::unique_ptr<Biz::SettingsBiz> m_settingsBiz;
+    std::atomic<QThread *> m_procedureThread{nullptr};
+    int m_procedureDepth = 0;
+    int m_failedWrites = 0;
+    ParameterSource m_source = ParameterSource::Race;
+    bool m_writingForPeers = false;
+    QPointer<QObject> m_prgForm;
+    // Messages of sendNetData being built (standard primitives, which a
+    // thread-sanitizer build sees).
+    std::mutex m_netTasksMutex;
+    std::condition_variable m_netTasksDone;
+    int m_netTasks = 0;
 
     std::atomic<uint> m_currentRun{1};
     std::atomic<uint> m_timePrecision{Vek3Enum::TIME_PRECISION_CEN};
@@ -487,6 +766,7 @@ private:
     std::atomic<uint> m_bestTimeOfRuns{0};
     std::atomic<bool> m_isHandlePenaltiesWithoutTimes{false};
     std::atomic<Vek3Enum::PenaltyMode> m_penaltyMode{Vek3Enum::PENALTY_MODE_POINT};
+    std::atomic<Vek3Enum::PenaltyOrder> m_penaltyOrder{Vek3Enum::PENALTY_DESC};
     std::atomic<Vek3Enum::ReferenceTimeType> m_referenceTimeType{Vek3Enum::TEMPO_DI_RIFERIMENTO_LAP};
     std::atomic<qint64> m_penaltyFactorInTime{0};
     std::atomic<qint64> m_maxReferenceTime{0};

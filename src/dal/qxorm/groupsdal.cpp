@@ -74,12 +74,13 @@ void GroupsDal::copyFromRun(const QVariant &idRace, int fromRun, int toRun)
     });
 }
 
-void GroupsDal::copyRanges(const QVariant &fromGroup, const std::shared_ptr<Groups> &toGroup, Orm::Session &session)
+void GroupsDal::copyRanges(const QVariant &fromGroup, const std::shared_ptr<Groups> &toGroup, Orm::Session &session,
+                           const QSqlDatabase *from)
 {
     Orm::Query query;
     query.where(COLUMN_ID_GROUP).isEqualTo(fromGroup).orderAsc({COLUMN_BIB_FROM, COLUMN_BIB_TO});
     Orm::Collection<QVariant, std::shared_ptr<GroupBibs>> ranges;
-    Orm::fetchByQuery(query, ranges, session);
+    Orm::fetchByQuery(query, ranges, from ? Orm::Connection(from) : Orm::Connection(session));
     for (const auto &item : ranges) {
         GroupBibs &range = *item.second;
         range.setidGroupBib(RowKey::create());

@@ -36,10 +36,11 @@ public:
 
     void addDefaultOrder(Orm::Query &query) override;
 
-private:
     // Inserts through session a copy of each bib range of group fromGroup,
-    // under a new key, in group toGroup.
-    static void copyRanges(const QVariant &fromGroup, const std::shared_ptr<Groups> &toGroup, Orm::Session &session);
+    // read on from (the session's connection when null), under a new
+    // key, in group toGroup.
+    static void copyRanges(const QVariant &fromGroup, const std::shared_ptr<Groups> &toGroup, Orm::Session &session,
+                           const QSqlDatabase *from = nullptr);
 };
 
 } // namespace Dal_QxORM

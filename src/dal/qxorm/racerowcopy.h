@@ -1,6 +1,6 @@
 #pragma once
-// Copies rows of one race into another race of the same database: what
-// every copyFromRace / copyToRace shares.
+// Copies rows of one race into another race, of the same database (what
+// every copyFromRace / copyToRace shares) or of another race file.
 
 #include "dal/qxorm/rowkey.h"
 #include "orm/collection.h"
@@ -35,8 +35,16 @@ public:
     static Copies copy(const Orm::Query &query, const QVariant &toRace, Orm::Connection on,
                        const std::function<void(OrmClass &copy)> &adjust = {})
     {
+        return copy(query, toRace, on, on, adjust);
+    }
+
+    // The same, reading the rows on from (another race file's connection)
+    // and writing them on on.
+    static Copies copy(const Orm::Query &query, const QVariant &toRace, Orm::Connection from, Orm::Connection on,
+                       const std::function<void(OrmClass &copy)> &adjust)
+    {
         Copies rows;
-        Orm::fetchByQuery(query, rows, on);
+        Orm::fetchByQuery(query, rows, from);
         for (const auto &item : rows) {
             OrmClass &row = *item.second;
             Orm::Table<OrmClass>::instance().setKey(row, RowKey::create());

@@ -1,7 +1,8 @@
 #pragma once
 // Stand-in until the two-lane programs land: the start events and time
-// offsets of the two lanes, the earlier of the two starts, and a
-// running-time refresh that only announces itself.
+// offsets of the two lanes, the earlier of the two starts, a running-time
+// refresh that only announces itself, and the options of both programs that
+// the race parameters set.
 //
 // Thread rules: the lanes are set while no running time is being enabled;
 // the refresh runs on a cyclic task thread.
@@ -34,8 +35,20 @@ public:
 
     void refreshRunningTime(unsigned slot) { emit runningTimeRefreshed(slot); }
 
+    // No worker yet: no live values to save.
+    void saveCurrentValues() {}
+
     std::array<Entities::EntityPtr<Entities::Event>, LANES> laneStartEvents;
     std::array<qint64, LANES> laneTimeOffsets{};
+
+    qint64 maxGap = 0;
+    bool isAutoMaxGap = false;
+    uint leftTrackSide = 0x40000000;
+    uint leftTrackSideDisplayboard = 0x40000000;
+    bool isPrintAllNetTimesAtStop = true;
+    bool isUsePhaseBracket = false;
+    bool isBreakLineAfterEvent = false;
+    bool isRankingByChallenges = false;
 
 signals:
     void runningTimeRefreshed(unsigned slot);

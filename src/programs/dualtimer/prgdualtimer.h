@@ -1,5 +1,6 @@
 #pragma once
-// Stand-in until the dual-timer program lands: the two lanes of its base.
+// Stand-in until the dual-timer program lands: the two lanes of its base and
+// its own options that the race parameters set.
 
 #include "programs/dualtimer/prgbasedual.h"
 
@@ -12,6 +13,12 @@ class PrgDualTimer : public PrgBaseDual
     Q_OBJECT
 public:
     using PrgBaseDual::PrgBaseDual;
+
+    int timeLapBlocked = 10;
+    bool isHandleHalfTurn = false;
+    bool isChangeTrackAfterStart = false;
+    bool isUseBibNumberInFlag = false;
+    bool isReverseTrack = false;
 };
 
 } // namespace UI

@@ -1,5 +1,6 @@
 #pragma once
-// Stand-in until the parallel-slalom program lands: the two lanes of its base.
+// Stand-in until the parallel-slalom program lands: the two lanes of its base
+// and its own options that the race parameters set.
 
 #include "programs/dualtimer/prgbasedual.h"
 
@@ -12,6 +13,10 @@ class PrgParallelSlalom : public PrgBaseDual
     Q_OBJECT
 public:
     using PrgBaseDual::PrgBaseDual;
+
+    int startMode = 0;
+    int dragsterMode = 0;
+    bool isStartLikeStop = false;
 };
 
 } // namespace UI

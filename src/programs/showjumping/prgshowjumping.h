@@ -1,8 +1,10 @@
 #pragma once
 // Stand-in until the show-jumping program lands: the horse on course (a start
 // event for runs below 100 and one for the runs from 100, the aux reference
-// and the phase offset), the two countdown durations, the mode and a
-// running-time refresh that only announces itself.
+// and the phase offset), the two countdown durations, the mode, a
+// running-time refresh that only announces itself, and the options that the
+// race parameters set; every run has the race-wide phase values (no worker
+// yet, so there are no live values to save).
 //
 // Thread rules: the records are set while no running time is being enabled;
 // the refresh runs on a cyclic task thread.
@@ -11,6 +13,7 @@
 #include "entities/event.h"
 
 #include <QObject>
+#include <QString>
 
 #include <boost/optional.hpp>
 
@@ -33,6 +36,13 @@ public:
     explicit PrgShowJumping(QObject *parent = nullptr) : QObject(parent) {}
 
     void refreshRunningTime(unsigned slot) { emit runningTimeRefreshed(slot); }
+    void saveCurrentValues() {}
+
+    // Concourse types 1 and 2 have two phases.
+    bool isTwoPhases(int) const { return concourseType == 1 || concourseType == 2; }
+    int getPhaseRankTypeOfRun(int) const { return phaseRankType; }
+    QString getTableFISEOfRun(int) const { return tableFISE; }
+    QString getTableFISE2OfRun(int) const { return tableFISE2; }
 
     // Unset: no horse on course.
     boost::optional<OnCourse> onCourse;
@@ -40,6 +50,50 @@ public:
     qint64 countdown = 0;
     qint64 countdownFrom100 = 0;
     int mode = 0;
+
+    int concourseType = 0;
+    bool isBreakLineAfterEvent = true;
+    int phaseRankType = 0;
+    QString tableFISE = QStringLiteral("A");
+    QString tableFISE2 = QStringLiteral("A");
+    qint64 startTime = 45;
+    qint64 startTime2 = 45;
+    qint64 maxTime = 60;
+    qint64 maxTime2 = 60;
+    qint64 timeLimit = 120;
+    qint64 timeLimit2 = 120;
+    double coeffMaxTime = 1.0;
+    double coeffMaxTime2 = 1.0;
+    uint typeOfStop = 65535;
+    uint typeOfStop1 = 65535;
+    uint typeOfStart2 = 0;
+    bool isTakeDelayAfterCountdown = true;
+    bool isDeletedAfterPhase1 = true;
+    bool isNoWaitCountdown = false;
+    int addPreviousRuns = 0;
+    bool isTakeDisqualified = false;
+    bool isSubtractPenaltyIfMaxTime = false;
+    bool isTakePointForPhase2 = false;
+    bool isEqualPenaltyEqualRank = false;
+    bool isEqualPenaltyEqualRankFirstPhase = false;
+    bool isClockAdvise = true;
+    uint maxNumberInRank = 0;
+    bool isShowPenaltyOnDisplayboard = true;
+    qint64 secondsForPoint = 50000;
+    qint64 secondsForPoint2 = 50000;
+    bool isAddTimeCorrectionAtEnd = false;
+    bool isShowCountdownOnDisplayboard = true;
+    int addPenaltyTableC = 1;
+    bool isPenaltyFromTarvendo = false;
+    bool isNewRaceAfterStop = false;
+    double availablePenalty1 = 0.0;
+    double availablePenalty2 = 4.0;
+    double availablePenalty3 = 0.0;
+    qint64 availableTimeCorrection1 = 3;
+    qint64 availableTimeCorrection2 = 6;
+    qint64 availableTimeCorrection3 = 4;
+    qint64 optimalTime = 0;
+    qint64 delayRadioBEvent = 0;
 
 signals:
     void runningTimeRefreshed(unsigned slot);

@@ -1,8 +1,9 @@
 #pragma once
 // Stand-in until the simple-stopwatch program lands: the record the running
-// time counts from, the time offsets, the mode, the hold-off of its inputs and
+// time counts from, the time offsets, the mode, the hold-off of its inputs,
 // the two running-time refreshes (mode 1 and the others), which only announce
-// themselves.
+// themselves, and the options that the race parameters set (no worker yet, so
+// there are no live values to save).
 //
 // Thread rules: the records are set while no running time is being enabled;
 // the refreshes run on a cyclic task thread; holdoffTime may be read and set
@@ -33,6 +34,7 @@ public:
 
     void refreshRunningTime(unsigned slot) { emit runningTimeRefreshed(slot); }
     void refreshRunningTimeMode1(unsigned slot) { emit runningTimeMode1Refreshed(slot); }
+    void saveCurrentValues() {}
 
     // Null start event: nothing running.
     Current current;
@@ -41,6 +43,20 @@ public:
     // Ticks; 0: none. An input within it of the previous one is ignored and
     // still restarts it.
     std::atomic<qint64> holdoffTime{0};
+
+    int timeLapBlocked = 0;
+    int stopTimeAfterArrival = 0;
+    bool isPrintOnlySplit = false;
+    bool isStartLikeStop = false;
+    bool isNewRaceAfterStop = false;
+    bool isPrintStartTime = false;
+    bool isPrintAllNetTimesAtStop = false;
+    bool isSingleCountdown = true;
+    qint64 countdownBaseTime = 0;
+    bool isFollowTimeOfDay = false;
+    int currentLapToBeStop = 1;
+    bool isAlwaysInEdit = true;
+    int currentHippodromeSequence = -1;
 
 signals:
     void runningTimeRefreshed(unsigned slot);

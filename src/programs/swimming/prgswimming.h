@@ -1,7 +1,8 @@
 #pragma once
 // Stand-in until the swimming program lands: the start of the heat in the
-// water, the configuration code and a running-time refresh that only
-// announces itself.
+// water, the configuration code, a running-time refresh that only announces
+// itself, and the options that the race parameters set (no worker yet, so
+// there are no live values to save).
 //
 // Thread rules: the heat is set while no running time is being enabled; the
 // refresh runs on a cyclic task thread; configuration may be read and set
@@ -11,6 +12,7 @@
 #include "entities/event.h"
 #include "entities/swenum.h"
 
+#include <QMap>
 #include <QObject>
 
 #include <atomic>
@@ -31,6 +33,18 @@ public:
     explicit PrgSwimming(QObject *parent = nullptr) : QObject(parent) {}
 
     void refreshRunningTime(unsigned slot) { emit runningTimeRefreshed(slot); }
+    void saveCurrentValues() {}
+
+    bool isArmedStartEnabled() const { return m_isArmedStartEnabled; }
+    void setIsArmedStartEnabled(bool value) { m_isArmedStartEnabled = value; }
+    bool isStaticRankingOnDisplayboard() const { return m_isStaticRankingOnDisplayboard; }
+    void setIsStaticRankingOnDisplayboard(bool value)
+    {
+        if (m_isStaticRankingOnDisplayboard == value)
+            return;
+        m_isStaticRankingOnDisplayboard = value;
+        emit isStaticRankingOnDisplayboardChanged();
+    }
 
     // Null start event: no heat running.
     Heat currentHeat;
@@ -42,8 +56,34 @@ public:
             || configuration == SWEnum::CONFIGURAZIONE_CANOTTAGGIO_SENZA_NUMERI;
     }
 
+    bool isSessionConfigured = false;
+    qint64 timeFalseStartAnte = 1000;
+    qint64 timeFalseStartPost = 125;
+    uint poolLength = 25;
+    bool isUsingBibNumbers = false;
+    bool isPrintHeader = false;
+    uint totalSides = 1;
+    qint64 deltaManual = 0;
+    qint64 autoManual = 0;
+    qint64 autoTouchpad = 0;
+    bool isPrintManualTime = true;
+    bool isPrintTimeDifference = false;
+    bool isPrintComplete = false;
+    bool isUsingSpecialLength = false;
+    bool isLaneNumberFrom0 = false;
+    bool isDirectionRightToLeft = false;
+    bool isBottomToTop = false;
+    QMap<int, int> specialLengths;
+    bool isAssignRowingEventsOnlyToCurrentRun = false;
+    bool isPrintSkippedTimes = true;
+
 signals:
     void runningTimeRefreshed(unsigned slot);
+    void isStaticRankingOnDisplayboardChanged();
+
+private:
+    bool m_isArmedStartEnabled = false;
+    bool m_isStaticRankingOnDisplayboard = false;
 };
 
 } // namespace UI

@@ -1,6 +1,8 @@
 #pragma once
 // Stand-in until the training-light program lands: its on-course table of 6
-// entries and a running-time refresh that only announces itself.
+// entries, a running-time refresh that only announces itself, and the
+// options that the race parameters set (no worker yet, so there are no live
+// values to save).
 //
 // Thread rules: the table is set while no running time is being enabled; the
 // refresh runs on a cyclic task thread.
@@ -22,8 +24,15 @@ public:
     explicit PrgTrainingLight(QObject *parent = nullptr) : QObject(parent) {}
 
     void refreshRunningTime(unsigned slot) { emit runningTimeRefreshed(slot); }
+    void saveCurrentValues() {}
 
     std::array<TrainingEntry, 6> onCourse;
+
+    bool isPrintAllNetTimesAtStop = true;
+    int confirmTimeStart = 0;
+    int confirmTimeLap = 0;
+    int confirmTimeStop = 0;
+    bool isShowInfo = false;
 
 signals:
     void runningTimeRefreshed(unsigned slot);
