@@ -26,6 +26,10 @@ struct SchemaUpgradeStep
     void (*apply)(DbSession &session);
 };
 
+// The schema of race files written before 1.0.0, which the steps start from
+// (a file without a version row of 1.0.0 or later).
+constexpr char OLDEST_SCHEMA_SCRIPT[] = ":/HalvoDB-0.9.0.sql";
+
 // Every step in order (there is no 1.16.0).
 const std::vector<SchemaUpgradeStep> &schemaUpgradeSteps();
 

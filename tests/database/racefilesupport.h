@@ -1,7 +1,7 @@
 #pragma once
 // Helpers shared by the race-database tests: plain connections for looking
-// into a file from outside the registry, the stored fixture of the oldest
-// schema, and building files at a chosen schema version.
+// into a file from outside the registry, a file of the oldest schema, and
+// building files at a chosen schema version.
 
 #include "orm/query.h"
 
@@ -39,9 +39,8 @@ QVariant scalar(const QSqlDatabase &db, const QString &sql);
 // The "HalvoDB" version rows of a file, ascending.
 QVector<QVersionNumber> versionRows(const QSqlDatabase &db);
 
-// Path of the stored race file of schema 0.9.0 (SQL text).
-QString oldestFixturePath();
-// Writes the oldest fixture into a new file at path.
+// A new file at path of the oldest schema (OLDEST_SCHEMA_SCRIPT), holding
+// the race "Old race" with one event.
 void createOldestFile(const QString &path);
 // Brings the file at path to version `last` with the upgrade steps, each
 // committed with its version row, through the race registry.

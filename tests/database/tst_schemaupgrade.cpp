@@ -94,7 +94,6 @@ private:
 
 void TestSchemaUpgrade::initTestCase()
 {
-    QVERIFY(!DatabaseTest::oldestFixturePath().isEmpty());
     const QString fresh = filePath(QStringLiteral("fresh"));
     DatabaseTest::openRaceFile(fresh);
     Dal_QxORM::closeAllDatabases();

@@ -2,6 +2,7 @@
 
 #include "database/bootstrapscript.h"
 #include "database/databasepool.h"
+#include "database/schemaupgrades.h"
 #include "entities/globalconstants.h"
 #include "orm/query.h"
 
@@ -88,6 +89,16 @@ void createCurrentRaceFile(const QString &path, const QString &raceName)
     }
     Dal_QxORM::closeAllDatabases();
     qApp->setProperty("DATABASE_NAME", QVariant());
+}
+
+void createUpgradedRaceFile(const QString &path, const QString &raceName)
+{
+    {
+        PlainConnection connection(path);
+        QSqlDatabase db = connection.db();
+        Dal_QxORM::BootstrapScript::run(db, QString::fromLatin1(Dal_QxORM::OLDEST_SCHEMA_SCRIPT));
+    }
+    createCurrentRaceFile(path, raceName);
 }
 
 void rewriteTableSql(const QString &path, const QString &table, const QString &from, const QString &to)

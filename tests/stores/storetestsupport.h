@@ -39,6 +39,9 @@ void createRaceFile(const QString &path, const QVector<RaceHeader> &races = {});
 // A race file of the current schema, created and closed again through the
 // race pool, with one race.
 void createCurrentRaceFile(const QString &path, const QString &raceName = QStringLiteral("Race"));
+// The same, for a file that began at the oldest schema and was upgraded by
+// its opening.
+void createUpgradedRaceFile(const QString &path, const QString &raceName = QStringLiteral("Race"));
 
 // A connection of its own to a file, removed with the object.
 class PlainConnection
