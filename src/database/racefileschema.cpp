@@ -134,8 +134,9 @@ QString objectKey(const SchemaObject &object)
 }
 
 // The schema a race file ends with when prepareRaceFile opens it, starting
-// from an empty file, or from one that startScript built.
-QVector<SchemaObject> buildReference(const QString &startScript)
+// from an empty file, or from one that startScript built; label names it in
+// the log.
+QVector<SchemaObject> buildReference(const QString &startScript, const QString &label)
 {
     const QString name = uniqueConnectionName(QStringLiteral("RaceFileReference"));
     QVector<SchemaObject> objects;
@@ -147,7 +148,7 @@ QVector<SchemaObject> buildReference(const QString &startScript)
         prepareConnection(db);
         if (!startScript.isEmpty())
             BootstrapScript::run(db, startScript);
-        prepareRaceFile(db, QStringLiteral("the reference race file"));
+        prepareRaceFile(db, label);
         objects = RaceFileSchema::objects(db);
         db.close();
     } catch (...) {
@@ -318,13 +319,14 @@ QVector<SchemaObject> RaceFileSchema::objects(const QSqlDatabase &db)
 const QVector<SchemaObject> &RaceFileSchema::reference()
 {
     // Made once: the schema a build makes does not change while it runs.
-    static const QVector<SchemaObject> objects = buildReference(QString());
+    static const QVector<SchemaObject> objects = buildReference(QString(), QStringLiteral("the reference race file"));
     return objects;
 }
 
 const QVector<SchemaObject> &RaceFileSchema::upgradedReference()
 {
-    static const QVector<SchemaObject> objects = buildReference(QString::fromLatin1(OLDEST_SCHEMA_SCRIPT));
+    static const QVector<SchemaObject> objects =
+        buildReference(QString::fromLatin1(OLDEST_SCHEMA_SCRIPT), QStringLiteral("the reference of upgraded race files"));
     return objects;
 }
 

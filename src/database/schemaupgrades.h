@@ -13,6 +13,7 @@
 #include <vector>
 
 class QSqlDatabase;
+class QString;
 
 namespace Wenlo {
 namespace Vek3 {
@@ -37,8 +38,8 @@ const std::vector<SchemaUpgradeStep> &schemaUpgradeSteps();
 QVersionNumber currentSchemaVersion();
 
 // Runs, on db, every step newer than version, each committed with its version
-// row. Returns the version reached.
-QVersionNumber upgradeSchema(const QSqlDatabase &db, const QVersionNumber &version);
+// row and logged with databaseName. Returns the version reached.
+QVersionNumber upgradeSchema(const QSqlDatabase &db, const QVersionNumber &version, const QString &databaseName);
 
 // Adds the training-light program and its two configurations to db where
 // missing. Run by every opening, whatever the version; writes no version row.

@@ -122,6 +122,14 @@ void openRaceFile(const QString &path)
     Dal_QxORM::openPool();
 }
 
+SchemaDescription newFileSchema(const QString &path)
+{
+    openRaceFile(path);
+    Dal_QxORM::closeAllDatabases();
+    RawConnection raw(path);
+    return SchemaDescription::of(raw.db());
+}
+
 bool raceConnectionsLeft()
 {
     const QStringList names = QSqlDatabase::connectionNames();

@@ -4,6 +4,7 @@
 // building files at a chosen schema version.
 
 #include "orm/query.h"
+#include "schemadescription.h"
 
 #include <QString>
 #include <QVariantList>
@@ -48,6 +49,9 @@ void upgradeFileTo(const QString &path, const QVersionNumber &last);
 
 // Sets "DATABASE_NAME" and opens the pool on path.
 void openRaceFile(const QString &path);
+
+// Makes a new race file at path through the pool and describes its schema.
+SchemaDescription newFileSchema(const QString &path);
 
 // True when QtSql still knows a connection of the race registry.
 bool raceConnectionsLeft();

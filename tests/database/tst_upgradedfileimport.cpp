@@ -124,11 +124,7 @@ void TestUpgradedFileImport::initTestCase()
     QVERIFY(m_dir.isValid());
     // The import's work file.
     qApp->setProperty("DB_DIR", m_dir.path());
-    const QString fresh = filePath(QStringLiteral("fresh"));
-    DatabaseTest::openRaceFile(fresh);
-    Dal_QxORM::closeAllDatabases();
-    DatabaseTest::RawConnection raw(fresh);
-    m_fresh = DatabaseTest::SchemaDescription::of(raw.db());
+    m_fresh = DatabaseTest::newFileSchema(filePath(QStringLiteral("fresh")));
 }
 
 void TestUpgradedFileImport::cleanup()
