@@ -75,9 +75,14 @@ void createRaceFile(const QString &path, const QVector<RaceHeader> &races)
         insertRace(db, race);
 }
 
-void createCurrentRaceFile(const QString &path, const QString &raceName)
+void createCurrentRaceFile(const QString &path, const QString &raceName, Schema schema)
 {
     Dal_QxORM::closeAllDatabases();
+    if (schema == Schema::Upgraded) {
+        PlainConnection connection(path);
+        QSqlDatabase db = connection.db();
+        Dal_QxORM::BootstrapScript::run(db, QString::fromLatin1(Dal_QxORM::OLDEST_SCHEMA_SCRIPT));
+    }
     qApp->setProperty("DATABASE_NAME", path);
     Dal_QxORM::openPool();
     {
@@ -89,16 +94,6 @@ void createCurrentRaceFile(const QString &path, const QString &raceName)
     }
     Dal_QxORM::closeAllDatabases();
     qApp->setProperty("DATABASE_NAME", QVariant());
-}
-
-void createUpgradedRaceFile(const QString &path, const QString &raceName)
-{
-    {
-        PlainConnection connection(path);
-        QSqlDatabase db = connection.db();
-        Dal_QxORM::BootstrapScript::run(db, QString::fromLatin1(Dal_QxORM::OLDEST_SCHEMA_SCRIPT));
-    }
-    createCurrentRaceFile(path, raceName);
 }
 
 void rewriteTableSql(const QString &path, const QString &table, const QString &from, const QString &to)

@@ -136,42 +136,37 @@ private slots:
     void importRefusesWhatIsNotARaceDatabaseOfOurs_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::addColumn<bool>("upgraded");
+        QTest::addColumn<StoreTest::Schema>("schema");
         QTest::addColumn<QString>("says");
-        QTest::newRow("not SQLite") << "text" << false << "";
-        QTest::newRow("foreign schema") << "foreign" << false << "";
-        QTest::newRow("race file of an older schema") << "older" << false << "is older than 1.24.0";
-        QTest::newRow("race file of a newer schema") << "newer" << false << "written by a newer Dravo";
-        QTest::newRow("missing") << "missing" << false << "";
-        QTest::newRow("race file longer than its header says") << "padded" << false << "";
-        QTest::newRow("race file larger than an import takes") << "huge" << false << "";
-        for (const bool upgraded : {false, true}) {
-            const char *form = upgraded ? "upgraded race file" : "race file";
-            QTest::addRow("%s with a trigger of its own", form) << "trigger" << upgraded << "the trigger Spy";
-            QTest::addRow("damaged %s", form) << "damaged" << upgraded << "";
-            QTest::addRow("%s with a check hidden behind a comment", form) << "hidden check" << upgraded << "its table Events";
-            QTest::addRow("%s whose row ids leave no room", form) << "exhausted ids" << upgraded << "HistoricalEvents";
-            QTest::addRow("%s with an event of no race", form) << "orphan" << upgraded << "rows of Events";
+        QTest::newRow("not SQLite") << "text" << StoreTest::Schema::New << "";
+        QTest::newRow("foreign schema") << "foreign" << StoreTest::Schema::New << "";
+        QTest::newRow("race file of an older schema") << "older" << StoreTest::Schema::New << "is older than 1.24.0";
+        QTest::newRow("race file of a newer schema") << "newer" << StoreTest::Schema::New << "written by a newer Dravo";
+        QTest::newRow("missing") << "missing" << StoreTest::Schema::New << "";
+        QTest::newRow("race file longer than its header says") << "padded" << StoreTest::Schema::New << "";
+        QTest::newRow("race file larger than an import takes") << "huge" << StoreTest::Schema::New << "";
+        for (const StoreTest::Schema schema : {StoreTest::Schema::New, StoreTest::Schema::Upgraded}) {
+            const char *form = schema == StoreTest::Schema::Upgraded ? "upgraded race file" : "race file";
+            QTest::addRow("%s with a trigger of its own", form) << "trigger" << schema << "the trigger Spy";
+            QTest::addRow("damaged %s", form) << "damaged" << schema << "";
+            QTest::addRow("%s with a check hidden behind a comment", form) << "hidden check" << schema << "its table Events";
+            QTest::addRow("%s whose row ids leave no room", form) << "exhausted ids" << schema << "HistoricalEvents";
+            QTest::addRow("%s with an event of no race", form) << "orphan" << schema << "rows of Events";
         }
         // Its partial index lets a starting list hold several entries without
         // a bib; a new file's does not, and the import makes a new file.
         QTest::newRow("upgraded race file with two starting-list entries of bib 0")
-            << "bib 0 twice" << true << "the rows of StartingLists do not fit";
+            << "bib 0 twice" << StoreTest::Schema::Upgraded << "the rows of StartingLists do not fit";
     }
 
     void importRefusesWhatIsNotARaceDatabaseOfOurs()
     {
         QFETCH(QString, kind);
-        QFETCH(bool, upgraded);
+        QFETCH(StoreTest::Schema, schema);
         QFETCH(QString, says);
         const QString source = m_dir->filePath(QStringLiteral("chosen.hdb"));
         const QString target = m_dir->filePath(QStringLiteral("HalvoDB_import.hdb"));
-        const auto createRaceFile = [&source, upgraded] {
-            if (upgraded)
-                StoreTest::createUpgradedRaceFile(source);
-            else
-                StoreTest::createCurrentRaceFile(source);
-        };
+        const auto createRaceFile = [&source, schema] { StoreTest::createCurrentRaceFile(source, QStringLiteral("Race"), schema); };
         if (kind == QLatin1String("text")) {
             StoreTest::writeFile(source, QByteArray("SQLite format 3").repeated(200));
         } else if (kind == QLatin1String("foreign")) {
@@ -242,22 +237,20 @@ private slots:
 
     void importedFileHasOurSchemaAndTheRows_data()
     {
-        QTest::addColumn<bool>("upgraded");
-        QTest::newRow("new file") << false;
-        QTest::newRow("upgraded file") << true;
+        QTest::addColumn<StoreTest::Schema>("schema");
+        QTest::newRow("new file") << StoreTest::Schema::New;
+        QTest::newRow("upgraded file") << StoreTest::Schema::Upgraded;
     }
 
     // The new file has a new file's schema, whatever the source's, and the
     // source's rows; events go on being stored in it with their history.
     void importedFileHasOurSchemaAndTheRows()
     {
-        QFETCH(bool, upgraded);
+        QFETCH(StoreTest::Schema, schema);
         const QString source = m_dir->filePath(QStringLiteral("chosen.hdb"));
         const QString target = m_dir->filePath(QStringLiteral("HalvoDB_import.hdb"));
-        if (upgraded)
-            StoreTest::createUpgradedRaceFile(source, QStringLiteral("Imported"));
-        else
-            StoreTest::createCurrentRaceFile(source, QStringLiteral("Imported"));
+        StoreTest::createCurrentRaceFile(source, QStringLiteral("Imported"), schema);
+        const bool upgraded = schema == StoreTest::Schema::Upgraded;
         {
             StoreTest::PlainConnection connection(source);
             const QVariant idRace = connection.column(QStringLiteral("SELECT idRace FROM Races")).value(0);

@@ -24,18 +24,9 @@ QStringList namesOf(const QVector<SchemaObject> &objects, const QString &type)
     return names;
 }
 
-// A race file of the current version in either accepted schema.
-void createRaceFileOf(bool upgraded, const QString &path)
+const char *nameOf(StoreTest::Schema schema)
 {
-    if (upgraded)
-        StoreTest::createUpgradedRaceFile(path);
-    else
-        StoreTest::createCurrentRaceFile(path);
-}
-
-const char *formName(bool upgraded)
-{
-    return upgraded ? "upgraded" : "new";
+    return schema == StoreTest::Schema::Upgraded ? "upgraded" : "new";
 }
 
 } // namespace
@@ -73,7 +64,7 @@ private slots:
     void upgradedRaceFileMatchesItsReference()
     {
         const QString path = m_dir->filePath(QStringLiteral("HalvoDB_upgraded.hdb"));
-        StoreTest::createUpgradedRaceFile(path);
+        StoreTest::createCurrentRaceFile(path, QStringLiteral("Race"), StoreTest::Schema::Upgraded);
         StoreTest::PlainConnection connection(path);
         QCOMPARE(RaceFileSchema::compare(connection.db(), RaceFileSchema::upgradedReference()), QString());
         QVERIFY(!RaceFileSchema::compare(connection.db()).isEmpty());
@@ -83,7 +74,7 @@ private slots:
     // Each kind of foreign object is refused by name, in either schema.
     void foreignObjectsAreRefused_data()
     {
-        QTest::addColumn<bool>("upgraded");
+        QTest::addColumn<StoreTest::Schema>("schema");
         QTest::addColumn<QStringList>("statements");
         const QVector<QPair<const char *, QStringList>> changes{
             {"trigger", {"CREATE TRIGGER [Mine] AFTER INSERT ON [Races] BEGIN DELETE FROM [Events]; END"}},
@@ -105,15 +96,15 @@ private slots:
             {"changed view", {"DROP VIEW [vwGroupBibs]", "CREATE VIEW [vwGroupBibs] AS SELECT 1 AS idGroup, 2 AS BibNumber"}},
             {"missing trigger", {"DROP TRIGGER [EventsHistoricalInsert]"}},
         };
-        for (const bool upgraded : {false, true}) {
+        for (const StoreTest::Schema schema : {StoreTest::Schema::New, StoreTest::Schema::Upgraded}) {
             for (const auto &change : changes)
-                QTest::addRow("%s file, %s", formName(upgraded), change.first) << upgraded << change.second;
+                QTest::addRow("%s file, %s", nameOf(schema), change.first) << schema << change.second;
         }
         // Each object left is one of a new file's, but the guard triggers
         // that only a new file has are gone: half of one schema and half of
         // the other is neither.
         QTest::addRow("new file without its guard triggers")
-            << false
+            << StoreTest::Schema::New
             << QStringList{"DROP TRIGGER [fki_NextTos_idRace_Races_idRace]",     "DROP TRIGGER [fku_NextTos_idRace_Races_idRace]",
                            "DROP TRIGGER [fki_NextTos_idEvent_Events_idEvent]",   "DROP TRIGGER [fku_NextTos_idEvent_Events_idEvent]",
                            "DROP TRIGGER [fki_DualTimerItems_idRace_Races_idRace]", "DROP TRIGGER [fku_DualTimerItems_idRace_Races_idRace]"};
@@ -121,10 +112,10 @@ private slots:
 
     void foreignObjectsAreRefused()
     {
-        QFETCH(bool, upgraded);
+        QFETCH(StoreTest::Schema, schema);
         QFETCH(QStringList, statements);
         const QString path = m_dir->filePath(QStringLiteral("HalvoDB_foreign.hdb"));
-        createRaceFileOf(upgraded, path);
+        StoreTest::createCurrentRaceFile(path, QStringLiteral("Race"), schema);
         StoreTest::PlainConnection connection(path);
         QCOMPARE(RaceFileSchema::check(connection.db()), QString());
         for (const QString &statement : statements)
@@ -137,29 +128,29 @@ private slots:
     // succeed and store nothing.
     void clausesHiddenInTheCreateTextAreRefused_data()
     {
-        QTest::addColumn<bool>("upgraded");
+        QTest::addColumn<StoreTest::Schema>("schema");
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("to");
-        for (const bool upgraded : {false, true}) {
-            const char *form = formName(upgraded);
+        for (const StoreTest::Schema schema : {StoreTest::Schema::New, StoreTest::Schema::Upgraded}) {
+            const char *form = nameOf(schema);
             QTest::addRow("%s file, check behind a comment", form)
-                << upgraded << "[BibNumber] bigint NOT NULL" << "[BibNumber] bigint NOT NULL CHECK/**/(BibNumber < 0)";
+                << schema << "[BibNumber] bigint NOT NULL" << "[BibNumber] bigint NOT NULL CHECK/**/(BibNumber < 0)";
             QTest::addRow("%s file, check after a comment holding a quote", form)
-                << upgraded << "[BibNumber] bigint NOT NULL" << "[BibNumber] bigint NOT NULL /* don't */ CHECK(BibNumber < 0)";
+                << schema << "[BibNumber] bigint NOT NULL" << "[BibNumber] bigint NOT NULL /* don't */ CHECK(BibNumber < 0)";
             QTest::addRow("%s file, not null on conflict ignore", form)
-                << upgraded << "[BibNumber] bigint NOT NULL" << "[BibNumber] bigint NOT NULL ON CONFLICT IGNORE";
+                << schema << "[BibNumber] bigint NOT NULL" << "[BibNumber] bigint NOT NULL ON CONFLICT IGNORE";
             QTest::addRow("%s file, primary key on conflict ignore", form)
-                << upgraded << "PRIMARY KEY ([idEvent])" << "PRIMARY KEY ([idEvent]) ON CONFLICT IGNORE";
+                << schema << "PRIMARY KEY ([idEvent])" << "PRIMARY KEY ([idEvent]) ON CONFLICT IGNORE";
         }
     }
 
     void clausesHiddenInTheCreateTextAreRefused()
     {
-        QFETCH(bool, upgraded);
+        QFETCH(StoreTest::Schema, schema);
         QFETCH(QString, from);
         QFETCH(QString, to);
         const QString path = m_dir->filePath(QStringLiteral("HalvoDB_hidden.hdb"));
-        createRaceFileOf(upgraded, path);
+        StoreTest::createCurrentRaceFile(path, QStringLiteral("Race"), schema);
         StoreTest::rewriteTableSql(path, QStringLiteral("Events"), from, to);
         StoreTest::PlainConnection connection(path);
         QVERIFY(!RaceFileSchema::check(connection.db()).isEmpty());
@@ -210,7 +201,8 @@ private slots:
         if (file == QLatin1String("script"))
             StoreTest::createRaceFile(path);
         else
-            createRaceFileOf(file == QLatin1String("upgraded"), path);
+            StoreTest::createCurrentRaceFile(path, QStringLiteral("Race"),
+                                             file == QLatin1String("upgraded") ? StoreTest::Schema::Upgraded : StoreTest::Schema::New);
         StoreTest::PlainConnection connection(path);
         for (const QString &statement : statements)
             connection.exec(statement);
