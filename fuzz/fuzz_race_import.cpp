@@ -1,8 +1,9 @@
 // The import of a race file (DBValidation::checkSignatureDatabase) on a file
 // written from the input. Holds for any bytes: the source is never changed; a
 // refused file leaves no target, companion or work file and says why; an
-// accepted one is a sound race database of our schema with one signature row,
-// and a race in it takes a new event with its history. No connection stays.
+// accepted one (of a new file's schema or an upgraded one's) becomes a sound
+// race database of a new file's schema exactly, with one signature row, and a
+// race in it takes a new event with its history. No connection stays.
 
 #include "fuzzsupport.h"
 
@@ -45,6 +46,8 @@ void checkAccepted(const QString &target)
         require(db.open(), "an accepted file opens");
         const QString verdict = RaceFileSchema::check(db);
         require(verdict.isEmpty(), "an accepted file is a sound race database of our schema", verdict);
+        const QString difference = RaceFileSchema::compare(db);
+        require(difference.isEmpty(), "an accepted file has the schema of a new file", difference);
         require(scalar(db, QStringLiteral("SELECT count(*) FROM Softwares WHERE idSoftware = '00000000-0000-0000-0000-000000000000' "
                                           "AND SoftwareName = ''"))
                         .toInt()

@@ -1,6 +1,6 @@
 // Writes the seeds that the project's own code makes, into <folder>/<target>/:
-// protobuf frames and COBS blocks as the link writes them, a race file as a
-// new race database and as an export, the bootstrap script, settings files,
+// protobuf frames and COBS blocks as the link writes them, race files (new,
+// and upgraded from the oldest schema) as they lie on disk and as exports, the bootstrap script, settings files,
 // envelopes and synchronisation records as Dravo writes them. Run at build
 // time (fuzz/CMakeLists.txt), so nothing binary is committed.
 
@@ -9,9 +9,12 @@
 #include "app/synchronizationjson.h"
 #include "app/utils.h"
 #include "bluetooth/cobs.h"
+#include "database/bootstrapscript.h"
 #include "database/connectionopenhook.h"
+#include "database/databasefiles.h"
 #include "database/databasepool.h"
 #include "database/dbvalidation.h"
+#include "database/schemaupgrades.h"
 #include "database/settingsfile.h"
 #include "entities/globalconstants.h"
 #include "entities/synchronizatione.h"
@@ -110,7 +113,9 @@ void exec(const QSqlDatabase &db, const QString &sql)
     DravoFuzz::require(query.exec(sql), "a seed row is written", sql + QLatin1Char(' ') + query.lastError().text());
 }
 
-void writeRaceFiles()
+// A race file as a new one, or (from startScript) as the upgrade steps leave
+// one begun at an older schema, and its export.
+void writeRaceFile(const QString &name, const QString &startScript)
 {
     const QString path = DravoFuzz::dataFolder() + QStringLiteral("/HalvoDB_seed.hdb");
     const QString connection = QStringLiteral("seed");
@@ -119,25 +124,37 @@ void writeRaceFiles()
         db.setDatabaseName(path);
         DravoFuzz::require(db.open(), "the seed race file opens");
         Dal_QxORM::prepareConnection(db);
+        if (!startScript.isEmpty())
+            Dal_QxORM::BootstrapScript::run(db, startScript);
         Dal_QxORM::prepareRaceFile(db, path);
         exec(db, QStringLiteral("INSERT INTO Races (idRace, idConfiguration, RaceName) VALUES ('race-1', 'SI_AS', 'Seed race')"));
         for (int i = 1; i <= 3; ++i) {
             exec(db, QStringLiteral("INSERT INTO Events (idEvent, idRace, RowIndex, BibNumber, Run, Ticks, PhysicalChannel, "
-                                    "LogicalChannel, Flag) VALUES ('event-%1', 'race-1', %1, %2, 1, %3, 1, 1, 0)")
+                                    "LogicalChannel, Flag, TimeCorrection, Extra) VALUES ('event-%1', 'race-1', %1, %2, 1, %3, 1, "
+                                    "1, 0, %1, 'lap %1')")
                          .arg(i)
                          .arg(100 + i)
                          .arg(88473600000000LL + i * 50000));
         }
         exec(db, QStringLiteral("INSERT INTO Settings (idSetting, idRace, ParameterName, DataValue) "
                                 "VALUES ('setting-1', 'race-1', 'Laps', '3')"));
+        exec(db, QStringLiteral("INSERT INTO DualTimerItems (idDualTimerItem, idRace, QueueIndex, RowIndex, ItemIndex, "
+                                "StartTimerValue, TimerValue, IsArrived) VALUES ('item-1', 'race-1', 1, 1, 1, 500, 61234, 1)"));
         db.close();
     }
     QSqlDatabase::removeDatabase(connection);
-    write(QStringLiteral("race_import"), QStringLiteral("race.hdb"), DravoFuzz::readFile(path));
+    write(QStringLiteral("race_import"), name + QStringLiteral(".hdb"), DravoFuzz::readFile(path));
 
     UI::DBValidation validation;
     DravoFuzz::require(validation.signDatabase(path), "the seed race file is exported", validation.errorString());
-    write(QStringLiteral("race_import"), QStringLiteral("exported.hdb"), DravoFuzz::readFile(path));
+    write(QStringLiteral("race_import"), name + QStringLiteral("-exported.hdb"), DravoFuzz::readFile(path));
+    DravoFuzz::require(Dal_QxORM::removeDatabaseFiles(path), "the seed race file is removed", path);
+}
+
+void writeRaceFiles()
+{
+    writeRaceFile(QStringLiteral("race"), QString());
+    writeRaceFile(QStringLiteral("upgraded"), QString::fromLatin1(Dal_QxORM::OLDEST_SCHEMA_SCRIPT));
 }
 
 void writeTexts()

@@ -39,7 +39,7 @@ void prepareSchema(QSqlDatabase &db, const QString &databaseName)
     const QVersionNumber version = readSchemaVersion(db);
     if (version.isNull())
         throw WenloException(QObject::tr("%1 is not a race database: it has tables but no schema version").arg(databaseName));
-    upgradeSchema(db, version);
+    upgradeSchema(db, version, databaseName);
     addTrainingLightProgram(db);
     createRaceIndexes(db);
 }

@@ -149,14 +149,14 @@ bool DBValidation::check(const QString &source, const QString &target)
             refusal = Dal_QxORM::RaceFileSchema::check(m_db);
         closeDatabase();
         if (!refusal.isEmpty())
-            return fail(tr("%1 is not a race database: %2").arg(source, refusal));
+            return fail(tr("%1 cannot be imported: %2").arg(source, refusal));
 
         // Never the file's own schema: ours, with its rows.
         try {
             Dal_QxORM::RaceFileCopy::copy(source, target, m_connectionName);
         } catch (const Exceptions::WenloException &e) {
             discardTarget(target);
-            return fail(tr("%1 is not a race database: %2").arg(source, e.message()));
+            return fail(tr("%1 cannot be imported: %2").arg(source, e.message()));
         }
         if (!openDatabase(target)) {
             discardTarget(target);

@@ -9,8 +9,9 @@
 // be a race database of ours, and never with its own schema: its size must be
 // the one its SQLite header gives and at most MAX_IMPORT_BYTES, the target's
 // folder must have room, the file is checked on a read-only connection
-// (RaceFileSchema::check), and the target is a new file of our schema holding
-// the file's rows (RaceFileCopy). The target is then prepared as an export is.
+// (RaceFileSchema::check: the current version, with a new file's schema or
+// an upgraded one's), and the target is a new file of a new file's schema
+// holding the file's rows (RaceFileCopy). The target is then prepared as an export is.
 // Anything else is refused and no target is left behind.
 //
 // Each object serves one export or import and works on a connection of its

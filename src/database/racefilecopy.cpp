@@ -45,20 +45,40 @@ QSqlQuery exec(const QSqlDatabase &db, const QString &sql, const QVariantList &b
     return query;
 }
 
-QStringList columnsOf(const QSqlDatabase &db, const QString &table)
+// The columns of table in the new file, and how the copy reads each from the
+// source: by its name, wherever the source has it. A column that the new file
+// requires and the source leaves optional (two of DualTimerItems, in files
+// the upgrade steps made) is read as 0 where the source holds NULL: the
+// program reads such a NULL as 0 all the same.
+struct Columns
 {
-    QStringList columns;
-    QSqlQuery info = exec(db, QStringLiteral("SELECT name FROM pragma_table_info(?, 'main')"), {table});
-    while (info.next())
-        columns.append(quoted(info.value(0).toString()));
+    QStringList names;
+    QStringList reads;
+};
+
+Columns columnsOf(const QSqlDatabase &db, const QString &table)
+{
+    Columns columns;
+    QSqlQuery info = exec(db,
+                          QStringLiteral("SELECT m.name, m.\"notnull\" AND m.dflt_value IS NULL AND NOT s.\"notnull\" "
+                                         "FROM pragma_table_info(?, 'main') m LEFT JOIN pragma_table_info(?, '%1') s USING (name) "
+                                         "ORDER BY m.cid")
+                              .arg(SOURCE_SCHEMA),
+                          {table, table});
+    while (info.next()) {
+        const QString name = quoted(info.value(0).toString());
+        columns.names.append(name);
+        columns.reads.append(info.value(1).toBool() ? QStringLiteral("coalesce(%1, 0)").arg(name) : name);
+    }
     return columns;
 }
 
 void copyRows(const QSqlDatabase &db, const QString &table)
 {
-    const QString columns = columnsOf(db, table).join(QLatin1Char(','));
+    const Columns columns = columnsOf(db, table);
     try {
-        exec(db, QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM %3.%1").arg(quoted(table), columns, SOURCE_SCHEMA));
+        exec(db, QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM %4.%1")
+                     .arg(quoted(table), columns.names.join(QLatin1Char(',')), columns.reads.join(QLatin1Char(',')), SOURCE_SCHEMA));
     } catch (const WenloException &e) {
         throw WenloException(QObject::tr("the rows of %1 do not fit a race database: %2").arg(table, e.message()));
     }

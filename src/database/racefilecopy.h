@@ -1,8 +1,9 @@
 #pragma once
 // A new race file made of a checked race file's rows and nothing of its
-// schema: the file is built from the reference schema (RaceFileSchema), the
-// rows are copied table by table with the columns of our tables
-// (INSERT ... SELECT), and only then are the reference's indexes, views and
+// schema: the file is built from the schema of a new file
+// (RaceFileSchema::reference), the rows are copied table by table, column by
+// column name (INSERT ... SELECT), whichever of the accepted schemas the
+// source has, and only then are the reference's indexes, views and
 // triggers made, so no trigger runs on the copied rows. The rows must then
 // satisfy our schema: its constraints, unique indexes and foreign keys, and
 // keep room for new row ids. The source is read as a snapshot

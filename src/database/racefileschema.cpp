@@ -1,5 +1,6 @@
 #include "racefileschema.h"
 
+#include "bootstrapscript.h"
 #include "connectionname.h"
 #include "connectionopenhook.h"
 #include "databasepool.h"
@@ -14,6 +15,8 @@
 #include <QSet>
 #include <QtSql/QSqlDatabase>
 #include <QtSql/QSqlError>
+
+#include <algorithm>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -130,7 +133,10 @@ QString objectKey(const SchemaObject &object)
     return object.type + QLatin1Char('\n') + asciiLower(object.name);
 }
 
-QVector<SchemaObject> buildReference()
+// The schema a race file ends with when prepareRaceFile opens it, starting
+// from an empty file, or from one that startScript built; label names it in
+// the log.
+QVector<SchemaObject> buildReference(const QString &startScript, const QString &label)
 {
     const QString name = uniqueConnectionName(QStringLiteral("RaceFileReference"));
     QVector<SchemaObject> objects;
@@ -140,7 +146,9 @@ QVector<SchemaObject> buildReference()
         if (!db.open())
             throw Orm::SqlError(db.lastError());
         prepareConnection(db);
-        prepareRaceFile(db, QStringLiteral("the reference race file"));
+        if (!startScript.isEmpty())
+            BootstrapScript::run(db, startScript);
+        prepareRaceFile(db, label);
         objects = RaceFileSchema::objects(db);
         db.close();
     } catch (...) {
@@ -149,6 +157,66 @@ QVector<SchemaObject> buildReference()
     }
     QSqlDatabase::removeDatabase(name);
     return objects;
+}
+
+struct Difference
+{
+    int count = 0;
+    QString first;
+};
+
+Difference differenceFrom(const QVector<SchemaObject> &schema, const QVector<SchemaObject> &expected)
+{
+    QHash<QString, const SchemaObject *> byKey;
+    for (const SchemaObject &object : expected)
+        byKey.insert(objectKey(object), &object);
+
+    Difference difference;
+    const auto note = [&difference](const QString &text) {
+        if (difference.count++ == 0)
+            difference.first = text;
+    };
+    QSet<QString> seen;
+    for (const SchemaObject &object : schema) {
+        const QString key = objectKey(object);
+        const SchemaObject *ours = byKey.value(key);
+        if (!ours)
+            note(QObject::tr("it holds the %1 %2, which a race database has not").arg(object.type, object.name));
+        else if (asciiLower(ours->table) != asciiLower(object.table) || ours->tokens != object.tokens)
+            note(QObject::tr("its %1 %2 is not that of a race database").arg(object.type, object.name));
+        seen.insert(key);
+    }
+    for (const SchemaObject &object : expected) {
+        // An index a newer opening adds is made again in the new file.
+        if (object.type != QLatin1String("index") && !seen.contains(objectKey(object)))
+            note(QObject::tr("it lacks the %1 %2 of a race database").arg(object.type, object.name));
+    }
+    return difference;
+}
+
+const QVector<const QVector<SchemaObject> *> &acceptedSchemas()
+{
+    static const QVector<const QVector<SchemaObject> *> schemas{&RaceFileSchema::reference(),
+                                                                 &RaceFileSchema::upgradedReference()};
+    return schemas;
+}
+
+// The version that db records, read only from a Softwares table of ours (a
+// view or a table of another shape could run anything or say anything).
+QVersionNumber versionOf(const QSqlDatabase &db, const QVector<SchemaObject> &schema)
+{
+    const auto isSoftwares = [](const SchemaObject &object) {
+        return object.type == QLatin1String("table") && asciiLower(object.name) == QLatin1String("softwares");
+    };
+    const auto table = std::find_if(schema.cbegin(), schema.cend(), isSoftwares);
+    if (table == schema.cend())
+        return QVersionNumber();
+    for (const QVector<SchemaObject> *accepted : acceptedSchemas()) {
+        const auto ours = std::find_if(accepted->cbegin(), accepted->cend(), isSoftwares);
+        if (ours != accepted->cend() && ours->tokens == table->tokens)
+            return readSchemaVersion(db);
+    }
+    return QVersionNumber();
 }
 
 } // namespace
@@ -251,32 +319,25 @@ QVector<SchemaObject> RaceFileSchema::objects(const QSqlDatabase &db)
 const QVector<SchemaObject> &RaceFileSchema::reference()
 {
     // Made once: the schema a build makes does not change while it runs.
-    static const QVector<SchemaObject> objects = buildReference();
+    static const QVector<SchemaObject> objects = buildReference(QString(), QStringLiteral("the reference race file"));
+    return objects;
+}
+
+const QVector<SchemaObject> &RaceFileSchema::upgradedReference()
+{
+    static const QVector<SchemaObject> objects =
+        buildReference(QString::fromLatin1(OLDEST_SCHEMA_SCRIPT), QStringLiteral("the reference of upgraded race files"));
     return objects;
 }
 
 QString RaceFileSchema::compare(const QSqlDatabase &db)
 {
-    QHash<QString, const SchemaObject *> expected;
-    for (const SchemaObject &object : reference())
-        expected.insert(objectKey(object), &object);
+    return compare(db, reference());
+}
 
-    QSet<QString> seen;
-    for (const SchemaObject &object : objects(db)) {
-        const QString key = objectKey(object);
-        const SchemaObject *ours = expected.value(key);
-        if (!ours)
-            return QObject::tr("it holds the %1 %2, which a race database has not").arg(object.type, object.name);
-        if (asciiLower(ours->table) != asciiLower(object.table) || ours->tokens != object.tokens)
-            return QObject::tr("its %1 %2 is not that of a race database").arg(object.type, object.name);
-        seen.insert(key);
-    }
-    for (const SchemaObject &object : reference()) {
-        // An index a newer opening adds is made again in the new file.
-        if (object.type != QLatin1String("index") && !seen.contains(objectKey(object)))
-            return QObject::tr("it lacks the %1 %2 of a race database").arg(object.type, object.name);
-    }
-    return QString();
+QString RaceFileSchema::compare(const QSqlDatabase &db, const QVector<SchemaObject> &expected)
+{
+    return differenceFrom(objects(db), expected).first;
 }
 
 QString RaceFileSchema::check(const QSqlDatabase &db)
@@ -289,14 +350,28 @@ QString RaceFileSchema::check(const QSqlDatabase &db)
         const QString verdict = integrity.value(0, 0).toString();
         if (verdict != QLatin1String("ok"))
             return QObject::tr("the file is damaged: %1").arg(verdict);
-        const QString difference = compare(db);
-        if (!difference.isEmpty())
-            return difference;
-        const QVersionNumber version = readSchemaVersion(db);
-        if (version != currentSchemaVersion())
-            return QObject::tr("its schema version is %1, not %2")
-                .arg(version.isNull() ? QObject::tr("missing") : version.toString(), currentSchemaVersion().toString());
-        return QString();
+
+        const QVector<SchemaObject> schema = objects(db);
+        const QVersionNumber version = versionOf(db, schema);
+        const QVersionNumber current = currentSchemaVersion();
+        if (current < version)
+            return QObject::tr("it was written by a newer Dravo (schema version %1; this Dravo knows up to %2)")
+                .arg(version.toString(), current.toString());
+        if (!version.isNull() && version < current)
+            return QObject::tr("its schema version %1 is older than %2 (opening it from the race-file folder upgrades it)")
+                .arg(version.toString(), current.toString());
+
+        // Told against the schema the file is nearer to.
+        Difference nearest;
+        for (const QVector<SchemaObject> *accepted : acceptedSchemas()) {
+            const Difference difference = differenceFrom(schema, *accepted);
+            if (difference.count == 0)
+                return version.isNull() ? QObject::tr("its schema version is missing, not %1").arg(current.toString())
+                                        : QString();
+            if (nearest.count == 0 || difference.count < nearest.count)
+                nearest = difference;
+        }
+        return nearest.first;
     } catch (const Orm::SqlError &e) {
         return e.get().text();
     } catch (const Exceptions::WenloException &e) {

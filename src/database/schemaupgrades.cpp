@@ -357,7 +357,7 @@ QVersionNumber currentSchemaVersion()
     return schemaUpgradeSteps().back().version;
 }
 
-QVersionNumber upgradeSchema(const QSqlDatabase &db, const QVersionNumber &version)
+QVersionNumber upgradeSchema(const QSqlDatabase &db, const QVersionNumber &version, const QString &databaseName)
 {
     QVersionNumber current = version;
     for (const SchemaUpgradeStep &step : schemaUpgradeSteps()) {
@@ -368,7 +368,7 @@ QVersionNumber upgradeSchema(const QSqlDatabase &db, const QVersionNumber &versi
         current = step.version;
         addSchemaVersion(session, step.version);
         session.commit();
-        qCInfo(lcDatabase).noquote() << "Race database upgraded to schema" << step.version.toString();
+        qCInfo(lcDatabase).noquote() << "Race database" << databaseName << "upgraded to schema" << step.version.toString();
     }
     return current;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 class QSqlDatabase;
+class QString;
 
 namespace Wenlo {
 namespace Vek3 {
@@ -26,6 +27,10 @@ struct SchemaUpgradeStep
     void (*apply)(DbSession &session);
 };
 
+// The schema of race files written before 1.0.0, which the steps start from
+// (a file without a version row of 1.0.0 or later).
+constexpr char OLDEST_SCHEMA_SCRIPT[] = ":/HalvoDB-0.9.0.sql";
+
 // Every step in order (there is no 1.16.0).
 const std::vector<SchemaUpgradeStep> &schemaUpgradeSteps();
 
@@ -33,8 +38,8 @@ const std::vector<SchemaUpgradeStep> &schemaUpgradeSteps();
 QVersionNumber currentSchemaVersion();
 
 // Runs, on db, every step newer than version, each committed with its version
-// row. Returns the version reached.
-QVersionNumber upgradeSchema(const QSqlDatabase &db, const QVersionNumber &version);
+// row and logged with databaseName. Returns the version reached.
+QVersionNumber upgradeSchema(const QSqlDatabase &db, const QVersionNumber &version, const QString &databaseName);
 
 // Adds the training-light program and its two configurations to db where
 // missing. Run by every opening, whatever the version; writes no version row.

@@ -82,15 +82,16 @@ QVector<QVersionNumber> versionRows(const QSqlDatabase &db)
     return versions;
 }
 
-QString oldestFixturePath()
-{
-    return QFINDTESTDATA("fixtures/halvodb-0.9.0.sql");
-}
-
 void createOldestFile(const QString &path)
 {
     RawConnection raw(path);
-    const QStringList statements = Dal_QxORM::BootstrapScript::statements(Dal_QxORM::BootstrapScript::read(oldestFixturePath()));
+    QStringList statements =
+        Dal_QxORM::BootstrapScript::statements(Dal_QxORM::BootstrapScript::read(QString::fromLatin1(Dal_QxORM::OLDEST_SCHEMA_SCRIPT)));
+    statements << QStringLiteral("INSERT INTO Races (idRace, idConfiguration, RaceName) "
+                                 "VALUES ('5d0f3a52-1c1e-4f7b-8d0c-2a9e7b6c4d10', 'SI_AS', 'Old race')")
+               << QStringLiteral("INSERT INTO Events (idEvent, idRace, RowIndex, BibNumber, Run, Ticks, PhysicalChannel, LogicalChannel, "
+                                 "Flag) VALUES ('9a6c2f0e-3b4d-4e5f-8a7b-1c2d3e4f5a60', '5d0f3a52-1c1e-4f7b-8d0c-2a9e7b6c4d10', "
+                                 "1, 7, 1, 150000, 1, 0, 0)");
     for (const QString &statement : statements) {
         QSqlQuery query(raw.db());
         if (!query.exec(statement))
@@ -119,6 +120,14 @@ void openRaceFile(const QString &path)
 {
     qApp->setProperty("DATABASE_NAME", path);
     Dal_QxORM::openPool();
+}
+
+SchemaDescription newFileSchema(const QString &path)
+{
+    openRaceFile(path);
+    Dal_QxORM::closeAllDatabases();
+    RawConnection raw(path);
+    return SchemaDescription::of(raw.db());
 }
 
 bool raceConnectionsLeft()

@@ -1,9 +1,10 @@
 #pragma once
 // Helpers shared by the race-database tests: plain connections for looking
-// into a file from outside the registry, the stored fixture of the oldest
-// schema, and building files at a chosen schema version.
+// into a file from outside the registry, a file of the oldest schema, and
+// building files at a chosen schema version.
 
 #include "orm/query.h"
+#include "schemadescription.h"
 
 #include <QString>
 #include <QVariantList>
@@ -39,9 +40,8 @@ QVariant scalar(const QSqlDatabase &db, const QString &sql);
 // The "HalvoDB" version rows of a file, ascending.
 QVector<QVersionNumber> versionRows(const QSqlDatabase &db);
 
-// Path of the stored race file of schema 0.9.0 (SQL text).
-QString oldestFixturePath();
-// Writes the oldest fixture into a new file at path.
+// A new file at path of the oldest schema (OLDEST_SCHEMA_SCRIPT), holding
+// the race "Old race" with one event.
 void createOldestFile(const QString &path);
 // Brings the file at path to version `last` with the upgrade steps, each
 // committed with its version row, through the race registry.
@@ -49,6 +49,9 @@ void upgradeFileTo(const QString &path, const QVersionNumber &last);
 
 // Sets "DATABASE_NAME" and opens the pool on path.
 void openRaceFile(const QString &path);
+
+// Makes a new race file at path through the pool and describes its schema.
+SchemaDescription newFileSchema(const QString &path);
 
 // True when QtSql still knows a connection of the race registry.
 bool raceConnectionsLeft();

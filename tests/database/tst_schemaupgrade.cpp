@@ -94,12 +94,7 @@ private:
 
 void TestSchemaUpgrade::initTestCase()
 {
-    QVERIFY(!DatabaseTest::oldestFixturePath().isEmpty());
-    const QString fresh = filePath(QStringLiteral("fresh"));
-    DatabaseTest::openRaceFile(fresh);
-    Dal_QxORM::closeAllDatabases();
-    DatabaseTest::RawConnection raw(fresh);
-    m_fresh = DatabaseTest::SchemaDescription::of(raw.db());
+    m_fresh = DatabaseTest::newFileSchema(filePath(QStringLiteral("fresh")));
 }
 
 void TestSchemaUpgrade::cleanup()

@@ -2,6 +2,7 @@
 
 #include "database/bootstrapscript.h"
 #include "database/databasepool.h"
+#include "database/schemaupgrades.h"
 #include "entities/globalconstants.h"
 #include "orm/query.h"
 
@@ -74,9 +75,14 @@ void createRaceFile(const QString &path, const QVector<RaceHeader> &races)
         insertRace(db, race);
 }
 
-void createCurrentRaceFile(const QString &path, const QString &raceName)
+void createCurrentRaceFile(const QString &path, const QString &raceName, Schema schema)
 {
     Dal_QxORM::closeAllDatabases();
+    if (schema == Schema::Upgraded) {
+        PlainConnection connection(path);
+        QSqlDatabase db = connection.db();
+        Dal_QxORM::BootstrapScript::run(db, QString::fromLatin1(Dal_QxORM::OLDEST_SCHEMA_SCRIPT));
+    }
     qApp->setProperty("DATABASE_NAME", path);
     Dal_QxORM::openPool();
     {

@@ -4,6 +4,7 @@
 // race pool, and a plain connection to look into a file from outside.
 
 #include <QDateTime>
+#include <QMetaType>
 #include <QString>
 #include <QVariant>
 #include <QtSql/QSqlDatabase>
@@ -36,9 +37,13 @@ struct RaceHeader
 // A race file at path built from the embedded script, holding the given races.
 void createRaceFile(const QString &path, const QVector<RaceHeader> &races = {});
 
-// A race file of the current schema, created and closed again through the
-// race pool, with one race.
-void createCurrentRaceFile(const QString &path, const QString &raceName = QStringLiteral("Race"));
+// The two schemas of a race file of the current version: that of a new file,
+// and that of one begun at the oldest schema and upgraded by its opening.
+enum class Schema { New, Upgraded };
+
+// A race file of the current schema version, created and closed again
+// through the race pool, with one race.
+void createCurrentRaceFile(const QString &path, const QString &raceName = QStringLiteral("Race"), Schema schema = Schema::New);
 
 // A connection of its own to a file, removed with the object.
 class PlainConnection
@@ -84,3 +89,5 @@ QByteArray readAll(const QString &path);
 void writeFile(const QString &path, const QByteArray &bytes);
 
 } // namespace StoreTest
+
+Q_DECLARE_METATYPE(StoreTest::Schema)

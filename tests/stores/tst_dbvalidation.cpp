@@ -136,24 +136,37 @@ private slots:
     void importRefusesWhatIsNotARaceDatabaseOfOurs_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("not SQLite") << "text";
-        QTest::newRow("foreign schema") << "foreign";
-        QTest::newRow("race file with a trigger of its own") << "trigger";
-        QTest::newRow("race file of an older schema") << "older";
-        QTest::newRow("damaged race file") << "damaged";
-        QTest::newRow("missing") << "missing";
-        QTest::newRow("race file with a check hidden behind a comment") << "hidden check";
-        QTest::newRow("race file longer than its header says") << "padded";
-        QTest::newRow("race file larger than an import takes") << "huge";
-        QTest::newRow("race file whose row ids leave no room") << "exhausted ids";
-        QTest::newRow("race file with an event of no race") << "orphan";
+        QTest::addColumn<StoreTest::Schema>("schema");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("not SQLite") << "text" << StoreTest::Schema::New << "";
+        QTest::newRow("foreign schema") << "foreign" << StoreTest::Schema::New << "";
+        QTest::newRow("race file of an older schema") << "older" << StoreTest::Schema::New << "is older than 1.24.0";
+        QTest::newRow("race file of a newer schema") << "newer" << StoreTest::Schema::New << "written by a newer Dravo";
+        QTest::newRow("missing") << "missing" << StoreTest::Schema::New << "";
+        QTest::newRow("race file longer than its header says") << "padded" << StoreTest::Schema::New << "";
+        QTest::newRow("race file larger than an import takes") << "huge" << StoreTest::Schema::New << "";
+        for (const StoreTest::Schema schema : {StoreTest::Schema::New, StoreTest::Schema::Upgraded}) {
+            const char *form = schema == StoreTest::Schema::Upgraded ? "upgraded race file" : "race file";
+            QTest::addRow("%s with a trigger of its own", form) << "trigger" << schema << "the trigger Spy";
+            QTest::addRow("damaged %s", form) << "damaged" << schema << "";
+            QTest::addRow("%s with a check hidden behind a comment", form) << "hidden check" << schema << "its table Events";
+            QTest::addRow("%s whose row ids leave no room", form) << "exhausted ids" << schema << "HistoricalEvents";
+            QTest::addRow("%s with an event of no race", form) << "orphan" << schema << "rows of Events";
+        }
+        // Its partial index lets a starting list hold several entries without
+        // a bib; a new file's does not, and the import makes a new file.
+        QTest::newRow("upgraded race file with two starting-list entries of bib 0")
+            << "bib 0 twice" << StoreTest::Schema::Upgraded << "the rows of StartingLists do not fit";
     }
 
     void importRefusesWhatIsNotARaceDatabaseOfOurs()
     {
         QFETCH(QString, kind);
+        QFETCH(StoreTest::Schema, schema);
+        QFETCH(QString, says);
         const QString source = m_dir->filePath(QStringLiteral("chosen.hdb"));
         const QString target = m_dir->filePath(QStringLiteral("HalvoDB_import.hdb"));
+        const auto createRaceFile = [&source, schema] { StoreTest::createCurrentRaceFile(source, QStringLiteral("Race"), schema); };
         if (kind == QLatin1String("text")) {
             StoreTest::writeFile(source, QByteArray("SQLite format 3").repeated(200));
         } else if (kind == QLatin1String("foreign")) {
@@ -164,34 +177,45 @@ private slots:
             connection.exec(QStringLiteral("CREATE TRIGGER Spy AFTER DELETE ON Softwares BEGIN INSERT INTO Mark VALUES (1); END"));
             connection.exec(QStringLiteral("INSERT INTO Softwares VALUES (?, 'x', 0, 0, 0, 0)"), {nilId});
         } else if (kind == QLatin1String("trigger")) {
-            StoreTest::createCurrentRaceFile(source);
+            createRaceFile();
             StoreTest::PlainConnection(source).exec(
                 QStringLiteral("CREATE TRIGGER Spy AFTER INSERT ON Softwares BEGIN DELETE FROM Races; END"));
         } else if (kind == QLatin1String("older")) {
             StoreTest::createRaceFile(source, {{"id-1", "Old"}});
+        } else if (kind == QLatin1String("newer")) {
+            createRaceFile();
+            StoreTest::PlainConnection(source).exec(QStringLiteral("INSERT INTO Softwares VALUES ('later', 'HalvoDB', 1, 25, 0, 0)"));
+        } else if (kind == QLatin1String("bib 0 twice")) {
+            createRaceFile();
+            StoreTest::PlainConnection connection(source);
+            const QVariant idRace = connection.column(QStringLiteral("SELECT idRace FROM Races")).value(0);
+            for (const QString &id : {QStringLiteral("s-1"), QStringLiteral("s-2")}) {
+                connection.exec(QStringLiteral("INSERT INTO StartingLists (idStartingList, idRace, BibNumber, Run) VALUES (?, ?, 0, 1)"),
+                                {id, idRace});
+            }
         } else if (kind == QLatin1String("damaged")) {
-            StoreTest::createCurrentRaceFile(source);
+            createRaceFile();
             QByteArray bytes = StoreTest::readAll(source);
             bytes.replace(bytes.size() / 2, 4096, QByteArray(4096, '\x33'));
             StoreTest::writeFile(source, bytes);
         } else if (kind == QLatin1String("hidden check")) {
-            StoreTest::createCurrentRaceFile(source);
+            createRaceFile();
             StoreTest::rewriteTableSql(source, QStringLiteral("Events"), QStringLiteral("[BibNumber] bigint NOT NULL"),
                                        QStringLiteral("[BibNumber] bigint NOT NULL CHECK/**/(BibNumber < 0)"));
         } else if (kind == QLatin1String("padded")) {
-            StoreTest::createCurrentRaceFile(source);
+            createRaceFile();
             QFile file(source);
             QVERIFY(file.resize(qint64(64) << 20));
         } else if (kind == QLatin1String("huge")) {
-            StoreTest::createCurrentRaceFile(source);
+            createRaceFile();
             claimPages(source, quint32(DBValidation::MAX_IMPORT_BYTES / 4096 + 1));
         } else if (kind == QLatin1String("exhausted ids")) {
-            StoreTest::createCurrentRaceFile(source);
+            createRaceFile();
             StoreTest::PlainConnection(source).exec(
                 QStringLiteral("INSERT INTO HistoricalEvents (id, idEvent, idRace, RowIndex, BibNumber, Run, PhysicalChannel, "
                                "LogicalChannel, Flag) VALUES (9223372036854775806, 'e', 'r', 1, 1, 1, 1, 1, 0)"));
         } else if (kind == QLatin1String("orphan")) {
-            StoreTest::createCurrentRaceFile(source);
+            createRaceFile();
             StoreTest::PlainConnection connection(source);
             addEvent(connection, QStringLiteral("e-1"), connection.column(QStringLiteral("SELECT idRace FROM Races")).value(0));
             // Without foreign keys the race goes and its event stays.
@@ -204,24 +228,37 @@ private slots:
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QRegularExpression::escape(source)));
         QVERIFY(!validation.checkSignatureDatabase(source, target));
         QVERIFY(!validation.errorString().isEmpty());
+        QVERIFY2(validation.errorString().contains(says), qPrintable(validation.errorString()));
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
                  kind == QLatin1String("missing") ? QStringList() : QStringList{QStringLiteral("chosen.hdb")});
         QCOMPARE(stateOf(source), sourceState);
         QVERIFY(StoreTest::connectionsStartingWith(QStringLiteral("DBValidationConnection")).isEmpty());
     }
 
-    // The new file has our schema, whatever the source's, and the source's
-    // rows; events go on being stored in it with their history.
+    void importedFileHasOurSchemaAndTheRows_data()
+    {
+        QTest::addColumn<StoreTest::Schema>("schema");
+        QTest::newRow("new file") << StoreTest::Schema::New;
+        QTest::newRow("upgraded file") << StoreTest::Schema::Upgraded;
+    }
+
+    // The new file has a new file's schema, whatever the source's, and the
+    // source's rows; events go on being stored in it with their history.
     void importedFileHasOurSchemaAndTheRows()
     {
+        QFETCH(StoreTest::Schema, schema);
         const QString source = m_dir->filePath(QStringLiteral("chosen.hdb"));
         const QString target = m_dir->filePath(QStringLiteral("HalvoDB_import.hdb"));
-        StoreTest::createCurrentRaceFile(source, QStringLiteral("Imported"));
+        StoreTest::createCurrentRaceFile(source, QStringLiteral("Imported"), schema);
+        const bool upgraded = schema == StoreTest::Schema::Upgraded;
         {
             StoreTest::PlainConnection connection(source);
             const QVariant idRace = connection.column(QStringLiteral("SELECT idRace FROM Races")).value(0);
             connection.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
             addEvent(connection, QStringLiteral("e-1"), idRace);
+            connection.exec(QStringLiteral("INSERT INTO DualTimerItems (idDualTimerItem, idRace, QueueIndex, RowIndex, ItemIndex, "
+                                           "StartTimerValue, TimerValue, IsArrived) VALUES ('d-1', ?, 1, 1, 1, 500, ?, ?)"),
+                            {idRace, upgraded ? QVariant() : QVariant(0), upgraded ? QVariant() : QVariant(false)});
             // An index a newer opening adds may be missing from an older file.
             connection.exec(QStringLiteral("DROP INDEX [Rankings_idxRankings2]"));
         }
@@ -240,6 +277,9 @@ private slots:
         // The signature row is added.
         targetRows[QStringLiteral("Softwares")] = targetRows.value(QStringLiteral("Softwares")).toInt() - 1;
         QCOMPARE(targetRows, sourceRows);
+        // An upgraded file may leave these empty; the program reads that as 0.
+        QCOMPARE(connection.column(QStringLiteral("SELECT quote(TimerValue) || quote(IsArrived) FROM DualTimerItems")),
+                 QVariantList{QStringLiteral("00")});
 
         connection.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
         const QVariant idRace = connection.column(QStringLiteral("SELECT idRace FROM Races")).value(0);

@@ -24,6 +24,11 @@ QStringList namesOf(const QVector<SchemaObject> &objects, const QString &type)
     return names;
 }
 
+const char *nameOf(StoreTest::Schema schema)
+{
+    return schema == StoreTest::Schema::Upgraded ? "upgraded" : "new";
+}
+
 } // namespace
 
 class TestRaceFileSchema : public QObject
@@ -54,35 +59,63 @@ private slots:
         QVERIFY(!namesOf(reference, QStringLiteral("table")).contains(QStringLiteral("sqlite_sequence")));
     }
 
-    // Each kind of foreign object is refused by name.
+    // A file that the upgrade steps brought here from the oldest schema has
+    // a schema of its own, built by the same steps.
+    void upgradedRaceFileMatchesItsReference()
+    {
+        const QString path = m_dir->filePath(QStringLiteral("HalvoDB_upgraded.hdb"));
+        StoreTest::createCurrentRaceFile(path, QStringLiteral("Race"), StoreTest::Schema::Upgraded);
+        StoreTest::PlainConnection connection(path);
+        QCOMPARE(RaceFileSchema::compare(connection.db(), RaceFileSchema::upgradedReference()), QString());
+        QVERIFY(!RaceFileSchema::compare(connection.db()).isEmpty());
+        QCOMPARE(RaceFileSchema::check(connection.db()), QString());
+    }
+
+    // Each kind of foreign object is refused by name, in either schema.
     void foreignObjectsAreRefused_data()
     {
+        QTest::addColumn<StoreTest::Schema>("schema");
         QTest::addColumn<QStringList>("statements");
-        QTest::newRow("trigger") << QStringList{"CREATE TRIGGER [Mine] AFTER INSERT ON [Races] BEGIN DELETE FROM [Events]; END"};
-        QTest::newRow("view") << QStringList{"CREATE VIEW [vwMine] AS SELECT 1"};
-        QTest::newRow("table") << QStringList{"CREATE TABLE [Mine] ([a] text)"};
-        QTest::newRow("index") << QStringList{"CREATE INDEX [idxMine] ON [Races] ([RaceName])"};
-        QTest::newRow("expression index") << QStringList{"CREATE INDEX [idxMine] ON [Races] (lower([RaceName]))"};
-        QTest::newRow("column") << QStringList{"ALTER TABLE [Races] ADD COLUMN [Mine] text"};
-        QTest::newRow("check constraint") << QStringList{"DROP TABLE [Logs]",
-                                                          "CREATE TABLE [Logs] ([idLog] uniqueidentifier NOT NULL CHECK (length(idLog) > 0), "
-                                                          "[Severity] int NULL, [Username] nvarchar(20) NOT NULL COLLATE NOCASE, "
-                                                          "[Operation] nvarchar(50) NOT NULL COLLATE NOCASE, [LogDate] datetime NOT NULL, "
-                                                          "[EntityType] nvarchar(50) NULL COLLATE NOCASE, [Message] ntext NULL, "
-                                                          "CONSTRAINT [sqlite_autoindex_Logs_1] PRIMARY KEY ([idLog]))"};
-        QTest::newRow("changed trigger body")
-            << QStringList{"DROP TRIGGER [EventsHistoricalInsert]",
-                           "CREATE TRIGGER [EventsHistoricalInsert] BEFORE INSERT ON [Events] BEGIN DELETE FROM [Races]; END"};
-        QTest::newRow("changed view") << QStringList{"DROP VIEW [vwGroupBibs]",
-                                                      "CREATE VIEW [vwGroupBibs] AS SELECT 1 AS idGroup, 2 AS BibNumber"};
-        QTest::newRow("missing trigger") << QStringList{"DROP TRIGGER [EventsHistoricalInsert]"};
+        const QVector<QPair<const char *, QStringList>> changes{
+            {"trigger", {"CREATE TRIGGER [Mine] AFTER INSERT ON [Races] BEGIN DELETE FROM [Events]; END"}},
+            {"view", {"CREATE VIEW [vwMine] AS SELECT 1"}},
+            {"table", {"CREATE TABLE [Mine] ([a] text)"}},
+            {"index", {"CREATE INDEX [idxMine] ON [Races] ([RaceName])"}},
+            {"expression index", {"CREATE INDEX [idxMine] ON [Races] (lower([RaceName]))"}},
+            {"column", {"ALTER TABLE [Races] ADD COLUMN [Mine] text"}},
+            {"check constraint",
+             {"DROP TABLE [Logs]",
+              "CREATE TABLE [Logs] ([idLog] uniqueidentifier NOT NULL CHECK (length(idLog) > 0), "
+              "[Severity] int NULL, [Username] nvarchar(20) NOT NULL COLLATE NOCASE, "
+              "[Operation] nvarchar(50) NOT NULL COLLATE NOCASE, [LogDate] datetime NOT NULL, "
+              "[EntityType] nvarchar(50) NULL COLLATE NOCASE, [Message] ntext NULL, "
+              "CONSTRAINT [sqlite_autoindex_Logs_1] PRIMARY KEY ([idLog]))"}},
+            {"changed trigger body",
+             {"DROP TRIGGER [EventsHistoricalInsert]",
+              "CREATE TRIGGER [EventsHistoricalInsert] BEFORE INSERT ON [Events] BEGIN DELETE FROM [Races]; END"}},
+            {"changed view", {"DROP VIEW [vwGroupBibs]", "CREATE VIEW [vwGroupBibs] AS SELECT 1 AS idGroup, 2 AS BibNumber"}},
+            {"missing trigger", {"DROP TRIGGER [EventsHistoricalInsert]"}},
+        };
+        for (const StoreTest::Schema schema : {StoreTest::Schema::New, StoreTest::Schema::Upgraded}) {
+            for (const auto &change : changes)
+                QTest::addRow("%s file, %s", nameOf(schema), change.first) << schema << change.second;
+        }
+        // Each object left is one of a new file's, but the guard triggers
+        // that only a new file has are gone: half of one schema and half of
+        // the other is neither.
+        QTest::addRow("new file without its guard triggers")
+            << StoreTest::Schema::New
+            << QStringList{"DROP TRIGGER [fki_NextTos_idRace_Races_idRace]",     "DROP TRIGGER [fku_NextTos_idRace_Races_idRace]",
+                           "DROP TRIGGER [fki_NextTos_idEvent_Events_idEvent]",   "DROP TRIGGER [fku_NextTos_idEvent_Events_idEvent]",
+                           "DROP TRIGGER [fki_DualTimerItems_idRace_Races_idRace]", "DROP TRIGGER [fku_DualTimerItems_idRace_Races_idRace]"};
     }
 
     void foreignObjectsAreRefused()
     {
+        QFETCH(StoreTest::Schema, schema);
         QFETCH(QStringList, statements);
         const QString path = m_dir->filePath(QStringLiteral("HalvoDB_foreign.hdb"));
-        StoreTest::createCurrentRaceFile(path);
+        StoreTest::createCurrentRaceFile(path, QStringLiteral("Race"), schema);
         StoreTest::PlainConnection connection(path);
         QCOMPARE(RaceFileSchema::check(connection.db()), QString());
         for (const QString &statement : statements)
@@ -95,24 +128,29 @@ private slots:
     // succeed and store nothing.
     void clausesHiddenInTheCreateTextAreRefused_data()
     {
+        QTest::addColumn<StoreTest::Schema>("schema");
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("to");
-        QTest::newRow("check behind a comment")
-            << "[BibNumber] bigint NOT NULL" << "[BibNumber] bigint NOT NULL CHECK/**/(BibNumber < 0)";
-        QTest::newRow("check after a comment holding a quote")
-            << "[BibNumber] bigint NOT NULL" << "[BibNumber] bigint NOT NULL /* don't */ CHECK(BibNumber < 0)";
-        QTest::newRow("not null on conflict ignore")
-            << "[BibNumber] bigint NOT NULL" << "[BibNumber] bigint NOT NULL ON CONFLICT IGNORE";
-        QTest::newRow("primary key on conflict ignore")
-            << "PRIMARY KEY ([idEvent])" << "PRIMARY KEY ([idEvent]) ON CONFLICT IGNORE";
+        for (const StoreTest::Schema schema : {StoreTest::Schema::New, StoreTest::Schema::Upgraded}) {
+            const char *form = nameOf(schema);
+            QTest::addRow("%s file, check behind a comment", form)
+                << schema << "[BibNumber] bigint NOT NULL" << "[BibNumber] bigint NOT NULL CHECK/**/(BibNumber < 0)";
+            QTest::addRow("%s file, check after a comment holding a quote", form)
+                << schema << "[BibNumber] bigint NOT NULL" << "[BibNumber] bigint NOT NULL /* don't */ CHECK(BibNumber < 0)";
+            QTest::addRow("%s file, not null on conflict ignore", form)
+                << schema << "[BibNumber] bigint NOT NULL" << "[BibNumber] bigint NOT NULL ON CONFLICT IGNORE";
+            QTest::addRow("%s file, primary key on conflict ignore", form)
+                << schema << "PRIMARY KEY ([idEvent])" << "PRIMARY KEY ([idEvent]) ON CONFLICT IGNORE";
+        }
     }
 
     void clausesHiddenInTheCreateTextAreRefused()
     {
+        QFETCH(StoreTest::Schema, schema);
         QFETCH(QString, from);
         QFETCH(QString, to);
         const QString path = m_dir->filePath(QStringLiteral("HalvoDB_hidden.hdb"));
-        StoreTest::createCurrentRaceFile(path);
+        StoreTest::createCurrentRaceFile(path, QStringLiteral("Race"), schema);
         StoreTest::rewriteTableSql(path, QStringLiteral("Events"), from, to);
         StoreTest::PlainConnection connection(path);
         QVERIFY(!RaceFileSchema::check(connection.db()).isEmpty());
@@ -127,12 +165,48 @@ private slots:
         QCOMPARE(RaceFileSchema::check(connection.db()), QString());
     }
 
-    void olderSchemaIsRefused()
+    // The version is read first, from a Softwares table of ours only, so a
+    // file of another version is told as such whatever else it holds.
+    void otherVersionsAreRefusedAsSuch_data()
     {
-        const QString path = m_dir->filePath(QStringLiteral("HalvoDB_script.hdb"));
-        StoreTest::createRaceFile(path);
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("statements");
+        QTest::addColumn<QString>("refusal");
+        const QString versionRow = QStringLiteral("INSERT INTO Softwares VALUES ('x', 'HalvoDB', %1, %2, %3, 0)");
+        const QString newer = QStringLiteral("it was written by a newer Dravo (schema version %1; this Dravo knows up to 1.24.0)");
+        QTest::newRow("new file with a newer version row") << "new" << QStringList{versionRow.arg(1).arg(25).arg(0)}
+                                                            << newer.arg(QStringLiteral("1.25.0"));
+        QTest::newRow("upgraded file with a newer revision") << "upgraded" << QStringList{versionRow.arg(1).arg(24).arg(1)}
+                                                              << newer.arg(QStringLiteral("1.24.1"));
+        QTest::newRow("newer file with a column we do not know")
+            << "new" << QStringList{versionRow.arg(2).arg(0).arg(0), QStringLiteral("ALTER TABLE Races ADD COLUMN Weather text")}
+            << newer.arg(QStringLiteral("2.0.0"));
+        QTest::newRow("file of the bootstrap script, never opened")
+            << "script" << QStringList()
+            << "its schema version 1.23.0 is older than 1.24.0 (opening it from the race-file folder upgrades it)";
+        QTest::newRow("version row behind a view")
+            << "new"
+            << QStringList{QStringLiteral("ALTER TABLE Softwares RENAME TO Versions"),
+                           QStringLiteral("CREATE VIEW Softwares AS SELECT * FROM Versions UNION ALL "
+                                          "SELECT 'y', 'HalvoDB', 9, 0, 0, 0")}
+            << "it holds the table Versions, which a race database has not";
+    }
+
+    void otherVersionsAreRefusedAsSuch()
+    {
+        QFETCH(QString, file);
+        QFETCH(QStringList, statements);
+        QFETCH(QString, refusal);
+        const QString path = m_dir->filePath(QStringLiteral("HalvoDB_version.hdb"));
+        if (file == QLatin1String("script"))
+            StoreTest::createRaceFile(path);
+        else
+            StoreTest::createCurrentRaceFile(path, QStringLiteral("Race"),
+                                             file == QLatin1String("upgraded") ? StoreTest::Schema::Upgraded : StoreTest::Schema::New);
         StoreTest::PlainConnection connection(path);
-        QVERIFY(!RaceFileSchema::check(connection.db()).isEmpty());
+        for (const QString &statement : statements)
+            connection.exec(statement);
+        QCOMPARE(RaceFileSchema::check(connection.db()), refusal);
     }
 
     // Layout, comments, the case of words and the quoting of a name are not
