@@ -17,6 +17,7 @@
 #include "models/configurationslistmodelex.h"
 #include "models/raceslistmodelex.h"
 #include "printouts/printer.h"
+#include "qmlitems/imageprovider.h"
 #include "race/runningrace.h"
 
 #include <QCoreApplication>
@@ -147,6 +148,7 @@ void Application::init()
 
     for (const char *name : RACE_CONTEXT_NAMES)
         m_rootContext->setContextProperty(QString::fromLatin1(name), nullptr);
+    m_rootContext->setContextProperty(QStringLiteral("keyEmitter"), &m_keyEmitter);
     m_rootContext->setContextProperty(QStringLiteral("infoBarMessage"), &m_infoBarMessage);
     m_rootContext->setContextProperty(QStringLiteral("messageBox"), &m_messageBox);
     m_rootContext->setContextProperty(QStringLiteral("inputBox"), &m_inputBox);
@@ -155,6 +157,10 @@ void Application::init()
     m_rootContext->setContextProperty(QStringLiteral("gps"), m_gps);
     m_rootContext->setContextProperty(QStringLiteral("btDevices"), m_btDevices);
     m_rootContext->setContextProperty(QStringLiteral("tavixDevice"), m_tavixDevice);
+
+    m_imageProvider = new ImageProvider;
+    m_rootContext->setContextProperty(QStringLiteral("ImageProvider"), m_imageProvider);
+    m_engine->addImageProvider(QStringLiteral("images"), m_imageProvider);
 
     registerApplicationMetaTypes();
     Utils::processEvents(SETTLE_MS);

@@ -40,6 +40,7 @@
 #include "intake/infobarmessage.h"
 #include "intake/inputbox.h"
 #include "intake/inputcombobox.h"
+#include "intake/keyemitter.h"
 #include "intake/msgbox.h"
 
 #include <QMap>
@@ -59,6 +60,7 @@
 #include <array>
 #include <atomic>
 
+class ImageProvider;
 class QGuiApplication;
 class QQmlApplicationEngine;
 class QQmlContext;
@@ -158,8 +160,11 @@ public:
     void startDevices();
     // Starts the cyclic handler and the five service workers, in that order.
     void startWorkers();
-    // Opens the start-synchronisation prompt when one was requested.
+    // Opens the start-synchronisation prompt when one was requested and no
+    // battery calibration runs; returns when it has closed.
     void showStartSynchro();
+    // Asks for the start-synchronisation prompt; nothing asks for it yet.
+    void setStartSynchroRequested(bool value) { m_startSynchroRequested = value; }
     void aboutToQuit();
 
     // Any thread.
@@ -170,12 +175,17 @@ public:
     void installMessageHandler();
     void loadLanguage();
 
+    // The key emitter of the whole run ("keyEmitter").
+    KeyEmitter &keyEmitter() { return m_keyEmitter; }
     InfoBarMessage &infoBarMessage() { return m_infoBarMessage; }
     // The operator questions of the whole run ("messageBox", "inputBox", "inputComboBox").
     MsgBox &messageBox() { return m_messageBox; }
     InputBox &inputBox() { return m_inputBox; }
     InputComboBox &inputComboBox() { return m_inputComboBox; }
     QQuickWindow *getMainWindow() const { return m_mainWindow; }
+    // The source "image://images" ("ImageProvider"); null before init. The
+    // QML engine owns it.
+    ImageProvider *imageProvider() const { return m_imageProvider; }
     TimerSoftware &softwareTimer(int index) { return m_softwareTimers.at(index); }
     // Null for a number out of range.
     ControlQueue *controlQueue(int index);
@@ -501,6 +511,9 @@ private:
     Entities::EntityPtr<Entities::Synchronizatione> ensureSynchronization();
     // The 100 ms check of the scheduled synchronisation output.
     void checkSynchroAtTime();
+    // The start-up question on the prompt's window; on "Yes" the
+    // synchronisation page, until the window closes.
+    void askStartSynchro(QQuickWindow &window, MsgBox &messageBox);
     // The raw-event buffers, the default channel map, the channel names and
     // the radio notices.
     void initChannelsAndBuffers();
@@ -536,6 +549,7 @@ private:
     QQmlApplicationEngine *m_engine;
     QQmlContext *m_rootContext;
 
+    KeyEmitter m_keyEmitter;
     InfoBarMessage m_infoBarMessage;
     MsgBox m_messageBox;
     InputBox m_inputBox;
@@ -549,6 +563,7 @@ private:
     Serial *m_serial = nullptr;
     Clima *m_clima = nullptr;
     Biz::RacesFileSystemListModel *m_racesFileSystemListModel = nullptr;
+    ImageProvider *m_imageProvider = nullptr;
 
     // Guards m_runningRace, which other threads copy.
     mutable QMutex m_mutex;
@@ -612,7 +627,7 @@ private:
     boost::optional<qint64> m_synchroAtTime;
     boost::optional<qint64> m_repetitionSynchroAtTime;
     bool m_synchroPulseSent = false;
-    // No operation sets it yet: the start-up prompt stays closed.
+    // Nothing in the application sets it yet: the start-up prompt stays closed.
     bool m_startSynchroRequested = false;
     std::atomic<bool> m_isCheckSynchro{false};
     std::atomic<bool> m_isTestSynchro{false};

@@ -1,9 +1,12 @@
 #pragma once
 // Stand-in until the peripheral devices land: the desktop build has no device
 // hardware, so there is nothing to load, no tone to play and no noise filter
-// to set; the four line locks are plain switches that the race reads.
+// to set; the four line locks are plain switches that the race reads. The
+// Alt key of the device's keypad is a switch the emulator sets; no battery
+// calibration ever runs.
 //
-// Thread rules: the line locks may be read and set from any thread.
+// Thread rules: the line locks and the Alt key may be read and set from any
+// thread; isAltPressedChanged is emitted on the setting thread.
 
 #include <QObject>
 
@@ -20,6 +23,8 @@ class SystemHw : public QObject
     Q_PROPERTY(bool lineStatusLapLocked READ lineStatusLapLocked WRITE setLineStatusLapLocked)
     Q_PROPERTY(bool lineStatusStopLocked READ lineStatusStopLocked WRITE setLineStatusStopLocked)
     Q_PROPERTY(bool lineStatusAuxLocked READ lineStatusAuxLocked WRITE setLineStatusAuxLocked)
+    Q_PROPERTY(bool isAltPressed READ isAltPressed WRITE setIsAltPressed NOTIFY isAltPressedChanged)
+    Q_PROPERTY(bool isInCalibration READ isInCalibration NOTIFY isInCalibrationChanged)
 
 public:
     explicit SystemHw(QObject *parent = nullptr) : QObject(parent) {}
@@ -36,12 +41,25 @@ public:
     void setLineStatusStopLocked(bool locked) { m_lineStatusStopLocked = locked; }
     bool lineStatusAuxLocked() const { return m_lineStatusAuxLocked; }
     void setLineStatusAuxLocked(bool locked) { m_lineStatusAuxLocked = locked; }
+    bool isAltPressed() const { return m_isAltPressed; }
+    // Always announced, also when the value stays.
+    void setIsAltPressed(bool pressed)
+    {
+        m_isAltPressed = pressed;
+        emit isAltPressedChanged();
+    }
+    bool isInCalibration() const { return false; }
+
+signals:
+    void isInCalibrationChanged();
+    void isAltPressedChanged();
 
 private:
     std::atomic<bool> m_lineStatusStartLocked{false};
     std::atomic<bool> m_lineStatusLapLocked{false};
     std::atomic<bool> m_lineStatusStopLocked{false};
     std::atomic<bool> m_lineStatusAuxLocked{false};
+    std::atomic<bool> m_isAltPressed{false};
 };
 
 } // namespace UI
