@@ -65,6 +65,9 @@ FocusScope {
             return
         if (isFocused === true)
             textInput.forceActiveFocus()
+        // A masked field is typed over from its first position.
+        if (textInput.inputMask !== "")
+            textInput.cursorPosition = 0
         if (keyEmitter) {
             if (keyEmitter.isContainingNumbers())
                 textInput.selectAll()
@@ -106,7 +109,10 @@ FocusScope {
         color: Style.text
         selectionColor: Style.highlight
         font.pixelSize: Style.fontSize
-        validator: lineInput.hasTimeValidator ? timeValidator : null
+        // A masked time is typed over digit by digit and its half-typed
+        // states do not parse: the time validator, which never answers
+        // Intermediate, would refuse every digit. It checks unmasked text.
+        validator: lineInput.hasTimeValidator && inputMask === "" ? timeValidator : null
 
         Keys.onPressed: {
             lineInput.keyPressed(event.key, event.modifiers)

@@ -8,8 +8,10 @@ import "../styles"
 // The start-up synchronisation prompt, in a window of its own: the message
 // box "messageBox" asks the question; showSynchro opens the page that sets
 // the clock to a typed time and date (F2), or closes the window (Escape).
-Item {
-    Window {
+// The window is a child of a plain object: under an item without a window of
+// its own it would not show.
+QtObject {
+    property Window window: Window {
         id: startSynchro
         objectName: "StartSynchro"
         width: 800
