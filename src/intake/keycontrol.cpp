@@ -329,7 +329,18 @@ KeyControl::WakeUp KeyControl::takeWakeUp()
 
 // --- the worker's side of an entry
 
-void KeyControl::beginEntry(Qt::Key *key, bool *altPressed, TimerSoftware *timer)
+bool KeyControl::beginEntry(QObject *item, Qt::Key *key, bool *altPressed, TimerSoftware *timer, int mode)
+{
+    if (item)
+        bindItem(item);
+    setOutParameters(key, altPressed, timer);
+    const bool keepKeys = mode & MODE_KEEP_KEYS;
+    if (!keepKeys)
+        clearBufferedKeys();
+    return keepKeys;
+}
+
+void KeyControl::setOutParameters(Qt::Key *key, bool *altPressed, TimerSoftware *timer)
 {
     m_key = key;
     m_alt = altPressed;
@@ -338,6 +349,57 @@ void KeyControl::beginEntry(Qt::Key *key, bool *altPressed, TimerSoftware *timer
     m_ignoredKeys.clear();
     m_keyFilter.clear();
     m_timer = timer;
+}
+
+bool KeyControl::endsAtOnce(const boost::optional<quint32> &timeOut, bool presetCounts, Qt::Key timeOutKey,
+                            TimerSoftware *timer)
+{
+    if (!timeOut)
+        return false;
+    if (*timeOut == 0 && presetCounts) {
+        if (m_key)
+            *m_key = timeOutKey;
+        // Nothing was shown: the binding stays, the timer stays the caller's.
+        setOutParameters(nullptr, nullptr, nullptr);
+        return true;
+    }
+    armTimer(timer, *timeOut);
+    return false;
+}
+
+void KeyControl::activate(const QList<int> &keyFilter, const QList<int> &ignoredKeys)
+{
+    setFilters(keyFilter, ignoredKeys);
+    emit setKeyFilter(QVariant::fromValue(keyFilter));
+}
+
+void KeyControl::showActive(bool isFocused, const QString &mask, bool hasTimeValidator, bool isCanLostFocus)
+{
+    clearWakeUps();
+    m_busy = true;
+    emit setEditActive(true, isFocused, mask, hasTimeValidator, isCanLostFocus);
+}
+
+bool KeyControl::endsOnKey(const WakeUp &wakeUp, KeyMask exitMask, bool bdispEnds, KeyMask endMask)
+{
+    if (watchesBdisp(exitMask) && m_key && *m_key == Qt::Key_F16) {
+        pushBdispKey();
+        if (bdispEnds)
+            return true;
+    }
+    return endsWithoutReading(wakeUp.lastKey, endMask);
+}
+
+void KeyControl::finishEntry(bool failed, bool keepKeys, bool timed, TimerSoftware *timer,
+                             const std::function<bool()> &changed)
+{
+    if (!failed) {
+        if (!keepKeys)
+            clearBufferedKeys();
+        if (timed)
+            settleTimer(timer, changed());
+    }
+    endEntry(timer);
 }
 
 void KeyControl::armTimer(TimerSoftware *timer, quint32 count)
@@ -429,39 +491,19 @@ boost::optional<quint32> KeyControl::getInt(QObject *item, bool isFocused, bool 
                                             Qt::Key timeOutKey, TimerSoftware *timer, bool bdispEnds,
                                             KeyMask endMask, bool zeroPresetCounts, KeyMask ignoreMask)
 {
-    if (item)
-        bindItem(item);
-    beginEntry(key, altPressed, timer);
-    const bool keepKeys = mode & MODE_KEEP_KEYS;
-    if (!keepKeys)
-        clearBufferedKeys();
+    const bool keepKeys = beginEntry(item, key, altPressed, timer, mode);
     boost::optional<quint32> result = preset;
     if (!result && minimum)
         result = 0u;
     const bool presetCounts = preset && (zeroPresetCounts || *preset != 0);
-
-    if (timeOut) {
-        if (*timeOut == 0 && presetCounts) {
-            if (key)
-                *key = timeOutKey;
-            // Nothing was shown: the binding stays, the timer stays the caller's.
-            beginEntry(nullptr, nullptr, nullptr);
-            return result;
-        }
-        armTimer(timer, *timeOut);
-    }
+    if (endsAtOnce(timeOut, presetCounts, timeOutKey, timer))
+        return result;
 
     const bool escapeAllowed = allowsEscape(exitMask);
-    const bool bdispWatched = watchesBdisp(exitMask);
-    const QList<int> keyFilter = buildKeyFilter(exitMask, endMask);
-    setFilters(keyFilter, buildIgnoredKeys(ignoreMask));
-    emit setKeyFilter(QVariant::fromValue(keyFilter));
+    activate(buildKeyFilter(exitMask, endMask), buildIgnoredKeys(ignoreMask));
     if (mode == MODE_SHOW_PRESET)
         emit setText(presetText(preset));
-
-    clearWakeUps();
-    m_busy = true;
-    emit setEditActive(true, isFocused, QString(), false, isCanLostFocus);
+    showActive(isFocused, QString(), false, isCanLostFocus);
 
     bool failed = false;
     try {
@@ -472,12 +514,7 @@ boost::optional<quint32> KeyControl::getInt(QObject *item, bool isFocused, bool 
                 emit setText(presetText(preset));
                 break;
             }
-            if (bdispWatched && key && *key == Qt::Key_F16) {
-                pushBdispKey();
-                if (bdispEnds)
-                    break;
-            }
-            if (endsWithoutReading(wakeUp.lastKey, endMask))
+            if (endsOnKey(wakeUp, exitMask, bdispEnds, endMask))
                 break;
             if (m_timedOut && m_lastKey == 0 && presetCounts) {
                 result = preset;
@@ -507,31 +544,22 @@ boost::optional<quint32> KeyControl::getInt(QObject *item, bool isFocused, bool 
         Exceptions::inlineExceptionHandler(e.what(), "Wenlo::Vek3::UI::KeyControl::getInt", __FILE__, __LINE__);
     }
 
-    if (!failed) {
-        if (!keepKeys)
-            clearBufferedKeys();
-        if (timeOut)
-            settleTimer(timer, !preset || readDisplayText() != presetText(preset));
-    }
-    endEntry(timer);
+    finishEntry(failed, keepKeys, bool(timeOut), timer,
+                [&] { return !preset || readDisplayText() != presetText(preset); });
     return result;
 }
 
 QString KeyControl::getText(QObject *item, bool isFocused, bool isCanLostFocus, Qt::Key *key,
                             const QString &defaultText)
 {
-    if (item)
-        bindItem(item);
-    beginEntry(key, nullptr, nullptr);
-    const QString result = defaultText;
+    // A text entry leaves the key emitter's buffer alone.
+    beginEntry(item, key, nullptr, nullptr, MODE_KEEP_KEYS);
     setFilters({Qt::Key_Escape, Qt::Key_Menu}, {});
-    emit setText(result);
+    emit setText(defaultText);
     // Emptied before the field turns active, so no key of this entry is lost.
-    clearWakeUps();
-    m_busy = true;
-    emit setEditActive(true, isFocused, QString(), false, isCanLostFocus);
+    showActive(isFocused, QString(), false, isCanLostFocus);
 
-    QString answer = result;
+    QString answer = defaultText;
     try {
         const WakeUp wakeUp = takeWakeUp();
         if (m_quit || wakeUp.lastKey == Qt::Key_Escape) {
@@ -552,49 +580,25 @@ qint64 KeyControl::getTime(QObject *item, bool isFocused, bool isCanLostFocus, c
                            bool *altPressed, int mode, const boost::optional<quint32> &timeOut, Qt::Key timeOutKey,
                            TimerSoftware *timer, bool bdispEnds, KeyMask endMask)
 {
-    if (item)
-        bindItem(item);
+    const bool keepKeys = beginEntry(item, key, altPressed, timer, mode);
     const QString initialText = readDisplayText();
-    beginEntry(key, altPressed, timer);
     qint64 result = preset ? *preset : 0;
-    const bool keepKeys = mode & MODE_KEEP_KEYS;
-    if (!keepKeys)
-        clearBufferedKeys();
     const bool presetCounts = preset && *preset != 0;
-
-    if (timeOut) {
-        if (*timeOut == 0 && presetCounts) {
-            if (key)
-                *key = timeOutKey;
-            beginEntry(nullptr, nullptr, nullptr);
-            return result;
-        }
-        armTimer(timer, *timeOut);
-    }
+    if (endsAtOnce(timeOut, presetCounts, timeOutKey, timer))
+        return result;
 
     const bool escapeAllowed = allowsEscape(exitMask);
-    const bool bdispWatched = watchesBdisp(exitMask);
-    const QList<int> keyFilter = buildKeyFilter(exitMask, endMask);
-    setFilters(keyFilter, {});
-    emit setKeyFilter(QVariant::fromValue(keyFilter));
+    activate(buildKeyFilter(exitMask, endMask), {});
     if (mode == MODE_SHOW_PRESET)
         emit setText(zeroedDigits(initialText));
-
     const QString mask = DateTime::getTimeMask(timeFormat ? *timeFormat : raceTimeFormat(), TIME_MASK_CHARACTER, false);
-    clearWakeUps();
-    m_busy = true;
-    emit setEditActive(true, isFocused, mask, true, isCanLostFocus);
+    showActive(isFocused, mask, true, isCanLostFocus);
 
     bool failed = false;
     try {
         for (;;) {
             const WakeUp wakeUp = takeWakeUp();
-            if (bdispWatched && key && *key == Qt::Key_F16) {
-                pushBdispKey();
-                if (bdispEnds)
-                    break;
-            }
-            if (endsWithoutReading(wakeUp.lastKey, endMask))
+            if (endsOnKey(wakeUp, exitMask, bdispEnds, endMask))
                 break;
             // A quit ends the entry with or without a preset.
             if (m_quit) {
@@ -627,13 +631,7 @@ qint64 KeyControl::getTime(QObject *item, bool isFocused, bool isCanLostFocus, c
         Exceptions::inlineExceptionHandler(e.what(), "Wenlo::Vek3::UI::KeyControl::getTime", __FILE__, __LINE__);
     }
 
-    if (!failed) {
-        if (!keepKeys)
-            clearBufferedKeys();
-        if (timeOut)
-            settleTimer(timer, !preset || readDisplayText() != initialText);
-    }
-    endEntry(timer);
+    finishEntry(failed, keepKeys, bool(timeOut), timer, [&] { return !preset || readDisplayText() != initialText; });
     return result;
 }
 

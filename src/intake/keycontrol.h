@@ -44,6 +44,7 @@
 #include <boost/optional.hpp>
 
 #include <atomic>
+#include <functional>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -138,8 +139,26 @@ private:
     WakeUp takeWakeUp();
 
     // Worker side of an entry.
-    void beginEntry(Qt::Key *key, bool *altPressed, TimerSoftware *timer);
+    // Binds item (when given), takes the out-parameters and the timer and,
+    // unless mode keeps them, clears the buffered keys; whether it keeps them.
+    bool beginEntry(QObject *item, Qt::Key *key, bool *altPressed, TimerSoftware *timer, int mode);
+    void setOutParameters(Qt::Key *key, bool *altPressed, TimerSoftware *timer);
+    // A zero time-out with a preset that counts ends the entry before it
+    // shows (true); any other time-out arms the timer.
+    bool endsAtOnce(const boost::optional<quint32> &timeOut, bool presetCounts, Qt::Key timeOutKey,
+                    TimerSoftware *timer);
     void armTimer(TimerSoftware *timer, quint32 count);
+    // The keys the entry waits for and drops; the field learns the first.
+    void activate(const QList<int> &keyFilter, const QList<int> &ignoredKeys);
+    // Empties the wake-ups, sets busy and turns the field active.
+    void showActive(bool isFocused, const QString &mask, bool hasTimeValidator, bool isCanLostFocus);
+    // F16 (handed to the key emitter; ending when bdispEnds) and the keys of
+    // the end mask end an entry without reading the field.
+    bool endsOnKey(const WakeUp &wakeUp, KeyMask exitMask, bool bdispEnds, KeyMask endMask);
+    // The buffered keys and the timer after the loop (not after a failure),
+    // then endEntry.
+    void finishEntry(bool failed, bool keepKeys, bool timed, TimerSoftware *timer,
+                     const std::function<bool()> &changed);
     void setFilters(const QList<int> &keyFilter, const QList<int> &ignoredKeys);
     // The field's displayText, read on the field's thread; empty without a field.
     QString readDisplayText();
