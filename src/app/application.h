@@ -25,9 +25,10 @@
 //
 // Thread rules: everything here runs on the GUI thread, except the tone
 // operations (any thread), the accessors of the queues, timers, buffers,
-// boxes and channel names (any thread: the objects are fixed for the whole run
-// and state their own rules), getRunningRace, getCurrentIdSync, isCheckSynchro,
-// isTestSynchro, dateFormat and gps (any thread) and the signals that workers emit
+// boxes, key emitter and channel names (any thread: the objects are fixed
+// for the whole run and state their own rules), getRunningRace,
+// getCurrentIdSync, isCheckSynchro, isTestSynchro, dateFormat and gps (any
+// thread) and the signals that workers emit
 // (eventReceived, the radio and synchronisation inputs, showFormMessage,
 // showMessageBox).
 

@@ -178,6 +178,8 @@ class TestKeyControl : public AppTest::BoxTestCase
 private slots:
     void getIntEndsOnItsKeys_data();
     void getIntEndsOnItsKeys();
+    void keysTypedAheadAreReplayedIntoTheField_data();
+    void keysTypedAheadAreReplayedIntoTheField();
     void zeroTimeOutWithAPresetReturnsAtOnce();
     void timeOutEndsOnlyWhileNoKeyWasPressed_data();
     void timeOutEndsOnlyWhileNoKeyWasPressed();
@@ -364,6 +366,46 @@ void TestKeyControl::getIntEndsOnItsKeys()
     QVERIFY(!control.isBusy());
     QCOMPARE(control.getItem(), nullptr);
     QTRY_VERIFY(!field()->property("isEditActive").toBool());
+    m_page.reset();
+}
+
+void TestKeyControl::keysTypedAheadAreReplayedIntoTheField_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QVariant>("value");
+
+    QTest::newRow("kept: the digits replace the old value") << int(KeyControl::MODE_KEEP_KEYS) << QVariant(42u);
+    QTest::newRow("not kept: dropped") << 0 << QVariant(7u);
+}
+
+void TestKeyControl::keysTypedAheadAreReplayedIntoTheField()
+{
+    QFETCH(int, mode);
+    QFETCH(QVariant, value);
+
+    m_page = makePage();
+    field()->setProperty("text", QStringLiteral("7"));
+    KeyEmitter &emitter = app().keyEmitter();
+    emitter.clearKeys();
+    // Typed on the timing page before the worker asked.
+    emitter.pushTimed(Qt::Key_4);
+    emitter.pushTimed(Qt::Key_2);
+
+    KeyControl control;
+    QObject *item = field();
+    Asker<Outcome> asker([&] {
+        Outcome outcome;
+        outcome.value = control.getInt(item, true, true, boost::none, 1u, 59999u, BIB_ENTRY, &outcome.key,
+                                       &outcome.alt, mode);
+        return outcome;
+    });
+    EndsEntry<Outcome> ends(control, asker);
+    QVERIFY(waitForActiveField());
+    QTRY_COMPARE(field()->property("displayText").toString(), value.toString());
+    QCOMPARE(emitter.take(), 0);
+    step(QStringLiteral("Return"));
+    QVERIFY(asker.waitDone());
+    QCOMPARE(variantOf(asker.result().value), value);
     m_page.reset();
 }
 
