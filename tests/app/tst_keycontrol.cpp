@@ -187,6 +187,8 @@ private slots:
     void getTextEndsOnItsFirstWakeUp();
     void getTimeModeFourShowsTheFieldZeroed();
     void getTimeEscapeWithoutAPresetWaitsForATime();
+    void getTimeEndsOnAQuitWithOrWithoutAPreset_data();
+    void getTimeEndsOnAQuitWithOrWithoutAPreset();
     void setQuitFromTheGuiThreadReturnsAfterTheEntryEnded();
     void setQuitWithAKeyKeepsTheTypedValue();
     void theFieldIsReadOnTheGuiThreadOnly();
@@ -590,6 +592,38 @@ void TestKeyControl::getTimeEscapeWithoutAPresetWaitsForATime()
     QVERIFY(asker.waitDone());
     QCOMPARE(asker.result(), qint64(1) * 50000 + 10000);
     QCOMPARE(reported, Qt::Key_Escape);
+    m_page.reset();
+}
+
+void TestKeyControl::getTimeEndsOnAQuitWithOrWithoutAPreset_data()
+{
+    QTest::addColumn<QVariant>("preset");
+    QTest::addColumn<qlonglong>("result");
+
+    QTest::newRow("no preset: 0") << QVariant() << 0LL;
+    QTest::newRow("the preset") << QVariant(150000LL) << 150000LL;
+}
+
+void TestKeyControl::getTimeEndsOnAQuitWithOrWithoutAPreset()
+{
+    QFETCH(QVariant, preset);
+    QFETCH(qlonglong, result);
+
+    m_page = makePage();
+    KeyControl control;
+    QObject *item = field();
+    const boost::optional<qint64> presetTime =
+        preset.isValid() ? boost::optional<qint64>(preset.toLongLong()) : boost::none;
+    Asker<qint64> asker([&] {
+        return control.getTime(item, true, true, presetTime, ESCAPE, quint32(Vek3Enum::TIME_PRECISION_DEC),
+                               nullptr, nullptr, 0);
+    });
+    EndsEntry<qint64> ends(control, asker);
+    QVERIFY(waitForActiveField());
+    step(QStringLiteral("type:0000012"));
+    control.setQuit(boost::none, true, false);
+    QVERIFY(asker.waitDone());
+    QCOMPARE(asker.result(), result);
     m_page.reset();
 }
 
