@@ -10,9 +10,9 @@
 #include "race/runningrace.h"
 
 #include <QCoreApplication>
-#include <QMutexLocker>
 #include <QThread>
 
+#include <chrono>
 #include <exception>
 
 namespace Wenlo {
@@ -21,8 +21,8 @@ namespace UI {
 
 namespace {
 
-constexpr unsigned long WAIT_SLICE_MS = 50;
-constexpr unsigned long QUIT_POLL_MS = 10;
+constexpr std::chrono::milliseconds WAIT_SLICE(50);
+constexpr std::chrono::milliseconds QUIT_POLL(10);
 const char *const DISPLAY_TEXT = "displayText";
 const char *const FAST_BAR_PROPERTY = "isShowFastBarCommand";
 const QString TIME_MASK_CHARACTER = QStringLiteral("_");
@@ -145,7 +145,7 @@ void KeyControl::bindItem(QObject *item)
     // its binding) go, so no key is reported twice.
     QList<QMetaObject::Connection> earlier;
     {
-        QMutexLocker lock(&m_stateMutex);
+        std::lock_guard<std::mutex> lock(m_stateMutex);
         earlier.swap(m_connections);
         m_fastBarKnown = false;
         m_item = item;
@@ -176,13 +176,13 @@ void KeyControl::linkItem(QObject *item)
                      SLOT(setEditActive(QVariant, QVariant, QVariant, QVariant, QVariant)), Qt::QueuedConnection)
           << connect(this, SIGNAL(setKeyFilter(QVariant)), item, SLOT(setKeyFilter(QVariant)),
                      Qt::QueuedConnection);
-    QMutexLocker lock(&m_stateMutex);
+    std::lock_guard<std::mutex> lock(m_stateMutex);
     m_connections = links;
 }
 
 QObject *KeyControl::getItem() const
 {
-    QMutexLocker lock(&m_stateMutex);
+    std::lock_guard<std::mutex> lock(m_stateMutex);
     return m_item.data();
 }
 
@@ -190,7 +190,7 @@ void KeyControl::setIsShowFastBarCommand()
 {
     QPointer<QObject> item;
     {
-        QMutexLocker lock(&m_stateMutex);
+        std::lock_guard<std::mutex> lock(m_stateMutex);
         m_fastBarKnown = false;
         item = m_item;
     }
@@ -200,7 +200,7 @@ void KeyControl::setIsShowFastBarCommand()
     for (QObject *current = item->parent(); current && current->parent(); current = current->parent()) {
         const QVariant shown = current->property(FAST_BAR_PROPERTY);
         if (shown.isValid()) {
-            QMutexLocker lock(&m_stateMutex);
+            std::lock_guard<std::mutex> lock(m_stateMutex);
             m_fastBarShown = shown.toBool();
             m_fastBarKnown = true;
             return;
@@ -216,7 +216,7 @@ void KeyControl::onKeyPressed(int key, int modifiers)
     bool inFilter = false;
     bool escapeInFilter = false;
     {
-        QMutexLocker lock(&m_stateMutex);
+        std::lock_guard<std::mutex> lock(m_stateMutex);
         if (m_fastBarKnown && m_fastBarShown && key == Qt::Key_F3) {
             if (modifiers == 0)
                 return;
@@ -257,7 +257,7 @@ void KeyControl::resetTimeout()
 {
     TimerSoftware *timer = nullptr;
     {
-        QMutexLocker lock(&m_stateMutex);
+        std::lock_guard<std::mutex> lock(m_stateMutex);
         timer = m_timer;
     }
     if (timer)
@@ -279,13 +279,13 @@ void KeyControl::setQuit(boost::optional<Qt::Key> keyToSet, bool waitUntilSet, b
     // On the field's thread the worker may be waiting for a read of the
     // field: keep serving it.
     const bool serveEvents = QThread::currentThread() == thread();
-    QMutexLocker lock(&m_stateMutex);
+    std::unique_lock<std::mutex> lock(m_stateMutex);
     while (m_busy) {
-        m_idleCondition.wait(&m_stateMutex, QUIT_POLL_MS);
+        m_idleCondition.wait_for(lock, QUIT_POLL);
         if (serveEvents && m_busy) {
             lock.unlock();
             QCoreApplication::processEvents();
-            lock.relock();
+            lock.lock();
         }
     }
 }
@@ -294,25 +294,25 @@ void KeyControl::setQuit(boost::optional<Qt::Key> keyToSet, bool waitUntilSet, b
 
 void KeyControl::postWakeUp(const WakeUp &wakeUp)
 {
-    QMutexLocker lock(&m_queueMutex);
+    std::lock_guard<std::mutex> lock(m_queueMutex);
     m_wakeUps.append(wakeUp);
-    m_queueCondition.wakeAll();
+    m_queueCondition.notify_all();
 }
 
 void KeyControl::clearWakeUps()
 {
-    QMutexLocker lock(&m_queueMutex);
+    std::lock_guard<std::mutex> lock(m_queueMutex);
     m_wakeUps.clear();
 }
 
 KeyControl::WakeUp KeyControl::takeWakeUp()
 {
-    QMutexLocker lock(&m_queueMutex);
+    std::unique_lock<std::mutex> lock(m_queueMutex);
     while (m_wakeUps.isEmpty()) {
-        if (!m_queueCondition.wait(&m_queueMutex, WAIT_SLICE_MS)) {
+        if (m_queueCondition.wait_for(lock, WAIT_SLICE) == std::cv_status::timeout) {
             lock.unlock();
             QCoreApplication::processEvents();
-            lock.relock();
+            lock.lock();
         }
     }
     const WakeUp wakeUp = m_wakeUps.takeFirst();
@@ -345,7 +345,7 @@ void KeyControl::setOutParameters(Qt::Key *key, bool *altPressed, TimerSoftware 
     m_key = key;
     m_alt = altPressed;
     m_quit = false;
-    QMutexLocker lock(&m_stateMutex);
+    std::lock_guard<std::mutex> lock(m_stateMutex);
     m_ignoredKeys.clear();
     m_keyFilter.clear();
     m_timer = timer;
@@ -410,7 +410,7 @@ void KeyControl::armTimer(TimerSoftware *timer, quint32 count)
     const QMetaObject::Connection link =
         connect(timer, &TimerSoftware::timerEnd, this, &KeyControl::timeOutTimer, Qt::QueuedConnection);
     {
-        QMutexLocker lock(&m_stateMutex);
+        std::lock_guard<std::mutex> lock(m_stateMutex);
         m_connections.append(link);
     }
     // The end signal is asked for before the count runs, so it cannot be missed.
@@ -420,7 +420,7 @@ void KeyControl::armTimer(TimerSoftware *timer, quint32 count)
 
 void KeyControl::setFilters(const QList<int> &keyFilter, const QList<int> &ignoredKeys)
 {
-    QMutexLocker lock(&m_stateMutex);
+    std::lock_guard<std::mutex> lock(m_stateMutex);
     m_keyFilter = keyFilter;
     m_ignoredKeys = ignoredKeys;
 }
@@ -465,7 +465,7 @@ void KeyControl::endEntry(TimerSoftware *timer)
     emit setEditActive(false, false, QString(), false, true);
     QList<QMetaObject::Connection> links;
     {
-        QMutexLocker lock(&m_stateMutex);
+        std::lock_guard<std::mutex> lock(m_stateMutex);
         links.swap(m_connections);
         m_item.clear();
         m_timer = nullptr;
@@ -476,9 +476,9 @@ void KeyControl::endEntry(TimerSoftware *timer)
         timer->signalOnEnd = false;
     m_key = nullptr;
     m_alt = nullptr;
-    QMutexLocker lock(&m_stateMutex);
+    std::lock_guard<std::mutex> lock(m_stateMutex);
     m_busy = false;
-    m_idleCondition.wakeAll();
+    m_idleCondition.notify_all();
 }
 
 // --- the three entries

@@ -31,20 +31,21 @@
 //   setQuit with waitUntilSet must not be called from the thread blocked in
 //   the entry.
 // - Lock order: the state mutex, then a software timer's own mutex; no lock
-//   is held across a call into another thread.
+//   is held across a call into another thread. The locks are standard ones,
+//   which a thread-sanitizer build sees.
 
 #include <QList>
 #include <QMetaObject>
-#include <QMutex>
 #include <QObject>
 #include <QPointer>
 #include <QVariant>
-#include <QWaitCondition>
 
 #include <boost/optional.hpp>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -172,15 +173,15 @@ private:
 
     std::atomic<bool> m_busy{false};
 
-    QMutex m_queueMutex;
-    QWaitCondition m_queueCondition;
+    std::mutex m_queueMutex;
+    std::condition_variable m_queueCondition;
     QList<WakeUp> m_wakeUps;
 
     // Guards what both the worker and the control's thread use: the bound
     // item, the key lists, the timer, the fast-bar flags, the links. Its
     // condition announces the end of an entry.
-    mutable QMutex m_stateMutex;
-    QWaitCondition m_idleCondition;
+    mutable std::mutex m_stateMutex;
+    std::condition_variable m_idleCondition;
     QPointer<QObject> m_item;
     QList<int> m_keyFilter;
     QList<int> m_ignoredKeys;

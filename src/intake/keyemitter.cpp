@@ -10,7 +10,6 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
-#include <QMutexLocker>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -87,7 +86,7 @@ QQuickItem *mainWindowFocusItem(bool &found)
 void KeyEmitter::appendTimed(int key)
 {
     const qint64 now = DateTime::getDateTime();
-    QMutexLocker lock(&m_bufferMutex);
+    std::lock_guard<std::mutex> lock(m_bufferMutex);
     m_lastKeyTime = now;
     m_timed = true;
     m_pendingKeys.append(key);
@@ -105,32 +104,32 @@ void KeyEmitter::pushTimedFromControl(int key)
 
 void KeyEmitter::push(int key)
 {
-    QMutexLocker lock(&m_bufferMutex);
+    std::lock_guard<std::mutex> lock(m_bufferMutex);
     m_pendingKeys.prepend(key);
 }
 
 int KeyEmitter::take()
 {
-    QMutexLocker lock(&m_bufferMutex);
+    std::lock_guard<std::mutex> lock(m_bufferMutex);
     return m_pendingKeys.isEmpty() ? 0 : m_pendingKeys.takeFirst();
 }
 
 void KeyEmitter::clearKeys()
 {
-    QMutexLocker lock(&m_bufferMutex);
+    std::lock_guard<std::mutex> lock(m_bufferMutex);
     m_pendingKeys.clear();
 }
 
 bool KeyEmitter::isIdleFor(qint64 ms)
 {
     const qint64 now = DateTime::getDateTime();
-    QMutexLocker lock(&m_bufferMutex);
+    std::lock_guard<std::mutex> lock(m_bufferMutex);
     return !m_timed || m_lastKeyTime > now || now - m_lastKeyTime >= ms * TICKS_PER_MS;
 }
 
 bool KeyEmitter::isContainingNumbers()
 {
-    QMutexLocker lock(&m_bufferMutex);
+    std::lock_guard<std::mutex> lock(m_bufferMutex);
     return std::any_of(m_pendingKeys.cbegin(), m_pendingKeys.cend(), isDigitKey);
 }
 
@@ -216,7 +215,7 @@ void KeyEmitter::releaseKey(Qt::Key key, QObject *receiver)
 
 void KeyEmitter::handleKey(QObject *receiver, bool isSendPostEvent, QString parentName)
 {
-    if (!receiver || !m_bufferMutex.tryLock())
+    if (!receiver || !m_bufferMutex.try_lock())
         return;
     const QList<int> keys = m_pendingKeys;
     m_pendingKeys.clear();

@@ -17,11 +17,11 @@
 // up at once when another thread holds the buffer.
 
 #include <QList>
-#include <QMutex>
 #include <QObject>
 #include <QString>
 
 #include <functional>
+#include <mutex>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -79,7 +79,8 @@ private:
     void appendTimed(int key);
 
     QList<int> m_pendingKeys;
-    QMutex m_bufferMutex;
+    // A standard lock, which a thread-sanitizer build sees.
+    std::mutex m_bufferMutex;
     bool m_timed = false;
     qint64 m_lastKeyTime = 0;
 };
