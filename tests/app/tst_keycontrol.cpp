@@ -143,17 +143,19 @@ public:
 // Counts the reads of the field that the worker has had served on the GUI
 // thread, so a test types on only once the worker has looked at the field:
 // each read is a call delivered to the control, besides one call per key the
-// field reports and the one that links the field when the entry starts.
+// field reports and, when the watch starts before the entry, the one that
+// links the field.
 class ReadWatch : public QObject
 {
 public:
-    ReadWatch(KeyControl &control, QObject *field)
+    ReadWatch(KeyControl &control, QObject *field, int linkCalls = 1)
         : m_keys(field, SIGNAL(keyPressed(int, int)))
+        , m_linkCalls(linkCalls)
     {
         control.installEventFilter(this);
     }
 
-    int reads() const { return m_calls - m_keys.count() - 1; }
+    int reads() const { return m_calls - m_keys.count() - m_linkCalls; }
 
     bool eventFilter(QObject *, QEvent *event) override
     {
@@ -164,6 +166,7 @@ public:
 
 private:
     QSignalSpy m_keys;
+    const int m_linkCalls;
     int m_calls = 0;
 };
 
@@ -181,6 +184,7 @@ private slots:
     void keysTypedAheadAreReplayedIntoTheField_data();
     void keysTypedAheadAreReplayedIntoTheField();
     void zeroTimeOutWithAPresetReturnsAtOnce();
+    void aNewBindingReportsEachKeyOnce();
     void timeOutEndsOnlyWhileNoKeyWasPressed_data();
     void timeOutEndsOnlyWhileNoKeyWasPressed();
     void getTextEndsOnItsFirstWakeUp_data();
@@ -437,6 +441,38 @@ void TestKeyControl::zeroTimeOutWithAPresetReturnsAtOnce()
     QCOMPARE(texts.count(), 0);
     QVERIFY(!timer.isRunning());
     QVERIFY(!field()->property("isEditActive").toBool());
+    m_page.reset();
+}
+
+void TestKeyControl::aNewBindingReportsEachKeyOnce()
+{
+    m_page = makePage();
+    TimerSoftware &timer = app().softwareTimer(SOFTWARE_TIMER);
+    KeyControl control;
+    QObject *item = field();
+    // A zero time-out keeps its binding; the next entry binds the field again.
+    QCOMPARE(control.getInt(item, true, true, 5u, boost::none, boost::none, F2, nullptr, nullptr, 0, 0u,
+                            Qt::Key_Return, &timer),
+             boost::optional<quint32>(5u));
+    QCOMPARE(control.getItem(), item);
+
+    Asker<Outcome> asker([&] {
+        Outcome outcome;
+        outcome.value = control.getInt(item, true, true, boost::none, boost::none, boost::none, F2, &outcome.key,
+                                       &outcome.alt, 0);
+        return outcome;
+    });
+    EndsEntry<Outcome> ends(control, asker);
+    QVERIFY(waitForActiveField());
+    ReadWatch watch(control, item, 0);
+    step(QStringLiteral("Shift"));
+    QCoreApplication::processEvents();
+    // One call for the key: no link of the earlier binding reports it again.
+    QCOMPARE(watch.reads(), 0);
+    step(QStringLiteral("type:8"));
+    step(QStringLiteral("F2"));
+    QVERIFY(asker.waitDone());
+    QCOMPARE(asker.result().value, boost::optional<quint32>(8u));
     m_page.reset();
 }
 
