@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
+import tessaro.Vek3 1.0
 import "customcontrols"
 import "styles"
 
@@ -11,6 +12,17 @@ ApplicationWindow {
     width: 800
     height: 480
     color: Style.background
+
+    // The validators that the pages' time and date fields share.
+    TimeValidator {
+        id: timeValidator
+        objectName: "timeValidator"
+    }
+
+    DateValidator {
+        id: dateValidator
+        objectName: "dateValidator"
+    }
 
     // Makes the operator boxes on request of the C++ box classes and hands the
     // focus on when one closes.

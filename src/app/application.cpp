@@ -19,6 +19,7 @@
 #include "models/configurationslistmodelex.h"
 #include "models/raceslistmodelex.h"
 #include "printouts/printer.h"
+#include "qmlitems/imageprovider.h"
 #include "race/runningrace.h"
 
 #include <QCoreApplication>
@@ -151,6 +152,7 @@ void Application::init()
 
     for (const char *name : RACE_CONTEXT_NAMES)
         m_rootContext->setContextProperty(QString::fromLatin1(name), nullptr);
+    m_rootContext->setContextProperty(QStringLiteral("keyEmitter"), &m_keyEmitter);
     m_rootContext->setContextProperty(QStringLiteral("infoBarMessage"), &m_infoBarMessage);
     m_rootContext->setContextProperty(QStringLiteral("eventGenerator"), m_eventGenerator);
     m_rootContext->setContextProperty(QStringLiteral("messageBox"), &m_messageBox);
@@ -163,6 +165,11 @@ void Application::init()
 
     static const int eventGeneratorType = qmlRegisterType<EventGenerator>(QML_URI, 1, 0, "EventGenerator");
     Q_UNUSED(eventGeneratorType)
+
+    m_imageProvider = new ImageProvider;
+    m_rootContext->setContextProperty(QStringLiteral("ImageProvider"), m_imageProvider);
+    m_engine->addImageProvider(QStringLiteral("images"), m_imageProvider);
+
     registerApplicationMetaTypes();
     Utils::processEvents(SETTLE_MS);
 

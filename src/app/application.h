@@ -25,12 +25,13 @@
 //
 // Thread rules: everything here runs on the GUI thread, except the tone
 // operations (any thread), the accessors of the queues, timers, buffers,
-// boxes and channel names (any thread: the objects are fixed for the whole run
-// and state their own rules), getRunningRace, getCurrentIdSync, isCheckSynchro,
-// isTestSynchro, raceRecovery, isInStatusLine, isInSynchroMenu,
-// plannedSynchroTicks, dateFormat and gps (any thread) and the signals that
-// workers emit (eventReceived, statusLineEvent, the radio and synchronisation
-// inputs, showFormMessage, showMessageBox).
+// boxes, key emitter and channel names (any thread: the objects are fixed
+// for the whole run and state their own rules), getRunningRace,
+// getCurrentIdSync, isCheckSynchro, isTestSynchro, raceRecovery,
+// isInStatusLine, isInSynchroMenu, plannedSynchroTicks, dateFormat and gps
+// (any thread) and the signals that workers emit (eventReceived,
+// statusLineEvent, the radio and synchronisation inputs, showFormMessage,
+// showMessageBox).
 
 #include "app/controlqueue.h"
 #include "app/logtail.h"
@@ -41,6 +42,7 @@
 #include "intake/infobarmessage.h"
 #include "intake/inputbox.h"
 #include "intake/inputcombobox.h"
+#include "intake/keyemitter.h"
 #include "intake/msgbox.h"
 
 #include <QMap>
@@ -60,6 +62,7 @@
 #include <array>
 #include <atomic>
 
+class ImageProvider;
 class QGuiApplication;
 class QQmlApplicationEngine;
 class QQmlContext;
@@ -160,8 +163,11 @@ public:
     void startDevices();
     // Starts the cyclic handler and the five service workers, in that order.
     void startWorkers();
-    // Opens the start-synchronisation prompt when one was requested.
+    // Opens the start-synchronisation prompt when one was requested and no
+    // battery calibration runs; returns when it has closed.
     void showStartSynchro();
+    // Asks for the start-synchronisation prompt; nothing asks for it yet.
+    void setStartSynchroRequested(bool value) { m_startSynchroRequested = value; }
     void aboutToQuit();
 
     // Any thread.
@@ -172,6 +178,8 @@ public:
     void installMessageHandler();
     void loadLanguage();
 
+    // The key emitter of the whole run ("keyEmitter").
+    KeyEmitter &keyEmitter() { return m_keyEmitter; }
     InfoBarMessage &infoBarMessage() { return m_infoBarMessage; }
     // The operator questions of the whole run ("messageBox", "inputBox", "inputComboBox").
     MsgBox &messageBox() { return m_messageBox; }
@@ -180,6 +188,9 @@ public:
     // The on-screen timing keys' source of inputs ("eventGenerator").
     EventGenerator *eventGenerator() const { return m_eventGenerator; }
     QQuickWindow *getMainWindow() const { return m_mainWindow; }
+    // The source "image://images" ("ImageProvider"); null before init. The
+    // QML engine owns it.
+    ImageProvider *imageProvider() const { return m_imageProvider; }
     TimerSoftware &softwareTimer(int index) { return m_softwareTimers.at(index); }
     // Null for a number out of range.
     ControlQueue *controlQueue(int index);
@@ -511,6 +522,9 @@ private:
     Entities::EntityPtr<Entities::Synchronizatione> ensureSynchronization();
     // The 100 ms check of the scheduled synchronisation output.
     void checkSynchroAtTime();
+    // The start-up question on the prompt's window; on "Yes" the
+    // synchronisation page, until the window closes.
+    void askStartSynchro(QQuickWindow &window, MsgBox &messageBox);
     // The raw-event buffers, the default channel map, the channel names and
     // the radio notices.
     void initChannelsAndBuffers();
@@ -546,6 +560,7 @@ private:
     QQmlApplicationEngine *m_engine;
     QQmlContext *m_rootContext;
 
+    KeyEmitter m_keyEmitter;
     InfoBarMessage m_infoBarMessage;
     MsgBox m_messageBox;
     InputBox m_inputBox;
@@ -562,6 +577,7 @@ private:
     Serial *m_serial = nullptr;
     Clima *m_clima = nullptr;
     Biz::RacesFileSystemListModel *m_racesFileSystemListModel = nullptr;
+    ImageProvider *m_imageProvider = nullptr;
 
     // Guards m_runningRace and m_synchroAtTime, which other threads copy.
     mutable QMutex m_mutex;
@@ -625,7 +641,7 @@ private:
     boost::optional<qint64> m_synchroAtTime;
     boost::optional<qint64> m_repetitionSynchroAtTime;
     bool m_synchroPulseSent = false;
-    // No operation sets it yet: the start-up prompt stays closed.
+    // Nothing in the application sets it yet: the start-up prompt stays closed.
     bool m_startSynchroRequested = false;
     std::atomic<bool> m_isCheckSynchro{false};
     std::atomic<bool> m_isTestSynchro{false};

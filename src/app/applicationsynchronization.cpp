@@ -1,18 +1,27 @@
 // The Application's synchronisation state: the current record (kept in
 // memory, stored under "LastSynchronization", handed to every opened race),
 // the check and test switches, the synchronisation output at a set time and
-// the start-up prompt.
+// the start-up prompt (a window of its own with a local message box and key
+// emitter, published in place of the application's for its time).
 
 #include "app/application.h"
 
 #include "app/applogging.h"
 #include "app/synchronizationjson.h"
+#include "devices/systemhw.h"
 #include "entities/synchronizatione.h"
 #include "entities/wenloexception.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QEventLoop>
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQuickWindow>
+#include <QUrl>
 
 #include <exception>
 
@@ -27,6 +36,10 @@ namespace {
 
 const QString KEY_LAST_SYNCHRONIZATION = QStringLiteral("LastSynchronization");
 const QString SYNCHRO_OUTPUT_MENU = QStringLiteral("SynchroOutput");
+const QString START_SYNCHRO_QML = QStringLiteral("qrc:/customcontrols/StartSynchro.qml");
+const QString START_SYNCHRO_WINDOW = QStringLiteral("StartSynchro");
+const QString START_SYNCHRO_KEY_EMITTER = QStringLiteral("startSynchroKeyEmitter");
+const QString MESSAGE_BOX = QStringLiteral("messageBox");
 // A system clock this far from the PC clock has jumped: the stored record is stale.
 constexpr qint64 CLOCK_AGREEMENT_TICKS = 3000000;
 // The chronometer layout cut to whole seconds at full width: "HH:MM:SS".
@@ -194,12 +207,58 @@ void Application::checkSynchroAtTime()
 
 void Application::showStartSynchro()
 {
-    // The prompt needs the message box and the key emitter of the operator
-    // input; until they land, and since nothing requests it yet, it stays shut.
-    if (!m_startSynchroRequested)
+    if (!m_startSynchroRequested || (m_systemHw && m_systemHw->isInCalibration()))
         return;
+    KeyEmitter startSynchroKeyEmitter;
+    m_rootContext->setContextProperty(START_SYNCHRO_KEY_EMITTER, &startSynchroKeyEmitter);
+    MsgBox localMessageBox;
+
+    QQmlComponent component(m_engine, QUrl(START_SYNCHRO_QML));
+    QObject *object = component.create();
+    if (object)
+        QQmlEngine::setObjectOwnership(object, QQmlEngine::CppOwnership);
+    if (component.isError() || !object) {
+        qCWarning(lcApp) << component.errors();
+    } else {
+        m_rootContext->setContextProperty(MESSAGE_BOX, &localMessageBox);
+        auto *window = object->findChild<QQuickWindow *>(START_SYNCHRO_WINDOW);
+        object->setParent(m_engine);
+        if (window) {
+            window->setTitle(QCoreApplication::applicationName() + QStringLiteral(" - ")
+                             + QCoreApplication::applicationVersion());
+            askStartSynchro(*window, localMessageBox);
+        }
+        m_rootContext->setContextProperty(MESSAGE_BOX, &m_messageBox);
+    }
+    delete object;
     m_isInSynchroMenu = false;
     m_isCheckSynchro = false;
+    m_rootContext->setContextProperty(START_SYNCHRO_KEY_EMITTER, nullptr);
+}
+
+void Application::askStartSynchro(QQuickWindow &window, MsgBox &messageBox)
+{
+    messageBox.setMessageBox(window.findChild<QObject *>(MESSAGE_BOX));
+    const Qt::Key answer = messageBox.show(tr("The system has not been synchronized\nDo you want synchronize now?"),
+                                           QString(), tr("Yes"), tr("No"));
+    if (answer != Qt::Key_F2) {
+        window.close();
+        return;
+    }
+    // Until the operator closes the synchronisation page (a closed window is
+    // hidden), or the application quits.
+    QEventLoop loop;
+    bool closed = false;
+    connect(&window, &QWindow::visibleChanged, &loop, [&](bool visible) {
+        if (visible)
+            return;
+        closed = true;
+        loop.quit();
+    });
+    connect(&window, &QObject::destroyed, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    connect(this, &Application::isClosingChanged, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    if (QMetaObject::invokeMethod(&window, "showSynchro") && !closed && !m_isClosing)
+        loop.exec();
 }
 
 } // namespace UI

@@ -27,6 +27,9 @@
 #include "models/simplestopwatchresultslistsproxymodel.h"
 #include "models/sortfilterproxymodel.h"
 #include "models/startinglistsproxymodel.h"
+#include "qmlitems/datevalidator.h"
+#include "qmlitems/radialbar.h"
+#include "qmlitems/timevalidator.h"
 #include "race/datetime.h"
 
 #include <QtQml>
@@ -52,7 +55,10 @@ void registerQmlTypes()
     qmlRegisterType<FileSystemProxyModel>(QML_URI, 1, 0, "FileSystemProxyModel");
     qmlRegisterType<Entities::Race>(QML_URI, 1, 0, "Race");
     qmlRegisterType<DateTime>(QML_URI, 1, 0, "DateTimeUtil");
+    qmlRegisterType<TimeValidator>(QML_URI, 1, 0, "TimeValidator");
+    qmlRegisterType<DateValidator>(QML_URI, 1, 0, "DateValidator");
     qmlRegisterType<Utils>(QML_URI, 1, 0, "Utils");
+    qmlRegisterType<RadialBar>(QML_URI, 1, 0, "RadialBar");
     qmlRegisterType<SIEnum>(QML_URI, 1, 0, "SIEnum");
     qmlRegisterType<SSEnum>(QML_URI, 1, 0, "SSEnum");
     qmlRegisterType<SJEnum>(QML_URI, 1, 0, "SJEnum");

@@ -2,10 +2,13 @@
 // Stand-in until the peripheral devices land: the desktop build has no device
 // hardware, so there is nothing to load and no noise filter to set; a tone is
 // only announced (soundRequested); the four line locks and the four line
-// hold-off statuses are plain switches that the race and the intake read.
+// hold-off statuses are plain switches that the race and the intake read. The
+// Alt key of the device's keypad is a switch the emulator sets; no battery
+// calibration ever runs.
 //
-// Thread rules: the line locks and hold-off statuses may be read and set from
-// any thread; setSound may be called from any thread and emits there.
+// Thread rules: the line locks, hold-off statuses and the Alt key may be read
+// and set from any thread; setSound may be called from any thread and emits
+// there; isAltPressedChanged is emitted on the setting thread.
 
 #include <QObject>
 
@@ -22,6 +25,8 @@ class SystemHw : public QObject
     Q_PROPERTY(bool lineStatusLapLocked READ lineStatusLapLocked WRITE setLineStatusLapLocked)
     Q_PROPERTY(bool lineStatusStopLocked READ lineStatusStopLocked WRITE setLineStatusStopLocked)
     Q_PROPERTY(bool lineStatusAuxLocked READ lineStatusAuxLocked WRITE setLineStatusAuxLocked)
+    Q_PROPERTY(bool isAltPressed READ isAltPressed WRITE setIsAltPressed NOTIFY isAltPressedChanged)
+    Q_PROPERTY(bool isInCalibration READ isInCalibration NOTIFY isInCalibrationChanged)
 
 public:
     explicit SystemHw(QObject *parent = nullptr) : QObject(parent) {}
@@ -38,6 +43,14 @@ public:
     void setLineStatusStopLocked(bool locked) { m_lineStatusStopLocked = locked; }
     bool lineStatusAuxLocked() const { return m_lineStatusAuxLocked; }
     void setLineStatusAuxLocked(bool locked) { m_lineStatusAuxLocked = locked; }
+    bool isAltPressed() const { return m_isAltPressed; }
+    // Always announced, also when the value stays.
+    void setIsAltPressed(bool pressed)
+    {
+        m_isAltPressed = pressed;
+        emit isAltPressedChanged();
+    }
+    bool isInCalibration() const { return false; }
 
     // Whether the timing unit holds each line off itself, so the intake's
     // software hold-off stays out of the way.
@@ -52,6 +65,8 @@ public:
 
 signals:
     void soundRequested(int frequencyHz, int durationMs);
+    void isInCalibrationChanged();
+    void isAltPressedChanged();
 
 private:
     std::atomic<bool> m_lineStatusStartLocked{false};
@@ -62,6 +77,7 @@ private:
     std::atomic<bool> m_lineStatusLapHoldoff{false};
     std::atomic<bool> m_lineStatusStopHoldoff{false};
     std::atomic<bool> m_lineStatusAuxHoldoff{false};
+    std::atomic<bool> m_isAltPressed{false};
 };
 
 } // namespace UI

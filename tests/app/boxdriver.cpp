@@ -128,13 +128,13 @@ QObject *BoxDriver::makeForm(const char *addFunction)
     return form.value<QObject *>();
 }
 
-void BoxDriver::grab(const QString &name)
+void BoxDriver::grab(const QString &name, QQuickWindow *window)
 {
     const QString folder = qEnvironmentVariable("DRAVO_BINARY_DIR");
     if (folder.isEmpty())
         return;
     // grabWindow gives nothing on the offscreen platform; an item grab renders.
-    const QSharedPointer<QQuickItemGrabResult> grab = m_window->contentItem()->grabToImage();
+    const QSharedPointer<QQuickItemGrabResult> grab = (window ? window : m_window)->contentItem()->grabToImage();
     QSignalSpy ready(grab.data(), &QQuickItemGrabResult::ready);
     const QString path = folder + QStringLiteral("/screenshots/") + name + QStringLiteral(".png");
     if (!ready.wait() || !QDir().mkpath(QFileInfo(path).absolutePath()) || !grab->image().save(path))

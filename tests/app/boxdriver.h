@@ -51,9 +51,10 @@ public:
     // Runs act with the box once one is shown (polled on the GUI thread), for
     // a question asked on the GUI thread itself.
     void answerWhenOpen(const std::function<void(QQuickItem *box)> &act);
-    // Saves the window as <build folder>/screenshots/<name>.png for a look;
-    // nothing when the build folder is not known (ctest sets DRAVO_BINARY_DIR).
-    void grab(const QString &name);
+    // Saves the window (the main window unless another is given) as
+    // <build folder>/screenshots/<name>.png for a look; nothing when the
+    // build folder is not known (ctest sets DRAVO_BINARY_DIR).
+    void grab(const QString &name, QQuickWindow *window = nullptr);
     // A new form straight from mainItem ("addMessageBox", ...).
     QObject *makeForm(const char *addFunction);
 

@@ -1,0 +1,127 @@
+import QtQuick 2.15
+import tessaro.Vek3 1.0
+import "../styles"
+
+// The one-line entry field of the timing pages, driven by a worker's key
+// control: it reports every key through keyPressed and takes from the control
+// the keys it waits for, the text, the input mask, the active and the error
+// state. While an entry runs, the keys the entry waits for, Enter, Escape,
+// Menu and the function keys never reach the text (nor the page). When it
+// turns active it replays the keys typed before (keyEmitter); buffered digits
+// replace the text.
+FocusScope {
+    id: lineInput
+
+    readonly property alias displayText: textInput.displayText
+    property alias text: textInput.text
+    readonly property alias selectedText: textInput.selectedText
+    property var keyFilter: []
+    property bool isEditActive: false
+    property bool hasError: false
+    property bool canLoseFocus: true
+    property bool hasTimeValidator: false
+
+    signal keyPressed(int key, int modifiers)
+
+    implicitWidth: 160
+    implicitHeight: Style.rowHeight
+
+    function valueOrEmpty(value) {
+        return value === undefined || value === null ? "" : String(value)
+    }
+
+    function selectAll() {
+        textInput.selectAll()
+    }
+
+    function setKeyFilter(filter) {
+        keyFilter = filter === undefined || filter === null ? [] : filter
+    }
+
+    function setText(value) {
+        textInput.text = valueOrEmpty(value)
+    }
+
+    function setFocus(value) {
+        if (value)
+            textInput.forceActiveFocus()
+    }
+
+    function setActiveFocus() {
+        textInput.forceActiveFocus()
+    }
+
+    function setError() {
+        hasError = true
+    }
+
+    function setEditActive(isActive, isFocused, mask, withTimeValidator, isCanLostFocus) {
+        hasError = false
+        hasTimeValidator = withTimeValidator === true
+        textInput.inputMask = valueOrEmpty(mask)
+        canLoseFocus = isCanLostFocus !== false
+        isEditActive = isActive === true
+        if (!isEditActive)
+            return
+        if (isFocused === true)
+            textInput.forceActiveFocus()
+        // A masked field is typed over from its first position.
+        if (textInput.inputMask !== "")
+            textInput.cursorPosition = 0
+        if (keyEmitter) {
+            if (keyEmitter.isContainingNumbers())
+                textInput.selectAll()
+            keyEmitter.handleKey(textInput, true, "")
+        }
+    }
+
+    function isInKeyFilter(key) {
+        for (var i = 0; i < keyFilter.length; ++i) {
+            if (keyFilter[i] === key)
+                return true
+        }
+        return false
+    }
+
+    // Keys of the entry itself, kept from the text while it runs.
+    function isEntryKey(key) {
+        return isInKeyFilter(key) || key === Qt.Key_Return || key === Qt.Key_Enter || key === Qt.Key_Escape
+                || key === Qt.Key_Menu || (key >= Qt.Key_F1 && key <= Qt.Key_F35)
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: Style.panel
+        border.width: lineInput.isEditActive ? 2 : 1
+        border.color: lineInput.hasError ? Style.error : (lineInput.isEditActive ? Style.highlight : Style.panelBorder)
+        radius: 3
+    }
+
+    TextInput {
+        id: textInput
+        objectName: "lineInputText"
+        anchors.fill: parent
+        anchors.leftMargin: Style.spacing
+        anchors.rightMargin: Style.spacing
+        verticalAlignment: TextInput.AlignVCenter
+        focus: true
+        readOnly: !lineInput.isEditActive
+        color: Style.text
+        selectionColor: Style.highlight
+        font.pixelSize: Style.fontSize
+        // A masked time is typed over digit by digit and its half-typed
+        // states do not parse: the time validator, which never answers
+        // Intermediate, would refuse every digit. It checks unmasked text.
+        validator: lineInput.hasTimeValidator && inputMask === "" ? timeValidator : null
+
+        Keys.onPressed: {
+            lineInput.keyPressed(event.key, event.modifiers)
+            if (lineInput.isEditActive && lineInput.isEntryKey(event.key))
+                event.accepted = true
+        }
+    }
+
+    TimeValidator {
+        id: timeValidator
+    }
+}
