@@ -12,6 +12,9 @@ namespace Wenlo {
 namespace Vek3 {
 namespace Dal_QxORM {
 
+// Compiled once, in rankingsdal.cpp.
+extern template class BaseDal<Entities::Ranking, Entities::EntityList<Entities::Ranking>, QVariant, Rankings>;
+
 // Table Rankings. Listed by idRankingSet, LogicalChannel, RankingGroup.
 // rankingsdal.cpp holds the plain row operations, rankingsdal_positions.cpp
 // the ranked ones: the database counts, for every row a of the set, the rows
