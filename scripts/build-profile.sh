@@ -12,8 +12,9 @@
 #   --keep      keep the temporary folder and say where it is
 #
 # Prints wall and CPU time (user+sys of every process) of configure, build and
-# tests, and the ten slowest translation units from ninja's log. CPU time is the
-# steadier figure when other jobs share the machine.
+# tests, and the ten translation units that took the most CPU time, with
+# their wall time from ninja's log beside. CPU time is the steadier figure
+# when other jobs share the machine.
 set -euo pipefail
 
 cores=2
@@ -48,6 +49,24 @@ git -C "$work/src" checkout -q "$hash"
 "$work/src/scripts/setup.sh"
 
 export CCACHE_DISABLE=1
+# A stand-in named ccache comes first in PATH: the build takes it for its
+# compiler launcher, and it runs the compiler uncached, appending
+# "user sys object" of each compile to $DRAVO_PROFILE_TIMES.
+export DRAVO_PROFILE_TIMES="$work/compile-times"
+mkdir "$work/bin"
+export PATH="$work/bin:$PATH"
+cat >"$work/bin/ccache" <<'LAUNCHER'
+#!/usr/bin/env bash
+TIMEFORMAT='%U %S'
+out=; prev=
+for a in "$@"; do [ "$prev" = -o ] && out=$a; prev=$a; done
+exec 3>&1 4>&2
+t=$( { time "$@" 1>&3 2>&4; } 2>&1 )
+rc=$?
+echo "$t $out" >>"$DRAVO_PROFILE_TIMES"
+exit $rc
+LAUNCHER
+chmod +x "$work/bin/ccache"
 pin=(taskset -c "$cpus")
 TIMEFORMAT='%R %U %S'
 report=()
@@ -76,11 +95,13 @@ fi
 echo
 printf '%s\n' "${report[@]}"
 echo
-echo "ten slowest translation units (seconds, from .ninja_log):"
+echo "ten slowest translation units (CPU seconds, wall seconds from .ninja_log):"
 # .ninja_log: start-ms end-ms mtime output hash; object files name their source.
-awk -F'\t' '!/^#/ && $4 ~ /\.o$/ {
-    src = $4
+awk -F'\t' '!/^#/ && $4 ~ /\.(o|gch)$/ { print $4 "\t" ($2 - $1) / 1000 }' "$work/build/.ninja_log" >"$work/walls"
+awk 'FNR == NR { split($0, f, "\t"); wall[f[1]] = f[2]; next }
+  $3 ~ /\.(o|gch)$/ {
+    src = $3
     dir = src; sub(/CMakeFiles\/.*$/, "", dir)
-    sub(/^.*\.dir\//, "", src); sub(/\.o$/, "", src)
-    printf "%8.1f  %s%s\n", ($2 - $1) / 1000, dir, src
-  }' "$work/build/.ninja_log" | sort -rn | head -n 10
+    sub(/^.*\.dir\//, "", src); sub(/\.(o|gch)$/, "", src)
+    printf "%8.1f %8.1f  %s%s\n", $1 + $2, wall[$3], dir, src
+  }' "$work/walls" "$DRAVO_PROFILE_TIMES" | sort -rn | head -n 10
