@@ -254,7 +254,9 @@ void TestBaseListModel::mergeKeepsTheObjectsOfUnchangedRows()
     // A loader that fails is logged and leaves the rows.
     RacesListModel failing(nullptr, [] () -> EntityList<Race> { throw std::runtime_error("unreadable"); }, false);
     QAbstractItemModelTester failingTester(&failing);
+    DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("::refresh :  unreadable"));
     QVERIFY(!failing.refresh());
+    DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("::updateListInternal :  unreadable"));
     failing.updateList();
     QVERIFY(failing.empty());
 }

@@ -5,12 +5,17 @@
 //   namespace { const bool registered = DravoTest::registerTest<TestRace>("TestRace"); }
 //
 // Arguments after the executable name are passed to every class; "-class Name"
-// runs only the class of that name.
+// runs only the class of that name (an unknown name fails the run).
+//
+// A test that logs a warning or critical message fails unless it declared the
+// message with QTest::ignoreMessage before it came (from any thread); the run
+// then names the class, the test function and the text.
 
 #include <QByteArray>
 #include <QPair>
 #include <QString>
 #include <QVector>
+#include <QtGlobal>
 
 #include <functional>
 
@@ -27,6 +32,11 @@ bool registerTest(const char *name)
 {
     return registerFactory(name, [] { return new T; });
 }
+
+// Declares that the test logs, from now on, one message of type whose text
+// contains text (plain text, not a pattern): QTest::ignoreMessage for
+// messages that carry paths, keys or a stack trace.
+void expectMessage(QtMsgType type, const QString &text);
 
 // The temporary folder that HOME and the XDG folders point at for this run.
 QString sandboxPath();

@@ -205,6 +205,7 @@ void TestSchemaUpgrade::failingStepLeavesThePreviousVersion()
         before = DatabaseTest::SchemaDescription::of(raw.db());
     }
 
+    DravoTest::expectMessage(QtCriticalMsg, error);
     try {
         DatabaseTest::openRaceFile(path);
         QFAIL("openPool succeeded");
@@ -250,6 +251,7 @@ void TestSchemaUpgrade::tablesWithoutVersionRowFail()
         tablesBefore = raw.db().tables();
     }
 
+    DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("it has tables but no schema version"));
     try {
         DatabaseTest::openRaceFile(path);
         QFAIL("openPool accepted a file without schema version");

@@ -101,6 +101,8 @@ void TestOrmFetch::failedFetchLeavesTheObjectAsItWas()
 
     const QSqlDatabase closed;
     Orm::StatementLog log;
+    if (closedConnection)
+        QTest::ignoreMessage(QtWarningMsg, "QSqlQuery::prepare: database not open");
     try {
         if (closedConnection)
             Orm::fetchByIdWithRelation(relations, race, &closed);

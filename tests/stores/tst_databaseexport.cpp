@@ -85,6 +85,7 @@ private slots:
         const QString destination = m_dir->filePath(QStringLiteral("export.hdb"));
         StoreTest::writeFile(destination, "an older export");
         QString error;
+        DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("Export to ") + destination + QStringLiteral(" failed"));
         QVERIFY(!Dal_QxORM::exportRaceDatabase(destination, &error));
         QVERIFY(!error.isEmpty());
         QVERIFY(!QFileInfo::exists(destination));
@@ -97,6 +98,7 @@ private slots:
     void exportRefusesTheOpenRaceAsDestination()
     {
         QString error;
+        DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("The export must go to another file"));
         QVERIFY(!Dal_QxORM::exportRaceDatabase(m_source, &error));
         QVERIFY(QFileInfo(m_source).size() > 0);
     }

@@ -128,6 +128,7 @@ private slots:
         const QByteArray sourceBytes = StoreTest::readAll(source);
 
         DBValidation validation;
+        DravoTest::expectMessage(QtCriticalMsg, source);
         QVERIFY(!validation.checkSignatureDatabase(source, target));
         QVERIFY(!validation.errorString().isEmpty());
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
@@ -144,8 +145,10 @@ private slots:
         StoreTest::writeFile(target, "someone else's");
 
         DBValidation validation;
+        DravoTest::expectMessage(QtCriticalMsg, target + QStringLiteral(" exists already"));
         QVERIFY(!validation.checkSignatureDatabase(source, target));
         QCOMPARE(StoreTest::readAll(target), QByteArray("someone else's"));
+        DravoTest::expectMessage(QtCriticalMsg, source + QStringLiteral(" exists already"));
         QVERIFY(!validation.checkSignatureDatabase(source, source));
         QVERIFY(QFileInfo::exists(source));
     }
@@ -159,10 +162,14 @@ private slots:
         // A folder in the work file's place cannot be removed as a file.
         QVERIFY(QDir().mkpath(validation.workPath() + QStringLiteral("/inside")));
 
+        // The refused import tries once more while it cleans up.
+        DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("Can't remove copy "));
+        DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("Can't remove copy "));
         QVERIFY(!validation.checkSignatureDatabase(source, target));
         QVERIFY(validation.errorString().startsWith(QStringLiteral("Can't remove copy ")));
         QVERIFY(!QFileInfo::exists(target));
 
+        DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("Can't remove copy "));
         QVERIFY(!validation.signDatabase(source));
         QVERIFY(validation.errorString().startsWith(QStringLiteral("Can't remove copy ")));
         QVERIFY(StoreTest::connectionsStartingWith(QStringLiteral("DBValidationConnection")).isEmpty());

@@ -260,6 +260,7 @@ private slots:
         const QByteArray original = StoreTest::readAll(m_path);
 
         StoreTest::LogCapture log;
+        DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("is damaged"));
         RawEventsDal store;
         QCOMPARE(log.count(QtCriticalMsg, QStringLiteral("is damaged")), 1);
         store.add(newEvent(QStringLiteral("r"), 1, 1));
