@@ -249,7 +249,9 @@ void TestRaceListModels::racesListOpensRaces()
     QVERIFY(!model.loadFromIdRace(QStringLiteral("no-such-race")));
     QCOMPARE(db.app.idRace().toString(), QStringLiteral("id-1"));
     // A race that cannot be added opens nothing.
-    DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("UNIQUE constraint failed: Races.idRace"));
+    // The service and the model's add each log the refusal.
+    DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("BaseBiz"));
+    DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("BaseListModel"));
     QVERIFY(!model.addQmlObject(raceMap("id-1", "Twice", db.configuration), true));
     QCOMPARE(db.app.idRace().toString(), QStringLiteral("id-1"));
 }
