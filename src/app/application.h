@@ -34,6 +34,7 @@
 #include "app/controlqueue.h"
 #include "app/logtail.h"
 #include "app/messagequeue.h"
+#include "app/pinattempts.h"
 #include "app/timersoftware.h"
 #include "entities/entityptr.h"
 #include "entities/vek3enum.h"
@@ -275,7 +276,9 @@ public:
     Q_INVOKABLE QVariantList getPhysicalChannelStrings();
     Q_INVOKABLE QString getSpecialConfigFileName();
     Q_INVOKABLE void resetSynchronization();
-    // The PIN is compared here, never handed to QML, never logged.
+    // The PIN is compared here, never handed to QML, never logged. Wrong
+    // PINs in a row are counted and slow the next checks down (PinAttempts):
+    // a check during the wait answers false without comparing.
     Q_INVOKABLE bool checkPIN(int pin) const;
     Q_INVOKABLE void setPIN(int pin);
 
@@ -480,6 +483,8 @@ private:
     void checkVersionAtStart();
     void checkRaceRecovery();
     void loadPin();
+    // The comparison itself, uncounted.
+    bool pinMatches(int pin) const;
     void loadMainWindow();
     void checkForNewRelease();
     bool loadTranslator(const QString &language);
@@ -594,6 +599,7 @@ private:
     int m_secondsReferenceData = 5;
     // What the settings hold under "PIN" (a hash); invalid while the default is in force.
     QVariant m_pin;
+    mutable PinAttempts m_pinAttempts;
     boost::optional<qint64> m_synchroAtTime;
     boost::optional<qint64> m_repetitionSynchroAtTime;
     bool m_synchroPulseSent = false;
