@@ -603,7 +603,7 @@ private:
     boost::optional<qint64> m_synchroAtTime;
     boost::optional<qint64> m_repetitionSynchroAtTime;
     bool m_synchroPulseSent = false;
-    // No operation sets it yet: the start-up prompt stays closed.
+    // No operation sets it: the start-up prompt stays closed.
     bool m_startSynchroRequested = false;
     std::atomic<bool> m_isCheckSynchro{false};
     std::atomic<bool> m_isTestSynchro{false};

@@ -28,7 +28,7 @@ namespace {
 
 constexpr unsigned long WAIT_PLEASE_PAINT_MS = 50;
 const QString BUILD_DATE_FORMAT = QStringLiteral("yyyy-MM-dd");
-// Shown on the info bar until the message box of the operator input lands.
+// Message-box texts are shown on the info bar in this colour.
 const QString MESSAGE_BOX_COLOR = QStringLiteral("#007743");
 
 // The buffer a generated input goes to: start, stop or lap.

@@ -521,7 +521,7 @@ bool Application::checkLastRaceDB()
 
 void Application::clearRawEvents()
 {
-    // The intake keeps no journal of its own yet: the store is cleared here.
+    // The intake keeps no journal of its own: the store is cleared here.
     Biz::RawEventsBiz().clear();
 }
 

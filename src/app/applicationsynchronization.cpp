@@ -182,8 +182,8 @@ void Application::checkSynchroAtTime()
 
 void Application::showStartSynchro()
 {
-    // The prompt needs the message box and the key emitter of the operator
-    // input; until they land, and since nothing requests it yet, it stays shut.
+    // Nothing requests the prompt (it needs a message box and a key emitter
+    // that this build does not have), so it stays shut.
     if (!m_startSynchroRequested)
         return;
     m_isInSynchroMenu = false;

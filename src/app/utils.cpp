@@ -90,7 +90,6 @@ double Utils::round(double dbVal, int nPlaces)
 
 double Utils::roundPenalty(double penalty)
 {
-    // No race can be open yet, so there is no point precision to round to.
     return penalty;
 }
 
@@ -152,7 +151,6 @@ void Utils::processEvents(unsigned long mSec, unsigned long every)
 
 void Utils::copyPennetLogicalChannelToPennetRadio()
 {
-    // No race can be open yet, so there is no channel map to change.
 }
 
 void Utils::copyPennetLogicalChannelToPennetRadio(QMap<int, int> &map)

@@ -12,9 +12,8 @@
 // stopThread and takeMessageProcessingEvents pump the calling thread's events,
 // so their caller must hold no lock. stopThread runs on the thread that
 // created the worker (the GUI thread for the Application's), never on the
-// worker's own. The readers of the open race (roundPenalty,
-// copyPennetLogicalChannelToPennetRadio, the channel names) run on the GUI
-// thread. Nothing here throws.
+// worker's own. The channel names run on the GUI thread. Nothing here
+// throws.
 
 #include "app/queuemessage.h"
 #include "app/signalsema.h"
@@ -54,8 +53,8 @@ public:
 
     // Halves away from zero; 2 places is a factor of 100.
     Q_INVOKABLE static double round(double dbVal, int nPlaces = 0);
-    // Rounds a penalty to the point precision of the open race; unchanged
-    // while no race is open.
+    // The penalty unchanged: the open race's point precision is not read
+    // here (the form with a precision rounds).
     Q_INVOKABLE static double roundPenalty(double penalty);
     Q_INVOKABLE static void bibNumberNotFound(uint bibNumber);
     Q_INVOKABLE static void showInfoMessage(const QString &text, int time = 3000,
@@ -71,7 +70,8 @@ public:
     // The Application's name of a physical channel (the parameter is one,
     // whatever its name says); empty without an entry.
     Q_INVOKABLE static QString getPhysicalChannelString(uint logicalChannel);
-    // The TimePrecision of the open race's penalties; 0 without a race.
+    // 0, whole penalties: the open race's point precision is not read here
+    // (the form with a precision maps it).
     Q_INVOKABLE static uint getPenaltyPrecision();
     // Both answer for files and folders alike.
     Q_INVOKABLE static bool fileExists(const QString &fileName);
@@ -82,6 +82,8 @@ public:
     // every 0: sleep mSec, then process events once; else every ms a sleep and
     // a round of events, max(mSec / every, 1) times.
     Q_INVOKABLE static void processEvents(unsigned long mSec = 50, unsigned long every = 0);
+    // Changes nothing: the open race's channel map is not kept here (the
+    // form with a map copies).
     Q_INVOKABLE static void copyPennetLogicalChannelToPennetRadio();
     // "192.168.1.10" -> "192.168.001.010" for a text field with a 3-digit mask.
     Q_INVOKABLE static QString maskConvertFromIPAddress(const QString &address);

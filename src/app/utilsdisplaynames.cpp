@@ -62,7 +62,7 @@ QString number(const char *format, uint value)
 
 Utils::ChannelNaming openRaceNaming()
 {
-    // No race can be open yet, so nothing of a race changes the names.
+    // The names are the plain ones: nothing of the open race changes them.
     return Utils::ChannelNaming();
 }
 
@@ -284,7 +284,6 @@ QString Utils::getPhysicalChannelString(uint logicalChannel)
 
 uint Utils::getPenaltyPrecision()
 {
-    // No race can be open yet.
     return 0;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Stand-in until the peripheral devices land: no weather probe is connected.
+// The desktop build has no weather probe: none is ever connected.
 
 #include <QObject>
 

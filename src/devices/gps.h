@@ -1,5 +1,5 @@
 #pragma once
-// Stand-in until the peripheral devices land: no GPS receiver is connected.
+// The desktop build has no GPS receiver: none is ever connected.
 
 #include <QObject>
 

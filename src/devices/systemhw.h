@@ -1,6 +1,6 @@
 #pragma once
-// Stand-in until the peripheral devices land: the desktop build has no device
-// hardware, so there is nothing to load and no tone to play.
+// The desktop build has no device hardware: there is nothing to load and no
+// tone to play.
 
 #include <QObject>
 

@@ -1,6 +1,5 @@
 #pragma once
-// Stand-in until the serial link lands: it does not listen, so no partner is
-// ever connected.
+// The serial link does not listen, so no partner is ever connected.
 
 #include <QTcpServer>
 

@@ -1,5 +1,5 @@
 #pragma once
-// Stand-in until the text printouts land: nothing is printed yet.
+// The desktop build prints no text printouts: nothing is printed.
 
 #include <QObject>
 

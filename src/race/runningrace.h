@@ -1,12 +1,12 @@
 #pragma once
-// Stand-in until the running-race issue: the open race as far as opening and closing it needs.
+// The open race, as far as opening and closing it goes.
 //
 // The Application creates one per opened race, publishes it as
 // "currentRace", calls init, hands it the current synchronisation record,
 // and at the close calls closeThreads, then closeRace (which clears the
 // Application's isRaceClosing), and drops it. It holds the race entity and
-// stores the synchronisation records in the race database; it has no
-// program, workers or list models yet.
+// stores the synchronisation records in the race database; it runs no
+// program, workers or list models.
 //
 // Thread rules: GUI thread only.
 
