@@ -141,8 +141,6 @@ void TestApplication::loadsTheFallbackFaceFromTheResources()
     QVERIFY(loaded);
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestApplication>("TestApplication");
-}
+template struct DravoTest::Registration<TestApplication>;
 
 #include "tst_application.moc"

@@ -303,8 +303,6 @@ void TestLogMessageHandler::resetsAndCopiesTheLogFile()
     QFile::remove(syslog);
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestLogMessageHandler>("TestLogMessageHandler");
-}
+template struct DravoTest::Registration<TestLogMessageHandler>;
 
 #include "tst_logmessagehandler.moc"

@@ -367,8 +367,6 @@ void TestOperatorSettings::boundsTheStoredIterationCount()
     QCOMPARE(PinCode::matches(2468, stored), matches);
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestOperatorSettings>("TestOperatorSettings");
-}
+template struct DravoTest::Registration<TestOperatorSettings>;
 
 #include "tst_operatorsettings.moc"

@@ -64,8 +64,6 @@ void TestPinAttempts::theRightPinClearsTheCount()
     QVERIFY(attempts.mayCheck());
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestPinAttempts>("TestPinAttempts");
-}
+template struct DravoTest::Registration<TestPinAttempts>;
 
 #include "tst_pinattempts.moc"

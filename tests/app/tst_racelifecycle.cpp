@@ -502,8 +502,6 @@ void TestRaceLifecycle::exportingTheOpenFileByNameKeepsItsRecentRows()
     QCOMPARE(race->getRaceName(), QStringLiteral("Just added"));
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestRaceLifecycle>("TestRaceLifecycle");
-}
+template struct DravoTest::Registration<TestRaceLifecycle>;
 
 #include "tst_racelifecycle.moc"

@@ -330,8 +330,6 @@ void TestRaceListModels::raceFileRowsNeedAFile()
     QVERIFY(!files.updateQmlObject(QVariantMap{{"idRace", "id-1"}, {"Place", "Nowhere"}}));
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestRaceListModels>("TestRaceListModels");
-}
+template struct DravoTest::Registration<TestRaceListModels>;
 
 #include "tst_racelistmodels.moc"

@@ -120,8 +120,6 @@ void TestReleaseCheck::givesUpAfterTheTimeLimit()
     QCOMPARE(server.connectionCount(), 1);
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestReleaseCheck>("TestReleaseCheck");
-}
+template struct DravoTest::Registration<TestReleaseCheck>;
 
 #include "tst_releasecheck.moc"

@@ -204,8 +204,6 @@ void TestStartupProcess::runsTheSixWorkerThreadsUntilAStopSignal()
             < log.indexOf(QStringLiteral("\"Stop thread \" \"CyclicHandler thread\"")));
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestStartupProcess>("TestStartupProcess");
-}
+template struct DravoTest::Registration<TestStartupProcess>;
 
 #include "tst_startupprocess.moc"

@@ -298,8 +298,6 @@ void TestStopThread::dropsTheWorkerThreadsDatabaseConnection()
     database.setDatabaseName(previousName);
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestStopThread>("TestStopThread");
-}
+template struct DravoTest::Registration<TestStopThread>;
 
 #include "tst_stopthread.moc"

@@ -303,8 +303,6 @@ void TestUtils::turnsAFailedAssertionIntoAnException()
                              Wenlo::Vek3::Exceptions::WenloException);
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestUtils>("TestUtils");
-}
+template struct DravoTest::Registration<TestUtils>;
 
 #include "tst_utils.moc"

@@ -369,8 +369,6 @@ void TestBaseListModel::storeEditWritesTheRowAndTheStore()
     QCOMPARE(rowsThere, 1);
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestBaseListModel>("TestBaseListModel");
-}
+template struct DravoTest::Registration<TestBaseListModel>;
 
 #include "tst_baselistmodel.moc"

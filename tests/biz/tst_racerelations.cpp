@@ -211,8 +211,6 @@ void TestRaceRelations::eventFetchedWithItsRaceEnds()
     QCOMPARE(event->getidRace()->getRaceName(), QStringLiteral("Loop"));
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestRaceRelations>("TestRaceRelations");
-}
+template struct DravoTest::Registration<TestRaceRelations>;
 
 #include "tst_racerelations.moc"

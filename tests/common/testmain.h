@@ -1,8 +1,11 @@
 #pragma once
 // Runs every QtTest class of one test executable. Each test source registers
-// its class at static-initialisation time:
+// its class, under its class name, when the program starts:
 //
-//   namespace { const bool registered = DravoTest::registerTest<TestRace>("TestRace"); }
+//   template struct DravoTest::Registration<TestRace>;
+//
+// (an explicit instantiation: it defines no name of its own, so test files
+// compiled together in a unity group cannot clash over it).
 //
 // Arguments after the executable name are passed to every class; "-class Name"
 // runs only the class of that name (an unknown name fails the run).
@@ -32,6 +35,15 @@ bool registerTest(const char *name)
 {
     return registerFactory(name, [] { return new T; });
 }
+
+template <class T>
+struct Registration
+{
+    static const bool registered;
+};
+
+template <class T>
+const bool Registration<T>::registered = registerTest<T>(T::staticMetaObject.className());
 
 // Declares that the test logs, from now on, one message of type whose text
 // contains text (plain text, not a pattern): QTest::ignoreMessage for

@@ -474,8 +474,6 @@ void TestEntityConversion::parentGoesAsAReference()
     QVERIFY(row->m_idRace->m_list_of_Athletes.isEmpty());
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestEntityConversion>("TestEntityConversion");
-}
+template struct DravoTest::Registration<TestEntityConversion>;
 
 #include "tst_entityconversion.moc"

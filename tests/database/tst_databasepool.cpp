@@ -223,8 +223,6 @@ void TestDatabasePool::failingVacuumIsLoggedNotThrown()
     exec(blocker.db(), QStringLiteral("ROLLBACK"));
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestDatabasePool>("TestDatabasePool");
-}
+template struct DravoTest::Registration<TestDatabasePool>;
 
 #include "tst_databasepool.moc"

@@ -146,8 +146,6 @@ void TestOrmQuery::sqlErrorCarriesTheDatabaseText()
     }
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestOrmQuery>("TestOrmQuery");
-}
+template struct DravoTest::Registration<TestOrmQuery>;
 
 #include "tst_ormquery.moc"

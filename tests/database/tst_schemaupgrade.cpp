@@ -263,8 +263,6 @@ void TestSchemaUpgrade::tablesWithoutVersionRowFail()
     QCOMPARE(raw.db().tables(), tablesBefore);
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestSchemaUpgrade>("TestSchemaUpgrade");
-}
+template struct DravoTest::Registration<TestSchemaUpgrade>;
 
 #include "tst_schemaupgrade.moc"

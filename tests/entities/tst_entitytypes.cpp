@@ -103,8 +103,6 @@ void TestEntityTypes::queuedInvocationCarriesLists()
     QCOMPARE(receiver.receivedRankings, rankings);
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestEntityTypes>("TestEntityTypes");
-}
+template struct DravoTest::Registration<TestEntityTypes>;
 
 #include "tst_entitytypes.moc"

@@ -211,8 +211,6 @@ void TestOrmFetch::rawResultRowIsReadByColumnName()
     QCOMPARE(query.value(0, QStringLiteral("Ranking")).toInt(), 7);
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestOrmFetch>("TestOrmFetch");
-}
+template struct DravoTest::Registration<TestOrmFetch>;
 
 #include "tst_ormfetch.moc"

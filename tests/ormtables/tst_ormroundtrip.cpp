@@ -216,8 +216,6 @@ void TestOrmRoundTrip::everyClassKeepsNullEmptyAndZeroApart()
     }
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestOrmRoundTrip>("TestOrmRoundTrip");
-}
+template struct DravoTest::Registration<TestOrmRoundTrip>;
 
 #include "tst_ormroundtrip.moc"

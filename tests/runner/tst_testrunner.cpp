@@ -54,8 +54,6 @@ void TestTestRunner::judgesEachClass()
     QVERIFY2(printed.contains(output), qPrintable(printed));
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestTestRunner>("TestTestRunner");
-}
+template struct DravoTest::Registration<TestTestRunner>;
 
 #include "tst_testrunner.moc"

@@ -114,8 +114,6 @@ private:
     QString m_source;
 };
 
-namespace {
-const bool registered = DravoTest::registerTest<TestDatabaseExport>("TestDatabaseExport");
-}
+template struct DravoTest::Registration<TestDatabaseExport>;
 
 #include "tst_databaseexport.moc"

@@ -179,8 +179,6 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
-namespace {
-const bool registered = DravoTest::registerTest<TestDBValidation>("TestDBValidation");
-}
+template struct DravoTest::Registration<TestDBValidation>;
 
 #include "tst_dbvalidation.moc"

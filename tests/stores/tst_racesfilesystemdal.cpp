@@ -243,8 +243,6 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
-namespace {
-const bool registered = DravoTest::registerTest<TestRacesFileSystemDal>("TestRacesFileSystemDal");
-}
+template struct DravoTest::Registration<TestRacesFileSystemDal>;
 
 #include "tst_racesfilesystemdal.moc"

@@ -321,8 +321,6 @@ private:
     QString m_path;
 };
 
-namespace {
-const bool registered = DravoTest::registerTest<TestRawEventsDal>("TestRawEventsDal");
-}
+template struct DravoTest::Registration<TestRawEventsDal>;
 
 #include "tst_raweventsdal.moc"

@@ -61,11 +61,9 @@ private slots:
     }
 };
 
-namespace {
-const bool quiet = DravoTest::registerTest<ProbeQuiet>("ProbeQuiet");
-const bool declared = DravoTest::registerTest<ProbeDeclared>("ProbeDeclared");
-const bool warning = DravoTest::registerTest<ProbeUndeclaredWarning>("ProbeUndeclaredWarning");
-const bool critical = DravoTest::registerTest<ProbeUndeclaredCritical>("ProbeUndeclaredCritical");
-} // namespace
+template struct DravoTest::Registration<ProbeQuiet>;
+template struct DravoTest::Registration<ProbeDeclared>;
+template struct DravoTest::Registration<ProbeUndeclaredWarning>;
+template struct DravoTest::Registration<ProbeUndeclaredCritical>;
 
 #include "probes.moc"
