@@ -16,7 +16,7 @@
 //   leads back to itself) is converted to its columns only (ConversionGuard).
 //
 // The 22 pairs are instantiated in entityconversion.cpp; their relations are
-// described in entityrelations.cpp.
+// described in entityrelations.cpp and racerelations.cpp.
 //
 // Thread rules: stateless; the objects handed in must not change on another
 // thread during the call.
@@ -97,7 +97,8 @@ public:
 };
 
 // The relations of one pair, in the order both conversions treat them.
-// Specialised for every pair in entityrelations.cpp.
+// Specialised for every pair in entityrelations.cpp (the race's in
+// racerelations.cpp).
 template <class E, class O>
 void describeRelations(RelationMap<E, O> &map);
 template <>

@@ -1,6 +1,6 @@
-// The relations of every entity / table class pair (see relationmap.h): the
-// half of the conversions that is written per pair, compiled apart from the
-// conversion itself (entityconversion.cpp).
+// The relations of every entity / table class pair but the race's (see
+// relationmap.h): the part of the conversions that is written per pair,
+// compiled apart from the conversion itself (entityconversion.cpp).
 
 #include "entityconversion.h"
 
@@ -145,22 +145,6 @@ template <>
 void describeRelations(RelationMap<Program, Programs> &map)
 {
     map.children(&Program::getConfigurations, &Program::setConfigurations, &Programs::m_list_of_Configurations);
-}
-
-template <>
-void describeRelations(RelationMap<Race, Races> &map)
-{
-    map.parent(&Race::getidConfiguration, &Race::setidConfiguration, &Races::m_idConfiguration);
-    map.children(&Race::getAthletes, &Race::setAthletes, &Races::m_list_of_Athletes);
-    map.children(&Race::getPoints, &Race::setPoints, &Races::m_list_of_Points);
-    map.children(&Race::getGroups, &Race::setGroups, &Races::m_list_of_Groups);
-    map.children(&Race::getSettings, &Race::setSettings, &Races::m_list_of_Settings);
-    map.children(&Race::getNextTos, &Race::setNextTos, &Races::m_list_of_NextTos);
-    map.children(&Race::getRunDefinitions, &Race::setRunDefinitions, &Races::m_list_of_RunDefinitions);
-    map.children(&Race::getDisplayboards, &Race::setDisplayboards, &Races::m_list_of_Displayboards);
-    map.children(&Race::getDualTimerItems, &Race::setDualTimerItems, &Races::m_list_of_DualTimerItems);
-    map.children(&Race::getStartingLists, &Race::setStartingLists, &Races::m_list_of_StartingLists);
-    map.children(&Race::getEvents, &Race::setEvents, &Races::m_list_of_Events);
 }
 
 template <>
