@@ -10,6 +10,8 @@
 #   --cpus LIST the CPUs taskset pins to (default 0..N-1), e.g. 4,5 on a shared machine
 #   --no-tests  build only
 #   --keep      keep the temporary folder and say where it is
+#   CXX=g++     (environment) build with that compiler instead of the one
+#               scripts/configure.sh picks
 #
 # Prints wall and CPU time (user+sys of every process) of configure, build and
 # tests, and the ten translation units that took the most CPU time, with
@@ -28,7 +30,7 @@ while [ $# -gt 0 ]; do
     --cpus) cpus="$2"; shift 2 ;;
     --no-tests) run_tests=0; shift ;;
     --keep) keep=1; shift ;;
-    -h|--help) sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,/^set -euo/p' "$0" | grep '^#' | sed 's/^# \{0,1\}//'; exit 0 ;;
     -*) echo "build-profile: unknown option $1" >&2; exit 2 ;;
     *) commit="$1"; shift ;;
   esac
@@ -85,7 +87,13 @@ step() {
 }
 
 echo "build-profile: $hash on $cores cores (taskset -c $cpus), ccache off, in $work"
-step configure "${pin[@]}" cmake -S "$work/src" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The clone's own way of configuring, as CI does; a commit from before
+# scripts/configure.sh existed gets the plain configure of its time.
+if [ -x "$work/src/scripts/configure.sh" ]; then
+  step configure "${pin[@]}" "$work/src/scripts/configure.sh" "$work/src" "$work/build"
+else
+  step configure "${pin[@]}" cmake -S "$work/src" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+fi
 step build "${pin[@]}" cmake --build "$work/build" -- -j "$cores"
 if [ "$run_tests" -eq 1 ]; then
   step tests env -C "$work/build" QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software \
@@ -93,6 +101,7 @@ if [ "$run_tests" -eq 1 ]; then
 fi
 
 echo
+grep -E '^CMAKE_CXX_COMPILER:' "$work/build/CMakeCache.txt" | sed 's/^[^=]*=/compiler:  /'
 printf '%s\n' "${report[@]}"
 echo
 echo "ten slowest translation units (CPU seconds, wall seconds from .ninja_log):"

@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+scripts/configure.sh . build >/dev/null
 cmake --build build
 cd build
 QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software \
