@@ -32,8 +32,10 @@ QString loadApplicationFonts()
         qCDebug(lcApp).noquote() << "Application font" << APPLICATION_FONT << "not available; the system family"
                                  << QGuiApplication::font().family() << "stays";
     }
-    for (const QString &font : FURTHER_FONTS)
-        QFontDatabase::addApplicationFont(font);
+    for (const QString &font : FURTHER_FONTS) {
+        if (QFontDatabase::addApplicationFont(font) < 0)
+            qCDebug(lcApp).noquote() << "Font" << font << "not available";
+    }
     return family;
 }
 

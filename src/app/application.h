@@ -36,6 +36,7 @@
 #include "app/controlqueue.h"
 #include "app/logtail.h"
 #include "app/messagequeue.h"
+#include "app/pinattempts.h"
 #include "app/timersoftware.h"
 #include "entities/entityptr.h"
 #include "entities/vek3enum.h"
@@ -303,7 +304,9 @@ public:
     Q_INVOKABLE QVariantList getPhysicalChannelStrings();
     Q_INVOKABLE QString getSpecialConfigFileName();
     Q_INVOKABLE void resetSynchronization();
-    // The PIN is compared here, never handed to QML, never logged.
+    // The PIN is compared here, never handed to QML, never logged. Wrong
+    // PINs in a row are counted and slow the next checks down (PinAttempts):
+    // a check during the wait answers false without comparing.
     Q_INVOKABLE bool checkPIN(int pin) const;
     Q_INVOKABLE void setPIN(int pin);
 
@@ -512,6 +515,8 @@ private:
     void checkVersionAtStart();
     void checkRaceRecovery();
     void loadPin();
+    // The comparison itself, uncounted.
+    bool pinMatches(int pin) const;
     void loadMainWindow();
     void checkForNewRelease();
     bool loadTranslator(const QString &language);
@@ -638,10 +643,11 @@ private:
     int m_secondsReferenceData = 5;
     // What the settings hold under "PIN" (a hash); invalid while the default is in force.
     QVariant m_pin;
+    mutable PinAttempts m_pinAttempts;
     boost::optional<qint64> m_synchroAtTime;
     boost::optional<qint64> m_repetitionSynchroAtTime;
     bool m_synchroPulseSent = false;
-    // Nothing in the application sets it yet: the start-up prompt stays closed.
+    // Only tests set it (setStartSynchroRequested): the start-up prompt stays closed.
     bool m_startSynchroRequested = false;
     std::atomic<bool> m_isCheckSynchro{false};
     std::atomic<bool> m_isTestSynchro{false};

@@ -4,6 +4,7 @@
 
 #include "app/application.h"
 
+#include "app/applogging.h"
 #include "app/pincode.h"
 #include "entities/wenloexception.h"
 
@@ -184,6 +185,20 @@ void Application::setPDFResultType(int type)
 
 bool Application::checkPIN(int pin) const
 {
+    if (!m_pinAttempts.mayCheck()) {
+        qCWarning(lcApp, "PIN not checked: %d wrong PINs in a row, the next check in %lld ms",
+                  m_pinAttempts.failuresInARow(), static_cast<long long>(m_pinAttempts.remainingDelay()));
+        return false;
+    }
+    const bool matched = pinMatches(pin);
+    m_pinAttempts.record(matched);
+    if (!matched)
+        qCWarning(lcApp, "Wrong PIN (%d in a row)", m_pinAttempts.failuresInARow());
+    return matched;
+}
+
+bool Application::pinMatches(int pin) const
+{
     if (!m_pin.isValid())
         return pin == PinCode::DEFAULT_PIN;
     return PinCode::matches(pin, m_pin);
@@ -191,7 +206,7 @@ bool Application::checkPIN(int pin) const
 
 void Application::setPIN(int pin)
 {
-    if (checkPIN(pin))
+    if (pinMatches(pin))
         return;
     m_pin = PinCode::hash(pin);
     storeSetting(KEY_PIN, m_pin);

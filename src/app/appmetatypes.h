@@ -6,8 +6,7 @@ namespace UI {
 
 // Registers the types that queued connections and QML pass between threads
 // under the short names they are known by ("Vek3Enum::QLogicalChannel",
-// "protoTimingd::EventInput", ...). Types of later subsystems register with
-// them. Calling it again does no harm.
+// "protoTimingd::EventInput", ...). Calling it again does no harm.
 void registerApplicationMetaTypes();
 
 } // namespace UI

@@ -10,8 +10,6 @@ namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
-const int PinCode::DEFAULT_PIN = 1234;
-
 namespace {
 
 const QString SCHEME = QStringLiteral("pbkdf2-sha256");
@@ -39,6 +37,9 @@ bool sameBytes(const QByteArray &a, const QByteArray &b)
 
 } // namespace
 
+const int PinCode::DEFAULT_PIN = 1234;
+const int PinCode::MAX_ITERATIONS = 5 * ITERATIONS;
+
 QString PinCode::hash(int pin)
 {
     QByteArray salt(SALT_BYTES, Qt::Uninitialized);
@@ -65,7 +66,7 @@ bool PinCode::matches(int pin, const QVariant &stored)
         return false;
     bool iterationsOk = false;
     const int iterations = fields.at(1).toInt(&iterationsOk);
-    if (!iterationsOk || iterations <= 0)
+    if (!iterationsOk || iterations <= 0 || iterations > MAX_ITERATIONS)
         return false;
     const QByteArray salt = QByteArray::fromBase64(fields.at(2).toLatin1());
     const QByteArray key = QByteArray::fromBase64(fields.at(3).toLatin1());

@@ -26,15 +26,19 @@
 // 257 up), addQmlObject and updateQmlObject. What a subclass may override:
 // every virtual operation below; indexOf decides which row an entity is.
 //
-// Failures: refresh, refreshList, updateListInternal and updateList log a
-// std::exception through the exception logger and swallow it; clear,
-// removeRows and remove by key answer false; add, update and remove of an
-// entity pass it on to the caller, with the mutex released.
+// Failures: no exception leaves an operation that QML can call. refresh,
+// refreshList, updateListInternal and updateList, and add, update and remove
+// of an entity log a std::exception through the exception logger and answer
+// false or null; clear, removeRows and remove by key answer false. addSafe
+// and clearSafe are for C++ callers: addSafe passes the exception on.
 //
 // Threads: the model lives on the GUI thread. refresh may be called from any
-// thread (the rows change on the calling thread, the views are reset on the
-// model's); updateList, addSafe and clearSafe run their work on the model's
-// thread and wait for it; everything else runs on the model's thread.
+// thread: the loader runs on the calling thread, and the rows are swapped and
+// the views reset together on the model's thread (from another thread that
+// happens later, through its event loop), so a view or proxy never sees a row
+// count it was not told of. updateList, addSafe and clearSafe run their work
+// on the model's thread and wait for it; everything else runs on the model's
+// thread.
 
 #include "biz/operationname.h"
 #include "entities/entityptr.h"
@@ -157,24 +161,20 @@ public:
 
     // --- the list operations, in the order subclasses override them
 
-    // Replaces every row with what the loader gives. Returns false (logged)
-    // when the loader fails; the rows stay as they were.
+    // Replaces every row with what the loader gives, on the model's thread
+    // (see Threads above). Returns false (logged) when the loader fails; the
+    // rows stay as they were.
     virtual bool refresh()
     {
         return logged("refresh", __LINE__, [this] {
-            QMutexLocker locker(&m_mutex);
             L loaded = m_loader();
             dropNullRows(loaded);
             if (isModelThread()) {
-                beginResetModel();
-                m_rows = std::move(loaded);
-                endResetModel();
+                replaceRows(std::move(loaded));
                 return;
             }
-            m_rows = std::move(loaded);
-            locker.unlock();
             QMetaObject::invokeMethod(
-                this, [this] { resetViews(); }, Qt::QueuedConnection);
+                this, [this, loaded]() mutable { replaceRows(std::move(loaded)); }, Qt::QueuedConnection);
         });
     }
 
@@ -255,43 +255,31 @@ public:
     }
 
     // Stores the entity and appends what the store returned; returns it.
-    // A store that returns nothing adds no row.
+    // A store that returns nothing adds no row; a failure answers null.
     virtual EntityPtr<E> add(EntityPtr<E> entity)
     {
-        QMutexLocker locker(&m_mutex);
-        EntityPtr<E> stored = m_service.add(entity);
-        if (!stored)
-            return stored;
-        const int row = m_rows.size();
-        beginInsertRows(QModelIndex(), row, row);
-        m_rows.append(stored);
-        endInsertRows();
-        locker.unlock();
-        emit dataChanged(index(row), index(row));
+        EntityPtr<E> stored;
+        logged("add", __LINE__, [&] { stored = addEntity(entity); });
         return stored;
     }
 
     // Stores the entity and puts what the store returned in the entity's row
     // (indexOf); returns it. An entity without a row is stored and the list
-    // left as it is; a store that returns nothing leaves the row as it was.
+    // left as it is; a store that returns nothing leaves the row as it was. A
+    // failure answers null.
     virtual EntityPtr<E> update(EntityPtr<E> entity)
     {
-        QMutexLocker locker(&m_mutex);
-        const int row = indexOf(entity);
-        EntityPtr<E> stored = m_service.update(entity);
-        if (row < 0 || !stored)
-            return stored;
-        m_rows[row] = stored;
-        locker.unlock();
-        emit dataChanged(index(row), index(row));
+        EntityPtr<E> stored;
+        logged("update", __LINE__, [&] { stored = updateEntity(entity); });
         return stored;
     }
 
-    // remove of a new entity that carries only the key; false when it threw.
+    // remove of a new entity that carries only the key; false when the store
+    // refused it.
     virtual bool remove(const Key &key)
     {
         try {
-            remove(EntityPtr<E>::create(key));
+            removeEntity(EntityPtr<E>::create(key));
             return true;
         } catch (const std::exception &) {
             return false;
@@ -300,18 +288,12 @@ public:
 
     // Deletes the entity's row (indexOf) from the store, then from the list;
     // returns what the store returned. An entity without a row is left alone
-    // and answers an empty pointer.
+    // and answers an empty pointer; so does a failure.
     virtual EntityPtr<E> remove(EntityPtr<E> entity)
     {
-        QMutexLocker locker(&m_mutex);
-        const int row = indexOf(entity);
-        if (row < 0)
-            return EntityPtr<E>();
-        EntityPtr<E> result = m_service.remove(entity);
-        beginRemoveRows(QModelIndex(), row, row);
-        m_rows.remove(row);
-        endRemoveRows();
-        return result;
+        EntityPtr<E> removed;
+        logged("remove", __LINE__, [&] { removed = removeEntity(entity); });
+        return removed;
     }
 
     // The first row whose key text equals the entity's; -1 when none.
@@ -349,14 +331,15 @@ public:
 
     bool empty() const { return rowCount() == 0; }
 
-    // add for callers on any thread: on another thread it runs on the model's
-    // thread and the caller waits; a failure reaches the caller.
+    // add for C++ callers on any thread: on another thread it runs on the
+    // model's thread and the caller waits; a failure reaches the caller as the
+    // store's exception.
     EntityPtr<E> addSafe(EntityPtr<E> entity)
     {
         if (isModelThread())
-            return add(std::move(entity));
+            return addEntity(entity);
         EntityPtr<E> stored;
-        onModelThread([&] { stored = add(entity); });
+        onModelThread([&] { stored = addEntity(entity); });
         return stored;
     }
 
@@ -378,6 +361,49 @@ public:
     }
 
 protected:
+    // add, update and remove of an entity; what the store throws passes on,
+    // with the mutex released.
+    EntityPtr<E> addEntity(const EntityPtr<E> &entity)
+    {
+        QMutexLocker locker(&m_mutex);
+        EntityPtr<E> stored = m_service.add(entity);
+        if (!stored)
+            return stored;
+        const int row = m_rows.size();
+        beginInsertRows(QModelIndex(), row, row);
+        m_rows.append(stored);
+        endInsertRows();
+        locker.unlock();
+        emit dataChanged(index(row), index(row));
+        return stored;
+    }
+
+    EntityPtr<E> updateEntity(const EntityPtr<E> &entity)
+    {
+        QMutexLocker locker(&m_mutex);
+        const int row = indexOf(entity);
+        EntityPtr<E> stored = m_service.update(entity);
+        if (row < 0 || !stored)
+            return stored;
+        m_rows[row] = stored;
+        locker.unlock();
+        emit dataChanged(index(row), index(row));
+        return stored;
+    }
+
+    EntityPtr<E> removeEntity(const EntityPtr<E> &entity)
+    {
+        QMutexLocker locker(&m_mutex);
+        const int row = indexOf(entity);
+        if (row < 0)
+            return EntityPtr<E>();
+        EntityPtr<E> result = m_service.remove(entity);
+        beginRemoveRows(QModelIndex(), row, row);
+        m_rows.remove(row);
+        endRemoveRows();
+        return result;
+    }
+
     // The shared form of setData. A row outside the list and the "Index"
     // role answer false. Otherwise, under the model mutex, write changes the
     // row's entity in place and answers whether it changed anything (false:
@@ -432,6 +458,15 @@ private:
     {
         QMutexLocker locker(&m_mutex);
         beginResetModel();
+        endResetModel();
+    }
+
+    // On the model's thread: the new rows and the views' reset go together.
+    void replaceRows(L rows)
+    {
+        QMutexLocker locker(&m_mutex);
+        beginResetModel();
+        m_rows = std::move(rows);
         endResetModel();
     }
 

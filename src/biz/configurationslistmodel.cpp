@@ -122,8 +122,7 @@ bool ConfigurationsListModel::updateQmlObject(const QVariantMap &entityMap)
         if (!configuration)
             return false;
         writeFromMap(*configuration, entityMap);
-        update(configuration);
-        return true;
+        return !update(configuration).isNull();
     } catch (const std::exception &) {
         return false;
     }

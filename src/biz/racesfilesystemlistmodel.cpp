@@ -53,7 +53,7 @@ EntityPtr<Entities::Race> RacesFileSystemListModel::addFromFile(const QString &f
         QMutexLocker locker(&mutex());
         const EntityPtr<Race> race = service().openRace(fileName);
         if (race)
-            add(race);
+            addEntity(race);
         return race;
     } catch (const std::exception &) {
         return EntityPtr<Race>();
@@ -71,7 +71,7 @@ bool RacesFileSystemListModel::remove(const QVariant &key, const QVariant &path)
         QMutexLocker locker(&mutex());
         if (indexOf(race) < 0)
             return false;
-        remove(race);
+        removeEntity(race);
         return true;
     } catch (const std::exception &) {
         return false;

@@ -130,8 +130,7 @@ bool RacesListModel::updateQmlObject(const QVariantMap &entityMap)
         if (!race)
             return false;
         RaceFields::writeFromMap(*race, entityMap, UPDATE_KEYS);
-        update(race);
-        return true;
+        return !update(race).isNull();
     } catch (const std::exception &) {
         return false;
     }

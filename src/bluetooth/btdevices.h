@@ -1,5 +1,5 @@
 #pragma once
-// Stand-in until the Bluetooth link lands: no Bluetooth device is connected.
+// The desktop build has no Bluetooth link: no Bluetooth device is ever connected.
 
 #include <QObject>
 

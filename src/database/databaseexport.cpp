@@ -11,9 +11,13 @@
 #include "orm/sqlerror.h"
 #include "poolwait.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QObject>
+#include <QTemporaryFile>
 #include <QtSql/QSqlDatabase>
+
+#include <cstdio>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -28,7 +32,7 @@ qint64 logSize(const QString &databasePath)
 }
 
 // On a pool thread, with that thread's connection to the open race.
-bool checkpointAndCopy(const QString &source, const QString &destination, QString &error)
+bool checkpointAndCopy(const QString &source, const QString &copy, QString &error)
 {
     try {
         QSqlDatabase db = Orm::Database::instance().database();
@@ -43,13 +47,8 @@ bool checkpointAndCopy(const QString &source, const QString &destination, QStrin
         error = QStringLiteral("SQL error flush: ") + e.get().text();
         return false;
     }
-    // A log left next to an older file of that name would be replayed into the copy.
-    if (!removeDatabaseFiles(destination)) {
-        error = QObject::tr("Cannot replace %1").arg(destination);
-        return false;
-    }
-    if (!copyFileNow(source, destination)) {
-        error = QObject::tr("Cannot copy %1 to %2").arg(source, destination);
+    if (!copyFileNow(source, copy)) {
+        error = QObject::tr("Cannot copy %1 to %2").arg(source, copy);
         return false;
     }
     // The file changes only when its log is written back; with the log still
@@ -59,6 +58,28 @@ bool checkpointAndCopy(const QString &source, const QString &destination, QStrin
         return false;
     }
     return true;
+}
+
+// A new, empty file of a name of its own beside destination; empty on failure.
+QString reserveFileBeside(const QString &destination)
+{
+    QTemporaryFile file(destination + QStringLiteral(".part-XXXXXX"));
+    file.setAutoRemove(false);
+    if (!file.open())
+        return QString();
+    return file.fileName();
+}
+
+// Puts the finished copy in destination's place in one step: an older file
+// there stays whole until then. Its companions go first: a log left next to
+// it would be replayed into the new file.
+bool replace(const QString &destination, const QString &copy)
+{
+    for (const QString &companion : databaseFileSet(destination).mid(1)) {
+        if (QFileInfo::exists(companion) && !QFile::remove(companion))
+            return false;
+    }
+    return std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(destination).constData()) == 0;
 }
 
 bool fail(const QString &destination, const QString &reason, QString *error)
@@ -79,18 +100,28 @@ bool exportRaceDatabase(const QString &destination, QString *error)
     if (destination.isEmpty() || isSameFile(source, destination))
         return fail(destination, QObject::tr("The export must go to another file"), error);
 
+    // The export is made complete under a name of its own beside the
+    // destination and only then takes the destination's place.
+    const QString copy = reserveFileBeside(destination);
+    if (copy.isEmpty())
+        return fail(destination, QObject::tr("Cannot write beside %1").arg(destination), error);
+
     // Compacting first: its pages then reach the file with the checkpoint.
     vacuum();
     QString reason;
-    if (!runOnPoolProcessingEvents([&] { return checkpointAndCopy(source, destination, reason); })) {
-        removeDatabaseFiles(destination);
+    if (!runOnPoolProcessingEvents([&] { return checkpointAndCopy(source, copy, reason); })) {
+        removeDatabaseFiles(copy);
         return fail(destination, reason, error);
     }
 
     UI::DBValidation validation;
-    if (!validation.signDatabase(destination)) {
-        removeDatabaseFiles(destination);
+    if (!validation.signDatabase(copy)) {
+        removeDatabaseFiles(copy);
         return fail(destination, validation.errorString(), error);
+    }
+    if (!replace(destination, copy)) {
+        removeDatabaseFiles(copy);
+        return fail(destination, QObject::tr("Cannot replace %1").arg(destination), error);
     }
     return true;
 }

@@ -31,6 +31,7 @@ public:
     XmlSettingsDal(const XmlSettingsDal &) = delete;
     XmlSettingsDal &operator=(const XmlSettingsDal &) = delete;
 
+    using KeyValueSettingsDal::list;
     // One setting per parameter, in name order.
     SettingList list(bool withRelations) override;
     // Keeps the last value given for a name; returns the same setting.

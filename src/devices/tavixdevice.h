@@ -1,6 +1,6 @@
 #pragma once
-// Stand-in until the peripheral devices land: no start clock is connected, so
-// neither signal is ever emitted.
+// The desktop build has no start clock: none is ever connected, so neither
+// signal is ever emitted.
 
 #include <QObject>
 #include <QString>

@@ -26,30 +26,19 @@ namespace Orm {
 template <class T>
 void fetchByIdWithRelation(const QString &relations, T &object, Connection on = {})
 {
-    const Table<T> &table = Table<T>::instance();
-    const QVariant key = table.keyOf(object);
-    if (!KeyList::isSet(key))
-        throw EngineError::invalidKey(table.name());
-    Query query;
-    query.where(table.key().name).isEqualTo(key);
-    on.run([&](const QSqlDatabase &db) {
-        const std::vector<std::shared_ptr<T>> rows = fetchRows<T>(query, relations, db);
-        if (rows.empty())
-            throw EngineError::noRow(table.name(), key.toString());
-        object = *rows.front();
-    });
+    TableOperations<T>::fetchById(relations, object, on);
 }
 
 template <class T>
 void fetchById(T &object, Connection on = {})
 {
-    fetchByIdWithRelation(QString(), object, on);
+    TableOperations<T>::fetchById(QString(), object, on);
 }
 
 template <class T>
 void fetchByIdWithAllRelation(T &object, Connection on = {})
 {
-    fetchByIdWithRelation(RelationTree::All, object, on);
+    TableOperations<T>::fetchById(RelationTree::All, object, on);
 }
 
 // Replaces the collection's contents by the rows, in the order the query
@@ -58,15 +47,13 @@ template <class K, class T>
 void fetchByQueryWithRelation(const QString &relations, const Query &query, Collection<K, std::shared_ptr<T>> &list,
                               Connection on = {})
 {
-    on.run([&](const QSqlDatabase &db) {
-        const std::vector<std::shared_ptr<T>> rows = fetchRows<T>(query, relations, db);
-        const Table<T> &table = Table<T>::instance();
-        Collection<K, std::shared_ptr<T>> fetched;
-        fetched.reserve(static_cast<int>(rows.size()));
-        for (const std::shared_ptr<T> &row : rows)
-            fetched.insert(MemberValue<K>::fromVariant(table.keyOf(*row)), row);
-        list = std::move(fetched);
-    });
+    const std::vector<std::shared_ptr<T>> rows = TableOperations<T>::fetchByQuery(relations, query, on);
+    const Table<T> &table = Table<T>::instance();
+    Collection<K, std::shared_ptr<T>> fetched;
+    fetched.reserve(static_cast<int>(rows.size()));
+    for (const std::shared_ptr<T> &row : rows)
+        fetched.insert(MemberValue<K>::fromVariant(table.keyOf(*row)), row);
+    list = std::move(fetched);
 }
 
 template <class K, class T>
@@ -104,6 +91,38 @@ void fetchAllWithAllRelation(Collection<K, std::shared_ptr<T>> &list, Connection
 // whose column the result lacks keep their values.
 template <class T>
 void readRow(T &object, const Query &result, int row)
+{
+    TableOperations<T>::readRow(object, result, row);
+}
+
+template <class T>
+void TableOperations<T>::fetchById(const QString &relations, T &object, const Connection &on)
+{
+    const Table<T> &table = Table<T>::instance();
+    const QVariant key = table.keyOf(object);
+    if (!KeyList::isSet(key))
+        throw EngineError::invalidKey(table.name());
+    Query query;
+    query.where(table.key().name).isEqualTo(key);
+    on.run([&](const QSqlDatabase &db) {
+        const Rows rows = fetchRows(query, relations, db);
+        if (rows.empty())
+            throw EngineError::noRow(table.name(), key.toString());
+        object = *rows.front();
+    });
+}
+
+template <class T>
+typename TableOperations<T>::Rows TableOperations<T>::fetchByQuery(const QString &relations, const Query &query,
+                                                                   const Connection &on)
+{
+    Rows rows;
+    on.run([&](const QSqlDatabase &db) { rows = fetchRows(query, relations, db); });
+    return rows;
+}
+
+template <class T>
+void TableOperations<T>::readRow(T &object, const Query &result, int row)
 {
     const Table<T> &table = Table<T>::instance();
     const QStringList names = table.columnNames();

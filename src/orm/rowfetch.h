@@ -23,6 +23,7 @@
 #include "relationtree.h"
 #include "statementtext.h"
 #include "table.h"
+#include "tableoperations.h"
 
 #include <QHash>
 #include <QtSql/QSqlDatabase>
@@ -47,11 +48,11 @@ std::vector<T *> rawPointers(const std::vector<std::shared_ptr<T>> &rows)
 // One new object per result row; the result's columns are the table's
 // persisted columns in their order (StatementText::select).
 template <class T>
-std::vector<std::shared_ptr<T>> readRows(const Query &result)
+typename TableOperations<T>::Rows TableOperations<T>::readRows(const Query &result)
 {
     const Table<T> &table = Table<T>::instance();
     const int columnCount = table.columnNames().size();
-    std::vector<std::shared_ptr<T>> rows;
+    Rows rows;
     rows.reserve(static_cast<std::size_t>(result.rowCount()));
     for (int r = 0; r < result.rowCount(); ++r) {
         auto object = std::make_shared<T>();
@@ -63,7 +64,7 @@ std::vector<std::shared_ptr<T>> readRows(const Query &result)
 }
 
 template <class T>
-void loadRelations(const std::vector<T *> &rows, const RelationTree &tree, const QSqlDatabase &db)
+void TableOperations<T>::loadRelations(const std::vector<T *> &rows, const RelationTree &tree, const QSqlDatabase &db)
 {
     if (rows.empty() || tree.isEmpty())
         return;
@@ -81,12 +82,31 @@ void loadRelations(const std::vector<T *> &rows, const RelationTree &tree, const
 }
 
 template <class T>
-std::vector<std::shared_ptr<T>> selectByKeys(const QString &column, const KeyList &keys, const QSqlDatabase &db)
+typename TableOperations<T>::Rows TableOperations<T>::selectByKeys(const QString &column, const KeyList &keys,
+                                                                   const QSqlDatabase &db)
 {
     Query statement(StatementText::selectByKeys(Table<T>::instance(), column));
     statement.bind(QStringLiteral(":keys"), keys.json());
     statement.exec(db);
-    return readRows<T>(statement);
+    return readRows(statement);
+}
+
+// The rows whose column holds one of keys, with the relations of tree,
+// grouped by the text of that column (KeyList::text), each group in the order
+// the rows were inserted.
+template <class T>
+QHash<QString, typename TableOperations<T>::Rows>
+TableOperations<T>::selectGrouped(const QString &column, const KeyList &keys, const RelationTree &tree,
+                                  const QSqlDatabase &db)
+{
+    const Rows rows = selectByKeys(column, keys, db);
+    loadRelations(rawPointers(rows), tree, db);
+    const Table<T> &table = Table<T>::instance();
+    const int index = table.columnNames().indexOf(column);
+    QHash<QString, Rows> groups;
+    for (const std::shared_ptr<T> &row : rows)
+        groups[KeyList::text(table.valueAt(*row, index))].push_back(row);
+    return groups;
 }
 
 template <class T, class P>
@@ -101,18 +121,13 @@ void loadManyToOne(const std::vector<T *> &rows, std::shared_ptr<P> T::*member, 
     }
     if (keys.isEmpty())
         return;
-    const std::vector<std::shared_ptr<P>> parents = selectByKeys<P>(parentTable.key().name, keys, db);
-    loadRelations<P>(rawPointers(parents), tree, db);
-
-    QHash<QString, std::shared_ptr<P>> byKey;
-    for (const std::shared_ptr<P> &parent : parents)
-        byKey.insert(KeyList::text(parentTable.keyOf(*parent)), parent);
+    const auto byKey = TableOperations<P>::selectGrouped(parentTable.key().name, keys, tree, db);
     for (T *row : rows) {
         if (!(row->*member))
             continue;
-        const std::shared_ptr<P> parent = byKey.value(KeyList::text(parentTable.keyOf(*(row->*member))));
-        if (parent)
-            row->*member = parent;
+        const auto found = byKey.constFind(KeyList::text(parentTable.keyOf(*(row->*member))));
+        if (found != byKey.constEnd() && !found->empty())
+            row->*member = found->front();
     }
 }
 
@@ -129,13 +144,7 @@ void loadOneToMany(const std::vector<T *> &rows, Collection<K, std::shared_ptr<C
     }
     if (keys.isEmpty())
         return;
-    const std::vector<std::shared_ptr<C>> children = selectByKeys<C>(foreignKey, keys, db);
-    loadRelations<C>(rawPointers(children), tree, db);
-
-    const int foreignKeyIndex = childTable.columnNames().indexOf(foreignKey);
-    QHash<QString, std::vector<std::shared_ptr<C>>> byParent;
-    for (const std::shared_ptr<C> &child : children)
-        byParent[KeyList::text(childTable.valueAt(*child, foreignKeyIndex))].push_back(child);
+    const auto byParent = TableOperations<C>::selectGrouped(foreignKey, keys, tree, db);
     for (T *row : rows) {
         const auto found = byParent.constFind(KeyList::text(table.keyOf(*row)));
         if (found == byParent.constEnd())
@@ -151,7 +160,8 @@ void loadOneToMany(const std::vector<T *> &rows, Collection<K, std::shared_ptr<C
 // (a relation text, empty for none). Throws SqlError, having changed nothing,
 // for an unknown relation or column, and for a failed statement.
 template <class T>
-std::vector<std::shared_ptr<T>> fetchRows(const Query &query, const QString &relations, const QSqlDatabase &db)
+typename TableOperations<T>::Rows TableOperations<T>::fetchRows(const Query &query, const QString &relations,
+                                                                const QSqlDatabase &db)
 {
     const Table<T> &table = Table<T>::instance();
     const RelationTree tree = RelationTree::parse(relations);
@@ -163,12 +173,12 @@ std::vector<std::shared_ptr<T>> fetchRows(const Query &query, const QString &rel
 
     if (tree.isEmpty()) {
         statement.exec(db);
-        return readRows<T>(statement);
+        return readRows(statement);
     }
     ReadSnapshot snapshot(db);
     statement.exec(db);
-    std::vector<std::shared_ptr<T>> rows = readRows<T>(statement);
-    loadRelations<T>(rawPointers(rows), tree, db);
+    Rows rows = readRows(statement);
+    loadRelations(rawPointers(rows), tree, db);
     snapshot.release();
     return rows;
 }

@@ -51,7 +51,7 @@ template <class T>
 class Table;
 
 // Loading of relations and streaming of child lists; defined in
-// relationloader.h and tablestream.h.
+// rowfetch.h and tablestream.h.
 template <class T, class P>
 void loadManyToOne(const std::vector<T *> &rows, std::shared_ptr<P> T::*member, const RelationTree &tree,
                    const QSqlDatabase &db);
@@ -96,18 +96,10 @@ public:
         std::function<void(QDataStream &, T &)> restore;
     };
 
-    static const Table &instance()
-    {
-        static const Table table = [] {
-            Table t;
-            T::registerTable(t);
-            return t;
-        }();
-        return table;
-    }
+    static const Table &instance();
 
-    QVariant keyOf(const T &object) const { return m_keyAccess.get(object); }
-    void setKey(T &object, const QVariant &key) const { m_keyAccess.set(object, key); }
+    QVariant keyOf(const T &object) const;
+    void setKey(T &object, const QVariant &key) const;
     const ColumnAccess &keyAccess() const { return m_keyAccess; }
     // In the order of columns().
     const std::vector<ColumnAccess> &columnAccess() const { return m_columnAccess; }
@@ -116,39 +108,14 @@ public:
     const std::vector<OneToManyAccess> &oneToManyAccess() const { return m_oneToManyAccess; }
 
     // The persisted values in the order of columnNames().
-    QVector<QVariant> values(const T &object) const
-    {
-        const int count = 1 + static_cast<int>(m_columnAccess.size() + m_manyToOneAccess.size());
-        QVector<QVariant> result;
-        result.reserve(count);
-        for (int i = 0; i < count; ++i)
-            result.append(valueAt(object, i));
-        return result;
-    }
+    QVector<QVariant> values(const T &object) const;
 
     // The persisted column at index (of columnNames()).
-    QVariant valueAt(const T &object, int index) const
-    {
-        const int columnCount = static_cast<int>(m_columnAccess.size());
-        if (index == 0)
-            return m_keyAccess.get(object);
-        if (index <= columnCount)
-            return m_columnAccess[static_cast<std::size_t>(index - 1)].get(object);
-        return m_manyToOneAccess[static_cast<std::size_t>(index - 1 - columnCount)].key(object);
-    }
+    QVariant valueAt(const T &object, int index) const;
 
     // Sets the persisted column at index (of columnNames()) from a cell; a
     // foreign key puts a parent that carries only that key.
-    void setValue(T &object, int index, const QVariant &cell) const
-    {
-        const int columnCount = static_cast<int>(m_columnAccess.size());
-        if (index == 0)
-            m_keyAccess.set(object, cell);
-        else if (index <= columnCount)
-            m_columnAccess[static_cast<std::size_t>(index - 1)].set(object, cell);
-        else
-            m_manyToOneAccess[static_cast<std::size_t>(index - 1 - columnCount)].setKeyOnly(object, cell);
-    }
+    void setValue(T &object, int index, const QVariant &cell) const;
 
     // Registration, in member order.
     void setName(const QString &name) { m_name = name; }
@@ -232,6 +199,66 @@ private:
     std::vector<ManyToOneAccess> m_manyToOneAccess;
     std::vector<OneToManyAccess> m_oneToManyAccess;
 };
+
+// The members below are compiled once per table class, with the class's
+// TableOperations (see tableoperations.h).
+
+template <class T>
+const Table<T> &Table<T>::instance()
+{
+    static const Table table = [] {
+        Table t;
+        T::registerTable(t);
+        return t;
+    }();
+    return table;
+}
+
+template <class T>
+QVariant Table<T>::keyOf(const T &object) const
+{
+    return m_keyAccess.get(object);
+}
+
+template <class T>
+void Table<T>::setKey(T &object, const QVariant &key) const
+{
+    m_keyAccess.set(object, key);
+}
+
+template <class T>
+QVector<QVariant> Table<T>::values(const T &object) const
+{
+    const int count = 1 + static_cast<int>(m_columnAccess.size() + m_manyToOneAccess.size());
+    QVector<QVariant> result;
+    result.reserve(count);
+    for (int i = 0; i < count; ++i)
+        result.append(valueAt(object, i));
+    return result;
+}
+
+template <class T>
+QVariant Table<T>::valueAt(const T &object, int index) const
+{
+    const int columnCount = static_cast<int>(m_columnAccess.size());
+    if (index == 0)
+        return m_keyAccess.get(object);
+    if (index <= columnCount)
+        return m_columnAccess[static_cast<std::size_t>(index - 1)].get(object);
+    return m_manyToOneAccess[static_cast<std::size_t>(index - 1 - columnCount)].key(object);
+}
+
+template <class T>
+void Table<T>::setValue(T &object, int index, const QVariant &cell) const
+{
+    const int columnCount = static_cast<int>(m_columnAccess.size());
+    if (index == 0)
+        m_keyAccess.set(object, cell);
+    else if (index <= columnCount)
+        m_columnAccess[static_cast<std::size_t>(index - 1)].set(object, cell);
+    else
+        m_manyToOneAccess[static_cast<std::size_t>(index - 1 - columnCount)].setKeyOnly(object, cell);
+}
 
 } // namespace Orm
 } // namespace Vek3

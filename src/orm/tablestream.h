@@ -12,6 +12,7 @@
 // name or an unknown list sets the stream's status to ReadCorruptData.
 
 #include "table.h"
+#include "tableoperations.h"
 
 #include <QDataStream>
 
@@ -21,6 +22,18 @@ namespace Orm {
 
 template <class T>
 void saveObject(QDataStream &stream, const T &object)
+{
+    TableOperations<T>::saveObject(stream, object);
+}
+
+template <class T>
+void loadObject(QDataStream &stream, T &object)
+{
+    TableOperations<T>::loadObject(stream, object);
+}
+
+template <class T>
+void TableOperations<T>::saveObject(QDataStream &stream, const T &object)
 {
     const Table<T> &table = Table<T>::instance();
     const QStringList names = table.columnNames();
@@ -36,7 +49,7 @@ void saveObject(QDataStream &stream, const T &object)
 }
 
 template <class T>
-void loadObject(QDataStream &stream, T &object)
+void TableOperations<T>::loadObject(QDataStream &stream, T &object)
 {
     const Table<T> &table = Table<T>::instance();
     QString name;
@@ -87,7 +100,7 @@ void saveChildren(QDataStream &stream, const Collection<K, std::shared_ptr<C>> &
     stream << count;
     for (const auto &item : children) {
         if (item.second)
-            saveObject(stream, *item.second);
+            TableOperations<C>::saveObject(stream, *item.second);
     }
 }
 
@@ -99,7 +112,7 @@ void loadChildren(QDataStream &stream, Collection<K, std::shared_ptr<C>> &childr
     children.clear();
     for (quint32 i = 0; i < count && stream.status() == QDataStream::Ok; ++i) {
         auto child = std::make_shared<C>();
-        loadObject(stream, *child);
+        TableOperations<C>::loadObject(stream, *child);
         children.replace(MemberValue<K>::fromVariant(Table<C>::instance().keyOf(*child)), child);
     }
 }

@@ -23,6 +23,7 @@
 #include "query.h"
 #include "statementtext.h"
 #include "table.h"
+#include "tableoperations.h"
 
 namespace Wenlo {
 namespace Vek3 {
@@ -30,6 +31,47 @@ namespace Orm {
 
 template <class T>
 void insert(T &object, Connection on = {})
+{
+    TableOperations<T>::insert(object, on);
+}
+
+template <class T>
+void update(const T &object, Connection on = {})
+{
+    TableOperations<T>::update(object, on);
+}
+
+template <class T>
+void deleteById(const T &object, Connection on = {})
+{
+    TableOperations<T>::deleteById(object, on);
+}
+
+// Deletes the rows the query selects ("WHERE ..." conditions on the table).
+template <class T>
+void deleteByQuery(const Query &query, Connection on = {})
+{
+    TableOperations<T>::deleteByQuery(query, on);
+}
+
+template <class T>
+void deleteAll(Connection on = {})
+{
+    TableOperations<T>::deleteByQuery(Query(), on);
+}
+
+// The number of rows the query selects (all rows for an empty query).
+template <class T>
+long long count(const Query &query = Query(), Connection on = {})
+{
+    return TableOperations<T>::count(query, on);
+}
+
+// Runs a statement of the caller's own; its results stay in query.
+void callQuery(Query &query, Connection on = {});
+
+template <class T>
+void TableOperations<T>::insert(T &object, const Connection &on)
 {
     const Table<T> &table = Table<T>::instance();
     Query statement(StatementText::insert(table));
@@ -43,7 +85,7 @@ void insert(T &object, Connection on = {})
 }
 
 template <class T>
-void update(const T &object, Connection on = {})
+void TableOperations<T>::update(const T &object, const Connection &on)
 {
     const Table<T> &table = Table<T>::instance();
     if (!KeyList::isSet(table.keyOf(object)))
@@ -57,7 +99,7 @@ void update(const T &object, Connection on = {})
 }
 
 template <class T>
-void deleteById(const T &object, Connection on = {})
+void TableOperations<T>::deleteById(const T &object, const Connection &on)
 {
     const Table<T> &table = Table<T>::instance();
     const QVariant key = table.keyOf(object);
@@ -68,9 +110,8 @@ void deleteById(const T &object, Connection on = {})
     on.run([&](const QSqlDatabase &db) { statement.exec(db); });
 }
 
-// Deletes the rows the query selects ("WHERE ..." conditions on the table).
 template <class T>
-void deleteByQuery(const Query &query, Connection on = {})
+void TableOperations<T>::deleteByQuery(const Query &query, const Connection &on)
 {
     const Table<T> &table = Table<T>::instance();
     Query statement = ColumnScope(table).statement(StatementText::deleteFrom(table), query);
@@ -78,23 +119,13 @@ void deleteByQuery(const Query &query, Connection on = {})
 }
 
 template <class T>
-void deleteAll(Connection on = {})
-{
-    deleteByQuery<T>(Query(), on);
-}
-
-// The number of rows the query selects (all rows for an empty query).
-template <class T>
-long long count(const Query &query = Query(), Connection on = {})
+long long TableOperations<T>::count(const Query &query, const Connection &on)
 {
     const Table<T> &table = Table<T>::instance();
     Query statement = ColumnScope(table).statement(StatementText::count(table), query);
     on.run([&](const QSqlDatabase &db) { statement.exec(db); });
     return statement.value(0, 0).toLongLong();
 }
-
-// Runs a statement of the caller's own; its results stay in query.
-void callQuery(Query &query, Connection on = {});
 
 } // namespace Orm
 } // namespace Vek3

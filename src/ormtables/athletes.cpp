@@ -414,5 +414,9 @@ QDataStream &operator>>(QDataStream &stream, Athletes &object)
 }
 
 } // namespace Dal_QxORM
+
+template class Orm::Table<Dal_QxORM::Athletes>;
+template class Orm::TableOperations<Dal_QxORM::Athletes>;
+
 } // namespace Vek3
 } // namespace Wenlo

@@ -2,7 +2,8 @@
 // ORM table class of table "Athletes": the competitors of a race.
 // Members in registration order; see registerTable and orm/table.h.
 
-#include "orm/collection.h"
+#include "orm/table.h"
+#include "orm/tableoperations.h"
 
 #include <QString>
 #include <QVariant>
@@ -17,10 +18,6 @@ class QSqlError;
 
 namespace Wenlo {
 namespace Vek3 {
-namespace Orm {
-template <class T>
-class Table;
-} // namespace Orm
 namespace Dal_QxORM {
 
 class Races;
@@ -149,5 +146,10 @@ QDataStream &operator<<(QDataStream &stream, const Athletes &object);
 QDataStream &operator>>(QDataStream &stream, Athletes &object);
 
 } // namespace Dal_QxORM
+
+// Compiled once, in athletes.cpp.
+extern template class Orm::Table<Dal_QxORM::Athletes>;
+extern template class Orm::TableOperations<Dal_QxORM::Athletes>;
+
 } // namespace Vek3
 } // namespace Wenlo

@@ -169,5 +169,9 @@ QDataStream &operator>>(QDataStream &stream, ChangeLogs &object)
 }
 
 } // namespace Dal_QxORM
+
+template class Orm::Table<Dal_QxORM::ChangeLogs>;
+template class Orm::TableOperations<Dal_QxORM::ChangeLogs>;
+
 } // namespace Vek3
 } // namespace Wenlo

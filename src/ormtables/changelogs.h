@@ -2,6 +2,9 @@
 // ORM table class of table "ChangeLogs": one changed column value, written by the schema's triggers.
 // Members in registration order; see registerTable and orm/table.h.
 
+#include "orm/table.h"
+#include "orm/tableoperations.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
@@ -12,10 +15,6 @@ class QDataStream;
 
 namespace Wenlo {
 namespace Vek3 {
-namespace Orm {
-template <class T>
-class Table;
-} // namespace Orm
 namespace Dal_QxORM {
 
 class ChangeLogs
@@ -76,5 +75,10 @@ QDataStream &operator<<(QDataStream &stream, const ChangeLogs &object);
 QDataStream &operator>>(QDataStream &stream, ChangeLogs &object);
 
 } // namespace Dal_QxORM
+
+// Compiled once, in changelogs.cpp.
+extern template class Orm::Table<Dal_QxORM::ChangeLogs>;
+extern template class Orm::TableOperations<Dal_QxORM::ChangeLogs>;
+
 } // namespace Vek3
 } // namespace Wenlo

@@ -172,5 +172,9 @@ QDataStream &operator>>(QDataStream &stream, Configurations &object)
 }
 
 } // namespace Dal_QxORM
+
+template class Orm::Table<Dal_QxORM::Configurations>;
+template class Orm::TableOperations<Dal_QxORM::Configurations>;
+
 } // namespace Vek3
 } // namespace Wenlo

@@ -2,7 +2,8 @@
 // ORM table class of table "Configurations": the configurations of each timing program, keyed by a short code.
 // Members in registration order; see registerTable and orm/table.h.
 
-#include "orm/collection.h"
+#include "orm/table.h"
+#include "orm/tableoperations.h"
 
 #include <QString>
 #include <QVariant>
@@ -15,10 +16,6 @@ class QSqlError;
 
 namespace Wenlo {
 namespace Vek3 {
-namespace Orm {
-template <class T>
-class Table;
-} // namespace Orm
 namespace Dal_QxORM {
 
 class Programs;
@@ -80,5 +77,10 @@ QDataStream &operator<<(QDataStream &stream, const Configurations &object);
 QDataStream &operator>>(QDataStream &stream, Configurations &object);
 
 } // namespace Dal_QxORM
+
+// Compiled once, in configurations.cpp.
+extern template class Orm::Table<Dal_QxORM::Configurations>;
+extern template class Orm::TableOperations<Dal_QxORM::Configurations>;
+
 } // namespace Vek3
 } // namespace Wenlo

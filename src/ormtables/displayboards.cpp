@@ -160,5 +160,9 @@ QDataStream &operator>>(QDataStream &stream, Displayboards &object)
 }
 
 } // namespace Dal_QxORM
+
+template class Orm::Table<Dal_QxORM::Displayboards>;
+template class Orm::TableOperations<Dal_QxORM::Displayboards>;
+
 } // namespace Vek3
 } // namespace Wenlo

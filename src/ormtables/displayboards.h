@@ -2,6 +2,9 @@
 // ORM table class of table "Displayboards": a displayboard of a race.
 // Members in registration order; see registerTable and orm/table.h.
 
+#include "orm/table.h"
+#include "orm/tableoperations.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -15,10 +18,6 @@ class QSqlError;
 
 namespace Wenlo {
 namespace Vek3 {
-namespace Orm {
-template <class T>
-class Table;
-} // namespace Orm
 namespace Dal_QxORM {
 
 class Races;
@@ -77,5 +76,10 @@ QDataStream &operator<<(QDataStream &stream, const Displayboards &object);
 QDataStream &operator>>(QDataStream &stream, Displayboards &object);
 
 } // namespace Dal_QxORM
+
+// Compiled once, in displayboards.cpp.
+extern template class Orm::Table<Dal_QxORM::Displayboards>;
+extern template class Orm::TableOperations<Dal_QxORM::Displayboards>;
+
 } // namespace Vek3
 } // namespace Wenlo

@@ -182,5 +182,9 @@ QDataStream &operator>>(QDataStream &stream, DualTimerItems &object)
 }
 
 } // namespace Dal_QxORM
+
+template class Orm::Table<Dal_QxORM::DualTimerItems>;
+template class Orm::TableOperations<Dal_QxORM::DualTimerItems>;
+
 } // namespace Vek3
 } // namespace Wenlo

@@ -2,6 +2,9 @@
 // ORM table class of table "DualTimerItems": a queue item of the dual timer.
 // Members in registration order; see registerTable and orm/table.h.
 
+#include "orm/table.h"
+#include "orm/tableoperations.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -13,10 +16,6 @@ class QSqlError;
 
 namespace Wenlo {
 namespace Vek3 {
-namespace Orm {
-template <class T>
-class Table;
-} // namespace Orm
 namespace Dal_QxORM {
 
 class Races;
@@ -83,5 +82,10 @@ QDataStream &operator<<(QDataStream &stream, const DualTimerItems &object);
 QDataStream &operator>>(QDataStream &stream, DualTimerItems &object);
 
 } // namespace Dal_QxORM
+
+// Compiled once, in dualtimeritems.cpp.
+extern template class Orm::Table<Dal_QxORM::DualTimerItems>;
+extern template class Orm::TableOperations<Dal_QxORM::DualTimerItems>;
+
 } // namespace Vek3
 } // namespace Wenlo

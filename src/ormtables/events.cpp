@@ -593,5 +593,9 @@ QDataStream &operator>>(QDataStream &stream, Events &object)
 }
 
 } // namespace Dal_QxORM
+
+template class Orm::Table<Dal_QxORM::Events>;
+template class Orm::TableOperations<Dal_QxORM::Events>;
+
 } // namespace Vek3
 } // namespace Wenlo

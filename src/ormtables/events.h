@@ -2,7 +2,8 @@
 // ORM table class of table "Events": a timing event of a race.
 // Members in registration order; see registerTable and orm/table.h.
 
-#include "orm/collection.h"
+#include "orm/table.h"
+#include "orm/tableoperations.h"
 
 #include <QString>
 #include <QVariant>
@@ -17,10 +18,6 @@ class QSqlError;
 
 namespace Wenlo {
 namespace Vek3 {
-namespace Orm {
-template <class T>
-class Table;
-} // namespace Orm
 namespace Dal_QxORM {
 
 class NextTos;
@@ -204,5 +201,10 @@ QDataStream &operator<<(QDataStream &stream, const Events &object);
 QDataStream &operator>>(QDataStream &stream, Events &object);
 
 } // namespace Dal_QxORM
+
+// Compiled once, in events.cpp.
+extern template class Orm::Table<Dal_QxORM::Events>;
+extern template class Orm::TableOperations<Dal_QxORM::Events>;
+
 } // namespace Vek3
 } // namespace Wenlo

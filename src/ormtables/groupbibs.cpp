@@ -118,5 +118,9 @@ QDataStream &operator>>(QDataStream &stream, GroupBibs &object)
 }
 
 } // namespace Dal_QxORM
+
+template class Orm::Table<Dal_QxORM::GroupBibs>;
+template class Orm::TableOperations<Dal_QxORM::GroupBibs>;
+
 } // namespace Vek3
 } // namespace Wenlo

@@ -2,6 +2,9 @@
 // ORM table class of table "GroupBibs": a bib-number range of a start group, both ends included.
 // Members in registration order; see registerTable and orm/table.h.
 
+#include "orm/table.h"
+#include "orm/tableoperations.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -13,10 +16,6 @@ class QSqlError;
 
 namespace Wenlo {
 namespace Vek3 {
-namespace Orm {
-template <class T>
-class Table;
-} // namespace Orm
 namespace Dal_QxORM {
 
 class Groups;
@@ -63,5 +62,10 @@ QDataStream &operator<<(QDataStream &stream, const GroupBibs &object);
 QDataStream &operator>>(QDataStream &stream, GroupBibs &object);
 
 } // namespace Dal_QxORM
+
+// Compiled once, in groupbibs.cpp.
+extern template class Orm::Table<Dal_QxORM::GroupBibs>;
+extern template class Orm::TableOperations<Dal_QxORM::GroupBibs>;
+
 } // namespace Vek3
 } // namespace Wenlo

@@ -261,5 +261,9 @@ QDataStream &operator>>(QDataStream &stream, Groups &object)
 }
 
 } // namespace Dal_QxORM
+
+template class Orm::Table<Dal_QxORM::Groups>;
+template class Orm::TableOperations<Dal_QxORM::Groups>;
+
 } // namespace Vek3
 } // namespace Wenlo

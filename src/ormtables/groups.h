@@ -2,7 +2,8 @@
 // ORM table class of table "Groups": a start group of one run of a race.
 // Members in registration order; see registerTable and orm/table.h.
 
-#include "orm/collection.h"
+#include "orm/table.h"
+#include "orm/tableoperations.h"
 
 #include <QDateTime>
 #include <QString>
@@ -18,10 +19,6 @@ class QSqlError;
 
 namespace Wenlo {
 namespace Vek3 {
-namespace Orm {
-template <class T>
-class Table;
-} // namespace Orm
 namespace Dal_QxORM {
 
 class GroupBibs;
@@ -108,5 +105,10 @@ QDataStream &operator<<(QDataStream &stream, const Groups &object);
 QDataStream &operator>>(QDataStream &stream, Groups &object);
 
 } // namespace Dal_QxORM
+
+// Compiled once, in groups.cpp.
+extern template class Orm::Table<Dal_QxORM::Groups>;
+extern template class Orm::TableOperations<Dal_QxORM::Groups>;
+
 } // namespace Vek3
 } // namespace Wenlo

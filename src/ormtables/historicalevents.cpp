@@ -580,5 +580,9 @@ QDataStream &operator>>(QDataStream &stream, HistoricalEvents &object)
 }
 
 } // namespace Dal_QxORM
+
+template class Orm::Table<Dal_QxORM::HistoricalEvents>;
+template class Orm::TableOperations<Dal_QxORM::HistoricalEvents>;
+
 } // namespace Vek3
 } // namespace Wenlo

@@ -2,6 +2,9 @@
 // ORM table class of table "HistoricalEvents": one inserted or updated event, written by the schema's triggers.
 // Members in registration order; see registerTable and orm/table.h.
 
+#include "orm/table.h"
+#include "orm/tableoperations.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
@@ -12,10 +15,6 @@ class QDataStream;
 
 namespace Wenlo {
 namespace Vek3 {
-namespace Orm {
-template <class T>
-class Table;
-} // namespace Orm
 namespace Dal_QxORM {
 
 class HistoricalEvents
@@ -196,5 +195,10 @@ QDataStream &operator<<(QDataStream &stream, const HistoricalEvents &object);
 QDataStream &operator>>(QDataStream &stream, HistoricalEvents &object);
 
 } // namespace Dal_QxORM
+
+// Compiled once, in historicalevents.cpp.
+extern template class Orm::Table<Dal_QxORM::HistoricalEvents>;
+extern template class Orm::TableOperations<Dal_QxORM::HistoricalEvents>;
+
 } // namespace Vek3
 } // namespace Wenlo

@@ -274,5 +274,9 @@ QDataStream &operator>>(QDataStream &stream, HistoricalPoints &object)
 }
 
 } // namespace Dal_QxORM
+
+template class Orm::Table<Dal_QxORM::HistoricalPoints>;
+template class Orm::TableOperations<Dal_QxORM::HistoricalPoints>;
+
 } // namespace Vek3
 } // namespace Wenlo

@@ -2,6 +2,9 @@
 // ORM table class of table "HistoricalPoints": one inserted or changed judge's point, written by the schema's triggers.
 // Members in registration order; see registerTable and orm/table.h.
 
+#include "orm/table.h"
+#include "orm/tableoperations.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
@@ -12,10 +15,6 @@ class QDataStream;
 
 namespace Wenlo {
 namespace Vek3 {
-namespace Orm {
-template <class T>
-class Table;
-} // namespace Orm
 namespace Dal_QxORM {
 
 class HistoricalPoints
@@ -106,5 +105,10 @@ QDataStream &operator<<(QDataStream &stream, const HistoricalPoints &object);
 QDataStream &operator>>(QDataStream &stream, HistoricalPoints &object);
 
 } // namespace Dal_QxORM
+
+// Compiled once, in historicalpoints.cpp.
+extern template class Orm::Table<Dal_QxORM::HistoricalPoints>;
+extern template class Orm::TableOperations<Dal_QxORM::HistoricalPoints>;
+
 } // namespace Vek3
 } // namespace Wenlo

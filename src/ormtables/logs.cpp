@@ -174,5 +174,9 @@ QDataStream &operator>>(QDataStream &stream, Logs &object)
 }
 
 } // namespace Dal_QxORM
+
+template class Orm::Table<Dal_QxORM::Logs>;
+template class Orm::TableOperations<Dal_QxORM::Logs>;
+
 } // namespace Vek3
 } // namespace Wenlo

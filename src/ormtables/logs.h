@@ -2,6 +2,9 @@
 // ORM table class of table "Logs": a log row.
 // Members in registration order; see registerTable and orm/table.h.
 
+#include "orm/table.h"
+#include "orm/tableoperations.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
@@ -12,10 +15,6 @@ class QDataStream;
 
 namespace Wenlo {
 namespace Vek3 {
-namespace Orm {
-template <class T>
-class Table;
-} // namespace Orm
 namespace Dal_QxORM {
 
 class Logs
@@ -77,5 +76,10 @@ QDataStream &operator<<(QDataStream &stream, const Logs &object);
 QDataStream &operator>>(QDataStream &stream, Logs &object);
 
 } // namespace Dal_QxORM
+
+// Compiled once, in logs.cpp.
+extern template class Orm::Table<Dal_QxORM::Logs>;
+extern template class Orm::TableOperations<Dal_QxORM::Logs>;
+
 } // namespace Vek3
 } // namespace Wenlo

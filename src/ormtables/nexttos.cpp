@@ -214,5 +214,9 @@ QDataStream &operator>>(QDataStream &stream, NextTos &object)
 }
 
 } // namespace Dal_QxORM
+
+template class Orm::Table<Dal_QxORM::NextTos>;
+template class Orm::TableOperations<Dal_QxORM::NextTos>;
+
 } // namespace Vek3
 } // namespace Wenlo

@@ -2,6 +2,9 @@
 // ORM table class of table "NextTos": an entry of the next-to-start list, optionally tied to an event.
 // Members in registration order; see registerTable and orm/table.h.
 
+#include "orm/table.h"
+#include "orm/tableoperations.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -15,10 +18,6 @@ class QSqlError;
 
 namespace Wenlo {
 namespace Vek3 {
-namespace Orm {
-template <class T>
-class Table;
-} // namespace Orm
 namespace Dal_QxORM {
 
 class Events;
@@ -94,5 +93,10 @@ QDataStream &operator<<(QDataStream &stream, const NextTos &object);
 QDataStream &operator>>(QDataStream &stream, NextTos &object);
 
 } // namespace Dal_QxORM
+
+// Compiled once, in nexttos.cpp.
+extern template class Orm::Table<Dal_QxORM::NextTos>;
+extern template class Orm::TableOperations<Dal_QxORM::NextTos>;
+
 } // namespace Vek3
 } // namespace Wenlo

@@ -249,5 +249,9 @@ QDataStream &operator>>(QDataStream &stream, Points &object)
 }
 
 } // namespace Dal_QxORM
+
+template class Orm::Table<Dal_QxORM::Points>;
+template class Orm::TableOperations<Dal_QxORM::Points>;
+
 } // namespace Vek3
 } // namespace Wenlo

@@ -2,6 +2,9 @@
 // ORM table class of table "Points": a judge's points.
 // Members in registration order; see registerTable and orm/table.h.
 
+#include "orm/table.h"
+#include "orm/tableoperations.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -15,10 +18,6 @@ class QSqlError;
 
 namespace Wenlo {
 namespace Vek3 {
-namespace Orm {
-template <class T>
-class Table;
-} // namespace Orm
 namespace Dal_QxORM {
 
 class Races;
@@ -102,5 +101,10 @@ QDataStream &operator<<(QDataStream &stream, const Points &object);
 QDataStream &operator>>(QDataStream &stream, Points &object);
 
 } // namespace Dal_QxORM
+
+// Compiled once, in points.cpp.
+extern template class Orm::Table<Dal_QxORM::Points>;
+extern template class Orm::TableOperations<Dal_QxORM::Points>;
+
 } // namespace Vek3
 } // namespace Wenlo

@@ -139,5 +139,9 @@ QDataStream &operator>>(QDataStream &stream, Programs &object)
 }
 
 } // namespace Dal_QxORM
+
+template class Orm::Table<Dal_QxORM::Programs>;
+template class Orm::TableOperations<Dal_QxORM::Programs>;
+
 } // namespace Vek3
 } // namespace Wenlo

@@ -2,7 +2,8 @@
 // ORM table class of table "Programs": the timing programs, keyed by a two-letter code.
 // Members in registration order; see registerTable and orm/table.h.
 
-#include "orm/collection.h"
+#include "orm/table.h"
+#include "orm/tableoperations.h"
 
 #include <QString>
 #include <QVariant>
@@ -17,10 +18,6 @@ class QSqlError;
 
 namespace Wenlo {
 namespace Vek3 {
-namespace Orm {
-template <class T>
-class Table;
-} // namespace Orm
 namespace Dal_QxORM {
 
 class Configurations;
@@ -71,5 +68,10 @@ QDataStream &operator<<(QDataStream &stream, const Programs &object);
 QDataStream &operator>>(QDataStream &stream, Programs &object);
 
 } // namespace Dal_QxORM
+
+// Compiled once, in programs.cpp.
+extern template class Orm::Table<Dal_QxORM::Programs>;
+extern template class Orm::TableOperations<Dal_QxORM::Programs>;
+
 } // namespace Vek3
 } // namespace Wenlo

@@ -608,5 +608,9 @@ QDataStream &operator>>(QDataStream &stream, Races &object)
 }
 
 } // namespace Dal_QxORM
+
+template class Orm::Table<Dal_QxORM::Races>;
+template class Orm::TableOperations<Dal_QxORM::Races>;
+
 } // namespace Vek3
 } // namespace Wenlo

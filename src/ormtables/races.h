@@ -2,7 +2,8 @@
 // ORM table class of table "Races": the race kept in the file, root of its rows.
 // Members in registration order; see registerTable and orm/table.h.
 
-#include "orm/collection.h"
+#include "orm/table.h"
+#include "orm/tableoperations.h"
 
 #include <QDateTime>
 #include <QString>
@@ -18,10 +19,6 @@ class QSqlError;
 
 namespace Wenlo {
 namespace Vek3 {
-namespace Orm {
-template <class T>
-class Table;
-} // namespace Orm
 namespace Dal_QxORM {
 
 class Athletes;
@@ -199,5 +196,10 @@ QDataStream &operator<<(QDataStream &stream, const Races &object);
 QDataStream &operator>>(QDataStream &stream, Races &object);
 
 } // namespace Dal_QxORM
+
+// Compiled once, in races.cpp.
+extern template class Orm::Table<Dal_QxORM::Races>;
+extern template class Orm::TableOperations<Dal_QxORM::Races>;
+
 } // namespace Vek3
 } // namespace Wenlo

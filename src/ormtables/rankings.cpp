@@ -381,5 +381,9 @@ QDataStream &operator>>(QDataStream &stream, Rankings &object)
 }
 
 } // namespace Dal_QxORM
+
+template class Orm::Table<Dal_QxORM::Rankings>;
+template class Orm::TableOperations<Dal_QxORM::Rankings>;
+
 } // namespace Vek3
 } // namespace Wenlo

@@ -2,6 +2,9 @@
 // ORM table class of table "Rankings": a computed ranking row.
 // Members in registration order; see registerTable and orm/table.h.
 
+#include "orm/table.h"
+#include "orm/tableoperations.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -11,10 +14,6 @@ class QDataStream;
 
 namespace Wenlo {
 namespace Vek3 {
-namespace Orm {
-template <class T>
-class Table;
-} // namespace Orm
 namespace Dal_QxORM {
 
 class Rankings
@@ -139,5 +138,10 @@ QDataStream &operator<<(QDataStream &stream, const Rankings &object);
 QDataStream &operator>>(QDataStream &stream, Rankings &object);
 
 } // namespace Dal_QxORM
+
+// Compiled once, in rankings.cpp.
+extern template class Orm::Table<Dal_QxORM::Rankings>;
+extern template class Orm::TableOperations<Dal_QxORM::Rankings>;
+
 } // namespace Vek3
 } // namespace Wenlo

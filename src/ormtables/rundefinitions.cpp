@@ -522,5 +522,9 @@ QDataStream &operator>>(QDataStream &stream, RunDefinitions &object)
 }
 
 } // namespace Dal_QxORM
+
+template class Orm::Table<Dal_QxORM::RunDefinitions>;
+template class Orm::TableOperations<Dal_QxORM::RunDefinitions>;
+
 } // namespace Vek3
 } // namespace Wenlo

@@ -2,6 +2,9 @@
 // ORM table class of table "RunDefinitions": the definition of one run of a race.
 // Members in registration order; see registerTable and orm/table.h.
 
+#include "orm/table.h"
+#include "orm/tableoperations.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -15,10 +18,6 @@ class QSqlError;
 
 namespace Wenlo {
 namespace Vek3 {
-namespace Orm {
-template <class T>
-class Table;
-} // namespace Orm
 namespace Dal_QxORM {
 
 class Races;
@@ -180,5 +179,10 @@ QDataStream &operator<<(QDataStream &stream, const RunDefinitions &object);
 QDataStream &operator>>(QDataStream &stream, RunDefinitions &object);
 
 } // namespace Dal_QxORM
+
+// Compiled once, in rundefinitions.cpp.
+extern template class Orm::Table<Dal_QxORM::RunDefinitions>;
+extern template class Orm::TableOperations<Dal_QxORM::RunDefinitions>;
+
 } // namespace Vek3
 } // namespace Wenlo

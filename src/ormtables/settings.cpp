@@ -118,5 +118,9 @@ QDataStream &operator>>(QDataStream &stream, Settings &object)
 }
 
 } // namespace Dal_QxORM
+
+template class Orm::Table<Dal_QxORM::Settings>;
+template class Orm::TableOperations<Dal_QxORM::Settings>;
+
 } // namespace Vek3
 } // namespace Wenlo

@@ -2,6 +2,9 @@
 // ORM table class of table "Settings": one parameter of a race, as a name and a value.
 // Members in registration order; see registerTable and orm/table.h.
 
+#include "orm/table.h"
+#include "orm/tableoperations.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -13,10 +16,6 @@ class QSqlError;
 
 namespace Wenlo {
 namespace Vek3 {
-namespace Orm {
-template <class T>
-class Table;
-} // namespace Orm
 namespace Dal_QxORM {
 
 class Races;
@@ -63,5 +62,10 @@ QDataStream &operator<<(QDataStream &stream, const Settings &object);
 QDataStream &operator>>(QDataStream &stream, Settings &object);
 
 } // namespace Dal_QxORM
+
+// Compiled once, in settings.cpp.
+extern template class Orm::Table<Dal_QxORM::Settings>;
+extern template class Orm::TableOperations<Dal_QxORM::Settings>;
+
 } // namespace Vek3
 } // namespace Wenlo

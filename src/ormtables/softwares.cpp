@@ -143,5 +143,9 @@ QDataStream &operator>>(QDataStream &stream, Softwares &object)
 }
 
 } // namespace Dal_QxORM
+
+template class Orm::Table<Dal_QxORM::Softwares>;
+template class Orm::TableOperations<Dal_QxORM::Softwares>;
+
 } // namespace Vek3
 } // namespace Wenlo

@@ -2,6 +2,9 @@
 // ORM table class of table "Softwares": a schema-version row or the signature of an exported file.
 // Members in registration order; see registerTable and orm/table.h.
 
+#include "orm/table.h"
+#include "orm/tableoperations.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -9,10 +12,6 @@ class QDataStream;
 
 namespace Wenlo {
 namespace Vek3 {
-namespace Orm {
-template <class T>
-class Table;
-} // namespace Orm
 namespace Dal_QxORM {
 
 class Softwares
@@ -66,5 +65,10 @@ QDataStream &operator<<(QDataStream &stream, const Softwares &object);
 QDataStream &operator>>(QDataStream &stream, Softwares &object);
 
 } // namespace Dal_QxORM
+
+// Compiled once, in softwares.cpp.
+extern template class Orm::Table<Dal_QxORM::Softwares>;
+extern template class Orm::TableOperations<Dal_QxORM::Softwares>;
+
 } // namespace Vek3
 } // namespace Wenlo

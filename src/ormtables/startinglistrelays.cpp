@@ -108,5 +108,9 @@ QDataStream &operator>>(QDataStream &stream, StartingListRelays &object)
 }
 
 } // namespace Dal_QxORM
+
+template class Orm::Table<Dal_QxORM::StartingListRelays>;
+template class Orm::TableOperations<Dal_QxORM::StartingListRelays>;
+
 } // namespace Vek3
 } // namespace Wenlo

@@ -2,6 +2,9 @@
 // ORM table class of table "StartingListRelays": one athlete of a relay entry.
 // Members in registration order; see registerTable and orm/table.h.
 
+#include "orm/table.h"
+#include "orm/tableoperations.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -13,10 +16,6 @@ class QSqlError;
 
 namespace Wenlo {
 namespace Vek3 {
-namespace Orm {
-template <class T>
-class Table;
-} // namespace Orm
 namespace Dal_QxORM {
 
 class Athletes;
@@ -60,5 +59,10 @@ QDataStream &operator<<(QDataStream &stream, const StartingListRelays &object);
 QDataStream &operator>>(QDataStream &stream, StartingListRelays &object);
 
 } // namespace Dal_QxORM
+
+// Compiled once, in startinglistrelays.cpp.
+extern template class Orm::Table<Dal_QxORM::StartingListRelays>;
+extern template class Orm::TableOperations<Dal_QxORM::StartingListRelays>;
+
 } // namespace Vek3
 } // namespace Wenlo

@@ -356,5 +356,9 @@ QDataStream &operator>>(QDataStream &stream, StartingLists &object)
 }
 
 } // namespace Dal_QxORM
+
+template class Orm::Table<Dal_QxORM::StartingLists>;
+template class Orm::TableOperations<Dal_QxORM::StartingLists>;
+
 } // namespace Vek3
 } // namespace Wenlo

@@ -2,7 +2,8 @@
 // ORM table class of table "StartingLists": one entry of a race's starting order; its athlete may be absent.
 // Members in registration order; see registerTable and orm/table.h.
 
-#include "orm/collection.h"
+#include "orm/table.h"
+#include "orm/tableoperations.h"
 
 #include <QDateTime>
 #include <QString>
@@ -18,10 +19,6 @@ class QSqlError;
 
 namespace Wenlo {
 namespace Vek3 {
-namespace Orm {
-template <class T>
-class Table;
-} // namespace Orm
 namespace Dal_QxORM {
 
 class Athletes;
@@ -135,5 +132,10 @@ QDataStream &operator<<(QDataStream &stream, const StartingLists &object);
 QDataStream &operator>>(QDataStream &stream, StartingLists &object);
 
 } // namespace Dal_QxORM
+
+// Compiled once, in startinglists.cpp.
+extern template class Orm::Table<Dal_QxORM::StartingLists>;
+extern template class Orm::TableOperations<Dal_QxORM::StartingLists>;
+
 } // namespace Vek3
 } // namespace Wenlo

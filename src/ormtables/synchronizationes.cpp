@@ -137,5 +137,9 @@ QDataStream &operator>>(QDataStream &stream, Synchronizationes &object)
 }
 
 } // namespace Dal_QxORM
+
+template class Orm::Table<Dal_QxORM::Synchronizationes>;
+template class Orm::TableOperations<Dal_QxORM::Synchronizationes>;
+
 } // namespace Vek3
 } // namespace Wenlo

@@ -2,6 +2,9 @@
 // ORM table class of table "Synchronizationes": a synchronisation.
 // Members in registration order; see registerTable and orm/table.h.
 
+#include "orm/table.h"
+#include "orm/tableoperations.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -11,10 +14,6 @@ class QDataStream;
 
 namespace Wenlo {
 namespace Vek3 {
-namespace Orm {
-template <class T>
-class Table;
-} // namespace Orm
 namespace Dal_QxORM {
 
 class Synchronizationes
@@ -65,5 +64,10 @@ QDataStream &operator<<(QDataStream &stream, const Synchronizationes &object);
 QDataStream &operator>>(QDataStream &stream, Synchronizationes &object);
 
 } // namespace Dal_QxORM
+
+// Compiled once, in synchronizationes.cpp.
+extern template class Orm::Table<Dal_QxORM::Synchronizationes>;
+extern template class Orm::TableOperations<Dal_QxORM::Synchronizationes>;
+
 } // namespace Vek3
 } // namespace Wenlo

@@ -109,8 +109,9 @@ void TestApplication::registersTheQmlTypes_data()
     QTest::newRow("Utils") << QByteArray("Utils { property var value: round(2.345, 2) }") << QVariant(2.35);
     QTest::newRow("Race") << QByteArray("Race { property var value: RaceName === \"\" }") << QVariant(true);
     QTest::newRow("Vek3Enum") << QByteArray("Vek3Enum { property var value: Vek3Enum.QSTOP }") << QVariant(65535);
-    QTest::newRow("SIEnum") << QByteArray("SIEnum { property var value: 1 }") << QVariant(1);
-    QTest::newRow("ModemEnum") << QByteArray("ModemEnum { property var value: 1 }") << QVariant(1);
+    QTest::newRow("SIEnum") << QByteArray("SIEnum { property var value: SIEnum.STATUS_STOP_TIME_EDIT }") << QVariant(19);
+    QTest::newRow("ModemEnum") << QByteArray("ModemEnum { property var value: ModemEnum.MODEM_STATUS_SENT_ATE }")
+                               << QVariant(6);
 }
 
 void TestApplication::registersTheQmlTypes()
@@ -130,12 +131,16 @@ void TestApplication::loadsTheFallbackFaceFromTheResources()
 {
     if (!QFile::exists(QStringLiteral("/usr/share/fonts-droid-fallback/truetype/DroidSansFallback.ttf")))
         QSKIP("fonts-droid-fallback is not installed, so the build left the face out");
+    // The system has the family too (fontconfig): only an application font
+    // id shows that the face came from the resources.
+    QVERIFY(QFile::exists(QStringLiteral(":/resources/DroidSansFallback.ttf")));
     Wenlo::Vek3::UI::loadApplicationFonts();
-    QVERIFY(QFontDatabase().families().contains(QStringLiteral("Droid Sans Fallback")));
+    bool loaded = false;
+    for (int id = 0; id < 100 && !loaded; ++id)
+        loaded = QFontDatabase::applicationFontFamilies(id).contains(QStringLiteral("Droid Sans Fallback"));
+    QVERIFY(loaded);
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestApplication>("TestApplication");
-}
+template struct DravoTest::Registration<TestApplication>;
 
 #include "tst_application.moc"

@@ -400,8 +400,6 @@ void TestApplicationInterface::generatedInputsReachTheirBuffers()
     app.getRawEventsModel(buffer)->clear();
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestApplicationInterface>("TestApplicationInterface");
-}
+template struct DravoTest::Registration<TestApplicationInterface>;
 
 #include "tst_applicationinterface.moc"

@@ -290,8 +290,6 @@ void TestChannelsAndBuffers::showsBufferedEventsThroughItsRoles()
     QCOMPARE(lap->rowCount(), 0);
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestChannelsAndBuffers>("TestChannelsAndBuffers");
-}
+template struct DravoTest::Registration<TestChannelsAndBuffers>;
 
 #include "tst_channelsandbuffers.moc"

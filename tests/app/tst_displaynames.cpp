@@ -257,8 +257,6 @@ void TestDisplayNames::holdsEveryPhysicalChannelNameOnce()
     }
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestDisplayNames>("TestDisplayNames");
-}
+template struct DravoTest::Registration<TestDisplayNames>;
 
 #include "tst_displaynames.moc"

@@ -395,8 +395,6 @@ void TestEnvelopes::dropsAPayloadWithoutPlace()
     QVERIFY(parse(Utils::createProtobufData(8, nullptr)).parsed);
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestEnvelopes>("TestEnvelopes");
-}
+template struct DravoTest::Registration<TestEnvelopes>;
 
 #include "tst_envelopes.moc"

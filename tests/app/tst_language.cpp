@@ -128,8 +128,6 @@ void TestLanguage::findsTheBuiltInCatalogues()
     QCOMPARE(fixture.app().existTranslationFile(file), exists);
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestLanguage>("TestLanguage");
-}
+template struct DravoTest::Registration<TestLanguage>;
 
 #include "tst_language.moc"

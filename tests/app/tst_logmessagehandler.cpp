@@ -160,6 +160,8 @@ void TestLogMessageHandler::writesOneFiveFieldLinePerMessage()
     QFETCH(bool, inView);
 
     const QString text = QStringLiteral("abc|def %1").arg(QTest::currentDataTag());
+    if (type == QtWarningMsg || type == QtCriticalMsg)
+        QTest::ignoreMessage(static_cast<QtMsgType>(type), qPrintable(text));
     logWithContext(static_cast<QtMsgType>(type), function.isEmpty() ? nullptr : function.constData(), text);
 
     const QStringList lines = logLines();
@@ -192,11 +194,13 @@ void TestLogMessageHandler::switchedOffWritesNoLineButKeepsTheView()
     QVERIFY(!app.isLogEnabled());
 
     const int before = logLines().size();
+    QTest::ignoreMessage(QtWarningMsg, "while switched off");
     logWithContext(QtWarningMsg, "void g()", QStringLiteral("while switched off"));
     QCOMPARE(logLines().size(), before);
     QTRY_VERIFY(app.logString().contains(QStringLiteral("while switched off")));
 
     app.setIsLogEnabled(true);
+    QTest::ignoreMessage(QtWarningMsg, "switched on again");
     logWithContext(QtWarningMsg, "void g()", QStringLiteral("switched on again"));
     QVERIFY(logLines().last().endsWith(QStringLiteral("switched on again")));
 }
@@ -211,6 +215,10 @@ void TestLogMessageHandler::updatesTheViewOnTheGuiThreadFromWorkers()
 
     constexpr int WORKERS = 4;
     constexpr int MESSAGES = 50;
+    for (int w = 0; w < WORKERS; ++w) {
+        for (int i = 0; i < MESSAGES; ++i)
+            QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("worker %1 message %2").arg(w).arg(i)));
+    }
     QList<QThread *> workers;
     for (int w = 0; w < WORKERS; ++w) {
         workers << QThread::create([w] {
@@ -267,11 +275,13 @@ void TestLogMessageHandler::takesWorkerEntriesOnItsOwnThread()
 void TestLogMessageHandler::resetsAndCopiesTheLogFile()
 {
     Application &app = m_fixture->app();
+    QTest::ignoreMessage(QtWarningMsg, "before reset");
     logWithContext(QtWarningMsg, "void h()", QStringLiteral("before reset"));
     QVERIFY(QFile::exists(logFilePath()));
     app.resetLogFile();
     QVERIFY(!QFile::exists(logFilePath()));
     app.resetLogFile();
+    QTest::ignoreMessage(QtWarningMsg, "after reset");
     logWithContext(QtWarningMsg, "void h()", QStringLiteral("after reset"));
     QVERIFY(logLines().last().endsWith(QStringLiteral("after reset")));
     QVERIFY(!logLines().join(QLatin1Char('\n')).contains(QStringLiteral("before reset")));
@@ -293,8 +303,6 @@ void TestLogMessageHandler::resetsAndCopiesTheLogFile()
     QFile::remove(syslog);
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestLogMessageHandler>("TestLogMessageHandler");
-}
+template struct DravoTest::Registration<TestLogMessageHandler>;
 
 #include "tst_logmessagehandler.moc"

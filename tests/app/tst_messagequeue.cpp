@@ -208,8 +208,6 @@ void TestMessageQueue::controlQueueCountsTokens()
     QVERIFY(!queue.find());
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestMessageQueue>("TestMessageQueue");
-}
+template struct DravoTest::Registration<TestMessageQueue>;
 
 #include "tst_messagequeue.moc"

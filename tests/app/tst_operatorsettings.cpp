@@ -7,8 +7,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPasswordDigestor>
 #include <QRegularExpression>
 #include <QtTest>
+
+#include <algorithm>
+#include <limits>
 
 using Wenlo::Vek3::UI::Application;
 using Wenlo::Vek3::UI::PinCode;
@@ -51,6 +55,9 @@ private slots:
     void acceptsOnlyTheDefaultPinAtFirst();
     void storesTheNewPinOnlyAsASaltedHash();
     void rewritesAnOldPlainPinAsAHash();
+    void slowsRepeatedWrongPinsDown();
+    void boundsTheStoredIterationCount_data();
+    void boundsTheStoredIterationCount();
 };
 
 void TestOperatorSettings::roundTripsEveryKey_data()
@@ -260,8 +267,12 @@ void TestOperatorSettings::acceptsOnlyTheDefaultPinAtFirst()
     QVERIFY(app.loadSettings());
 
     QVERIFY(app.checkPIN(PinCode::DEFAULT_PIN));
-    for (int other : {0, 1, 4321, PinCode::DEFAULT_PIN + 1, PinCode::DEFAULT_PIN * 10})
+    for (int other : {0, 1, 4321, PinCode::DEFAULT_PIN + 1, PinCode::DEFAULT_PIN * 10}) {
+        DravoTest::expectMessage(QtWarningMsg, QStringLiteral("Wrong PIN (1 in a row)"));
         QVERIFY2(!app.checkPIN(other), qPrintable(QString::number(other)));
+        // The right PIN clears the count, so each wrong one is compared.
+        QVERIFY(app.checkPIN(PinCode::DEFAULT_PIN));
+    }
     // QML never reads the PIN: there is no property to read it with.
     QCOMPARE(app.metaObject()->indexOfProperty("pin"), -1);
     QVERIFY(!storedValue(QStringLiteral("PIN")).isValid());
@@ -277,6 +288,7 @@ void TestOperatorSettings::storesTheNewPinOnlyAsASaltedHash()
         app.setPIN(4321);
         QCOMPARE(changed.count(), 1);
         QVERIFY(app.checkPIN(4321));
+        DravoTest::expectMessage(QtWarningMsg, QStringLiteral("Wrong PIN"));
         QVERIFY(!app.checkPIN(PinCode::DEFAULT_PIN));
         app.saveSettings();
 
@@ -287,6 +299,7 @@ void TestOperatorSettings::storesTheNewPinOnlyAsASaltedHash()
     AppTest::AppFixture restarted(true);
     QVERIFY(restarted.app().loadSettings());
     QVERIFY(restarted.app().checkPIN(4321));
+    DravoTest::expectMessage(QtWarningMsg, QStringLiteral("Wrong PIN"));
     QVERIFY(!restarted.app().checkPIN(PinCode::DEFAULT_PIN));
 }
 
@@ -300,13 +313,60 @@ void TestOperatorSettings::rewritesAnOldPlainPinAsAHash()
     fixture.app().saveSettings();
 
     QVERIFY(fixture.app().checkPIN(2468));
+    DravoTest::expectMessage(QtWarningMsg, QStringLiteral("Wrong PIN"));
     QVERIFY(!fixture.app().checkPIN(PinCode::DEFAULT_PIN));
     QVERIFY(PinCode::isHash(storedValue(QStringLiteral("PIN"))));
     QVERIFY(!QString::fromUtf8(settingsFileBytes()).contains(QRegularExpression(QStringLiteral("\\b2468\\b"))));
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestOperatorSettings>("TestOperatorSettings");
+// Three wrong PINs in a row are answered at once and counted; then even the
+// right one waits (the delays themselves: TestPinAttempts).
+void TestOperatorSettings::slowsRepeatedWrongPinsDown()
+{
+    AppTest::AppFixture fixture;
+    Application &app = fixture.app();
+    QVERIFY(app.loadSettings());
+    for (int i = 1; i <= 3; ++i) {
+        DravoTest::expectMessage(QtWarningMsg, QStringLiteral("Wrong PIN (%1 in a row)").arg(i));
+        QVERIFY(!app.checkPIN(PinCode::DEFAULT_PIN + i));
+    }
+    DravoTest::expectMessage(QtWarningMsg, QStringLiteral("PIN not checked: 3 wrong PINs in a row"));
+    QVERIFY(!app.checkPIN(PinCode::DEFAULT_PIN));
+    // Setting a PIN compares nothing that counts.
+    app.setPIN(PinCode::DEFAULT_PIN);
+    app.setPIN(4321);
+    DravoTest::expectMessage(QtWarningMsg, QStringLiteral("PIN not checked: 3 wrong PINs in a row"));
+    QVERIFY(!app.checkPIN(4321));
 }
+
+void TestOperatorSettings::boundsTheStoredIterationCount_data()
+{
+    QTest::addColumn<int>("iterations");
+    QTest::addColumn<bool>("matches");
+    QTest::newRow("at the bound") << PinCode::MAX_ITERATIONS << true;
+    QTest::newRow("above the bound") << PinCode::MAX_ITERATIONS + 1 << false;
+    QTest::newRow("the largest count") << std::numeric_limits<int>::max() << false;
+    QTest::newRow("none") << 0 << false;
+}
+
+// The count comes from the settings file: a crafted one is refused rather
+// than computed (the key below is right for the count, so only the bound
+// refuses it).
+void TestOperatorSettings::boundsTheStoredIterationCount()
+{
+    QFETCH(int, iterations);
+    QFETCH(bool, matches);
+    const QByteArray salt("0123456789abcdef");
+    const int keyIterations = std::min(iterations, PinCode::MAX_ITERATIONS + 1);
+    const QByteArray key = keyIterations <= 0 ? QByteArray(32, '\0')
+                                              : QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, "2468",
+                                                                                  salt, keyIterations, 32);
+    const QString stored = QStringLiteral("pbkdf2-sha256$%1$%2$%3")
+                               .arg(iterations)
+                               .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(key.toBase64()));
+    QCOMPARE(PinCode::matches(2468, stored), matches);
+}
+
+template struct DravoTest::Registration<TestOperatorSettings>;
 
 #include "tst_operatorsettings.moc"

@@ -271,6 +271,8 @@ void TestRaceLifecycle::importRefusesWhatIsNotARaceDatabase()
     QSignalSpy notices(&app.infoBarMessage(), &Wenlo::Vek3::UI::InfoBarMessage::showInfoMessage);
     QSignalSpy raceExists(&app, &Application::isRaceExistChanged);
 
+    DravoTest::expectMessage(QtCriticalMsg, bad);
+    DravoTest::expectMessage(QtWarningMsg, QStringLiteral("Import refused: "));
     QVERIFY(!driver.call("importFrom", {bad}).toBool());
 
     QCOMPARE(notices.count(), 1);
@@ -322,6 +324,11 @@ void TestRaceLifecycle::newRaceFilesStayInTheDatabaseFolder()
     fixture.init();
     AppTest::QmlDriver driver(fixture.engine());
 
+    if (!accepted) {
+        DravoTest::expectMessage(QtWarningMsg,
+                                 QStringLiteral("A new race file is a file name of the database folder, not ") + fileName);
+        DravoTest::expectMessage(QtWarningMsg, QStringLiteral("No race file of "));
+    }
     const QString path = driver.call("newFilePath", {fileName}).toString();
     if (accepted) {
         QCOMPARE(path, QDir(AppTest::dataFolder()).filePath(fileName));
@@ -542,6 +549,7 @@ void TestRaceLifecycle::aFailedOpeningLeavesTheWorkersRunning()
     Application &app = fixture.app();
 
     // No database is open: the race cannot store its synchronisation.
+    DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("no such table: Synchronizationes"));
     QVERIFY_EXCEPTION_THROWN(app.loadRace(Wenlo::Vek3::Entities::EntityPtr<Wenlo::Vek3::Entities::Race>::create(
                                  QStringLiteral("id-1"))),
                              std::exception);
@@ -570,8 +578,6 @@ void TestRaceLifecycle::exportingTheOpenFileByNameKeepsItsRecentRows()
     QCOMPARE(race->getRaceName(), QStringLiteral("Just added"));
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestRaceLifecycle>("TestRaceLifecycle");
-}
+template struct DravoTest::Registration<TestRaceLifecycle>;
 
 #include "tst_racelifecycle.moc"

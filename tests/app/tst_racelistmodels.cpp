@@ -162,6 +162,7 @@ void TestRaceListModels::raceUpdateFromAMap()
     QVERIFY(model.addQmlObject(raceMap("id-1", "Slalom", db.configuration)));
 
     QVERIFY(model.updateQmlObject(QVariantMap{{"idRace", "id-1"}, {"Place", "Bormio"}}));
+    DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("No row of table Races with key no-such-race"));
     QVERIFY(!model.updateQmlObject(QVariantMap{{"idRace", "no-such-race"}, {"Place", "Bormio"}}));
 
     QCOMPARE(model.data(model.index(0), INDEX + 6).toString(), QStringLiteral("Bormio"));
@@ -202,6 +203,7 @@ void TestRaceListModels::configurationsReadAndStore()
     QVERIFY(!model.setData(first, 3, INDEX));
 
     QVERIFY(model.updateQmlObject(QVariantMap{{"idConfiguration", id}}));
+    DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("No row of table Configurations with key NO_SUCH"));
     QVERIFY(!model.updateQmlObject(QVariantMap{{"idConfiguration", "NO_SUCH"}}));
 }
 
@@ -241,9 +243,15 @@ void TestRaceListModels::racesListOpensRaces()
 
     QVERIFY(model.load(QVariantMap{{"idRace", "id-1"}}));
     QCOMPARE(db.app.idRace().toString(), QStringLiteral("id-1"));
+    // The service and the model each log the refusal.
+    DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("BaseBiz"));
+    DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("RacesListModelEx::loadFromIdRace"));
     QVERIFY(!model.loadFromIdRace(QStringLiteral("no-such-race")));
     QCOMPARE(db.app.idRace().toString(), QStringLiteral("id-1"));
     // A race that cannot be added opens nothing.
+    // The service and the model's add each log the refusal.
+    DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("BaseBiz"));
+    DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("BaseListModel"));
     QVERIFY(!model.addQmlObject(raceMap("id-1", "Twice", db.configuration), true));
     QCOMPARE(db.app.idRace().toString(), QStringLiteral("id-1"));
 }
@@ -322,8 +330,6 @@ void TestRaceListModels::raceFileRowsNeedAFile()
     QVERIFY(!files.updateQmlObject(QVariantMap{{"idRace", "id-1"}, {"Place", "Nowhere"}}));
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestRaceListModels>("TestRaceListModels");
-}
+template struct DravoTest::Registration<TestRaceListModels>;
 
 #include "tst_racelistmodels.moc"

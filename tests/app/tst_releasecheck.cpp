@@ -84,20 +84,24 @@ void TestReleaseCheck::asksForTheReleaseTextBelowTheAddress()
 void TestReleaseCheck::makesNoRequestWithoutAnHttpAddress_data()
 {
     QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("warned");
 
-    QTest::newRow("empty (the default)") << QString();
-    QTest::newRow("blank") << "  ";
-    QTest::newRow("other scheme") << "ftp://127.0.0.1:%1";
-    QTest::newRow("no scheme") << "127.0.0.1:%1";
-    QTest::newRow("file") << "file:///etc/passwd";
+    QTest::newRow("empty (the default)") << QString() << false;
+    QTest::newRow("blank") << "  " << false;
+    QTest::newRow("other scheme") << "ftp://127.0.0.1:%1" << true;
+    QTest::newRow("no scheme") << "127.0.0.1:%1" << true;
+    QTest::newRow("file") << "file:///etc/passwd" << true;
 }
 
 void TestReleaseCheck::makesNoRequestWithoutAnHttpAddress()
 {
     QFETCH(QString, address);
+    QFETCH(bool, warned);
 
     AppTest::HttpStub server;
     server.setReply(200, "9.9.9");
+    if (warned)
+        QTest::ignoreMessage(QtWarningMsg, "Release check skipped: the update address is no http(s) address");
     const QString port = server.address().section(QLatin1Char(':'), -1);
     ReleaseCheck check;
     QCOMPARE(check.run(address.contains(QLatin1String("%1")) ? address.arg(port) : address, QStringLiteral("1.24.0")),
@@ -116,8 +120,6 @@ void TestReleaseCheck::givesUpAfterTheTimeLimit()
     QCOMPARE(server.connectionCount(), 1);
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestReleaseCheck>("TestReleaseCheck");
-}
+template struct DravoTest::Registration<TestReleaseCheck>;
 
 #include "tst_releasecheck.moc"

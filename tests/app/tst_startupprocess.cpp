@@ -250,8 +250,6 @@ void TestStartupProcess::runsTheWorkerAndCyclicTaskThreadsUntilAStopSignal()
             < log.indexOf(QStringLiteral("\"Stop thread \" \"CyclicHandler thread\"")));
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestStartupProcess>("TestStartupProcess");
-}
+template struct DravoTest::Registration<TestStartupProcess>;
 
 #include "tst_startupprocess.moc"

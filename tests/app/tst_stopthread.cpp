@@ -234,6 +234,7 @@ void TestStopThread::keepsAndReportsAWorkerThatWillNotStop()
     QPointer<QThread> thread = worker->thread();
 
     // 25 waits of 100 ms: asked at the start and twice more.
+    DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("Thread Stuck thread did not stop"));
     QVERIFY(!Utils::stopThread(&worker, true, boost::none, 25));
 
     QCOMPARE(worker, object);
@@ -297,8 +298,6 @@ void TestStopThread::dropsTheWorkerThreadsDatabaseConnection()
     database.setDatabaseName(previousName);
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestStopThread>("TestStopThread");
-}
+template struct DravoTest::Registration<TestStopThread>;
 
 #include "tst_stopthread.moc"

@@ -332,8 +332,6 @@ void TestSynchronizationState::clearingSynchroAtTimeStopsIt()
     QVERIFY(!sent.wait(300));
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestSynchronizationState>("TestSynchronizationState");
-}
+template struct DravoTest::Registration<TestSynchronizationState>;
 
 #include "tst_synchronizationstate.moc"

@@ -115,8 +115,6 @@ void TestTimerSoftware::reportsItsState()
     QCOMPARE(timer.isCounting(), counting);
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestTimerSoftware>("TestTimerSoftware");
-}
+template struct DravoTest::Registration<TestTimerSoftware>;
 
 #include "tst_timersoftware.moc"

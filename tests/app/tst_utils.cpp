@@ -284,6 +284,8 @@ void TestUtils::reportsFailureWhenAnExceptionEscapesTheEventLoop()
 {
     QCOMPARE(guardedExec([] { return 0; }), 0);
     QCOMPARE(guardedExec([] { return 3; }), 3);
+    DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("main :  escaped"));
+    DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("main :  escaped"));
     QCOMPARE(guardedExec([]() -> int { throw Wenlo::Vek3::Exceptions::WenloException(QStringLiteral("escaped")); }),
              EXIT_FAILURE);
     QCOMPARE(guardedExec([]() -> int { throw std::runtime_error("escaped"); }), EXIT_FAILURE);
@@ -301,8 +303,6 @@ void TestUtils::turnsAFailedAssertionIntoAnException()
                              Wenlo::Vek3::Exceptions::WenloException);
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestUtils>("TestUtils");
-}
+template struct DravoTest::Registration<TestUtils>;
 
 #include "tst_utils.moc"

@@ -186,8 +186,6 @@ void TestWorkerThreads::dropsPostsAfterShutdown()
     QVERIFY(!Utils::findControlCommand(6));
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestWorkerThreads>("TestWorkerThreads");
-}
+template struct DravoTest::Registration<TestWorkerThreads>;
 
 #include "tst_workerthreads.moc"

@@ -94,7 +94,7 @@ private slots:
     void storeThatRefusesLeavesRowsAndViews();
     void removeRowsAndClear();
     void mergeKeepsTheObjectsOfUnchangedRows();
-    void refreshFromAnotherThreadResetsTheViewsLater();
+    void refreshFromAnotherThreadSwapsRowsWithTheReset();
     void callsFromAnotherThreadRunOnTheModelsThread();
     void storeEditWritesTheRowAndTheStore();
 };
@@ -173,17 +173,30 @@ void TestBaseListModel::storeThatRefusesLeavesRowsAndViews()
     QSignalSpy removing(&model, &QAbstractItemModel::rowsAboutToBeRemoved);
     BizTest::CriticalLog log;
 
-    // The schema refuses a race of a configuration that does not exist.
-    QVERIFY_EXCEPTION_THROWN(model.add(newRace(QStringLiteral("refused"), QStringLiteral("NO_SUCH"))),
-                             Exceptions::WenloDataException<Race>);
+    // The schema refuses a race of a configuration that does not exist. QML
+    // may call these: no exception crosses, the failure is logged and answers
+    // null.
+    QVERIFY(!model.add(newRace(QStringLiteral("refused"), QStringLiteral("NO_SUCH"))));
     QCOMPARE(inserting.count(), 0);
     QCOMPARE(namesOf(model), QStringList{"kept"});
+    auto moved = EntityPtr<Race>::create(model.rowAt(0)->getidRace());
+    moved->setRaceName(QStringLiteral("moved"));
+    moved->setidConfiguration(EntityPtr<Entities::Configuration>::create(QStringLiteral("NO_SUCH")));
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    QVERIFY(!model.update(moved));
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(namesOf(model), QStringList{"kept"});
+    const QString modelName = QStringLiteral("Wenlo::Vek3::Biz::BaseListModel<Wenlo::Vek3::Entities::Race, ");
+    QCOMPARE(log.messages().filter(modelName).filter(QStringLiteral("::add :")).size(), 1);
+    QCOMPARE(log.messages().filter(modelName).filter(QStringLiteral("::update :")).size(), 1);
 
     // Deleting the race is refused while a trigger says no.
     RaceFile::exec(QStringLiteral("CREATE TRIGGER keepRaces BEFORE DELETE ON Races BEGIN SELECT RAISE(ABORT, 'kept'); END"));
     QVERIFY(!model.clear());
     QVERIFY(!model.removeRows(0, 1));
     QVERIFY(!model.remove(model.rowAt(0)->getidRace()));
+    QVERIFY(!model.remove(model.rowAt(0)));
+    QCOMPARE(log.messages().filter(modelName).filter(QStringLiteral("::remove :")).size(), 1);
     QCOMPARE(removing.count(), 0);
     QCOMPARE(namesOf(model), QStringList{"kept"});
 
@@ -254,29 +267,38 @@ void TestBaseListModel::mergeKeepsTheObjectsOfUnchangedRows()
     // A loader that fails is logged and leaves the rows.
     RacesListModel failing(nullptr, [] () -> EntityList<Race> { throw std::runtime_error("unreadable"); }, false);
     QAbstractItemModelTester failingTester(&failing);
+    DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("::refresh :  unreadable"));
     QVERIFY(!failing.refresh());
+    DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("::updateListInternal :  unreadable"));
     failing.updateList();
     QVERIFY(failing.empty());
 }
 
-void TestBaseListModel::refreshFromAnotherThreadResetsTheViewsLater()
+void TestBaseListModel::refreshFromAnotherThreadSwapsRowsWithTheReset()
 {
     EntityList<Race> source{newRace(QStringLiteral("a"))};
-    RacesListModel model(nullptr, [&] { return source; });
+    QThread *loadedOn = nullptr;
+    RacesListModel model(nullptr, [&] {
+        loadedOn = QThread::currentThread();
+        return source;
+    });
     QAbstractItemModelTester tester(&model);
-    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    // The row count a view or proxy finds when it is told of the reset.
+    QVector<int> rowsAtReset;
+    connect(&model, &QAbstractItemModel::modelAboutToBeReset, this, [&] { rowsAtReset << model.rowCount(); });
+    connect(&model, &QAbstractItemModel::modelReset, this, [&] { rowsAtReset << model.rowCount(); });
 
     source.append(newRace(QStringLiteral("b")));
-    std::atomic<int> rowsSeenThere{0};
-    std::unique_ptr<QThread> thread(QThread::create([&] {
-        model.refresh();
-        rowsSeenThere = model.rowCount();
-    }));
+    bool refreshed = false;
+    std::unique_ptr<QThread> thread(QThread::create([&] { refreshed = model.refresh(); }));
     thread->start();
     QVERIFY(thread->wait(10000));
-    // The caller sees the new rows at once; the views are reset on this thread.
-    QCOMPARE(rowsSeenThere.load(), 2);
-    QTRY_COMPARE(reset.count(), 1);
+    QVERIFY(refreshed);
+    QCOMPARE(loadedOn, thread.get());
+    // Until the model's thread swaps them with the reset, the rows are the
+    // ones the views know.
+    QCOMPARE(model.rowCount(), 1);
+    QTRY_COMPARE(rowsAtReset, (QVector<int>{1, 2}));
     QCOMPARE(namesOf(model), (QStringList{"a", "b"}));
 }
 
@@ -347,8 +369,6 @@ void TestBaseListModel::storeEditWritesTheRowAndTheStore()
     QCOMPARE(rowsThere, 1);
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestBaseListModel>("TestBaseListModel");
-}
+template struct DravoTest::Registration<TestBaseListModel>;
 
 #include "tst_baselistmodel.moc"

@@ -170,8 +170,6 @@ void TestListModelMetaObjects::exposesTheInvokablesInOrder()
     QVERIFY(removed);
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestListModelMetaObjects>("TestListModelMetaObjects");
-}
+template struct DravoTest::Registration<TestListModelMetaObjects>;
 
 #include "tst_listmodelmetaobjects.moc"

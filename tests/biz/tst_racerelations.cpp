@@ -175,7 +175,8 @@ void TestRaceRelations::convertingAnEventWhoseRaceHoldsThatEventEnds()
     auto event = EntityPtr<Event>::create(QStringLiteral("event-1"));
     event->setBibNumber(7);
     event->setidRace(race);
-    race->setEvents({event});
+    const EntityList<Event> raceEvents{event};
+    race->setEvents(raceEvents);
     const auto row = events.toOrm(event);
     QVERIFY(row);
     QCOMPARE(row->m_BibNumber, 7LL);
@@ -210,8 +211,6 @@ void TestRaceRelations::eventFetchedWithItsRaceEnds()
     QCOMPARE(event->getidRace()->getRaceName(), QStringLiteral("Loop"));
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestRaceRelations>("TestRaceRelations");
-}
+template struct DravoTest::Registration<TestRaceRelations>;
 
 #include "tst_racerelations.moc"

@@ -231,8 +231,6 @@ void TestRacesFileSystemListModel::addFromFileAndGet()
     QVERIFY(untouched.property(QStringLiteral("Index")).isUndefined());
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestRacesFileSystemListModel>("TestRacesFileSystemListModel");
-}
+template struct DravoTest::Registration<TestRacesFileSystemListModel>;
 
 #include "tst_racesfilesystemlistmodel.moc"

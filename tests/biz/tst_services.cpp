@@ -265,8 +265,6 @@ void TestServices::settingsFileThatCannotBeMadeKeepsTheStore()
     QCOMPARE(settings.get(idRace, QStringLiteral("Precision")), QVariant(QStringLiteral("3")));
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestServices>("TestServices");
-}
+template struct DravoTest::Registration<TestServices>;
 
 #include "tst_services.moc"

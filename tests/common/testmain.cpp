@@ -3,10 +3,15 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QRecursiveMutex>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVector>
+#include <QtTest/private/qtestlog_p.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -39,12 +44,110 @@ void enterSandbox()
         qputenv("QT_QUICK_BACKEND", "software");
 }
 
+// A warning or critical message that no QTest::ignoreMessage declared.
+struct Undeclared {
+    QString function;
+    QtMsgType type;
+    QString text;
+};
+
+// Sits over QtTest's message handler while a class runs. QtTest swallows a
+// message that matches a QTest::ignoreMessage (which uses that declaration
+// up) and only prints any other; this handler passes each message on and
+// notes a warning or critical that used no declaration up. The lock keeps
+// each count to its own message, whichever thread logs it.
+class MessageGuard
+{
+public:
+    static void install()
+    {
+        QMutexLocker lock(&mutex());
+        undeclared().clear();
+        qtTestHandler() = qInstallMessageHandler(&MessageGuard::handle);
+    }
+
+    // Puts QtTest's handler back and returns what was noted.
+    static QVector<Undeclared> uninstall()
+    {
+        QMutexLocker lock(&mutex());
+        qInstallMessageHandler(qtTestHandler());
+        return undeclared();
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        QMutexLocker lock(&mutex());
+        const int declarationsBefore = QTestLog::unhandledIgnoreMessages();
+        if (qtTestHandler())
+            qtTestHandler()(type, context, message);
+        if (type != QtWarningMsg && type != QtCriticalMsg)
+            return;
+        if (QTestLog::unhandledIgnoreMessages() < declarationsBefore)
+            return;
+        QString function = QString::fromLatin1(QTest::currentTestFunction());
+        if (function.isEmpty())
+            function = QStringLiteral("(between test functions)");
+        else if (QTest::currentDataTag())
+            function += QLatin1Char('(') + QString::fromLatin1(QTest::currentDataTag()) + QLatin1Char(')');
+        undeclared().append({function, type, message});
+    }
+
+    static QRecursiveMutex &mutex()
+    {
+        static QRecursiveMutex m;
+        return m;
+    }
+    static QtMessageHandler &qtTestHandler()
+    {
+        static QtMessageHandler h = nullptr;
+        return h;
+    }
+    static QVector<Undeclared> &undeclared()
+    {
+        static QVector<Undeclared> u;
+        return u;
+    }
+};
+
+// Runs one class like QTest::qExec, with the guard over QtTest's handler.
+// Fails when a test failed or a message went undeclared.
+bool runClass(const char *name, QObject *test, const QStringList &arguments)
+{
+    std::vector<QByteArray> storage;
+    std::vector<char *> argv;
+    for (const QString &argument : arguments)
+        storage.push_back(argument.toLocal8Bit());
+    for (QByteArray &argument : storage)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    QTest::qInit(test, static_cast<int>(storage.size()), argv.data());
+    MessageGuard::install();
+    const int failed = QTest::qRun();
+    const QVector<Undeclared> undeclared = MessageGuard::uninstall();
+    QTest::qCleanup();
+
+    for (const Undeclared &message : undeclared) {
+        std::printf("FAIL!  : %s::%s logged a %s that it did not declare with QTest::ignoreMessage: %s\n", name,
+                    qUtf8Printable(message.function), message.type == QtWarningMsg ? "warning" : "critical",
+                    qUtf8Printable(message.text));
+    }
+    std::fflush(stdout);
+    return failed == 0 && undeclared.isEmpty();
+}
+
 } // namespace
 
 bool registerFactory(const char *name, Factory factory)
 {
     registry().push_back({name, std::move(factory)});
     return true;
+}
+
+void expectMessage(QtMsgType type, const QString &text)
+{
+    QTest::ignoreMessage(type, QRegularExpression(QRegularExpression::escape(text)));
 }
 
 QString sandboxPath()
@@ -74,10 +177,23 @@ int main(int argc, char **argv)
     QStringList args = app.arguments();
     QString only;
     const int classIndex = args.indexOf(QStringLiteral("-class"));
-    if (classIndex > 0 && classIndex + 1 < args.size()) {
+    if (classIndex > 0) {
+        if (classIndex + 1 >= args.size()) {
+            std::fprintf(stderr, "-class needs the name of a test class\n");
+            return EXIT_FAILURE;
+        }
         only = args.at(classIndex + 1);
         args.removeAt(classIndex + 1);
         args.removeAt(classIndex);
+    }
+
+    QStringList names;
+    for (const auto &entry : DravoTest::registry())
+        names.append(QLatin1String(entry.name));
+    if (!only.isEmpty() && !names.contains(only)) {
+        std::fprintf(stderr, "No test class %s here; the classes are: %s\n", qUtf8Printable(only),
+                     qUtf8Printable(names.join(QStringLiteral(", "))));
+        return EXIT_FAILURE;
     }
 
     int failures = 0;
@@ -85,7 +201,8 @@ int main(int argc, char **argv)
         if (!only.isEmpty() && only != QLatin1String(entry.name))
             continue;
         std::unique_ptr<QObject> test(entry.factory());
-        failures += QTest::qExec(test.get(), args);
+        if (!DravoTest::runClass(entry.name, test.get(), args))
+            ++failures;
     }
     delete DravoTest::sandbox;
     return failures == 0 ? EXIT_SUCCESS : EXIT_FAILURE;

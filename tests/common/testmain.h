@@ -1,16 +1,24 @@
 #pragma once
 // Runs every QtTest class of one test executable. Each test source registers
-// its class at static-initialisation time:
+// its class, under its class name, when the program starts:
 //
-//   namespace { const bool registered = DravoTest::registerTest<TestRace>("TestRace"); }
+//   template struct DravoTest::Registration<TestRace>;
+//
+// (an explicit instantiation: it defines no name of its own, so test files
+// compiled together in a unity group cannot clash over it).
 //
 // Arguments after the executable name are passed to every class; "-class Name"
-// runs only the class of that name.
+// runs only the class of that name (an unknown name fails the run).
+//
+// A test that logs a warning or critical message fails unless it declared the
+// message with QTest::ignoreMessage before it came (from any thread); the run
+// then names the class, the test function and the text.
 
 #include <QByteArray>
 #include <QPair>
 #include <QString>
 #include <QVector>
+#include <QtGlobal>
 
 #include <functional>
 
@@ -27,6 +35,20 @@ bool registerTest(const char *name)
 {
     return registerFactory(name, [] { return new T; });
 }
+
+template <class T>
+struct Registration
+{
+    static const bool registered;
+};
+
+template <class T>
+const bool Registration<T>::registered = registerTest<T>(T::staticMetaObject.className());
+
+// Declares that the test logs, from now on, one message of type whose text
+// contains text (plain text, not a pattern): QTest::ignoreMessage for
+// messages that carry paths, keys or a stack trace.
+void expectMessage(QtMsgType type, const QString &text);
 
 // The temporary folder that HOME and the XDG folders point at for this run.
 QString sandboxPath();

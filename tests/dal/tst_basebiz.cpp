@@ -251,8 +251,6 @@ void TestBaseBiz::beforeStoreRunsFirst()
     QVERIFY(CriticalLog::messages().first().contains(QualifiedTemplate + QStringLiteral("::add")));
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestBaseBiz>("TestBaseBiz");
-}
+template struct DravoTest::Registration<TestBaseBiz>;
 
 #include "tst_basebiz.moc"

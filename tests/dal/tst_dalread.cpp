@@ -202,8 +202,6 @@ void TestDalRead::pages()
     }
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestDalRead>("TestDalRead");
-}
+template struct DravoTest::Registration<TestDalRead>;
 
 #include "tst_dalread.moc"

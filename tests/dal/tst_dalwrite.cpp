@@ -372,8 +372,6 @@ void TestDalWrite::nullEntitiesRunNothing()
     QCOMPARE(RaceFile::rowCount(QStringLiteral("Races")), 0);
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestDalWrite>("TestDalWrite");
-}
+template struct DravoTest::Registration<TestDalWrite>;
 
 #include "tst_dalwrite.moc"

@@ -202,21 +202,64 @@ QString keyOf(const ObjectPtr &entity)
     return entity ? entity->property("Key").toString() : QStringLiteral("(none)");
 }
 
+// What the round trip needs of one entity / table class pair. The check
+// itself is written once, over the meta-object and the table's metadata;
+// only these small adaptors are compiled per pair.
+struct Pair
+{
+    const char *entity;
+    const QMetaObject *meta;
+    const Orm::TableInfo &(*table)();
+    QStringList (*mismatches)();
+    int (*parentCount)();
+    int (*childListCount)();
+    ObjectPtr (*create)();
+    std::shared_ptr<void> (*toOrm)(const ObjectPtr &entity);
+    ObjectPtr (*toEntity)(const std::shared_ptr<void> &row);
+    // The persisted column at index (Orm::Table::valueAt).
+    QVariant (*cell)(const std::shared_ptr<void> &row, int index);
+    // The key of the parent of many-to-one relation number relation.
+    QVariant (*parentKey)(const std::shared_ptr<void> &row, int relation);
+};
+
 template <class E, class O>
-void checkRoundTrip(Sample sample)
+Pair pair(const char *entity)
 {
     using Conversion = EntityConversion<E, O>;
-    const Orm::Table<O> &table = Orm::Table<O>::instance();
-    const QMetaObject &meta = E::staticMetaObject;
+    Pair p;
+    p.entity = entity;
+    p.meta = &E::staticMetaObject;
+    p.table = &Orm::tableInfo<O>;
+    p.mismatches = [] { return Conversion::columns().mismatches(); };
+    p.parentCount = [] { return Conversion::relations().parentCount(); };
+    p.childListCount = [] { return Conversion::relations().childListCount(); };
+    p.create = [] { return ObjectPtr(EntityPtr<E>::create()); };
+    p.toOrm = [](const ObjectPtr &entity) -> std::shared_ptr<void> { return Conversion::toOrm(entity.objectCast<E>()); };
+    p.toEntity = [](const std::shared_ptr<void> &row) -> ObjectPtr {
+        return Conversion::toEntity(std::static_pointer_cast<O>(row));
+    };
+    p.cell = [](const std::shared_ptr<void> &row, int index) {
+        return Orm::Table<O>::instance().valueAt(*static_cast<const O *>(row.get()), index);
+    };
+    p.parentKey = [](const std::shared_ptr<void> &row, int relation) {
+        return Orm::Table<O>::instance().manyToOneAccess()[static_cast<std::size_t>(relation)].key(
+            *static_cast<const O *>(row.get()));
+    };
+    return p;
+}
+
+void checkRoundTrip(const Pair &pair, Sample sample)
+{
+    const Orm::TableInfo &table = pair.table();
+    const QMetaObject &meta = *pair.meta;
     const int keyIndex = meta.propertyOffset() + 1;
 
-    QVERIFY2(Conversion::columns().mismatches().isEmpty(),
-             qPrintable(Conversion::columns().mismatches().join(QLatin1String("; "))));
-    QCOMPARE(Conversion::toOrm(EntityPtr<E>()), std::shared_ptr<O>());
-    QCOMPARE(Conversion::toEntity(std::shared_ptr<O>()), EntityPtr<E>());
+    QVERIFY2(pair.mismatches().isEmpty(), qPrintable(pair.mismatches().join(QLatin1String("; "))));
+    QVERIFY(!pair.toOrm(ObjectPtr()));
+    QVERIFY(!pair.toEntity(std::shared_ptr<void>()));
 
     // Fill every member of a new entity.
-    const EntityPtr<E> entity = EntityPtr<E>::create();
+    const ObjectPtr entity = pair.create();
     QMap<QByteArray, QString> expectedCells;
     QMap<QByteArray, QString> parentKeys;
     QMap<QByteArray, QStringList> childKeys;
@@ -268,26 +311,26 @@ void checkRoundTrip(Sample sample)
     QCOMPARE(columns, 1 + table.columns().size());
     QCOMPARE(parents, table.manyToOne().size());
     QCOMPARE(childLists, table.oneToMany().size());
-    QCOMPARE(Conversion::relations().parentCount(), parents);
-    QCOMPARE(Conversion::relations().childListCount(), childLists);
+    QCOMPARE(pair.parentCount(), parents);
+    QCOMPARE(pair.childListCount(), childLists);
 
     // The table class holds each value as its cell: NULL only where absent.
-    const std::shared_ptr<O> row = Conversion::toOrm(entity);
+    const std::shared_ptr<void> row = pair.toOrm(entity);
     QVERIFY(row);
     const QStringList names = table.columnNames();
     for (auto it = expectedCells.cbegin(); it != expectedCells.cend(); ++it) {
         const int index = names.indexOf(QString::fromLatin1(it.key()));
         QVERIFY2(index >= 0, it.key().constData());
-        QCOMPARE(describe(table.valueAt(*row, index)), it.value());
+        QCOMPARE(describe(pair.cell(row, index)), it.value());
     }
     for (int i = 0; i < table.manyToOne().size(); ++i) {
         const QByteArray name = table.manyToOne().at(i).name.toLatin1();
-        const QVariant parentKey = table.manyToOneAccess()[static_cast<std::size_t>(i)].key(*row);
+        const QVariant parentKey = pair.parentKey(row, i);
         QCOMPARE(parentKey.toString(), parentKeys.value(name));
     }
 
     // And back: equal values, new related objects with the same keys.
-    const EntityPtr<E> back = Conversion::toEntity(row);
+    const ObjectPtr back = pair.toEntity(row);
     QVERIFY(back && back != entity);
     for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
         const QMetaProperty property = meta.property(i);
@@ -320,37 +363,31 @@ void checkRoundTrip(Sample sample)
     }
 }
 
-struct Pair
-{
-    const char *entity;
-    void (*check)(Sample);
-};
-
 const QVector<Pair> &pairs()
 {
     static const QVector<Pair> all = {
-        {"Athlete", &checkRoundTrip<Athlete, Athletes>},
-        {"ChangeLog", &checkRoundTrip<ChangeLog, ChangeLogs>},
-        {"Configuration", &checkRoundTrip<Configuration, Configurations>},
-        {"Displayboard", &checkRoundTrip<Displayboard, Displayboards>},
-        {"DualTimerItem", &checkRoundTrip<DualTimerItem, DualTimerItems>},
-        {"Event", &checkRoundTrip<Event, Events>},
-        {"Group", &checkRoundTrip<Group, Groups>},
-        {"GroupBib", &checkRoundTrip<GroupBib, GroupBibs>},
-        {"HistoricalEvent", &checkRoundTrip<HistoricalEvent, HistoricalEvents>},
-        {"HistoricalPoint", &checkRoundTrip<HistoricalPoint, HistoricalPoints>},
-        {"Log", &checkRoundTrip<Log, Logs>},
-        {"NextTo", &checkRoundTrip<NextTo, NextTos>},
-        {"Point", &checkRoundTrip<Point, Points>},
-        {"Program", &checkRoundTrip<Program, Programs>},
-        {"Race", &checkRoundTrip<Race, Races>},
-        {"Ranking", &checkRoundTrip<Ranking, Rankings>},
-        {"RunDefinition", &checkRoundTrip<RunDefinition, RunDefinitions>},
-        {"Setting", &checkRoundTrip<Setting, Settings>},
-        {"Software", &checkRoundTrip<Software, Softwares>},
-        {"StartingList", &checkRoundTrip<StartingList, StartingLists>},
-        {"StartingListRelay", &checkRoundTrip<StartingListRelay, StartingListRelays>},
-        {"Synchronizatione", &checkRoundTrip<Synchronizatione, Synchronizationes>},
+        pair<Athlete, Athletes>("Athlete"),
+        pair<ChangeLog, ChangeLogs>("ChangeLog"),
+        pair<Configuration, Configurations>("Configuration"),
+        pair<Displayboard, Displayboards>("Displayboard"),
+        pair<DualTimerItem, DualTimerItems>("DualTimerItem"),
+        pair<Event, Events>("Event"),
+        pair<Group, Groups>("Group"),
+        pair<GroupBib, GroupBibs>("GroupBib"),
+        pair<HistoricalEvent, HistoricalEvents>("HistoricalEvent"),
+        pair<HistoricalPoint, HistoricalPoints>("HistoricalPoint"),
+        pair<Log, Logs>("Log"),
+        pair<NextTo, NextTos>("NextTo"),
+        pair<Point, Points>("Point"),
+        pair<Program, Programs>("Program"),
+        pair<Race, Races>("Race"),
+        pair<Ranking, Rankings>("Ranking"),
+        pair<RunDefinition, RunDefinitions>("RunDefinition"),
+        pair<Setting, Settings>("Setting"),
+        pair<Software, Softwares>("Software"),
+        pair<StartingList, StartingLists>("StartingList"),
+        pair<StartingListRelay, StartingListRelays>("StartingListRelay"),
+        pair<Synchronizatione, Synchronizationes>("Synchronizatione"),
     };
     return all;
 }
@@ -384,7 +421,7 @@ void TestEntityConversion::roundTrip()
 {
     QFETCH(int, pair);
     QFETCH(int, sample);
-    pairs().at(pair).check(static_cast<Sample>(sample));
+    checkRoundTrip(pairs().at(pair), static_cast<Sample>(sample));
 }
 
 void TestEntityConversion::graphLeadingBackStops()
@@ -437,8 +474,6 @@ void TestEntityConversion::parentGoesAsAReference()
     QVERIFY(row->m_idRace->m_list_of_Athletes.isEmpty());
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestEntityConversion>("TestEntityConversion");
-}
+template struct DravoTest::Registration<TestEntityConversion>;
 
 #include "tst_entityconversion.moc"

@@ -117,8 +117,6 @@ void TestRacesDal::clearFromAnotherThreadCascades()
     QCOMPARE(Orm::Database::instance().connectionCount(), 1);
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestRacesDal>("TestRacesDal");
-}
+template struct DravoTest::Registration<TestRacesDal>;
 
 #include "tst_racesdal.moc"

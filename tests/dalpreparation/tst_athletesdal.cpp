@@ -195,8 +195,6 @@ void TestAthletesDal::failedCopyLeavesNoRow()
     QCOMPARE(RaceFile::rowCount(QStringLiteral("Athletes")), 1);
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestAthletesDal>("TestAthletesDal");
-}
+template struct DravoTest::Registration<TestAthletesDal>;
 
 #include "tst_athletesdal.moc"

@@ -127,8 +127,6 @@ void TestFileWideTablesDal::synchronisationKeepsAbsentValues()
     QCOMPARE(read->getSourceOrigin_(), 4);
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestFileWideTablesDal>("TestFileWideTablesDal");
-}
+template struct DravoTest::Registration<TestFileWideTablesDal>;
 
 #include "tst_filewidetablesdal.moc"

@@ -280,8 +280,6 @@ void TestGroupsDal::removeEmptyValuesStaysInItsRace()
     QCOMPARE(describe(other), (QStringList{"1/0 X: -1--1 -1-7 3-9 5--1"}));
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestGroupsDal>("TestGroupsDal");
-}
+template struct DravoTest::Registration<TestGroupsDal>;
 
 #include "tst_groupsdal.moc"

@@ -193,8 +193,6 @@ void TestRaceListsDal::dualTimerQueues()
     QVERIFY(dal.listFilter(race, 2).isEmpty());
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestRaceListsDal>("TestRaceListsDal");
-}
+template struct DravoTest::Registration<TestRaceListsDal>;
 
 #include "tst_racelistsdal.moc"

@@ -190,8 +190,6 @@ void TestSettingsDal::copyFromRaceCopiesUnderNewKeys()
     QCOMPARE(RaceFile::rowCount(QStringLiteral("Settings")), 6);
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestSettingsDal>("TestSettingsDal");
-}
+template struct DravoTest::Registration<TestSettingsDal>;
 
 #include "tst_settingsdal.moc"

@@ -249,8 +249,6 @@ void TestStartingListsDal::removeEmptyValuesStaysInItsRace()
     QCOMPARE(dal.listFilter(other, boost::none, boost::none, false).size(), 3);
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestStartingListsDal>("TestStartingListsDal");
-}
+template struct DravoTest::Registration<TestStartingListsDal>;
 
 #include "tst_startinglistsdal.moc"

@@ -89,8 +89,6 @@ void TestEventAggregates::aggregates()
     }
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestEventAggregates>("TestEventAggregates");
-}
+template struct DravoTest::Registration<TestEventAggregates>;
 
 #include "tst_eventaggregates.moc"

@@ -309,8 +309,6 @@ void TestEventsDal::findEventByKey()
     QCOMPARE(event->getidRace()->getRaceName(), QStringLiteral("A"));
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestEventsDal>("TestEventsDal");
-}
+template struct DravoTest::Registration<TestEventsDal>;
 
 #include "tst_eventsdal.moc"

@@ -75,8 +75,6 @@ void TestHistoricalEventsDal::getSingleByIdRace()
     QVERIFY(!dal.getSingleByIdRace(RaceFile::newKey(), 1, false));
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestHistoricalEventsDal>("TestHistoricalEventsDal");
-}
+template struct DravoTest::Registration<TestHistoricalEventsDal>;
 
 #include "tst_historicaleventsdal.moc"

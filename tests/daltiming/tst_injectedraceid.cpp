@@ -118,8 +118,6 @@ void TestInjectedRaceId::findsNothingAndChangesNothing()
     QCOMPARE(snapshot(), before);
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestInjectedRaceId>("TestInjectedRaceId");
-}
+template struct DravoTest::Registration<TestInjectedRaceId>;
 
 #include "tst_injectedraceid.moc"

@@ -217,8 +217,6 @@ void TestNextTosDal::concurrentPlacementsNeverShareAPlace()
     }
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestNextTosDal>("TestNextTosDal");
-}
+template struct DravoTest::Registration<TestNextTosDal>;
 
 #include "tst_nexttosdal.moc"

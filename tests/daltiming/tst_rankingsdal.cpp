@@ -326,8 +326,6 @@ void TestRankingsDal::rowOperations()
     QVERIFY(listOf(dal, Request{Vek3Enum::DENSE, empty, boost::none, boost::none, 0}, boost::none, boost::none).isEmpty());
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestRankingsDal>("TestRankingsDal");
-}
+template struct DravoTest::Registration<TestRankingsDal>;
 
 #include "tst_rankingsdal.moc"

@@ -154,8 +154,6 @@ void TestRunningEvents::groupsByRunMatchesOnlyTheGroupOfTheRun()
     QVERIFY(!dal.isRunning(fixture.raceA(), 31, 1, boost::none, true, false, true));
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestRunningEvents>("TestRunningEvents");
-}
+template struct DravoTest::Registration<TestRunningEvents>;
 
 #include "tst_runningevents.moc"

@@ -164,8 +164,6 @@ void TestBootstrapScript::turnsForeignKeysBackOn()
     QCOMPARE(DatabaseTest::scalar(db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'")).toInt(), 22);
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestBootstrapScript>("TestBootstrapScript");
-}
+template struct DravoTest::Registration<TestBootstrapScript>;
 
 #include "tst_bootstrapscript.moc"

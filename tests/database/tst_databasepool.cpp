@@ -79,6 +79,7 @@ void TestDatabasePool::secondOpenPoolFailsAndClosesEverything()
     Dal_QxORM::openPool();
     QVERIFY(!Orm::Database::instance().isEmpty());
     DatabaseTest::LogCapture log;
+    DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("DB pool already open"));
     try {
         Dal_QxORM::openPool();
         QFAIL("the pool was opened twice");
@@ -102,6 +103,7 @@ void TestDatabasePool::unsetDatabaseNameFails()
 {
     QFETCH(QVariant, name);
     qApp->setProperty("DATABASE_NAME", name);
+    DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("DATABASE_NAME is not set"));
     try {
         Dal_QxORM::openPool();
         QFAIL("a race database was opened without a name");
@@ -123,6 +125,7 @@ void TestDatabasePool::databaseScriptPropertyIsIgnored()
     }
     qApp->setProperty("DATABASE_SCRIPT", script);
     DatabaseTest::LogCapture log;
+    DravoTest::expectMessage(QtWarningMsg, QStringLiteral("DATABASE_SCRIPT is ignored"));
     Dal_QxORM::openPool();
     QVERIFY(log.contains(QtWarningMsg, QStringLiteral("DATABASE_SCRIPT is ignored")));
     const QSqlDatabase db = Orm::Database::instance().database();
@@ -215,6 +218,7 @@ void TestDatabasePool::failingVacuumIsLoggedNotThrown()
     exec(blocker.db(), QStringLiteral("BEGIN IMMEDIATE"));
 
     DatabaseTest::LogCapture log;
+    DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("SQL error Vacuum: "));
     Dal_QxORM::vacuum();
     const QStringList critical = log.messages(QtCriticalMsg);
     QCOMPARE(critical.size(), 1);
@@ -223,8 +227,6 @@ void TestDatabasePool::failingVacuumIsLoggedNotThrown()
     exec(blocker.db(), QStringLiteral("ROLLBACK"));
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestDatabasePool>("TestDatabasePool");
-}
+template struct DravoTest::Registration<TestDatabasePool>;
 
 #include "tst_databasepool.moc"

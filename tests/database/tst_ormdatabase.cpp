@@ -155,8 +155,6 @@ void TestOrmDatabase::emptyDatabaseNameFails()
     QVERIFY(!hasConnectionWithPrefix(QStringLiteral("test.noname")));
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestOrmDatabase>("TestOrmDatabase");
-}
+template struct DravoTest::Registration<TestOrmDatabase>;
 
 #include "tst_ormdatabase.moc"

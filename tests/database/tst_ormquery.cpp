@@ -115,9 +115,15 @@ void TestOrmQuery::placeholders()
 void TestOrmQuery::unboundPlaceholderRunsNothing()
 {
     const qlonglong before = DatabaseTest::scalar(m_raw->db(), QStringLiteral("SELECT COUNT(*) FROM Items")).toLongLong();
+    // size may be NULL: only the check stops this row.
     Orm::Query insert(QStringLiteral("INSERT INTO Items (name, size) VALUES (:name, :size)"));
-    insert.bind(QStringLiteral(":size"), 3);
-    QVERIFY_EXCEPTION_THROWN(insert.exec(m_raw->db()), Orm::SqlError);
+    insert.bind(QStringLiteral(":name"), QStringLiteral("unbound size"));
+    try {
+        insert.exec(m_raw->db());
+        QFAIL("a statement with an unbound placeholder ran");
+    } catch (const Orm::SqlError &e) {
+        QVERIFY2(e.get().text().contains(QStringLiteral("Unbound placeholder :size")), e.what());
+    }
     QCOMPARE(DatabaseTest::scalar(m_raw->db(), QStringLiteral("SELECT COUNT(*) FROM Items")).toLongLong(), before);
 
     // An explicit NULL is a bound value.
@@ -140,8 +146,6 @@ void TestOrmQuery::sqlErrorCarriesTheDatabaseText()
     }
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestOrmQuery>("TestOrmQuery");
-}
+template struct DravoTest::Registration<TestOrmQuery>;
 
 #include "tst_ormquery.moc"

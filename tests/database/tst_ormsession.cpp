@@ -171,8 +171,6 @@ void TestOrmSession::commitReportsATransactionEndedBehindItsBack()
     QCOMPARE(parents(), 0);
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestOrmSession>("TestOrmSession");
-}
+template struct DravoTest::Registration<TestOrmSession>;
 
 #include "tst_ormsession.moc"

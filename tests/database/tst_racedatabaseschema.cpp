@@ -513,8 +513,6 @@ void TestRaceDatabaseSchema::uniqueIndexes()
     }
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestRaceDatabaseSchema>("TestRaceDatabaseSchema");
-}
+template struct DravoTest::Registration<TestRaceDatabaseSchema>;
 
 #include "tst_racedatabaseschema.moc"

@@ -200,6 +200,7 @@ void TestSchemaUpgrade::failingStepLeavesThePreviousVersion()
         before = DatabaseTest::SchemaDescription::of(raw.db());
     }
 
+    DravoTest::expectMessage(QtCriticalMsg, error);
     try {
         DatabaseTest::openRaceFile(path);
         QFAIL("openPool succeeded");
@@ -245,6 +246,7 @@ void TestSchemaUpgrade::tablesWithoutVersionRowFail()
         tablesBefore = raw.db().tables();
     }
 
+    DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("it has tables but no schema version"));
     try {
         DatabaseTest::openRaceFile(path);
         QFAIL("openPool accepted a file without schema version");
@@ -256,8 +258,6 @@ void TestSchemaUpgrade::tablesWithoutVersionRowFail()
     QCOMPARE(raw.db().tables(), tablesBefore);
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestSchemaUpgrade>("TestSchemaUpgrade");
-}
+template struct DravoTest::Registration<TestSchemaUpgrade>;
 
 #include "tst_schemaupgrade.moc"

@@ -67,8 +67,9 @@ void fillEveryTable(const QSqlDatabase &db)
         QStringLiteral("INSERT INTO Logs (idLog, Severity, Username, Operation, LogDate, Message) "
                        "VALUES ('l-1', 2, 'operator', 'Import', '2024-03-01T14:05:09.123', 'kept')"),
     };
+    // Only the statements that name the race take its key.
     for (const QString &statement : statements)
-        exec(db, statement.arg(raceId));
+        exec(db, statement.contains(QLatin1String("%1")) ? statement.arg(raceId) : statement);
 }
 
 QStringList tablesOf(const QSqlDatabase &db)

@@ -74,8 +74,6 @@ void TestConstants::readyBeforeMain()
     QCOMPARE(scriptAtStartUp, QStringLiteral(":/HalvoDB.sql"));
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestConstants>("TestConstants");
-}
+template struct DravoTest::Registration<TestConstants>;
 
 #include "tst_constants.moc"

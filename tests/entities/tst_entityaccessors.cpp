@@ -149,8 +149,6 @@ void TestEntityAccessors::rankIsDynamic()
     QCOMPARE(meta->indexOfProperty("Rank"), -1);
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestEntityAccessors>("TestEntityAccessors");
-}
+template struct DravoTest::Registration<TestEntityAccessors>;
 
 #include "tst_entityaccessors.moc"

@@ -424,8 +424,6 @@ void TestEntityMetaObject::changeRule()
     }
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestEntityMetaObject>("TestEntityMetaObject");
-}
+template struct DravoTest::Registration<TestEntityMetaObject>;
 
 #include "tst_entitymetaobject.moc"

@@ -93,7 +93,8 @@ void TestEntityTypes::queuedInvocationCarriesLists()
     const EntityPtr<Ranking> first = EntityPtr<Ranking>::create();
     const EntityPtr<Ranking> second = EntityPtr<Ranking>::create();
     const EntityList<Ranking> rankings{first, second};
-    const EntityList<StartingList> entries{EntityPtr<StartingList>::create()};
+    const EntityPtr<StartingList> entry = EntityPtr<StartingList>::create();
+    const EntityList<StartingList> entries{entry};
 
     QVERIFY(QMetaObject::invokeMethod(&receiver, "takeRankings", Qt::QueuedConnection,
                                       Q_ARG(EntityList<Ranking>, rankings)));
@@ -103,8 +104,6 @@ void TestEntityTypes::queuedInvocationCarriesLists()
     QCOMPARE(receiver.receivedRankings, rankings);
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestEntityTypes>("TestEntityTypes");
-}
+template struct DravoTest::Registration<TestEntityTypes>;
 
 #include "tst_entitytypes.moc"

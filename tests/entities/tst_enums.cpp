@@ -527,8 +527,6 @@ void TestEnums::enumsTravelInQVariant()
     QVERIFY(QMetaType::typeFlags(qMetaTypeId<SemaEnum::SemaSequenceType>()) & QMetaType::IsEnumeration);
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestEnums>("TestEnums");
-}
+template struct DravoTest::Registration<TestEnums>;
 
 #include "tst_enums.moc"

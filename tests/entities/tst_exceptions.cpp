@@ -304,8 +304,6 @@ void TestExceptions::loggerMessageThenStackTrace()
     QVERIFY(trace.startsWith(" 0# "));
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestExceptions>("TestExceptions");
-}
+template struct DravoTest::Registration<TestExceptions>;
 
 #include "tst_exceptions.moc"

@@ -82,8 +82,6 @@ void TestOrmCollection::copiesShareTheirObjects()
     QVERIFY(copy != original);
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestOrmCollection>("TestOrmCollection");
-}
+template struct DravoTest::Registration<TestOrmCollection>;
 
 #include "tst_ormcollection.moc"

@@ -149,8 +149,6 @@ void TestOrmDateTime::gapIsTakenAsSecondsBySqlite()
              30);
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestOrmDateTime>("TestOrmDateTime");
-}
+template struct DravoTest::Registration<TestOrmDateTime>;
 
 #include "tst_ormdatetime.moc"

@@ -101,6 +101,8 @@ void TestOrmFetch::failedFetchLeavesTheObjectAsItWas()
 
     const QSqlDatabase closed;
     Orm::StatementLog log;
+    if (closedConnection)
+        QTest::ignoreMessage(QtWarningMsg, "QSqlQuery::prepare: database not open");
     try {
         if (closedConnection)
             Orm::fetchByIdWithRelation(relations, race, &closed);
@@ -209,8 +211,6 @@ void TestOrmFetch::rawResultRowIsReadByColumnName()
     QCOMPARE(query.value(0, QStringLiteral("Ranking")).toInt(), 7);
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestOrmFetch>("TestOrmFetch");
-}
+template struct DravoTest::Registration<TestOrmFetch>;
 
 #include "tst_ormfetch.moc"

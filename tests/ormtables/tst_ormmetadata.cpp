@@ -242,8 +242,6 @@ void TestOrmMetadata::factoryCreatesEveryClassByItsFullName()
     QCOMPARE(Orm::Factory::instance().create(QStringLiteral("Wenlo::Vek3::Dal_QxORM::Nothing")), nullptr);
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestOrmMetadata>("TestOrmMetadata");
-}
+template struct DravoTest::Registration<TestOrmMetadata>;
 
 #include "tst_ormmetadata.moc"

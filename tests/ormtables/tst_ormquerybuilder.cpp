@@ -145,8 +145,6 @@ void TestOrmQueryBuilder::dateTimeIsBoundInTheStoredFormat()
     QSqlDatabase::removeDatabase(QStringLiteral("orm-builder-time"));
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestOrmQueryBuilder>("TestOrmQueryBuilder");
-}
+template struct DravoTest::Registration<TestOrmQueryBuilder>;
 
 #include "tst_ormquerybuilder.moc"

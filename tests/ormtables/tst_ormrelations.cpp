@@ -446,8 +446,6 @@ void TestOrmRelations::conditionsMayNameJoinedParents()
     QCOMPARE(ranges.size(), 2);
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestOrmRelations>("TestOrmRelations");
-}
+template struct DravoTest::Registration<TestOrmRelations>;
 
 #include "tst_ormrelations.moc"

@@ -63,10 +63,45 @@ bool foreignKeyAllowsNull(const QString &table, const QString &column)
     return false;
 }
 
-template <class T>
-void roundTrip(const RaceFixture &fixture, Sample sample)
+// What the round trip needs of one table class. The check itself is written
+// once, over the table's metadata; only these small adaptors are compiled
+// per class.
+struct TableClass
 {
-    const Orm::Table<T> &table = Orm::Table<T>::instance();
+    const Orm::TableInfo &(*table)();
+    std::shared_ptr<void> (*create)();
+    void (*setValue)(void *row, int index, const QVariant &cell);
+    QVariant (*keyOf)(const void *row);
+    void (*setKey)(void *row, const QVariant &key);
+    QVector<QVariant> (*values)(const void *row);
+    void (*insert)(void *row);
+    void (*fetchById)(void *row);
+    void (*deleteById)(const void *row);
+    long long (*count)(const Orm::Query &query);
+};
+
+template <class T>
+TableClass tableClass()
+{
+    TableClass c;
+    c.table = &Orm::tableInfo<T>;
+    c.create = []() -> std::shared_ptr<void> { return std::make_shared<T>(); };
+    c.setValue = [](void *row, int index, const QVariant &cell) {
+        Orm::Table<T>::instance().setValue(*static_cast<T *>(row), index, cell);
+    };
+    c.keyOf = [](const void *row) { return Orm::Table<T>::instance().keyOf(*static_cast<const T *>(row)); };
+    c.setKey = [](void *row, const QVariant &key) { Orm::Table<T>::instance().setKey(*static_cast<T *>(row), key); };
+    c.values = [](const void *row) { return Orm::Table<T>::instance().values(*static_cast<const T *>(row)); };
+    c.insert = [](void *row) { Orm::insert(*static_cast<T *>(row)); };
+    c.fetchById = [](void *row) { Orm::fetchById(*static_cast<T *>(row)); };
+    c.deleteById = [](const void *row) { Orm::deleteById(*static_cast<const T *>(row)); };
+    c.count = [](const Orm::Query &query) { return Orm::count<T>(query); };
+    return c;
+}
+
+void roundTrip(const TableClass &tableClass, const RaceFixture &fixture, Sample sample)
+{
+    const Orm::TableInfo &table = tableClass.table();
     // The persisted values in the engine's column order: key, columns, foreign keys.
     QVector<QVariant> expected;
     expected.append(table.isAutoIncrement() ? QVariant() : QVariant(RaceFixture::newKey()));
@@ -78,21 +113,21 @@ void roundTrip(const RaceFixture &fixture, Sample sample)
         QVERIFY2(!expected.last().isNull() || leaveEmpty, qPrintable(relation.name));
     }
 
-    T row;
+    const std::shared_ptr<void> row = tableClass.create();
     for (int i = table.isAutoIncrement() ? 1 : 0; i < expected.size(); ++i)
-        table.setValue(row, i, expected.at(i));
-    Orm::insert(row);
-    const QVariant key = table.keyOf(row);
+        tableClass.setValue(row.get(), i, expected.at(i));
+    tableClass.insert(row.get());
+    const QVariant key = tableClass.keyOf(row.get());
     if (table.isAutoIncrement()) {
         QVERIFY(key.toLongLong() > 0);
         expected[0] = key;
     }
 
-    T fetched;
-    table.setKey(fetched, key);
-    Orm::fetchById(fetched);
+    const std::shared_ptr<void> fetched = tableClass.create();
+    tableClass.setKey(fetched.get(), key);
+    tableClass.fetchById(fetched.get());
     const QStringList names = table.columnNames();
-    const QVector<QVariant> read = table.values(fetched);
+    const QVector<QVariant> read = tableClass.values(fetched.get());
     for (int i = 0; i < names.size(); ++i) {
         QVERIFY2(read.at(i) == expected.at(i) && read.at(i).isNull() == expected.at(i).isNull(),
                  qPrintable(QStringLiteral("%1: expected %2%3, read %4%5")
@@ -113,20 +148,18 @@ void roundTrip(const RaceFixture &fixture, Sample sample)
                  names.at(i) + QLatin1Char(' ') + storageClass(sqlType, expected.at(i)));
     }
 
-    Orm::deleteById(fetched);
+    tableClass.deleteById(fetched.get());
     Orm::Query byKey;
     byKey.where(keyColumn).isEqualTo(key);
-    QCOMPARE(Orm::count<T>(byKey), 0LL);
+    QCOMPARE(tableClass.count(byKey), 0LL);
 }
 
-using RoundTrip = std::function<void(const RaceFixture &, Sample)>;
-
-QMap<QString, RoundTrip> roundTrips()
+QMap<QString, TableClass> tableClasses()
 {
-    QMap<QString, RoundTrip> result;
+    QMap<QString, TableClass> result;
     OrmTest::visitTables([&result](auto tag) {
         using T = typename decltype(tag)::Type;
-        result.insert(Orm::Table<T>::instance().name(), &roundTrip<T>);
+        result.insert(Orm::Table<T>::instance().name(), tableClass<T>());
     });
     return result;
 }
@@ -163,7 +196,7 @@ void TestOrmRoundTrip::everyClassKeepsNullEmptyAndZeroApart_data()
 {
     QTest::addColumn<QString>("table");
     QTest::addColumn<Sample>("sample");
-    const QMap<QString, RoundTrip> all = roundTrips();
+    const QMap<QString, TableClass> all = tableClasses();
     QCOMPARE(all.size(), 22);
     for (const QString &table : all.keys()) {
         QTest::newRow(qPrintable(table + QLatin1String(" nulls"))) << table << Sample::Nulls;
@@ -177,14 +210,12 @@ void TestOrmRoundTrip::everyClassKeepsNullEmptyAndZeroApart()
     QFETCH(QString, table);
     QFETCH(Sample, sample);
     try {
-        roundTrips().value(table)(*m_fixture, sample);
+        roundTrip(tableClasses().value(table), *m_fixture, sample);
     } catch (const Orm::SqlError &e) {
         QFAIL(qPrintable(e.get().text()));
     }
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestOrmRoundTrip>("TestOrmRoundTrip");
-}
+template struct DravoTest::Registration<TestOrmRoundTrip>;
 
 #include "tst_ormroundtrip.moc"

@@ -177,8 +177,6 @@ void TestOrmTableClass::streamRefusesAnotherTable()
     QCOMPARE(race.getidRace().toString(), QStringLiteral("kept"));
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestOrmTableClass>("TestOrmTableClass");
-}
+template struct DravoTest::Registration<TestOrmTableClass>;
 
 #include "tst_ormtableclass.moc"

@@ -193,8 +193,6 @@ void TestOrmWrite::sessionThatFailedRunsNothingMore()
     QCOMPARE(log.statements(), QStringList());
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestOrmWrite>("TestOrmWrite");
-}
+template struct DravoTest::Registration<TestOrmWrite>;
 
 #include "tst_ormwrite.moc"

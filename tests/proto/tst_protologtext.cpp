@@ -94,8 +94,6 @@ void TestProtoLogText::ordinaryMessageIsShownWhole()
     QCOMPARE(protoLogText(wenlo::proto::timingd::EventInput()), QStringLiteral("wenlo.proto.timingd.EventInput {}"));
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestProtoLogText>("TestProtoLogText");
-}
+template struct DravoTest::Registration<TestProtoLogText>;
 
 #include "tst_protologtext.moc"

@@ -138,8 +138,6 @@ void TestProtoMetaType::inputCrossesThreadsIntact()
     QVERIFY(worker.wait(5000));
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestProtoMetaType>("TestProtoMetaType");
-}
+template struct DravoTest::Registration<TestProtoMetaType>;
 
 #include "tst_protometatype.moc"

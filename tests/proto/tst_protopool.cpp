@@ -198,8 +198,6 @@ void TestProtoPool::enums()
     QCOMPARE(value->number(), number);
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestProtoPool>("TestProtoPool");
-}
+template struct DravoTest::Registration<TestProtoPool>;
 
 #include "tst_protopool.moc"

@@ -187,8 +187,6 @@ void TestProtoReflection::everyMessageRoundTrips()
     }
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestProtoReflection>("TestProtoReflection");
-}
+template struct DravoTest::Registration<TestProtoReflection>;
 
 #include "tst_protoreflection.moc"

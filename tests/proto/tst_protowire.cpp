@@ -363,8 +363,6 @@ void TestProtoWire::negativeZeroQualityKeepsItsSign()
     QCOMPARE(message->ByteSizeLong(), size_t(5));
 }
 
-namespace {
-const bool registered = DravoTest::registerTest<TestProtoWire>("TestProtoWire");
-}
+template struct DravoTest::Registration<TestProtoWire>;
 
 #include "tst_protowire.moc"

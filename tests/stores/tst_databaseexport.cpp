@@ -6,6 +6,7 @@
 #include "orm/query.h"
 #include "storetestsupport.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -69,7 +70,8 @@ private slots:
     }
 
     // A reader keeps the log from being written back: the copy would lack the
-    // last rows, so the export fails and leaves no file.
+    // last rows, so the export fails; an older export at the destination stays
+    // as it was and nothing else is left beside it.
     void exportFailsWhenTheLogCannotBeWrittenBack()
     {
         addRace(QStringLiteral("Before"));
@@ -85,18 +87,24 @@ private slots:
         const QString destination = m_dir->filePath(QStringLiteral("export.hdb"));
         StoreTest::writeFile(destination, "an older export");
         QString error;
+        DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("Export to ") + destination + QStringLiteral(" failed"));
         QVERIFY(!Dal_QxORM::exportRaceDatabase(destination, &error));
         QVERIFY(!error.isEmpty());
-        QVERIFY(!QFileInfo::exists(destination));
+        QCOMPARE(StoreTest::readAll(destination), QByteArray("an older export"));
+        QCOMPARE(QDir(m_dir->path()).entryList({QStringLiteral("export.hdb*")}, QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("export.hdb")});
 
         QVERIFY(readerDb.commit());
         QVERIFY2(Dal_QxORM::exportRaceDatabase(destination, &error), qPrintable(error));
         QCOMPARE(StoreTest::PlainConnection(destination).column(QStringLiteral("SELECT count(*) FROM Races")), (QVariantList{3}));
+        QCOMPARE(QDir(m_dir->path()).entryList({QStringLiteral("export.hdb*")}, QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("export.hdb")});
     }
 
     void exportRefusesTheOpenRaceAsDestination()
     {
         QString error;
+        DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("The export must go to another file"));
         QVERIFY(!Dal_QxORM::exportRaceDatabase(m_source, &error));
         QVERIFY(QFileInfo(m_source).size() > 0);
     }
@@ -106,8 +114,6 @@ private:
     QString m_source;
 };
 
-namespace {
-const bool registered = DravoTest::registerTest<TestDatabaseExport>("TestDatabaseExport");
-}
+template struct DravoTest::Registration<TestDatabaseExport>;
 
 #include "tst_databaseexport.moc"

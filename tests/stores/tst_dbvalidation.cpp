@@ -296,8 +296,10 @@ private slots:
         StoreTest::writeFile(target, "someone else's");
 
         DBValidation validation;
+        DravoTest::expectMessage(QtCriticalMsg, target + QStringLiteral(" exists already"));
         QVERIFY(!validation.checkSignatureDatabase(source, target));
         QCOMPARE(StoreTest::readAll(target), QByteArray("someone else's"));
+        DravoTest::expectMessage(QtCriticalMsg, source + QStringLiteral(" exists already"));
         QVERIFY(!validation.checkSignatureDatabase(source, source));
         QVERIFY(QFileInfo::exists(source));
     }
@@ -311,10 +313,14 @@ private slots:
         // A folder in the work file's place cannot be removed as a file.
         QVERIFY(QDir().mkpath(validation.workPath() + QStringLiteral("/inside")));
 
+        // The refused import tries once more while it cleans up.
+        DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("Can't remove copy "));
+        DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("Can't remove copy "));
         QVERIFY(!validation.checkSignatureDatabase(source, target));
         QVERIFY(validation.errorString().startsWith(QStringLiteral("Can't remove copy ")));
         QVERIFY(!QFileInfo::exists(target));
 
+        DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("Can't remove copy "));
         QVERIFY(!validation.signDatabase(source));
         QVERIFY(validation.errorString().startsWith(QStringLiteral("Can't remove copy ")));
         QVERIFY(StoreTest::connectionsStartingWith(QStringLiteral("DBValidationConnection")).isEmpty());
@@ -324,8 +330,6 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
-namespace {
-const bool registered = DravoTest::registerTest<TestDBValidation>("TestDBValidation");
-}
+template struct DravoTest::Registration<TestDBValidation>;
 
 #include "tst_dbvalidation.moc"

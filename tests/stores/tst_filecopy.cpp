@@ -49,8 +49,6 @@ private slots:
     }
 };
 
-namespace {
-const bool registered = DravoTest::registerTest<TestFileCopy>("TestFileCopy");
-}
+template struct DravoTest::Registration<TestFileCopy>;
 
 #include "tst_filecopy.moc"

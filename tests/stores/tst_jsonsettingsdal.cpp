@@ -59,8 +59,6 @@ private slots:
     }
 };
 
-namespace {
-const bool registered = DravoTest::registerTest<TestJsonSettingsDal>("TestJsonSettingsDal");
-}
+template struct DravoTest::Registration<TestJsonSettingsDal>;
 
 #include "tst_jsonsettingsdal.moc"

@@ -243,8 +243,6 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
-namespace {
-const bool registered = DravoTest::registerTest<TestRaceFileSchema>("TestRaceFileSchema");
-}
+template struct DravoTest::Registration<TestRaceFileSchema>;
 
 #include "tst_racefileschema.moc"

@@ -77,6 +77,8 @@ private slots:
         StoreTest::createRaceFile(path("HalvoDB_3.hdb"), {{"id-3", "Three"}});
 
         StoreTest::LogCapture log;
+        DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("racefilesystem: ") + path("HalvoDB_2.hdb"));
+        DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("SQL error: "));
         RacesFileSystemDal store;
         QCOMPARE(fileNames(store.list(false)), (QStringList{"HalvoDB_1.hdb", "HalvoDB_3.hdb"}));
         QCOMPARE(log.count(QtCriticalMsg, QStringLiteral("racefilesystem: ") + path("HalvoDB_2.hdb")), 1);
@@ -157,6 +159,7 @@ private slots:
         const QString missing = path("HalvoDB_missing.hdb");
         RacesFileSystemDal store;
         StoreTest::LogCapture log;
+        DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("Error to open database ") + missing);
         QVERIFY(!store.openRace(missing));
         QCOMPARE(log.count(QtCriticalMsg, QStringLiteral("Error to open database ") + missing + QStringLiteral(": ")), 1);
         QVERIFY_EXCEPTION_THROWN(store.add(raceAt(missing)), WenloException);
@@ -240,8 +243,6 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
-namespace {
-const bool registered = DravoTest::registerTest<TestRacesFileSystemDal>("TestRacesFileSystemDal");
-}
+template struct DravoTest::Registration<TestRacesFileSystemDal>;
 
 #include "tst_racesfilesystemdal.moc"

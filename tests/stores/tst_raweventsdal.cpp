@@ -260,6 +260,7 @@ private slots:
         const QByteArray original = StoreTest::readAll(m_path);
 
         StoreTest::LogCapture log;
+        DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("is damaged"));
         RawEventsDal store;
         QCOMPARE(log.count(QtCriticalMsg, QStringLiteral("is damaged")), 1);
         store.add(newEvent(QStringLiteral("r"), 1, 1));
@@ -320,8 +321,6 @@ private:
     QString m_path;
 };
 
-namespace {
-const bool registered = DravoTest::registerTest<TestRawEventsDal>("TestRawEventsDal");
-}
+template struct DravoTest::Registration<TestRawEventsDal>;
 
 #include "tst_raweventsdal.moc"

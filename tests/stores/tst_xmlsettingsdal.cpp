@@ -322,8 +322,6 @@ private:
     QString m_path;
 };
 
-namespace {
-const bool registered = DravoTest::registerTest<TestXmlSettingsDal>("TestXmlSettingsDal");
-}
+template struct DravoTest::Registration<TestXmlSettingsDal>;
 
 #include "tst_xmlsettingsdal.moc"

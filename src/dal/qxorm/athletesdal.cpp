@@ -70,6 +70,8 @@ void AthletesDal::addDefaultOrder(Orm::Query &query)
     query.orderAsc({COLUMN_BIB_NUMBER, COLUMN_SURNAME, COLUMN_NAME});
 }
 
+template class BaseDal<Entities::Athlete, Entities::EntityList<Entities::Athlete>, QVariant, Athletes>;
+
 } // namespace Dal_QxORM
 } // namespace Vek3
 } // namespace Wenlo

@@ -11,6 +11,9 @@ namespace Wenlo {
 namespace Vek3 {
 namespace Dal_QxORM {
 
+// Compiled once, in athletesdal.cpp.
+extern template class BaseDal<Entities::Athlete, Entities::EntityList<Entities::Athlete>, QVariant, Athletes>;
+
 // Table Athletes, listed by bib (none first), surname and name. Deleting an
 // athlete deletes the starting-list rows and relays that name it (schema).
 class AthletesDal : public BaseDal<Entities::Athlete, Entities::EntityList<Entities::Athlete>, QVariant, Athletes>,

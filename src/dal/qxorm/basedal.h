@@ -5,8 +5,10 @@
 //
 // A table's data-access object derives from this template and from its own
 // interface (which takes Dal::BaseDal as a virtual base, so both paths meet
-// in one sub-object):
+// in one sub-object). Its header declares the instantiation extern and its
+// .cpp instantiates it, so the template is compiled once per table:
 //
+//   extern template class BaseDal<Race, EntityList<Race>, QVariant, Races>;
 //   class RacesDal : public BaseDal<Race, EntityList<Race>, QVariant, Races>, public Dal::RacesDal
 //   {
 //   public:
@@ -233,7 +235,9 @@ protected:
 
     // Every row whose column idRaceColumn names fromRace, in the default
     // order, again in toRace under new keys (RaceRowCopy), in one
-    // transaction; under the error rule.
+    // transaction; under the error rule. A member template, so that it is
+    // compiled only for the tables that belong to a race.
+    template <class Row = OrmClass>
     void copyRaceRows(const QString &idRaceColumn, const QVariant &fromRace, const QVariant &toRace)
     {
         translateSqlError([&] {
@@ -241,7 +245,7 @@ protected:
             query.where(idRaceColumn).isEqualTo(fromRace);
             addDefaultOrder(query);
             DbSession session;
-            RaceRowCopy<OrmClass>::copy(query, toRace, session);
+            RaceRowCopy<Row>::copy(query, toRace, session);
             session.commit();
         });
     }

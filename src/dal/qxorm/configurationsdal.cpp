@@ -25,6 +25,8 @@ void ConfigurationsDal::addDefaultOrder(Orm::Query &query)
     query.orderAsc(COLUMN_ROW_INDEX);
 }
 
+template class BaseDal<Entities::Configuration, Entities::EntityList<Entities::Configuration>, QString, Configurations>;
+
 } // namespace Dal_QxORM
 } // namespace Vek3
 } // namespace Wenlo

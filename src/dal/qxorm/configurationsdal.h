@@ -11,6 +11,10 @@ namespace Wenlo {
 namespace Vek3 {
 namespace Dal_QxORM {
 
+// Compiled once, in configurationsdal.cpp.
+extern template class BaseDal<Entities::Configuration, Entities::EntityList<Entities::Configuration>, QString,
+                              Configurations>;
+
 // Table Configurations, listed by row index.
 class ConfigurationsDal
     : public BaseDal<Entities::Configuration, Entities::EntityList<Entities::Configuration>, QString, Configurations>,

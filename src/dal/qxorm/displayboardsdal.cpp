@@ -30,6 +30,8 @@ void DisplayboardsDal::addDefaultOrder(Orm::Query &query)
     query.orderAsc(COLUMN_ROW_INDEX);
 }
 
+template class BaseDal<Entities::Displayboard, Entities::EntityList<Entities::Displayboard>, QVariant, Displayboards>;
+
 } // namespace Dal_QxORM
 } // namespace Vek3
 } // namespace Wenlo

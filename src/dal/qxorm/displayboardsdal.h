@@ -11,6 +11,10 @@ namespace Wenlo {
 namespace Vek3 {
 namespace Dal_QxORM {
 
+// Compiled once, in displayboardsdal.cpp.
+extern template class BaseDal<Entities::Displayboard, Entities::EntityList<Entities::Displayboard>, QVariant,
+                              Displayboards>;
+
 // Table Displayboards, listed by row index.
 class DisplayboardsDal
     : public BaseDal<Entities::Displayboard, Entities::EntityList<Entities::Displayboard>, QVariant, Displayboards>,

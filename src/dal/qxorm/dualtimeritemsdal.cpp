@@ -31,6 +31,9 @@ int DualTimerItemsDal::getMaxRowIndex(const QVariant &idRace)
     });
 }
 
+template class BaseDal<Entities::DualTimerItem, Entities::EntityList<Entities::DualTimerItem>, QVariant,
+                       DualTimerItems>;
+
 } // namespace Dal_QxORM
 } // namespace Vek3
 } // namespace Wenlo

@@ -11,6 +11,10 @@ namespace Wenlo {
 namespace Vek3 {
 namespace Dal_QxORM {
 
+// Compiled once, in dualtimeritemsdal.cpp.
+extern template class BaseDal<Entities::DualTimerItem, Entities::EntityList<Entities::DualTimerItem>, QVariant,
+                              DualTimerItems>;
+
 // Table DualTimerItems (unique index on race and item index); its listings
 // come in database order.
 class DualTimerItemsDal

@@ -15,7 +15,8 @@
 //   database. An object met again while it is being converted (a graph that
 //   leads back to itself) is converted to its columns only (ConversionGuard).
 //
-// The 22 pairs are instantiated in entityconversion.cpp.
+// The 22 pairs are instantiated in entityconversion.cpp; their relations are
+// described in entityrelations.cpp and racerelations.cpp.
 //
 // Thread rules: stateless; the objects handed in must not change on another
 // thread during the call.
@@ -96,9 +97,54 @@ public:
 };
 
 // The relations of one pair, in the order both conversions treat them.
-// Specialised for every pair in entityconversion.cpp.
+// Specialised for every pair in entityrelations.cpp (the race's in
+// racerelations.cpp).
 template <class E, class O>
 void describeRelations(RelationMap<E, O> &map);
+template <>
+void describeRelations(RelationMap<Entities::Athlete, Athletes> &map);
+template <>
+void describeRelations(RelationMap<Entities::ChangeLog, ChangeLogs> &map);
+template <>
+void describeRelations(RelationMap<Entities::Configuration, Configurations> &map);
+template <>
+void describeRelations(RelationMap<Entities::Displayboard, Displayboards> &map);
+template <>
+void describeRelations(RelationMap<Entities::DualTimerItem, DualTimerItems> &map);
+template <>
+void describeRelations(RelationMap<Entities::Event, Events> &map);
+template <>
+void describeRelations(RelationMap<Entities::Group, Groups> &map);
+template <>
+void describeRelations(RelationMap<Entities::GroupBib, GroupBibs> &map);
+template <>
+void describeRelations(RelationMap<Entities::HistoricalEvent, HistoricalEvents> &map);
+template <>
+void describeRelations(RelationMap<Entities::HistoricalPoint, HistoricalPoints> &map);
+template <>
+void describeRelations(RelationMap<Entities::Log, Logs> &map);
+template <>
+void describeRelations(RelationMap<Entities::NextTo, NextTos> &map);
+template <>
+void describeRelations(RelationMap<Entities::Point, Points> &map);
+template <>
+void describeRelations(RelationMap<Entities::Program, Programs> &map);
+template <>
+void describeRelations(RelationMap<Entities::Race, Races> &map);
+template <>
+void describeRelations(RelationMap<Entities::Ranking, Rankings> &map);
+template <>
+void describeRelations(RelationMap<Entities::RunDefinition, RunDefinitions> &map);
+template <>
+void describeRelations(RelationMap<Entities::Setting, Settings> &map);
+template <>
+void describeRelations(RelationMap<Entities::Software, Softwares> &map);
+template <>
+void describeRelations(RelationMap<Entities::StartingList, StartingLists> &map);
+template <>
+void describeRelations(RelationMap<Entities::StartingListRelay, StartingListRelays> &map);
+template <>
+void describeRelations(RelationMap<Entities::Synchronizatione, Synchronizationes> &map);
 
 extern template class EntityConversion<Entities::Athlete, Athletes>;
 extern template class EntityConversion<Entities::ChangeLog, ChangeLogs>;

@@ -98,6 +98,8 @@ QVariant EventsDal::scalar(Orm::Query &query)
     });
 }
 
+template class BaseDal<Entities::Event, Entities::EntityList<Entities::Event>, QVariant, Events>;
+
 } // namespace Dal_QxORM
 } // namespace Vek3
 } // namespace Wenlo

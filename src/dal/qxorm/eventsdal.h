@@ -11,6 +11,9 @@ namespace Wenlo {
 namespace Vek3 {
 namespace Dal_QxORM {
 
+// Compiled once, in eventsdal.cpp.
+extern template class BaseDal<Entities::Event, Entities::EntityList<Entities::Event>, QVariant, Events>;
+
 // Table Events. The operations are spread over one source file per query
 // group: eventsdal.cpp (listing, counting, copying, fetching, deleting),
 // eventsdal_search.cpp (the filter searches), eventsdal_running.cpp (the

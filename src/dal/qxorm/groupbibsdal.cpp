@@ -46,6 +46,8 @@ void GroupBibsDal::addDefaultOrder(Orm::Query &query)
     query.orderAsc({COLUMN_BIB_FROM, COLUMN_BIB_TO});
 }
 
+template class BaseDal<Entities::GroupBib, Entities::EntityList<Entities::GroupBib>, QVariant, GroupBibs>;
+
 } // namespace Dal_QxORM
 } // namespace Vek3
 } // namespace Wenlo

@@ -11,6 +11,9 @@ namespace Wenlo {
 namespace Vek3 {
 namespace Dal_QxORM {
 
+// Compiled once, in groupbibsdal.cpp.
+extern template class BaseDal<Entities::GroupBib, Entities::EntityList<Entities::GroupBib>, QVariant, GroupBibs>;
+
 // Table GroupBibs, listed by BibFrom and BibTo. A range belongs to a race
 // through its group.
 class GroupBibsDal : public BaseDal<Entities::GroupBib, Entities::EntityList<Entities::GroupBib>, QVariant, GroupBibs>,

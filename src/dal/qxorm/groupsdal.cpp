@@ -154,6 +154,8 @@ void GroupsDal::addDefaultOrder(Orm::Query &query)
     query.orderAsc({COLUMN_RUN, COLUMN_GROUP_INDEX});
 }
 
+template class BaseDal<Entities::Group, Entities::EntityList<Entities::Group>, QVariant, Groups>;
+
 } // namespace Dal_QxORM
 } // namespace Vek3
 } // namespace Wenlo

@@ -13,6 +13,9 @@ namespace Wenlo {
 namespace Vek3 {
 namespace Dal_QxORM {
 
+// Compiled once, in groupsdal.cpp.
+extern template class BaseDal<Entities::Group, Entities::EntityList<Entities::Group>, QVariant, Groups>;
+
 // Table Groups (unique index on race, run and group index), listed by run
 // and group index. Deleting groups deletes their bib ranges (schema).
 class GroupsDal : public BaseDal<Entities::Group, Entities::EntityList<Entities::Group>, QVariant, Groups>,

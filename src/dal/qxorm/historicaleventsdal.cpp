@@ -56,6 +56,9 @@ Entities::EntityPtr<Entities::HistoricalEvent> HistoricalEventsDal::getSingleByI
     });
 }
 
+template class BaseDal<Entities::HistoricalEvent, Entities::EntityList<Entities::HistoricalEvent>, long long,
+                       HistoricalEvents>;
+
 } // namespace Dal_QxORM
 } // namespace Vek3
 } // namespace Wenlo

@@ -9,6 +9,10 @@ namespace Wenlo {
 namespace Vek3 {
 namespace Dal_QxORM {
 
+// Compiled once, in historicaleventsdal.cpp.
+extern template class BaseDal<Entities::HistoricalEvent, Entities::EntityList<Entities::HistoricalEvent>, long long,
+                              HistoricalEvents>;
+
 // Table HistoricalEvents: every version of every event, appended by the
 // schema's triggers on Events. Ids come from one sequence for the whole
 // table; no default order.

@@ -164,6 +164,8 @@ NextTosDal::NextToPtr NextTosDal::firstOf(const Orm::Query &query)
     return entries.isEmpty() ? NextToPtr() : entries.first();
 }
 
+template class BaseDal<Entities::NextTo, Entities::EntityList<Entities::NextTo>, QVariant, NextTos>;
+
 } // namespace Dal_QxORM
 } // namespace Vek3
 } // namespace Wenlo

@@ -11,6 +11,9 @@ namespace Wenlo {
 namespace Vek3 {
 namespace Dal_QxORM {
 
+// Compiled once, in nexttosdal.cpp.
+extern template class BaseDal<Entities::NextTo, Entities::EntityList<Entities::NextTo>, QVariant, NextTos>;
+
 // Table NextTos: the queues of bibs expected next on the race's channels.
 // Listed by LogicalChannel, RowIndex, Ticks, BibNumber. The look-ups never
 // return an entry whose Flag is NULL or carries 1048576.

@@ -30,6 +30,8 @@ void PointsDal::addDefaultOrder(Orm::Query &query)
     query.orderAsc(COLUMN_ROW_INDEX);
 }
 
+template class BaseDal<Entities::Point, Entities::EntityList<Entities::Point>, QVariant, Points>;
+
 } // namespace Dal_QxORM
 } // namespace Vek3
 } // namespace Wenlo

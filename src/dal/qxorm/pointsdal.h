@@ -11,6 +11,9 @@ namespace Wenlo {
 namespace Vek3 {
 namespace Dal_QxORM {
 
+// Compiled once, in pointsdal.cpp.
+extern template class BaseDal<Entities::Point, Entities::EntityList<Entities::Point>, QVariant, Points>;
+
 // Table Points, listed by row index.
 class PointsDal : public BaseDal<Entities::Point, Entities::EntityList<Entities::Point>, QVariant, Points>,
                   public Dal::PointsDal

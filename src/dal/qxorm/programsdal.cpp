@@ -15,6 +15,8 @@ void ProgramsDal::addDefaultOrder(Orm::Query &query)
     query.orderAsc(COLUMN_ROW_INDEX);
 }
 
+template class BaseDal<Entities::Program, Entities::EntityList<Entities::Program>, QString, Programs>;
+
 } // namespace Dal_QxORM
 } // namespace Vek3
 } // namespace Wenlo

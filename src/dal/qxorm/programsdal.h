@@ -11,6 +11,9 @@ namespace Wenlo {
 namespace Vek3 {
 namespace Dal_QxORM {
 
+// Compiled once, in programsdal.cpp.
+extern template class BaseDal<Entities::Program, Entities::EntityList<Entities::Program>, QString, Programs>;
+
 // Table Programs, listed by row index (programs without one first).
 class ProgramsDal : public BaseDal<Entities::Program, Entities::EntityList<Entities::Program>, QString, Programs>,
                     public Dal::ProgramsDal

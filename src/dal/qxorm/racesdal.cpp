@@ -15,6 +15,8 @@ void RacesDal::addDefaultOrder(Orm::Query &query)
     query.orderAsc(COLUMN_RACE_DATE);
 }
 
+template class BaseDal<Entities::Race, Entities::EntityList<Entities::Race>, QVariant, Races>;
+
 } // namespace Dal_QxORM
 } // namespace Vek3
 } // namespace Wenlo

@@ -11,6 +11,9 @@ namespace Wenlo {
 namespace Vek3 {
 namespace Dal_QxORM {
 
+// Compiled once, in racesdal.cpp.
+extern template class BaseDal<Entities::Race, Entities::EntityList<Entities::Race>, QVariant, Races>;
+
 // Table Races. Its conversions (the template's) also carry a race's
 // configuration and its ten child lists; every data-access object whose rows
 // belong to a race converts that race through them. Listed by race date,

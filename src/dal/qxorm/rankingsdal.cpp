@@ -130,6 +130,8 @@ QVector<int> RankingsDal::getLogicalChannelList(const QVariant &idRankingSet, co
     });
 }
 
+template class BaseDal<Entities::Ranking, Entities::EntityList<Entities::Ranking>, QVariant, Rankings>;
+
 } // namespace Dal_QxORM
 } // namespace Vek3
 } // namespace Wenlo

@@ -13,6 +13,9 @@ namespace Wenlo {
 namespace Vek3 {
 namespace Dal_QxORM {
 
+// Compiled once, in rankingsdal.cpp.
+extern template class BaseDal<Entities::Ranking, Entities::EntityList<Entities::Ranking>, QVariant, Rankings>;
+
 // Table Rankings. Listed by idRankingSet, LogicalChannel, RankingGroup.
 // rankingsdal.cpp holds the plain row operations, rankingsdal_positions.cpp
 // the ranked ones. A position is one plus the rows ahead (rankchain.h): a

@@ -57,6 +57,9 @@ void RunDefinitionsDal::addDefaultOrder(Orm::Query &query)
     query.orderAsc({COLUMN_RUN, COLUMN_HEAT});
 }
 
+template class BaseDal<Entities::RunDefinition, Entities::EntityList<Entities::RunDefinition>, QVariant,
+                       RunDefinitions>;
+
 } // namespace Dal_QxORM
 } // namespace Vek3
 } // namespace Wenlo

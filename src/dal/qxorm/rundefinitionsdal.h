@@ -11,6 +11,10 @@ namespace Wenlo {
 namespace Vek3 {
 namespace Dal_QxORM {
 
+// Compiled once, in rundefinitionsdal.cpp.
+extern template class BaseDal<Entities::RunDefinition, Entities::EntityList<Entities::RunDefinition>, QVariant,
+                              RunDefinitions>;
+
 // Table RunDefinitions, listed by run, then heat (no heat first).
 class RunDefinitionsDal
     : public BaseDal<Entities::RunDefinition, Entities::EntityList<Entities::RunDefinition>, QVariant, RunDefinitions>,

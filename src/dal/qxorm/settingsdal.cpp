@@ -78,6 +78,8 @@ void SettingsDal::addDefaultOrder(Orm::Query &query)
     query.orderAsc(COLUMN_PARAMETER_NAME);
 }
 
+template class BaseDal<Entities::Setting, Entities::EntityList<Entities::Setting>, QVariant, Settings>;
+
 } // namespace Dal_QxORM
 } // namespace Vek3
 } // namespace Wenlo

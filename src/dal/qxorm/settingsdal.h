@@ -12,6 +12,9 @@ namespace Wenlo {
 namespace Vek3 {
 namespace Dal_QxORM {
 
+// Compiled once, in settingsdal.cpp.
+extern template class BaseDal<Entities::Setting, Entities::EntityList<Entities::Setting>, QVariant, Settings>;
+
 // Table Settings: the parameters of a race, at most one row per race and
 // parameter name (unique index). Listed by parameter name.
 class SettingsDal : public BaseDal<Entities::Setting, Entities::EntityList<Entities::Setting>, QVariant, Settings>,

@@ -17,6 +17,8 @@ void SoftwaresDal::addDefaultOrder(Orm::Query &query)
     query.orderAsc({COLUMN_SOFTWARE_NAME, COLUMN_MAJOR_VERSION, COLUMN_MINOR_VERSION});
 }
 
+template class BaseDal<Entities::Software, Entities::EntityList<Entities::Software>, QVariant, Softwares>;
+
 } // namespace Dal_QxORM
 } // namespace Vek3
 } // namespace Wenlo

@@ -11,6 +11,9 @@ namespace Wenlo {
 namespace Vek3 {
 namespace Dal_QxORM {
 
+// Compiled once, in softwaresdal.cpp.
+extern template class BaseDal<Entities::Software, Entities::EntityList<Entities::Software>, QVariant, Softwares>;
+
 // Table Softwares, listed by name, then major and minor version.
 class SoftwaresDal : public BaseDal<Entities::Software, Entities::EntityList<Entities::Software>, QVariant, Softwares>,
                      public Dal::SoftwaresDal

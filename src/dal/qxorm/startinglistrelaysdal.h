@@ -11,6 +11,10 @@ namespace Wenlo {
 namespace Vek3 {
 namespace Dal_QxORM {
 
+// Compiled once, in startinglistrelaysdal.cpp.
+extern template class BaseDal<Entities::StartingListRelay, Entities::EntityList<Entities::StartingListRelay>, QVariant,
+                              StartingListRelays>;
+
 // Table StartingListRelays, listed in database order.
 class StartingListRelaysDal
     : public BaseDal<Entities::StartingListRelay, Entities::EntityList<Entities::StartingListRelay>, QVariant,

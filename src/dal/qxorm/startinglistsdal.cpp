@@ -240,6 +240,8 @@ void StartingListsDal::addDefaultOrder(Orm::Query &query)
     query.orderAsc({COLUMN_RUN, COLUMN_HEAT, COLUMN_LANE, COLUMN_ROW_INDEX});
 }
 
+template class BaseDal<Entities::StartingList, Entities::EntityList<Entities::StartingList>, QVariant, StartingLists>;
+
 } // namespace Dal_QxORM
 } // namespace Vek3
 } // namespace Wenlo

@@ -11,6 +11,10 @@ namespace Wenlo {
 namespace Vek3 {
 namespace Dal_QxORM {
 
+// Compiled once, in startinglistsdal.cpp.
+extern template class BaseDal<Entities::StartingList, Entities::EntityList<Entities::StartingList>, QVariant,
+                              StartingLists>;
+
 // Table StartingLists (unique index on race, run and bib), listed by run,
 // heat, lane and row index, NULL first in each.
 class StartingListsDal

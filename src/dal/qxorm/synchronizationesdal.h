@@ -9,6 +9,10 @@ namespace Wenlo {
 namespace Vek3 {
 namespace Dal_QxORM {
 
+// Compiled once, in synchronizationesdal.cpp.
+extern template class BaseDal<Entities::Synchronizatione, Entities::EntityList<Entities::Synchronizatione>, long long,
+                              Synchronizationes>;
+
 // Table Synchronizationes (auto-increment key), listed in database order.
 class SynchronizationesDal
     : public BaseDal<Entities::Synchronizatione, Entities::EntityList<Entities::Synchronizatione>, long long,

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Configures a build folder the way the scripts and CI build:
+#   scripts/configure.sh <source folder> <build folder> [cmake arguments...]
+# Ninja, RelWithDebInfo, and Clang when it is installed: it compiles this code
+# base in about half the CPU time GCC takes (scripts/build-profile.sh). Set
+# CXX to choose another compiler; GCC builds the project just as well.
+set -euo pipefail
+source="$1"
+build="$2"
+shift 2
+compiler=()
+if [ -z "${CXX:-}" ] && command -v clang++ >/dev/null; then
+  compiler=(-DCMAKE_CXX_COMPILER=clang++)
+fi
+exec cmake -S "$source" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${compiler[@]}" "$@"
