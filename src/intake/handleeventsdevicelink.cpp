@@ -153,8 +153,10 @@ void HandleEvents::dispatchTelegramInputs(Telegram &t)
     for (int n = 0; n < decoded.inputs.size(); ++n) {
         const QPair<EventPtr, EventPtr> built = telegramEvent(t, n);
         // A rowing race tells its boats by their box inputs.
-        if (decoded.kind == OstrelTelegram::Kind::InputBox && rowing)
+        if (decoded.kind == OstrelTelegram::Kind::InputBox && rowing) {
             built.first->setBibNumber(built.first->getPhysicalChannel());
+            built.second->setBibNumber(built.first->getPhysicalChannel());
+        }
         if (!putRawEvent(built.first, built.second, false, false, decoded.isHoldoffPerBib))
             confirmEvent(built.second);
     }

@@ -12,12 +12,14 @@
 
 #include "app/application.h"
 #include "devices/gps.h"
+#include "entities/swenum.h"
 #include "entities/vek3enum.h"
 #include "intake/handleevents.h"
 #include "intake/infobarmessage.h"
 #include "intake/ostreltelegram.h"
 #include "intake/raweventslistmodel.h"
 #include "printouts/printer.h"
+#include "programs/swimming/prgswimming.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
@@ -42,6 +44,7 @@ constexpr int BT_DEVICE = 6;
 constexpr uint RADIO_CHANNEL = 1;
 constexpr int MEDIUM = 1000;
 constexpr int LOW = 750;
+constexpr int SWIMMING = 5;
 
 protoTimingd::EventOstrel telegram(uint header, int radioInput, const QByteArray &data, qint64 ticks,
                                    const QString &deviceName = QString(), bool utc = false)
@@ -100,6 +103,7 @@ private slots:
     void telegramsAreTimedLikeKeyInputs_data();
     void telegramsAreTimedLikeKeyInputs();
     void journalRowKeepsTheBibAndPenalty();
+    void rowingBoatsAreTheirInputBoxChannels();
     void unsynchronizedDeviceIsNoticedAndPrintedWithoutControlCharacters();
     void radioTestPageShowsTheInputsAndLeavesThemToTheRace();
     void radioTestPacketFarFromNowMeansABusyFrequency();
@@ -114,6 +118,7 @@ private:
     std::unique_ptr<IntakeFixture> m_fixture;
     std::unique_ptr<HandleEvents> m_intake;
     qint64 m_base = 0;
+    int m_programType = 0;
 };
 
 void TestIntakeDeviceLink::initTestCase()
@@ -129,6 +134,7 @@ void TestIntakeDeviceLink::initTestCase()
     });
     m_fixture->createRace();
     m_base = cut(DateTime::getDateTime() + 3600LL * DateTime::QSEC1);
+    m_programType = m_fixture->race()->programType();
 }
 
 void TestIntakeDeviceLink::cleanupTestCase()
@@ -212,6 +218,28 @@ void TestIntakeDeviceLink::journalRowKeepsTheBibAndPenalty()
     QCOMPARE(rows.at(0)->getBibNumber(), qlonglong(1543));
     QCOMPARE(rows.at(0)->getPenalty(), boost::optional<double>(12293));
     QCOMPARE(RawEventsListModel::eventCount(1), 1);
+}
+
+void TestIntakeDeviceLink::rowingBoatsAreTheirInputBoxChannels()
+{
+    RunningRace &race = *m_fixture->race();
+    PrgSwimming swimming;
+    swimming.configuration = SWEnum::CONFIGURAZIONE_CANOTTAGGIO;
+    race.setProgramType(SWIMMING);
+    race.prgSwimming = &swimming;
+
+    m_intake->eventOstrelReceived(
+        telegram(165, RADIO_PORT1, bytes({0xCC, 0, 0, 0, 0x05, 0x20, 0x10, 0x00, 0, 0, 0x00, 0x01}), m_base));
+    race.prgSwimming = nullptr;
+    race.setProgramType(m_programType);
+
+    QCOMPARE(bufferedEvents(), (QStringList{QStringLiteral("B1 322/65535@%1 bib 322 flag 0").arg(cut(m_base - 512)),
+                                            QStringLiteral("B2 320/1@%1 bib 320 flag 0").arg(cut(m_base - 32))}));
+    // A replay times the same boats.
+    QSet<qlonglong> journaled;
+    for (const EventPtr &row : IntakeFixture::journalRows())
+        journaled.insert(row->getBibNumber());
+    QCOMPARE(journaled, (QSet<qlonglong>{320, 322}));
 }
 
 void TestIntakeDeviceLink::unsynchronizedDeviceIsNoticedAndPrintedWithoutControlCharacters()

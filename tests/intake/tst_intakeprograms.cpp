@@ -227,6 +227,8 @@ private slots:
 
     void singleStartRules_data();
     void singleStartRules();
+    void lapAtTheGroupsTotalIsTheStop_data();
+    void lapAtTheGroupsTotalIsTheStop();
     void directStopIsReportedAndPostedToTheStopWorker();
     void directStartShowsTheNextBib_data();
     void directStartShowsTheNextBib();
@@ -306,6 +308,9 @@ void TestIntakePrograms::cleanup()
         for (const char *key : {"IsOrlemFilterEnabled", "IsCronoCut", "LapToBeStop"})
             race.saveValue(QString::fromLatin1(key), QStringLiteral("0"));
         race.loadRunningRaceParameters(race.getIdRace(), false);
+        race.prgSingleStart = &m_scene->singleStart;
+        race.loadSingleStartParameters(race.getIdRace());
+        race.prgSingleStart = nullptr;
         m_raceKeysChanged = false;
     }
     m_intake.reset();
@@ -496,6 +501,49 @@ void TestIntakePrograms::singleStartRules()
     // A passage settled here has its row confirmed; a buffered one waits.
     const auto rows = IntakeFixture::journalRows();
     QCOMPARE(IntakeTest::unconfirmedCount(rows), RawEventsListModel::totalEventCount());
+}
+
+void TestIntakePrograms::lapAtTheGroupsTotalIsTheStop_data()
+{
+    QTest::addColumn<QString>("lapToBeStop");
+    QTest::addColumn<int>("lap");
+    QTest::addColumn<int>("bib");
+    QTest::addColumn<QString>("outcome");
+
+    // Bibs 20 to 29 form a group of 5 laps; other bibs have no group.
+    QTest::newRow("no group: the race's lap count makes lap 3 the stop") << "3" << 3 << 9 << "stored 9/1 65535";
+    QTest::newRow("no group: lap 2 stays a lap") << "3" << 2 << 9 << "stored 9/1 2";
+    QTest::newRow("the group's own count: lap 3 stays a lap") << "3" << 3 << 20 << "stored 20/1 3";
+    QTest::newRow("the group's own count: lap 5 is the stop") << "3" << 5 << 29 << "stored 29/1 65535";
+    QTest::newRow("no lap count in the race: no stop") << "0" << 5 << 20 << "stored 20/1 5";
+}
+
+void TestIntakePrograms::lapAtTheGroupsTotalIsTheStop()
+{
+    QFETCH(QString, lapToBeStop);
+    QFETCH(int, lap);
+    QFETCH(int, bib);
+    QFETCH(QString, outcome);
+
+    RunningRace &race = *m_fixture->race();
+    singleStart([](SingleStart &s) { s.autoSkip = SIEnum::SKIP_ALL; })(*m_scene, race);
+    QVERIFY(race.saveValue(QStringLiteral("LapToBeStop"), lapToBeStop));
+    race.loadSingleStartParameters(race.getIdRace());
+    m_raceKeysChanged = true;
+    QCOMPARE(race.lapToBeStop(), lapToBeStop.toUInt());
+    m_scene->groups = std::make_unique<GroupsListModelEx>(nullptr, [] {
+        auto range = Entities::EntityPtr<Entities::GroupBib>::create();
+        range->setBibFrom(20);
+        range->setBibTo(29);
+        auto group = Entities::EntityPtr<Entities::Group>::create();
+        group->setRun(1);
+        group->setTotalLaps(boost::optional<qint64>(5));
+        group->setGroupBibs({range});
+        return Entities::EntityList<Entities::Group>{group};
+    });
+    race.groupsModel = m_scene->groups.get();
+
+    QCOMPARE(feed(lap, bib), outcome);
 }
 
 void TestIntakePrograms::directStopIsReportedAndPostedToTheStopWorker()
