@@ -72,9 +72,8 @@ void checkInputs(const OstrelTelegram &t, qint64 ticks, bool relative)
         if (t.kind == OstrelTelegram::Kind::InputBox) {
             require(!input.logicalChannel, "an input box leaves its channels to the race");
         } else {
-            require(input.logicalChannel
-                        && ((*input.logicalChannel >= 0 && *input.logicalChannel < 15) || *input.logicalChannel == 65535),
-                    "a logical channel comes from a 4-bit number");
+            const int logical = input.logicalChannel.value_or(-1);
+            require((logical >= 0 && logical < 15) || logical == 65535, "a logical channel comes from a 4-bit number");
             require(input.ticks != 0 || t.kind == OstrelTelegram::Kind::RadioTransmitter,
                     "a device's time of 0 is no input");
         }

@@ -187,8 +187,9 @@ void HandleEvents::updateSerialRunningTime(Dispatch &d)
         const StopThread *stop = program->stopThread;
         if (!stop)
             return;
-        const bool lapWithNumber = program->lapMode == SINGLE_START_LAP_MODE_WITH_NUMBER
-            && (channel == Vek3Enum::QLAP_GENERIC || (channel >= Vek3Enum::QLAP1 && channel <= Vek3Enum::QMAX_LAP_NUMBER));
+        const bool isLap = channel == Vek3Enum::QLAP_GENERIC
+            || (channel >= Vek3Enum::QLAP1 && channel <= Vek3Enum::QMAX_LAP_NUMBER);
+        const bool lapWithNumber = program->lapMode == SINGLE_START_LAP_MODE_WITH_NUMBER && isLap;
         if (channel == Vek3Enum::QSTART) {
             const StartThread *start = program->startThread;
             candidates.bibs << (bib != 0 ? bib : (start ? int(start->typedNumber) : 0));

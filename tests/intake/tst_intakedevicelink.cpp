@@ -180,7 +180,8 @@ void TestIntakeDeviceLink::telegramsAreTimedLikeKeyInputs_data()
         << QStringList{QStringLiteral("B1 322/65535@-512 bib 0 flag 0"), QStringLiteral("B2 320/1@-32 bib 0 flag 0")};
     QTest::newRow("165/205 with interleaved times: both, with the bib")
         << 165u << RADIO_PORT1 << deviceTelegram(205, 0x01, 0x21, 10, 0x30, 10000, 20000)
-        << QStringList{QStringLiteral("B2 177/1@-10000 bib 10 flag 0"), QStringLiteral("B2 178/2@-20000 bib 10 flag 0")};
+        << QStringList{QStringLiteral("B2 177/1@-10000 bib 10 flag 0"),
+                       QStringLiteral("B2 178/2@-20000 bib 10 flag 0")};
     QTest::newRow("165/205 on another radio channel is not timed")
         << 165u << RADIO_PORT1 << deviceTelegram(205, 0x02, 0x21, 10, 0x30, 10000, 20000) << QStringList{};
     QTest::newRow("165/206 test packet of a Bluetooth device: flagged")
@@ -212,7 +213,8 @@ void TestIntakeDeviceLink::telegramsAreTimedLikeKeyInputs()
 void TestIntakeDeviceLink::journalRowKeepsTheBibAndPenalty()
 {
     // A transmitter's bib 1543 and penalty 12293 (see the decoder).
-    m_intake->eventOstrelReceived(telegram(170, RADIO_PORT1, bytes({0xFD, 0x0F, 0, 0, 0x05, 0x01, 0x07, 0xF6}), m_base));
+    const QByteArray data = bytes({0xFD, 0x0F, 0, 0, 0x05, 0x01, 0x07, 0xF6});
+    m_intake->eventOstrelReceived(telegram(170, RADIO_PORT1, data, m_base));
     const auto rows = IntakeFixture::journalRows();
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows.at(0)->getBibNumber(), qlonglong(1543));

@@ -192,7 +192,10 @@ struct Snapshot
             const RawEventsListModel *buffer = applicationPointer->getRawEventsModel(n);
             if (buffer->count() > before.buffers[std::size_t(n)]) {
                 const EventPtr event = buffer->eventAt(buffer->count() - 1);
-                parts << QStringLiteral("B%1 %2 bib %3").arg(n).arg(event->getLogicalChannel()).arg(event->getBibNumber());
+                parts << QStringLiteral("B%1 %2 bib %3")
+                             .arg(n)
+                             .arg(event->getLogicalChannel())
+                             .arg(event->getBibNumber());
             }
         }
         for (const EventPtr &event : IntakeFixture::storedEvents(idRace)) {
@@ -489,15 +492,18 @@ void TestIntakePrograms::singleStartRules()
 
     setup(*m_scene, *m_fixture->race());
     hold(held);
+    const int editNumber = m_scene->singleStart.numberInEditMenu;
     QCOMPARE(feed(logical, bib), outcome);
     const auto number = [](int value, bool used) { return QString::number(value) + (used ? "u" : ""); };
     const Scene &s = *m_scene;
     QCOMPARE(QStringLiteral("%1 %2 %3")
-                 .arg(number(s.stop.typedNumber, s.stop.isTypedNumberUsed), number(s.lap.typedNumber, s.lap.isTypedNumberUsed),
+                 .arg(number(s.stop.typedNumber, s.stop.isTypedNumberUsed),
+                      number(s.lap.typedNumber, s.lap.isTypedNumberUsed),
                       number(s.start.typedNumber, s.start.isTypedNumberUsed)),
              typed);
-    // The edit menu's number is taken once.
-    QCOMPARE(int(s.singleStart.numberInEditMenu), outcome.startsWith("stored 12") ? 0 : int(s.singleStart.numberInEditMenu));
+    // The edit menu's number is taken once, and only for its lines.
+    const bool editNumberTaken = outcome.startsWith(QLatin1String("stored 12"));
+    QCOMPARE(int(s.singleStart.numberInEditMenu), editNumberTaken ? 0 : editNumber);
     // A passage settled here has its row confirmed; a buffered one waits.
     const auto rows = IntakeFixture::journalRows();
     QCOMPARE(IntakeTest::unconfirmedCount(rows), RawEventsListModel::totalEventCount());
@@ -715,11 +721,13 @@ void TestIntakePrograms::rulesOfTheOtherPrograms_data()
             scene.sema.logicalChannelBlueFalseStart = 2;
         };
     };
-    QTest::newRow("false start: the red lane of a head-to-head race") << falseStart(DUAL_TIMER, 500) << 1 << "B2 65527 bib 0";
+    QTest::newRow("false start: the red lane of a head-to-head race")
+        << falseStart(DUAL_TIMER, 500) << 1 << "B2 65527 bib 0";
     QTest::newRow("false start: the blue lane") << falseStart(DUAL_TIMER, 500) << 2 << "B2 65528 bib 0";
     QTest::newRow("false start: swimming lane 3") << falseStart(SWIMMING, 500) << 3 << "B2 65529 bib 0";
     QTest::newRow("false start: swimming lane 4") << falseStart(SWIMMING, 500) << 4 << "B2 65530 bib 0";
-    QTest::newRow("false start: another race keeps the channel") << falseStart(SIMPLE_STOPWATCH, 500) << 1 << "B2 1 bib 0";
+    QTest::newRow("false start: another race keeps the channel")
+        << falseStart(SIMPLE_STOPWATCH, 500) << 1 << "B2 1 bib 0";
     QTest::newRow("false start: no window, no false start") << falseStart(DUAL_TIMER, 0) << 2 << "B2 2 bib 0";
 }
 
@@ -895,7 +903,8 @@ void TestIntakePrograms::dualTimerLanes()
             QCOMPARE(unsigned(app.softwareTimer(timer).counter()), 30u);
     }
     const bool held = armedTimer == -1 && logical != 1 && lane < 4;
-    QCOMPARE(app.serial()->runningTimeOutput(1).get().state, held ? int(Serial::WAITING_FOR_STOP) : int(Serial::STOPPED));
+    QCOMPARE(app.serial()->runningTimeOutput(1).get().state,
+             held ? int(Serial::WAITING_FOR_STOP) : int(Serial::STOPPED));
     app.serial()->runningTimeOutput(1).set({});
 
     // While timer 7 runs, the queues are busy: nothing changes.
@@ -927,14 +936,16 @@ void TestIntakePrograms::serialRunningTimePorts_data()
     QTest::newRow("armed with a stop time: the start ends it")
         << 1 << true << 0 << 7 << 0 << 100 << "4 still ss sent started";
     QTest::newRow("armed: another bib's start leaves it") << 1 << false << 0 << 8 << 0 << 100 << "1 still -- ";
-    QTest::newRow("armed: the typed start number's start") << 1 << false << 0 << 0 << 0 << 100 << "3 running s- started";
+    QTest::newRow("armed: the typed start number's start")
+        << 1 << false << 0 << 0 << 0 << 100 << "3 running s- started";
     QTest::newRow("running: a start leaves it") << 3 << false << 0 << 7 << 0 << 100 << "3 still -- ";
     QTest::newRow("waiting for the stop: the stop ends it") << 2 << false << STOP << 7 << 0 << 100 << "4 still -s sent";
     QTest::newRow("waiting for the stop: a generic lap in lap mode 1 is a split")
         << 2 << false << GENERIC_LAP << 7 << 1 << 100 << "2 still -s ";
     QTest::newRow("waiting for the stop: a lap outside lap mode 1 is no candidate")
         << 2 << false << GENERIC_LAP << 7 << 0 << 100 << "2 still -- ";
-    QTest::newRow("waiting for the stop: another bib's stop leaves it") << 2 << false << STOP << 8 << 0 << 100 << "2 still -- ";
+    QTest::newRow("waiting for the stop: another bib's stop leaves it")
+        << 2 << false << STOP << 8 << 0 << 100 << "2 still -- ";
     QTest::newRow("waiting for the stop: a start leaves it") << 2 << false << 0 << 7 << 0 << 100 << "2 still -- ";
 }
 

@@ -23,7 +23,8 @@ constexpr int BT_DEVICE = 6;
 
 QString input(int physical, int logical, qint64 ticks)
 {
-    return QStringLiteral("%1/%2@%3").arg(physical).arg(logical < 0 ? QStringLiteral("-") : QString::number(logical)).arg(ticks);
+    const QString channel = logical < 0 ? QStringLiteral("-") : QString::number(logical);
+    return QStringLiteral("%1/%2@%3").arg(physical).arg(channel).arg(ticks);
 }
 
 QStringList inputsOf(const OstrelTelegram &t)
@@ -145,7 +146,8 @@ void TestOstrelTelegram::decodes()
 void TestOstrelTelegram::transmitterPenaltyAndSpeed()
 {
     // Bib, low battery, penalty and the relay bit: all flags of B7.
-    const OstrelTelegram penalty = OstrelTelegram::decode(170, RADIO_PORT1, bytes({0xFD, 1, 0, 0, 0x05, 0x01, 0x07, 0xFE}), T, 0);
+    const QByteArray flagged = bytes({0xFD, 1, 0, 0, 0x05, 0x01, 0x07, 0xFE});
+    const OstrelTelegram penalty = OstrelTelegram::decode(170, RADIO_PORT1, flagged, T, 0);
     QCOMPARE(penalty.bib, 6 * 256 + 7);
     QVERIFY(penalty.lowBattery);
     QCOMPARE(penalty.penalty, boost::optional<double>(0x60 * 128 | 0x05));
@@ -168,8 +170,9 @@ void TestOstrelTelegram::radioStatus_data()
 
     QTest::newRow("level and state bits") << bytes({0xFD, 0x02, 0xD5, 0x07, 0, 0, 0, 0x00})
                                           << "radio 1 phys 178 low 1 green 1 state 1 interrupted 1 corvan 0 level 85";
-    QTest::newRow("no level while bit 0 of B7 is set") << bytes({0xFD, 0x02, 0xD5, 0x01, 0, 0, 0, 0x01})
-                                                       << "radio 1 phys 178 low 0 green 0 state 0 interrupted 1 corvan 1 level 0";
+    QTest::newRow("no level while bit 0 of B7 is set")
+        << bytes({0xFD, 0x02, 0xD5, 0x01, 0, 0, 0, 0x01})
+        << "radio 1 phys 178 low 0 green 0 state 0 interrupted 1 corvan 1 level 0";
 }
 
 void TestOstrelTelegram::radioStatus()
@@ -217,7 +220,8 @@ void TestOstrelTelegram::utcTimesGetTheShift()
     QCOMPARE(inputsOf(utc), QStringList{input(177, 1, T - 1000 + shift)});
     QCOMPARE(inputsOf(local), QStringList{input(177, 1, T - 1000)});
     // Time B is relative 0, so it is the reception time itself, shifted too.
-    const OstrelTelegram zero = OstrelTelegram::decode(165, RADIO_PORT1, deviceTelegram(205, 1, 0x21, 0, 0x20, 0, 0), T, shift);
+    const QByteArray timeBNow = deviceTelegram(205, 1, 0x21, 0, 0x20, 0, 0);
+    const OstrelTelegram zero = OstrelTelegram::decode(165, RADIO_PORT1, timeBNow, T, shift);
     QCOMPARE(inputsOf(zero), QStringList{input(178, 2, T + shift)});
     // A shift that would make a time negative leaves no time.
     QVERIFY(OstrelTelegram::decode(165, RADIO_PORT1, deviceTelegram(206, 1, 0x01, 0, 0x01, 1000, 0), T, -shift)
