@@ -204,6 +204,7 @@ public:
     SystemHw *systemHw() const { return m_systemHw; }
     // Null before init.
     GPS *gps() const { return m_gps; }
+    BTDevices *btDevices() const { return m_btDevices; }
     Printer *printer() const { return m_printer; }
     Clima *clima() const { return m_clima; }
     Serial *serial() const { return m_serial; }

@@ -1,7 +1,9 @@
 #pragma once
-// The desktop build has no Bluetooth link: no Bluetooth device is ever connected.
+// No Bluetooth device is connected in this build; a device's display name is
+// its device name as given.
 
 #include <QObject>
+#include <QString>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -12,6 +14,8 @@ class BTDevices : public QObject
     Q_OBJECT
 public:
     explicit BTDevices(QObject *parent = nullptr) : QObject(parent) {}
+
+    QString getDisplayName(const QString &deviceName) const { return deviceName; }
 };
 
 } // namespace UI

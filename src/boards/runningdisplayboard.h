@@ -1,18 +1,25 @@
 #pragma once
 // Stand-in until the displayboard drivers land: the board of the open race as
-// far as the cyclic tick needs it, its command groups 0 and 1 with the lock
-// and condition their executors wait on, and the options that the race
-// parameters set. Nothing is queued yet, so both groups are always idle;
-// clear and reenable only announce themselves.
+// far as the cyclic tick and the intake need it, its command groups 0 and 1
+// with the lock and condition their executors wait on, the bib it shows, its
+// refresh count, and the options that the race parameters set. Nothing is
+// queued yet, so both groups are always idle; clear, reenable and putCommand
+// only announce themselves.
 //
 // Thread rules: any thread; a group's condition is waited on and woken with
 // its mutex. The options are set while the race parameters are read.
 
+#include "race/guarded.h"
+
 #include <QMutex>
 #include <QObject>
+#include <QVariant>
 #include <QWaitCondition>
 
+#include <boost/optional.hpp>
+
 #include <array>
+#include <atomic>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -30,7 +37,22 @@ public:
         QWaitCondition condition;
     };
 
+    // The athlete the board shows.
+    struct Shown
+    {
+        // None: no athlete.
+        boost::optional<int> bib;
+        int run = 0;
+    };
+
     explicit RunningDisplayboard(QObject *parent = nullptr) : QObject(parent) {}
+
+    // Queues a command for the boards of group.
+    void putCommand(int group, int command, const boost::optional<int> &bib, int run, int logicalChannel,
+                    int displayMode)
+    {
+        emit commandPut(group, command, bib ? QVariant(*bib) : QVariant(), run, logicalChannel, displayMode);
+    }
 
     // group 0 or 1.
     CommandGroup &commandGroup(int group) { return m_commandGroups.at(static_cast<std::size_t>(group)); }
@@ -66,9 +88,16 @@ public:
     bool isRunningTimeWithDecimal = false;
     int netPort = 0;
 
+    Guarded<Shown> shown;
+    // Ticks of 10 ms: the software timers of the lanes' running times are
+    // armed with it.
+    std::atomic<int> refreshCount{0};
+
 signals:
     void cleared(bool refresh, bool keepLast);
     void reenabled(bool refresh, bool resendLastCommand);
+    // bib invalid: none.
+    void commandPut(int group, int command, QVariant bib, int run, int logicalChannel, int displayMode);
 
 private:
     std::array<CommandGroup, COMMAND_GROUPS> m_commandGroups;

@@ -119,21 +119,6 @@ void HandleEvents::seedHoldoff()
     }
 }
 
-void HandleEvents::eventOstrelReceived(protoTimingd::EventOstrel input)
-{
-    Q_UNUSED(input)
-}
-
-void HandleEvents::eventRadioSignalQualityReceived(protoTimingd::EventRadioSignalQuality input)
-{
-    Q_UNUSED(input)
-}
-
-void HandleEvents::eventBTConnectReceived(protoTimingd::EventBTConnect input)
-{
-    Q_UNUSED(input)
-}
-
 void HandleEvents::clearEventsHandler()
 {
     Biz::RawEventsBiz *store = journal();

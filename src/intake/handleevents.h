@@ -7,12 +7,18 @@
 // quietly, whenever that race is opened, so no input is lost by a crash, a
 // closed race or a quit.
 //
+// The device link's telegrams (radio transmitters, photocells, input boxes)
+// are decoded into events that take the same road (journal row, dispatch),
+// and feed the radio test page and the notices about their devices.
+//
 // Invariants:
 // - a row is confirmed once its event is settled: stored in the race (the
-//   events model's confirmRawEvent), or dropped, refused or settled here;
+//   events model's confirmRawEvent), or dropped, refused or settled here (a
+//   program's rule stores or skips it here, with the confirmed bit set
+//   first, so the events model never asks this thread to confirm it);
 // - a replayed row is dispatched as it was on arrival, never as a new input:
-//   its edge bits are dropped and the synchronisation, no-race and hold-off
-//   steps, passed on arrival, are skipped; a row whose event the race
+//   its edge bits are dropped and the synchronisation, no-race, judges'
+//   keypad and hold-off steps, passed on arrival, are skipped; a row whose event the race
 //   already holds, or that waits in a buffer, is not dispatched again;
 // - a race close deletes only confirmed rows.
 //
@@ -48,6 +54,7 @@ class RawEventsBiz;
 } // namespace Biz
 namespace UI {
 
+class PrgBaseDual;
 class RunningRace;
 
 class HandleEvents : public QObject
@@ -66,11 +73,15 @@ public:
     static constexpr qlonglong LOCKED_STOP_FLAG = 4; // on a buffered event
     static constexpr qlonglong CONFIRMED_FLAG = 0x200000;
     static constexpr qlonglong WAS_LOCKED_FLAG = 0x800000;
+    // An event of a device's radio test packet.
+    static constexpr qlonglong RADIO_TEST_FLAG = 0x40000;
 
     // Inputs of these types and above are not timing inputs.
     static constexpr int FIRST_NON_TIMING_TYPE = 512;
     // A start-line input this close to the planned synchronisation is its pulse.
     static constexpr qint64 SYNCHRO_PULSE_WINDOW = 4;
+    // A judge's entry this close to the previous one (either side) repeats it.
+    static constexpr qint64 JUDGE_REPEAT_WINDOW = 5000;
     // Hold-off without an open race, and the distance back in time from which
     // an input is never held off.
     static constexpr qint64 NO_RACE_HOLDOFF = 2500;
@@ -106,7 +117,7 @@ signals:
 
 public slots:
     void eventInputReceived(protoTimingd::EventInput input);
-    // The device link's inputs are not decoded yet: each is dropped.
+    // A telegram of the device link (handleeventsdevicelink.cpp).
     void eventOstrelReceived(protoTimingd::EventOstrel input);
     void eventRadioSignalQualityReceived(protoTimingd::EventRadioSignalQuality input);
     void eventBTConnectReceived(protoTimingd::EventBTConnect input);
@@ -138,24 +149,67 @@ private:
     // The ids of the events in the six buffers now.
     QSet<QString> idsWaitingInBuffers() const;
 
-    // --- the dispatch, in the order of its steps
+    // --- the device link (handleeventsdevicelink.cpp)
+    struct Telegram;
+    void dispatchTelegramInputs(Telegram &t);
+    void showOnRadioTestPage(const Telegram &t);
+    void warnUnsynchronizedDevice(const Telegram &t);
+    // An event of one input of the telegram, with its journal copy.
+    QPair<EventPtr, EventPtr> telegramEvent(const Telegram &t, int input) const;
+
+    // --- the dispatch, in the order of its steps (handleeventsdispatch.cpp)
     bool dispatch(Dispatch &d);
     bool setUpDispatch(Dispatch &d);
     Outcome settleSynchronization(Dispatch &d);
     Outcome settleWithoutRace(Dispatch &d);
     void truncateTicks(Dispatch &d);
     Outcome leaveToNetworkLink(Dispatch &d);
+    Outcome settleJudgeEntry(Dispatch &d);
     Outcome applyHoldoff(Dispatch &d);
+    void swapParallelSlalomLanes(Dispatch &d);
+    void takeStartAsStop(Dispatch &d);
+    Outcome settleRadioWithoutBib(Dispatch &d);
+    Outcome checkHippodromeSequence(Dispatch &d);
     void journalRow(Dispatch &d);
     bool branch(Dispatch &d);
     bool settleManualInput(Dispatch &d);
-    bool stopBranch(Dispatch &d);
-    bool lapBranch(Dispatch &d);
-    bool startBranch(Dispatch &d);
     // On a locked line: marked, journaled once, put into the locked buffer
     // (true); otherwise nothing (false).
     bool putOnLockedLine(Dispatch &d, qlonglong lineFlag, int buffer);
     void putIntoBuffer(Dispatch &d, int buffer);
+    // Confirms the event's journal row (a replayed event is its own row).
+    void confirmDispatched(Dispatch &d);
+
+    // --- the branches and the programs' rules (handleeventsbranches.cpp)
+    bool stopBranch(Dispatch &d);
+    bool lapBranch(Dispatch &d);
+    bool startBranch(Dispatch &d);
+    // The bib typed in the single-start edit menu, for an event without one
+    // on a line of lineMask.
+    void takeEditMenuNumber(Dispatch &d, int lineMask);
+    // Each true when the single-start program stored or skipped the input.
+    bool settleSingleStartStop(Dispatch &d);
+    bool settleSingleStartLap(Dispatch &d);
+    bool settleSingleStartStart(Dispatch &d);
+    bool putFalseStart(Dispatch &d);
+    Outcome settleSwimmingLap(Dispatch &d);
+    void beepLap(Dispatch &d);
+    // Stored in the race for bib in run (lineKind 1 start, 2 lap, 4 stop),
+    // or recorded as skipped, here: confirmed bit first, then the journal row.
+    EventPtr storeDirectly(Dispatch &d, int bib, int run, int lineKind);
+    EventPtr recordSkip(Dispatch &d, int run, int lineKind);
+    // The serial output, print and result of a passage stored directly.
+    void reportDirectStore(Dispatch &d, const EventPtr &stored, int lineKind, bool postToStopWorker);
+    void showNextBib(Dispatch &d, const EventPtr &stored);
+
+    // --- the running times (handleeventsrunningtime.cpp)
+    // Each false when a dual-timer lane holds the event.
+    bool refreshStopRunningTime(Dispatch &d);
+    bool refreshLapRunningTime(Dispatch &d);
+    void refreshStartRunningTime(Dispatch &d);
+    bool applyDualTimerLaneRule(Dispatch &d, bool fromStopQueue);
+    void restartLaneRunningTime(Dispatch &d, const PrgBaseDual &program, int lane);
+    void updateSerialRunningTime(Dispatch &d);
 
     QMap<ChannelKey, qint64> m_lastTicksByChannel;
     QMap<DeviceKey, qint64> m_lastTicksByDevice;

@@ -3,9 +3,8 @@
 // (true: left for a program to consume; false: the caller confirms the
 // journal row), or lets it go on to the next.
 
-#include "intake/handleevents.h"
+#include "intake/handleeventsdispatch.h"
 
-#include "app/application.h"
 #include "app/utils.h"
 #include "biz/raweventsbiz.h"
 #include "devices/sema.h"
@@ -17,42 +16,77 @@
 #include "links/veknet.h"
 #include "models/eventslistmodelex.h"
 #include "printouts/printer.h"
-#include "programs/swimming/prgswimming.h"
+#include "programs/parallelslalom/parallelslalomthread.h"
+#include "programs/simplestopwatch/simplestopwatchthread.h"
 #include "race/datetime.h"
-#include "race/runningrace.h"
 
 #include <QUuid>
 
 #include <exception>
+#include <stdexcept>
 
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
+using namespace IntakeDispatch;
+
 namespace {
 
-constexpr int START_BUFFER = 0;
-constexpr int STOP_BUFFER = 1;
-constexpr int LAP_BUFFER = 2;
-constexpr int LOCKED_START_BUFFER = 3;
-constexpr int LOCKED_STOP_BUFFER = 4;
-constexpr int LOCKED_LAP_BUFFER = 5;
 // The printed line of a manual input.
 constexpr int MANUAL_LINE_KIND = 9;
 const QString SEMA_OFF_COLOR = QStringLiteral("#d29730");
 constexpr int SEMA_OFF_MS = 1500;
+
+constexpr int JUDGE_MESSAGE_QUEUE = 3;
+constexpr int JUDGE_MESSAGE_CODE = 16;
+// The print mode and line feed of a judge's line.
+constexpr int JUDGE_PRINT_MODE = 1;
+constexpr int JUDGE_LINE_FEED = 2;
+constexpr uint PARALLEL_SLALOM_INITIAL_SIDE = 0x40000000;
+// The parallel slalom's start mode whose starts keep their lanes.
+constexpr int START_MODE_SAME_LANES = 1;
+constexpr int HIPPODROME_CONFIGURATION = 7;
 
 bool isKey(int physicalChannel)
 {
     return physicalChannel >= Vek3Enum::QSTART_KEY && physicalChannel <= Vek3Enum::QAUX_KEY;
 }
 
+// The banks of the radio receivers and Bluetooth devices, told apart by bits
+// 4 to 11 of the channel: the judge (or transmitter) number within the bank,
+// or none for any other channel.
+boost::optional<int> radioBankIndex(int physicalChannel)
+{
+    switch (physicalChannel & 0xFF0) {
+    case Vek3Enum::QRADIO_CODE:
+    case Vek3Enum::QRADIO2_CODE:
+    case Vek3Enum::QRADIO_SER_A:
+    case Vek3Enum::QRADIO_SER_B:
+    case Vek3Enum::QRADIO_SER_C:
+    case Vek3Enum::QBT_DEVICE_CODE:
+        return physicalChannel & 0x0F;
+    default:
+        return boost::none;
+    }
+}
+
 // Radio and device banks, which no line hold-off of the timing unit covers.
 bool isAlwaysHeldOffBank(int physicalChannel)
 {
-    return (physicalChannel >= Vek3Enum::QRADIO_CODE && physicalChannel < Vek3Enum::QRADIO_CODE + 16)
-        || (physicalChannel >= Vek3Enum::QRADIO_SER_A && physicalChannel < Vek3Enum::QPNT0_RADIO_CODE)
-        || (physicalChannel >= Vek3Enum::QBT_DEVICE_CODE && physicalChannel < Vek3Enum::QLAST_CODE);
+    return physicalChannel < Vek3Enum::QLAST_CODE && radioBankIndex(physicalChannel);
+}
+
+bool isLap(int logicalChannel)
+{
+    return (logicalChannel >= Vek3Enum::QLAP1 && logicalChannel <= Vek3Enum::QMAX_LAP_NUMBER)
+        || logicalChannel == Vek3Enum::QLAP_GENERIC;
+}
+
+// A state of a worker in which the start line takes the stop.
+bool isStartLikeStopState(int state)
+{
+    return state == 1 || state == 2;
 }
 
 // Whether the timing unit holds the event's line off itself.
@@ -66,28 +100,14 @@ bool isHeldOffByHardware(const RunningRace &race, const SystemHw *hardware, int 
         || (race.lineStatusAux.value(logicalChannel, false) && hardware->lineStatusAuxHoldoff());
 }
 
-// The single-start and show-jumping programs keep a locked buffer per line.
-bool hasLockedBufferPerLine(const RunningRace &race)
-{
-    return race.isSingleGroupStart() || race.isShowJumping();
-}
-
 } // namespace
 
-struct HandleEvents::Dispatch
+EventsListModelEx &HandleEvents::Dispatch::events() const
 {
-    EventPtr event;
-    EventPtr journalRow;
-    bool quiet = false;
-    bool wasLocked = false;
-    bool holdoffPerBib = false;
-    // A journal row dispatched again: the steps it passed on arrival are skipped.
-    bool replayed = false;
-    QSharedPointer<Application> application;
-    QSharedPointer<RunningRace> race;
-    // The channel the branches go by.
-    int logicalChannel = 0;
-};
+    if (!race->eventsModel)
+        throw std::runtime_error("The open race has no events model");
+    return *race->eventsModel;
+}
 
 bool HandleEvents::putRawEvent(EventPtr event, EventPtr journalRow, bool quiet, bool wasLocked, bool holdoffPerBib)
 {
@@ -131,9 +151,17 @@ bool HandleEvents::dispatch(Dispatch &d)
         if (const Outcome outcome = leaveToNetworkLink(d))
             return *outcome;
         if (!d.replayed) {
+            if (const Outcome outcome = settleJudgeEntry(d))
+                return *outcome;
             if (const Outcome outcome = applyHoldoff(d))
                 return *outcome;
         }
+        swapParallelSlalomLanes(d);
+        takeStartAsStop(d);
+        if (const Outcome outcome = settleRadioWithoutBib(d))
+            return *outcome;
+        if (const Outcome outcome = checkHippodromeSequence(d))
+            return *outcome;
         journalRow(d);
         return branch(d);
     } catch (const std::exception &e) {
@@ -212,6 +240,27 @@ HandleEvents::Outcome HandleEvents::leaveToNetworkLink(Dispatch &d)
     return boost::none;
 }
 
+HandleEvents::Outcome HandleEvents::settleJudgeEntry(Dispatch &d)
+{
+    const PrgShowJumping *showJumping = d.showJumping();
+    if (!showJumping || d.bib() == 0 || !showJumping->isPenaltyFromTarvendo)
+        return boost::none;
+    // The keypad sends an entry more than once; a copy close to the last
+    // entry, on either side, is no new entry.
+    const qint64 ticks = d.event->getTicks_();
+    if (m_lastJudgeTicks && qAbs(ticks - *m_lastJudgeTicks) <= JUDGE_REPEAT_WINDOW)
+        return false;
+    m_lastJudgeTicks = ticks;
+    const int judge = radioBankIndex(int(d.event->getPhysicalChannel())).value_or(0);
+    if (Printer *printer = d.application->printer())
+        printer->printFormattedText(JUDGE_PRINT_MODE, JUDGE_LINE_FEED, tr("Judge: %u") + QStringLiteral("\r\n"),
+                                    judge);
+    Utils::postMessage(JUDGE_MESSAGE_QUEUE, JUDGE_MESSAGE_CODE, QVariant(qint64(d.bib())), QVariant());
+    if (!d.quiet)
+        d.application->soundBeepHigh();
+    return false;
+}
+
 HandleEvents::Outcome HandleEvents::applyHoldoff(Dispatch &d)
 {
     const RunningRace &race = *d.race;
@@ -226,6 +275,79 @@ HandleEvents::Outcome HandleEvents::applyHoldoff(Dispatch &d)
                       &sinceLast))
         return false;
     d.event->setTicksAux(sinceLast);
+    return boost::none;
+}
+
+void HandleEvents::swapParallelSlalomLanes(Dispatch &d)
+{
+    const PrgParallelSlalom *slalom = d.parallelSlalom();
+    if (!slalom || slalom->leftTrackSide != PARALLEL_SLALOM_INITIAL_SIDE)
+        return;
+    const int channel = d.logicalChannel;
+    if (channel == Vek3Enum::QLAP2)
+        d.setLogicalChannel(Vek3Enum::QSTOP);
+    else if (channel == Vek3Enum::QSTOP)
+        d.setLogicalChannel(Vek3Enum::QLAP2);
+    // Only the numbered laps change sides: the markers above them (aux,
+    // manual, generic lap) keep their meaning.
+    else if (channel > Vek3Enum::QLAP2 && channel <= Vek3Enum::QMAX_LAP_NUMBER)
+        d.setLogicalChannel(channel % 2 == 1 ? channel + 1 : channel - 1);
+    else if ((channel == Vek3Enum::QSTART || channel == Vek3Enum::QLAP1) && slalom->startMode != START_MODE_SAME_LANES)
+        d.setLogicalChannel(channel == Vek3Enum::QSTART ? Vek3Enum::QLAP1 : Vek3Enum::QSTART);
+}
+
+void HandleEvents::takeStartAsStop(Dispatch &d)
+{
+    const PrgSimpleStopwatch *stopwatch = d.simpleStopwatch();
+    const PrgParallelSlalom *slalom = d.parallelSlalom();
+    const bool stopwatchTakesStop = stopwatch && stopwatch->isStartLikeStop && stopwatch->worker
+        && isStartLikeStopState(stopwatch->worker->state);
+    const ParallelSlalomThread *slalomWorker = slalom && slalom->isStartLikeStop ? slalom->worker : nullptr;
+    const bool firstLaneTakesStop = slalomWorker && isStartLikeStopState(slalomWorker->laneStates[0]);
+    const bool secondLaneTakesStop = slalomWorker && isStartLikeStopState(slalomWorker->laneStates[1]);
+    if (d.logicalChannel == Vek3Enum::QSTART && (stopwatchTakesStop || firstLaneTakesStop))
+        d.setLogicalChannel(Vek3Enum::QSTOP);
+    if (d.logicalChannel == Vek3Enum::QLAP1 && secondLaneTakesStop)
+        d.setLogicalChannel(Vek3Enum::QLAP2);
+}
+
+HandleEvents::Outcome HandleEvents::settleRadioWithoutBib(Dispatch &d)
+{
+    if (!d.race->isOrlemFilterEnabled() || d.bib() != 0 || !radioBankIndex(int(d.event->getPhysicalChannel())))
+        return boost::none;
+    const int channel = d.logicalChannel;
+    int lineKind = 0;
+    if (channel == Vek3Enum::QSTOP)
+        lineKind = STOP_KIND;
+    else if (channel == Vek3Enum::QSTART)
+        lineKind = START_KIND;
+    else if (isLap(channel))
+        lineKind = LAP_KIND;
+    else
+        return boost::none;
+    // On a locked line it waits, like any input, in the locked buffer.
+    if (d.wasLocked || d.race->isLineLocked(channel))
+        return boost::none;
+    recordSkip(d, 1, lineKind);
+    if (!d.quiet) {
+        if (lineKind == LAP_KIND)
+            d.application->soundBeepMedium();
+        else
+            d.application->soundBeepHigh();
+    }
+    return true;
+}
+
+HandleEvents::Outcome HandleEvents::checkHippodromeSequence(Dispatch &d)
+{
+    const PrgSimpleStopwatch *stopwatch = d.simpleStopwatch();
+    if (d.logicalChannel == Vek3Enum::QSTART || !stopwatch || stopwatch->configuration != HIPPODROME_CONFIGURATION
+        || stopwatch->currentHippodromeSequence == -1)
+        return boost::none;
+    if (stopwatch->worker && !stopwatch->worker->checkHippodromeSequence(d.event))
+        return false;
+    // Every input of a sequence ends its leg; the event keeps its channel.
+    d.logicalChannel = Vek3Enum::QSTOP;
     return boost::none;
 }
 
@@ -275,35 +397,6 @@ bool HandleEvents::settleManualInput(Dispatch &d)
     return false;
 }
 
-bool HandleEvents::stopBranch(Dispatch &d)
-{
-    const int lockedBuffer = hasLockedBufferPerLine(*d.race) ? LOCKED_STOP_BUFFER : LOCKED_START_BUFFER;
-    if (!putOnLockedLine(d, LOCKED_STOP_FLAG, lockedBuffer))
-        putIntoBuffer(d, STOP_BUFFER);
-    if (!d.quiet)
-        d.application->soundBeepLow();
-    return true;
-}
-
-bool HandleEvents::lapBranch(Dispatch &d)
-{
-    const int lockedBuffer = hasLockedBufferPerLine(*d.race) ? LOCKED_LAP_BUFFER : LOCKED_START_BUFFER;
-    if (!putOnLockedLine(d, LOCKED_LAP_FLAG, lockedBuffer))
-        putIntoBuffer(d, LAP_BUFFER);
-    if (!d.quiet)
-        d.application->soundBeepMedium();
-    return true;
-}
-
-bool HandleEvents::startBranch(Dispatch &d)
-{
-    if (!putOnLockedLine(d, LOCKED_START_FLAG, LOCKED_START_BUFFER))
-        putIntoBuffer(d, START_BUFFER);
-    if (!d.quiet)
-        d.application->soundBeepHigh();
-    return true;
-}
-
 bool HandleEvents::putOnLockedLine(Dispatch &d, qlonglong lineFlag, int buffer)
 {
     // The keys time whatever the line locks say.
@@ -329,6 +422,11 @@ bool HandleEvents::putOnLockedLine(Dispatch &d, qlonglong lineFlag, int buffer)
 void HandleEvents::putIntoBuffer(Dispatch &d, int buffer)
 {
     RawEventsListModel::putEventSafe(buffer, d.event);
+}
+
+void HandleEvents::confirmDispatched(Dispatch &d)
+{
+    confirmEvent(d.journalRow ? d.journalRow : d.event);
 }
 
 } // namespace UI

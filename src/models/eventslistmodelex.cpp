@@ -13,10 +13,24 @@ namespace UI {
 namespace {
 
 const QStringList LIST_ORDER{QStringLiteral("Events.RowIndex")};
+const QStringList RUN_ORDER{QStringLiteral("Events.Run")};
 constexpr qlonglong CONFIRMED_FLAG = 0x200000;
 // Channels that never come from the raw-event journal.
 constexpr qlonglong NO_INPUT_CHANNEL = 0;
 constexpr qlonglong CALCULATED_CHANNEL = 9;
+
+// The events of bib, run and logical channel with none of excludedFlags.
+Dal::EventFilter passagesOf(const QVariant &idRace, int bibNumber, int run, int logicalChannel, qint64 excludedFlags)
+{
+    Dal::EventFilter filter;
+    filter.idRace = idRace;
+    filter.BibNumber = bibNumber;
+    filter.Run = run;
+    filter.LogicalChannel = logicalChannel;
+    if (excludedFlags != 0)
+        filter.nandbit = excludedFlags;
+    return filter;
+}
 
 } // namespace
 
@@ -34,15 +48,9 @@ boost::optional<int> EventsListModelEx::getMaxLogicalChannel(int bibNumber, int 
 Entities::EntityPtr<Entities::Event> EventsListModelEx::findEvent(int bibNumber, int run, int logicalChannel,
                                                                   qint64 requiredFlags, qint64 excludedFlags)
 {
-    Dal::EventFilter filter;
-    filter.idRace = m_idRace;
-    filter.BibNumber = bibNumber;
-    filter.Run = run;
-    filter.LogicalChannel = logicalChannel;
+    Dal::EventFilter filter = passagesOf(m_idRace, bibNumber, run, logicalChannel, excludedFlags);
     if (requiredFlags != 0)
         filter.andbit = requiredFlags;
-    if (excludedFlags != 0)
-        filter.nandbit = excludedFlags;
     return Biz::EventsBiz().findFirstEvent(filter, LIST_ORDER, true);
 }
 
@@ -80,6 +88,51 @@ Entities::EntityPtr<Entities::Event> EventsListModelEx::storeEvent(int bibNumber
     stored->setFlag(event->getFlag());
     stored->setDeviceId(event->getDeviceId());
     return events.add(stored);
+}
+
+Entities::EntityPtr<Entities::Event> EventsListModelEx::addSkip(const Entities::EntityPtr<Entities::Event> &event,
+                                                                int run, int lineKind, int options)
+{
+    if (!event)
+        return event;
+    auto skipped = Entities::EntityPtr<Entities::Event>::create(event->getidEvent());
+    skipped->setidRace(event->getidRace());
+    skipped->setTicks(event->getTicks());
+    skipped->setTicksAux(event->getTicksAux());
+    skipped->setPhysicalChannel(event->getPhysicalChannel());
+    skipped->setLogicalChannel(event->getLogicalChannel());
+    skipped->setFlag(event->getFlag() | Vek3Enum::QSKIPPED);
+    skipped->setDeviceId(event->getDeviceId());
+    return storeEvent(int(event->getBibNumber()), skipped, run, lineKind, options);
+}
+
+Entities::EntityPtr<Entities::Event> EventsListModelEx::findPrevious(const QVariant &start, int bibNumber, int run,
+                                                                     int logicalChannel, qint64 excludedFlags)
+{
+    Q_UNUSED(start)
+    return Biz::EventsBiz().findFirstEvent(passagesOf(m_idRace, bibNumber, run, logicalChannel, excludedFlags),
+                                           LIST_ORDER, false);
+}
+
+int EventsListModelEx::getNextRun(int bibNumber)
+{
+    Dal::EventFilter filter;
+    filter.idRace = m_idRace;
+    filter.BibNumber = bibNumber;
+    filter.LogicalChannel = int(Vek3Enum::QSTART);
+    const auto last = Biz::EventsBiz().findFirstEvent(filter, RUN_ORDER, false);
+    return last ? int(last->getRun()) + 1 : 1;
+}
+
+int EventsListModelEx::getNextLap(int bibNumber, int run)
+{
+    const boost::optional<int> last = getMaxLogicalChannel(bibNumber, run, 0);
+    return last ? *last + 1 : 1;
+}
+
+bool EventsListModelEx::isRunning(int bibNumber, int run)
+{
+    return Biz::EventsBiz().isRunning(m_idRace, bibNumber, run, boost::none, false, false, false);
 }
 
 void EventsListModelEx::confirmEvent(const Entities::EntityPtr<Entities::Event> &event)

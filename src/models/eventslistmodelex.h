@@ -1,8 +1,8 @@
 #pragma once
 // Stand-in until the events model lands: the event searches that the open
-// race and its running time make, run straight on the race database; the
-// store of a raw event and its confirmation towards the intake's journal;
-// the counter of manual inputs.
+// race, its running time and the intake make, run straight on the race
+// database; the store of a raw event or of a skipped passage and the
+// confirmation towards the intake's journal; the counter of manual inputs.
 //
 // Thread rules: any thread; each call runs on the calling thread's
 // connection. A database error reaches the caller. confirmRawEvent is
@@ -44,6 +44,21 @@ public:
     // 2 lap, 4 stop.
     Entities::EntityPtr<Entities::Event> storeEvent(int bibNumber, const Entities::EntityPtr<Entities::Event> &event,
                                                     int run, int lineKind, int options = 0);
+    // Stores the event as a skipped passage (flag QSKIPPED) of its bib in run.
+    Entities::EntityPtr<Entities::Event> addSkip(const Entities::EntityPtr<Entities::Event> &event, int run,
+                                                 int lineKind, int options = 0);
+    // The last event of bib, run and logical channel with none of the flags
+    // of excludedFlags; null without one. start is not used yet.
+    Entities::EntityPtr<Entities::Event> findPrevious(const QVariant &start, int bibNumber, int run,
+                                                      int logicalChannel, qint64 excludedFlags);
+    // One more than the highest run in which bib has a start; 1 without one.
+    int getNextRun(int bibNumber);
+    // One more than the highest lap of bib in run (1 without one); above
+    // QMAX_LAP_NUMBER when no further lap exists.
+    int getNextLap(int bibNumber, int run);
+    // Whether bib has started in run and not stopped.
+    bool isRunning(int bibNumber, int run);
+
     // Tells the intake that a raw event is consumed, once: an event with a
     // key, a physical channel other than 0 and 9 and no confirmed bit gets
     // that bit and confirmRawEvent is emitted; any other does nothing.

@@ -1,11 +1,11 @@
 #pragma once
 // Stand-in until the text printouts land: nothing is printed yet. A timing
-// line asked for is only announced (eventPrinted); printText only hands the
-// text on (textPrinted); the printout options are the ones the race
-// parameters set.
+// line or a result asked for is only announced (eventPrinted, runResultPrinted,
+// timeResultPrinted); printText hands the text on (textPrinted), as do the
+// formatted text (its one %u filled in by hand) and empty lines; the printout
+// options are the ones the race parameters set.
 //
-// Thread rules: printEvent and printText may be called from any thread and
-// emit there.
+// Thread rules: the prints may be called from any thread and emit there.
 
 #include "entities/entityptr.h"
 #include "entities/event.h"
@@ -41,6 +41,23 @@ public:
 
     // Emits textPrinted with the text; the other arguments are not used yet.
     void printText(int, int, const QString &text, bool) { emit textPrinted(text); }
+    // The value fills the format's %u as text, never as a printf format.
+    void printFormattedText(int mode, int lineFeed, const QString &format, qlonglong value)
+    {
+        QString text = format;
+        printText(mode, lineFeed, text.replace(QStringLiteral("%u"), QString::number(value)), false);
+    }
+    void printEmptyLines(int count)
+    {
+        for (int n = 0; n < count; ++n)
+            emit textPrinted(QString());
+    }
+    void printRunResult(int bib, int run, int) { emit runResultPrinted(bib, run); }
+    // kind: 1 stop, 0 lap.
+    void printTimeResult(int bib, int kind, const boost::optional<qint64> &time)
+    {
+        emit timeResultPrinted(bib, kind, time ? *time : -1);
+    }
 
     bool isPrintCrono = true;
     bool isNamePrintoutEnabled = false;
@@ -54,6 +71,9 @@ signals:
     // lineKind -1: none given.
     void eventPrinted(EntityPtr<Event> event, int lineKind);
     void textPrinted(const QString &text);
+    void runResultPrinted(int bib, int run);
+    // time -1: none.
+    void timeResultPrinted(int bib, int kind, qint64 time);
 };
 
 } // namespace UI

@@ -80,8 +80,10 @@ namespace UI {
 
 class DisplayboardsListModelEx;
 class EventsListModelEx;
+class GroupsListModelEx;
 class Modem;
 class RankingsListModelEx;
+class ResultsListModel;
 class StartingListsListModelEx;
 enum class ParameterGroup;
 struct ParameterKey;
@@ -478,6 +480,8 @@ public:
 
     // --- properties
     bool isExitProgram() const { return m_isExitProgram; }
+    // Set by the program's page while the operator has left it.
+    void setIsExitProgram(bool value) { m_isExitProgram = value; }
     // Vek3Enum::TimePrecision code of the shown decimals. Setting it moves
     // the step to the code's unit and keeps the rounding digit.
     uint timePrecision() const { return m_timePrecision; }
@@ -612,6 +616,8 @@ public:
     std::atomic<VekNet *> net{nullptr};
     std::atomic<Sema *> sema{nullptr};
     EventsListModelEx *eventsModel = nullptr;
+    GroupsListModelEx *groupsModel = nullptr;
+    ResultsListModel *resultsModel = nullptr;
     PrgSingleStart *prgSingleStart = nullptr;
     PrgSingleStart *prgGroupStart = nullptr;
     PrgPcOnline *prgPcOnline = nullptr;

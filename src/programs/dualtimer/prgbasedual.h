@@ -1,11 +1,13 @@
 #pragma once
 // Stand-in until the two-lane programs land: the start events and time
-// offsets of the two lanes, the earlier of the two starts, a running-time
-// refresh that only announces itself, and the options of both programs that
-// the race parameters set.
+// offsets of the two lanes, the earlier of the two starts, the lanes' bibs and
+// running-time queries that the intake reads, a running-time refresh that
+// only announces itself, and the options of both programs that the race
+// parameters set.
 //
 // Thread rules: the lanes are set while no running time is being enabled;
-// the refresh runs on a cyclic task thread.
+// the refresh runs on a cyclic task thread; the lane bibs and queries may be
+// read and set from any thread.
 
 #include "entities/entityptr.h"
 #include "entities/event.h"
@@ -13,6 +15,7 @@
 #include <QObject>
 
 #include <array>
+#include <atomic>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -24,6 +27,8 @@ class PrgBaseDual : public QObject
 public:
     // Lane 0 carries the event flag QPISTA_R, lane 1 QPISTA_B.
     static constexpr int LANES = 2;
+    // Lanes A to D; the dual timer uses all four.
+    static constexpr int LANE_QUERIES = 4;
 
     explicit PrgBaseDual(QObject *parent = nullptr) : QObject(parent) {}
 
@@ -35,11 +40,21 @@ public:
 
     void refreshRunningTime(unsigned slot) { emit runningTimeRefreshed(slot); }
 
+    // 1 when the lane's running time is to be restarted: today the value set
+    // in laneRunningTimeRestart.
+    int getLaneRunningTimeRestart(int lane) const
+    {
+        return lane >= 0 && lane < LANE_QUERIES ? laneRunningTimeRestart[std::size_t(lane)].load() : 0;
+    }
+
     // No worker yet: no live values to save.
     void saveCurrentValues() {}
 
     std::array<Entities::EntityPtr<Entities::Event>, LANES> laneStartEvents;
     std::array<qint64, LANES> laneTimeOffsets{};
+    // 0: no bib on the lane.
+    std::array<std::atomic<int>, LANES> laneBibs{};
+    std::array<std::atomic<int>, LANE_QUERIES> laneRunningTimeRestart{};
 
     qint64 maxGap = 0;
     bool isAutoMaxGap = false;

@@ -1,12 +1,15 @@
 #pragma once
-// Stand-in until the dual-timer program lands: the two lanes of its base and
-// its own options that the race parameters set.
+// Stand-in until the dual-timer program lands: the lanes of its base, its stop
+// and lap queues as the intake reads them, and its own options that the race
+// parameters set.
 
 #include "programs/dualtimer/prgbasedual.h"
 
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
+
+class DualTimerItemsListModelEx;
 
 class PrgDualTimer : public PrgBaseDual
 {
@@ -19,6 +22,9 @@ public:
     bool isChangeTrackAfterStart = false;
     bool isUseBibNumberInFlag = false;
     bool isReverseTrack = false;
+    // Null until made.
+    DualTimerItemsListModelEx *stopQueue = nullptr;
+    DualTimerItemsListModelEx *lapQueue = nullptr;
 };
 
 } // namespace UI

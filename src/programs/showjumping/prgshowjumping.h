@@ -1,13 +1,14 @@
 #pragma once
 // Stand-in until the show-jumping program lands: the horse on course (a start
 // event for runs below 100 and one for the runs from 100, the aux reference
-// and the phase offset), the two countdown durations, the mode, a
-// running-time refresh that only announces itself, and the options that the
-// race parameters set; every run has the race-wide phase values (no worker
-// yet, so there are no live values to save).
+// and the phase offset), the two countdown durations, the mode, the status and
+// countdowns the intake reads, a running-time refresh that only announces
+// itself, and the options that the race parameters set; every run has the
+// race-wide phase values (no worker yet, so there are no live values to save).
 //
 // Thread rules: the records are set while no running time is being enabled;
-// the refresh runs on a cyclic task thread.
+// the refresh runs on a cyclic task thread; status and the countdowns may be
+// read and set from any thread.
 
 #include "entities/entityptr.h"
 #include "entities/event.h"
@@ -16,6 +17,8 @@
 #include <QString>
 
 #include <boost/optional.hpp>
+
+#include <atomic>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -50,6 +53,11 @@ public:
     qint64 countdown = 0;
     qint64 countdownFrom100 = 0;
     int mode = 0;
+    // An SJEnum::Status (10 to 12 while a horse runs) and the countdowns of
+    // the two phases still to run (0 when done).
+    std::atomic<int> status{0};
+    std::atomic<int> countdownValue1{0};
+    std::atomic<int> countdownValue2{0};
 
     int concourseType = 0;
     bool isBreakLineAfterEvent = true;

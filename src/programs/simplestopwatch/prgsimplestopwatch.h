@@ -2,12 +2,13 @@
 // Stand-in until the simple-stopwatch program lands: the record the running
 // time counts from, the time offsets, the mode, the hold-off of its inputs,
 // the two running-time refreshes (mode 1 and the others), which only announce
-// themselves, and the options that the race parameters set (no worker yet, so
-// there are no live values to save).
+// themselves, its configuration and worker as the intake reads them, and the
+// options that the race parameters set (no live values to save yet).
 //
 // Thread rules: the records are set while no running time is being enabled;
-// the refreshes run on a cyclic task thread; holdoffTime may be read and set
-// from any thread.
+// the refreshes run on a cyclic task thread; holdoffTime and configuration
+// may be read and set from any thread; the worker is set before the race's
+// inputs reach it and cleared after.
 
 #include "entities/entityptr.h"
 #include "entities/event.h"
@@ -19,6 +20,8 @@
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
+
+class SimpleStopwatchThread;
 
 class PrgSimpleStopwatch : public QObject
 {
@@ -43,6 +46,10 @@ public:
     // Ticks; 0: none. An input within it of the previous one is ignored and
     // still restarts it.
     std::atomic<qint64> holdoffTime{0};
+    // 7: hippodrome sequences.
+    std::atomic<int> configuration{0};
+    // Null while not running.
+    SimpleStopwatchThread *worker = nullptr;
 
     int timeLapBlocked = 0;
     int stopTimeAfterArrival = 0;

@@ -1,11 +1,13 @@
 #pragma once
 // Stand-in until the single-start program lands: the athlete on course that
 // the running time counts from, a running-time refresh that only announces
-// itself, and the options that the race parameters set (no worker yet, so
-// there are no live values to save).
+// itself, the edit menu and workers' typed numbers that the intake reads, and
+// the options that the race parameters set (no live values to save yet).
 //
 // Thread rules: the on-course record is set while no running time is being
-// enabled; the refresh runs on a cyclic task thread.
+// enabled; the refresh runs on a cyclic task thread. The edit-menu fields may
+// be read and set from any thread; the workers are set before the race's
+// inputs reach them and cleared after.
 
 #include "entities/entityptr.h"
 #include "entities/event.h"
@@ -14,9 +16,15 @@
 
 #include <boost/optional.hpp>
 
+#include <atomic>
+
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
+
+class LapThread;
+class StartThread;
+class StopThread;
 
 class PrgSingleStart : public QObject
 {
@@ -35,6 +43,17 @@ public:
 
     // Null start event: nobody on course.
     OnCourse onCourse;
+
+    // The edit menu: whether it is open, the bib typed in it (0: none) and
+    // the lines (1 start, 2 lap, 4 stop) it is for (0: all).
+    std::atomic<bool> isInEdit{false};
+    std::atomic<int> numberInEditMenu{0};
+    std::atomic<int> flagInEditMenu{0};
+
+    // Null while not running.
+    StartThread *startThread = nullptr;
+    LapThread *lapThread = nullptr;
+    StopThread *stopThread = nullptr;
 
     bool isLockKeyDeleteEvent = false;
     bool isBreakLineAfterEvent = false;

@@ -1,8 +1,8 @@
 #pragma once
 // Stand-in until the swimming program lands: the start of the heat in the
-// water, the configuration code, a running-time refresh that only announces
-// itself, and the options that the race parameters set (no worker yet, so
-// there are no live values to save).
+// water, the configuration code, its worker as the intake reads it, a
+// running-time refresh that only announces itself, and the options that the
+// race parameters set (no live values to save yet).
 //
 // Thread rules: the heat is set while no running time is being enabled; the
 // refresh runs on a cyclic task thread; configuration may be read and set
@@ -20,6 +20,8 @@
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
+
+class SwimmingThread;
 
 class PrgSwimming : public QObject
 {
@@ -48,6 +50,8 @@ public:
 
     // Null start event: no heat running.
     Heat currentHeat;
+    // Null while not running.
+    SwimmingThread *worker = nullptr;
     // An SWEnum::Configuration code.
     std::atomic<int> configuration{0};
     bool isRowing() const

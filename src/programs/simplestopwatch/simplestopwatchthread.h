@@ -1,0 +1,33 @@
+#pragma once
+// Stand-in until the simple-stopwatch worker lands: its state, and its check
+// of an input against the running hippodrome sequence, which today answers
+// acceptsSequenceInputs (no sequence is read yet).
+//
+// Thread rules: every member may be read and set from any thread.
+
+#include "entities/entityptr.h"
+#include "entities/event.h"
+
+#include <atomic>
+
+namespace Wenlo {
+namespace Vek3 {
+namespace UI {
+
+class SimpleStopwatchThread
+{
+public:
+    // False refuses the input.
+    bool checkHippodromeSequence(const Entities::EntityPtr<Entities::Event> &event) const
+    {
+        Q_UNUSED(event)
+        return acceptsSequenceInputs;
+    }
+
+    std::atomic<int> state{0};
+    std::atomic<bool> acceptsSequenceInputs{true};
+};
+
+} // namespace UI
+} // namespace Vek3
+} // namespace Wenlo
