@@ -180,6 +180,8 @@ public:
     // The on-screen timing keys' source of inputs ("eventGenerator").
     EventGenerator *eventGenerator() const { return m_eventGenerator; }
     QQuickWindow *getMainWindow() const { return m_mainWindow; }
+    // The QML root context (GUI thread).
+    QQmlContext *rootContext() const { return m_rootContext; }
     TimerSoftware &softwareTimer(int index) { return m_softwareTimers.at(index); }
     // Null for a number out of range.
     ControlQueue *controlQueue(int index);
@@ -280,12 +282,16 @@ public:
     Q_INVOKABLE void closeHandleEventsThread();
     // Stops the intake worker and starts a new one in its place.
     Q_INVOKABLE void restartHandleEventsThread();
-    // Whether timing inputs from before wait in the start, stop or lap buffer.
+    // Whether timing inputs from before wait in the start, stop or lap
+    // buffer, once the operator, with askToDelete, has kept or deleted them;
+    // kept ones are announced again to the program workers with
+    // resendAllMessage.
     Q_INVOKABLE bool isBufferedEvent(bool resendAllMessage = false, bool askToDelete = true);
     Q_INVOKABLE bool copyLogFile(const QString &destFileName);
     Q_INVOKABLE void resetLogFile();
     Q_INVOKABLE bool existTranslationFile(const QString &file);
-    // A timing input now on those channels, queued as if a line had sent it.
+    // A timing input now on those channels, at the back of the start (logical
+    // channel 0), stop (65535) or lap buffer; journaled with a race open.
     Q_INVOKABLE void generateEvent(uint logicalChannel, uint physicalChannel = 0);
     // {"Key": channel number as text, "Value": name} of the named channels
     // QML offers, in channel order.

@@ -29,16 +29,6 @@ namespace {
 constexpr unsigned long WAIT_PLEASE_PAINT_MS = 50;
 const QString BUILD_DATE_FORMAT = QStringLiteral("yyyy-MM-dd");
 
-// The buffer a generated input goes to: start, stop or lap.
-int bufferOfLogicalChannel(uint logicalChannel)
-{
-    if (logicalChannel == Vek3Enum::QSTART)
-        return 0;
-    if (logicalChannel == Vek3Enum::QSTOP)
-        return 1;
-    return 2;
-}
-
 bool isOfferedChannel(int channel)
 {
     return (channel >= 1 && channel <= 8) || (channel >= 16 && channel <= 23) || (channel >= 176 && channel <= 191)
@@ -136,12 +126,7 @@ QVariantList Application::getPhysicalChannelStrings()
 
 void Application::generateEvent(uint logicalChannel, uint physicalChannel)
 {
-    auto event = Entities::EntityPtr<Entities::Event>::create();
-    event->setidEvent(generateGUID());
-    event->setTicks(DateTime::getDateTime());
-    event->setPhysicalChannel(physicalChannel);
-    event->setLogicalChannel(logicalChannel);
-    RawEventsListModel::putEventSafe(bufferOfLogicalChannel(logicalChannel), event);
+    RawEventsListModel::generateEvent(logicalChannel, physicalChannel);
 }
 
 QJSValue Application::getLastRace()

@@ -5,8 +5,24 @@
 #include "app/utils.h"
 #include "entities/race.h"
 #include "entities/vek3enum.h"
+#include "entities/wenloexception.h"
+#include "intake/messageresult.h"
+#include "intake/msgbox.h"
+#include "intake/raweventsbox.h"
+#include "intake/raweventsjournal.h"
+#include "models/eventslistmodelex.h"
+#include "programs/pconline/prgpconline.h"
+#include "programs/showjumping/prgshowjumping.h"
+#include "race/datetime.h"
+#include "race/runningrace.h"
 
 #include <QMutexLocker>
+#include <QQmlContext>
+#include <QThread>
+#include <QUuid>
+
+#include <algorithm>
+#include <exception>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -14,14 +30,44 @@ namespace UI {
 
 namespace {
 
+constexpr int START_BUFFER = 0;
+constexpr int STOP_BUFFER = 1;
+constexpr int LAP_BUFFER = 2;
 constexpr int FIRST_LOCKED_BUFFER = 3;
 constexpr int NORMAL_BUFFERS[] = {0, 1, 2};
 constexpr int LOCKED_BUFFERS[] = {3, 4, 5};
+constexpr int ALL_BUFFERS[] = {0, 1, 2, 3, 4, 5};
+constexpr qlonglong LINE_FLAGS = RawEventsListModel::LOCKED_START_FLAG | RawEventsListModel::LOCKED_LAP_FLAG
+    | RawEventsListModel::LOCKED_STOP_FLAG;
+// The concourse type whose second phase goes on from the first one's time.
+constexpr int TWO_PHASES_CONS = 1;
+constexpr qlonglong FIRST_SECOND_PHASE_RUN = 100;
+// A journal row's edge bit of an input without an edge.
+constexpr qlonglong UNDEFINED_EDGE_FLAG = 1;
+// The line filter of the raw-events box.
+constexpr int ALL_LINES = 0;
+constexpr int START_LINES = 1;
+constexpr int LAP_LINES = 2;
+constexpr int STOP_LINES = 3;
+
+const char *const LOCKED_MODEL_PROPERTY = "LockedRawEventsModelAll";
+const QString NO_LOCKED_EVENTS_COLOR = QStringLiteral("#d29730");
+constexpr int NO_LOCKED_EVENTS_MS = 3000;
 
 template <class T>
 QVariant optionalValue(const boost::optional<T> &value)
 {
     return value ? QVariant::fromValue(*value) : QVariant();
+}
+
+bool isNullValue(const QVariant &value)
+{
+    return !value.isValid() || value.isNull();
+}
+
+boost::optional<qint64> optionalTicks(const QVariant &value)
+{
+    return isNullValue(value) ? boost::none : boost::optional<qint64>(value.toLongLong());
 }
 
 // No ticks counts as earlier than any ticks.
@@ -30,6 +76,66 @@ bool isStrictlyEarlier(const boost::optional<qint64> &a, const boost::optional<q
     if (!a)
         return static_cast<bool>(b);
     return b && *a < *b;
+}
+
+void logException(const std::exception &e, const char *function, unsigned line)
+{
+    Exceptions::inlineExceptionHandler(e.what(), function, __FILE__, line);
+}
+
+bool onThreadOf(const QObject *object)
+{
+    return QThread::currentThread() == object->thread();
+}
+
+// Stop and lap events queue in the start buffer in a vintage-cars race of
+// the PC-online program.
+int redirectedBuffer(int n)
+{
+    if (n != STOP_BUFFER && n != LAP_BUFFER)
+        return n;
+    const QSharedPointer<RunningRace> race = currentRunningRace();
+    const PrgPcOnline *pcOnline = race ? race->prgPcOnline : nullptr;
+    return pcOnline && pcOnline->configuration() == POEnum::AUTOSTORICHE ? START_BUFFER : n;
+}
+
+// The normal buffer of a locked event by its line bit (start, stop, lap in
+// that order); none without one.
+boost::optional<int> normalBufferOf(qlonglong flag)
+{
+    if (flag & RawEventsListModel::LOCKED_START_FLAG)
+        return START_BUFFER;
+    if (flag & RawEventsListModel::LOCKED_STOP_FLAG)
+        return STOP_BUFFER;
+    if (flag & RawEventsListModel::LOCKED_LAP_FLAG)
+        return LAP_BUFFER;
+    return boost::none;
+}
+
+bool isOnMarkedLine(const QMap<int, bool> &lineStatus, qlonglong logicalChannel)
+{
+    for (auto it = lineStatus.cbegin(); it != lineStatus.cend(); ++it) {
+        if (it.value() && qlonglong(it.key()) == logicalChannel)
+            return true;
+    }
+    return false;
+}
+
+bool passesLineFilter(qlonglong flag, int filter)
+{
+    return ((flag & RawEventsListModel::LOCKED_START_FLAG) && (filter == ALL_LINES || filter == START_LINES))
+        || ((flag & RawEventsListModel::LOCKED_STOP_FLAG) && (filter == ALL_LINES || filter == STOP_LINES))
+        || ((flag & RawEventsListModel::LOCKED_LAP_FLAG) && (filter == ALL_LINES || filter == LAP_LINES));
+}
+
+// The open race's line-status maps in the dialog's order; none without a race.
+QVector<QMap<int, bool>> lineStatusMaps()
+{
+    const QSharedPointer<RunningRace> race = currentRunningRace();
+    if (!race)
+        return {};
+    return {race->lineStatusStart.get(), race->lineStatusStop.get(), race->lineStatusLap.get(),
+            race->lineStatusAux.get()};
 }
 
 } // namespace
@@ -94,8 +200,36 @@ QVariant RawEventsListModel::data(const QModelIndex &index, int role) const
         const EntityPtr<Entities::Race> race = event->getidRace();
         return race ? QVariant(race->get_Key()) : QVariant();
     }
+    case NetTimeRole:
+        return netTime(event);
     default:
-        // NetTime comes with the locked-events dialog that sets a reference event.
+        return QVariant();
+    }
+}
+
+QVariant RawEventsListModel::netTime(const EventPtr &event) const
+{
+    // The difference needs both times.
+    if (!m_referenceEvent || !m_referenceEvent->getTicks() || !event->getTicks())
+        return QVariant();
+    const QSharedPointer<RunningRace> race = currentRunningRace();
+    EventsListModelEx *events = race ? race->eventsModel : nullptr;
+    if (!events)
+        return QVariant();
+    try {
+        qint64 difference = events->ticksDifference(event, m_referenceEvent);
+        const PrgShowJumping *showJumping = race->prgShowJumping;
+        if (race->isShowJumping() && showJumping && showJumping->concourseType == TWO_PHASES_CONS
+            && m_referenceEvent->getRun() >= FIRST_SECOND_PHASE_RUN) {
+            boost::optional<qint64> baseTime;
+            events->calcBaseTime(QVariant(), 0, 0, m_referenceEvent, boost::optional<int>(int(race->bestTimeOfRuns())),
+                                 baseTime, 0, 0);
+            if (baseTime)
+                difference += *baseTime;
+        }
+        return DateTime::displayNetTime(difference, 0);
+    } catch (const std::exception &e) {
+        logException(e, "Wenlo::Vek3::UI::RawEventsListModel::data", __LINE__);
         return QVariant();
     }
 }
@@ -133,6 +267,8 @@ void RawEventsListModel::notifyChangedFrom(int row)
         emit dataChanged(index(row), index(last));
 }
 
+// --- member operations
+
 void RawEventsListModel::insert(int row, const EventPtr &event)
 {
     {
@@ -162,6 +298,38 @@ void RawEventsListModel::update(EntityPtr<Event> entity)
         m_events[row] = entity;
     }
     emit dataChanged(index(row), index(row));
+}
+
+bool RawEventsListModel::copy(const QString &idEvent)
+{
+    try {
+        QMutexLocker lock(&m_mutex);
+        const EventPtr found = eventAt(indexOf(EventPtr::create(QVariant(idEvent))));
+        if (!found)
+            return false;
+        auto copied = EventPtr::create(QVariant(QUuid::createUuid().toString(QUuid::WithoutBraces)));
+        copied->setBibNumber(found->getBibNumber());
+        copied->setRun(found->getRun());
+        copied->setTicks(found->getTicks());
+        copied->setTicksAux(found->getTicksAux());
+        copied->setPhysicalChannel(found->getPhysicalChannel());
+        copied->setLogicalChannel(found->getLogicalChannel());
+        copied->setPenalty(found->getPenalty());
+        copied->setRadioSpeed(found->getRadioSpeed());
+        copied->setAux(found->getAux());
+        copied->setFlag(found->getFlag());
+        copied->setTimeCorrection(found->getTimeCorrection());
+        copied->setExtra(found->getExtra());
+        copied->setAux2(found->getAux2());
+        copied->setDeviceId(found->getDeviceId());
+        copied->setNextTos(found->getNextTos());
+        copied->setidRace(found->getidRace());
+        add(copied);
+        return true;
+    } catch (const std::exception &e) {
+        logException(e, "Wenlo::Vek3::UI::RawEventsListModel::copy", __LINE__);
+        return false;
+    }
 }
 
 void RawEventsListModel::remove(int row)
@@ -203,39 +371,260 @@ bool RawEventsListModel::empty() const
     return count() == 0;
 }
 
-bool RawEventsListModel::clear()
+bool RawEventsListModel::removeRows(int row, int count, const QModelIndex &parent)
 {
-    {
-        QMutexLocker lock(&m_mutex);
-        if (m_events.isEmpty())
-            return true;
+    Q_UNUSED(parent)
+    try {
+        int last = -1;
+        {
+            QMutexLocker lock(&m_mutex);
+            if (row < 0 || count <= 0)
+                return true;
+            if (row >= m_events.size())
+                return false;
+            last = std::min(row + count - 1, m_events.size() - 1);
+            beginRemoveRows(QModelIndex(), row, last);
+            for (int r = row; r <= last; ++r) {
+                EventPtr event = m_events.at(r);
+                for (const int n : ALL_BUFFERS) {
+                    // A buffer's own rows go with the removal below.
+                    if (buffer(n) != this)
+                        removeSafe(n, event);
+                }
+            }
+            m_events.remove(row, last - row + 1);
+            endRemoveRows();
+        }
+        notifyChangedFrom(row);
+        return true;
+    } catch (const std::exception &e) {
+        logException(e, "Wenlo::Vek3::UI::RawEventsListModel::removeRows", __LINE__);
+        return false;
+    }
+}
+
+QVector<RawEventsListModel::EventPtr> RawEventsListModel::takeAll()
+{
+    QMutexLocker lock(&m_mutex);
+    QVector<EventPtr> removed = m_events;
+    for (const QueuedEvent &queued : qAsConst(m_queued))
+        removed.append(queued.event);
+    m_queued.clear();
+    if (!m_events.isEmpty()) {
         beginRemoveRows(QModelIndex(), 0, m_events.size() - 1);
         m_events.clear();
         endRemoveRows();
     }
-    return true;
+    return removed;
+}
+
+bool RawEventsListModel::clear()
+{
+    try {
+        takeAll();
+        return true;
+    } catch (const std::exception &e) {
+        logException(e, "Wenlo::Vek3::UI::RawEventsListModel::clear", __LINE__);
+        return false;
+    }
+}
+
+bool RawEventsListModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || index.row() < 0 || index.row() >= count() || role == IndexRole)
+        return false;
+    try {
+        {
+            QMutexLocker lock(&m_mutex);
+            const EventPtr event = eventAt(index.row());
+            if (!event)
+                return false;
+            switch (role) {
+            case RowIndexRole:
+                event->setRowIndex(value.toLongLong());
+                break;
+            case BibNumberRole:
+                event->setBibNumber(value.toLongLong());
+                break;
+            case RunRole:
+                event->setRun(value.toLongLong());
+                break;
+            case TicksRole:
+                event->setTicks(optionalTicks(value));
+                break;
+            case TicksAuxRole:
+                event->setTicksAux(optionalTicks(value));
+                break;
+            case PhysicalChannelRole:
+                event->setPhysicalChannel(value.toLongLong());
+                break;
+            case LogicalChannelRole:
+                event->setLogicalChannel(value.toLongLong());
+                break;
+            case PenaltyRole:
+                event->setPenalty(isNullValue(value) ? boost::none : boost::optional<double>(value.toDouble()));
+                break;
+            case RadioSpeedRole:
+                event->setRadioSpeed(optionalTicks(value));
+                break;
+            case AuxRole:
+                event->setAux(optionalTicks(value));
+                break;
+            case FlagRole:
+                event->setFlag(value.toLongLong());
+                break;
+            case TimeCorrectionRole:
+                event->setTimeCorrection(optionalTicks(value));
+                break;
+            case ExtraRole:
+                event->setExtra(isNullValue(value) ? boost::none : boost::optional<QString>(value.toString()));
+                break;
+            case Aux2Role:
+                event->setAux2(optionalTicks(value));
+                break;
+            case DeviceIdRole:
+                event->setDeviceId(optionalTicks(value));
+                break;
+            case IdRaceRole:
+                event->setidRace(EntityPtr<Entities::Race>::create(value));
+                break;
+            default:
+                // "idEvent" stays: the event's journal row goes by it.
+                return false;
+            }
+            update(event);
+        }
+        emit dataChanged(index, index);
+        return true;
+    } catch (const std::exception &e) {
+        logException(e, "Wenlo::Vek3::UI::RawEventsListModel::setData", __LINE__);
+        return false;
+    }
+}
+
+void RawEventsListModel::handleLockedEvents(QMap<int, bool> lineStatus, RawEventsListModel &destModel)
+{
+    if (!m_bufferIndex)
+        return;
+    try {
+        QMutexLocker lock(&m_mutex);
+        for (int row = 0; row < count(); ++row) {
+            const EventPtr event = m_events.at(row);
+            if (event && isOnMarkedLine(lineStatus, event->getLogicalChannel()))
+                destModel.add(event);
+        }
+    } catch (const std::exception &e) {
+        logException(e, "Wenlo::Vek3::UI::RawEventsListModel::handleLockedEvents", __LINE__);
+    }
 }
 
 void RawEventsListModel::putEvent(EntityPtr<Event> event)
 {
+    insertQueued();
+    QMutexLocker lock(&m_mutex);
     add(event);
 }
 
 void RawEventsListModel::pushEvent(EntityPtr<Event> event)
 {
-    insert(0, event);
+    insertQueued();
+    try {
+        insert(0, event);
+    } catch (const std::exception &e) {
+        logException(e, "Wenlo::Vek3::UI::RawEventsListModel::pushEvent", __LINE__);
+    }
 }
 
 RawEventsListModel::EventPtr RawEventsListModel::getEvent()
 {
+    insertQueued();
     QMutexLocker lock(&m_mutex);
-    EventPtr event = pop();
-    if (!event)
-        return event;
-    const bool radioTest = applicationPointer && applicationPointer->isInTestRadio();
-    if (!radioTest && !event->getTicks())
-        return EventPtr();
+    EventPtr event;
+    try {
+        event = pop();
+        if (!event)
+            return event;
+        const bool radioTest = applicationPointer && applicationPointer->isInTestRadio();
+        if (!radioTest && !event->getTicks())
+            return EventPtr();
+    } catch (const std::exception &e) {
+        logException(e, "Wenlo::Vek3::UI::RawEventsListModel::getEvent", __LINE__);
+    }
     return event;
+}
+
+void RawEventsListModel::putLockedEventByIdEvent(const QString &idEvent)
+{
+    QMutexLocker lock(&m_mutex);
+    const int row = indexOf(EventPtr::create(QVariant(idEvent)));
+    if (row >= 0)
+        putLockedEvent(row);
+}
+
+void RawEventsListModel::putLockedEvent(int index)
+{
+    try {
+        QMutexLocker lock(&m_mutex);
+        EventPtr event = eventAt(index);
+        if (!event)
+            return;
+        remove(index);
+        const boost::optional<int> target = normalBufferOf(event->getFlag());
+        if (!target)
+            return;
+        event->setFlag(event->getFlag() & ~LINE_FLAGS);
+        putEventSafe(*target, event);
+    } catch (const std::exception &e) {
+        logException(e, "Wenlo::Vek3::UI::RawEventsListModel::putLockedEvent", __LINE__);
+    }
+}
+
+bool RawEventsListModel::newEvent(const QVariantMap &entityMap)
+{
+    try {
+        auto event = EventPtr::create();
+        const auto has = [&entityMap](const char *key) { return entityMap.contains(QLatin1String(key)); };
+        const auto number = [&entityMap](const char *key) { return entityMap.value(QLatin1String(key)).toLongLong(); };
+        if (has("idEvent"))
+            event->setidEvent(entityMap.value(QStringLiteral("idEvent")));
+        if (has("RowIndex"))
+            event->setRowIndex(number("RowIndex"));
+        if (has("BibNumber"))
+            event->setBibNumber(number("BibNumber"));
+        if (has("Run"))
+            event->setRun(number("Run"));
+        if (has("Ticks"))
+            event->setTicks(boost::optional<qint64>(number("Ticks")));
+        if (has("TicksAux"))
+            event->setTicksAux(boost::optional<qint64>(number("TicksAux")));
+        if (has("PhysicalChannel"))
+            event->setPhysicalChannel(number("PhysicalChannel"));
+        if (has("LogicalChannel"))
+            event->setLogicalChannel(number("LogicalChannel"));
+        if (has("Penalty"))
+            event->setPenalty(boost::optional<double>(entityMap.value(QStringLiteral("Penalty")).toDouble()));
+        if (has("RadioSpeed"))
+            event->setRadioSpeed(boost::optional<qint64>(number("RadioSpeed")));
+        if (has("Aux"))
+            event->setAux(boost::optional<qint64>(number("Aux")));
+        if (has("Flag"))
+            event->setFlag(number("Flag"));
+        if (has("TimeCorrection"))
+            event->setTimeCorrection(boost::optional<qint64>(number("TimeCorrection")));
+        if (has("Extra"))
+            event->setExtra(boost::optional<QString>(entityMap.value(QStringLiteral("Extra")).toString()));
+        if (has("Aux2"))
+            event->setAux2(boost::optional<qint64>(number("Aux2")));
+        if (has("DeviceId"))
+            event->setDeviceId(boost::optional<qint64>(number("DeviceId")));
+        if (has("idRace"))
+            event->setidRace(EntityPtr<Entities::Race>::create(entityMap.value(QStringLiteral("idRace"))));
+        update(event);
+        return true;
+    } catch (const std::exception &e) {
+        logException(e, "Wenlo::Vek3::UI::RawEventsListModel::newEvent", __LINE__);
+        return false;
+    }
 }
 
 int RawEventsListModel::indexOf(const EventPtr &event) const
@@ -263,6 +652,53 @@ int RawEventsListModel::count() const
     return m_events.size();
 }
 
+int RawEventsListModel::waitingCount() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_events.size() + m_queued.size();
+}
+
+void RawEventsListModel::setReferenceEvent(const EventPtr &event)
+{
+    QMutexLocker lock(&m_mutex);
+    m_referenceEvent = event;
+}
+
+void RawEventsListModel::sortByTicks()
+{
+    QMutexLocker lock(&m_mutex);
+    std::sort(m_events.begin(), m_events.end(), [](const EventPtr &a, const EventPtr &b) {
+        const boost::optional<qint64> ta = a ? a->getTicks() : boost::none;
+        const boost::optional<qint64> tb = b ? b->getTicks() : boost::none;
+        return ta && (!tb || *ta > *tb);
+    });
+}
+
+void RawEventsListModel::insertQueued()
+{
+    if (m_insertingQueued || !onThreadOf(this))
+        return;
+    m_insertingQueued = true;
+    try {
+        for (;;) {
+            {
+                // Taken and shown under one lock, so a count never misses it.
+                QMutexLocker lock(&m_mutex);
+                if (m_queued.isEmpty())
+                    break;
+                const QueuedEvent next = m_queued.takeFirst();
+                insert(next.atFront ? 0 : m_events.size(), next.event);
+            }
+            emitEventReceived();
+        }
+    } catch (const std::exception &e) {
+        logException(e, "Wenlo::Vek3::UI::RawEventsListModel::insertQueued", __LINE__);
+    }
+    m_insertingQueued = false;
+}
+
+// --- the six buffers
+
 RawEventsListModel *RawEventsListModel::buffer(int n)
 {
     return applicationPointer ? applicationPointer->getRawEventsModel(n) : nullptr;
@@ -276,7 +712,7 @@ void RawEventsListModel::emitEventReceived()
 
 void RawEventsListModel::queueSafe(int n, EventPtr &event, bool atFront)
 {
-    RawEventsListModel *target = buffer(n);
+    RawEventsListModel *target = buffer(redirectedBuffer(n));
     if (!target || !event)
         return;
     qlonglong flag = event->getFlag();
@@ -284,14 +720,25 @@ void RawEventsListModel::queueSafe(int n, EventPtr &event, bool atFront)
         flag |= Vek3Enum::QWAS_LOCKED;
     flag &= ~CONFIRMED_FLAG;
     event->setFlag(flag);
-    const EventPtr queued = event;
-    runOnThreadOf(target, [target, queued, atFront] {
+
+    if (onThreadOf(target)) {
         if (atFront)
-            target->pushEvent(queued);
+            target->pushEvent(event);
         else
-            target->putEvent(queued);
-    });
-    emitEventReceived();
+            target->putEvent(event);
+        emitEventReceived();
+        return;
+    }
+    // Queued for the GUI thread behind what this and other threads queued
+    // before; one call inserts them all.
+    bool first = false;
+    {
+        QMutexLocker lock(&target->m_mutex);
+        first = target->m_queued.isEmpty();
+        target->m_queued.append(QueuedEvent{event, atFront});
+    }
+    if (first)
+        QMetaObject::invokeMethod(target, [target] { target->insertQueued(); }, Qt::QueuedConnection);
 }
 
 void RawEventsListModel::putEventSafe(int n, EventPtr &event)
@@ -357,7 +804,11 @@ bool RawEventsListModel::hasEvents(int n)
 int RawEventsListModel::eventCount(int n)
 {
     RawEventsListModel *source = buffer(n);
-    return source ? source->count() : 0;
+    if (!source)
+        return 0;
+    // On the GUI thread what is counted is shown as well.
+    source->insertQueued();
+    return source->waitingCount();
 }
 
 bool RawEventsListModel::hasAnyEvent()
@@ -383,6 +834,250 @@ int RawEventsListModel::totalLockedEventCount()
     for (const int n : LOCKED_BUFFERS)
         total += eventCount(n);
     return total;
+}
+
+void RawEventsListModel::removeSafe(int n, EventPtr &event)
+{
+    RawEventsListModel *target = buffer(n);
+    if (!target)
+        return;
+    runOnThreadOf(target, [target, &event] {
+        try {
+            target->remove(event);
+        } catch (...) {
+        }
+    });
+}
+
+void RawEventsListModel::resendAllEventsMessages()
+{
+    RawEventsListModel *start = buffer(START_BUFFER);
+    RawEventsListModel *stop = buffer(STOP_BUFFER);
+    RawEventsListModel *lap = buffer(LAP_BUFFER);
+    if (!start || !stop || !lap)
+        return;
+    QMutexLocker startLock(&start->m_mutex);
+    QMutexLocker stopLock(&stop->m_mutex);
+    QMutexLocker lapLock(&lap->m_mutex);
+    try {
+        for (const RawEventsListModel *source : {start, stop, lap}) {
+            for (int k = 0; k < source->m_events.size(); ++k)
+                emitEventReceived();
+        }
+    } catch (const std::exception &e) {
+        logException(e, "Wenlo::Vek3::UI::RawEventsListModel::resendAllEventsMessages", __LINE__);
+    }
+}
+
+void RawEventsListModel::generateEvent(uint logicalChannel, uint physicalChannel)
+{
+    auto event = EventPtr::create(QVariant(QUuid::createUuid().toString(QUuid::WithoutBraces)));
+    event->setTicks(boost::optional<qint64>(DateTime::getDateTime()));
+    event->setPhysicalChannel(physicalChannel);
+    event->setLogicalChannel(logicalChannel);
+    if (const QSharedPointer<RunningRace> race = currentRunningRace()) {
+        // Journaled like a timing input of the race, before it can be consumed.
+        event->setidRace(race->race());
+        auto row = EventPtr::create(event->getidEvent());
+        row->setidRace(race->race());
+        row->setTicks(event->getTicks());
+        row->setPhysicalChannel(physicalChannel);
+        row->setLogicalChannel(logicalChannel);
+        row->setFlag(UNDEFINED_EDGE_FLAG);
+        RawEventsJournal::add(row);
+    }
+    int n = LAP_BUFFER;
+    if (logicalChannel == uint(Vek3Enum::QSTART))
+        n = START_BUFFER;
+    else if (logicalChannel == uint(Vek3Enum::QSTOP))
+        n = STOP_BUFFER;
+    putEventSafe(n, event);
+}
+
+QSet<QString> RawEventsListModel::waitingEventIds()
+{
+    QSet<QString> ids;
+    for (const int n : ALL_BUFFERS) {
+        const RawEventsListModel *source = buffer(n);
+        if (!source)
+            continue;
+        QMutexLocker lock(&source->m_mutex);
+        for (const EventPtr &event : source->m_events) {
+            if (event)
+                ids.insert(event->getidEvent().toString());
+        }
+        for (const QueuedEvent &queued : source->m_queued) {
+            if (queued.event)
+                ids.insert(queued.event->getidEvent().toString());
+        }
+    }
+    return ids;
+}
+
+void RawEventsListModel::discardEvents(std::initializer_list<int> buffers)
+{
+    QVector<EventPtr> removed;
+    for (const int n : buffers) {
+        if (RawEventsListModel *target = buffer(n))
+            runOnThreadOf(target, [target, &removed] { removed += target->takeAll(); });
+    }
+    // Only an event of a race has a journal row.
+    QVariantList ids;
+    for (const EventPtr &event : qAsConst(removed)) {
+        if (!event || !event->getidRace())
+            continue;
+        event->setFlag(event->getFlag() | CONFIRMED_FLAG);
+        ids.append(event->getidEvent());
+    }
+    RawEventsJournal::confirm(ids);
+}
+
+void RawEventsListModel::clearAllEvents()
+{
+    try {
+        discardEvents({0, 1, 2, 3, 4, 5});
+    } catch (const std::exception &e) {
+        logException(e, "Wenlo::Vek3::UI::RawEventsListModel::clearAllEvents", __LINE__);
+    }
+}
+
+bool RawEventsListModel::isBufferedEvent(bool resendAllMessage, bool askToDelete)
+{
+    try {
+        if (!hasEvents(START_BUFFER) && !hasEvents(LAP_BUFFER) && !hasEvents(STOP_BUFFER))
+            return false;
+        const QSharedPointer<Application> application = applicationPointer;
+        if (askToDelete && application) {
+            Application *app = application.data();
+            runOnThreadOf(app, [app] { app->hideWaitPlease(); });
+            const Qt::Key answer =
+                app->messageBox().show(tr("Some events acquired\nDelete events?"), QString(), tr("Delete"), tr("Manage"));
+            if (answer == Qt::Key_F2 && app->messageBox().sure()) {
+                // The locked events wait for the operator's own decision.
+                discardEvents({START_BUFFER, STOP_BUFFER, LAP_BUFFER});
+                return false;
+            }
+        }
+        if (resendAllMessage)
+            resendAllEventsMessages();
+    } catch (const std::exception &e) {
+        logException(e, "Wenlo::Vek3::UI::RawEventsListModel::isBufferedEvent", __LINE__);
+    }
+    return true;
+}
+
+// --- locked events
+
+void RawEventsListModel::countEventsOfLines(int n, const QMap<int, bool> &lineStatus, int &count)
+{
+    const RawEventsListModel *source = buffer(n);
+    if (!source)
+        return;
+    QMutexLocker lock(&source->m_mutex);
+    for (const EventPtr &event : source->m_events) {
+        if (event && isOnMarkedLine(lineStatus, event->getLogicalChannel()))
+            ++count;
+    }
+}
+
+void RawEventsListModel::handleAllLockedEvents(const QMap<int, bool> &lineStatus, RawEventsListModel &destModel)
+{
+    for (const int n : LOCKED_BUFFERS) {
+        if (RawEventsListModel *source = buffer(n))
+            source->handleLockedEvents(lineStatus, destModel);
+    }
+}
+
+void RawEventsListModel::removeLockedEvent(EventPtr event)
+{
+    for (const int n : LOCKED_BUFFERS)
+        removeSafe(n, event);
+}
+
+void RawEventsListModel::handleLockedBatch(RawEventsListModel &listed, int filter, bool deleting)
+{
+    QVector<EventPtr> events;
+    {
+        QMutexLocker lock(&listed.m_mutex);
+        events = listed.m_events;
+    }
+    const QSharedPointer<RunningRace> race = currentRunningRace();
+    EventsListModelEx *eventsModel = race ? race->eventsModel : nullptr;
+    // The list is latest first: handed over earliest first.
+    for (int row = events.size() - 1; row >= 0; --row) {
+        EventPtr event = events.at(row);
+        if (!event || !passesLineFilter(event->getFlag(), filter))
+            continue;
+        removeLockedEvent(event);
+        if (deleting) {
+            if (eventsModel)
+                eventsModel->confirmEvent(event);
+            continue;
+        }
+        const int target = *normalBufferOf(event->getFlag());
+        event->setFlag(event->getFlag() & ~LINE_FLAGS);
+        putEventSafe(target, event);
+    }
+}
+
+void RawEventsListModel::handleAllLocked(EventPtr referenceEvent)
+{
+    const QSharedPointer<Application> application = applicationPointer;
+    QQmlContext *context = application ? application->rootContext() : nullptr;
+    if (!context)
+        return;
+    const QString property = QString::fromLatin1(LOCKED_MODEL_PROPERTY);
+    if (context->contextProperty(property).value<QObject *>())
+        return;
+
+    const QVector<QMap<int, bool>> maps = lineStatusMaps();
+    int count = 0;
+    for (const QMap<int, bool> &lineStatus : maps) {
+        for (const int n : LOCKED_BUFFERS)
+            countEventsOfLines(n, lineStatus, count);
+    }
+    if (count == 0) {
+        Utils::showInfoMessage(tr("No locked events"), NO_LOCKED_EVENTS_MS, NO_LOCKED_EVENTS_COLOR);
+        return;
+    }
+
+    RawEventsListModel listed;
+    if (referenceEvent)
+        listed.setReferenceEvent(referenceEvent);
+    context->setContextProperty(property, &listed);
+    try {
+        RawEventsBox box;
+        for (const QMap<int, bool> &lineStatus : maps)
+            handleAllLockedEvents(lineStatus, listed);
+        listed.sortByTicks();
+        const Qt::Key key = box.show(tr("ALL LINES"), QString(), tr("Handle Selected"), tr("Handle All"),
+                                     tr("Delete All"), QString(), tr("Quit"), Qt::Key_F5);
+        const int filter = box.result().aux().toInt();
+        switch (key) {
+        case Qt::Key_F1: {
+            const int row = box.result().index();
+            if (EventPtr event = listed.eventAt(row)) {
+                removeLockedEvent(event);
+                listed.putLockedEvent(row);
+            }
+            break;
+        }
+        case Qt::Key_F2:
+            if (listed.count() > HANDLE_ALL_CONFIRMATION
+                && !application->messageBox().sure(tr("Handle more than %1 events").arg(listed.count())))
+                break;
+            handleLockedBatch(listed, filter, false);
+            break;
+        case Qt::Key_F3:
+            handleLockedBatch(listed, filter, true);
+            break;
+        default:
+            break;
+        }
+    } catch (const std::exception &e) {
+        logException(e, "Wenlo::Vek3::UI::RawEventsListModel::handleAllLocked", __LINE__);
+    }
+    context->setContextProperty(property, QVariant::fromValue<QObject *>(nullptr));
 }
 
 } // namespace UI
