@@ -492,8 +492,8 @@ bool RawEventsListModel::setData(const QModelIndex &index, const QVariant &value
                 // "idEvent" stays: the event's journal row goes by it.
                 return false;
             }
-            update(event);
         }
+        // The row's own event was changed: it stays in its row.
         emit dataChanged(index, index);
         return true;
     } catch (const std::exception &e) {
