@@ -461,7 +461,9 @@ signals:
     void testRadioQuality(int quality);
     void synchroEvent(uint physicalChannel, qlonglong ticks);
     void statusLineEvent(uint physicalChannel, bool isFalling);
-    // A raw-event buffer queued an event (emitted on the queuing thread).
+    // An event is in a raw-event buffer now: emitted on the thread that put
+    // it there (the GUI thread for an event queued by another thread), or by
+    // a re-announcement on the announcing thread.
     void eventReceived();
     void waitPleaseChanged(bool show, bool showEsc, bool showGauge);
     void info1WaitPleaseChanged(QString message);

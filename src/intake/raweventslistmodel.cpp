@@ -766,25 +766,30 @@ boost::optional<int> RawEventsListModel::getEventSafe(int n, EventPtr &event)
 
 boost::optional<int> RawEventsListModel::takeEarliestEvent(EventPtr &event)
 {
-    if (!hasAnyEvent())
+    RawEventsListModel *start = buffer(START_BUFFER);
+    if (!start || !hasAnyEvent())
         return boost::none;
     EventPtr choice;
     boost::optional<int> from;
-    for (const int n : NORMAL_BUFFERS) {
-        EventPtr candidate;
-        if (!getEventSafe(n, candidate))
-            continue;
-        if (!choice) {
-            choice = candidate;
-            from = n;
-        } else if (isStrictlyEarlier(choice->getTicks(), candidate->getTicks())) {
-            pushEventSafe(n, candidate);
-        } else {
-            pushEventSafe(*from, choice);
-            choice = candidate;
-            from = n;
+    // The takes and give-backs in one call on the GUI thread: a worker waits
+    // for a busy GUI thread once per event, not up to five times.
+    runOnThreadOf(start, [&choice, &from] {
+        for (const int n : NORMAL_BUFFERS) {
+            EventPtr candidate;
+            if (!getEventSafe(n, candidate))
+                continue;
+            if (!choice) {
+                choice = candidate;
+                from = n;
+            } else if (isStrictlyEarlier(choice->getTicks(), candidate->getTicks())) {
+                pushEventSafe(n, candidate);
+            } else {
+                pushEventSafe(*from, choice);
+                choice = candidate;
+                from = n;
+            }
         }
-    }
+    });
     if (choice)
         event = choice;
     return from;

@@ -161,7 +161,8 @@ public:
     static boost::optional<int> getEventSafe(int n, EventPtr &event);
     // The earliest of the front events of buffers 0 to 2 (no ticks counts as
     // earliest; on a tie the later buffer wins); the others go back to their
-    // fronts. The buffer it came from, or empty with event untouched.
+    // fronts, all in one call on the GUI thread. The buffer it came from, or
+    // empty with event untouched (then nothing runs on the GUI thread).
     static boost::optional<int> takeEarliestEvent(EventPtr &event);
     static void clearSafe(int n);
     static bool hasEvents(int n);
