@@ -9,9 +9,7 @@
 #include "app/utils.h"
 #include "app/versionstring.h"
 #include "biz/racesfilesystemlistmodel.h"
-#include "entities/event.h"
 #include "intake/raweventslistmodel.h"
-#include "race/datetime.h"
 
 #include <QDate>
 #include <QFileInfo>
