@@ -54,6 +54,13 @@ public:
     using Event = Entities::Event;
     using EventPtr = EntityPtr<Event>;
 
+    // The Application's buffers.
+    static constexpr int START_BUFFER = 0;
+    static constexpr int STOP_BUFFER = 1;
+    static constexpr int LAP_BUFFER = 2;
+    static constexpr int LOCKED_START_BUFFER = 3;
+    static constexpr int LOCKED_STOP_BUFFER = 4;
+    static constexpr int LOCKED_LAP_BUFFER = 5;
     // Flag bits: the line an event of a locked buffer came from, and the bit
     // cleared as an event enters a buffer.
     static constexpr qlonglong LOCKED_START_FLAG = 1;

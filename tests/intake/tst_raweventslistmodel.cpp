@@ -434,8 +434,9 @@ void TestRawEventsListModel::putsFromOtherThreadsNeverWaitForTheGuiThread()
     // This thread handles no event meanwhile: a put that waited for it would never return.
     worker->start();
     const bool returned = worker->wait(10000);
+    // Let a waiting put finish before failing, so the worker can end.
     if (!returned)
-        QTest::qWaitFor([&] { return worker->isFinished(); }, 10000);
+        QVERIFY(QTest::qWaitFor([&] { return worker->isFinished(); }, 10000));
     QVERIFY2(returned, "a put from another thread waited for the GUI thread");
     QCOMPARE(countedByTheWorker, 3);
     QCOMPARE(waitingSeenByTheWorker, (QSet<QString>{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("front")}));
