@@ -17,6 +17,8 @@
 #include "storingworker.h"
 
 #include "app/application.h"
+#include "devices/systemhw.h"
+#include "intake/raweventslistmodel.h"
 #include "intake/eventgenerator.h"
 #include "intake/handleevents.h"
 #include "race/runningrace.h"
@@ -116,17 +118,26 @@ public:
         , m_worker(worker)
         , m_ticks(ticks)
     {
-        // Right after each put, on the intake's thread: its journal row is the
-        // last write to the journal, since only the intake writes there.
-        QObject::connect(&fixture.app(), &Application::eventReceived, &fixture.app(), [this] {
-            if (QThread::currentThread() != m_fixture.app().handleEventsThread()->thread())
-                return;
-            const int k = m_buffered++;
-            if (k < int(m_bufferedAt.size())) {
+        // The intake beeps right after it has put an input away, on its own
+        // thread: the input's journal row is the last write to the journal,
+        // since only the intake writes there.
+        QObject::connect(fixture.app().systemHw(), &SystemHw::soundRequested, fixture.app().systemHw(), [this] {
+            const int k = m_handled++;
+            if (k < int(m_journaledAt.size()))
                 m_journaledAt[std::size_t(k)] = SyncCountingVfs::lastWatchedWriteNs();
-                m_bufferedAt[std::size_t(k)] = benchClock.nsecsElapsed();
-            }
         }, Qt::DirectConnection);
+        // An input is in its buffer once the buffer shows its row (a worker's
+        // give-back shows it again: the first time counts).
+        for (int n = 0; n < 3; ++n) {
+            RawEventsListModel *buffer = fixture.app().getRawEventsModel(n);
+            QObject::connect(buffer, &QAbstractItemModel::rowsInserted, buffer, [this, buffer](const QModelIndex &,
+                                                                                              int first) {
+                const RawEventsListModel::EventPtr event = buffer->eventAt(first);
+                const qint64 k = event && event->getTicks() ? (*event->getTicks() - m_base) / STEP : -1;
+                if (k >= 0 && k < qint64(m_bufferedAt.size()) && m_bufferedAt[std::size_t(k)] == 0)
+                    m_bufferedAt[std::size_t(k)] = benchClock.nsecsElapsed();
+            }, Qt::DirectConnection);
+        }
         worker.setOnStored([this](qint64 storedTicks) {
             const qint64 k = (storedTicks - m_base) / STEP;
             if (k >= 0 && k < qint64(m_storedAt.size()))
@@ -142,7 +153,7 @@ public:
         m_journaledAt.assign(std::size_t(inputs), 0);
         m_bufferedAt.assign(std::size_t(inputs), 0);
         m_storedAt.assign(std::size_t(inputs), 0);
-        m_buffered = 0;
+        m_handled = 0;
         m_stored = 0;
         m_base = m_ticks.now() + STEP;
 
@@ -169,7 +180,7 @@ public:
                 generator->generateEvent(CHANNELS[k % 4], true);
             }
         });
-        IntakeTest::waitFor([&] { return m_stored.load() >= inputs; }, WAIT_MS);
+        IntakeTest::waitFor([&] { return m_stored.load() >= inputs && m_handled.load() >= inputs; }, WAIT_MS);
         device.join();
         busy.stop();
         const long syncs = SyncCountingVfs::syncs() - syncsBefore;
@@ -184,7 +195,8 @@ public:
             toBuffer.push_back(m_bufferedAt[i] - m_sentAt[i]);
             toStore.push_back(m_storedAt[i] - m_sentAt[i]);
         }
-        const double seconds = double(m_bufferedAt.back() - m_sentAt.front()) / 1e9;
+        const double seconds =
+            double(*std::max_element(m_bufferedAt.begin(), m_bufferedAt.end()) - m_sentAt.front()) / 1e9;
         const double storeSeconds =
             double(*std::max_element(m_storedAt.begin(), m_storedAt.end()) - m_sentAt.front()) / 1e9;
         std::printf("%s: %d inputs, %.0f inputs/s buffered, %.0f inputs/s stored; %.2f syncs per input "
@@ -206,7 +218,7 @@ private:
     std::vector<qint64> m_journaledAt;
     std::vector<qint64> m_bufferedAt;
     std::vector<qint64> m_storedAt;
-    std::atomic<int> m_buffered{0};
+    std::atomic<int> m_handled{0};
     std::atomic<int> m_stored{0};
 };
 

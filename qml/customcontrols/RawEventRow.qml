@@ -73,7 +73,8 @@ Item {
             font.pixelSize: Style.fontSize
         }
         Label {
-            text: rawEventRow.timeText(model.NetTime)
+            text: rawEventRow.textOf(model.NetTime)
+            textFormat: Text.PlainText
             color: Style.text
             font.pixelSize: Style.fontSize
         }

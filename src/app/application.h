@@ -192,6 +192,8 @@ public:
     // The source "image://images" ("ImageProvider"); null before init. The
     // QML engine owns it.
     ImageProvider *imageProvider() const { return m_imageProvider; }
+    // The QML root context (GUI thread).
+    QQmlContext *rootContext() const { return m_rootContext; }
     TimerSoftware &softwareTimer(int index) { return m_softwareTimers.at(index); }
     // Null for a number out of range.
     ControlQueue *controlQueue(int index);
@@ -293,12 +295,16 @@ public:
     Q_INVOKABLE void closeHandleEventsThread();
     // Stops the intake worker and starts a new one in its place.
     Q_INVOKABLE void restartHandleEventsThread();
-    // Whether timing inputs from before wait in the start, stop or lap buffer.
+    // Whether timing inputs from before wait in the start, stop or lap
+    // buffer, once the operator, with askToDelete, has kept or deleted them;
+    // kept ones are announced again to the program workers with
+    // resendAllMessage.
     Q_INVOKABLE bool isBufferedEvent(bool resendAllMessage = false, bool askToDelete = true);
     Q_INVOKABLE bool copyLogFile(const QString &destFileName);
     Q_INVOKABLE void resetLogFile();
     Q_INVOKABLE bool existTranslationFile(const QString &file);
-    // A timing input now on those channels, queued as if a line had sent it.
+    // A timing input now on those channels, at the back of the start (logical
+    // channel 0), stop (65535) or lap buffer; journaled with a race open.
     Q_INVOKABLE void generateEvent(uint logicalChannel, uint physicalChannel = 0);
     // {"Key": channel number as text, "Value": name} of the named channels
     // QML offers, in channel order.
@@ -470,7 +476,9 @@ signals:
     void testRadioQuality(int quality);
     void synchroEvent(uint physicalChannel, qlonglong ticks);
     void statusLineEvent(uint physicalChannel, bool isFalling);
-    // A raw-event buffer queued an event (emitted on the queuing thread).
+    // An event is in a raw-event buffer now: emitted on the thread that put
+    // it there (the GUI thread for an event queued by another thread), or by
+    // a re-announcement on the announcing thread.
     void eventReceived();
     void waitPleaseChanged(bool show, bool showEsc, bool showGauge);
     void info1WaitPleaseChanged(QString message);

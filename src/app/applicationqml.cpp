@@ -9,9 +9,7 @@
 #include "app/utils.h"
 #include "app/versionstring.h"
 #include "biz/racesfilesystemlistmodel.h"
-#include "entities/event.h"
 #include "intake/raweventslistmodel.h"
-#include "race/datetime.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -28,16 +26,6 @@ namespace {
 
 constexpr unsigned long WAIT_PLEASE_PAINT_MS = 50;
 const QString BUILD_DATE_FORMAT = QStringLiteral("yyyy-MM-dd");
-
-// The buffer a generated input goes to: start, stop or lap.
-int bufferOfLogicalChannel(uint logicalChannel)
-{
-    if (logicalChannel == Vek3Enum::QSTART)
-        return 0;
-    if (logicalChannel == Vek3Enum::QSTOP)
-        return 1;
-    return 2;
-}
 
 bool isOfferedChannel(int channel)
 {
@@ -136,12 +124,7 @@ QVariantList Application::getPhysicalChannelStrings()
 
 void Application::generateEvent(uint logicalChannel, uint physicalChannel)
 {
-    auto event = Entities::EntityPtr<Entities::Event>::create();
-    event->setidEvent(generateGUID());
-    event->setTicks(DateTime::getDateTime());
-    event->setPhysicalChannel(physicalChannel);
-    event->setLogicalChannel(logicalChannel);
-    RawEventsListModel::putEventSafe(bufferOfLogicalChannel(logicalChannel), event);
+    RawEventsListModel::generateEvent(logicalChannel, physicalChannel);
 }
 
 QJSValue Application::getLastRace()

@@ -547,10 +547,7 @@ void Application::clearRawEvents()
 
 bool Application::isBufferedEvent(bool resendAllMessage, bool askToDelete)
 {
-    // Offering to delete or resend them comes with the message box.
-    Q_UNUSED(resendAllMessage)
-    Q_UNUSED(askToDelete)
-    return RawEventsListModel::hasAnyEvent();
+    return RawEventsListModel::isBufferedEvent(resendAllMessage, askToDelete);
 }
 
 } // namespace UI

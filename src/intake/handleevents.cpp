@@ -189,18 +189,7 @@ void HandleEvents::replayRows(const QSharedPointer<RunningRace> &race)
 
 QSet<QString> HandleEvents::idsWaitingInBuffers() const
 {
-    QSet<QString> ids;
-    const QSharedPointer<Application> application = applicationPointer;
-    if (!application)
-        return ids;
-    for (int n = 0; n < Application::RAW_EVENTS_BUFFER_COUNT; ++n) {
-        const RawEventsListModel *buffer = application->getRawEventsModel(n);
-        for (int row = 0; buffer && row < buffer->count(); ++row) {
-            if (const EventPtr event = buffer->eventAt(row))
-                ids.insert(event->getidEvent().toString());
-        }
-    }
-    return ids;
+    return RawEventsListModel::waitingEventIds();
 }
 
 void HandleEvents::confirmEvent(EventPtr event)
@@ -214,6 +203,16 @@ void HandleEvents::confirmEvent(EventPtr event)
             store->update(event);
     } catch (const std::exception &e) {
         logException(e, "Wenlo::Vek3::UI::HandleEvents::confirmEvent", __LINE__);
+    }
+}
+
+void HandleEvents::journalEvent(EventPtr row)
+{
+    try {
+        if (Biz::RawEventsBiz *store = row ? journal() : nullptr)
+            store->add(row);
+    } catch (const std::exception &e) {
+        logException(e, "Wenlo::Vek3::UI::HandleEvents::journalEvent", __LINE__);
     }
 }
 

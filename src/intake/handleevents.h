@@ -109,6 +109,9 @@ public:
                       const boost::optional<qint64> &deviceId, boost::optional<qint64> *sinceLast);
     // Marks the journal row consumed.
     void confirmEvent(EventPtr event);
+    // Writes the journal row of an event made outside the intake (a
+    // software event), unconfirmed.
+    void journalEvent(EventPtr row);
 
 signals:
     void quit();

@@ -1,12 +1,27 @@
+// RawEventsListModel: the rows and roles, the edits QML makes, and the six
+// buffers the intake fills and the programs take from (the operator's
+// decisions on waiting events are in raweventslistmodeldecisions.cpp).
+
 #include "intake/raweventslistmodel.h"
 
 #include "app/application.h"
 #include "app/blockingcall.h"
-#include "app/utils.h"
 #include "entities/race.h"
 #include "entities/vek3enum.h"
+#include "entities/wenloexception.h"
+#include "intake/raweventsjournal.h"
+#include "models/eventslistmodelex.h"
+#include "programs/pconline/prgpconline.h"
+#include "programs/showjumping/prgshowjumping.h"
+#include "race/datetime.h"
+#include "race/runningrace.h"
 
 #include <QMutexLocker>
+#include <QThread>
+#include <QUuid>
+
+#include <algorithm>
+#include <exception>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -14,14 +29,30 @@ namespace UI {
 
 namespace {
 
-constexpr int FIRST_LOCKED_BUFFER = 3;
+constexpr int FIRST_LOCKED_BUFFER = RawEventsListModel::LOCKED_START_BUFFER;
 constexpr int NORMAL_BUFFERS[] = {0, 1, 2};
 constexpr int LOCKED_BUFFERS[] = {3, 4, 5};
+constexpr int ALL_BUFFERS[] = {0, 1, 2, 3, 4, 5};
+// The concourse type whose second phase goes on from the first one's time.
+constexpr int TWO_PHASES_CONS = 1;
+constexpr qlonglong FIRST_SECOND_PHASE_RUN = 100;
+// A journal row's edge bit of an input without an edge.
+constexpr qlonglong UNDEFINED_EDGE_FLAG = 1;
 
 template <class T>
 QVariant optionalValue(const boost::optional<T> &value)
 {
     return value ? QVariant::fromValue(*value) : QVariant();
+}
+
+bool isNullValue(const QVariant &value)
+{
+    return !value.isValid() || value.isNull();
+}
+
+boost::optional<qint64> optionalTicks(const QVariant &value)
+{
+    return isNullValue(value) ? boost::none : boost::optional<qint64>(value.toLongLong());
 }
 
 // No ticks counts as earlier than any ticks.
@@ -30,6 +61,27 @@ bool isStrictlyEarlier(const boost::optional<qint64> &a, const boost::optional<q
     if (!a)
         return static_cast<bool>(b);
     return b && *a < *b;
+}
+
+void logException(const std::exception &e, const char *function, unsigned line)
+{
+    Exceptions::inlineExceptionHandler(e.what(), function, __FILE__, line);
+}
+
+bool onThreadOf(const QObject *object)
+{
+    return QThread::currentThread() == object->thread();
+}
+
+// Stop and lap events queue in the start buffer in a vintage-cars race of
+// the PC-online program.
+int redirectedBuffer(int n)
+{
+    if (n != RawEventsListModel::STOP_BUFFER && n != RawEventsListModel::LAP_BUFFER)
+        return n;
+    const QSharedPointer<RunningRace> race = currentRunningRace();
+    const PrgPcOnline *pcOnline = race ? race->prgPcOnline : nullptr;
+    return pcOnline && pcOnline->configuration() == POEnum::AUTOSTORICHE ? RawEventsListModel::START_BUFFER : n;
 }
 
 } // namespace
@@ -94,8 +146,36 @@ QVariant RawEventsListModel::data(const QModelIndex &index, int role) const
         const EntityPtr<Entities::Race> race = event->getidRace();
         return race ? QVariant(race->get_Key()) : QVariant();
     }
+    case NetTimeRole:
+        return netTime(event);
     default:
-        // NetTime comes with the locked-events dialog that sets a reference event.
+        return QVariant();
+    }
+}
+
+QVariant RawEventsListModel::netTime(const EventPtr &event) const
+{
+    // The difference needs both times.
+    if (!m_referenceEvent || !m_referenceEvent->getTicks() || !event->getTicks())
+        return QVariant();
+    const QSharedPointer<RunningRace> race = currentRunningRace();
+    EventsListModelEx *events = race ? race->eventsModel : nullptr;
+    if (!events)
+        return QVariant();
+    try {
+        qint64 difference = events->ticksDifference(event, m_referenceEvent);
+        const PrgShowJumping *showJumping = race->prgShowJumping;
+        if (race->isShowJumping() && showJumping && showJumping->concourseType == TWO_PHASES_CONS
+            && m_referenceEvent->getRun() >= FIRST_SECOND_PHASE_RUN) {
+            boost::optional<qint64> baseTime;
+            events->calcBaseTime(QVariant(), 0, 0, m_referenceEvent, boost::optional<int>(int(race->bestTimeOfRuns())),
+                                 baseTime, 0, 0);
+            if (baseTime)
+                difference += *baseTime;
+        }
+        return DateTime::displayNetTime(difference, 0);
+    } catch (const std::exception &e) {
+        logException(e, "Wenlo::Vek3::UI::RawEventsListModel::data", __LINE__);
         return QVariant();
     }
 }
@@ -133,6 +213,8 @@ void RawEventsListModel::notifyChangedFrom(int row)
         emit dataChanged(index(row), index(last));
 }
 
+// --- member operations
+
 void RawEventsListModel::insert(int row, const EventPtr &event)
 {
     {
@@ -162,6 +244,38 @@ void RawEventsListModel::update(EntityPtr<Event> entity)
         m_events[row] = entity;
     }
     emit dataChanged(index(row), index(row));
+}
+
+bool RawEventsListModel::copy(const QString &idEvent)
+{
+    try {
+        QMutexLocker lock(&m_mutex);
+        const EventPtr found = eventAt(indexOf(EventPtr::create(QVariant(idEvent))));
+        if (!found)
+            return false;
+        auto copied = EventPtr::create(QVariant(QUuid::createUuid().toString(QUuid::WithoutBraces)));
+        copied->setBibNumber(found->getBibNumber());
+        copied->setRun(found->getRun());
+        copied->setTicks(found->getTicks());
+        copied->setTicksAux(found->getTicksAux());
+        copied->setPhysicalChannel(found->getPhysicalChannel());
+        copied->setLogicalChannel(found->getLogicalChannel());
+        copied->setPenalty(found->getPenalty());
+        copied->setRadioSpeed(found->getRadioSpeed());
+        copied->setAux(found->getAux());
+        copied->setFlag(found->getFlag());
+        copied->setTimeCorrection(found->getTimeCorrection());
+        copied->setExtra(found->getExtra());
+        copied->setAux2(found->getAux2());
+        copied->setDeviceId(found->getDeviceId());
+        copied->setNextTos(found->getNextTos());
+        copied->setidRace(found->getidRace());
+        add(copied);
+        return true;
+    } catch (const std::exception &e) {
+        logException(e, "Wenlo::Vek3::UI::RawEventsListModel::copy", __LINE__);
+        return false;
+    }
 }
 
 void RawEventsListModel::remove(int row)
@@ -203,39 +317,218 @@ bool RawEventsListModel::empty() const
     return count() == 0;
 }
 
-bool RawEventsListModel::clear()
+bool RawEventsListModel::removeRows(int row, int count, const QModelIndex &parent)
 {
-    {
-        QMutexLocker lock(&m_mutex);
-        if (m_events.isEmpty())
-            return true;
+    Q_UNUSED(parent)
+    try {
+        int last = -1;
+        {
+            QMutexLocker lock(&m_mutex);
+            if (row < 0 || count <= 0)
+                return true;
+            if (row >= m_events.size())
+                return false;
+            last = std::min(row + count - 1, m_events.size() - 1);
+            beginRemoveRows(QModelIndex(), row, last);
+            for (int r = row; r <= last; ++r) {
+                EventPtr event = m_events.at(r);
+                for (const int n : ALL_BUFFERS) {
+                    // A buffer's own rows go with the removal below.
+                    if (buffer(n) != this)
+                        removeSafe(n, event);
+                }
+            }
+            m_events.remove(row, last - row + 1);
+            endRemoveRows();
+        }
+        notifyChangedFrom(row);
+        return true;
+    } catch (const std::exception &e) {
+        logException(e, "Wenlo::Vek3::UI::RawEventsListModel::removeRows", __LINE__);
+        return false;
+    }
+}
+
+QVector<RawEventsListModel::EventPtr> RawEventsListModel::takeAll()
+{
+    QMutexLocker lock(&m_mutex);
+    QVector<EventPtr> removed = m_events;
+    for (const QueuedEvent &queued : qAsConst(m_queued))
+        removed.append(queued.event);
+    m_queued.clear();
+    if (!m_events.isEmpty()) {
         beginRemoveRows(QModelIndex(), 0, m_events.size() - 1);
         m_events.clear();
         endRemoveRows();
     }
-    return true;
+    return removed;
+}
+
+bool RawEventsListModel::clear()
+{
+    try {
+        takeAll();
+        return true;
+    } catch (const std::exception &e) {
+        logException(e, "Wenlo::Vek3::UI::RawEventsListModel::clear", __LINE__);
+        return false;
+    }
+}
+
+bool RawEventsListModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || index.row() < 0 || index.row() >= count() || role == IndexRole)
+        return false;
+    try {
+        {
+            QMutexLocker lock(&m_mutex);
+            const EventPtr event = eventAt(index.row());
+            if (!event)
+                return false;
+            switch (role) {
+            case RowIndexRole:
+                event->setRowIndex(value.toLongLong());
+                break;
+            case BibNumberRole:
+                event->setBibNumber(value.toLongLong());
+                break;
+            case RunRole:
+                event->setRun(value.toLongLong());
+                break;
+            case TicksRole:
+                event->setTicks(optionalTicks(value));
+                break;
+            case TicksAuxRole:
+                event->setTicksAux(optionalTicks(value));
+                break;
+            case PhysicalChannelRole:
+                event->setPhysicalChannel(value.toLongLong());
+                break;
+            case LogicalChannelRole:
+                event->setLogicalChannel(value.toLongLong());
+                break;
+            case PenaltyRole:
+                event->setPenalty(isNullValue(value) ? boost::none : boost::optional<double>(value.toDouble()));
+                break;
+            case RadioSpeedRole:
+                event->setRadioSpeed(optionalTicks(value));
+                break;
+            case AuxRole:
+                event->setAux(optionalTicks(value));
+                break;
+            case FlagRole:
+                event->setFlag(value.toLongLong());
+                break;
+            case TimeCorrectionRole:
+                event->setTimeCorrection(optionalTicks(value));
+                break;
+            case ExtraRole:
+                event->setExtra(isNullValue(value) ? boost::none : boost::optional<QString>(value.toString()));
+                break;
+            case Aux2Role:
+                event->setAux2(optionalTicks(value));
+                break;
+            case DeviceIdRole:
+                event->setDeviceId(optionalTicks(value));
+                break;
+            case IdRaceRole:
+                event->setidRace(EntityPtr<Entities::Race>::create(value));
+                break;
+            default:
+                // "idEvent" stays: the event's journal row goes by it.
+                return false;
+            }
+        }
+        // The row's own event was changed: it stays in its row.
+        emit dataChanged(index, index);
+        return true;
+    } catch (const std::exception &e) {
+        logException(e, "Wenlo::Vek3::UI::RawEventsListModel::setData", __LINE__);
+        return false;
+    }
 }
 
 void RawEventsListModel::putEvent(EntityPtr<Event> event)
 {
+    insertQueued();
+    QMutexLocker lock(&m_mutex);
     add(event);
 }
 
 void RawEventsListModel::pushEvent(EntityPtr<Event> event)
 {
-    insert(0, event);
+    insertQueued();
+    try {
+        insert(0, event);
+    } catch (const std::exception &e) {
+        logException(e, "Wenlo::Vek3::UI::RawEventsListModel::pushEvent", __LINE__);
+    }
 }
 
 RawEventsListModel::EventPtr RawEventsListModel::getEvent()
 {
+    insertQueued();
     QMutexLocker lock(&m_mutex);
-    EventPtr event = pop();
-    if (!event)
-        return event;
-    const bool radioTest = applicationPointer && applicationPointer->isInTestRadio();
-    if (!radioTest && !event->getTicks())
-        return EventPtr();
+    EventPtr event;
+    try {
+        event = pop();
+        if (!event)
+            return event;
+        const bool radioTest = applicationPointer && applicationPointer->isInTestRadio();
+        if (!radioTest && !event->getTicks())
+            return EventPtr();
+    } catch (const std::exception &e) {
+        logException(e, "Wenlo::Vek3::UI::RawEventsListModel::getEvent", __LINE__);
+    }
     return event;
+}
+
+bool RawEventsListModel::newEvent(const QVariantMap &entityMap)
+{
+    try {
+        auto event = EventPtr::create();
+        const auto has = [&entityMap](const char *key) { return entityMap.contains(QLatin1String(key)); };
+        const auto number = [&entityMap](const char *key) { return entityMap.value(QLatin1String(key)).toLongLong(); };
+        if (has("idEvent"))
+            event->setidEvent(entityMap.value(QStringLiteral("idEvent")));
+        if (has("RowIndex"))
+            event->setRowIndex(number("RowIndex"));
+        if (has("BibNumber"))
+            event->setBibNumber(number("BibNumber"));
+        if (has("Run"))
+            event->setRun(number("Run"));
+        if (has("Ticks"))
+            event->setTicks(boost::optional<qint64>(number("Ticks")));
+        if (has("TicksAux"))
+            event->setTicksAux(boost::optional<qint64>(number("TicksAux")));
+        if (has("PhysicalChannel"))
+            event->setPhysicalChannel(number("PhysicalChannel"));
+        if (has("LogicalChannel"))
+            event->setLogicalChannel(number("LogicalChannel"));
+        if (has("Penalty"))
+            event->setPenalty(boost::optional<double>(entityMap.value(QStringLiteral("Penalty")).toDouble()));
+        if (has("RadioSpeed"))
+            event->setRadioSpeed(boost::optional<qint64>(number("RadioSpeed")));
+        if (has("Aux"))
+            event->setAux(boost::optional<qint64>(number("Aux")));
+        if (has("Flag"))
+            event->setFlag(number("Flag"));
+        if (has("TimeCorrection"))
+            event->setTimeCorrection(boost::optional<qint64>(number("TimeCorrection")));
+        if (has("Extra"))
+            event->setExtra(boost::optional<QString>(entityMap.value(QStringLiteral("Extra")).toString()));
+        if (has("Aux2"))
+            event->setAux2(boost::optional<qint64>(number("Aux2")));
+        if (has("DeviceId"))
+            event->setDeviceId(boost::optional<qint64>(number("DeviceId")));
+        if (has("idRace"))
+            event->setidRace(EntityPtr<Entities::Race>::create(entityMap.value(QStringLiteral("idRace"))));
+        update(event);
+        return true;
+    } catch (const std::exception &e) {
+        logException(e, "Wenlo::Vek3::UI::RawEventsListModel::newEvent", __LINE__);
+        return false;
+    }
 }
 
 int RawEventsListModel::indexOf(const EventPtr &event) const
@@ -263,6 +556,53 @@ int RawEventsListModel::count() const
     return m_events.size();
 }
 
+int RawEventsListModel::waitingCount() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_events.size() + m_queued.size();
+}
+
+void RawEventsListModel::setReferenceEvent(const EventPtr &event)
+{
+    QMutexLocker lock(&m_mutex);
+    m_referenceEvent = event;
+}
+
+void RawEventsListModel::sortByTicks()
+{
+    QMutexLocker lock(&m_mutex);
+    std::sort(m_events.begin(), m_events.end(), [](const EventPtr &a, const EventPtr &b) {
+        const boost::optional<qint64> ta = a ? a->getTicks() : boost::none;
+        const boost::optional<qint64> tb = b ? b->getTicks() : boost::none;
+        return ta && (!tb || *ta > *tb);
+    });
+}
+
+void RawEventsListModel::insertQueued()
+{
+    if (m_insertingQueued || !onThreadOf(this))
+        return;
+    m_insertingQueued = true;
+    try {
+        for (;;) {
+            {
+                // Taken and shown under one lock, so a count never misses it.
+                QMutexLocker lock(&m_mutex);
+                if (m_queued.isEmpty())
+                    break;
+                const QueuedEvent next = m_queued.takeFirst();
+                insert(next.atFront ? 0 : m_events.size(), next.event);
+            }
+            emitEventReceived();
+        }
+    } catch (const std::exception &e) {
+        logException(e, "Wenlo::Vek3::UI::RawEventsListModel::insertQueued", __LINE__);
+    }
+    m_insertingQueued = false;
+}
+
+// --- the six buffers
+
 RawEventsListModel *RawEventsListModel::buffer(int n)
 {
     return applicationPointer ? applicationPointer->getRawEventsModel(n) : nullptr;
@@ -276,7 +616,7 @@ void RawEventsListModel::emitEventReceived()
 
 void RawEventsListModel::queueSafe(int n, EventPtr &event, bool atFront)
 {
-    RawEventsListModel *target = buffer(n);
+    RawEventsListModel *target = buffer(redirectedBuffer(n));
     if (!target || !event)
         return;
     qlonglong flag = event->getFlag();
@@ -284,14 +624,25 @@ void RawEventsListModel::queueSafe(int n, EventPtr &event, bool atFront)
         flag |= Vek3Enum::QWAS_LOCKED;
     flag &= ~CONFIRMED_FLAG;
     event->setFlag(flag);
-    const EventPtr queued = event;
-    runOnThreadOf(target, [target, queued, atFront] {
+
+    if (onThreadOf(target)) {
         if (atFront)
-            target->pushEvent(queued);
+            target->pushEvent(event);
         else
-            target->putEvent(queued);
-    });
-    emitEventReceived();
+            target->putEvent(event);
+        emitEventReceived();
+        return;
+    }
+    // Queued for the GUI thread behind what this and other threads queued
+    // before; one call inserts them all.
+    bool first = false;
+    {
+        QMutexLocker lock(&target->m_mutex);
+        first = target->m_queued.isEmpty();
+        target->m_queued.append(QueuedEvent{event, atFront});
+    }
+    if (first)
+        QMetaObject::invokeMethod(target, [target] { target->insertQueued(); }, Qt::QueuedConnection);
 }
 
 void RawEventsListModel::putEventSafe(int n, EventPtr &event)
@@ -319,25 +670,30 @@ boost::optional<int> RawEventsListModel::getEventSafe(int n, EventPtr &event)
 
 boost::optional<int> RawEventsListModel::takeEarliestEvent(EventPtr &event)
 {
-    if (!hasAnyEvent())
+    RawEventsListModel *start = buffer(START_BUFFER);
+    if (!start || !hasAnyEvent())
         return boost::none;
     EventPtr choice;
     boost::optional<int> from;
-    for (const int n : NORMAL_BUFFERS) {
-        EventPtr candidate;
-        if (!getEventSafe(n, candidate))
-            continue;
-        if (!choice) {
-            choice = candidate;
-            from = n;
-        } else if (isStrictlyEarlier(choice->getTicks(), candidate->getTicks())) {
-            pushEventSafe(n, candidate);
-        } else {
-            pushEventSafe(*from, choice);
-            choice = candidate;
-            from = n;
+    // The takes and give-backs in one call on the GUI thread: a worker waits
+    // for a busy GUI thread once per event, not up to five times.
+    runOnThreadOf(start, [&choice, &from] {
+        for (const int n : NORMAL_BUFFERS) {
+            EventPtr candidate;
+            if (!getEventSafe(n, candidate))
+                continue;
+            if (!choice) {
+                choice = candidate;
+                from = n;
+            } else if (isStrictlyEarlier(choice->getTicks(), candidate->getTicks())) {
+                pushEventSafe(n, candidate);
+            } else {
+                pushEventSafe(*from, choice);
+                choice = candidate;
+                from = n;
+            }
         }
-    }
+    });
     if (choice)
         event = choice;
     return from;
@@ -357,7 +713,11 @@ bool RawEventsListModel::hasEvents(int n)
 int RawEventsListModel::eventCount(int n)
 {
     RawEventsListModel *source = buffer(n);
-    return source ? source->count() : 0;
+    if (!source)
+        return 0;
+    // On the GUI thread what is counted is shown as well.
+    source->insertQueued();
+    return source->waitingCount();
 }
 
 bool RawEventsListModel::hasAnyEvent()
@@ -383,6 +743,84 @@ int RawEventsListModel::totalLockedEventCount()
     for (const int n : LOCKED_BUFFERS)
         total += eventCount(n);
     return total;
+}
+
+void RawEventsListModel::removeSafe(int n, EventPtr &event)
+{
+    RawEventsListModel *target = buffer(n);
+    if (!target)
+        return;
+    runOnThreadOf(target, [target, &event] {
+        try {
+            target->remove(event);
+        } catch (...) {
+        }
+    });
+}
+
+void RawEventsListModel::resendAllEventsMessages()
+{
+    RawEventsListModel *start = buffer(START_BUFFER);
+    RawEventsListModel *stop = buffer(STOP_BUFFER);
+    RawEventsListModel *lap = buffer(LAP_BUFFER);
+    if (!start || !stop || !lap)
+        return;
+    QMutexLocker startLock(&start->m_mutex);
+    QMutexLocker stopLock(&stop->m_mutex);
+    QMutexLocker lapLock(&lap->m_mutex);
+    try {
+        for (const RawEventsListModel *source : {start, stop, lap}) {
+            for (int k = 0; k < source->m_events.size(); ++k)
+                emitEventReceived();
+        }
+    } catch (const std::exception &e) {
+        logException(e, "Wenlo::Vek3::UI::RawEventsListModel::resendAllEventsMessages", __LINE__);
+    }
+}
+
+void RawEventsListModel::generateEvent(uint logicalChannel, uint physicalChannel)
+{
+    auto event = EventPtr::create(QVariant(QUuid::createUuid().toString(QUuid::WithoutBraces)));
+    event->setTicks(boost::optional<qint64>(DateTime::getDateTime()));
+    event->setPhysicalChannel(physicalChannel);
+    event->setLogicalChannel(logicalChannel);
+    if (const QSharedPointer<RunningRace> race = currentRunningRace()) {
+        // Journaled like a timing input of the race, before it can be consumed.
+        event->setidRace(race->race());
+        auto row = EventPtr::create(event->getidEvent());
+        row->setidRace(race->race());
+        row->setTicks(event->getTicks());
+        row->setPhysicalChannel(physicalChannel);
+        row->setLogicalChannel(logicalChannel);
+        row->setFlag(UNDEFINED_EDGE_FLAG);
+        RawEventsJournal::add(row);
+    }
+    int n = LAP_BUFFER;
+    if (logicalChannel == uint(Vek3Enum::QSTART))
+        n = START_BUFFER;
+    else if (logicalChannel == uint(Vek3Enum::QSTOP))
+        n = STOP_BUFFER;
+    putEventSafe(n, event);
+}
+
+QSet<QString> RawEventsListModel::waitingEventIds()
+{
+    QSet<QString> ids;
+    for (const int n : ALL_BUFFERS) {
+        const RawEventsListModel *source = buffer(n);
+        if (!source)
+            continue;
+        QMutexLocker lock(&source->m_mutex);
+        for (const EventPtr &event : source->m_events) {
+            if (event)
+                ids.insert(event->getidEvent().toString());
+        }
+        for (const QueuedEvent &queued : source->m_queued) {
+            if (queued.event)
+                ids.insert(queued.event->getidEvent().toString());
+        }
+    }
+    return ids;
 }
 
 } // namespace UI

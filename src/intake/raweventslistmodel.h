@@ -2,24 +2,42 @@
 // One buffer of raw timing events between the intake worker and the timing
 // programs, in arrival order (row 0 is taken next). The Application owns six
 // for the whole run, numbered 0 start, 1 stop, 2 lap, 3 to 5 their locked
-// twins; QML shows them through the roles below.
+// twins; QML shows them through the roles below. A detached model (no buffer
+// number) lists a selection of locked events for the locked-events dialog.
+//
+// Invariants:
+// - an event is in a buffer once: put at the back by the intake, taken from
+//   the front by a program worker, maybe given back to the front;
+// - an event that leaves the buffers on purpose (a program or the operator
+//   discards it) gets its journal row confirmed, so it never comes back;
+// - Application::eventReceived follows every event that enters a buffer,
+//   once the event is there (a worker woken by it finds the event).
 //
 // Thread rules: every member operation takes the model's recursive mutex and
 // may call other members while holding it. Rows change on the GUI thread
-// only: the static ...Safe operations, callable from any thread, run the
-// member directly on the GUI thread and through a blocking queued call from
-// any other, so the GUI thread must never wait for a worker that is inside
-// one of them. The counting operations read under the mutex on the calling
-// thread.
+// only. putEventSafe and pushEventSafe never wait: from another thread they
+// queue the event for the GUI thread, in order, and the counting operations
+// count it from then on; the GUI thread inserts the queued events before any
+// take, put or count of its own. The other static ...Safe operations run on
+// the GUI thread, directly there and through a blocking queued call from any
+// other thread, so the GUI thread must never wait for a worker that is inside
+// one of them. The dialog (handleAllLocked) and isBufferedEvent with a
+// question block their thread until the operator answers.
 
 #include "entities/entityptr.h"
 #include "entities/event.h"
 
 #include <QAbstractListModel>
+#include <QMap>
 #include <QRecursiveMutex>
+#include <QSet>
+#include <QString>
+#include <QVariantMap>
 #include <QVector>
 
 #include <boost/optional.hpp>
+
+#include <initializer_list>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -36,8 +54,21 @@ public:
     using Event = Entities::Event;
     using EventPtr = EntityPtr<Event>;
 
-    // Flag bits set and cleared as an event enters a buffer.
+    // The Application's buffers.
+    static constexpr int START_BUFFER = 0;
+    static constexpr int STOP_BUFFER = 1;
+    static constexpr int LAP_BUFFER = 2;
+    static constexpr int LOCKED_START_BUFFER = 3;
+    static constexpr int LOCKED_STOP_BUFFER = 4;
+    static constexpr int LOCKED_LAP_BUFFER = 5;
+    // Flag bits: the line an event of a locked buffer came from, and the bit
+    // cleared as an event enters a buffer.
+    static constexpr qlonglong LOCKED_START_FLAG = 1;
+    static constexpr qlonglong LOCKED_LAP_FLAG = 2;
+    static constexpr qlonglong LOCKED_STOP_FLAG = 4;
     static constexpr qlonglong CONFIRMED_FLAG = 0x200000;
+    // "Handle All" asks first above this many events.
+    static constexpr int HANDLE_ALL_CONFIRMATION = 50;
 
     enum Roles {
         IndexRole = Qt::UserRole,
@@ -68,40 +99,77 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
+    // --- invokables, in the order QML and the programs rely on
     Q_INVOKABLE void add(EntityPtr<Event> entity);
     // Replaces the event with the same idEvent; appends when there is none.
     Q_INVOKABLE void update(EntityPtr<Event> entity);
+    // Appends a copy under a new idEvent; false when no event has idEvent.
+    Q_INVOKABLE bool copy(const QString &idEvent);
     // Removes and returns the front event; null when empty.
     Q_INVOKABLE EntityPtr<Event> pop();
     Q_INVOKABLE bool empty() const;
+    // For the detached model: the rows from row on (at most count) leave it
+    // and every buffer. A negative row or no count removes nothing (true).
+    Q_INVOKABLE bool removeRows(int row, int count, const QModelIndex &parent = QModelIndex()) override;
     Q_INVOKABLE bool clear();
     Q_INVOKABLE void remove(EntityPtr<Event> entity);
     Q_INVOKABLE void remove(const QString &idEvent);
+    // Edits a field of the row's event. Refused (false): a row outside, the
+    // roles "Index", "idEvent" (its journal row could never be confirmed)
+    // and "NetTime".
+    Q_INVOKABLE bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+    // Adds to destModel each event of this buffer whose logical channel is
+    // a line of lineStatus marked true; nothing on a detached model.
+    Q_INVOKABLE void handleLockedEvents(QMap<int, bool> lineStatus, RawEventsListModel &destModel);
     Q_INVOKABLE void putEvent(EntityPtr<Event> event);
     // Puts the event at the front.
     Q_INVOKABLE void pushEvent(EntityPtr<Event> event);
     // The front event; one without ticks is dropped (null) unless the radio
     // test is on.
     Q_INVOKABLE EntityPtr<Event> getEvent();
+    // Empties the six buffers; the journal rows of their events are confirmed.
+    Q_INVOKABLE static void clearAllEvents();
+    // Whether events wait in buffers 0 to 2. With askToDelete the operator
+    // may delete them (buffers 0 to 2 emptied, their journal rows confirmed:
+    // false) or keep them; kept ones are announced again with
+    // resendAllMessage. Any thread; blocks while the question is open.
+    Q_INVOKABLE static bool isBufferedEvent(bool resendAllMessage = true, bool askToDelete = true);
+    Q_INVOKABLE void putLockedEventByIdEvent(const QString &idEvent);
+    // Hands the locked event of the row over to its normal buffer (by its
+    // line bit: 1 start, 4 stop, 2 lap), clearing the line bits; an event
+    // without a line bit only leaves this model.
+    Q_INVOKABLE void putLockedEvent(int index);
+    // An event from a map of role names and values, stored with update.
+    Q_INVOKABLE bool newEvent(const QVariantMap &entityMap);
 
+    // --- members for C++
     void insert(int row, const EventPtr &event);
     void remove(int index);
     int indexOf(const EventPtr &event) const;
     EventPtr eventAt(int index) const;
+    // The rows shown; queued events of a buffer are counted by eventCount.
     int count() const;
     boost::optional<int> bufferIndex() const { return m_bufferIndex; }
+    // The event from which "NetTime" counts (the detached model's).
+    void setReferenceEvent(const EventPtr &event);
+    // Latest ticks first, events without ticks last; no model notification
+    // (the dialog sorts before it shows the model).
+    void sortByTicks();
 
     // --- the Application's six buffers by number, from any thread
-    // Appends to buffer n, then emits Application::eventReceived.
+    // Appends to buffer n (buffers 1 and 2 are buffer 0 in a vintage-cars
+    // race of the PC-online program), marked never confirmed and, for 3 to
+    // 5, was-locked; then eventReceived. Never waits.
     static void putEventSafe(int n, EventPtr &event);
-    // Gives the event back to the front of buffer n, then emits eventReceived.
+    // The same at the front of buffer n.
     static void pushEventSafe(int n, EventPtr &event);
     // getEvent of buffer n: the event and its logical channel, or empty with
     // event untouched.
     static boost::optional<int> getEventSafe(int n, EventPtr &event);
     // The earliest of the front events of buffers 0 to 2 (no ticks counts as
     // earliest; on a tie the later buffer wins); the others go back to their
-    // fronts. The buffer it came from, or empty with event untouched.
+    // fronts, all in one call on the GUI thread. The buffer it came from, or
+    // empty with event untouched (then nothing runs on the GUI thread).
     static boost::optional<int> takeEarliestEvent(EventPtr &event);
     static void clearSafe(int n);
     static bool hasEvents(int n);
@@ -111,18 +179,65 @@ public:
     static int totalEventCount();
     // Buffers 3 to 5.
     static int totalLockedEventCount();
+    // Removes the event (by idEvent) from buffer n; failures are ignored.
+    static void removeSafe(int n, EventPtr &event);
+    // eventReceived once per event of buffers 0, 1 and 2.
+    static void resendAllEventsMessages();
+    // An event of now on those channels, at the back of buffer 0 (logical
+    // channel 0), 1 (65535) or 2; with a race open it belongs to that race
+    // and has a journal row.
+    static void generateEvent(uint logicalChannel, uint physicalChannel);
+    // The ids of the events in the six buffers, queued ones too.
+    static QSet<QString> waitingEventIds();
+
+    // --- locked events (GUI thread)
+    // The locked-events dialog over the lines marked true in the open race's
+    // line-status maps; referenceEvent (may be null) is where "NetTime"
+    // counts from. Nothing while the dialog is open already.
+    static void handleAllLocked(EventPtr referenceEvent);
+    // handleLockedEvents of buffers 3, 4 and 5, in order.
+    static void handleAllLockedEvents(const QMap<int, bool> &lineStatus, RawEventsListModel &destModel);
+    // Adds to count the events of buffer n on a line marked true.
+    static void countEventsOfLines(int n, const QMap<int, bool> &lineStatus, int &count);
+    // Removes the event from buffers 3, 4 and 5.
+    static void removeLockedEvent(EventPtr event);
 
 private:
     static RawEventsListModel *buffer(int n);
-    // Marks the event for buffer n (was-locked for 3 to 5, never confirmed),
-    // queues it at the back or the front and emits eventReceived.
+    // Marks the event for buffer n (was-locked for 3 to 5, never confirmed)
+    // and queues it at the back or the front; eventReceived follows once it
+    // is there.
     static void queueSafe(int n, EventPtr &event, bool atFront);
     static void emitEventReceived();
+    // The buffers in turn emptied; the journal rows of their events confirmed.
+    static void discardEvents(std::initializer_list<int> buffers);
+    // The batch of the dialog: the events of the filter (0 all, 1 start,
+    // 2 lap, 3 stop), earliest first, handed over or deleted.
+    static void handleLockedBatch(RawEventsListModel &listed, int filter, bool deleting);
+    // GUI thread: inserts the events queued by other threads, in order, each
+    // followed by eventReceived. Does nothing while it runs already.
+    void insertQueued();
+    // Removes every event, queued ones too, and returns them.
+    QVector<EventPtr> takeAll();
+    // Shown and queued events.
+    int waitingCount() const;
+    QVariant netTime(const EventPtr &event) const;
     void notifyChangedFrom(int row);
+
+    struct QueuedEvent
+    {
+        EventPtr event;
+        bool atFront;
+    };
 
     mutable QRecursiveMutex m_mutex;
     QVector<EventPtr> m_events;
+    // Handed over by other threads, not shown yet; guarded by m_mutex.
+    QVector<QueuedEvent> m_queued;
     boost::optional<int> m_bufferIndex;
+    EventPtr m_referenceEvent;
+    // GUI thread only.
+    bool m_insertingQueued = false;
 };
 
 } // namespace UI

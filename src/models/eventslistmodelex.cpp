@@ -1,8 +1,11 @@
 #include "models/eventslistmodelex.h"
 
+#include "app/application.h"
 #include "biz/eventsbiz.h"
 #include "entities/race.h"
 #include "entities/vek3enum.h"
+#include "race/datetime.h"
+#include "race/runningrace.h"
 
 #include <QStringList>
 
@@ -15,6 +18,8 @@ namespace {
 const QStringList LIST_ORDER{QStringLiteral("Events.RowIndex")};
 const QStringList RUN_ORDER{QStringLiteral("Events.Run")};
 constexpr qlonglong CONFIRMED_FLAG = 0x200000;
+// The runs of a second phase are numbered from this on.
+constexpr qlonglong SECOND_PHASE_RUNS = 100;
 // Channels that never come from the raw-event journal.
 constexpr qlonglong NO_INPUT_CHANNEL = 0;
 constexpr qlonglong CALCULATED_CHANNEL = 9;
@@ -64,6 +69,33 @@ boost::optional<qint64> EventsListModelEx::calcEventTime(const Entities::EntityP
     if (!start || !start->getTicks())
         return boost::none;
     return *event->getTicks() - *start->getTicks();
+}
+
+qint64 EventsListModelEx::ticksDifference(const Entities::EntityPtr<Entities::Event> &a,
+                                          const Entities::EntityPtr<Entities::Event> &b)
+{
+    qint64 difference = a->getTicks_() - b->getTicks_();
+    const QSharedPointer<RunningRace> race = currentRunningRace();
+    if (race && (race->isSimpleStopwatch() || race->isShowJumping())) {
+        difference -= a->getTicksAux().value_or(0);
+        difference += b->getTicksAux().value_or(0);
+    }
+    DateTime::roundTimeToPrecision(difference);
+    return difference;
+}
+
+void EventsListModelEx::calcBaseTime(const QVariant &, int, int,
+                                     const Entities::EntityPtr<Entities::Event> &referenceEvent,
+                                     const boost::optional<int> &bestTimeOfRuns, boost::optional<qint64> &baseTime,
+                                     int, int)
+{
+    Q_UNUSED(bestTimeOfRuns)
+    baseTime = boost::none;
+    if (!referenceEvent || referenceEvent->getRun() < SECOND_PHASE_RUNS)
+        return;
+    const auto stop = findEvent(int(referenceEvent->getBibNumber()), int(referenceEvent->getRun() - SECOND_PHASE_RUNS),
+                                Vek3Enum::QSTOP, 0, 0);
+    baseTime = calcEventTime(stop, 0);
 }
 
 Entities::EntityPtr<Entities::Event> EventsListModelEx::storeEvent(int bibNumber,

@@ -2,7 +2,9 @@
 // Stand-in until the events model lands: the event searches that the open
 // race, its running time and the intake make, run straight on the race
 // database; the store of a raw event or of a skipped passage and the
-// confirmation towards the intake's journal; the counter of manual inputs.
+// confirmation towards the intake's journal; the counter of manual inputs;
+// the time between two events and the base time of a second phase that the
+// raw-event buffers show.
 //
 // Thread rules: any thread; each call runs on the calling thread's
 // connection. A database error reaches the caller. confirmRawEvent is
@@ -38,6 +40,17 @@ public:
     // The time of the event since its bib's start in its run (the start found
     // with the same excluded flags); none when either has no time.
     boost::optional<qint64> calcEventTime(const Entities::EntityPtr<Entities::Event> &event, qint64 excludedFlags);
+
+    // Ticks of a minus ticks of b (both must have ticks); in a simple-stopwatch
+    // or show-jumping race less the aux ticks of a and plus those of b;
+    // rounded to the open race's precision.
+    qint64 ticksDifference(const Entities::EntityPtr<Entities::Event> &a,
+                           const Entities::EntityPtr<Entities::Event> &b);
+    // Today: into baseTime, the time of the reference event's bib in the
+    // first phase (run 100 below the reference's run: its stop since its
+    // start); unset without one. The other arguments are not used yet.
+    void calcBaseTime(const QVariant &, int, int, const Entities::EntityPtr<Entities::Event> &referenceEvent,
+                      const boost::optional<int> &bestTimeOfRuns, boost::optional<qint64> &baseTime, int, int);
 
     // Stores the raw event under its own idEvent for bib and run, after the
     // race's last event, and returns the stored event. lineKind: 1 start,

@@ -392,7 +392,8 @@ void TestApplicationInterface::generatedInputsReachTheirBuffers()
     QCOMPARE(received.count(), 1);
     for (int n = 0; n < Application::RAW_EVENTS_BUFFER_COUNT; ++n)
         QCOMPARE(RawEventsListModel::eventCount(n), n == buffer ? 1 : 0);
-    QVERIFY(app.isBufferedEvent());
+    // Without the question, which has its own tests.
+    QVERIFY(app.isBufferedEvent(false, false));
     const auto event = app.getRawEventsModel(buffer)->eventAt(0);
     QCOMPARE(event->getLogicalChannel(), qlonglong(logicalChannel));
     QCOMPARE(event->getPhysicalChannel(), 0LL);

@@ -48,6 +48,7 @@ public:
     IntakeFixture &operator=(const IntakeFixture &) = delete;
 
     Wenlo::Vek3::UI::Application &app();
+    AppTest::AppFixture &appFixture() { return *m_fixture; }
     AppTest::QmlDriver &driver() { return *m_driver; }
     // Null while no race is open.
     Wenlo::Vek3::UI::RunningRace *race();

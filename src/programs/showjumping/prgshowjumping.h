@@ -3,8 +3,9 @@
 // event for runs below 100 and one for the runs from 100, the aux reference
 // and the phase offset), the two countdown durations, the mode, the status and
 // countdowns the intake reads, a running-time refresh that only announces
-// itself, and the options that the race parameters set; every run has the
-// race-wide phase values (no worker yet, so there are no live values to save).
+// itself, the locked-events dialog timed from the horse's start, and the
+// options that the race parameters set; every run has the race-wide phase
+// values (no worker yet, so there are no live values to save).
 //
 // Thread rules: the records are set while no running time is being enabled;
 // the refresh runs on a cyclic task thread; status and the countdowns may be
@@ -12,6 +13,7 @@
 
 #include "entities/entityptr.h"
 #include "entities/event.h"
+#include "entities/sjenum.h"
 
 #include <QObject>
 #include <QString>
@@ -102,6 +104,11 @@ public:
     qint64 availableTimeCorrection3 = 4;
     qint64 optimalTime = 0;
     qint64 delayRadioBEvent = 0;
+
+public slots:
+    // The locked-events dialog; while a horse runs its net times count from
+    // the horse's start (of the second phase in HORSE_RUNNING_2). GUI thread.
+    void onAllLineStatusLockedHandle();
 
 signals:
     void runningTimeRefreshed(unsigned slot);

@@ -1,0 +1,70 @@
+#include "intake/raweventsjournal.h"
+
+#include "app/application.h"
+#include "biz/raweventsbiz.h"
+#include "entities/wenloexception.h"
+#include "intake/handleevents.h"
+
+#include <QMetaObject>
+
+#include <exception>
+#include <functional>
+
+namespace Wenlo {
+namespace Vek3 {
+namespace UI {
+namespace RawEventsJournal {
+
+namespace {
+
+using EventPtr = Entities::EntityPtr<Entities::Event>;
+
+// Runs onIntake on the intake worker's thread when there is one, otherwise
+// withStore with a store of this thread.
+void request(const char *function, const std::function<void(HandleEvents &)> &onIntake,
+             const std::function<void(Biz::RawEventsBiz &)> &withStore)
+{
+    const QSharedPointer<Application> application = applicationPointer;
+    if (HandleEvents *intake = application ? application->handleEventsThread() : nullptr) {
+        QMetaObject::invokeMethod(intake, [intake, onIntake] { onIntake(*intake); }, Qt::QueuedConnection);
+        return;
+    }
+    try {
+        Biz::RawEventsBiz store;
+        withStore(store);
+    } catch (const std::exception &e) {
+        Exceptions::inlineExceptionHandler(e.what(), function, __FILE__, __LINE__);
+    }
+}
+
+} // namespace
+
+void add(const EventPtr &row)
+{
+    if (!row)
+        return;
+    request(
+        "Wenlo::Vek3::UI::RawEventsJournal::add", [row](HandleEvents &intake) { intake.journalEvent(row); },
+        [row](Biz::RawEventsBiz &store) { store.add(row); });
+}
+
+void confirm(const QVariantList &ids)
+{
+    if (ids.isEmpty())
+        return;
+    request(
+        "Wenlo::Vek3::UI::RawEventsJournal::confirm",
+        [ids](HandleEvents &intake) {
+            for (const QVariant &id : ids)
+                intake.confirmEventById(id);
+        },
+        [ids](Biz::RawEventsBiz &store) {
+            for (const QVariant &id : ids)
+                store.confirm(id);
+        });
+}
+
+} // namespace RawEventsJournal
+} // namespace UI
+} // namespace Vek3
+} // namespace Wenlo

@@ -1,0 +1,461 @@
+// The raw-event buffers with a race open: editing a buffered event, copies,
+// events from maps, the removal of the locked-events dialog's rows, the sort
+// and the net time it shows, the vintage-cars redirect, software events, and
+// puts from other threads that never wait for the GUI thread.
+
+#include "testmain.h"
+
+#include "intakefixture.h"
+
+#include "app/application.h"
+#include "biz/raweventsbiz.h"
+#include "entities/poenum.h"
+#include "entities/race.h"
+#include "entities/vek3enum.h"
+#include "intake/raweventslistmodel.h"
+#include "models/eventslistmodelex.h"
+#include "programs/pconline/prgpconline.h"
+#include "programs/showjumping/prgshowjumping.h"
+#include "race/datetime.h"
+#include "race/runningrace.h"
+
+#include <QAbstractItemModelTester>
+#include <QMetaMethod>
+#include <QSignalSpy>
+#include <QThread>
+#include <QUuid>
+#include <QtTest>
+
+#include <memory>
+
+using namespace Wenlo::Vek3;
+using namespace Wenlo::Vek3::UI;
+using IntakeTest::EventPtr;
+using IntakeTest::IntakeFixture;
+
+namespace {
+
+constexpr qint64 SECOND = 50000;
+constexpr int SHOW_JUMPING = 4;
+
+EventPtr makeEvent(const QString &id, boost::optional<qint64> ticks, qlonglong logicalChannel = 0)
+{
+    auto event = EventPtr::create(QVariant(id));
+    event->setTicks(ticks);
+    event->setLogicalChannel(logicalChannel);
+    return event;
+}
+
+QStringList idsOfRows(const RawEventsListModel &model)
+{
+    QStringList ids;
+    for (int row = 0; row < model.count(); ++row)
+        ids << model.eventAt(row)->getidEvent().toString();
+    return ids;
+}
+
+} // namespace
+
+class TestRawEventsListModel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void offersItsInvokablesInOrder();
+    void editsAnEventThroughItsRoles_data();
+    void editsAnEventThroughItsRoles();
+    void newEventReplacesTheEventOfItsIdAndIgnoresOtherKeys();
+    void copiesAnEventUnderANewId();
+    void removedRowsLeaveEveryBuffer();
+    void sortsLatestFirstAndEventsWithoutTicksLast();
+    void showsTheNetTimeFromTheReferenceEvent_data();
+    void showsTheNetTimeFromTheReferenceEvent();
+    void vintageCarsRaceQueuesStopAndLapEventsAsStarts();
+    void softwareEventJoinsTheOpenRaceWithAJournalRow_data();
+    void softwareEventJoinsTheOpenRaceWithAJournalRow();
+    void putsFromOtherThreadsNeverWaitForTheGuiThread();
+
+private:
+    RawEventsListModel &buffer(int n) { return *m_fixture->app().getRawEventsModel(n); }
+
+    std::unique_ptr<IntakeFixture> m_fixture;
+};
+
+void TestRawEventsListModel::init()
+{
+    m_fixture = std::make_unique<IntakeFixture>();
+    m_fixture->createRace();
+}
+
+void TestRawEventsListModel::cleanup()
+{
+    IntakeTest::clearBuffersAndJournal();
+    m_fixture.reset();
+}
+
+void TestRawEventsListModel::offersItsInvokablesInOrder()
+{
+    const QMetaObject &meta = RawEventsListModel::staticMetaObject;
+    QStringList signatures;
+    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i)
+        signatures << QString::fromLatin1(meta.method(i).methodSignature());
+    const QStringList expected{QStringLiteral("add(EntityPtr<Event>)"),
+                               QStringLiteral("update(EntityPtr<Event>)"),
+                               QStringLiteral("copy(QString)"),
+                               QStringLiteral("pop()"),
+                               QStringLiteral("empty()"),
+                               QStringLiteral("removeRows(int,int,QModelIndex)"),
+                               QStringLiteral("removeRows(int,int)"),
+                               QStringLiteral("clear()"),
+                               QStringLiteral("remove(EntityPtr<Event>)"),
+                               QStringLiteral("remove(QString)"),
+                               QStringLiteral("setData(QModelIndex,QVariant,int)"),
+                               QStringLiteral("handleLockedEvents(QMap<int,bool>,RawEventsListModel&)"),
+                               QStringLiteral("putEvent(EntityPtr<Event>)"),
+                               QStringLiteral("pushEvent(EntityPtr<Event>)"),
+                               QStringLiteral("getEvent()"),
+                               QStringLiteral("clearAllEvents()"),
+                               QStringLiteral("isBufferedEvent(bool,bool)"),
+                               QStringLiteral("isBufferedEvent(bool)"),
+                               QStringLiteral("isBufferedEvent()"),
+                               QStringLiteral("putLockedEventByIdEvent(QString)"),
+                               QStringLiteral("putLockedEvent(int)"),
+                               QStringLiteral("newEvent(QVariantMap)")};
+    QCOMPARE(signatures, expected);
+}
+
+void TestRawEventsListModel::editsAnEventThroughItsRoles_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QVariant>("shown");
+
+    // shown: what the role gives afterwards (for a refusal, what it gave before).
+    QTest::newRow("Index refused") << 0 << 256 << QVariant(7) << false << QVariant(1);
+    QTest::newRow("idEvent refused") << 0 << 257 << QVariant(QStringLiteral("other")) << false
+                                     << QVariant(QStringLiteral("e"));
+    QTest::newRow("NetTime refused") << 0 << 274 << QVariant(QStringLiteral("1.00")) << false << QVariant();
+    QTest::newRow("a role without a field") << 0 << 300 << QVariant(1) << false << QVariant();
+    QTest::newRow("a row outside") << 1 << 259 << QVariant(9) << false << QVariant();
+    QTest::newRow("Ticks emptied by null") << 0 << 261 << QVariant() << true << QVariant();
+    QTest::newRow("Ticks") << 0 << 261 << QVariant(QStringLiteral("777")) << true << QVariant(777LL);
+    QTest::newRow("BibNumber") << 0 << 259 << QVariant(17) << true << QVariant(17LL);
+    QTest::newRow("Flag") << 0 << 268 << QVariant(0x800004LL) << true << QVariant(0x800004LL);
+    QTest::newRow("Penalty") << 0 << 265 << QVariant(2.5) << true << QVariant(2.5);
+    QTest::newRow("Extra") << 0 << 270 << QVariant(QStringLiteral("note")) << true << QVariant(QStringLiteral("note"));
+    QTest::newRow("DeviceId emptied by null") << 0 << 272 << QVariant::fromValue(nullptr) << true << QVariant();
+    QTest::newRow("idRace") << 0 << 273 << QVariant(QStringLiteral("race-x")) << true
+                            << QVariant(QStringLiteral("race-x"));
+}
+
+void TestRawEventsListModel::editsAnEventThroughItsRoles()
+{
+    QFETCH(int, row);
+    QFETCH(int, role);
+    QFETCH(QVariant, value);
+    QFETCH(bool, accepted);
+    QFETCH(QVariant, shown);
+
+    RawEventsListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    EventPtr event = makeEvent(QStringLiteral("e"), 1000);
+    event->setDeviceId(boost::optional<qint64>(4));
+    model.add(event);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+
+    QCOMPARE(model.setData(model.index(row), value, role), accepted);
+    QCOMPARE(changed.count(), accepted ? 1 : 0);
+    if (row == 0)
+        QCOMPARE(model.data(model.index(0), role), shown);
+    QCOMPARE(event->getidEvent(), QVariant(QStringLiteral("e")));
+    QCOMPARE(model.count(), 1);
+}
+
+void TestRawEventsListModel::newEventReplacesTheEventOfItsIdAndIgnoresOtherKeys()
+{
+    RawEventsListModel &lap = buffer(2);
+    QAbstractItemModelTester tester(&lap, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    lap.add(makeEvent(QStringLiteral("a"), 100, 3));
+    lap.add(makeEvent(QStringLiteral("b"), 200, 3));
+
+    QVERIFY(lap.newEvent({{QStringLiteral("idEvent"), QStringLiteral("a")},
+                          {QStringLiteral("BibNumber"), QStringLiteral("12")},
+                          {QStringLiteral("Ticks"), 500},
+                          {QStringLiteral("Penalty"), QStringLiteral("2.5")},
+                          {QStringLiteral("Aux"), QStringLiteral("not a number")},
+                          {QStringLiteral("Run"), 2},
+                          {QStringLiteral("LastModifiedDate"), 99},
+                          {QStringLiteral("X"), 1.5}}));
+    QCOMPARE(idsOfRows(lap), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+    const EventPtr replaced = lap.eventAt(0);
+    QCOMPARE(replaced->getBibNumber(), 12LL);
+    QCOMPARE(replaced->getRun(), 2LL);
+    QCOMPARE(replaced->getTicks(), boost::optional<qint64>(500));
+    QCOMPARE(replaced->getPenalty(), boost::optional<double>(2.5));
+    // Named, so present, even though the text is no number.
+    QCOMPARE(replaced->getAux(), boost::optional<qint64>(0));
+    // Keys that are not listed, and the fields nobody named, keep a new event's values.
+    QCOMPARE(replaced->getLastModifiedDate(), EventPtr::create()->getLastModifiedDate());
+    QCOMPARE(replaced->getX(), boost::optional<double>());
+    QCOMPARE(replaced->getLogicalChannel(), 0LL);
+    QVERIFY(!replaced->getTicksAux());
+
+    QVERIFY(lap.newEvent({{QStringLiteral("idEvent"), QStringLiteral("c")}}));
+    QCOMPARE(idsOfRows(lap), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+}
+
+void TestRawEventsListModel::copiesAnEventUnderANewId()
+{
+    RawEventsListModel &stop = buffer(1);
+    EventPtr original = makeEvent(QStringLiteral("o"), 4321, Vek3Enum::QSTOP);
+    original->setRowIndex(8);
+    original->setBibNumber(5);
+    original->setRun(2);
+    original->setFlag(0x800004);
+    original->setPenalty(boost::optional<double>(1.5));
+    original->setExtra(boost::optional<QString>(QStringLiteral("x")));
+    original->setidRace(Entities::EntityPtr<Entities::Race>::create(QVariant(m_fixture->idRace())));
+    stop.add(original);
+    stop.add(makeEvent(QStringLiteral("later"), 5000, Vek3Enum::QSTOP));
+
+    QVERIFY(!stop.copy(QStringLiteral("none")));
+    QVERIFY(stop.copy(QStringLiteral("o")));
+    QCOMPARE(stop.count(), 3);
+    const EventPtr copied = stop.eventAt(2);
+    QVERIFY(copied != original);
+    QCOMPARE(copied->getidEvent().toString().size(), 36);
+    QVERIFY(copied->getidEvent() != original->getidEvent());
+    QCOMPARE(copied->getBibNumber(), 5LL);
+    QCOMPARE(copied->getRun(), 2LL);
+    QCOMPARE(copied->getTicks(), original->getTicks());
+    QCOMPARE(copied->getLogicalChannel(), qlonglong(Vek3Enum::QSTOP));
+    QCOMPARE(copied->getFlag(), 0x800004LL);
+    QCOMPARE(copied->getPenalty(), original->getPenalty());
+    QCOMPARE(copied->getExtra(), original->getExtra());
+    QCOMPARE(copied->getidRace()->getidRace(), QVariant(m_fixture->idRace()));
+    // The place in the race's list is not copied.
+    QCOMPARE(copied->getRowIndex(), EventPtr::create()->getRowIndex());
+}
+
+void TestRawEventsListModel::removedRowsLeaveEveryBuffer()
+{
+    RawEventsListModel listed;
+    QAbstractItemModelTester tester(&listed, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QVector<EventPtr> events;
+    for (int i = 0; i < 5; ++i)
+        events << makeEvent(QStringLiteral("e%1").arg(i), 100 * i);
+    // The dialog's rows are the locked buffers' events; e4 waits in a normal buffer too.
+    const int bufferOf[] = {3, 4, 3, 5, 4};
+    for (int i = 0; i < 5; ++i) {
+        buffer(bufferOf[i]).add(events.at(i));
+        listed.add(events.at(i));
+    }
+    buffer(1).add(events.at(4));
+
+    QVERIFY(listed.removeRows(-1, 2));
+    QVERIFY(listed.removeRows(1, 0));
+    QCOMPARE(listed.count(), 5);
+    QVERIFY(listed.removeRows(2, 10));
+    QCOMPARE(idsOfRows(listed), (QStringList{QStringLiteral("e0"), QStringLiteral("e1")}));
+    QCOMPARE(idsOfRows(buffer(3)), QStringList{QStringLiteral("e0")});
+    QCOMPARE(idsOfRows(buffer(4)), QStringList{QStringLiteral("e1")});
+    QVERIFY(buffer(5).empty());
+    QVERIFY(buffer(1).empty());
+}
+
+void TestRawEventsListModel::sortsLatestFirstAndEventsWithoutTicksLast()
+{
+    RawEventsListModel listed;
+    listed.add(makeEvent(QStringLiteral("10"), 10));
+    listed.add(makeEvent(QStringLiteral("none"), boost::none));
+    listed.add(makeEvent(QStringLiteral("30"), 30));
+    listed.add(makeEvent(QStringLiteral("20"), 20));
+    listed.sortByTicks();
+    QCOMPARE(idsOfRows(listed),
+             (QStringList{QStringLiteral("30"), QStringLiteral("20"), QStringLiteral("10"), QStringLiteral("none")}));
+}
+
+void TestRawEventsListModel::showsTheNetTimeFromTheReferenceEvent_data()
+{
+    QTest::addColumn<int>("programType");
+    QTest::addColumn<int>("concourseType");
+    QTest::addColumn<qlonglong>("referenceRun");
+    QTest::addColumn<qint64>("netTime");
+
+    // The bib took 40 s in run 1; the event is 10 s after the reference.
+    QTest::newRow("first phase") << SHOW_JUMPING << 1 << 1LL << 10 * SECOND;
+    QTest::newRow("second phase of consecutive phases") << SHOW_JUMPING << 1 << 101LL << 50 * SECOND;
+    QTest::newRow("second phase of separate phases") << SHOW_JUMPING << 2 << 101LL << 10 * SECOND;
+    QTest::newRow("another program") << 0 << 1 << 101LL << 10 * SECOND;
+}
+
+void TestRawEventsListModel::showsTheNetTimeFromTheReferenceEvent()
+{
+    QFETCH(int, programType);
+    QFETCH(int, concourseType);
+    QFETCH(qlonglong, referenceRun);
+    QFETCH(qint64, netTime);
+
+    RunningRace &race = *m_fixture->race();
+    const qint64 start = 36000 * SECOND;
+    const int bib = 5;
+    for (const auto &stored : {std::make_pair(start, Vek3Enum::QSTART), std::make_pair(start + 40 * SECOND, Vek3Enum::QSTOP)}) {
+        EventPtr event = makeEvent(QUuid::createUuid().toString(QUuid::WithoutBraces), stored.first, stored.second);
+        QVERIFY(race.eventsModel->storeEvent(bib, event, 1, stored.second == Vek3Enum::QSTART ? 1 : 4));
+    }
+    PrgShowJumping showJumping;
+    showJumping.concourseType = concourseType;
+    PrgShowJumping *const ownProgram = race.prgShowJumping;
+    const int ownType = race.programType();
+    race.prgShowJumping = &showJumping;
+    race.setProgramType(programType);
+
+    RawEventsListModel listed;
+    EventPtr reference = makeEvent(QStringLiteral("reference"), start + 100 * SECOND);
+    reference->setBibNumber(bib);
+    reference->setRun(referenceRun);
+    listed.add(makeEvent(QStringLiteral("event"), start + 110 * SECOND, Vek3Enum::QSTOP));
+    listed.add(makeEvent(QStringLiteral("no ticks"), boost::none, Vek3Enum::QSTOP));
+    const QModelIndex row = listed.index(0);
+    QVERIFY(!listed.data(row, RawEventsListModel::NetTimeRole).isValid());
+    listed.setReferenceEvent(reference);
+    const QVariant shown = listed.data(row, RawEventsListModel::NetTimeRole);
+    const QVariant withoutTicks = listed.data(listed.index(1), RawEventsListModel::NetTimeRole);
+
+    race.prgShowJumping = ownProgram;
+    race.setProgramType(ownType);
+    QCOMPARE(shown, QVariant(DateTime::displayNetTime(netTime, 0)));
+    QVERIFY(!shown.toString().isEmpty());
+    QVERIFY(!withoutTicks.isValid());
+}
+
+void TestRawEventsListModel::vintageCarsRaceQueuesStopAndLapEventsAsStarts()
+{
+    RunningRace &race = *m_fixture->race();
+    PrgPcOnline pcOnline;
+    PrgPcOnline *const ownProgram = race.prgPcOnline;
+    race.prgPcOnline = &pcOnline;
+
+    pcOnline.setConfiguration(POEnum::AUTOSTORICHE);
+    EventPtr stop = makeEvent(QStringLiteral("stop"), 100, Vek3Enum::QSTOP);
+    EventPtr lap = makeEvent(QStringLiteral("lap"), 200, 1);
+    EventPtr locked = makeEvent(QStringLiteral("locked"), 300, Vek3Enum::QSTOP);
+    RawEventsListModel::putEventSafe(1, stop);
+    RawEventsListModel::pushEventSafe(2, lap);
+    RawEventsListModel::putEventSafe(4, locked);
+    QCOMPARE(idsOfRows(buffer(0)), (QStringList{QStringLiteral("lap"), QStringLiteral("stop")}));
+    QVERIFY(buffer(1).empty() && buffer(2).empty());
+    QCOMPARE(idsOfRows(buffer(4)), QStringList{QStringLiteral("locked")});
+    QCOMPARE(locked->getFlag(), qlonglong(Vek3Enum::QWAS_LOCKED));
+
+    pcOnline.setConfiguration(POEnum::ASSEGNAZIONE_PETTORALI);
+    EventPtr otherStop = makeEvent(QStringLiteral("other stop"), 400, Vek3Enum::QSTOP);
+    RawEventsListModel::putEventSafe(1, otherStop);
+    race.prgPcOnline = ownProgram;
+    QCOMPARE(idsOfRows(buffer(1)), QStringList{QStringLiteral("other stop")});
+}
+
+void TestRawEventsListModel::softwareEventJoinsTheOpenRaceWithAJournalRow_data()
+{
+    QTest::addColumn<uint>("logicalChannel");
+    QTest::addColumn<uint>("physicalChannel");
+    QTest::addColumn<int>("buffer");
+    QTest::addColumn<bool>("raceOpen");
+
+    QTest::newRow("stop key") << 65535u << 7u << 1 << true;
+    QTest::newRow("lap 3") << 3u << 6u << 2 << true;
+    QTest::newRow("start") << 0u << 0u << 0 << true;
+    QTest::newRow("stop, no race") << 65535u << 7u << 1 << false;
+}
+
+void TestRawEventsListModel::softwareEventJoinsTheOpenRaceWithAJournalRow()
+{
+    QFETCH(uint, logicalChannel);
+    QFETCH(uint, physicalChannel);
+    QFETCH(int, buffer);
+    QFETCH(bool, raceOpen);
+
+    if (!raceOpen)
+        m_fixture->closeRace();
+    EventPtr older = makeEvent(QStringLiteral("older"), 1, qlonglong(logicalChannel));
+    RawEventsListModel::putEventSafe(buffer, older);
+    QSignalSpy received(&m_fixture->app(), &Application::eventReceived);
+
+    m_fixture->app().generateEvent(logicalChannel, physicalChannel);
+
+    QCOMPARE(received.count(), 1);
+    QCOMPARE(RawEventsListModel::eventCount(buffer), 2);
+    QCOMPARE(RawEventsListModel::totalEventCount(), 2);
+    const EventPtr generated = this->buffer(buffer).eventAt(1);
+    QCOMPARE(generated->getLogicalChannel(), qlonglong(logicalChannel));
+    QCOMPARE(generated->getPhysicalChannel(), qlonglong(physicalChannel));
+    QVERIFY(generated->getTicks());
+    const IntakeTest::EventList rows = IntakeFixture::journalRows();
+    if (!raceOpen) {
+        QVERIFY(!generated->getidRace());
+        QVERIFY(rows.isEmpty());
+        return;
+    }
+    QCOMPARE(generated->getidRace()->getidRace(), QVariant(m_fixture->idRace()));
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.at(0)->getidEvent(), generated->getidEvent());
+    QCOMPARE(rows.at(0)->getidRace()->getidRace(), QVariant(m_fixture->idRace()));
+    QCOMPARE(rows.at(0)->getTicks(), generated->getTicks());
+    QCOMPARE(rows.at(0)->getLogicalChannel(), qlonglong(logicalChannel));
+    QCOMPARE(IntakeTest::unconfirmedCount(rows), 1);
+}
+
+void TestRawEventsListModel::putsFromOtherThreadsNeverWaitForTheGuiThread()
+{
+    RawEventsListModel &stop = buffer(1);
+    QAbstractItemModelTester tester(&stop, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    // What the stop buffer shows each time eventReceived is emitted.
+    QVector<int> shownAtEachAnnouncement;
+    connect(&m_fixture->app(), &Application::eventReceived, this,
+            [&] { shownAtEachAnnouncement << stop.rowCount(); }, Qt::DirectConnection);
+    int countedByTheWorker = 0;
+    QSet<QString> waitingSeenByTheWorker;
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        for (const char *id : {"a", "b"}) {
+            EventPtr event = makeEvent(QString::fromLatin1(id), 100, Vek3Enum::QSTOP);
+            RawEventsListModel::putEventSafe(1, event);
+        }
+        EventPtr front = makeEvent(QStringLiteral("front"), 50, Vek3Enum::QSTOP);
+        RawEventsListModel::pushEventSafe(1, front);
+        countedByTheWorker = RawEventsListModel::eventCount(1);
+        waitingSeenByTheWorker = RawEventsListModel::waitingEventIds();
+    }));
+
+    // This thread handles no event meanwhile: a put that waited for it would never return.
+    worker->start();
+    const bool returned = worker->wait(10000);
+    // Let a waiting put finish before failing, so the worker can end.
+    if (!returned)
+        QVERIFY(QTest::qWaitFor([&] { return worker->isFinished(); }, 10000));
+    QVERIFY2(returned, "a put from another thread waited for the GUI thread");
+    QCOMPARE(countedByTheWorker, 3);
+    QCOMPARE(waitingSeenByTheWorker, (QSet<QString>{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("front")}));
+    QCOMPARE(stop.rowCount(), 0);
+    QVERIFY(shownAtEachAnnouncement.isEmpty());
+
+    // The GUI thread's own put comes after what was queued before it.
+    EventPtr own = makeEvent(QStringLiteral("own"), 200, Vek3Enum::QSTOP);
+    RawEventsListModel::putEventSafe(1, own);
+    QCOMPARE(idsOfRows(stop),
+             (QStringList{QStringLiteral("front"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("own")}));
+    // Each announcement came once its event was in the buffer.
+    QCOMPARE(shownAtEachAnnouncement, (QVector<int>{1, 2, 3, 4}));
+    QCoreApplication::processEvents();
+    QCOMPARE(shownAtEachAnnouncement.size(), 4);
+}
+
+namespace {
+const bool registered = DravoTest::registerTest<TestRawEventsListModel>("TestRawEventsListModel");
+}
+
+#include "tst_raweventslistmodel.moc"
