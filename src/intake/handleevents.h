@@ -24,13 +24,14 @@
 //
 // Thread rules: every slot runs on the intake thread, so inputs are handled
 // one at a time and the journal, the hold-off memory and lastEventId belong
-// to that thread. No lock is held here: the dispatch makes blocking calls
-// into the GUI thread (the buffers), and the GUI thread never waits for this
+// to that thread. No lock is held here: puts into the buffers are queued for
+// the GUI thread and never wait, and the GUI thread never waits for this
 // worker (suspend and resume only set a flag, confirmations arrive queued).
 // suspend, resume and isSuspended may be called from any thread.
 
 #include "entities/entityptr.h"
 #include "entities/event.h"
+#include "intake/eventflags.h"
 #include "proto/prototimingd.h"
 
 #include <QList>
@@ -68,10 +69,10 @@ public:
     // Flag bits of journal rows and dispatched events.
     static constexpr qlonglong EDGE_FALLING_FLAG = 1; // on a journal row
     static constexpr qlonglong EDGE_RISING_FLAG = 2; // on a journal row
-    static constexpr qlonglong LOCKED_START_FLAG = 1; // on a buffered event
-    static constexpr qlonglong LOCKED_LAP_FLAG = 2; // on a buffered event
-    static constexpr qlonglong LOCKED_STOP_FLAG = 4; // on a buffered event
-    static constexpr qlonglong CONFIRMED_FLAG = 0x200000;
+    static constexpr qlonglong LOCKED_START_FLAG = EventFlags::LOCKED_START;
+    static constexpr qlonglong LOCKED_LAP_FLAG = EventFlags::LOCKED_LAP;
+    static constexpr qlonglong LOCKED_STOP_FLAG = EventFlags::LOCKED_STOP;
+    static constexpr qlonglong CONFIRMED_FLAG = EventFlags::CONFIRMED;
     static constexpr qlonglong WAS_LOCKED_FLAG = 0x800000;
     // An event of a device's radio test packet.
     static constexpr qlonglong RADIO_TEST_FLAG = 0x40000;

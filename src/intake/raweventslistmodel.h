@@ -26,6 +26,7 @@
 
 #include "entities/entityptr.h"
 #include "entities/event.h"
+#include "intake/eventflags.h"
 
 #include <QAbstractListModel>
 #include <QMap>
@@ -63,10 +64,10 @@ public:
     static constexpr int LOCKED_LAP_BUFFER = 5;
     // Flag bits: the line an event of a locked buffer came from, and the bit
     // cleared as an event enters a buffer.
-    static constexpr qlonglong LOCKED_START_FLAG = 1;
-    static constexpr qlonglong LOCKED_LAP_FLAG = 2;
-    static constexpr qlonglong LOCKED_STOP_FLAG = 4;
-    static constexpr qlonglong CONFIRMED_FLAG = 0x200000;
+    static constexpr qlonglong LOCKED_START_FLAG = EventFlags::LOCKED_START;
+    static constexpr qlonglong LOCKED_LAP_FLAG = EventFlags::LOCKED_LAP;
+    static constexpr qlonglong LOCKED_STOP_FLAG = EventFlags::LOCKED_STOP;
+    static constexpr qlonglong CONFIRMED_FLAG = EventFlags::CONFIRMED;
     // "Handle All" asks first above this many events.
     static constexpr int HANDLE_ALL_CONFIRMATION = 50;
 
