@@ -36,7 +36,7 @@ FocusScope {
 
     signal closeRequested
 
-    implicitWidth: paperMetrics.advanceWidth("M") * rowLength + 2 * Style.margin + scrollBar.width
+    implicitWidth: paperMetrics.advanceWidth("M") * rowLength + 3 * Style.margin + scrollBar.width
 
     function addText(text, largeLF) {
         var piece = text.replace("\n", "")
@@ -207,9 +207,21 @@ FocusScope {
         clip: true
         boundsBehavior: Flickable.StopAtBounds
 
-        TextArea.flickable: TextArea {
+        contentWidth: paper.width
+        contentHeight: paper.height
+
+        Rectangle {
+            width: Math.max(roll.width, paper.width)
+            height: Math.max(roll.height, paper.height)
+            color: Style.paper
+        }
+
+        // A plain text edit: it never scrolls the roll to its cursor, so
+        // the operator's position holds while rows arrive.
+        TextEdit {
             id: paper
             objectName: "printoutText"
+            padding: Style.margin / 2
             readOnly: true
             activeFocusOnPress: false
             selectByMouse: true
@@ -218,9 +230,6 @@ FocusScope {
             font.family: Style.monoFontFamily
             font.pixelSize: Style.smallFontSize
             color: Style.paperText
-            background: Rectangle {
-                color: Style.paper
-            }
         }
 
         ScrollBar.vertical: ScrollBar {
