@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import tessaro.Vek3 1.0
 import "customcontrols"
+import "forms"
 import "styles"
 
 // The window title is set by the application ("Dravo - <version>").
@@ -113,6 +114,33 @@ ApplicationWindow {
         visible: text.length > 0
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
+    }
+
+    // The printer's roll on the right, shown and hidden with Ctrl+P; it keeps
+    // what the printer prints while hidden.
+    PrintoutForm {
+        id: printoutForm
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.right: parent.right
+        width: Math.min(implicitWidth, parent.width)
+        visible: false
+        z: 5
+        onCloseRequested: mainForm.showPrintout(false)
+    }
+
+    function showPrintout(show) {
+        printoutForm.visible = show
+        if (show)
+            printoutForm.forceActiveFocus()
+        else
+            mainItem.setFocusAfterClosingMessageBox()
+    }
+
+    Shortcut {
+        objectName: "printoutShortcut"
+        sequence: "Ctrl+P"
+        onActivated: mainForm.showPrintout(!printoutForm.visible)
     }
 
     InfoBar {

@@ -19,8 +19,13 @@ QtObject {
     readonly property string warning: "#d29730"
     readonly property string confirmation: "#007743"
 
+    // The printout: dark text on white paper, a fixed-width face.
+    readonly property color paper: "#ffffff"
+    readonly property color paperText: "#000000"
+
     readonly property string fontFamily: "Droid Sans"
     readonly property string numbersFontFamily: "Droid Sans Numbers"
+    readonly property string monoFontFamily: "monospace"
     readonly property int fontSize: 18
     readonly property int headerFontSize: 22
     readonly property int smallFontSize: 15

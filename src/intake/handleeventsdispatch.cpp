@@ -16,6 +16,7 @@
 #include "links/veknet.h"
 #include "models/eventslistmodelex.h"
 #include "printouts/printer.h"
+#include "printouts/printfformat.h"
 #include "programs/parallelslalom/parallelslalomthread.h"
 #include "programs/simplestopwatch/simplestopwatchthread.h"
 #include "race/datetime.h"
@@ -252,9 +253,11 @@ HandleEvents::Outcome HandleEvents::settleJudgeEntry(Dispatch &d)
         return false;
     m_lastJudgeTicks = ticks;
     const int judge = radioBankIndex(int(d.event->getPhysicalChannel())).value_or(0);
-    if (Printer *printer = d.application->printer())
-        printer->printFormattedText(JUDGE_PRINT_MODE, JUDGE_LINE_FEED, tr("Judge: %u") + QStringLiteral("\r\n"),
-                                    judge);
+    if (Printer *printer = d.application->printer()) {
+        const char *judgeFormat = QT_TR_NOOP("Judge: %u");
+        printer->printFormattedText(JUDGE_PRINT_MODE, JUDGE_LINE_FEED,
+                                    (checkedFormat(tr(judgeFormat), judgeFormat) + "\r\n").constData(), uint(judge));
+    }
     Utils::postMessage(JUDGE_MESSAGE_QUEUE, JUDGE_MESSAGE_CODE, QVariant(qint64(d.bib())), QVariant());
     if (!d.quiet)
         d.application->soundBeepHigh();

@@ -248,7 +248,7 @@ void TestIntakeDeviceLink::unsynchronizedDeviceIsNoticedAndPrintedWithoutControl
 {
     Application &app = m_fixture->app();
     QSignalSpy notices(&app.infoBarMessage(), &InfoBarMessage::showInfoMessage);
-    QSignalSpy printed(app.printer(), &Printer::textPrinted);
+    QSignalSpy printed(app.printer(), &Printer::newText);
 
     // The name reaches the printer, which would take ESC, CR or a form feed
     // as a command.
@@ -261,7 +261,7 @@ void TestIntakeDeviceLink::unsynchronizedDeviceIsNoticedAndPrintedWithoutControl
                                           QStringLiteral("#d12f2f")}));
     QCOMPARE(printed.count(), 2);
     QCOMPARE(printed.at(0).at(0).toString(), QStringLiteral("Cell[2J 7 is not synchronized!"));
-    QCOMPARE(printed.at(1).at(0).toString(), QString());
+    QCOMPARE(printed.at(1).at(0).toString(), QStringLiteral("\r\n"));
     QCOMPARE(RawEventsListModel::totalEventCount(), 0);
     QCOMPARE(IntakeFixture::journalRows().size(), 0);
 }

@@ -749,7 +749,7 @@ void TestIntakePrograms::judgesKeypad()
     race.prgShowJumping = &m_scene->showJumping;
     m_scene->showJumping.isPenaltyFromTarvendo = true;
     race.physic2logic.insert(178, Vek3Enum::QLAP2);
-    QSignalSpy printed(app.printer(), &Printer::textPrinted);
+    QSignalSpy printed(app.printer(), &Printer::newText);
     IntakeTest::BeepRecorder beeps(app);
 
     // Judge 7's entry on radio lap 2 (judge 2), and on the stop line (judge 0).

@@ -314,7 +314,7 @@ void TestRaceParameterStore::currentRun()
 void TestRaceParameterStore::forerunnerModeClearsTheBoardAndPrintsItsBanner()
 {
     Printer &printer = *openRace().app().printer();
-    QSignalSpy printed(&printer, &Printer::textPrinted);
+    QSignalSpy printed(&printer, &Printer::newText);
     QSignalSpy cleared(objects().displayboard.get(), &RunningDisplayboard::cleared);
     QSignalSpy reenabled(objects().displayboard.get(), &RunningDisplayboard::reenabled);
 

@@ -1,0 +1,219 @@
+// The printout form of the main window under the QML engine: how it turns
+// the printer's pieces into rows of the 24-column roll, that pieces printed
+// by a worker thread all arrive in order, that it follows the end of the roll
+// unless the operator scrolled away, and that it keeps only the newest rows.
+
+#include "testmain.h"
+
+#include "printouts/printer.h"
+
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQmlProperty>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QThread>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using namespace Wenlo::Vek3::UI;
+
+namespace {
+
+using PrintCall = std::function<void(Printer &)>;
+
+const QString THIRTY = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ1234");
+
+// The form alone in a window, fed by its own printer.
+class FormView
+{
+public:
+    FormView()
+    {
+        m_view.engine()->rootContext()->setContextProperty(QStringLiteral("printer"), &printer);
+        m_view.setResizeMode(QQuickView::SizeRootObjectToView);
+        m_view.resize(320, 240);
+        m_view.setSource(QUrl(QStringLiteral("qrc:/forms/PrintoutForm.qml")));
+        m_view.show();
+    }
+
+    QQuickItem *form() const { return m_view.rootObject(); }
+    QObject *item(const char *objectName) const
+    {
+        return form()->findChild<QObject *>(QLatin1String(objectName));
+    }
+    QString text() const { return form()->property("text").toString(); }
+    // Every queued piece taken and written into the text area.
+    bool settled() const
+    {
+        return item("textData")->property("count").toInt() == 0
+            && form()->property("pendingRows").toString().isEmpty();
+    }
+    double contentY() const { return item("printoutRoll")->property("contentY").toDouble(); }
+    double endY() const
+    {
+        const QObject *roll = item("printoutRoll");
+        return qMax(0.0, roll->property("contentHeight").toDouble() - roll->property("height").toDouble());
+    }
+
+    Printer printer;
+
+private:
+    QQuickView m_view;
+};
+
+// Rows "0000" to "<count - 1>", each ended, as the form shows them.
+QString numberedRows(int from, int to)
+{
+    QString rows;
+    for (int n = from; n < to; ++n)
+        rows += QStringLiteral("%1\n").arg(n, 4, 10, QLatin1Char('0'));
+    return rows;
+}
+
+void printNumberedRows(Printer &printer, int from, int to)
+{
+    for (int n = from; n < to; ++n)
+        printer.printFormattedText(1, 2, "%04d\r\n", n);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(PrintCall)
+
+class TestPrintoutForm : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void turnsPiecesIntoRows_data();
+    void turnsPiecesIntoRows();
+    void piecesOfAWorkerArriveInOrder();
+    void followsTheEndUnlessScrolledAway();
+    void keepsTheNewestRows();
+};
+
+void TestPrintoutForm::turnsPiecesIntoRows_data()
+{
+    QTest::addColumn<PrintCall>("call");
+    QTest::addColumn<QString>("rows");
+
+    QTest::newRow("large line feed after an open row") << PrintCall([](Printer &p) {
+        p.printText(1, 2, QStringLiteral("RACE"));
+        p.printLineFeed(1);
+        p.printText(1, 2, QStringLiteral("NEXT"));
+    }) << QStringLiteral("RACE\n\nNEXT");
+    QTest::newRow("empty line after an open row") << PrintCall([](Printer &p) {
+        p.printText(1, 2, QStringLiteral("RACE"));
+        p.printEmptyLines(1);
+        p.printText(1, 2, QStringLiteral("NEXT"));
+    }) << QStringLiteral("RACE\nNEXT");
+    QTest::newRow("large line feed after \\r\\n") << PrintCall([](Printer &p) {
+        p.printText(1, 2, QStringLiteral("RACE\r\n"));
+        p.printLineFeed(1);
+        p.printText(1, 2, QStringLiteral("NEXT"));
+    }) << QStringLiteral("RACE\n\n\nNEXT");
+    QTest::newRow("empty line after \\r\\n") << PrintCall([](Printer &p) {
+        p.printText(1, 2, QStringLiteral("RACE\r\n"));
+        p.printEmptyLines(1);
+        p.printText(1, 2, QStringLiteral("NEXT"));
+    }) << QStringLiteral("RACE\n\nNEXT");
+    QTest::newRow("a lone \\n adds nothing") << PrintCall([](Printer &p) {
+        p.printText(1, 2, QStringLiteral("RACE"));
+        p.printLineFeed(0);
+        p.printText(1, 2, QStringLiteral("NEXT"));
+    }) << QStringLiteral("RACENEXT");
+    QTest::newRow("30 characters after a row break as 24 + 6") << PrintCall([](Printer &p) {
+        p.printText(1, 2, QStringLiteral("HEAD\r\n"));
+        p.printText(1, 2, THIRTY);
+    }) << QStringLiteral("HEAD\n") + THIRTY.left(24) + QLatin1Char('\n') + THIRTY.mid(24);
+    QTest::newRow("a large piece wraps without an empty row") << PrintCall([](Printer &p) {
+        p.printText(1, 2, QStringLiteral("HEAD\r\n"));
+        p.printText(0, 0, THIRTY);
+    }) << QStringLiteral("HEAD\n") + THIRTY.left(24) + QLatin1Char('\n') + THIRTY.mid(24);
+    QTest::newRow("pieces share a row up to 24") << PrintCall([](Printer &p) {
+        p.printText(1, 2, QStringLiteral("HEAD\r\n"));
+        p.printText(1, 2, THIRTY.left(20));
+        p.printText(1, 2, QStringLiteral("12345678\r\n"));
+    }) << QStringLiteral("HEAD\n") + THIRTY.left(20) + QStringLiteral("1234\n5678\n");
+    QTest::newRow("a full row, then the next piece in a new one") << PrintCall([](Printer &p) {
+        p.printText(1, 2, QStringLiteral("HEAD\r\n"));
+        p.printText(1, 2, THIRTY.left(24));
+        p.printText(1, 2, QStringLiteral("X"));
+    }) << QStringLiteral("HEAD\n") + THIRTY.left(24) + QStringLiteral("\nX");
+    QTest::newRow("no wrap in the first row") << PrintCall([](Printer &p) { p.printText(1, 2, THIRTY); })
+                                              << THIRTY;
+}
+
+void TestPrintoutForm::turnsPiecesIntoRows()
+{
+    QFETCH(PrintCall, call);
+    QFETCH(QString, rows);
+
+    FormView view;
+    QVERIFY(view.form());
+
+    call(view.printer);
+
+    QTRY_VERIFY(view.settled());
+    QCOMPARE(view.text(), rows);
+}
+
+void TestPrintoutForm::piecesOfAWorkerArriveInOrder()
+{
+    constexpr int PIECES = 1000;
+    FormView view;
+    QVERIFY(view.form());
+
+    std::unique_ptr<QThread> worker(QThread::create([&view] { printNumberedRows(view.printer, 0, PIECES); }));
+    worker->start();
+    QVERIFY(worker->wait(30000));
+
+    QTRY_COMPARE(view.text(), numberedRows(0, PIECES));
+    QVERIFY(view.settled());
+}
+
+void TestPrintoutForm::followsTheEndUnlessScrolledAway()
+{
+    FormView view;
+    QVERIFY(view.form());
+
+    printNumberedRows(view.printer, 0, 60);
+    QTRY_VERIFY(view.settled());
+    QTRY_VERIFY(view.endY() > 0);
+    QTRY_COMPARE(view.contentY(), view.endY());
+
+    // The operator goes back to the top: new rows leave the view there.
+    QQmlProperty::write(view.item("printoutRoll"), QStringLiteral("contentY"), 0.0);
+    QVERIFY(!view.form()->property("followEnd").toBool());
+    printNumberedRows(view.printer, 60, 120);
+    QTRY_VERIFY(view.settled());
+    QCOMPARE(view.contentY(), 0.0);
+
+    // Back at the end, the view follows again.
+    QQmlProperty::write(view.item("printoutRoll"), QStringLiteral("contentY"), view.endY());
+    QVERIFY(view.form()->property("followEnd").toBool());
+    printNumberedRows(view.printer, 120, 180);
+    QTRY_VERIFY(view.settled());
+    QTRY_COMPARE(view.contentY(), view.endY());
+    QVERIFY(view.text().endsWith(numberedRows(170, 180)));
+}
+
+void TestPrintoutForm::keepsTheNewestRows()
+{
+    FormView view;
+    QVERIFY(view.form());
+    view.form()->setProperty("maxRows", 8);
+
+    // 11 ended rows and the open one: past 8 + 2 the oldest go, down to 8.
+    printNumberedRows(view.printer, 0, 11);
+    QTRY_VERIFY(view.settled());
+    QCOMPARE(view.text(), numberedRows(4, 11));
+    QCOMPARE(view.form()->property("rowCount").toInt(), 8);
+}
+
+template struct DravoTest::Registration<TestPrintoutForm>;
+
+#include "tst_printoutform.moc"
