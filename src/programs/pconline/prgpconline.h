@@ -25,12 +25,6 @@ public:
     POEnum::Configuration configuration() const { return m_configuration; }
     void setConfiguration(POEnum::Configuration value) { m_configuration = value; }
     void saveCurrentValues() {}
-    // Whether the events carry bibs: configurations 1 to 3.
-    bool isUsingBibs() const
-    {
-        const POEnum::Configuration mode = m_configuration;
-        return mode == POEnum::ASSEGNAZIONE_PETTORALI || mode == POEnum::AUTOSTORICHE || mode == POEnum::START_MODE;
-    }
 
     int resendDataCount = 20;
     bool checkEventExist = false;
