@@ -397,6 +397,8 @@ private:
     QByteArray payload(const Record &record) const;
     void writeOnlineRecord(int channelMask, const Record &record, int recordNumber);
     void writeRadioModemRecord(int channelMask, const Record &record);
+    // The line of an ALGE protocol; false for the other protocols.
+    bool writeAlgeRecord(int channelMask, const Record &record);
     void writeAlgeLine(int channelMask, const Record &record);
     void writeAlgeTimyOr8001Line(int channelMask, const Record &record);
 

@@ -231,20 +231,8 @@ void Serial::serialOutRecord(int channelMask, qint64 ticks, double value, int bi
         if (modem && modem->modemType == ModemEnum::MODEM_TYPE_SMS)
             channelMask = withoutModemPort(channelMask);
     }
-    if (channelMask == 0)
-        return;
-    switch (protocol) {
-    case SerialEnum::ALGE_PROTOCOL:
-        writeAlgeLine(channelMask, *record);
-        break;
-    case SerialEnum::ALGE_TIMY_PROTOCOL:
-    case SerialEnum::ALGE_8001_PROTOCOL:
-        writeAlgeTimyOr8001Line(channelMask, *record);
-        break;
-    default:
+    if (channelMask != 0 && !writeAlgeRecord(channelMask, *record))
         writeOnlineRecord(channelMask, *record, takeRecordNumber());
-        break;
-    }
 }
 
 void Serial::serialOutScheduledRecord(char queryLetter, uint queryNumber, const SerialPort &port, qint64 ticks,
@@ -268,27 +256,30 @@ void Serial::serialOutScheduledRecord(char queryLetter, uint queryNumber, const 
         record->dayOffset = 0;
     }
     const int channelMask = serialTypeToChannelMask(port.type);
-    if (channelMask == 0)
+    if (channelMask == 0 || writeAlgeRecord(channelMask, *record))
         return;
+    QByteArray bytes(1, DC2);
+    bytes += formatted("R %cF%c%c%05.5u", programTypeLetter(), querySubLetter, queryLetter, queryNumber);
+    bytes += fieldsFromBib(*record);
+    if (kind == 'R')
+        bytes += formatted("%05.5u               \r\n", replyValue);
+    else
+        bytes += payload(*record) + "  \r\n";
+    writeBytes(channelMask, bytes);
+}
+
+bool Serial::writeAlgeRecord(int channelMask, const Record &record)
+{
     switch (int(outputProtocol)) {
     case SerialEnum::ALGE_PROTOCOL:
-        writeAlgeLine(channelMask, *record);
-        break;
+        writeAlgeLine(channelMask, record);
+        return true;
     case SerialEnum::ALGE_TIMY_PROTOCOL:
     case SerialEnum::ALGE_8001_PROTOCOL:
-        writeAlgeTimyOr8001Line(channelMask, *record);
-        break;
-    default: {
-        QByteArray bytes(1, DC2);
-        bytes += formatted("R %cF%c%c%05.5u", programTypeLetter(), querySubLetter, queryLetter, queryNumber);
-        bytes += fieldsFromBib(*record);
-        if (kind == 'R')
-            bytes += formatted("%05.5u               \r\n", replyValue);
-        else
-            bytes += payload(*record) + "  \r\n";
-        writeBytes(channelMask, bytes);
-        break;
-    }
+        writeAlgeTimyOr8001Line(channelMask, record);
+        return true;
+    default:
+        return false;
     }
 }
 
