@@ -87,6 +87,9 @@ public:
     bool isUnicodeTextDefaultDisplayboardFont = false;
     bool isRunningTimeWithDecimal = false;
     int netPort = 0;
+    // In a simple-stopwatch race a result line is followed by the net time
+    // of the current stop.
+    std::atomic<bool> isSerialNetTime{false};
 
     Guarded<Shown> shown;
     // Ticks of 10 ms: the software timers of the lanes' running times are

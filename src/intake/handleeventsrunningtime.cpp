@@ -247,7 +247,7 @@ void HandleEvents::updateSerialRunningTime(Dispatch &d)
             }
         });
         if (sendNow)
-            serial->serialOutDynamicAsync(port);
+            emit serial->serialOutDynamicAsync(port);
         if (started)
             serial->startSerialOutDynamic(port);
     }

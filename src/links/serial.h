@@ -1,37 +1,116 @@
 #pragma once
-// Stand-in until the serial link lands: it does not listen, so no partner is
-// ever connected; it holds the output options that the race parameters set
-// (the maps are keyed by output port) and the state of the running-time
-// output of ports 1 and 2. What it would send (an event, a running time) is
-// only announced.
+// The serial link: the one object through which Dravo talks to its line
+// partners (a PC, a handheld, scoreboards, other makers' timers, the
+// companion application). No serial port is opened in this build: a TCP
+// server stands in for the ports, and every client that connects is the
+// partner of port 1 (SER_PCA) for input and of the PCA channel for output.
 //
-// Thread rules: the running-time outputs may be read and changed from any
-// thread (each under its own lock); the announcements are emitted on the
-// calling thread.
+// It keeps the settings of the five ports, the choice of the records that go
+// out on line and off line, the output protocol, the receive buffers that the
+// receive worker drains, and the running-time output of ports 1 and 2. Every
+// timing record leaves through serialOutText, the one exit: partners parse
+// records by position, so each record is byte-exact in its protocol.
+//
+// Invariants: the receive buffers and port locks of ports 1 to 8 exist from
+// construction to destruction (a port outside them has none and reads as
+// empty); a port's buffer holds at most PORT_BUFFER_LIMIT bytes of input;
+// serialCounter advances atomically and never shows a value above 999999
+// unless one was set from outside; while protobufLinkActive is set the TCP
+// connection carries the protobuf link only.
+//
+// Thread rules: created, started and destroyed on the GUI thread, where its
+// slots, the TCP clients and the QML calls run.
+// - The writers (serial_out, serialOutText, the record writers, the result
+//   lines), the buffer operations, the flags, maps and counters may be used
+//   from any thread: flags and counters are atomic, the maps and the result
+//   line are Guarded, a buffer is reached under its port lock, then its own.
+// - No lock of the hub is held while output is emitted; sendSocketData
+//   reaches the clients queued.
+// - setRunningRace and the refresh of the cached references run on the GUI
+//   thread; the race is unbound before it is destroyed, and the writers that
+//   read it run on threads the race stops first.
 
 #include "entities/entityptr.h"
 #include "entities/event.h"
+#include "entities/serialenum.h"
+#include "links/serialannouncer.h"
+#include "links/serialinputqueue.h"
+#include "links/serialport.h"
+#include "links/serialresultline.h"
 #include "race/guarded.h"
 
+#include <QByteArray>
 #include <QMap>
+#include <QMutex>
+#include <QSettings>
+#include <QString>
 #include <QTcpServer>
+#include <QVariant>
 
 #include <boost/optional.hpp>
 
 #include <array>
+#include <atomic>
+#include <cstdarg>
+#include <map>
+#include <memory>
 
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
+class Clima;
+class CyclicHandlerEx;
+class EventsListModelEx;
+class GroupsListModelEx;
+class Modem;
+class RankingsListModelEx;
+class RunningRace;
+class SerialBuffer;
+
 class Serial : public QTcpServer
 {
     Q_OBJECT
+    Q_PROPERTY(bool isTimeOnline READ getIsTimeOnline WRITE setIsTimeOnline)
+    Q_PROPERTY(bool isTotalTimeOnline READ getIsTotalTimeOnline WRITE setIsTotalTimeOnline)
+    Q_PROPERTY(bool isRunTimeOnline READ getIsRunTimeOnline WRITE setIsRunTimeOnline)
+    Q_PROPERTY(bool isLapTimeOnline READ getIsLapTimeOnline WRITE setIsLapTimeOnline)
+    Q_PROPERTY(bool isSkippedOnline READ getIsSkippedOnline WRITE setIsSkippedOnline)
+    Q_PROPERTY(bool isSpeedOnline READ getIsSpeedOnline WRITE setIsSpeedOnline)
+    Q_PROPERTY(bool isTimeOffline READ getIsTimeOffline WRITE setIsTimeOffline)
+    Q_PROPERTY(bool isTotalTimeOffline READ getIsTotalTimeOffline WRITE setIsTotalTimeOffline)
+    Q_PROPERTY(bool isRunTimeOffline READ getIsRunTimeOffline WRITE setIsRunTimeOffline)
+    Q_PROPERTY(bool isLapTimeOffline READ getIsLapTimeOffline WRITE setIsLapTimeOffline)
+    Q_PROPERTY(bool isNpNaSqOffline READ getIsNpNaSqOffline WRITE setIsNpNaSqOffline)
+    Q_PROPERTY(bool isSkippedOffline READ getIsSkippedOffline WRITE setIsSkippedOffline)
+    Q_PROPERTY(bool isSpeedOffline READ getIsSpeedOffline WRITE setIsSpeedOffline)
+    Q_PROPERTY(QVariant runOffline READ getRunOffline WRITE setRunOffline NOTIFY runOfflineChanged)
+    Q_PROPERTY(QVariant groupOffline READ getGroupOffline WRITE setGroupOffline NOTIFY groupOfflineChanged)
+    Q_PROPERTY(bool downloadInProgress READ getDownloadInProgress WRITE setDownloadInProgress NOTIFY
+                   downloadInProgressChanged)
+    Q_PROPERTY(bool isModemHuaweiEnabled READ getIsModemHuaweiEnabled NOTIFY isModemHuaweiEnabledChanged)
+    Q_PROPERTY(Wenlo::Vek3::UI::SerialEnum::ProtocolType outputProtocol READ getOutputProtocol WRITE
+                   setOutputProtocol NOTIFY outputProtocolChanged)
+
 public:
     // Spelled as QMetaType knows them ("EntityPtr<Event>").
     template <class E>
     using EntityPtr = Entities::EntityPtr<E>;
     using Event = Entities::Event;
+
+    // The TCP port, the operator settings that move it and open it to the
+    // network (loopback only unless "SerialOpenToNetwork" is true), and the
+    // key of the output protocol.
+    static constexpr quint16 DEFAULT_TCP_PORT = 21968;
+    static const char *const KEY_TCP_PORT;
+    static const char *const KEY_OPEN_TO_NETWORK;
+    static const char *const KEY_OUTPUT_PROTOCOL;
+    // Input bytes a port's receive buffer holds; more is dropped.
+    static constexpr int PORT_BUFFER_LIMIT = 1 << 20;
+    // The ports that have a receive buffer.
+    static constexpr int FIRST_BUFFERED_PORT = SerialEnum::SER_PCA;
+    static constexpr int LAST_BUFFERED_PORT = SerialEnum::MODEM;
+    static constexpr int MAX_RECORD_NUMBER = 999999;
 
     // States of a port's running-time output.
     enum RunningTimeState { ARMED = 1, WAITING_FOR_STOP = 2, RUNNING = 3, STOPPED = 4, ARMED_AGAIN = 6 };
@@ -54,48 +133,300 @@ public:
         bool isRunning = false;
     };
 
-    explicit Serial(QObject *parent = nullptr) : QTcpServer(parent) {}
+    explicit Serial(QObject *parent = nullptr);
+    ~Serial() override;
 
-    void start() {}
+    // --- life (GUI thread)
+    // The channel codes, the port defaults, the stored output protocol, and
+    // the TCP server; a failed listen is logged and shown.
+    void start();
+    // Binds the open race (null on close) and resets the output options,
+    // serialCounter and both running-time outputs.
+    void setRunningRace(RunningRace *race);
+    RunningRace *runningRace() const { return m_runningRace; }
 
+    // --- ports and buffers (any thread)
+    static int serialTypeToChannelMask(int serialType);
+    static bool isAlgeProtocol(int protocol);
+    // Puts length bytes back at the front of the port's buffer, in order.
+    void ungetSerialData(int port, const char *data, int length);
+    void ungetSerialByte(int port, char byte);
+    // Puts the last count bytes of source back at the front of the port's
+    // buffer, in order; nothing when source holds fewer.
+    void ungetSerialTail(int port, SerialBuffer *source, int count);
+    // Removes the front byte of the port's buffer; false when it is empty.
+    bool takeSerialByte(int port, char &byte);
+    bool isSerialBufferEmpty(int port);
+    // Port 0: every port.
+    void clearSerialBuffer(int port);
+    // A copy of the port's buffer (see SerialBuffer::takeAll).
+    QByteArray takeAll(int port);
+    // Bytes from a TCP client: into port 1 with a notice, and always on as
+    // receiveBTProtobufData.
+    void receiveSocketData(const QByteArray &data);
+    int getPcOnlineChannelMask() const;
+    int getPcOfflineChannelMask() const;
+    // The port's channel bit when its flag is on, else 0.
+    int isPcOnlineOnPca() const;
+    int isPcOnlineOnPcb() const;
+    int isPcOnlineOnUsb() const;
+    int isPcOnlineOnTcp() const;
+    int isPcOnlineOnBluetooth() const;
+    int isPcOfflineOnPca() const;
+    int isPcOfflineOnPcb() const;
+    int isPcOfflineOnUsb() const;
+    int isPcOfflineOnTcp() const;
+    int isPcOfflineOnBluetooth() const;
+
+    // --- output (any thread)
+    // The one exit: the PCA bit reaches the TCP clients, while the protobuf
+    // link is not active. A framed JSON envelope (TAB ... STX) leaves as
+    // UTF-8, every other text as Latin-1.
+    void serialOutText(int channelMask, int, const QString &text);
+    // printf rules (QString::asprintf), then serialOutText.
+    void serial_out(int channelMask, int, const char *format, ...);
+    void serial_out(const SerialPort &port, const char *format, ...);
+    // The protobuf link's exit: only while protobufLinkActive.
+    void sendToBTApp(const QByteArray &data);
+    bool isProtobufLinkActive() const { return protobufLinkActive; }
+    // Set by the protobuf link when the companion application starts it on
+    // the client that sent the last bytes; cleared when that client goes.
+    void setProtobufLinkActive(bool active);
+    bool isBtAppConnected() const { return btAppConnected; }
+
+    // One timing record in the output protocol to the ports of the mask.
+    void serialOutRecord(int channelMask, qint64 ticks, double value, int bibNumber,
+                         const boost::optional<int> &group, int run, int physicalChannel, int logicalChannel,
+                         char kind, const boost::optional<int> &recordNumber, int rank, const QString &text);
+    // The same records in the query-reply family, to the port a query came
+    // from.
+    void serialOutScheduledRecord(char queryLetter, uint queryNumber, const SerialPort &port, qint64 ticks,
+                                  double value, int bibNumber, const boost::optional<int> &groupIndex, int run,
+                                  int physicalChannel, int logicalChannel, char kind, char querySubLetter,
+                                  uint replyValue, const char *spare, const QString &text);
+    // ALGE TIMY and ALGE 8001 lines from prepared fields.
+    void serialOutAlgeTimyLine(int channelMask, char status, const QByteArray &bib, const QByteArray &channel,
+                               const QByteArray &time, const QByteArray &group, const QByteArray &rank);
+    void serialOutAlgeTimyLine(const SerialPort &port, char status, const QByteArray &bib,
+                               const QByteArray &channel, const QByteArray &time, const QByteArray &group,
+                               const QByteArray &rank);
+    void serialOutAlge8001Line(int channelMask, char status, const QByteArray &bib, char track,
+                               const QByteArray &channel, const QByteArray &time, const QByteArray &group);
+    void serialOutAlge8001Line(const SerialPort &port, char status, const QByteArray &bib, char track,
+                               const QByteArray &channel, const QByteArray &time, const QByteArray &group);
+    // The hex record to the ports whose data type is MODEM_OUT.
+    void serialOutModemOutRecord(const boost::optional<quint8> &byte, const boost::optional<int> &value,
+                                 int logicalChannel, bool send, int bibNumber, const boost::optional<int> &number);
+    // The letter of the open race's program; a blank without one.
+    char programTypeLetter() const;
+    // The lines of one result for the partners that show times.
+    void serialOutResult(const SerialResultLine &line, const QString &type, const QString &gapSelector, char track,
+                         bool force, bool shortBib);
+
+    // The physical channel's three-digit code; empty for a channel without.
+    void buildChannelCodes();
+    QString channelCode(int physicalChannel) const;
+
+    // --- what the event output and the running time use
     // port 1 or 2.
     Guarded<RunningTimeOutput> &runningTimeOutput(int port) { return m_runningTimeOutputs.at(std::size_t(port - 1)); }
-
     void serialOutEvent(bool online, bool, const EntityPtr<Event> &event, char reason, int)
     {
-        emit eventSent(online, event, reason);
+        emit announcer.eventSent(online, event, reason);
     }
-    void startSerialOutDynamic(int port) { emit runningTimeStarted(port); }
-    void serialOutDynamicAsync(int port) { emit runningTimeSent(port); }
+    void startSerialOutDynamic(int port) { emit announcer.runningTimeStarted(port); }
 
-    bool isTimeOnline = true;
-    bool isTotalTimeOnline = true;
-    bool isRunTimeOnline = true;
-    bool isLapTimeOnline = false;
-    bool isSkippedOnline = false;
-    bool isSpeedOnline = false;
-    boost::optional<uint> runOffline;
-    boost::optional<uint> groupOffline;
-    bool isTimeOffline = true;
-    bool isTotalTimeOffline = true;
-    bool isRunTimeOffline = true;
-    bool isLapTimeOffline = false;
-    bool isNpNaSqOffline = false;
-    bool isSkippedOffline = false;
-    bool isSpeedOffline = false;
-    QMap<int, bool> pcOnlineOn;
-    QMap<int, bool> pcOfflineOn;
-    QMap<int, int> dataType;
-    QMap<int, int> tickType;
-    QMap<int, int> speed;
-    uint counter = 0;
+    // --- property accessors
+    bool getIsTimeOnline() const { return isTimeOnline; }
+    void setIsTimeOnline(bool value) { isTimeOnline = value; }
+    bool getIsTotalTimeOnline() const { return isTotalTimeOnline; }
+    void setIsTotalTimeOnline(bool value) { isTotalTimeOnline = value; }
+    bool getIsRunTimeOnline() const { return isRunTimeOnline; }
+    void setIsRunTimeOnline(bool value) { isRunTimeOnline = value; }
+    bool getIsLapTimeOnline() const { return isLapTimeOnline; }
+    void setIsLapTimeOnline(bool value) { isLapTimeOnline = value; }
+    bool getIsSkippedOnline() const { return isSkippedOnline; }
+    void setIsSkippedOnline(bool value) { isSkippedOnline = value; }
+    bool getIsSpeedOnline() const { return isSpeedOnline; }
+    void setIsSpeedOnline(bool value) { isSpeedOnline = value; }
+    bool getIsTimeOffline() const { return isTimeOffline; }
+    void setIsTimeOffline(bool value) { isTimeOffline = value; }
+    bool getIsTotalTimeOffline() const { return isTotalTimeOffline; }
+    void setIsTotalTimeOffline(bool value) { isTotalTimeOffline = value; }
+    bool getIsRunTimeOffline() const { return isRunTimeOffline; }
+    void setIsRunTimeOffline(bool value) { isRunTimeOffline = value; }
+    bool getIsLapTimeOffline() const { return isLapTimeOffline; }
+    void setIsLapTimeOffline(bool value) { isLapTimeOffline = value; }
+    bool getIsNpNaSqOffline() const { return isNpNaSqOffline; }
+    void setIsNpNaSqOffline(bool value) { isNpNaSqOffline = value; }
+    bool getIsSkippedOffline() const { return isSkippedOffline; }
+    void setIsSkippedOffline(bool value) { isSkippedOffline = value; }
+    bool getIsSpeedOffline() const { return isSpeedOffline; }
+    void setIsSpeedOffline(bool value) { isSpeedOffline = value; }
+    // An unsigned int, or a null QVariant when unset.
+    QVariant getRunOffline() const;
+    // Null or empty text unsets; emits the notify on every write.
+    void setRunOffline(const QVariant &value);
+    QVariant getGroupOffline() const;
+    void setGroupOffline(const QVariant &value);
+    bool getDownloadInProgress() const { return downloadInProgress; }
+    void setDownloadInProgress(bool value);
+    bool getIsModemHuaweiEnabled() const { return false; }
+    SerialEnum::ProtocolType getOutputProtocol() const { return SerialEnum::ProtocolType(outputProtocol.load()); }
+    // A new value is stored under "SerialOutputProtocol".
+    void setOutputProtocol(SerialEnum::ProtocolType value);
+
+    // --- fields
+    std::atomic<int> serialCounter{0};
+    std::atomic<bool> isTimeOnline{true};
+    std::atomic<bool> isTotalTimeOnline{true};
+    std::atomic<bool> isRunTimeOnline{true};
+    std::atomic<bool> isLapTimeOnline{false};
+    std::atomic<bool> isSkippedOnline{false};
+    std::atomic<bool> isSpeedOnline{false};
+    Guarded<boost::optional<uint>> runOffline;
+    Guarded<boost::optional<uint>> groupOffline;
+    std::atomic<bool> isTimeOffline{true};
+    std::atomic<bool> isTotalTimeOffline{true};
+    std::atomic<bool> isRunTimeOffline{true};
+    std::atomic<bool> isLapTimeOffline{false};
+    std::atomic<bool> isNpNaSqOffline{true};
+    std::atomic<bool> isSkippedOffline{false};
+    std::atomic<bool> isSpeedOffline{false};
+    // Keyed by SerialEnum::SerialType; a missing port reads as false or 0.
+    GuardedMap<int, bool> pcOnlineOn;
+    GuardedMap<int, bool> pcOfflineOn;
+    GuardedMap<int, int> serialDataType;
+    GuardedMap<int, int> serialTickType;
+    GuardedMap<int, int> serialSpeed;
+    SerialInputQueue serialInputQueue;
+    std::atomic<int> outputProtocol{SerialEnum::TESSARO_VEK2_PROTOCOL};
+    GuardedMap<int, QString> channelCodes;
+    // Held by the group-start fan-out.
+    QMutex specialOutputLock;
+    std::atomic<bool> downloadInProgress{false};
+    // The result line that the displayboard code fills before each call.
+    Guarded<SerialResultLine> serialResultLine;
+    // Today the event output and the running-time start announce their calls here.
+    SerialAnnouncer announcer;
 
 signals:
-    void eventSent(bool online, EntityPtr<Event> event, char reason);
-    void runningTimeStarted(int port);
-    void runningTimeSent(int port);
+    void newText(QString text);
+    void openWaitPlease(QString text = QString());
+    void closeWaitPlease();
+    void showTitleFormMessage(QString message);
+    void showSubTitleFormMessage(QString message);
+    void downloadInProgressChanged();
+    void isModemHuaweiEnabledChanged();
+    void runOfflineChanged();
+    void groupOfflineChanged();
+    void outputProtocolChanged();
+    void receiveBTProtobufData(QByteArray data);
+    void serialOutDynamicAsync(int serRunning);
+    void sendSocketData(QByteArray sendData);
+    void btAppConnectedChanged(bool isConnected);
+
+public slots:
+    void onRaceIsClosed() {}
+    void onRaceIsOpen() {}
+    // Today a step writes nothing.
+    void onSerialOutDynamicAsync(int serRunning) { Q_UNUSED(serRunning) }
+
+public:
+    Q_INVOKABLE QString getOutputProtocolName() const;
+    Q_INVOKABLE bool getPcOnlineOn(int index) const;
+    Q_INVOKABLE void setPcOnlineOn(int index, bool value);
+    Q_INVOKABLE bool getPcOfflineOn(int index) const;
+    Q_INVOKABLE void setPcOfflineOn(int index, bool value);
+    Q_INVOKABLE Wenlo::Vek3::UI::SerialEnum::SerialDataType getSerialDataType(int index) const;
+    Q_INVOKABLE void setSerialDataType(int index, Wenlo::Vek3::UI::SerialEnum::SerialDataType value);
+    Q_INVOKABLE Wenlo::Vek3::UI::SerialEnum::SerialTickType getSerialTickType(int index) const;
+    Q_INVOKABLE void setSerialTickType(int index, Wenlo::Vek3::UI::SerialEnum::SerialTickType value);
+    Q_INVOKABLE Wenlo::Vek3::UI::SerialEnum::SerialSpeedType getSerialSpeed(int index) const;
+    Q_INVOKABLE void setSerialSpeed(int index, Wenlo::Vek3::UI::SerialEnum::SerialSpeedType value);
+    // Today these three send nothing.
+    Q_INVOKABLE void sendLastEvents(int count);
+    Q_INVOKABLE void sendLastEventsWithTimeLimits(int count, QString fromTimeString, QString fromDateString,
+                                                  QString toTimeString, QString toDateString);
+    Q_INVOKABLE void sendOfflineData();
+    // The file's bytes into port 7 (SER_VIRTUAL) with a notice; false when it
+    // does not open or is larger than a port's buffer.
+    Q_INVOKABLE bool readTextFile(QString fileName);
+    // Announces the next bib to the Bluetooth devices and the MODEM_OUT ports.
+    Q_INVOKABLE void sendSetBibNumber(uint bibNumber);
+    // False when port 1 or 2 sends tenth-second ticks at 9600 baud or less.
+    Q_INVOKABLE bool checkSerialSpeedMoreThan9600() const;
+
+protected:
+    void incomingConnection(qintptr socketDescriptor) override;
 
 private:
+    struct Record;
+
+    // The port's lock and buffer; null outside the buffered ports.
+    QMutex *portLock(int port) const;
+    SerialBuffer *portBuffer(int port) const;
+    void writeFormatted(int channelMask, const char *format, va_list arguments);
+    // Appends input from outside at the back, within the buffer's limit, and
+    // posts the notice.
+    void appendInput(int port, const char *data, int size);
+    void refreshReferences();
+    void onClientGone(qintptr descriptor);
+    // Bytes already in their line encoding to the clients: the PCA bit while
+    // the protobuf link is not active.
+    void writeBytes(int channelMask, const QByteArray &bytes);
+
+    // --- records
+    // The number of the next on-line record; counts on, 999999 wraps to 0.
+    int takeRecordNumber();
+    // The logical channel in three digits; none drops the record.
+    boost::optional<int> threeDigitChannel(int logicalChannel) const;
+    QByteArray channelCodeField(int physicalChannel) const;
+    // A PC-online race that sends only events with a bib, and bib 0.
+    bool isDroppedWithoutBib(int bibNumber) const;
+    // The fields of a record, with the swimming lane of bib in the trial of
+    // heatRun; none when the rules drop it.
+    boost::optional<Record> makeRecord(qint64 ticks, double value, int bibNumber, const boost::optional<int> &group,
+                                       int run, int physicalChannel, int logicalChannel, char kind,
+                                       int heatRun) const;
+    // The mask without the GSM modem's port.
+    int withoutModemPort(int channelMask) const;
+    int modemPortMask() const;
+    // Bib to kind, as the on-line and query-reply records share them.
+    QByteArray fieldsFromBib(const Record &record) const;
+    QByteArray payload(const Record &record) const;
+    void writeOnlineRecord(int channelMask, const Record &record, int recordNumber);
+    void writeRadioModemRecord(int channelMask, const Record &record);
+    // The line of an ALGE protocol; false for the other protocols.
+    bool writeAlgeRecord(int channelMask, const Record &record);
+    void writeAlgeLine(int channelMask, const Record &record);
+    void writeAlgeTimyOr8001Line(int channelMask, const Record &record);
+
+    // --- result lines
+    // The lines of one result time; true when a line was written.
+    bool writeResultLines(const SerialResultLine &line, QChar letter, const QString &type,
+                          const QString &gapSelector, char track, bool force, bool shortBib);
+    void writeGapRecords(int channelMask, const SerialResultLine &line, QChar selector, bool withFurtherGaps,
+                         const QByteArray &rankText);
+
+    std::map<int, std::unique_ptr<SerialBuffer>> m_serialBuffers;
+    std::map<int, std::unique_ptr<QMutex>> m_serialBufferLocks;
+    // Per port: an overflow was reported and the buffer has not had room since.
+    std::array<std::atomic<bool>, LAST_BUFFERED_PORT + 1> m_overflowReported{};
+    std::atomic<bool> btAppConnected{false};
+    std::atomic<bool> protobufLinkActive{false};
+    // The client whose bytes came last, and the one the protobuf link runs on.
+    std::atomic<qintptr> m_lastDataClient{-1};
+    std::atomic<qintptr> m_protobufLinkClient{-1};
+    int m_connectedClients = 0;
+    QSettings m_settings;
+    std::atomic<RunningRace *> m_runningRace{nullptr};
+    std::atomic<EventsListModelEx *> m_eventsModel{nullptr};
+    std::atomic<GroupsListModelEx *> m_groupsModel{nullptr};
+    std::atomic<RankingsListModelEx *> m_rankingsModel{nullptr};
+    std::atomic<Modem *> m_modem{nullptr};
+    std::atomic<Clima *> m_clima{nullptr};
+    std::atomic<CyclicHandlerEx *> m_cyclicHandler{nullptr};
     std::array<Guarded<RunningTimeOutput>, RUNNING_TIME_PORTS> m_runningTimeOutputs;
 };
 

@@ -59,6 +59,18 @@ Entities::EntityPtr<Entities::Event> EventsListModelEx::findEvent(int bibNumber,
     return Biz::EventsBiz().findFirstEvent(filter, LIST_ORDER, true);
 }
 
+bool EventsListModelEx::hasStartFlagBit29(int bibNumber, const boost::optional<int> &run)
+{
+    return run
+        && findEvent(bibNumber, *run, Vek3Enum::QSTART, Vek3Enum::QPISTA_R, Vek3Enum::QANN | Vek3Enum::QSKIPPED);
+}
+
+bool EventsListModelEx::hasStartFlagBit30(int bibNumber, const boost::optional<int> &run)
+{
+    return run
+        && findEvent(bibNumber, *run, Vek3Enum::QSTART, Vek3Enum::QPISTA_B, Vek3Enum::QANN | Vek3Enum::QSKIPPED);
+}
+
 boost::optional<qint64> EventsListModelEx::calcEventTime(const Entities::EntityPtr<Entities::Event> &event,
                                                          qint64 excludedFlags)
 {

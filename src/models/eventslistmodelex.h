@@ -37,6 +37,11 @@ public:
     // every flag of requiredFlags and none of excludedFlags; null without one.
     Entities::EntityPtr<Entities::Event> findEvent(int bibNumber, int run, int logicalChannel, qint64 requiredFlags,
                                                    qint64 excludedFlags);
+    // Whether the bib's start in run (neither annulled nor skipped) carries
+    // the red-track flag (bit 29), or the blue-track flag (bit 30); false
+    // without a run.
+    bool hasStartFlagBit29(int bibNumber, const boost::optional<int> &run);
+    bool hasStartFlagBit30(int bibNumber, const boost::optional<int> &run);
     // The time of the event since its bib's start in its run (the start found
     // with the same excluded flags); none when either has no time.
     boost::optional<qint64> calcEventTime(const Entities::EntityPtr<Entities::Event> &event, qint64 excludedFlags);

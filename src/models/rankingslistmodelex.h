@@ -1,6 +1,7 @@
 #pragma once
 // Stand-in until the rankings models land: the real-time flag that the race
-// parameters set, and a redo of the ranking that only announces itself.
+// parameters set, whether the rows reflect a finished calculation (never set
+// yet), and a redo of the ranking that only announces itself.
 
 #include <QObject>
 
@@ -22,6 +23,7 @@ public:
     }
 
     std::atomic<bool> isRealTimeRanking{false};
+    std::atomic<bool> rankingValid{false};
 
 signals:
     void rankingRedone(bool isRefreshAthletes, bool isResetFilters);

@@ -197,9 +197,19 @@ T valueOf(const std::atomic<T> &field)
     return field.load();
 }
 template <class T>
+T valueOf(const Guarded<T> &field)
+{
+    return field.get();
+}
+template <class T>
 void assign(T &field, const QVariant &value)
 {
     field = fromVariant<T>(value);
+}
+template <class T>
+void assign(Guarded<T> &field, const QVariant &value)
+{
+    field.set(fromVariant<T>(value));
 }
 template <class T>
 void assign(std::atomic<T> &field, const QVariant &value)
@@ -278,10 +288,10 @@ Target map(QMap<int, V> Obj::*member)
     return mapOf<Obj, QMap<int, V>, V>(member, false);
 }
 
-template <class V>
-Target map(GuardedMap<int, V> RunningRace::*member)
+template <class Obj, class V>
+Target map(GuardedMap<int, V> Obj::*member)
 {
-    return mapOf<RunningRace, GuardedMap<int, V>, V>(member, false);
+    return mapOf<Obj, GuardedMap<int, V>, V>(member, false);
 }
 
 template <class V>
@@ -563,10 +573,10 @@ void RaceParameterKeys::addDeviceKeys(QVector<ParameterKey> &keys)
         .add("SerialIsSpeedOffline", Kind::Bool, value(false), field(&Serial::isSpeedOffline), 15)
         .add("SerialPcOnlineOn", Kind::Text, keep(), map(&Serial::pcOnlineOn), 16)
         .add("SerialPcOfflineOn", Kind::Text, keep(), map(&Serial::pcOfflineOn), 17)
-        .add("SerialDataType", Kind::Text, keep(), map(&Serial::dataType), 18)
-        .add("SerialTickType", Kind::Text, keep(), map(&Serial::tickType), 19)
-        .add("SerialSpeed", Kind::Text, keep(), map(&Serial::speed), 20)
-        .add("SerialCounter", Kind::UInt, value(0), field(&Serial::counter), 21);
+        .add("SerialDataType", Kind::Text, keep(), map(&Serial::serialDataType), 18)
+        .add("SerialTickType", Kind::Text, keep(), map(&Serial::serialTickType), 19)
+        .add("SerialSpeed", Kind::Text, keep(), map(&Serial::serialSpeed), 20)
+        .add("SerialCounter", Kind::UInt, value(0), field(&Serial::serialCounter), 21);
 
     using Board = RunningDisplayboard;
     GroupRows(keys, ParameterGroup::Displayboard)

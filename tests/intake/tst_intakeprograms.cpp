@@ -558,7 +558,7 @@ void TestIntakePrograms::directStopIsReportedAndPostedToTheStopWorker()
     singleStart([](SingleStart &s) { s.autoSkip = SIEnum::SKIP_SEMIAUTO; s.exited = true; s.stopTyped = 7; })(
         *m_scene, *m_fixture->race());
     hold({{7, 1, 0}});
-    QSignalSpy sent(app.serial(), &Serial::eventSent);
+    QSignalSpy sent(&app.serial()->announcer, &SerialAnnouncer::eventSent);
     QSignalSpy printed(app.printer(), &Printer::eventPrinted);
     QSignalSpy runResults(app.printer(), &Printer::runResultPrinted);
     QSignalSpy timeResults(app.printer(), &Printer::timeResultPrinted);
@@ -978,8 +978,8 @@ void TestIntakePrograms::serialRunningTimePorts()
     if (stopTimeSet)
         output.stopTime = m_base + 5000000;
     serial.runningTimeOutput(2).set(output);
-    QSignalSpy started(&serial, &Serial::runningTimeStarted);
-    QSignalSpy sent(&serial, &Serial::runningTimeSent);
+    QSignalSpy started(&serial.announcer, &SerialAnnouncer::runningTimeStarted);
+    QSignalSpy sent(&serial, &Serial::serialOutDynamicAsync);
 
     feed(logical, bib, 0);
     const Serial::RunningTimeOutput now = serial.runningTimeOutput(2).get();

@@ -12,6 +12,7 @@
 
 #include "entities/entityptr.h"
 #include "entities/event.h"
+#include "programs/simplestopwatch/simplestopwatchthread.h"
 
 #include <QObject>
 
@@ -20,8 +21,6 @@
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
-
-class SimpleStopwatchThread;
 
 class PrgSimpleStopwatch : public QObject
 {
@@ -38,6 +37,16 @@ public:
     void refreshRunningTime(unsigned slot) { emit runningTimeRefreshed(slot); }
     void refreshRunningTimeMode1(unsigned slot) { emit runningTimeMode1Refreshed(slot); }
     void saveCurrentValues() {}
+    // Copies of the worker's last stored and current events; null without a
+    // worker.
+    Entities::EntityPtr<Entities::Event> getLastEvent() const
+    {
+        return worker ? worker->lastEvent.get() : Entities::EntityPtr<Entities::Event>();
+    }
+    Entities::EntityPtr<Entities::Event> getCurrentEvent() const
+    {
+        return worker ? worker->currentEvent.get() : Entities::EntityPtr<Entities::Event>();
+    }
 
     // Null start event: nothing running.
     Current current;
@@ -50,6 +59,8 @@ public:
     std::atomic<int> configuration{0};
     // Null while not running.
     SimpleStopwatchThread *worker = nullptr;
+    // The bib of an event is its Aux2, and an aux event counts as a stop.
+    std::atomic<bool> isHandleBibNumber{false};
 
     int timeLapBlocked = 0;
     int stopTimeAfterArrival = 0;

@@ -1,12 +1,14 @@
 #pragma once
-// Stand-in until the simple-stopwatch worker lands: its state, and its check
-// of an input against the running hippodrome sequence, which today answers
+// Stand-in until the simple-stopwatch worker lands: its state, its last
+// stored and current events (none is set yet), and its check of an input
+// against the running hippodrome sequence, which today answers
 // acceptsSequenceInputs (no sequence is read yet).
 //
 // Thread rules: every member may be read and set from any thread.
 
 #include "entities/entityptr.h"
 #include "entities/event.h"
+#include "race/guarded.h"
 
 #include <atomic>
 
@@ -26,6 +28,8 @@ public:
 
     std::atomic<int> state{0};
     std::atomic<bool> acceptsSequenceInputs{true};
+    Guarded<Entities::EntityPtr<Entities::Event>> lastEvent;
+    Guarded<Entities::EntityPtr<Entities::Event>> currentEvent;
 };
 
 } // namespace UI

@@ -1,18 +1,25 @@
 #pragma once
-// Stand-in until the swimming worker lands: what the intake reads of it: the
-// heat in the water, one record per run (its touch counter and whether a lap
-// beeps), the result setting, and its check of a lap for a run, which today
+// Stand-in until the swimming worker lands: what the intake and the serial
+// output read of it: the heat in the water, one record per run (its touch
+// counter and whether a lap beeps), the lanes of each trial (none is filled
+// yet), the result setting, and its check of a lap for a run, which today
 // answers takesLaps.
 //
-// Thread rules: heatStartEvent and runs are guarded by mutex; the other
-// members may be read and set from any thread.
+// Thread rules: heatStartEvent, runs and trials are guarded by mutex; the
+// other members may be read and set from any thread.
 
 #include "entities/entityptr.h"
 #include "entities/event.h"
 
+#include "entities/swenum.h"
+
 #include <QMap>
 #include <QMutex>
+#include <QMutexLocker>
 
+#include <boost/optional.hpp>
+
+#include <array>
 #include <atomic>
 
 namespace Wenlo {
@@ -28,6 +35,41 @@ public:
         bool isLapBeep = false;
     };
 
+    // One lane of a trial: its athlete (0: none) and its SWEnum::FlagLane
+    // words of sides 0 and 1.
+    struct SwimmingLane
+    {
+        uint bibNumber = 0;
+        std::array<int, 2> laneFlags{};
+    };
+    // Indexed by lane number; lanes 1 to 10 are the pool's.
+    struct SwimmingTrial
+    {
+        std::array<SwimmingLane, SWEnum::QMAX_CORSIE + 2> lanes{};
+    };
+    struct LaneOfBib
+    {
+        int lane = 0;
+        int flags = 0; // side 0
+    };
+
+    // The pool lane where bib sits in the trial of run; none for bib 0.
+    boost::optional<LaneOfBib> findLane(int run, uint bib) const
+    {
+        if (bib == 0)
+            return boost::none;
+        QMutexLocker locker(&mutex);
+        const auto trial = trials.constFind(run);
+        if (trial == trials.cend())
+            return boost::none;
+        for (int lane = 1; lane <= SWEnum::QMAX_CORSIE; ++lane) {
+            const SwimmingLane &entry = trial->lanes.at(std::size_t(lane));
+            if (entry.bibNumber == bib)
+                return LaneOfBib{lane, entry.laneFlags[0]};
+        }
+        return boost::none;
+    }
+
     // True when the worker takes the lap for the run itself.
     bool checkEvent(const Entities::EntityPtr<Entities::Event> &event, int run) const
     {
@@ -36,10 +78,12 @@ public:
         return takesLaps;
     }
 
-    QMutex mutex;
+    mutable QMutex mutex;
     // Null while no heat is running.
     Entities::EntityPtr<Entities::Event> heatStartEvent;
     QMap<int, RunRecord> runs;
+    // By run; a run without entry has no lane in use.
+    QMap<int, SwimmingTrial> trials;
     std::atomic<int> resultSetting{0};
     std::atomic<bool> takesLaps{false};
 };

@@ -1,0 +1,85 @@
+#include "links/socketthread.h"
+
+#include "links/linkslogging.h"
+
+#include <exception>
+
+namespace Wenlo {
+namespace Vek3 {
+namespace UI {
+
+SocketThread::SocketThread(qintptr descriptor, QObject *parent)
+    : QObject(parent)
+    , m_socket(new QTcpSocket)
+    , m_descriptor(descriptor)
+{
+    if (!m_socket->setSocketDescriptor(descriptor, QAbstractSocket::ConnectedState, QIODevice::ReadWrite))
+        return;
+    m_connections << connect(m_socket, &QTcpSocket::readyRead, this, &SocketThread::readyRead, Qt::DirectConnection);
+    m_connections << connect(
+        m_socket, &QTcpSocket::disconnected, this,
+        [this] {
+            emit connectedChanged(false);
+            deleteLater();
+        },
+        Qt::DirectConnection);
+    m_connections << connect(
+        m_socket, &QTcpSocket::connected, this, [this] { emit connectedChanged(true); }, Qt::DirectConnection);
+    m_connections << connect(
+        this, &SocketThread::sendSocketData, m_socket, [this](const QByteArray &bytes) { write(bytes); },
+        Qt::QueuedConnection);
+}
+
+SocketThread::~SocketThread()
+{
+    for (const QMetaObject::Connection &connection : qAsConst(m_connections))
+        disconnect(connection);
+    if (m_socket->isOpen())
+        m_socket->close();
+    m_socket->deleteLater();
+}
+
+bool SocketThread::isConnected() const
+{
+    return m_socket->state() == QAbstractSocket::ConnectedState;
+}
+
+void SocketThread::readyRead()
+{
+    try {
+        const QByteArray data = m_socket->readAll();
+        qCDebug(lcLinks) << m_descriptor << " Data in: " << data.size() << "bytes";
+        emit dataReceived(data);
+    } catch (const std::exception &) {
+        // A client's input never ends the server.
+    }
+}
+
+void SocketThread::sendData(QByteArray socketData)
+{
+    try {
+        emit sendSocketData(socketData);
+    } catch (const std::exception &) {
+        // A client's output never ends the server.
+    }
+}
+
+void SocketThread::write(const QByteArray &bytes)
+{
+    if (!m_socket->isOpen())
+        return;
+    if (m_socket->bytesToWrite() + bytes.size() > OUTPUT_LIMIT) {
+        qCWarning(lcLinks) << "Client" << m_descriptor << "dropped:" << m_socket->bytesToWrite()
+                           << "bytes of output it did not take";
+        m_socket->abort();
+        return;
+    }
+    m_socket->write(bytes);
+    // Into the system's buffer at once: only what the client leaves there
+    // stays in ours.
+    m_socket->flush();
+}
+
+} // namespace UI
+} // namespace Vek3
+} // namespace Wenlo

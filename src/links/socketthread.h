@@ -1,0 +1,59 @@
+#pragma once
+// One TCP client of a line server (the serial link, the displayboard link):
+// its bytes come in as dataReceived, and sendData writes bytes to it. The
+// object lives in its server's thread and deletes itself later once the
+// client has gone.
+//
+// Output that the client does not take stays in the socket's write buffer;
+// when that would pass OUTPUT_LIMIT the client is dropped, so a partner that
+// never reads cannot make the process grow without end.
+//
+// Thread rules: created, used and destroyed on its server's thread; connect
+// to sendData from other threads with a queued connection.
+
+#include <QByteArray>
+#include <QList>
+#include <QMetaObject>
+#include <QObject>
+#include <QTcpSocket>
+
+namespace Wenlo {
+namespace Vek3 {
+namespace UI {
+
+class SocketThread : public QObject
+{
+    Q_OBJECT
+public:
+    // Unsent bytes a client may leave behind before it is dropped.
+    static constexpr qint64 OUTPUT_LIMIT = qint64(4) << 20;
+
+    explicit SocketThread(qintptr descriptor, QObject *parent = nullptr);
+    ~SocketThread() override;
+
+    qintptr descriptor() const { return m_descriptor; }
+    // False when the descriptor could not be taken: the object then never
+    // reports anything.
+    bool isConnected() const;
+
+signals:
+    void error(QTcpSocket::SocketError socketerror);
+    void dataReceived(QByteArray data);
+    void sendSocketData(QByteArray data);
+    void connectedChanged(bool isConnected);
+
+public slots:
+    void readyRead();
+    void sendData(QByteArray socketData);
+
+private:
+    void write(const QByteArray &bytes);
+
+    QTcpSocket *m_socket;
+    const qintptr m_descriptor;
+    QList<QMetaObject::Connection> m_connections;
+};
+
+} // namespace UI
+} // namespace Vek3
+} // namespace Wenlo

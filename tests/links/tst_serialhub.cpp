@@ -1,0 +1,470 @@
+// The serial hub as its partners meet it: TCP clients on loopback, the port
+// buffers with their put-backs and caps, the protobuf link's hold on the
+// connection, the port settings, and records from several threads.
+
+#include "testmain.h"
+
+#include "serialfixture.h"
+
+#include "entities/vek3enum.h"
+#include "links/serialbuffer.h"
+#include "links/socketthread.h"
+#include "race/runningrace.h"
+
+#include <QCoreApplication>
+#include <QSettings>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <memory>
+
+using namespace Wenlo::Vek3::UI;
+
+namespace {
+
+constexpr int WAIT_MS = 10000;
+constexpr int RECORD_SIZE = 52;
+
+std::unique_ptr<QSettings> operatorSettings()
+{
+    return std::make_unique<QSettings>(QCoreApplication::organizationName(), QCoreApplication::applicationName());
+}
+
+// A client of the hub, connected once the hub has taken it.
+std::unique_ptr<QTcpSocket> connectClient(Serial &serial)
+{
+    QSignalSpy connected(&serial, &Serial::btAppConnectedChanged);
+    auto client = std::make_unique<QTcpSocket>();
+    client->connectToHost(QHostAddress::LocalHost, serial.serverPort());
+    if (!client->waitForConnected(WAIT_MS) || !connected.wait(WAIT_MS))
+        return nullptr;
+    return client;
+}
+
+void send(QTcpSocket &client, const QByteArray &bytes, QSignalSpy &received)
+{
+    const int before = received.count();
+    client.write(bytes);
+    client.flush();
+    QTRY_VERIFY_WITH_TIMEOUT(received.count() > before, WAIT_MS);
+}
+
+QByteArray bufferOf(Serial &serial, int port)
+{
+    return serial.takeAll(port);
+}
+
+void writeStopRecord(Serial &serial, int bib)
+{
+    serial.serialOutRecord(SerialEnum::SERIAL_CHANNEL_PCA, LinksTest::sampleTicks(), 0, bib, boost::none, 1, 3,
+                           Vek3Enum::QSTOP, '0', boost::none, 0, QString());
+}
+
+} // namespace
+
+class TestSerialHub : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void bytesFromAClientLandInPort1();
+    void putBacksAndReads();
+    void portBuffersAreBounded();
+    void readTextFile();
+    void protobufLinkHoldsTheConnection();
+    void connectedWhileAnyClientIs();
+    void recordsReachTheClientByteExact();
+    void listensOnLoopbackAndReportsAFailedListen();
+    void channelMasksAndSpeeds_data();
+    void channelMasksAndSpeeds();
+    void outputProtocolIsKeptAcrossARestart();
+    void settingARaceResetsTheOutputOptions();
+    void twoThreadsNumberEveryRecordOnce();
+    void aClientThatNeverReadsIsDropped();
+};
+
+void TestSerialHub::init()
+{
+    operatorSettings()->clear();
+    LinksTest::useAnyFreeTcpPort();
+}
+
+void TestSerialHub::cleanup()
+{
+    operatorSettings()->clear();
+}
+
+void TestSerialHub::bytesFromAClientLandInPort1()
+{
+    LinksTest::SerialFixture f;
+    f.serial.start();
+    QVERIFY(f.serial.isListening());
+    char untouched = 'z';
+    QVERIFY(!f.serial.takeSerialByte(SerialEnum::SER_PCA, untouched));
+    QCOMPARE(untouched, 'z');
+    QVERIFY(f.serial.isSerialBufferEmpty(SerialEnum::SER_PCA));
+
+    QSignalSpy received(&f.serial, &Serial::receiveBTProtobufData);
+    const auto client = connectClient(f.serial);
+    QVERIFY(client);
+    send(*client, "AB", received);
+    send(*client, "C", received);
+
+    QCOMPARE(received.count(), 2);
+    QCOMPARE(bufferOf(f.serial, SerialEnum::SER_PCA), QByteArray("ABC"));
+    // One notice stands for every byte waiting in the port.
+    QCOMPARE(f.serial.serialInputQueue.pending(),
+             (QList<SerialInputNotice>{SerialInputNotice{SerialEnum::SER_PCA, SerialEnum::SER_PCA}}));
+    QCOMPARE(f.serial.serialInputQueue.take(0)->key, int(SerialEnum::SER_PCA));
+    QVERIFY(!f.serial.serialInputQueue.take(0));
+}
+
+void TestSerialHub::putBacksAndReads()
+{
+    Serial serial;
+    QVERIFY(serial.takeAll(2).isNull());
+    serial.ungetSerialData(2, "AB", 2);
+    const QByteArray all = serial.takeAll(2);
+    QCOMPARE(all, QByteArray("AB"));
+    QCOMPARE(all.constData()[all.size()], '\0');
+    QCOMPARE(serial.takeAll(2), QByteArray("AB"));
+
+    SerialBuffer source;
+    source.append("XY", 2, 16);
+    serial.ungetSerialTail(2, &source, 3);
+    QCOMPARE(serial.takeAll(2), QByteArray("AB"));
+    source.clear();
+    source.append("WXYZ", 4, 16);
+    serial.ungetSerialTail(2, &source, 3);
+    QCOMPARE(serial.takeAll(2), QByteArray("XYZAB"));
+    QCOMPARE(source.takeAll(), QByteArray("WXYZ"));
+    serial.ungetSerialByte(2, 'Q');
+    QCOMPARE(serial.takeAll(2), QByteArray("QXYZAB"));
+
+    char byte = 0;
+    QVERIFY(serial.takeSerialByte(2, byte));
+    QCOMPARE(byte, 'Q');
+    // Ports 1 to 8 have buffers; others have none and read as empty.
+    serial.ungetSerialByte(8, 'M');
+    serial.ungetSerialByte(42, 'x');
+    QVERIFY(serial.isSerialBufferEmpty(42));
+    QVERIFY(!serial.takeSerialByte(42, byte));
+    serial.clearSerialBuffer(2);
+    QVERIFY(serial.isSerialBufferEmpty(2));
+    QVERIFY(!serial.isSerialBufferEmpty(8));
+    serial.clearSerialBuffer(0);
+    QVERIFY(serial.isSerialBufferEmpty(8));
+}
+
+void TestSerialHub::portBuffersAreBounded()
+{
+    Serial serial;
+    const QByteArray block(Serial::PORT_BUFFER_LIMIT / 2 + 1, 'x');
+    DravoTest::expectMessage(QtWarningMsg, QStringLiteral("Serial port 1 is full"));
+    for (int i = 0; i < 4; ++i)
+        serial.receiveSocketData(block);
+    QCOMPARE(serial.takeAll(SerialEnum::SER_PCA).size(), Serial::PORT_BUFFER_LIMIT);
+
+    // Room again: a later overflow is reported again.
+    serial.clearSerialBuffer(SerialEnum::SER_PCA);
+    serial.receiveSocketData("ok");
+    DravoTest::expectMessage(QtWarningMsg, QStringLiteral("Serial port 1 is full"));
+    for (int i = 0; i < 3; ++i)
+        serial.receiveSocketData(block);
+}
+
+void TestSerialHub::readTextFile()
+{
+    Serial serial;
+    QTemporaryDir dir;
+    QVERIFY(!serial.readTextFile(dir.filePath(QStringLiteral("missing.txt"))));
+    QVERIFY(serial.serialInputQueue.pending().isEmpty());
+
+    const auto write = [&](const QString &name, const QByteArray &bytes) {
+        QFile file(dir.filePath(name));
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+        return file.fileName();
+    };
+    QVERIFY(serial.readTextFile(write(QStringLiteral("empty.txt"), QByteArray())));
+    QVERIFY(serial.isSerialBufferEmpty(SerialEnum::SER_VIRTUAL));
+    QCOMPARE(serial.serialInputQueue.pending(),
+             (QList<SerialInputNotice>{SerialInputNotice{SerialEnum::SER_VIRTUAL, SerialEnum::SER_VIRTUAL}}));
+
+    QVERIFY(serial.readTextFile(write(QStringLiteral("times.txt"), "\x01T 12\r\n")));
+    QCOMPARE(serial.takeAll(SerialEnum::SER_VIRTUAL), QByteArray("\x01T 12\r\n"));
+
+    const QString large = write(QStringLiteral("large.txt"), QByteArray(Serial::PORT_BUFFER_LIMIT + 1, 'x'));
+    DravoTest::expectMessage(QtWarningMsg, QStringLiteral("larger than"));
+    QVERIFY(!serial.readTextFile(large));
+    QCOMPARE(serial.takeAll(SerialEnum::SER_VIRTUAL), QByteArray("\x01T 12\r\n"));
+}
+
+void TestSerialHub::protobufLinkHoldsTheConnection()
+{
+    LinksTest::SerialFixture f;
+    f.serial.start();
+    QSignalSpy received(&f.serial, &Serial::receiveBTProtobufData);
+    const auto client = connectClient(f.serial);
+    QVERIFY(client);
+    send(*client, "\x0a\x02hi", received);
+    f.serial.clearSerialBuffer(SerialEnum::SER_PCA);
+
+    f.serial.sendToBTApp("before");
+    QVERIFY(f.takeWrites().isEmpty());
+    f.serial.setProtobufLinkActive(true);
+    send(*client, "more", received);
+    QVERIFY(f.serial.isSerialBufferEmpty(SerialEnum::SER_PCA));
+    writeStopRecord(f.serial, 12);
+    f.serial.serialOutText(SerialEnum::SERIAL_CHANNEL_PCA, 0, QStringLiteral("text"));
+    f.serial.sendToBTApp("reply");
+    QCOMPARE(f.takeWrites(), QByteArrayList{"reply"});
+
+    // The link ends with the client it ran on: the next client speaks the
+    // serial protocol again.
+    QSignalSpy connection(&f.serial, &Serial::btAppConnectedChanged);
+    client->disconnectFromHost();
+    QVERIFY(connection.wait(WAIT_MS));
+    QVERIFY(!f.serial.isProtobufLinkActive());
+    QVERIFY(!f.serial.isBtAppConnected());
+    const auto next = connectClient(f.serial);
+    QVERIFY(next);
+    send(*next, "Z", received);
+    QCOMPARE(f.serial.takeAll(SerialEnum::SER_PCA), QByteArray("Z"));
+    writeStopRecord(f.serial, 12);
+    QCOMPARE(f.takeWrites().size(), 1);
+}
+
+void TestSerialHub::connectedWhileAnyClientIs()
+{
+    LinksTest::SerialFixture f;
+    f.serial.start();
+    QVERIFY(!f.serial.isBtAppConnected());
+    const auto first = connectClient(f.serial);
+    const auto second = connectClient(f.serial);
+    QVERIFY(first && second);
+    QVERIFY(f.serial.isBtAppConnected());
+
+    QSignalSpy connection(&f.serial, &Serial::btAppConnectedChanged);
+    first->disconnectFromHost();
+    QVERIFY(connection.wait(WAIT_MS));
+    QCOMPARE(connection.takeFirst().at(0).toBool(), true);
+    QVERIFY(f.serial.isBtAppConnected());
+    second->disconnectFromHost();
+    QVERIFY(connection.wait(WAIT_MS));
+    QCOMPARE(connection.takeFirst().at(0).toBool(), false);
+    QVERIFY(!f.serial.isBtAppConnected());
+}
+
+void TestSerialHub::recordsReachTheClientByteExact()
+{
+    LinksTest::SerialFixture f;
+    f.serial.start();
+    const auto client = connectClient(f.serial);
+    QVERIFY(client);
+    f.race->setProgramType(0);
+    f.serial.serialOutRecord(SerialEnum::SERIAL_CHANNEL_PCA, LinksTest::sampleTicks(), 0, 12, boost::none, 1, 3,
+                             Vek3Enum::QSTOP, 'O', boost::none, 0, QStringLiteral("caf\u00e9"));
+    // Only the PCA channel reaches the clients.
+    f.serial.serial_out(SerialEnum::SERIAL_CHANNEL_PCB, 0, "%s", "not sent");
+    // A framed JSON envelope keeps its UTF-8.
+    f.serial.serialOutText(SerialEnum::SERIAL_CHANNEL_PCA, 0, QStringLiteral("\t{\"n\":\"caf\u00e9\"}\x02"));
+    f.serial.serial_out(SerialPort{SerialEnum::SER_ALL, SerialEnum::SER_ALL}, "%05u|%s\r\n", 7u, "end");
+
+    const QByteArray expected = QByteArray("\x10R  SO000000" "00012" "000" "001" "015" "255" "O") + QByteArray(14, ' ')
+        + "caf\xe9  \r\n" + "\t{\"n\":\"caf\xc3\xa9\"}\x02" + "00007|end\r\n";
+    QByteArray got;
+    QTRY_VERIFY_WITH_TIMEOUT((got += client->readAll()).size() >= expected.size(), WAIT_MS);
+    QCOMPARE(got, expected);
+}
+
+void TestSerialHub::listensOnLoopbackAndReportsAFailedListen()
+{
+    {
+        Serial serial;
+        serial.start();
+        QVERIFY(serial.isListening());
+        QCOMPARE(serial.serverAddress(), QHostAddress(QHostAddress::LocalHost));
+    }
+    QTcpServer occupant;
+    QVERIFY(occupant.listen(QHostAddress::LocalHost));
+    operatorSettings()->setValue(QLatin1String(Serial::KEY_TCP_PORT), occupant.serverPort());
+    Serial serial;
+    DravoTest::expectMessage(QtWarningMsg, QStringLiteral("The serial link does not listen"));
+    serial.start();
+    QVERIFY(!serial.isListening());
+
+    operatorSettings()->setValue(QLatin1String(Serial::KEY_TCP_PORT), 0);
+    operatorSettings()->setValue(QLatin1String(Serial::KEY_OPEN_TO_NETWORK), true);
+    Serial open;
+    open.start();
+    QCOMPARE(open.serverAddress(), QHostAddress(QHostAddress::Any));
+}
+
+void TestSerialHub::channelMasksAndSpeeds_data()
+{
+    QTest::addColumn<int>("tick1");
+    QTest::addColumn<int>("speed1");
+    QTest::addColumn<int>("tick2");
+    QTest::addColumn<int>("speed2");
+    QTest::addColumn<bool>("fastEnough");
+
+    const int dec = SerialEnum::SER_TICK_DEC;
+    const int sec = SerialEnum::SER_TICK_SEC;
+    QTest::newRow("no tenths") << sec << 1200 << 0 << 1200 << true;
+    QTest::newRow("port 1 tenths at 9600") << dec << 9600 << 0 << 9600 << false;
+    QTest::newRow("port 2 tenths at 4800") << sec << 19200 << dec << 4800 << false;
+    QTest::newRow("both tenths at 19200") << dec << 19200 << dec << 19200 << true;
+}
+
+void TestSerialHub::channelMasksAndSpeeds()
+{
+    QFETCH(int, tick1);
+    QFETCH(int, speed1);
+    QFETCH(int, tick2);
+    QFETCH(int, speed2);
+    QFETCH(bool, fastEnough);
+
+    Serial serial;
+    serial.start();
+    QCOMPARE(serial.getPcOnlineChannelMask(), 1 | 4 | 8 | 16);
+    QCOMPARE(serial.getSerialSpeed(SerialEnum::SER_USB), SerialEnum::SER_SPEED_9600);
+    QCOMPARE(int(serial.getSerialSpeed(SerialEnum::BLUETOOTH)), 0);
+    QCOMPARE(Serial::serialTypeToChannelMask(6), 1);
+    QCOMPARE(Serial::serialTypeToChannelMask(42), 1);
+    QCOMPARE(Serial::serialTypeToChannelMask(SerialEnum::SER_VIRTUAL), 0);
+    QCOMPARE(Serial::serialTypeToChannelMask(SerialEnum::MODEM), 128);
+
+    serial.setSerialTickType(SerialEnum::SER_PCA, SerialEnum::SerialTickType(tick1));
+    serial.setSerialSpeed(SerialEnum::SER_PCA, SerialEnum::SerialSpeedType(speed1));
+    serial.setSerialTickType(SerialEnum::SER_PCB, SerialEnum::SerialTickType(tick2));
+    serial.setSerialSpeed(SerialEnum::SER_PCB, SerialEnum::SerialSpeedType(speed2));
+    QCOMPARE(serial.checkSerialSpeedMoreThan9600(), fastEnough);
+}
+
+void TestSerialHub::outputProtocolIsKeptAcrossARestart()
+{
+    {
+        Serial serial;
+        serial.start();
+        QCOMPARE(serial.getOutputProtocol(), SerialEnum::TESSARO_VEK2_PROTOCOL);
+        QCOMPARE(serial.getOutputProtocolName(), QStringLiteral("WENLO STANDARD"));
+        QSignalSpy changed(&serial, &Serial::outputProtocolChanged);
+        serial.setOutputProtocol(SerialEnum::ALGE_TIMY_PROTOCOL);
+        serial.setOutputProtocol(SerialEnum::ALGE_TIMY_PROTOCOL);
+        QCOMPARE(changed.count(), 1);
+    }
+    QCOMPARE(operatorSettings()->value(QLatin1String(Serial::KEY_OUTPUT_PROTOCOL)).toString(), QStringLiteral("5"));
+    Serial restarted;
+    QCOMPARE(restarted.getOutputProtocol(), SerialEnum::TESSARO_VEK2_PROTOCOL);
+    restarted.start();
+    QCOMPARE(restarted.getOutputProtocol(), SerialEnum::ALGE_TIMY_PROTOCOL);
+    QCOMPARE(restarted.getOutputProtocolName(), QStringLiteral("ALGE TIMY"));
+}
+
+void TestSerialHub::settingARaceResetsTheOutputOptions()
+{
+    LinksTest::SerialFixture f;
+    f.serial.serialCounter = 55;
+    f.serial.isLapTimeOnline = true;
+    f.serial.isTimeOffline = false;
+    f.serial.setRunOffline(3);
+    f.serial.setOutputProtocol(SerialEnum::ALGE_PROTOCOL);
+    f.serial.setSerialSpeed(SerialEnum::SER_PCA, SerialEnum::SER_SPEED_19200);
+    QCOMPARE(f.serial.getRunOffline(), QVariant(3u));
+
+    f.serial.setRunningRace(nullptr);
+    QCOMPARE(f.serial.serialCounter.load(), 0);
+    QVERIFY(!f.serial.isLapTimeOnline);
+    QVERIFY(f.serial.isTimeOffline);
+    QVERIFY(f.serial.getRunOffline().isNull());
+    QCOMPARE(f.serial.getOutputProtocol(), SerialEnum::ALGE_PROTOCOL);
+    QCOMPARE(f.serial.getSerialSpeed(SerialEnum::SER_PCA), SerialEnum::SER_SPEED_19200);
+    QCOMPARE(f.serial.programTypeLetter(), ' ');
+}
+
+void TestSerialHub::twoThreadsNumberEveryRecordOnce()
+{
+    constexpr int PER_THREAD = 10000;
+    // No spy on the hub's output: only the clients take it.
+    Serial serial;
+    serial.start();
+    const auto client = connectClient(serial);
+    QVERIFY(client);
+
+    const auto writer = [&serial](int firstBib) {
+        return QThread::create([&serial, firstBib] {
+            for (int i = 0; i < PER_THREAD; ++i)
+                writeStopRecord(serial, firstBib + i);
+        });
+    };
+    std::unique_ptr<QThread> one(writer(0));
+    std::unique_ptr<QThread> two(writer(PER_THREAD));
+    one->start();
+    two->start();
+    QVERIFY(one->wait(WAIT_MS * 6));
+    QVERIFY(two->wait(WAIT_MS * 6));
+
+    QByteArray got;
+    QTRY_VERIFY2_WITH_TIMEOUT((got += client->readAll()).size() >= 2 * PER_THREAD * RECORD_SIZE, qPrintable(QString::number(got.size())), WAIT_MS);
+    QCOMPARE(got.size(), 2 * PER_THREAD * RECORD_SIZE);
+    QVector<int> seen(2 * PER_THREAD);
+    for (int at = 0; at < got.size(); at += RECORD_SIZE) {
+        QCOMPARE(got.at(at), '\x10');
+        ++seen[got.mid(at + 6, 6).toInt()];
+    }
+    QCOMPARE(seen.count(1), 2 * PER_THREAD);
+}
+
+// A client that takes nothing is dropped once its unsent output passes the
+// cap; the other clients get every record.
+void TestSerialHub::aClientThatNeverReadsIsDropped()
+{
+    // No spy on the hub's output: only the clients take it.
+    Serial serial;
+    serial.start();
+    const auto reader = connectClient(serial);
+    QVERIFY(reader);
+
+    // A plain socket that never reads, with a small receive window.
+    QSignalSpy connection(&serial, &Serial::btAppConnectedChanged);
+    const int stalled = ::socket(AF_INET, SOCK_STREAM, 0);
+    QVERIFY(stalled >= 0);
+    const int window = 4096;
+    ::setsockopt(stalled, SOL_SOCKET, SO_RCVBUF, &window, sizeof window);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(serial.serverPort());
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    QCOMPARE(::connect(stalled, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    QVERIFY(connection.wait(WAIT_MS));
+
+    DravoTest::expectMessage(QtWarningMsg, QStringLiteral("dropped"));
+    constexpr int RECORDS = 40 * SocketThread::OUTPUT_LIMIT / RECORD_SIZE / 10;
+    QByteArray got;
+    for (int i = 0; i < RECORDS; ++i) {
+        writeStopRecord(serial, i % 100000);
+        if (i % 1000 == 999) {
+            QCoreApplication::processEvents();
+            got += reader->readAll();
+        }
+    }
+    QTRY_VERIFY_WITH_TIMEOUT((got += reader->readAll()).size() >= RECORDS * RECORD_SIZE, WAIT_MS * 3);
+    QCOMPARE(got.size(), RECORDS * RECORD_SIZE);
+    QCOMPARE(got.mid((RECORDS - 1) * RECORD_SIZE + 6, 6).toInt(), RECORDS - 1);
+    QVERIFY(serial.isBtAppConnected());
+    ::close(stalled);
+}
+
+#include "tst_serialhub.moc"
+
+template struct DravoTest::Registration<TestSerialHub>;
