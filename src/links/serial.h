@@ -2,8 +2,8 @@
 // Stand-in until the serial link lands: it does not listen, so no partner is
 // ever connected; it holds the output options that the race parameters set
 // (the maps are keyed by output port) and the state of the running-time
-// output of ports 1 and 2. What it would send (an event, a running time) is
-// only announced.
+// output of ports 1 and 2, and the open race it is bound to. What it would
+// send (an event, a running time) is only announced.
 //
 // Thread rules: the running-time outputs may be read and changed from any
 // thread (each under its own lock); the announcements are emitted on the
@@ -19,10 +19,13 @@
 #include <boost/optional.hpp>
 
 #include <array>
+#include <atomic>
 
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
+
+class RunningRace;
 
 class Serial : public QTcpServer
 {
@@ -57,6 +60,9 @@ public:
     explicit Serial(QObject *parent = nullptr) : QTcpServer(parent) {}
 
     void start() {}
+    // Null unbinds.
+    void setRunningRace(RunningRace *race) { m_runningRace = race; }
+    RunningRace *runningRace() const { return m_runningRace; }
 
     // port 1 or 2.
     Guarded<RunningTimeOutput> &runningTimeOutput(int port) { return m_runningTimeOutputs.at(std::size_t(port - 1)); }
@@ -97,6 +103,7 @@ signals:
 
 private:
     std::array<Guarded<RunningTimeOutput>, RUNNING_TIME_PORTS> m_runningTimeOutputs;
+    std::atomic<RunningRace *> m_runningRace{nullptr};
 };
 
 } // namespace UI

@@ -2,8 +2,9 @@
 // Stand-in until the text printouts land: nothing is printed yet. A timing
 // line or a result asked for is only announced (eventPrinted, runResultPrinted,
 // timeResultPrinted); printText hands the text on (textPrinted), as do the
-// formatted text (its one %u filled in by hand) and empty lines; the printout
-// options are the ones the race parameters set.
+// formatted text (its one %u filled in by hand), empty lines and line feeds;
+// the printout options are the ones the race parameters set, and it knows
+// the open race it is bound to.
 //
 // Thread rules: the prints may be called from any thread and emit there.
 
@@ -15,9 +16,13 @@
 
 #include <boost/optional.hpp>
 
+#include <atomic>
+
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
+
+class RunningRace;
 
 class Printer : public QObject
 {
@@ -31,11 +36,15 @@ public:
     explicit Printer(QObject *parent = nullptr) : QObject(parent) {}
 
     void init() {}
+    // Null unbinds.
+    void setRunningRace(RunningRace *race) { m_runningRace = race; }
+    RunningRace *runningRace() const { return m_runningRace; }
+    bool isPrintConfiguration() const { return m_isPrintConfiguration; }
+    void setIsPrintConfiguration(bool value) { m_isPrintConfiguration = value; }
     void printReleaseVersion() {}
-    void printEvent(const EntityPtr<Event> &event, boost::optional<int> lineKind = boost::none,
-                    bool newLine = false)
+    void printEvent(const EntityPtr<Event> &event, boost::optional<int> lineKind = boost::none, uint options = 0)
     {
-        Q_UNUSED(newLine)
+        Q_UNUSED(options)
         emit eventPrinted(event, lineKind ? *lineKind : -1);
     }
 
@@ -51,6 +60,13 @@ public:
     {
         for (int n = 0; n < count; ++n)
             emit textPrinted(QString());
+    }
+    // numberOfLines times "\r", then "\n".
+    void printLineFeed(uint numberOfLines)
+    {
+        for (uint n = 0; n < numberOfLines; ++n)
+            emit textPrinted(QStringLiteral("\r"));
+        emit textPrinted(QStringLiteral("\n"));
     }
     void printRunResult(int bib, int run, int) { emit runResultPrinted(bib, run); }
     // kind: 1 stop, 0 lap.
@@ -74,6 +90,10 @@ signals:
     void runResultPrinted(int bib, int run);
     // time -1: none.
     void timeResultPrinted(int bib, int kind, qint64 time);
+
+private:
+    std::atomic<RunningRace *> m_runningRace{nullptr};
+    std::atomic<bool> m_isPrintConfiguration{true};
 };
 
 } // namespace UI
