@@ -24,6 +24,7 @@
 #include "entities/software.h"
 #include "entities/wenloexception.h"
 #include "intake/handleevents.h"
+#include "intake/servicethread.h"
 #include "intake/raweventslistmodel.h"
 #include "models/configurationslistmodelex.h"
 #include "models/raceslistmodelex.h"
@@ -65,6 +66,10 @@ constexpr int NEW_NAME_ATTEMPTS = 1000;
 // RACE_CLOSING_WAIT_MS, so that closing never hangs.
 constexpr int RACE_CLOSING_WAITS = 100;
 constexpr unsigned long RACE_CLOSING_WAIT_MS = 100;
+// The wait for an input or service pass under way before the race's objects
+// go: at most WORKER_IDLE_WAITS times WORKER_IDLE_WAIT_MS.
+constexpr int WORKER_IDLE_WAITS = 1000;
+constexpr unsigned long WORKER_IDLE_WAIT_MS = 10;
 
 struct ProgramName
 {
@@ -331,6 +336,26 @@ void Application::closeRunningRace()
         return;
     setIsRaceClosing(true);
     setRaceCorrectlyClosed(true);
+    // The intake and the service pass reach the race's objects through the
+    // race alone: neither may be in them while they are deleted.
+    const bool intakeWasSuspended = m_handleEventsThread && m_handleEventsThread->isSuspended();
+    const bool serviceWasSuspended = m_serviceThread && m_serviceThread->isSuspended();
+    const ScopeExit resume([&] {
+        if (m_handleEventsThread && !intakeWasSuspended)
+            m_handleEventsThread->resume();
+        if (m_serviceThread && !serviceWasSuspended)
+            m_serviceThread->resume();
+    });
+    if (m_handleEventsThread)
+        m_handleEventsThread->suspend();
+    if (m_serviceThread)
+        m_serviceThread->suspend();
+    const auto busy = [this] {
+        return (m_handleEventsThread && m_handleEventsThread->isInputUnderWay())
+            || (m_serviceThread && m_serviceThread->isPassUnderWay());
+    };
+    for (int wait = 0; busy() && wait < WORKER_IDLE_WAITS; ++wait)
+        Utils::processEvents(WORKER_IDLE_WAIT_MS);
     try {
         race->closeThreads();
     } catch (const std::exception &e) {

@@ -73,6 +73,15 @@ int MessageQueue::count() const
     return static_cast<int>(m_messages.size());
 }
 
+void MessageQueue::clear()
+{
+    std::deque<QueueMessage> dropped;
+    QMutexLocker lock(&m_mutex);
+    dropped.swap(m_messages);
+    lock.unlock();
+    // As in close: the values go outside the lock.
+}
+
 void MessageQueue::close()
 {
     std::deque<QueueMessage> dropped;

@@ -50,6 +50,8 @@ public:
     bool find(int code, QVariant &value1, QVariant &value2, bool remove);
     int count() const;
 
+    // Drops every pending message; the queue stays open.
+    void clear();
     // Drops every pending message and refuses everything from now on.
     void close();
     bool isClosed() const;

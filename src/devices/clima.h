@@ -1,8 +1,11 @@
 #pragma once
 // Stand-in until the peripheral devices land: no weather probe is connected;
-// it keeps whether weather data is printed.
+// it keeps whether weather data is printed, and its periodic update only
+// counts its calls (the service worker's thread).
 
 #include <QObject>
+
+#include <atomic>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -15,6 +18,8 @@ public:
     explicit Clima(QObject *parent = nullptr) : QObject(parent) {}
 
     void loadSettings() {}
+    void periodicUpdate() { ++updateCount; }
+    std::atomic<int> updateCount{0};
 
     bool isPrintClimaEnabled = false;
 };

@@ -1,12 +1,14 @@
 #pragma once
-// Stand-in until the start light lands: whether it is off, the switch that
-// turns it off and the activation that sets it, and the settings, sequence
-// types and interval table that the race parameters set. No lamp, tone or
-// sequence is driven yet. The built-in up-hill sequences are a single
-// interval at key [0, id].
+// Stand-in until the start light lands: the start light of the open race,
+// whether it is off, the switch that turns it off and the activation that
+// sets it, its sequence switch, the bib it was last told has started
+// automatically, and the settings, sequence types and interval table that
+// the race parameters set. No lamp, tone or sequence is driven yet. The
+// built-in up-hill sequences are a single interval at key [0, id].
 //
-// Thread rules: isOff, setSemaOff and activate from any thread; the settings
-// on the thread that loads the race parameters.
+// Thread rules: isOff, setSemaOff, activate, the sequence switch and
+// confirmBib from any thread; the settings on the thread that loads the race
+// parameters.
 
 #include <QMap>
 #include <QObject>
@@ -20,6 +22,8 @@
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
+
+class RunningRace;
 
 class Sema : public QObject
 {
@@ -37,7 +41,13 @@ public:
     // Ordered by the first number, then the second.
     using IntervalKey = QPair<int, int>;
 
-    explicit Sema(QObject *parent = nullptr) : QObject(parent) {}
+    explicit Sema(RunningRace *race = nullptr, QObject *parent = nullptr)
+        : QObject(parent)
+        , m_race(race)
+    {
+    }
+
+    RunningRace *race() const { return m_race; }
 
     bool isOff() const { return m_isOff; }
     void setSemaOff()
@@ -47,10 +57,16 @@ public:
     }
     void activate(bool active, bool isOff)
     {
-        Q_UNUSED(active)
+        m_isActive = active;
         if (m_isOff.exchange(isOff) != isOff)
             emit isOffChanged();
     }
+    bool isActive() const { return m_isActive; }
+    bool sequenceStatus() const { return m_sequenceStatus; }
+    void setSequenceStatus(bool running) { m_sequenceStatus = running; }
+    // The bib of an automatic start, stored by the service worker.
+    void confirmBib(unsigned bib) { m_confirmedBib = bib; }
+    unsigned confirmedBib() const { return m_confirmedBib; }
 
     // The stored repetition time as read: invalid, empty text or a number.
     void changeRepetitionTimeWhenIsOff(const QVariant &repetitionTime) { m_repetitionTime = repetitionTime; }
@@ -80,7 +96,11 @@ signals:
     void isOffChanged();
 
 private:
+    RunningRace *const m_race;
     std::atomic<bool> m_isOff{true};
+    std::atomic<bool> m_isActive{false};
+    std::atomic<bool> m_sequenceStatus{false};
+    std::atomic<unsigned> m_confirmedBib{0};
     QVariant m_repetitionTime;
 };
 

@@ -32,6 +32,8 @@ public:
     explicit SystemHw(QObject *parent = nullptr) : QObject(parent) {}
 
     void loadSettings() {}
+    // Whether the input-device banks are in use; no banks are driven yet.
+    void checkToActivatePennet() {}
     void setSound(int frequencyHz, int durationMs, bool, bool) { emit soundRequested(frequencyHz, durationMs); }
     void setNoiseFilter(bool start, bool lap, bool stop, bool aux) {}
 

@@ -96,6 +96,9 @@ public:
     void suspend() { m_isSuspended = true; }
     void resume() { m_isSuspended = false; }
     bool isSuspended() const { return m_isSuspended; }
+    // An input from the device is being handled now (whoever deletes the
+    // race's objects suspends the intake, then waits for this to clear).
+    bool isInputUnderWay() const { return m_inputsUnderWay > 0; }
 
     // The dispatch of one event (see handleeventsdispatch.cpp). True: left
     // for later consumption, its row stays unconfirmed; false: settled or
@@ -224,6 +227,21 @@ private:
     boost::optional<qint64> m_lastJudgeTicks;
     QList<QMetaObject::Connection> m_connections;
     std::atomic<bool> m_isSuspended{false};
+    std::atomic<int> m_inputsUnderWay{0};
+    // Counts one input as under way for its scope.
+    class InputUnderWay;
+};
+
+class HandleEvents::InputUnderWay
+{
+public:
+    explicit InputUnderWay(std::atomic<int> &count) : m_count(count) { ++m_count; }
+    ~InputUnderWay() { --m_count; }
+    InputUnderWay(const InputUnderWay &) = delete;
+    InputUnderWay &operator=(const InputUnderWay &) = delete;
+
+private:
+    std::atomic<int> &m_count;
 };
 
 } // namespace UI

@@ -67,6 +67,7 @@ struct HandleEvents::Telegram
 
 void HandleEvents::eventOstrelReceived(protoTimingd::EventOstrel input)
 {
+    const InputUnderWay underWay(m_inputsUnderWay);
     try {
         Telegram t;
         t.application = applicationPointer;

@@ -54,6 +54,7 @@ uint logicalChannelOf(RunningRace &race, int physicalChannel)
 
 void HandleEvents::eventInputReceived(protoTimingd::EventInput input)
 {
+    const InputUnderWay underWay(m_inputsUnderWay);
     try {
         const QSharedPointer<Application> application = applicationPointer;
         if (!application)

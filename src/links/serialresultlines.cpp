@@ -93,7 +93,7 @@ bool Serial::writeResultLines(const SerialResultLine &line, QChar letter, const 
     }
     const RankingsListModelEx *rankings = m_rankingsModel;
     QByteArray rankText = "---";
-    if (rankings && rankings->rankingValid && line.rank)
+    if (rankings && rankings->isRankingValid() && line.rank)
         rankText = *line.rank < RANK_LIMIT ? formatted("%03u", *line.rank) : QByteArray("+++");
     if (race && race->isSwimming() && !force)
         return false;

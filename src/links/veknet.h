@@ -1,8 +1,8 @@
 #pragma once
-// Stand-in until the PC-to-PC link lands: whether the link is active, the
-// logical channels whose inputs it takes over (so the intake leaves them to
-// it), and the mutex that a task building a message for it holds. Nothing is
-// sent or received yet.
+// Stand-in until the PC-to-PC link lands: the link of the open race, whether
+// it is active, the logical channels whose inputs it takes over (so the
+// intake leaves them to it), and the mutex that a task building a message
+// for it holds. Nothing is sent or received yet.
 //
 // Thread rules: isActive and channelMap may be read and set from any thread.
 
@@ -17,12 +17,20 @@ namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
+class RunningRace;
+
 class VekNet : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(bool isActive READ isActive WRITE setIsActive)
 public:
-    explicit VekNet(QObject *parent = nullptr) : QObject(parent) {}
+    explicit VekNet(RunningRace *race = nullptr, QObject *parent = nullptr)
+        : QObject(parent)
+        , m_race(race)
+    {
+    }
+
+    RunningRace *race() const { return m_race; }
 
     bool isActive() const { return m_isActive; }
     void setIsActive(bool value) { m_isActive = value; }
@@ -32,6 +40,7 @@ public:
     QMutex mutex;
 
 private:
+    RunningRace *const m_race;
     std::atomic<bool> m_isActive{false};
 };
 

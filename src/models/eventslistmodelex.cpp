@@ -8,6 +8,7 @@
 #include "race/runningrace.h"
 
 #include <QStringList>
+#include <QUuid>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -132,6 +133,19 @@ Entities::EntityPtr<Entities::Event> EventsListModelEx::storeEvent(int bibNumber
     stored->setFlag(event->getFlag());
     stored->setDeviceId(event->getDeviceId());
     return events.add(stored);
+}
+
+Entities::EntityPtr<Entities::Event> EventsListModelEx::storeBasic(int bibNumber, int run, int logicalChannel,
+                                                                   int physicalChannel,
+                                                                   const boost::optional<qint64> &ticks, qint64 flags)
+{
+    auto event = Entities::EntityPtr<Entities::Event>::create(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    event->setidRace(Entities::EntityPtr<Entities::Race>::create(m_idRace));
+    event->setTicks(ticks);
+    event->setLogicalChannel(logicalChannel);
+    event->setPhysicalChannel(physicalChannel);
+    event->setFlag(flags);
+    return storeEvent(bibNumber, event, run, 0);
 }
 
 Entities::EntityPtr<Entities::Event> EventsListModelEx::addSkip(const Entities::EntityPtr<Entities::Event> &event,

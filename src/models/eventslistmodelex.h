@@ -1,10 +1,10 @@
 #pragma once
 // Stand-in until the events model lands: the event searches that the open
 // race, its running time and the intake make, run straight on the race
-// database; the store of a raw event or of a skipped passage and the
-// confirmation towards the intake's journal; the counter of manual inputs;
-// the time between two events and the base time of a second phase that the
-// raw-event buffers show.
+// database; the store of a raw event, of an event made here or of a skipped
+// passage, and the confirmation towards the intake's journal; the counter of
+// manual inputs; the time between two events and the base time of a second
+// phase that the raw-event buffers show.
 //
 // Thread rules: any thread; each call runs on the calling thread's
 // connection. A database error reaches the caller. confirmRawEvent is
@@ -62,6 +62,10 @@ public:
     // 2 lap, 4 stop.
     Entities::EntityPtr<Entities::Event> storeEvent(int bibNumber, const Entities::EntityPtr<Entities::Event> &event,
                                                     int run, int lineKind, int options = 0);
+    // Makes an event of bib and run on those channels with that time and
+    // those flags, under a new key, and stores it as storeEvent does.
+    Entities::EntityPtr<Entities::Event> storeBasic(int bibNumber, int run, int logicalChannel, int physicalChannel,
+                                                    const boost::optional<qint64> &ticks, qint64 flags);
     // Stores the event as a skipped passage (flag QSKIPPED) of its bib in run.
     Entities::EntityPtr<Entities::Event> addSkip(const Entities::EntityPtr<Entities::Event> &event, int run,
                                                  int lineKind, int options = 0);

@@ -3,6 +3,7 @@
 #include "app/application.h"
 #include "entities/group.h"
 #include "entities/groupbib.h"
+#include "models/raceloader.h"
 #include "race/runningrace.h"
 
 #include <algorithm>
@@ -25,6 +26,12 @@ bool holds(const GroupPtr &group, uint bib)
 }
 
 } // namespace
+
+GroupsListModelEx::GroupsListModelEx(RunningRace *race, QObject *parent)
+    : Biz::GroupsListModel(parent, raceRowsLoader<Biz::GroupsBiz>(race ? race->getIdRace() : QVariant(),
+                                                                 boost::optional<int>()))
+{
+}
 
 void GroupsListModelEx::swapGroupIndex(int groupIndex1, const QVariant &idGroup1, int groupIndex2,
                                        const QVariant &idGroup2)

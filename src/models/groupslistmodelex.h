@@ -10,6 +10,8 @@ namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
+class RunningRace;
+
 // Today the start groups model adds the exchange of two groups' order and the
 // group of a bib and its laps, found by a plain scan of the loaded groups'
 // bib ranges (no Riduzorev conversion, run folding or membership table yet).
@@ -19,6 +21,8 @@ class GroupsListModelEx : public Biz::GroupsListModel
 
 public:
     using Biz::GroupsListModel::GroupsListModel;
+    // The groups of the open race, of every run, with their bib ranges.
+    explicit GroupsListModelEx(RunningRace *race, QObject *parent = nullptr);
 
     // Under the model mutex, has the service exchange the GroupIndex of the
     // two groups in the race database, then reloads the model. The service's

@@ -36,30 +36,6 @@ constexpr qint64 START_LINE_HOLDOFF = 25000;
 // Annulled, speed, disqualified, skipped and skipped-lap events give no reference time.
 constexpr qint64 REFERENCE_EXCLUDED_FLAGS = 4227632;
 
-// Program codes of the race's program types.
-enum ProgramType {
-    SINGLE_START = 0,
-    GROUP_START = 1,
-    SIMPLE_STOPWATCH = 2,
-    PARALLEL_SLALOM = 3,
-    SHOW_JUMPING = 4,
-    SWIMMING = 5,
-    DUAL_TIMER = 6,
-    PC_ONLINE = 7,
-    TRAINING_LIGHT = 8,
-    VINTAGE_CARS_TRAINING = 9
-};
-
-// In the order the program id is compared.
-const struct
-{
-    const char *idProgram;
-    int programType;
-} PROGRAM_TYPES[] = {{"SI", SINGLE_START},       {"GS", GROUP_START},    {"PC", PC_ONLINE},
-                     {"AS", PC_ONLINE},          {"SS", SIMPLE_STOPWATCH}, {"SJ", SHOW_JUMPING},
-                     {"SW", SWIMMING},           {"PS", PARALLEL_SLALOM}, {"DT", DUAL_TIMER},
-                     {"TL", TRAINING_LIGHT},     {"VT", VINTAGE_CARS_TRAINING}};
-
 // The keys 5 to 8 never answer for a logical channel.
 bool isKey(int physicalChannel)
 {
@@ -85,13 +61,6 @@ bool isUnusedChannel(uint logicalChannel)
 bool isLapChannel(int logicalChannel)
 {
     return logicalChannel >= Vek3Enum::QLAP1 && logicalChannel <= Vek3Enum::QMAX_LAP_NUMBER;
-}
-
-QString programIdOf(const Entities::Race &race)
-{
-    const auto configuration = race.getidConfiguration();
-    const auto program = configuration ? configuration->getidProgram() : Entities::EntityPtr<Entities::Program>();
-    return program ? program->getidProgram() : QString();
 }
 
 template <class V, class Keep>
@@ -139,44 +108,6 @@ RunningRace::RunningRace(QQmlContext *qmlContext, EntityPtr<Entities::Race> race
 RunningRace::~RunningRace()
 {
     waitForNetData();
-}
-
-void RunningRace::init(const QString &settingsFileName, bool printHeader)
-{
-    Q_UNUSED(settingsFileName)
-    Q_UNUSED(printHeader)
-    resetRaceState();
-    const QString idProgram = m_race ? programIdOf(*m_race) : QString();
-    for (const auto &program : PROGRAM_TYPES) {
-        if (idProgram == QLatin1String(program.idProgram)) {
-            m_programType = program.programType;
-            m_isGroupMode = program.programType == GROUP_START;
-            break;
-        }
-    }
-    eventsModel = new EventsListModelEx(getIdRace(), this);
-    m_isInitialized = true;
-}
-
-void RunningRace::closeThreads()
-{
-    if (m_threadsClosed)
-        return;
-    qCDebug(lcApp) << "********Init RunningRace closeThreads********";
-    m_threadsClosed = true;
-    qCDebug(lcApp) << "********RunningRace closeThreads********";
-}
-
-void RunningRace::closeRace()
-{
-    m_programType = NO_PROGRAM;
-    qCDebug(lcApp) << "********Init RunningRace closeRace********";
-    if (applicationPointer)
-        emit applicationPointer->resetModels();
-    qCDebug(lcApp) << "********RunningRace closeRace********";
-    // The Application waits for this, whatever happened before.
-    if (applicationPointer)
-        applicationPointer->setIsRaceClosing(false);
 }
 
 void RunningRace::addSynchronization(EntityPtr<Entities::Synchronizatione> synchronization)
@@ -609,10 +540,15 @@ void RunningRace::setTimeRounding(qint64 digit)
     m_timeRoundingThreshold = m_timePrecisionStep * digit / 10;
 }
 
-void RunningRace::setPointPrecision(Vek3Enum::PointPrecision value)
+void RunningRace::setRankingFormGroup(const QString &value)
 {
-    if (m_pointPrecision.exchange(value) != value)
-        emit pointPrecisionChanged();
+    bool changed = false;
+    m_rankingFormGroup.update([&](QString &group) {
+        changed = group != value;
+        group = value;
+    });
+    if (changed)
+        emit rankingFormGroupChanged();
 }
 
 } // namespace UI

@@ -78,13 +78,21 @@ class Synchronizatione;
 } // namespace Entities
 namespace UI {
 
+class AthletesListModelEx;
+class AvailableDisplayboardsListModel;
 class DisplayboardsListModelEx;
 class EventsListModelEx;
+class GroupBibsListModelEx;
 class GroupsListModelEx;
 class Modem;
+class NextTosListModelEx;
+class PointsListModelEx;
 class RankingsListModelEx;
 class ResultsListModel;
+class RunDefinitionsListModelEx;
 class StartingListsListModelEx;
+class TimeToBeatThread;
+class VekNetListModel;
 enum class ParameterGroup;
 struct ParameterKey;
 class PrgBaseDual;
@@ -106,74 +114,89 @@ class VekNet;
 class RunningRace : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(bool isExitProgram READ isExitProgram)
+    Q_PROPERTY(bool isExitProgram READ isExitProgram WRITE setIsExitProgram)
     Q_PROPERTY(uint timePrecision READ timePrecision WRITE setTimePrecision NOTIFY setTimePrecisionChanged)
     Q_PROPERTY(qint64 timeRounding READ timeRounding WRITE setTimeRounding NOTIFY setTimeRoundingChanged)
     Q_PROPERTY(bool isForerunnerEnabled READ isForerunnerEnabled WRITE setIsForerunnerEnabled NOTIFY
                    isForerunnerEnabledChanged)
-    Q_PROPERTY(bool isCronoCut READ isCronoCut)
+    Q_PROPERTY(bool isCronoCut READ isCronoCut WRITE setIsCronoCut)
     Q_PROPERTY(bool isIaafRule READ isIaafRule WRITE setIsIaafRule)
-    Q_PROPERTY(bool isGapEnabled READ isGapEnabled)
-    Q_PROPERTY(bool isMultibase READ isMultibase NOTIFY isMultibaseChanged)
-    Q_PROPERTY(Wenlo::Vek3::UI::Vek3Enum::SpeedUnit speedUnit READ speedUnit)
-    Q_PROPERTY(Wenlo::Vek3::UI::Vek3Enum::SpeedMaxRange speedMaxRange READ speedMaxRange NOTIFY speedMaxRangeChanged)
-    Q_PROPERTY(Wenlo::Vek3::UI::Vek3Enum::DisplayMode displayMode READ displayMode)
+    Q_PROPERTY(bool isGapEnabled READ isGapEnabled WRITE setIsGapEnabled)
+    Q_PROPERTY(bool isMultibase READ isMultibase WRITE setIsMultibase NOTIFY isMultibaseChanged)
+    Q_PROPERTY(Wenlo::Vek3::UI::Vek3Enum::SpeedUnit speedUnit READ speedUnit WRITE setSpeedUnit)
+    Q_PROPERTY(Wenlo::Vek3::UI::Vek3Enum::SpeedMaxRange speedMaxRange READ speedMaxRange WRITE setSpeedMaxRange NOTIFY
+                   speedMaxRangeChanged)
+    Q_PROPERTY(Wenlo::Vek3::UI::Vek3Enum::DisplayMode displayMode READ displayMode WRITE setDisplayMode)
     Q_PROPERTY(bool isOnlySeconds READ isOnlySeconds WRITE setIsOnlySeconds)
-    Q_PROPERTY(Wenlo::Vek3::UI::Vek3Enum::RankType rankType READ rankType)
-    Q_PROPERTY(Wenlo::Vek3::UI::Vek3Enum::TieMode tieMode READ tieMode)
-    Q_PROPERTY(uint bestTimeOfRuns READ bestTimeOfRuns)
-    Q_PROPERTY(bool isHandlePenaltiesWithoutTimes READ isHandlePenaltiesWithoutTimes)
-    Q_PROPERTY(Wenlo::Vek3::UI::Vek3Enum::PenaltyMode penaltyMode READ penaltyMode)
-    Q_PROPERTY(Wenlo::Vek3::UI::Vek3Enum::ReferenceTimeType referenceTimeType READ referenceTimeType NOTIFY
-                   referenceTimeTypeChanged)
-    Q_PROPERTY(int penaltyFactorInTime READ penaltyFactorInTime)
-    Q_PROPERTY(qint64 maxReferenceTime READ maxReferenceTime NOTIFY maxReferenceTimeChanged)
-    Q_PROPERTY(Wenlo::Vek3::UI::Vek3Enum::PointPrecision precisionReferenceTime READ precisionReferenceTime)
-    Q_PROPERTY(bool isOrlemFilterEnabled READ isOrlemFilterEnabled)
-    Q_PROPERTY(bool useAveragePenalty READ useAveragePenalty)
-    Q_PROPERTY(bool isNoiseFilterStartOn READ isNoiseFilterStartOn)
-    Q_PROPERTY(bool isNoiseFilterLapOn READ isNoiseFilterLapOn)
-    Q_PROPERTY(bool isNoiseFilterStopOn READ isNoiseFilterStopOn)
-    Q_PROPERTY(bool isNoiseFilterAuxOn READ isNoiseFilterAuxOn)
-    Q_PROPERTY(bool isUseAthleteReferenceTime READ isUseAthleteReferenceTime)
+    Q_PROPERTY(Wenlo::Vek3::UI::Vek3Enum::RankType rankType READ rankType WRITE setRankType)
+    Q_PROPERTY(Wenlo::Vek3::UI::Vek3Enum::TieMode tieMode READ tieMode WRITE setTieMode)
+    Q_PROPERTY(uint bestTimeOfRuns READ bestTimeOfRuns WRITE setBestTimeOfRuns)
+    Q_PROPERTY(bool isHandlePenaltiesWithoutTimes READ isHandlePenaltiesWithoutTimes WRITE
+                   setIsHandlePenaltiesWithoutTimes)
+    Q_PROPERTY(Wenlo::Vek3::UI::Vek3Enum::PenaltyMode penaltyMode READ penaltyMode WRITE setPenaltyMode)
+    Q_PROPERTY(Wenlo::Vek3::UI::Vek3Enum::ReferenceTimeType referenceTimeType READ referenceTimeType WRITE
+                   setReferenceTimeType NOTIFY referenceTimeTypeChanged)
+    Q_PROPERTY(int penaltyFactorInTime READ penaltyFactorInTime WRITE setPenaltyFactorInTime)
+    Q_PROPERTY(qint64 maxReferenceTime READ maxReferenceTime WRITE setMaxReferenceTime NOTIFY maxReferenceTimeChanged)
+    Q_PROPERTY(Wenlo::Vek3::UI::Vek3Enum::PointPrecision precisionReferenceTime READ precisionReferenceTime WRITE
+                   setPrecisionReferenceTime)
+    Q_PROPERTY(bool isOrlemFilterEnabled READ isOrlemFilterEnabled WRITE setIsOrlemFilterEnabled)
+    Q_PROPERTY(bool useAveragePenalty READ useAveragePenalty WRITE setUseAveragePenalty)
+    Q_PROPERTY(bool isNoiseFilterStartOn READ isNoiseFilterStartOn WRITE setIsNoiseFilterStartOn)
+    Q_PROPERTY(bool isNoiseFilterLapOn READ isNoiseFilterLapOn WRITE setIsNoiseFilterLapOn)
+    Q_PROPERTY(bool isNoiseFilterStopOn READ isNoiseFilterStopOn WRITE setIsNoiseFilterStopOn)
+    Q_PROPERTY(bool isNoiseFilterAuxOn READ isNoiseFilterAuxOn WRITE setIsNoiseFilterAuxOn)
+    Q_PROPERTY(bool isUseAthleteReferenceTime READ isUseAthleteReferenceTime WRITE setIsUseAthleteReferenceTime)
     Q_PROPERTY(Wenlo::Vek3::UI::Vek3Enum::PointPrecision pointPrecision READ pointPrecision WRITE setPointPrecision
                    NOTIFY pointPrecisionChanged)
     Q_PROPERTY(Wenlo::Vek3::UI::Vek3Enum::PenaltyPointVisualizationMode penaltyPointVisualizationMode READ
-                   penaltyPointVisualizationMode NOTIFY penaltyPointVisualizationModeChanged)
+                   penaltyPointVisualizationMode WRITE setPenaltyPointVisualizationMode NOTIFY
+                   penaltyPointVisualizationModeChanged)
     Q_PROPERTY(uint currentRun READ currentRun WRITE setCurrentRun NOTIFY currentRunChanged)
     Q_PROPERTY(QVariant idRace READ getIdRace NOTIFY idRaceChanged)
-    Q_PROPERTY(uint lapToBeStop READ lapToBeStop NOTIFY lapToBeStopChanged)
-    Q_PROPERTY(bool isGroupMode READ isGroupMode NOTIFY isGroupModeChanged)
-    Q_PROPERTY(bool lockKeyDeleteEvents READ lockKeyDeleteEvents)
-    Q_PROPERTY(bool isPrintDataFromNet READ isPrintDataFromNet)
-    Q_PROPERTY(bool isSendConfigurationFromNet READ isSendConfigurationFromNet)
-    Q_PROPERTY(bool isSendDisplayboardConfigFromNet READ isSendDisplayboardConfigFromNet)
-    Q_PROPERTY(bool isSendStartGroupForAll READ isSendStartGroupForAll)
-    Q_PROPERTY(int rankingFormRun READ rankingFormRun NOTIFY rankingFormRunChanged)
-    Q_PROPERTY(QString rankingFormGroup READ rankingFormGroup NOTIFY rankingFormGroupChanged)
-    Q_PROPERTY(int rankingFormLapNumber READ rankingFormLapNumber NOTIFY rankingFormLapNumberChanged)
-    Q_PROPERTY(int rankingFormSpeedBase READ rankingFormSpeedBase NOTIFY rankingFormSpeedBaseChanged)
-    Q_PROPERTY(int rankingFormBibNumber READ rankingFormBibNumber NOTIFY rankingFormBibNumberChanged)
-    Q_PROPERTY(int startingListFormRun READ startingListFormRun NOTIFY startingListFormRunChanged)
-    Q_PROPERTY(int disqualifiedFormType READ disqualifiedFormType NOTIFY disqualifiedFormTypeChanged)
-    Q_PROPERTY(Wenlo::Vek3::UI::Vek3Enum::RankingType rankingType READ rankingType NOTIFY rankingTypeChanged)
-    Q_PROPERTY(Wenlo::Vek3::UI::Vek3Enum::RankingSubTypeTime rankingSubTypeTime READ rankingSubTypeTime NOTIFY
-                   rankingSubTypeTimeChanged)
+    Q_PROPERTY(uint lapToBeStop READ lapToBeStop WRITE setLapToBeStop NOTIFY lapToBeStopChanged)
+    Q_PROPERTY(bool isGroupMode READ isGroupMode WRITE setIsGroupMode NOTIFY isGroupModeChanged)
+    Q_PROPERTY(bool lockKeyDeleteEvents READ lockKeyDeleteEvents WRITE setLockKeyDeleteEvents)
+    Q_PROPERTY(bool isPrintDataFromNet READ isPrintDataFromNet WRITE setIsPrintDataFromNet)
+    Q_PROPERTY(bool isSendConfigurationFromNet READ isSendConfigurationFromNet WRITE setIsSendConfigurationFromNet)
+    Q_PROPERTY(bool isSendDisplayboardConfigFromNet READ isSendDisplayboardConfigFromNet WRITE
+                   setIsSendDisplayboardConfigFromNet)
+    Q_PROPERTY(bool isSendStartGroupForAll READ isSendStartGroupForAll WRITE setIsSendStartGroupForAll)
+    Q_PROPERTY(int rankingFormRun READ rankingFormRun WRITE setRankingFormRun NOTIFY rankingFormRunChanged)
+    Q_PROPERTY(QString rankingFormGroup READ rankingFormGroup WRITE setRankingFormGroup NOTIFY rankingFormGroupChanged)
+    Q_PROPERTY(int rankingFormLapNumber READ rankingFormLapNumber WRITE setRankingFormLapNumber NOTIFY
+                   rankingFormLapNumberChanged)
+    Q_PROPERTY(int rankingFormSpeedBase READ rankingFormSpeedBase WRITE setRankingFormSpeedBase NOTIFY
+                   rankingFormSpeedBaseChanged)
+    Q_PROPERTY(int rankingFormBibNumber READ rankingFormBibNumber WRITE setRankingFormBibNumber NOTIFY
+                   rankingFormBibNumberChanged)
+    Q_PROPERTY(int startingListFormRun READ startingListFormRun WRITE setStartingListFormRun NOTIFY
+                   startingListFormRunChanged)
+    Q_PROPERTY(int disqualifiedFormType READ disqualifiedFormType WRITE setDisqualifiedFormType NOTIFY
+                   disqualifiedFormTypeChanged)
+    Q_PROPERTY(Wenlo::Vek3::UI::Vek3Enum::RankingType rankingType READ rankingType WRITE setRankingType NOTIFY
+                   rankingTypeChanged)
+    Q_PROPERTY(Wenlo::Vek3::UI::Vek3Enum::RankingSubTypeTime rankingSubTypeTime READ rankingSubTypeTime WRITE
+                   setRankingSubTypeTime NOTIFY rankingSubTypeTimeChanged)
     Q_PROPERTY(Wenlo::Vek3::UI::Vek3Enum::RankingSubTypeIntermediate rankingSubTypeIntermediate READ
-                   rankingSubTypeIntermediate NOTIFY rankingSubTypeIntermediateChanged)
-    Q_PROPERTY(Wenlo::Vek3::UI::Vek3Enum::RankingSubTypeSpeed rankingSubTypeSpeed READ rankingSubTypeSpeed NOTIFY
-                   rankingSubTypeSpeedChanged)
-    Q_PROPERTY(Wenlo::Vek3::UI::Vek3Enum::RankingColor rankingColor READ rankingColor NOTIFY rankingColorChanged)
-    Q_PROPERTY(bool isGroupRunEnabled READ isGroupRunEnabled NOTIFY isGroupRunEnabledChanged)
-    Q_PROPERTY(int timeToRefreshListView READ timeToRefreshListView NOTIFY timeToRefreshListViewChanged)
-    Q_PROPERTY(Wenlo::Vek3::UI::Vek3Enum::RaceStatus isNewRace READ isNewRace NOTIFY isNewRaceChanged)
+                   rankingSubTypeIntermediate WRITE setRankingSubTypeIntermediate NOTIFY
+                   rankingSubTypeIntermediateChanged)
+    Q_PROPERTY(Wenlo::Vek3::UI::Vek3Enum::RankingSubTypeSpeed rankingSubTypeSpeed READ rankingSubTypeSpeed WRITE
+                   setRankingSubTypeSpeed NOTIFY rankingSubTypeSpeedChanged)
+    Q_PROPERTY(Wenlo::Vek3::UI::Vek3Enum::RankingColor rankingColor READ rankingColor WRITE setRankingColor NOTIFY
+                   rankingColorChanged)
+    Q_PROPERTY(bool isGroupRunEnabled READ isGroupRunEnabled WRITE setIsGroupRunEnabled NOTIFY isGroupRunEnabledChanged)
+    Q_PROPERTY(int timeToRefreshListView READ timeToRefreshListView WRITE setTimeToRefreshListView NOTIFY
+                   timeToRefreshListViewChanged)
+    Q_PROPERTY(Wenlo::Vek3::UI::Vek3Enum::RaceStatus isNewRace READ isNewRace WRITE setIsNewRace NOTIFY
+                   isNewRaceChanged)
     Q_PROPERTY(int displayboardNumber READ displayboardNumber WRITE setDisplayboardNumber NOTIFY
                    displayboardNumberChanged)
     Q_PROPERTY(bool isSettingChanged READ isSettingChanged WRITE setIsSettingChanged)
-    Q_PROPERTY(bool isCreateNewEventAfterChanges READ isCreateNewEventAfterChanges NOTIFY
-                   isCreateNewEventAfterChangesChanged)
-    Q_PROPERTY(bool isDisplayEventLockedWithPopup READ isDisplayEventLockedWithPopup NOTIFY
-                   isDisplayEventLockedWithPopupChanged)
+    Q_PROPERTY(bool isCreateNewEventAfterChanges READ isCreateNewEventAfterChanges WRITE setIsCreateNewEventAfterChanges
+                   NOTIFY isCreateNewEventAfterChangesChanged)
+    Q_PROPERTY(bool isDisplayEventLockedWithPopup READ isDisplayEventLockedWithPopup WRITE
+                   setIsDisplayEventLockedWithPopup NOTIFY isDisplayEventLockedWithPopupChanged)
     Q_PROPERTY(Wenlo::Vek3::UI::Vek3Enum::EmulatorDisplayboardType emulatorDisplayboardType READ
                    emulatorDisplayboardType WRITE setEmulatorDisplayboardType NOTIFY emulatorDisplayboardTypeChanged)
     Q_PROPERTY(int emulatorDisplayboardRows READ emulatorDisplayboardRows WRITE setEmulatorDisplayboardRows NOTIFY
@@ -190,7 +213,23 @@ public:
     using EntityList = Entities::EntityList<E>;
 
     // Program type codes; NO_PROGRAM while no race program is set.
+    enum ProgramType {
+        SINGLE_START = 0,
+        GROUP_START = 1,
+        SIMPLE_STOPWATCH = 2,
+        PARALLEL_SLALOM = 3,
+        SHOW_JUMPING = 4,
+        SWIMMING = 5,
+        DUAL_TIMER = 6,
+        PC_ONLINE = 7,
+        TRAINING_LIGHT = 8,
+        VINTAGE_CARS_TRAINING = 9
+    };
     static constexpr int NO_PROGRAM = 255;
+    // The places of timeToBeatItems.
+    static constexpr std::size_t TIME_TO_BEAT_AHEAD = 0;
+    static constexpr std::size_t TIME_TO_BEAT_TO_BEAT = 1;
+    static constexpr std::size_t TIME_TO_BEAT_LEADER = 2;
     static constexpr int TRACK_FLAGS = 8;
 
     // A reference passage time of a logical channel with the window allowed
@@ -205,13 +244,21 @@ public:
     RunningRace(QQmlContext *qmlContext, EntityPtr<Entities::Race> race, bool isNew, QObject *parent = nullptr);
     ~RunningRace() override;
 
-    // Resets the race state, sets the program type of the race's
-    // configuration and makes the race's events model.
+    // Opens the race: its displayboard, link, start light and modem, its
+    // program object, its fifteen list models and (single start, group start,
+    // show jumping) its time-to-beat worker, each published to QML; the
+    // header printed (not in race recovery, and only with printHeader); the
+    // race parameters applied, then those of settingsFileName when given.
+    // What goes wrong reaches the caller; the objects made so far stay for
+    // closeThreads and closeRace.
     void init(const QString &settingsFileName, bool printHeader);
-    // Stops the race's workers; a second call does nothing.
+    // Stops the race's workers and empties the six raw-event buffers (their
+    // journal rows stay unconfirmed, so the next opening gives the inputs
+    // back); a second call does nothing. A failure is logged and passed on.
     void closeThreads();
-    // Ends the race and clears the Application's isRaceClosing, also when a
-    // step fails.
+    // Saves the race parameters and deletes the objects of the race, each
+    // context name cleared before its object goes; then clears the
+    // Application's isRaceClosing, also when a step fails (logged).
     void closeRace();
 
     // Stores a copy of the record as a new row of the race's synchronisation
@@ -219,39 +266,79 @@ public:
     void addSynchronization(EntityPtr<Entities::Synchronizatione> synchronization);
     EntityList<Entities::Synchronizatione> getSynchronizations();
 
-    // --- reads of the channel map and lines
+    // --- the QML interface, in the order QML and the meta-object readers rely on
+
+    // channel map and runs
     // 0 for a channel without entry.
     Q_INVOKABLE uint getPhysic2Logic(int physicalChannel) const;
+    Q_INVOKABLE void setPhysic2Logic(int index, uint value);
     Q_INVOKABLE bool getRunsForTotal(int run) const;
+    Q_INVOKABLE void setRunsForTotal(int index, bool value);
+    // Every run 0 to 999 takes value.
+    Q_INVOKABLE void resetRunsForTotal(bool value);
+    // Only run counts for the total.
+    Q_INVOKABLE void resetRunForTotal(int run);
+    // No run counts.
+    Q_INVOKABLE void resetRunForTotal();
     // The runs that count, ascending.
     Q_INVOKABLE QVariantList getListRunsForTotal() const;
+
+    // reference times
     Q_INVOKABLE qlonglong getReferenceTimes(int index) const;
+    Q_INVOKABLE void setReferenceTimes(int index, qlonglong value);
     // Every value, ascending by index.
     Q_INVOKABLE QVariantList getListReferenceTimes() const;
+    // Replaces the map: run i + 1 takes list[i].
+    Q_INVOKABLE void setListReferenceTimes(const QVariantList &list);
+
+    // inputs and lines
     Q_INVOKABLE bool getIsNormallyClosed(int index) const;
+    // Emits isNormallyClosedChanged when the entry changes.
+    Q_INVOKABLE void setIsNormallyClosed(int index, bool value);
     Q_INVOKABLE bool getLineStatusStart(int logicalChannel) const;
+    Q_INVOKABLE void setLineStatusStart(int index, bool value);
     Q_INVOKABLE bool getLineStatusLap(int logicalChannel) const;
+    Q_INVOKABLE void setLineStatusLap(int index, bool value);
     Q_INVOKABLE bool getLineStatusStop(int logicalChannel) const;
+    Q_INVOKABLE void setLineStatusStop(int index, bool value);
     Q_INVOKABLE bool getLineStatusAux(int logicalChannel) const;
+    Q_INVOKABLE void setLineStatusAux(int index, bool value);
     // The logical channels that the line map holds as true, ascending.
     Q_INVOKABLE QVariantList getListLineStatusStart() const;
     Q_INVOKABLE QVariantList getListLineStatusLap() const;
     Q_INVOKABLE QVariantList getListLineStatusStop() const;
     Q_INVOKABLE QVariantList getListLineStatusAux() const;
+    Q_INVOKABLE void resetAllLineStatus();
+    Q_INVOKABLE void resetLineStatusStart();
+    Q_INVOKABLE void resetLineStatusLap();
+    Q_INVOKABLE void resetLineStatusStop();
+    Q_INVOKABLE void resetLineStatusAux();
+
+    // speed lengths
     Q_INVOKABLE uint getAverageSpeedLength(int logicalChannel) const;
+    // Length 0 removes the entry.
+    Q_INVOKABLE void setAverageSpeedLength(int index, uint value);
     Q_INVOKABLE bool isExistAverageSpeedLength() const;
     // The lengths that are neither 0 nor 65526, ascending by channel.
     Q_INVOKABLE QVariantList getListAverageSpeedLength() const;
     // The channels whose length is not 0 (65526 included).
     Q_INVOKABLE QVariantList getListAverageSpeedLogicalChannel() const;
+    Q_INVOKABLE void resetAverageSpeedLength();
     Q_INVOKABLE uint getRadioSpeedLength(int logicalChannel) const;
+    Q_INVOKABLE void setRadioSpeedLength(int index, uint value);
     Q_INVOKABLE bool isExistRadioSpeedLength() const;
     Q_INVOKABLE QVariantList getListRadioSpeedLength() const;
     Q_INVOKABLE QVariantList getListRadioSpeedLogicalChannel() const;
+    Q_INVOKABLE void resetRadioSpeedLength();
+
+    // reference data
     // {"Time", "LowerGap", "UpperGap", "LogicalChannel"} per entry, ascending.
     Q_INVOKABLE QVariantList getListReferenceData() const;
+    // Replaces the map from [logical channel, Time, LowerGap, UpperGap]
+    // elements; a shorter element is skipped.
+    Q_INVOKABLE void setListReferenceData(const QVariantList &list);
 
-    // --- program predicates
+    // program predicates
     Q_INVOKABLE bool isSingleStart() const;
     Q_INVOKABLE bool isGroupStart() const;
     Q_INVOKABLE bool isSingleGroupStart() const;
@@ -268,52 +355,10 @@ public:
     Q_INVOKABLE bool isVintageCarsRace() const;
     Q_INVOKABLE bool isVintageCarsPcOnline() const;
 
+    // hold-offs
     // The hold-off in milliseconds of the first input (1 to 560, never the
     // keys 5 to 8) carrying the logical channel; 0 without one.
     Q_INVOKABLE qlonglong getHoldoffTimes(uint logicalChannel) const;
-    // 0, then 65535 (not for a vintage-car race), then the other logical
-    // channels in use, ascending, each once.
-    Q_INVOKABLE QVariantList getListPhysic2Logic() const;
-
-    Q_INVOKABLE QString getSpeedString() const;
-    // Takes the reference windows of the race from the passages of bib in
-    // run, each window seconds wide on both sides; false, leaving them as
-    // they were, when no passage gives a time.
-    Q_INVOKABLE bool importReferenceData(int bibNumber, int run, int seconds);
-    // Whether any input of the ten input-device banks is assigned.
-    Q_INVOKABLE bool isPennetDefined() const;
-
-    // --- operations on the parameter maps (none writes the store unless said)
-    Q_INVOKABLE void setPhysic2Logic(int index, uint value);
-    // Emits isNormallyClosedChanged when the entry changes.
-    Q_INVOKABLE void setIsNormallyClosed(int index, bool value);
-    Q_INVOKABLE void setLineStatusStart(int index, bool value);
-    Q_INVOKABLE void setLineStatusLap(int index, bool value);
-    Q_INVOKABLE void setLineStatusStop(int index, bool value);
-    Q_INVOKABLE void setLineStatusAux(int index, bool value);
-    Q_INVOKABLE void resetAllLineStatus();
-    Q_INVOKABLE void resetLineStatusStart();
-    Q_INVOKABLE void resetLineStatusLap();
-    Q_INVOKABLE void resetLineStatusStop();
-    Q_INVOKABLE void resetLineStatusAux();
-    // Length 0 removes the entry.
-    Q_INVOKABLE void setAverageSpeedLength(int index, uint value);
-    Q_INVOKABLE void setRadioSpeedLength(int index, uint value);
-    Q_INVOKABLE void resetAverageSpeedLength();
-    Q_INVOKABLE void resetRadioSpeedLength();
-    Q_INVOKABLE void setReferenceTimes(int index, qlonglong value);
-    // Replaces the map: run i + 1 takes list[i].
-    Q_INVOKABLE void setListReferenceTimes(const QVariantList &list);
-    // Replaces the map from [logical channel, Time, LowerGap, UpperGap]
-    // elements; a shorter element is skipped.
-    Q_INVOKABLE void setListReferenceData(const QVariantList &list);
-    Q_INVOKABLE void setRunsForTotal(int index, bool value);
-    // Every run 0 to 999 takes value.
-    Q_INVOKABLE void resetRunsForTotal(bool value);
-    // Only run counts for the total.
-    Q_INVOKABLE void resetRunForTotal(int run);
-    // No run counts.
-    Q_INVOKABLE void resetRunForTotal();
     // The hold-off of every input (1 to 560 but the keys) that carries the
     // logical channel, or of every input for 65531; the radio and remote
     // banks keep at least 50 ticks. Leaves an entry in both maps for every
@@ -323,6 +368,73 @@ public:
     // (manuals) logical channel; then saveHoldoffTimes.
     Q_INVOKABLE void setHoldoffTimesTubes(qlonglong holdoffMillis);
     Q_INVOKABLE void setHoldoffTimesManuals(qlonglong holdoffMillis);
+    // 0, then 65535 (not for a vintage-car race), then the other logical
+    // channels in use, ascending, each once.
+    Q_INVOKABLE QVariantList getListPhysic2Logic() const;
+
+    // parameter storage
+    // Empty fileName: the open race's database; else a settings file. False
+    // when a key or the file could not be written.
+    Q_INVOKABLE bool saveRaceParameters(const QString &fileName = QString());
+    // Without CurrentRun, IsForerunnerEnabled and DisplayboardNumber for a
+    // file or a message.
+    Q_INVOKABLE void saveRunningRaceParameters(bool isXmlOrJsonFile = false);
+    Q_INVOKABLE void savePrinterParameters();
+    Q_INVOKABLE void saveClimaParameters();
+    Q_INVOKABLE void saveSemaParameters();
+    Q_INVOKABLE void saveModemParameters();
+    Q_INVOKABLE void saveRealTimeRankingParameters();
+    Q_INVOKABLE void saveDisplayboardParameters();
+    Q_INVOKABLE void saveSerialParameters();
+    // The whole race, GUI thread. Empty fileName: the open race's database.
+    // A settings file (suffix "vek") is read as such; any other file must
+    // pass the race-database import check and is read through a connection
+    // of its own: its first race's parameters, and on the operator's yes its
+    // athletes and groups, are taken into the open race, which is then saved.
+    // False after any error, and for a race database without races.
+    Q_INVOKABLE bool loadRaceParameters(const QString &fileName = QString());
+
+    // settings files
+    // Whether the settings file is one of the open race's program.
+    Q_INVOKABLE bool checkToImportConfiguration(const QString &fileName);
+    Q_INVOKABLE bool importConfiguration(const QString &fileName);
+    // Writes a new settings file, or replaces a settings file, atomically;
+    // false, touching nothing, for any other file at that path.
+    Q_INVOKABLE bool exportConfiguration(const QString &fileName);
+
+    // partial saves
+    // One or a few keys each; an error is logged under the writer's name and
+    // passed on.
+    Q_INVOKABLE void saveLinesStatus();
+    Q_INVOKABLE void saveLinesAssignment();
+    Q_INVOKABLE void saveHoldoffTimes();
+    Q_INVOKABLE void saveIsNormallyClosed();
+    Q_INVOKABLE void saveRunsForTotal();
+    Q_INVOKABLE void saveAverageSpeedLeng();
+    Q_INVOKABLE void saveRadioSpeedLeng();
+    Q_INVOKABLE void saveReferenceData();
+    Q_INVOKABLE void saveReferenceTimes();
+    // Also hands the four noise filters to the hardware.
+    Q_INVOKABLE void saveNoiseFilter();
+
+    // others
+    Q_INVOKABLE QString getSpeedString() const;
+    // Builds the message on the global pool and emits netDataReady with it,
+    // when something changed (or completeParameters, or force) and the
+    // PC-to-PC link is active.
+    Q_INVOKABLE void sendNetData(bool completeParameters = false, bool force = false);
+    // Keeps form as the running program's form (deleting the one before);
+    // the QML engine never deletes it.
+    Q_INVOKABLE void setPrgForm(QObject *form);
+    // Takes the reference windows of the race from the passages of bib in
+    // run, each window seconds wide on both sides; false, leaving them as
+    // they were, when no passage gives a time.
+    Q_INVOKABLE bool importReferenceData(int bibNumber, int run, int seconds);
+    Q_INVOKABLE bool showPenaltyInRanking(int run);
+    // Whether any input of the ten input-device banks is assigned.
+    Q_INVOKABLE bool isPennetDefined() const;
+
+    // --- operations on the parameter maps (none writes the store unless said)
     // The radio and remote banks keep at least 50 ticks.
     void ensureHoldoffEntries();
     // Sets the hardware lock of every line type whose map holds a lap
@@ -331,10 +443,6 @@ public:
     // Sets the hardware lock of every line type whose map holds the channel.
     void setLineLocked(bool locked, int logicalChannel);
     void setSharedItem(EntityPtr<Entities::StartingList> item);
-    // Keeps form as the running program's form (deleting the one before);
-    // the QML engine never deletes it.
-    Q_INVOKABLE void setPrgForm(QObject *form);
-    Q_INVOKABLE bool showPenaltyInRanking(int run);
 
     // --- race parameters: reading. Any thread; none throws: a store error
     // is logged and reads as absent.
@@ -379,16 +487,6 @@ public:
     void loadSwimmingParameters(const QVariant &idRace);
     void loadTrainingLightParameters(const QVariant &idRace);
     void loadVintageCarsTrainingParameters(const QVariant &idRace);
-    // Without CurrentRun, IsForerunnerEnabled and DisplayboardNumber for a
-    // file or a message.
-    Q_INVOKABLE void saveRunningRaceParameters(bool isXmlOrJsonFile = false);
-    Q_INVOKABLE void savePrinterParameters();
-    Q_INVOKABLE void saveClimaParameters();
-    Q_INVOKABLE void saveSemaParameters();
-    Q_INVOKABLE void saveModemParameters();
-    Q_INVOKABLE void saveRealTimeRankingParameters();
-    Q_INVOKABLE void saveDisplayboardParameters();
-    Q_INVOKABLE void saveSerialParameters();
     void saveDisplayboards();
     void saveSingleStartParameters();
     void saveDualTimerParameters();
@@ -399,36 +497,6 @@ public:
     void saveSwimmingParameters();
     void saveTrainingLightParameters();
     void saveVintageCarsTrainingParameters();
-    // One or a few keys each; an error is logged under the writer's name and
-    // passed on.
-    Q_INVOKABLE void saveLinesStatus();
-    Q_INVOKABLE void saveLinesAssignment();
-    Q_INVOKABLE void saveHoldoffTimes();
-    Q_INVOKABLE void saveIsNormallyClosed();
-    Q_INVOKABLE void saveRunsForTotal();
-    Q_INVOKABLE void saveAverageSpeedLeng();
-    Q_INVOKABLE void saveRadioSpeedLeng();
-    Q_INVOKABLE void saveReferenceData();
-    Q_INVOKABLE void saveReferenceTimes();
-    // Also hands the four noise filters to the hardware.
-    Q_INVOKABLE void saveNoiseFilter();
-
-    // The whole race, GUI thread. Empty fileName: the open race's database.
-    // A settings file (suffix "vek") is read as such; any other file must
-    // pass the race-database import check and is read through a connection
-    // of its own: its first race's parameters, and on the operator's yes its
-    // athletes and groups, are taken into the open race, which is then saved.
-    // False after any error, and for a race database without races.
-    Q_INVOKABLE bool loadRaceParameters(const QString &fileName = QString());
-    // Empty fileName: the open race's database; else a settings file. False
-    // when a key or the file could not be written.
-    Q_INVOKABLE bool saveRaceParameters(const QString &fileName = QString());
-    // Whether the settings file is one of the open race's program.
-    Q_INVOKABLE bool checkToImportConfiguration(const QString &fileName);
-    Q_INVOKABLE bool importConfiguration(const QString &fileName);
-    // Writes a new settings file, or replaces a settings file, atomically;
-    // false, touching nothing, for any other file at that path.
-    Q_INVOKABLE bool exportConfiguration(const QString &fileName);
 
     // --- race parameters as a JSON message of type "Commands"
     // The program set ("RaceSettings") or the complete set ("Settings"); the
@@ -442,10 +510,6 @@ public:
     // Applies one parameters object (PhoneNumbers is not taken) and asks the
     // program worker to reload; false after an error.
     bool setJsonRaceParameters(QJsonObject *parameters, bool completeParameters);
-    // Builds the message on the global pool and emits netDataReady with it,
-    // when something changed (or completeParameters, or force) and the
-    // PC-to-PC link is active.
-    Q_INVOKABLE void sendNetData(bool completeParameters = false, bool force = false);
     // Waits until no message of sendNetData is being built.
     void waitForNetData();
     // The operator setting "AllowCommandsFromNet" (false unless set): whether
@@ -481,7 +545,6 @@ public:
     // --- properties
     bool isExitProgram() const { return m_isExitProgram; }
     // Set by the program's page while the operator has left it.
-    void setIsExitProgram(bool value) { m_isExitProgram = value; }
     // Vek3Enum::TimePrecision code of the shown decimals. Setting it moves
     // the step to the code's unit and keeps the rounding digit.
     uint timePrecision() const { return m_timePrecision; }
@@ -501,14 +564,12 @@ public:
     void setIsForerunnerEnabled(bool value);
     bool isCronoCut() const { return m_isCronoCut; }
     bool isIaafRule() const { return m_isIaafRule; }
-    void setIsIaafRule(bool value) { m_isIaafRule = value; }
     bool isGapEnabled() const { return m_isGapEnabled; }
     bool isMultibase() const { return m_isMultibase; }
     Vek3Enum::SpeedUnit speedUnit() const { return m_speedUnit; }
     Vek3Enum::SpeedMaxRange speedMaxRange() const { return m_speedMaxRange; }
     Vek3Enum::DisplayMode displayMode() const { return m_displayMode; }
     bool isOnlySeconds() const { return m_isOnlySeconds; }
-    void setIsOnlySeconds(bool value) { m_isOnlySeconds = value; }
     Vek3Enum::RankType rankType() const { return m_rankType; }
     Vek3Enum::TieMode tieMode() const { return m_tieMode; }
     uint bestTimeOfRuns() const { return m_bestTimeOfRuns; }
@@ -528,7 +589,6 @@ public:
     bool isUseAthleteReferenceTime() const { return m_isUseAthleteReferenceTime; }
     // Ticks of one unit of the penalty points.
     Vek3Enum::PointPrecision pointPrecision() const { return m_pointPrecision; }
-    void setPointPrecision(Vek3Enum::PointPrecision value);
     Vek3Enum::PenaltyPointVisualizationMode penaltyPointVisualizationMode() const
     {
         return m_penaltyPointVisualizationMode;
@@ -562,7 +622,6 @@ public:
     int displayboardNumber() const { return m_displayboardNumber; }
     void setDisplayboardNumber(int value);
     bool isSettingChanged() const { return m_isSettingChanged; }
-    void setIsSettingChanged(bool value) { m_isSettingChanged = value; }
     bool isCreateNewEventAfterChanges() const { return m_isCreateNewEventAfterChanges; }
     bool isDisplayEventLockedWithPopup() const { return m_isDisplayEventLockedWithPopup; }
     Vek3Enum::EmulatorDisplayboardType emulatorDisplayboardType() const { return m_emulatorDisplayboardType; }
@@ -575,6 +634,119 @@ public:
     void setEmulatorDisplayboardColumns(int value);
     void setEmulatorDisplayboardZoom(float value);
     Vek3Enum::PenaltyOrder penaltyOrder() const { return m_penaltyOrder; }
+
+    // --- direct property writes: a change is stored and notified; nothing
+    // is saved (storing the parameters is saveRaceParameters).
+    void setIsExitProgram(bool value) { writeProperty(m_isExitProgram, value); }
+    void setIsCronoCut(bool value) { writeProperty(m_isCronoCut, value); }
+    void setIsIaafRule(bool value) { writeProperty(m_isIaafRule, value); }
+    void setIsGapEnabled(bool value) { writeProperty(m_isGapEnabled, value); }
+    void setIsMultibase(bool value) { writeProperty(m_isMultibase, value, &RunningRace::isMultibaseChanged); }
+    void setSpeedUnit(Vek3Enum::SpeedUnit value) { writeProperty(m_speedUnit, value); }
+    void setSpeedMaxRange(Vek3Enum::SpeedMaxRange value)
+    {
+        writeProperty(m_speedMaxRange, value, &RunningRace::speedMaxRangeChanged);
+    }
+    void setDisplayMode(Vek3Enum::DisplayMode value) { writeProperty(m_displayMode, value); }
+    void setIsOnlySeconds(bool value) { writeProperty(m_isOnlySeconds, value); }
+    void setRankType(Vek3Enum::RankType value) { writeProperty(m_rankType, value); }
+    void setTieMode(Vek3Enum::TieMode value) { writeProperty(m_tieMode, value); }
+    void setBestTimeOfRuns(uint value) { writeProperty(m_bestTimeOfRuns, value); }
+    void setIsHandlePenaltiesWithoutTimes(bool value) { writeProperty(m_isHandlePenaltiesWithoutTimes, value); }
+    void setPenaltyMode(Vek3Enum::PenaltyMode value) { writeProperty(m_penaltyMode, value); }
+    void setReferenceTimeType(Vek3Enum::ReferenceTimeType value)
+    {
+        writeProperty(m_referenceTimeType, value, &RunningRace::referenceTimeTypeChanged);
+    }
+    void setMaxReferenceTime(qint64 value)
+    {
+        writeProperty(m_maxReferenceTime, value, &RunningRace::maxReferenceTimeChanged);
+    }
+    void setPrecisionReferenceTime(Vek3Enum::PointPrecision value) { writeProperty(m_precisionReferenceTime, value); }
+    void setIsOrlemFilterEnabled(bool value) { writeProperty(m_isOrlemFilterEnabled, value); }
+    void setUseAveragePenalty(bool value) { writeProperty(m_useAveragePenalty, value); }
+    void setIsNoiseFilterStartOn(bool value) { writeProperty(m_isNoiseFilterStartOn, value); }
+    void setIsNoiseFilterLapOn(bool value) { writeProperty(m_isNoiseFilterLapOn, value); }
+    void setIsNoiseFilterStopOn(bool value) { writeProperty(m_isNoiseFilterStopOn, value); }
+    void setIsNoiseFilterAuxOn(bool value) { writeProperty(m_isNoiseFilterAuxOn, value); }
+    void setIsUseAthleteReferenceTime(bool value) { writeProperty(m_isUseAthleteReferenceTime, value); }
+    void setPointPrecision(Vek3Enum::PointPrecision value)
+    {
+        writeProperty(m_pointPrecision, value, &RunningRace::pointPrecisionChanged);
+    }
+    void setPenaltyPointVisualizationMode(Vek3Enum::PenaltyPointVisualizationMode value)
+    {
+        writeProperty(m_penaltyPointVisualizationMode, value, &RunningRace::penaltyPointVisualizationModeChanged);
+    }
+    void setLapToBeStop(uint value) { writeProperty(m_lapToBeStop, value, &RunningRace::lapToBeStopChanged); }
+    void setIsGroupMode(bool value) { writeProperty(m_isGroupMode, value, &RunningRace::isGroupModeChanged); }
+    void setLockKeyDeleteEvents(bool value) { writeProperty(m_lockKeyDeleteEvents, value); }
+    void setIsPrintDataFromNet(bool value) { writeProperty(m_isPrintDataFromNet, value); }
+    void setIsSendConfigurationFromNet(bool value) { writeProperty(m_isSendConfigurationFromNet, value); }
+    void setIsSendDisplayboardConfigFromNet(bool value) { writeProperty(m_isSendDisplayboardConfigFromNet, value); }
+    void setIsSendStartGroupForAll(bool value) { writeProperty(m_isSendStartGroupForAll, value); }
+    void setRankingFormRun(int value) { writeProperty(m_rankingFormRun, value, &RunningRace::rankingFormRunChanged); }
+    void setRankingFormLapNumber(int value)
+    {
+        writeProperty(m_rankingFormLapNumber, value, &RunningRace::rankingFormLapNumberChanged);
+    }
+    void setRankingFormSpeedBase(int value)
+    {
+        writeProperty(m_rankingFormSpeedBase, value, &RunningRace::rankingFormSpeedBaseChanged);
+    }
+    void setRankingFormBibNumber(int value)
+    {
+        writeProperty(m_rankingFormBibNumber, value, &RunningRace::rankingFormBibNumberChanged);
+    }
+    void setStartingListFormRun(int value)
+    {
+        writeProperty(m_startingListFormRun, value, &RunningRace::startingListFormRunChanged);
+    }
+    void setDisqualifiedFormType(int value)
+    {
+        writeProperty(m_disqualifiedFormType, value, &RunningRace::disqualifiedFormTypeChanged);
+    }
+    void setRankingType(Vek3Enum::RankingType value)
+    {
+        writeProperty(m_rankingType, value, &RunningRace::rankingTypeChanged);
+    }
+    void setRankingSubTypeTime(Vek3Enum::RankingSubTypeTime value)
+    {
+        writeProperty(m_rankingSubTypeTime, value, &RunningRace::rankingSubTypeTimeChanged);
+    }
+    void setRankingSubTypeIntermediate(Vek3Enum::RankingSubTypeIntermediate value)
+    {
+        writeProperty(m_rankingSubTypeIntermediate, value, &RunningRace::rankingSubTypeIntermediateChanged);
+    }
+    void setRankingSubTypeSpeed(Vek3Enum::RankingSubTypeSpeed value)
+    {
+        writeProperty(m_rankingSubTypeSpeed, value, &RunningRace::rankingSubTypeSpeedChanged);
+    }
+    void setRankingColor(Vek3Enum::RankingColor value)
+    {
+        writeProperty(m_rankingColor, value, &RunningRace::rankingColorChanged);
+    }
+    void setIsGroupRunEnabled(bool value)
+    {
+        writeProperty(m_isGroupRunEnabled, value, &RunningRace::isGroupRunEnabledChanged);
+    }
+    void setTimeToRefreshListView(int value)
+    {
+        writeProperty(m_timeToRefreshListView, value, &RunningRace::timeToRefreshListViewChanged);
+    }
+    void setIsNewRace(Vek3Enum::RaceStatus value) { writeProperty(m_isNewRace, value, &RunningRace::isNewRaceChanged); }
+    void setIsSettingChanged(bool value) { writeProperty(m_isSettingChanged, value); }
+    void setIsCreateNewEventAfterChanges(bool value)
+    {
+        writeProperty(m_isCreateNewEventAfterChanges, value, &RunningRace::isCreateNewEventAfterChangesChanged);
+    }
+    void setIsDisplayEventLockedWithPopup(bool value)
+    {
+        writeProperty(m_isDisplayEventLockedWithPopup, value, &RunningRace::isDisplayEventLockedWithPopupChanged);
+    }
+    // Sign-extended into the 64-bit factor.
+    void setPenaltyFactorInTime(int value) { writeProperty(m_penaltyFactorInTime, qint64(value)); }
+    void setRankingFormGroup(const QString &value);
 
     // The second flag of track 0: in a simple-stopwatch race, set when the
     // board's command group 0 has nothing pending.
@@ -605,19 +777,40 @@ public:
     QRecursiveMutex parametersMutex;
     mutable QMutex sharedItemMutex;
     mutable QMutex timeToBeatMutex;
+    mutable QMutex timeToBeatStateMutex;
 
-    // Guarded by timeToBeatMutex.
+    // The time to beat of the athlete on course, written by the time-to-beat
+    // worker only, under timeToBeatMutex: the 1-based ranking position the
+    // running time would take (none: nothing to show), and the rows ahead,
+    // to beat and of the leader (TIME_TO_BEAT_AHEAD, _TO_BEAT, _LEADER).
+    boost::optional<unsigned> timeToBeatPosition;
     std::array<EntityPtr<Entities::Ranking>, 3> timeToBeatItems;
+    // The boards count it down; guarded by timeToBeatMutex.
     int timeToBeatRepeatCount = 0;
+    // Raised by the boards, served by the time-to-beat worker; guarded by
+    // timeToBeatStateMutex.
+    bool timeToBeatResetRequest = false;
 
-    // --- the objects of the race (null until made)
+    // --- the objects of the race (null until made; made by init, deleted by
+    // closeRace, each published to QML under its context name while it lives)
     std::atomic<RunningDisplayboard *> displayboard{nullptr};
     // The PC-to-PC link and the start light, which the intake reads at any time.
     std::atomic<VekNet *> net{nullptr};
     std::atomic<Sema *> sema{nullptr};
+    TimeToBeatThread *timeToBeatThread = nullptr;
+    StartingListsListModelEx *nextStartingListModel = nullptr;
+    AthletesListModelEx *athletesModel = nullptr;
     EventsListModelEx *eventsModel = nullptr;
     GroupsListModelEx *groupsModel = nullptr;
+    GroupBibsListModelEx *groupBibsModel = nullptr;
+    PointsListModelEx *pointModel = nullptr;
+    AvailableDisplayboardsListModel *availableDisplayboardModel = nullptr;
+    RunDefinitionsListModelEx *runDefinitionsModel = nullptr;
+    NextTosListModelEx *nextToModel = nullptr;
+    VekNetListModel *netListModel = nullptr;
     ResultsListModel *resultsModel = nullptr;
+    // The single-start program object of either code; of code 0 and of code 1.
+    PrgSingleStart *prgPsegStart = nullptr;
     PrgSingleStart *prgSingleStart = nullptr;
     PrgSingleStart *prgGroupStart = nullptr;
     PrgPcOnline *prgPcOnline = nullptr;
@@ -653,12 +846,15 @@ signals:
     void rankingTypeChanged();
     void rankingSubTypeTimeChanged();
     void rankingSubTypeIntermediateChanged();
+    // No property notifies with it.
+    void rankingSubTypeBibNumberChanged();
     void rankingSubTypeSpeedChanged();
     void rankingColorChanged();
     void startingListFormRunChanged();
     void disqualifiedFormTypeChanged();
     void speedMaxRangeChanged();
     void isMultibaseChanged();
+    void isNormallyClosedChanged(int index, bool value);
     void pointPrecisionChanged();
     void penaltyPointVisualizationModeChanged();
     void timeToRefreshListViewChanged();
@@ -670,7 +866,6 @@ signals:
     void isDisplayEventLockedWithPopupChanged();
     void referenceTimeTypeChanged();
     void maxReferenceTimeChanged();
-    void isNormallyClosedChanged(int index, bool value);
     void netDataReady(const QString &netData);
     void newSynchronization();
     void emulatorDisplayboardTypeChanged();
@@ -680,6 +875,12 @@ signals:
 
 private:
     friend class RaceParameterKeys;
+    template <class T, class V>
+    void writeProperty(std::atomic<T> &field, V value, void (RunningRace::*notify)() = nullptr)
+    {
+        if (field.exchange(T(value)) != T(value) && notify)
+            emit(this->*notify)();
+    }
     class ParametersProcedure;
     enum class ParameterSource { Race, File, OtherRace, Peer };
 
@@ -710,6 +911,37 @@ private:
     void writeProgramGroup();
     void saveProgramCurrentValues();
     bool saveParameters(const QString &fileName, bool freshFile);
+    // --- the steps of init, closeThreads and closeRace (runningracelifecycle.cpp)
+    void publish(const QString &name, QObject *object);
+    void publishRaceObjects();
+    void printRaceHeader();
+    void clearProgramNames();
+    void createProgramObject();
+    void printProgramNameAndUnlockLines(bool printHeader);
+    void createListModels();
+    void applyProgramConfiguration();
+    void loadSettingsFile(const QString &settingsFileName);
+    void printProgramConfiguration();
+    void registerNewRace();
+    void resumeForerunnerMode(bool printHeader);
+    void prepareModelsAndBoards();
+    void startTimeToBeatWorker();
+    void startRanking();
+    void restoreStartLight();
+    void clearBoardsForClosing();
+    void stopModelWorkers();
+    void deleteProgramObject();
+    void stopSoftwareTimers();
+    void clearObjectNames();
+    void deleteRaceObjects();
+    void deleteListModels();
+    // Calls visit with the one program object that exists, looked for in
+    // the order single or group start, simple stopwatch, PC online, show
+    // jumping, swimming, parallel slalom, dual timer, training light,
+    // vintage-cars training; false without one.
+    template <class Visit>
+    bool visitProgram(Visit &&visit);
+
     // The settings service of this thread: the race's own while this thread
     // runs a whole-race procedure, else a database one made in local.
     Biz::SettingsBiz &storeOfThisThread(std::unique_ptr<Biz::SettingsBiz> &local);

@@ -21,19 +21,11 @@
 #include "models/rankingslistmodelex.h"
 #include "models/startinglistslistmodelex.h"
 #include "printouts/printer.h"
-#include "programs/dualtimer/prgdualtimer.h"
-#include "programs/parallelslalom/prgparallelslalom.h"
-#include "programs/pconline/prgpconline.h"
-#include "programs/showjumping/prgshowjumping.h"
-#include "programs/simplestopwatch/prgsimplestopwatch.h"
-#include "programs/singlestart/prgsinglestart.h"
-#include "programs/swimming/prgswimming.h"
-#include "programs/traininglight/prgtraininglight.h"
-#include "programs/vintagecarstraining/prgvintagecarstraining.h"
 #include "race/otherracefile.h"
 #include "race/parametersprocedure.h"
 #include "race/racelogging.h"
 #include "race/raceparameterkeys.h"
+#include "race/runningraceprograms.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -580,24 +572,7 @@ void RunningRace::writeProgramGroup()
 
 void RunningRace::saveProgramCurrentValues()
 {
-    if (PrgSingleStart *program = prgSingleStart ? prgSingleStart : prgGroupStart)
-        program->saveCurrentValues();
-    else if (prgSimpleStopwatch)
-        prgSimpleStopwatch->saveCurrentValues();
-    else if (prgPcOnline)
-        prgPcOnline->saveCurrentValues();
-    else if (prgShowJumping)
-        prgShowJumping->saveCurrentValues();
-    else if (prgSwimming)
-        prgSwimming->saveCurrentValues();
-    else if (prgParallelSlalom)
-        prgParallelSlalom->saveCurrentValues();
-    else if (prgDualTimer)
-        prgDualTimer->saveCurrentValues();
-    else if (prgTrainingLight)
-        prgTrainingLight->saveCurrentValues();
-    else if (prgVintageCarsTraining)
-        prgVintageCarsTraining->saveCurrentValues();
+    visitProgram([](auto &program) { program.saveCurrentValues(); });
 }
 
 // --- property writers that store

@@ -19,6 +19,7 @@
 #include "entities/race.h"
 #include "entities/software.h"
 #include "intake/handleevents.h"
+#include "intake/servicethread.h"
 #include "intake/infobarmessage.h"
 #include "models/configurationslistmodelex.h"
 #include "models/raceslistmodelex.h"
@@ -544,17 +545,30 @@ void TestRaceLifecycle::theOpenRaceEndsBeforeTheNextOpens()
 void TestRaceLifecycle::aFailedOpeningLeavesTheWorkersRunning()
 {
     AppTest::AppFixture fixture;
+    AppTest::clearDataFolder();
     fixture.init();
     fixture.app().startWorkers();
     Application &app = fixture.app();
+    AppTest::QmlDriver driver(fixture.engine());
+    driver.call("newDatabase");
+    const QString id = app.generateGUID();
+    QVERIFY(driver.call("addRace", {id, QStringLiteral("Downhill"), driver.call("firstConfiguration"), false})
+                .toBool());
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("breaker"));
+        db.setDatabaseName(app.databaseFileName());
+        QVERIFY(db.open());
+        QVERIFY(QSqlQuery(db).exec(QStringLiteral("DROP TABLE Synchronizationes")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("breaker"));
 
-    // No database is open: the race cannot store its synchronisation.
+    // The race opens, but cannot store its synchronisation.
     DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("no such table: Synchronizationes"));
-    QVERIFY_EXCEPTION_THROWN(app.loadRace(Wenlo::Vek3::Entities::EntityPtr<Wenlo::Vek3::Entities::Race>::create(
-                                 QStringLiteral("id-1"))),
-                             std::exception);
+    QVERIFY_EXCEPTION_THROWN(app.loadRace(app.racesModel()->rowAt(0)), std::exception);
 
     QVERIFY(!app.handleEventsThread()->isSuspended());
+    QVERIFY(!app.serviceThread()->isSuspended());
 }
 
 void TestRaceLifecycle::exportingTheOpenFileByNameKeepsItsRecentRows()

@@ -61,6 +61,8 @@ IntakeFixture::IntakeFixture(bool keepFiles)
             return;
         for (const auto &channel : TIMING_CHANNELS)
             opened->physic2logic.insert(channel.physical, channel.logical);
+        // Stored too: a test that reloads the race's keys keeps the map.
+        opened->saveLinesAssignment();
         if (m_onRaceOpen)
             m_onRaceOpen(*opened);
     });

@@ -261,6 +261,17 @@ private:
     QMap<int, int> m_inputs;
     qint64 m_base = 0;
     bool m_raceKeysChanged = false;
+    // The race's own objects, set aside while a test puts its scene in their place.
+    struct OwnObjects
+    {
+        PrgSingleStart *psegStart = nullptr;
+        PrgSingleStart *singleStart = nullptr;
+        PrgSingleStart *groupStart = nullptr;
+        RunningDisplayboard *displayboard = nullptr;
+        ResultsListModel *results = nullptr;
+        GroupsListModelEx *groups = nullptr;
+        Sema *sema = nullptr;
+    } m_own;
 };
 
 void TestIntakePrograms::initTestCase()
@@ -280,6 +291,11 @@ void TestIntakePrograms::init()
     if (!m_fixture->race())
         QVERIFY(m_fixture->reopenRace());
     RunningRace &race = *m_fixture->race();
+    m_own = {race.prgPsegStart, race.prgSingleStart, race.prgGroupStart, race.displayboard,
+             race.resultsModel, race.groupsModel, race.sema};
+    race.prgPsegStart = race.prgSingleStart = race.prgGroupStart = nullptr;
+    race.groupsModel = nullptr;
+    race.sema = nullptr;
     m_scene = std::make_unique<Scene>();
     race.setProgramType(SIMPLE_STOPWATCH);
     race.setIsExitProgram(false);
@@ -316,6 +332,13 @@ void TestIntakePrograms::cleanup()
         race.prgSingleStart = nullptr;
         m_raceKeysChanged = false;
     }
+    race.prgPsegStart = m_own.psegStart;
+    race.prgSingleStart = m_own.singleStart;
+    race.prgGroupStart = m_own.groupStart;
+    race.displayboard = m_own.displayboard;
+    race.resultsModel = m_own.results;
+    race.groupsModel = m_own.groups;
+    race.sema = m_own.sema;
     m_intake.reset();
     m_scene.reset();
     for (int timer : {7, 10, 11, 12, 13})

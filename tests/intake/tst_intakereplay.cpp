@@ -95,6 +95,8 @@ void TestIntakeReplay::initTestCase()
     m_fixture->setOnRaceOpen([this](RunningRace &race) {
         race.setProgramType(SINGLE_START);
         race.lineStatusStop.insert(Vek3Enum::QSTOP, m_stopLocked);
+        // Opening a race unlocks the lines.
+        m_fixture->app().systemHw()->setLineStatusStopLocked(true);
     });
     m_fixture->createRace();
 }
@@ -109,7 +111,6 @@ void TestIntakeReplay::init()
     m_fixture->closeRace();
     m_intake = std::make_unique<HandleEvents>();
     m_intake->process();
-    m_fixture->app().systemHw()->setLineStatusStopLocked(true);
 }
 
 void TestIntakeReplay::cleanup()

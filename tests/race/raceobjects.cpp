@@ -35,6 +35,31 @@ Program *make(std::unique_ptr<QObject> &holder)
 
 } // namespace
 
+// The race's own objects, set aside while the test's stand in for them.
+struct RaceObjects::Own
+{
+    Sema *sema;
+    Modem *modem;
+    VekNet *net;
+    RunningDisplayboard *displayboard;
+    DisplayboardsListModelEx *displayboardModel;
+    RankingsListModelEx *rankingModel;
+    RankingsListModelEx *realTimeRankingModel;
+    StartingListsListModelEx *startingListModel;
+    PrgSingleStart *psegStart;
+    PrgSingleStart *singleStart;
+    PrgSingleStart *groupStart;
+    PrgDualTimer *dualTimer;
+    PrgParallelSlalom *parallelSlalom;
+    PrgBaseDual *baseDual;
+    PrgPcOnline *pcOnline;
+    PrgShowJumping *showJumping;
+    PrgSimpleStopwatch *simpleStopwatch;
+    PrgSwimming *swimming;
+    PrgTrainingLight *trainingLight;
+    PrgVintageCarsTraining *vintageCarsTraining;
+};
+
 RaceObjects::RaceObjects(RunningRace &race)
     : sema(std::make_unique<Sema>())
     , modem(std::make_unique<Modem>())
@@ -45,7 +70,14 @@ RaceObjects::RaceObjects(RunningRace &race)
     , realTimeRankingModel(std::make_unique<RankingsListModelEx>())
     , startingListModel(std::make_unique<StartingListsListModelEx>())
     , m_race(race)
+    , m_own(new Own{race.sema, race.modem, race.net, race.displayboard, race.displayboardModel, race.rankingModel,
+                    race.realTimeRankingModel, race.startingListModel, race.prgPsegStart, race.prgSingleStart,
+                    race.prgGroupStart, race.prgDualTimer, race.prgParallelSlalom, race.prgBaseDual,
+                    race.prgPcOnline, race.prgShowJumping, race.prgSimpleStopwatch, race.prgSwimming,
+                    race.prgTrainingLight, race.prgVintageCarsTraining})
 {
+    race.prgPsegStart = race.prgGroupStart = nullptr;
+    closeProgram();
     race.sema = sema.get();
     race.modem = modem.get();
     race.net = net.get();
@@ -60,14 +92,27 @@ RaceObjects::~RaceObjects()
 {
     m_race.waitForNetData();
     closeProgram();
-    m_race.sema = nullptr;
-    m_race.modem = nullptr;
-    m_race.net = nullptr;
-    m_race.displayboard = nullptr;
-    m_race.displayboardModel = nullptr;
-    m_race.rankingModel = nullptr;
-    m_race.realTimeRankingModel = nullptr;
-    m_race.startingListModel = nullptr;
+    const Own &own = *m_own;
+    m_race.sema = own.sema;
+    m_race.modem = own.modem;
+    m_race.net = own.net;
+    m_race.displayboard = own.displayboard;
+    m_race.displayboardModel = own.displayboardModel;
+    m_race.rankingModel = own.rankingModel;
+    m_race.realTimeRankingModel = own.realTimeRankingModel;
+    m_race.startingListModel = own.startingListModel;
+    m_race.prgPsegStart = own.psegStart;
+    m_race.prgSingleStart = own.singleStart;
+    m_race.prgGroupStart = own.groupStart;
+    m_race.prgDualTimer = own.dualTimer;
+    m_race.prgParallelSlalom = own.parallelSlalom;
+    m_race.prgBaseDual = own.baseDual;
+    m_race.prgPcOnline = own.pcOnline;
+    m_race.prgShowJumping = own.showJumping;
+    m_race.prgSimpleStopwatch = own.simpleStopwatch;
+    m_race.prgSwimming = own.swimming;
+    m_race.prgTrainingLight = own.trainingLight;
+    m_race.prgVintageCarsTraining = own.vintageCarsTraining;
 }
 
 void RaceObjects::closeProgram()

@@ -1,8 +1,8 @@
 #pragma once
 // The objects of an open race that the race parameters set (start light,
 // modem, network link, board, board list, ranking and starting-list models,
-// and one program object), attached to the race for a test and taken off it
-// again at the end.
+// and one program object), attached to the race for a test in place of the
+// race's own, which are put back at the end.
 
 #include <memory>
 
@@ -49,7 +49,10 @@ public:
 private:
     void closeProgram();
 
+    struct Own;
+
     Wenlo::Vek3::UI::RunningRace &m_race;
+    std::unique_ptr<Own> m_own;
     std::unique_ptr<QObject> m_program;
 };
 

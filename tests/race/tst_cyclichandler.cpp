@@ -150,20 +150,18 @@ private:
     RunningRace &race() { return *m_openRace->race(); }
     Application &app() { return m_openRace->app(); }
 
+    RunningDisplayboard &board() { return *race().displayboard.load(); }
+
     std::unique_ptr<RaceTest::OpenRace> m_openRace;
-    RunningDisplayboard m_board;
 };
 
 void TestCyclicHandler::initTestCase()
 {
     m_openRace = std::make_unique<RaceTest::OpenRace>();
-    race().displayboard = &m_board;
 }
 
 void TestCyclicHandler::cleanupTestCase()
 {
-    if (m_openRace->race())
-        race().displayboard = nullptr;
     m_openRace.reset();
 }
 
@@ -338,7 +336,7 @@ void TestCyclicHandler::boardTimersWakeTheirGroup()
     QFETCH(unsigned, count);
     SteppedScheduler scheduler;
     TimerSoftware &timer = app().softwareTimer(group);
-    GroupWaiter waiter(m_board, group);
+    GroupWaiter waiter(board(), group);
     timer.counter() = count;
     scheduler.tick(int(count) - 1);
     QCOMPARE(unsigned(timer.counter()), 1u);

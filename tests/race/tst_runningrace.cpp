@@ -242,6 +242,8 @@ void TestRunningRace::openingResetsTheStateAndSetsTheProgram()
     reopened.init(QString(), false);
     QVERIFY(reopened.programType() != RunningRace::NO_PROGRAM);
     QCOMPARE(reopened.isGroupMode(), reopened.programType() == 1);
+    reopened.closeThreads();
+    reopened.closeRace();
 }
 
 void TestRunningRace::listsTheLogicalChannelsInUse_data()

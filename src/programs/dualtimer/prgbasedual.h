@@ -2,8 +2,8 @@
 // Stand-in until the two-lane programs land: the start events and time
 // offsets of the two lanes, the earlier of the two starts, the lanes' bibs and
 // running-time queries that the intake reads, a running-time refresh that
-// only announces itself, and the options of both programs that the race
-// parameters set.
+// only announces itself, its test of a challenge run (none is one yet), and
+// the options of both programs that the race parameters set.
 //
 // Thread rules: the lanes are set while no running time is being enabled;
 // the refresh runs on a cyclic task thread; the lane bibs and queries may be
@@ -21,6 +21,7 @@ namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
+class RunningRace;
 class PrgBaseDual : public QObject
 {
     Q_OBJECT
@@ -30,7 +31,13 @@ public:
     // Lanes A to D; the dual timer uses all four.
     static constexpr int LANE_QUERIES = 4;
 
-    explicit PrgBaseDual(QObject *parent = nullptr) : QObject(parent) {}
+    explicit PrgBaseDual(RunningRace *race = nullptr, QObject *parent = nullptr)
+        : QObject(parent)
+        , m_race(race)
+    {
+    }
+
+    RunningRace *race() const { return m_race; }
 
     // The earlier of the two lanes' start events: lane 0's on a tie, the
     // other when one is missing, null when both are.
@@ -49,6 +56,12 @@ public:
 
     // No worker yet: no live values to save.
     void saveCurrentValues() {}
+    // Whether run is a challenge run whose gap is shown; no run is one yet.
+    bool isShowGap(int run) const
+    {
+        Q_UNUSED(run)
+        return false;
+    }
 
     std::array<Entities::EntityPtr<Entities::Event>, LANES> laneStartEvents;
     std::array<qint64, LANES> laneTimeOffsets{};
@@ -69,6 +82,7 @@ signals:
     void runningTimeRefreshed(unsigned slot);
 
 private:
+    RunningRace *const m_race;
     int earlierLane() const;
 };
 

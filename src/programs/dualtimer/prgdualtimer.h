@@ -1,9 +1,11 @@
 #pragma once
 // Stand-in until the dual-timer program lands: the lanes of its base, its stop
 // and lap queues as the intake reads them, and its own options that the race
-// parameters set.
+// parameters set. Applying the configuration takes the race parameters, the
+// header is the configuration's name, and closing has no worker to stop yet.
 
 #include "programs/dualtimer/prgbasedual.h"
+#include "programs/raceconfiguration.h"
 
 namespace Wenlo {
 namespace Vek3 {
@@ -16,6 +18,10 @@ class PrgDualTimer : public PrgBaseDual
     Q_OBJECT
 public:
     using PrgBaseDual::PrgBaseDual;
+
+    void applyRaceConfiguration() { applyRaceParameters(race()); }
+    void printConfiguration(bool printName) { printConfigurationName(race(), printName); }
+    void closeThreads() {}
 
     int timeLapBlocked = 10;
     bool isHandleHalfTurn = false;

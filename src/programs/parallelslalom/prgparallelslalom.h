@@ -1,9 +1,11 @@
 #pragma once
 // Stand-in until the parallel-slalom program lands: the two lanes of its base,
 // its worker as the intake reads it, and its own options that the race
-// parameters set.
+// parameters set. Applying the configuration takes the race parameters, the
+// header is the configuration's name, and closing has no worker to stop yet.
 
 #include "programs/dualtimer/prgbasedual.h"
+#include "programs/raceconfiguration.h"
 
 namespace Wenlo {
 namespace Vek3 {
@@ -16,6 +18,10 @@ class PrgParallelSlalom : public PrgBaseDual
     Q_OBJECT
 public:
     using PrgBaseDual::PrgBaseDual;
+
+    void applyRaceConfiguration() { applyRaceParameters(race()); }
+    void printConfiguration(bool printName) { printConfigurationName(race(), printName); }
+    void closeThreads() {}
 
     int startMode = 0;
     int dragsterMode = 0;

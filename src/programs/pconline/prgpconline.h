@@ -1,12 +1,16 @@
 #pragma once
 // Stand-in until the PC-online program lands: its configuration mode, which
-// tells a vintage-car race, the hold-off of the fast tube's even channels, and
-// the options that the race parameters set (no worker yet, so there are no
-// live values to save).
+// tells a vintage-car race, its mode (3 lets the service worker start the
+// starting list automatically), the hold-off of the fast tube's even
+// channels, and the options that the race parameters set (no worker yet, so
+// there are no live values to save and nothing to stop). Applying the
+// configuration takes the race parameters; the header is the configuration's
+// name.
 //
 // Thread rules: every member may be read and set from any thread.
 
 #include "entities/poenum.h"
+#include "programs/raceconfiguration.h"
 
 #include <QObject>
 
@@ -16,15 +20,27 @@ namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
+class RunningRace;
 class PrgPcOnline : public QObject
 {
     Q_OBJECT
 public:
-    explicit PrgPcOnline(QObject *parent = nullptr) : QObject(parent) {}
+    explicit PrgPcOnline(RunningRace *race = nullptr, QObject *parent = nullptr)
+        : QObject(parent)
+        , m_race(race)
+    {
+    }
+
+    RunningRace *race() const { return m_race; }
 
     POEnum::Configuration configuration() const { return m_configuration; }
     void setConfiguration(POEnum::Configuration value) { m_configuration = value; }
     void saveCurrentValues() {}
+    void applyRaceConfiguration() { applyRaceParameters(m_race); }
+    void printConfiguration(bool printName) { printConfigurationName(m_race, printName); }
+    void closeThreads() {}
+
+    std::atomic<int> mode{0};
 
     int resendDataCount = 20;
     bool checkEventExist = false;
@@ -46,6 +62,7 @@ public:
     std::atomic<qint64> holdHoffTimeFastTube{0};
 
 private:
+    RunningRace *const m_race;
     std::atomic<POEnum::Configuration> m_configuration{POEnum::NO_ASSEGNAZIONE_PETTORALI};
 };
 

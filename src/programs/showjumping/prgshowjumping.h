@@ -5,7 +5,8 @@
 // countdowns the intake reads, a running-time refresh that only announces
 // itself, the locked-events dialog timed from the horse's start, and the
 // options that the race parameters set; every run has the race-wide phase
-// values (no worker yet, so there are no live values to save).
+// values (no worker yet, so there are no live values to save and nothing to
+// stop). Applying the configuration takes the race parameters.
 //
 // Thread rules: the records are set while no running time is being enabled;
 // the refresh runs on a cyclic task thread; status and the countdowns may be
@@ -14,6 +15,7 @@
 #include "entities/entityptr.h"
 #include "entities/event.h"
 #include "entities/sjenum.h"
+#include "programs/raceconfiguration.h"
 
 #include <QObject>
 #include <QString>
@@ -26,6 +28,7 @@ namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
+class RunningRace;
 class PrgShowJumping : public QObject
 {
     Q_OBJECT
@@ -38,10 +41,20 @@ public:
         boost::optional<qint64> phaseOffset;
     };
 
-    explicit PrgShowJumping(QObject *parent = nullptr) : QObject(parent) {}
+    explicit PrgShowJumping(RunningRace *race = nullptr, QObject *parent = nullptr)
+        : QObject(parent)
+        , m_race(race)
+    {
+    }
+
+    RunningRace *race() const { return m_race; }
 
     void refreshRunningTime(unsigned slot) { emit runningTimeRefreshed(slot); }
     void saveCurrentValues() {}
+    void applyRaceConfiguration() { applyRaceParameters(m_race); }
+    // Show jumping prints no configuration when the race opens.
+    void printConfiguration(bool) {}
+    void closeThreads() {}
 
     // Concourse types 1 and 2 have two phases.
     bool isTwoPhases(int) const { return concourseType == 1 || concourseType == 2; }
@@ -112,6 +125,9 @@ public slots:
 
 signals:
     void runningTimeRefreshed(unsigned slot);
+
+private:
+    RunningRace *const m_race;
 };
 
 } // namespace UI

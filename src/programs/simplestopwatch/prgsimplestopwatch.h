@@ -4,6 +4,8 @@
 // the two running-time refreshes (mode 1 and the others), which only announce
 // themselves, its configuration and worker as the intake reads them, and the
 // options that the race parameters set (no live values to save yet).
+// Applying the configuration takes the race parameters, the header is the
+// configuration's name, and closing has no worker to stop yet.
 //
 // Thread rules: the records are set while no running time is being enabled;
 // the refreshes run on a cyclic task thread; holdoffTime and configuration
@@ -12,6 +14,7 @@
 
 #include "entities/entityptr.h"
 #include "entities/event.h"
+#include "programs/raceconfiguration.h"
 #include "programs/simplestopwatch/simplestopwatchthread.h"
 
 #include <QObject>
@@ -21,6 +24,8 @@
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
+
+class RunningRace;
 
 class PrgSimpleStopwatch : public QObject
 {
@@ -32,7 +37,13 @@ public:
         qint64 timeOffset = 0;
     };
 
-    explicit PrgSimpleStopwatch(QObject *parent = nullptr) : QObject(parent) {}
+    explicit PrgSimpleStopwatch(RunningRace *race = nullptr, QObject *parent = nullptr)
+        : QObject(parent)
+        , m_race(race)
+    {
+    }
+
+    RunningRace *race() const { return m_race; }
 
     void refreshRunningTime(unsigned slot) { emit runningTimeRefreshed(slot); }
     void refreshRunningTimeMode1(unsigned slot) { emit runningTimeMode1Refreshed(slot); }
@@ -47,6 +58,9 @@ public:
     {
         return worker ? worker->currentEvent.get() : Entities::EntityPtr<Entities::Event>();
     }
+    void applyRaceConfiguration() { applyRaceParameters(m_race); }
+    void printConfiguration(bool printName) { printConfigurationName(m_race, printName); }
+    void closeThreads() {}
 
     // Null start event: nothing running.
     Current current;
@@ -79,6 +93,9 @@ public:
 signals:
     void runningTimeRefreshed(unsigned slot);
     void runningTimeMode1Refreshed(unsigned slot);
+
+private:
+    RunningRace *const m_race;
 };
 
 } // namespace UI

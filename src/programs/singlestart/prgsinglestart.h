@@ -2,7 +2,10 @@
 // Stand-in until the single-start program lands: the athlete on course that
 // the running time counts from, a running-time refresh that only announces
 // itself, the edit menu and workers' typed numbers that the intake reads, and
-// the options that the race parameters set (no live values to save yet).
+// the options that the race parameters set (no live values to save yet). It
+// has no workers of its own yet: applying the configuration takes the race
+// parameters, the header is the configuration's name, and closing has no
+// worker to stop.
 //
 // Thread rules: the on-course record is set while no running time is being
 // enabled; the refresh runs on a cyclic task thread. The edit-menu fields may
@@ -11,6 +14,7 @@
 
 #include "entities/entityptr.h"
 #include "entities/event.h"
+#include "programs/raceconfiguration.h"
 
 #include <QObject>
 
@@ -23,6 +27,7 @@ namespace Vek3 {
 namespace UI {
 
 class LapThread;
+class RunningRace;
 class StartThread;
 class StopThread;
 
@@ -36,10 +41,19 @@ public:
         boost::optional<qint64> totalOffset;
     };
 
-    explicit PrgSingleStart(QObject *parent = nullptr) : QObject(parent) {}
+    explicit PrgSingleStart(RunningRace *race = nullptr, QObject *parent = nullptr)
+        : QObject(parent)
+        , m_race(race)
+    {
+    }
+
+    RunningRace *race() const { return m_race; }
 
     void refreshRunningTime(unsigned slot) { emit runningTimeRefreshed(slot); }
     void saveCurrentValues() {}
+    void applyRaceConfiguration() { applyRaceParameters(m_race); }
+    void printConfiguration(bool printName) { printConfigurationName(m_race, printName); }
+    void closeThreads() {}
 
     // Null start event: nobody on course.
     OnCourse onCourse;
@@ -49,6 +63,9 @@ public:
     std::atomic<bool> isInEdit{false};
     std::atomic<int> numberInEditMenu{0};
     std::atomic<int> flagInEditMenu{0};
+
+    // The run being timed; 0 before the first.
+    std::atomic<int> currentRun{0};
 
     // Null while not running.
     StartThread *startThread = nullptr;
@@ -79,6 +96,9 @@ public:
 
 signals:
     void runningTimeRefreshed(unsigned slot);
+
+private:
+    RunningRace *const m_race;
 };
 
 } // namespace UI

@@ -2,7 +2,9 @@
 // Stand-in until the swimming program lands: the start of the heat in the
 // water, the configuration code, its worker as the intake reads it, a
 // running-time refresh that only announces itself, and the options that the
-// race parameters set (no live values to save yet).
+// race parameters set (no live values to save yet). Applying the
+// configuration takes the race parameters, the header is the configuration's
+// name, and closing has no worker to stop yet.
 //
 // Thread rules: the heat is set while no running time is being enabled; the
 // refresh runs on a cyclic task thread; configuration may be read and set
@@ -11,6 +13,7 @@
 #include "entities/entityptr.h"
 #include "entities/event.h"
 #include "entities/swenum.h"
+#include "programs/raceconfiguration.h"
 
 #include <QMap>
 #include <QObject>
@@ -21,6 +24,7 @@ namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
+class RunningRace;
 class SwimmingThread;
 
 class PrgSwimming : public QObject
@@ -32,10 +36,21 @@ public:
         Entities::EntityPtr<Entities::Event> startEvent;
     };
 
-    explicit PrgSwimming(QObject *parent = nullptr) : QObject(parent) {}
+    explicit PrgSwimming(RunningRace *race = nullptr, QObject *parent = nullptr)
+        : QObject(parent)
+        , m_race(race)
+    {
+    }
+
+    RunningRace *race() const { return m_race; }
 
     void refreshRunningTime(unsigned slot) { emit runningTimeRefreshed(slot); }
     void saveCurrentValues() {}
+    void applyRaceConfiguration() { applyRaceParameters(m_race); }
+    void printConfiguration(bool printName) { printConfigurationName(m_race, printName); }
+    void closeThreads() {}
+    // Cleared when a new race opens; its meaning comes with the program.
+    int newRaceCounter = 0;
 
     bool isArmedStartEnabled() const { return m_isArmedStartEnabled; }
     void setIsArmedStartEnabled(bool value) { m_isArmedStartEnabled = value; }
@@ -86,6 +101,7 @@ signals:
     void isStaticRankingOnDisplayboardChanged();
 
 private:
+    RunningRace *const m_race;
     bool m_isArmedStartEnabled = false;
     bool m_isStaticRankingOnDisplayboard = false;
 };

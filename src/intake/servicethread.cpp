@@ -1,0 +1,187 @@
+#include "intake/servicethread.h"
+
+#include "app/application.h"
+#include "app/utils.h"
+#include "boards/runningdisplayboard.h"
+#include "devices/clima.h"
+#include "devices/sema.h"
+#include "entities/startinglist.h"
+#include "entities/wenloexception.h"
+#include "intake/intakelogging.h"
+#include "links/modem.h"
+#include "links/serial.h"
+#include "models/eventslistmodelex.h"
+#include "models/startinglistslistmodelex.h"
+#include "printouts/printer.h"
+#include "programs/pconline/prgpconline.h"
+#include "programs/singlestart/prgsinglestart.h"
+#include "programs/singlestart/startthread.h"
+#include "race/datetime.h"
+#include "race/runningrace.h"
+
+#include <QMutexLocker>
+
+namespace Wenlo {
+namespace Vek3 {
+namespace UI {
+
+namespace {
+// The start worker of this mode starts no one automatically.
+constexpr int START_WORKER_WITHOUT_AUTO_START = 2;
+// The PC-online program starts the starting list automatically in this mode.
+constexpr int PC_ONLINE_AUTO_START = 3;
+constexpr int START_WORKER_QUEUE = 0;
+constexpr int AUTO_START_MESSAGE = 9;
+} // namespace
+
+ServiceThread::ServiceThread(QObject *parent)
+    : QObject(parent)
+{
+    connect(this, &ServiceThread::quit, this, &ServiceThread::quitHandler, Qt::DirectConnection);
+}
+
+void ServiceThread::suspend()
+{
+    QMutexLocker locker(&m_mutex);
+    m_paused = true;
+}
+
+void ServiceThread::resume()
+{
+    QMutexLocker locker(&m_mutex);
+    m_paused = false;
+    m_condition.wakeAll();
+}
+
+bool ServiceThread::isSuspended() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_paused;
+}
+
+bool ServiceThread::isWaiting() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_waiting;
+}
+
+bool ServiceThread::isPassUnderWay() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_passUnderWay;
+}
+
+void ServiceThread::quitHandler()
+{
+    QMutexLocker locker(&m_mutex);
+    m_quit = true;
+    m_paused = false;
+    m_condition.wakeAll();
+}
+
+void ServiceThread::process()
+{
+    for (;;) {
+        {
+            QMutexLocker locker(&m_mutex);
+            if (m_paused) {
+                m_waiting = true;
+                while (m_paused && !m_quit)
+                    m_condition.wait(&m_mutex);
+                m_waiting = false;
+            }
+            if (m_quit)
+                break;
+            m_passUnderWay = true;
+        }
+        try {
+            pass();
+        } catch (const std::exception &e) {
+            Exceptions::inlineExceptionHandler(e.what(), "Wenlo::Vek3::UI::ServiceThread::process", __FILE__,
+                                               __LINE__);
+        }
+        QMutexLocker locker(&m_mutex);
+        m_passUnderWay = false;
+        // Quit and resume end the sleep early.
+        if (!m_quit)
+            m_condition.wait(&m_mutex, PASS_MS);
+        if (m_quit)
+            break;
+    }
+    emit finished();
+}
+
+void ServiceThread::pass()
+{
+    const QSharedPointer<Application> application = applicationPointer;
+    if (!application)
+        return;
+    if (Clima *clima = application->clima())
+        clima->periodicUpdate();
+    const QSharedPointer<RunningRace> race = application->getRunningRace();
+    if (!race)
+        return;
+    RunningDisplayboard *board = race->displayboard;
+    if (board)
+        board->updateRequestedAthlete();
+    startDueAthlete(*race);
+    if (board)
+        board->periodicService();
+    if (Modem *modem = race->modem)
+        modem->process();
+}
+
+void ServiceThread::startDueAthlete(RunningRace &race)
+{
+    const PrgSingleStart *singleStart = race.prgPsegStart;
+    StartThread *startWorker = singleStart ? singleStart->startThread : nullptr;
+    const PrgPcOnline *pcOnline = race.prgPcOnline;
+    const bool automatic = (startWorker && startWorker->mode != START_WORKER_WITHOUT_AUTO_START)
+        || (pcOnline && pcOnline->mode == PC_ONLINE_AUTO_START);
+    StartingListsListModelEx *startingList = race.nextStartingListModel;
+    if (!automatic || !startingList)
+        return;
+    const auto entry = startingList->nextAutoStart();
+    race.setSharedItem(entry);
+    if (!entry)
+        return;
+    const boost::optional<qint64> planned =
+        entry->getStartTime() ? boost::optional<qint64>(DateTime::qDateTimeToTicks(*entry->getStartTime()))
+                              : entry->getAux();
+    if (!planned || *planned > DateTime::getDateTime())
+        return;
+    if (!entry->getBibNumber() || !entry->getRun()) {
+        if (entry != m_reportedEntry) {
+            m_reportedEntry = entry;
+            qCWarning(lcIntake) << "An automatic start without bib or run is due; it is skipped";
+        }
+        return;
+    }
+    EventsListModelEx *events = race.eventsModel;
+    if (!events)
+        return;
+    const int bib = int(*entry->getBibNumber());
+    const int run = int(*entry->getRun());
+    // Started already (by hand, or by an earlier pass): the list moves on.
+    if (events->findPrevious(QVariant(), bib, run, Vek3Enum::QSTART, NOT_A_START_FLAGS)) {
+        startingList->refreshNextAutoStart();
+        return;
+    }
+    if (startWorker)
+        startWorker->addToCurrentGroup(bib, run);
+    if (Sema *sema = race.sema)
+        sema->confirmBib(unsigned(bib));
+    const auto stored =
+        events->storeBasic(bib, run, Vek3Enum::QSTART, AUTO_START_PHYSICAL_CHANNEL, planned, AUTO_START_FLAGS);
+    if (race.printer)
+        race.printer->printEvent(stored, 1, 10);
+    if (race.serial)
+        race.serial->serialOutEvent(true, true, stored, '0', 0);
+    startingList->refreshNextAutoStart();
+    startingList->removeElement(bib, run);
+    Utils::postMessage(START_WORKER_QUEUE, AUTO_START_MESSAGE);
+}
+
+} // namespace UI
+} // namespace Vek3
+} // namespace Wenlo

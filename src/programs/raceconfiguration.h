@@ -1,0 +1,25 @@
+#pragma once
+// What a program object does today when the open race applies its
+// configuration and prints its header: the race parameters are stored for a
+// new race and loaded for a recalled one, and the header is the
+// configuration's name. The program objects' own presets and printouts come
+// with their programs.
+//
+// Thread rules: GUI thread, while the race opens.
+
+namespace Wenlo {
+namespace Vek3 {
+namespace UI {
+
+class RunningRace;
+
+// Saves the race parameters of a new race into its database, loads those of
+// a recalled one. Nothing without a race.
+void applyRaceParameters(RunningRace *race);
+// The configuration's display name as a line of its own (when printName),
+// on the Application's printer.
+void printConfigurationName(RunningRace *race, bool printName);
+
+} // namespace UI
+} // namespace Vek3
+} // namespace Wenlo
