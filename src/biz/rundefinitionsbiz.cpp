@@ -31,6 +31,18 @@ Entities::EntityPtr<Entities::RunDefinition> RunDefinitionsBiz::findRunDefinitio
                       [&] { return dal()->findRunDefinition(idRunDefinition, withRelations); });
 }
 
+void RunDefinitionsBiz::changeKey(const QVariant &oldKey, const QVariant &newKey)
+{
+    loggedCall("Wenlo::Vek3::Biz::RunDefinitionsBiz::changeKey", __FILE__, __LINE__,
+               [&] { dal()->changeKey(oldKey, newKey); });
+}
+
+void RunDefinitionsBiz::deleteByRace(const QVariant &idRace)
+{
+    loggedCall("Wenlo::Vek3::Biz::RunDefinitionsBiz::deleteByRace", __FILE__, __LINE__,
+               [&] { dal()->deleteByRace(idRace); });
+}
+
 } // namespace Biz
 } // namespace Vek3
 } // namespace Wenlo

@@ -22,6 +22,10 @@ public:
     Entities::EntityPtr<Entities::RunDefinition> getSingleByRun(const QVariant &idRace, int run, bool withRelations);
 
     Entities::EntityPtr<Entities::RunDefinition> findRunDefinition(const QVariant &idRunDefinition, bool withRelations);
+
+    void changeKey(const QVariant &oldKey, const QVariant &newKey);
+
+    void deleteByRace(const QVariant &idRace);
 };
 
 } // namespace Biz

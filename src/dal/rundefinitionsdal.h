@@ -26,6 +26,11 @@ public:
     virtual Entities::EntityList<Entities::RunDefinition> listFilter(const QVariant &idRace) = 0;
     // Every definition of fromRace again in toRace under new keys; one transaction.
     virtual void copyFromRace(const QVariant &fromRace, const QVariant &toRace) = 0;
+    // Gives the row of oldKey the key newKey; nothing else changes. Runs in
+    // the caller's transaction when there is one.
+    virtual void changeKey(const QVariant &oldKey, const QVariant &newKey) = 0;
+    // Deletes every definition of the race.
+    virtual void deleteByRace(const QVariant &idRace) = 0;
 };
 
 } // namespace Dal

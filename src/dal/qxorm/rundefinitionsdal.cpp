@@ -13,6 +13,8 @@ const QString COLUMN_ID_RACE = QStringLiteral("RunDefinitions.idRace");
 const QString COLUMN_RUN = QStringLiteral("RunDefinitions.Run");
 const QString COLUMN_HEAT = QStringLiteral("RunDefinitions.Heat");
 const QString COLUMN_ID_RUN_DEFINITION = QStringLiteral("RunDefinitions.idRunDefinition");
+const QString SQL_CHANGE_KEY
+    = QStringLiteral("UPDATE RunDefinitions SET idRunDefinition = :newKey WHERE idRunDefinition = :oldKey");
 } // namespace
 
 RunDefinitionsDal::~RunDefinitionsDal() = default;
@@ -50,6 +52,25 @@ Entities::EntityList<RunDefinition> RunDefinitionsDal::listFilter(const QVariant
 void RunDefinitionsDal::copyFromRace(const QVariant &fromRace, const QVariant &toRace)
 {
     copyRaceRows(COLUMN_ID_RACE, fromRace, toRace);
+}
+
+void RunDefinitionsDal::changeKey(const QVariant &oldKey, const QVariant &newKey)
+{
+    translateSqlError([&] {
+        Orm::Query query(SQL_CHANGE_KEY);
+        query.bind(QStringLiteral(":newKey"), newKey);
+        query.bind(QStringLiteral(":oldKey"), oldKey);
+        Orm::callQuery(query);
+    });
+}
+
+void RunDefinitionsDal::deleteByRace(const QVariant &idRace)
+{
+    translateSqlError([&] {
+        Orm::Query query;
+        query.where(COLUMN_ID_RACE).isEqualTo(idRace);
+        Orm::deleteByQuery<RunDefinitions>(query);
+    });
 }
 
 void RunDefinitionsDal::addDefaultOrder(Orm::Query &query)

@@ -30,6 +30,8 @@ public:
                                                                   bool withRelations) override;
     Entities::EntityList<Entities::RunDefinition> listFilter(const QVariant &idRace) override;
     void copyFromRace(const QVariant &fromRace, const QVariant &toRace) override;
+    void changeKey(const QVariant &oldKey, const QVariant &newKey) override;
+    void deleteByRace(const QVariant &idRace) override;
 
     void addDefaultOrder(Orm::Query &query) override;
 
