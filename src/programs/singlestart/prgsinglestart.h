@@ -29,6 +29,9 @@ class StopThread;
 class PrgSingleStart : public QObject
 {
     Q_OBJECT
+    // The race is timed as a Riduzorev race: after the first run a bib may
+    // start under another number (the starting list's Aux).
+    Q_PROPERTY(bool isRiduzorev READ isRiduzorev WRITE setIsRiduzorev NOTIFY isRiduzorevChanged)
 public:
     struct OnCourse
     {
@@ -37,6 +40,13 @@ public:
     };
 
     explicit PrgSingleStart(QObject *parent = nullptr) : QObject(parent) {}
+
+    bool isRiduzorev() const { return m_isRiduzorev; }
+    void setIsRiduzorev(bool value)
+    {
+        if (m_isRiduzorev.exchange(value) != value)
+            emit isRiduzorevChanged();
+    }
 
     void refreshRunningTime(unsigned slot) { emit runningTimeRefreshed(slot); }
     void saveCurrentValues() {}
@@ -79,6 +89,10 @@ public:
 
 signals:
     void runningTimeRefreshed(unsigned slot);
+    void isRiduzorevChanged();
+
+private:
+    std::atomic<bool> m_isRiduzorev{false};
 };
 
 } // namespace UI
