@@ -36,6 +36,12 @@ bool AthletesBiz::isEmpty(const QVariant &idRace)
                       [&] { return dal()->isEmpty(idRace); });
 }
 
+void AthletesBiz::deleteByRace(const QVariant &idRace)
+{
+    loggedCall("Wenlo::Vek3::Biz::AthletesBiz::deleteByRace", __FILE__, __LINE__,
+               [&] { dal()->deleteByRace(idRace); });
+}
+
 } // namespace Biz
 } // namespace Vek3
 } // namespace Wenlo

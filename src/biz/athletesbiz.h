@@ -24,6 +24,8 @@ public:
     void removeEmptyValues(const QVariant &idRace);
 
     bool isEmpty(const QVariant &idRace);
+
+    void deleteByRace(const QVariant &idRace);
 };
 
 } // namespace Biz

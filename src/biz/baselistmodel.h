@@ -254,6 +254,27 @@ public:
         return true;
     }
 
+    // clear for a table that holds the rows of several races: deletes only
+    // the rows of race idRace (the service's deleteByRace) and empties the
+    // list, also when the list was empty. False when the store refused; the
+    // rows then stay. A member template, so that only the models whose
+    // service deletes by race compile it.
+    template <class S = Service> bool clearRace(const QVariant &idRace)
+    {
+        QMutexLocker locker(&m_mutex);
+        try {
+            static_cast<S &>(m_service).deleteByRace(idRace);
+        } catch (const std::exception &) {
+            return false;
+        }
+        if (!m_rows.isEmpty()) {
+            beginRemoveRows(QModelIndex(), 0, m_rows.size() - 1);
+            m_rows.clear();
+            endRemoveRows();
+        }
+        return true;
+    }
+
     // Stores the entity and appends what the store returned; returns it.
     // A store that returns nothing adds no row; a failure answers null.
     virtual EntityPtr<E> add(EntityPtr<E> entity)

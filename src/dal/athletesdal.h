@@ -27,6 +27,8 @@ public:
     // Deletes the race's athletes without a bib or with bib 0.
     virtual void removeEmptyValues(const QVariant &idRace) = 0;
     virtual bool isEmpty(const QVariant &idRace) = 0;
+    // Deletes the race's athletes (their starting-list rows follow, schema).
+    virtual void deleteByRace(const QVariant &idRace) = 0;
 };
 
 } // namespace Dal

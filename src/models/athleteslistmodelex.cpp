@@ -1,15 +1,226 @@
 #include "models/athleteslistmodelex.h"
 
-#include "models/raceloader.h"
+#include "database/dbsession.h"
+#include "entities/athlete.h"
+#include "entities/race.h"
+#include "entities/startinglist.h"
+#include "entities/wenloexception.h"
+#include "models/startinglistslistmodelex.h"
+#include "programs/singlestart/prgsinglestart.h"
 #include "race/runningrace.h"
+
+#include <QMutexLocker>
+
+#include <exception>
 
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
-AthletesListModelEx::AthletesListModelEx(RunningRace *race, QObject *parent)
-    : Biz::AthletesListModel(parent, raceRowsLoader<Biz::AthletesBiz>(race ? race->getIdRace() : QVariant()))
+using Entities::EntityList;
+using Entities::EntityPtr;
+
+namespace {
+
+void logFailure(const std::exception &caught, const char *function, unsigned line)
 {
+    Exceptions::inlineExceptionHandler(caught.what(), function, __FILE__, line);
+}
+
+bool isNoBib(const boost::optional<qint64> &bib)
+{
+    return bib && *bib == -1;
+}
+
+} // namespace
+
+AthletesListModelEx::AthletesListModelEx(RunningRace *race, QObject *parent)
+    : Biz::AthletesListModel(
+        parent,
+        [this] {
+            const QVariant id = idRace();
+            return id.isValid() ? service().listFilter(id) : EntityList<Athlete>();
+        },
+        false)
+    , m_race(race)
+{
+    refresh();
+}
+
+QVariant AthletesListModelEx::idRace() const
+{
+    return m_race ? m_race->getIdRace() : QVariant();
+}
+
+QVariant AthletesListModelEx::data(const QModelIndex &index, int role) const
+{
+    if (role == BibNumberRole) {
+        const EntityPtr<Athlete> athlete = rowAt(index.row());
+        if (athlete && isNoBib(athlete->getBibNumber()))
+            return QVariant();
+    }
+    return Biz::AthletesListModel::data(index, role);
+}
+
+bool AthletesListModelEx::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != BibNumberRole)
+        return Biz::AthletesListModel::setData(index, value, role);
+    QMutexLocker locker(&mutex());
+    const EntityPtr<Athlete> athlete = rowAt(index.row());
+    if (!athlete)
+        return false;
+    bool isNumber = false;
+    const qint64 number = value.toLongLong(&isNumber);
+    if (!value.isNull() && isNumber && athlete->getBibNumber() && *athlete->getBibNumber() == number)
+        return true;
+    const qint64 stored = value.isNull() ? -1 : number;
+    return storeEdit(index, role, [stored](Athlete &edited) {
+        edited.setBibNumber(boost::optional<qint64>(stored));
+        return true;
+    });
+}
+
+bool AthletesListModelEx::clear()
+{
+    return clearRace(idRace());
+}
+
+QString AthletesListModelEx::getName(const QVariant &bibNumber)
+{
+    if (!bibNumber.isValid())
+        return QString();
+    try {
+        return getNameByBibNumber(bibNumber.toInt(), boost::none);
+    } catch (const std::exception &) {
+        return QString();
+    }
+}
+
+void AthletesListModelEx::removeEmptyValues()
+{
+    try {
+        service().removeEmptyValues(idRace());
+    } catch (const std::exception &caught) {
+        logFailure(caught, "Wenlo::Vek3::UI::AthletesListModelEx::removeEmptyValues", __LINE__);
+    }
+}
+
+EntityPtr<Entities::Athlete> AthletesListModelEx::findAthlete(int bibNumber, const boost::optional<int> &run)
+{
+    Biz::AthletesBiz athletes;
+    const bool riduzorev = run && m_race && m_race->isSingleStart() && m_race->prgSingleStart
+        && m_race->prgSingleStart->isRiduzorev();
+    if (!riduzorev)
+        return athletes.getSingleByBib(idRace(), bibNumber, false);
+    try {
+        int searched = bibNumber;
+        if (StartingListsListModelEx *startingList = m_race->startingListModel) {
+            const auto row = startingList->getElement(bibNumber, *run);
+            if (row && row->getAux())
+                searched = static_cast<int>(*row->getAux());
+        }
+        return athletes.getSingleByBib(idRace(), searched, false);
+    } catch (const std::exception &caught) {
+        logFailure(caught, "Wenlo::Vek3::UI::AthletesListModelEx::getNameByBibNumber", __LINE__);
+        return EntityPtr<Athlete>();
+    }
+}
+
+QString AthletesListModelEx::getNameByBibNumber(const boost::optional<int> &bibNumber, const boost::optional<int> &run)
+{
+    if (!bibNumber)
+        return QString();
+    const EntityPtr<Athlete> athlete = findAthlete(*bibNumber, run);
+    if (!athlete)
+        return QString();
+    QString text;
+    if (athlete->getSurname())
+        text = athlete->getSurname()->toUpper() + QLatin1Char(' ');
+    if (athlete->getName())
+        text += *athlete->getName();
+    return text.trimmed();
+}
+
+bool AthletesListModelEx::getNameByBibNumber(const boost::optional<int> &bibNumber, const boost::optional<int> &run,
+                                             QString &name, QString &nation)
+{
+    name.clear();
+    nation.clear();
+    if (!bibNumber)
+        return false;
+    const EntityPtr<Athlete> athlete = findAthlete(*bibNumber, run);
+    if (!athlete)
+        return false;
+    QString text;
+    const auto surname = athlete->getSurname();
+    if (surname && !surname->isEmpty())
+        text = surname->toUpper() + QLatin1Char(' ');
+    const auto given = athlete->getName();
+    if (given && !given->isEmpty())
+        text += given->left(1).toUpper() + given->mid(1);
+    name = text.trimmed();
+    if (athlete->getNation())
+        nation = *athlete->getNation();
+    return true;
+}
+
+bool AthletesListModelEx::isEmpty(const QVariant &idRace)
+{
+    try {
+        QMutexLocker locker(&mutex());
+        return service().isEmpty(idRace);
+    } catch (const std::exception &caught) {
+        logFailure(caught, "Wenlo::Vek3::UI::AthletesListModelEx::isEmpty", __LINE__);
+        return true;
+    }
+}
+
+bool AthletesListModelEx::loadFromIdRace(const QVariant &idRace)
+{
+    QMutexLocker locker(&mutex());
+    EntityList<Athlete> loaded;
+    try {
+        loaded = service().listFilter(idRace);
+    } catch (const std::exception &caught) {
+        logFailure(caught, "Wenlo::Vek3::UI::AthletesListModelEx::loadFromIdRace", __LINE__);
+        return false;
+    }
+    beginResetModel();
+    rows() = loaded;
+    m_holdsOtherRace = true;
+    endResetModel();
+    const int count = rows().size();
+    locker.unlock();
+    if (count > 0)
+        emit dataChanged(index(0), index(count - 1), {});
+    return true;
+}
+
+void AthletesListModelEx::saveListToDatabase()
+{
+    QMutexLocker locker(&mutex());
+    if (!m_holdsOtherRace || !m_race)
+        return;
+    m_holdsOtherRace = false;
+    const EntityList<Athlete> copied = rows();
+    const EntityPtr<Entities::Race> race = m_race->race();
+    try {
+        // The open race's athletes are replaced whole or not at all: a
+        // refused athlete must not leave the race without its athletes.
+        Dal_QxORM::DbSession session;
+        service().deleteByRace(idRace());
+        for (const EntityPtr<Athlete> &athlete : copied) {
+            if (athlete->getidRace() != race)
+                athlete->setidRace(race);
+            service().add(athlete);
+        }
+        session.commit();
+    } catch (const std::exception &caught) {
+        logFailure(caught, "Wenlo::Vek3::UI::AthletesListModelEx::saveListToDatabase", __LINE__);
+    }
+    locker.unlock();
+    refresh();
 }
 
 } // namespace UI

@@ -1,11 +1,20 @@
 #pragma once
-// Stand-in until the race preparation models land: the athletes of the open
-// race, loaded when it is made, with the business model's rows and
-// invokables.
+// The athletes of the open race for QML ("AthletesModel"): a bib of -1 stands
+// for no bib, display names for printouts and boards, cleaning of athletes
+// without bib, and the copy of another race's athletes into the open race.
 //
-// Thread rules: those of the business list model.
+// Thread rules: lives on the GUI thread; QML, setData, isEmpty,
+// loadFromIdRace, saveListToDatabase and removeEmptyValues run there.
+// getNameByBibNumber may run on any thread: it reads the race database on the
+// caller's connection and takes no lock of this model. Other threads add
+// with addSafe.
 
 #include "biz/athleteslistmodel.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <boost/optional.hpp>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -16,8 +25,58 @@ class RunningRace;
 class AthletesListModelEx : public Biz::AthletesListModel
 {
     Q_OBJECT
+
 public:
+    // The athletes of race (none without one), loaded at once.
     explicit AthletesListModelEx(RunningRace *race, QObject *parent = nullptr);
+
+    // "BibNumber" -1 reads as an invalid QVariant.
+    QVariant data(const QModelIndex &index, int role) const override;
+    // "BibNumber": null writes -1; the number it already holds writes nothing
+    // and answers true. Other roles as the business model.
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+    // Deletes the open race's athletes only (their starting-list rows follow).
+    bool clear() override;
+
+    // The display name of the athlete of that bib in the open race, without
+    // the Riduzorev rule; empty for an invalid value, no athlete, a shared bib
+    // or a failure.
+    Q_INVOKABLE QString getName(const QVariant &bibNumber);
+    // Deletes the open race's athletes without bib or with bib 0; the list is
+    // not reloaded. A failure is logged.
+    Q_INVOKABLE void removeEmptyValues();
+
+    // "SURNAME Name" (surname upper-cased, name as stored), trimmed; empty
+    // without bib or athlete. With a run, in a Riduzorev single-start race,
+    // the athlete is the one of the starting list's Aux of that bib and run.
+    QString getNameByBibNumber(const boost::optional<int> &bibNumber, const boost::optional<int> &run);
+    // The same with the name's first letter upper-cased, and the nation;
+    // false (both cleared) without bib or athlete.
+    bool getNameByBibNumber(const boost::optional<int> &bibNumber, const boost::optional<int> &run, QString &name,
+                            QString &nation);
+
+    // True when the race database holds no athlete of idRace (also on a
+    // failure, logged).
+    bool isEmpty(const QVariant &idRace);
+    // Shows the athletes of race idRace of the selected database, to be
+    // written into the open race by saveListToDatabase. False (logged) on a
+    // failure; the list then stays.
+    bool loadFromIdRace(const QVariant &idRace);
+    // After loadFromIdRace only: in one transaction replaces the open race's
+    // athletes by the loaded ones, each given the open race, keys kept. A
+    // failure (logged) leaves the table as it was and reloads the list.
+    void saveListToDatabase();
+
+signals:
+    void netDataReady(QString netData);
+
+private:
+    Entities::EntityPtr<Athlete> findAthlete(int bibNumber, const boost::optional<int> &run);
+    QVariant idRace() const;
+
+    RunningRace *const m_race;
+    // Set by loadFromIdRace until saveListToDatabase wrote the list.
+    bool m_holdsOtherRace = false;
 };
 
 } // namespace UI

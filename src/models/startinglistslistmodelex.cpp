@@ -1,47 +1,230 @@
 #include "models/startinglistslistmodelex.h"
 
+#include "biz/athleteslistmodel.h"
+#include "database/dbsession.h"
+#include "entities/athlete.h"
+#include "entities/group.h"
+#include "entities/race.h"
 #include "entities/startinglist.h"
 #include "entities/wenloexception.h"
+#include "models/groupslistmodelex.h"
+#include "printouts/printer.h"
+#include "printouts/printfformat.h"
+#include "programs/singlestart/prgsinglestart.h"
+#include "race/datetime.h"
 #include "race/runningrace.h"
 
-#include <QMetaObject>
-#include <QThread>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QMutexLocker>
+#include <QUuid>
+#include <QtDebug>
+
+#include <exception>
+#include <utility>
+#include <vector>
 
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
-StartingListsListModelEx::StartingListsListModelEx(RunningRace *race, bool onlyNotStarted, const QVariant &run,
-                                                   QObject *parent)
-    : Biz::StartingListsListModel(parent,
-                                  [this] {
-                                      const QVariant shown = this->run();
-                                      const boost::optional<int> run =
-                                          shown.isValid() ? boost::optional<int>(shown.toInt()) : boost::none;
-                                      return Biz::StartingListsBiz().listFilter(m_idRace, run, boost::none,
-                                                                                m_onlyNotStarted);
-                                  },
-                                  false)
-    , m_idRace(race ? race->getIdRace() : QVariant())
-    , m_onlyNotStarted(onlyNotStarted)
-    , m_run(run)
+using Entities::Athlete;
+using Entities::EntityList;
+using Entities::EntityPtr;
+using Entities::StartingList;
+
+namespace {
+
+constexpr qint64 TICKS_PER_SECOND = 50000;
+constexpr qint64 TICKS_PER_DAY = 4320000000LL;
+constexpr qint64 TICKS_PER_MSEC = 50;
+
+const char *const ERROR_TO_ADD = QT_TRANSLATE_NOOP("Wenlo::Vek3::UI::StartingListsListModelEx", "Error to add N.%lld");
+const char *const ERROR_TO_UPDATE =
+    QT_TRANSLATE_NOOP("Wenlo::Vek3::UI::StartingListsListModelEx", "Error to update N.%lld");
+
+const QStringList INSERT_KEYS = {QStringLiteral("idStartingList"), QStringLiteral("BibNumber"),
+                                 QStringLiteral("Run"),            QStringLiteral("Heat"),
+                                 QStringLiteral("Lane"),           QStringLiteral("RowIndex"),
+                                 QStringLiteral("Notes"),          QStringLiteral("StartTime"),
+                                 QStringLiteral("idRace"),         QStringLiteral("idAthlete")};
+
+void logFailure(const std::exception &caught, const char *function, unsigned line)
 {
-    if (m_idRace.isValid()) {
-        refresh();
-        refreshNextAutoStart();
+    Exceptions::inlineExceptionHandler(caught.what(), function, __FILE__, line);
+}
+
+boost::optional<int> optionalInt(const QVariant &value)
+{
+    return value.isNull() ? boost::optional<int>() : boost::optional<int>(value.toInt());
+}
+
+QString newKey()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+// A tick time (local wall-clock time since the epoch) as the local date-time
+// that shows it. The offset from UTC is that of the wall-clock time itself,
+// so a series that crosses a daylight-saving change keeps its wall-clock
+// steps.
+QDateTime wallClockDateTime(qint64 ticks)
+{
+    const QDateTime wall = QDateTime::fromMSecsSinceEpoch(ticks / TICKS_PER_MSEC, Qt::UTC);
+    return QDateTime(wall.date(), wall.time(), Qt::LocalTime);
+}
+
+} // namespace
+
+StartingListsListModelEx::StartingListsListModelEx(RunningRace *race, bool onlyNotStarted, QObject *parent)
+    : Biz::StartingListsListModel(
+        parent, [this] { return load(); }, false)
+    , m_race(race)
+    , m_onlyNotStarted(onlyNotStarted)
+{
+    if (m_race) {
+        m_forerunner = m_race->isForerunnerEnabled();
+        connect(m_race, &RunningRace::isForerunnerEnabledChanged, this, [this](bool value) {
+            if (m_forerunner.exchange(value) != value)
+                refresh();
+        });
+    }
+    refresh();
+}
+
+StartingListsListModelEx::StartingListsListModelEx(RunningRace *race, uint run, bool onlyNotStarted, QObject *parent)
+    : StartingListsListModelEx(race, onlyNotStarted, parent)
+{
+    // The delegated constructor loaded every run; this one shows one.
+    setRun(QVariant(run));
+}
+
+QVariant StartingListsListModelEx::idRace() const
+{
+    return m_race ? m_race->getIdRace() : QVariant();
+}
+
+bool StartingListsListModelEx::isRiduzorev() const
+{
+    return m_race && m_race->prgSingleStart && m_race->prgSingleStart->isRiduzorev();
+}
+
+EntityList<StartingList> StartingListsListModelEx::load()
+{
+    if (m_forerunner || !m_race) {
+        QMutexLocker locker(&mutex());
+        m_nextAutoStart.reset();
+        return EntityList<StartingList>();
+    }
+    EntityList<StartingList> loaded;
+    try {
+        QVariant run;
+        QVariant heat;
+        {
+            QMutexLocker locker(&mutex());
+            run = m_run;
+            heat = m_heat;
+        }
+        loaded = service().listFilter(idRace(), optionalInt(run), optionalInt(heat), m_onlyNotStarted);
+    } catch (const std::exception &caught) {
+        qCritical().noquote() << QStringLiteral("****Exception**** StartingListsListModelEx::StartingListsListModelEx(): ")
+                                     + QString::fromUtf8(caught.what()) + QStringLiteral(", file ")
+                                     + QStringLiteral(__FILE__) + QStringLiteral(" line ")
+                                     + QString::number(__LINE__);
+    }
+    refreshNextAutoStart();
+    refreshAthleteList();
+    return loaded;
+}
+
+// --- reading
+
+EntityPtr<Athlete> StartingListsListModelEx::athleteOf(const StartingList &row) const
+{
+    if (!row.getBibNumber())
+        return EntityPtr<Athlete>();
+    qint64 key = *row.getBibNumber();
+    if (isRiduzorev() && row.getRun() && *row.getRun() > 1 && row.getAux())
+        key = *row.getAux();
+    return m_athletes.value(QString::number(key));
+}
+
+// The groups model has no name lookup of its own yet: the name of the
+// group of that run and index, read from its rows.
+QVariant StartingListsListModelEx::groupModeData(const StartingList &row, int role) const
+{
+    GroupsListModelEx *groups = m_race->groupsModel;
+    if (role != NameRole || !groups || !row.getRun() || !row.getBibNumber())
+        return QVariant();
+    const qint64 groupIndex = *row.getBibNumber() - 1;
+    for (int i = 0, count = groups->rowCount(); i < count; ++i) {
+        const auto group = groups->rowAt(i);
+        if (group && group->getRun() == *row.getRun() && group->getGroupIndex() == groupIndex) {
+            const auto name = group->getGroupName();
+            return name ? QVariant(*name) : QVariant();
+        }
+    }
+    return QVariant();
+}
+
+QVariant StartingListsListModelEx::data(const QModelIndex &index, int role) const
+{
+    if (role != IdAthleteRole && (role < SurnameRole || role > AthleteNotesRole))
+        return Biz::StartingListsListModel::data(index, role);
+    try {
+        QMutexLocker locker(&mutex());
+        const StartingListPtr row = rowAt(index.row());
+        if (!row)
+            return QVariant();
+        if (m_race && m_race->isGroupMode())
+            return groupModeData(*row, role);
+        const EntityPtr<Athlete> athlete = athleteOf(*row);
+        if (!athlete)
+            return QVariant();
+        if (role == IdAthleteRole) {
+            const auto own = row->getidAthlete();
+            return own ? own->get_Key() : athlete->get_Key();
+        }
+        const auto &fields = Biz::AthletesListModel::textFields();
+        // 356 .. 364 are Surname .. Club; 365 is the athlete's Notes, the last text.
+        const auto &field = fields[role == AthleteNotesRole ? fields.size() - 1 : std::size_t(role - SurnameRole)];
+        const auto value = ((*athlete).*field.get)();
+        return value ? QVariant(*value) : QVariant();
+    } catch (const std::exception &caught) {
+        logFailure(caught, "Wenlo::Vek3::UI::StartingListsListModelEx::data", __LINE__);
+        return QVariant();
     }
 }
 
-void StartingListsListModelEx::setRun(const QVariant &run)
+QHash<int, QByteArray> StartingListsListModelEx::roleNames() const
 {
-    {
-        QMutexLocker locker(&mutex());
-        m_run = run;
-    }
-    if (m_idRace.isValid())
-        refresh();
-    emit runChanged();
+    QHash<int, QByteArray> roles = Biz::StartingListsListModel::roleNames();
+    const auto &fields = Biz::AthletesListModel::textFields();
+    // Surname .. Club, then the athlete's Notes (the athlete's Code is not shown).
+    for (int role = SurnameRole; role <= ClubRole; ++role)
+        roles.insert(role, QByteArray(fields[role - SurnameRole].name));
+    roles.insert(AthleteNotesRole, QByteArrayLiteral("Notes"));
+    return roles;
 }
+
+void StartingListsListModelEx::refreshAthleteList()
+{
+    if (!m_race)
+        return;
+    try {
+        const EntityList<Athlete> athletes = Biz::AthletesBiz().listFilter(idRace());
+        QMutexLocker locker(&mutex());
+        m_athletes.clear();
+        for (const EntityPtr<Athlete> &athlete : athletes) {
+            if (athlete && athlete->getBibNumber())
+                m_athletes.insert(QString::number(*athlete->getBibNumber()), athlete);
+        }
+    } catch (const std::exception &caught) {
+        logFailure(caught, "Wenlo::Vek3::UI::StartingListsListModelEx::refreshAthleteList", __LINE__);
+    }
+}
+
+// --- filters
 
 QVariant StartingListsListModelEx::run() const
 {
@@ -49,16 +232,314 @@ QVariant StartingListsListModelEx::run() const
     return m_run;
 }
 
-void StartingListsListModelEx::refreshNextAutoStart()
+QVariant StartingListsListModelEx::heat() const
 {
     QMutexLocker locker(&mutex());
+    return m_heat;
+}
+
+void StartingListsListModelEx::setRun(const QVariant &run)
+{
+    {
+        QMutexLocker locker(&mutex());
+        if (m_run == run)
+            return;
+        m_run = run;
+    }
+    refresh();
+    emit runChanged();
+}
+
+void StartingListsListModelEx::setHeat(const QVariant &heat)
+{
+    {
+        QMutexLocker locker(&mutex());
+        if (m_heat == heat)
+            return;
+        m_heat = heat;
+    }
+    refresh();
+    emit heatChanged();
+}
+
+// --- editing
+
+bool StartingListsListModelEx::clear()
+{
+    return clearRace(idRace());
+}
+
+bool StartingListsListModelEx::insert(int row, const QVariantMap &entityMap)
+{
+    QMutexLocker locker(&mutex());
+    if (row < 0 || row > rows().size())
+        return false;
+    const auto entity = StartingListPtr::create();
+    writeFromMap(*entity, entityMap, INSERT_KEYS);
+    const auto rowIndex = entity->getRowIndex();
+    std::vector<std::pair<StartingListPtr, qint64>> shifted;
+    StartingListPtr stored;
     try {
-        m_nextAutoStart = Biz::StartingListsBiz().getNextAutoStart(m_idRace);
-    } catch (const std::exception &e) {
-        Exceptions::inlineExceptionHandler(e.what(), "Wenlo::Vek3::UI::StartingListsListModelEx::refreshNextAutoStart",
-                                           __FILE__, __LINE__);
+        Dal_QxORM::DbSession session;
+        for (const StartingListPtr &other : rows()) {
+            if (other->getRun() != entity->getRun() || !other->getRowIndex())
+                continue;
+            const qint64 old = *other->getRowIndex();
+            if (rowIndex && old < *rowIndex)
+                continue;
+            shifted.emplace_back(other, old);
+            other->setRowIndex(boost::optional<qint64>(old + 1));
+            service().update(other);
+        }
+        stored = service().add(entity);
+        session.commit();
+    } catch (const std::exception &caught) {
+        for (const auto &undo : shifted)
+            undo.first->setRowIndex(boost::optional<qint64>(undo.second));
+        logFailure(caught, "Wenlo::Vek3::UI::StartingListsListModelEx::insert", __LINE__);
+        return false;
+    }
+    beginInsertRows(QModelIndex(), row, row);
+    rows().insert(row, stored ? stored : entity);
+    endInsertRows();
+    const int count = rows().size();
+    locker.unlock();
+    emit dataChanged(index(0), index(count - 1), {});
+    return true;
+}
+
+void StartingListsListModelEx::printError(const char *format, const boost::optional<qint64> &bibNumber) const
+{
+    Printer *printer = m_race ? m_race->printer : nullptr;
+    if (!printer)
+        return;
+    const QByteArray checked =
+        checkedFormat(QCoreApplication::translate("Wenlo::Vek3::UI::StartingListsListModelEx", format), format)
+        + "\r\n";
+    printer->printFormattedText(0, 0, checked.constData(), static_cast<long long>(bibNumber.value_or(0)));
+}
+
+bool StartingListsListModelEx::addElement(StartingListPtr entity)
+{
+    if (!entity)
+        return false;
+    try {
+        if (!m_race)
+            throw Exceptions::WenloException(QStringLiteral("no open race"));
+        entity->setidRace(m_race->race());
+        if (!entity->getidStartingList().isValid() || entity->getidStartingList().toString().isEmpty())
+            entity->setidStartingList(newKey());
+        if (!entity->getRowIndex()) {
+            if (!entity->getRun())
+                throw Exceptions::WenloException(QStringLiteral("a starting-list row without run"));
+            int maxIndex = 0;
+            {
+                QMutexLocker locker(&mutex());
+                maxIndex = service().getMaxRowIndexByRun(idRace(), int(*entity->getRun()));
+            }
+            entity->setRowIndex(boost::optional<qint64>(maxIndex + 1));
+        }
+        return !addSafe(entity).isNull();
+    } catch (const std::exception &caught) {
+        logFailure(caught, "Wenlo::Vek3::UI::StartingListsListModelEx::addElement", __LINE__);
+        printError(ERROR_TO_ADD, entity->getBibNumber());
+        return false;
     }
 }
+
+bool StartingListsListModelEx::hasRow(const StartingListPtr &entity) const
+{
+    return indexOf(entity) != -1;
+}
+
+bool StartingListsListModelEx::removeElement(int bibNumber, int run, const boost::optional<int> &heat)
+{
+    StartingListPtr row;
+    try {
+        QMutexLocker locker(&mutex());
+        row = service().getElement(idRace(), bibNumber, run, heat);
+        if (!row || !hasRow(row))
+            return false;
+    } catch (const std::exception &caught) {
+        logFailure(caught, "Wenlo::Vek3::UI::StartingListsListModelEx::removeElement", __LINE__);
+        return false;
+    }
+    if (isModelThread())
+        return removeFromList(row);
+    bool removed = false;
+    QMetaObject::invokeMethod(
+        this, [&] { removed = removeFromList(row); }, Qt::BlockingQueuedConnection);
+    return removed;
+}
+
+bool StartingListsListModelEx::removeFromList(StartingListPtr entity)
+{
+    QMutexLocker locker(&mutex());
+    const int position = indexOf(entity);
+    if (position < 0)
+        return false;
+    beginRemoveRows(QModelIndex(), position, position);
+    rows().remove(position);
+    endRemoveRows();
+    const bool stillRow = position < rows().size();
+    locker.unlock();
+    if (stillRow)
+        emit dataChanged(index(position), index(position));
+    return true;
+}
+
+void StartingListsListModelEx::removeEmptyValues()
+{
+    try {
+        QMutexLocker locker(&mutex());
+        service().removeEmptyValues(idRace());
+    } catch (const std::exception &caught) {
+        logFailure(caught, "Wenlo::Vek3::UI::StartingListsListModelEx::removeEmptyValues", __LINE__);
+    }
+    refresh();
+}
+
+void StartingListsListModelEx::clearStartingLists()
+{
+    try {
+        QMutexLocker locker(&mutex());
+        service().deleteByRace(idRace());
+    } catch (const std::exception &caught) {
+        logFailure(caught, "Wenlo::Vek3::UI::StartingListsListModelEx::clearStartingLists", __LINE__);
+    }
+    refresh();
+}
+
+void StartingListsListModelEx::clearStartingLists(uint run)
+{
+    try {
+        QMutexLocker locker(&mutex());
+        service().deleteByRun(idRace(), int(run));
+    } catch (const std::exception &caught) {
+        logFailure(caught, "Wenlo::Vek3::UI::StartingListsListModelEx::clearStartingLists", __LINE__);
+    }
+    refresh();
+}
+
+// --- queries
+
+StartingListsListModelEx::StartingListPtr StartingListsListModelEx::getElement(int bibNumber, int run,
+                                                                              const boost::optional<int> &heat)
+{
+    try {
+        QMutexLocker locker(&mutex());
+        return service().getElement(idRace(), bibNumber, run, heat);
+    } catch (const std::exception &caught) {
+        logFailure(caught, "Wenlo::Vek3::UI::StartingListsListModelEx::getElement", __LINE__);
+        return StartingListPtr();
+    }
+}
+
+bool StartingListsListModelEx::exist(int bibNumber, int run, const QVariant &heat)
+{
+    try {
+        QMutexLocker locker(&mutex());
+        return !service().getElement(idRace(), bibNumber, run, heat.isValid() ? optionalInt(heat) : boost::none)
+                    .isNull();
+    } catch (const std::exception &caught) {
+        logFailure(caught, "Wenlo::Vek3::UI::StartingListsListModelEx::exist", __LINE__);
+        return false;
+    }
+}
+
+int StartingListsListModelEx::maxStartListIndex(uint run)
+{
+    try {
+        QMutexLocker locker(&mutex());
+        return service().getMaxRowIndexByRun(idRace(), int(run));
+    } catch (const std::exception &caught) {
+        logFailure(caught, "Wenlo::Vek3::UI::StartingListsListModelEx::maxStartListIndex", __LINE__);
+        return 0;
+    }
+}
+
+QString StartingListsListModelEx::getStartListString()
+{
+    if (m_forerunner)
+        return QString();
+    QMutexLocker locker(&mutex());
+    QString text;
+    int count = 0;
+    for (const StartingListPtr &row : rows()) {
+        if (++count == 8) {
+            text += QStringLiteral(",...");
+            break;
+        }
+        if (!text.isEmpty())
+            text += QLatin1Char(',');
+        if (row->getBibNumber())
+            text += QString::number(*row->getBibNumber());
+    }
+    return text;
+}
+
+EntityList<StartingList> StartingListsListModelEx::getStartingLists()
+{
+    if (m_forerunner)
+        return EntityList<StartingList>();
+    QMutexLocker locker(&mutex());
+    return rows();
+}
+
+bool StartingListsListModelEx::isRiduzorevRun(uint run)
+{
+    if (!isRiduzorev())
+        return false;
+    QMutexLocker locker(&mutex());
+    for (const StartingListPtr &row : rows()) {
+        if (row->getRun() && *row->getRun() == qint64(run) && row->getAux())
+            return true;
+    }
+    return false;
+}
+
+int StartingListsListModelEx::getOldBibNumberRiduzorev(int bibNumber, int run)
+{
+    if (!isRiduzorev() || run <= 1)
+        return bibNumber;
+    const StartingListPtr row = getElement(bibNumber, run);
+    return row && row->getAux() ? static_cast<int>(*row->getAux()) : bibNumber;
+}
+
+EntityList<StartingList> StartingListsListModelEx::getAllBibNumberFromReferenceRiduzorev(int referenceBib, int run)
+{
+    try {
+        QMutexLocker locker(&mutex());
+        return service().getAllBibNumberFromReferenceRiduzorev(idRace(), referenceBib, run);
+    } catch (const std::exception &caught) {
+        logFailure(caught, "Wenlo::Vek3::UI::StartingListsListModelEx::getAllBibNumberFromReferenceRiduzorev",
+                   __LINE__);
+        return EntityList<StartingList>();
+    }
+}
+
+boost::optional<int> StartingListsListModelEx::getBibNumberChallenge(int run, int heat, int lane)
+{
+    try {
+        // The service reads on the caller's own connection; no row of this
+        // model is touched.
+        const EntityList<StartingList> pairs = Biz::StartingListsBiz().listFilter(idRace(), run, boost::none, false);
+        const qint64 position = 2 * qint64(heat) + lane - 3;
+        if (position < 0 || pairs.isEmpty())
+            return boost::none;
+        if (position >= pairs.size())
+            return 0;
+        const auto bib = pairs.at(int(position))->getBibNumber();
+        if (!bib || *bib == 0)
+            return boost::none;
+        return static_cast<int>(*bib);
+    } catch (const std::exception &caught) {
+        logFailure(caught, "Wenlo::Vek3::UI::StartingListsListModelEx::getBibNumberChallenge", __LINE__);
+        return boost::none;
+    }
+}
+
+// --- automatic starts
 
 StartingListsListModelEx::StartingListPtr StartingListsListModelEx::nextAutoStart() const
 {
@@ -66,31 +547,99 @@ StartingListsListModelEx::StartingListPtr StartingListsListModelEx::nextAutoStar
     return m_nextAutoStart;
 }
 
-bool StartingListsListModelEx::removeElement(int bibNumber, int run, const boost::optional<int> &heat)
+void StartingListsListModelEx::refreshNextAutoStart()
 {
-    if (QThread::currentThread() == thread())
-        return removeFromList(bibNumber, run, heat);
-    bool removed = false;
-    QMetaObject::invokeMethod(
-        this, [&] { removed = removeFromList(bibNumber, run, heat); }, Qt::BlockingQueuedConnection);
-    return removed;
+    if (!m_race)
+        return;
+    try {
+        QMutexLocker locker(&mutex());
+        m_nextAutoStart = service().getNextAutoStart(idRace());
+    } catch (const std::exception &caught) {
+        logFailure(caught, "Wenlo::Vek3::UI::StartingListsListModelEx::refreshNextAutoStart", __LINE__);
+    }
 }
 
-bool StartingListsListModelEx::removeFromList(int bibNumber, int run, const boost::optional<int> &heat)
+bool StartingListsListModelEx::insertAutoStart(int fromNumber, int toNumber, int run, int increment,
+                                               const QVariant &interval, const QString &startTime,
+                                               const QString &startDate)
+{
+    if (increment < 1 || !m_race)
+        return false;
+    QMutexLocker locker(&mutex());
+    qint64 bib = fromNumber;
+    try {
+        qint64 rowIndex = service().getMaxRowIndexByRun(idRace(), run);
+        qint64 timeTicks = 0;
+        qint64 dateTicks = 0;
+        const bool timed = DateTime::stringToTimeWithPoint(startTime, &timeTicks, false, ':', '.')
+            && DateTime::stringToDateWithPoint(startDate, &dateTicks, '/', nullptr);
+        const qint64 step = interval.isValid() ? interval.toLongLong() * TICKS_PER_SECOND : 0;
+        qint64 startTicks = dateTicks + timeTicks;
+        const bool down = fromNumber > toNumber;
+        // 64-bit steps: a walk that ends near INT_MAX cannot wrap around.
+        for (; down ? bib >= toNumber : bib <= toNumber; bib += down ? -qint64(increment) : qint64(increment)) {
+            const auto row = StartingListPtr::create(newKey());
+            row->setidRace(m_race->race());
+            row->setBibNumber(boost::optional<qint64>(bib));
+            row->setRun(boost::optional<qint64>(run));
+            row->setRowIndex(boost::optional<qint64>(++rowIndex));
+            if (timed) {
+                row->setStartTime(boost::optional<QDateTime>(wallClockDateTime(startTicks)));
+                startTicks += step;
+            }
+            addSafe(row);
+        }
+        return true;
+    } catch (const std::exception &caught) {
+        logFailure(caught, "Wenlo::Vek3::UI::StartingListsListModelEx::insertAutoStart", __LINE__);
+        printError(ERROR_TO_ADD, bib);
+        return false;
+    }
+}
+
+bool StartingListsListModelEx::addTimeAutoStart(const QVariant &fromNumber, const QVariant &toNumber, int run,
+                                                const QVariant &group, const QString &addTime,
+                                                const QString &addDate)
 {
     QMutexLocker locker(&mutex());
-    for (int row = 0; row < rows().size(); ++row) {
-        const StartingListPtr &entry = rows().at(row);
-        if (entry->getBibNumber() != boost::optional<qint64>(bibNumber)
-            || entry->getRun() != boost::optional<qint64>(run)
-            || (heat && entry->getHeat() != boost::optional<qint64>(*heat)))
+    qint64 timeTicks = 0;
+    const bool hasTime = DateTime::stringToTimeWithPoint(addTime, &timeTicks, false, ':', '.');
+    boost::optional<qint64> amount;
+    if (hasTime)
+        amount = timeTicks;
+    const qint64 days = addDate.isEmpty() ? 0 : addDate.toLongLong();
+    if (days != 0)
+        amount = days * TICKS_PER_DAY + (hasTime ? timeTicks : 0);
+    GroupsListModelEx *groups = m_race ? m_race->groupsModel : nullptr;
+    const EntityList<StartingList> chosen = rows();
+    for (const StartingListPtr &row : chosen) {
+        const auto bib = row->getBibNumber();
+        if (!row->getRun() || !bib || *row->getRun() != run)
             continue;
-        beginRemoveRows(QModelIndex(), row, row);
-        rows().remove(row);
-        endRemoveRows();
-        return true;
+        if (!fromNumber.isNull() && *bib < fromNumber.toLongLong())
+            continue;
+        if (!toNumber.isNull() && *bib > toNumber.toLongLong())
+            continue;
+        if (!group.isNull()) {
+            const auto found = groups ? groups->findGroupOfBib(uint(*bib), uint(run)) : boost::none;
+            if (!found || *found != group.toInt() - 1)
+                continue;
+        }
+        if (!row->getStartTime())
+            continue;
+        try {
+            if (!amount)
+                throw Exceptions::WenloException(QStringLiteral("no time to add"));
+            row->setStartTime(boost::optional<QDateTime>(row->getStartTime()->addMSecs(*amount / TICKS_PER_MSEC)));
+            if (update(row).isNull())
+                throw Exceptions::WenloException(QStringLiteral("the start time was not stored"));
+        } catch (const std::exception &caught) {
+            logFailure(caught, "Wenlo::Vek3::UI::StartingListsListModelEx::addTimeAutoStart", __LINE__);
+            printError(ERROR_TO_UPDATE, bib);
+            return false;
+        }
     }
-    return false;
+    return true;
 }
 
 } // namespace UI

@@ -1,22 +1,37 @@
 #pragma once
-// Stand-in until the starting-list models land: the starting list of the
-// open race in one of its two forms (every row, or the athletes still to
-// start), filtered by the run whose list is shown, the next automatic start
-// that the service worker reads, and the removal of a started entry from
-// the list (the row stays in the database).
+// The starting list of the open race for QML, the timing programs and the
+// service worker: "StartingListModel" (every row, of the run and heat set in
+// run and heat) and "NextStartingListModel" (only the bibs without a valid
+// start, the athletes still to start). Each row is shown joined with its
+// athlete, found by bib in an index that every load rebuilds (in a Riduzorev
+// run after the first, by the row's Aux). In forerunner mode the list is
+// empty. The model keeps the next row due to start automatically, and builds
+// and moves planned start times.
 //
-// Thread rules: those of the business list model; nextAutoStart and
-// refreshNextAutoStart from any thread under the model mutex; removeElement
-// from any thread (off the GUI thread it waits for the GUI thread).
+// Thread rules: lives on the GUI thread; QML, insert, insertAutoStart,
+// addTimeAutoStart, the clearing and the setters run there. From any thread,
+// under the model mutex: the reads (getElement, exist, getStartingLists,
+// getStartListString, isRiduzorevRun, getOldBibNumberRiduzorev,
+// getAllBibNumberFromReferenceRiduzorev, getBibNumberChallenge),
+// nextAutoStart, refreshNextAutoStart and refreshAthleteList. addElement and
+// removeElement may be called from a worker: they hand the change of the
+// rows to the GUI thread and wait for it, holding no lock meanwhile.
 
 #include "biz/startinglistslistmodel.h"
 
+#include <QHash>
+#include <QString>
 #include <QVariant>
 
 #include <boost/optional.hpp>
 
+#include <atomic>
+
 namespace Wenlo {
 namespace Vek3 {
+namespace Entities {
+class Athlete;
+}
 namespace UI {
 
 class RunningRace;
@@ -24,35 +39,123 @@ class RunningRace;
 class StartingListsListModelEx : public Biz::StartingListsListModel
 {
     Q_OBJECT
+    Q_PROPERTY(QVariant run READ run WRITE setRun NOTIFY runChanged)
+    Q_PROPERTY(QVariant heat READ heat WRITE setHeat NOTIFY heatChanged)
+
 public:
     using StartingListPtr = Entities::EntityPtr<Entities::StartingList>;
 
-    // onlyNotStarted: the athletes still to start; run invalid: every run.
+    enum ExRoles {
+        SurnameRole = Qt::UserRole + 100,
+        NameRole,
+        AuxiliaryNameRole,
+        NationRole,
+        SexRole,
+        BirthDateRole,
+        CategoryRole,
+        GroupNameRole,
+        ClubRole,
+        AthleteNotesRole
+    };
+
+    // The rows of race (none without one) of every run and heat.
     explicit StartingListsListModelEx(RunningRace *race = nullptr, bool onlyNotStarted = false,
-                                      const QVariant &run = QVariant(), QObject *parent = nullptr);
+                                      QObject *parent = nullptr);
+    // The rows of one run.
+    StartingListsListModelEx(RunningRace *race, uint run, bool onlyNotStarted, QObject *parent = nullptr);
 
-    // Shows the starting list of run (invalid: every run).
-    void setRun(const QVariant &run);
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+    // Deletes the open race's rows only.
+    bool clear() override;
+
     QVariant run() const;
+    QVariant heat() const;
+    // A different value reloads the list and is announced; an equal one does nothing.
+    void setRun(const QVariant &run);
+    void setHeat(const QVariant &heat);
 
-    // The next entry to start automatically, as the race database finds it;
-    // a failure is logged and keeps the previous one.
-    void refreshNextAutoStart();
-    // Null when there is none.
-    StartingListPtr nextAutoStart() const;
-    // Takes the entry of bib and run (and heat, when given) out of the list;
-    // whether there was one.
+    // Puts a new row built from the map at list position row (0 .. rowCount)
+    // and moves the run's later rows one place down the starting order (all
+    // of them when the map has no "RowIndex"), in one transaction: on a
+    // failure (logged) nothing is stored or shown. False for a row outside
+    // the list.
+    Q_INVOKABLE bool insert(int row, const QVariantMap &entityMap);
+    // The bibs of the first seven rows, comma-separated, ",..." when more.
+    Q_INVOKABLE QString getStartListString();
+    // Rebuilds the athlete index from the open race's athletes.
+    Q_INVOKABLE void refreshAthleteList();
+    // The highest RowIndex of the run; 0 without one or on a failure (logged).
+    Q_INVOKABLE int maxStartListIndex(uint run);
+    // One row per bib from fromNumber to toNumber (either way) in steps of
+    // increment, after the run's last row; with a start time and date, the
+    // k-th row starts at that wall-clock time plus k x interval seconds.
+    // False for an increment below 1, or (logged and printed) when a row is
+    // refused; the rows made before stay.
+    Q_INVOKABLE bool insertAutoStart(int fromNumber, int toNumber, int run, int increment,
+                                     const QVariant &interval = QVariant(), const QString &startTime = QString(),
+                                     const QString &startDate = QString());
+    // Moves the planned start times of the run's rows of the list (bibs from
+    // fromNumber to toNumber, of start group group, each when given) by
+    // addTime and addDate days. False (logged and printed) when a row with a
+    // start time cannot be moved; the rows moved before stay moved.
+    Q_INVOKABLE bool addTimeAutoStart(const QVariant &fromNumber, const QVariant &toNumber, int run,
+                                      const QVariant &group, const QString &addTime, const QString &addDate);
+    // Delete the open race's rows (of one run), then reload.
+    Q_INVOKABLE void clearStartingLists();
+    Q_INVOKABLE void clearStartingLists(uint run);
+    // Deletes the open race's rows without bib, then reloads.
+    Q_INVOKABLE void removeEmptyValues();
+    // Whether the race has a row of that bib and run (and heat); false on a failure (logged).
+    Q_INVOKABLE bool exist(int bibNumber, int run, const QVariant &heat = QVariant());
+    // In a Riduzorev race: whether a row of the list in run has an Aux.
+    Q_INVOKABLE bool isRiduzorevRun(uint run);
+    // Takes the row out of the list; the database keeps it.
+    Q_INVOKABLE bool removeFromList(StartingListPtr entity);
+
+    // Completes a caller's row (open race, key, RowIndex after the run's
+    // last) and adds it; false (logged and printed) when refused.
+    bool addElement(StartingListPtr entity);
+    // The race's row of bib and run (and heat); null when none or on a failure (logged).
+    StartingListPtr getElement(int bibNumber, int run, const boost::optional<int> &heat = boost::none);
+    // Takes the started bib's row out of this list, the database keeps it;
+    // whether there was one in the list.
     bool removeElement(int bibNumber, int run, const boost::optional<int> &heat = boost::none);
+    // A copy of the rows; empty in forerunner mode.
+    Entities::EntityList<Entities::StartingList> getStartingLists();
+    // The bib under which the athlete started the first run.
+    int getOldBibNumberRiduzorev(int bibNumber, int run);
+    Entities::EntityList<Entities::StartingList> getAllBibNumberFromReferenceRiduzorev(int referenceBib, int run);
+    // In a challenge run, the bib of heat and lane: none for a position
+    // before the list or an empty list, 0 past its end.
+    boost::optional<int> getBibNumberChallenge(int run, int heat, int lane);
+    // The next row due to start automatically, null when none.
+    StartingListPtr nextAutoStart() const;
+    // Asks the race database for it again; a failure (logged) keeps the previous one.
+    void refreshNextAutoStart();
 
 signals:
     void runChanged();
+    void heatChanged();
+    void netDataReady(QString netData);
 
 private:
-    bool removeFromList(int bibNumber, int run, const boost::optional<int> &heat);
+    Entities::EntityList<Entities::StartingList> load();
+    QVariant idRace() const;
+    bool isRiduzorev() const;
+    // The athlete shown with the row; null when none. Under the mutex.
+    Entities::EntityPtr<Entities::Athlete> athleteOf(const Entities::StartingList &row) const;
+    QVariant groupModeData(const Entities::StartingList &row, int role) const;
+    void printError(const char *format, const boost::optional<qint64> &bibNumber) const;
+    bool hasRow(const StartingListPtr &entity) const;
 
-    const QVariant m_idRace;
+    RunningRace *const m_race;
     const bool m_onlyNotStarted;
+    std::atomic<bool> m_forerunner{false};
+    // Guarded by the model mutex.
     QVariant m_run;
+    QVariant m_heat;
+    QHash<QString, Entities::EntityPtr<Entities::Athlete>> m_athletes;
     StartingListPtr m_nextAutoStart;
 };
 

@@ -285,11 +285,13 @@ void RunningRace::printProgramNameAndUnlockLines(bool printHeader)
 
 void RunningRace::createListModels()
 {
-    startingListModel = new StartingListsListModelEx(this);
+    startingListModel = new StartingListsListModelEx(this, false, nullptr);
     publish(QStringLiteral("StartingListModel"), startingListModel);
     m_currentRun = loadUIntValue(getIdRace(), QStringLiteral("CurrentRun"), 1);
-    nextStartingListModel = new StartingListsListModelEx(
-        this, true, m_programType == PC_ONLINE ? QVariant() : QVariant(uint(m_currentRun)));
+    // PC online lists the not-started of every run.
+    nextStartingListModel = m_programType == PC_ONLINE
+        ? new StartingListsListModelEx(this, true, nullptr)
+        : new StartingListsListModelEx(this, uint(m_currentRun), true, nullptr);
     publish(QStringLiteral("NextStartingListModel"), nextStartingListModel);
     settle();
     athletesModel = new AthletesListModelEx(this);

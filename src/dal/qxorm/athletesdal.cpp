@@ -65,6 +65,15 @@ bool AthletesDal::isEmpty(const QVariant &idRace)
     });
 }
 
+void AthletesDal::deleteByRace(const QVariant &idRace)
+{
+    translateSqlError([&] {
+        Orm::Query query;
+        query.where(COLUMN_ID_RACE).isEqualTo(idRace);
+        Orm::deleteByQuery<Athletes>(query);
+    });
+}
+
 void AthletesDal::addDefaultOrder(Orm::Query &query)
 {
     query.orderAsc({COLUMN_BIB_NUMBER, COLUMN_SURNAME, COLUMN_NAME});

@@ -29,6 +29,7 @@ public:
     void copyToRace(const QVariant &fromRace, const QVariant &toRace) override;
     void removeEmptyValues(const QVariant &idRace) override;
     bool isEmpty(const QVariant &idRace) override;
+    void deleteByRace(const QVariant &idRace) override;
 
     void addDefaultOrder(Orm::Query &query) override;
 };

@@ -34,6 +34,9 @@ class StopThread;
 class PrgSingleStart : public QObject
 {
     Q_OBJECT
+    // The race is timed as a Riduzorev race: after the first run a bib may
+    // start under another number (the starting list's Aux).
+    Q_PROPERTY(bool isRiduzorev READ isRiduzorev WRITE setIsRiduzorev NOTIFY isRiduzorevChanged)
 public:
     struct OnCourse
     {
@@ -48,6 +51,13 @@ public:
     }
 
     RunningRace *race() const { return m_race; }
+
+    bool isRiduzorev() const { return m_isRiduzorev; }
+    void setIsRiduzorev(bool value)
+    {
+        if (m_isRiduzorev.exchange(value) != value)
+            emit isRiduzorevChanged();
+    }
 
     void refreshRunningTime(unsigned slot) { emit runningTimeRefreshed(slot); }
     void saveCurrentValues() {}
@@ -96,9 +106,11 @@ public:
 
 signals:
     void runningTimeRefreshed(unsigned slot);
+    void isRiduzorevChanged();
 
 private:
     RunningRace *const m_race;
+    std::atomic<bool> m_isRiduzorev{false};
 };
 
 } // namespace UI
