@@ -2,6 +2,8 @@
 
 #include "qmldriver.h"
 
+#include <QDir>
+#include <QFile>
 #include <QQmlApplicationEngine>
 
 #include "app/application.h"
@@ -13,14 +15,30 @@ using Wenlo::Vek3::UI::Application;
 using Wenlo::Vek3::UI::RunningRace;
 
 OpenRace::OpenRace()
+    : OpenRace(RaceSpec())
+{
+}
+
+OpenRace::OpenRace(const RaceSpec &spec)
 {
     AppTest::clearDataFolder();
     m_fixture.init();
     AppTest::QmlDriver driver(m_fixture.engine());
     driver.call("newDatabase");
-    const QVariant configuration = driver.call("firstConfiguration");
-    if (!driver.call("addRace", {app().generateGUID(), QStringLiteral("Timed"), configuration, true}).toBool()
-        || !race())
+    if (spec.beforeOpening)
+        spec.beforeOpening(app());
+    const QVariant configuration =
+        spec.idConfiguration.isEmpty() ? driver.call("firstConfiguration") : QVariant(spec.idConfiguration);
+    m_idRace = app().generateGUID();
+    QVariantMap fields{{QStringLiteral("idRace"), m_idRace},
+                       {QStringLiteral("RaceName"), spec.name},
+                       {QStringLiteral("idConfiguration"), configuration}};
+    if (spec.date.isValid())
+        fields.insert(QStringLiteral("RaceDate"), spec.date);
+    bool opened = false;
+    QMetaObject::invokeMethod(m_fixture.contextObject("RacesModel"), "addQmlObject", Q_RETURN_ARG(bool, opened),
+                              Q_ARG(QVariantMap, fields), Q_ARG(bool, true));
+    if (!opened || !race())
         qFatal("OpenRace: the race did not open");
 }
 
@@ -43,6 +61,18 @@ RunningRace *OpenRace::race()
 void OpenRace::close()
 {
     app().closeRace();
+}
+
+QStringList threadNamesOfThisProcess()
+{
+    QStringList names;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly))
+            names << QString::fromUtf8(comm.readAll()).trimmed();
+    }
+    return names;
 }
 
 } // namespace RaceTest

@@ -4,6 +4,12 @@
 
 #include "appfixture.h"
 
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
@@ -14,10 +20,21 @@ class RunningRace;
 
 namespace RaceTest {
 
+// The race to add and open; the first listed configuration when none is given.
+struct RaceSpec
+{
+    QString idConfiguration;
+    QString name = QStringLiteral("Timed");
+    QDateTime date;
+    // Runs on the new, empty race file before the race is added and opened.
+    std::function<void(Wenlo::Vek3::UI::Application &)> beforeOpening;
+};
+
 class OpenRace
 {
 public:
     OpenRace();
+    explicit OpenRace(const RaceSpec &spec);
     ~OpenRace();
     OpenRace(const OpenRace &) = delete;
     OpenRace &operator=(const OpenRace &) = delete;
@@ -27,9 +44,18 @@ public:
     Wenlo::Vek3::UI::RunningRace *race();
     // Closes the race; the application stays, without an open race.
     void close();
+    // The id of the race that was opened.
+    QVariant idRace() const { return m_idRace; }
+    // The object QML sees under that context property name; null for none.
+    QObject *contextObject(const char *name) { return m_fixture.contextObject(name); }
 
 private:
     AppTest::AppFixture m_fixture;
+    QVariant m_idRace;
 };
+
+// The names of this process's threads as the system shows them (at most 15
+// bytes each).
+QStringList threadNamesOfThisProcess();
 
 } // namespace RaceTest

@@ -107,18 +107,6 @@ private:
     std::unique_ptr<QThread> m_thread;
 };
 
-// The names of this process's threads as the system shows them.
-QStringList threadNamesOfThisProcess()
-{
-    QStringList names;
-    const QDir tasks(QStringLiteral("/proc/self/task"));
-    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
-        if (comm.open(QIODevice::ReadOnly))
-            names << QString::fromUtf8(comm.readAll()).trimmed();
-    }
-    return names;
-}
 
 } // namespace
 
@@ -483,7 +471,7 @@ void TestCyclicHandler::runsSixteenTaskThreadsUntilQuit()
     QStringList expected;
     for (int task = 0; task < CyclicHandler::SLOT_COUNT; ++task)
         expected << QStringLiteral("CyclicTask %1").arg(task);
-    const auto taskThreads = [] { return threadNamesOfThisProcess().filter(QStringLiteral("CyclicTask")); };
+    const auto taskThreads = [] { return RaceTest::threadNamesOfThisProcess().filter(QStringLiteral("CyclicTask")); };
     QTRY_VERIFY(taskThreads().isEmpty());
 
     CyclicHandler handler(CyclicHandler::TickSource::Caller);

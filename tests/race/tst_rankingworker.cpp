@@ -1,0 +1,61 @@
+// The ranking worker's mailbox: requests that arrive while a ranking runs
+// stop it, and only the newest run hands over a ranking.
+
+#include "testmain.h"
+
+#include "app/utils.h"
+#include "intake/handlerankingthread.h"
+#include "models/rankingslistmodelex.h"
+
+#include <QSignalSpy>
+#include <QThread>
+#include <QtTest>
+
+using Wenlo::Vek3::UI::HandleRankingThread;
+using Wenlo::Vek3::UI::RankingsListModelEx;
+using Wenlo::Vek3::UI::Utils;
+
+class TestRankingWorker : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void quickRequestsCoalesce();
+};
+
+void TestRankingWorker::quickRequestsCoalesce()
+{
+    // A passive model: the test's worker is its only one.
+    RankingsListModelEx model(nullptr, QVariant(), false, true);
+    QSignalSpy rankings(&model, &QAbstractItemModel::modelReset);
+    auto *worker = Utils::createWorker<HandleRankingThread>(QStringLiteral("HandleRanking thread"), nullptr, &model);
+    QSignalSpy finishedRuns(worker, &HandleRankingThread::rankingThreadFinished);
+    worker->thread()->start();
+
+    {
+        // Both runs wait for the calculation lock; the first is stopped
+        // while it waits.
+        QMutexLocker hold(&model.copyMutex());
+        worker->requestRanking(false);
+        worker->requestRanking(false);
+        // The worker serves calls only with its mailbox empty: both requests
+        // have been taken when this returns.
+        QVERIFY(QMetaObject::invokeMethod(
+            worker, [] {}, Qt::BlockingQueuedConnection));
+    }
+    QTRY_COMPARE(finishedRuns.count(), 1);
+    QTRY_COMPARE(rankings.count(), 1);
+    QVERIFY(model.isRankingValid());
+
+    // A later request runs on its own.
+    worker->requestRanking(true);
+    QTRY_COMPARE(finishedRuns.count(), 2);
+    QTRY_COMPARE(rankings.count(), 2);
+
+    QVERIFY(Utils::stopThread(&worker, true));
+    QVERIFY(!worker);
+}
+
+template struct DravoTest::Registration<TestRankingWorker>;
+
+#include "tst_rankingworker.moc"
