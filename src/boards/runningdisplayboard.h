@@ -9,6 +9,7 @@
 // Thread rules: any thread; a group's condition is waited on and woken with
 // its mutex. The options are set while the race parameters are read.
 
+#include "boards/devicedisplayboard.h"
 #include "race/guarded.h"
 
 #include <QMutex>
@@ -25,7 +26,7 @@ namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
-class RunningDisplayboard : public QObject
+class RunningDisplayboard : public DeviceDisplayboard
 {
     Q_OBJECT
 public:
@@ -45,7 +46,7 @@ public:
         int run = 0;
     };
 
-    explicit RunningDisplayboard(QObject *parent = nullptr) : QObject(parent) {}
+    explicit RunningDisplayboard(QObject *parent = nullptr) : DeviceDisplayboard(nullptr, parent) {}
 
     // Queues a command for the boards of group.
     void putCommand(int group, int command, const boost::optional<int> &bib, int run, int logicalChannel,
@@ -72,7 +73,6 @@ public:
     uint stopPause = 0;
     uint lapPause = 0;
     bool isNationVisible = false;
-    bool isTimeWithoutPoint = false;
     bool stopAfterFirstArrival = false;
     bool showLap = false;
     bool isShowLapRank = false;
