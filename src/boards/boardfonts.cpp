@@ -14,6 +14,8 @@ namespace UI {
 
 namespace {
 
+constexpr ushort BLANK_DIGIT = 0xFF;
+
 const QString SANS = QStringLiteral("DejaVu Sans");
 const QString MONO = QStringLiteral("DejaVu Sans Mono");
 
@@ -98,11 +100,15 @@ BoardFont::Glyph BoardFont::render(ushort code) const
 {
     const QFont face = faceFor(m_family, m_height);
     const QFontMetrics metrics(face);
-    const QString character = QString(QChar(code));
+    // The blank digit stays dark, as wide as a separator.
+    const bool blankDigit = code == BLANK_DIGIT;
+    const QString character = blankDigit ? QStringLiteral(":") : QString(QChar(code));
     Glyph glyph;
     glyph.width = m_fixedWidth > 0 ? m_fixedWidth : qMax(1, metrics.horizontalAdvance(character));
     glyph.bytesPerRow = (glyph.width + 7) / 8;
     glyph.rows = QByteArray(glyph.bytesPerRow * m_height, '\0');
+    if (blankDigit)
+        return glyph;
     QImage canvas(glyph.width, m_height, QImage::Format_RGB32);
     canvas.fill(Qt::black);
     {

@@ -95,6 +95,20 @@ void TestEmulatorDisplayboard::pictureAndDots()
     QCOMPARE(picture.pixel(635, 157), qRgb(54, 54, 54));
     QCOMPARE(dotColour(picture, 120, 31), OFF);
     QVERIFY(board.emulator()->isLit(121, 22));
+
+    // The blank digit keeps its width and stays dark.
+    board.drawText(13, 0, 0, QString::fromLatin1("\xff" "8"), 0, 4, false);
+    settle(board);
+    int firstLit = -1;
+    for (int column = 0; column < 40 && firstLit < 0; ++column) {
+        for (int row = 0; row < 32; ++row) {
+            if (board.emulator()->isLit(column, row)) {
+                firstLit = column;
+                break;
+            }
+        }
+    }
+    QVERIFY2(firstLit >= 3, qPrintable(QString::number(firstLit)));
 }
 
 void TestEmulatorDisplayboard::separatorsBetweenBoards()
