@@ -3,6 +3,7 @@
 // boards, the text-unit grid and the fitting, and the link's life (loopback
 // by default, a failed listen, the port freed on close, a stalled client).
 
+#include "stalledclient.h"
 #include "testmain.h"
 
 #include "boardfixture.h"
@@ -18,8 +19,6 @@
 #include <QThread>
 #include <QtTest>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 using namespace Wenlo::Vek3::UI;
@@ -383,15 +382,8 @@ void TestDisplayboardLink::listensOnLoopbackAndClosingFreesThePort()
 void TestDisplayboardLink::aClientThatNeverReadsIsDropped()
 {
     BoardFixture f;
-    const int stalled = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int stalled = DravoTest::connectStalledClient(f.board.serverPort());
     QVERIFY(stalled >= 0);
-    const int window = 4096;
-    ::setsockopt(stalled, SOL_SOCKET, SO_RCVBUF, &window, sizeof window);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(f.board.serverPort());
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    QCOMPARE(::connect(stalled, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
     QTRY_COMPARE_WITH_TIMEOUT(f.board.findChildren<SocketThread *>().size(), 1, WAIT_MS);
 
     DravoTest::expectMessage(QtWarningMsg, QStringLiteral("dropped"));
