@@ -9,6 +9,7 @@
 #include "boardfixture.h"
 
 #include "devices/sema.h"
+#include "entities/vek3enum.h"
 #include "links/socketthread.h"
 #include "race/runningrace.h"
 
@@ -60,6 +61,7 @@ private slots:
     void textUnits();
     void coordinatesWrapByBoardType();
     void fitTextToWidthFromBothEnds();
+    void timeLineCentredAndWithoutPoints();
     void clientsGetWholeFramesFromTwoThreads();
     void listensOnLoopbackAndClosingFreesThePort();
     void aClientThatNeverReadsIsDropped();
@@ -307,6 +309,33 @@ void TestDisplayboardLink::fitTextToWidthFromBothEnds()
     text = QStringLiteral("no widths");
     width = 1;
     QCOMPARE(DeviceDisplayboard::fitTextToWidth(13, text, width, 5, false), 9);
+}
+
+void TestDisplayboardLink::timeLineCentredAndWithoutPoints()
+{
+    DeviceDisplayboard board(nullptr);
+    QSignalSpy frames(&board, &DeviceDisplayboard::sendSocketData);
+    const qint64 time = qint64(83) * 50000 + 4500; // 1:23.09
+    board.writeTimeLine(0x0102, 0, 4, time, nullptr, 0, boost::none, false);
+    board.writeTimeLine(0x0102, 0, 4, time, nullptr, 0, boost::none, true);
+    board.writeTimeLine(0x0102, Vek3Enum::QFMT_CRONO, 0, time, nullptr, 0, boost::none, false);
+    board.isTimeWithoutPoint = true;
+    board.writeTimeLine(0x0102, Vek3Enum::QFMT_CRONO, 0, time, nullptr, 0, boost::none, false);
+
+    const QByteArray plain = frames.at(0).at(0).toByteArray();
+    QVERIFY(plain.startsWith("\x1b" "BS02"));
+    const QByteArray text = plain.mid(5, plain.size() - 7);
+    QVERIFY2(text.endsWith("    ") && text.contains(':') && text.contains('.'), text.constData());
+    const QByteArray centred = frames.at(1).at(0).toByteArray().mid(5, plain.size() - 7);
+    QCOMPARE(centred.size(), text.size());
+    QCOMPARE(centred.trimmed(), text.trimmed());
+    const int leading = centred.indexOf(centred.trimmed());
+    const int trailing = centred.size() - leading - centred.trimmed().size();
+    QVERIFY2(qAbs(leading - trailing) <= 1, centred.constData());
+    const QByteArray withPoints = frames.at(2).at(0).toByteArray();
+    QVERIFY2(withPoints.contains(':') || withPoints.contains('.'), withPoints.constData());
+    const QByteArray bare = frames.at(3).at(0).toByteArray();
+    QVERIFY2(!bare.contains(':') && !bare.contains('.'), bare.constData());
 }
 
 void TestDisplayboardLink::clientsGetWholeFramesFromTwoThreads()
