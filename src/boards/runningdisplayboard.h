@@ -12,6 +12,7 @@
 // Thread rules: any thread; a group's condition is waited on and woken with
 // its mutex. The options are set while the race parameters are read.
 
+#include "boards/devicedisplayboard.h"
 #include "race/guarded.h"
 
 #include <QMap>
@@ -31,7 +32,7 @@ namespace UI {
 
 class RunningRace;
 
-class RunningDisplayboard : public QObject
+class RunningDisplayboard : public DeviceDisplayboard
 {
     Q_OBJECT
 public:
@@ -62,12 +63,11 @@ public:
     static constexpr int RUNNING_TIME_ENTRY = 16;
 
     explicit RunningDisplayboard(RunningRace *race = nullptr, QObject *parent = nullptr)
-        : QObject(parent)
-        , m_race(race)
+        : DeviceDisplayboard(race, parent)
     {
     }
 
-    RunningRace *race() const { return m_race; }
+    RunningRace *race() const { return runningRace(); }
 
     // Queues a command for the boards of group; nothing while locked.
     void putCommand(int group, int command, const boost::optional<int> &bib, int run, int logicalChannel,
@@ -120,7 +120,6 @@ public:
     uint stopPause = 0;
     uint lapPause = 0;
     bool isNationVisible = false;
-    bool isTimeWithoutPoint = false;
     bool stopAfterFirstArrival = false;
     bool showLap = false;
     bool isShowLapRank = false;
@@ -164,7 +163,6 @@ signals:
     void requestedAthleteShown();
 
 private:
-    RunningRace *const m_race;
     std::array<CommandGroup, COMMAND_GROUPS> m_commandGroups;
 };
 

@@ -4,6 +4,7 @@
 #include "app/utils.h"
 #include "bluetooth/btdevices.h"
 #include "entities/wenloexception.h"
+#include "links/linelisten.h"
 #include "links/linkslogging.h"
 #include "links/serialbuffer.h"
 #include "links/socketthread.h"
@@ -79,18 +80,9 @@ void Serial::start()
         serialSpeed.insert(port, SerialEnum::SER_SPEED_9600);
     outputProtocol = m_settings.value(QLatin1String(KEY_OUTPUT_PROTOCOL), SerialEnum::TESSARO_VEK2_PROTOCOL).toInt();
 
-    if (isListening())
-        return;
-    const QHostAddress address = m_settings.value(QLatin1String(KEY_OPEN_TO_NETWORK), false).toBool()
-        ? QHostAddress(QHostAddress::Any)
-        : QHostAddress(QHostAddress::LocalHost);
-    const quint16 port = quint16(m_settings.value(QLatin1String(KEY_TCP_PORT), DEFAULT_TCP_PORT).toUInt());
-    if (!listen(address, port)) {
-        qCWarning(lcLinks) << "The serial link does not listen on" << address.toString() << port << ":"
-                           << errorString();
-        Utils::showInfoMessage(tr("The serial link could not open TCP port %1: %2").arg(port).arg(errorString()),
-                               ERROR_MESSAGE_MS, ERROR_COLOR);
-    }
+    listenOnLine(*this, m_settings,
+                 {KEY_OPEN_TO_NETWORK, KEY_TCP_PORT, DEFAULT_TCP_PORT, "The serial link",
+                  tr("The serial link could not open TCP port %1: %2")});
 }
 
 void Serial::setRunningRace(RunningRace *race)
@@ -137,12 +129,9 @@ void Serial::refreshReferences()
 
 void Serial::incomingConnection(qintptr socketDescriptor)
 {
-    auto *client = new SocketThread(socketDescriptor, this);
-    if (!client->isConnected()) {
-        qCWarning(lcLinks) << "A client of the serial link could not be taken:" << socketDescriptor;
-        client->deleteLater();
+    auto *client = SocketThread::accept(socketDescriptor, this, "the serial link");
+    if (!client)
         return;
-    }
     connect(this, &Serial::sendSocketData, client, &SocketThread::sendData, Qt::QueuedConnection);
     connect(
         client, &SocketThread::dataReceived, this,

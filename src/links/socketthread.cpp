@@ -39,6 +39,16 @@ SocketThread::~SocketThread()
     m_socket->deleteLater();
 }
 
+SocketThread *SocketThread::accept(qintptr descriptor, QObject *server, const char *lineName)
+{
+    auto *client = new SocketThread(descriptor, server);
+    if (client->isConnected())
+        return client;
+    qCWarning(lcLinks).noquote() << "A client of" << lineName << "could not be taken:" << descriptor;
+    client->deleteLater();
+    return nullptr;
+}
+
 bool SocketThread::isConnected() const
 {
     return m_socket->state() == QAbstractSocket::ConnectedState;

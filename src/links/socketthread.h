@@ -31,6 +31,10 @@ public:
     explicit SocketThread(qintptr descriptor, QObject *parent = nullptr);
     ~SocketThread() override;
 
+    // The client of a line server (its parent), or null, logged with the
+    // line's name, when the descriptor could not be taken.
+    static SocketThread *accept(qintptr descriptor, QObject *server, const char *lineName);
+
     qintptr descriptor() const { return m_descriptor; }
     // False when the descriptor could not be taken: the object then never
     // reports anything.

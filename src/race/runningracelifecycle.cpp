@@ -152,6 +152,7 @@ void RunningRace::init(const QString &settingsFileName, bool printHeader)
     publish(QStringLiteral("net"), net);
     publish(QStringLiteral("sema"), sema);
     publish(QStringLiteral("modem"), modem);
+    displayboard.load()->listenForBoards();
 
     const bool recovery = isRaceRecovery();
     if (!recovery && printHeader)
@@ -557,7 +558,10 @@ void RunningRace::clearObjectNames()
 
 void RunningRace::deleteRaceObjects()
 {
-    delete displayboard.exchange(nullptr);
+    if (RunningDisplayboard *board = displayboard.exchange(nullptr)) {
+        board->closeBoardLink();
+        delete board;
+    }
     delete net.exchange(nullptr);
     delete sema.exchange(nullptr);
     deleteAndClear(modem);

@@ -3,6 +3,7 @@
 #include "app/application.h"
 #include "app/qmltypes.h"
 #include "app/startup.h"
+#include "../common/testmain.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -75,6 +76,7 @@ void clearSettings()
 {
     QSettings settings(QCoreApplication::organizationName(), QCoreApplication::applicationName());
     settings.clear();
+    DravoTest::presetFreePorts(settings);
     settings.sync();
 }
 

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QRecursiveMutex>
+#include <QSettings>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -173,6 +174,11 @@ int main(int argc, char **argv)
 {
     DravoTest::enterSandbox();
     QGuiApplication app(argc, argv);
+    for (const auto &name : {std::make_pair(QCoreApplication::organizationName(), QCoreApplication::applicationName()),
+                             std::make_pair(QStringLiteral("Tessaro"), QStringLiteral("Dravo"))}) {
+        QSettings settings(name.first, name.second);
+        DravoTest::presetFreePorts(settings);
+    }
 
     QStringList args = app.arguments();
     QString only;

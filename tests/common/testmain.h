@@ -16,6 +16,7 @@
 
 #include <QByteArray>
 #include <QPair>
+#include <QSettings>
 #include <QString>
 #include <QVector>
 #include <QtGlobal>
@@ -56,5 +57,13 @@ QString sandboxPath();
 // HOME and the XDG folders pointed into root, as (variable, value) pairs;
 // creates the private runtime folder there.
 QVector<QPair<QByteArray, QString>> homeVariables(const QString &root);
+
+// Test programs run side by side, each opening races: their line servers
+// listen on free ports.
+inline void presetFreePorts(QSettings &settings)
+{
+    for (const char *key : {"SerialTcpPort", "DisplayboardTcpPort"})
+        settings.setValue(QLatin1String(key), 0);
+}
 
 } // namespace DravoTest

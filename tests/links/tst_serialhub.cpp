@@ -2,6 +2,7 @@
 // buffers with their put-backs and caps, the protobuf link's hold on the
 // connection, the port settings, and records from several threads.
 
+#include "stalledclient.h"
 #include "testmain.h"
 
 #include "serialfixture.h"
@@ -19,8 +20,6 @@
 #include <QThread>
 #include <QtTest>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <memory>
@@ -437,15 +436,8 @@ void TestSerialHub::aClientThatNeverReadsIsDropped()
 
     // A plain socket that never reads, with a small receive window.
     QSignalSpy connection(&serial, &Serial::btAppConnectedChanged);
-    const int stalled = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int stalled = DravoTest::connectStalledClient(serial.serverPort());
     QVERIFY(stalled >= 0);
-    const int window = 4096;
-    ::setsockopt(stalled, SOL_SOCKET, SO_RCVBUF, &window, sizeof window);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(serial.serverPort());
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    QCOMPARE(::connect(stalled, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
     QVERIFY(connection.wait(WAIT_MS));
 
     DravoTest::expectMessage(QtWarningMsg, QStringLiteral("dropped"));

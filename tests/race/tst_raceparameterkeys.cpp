@@ -104,6 +104,9 @@ QVariant sample(const ParameterKey &key, int variant, int index)
 {
     if (key.name == QLatin1String("TimeRounding1"))
         return variant == 0 ? qint64(5000) : qint64(5);
+    // The emulator holds 1 to 9 boards across and 1 to 16 down.
+    if (key.name == QLatin1String("EmulatorDisplayboardRows") || key.name == QLatin1String("EmulatorDisplayboardColumns"))
+        return variant == 0 ? 2 : 1;
     if (key.name == QLatin1String("SemaStartDate"))
         return variant == 0 ? QVariant(2 * DateTime::QH24) : QVariant();
     switch (key.kind) {

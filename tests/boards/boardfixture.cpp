@@ -1,0 +1,50 @@
+#include "boardfixture.h"
+
+#include "links/socketthread.h"
+
+#include <QCoreApplication>
+#include <QSettings>
+#include <QtTest>
+
+using namespace Wenlo::Vek3::UI;
+
+namespace BoardsTest {
+
+void useAnyFreeTcpPort()
+{
+    QSettings(QCoreApplication::organizationName(), QCoreApplication::applicationName())
+        .setValue(QLatin1String(DeviceDisplayboard::KEY_TCP_PORT), 0);
+}
+
+BoardFixture::BoardFixture()
+{
+    useAnyFreeTcpPort();
+    board.listenForBoards();
+}
+
+QTcpSocket *BoardFixture::connectClient()
+{
+    const int before = board.findChildren<SocketThread *>().size();
+    auto client = std::make_unique<QTcpSocket>();
+    client->connectToHost(QHostAddress::LocalHost, board.serverPort());
+    if (!client->waitForConnected(WAIT_MS))
+        return nullptr;
+    if (!QTest::qWaitFor([&] { return board.findChildren<SocketThread *>().size() > before; }, WAIT_MS))
+        return nullptr;
+    clients.push_back(std::move(client));
+    return clients.back().get();
+}
+
+QByteArray BoardFixture::receive(QTcpSocket &client, int count)
+{
+    QByteArray got;
+    (void)QTest::qWaitFor(
+        [&] {
+            got += client.readAll();
+            return got.size() >= count;
+        },
+        WAIT_MS);
+    return got;
+}
+
+} // namespace BoardsTest

@@ -1,0 +1,432 @@
+// The displayboard link as the boards meet it: frames captured by loopback
+// clients, the echo to the alpha emulator, the lines of other makers'
+// boards, the text-unit grid and the fitting, and the link's life (loopback
+// by default, a failed listen, the port freed on close, a stalled client).
+
+#include "stalledclient.h"
+#include "testmain.h"
+
+#include "boardfixture.h"
+
+#include "devices/sema.h"
+#include "entities/vek3enum.h"
+#include "links/socketthread.h"
+#include "race/runningrace.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QSettings>
+#include <QTcpServer>
+#include <QThread>
+#include <QtTest>
+
+#include <unistd.h>
+
+using namespace Wenlo::Vek3::UI;
+using BoardsTest::BoardFixture;
+using BoardsTest::WAIT_MS;
+
+namespace {
+
+struct Echo
+{
+    int address;
+    int x;
+    QString text;
+};
+
+QList<Echo> echoesOf(QSignalSpy &spy)
+{
+    QList<Echo> echoes;
+    for (const QList<QVariant> &arguments : qAsConst(spy))
+        echoes.append({arguments.at(0).toInt(), arguments.at(1).toInt(), arguments.at(2).toString()});
+    return echoes;
+}
+
+} // namespace
+
+class TestDisplayboardLink : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void framesOfTheWriters();
+    void boardTextIsLatin1();
+    void echoReadsOnlyTheFrame_data();
+    void echoReadsOnlyTheFrame();
+    void spotAndStartClock();
+    void otherMakersLines_data();
+    void otherMakersLines();
+    void textUnits_data();
+    void textUnits();
+    void coordinatesWrapByBoardType();
+    void fitTextToWidthFromBothEnds();
+    void timeLineCentredAndWithoutPoints();
+    void clientsGetWholeFramesFromTwoThreads();
+    void listensOnLoopbackAndClosingFreesThePort();
+    void aClientThatNeverReadsIsDropped();
+};
+
+void TestDisplayboardLink::framesOfTheWriters()
+{
+    BoardFixture f;
+    QTcpSocket *client = f.connectClient();
+    QVERIFY(client);
+    QSignalSpy echoes(&f.board, &DeviceDisplayboard::displayboardData);
+
+    f.board.writeLine(0x0001, "AB");
+    f.board.writeLine(0xFF05, "%s", "x");
+    f.board.writeUnicodeLine(0x0100, "%s", "\xc3\xa9");
+    QImage picture(2, 10, QImage::Format_Mono);
+    picture.fill(0);
+    picture.setPixel(0, 0, 1);
+    picture.setPixel(1, 9, 1);
+    f.board.tab_image(1, 2, 3, 0, 10, 0, picture);
+    f.board.tab_image(1, 2, 3, 2, 10, 5, picture);
+
+    QByteArray expected("\x1b" "AS01AB\x03\x16", 9);
+    expected += QByteArray("\x1b" " S05x\x03", 7) + char((0x1B + 0x20 + 0x53 + 0x30 + 0x35 + 'x' + 3) & 0x7F);
+    const QByteArray unicodeLine("\x1b" "BH00\x00\xe9", 7);
+    int sum = 0;
+    for (const char byte : unicodeLine)
+        sum += uchar(byte);
+    expected += unicodeLine + QByteArray("$\x03\x03", 3) + char((sum + 0x24 + 3 + 3) & 0x7F);
+    const QByteArray image("\x1b@I\x02\x00\x03\x00\x05\x00\x02\x00\x0a\x00"
+                           "\x01\x00\x00\x02",
+                           17);
+    sum = 0;
+    for (const char byte : image)
+        sum += uchar(byte);
+    expected += image + '\x03' + char((sum + 3) & 0x7F);
+
+    QCOMPARE(f.receive(*client, expected.size()), expected);
+    QTRY_COMPARE_WITH_TIMEOUT(echoes.count(), 2, WAIT_MS);
+    const QList<Echo> got = echoesOf(echoes);
+    QCOMPARE(got.at(0).address, 0);
+    QCOMPARE(got.at(0).x, 1);
+    QCOMPARE(got.at(0).text, QStringLiteral("AB"));
+    QCOMPARE(got.at(1).address, -33);
+    QCOMPARE(got.at(1).x, 5);
+    QCOMPARE(got.at(1).text, QStringLiteral("x"));
+}
+
+// The blank digit and accented letters stay one byte each, whatever the
+// machine's locale, on the wire and in the echo.
+void TestDisplayboardLink::boardTextIsLatin1()
+{
+    DeviceDisplayboard board(nullptr);
+    QSignalSpy frames(&board, &DeviceDisplayboard::sendSocketData);
+    QSignalSpy echoes(&board, &DeviceDisplayboard::displayboardData);
+    QSignalSpy drawn(&board, &DeviceDisplayboard::drawText);
+
+    board.writeLine(0x0000, "\xff%s", "\xc3\xa9");
+    board.writeLine(0x0000, "1\xff" "2");
+    board.drawGraphicText(13, 0, 0, 0, 4, "%d\xff", 7);
+
+    QCOMPARE(frames.count(), 2);
+    QCOMPARE(frames.at(0).at(0).toByteArray().mid(5, 2), QByteArray("\xff\xe9"));
+    QCOMPARE(frames.at(1).at(0).toByteArray().mid(5, 3), QByteArray("1\xff" "2"));
+    QTRY_COMPARE_WITH_TIMEOUT(echoes.count(), 2, WAIT_MS);
+    QCOMPARE(echoes.at(0).at(2).toString(), QString::fromLatin1("\xff\xe9"));
+    QCOMPARE(drawn.at(0).at(3).toString(), QString::fromLatin1("7\xff"));
+}
+
+void TestDisplayboardLink::echoReadsOnlyTheFrame_data()
+{
+    QTest::addColumn<QByteArray>("frame");
+    QTest::addColumn<int>("address");
+    QTest::addColumn<int>("x");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("line of 6") << QByteArray("\x1b" "AS01X") << 0 << 1 << QStringLiteral("X");
+    QTest::newRow("line of 3") << QByteArray("\x1b" "CS") << 2 << 0 << QString();
+    QTest::newRow("start clock, short") << QByteArray("\t\x1b" "12") << 0 << 0 << QString();
+    QTest::newRow("Omega of 9") << QByteArray::fromHex("011352204624021041") << 0 << 0 << QString();
+    QTest::newRow("Omega of 20") << QByteArray::fromHex("0113522046240210414243443132333435363738") << 0 << 0
+                                 << QStringLiteral("12345678");
+    QTest::newRow("Longines") << QByteArray("$CST>xxxABCDEFyy") << 0 << 0 << QStringLiteral("ABCDEF");
+}
+
+void TestDisplayboardLink::echoReadsOnlyTheFrame()
+{
+    QFETCH(QByteArray, frame);
+    QFETCH(int, address);
+    QFETCH(int, x);
+    QFETCH(QString, text);
+
+    DeviceDisplayboard board(nullptr);
+    QSignalSpy frames(&board, &DeviceDisplayboard::sendSocketData);
+    QSignalSpy echoes(&board, &DeviceDisplayboard::displayboardDataInternal);
+    QByteArray bytes;
+    board.sendData(bytes, frame.size(), frame.constData(), false);
+    QCOMPARE(frames.count(), 1);
+    QCOMPARE(frames.at(0).at(0).toByteArray(), frame);
+    QCOMPARE(echoes.count(), 1);
+    QCOMPARE(echoes.at(0).at(0).toInt(), address);
+    QCOMPARE(echoes.at(0).at(1).toInt(), x);
+    QCOMPARE(echoes.at(0).at(2).toString(), text);
+}
+
+void TestDisplayboardLink::spotAndStartClock()
+{
+    RunningRace race(nullptr, Wenlo::Vek3::Entities::EntityPtr<Wenlo::Vek3::Entities::Race>(), false);
+    Sema startLight;
+    race.sema = &startLight;
+    DeviceDisplayboard board(&race);
+    QSignalSpy frames(&board, &DeviceDisplayboard::sendSocketData);
+    QSignalSpy echoes(&board, &DeviceDisplayboard::displayboardDataInternal);
+
+    board.sendSpotCommand("\x1b P01");
+    board.showOnStartClock(QStringLiteral("12:00 \u00e9"));
+    board.sendAutoConfigMode(3);
+    board.tab_led_autocfg_setparams(17, 4, 1);
+    race.sema = nullptr;
+
+    QCOMPARE(frames.count(), 4);
+    QCOMPARE(frames.at(0).at(0).toByteArray(), QByteArray("\x1b P01\x03") + char((0x1B + 0x20 + 0x50 + 0x30 + 0x31 + 3) & 0x7F));
+    QCOMPARE(frames.at(1).at(0).toByteArray().left(10), QByteArray("\t\x1b" "12:00 \xe9\x02"));
+    QCOMPARE(frames.at(2).at(0).toByteArray().left(4), QByteArray("\x1b U3"));
+    QCOMPARE(frames.at(3).at(0).toByteArray().left(7), QByteArray("\x1b*b0041"));
+    QCOMPARE(echoes.at(0).at(0).toInt(), -33);
+    QCOMPARE(echoes.at(0).at(1).toInt(), 1);
+    QCOMPARE(echoes.at(0).at(2).toString(), QString());
+    QCOMPARE(echoes.at(1).at(0).toInt(), 0);
+    QCOMPARE(echoes.at(1).at(2).toString(), QStringLiteral("12:00 \u00e9"));
+}
+
+void TestDisplayboardLink::otherMakersLines_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<int>("echoCount");
+    QTest::addColumn<int>("address");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("24, letter") << QByteArray("A1234567890123456789\r12\r") << 1 << 1
+                                << QStringLiteral("123456789012345678912");
+    QTest::newRow("24, other") << QByteArray("9876543210abcdefghijklm\r") << 1 << 0
+                               << QStringLiteral("987 543210abcdefghijklm");
+    QTest::newRow("20, letter") << QByteArray("A123456789012345678\r") << 1 << 0
+                                << QStringLiteral("123456789012345678  ");
+    QTest::newRow("22, letter") << QByteArray("C12345678901234567890\r") << 1 << 2
+                                << QStringLiteral("12345678901234567890");
+    QTest::newRow("20, L") << QByteArray("L123456789012345678\r") << 16 << 0 << QString(21, QLatin1Char(' '));
+    QTest::newRow("SOH DC4, two line feeds") << QByteArray("\x01\x14" "abcde\n\nTI \x02ME\x04") << 1 << 2
+                                             << QStringLiteral("TIME");
+    QTest::newRow("24 without CR") << QByteArray("A12345678901234567890123") << 0 << 0 << QString();
+    QTest::newRow("one byte") << QByteArray("\x01") << 0 << 0 << QString();
+}
+
+void TestDisplayboardLink::otherMakersLines()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(int, echoCount);
+    QFETCH(int, address);
+    QFETCH(QString, text);
+
+    DeviceDisplayboard board(nullptr);
+    QSignalSpy frames(&board, &DeviceDisplayboard::sendSocketData);
+    QSignalSpy echoes(&board, &DeviceDisplayboard::displayboardDataInternal);
+    board.parseBoardInput(line.size(), line.constData());
+    QCOMPARE(frames.count(), 1);
+    QCOMPARE(frames.at(0).at(0).toByteArray(), line);
+    QCOMPARE(echoes.count(), echoCount);
+    for (const Echo &echo : echoesOf(echoes)) {
+        QCOMPARE(echo.address, address);
+        QCOMPARE(echo.x, 0);
+        QCOMPARE(echo.text, text);
+    }
+}
+
+void TestDisplayboardLink::textUnits_data()
+{
+    QTest::addColumn<uint>("x");
+    QTest::addColumn<uint>("y");
+    QTest::addColumn<uint>("pixelX");
+    QTest::addColumn<uint>("pixelY");
+
+    QTest::newRow("90, 8") << 90u << 8u << 128u << 11u;
+    QTest::newRow("810, 12") << 810u << 12u << 1152u << 16u;
+    QTest::newRow("0, 16") << 0u << 16u << 0u << 22u;
+    QTest::newRow("0, 24") << 0u << 24u << 0u << 32u;
+    QTest::newRow("0, 40") << 0u << 40u << 0u << 54u;
+    QTest::newRow("0, 5") << 0u << 5u << 0u << 5u;
+    QTest::newRow("0, 384") << 0u << 384u << 0u << 512u;
+}
+
+void TestDisplayboardLink::textUnits()
+{
+    QFETCH(uint, x);
+    QFETCH(uint, y);
+    QFETCH(uint, pixelX);
+    QFETCH(uint, pixelY);
+    DeviceDisplayboard::textUnitsToPixels(x, y);
+    QCOMPARE(x, pixelX);
+    QCOMPARE(y, pixelY);
+}
+
+void TestDisplayboardLink::coordinatesWrapByBoardType()
+{
+    DeviceDisplayboard board(nullptr);
+    QSignalSpy drawn(&board, &DeviceDisplayboard::drawText);
+    QSignalSpy cleared(&board, &DeviceDisplayboard::resetRect);
+
+    board.drawGraphicText(15, 900, 0, 0, 2, "A");
+    board.drawGraphicText(13, 0, 600, 0, 2, "A");
+    board.drawGraphicText(13, 1152, 512, 0, 2, "A");
+    board.clearRectInTextUnits(13, 0, 16, 90, 8, 0);
+    board.clearRect(1, 0, 0, 2000, 2000, 0);
+
+    QCOMPARE(drawn.at(0).at(1).toInt(), 36);
+    QCOMPARE(drawn.at(1).at(2).toInt(), 88);
+    QCOMPARE(drawn.at(2).at(1).toInt(), 1152);
+    QCOMPARE(drawn.at(2).at(2).toInt(), 512);
+    QCOMPARE(cleared.at(0), (QList<QVariant>{0, 22, 128, 10, 0u}));
+    QCOMPARE(cleared.at(1), (QList<QVariant>{0, 0, 810, 384, 0u}));
+}
+
+void TestDisplayboardLink::fitTextToWidthFromBothEnds()
+{
+    // 14 text units are 19 pixels on board type 13: 'A' (12) fits, "AB" (23)
+    // does not; from the right 'C' (12) fits, "BC" (23) does not.
+    QString text = QStringLiteral("ABC");
+    int width = 14;
+    QCOMPARE(DeviceDisplayboard::fitTextToWidth(13, text, width, 2, false), 1);
+    QCOMPARE(text, QStringLiteral("A"));
+    QCOMPARE(width, 19);
+
+    text = QStringLiteral("ABC");
+    width = 14;
+    QCOMPARE(DeviceDisplayboard::fitTextToWidth(13, text, width, 2, true), 1);
+    QCOMPARE(text, QStringLiteral("C"));
+
+    text = QStringLiteral("12:34");
+    width = 100;
+    QCOMPARE(DeviceDisplayboard::fitTextToWidth(1, text, width, 4, false), 5);
+    QCOMPARE(width, 100);
+    text = QString::fromLatin1("9\xff" "00");
+    width = 15 + 7 + 15;
+    QCOMPARE(DeviceDisplayboard::fitTextToWidth(1, text, width, 4, false), 3);
+    text = QStringLiteral("no widths");
+    width = 1;
+    QCOMPARE(DeviceDisplayboard::fitTextToWidth(13, text, width, 5, false), 9);
+}
+
+void TestDisplayboardLink::timeLineCentredAndWithoutPoints()
+{
+    DeviceDisplayboard board(nullptr);
+    QSignalSpy frames(&board, &DeviceDisplayboard::sendSocketData);
+    const qint64 time = qint64(83) * 50000 + 4500; // 1:23.09
+    board.writeTimeLine(0x0102, 0, 4, time, nullptr, 0, boost::none, false);
+    board.writeTimeLine(0x0102, 0, 4, time, nullptr, 0, boost::none, true);
+    board.writeTimeLine(0x0102, Vek3Enum::QFMT_CRONO, 0, time, nullptr, 0, boost::none, false);
+    board.isTimeWithoutPoint = true;
+    board.writeTimeLine(0x0102, Vek3Enum::QFMT_CRONO, 0, time, nullptr, 0, boost::none, false);
+
+    const QByteArray plain = frames.at(0).at(0).toByteArray();
+    QVERIFY(plain.startsWith("\x1b" "BS02"));
+    const QByteArray text = plain.mid(5, plain.size() - 7);
+    QVERIFY2(text.endsWith("    ") && text.contains(':') && text.contains('.'), text.constData());
+    const QByteArray centred = frames.at(1).at(0).toByteArray().mid(5, plain.size() - 7);
+    QCOMPARE(centred.size(), text.size());
+    QCOMPARE(centred.trimmed(), text.trimmed());
+    const int leading = centred.indexOf(centred.trimmed());
+    const int trailing = centred.size() - leading - centred.trimmed().size();
+    QVERIFY2(qAbs(leading - trailing) <= 1, centred.constData());
+    const QByteArray withPoints = frames.at(2).at(0).toByteArray();
+    QVERIFY2(withPoints.contains(':') || withPoints.contains('.'), withPoints.constData());
+    const QByteArray bare = frames.at(3).at(0).toByteArray();
+    QVERIFY2(!bare.contains(':') && !bare.contains('.'), bare.constData());
+}
+
+void TestDisplayboardLink::clientsGetWholeFramesFromTwoThreads()
+{
+    BoardFixture f;
+    QTcpSocket *first = f.connectClient();
+    QTcpSocket *second = f.connectClient();
+    QVERIFY(first && second);
+
+    constexpr int LINES = 300;
+    const auto writer = [&f](const char *text) {
+        return QThread::create([&f, text] {
+            for (int i = 0; i < LINES; ++i)
+                f.board.writeLine(0x0000, text);
+        });
+    };
+    std::unique_ptr<QThread> one(writer("AAAAAAAAAAAAAAAAAAAA"));
+    std::unique_ptr<QThread> two(writer("BBBBBBBBBBBBBBBBBBBB"));
+    one->start();
+    two->start();
+    QVERIFY(one->wait(WAIT_MS) && two->wait(WAIT_MS));
+
+    constexpr int FRAME = 5 + 20 + 2;
+    const QByteArray got = f.receive(*first, 2 * LINES * FRAME);
+    QCOMPARE(got.size(), 2 * LINES * FRAME);
+    QCOMPARE(f.receive(*second, got.size()), got);
+    int ofOne = 0;
+    for (int at = 0; at < got.size(); at += FRAME) {
+        const QByteArray frame = got.mid(at, FRAME);
+        QVERIFY2(frame.startsWith("\x1b" "AS00"), qPrintable(QString::number(at)));
+        const QByteArray text = frame.mid(5, 20);
+        QVERIFY(text == QByteArray(20, 'A') || text == QByteArray(20, 'B'));
+        ofOne += text.at(0) == 'A';
+        QCOMPARE(frame.at(25), '\x03');
+    }
+    QCOMPARE(ofOne, LINES);
+}
+
+void TestDisplayboardLink::listensOnLoopbackAndClosingFreesThePort()
+{
+    BoardFixture f;
+    QVERIFY(f.board.isListening());
+    QCOMPARE(f.board.serverAddress(), QHostAddress(QHostAddress::LocalHost));
+    QTcpSocket *client = f.connectClient();
+    QVERIFY(client);
+    const quint16 port = f.board.serverPort();
+
+    f.board.closeBoardLink();
+    QVERIFY(!f.board.isListening());
+    QTRY_COMPARE_WITH_TIMEOUT(client->state(), QAbstractSocket::UnconnectedState, WAIT_MS);
+    QTcpServer next;
+    QVERIFY(next.listen(QHostAddress::LocalHost, port));
+
+    QSettings settings(QCoreApplication::organizationName(), QCoreApplication::applicationName());
+    settings.setValue(QLatin1String(DeviceDisplayboard::KEY_TCP_PORT), port);
+    settings.sync();
+    DeviceDisplayboard refused(nullptr);
+    DravoTest::expectMessage(QtWarningMsg, QStringLiteral("The displayboard link does not listen"));
+    QVERIFY(!refused.listenForBoards());
+    QSignalSpy frames(&refused, &DeviceDisplayboard::sendSocketData);
+    refused.writeLine(0x0000, "still");
+    QCOMPARE(frames.count(), 1);
+
+    settings.setValue(QLatin1String(DeviceDisplayboard::KEY_TCP_PORT), 0);
+    settings.setValue(QLatin1String(DeviceDisplayboard::KEY_OPEN_TO_NETWORK), true);
+    settings.sync();
+    DeviceDisplayboard open(nullptr);
+    QVERIFY(open.listenForBoards());
+    QCOMPARE(open.serverAddress(), QHostAddress(QHostAddress::Any));
+    settings.remove(QLatin1String(DeviceDisplayboard::KEY_OPEN_TO_NETWORK));
+}
+
+void TestDisplayboardLink::aClientThatNeverReadsIsDropped()
+{
+    BoardFixture f;
+    const int stalled = DravoTest::connectStalledClient(f.board.serverPort());
+    QVERIFY(stalled >= 0);
+    QTRY_COMPARE_WITH_TIMEOUT(f.board.findChildren<SocketThread *>().size(), 1, WAIT_MS);
+
+    DravoTest::expectMessage(QtWarningMsg, QStringLiteral("dropped"));
+    QImage picture(1152, 512, QImage::Format_Mono);
+    picture.fill(1);
+    const int frames = int(2 * SocketThread::OUTPUT_LIMIT / (1152 * 64)) + 1;
+    for (int i = 0; i < frames; ++i) {
+        f.board.tab_image(13, 0, 0, 1152, 512, 0, picture);
+        QCoreApplication::processEvents();
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(f.board.findChildren<SocketThread *>().size(), 0, WAIT_MS);
+    ::close(stalled);
+}
+
+#include "tst_displayboardlink.moc"
+
+template struct DravoTest::Registration<TestDisplayboardLink>;
