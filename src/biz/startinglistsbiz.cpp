@@ -32,6 +32,12 @@ int StartingListsBiz::getMaxRowIndexByRun(const QVariant &idRace, int run)
                       [&] { return dal()->getMaxRowIndexByRun(idRace, run); });
 }
 
+void StartingListsBiz::shiftRowIndexes(const QVariantList &keys)
+{
+    loggedCall("Wenlo::Vek3::Biz::StartingListsBiz::shiftRowIndexes", __FILE__, __LINE__,
+               [&] { dal()->shiftRowIndexes(keys); });
+}
+
 Entities::EntityPtr<Entities::StartingList> StartingListsBiz::getElement(const QVariant &idRace, int bibNumber, int run,
                                                                          const boost::optional<int> &heat)
 {

@@ -23,6 +23,7 @@ public:
     Entities::EntityPtr<Entities::StartingList> getNextAutoStart(const QVariant &idRace);
 
     int getMaxRowIndexByRun(const QVariant &idRace, int run);
+    void shiftRowIndexes(const QVariantList &keys);
 
     Entities::EntityPtr<Entities::StartingList> getElement(const QVariant &idRace, int bibNumber, int run,
                                                            const boost::optional<int> &heat);

@@ -46,6 +46,9 @@ public:
     virtual int getMaxRowIndexByRun(const QVariant &idRace, int run) = 0;
     // The run's rows that have a row index.
     virtual int countByRun(const QVariant &idRace, int run) = 0;
+    // Moves each row of keys one place down the starting order (RowIndex + 1)
+    // in one statement; a key without a row is passed over.
+    virtual void shiftRowIndexes(const QVariantList &keys) = 0;
     // The first row of the athlete in the run (and heat when given) in the
     // default order; null when none.
     virtual Entities::EntityPtr<Entities::StartingList> getByAthlete(const QVariant &idRace, const QVariant &idAthlete,

@@ -31,6 +31,8 @@ const QVector<RaceIndex> &raceIndexes()
         // The highest challenge number. Only aux passages carry one, so the
         // index holds those alone and the other writes never touch it.
         {QStringLiteral("Events_idxAux"), QStringLiteral("[Events] ([Aux] ASC) WHERE [Aux] IS NOT NULL")},
+        // The athlete of a bib: the names on every start, printout and board.
+        {QStringLiteral("Athletes_idxBibNumber"), QStringLiteral("[Athletes] ([idRace] ASC, [BibNumber] ASC)")},
         // The history of one race: its count and its first row.
         {QStringLiteral("HistoricalEvents_idxRace"), QStringLiteral("[HistoricalEvents] ([idRace] ASC)")},
         // The position of one row: the rows ahead of it are index ranges of

@@ -277,28 +277,29 @@ bool StartingListsListModelEx::insert(int row, const QVariantMap &entityMap)
     const auto entity = StartingListPtr::create();
     writeFromMap(*entity, entityMap, INSERT_KEYS);
     const auto rowIndex = entity->getRowIndex();
-    std::vector<std::pair<StartingListPtr, qint64>> shifted;
+    std::vector<StartingListPtr> shifted;
+    QVariantList shiftedKeys;
+    for (const StartingListPtr &other : rows()) {
+        if (other->getRun() != entity->getRun() || !other->getRowIndex())
+            continue;
+        if (rowIndex && *other->getRowIndex() < *rowIndex)
+            continue;
+        shifted.push_back(other);
+        shiftedKeys.append(other->getidStartingList());
+    }
     StartingListPtr stored;
     try {
+        // One statement moves the rows: a list of thousands stays one write.
         Dal_QxORM::DbSession session;
-        for (const StartingListPtr &other : rows()) {
-            if (other->getRun() != entity->getRun() || !other->getRowIndex())
-                continue;
-            const qint64 old = *other->getRowIndex();
-            if (rowIndex && old < *rowIndex)
-                continue;
-            shifted.emplace_back(other, old);
-            other->setRowIndex(boost::optional<qint64>(old + 1));
-            service().update(other);
-        }
+        service().shiftRowIndexes(shiftedKeys);
         stored = service().add(entity);
         session.commit();
     } catch (const std::exception &caught) {
-        for (const auto &undo : shifted)
-            undo.first->setRowIndex(boost::optional<qint64>(undo.second));
         logFailure(caught, "Wenlo::Vek3::UI::StartingListsListModelEx::insert", __LINE__);
         return false;
     }
+    for (const StartingListPtr &other : shifted)
+        other->setRowIndex(boost::optional<qint64>(*other->getRowIndex() + 1));
     beginInsertRows(QModelIndex(), row, row);
     rows().insert(row, stored ? stored : entity);
     endInsertRows();

@@ -234,6 +234,25 @@ private slots:
         QCOMPARE(found ? *found : -1, bib);
     }
 
+    // QML calls these: a database failure answers false and 0, logged, and
+    // reaches no caller.
+    void queriesAnswerOnADatabaseFailure()
+    {
+        PreparationFixture fixture;
+        fixture.addRow(1, 1, 1);
+        StartingListModel model(&fixture.race());
+        QVERIFY(model.exist(1, 1));
+        QCOMPARE(model.maxStartListIndex(1), 1);
+        RaceFile::exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+        RaceFile::exec(QStringLiteral("DROP TABLE StartingLists"));
+        DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("StartingListsBiz::getElement"));
+        DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("StartingListsListModelEx::exist"));
+        QVERIFY(!model.exist(1, 1));
+        DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("StartingListsBiz::getMaxRowIndexByRun"));
+        DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("StartingListsListModelEx::maxStartListIndex"));
+        QCOMPARE(model.maxStartListIndex(1), 0);
+    }
+
     void removeElementFromWorker()
     {
         PreparationFixture fixture;

@@ -4,6 +4,7 @@
 #include "dal/qxorm/eventsqueryconstants.h"
 #include "dal/qxorm/racerowcopy.h"
 #include "orm/datetimetext.h"
+#include "orm/keylist.h"
 #include "ormtables/athletes.h"
 
 namespace Wenlo {
@@ -26,6 +27,8 @@ const QString PARAM_ID_RACE = QStringLiteral(":idRace");
 const QString PARAM_RUN = QStringLiteral(":Run");
 
 const QString SQL_MAX_ROW_INDEX = QStringLiteral("SELECT MAX(RowIndex) FROM StartingLists WHERE idRace=:idRace AND Run=:Run");
+const QString SQL_SHIFT_ROW_INDEXES = QStringLiteral(
+    "UPDATE StartingLists SET RowIndex = RowIndex + 1 WHERE idStartingList IN (SELECT value FROM json_each(:keys))");
 const QString SQL_COUNT_BY_RUN = QStringLiteral("SELECT COUNT(RowIndex) FROM StartingLists WHERE idRace=:idRace AND Run=:Run");
 
 constexpr qint64 TICKS_PER_SECOND = 50000;
@@ -154,6 +157,20 @@ int StartingListsDal::getMaxRowIndexByRun(const QVariant &idRace, int run)
 int StartingListsDal::countByRun(const QVariant &idRace, int run)
 {
     return runScalar(SQL_COUNT_BY_RUN, idRace, run);
+}
+
+void StartingListsDal::shiftRowIndexes(const QVariantList &keys)
+{
+    Orm::KeyList list;
+    for (const QVariant &key : keys)
+        list.add(key);
+    if (list.isEmpty())
+        return;
+    translateSqlError([&] {
+        Orm::Query query(SQL_SHIFT_ROW_INDEXES);
+        query.bind(QStringLiteral(":keys"), list.json());
+        Orm::callQuery(query);
+    });
 }
 
 int StartingListsDal::runScalar(const QString &sql, const QVariant &idRace, int run)

@@ -37,6 +37,7 @@ public:
     StartingListPtr getNextAutoStart(const QVariant &idRace) override;
     int getMaxRowIndexByRun(const QVariant &idRace, int run) override;
     int countByRun(const QVariant &idRace, int run) override;
+    void shiftRowIndexes(const QVariantList &keys) override;
     StartingListPtr getByAthlete(const QVariant &idRace, const QVariant &idAthlete, int run,
                                  const boost::optional<int> &heat) override;
     StartingListPtr getElement(const QVariant &idRace, int bibNumber, int run,
