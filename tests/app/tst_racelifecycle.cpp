@@ -550,6 +550,9 @@ void TestRaceLifecycle::aFailedOpeningLeavesTheWorkersRunning()
 
     // No database is open: the race cannot store its synchronisation.
     DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("no such table: Synchronizationes"));
+    // Nor can its events model read the events: the load and the first maxLap, each logged twice.
+    for (int logged = 0; logged < 4; ++logged)
+        DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("no such table: Events"));
     QVERIFY_EXCEPTION_THROWN(app.loadRace(Wenlo::Vek3::Entities::EntityPtr<Wenlo::Vek3::Entities::Race>::create(
                                  QStringLiteral("id-1"))),
                              std::exception);
