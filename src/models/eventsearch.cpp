@@ -42,6 +42,16 @@ bool flagsPass(qint64 flag, qint64 required, qint64 excluded, qint64 any, qint64
         && (notAll == 0 || (flag & notAll) != notAll);
 }
 
+// The id and bib keys of the whole-list scans: an event without an id
+// passes any id.
+bool idAndBibPass(const Entities::Event &event, const EventInfo &info)
+{
+    const QVariant id = event.getidEvent();
+    if (info.idEvent.isValid() && id.isValid() && id != info.idEvent)
+        return false;
+    return info.bibNumber == 0 || sameKey(event.getBibNumber(), info.bibNumber);
+}
+
 } // namespace
 
 // One scan's working masks and bib rule, derived once.
@@ -193,10 +203,7 @@ EventsListModelEx::EventPtr EventsListModelEx::findNextInGroup(const EventInfo &
         const EventPtr event = m_slots.at(i);
         if (!event)
             break;
-        const QVariant id = event->getidEvent();
-        if (info.idEvent.isValid() && id.isValid() && id != info.idEvent)
-            continue;
-        if (info.bibNumber != 0 && !sameKey(event->getBibNumber(), info.bibNumber))
+        if (!idAndBibPass(*event, info))
             continue;
         if (info.run != 0 && !sameKey(event->getRun(), info.run))
             continue;
@@ -238,10 +245,7 @@ EventsListModelEx::EventPtr EventsListModelEx::findLastMatch(const EventInfo &in
         const EventPtr event = m_slots.at(i);
         if (!event)
             break;
-        const QVariant id = event->getidEvent();
-        if (info.idEvent.isValid() && id.isValid() && id != info.idEvent)
-            continue;
-        if (info.bibNumber != 0 && !sameKey(event->getBibNumber(), info.bibNumber))
+        if (!idAndBibPass(*event, info))
             continue;
         if (info.logicalChannel != Vek3Enum::QNO_LOGICAL_CHANNEL
             && !sameKey(event->getLogicalChannel(), info.logicalChannel))

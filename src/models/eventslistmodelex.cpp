@@ -19,6 +19,7 @@
 #include <QJsonObject>
 #include <QUuid>
 
+#include <algorithm>
 #include <exception>
 
 namespace Wenlo {
@@ -149,7 +150,10 @@ void EventsListModelEx::recoverUnassignedEvents()
                 input->setLogicalChannel(found->getLogicalChannel());
                 input->setPhysicalChannel(found->getPhysicalChannel());
                 input->setFlag(flags & QWAS_LOCKED);
-                if (!journal.getSingle(input->getidEvent(), false))
+                const EventList rows = journal.list(false);
+                const QString id = input->getidEvent().toString();
+                if (std::none_of(rows.cbegin(), rows.cend(),
+                                 [&](const EventPtr &row) { return row && row->getidEvent().toString() == id; }))
                     journal.add(input);
             }
             found->setFlag(flags | ANN_FLAG);
@@ -255,24 +259,30 @@ QVariant EventsListModelEx::data(const QModelIndex &index, int role) const
     }
 }
 
-EventsListModelEx::EventPtr EventsListModelEx::add(EventPtr entity)
+namespace {
+
+// A write for QML and the GUI thread: a failure is logged under function and
+// answers null.
+template <class Write> Entities::EntityPtr<Entities::Event> loggedWrite(const char *function, Write write)
 {
     try {
-        return addSafe(entity);
+        return write();
     } catch (const std::exception &caught) {
-        logFailure(caught, "Wenlo::Vek3::UI::EventsListModelEx::add", __LINE__);
-        return EventPtr();
+        logFailure(caught, function, __LINE__);
+        return Entities::EntityPtr<Entities::Event>();
     }
+}
+
+} // namespace
+
+EventsListModelEx::EventPtr EventsListModelEx::add(EventPtr entity)
+{
+    return loggedWrite("Wenlo::Vek3::UI::EventsListModelEx::add", [&] { return addSafe(entity); });
 }
 
 EventsListModelEx::EventPtr EventsListModelEx::update(EventPtr entity)
 {
-    try {
-        return updateSafe(entity);
-    } catch (const std::exception &caught) {
-        logFailure(caught, "Wenlo::Vek3::UI::EventsListModelEx::update", __LINE__);
-        return EventPtr();
-    }
+    return loggedWrite("Wenlo::Vek3::UI::EventsListModelEx::update", [&] { return updateSafe(entity); });
 }
 
 EventsListModelEx::EventPtr EventsListModelEx::addEntity(const EventPtr &entity)
@@ -302,12 +312,7 @@ EventsListModelEx::EventPtr EventsListModelEx::addEntity(const EventPtr &entity)
         endInsertRows();
     }
     emit dataChanged(index(row), index(row));
-    raiseMaxLap(*stored);
-    storing.unlock();
-    if (flags & OWNER_FLAG)
-        sendNetEvent(stored);
-    if (!(flags & BT_EVENT_FLAG))
-        emit btDataReady();
+    announceWrite(stored, flags, storing);
     return stored;
 }
 
@@ -334,13 +339,18 @@ EventsListModelEx::EventPtr EventsListModelEx::updateEntity(const EventPtr &enti
     }
     if (inList)
         emit dataChanged(index(int(row)), index(int(row)));
+    announceWrite(stored, flags, storing);
+    return stored;
+}
+
+void EventsListModelEx::announceWrite(const EventPtr &stored, qint64 flags, QMutexLocker &storing)
+{
     raiseMaxLap(*stored);
     storing.unlock();
     if (flags & OWNER_FLAG)
         sendNetEvent(stored);
     if (!(flags & BT_EVENT_FLAG))
         emit btDataReady();
-    return stored;
 }
 
 void EventsListModelEx::rowsReplaced()

@@ -244,6 +244,8 @@ private:
     void onCurrentRunChanged();
     void onForerunnerEnabledChanged(bool enabled);
     void raiseMaxLap(const Entities::Event &event);
+    // After a write: maxLap, storeMutex released, the net and Bluetooth signals.
+    void announceWrite(const EventPtr &stored, qint64 flags, QMutexLocker &storing);
     void sendNetEvent(const EventPtr &event);
     void refuseDelete(const char *operation) const;
 

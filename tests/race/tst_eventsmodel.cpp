@@ -6,11 +6,14 @@
 
 #include "openrace.h"
 
+#include "app/application.h"
 #include "biz/eventsbiz.h"
+#include "biz/raweventsbiz.h"
 #include "entities/event.h"
 #include "entities/race.h"
 #include "entities/vek3enum.h"
 #include "models/eventflagbits.h"
+#include "intake/raweventslistmodel.h"
 #include "models/eventslistmodelex.h"
 #include "race/runningrace.h"
 
@@ -57,6 +60,8 @@ private slots:
     void searchCases_data();
     void searchCases();
     void workerFindsStartsWhileTheGuiThreadAppends();
+    void recoveryGivesAnUnassignedStartBackOnce_data();
+    void recoveryGivesAnUnassignedStartBackOnce();
 
 private:
     RunningRace &race() { return *m_openRace->race(); }
@@ -247,6 +252,55 @@ void TestEventsModel::workerFindsStartsWhileTheGuiThreadAppends()
     QCOMPARE(wrong.load(), 0);
     QVERIFY(searches > 0);
     QCOMPARE(model.rowCount(), 10000);
+}
+
+void TestEventsModel::recoveryGivesAnUnassignedStartBackOnce_data()
+{
+    QTest::addColumn<bool>("crashedAfterJournaling");
+    QTest::newRow("a plain recovery") << false;
+    QTest::newRow("after a crash between the journal row and the annulment") << true;
+}
+
+void TestEventsModel::recoveryGivesAnUnassignedStartBackOnce()
+{
+    QFETCH(bool, crashedAfterJournaling);
+    Application &app = m_openRace->app();
+    RawEventsListModel::clearSafe(0);
+    Biz::RawEventsBiz().clear();
+    const EventPtr unassigned = makeEvent(race(), 0, 1, 0, 4200,
+                                          EventBits::START_BIT_FLAG | EventBits::QWAS_LOCKED);
+    unassigned->setTicksAux(boost::optional<qint64>(17));
+    unassigned->setAux(boost::optional<qint64>(3));
+    unassigned->setRowIndex(0);
+    Biz::EventsBiz().add(unassigned);
+    app.setRaceRecovery(true);
+    // A PC-online race gives nothing back: time a single-start race.
+    race().setProgramType(0);
+    if (crashedAfterJournaling) {
+        // A first attempt journaled its copy; the crash took the annulment
+        // and the buffer with it.
+        EventsListModelEx first(&race());
+        RawEventsListModel::clearSafe(0);
+        Biz::EventsBiz().update(unassigned);
+    }
+    EventsListModelEx model(&race());
+    EventsListModelEx again(&race());
+    app.setRaceRecovery(false);
+
+    QVERIFY(Biz::EventsBiz().findEvent(unassigned->getidEvent(), false)->getFlag() & EventBits::ANN_FLAG);
+    QVERIFY(model.get(0)->getFlag() & EventBits::ANN_FLAG);
+    const auto journal = Biz::RawEventsBiz().list(false);
+    QCOMPARE(journal.size(), 1);
+    RawEventsListModel *starts = app.getRawEventsModel(0);
+    QCOMPARE(starts->rowCount(), 1);
+    const EventPtr back = starts->eventAt(0);
+    QCOMPARE(back->getidEvent(), journal.first()->getidEvent());
+    QCOMPARE(back->getTicks(), boost::optional<qint64>(4200));
+    QCOMPARE(back->getTicksAux(), boost::optional<qint64>(17));
+    QCOMPARE(back->getAux(), boost::optional<qint64>(3));
+    QVERIFY(back->getFlag() & EventBits::QWAS_LOCKED);
+    RawEventsListModel::clearSafe(0);
+    Biz::RawEventsBiz().clear();
 }
 
 template struct DravoTest::Registration<TestEventsModel>;
