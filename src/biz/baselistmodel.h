@@ -219,6 +219,7 @@ public:
                 m_rows.removeLast();
                 endRemoveRows();
             }
+            rowsReplaced();
         });
         for (int row : replaced)
             emit dataChanged(index(row), index(row));
@@ -364,6 +365,16 @@ public:
         return stored;
     }
 
+    // update for C++ callers on any thread, as addSafe.
+    EntityPtr<E> updateSafe(EntityPtr<E> entity)
+    {
+        if (isModelThread())
+            return updateEntity(entity);
+        EntityPtr<E> stored;
+        onModelThread([&] { stored = updateEntity(entity); });
+        return stored;
+    }
+
     // clear for callers on any thread, as addSafe.
     bool clearSafe()
     {
@@ -383,8 +394,9 @@ public:
 
 protected:
     // add, update and remove of an entity; what the store throws passes on,
-    // with the mutex released.
-    EntityPtr<E> addEntity(const EntityPtr<E> &entity)
+    // with the mutex released. A subclass that keeps more than the rows gives
+    // its own add and update here; the logged and the Safe forms follow.
+    virtual EntityPtr<E> addEntity(const EntityPtr<E> &entity)
     {
         QMutexLocker locker(&m_mutex);
         EntityPtr<E> stored = m_service.add(entity);
@@ -399,7 +411,7 @@ protected:
         return stored;
     }
 
-    EntityPtr<E> updateEntity(const EntityPtr<E> &entity)
+    virtual EntityPtr<E> updateEntity(const EntityPtr<E> &entity)
     {
         QMutexLocker locker(&m_mutex);
         const int row = indexOf(entity);
@@ -458,6 +470,9 @@ protected:
     QRecursiveMutex &mutex() const { return m_mutex; }
     bool isRow(int row) const { return row >= 0 && row < m_rows.size(); }
     bool isModelThread() const { return QThread::currentThread() == thread(); }
+    // Called under the model mutex whenever the loader's rows replaced the
+    // list (refresh, updateListInternal), before the views hear of it.
+    virtual void rowsReplaced() {}
 
     // Runs work under the failure rule of the loading operations: a
     // std::exception is logged under this template's operation and line and
@@ -488,6 +503,7 @@ private:
         QMutexLocker locker(&m_mutex);
         beginResetModel();
         m_rows = std::move(rows);
+        rowsReplaced();
         endResetModel();
     }
 

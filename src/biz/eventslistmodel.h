@@ -22,6 +22,43 @@ public:
     using BaseListModel::BaseListModel;
 
     DRAVO_BASE_LIST_MODEL_INVOKABLES(Event, QVariant)
+
+    // Roles 257 to 282: the event's properties in their order ("idEvent" to
+    // "idRace"); an optional value that is not set answers an invalid QVariant.
+    enum EventRole {
+        IdEventRole = IndexRole + 1,
+        LastModifiedDateRole,
+        RowIndexRole,
+        BibNumberRole,
+        RunRole,
+        TicksRole,
+        TicksAuxRole,
+        PhysicalChannelRole,
+        LogicalChannelRole,
+        PenaltyRole,
+        RadioSpeedRole,
+        AuxRole,
+        FlagRole,
+        TimeCorrectionRole,
+        ExtraRole,
+        Aux2Role,
+        DeviceIdRole,
+        XRole,
+        YRole,
+        ZRole,
+        IdSyncRole,
+        SyncOriginRole,
+        DeviceTypeRole,
+        DeviceSerialNumberRole,
+        DeviceVersionNumberRole,
+        IdRaceRole
+    };
+
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    // The value of role for one event, as data gives it.
+    static QVariant roleValue(const Event &event, int role);
 };
 
 } // namespace Biz

@@ -155,7 +155,7 @@ bool HandleEvents::settleSingleStartStop(Dispatch &d)
         if (bib == 0 || bib == typed) {
             stop->isTypedNumberUsed = true;
             reportDirectStore(d, storeDirectly(d, typed, run, STOP_KIND), STOP_KIND, true);
-        } else if (d.events().findPrevious(QVariant(), bib, run, Vek3Enum::QSTOP, PREVIOUS_PASSAGE_EXCLUDED)) {
+        } else if (d.events().findPrevious(QVariant(), bib, run, Vek3Enum::QSTOP, EventPtr(), 0, PREVIOUS_PASSAGE_EXCLUDED)) {
             recordSkip(d, run, STOP_KIND);
         } else {
             reportDirectStore(d, storeDirectly(d, bib, run, STOP_KIND), STOP_KIND, false);
@@ -212,7 +212,7 @@ bool HandleEvents::settleSingleStartLap(Dispatch &d)
                                                : 0;
     if (totalLaps != 0 && lapChannel == int(totalLaps))
         lapChannel = Vek3Enum::QSTOP;
-    if (events.findPrevious(QVariant(), number, run, lapChannel, PREVIOUS_LAP_EXCLUDED)) {
+    if (events.findPrevious(QVariant(), number, run, lapChannel, EventPtr(), 0, PREVIOUS_LAP_EXCLUDED)) {
         recordSkip(d, run, LAP_KIND);
         return true;
     }
@@ -253,7 +253,8 @@ bool HandleEvents::settleSingleStartStart(Dispatch &d)
     EventsListModelEx &events = d.events();
     const uint currentRun = d.race->currentRun();
     if (currentRun != 0
-        && events.findPrevious(QVariant(), number, typedRun, Vek3Enum::QSTART, PREVIOUS_PASSAGE_EXCLUDED)) {
+        && events.findPrevious(QVariant(), number, typedRun, Vek3Enum::QSTART, EventPtr(), 0,
+                               PREVIOUS_PASSAGE_EXCLUDED)) {
         recordSkip(d, typedRun, START_KIND);
         return true;
     }

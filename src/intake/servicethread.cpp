@@ -19,6 +19,7 @@
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
+#include <QUuid>
 #include <QMutexLocker>
 
 namespace Wenlo {
@@ -163,7 +164,7 @@ void ServiceThread::startDueAthlete(RunningRace &race)
     const int bib = int(*entry->getBibNumber());
     const int run = int(*entry->getRun());
     // Started already (by hand, or by an earlier pass): the list moves on.
-    if (events->findPrevious(QVariant(), bib, run, Vek3Enum::QSTART, NOT_A_START_FLAGS)) {
+    if (events->findPrevious(QVariant(), bib, run, Vek3Enum::QSTART, EventsListModelEx::EventPtr(), 0, NOT_A_START_FLAGS)) {
         startingList->refreshNextAutoStart();
         return;
     }
@@ -171,8 +172,10 @@ void ServiceThread::startDueAthlete(RunningRace &race)
         startWorker->addToCurrentGroup(bib, run);
     if (Sema *sema = race.sema)
         sema->confirmBib(unsigned(bib));
-    const auto stored =
-        events->storeBasic(bib, run, Vek3Enum::QSTART, AUTO_START_PHYSICAL_CHANNEL, planned, AUTO_START_FLAGS);
+    EventsListModelEx::EventPtr stored;
+    events->store(stored, QVariant(QUuid::createUuid().toString(QUuid::WithoutBraces)), bib, run, Vek3Enum::QSTART,
+                  AUTO_START_PHYSICAL_CHANNEL, planned, boost::none, boost::none, boost::none, boost::none,
+                  boost::none, AUTO_START_FLAGS);
     if (race.printer)
         race.printer->printEvent(stored, 1, 10);
     if (race.serial)

@@ -1,95 +1,438 @@
 #include "models/eventslistmodelex.h"
 
 #include "app/application.h"
+#include "app/applogging.h"
+#include "app/utils.h"
 #include "biz/eventsbiz.h"
+#include "biz/raweventsbiz.h"
 #include "entities/race.h"
-#include "entities/vek3enum.h"
+#include "entities/wenloexception.h"
+#include "intake/eventflags.h"
+#include "intake/raweventslistmodel.h"
+#include "models/eventcopy.h"
+#include "models/eventflagbits.h"
 #include "race/datetime.h"
+#include "links/veknet.h"
 #include "race/runningrace.h"
 
-#include <QStringList>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QUuid>
+
+#include <algorithm>
+#include <exception>
 
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
+using namespace EventBits;
+
 namespace {
 
-const QStringList LIST_ORDER{QStringLiteral("Events.RowIndex")};
-const QStringList RUN_ORDER{QStringLiteral("Events.Run")};
-constexpr qlonglong CONFIRMED_FLAG = 0x200000;
-// The runs of a second phase are numbered from this on.
-constexpr qlonglong SECOND_PHASE_RUNS = 100;
+// The raw-event buffers an unassigned input goes back to.
+constexpr int START_BUFFER = 0;
+constexpr int STOP_BUFFER = 1;
+constexpr int LAP_BUFFER = 2;
+// An input stored without a bib that no skip or annulment settled.
+constexpr qint64 UNASSIGNED_EXCLUDED = ANN_FLAG | SKIPPED_FLAG | SKIPPED_LAP_FLAG;
 // Channels that never come from the raw-event journal.
 constexpr qlonglong NO_INPUT_CHANNEL = 0;
 constexpr qlonglong CALCULATED_CHANNEL = 9;
+// Marks an event whose net record is sent even without a bib.
+constexpr qint64 BIB_EXCHANGE_MARK = 0x400;
+// The runs of a second phase are numbered from this on.
+constexpr qlonglong SECOND_PHASE_RUNS = 100;
+constexpr int PC_ONLINE = 7;
+// The raw-event copy of a recovered input is named after the input it
+// replaces, so a recovery cut short by a crash finds the copy it journaled.
+const QUuid RECOVERY_NAMESPACE(QStringLiteral("{6c1f0c52-3d0b-4f51-9a3e-6b2f9d8e1a47}"));
 
-// The events of bib, run and logical channel with none of excludedFlags.
-Dal::EventFilter passagesOf(const QVariant &idRace, int bibNumber, int run, int logicalChannel, qint64 excludedFlags)
+QString newEventId()
 {
-    Dal::EventFilter filter;
-    filter.idRace = idRace;
-    filter.BibNumber = bibNumber;
-    filter.Run = run;
-    filter.LogicalChannel = logicalChannel;
-    if (excludedFlags != 0)
-        filter.nandbit = excludedFlags;
-    return filter;
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+bool isOnlyModelThread(const QObject *model)
+{
+    return QThread::currentThread() == model->thread();
+}
+
+void logFailure(const std::exception &caught, const char *function, unsigned line)
+{
+    Exceptions::inlineExceptionHandler(caught.what(), function, __FILE__, line);
 }
 
 } // namespace
 
-EventsListModelEx::EventsListModelEx(const QVariant &idRace, QObject *parent)
-    : QObject(parent)
-    , m_idRace(idRace)
+EventsListModelEx::EventsListModelEx(RunningRace *race, QObject *parent)
+    : Biz::EventsListModel(parent, [this] { return loadEvents(); }, false)
+    , m_race(race)
+    , m_idRace(race ? race->getIdRace() : QVariant())
 {
+    copyLinks();
+    if (const QSharedPointer<Application> application = applicationPointer)
+        connect(application.data(), &Application::resetModels, this, &EventsListModelEx::copyLinks);
+    m_forerunnerMode = false;
+    // Without a race there is no race file to read.
+    if (!m_race)
+        return;
+    refresh();
+    recoverUnassignedEvents();
+    startUp();
 }
 
-boost::optional<int> EventsListModelEx::getMaxLogicalChannel(int bibNumber, int run, qint64 excludedFlags)
+EventsListModelEx::~EventsListModelEx() = default;
+
+void EventsListModelEx::copyLinks()
 {
-    return Biz::EventsBiz().getMaxLogicalChannel(m_idRace, run, bibNumber, excludedFlags, 0);
+    if (!m_race)
+        return;
+    netLink = m_race->net;
+    groupsModel = m_race->groupsModel;
+    realTimeRankingModel = m_race->realTimeRankingModel;
+    displayboard = m_race->displayboard;
+    startingListModel = m_race->startingListModel;
+    serial = m_race->serial;
+    printer = m_race->printer;
 }
 
-Entities::EntityPtr<Entities::Event> EventsListModelEx::findEvent(int bibNumber, int run, int logicalChannel,
-                                                                  qint64 requiredFlags, qint64 excludedFlags)
+EventsListModelEx::EventList EventsListModelEx::loadEvents()
 {
-    Dal::EventFilter filter = passagesOf(m_idRace, bibNumber, run, logicalChannel, excludedFlags);
-    if (requiredFlags != 0)
-        filter.andbit = requiredFlags;
-    return Biz::EventsBiz().findFirstEvent(filter, LIST_ORDER, true);
+    Biz::EventsBiz events;
+    const int total = events.count(m_idRace, false);
+    EventList loaded;
+    loaded.reserve(total);
+    for (int offset = 0;; offset += LOAD_PAGE) {
+        const EventList page = events.listFilter(m_idRace, LOAD_PAGE, offset);
+        loaded += page;
+        if (isOnlyModelThread(this))
+            Utils::processEvents(10, 0);
+        // A short page is the last one, also when rows vanished after the count.
+        if (page.size() < LOAD_PAGE || loaded.size() >= total)
+            break;
+    }
+    return loaded;
 }
 
-bool EventsListModelEx::hasStartFlagBit29(int bibNumber, const boost::optional<int> &run)
+void EventsListModelEx::recoverUnassignedEvents()
 {
-    return run
-        && findEvent(bibNumber, *run, Vek3Enum::QSTART, Vek3Enum::QPISTA_R, Vek3Enum::QANN | Vek3Enum::QSKIPPED);
+    const QSharedPointer<Application> application = applicationPointer;
+    if (!application || !application->raceRecovery() || !m_race || m_race->programType() == PC_ONLINE)
+        return;
+    try {
+        Biz::EventsBiz events;
+        Biz::RawEventsBiz journal;
+        Dal::EventFilter unassigned;
+        unassigned.idRace = m_idRace;
+        unassigned.BibNumber = 0;
+        unassigned.nandbit = UNASSIGNED_EXCLUDED;
+        for (;;) {
+            const EventPtr found = events.findFirstEvent(unassigned, QStringList(), true);
+            if (!found)
+                break;
+            const qint64 flags = found->getFlag();
+            const int buffer = (flags & START_BIT_FLAG) ? START_BUFFER
+                : (flags & STOP_BIT_FLAG)               ? STOP_BUFFER
+                : (flags & LAP_BIT_FLAG)                ? LAP_BUFFER
+                                                        : -1;
+            EventPtr input;
+            if (buffer >= 0) {
+                // Journaled before the annulment: a crash in between leaves the
+                // copy for the intake's replay, never a lost input.
+                input = EventPtr::create(
+                    QUuid::createUuidV5(RECOVERY_NAMESPACE, found->getidEvent().toString())
+                        .toString(QUuid::WithoutBraces));
+                input->setidRace(Entities::EntityPtr<Entities::Race>::create(m_idRace));
+                input->setTicks(found->getTicks());
+                input->setTicksAux(found->getTicksAux());
+                input->setAux(found->getAux());
+                input->setLogicalChannel(found->getLogicalChannel());
+                input->setPhysicalChannel(found->getPhysicalChannel());
+                input->setFlag(flags & QWAS_LOCKED);
+                const EventList rows = journal.list(false);
+                const QString id = input->getidEvent().toString();
+                if (std::none_of(rows.cbegin(), rows.cend(),
+                                 [&](const EventPtr &row) { return row && row->getidEvent().toString() == id; }))
+                    journal.add(input);
+            }
+            found->setFlag(flags | ANN_FLAG);
+            const EventPtr annulled = events.update(found);
+            {
+                QMutexLocker locker(&mutex());
+                const qint64 row = annulled ? annulled->getRowIndex() : -1;
+                if (row >= 0 && row < rows().size()) {
+                    rows()[int(row)] = annulled;
+                    m_slots.put(int(row), annulled);
+                }
+            }
+            // Back once: not when it waits in a buffer already (the intake's
+            // replay) or was stored already.
+            if (input && !RawEventsListModel::waitingEventIds().contains(input->getidEvent().toString())
+                && !events.findEvent(input->getidEvent(), false))
+                RawEventsListModel::pushEventSafe(buffer, input);
+            Utils::processEvents(10, 0);
+        }
+    } catch (const std::exception &caught) {
+        logFailure(caught, "Wenlo::Vek3::UI::EventsListModelEx::recoverUnassignedEvents", __LINE__);
+    }
 }
 
-bool EventsListModelEx::hasStartFlagBit30(int bibNumber, const boost::optional<int> &run)
+void EventsListModelEx::startUp()
 {
-    return run
-        && findEvent(bibNumber, *run, Vek3Enum::QSTART, Vek3Enum::QPISTA_B, Vek3Enum::QANN | Vek3Enum::QSKIPPED);
+    try {
+        m_maxLap = uint(getMaxLapNumber(QVariant(m_race->currentRun())));
+    } catch (const std::exception &caught) {
+        logFailure(caught, "Wenlo::Vek3::UI::EventsListModelEx::EventsListModelEx", __LINE__);
+    }
+    emit maxLapChanged();
+    connect(m_race, &RunningRace::currentRunChanged, this, &EventsListModelEx::onCurrentRunChanged);
+    connect(m_race, &RunningRace::isForerunnerEnabledChanged, this, &EventsListModelEx::onForerunnerEnabledChanged);
+    EventInfo skips;
+    initSearch(skips, true);
+    skips.requiredFlags = SKIPPED_FLAG;
+    if (const EventPtr skip = findNext(skips, false))
+        skipCounter = int(skip->getBibNumber());
+    EventInfo manuals;
+    initSearch(manuals, true);
+    manuals.logicalChannel = Vek3Enum::QMANUAL;
+    if (const EventPtr manual = findNext(manuals, false))
+        manualCounter = int(manual->getBibNumber());
 }
 
-boost::optional<qint64> EventsListModelEx::calcEventTime(const Entities::EntityPtr<Entities::Event> &event,
-                                                         qint64 excludedFlags)
+void EventsListModelEx::onCurrentRunChanged()
 {
-    if (!event || !event->getTicks())
-        return boost::none;
-    const auto start = findEvent(int(event->getBibNumber()), int(event->getRun()), Vek3Enum::QSTART, 0,
-                                 excludedFlags);
-    if (!start || !start->getTicks())
-        return boost::none;
-    return *event->getTicks() - *start->getTicks();
+    if (!m_race || !m_race->isInitialized())
+        return;
+    try {
+        setMaxLap(uint(getMaxLapNumber(QVariant(m_race->currentRun()))));
+    } catch (const std::exception &caught) {
+        logFailure(caught, "Wenlo::Vek3::UI::EventsListModelEx::onCurrentRunChanged", __LINE__);
+    }
 }
 
-qint64 EventsListModelEx::ticksDifference(const Entities::EntityPtr<Entities::Event> &a,
-                                          const Entities::EntityPtr<Entities::Event> &b)
+void EventsListModelEx::onForerunnerEnabledChanged(bool enabled)
 {
-    qint64 difference = a->getTicks_() - b->getTicks_();
-    const QSharedPointer<RunningRace> race = currentRunningRace();
-    if (race && (race->isSimpleStopwatch() || race->isShowJumping())) {
+    if (enabled == m_forerunnerMode)
+        return;
+    if (!enabled) {
+        EventInfo info;
+        initSearch(info, false);
+        modifyFoundEvents(info, USED_FORERUNNER_FLAG, 0, false);
+    }
+    m_forerunnerMode = enabled;
+}
+
+void EventsListModelEx::modifyFoundEvents(EventInfo &info, qint64 setMask, qint64 clearMask, bool send)
+{
+    Q_UNUSED(send)
+    for (EventPtr found = findNext(info, false); found;) {
+        const EventPtr changed = copyOfEvent(*found);
+        changed->setFlag((found->getFlag() | setMask) & ~clearMask);
+        try {
+            updateSafe(changed);
+        } catch (const std::exception &caught) {
+            logFailure(caught, "Wenlo::Vek3::UI::EventsListModelEx::modifyFoundEvents", __LINE__);
+        }
+        info.current = move(found, 1);
+        if (!info.current)
+            break;
+        found = findNext(info, false);
+    }
+}
+
+QVariant EventsListModelEx::data(const QModelIndex &index, int role) const
+{
+    if (index.row() < 0 || index.row() >= rowCount())
+        return QVariant();
+    const QVariant value = EventsListModel::data(index, role);
+    switch (role) {
+    case BibNumberRole:
+    case RunRole:
+    case PhysicalChannelRole:
+    case LogicalChannelRole:
+        return value.toLongLong() == -1 ? QVariant() : value;
+    case FlagRole:
+        return QVariant::fromValue<qint64>(value.toLongLong() & 0xFFFFFFFFLL);
+    default:
+        return value;
+    }
+}
+
+namespace {
+
+// A write for QML and the GUI thread: a failure is logged under function and
+// answers null.
+template <class Write> Entities::EntityPtr<Entities::Event> loggedWrite(const char *function, Write write)
+{
+    try {
+        return write();
+    } catch (const std::exception &caught) {
+        logFailure(caught, function, __LINE__);
+        return Entities::EntityPtr<Entities::Event>();
+    }
+}
+
+} // namespace
+
+EventsListModelEx::EventPtr EventsListModelEx::add(EventPtr entity)
+{
+    return loggedWrite("Wenlo::Vek3::UI::EventsListModelEx::add", [&] { return addSafe(entity); });
+}
+
+EventsListModelEx::EventPtr EventsListModelEx::update(EventPtr entity)
+{
+    return loggedWrite("Wenlo::Vek3::UI::EventsListModelEx::update", [&] { return updateSafe(entity); });
+}
+
+EventsListModelEx::EventPtr EventsListModelEx::addEntity(const EventPtr &entity)
+{
+    if (!entity)
+        return EventPtr();
+    QMutexLocker storing(&storeMutex);
+    const int row = m_slots.size();
+    entity->setRowIndex(row);
+    if (!entity->getidEvent().isValid() || entity->getidEvent().toString().isEmpty())
+        entity->setidEvent(newEventId());
+    const qint64 flags = entity->getFlag();
+    if ((flags & OWNER_FLAG) && !(flags & BT_EVENT_FLAG)) {
+        const QSharedPointer<Application> application = applicationPointer;
+        entity->setidSync(application ? application->getCurrentIdSync() : boost::none);
+        entity->setLastModifiedDate(DateTime::getDateTime());
+    }
+    // Written first: a refused write leaves no row behind.
+    const EventPtr stored = service().add(entity);
+    if (!stored)
+        return stored;
+    {
+        QMutexLocker locker(&mutex());
+        beginInsertRows(QModelIndex(), row, row);
+        rows().append(stored);
+        m_slots.put(row, stored);
+        endInsertRows();
+    }
+    emit dataChanged(index(row), index(row));
+    announceWrite(stored, flags, storing);
+    return stored;
+}
+
+EventsListModelEx::EventPtr EventsListModelEx::updateEntity(const EventPtr &entity)
+{
+    if (!entity)
+        return EventPtr();
+    QMutexLocker storing(&storeMutex);
+    const qint64 flags = entity->getFlag();
+    if ((flags & OWNER_FLAG) && !(flags & BT_EVENT_FLAG))
+        entity->setLastModifiedDate(DateTime::getDateTime());
+    const EventPtr stored = service().update(entity);
+    if (!stored)
+        return stored;
+    const qint64 row = stored->getRowIndex();
+    bool inList = false;
+    {
+        QMutexLocker locker(&mutex());
+        if (row >= 0 && row < rows().size()) {
+            rows()[int(row)] = stored;
+            m_slots.put(int(row), stored);
+            inList = true;
+        }
+    }
+    if (inList)
+        emit dataChanged(index(int(row)), index(int(row)));
+    announceWrite(stored, flags, storing);
+    return stored;
+}
+
+void EventsListModelEx::announceWrite(const EventPtr &stored, qint64 flags, QMutexLocker &storing)
+{
+    raiseMaxLap(*stored);
+    storing.unlock();
+    if (flags & OWNER_FLAG)
+        sendNetEvent(stored);
+    if (!(flags & BT_EVENT_FLAG))
+        emit btDataReady();
+}
+
+void EventsListModelEx::rowsReplaced()
+{
+    m_slots.reset(rows());
+}
+
+bool EventsListModelEx::addQmlObject(const QVariantMap &map)
+{
+    try {
+        const EventPtr event = eventFromMap(map);
+        return bool(addSafe(event));
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+bool EventsListModelEx::copy(const QString &idEvent)
+{
+    try {
+        const int row = indexOf(EventPtr::create(idEvent));
+        const EventPtr source = rowAt(row);
+        if (!source)
+            return false;
+        const EventPtr copied = copyOfEvent(*source);
+        copied->setidEvent(newEventId());
+        copied->setFlag(source->getFlag() | OWNER_FLAG);
+        copied->setLastModifiedDate(0);
+        copied->setidSync(boost::none);
+        copied->setSyncOrigin(boost::none);
+        copied->setDeviceType(boost::none);
+        copied->setDeviceSerialNumber(boost::none);
+        copied->setDeviceVersionNumber(boost::none);
+        return bool(addSafe(copied));
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+void EventsListModelEx::refuseDelete(const char *operation) const
+{
+    qCWarning(lcApp).noquote() << "EventsModel:" << operation << "refused: timing events are annulled, never deleted";
+}
+
+bool EventsListModelEx::clear()
+{
+    refuseDelete("clear");
+    return false;
+}
+
+bool EventsListModelEx::removeRows(int row, int count, const QModelIndex &parent)
+{
+    Q_UNUSED(row)
+    Q_UNUSED(count)
+    Q_UNUSED(parent)
+    refuseDelete("removeRows");
+    return false;
+}
+
+bool EventsListModelEx::remove(const QVariant &key)
+{
+    Q_UNUSED(key)
+    refuseDelete("remove");
+    return false;
+}
+
+EventsListModelEx::EventPtr EventsListModelEx::remove(EventPtr entity)
+{
+    Q_UNUSED(entity)
+    refuseDelete("remove");
+    return EventPtr();
+}
+
+int EventsListModelEx::count(bool fromDatabase)
+{
+    return fromDatabase ? Biz::EventsBiz().count(m_idRace, true) : m_slots.size();
+}
+
+qint64 EventsListModelEx::ticksDifference(const EventPtr &a, const EventPtr &b) const
+{
+    qint64 difference = a->getTicks().value() - b->getTicks().value();
+    if (m_race && (m_race->isSimpleStopwatch() || m_race->isShowJumping())) {
         difference -= a->getTicksAux().value_or(0);
         difference += b->getTicksAux().value_or(0);
     }
@@ -97,89 +440,109 @@ qint64 EventsListModelEx::ticksDifference(const Entities::EntityPtr<Entities::Ev
     return difference;
 }
 
-void EventsListModelEx::calcBaseTime(const QVariant &, int, int,
-                                     const Entities::EntityPtr<Entities::Event> &referenceEvent,
-                                     const boost::optional<int> &bestTimeOfRuns, boost::optional<qint64> &baseTime,
-                                     int, int)
+void EventsListModelEx::setMaxLap(uint value)
 {
-    Q_UNUSED(bestTimeOfRuns)
-    baseTime = boost::none;
-    if (!referenceEvent || referenceEvent->getRun() < SECOND_PHASE_RUNS)
-        return;
-    const auto stop = findEvent(int(referenceEvent->getBibNumber()), int(referenceEvent->getRun() - SECOND_PHASE_RUNS),
-                                Vek3Enum::QSTOP, 0, 0);
-    baseTime = calcEventTime(stop, 0);
+    if (m_maxLap.exchange(value) != value)
+        emit maxLapChanged();
 }
 
-Entities::EntityPtr<Entities::Event> EventsListModelEx::storeEvent(int bibNumber,
-                                                                   const Entities::EntityPtr<Entities::Event> &event,
-                                                                   int run, int lineKind, int options)
+void EventsListModelEx::raiseMaxLap(const Entities::Event &event)
+{
+    const qint64 lap = event.getLogicalChannel();
+    const uint currentRun = m_race ? m_race->currentRun() : 0;
+    if (lap >= 1 && lap <= Vek3Enum::QMAX_LAP_NUMBER && (currentRun == 0 || qint64(currentRun) == event.getRun())
+        && !(event.getFlag() & ANN_FLAG) && lap > qint64(m_maxLap))
+        setMaxLap(uint(lap));
+}
+
+void EventsListModelEx::sendNetEvent(const EventPtr &event)
+{
+    VekNet *link = m_race ? m_race->net.load() : nullptr;
+    if (!link || !link->isActive() || !event)
+        return;
+    if (m_race->isSingleGroupStart() && event->getBibNumber() == 0 && !(event->getFlag() & BIB_EXCHANGE_MARK))
+        return;
+    QJsonObject record;
+    const QHash<int, QByteArray> names = roleNames();
+    for (int role = IdEventRole; role <= IdRaceRole; ++role)
+        record.insert(QString::fromLatin1(names.value(role)), QJsonValue::fromVariant(roleValue(*event, role)));
+    emit netDataReady(Utils::createJsonData(QStringLiteral("Events"), QString(), QString(), QJsonArray{record}, true));
+}
+
+// --- writes from any thread
+
+EventsListModelEx::EventPtr EventsListModelEx::store(EventPtr &event, const QVariant &idEvent, qint64 bibNumber,
+                                                     qint64 run, qint64 logicalChannel, qint64 physicalChannel,
+                                                     const boost::optional<qint64> &ticks,
+                                                     const boost::optional<qint64> &ticksAux,
+                                                     const boost::optional<qint64> &aux,
+                                                     const boost::optional<double> &penalty,
+                                                     const boost::optional<qint64> &timeCorrection,
+                                                     const boost::optional<qint64> &radioSpeed, qint64 flags,
+                                                     const boost::optional<QString> &extra,
+                                                     const boost::optional<qint64> &aux2,
+                                                     const boost::optional<qint64> &deviceId,
+                                                     const boost::optional<qint64> &syncOrigin)
+{
+    const EventPtr made = EventPtr::create(idEvent);
+    made->setidRace(Entities::EntityPtr<Entities::Race>::create(m_idRace));
+    made->setBibNumber(bibNumber);
+    made->setRun(run);
+    made->setLogicalChannel(logicalChannel);
+    made->setPhysicalChannel(physicalChannel);
+    made->setTicks(ticks);
+    made->setTicksAux(ticksAux);
+    made->setAux(aux);
+    made->setPenalty(penalty);
+    made->setTimeCorrection(timeCorrection);
+    made->setRadioSpeed(radioSpeed);
+    made->setExtra(extra);
+    made->setAux2(aux2);
+    made->setDeviceId(deviceId);
+    made->setSyncOrigin(syncOrigin);
+    made->setFlag(flags | OWNER_FLAG | (m_forerunnerMode ? FORERUNNER_FLAG : 0));
+    event = addSafe(made);
+    return event;
+}
+
+EventsListModelEx::EventPtr EventsListModelEx::storeEvent(int bibNumber, const EventPtr &event, int run,
+                                                          int lineKind, int options)
 {
     Q_UNUSED(lineKind)
     Q_UNUSED(options)
     if (!event)
         return event;
-    Biz::EventsBiz events;
-    auto stored = Entities::EntityPtr<Entities::Event>::create(event->getidEvent());
-    stored->setidRace(event->getidRace() ? event->getidRace()
-                                         : Entities::EntityPtr<Entities::Race>::create(m_idRace));
-    stored->setRowIndex(events.count(m_idRace, false) + 1);
-    stored->setBibNumber(bibNumber);
-    stored->setRun(run);
-    stored->setTicks(event->getTicks());
-    stored->setTicksAux(event->getTicksAux());
-    stored->setPhysicalChannel(event->getPhysicalChannel());
-    stored->setLogicalChannel(event->getLogicalChannel());
-    stored->setFlag(event->getFlag());
-    stored->setDeviceId(event->getDeviceId());
-    return events.add(stored);
+    EventPtr stored;
+    return store(stored, event->getidEvent(), bibNumber, run, event->getLogicalChannel(),
+                 event->getPhysicalChannel(), event->getTicks(), event->getTicksAux(), event->getAux(),
+                 event->getPenalty(), event->getTimeCorrection(), event->getRadioSpeed(), event->getFlag(),
+                 event->getExtra(), event->getAux2(), event->getDeviceId(), event->getSyncOrigin());
 }
 
-Entities::EntityPtr<Entities::Event> EventsListModelEx::storeBasic(int bibNumber, int run, int logicalChannel,
-                                                                   int physicalChannel,
-                                                                   const boost::optional<qint64> &ticks, qint64 flags)
-{
-    auto event = Entities::EntityPtr<Entities::Event>::create(QUuid::createUuid().toString(QUuid::WithoutBraces));
-    event->setidRace(Entities::EntityPtr<Entities::Race>::create(m_idRace));
-    event->setTicks(ticks);
-    event->setLogicalChannel(logicalChannel);
-    event->setPhysicalChannel(physicalChannel);
-    event->setFlag(flags);
-    return storeEvent(bibNumber, event, run, 0);
-}
-
-Entities::EntityPtr<Entities::Event> EventsListModelEx::addSkip(const Entities::EntityPtr<Entities::Event> &event,
-                                                                int run, int lineKind, int options)
+EventsListModelEx::EventPtr EventsListModelEx::addSkip(const EventPtr &event, int run, int lineKind, int options)
 {
     if (!event)
         return event;
-    auto skipped = Entities::EntityPtr<Entities::Event>::create(event->getidEvent());
-    skipped->setidRace(event->getidRace());
-    skipped->setTicks(event->getTicks());
-    skipped->setTicksAux(event->getTicksAux());
-    skipped->setPhysicalChannel(event->getPhysicalChannel());
-    skipped->setLogicalChannel(event->getLogicalChannel());
-    skipped->setFlag(event->getFlag() | Vek3Enum::QSKIPPED);
-    skipped->setDeviceId(event->getDeviceId());
+    const EventPtr skipped = copyOfEvent(*event);
+    skipped->setFlag(event->getFlag() | SKIPPED_FLAG);
     return storeEvent(int(event->getBibNumber()), skipped, run, lineKind, options);
-}
-
-Entities::EntityPtr<Entities::Event> EventsListModelEx::findPrevious(const QVariant &start, int bibNumber, int run,
-                                                                     int logicalChannel, qint64 excludedFlags)
-{
-    Q_UNUSED(start)
-    return Biz::EventsBiz().findFirstEvent(passagesOf(m_idRace, bibNumber, run, logicalChannel, excludedFlags),
-                                           LIST_ORDER, false);
 }
 
 int EventsListModelEx::getNextRun(int bibNumber)
 {
-    Dal::EventFilter filter;
-    filter.idRace = m_idRace;
-    filter.BibNumber = bibNumber;
-    filter.LogicalChannel = int(Vek3Enum::QSTART);
-    const auto last = Biz::EventsBiz().findFirstEvent(filter, RUN_ORDER, false);
-    return last ? int(last->getRun()) + 1 : 1;
+    EventInfo info;
+    initSearch(info, true);
+    info.bibNumber = quint32(bibNumber);
+    info.excludedFlags = NOT_VALID_OR_SPEED;
+    qint64 highest = 0;
+    for (EventPtr found = findNext(info, false); found;) {
+        highest = std::max(highest, found->getRun());
+        info.current = move(found, -1);
+        if (!info.current)
+            break;
+        found = findNext(info, false);
+    }
+    return int(highest) + 1;
 }
 
 int EventsListModelEx::getNextLap(int bibNumber, int run)
@@ -188,20 +551,41 @@ int EventsListModelEx::getNextLap(int bibNumber, int run)
     return last ? *last + 1 : 1;
 }
 
-bool EventsListModelEx::isRunning(int bibNumber, int run)
-{
-    return Biz::EventsBiz().isRunning(m_idRace, bibNumber, run, boost::none, false, false, false);
-}
-
-void EventsListModelEx::confirmEvent(const Entities::EntityPtr<Entities::Event> &event)
+void EventsListModelEx::confirmEvent(const EventPtr &event)
 {
     if (!event || !event->getidEvent().isValid())
         return;
     const qlonglong channel = event->getPhysicalChannel();
-    if (channel == NO_INPUT_CHANNEL || channel == CALCULATED_CHANNEL || (event->getFlag() & CONFIRMED_FLAG) != 0)
+    if (channel == NO_INPUT_CHANNEL || channel == CALCULATED_CHANNEL || (event->getFlag() & EventFlags::CONFIRMED) != 0)
         return;
     emit confirmRawEvent(event->getidEvent());
-    event->setFlag(event->getFlag() | CONFIRMED_FLAG);
+    event->setFlag(event->getFlag() | EventFlags::CONFIRMED);
+}
+
+// --- kept for their callers until the time calculations land
+
+boost::optional<qint64> EventsListModelEx::calcEventTime(const EventPtr &event, qint64 excludedFlags)
+{
+    if (!event || !event->getTicks())
+        return boost::none;
+    const EventPtr start = findEvent(QVariant(), int(event->getBibNumber()), int(event->getRun()), Vek3Enum::QSTART,
+                                     EventPtr(), boost::none, excludedFlags);
+    if (!start || !start->getTicks())
+        return boost::none;
+    return *event->getTicks() - *start->getTicks();
+}
+
+void EventsListModelEx::calcBaseTime(const QVariant &, int, int, const EventPtr &referenceEvent,
+                                     const boost::optional<int> &bestTimeOfRuns, boost::optional<qint64> &baseTime,
+                                     int, int)
+{
+    Q_UNUSED(bestTimeOfRuns)
+    baseTime = boost::none;
+    if (!referenceEvent || referenceEvent->getRun() < SECOND_PHASE_RUNS)
+        return;
+    const EventPtr stop = findEvent(QVariant(), int(referenceEvent->getBibNumber()),
+                                    int(referenceEvent->getRun() - SECOND_PHASE_RUNS), Vek3Enum::QSTOP, EventPtr());
+    baseTime = calcEventTime(stop, 0);
 }
 
 } // namespace UI

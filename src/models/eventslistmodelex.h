@@ -1,99 +1,285 @@
 #pragma once
-// Stand-in until the events model lands: the event searches that the open
-// race, its running time and the intake make, run straight on the race
-// database; the store of a raw event, of an event made here or of a skipped
-// passage, and the confirmation towards the intake's journal; the counter of
-// manual inputs; the time between two events and the base time of a second
-// phase that the raw-event buffers show.
+// The timing events of the open race, published to QML as "EventsModel": the
+// list (position == RowIndex), written to the race file before it changes,
+// with the searches, queries and statistics that the programs, the intake,
+// the links, the printer and the rankings ask.
 //
-// Thread rules: any thread; each call runs on the calling thread's
-// connection. A database error reaches the caller. confirmRawEvent is
-// emitted on the confirming thread.
+// Invariants:
+// - the event at position i has RowIndex i; add appends at the list size,
+//   update replaces the slot of the event's RowIndex;
+// - a write reaches the race file first: a refused write leaves the list,
+//   the views and the searches as they were and reaches the caller;
+// - an event is never deleted: clear, removeRows and remove refuse (logged);
+// - forerunnerMode follows the race's forerunner switch; switching it off
+//   marks the forerunner events recorded so far as used.
+//
+// Thread rules: the model lives on the GUI thread. add, update, copy and
+// the refusals run there; store, storeEvent, addSkip, addSafe and updateSafe
+// may be called from any thread and wait for the GUI thread. The searches
+// (initSearch, findNext and the scans built on them) read the event slots
+// without a lock from any thread: they see only whole events, each at its
+// RowIndex, up to the size published last. get, data and rowCount hold the
+// list mutex. Lock order: storeMutex before the list mutex; the group-start
+// cache and the search memo have locks of their own, taken last.
 
-#include "entities/entityptr.h"
-#include "entities/event.h"
+#include "biz/eventslistmodel.h"
+#include "models/eventinfo.h"
+#include "models/eventslots.h"
 
+#include <QMutex>
 #include <QObject>
 #include <QVariant>
 
 #include <boost/optional.hpp>
 
+#include <array>
 #include <atomic>
+#include <map>
+#include <mutex>
+#include <tuple>
 
 namespace Wenlo {
 namespace Vek3 {
+namespace Dal {
+struct EventFilter;
+} // namespace Dal
 namespace UI {
 
-class EventsListModelEx : public QObject
+class GroupsListModelEx;
+class Printer;
+class RankingsListModelEx;
+class RunningDisplayboard;
+class RunningRace;
+class Serial;
+class StartingListsListModelEx;
+class VekNet;
+
+class EventsListModelEx : public Biz::EventsListModel
 {
     Q_OBJECT
+    Q_PROPERTY(uint maxLap READ maxLap WRITE setMaxLap NOTIFY maxLapChanged)
+
 public:
-    explicit EventsListModelEx(const QVariant &idRace, QObject *parent = nullptr);
+    using EventPtr = Entities::EntityPtr<Entities::Event>;
+    using EventList = Entities::EntityList<Entities::Event>;
 
-    // The highest lap logical channel (1 to 61440) among the events of bib
-    // and run with none of the flags of excludedFlags; none without one.
-    boost::optional<int> getMaxLogicalChannel(int bibNumber, int run, qint64 excludedFlags);
-    // The first event of bib, run and logical channel (in list order) that has
-    // every flag of requiredFlags and none of excludedFlags; null without one.
-    Entities::EntityPtr<Entities::Event> findEvent(int bibNumber, int run, int logicalChannel, qint64 requiredFlags,
-                                                   qint64 excludedFlags);
-    // Whether the bib's start in run (neither annulled nor skipped) carries
-    // the red-track flag (bit 29), or the blue-track flag (bit 30); false
-    // without a run.
-    bool hasStartFlagBit29(int bibNumber, const boost::optional<int> &run);
-    bool hasStartFlagBit30(int bibNumber, const boost::optional<int> &run);
-    // The time of the event since its bib's start in its run (the start found
-    // with the same excluded flags); none when either has no time.
-    boost::optional<qint64> calcEventTime(const Entities::EntityPtr<Entities::Event> &event, qint64 excludedFlags);
+    // Events read per page when the list loads.
+    static constexpr int LOAD_PAGE = 1000;
 
-    // Ticks of a minus ticks of b (both must have ticks); in a simple-stopwatch
-    // or show-jumping race less the aux ticks of a and plus those of b;
-    // rounded to the open race's precision.
-    qint64 ticksDifference(const Entities::EntityPtr<Entities::Event> &a,
-                           const Entities::EntityPtr<Entities::Event> &b);
-    // Today: into baseTime, the time of the reference event's bib in the
-    // first phase (run 100 below the reference's run: its stop since its
-    // start); unset without one. The other arguments are not used yet.
-    void calcBaseTime(const QVariant &, int, int, const Entities::EntityPtr<Entities::Event> &referenceEvent,
-                      const boost::optional<int> &bestTimeOfRuns, boost::optional<qint64> &baseTime, int, int);
+    // Loads the race's events, gives back the inputs that were stored
+    // without a bib when the application was closed while timing, and takes
+    // maxLap and the two counters from what it loaded.
+    explicit EventsListModelEx(RunningRace *race, QObject *parent = nullptr);
+    ~EventsListModelEx() override;
 
-    // Stores the raw event under its own idEvent for bib and run, after the
-    // race's last event, and returns the stored event. lineKind: 1 start,
-    // 2 lap, 4 stop.
-    Entities::EntityPtr<Entities::Event> storeEvent(int bibNumber, const Entities::EntityPtr<Entities::Event> &event,
-                                                    int run, int lineKind, int options = 0);
-    // Makes an event of bib and run on those channels with that time and
-    // those flags, under a new key, and stores it as storeEvent does.
-    Entities::EntityPtr<Entities::Event> storeBasic(int bibNumber, int run, int logicalChannel, int physicalChannel,
-                                                    const boost::optional<qint64> &ticks, qint64 flags);
-    // Stores the event as a skipped passage (flag QSKIPPED) of its bib in run.
-    Entities::EntityPtr<Entities::Event> addSkip(const Entities::EntityPtr<Entities::Event> &event, int run,
-                                                 int lineKind, int options = 0);
-    // The last event of bib, run and logical channel with none of the flags
-    // of excludedFlags; null without one. start is not used yet.
-    Entities::EntityPtr<Entities::Event> findPrevious(const QVariant &start, int bibNumber, int run,
-                                                      int logicalChannel, qint64 excludedFlags);
-    // One more than the highest run in which bib has a start; 1 without one.
+    // --- the list (eventslistmodelex.cpp)
+    QVariant data(const QModelIndex &index, int role) const override;
+    // Appends the event (RowIndex = the list size, a new idEvent when it has
+    // none, owner events stamped) after writing it; null when the write
+    // failed (logged). From QML and the GUI thread.
+    EventPtr add(EventPtr entity) override;
+    // Writes the event and puts it in the slot of its RowIndex; null when the
+    // write failed (logged).
+    EventPtr update(EventPtr entity) override;
+    bool addQmlObject(const QVariantMap &entityMap) override;
+    // Appends a copy of the event of that id as a new owner event.
+    Q_INVOKABLE bool copy(const QString &idEvent);
+    // Events are never deleted: each of these logs the refusal and answers
+    // false or null.
+    bool clear() override;
+    bool removeRows(int row, int count, const QModelIndex &parent = QModelIndex()) override;
+    bool remove(const QVariant &key) override;
+    EventPtr remove(EventPtr entity) override;
+
+    // The list size, or the race's valid events in the race file.
+    int count(bool fromDatabase);
+    // Ticks of a minus ticks of b, less each one's TicksAux in simple
+    // stopwatch and show jumping, rounded to the race's precision. An event
+    // without Ticks throws boost::bad_optional_access.
+    qint64 ticksDifference(const EventPtr &a, const EventPtr &b) const;
+
+    uint maxLap() const { return m_maxLap; }
+    void setMaxLap(uint value);
+    bool forerunnerMode() const { return m_forerunnerMode; }
+
+    // --- writes from any thread (eventslistmodelex.cpp)
+    // Makes an owner event of these fields (FORERUNNER_FLAG too in forerunner
+    // mode) and appends it through add; event receives what was stored. A
+    // refused write reaches the caller as the store's exception.
+    EventPtr store(EventPtr &event, const QVariant &idEvent, qint64 bibNumber, qint64 run, qint64 logicalChannel,
+                   qint64 physicalChannel, const boost::optional<qint64> &ticks,
+                   const boost::optional<qint64> &ticksAux = boost::none, const boost::optional<qint64> &aux = boost::none,
+                   const boost::optional<double> &penalty = boost::none,
+                   const boost::optional<qint64> &timeCorrection = boost::none,
+                   const boost::optional<qint64> &radioSpeed = boost::none, qint64 flags = 0,
+                   const boost::optional<QString> &extra = boost::none,
+                   const boost::optional<qint64> &aux2 = boost::none,
+                   const boost::optional<qint64> &deviceId = boost::none,
+                   const boost::optional<qint64> &syncOrigin = boost::none);
+    // The raw event under its own idEvent for bib and run, through store.
+    // lineKind and options are not used yet.
+    EventPtr storeEvent(int bibNumber, const EventPtr &event, int run, int lineKind, int options = 0);
+    // The event as a skip (SKIPPED_FLAG) of its bib in run, through storeEvent.
+    EventPtr addSkip(const EventPtr &event, int run, int lineKind, int options = 0);
+    // One more than the highest run among the bib's valid events; 1 without.
     int getNextRun(int bibNumber);
-    // One more than the highest lap of bib in run (1 without one); above
-    // QMAX_LAP_NUMBER when no further lap exists.
+    // One more than the highest lap of bib in run (1 without one).
     int getNextLap(int bibNumber, int run);
-    // Whether bib has started in run and not stopped.
-    bool isRunning(int bibNumber, int run);
-
     // Tells the intake that a raw event is consumed, once: an event with a
     // key, a physical channel other than 0 and 9 and no confirmed bit gets
     // that bit and confirmRawEvent is emitted; any other does nothing.
-    void confirmEvent(const Entities::EntityPtr<Entities::Event> &event);
+    void confirmEvent(const EventPtr &event);
 
-    // The bib number of the last manual input; the intake counts it up.
+    // --- the search (eventsearch.cpp)
+    void initSearch(EventInfo &info, bool backward) const;
+    void positionSearch(EventInfo &info, bool backward) const;
+    EventPtr findNext(const EventInfo &info, bool wrap) const;
+    EventPtr findNextInGroup(const EventInfo &info, const boost::optional<uint> &group, const QByteArray *lapMask,
+                             uint *lapCount) const;
+    EventPtr findLastMatch(const EventInfo &info) const;
+    EventPtr findStart(const QVariant &idEvent, int bibNumber, int run, const EventPtr &event, bool groupStarts,
+                       bool riduzorevReference, boost::optional<uint> *group = nullptr, qint64 excludedFlags = 0);
+    EventPtr findStop(const QVariant &idEvent, int bibNumber, int run, const EventPtr &event,
+                      const boost::optional<qint64> &aux = boost::none);
+    EventPtr findPrevious(const QVariant &idEvent, int bibNumber, int run, int logicalChannel, const EventPtr &event,
+                          qint64 requiredFlags, qint64 excludedFlags);
+    // Look-ups in the race file: the earliest (findEvent) or latest
+    // (queryEvents) valid match.
+    EventPtr findEvent(const QVariant &, int bibNumber, int run, int logicalChannel, const EventPtr &event,
+                       const boost::optional<qint64> &requiredFlags = boost::none,
+                       const boost::optional<qint64> &excludedFlags = boost::none);
+    EventPtr queryEvents(const QVariant &, const boost::optional<int> &bibNumber, const boost::optional<int> &run,
+                         const boost::optional<int> &logicalChannel, const EventPtr &event,
+                         const boost::optional<qint64> &requiredFlags = boost::none,
+                         const boost::optional<qint64> &excludedFlags = boost::none);
+    EventPtr get(int row) const;
+    bool getEventAtIndex(int index, EventPtr &event) const;
+    EventPtr getFirst() const;
+    EventPtr getLast() const;
+    EventPtr move(const EventPtr &event, qint64 offset) const;
+    EventPtr getEventByRowIndex(qint64 rowIndex) const;
+    EventPtr getLastOwnerEvent() const;
+    // The forerunner rule of the race-file queries.
+    void applyForerunnerToQuery(Dal::EventFilter &filter) const;
+
+    // --- queries (eventqueries.cpp)
+    Q_INVOKABLE bool existStart(int bibNumber, int run);
+    Q_INVOKABLE bool existStop(int bibNumber, int run);
+    Q_INVOKABLE bool existEvent(int bibNumber, int run, int logicalChannel);
+    Q_INVOKABLE bool existMissedGate(int bibNumber, int run);
+    Q_INVOKABLE bool existAutoStart(int bibNumber, int run);
+    Q_INVOKABLE bool existAvgSpeedBase(int lap) const;
+    Q_INVOKABLE bool existAvgSpeedBaseSt(int lap) const;
+    Q_INVOKABLE bool existRadioSpeedBase(int lap) const;
+    bool existReferenceTime(int logicalChannel) const;
+    Q_INVOKABLE bool existsValidRunData(int run);
+    Q_INVOKABLE QVariant isDisqualified(int bibNumber, int run);
+    bool isRunning(int bibNumber, int run, const boost::optional<int> &logicalChannel = boost::none,
+                   const EventPtr &event = EventPtr());
+    bool isRunningListed(int bibNumber, int run);
+    EventList listFromDatabase(int expandGroups, const boost::optional<int> &run = boost::none,
+                               const boost::optional<int> &logicalChannel = boost::none,
+                               const boost::optional<int> &step = boost::none);
+    bool hasStartFlagBit29(int bibNumber, const boost::optional<int> &run);
+    bool hasStartFlagBit30(int bibNumber, const boost::optional<int> &run);
+    bool hasTimeLimitExceeded(int bibNumber, int run, const EventPtr &event, EventPtr *start = nullptr);
+    EventPtr findDnsDnfEvent(int bibNumber, int run, qint64 requiredFlags, qint64 excludedFlags);
+    // The next challenge number of run; a database failure reaches the caller.
+    int getChallengeNumber(int run, qint64 excludedFlags, qint64 requiredFlags);
+    int getAvgSpeedDistance(const EventPtr &event, const EventPtr &lapEvent) const;
+    int countHistoricalEvents();
+    bool isEmpty() const;
+    static bool hasSwimmingAutoFlag(const EventPtr &event);
+    static int flagsToResultCode(quint32 flags);
+
+    // --- statistics (eventqueries.cpp)
+    static QString getExtraInfo(const EventPtr &event);
+    // The highest Aux + 1; a database failure reaches the caller.
+    int getMaxAuxValue(int run, int bibNumber, qint64 excludedFlags, qint64 requiredFlags);
+    boost::optional<int> getMaxLogicalChannel(int bibNumber, int run, qint64 excludedFlags, qint64 requiredFlags = 0);
+    Q_INVOKABLE int getMaxLapNumber(const QVariant &run = QVariant());
+    int getMaxRunFromDatabase(const boost::optional<int> &bibNumber = boost::none);
+    Q_INVOKABLE int getNumberOfPassages(int run = 0, int logicalChannel = Vek3Enum::QNO_LOGICAL_CHANNEL);
+    Q_INVOKABLE int getLastNumberInTubes();
+    Q_INVOKABLE int getLastTubeNumber();
+    EventPtr getNextHistoricalEvent(int id);
+    Q_INVOKABLE QVariantMap getQmlObject(int row) const;
+    qint64 getReferenceTime(int logicalChannel) const;
+
+    // --- kept for their callers until the time calculations land
+    // The time of the event since its bib's start in its run (the start
+    // found with the same excluded flags in the race file); none when either
+    // has no time.
+    boost::optional<qint64> calcEventTime(const EventPtr &event, qint64 excludedFlags);
+    // Into baseTime, the time of the reference event's bib in the first
+    // phase (run 100 below the reference's run: its stop since its start);
+    // unset without one. The other arguments are not used yet.
+    void calcBaseTime(const QVariant &, int, int, const EventPtr &referenceEvent,
+                      const boost::optional<int> &bestTimeOfRuns, boost::optional<qint64> &baseTime, int, int);
+
+    // The bib number of the last skip and of the last manual input; their
+    // users count them up.
+    std::atomic<int> skipCounter{0};
     std::atomic<int> manualCounter{0};
 
 signals:
+    void maxLapChanged();
     void confirmRawEvent(QVariant idEvent);
+    void netDataReady(QString netData);
+    void btDataReady();
+
+protected:
+    EventPtr addEntity(const EventPtr &entity) override;
+    EventPtr updateEntity(const EventPtr &entity) override;
+    void rowsReplaced() override;
 
 private:
+    using MemoKey = std::tuple<qint64, quint32, quint32>;
+    struct Scan;
+
+    void copyLinks();
+    EventList loadEvents();
+    void recoverUnassignedEvents();
+    void startUp();
+    void onCurrentRunChanged();
+    void onForerunnerEnabledChanged(bool enabled);
+    void raiseMaxLap(const Entities::Event &event);
+    // After a write: maxLap, storeMutex released, the net and Bluetooth signals.
+    void announceWrite(const EventPtr &stored, qint64 flags, QMutexLocker &storing);
+    void sendNetEvent(const EventPtr &event);
+    void refuseDelete(const char *operation) const;
+
+    // The search's pieces (eventsearch.cpp).
+    EventPtr scan(const EventInfo &info, const EventPtr &from, const EventPtr &to, bool backward) const;
+    EventPtr findNextCached(const EventInfo &info, const EventPtr &reference);
+    bool riduzorevReferenceApplies(int run, bool riduzorevReference) const;
+    void modifyFoundEvents(EventInfo &info, qint64 setMask, qint64 clearMask, bool send);
+    Dal::EventFilter raceQuery() const;
+    // The first stored event of the query findEvent and queryEvents build.
+    EventPtr storedMatch(const boost::optional<int> &bibNumber, const boost::optional<int> &run,
+                         const boost::optional<int> &logicalChannel, const boost::optional<qint64> &requiredFlags,
+                         const boost::optional<qint64> &excludedFlags, bool earliest) const;
+
+    RunningRace *const m_race;
     const QVariant m_idRace;
+    VekNet *netLink = nullptr;
+    GroupsListModelEx *groupsModel = nullptr;
+    RankingsListModelEx *realTimeRankingModel = nullptr;
+    RunningDisplayboard *displayboard = nullptr;
+    StartingListsListModelEx *nextStartingListModel = nullptr;
+    StartingListsListModelEx *startingListModel = nullptr;
+    Serial *serial = nullptr;
+    Printer *printer = nullptr;
+
+    EventSlots m_slots;
+    std::atomic<uint> m_maxLap{0};
+    std::atomic<bool> m_forerunnerMode{false};
+    std::array<std::map<uint, EventPtr>, 1000> groupStartCache;
+    std::map<MemoKey, qint64> searchMemo;
+    QMutex groupStartCacheMutex;
+    QMutex storeMutex;
+    QMutex jsonMutex;
+    mutable std::mutex m_searchMemoMutex;
 };
 
 } // namespace UI

@@ -67,8 +67,9 @@ boost::optional<qint64> showJumpingOrigin(const RunningRace &race, const PrgShow
         *origin -= countdown * DateTime::QSEC1;
     }
     if (onCourse.auxReference != 0 && race.eventsModel) {
-        const EventPtr aux = race.eventsModel->findEvent(int(start->getBibNumber()), int(start->getRun()),
-                                                         Vek3Enum::QAUX, AUX_BIT_FLAG, AUX_SEARCH_EXCLUDED_FLAGS);
+        const EventPtr aux = race.eventsModel->findEvent(QVariant(), int(start->getBibNumber()), int(start->getRun()),
+                                                         Vek3Enum::QAUX, EventPtr(), AUX_BIT_FLAG,
+                                                         AUX_SEARCH_EXCLUDED_FLAGS);
         const boost::optional<qint64> auxTime = ticksOf(aux);
         if (auxTime && (fromCountdown || *auxTime > *origin))
             origin = auxTime;

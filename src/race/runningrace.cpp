@@ -360,7 +360,8 @@ bool RunningRace::importReferenceData(int bibNumber, int run, int seconds)
         return false;
     QMap<int, ReferenceData> found;
     const auto take = [&](int logicalChannel) {
-        const auto event = eventsModel->findEvent(bibNumber, run, logicalChannel, 0, REFERENCE_EXCLUDED_FLAGS);
+        const auto event = eventsModel->findEvent(QVariant(), bibNumber, run, logicalChannel, {}, boost::none,
+                                                  REFERENCE_EXCLUDED_FLAGS);
         const auto time = eventsModel->calcEventTime(event, REFERENCE_EXCLUDED_FLAGS);
         if (time)
             found.insert(logicalChannel, ReferenceData{*time, seconds, seconds});

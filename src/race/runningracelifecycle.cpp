@@ -297,7 +297,7 @@ void RunningRace::createListModels()
     settle();
     athletesModel = new AthletesListModelEx(this);
     publish(QStringLiteral("AthletesModel"), athletesModel);
-    eventsModel = new EventsListModelEx(getIdRace());
+    eventsModel = new EventsListModelEx(this);
     publish(QStringLiteral("EventsModel"), eventsModel);
     groupsModel = new GroupsListModelEx(this);
     publish(QStringLiteral("GroupsModel"), groupsModel);

@@ -344,7 +344,9 @@ void TestIntakePrograms::cleanup()
     for (int timer : {7, 10, 11, 12, 13})
         m_fixture->app().softwareTimer(timer).stop();
     IntakeTest::clearBuffersAndJournal();
+    // The events model keeps no deletes: start the next case on an empty list.
     Biz::EventsBiz().clear();
+    m_fixture->race()->eventsModel->refresh();
     while (Utils::takeMessage(2, 0) || Utils::takeMessage(3, 0)) {
     }
 }

@@ -354,7 +354,7 @@ void TestPrinterState::modelCacheFollowsResetModels()
 {
     Printer printer(&app());
     RunningRace race(nullptr, {}, true);
-    EventsListModelEx events{QVariant()};
+    EventsListModelEx events{nullptr};
     GroupsListModelEx groups(nullptr, {}, false);
     RankingsListModelEx realTimeRanking;
     RankingsListModelEx ranking;

@@ -471,7 +471,7 @@ void TestRunningRace::addEvent(int bib, int run, int logicalChannel, qint64 tick
 
 void TestRunningRace::importsReferenceDataFromAnAthletesPassages()
 {
-    UI::EventsListModelEx events(race().getIdRace());
+    UI::EventsListModelEx events(&race());
     race().eventsModel = &events;
     constexpr qint64 start = 1000000;
     constexpr qint64 annulled = 32;

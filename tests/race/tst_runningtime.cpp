@@ -92,7 +92,7 @@ private:
 void TestRunningTime::initTestCase()
 {
     m_openRace = std::make_unique<RaceTest::OpenRace>();
-    m_events = std::make_unique<EventsListModelEx>(race().getIdRace());
+    m_events = std::make_unique<EventsListModelEx>(&race());
     race().eventsModel = m_events.get();
 }
 

@@ -1,0 +1,602 @@
+// The search over the events list: the scans read the event slots without a
+// lock, so a search that runs while the GUI thread appends sees the events up
+// to the size published last, each whole and at its RowIndex.
+
+#include "models/eventslistmodelex.h"
+
+#include "biz/eventsbiz.h"
+#include "entities/group.h"
+#include "entities/poenum.h"
+#include "entities/wenloexception.h"
+#include "models/eventflagbits.h"
+#include "models/groupslistmodelex.h"
+#include "programs/pconline/prgpconline.h"
+#include "programs/singlestart/prgsinglestart.h"
+#include "race/runningrace.h"
+
+#include <QVector>
+
+namespace Wenlo {
+namespace Vek3 {
+namespace UI {
+
+using namespace EventBits;
+
+namespace {
+
+constexpr int GROUP_START = 1;
+constexpr int SHOW_JUMPING = 4;
+constexpr int SWIMMING = 5;
+constexpr int PC_ONLINE = 7;
+constexpr std::size_t CACHED_RUNS = 1000;
+
+// A 32-bit key against a 64-bit field: equal only with the upper half 0.
+bool sameKey(qint64 field, quint32 key)
+{
+    return (quint64(field) >> 32) == 0 && quint32(field) == key;
+}
+
+bool flagsPass(qint64 flag, qint64 required, qint64 excluded, qint64 any, qint64 notAll)
+{
+    return !(flag & excluded) && (required == 0 || (flag & required) == required) && (any == 0 || (flag & any))
+        && (notAll == 0 || (flag & notAll) != notAll);
+}
+
+// The id and bib keys of the whole-list scans: an event without an id
+// passes any id.
+bool idAndBibPass(const Entities::Event &event, const EventInfo &info)
+{
+    const QVariant id = event.getidEvent();
+    if (info.idEvent.isValid() && id.isValid() && id != info.idEvent)
+        return false;
+    return info.bibNumber == 0 || sameKey(event.getBibNumber(), info.bibNumber);
+}
+
+} // namespace
+
+// One scan's working masks and bib rule, derived once.
+struct EventsListModelEx::Scan
+{
+    const EventInfo &info;
+    qint64 required = 0;
+    qint64 excluded = 0;
+    bool byId = false;
+    bool skipBibZero = true;
+
+    Scan(const EventInfo &record, bool forerunnerMode, const RunningRace *race)
+        : info(record)
+        , required(record.requiredFlags)
+        , excluded(record.excludedFlags)
+        , byId(record.idEvent.isValid())
+    {
+        if (forerunnerMode) {
+            required |= FORERUNNER_FLAG;
+            excluded &= ~FORERUNNER_FLAG;
+        } else {
+            excluded |= FORERUNNER_FLAG;
+        }
+        excluded |= USED_FORERUNNER_FLAG;
+        // A search by id finds annulled events too.
+        if (byId)
+            excluded &= ~ANN_FLAG;
+        const PrgPcOnline *pcOnline = race ? race->prgPcOnline : nullptr;
+        if (pcOnline
+            && (pcOnline->configuration() == POEnum::NO_ASSEGNAZIONE_PETTORALI
+                || !pcOnline->sendOnlyEventsWithBibNumber))
+            skipBibZero = false;
+    }
+
+    // The keys first that the record gives, so most events fail at the first test.
+    bool matches(const Entities::Event &event) const
+    {
+        if (byId) {
+            if (event.getidEvent() != info.idEvent)
+                return false;
+        } else if (info.bibNumber != 0) {
+            if (!sameKey(event.getBibNumber(), info.bibNumber))
+                return false;
+        } else if (skipBibZero && event.getBibNumber() == 0) {
+            return false;
+        }
+        if (info.logicalChannel != Vek3Enum::QNO_LOGICAL_CHANNEL && !sameKey(event.getLogicalChannel(), info.logicalChannel))
+            return false;
+        if (info.run != 0 && !sameKey(event.getRun(), info.run))
+            return false;
+        if (!flagsPass(event.getFlag(), required, excluded, info.anyFlags, info.notAllFlags))
+            return false;
+        if (info.physicalChannel != Vek3Enum::QNO_PHYSICAL_CHANNEL
+            && !sameKey(event.getPhysicalChannel(), info.physicalChannel))
+            return false;
+        if (info.aux && (!event.getAux() || *event.getAux() != *info.aux))
+            return false;
+        return !info.aux2 || (event.getAux2() && *event.getAux2() == *info.aux2);
+    }
+};
+
+void EventsListModelEx::initSearch(EventInfo &info, bool backward) const
+{
+    const QVariant idEvent = info.idEvent;
+    info = EventInfo();
+    info.idEvent = idEvent;
+    positionSearch(info, backward);
+}
+
+void EventsListModelEx::positionSearch(EventInfo &info, bool backward) const
+{
+    info.backward = backward;
+    const EventPtr first = getFirst();
+    const EventPtr last = getLast();
+    if (!first || !last)
+        return;
+    info.current = backward ? last : first;
+    info.stop = backward ? first : last;
+}
+
+EventsListModelEx::EventPtr EventsListModelEx::scan(const EventInfo &info, const EventPtr &from, const EventPtr &to,
+                                                    bool backward) const
+{
+    const Scan test(info, m_forerunnerMode, m_race);
+    const int count = m_slots.size();
+    const qint64 end = to ? to->getRowIndex() : -1;
+    for (EventPtr event = from; event;) {
+        if (test.matches(*event))
+            return event;
+        const qint64 row = event->getRowIndex();
+        if (row == end || event == to)
+            break;
+        if (backward) {
+            if (row <= 0)
+                break;
+            event = m_slots.at(int(row - 1));
+        } else {
+            if (row + 1 >= count)
+                break;
+            event = m_slots.at(int(row + 1));
+        }
+    }
+    return EventPtr();
+}
+
+EventsListModelEx::EventPtr EventsListModelEx::findNext(const EventInfo &info, bool wrap) const
+{
+    const int count = m_slots.size();
+    if (count == 0)
+        return EventPtr();
+    const EventPtr first = m_slots.at(0);
+    const EventPtr last = m_slots.at(count - 1);
+    const bool lost = !info.current || !info.stop || info.current->getRowIndex() > count;
+    if (lost) {
+        if (!wrap)
+            return EventPtr();
+        return info.backward ? scan(info, first, last, false) : scan(info, last, first, true);
+    }
+    EventPtr found = scan(info, info.current, info.stop, info.backward);
+    if (!found && wrap)
+        found = info.backward ? scan(info, info.current, last, false) : scan(info, info.current, first, true);
+    return found;
+}
+
+EventsListModelEx::EventPtr EventsListModelEx::findNextInGroup(const EventInfo &info,
+                                                               const boost::optional<uint> &group,
+                                                               const QByteArray *lapMask, uint *lapCount) const
+{
+    if (lapCount)
+        *lapCount = 0;
+    const int count = m_slots.size();
+    if (count == 0)
+        return EventPtr();
+    const Scan test(info, m_forerunnerMode, m_race);
+    const auto inGroup = [&](const Entities::Event &event) {
+        if (!group)
+            return true;
+        const boost::optional<int> found = groupsModel ? groupsModel->findGroupOfBib(uint(event.getBibNumber()),
+                                                                                     uint(event.getRun()))
+                                                       : boost::none;
+        return found && uint(*found) == *group;
+    };
+    const auto lapAllowed = [&](qint64 channel) {
+        return !lapMask || (channel < lapMask->size() && lapMask->at(int(channel)) != 0);
+    };
+    EventPtr best;
+    qint64 last = 0;
+    for (int i = 0; i < count; ++i) {
+        const EventPtr event = m_slots.at(i);
+        if (!event)
+            break;
+        if (!idAndBibPass(*event, info))
+            continue;
+        if (info.run != 0 && !sameKey(event->getRun(), info.run))
+            continue;
+        if (!flagsPass(event->getFlag(), test.required, test.excluded, info.anyFlags, info.notAllFlags))
+            continue;
+        const qint64 channel = event->getLogicalChannel();
+        const bool isLap = channel >= 0 && channel <= Vek3Enum::QMAX_LAP_NUMBER;
+        if (!isLap && channel != Vek3Enum::QSTOP)
+            continue;
+        const bool candidate = !best || channel > last
+            || (channel == last && event->getTicks_() < best->getTicks_());
+        if (candidate) {
+            if (isLap && !lapAllowed(channel))
+                continue;
+            if (!inGroup(*event))
+                continue;
+            if (lapCount && !(best && best->getLogicalChannel() == Vek3Enum::QSTOP && channel == Vek3Enum::QSTOP)) {
+                if (channel == Vek3Enum::QSTOP)
+                    *lapCount += 1;
+                else if (uint(channel) > *lapCount)
+                    *lapCount = uint(channel);
+            }
+            best = event;
+            last = channel;
+        } else if (lapCount && last == Vek3Enum::QSTOP && isLap && uint(channel) > *lapCount && lapAllowed(channel)
+                   && inGroup(*event)) {
+            *lapCount = uint(channel);
+        }
+    }
+    return best;
+}
+
+EventsListModelEx::EventPtr EventsListModelEx::findLastMatch(const EventInfo &info) const
+{
+    const int count = m_slots.size();
+    const Scan test(info, m_forerunnerMode, m_race);
+    EventPtr match;
+    for (int i = 0; i < count; ++i) {
+        const EventPtr event = m_slots.at(i);
+        if (!event)
+            break;
+        if (!idAndBibPass(*event, info))
+            continue;
+        if (info.logicalChannel != Vek3Enum::QNO_LOGICAL_CHANNEL
+            && !sameKey(event->getLogicalChannel(), info.logicalChannel))
+            continue;
+        if (flagsPass(event->getFlag(), test.required, test.excluded, info.anyFlags, info.notAllFlags))
+            match = event;
+    }
+    return match;
+}
+
+bool EventsListModelEx::riduzorevReferenceApplies(int run, bool riduzorevReference) const
+{
+    // The single-start program has no Riduzorev runs yet, so no competitor
+    // starts on a reference number's start.
+    Q_UNUSED(run)
+    Q_UNUSED(riduzorevReference)
+    return false;
+}
+
+EventsListModelEx::EventPtr EventsListModelEx::findStart(const QVariant &idEvent, int bibNumber, int run,
+                                                         const EventPtr &event, bool groupStarts,
+                                                         bool riduzorevReference, boost::optional<uint> *group,
+                                                         qint64 excludedFlags)
+{
+    if (group)
+        *group = boost::none;
+    const int programType = m_race ? m_race->programType() : -1;
+    EventInfo info;
+    initSearch(info, programType != GROUP_START);
+    if (event) {
+        bibNumber = int(event->getBibNumber());
+        run = int(event->getRun());
+        if (programType != GROUP_START)
+            info.current = event;
+    } else {
+        info.idEvent = idEvent;
+    }
+    if (bibNumber == 0 || run == 0)
+        return EventPtr();
+    const bool riduzorev = riduzorevReferenceApplies(run, riduzorevReference);
+    info.excludedFlags = (programType == SHOW_JUMPING || riduzorev) ? NOT_VALID : NOT_VALID_OR_ABSENT;
+    info.excludedFlags |= excludedFlags;
+    if (event) {
+        if (event->getFlag() & FORERUNNER_FLAG)
+            info.requiredFlags |= FORERUNNER_FLAG;
+        else
+            info.excludedFlags |= FORERUNNER_FLAG;
+    }
+    info.logicalChannel = Vek3Enum::QSTART;
+    info.bibNumber = quint32(bibNumber);
+    info.run = quint32(run);
+    if (programType == PC_ONLINE)
+        info.idEvent = QVariant();
+    if (programType == GROUP_START) {
+        info.idEvent = QVariant();
+        const boost::optional<int> bibGroup = groupsModel ? groupsModel->findGroupOfBib(uint(bibNumber), uint(run))
+                                                          : boost::none;
+        if (!groupStarts) {
+            if (!bibGroup)
+                return EventPtr();
+            info.bibNumber = quint32(*bibGroup + 1);
+            if (group)
+                *group = uint(*bibGroup);
+            return findNextCached(info, event);
+        }
+        // The group-start cache: the start last found per run and group.
+        EventPtr best;
+        const QVector<int> groups = bibGroup ? QVector<int>{*bibGroup} : QVector<int>();
+        for (int g : groups) {
+            try {
+                info.bibNumber = quint32(g + 1);
+                QMutexLocker locker(&groupStartCacheMutex);
+                const bool cached = std::size_t(run) < CACHED_RUNS;
+                EventPtr candidate;
+                if (cached) {
+                    EventPtr &entry = groupStartCache[std::size_t(run)][uint(g)];
+                    if (entry && !(entry->getFlag() & ANN_FLAG) && sameKey(entry->getBibNumber(), info.bibNumber)
+                        && entry->getLogicalChannel() == 0 && sameKey(entry->getRun(), info.run)
+                        && !(entry->getFlag() & info.excludedFlags))
+                        candidate = entry;
+                }
+                if (!candidate) {
+                    EventInfo whole = info;
+                    whole.current.reset();
+                    candidate = findNext(whole, true);
+                }
+                if (candidate) {
+                    if (cached)
+                        groupStartCache[std::size_t(run)][uint(g)] = candidate;
+                    if (!best || !candidate->getTicks()
+                        || (best->getTicks() && *candidate->getTicks() < *best->getTicks()))
+                        best = candidate;
+                }
+            } catch (const std::exception &caught) {
+                Exceptions::inlineExceptionHandler(caught.what(), "Wenlo::Vek3::UI::EventsListModelEx::findStart",
+                                                   __FILE__, __LINE__);
+            }
+        }
+        if (group && !groups.isEmpty())
+            *group = uint(groups.first());
+        return best;
+    }
+    if (group && groupsModel) {
+        const boost::optional<int> bibGroup = groupsModel->findGroupOfBib(info.bibNumber, uint(run));
+        if (bibGroup)
+            *group = uint(*bibGroup);
+    }
+    return findNextCached(info, event);
+}
+
+EventsListModelEx::EventPtr EventsListModelEx::findNextCached(const EventInfo &info, const EventPtr &reference)
+{
+    const bool usable = reference && sameKey(reference->getRun(), info.run);
+    const MemoKey key(reference ? reference->getRowIndex() : 0, info.logicalChannel, 0);
+    if (usable) {
+        qint64 memo = -1;
+        {
+            std::lock_guard<std::mutex> locker(m_searchMemoMutex);
+            const auto found = searchMemo.find(key);
+            if (found != searchMemo.end())
+                memo = found->second;
+        }
+        if (memo >= 0) {
+            const EventPtr hit = getEventByRowIndex(memo);
+            if (hit && (info.bibNumber == 0 || sameKey(hit->getBibNumber(), info.bibNumber))
+                && (info.logicalChannel == Vek3Enum::QNO_LOGICAL_CHANNEL
+                    || sameKey(hit->getLogicalChannel(), info.logicalChannel))
+                && (info.run == 0 || sameKey(hit->getRun(), info.run))
+                && flagsPass(hit->getFlag(), info.requiredFlags, info.excludedFlags, info.anyFlags, info.notAllFlags)
+                && (info.physicalChannel == Vek3Enum::QNO_PHYSICAL_CHANNEL
+                    || sameKey(hit->getPhysicalChannel(), info.physicalChannel)))
+                return hit;
+        }
+    }
+    const EventPtr found = findNext(info, true);
+    if (!usable)
+        return found;
+    std::lock_guard<std::mutex> locker(m_searchMemoMutex);
+    if (!found) {
+        searchMemo.erase(key);
+        return found;
+    }
+    searchMemo[key] = found->getRowIndex();
+    for (quint32 channel = 0; channel < info.logicalChannel && channel < Vek3Enum::QMAX_LAP_NUMBER; ++channel) {
+        const auto own = searchMemo.find(MemoKey(found->getRowIndex(), channel, 0));
+        const auto referenced = searchMemo.find(MemoKey(reference->getRowIndex(), channel, 0));
+        if (own != searchMemo.end() && referenced != searchMemo.end())
+            referenced->second = own->second;
+    }
+    return found;
+}
+
+EventsListModelEx::EventPtr EventsListModelEx::findStop(const QVariant &idEvent, int bibNumber, int run,
+                                                        const EventPtr &event, const boost::optional<qint64> &aux)
+{
+    EventInfo info;
+    if (event) {
+        // From a start the finish lies later in the list.
+        initSearch(info, event->getLogicalChannel() != Vek3Enum::QSTART);
+        bibNumber = int(event->getBibNumber());
+        run = int(event->getRun());
+        info.current = event;
+    } else {
+        initSearch(info, true);
+        info.idEvent = idEvent;
+    }
+    if (bibNumber == 0 || run == 0)
+        return EventPtr();
+    info.bibNumber = quint32(bibNumber);
+    info.run = quint32(run);
+    info.excludedFlags = NOT_VALID;
+    info.aux = aux;
+    info.logicalChannel = Vek3Enum::QSTOP;
+    return findNext(info, true);
+}
+
+EventsListModelEx::EventPtr EventsListModelEx::findPrevious(const QVariant &idEvent, int bibNumber, int run,
+                                                            int logicalChannel, const EventPtr &event,
+                                                            qint64 requiredFlags, qint64 excludedFlags)
+{
+    EventInfo info;
+    initSearch(info, true);
+    info.requiredFlags = requiredFlags;
+    info.excludedFlags = excludedFlags;
+    if (!event) {
+        info.idEvent = idEvent;
+        info.bibNumber = quint32(bibNumber);
+        info.run = quint32(run);
+        info.logicalChannel = quint32(logicalChannel);
+        return findNext(info, false);
+    }
+    const auto sameKind = [&](EventInfo &record) {
+        record.requiredFlags = requiredFlags;
+        record.excludedFlags = excludedFlags;
+        record.bibNumber = quint32(event->getBibNumber());
+        record.logicalChannel = quint32(event->getLogicalChannel());
+        record.run = quint32(event->getRun());
+    };
+    sameKind(info);
+    info.current = move(event, -1);
+    if (const EventPtr found = findNext(info, false))
+        return found;
+    initSearch(info, false);
+    sameKind(info);
+    info.current = move(event, 1);
+    return findNext(info, false);
+}
+
+Dal::EventFilter EventsListModelEx::raceQuery() const
+{
+    Dal::EventFilter filter;
+    filter.idRace = m_idRace;
+    return filter;
+}
+
+void EventsListModelEx::applyForerunnerToQuery(Dal::EventFilter &filter) const
+{
+    qint64 excluded = filter.nandbit.value_or(0);
+    if (m_forerunnerMode) {
+        filter.andbit = filter.andbit.value_or(0) | FORERUNNER_FLAG;
+        excluded = (excluded & ~FORERUNNER_FLAG) | USED_FORERUNNER_FLAG;
+    } else {
+        excluded |= FORERUNNER_FLAG;
+    }
+    filter.nandbit = excluded;
+}
+
+namespace {
+
+qint64 queryExcludedFlags(int programType)
+{
+    switch (programType) {
+    case SHOW_JUMPING:
+        return NOT_VALID;
+    case SWIMMING:
+        return NOT_VALID_OR_SPEED_SWIMMING;
+    default:
+        return NOT_VALID_OR_SPEED;
+    }
+}
+
+} // namespace
+
+EventsListModelEx::EventPtr EventsListModelEx::findEvent(const QVariant &, int bibNumber, int run, int logicalChannel,
+                                                         const EventPtr &event,
+                                                         const boost::optional<qint64> &requiredFlags,
+                                                         const boost::optional<qint64> &excludedFlags)
+{
+    if (event) {
+        bibNumber = int(event->getBibNumber());
+        run = int(event->getRun());
+    }
+    if (bibNumber == 0 || run == 0)
+        return EventPtr();
+    return storedMatch(bibNumber, run, logicalChannel, requiredFlags, excludedFlags, true);
+}
+
+EventsListModelEx::EventPtr EventsListModelEx::queryEvents(const QVariant &, const boost::optional<int> &bibNumber,
+                                                           const boost::optional<int> &run,
+                                                           const boost::optional<int> &logicalChannel,
+                                                           const EventPtr &event,
+                                                           const boost::optional<qint64> &requiredFlags,
+                                                           const boost::optional<qint64> &excludedFlags)
+{
+    if (event)
+        return storedMatch(int(event->getBibNumber()), int(event->getRun()), logicalChannel, requiredFlags,
+                           excludedFlags, false);
+    return storedMatch(bibNumber, run, logicalChannel, requiredFlags, excludedFlags, false);
+}
+
+EventsListModelEx::EventPtr EventsListModelEx::storedMatch(const boost::optional<int> &bibNumber,
+                                                           const boost::optional<int> &run,
+                                                           const boost::optional<int> &logicalChannel,
+                                                           const boost::optional<qint64> &requiredFlags,
+                                                           const boost::optional<qint64> &excludedFlags,
+                                                           bool earliest) const
+{
+    Dal::EventFilter filter = raceQuery();
+    filter.BibNumber = bibNumber;
+    filter.Run = run;
+    filter.LogicalChannel = logicalChannel;
+    filter.nandbit = queryExcludedFlags(m_race ? m_race->programType() : -1);
+    applyForerunnerToQuery(filter);
+    if (excludedFlags)
+        filter.nandbit = *filter.nandbit | *excludedFlags;
+    if (requiredFlags)
+        filter.andbit = filter.andbit.value_or(0) | *requiredFlags;
+    return Biz::EventsBiz().findFirstEvent(filter, QStringList(), earliest);
+}
+
+EventsListModelEx::EventPtr EventsListModelEx::get(int row) const
+{
+    try {
+        return rowAt(row);
+    } catch (const std::exception &caught) {
+        Exceptions::inlineExceptionHandler(caught.what(), "Wenlo::Vek3::UI::EventsListModelEx::get", __FILE__,
+                                           __LINE__);
+        throw;
+    }
+}
+
+bool EventsListModelEx::getEventAtIndex(int index, EventPtr &event) const
+{
+    event = m_slots.at(index);
+    return bool(event);
+}
+
+EventsListModelEx::EventPtr EventsListModelEx::getFirst() const
+{
+    return m_slots.at(0);
+}
+
+EventsListModelEx::EventPtr EventsListModelEx::getLast() const
+{
+    return m_slots.at(m_slots.size() - 1);
+}
+
+EventsListModelEx::EventPtr EventsListModelEx::move(const EventPtr &event, qint64 offset) const
+{
+    if (!event)
+        return EventPtr();
+    const qint64 row = event->getRowIndex() + offset;
+    return row < 0 || row >= m_slots.size() ? EventPtr() : m_slots.at(int(row));
+}
+
+EventsListModelEx::EventPtr EventsListModelEx::getEventByRowIndex(qint64 rowIndex) const
+{
+    const int count = m_slots.size();
+    if (rowIndex < 0 || rowIndex >= count)
+        return EventPtr();
+    const EventPtr atRow = m_slots.at(int(rowIndex));
+    if (atRow && atRow->getRowIndex() == rowIndex)
+        return atRow;
+    for (int i = 0; i < count; ++i) {
+        const EventPtr event = m_slots.at(i);
+        if (event && event->getRowIndex() == rowIndex)
+            return event;
+    }
+    return EventPtr();
+}
+
+EventsListModelEx::EventPtr EventsListModelEx::getLastOwnerEvent() const
+{
+    QMutexLocker locker(&mutex());
+    for (int i = rows().size() - 1; i >= 0; --i) {
+        if (rows().at(i)->getFlag() & OWNER_FLAG)
+            return rows().at(i);
+    }
+    return EventPtr();
+}
+
+} // namespace UI
+} // namespace Vek3
+} // namespace Wenlo
