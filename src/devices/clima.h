@@ -1,5 +1,5 @@
 #pragma once
-// Stand-in until the peripheral devices land: no weather probe is connected;
+// The peripheral devices in least form: no weather probe is connected;
 // it keeps whether weather data is printed, and its periodic update only
 // counts its calls (the service worker's thread).
 

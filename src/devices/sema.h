@@ -1,5 +1,5 @@
 #pragma once
-// Stand-in until the start light lands: the start light of the open race,
+// The start light in least form: the start light of the open race,
 // whether it is off, the switch that turns it off and the activation that
 // sets it, its sequence switch, the bib it was last told has started
 // automatically, and the settings, sequence types and interval table that

@@ -1,5 +1,5 @@
 #pragma once
-// Stand-in until the peripheral devices land: the desktop build has no device
+// The peripheral devices in least form: the desktop build has no device
 // hardware, so there is nothing to load and no noise filter to set; a tone is
 // only announced (soundRequested); the four line locks and the four line
 // hold-off statuses are plain switches that the race and the intake read. The

@@ -1,5 +1,5 @@
 #pragma once
-// Stand-in until the GSM modem lands: the modem of the open race with the
+// The GSM modem in least form: the modem of the open race with the
 // options and phone numbers that the race parameters set; nothing is dialled
 // or sent, and its periodic step only counts its calls.
 //

@@ -1,5 +1,5 @@
 #pragma once
-// Stand-in until the points model lands: the judges' points of the open
+// The points model in least form: the judges' points of the open
 // race, loaded when it is made, with the business model's rows and
 // invokables.
 //

@@ -1,5 +1,5 @@
 #pragma once
-// Stand-in until the rankings models land: the rows of one ranking set of the
+// The rankings models in least form: the rows of one ranking set of the
 // open race, read with their positions from the race database (the stop
 // channel, in ranking order), the run and display mode the ranking is for,
 // and its ranking worker on the "HandleRanking thread" (none for a passive

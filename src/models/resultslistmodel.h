@@ -1,5 +1,5 @@
 #pragma once
-// Stand-in until the results model lands: the result rows of the open race.
+// The results model in least form: the result rows of the open race.
 // The result rows of a stored event are only announced (resultsAdded). In a
 // swimming race it owns its refresh worker ("SwimmingDataThread" on the
 // global pool); a pass builds no rows yet, it only counts itself.

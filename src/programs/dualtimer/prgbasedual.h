@@ -1,5 +1,5 @@
 #pragma once
-// Stand-in until the two-lane programs land: the start events and time
+// The two-lane programs in least form: the start events and time
 // offsets of the two lanes, the earlier of the two starts, the lanes' bibs and
 // running-time queries that the intake reads, a running-time refresh that
 // only announces itself, its test of a challenge run (none is one yet), and

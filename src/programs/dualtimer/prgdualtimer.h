@@ -1,5 +1,5 @@
 #pragma once
-// Stand-in until the dual-timer program lands: the lanes of its base, its stop
+// The dual-timer program in least form: the lanes of its base, its stop
 // and lap queues as the intake reads them, and its own options that the race
 // parameters set. Applying the configuration takes the race parameters, the
 // header is the configuration's name, and closing has no worker to stop yet.

@@ -1,5 +1,5 @@
 #pragma once
-// Stand-in until the parallel-slalom worker lands: the states of its two
+// The parallel-slalom worker in least form: the states of its two
 // lanes, as the intake reads them.
 //
 // Thread rules: every member may be read and set from any thread.

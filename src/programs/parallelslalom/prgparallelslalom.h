@@ -1,5 +1,5 @@
 #pragma once
-// Stand-in until the parallel-slalom program lands: the two lanes of its base,
+// The parallel-slalom program in least form: the two lanes of its base,
 // its worker as the intake reads it, and its own options that the race
 // parameters set. Applying the configuration takes the race parameters, the
 // header is the configuration's name, and closing has no worker to stop yet.

@@ -1,5 +1,5 @@
 #pragma once
-// Stand-in until the PC-online program lands: its configuration mode, which
+// The PC-online program in least form: its configuration mode, which
 // tells a vintage-car race, its mode (3 lets the service worker start the
 // starting list automatically), the hold-off of the fast tube's even
 // channels, and the options that the race parameters set (no worker yet, so

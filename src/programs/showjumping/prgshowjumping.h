@@ -1,5 +1,5 @@
 #pragma once
-// Stand-in until the show-jumping program lands: the horse on course (a start
+// The show-jumping program in least form: the horse on course (a start
 // event for runs below 100 and one for the runs from 100, the aux reference
 // and the phase offset), the two countdown durations, the mode, the status and
 // countdowns the intake reads, a running-time refresh that only announces

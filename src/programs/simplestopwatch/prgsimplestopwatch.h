@@ -1,5 +1,5 @@
 #pragma once
-// Stand-in until the simple-stopwatch program lands: the record the running
+// The simple-stopwatch program in least form: the record the running
 // time counts from, the time offsets, the mode, the hold-off of its inputs,
 // the two running-time refreshes (mode 1 and the others), which only announce
 // themselves, its configuration and worker as the intake reads them, and the

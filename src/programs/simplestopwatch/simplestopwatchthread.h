@@ -1,5 +1,5 @@
 #pragma once
-// Stand-in until the simple-stopwatch worker lands: its state, its last
+// The simple-stopwatch worker in least form: its state, its last
 // stored and current events (none is set yet), and its check of an input
 // against the running hippodrome sequence, which today answers
 // acceptsSequenceInputs (no sequence is read yet).

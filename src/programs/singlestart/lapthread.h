@@ -1,5 +1,5 @@
 #pragma once
-// Stand-in until the single-start workers land: the lap worker as the intake
+// The single-start workers in least form: the lap worker as the intake
 // reads it: the number the operator typed in its edit field (0: none) and
 // whether that number has been used.
 //

@@ -1,5 +1,5 @@
 #pragma once
-// Stand-in until the single-start program lands: the athlete on course that
+// The single-start program in least form: the athlete on course that
 // the running time counts from, a running-time refresh that only announces
 // itself, the edit menu and workers' typed numbers that the intake reads, and
 // the options that the race parameters set (no live values to save yet). It

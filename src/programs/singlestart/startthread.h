@@ -1,5 +1,5 @@
 #pragma once
-// Stand-in until the single-start workers land: the start worker as the
+// The single-start workers in least form: the start worker as the
 // intake reads it: the start number and run the operator typed in its edit
 // field (0: none), whether that number has been used, its mode (2 keeps the
 // service worker from starting the starting list automatically) and the last

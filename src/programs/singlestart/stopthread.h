@@ -1,5 +1,5 @@
 #pragma once
-// Stand-in until the single-start workers land: the stop worker as the
+// The single-start workers in least form: the stop worker as the
 // intake reads it: the stop number and run the operator typed in its edit
 // field (0: none), whether that number has been used, and the result of a
 // passage stored for it, which today is only the passage's time since its

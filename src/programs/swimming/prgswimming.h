@@ -1,5 +1,5 @@
 #pragma once
-// Stand-in until the swimming program lands: the start of the heat in the
+// The swimming program in least form: the start of the heat in the
 // water, the configuration code, its worker as the intake reads it, a
 // running-time refresh that only announces itself, and the options that the
 // race parameters set (no live values to save yet). Applying the

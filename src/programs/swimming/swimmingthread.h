@@ -1,5 +1,5 @@
 #pragma once
-// Stand-in until the swimming worker lands: what the intake and the serial
+// The swimming worker in least form: what the intake and the serial
 // output read of it: the heat in the water, one record per run (its touch
 // counter and whether a lap beeps), the lanes of each trial (none is filled
 // yet), the result setting, and its check of a lap for a run, which today

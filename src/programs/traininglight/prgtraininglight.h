@@ -1,5 +1,5 @@
 #pragma once
-// Stand-in until the training-light program lands: its on-course table of 6
+// The training-light program in least form: its on-course table of 6
 // entries, a running-time refresh that only announces itself, and the
 // options that the race parameters set (no worker yet, so there are no live
 // values to save and nothing to stop). Applying the configuration takes the

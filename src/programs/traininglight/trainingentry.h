@@ -1,5 +1,5 @@
 #pragma once
-// Stand-in until the training programs land: one entry of their on-course
+// The training programs in least form: one entry of their on-course
 // tables.
 
 #include "entities/entityptr.h"

@@ -1,5 +1,5 @@
 #pragma once
-// Stand-in until the vintage-cars training program lands: its on-course
+// The vintage-cars training program in least form: its on-course
 // table of 60 entries, a running-time refresh that only announces itself, and
 // the tube sequence that the race parameters set (no worker yet, so there are
 // no live values to save and nothing to stop). Applying the configuration
