@@ -7,9 +7,11 @@
 #include "biz/eventsbiz.h"
 #include "entities/group.h"
 #include "entities/poenum.h"
+#include "entities/startinglist.h"
 #include "entities/wenloexception.h"
 #include "models/eventflagbits.h"
 #include "models/groupslistmodelex.h"
+#include "models/startinglistslistmodelex.h"
 #include "programs/pconline/prgpconline.h"
 #include "programs/singlestart/prgsinglestart.h"
 #include "race/runningrace.h"
@@ -256,13 +258,28 @@ EventsListModelEx::EventPtr EventsListModelEx::findLastMatch(const EventInfo &in
     return match;
 }
 
+namespace {
+
+// Whether the groups model holds a group of run.
+bool hasGroupsOfRun(GroupsListModelEx &groups, uint run)
+{
+    groups.lock();
+    bool found = false;
+    for (int row = 0, rows = groups.rowCount(); row < rows && !found; ++row) {
+        const Entities::EntityPtr<Entities::Group> group = groups.rowAt(row);
+        found = group && group->getRun() == qint64(run);
+    }
+    groups.unlock();
+    return found;
+}
+
+} // namespace
+
 bool EventsListModelEx::riduzorevReferenceApplies(int run, bool riduzorevReference) const
 {
-    // The single-start program has no Riduzorev runs yet, so no competitor
-    // starts on a reference number's start.
-    Q_UNUSED(run)
-    Q_UNUSED(riduzorevReference)
-    return false;
+    const PrgSingleStart *singleStart = m_race ? m_race->prgPsegStart : nullptr;
+    return riduzorevReference && singleStart && singleStart->isRiduzorev() && run != 1
+        && singleStart->isReferenceTimeRiduzorev && groupsModel && hasGroupsOfRun(*groupsModel, uint(run));
 }
 
 EventsListModelEx::EventPtr EventsListModelEx::findStart(const QVariant &idEvent, int bibNumber, int run,
@@ -321,7 +338,10 @@ EventsListModelEx::EventPtr EventsListModelEx::findStart(const QVariant &idEvent
                 const bool cached = std::size_t(run) < CACHED_RUNS;
                 EventPtr candidate;
                 if (cached) {
-                    EventPtr &entry = groupStartCache[std::size_t(run)][uint(g)];
+                    // The list's current version of the cached start: an
+                    // annulment replaces the event in its slot.
+                    const EventPtr &cachedStart = groupStartCache[std::size_t(run)][uint(g)];
+                    const EventPtr entry = cachedStart ? getEventByRowIndex(cachedStart->getRowIndex()) : EventPtr();
                     if (entry && !(entry->getFlag() & ANN_FLAG) && sameKey(entry->getBibNumber(), info.bibNumber)
                         && entry->getLogicalChannel() == 0 && sameKey(entry->getRun(), info.run)
                         && !(entry->getFlag() & info.excludedFlags))
@@ -347,6 +367,13 @@ EventsListModelEx::EventPtr EventsListModelEx::findStart(const QVariant &idEvent
         if (group && !groups.isEmpty())
             *group = uint(groups.first());
         return best;
+    }
+    // In a Riduzorev run the competitor starts on the start of its
+    // reference number.
+    if (riduzorev && startingListModel) {
+        const auto element = startingListModel->getElement(bibNumber, run);
+        if (element && element->getReference())
+            info.bibNumber = quint32(*element->getReference());
     }
     if (group && groupsModel) {
         const boost::optional<int> bibGroup = groupsModel->findGroupOfBib(info.bibNumber, uint(run));

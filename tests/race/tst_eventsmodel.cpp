@@ -5,18 +5,24 @@
 #include "testmain.h"
 
 #include "openrace.h"
+#include "raceevents.h"
+#include "racefile.h"
 
 #include "app/application.h"
 #include "biz/eventsbiz.h"
 #include "biz/raweventsbiz.h"
 #include "entities/event.h"
 #include "entities/race.h"
+#include "entities/startinglist.h"
 #include "entities/vek3enum.h"
 #include "models/eventflagbits.h"
-#include "programs/pconline/prgpconline.h"
 #include "intake/raweventslistmodel.h"
+#include "models/eventcopy.h"
 #include "models/eventslistmodelex.h"
+#include "models/groupslistmodelex.h"
+#include "models/startinglistslistmodelex.h"
 #include "programs/pconline/prgpconline.h"
+#include "programs/singlestart/prgsinglestart.h"
 #include "race/runningrace.h"
 
 #include <QSignalSpy>
@@ -33,19 +39,7 @@ using namespace Wenlo::Vek3::UI;
 namespace {
 
 using EventPtr = Entities::EntityPtr<Entities::Event>;
-
-EventPtr makeEvent(RunningRace &race, qint64 bib, qint64 run, qint64 channel, qint64 ticks, qint64 flags = 0)
-{
-    auto event = EventPtr::create(QUuid::createUuid().toString(QUuid::WithoutBraces));
-    event->setidRace(race.race());
-    event->setBibNumber(bib);
-    event->setRun(run);
-    event->setLogicalChannel(channel);
-    event->setPhysicalChannel(Vek3Enum::QSTOP_KEY);
-    event->setTicks(boost::optional<qint64>(ticks));
-    event->setFlag(flags);
-    return event;
-}
+using RaceTest::makeEvent;
 
 } // namespace
 
@@ -61,6 +55,15 @@ private slots:
     void deletesAreRefused();
     void searchCases_data();
     void searchCases();
+    void bibZeroRuleFollowsThePcOnlineConfiguration_data();
+    void bibZeroRuleFollowsThePcOnlineConfiguration();
+    void groupStartCacheReplacesAnAnnulledStart();
+    void riduzorevRunStartsOnTheReferenceStart_data();
+    void riduzorevRunStartsOnTheReferenceStart();
+    void maxLapRisesOnlyByAValidLapOfTheCurrentRun_data();
+    void maxLapRisesOnlyByAValidLapOfTheCurrentRun();
+    void startUpValuesAndTheCurrentRunReaction();
+    void switchingForerunnerModeOffMarksForerunnerEventsUsed();
     void workerFindsStartsWhileTheGuiThreadAppends();
     void recoveryGivesAnUnassignedStartBackOnce_data();
     void recoveryGivesAnUnassignedStartBackOnce();
@@ -179,6 +182,9 @@ void TestEventsModel::searchCases_data()
     QTest::newRow("findStop forward from a start") << "stopFromStart" << 3LL;
     QTest::newRow("findPrevious of a bib's first event: the next one") << "previousOfFirst" << 6LL;
     QTest::newRow("findStart backward from the stop") << "start" << 0LL;
+    QTest::newRow("forerunner on: the forerunner start") << "forerunnerOn" << 5LL;
+    QTest::newRow("forerunner on: no plain start") << "forerunnerOnPlain" << -1LL;
+    QTest::newRow("forerunner on: findStart of a forerunner event") << "forerunnerStart" << 5LL;
 }
 
 void TestEventsModel::searchCases()
@@ -210,9 +216,12 @@ void TestEventsModel::searchCases()
             model.initSearch(info, true);
         info.bibNumber = 5; // ignored by an id search
         result = model.findNext(info, true);
-    } else if (search == "forerunnerOff") {
+    } else if (search == "forerunnerOff" || search.startsWith(QLatin1String("forerunnerOn"))) {
+        if (search != "forerunnerOff")
+            race().setIsForerunnerEnabled(true);
+        QCOMPARE(model.forerunnerMode(), search != "forerunnerOff");
         model.initSearch(info, true);
-        info.bibNumber = 5;
+        info.bibNumber = search == "forerunnerOnPlain" ? 6 : 5;
         info.logicalChannel = 0;
         result = model.findNext(info, false);
     } else if (search.startsWith(QLatin1String("bibZero"))) {
@@ -232,8 +241,252 @@ void TestEventsModel::searchCases()
         result = model.findPrevious(QVariant(), 0, 0, 0, rows[2], 0, EventBits::ANN_FLAG);
     } else if (search == "start") {
         result = model.findStart(QVariant(), 0, 0, rows[3], false, false);
+    } else if (search == "forerunnerStart") {
+        race().setIsForerunnerEnabled(true);
+        result = model.findStart(QVariant(), 0, 0, rows[5], false, false);
     }
     QCOMPARE(result ? result->getRowIndex() : -1LL, found);
+}
+
+void TestEventsModel::bibZeroRuleFollowsThePcOnlineConfiguration_data()
+{
+    QTest::addColumn<int>("configuration"); // -1: no PC-online program
+    QTest::addColumn<bool>("sendOnlyEventsWithBibNumber");
+    QTest::addColumn<bool>("bibZeroFound");
+    QTest::newRow("no PC-online program") << -1 << false << false;
+    QTest::newRow("no bib assignment, bib events only") << int(POEnum::NO_ASSEGNAZIONE_PETTORALI) << true << true;
+    QTest::newRow("bib assignment, bib events only") << int(POEnum::ASSEGNAZIONE_PETTORALI) << true << false;
+    QTest::newRow("bib assignment, every event") << int(POEnum::ASSEGNAZIONE_PETTORALI) << false << true;
+    QTest::newRow("vintage cars, bib events only") << int(POEnum::AUTOSTORICHE) << true << false;
+    QTest::newRow("vintage cars, every event") << int(POEnum::AUTOSTORICHE) << false << true;
+    QTest::newRow("start mode, bib events only") << int(POEnum::START_MODE) << true << false;
+}
+
+void TestEventsModel::bibZeroRuleFollowsThePcOnlineConfiguration()
+{
+    QFETCH(int, configuration);
+    QFETCH(bool, sendOnlyEventsWithBibNumber);
+    QFETCH(bool, bibZeroFound);
+    EventsListModelEx model(&race());
+    model.add(makeEvent(race(), 5, 1, Vek3Enum::QSTOP, 100));
+    model.add(makeEvent(race(), 0, 1, Vek3Enum::QSTOP, 200));
+    PrgPcOnline *const pcOnline = race().prgPcOnline;
+    QVERIFY(pcOnline);
+    pcOnline->setConfiguration(POEnum::Configuration(qMax(configuration, 0)));
+    pcOnline->sendOnlyEventsWithBibNumber = sendOnlyEventsWithBibNumber;
+    const auto search = [&] {
+        EventInfo info;
+        model.initSearch(info, true);
+        info.logicalChannel = Vek3Enum::QSTOP;
+        const EventPtr found = model.findNext(info, false);
+        return found ? found->getRowIndex() : -1LL;
+    };
+    qint64 found = -1;
+    if (configuration < 0) {
+        race().prgPcOnline = nullptr;
+        found = search();
+        race().prgPcOnline = pcOnline;
+    } else {
+        found = search();
+    }
+    QCOMPARE(found, bibZeroFound ? 1LL : 0LL);
+}
+
+void TestEventsModel::groupStartCacheReplacesAnAnnulledStart()
+{
+    race().setProgramType(1);
+    DravoTest::RaceFile::addGroupBib(DravoTest::RaceFile::addGroup(race().getIdRace(), 1, 0), 10, 20);
+    QVERIFY(race().groupsModel);
+    race().groupsModel->refresh();
+    EventsListModelEx model(&race());
+    // A group's start carries the group index + 1 as its bib.
+    const EventPtr first = model.add(makeEvent(race(), 1, 1, 0, 100));
+    model.add(makeEvent(race(), 12, 1, Vek3Enum::QSTOP, 150));
+    boost::optional<uint> group;
+    QCOMPARE(model.findStart(QVariant(), 12, 1, EventPtr(), true, false, &group), first);
+    QCOMPARE(group, boost::optional<uint>(0u));
+
+    const EventPtr annulled = copyOfEvent(*first);
+    annulled->setFlag(EventBits::ANN_FLAG);
+    QVERIFY(model.update(annulled));
+    const EventPtr again = model.add(makeEvent(race(), 1, 1, 0, 300));
+    const EventPtr found = model.findStart(QVariant(), 12, 1, EventPtr(), true, false, &group);
+    QVERIFY(found);
+    QCOMPARE(found->getRowIndex(), again->getRowIndex());
+    // The new start is cached now: found again while it stays valid.
+    QCOMPARE(model.findStart(QVariant(), 15, 1, EventPtr(), true, false), found);
+}
+
+void TestEventsModel::riduzorevRunStartsOnTheReferenceStart_data()
+{
+    QTest::addColumn<bool>("riduzorev");
+    QTest::addColumn<bool>("referenceTime");
+    QTest::addColumn<int>("groupsRun");
+    QTest::addColumn<bool>("riduzorevReference");
+    QTest::addColumn<qint64>("found");
+    // Rows: 0 start of reference bib 3, 1 a later one marked not present
+    // (which a reference start may be), 2 start of bib 12, 3 bib 12's stop;
+    // all in run 2.
+    QTest::newRow("reference start") << true << true << 2 << true << 1LL;
+    QTest::newRow("not asked for the reference") << true << true << 2 << false << 2LL;
+    QTest::newRow("no reference time") << true << false << 2 << true << 2LL;
+    QTest::newRow("not a Riduzorev race") << false << true << 2 << true << 2LL;
+    QTest::newRow("no groups in the run") << true << true << 3 << true << 2LL;
+}
+
+void TestEventsModel::riduzorevRunStartsOnTheReferenceStart()
+{
+    QFETCH(bool, riduzorev);
+    QFETCH(bool, referenceTime);
+    QFETCH(int, groupsRun);
+    QFETCH(bool, riduzorevReference);
+    QFETCH(qint64, found);
+    race().setProgramType(0);
+    PrgSingleStart program(&race());
+    program.setIsRiduzorev(riduzorev);
+    program.isReferenceTimeRiduzorev = referenceTime;
+    race().prgPsegStart = &program;
+    const std::unique_ptr<PrgSingleStart *, void (*)(PrgSingleStart **)> restore(
+        &race().prgPsegStart, [](PrgSingleStart **program) { *program = nullptr; });
+    DravoTest::RaceFile::addGroupBib(DravoTest::RaceFile::addGroup(race().getIdRace(), groupsRun, 0), 1, 20);
+    race().groupsModel->refresh();
+    auto element = StartingListsListModelEx::StartingListPtr::create();
+    element->setBibNumber(12);
+    element->setRun(2);
+    element->setReference(boost::optional<qint64>(3));
+    QVERIFY(race().startingListModel->addElement(element));
+
+    EventsListModelEx model(&race());
+    model.add(makeEvent(race(), 3, 2, 0, 100));
+    model.add(makeEvent(race(), 3, 2, 0, 150, EventBits::NP_FLAG));
+    model.add(makeEvent(race(), 12, 2, 0, 200));
+    model.add(makeEvent(race(), 12, 2, Vek3Enum::QSTOP, 900));
+    const EventPtr start = model.findStart(QVariant(), 12, 2, EventPtr(), false, riduzorevReference);
+    QCOMPARE(start ? start->getRowIndex() : -1LL, found);
+}
+
+void TestEventsModel::maxLapRisesOnlyByAValidLapOfTheCurrentRun_data()
+{
+    QTest::addColumn<int>("currentRun");
+    QTest::addColumn<qint64>("run");
+    QTest::addColumn<qint64>("channel");
+    QTest::addColumn<qint64>("flags");
+    QTest::addColumn<bool>("byUpdate");
+    QTest::addColumn<uint>("maxLap");
+    // maxLap is 2 before each write.
+    QTest::newRow("a higher lap of the current run") << 1 << 1LL << 3LL << 0LL << false << 3u;
+    QTest::newRow("the same lap through update") << 1 << 1LL << 3LL << 0LL << true << 3u;
+    QTest::newRow("an annulled lap") << 1 << 1LL << 3LL << EventBits::ANN_FLAG << false << 2u;
+    QTest::newRow("an annulled lap through update") << 1 << 1LL << 3LL << EventBits::ANN_FLAG << true << 2u;
+    QTest::newRow("a lap of another run") << 1 << 2LL << 3LL << 0LL << false << 2u;
+    QTest::newRow("any run while the current run is 0") << 0 << 2LL << 3LL << 0LL << false << 3u;
+    QTest::newRow("a lower lap") << 1 << 1LL << 1LL << 0LL << false << 2u;
+    QTest::newRow("the finish") << 1 << 1LL << qint64(Vek3Enum::QSTOP) << 0LL << false << 2u;
+    QTest::newRow("the start") << 1 << 1LL << 0LL << 0LL << false << 2u;
+    QTest::newRow("the highest lap number") << 1 << 1LL << qint64(Vek3Enum::QMAX_LAP_NUMBER) << 0LL << false
+                                            << uint(Vek3Enum::QMAX_LAP_NUMBER);
+    QTest::newRow("above the laps") << 1 << 1LL << qint64(Vek3Enum::QMAX_LAP_NUMBER) + 1 << 0LL << false << 2u;
+}
+
+void TestEventsModel::maxLapRisesOnlyByAValidLapOfTheCurrentRun()
+{
+    QFETCH(int, currentRun);
+    QFETCH(qint64, run);
+    QFETCH(qint64, channel);
+    QFETCH(qint64, flags);
+    QFETCH(bool, byUpdate);
+    QFETCH(uint, maxLap);
+    EventsListModelEx model(&race());
+    race().setCurrentRun(currentRun);
+    model.setMaxLap(2);
+    QSignalSpy changed(&model, &EventsListModelEx::maxLapChanged);
+    if (byUpdate) {
+        const EventPtr stored = model.add(makeEvent(race(), 5, run, Vek3Enum::QSTOP, 100));
+        QCOMPARE(model.maxLap(), 2u);
+        const EventPtr edited = copyOfEvent(*stored);
+        edited->setLogicalChannel(channel);
+        edited->setFlag(flags);
+        QVERIFY(model.update(edited));
+    } else {
+        QVERIFY(model.add(makeEvent(race(), 5, run, channel, 100, flags)));
+    }
+    QCOMPARE(model.maxLap(), maxLap);
+    QCOMPARE(changed.count(), maxLap == 2u ? 0 : 1);
+}
+
+void TestEventsModel::startUpValuesAndTheCurrentRunReaction()
+{
+    {
+        EventsListModelEx empty(&race());
+        QCOMPARE(empty.maxLap(), 0u);
+        QCOMPARE(empty.skipCounter.load(), 0);
+        QCOMPARE(empty.manualCounter.load(), 0);
+    }
+    Biz::EventsBiz events;
+    int row = 0;
+    const auto store = [&](qint64 bib, qint64 run, qint64 channel, qint64 flags) {
+        const EventPtr event = makeEvent(race(), bib, run, channel, 100 + row, flags);
+        event->setRowIndex(row++);
+        QVERIFY(events.add(event));
+    };
+    for (qint64 lap = 1; lap <= 4; ++lap)
+        store(5, 2, lap, EventBits::LAP_BIT_FLAG);
+    store(5, 2, 9, EventBits::LAP_BIT_FLAG | EventBits::ANN_FLAG);
+    store(6, 3, Vek3Enum::QSTOP, EventBits::STOP_BIT_FLAG);
+    store(2, 2, Vek3Enum::QSTOP, EventBits::SKIPPED_FLAG);
+    store(9, 2, Vek3Enum::QMANUAL, 0);
+    store(7, 2, Vek3Enum::QSTOP, EventBits::SKIPPED_FLAG);
+    store(3, 2, Vek3Enum::QMANUAL, 0);
+    race().setCurrentRun(2);
+
+    EventsListModelEx model(&race());
+    QCOMPARE(model.maxLap(), 4u);
+    QCOMPARE(model.skipCounter.load(), 7);
+    QCOMPARE(model.manualCounter.load(), 3);
+    QSignalSpy changed(&model, &EventsListModelEx::maxLapChanged);
+    race().setCurrentRun(3);
+    QCOMPARE(model.maxLap(), 0u);
+    QCOMPARE(changed.count(), 1);
+    race().setCurrentRun(2);
+    QCOMPARE(model.maxLap(), 4u);
+    QCOMPARE(changed.count(), 2);
+}
+
+void TestEventsModel::switchingForerunnerModeOffMarksForerunnerEventsUsed()
+{
+    EventsListModelEx model(&race());
+    const EventPtr plain = model.add(makeEvent(race(), 5, 1, 0, 100));
+    const EventPtr forerunner = model.add(makeEvent(race(), 5, 1, 0, 200, EventBits::FORERUNNER_FLAG));
+    const EventPtr used = model.add(
+        makeEvent(race(), 7, 1, 0, 300, EventBits::FORERUNNER_FLAG | EventBits::USED_FORERUNNER_FLAG));
+    const auto flagsInFile = [&](const EventPtr &event) {
+        return Biz::EventsBiz().findEvent(event->getidEvent(), false)->getFlag();
+    };
+    const auto latestStart = [&](quint32 bib) {
+        EventInfo info;
+        model.initSearch(info, true);
+        info.bibNumber = bib;
+        info.logicalChannel = 0;
+        const EventPtr found = model.findNext(info, false);
+        return found ? found->getRowIndex() : -1LL;
+    };
+
+    race().setIsForerunnerEnabled(true);
+    QVERIFY(model.forerunnerMode());
+    QCOMPARE(flagsInFile(forerunner), EventBits::FORERUNNER_FLAG);
+    QCOMPARE(latestStart(5), 1LL);
+    QCOMPARE(latestStart(7), -1LL);
+
+    race().setIsForerunnerEnabled(false);
+    QVERIFY(!model.forerunnerMode());
+    QCOMPARE(flagsInFile(forerunner), EventBits::FORERUNNER_FLAG | EventBits::USED_FORERUNNER_FLAG);
+    QCOMPARE(model.get(1)->getFlag(), EventBits::FORERUNNER_FLAG | EventBits::USED_FORERUNNER_FLAG);
+    QCOMPARE(flagsInFile(plain), 0LL);
+    QCOMPARE(flagsInFile(used), EventBits::FORERUNNER_FLAG | EventBits::USED_FORERUNNER_FLAG);
+    QCOMPARE(latestStart(5), 0LL);
+    // On again: a used forerunner event stays out of the searches.
+    race().setIsForerunnerEnabled(true);
+    QCOMPARE(latestStart(5), -1LL);
 }
 
 void TestEventsModel::workerFindsStartsWhileTheGuiThreadAppends()
