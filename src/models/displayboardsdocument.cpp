@@ -35,11 +35,6 @@ const QString KEY_DISPLAYBOARD_INDEX = QStringLiteral("DisplayboardIndex");
 const QString KEY_IP_ADDRESS = QStringLiteral("IPAddress");
 const QString KEY_DATA = QStringLiteral("Data");
 
-void logFailure(const std::exception &caught, const char *function, unsigned line)
-{
-    Exceptions::inlineExceptionHandler(caught.what(), function, __FILE__, line);
-}
-
 } // namespace
 
 QJsonObject DisplayboardsListModelEx::convertDisplayboardToJSon(const Displayboard &board)

@@ -24,14 +24,10 @@ using Entities::Displayboard;
 using Entities::EntityList;
 using Entities::EntityPtr;
 
-namespace {
-
-void logFailure(const std::exception &caught, const char *function, unsigned line)
+void DisplayboardsListModelEx::logFailure(const std::exception &caught, const char *function, unsigned line)
 {
     Exceptions::inlineExceptionHandler(caught.what(), function, __FILE__, line);
 }
-
-} // namespace
 
 DisplayboardsListModelEx::DisplayboardsListModelEx(RunningRace *race, RunningDisplayboard *displayboard,
                                                    QObject *parent)

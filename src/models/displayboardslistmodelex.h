@@ -31,6 +31,8 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <exception>
+
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
@@ -105,6 +107,7 @@ signals:
     void netDataReady(QString netData);
 
 private:
+    static void logFailure(const std::exception &caught, const char *function, unsigned line);
     QVariant idRace() const;
     // Replaces the open race's boards by boards (each given the open race) in
     // one transaction, then the rows, on the model's thread. False (logged)
