@@ -151,7 +151,7 @@ int main(int argc, char **argv)
     Modem modem;
     VekNet net;
     RunningDisplayboard board;
-    DisplayboardsListModelEx boards;
+    DisplayboardsListModelEx boards(race.data(), &board);
     RankingsListModelEx ranking;
     StartingListsListModelEx startingList;
     PrgSingleStart program;

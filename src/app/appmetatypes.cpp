@@ -14,6 +14,7 @@
 #include "entities/entityptr.h"
 #include "entities/ranking.h"
 #include "entities/startinglist.h"
+#include "models/veknetdevice.h"
 #include "proto/protometatypes.h"
 
 #include <QMetaType>
@@ -32,6 +33,7 @@ using Entities::StartingList;
 void registerApplicationMetaTypes()
 {
     Proto::registerProtoMetaTypes();
+    qRegisterMetaType<VekNetDevice>("VekNetDevice");
     qRegisterMetaType<QVector<int>>("QVector<int>");
     qRegisterMetaType<SIEnum::EditStatus>("SIEnum::EditStatus");
     qRegisterMetaType<SIEnum::UiStatus>("SIEnum::UiStatus");

@@ -17,6 +17,8 @@
 #include "entities/vek3enum.h"
 #include "entities/vtenum.h"
 #include "models/athleteslistsproxymodel.h"
+#include "models/availabledisplayboardslistsproxymodel.h"
+#include "models/displayboardslistsproxymodel.h"
 #include "models/eventslistsproxymodel.h"
 #include "models/filesystemproxymodel.h"
 #include "models/groupbibsproxymodel.h"
@@ -53,6 +55,8 @@ void registerQmlTypes()
     qmlRegisterType<SimpleStopwatchResultsListsProxyModel>(QML_URI, 1, 0, "SimpleStopwatchResultsListsProxyModel");
     qmlRegisterType<RacesListsProxyModel>(QML_URI, 1, 0, "RacesListsProxyModel");
     qmlRegisterType<FileSystemProxyModel>(QML_URI, 1, 0, "FileSystemProxyModel");
+    qmlRegisterType<DisplayboardsListsProxyModel>(QML_URI, 1, 0, "DisplayboardsListsProxyModel");
+    qmlRegisterType<AvailableDisplayboardsListsProxyModel>(QML_URI, 1, 0, "AvailableDisplayboardsListsProxyModel");
     qmlRegisterType<Entities::Race>(QML_URI, 1, 0, "Race");
     qmlRegisterType<DateTime>(QML_URI, 1, 0, "DateTimeUtil");
     qmlRegisterType<TimeValidator>(QML_URI, 1, 0, "TimeValidator");

@@ -17,6 +17,12 @@ Entities::EntityList<Entities::Displayboard> DisplayboardsBiz::listFilter(const 
                       [&] { return dal()->listFilter(idRace); });
 }
 
+void DisplayboardsBiz::deleteByRace(const QVariant &idRace)
+{
+    loggedCall("Wenlo::Vek3::Biz::DisplayboardsBiz::deleteByRace", __FILE__, __LINE__,
+               [&] { dal()->deleteByRace(idRace); });
+}
+
 } // namespace Biz
 } // namespace Vek3
 } // namespace Wenlo

@@ -18,6 +18,7 @@ public:
     DisplayboardsBiz();
 
     Entities::EntityList<Entities::Displayboard> listFilter(const QVariant &idRace);
+    void deleteByRace(const QVariant &idRace);
 };
 
 } // namespace Biz

@@ -13,8 +13,10 @@
 // its mutex. The options are set while the race parameters are read.
 
 #include "boards/devicedisplayboard.h"
+#include "boards/displayboardlayout.h"
 #include "race/guarded.h"
 
+#include <QList>
 #include <QMap>
 #include <QMutex>
 #include <QObject>
@@ -65,6 +67,7 @@ public:
     explicit RunningDisplayboard(RunningRace *race = nullptr, QObject *parent = nullptr)
         : DeviceDisplayboard(race, parent)
     {
+        installSampleLayouts();
     }
 
     RunningRace *race() const { return runningRace(); }
@@ -107,8 +110,26 @@ public:
         isBibNumberShown = false;
         emit bibNumberCleared();
     }
-    void recreateBdispFunctions() { emit boardsSelected(false); }
-    void checkSelectedDisplayboards(bool resetSpeed) { emit boardsSelected(resetSpeed); }
+    // --- the layout table and the 16 board slots (runningdisplayboardlayouts.cpp).
+    // Today the table holds a few sample layouts; any thread may read it.
+    static constexpr int LAYOUT_SLOTS = 16;
+    // The layout of that id; an empty function when the table lacks it.
+    DisplayboardLayoutFunction layoutFunction(int layoutId) const;
+    // Every layout id of the table, ascending.
+    QList<int> layoutIds() const;
+    // An empty function leaves an entry that holds none.
+    void setLayoutFunction(int layoutId, DisplayboardLayoutFunction function);
+    // The active layout of a slot run with a copy of command; null when the
+    // slot has none. Throws what the layout throws.
+    QVariant layoutFunctionFor(int slot, const DisplayboardCommand &command) const;
+    // Whether an active layout belongs to an ALGE board, an OSM6 board.
+    bool hasAlge() const;
+    bool hasOSM6() const;
+    // Each row of the race's displayboards model makes the layout of its
+    // DisplayboardIndex the active layout of slot RowIndex; other slots are
+    // emptied.
+    void recreateBdispFunctions();
+    void checkSelectedDisplayboards(bool changed) { emit boardsSelected(changed); }
 
     // The running time of the entry now; false without a bib on it.
     bool getRunningTime(int key, qint64 &ticks) const;
@@ -163,7 +184,14 @@ signals:
     void requestedAthleteShown();
 
 private:
+    void installSampleLayouts();
+    bool hasActiveFamily(const QString &family) const;
+
     std::array<CommandGroup, COMMAND_GROUPS> m_commandGroups;
+    mutable QMutex m_layoutMutex;
+    QMap<int, DisplayboardLayoutFunction> m_layouts;
+    // Layout id per slot; -1 none.
+    std::array<int, LAYOUT_SLOTS> m_activeLayouts{};
 };
 
 } // namespace UI

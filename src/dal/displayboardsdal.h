@@ -20,6 +20,8 @@ public:
     virtual Entities::EntityList<Entities::Displayboard> listFilter(const QVariant &idRace) = 0;
     // Every displayboard of fromRace again in toRace under new keys; one transaction.
     virtual void copyFromRace(const QVariant &fromRace, const QVariant &toRace) = 0;
+    // Deletes the race's displayboards only.
+    virtual void deleteByRace(const QVariant &idRace) = 0;
 };
 
 } // namespace Dal

@@ -2,7 +2,8 @@
 // Stand-in until the PC-to-PC link lands: the link of the open race, whether
 // it is active, the logical channels whose inputs it takes over (so the
 // intake leaves them to it), and the mutex that a task building a message
-// for it holds. Nothing is sent or received yet.
+// for it holds, and its list of peers (empty until a peer list is set).
+// Nothing is sent or received yet.
 //
 // Thread rules: isActive and channelMap may be read and set from any thread.
 
@@ -10,6 +11,7 @@
 
 #include <QMutex>
 #include <QObject>
+#include <QVariantList>
 
 #include <atomic>
 
@@ -34,6 +36,10 @@ public:
 
     bool isActive() const { return m_isActive; }
     void setIsActive(bool value) { m_isActive = value; }
+
+    // One map per peer: "Name", "IsConnected", "EndPoint", "BytesReceived".
+    QVariantList getVekNetList() const { return peers.get(); }
+    Guarded<QVariantList> peers;
 
     // Logical channel to true: an input of that channel belongs to the link.
     GuardedMap<int, bool> channelMap;

@@ -132,9 +132,13 @@ void OtherRaceFile::copyGroups(const QVariant &idRace, const QVariant &toRace)
 
 void OtherRaceFile::copyDisplayboards(const QVariant &idRace, const QVariant &toRace)
 {
-    copyRows<Dal_QxORM::Displayboards>(
-        rowsOfRace(QStringLiteral("Displayboards"), idRace, {QStringLiteral("Displayboards.RowIndex")}), toRace,
-        m_db);
+    // The other race's configuration replaces the open race's, whole or not at all.
+    Dal_QxORM::DbSession session;
+    Orm::deleteByQuery<Dal_QxORM::Displayboards>(rowsOfRace(QStringLiteral("Displayboards"), toRace, {}));
+    Dal_QxORM::RaceRowCopy<Dal_QxORM::Displayboards>::copy(
+        rowsOfRace(QStringLiteral("Displayboards"), idRace, {QStringLiteral("Displayboards.RowIndex")}), toRace, &m_db,
+        session, {});
+    session.commit();
 }
 
 } // namespace UI

@@ -47,6 +47,7 @@ public:
     void copyAthletes(const QVariant &idRace, const QVariant &toRace);
     // With their bib ranges.
     void copyGroups(const QVariant &idRace, const QVariant &toRace);
+    // Replaces toRace's displayboards by the copies.
     void copyDisplayboards(const QVariant &idRace, const QVariant &toRace);
 
 private:

@@ -605,7 +605,7 @@ void RaceParameterKeys::addDeviceKeys(QVector<ParameterKey> &keys)
              target<DisplayboardsListModelEx>(
                  [](const DisplayboardsListModelEx &list) { return QVariant(list.convertToJSonString(false)); },
                  [](DisplayboardsListModelEx &list, const QVariant &text) {
-                     list.loadFromJSonString(text.toString());
+                     list.convertJSonStringToDisplayboards(text.toString());
                  }),
              1);
     GroupRows(keys, ParameterGroup::Clima)

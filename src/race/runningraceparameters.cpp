@@ -8,6 +8,7 @@
 #include "app/utils.h"
 #include "biz/settingsbiz.h"
 #include "boards/runningdisplayboard.h"
+#include "models/displayboardslistmodelex.h"
 #include "devices/sema.h"
 #include "devices/systemhw.h"
 #include "entities/configuration.h"
@@ -834,6 +835,8 @@ bool RunningRace::loadFromOtherRace(const QString &fileName)
             other.copyAthletes(otherRace, openRace);
         Utils::processEvents(PROCEDURE_PAUSE_MS);
         other.copyDisplayboards(otherRace, openRace);
+        if (displayboardModel)
+            displayboardModel->refresh();
         Utils::processEvents(PROCEDURE_PAUSE_MS);
         if (takeGroups)
             other.copyGroups(otherRace, openRace);

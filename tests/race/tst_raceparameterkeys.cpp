@@ -80,7 +80,9 @@ const QHash<QString, QPair<QString, QString>> &textSamples()
         {"SerialTickType", {R"({"1":2})", R"({"1":0})"}},
         {"SerialSpeed", {R"({"1":9600,"2":19200})", R"({"1":0})"}},
         {"Displayboards",
-         {displayboards({QJsonObject{{"Name", "Finish"}, {"Port", 21967}}}), displayboards(QJsonArray())}},
+         {displayboards({QJsonObject{{"DisplayboardIndex", 3},
+                                    {"RowIndex", 1},
+                                    {"idDisplayboard", "0b4a3c1e-7d2f-4e8a-9c6b-5f1d2e3a4b5c"}}}), displayboards(QJsonArray())}},
         {"SemaSequenceType", {R"({"1":2,"7":1})", R"({"2":2})"}},
         {"SemaInterval",
          {R"([{"color":1,"isFalseStartWindow":true,"key":[0,7],"sound":2,"time":50000},)"

@@ -25,6 +25,15 @@ void DisplayboardsDal::copyFromRace(const QVariant &fromRace, const QVariant &to
     copyRaceRows(COLUMN_ID_RACE, fromRace, toRace);
 }
 
+void DisplayboardsDal::deleteByRace(const QVariant &idRace)
+{
+    translateSqlError([&] {
+        Orm::Query query;
+        query.where(COLUMN_ID_RACE).isEqualTo(idRace);
+        Orm::deleteByQuery<Displayboards>(query);
+    });
+}
+
 void DisplayboardsDal::addDefaultOrder(Orm::Query &query)
 {
     query.orderAsc(COLUMN_ROW_INDEX);

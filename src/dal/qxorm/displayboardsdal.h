@@ -26,6 +26,7 @@ public:
 
     Entities::EntityList<Entities::Displayboard> listFilter(const QVariant &idRace) override;
     void copyFromRace(const QVariant &fromRace, const QVariant &toRace) override;
+    void deleteByRace(const QVariant &idRace) override;
 
     void addDefaultOrder(Orm::Query &query) override;
 };

@@ -1,0 +1,44 @@
+#include "models/netsendtasks.h"
+
+#include "links/veknet.h"
+
+#include <QMutexLocker>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+
+namespace Wenlo {
+namespace Vek3 {
+namespace UI {
+
+NetSendTasks::~NetSendTasks()
+{
+    waitForAll();
+}
+
+void NetSendTasks::start(VekNet *net, std::function<void()> send)
+{
+    if (!net || !net->isActive())
+        return;
+    QFuture<void> task = QtConcurrent::run([net, send] {
+        QMutexLocker locker(&net->mutex);
+        send();
+    });
+    QMutexLocker locker(&m_mutex);
+    m_tasks.erase(std::remove_if(m_tasks.begin(), m_tasks.end(),
+                                 [](const QFuture<void> &done) { return done.isFinished(); }),
+                  m_tasks.end());
+    m_tasks.append(task);
+}
+
+void NetSendTasks::waitForAll()
+{
+    QMutexLocker locker(&m_mutex);
+    for (QFuture<void> &task : m_tasks)
+        task.waitForFinished();
+    m_tasks.clear();
+}
+
+} // namespace UI
+} // namespace Vek3
+} // namespace Wenlo

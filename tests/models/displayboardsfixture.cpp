@@ -1,0 +1,102 @@
+#include "displayboardsfixture.h"
+
+#include "app/application.h"
+#include "biz/racesbiz.h"
+#include "boards/runningdisplayboard.h"
+#include "entities/displayboard.h"
+#include "entities/race.h"
+#include "links/veknet.h"
+#include "models/displayboardslistmodelex.h"
+#include "race/runningrace.h"
+
+#include <QAbstractItemModelTester>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+namespace ModelsTest {
+
+using namespace Wenlo::Vek3;
+using DravoTest::RaceFile;
+
+DisplayboardsFixture::DisplayboardsFixture()
+    : m_net(new UI::VekNet)
+{
+    static QTemporaryDir dataDir;
+    if (!UI::applicationPointer)
+        UI::applicationPointer = QSharedPointer<UI::Application>::create(
+            qobject_cast<QGuiApplication *>(QCoreApplication::instance()), nullptr, dataDir.path(), nullptr);
+    idRace = RaceFile::addRace(QStringLiteral("Open"));
+    otherRace = RaceFile::addRace(QStringLiteral("Other"));
+    m_race.reset(new UI::RunningRace(nullptr, Biz::RacesBiz().getSingle(idRace, false), false));
+    m_race->setProgramType(0);
+    m_race->net = m_net.get();
+    m_board.reset(new UI::RunningDisplayboard(m_race.get()));
+    m_race->displayboard = m_board.get();
+    reopen();
+}
+
+DisplayboardsFixture::~DisplayboardsFixture()
+{
+    m_tester.reset();
+    m_race->displayboardModel = nullptr;
+    m_model.reset();
+    m_race->displayboard = nullptr;
+    m_board.reset();
+    m_race->net = nullptr;
+    m_race.reset();
+}
+
+void DisplayboardsFixture::reopen()
+{
+    m_tester.reset();
+    m_race->displayboardModel = nullptr;
+    m_model.reset(new UI::DisplayboardsListModelEx(m_race.get(), m_board.get()));
+    m_race->displayboardModel = m_model.get();
+    m_tester.reset(new QAbstractItemModelTester(m_model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest));
+}
+
+QString DisplayboardsFixture::seed(const QVariant &idRace, qint64 rowIndex, qint64 layout, const QVariant &data,
+                                   const QVariant &ip, const QString &key)
+{
+    const QString id = key.isEmpty() ? RaceFile::newKey() : key;
+    RaceFile::exec(QStringLiteral("INSERT INTO Displayboards (idDisplayboard, idRace, RowIndex, DisplayboardIndex, "
+                                  "IPAddress, Data) VALUES (:id, :race, :row, :layout, :ip, :data)"),
+                   {{QStringLiteral(":id"), id},
+                    {QStringLiteral(":race"), idRace},
+                    {QStringLiteral(":row"), rowIndex},
+                    {QStringLiteral(":layout"), layout},
+                    {QStringLiteral(":ip"), ip},
+                    {QStringLiteral(":data"), data}});
+    return id;
+}
+
+QStringList DisplayboardsFixture::stored(const QVariant &idRace)
+{
+    const auto query = RaceFile::exec(QStringLiteral("SELECT RowIndex, DisplayboardIndex, Data FROM Displayboards "
+                                                     "WHERE idRace = :race ORDER BY RowIndex"),
+                                      {{QStringLiteral(":race"), idRace}});
+    QStringList boards;
+    for (int row = 0; row < query.rowCount(); ++row) {
+        const QVariant data = query.value(row, 2);
+        boards.append(QStringLiteral("%1:%2:%3")
+                          .arg(query.value(row, 0).toLongLong())
+                          .arg(query.value(row, 1).toLongLong())
+                          .arg(data.isNull() ? QStringLiteral("-") : data.toString()));
+    }
+    return boards;
+}
+
+QStringList DisplayboardsFixture::shown() const
+{
+    QStringList boards;
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        const auto board = m_model->get(row);
+        boards.append(QStringLiteral("%1:%2:%3")
+                          .arg(board->getRowIndex())
+                          .arg(board->getDisplayboardIndex())
+                          .arg(board->getData() ? QString::number(*board->getData()) : QStringLiteral("-")));
+    }
+    return boards;
+}
+
+} // namespace ModelsTest
