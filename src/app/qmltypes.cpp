@@ -17,6 +17,7 @@
 #include "entities/vek3enum.h"
 #include "entities/vtenum.h"
 #include "models/athleteslistsproxymodel.h"
+#include "models/dualtimerproxymodel.h"
 #include "models/eventslistsproxymodel.h"
 #include "models/filesystemproxymodel.h"
 #include "models/groupbibsproxymodel.h"
@@ -53,6 +54,7 @@ void registerQmlTypes()
     qmlRegisterType<SimpleStopwatchResultsListsProxyModel>(QML_URI, 1, 0, "SimpleStopwatchResultsListsProxyModel");
     qmlRegisterType<RacesListsProxyModel>(QML_URI, 1, 0, "RacesListsProxyModel");
     qmlRegisterType<FileSystemProxyModel>(QML_URI, 1, 0, "FileSystemProxyModel");
+    qmlRegisterType<DualTimerProxyModel>(QML_URI, 1, 0, "DualTimerProxyModel");
     qmlRegisterType<Entities::Race>(QML_URI, 1, 0, "Race");
     qmlRegisterType<DateTime>(QML_URI, 1, 0, "DateTimeUtil");
     qmlRegisterType<TimeValidator>(QML_URI, 1, 0, "TimeValidator");
