@@ -22,7 +22,6 @@
 #include "biz/rundefinitionslistmodel.h"
 #include "models/netsendtasks.h"
 
-#include <QFuture>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
