@@ -19,6 +19,7 @@
 #include "models/athleteslistsproxymodel.h"
 #include "models/availabledisplayboardslistsproxymodel.h"
 #include "models/displayboardslistsproxymodel.h"
+#include "models/dualtimerproxymodel.h"
 #include "models/eventslistsproxymodel.h"
 #include "models/filesystemproxymodel.h"
 #include "models/groupbibsproxymodel.h"
@@ -57,6 +58,7 @@ void registerQmlTypes()
     qmlRegisterType<FileSystemProxyModel>(QML_URI, 1, 0, "FileSystemProxyModel");
     qmlRegisterType<DisplayboardsListsProxyModel>(QML_URI, 1, 0, "DisplayboardsListsProxyModel");
     qmlRegisterType<AvailableDisplayboardsListsProxyModel>(QML_URI, 1, 0, "AvailableDisplayboardsListsProxyModel");
+    qmlRegisterType<DualTimerProxyModel>(QML_URI, 1, 0, "DualTimerProxyModel");
     qmlRegisterType<Entities::Race>(QML_URI, 1, 0, "Race");
     qmlRegisterType<DateTime>(QML_URI, 1, 0, "DateTimeUtil");
     qmlRegisterType<TimeValidator>(QML_URI, 1, 0, "TimeValidator");

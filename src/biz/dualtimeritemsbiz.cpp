@@ -23,6 +23,12 @@ int DualTimerItemsBiz::getMaxRowIndex(const QVariant &idRace)
                       [&] { return dal()->getMaxRowIndex(idRace); });
 }
 
+void DualTimerItemsBiz::deleteByQueue(const QVariant &idRace, int queueIndex)
+{
+    loggedCall("Wenlo::Vek3::Biz::DualTimerItemsBiz::deleteByQueue", __FILE__, __LINE__,
+               [&] { dal()->deleteByQueue(idRace, queueIndex); });
+}
+
 } // namespace Biz
 } // namespace Vek3
 } // namespace Wenlo

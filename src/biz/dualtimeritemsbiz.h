@@ -20,6 +20,8 @@ public:
     Entities::EntityList<Entities::DualTimerItem> listFilter(const QVariant &idRace, int queueIndex);
 
     int getMaxRowIndex(const QVariant &idRace);
+
+    void deleteByQueue(const QVariant &idRace, int queueIndex);
 };
 
 } // namespace Biz

@@ -20,6 +20,8 @@ public:
     virtual Entities::EntityList<Entities::DualTimerItem> listFilter(const QVariant &idRace, int queueIndex) = 0;
     // The highest row index over every queue of the race; 0 when it has no item.
     virtual int getMaxRowIndex(const QVariant &idRace) = 0;
+    // Deletes the items of one queue of the race; the other queues and races keep theirs.
+    virtual void deleteByQueue(const QVariant &idRace, int queueIndex) = 0;
 };
 
 } // namespace Dal

@@ -144,7 +144,7 @@ void HandleEvents::refreshStartRunningTime(Dispatch &d)
 bool HandleEvents::applyDualTimerLaneRule(Dispatch &d, bool fromStopQueue)
 {
     const PrgDualTimer *dualTimer = d.dualTimer();
-    const DualTimerItemsListModelEx *queue = dualTimer ? (fromStopQueue ? dualTimer->stopQueue : dualTimer->lapQueue)
+    const DualTimerItemsListModelEx *queue = dualTimer ? (fromStopQueue ? dualTimer->listBeforeDown : dualTimer->listBeforeUp)
                                                        : nullptr;
     if (!queue || d.application->softwareTimer(DUAL_TIMER_QUEUE_TIMER).isRunning())
         return true;

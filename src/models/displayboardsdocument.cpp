@@ -165,7 +165,8 @@ bool DisplayboardsListModelEx::importFromFile(const QString &fileName)
 
 void DisplayboardsListModelEx::sendNetData()
 {
-    m_sendTasks.start(m_race ? m_race->net.load() : nullptr, [this] { emit netDataReady(convertToJSonString(true)); });
+    m_sendTasks.send(
+        m_race, [this] { return convertToJSonString(true); }, [this](const QString &text) { emit netDataReady(text); });
 }
 
 } // namespace UI

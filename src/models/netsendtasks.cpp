@@ -1,11 +1,13 @@
 #include "models/netsendtasks.h"
 
 #include "links/veknet.h"
+#include "race/runningrace.h"
 
 #include <QMutexLocker>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <utility>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -16,17 +18,18 @@ NetSendTasks::~NetSendTasks()
     waitForAll();
 }
 
-void NetSendTasks::start(VekNet *net, std::function<void()> send)
+void NetSendTasks::send(RunningRace *race, std::function<QString()> build,
+                        std::function<void(const QString &)> deliver)
 {
+    VekNet *const net = race ? race->net.load() : nullptr;
     if (!net || !net->isActive())
         return;
-    QFuture<void> task = QtConcurrent::run([net, send] {
+    QFuture<void> task = QtConcurrent::run([net, build = std::move(build), deliver = std::move(deliver)] {
         QMutexLocker locker(&net->mutex);
-        send();
+        deliver(build());
     });
     QMutexLocker locker(&m_mutex);
-    m_tasks.erase(std::remove_if(m_tasks.begin(), m_tasks.end(),
-                                 [](const QFuture<void> &done) { return done.isFinished(); }),
+    m_tasks.erase(std::remove_if(m_tasks.begin(), m_tasks.end(), [](const QFuture<void> &done) { return done.isFinished(); }),
                   m_tasks.end());
     m_tasks.append(task);
 }

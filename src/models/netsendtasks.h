@@ -1,12 +1,15 @@
 #pragma once
-// The send tasks of one list model for the PC-to-PC link: each runs on the
-// global thread pool holding the link's mutex, so the texts for the peers are
-// built one at a time; the owner's destructor waits for them.
+// The sends of a race list to the PC-to-PC link: while the open race's link
+// is active, each send builds its text on the global thread pool, holding the
+// link's send lock, and hands it on (the list's netDataReady). The owner
+// calls waitForAll in its destructor, before the objects the tasks read go.
 //
-// Thread rules: start may be called from any thread; the destructor waits.
+// Thread rules: send and waitForAll from any thread; build and deliver run on
+// a pool thread.
 
 #include <QFuture>
 #include <QMutex>
+#include <QString>
 #include <QVector>
 
 #include <functional>
@@ -15,7 +18,7 @@ namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
-class VekNet;
+class RunningRace;
 
 class NetSendTasks
 {
@@ -25,9 +28,9 @@ public:
     NetSendTasks(const NetSendTasks &) = delete;
     NetSendTasks &operator=(const NetSendTasks &) = delete;
 
-    // Runs send under the link's mutex on a pool thread; nothing when there
-    // is no link or it is not active.
-    void start(VekNet *net, std::function<void()> send);
+    // Starts the task and returns at once when race has an active link;
+    // otherwise does nothing.
+    void send(RunningRace *race, std::function<QString()> build, std::function<void(const QString &)> deliver);
     void waitForAll();
 
 private:

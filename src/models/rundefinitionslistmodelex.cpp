@@ -10,7 +10,6 @@
 #include <QMetaObject>
 #include <QMutexLocker>
 #include <QThread>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <exception>
@@ -42,9 +41,7 @@ RunDefinitionsListModelEx::RunDefinitionsListModelEx(RunningRace *race, QObject 
 
 RunDefinitionsListModelEx::~RunDefinitionsListModelEx()
 {
-    QMutexLocker locker(&m_tasksMutex);
-    for (QFuture<void> &task : m_tasks)
-        task.waitForFinished();
+    m_sends.waitForAll();
 }
 
 QVariant RunDefinitionsListModelEx::idRace() const
@@ -215,17 +212,7 @@ void RunDefinitionsListModelEx::sendNetData(EntityPtr<RunDefinition> entity)
 
 void RunDefinitionsListModelEx::sendDocument(std::function<QString()> build)
 {
-    VekNet *const net = m_race ? m_race->net.load() : nullptr;
-    if (!net || !net->isActive())
-        return;
-    QFuture<void> task = QtConcurrent::run([this, net, build] {
-        QMutexLocker locker(&net->mutex);
-        emit netDataReady(build());
-    });
-    QMutexLocker locker(&m_tasksMutex);
-    m_tasks.erase(std::remove_if(m_tasks.begin(), m_tasks.end(), [](const QFuture<void> &done) { return done.isFinished(); }),
-                  m_tasks.end());
-    m_tasks.append(task);
+    m_sends.send(m_race, std::move(build), [this](const QString &text) { emit netDataReady(text); });
 }
 
 } // namespace UI

@@ -20,8 +20,8 @@
 //   reads the rows under the model mutex; the destructor waits for the tasks.
 
 #include "biz/rundefinitionslistmodel.h"
+#include "models/netsendtasks.h"
 
-#include <QFuture>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -178,8 +178,7 @@ private:
 
     RunningRace *const m_race;
     std::atomic<bool> m_toSend{false};
-    QMutex m_tasksMutex;
-    QVector<QFuture<void>> m_tasks;
+    NetSendTasks m_sends;
 };
 
 } // namespace UI

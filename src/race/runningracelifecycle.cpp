@@ -25,6 +25,7 @@
 #include "models/athleteslistmodelex.h"
 #include "models/availabledisplayboardslistmodel.h"
 #include "models/displayboardslistmodelex.h"
+#include "models/dualtimeritemslistmodelex.h"
 #include "models/eventslistmodelex.h"
 #include "models/groupbibslistmodelex.h"
 #include "models/groupslistmodelex.h"
@@ -69,12 +70,13 @@ const struct
                      {"DT", RunningRace::DUAL_TIMER},       {"TL", RunningRace::TRAINING_LIGHT},
                      {"VT", RunningRace::VINTAGE_CARS_TRAINING}};
 
-// The context names of the program objects, cleared when the race opens and
-// when it closes.
+// The context names of the program objects (and of the dual timer's lists),
+// cleared when the race opens and when it closes.
 const char *const PROGRAM_NAMES[] = {"prgPsegStart",      "prgPcOnline",   "prgSimpleStopwatch",
                                      "prgShowJumping",    "prgSwimming",   "prgParallelSlalom",
                                      "prgDualTimer",      "prgBaseDual",   "prgTrainingLight",
-                                     "prgVintageCarsTraining"};
+                                     "prgVintageCarsTraining", "listBeforeUp",  "listAfterUp",
+                                     "listBeforeDown",    "listAfterDown"};
 // The context names of the race's objects, in the order closeRace clears them.
 const char *const OBJECT_NAMES[] = {"displayboard",
                                     "net",
@@ -253,6 +255,10 @@ void RunningRace::createProgramObject()
         prgBaseDual = prgDualTimer;
         publish(QStringLiteral("prgDualTimer"), prgDualTimer);
         publish(QStringLiteral("prgBaseDual"), prgBaseDual);
+        publish(QStringLiteral("listBeforeUp"), prgDualTimer->listBeforeUp);
+        publish(QStringLiteral("listAfterUp"), prgDualTimer->listAfterUp);
+        publish(QStringLiteral("listBeforeDown"), prgDualTimer->listBeforeDown);
+        publish(QStringLiteral("listAfterDown"), prgDualTimer->listAfterDown);
         break;
     case TRAINING_LIGHT:
         prgTrainingLight = new PrgTrainingLight(this);

@@ -78,6 +78,11 @@ constexpr int FIRST_TEST_INPUT = 40;
 // The program objects of one test, owned by it and handed to the race.
 struct Scene
 {
+    explicit Scene(RunningRace *race)
+        : dualTimer(race)
+    {
+    }
+
     PrgSingleStart singleStart;
     StartThread start;
     LapThread lap;
@@ -90,8 +95,6 @@ struct Scene
     PrgSwimming swimming;
     SwimmingThread swimmingWorker;
     PrgDualTimer dualTimer;
-    DualTimerItemsListModelEx stopQueue;
-    DualTimerItemsListModelEx lapQueue;
     Sema sema;
     RunningDisplayboard board;
     ResultsListModel results;
@@ -296,7 +299,7 @@ void TestIntakePrograms::init()
     race.prgPsegStart = race.prgSingleStart = race.prgGroupStart = nullptr;
     race.groupsModel = nullptr;
     race.sema = nullptr;
-    m_scene = std::make_unique<Scene>();
+    m_scene = std::make_unique<Scene>(m_fixture->race());
     race.setProgramType(SIMPLE_STOPWATCH);
     race.setIsExitProgram(false);
     race.setCurrentRun(1);
@@ -898,15 +901,14 @@ void TestIntakePrograms::dualTimerLanes()
     race.setProgramType(DUAL_TIMER);
     PrgDualTimer &program = m_scene->dualTimer;
     race.prgDualTimer = &program;
-    program.stopQueue = &m_scene->stopQueue;
-    program.lapQueue = &m_scene->lapQueue;
     program.isHandleHalfTurn = halfTurn;
     program.isChangeTrackAfterStart = changeTrack;
     for (auto &restart : program.laneRunningTimeRestart)
         restart = 1;
-    auto item = Entities::EntityPtr<Entities::DualTimerItem>::create();
-    item->setItemIndex(lane);
-    (logical == STOP ? m_scene->stopQueue : m_scene->lapQueue).setItems({item});
+    // The lane's icon heads the list the input reads, in the race file.
+    QVERIFY(program.listBeforeDown->clear());
+    QVERIFY(program.listBeforeUp->clear());
+    (logical == STOP ? program.listBeforeDown : program.listBeforeUp)->addItem(lane, false);
     m_scene->board.refreshCount = 30;
     for (auto &flag : race.trackFlags)
         flag = true;

@@ -31,6 +31,15 @@ int DualTimerItemsDal::getMaxRowIndex(const QVariant &idRace)
     });
 }
 
+void DualTimerItemsDal::deleteByQueue(const QVariant &idRace, int queueIndex)
+{
+    translateSqlError([&] {
+        Orm::Query query;
+        query.where(COLUMN_ID_RACE).isEqualTo(idRace).and_(COLUMN_QUEUE_INDEX).isEqualTo(queueIndex);
+        Orm::deleteByQuery<DualTimerItems>(query);
+    });
+}
+
 template class BaseDal<Entities::DualTimerItem, Entities::EntityList<Entities::DualTimerItem>, QVariant,
                        DualTimerItems>;
 

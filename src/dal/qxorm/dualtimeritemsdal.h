@@ -27,6 +27,7 @@ public:
 
     Entities::EntityList<Entities::DualTimerItem> listFilter(const QVariant &idRace, int queueIndex) override;
     int getMaxRowIndex(const QVariant &idRace) override;
+    void deleteByQueue(const QVariant &idRace, int queueIndex) override;
 };
 
 } // namespace Dal_QxORM

@@ -1,11 +1,19 @@
 #pragma once
-// The dual-timer program in least form: the lanes of its base, its stop
-// and lap queues as the intake reads them, and its own options that the race
+// The dual-timer program in least form: the lanes of its base, its four
+// icon lists (children of the program, published to QML by the race), the
+// track colours and bibs the lists show, and its own options that the race
 // parameters set. Applying the configuration takes the race parameters, the
 // header is the configuration's name, and closing has no worker to stop yet.
+//
+// Thread rules: trackColor and getColorOfItem from any thread; the lists as
+// their header says.
 
 #include "programs/dualtimer/prgbasedual.h"
 #include "programs/raceconfiguration.h"
+#include "race/guarded.h"
+
+#include <QString>
+#include <QVariantMap>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -17,20 +25,35 @@ class PrgDualTimer : public PrgBaseDual
 {
     Q_OBJECT
 public:
-    using PrgBaseDual::PrgBaseDual;
+    static constexpr int DEFAULT_TIME_LAP_BLOCKED = 10;
+
+    // Creates the four lists over race (empty without one).
+    explicit PrgDualTimer(RunningRace *race = nullptr, QObject *parent = nullptr);
+    ~PrgDualTimer() override;
 
     void applyRaceConfiguration() { applyRaceParameters(race()); }
     void printConfiguration(bool printName) { printConfigurationName(race(), printName); }
     void closeThreads() {}
 
-    int timeLapBlocked = 10;
+    // The colour code (DTEnum::Color) of track itemIndex in trackColor; a
+    // missing track is added with an empty value and reads 0.
+    int getColorOfItem(int itemIndex);
+    // The bib the lists show for track itemIndex (0 to 3): the race
+    // parameter "CurrentBibNumber1" .. "CurrentBibNumber4"; empty otherwise.
+    QString getItemBibText(int itemIndex) const;
+
+    int timeLapBlocked = DEFAULT_TIME_LAP_BLOCKED;
     bool isHandleHalfTurn = false;
     bool isChangeTrackAfterStart = false;
     bool isUseBibNumberInFlag = false;
     bool isReverseTrack = false;
-    // Null until made.
-    DualTimerItemsListModelEx *stopQueue = nullptr;
-    DualTimerItemsListModelEx *lapQueue = nullptr;
+    // Colour code by track index as text "0" to "3".
+    Guarded<QVariantMap> trackColor;
+    // The intake reads the first icon of before-down (stop) and before-up (lap).
+    DualTimerItemsListModelEx *listBeforeUp = nullptr;
+    DualTimerItemsListModelEx *listAfterUp = nullptr;
+    DualTimerItemsListModelEx *listBeforeDown = nullptr;
+    DualTimerItemsListModelEx *listAfterDown = nullptr;
 };
 
 } // namespace UI
