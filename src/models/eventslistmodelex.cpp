@@ -41,8 +41,6 @@ constexpr qlonglong NO_INPUT_CHANNEL = 0;
 constexpr qlonglong CALCULATED_CHANNEL = 9;
 // Marks an event whose net record is sent even without a bib.
 constexpr qint64 BIB_EXCHANGE_MARK = 0x400;
-// The runs of a second phase are numbered from this on.
-constexpr qlonglong SECOND_PHASE_RUNS = 100;
 constexpr int PC_ONLINE = 7;
 // The raw-event copy of a recovered input is named after the input it
 // replaces, so a recovery cut short by a crash finds the copy it journaled.
@@ -562,7 +560,7 @@ void EventsListModelEx::confirmEvent(const EventPtr &event)
     event->setFlag(event->getFlag() | EventFlags::CONFIRMED);
 }
 
-// --- kept for their callers until the time calculations land
+// --- kept for their callers
 
 boost::optional<qint64> EventsListModelEx::calcEventTime(const EventPtr &event, qint64 excludedFlags)
 {
@@ -573,19 +571,6 @@ boost::optional<qint64> EventsListModelEx::calcEventTime(const EventPtr &event, 
     if (!start || !start->getTicks())
         return boost::none;
     return *event->getTicks() - *start->getTicks();
-}
-
-void EventsListModelEx::calcBaseTime(const QVariant &, int, int, const EventPtr &referenceEvent,
-                                     const boost::optional<int> &bestTimeOfRuns, boost::optional<qint64> &baseTime,
-                                     int, int)
-{
-    Q_UNUSED(bestTimeOfRuns)
-    baseTime = boost::none;
-    if (!referenceEvent || referenceEvent->getRun() < SECOND_PHASE_RUNS)
-        return;
-    const EventPtr stop = findEvent(QVariant(), int(referenceEvent->getBibNumber()),
-                                    int(referenceEvent->getRun() - SECOND_PHASE_RUNS), Vek3Enum::QSTOP, EventPtr());
-    baseTime = calcEventTime(stop, 0);
 }
 
 } // namespace UI

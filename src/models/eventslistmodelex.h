@@ -46,6 +46,7 @@ struct EventFilter;
 namespace UI {
 
 class GroupsListModelEx;
+struct Result;
 class Printer;
 class RankingsListModelEx;
 class RunningDisplayboard;
@@ -206,16 +207,46 @@ public:
     Q_INVOKABLE QVariantMap getQmlObject(int row) const;
     qint64 getReferenceTime(int logicalChannel) const;
 
-    // --- kept for their callers until the time calculations land
+    // --- kept for their callers
     // The time of the event since its bib's start in its run (the start
     // found with the same excluded flags in the race file); none when either
     // has no time.
     boost::optional<qint64> calcEventTime(const EventPtr &event, qint64 excludedFlags);
-    // Into baseTime, the time of the reference event's bib in the first
-    // phase (run 100 below the reference's run: its stop since its start);
-    // unset without one. The other arguments are not used yet.
-    void calcBaseTime(const QVariant &, int, int, const EventPtr &referenceEvent,
-                      const boost::optional<int> &bestTimeOfRuns, boost::optional<qint64> &baseTime, int, int);
+
+    // --- penalties (eventpenalties.cpp)
+    // A set penalty rounded to the decimals of the race's point precision.
+    boost::optional<double> roundPenalty(const boost::optional<double> &penalty) const;
+    // The deviation of time from the channel's reference time in reference
+    // units: its size (absolute) or signed, capped by maxReferenceTime.
+    double getPenaltyByReferenceTime(int logicalChannel, qint64 time, bool absolute, bool capped);
+    double calcEventPenalty(const EventPtr &event, const EventPtr &start, bool absolute, bool capped);
+    // True when a lap of the finish's bib and run was walked.
+    bool calcRunPenalty(const EventPtr &finish, const EventPtr &start, boost::optional<double> *eventPenalty,
+                        boost::optional<double> *totalPenalty, boost::optional<double> *averagePenalty);
+
+    // --- base time (eventbasetime.cpp)
+    // The result of the bib's earlier counted runs (of its N best runs in
+    // best-runs mode) into baseTime. 0: none worked out; 1: worked out; a
+    // two-lane race answers the status bit of its counted runs instead.
+    qint64 calcBaseTime(int bibNumber, uint run, const EventPtr &event, const boost::optional<int> &bestRuns,
+                        boost::optional<qint64> &baseTime, double *penaltySum = nullptr, int *bestRun = nullptr);
+    EventPtr findStartAndBaseTime(int bibNumber, int run, const EventPtr &event, boost::optional<qint64> *baseTime,
+                                  bool groupStarts, bool riduzorevReference, boost::optional<uint> *group,
+                                  const boost::optional<int> &bestRuns);
+
+    // --- times and speeds (eventtimes.cpp)
+    qint64 getLapTime(const EventPtr &a, const EventPtr &b, const EventPtr &start) const;
+    // Leaves out untouched for a duration that is not positive.
+    void calcSpeed(quint32 length, qint64 duration, boost::optional<double> &out) const;
+    // The previous passage; fills the lap time and, when given, the lap speed.
+    EventPtr calcLapValues(const QVariant &idEvent, int bibNumber, int run, int logicalChannel, EventPtr passage,
+                           EventPtr &start, boost::optional<qint64> &lapTime, boost::optional<double> *lapSpeed,
+                           const boost::optional<int> &bestRuns);
+    void calcSpeeds(const EventPtr &passage, Result &row, const EventPtr &previous) const;
+    // Fills row for one passage; answers the bib's start in the run.
+    EventPtr calcEventTimes(const QVariant &idEvent, int bibNumber, int run, int logicalChannel, const EventPtr &event,
+                            bool withBase, Result &row, EventPtr *passageOut, const boost::optional<int> &bestRuns,
+                            qint64 extraExcludedFlags, bool referenceStart, bool clear);
 
     // The bib number of the last skip and of the last manual input; their
     // users count them up.
@@ -248,6 +279,19 @@ private:
     void announceWrite(const EventPtr &stored, qint64 flags, QMutexLocker &storing);
     void sendNetEvent(const EventPtr &event);
     void refuseDelete(const char *operation) const;
+
+    // The judges' points of bib, run and channel (0 without a points model).
+    double pointsOf(int bibNumber, int run, int logicalChannel) const;
+    // The finish of the search's bib in its run from the search's position.
+    EventPtr findFinish(EventInfo &info) const;
+    // The reference-time penalty of a passage against its channel's
+    // reference; none when the race's type gives the passage no reference.
+    boost::optional<double> referencePenalty(const EventPtr &passage, const EventPtr &start, int referenceChannel,
+                                             bool absolute, bool capped);
+    // The Riduzorev cut of a base to whole seconds.
+    void cutRiduzorevBase(boost::optional<qint64> &base, int run) const;
+    EventPtr findLapBefore(const EventPtr &passage, int lap, qint64 excludedFlags);
+    EventPtr findLastLapBetween(const EventPtr &start, const EventPtr &finish, qint64 excludedFlags) const;
 
     // The search's pieces (eventsearch.cpp).
     EventPtr scan(const EventInfo &info, const EventPtr &from, const EventPtr &to, bool backward) const;
