@@ -13,6 +13,7 @@
 // its mutex. The options are set while the race parameters are read.
 
 #include "boards/devicedisplayboard.h"
+#include "boards/displayboardcommand.h"
 #include "race/guarded.h"
 
 #include <QMap>
@@ -110,6 +111,25 @@ public:
     void recreateBdispFunctions() { emit boardsSelected(false); }
     void checkSelectedDisplayboards(bool resetSpeed) { emit boardsSelected(resetSpeed); }
 
+    // The two display lines, each refreshed under its own mutex, and the
+    // layout slots of a line. No layout draws yet: a slot only announces the
+    // command's code and line.
+    static constexpr int DISPLAY_LINES = 2;
+    static constexpr int LAYOUT_SLOTS = 16;
+    struct DisplayLine
+    {
+        QMutex mutex;
+    };
+    DisplayLine &displayLine(int line) { return m_displayLines.at(static_cast<std::size_t>(line)); }
+    QVariant layoutFunctionFor(int slot, const DisplayboardCommand &command)
+    {
+        emit layoutCalled(slot, command.code, command.group);
+        return QVariant();
+    }
+    // The board's display state (4: it shows a group) and that group.
+    std::atomic<int> displayState{0};
+    boost::optional<int> shownGroup;
+
     // The running time of the entry now; false without a bib on it.
     bool getRunningTime(int key, qint64 &ticks) const;
     // Group 0 shows the athlete asked for when it differs from the one shown.
@@ -161,9 +181,11 @@ signals:
     void boardsSelected(bool resetSpeed);
     void serviced();
     void requestedAthleteShown();
+    void layoutCalled(int slot, int code, int line);
 
 private:
     std::array<CommandGroup, COMMAND_GROUPS> m_commandGroups;
+    std::array<DisplayLine, DISPLAY_LINES> m_displayLines;
 };
 
 } // namespace UI

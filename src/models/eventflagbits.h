@@ -42,6 +42,13 @@ constexpr qint64 NOT_VALID_OR_SPEED = NOT_VALID | SPEED_BIT_FLAG; // 4227120
 constexpr qint64 NOT_VALID_OR_SPEED_SWIMMING = NOT_VALID_OR_SPEED | SWIMMING_MANUAL_FLAG; // 37781552
 constexpr qint64 NOT_VALID_OR_ABSENT = NOT_VALID | NP_FLAG | NA_FLAG; // 4227488
 
+// The raw-event buffer (0 start, 1 stop, 2 lap) an input of these flags
+// goes back to; -1 for none.
+constexpr int inputBufferOf(qint64 flags)
+{
+    return (flags & START_BIT_FLAG) ? 0 : (flags & STOP_BIT_FLAG) ? 1 : (flags & LAP_BIT_FLAG) ? 2 : -1;
+}
+
 } // namespace EventBits
 } // namespace UI
 } // namespace Vek3

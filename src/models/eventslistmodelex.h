@@ -213,6 +213,52 @@ public:
     // has no time.
     boost::optional<qint64> calcEventTime(const EventPtr &event, qint64 excludedFlags);
 
+    // --- changes and their consequences (eventmodify.cpp, eventhandling.cpp)
+    // What modifyEvent changes: each field that is set; the flags replaced
+    // by flags, then ORed with setMask, then ANDed with keepMask (0: none).
+    struct EventChange
+    {
+        boost::optional<qint64> bibNumber;
+        boost::optional<qint64> run;
+        boost::optional<qint64> logicalChannel;
+        boost::optional<qint64> ticks;
+        boost::optional<qint64> ticksAux;
+        boost::optional<qint64> physicalChannel;
+        boost::optional<qint64> radioSpeed;
+        boost::optional<double> penalty;
+        boost::optional<qint64> aux;
+        boost::optional<qint64> timeCorrection;
+        qint64 keepMask = 0;
+        qint64 setMask = 0;
+        boost::optional<qint64> flags;
+        boost::optional<QString> extra;
+        // Set to an empty value to empty Aux2.
+        boost::optional<boost::optional<qint64>> aux2;
+        boost::optional<qint64> deviceId;
+    };
+    // The one way an event changes. With "IsCreateNewEventAfterChanges" a
+    // change of bib, run or channel annuls the event and adds a changed copy
+    // (event then points at the copy), both in one transaction. False when
+    // the write was refused: then nothing changed, in the list or the file.
+    // True when written or when nothing needed writing.
+    bool modifyEvent(EventPtr &event, const EventChange &change);
+    // The consequences of a stored or changed event: the program, the serial
+    // outputs, the ranking, the running displayboard and the printer.
+    void handleEvent(const EventPtr &event, bool sendPrevious, bool fromNet, bool notify, bool print);
+    Q_INVOKABLE bool newEvent(const QVariantMap &map);
+    Q_INVOKABLE void newSkip(int run, int logicalChannel);
+    // Repeats the event's input: a copy in simple-stopwatch races, else the
+    // input put back (journaled) at the front of its raw-event buffer. False
+    // when nothing was made.
+    Q_INVOKABLE bool duplicateEvent(int row);
+    bool duplicateEvent(const EventPtr &event);
+    // Annuls the event and stores its fields under bib, run and channel.
+    EventPtr replaceEvent(EventPtr event, int bibNumber, int run, int logicalChannel);
+    bool addPenalty(EventPtr &event, double seconds);
+    // Annuls the event through modifyEvent, without the operator's questions
+    // yet; null when the write was refused.
+    EventPtr annulEvent(EventPtr &event);
+
     // --- penalties (eventpenalties.cpp)
     // A set penalty rounded to the decimals of the race's point precision.
     boost::optional<double> roundPenalty(const boost::optional<double> &penalty) const;
@@ -275,11 +321,23 @@ private:
     void onCurrentRunChanged();
     void onForerunnerEnabledChanged(bool enabled);
     void raiseMaxLap(const Entities::Event &event);
-    // After a write: maxLap, storeMutex released, the net and Bluetooth signals.
-    void announceWrite(const EventPtr &stored, qint64 flags, QMutexLocker &storing);
+    // The pieces of add and update, under storeMutex: numbering and stamps
+    // before the write, the list and the views after it.
+    int prepareAdd(const EventPtr &entity);
+    void prepareUpdate(const EventPtr &entity);
+    void appendStored(const EventPtr &stored, int row);
+    void replaceStored(const EventPtr &stored);
+    // The annulled event and its history copy in one transaction; false
+    // when either write was refused (then neither is written). Model thread.
+    bool writeHistoryCopy(const EventPtr &annulled, const EventPtr &copy);
+    // After a write, storeMutex released: the net and Bluetooth signals.
+    void announceWrite(const EventPtr &stored, qint64 flags);
     void sendNetEvent(const EventPtr &event);
     void refuseDelete(const char *operation) const;
 
+    // The result on both lines of the running displayboard, unless it shows
+    // the result's group already.
+    void refreshBoardLines(const Result &row);
     // The judges' points of bib, run and channel (0 without a points model).
     double pointsOf(int bibNumber, int run, int logicalChannel) const;
     // The finish of the search's bib in its run from the search's position.
