@@ -35,8 +35,10 @@
 #include <array>
 #include <atomic>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <tuple>
+#include <vector>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -259,6 +261,31 @@ public:
     // yet; null when the write was refused.
     EventPtr annulEvent(EventPtr &event);
 
+    // --- lap lists (laptimes.cpp)
+    // One lap of a bib's run up to a passage, for the lap lists.
+    struct LapItem
+    {
+        int Lap = 0;
+        boost::optional<int> RowIndex;
+        boost::optional<qint64> Ticks;
+        boost::optional<qint64> Split;
+        boost::optional<qint64> LapTime;
+        boost::optional<double> AverageSpeed;
+        boost::optional<double> LapSpeed;
+        boost::optional<double> RadioSpeed;
+        boost::optional<double> EventPenalty;
+    };
+    using LapItems = std::vector<std::shared_ptr<LapItem>>;
+    // The laps of the passage's bib and run up to the passage, in lap order.
+    LapItems getLapItems(const EventPtr &passage);
+    // One row per lap (keys "Lap", "LapValue", "Time", "SplitTime", ...),
+    // after a start row with addStartEvent.
+    Q_INVOKABLE QVariantList getListLapTimes(int bib, int run, int logicCh, bool addStartEvent = false);
+    QVariantList getListLapTimes(int bib, int run, int logicCh, bool addStartEvent, const EventPtr &ptrend);
+    // The same rows keyed by lap number ("0" the start).
+    Q_INVOKABLE QVariantMap getMapLapTimes(int bib, int run, int logicCh);
+    QVariantMap getMapLapTimes(int bib, int run, int logicCh, const EventPtr &ptrend);
+
     // --- penalties (eventpenalties.cpp)
     // A set penalty rounded to the decimals of the race's point precision.
     boost::optional<double> roundPenalty(const boost::optional<double> &penalty) const;
@@ -338,6 +365,13 @@ private:
     // The result on both lines of the running displayboard, unless it shows
     // the result's group already.
     void refreshBoardLines(const Result &row);
+    // The passage the lap lists start from; none for a simple-stopwatch race
+    // that numbers its stops by bib on any channel but the finish. byBib: such
+    // a race, which has no lap items.
+    EventPtr lapListPassage(int bib, int run, int logicCh, const EventPtr &ptrend, bool &byBib);
+    LapItems lapListItems(const EventPtr &passage, bool byBib);
+    QVariantMap lapRow(const LapItem &item, bool withRowIndex) const;
+    QVariantMap startLapRow(const EventPtr &start, bool withRowIndex) const;
     // The judges' points of bib, run and channel (0 without a points model).
     double pointsOf(int bibNumber, int run, int logicalChannel) const;
     // The finish of the search's bib in its run from the search's position.

@@ -107,6 +107,7 @@ private slots:
     void penalties_data();
     void penalties();
     void runPenaltyWithoutLaps();
+    void lapLists();
 };
 
 using Setup = std::function<EventPtr(EventsOnRace &)>;
@@ -412,6 +413,58 @@ void TestEventTimes::runPenaltyWithoutLaps()
     QVERIFY(on.events().calcRunPenalty(finish, start, &event, &total, &average));
     QCOMPARE(*total, 6.0);
     QCOMPARE(*average, 3.0);
+}
+
+void TestEventTimes::lapLists()
+{
+    EventsOnRace on(QStringLiteral("SI_AS"));
+    EventsListModelEx &events = on.events();
+    on.add({7, 1, Vek3Enum::QSTART, 0});
+    on.add({7, 1, 1, 10 * SECOND});
+    on.add({7, 1, 2, 25 * SECOND});
+    on.add({7, 1, Vek3Enum::QSTOP, 30 * SECOND});
+    QVariantList rows = events.getListLapTimes(7, 1, Vek3Enum::QSTOP, true);
+    QCOMPARE(rows.size(), 4);
+    QCOMPARE(rows.at(0).toMap().value("Lap").toString(), QStringLiteral("S"));
+    QCOMPARE(rows.at(0).toMap().value("TimeValue").toLongLong(), 0LL);
+    QCOMPARE(rows.at(2).toMap().value("LapValue").toInt(), 2);
+    QCOMPARE(rows.at(2).toMap().value("LapTimeValue").toLongLong(), 15 * SECOND);
+    QCOMPARE(rows.at(2).toMap().value("SplitTimeValue").toLongLong(), 25 * SECOND);
+    const QVariantMap finish = rows.at(3).toMap();
+    QCOMPARE(finish.value("Lap").toString(), QStringLiteral("F"));
+    QCOMPARE(finish.value("LapValue").toInt(), int(Vek3Enum::QSTOP));
+    QCOMPARE(finish.value("LapTimeValue").toLongLong(), 5 * SECOND);
+    QCOMPARE(finish.value("RowIndex").toInt(), 3);
+    const QVariantMap keyed = events.getMapLapTimes(7, 1, Vek3Enum::QSTOP);
+    QCOMPARE(keyed.keys(), (QStringList{"0", "1", "2", "65535"}));
+    QVERIFY(!keyed.value("1").toMap().contains("RowIndex"));
+
+    // A finish right after its start: one item, a split but no lap time.
+    on.add({8, 1, Vek3Enum::QSTART, 0});
+    on.add({8, 1, Vek3Enum::QSTOP, 40 * SECOND});
+    rows = events.getListLapTimes(8, 1, Vek3Enum::QSTOP);
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.at(0).toMap().value("SplitTimeValue").toLongLong(), 40 * SECOND);
+    QCOMPARE(rows.at(0).toMap().value("LapTime").toString(), QString());
+    QVERIFY(!rows.at(0).toMap().contains("LapTimeValue"));
+
+    // A missing lap 2 keeps its row with only its number.
+    on.add({9, 1, Vek3Enum::QSTART, 0});
+    on.add({9, 1, 1, 10 * SECOND});
+    on.add({9, 1, 3, 30 * SECOND});
+    on.add({9, 1, Vek3Enum::QSTOP, 35 * SECOND});
+    rows = events.getListLapTimes(9, 1, Vek3Enum::QSTOP);
+    QCOMPARE(rows.size(), 4);
+    const QVariantMap missing = rows.at(1).toMap();
+    QCOMPARE(missing.value("LapValue").toInt(), 2);
+    QCOMPARE(missing.value("SplitTime").toString(), QString());
+    QVERIFY(!missing.contains("TimeValue"));
+
+    // A start row without a start holds only its number.
+    on.add({10, 1, Vek3Enum::QSTOP, 35 * SECOND});
+    rows = events.getListLapTimes(10, 1, Vek3Enum::QSTOP, true);
+    QCOMPARE(rows.at(0).toMap().keys(), (QStringList{"Lap", "LapValue"}));
+    QVERIFY(events.getListLapTimes(11, 1, Vek3Enum::QSTOP).isEmpty());
 }
 
 template struct DravoTest::Registration<TestEventTimes>;
