@@ -18,10 +18,6 @@ using namespace EventBits;
 
 namespace {
 
-constexpr int SINGLE_START = 0;
-constexpr int GROUP_START = 1;
-constexpr int SIMPLE_STOPWATCH = 2;
-constexpr int SWIMMING = 5;
 constexpr int START_QUEUE = 0;
 constexpr int STOP_QUEUE = 2;
 constexpr int PROGRAM_QUEUE = 3;
@@ -54,7 +50,7 @@ void postSingleStartChange(RunningRace &race, const Entities::Event &event, int 
         if (flags & SKIPPED_FLAG)
             return;
         const bool out = flags & (ANN_FLAG | NP_FLAG | SQ_FLAG);
-        if (programType == SINGLE_START) {
+        if (programType == RunningRace::SINGLE_START) {
             if (out && ranking
                 && ((race.displayMode() == Vek3Enum::SHOW_TOTAL && race.getRunsForTotal(run))
                     || uint(run) == ranking->rankRun()))
@@ -93,14 +89,14 @@ void Utils::postEventChangeMessage(const QSharedPointer<Entities::Event> &event,
     if (!race)
         return;
     const int programType = race->programType();
-    if (programType == SINGLE_START || programType == GROUP_START) {
+    if (programType == RunningRace::SINGLE_START || programType == RunningRace::GROUP_START) {
         if (event && !ignored(*event))
             postSingleStartChange(*race, *event, programType);
         return;
     }
     if (!fromEventList)
         return;
-    if (programType == SWIMMING) {
+    if (programType == RunningRace::SWIMMING) {
         if (!event || ignored(*event))
             return;
         if (event->getAux())
@@ -112,7 +108,7 @@ void Utils::postEventChangeMessage(const QSharedPointer<Entities::Event> &event,
     }
     QVariant value1;
     QVariant value2;
-    if (programType == SIMPLE_STOPWATCH && event) {
+    if (programType == RunningRace::SIMPLE_STOPWATCH && event) {
         const QVariant wrapped = QVariant::fromValue(event);
         if (event->getFlag() & ANN_FLAG) {
             postMessage(PROGRAM_QUEUE, RELOAD, wrapped);

@@ -23,23 +23,13 @@ using namespace EventBits;
 
 namespace {
 
-constexpr int GROUP_START = 1;
-constexpr int PARALLEL_SLALOM = 3;
-constexpr int SHOW_JUMPING = 4;
-constexpr int DUAL_TIMER = 6;
 constexpr qint64 SECOND_PHASE_RUNS = 100;
 constexpr qint64 SHOW_JUMPING_EXCLUDED = SKIPPED_FLAG | ANN_FLAG; // 32800
 constexpr qint64 TWO_LANE_EXCLUDED = SKIPPED_FLAG | NP_FLAG | ANN_FLAG; // 32928
 constexpr qint64 BASE_EXCLUDED =
     SKIPPED_LAP_FLAG | SKIPPED_FLAG | EL_FLAG | FG_FLAG | SQ_FLAG | NA_FLAG | NP_FLAG | ANN_FLAG; // 4240288
-// Runs that best-runs mode finds and then drops.
-constexpr qint64 MARKED_RUN = NP_FLAG | NA_FLAG | SQ_FLAG | FG_FLAG | EL_FLAG; // 13184
 constexpr qint64 MARKED_START = EL_FLAG | FG_FLAG | SQ_FLAG | NP_FLAG; // 12928
 constexpr qint64 TWO_LANE_OUT = NP_FLAG | NA_FLAG | SQ_FLAG | EL_FLAG; // 9088
-// A two-lane run that did not finish counts ten days, or a hundred.
-constexpr qint64 HUNDRED_DAYS_FLAG = 268435456;
-constexpr qint64 TEN_DAYS = 43200000000LL;
-constexpr qint64 HUNDRED_DAYS = 432000000000LL;
 constexpr double TICKS_PER_SECOND = 50000.0;
 
 void updateStatus(qint64 flags, qint64 &status)
@@ -87,12 +77,12 @@ qint64 EventsListModelEx::calcBaseTime(int bibNumber, uint run, const EventPtr &
             return 0;
         }
         const int programType = m_race->programType();
-        const bool twoLane = programType == PARALLEL_SLALOM || programType == DUAL_TIMER;
+        const bool twoLane = programType == RunningRace::PARALLEL_SLALOM || programType == RunningRace::DUAL_TIMER;
         const bool best = bestRuns && *bestRuns != 0;
         EventInfo info;
         initSearch(info, false);
         info.excludedFlags =
-            programType == SHOW_JUMPING ? SHOW_JUMPING_EXCLUDED : (twoLane ? TWO_LANE_EXCLUDED : BASE_EXCLUDED);
+            programType == RunningRace::SHOW_JUMPING ? SHOW_JUMPING_EXCLUDED : (twoLane ? TWO_LANE_EXCLUDED : BASE_EXCLUDED);
         if (best)
             info.excludedFlags &= ~MARKED_RUN;
         if (event) {
@@ -121,7 +111,7 @@ qint64 EventsListModelEx::calcBaseTime(int bibNumber, uint run, const EventPtr &
         qint64 status = 0;
         std::vector<BestRunItem> items;
 
-        if (programType == SHOW_JUMPING && !best && run >= SECOND_PHASE_RUNS) {
+        if (programType == RunningRace::SHOW_JUMPING && !best && run >= SECOND_PHASE_RUNS) {
             info.run = run - 99;
             info.logicalChannel = Vek3Enum::QSTART;
             const EventPtr start = findNext(info, true);
@@ -146,7 +136,7 @@ qint64 EventsListModelEx::calcBaseTime(int bibNumber, uint run, const EventPtr &
             return 1;
         }
 
-        const bool groupWalk = programType == GROUP_START;
+        const bool groupWalk = programType == RunningRace::GROUP_START;
         uint first = 1;
         if (!groupWalk) {
             if (best) {
@@ -154,7 +144,7 @@ qint64 EventsListModelEx::calcBaseTime(int bibNumber, uint run, const EventPtr &
                 if (last)
                     run = uint(last->getRun());
             }
-            if (programType == SHOW_JUMPING && run > 1)
+            if (programType == RunningRace::SHOW_JUMPING && run > 1)
                 first = run - 1;
         }
         for (uint r = first; best ? r <= run : r < run; ++r) {
@@ -193,7 +183,7 @@ qint64 EventsListModelEx::calcBaseTime(int bibNumber, uint run, const EventPtr &
             if (best) {
                 if (!(finish->getFlag() & MARKED_RUN)) {
                     calcRunPenalty(finish, start, nullptr, &penalty, nullptr);
-                    if (programType == SHOW_JUMPING) {
+                    if (programType == RunningRace::SHOW_JUMPING) {
                         if (hasSwimmingAutoFlag(start) && penalty)
                             runTime += Utils::secondsToTicks(penalty);
                     } else if (penaltyInTime && penalty) {
@@ -203,7 +193,7 @@ qint64 EventsListModelEx::calcBaseTime(int bibNumber, uint run, const EventPtr &
                 }
             } else {
                 calcRunPenalty(finish, start, nullptr, &penalty, nullptr);
-                if (programType == SHOW_JUMPING && hasSwimmingAutoFlag(start) && penalty)
+                if (programType == RunningRace::SHOW_JUMPING && hasSwimmingAutoFlag(start) && penalty)
                     runTime += Utils::secondsToTicks(penalty);
                 if (twoLane && (finish->getFlag() & TWO_LANE_OUT))
                     total += (finish->getFlag() & HUNDRED_DAYS_FLAG) ? HUNDRED_DAYS : TEN_DAYS;

@@ -2,12 +2,19 @@
 
 #include "entities/race.h"
 
+#include <QUuid>
+
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
 using Entities::Event;
 using Entities::EntityPtr;
+
+QString newEventId()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
 
 void assignEvent(Event &to, const Event &from)
 {

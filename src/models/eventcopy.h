@@ -10,6 +10,9 @@ namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
+// A new idEvent: a UUID without braces.
+QString newEventId();
+
 // Every field of from onto to (its id and RowIndex too).
 void assignEvent(Entities::Event &to, const Entities::Event &from);
 

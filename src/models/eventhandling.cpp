@@ -26,11 +26,6 @@ using namespace EventBits;
 
 namespace {
 
-constexpr int SINGLE_START = 0;
-constexpr int GROUP_START = 1;
-constexpr int SHOW_JUMPING = 4;
-constexpr int SWIMMING = 5;
-constexpr int PC_ONLINE = 7;
 constexpr int SHOWS_GROUP = 4;
 constexpr int SHOW_RESULT = 133;
 constexpr qint64 NOT_SENT = ANN_FLAG | NP_FLAG | NA_FLAG | SQ_FLAG | SKIPPED_FLAG; // 33696
@@ -73,7 +68,7 @@ void EventsListModelEx::handleEvent(const EventPtr &event, bool sendPrevious, bo
     Utils::postEventChangeMessage(event, fromNet, notify);
 
     if (serial) {
-        if (bib != 0 || programType == PC_ONLINE || (flags & ANN_FLAG)) {
+        if (bib != 0 || programType == RunningRace::PC_ONLINE || (flags & ANN_FLAG)) {
             const char reason = reasonOf(flags);
             if (reason == 'S')
                 ++skipCounter;
@@ -94,23 +89,23 @@ void EventsListModelEx::handleEvent(const EventPtr &event, bool sendPrevious, bo
     const EventPtr reference = findPrevious(QVariant(), bib, run, rankedChannel, EventPtr(), 0, NOT_REFERENCE);
     Result row;
     bool rankingChanged = false;
-    if (reference && programType != SHOW_JUMPING && programType != SWIMMING) {
+    if (reference && programType != RunningRace::SHOW_JUMPING && programType != RunningRace::SWIMMING) {
         calcEventTimes(QVariant(), 0, 0, 0, reference, true, row, nullptr,
                        boost::optional<int>(int(m_race->bestTimeOfRuns())), 0, printer && printer->isTotalPrintingEnabled,
                        true);
         if (realTimeRankingModel)
             rankingChanged = realTimeRankingModel->rankDisplay(row, int(m_race->displayMode()));
-    } else if (!reference && channel != Vek3Enum::QSTART && programType != SWIMMING && realTimeRankingModel) {
+    } else if (!reference && channel != Vek3Enum::QSTART && programType != RunningRace::SWIMMING && realTimeRankingModel) {
         rankingChanged = realTimeRankingModel->rankPurge(bib, run, channel, true, false);
     }
     if (rankingChanged && displayboard)
         refreshBoardLines(row);
 
-    if (programType == SWIMMING || !print || (fromNet && !m_race->isPrintDataFromNet()) || !printer)
+    if (programType == RunningRace::SWIMMING || !print || (fromNet && !m_race->isPrintDataFromNet()) || !printer)
         return;
     printer->printEvent(event);
     const PrgSingleStart *singleStart = m_race->prgPsegStart;
-    if ((programType == SINGLE_START || programType == GROUP_START) && singleStart
+    if ((programType == RunningRace::SINGLE_START || programType == RunningRace::GROUP_START) && singleStart
         && singleStart->isPrintAllNetTimesAtStop) {
         if (channel == Vek3Enum::QSTOP
             || findEvent(QVariant(), bib, run, Vek3Enum::QSTOP, EventPtr(), boost::none, NOT_VALID_OR_ABSENT))

@@ -30,8 +30,6 @@ using namespace EventBits;
 
 namespace {
 
-constexpr int SIMPLE_STOPWATCH = 2;
-constexpr int SHOW_JUMPING = 4;
 constexpr int PROGRAM_QUEUE = 3;
 constexpr int RELOAD = 13;
 constexpr qint64 CHANGE_MARK = qint64(1) << 14;
@@ -39,11 +37,6 @@ constexpr qint64 FORCE_WRITE = qint64(1) << 37;
 // Bits 58 to 63: dropped when a time-relevant field changes.
 constexpr qint64 TIME_DERIVED = qint64(0x3F) << 58;
 constexpr qint64 STATUS_FLAGS = NP_FLAG | NA_FLAG | ANN_FLAG | SQ_FLAG;
-
-QString newEventId()
-{
-    return QUuid::createUuid().toString(QUuid::WithoutBraces);
-}
 
 void logFailure(const std::exception &caught, const char *function, unsigned line)
 {
@@ -238,7 +231,7 @@ void EventsListModelEx::newSkip(int run, int logicalChannel)
             QMutexLocker locker(&mutex());
             bib = ++skipCounter;
         }
-        const bool showJumping = m_race && m_race->programType() == SHOW_JUMPING;
+        const bool showJumping = m_race && m_race->programType() == RunningRace::SHOW_JUMPING;
         EventPtr skip;
         store(skip, QVariant(), bib, run, logicalChannel, 0,
               qint64(DateTime::roundTimeLowPrecision(DateTime::getDateTime())), boost::none, boost::none,
@@ -266,7 +259,7 @@ bool EventsListModelEx::duplicateEvent(const EventPtr &event)
     if (!event)
         return false;
     try {
-        if (m_race && m_race->programType() == SIMPLE_STOPWATCH) {
+        if (m_race && m_race->programType() == RunningRace::SIMPLE_STOPWATCH) {
             EventPtr copy;
             store(copy, QVariant(), event->getBibNumber(), event->getRun(), event->getLogicalChannel(),
                   event->getPhysicalChannel(), event->getTicks(), event->getTicksAux(), event->getAux(),

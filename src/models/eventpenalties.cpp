@@ -18,7 +18,6 @@ using namespace EventBits;
 
 namespace {
 
-constexpr int SHOW_JUMPING = 4;
 // The lap walk of a run's penalty.
 constexpr qint64 RUN_LAP_EXCLUDED = SKIPPED_LAP_FLAG | SKIPPED_FLAG | NA_FLAG | ANN_FLAG; // 4227360
 
@@ -116,7 +115,7 @@ double EventsListModelEx::calcEventPenalty(const EventPtr &event, const EventPtr
         if ((type == Vek3Enum::TEMPO_DI_RIFERIMENTO_SPLIT && hasReference) || m_race->isUseAthleteReferenceTime()) {
             penalty += getPenaltyByReferenceTime(channel, start ? ticksDifference(event, start) : 0, absolute, capped);
         } else if (type == Vek3Enum::TEMPO_DI_RIFERIMENTO_LAP && hasReference) {
-            const qint64 excluded = m_race->programType() == SHOW_JUMPING ? NOT_VALID : NOT_VALID_OR_ABSENT;
+            const qint64 excluded = m_race->programType() == RunningRace::SHOW_JUMPING ? NOT_VALID : NOT_VALID_OR_ABSENT;
             EventPtr previous;
             if (channel == Vek3Enum::QSTOP)
                 previous = findLastLapBetween(start, event, excluded);

@@ -43,11 +43,6 @@ constexpr int PC_ONLINE = 7;
 // replaces, so a recovery cut short by a crash finds the copy it journaled.
 const QUuid RECOVERY_NAMESPACE(QStringLiteral("{6c1f0c52-3d0b-4f51-9a3e-6b2f9d8e1a47}"));
 
-QString newEventId()
-{
-    return QUuid::createUuid().toString(QUuid::WithoutBraces);
-}
-
 bool isOnlyModelThread(const QObject *model)
 {
     return QThread::currentThread() == model->thread();

@@ -22,30 +22,16 @@ using namespace EventBits;
 
 namespace {
 
-constexpr int SINGLE_START = 0;
-constexpr int GROUP_START = 1;
-constexpr int SIMPLE_STOPWATCH = 2;
-constexpr int PARALLEL_SLALOM = 3;
-constexpr int SHOW_JUMPING = 4;
-constexpr int SWIMMING = 5;
-constexpr int DUAL_TIMER = 6;
-constexpr int PC_ONLINE = 7;
-constexpr int TRAINING_LIGHT = 8;
-constexpr int VINTAGE_CARS_TRAINING = 9;
 constexpr int TWO_PHASES_CONS = 1;
 constexpr int BARRAGE = 3;
 constexpr int POINTS_RACE_WITH_CON_ELIMINATED = 5;
 constexpr int COUNTDOWN_CONFIGURATION = 1;
 constexpr int JUDGE_CHANNEL = 65521;
 constexpr qint64 TICKS_PER_SECOND = 50000;
-constexpr qint64 HUNDRED_DAYS_FLAG = 268435456;
-constexpr qint64 TEN_DAYS = 43200000000LL;
-constexpr qint64 HUNDRED_DAYS = 432000000000LL;
 constexpr qint64 PC_ONLINE_PREVIOUS_EXCLUDED = SKIPPED_LAP_FLAG | SKIPPED_FLAG | SQ_FLAG | NP_FLAG | ANN_FLAG; // 4227744
 constexpr qint64 LAP_EXCLUDED =
     SKIPPED_LAP_FLAG | SKIPPED_FLAG | EL_FLAG | FG_FLAG | SQ_FLAG | NA_FLAG | NP_FLAG | ANN_FLAG; // 4240288
 constexpr qint64 PASSAGE_EXCLUDED = SKIPPED_LAP_FLAG | SKIPPED_FLAG | SQ_FLAG | NA_FLAG | NP_FLAG | ANN_FLAG; // 4228000
-constexpr qint64 MARKED_RUN = NP_FLAG | NA_FLAG | SQ_FLAG | FG_FLAG | EL_FLAG;
 
 bool isLap(qint64 channel)
 {
@@ -141,7 +127,7 @@ EventsListModelEx::EventPtr EventsListModelEx::calcLapValues(const QVariant &idE
     }
     const int programType = m_race->programType();
     const qint64 channel = passage->getLogicalChannel();
-    if (programType == PC_ONLINE) {
+    if (programType == RunningRace::PC_ONLINE) {
         EventInfo info;
         initSearch(info, true);
         info.current = move(passage, -1);
@@ -156,12 +142,12 @@ EventsListModelEx::EventPtr EventsListModelEx::calcLapValues(const QVariant &idE
     }
     if (!start)
         start = findStart(QVariant(), 0, 0, passage, true, true);
-    qint64 excluded = programType == SWIMMING ? NOT_VALID_OR_ABSENT
-                                              : (programType == SHOW_JUMPING ? NOT_VALID : LAP_EXCLUDED);
+    qint64 excluded = programType == RunningRace::SWIMMING ? NOT_VALID_OR_ABSENT
+                                              : (programType == RunningRace::SHOW_JUMPING ? NOT_VALID : LAP_EXCLUDED);
     if (bestRuns && *bestRuns != 0)
         excluded &= ~MARKED_RUN;
     EventPtr previous;
-    if (programType != SHOW_JUMPING) {
+    if (programType != RunningRace::SHOW_JUMPING) {
         if (channel >= 2 && channel <= Vek3Enum::QMAX_LAP_NUMBER) {
             EventInfo info;
             initSearch(info, true);
@@ -175,7 +161,7 @@ EventsListModelEx::EventPtr EventsListModelEx::calcLapValues(const QVariant &idE
             previous = start;
         } else if (channel == Vek3Enum::QSTOP) {
             previous = findLastLapBetween(start, passage, excluded);
-            if (!previous && programType == VINTAGE_CARS_TRAINING)
+            if (!previous && programType == RunningRace::VINTAGE_CARS_TRAINING)
                 previous = start;
         }
     }
@@ -187,7 +173,7 @@ EventsListModelEx::EventPtr EventsListModelEx::calcLapValues(const QVariant &idE
                 length = m_race->averageSpeedLength.value(Vek3Enum::QLAP_GENERIC);
             } else {
                 length = m_race->averageSpeedLength.value(int(channel));
-                if (programType == VINTAGE_CARS_TRAINING) {
+                if (programType == RunningRace::VINTAGE_CARS_TRAINING) {
                     const quint32 next = m_race->averageSpeedLength.value(int(previous->getLogicalChannel()) + 1);
                     if (next != 0)
                         length = next;
@@ -318,14 +304,14 @@ EventsListModelEx::EventPtr EventsListModelEx::calcEventTimes(const QVariant &id
         const EventPtr start = findStart(QVariant(), bibNumber, run, event, true, false, &group);
         row.start = start;
 
-        if (programType == TRAINING_LIGHT
+        if (programType == RunningRace::TRAINING_LIGHT
             && (logicalChannel == JUDGE_CHANNEL || findEvent(QVariant(), bibNumber, run, JUDGE_CHANNEL, EventPtr())))
             row.Flag |= Vek3Enum::QRANK_JG;
         if (start && (start->getFlag() & FORERUNNER_FLAG))
             row.Flag |= Vek3Enum::QRANK_FORERUNNER;
 
-        qint64 excluded = programType == SHOW_JUMPING ? NOT_VALID
-            : programType == SWIMMING                 ? NOT_VALID_OR_ABSENT
+        qint64 excluded = programType == RunningRace::SHOW_JUMPING ? NOT_VALID
+            : programType == RunningRace::SWIMMING                 ? NOT_VALID_OR_ABSENT
             : best                                    ? NOT_VALID
                                                       : PASSAGE_EXCLUDED;
         excluded |= extraExcludedFlags;
@@ -334,9 +320,9 @@ EventsListModelEx::EventPtr EventsListModelEx::calcEventTimes(const QVariant &id
 
         const PrgShowJumping *showJumping = m_race->prgShowJumping;
         const int concourseType = showJumping ? showJumping->getConcourseTypeOfRun(run) : 0;
-        const bool twoLane = programType == PARALLEL_SLALOM || programType == DUAL_TIMER;
+        const bool twoLane = programType == RunningRace::PARALLEL_SLALOM || programType == RunningRace::DUAL_TIMER;
         const auto baseDue = [&] {
-            if (programType == SHOW_JUMPING)
+            if (programType == RunningRace::SHOW_JUMPING)
                 return best || (run > 99 && concourseType == TWO_PHASES_CONS);
             return run > 1 || best;
         };
@@ -347,7 +333,7 @@ EventsListModelEx::EventPtr EventsListModelEx::calcEventTimes(const QVariant &id
         if (event && (event->getFlag() & excluded)) {
             row.LogicalChannel = int(event->getLogicalChannel());
             const qint64 flags = event->getFlag();
-            const qint64 marks = EL_FLAG | FG_FLAG | SQ_FLAG | NA_FLAG | (programType == GROUP_START ? NP_FLAG : 0);
+            const qint64 marks = EL_FLAG | FG_FLAG | SQ_FLAG | NA_FLAG | (programType == RunningRace::GROUP_START ? NP_FLAG : 0);
             if (flags & marks) {
                 setIdentity(row, event);
                 row.Group = group;
@@ -391,7 +377,7 @@ EventsListModelEx::EventPtr EventsListModelEx::calcEventTimes(const QVariant &id
                                           : (flags & EL_FLAG) ? Vek3Enum::QRANK_EL : Vek3Enum::QRANK_SQ;
             row.Group = group;
             row.LogicalChannel = Vek3Enum::QSTOP;
-            if (programType == SHOW_JUMPING && passage && concourseType == POINTS_RACE_WITH_CON_ELIMINATED) {
+            if (programType == RunningRace::SHOW_JUMPING && passage && concourseType == POINTS_RACE_WITH_CON_ELIMINATED) {
                 row.TotalPenalty = passage->getPenalty();
                 row.EventPenalty = passage->getPenalty();
             }
@@ -411,7 +397,7 @@ EventsListModelEx::EventPtr EventsListModelEx::calcEventTimes(const QVariant &id
         };
 
         if (!passage) {
-            if (withBase && programType != SWIMMING && baseDue()) {
+            if (withBase && programType != RunningRace::SWIMMING && baseDue()) {
                 boost::optional<qint64> base;
                 double penaltySum = 0;
                 const qint64 status = takeBase(EventPtr(), base, penaltySum);
@@ -431,7 +417,7 @@ EventsListModelEx::EventPtr EventsListModelEx::calcEventTimes(const QVariant &id
             setIdentity(row, passage);
             row.Flag |= Vek3Enum::QRANK_NA;
             row.Group = group;
-            if (programType == SHOW_JUMPING && concourseType == POINTS_RACE_WITH_CON_ELIMINATED && start)
+            if (programType == RunningRace::SHOW_JUMPING && concourseType == POINTS_RACE_WITH_CON_ELIMINATED && start)
                 calcRunPenalty(passage, start, nullptr, &row.TotalPenalty, nullptr);
             return start;
         }
@@ -443,7 +429,7 @@ EventsListModelEx::EventPtr EventsListModelEx::calcEventTimes(const QVariant &id
         if (start)
             calcRunPenalty(passage, start, &row.EventPenalty, &row.TotalPenalty, &row.AvgPenalty);
         row.AuxTime = passage->getTicksAux();
-        row.TimeCorrection = (programType == SHOW_JUMPING && start) ? start->getTimeCorrection()
+        row.TimeCorrection = (programType == RunningRace::SHOW_JUMPING && start) ? start->getTimeCorrection()
                                                                      : passage->getTimeCorrection();
         row.Group = group;
         row.RadioTicks = passage->getRadioSpeed();
@@ -455,7 +441,7 @@ EventsListModelEx::EventPtr EventsListModelEx::calcEventTimes(const QVariant &id
             row.Flag |= Vek3Enum::QRANK_FG;
         if (passageFlags & EL_FLAG)
             row.Flag |= Vek3Enum::QRANK_EL;
-        if (programType == SIMPLE_STOPWATCH && (passageFlags & QPISTA_R))
+        if (programType == RunningRace::SIMPLE_STOPWATCH && (passageFlags & QPISTA_R))
             row.Flag |= Vek3Enum::QRANK_SPLIT;
 
         const qint64 channel = passage->getLogicalChannel();
@@ -476,14 +462,14 @@ EventsListModelEx::EventPtr EventsListModelEx::calcEventTimes(const QVariant &id
                 }
                 row.TotalPenalty = penaltySum;
                 row.Flag |= Vek3Enum::QRANK_SQ;
-                if (programType == SHOW_JUMPING && concourseType == POINTS_RACE_WITH_CON_ELIMINATED) {
+                if (programType == RunningRace::SHOW_JUMPING && concourseType == POINTS_RACE_WITH_CON_ELIMINATED) {
                     row.TotalPenalty = passage->getPenalty();
                     row.EventPenalty = passage->getPenalty();
                 }
             }
         } else if (start) {
             if (channel == Vek3Enum::QSTART) {
-                if (withBase && programType != SWIMMING && baseDue()) {
+                if (withBase && programType != RunningRace::SWIMMING && baseDue()) {
                     boost::optional<qint64> base;
                     double penaltySum = 0;
                     const qint64 status = takeBase(passage, base, penaltySum);
@@ -497,7 +483,7 @@ EventsListModelEx::EventPtr EventsListModelEx::calcEventTimes(const QVariant &id
             } else {
                 row.RunTime = ticksDifference(passage, start);
                 const bool plain = !withBase || (bestRuns && *bestRuns == 1 && channel != Vek3Enum::QSTOP)
-                    || programType == SWIMMING;
+                    || programType == RunningRace::SWIMMING;
                 if (plain) {
                     row.TotalTime = row.RunTime;
                 } else if (!baseDue()) {
@@ -515,18 +501,18 @@ EventsListModelEx::EventPtr EventsListModelEx::calcEventTimes(const QVariant &id
                             row.BaseTime = base;
                             row.TotalTime = *base + *row.RunTime;
                             DateTime::roundOptionalTimeToPrecision(row.TotalTime);
-                            if (!(programType == SHOW_JUMPING && concourseType == BARRAGE))
+                            if (!(programType == RunningRace::SHOW_JUMPING && concourseType == BARRAGE))
                                 row.TotalPenalty = row.TotalPenalty.value_or(0.0) + penaltySum;
                             applyBaseMarks(status);
                         }
                     }
-                    if (!best && status == 0 && (programType == SINGLE_START || programType == GROUP_START)
+                    if (!best && status == 0 && (programType == RunningRace::SINGLE_START || programType == RunningRace::GROUP_START)
                         && row.RunTime)
                         row.Flag |= Vek3Enum::QRANK_SQ;
                 }
             }
             if (!best && row.TotalTime) {
-                if (programType == SHOW_JUMPING) {
+                if (programType == RunningRace::SHOW_JUMPING) {
                     const QString table = !showJumping ? QString()
                         : run <= 99                    ? showJumping->getTableFISEOfRun(run)
                                                        : showJumping->getTableFISE2OfRun(run);
@@ -541,7 +527,7 @@ EventsListModelEx::EventPtr EventsListModelEx::calcEventTimes(const QVariant &id
             }
         }
 
-        if (programType == SHOW_JUMPING && showJumping && row.TotalTime) {
+        if (programType == RunningRace::SHOW_JUMPING && showJumping && row.TotalTime) {
             const qint64 limit = run >= 100 ? showJumping->getTimeLimit2OfRun(run) : showJumping->getTimeLimitOfRun(run);
             if (limit != 0 && *row.TotalTime > limit * TICKS_PER_SECOND)
                 row.Flag |= Vek3Enum::QRANK_EL;
@@ -551,7 +537,7 @@ EventsListModelEx::EventPtr EventsListModelEx::calcEventTimes(const QVariant &id
                 *row.TotalTime + qint64(Utils::round(*row.TotalPenalty * double(TICKS_PER_SECOND), 0));
         calcSpeeds(passage, row, previous);
 
-        if (programType == SIMPLE_STOPWATCH) {
+        if (programType == RunningRace::SIMPLE_STOPWATCH) {
             const PrgSimpleStopwatch *stopwatch = m_race->prgSimpleStopwatch;
             if (channel == Vek3Enum::QSTOP && row.Aux) {
                 row.Index = int(*row.Aux);
