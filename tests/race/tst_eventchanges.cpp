@@ -100,6 +100,7 @@ private slots:
     void historyCopy();
     void refusedWritesLeaveTheEventAsItWas();
     void duplicateAndSkip();
+    void newEventReplacesTheEventOfItsId();
     void handleEventConsequences();
     void handleEventPrintsFromNetOnlyWhenAsked();
 };
@@ -283,6 +284,30 @@ void TestEventChanges::duplicateAndSkip()
     QCOMPARE(skip->getBibNumber(), qint64(skips + 1));
     QCOMPARE(sent.count(), 1);
     QCOMPARE(sent.at(0).at(2).value<char>(), 'S');
+}
+
+void TestEventChanges::newEventReplacesTheEventOfItsId()
+{
+    ChangesOnRace on(QStringLiteral("PC_ST"));
+    const EventPtr old = on.add(31, Vek3Enum::QSTOP, 30 * SECOND, STOP_BIT_FLAG);
+    QVariantMap map{{"idEvent", old->getidEvent()},
+                    {"BibNumber", 32},
+                    {"Run", 1},
+                    {"LogicalChannel", int(Vek3Enum::QSTOP)},
+                    {"Ticks", 31 * SECOND},
+                    {"Flag", STOP_BIT_FLAG}};
+    QVERIFY(on.events().newEvent(map));
+    QCOMPARE(on.events().rowCount(), 2);
+    QVERIFY(on.stored(old)->getFlag() & ANN_FLAG);
+    const EventPtr made = on.events().getLast();
+    QVERIFY(made->getidEvent() != old->getidEvent());
+    QCOMPARE(made->getBibNumber(), 32LL);
+    // A valid event of that bib, run and channel stays: nothing is stored.
+    map.remove(QStringLiteral("idEvent"));
+    QVERIFY(!on.events().newEvent(map));
+    QCOMPARE(on.events().rowCount(), 2);
+    while (Utils::takeMessage(3, 0)) {
+    }
 }
 
 void TestEventChanges::handleEventConsequences()
