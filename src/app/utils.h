@@ -21,6 +21,7 @@
 
 #include <QMap>
 #include <QObject>
+#include <QSharedPointer>
 #include <QString>
 #include <QThread>
 
@@ -45,6 +46,9 @@ class Envelope;
 
 namespace Wenlo {
 namespace Vek3 {
+namespace Entities {
+class Event;
+}
 namespace UI {
 
 class Utils : public QObject
@@ -155,6 +159,13 @@ public:
     static bool takeControlCommand(int index, unsigned long timeoutMs);
     static bool findControlCommand(int index);
     static void clearControlQueue(int index);
+
+    // Tells the running program's worker that the event changed: a reload
+    // request for most programs (coalesced), the single-start workers' codes
+    // for program types 0 and 1. keepBoardCommands leaves the boards' queued
+    // commands alone; fromEventList: the change comes from the events list.
+    static void postEventChangeMessage(const QSharedPointer<Entities::Event> &event, bool keepBoardCommands,
+                                       bool fromEventList);
 
     // --- link envelopes
     // {"Data":data,"Header":{"ID":id,"Section":section,"Type":type}}, compact;

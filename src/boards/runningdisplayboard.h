@@ -13,6 +13,7 @@
 // its mutex. The options are set while the race parameters are read.
 
 #include "boards/devicedisplayboard.h"
+#include "boards/displayboardcommand.h"
 #include "boards/displayboardlayout.h"
 #include "race/guarded.h"
 
@@ -119,9 +120,10 @@ public:
     QList<int> layoutIds() const;
     // An empty function leaves an entry that holds none.
     void setLayoutFunction(int layoutId, DisplayboardLayoutFunction function);
-    // The active layout of a slot run with a copy of command; null when the
-    // slot has none. Throws what the layout throws.
-    QVariant layoutFunctionFor(int slot, const DisplayboardCommand &command) const;
+    // The active layout of a slot run with a copy of command, announced
+    // first (layoutCalled); null when the slot has none. Throws what the
+    // layout throws.
+    QVariant layoutFunctionFor(int slot, const DisplayboardCommand &command);
     // Whether an active layout belongs to an ALGE board, an OSM6 board.
     bool hasAlge() const;
     bool hasOSM6() const;
@@ -130,6 +132,17 @@ public:
     // emptied.
     void recreateBdispFunctions();
     void checkSelectedDisplayboards(bool changed) { emit boardsSelected(changed); }
+
+    // The two display lines, each refreshed under its own mutex.
+    static constexpr int DISPLAY_LINES = 2;
+    struct DisplayLine
+    {
+        QMutex mutex;
+    };
+    DisplayLine &displayLine(int line) { return m_displayLines.at(static_cast<std::size_t>(line)); }
+    // The board's display state (4: it shows a group) and that group.
+    std::atomic<int> displayState{0};
+    boost::optional<int> shownGroup;
 
     // The running time of the entry now; false without a bib on it.
     bool getRunningTime(int key, qint64 &ticks) const;
@@ -182,9 +195,11 @@ signals:
     void boardsSelected(bool resetSpeed);
     void serviced();
     void requestedAthleteShown();
+    void layoutCalled(int slot, int code, int line);
 
 private:
     void installSampleLayouts();
+    QVariant runLayout(int slot, const DisplayboardCommand &command) const;
     bool hasActiveFamily(const QString &family) const;
 
     std::array<CommandGroup, COMMAND_GROUPS> m_commandGroups;
@@ -192,6 +207,7 @@ private:
     QMap<int, DisplayboardLayoutFunction> m_layouts;
     // Layout id per slot; -1 none.
     std::array<int, LAYOUT_SLOTS> m_activeLayouts{};
+    std::array<DisplayLine, DISPLAY_LINES> m_displayLines;
 };
 
 } // namespace UI

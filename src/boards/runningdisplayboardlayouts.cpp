@@ -112,7 +112,13 @@ void RunningDisplayboard::setLayoutFunction(int layoutId, DisplayboardLayoutFunc
     m_layouts.insert(layoutId, std::move(function));
 }
 
-QVariant RunningDisplayboard::layoutFunctionFor(int slot, const DisplayboardCommand &command) const
+QVariant RunningDisplayboard::layoutFunctionFor(int slot, const DisplayboardCommand &command)
+{
+    emit layoutCalled(slot, command.code, command.group);
+    return runLayout(slot, command);
+}
+
+QVariant RunningDisplayboard::runLayout(int slot, const DisplayboardCommand &command) const
 {
     if (slot < 0 || slot >= LAYOUT_SLOTS)
         return QVariant();
@@ -135,7 +141,7 @@ bool RunningDisplayboard::hasActiveFamily(const QString &family) const
         DisplayboardCommand command;
         command.code = LayoutQuery::FAMILY;
         try {
-            if (layoutFunctionFor(slot, command).toString() == family)
+            if (runLayout(slot, command).toString() == family)
                 return true;
         } catch (const std::exception &) {
             // A layout that cannot answer belongs to no family.

@@ -168,8 +168,7 @@ QVariant RawEventsListModel::netTime(const EventPtr &event) const
         if (race->isShowJumping() && showJumping && showJumping->concourseType == TWO_PHASES_CONS
             && m_referenceEvent->getRun() >= FIRST_SECOND_PHASE_RUN) {
             boost::optional<qint64> baseTime;
-            events->calcBaseTime(QVariant(), 0, 0, m_referenceEvent, boost::optional<int>(int(race->bestTimeOfRuns())),
-                                 baseTime, 0, 0);
+            events->calcBaseTime(0, 0, m_referenceEvent, boost::optional<int>(int(race->bestTimeOfRuns())), baseTime);
             if (baseTime)
                 difference += *baseTime;
         }

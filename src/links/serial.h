@@ -235,6 +235,10 @@ public:
         emit announcer.eventSent(online, event, reason);
     }
     void startSerialOutDynamic(int port) { emit announcer.runningTimeStarted(port); }
+    void serialOutSpecialEvent(const EntityPtr<Event> &event, char reason)
+    {
+        emit announcer.specialEventSent(event, reason);
+    }
 
     // --- property accessors
     bool getIsTimeOnline() const { return isTimeOnline; }

@@ -24,6 +24,7 @@ public:
 
 signals:
     void eventSent(bool online, EntityPtr<Event> event, char reason);
+    void specialEventSent(EntityPtr<Event> event, char reason);
     void runningTimeStarted(int port);
 };
 

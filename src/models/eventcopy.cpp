@@ -2,6 +2,8 @@
 
 #include "entities/race.h"
 
+#include <QUuid>
+
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
@@ -9,35 +11,46 @@ namespace UI {
 using Entities::Event;
 using Entities::EntityPtr;
 
+QString newEventId()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+void assignEvent(Event &to, const Event &from)
+{
+    to.setidEvent(from.getidEvent());
+    to.setLastModifiedDate(from.getLastModifiedDate());
+    to.setRowIndex(from.getRowIndex());
+    to.setBibNumber(from.getBibNumber());
+    to.setRun(from.getRun());
+    to.setTicks(from.getTicks());
+    to.setTicksAux(from.getTicksAux());
+    to.setPhysicalChannel(from.getPhysicalChannel());
+    to.setLogicalChannel(from.getLogicalChannel());
+    to.setPenalty(from.getPenalty());
+    to.setRadioSpeed(from.getRadioSpeed());
+    to.setAux(from.getAux());
+    to.setFlag(from.getFlag());
+    to.setTimeCorrection(from.getTimeCorrection());
+    to.setExtra(from.getExtra());
+    to.setAux2(from.getAux2());
+    to.setDeviceId(from.getDeviceId());
+    to.setX(from.getX());
+    to.setY(from.getY());
+    to.setZ(from.getZ());
+    to.setidSync(from.getidSync());
+    to.setSyncOrigin(from.getSyncOrigin());
+    to.setDeviceType(from.getDeviceType());
+    to.setDeviceSerialNumber(from.getDeviceSerialNumber());
+    to.setDeviceVersionNumber(from.getDeviceVersionNumber());
+    to.setNextTos(from.getNextTos());
+    to.setidRace(from.getidRace());
+}
+
 EntityPtr<Event> copyOfEvent(const Event &event)
 {
     auto copied = EntityPtr<Event>::create(event.getidEvent());
-    copied->setLastModifiedDate(event.getLastModifiedDate());
-    copied->setRowIndex(event.getRowIndex());
-    copied->setBibNumber(event.getBibNumber());
-    copied->setRun(event.getRun());
-    copied->setTicks(event.getTicks());
-    copied->setTicksAux(event.getTicksAux());
-    copied->setPhysicalChannel(event.getPhysicalChannel());
-    copied->setLogicalChannel(event.getLogicalChannel());
-    copied->setPenalty(event.getPenalty());
-    copied->setRadioSpeed(event.getRadioSpeed());
-    copied->setAux(event.getAux());
-    copied->setFlag(event.getFlag());
-    copied->setTimeCorrection(event.getTimeCorrection());
-    copied->setExtra(event.getExtra());
-    copied->setAux2(event.getAux2());
-    copied->setDeviceId(event.getDeviceId());
-    copied->setX(event.getX());
-    copied->setY(event.getY());
-    copied->setZ(event.getZ());
-    copied->setidSync(event.getidSync());
-    copied->setSyncOrigin(event.getSyncOrigin());
-    copied->setDeviceType(event.getDeviceType());
-    copied->setDeviceSerialNumber(event.getDeviceSerialNumber());
-    copied->setDeviceVersionNumber(event.getDeviceVersionNumber());
-    copied->setNextTos(event.getNextTos());
-    copied->setidRace(event.getidRace());
+    assignEvent(*copied, event);
     return copied;
 }
 

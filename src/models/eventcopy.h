@@ -10,6 +10,12 @@ namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
+// A new idEvent: a UUID without braces.
+QString newEventId();
+
+// Every field of from onto to (its id and RowIndex too).
+void assignEvent(Entities::Event &to, const Entities::Event &from);
+
 // A new event object with every field of event (its id and RowIndex too).
 Entities::EntityPtr<Entities::Event> copyOfEvent(const Entities::Event &event);
 

@@ -35,12 +35,26 @@ constexpr qint64 SWIMMING_3_MANUAL_FLAG = 134217728;
 constexpr qint64 QPISTA_R = 536870912;
 constexpr qint64 QPISTA_B = 1073741824;
 constexpr qint64 TIME_LIMIT_EXCEEDED = 2147483648LL;
+// Two-lane programs: a run that did not finish counts ten days, or a hundred
+// with this bit.
+constexpr qint64 HUNDRED_DAYS_FLAG = 268435456;
+constexpr qint64 TEN_DAYS = 43200000000LL;
+constexpr qint64 HUNDRED_DAYS = 432000000000LL;
 
 // Annulled, skipped and skipped-lap events: the ones no search counts.
 constexpr qint64 NOT_VALID = ANN_FLAG | SKIPPED_FLAG | SKIPPED_LAP_FLAG; // 4227104
 constexpr qint64 NOT_VALID_OR_SPEED = NOT_VALID | SPEED_BIT_FLAG; // 4227120
 constexpr qint64 NOT_VALID_OR_SPEED_SWIMMING = NOT_VALID_OR_SPEED | SWIMMING_MANUAL_FLAG; // 37781552
 constexpr qint64 NOT_VALID_OR_ABSENT = NOT_VALID | NP_FLAG | NA_FLAG; // 4227488
+// The status marks that best-runs mode finds and then drops.
+constexpr qint64 MARKED_RUN = NP_FLAG | NA_FLAG | SQ_FLAG | FG_FLAG | EL_FLAG; // 13184
+
+// The raw-event buffer (0 start, 1 stop, 2 lap) an input of these flags
+// goes back to; -1 for none.
+constexpr int inputBufferOf(qint64 flags)
+{
+    return (flags & START_BIT_FLAG) ? 0 : (flags & STOP_BIT_FLAG) ? 1 : (flags & LAP_BIT_FLAG) ? 2 : -1;
+}
 
 } // namespace EventBits
 } // namespace UI

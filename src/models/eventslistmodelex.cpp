@@ -5,6 +5,7 @@
 #include "app/utils.h"
 #include "biz/eventsbiz.h"
 #include "biz/raweventsbiz.h"
+#include "database/dbsession.h"
 #include "entities/race.h"
 #include "entities/wenloexception.h"
 #include "intake/eventflags.h"
@@ -30,10 +31,6 @@ using namespace EventBits;
 
 namespace {
 
-// The raw-event buffers an unassigned input goes back to.
-constexpr int START_BUFFER = 0;
-constexpr int STOP_BUFFER = 1;
-constexpr int LAP_BUFFER = 2;
 // An input stored without a bib that no skip or annulment settled.
 constexpr qint64 UNASSIGNED_EXCLUDED = ANN_FLAG | SKIPPED_FLAG | SKIPPED_LAP_FLAG;
 // Channels that never come from the raw-event journal.
@@ -41,17 +38,10 @@ constexpr qlonglong NO_INPUT_CHANNEL = 0;
 constexpr qlonglong CALCULATED_CHANNEL = 9;
 // Marks an event whose net record is sent even without a bib.
 constexpr qint64 BIB_EXCHANGE_MARK = 0x400;
-// The runs of a second phase are numbered from this on.
-constexpr qlonglong SECOND_PHASE_RUNS = 100;
 constexpr int PC_ONLINE = 7;
 // The raw-event copy of a recovered input is named after the input it
 // replaces, so a recovery cut short by a crash finds the copy it journaled.
 const QUuid RECOVERY_NAMESPACE(QStringLiteral("{6c1f0c52-3d0b-4f51-9a3e-6b2f9d8e1a47}"));
-
-QString newEventId()
-{
-    return QUuid::createUuid().toString(QUuid::WithoutBraces);
-}
 
 bool isOnlyModelThread(const QObject *model)
 {
@@ -132,10 +122,7 @@ void EventsListModelEx::recoverUnassignedEvents()
             if (!found)
                 break;
             const qint64 flags = found->getFlag();
-            const int buffer = (flags & START_BIT_FLAG) ? START_BUFFER
-                : (flags & STOP_BIT_FLAG)               ? STOP_BUFFER
-                : (flags & LAP_BIT_FLAG)                ? LAP_BUFFER
-                                                        : -1;
+            const int buffer = inputBufferOf(flags);
             EventPtr input;
             if (buffer >= 0) {
                 // Journaled before the annulment: a crash in between leaves the
@@ -285,11 +272,8 @@ EventsListModelEx::EventPtr EventsListModelEx::update(EventPtr entity)
     return loggedWrite("Wenlo::Vek3::UI::EventsListModelEx::update", [&] { return updateSafe(entity); });
 }
 
-EventsListModelEx::EventPtr EventsListModelEx::addEntity(const EventPtr &entity)
+int EventsListModelEx::prepareAdd(const EventPtr &entity)
 {
-    if (!entity)
-        return EventPtr();
-    QMutexLocker storing(&storeMutex);
     const int row = m_slots.size();
     entity->setRowIndex(row);
     if (!entity->getidEvent().isValid() || entity->getidEvent().toString().isEmpty())
@@ -300,10 +284,18 @@ EventsListModelEx::EventPtr EventsListModelEx::addEntity(const EventPtr &entity)
         entity->setidSync(application ? application->getCurrentIdSync() : boost::none);
         entity->setLastModifiedDate(DateTime::getDateTime());
     }
-    // Written first: a refused write leaves no row behind.
-    const EventPtr stored = service().add(entity);
-    if (!stored)
-        return stored;
+    return row;
+}
+
+void EventsListModelEx::prepareUpdate(const EventPtr &entity)
+{
+    const qint64 flags = entity->getFlag();
+    if ((flags & OWNER_FLAG) && !(flags & BT_EVENT_FLAG))
+        entity->setLastModifiedDate(DateTime::getDateTime());
+}
+
+void EventsListModelEx::appendStored(const EventPtr &stored, int row)
+{
     {
         QMutexLocker locker(&mutex());
         beginInsertRows(QModelIndex(), row, row);
@@ -312,21 +304,10 @@ EventsListModelEx::EventPtr EventsListModelEx::addEntity(const EventPtr &entity)
         endInsertRows();
     }
     emit dataChanged(index(row), index(row));
-    announceWrite(stored, flags, storing);
-    return stored;
 }
 
-EventsListModelEx::EventPtr EventsListModelEx::updateEntity(const EventPtr &entity)
+void EventsListModelEx::replaceStored(const EventPtr &stored)
 {
-    if (!entity)
-        return EventPtr();
-    QMutexLocker storing(&storeMutex);
-    const qint64 flags = entity->getFlag();
-    if ((flags & OWNER_FLAG) && !(flags & BT_EVENT_FLAG))
-        entity->setLastModifiedDate(DateTime::getDateTime());
-    const EventPtr stored = service().update(entity);
-    if (!stored)
-        return stored;
     const qint64 row = stored->getRowIndex();
     bool inList = false;
     {
@@ -339,14 +320,73 @@ EventsListModelEx::EventPtr EventsListModelEx::updateEntity(const EventPtr &enti
     }
     if (inList)
         emit dataChanged(index(int(row)), index(int(row)));
-    announceWrite(stored, flags, storing);
+}
+
+EventsListModelEx::EventPtr EventsListModelEx::addEntity(const EventPtr &entity)
+{
+    if (!entity)
+        return EventPtr();
+    QMutexLocker storing(&storeMutex);
+    const int row = prepareAdd(entity);
+    const qint64 flags = entity->getFlag();
+    // Written first: a refused write leaves no row behind.
+    const EventPtr stored = service().add(entity);
+    if (!stored)
+        return stored;
+    appendStored(stored, row);
+    raiseMaxLap(*stored);
+    storing.unlock();
+    announceWrite(stored, flags);
     return stored;
 }
 
-void EventsListModelEx::announceWrite(const EventPtr &stored, qint64 flags, QMutexLocker &storing)
+EventsListModelEx::EventPtr EventsListModelEx::updateEntity(const EventPtr &entity)
 {
+    if (!entity)
+        return EventPtr();
+    QMutexLocker storing(&storeMutex);
+    prepareUpdate(entity);
+    const qint64 flags = entity->getFlag();
+    const EventPtr stored = service().update(entity);
+    if (!stored)
+        return stored;
+    replaceStored(stored);
     raiseMaxLap(*stored);
     storing.unlock();
+    announceWrite(stored, flags);
+    return stored;
+}
+
+bool EventsListModelEx::writeHistoryCopy(const EventPtr &annulled, const EventPtr &copy)
+{
+    QMutexLocker storing(&storeMutex);
+    prepareUpdate(annulled);
+    const int row = prepareAdd(copy);
+    EventPtr old;
+    EventPtr added;
+    {
+        // Both or neither: a crash or a refused write leaves the old event
+        // valid and no copy.
+        Dal_QxORM::DbSession session;
+        old = service().update(annulled);
+        added = old ? service().add(copy) : EventPtr();
+        if (!old || !added) {
+            session.rollback();
+            return false;
+        }
+        session.commit();
+    }
+    replaceStored(old);
+    appendStored(added, row);
+    raiseMaxLap(*added);
+    storing.unlock();
+    announceWrite(old, old->getFlag());
+    announceWrite(added, added->getFlag());
+    return true;
+}
+
+void EventsListModelEx::announceWrite(const EventPtr &stored, qint64 flags)
+{
     if (flags & OWNER_FLAG)
         sendNetEvent(stored);
     if (!(flags & BT_EVENT_FLAG))
@@ -562,7 +602,7 @@ void EventsListModelEx::confirmEvent(const EventPtr &event)
     event->setFlag(event->getFlag() | EventFlags::CONFIRMED);
 }
 
-// --- kept for their callers until the time calculations land
+// --- kept for their callers
 
 boost::optional<qint64> EventsListModelEx::calcEventTime(const EventPtr &event, qint64 excludedFlags)
 {
@@ -573,19 +613,6 @@ boost::optional<qint64> EventsListModelEx::calcEventTime(const EventPtr &event, 
     if (!start || !start->getTicks())
         return boost::none;
     return *event->getTicks() - *start->getTicks();
-}
-
-void EventsListModelEx::calcBaseTime(const QVariant &, int, int, const EventPtr &referenceEvent,
-                                     const boost::optional<int> &bestTimeOfRuns, boost::optional<qint64> &baseTime,
-                                     int, int)
-{
-    Q_UNUSED(bestTimeOfRuns)
-    baseTime = boost::none;
-    if (!referenceEvent || referenceEvent->getRun() < SECOND_PHASE_RUNS)
-        return;
-    const EventPtr stop = findEvent(QVariant(), int(referenceEvent->getBibNumber()),
-                                    int(referenceEvent->getRun() - SECOND_PHASE_RUNS), Vek3Enum::QSTOP, EventPtr());
-    baseTime = calcEventTime(stop, 0);
 }
 
 } // namespace UI

@@ -35,8 +35,10 @@
 #include <array>
 #include <atomic>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <tuple>
+#include <vector>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -46,6 +48,7 @@ struct EventFilter;
 namespace UI {
 
 class GroupsListModelEx;
+struct Result;
 class Printer;
 class RankingsListModelEx;
 class RunningDisplayboard;
@@ -206,16 +209,117 @@ public:
     Q_INVOKABLE QVariantMap getQmlObject(int row) const;
     qint64 getReferenceTime(int logicalChannel) const;
 
-    // --- kept for their callers until the time calculations land
+    // --- kept for their callers
     // The time of the event since its bib's start in its run (the start
     // found with the same excluded flags in the race file); none when either
     // has no time.
     boost::optional<qint64> calcEventTime(const EventPtr &event, qint64 excludedFlags);
-    // Into baseTime, the time of the reference event's bib in the first
-    // phase (run 100 below the reference's run: its stop since its start);
-    // unset without one. The other arguments are not used yet.
-    void calcBaseTime(const QVariant &, int, int, const EventPtr &referenceEvent,
-                      const boost::optional<int> &bestTimeOfRuns, boost::optional<qint64> &baseTime, int, int);
+
+    // --- changes and their consequences (eventmodify.cpp, eventhandling.cpp)
+    // What modifyEvent changes: each field that is set; the flags replaced
+    // by flags, then ORed with setMask, then ANDed with keepMask (0: none).
+    struct EventChange
+    {
+        boost::optional<qint64> bibNumber;
+        boost::optional<qint64> run;
+        boost::optional<qint64> logicalChannel;
+        boost::optional<qint64> ticks;
+        boost::optional<qint64> ticksAux;
+        boost::optional<qint64> physicalChannel;
+        boost::optional<qint64> radioSpeed;
+        boost::optional<double> penalty;
+        boost::optional<qint64> aux;
+        boost::optional<qint64> timeCorrection;
+        qint64 keepMask = 0;
+        qint64 setMask = 0;
+        boost::optional<qint64> flags;
+        boost::optional<QString> extra;
+        // Set to an empty value to empty Aux2.
+        boost::optional<boost::optional<qint64>> aux2;
+        boost::optional<qint64> deviceId;
+    };
+    // The one way an event changes. With "IsCreateNewEventAfterChanges" a
+    // change of bib, run or channel annuls the event and adds a changed copy
+    // (event then points at the copy), both in one transaction. False when
+    // the write was refused: then nothing changed, in the list or the file.
+    // True when written or when nothing needed writing.
+    bool modifyEvent(EventPtr &event, const EventChange &change);
+    // The consequences of a stored or changed event: the program, the serial
+    // outputs, the ranking, the running displayboard and the printer.
+    void handleEvent(const EventPtr &event, bool sendPrevious, bool fromNet, bool notify, bool print);
+    Q_INVOKABLE bool newEvent(const QVariantMap &map);
+    Q_INVOKABLE void newSkip(int run, int logicalChannel);
+    // Repeats the event's input: a copy in simple-stopwatch races, else the
+    // input put back (journaled) at the front of its raw-event buffer. False
+    // when nothing was made.
+    Q_INVOKABLE bool duplicateEvent(int row);
+    bool duplicateEvent(const EventPtr &event);
+    // Annuls the event and stores its fields under bib, run and channel.
+    EventPtr replaceEvent(EventPtr event, int bibNumber, int run, int logicalChannel);
+    bool addPenalty(EventPtr &event, double seconds);
+    // Annuls the event through modifyEvent, without the operator's questions
+    // yet; null when the write was refused.
+    EventPtr annulEvent(EventPtr &event);
+
+    // --- lap lists (laptimes.cpp)
+    // One lap of a bib's run up to a passage, for the lap lists.
+    struct LapItem
+    {
+        int Lap = 0;
+        boost::optional<int> RowIndex;
+        boost::optional<qint64> Ticks;
+        boost::optional<qint64> Split;
+        boost::optional<qint64> LapTime;
+        boost::optional<double> AverageSpeed;
+        boost::optional<double> LapSpeed;
+        boost::optional<double> RadioSpeed;
+        boost::optional<double> EventPenalty;
+    };
+    using LapItems = std::vector<std::shared_ptr<LapItem>>;
+    // The laps of the passage's bib and run up to the passage, in lap order.
+    LapItems getLapItems(const EventPtr &passage);
+    // One row per lap (keys "Lap", "LapValue", "Time", "SplitTime", ...),
+    // after a start row with addStartEvent.
+    Q_INVOKABLE QVariantList getListLapTimes(int bib, int run, int logicCh, bool addStartEvent = false);
+    QVariantList getListLapTimes(int bib, int run, int logicCh, bool addStartEvent, const EventPtr &ptrend);
+    // The same rows keyed by lap number ("0" the start).
+    Q_INVOKABLE QVariantMap getMapLapTimes(int bib, int run, int logicCh);
+    QVariantMap getMapLapTimes(int bib, int run, int logicCh, const EventPtr &ptrend);
+
+    // --- penalties (eventpenalties.cpp)
+    // A set penalty rounded to the decimals of the race's point precision.
+    boost::optional<double> roundPenalty(const boost::optional<double> &penalty) const;
+    // The deviation of time from the channel's reference time in reference
+    // units: its size (absolute) or signed, capped by maxReferenceTime.
+    double getPenaltyByReferenceTime(int logicalChannel, qint64 time, bool absolute, bool capped);
+    double calcEventPenalty(const EventPtr &event, const EventPtr &start, bool absolute, bool capped);
+    // True when a lap of the finish's bib and run was walked.
+    bool calcRunPenalty(const EventPtr &finish, const EventPtr &start, boost::optional<double> *eventPenalty,
+                        boost::optional<double> *totalPenalty, boost::optional<double> *averagePenalty);
+
+    // --- base time (eventbasetime.cpp)
+    // The result of the bib's earlier counted runs (of its N best runs in
+    // best-runs mode) into baseTime. 0: none worked out; 1: worked out; a
+    // two-lane race answers the status bit of its counted runs instead.
+    qint64 calcBaseTime(int bibNumber, uint run, const EventPtr &event, const boost::optional<int> &bestRuns,
+                        boost::optional<qint64> &baseTime, double *penaltySum = nullptr, int *bestRun = nullptr);
+    EventPtr findStartAndBaseTime(int bibNumber, int run, const EventPtr &event, boost::optional<qint64> *baseTime,
+                                  bool groupStarts, bool riduzorevReference, boost::optional<uint> *group,
+                                  const boost::optional<int> &bestRuns);
+
+    // --- times and speeds (eventtimes.cpp)
+    qint64 getLapTime(const EventPtr &a, const EventPtr &b, const EventPtr &start) const;
+    // Leaves out untouched for a duration that is not positive.
+    void calcSpeed(quint32 length, qint64 duration, boost::optional<double> &out) const;
+    // The previous passage; fills the lap time and, when given, the lap speed.
+    EventPtr calcLapValues(const QVariant &idEvent, int bibNumber, int run, int logicalChannel, EventPtr passage,
+                           EventPtr &start, boost::optional<qint64> &lapTime, boost::optional<double> *lapSpeed,
+                           const boost::optional<int> &bestRuns);
+    void calcSpeeds(const EventPtr &passage, Result &row, const EventPtr &previous) const;
+    // Fills row for one passage; answers the bib's start in the run.
+    EventPtr calcEventTimes(const QVariant &idEvent, int bibNumber, int run, int logicalChannel, const EventPtr &event,
+                            bool withBase, Result &row, EventPtr *passageOut, const boost::optional<int> &bestRuns,
+                            qint64 extraExcludedFlags, bool referenceStart, bool clear);
 
     // The bib number of the last skip and of the last manual input; their
     // users count them up.
@@ -244,10 +348,42 @@ private:
     void onCurrentRunChanged();
     void onForerunnerEnabledChanged(bool enabled);
     void raiseMaxLap(const Entities::Event &event);
-    // After a write: maxLap, storeMutex released, the net and Bluetooth signals.
-    void announceWrite(const EventPtr &stored, qint64 flags, QMutexLocker &storing);
+    // The pieces of add and update, under storeMutex: numbering and stamps
+    // before the write, the list and the views after it.
+    int prepareAdd(const EventPtr &entity);
+    void prepareUpdate(const EventPtr &entity);
+    void appendStored(const EventPtr &stored, int row);
+    void replaceStored(const EventPtr &stored);
+    // The annulled event and its history copy in one transaction; false
+    // when either write was refused (then neither is written). Model thread.
+    bool writeHistoryCopy(const EventPtr &annulled, const EventPtr &copy);
+    // After a write, storeMutex released: the net and Bluetooth signals.
+    void announceWrite(const EventPtr &stored, qint64 flags);
     void sendNetEvent(const EventPtr &event);
     void refuseDelete(const char *operation) const;
+
+    // The result on both lines of the running displayboard, unless it shows
+    // the result's group already.
+    void refreshBoardLines(const Result &row);
+    // The passage the lap lists start from; none for a simple-stopwatch race
+    // that numbers its stops by bib on any channel but the finish. byBib: such
+    // a race, which has no lap items.
+    EventPtr lapListPassage(int bib, int run, int logicCh, const EventPtr &ptrend, bool &byBib);
+    LapItems lapListItems(const EventPtr &passage, bool byBib);
+    QVariantMap lapRow(const LapItem &item, bool withRowIndex) const;
+    QVariantMap startLapRow(const EventPtr &start, bool withRowIndex) const;
+    // The judges' points of bib, run and channel (0 without a points model).
+    double pointsOf(int bibNumber, int run, int logicalChannel) const;
+    // The finish of the search's bib in its run from the search's position.
+    EventPtr findFinish(EventInfo &info) const;
+    // The reference-time penalty of a passage against its channel's
+    // reference; none when the race's type gives the passage no reference.
+    boost::optional<double> referencePenalty(const EventPtr &passage, const EventPtr &start, int referenceChannel,
+                                             bool absolute, bool capped);
+    // The Riduzorev cut of a base to whole seconds.
+    void cutRiduzorevBase(boost::optional<qint64> &base, int run) const;
+    EventPtr findLapBefore(const EventPtr &passage, int lap, qint64 excludedFlags);
+    EventPtr findLastLapBetween(const EventPtr &start, const EventPtr &finish, qint64 excludedFlags) const;
 
     // The search's pieces (eventsearch.cpp).
     EventPtr scan(const EventInfo &info, const EventPtr &from, const EventPtr &to, bool backward) const;

@@ -18,6 +18,8 @@ class PointsListModelEx : public Biz::PointsListModel
     Q_OBJECT
 public:
     explicit PointsListModelEx(RunningRace *race, QObject *parent = nullptr);
+    // The judges' points of a bib's passage; no points are counted yet (0).
+    double getPoints(int, int, int, int) const { return 0.0; }
 };
 
 } // namespace UI

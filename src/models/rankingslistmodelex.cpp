@@ -5,6 +5,7 @@
 #include "entities/athlete.h"
 #include "entities/ranking.h"
 #include "intake/handlerankingthread.h"
+#include "models/result.h"
 #include "race/runningrace.h"
 
 #include <QMetaObject>
@@ -55,6 +56,26 @@ RankingsListModelEx::~RankingsListModelEx()
 void RankingsListModelEx::closeThread()
 {
     Utils::stopThread(&m_worker, true);
+}
+
+bool RankingsListModelEx::rankDisplay(Result &row, int displayMode)
+{
+    emit rankDisplayed(row.BibNumber, row.Run, row.LogicalChannel, displayMode);
+    return true;
+}
+
+bool RankingsListModelEx::rankPurge(int bibNumber, int run, int logicalChannel, bool requestRanking, bool pause)
+{
+    Q_UNUSED(pause)
+    if (rankingValid) {
+        emit rankPurged(bibNumber, run, logicalChannel);
+        if (requestRanking)
+            redoRanking(false, false);
+        return true;
+    }
+    if (!m_race || !m_race->isPcOnline())
+        redoRanking(false, false);
+    return false;
 }
 
 void RankingsListModelEx::redoRanking(bool isRefreshAthletes, bool isResetFilters)

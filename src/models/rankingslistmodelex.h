@@ -33,6 +33,7 @@ class Athlete;
 namespace UI {
 
 class HandleRankingThread;
+struct Result;
 class RunningRace;
 
 class RankingsListModelEx : public Biz::RankingsListModel
@@ -82,6 +83,16 @@ public:
     // Held by a calculation for its whole run.
     QMutex &copyMutex() { return m_copyMutex; }
 
+    // --- what a changed event asks of the real-time ranking. No ranking is
+    // computed here yet: a display answers that the ranking changed, a purge
+    // purges only from a valid ranking and otherwise asks for a redo; both
+    // are announced.
+    bool rankDisplay(Result &row, int displayMode);
+    bool rankPurge(int bibNumber, int run, int logicalChannel, bool requestRanking, bool pause);
+    // The logical channel ranked; a changed stop is purged when isPurgeRanking.
+    std::atomic<int> rankedLogicalChannel{Vek3Enum::QSTOP};
+    std::atomic<bool> isPurgeRanking{true};
+
     std::atomic<bool> isRealTimeRanking{false};
     std::atomic<bool> rankingValid{false};
 
@@ -89,6 +100,8 @@ signals:
     // Each redo announces itself first.
     void rankingRedone(bool isRefreshAthletes, bool isResetFilters);
     void rankingThreadFinished();
+    void rankDisplayed(int bibNumber, int run, int logicalChannel, int displayMode);
+    void rankPurged(int bibNumber, int run, int logicalChannel);
     void rankRunChanged();
     void rankResultTypeChanged();
 

@@ -287,7 +287,8 @@ void TestRawEventsListModel::showsTheNetTimeFromTheReferenceEvent_data()
     QTest::addColumn<qlonglong>("referenceRun");
     QTest::addColumn<qint64>("netTime");
 
-    // The bib took 40 s in run 1; the event is 10 s after the reference.
+    // The bib took 40 s in run 2, the first phase of run 101 (101 - 99); the
+    // event is 10 s after the reference.
     QTest::newRow("first phase") << SHOW_JUMPING << 1 << 1LL << 10 * SECOND;
     QTest::newRow("second phase of consecutive phases") << SHOW_JUMPING << 1 << 101LL << 50 * SECOND;
     QTest::newRow("second phase of separate phases") << SHOW_JUMPING << 2 << 101LL << 10 * SECOND;
@@ -306,7 +307,7 @@ void TestRawEventsListModel::showsTheNetTimeFromTheReferenceEvent()
     const int bib = 5;
     for (const auto &stored : {std::make_pair(start, Vek3Enum::QSTART), std::make_pair(start + 40 * SECOND, Vek3Enum::QSTOP)}) {
         EventPtr event = makeEvent(QUuid::createUuid().toString(QUuid::WithoutBraces), stored.first, stored.second);
-        QVERIFY(race.eventsModel->storeEvent(bib, event, 1, stored.second == Vek3Enum::QSTART ? 1 : 4));
+        QVERIFY(race.eventsModel->storeEvent(bib, event, 2, stored.second == Vek3Enum::QSTART ? 1 : 4));
     }
     PrgShowJumping showJumping;
     showJumping.concourseType = concourseType;

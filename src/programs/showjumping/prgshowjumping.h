@@ -61,6 +61,10 @@ public:
     int getPhaseRankTypeOfRun(int) const { return phaseRankType; }
     QString getTableFISEOfRun(int) const { return tableFISE; }
     QString getTableFISE2OfRun(int) const { return tableFISE2; }
+    int getConcourseTypeOfRun(int) const { return concourseType; }
+    // Seconds; 0: none.
+    qint64 getTimeLimitOfRun(int) const { return timeLimit; }
+    qint64 getTimeLimit2OfRun(int) const { return timeLimit2; }
 
     // Unset: no horse on course.
     boost::optional<OnCourse> onCourse;

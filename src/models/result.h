@@ -1,0 +1,66 @@
+#pragma once
+// The result row of one passage: what calcEventTimes works out for the
+// printer, the ranking display and the displayboards. Times are ticks,
+// penalties seconds (or points), speeds in the race's speed unit.
+
+#include "entities/entityptr.h"
+#include "entities/event.h"
+#include "entities/vek3enum.h"
+
+#include <QVariant>
+
+#include <boost/optional.hpp>
+
+namespace Wenlo {
+namespace Vek3 {
+namespace UI {
+
+struct Result
+{
+    using EventPtr = Entities::EntityPtr<Entities::Event>;
+
+    int Index = 0;
+    EventPtr event;
+    EventPtr start;
+    EventPtr referenceStart;
+    QVariant idEvent;
+    QVariant idRace;
+    int BibNumber = 0;
+    int Run = 0;
+    int LogicalChannel = Vek3Enum::QNO_LOGICAL_CHANNEL;
+    int PhysicalChannel = Vek3Enum::QNO_PHYSICAL_CHANNEL;
+    // Vek3Enum::RankFlag marks.
+    qint64 Flag = 0;
+    boost::optional<uint> Group;
+    boost::optional<qint64> Aux;
+    boost::optional<qint64> Aux2;
+    boost::optional<uint> BestRun;
+    boost::optional<double> TotalPenalty;
+    boost::optional<double> EventPenalty;
+    boost::optional<double> AvgPenalty;
+    boost::optional<qint64> RunTime;
+    boost::optional<qint64> RankingRunTime;
+    boost::optional<qint64> LapTime;
+    boost::optional<qint64> TotalPenaltyTime;
+    boost::optional<qint64> TotalTime;
+    boost::optional<qint64> BaseTime;
+    boost::optional<qint64> AuxTime;
+    boost::optional<qint64> RadioTicks;
+    boost::optional<qint64> Gap;
+    boost::optional<qint64> TimeCorrection;
+    boost::optional<double> RadioSpeed;
+    // The speed since the previous passage of a finish that is not the
+    // bib's first stop; cleared with the lap values.
+    boost::optional<double> LapSpeed;
+    boost::optional<double> AverageSpeed;
+    boost::optional<double> AverageSpeedStSp;
+    boost::optional<int> PreviousLogicalChannel;
+
+    // Every optional value and the race key emptied, every number 0 but the
+    // two channels (no channel), the event pointers released.
+    void reset() { *this = Result(); }
+};
+
+} // namespace UI
+} // namespace Vek3
+} // namespace Wenlo
