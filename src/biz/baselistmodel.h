@@ -399,7 +399,7 @@ protected:
     virtual EntityPtr<E> addEntity(const EntityPtr<E> &entity)
     {
         QMutexLocker locker(&m_mutex);
-        EntityPtr<E> stored = m_service.add(entity);
+        EntityPtr<E> stored = readBack(m_service.add(entity));
         if (!stored)
             return stored;
         const int row = m_rows.size();
@@ -415,7 +415,7 @@ protected:
     {
         QMutexLocker locker(&m_mutex);
         const int row = indexOf(entity);
-        EntityPtr<E> stored = m_service.update(entity);
+        EntityPtr<E> stored = readBack(m_service.update(entity));
         if (row < 0 || !stored)
             return stored;
         m_rows[row] = stored;
@@ -423,6 +423,10 @@ protected:
         emit dataChanged(index(row), index(row));
         return stored;
     }
+
+    // What add and update put in the row for the entity the store returned;
+    // a model whose rows carry their relations reads it back with them.
+    virtual EntityPtr<E> readBack(const EntityPtr<E> &stored) { return stored; }
 
     EntityPtr<E> removeEntity(const EntityPtr<E> &entity)
     {

@@ -189,10 +189,8 @@ EventsListModelEx::EventPtr EventsListModelEx::findNextInGroup(const EventInfo &
     const auto inGroup = [&](const Entities::Event &event) {
         if (!group)
             return true;
-        const boost::optional<int> found = groupsModel ? groupsModel->findGroupOfBib(uint(event.getBibNumber()),
-                                                                                     uint(event.getRun()))
-                                                       : boost::none;
-        return found && uint(*found) == *group;
+        GroupsListModelEx *groups = groupsLookup();
+        return groups && groups->isOfGroup(uint(event.getBibNumber()), uint(event.getRun()), group);
     };
     const auto lapAllowed = [&](qint64 channel) {
         return !lapMask || (channel < lapMask->size() && lapMask->at(int(channel)) != 0);
@@ -301,8 +299,8 @@ EventsListModelEx::EventPtr EventsListModelEx::findStart(const QVariant &idEvent
         info.idEvent = QVariant();
     if (programType == GROUP_START) {
         info.idEvent = QVariant();
-        const boost::optional<int> bibGroup = groupsModel ? groupsModel->findGroupOfBib(uint(bibNumber), uint(run))
-                                                          : boost::none;
+        GroupsListModelEx *groups = groupsLookup();
+        const boost::optional<uint> bibGroup = groups ? groups->getGroup(uint(bibNumber), uint(run)) : boost::none;
         if (!groupStarts) {
             if (!bibGroup)
                 return EventPtr();
@@ -313,8 +311,8 @@ EventsListModelEx::EventPtr EventsListModelEx::findStart(const QVariant &idEvent
         }
         // The group-start cache: the start last found per run and group.
         EventPtr best;
-        const QVector<int> groups = bibGroup ? QVector<int>{*bibGroup} : QVector<int>();
-        for (int g : groups) {
+        const QVector<int> bibGroups = bibGroup ? QVector<int>{int(*bibGroup)} : QVector<int>();
+        for (int g : bibGroups) {
             try {
                 info.bibNumber = quint32(g + 1);
                 QMutexLocker locker(&groupStartCacheMutex);
@@ -344,14 +342,13 @@ EventsListModelEx::EventPtr EventsListModelEx::findStart(const QVariant &idEvent
                                                    __FILE__, __LINE__);
             }
         }
-        if (group && !groups.isEmpty())
-            *group = uint(groups.first());
+        if (group && !bibGroups.isEmpty())
+            *group = uint(bibGroups.first());
         return best;
     }
-    if (group && groupsModel) {
-        const boost::optional<int> bibGroup = groupsModel->findGroupOfBib(info.bibNumber, uint(run));
-        if (bibGroup)
-            *group = uint(*bibGroup);
+    if (group) {
+        if (GroupsListModelEx *groups = groupsLookup())
+            *group = groups->getGroup(info.bibNumber, uint(run));
     }
     return findNextCached(info, event);
 }
