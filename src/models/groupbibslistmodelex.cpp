@@ -4,6 +4,7 @@
 #include "entities/group.h"
 #include "entities/groupbib.h"
 #include "entities/wenloexception.h"
+#include "models/groupslistmodelex.h"
 #include "race/runningrace.h"
 
 #include <QMutexLocker>
@@ -162,6 +163,10 @@ void GroupBibsListModelEx::saveListToDatabase()
     }
     locker.unlock();
     refresh();
+    // The groups were written just before, without these ranges: their
+    // membership table learns of them now.
+    if (GroupsListModelEx *groups = m_race->groupsModel)
+        groups->refresh();
 }
 
 } // namespace UI

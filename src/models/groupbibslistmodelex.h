@@ -50,7 +50,8 @@ public:
     bool loadFromIdRace(const QVariant &idRace);
     // After loadFromIdRace only: in one transaction adds the loaded ranges,
     // keys kept, to the open race (whose groups the groups model wrote just
-    // before), then reloads. A failure (logged) leaves the table as it was.
+    // before), then reloads it and the groups model. A failure (logged)
+    // leaves the table as it was.
     void saveListToDatabase();
 
 signals:
