@@ -424,6 +424,21 @@ protected:
         return stored;
     }
 
+    // Shows rows that no loader gave (another race's, to be copied): the
+    // views reset around the swap, then hear of every row as changed. On the
+    // model's thread only.
+    void showRows(L shown)
+    {
+        QMutexLocker locker(&m_mutex);
+        beginResetModel();
+        m_rows = std::move(shown);
+        endResetModel();
+        const int count = m_rows.size();
+        locker.unlock();
+        if (count > 0)
+            emit dataChanged(index(0), index(count - 1), {});
+    }
+
     // What add and update put in the row for the entity the store returned;
     // a model whose rows carry their relations reads it back with them.
     virtual EntityPtr<E> readBack(const EntityPtr<E> &stored) { return stored; }

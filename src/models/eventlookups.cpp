@@ -92,8 +92,22 @@ uint EventsListModelEx::getNextRun(uint bibNumber, uint defaultRun, const EventP
     return result;
 }
 
-EventsListModelEx::EventPtr EventsListModelEx::highestPassage(EventInfo &info) const
+EventsListModelEx::EventPtr EventsListModelEx::highestPassage(uint bibNumber, uint run, qint64 requiredFlags,
+                                                              qint64 excludedFlags, qint64 anyFlags) const
 {
+    if (run == 0)
+        return EventPtr();
+    const int programType = m_race ? m_race->programType() : -1;
+    EventInfo info;
+    initSearch(info, false);
+    info.bibNumber = bibNumber;
+    info.run = run;
+    info.requiredFlags = requiredFlags;
+    info.anyFlags = anyFlags;
+    info.excludedFlags = excludedFlags | (programType == SHOW_JUMPING ? PASSAGE_EXCLUDED_SJ : PASSAGE_EXCLUDED_SQ);
+    // A disqualified swimmer's passages still count.
+    if (programType == SWIMMING)
+        info.excludedFlags &= ~SQ_FLAG;
     EventPtr best;
     quint32 bestChannel = 0;
     for (EventPtr found = findNext(info, false); found;) {
@@ -114,37 +128,29 @@ EventsListModelEx::EventPtr EventsListModelEx::highestPassage(EventInfo &info) c
 EventsListModelEx::EventPtr EventsListModelEx::findLastPassage(uint bibNumber, uint run, qint64 requiredFlags,
                                                                qint64 excludedFlags)
 {
-    if (run == 0)
-        return EventPtr();
-    const int programType = m_race ? m_race->programType() : -1;
-    EventInfo info;
-    initSearch(info, false);
-    info.bibNumber = bibNumber;
-    info.run = run;
-    info.requiredFlags = requiredFlags;
-    info.anyFlags = LAP_BIT_FLAG | STOP_BIT_FLAG;
-    info.excludedFlags = excludedFlags | (programType == SHOW_JUMPING ? PASSAGE_EXCLUDED_SJ : PASSAGE_EXCLUDED_SQ);
-    // A disqualified swimmer's passages still count.
-    if (programType == SWIMMING)
-        info.excludedFlags &= ~SQ_FLAG;
-    return highestPassage(info);
+    return highestPassage(bibNumber, run, requiredFlags, excludedFlags, LAP_BIT_FLAG | STOP_BIT_FLAG);
 }
 
 EventsListModelEx::EventPtr EventsListModelEx::findLastLap(uint bibNumber, uint run, qint64 requiredFlags,
                                                            qint64 excludedFlags)
 {
-    if (run == 0)
-        return EventPtr();
-    const int programType = m_race ? m_race->programType() : -1;
+    return highestPassage(bibNumber, run, requiredFlags | LAP_BIT_FLAG, excludedFlags, 0);
+}
+
+EventInfo EventsListModelEx::groupSearch(const QVariant &idEvent, uint bibNumber, uint run, qint64 requiredFlags,
+                                         qint64 excludedFlags, bool outOfRaceCounts) const
+{
     EventInfo info;
     initSearch(info, false);
+    info.idEvent = idEvent;
     info.bibNumber = bibNumber;
     info.run = run;
-    info.requiredFlags = requiredFlags | LAP_BIT_FLAG;
-    info.excludedFlags = excludedFlags | (programType == SHOW_JUMPING ? PASSAGE_EXCLUDED_SJ : PASSAGE_EXCLUDED_SQ);
-    if (programType == SWIMMING)
-        info.excludedFlags &= ~SQ_FLAG;
-    return highestPassage(info);
+    info.requiredFlags = requiredFlags;
+    const bool showJumping = m_race && m_race->programType() == SHOW_JUMPING;
+    info.excludedFlags = excludedFlags | (showJumping ? GROUP_EXCLUDED_SJ : GROUP_EXCLUDED);
+    if (outOfRaceCounts)
+        info.excludedFlags &= ~OUT_OF_RACE;
+    return info;
 }
 
 EventsListModelEx::EventPtr EventsListModelEx::findInGroup(const QVariant &idEvent, uint bibNumber, uint run,
@@ -154,17 +160,10 @@ EventsListModelEx::EventPtr EventsListModelEx::findInGroup(const QVariant &idEve
     if (run == 0)
         return EventPtr();
     const int programType = m_race ? m_race->programType() : -1;
-    EventInfo info;
-    initSearch(info, false);
-    info.idEvent = idEvent;
-    info.bibNumber = bibNumber;
-    info.run = run;
-    info.requiredFlags = requiredFlags;
-    info.excludedFlags = excludedFlags | (programType == SHOW_JUMPING ? GROUP_EXCLUDED_SJ : GROUP_EXCLUDED);
-    if (programType == PARALLEL_SLALOM || programType == SWIMMING || programType == DUAL_TIMER
-        || programType == VINTAGE_CARS_TRAINING)
-        info.excludedFlags &= ~OUT_OF_RACE;
-    return findNextInGroup(info, group, nullptr, highestLap);
+    const bool outOfRaceCounts = programType == PARALLEL_SLALOM || programType == SWIMMING
+        || programType == DUAL_TIMER || programType == VINTAGE_CARS_TRAINING;
+    return findNextInGroup(groupSearch(idEvent, bibNumber, run, requiredFlags, excludedFlags, outOfRaceCounts), group,
+                           nullptr, highestLap);
 }
 
 EventsListModelEx::EventPtr EventsListModelEx::findLapInGroup(const QVariant &idEvent, uint bibNumber, uint run,
@@ -173,17 +172,9 @@ EventsListModelEx::EventPtr EventsListModelEx::findLapInGroup(const QVariant &id
 {
     if (run == 0)
         return EventPtr();
-    const int programType = m_race ? m_race->programType() : -1;
-    EventInfo info;
-    initSearch(info, false);
-    info.idEvent = idEvent;
-    info.bibNumber = bibNumber;
-    info.run = run;
-    info.requiredFlags = requiredFlags | LAP_BIT_FLAG;
-    info.excludedFlags = excludedFlags | (programType == SHOW_JUMPING ? GROUP_EXCLUDED_SJ : GROUP_EXCLUDED);
-    if (programType == SWIMMING)
-        info.excludedFlags &= ~OUT_OF_RACE;
-    return findNextInGroup(info, group, nullptr, nullptr);
+    const bool swimming = m_race && m_race->programType() == SWIMMING;
+    return findNextInGroup(groupSearch(idEvent, bibNumber, run, requiredFlags | LAP_BIT_FLAG, excludedFlags, swimming),
+                           group, nullptr, nullptr);
 }
 
 // The reference times of a group-start race: groups that started together

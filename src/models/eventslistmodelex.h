@@ -279,9 +279,13 @@ private:
 
     // The open race's groups model, also before resetModels copied it.
     GroupsListModelEx *groupsLookup() const;
-    // The passage of the forward search info with the highest logical
-    // channel, generic laps left out.
-    EventPtr highestPassage(EventInfo &info) const;
+    // The bib's passage of run with the highest logical channel, generic
+    // laps left out, among the events with these flags.
+    EventPtr highestPassage(uint bibNumber, uint run, qint64 requiredFlags, qint64 excludedFlags,
+                            qint64 anyFlags) const;
+    // The forward search of findInGroup and findLapInGroup.
+    EventInfo groupSearch(const QVariant &idEvent, uint bibNumber, uint run, qint64 requiredFlags,
+                          qint64 excludedFlags, bool outOfRaceCounts) const;
 
     // The search's pieces (eventsearch.cpp).
     EventPtr scan(const EventInfo &info, const EventPtr &from, const EventPtr &to, bool backward) const;

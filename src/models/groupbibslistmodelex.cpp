@@ -126,22 +126,18 @@ void GroupBibsListModelEx::removeEmptyValues()
 
 bool GroupBibsListModelEx::loadFromIdRace(const QVariant &idRace)
 {
-    QMutexLocker locker(&mutex());
     EntityList<GroupBib> loaded;
-    try {
-        loaded = service().listFilter(idRace);
-    } catch (const std::exception &caught) {
-        logFailure(caught, "Wenlo::Vek3::UI::GroupBibsListModelEx::loadFromIdRace", __LINE__);
-        return false;
+    {
+        QMutexLocker locker(&mutex());
+        try {
+            loaded = service().listFilter(idRace);
+        } catch (const std::exception &caught) {
+            logFailure(caught, "Wenlo::Vek3::UI::GroupBibsListModelEx::loadFromIdRace", __LINE__);
+            return false;
+        }
+        m_holdsOtherRace = true;
     }
-    beginResetModel();
-    rows() = loaded;
-    m_holdsOtherRace = true;
-    endResetModel();
-    const int count = rows().size();
-    locker.unlock();
-    if (count > 0)
-        emit dataChanged(index(0), index(count - 1), {});
+    showRows(std::move(loaded));
     return true;
 }
 

@@ -84,20 +84,25 @@ bool GroupsListModelEx::acceptsGroupIndex(uint groupIndex, const char *function)
     return false;
 }
 
+GroupsListModelEx::GroupPtr GroupsListModelEx::nameGroup(uint foldedRun, uint groupIndex, const QString &name,
+                                                         bool isStartGroup)
+{
+    const GroupList &groups = groupsOf(foldedRun);
+    if (groupIndex >= uint(groups.size()))
+        return createGroup(foldedRun, name, isStartGroup);
+    const GroupPtr group = groups.at(int(groupIndex));
+    group->setGroupName(boost::optional<QString>(name));
+    service().update(group);
+    return group;
+}
+
 void GroupsListModelEx::addGroup(uint run, uint groupIndex, const QString &name, bool isStarGroup)
 {
     run = foldRun(run);
     try {
         QMutexLocker locker(&mutex());
         Dal_QxORM::DbSession session;
-        const GroupList &groups = groupsOf(run);
-        if (groupIndex < uint(groups.size())) {
-            const GroupPtr group = groups.at(int(groupIndex));
-            group->setGroupName(boost::optional<QString>(name));
-            service().update(group);
-        } else {
-            createGroup(run, name, isStarGroup);
-        }
+        nameGroup(run, groupIndex, name, isStarGroup);
         session.commit();
     } catch (const std::exception &caught) {
         logFailure(caught, "Wenlo::Vek3::UI::GroupsListModelEx::addGroup", __LINE__);
@@ -113,22 +118,15 @@ void GroupsListModelEx::addGroup(uint run, uint groupIndex, uint subGroupIndex, 
         QMutexLocker locker(&mutex());
         Biz::GroupBibsBiz ranges;
         Dal_QxORM::DbSession session;
-        const GroupList &groups = groupsOf(run);
-        if (groupIndex < uint(groups.size())) {
-            const GroupPtr group = groups.at(int(groupIndex));
-            group->setGroupName(boost::optional<QString>(name));
-            service().update(group);
-            const auto held = group->getGroupBibs();
-            if (subGroupIndex < uint(held.size())) {
-                const RangePtr range = held.at(int(subGroupIndex));
-                linkToGroup(*range, *group);
-                writeSpan(*range, from, to);
-                ranges.update(range);
-            } else {
-                ranges.add(newRange(*group, from, to));
-            }
+        // A new group has no ranges: its range is added whatever subGroupIndex says.
+        const GroupPtr group = nameGroup(run, groupIndex, name, isStarGroup);
+        const auto held = group->getGroupBibs();
+        if (subGroupIndex < uint(held.size())) {
+            const RangePtr range = held.at(int(subGroupIndex));
+            linkToGroup(*range, *group);
+            writeSpan(*range, from, to);
+            ranges.update(range);
         } else {
-            const GroupPtr group = createGroup(run, name, isStarGroup);
             ranges.add(newRange(*group, from, to));
         }
         session.commit();

@@ -173,23 +173,19 @@ GroupsListModelEx::GroupPtr GroupsListModelEx::update(GroupPtr entity)
 
 bool GroupsListModelEx::loadFromIdRace(const QVariant &idRace)
 {
-    QMutexLocker locker(&mutex());
     GroupList loaded;
-    try {
-        loaded = service().listFilter(idRace, boost::none);
-    } catch (const std::exception &caught) {
-        logFailure(caught, "Wenlo::Vek3::UI::GroupsListModelEx::loadFromIdRace", __LINE__);
-        return false;
+    {
+        QMutexLocker locker(&mutex());
+        try {
+            loaded = service().listFilter(idRace, boost::none);
+        } catch (const std::exception &caught) {
+            logFailure(caught, "Wenlo::Vek3::UI::GroupsListModelEx::loadFromIdRace", __LINE__);
+            return false;
+        }
+        createGroupVector(loaded);
+        m_holdsOtherRace = true;
     }
-    beginResetModel();
-    rows() = loaded;
-    createGroupVector(loaded);
-    m_holdsOtherRace = true;
-    endResetModel();
-    const int count = rows().size();
-    locker.unlock();
-    if (count > 0)
-        emit dataChanged(index(0), index(count - 1), {});
+    showRows(std::move(loaded));
     return true;
 }
 

@@ -179,6 +179,8 @@ private:
     const GroupList &groupsOf(uint foldedRun) const;
     // A new group of the open race at the end of the folded run.
     GroupPtr createGroup(uint foldedRun, const QString &name, bool isStartGroup);
+    // Renames group groupIndex of the folded run, or creates one at its end.
+    GroupPtr nameGroup(uint foldedRun, uint groupIndex, const QString &name, bool isStartGroup);
     // Refuses (logged) a group index from MAX_GROUPS_PER_RUN on.
     bool acceptsGroupIndex(uint groupIndex, const char *function) const;
     // The look-ups on an already converted bib and folded run.
