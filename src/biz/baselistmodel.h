@@ -399,7 +399,7 @@ protected:
     virtual EntityPtr<E> addEntity(const EntityPtr<E> &entity)
     {
         QMutexLocker locker(&m_mutex);
-        EntityPtr<E> stored = m_service.add(entity);
+        EntityPtr<E> stored = readBack(m_service.add(entity));
         if (!stored)
             return stored;
         const int row = m_rows.size();
@@ -415,7 +415,7 @@ protected:
     {
         QMutexLocker locker(&m_mutex);
         const int row = indexOf(entity);
-        EntityPtr<E> stored = m_service.update(entity);
+        EntityPtr<E> stored = readBack(m_service.update(entity));
         if (row < 0 || !stored)
             return stored;
         m_rows[row] = stored;
@@ -423,6 +423,25 @@ protected:
         emit dataChanged(index(row), index(row));
         return stored;
     }
+
+    // Shows rows that no loader gave (another race's, to be copied): the
+    // views reset around the swap, then hear of every row as changed. On the
+    // model's thread only.
+    void showRows(L shown)
+    {
+        QMutexLocker locker(&m_mutex);
+        beginResetModel();
+        m_rows = std::move(shown);
+        endResetModel();
+        const int count = m_rows.size();
+        locker.unlock();
+        if (count > 0)
+            emit dataChanged(index(0), index(count - 1), {});
+    }
+
+    // What add and update put in the row for the entity the store returned;
+    // a model whose rows carry their relations reads it back with them.
+    virtual EntityPtr<E> readBack(const EntityPtr<E> &stored) { return stored; }
 
     EntityPtr<E> removeEntity(const EntityPtr<E> &entity)
     {

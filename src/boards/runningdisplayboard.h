@@ -150,6 +150,9 @@ public:
     void updateRequestedAthlete();
     // The periodic service of the service worker.
     void periodicService() { emit serviced(); }
+    // The groups model calls it after each refresh. The board keeps no
+    // current command yet, so it shows no group and does nothing.
+    void refreshShownGroup() {}
 
     uint stopPause = 0;
     uint lapPause = 0;

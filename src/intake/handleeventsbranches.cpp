@@ -201,7 +201,7 @@ bool HandleEvents::settleSingleStartLap(Dispatch &d)
     EventsListModelEx &events = d.events();
     int lapChannel = d.logicalChannel;
     if (lapChannel == Vek3Enum::QLAP_GENERIC) {
-        lapChannel = events.getNextLap(number, run);
+        lapChannel = int(events.getNextLap(uint(number), uint(run)));
         if (lapChannel > Vek3Enum::QMAX_LAP_NUMBER) {
             recordSkip(d, run, LAP_KIND);
             return true;
@@ -260,7 +260,7 @@ bool HandleEvents::settleSingleStartStart(Dispatch &d)
     }
     if (withTyped && start)
         start->isTypedNumberUsed = true;
-    const int run = currentRun != 0 ? typedRun : events.getNextRun(number);
+    const int run = currentRun != 0 ? typedRun : int(events.getNextRun(uint(number), 1, EventPtr(), Vek3Enum::QNO_LOGICAL_CHANNEL));
     const EventPtr stored = storeDirectly(d, number, run, START_KIND);
     if (Serial *serial = d.application->serial())
         serial->serialOutEvent(true, true, stored, ONLINE_REASON, 0);

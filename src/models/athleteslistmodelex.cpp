@@ -178,22 +178,18 @@ bool AthletesListModelEx::isEmpty(const QVariant &idRace)
 
 bool AthletesListModelEx::loadFromIdRace(const QVariant &idRace)
 {
-    QMutexLocker locker(&mutex());
     EntityList<Athlete> loaded;
-    try {
-        loaded = service().listFilter(idRace);
-    } catch (const std::exception &caught) {
-        logFailure(caught, "Wenlo::Vek3::UI::AthletesListModelEx::loadFromIdRace", __LINE__);
-        return false;
+    {
+        QMutexLocker locker(&mutex());
+        try {
+            loaded = service().listFilter(idRace);
+        } catch (const std::exception &caught) {
+            logFailure(caught, "Wenlo::Vek3::UI::AthletesListModelEx::loadFromIdRace", __LINE__);
+            return false;
+        }
+        m_holdsOtherRace = true;
     }
-    beginResetModel();
-    rows() = loaded;
-    m_holdsOtherRace = true;
-    endResetModel();
-    const int count = rows().size();
-    locker.unlock();
-    if (count > 0)
-        emit dataChanged(index(0), index(count - 1), {});
+    showRows(std::move(loaded));
     return true;
 }
 

@@ -122,8 +122,10 @@ void EventsListModelEx::refreshBoardLines(const Result &row)
         boardGroup = displayboard->shownGroup;
     } else if (groupsModel) {
         const RunningDisplayboard::Shown shown = displayboard->shown.get();
-        if (shown.bib)
-            boardGroup = groupsModel->findGroupOfBib(uint(*shown.bib), uint(shown.run));
+        if (shown.bib) {
+            if (const boost::optional<uint> group = groupsModel->getGroup(uint(*shown.bib), uint(shown.run)))
+                boardGroup = int(*group);
+        }
     }
     // The board already shows this group's result.
     if (row.Group && boardGroup && int(*row.Group) == *boardGroup)

@@ -191,10 +191,8 @@ EventsListModelEx::EventPtr EventsListModelEx::findNextInGroup(const EventInfo &
     const auto inGroup = [&](const Entities::Event &event) {
         if (!group)
             return true;
-        const boost::optional<int> found = groupsModel ? groupsModel->findGroupOfBib(uint(event.getBibNumber()),
-                                                                                     uint(event.getRun()))
-                                                       : boost::none;
-        return found && uint(*found) == *group;
+        GroupsListModelEx *groups = groupsLookup();
+        return groups && groups->isOfGroup(uint(event.getBibNumber()), uint(event.getRun()), group);
     };
     const auto lapAllowed = [&](qint64 channel) {
         return !lapMask || (channel < lapMask->size() && lapMask->at(int(channel)) != 0);
@@ -258,28 +256,11 @@ EventsListModelEx::EventPtr EventsListModelEx::findLastMatch(const EventInfo &in
     return match;
 }
 
-namespace {
-
-// Whether the groups model holds a group of run.
-bool hasGroupsOfRun(GroupsListModelEx &groups, uint run)
-{
-    groups.lock();
-    bool found = false;
-    for (int row = 0, rows = groups.rowCount(); row < rows && !found; ++row) {
-        const Entities::EntityPtr<Entities::Group> group = groups.rowAt(row);
-        found = group && group->getRun() == qint64(run);
-    }
-    groups.unlock();
-    return found;
-}
-
-} // namespace
-
 bool EventsListModelEx::riduzorevReferenceApplies(int run, bool riduzorevReference) const
 {
     const PrgSingleStart *singleStart = m_race ? m_race->prgPsegStart : nullptr;
     return riduzorevReference && singleStart && singleStart->isRiduzorev() && run != 1
-        && singleStart->isReferenceTimeRiduzorev && groupsModel && hasGroupsOfRun(*groupsModel, uint(run));
+        && singleStart->isReferenceTimeRiduzorev && groupsLookup() && groupsLookup()->exist(uint(run));
 }
 
 EventsListModelEx::EventPtr EventsListModelEx::findStart(const QVariant &idEvent, int bibNumber, int run,
@@ -318,8 +299,8 @@ EventsListModelEx::EventPtr EventsListModelEx::findStart(const QVariant &idEvent
         info.idEvent = QVariant();
     if (programType == GROUP_START) {
         info.idEvent = QVariant();
-        const boost::optional<int> bibGroup = groupsModel ? groupsModel->findGroupOfBib(uint(bibNumber), uint(run))
-                                                          : boost::none;
+        GroupsListModelEx *groups = groupsLookup();
+        const boost::optional<uint> bibGroup = groups ? groups->getGroup(uint(bibNumber), uint(run)) : boost::none;
         if (!groupStarts) {
             if (!bibGroup)
                 return EventPtr();
@@ -330,8 +311,8 @@ EventsListModelEx::EventPtr EventsListModelEx::findStart(const QVariant &idEvent
         }
         // The group-start cache: the start last found per run and group.
         EventPtr best;
-        const QVector<int> groups = bibGroup ? QVector<int>{*bibGroup} : QVector<int>();
-        for (int g : groups) {
+        const QVector<int> bibGroups = bibGroup ? QVector<int>{int(*bibGroup)} : QVector<int>();
+        for (int g : bibGroups) {
             try {
                 info.bibNumber = quint32(g + 1);
                 QMutexLocker locker(&groupStartCacheMutex);
@@ -364,8 +345,8 @@ EventsListModelEx::EventPtr EventsListModelEx::findStart(const QVariant &idEvent
                                                    __FILE__, __LINE__);
             }
         }
-        if (group && !groups.isEmpty())
-            *group = uint(groups.first());
+        if (group && !bibGroups.isEmpty())
+            *group = uint(bibGroups.first());
         return best;
     }
     // In a Riduzorev run the competitor starts on the start of its
@@ -375,10 +356,9 @@ EventsListModelEx::EventPtr EventsListModelEx::findStart(const QVariant &idEvent
         if (element && element->getReference())
             info.bibNumber = quint32(*element->getReference());
     }
-    if (group && groupsModel) {
-        const boost::optional<int> bibGroup = groupsModel->findGroupOfBib(info.bibNumber, uint(run));
-        if (bibGroup)
-            *group = uint(*bibGroup);
+    if (group) {
+        if (GroupsListModelEx *groups = groupsLookup())
+            *group = groups->getGroup(info.bibNumber, uint(run));
     }
     return findNextCached(info, event);
 }

@@ -568,29 +568,6 @@ EventsListModelEx::EventPtr EventsListModelEx::addSkip(const EventPtr &event, in
     return storeEvent(int(event->getBibNumber()), skipped, run, lineKind, options);
 }
 
-int EventsListModelEx::getNextRun(int bibNumber)
-{
-    EventInfo info;
-    initSearch(info, true);
-    info.bibNumber = quint32(bibNumber);
-    info.excludedFlags = NOT_VALID_OR_SPEED;
-    qint64 highest = 0;
-    for (EventPtr found = findNext(info, false); found;) {
-        highest = std::max(highest, found->getRun());
-        info.current = move(found, -1);
-        if (!info.current)
-            break;
-        found = findNext(info, false);
-    }
-    return int(highest) + 1;
-}
-
-int EventsListModelEx::getNextLap(int bibNumber, int run)
-{
-    const boost::optional<int> last = getMaxLogicalChannel(bibNumber, run, 0);
-    return last ? *last + 1 : 1;
-}
-
 void EventsListModelEx::confirmEvent(const EventPtr &event)
 {
     if (!event || !event->getidEvent().isValid())

@@ -24,11 +24,14 @@
 
 #include "biz/eventslistmodel.h"
 #include "models/eventinfo.h"
+#include "models/lapgroup.h"
 #include "models/eventslots.h"
 
 #include <QMutex>
 #include <QObject>
+#include <QSharedPointer>
 #include <QVariant>
+#include <QVector>
 
 #include <boost/optional.hpp>
 
@@ -124,10 +127,6 @@ public:
     EventPtr storeEvent(int bibNumber, const EventPtr &event, int run, int lineKind, int options = 0);
     // The event as a skip (SKIPPED_FLAG) of its bib in run, through storeEvent.
     EventPtr addSkip(const EventPtr &event, int run, int lineKind, int options = 0);
-    // One more than the highest run among the bib's valid events; 1 without.
-    int getNextRun(int bibNumber);
-    // One more than the highest lap of bib in run (1 without one).
-    int getNextLap(int bibNumber, int run);
     // Tells the intake that a raw event is consumed, once: an event with a
     // key, a physical channel other than 0 and 9 and no confirmed bit gets
     // that bit and confirmRawEvent is emitted; any other does nothing.
@@ -164,6 +163,35 @@ public:
     EventPtr getLastOwnerEvent() const;
     // The forerunner rule of the race-file queries.
     void applyForerunnerToQuery(Dal::EventFilter &filter) const;
+
+    // --- lap, run and passage look-ups (eventlookups.cpp), on the caller's
+    // thread over the list as it stands (no lock)
+    // The lap number the bib's next lap passage gets in run, from the race
+    // file: 1 without a lap yet, else the highest lap + 1, or
+    // LAP_PAST_LIMIT above QMAX_LAP_NUMBER; NOT_RUNNING when the athlete is
+    // not on course (not asked in a PC-online race), NO_BIB_OR_RUN for bib 0
+    // or run 0.
+    static constexpr uint LAP_PAST_LIMIT = 61441;
+    static constexpr uint NOT_RUNNING = 61442;
+    static constexpr uint NO_BIB_OR_RUN = 61443;
+    uint getNextLap(uint bibNumber, uint run);
+    // The run after the highest run of the event's bib (or of bibNumber on
+    // logicalChannel): 1 without one, 0 past QMAX_RUN_NUMBER; defaultRun (1
+    // for 0) with neither event nor bib.
+    uint getNextRun(uint bibNumber, uint defaultRun, const EventPtr &event, uint logicalChannel);
+    // The bib's passage of run with the highest logical channel (a stop wins,
+    // a generic lap never counts); findLastLap only among laps.
+    EventPtr findLastLap(uint bibNumber, uint run, qint64 requiredFlags, qint64 excludedFlags);
+    EventPtr findLastPassage(uint bibNumber, uint run, qint64 requiredFlags, qint64 excludedFlags);
+    // The last passage of run by a bib of group (any group when none);
+    // highestLap receives the group's highest lap when given.
+    EventPtr findInGroup(const QVariant &idEvent, uint bibNumber, uint run, qint64 requiredFlags,
+                         qint64 excludedFlags, const boost::optional<uint> &group, uint *highestLap = nullptr);
+    EventPtr findLapInGroup(const QVariant &idEvent, uint bibNumber, uint run, qint64 requiredFlags,
+                            qint64 excludedFlags, const boost::optional<uint> &group);
+    // One entry per group of run, in group order, with its last passage and
+    // its reference time (see eventlookups.cpp).
+    QVector<QSharedPointer<LapGroup>> searchMaxLogicChForGroup(uint run, qint64 requiredFlags, qint64 excludedFlags);
 
     // --- queries (eventqueries.cpp)
     Q_INVOKABLE bool existStart(int bibNumber, int run);
@@ -384,6 +412,15 @@ private:
     void cutRiduzorevBase(boost::optional<qint64> &base, int run) const;
     EventPtr findLapBefore(const EventPtr &passage, int lap, qint64 excludedFlags);
     EventPtr findLastLapBetween(const EventPtr &start, const EventPtr &finish, qint64 excludedFlags) const;
+    // The open race's groups model, also before resetModels copied it.
+    GroupsListModelEx *groupsLookup() const;
+    // The bib's passage of run with the highest logical channel, generic
+    // laps left out, among the events with these flags.
+    EventPtr highestPassage(uint bibNumber, uint run, qint64 requiredFlags, qint64 excludedFlags,
+                            qint64 anyFlags) const;
+    // The forward search of findInGroup and findLapInGroup.
+    EventInfo groupSearch(const QVariant &idEvent, uint bibNumber, uint run, qint64 requiredFlags,
+                          qint64 excludedFlags, bool outOfRaceCounts) const;
 
     // The search's pieces (eventsearch.cpp).
     EventPtr scan(const EventInfo &info, const EventPtr &from, const EventPtr &to, bool backward) const;

@@ -252,9 +252,7 @@ EventsListModelEx::EventPtr EventsListModelEx::calcEventTimes(const QVariant &id
         const int programType = m_race->programType();
         const bool best = bestRuns && *bestRuns != 0;
         const auto groupOf = [this](int bib, int r) -> boost::optional<uint> {
-            const boost::optional<int> group = groupsModel ? groupsModel->findGroupOfBib(uint(bib), uint(r))
-                                                           : boost::none;
-            return group ? boost::optional<uint>(uint(*group)) : boost::none;
+            return groupsModel ? groupsModel->getGroup(uint(bib), uint(r)) : boost::none;
         };
         const auto firstMatch = [&](const EventPtr &from, qint64 excluded) {
             EventInfo info;

@@ -1,11 +1,19 @@
 #pragma once
-// Stand-in until the race preparation models land: the group bib ranges of the open
-// race, loaded when it is made, with the business model's rows and
-// invokables.
+// The bib ranges of the start groups of the open race for QML
+// ("GroupBibsModel"): a range end of -1 stands for no bib and shows as an
+// empty cell; an added or updated range is read back with its group; the
+// ranges of another race can be shown and then copied into the open race.
 //
-// Thread rules: those of the business list model.
+// Thread rules: lives on the GUI thread; QML, setData, add, update,
+// loadFromIdRace, saveListToDatabase and removeEmptyValues run there (the
+// groups model calls add, update and remove while it holds its own mutex:
+// lock order groups model first). Other threads add with addSafe; refresh
+// may run on any thread (BaseListModel).
 
 #include "biz/groupbibslistmodel.h"
+
+#include <QString>
+#include <QVariant>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -16,8 +24,48 @@ class RunningRace;
 class GroupBibsListModelEx : public Biz::GroupBibsListModel
 {
     Q_OBJECT
+
 public:
+    // The ranges of race (none without one), loaded at once.
     explicit GroupBibsListModelEx(RunningRace *race, QObject *parent = nullptr);
+
+    // "BibFrom" and "BibTo" of -1 read as an invalid QVariant.
+    QVariant data(const QModelIndex &index, int role) const override;
+    // "BibFrom", "BibTo": null writes -1; the number already held (not 0)
+    // writes nothing and answers true. Other roles as the business model.
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+    // (Invokable as the business model's.) Stores the range, then shows it as read back with its group; null
+    // (logged) when the store refused it, with no row added.
+    Entities::EntityPtr<GroupBib> add(Entities::EntityPtr<GroupBib> entity) override;
+    // Stores the range and puts it, read back with its group, in its row;
+    // null (logged) when the store refused it.
+    Entities::EntityPtr<GroupBib> update(Entities::EntityPtr<GroupBib> entity) override;
+    // Deletes the open race's ranges without first bib and closes those
+    // without last bib on their first; the list is not reloaded. Logged on a
+    // failure.
+    Q_INVOKABLE void removeEmptyValues();
+
+    // Shows the ranges of race idRace of the selected database, to be written
+    // into the open race by saveListToDatabase. False (logged) on a failure.
+    bool loadFromIdRace(const QVariant &idRace);
+    // After loadFromIdRace only: in one transaction adds the loaded ranges,
+    // keys kept, to the open race (whose groups the groups model wrote just
+    // before), then reloads it and the groups model. A failure (logged)
+    // leaves the table as it was.
+    void saveListToDatabase();
+
+signals:
+    void netDataReady(QString netData);
+
+protected:
+    Entities::EntityPtr<GroupBib> readBack(const Entities::EntityPtr<GroupBib> &stored) override;
+
+private:
+    QVariant idRace() const;
+
+    RunningRace *const m_race;
+    // Set by loadFromIdRace until saveListToDatabase wrote the list.
+    bool m_holdsOtherRace = false;
 };
 
 } // namespace UI

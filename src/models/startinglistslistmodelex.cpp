@@ -149,22 +149,13 @@ EntityPtr<Athlete> StartingListsListModelEx::athleteOf(const StartingList &row) 
     return m_athletes.value(QString::number(key));
 }
 
-// The groups model has no name lookup of its own yet: the name of the
-// group of that run and index, read from its rows.
+// In group mode a row's bib is a group number: the name of that group.
 QVariant StartingListsListModelEx::groupModeData(const StartingList &row, int role) const
 {
     GroupsListModelEx *groups = m_race->groupsModel;
-    if (role != NameRole || !groups || !row.getRun() || !row.getBibNumber())
+    if (role != NameRole || !groups || !row.getRun() || !row.getBibNumber() || *row.getBibNumber() < 1)
         return QVariant();
-    const qint64 groupIndex = *row.getBibNumber() - 1;
-    for (int i = 0, count = groups->rowCount(); i < count; ++i) {
-        const auto group = groups->rowAt(i);
-        if (group && group->getRun() == *row.getRun() && group->getGroupIndex() == groupIndex) {
-            const auto name = group->getGroupName();
-            return name ? QVariant(*name) : QVariant();
-        }
-    }
-    return QVariant();
+    return groups->getGroupName(uint(*row.getRun()), uint(*row.getBibNumber() - 1));
 }
 
 QVariant StartingListsListModelEx::data(const QModelIndex &index, int role) const
@@ -622,8 +613,8 @@ bool StartingListsListModelEx::addTimeAutoStart(const QVariant &fromNumber, cons
         if (!toNumber.isNull() && *bib > toNumber.toLongLong())
             continue;
         if (!group.isNull()) {
-            const auto found = groups ? groups->findGroupOfBib(uint(*bib), uint(run)) : boost::none;
-            if (!found || *found != group.toInt() - 1)
+            const auto found = groups ? groups->getGroup(uint(*bib), uint(run)) : boost::none;
+            if (!found || int(*found) != group.toInt() - 1)
                 continue;
         }
         if (!row->getStartTime())

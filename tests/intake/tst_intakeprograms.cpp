@@ -30,6 +30,7 @@
 #include "links/serial.h"
 #include "models/dualtimeritemslistmodelex.h"
 #include "models/eventslistmodelex.h"
+#include "models/eventflagbits.h"
 #include "models/groupslistmodelex.h"
 #include "models/resultslistmodel.h"
 #include "printouts/printer.h"
@@ -388,6 +389,9 @@ void TestIntakePrograms::hold(const QVector<Passage> &passages)
         event->setTicks(boost::optional<qint64>(m_base - 1000000));
         event->setPhysicalChannel(Vek3Enum::QSTOP_KEY);
         event->setLogicalChannel(passage.logical);
+        // A lap input carries its kind, as the device's lap events do.
+        if (passage.logical > 0 && passage.logical <= Vek3Enum::QMAX_LAP_NUMBER)
+            event->setFlag(EventBits::LAP_BIT_FLAG);
         events.storeEvent(passage.bib, event, passage.run, 0);
     }
 }
@@ -467,12 +471,15 @@ void TestIntakePrograms::singleStartRules_data()
                s.lapTyped = 7;
            })
         << none << 2 << 0 << "stored 7/1 2" << "7 7u 0";
+    QTest::newRow("lap: a generic lap of an athlete not on course is skipped")
+        << singleStart([](SingleStart &s) { s.autoSkip = SIEnum::SKIP_ALL; })
+        << QVector<Passage>{{9, 1, 1}} << GENERIC_LAP << 9 << "skip 9/1 65526" << "0 0 0";
     QTest::newRow("lap: a generic lap takes the next lap")
         << singleStart([](SingleStart &s) { s.autoSkip = SIEnum::SKIP_ALL; })
-        << QVector<Passage>{{9, 1, 1}, {9, 1, 2}} << GENERIC_LAP << 9 << "stored 9/1 3" << "0 0 0";
+        << QVector<Passage>{{9, 1, 0}, {9, 1, 1}, {9, 1, 2}} << GENERIC_LAP << 9 << "stored 9/1 3" << "0 0 0";
     QTest::newRow("lap: a generic lap beyond the last lap is skipped")
         << singleStart([](SingleStart &s) { s.autoSkip = SIEnum::SKIP_ALL; })
-        << QVector<Passage>{{9, 1, Vek3Enum::QMAX_LAP_NUMBER}} << GENERIC_LAP << 9 << "skip 9/1 65526" << "0 0 0";
+        << QVector<Passage>{{9, 1, 0}, {9, 1, Vek3Enum::QMAX_LAP_NUMBER}} << GENERIC_LAP << 9 << "skip 9/1 65526" << "0 0 0";
     QTest::newRow("lap: a lap the run already holds becomes a skip")
         << singleStart([](SingleStart &s) { s.autoSkip = SIEnum::SKIP_ALL; })
         << QVector<Passage>{{9, 1, 2}} << 2 << 9 << "skip 9/1 2" << "0 0 0";
@@ -565,7 +572,7 @@ void TestIntakePrograms::lapAtTheGroupsTotalIsTheStop()
     race.loadSingleStartParameters(race.getIdRace());
     m_raceKeysChanged = true;
     QCOMPARE(race.lapToBeStop(), lapToBeStop.toUInt());
-    m_scene->groups = std::make_unique<GroupsListModelEx>(nullptr, [] {
+    m_scene->groups = std::make_unique<GroupsListModelEx>(&race, [] {
         auto range = Entities::EntityPtr<Entities::GroupBib>::create();
         range->setBibFrom(20);
         range->setBibTo(29);

@@ -99,7 +99,8 @@ class GroupRows : public UI::GroupsListModelEx
 public:
     enum Roles { IdRaceRole = IndexRole + 1, RunRole, GroupIndexRole, IdGroupRole };
 
-    GroupRows()
+    explicit GroupRows(const QVariant &idRace)
+        : UI::GroupsListModelEx(nullptr, [idRace] { return Biz::GroupsBiz().listFilter(idRace, boost::none); })
     {
         ProxyFixture::watch(this);
     }
@@ -253,7 +254,7 @@ void TestProxySwaps::swapGroupIndexExchangesTwoGroups()
     RaceFile::addGroup(idRace, 1, 2);
     const QVariant third = RaceFile::addGroup(idRace, 1, 3);
     RaceFile::addGroup(idRace, 2, 1);
-    GroupRows groups;
+    GroupRows groups(idRace);
     std::unique_ptr<QObject> proxy = m_fixture.create(QStringLiteral("GroupsProxyModel"),
                                                       QStringLiteral("run: 1"), &groups);
     QVERIFY(proxy);

@@ -355,7 +355,7 @@ void TestPrinterState::modelCacheFollowsResetModels()
     Printer printer(&app());
     RunningRace race(nullptr, {}, true);
     EventsListModelEx events{nullptr};
-    GroupsListModelEx groups(nullptr, {}, false);
+    GroupsListModelEx groups(nullptr, [] { return Wenlo::Vek3::Entities::EntityList<Wenlo::Vek3::Entities::Group>(); });
     RankingsListModelEx realTimeRanking;
     RankingsListModelEx ranking;
     Modem modem;

@@ -348,6 +348,8 @@ void TestEventsModel::riduzorevRunStartsOnTheReferenceStart()
     race().prgPsegStart = &program;
     const std::unique_ptr<PrgSingleStart *, void (*)(PrgSingleStart **)> restore(
         &race().prgPsegStart, [](PrgSingleStart **program) { *program = nullptr; });
+    // Groups of their own per run: without them every run has run 1's groups.
+    race().setIsGroupRunEnabled(true);
     DravoTest::RaceFile::addGroupBib(DravoTest::RaceFile::addGroup(race().getIdRace(), groupsRun, 0), 1, 20);
     race().groupsModel->refresh();
     auto element = StartingListsListModelEx::StartingListPtr::create();
