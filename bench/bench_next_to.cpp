@@ -5,6 +5,7 @@
 // listRunningEvents query of the same race, in the same run.
 // Usage: bench_next_to [getNextTo asks per size, default 100]
 
+#include "benchhome.h"
 #include "benchtiming.h"
 
 #include "openrace.h"
@@ -152,12 +153,7 @@ double runningEventsQueryMs(RunningRace &race, int queries)
 int main(int argc, char **argv)
 {
     QTemporaryDir home;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_QUICK_BACKEND", "software");
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toLocal8Bit());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/.local/share")).toLocal8Bit());
-    qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/.cache")).toLocal8Bit());
+    useBenchHome(home);
     QGuiApplication app(argc, argv);
     const int changes = argc > 1 ? std::max(10, QString::fromLocal8Bit(argv[1]).toInt()) : 100;
 
