@@ -54,11 +54,11 @@ public:
     explicit NextTosListModelEx(RunningRace *race, QObject *parent = nullptr);
     ~NextTosListModelEx() override;
 
-    // Asks for a computation (nothing in PC online configurations 0 and 1); true.
-    Q_INVOKABLE bool refresh() override;
     // Deletes the open race's entries and asks for a computation, under the
     // same condition as refresh.
     Q_INVOKABLE void recreate();
+    // Asks for a computation (nothing in PC online configurations 0 and 1); true.
+    Q_INVOKABLE bool refresh() override;
     // The first pending entry of list with the entity's bib, line and run; -1 when none.
     Q_INVOKABLE int indexOf(const NextToList &list, const NextToPtr &entity) const;
     Q_INVOKABLE bool addQmlObject(const QVariantMap &entityMap) override;

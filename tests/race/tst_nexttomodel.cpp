@@ -25,6 +25,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QDeadlineTimer>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QThread>
 #include <QUuid>
@@ -308,28 +309,38 @@ void TestNextToModel::positionedAddShiftsTableAndList()
 
 void TestNextToModel::burstDuringACycleRunsExactlyOneMore()
 {
-    open(QStringLiteral("SI_AS"));
+    // Vintage cars: each cycle reports the passage counts first, from the
+    // worker's thread; a receiver that waits there holds the cycle mid-way.
+    open(QStringLiteral("PC_AS"), POEnum::AUTOSTORICHE);
+    QSemaphore parked;
+    QSemaphore resume;
+    std::atomic<bool> hold{false};
+    connect(
+        &model(), &NextTosListModelEx::passagesCountChanged, this,
+        [&] {
+            if (!hold.exchange(false))
+                return;
+            parked.release();
+            resume.acquire();
+        },
+        Qt::DirectConnection);
     for (qint64 bib = 1; bib <= 5; ++bib)
         addEvent(bib, 0, 1000 * bib, START_BIT_FLAG);
     settle();
     const quint64 started = model().startedCycles();
     const quint64 published = model().publishedCycles();
-    // Holding the rows keeps the cycle from reaching its merge.
-    model().lock();
+    hold = true;
     QVERIFY(model().refresh());
-    QDeadlineTimer deadline(10000);
-    while (model().startedCycles() == started && !deadline.hasExpired())
-        QThread::yieldCurrentThread();
-    QCOMPARE(model().startedCycles(), started + 1);
+    QVERIFY(parked.tryAcquire(1, 10000));
     for (qint64 bib = 11; bib <= 20; ++bib)
         addEvent(bib, 0, 1000 * bib, START_BIT_FLAG);
     // The changes' queued consequences arrive while the cycle still waits.
     QCoreApplication::processEvents();
-    model().unlock();
+    resume.release();
     settle();
     QCOMPARE(model().startedCycles(), started + 2);
     QCOMPARE(model().publishedCycles(), published + 1);
-    QCOMPARE(stored().size(), 30);
+    QCOMPARE(stored().size(), 15);
 }
 
 void TestNextToModel::getNextToAnswersDuringABurst()
