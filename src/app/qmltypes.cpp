@@ -24,6 +24,7 @@
 #include "models/filesystemproxymodel.h"
 #include "models/groupbibsproxymodel.h"
 #include "models/groupsproxymodel.h"
+#include "models/nexttolistsproxymodel.h"
 #include "models/raceslistsproxymodel.h"
 #include "models/rankingproxymodel.h"
 #include "models/resultslistsproxymodel.h"
@@ -54,6 +55,7 @@ void registerQmlTypes()
     qmlRegisterType<GroupBibsProxyModel>(QML_URI, 1, 0, "GroupBibsProxyModel");
     qmlRegisterType<ResultsListsProxyModel>(QML_URI, 1, 0, "ResultsListsProxyModel");
     qmlRegisterType<SimpleStopwatchResultsListsProxyModel>(QML_URI, 1, 0, "SimpleStopwatchResultsListsProxyModel");
+    qmlRegisterType<NextToListsProxyModel>(QML_URI, 1, 0, "NextToListsProxyModel");
     qmlRegisterType<RacesListsProxyModel>(QML_URI, 1, 0, "RacesListsProxyModel");
     qmlRegisterType<FileSystemProxyModel>(QML_URI, 1, 0, "FileSystemProxyModel");
     qmlRegisterType<DisplayboardsListsProxyModel>(QML_URI, 1, 0, "DisplayboardsListsProxyModel");

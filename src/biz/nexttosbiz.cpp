@@ -40,6 +40,18 @@ Entities::EntityPtr<Entities::NextTo> NextTosBiz::addAtRowIndex(const QVariant &
                       [&] { return dal()->addAtRowIndex(idRace, entry); });
 }
 
+Entities::EntityList<Entities::NextTo> NextTosBiz::listFilter(const QVariant &idRace)
+{
+    return loggedCall("Wenlo::Vek3::Biz::NextTosBiz::listFilter", __FILE__, __LINE__,
+                      [&] { return dal()->listFilter(idRace); });
+}
+
+void NextTosBiz::deleteByRace(const QVariant &idRace)
+{
+    loggedCall("Wenlo::Vek3::Biz::NextTosBiz::deleteByRace", __FILE__, __LINE__,
+               [&] { dal()->deleteByRace(idRace); });
+}
+
 } // namespace Biz
 } // namespace Vek3
 } // namespace Wenlo

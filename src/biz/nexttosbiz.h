@@ -33,6 +33,11 @@ public:
     // Places and stores the entry in one transaction; the stored entry.
     Entities::EntityPtr<Entities::NextTo> addAtRowIndex(const QVariant &idRace,
                                                         const Entities::EntityPtr<Entities::NextTo> &entry);
+
+    // The entries of one race, by line, place, ticks and bib.
+    Entities::EntityList<Entities::NextTo> listFilter(const QVariant &idRace);
+    // Deletes the entries of one race only.
+    void deleteByRace(const QVariant &idRace);
 };
 
 } // namespace Biz

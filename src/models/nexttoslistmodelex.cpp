@@ -1,10 +1,15 @@
 #include "models/nexttoslistmodelex.h"
 
 #include "entities/nextto.h"
-#include "entities/race.h"
+#include "entities/vek3enum.h"
+#include "entities/wenloexception.h"
 #include "race/runningrace.h"
 
+#include <QCoreApplication>
+#include <QtConcurrent/QtConcurrentRun>
+
 #include <algorithm>
+#include <exception>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -12,27 +17,55 @@ namespace UI {
 
 namespace {
 
-// The stored entries of one race, in table order.
-Entities::EntityList<Entities::NextTo> entriesOf(const QVariant &idRace)
+constexpr qint64 STOP_LINE = Vek3Enum::QSTOP;
+
+bool isPending(const Entities::NextTo &entry)
 {
-    auto entries = Biz::NextTosBiz().list(false);
-    const QString id = idRace.toString();
-    entries.erase(std::remove_if(entries.begin(), entries.end(),
-                                 [&id](const Entities::EntityPtr<Entities::NextTo> &entry) {
-                                     return !entry || !entry->getidRace()
-                                         || entry->getidRace()->getidRace().toString() != id;
-                                 }),
-                  entries.end());
-    return entries;
+    const boost::optional<qint64> flag = entry.getFlag();
+    return !flag || (*flag & NextTosListModelEx::PASSED_BIT) == 0;
+}
+
+// Listed at the stop: a stop-line entry with a bib, a set Flag and not passed.
+bool isListedAtStop(const Entities::NextTo &entry)
+{
+    return entry.getLogicalChannel() == STOP_LINE && entry.getBibNumber() != 0 && entry.getFlag()
+        && (*entry.getFlag() & NextTosListModelEx::PASSED_BIT) == 0;
+}
+
+bool isPendingStopOfBib(const Entities::NextTo &entry)
+{
+    return entry.getLogicalChannel() == STOP_LINE && entry.getBibNumber() != 0 && isPending(entry);
+}
+
+bool isPendingStopOfRun(const Entities::NextTo &entry, int run)
+{
+    return entry.getLogicalChannel() == STOP_LINE && (run == 0 || entry.getRun() == run) && isPending(entry);
+}
+
+// The row of the bib's first stop-line entry (of that run when run is not 0); -1 when none.
+int stopRowOf(const NextTosListModelEx::NextToList &list, int bibNumber, int run)
+{
+    for (int row = 0; row < list.size(); ++row) {
+        const auto &entry = *list.at(row);
+        if (entry.getLogicalChannel() == STOP_LINE && entry.getBibNumber() == bibNumber
+            && (run == 0 || entry.getRun() == run))
+            return row;
+    }
+    return -1;
 }
 
 } // namespace
 
 NextTosListModelEx::NextTosListModelEx(RunningRace *race, QObject *parent)
-    : Biz::NextTosListModel(parent, [idRace = race ? race->getIdRace() : QVariant()] { return entriesOf(idRace); })
-    , m_worker(QStringLiteral("CalcListThread"))
+    : Biz::NextTosListModel(
+          parent, [idRace = race ? race->getIdRace() : QVariant()] { return Biz::NextTosBiz().listFilter(idRace); })
+    , m_idRace(race ? race->getIdRace() : QVariant())
+    , m_race(race)
+    , m_eventsModel(race ? race->eventsModel : nullptr)
 {
-    m_worker.start([this] { Biz::NextTosListModel::refresh(); });
+    m_forerunnerMode = race && race->isForerunnerEnabled();
+    connectRace();
+    m_worker = QtConcurrent::run(this, &NextTosListModelEx::calcLists);
 }
 
 NextTosListModelEx::~NextTosListModelEx()
@@ -40,15 +73,197 @@ NextTosListModelEx::~NextTosListModelEx()
     closeThread();
 }
 
-bool NextTosListModelEx::refresh()
+int NextTosListModelEx::indexOf(const NextToList &list, const NextToPtr &entity) const
 {
-    m_worker.request();
+    if (!entity)
+        return -1;
+    for (int i = 0; i < list.size(); ++i) {
+        const NextToPtr &entry = list.at(i);
+        if (entry && entry->getBibNumber() == entity->getBibNumber()
+            && entry->getLogicalChannel() == entity->getLogicalChannel() && entry->getRun() == entity->getRun()
+            && isPending(*entry))
+            return i;
+    }
+    return -1;
+}
+
+bool NextTosListModelEx::addQmlObject(const QVariantMap &entityMap)
+{
+    return Biz::NextTosListModel::addQmlObject(entityMap);
+}
+
+NextTosListModelEx::NextToPtr NextTosListModelEx::remove(NextToPtr entity)
+{
+    return Biz::NextTosListModel::remove(entity);
+}
+
+bool NextTosListModelEx::remove(const QVariant &key)
+{
+    return Biz::NextTosListModel::remove(key);
+}
+
+NextTosListModelEx::NextToPtr NextTosListModelEx::add(NextToPtr entity)
+{
+    try {
+        return addEntity(entity);
+    } catch (const std::exception &e) {
+        Exceptions::inlineExceptionHandler(e.what(), "Wenlo::Vek3::UI::NextTosListModelEx::add", __FILE__, __LINE__);
+        return NextToPtr();
+    }
+}
+
+NextTosListModelEx::NextToPtr NextTosListModelEx::addEntity(const NextToPtr &entity)
+{
+    QMutexLocker locker(&mutex());
+    // The store places the entry and shifts the later ones of its line in one
+    // transaction; the list then makes the same shift.
+    const NextToPtr stored = service().addAtRowIndex(m_idRace, entity);
+    if (!stored)
+        return stored;
+    const qint64 place = stored->getRowIndex();
+    NextToList &list = rows();
+    int insertRow = list.size();
+    for (int row = 0; row < list.size(); ++row) {
+        NextTo &entry = *list[row];
+        if (entry.getLogicalChannel() != stored->getLogicalChannel() || entry.getRowIndex() < place)
+            continue;
+        entry.setRowIndex(entry.getRowIndex() + 1);
+        insertRow = std::min(insertRow, row);
+    }
+    beginInsertRows(QModelIndex(), insertRow, insertRow);
+    list.insert(insertRow, stored);
+    endInsertRows();
+    const int lastRow = list.size() - 1;
+    locker.unlock();
+    emit dataChanged(index(insertRow), index(lastRow));
+    return stored;
+}
+
+bool NextTosListModelEx::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    bool changed = false;
+    qint64 logicalChannel = 0;
+    try {
+        QMutexLocker locker(&mutex());
+        changed = Biz::NextTosListModel::setData(index, value, role);
+        if (changed)
+            logicalChannel = rowAt(index.row())->getLogicalChannel();
+    } catch (const std::exception &e) {
+        Exceptions::inlineExceptionHandler(e.what(), "Wenlo::Vek3::UI::NextTosListModelEx::setData", __FILE__,
+                                           __LINE__);
+        return false;
+    }
+    if (!changed)
+        return false;
+    emit isNextToCompletedChanged();
+    if (logicalChannel == STOP_LINE)
+        emit isNextToStopChanged();
+    else
+        emit isNextToLapChanged();
     return true;
 }
 
-void NextTosListModelEx::closeThread()
+bool NextTosListModelEx::clear()
 {
-    m_worker.closeThread();
+    return clearRace(m_idRace);
+}
+
+NextTosListModelEx::NextToPtr NextTosListModelEx::getNextStopEntry(int bibNumber, int run) const
+{
+    NextToList list;
+    {
+        QMutexLocker locker(&mutex());
+        list = rows();
+    }
+    if (bibNumber == 0) {
+        const auto found = std::find_if(list.cbegin(), list.cend(),
+                                        [run](const NextToPtr &entry) { return isPendingStopOfRun(*entry, run); });
+        return found == list.cend() ? NextToPtr() : *found;
+    }
+    const int from = stopRowOf(list, bibNumber, run);
+    if (from < 0)
+        return NextToPtr();
+    for (int row = from + 1; row < list.size(); ++row) {
+        if (isPendingStopOfBib(*list.at(row)))
+            return list.at(row);
+    }
+    return NextToPtr();
+}
+
+NextTosListModelEx::NextToPtr NextTosListModelEx::getPreviousStopEntry(int bibNumber, int run) const
+{
+    NextToList list;
+    {
+        QMutexLocker locker(&mutex());
+        list = rows();
+    }
+    if (bibNumber == 0) {
+        const auto found = std::find_if(list.crbegin(), list.crend(),
+                                        [run](const NextToPtr &entry) { return isPendingStopOfRun(*entry, run); });
+        return found == list.crend() ? NextToPtr() : *found;
+    }
+    const int from = stopRowOf(list, bibNumber, run);
+    for (int row = from - 1; row >= 0; --row) {
+        if (isPendingStopOfBib(*list.at(row)))
+            return list.at(row);
+    }
+    return NextToPtr();
+}
+
+NextTosListModelEx::NextToList NextTosListModelEx::getNextTos() const
+{
+    QMutexLocker locker(&mutex());
+    NextToList listed;
+    for (const NextToPtr &entry : rows()) {
+        if (isListedAtStop(*entry))
+            listed.append(entry);
+    }
+    return listed;
+}
+
+QString NextTosListModelEx::getBibText(int count) const
+{
+    const int wanted = std::max(count, 1);
+    QString text;
+    int taken = 0;
+    QMutexLocker locker(&mutex());
+    for (const NextToPtr &entry : rows()) {
+        if (!isListedAtStop(*entry))
+            continue;
+        if (!text.isEmpty())
+            text += QLatin1Char(',');
+        if (*entry->getFlag() & FORERUNNER_BIT)
+            text += QCoreApplication::translate("Forerunner", "F");
+        text += QString::number(entry->getBibNumber());
+        if (++taken >= wanted)
+            break;
+    }
+    return text;
+}
+
+void NextTosListModelEx::swap(const QModelIndex &first, const QModelIndex &second)
+{
+    const int a = first.row();
+    const int b = second.row();
+    try {
+        QMutexLocker locker(&mutex());
+        if (!first.isValid() || !second.isValid() || !isRow(a) || !isRow(b))
+            return;
+        NextToList &list = rows();
+        const NextToPtr entryA = list.at(a);
+        const NextToPtr entryB = list.at(b);
+        const qint64 rowIndexA = entryA->getRowIndex();
+        entryA->setRowIndex(entryB->getRowIndex());
+        entryB->setRowIndex(rowIndexA);
+        service().update(entryA);
+        service().update(entryB);
+        std::swap(list[a], list[b]);
+    } catch (const std::exception &e) {
+        Exceptions::inlineExceptionHandler(e.what(), "Wenlo::Vek3::UI::NextTosListModelEx::swap", __FILE__, __LINE__);
+        return;
+    }
+    emit dataChanged(index(std::min(a, b)), index(std::max(a, b)));
+    emit itemsSwapped();
 }
 
 } // namespace UI

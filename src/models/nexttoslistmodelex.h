@@ -1,34 +1,154 @@
 #pragma once
-// Stand-in until the next-to computation lands: the next-to entries of the
-// open race, and the worker that recomputes them on request ("CalcListThread"
-// on the global pool). Today a computation reloads the stored entries.
+// The next-to-start entries of the open race: for each timing line the
+// athletes expected there next, kept in table NextTos so that they survive a
+// restart, and the worker ("CalcListThread", one thread of the global pool for
+// the race's lifetime) that recomputes them from the race file after every
+// change and merges the result into the rows with as few changes as possible.
 //
-// Thread rules: those of the business list model; refresh and closeThread
-// from any thread (closeThread waits, processing the caller's events).
+// Requests (refresh) clear control queue 19 and post one token, so a burst of
+// changes costs one computation; a cycle gives up at its next abort test when
+// a newer token waits, unless a getNextTo caller waits for that very cycle:
+// that cycle completes and the newer request runs right after it.
+//
+// Thread rules: the model and every change of its rows live on the GUI
+// thread; the worker reaches add, update, remove and clear by blocking queued
+// calls. refresh, recreate and the queries (getNextTo, getNextStopEntry,
+// getPreviousStopEntry, getNextTos, getBibText) may be called from any thread;
+// getNextTo and closeThread block until the worker answers (on the GUI thread
+// they process events meanwhile). Lock order: the calc lock before the model
+// lock; neither is held across a call into another thread.
 
 #include "biz/nexttoslistmodel.h"
-#include "models/requestloop.h"
+
+#include <QFuture>
+#include <QMutex>
+#include <QWaitCondition>
+
+#include <boost/optional.hpp>
+
+#include <set>
 
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
+class EventsListModelEx;
 class RunningRace;
 
 class NextTosListModelEx : public Biz::NextTosListModel
 {
     Q_OBJECT
+
 public:
+    using NextTo = Entities::NextTo;
+    using NextToPtr = Entities::EntityPtr<NextTo>;
+    using NextToList = Entities::EntityList<NextTo>;
+
+    // Flag bits of an entry.
+    static constexpr qint64 FORERUNNER_BIT = 524288;
+    static constexpr qint64 PASSED_BIT = 1048576;
+    // The request queue of the worker.
+    static constexpr int CONTROL_QUEUE = 19;
+
+    // Loads the race's stored entries and starts the worker.
     explicit NextTosListModelEx(RunningRace *race, QObject *parent = nullptr);
     ~NextTosListModelEx() override;
 
-    // Asks for a computation; true.
-    bool refresh() override;
-    // Stops the worker and returns when it has ended.
+    // Deletes the open race's entries and asks for a computation, under the
+    // same condition as refresh.
+    Q_INVOKABLE void recreate();
+    // Asks for a computation (nothing in PC online configurations 0 and 1); true.
+    Q_INVOKABLE bool refresh() override;
+    // The first pending entry of list with the entity's bib, line and run; -1 when none.
+    Q_INVOKABLE int indexOf(const NextToList &list, const NextToPtr &entity) const;
+    Q_INVOKABLE bool addQmlObject(const QVariantMap &entityMap) override;
+    Q_INVOKABLE NextToPtr remove(NextToPtr entity) override;
+    Q_INVOKABLE bool remove(const QVariant &key) override;
+    // Places the entry in its line's queue (the table and the list shift
+    // together) and stores it; the stored entry, null on a failure.
+    Q_INVOKABLE NextToPtr add(NextToPtr entity) override;
+    using Biz::NextTosListModel::indexOf;
+
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    // Empties the open race's entries only; other races of the file keep theirs.
+    bool clear() override;
+
+    // The next pending entry once the list is up to date; null when there is
+    // none or the model is stopping.
+    NextToPtr getNextTo(const boost::optional<int> &logicalChannel, bool lapsOnly,
+                        const boost::optional<int> &bibNumber = boost::none,
+                        const boost::optional<bool> &next = boost::none);
+    NextToPtr getNextStopEntry(int bibNumber, int run) const;
+    NextToPtr getPreviousStopEntry(int bibNumber, int run) const;
+    // The pending stop-line entries, in list order.
+    NextToList getNextTos() const;
+    // The first count bibs pending at the stop ("F" before a forerunner's).
+    QString getBibText(int count) const;
+    // Exchanges two entries' places; an invalid index changes nothing.
+    void swap(const QModelIndex &first, const QModelIndex &second);
+
+    // Stops the worker and returns once it has ended; getNextTo then answers null.
     void closeThread();
 
+    // The cycles completed and published so far (for tests and benchmarks).
+    quint64 publishedCycles() const;
+    // The cycles that took a request so far, completed or abandoned.
+    quint64 startedCycles() const;
+
+signals:
+    void isNextToCompletedChanged();
+    void isNextToLapChanged();
+    void isNextToStopChanged();
+    void itemsSwapped();
+    void passagesCountChanged(int passages, int lastNumberInTubes, int lastTubeNumber);
+
+protected:
+    NextToPtr addEntity(const NextToPtr &entity) override;
+
 private:
-    RequestLoop m_worker;
+    bool isPcOnline() const;
+    bool isStartingListConfiguration() const;
+    // Whether a request may start a computation: not in PC online 0 and 1.
+    bool computes() const;
+    void connectRace();
+    // Under the calc lock: set up to date false and post one token.
+    void requestLocked();
+
+    // The worker (nexttocalculation.cpp).
+    void calcLists();
+    void runCycle();
+    // Under the calc lock: whether the running cycle must give up now.
+    bool mustAbortLocked() const;
+    bool mustAbort() const;
+    // The new list of one cycle; false when the cycle gave up.
+    bool computeList(NextToList &fresh);
+    bool merge(const NextToList &fresh);
+    void publish(quint64 cycle);
+    void markChanged(qint64 logicalChannel);
+    NextToPtr newEntry(qint64 bibNumber, qint64 run, qint64 logicalChannel) const;
+    // Runs work on the model's thread and waits for it.
+    template <class Work> void onGuiThread(Work &&work);
+
+    // The open race's key, read by every thread.
+    const QVariant m_idRace;
+    RunningRace *m_race = nullptr;
+    EventsListModelEx *m_eventsModel = nullptr;
+
+    // Guarded by m_calcMutex.
+    mutable QMutex m_calcMutex;
+    QWaitCondition m_published;
+    bool m_stopRequested = false;
+    bool m_upToDate = true;
+    bool m_entryChanged = false;
+    bool m_lapEntryChanged = false;
+    bool m_stopEntryChanged = false;
+    bool m_forerunnerMode = false;
+    quint64 m_cyclesStarted = 0;
+    quint64 m_lastPublishedCycle = 0;
+    quint64 m_publishedCount = 0;
+    // For each waiting getNextTo, the first cycle whose publication answers it.
+    std::multiset<quint64> m_waitTargets;
+    QFuture<void> m_worker;
 };
 
 } // namespace UI

@@ -139,6 +139,23 @@ NextTosDal::NextToPtr NextTosDal::addAtRowIndex(const QVariant &idRace, const Ne
         entry);
 }
 
+Entities::EntityList<Entities::NextTo> NextTosDal::listFilter(const QVariant &idRace)
+{
+    Orm::Query query;
+    query.where(COLUMN_ID_RACE).isEqualTo(idRace);
+    addDefaultOrder(query);
+    return fetchList(query, false);
+}
+
+void NextTosDal::deleteByRace(const QVariant &idRace)
+{
+    translateSqlError([&] {
+        Orm::Query query;
+        query.where(COLUMN_ID_RACE).isEqualTo(idRace);
+        Orm::deleteByQuery<NextTos>(query);
+    });
+}
+
 long long NextTosDal::makePlace(const QVariant &idRace, const Entities::NextTo &entry, Orm::Connection on)
 {
     const boost::optional<qint64> ticks = entry.getTicks();

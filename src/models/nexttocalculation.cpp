@@ -1,0 +1,424 @@
+// NextTosListModelEx: the requests, the worker that computes the next-to
+// lists from the race file, its merge into the rows and the wait of getNextTo.
+
+#include "models/nexttoslistmodelex.h"
+
+#include "app/utils.h"
+#include "database/databasepool.h"
+#include "entities/event.h"
+#include "entities/nextto.h"
+#include "entities/poenum.h"
+#include "entities/race.h"
+#include "entities/startinglist.h"
+#include "entities/vek3enum.h"
+#include "entities/wenloexception.h"
+#include "models/eventslistmodelex.h"
+#include "models/startinglistslistmodelex.h"
+#include "programs/pconline/prgpconline.h"
+#include "race/runningrace.h"
+
+#include <QDebug>
+#include <QFileInfo>
+#include <QUuid>
+
+#include <algorithm>
+#include <exception>
+
+namespace Wenlo {
+namespace Vek3 {
+namespace UI {
+
+namespace {
+
+constexpr qint64 START_LINE = Vek3Enum::QSTART;
+constexpr qint64 STOP_LINE = Vek3Enum::QSTOP;
+constexpr int ANY_LINE = Vek3Enum::QNO_LOGICAL_CHANNEL;
+constexpr unsigned long WAIT_FOREVER = static_cast<unsigned long>(-1);
+// A starting-list configuration reads a lap count of 65535 as this many.
+constexpr int STARTING_LIST_LAPS = 20;
+constexpr unsigned long CLOSE_WAIT_MS = 100;
+constexpr unsigned long GUI_WAIT_MS = 10;
+
+bool isPassed(const Entities::NextTo &entry)
+{
+    return entry.getFlag() && (*entry.getFlag() & NextTosListModelEx::PASSED_BIT);
+}
+
+bool sameSlot(const Entities::NextTo &a, const Entities::NextTo &b)
+{
+    return a.getBibNumber() == b.getBibNumber() && a.getLogicalChannel() == b.getLogicalChannel()
+        && a.getRun() == b.getRun();
+}
+
+} // namespace
+
+// --- requests
+
+bool NextTosListModelEx::isPcOnline() const
+{
+    return m_race && m_race->prgPcOnline;
+}
+
+bool NextTosListModelEx::isStartingListConfiguration() const
+{
+    if (!isPcOnline())
+        return false;
+    const POEnum::Configuration configuration = m_race->prgPcOnline->configuration();
+    return configuration == POEnum::AUTOSTORICHE || configuration == POEnum::START_MODE;
+}
+
+bool NextTosListModelEx::computes() const
+{
+    return !isPcOnline() || isStartingListConfiguration();
+}
+
+void NextTosListModelEx::requestLocked()
+{
+    m_upToDate = false;
+    Utils::clearControlQueue(CONTROL_QUEUE);
+    Utils::wakeControlQueue(CONTROL_QUEUE);
+}
+
+bool NextTosListModelEx::refresh()
+{
+    QMutexLocker calc(&m_calcMutex);
+    if (!m_stopRequested && computes())
+        requestLocked();
+    return true;
+}
+
+void NextTosListModelEx::recreate()
+{
+    QMutexLocker calc(&m_calcMutex);
+    if (m_stopRequested || !computes())
+        return;
+    m_upToDate = false;
+    clear();
+    Utils::clearControlQueue(CONTROL_QUEUE);
+    Utils::wakeControlQueue(CONTROL_QUEUE);
+}
+
+void NextTosListModelEx::closeThread()
+{
+    {
+        QMutexLocker calc(&m_calcMutex);
+        m_stopRequested = true;
+        m_upToDate = false;
+        Utils::clearControlQueue(CONTROL_QUEUE);
+        Utils::wakeControlQueue(CONTROL_QUEUE);
+        m_published.wakeAll();
+    }
+    // The worker may wait on a blocking call into this thread.
+    while (m_worker.isRunning())
+        Utils::processEvents(CLOSE_WAIT_MS);
+}
+
+void NextTosListModelEx::connectRace()
+{
+    if (m_eventsModel)
+        connect(m_eventsModel, &QAbstractItemModel::dataChanged, this, [this] { refresh(); });
+    if (!m_race)
+        return;
+    connect(m_race, &RunningRace::isForerunnerEnabledChanged, this, [this](bool enabled) {
+        {
+            QMutexLocker calc(&m_calcMutex);
+            if (enabled == m_forerunnerMode)
+                return;
+            m_forerunnerMode = enabled;
+        }
+        refresh();
+    });
+    connect(m_race, &RunningRace::currentRunChanged, this, [this] {
+        if (m_race->isInitialized() && !isStartingListConfiguration())
+            refresh();
+    });
+}
+
+quint64 NextTosListModelEx::publishedCycles() const
+{
+    QMutexLocker calc(&m_calcMutex);
+    return m_publishedCount;
+}
+
+quint64 NextTosListModelEx::startedCycles() const
+{
+    QMutexLocker calc(&m_calcMutex);
+    return m_cyclesStarted;
+}
+
+// --- the wait of getNextTo
+
+NextTosListModelEx::NextToPtr NextTosListModelEx::getNextTo(const boost::optional<int> &logicalChannel, bool lapsOnly,
+                                                            const boost::optional<int> &bibNumber,
+                                                            const boost::optional<bool> &next)
+{
+    try {
+        QMutexLocker calc(&m_calcMutex);
+        if (m_stopRequested)
+            return NextToPtr();
+        const bool pending = Utils::findControlCommand(CONTROL_QUEUE);
+        if (pending || !m_upToDate) {
+            // The answer must come from a cycle that saw every request made
+            // before this call: the pending one, or the one that took the last.
+            const bool running = !pending && m_lastPublishedCycle < m_cyclesStarted;
+            const quint64 target = running ? m_cyclesStarted : m_cyclesStarted + 1;
+            const auto waiting = m_waitTargets.insert(target);
+            const bool onGuiThread = isModelThread();
+            while (!m_stopRequested && m_lastPublishedCycle < target) {
+                if (!onGuiThread) {
+                    m_published.wait(&m_calcMutex);
+                    continue;
+                }
+                // The worker's blocking calls into this thread must run meanwhile.
+                m_published.wait(&m_calcMutex, GUI_WAIT_MS);
+                calc.unlock();
+                Utils::processEvents(0);
+                calc.relock();
+            }
+            m_waitTargets.erase(waiting);
+            if (m_stopRequested)
+                return NextToPtr();
+        }
+        QMutexLocker model(&mutex());
+        return service().getNextTo(m_idRace, logicalChannel, lapsOnly, bibNumber, next);
+    } catch (const std::exception &e) {
+        Exceptions::inlineExceptionHandler(e.what(), "Wenlo::Vek3::UI::NextTosListModelEx::getNextTo", __FILE__,
+                                           __LINE__);
+        return NextToPtr();
+    }
+}
+
+// --- the worker
+
+template <class Work> void NextTosListModelEx::onGuiThread(Work &&work)
+{
+    if (isModelThread())
+        work();
+    else
+        QMetaObject::invokeMethod(this, std::forward<Work>(work), Qt::BlockingQueuedConnection);
+}
+
+bool NextTosListModelEx::mustAbortLocked() const
+{
+    if (m_stopRequested)
+        return true;
+    if (!Utils::findControlCommand(CONTROL_QUEUE))
+        return false;
+    // A newer request waits; the cycle still completes for a getNextTo that waits for it.
+    return m_waitTargets.empty() || *m_waitTargets.begin() > m_cyclesStarted;
+}
+
+bool NextTosListModelEx::mustAbort() const
+{
+    QMutexLocker calc(&m_calcMutex);
+    return mustAbortLocked();
+}
+
+void NextTosListModelEx::calcLists()
+{
+    Utils::setCurrentThreadName(QStringLiteral("CalcListThread"));
+    for (;;) {
+        {
+            QMutexLocker calc(&m_calcMutex);
+            if (m_stopRequested)
+                break;
+        }
+        runCycle();
+    }
+    Dal_QxORM::removeDatabaseByThread();
+}
+
+void NextTosListModelEx::runCycle()
+{
+    Utils::takeControlCommand(CONTROL_QUEUE, WAIT_FOREVER);
+    quint64 cycle = 0;
+    {
+        QMutexLocker calc(&m_calcMutex);
+        cycle = ++m_cyclesStarted;
+        if (mustAbortLocked())
+            return;
+    }
+    try {
+        NextToList fresh;
+        if (!computeList(fresh) || mustAbort() || !merge(fresh))
+            return;
+    } catch (const std::exception &e) {
+        qCritical().noquote() << QStringLiteral("****Exception**** NextTosListModelEx::refresh(): %1, file %2 line %3")
+                                     .arg(QString::fromLocal8Bit(e.what()), QFileInfo(QStringLiteral(__FILE__)).fileName())
+                                     .arg(__LINE__);
+    }
+    publish(cycle);
+}
+
+NextTosListModelEx::NextToPtr NextTosListModelEx::newEntry(qint64 bibNumber, qint64 run, qint64 logicalChannel) const
+{
+    auto entry = NextToPtr::create(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    entry->setidRace(m_race ? m_race->race() : Entities::EntityPtr<Entities::Race>());
+    entry->setBibNumber(bibNumber);
+    entry->setRun(run);
+    entry->setLogicalChannel(logicalChannel);
+    return entry;
+}
+
+bool NextTosListModelEx::computeList(NextToList &fresh)
+{
+    if (!m_eventsModel)
+        return true;
+    const bool startingList = isStartingListConfiguration();
+    if (isPcOnline() && m_race->prgPcOnline->configuration() == POEnum::AUTOSTORICHE)
+        emit passagesCountChanged(m_eventsModel->getNumberOfPassages(0, ANY_LINE),
+                                  m_eventsModel->getLastNumberInTubes(), m_eventsModel->getLastTubeNumber());
+
+    if (startingList && m_race->startingListModel) {
+        StartingListsListModelEx *startingLists = m_race->startingListModel;
+        onGuiThread([startingLists] { startingLists->refresh(); });
+        for (const auto &item : startingLists->getStartingLists()) {
+            if (mustAbort())
+                return false;
+            if (!item || !item->getBibNumber() || !item->getRun())
+                continue;
+            const NextToPtr entry = newEntry(*item->getBibNumber(), *item->getRun(), START_LINE);
+            entry->setFlag(boost::optional<qint64>(0));
+            fresh.append(entry);
+        }
+        if (mustAbort())
+            return false;
+    }
+
+    const boost::optional<int> run =
+        startingList ? boost::optional<int>() : boost::optional<int>(int(m_race->currentRun()));
+    int lastLap = m_eventsModel->getMaxLapNumber(run ? QVariant(*run) : QVariant());
+    const int step = startingList ? 2 : 1;
+    if (startingList && lastLap == int(Vek3Enum::QSTOP))
+        lastLap = STARTING_LIST_LAPS;
+
+    const auto appendPassages = [&](const EventsListModelEx::EventList &events, qint64 line) {
+        for (const auto &event : events) {
+            if (mustAbort())
+                return false;
+            if (event->getBibNumber() == 0 || event->getRun() == 0)
+                continue;
+            const NextToPtr entry = newEntry(event->getBibNumber(), event->getRun(), line);
+            entry->setidEvent(event);
+            entry->setTicks(event->getTicks());
+            entry->setFlag(boost::optional<qint64>(event->getFlag() & FORERUNNER_BIT));
+            fresh.append(entry);
+        }
+        return true;
+    };
+    for (unsigned line = unsigned(step); line <= unsigned(lastLap + step); line += unsigned(step)) {
+        if (mustAbort())
+            return false;
+        if (!appendPassages(m_eventsModel->listFromDatabase(1, run, int(line), step), line))
+            return false;
+    }
+    if (!isPcOnline()) {
+        if (mustAbort())
+            return false;
+        if (!appendPassages(m_eventsModel->listFromDatabase(1, run), STOP_LINE))
+            return false;
+    }
+    return true;
+}
+
+void NextTosListModelEx::markChanged(qint64 logicalChannel)
+{
+    QMutexLocker calc(&m_calcMutex);
+    m_entryChanged = true;
+    if (logicalChannel == STOP_LINE)
+        m_stopEntryChanged = true;
+    else
+        m_lapEntryChanged = true;
+}
+
+bool NextTosListModelEx::merge(const NextToList &fresh)
+{
+    NextToList current;
+    {
+        QMutexLocker model(&mutex());
+        current = rows();
+    }
+    if (fresh.isEmpty()) {
+        if (!current.isEmpty()) {
+            {
+                QMutexLocker calc(&m_calcMutex);
+                m_entryChanged = m_lapEntryChanged = m_stopEntryChanged = true;
+            }
+            onGuiThread([this] { clear(); });
+        }
+        return true;
+    }
+
+    bool anyKept = false;
+    for (const NextToPtr &entry : current) {
+        if (mustAbort())
+            return false;
+        const bool kept = isPassed(*entry) || std::any_of(fresh.cbegin(), fresh.cend(), [&](const NextToPtr &made) {
+                              return sameSlot(*made, *entry) && !isPassed(*made);
+                          });
+        if (kept) {
+            anyKept = true;
+            continue;
+        }
+        // No longer expected there: the row stays, marked passed.
+        {
+            QMutexLocker model(&mutex());
+            entry->setFlag(boost::optional<qint64>(entry->getFlag().value_or(0) | PASSED_BIT));
+        }
+        onGuiThread([this, entry] { update(entry); });
+        markChanged(entry->getLogicalChannel());
+    }
+    if (mustAbort())
+        return false;
+    if (!anyKept && !empty())
+        onGuiThread([this] { clear(); });
+
+    Biz::NextTosBiz store;
+    for (const NextToPtr &entry : fresh) {
+        if (mustAbort())
+            return false;
+        const NextToPtr stored = store.existsNextTo(m_idRace, int(entry->getBibNumber()), int(entry->getRun()),
+                                                    int(entry->getLogicalChannel()));
+        if (stored && stored->getTicks() == entry->getTicks())
+            continue;
+        onGuiThread([this, stored, entry] {
+            if (stored)
+                remove(stored);
+            add(entry);
+        });
+        markChanged(entry->getLogicalChannel());
+    }
+    return true;
+}
+
+void NextTosListModelEx::publish(quint64 cycle)
+{
+    bool entryChanged = false;
+    bool lapEntryChanged = false;
+    bool stopEntryChanged = false;
+    {
+        QMutexLocker calc(&m_calcMutex);
+        if (mustAbortLocked())
+            return;
+        m_upToDate = !Utils::findControlCommand(CONTROL_QUEUE);
+        std::swap(entryChanged, m_entryChanged);
+        std::swap(lapEntryChanged, m_lapEntryChanged);
+        std::swap(stopEntryChanged, m_stopEntryChanged);
+    }
+    // Emitted without the calc lock, so that a receiver may ask for a new
+    // computation; a waiting getNextTo answers after the signals.
+    if (entryChanged)
+        emit isNextToCompletedChanged();
+    if (lapEntryChanged)
+        emit isNextToLapChanged();
+    if (stopEntryChanged)
+        emit isNextToStopChanged();
+    QMutexLocker calc(&m_calcMutex);
+    m_lastPublishedCycle = cycle;
+    ++m_publishedCount;
+    m_published.wakeAll();
+}
+
+} // namespace UI
+} // namespace Vek3
+} // namespace Wenlo

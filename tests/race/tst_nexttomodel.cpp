@@ -1,0 +1,496 @@
+// The next-to model of an open race file: the computation on its pool
+// thread after real event changes, its merge, the coalescing of requests,
+// the wait of getNextTo, the positioned add, the queries and the proxy.
+
+#include "testmain.h"
+
+#include "openrace.h"
+
+#include "app/application.h"
+#include "biz/nexttosbiz.h"
+#include "entities/event.h"
+#include "entities/nextto.h"
+#include "entities/poenum.h"
+#include "entities/race.h"
+#include "entities/startinglist.h"
+#include "entities/vek3enum.h"
+#include "models/eventflagbits.h"
+#include "models/eventslistmodelex.h"
+#include "models/nexttolistsproxymodel.h"
+#include "models/nexttoslistmodelex.h"
+#include "models/startinglistslistmodelex.h"
+#include "programs/pconline/prgpconline.h"
+#include "race/runningrace.h"
+#include "racefile.h"
+
+#include <QAbstractItemModelTester>
+#include <QDeadlineTimer>
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QThread>
+#include <QUuid>
+#include <QtTest>
+
+#include <atomic>
+#include <memory>
+
+using namespace Wenlo::Vek3;
+using namespace Wenlo::Vek3::UI;
+using namespace Wenlo::Vek3::UI::EventBits;
+
+namespace {
+
+using EventPtr = Entities::EntityPtr<Entities::Event>;
+using NextToPtr = NextTosListModelEx::NextToPtr;
+
+constexpr qint64 STOP = Vek3Enum::QSTOP;
+constexpr qint64 PASSED = NextTosListModelEx::PASSED_BIT;
+constexpr qint64 FORERUNNER = NextTosListModelEx::FORERUNNER_BIT;
+
+// What the table holds of one entry: line, bib, flag (-1 unset), ticks (-1 unset), RowIndex.
+struct Row
+{
+    qint64 line;
+    qint64 bib;
+    qint64 flag;
+    qint64 ticks;
+    qint64 rowIndex;
+    bool operator==(const Row &o) const
+    {
+        return line == o.line && bib == o.bib && flag == o.flag && ticks == o.ticks && rowIndex == o.rowIndex;
+    }
+};
+
+} // namespace
+
+namespace QTest {
+template <> char *toString(const QVector<Row> &rows)
+{
+    QStringList texts;
+    for (const Row &r : rows)
+        texts << QStringLiteral("(%1 %2 f%3 t%4 r%5)").arg(r.line).arg(r.bib).arg(r.flag).arg(r.ticks).arg(r.rowIndex);
+    return qstrdup(texts.join(QLatin1Char(' ')).toUtf8().constData());
+}
+} // namespace QTest
+
+class TestNextToModel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+    void singleStartMerge();
+    void forerunnerEntriesCarryTheirBit();
+    void pcOnlineConfigurations_data();
+    void pcOnlineConfigurations();
+    void positionedAddShiftsTableAndList();
+    void burstDuringACycleRunsExactlyOneMore();
+    void getNextToAnswersDuringABurst();
+    void closeThreadMidCycle();
+    void queries();
+    void recreateKeepsOtherRaces();
+    void proxyFiltersAndSwaps();
+
+private:
+    void open(const QString &idConfiguration, int pcOnlineConfiguration = -1);
+    RunningRace &race() { return *m_openRace->race(); }
+    NextTosListModelEx &model() { return *race().nextToModel; }
+    EventPtr addEvent(qint64 bib, qint64 channel, qint64 ticks, qint64 flags);
+    // Waits until a cycle that saw every change so far has been published.
+    void settle() { model().getNextTo(boost::none, false); }
+    // The stored rows of the open race by line, place, ticks, bib.
+    QVector<Row> stored() const;
+    NextToPtr manualEntry(qint64 bib, qint64 line, const boost::optional<qint64> &ticks, qint64 flag = 0);
+
+    std::unique_ptr<RaceTest::OpenRace> m_openRace;
+};
+
+void TestNextToModel::cleanup()
+{
+    m_openRace.reset();
+}
+
+void TestNextToModel::open(const QString &idConfiguration, int pcOnlineConfiguration)
+{
+    RaceTest::RaceSpec spec;
+    spec.idConfiguration = idConfiguration;
+    m_openRace = std::make_unique<RaceTest::OpenRace>(spec);
+    QVERIFY(race().nextToModel);
+    if (pcOnlineConfiguration >= 0)
+        race().prgPcOnline->setConfiguration(POEnum::Configuration(pcOnlineConfiguration));
+    settle();
+}
+
+EventPtr TestNextToModel::addEvent(qint64 bib, qint64 channel, qint64 ticks, qint64 flags)
+{
+    auto event = EventPtr::create(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    event->setidRace(race().race());
+    event->setBibNumber(bib);
+    event->setRun(1);
+    event->setLogicalChannel(channel);
+    event->setPhysicalChannel(Vek3Enum::QSTOP_KEY);
+    event->setTicks(boost::optional<qint64>(ticks));
+    event->setFlag(flags);
+    return race().eventsModel->add(event);
+}
+
+QVector<Row> TestNextToModel::stored() const
+{
+    QVector<Row> rows;
+    for (const auto &entry : Biz::NextTosBiz().listFilter(m_openRace->idRace()))
+        rows.append({entry->getLogicalChannel(), entry->getBibNumber(), entry->getFlag().value_or(-1),
+                     entry->getTicks().value_or(-1), entry->getRowIndex()});
+    return rows;
+}
+
+NextToPtr TestNextToModel::manualEntry(qint64 bib, qint64 line, const boost::optional<qint64> &ticks, qint64 flag)
+{
+    auto entry = NextToPtr::create(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    entry->setidRace(race().race());
+    entry->setBibNumber(bib);
+    entry->setRun(1);
+    entry->setLogicalChannel(line);
+    entry->setTicks(ticks);
+    entry->setFlag(boost::optional<qint64>(flag));
+    return model().add(entry);
+}
+
+void TestNextToModel::singleStartMerge()
+{
+    open(QStringLiteral("SI_AS"));
+    QCOMPARE(stored(), QVector<Row>());
+    QSignalSpy completed(&model(), &NextTosListModelEx::isNextToCompletedChanged);
+    QSignalSpy lap(&model(), &NextTosListModelEx::isNextToLapChanged);
+    QSignalSpy stop(&model(), &NextTosListModelEx::isNextToStopChanged);
+    const auto clearSpies = [&] {
+        completed.clear();
+        lap.clear();
+        stop.clear();
+    };
+
+    // Started without laps: expected at line 1 and at the stop, with the start's ticks.
+    addEvent(7, 0, 1000, START_BIT_FLAG);
+    addEvent(8, 0, 1500, START_BIT_FLAG);
+    settle();
+    QCOMPARE(stored(), (QVector<Row>{{1, 7, 0, 1000, 0}, {1, 8, 0, 1500, 1}, {STOP, 7, 0, 1000, 0}, {STOP, 8, 0, 1500, 1}}));
+    const NextToPtr atLine1 = model().getNextTo(1, false);
+    QVERIFY(atLine1 && atLine1->getidEvent());
+    QCOMPARE(atLine1->getBibNumber(), 7LL);
+    QVERIFY(completed.count() >= 1);
+
+    // Line 1 passed: that entry is passed, line 2 expected from the lap's ticks.
+    clearSpies();
+    const EventPtr lap1 = addEvent(7, 1, 2000, LAP_BIT_FLAG);
+    settle();
+    QCOMPARE(stored(), (QVector<Row>{{1, 7, PASSED, 1000, 0},
+                                     {1, 8, 0, 1500, 1},
+                                     {2, 7, 0, 2000, 0},
+                                     {STOP, 7, 0, 1000, 0},
+                                     {STOP, 8, 0, 1500, 1}}));
+    QCOMPARE(completed.count(), 1);
+    QCOMPARE(lap.count(), 1);
+    QCOMPARE(stop.count(), 0);
+
+    // The lap annulled: back at line 1, a new pending entry beside the passed
+    // one (equal ticks and bib: it takes the first place).
+    lap1->setFlag(lap1->getFlag() | ANN_FLAG);
+    race().eventsModel->update(lap1);
+    settle();
+    QCOMPARE(stored(), (QVector<Row>{{1, 7, 0, 1000, 0},
+                                     {1, 7, PASSED, 1000, 1},
+                                     {1, 8, 0, 1500, 2},
+                                     {2, 7, PASSED, 2000, 0},
+                                     {STOP, 7, 0, 1000, 0},
+                                     {STOP, 8, 0, 1500, 1}}));
+
+    // Bib 7 stops: its pending entries are passed.
+    clearSpies();
+    addEvent(7, STOP, 5000, STOP_BIT_FLAG);
+    settle();
+    QCOMPARE(stored(), (QVector<Row>{{1, 7, PASSED, 1000, 0},
+                                     {1, 7, PASSED, 1000, 1},
+                                     {1, 8, 0, 1500, 2},
+                                     {2, 7, PASSED, 2000, 0},
+                                     {STOP, 7, PASSED, 1000, 0},
+                                     {STOP, 8, 0, 1500, 1}}));
+    QCOMPARE(completed.count(), 1);
+    QCOMPARE(lap.count(), 1);
+    QCOMPARE(stop.count(), 1);
+    QCOMPARE(model().getNextTo(STOP, false)->getBibNumber(), 8LL);
+
+    // Nobody left on course: the list is emptied.
+    addEvent(8, STOP, 6000, STOP_BIT_FLAG);
+    settle();
+    QCOMPARE(stored(), QVector<Row>());
+    QCOMPARE(model().rowCount(), 0);
+    QVERIFY(!model().getNextTo(boost::none, false));
+}
+
+void TestNextToModel::forerunnerEntriesCarryTheirBit()
+{
+    open(QStringLiteral("SI_AS"));
+    race().setIsForerunnerEnabled(true);
+    QTRY_VERIFY(race().eventsModel->forerunnerMode());
+    addEvent(3, 0, 1000, START_BIT_FLAG | FORERUNNER_FLAG);
+    settle();
+    QCOMPARE(stored(), (QVector<Row>{{1, 3, FORERUNNER, 1000, 0}, {STOP, 3, FORERUNNER, 1000, 0}}));
+    QCOMPARE(model().getBibText(6), QStringLiteral("F3"));
+}
+
+void TestNextToModel::pcOnlineConfigurations_data()
+{
+    QTest::addColumn<int>("configuration");
+    QTest::addColumn<bool>("computes");
+    QTest::addColumn<bool>("counts");
+    QTest::newRow("0 no bib assignment") << 0 << false << false;
+    QTest::newRow("1 bib assignment") << 1 << false << false;
+    QTest::newRow("2 vintage cars") << 2 << true << true;
+    QTest::newRow("3 start mode") << 3 << true << false;
+}
+
+void TestNextToModel::pcOnlineConfigurations()
+{
+    QFETCH(int, configuration);
+    QFETCH(bool, computes);
+    QFETCH(bool, counts);
+    open(QStringLiteral("PC_AS"), configuration);
+    QSignalSpy passages(&model(), &NextTosListModelEx::passagesCountChanged);
+    for (qint64 bib : {4, 9}) {
+        auto item = Entities::EntityPtr<Entities::StartingList>::create();
+        item->setBibNumber(boost::optional<qint64>(bib));
+        item->setRun(boost::optional<qint64>(2));
+        QVERIFY(race().startingListModel->addElement(item));
+    }
+    // The current run filters nothing here: bib 4 started in run 2.
+    race().setCurrentRun(1);
+    const quint64 started = model().startedCycles();
+    auto start = EventPtr::create(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    start->setidRace(race().race());
+    start->setBibNumber(4);
+    start->setRun(2);
+    start->setTicks(boost::optional<qint64>(700));
+    start->setFlag(START_BIT_FLAG);
+    QVERIFY(race().eventsModel->add(start));
+    QVERIFY(model().refresh());
+    settle();
+    if (!computes) {
+        QCOMPARE(model().startedCycles(), started);
+        QCOMPARE(stored(), QVector<Row>());
+        return;
+    }
+    QCOMPARE(stored(), (QVector<Row>{{0, 4, 0, -1, 0}, {0, 9, 0, -1, 1}, {2, 4, 0, 700, 0}}));
+    QCOMPARE(passages.isEmpty(), !counts);
+}
+
+void TestNextToModel::positionedAddShiftsTableAndList()
+{
+    // No computation in this configuration: the rows are the test's own.
+    open(QStringLiteral("PC_AS"), POEnum::NO_ASSEGNAZIONE_PETTORALI);
+    QAbstractItemModelTester tester(&model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QVERIFY(manualEntry(1, 1, 100));
+    QVERIFY(manualEntry(50, STOP, 100));
+    QVERIFY(manualEntry(3, 1, 300));
+    QSignalSpy inserted(&model(), &QAbstractItemModel::rowsInserted);
+    const NextToPtr between = manualEntry(2, 1, 200);
+    QVERIFY(between);
+    QCOMPARE(between->getRowIndex(), 1LL);
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(inserted.first().at(1).toInt(), 2); // before the first shifted row
+    QCOMPARE(stored(), (QVector<Row>{{1, 1, 0, 100, 0}, {1, 2, 0, 200, 1}, {1, 3, 0, 300, 2}, {STOP, 50, 0, 100, 0}}));
+    // No ticks: after every row of its line, appended.
+    QCOMPARE(manualEntry(4, 1, boost::none)->getRowIndex(), 3LL);
+    QCOMPARE(manualEntry(60, 2, 10)->getRowIndex(), 0LL);
+    QVector<qint64> listed;
+    for (int row = 0; row < model().rowCount(); ++row)
+        listed << model().data(model().index(row), NextTosListModelEx::BibNumberRole).toLongLong() * 10
+                + model().data(model().index(row), NextTosListModelEx::RowIndexRole).toLongLong();
+    QCOMPARE(listed, (QVector<qint64>{10, 500, 21, 32, 43, 600}));
+}
+
+void TestNextToModel::burstDuringACycleRunsExactlyOneMore()
+{
+    // Vintage cars: each cycle reports the passage counts first, from the
+    // worker's thread; a receiver that waits there holds the cycle mid-way.
+    open(QStringLiteral("PC_AS"), POEnum::AUTOSTORICHE);
+    QSemaphore parked;
+    QSemaphore resume;
+    std::atomic<bool> hold{false};
+    connect(
+        &model(), &NextTosListModelEx::passagesCountChanged, this,
+        [&] {
+            if (!hold.exchange(false))
+                return;
+            parked.release();
+            resume.acquire();
+        },
+        Qt::DirectConnection);
+    for (qint64 bib = 1; bib <= 5; ++bib)
+        addEvent(bib, 0, 1000 * bib, START_BIT_FLAG);
+    settle();
+    const quint64 started = model().startedCycles();
+    const quint64 published = model().publishedCycles();
+    hold = true;
+    QVERIFY(model().refresh());
+    QVERIFY(parked.tryAcquire(1, 10000));
+    for (qint64 bib = 11; bib <= 20; ++bib)
+        addEvent(bib, 0, 1000 * bib, START_BIT_FLAG);
+    // The changes' queued consequences arrive while the cycle still waits.
+    QCoreApplication::processEvents();
+    resume.release();
+    settle();
+    QCOMPARE(model().startedCycles(), started + 2);
+    QCOMPARE(model().publishedCycles(), published + 1);
+    QCOMPARE(stored().size(), 15);
+}
+
+void TestNextToModel::getNextToAnswersDuringABurst()
+{
+    open(QStringLiteral("SI_AS"));
+    for (qint64 bib = 1; bib <= 20; ++bib)
+        addEvent(bib, 0, 1000 * bib, START_BIT_FLAG);
+    std::atomic<bool> answered{false};
+    NextToPtr answer;
+    std::unique_ptr<QThread> stopWorker(QThread::create([&] {
+        answer = model().getNextTo(STOP, false);
+        answered = true;
+    }));
+    stopWorker->start();
+    // Every change asks for a new computation; the burst ends only after the answer.
+    QDeadlineTimer deadline(30000);
+    qint64 bib = 100;
+    while (!answered && !deadline.hasExpired()) {
+        addEvent(++bib, 0, 1000 * bib, START_BIT_FLAG);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+    }
+    QVERIFY(answered);
+    QVERIFY(stopWorker->wait(10000));
+    QVERIFY(answer);
+    QCOMPARE(answer->getBibNumber(), 1LL);
+}
+
+void TestNextToModel::closeThreadMidCycle()
+{
+    open(QStringLiteral("SI_AS"));
+    for (qint64 bib = 1; bib <= 30; ++bib)
+        addEvent(bib, 0, 1000 * bib, START_BIT_FLAG);
+    settle();
+    const quint64 started = model().startedCycles();
+    const quint64 published = model().publishedCycles();
+    addEvent(31, 0, 31000, START_BIT_FLAG);
+    QDeadlineTimer deadline(10000);
+    while (model().startedCycles() == started && !deadline.hasExpired())
+        QThread::yieldCurrentThread();
+    model().closeThread();
+    QCOMPARE(model().publishedCycles(), published);
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!model().getNextTo(STOP, false));
+    QVERIFY(clock.elapsed() < 1000);
+}
+
+void TestNextToModel::queries()
+{
+    open(QStringLiteral("PC_AS"), POEnum::NO_ASSEGNAZIONE_PETTORALI);
+    QVERIFY(manualEntry(3, STOP, 100, FORERUNNER));
+    QVERIFY(manualEntry(12, STOP, 200));
+    QVERIFY(manualEntry(45, STOP, 300));
+    QVERIFY(manualEntry(8, STOP, 400, PASSED));
+    QCOMPARE(model().getBibText(6), QStringLiteral("F3,12,45"));
+    QCOMPARE(model().getBibText(0), QStringLiteral("F3"));
+    QCOMPARE(model().getNextTos().size(), 3);
+    QCOMPARE(model().getNextTo(STOP, false)->getBibNumber(), 3LL);
+    QCOMPARE(model().getNextTo(STOP, false, 12, true)->getBibNumber(), 45LL);
+    QVERIFY(!model().getNextTo(STOP, false, 45, true));
+    QCOMPARE(model().getNextStopEntry(3, 0)->getBibNumber(), 12LL);
+    QVERIFY(!model().getNextStopEntry(45, 0));
+    QCOMPARE(model().getPreviousStopEntry(12, 0)->getBibNumber(), 3LL);
+    QCOMPARE(model().getPreviousStopEntry(0, 1)->getBibNumber(), 45LL);
+    QVERIFY(!model().getPreviousStopEntry(0, 2));
+    const NextToPtr passed = model().rowAt(3);
+    QCOMPARE(passed->getBibNumber(), 8LL);
+    QCOMPARE(model().indexOf(model().getNextTos() << passed, passed), -1);
+    QCOMPARE(model().indexOf(model().getNextTos(), model().rowAt(1)), 1);
+    QVERIFY(!model().setData(model().index(0), 5, NextTosListModelEx::IndexRole));
+
+    // Only passed stop entries: nothing next.
+    QSignalSpy stopChanged(&model(), &NextTosListModelEx::isNextToStopChanged);
+    for (int row = 0; row < 3; ++row)
+        QVERIFY(model().setData(model().index(row), PASSED, NextTosListModelEx::FlagRole));
+    QCOMPARE(stopChanged.count(), 3);
+    QVERIFY(!model().getNextStopEntry(0, 0));
+    QCOMPARE(model().getBibText(6), QString());
+
+    // An invalid index swaps nothing.
+    QSignalSpy swapped(&model(), &NextTosListModelEx::itemsSwapped);
+    model().swap(model().index(0), QModelIndex());
+    model().swap(model().index(0), model().index(9));
+    QCOMPARE(swapped.count(), 0);
+    QCOMPARE(model().rowAt(0)->getBibNumber(), 3LL);
+}
+
+void TestNextToModel::recreateKeepsOtherRaces()
+{
+    open(QStringLiteral("SI_AS"));
+    const QVariant otherRace = DravoTest::RaceFile::addRace(QStringLiteral("Other"));
+    auto foreign = NextToPtr::create(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    foreign->setidRace(Entities::EntityPtr<Entities::Race>::create(otherRace));
+    foreign->setBibNumber(99);
+    foreign->setRun(1);
+    foreign->setLogicalChannel(STOP);
+    foreign->setFlag(boost::optional<qint64>(0));
+    Biz::NextTosBiz().add(foreign);
+    addEvent(7, 0, 1000, START_BIT_FLAG);
+    settle();
+    QCOMPARE(stored().size(), 2);
+    model().recreate();
+    settle();
+    QCOMPARE(stored(), (QVector<Row>{{1, 7, 0, 1000, 0}, {STOP, 7, 0, 1000, 0}}));
+    QCOMPARE(Biz::NextTosBiz().listFilter(otherRace).size(), 1);
+}
+
+void TestNextToModel::proxyFiltersAndSwaps()
+{
+    open(QStringLiteral("PC_AS"), POEnum::NO_ASSEGNAZIONE_PETTORALI);
+    QVERIFY(manualEntry(5, 1, 100));
+    QVERIFY(manualEntry(6, STOP, 100));
+    QVERIFY(manualEntry(7, STOP, 200));
+    QVERIFY(manualEntry(8, STOP, 300, PASSED));
+    NextToListsProxyModel proxy;
+    proxy.classBegin();
+    proxy.setProperty("source", QVariant::fromValue<QObject *>(&model()));
+    proxy.componentComplete();
+    QAbstractItemModelTester tester(&proxy, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QCOMPARE(proxy.rowCount(), 3);
+
+    QSignalSpy lineChanged(&proxy, &NextToListsProxyModel::logicalChannelChanged);
+    proxy.setLogicalChannel(int(STOP));
+    proxy.setLogicalChannel(int(STOP));
+    QCOMPARE(lineChanged.count(), 1);
+    QCOMPARE(proxy.rowCount(), 2);
+    proxy.setBibNumber(7);
+    QCOMPARE(proxy.rowCount(), 1);
+    proxy.setBibNumber(QVariant());
+    proxy.setLogicalChannel(QVariant());
+    proxy.setRun(2);
+    QCOMPARE(proxy.rowCount(), 0);
+    proxy.setRun(QVariant());
+
+    // Rows 1 and 2 of the proxy are bibs 6 and 7: they change places.
+    QSignalSpy swapped(&model(), &NextTosListModelEx::itemsSwapped);
+    proxy.swapRowIndex(1, 2);
+    QCOMPARE(swapped.count(), 1);
+    QCOMPARE(model().rowAt(1)->getBibNumber(), 7LL);
+    QCOMPARE(model().rowAt(1)->getRowIndex(), 0LL);
+    QCOMPARE(stored(), (QVector<Row>{{1, 5, 0, 100, 0}, {STOP, 7, 0, 200, 0}, {STOP, 6, 0, 100, 1},
+                                     {STOP, 8, PASSED, 300, 2}}));
+    proxy.swapRowIndex(0, 7);
+    QCOMPARE(swapped.count(), 1);
+
+    // An entry that becomes passed leaves the proxy.
+    QVERIFY(model().setData(model().index(0), PASSED, NextTosListModelEx::FlagRole));
+    QCOMPARE(proxy.rowCount(), 2);
+}
+
+template struct DravoTest::Registration<TestNextToModel>;
+
+#include "tst_nexttomodel.moc"
