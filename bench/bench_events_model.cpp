@@ -4,6 +4,7 @@
 // opening the race's 50k events (paged load into the model) beside a plain
 // SELECT of them. Usage: bench_events_model [stores per size, default 300]
 
+#include "benchhome.h"
 #include "benchtiming.h"
 
 #include "intakefixture.h"
@@ -19,7 +20,6 @@
 #include <QGuiApplication>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QUuid>
 
@@ -90,13 +90,7 @@ template <class Work> Percentiles onWorker(int calls, Work work)
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_QUICK_BACKEND", "software");
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toLocal8Bit());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/.local/share")).toLocal8Bit());
-    qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/.cache")).toLocal8Bit());
+    const BenchHome home;
     QGuiApplication app(argc, argv);
     const int stores = argc > 1 ? std::max(10, QString::fromLocal8Bit(argv[1]).toInt()) : 300;
 

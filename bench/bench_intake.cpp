@@ -10,6 +10,7 @@
 //
 // Run: build/bench/bench_intake [inputs per run, default 1000]
 
+#include "benchhome.h"
 #include "benchtiming.h"
 #include "syncountingvfs.h"
 
@@ -32,7 +33,6 @@
 #include <QGuiApplication>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <QUuid>
@@ -226,14 +226,7 @@ private:
 
 int main(int argc, char **argv)
 {
-    // Offscreen, with settings, races and journal in a folder of its own.
-    QTemporaryDir home;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_QUICK_BACKEND", "software");
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toLocal8Bit());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/.local/share")).toLocal8Bit());
-    qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/.cache")).toLocal8Bit());
+    const BenchHome home;
     QGuiApplication app(argc, argv);
     const int inputs = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 1000;
 

@@ -6,6 +6,7 @@
 //
 // Run: build/bench/bench_race_opening [runs per program, default 10]
 
+#include "benchhome.h"
 #include "benchtiming.h"
 
 #include "appfixture.h"
@@ -17,7 +18,6 @@
 #include <QElapsedTimer>
 #include <QQmlApplicationEngine>
 #include <QGuiApplication>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -46,13 +46,7 @@ double msSince(QElapsedTimer &timer)
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_QUICK_BACKEND", "software");
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toLocal8Bit());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/.local/share")).toLocal8Bit());
-    qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/.cache")).toLocal8Bit());
+    const BenchHome home;
     QGuiApplication application(argc, argv);
     const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 10;
 

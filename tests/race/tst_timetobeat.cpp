@@ -46,9 +46,9 @@ void seedRanking(RunningRace &race)
 {
     for (const Row &row : ROWS) {
         DravoTest::RaceFile::exec(
-            QStringLiteral("INSERT INTO Rankings (idRanking, idRankingSet, BibNumber, Run, LogicalChannel, RankingGroup, "
-                           "RankingFlag, RankingPenalty, RankingNetTime, NetTime, EventTime) VALUES (:id, :set, :bib, "
-                           ":run, :channel, :group, 0, 0, :time, :time, :time)"),
+            QStringLiteral("INSERT INTO Rankings (idRanking, idRankingSet, BibNumber, Run, LogicalChannel, "
+                           "RankingGroup, RankingFlag, RankingPenalty, RankingNetTime, NetTime, EventTime) VALUES "
+                           "(:id, :set, :bib, :run, :channel, :group, 0, 0, :time, :time, :time)"),
             {{QStringLiteral(":id"), DravoTest::RaceFile::newKey()},
              {QStringLiteral(":set"), race.getIdRace()},
              {QStringLiteral(":bib"), row.bib},
