@@ -16,3 +16,11 @@ inline void useBenchHome(const QTemporaryDir &home)
     qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/.local/share")).toLocal8Bit());
     qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/.cache")).toLocal8Bit());
 }
+
+// The same home, removed with the object.
+struct BenchHome
+{
+    BenchHome() { useBenchHome(home); }
+
+    QTemporaryDir home;
+};

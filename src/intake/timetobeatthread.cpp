@@ -113,20 +113,18 @@ bool TimeToBeatThread::compute(State &state, int bib, qint64 runningTime) const
     bool fromTop = false;
     if (!position) {
         fromTop = true;
-    } else if (int(*position) > rows) {
-        return false;
-    } else if (const RankingPtr toBeat = row(int(*position) - 1)) {
-        if (runningTime < toBeat->getNetTime()) {
-            const RankingPtr ahead = *position > 1 ? row(int(*position) - 2) : RankingPtr();
-            if (!ahead || runningTime >= ahead->getNetTime())
-                return false;
-            fromTop = true;
-        }
     } else {
+        const RankingPtr toBeat = int(*position) <= rows ? row(int(*position) - 1) : RankingPtr();
         const RankingPtr ahead = *position > 1 ? row(int(*position) - 2) : RankingPtr();
-        if (!ahead || runningTime >= ahead->getNetTime())
+        if (toBeat && runningTime >= toBeat->getNetTime()) {
+            // Fallen behind the row to beat: the scan resumes there.
+        } else if (ahead && runningTime < ahead->getNetTime()) {
+            // Faster than the row ahead: a new athlete, even after one who
+            // was slower than every row.
+            fromTop = true;
+        } else {
             return false;
-        fromTop = true;
+        }
     }
 
     int p = fromTop ? 1 : int(*position);

@@ -1,0 +1,137 @@
+// A storm of ranking requests on a rankings model with its worker, on an
+// open race with a ranking set of 2k rows: 50 requests a second for 10 s,
+// each stopping the run still under way. Reported: runs completed (rankings
+// handed to the model) and the latency of the last request (until its
+// ranking is in the model), beside one calculation alone on the same rows
+// (a passive model, same run).
+//
+// Run: build/bench/bench_ranking_storm [seconds, default 10] [rows, default 2000]
+
+#include "benchhome.h"
+#include "appfixture.h"
+#include "qmldriver.h"
+
+#include "app/application.h"
+#include "dal/qxorm/rowkey.h"
+#include "database/dbsession.h"
+#include "entities/vek3enum.h"
+#include "models/rankingslistmodelex.h"
+#include "orm/query.h"
+#include "race/runningrace.h"
+
+#include <QElapsedTimer>
+#include <QQmlApplicationEngine>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace Wenlo::Vek3;
+using namespace Wenlo::Vek3::UI;
+
+namespace {
+
+constexpr int REQUESTS_PER_SECOND = 50;
+constexpr int QUIET_MS = 2000;
+
+void fill(const QVariant &set, int size)
+{
+    Dal_QxORM::DbSession session;
+    Orm::Query insert(QStringLiteral(
+        "INSERT INTO Rankings (idRanking, idRankingSet, BibNumber, Run, LogicalChannel, RankingGroup, RankingFlag, "
+        "RankingPenalty, RankingNetTime, NetTime, EventTime) VALUES (:id, :set, :bib, 1, :channel, :group, 0, 0, "
+        ":netTime, :netTime, :eventTime)"));
+    for (int i = 0; i < size; ++i) {
+        insert.bind(QStringLiteral(":id"), Dal_QxORM::RowKey::create())
+            .bind(QStringLiteral(":set"), set)
+            .bind(QStringLiteral(":bib"), i + 1)
+            .bind(QStringLiteral(":channel"), int(Vek3Enum::QSTOP))
+            .bind(QStringLiteral(":group"), i % 2)
+            .bind(QStringLiteral(":netTime"), qint64((i * 7919) % size) * 10)
+            .bind(QStringLiteral(":eventTime"), qint64(i));
+        session.callQuery(insert);
+    }
+    session.commit();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const BenchHome home;
+    QGuiApplication application(argc, argv);
+    const int seconds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 10;
+    const int rows = argc > 2 ? std::max(10, QString::fromLocal8Bit(argv[2]).toInt()) : 2000;
+
+    AppTest::clearDataFolder();
+    AppTest::AppFixture fixture;
+    fixture.init();
+    AppTest::QmlDriver driver(fixture.engine());
+    driver.call("newDatabase");
+    const QString idRace = fixture.app().generateGUID();
+    driver.call("addRace", {idRace, QStringLiteral("Bench"), QStringLiteral("SI_AS"), true});
+    RunningRace &race = *fixture.app().getRunningRace();
+    const QVariant set = fixture.app().generateGUID();
+    fill(set, rows);
+
+    // One calculation alone: the median of a few.
+    std::vector<double> alone;
+    {
+        RankingsListModelEx passive(&race, set, false, true);
+        for (int i = 0; i < 7; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            passive.calcRanking(true);
+            alone.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+        std::printf("rows ranked: %d\n", passive.rowCount());
+    }
+    std::sort(alone.begin(), alone.end());
+
+    RankingsListModelEx model(&race, set, false, false);
+    QElapsedTimer clock;
+    clock.start();
+    int completed = 0;
+    int ended = 0;
+    qint64 lastRanking = -1;
+    QObject::connect(&model, &QAbstractItemModel::modelReset, [&] {
+        ++completed;
+        lastRanking = clock.nsecsElapsed();
+    });
+    QObject::connect(&model, &RankingsListModelEx::rankingThreadFinished, [&] { ++ended; });
+    const int requests = seconds * REQUESTS_PER_SECOND;
+    int sent = 0;
+    qint64 lastRequest = 0;
+    QTimer storm;
+    storm.setTimerType(Qt::PreciseTimer);
+    storm.setInterval(1000 / REQUESTS_PER_SECOND);
+    QEventLoop loop;
+    QObject::connect(&storm, &QTimer::timeout, [&] {
+        lastRequest = clock.nsecsElapsed();
+        model.redoRanking(false);
+        if (++sent == requests)
+            storm.stop();
+    });
+    QTimer quiet;
+    quiet.setInterval(50);
+    QObject::connect(&quiet, &QTimer::timeout, [&] {
+        if (sent == requests && lastRanking > lastRequest
+            && clock.nsecsElapsed() - lastRanking > qint64(QUIET_MS) * 1000000)
+            loop.quit();
+    });
+    storm.start();
+    quiet.start();
+    loop.exec();
+
+    std::printf("one calculation alone (%d rows): median %.2f ms, min %.2f ms\n", rows, alone[alone.size() / 2],
+                alone.front());
+    std::printf("storm of %d requests in %d s: %d runs ended, %d rankings completed, last request's latency %.2f ms\n",
+                requests, seconds, ended, completed, double(lastRanking - lastRequest) / 1e6);
+    model.closeThread();
+    fixture.shutDown();
+    AppTest::clearDataFolder();
+    return 0;
+}
