@@ -1,5 +1,5 @@
 #pragma once
-// Stand-in until the displayboard drivers land: the board of the open race as
+// The displayboard drivers in least form: the board of the open race as
 // far as the race, the cyclic tick, the intake and the race's workers need
 // it: its command groups 0 and 1 with the lock and condition their executors
 // wait on (the group locks are its command-queue locks), the bib it shows,

@@ -1,5 +1,5 @@
 #pragma once
-// Stand-in until the PC-to-PC link lands: the link of the open race, whether
+// The PC-to-PC link in least form: the link of the open race, whether
 // it is active, the logical channels whose inputs it takes over (so the
 // intake leaves them to it), and the mutex that a task building a message
 // for it holds, and its list of peers (empty until a peer list is set).
