@@ -508,6 +508,25 @@ protected:
         }
     }
 
+    // Runs work on the model's thread and waits for it; what work throws is
+    // thrown again here, never inside the event loop.
+    template <class Work> void onModelThread(Work &&work)
+    {
+        std::exception_ptr failure;
+        QMetaObject::invokeMethod(
+            this,
+            [&] {
+                try {
+                    work();
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+            },
+            Qt::BlockingQueuedConnection);
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+
 private:
     void resetViews()
     {
@@ -527,25 +546,6 @@ private:
     }
 
     static void dropNullRows(L &list) { list.erase(std::remove(list.begin(), list.end(), EntityPtr<E>()), list.end()); }
-
-    // Runs work on the model's thread and waits for it; what work throws is
-    // thrown again here, never inside the event loop.
-    template <class Work> void onModelThread(Work &&work)
-    {
-        std::exception_ptr failure;
-        QMetaObject::invokeMethod(
-            this,
-            [&] {
-                try {
-                    work();
-                } catch (...) {
-                    failure = std::current_exception();
-                }
-            },
-            Qt::BlockingQueuedConnection);
-        if (failure)
-            std::rethrow_exception(failure);
-    }
 
     Service m_service;
     Loader m_loader;
