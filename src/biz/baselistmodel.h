@@ -508,6 +508,15 @@ protected:
         }
     }
 
+    // Runs work at once on the model's thread, else there and waits for it.
+    template <class Work> void runOnModelThread(Work &&work)
+    {
+        if (isModelThread())
+            work();
+        else
+            onModelThread(std::forward<Work>(work));
+    }
+
     // Runs work on the model's thread and waits for it; what work throws is
     // thrown again here, never inside the event loop.
     template <class Work> void onModelThread(Work &&work)

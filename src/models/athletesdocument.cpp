@@ -2,7 +2,6 @@
 
 #include "models/athleteslistmodelex.h"
 
-#include "app/utils.h"
 #include "entities/athlete.h"
 #include "entities/race.h"
 #include "entities/wenloexception.h"
@@ -92,7 +91,7 @@ QJsonArray AthletesListModelEx::convertToJSonArray() const
 
 QString AthletesListModelEx::documentOf(const QJsonArray &data, bool framed)
 {
-    return Utils::createJsonData(DOCUMENT_TYPE, QString(QLatin1String("")), QString(), data, framed);
+    return NetDocumentWriter::document(DOCUMENT_TYPE, data, framed);
 }
 
 QString AthletesListModelEx::convertToJSonString(bool framed)
@@ -128,23 +127,25 @@ bool AthletesListModelEx::convertJSonArray(const QJsonArray &data)
                                            __FILE__, __LINE__);
         return false;
     }
-    if (!importAthletes(received))
+    if (importAthletes(received) < 0)
         return false;
     refreshFollowers();
     return true;
 }
 
-bool AthletesListModelEx::importAthletes(const EntityList<Athlete> &received)
+int AthletesListModelEx::importAthletes(const EntityList<Athlete> &received, bool replace, const char *function)
 {
-    bool imported = false;
+    int stored = -1;
     auto work = [&] {
         const QVariant race = idRace();
         QSet<QString> keep;
         for (const EntityPtr<Athlete> &athlete : received)
             keep.insert(athlete->get_Key());
         QSet<QString> held;
-        const int stored = NetImport::replace(
+        stored = NetImport::replace(
             [&] {
+                if (!replace)
+                    return;
                 for (const EntityPtr<Athlete> &athlete : service().listFilter(race)) {
                     if (keep.contains(athlete->get_Key()))
                         held.insert(athlete->get_Key());
@@ -162,16 +163,12 @@ bool AthletesListModelEx::importAthletes(const EntityList<Athlete> &received)
                 else
                     service().add(athlete);
             },
-            "Wenlo::Vek3::UI::AthletesListModelEx::convertJSonArray");
-        imported = stored >= 0;
+            function);
         m_holdsOtherRace = false;
         refresh();
     };
-    if (isModelThread())
-        work();
-    else
-        onModelThread(work);
-    return imported;
+    runOnModelThread(work);
+    return stored;
 }
 
 void AthletesListModelEx::refreshFollowers()

@@ -19,6 +19,15 @@
 
 #include <boost/optional.hpp>
 
+namespace google {
+namespace protobuf {
+template <typename T> class RepeatedPtrField;
+}
+} // namespace google
+namespace protoVek3 {
+class Athlete;
+}
+
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
@@ -62,11 +71,19 @@ public:
     // then refreshes what shows athletes; false when the import stopped.
     bool convertJSonArray(const QJsonArray &data);
     // From any thread, one blocking call into the model's thread: in one
-    // transaction the open race's athletes become the received ones. An
-    // athlete whose key the race already holds is written in place, so its
-    // starting-list rows stay; a refused athlete is logged and left out.
-    // False (logged) when the import stopped: the race keeps its athletes.
-    bool importAthletes(const Entities::EntityList<Athlete> &received);
+    // transaction the open race's athletes become the received ones (with
+    // replace; else they are added). An athlete whose key the race already
+    // holds is written in place, so its starting-list rows stay; a refused
+    // athlete is logged and left out. The number stored; -1 (logged) when
+    // the import stopped: the race keeps its athletes.
+    int importAthletes(const Entities::EntityList<Athlete> &received, bool replace = true,
+                           const char *function = "Wenlo::Vek3::UI::AthletesListModelEx::convertJSonArray");
+    // One Bluetooth packet (athletesbluetooth.cpp): with clearData it
+    // replaces the athletes, else adds to them; keys as received. True when
+    // every athlete of the packet was stored; a packet that stops is rolled
+    // back whole, its clear included.
+    bool convertProtobufToAthletes(const google::protobuf::RepeatedPtrField<protoVek3::Athlete> &athletes,
+                                   bool clearData);
 
     // "SURNAME Name" (surname upper-cased, name as stored), trimmed; empty
     // without bib or athlete. With a run, in a Riduzorev single-start race,

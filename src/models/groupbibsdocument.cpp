@@ -3,18 +3,19 @@
 
 #include "models/groupbibslistmodelex.h"
 
-#include "app/utils.h"
 #include "biz/groupsbiz.h"
 #include "entities/group.h"
 #include "entities/groupbib.h"
 #include "entities/wenloexception.h"
 #include "models/netdocumentreader.h"
+#include "models/netdocumentwriter.h"
 #include "models/netimport.h"
 #include "race/runningrace.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutexLocker>
+#include <QUuid>
 
 #include <exception>
 
@@ -67,7 +68,7 @@ QString GroupBibsListModelEx::convertToJSonString(const QVariant &idGroup, bool 
         const QJsonArray data = convertToJSonArray(idGroup);
         if (!idGroup.isNull())
             return QString::fromUtf8(QJsonDocument(data).toJson(QJsonDocument::Compact));
-        return Utils::createJsonData(DOCUMENT_TYPE, QString(QLatin1String("")), QString(), data, framed);
+        return NetDocumentWriter::document(DOCUMENT_TYPE, data, framed);
     } catch (const std::exception &caught) {
         Exceptions::inlineExceptionHandler(caught.what(), "Wenlo::Vek3::UI::GroupBibsListModelEx::convertToJSonString",
                                            __FILE__, __LINE__);
@@ -81,7 +82,7 @@ void GroupBibsListModelEx::sendNetData()
     const QJsonArray data = convertToJSonArray(QVariant());
     m_sends.send(
         m_race,
-        [data] { return Utils::createJsonData(DOCUMENT_TYPE, QString(QLatin1String("")), QString(), data, true); },
+        [data] { return NetDocumentWriter::document(DOCUMENT_TYPE, data, true); },
         [this](const QString &text) { emit netDataReady(text); });
 }
 
@@ -104,11 +105,13 @@ QVector<GroupBibsListModelEx::ReceivedRange> GroupBibsListModelEx::readRanges(co
     return ranges;
 }
 
-void GroupBibsListModelEx::storeRanges(const QVector<ReceivedRange> &received, EntityPtr<Group> current)
+bool GroupBibsListModelEx::storeRanges(const QVector<ReceivedRange> &received, EntityPtr<Group> current)
 {
     Biz::GroupsBiz groups;
+    int stored = 0;
     for (const ReceivedRange &element : received) {
-        if (!element.idGroup.isNull() && (!current || current->get_Key() != element.idGroup)) {
+        if (!element.idGroup.isNull()
+            && (!current || current->get_Key() != QUuid(element.idGroup).toString(QUuid::WithoutBraces))) {
             try {
                 current = groups.getSingle(element.idGroup, true);
             } catch (const std::exception &) {
@@ -117,14 +120,15 @@ void GroupBibsListModelEx::storeRanges(const QVector<ReceivedRange> &received, E
             if (!current) {
                 Exceptions::inlineExceptionHandler("received bib ranges name a group the race does not hold",
                                                    READ_FUNCTION, __FILE__, __LINE__);
-                return;
+                return false;
             }
         }
         if (!current)
             continue;
         element.range->setidGroup(current);
-        NetImport::storeOne([&] { service().add(element.range); }, READ_FUNCTION);
+        stored += NetImport::storeOne([&] { service().add(element.range); }, READ_FUNCTION) ? 1 : 0;
     }
+    return stored == received.size();
 }
 
 void GroupBibsListModelEx::convertJSonArray(const QJsonArray &data, const EntityPtr<Group> &group)
@@ -142,10 +146,7 @@ void GroupBibsListModelEx::convertJSonArray(const QJsonArray &data, const Entity
             1, [&](int) { storeRanges(received, group); }, READ_FUNCTION);
         refresh();
     };
-    if (isModelThread())
-        work();
-    else
-        onModelThread(work);
+    runOnModelThread(work);
 }
 
 } // namespace UI

@@ -18,6 +18,16 @@
 #include <QVariant>
 #include <QVector>
 
+namespace google {
+namespace protobuf {
+template <typename T> class RepeatedPtrField;
+}
+} // namespace google
+namespace protoVek3 {
+class GroupBib;
+class Group;
+} // namespace protoVek3
+
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
@@ -81,10 +91,16 @@ public:
     static QVector<ReceivedRange> readRanges(const QJsonArray &data);
     // Inside the caller's transaction, on the model's thread: each range
     // under the current group (current, then the group a range names, read
-    // from the race database); a range without a current group is dropped,
-    // one naming an unknown group ends the reading. A refused range is
-    // logged and left out.
-    void storeRanges(const QVector<ReceivedRange> &received, Entities::EntityPtr<Entities::Group> current);
+    // from the race database by the key as received); a range without a
+    // current group is dropped, one naming an unknown group ends the reading.
+    // A refused range is logged and left out. True when every range was
+    // stored.
+    bool storeRanges(const QVector<ReceivedRange> &received, Entities::EntityPtr<Entities::Group> current);
+    // The ranges of a Bluetooth group (groupsbluetooth.cpp), keys as received.
+    static QVector<ReceivedRange> readRanges(const google::protobuf::RepeatedPtrField<protoVek3::GroupBib> &bibs);
+    // Adds them under group, in one transaction; true when all were stored.
+    bool convertProtobufToGroupBibs(const google::protobuf::RepeatedPtrField<protoVek3::GroupBib> &bibs,
+                                    const Entities::EntityPtr<Entities::Group> &group);
 
 signals:
     void netDataReady(QString netData);

@@ -39,12 +39,6 @@ const QString KEY_TOTAL_LAPS = QStringLiteral("TotalLaps");
 const QString KEY_HEADER = QStringLiteral("Header");
 const QString KEY_BIBS = QStringLiteral("Bibs");
 
-struct ReceivedGroup
-{
-    EntityPtr<Group> group;
-    QVector<GroupBibsListModelEx::ReceivedRange> ranges;
-};
-
 // A boolean as it is; a whole number other than 0 true; anything else false.
 bool readStartGroup(const QJsonValue &value)
 {
@@ -75,7 +69,7 @@ QJsonArray GroupsListModelEx::convertToJSonArray() const
 
 QString GroupsListModelEx::documentOf(const QJsonArray &data, bool framed)
 {
-    return Utils::createJsonData(DOCUMENT_TYPE, QString(QLatin1String("")), QString(), data, framed);
+    return NetDocumentWriter::document(DOCUMENT_TYPE, data, framed);
 }
 
 QString GroupsListModelEx::convertToJSonString(bool framed)
@@ -143,27 +137,41 @@ void GroupsListModelEx::convertJSonArray(const QJsonArray &data)
         return;
     }
 
-    bool imported = false;
+    if (importGroups(received, true, "Wenlo::Vek3::UI::GroupsListModelEx::convertJSonArray") >= 0)
+        refreshDependents();
+}
+
+int GroupsListModelEx::importGroups(const QVector<ReceivedGroup> &received, bool replace, const char *function)
+{
+    int complete = -1;
     auto work = [&] {
         invalidateBibGroupMap();
         GroupBibsListModelEx *const ranges = groupBibs();
         const QVariant race = idRace();
-        imported = NetImport::replace([&] { service().deleteByRace(race); }, received.size(),
-                                      [&](int i) {
-                                          // A refused group throws here, and its ranges go with it.
-                                          service().add(received.at(i).group);
-                                          if (ranges)
-                                              ranges->storeRanges(received.at(i).ranges, received.at(i).group);
-                                      },
-                                      "Wenlo::Vek3::UI::GroupsListModelEx::convertJSonArray")
-                   >= 0;
+        int incomplete = 0;
+        const int stored = NetImport::replace(
+            [&] {
+                if (replace)
+                    service().deleteByRace(race);
+            },
+            received.size(),
+            [&](int i) {
+                // A refused group throws here, and its ranges go with it.
+                service().add(received.at(i).group);
+                if (ranges && !ranges->storeRanges(received.at(i).ranges, received.at(i).group))
+                    ++incomplete;
+            },
+            function);
+        complete = stored < 0 ? -1 : stored - incomplete;
         reloadWithRanges();
     };
-    if (isModelThread())
-        work();
-    else
-        onModelThread(work);
-    if (!imported || !m_race)
+    runOnModelThread(work);
+    return complete;
+}
+
+void GroupsListModelEx::refreshDependents()
+{
+    if (!m_race)
         return;
     if (m_race->realTimeRankingModel)
         m_race->realTimeRankingModel->redoRanking(false, false);

@@ -164,9 +164,28 @@ public:
     // the call returns after the send, running events meanwhile.
     Q_INVOKABLE void sendNetData(bool waitEnd = false);
     QString convertToJSonString(bool framed);
+    // A received group and its ranges.
+    struct ReceivedGroup
+    {
+        GroupPtr group;
+        QVector<GroupBibsListModelEx::ReceivedRange> ranges;
+    };
+
     // The group of a received object (no race set), its "Bibs" read into
     // ranges; null without "Run" or "GroupIndex".
     static GroupPtr convertJSonToGroup(const QJsonObject &object, QVector<GroupBibsListModelEx::ReceivedRange> &ranges);
+    // From any thread, one blocking call into the model's thread: in one
+    // transaction the received groups, each with its ranges, replace the
+    // open race's (with replace; else they are added), then both models
+    // reload. A refused group takes its ranges with it. The number of groups
+    // stored with every range; -1 (logged) when the import stopped.
+    int importGroups(const QVector<ReceivedGroup> &received, bool replace, const char *function);
+    // One Bluetooth packet (groupsbluetooth.cpp): with clearData it replaces
+    // the groups and ranges, else adds to them; keys as received; the last
+    // packet runs the follow-ups of an import. True when every group and
+    // range was stored; a packet that stops is rolled back whole.
+    bool convertProtobufToGroups(const google::protobuf::RepeatedPtrField<protoVek3::Group> &groups, bool clearData,
+                                 bool lastPacket);
     // From any thread, one blocking call into the model's thread: in one
     // transaction the open race's groups and ranges become the received ones
     // (a refused group takes its ranges with it), then both models reload,
@@ -188,6 +207,8 @@ protected:
     GroupPtr readBack(const GroupPtr &stored) override;
 
 private:
+    // The ranking is done again and, in group mode, the next-to list refreshed.
+    void refreshDependents();
     // The group objects with their "Bibs", copied under the models' mutexes.
     QJsonArray convertToJSonArray() const;
     static QString documentOf(const QJsonArray &data, bool framed);

@@ -44,7 +44,8 @@ int NetImport::replace(const std::function<void()> &removeOld, int count, const 
         int ending = -1;
         try {
             Dal_QxORM::DbSession session;
-            removeOld();
+            if (removeOld)
+                removeOld();
             for (int i = 0; i < count && ending < 0; ++i) {
                 if (left.contains(i))
                     continue;

@@ -21,8 +21,8 @@ namespace UI {
 class NetImport
 {
 public:
-    // removeOld, then storeAt(0 .. count - 1). The number of rows stored, or
-    // -1 (logged under function) when nothing changed.
+    // removeOld (when given), then storeAt(0 .. count - 1). The number of
+    // rows stored, or -1 (logged under function) when nothing changed.
     static int replace(const std::function<void()> &removeOld, int count, const std::function<void(int)> &storeAt,
                        const char *function);
     // Inside replace's storeAt: store in a savepoint of its own; a refusal is

@@ -2,7 +2,6 @@
 
 #include "models/startinglistslistmodelex.h"
 
-#include "app/utils.h"
 #include "entities/athlete.h"
 #include "entities/race.h"
 #include "entities/startinglist.h"
@@ -93,7 +92,7 @@ QJsonArray StartingListsListModelEx::convertToJSonArray() const
 
 QString StartingListsListModelEx::documentOf(const QJsonArray &data, bool framed)
 {
-    return Utils::createJsonData(DOCUMENT_TYPE, QString(QLatin1String("")), QString(), data, framed);
+    return NetDocumentWriter::document(DOCUMENT_TYPE, data, framed);
 }
 
 QString StartingListsListModelEx::convertToJSonString(bool framed)
@@ -132,22 +131,22 @@ void StartingListsListModelEx::convertJSonArray(const QJsonArray &data)
     importStartingLists(received);
 }
 
-bool StartingListsListModelEx::importStartingLists(const EntityList<StartingList> &received)
+int StartingListsListModelEx::importStartingLists(const EntityList<StartingList> &received, bool replace, const char *function)
 {
-    bool imported = false;
+    int stored = -1;
     auto work = [&] {
         const QVariant race = idRace();
-        imported = NetImport::replace([&] { service().deleteByRace(race); }, received.size(),
-                                      [&](int i) { service().add(received.at(i)); },
-                                      "Wenlo::Vek3::UI::StartingListsListModelEx::convertJSonArray")
-                   >= 0;
+        stored = NetImport::replace(
+            [&] {
+                if (replace)
+                    service().deleteByRace(race);
+            },
+            received.size(), [&](int i) { service().add(received.at(i)); },
+            function);
         refresh();
     };
-    if (isModelThread())
-        work();
-    else
-        onModelThread(work);
-    return imported;
+    runOnModelThread(work);
+    return stored;
 }
 
 } // namespace UI

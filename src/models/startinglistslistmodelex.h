@@ -30,6 +30,15 @@
 
 #include <atomic>
 
+namespace google {
+namespace protobuf {
+template <typename T> class RepeatedPtrField;
+}
+} // namespace google
+namespace protoVek3 {
+class StartingListItem;
+}
+
 namespace Wenlo {
 namespace Vek3 {
 namespace Entities {
@@ -151,10 +160,17 @@ public:
     void convertJSonArray(const QJsonArray &data);
     // From any thread, one blocking call into the model's thread: in one
     // transaction every entry of the open race (whatever the list shows) is
-    // replaced by the received ones, then the list is loaded again. A refused
-    // entry is logged and left out. False (logged) when the import stopped:
-    // the race keeps its entries.
-    bool importStartingLists(const Entities::EntityList<Entities::StartingList> &received);
+    // replaced by the received ones (with replace; else they are added),
+    // then the list is loaded again. A refused entry is logged and left out.
+    // The number stored; -1 (logged) when the import stopped: the race keeps
+    // its entries.
+    int importStartingLists(const Entities::EntityList<Entities::StartingList> &received, bool replace = true,
+                                const char *function = "Wenlo::Vek3::UI::StartingListsListModelEx::convertJSonArray");
+    // One Bluetooth packet (startinglistsbluetooth.cpp): with clearData it
+    // replaces the entries, else adds to them; keys as received. True when
+    // every entry was stored; a packet that stops is rolled back whole.
+    bool convertProtobufToStartingLists(
+        const google::protobuf::RepeatedPtrField<protoVek3::StartingListItem> &items, bool clearData);
 
 signals:
     void runChanged();

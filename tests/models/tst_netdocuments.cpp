@@ -265,7 +265,7 @@ void TestNetDocuments::refusedEntryIsLeftOut()
     for (const char *refusal : {"foreign key", "foreign key", "UNIQUE", "UNIQUE"})
         DravoTest::expectMessage(QtCriticalMsg, QLatin1String(refusal));
     bool imported = false;
-    onWorker([&] { imported = model.importStartingLists({}); });
+    onWorker([&] { imported = model.importStartingLists({}) == 0; });
     onWorker([&] { model.convertJSonArray(data); });
     QVERIFY(imported);
     QCOMPARE(countOfRace(QStringLiteral("StartingLists"), fixture.idRace()), 2);
@@ -288,7 +288,7 @@ void TestNetDocuments::stoppedImportKeepsTheOldRows()
     bool imported = true;
     onWorker([&] { imported = athletes.convertJSonArray(array(R"([{"BibNumber":5}])")); });
     QVERIFY(!imported);
-    onWorker([&] { imported = lists.importStartingLists({}); });
+    onWorker([&] { imported = lists.importStartingLists({}) >= 0; });
     QVERIFY(!imported);
     QCOMPARE(RaceFile::scalar(QStringLiteral("SELECT Surname FROM Athletes")).toString(), QStringLiteral("Old"));
     QCOMPARE(RaceFile::rowCount(QStringLiteral("Athletes")), 1);
