@@ -508,25 +508,14 @@ protected:
         }
     }
 
-private:
-    void resetViews()
+    // Runs work at once on the model's thread, else there and waits for it.
+    template <class Work> void runOnModelThread(Work &&work)
     {
-        QMutexLocker locker(&m_mutex);
-        beginResetModel();
-        endResetModel();
+        if (isModelThread())
+            work();
+        else
+            onModelThread(std::forward<Work>(work));
     }
-
-    // On the model's thread: the new rows and the views' reset go together.
-    void replaceRows(L rows)
-    {
-        QMutexLocker locker(&m_mutex);
-        beginResetModel();
-        m_rows = std::move(rows);
-        rowsReplaced();
-        endResetModel();
-    }
-
-    static void dropNullRows(L &list) { list.erase(std::remove(list.begin(), list.end(), EntityPtr<E>()), list.end()); }
 
     // Runs work on the model's thread and waits for it; what work throws is
     // thrown again here, never inside the event loop.
@@ -546,6 +535,26 @@ private:
         if (failure)
             std::rethrow_exception(failure);
     }
+
+private:
+    void resetViews()
+    {
+        QMutexLocker locker(&m_mutex);
+        beginResetModel();
+        endResetModel();
+    }
+
+    // On the model's thread: the new rows and the views' reset go together.
+    void replaceRows(L rows)
+    {
+        QMutexLocker locker(&m_mutex);
+        beginResetModel();
+        m_rows = std::move(rows);
+        rowsReplaced();
+        endResetModel();
+    }
+
+    static void dropNullRows(L &list) { list.erase(std::remove(list.begin(), list.end(), EntityPtr<E>()), list.end()); }
 
     Service m_service;
     Loader m_loader;

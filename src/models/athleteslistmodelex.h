@@ -10,11 +10,23 @@
 // with addSafe.
 
 #include "biz/athleteslistmodel.h"
+#include "models/netsendtasks.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QString>
 #include <QVariant>
 
 #include <boost/optional.hpp>
+
+namespace google {
+namespace protobuf {
+template <typename T> class RepeatedPtrField;
+}
+} // namespace google
+namespace protoVek3 {
+class Athlete;
+}
 
 namespace Wenlo {
 namespace Vek3 {
@@ -45,6 +57,33 @@ public:
     // Deletes the open race's athletes without bib or with bib 0; the list is
     // not reloaded. A failure is logged.
     Q_INVOKABLE void removeEmptyValues();
+    // While the open race's network link is active: the "Athletes" document
+    // of a copy of the list, built and sent from a pool thread.
+    Q_INVOKABLE void sendNetData();
+
+    // --- the "Athletes" network document (athletesdocument.cpp)
+
+    QString convertToJSonString(bool framed);
+    // One athlete object as written, and as read (no race set).
+    static QJsonObject convertAthleteToJSon(const Athlete &athlete);
+    static Entities::EntityPtr<Athlete> convertJSonToAthlete(const QJsonObject &object);
+    // Replaces the open race's athletes by the received ones (importAthletes),
+    // then refreshes what shows athletes; false when the import stopped.
+    bool convertJSonArray(const QJsonArray &data);
+    // From any thread, one blocking call into the model's thread: in one
+    // transaction the open race's athletes become the received ones (with
+    // replace; else they are added). An athlete whose key the race already
+    // holds is written in place, so its starting-list rows stay; a refused
+    // athlete is logged and left out. The number stored; -1 (logged) when
+    // the import stopped: the race keeps its athletes.
+    int importAthletes(const Entities::EntityList<Athlete> &received, bool replace = true,
+                           const char *function = "Wenlo::Vek3::UI::AthletesListModelEx::convertJSonArray");
+    // One Bluetooth packet (athletesbluetooth.cpp): with clearData it
+    // replaces the athletes, else adds to them; keys as received. True when
+    // every athlete of the packet was stored; a packet that stops is rolled
+    // back whole, its clear included.
+    bool convertProtobufToAthletes(const google::protobuf::RepeatedPtrField<protoVek3::Athlete> &athletes,
+                                   bool clearData);
 
     // "SURNAME Name" (surname upper-cased, name as stored), trimmed; empty
     // without bib or athlete. With a run, in a Riduzorev single-start race,
@@ -71,12 +110,19 @@ signals:
     void netDataReady(QString netData);
 
 private:
+    // The athlete objects of the list, copied under the model mutex.
+    QJsonArray convertToJSonArray() const;
+    static QString documentOf(const QJsonArray &data, bool framed);
+    // The starting lists, rankings and results read the athletes again.
+    void refreshFollowers();
     Entities::EntityPtr<Athlete> findAthlete(int bibNumber, const boost::optional<int> &run);
     QVariant idRace() const;
 
     RunningRace *const m_race;
     // Set by loadFromIdRace until saveListToDatabase wrote the list.
     bool m_holdsOtherRace = false;
+    // Last: its destructor waits for the sends that read this model.
+    NetSendTasks m_sends;
 };
 
 } // namespace UI

@@ -11,9 +11,22 @@
 // may run on any thread (BaseListModel).
 
 #include "biz/groupbibslistmodel.h"
+#include "models/netsendtasks.h"
 
+#include <QJsonArray>
 #include <QString>
 #include <QVariant>
+#include <QVector>
+
+namespace google {
+namespace protobuf {
+template <typename T> class RepeatedPtrField;
+}
+} // namespace google
+namespace protoVek3 {
+class GroupBib;
+class Group;
+} // namespace protoVek3
 
 namespace Wenlo {
 namespace Vek3 {
@@ -44,6 +57,9 @@ public:
     // without last bib on their first; the list is not reloaded. Logged on a
     // failure.
     Q_INVOKABLE void removeEmptyValues();
+    // While the open race's network link is active: the "GroupBibs" document
+    // of a copy of the list, built and sent from a pool thread.
+    Q_INVOKABLE void sendNetData();
 
     // Shows the ranges of race idRace of the selected database, to be written
     // into the open race by saveListToDatabase. False (logged) on a failure.
@@ -53,6 +69,38 @@ public:
     // before), then reloads it and the groups model. A failure (logged)
     // leaves the table as it was.
     void saveListToDatabase();
+
+    // --- the range objects of the network documents (groupbibsdocument.cpp)
+
+    // A received range and the group key it names (null: none).
+    struct ReceivedRange
+    {
+        Entities::EntityPtr<GroupBib> range;
+        QString idGroup;
+    };
+
+    // The ranges of the group of that key, every range for a null key, in
+    // list order; copied under the model mutex.
+    QJsonArray convertToJSonArray(const QVariant &idGroup) const;
+    // A null key: the "GroupBibs" document; else the bare array of the group.
+    QString convertToJSonString(const QVariant &idGroup, bool framed);
+    // With a null group the received ranges replace the open race's in one
+    // transaction; with a group they are added under it (storeRanges).
+    void convertJSonArray(const QJsonArray &data, const Entities::EntityPtr<Entities::Group> &group);
+    // The elements that carry both bibs.
+    static QVector<ReceivedRange> readRanges(const QJsonArray &data);
+    // Inside the caller's transaction, on the model's thread: each range
+    // under the current group (current, then the group a range names, read
+    // from the race database by the key as received); a range without a
+    // current group is dropped, one naming an unknown group ends the reading.
+    // A refused range is logged and left out. True when every range was
+    // stored.
+    bool storeRanges(const QVector<ReceivedRange> &received, Entities::EntityPtr<Entities::Group> current);
+    // The ranges of a Bluetooth group (groupsbluetooth.cpp), keys as received.
+    static QVector<ReceivedRange> readRanges(const google::protobuf::RepeatedPtrField<protoVek3::GroupBib> &bibs);
+    // Adds them under group, in one transaction; true when all were stored.
+    bool convertProtobufToGroupBibs(const google::protobuf::RepeatedPtrField<protoVek3::GroupBib> &bibs,
+                                    const Entities::EntityPtr<Entities::Group> &group);
 
 signals:
     void netDataReady(QString netData);
@@ -66,6 +114,8 @@ private:
     RunningRace *const m_race;
     // Set by loadFromIdRace until saveListToDatabase wrote the list.
     bool m_holdsOtherRace = false;
+    // Last: its destructor waits for the sends that read this model.
+    NetSendTasks m_sends;
 };
 
 } // namespace UI

@@ -27,7 +27,11 @@
 
 #include "biz/groupslistmodel.h"
 #include "models/bibgroupmap.h"
+#include "models/groupbibslistmodelex.h"
+#include "models/netsendtasks.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QMutex>
 #include <QString>
 #include <QVariant>
@@ -152,6 +156,43 @@ public:
     void findGroupsOfBib(uint bib, uint run, QVector<int> &groupIndexes);
     Q_INVOKABLE QString getGroupName(uint run, uint groupIndex);
     Q_INVOKABLE QString getGroupNameByBibNumber(uint bibNumber, uint run);
+
+    // --- the "Groups" network document (groupsdocument.cpp)
+
+    // While the open race's network link is active: the "Groups" document of
+    // a copy of the lists, built and sent from a pool thread; with waitEnd
+    // the call returns after the send, running events meanwhile.
+    Q_INVOKABLE void sendNetData(bool waitEnd = false);
+    QString convertToJSonString(bool framed);
+    // A received group and its ranges.
+    struct ReceivedGroup
+    {
+        GroupPtr group;
+        QVector<GroupBibsListModelEx::ReceivedRange> ranges;
+    };
+
+    // The group of a received object (no race set), its "Bibs" read into
+    // ranges; null without "Run" or "GroupIndex".
+    static GroupPtr convertJSonToGroup(const QJsonObject &object, QVector<GroupBibsListModelEx::ReceivedRange> &ranges);
+    // From any thread, one blocking call into the model's thread: in one
+    // transaction the received groups, each with its ranges, replace the
+    // open race's (with replace; else they are added), then both models
+    // reload. A refused group takes its ranges with it. The number of groups
+    // stored with every range; -1 (logged) when the import stopped.
+    int importGroups(const QVector<ReceivedGroup> &received, bool replace, const char *function);
+    // One Bluetooth packet (groupsbluetooth.cpp): with clearData it replaces
+    // the groups and ranges, else adds to them; keys as received; the last
+    // packet runs the follow-ups of an import. True when every group and
+    // range was stored; a packet that stops is rolled back whole.
+    bool convertProtobufToGroups(const google::protobuf::RepeatedPtrField<protoVek3::Group> &groups, bool clearData,
+                                 bool lastPacket);
+    // From any thread, one blocking call into the model's thread: in one
+    // transaction the open race's groups and ranges become the received ones
+    // (a refused group takes its ranges with it), then both models reload,
+    // the ranking is done again and, in group mode, the next-to list
+    // refreshed. A failure that stops the import (logged) keeps the old
+    // groups and runs no refresh.
+    void convertJSonArray(const QJsonArray &data);
     // The laps of the bib's group, or of group groupNumber (1-based): its
     // TotalLaps when set and not 0, else defaultLaps; 0 while the race has no
     // lapToBeStop, without bib and group, or for a group the run lacks.
@@ -166,6 +207,11 @@ protected:
     GroupPtr readBack(const GroupPtr &stored) override;
 
 private:
+    // The ranking is done again and, in group mode, the next-to list refreshed.
+    void refreshDependents();
+    // The group objects with their "Bibs", copied under the models' mutexes.
+    QJsonArray convertToJSonArray() const;
+    static QString documentOf(const QJsonArray &data, bool framed);
     void createGroupVector(const GroupList &groups);
     uint foldRun(uint run) const;
     uint riduzorevBib(uint bib, uint run) const;
@@ -199,6 +245,8 @@ private:
     // Set by loadFromIdRace until saveListToDatabase wrote the list.
     bool m_holdsOtherRace = false;
     QMutex refreshMutex;
+    // Last: its destructor waits for the sends that read this model.
+    NetSendTasks m_sends;
 };
 
 } // namespace UI

@@ -45,6 +45,29 @@ QString NetDocumentReader::toKey(const QJsonObject &object, const QString &key)
     return QUuid(object.value(key).toString()).toString(QUuid::WithoutBraces);
 }
 
+const QString NetDocumentReader::DATE_TIME_PATTERN = QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz");
+
+boost::optional<qint64> NetDocumentReader::number(const QJsonObject &object, const QString &key)
+{
+    if (!isPresent(object, key))
+        return boost::none;
+    return qint64(toInt32(object.value(key)));
+}
+
+boost::optional<QString> NetDocumentReader::text(const QJsonObject &object, const QString &key)
+{
+    if (!isPresent(object, key))
+        return boost::none;
+    return toText(object.value(key));
+}
+
+boost::optional<QDateTime> NetDocumentReader::dateTime(const QJsonObject &object, const QString &key)
+{
+    if (!isPresent(object, key))
+        return boost::none;
+    return QDateTime::fromString(toText(object.value(key)), DATE_TIME_PATTERN);
+}
+
 QString NetDocumentReader::newKey()
 {
     return QUuid::createUuid().toString(QUuid::WithoutBraces);

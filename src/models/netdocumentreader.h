@@ -9,9 +9,12 @@
 //
 // Thread rules: none; pure functions.
 
+#include <QDateTime>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
+
+#include <boost/optional.hpp>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -34,6 +37,17 @@ public:
     static QString toKey(const QJsonObject &object, const QString &key);
     // A new UUID in canonical form.
     static QString newKey();
+
+    // An optional field from its member: none when the member is not
+    // present, else the member read as above.
+    static boost::optional<qint64> number(const QJsonObject &object, const QString &key);
+    static boost::optional<QString> text(const QJsonObject &object, const QString &key);
+    // In DATE_TIME_PATTERN, local time; a text that does not match gives an
+    // invalid date-time.
+    static boost::optional<QDateTime> dateTime(const QJsonObject &object, const QString &key);
+
+    // How the documents write a date-time.
+    static const QString DATE_TIME_PATTERN;
 };
 
 } // namespace UI

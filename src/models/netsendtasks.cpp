@@ -18,12 +18,12 @@ NetSendTasks::~NetSendTasks()
     waitForAll();
 }
 
-void NetSendTasks::send(RunningRace *race, std::function<QString()> build,
+QFuture<void> NetSendTasks::send(RunningRace *race, std::function<QString()> build,
                         std::function<void(const QString &)> deliver)
 {
     VekNet *const net = race ? race->net.load() : nullptr;
     if (!net || !net->isActive())
-        return;
+        return QFuture<void>();
     QFuture<void> task = QtConcurrent::run([net, build = std::move(build), deliver = std::move(deliver)] {
         QMutexLocker locker(&net->mutex);
         deliver(build());
@@ -32,6 +32,7 @@ void NetSendTasks::send(RunningRace *race, std::function<QString()> build,
     m_tasks.erase(std::remove_if(m_tasks.begin(), m_tasks.end(), [](const QFuture<void> &done) { return done.isFinished(); }),
                   m_tasks.end());
     m_tasks.append(task);
+    return task;
 }
 
 void NetSendTasks::waitForAll()

@@ -28,9 +28,9 @@ public:
     NetSendTasks(const NetSendTasks &) = delete;
     NetSendTasks &operator=(const NetSendTasks &) = delete;
 
-    // Starts the task and returns at once when race has an active link;
-    // otherwise does nothing.
-    void send(RunningRace *race, std::function<QString()> build, std::function<void(const QString &)> deliver);
+    // Starts the task and returns it at once when race has an active link;
+    // otherwise does nothing and returns a finished future.
+    QFuture<void> send(RunningRace *race, std::function<QString()> build, std::function<void(const QString &)> deliver);
     void waitForAll();
 
 private:

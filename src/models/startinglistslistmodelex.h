@@ -18,14 +18,26 @@
 // rows to the GUI thread and wait for it, holding no lock meanwhile.
 
 #include "biz/startinglistslistmodel.h"
+#include "models/netsendtasks.h"
 
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QString>
 #include <QVariant>
 
 #include <boost/optional.hpp>
 
 #include <atomic>
+
+namespace google {
+namespace protobuf {
+template <typename T> class RepeatedPtrField;
+}
+} // namespace google
+namespace protoVek3 {
+class StartingListItem;
+}
 
 namespace Wenlo {
 namespace Vek3 {
@@ -108,6 +120,9 @@ public:
     Q_INVOKABLE void removeEmptyValues();
     // Whether the race has a row of that bib and run (and heat); false on a failure (logged).
     Q_INVOKABLE bool exist(int bibNumber, int run, const QVariant &heat = QVariant());
+    // While the open race's network link is active: the "StartingLists"
+    // document of a copy of the list, built and sent from a pool thread.
+    Q_INVOKABLE void sendNetData();
     // In a Riduzorev race: whether a row of the list in run has an Aux.
     Q_INVOKABLE bool isRiduzorevRun(uint run);
     // Takes the row out of the list; the database keeps it.
@@ -134,12 +149,38 @@ public:
     // Asks the race database for it again; a failure (logged) keeps the previous one.
     void refreshNextAutoStart();
 
+    // --- the "StartingLists" network document (startinglistsdocument.cpp)
+
+    QString convertToJSonString(bool framed);
+    // One entry object as written, and as read (no race set).
+    static QJsonObject convertStartingListToJSon(const Entities::StartingList &entry);
+    static StartingListPtr convertJSonToStartingList(const QJsonObject &object);
+    // Replaces the open race's starting list by the received entries
+    // (importStartingLists).
+    void convertJSonArray(const QJsonArray &data);
+    // From any thread, one blocking call into the model's thread: in one
+    // transaction every entry of the open race (whatever the list shows) is
+    // replaced by the received ones (with replace; else they are added),
+    // then the list is loaded again. A refused entry is logged and left out.
+    // The number stored; -1 (logged) when the import stopped: the race keeps
+    // its entries.
+    int importStartingLists(const Entities::EntityList<Entities::StartingList> &received, bool replace = true,
+                                const char *function = "Wenlo::Vek3::UI::StartingListsListModelEx::convertJSonArray");
+    // One Bluetooth packet (startinglistsbluetooth.cpp): with clearData it
+    // replaces the entries, else adds to them; keys as received. True when
+    // every entry was stored; a packet that stops is rolled back whole.
+    bool convertProtobufToStartingLists(
+        const google::protobuf::RepeatedPtrField<protoVek3::StartingListItem> &items, bool clearData);
+
 signals:
     void runChanged();
     void heatChanged();
     void netDataReady(QString netData);
 
 private:
+    // The entry objects of the list, copied under the model mutex.
+    QJsonArray convertToJSonArray() const;
+    static QString documentOf(const QJsonArray &data, bool framed);
     Entities::EntityList<Entities::StartingList> load();
     QVariant idRace() const;
     bool isRiduzorev() const;
@@ -157,6 +198,8 @@ private:
     QVariant m_heat;
     QHash<QString, Entities::EntityPtr<Entities::Athlete>> m_athletes;
     StartingListPtr m_nextAutoStart;
+    // Last: its destructor waits for the sends that read this model.
+    NetSendTasks m_sends;
 };
 
 } // namespace UI
