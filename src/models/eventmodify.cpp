@@ -295,9 +295,7 @@ bool EventsListModelEx::newEvent(const QVariantMap &map)
 {
     try {
         QVariantMap values = map;
-        QVariant id = values.value(QStringLiteral("idEvent"));
-        if (id.userType() == qMetaTypeId<QVariant>())
-            id = id.value<QVariant>();
+        const QVariant id = eventIdOfMap(values);
         const EventPtr made = eventFromMap(values);
         if (id.isValid() && !id.toString().isEmpty()) {
             EventPtr existing;
