@@ -331,7 +331,8 @@ bool EventsListModelEx::modifyFoundOnModelThread(EventInfo &info, qint64 setMask
 bool EventsListModelEx::updateQmlObject(const QVariantMap &entityMap)
 {
     try {
-        const EventPtr event = Biz::EventsBiz().getSingle(eventIdOfMap(entityMap), false);
+        // An unknown idEvent answers false, quietly.
+        const EventPtr event = Biz::EventsBiz().findEvent(eventIdOfMap(entityMap), false);
         if (!event)
             return false;
         applyEventMap(*event, entityMap);
