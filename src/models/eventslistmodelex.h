@@ -415,6 +415,8 @@ private:
     // unless the swimming rules hold it back.
     bool swimmingHoldsBackSkip(const EventPtr &event) const;
     void sendEvent(const EventPtr &event, char reason) const;
+    // The bib of the next skip; the counter changes only under the list mutex.
+    int nextSkipNumber();
     bool modifyFoundOnModelThread(EventInfo &info, qint64 setMask, qint64 clearMask, bool send, char reason);
     void refuseDelete(const char *operation) const;
 

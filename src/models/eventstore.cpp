@@ -182,6 +182,12 @@ bool EventsListModelEx::swimmingHoldsBackSkip(const EventPtr &event) const
     return swimming->worker && event->getLogicalChannel() != Vek3Enum::QSTART && event->getAux();
 }
 
+int EventsListModelEx::nextSkipNumber()
+{
+    QMutexLocker locker(&mutex());
+    return ++skipCounter;
+}
+
 void EventsListModelEx::sendEvent(const EventPtr &event, char reason) const
 {
     if (serial)
@@ -192,11 +198,7 @@ EventsListModelEx::EventPtr EventsListModelEx::addSkip(const EventPtr &event, in
 {
     if (!event)
         return event;
-    int number = 0;
-    {
-        QMutexLocker locker(&mutex());
-        number = ++skipCounter;
-    }
+    const int number = nextSkipNumber();
     const EventPtr stored = storeEvent(number, event, run, flags | SKIPPED_FLAG);
     if (!stored || swimmingHoldsBackSkip(stored))
         return stored;
@@ -225,11 +227,7 @@ void EventsListModelEx::setSkipped(EventPtr event)
     // left as it is and uses no skip number.
     if (!event || !event->getTicks())
         return;
-    int number = 0;
-    {
-        QMutexLocker locker(&mutex());
-        number = ++skipCounter;
-    }
+    const int number = nextSkipNumber();
     if (serial)
         serial->updateSerialOutDynamic(event->getBibNumber(), event->getLogicalChannel(), event->getRun(), WITHDRAWN,
                                        *event->getTicks());
