@@ -1,9 +1,11 @@
 #pragma once
 // The peripheral devices in least form: no weather probe is connected;
-// it keeps whether weather data is printed, and its periodic update only
+// it keeps whether weather data is printed and whether a probe is in use,
+// its readings are an empty JSON object, and its periodic update only
 // counts its calls (the service worker's thread).
 
 #include <QObject>
+#include <QString>
 
 #include <atomic>
 
@@ -22,6 +24,11 @@ public:
     std::atomic<int> updateCount{0};
 
     bool isPrintClimaEnabled = false;
+
+    bool getIsUsingClimaProbe() const { return isUsingClimaProbe; }
+    // The current readings as the JSON text a stop event keeps in Extra.
+    QString readingsJson() const { return QStringLiteral("{}"); }
+    std::atomic<bool> isUsingClimaProbe{false};
 };
 
 } // namespace UI

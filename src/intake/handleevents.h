@@ -201,8 +201,9 @@ private:
     bool putFalseStart(Dispatch &d);
     Outcome settleSwimmingLap(Dispatch &d);
     void beepLap(Dispatch &d);
-    // Stored in the race for bib in run (lineKind 1 start, 2 lap, 4 stop),
-    // or recorded as skipped, here: confirmed bit first, then the journal row.
+    // Stored in the race for bib in run with the line's bit (lineKind 1
+    // start, 2 lap, 4 stop), or recorded as skipped, here: confirmed bit
+    // first, then the journal row once the event is stored.
     EventPtr storeDirectly(Dispatch &d, int bib, int run, int lineKind);
     EventPtr recordSkip(Dispatch &d, int run, int lineKind);
     // The serial output, print and result of a passage stored directly.

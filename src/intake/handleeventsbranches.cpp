@@ -378,7 +378,9 @@ HandleEvents::EventPtr HandleEvents::storeDirectly(Dispatch &d, int bib, int run
     d.event->setRun(run);
     d.event->setFlag(d.event->getFlag() | CONFIRMED_FLAG);
     const EventPtr stored = events.storeEvent(bib, d.event, run, lineKind);
-    confirmDispatched(d);
+    // Confirmed only once stored: otherwise the journal keeps it for replay.
+    if (stored)
+        confirmDispatched(d);
     d.counted = true;
     return stored;
 }
@@ -388,7 +390,8 @@ HandleEvents::EventPtr HandleEvents::recordSkip(Dispatch &d, int run, int lineKi
     EventsListModelEx &events = d.events();
     d.event->setFlag(d.event->getFlag() | CONFIRMED_FLAG);
     const EventPtr skipped = events.addSkip(d.event, run, lineKind);
-    confirmDispatched(d);
+    if (skipped)
+        confirmDispatched(d);
     return skipped;
 }
 

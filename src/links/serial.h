@@ -235,6 +235,11 @@ public:
         emit announcer.eventSent(online, event, reason);
     }
     void startSerialOutDynamic(int port) { emit announcer.runningTimeStarted(port); }
+    // Takes the bib's running time of that channel and run off the outputs.
+    void updateSerialOutDynamic(qint64 bibNumber, qint64 logicalChannel, qint64 run, char reason, qint64 ticks)
+    {
+        emit announcer.runningTimeWithdrawn(bibNumber, logicalChannel, run, reason, ticks);
+    }
     void serialOutSpecialEvent(const EntityPtr<Event> &event, char reason)
     {
         emit announcer.specialEventSent(event, reason);

@@ -26,6 +26,7 @@ signals:
     void eventSent(bool online, EntityPtr<Event> event, char reason);
     void specialEventSent(EntityPtr<Event> event, char reason);
     void runningTimeStarted(int port);
+    void runningTimeWithdrawn(qint64 bibNumber, qint64 logicalChannel, qint64 run, char reason, qint64 ticks);
 };
 
 } // namespace UI

@@ -72,17 +72,28 @@ double toDouble(const QVariant &value)
 
 } // namespace
 
+QVariant eventIdOfMap(const QVariantMap &map)
+{
+    QVariant id = map.value(QStringLiteral("idEvent"));
+    if (id.userType() == QMetaType::QVariant)
+        id = id.value<QVariant>();
+    return id;
+}
+
 EntityPtr<Event> eventFromMap(const QVariantMap &map)
 {
     auto event = EntityPtr<Event>::create();
+    if (map.contains(QStringLiteral("idEvent")))
+        event->setidEvent(eventIdOfMap(map));
+    applyEventMap(*event, map);
+    return event;
+}
+
+void applyEventMap(Event &target, const QVariantMap &map)
+{
+    Event *const event = &target;
     const auto has = [&](const char *key) { return map.contains(QLatin1String(key)); };
     const auto value = [&](const char *key) { return map.value(QLatin1String(key)); };
-    if (has("idEvent")) {
-        QVariant id = value("idEvent");
-        if (id.userType() == QMetaType::QVariant)
-            id = id.value<QVariant>();
-        event->setidEvent(id);
-    }
     if (has("LastModifiedDate"))
         event->setLastModifiedDate(toInt64(value("LastModifiedDate")));
     if (has("RowIndex"))
@@ -133,7 +144,6 @@ EntityPtr<Event> eventFromMap(const QVariantMap &map)
         event->setDeviceVersionNumber(boost::optional<QString>(value("DeviceVersionNumber").toString()));
     if (has("idRace"))
         event->setidRace(EntityPtr<Entities::Race>::create(value("idRace")));
-    return event;
 }
 
 } // namespace UI

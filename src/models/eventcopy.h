@@ -24,6 +24,12 @@ Entities::EntityPtr<Entities::Event> copyOfEvent(const Entities::Event &event);
 // are set; "idRace" becomes a race entity with that key.
 Entities::EntityPtr<Entities::Event> eventFromMap(const QVariantMap &map);
 
+// The map's keys other than "idEvent" onto event, as eventFromMap reads them.
+void applyEventMap(Entities::Event &event, const QVariantMap &map);
+
+// The map's "idEvent" (a QVariant inside a QVariant unwrapped).
+QVariant eventIdOfMap(const QVariantMap &map);
+
 } // namespace UI
 } // namespace Vek3
 } // namespace Wenlo

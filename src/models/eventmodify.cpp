@@ -226,11 +226,7 @@ void EventsListModelEx::newSkip(int run, int logicalChannel)
             flags |= STOP_BIT_FLAG;
         else if (logicalChannel >= 1 && logicalChannel <= Vek3Enum::QMAX_LAP_NUMBER)
             flags |= LAP_BIT_FLAG;
-        int bib = 0;
-        {
-            QMutexLocker locker(&mutex());
-            bib = ++skipCounter;
-        }
+        const int bib = nextSkipNumber();
         const bool showJumping = m_race && m_race->programType() == RunningRace::SHOW_JUMPING;
         EventPtr skip;
         store(skip, QVariant(), bib, run, logicalChannel, 0,
@@ -239,8 +235,7 @@ void EventsListModelEx::newSkip(int run, int logicalChannel)
               showJumping ? boost::optional<qint64>(0) : boost::none, boost::none, flags);
         if (!skip)
             return;
-        if (serial)
-            serial->serialOutEvent(true, true, skip, 'S', 0);
+        sendEvent(skip, 'S');
         if (printer)
             printer->printEvent(skip);
     } catch (const std::exception &caught) {
@@ -295,9 +290,7 @@ bool EventsListModelEx::newEvent(const QVariantMap &map)
 {
     try {
         QVariantMap values = map;
-        QVariant id = values.value(QStringLiteral("idEvent"));
-        if (id.userType() == qMetaTypeId<QVariant>())
-            id = id.value<QVariant>();
+        const QVariant id = eventIdOfMap(values);
         const EventPtr made = eventFromMap(values);
         if (id.isValid() && !id.toString().isEmpty()) {
             EventPtr existing;

@@ -33,9 +33,6 @@ namespace {
 
 // An input stored without a bib that no skip or annulment settled.
 constexpr qint64 UNASSIGNED_EXCLUDED = ANN_FLAG | SKIPPED_FLAG | SKIPPED_LAP_FLAG;
-// Channels that never come from the raw-event journal.
-constexpr qlonglong NO_INPUT_CHANNEL = 0;
-constexpr qlonglong CALCULATED_CHANNEL = 9;
 // Marks an event whose net record is sent even without a bib.
 constexpr qint64 BIB_EXCHANGE_MARK = 0x400;
 constexpr int PC_ONLINE = 7;
@@ -210,24 +207,6 @@ void EventsListModelEx::onForerunnerEnabledChanged(bool enabled)
     m_forerunnerMode = enabled;
 }
 
-void EventsListModelEx::modifyFoundEvents(EventInfo &info, qint64 setMask, qint64 clearMask, bool send)
-{
-    Q_UNUSED(send)
-    for (EventPtr found = findNext(info, false); found;) {
-        const EventPtr changed = copyOfEvent(*found);
-        changed->setFlag((found->getFlag() | setMask) & ~clearMask);
-        try {
-            updateSafe(changed);
-        } catch (const std::exception &caught) {
-            logFailure(caught, "Wenlo::Vek3::UI::EventsListModelEx::modifyFoundEvents", __LINE__);
-        }
-        info.current = move(found, 1);
-        if (!info.current)
-            break;
-        found = findNext(info, false);
-    }
-}
-
 QVariant EventsListModelEx::data(const QModelIndex &index, int role) const
 {
     if (index.row() < 0 || index.row() >= rowCount())
@@ -289,6 +268,10 @@ int EventsListModelEx::prepareAdd(const EventPtr &entity)
 
 void EventsListModelEx::prepareUpdate(const EventPtr &entity)
 {
+    // The row is the event's own, whatever RowIndex an edit gave it.
+    const int row = rowOfEvent(*entity);
+    if (row >= 0)
+        entity->setRowIndex(row);
     const qint64 flags = entity->getFlag();
     if ((flags & OWNER_FLAG) && !(flags & BT_EVENT_FLAG))
         entity->setLastModifiedDate(DateTime::getDateTime());
@@ -306,20 +289,34 @@ void EventsListModelEx::appendStored(const EventPtr &stored, int row)
     emit dataChanged(index(row), index(row));
 }
 
+int EventsListModelEx::rowOfEvent(const Entities::Event &event) const
+{
+    const QString key = event.getidEvent().toString();
+    const qint64 hint = event.getRowIndex();
+    QMutexLocker locker(&mutex());
+    const auto &list = rows();
+    if (hint >= 0 && hint < list.size() && list.at(int(hint))->getidEvent().toString() == key)
+        return int(hint);
+    for (int row = 0; row < list.size(); ++row) {
+        if (list.at(row)->getidEvent().toString() == key)
+            return row;
+    }
+    return -1;
+}
+
 void EventsListModelEx::replaceStored(const EventPtr &stored)
 {
-    const qint64 row = stored->getRowIndex();
-    bool inList = false;
+    int row = -1;
     {
         QMutexLocker locker(&mutex());
-        if (row >= 0 && row < rows().size()) {
-            rows()[int(row)] = stored;
-            m_slots.put(int(row), stored);
-            inList = true;
+        row = rowOfEvent(*stored);
+        if (row >= 0) {
+            rows()[row] = stored;
+            m_slots.put(row, stored);
         }
     }
-    if (inList)
-        emit dataChanged(index(int(row)), index(int(row)));
+    if (row >= 0)
+        emit dataChanged(index(row), index(row));
 }
 
 EventsListModelEx::EventPtr EventsListModelEx::addEntity(const EventPtr &entity)
@@ -507,76 +504,6 @@ void EventsListModelEx::sendNetEvent(const EventPtr &event)
     for (int role = IdEventRole; role <= IdRaceRole; ++role)
         record.insert(QString::fromLatin1(names.value(role)), QJsonValue::fromVariant(roleValue(*event, role)));
     emit netDataReady(Utils::createJsonData(QStringLiteral("Events"), QString(), QString(), QJsonArray{record}, true));
-}
-
-// --- writes from any thread
-
-EventsListModelEx::EventPtr EventsListModelEx::store(EventPtr &event, const QVariant &idEvent, qint64 bibNumber,
-                                                     qint64 run, qint64 logicalChannel, qint64 physicalChannel,
-                                                     const boost::optional<qint64> &ticks,
-                                                     const boost::optional<qint64> &ticksAux,
-                                                     const boost::optional<qint64> &aux,
-                                                     const boost::optional<double> &penalty,
-                                                     const boost::optional<qint64> &timeCorrection,
-                                                     const boost::optional<qint64> &radioSpeed, qint64 flags,
-                                                     const boost::optional<QString> &extra,
-                                                     const boost::optional<qint64> &aux2,
-                                                     const boost::optional<qint64> &deviceId,
-                                                     const boost::optional<qint64> &syncOrigin)
-{
-    const EventPtr made = EventPtr::create(idEvent);
-    made->setidRace(Entities::EntityPtr<Entities::Race>::create(m_idRace));
-    made->setBibNumber(bibNumber);
-    made->setRun(run);
-    made->setLogicalChannel(logicalChannel);
-    made->setPhysicalChannel(physicalChannel);
-    made->setTicks(ticks);
-    made->setTicksAux(ticksAux);
-    made->setAux(aux);
-    made->setPenalty(penalty);
-    made->setTimeCorrection(timeCorrection);
-    made->setRadioSpeed(radioSpeed);
-    made->setExtra(extra);
-    made->setAux2(aux2);
-    made->setDeviceId(deviceId);
-    made->setSyncOrigin(syncOrigin);
-    made->setFlag(flags | OWNER_FLAG | (m_forerunnerMode ? FORERUNNER_FLAG : 0));
-    event = addSafe(made);
-    return event;
-}
-
-EventsListModelEx::EventPtr EventsListModelEx::storeEvent(int bibNumber, const EventPtr &event, int run,
-                                                          int lineKind, int options)
-{
-    Q_UNUSED(lineKind)
-    Q_UNUSED(options)
-    if (!event)
-        return event;
-    EventPtr stored;
-    return store(stored, event->getidEvent(), bibNumber, run, event->getLogicalChannel(),
-                 event->getPhysicalChannel(), event->getTicks(), event->getTicksAux(), event->getAux(),
-                 event->getPenalty(), event->getTimeCorrection(), event->getRadioSpeed(), event->getFlag(),
-                 event->getExtra(), event->getAux2(), event->getDeviceId(), event->getSyncOrigin());
-}
-
-EventsListModelEx::EventPtr EventsListModelEx::addSkip(const EventPtr &event, int run, int lineKind, int options)
-{
-    if (!event)
-        return event;
-    const EventPtr skipped = copyOfEvent(*event);
-    skipped->setFlag(event->getFlag() | SKIPPED_FLAG);
-    return storeEvent(int(event->getBibNumber()), skipped, run, lineKind, options);
-}
-
-void EventsListModelEx::confirmEvent(const EventPtr &event)
-{
-    if (!event || !event->getidEvent().isValid())
-        return;
-    const qlonglong channel = event->getPhysicalChannel();
-    if (channel == NO_INPUT_CHANNEL || channel == CALCULATED_CHANNEL || (event->getFlag() & EventFlags::CONFIRMED) != 0)
-        return;
-    emit confirmRawEvent(event->getidEvent());
-    event->setFlag(event->getFlag() | EventFlags::CONFIRMED);
 }
 
 // --- kept for their callers

@@ -6,7 +6,7 @@
 //
 // Invariants:
 // - the event at position i has RowIndex i; add appends at the list size,
-//   update replaces the slot of the event's RowIndex;
+//   update replaces the row of the event's idEvent;
 // - a write reaches the race file first: a refused write leaves the list,
 //   the views and the searches as they were and reaches the caller;
 // - an event is never deleted: clear, removeRows and remove refuse (logged);
@@ -84,10 +84,13 @@ public:
     // none, owner events stamped) after writing it; null when the write
     // failed (logged). From QML and the GUI thread.
     EventPtr add(EventPtr entity) override;
-    // Writes the event and puts it in the slot of its RowIndex; null when the
-    // write failed (logged).
+    // Writes the event and puts it in the row of its idEvent (RowIndex is
+    // kept as that row); null when the write failed (logged).
     EventPtr update(EventPtr entity) override;
     bool addQmlObject(const QVariantMap &entityMap) override;
+    // Sets the map's fields on the stored event of its "idEvent" and
+    // updates it; false for an unknown idEvent or a refused write.
+    bool updateQmlObject(const QVariantMap &entityMap) override;
     // Appends a copy of the event of that id as a new owner event.
     Q_INVOKABLE bool copy(const QString &idEvent);
     // Events are never deleted: each of these logs the refusal and answers
@@ -108,12 +111,14 @@ public:
     void setMaxLap(uint value);
     bool forerunnerMode() const { return m_forerunnerMode; }
 
-    // --- writes from any thread (eventslistmodelex.cpp)
-    // Makes an owner event of these fields (FORERUNNER_FLAG too in forerunner
-    // mode) and appends it through add; event receives what was stored. A
-    // refused write reaches the caller as the store's exception.
+    // --- the event store (eventstore.cpp), from any thread
+    // Makes an owner event of these fields (AUTO_FLAG for channel 9 outside
+    // the simple stopwatch, FORERUNNER_FLAG in forerunner mode, ticks cut to
+    // the race's precision when it cuts) and appends it through add on the
+    // model's thread. event receives what was stored; null (logged) without
+    // an open race or when the write was refused.
     EventPtr store(EventPtr &event, const QVariant &idEvent, qint64 bibNumber, qint64 run, qint64 logicalChannel,
-                   qint64 physicalChannel, const boost::optional<qint64> &ticks,
+                   qint64 physicalChannel, boost::optional<qint64> ticks,
                    const boost::optional<qint64> &ticksAux = boost::none, const boost::optional<qint64> &aux = boost::none,
                    const boost::optional<double> &penalty = boost::none,
                    const boost::optional<qint64> &timeCorrection = boost::none,
@@ -122,14 +127,30 @@ public:
                    const boost::optional<qint64> &aux2 = boost::none,
                    const boost::optional<qint64> &deviceId = boost::none,
                    const boost::optional<qint64> &syncOrigin = boost::none);
-    // The raw event under its own idEvent for bib and run, through store.
-    // lineKind and options are not used yet.
-    EventPtr storeEvent(int bibNumber, const EventPtr &event, int run, int lineKind, int options = 0);
-    // The event as a skip (SKIPPED_FLAG) of its bib in run, through storeEvent.
-    EventPtr addSkip(const EventPtr &event, int run, int lineKind, int options = 0);
+    EventPtr storeBasic(const QVariant &idEvent, qint64 bibNumber, qint64 run, qint64 logicalChannel,
+                        qint64 physicalChannel, boost::optional<qint64> ticks, qint64 flags);
+    // The input as a new event of bib and run (its start and lap bits
+    // dropped, extraFlags added) under the input's idEvent, so that a replay
+    // finds it; the input is confirmed only once it is stored.
+    EventPtr storeEvent(int bibNumber, const EventPtr &event, int run, qint64 extraFlags = 0);
+    // The input as a skip: the next skip number as bib, SKIPPED_FLAG, then
+    // sent ("S") and printed unless the swimming rules hold it back.
+    EventPtr addSkip(const EventPtr &event, int run, qint64 flags = 0);
+    // addSkip for every input waiting in raw-event buffer n; the count made.
+    int skipRawEvents(int n, int run, qint64 flags = 0);
+    // An existing event becomes a skip; one without Ticks is left as it is.
+    void setSkipped(EventPtr event);
+    // Marks the event as a skipped lap, once.
+    void setSkippedLap(EventPtr event);
+    // Sets and clears flag bits of every match of info in one transaction:
+    // a refused write changes none of them. With send, each changed event
+    // goes to the serial outputs with reason (not a swimming race's manual
+    // events, not a show-jumping race's aux events).
+    bool modifyFoundEvents(EventInfo &info, qint64 setMask, qint64 clearMask, bool send, char reason = 0);
     // Tells the intake that a raw event is consumed, once: an event with a
     // key, a physical channel other than 0 and 9 and no confirmed bit gets
-    // that bit and confirmRawEvent is emitted; any other does nothing.
+    // that bit and confirmRawEvent is emitted (queued: it never waits for
+    // the intake); any other does nothing.
     void confirmEvent(const EventPtr &event);
 
     // --- the search (eventsearch.cpp)
@@ -388,6 +409,15 @@ private:
     // After a write, storeMutex released: the net and Bluetooth signals.
     void announceWrite(const EventPtr &stored, qint64 flags);
     void sendNetEvent(const EventPtr &event);
+    // The list position of the event's idEvent, -1 when not listed.
+    int rowOfEvent(const Entities::Event &event) const;
+    // The output of a new or marked skip: reason "S" and line kind 6,
+    // unless the swimming rules hold it back.
+    bool swimmingHoldsBackSkip(const EventPtr &event) const;
+    void sendEvent(const EventPtr &event, char reason) const;
+    // The bib of the next skip; the counter changes only under the list mutex.
+    int nextSkipNumber();
+    bool modifyFoundOnModelThread(EventInfo &info, qint64 setMask, qint64 clearMask, bool send, char reason);
     void refuseDelete(const char *operation) const;
 
     // The result on both lines of the running displayboard, unless it shows
@@ -426,7 +456,6 @@ private:
     EventPtr scan(const EventInfo &info, const EventPtr &from, const EventPtr &to, bool backward) const;
     EventPtr findNextCached(const EventInfo &info, const EventPtr &reference);
     bool riduzorevReferenceApplies(int run, bool riduzorevReference) const;
-    void modifyFoundEvents(EventInfo &info, qint64 setMask, qint64 clearMask, bool send);
     Dal::EventFilter raceQuery() const;
     // The first stored event of the query findEvent and queryEvents build.
     EventPtr storedMatch(const boost::optional<int> &bibNumber, const boost::optional<int> &run,

@@ -168,7 +168,7 @@ QString describe(const EventPtr &event)
 }
 
 // What became of one input: the buffers it entered ("B1 65535 bib 7"), the
-// passages stored ("stored 7/1 65535") or skipped ("skip 0/1 65535"); else
+// passages stored ("stored 7/1 65535") or skipped ("skip #/1 65535"); else
 // "settled" (its row confirmed), "journaled" or "dropped".
 struct Snapshot
 {
@@ -205,8 +205,10 @@ struct Snapshot
         for (const EventPtr &event : IntakeFixture::storedEvents(idRace)) {
             if (before.stored.contains(event->getidEvent().toString()))
                 continue;
+            // A skip's bib is the race's next skip number, not the input's.
             const bool skipped = event->getFlag() & Vek3Enum::QSKIPPED;
-            parts << QStringLiteral("%1 %2").arg(skipped ? "skip" : "stored", describe(event));
+            parts << (skipped ? QStringLiteral("skip #/%1 %2").arg(event->getRun()).arg(event->getLogicalChannel())
+                              : QStringLiteral("stored %1").arg(describe(event)));
         }
         if (!parts.isEmpty())
             return parts.join(QStringLiteral("; "));
@@ -389,10 +391,9 @@ void TestIntakePrograms::hold(const QVector<Passage> &passages)
         event->setTicks(boost::optional<qint64>(m_base - 1000000));
         event->setPhysicalChannel(Vek3Enum::QSTOP_KEY);
         event->setLogicalChannel(passage.logical);
-        // A lap input carries its kind, as the device's lap events do.
-        if (passage.logical > 0 && passage.logical <= Vek3Enum::QMAX_LAP_NUMBER)
-            event->setFlag(EventBits::LAP_BIT_FLAG);
-        events.storeEvent(passage.bib, event, passage.run, 0);
+        // A lap is stored with its line's bit, as the intake stores it.
+        const bool lap = passage.logical > 0 && passage.logical <= Vek3Enum::QMAX_LAP_NUMBER;
+        events.storeEvent(passage.bib, event, passage.run, lap ? EventBits::LAP_BIT_FLAG : 0);
     }
 }
 
@@ -422,7 +423,7 @@ void TestIntakePrograms::singleStartRules_data()
         << none << STOP << 0 << "stored 12/1 65535" << "7 0 0";
     QTest::newRow("stop: an edit menu for the lap line only leaves the stop without bib, skipped in edit")
         << singleStart([](SingleStart &s) { s.inEdit = true; s.editNumber = 12; s.editLines = 2; })
-        << none << STOP << 0 << "skip 0/1 65535" << "0 0 0";
+        << none << STOP << 0 << "skip #/1 65535" << "0 0 0";
     QTest::newRow("stop: program left, no autoskip, the typed number's own stop stored with it")
         << singleStart([](SingleStart &s) { s.exited = true; s.stopTyped = 7; s.stopRun = 2; })
         << none << STOP << 7 << "stored 7/2 65535" << "7u 0 0";
@@ -431,7 +432,7 @@ void TestIntakePrograms::singleStartRules_data()
         << "7u 0 0";
     QTest::newRow("stop: autoskip 1 skips every stop")
         << singleStart([](SingleStart &s) { s.autoSkip = SIEnum::SKIP_AUTO; s.stopTyped = 7; })
-        << none << STOP << 5 << "skip 5/1 65535" << "7 0 0";
+        << none << STOP << 5 << "skip #/1 65535" << "7 0 0";
     QTest::newRow("stop: autoskip 2, program left, a free typed number stores the stop")
         << singleStart([](SingleStart &s) { s.autoSkip = SIEnum::SKIP_SEMIAUTO; s.exited = true; s.stopTyped = 7; })
         << none << STOP << 0 << "stored 7/1 65535" << "7u 0 0";
@@ -442,7 +443,7 @@ void TestIntakePrograms::singleStartRules_data()
                s.stopTyped = 7;
                s.stopUsed = true;
            })
-        << none << STOP << 0 << "skip 0/1 65535" << "7u 0 0";
+        << none << STOP << 0 << "skip #/1 65535" << "7u 0 0";
     QTest::newRow("stop: autoskip 2 in the program, a free typed number: buffered")
         << singleStart([](SingleStart &s) { s.autoSkip = SIEnum::SKIP_SEMIAUTO; s.stopTyped = 7; })
         << none << STOP << 0 << "B1 65535 bib 0" << "7u 0 0";
@@ -451,10 +452,10 @@ void TestIntakePrograms::singleStartRules_data()
         << none << STOP << 9 << "stored 9/3 65535" << "7 0 0";
     QTest::newRow("stop: autoskip 3, a stop without bib skipped")
         << singleStart([](SingleStart &s) { s.autoSkip = SIEnum::SKIP_ALL; }) << none << STOP << 0
-        << "skip 0/1 65535" << "0 0 0";
+        << "skip #/1 65535" << "0 0 0";
     QTest::newRow("stop: a stop the run already holds becomes a skip")
         << singleStart([](SingleStart &s) { s.autoSkip = SIEnum::SKIP_ALL; s.stopTyped = 7; })
-        << QVector<Passage>{{9, 1, STOP}} << STOP << 9 << "skip 9/1 65535" << "7 0 0";
+        << QVector<Passage>{{9, 1, STOP}} << STOP << 9 << "skip #/1 65535" << "7 0 0";
     QTest::newRow("stop: a stop of another run is no reason to skip")
         << singleStart([](SingleStart &s) { s.autoSkip = SIEnum::SKIP_ALL; s.stopTyped = 7; })
         << QVector<Passage>{{9, 2, STOP}} << STOP << 9 << "stored 9/1 65535" << "7 0 0";
@@ -473,25 +474,25 @@ void TestIntakePrograms::singleStartRules_data()
         << none << 2 << 0 << "stored 7/1 2" << "7 7u 0";
     QTest::newRow("lap: a generic lap of an athlete not on course is skipped")
         << singleStart([](SingleStart &s) { s.autoSkip = SIEnum::SKIP_ALL; })
-        << QVector<Passage>{{9, 1, 1}} << GENERIC_LAP << 9 << "skip 9/1 65526" << "0 0 0";
+        << QVector<Passage>{{9, 1, 1}} << GENERIC_LAP << 9 << "skip #/1 65526" << "0 0 0";
     QTest::newRow("lap: a generic lap takes the next lap")
         << singleStart([](SingleStart &s) { s.autoSkip = SIEnum::SKIP_ALL; })
         << QVector<Passage>{{9, 1, 0}, {9, 1, 1}, {9, 1, 2}} << GENERIC_LAP << 9 << "stored 9/1 3" << "0 0 0";
     QTest::newRow("lap: a generic lap beyond the last lap is skipped")
         << singleStart([](SingleStart &s) { s.autoSkip = SIEnum::SKIP_ALL; })
-        << QVector<Passage>{{9, 1, 0}, {9, 1, Vek3Enum::QMAX_LAP_NUMBER}} << GENERIC_LAP << 9 << "skip 9/1 65526" << "0 0 0";
+        << QVector<Passage>{{9, 1, 0}, {9, 1, Vek3Enum::QMAX_LAP_NUMBER}} << GENERIC_LAP << 9 << "skip #/1 65526" << "0 0 0";
     QTest::newRow("lap: a lap the run already holds becomes a skip")
         << singleStart([](SingleStart &s) { s.autoSkip = SIEnum::SKIP_ALL; })
-        << QVector<Passage>{{9, 1, 2}} << 2 << 9 << "skip 9/1 2" << "0 0 0";
+        << QVector<Passage>{{9, 1, 2}} << 2 << 9 << "skip #/1 2" << "0 0 0";
     QTest::newRow("lap: autoskip 1 skips a lap without bib")
-        << singleStart([](SingleStart &s) { s.autoSkip = SIEnum::SKIP_AUTO; }) << none << 1 << 0 << "skip 0/1 1"
+        << singleStart([](SingleStart &s) { s.autoSkip = SIEnum::SKIP_AUTO; }) << none << 1 << 0 << "skip #/1 1"
         << "0 0 0";
     QTest::newRow("lap: autoskip 2, a free typed lap number in lap mode 1: buffered")
         << singleStart([](SingleStart &s) { s.autoSkip = SIEnum::SKIP_SEMIAUTO; s.lapTyped = 4; s.lapMode = 1; })
         << none << 1 << 0 << "B2 1 bib 0" << "0 4u 0";
     QTest::newRow("lap: autoskip 2, a free typed lap number in lap mode 0: skipped")
         << singleStart([](SingleStart &s) { s.autoSkip = SIEnum::SKIP_SEMIAUTO; s.lapTyped = 4; })
-        << none << 1 << 0 << "skip 0/1 1" << "0 4 0";
+        << none << 1 << 0 << "skip #/1 1" << "0 4 0";
 
     // --- the start line
     QTest::newRow("start: autoskip 3 in a run: the typed start run")
@@ -505,12 +506,12 @@ void TestIntakePrograms::singleStartRules_data()
         << QVector<Passage>{{9, 2, 0}} << 0 << 9 << "stored 9/3 0" << "0 0 0";
     QTest::newRow("start: a start the run already holds becomes a skip")
         << singleStart([](SingleStart &s) { s.autoSkip = SIEnum::SKIP_ALL; s.startRun = 2; })
-        << QVector<Passage>{{9, 2, 0}} << 0 << 9 << "skip 9/2 0" << "0 0 0";
+        << QVector<Passage>{{9, 2, 0}} << 0 << 9 << "skip #/2 0" << "0 0 0";
     QTest::newRow("start: the typed start number, used and cleared")
         << singleStart([](SingleStart &s) { s.autoSkip = SIEnum::SKIP_SEMIAUTO; s.exited = true; s.startTyped = 11; })
         << none << 0 << 0 << "stored 11/1 0" << "0 0 0u";
     QTest::newRow("start: without bib in edit: skipped")
-        << singleStart([](SingleStart &s) { s.inEdit = true; s.startRun = 4; }) << none << 0 << 0 << "skip 0/4 0"
+        << singleStart([](SingleStart &s) { s.inEdit = true; s.startRun = 4; }) << none << 0 << 0 << "skip #/4 0"
         << "0 0 0";
     QTest::newRow("start: no autoskip: buffered, the typed number used")
         << singleStart([](SingleStart &s) { s.startTyped = 11; }) << none << 0 << 0 << "B0 0 bib 0" << "0 0 11u";
@@ -836,14 +837,14 @@ void TestIntakePrograms::swimmingLapsOfARunningHeat()
     // Within 2 s of the start, once the run counted its touches: the start's touch.
     QCOMPARE(feed(3, 0, 1000000 + 99995), QStringLiteral("settled"));
     // From 2 s on: a skipped lap of the current run.
-    QCOMPARE(feed(3, 0, 1000000 + 100000), QStringLiteral("skip 0/1 3"));
+    QCOMPARE(feed(3, 0, 1000000 + 100000), QStringLiteral("skip #/1 3"));
     QCOMPARE(results.count(), 0);
     worker.resultSetting = 2;
-    QCOMPARE(feed(4, 0, 1200000), QStringLiteral("skip 0/1 4"));
+    QCOMPARE(feed(4, 0, 1200000), QStringLiteral("skip #/1 4"));
     QCOMPARE(results.count(), 1);
     // Before the run counted three touches every lap is skipped.
     worker.runs[1].counter = 2;
-    QCOMPARE(feed(5, 0, 1000000 + 10), QStringLiteral("skip 0/1 5"));
+    QCOMPARE(feed(5, 0, 1000000 + 10), QStringLiteral("skip #/1 5"));
     // A lap the worker takes goes to the lap buffer; rowing leaves laps alone.
     worker.takesLaps = true;
     QCOMPARE(feed(6, 0, 1400000), QStringLiteral("B2 6 bib 0"));
@@ -1067,10 +1068,10 @@ void TestIntakePrograms::radioInputsWithoutBibUnderTheFilter_data()
     QTest::addColumn<QString>("outcome");
     QTest::addColumn<int>("tone");
 
-    QTest::newRow("radio stop: a skipped stop of run 1") << 191 << STOP << 0 << false << "skip 0/1 65535" << HIGH;
-    QTest::newRow("radio start: a skipped start") << 176 << 0 << 0 << false << "skip 0/1 0" << HIGH;
-    QTest::newRow("radio lap: a skipped lap") << 177 << 1 << 0 << false << "skip 0/1 1" << MEDIUM;
-    QTest::newRow("Bluetooth device lap: a skipped lap") << 545 << 1 << 0 << false << "skip 0/1 1" << MEDIUM;
+    QTest::newRow("radio stop: a skipped stop of run 1") << 191 << STOP << 0 << false << "skip #/1 65535" << HIGH;
+    QTest::newRow("radio start: a skipped start") << 176 << 0 << 0 << false << "skip #/1 0" << HIGH;
+    QTest::newRow("radio lap: a skipped lap") << 177 << 1 << 0 << false << "skip #/1 1" << MEDIUM;
+    QTest::newRow("Bluetooth device lap: a skipped lap") << 545 << 1 << 0 << false << "skip #/1 1" << MEDIUM;
     QTest::newRow("radio lap on a locked line: waits in the locked buffer")
         << 177 << 1 << 0 << true << "B3 1 bib 0" << MEDIUM;
     QTest::newRow("radio lap with bib: timed") << 177 << 1 << 5 << false << "B2 1 bib 5" << MEDIUM;

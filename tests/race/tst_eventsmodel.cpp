@@ -135,20 +135,17 @@ void TestEventsModel::addWritesFirstAndNumbersTheRow()
     QCOMPARE(inserted.count(), 0);
     QCOMPARE(model.rowCount(), 3);
     QCOMPARE(model.count(false), 3);
-    // A worker's store sees the failure itself.
-    std::atomic<bool> thrown{false};
+    // A worker's store gets no event back, never an unstored one.
+    std::atomic<bool> unstored{false};
     std::unique_ptr<QThread> worker(QThread::create([&] {
-        EventPtr out;
-        try {
-            model.store(out, stored->getidEvent(), 6, 1, 0, Vek3Enum::QSTOP_KEY, qint64(500));
-        } catch (const std::exception &) {
-            thrown = true;
-        }
+        EventPtr out = stored;
+        unstored = !model.store(out, stored->getidEvent(), 6, 1, 0, Vek3Enum::QSTOP_KEY, qint64(500)) && !out;
     }));
     DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("UNIQUE constraint failed: Events.idEvent"));
+    DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("EventsListModelEx::store"));
     worker->start();
     QTRY_VERIFY(worker->isFinished());
-    QVERIFY(thrown);
+    QVERIFY(unstored);
     QCOMPARE(model.rowCount(), 3);
 }
 
@@ -481,8 +478,10 @@ void TestEventsModel::switchingForerunnerModeOffMarksForerunnerEventsUsed()
 
     race().setIsForerunnerEnabled(false);
     QVERIFY(!model.forerunnerMode());
-    QCOMPARE(flagsInFile(forerunner), EventBits::FORERUNNER_FLAG | EventBits::USED_FORERUNNER_FLAG);
-    QCOMPARE(model.get(1)->getFlag(), EventBits::FORERUNNER_FLAG | EventBits::USED_FORERUNNER_FLAG);
+    // Marked through modifyEvent: a changed event becomes the device's own.
+    const qint64 marked = EventBits::FORERUNNER_FLAG | EventBits::USED_FORERUNNER_FLAG | EventBits::OWNER_FLAG;
+    QCOMPARE(flagsInFile(forerunner), marked);
+    QCOMPARE(model.get(1)->getFlag(), marked);
     QCOMPARE(flagsInFile(plain), 0LL);
     QCOMPARE(flagsInFile(used), EventBits::FORERUNNER_FLAG | EventBits::USED_FORERUNNER_FLAG);
     QCOMPARE(latestStart(5), 0LL);

@@ -2,7 +2,8 @@
 // The swimming worker in least form: what the intake and the serial
 // output read of it: the heat in the water, one record per run (its touch
 // counter and whether a lap beeps), the lanes of each trial (none is filled
-// yet), the result setting, and its check of a lap for a run, which today
+// yet), the result setting, the lanes whose results it was asked to print,
+// and its check of a lap for a run, which today
 // answers takesLaps.
 //
 // Thread rules: heatStartEvent, runs and trials are guarded by mutex; the
@@ -78,7 +79,16 @@ public:
         return takesLaps;
     }
 
+    // Prints the heat's results of lane in run; in least form it records
+    // the request.
+    void printResults(int run, int lane)
+    {
+        QMutexLocker locker(&mutex);
+        printedLanes.append(qMakePair(run, lane));
+    }
+
     mutable QMutex mutex;
+    QList<QPair<int, int>> printedLanes;
     // Null while no heat is running.
     Entities::EntityPtr<Entities::Event> heatStartEvent;
     QMap<int, RunRecord> runs;

@@ -1,0 +1,346 @@
+// The event store: every timing event of the open race is made here (store
+// and its wrappers), skipped, marked in bulk, or edited from QML.
+
+#include "models/eventslistmodelex.h"
+
+#include "app/application.h"
+#include "biz/eventsbiz.h"
+#include "database/dbsession.h"
+#include "devices/clima.h"
+#include "entities/race.h"
+#include "entities/wenloexception.h"
+#include "intake/eventflags.h"
+#include "intake/raweventslistmodel.h"
+#include "links/serial.h"
+#include "models/eventcopy.h"
+#include "models/eventflagbits.h"
+#include "printouts/printer.h"
+#include "programs/swimming/prgswimming.h"
+#include "programs/swimming/swimmingthread.h"
+#include "race/datetime.h"
+#include "race/runningrace.h"
+
+#include <QMetaObject>
+#include <QUuid>
+
+#include <utility>
+#include <vector>
+
+namespace Wenlo {
+namespace Vek3 {
+namespace UI {
+
+using namespace EventBits;
+
+namespace {
+
+// Channels that never come from the raw-event journal: nothing to confirm.
+constexpr qint64 NO_INPUT_CHANNEL = 0;
+constexpr qint64 CALCULATED_CHANNEL = 9;
+// Swimming configuration whose skipped events are neither sent nor printed.
+constexpr int SILENT_SKIPS_CONFIGURATION = 7;
+// Printer line kinds.
+constexpr uint SKIP_LINE = 6;
+constexpr uint EVENT_LINE = 1;
+constexpr uint SKIPPED_LAP_LINE = 7;
+constexpr char NEW_SKIP = 'S';
+constexpr char WITHDRAWN = 'a';
+
+void logFailure(const std::exception &caught, const char *function, unsigned line)
+{
+    Exceptions::inlineExceptionHandler(caught.what(), function, __FILE__, line);
+}
+
+void logFailure(const char *what, const char *function, unsigned line)
+{
+    Exceptions::inlineExceptionHandler(what, function, __FILE__, line);
+}
+
+} // namespace
+
+EventsListModelEx::EventPtr EventsListModelEx::store(EventPtr &event, const QVariant &idEvent, qint64 bibNumber,
+                                                     qint64 run, qint64 logicalChannel, qint64 physicalChannel,
+                                                     boost::optional<qint64> ticks,
+                                                     const boost::optional<qint64> &ticksAux,
+                                                     const boost::optional<qint64> &aux,
+                                                     const boost::optional<double> &penalty,
+                                                     const boost::optional<qint64> &timeCorrection,
+                                                     const boost::optional<qint64> &radioSpeed, qint64 flags,
+                                                     const boost::optional<QString> &extra,
+                                                     const boost::optional<qint64> &aux2,
+                                                     const boost::optional<qint64> &deviceId,
+                                                     const boost::optional<qint64> &syncOrigin)
+{
+    event.reset();
+    if (!m_race || !currentRunningRace())
+        return event;
+    try {
+        if (physicalChannel == CALCULATED_CHANNEL && !m_race->prgSimpleStopwatch)
+            flags |= AUTO_FLAG;
+        if (m_forerunnerMode)
+            flags |= FORERUNNER_FLAG;
+        QString id = idEvent.isValid() ? idEvent.toString() : QString();
+        const QUuid uuid(id);
+        if (!uuid.isNull())
+            id = uuid.toString(QUuid::WithoutBraces);
+        else if (id.isEmpty())
+            id = newEventId();
+        const EventPtr made = EventPtr::create(id);
+        made->setidRace(Entities::EntityPtr<Entities::Race>::create(m_idRace));
+        made->setBibNumber(bibNumber);
+        made->setPhysicalChannel(physicalChannel);
+        made->setLogicalChannel(logicalChannel);
+        made->setRun(run);
+        made->setRadioSpeed(radioSpeed);
+        made->setFlag(flags | OWNER_FLAG);
+        made->setExtra(extra);
+        if (ticks) {
+            if (m_race->isCronoCut())
+                DateTime::roundTimeToPrecision(*ticks);
+            made->setTicks(ticks);
+        }
+        if (aux)
+            made->setAux(aux);
+        if (aux2)
+            made->setAux2(aux2);
+        if (ticksAux)
+            made->setTicksAux(ticksAux);
+        if (penalty)
+            made->setPenalty(penalty);
+        if (timeCorrection)
+            made->setTimeCorrection(timeCorrection);
+        if (deviceId)
+            made->setDeviceId(deviceId);
+        if (syncOrigin)
+            made->setSyncOrigin(syncOrigin);
+        const QSharedPointer<Application> application = applicationPointer;
+        const Clima *clima = application ? application->clima() : nullptr;
+        if (clima && clima->getIsUsingClimaProbe() && (flags & STOP_BIT_FLAG))
+            made->setExtra(clima->readingsJson());
+        event = addSafe(made);
+        if (!event)
+            logFailure("the event was not stored", "Wenlo::Vek3::UI::EventsListModelEx::store", __LINE__);
+    } catch (const std::exception &caught) {
+        // An unstored event is never handed on as if stored.
+        logFailure(caught, "Wenlo::Vek3::UI::EventsListModelEx::store", __LINE__);
+        event.reset();
+    }
+    return event;
+}
+
+EventsListModelEx::EventPtr EventsListModelEx::storeBasic(const QVariant &idEvent, qint64 bibNumber, qint64 run,
+                                                          qint64 logicalChannel, qint64 physicalChannel,
+                                                          boost::optional<qint64> ticks, qint64 flags)
+{
+    EventPtr stored;
+    return store(stored, idEvent, bibNumber, run, logicalChannel, physicalChannel, ticks, boost::none, boost::none,
+                 boost::none, boost::none, boost::none, flags);
+}
+
+EventsListModelEx::EventPtr EventsListModelEx::storeEvent(int bibNumber, const EventPtr &event, int run,
+                                                          qint64 extraFlags)
+{
+    if (!event)
+        return event;
+    qint64 flags = event->getFlag();
+    const QVariant rawId = event->getidEvent();
+    const bool hasId = rawId.isValid() && !rawId.toString().isEmpty();
+    if (hasId)
+        flags &= ~(START_BIT_FLAG | LAP_BIT_FLAG);
+    flags |= extraFlags;
+    EventPtr stored;
+    // The input's own id: a replay after a crash between store and
+    // confirmation finds the event and does not store it twice.
+    store(stored, hasId ? rawId : QVariant(), bibNumber, run, event->getLogicalChannel(),
+          event->getPhysicalChannel(), event->getTicks(), event->getTicksAux(), event->getAux(), event->getPenalty(),
+          event->getTimeCorrection(), event->getRadioSpeed(), flags, event->getExtra(), event->getAux2(),
+          event->getDeviceId(), event->getSyncOrigin());
+    // An input whose event was not stored stays in the journal for replay.
+    if (stored)
+        confirmEvent(event);
+    return stored;
+}
+
+void EventsListModelEx::confirmEvent(const EventPtr &event)
+{
+    if (!event || !event->getidEvent().isValid() || event->getidEvent().toString().isEmpty())
+        return;
+    const qint64 channel = event->getPhysicalChannel();
+    if (channel == NO_INPUT_CHANNEL || channel == CALCULATED_CHANNEL || (event->getFlag() & EventFlags::CONFIRMED))
+        return;
+    emit confirmRawEvent(event->getidEvent());
+    event->setFlag(event->getFlag() | EventFlags::CONFIRMED);
+}
+
+bool EventsListModelEx::swimmingHoldsBackSkip(const EventPtr &event) const
+{
+    const PrgSwimming *swimming = m_race ? m_race->prgSwimming : nullptr;
+    if (!swimming)
+        return false;
+    if (swimming->configuration == SILENT_SKIPS_CONFIGURATION)
+        return true;
+    return swimming->worker && event->getLogicalChannel() != Vek3Enum::QSTART && event->getAux();
+}
+
+int EventsListModelEx::nextSkipNumber()
+{
+    QMutexLocker locker(&mutex());
+    return ++skipCounter;
+}
+
+void EventsListModelEx::sendEvent(const EventPtr &event, char reason) const
+{
+    if (serial)
+        serial->serialOutEvent(true, true, event, reason, 0);
+}
+
+EventsListModelEx::EventPtr EventsListModelEx::addSkip(const EventPtr &event, int run, qint64 flags)
+{
+    if (!event)
+        return event;
+    const int number = nextSkipNumber();
+    const EventPtr stored = storeEvent(number, event, run, flags | SKIPPED_FLAG);
+    if (!stored || swimmingHoldsBackSkip(stored))
+        return stored;
+    sendEvent(stored, NEW_SKIP);
+    if (printer)
+        printer->printEvent(stored, SKIP_LINE);
+    return stored;
+}
+
+int EventsListModelEx::skipRawEvents(int n, int run, qint64 flags)
+{
+    int made = 0;
+    for (;;) {
+        EventPtr input;
+        if (!RawEventsListModel::getEventSafe(n, input) || !input)
+            break;
+        if (addSkip(input, run, flags))
+            ++made;
+    }
+    return made;
+}
+
+void EventsListModelEx::setSkipped(EventPtr event)
+{
+    // Without Ticks there is no running time to withdraw: such an event is
+    // left as it is and uses no skip number.
+    if (!event || !event->getTicks())
+        return;
+    const int number = nextSkipNumber();
+    if (serial)
+        serial->updateSerialOutDynamic(event->getBibNumber(), event->getLogicalChannel(), event->getRun(), WITHDRAWN,
+                                       *event->getTicks());
+    EventChange skip;
+    skip.bibNumber = number;
+    skip.keepMask = ~ANN_FLAG;
+    skip.setMask = SKIPPED_FLAG;
+    if (!modifyEvent(event, skip))
+        return;
+    sendEvent(event, NEW_SKIP);
+    const PrgSwimming *swimming = m_race ? m_race->prgSwimming : nullptr;
+    SwimmingThread *worker = swimming ? swimming->worker : nullptr;
+    if (worker && event->getLogicalChannel() != Vek3Enum::QSTART && event->getAux())
+        worker->printResults(int(event->getRun()), int(*event->getAux()));
+    else if (printer)
+        printer->printEvent(event, SKIP_LINE);
+}
+
+void EventsListModelEx::setSkippedLap(EventPtr event)
+{
+    if (!event || (event->getFlag() & SKIPPED_LAP_FLAG))
+        return;
+    EventChange lap;
+    lap.setMask = SKIPPED_LAP_FLAG;
+    if (!modifyEvent(event, lap))
+        return;
+    sendEvent(event, WITHDRAWN);
+    if (printer) {
+        printer->printEvent(event, EVENT_LINE);
+        printer->printEvent(event, SKIPPED_LAP_LINE);
+    }
+}
+
+bool EventsListModelEx::modifyFoundEvents(EventInfo &info, qint64 setMask, qint64 clearMask, bool send, char reason)
+{
+    if (isModelThread())
+        return modifyFoundOnModelThread(info, setMask, clearMask, send, reason);
+    bool done = false;
+    QMetaObject::invokeMethod(
+        this, [&] { done = modifyFoundOnModelThread(info, setMask, clearMask, send, reason); },
+        Qt::BlockingQueuedConnection);
+    return done;
+}
+
+bool EventsListModelEx::modifyFoundOnModelThread(EventInfo &info, qint64 setMask, qint64 clearMask, bool send,
+                                                 char reason)
+{
+    EventChange change;
+    change.setMask = setMask;
+    change.keepMask = clearMask != 0 ? ~clearMask : 0;
+    // Each changed event with its fields before the change, to put back
+    // when the transaction is rolled back.
+    std::vector<std::pair<EventPtr, EventPtr>> changed;
+    const auto restore = [&] {
+        for (const auto &entry : changed) {
+            const int row = rowOfEvent(*entry.second);
+            if (const EventPtr listed = rowAt(row)) {
+                assignEvent(*listed, *entry.second);
+                emit dataChanged(index(row), index(row));
+            }
+        }
+    };
+    try {
+        Dal_QxORM::DbSession session;
+        for (EventPtr found = findNext(info, false); found;) {
+            const EventPtr before = copyOfEvent(*found);
+            EventPtr target = found;
+            if (!modifyEvent(target, change)) {
+                session.rollback();
+                restore();
+                return false;
+            }
+            if (target)
+                changed.emplace_back(target, before);
+            info.current = move(found, 1);
+            if (!info.current)
+                break;
+            found = findNext(info, false);
+        }
+        session.commit();
+    } catch (const std::exception &caught) {
+        logFailure(caught, "Wenlo::Vek3::UI::EventsListModelEx::modifyFoundEvents", __LINE__);
+        restore();
+        return false;
+    }
+    if (!send)
+        return true;
+    const int program = m_race ? m_race->programType() : RunningRace::NO_PROGRAM;
+    for (const auto &entry : changed) {
+        const qint64 flags = entry.first->getFlag();
+        if ((program == RunningRace::SWIMMING && (flags & SWIMMING_MANUAL_FLAG))
+            || (program == RunningRace::SHOW_JUMPING && (flags & AUX_BIT_FLAG)))
+            continue;
+        sendEvent(entry.first, reason);
+    }
+    return true;
+}
+
+bool EventsListModelEx::updateQmlObject(const QVariantMap &entityMap)
+{
+    try {
+        // An unknown idEvent answers false, quietly.
+        const EventPtr event = Biz::EventsBiz().findEvent(eventIdOfMap(entityMap), false);
+        if (!event)
+            return false;
+        applyEventMap(*event, entityMap);
+        return bool(update(event));
+    } catch (const std::exception &caught) {
+        logFailure(caught, "Wenlo::Vek3::UI::EventsListModelEx::updateQmlObject", __LINE__);
+        return false;
+    }
+}
+
+} // namespace UI
+} // namespace Vek3
+} // namespace Wenlo

@@ -1,0 +1,448 @@
+// The event store on an open race file: the flags and ticks store gives an
+// event, the confirmation of raw inputs, skips and their outputs, flag
+// changes in bulk in one transaction, and the rules of update and of the
+// QML edit.
+
+#include "testmain.h"
+
+#include "openrace.h"
+#include "raceevents.h"
+#include "racefile.h"
+
+#include "biz/eventsbiz.h"
+#include "entities/event.h"
+#include "entities/race.h"
+#include "entities/vek3enum.h"
+#include "intake/eventflags.h"
+#include "links/serial.h"
+#include "links/serialannouncer.h"
+#include "models/eventflagbits.h"
+#include "models/eventslistmodelex.h"
+#include "programs/simplestopwatch/prgsimplestopwatch.h"
+#include "programs/swimming/prgswimming.h"
+#include "programs/swimming/swimmingthread.h"
+#include "race/runningrace.h"
+
+#include <QSignalSpy>
+#include <QUuid>
+#include <QtTest>
+
+#include <memory>
+
+using namespace Wenlo::Vek3;
+using namespace Wenlo::Vek3::UI;
+using namespace Wenlo::Vek3::UI::EventBits;
+
+namespace {
+
+using EventPtr = Entities::EntityPtr<Entities::Event>;
+using RaceTest::makeEvent;
+constexpr qint64 OUTSIDE_EVENT = 0x4000;
+constexpr qint64 UNCUT_TICKS = 1234567;
+
+// A raw input as the intake hands it over: its own id, no bib.
+EventPtr input(qint64 physicalChannel, qint64 logicalChannel = Vek3Enum::QSTOP, qint64 flags = STOP_BIT_FLAG)
+{
+    auto event = EventPtr::create(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    event->setPhysicalChannel(physicalChannel);
+    event->setLogicalChannel(logicalChannel);
+    event->setTicks(boost::optional<qint64>(UNCUT_TICKS));
+    event->setFlag(flags);
+    return event;
+}
+
+EventPtr inFile(const EventPtr &event)
+{
+    return Biz::EventsBiz().getSingle(event->getidEvent(), false);
+}
+
+} // namespace
+
+class TestEventStore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void storeCases_data();
+    void storeCases();
+    void storeWithoutOpenRace();
+    void confirmation();
+    void failedStoreIsNotConfirmed();
+    void skipsAreNumberedOnFromTheRaceFile();
+    void skipOutputRules();
+    void setSkippedAndSkippedLap();
+    void modifyFoundEventsMasks_data();
+    void modifyFoundEventsMasks();
+    void modifyFoundEventsSendExceptions();
+    void modifyFoundEventsRefusedHalfWayChangesNothing();
+    void maxLapRule_data();
+    void maxLapRule();
+    void lastModifiedDateOnlyForOwnEvents();
+    void updateQmlObject();
+
+private:
+    RunningRace &race() { return *m_open->race(); }
+    EventsListModelEx &events() { return *race().eventsModel; }
+    Serial &serial() { return *race().serial; }
+    std::unique_ptr<RaceTest::OpenRace> m_open;
+};
+
+void TestEventStore::init()
+{
+    m_open = std::make_unique<RaceTest::OpenRace>();
+}
+
+void TestEventStore::cleanup()
+{
+    race().prgSimpleStopwatch = nullptr;
+    race().prgSwimming = nullptr;
+    m_open.reset();
+}
+
+void TestEventStore::storeCases_data()
+{
+    QTest::addColumn<qint64>("physicalChannel");
+    QTest::addColumn<bool>("simpleStopwatch");
+    QTest::addColumn<bool>("forerunner");
+    QTest::addColumn<bool>("cut");
+    QTest::addColumn<qint64>("added");
+
+    QTest::newRow("channel 9") << 9LL << false << false << false << AUTO_FLAG;
+    QTest::newRow("channel 9, simple stopwatch") << 9LL << true << false << false << 0LL;
+    QTest::newRow("another channel") << 7LL << false << false << false << 0LL;
+    QTest::newRow("forerunner mode") << 7LL << false << true << false << FORERUNNER_FLAG;
+    QTest::newRow("ticks cut") << 7LL << false << false << true << 0LL;
+}
+
+void TestEventStore::storeCases()
+{
+    QFETCH(qint64, physicalChannel);
+    QFETCH(bool, simpleStopwatch);
+    QFETCH(bool, forerunner);
+    QFETCH(bool, cut);
+    QFETCH(qint64, added);
+
+    PrgSimpleStopwatch stopwatch(&race());
+    race().prgSimpleStopwatch = simpleStopwatch ? &stopwatch : nullptr;
+    race().setIsForerunnerEnabled(forerunner);
+    race().setIsCronoCut(cut);
+
+    EventPtr stored;
+    const EventPtr returned = events().store(stored, QVariant(), 12, 1, Vek3Enum::QSTOP, physicalChannel,
+                                             qint64(UNCUT_TICKS), boost::none, qint64(3), boost::none, boost::none,
+                                             boost::none, STOP_BIT_FLAG);
+    QVERIFY(returned);
+    QCOMPARE(stored, returned);
+    const EventPtr written = inFile(stored);
+    QVERIFY(written);
+    QCOMPARE(written->getFlag(), STOP_BIT_FLAG | OWNER_FLAG | added);
+    QCOMPARE(written->getAux(), boost::optional<qint64>(3));
+    QVERIFY(!written->getTicksAux());
+    QCOMPARE(written->getidEvent().toString().size(), 36);
+    const qint64 ticks = written->getTicks().value();
+    if (cut) {
+        QVERIFY(ticks != UNCUT_TICKS);
+        QCOMPARE(ticks % race().timePrecisionStep(), 0LL);
+    } else {
+        QCOMPARE(ticks, UNCUT_TICKS);
+    }
+}
+
+void TestEventStore::storeWithoutOpenRace()
+{
+    EventsListModelEx model(nullptr);
+    EventPtr stored = makeEvent(race(), 1, 1, 0, 100);
+    QVERIFY(!model.store(stored, QVariant(), 5, 1, 0, 7, qint64(100)));
+    QVERIFY(!stored);
+    QVERIFY(!model.storeEvent(5, input(7), 1));
+    QCOMPARE(model.rowCount(), 0);
+}
+
+void TestEventStore::confirmation()
+{
+    QSignalSpy confirmed(&events(), &EventsListModelEx::confirmRawEvent);
+    const EventPtr raw = input(Vek3Enum::QSTOP_KEY);
+    const EventPtr stored = events().storeEvent(7, raw, 1, STOP_BIT_FLAG);
+    QVERIFY(stored);
+    // Named after the input, so a replay finds it.
+    QCOMPARE(stored->getidEvent(), raw->getidEvent());
+    QCOMPARE(confirmed.count(), 1);
+    QCOMPARE(confirmed.at(0).at(0), raw->getidEvent());
+    QVERIFY(raw->getFlag() & EventFlags::CONFIRMED);
+    // Not twice.
+    events().confirmEvent(raw);
+    QCOMPARE(confirmed.count(), 1);
+
+    // Channels 0 and 9 have no journal row: stored, never confirmed.
+    for (const qint64 channel : {0LL, 9LL}) {
+        const EventPtr unjournaled = input(channel);
+        QVERIFY(events().storeEvent(8, unjournaled, 1));
+        QVERIFY(!(unjournaled->getFlag() & EventFlags::CONFIRMED));
+    }
+    QCOMPARE(confirmed.count(), 1);
+}
+
+void TestEventStore::failedStoreIsNotConfirmed()
+{
+    QSignalSpy confirmed(&events(), &EventsListModelEx::confirmRawEvent);
+    const EventPtr held = events().add(makeEvent(race(), 5, 1, Vek3Enum::QSTOP, 100));
+    QVERIFY(held);
+    // An input whose id the race already holds cannot be stored.
+    const EventPtr raw = input(Vek3Enum::QSTOP_KEY);
+    raw->setidEvent(held->getidEvent());
+    DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("UNIQUE constraint failed: Events.idEvent"));
+    DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("EventsListModelEx::store"));
+    QVERIFY(!events().storeEvent(6, raw, 1));
+    QCOMPARE(confirmed.count(), 0);
+    QVERIFY(!(raw->getFlag() & EventFlags::CONFIRMED));
+    QCOMPARE(events().rowCount(), 1);
+}
+
+void TestEventStore::skipsAreNumberedOnFromTheRaceFile()
+{
+    QVERIFY(events().add(makeEvent(race(), 41, 1, Vek3Enum::QSTOP, 100, SKIPPED_FLAG)));
+    // A model made on reopening counts on from the newest skip.
+    EventsListModelEx reopened(&race());
+    const EventPtr first = reopened.addSkip(input(Vek3Enum::QSTOP_KEY), 1, STOP_BIT_FLAG);
+    const EventPtr second = reopened.addSkip(input(Vek3Enum::QSTOP_KEY), 1, STOP_BIT_FLAG);
+    QVERIFY(first && second);
+    QCOMPARE(first->getBibNumber(), 42LL);
+    QCOMPARE(second->getBibNumber(), 43LL);
+    QCOMPARE(second->getFlag(), STOP_BIT_FLAG | SKIPPED_FLAG | OWNER_FLAG);
+}
+
+void TestEventStore::skipOutputRules()
+{
+    QSignalSpy sent(&serial().announcer, &SerialAnnouncer::eventSent);
+    QVERIFY(events().addSkip(input(Vek3Enum::QSTOP_KEY), 1));
+    QCOMPARE(sent.count(), 1);
+    QCOMPARE(sent.at(0).at(2).value<char>(), 'S');
+
+    PrgSwimming swimming(&race());
+    race().prgSwimming = &swimming;
+    swimming.configuration = 7;
+    QVERIFY(events().addSkip(input(Vek3Enum::QSTOP_KEY), 1));
+    QCOMPARE(sent.count(), 1);
+
+    // While the swimming worker runs, a lane's non-start is held back.
+    swimming.configuration = 0;
+    SwimmingThread worker;
+    swimming.worker = &worker;
+    const EventPtr lap = input(Vek3Enum::QSTOP_KEY, 2, LAP_BIT_FLAG);
+    lap->setAux(boost::optional<qint64>(4));
+    QVERIFY(events().addSkip(lap, 1));
+    QCOMPARE(sent.count(), 1);
+    const EventPtr start = input(Vek3Enum::QSTOP_KEY, Vek3Enum::QSTART, START_BIT_FLAG);
+    start->setAux(boost::optional<qint64>(4));
+    QVERIFY(events().addSkip(start, 1));
+    QCOMPARE(sent.count(), 2);
+}
+
+void TestEventStore::setSkippedAndSkippedLap()
+{
+    QSignalSpy sent(&serial().announcer, &SerialAnnouncer::eventSent);
+    QSignalSpy withdrawn(&serial().announcer, &SerialAnnouncer::runningTimeWithdrawn);
+    const int skips = events().skipCounter;
+
+    // Without Ticks: left as it is, and no skip number used.
+    const EventPtr untimed = makeEvent(race(), 5, 1, 3, 0, ANN_FLAG);
+    untimed->setTicks(boost::none);
+    EventPtr noTicks = events().add(untimed);
+    events().setSkipped(noTicks);
+    QCOMPARE(inFile(noTicks)->getFlag(), ANN_FLAG);
+    QCOMPARE(events().skipCounter.load(), skips);
+    QCOMPARE(sent.count(), 0);
+
+    PrgSwimming swimming(&race());
+    SwimmingThread worker;
+    swimming.worker = &worker;
+    race().prgSwimming = &swimming;
+    const EventPtr laneEvent = makeEvent(race(), 6, 2, 3, 5000, ANN_FLAG | LAP_BIT_FLAG);
+    laneEvent->setAux(boost::optional<qint64>(4));
+    EventPtr timed = events().add(laneEvent);
+    events().setSkipped(timed);
+    const EventPtr skipped = inFile(timed);
+    QCOMPARE(skipped->getBibNumber(), qint64(skips + 1));
+    QVERIFY(skipped->getFlag() & SKIPPED_FLAG);
+    QVERIFY(!(skipped->getFlag() & ANN_FLAG));
+    QCOMPARE(withdrawn.count(), 1);
+    QCOMPARE(withdrawn.at(0).at(0).toLongLong(), 6LL);
+    QCOMPARE(withdrawn.at(0).at(3).value<char>(), 'a');
+    QCOMPARE(sent.count(), 1);
+    QCOMPARE(sent.at(0).at(2).value<char>(), 'S');
+    // The lane's heat results are printed by the swimming worker.
+    QCOMPARE(worker.printedLanes, (QList<QPair<int, int>>{qMakePair(2, 4)}));
+
+    // A skipped lap is marked once.
+    EventPtr lap = events().add(makeEvent(race(), 7, 1, 2, 6000, LAP_BIT_FLAG));
+    events().setSkippedLap(lap);
+    events().setSkippedLap(lap);
+    QVERIFY(inFile(lap)->getFlag() & SKIPPED_LAP_FLAG);
+    QCOMPARE(sent.count(), 2);
+    QCOMPARE(sent.at(1).at(2).value<char>(), 'a');
+}
+
+void TestEventStore::modifyFoundEventsMasks_data()
+{
+    QTest::addColumn<qint64>("setMask");
+    QTest::addColumn<qint64>("clearMask");
+    QTest::addColumn<qint64>("expected");
+
+    QTest::newRow("clear mask 0: only sets") << SQ_FLAG << 0LL << (STOP_BIT_FLAG | NP_FLAG | SQ_FLAG | OWNER_FLAG);
+    QTest::newRow("set mask 0: only clears") << 0LL << NP_FLAG << (STOP_BIT_FLAG | OWNER_FLAG);
+    QTest::newRow("both") << SQ_FLAG << NP_FLAG << (STOP_BIT_FLAG | SQ_FLAG | OWNER_FLAG);
+}
+
+void TestEventStore::modifyFoundEventsMasks()
+{
+    QFETCH(qint64, setMask);
+    QFETCH(qint64, clearMask);
+    QFETCH(qint64, expected);
+
+    const EventPtr a = events().add(makeEvent(race(), 5, 1, Vek3Enum::QSTOP, 100, STOP_BIT_FLAG | NP_FLAG));
+    const EventPtr other = events().add(makeEvent(race(), 6, 1, Vek3Enum::QSTOP, 200, STOP_BIT_FLAG | NP_FLAG));
+    const EventPtr b = events().add(makeEvent(race(), 5, 1, Vek3Enum::QSTOP, 300, STOP_BIT_FLAG | NP_FLAG));
+    EventInfo info;
+    events().initSearch(info, false);
+    info.bibNumber = 5;
+    QVERIFY(events().modifyFoundEvents(info, setMask, clearMask, false));
+    QCOMPARE(inFile(a)->getFlag(), expected);
+    QCOMPARE(inFile(b)->getFlag(), expected);
+    QCOMPARE(events().get(2)->getFlag(), expected);
+    QCOMPARE(inFile(other)->getFlag(), STOP_BIT_FLAG | NP_FLAG);
+}
+
+void TestEventStore::modifyFoundEventsSendExceptions()
+{
+    const EventPtr manual = events().add(makeEvent(race(), 5, 1, Vek3Enum::QSTOP, 100, SWIMMING_MANUAL_FLAG));
+    const EventPtr aux = events().add(makeEvent(race(), 5, 1, Vek3Enum::QSTOP, 200, AUX_BIT_FLAG));
+    const EventPtr plain = events().add(makeEvent(race(), 5, 1, Vek3Enum::QSTOP, 300));
+    const int ownType = race().programType();
+    struct Case
+    {
+        int programType;
+        EventPtr held;
+    };
+    for (const Case &c : {Case{RunningRace::SWIMMING, manual}, Case{RunningRace::SHOW_JUMPING, aux}}) {
+        race().setProgramType(c.programType);
+        QSignalSpy sent(&serial().announcer, &SerialAnnouncer::eventSent);
+        EventInfo info;
+        events().initSearch(info, false);
+        info.bibNumber = 5;
+        QVERIFY(events().modifyFoundEvents(info, c.programType == RunningRace::SWIMMING ? SQ_FLAG : 0,
+                                           c.programType == RunningRace::SWIMMING ? 0 : SQ_FLAG, true, 'q'));
+        QCOMPARE(sent.count(), 2);
+        for (const QList<QVariant> &signal : sent) {
+            QCOMPARE(signal.at(2).value<char>(), 'q');
+            QVERIFY(signal.at(1).value<EventPtr>()->getidEvent() != c.held->getidEvent());
+        }
+    }
+    race().setProgramType(ownType);
+    Q_UNUSED(plain)
+}
+
+void TestEventStore::modifyFoundEventsRefusedHalfWayChangesNothing()
+{
+    const EventPtr first = events().add(makeEvent(race(), 5, 1, Vek3Enum::QSTOP, 100, STOP_BIT_FLAG));
+    const EventPtr refused = events().add(makeEvent(race(), 666, 1, Vek3Enum::QSTOP, 200, STOP_BIT_FLAG));
+    DravoTest::RaceFile::exec(QStringLiteral("CREATE TEMP TRIGGER refuse666 BEFORE UPDATE ON Events WHEN "
+                                             "NEW.BibNumber = 666 BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    QSignalSpy sent(&serial().announcer, &SerialAnnouncer::eventSent);
+    EventInfo info;
+    events().initSearch(info, false);
+    info.requiredFlags = STOP_BIT_FLAG;
+    DravoTest::expectMessage(QtCriticalMsg, "refused");
+    DravoTest::expectMessage(QtCriticalMsg, "EventsListModelEx::modifyEvent");
+    QVERIFY(!events().modifyFoundEvents(info, SQ_FLAG, 0, true, 'q'));
+    QCOMPARE(inFile(first)->getFlag(), STOP_BIT_FLAG);
+    QCOMPARE(inFile(refused)->getFlag(), STOP_BIT_FLAG);
+    QCOMPARE(events().get(0)->getFlag(), STOP_BIT_FLAG);
+    QCOMPARE(events().get(1)->getFlag(), STOP_BIT_FLAG);
+    QCOMPARE(sent.count(), 0);
+    DravoTest::RaceFile::exec(QStringLiteral("DROP TRIGGER refuse666"));
+}
+
+void TestEventStore::maxLapRule_data()
+{
+    QTest::addColumn<qint64>("channel");
+    QTest::addColumn<qint64>("run");
+    QTest::addColumn<qint64>("flags");
+    QTest::addColumn<uint>("maxLap");
+
+    QTest::newRow("last lap number") << 61440LL << 1LL << 0LL << 61440u;
+    QTest::newRow("past the last lap") << 61441LL << 1LL << 0LL << 3u;
+    QTest::newRow("annulled") << 50LL << 1LL << ANN_FLAG << 3u;
+    QTest::newRow("another run") << 50LL << 2LL << 0LL << 3u;
+}
+
+void TestEventStore::maxLapRule()
+{
+    QFETCH(qint64, channel);
+    QFETCH(qint64, run);
+    QFETCH(qint64, flags);
+    QFETCH(uint, maxLap);
+
+    race().setCurrentRun(1);
+    QVERIFY(events().add(makeEvent(race(), 5, 1, 3, 100)));
+    QCOMPARE(events().maxLap(), 3u);
+    const EventPtr edited = makeEvent(race(), 6, 1, 0, 200);
+    edited->setidEvent(events().add(edited)->getidEvent());
+    edited->setLogicalChannel(channel);
+    edited->setRun(run);
+    edited->setFlag(flags);
+    QVERIFY(events().update(edited));
+    QCOMPARE(events().maxLap(), maxLap);
+}
+
+void TestEventStore::lastModifiedDateOnlyForOwnEvents()
+{
+    const struct
+    {
+        qint64 flags;
+        bool stamped;
+    } cases[] = {{OWNER_FLAG, true}, {OWNER_FLAG | OUTSIDE_EVENT, false}, {0, false}};
+    for (const auto &c : cases) {
+        const EventPtr event = events().add(makeEvent(race(), 5, 1, 0, 100, c.flags));
+        event->setLastModifiedDate(1);
+        QVERIFY(events().update(event));
+        QCOMPARE(inFile(event)->getLastModifiedDate() != 1, c.stamped);
+    }
+}
+
+void TestEventStore::updateQmlObject()
+{
+    const EventPtr first = events().add(makeEvent(race(), 5, 1, 0, 100));
+    const EventPtr second = events().add(makeEvent(race(), 6, 1, 0, 200));
+    const QString id = second->getidEvent().toString();
+
+    // No "Ticks": Ticks stay as stored.
+    QVERIFY(events().updateQmlObject({{QStringLiteral("idEvent"), QVariant::fromValue(QVariant(id))},
+                                      {QStringLiteral("BibNumber"), 9}}));
+    QCOMPARE(inFile(second)->getBibNumber(), 9LL);
+    QCOMPARE(inFile(second)->getTicks(), boost::optional<qint64>(200));
+    // "Ticks" present: set, even to 0.
+    QVERIFY(events().updateQmlObject({{QStringLiteral("idEvent"), id}, {QStringLiteral("Ticks"), 0}}));
+    QCOMPARE(inFile(second)->getTicks(), boost::optional<qint64>(0));
+    // An unknown idEvent.
+    QVERIFY(!events().updateQmlObject({{QStringLiteral("idEvent"), QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                                       {QStringLiteral("BibNumber"), 9}}));
+
+    // An edited RowIndex moves nothing: the event stays in its own row.
+    for (const int rowIndex : {0, 99}) {
+        QVERIFY(events().updateQmlObject({{QStringLiteral("idEvent"), id},
+                                          {QStringLiteral("RowIndex"), rowIndex},
+                                          {QStringLiteral("Aux"), rowIndex}}));
+        QCOMPARE(events().rowCount(), 2);
+        QCOMPARE(events().get(0)->getidEvent(), first->getidEvent());
+        QCOMPARE(events().get(1)->getidEvent().toString(), id);
+        QCOMPARE(events().get(1)->getAux(), boost::optional<qint64>(rowIndex));
+        QCOMPARE(inFile(second)->getRowIndex(), 1LL);
+        QCOMPARE(inFile(first)->getBibNumber(), 5LL);
+    }
+}
+
+template struct DravoTest::Registration<TestEventStore>;
+
+#include "tst_eventstore.moc"
