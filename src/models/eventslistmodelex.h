@@ -318,6 +318,22 @@ public:
     Q_INVOKABLE bool annEventFromListView(int row, bool ask);
     bool annEventFromListView(EventPtr event, bool ask);
 
+    // --- corrections from the events list (eventlistedits.cpp); false for a
+    // row outside the list, an unreadable text, a refused question or write.
+    // changeEvent gives the event bib, run and channel (the line bits follow the
+    // channel; reinstate clears the annulled and skip bits) and announces it
+    // again: 'a'/"AN" before for a valid event, then 'C'/"SU" or '0'/"TD".
+    bool changeEvent(EventPtr event, int bibNumber, int run, int logicalChannel, bool reinstate, bool print);
+    // A new time of day, KEYB_FLAG set (and, but in show jumping, NP and NA
+    // cleared), sent with 'K' and printed as corrected.
+    void changeTick(EventPtr event, qint64 ticks);
+    Q_INVOKABLE bool changeTicksFromListView(int row, const QString &ticksStr, const QString &dateStr);
+    Q_INVOKABLE bool changeLogicalChannelFromListView(int row, const QString &logicalChannelStr);
+    // phaseStr "2" stores the second phase of run n as run n + 99.
+    Q_INVOKABLE bool changeRunFromListView(int row, const QString &runStr, const QString &phaseStr);
+    // Rounds every set time to the race's precision.
+    Q_INVOKABLE void changeAllTimesCronoCut();
+
     // --- lap lists (laptimes.cpp)
     // One lap of a bib's run up to a passage, for the lap lists.
     struct LapItem

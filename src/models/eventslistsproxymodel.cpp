@@ -146,6 +146,25 @@ bool EventsListsProxyModel::deleteFromListView(int row, bool ask)
     return model && model->annEventFromListView(row, ask);
 }
 
+bool EventsListsProxyModel::changeTicksFromListView(int row, const QString &timeStr, const QString &dateStr)
+{
+    EventsListModelEx *model = events();
+    return model && model->changeTicksFromListView(row, timeStr, dateStr);
+}
+
+bool EventsListsProxyModel::changeLogicalChannelFromListView(int row, const QString &logicalChannel)
+{
+    m_uniqueCache.clear();
+    EventsListModelEx *model = events();
+    return model && model->changeLogicalChannelFromListView(row, logicalChannel);
+}
+
+bool EventsListsProxyModel::changeRunFromListView(int row, const QString &run, const QString &phase)
+{
+    EventsListModelEx *model = events();
+    return model && model->changeRunFromListView(row, run, phase);
+}
+
 bool EventsListsProxyModel::runMatches(qint64 rowRun) const
 {
     const qint64 run = m_run.toLongLong();

@@ -138,6 +138,9 @@ public slots:
     bool duplicateEventFromListView(int row);
     // Annuls the event at the model's row, asking first when ask.
     bool deleteFromListView(int row, bool ask);
+    bool changeTicksFromListView(int row, const QString &timeStr, const QString &dateStr);
+    bool changeLogicalChannelFromListView(int row, const QString &logicalChannel);
+    bool changeRunFromListView(int row, const QString &run, const QString &phase);
 
 signals:
     void runChanged();

@@ -20,6 +20,7 @@
 #include "models/eventslistmodelex.h"
 #include "models/eventslistsproxymodel.h"
 #include "printouts/printer.h"
+#include "race/datetime.h"
 #include "race/runningrace.h"
 
 #include <QUuid>
@@ -103,10 +104,12 @@ void expectRefusal()
 }
 
 using Configure = std::function<void(EventsListsProxyModel &)>;
+using Edit = std::function<bool(EventsListsProxyModel &, int row)>;
 
 } // namespace
 
 Q_DECLARE_METATYPE(Configure)
+Q_DECLARE_METATYPE(Edit)
 
 class TestEventAnnulment : public QObject
 {
@@ -116,6 +119,9 @@ private slots:
     void annulmentRoad();
     void refusedAnnulmentAnnouncesNothing();
     void bibConflict();
+    void listEdits_data();
+    void listEdits();
+    void cronoCutRoundsEveryTime();
     void proxyFilters_data();
     void proxyFilters();
     void showJumpingRunShowsItsSecondPhase();
@@ -233,6 +239,81 @@ void TestEventAnnulment::bibConflict()
     QCOMPARE(on.stored(third)->getBibNumber(), 5LL);
     QCOMPARE(on.stored(third)->getLogicalChannel(), qint64(Vek3Enum::QSTOP));
     QCOMPARE(on.log, (QStringList{"serial a 9", "print 1 9", "serial C 5", "print 4 5"}));
+}
+
+void TestEventAnnulment::listEdits_data()
+{
+    QTest::addColumn<Edit>("edit");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("result");
+    // Run, channel and ticks of the lap of bib 5 (row 1) afterwards.
+    QTest::addColumn<QList<qint64>>("after");
+    QTest::addColumn<QStringList>("log");
+
+    const qint64 ticks = 20 * SECOND;
+    QTest::newRow("run with phase 2") << Edit([](EventsListsProxyModel &p, int row) {
+        return p.changeRunFromListView(row, "1", "2");
+    }) << int(Qt::Key_F3) << true << QList<qint64>{100, 3, ticks}
+                                      << QStringList{"serial a 5", "print 1 5", "serial C 5", "print 4 5"};
+    QTest::newRow("run held, operator refuses") << Edit([](EventsListsProxyModel &p, int row) {
+        return p.changeRunFromListView(row, "2", "1");
+    }) << int(Qt::Key_F3) << false << QList<qint64>{1, 3, ticks} << QStringList();
+    QTest::newRow("run held, operator annuls it") << Edit([](EventsListsProxyModel &p, int row) {
+        return p.changeRunFromListView(row, "2", "1");
+    }) << int(Qt::Key_F2) << true << QList<qint64>{2, 3, ticks}
+                                       << QStringList{"serial a 5", "print 1 5", "serial a 5", "print 1 5",
+                                                      "serial C 5", "print 4 5"};
+    QTest::newRow("channel") << Edit([](EventsListsProxyModel &p, int row) {
+        return p.changeLogicalChannelFromListView(row, "4");
+    }) << int(Qt::Key_F3) << true << QList<qint64>{1, 4, ticks}
+                              << QStringList{"serial a 5", "print 1 5", "serial C 5", "print 4 5"};
+    QTest::newRow("time of day") << Edit([](EventsListsProxyModel &p, int row) {
+        return p.changeTicksFromListView(row, "00:00:25.0000", QString());
+    }) << int(Qt::Key_F3) << true << QList<qint64>{1, 3, 25 * SECOND} << QStringList{"serial K 5", "print 5 5"};
+    QTest::newRow("unreadable time") << Edit([](EventsListsProxyModel &p, int row) {
+        return p.changeTicksFromListView(row, "xx", QString());
+    }) << int(Qt::Key_F3) << false << QList<qint64>{1, 3, ticks} << QStringList();
+    QTest::newRow("row outside") << Edit([](EventsListsProxyModel &p, int) {
+        return p.changeRunFromListView(99, "2", "1");
+    }) << int(Qt::Key_F3) << false << QList<qint64>{1, 3, ticks} << QStringList();
+}
+
+void TestEventAnnulment::listEdits()
+{
+    QFETCH(Edit, edit);
+    QFETCH(int, answer);
+    QFETCH(bool, result);
+    QFETCH(QList<qint64>, after);
+    QFETCH(QStringList, log);
+
+    AnnulmentRace on;
+    on.add(5, 1, Vek3Enum::QSTART, 10 * SECOND, START_BIT_FLAG);
+    const EventPtr lap = on.add(5, 1, 3, 20 * SECOND, LAP_BIT_FLAG | NP_FLAG);
+    on.add(5, 2, 3, 30 * SECOND, LAP_BIT_FLAG);
+    on.box.answer = [answer](const QString &) { return answer; };
+    EventsListsProxyModel proxy;
+    proxy.classBegin();
+    proxy.setSource(&on.events());
+    proxy.componentComplete();
+
+    QCOMPARE(edit(proxy, int(lap->getRowIndex())), result);
+    const EventPtr stored = on.stored(lap);
+    QCOMPARE((QList<qint64>{stored->getRun(), stored->getLogicalChannel(), stored->getTicks().value_or(0)}), after);
+    QCOMPARE(on.log, log);
+    if (QByteArray(QTest::currentDataTag()) == "time of day") {
+        QVERIFY(stored->getFlag() & KEYB_FLAG);
+        QVERIFY(!(stored->getFlag() & NP_FLAG));
+    }
+}
+
+void TestEventAnnulment::cronoCutRoundsEveryTime()
+{
+    AnnulmentRace on;
+    const EventPtr stop = on.add(5, 1, Vek3Enum::QSTOP, 20 * SECOND + 7, STOP_BIT_FLAG);
+    boost::optional<qint64> expected = stop->getTicks();
+    DateTime::roundOptionalTimeToPrecision(expected);
+    on.events().changeAllTimesCronoCut();
+    QCOMPARE(on.stored(stop)->getTicks(), expected);
 }
 
 void TestEventAnnulment::proxyFilters_data()
