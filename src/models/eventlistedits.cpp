@@ -161,20 +161,30 @@ bool EventsListModelEx::changeLogicalChannelFromListView(int row, const QString 
         if (event->getFlag() & SKIPS)
             return changeEvent(event, bib, run, channel, false, true);
         const PrgPcOnline *pcOnline = m_race ? m_race->prgPcOnline : nullptr;
-        if (!(pcOnline && !pcOnline->checkEventExist)) {
-            const EventPtr previous = findPrevious(QVariant(), bib, run, channel, EventPtr(), 0, NOT_VALID_ON_CHANNEL);
-            if (previous && previous != event && !askAnnulPrevious(previous))
-                return false;
-        }
-        if (!changeEvent(event, bib, run, channel, false, true))
-            return false;
-        if (realTimeRankingModel)
-            realTimeRankingModel->redoRanking(false, false);
-        return true;
+        const bool search = !(pcOnline && !pcOnline->checkEventExist);
+        return moveEvent(event, run, channel, search ? NOT_VALID_ON_CHANNEL : boost::optional<qint64>());
     } catch (const std::exception &caught) {
         logFailure(caught, "Wenlo::Vek3::UI::EventsListModelEx::changeLogicalChannelFromListView", __LINE__);
         return false;
     }
+}
+
+bool EventsListModelEx::moveEvent(const EventPtr &event, int run, int logicalChannel,
+                                  const boost::optional<qint64> &excludedFlags)
+{
+    const int bib = int(event->getBibNumber());
+    if (excludedFlags) {
+        const EventPtr previous =
+            findPrevious(QVariant(), bib, run, logicalChannel, EventPtr(), 0, *excludedFlags);
+        // A refused question is a refused edit.
+        if (previous && previous != event && !askAnnulPrevious(previous))
+            return false;
+    }
+    if (!changeEvent(event, bib, run, logicalChannel, false, true))
+        return false;
+    if (realTimeRankingModel)
+        realTimeRankingModel->redoRanking(false, false);
+    return true;
 }
 
 bool EventsListModelEx::changeRunFromListView(int row, const QString &runStr, const QString &phaseStr)
@@ -190,15 +200,7 @@ bool EventsListModelEx::changeRunFromListView(int row, const QString &runStr, co
         const int channel = int(event->getLogicalChannel());
         if (event->getFlag() & SKIPS)
             return changeEvent(event, bib, run, channel, false, true);
-        const EventPtr previous = findPrevious(QVariant(), bib, run, channel, EventPtr(), 0, NOT_VALID_IN_RUN);
-        // A refused question is a refused edit, as everywhere else.
-        if (previous && previous != event && !askAnnulPrevious(previous))
-            return false;
-        if (!changeEvent(event, bib, run, channel, false, true))
-            return false;
-        if (realTimeRankingModel)
-            realTimeRankingModel->redoRanking(false, false);
-        return true;
+        return moveEvent(event, run, channel, NOT_VALID_IN_RUN);
     } catch (const std::exception &caught) {
         logFailure(caught, "Wenlo::Vek3::UI::EventsListModelEx::changeRunFromListView", __LINE__);
         return false;

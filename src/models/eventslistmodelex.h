@@ -427,6 +427,9 @@ private:
     void prepareUpdate(const EventPtr &entity);
     void appendStored(const EventPtr &stored, int row);
     void replaceStored(const EventPtr &stored);
+    // The valid event of bib, run and channel offered for annulment (when
+    // excludedFlags is given), then changeEvent and a new ranking.
+    bool moveEvent(const EventPtr &event, int run, int logicalChannel, const boost::optional<qint64> &excludedFlags);
     // ANN_FLAG through modifyEvent alone; false when refused.
     bool setAnnulled(EventPtr &event);
     // The message box of the application; null without one.
