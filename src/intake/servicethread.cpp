@@ -20,6 +20,7 @@
 #include "race/runningrace.h"
 
 #include <QUuid>
+#include <QDeadlineTimer>
 #include <QMutexLocker>
 
 namespace Wenlo {
@@ -72,12 +73,23 @@ bool ServiceThread::isPassUnderWay() const
     return m_passUnderWay;
 }
 
+bool ServiceThread::waitUntilIdle(unsigned long timeoutMs)
+{
+    const QDeadlineTimer deadline{qint64(timeoutMs)};
+    QMutexLocker locker(&m_mutex);
+    while (m_passUnderWay && !m_quit)
+        if (!m_idle.wait(&m_mutex, deadline))
+            break;
+    return !m_passUnderWay && !m_quit;
+}
+
 void ServiceThread::quitHandler()
 {
     QMutexLocker locker(&m_mutex);
     m_quit = true;
     m_paused = false;
     m_condition.wakeAll();
+    m_idle.wakeAll();
 }
 
 void ServiceThread::process()
@@ -103,6 +115,7 @@ void ServiceThread::process()
         }
         QMutexLocker locker(&m_mutex);
         m_passUnderWay = false;
+        m_idle.wakeAll();
         // Quit and resume end the sleep early.
         if (!m_quit)
             m_condition.wait(&m_mutex, PASS_MS);

@@ -52,6 +52,9 @@ public:
     bool isWaiting() const;
     // A pass is running now.
     bool isPassUnderWay() const;
+    // After suspend: waits until no pass is under way (the worker wakes the
+    // waiter when its pass ends); false after timeoutMs or on quit.
+    bool waitUntilIdle(unsigned long timeoutMs);
 
     // One pass of the services.
     void pass();
@@ -71,6 +74,7 @@ private:
 
     mutable QMutex m_mutex;
     QWaitCondition m_condition;
+    QWaitCondition m_idle;
     bool m_paused = false;
     bool m_waiting = false;
     bool m_passUnderWay = false;

@@ -188,11 +188,11 @@ bool EventsListModelEx::addPenalty(EventPtr &event, double seconds)
     return modifyEvent(event, penalty);
 }
 
-EventsListModelEx::EventPtr EventsListModelEx::annulEvent(EventPtr &event)
+bool EventsListModelEx::setAnnulled(EventPtr &event)
 {
     EventChange annul;
     annul.setMask = ANN_FLAG;
-    return modifyEvent(event, annul) ? event : EventPtr();
+    return modifyEvent(event, annul);
 }
 
 EventsListModelEx::EventPtr EventsListModelEx::replaceEvent(EventPtr event, int bibNumber, int run,
@@ -202,7 +202,7 @@ EventsListModelEx::EventPtr EventsListModelEx::replaceEvent(EventPtr event, int 
         return EventPtr();
     try {
         const EventPtr original = copyOfEvent(*event);
-        if (!annulEvent(event))
+        if (!setAnnulled(event))
             return EventPtr();
         EventPtr stored;
         return store(stored, QVariant(), bibNumber, run, logicalChannel, original->getPhysicalChannel(),
@@ -302,15 +302,15 @@ bool EventsListModelEx::newEvent(const QVariantMap &map)
                         break;
                     }
             }
-            if (existing && !(existing->getFlag() & ANN_FLAG) && !annulEvent(existing))
+            if (existing && !(existing->getFlag() & ANN_FLAG) && !annulEvent(existing, true))
                 return false;
             made->setidEvent(newEventId());
         }
-        if (made->getBibNumber() != 0 && !(made->getFlag() & ANN_FLAG)
-            && findEvent(QVariant(), int(made->getBibNumber()), int(made->getRun()), int(made->getLogicalChannel()),
-                         EventPtr())) {
-            // Without the operator's answer the stored event stays.
-            return false;
+        if (made->getBibNumber() != 0 && !(made->getFlag() & ANN_FLAG)) {
+            const EventPtr found = findEvent(QVariant(), int(made->getBibNumber()), int(made->getRun()),
+                                             int(made->getLogicalChannel()), EventPtr());
+            if (found && !askAnnul(found))
+                return false;
         }
         EventPtr stored;
         store(stored, made->getidEvent(), made->getBibNumber(), made->getRun(), made->getLogicalChannel(),

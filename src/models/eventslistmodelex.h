@@ -51,6 +51,7 @@ struct EventFilter;
 namespace UI {
 
 class GroupsListModelEx;
+class MsgBox;
 struct Result;
 class Printer;
 class RankingsListModelEx;
@@ -306,9 +307,53 @@ public:
     // Annuls the event and stores its fields under bib, run and channel.
     EventPtr replaceEvent(EventPtr event, int bibNumber, int run, int logicalChannel);
     bool addPenalty(EventPtr &event, double seconds);
-    // Annuls the event through modifyEvent, without the operator's questions
-    // yet; null when the write was refused.
-    EventPtr annulEvent(EventPtr &event);
+
+    // --- annulment (eventannulment.cpp); the questions block the calling
+    // thread in the operator's message box, with no list lock held.
+    // Sets ANN_FLAG and announces it: serial 'a' and printer "AN" (not for a
+    // skip), code 17 to the program queue. askGroup first offers the
+    // Riduzorev group's starts. False only for a refused write, which
+    // announces nothing; an empty or annulled event is left alone.
+    bool annulEvent(EventPtr &event, bool askGroup);
+    // "Annul N.%1 %2" or "Annul %1" (with DNF/DNS); yes annuls. True for an
+    // empty pointer and for yes.
+    bool askAnnul(EventPtr event);
+    Q_INVOKABLE bool askAnnulEvent(const QString &idEvent);
+    Q_INVOKABLE bool askAnnulEvent(uint bibNumber, uint run, uint logicalChannel);
+    // "Annul previous %1 (%2)"; yes annuls and refreshes the next starting
+    // list. The event must carry Ticks.
+    bool askAnnulPrevious(EventPtr event);
+    // The same with the time as a net time since the current heat's start.
+    bool askAnnulPreviousSwimming(EventPtr event);
+    // The start of a Riduzorev group's reference athlete: offers to annul
+    // every start of the group, with the service worker paused. True when
+    // the group was annulled.
+    bool askAnnulAllEventsRiduzorev(const EventPtr &event);
+    // incoming is given the bib that existing holds: 0 quit, 1 existing
+    // annulled and replaced by incoming, 2 the two exchanged (bib, run,
+    // channel and flags, each keeps its time), all or nothing.
+    int askBibNumberConflict(EventPtr incoming, EventPtr existing);
+    // The operator's delete from a list: annuls (asking when ask), then
+    // refreshes a single-start race's ranking and tells its finish worker.
+    // False when refused, failed or outside the list.
+    Q_INVOKABLE bool annEventFromListView(int row, bool ask);
+    bool annEventFromListView(EventPtr event, bool ask);
+
+    // --- corrections from the events list (eventlistedits.cpp); false for a
+    // row outside the list, an unreadable text, a refused question or write.
+    // changeEvent gives the event bib, run and channel (the line bits follow the
+    // channel; reinstate clears the annulled and skip bits) and announces it
+    // again: 'a'/"AN" before for a valid event, then 'C'/"SU" or '0'/"TD".
+    bool changeEvent(EventPtr event, int bibNumber, int run, int logicalChannel, bool reinstate, bool print);
+    // A new time of day, KEYB_FLAG set (and, but in show jumping, NP and NA
+    // cleared), sent with 'K' and printed as corrected.
+    void changeTick(EventPtr event, qint64 ticks);
+    Q_INVOKABLE bool changeTicksFromListView(int row, const QString &ticksStr, const QString &dateStr);
+    Q_INVOKABLE bool changeLogicalChannelFromListView(int row, const QString &logicalChannelStr);
+    // phaseStr "2" stores the second phase of run n as run n + 99.
+    Q_INVOKABLE bool changeRunFromListView(int row, const QString &runStr, const QString &phaseStr);
+    // Rounds every set time to the race's precision.
+    Q_INVOKABLE void changeAllTimesCronoCut();
 
     // --- lap lists (laptimes.cpp)
     // One lap of a bib's run up to a passage, for the lap lists.
@@ -403,6 +448,15 @@ private:
     void prepareUpdate(const EventPtr &entity);
     void appendStored(const EventPtr &stored, int row);
     void replaceStored(const EventPtr &stored);
+    // The valid event of bib, run and channel offered for annulment (when
+    // excludedFlags is given), then changeEvent and a new ranking.
+    bool moveEvent(const EventPtr &event, int run, int logicalChannel, const boost::optional<qint64> &excludedFlags);
+    // ANN_FLAG through modifyEvent alone; false when refused.
+    bool setAnnulled(EventPtr &event);
+    // The message box of the application; null without one.
+    MsgBox *messageBox() const;
+    // The four writes of the exchange in one transaction (model thread).
+    bool exchangeEvents(const EventPtr &existing, const EventPtr &incoming);
     // The annulled event and its history copy in one transaction; false
     // when either write was refused (then neither is written). Model thread.
     bool writeHistoryCopy(const EventPtr &annulled, const EventPtr &copy);

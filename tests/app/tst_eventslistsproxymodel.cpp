@@ -46,7 +46,9 @@ void TestEventsListsProxyModel::filtersByKindOfEvent()
     }
     EventsListsProxyModel proxy;
     QAbstractItemModelTester tester(&proxy, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    proxy.classBegin();
     proxy.setSourceModel(&events);
+    proxy.componentComplete();
     QSignalSpy changed(&proxy, &EventsListsProxyModel::logicalTypeChanged);
 
     proxy.setLogicalType(EventsListsProxyModel::LogicalType(logicalType));

@@ -5,9 +5,11 @@
 
 #include "testmain.h"
 
+#include "answeringbox.h"
 #include "openrace.h"
 #include "racefile.h"
 
+#include "app/application.h"
 #include "app/utils.h"
 #include "biz/eventsbiz.h"
 #include "biz/raweventsbiz.h"
@@ -55,6 +57,7 @@ public:
         m_open = std::make_unique<RaceTest::OpenRace>(spec);
     }
     RunningRace &race() { return *m_open->race(); }
+    Application &app() { return m_open->app(); }
     EventsListModelEx &events() { return *race().eventsModel; }
 
     EventPtr add(qint64 bib, qint64 channel, qint64 ticks, qint64 flags = 0)
@@ -302,10 +305,19 @@ void TestEventChanges::newEventReplacesTheEventOfItsId()
     const EventPtr made = on.events().getLast();
     QVERIFY(made->getidEvent() != old->getidEvent());
     QCOMPARE(made->getBibNumber(), 32LL);
-    // A valid event of that bib, run and channel stays: nothing is stored.
+    // A valid event of that bib, run and channel: the operator is asked;
+    // "No" keeps it and stores nothing, "Yes" annuls it first.
+    RaceTest::AnsweringBox box;
+    on.app().messageBox().setMessageBox(&box);
     map.remove(QStringLiteral("idEvent"));
     QVERIFY(!on.events().newEvent(map));
     QCOMPARE(on.events().rowCount(), 2);
+    QCOMPARE(box.questions.size(), 1);
+    QVERIFY(box.questions.at(0).startsWith(QStringLiteral("Annul ")));
+    box.answer = [](const QString &) { return int(Qt::Key_F2); };
+    QVERIFY(on.events().newEvent(map));
+    QCOMPARE(on.events().rowCount(), 3);
+    QVERIFY(on.events().get(1)->getFlag() & ANN_FLAG);
     while (Utils::takeMessage(3, 0)) {
     }
 }

@@ -6,6 +6,7 @@
 
 #include "testmain.h"
 
+#include "answeringbox.h"
 #include "openrace.h"
 #include "racefile.h"
 #include "raceparametertestcase.h"
@@ -39,34 +40,7 @@ using Wenlo::Vek3::Dal_QxORM::SettingsFile;
 
 namespace {
 
-// A message box form that answers at once: the key answer gives for the
-// question's text.
-class AnsweringBox : public QObject
-{
-    Q_OBJECT
-public:
-    std::function<int(const QString &question)> answer;
-    QStringList questions;
-
-    Q_INVOKABLE void setVisible(const QVariant &title, const QVariant &, const QVariant &, const QVariant &,
-                                const QVariant &, const QVariant &, const QVariant &, const QVariant &,
-                                const QVariant &)
-    {
-        questions << title.toString();
-        const int key = answer ? answer(title.toString()) : int(Qt::Key_F3);
-        QMetaObject::invokeMethod(
-            this,
-            [this, key] {
-                emit setResult(key);
-                emit closing();
-            },
-            Qt::QueuedConnection);
-    }
-
-signals:
-    void setResult(int key);
-    void closing();
-};
+using RaceTest::AnsweringBox;
 
 enum class Source { SettingsFile, OtherRace };
 

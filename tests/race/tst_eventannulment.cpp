@@ -1,0 +1,434 @@
+// Annulment on an open race file: the announcements of an annulment and of
+// the operator's delete from a list, refused writes that announce nothing,
+// the bib exchange that stands or falls as a whole, and the events proxy's
+// filters over the events model.
+
+#include "testmain.h"
+
+#include "answeringbox.h"
+#include "openrace.h"
+#include "racefile.h"
+
+#include "app/application.h"
+#include "app/utils.h"
+#include "biz/eventsbiz.h"
+#include "entities/event.h"
+#include "entities/vek3enum.h"
+#include "links/serial.h"
+#include "links/serialannouncer.h"
+#include "models/eventflagbits.h"
+#include "models/eventslistmodelex.h"
+#include "models/eventslistsproxymodel.h"
+#include "printouts/printer.h"
+#include "race/datetime.h"
+#include "race/runningrace.h"
+
+#include <QUuid>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using namespace Wenlo::Vek3;
+using namespace Wenlo::Vek3::UI;
+using namespace Wenlo::Vek3::UI::EventBits;
+
+namespace {
+
+using EventPtr = Entities::EntityPtr<Entities::Event>;
+constexpr qint64 SECOND = 50000;
+
+class AnnulmentRace
+{
+public:
+    explicit AnnulmentRace(const QString &configuration = QStringLiteral("SI_AS"))
+    {
+        RaceTest::RaceSpec spec;
+        spec.idConfiguration = configuration;
+        m_open = std::make_unique<RaceTest::OpenRace>(spec);
+        m_open->app().messageBox().setMessageBox(&box);
+        QObject::connect(&race().serial->announcer, &SerialAnnouncer::eventSent,
+                         [this](bool, EventPtr event, char reason) {
+                             log << QStringLiteral("serial %1 %2").arg(QLatin1Char(reason)).arg(event->getBibNumber());
+                         });
+        QObject::connect(race().printer, &Printer::eventPrinted, [this](EventPtr event, int kind) {
+            log << QStringLiteral("print %1 %2").arg(kind).arg(event->getBibNumber());
+        });
+        drain();
+    }
+    ~AnnulmentRace() { drain(); }
+
+    RunningRace &race() { return *m_open->race(); }
+    EventsListModelEx &events() { return *race().eventsModel; }
+
+    EventPtr add(qint64 bib, qint64 run, qint64 channel, qint64 ticks, qint64 flags)
+    {
+        auto event = EventPtr::create(QUuid::createUuid().toString(QUuid::WithoutBraces));
+        event->setidRace(race().race());
+        event->setBibNumber(bib);
+        event->setRun(run);
+        event->setLogicalChannel(channel);
+        event->setPhysicalChannel(Vek3Enum::QSTOP_KEY);
+        event->setTicks(boost::optional<qint64>(ticks));
+        event->setFlag(flags);
+        const EventPtr stored = events().add(event);
+        Q_ASSERT(stored);
+        return stored;
+    }
+    EventPtr stored(const EventPtr &event) { return Biz::EventsBiz().getSingle(event->getidEvent(), false); }
+    // The codes waiting on a queue, in order.
+    static QList<int> codes(int queue)
+    {
+        QList<int> found;
+        while (const boost::optional<QueueMessage> message = Utils::takeMessage(queue, 0))
+            found << message->code;
+        return found;
+    }
+    static void drain()
+    {
+        for (const int queue : {2, 3})
+            codes(queue);
+    }
+
+    RaceTest::AnsweringBox box;
+    QStringList log;
+
+private:
+    std::unique_ptr<RaceTest::OpenRace> m_open;
+};
+
+void expectRefusal()
+{
+    DravoTest::expectMessage(QtCriticalMsg, "refused");
+    DravoTest::expectMessage(QtCriticalMsg, "EventsListModelEx::modifyEvent");
+}
+
+using Configure = std::function<void(EventsListsProxyModel &)>;
+using Edit = std::function<bool(EventsListsProxyModel &, int row)>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(Configure)
+Q_DECLARE_METATYPE(Edit)
+
+class TestEventAnnulment : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void annulmentRoad();
+    void refusedAnnulmentAnnouncesNothing();
+    void bibConflict();
+    void listEdits_data();
+    void listEdits();
+    void cronoCutRoundsEveryTime();
+    void proxyFilters_data();
+    void proxyFilters();
+    void showJumpingRunShowsItsSecondPhase();
+};
+
+void TestEventAnnulment::annulmentRoad()
+{
+    AnnulmentRace on;
+    on.add(21, 1, Vek3Enum::QSTART, 10 * SECOND, START_BIT_FLAG);
+    const EventPtr stop = on.add(21, 1, Vek3Enum::QSTOP, 40 * SECOND, STOP_BIT_FLAG);
+    on.box.answer = [](const QString &) { return int(Qt::Key_F2); };
+
+    QVERIFY(on.events().annEventFromListView(int(stop->getRowIndex()), true));
+    QCOMPARE(on.box.questions.size(), 1);
+    QVERIFY(on.box.questions.at(0).startsWith(QStringLiteral("Annul N.21 ")));
+    QCOMPARE(on.log, (QStringList{"serial a 21", "print 1 21"}));
+    QVERIFY(on.stored(stop)->getFlag() & ANN_FLAG);
+    const boost::optional<QueueMessage> annulled = Utils::takeMessage(3, 0);
+    QVERIFY(annulled);
+    QCOMPARE(annulled->code, 17);
+    QCOMPARE(annulled->value1.toLongLong(), stop->getRowIndex());
+    QCOMPARE(AnnulmentRace::codes(2), QList<int>{5});
+
+    // Already annulled: nothing is written or sent, the finish worker still
+    // hears of the delete.
+    on.log.clear();
+    QVERIFY(on.events().annEventFromListView(int(stop->getRowIndex()), false));
+    QVERIFY(on.log.isEmpty());
+    QVERIFY(AnnulmentRace::codes(3).isEmpty());
+    QCOMPARE(AnnulmentRace::codes(2), QList<int>{5});
+
+    // "No" changes nothing and answers false; a skip is annulled unannounced.
+    const EventPtr skip = on.add(3, 1, 5, 50 * SECOND, LAP_BIT_FLAG | SKIPPED_FLAG | NA_FLAG | NP_FLAG);
+    on.box.answer = [](const QString &) { return int(Qt::Key_F3); };
+    QVERIFY(!on.events().annEventFromListView(int(skip->getRowIndex()), true));
+    QVERIFY(on.box.questions.last().startsWith(QStringLiteral("Annul ")));
+    QVERIFY(on.box.questions.last().contains(QStringLiteral(" (DNF) (DNS)")));
+    QVERIFY(!(on.stored(skip)->getFlag() & ANN_FLAG));
+    QVERIFY(AnnulmentRace::codes(2).isEmpty());
+    EventPtr held = skip;
+    QVERIFY(on.events().annulEvent(held, false));
+    QVERIFY(on.log.isEmpty());
+    QCOMPARE(AnnulmentRace::codes(3), QList<int>{17});
+    QVERIFY(!on.events().annEventFromListView(99, false));
+}
+
+void TestEventAnnulment::refusedAnnulmentAnnouncesNothing()
+{
+    AnnulmentRace on;
+    const EventPtr stop = on.add(21, 1, Vek3Enum::QSTOP, 40 * SECOND, STOP_BIT_FLAG);
+    DravoTest::RaceFile::exec(QStringLiteral("CREATE TEMP TRIGGER refuseAnnul BEFORE UPDATE ON Events "
+                                             "WHEN (NEW.Flag & 32) <> 0 BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    expectRefusal();
+    QVERIFY(!on.events().annEventFromListView(int(stop->getRowIndex()), false));
+    QVERIFY(on.log.isEmpty());
+    QVERIFY(AnnulmentRace::codes(3).isEmpty());
+    QVERIFY(AnnulmentRace::codes(2).isEmpty());
+    QVERIFY(!(stop->getFlag() & ANN_FLAG));
+    QVERIFY(!(on.stored(stop)->getFlag() & ANN_FLAG));
+    DravoTest::RaceFile::exec(QStringLiteral("DROP TRIGGER refuseAnnul"));
+}
+
+void TestEventAnnulment::bibConflict()
+{
+    AnnulmentRace on;
+    const EventPtr existing = on.add(5, 1, Vek3Enum::QSTOP, 40 * SECOND, STOP_BIT_FLAG);
+    const EventPtr incoming = on.add(6, 2, 3, 41 * SECOND, LAP_BIT_FLAG | KEYB_FLAG);
+    const qint64 existingFlags = existing->getFlag();
+    const qint64 incomingFlags = incoming->getFlag();
+
+    // Quit and escape change nothing.
+    QVERIFY(on.events().askBibNumberConflict(incoming, existing) == 0);
+    QCOMPARE(on.box.questions, QStringList{"5 exists!"});
+
+    // The exchange fails at its third write: both as before, no mark left.
+    DravoTest::RaceFile::exec(QStringLiteral("CREATE TEMP TRIGGER refuseThird BEFORE UPDATE ON Events "
+                                             "WHEN NEW.BibNumber = 6 AND OLD.BibNumber = 0 "
+                                             "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    on.box.answer = [](const QString &) { return int(Qt::Key_F2); };
+    expectRefusal();
+    QCOMPARE(on.events().askBibNumberConflict(incoming, existing), 0);
+    for (const auto &[event, bib, run, flags] :
+         {std::make_tuple(existing, 5LL, 1LL, existingFlags), std::make_tuple(incoming, 6LL, 2LL, incomingFlags)}) {
+        for (const EventPtr &seen : {event, on.events().get(int(event->getRowIndex())), on.stored(event)}) {
+            QCOMPARE(seen->getBibNumber(), bib);
+            QCOMPARE(seen->getRun(), run);
+            QCOMPARE(seen->getFlag(), flags);
+        }
+    }
+    QVERIFY(on.log.isEmpty());
+    DravoTest::RaceFile::exec(QStringLiteral("DROP TRIGGER refuseThird"));
+
+    // Exchanged: each keeps its time and takes the other's bib, run, channel
+    // and flags, without bit 1024.
+    QCOMPARE(on.events().askBibNumberConflict(incoming, existing), 2);
+    const EventPtr nowExisting = on.stored(existing);
+    const EventPtr nowIncoming = on.stored(incoming);
+    QCOMPARE(nowExisting->getBibNumber(), 6LL);
+    QCOMPARE(nowExisting->getRun(), 2LL);
+    QCOMPARE(nowExisting->getLogicalChannel(), 3LL);
+    QCOMPARE(nowExisting->getTicks(), boost::optional<qint64>(40 * SECOND));
+    QCOMPARE(nowIncoming->getBibNumber(), 5LL);
+    QCOMPARE(nowIncoming->getLogicalChannel(), qint64(Vek3Enum::QSTOP));
+    QCOMPARE(nowExisting->getFlag() & ~OWNER_FLAG, incomingFlags & ~OWNER_FLAG);
+    QCOMPARE(nowIncoming->getFlag() & ~OWNER_FLAG, existingFlags & ~OWNER_FLAG);
+    QVERIFY(!((nowExisting->getFlag() | nowIncoming->getFlag()) & 1024));
+    QCOMPARE(on.log, (QStringList{"serial C 6", "serial C 5", "print 4 6", "print 4 5"}));
+
+    // Replacement: the existing one annulled, the incoming one takes its place.
+    on.log.clear();
+    on.box.answer = [](const QString &) { return int(Qt::Key_F1); };
+    EventPtr third = on.add(9, 1, 2, 42 * SECOND, LAP_BIT_FLAG);
+    QCOMPARE(on.events().askBibNumberConflict(third, incoming), 1);
+    QVERIFY(on.stored(incoming)->getFlag() & ANN_FLAG);
+    QCOMPARE(on.stored(third)->getBibNumber(), 5LL);
+    QCOMPARE(on.stored(third)->getLogicalChannel(), qint64(Vek3Enum::QSTOP));
+    QCOMPARE(on.log, (QStringList{"serial a 9", "print 1 9", "serial C 5", "print 4 5"}));
+}
+
+void TestEventAnnulment::listEdits_data()
+{
+    QTest::addColumn<Edit>("edit");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("result");
+    // Run, channel and ticks of the lap of bib 5 (row 1) afterwards.
+    QTest::addColumn<QList<qint64>>("after");
+    QTest::addColumn<QStringList>("log");
+
+    const qint64 ticks = 20 * SECOND;
+    QTest::newRow("run with phase 2") << Edit([](EventsListsProxyModel &p, int row) {
+        return p.changeRunFromListView(row, "1", "2");
+    }) << int(Qt::Key_F3) << true << QList<qint64>{100, 3, ticks}
+                                      << QStringList{"serial a 5", "print 1 5", "serial C 5", "print 4 5"};
+    QTest::newRow("run held, operator refuses") << Edit([](EventsListsProxyModel &p, int row) {
+        return p.changeRunFromListView(row, "2", "1");
+    }) << int(Qt::Key_F3) << false << QList<qint64>{1, 3, ticks} << QStringList();
+    QTest::newRow("run held, operator annuls it") << Edit([](EventsListsProxyModel &p, int row) {
+        return p.changeRunFromListView(row, "2", "1");
+    }) << int(Qt::Key_F2) << true << QList<qint64>{2, 3, ticks}
+                                       << QStringList{"serial a 5", "print 1 5", "serial a 5", "print 1 5",
+                                                      "serial C 5", "print 4 5"};
+    QTest::newRow("channel") << Edit([](EventsListsProxyModel &p, int row) {
+        return p.changeLogicalChannelFromListView(row, "4");
+    }) << int(Qt::Key_F3) << true << QList<qint64>{1, 4, ticks}
+                              << QStringList{"serial a 5", "print 1 5", "serial C 5", "print 4 5"};
+    QTest::newRow("time of day") << Edit([](EventsListsProxyModel &p, int row) {
+        return p.changeTicksFromListView(row, "00:00:25.0000", QString());
+    }) << int(Qt::Key_F3) << true << QList<qint64>{1, 3, 25 * SECOND} << QStringList{"serial K 5", "print 5 5"};
+    QTest::newRow("unreadable time") << Edit([](EventsListsProxyModel &p, int row) {
+        return p.changeTicksFromListView(row, "xx", QString());
+    }) << int(Qt::Key_F3) << false << QList<qint64>{1, 3, ticks} << QStringList();
+    QTest::newRow("row outside") << Edit([](EventsListsProxyModel &p, int) {
+        return p.changeRunFromListView(99, "2", "1");
+    }) << int(Qt::Key_F3) << false << QList<qint64>{1, 3, ticks} << QStringList();
+}
+
+void TestEventAnnulment::listEdits()
+{
+    QFETCH(Edit, edit);
+    QFETCH(int, answer);
+    QFETCH(bool, result);
+    QFETCH(QList<qint64>, after);
+    QFETCH(QStringList, log);
+
+    AnnulmentRace on;
+    on.add(5, 1, Vek3Enum::QSTART, 10 * SECOND, START_BIT_FLAG);
+    const EventPtr lap = on.add(5, 1, 3, 20 * SECOND, LAP_BIT_FLAG | NP_FLAG);
+    on.add(5, 2, 3, 30 * SECOND, LAP_BIT_FLAG);
+    on.box.answer = [answer](const QString &) { return answer; };
+    EventsListsProxyModel proxy;
+    proxy.classBegin();
+    proxy.setSource(&on.events());
+    proxy.componentComplete();
+
+    QCOMPARE(edit(proxy, int(lap->getRowIndex())), result);
+    const EventPtr stored = on.stored(lap);
+    QCOMPARE((QList<qint64>{stored->getRun(), stored->getLogicalChannel(), stored->getTicks().value_or(0)}), after);
+    QCOMPARE(on.log, log);
+    if (QByteArray(QTest::currentDataTag()) == "time of day") {
+        QVERIFY(stored->getFlag() & KEYB_FLAG);
+        QVERIFY(!(stored->getFlag() & NP_FLAG));
+    }
+}
+
+void TestEventAnnulment::cronoCutRoundsEveryTime()
+{
+    AnnulmentRace on;
+    const EventPtr stop = on.add(5, 1, Vek3Enum::QSTOP, 20 * SECOND + 7, STOP_BIT_FLAG);
+    boost::optional<qint64> expected = stop->getTicks();
+    DateTime::roundOptionalTimeToPrecision(expected);
+    on.events().changeAllTimesCronoCut();
+    QCOMPARE(on.stored(stop)->getTicks(), expected);
+}
+
+void TestEventAnnulment::proxyFilters_data()
+{
+    QTest::addColumn<Configure>("configure");
+    QTest::addColumn<QList<int>>("shown");
+
+    // Rows: 0 start 5/1, 1 lap 5/1 annulled, 2 stop 5/1 keyb, 3 start 6/2,
+    // 4 stop 6/2 annulled, 5 lap 7/1 (time of row 1), 6 lap 7/1, 7 stop 8/1,
+    // 8 lap 8/1 skipped, 9 stop 9/2.
+    const QList<int> all{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    QTest::newRow("nothing set") << Configure([](EventsListsProxyModel &) {}) << all;
+    QTest::newRow("run 0") << Configure([](EventsListsProxyModel &p) { p.setRun(0); }) << all;
+    QTest::newRow("run 2") << Configure([](EventsListsProxyModel &p) { p.setRun(2); }) << QList<int>{3, 4, 9};
+    QTest::newRow("nand annulled") << Configure([](EventsListsProxyModel &p) { p.setNandFlag(32); })
+                                   << QList<int>{0, 2, 3, 5, 6, 7, 8, 9};
+    QTest::newRow("nor annulled or skipped")
+        << Configure([](EventsListsProxyModel &p) { p.setNorFlag(32 | 32768); }) << QList<int>{0, 2, 3, 5, 6, 7, 9};
+    QTest::newRow("mask 0 tests nothing") << Configure([](EventsListsProxyModel &p) { p.setAndFlag(0); }) << all;
+    QTest::newRow("and stop keyb") << Configure([](EventsListsProxyModel &p) { p.setAndFlag(4 | 64); })
+                                   << QList<int>{2};
+    QTest::newRow("start type") << Configure([](EventsListsProxyModel &p) {
+        p.setLogicalType(EventsListsProxyModel::START_LOGICAL_TYPE);
+    }) << QList<int>{0, 3};
+    QTest::newRow("not start type") << Configure([](EventsListsProxyModel &p) {
+        p.setLogicalType(EventsListsProxyModel::NOT_START_LOGICAL_TYPE);
+    }) << QList<int>{1, 2, 4, 5, 6, 7, 8, 9};
+    QTest::newRow("manual tube: odd channels, the finish too") << Configure([](EventsListsProxyModel &p) {
+        p.setLogicalType(EventsListsProxyModel::VINTAGE_CAR_MANUAL_LOGICAL_TYPE);
+    }) << QList<int>{1, 2, 4, 5, 7, 8, 9};
+    QTest::newRow("bib and discarded") << Configure([](EventsListsProxyModel &p) {
+        p.setDiscardBibs({5, 7});
+        p.setRun(1);
+    }) << QList<int>{7, 8};
+    QTest::newRow("time window") << Configure([](EventsListsProxyModel &p) {
+        p.setFromTicks(12 * SECOND);
+        p.setToTicks(13 * SECOND);
+    }) << QList<int>{2, 3};
+    QTest::newRow("last 3 of 10") << Configure([](EventsListsProxyModel &p) { p.setLastEvents(3); })
+                                  << QList<int>{7, 8, 9};
+    QTest::newRow("last 30 of 10") << Configure([](EventsListsProxyModel &p) { p.setLastEvents(30); }) << all;
+    QTest::newRow("unique bib and run") << Configure([](EventsListsProxyModel &p) { p.setUnique(true); })
+                                        << QList<int>{0, 3, 5, 7, 9};
+    QTest::newRow("unique among stops") << Configure([](EventsListsProxyModel &p) {
+        p.setUnique(true);
+        p.setLogicalType(EventsListsProxyModel::STOP_LOGICAL_TYPE);
+    }) << QList<int>{2, 4, 7, 9};
+    QTest::newRow("time unique, annulled twin shows") << Configure([](EventsListsProxyModel &p) {
+        p.setTimeUnique(true);
+        p.setRun(1);
+    }) << QList<int>{0, 1, 2, 5, 6, 7, 8};
+    QTest::newRow("unique back to false") << Configure([](EventsListsProxyModel &p) {
+        p.setUnique(true);
+        p.setUnique(false);
+    }) << all;
+    QTest::newRow("on course") << Configure([](EventsListsProxyModel &p) { p.setIsRunning(true); })
+                               << QList<int>{3, 4};
+}
+
+void TestEventAnnulment::proxyFilters()
+{
+    QFETCH(Configure, configure);
+    QFETCH(QList<int>, shown);
+
+    AnnulmentRace on;
+    const qint64 start = Vek3Enum::QSTART;
+    const qint64 stop = Vek3Enum::QSTOP;
+    on.add(5, 1, start, 10 * SECOND, START_BIT_FLAG);
+    on.add(5, 1, 3, 11 * SECOND, LAP_BIT_FLAG | ANN_FLAG);
+    on.add(5, 1, stop, 12 * SECOND, STOP_BIT_FLAG | KEYB_FLAG);
+    on.add(6, 2, start, 13 * SECOND, START_BIT_FLAG);
+    on.add(6, 2, stop, 14 * SECOND, STOP_BIT_FLAG | ANN_FLAG);
+    on.add(7, 1, 1, 11 * SECOND, LAP_BIT_FLAG);
+    on.add(7, 1, 2, 15 * SECOND, LAP_BIT_FLAG);
+    on.add(8, 1, stop, 16 * SECOND, STOP_BIT_FLAG);
+    on.add(8, 1, 1, 16 * SECOND, LAP_BIT_FLAG | SKIPPED_FLAG);
+    on.add(9, 2, stop, 17 * SECOND, STOP_BIT_FLAG);
+
+    EventsListsProxyModel proxy;
+    proxy.classBegin();
+    proxy.setSource(&on.events());
+    configure(proxy);
+    proxy.componentComplete();
+    proxy.refreshFilter();
+    QList<int> listed;
+    for (int row = 0; row < proxy.rowCount(); ++row)
+        listed << proxy.mapToSource(proxy.index(row, 0)).row();
+    QCOMPARE(listed, shown);
+}
+
+void TestEventAnnulment::showJumpingRunShowsItsSecondPhase()
+{
+    AnnulmentRace on(QStringLiteral("SJ_SJ"));
+    on.add(5, 2, Vek3Enum::QSTOP, 10 * SECOND, STOP_BIT_FLAG);
+    on.add(5, 101, Vek3Enum::QSTOP, 11 * SECOND, STOP_BIT_FLAG);
+    on.add(5, 3, Vek3Enum::QSTOP, 12 * SECOND, STOP_BIT_FLAG);
+    EventsListsProxyModel proxy;
+    proxy.classBegin();
+    proxy.setSource(&on.events());
+    proxy.componentComplete();
+    proxy.setRun(2);
+    QCOMPARE(proxy.rowCount(), 2);
+    proxy.setRun(101);
+    QCOMPARE(proxy.rowCount(), 2);
+
+    // Unique keeps the first row of bib 5 in run 2 until the filter runs again.
+    proxy.setRun(QVariant());
+    proxy.setUnique(true);
+    QCOMPARE(proxy.rowCount(), 3);
+    on.add(5, 2, Vek3Enum::QSTOP, 13 * SECOND, STOP_BIT_FLAG);
+    QCOMPARE(proxy.rowCount(), 3);
+    proxy.refreshFilter();
+    QCOMPARE(proxy.rowCount(), 3);
+    QCOMPARE(proxy.mapToSource(proxy.index(0, 0)).row(), 0);
+}
+
+template struct DravoTest::Registration<TestEventAnnulment>;
+#include "tst_eventannulment.moc"
