@@ -20,6 +20,21 @@ inline qint64 number(const QVariant &value)
     return value.toLongLong();
 }
 
+// The number, none when the value does not convert (an edit refuses it).
+inline boost::optional<qint64> strictNumber(const QVariant &value)
+{
+    bool ok = false;
+    const qint64 result = value.toLongLong(&ok);
+    return ok ? boost::optional<qint64>(result) : boost::none;
+}
+
+inline boost::optional<double> strictReal(const QVariant &value)
+{
+    bool ok = false;
+    const double result = value.toDouble(&ok);
+    return ok ? boost::optional<double>(result) : boost::none;
+}
+
 inline boost::optional<qint64> optionalNumber(const QVariant &value)
 {
     return value.isNull() ? boost::optional<qint64>() : boost::optional<qint64>(number(value));
@@ -33,6 +48,36 @@ inline boost::optional<QString> optionalText(const QVariant &value)
 inline boost::optional<QDateTime> optionalDateTime(const QVariant &value)
 {
     return value.isNull() ? boost::optional<QDateTime>() : boost::optional<QDateTime>(value.toDateTime());
+}
+
+// The setters of an edit that refuses what does not convert: each answers
+// whether it wrote; null clears an optional number.
+template <class Setter> bool setNumber(Setter set, const QVariant &value)
+{
+    const auto converted = strictNumber(value);
+    if (converted)
+        set(qlonglong(*converted));
+    return bool(converted);
+}
+
+template <class Setter> bool setOptionalNumber(Setter set, const QVariant &value)
+{
+    if (value.isNull()) {
+        set(boost::optional<qint64>());
+        return true;
+    }
+    const auto converted = strictNumber(value);
+    if (converted)
+        set(converted);
+    return bool(converted);
+}
+
+template <class Setter> bool setReal(Setter set, const QVariant &value)
+{
+    const auto converted = strictReal(value);
+    if (converted)
+        set(*converted);
+    return bool(converted);
 }
 
 } // namespace EntityFields

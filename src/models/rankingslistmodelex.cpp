@@ -5,11 +5,20 @@
 #include "entities/athlete.h"
 #include "entities/ranking.h"
 #include "intake/handlerankingthread.h"
+#include "models/groupslistmodelex.h"
 #include "models/result.h"
+#include "programs/showjumping/prgshowjumping.h"
+#include "programs/simplestopwatch/prgsimplestopwatch.h"
+#include "programs/singlestart/prgsinglestart.h"
 #include "race/runningrace.h"
 
 #include <QMetaObject>
 #include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <cmath>
+#include <exception>
+#include <limits>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -18,6 +27,8 @@ namespace UI {
 namespace {
 
 const QString HANDLE_RANKING_THREAD = QStringLiteral("HandleRanking thread");
+constexpr double PENALTY_EPSILON = std::numeric_limits<double>::epsilon();
+constexpr unsigned long CLOSE_STEP_MS = 100;
 
 // Unlocks a mutex that was locked by tryLock.
 class Unlocker
@@ -32,63 +43,161 @@ private:
     QMutex &m_mutex;
 };
 
+bool penaltyDiffers(double a, double b)
+{
+    return std::fabs(a - b) > PENALTY_EPSILON;
+}
+
+QVariant rankOf(const Entities::Ranking &ranking)
+{
+    return ranking.property("Rank");
+}
+
+// The fields that both merges compare.
+bool commonFieldsDiffer(const Entities::Ranking &a, const Entities::Ranking &b)
+{
+    return a.getBibNumber() != b.getBibNumber() || a.getRun() != b.getRun()
+        || a.getLogicalChannel() != b.getLogicalChannel() || a.getHeat() != b.getHeat() || a.getSex() != b.getSex()
+        || a.getLap() != b.getLap() || a.getNetTime() != b.getNetTime() || a.getEventIndex() != b.getEventIndex()
+        || a.getRankingFlag() != b.getRankingFlag() || a.getFlag() != b.getFlag()
+        || a.getRankingNetTime() != b.getRankingNetTime() || rankOf(a) != rankOf(b);
+}
+
 } // namespace
+
+bool lessOptionalTicks(const boost::optional<qint64> &a, const boost::optional<qint64> &b)
+{
+    return a && (!b || *a > *b);
+}
 
 RankingsListModelEx::RankingsListModelEx(RunningRace *race, const QVariant &idRankingSet, bool isRealTime,
                                          bool isWithoutThreads, QObject *parent)
-    : Biz::RankingsListModel(parent, [this] { return loadRanking(); }, false)
+    : Biz::RankingsListModel(parent, [this] { return loadRankingList(); }, false)
     , m_race(race)
-    , m_idRankingSet(idRankingSet)
     , m_isRealTime(isRealTime)
+    , m_idRankingSet(idRankingSet)
 {
-    if (isWithoutThreads)
+    m_isForerunner = race && race->isForerunnerEnabled();
+    resetFilter();
+    // A passive model (a printout's) must not take the race's sets away;
+    // without a race there is no race file to clear.
+    if (isWithoutThreads) {
+        if (race && idRankingSet.isValid())
+            service().clearRankingSet(idRankingSet);
         return;
+    }
+    if (race)
+        service().clear();
     m_worker = Utils::createWorker<HandleRankingThread>(HANDLE_RANKING_THREAD, race, this);
     connect(m_worker, &HandleRankingThread::rankingThreadFinished, this, &RankingsListModelEx::rankingThreadFinished);
+    if (race)
+        connect(race, &RunningRace::isForerunnerEnabledChanged, this, &RankingsListModelEx::onForerunnerEnabledChanged);
     m_worker->thread()->start(QThread::InheritPriority);
+    m_refreshTask = QtConcurrent::run([this] { refreshLoop(); });
 }
 
 RankingsListModelEx::~RankingsListModelEx()
 {
     closeThread();
+    try {
+        clearRank();
+    } catch (const std::exception &) {
+        // The service has logged it; a model goes away all the same.
+    }
+}
+
+// --- threads
+
+void RankingsListModelEx::refreshLoop()
+{
+    QThread::currentThread()->setObjectName(m_isRealTime ? QStringLiteral("OnlineRefreshByThread")
+                                                         : QStringLiteral("RefreshByThread"));
+    for (;;) {
+        // Without the Application there is no queue to wait on.
+        if (!Utils::takeControlCommand(controlQueue(), ULONG_MAX))
+            return;
+        {
+            QMutexLocker locker(&m_controlMutex);
+            if (m_quit)
+                return;
+        }
+        refresh();
+    }
+}
+
+void RankingsListModelEx::requestRanking()
+{
+    QMutexLocker locker(&m_controlMutex);
+    if (m_quit || m_refreshTask.isFinished())
+        return;
+    Utils::clearControlQueue(controlQueue());
+    Utils::wakeControlQueue(controlQueue());
 }
 
 void RankingsListModelEx::closeThread()
 {
+    if (!m_refreshTask.isFinished()) {
+        {
+            QMutexLocker locker(&m_controlMutex);
+            m_quit = true;
+            Utils::clearControlQueue(controlQueue());
+            Utils::wakeControlQueue(controlQueue());
+        }
+        // A reload in progress hands its rows over through this thread. A
+        // model that shares the queue may have taken the wake-up: wake again.
+        while (!m_refreshTask.isFinished()) {
+            Utils::processEvents(CLOSE_STEP_MS, 0);
+            if (!m_refreshTask.isFinished())
+                Utils::wakeControlQueue(controlQueue());
+        }
+    }
     Utils::stopThread(&m_worker, true);
 }
 
-bool RankingsListModelEx::rankDisplay(Result &row, int displayMode)
+bool RankingsListModelEx::refresh()
 {
-    emit rankDisplayed(row.BibNumber, row.Run, row.LogicalChannel, displayMode);
-    return true;
-}
-
-bool RankingsListModelEx::rankPurge(int bibNumber, int run, int logicalChannel, bool requestRanking, bool pause)
-{
-    Q_UNUSED(pause)
-    if (rankingValid) {
-        emit rankPurged(bibNumber, run, logicalChannel);
-        if (requestRanking)
-            redoRanking(false, false);
+    if (m_isRealTime && m_race && m_race->prgSwimming)
+        return false;
+    try {
+        Entities::EntityList<Entities::Ranking> list;
+        quint64 load = 0;
+        {
+            QMutexLocker copy(&m_copyMutex);
+            list = loadRankingList();
+            load = ++m_lastLoad;
+        }
+        mergeOnModelThread(list, load);
+        if (m_race && m_idRankingSet == m_race->getIdRace())
+            emit refreshAfterRank();
         return true;
+    } catch (const std::exception &caught) {
+        Exceptions::inlineExceptionHandler(caught.what(), "Wenlo::Vek3::UI::RankingsListModelEx::refresh", __FILE__,
+                                           __LINE__);
+        return false;
     }
-    if (!m_race || !m_race->isPcOnline())
-        redoRanking(false, false);
-    return false;
 }
 
-void RankingsListModelEx::redoRanking(bool isRefreshAthletes, bool isResetFilters)
+void RankingsListModelEx::mergeOnModelThread(const Entities::EntityList<Entities::Ranking> &list, quint64 load)
 {
-    emit rankingRedone(isRefreshAthletes, isResetFilters);
-    if (m_worker) {
-        m_worker->requestRanking(isRefreshAthletes);
-        return;
-    }
-    if (isRefreshAthletes)
-        refreshAthleteTable();
-    calcRanking(true);
+    const auto apply = [this, &list, load] {
+        if (load < m_shownLoad)
+            return;
+        m_shownLoad = load;
+        updateList(list);
+    };
+    if (isModelThread())
+        apply();
+    else
+        QMetaObject::invokeMethod(this, apply, Qt::BlockingQueuedConnection);
 }
+
+void RankingsListModelEx::onForerunnerEnabledChanged(bool value)
+{
+    if (m_isForerunner.exchange(value) != value)
+        refresh();
+}
+
+// --- the ranking
 
 void RankingsListModelEx::calcRanking(bool refreshImmediately, const std::atomic<bool> *terminated)
 {
@@ -99,36 +208,478 @@ void RankingsListModelEx::calcRanking(bool refreshImmediately, const std::atomic
         if (stopped())
             return;
     }
-    const Unlocker unlock(m_copyMutex);
+    Entities::EntityList<Entities::Ranking> ranking;
+    quint64 load = 0;
+    {
+        const Unlocker unlock(m_copyMutex);
+        if (stopped())
+            return;
+        ranking = loadRankingList();
+        load = ++m_lastLoad;
+    }
     if (stopped())
         return;
-    const Entities::EntityList<Entities::Ranking> ranking = loadRanking();
-    if (stopped())
-        return;
-    if (QThread::currentThread() == thread())
-        takeRanking(ranking);
+    if (isModelThread())
+        takeRanking(ranking, load);
     else
         QMetaObject::invokeMethod(
-            this, [this, ranking] { takeRanking(ranking); }, Qt::QueuedConnection);
+            this, [this, ranking, load] { takeRanking(ranking, load); }, Qt::QueuedConnection);
 }
 
-Entities::EntityList<Entities::Ranking> RankingsListModelEx::loadRanking() const
+void RankingsListModelEx::takeRanking(const Entities::EntityList<Entities::Ranking> &ranking, quint64 load)
 {
-    if (!m_idRankingSet.isValid())
-        return {};
-    return Biz::RankingsBiz().listRankAsList(Vek3Enum::ORDINAL, m_idRankingSet, int(Vek3Enum::QSTOP), rankingGroup(),
-                                             false, false, false, boost::none, boost::none, false, false, false,
-                                             false, false, false);
-}
-
-void RankingsListModelEx::takeRanking(const Entities::EntityList<Entities::Ranking> &ranking)
-{
+    if (load < m_shownLoad)
+        return;
+    m_shownLoad = load;
     QMutexLocker locker(&mutex());
     beginResetModel();
     rows() = ranking;
     rankingValid = true;
     endResetModel();
 }
+
+void RankingsListModelEx::redoRanking(bool isRefreshAthletes, bool isResetFilters)
+{
+    emit rankingRedone(isRefreshAthletes, isResetFilters);
+    rankingValid = false;
+    if (isResetFilters)
+        resetFilter();
+    if (m_race && m_race->isPcOnline())
+        return;
+    if (m_worker) {
+        m_worker->requestRanking(isRefreshAthletes);
+        return;
+    }
+    if (isRefreshAthletes)
+        refreshAthleteTable();
+    calcRanking(true);
+}
+
+void RankingsListModelEx::clearRank()
+{
+    QMutexLocker locker(&mutex());
+    const int count = rows().size();
+    rankingValid = false;
+    if (count > 0)
+        beginRemoveRows(QModelIndex(), 0, count - 1);
+    rows().clear();
+    if (count > 0)
+        endRemoveRows();
+    if (m_race && idRankingSet().isValid())
+        service().clearRankingSet(idRankingSet());
+}
+
+bool RankingsListModelEx::isShowJumpingRace() const
+{
+    return m_race && m_race->programType() == RunningRace::SHOW_JUMPING;
+}
+
+Entities::EntityList<Entities::Ranking> RankingsListModelEx::query(const QVariant &idSet, int channel,
+                                                                   const boost::optional<int> &group) const
+{
+    const Vek3Enum::RankDisplayMode type = m_rankResultType;
+    boost::optional<int> limit;
+    boost::optional<int> offset;
+    {
+        QMutexLocker locker(&m_filterMutex);
+        limit = m_rowLimit;
+        offset = m_rowOffset;
+    }
+    const PrgShowJumping *showJumping = m_race ? m_race->prgShowJumping : nullptr;
+    return Biz::RankingsBiz().listRankAsList(
+        m_race ? int(m_race->rankType()) : int(Vek3Enum::ORDINAL), idSet, channel, group,
+        m_race && m_race->penaltyOrder() == Vek3Enum::PENALTY_DESC,
+        !m_race || m_race->tieMode() == Vek3Enum::TIE_FIRST_HIGHER,
+        m_race && m_race->tieMode() == Vek3Enum::TIE_ARRIVAL_ORDER, limit, offset, m_isTakeOtherRun,
+        isShowJumpingRace(), false, type == Vek3Enum::RANK_CHALLENGE_RUN || type == Vek3Enum::RANK_CHALLENGE_TOTAL,
+        showJumping && showJumping->isEqualPenaltyEqualRank,
+        showJumping && showJumping->isEqualPenaltyEqualRankFirstPhase);
+}
+
+Entities::EntityList<Entities::Ranking> RankingsListModelEx::loadRankingList()
+{
+    Entities::EntityList<Entities::Ranking> result;
+    const QVariant idSet = idRankingSet();
+    if (m_isForerunner || !idSet.isValid())
+        return result;
+    Biz::RankingsBiz rankings;
+    const boost::optional<int> group = rankingGroup();
+    const bool everyGroup = group && *group == -1;
+    setMaxLogicalChannel(rankings.maxLogicalChannel(idSet, everyGroup ? boost::none : group));
+    const int channel = int(rankLogicalChannel());
+    const bool everyChannel = channel == Vek3Enum::QNO_LOGICAL_CHANNEL;
+    const auto append = [&](int c, const boost::optional<int> &g) { result += query(idSet, c, g); };
+    if (everyGroup) {
+        GroupsListModelEx *groups = m_race ? m_race->groupsModel : nullptr;
+        const uint run = m_rankRun ? m_rankRun.load() : 1;
+        for (int g = 0; groups && g < groups->count(run); ++g) {
+            if (!everyChannel) {
+                append(channel, g);
+                continue;
+            }
+            for (int c : rankings.getLogicalChannelList(idSet, g))
+                append(c, g);
+        }
+        return result;
+    }
+    if (!everyChannel)
+        return query(idSet, channel, group);
+    for (int c : rankings.getLogicalChannelList(idSet, boost::none))
+        append(c, group);
+    return result;
+}
+
+// --- merges
+
+bool RankingsListModelEx::isRankingChanged(const Entities::Ranking &a, const Entities::Ranking &b)
+{
+    return commonFieldsDiffer(a, b) || a.getCategory() != b.getCategory() || a.getChallenge() != b.getChallenge()
+        || a.getRankingGroup() != b.getRankingGroup() || a.getEventTime() != b.getEventTime()
+        || penaltyDiffers(a.getPenalty(), b.getPenalty())
+        || penaltyDiffers(a.getRankingPenalty(), b.getRankingPenalty());
+}
+
+template <class Differs>
+QVector<int> RankingsListModelEx::merge(const Entities::EntityList<Entities::Ranking> &list, Differs differs)
+{
+    QVector<int> replaced;
+    auto &shown = rows();
+    const int common = std::min(shown.size(), list.size());
+    for (int i = 0; i < common; ++i) {
+        if (!list.at(i) || !shown.at(i) || differs(*shown.at(i), *list.at(i))) {
+            shown[i] = list.at(i);
+            replaced.append(i);
+        }
+    }
+    for (int i = shown.size(); i < list.size(); ++i) {
+        beginInsertRows(QModelIndex(), i, i);
+        shown.append(list.at(i));
+        endInsertRows();
+    }
+    while (shown.size() > list.size()) {
+        const int last = shown.size() - 1;
+        beginRemoveRows(QModelIndex(), last, last);
+        shown.removeLast();
+        endRemoveRows();
+    }
+    return replaced;
+}
+
+void RankingsListModelEx::updateList(const Entities::EntityList<Entities::Ranking> &list)
+{
+    QVector<int> replaced;
+    {
+        QMutexLocker locker(&mutex());
+        replaced = merge(list, &RankingsListModelEx::isRankingChanged);
+    }
+    for (int row : replaced)
+        emit dataChanged(index(row), index(row), {});
+}
+
+void RankingsListModelEx::updateSwimmingList(const Entities::EntityList<Entities::Ranking> &list,
+                                             uint rankLogicalChannel, uint laneOfFirst)
+{
+    QVector<int> replaced;
+    {
+        QMutexLocker locker(&mutex());
+        {
+            QMutexLocker filter(&m_filterMutex);
+            m_rankBibNumber = 0;
+            m_rankRun = 0;
+            m_filterAux = boost::none;
+        }
+        rankedLogicalChannel = int(rankLogicalChannel);
+        m_firstLane = laneOfFirst;
+        replaced = merge(list, [](const Entities::Ranking &a, const Entities::Ranking &b) {
+            return commonFieldsDiffer(a, b);
+        });
+    }
+    if (!replaced.isEmpty())
+        emit dataChanged(index(replaced.first()), index(replaced.last()), {});
+}
+
+// --- rows
+
+QVariant RankingsListModelEx::data(const QModelIndex &index, int role) const
+{
+    const int row = index.row();
+    switch (role) {
+    case SexRole:
+    case CategoryRole:
+    case EventTimeRole:
+    case RankingPenaltyRole:
+    case RankingNetTimeRole:
+        return QVariant();
+    case RunRole: {
+        const QVariant run = Biz::RankingsListModel::data(index, role);
+        return isShowJumpingRace() && run.toLongLong() > 99 ? QVariant(run.toLongLong() - 99) : run;
+    }
+    default:
+        if (role < RankingPositionRole)
+            return Biz::RankingsListModel::data(index, role);
+    }
+    QMutexLocker locker(&mutex());
+    if (!isRow(row))
+        return QVariant();
+    const RankingPtr ranking = rows().at(row);
+    if (!ranking)
+        return QVariant();
+    if (role == RankingPositionRole)
+        return rankOf(*ranking);
+    if (role == TimeGapRole || role == PenaltyGapRole) {
+        if (rankOf(*ranking).toInt() == 1)
+            return QString();
+        for (int above = row - 1; above >= 0; --above) {
+            const RankingPtr leader = rows().at(above);
+            if (!leader || rankOf(*leader).toInt() != 1)
+                continue;
+            if (role == TimeGapRole)
+                return qlonglong(ranking->getNetTime() - leader->getNetTime());
+            return ranking->getPenalty() - leader->getPenalty();
+        }
+        return QVariant();
+    }
+    if (role == GroupNameRole) {
+        const auto group = ranking->getRankingGroup();
+        GroupsListModelEx *groups = m_race ? m_race->groupsModel : nullptr;
+        if (!group || !groups)
+            return QVariant();
+        locker.unlock();
+        return groups->getGroupName(uint(ranking->getRun()), uint(*group));
+    }
+    const auto athlete = athleteOfBib(int(ranking->getBibNumber()));
+    switch (role) {
+    case AthleteSexRole:
+        return ranking->getSex() ? *ranking->getSex() : athlete ? athlete->getSex_() : QString();
+    case AthleteCategoryRole:
+        return ranking->getCategory() ? *ranking->getCategory() : athlete ? athlete->getCategory_() : QString();
+    case BirthDateRole:
+        return athlete && athlete->getBirthDate() ? QVariant(*athlete->getBirthDate()) : QVariant();
+    default:
+        break;
+    }
+    if (!athlete)
+        return role <= PenaltyGapRole ? QVariant(QString()) : QVariant();
+    switch (role) {
+    case SurnameRole:
+        return athlete->getSurname_();
+    case NameRole:
+        return athlete->getName_();
+    case AuxiliaryNameRole:
+        return athlete->getAuxiliaryName_();
+    case NationRole:
+        return athlete->getNation_();
+    case AthleteGroupNameRole:
+        return athlete->getGroupName_();
+    case ClubRole:
+        return athlete->getClub_();
+    case NotesRole:
+        return athlete->getNotes_();
+    default:
+        return QVariant();
+    }
+}
+
+QHash<int, QByteArray> RankingsListModelEx::roleNames() const
+{
+    QHash<int, QByteArray> roles = Biz::RankingsListModel::roleNames();
+    const char *const names[] = {"RankingPosition", "Surname",  "Name",           "AuxiliaryName", "Nation",
+                                 "Sex",             "BirthDate", "Category",      "AthleteGroupName",
+                                 "GroupName",       "Club",     "Notes",          "TimeGap",       "PenaltyGap"};
+    int role = RankingPositionRole;
+    for (const char *name : names)
+        roles.insert(role++, QByteArray(name));
+    return roles;
+}
+
+bool RankingsListModelEx::getRankData(int position, RankingPtr &ranking) const
+{
+    QMutexLocker locker(&mutex());
+    if (!isRow(position)) {
+        ranking.clear();
+        return false;
+    }
+    ranking = rows().at(position);
+    return true;
+}
+
+int RankingsListModelEx::getRankingCount() const
+{
+    QMutexLocker locker(&mutex());
+    if (!rankingValid)
+        return 0;
+    const PrgSingleStart *singleStart = m_race ? m_race->prgSingleStart : nullptr;
+    if (m_isRealTime && m_race && m_race->programType() <= 1 && singleStart && singleStart->isShowRankLap)
+        return int(Biz::RankingsBiz().count(idRankingSet(), maxLogicalChannel(), rankingGroup()));
+    return rows().size();
+}
+
+bool RankingsListModelEx::setRankingFilter(const boost::optional<int> &group)
+{
+    {
+        QMutexLocker locker(&m_filterMutex);
+        if (m_rankingGroup == group)
+            return false;
+        m_rankingGroup = group;
+    }
+    isFilterChanged = true;
+    requestRanking();
+    return true;
+}
+
+void RankingsListModelEx::showJumpingGetResultForRanking(Result *result,
+                                                         const Entities::EntityPtr<Entities::Event> &event)
+{
+    Q_UNUSED(result)
+    Q_UNUSED(event)
+}
+
+// --- the filter
+
+void RankingsListModelEx::resetFilter()
+{
+    const PrgSingleStart *singleStart = m_race ? m_race->prgSingleStart : nullptr;
+    rankedLogicalChannel = (m_isRealTime && singleStart && singleStart->isShowRankLap) ? Vek3Enum::QNO_LOGICAL_CHANNEL
+                                                                                       : Vek3Enum::QSTOP;
+    m_nandbit = (m_race && m_race->programType() == RunningRace::SWIMMING) ? SWIMMING_NAND_MASK : NAND_MASK;
+    m_rankRun = 1;
+    m_rankBibNumber = 0;
+    const PrgSimpleStopwatch *stopwatch = m_race ? m_race->prgSimpleStopwatch : nullptr;
+    QMutexLocker locker(&m_filterMutex);
+    m_filterAux = (stopwatch && !stopwatch->isHandleBibNumber) ? boost::optional<qint64>(1) : boost::none;
+    m_rankingGroup = boost::none;
+    m_isTakeOtherRun = false;
+}
+
+QVariant RankingsListModelEx::idRankingSet() const
+{
+    QMutexLocker locker(&m_filterMutex);
+    return m_idRankingSet;
+}
+
+void RankingsListModelEx::setIdRankingSet(const QVariant &value)
+{
+    {
+        QMutexLocker locker(&m_filterMutex);
+        if (m_idRankingSet == value)
+            return;
+        m_idRankingSet = value;
+    }
+    emit idRankingSetChanged();
+}
+
+boost::optional<int> RankingsListModelEx::rankingGroup() const
+{
+    QMutexLocker locker(&m_filterMutex);
+    return m_rankingGroup;
+}
+
+void RankingsListModelEx::setRankingGroup(const boost::optional<int> &group)
+{
+    QMutexLocker locker(&m_filterMutex);
+    m_rankingGroup = group;
+}
+
+QVariant RankingsListModelEx::rankGroup() const
+{
+    const boost::optional<int> group = rankingGroup();
+    if (!group)
+        return QVariant();
+    return *group == -1 ? -1 : *group + 1;
+}
+
+void RankingsListModelEx::setRankGroup(const QVariant &value)
+{
+    boost::optional<int> group;
+    if (value.isValid())
+        group = value.toInt() == -1 ? -1 : value.toInt() - 1;
+    {
+        QMutexLocker locker(&m_filterMutex);
+        if (m_rankingGroup == group)
+            return;
+        m_rankingGroup = group;
+    }
+    emit rankGroupChanged();
+}
+
+void RankingsListModelEx::setRankRun(uint run)
+{
+    if (run == m_rankRun)
+        return;
+    m_rankRun = (isShowJumpingRace() && run >= 100) ? run - 99 : run;
+    emit rankRunChanged();
+}
+
+void RankingsListModelEx::setRankLogicalChannel(uint channel)
+{
+    if (int(channel) == rankedLogicalChannel)
+        return;
+    const PrgSimpleStopwatch *stopwatch = m_race ? m_race->prgSimpleStopwatch : nullptr;
+    {
+        QMutexLocker locker(&m_filterMutex);
+        m_filterAux = (stopwatch && !stopwatch->isHandleBibNumber && channel == uint(Vek3Enum::QSTOP))
+            ? boost::optional<qint64>(1)
+            : boost::none;
+    }
+    rankedLogicalChannel = int(channel);
+    emit rankLogicalChannelChanged();
+}
+
+void RankingsListModelEx::setRankNandbit(uint value)
+{
+    if (m_nandbit.exchange(value) != value)
+        emit rankNandbitChanged();
+}
+
+void RankingsListModelEx::setRankBibNumber(uint value)
+{
+    if (m_rankBibNumber.exchange(value) != value)
+        emit rankBibNumberChanged();
+}
+
+void RankingsListModelEx::setRankResultType(Vek3Enum::RankDisplayMode value)
+{
+    if (m_rankResultType.exchange(value) != value)
+        emit rankResultTypeChanged();
+}
+
+void RankingsListModelEx::setIsEnabled(bool value)
+{
+    if (m_isEnabled.exchange(value) != value)
+        emit isEnabledChanged();
+}
+
+void RankingsListModelEx::setMaxLogicalChannel(int value)
+{
+    if (m_maxLogicalChannel.exchange(value) != value)
+        emit maxLogicalChannelChanged();
+}
+
+void RankingsListModelEx::setIsTakeOtherRun(bool value)
+{
+    if (m_isTakeOtherRun.exchange(value) != value)
+        emit isTakeOtherRunChanged();
+}
+
+boost::optional<qint64> RankingsListModelEx::filterAux() const
+{
+    QMutexLocker locker(&m_filterMutex);
+    return m_filterAux;
+}
+
+void RankingsListModelEx::setRowLimit(const boost::optional<int> &limit)
+{
+    QMutexLocker locker(&m_filterMutex);
+    m_rowLimit = limit;
+}
+
+void RankingsListModelEx::setRowOffset(const boost::optional<int> &offset)
+{
+    QMutexLocker locker(&m_filterMutex);
+    m_rowOffset = offset;
+}
+
+// --- athletes and the incremental queries
 
 void RankingsListModelEx::refreshAthleteTable()
 {
@@ -149,37 +700,24 @@ Entities::EntityPtr<Entities::Athlete> RankingsListModelEx::athleteOfBib(int bib
     return m_athleteTable.value(QString::number(bibNumber));
 }
 
-bool RankingsListModelEx::getRankData(int position, RankingPtr &ranking) const
+bool RankingsListModelEx::rankDisplay(Result &row, int displayMode)
 {
-    QMutexLocker locker(&mutex());
-    if (!isRow(position))
-        return false;
-    ranking = rows().at(position);
+    emit rankDisplayed(row.BibNumber, row.Run, row.LogicalChannel, displayMode);
     return true;
 }
 
-boost::optional<int> RankingsListModelEx::rankingGroup() const
+bool RankingsListModelEx::rankPurge(int bibNumber, int run, int logicalChannel, bool requestRanking, bool pause)
 {
-    QMutexLocker locker(&m_filterMutex);
-    return m_rankingGroup;
-}
-
-void RankingsListModelEx::setRankingGroup(const boost::optional<int> &group)
-{
-    QMutexLocker locker(&m_filterMutex);
-    m_rankingGroup = group;
-}
-
-void RankingsListModelEx::setRankRun(uint run)
-{
-    if (m_rankRun.exchange(run) != run)
-        emit rankRunChanged();
-}
-
-void RankingsListModelEx::setRankResultType(Vek3Enum::RankDisplayMode value)
-{
-    if (m_rankResultType.exchange(value) != value)
-        emit rankResultTypeChanged();
+    Q_UNUSED(pause)
+    if (rankingValid) {
+        emit rankPurged(bibNumber, run, logicalChannel);
+        if (requestRanking)
+            redoRanking(false, false);
+        return true;
+    }
+    if (!m_race || !m_race->isPcOnline())
+        redoRanking(false, false);
+    return false;
 }
 
 } // namespace UI
