@@ -6,6 +6,8 @@
 
 #include "fuzzsupport.h"
 
+#include "app/jsontext.h"
+
 #include "entities/athlete.h"
 #include "entities/group.h"
 #include "entities/groupbib.h"
@@ -46,7 +48,8 @@ bool present(const QJsonObject &object, const char *key)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const QJsonDocument document = QJsonDocument::fromJson(DravoFuzz::text(data, size).toUtf8());
+    // Through the reader the links use: it refuses what Qt's parser mishandles.
+    const QJsonDocument document = Wenlo::Vek3::UI::JsonText::read(DravoFuzz::text(data, size).toUtf8());
     const QJsonArray elements = document.isArray() ? document.array() : QJsonArray{document.object()};
     for (const QJsonValue &element : elements) {
         const QJsonObject object = element.toObject();

@@ -4,6 +4,7 @@
 #include "models/eventslistmodelex.h"
 
 #include "app/application.h"
+#include "app/jsontext.h"
 #include "biz/eventsbiz.h"
 #include "biz/historicaleventsbiz.h"
 #include "entities/historicalevent.h"
@@ -283,7 +284,7 @@ QString EventsListModelEx::getExtraInfo(const EventPtr &event)
 {
     if (!event || !event->getExtra() || event->getExtra()->isEmpty())
         return QString();
-    const QJsonObject object = QJsonDocument::fromJson(event->getExtra()->toUtf8()).object();
+    const QJsonObject object = JsonText::read(event->getExtra()->toUtf8()).object();
     const auto info = object.constFind(QStringLiteral("Info"));
     if (info == object.constEnd() || info->isNull())
         return QString();

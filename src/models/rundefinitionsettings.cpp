@@ -1,5 +1,6 @@
 #include "models/rundefinitionsettings.h"
 
+#include "app/jsontext.h"
 #include "entities/rundefinition.h"
 #include "models/netdocumentreader.h"
 
@@ -51,7 +52,7 @@ QJsonObject RunDefinitionSettings::objectOf(const Entities::RunDefinition *defin
     const boost::optional<QString> extra = definition->getExtra();
     if (!extra || extra->isEmpty())
         return QJsonObject();
-    return QJsonDocument::fromJson(extra->toUtf8()).object();
+    return JsonText::read(extra->toUtf8()).object();
 }
 
 boost::optional<QJsonValue> RunDefinitionSettings::valueOf(const Entities::RunDefinition *definition,
