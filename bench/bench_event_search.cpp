@@ -11,6 +11,7 @@
 // Run: build/bench/bench_event_search [calls per figure, default 20]
 
 #include "benchplan.h"
+#include "benchrace.h"
 #include "benchtiming.h"
 
 #include "dal/qxorm/eventsdal.h"
@@ -35,9 +36,7 @@ const QString raceId = QStringLiteral("11111111-1111-4111-8111-111111111111");
 void fill(int size)
 {
     Dal_QxORM::DbSession session;
-    Orm::Query race(QStringLiteral("INSERT INTO Races (idRace, idConfiguration, RaceName) VALUES (:id, 'SI_AS', 'Bench')"));
-    race.bind(QStringLiteral(":id"), raceId);
-    session.callQuery(race);
+    insertBenchRace(session, raceId);
     Orm::Query insert(QStringLiteral(
         "INSERT INTO Events (idEvent, idRace, RowIndex, BibNumber, Run, Ticks, PhysicalChannel, LogicalChannel, Flag, "
         "Aux, LastModifiedDate) VALUES (:id, :race, :row, :bib, :run, :ticks, 1, :channel, :flag, :aux, 0)"));

@@ -10,6 +10,7 @@
 //
 // Run: build/bench/bench_event_writes [writes per figure, default 1000]
 
+#include "benchrace.h"
 #include "database/databasepool.h"
 #include "database/dbsession.h"
 #include "database/raceindexes.h"
@@ -109,9 +110,7 @@ int main(int argc, char **argv)
                 }
                 Orm::Query bareTable(QStringLiteral("CREATE TABLE BenchBare (id TEXT NOT NULL PRIMARY KEY, n INTEGER NOT NULL)"));
                 fill.callQuery(bareTable);
-                Orm::Query race(QStringLiteral("INSERT INTO Races (idRace, idConfiguration, RaceName) VALUES (:id, 'SI_AS', 'Bench')"));
-                race.bind(QStringLiteral(":id"), raceId);
-                fill.callQuery(race);
+                insertBenchRace(fill, raceId);
                 Orm::Query insert(insertEventSql);
                 for (int n = 0; n < size; ++n) {
                     eventIds.append(newId());

@@ -10,6 +10,7 @@
 //
 // Run: build/bench/bench_group_lookups
 
+#include "benchrace.h"
 #include "benchtiming.h"
 
 #include "dal/qxorm/rowkey.h"
@@ -51,9 +52,7 @@ QVariant seedRace()
 {
     const QString idRace = key();
     Dal_QxORM::DbSession session;
-    Orm::Query race(QStringLiteral("INSERT INTO Races (idRace, idConfiguration, RaceName) VALUES (:id, 'SI_AS', 'Bench')"));
-    race.bind(QStringLiteral(":id"), idRace);
-    exec(session, race);
+    insertBenchRace(session, idRace);
     session.commit();
     return idRace;
 }

@@ -7,6 +7,7 @@
 // Run: build/bench/bench_net_imports
 
 #include "benchhome.h"
+#include "benchrace.h"
 #include "benchtiming.h"
 
 #include "dal/qxorm/rowkey.h"
@@ -47,9 +48,7 @@ QVariant seedRace()
 {
     const QString idRace = key();
     Dal_QxORM::DbSession session;
-    Orm::Query race(QStringLiteral("INSERT INTO Races (idRace, idConfiguration, RaceName) VALUES (:id, 'SI_AS', 'Bench')"));
-    race.bind(QStringLiteral(":id"), idRace);
-    session.callQuery(race);
+    insertBenchRace(session, idRace);
     session.commit();
     return idRace;
 }

@@ -17,6 +17,7 @@
 // Run: build/bench/bench_starting_lists [inserts at row 0, default 1000]
 
 #include "benchplan.h"
+#include "benchrace.h"
 #include "benchtiming.h"
 
 #include "biz/startinglistsbiz.h"
@@ -57,9 +58,7 @@ QVariant seedRace()
 {
     const QString idRace = key();
     Dal_QxORM::DbSession session;
-    Orm::Query race(QStringLiteral("INSERT INTO Races (idRace, idConfiguration, RaceName) VALUES (:id, 'SI_AS', 'Bench')"));
-    race.bind(QStringLiteral(":id"), idRace);
-    run(session, race);
+    insertBenchRace(session, idRace);
     Orm::Query athlete(QStringLiteral("INSERT INTO Athletes (idAthlete, idRace, BibNumber, Surname, Name, Nation, Club) "
                                       "VALUES (:id, :race, :bib, :surname, :name, 'ITA', 'Club')"));
     Orm::Query row(QStringLiteral("INSERT INTO StartingLists (idStartingList, idRace, BibNumber, Run, RowIndex, StartTime) "
