@@ -49,6 +49,14 @@ QVariant RunDefinitionsListModelEx::idRace() const
     return m_race ? m_race->getIdRace() : QVariant();
 }
 
+void RunDefinitionsListModelEx::onModelThread(const std::function<void()> &work)
+{
+    if (isModelThread())
+        work();
+    else
+        QMetaObject::invokeMethod(this, work, Qt::BlockingQueuedConnection);
+}
+
 int RunDefinitionsListModelEx::rowOfKey(const QString &key) const
 {
     QMutexLocker locker(&mutex());
@@ -75,7 +83,7 @@ int RunDefinitionsListModelEx::indexOf(const EntityPtr<RunDefinition> &entity) c
 EntityPtr<RunDefinition> RunDefinitionsListModelEx::add(EntityPtr<RunDefinition> entity)
 {
     EntityPtr<RunDefinition> stored;
-    runOnModelThread([&] {
+    onModelThread([&] {
         try {
             stored = addOnModelThread(entity);
         } catch (const std::exception &caught) {
@@ -88,7 +96,7 @@ EntityPtr<RunDefinition> RunDefinitionsListModelEx::add(EntityPtr<RunDefinition>
 EntityPtr<RunDefinition> RunDefinitionsListModelEx::update(EntityPtr<RunDefinition> entity)
 {
     EntityPtr<RunDefinition> stored;
-    runOnModelThread([&] {
+    onModelThread([&] {
         try {
             stored = updateOnModelThread(entity);
         } catch (const std::exception &caught) {
@@ -129,7 +137,7 @@ void RunDefinitionsListModelEx::addOrUpdate(EntityPtr<RunDefinition> entity)
 {
     try {
         EntityPtr<RunDefinition> stored;
-        runOnModelThread([&] { stored = indexOf(entity) < 0 ? add(entity) : update(entity); });
+        onModelThread([&] { stored = indexOf(entity) < 0 ? add(entity) : update(entity); });
         m_toSend = true;
         sendNetData(stored);
     } catch (const std::exception &caught) {
@@ -157,7 +165,7 @@ EntityPtr<RunDefinition> RunDefinitionsListModelEx::getByRun(int run)
 
 void RunDefinitionsListModelEx::saveListToDatabase()
 {
-    runOnModelThread([this] {
+    onModelThread([this] {
         try {
             QMutexLocker locker(&mutex());
             const EntityList<RunDefinition> copy = rows();
