@@ -271,7 +271,7 @@ void DualTimerItemsListModelEx::addItem(int itemIndex, bool isArrived)
 void DualTimerItemsListModelEx::insertItem(int row, int itemIndex, bool isArrived)
 {
     const ItemPtr item = newItem(itemIndex, isArrived);
-    onModelThreadBlocking([this, row, item] { insert(row, item); });
+    runOnModelThread([this, row, item] { insert(row, item); });
 }
 
 void DualTimerItemsListModelEx::removeItem(int itemIndex)
@@ -280,7 +280,7 @@ void DualTimerItemsListModelEx::removeItem(int itemIndex)
     probe->setidRace(m_race ? m_race->race() : EntityPtr<Entities::Race>());
     probe->setItemIndex(itemIndex);
     probe->setQueueIndex(m_queueIndex);
-    onModelThreadBlocking([this, probe] { remove(probe); });
+    runOnModelThread([this, probe] { remove(probe); });
 }
 
 int DualTimerItemsListModelEx::indexOfItemIndex(int itemIndex) const
@@ -385,14 +385,6 @@ DualTimerItemsListModelEx::ItemPtr DualTimerItemsListModelEx::newItem(int itemIn
     const PrgDualTimer *program = m_race ? m_race->prgDualTimer : nullptr;
     item->setStartTimerValue(10 * qint64(program ? program->timeLapBlocked : PrgDualTimer::DEFAULT_TIME_LAP_BLOCKED));
     return item;
-}
-
-void DualTimerItemsListModelEx::onModelThreadBlocking(const std::function<void()> &work)
-{
-    if (isModelThread())
-        work();
-    else
-        QMetaObject::invokeMethod(this, work, Qt::BlockingQueuedConnection);
 }
 
 int DualTimerItemsListModelEx::colorOfItem(qint64 itemIndex) const

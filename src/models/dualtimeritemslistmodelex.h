@@ -108,8 +108,6 @@ protected:
 
 private:
     ItemPtr newItem(int itemIndex, bool isArrived) const;
-    // Runs work on the model's thread; a caller on another thread waits.
-    void onModelThreadBlocking(const std::function<void()> &work);
     int colorOfItem(qint64 itemIndex) const;
     QString textOfItem(qint64 itemIndex) const;
 

@@ -178,7 +178,7 @@ boost::optional<RunDefinitionsListModelEx::MergedRow> RunDefinitionsListModelEx:
 
 void RunDefinitionsListModelEx::applyMergedRows(const QVector<MergedRow> &merged)
 {
-    onModelThread([&] {
+    runOnModelThread([&] {
         for (const MergedRow &merge : merged) {
             QMutexLocker locker(&mutex());
             const int found = merge.replacedKey.isValid() ? rowOfKey(merge.replacedKey.toString()) : -1;

@@ -49,14 +49,6 @@ QVariant RunDefinitionsListModelEx::idRace() const
     return m_race ? m_race->getIdRace() : QVariant();
 }
 
-void RunDefinitionsListModelEx::onModelThread(const std::function<void()> &work)
-{
-    if (isModelThread())
-        work();
-    else
-        QMetaObject::invokeMethod(this, work, Qt::BlockingQueuedConnection);
-}
-
 int RunDefinitionsListModelEx::rowOfKey(const QString &key) const
 {
     QMutexLocker locker(&mutex());
@@ -83,7 +75,7 @@ int RunDefinitionsListModelEx::indexOf(const EntityPtr<RunDefinition> &entity) c
 EntityPtr<RunDefinition> RunDefinitionsListModelEx::add(EntityPtr<RunDefinition> entity)
 {
     EntityPtr<RunDefinition> stored;
-    onModelThread([&] {
+    runOnModelThread([&] {
         try {
             stored = addOnModelThread(entity);
         } catch (const std::exception &caught) {
@@ -96,7 +88,7 @@ EntityPtr<RunDefinition> RunDefinitionsListModelEx::add(EntityPtr<RunDefinition>
 EntityPtr<RunDefinition> RunDefinitionsListModelEx::update(EntityPtr<RunDefinition> entity)
 {
     EntityPtr<RunDefinition> stored;
-    onModelThread([&] {
+    runOnModelThread([&] {
         try {
             stored = updateOnModelThread(entity);
         } catch (const std::exception &caught) {
@@ -137,7 +129,7 @@ void RunDefinitionsListModelEx::addOrUpdate(EntityPtr<RunDefinition> entity)
 {
     try {
         EntityPtr<RunDefinition> stored;
-        onModelThread([&] { stored = indexOf(entity) < 0 ? add(entity) : update(entity); });
+        runOnModelThread([&] { stored = indexOf(entity) < 0 ? add(entity) : update(entity); });
         m_toSend = true;
         sendNetData(stored);
     } catch (const std::exception &caught) {
@@ -165,7 +157,7 @@ EntityPtr<RunDefinition> RunDefinitionsListModelEx::getByRun(int run)
 
 void RunDefinitionsListModelEx::saveListToDatabase()
 {
-    onModelThread([this] {
+    runOnModelThread([this] {
         try {
             QMutexLocker locker(&mutex());
             const EntityList<RunDefinition> copy = rows();

@@ -162,8 +162,6 @@ private:
     };
 
     QVariant idRace() const;
-    // work on the model's thread; a caller elsewhere waits.
-    void onModelThread(const std::function<void()> &work);
     int rowOfKey(const QString &key) const;
     // add and update on the model's thread; what the store throws passes on.
     EntityPtr<RunDefinition> addOnModelThread(const EntityPtr<RunDefinition> &entity);
