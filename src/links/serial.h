@@ -248,6 +248,9 @@ public:
                                 const boost::optional<qint64> &time);
     // One output step of the port's block.
     void serialOutDynamicStep(int port);
+    // The scheduler of the running-time output: the Application's, taken
+    // again on every resetModels; tests step one of their own.
+    void useCyclicHandler(CyclicHandlerEx *handler) { m_cyclicHandler = handler; }
 
     // --- resends and off-line downloads (serialdownloads.cpp)
     // The writers of the off-line download; false when downloadInProgress
