@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QString>
 
+#include <boost/optional.hpp>
+
 #include <atomic>
 
 namespace Wenlo {
@@ -26,6 +28,19 @@ public:
     bool isPrintClimaEnabled = false;
 
     bool getIsUsingClimaProbe() const { return isUsingClimaProbe; }
+    // The weather values an event keeps in its Extra JSON text; a key that
+    // is missing or not a number is absent.
+    struct Readings
+    {
+        boost::optional<int> windDirection;
+        boost::optional<double> windSpeed;
+        boost::optional<int> pressure;
+        boost::optional<int> humidity;
+        boost::optional<double> temperature;
+        boost::optional<double> dewpoint;
+        boost::optional<double> snowTemperature;
+    };
+    static Readings parseEventExtra(const boost::optional<QString> &extra);
     // The current readings as the JSON text a stop event keeps in Extra.
     QString readingsJson() const { return QStringLiteral("{}"); }
     std::atomic<bool> isUsingClimaProbe{false};

@@ -218,27 +218,33 @@ void HandleEvents::updateSerialRunningTime(Dispatch &d)
     for (int port = 1; port <= Serial::RUNNING_TIME_PORTS; ++port) {
         bool sendNow = false;
         bool started = false;
-        serial->runningTimeOutput(port).update([&](Serial::RunningTimeOutput &output) {
-            const auto isCandidate = [&](int wanted) { return candidates.bibs.contains(wanted); };
-            const auto isRun = [&](const boost::optional<int> &wanted) { return wanted && *wanted == candidates.run; };
-            if ((output.state == Serial::ARMED || output.state == Serial::ARMED_AGAIN) && isCandidate(output.startBib)
-                && output.startLogicalChannel == channel && isRun(output.startRun)) {
+        serial->serialOutDynamic(port).update([&](SerialOutDynamic &output) {
+            const auto matches = [&](bool (SerialOutDynamic::*definition)(uint, int, uint) const, int wanted) {
+                for (const int bib : candidates.bibs) {
+                    if ((output.*definition)(uint(bib), wanted, uint(candidates.run)))
+                        return true;
+                }
+                return false;
+            };
+            if ((output.state == Serial::ARMED || output.state == Serial::ARMED_AGAIN)
+                && matches(&SerialOutDynamic::matchesStart, channel)) {
                 output.startTime = startTime;
-                if (output.stopTime) {
-                    output.isRunning = false;
+                if (output.finishTime) {
+                    output.showRunning = false;
                     output.state = Serial::STOPPED;
                     sendNow = true;
                 } else {
                     output.state = Serial::RUNNING;
-                    output.isRunning = true;
-                    sendNow = output.delay && *output.delay == 0;
+                    output.showRunning = true;
+                    sendNow = output.timeOffset && *output.timeOffset == 0;
                 }
                 started = true;
-            } else if (output.state == Serial::WAITING_FOR_STOP && isCandidate(output.stopBib)
-                       && (output.stopLogicalChannel == channel || channel == Vek3Enum::QLAP_GENERIC)
-                       && isRun(output.stopRun)) {
-                output.stopTime = ticks;
-                output.isRunning = false;
+            } else if (output.state == Serial::WAITING_FOR_STOP
+                       && (matches(&SerialOutDynamic::matchesStop, channel)
+                           || (channel == Vek3Enum::QLAP_GENERIC && output.stopLogicalChannel
+                               && matches(&SerialOutDynamic::matchesStop, *output.stopLogicalChannel)))) {
+                output.finishTime = ticks;
+                output.showRunning = false;
                 // A generic lap is a split: the port keeps waiting for the stop.
                 if (channel != Vek3Enum::QLAP_GENERIC) {
                     output.state = Serial::STOPPED;

@@ -104,10 +104,11 @@ void Serial::setRunningRace(RunningRace *race)
     isNpNaSqOffline = true;
     isSkippedOffline = false;
     isSpeedOffline = false;
-    for (Guarded<RunningTimeOutput> &output : m_runningTimeOutputs) {
-        output.update([](RunningTimeOutput &idle) {
-            idle.state = 0;
-            idle.isRunning = false;
+    for (Guarded<SerialOutDynamic> &block : m_serialOutDynamic) {
+        block.update([](SerialOutDynamic &idle) {
+            idle.state = DYNAMIC_OFF;
+            idle.showRunning = false;
+            idle.recordLetter = boost::none;
         });
     }
     refreshReferences();
@@ -564,23 +565,6 @@ void Serial::setSerialSpeed(int index, SerialEnum::SerialSpeedType value)
     if (serialSpeed.value(index) != value || !serialSpeed.contains(index))
         serialSpeed.insert(index, value);
 }
-
-void Serial::sendLastEvents(int count)
-{
-    Q_UNUSED(count)
-}
-
-void Serial::sendLastEventsWithTimeLimits(int count, QString fromTimeString, QString fromDateString,
-                                          QString toTimeString, QString toDateString)
-{
-    Q_UNUSED(count)
-    Q_UNUSED(fromTimeString)
-    Q_UNUSED(fromDateString)
-    Q_UNUSED(toTimeString)
-    Q_UNUSED(toDateString)
-}
-
-void Serial::sendOfflineData() {}
 
 void Serial::sendSetBibNumber(uint bibNumber)
 {

@@ -35,6 +35,7 @@
 #include "entities/serialenum.h"
 #include "links/serialannouncer.h"
 #include "links/serialinputqueue.h"
+#include "links/serialoutdynamic.h"
 #include "links/serialport.h"
 #include "links/serialresultline.h"
 #include "race/guarded.h"
@@ -52,6 +53,7 @@
 #include <array>
 #include <atomic>
 #include <cstdarg>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -62,6 +64,7 @@ namespace UI {
 class Clima;
 class CyclicHandlerEx;
 class EventsListModelEx;
+struct EventInfo;
 class GroupsListModelEx;
 class Modem;
 class RankingsListModelEx;
@@ -112,26 +115,17 @@ public:
     static constexpr int LAST_BUFFERED_PORT = SerialEnum::MODEM;
     static constexpr int MAX_RECORD_NUMBER = 999999;
 
-    // States of a port's running-time output.
-    enum RunningTimeState { ARMED = 1, WAITING_FOR_STOP = 2, RUNNING = 3, STOPPED = 4, ARMED_AGAIN = 6 };
-    static constexpr int RUNNING_TIME_PORTS = 2;
-
-    // The running time one port sends: whose start and stop it waits for
-    // and the times it took.
-    struct RunningTimeOutput
-    {
-        int state = 0;
-        int startBib = 0;
-        int stopBib = 0;
-        boost::optional<int> startLogicalChannel;
-        boost::optional<int> stopLogicalChannel;
-        boost::optional<int> startRun;
-        boost::optional<int> stopRun;
-        boost::optional<qint64> startTime;
-        boost::optional<qint64> stopTime;
-        boost::optional<qint64> delay;
-        bool isRunning = false;
+    // States of a port's running-time output (SerialOutDynamic::state).
+    enum RunningTimeState {
+        DYNAMIC_OFF = 0,
+        ARMED = 1,
+        WAITING_FOR_STOP = 2,
+        RUNNING = 3,
+        STOPPED = 4,
+        FINAL_WRITTEN = 5,
+        ARMED_AGAIN = 6
     };
+    static constexpr int RUNNING_TIME_PORTS = 2;
 
     explicit Serial(QObject *parent = nullptr);
     ~Serial() override;
@@ -227,23 +221,52 @@ public:
     void buildChannelCodes();
     QString channelCode(int physicalChannel) const;
 
-    // --- what the event output and the running time use
-    // port 1 or 2.
-    Guarded<RunningTimeOutput> &runningTimeOutput(int port) { return m_runningTimeOutputs.at(std::size_t(port - 1)); }
-    void serialOutEvent(bool online, bool, const EntityPtr<Event> &event, char reason, int)
-    {
-        emit announcer.eventSent(online, event, reason);
-    }
-    void startSerialOutDynamic(int port) { emit announcer.runningTimeStarted(port); }
-    // Takes the bib's running time of that channel and run off the outputs.
-    void updateSerialOutDynamic(qint64 bibNumber, qint64 logicalChannel, qint64 run, char reason, qint64 ticks)
-    {
-        emit announcer.runningTimeWithdrawn(bibNumber, logicalChannel, run, reason, ticks);
-    }
-    void serialOutSpecialEvent(const EntityPtr<Event> &event, char reason)
-    {
-        emit announcer.specialEventSent(event, reason);
-    }
+    // --- event output (serialevents.cpp; any thread)
+    // The records of one stored, changed, annulled, skipped or re-sent
+    // event: its own record (withEventRecord), then the computed times of
+    // the event or, with wholeRun or a keyboard change of a start, of every
+    // passage of the bib's run. onLine chooses the PC-online mask, else the
+    // PC-offline one.
+    void serialOutEvent(bool onLine, bool withEventRecord, const EntityPtr<Event> &event, char reason,
+                        bool wholeRun);
+    // The event's own record; bib and group receive what the record carried
+    // (either may be null).
+    void serialOutSpecialEvent(const EntityPtr<Event> &event, char reason, int *bib = nullptr,
+                               boost::optional<int> *group = nullptr);
+
+    // --- running time of ports 1 and 2 (serialrunningtime.cpp)
+    // The port's block; each has its own lock, held only while it is read
+    // or changed, never while a record is written.
+    Guarded<SerialOutDynamic> &serialOutDynamic(int port) { return m_serialOutDynamic.at(std::size_t(port - 1)); }
+    // After a request filled the port's block: finds the athlete's start and
+    // stop and starts the cyclic output; false when nothing was started.
+    bool initSerialOutDynamic(int port);
+    // (Re)starts the port's cyclic output aligned on the athlete's start.
+    void startSerialOutDynamic(int port);
+    // Follows one event of the race in both blocks.
+    void updateSerialOutDynamic(bool async, uint bib, int logicalChannel, int run, char reason,
+                                const boost::optional<qint64> &time);
+    // One output step of the port's block.
+    void serialOutDynamicStep(int port);
+    // The scheduler of the running-time output: the Application's, taken
+    // again on every resetModels; tests step one of their own.
+    void useCyclicHandler(CyclicHandlerEx *handler) { m_cyclicHandler = handler; }
+
+    // --- resends and off-line downloads (serialdownloads.cpp)
+    // The writers of the off-line download; false when downloadInProgress
+    // was cleared. An event without a time met by downloadEvents is
+    // skipped (and counted).
+    bool downloadEvents(const boost::optional<uint> &run, const boost::optional<uint> &group, qint64 requiredFlags,
+                        qint64 excludedFlags);
+    bool downloadTimes(const boost::optional<uint> &run, const boost::optional<uint> &group, char kind);
+    bool downloadShowJumpingResults(const boost::optional<uint> &run);
+    // The jobs of the global pool, run in the caller's thread.
+    void lastEventsJob(int count);
+    void eventsBetweenTimesJob(int count, const boost::optional<qint64> &from, const boost::optional<qint64> &to);
+    void offlineDownloadJob();
+    // One start record per bib of the event's group (its bib is the group
+    // number; group 0 writes the start's single record).
+    void groupStartJob(const EntityPtr<Event> &start, char reason, const boost::optional<int> &group);
 
     // --- property accessors
     bool getIsTimeOnline() const { return isTimeOnline; }
@@ -316,7 +339,8 @@ public:
     std::atomic<bool> downloadInProgress{false};
     // The result line that the displayboard code fills before each call.
     Guarded<SerialResultLine> serialResultLine;
-    // Today the event output and the running-time start announce their calls here.
+    // Each call of the event output and of the running time is announced
+    // here first, on the caller's thread.
     SerialAnnouncer announcer;
 
 signals:
@@ -338,8 +362,8 @@ signals:
 public slots:
     void onRaceIsClosed() {}
     void onRaceIsOpen() {}
-    // Today a step writes nothing.
-    void onSerialOutDynamicAsync(int serRunning) { Q_UNUSED(serRunning) }
+    // One output step of port serRunning, on the hub's thread.
+    void onSerialOutDynamicAsync(int serRunning);
 
 public:
     Q_INVOKABLE QString getOutputProtocolName() const;
@@ -353,7 +377,7 @@ public:
     Q_INVOKABLE void setSerialTickType(int index, Wenlo::Vek3::UI::SerialEnum::SerialTickType value);
     Q_INVOKABLE Wenlo::Vek3::UI::SerialEnum::SerialSpeedType getSerialSpeed(int index) const;
     Q_INVOKABLE void setSerialSpeed(int index, Wenlo::Vek3::UI::SerialEnum::SerialSpeedType value);
-    // Today these three send nothing.
+    // Start their jobs on the global pool and return at once.
     Q_INVOKABLE void sendLastEvents(int count);
     Q_INVOKABLE void sendLastEventsWithTimeLimits(int count, QString fromTimeString, QString fromDateString,
                                                   QString toTimeString, QString toDateString);
@@ -371,6 +395,41 @@ protected:
 
 private:
     struct Record;
+
+    // --- event output
+    // The event's bib as records carry it (Aux2 in a simple-stopwatch race
+    // that handles bibs).
+    int recordBib(const EntityPtr<Event> &event) const;
+    bool usesRiduzorevTime(int run) const;
+    // Calls visit for every match of info in list order, until it answers
+    // false; false then.
+    bool forEachEvent(EventInfo &info, const std::function<bool(const EntityPtr<Event> &)> &visit);
+    void writeComputedTimes(int mask, const EntityPtr<Event> &event, const boost::optional<int> &group);
+    void writeClimaRecords(int mask, const EntityPtr<Event> &event, int bib, const boost::optional<int> &group,
+                           const boost::optional<int> &recordNumber);
+    void writeShowJumpingRecords(int mask, const EntityPtr<Event> &event);
+
+    // --- running time
+    // Writes the step's record, or refreshes on the hub's thread when async.
+    void refreshSerialOutDynamic(bool async, int port);
+    void writeSerialOutDynamic(const SerialOutDynamic &block, qint64 time, const char *mark);
+
+    // --- jobs
+    // Runs a job of the global pool: an exception is logged, closes the wait
+    // panel and clears downloadInProgress; the thread's connection is
+    // dropped in every case.
+    void runJob(const std::function<void()> &job);
+    void startJob(std::function<void()> job);
+    void showDone();
+    // One start record per bib of the ranges of the start's group (its bib
+    // is the 1-based group number).
+    void writeGroupStarts(int mask, const EntityPtr<Event> &start, char kind, const boost::optional<int> &group,
+                          const std::function<void()> &afterEach);
+    // Whether the event's bib is in the 1-based group of its run; true
+    // when no group is asked.
+    bool isInGroup(const EntityPtr<Event> &event, const boost::optional<uint> &group) const;
+    // "N.RECORD = %4u" with the counter, which then counts on.
+    void showDownloadProgress(uint &counter);
 
     // The port's lock and buffer; null outside the buffered ports.
     QMutex *portLock(int port) const;
@@ -436,7 +495,7 @@ private:
     std::atomic<Modem *> m_modem{nullptr};
     std::atomic<Clima *> m_clima{nullptr};
     std::atomic<CyclicHandlerEx *> m_cyclicHandler{nullptr};
-    std::array<Guarded<RunningTimeOutput>, RUNNING_TIME_PORTS> m_runningTimeOutputs;
+    std::array<Guarded<SerialOutDynamic>, RUNNING_TIME_PORTS> m_serialOutDynamic;
 };
 
 } // namespace UI

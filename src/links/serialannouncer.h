@@ -1,6 +1,7 @@
 #pragma once
-// The event output and the running-time start of the serial link write
-// nothing yet: a call is only announced here, on the caller's thread.
+// Announces each call of the serial link's event output and running time
+// on the caller's thread, before anything is written: who passed which
+// event and reason letter.
 
 #include "entities/entityptr.h"
 #include "entities/event.h"
@@ -26,7 +27,7 @@ signals:
     void eventSent(bool online, EntityPtr<Event> event, char reason);
     void specialEventSent(EntityPtr<Event> event, char reason);
     void runningTimeStarted(int port);
-    void runningTimeWithdrawn(qint64 bibNumber, qint64 logicalChannel, qint64 run, char reason, qint64 ticks);
+    void runningTimeFollowed(qint64 bibNumber, qint64 logicalChannel, qint64 run, char reason, qint64 ticks);
 };
 
 } // namespace UI

@@ -229,8 +229,8 @@ void EventsListModelEx::setSkipped(EventPtr event)
         return;
     const int number = nextSkipNumber();
     if (serial)
-        serial->updateSerialOutDynamic(event->getBibNumber(), event->getLogicalChannel(), event->getRun(), WITHDRAWN,
-                                       *event->getTicks());
+        serial->updateSerialOutDynamic(true, uint(event->getBibNumber()), int(event->getLogicalChannel()),
+                                       int(event->getRun()), WITHDRAWN, event->getTicks());
     EventChange skip;
     skip.bibNumber = number;
     skip.keepMask = ~ANN_FLAG;

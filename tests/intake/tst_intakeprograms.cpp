@@ -921,11 +921,12 @@ void TestIntakePrograms::dualTimerLanes()
     for (auto &flag : race.trackFlags)
         flag = true;
     // A held lane does not count for the serial running time.
-    Serial::RunningTimeOutput output;
+    SerialOutDynamic output;
     output.state = Serial::WAITING_FOR_STOP;
+    output.stopBib = 0u;
     output.stopLogicalChannel = logical;
-    output.stopRun = 1;
-    app.serial()->runningTimeOutput(1).set(output);
+    output.stopRun = 1u;
+    app.serial()->serialOutDynamic(1).set(output);
 
     feed(logical);
     QString left;
@@ -938,9 +939,9 @@ void TestIntakePrograms::dualTimerLanes()
             QCOMPARE(unsigned(app.softwareTimer(timer).counter()), 30u);
     }
     const bool held = armedTimer == -1 && logical != 1 && lane < 4;
-    QCOMPARE(app.serial()->runningTimeOutput(1).get().state,
+    QCOMPARE(app.serial()->serialOutDynamic(1).get().state,
              held ? int(Serial::WAITING_FOR_STOP) : int(Serial::STOPPED));
-    app.serial()->runningTimeOutput(1).set({});
+    app.serial()->serialOutDynamic(1).set({});
 
     // While timer 7 runs, the queues are busy: nothing changes.
     for (auto &flag : race.trackFlags)
@@ -1000,35 +1001,35 @@ void TestIntakePrograms::serialRunningTimePorts()
         s.stopTyped = 7;
         s.lapMode = lapMode;
     })(*m_scene, *m_fixture->race());
-    Serial::RunningTimeOutput output;
+    SerialOutDynamic output;
     output.state = state;
-    output.startBib = 7;
-    output.stopBib = 7;
+    output.bib = 7u;
+    output.stopBib = 7u;
     output.startLogicalChannel = 0;
     output.stopLogicalChannel = STOP;
-    output.startRun = 1;
-    output.stopRun = 1;
+    output.run = 1u;
+    output.stopRun = 1u;
     if (delay >= 0)
-        output.delay = qint64(delay);
+        output.timeOffset = qint64(delay);
     if (stopTimeSet)
-        output.stopTime = m_base + 5000000;
-    serial.runningTimeOutput(2).set(output);
+        output.finishTime = m_base + 5000000;
+    serial.serialOutDynamic(2).set(output);
     QSignalSpy started(&serial.announcer, &SerialAnnouncer::runningTimeStarted);
     QSignalSpy sent(&serial, &Serial::serialOutDynamicAsync);
 
     feed(logical, bib, 0);
-    const Serial::RunningTimeOutput now = serial.runningTimeOutput(2).get();
-    serial.runningTimeOutput(2).set({});
+    const SerialOutDynamic now = serial.serialOutDynamic(2).get();
+    serial.serialOutDynamic(2).set({});
     QStringList calls;
     if (!sent.isEmpty())
         calls << QStringLiteral("sent");
     if (!started.isEmpty())
         calls << QStringLiteral("started");
     const QString times = QString(now.startTime ? QLatin1Char('s') : QLatin1Char('-'))
-        + (now.stopTime ? QLatin1Char('s') : QLatin1Char('-'));
+        + (now.finishTime ? QLatin1Char('s') : QLatin1Char('-'));
     QCOMPARE(QStringLiteral("%1 %2 %3 %4")
                  .arg(now.state)
-                 .arg(now.isRunning ? "running" : "still", times, calls.join(QLatin1Char(' '))),
+                 .arg(now.showRunning ? "running" : "still", times, calls.join(QLatin1Char(' '))),
              after);
     for (const QVariantList &call : sent + started)
         QCOMPARE(call.at(0).toInt(), 2);
@@ -1042,19 +1043,19 @@ void TestIntakePrograms::cronoCutRoundsTheStartOfASerialRunningTime()
     setRaceKey(QStringLiteral("IsCronoCut"), QStringLiteral("1"));
     QVERIFY(race.isCronoCut());
     singleStart([](SingleStart &s) { s.startTyped = 7; })(*m_scene, race);
-    Serial::RunningTimeOutput output;
+    SerialOutDynamic output;
     output.state = Serial::ARMED;
-    output.startBib = 7;
+    output.bib = 7u;
     output.startLogicalChannel = 0;
-    output.startRun = 1;
+    output.run = 1u;
     Serial &serial = *m_fixture->app().serial();
-    serial.runningTimeOutput(1).set(output);
+    serial.serialOutDynamic(1).set(output);
 
     feed(0, 7, 1234);
     boost::optional<qint64> rounded(m_base + 1230);
     DateTime::roundOptionalTimeToPrecision(rounded);
-    const Serial::RunningTimeOutput now = serial.runningTimeOutput(1).get();
-    serial.runningTimeOutput(1).set({});
+    const SerialOutDynamic now = serial.serialOutDynamic(1).get();
+    serial.serialOutDynamic(1).set({});
     QCOMPARE(now.startTime, rounded);
     QVERIFY(*rounded != m_base + 1230);
 }

@@ -243,7 +243,7 @@ void TestEventStore::skipOutputRules()
 void TestEventStore::setSkippedAndSkippedLap()
 {
     QSignalSpy sent(&serial().announcer, &SerialAnnouncer::eventSent);
-    QSignalSpy withdrawn(&serial().announcer, &SerialAnnouncer::runningTimeWithdrawn);
+    QSignalSpy withdrawn(&serial().announcer, &SerialAnnouncer::runningTimeFollowed);
     const int skips = events().skipCounter;
 
     // Without Ticks: left as it is, and no skip number used.
@@ -267,9 +267,11 @@ void TestEventStore::setSkippedAndSkippedLap()
     QCOMPARE(skipped->getBibNumber(), qint64(skips + 1));
     QVERIFY(skipped->getFlag() & SKIPPED_FLAG);
     QVERIFY(!(skipped->getFlag() & ANN_FLAG));
-    QCOMPARE(withdrawn.count(), 1);
+    // The withdrawal, then the skip's own record following the running time.
+    QCOMPARE(withdrawn.count(), 2);
     QCOMPARE(withdrawn.at(0).at(0).toLongLong(), 6LL);
     QCOMPARE(withdrawn.at(0).at(3).value<char>(), 'a');
+    QCOMPARE(withdrawn.at(1).at(3).value<char>(), 'S');
     QCOMPARE(sent.count(), 1);
     QCOMPARE(sent.at(0).at(2).value<char>(), 'S');
     // The lane's heat results are printed by the swimming worker.

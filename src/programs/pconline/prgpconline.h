@@ -35,6 +35,8 @@ public:
 
     POEnum::Configuration configuration() const { return m_configuration; }
     void setConfiguration(POEnum::Configuration value) { m_configuration = value; }
+    // Configurations 1 to 3 time bibs.
+    bool isUsingBibs() const { return int(m_configuration) >= 1 && int(m_configuration) <= 3; }
     void saveCurrentValues() {}
     void applyRaceConfiguration() { applyRaceParameters(m_race); }
     void printConfiguration(bool printName) { printConfigurationName(m_race, printName); }

@@ -56,8 +56,11 @@ public:
     void printConfiguration(bool) {}
     void closeThreads() {}
 
-    // Concourse types 1 and 2 have two phases.
-    bool isTwoPhases(int) const { return concourseType == 1 || concourseType == 2; }
+    // Concourse types 1 to 3 have two phases.
+    bool isTwoPhases(int) const { return concourseType >= 1 && concourseType <= 3; }
+    bool getIsAddTimeCorrectionAtEndOfRun(int) const { return isAddTimeCorrectionAtEnd; }
+    // Only a run of concourse type 0 adds its previous runs.
+    int getAddPreviousRunsOfRun(int run) const { return getConcourseTypeOfRun(run) == 0 ? addPreviousRuns : 0; }
     int getPhaseRankTypeOfRun(int) const { return phaseRankType; }
     QString getTableFISEOfRun(int) const { return tableFISE; }
     QString getTableFISE2OfRun(int) const { return tableFISE2; }

@@ -1,0 +1,415 @@
+// The records of one timing event: its own record, the times computed for
+// it (or for every passage of the bib's run), the climate values stored
+// with it and the show-jumping result records.
+
+#include "links/serial.h"
+
+#include "app/utils.h"
+#include "devices/clima.h"
+#include "entities/vek3enum.h"
+#include "links/modem.h"
+#include "models/eventflagbits.h"
+#include "models/eventinfo.h"
+#include "models/eventslistmodelex.h"
+#include "models/groupslistmodelex.h"
+#include "models/result.h"
+#include "programs/pconline/prgpconline.h"
+#include "programs/showjumping/prgshowjumping.h"
+#include "programs/simplestopwatch/prgsimplestopwatch.h"
+#include "programs/singlestart/prgsinglestart.h"
+#include "programs/traininglight/prgtraininglight.h"
+#include "race/datetime.h"
+#include "race/runningrace.h"
+
+#include <QThread>
+#include <QThreadPool>
+
+#include <cstring>
+
+namespace Wenlo {
+namespace Vek3 {
+namespace UI {
+
+using namespace EventBits;
+
+namespace {
+
+// Marks an event that no partner gets.
+constexpr qint64 NOT_SENT_BIT = qint64(1) << 37;
+constexpr qint64 PC_ONLINE_AUTO_TUBE_FLAG = SWIMMING_AUTO_FLAG;
+constexpr int HIGHEST_TIMING_CHANNEL = 61439;
+constexpr int CHANNEL_COUNTDOWN = 65524;
+constexpr int CHANNEL_MISSED_GATE = 65521;
+constexpr int SECOND_PHASE_OFFSET = 99;
+
+bool isReason(char reason, const char *reasons)
+{
+    return reason != 0 && std::strchr(reasons, reason) != nullptr;
+}
+
+// The flags that end the computed times of an event, by program.
+qint64 computedTimesExcluded(int programType)
+{
+    switch (programType) {
+    case RunningRace::SHOW_JUMPING:
+        return ANN_FLAG | NA_FLAG | SQ_FLAG;
+    case RunningRace::PARALLEL_SLALOM:
+    case RunningRace::DUAL_TIMER:
+        return ANN_FLAG | NP_FLAG | NA_FLAG | SKIPPED_FLAG | SKIPPED_LAP_FLAG;
+    default:
+        return ANN_FLAG | NP_FLAG | NA_FLAG | SKIPPED_FLAG | SKIPPED_LAP_FLAG | SQ_FLAG;
+    }
+}
+
+// The flags that leave a passage out of a whole run's resend, by program.
+qint64 wholeRunExcluded(int programType)
+{
+    switch (programType) {
+    case RunningRace::SHOW_JUMPING:
+        return START_BIT_FLAG | AUX_BIT_FLAG | ANN_FLAG | NA_FLAG | SQ_FLAG | FORERUNNER_FLAG;
+    case RunningRace::SIMPLE_STOPWATCH:
+        return AUX_BIT_FLAG | SPEED_BIT_FLAG | ANN_FLAG | NP_FLAG | NA_FLAG | SQ_FLAG | SKIPPED_FLAG
+            | SKIPPED_LAP_FLAG;
+    case RunningRace::PC_ONLINE:
+        return START_BIT_FLAG | ANN_FLAG | NP_FLAG | NA_FLAG | SQ_FLAG | SKIPPED_FLAG | SKIPPED_LAP_FLAG
+            | PC_ONLINE_AUTO_TUBE_FLAG;
+    case RunningRace::SWIMMING:
+        return START_BIT_FLAG | SPEED_BIT_FLAG | ANN_FLAG | NP_FLAG | NA_FLAG | SQ_FLAG | SKIPPED_FLAG
+            | FORERUNNER_FLAG | SKIPPED_LAP_FLAG | SWIMMING_MANUAL_FLAG;
+    default:
+        return START_BIT_FLAG | ANN_FLAG | NP_FLAG | NA_FLAG | SQ_FLAG | SKIPPED_FLAG | SKIPPED_LAP_FLAG;
+    }
+}
+
+bool handlesBibInAux2(const RunningRace *race)
+{
+    return race && race->isSimpleStopwatch() && race->prgSimpleStopwatch && race->prgSimpleStopwatch->isHandleBibNumber;
+}
+
+} // namespace
+
+int Serial::recordBib(const EntityPtr<Event> &event) const
+{
+    const RunningRace *race = m_runningRace;
+    if (handlesBibInAux2(race))
+        return int(event->getAux2().value_or(0));
+    return int(event->getBibNumber());
+}
+
+bool Serial::usesRiduzorevTime(int run) const
+{
+    const RunningRace *race = m_runningRace;
+    const PrgSingleStart *program = race ? race->prgSingleStart : nullptr;
+    return race && race->isSingleGroupStart() && program && program->isRiduzorev()
+        && program->isReferenceTimeRiduzorev && run != 1;
+}
+
+void Serial::serialOutSpecialEvent(const EntityPtr<Event> &event, char reason, int *bibOut,
+                                   boost::optional<int> *groupOut)
+{
+    if (!event)
+        return;
+    emit announcer.specialEventSent(event, reason);
+    const qint64 flags = event->getFlag();
+    const int logicalChannel = int(event->getLogicalChannel());
+    const boost::optional<qint64> ticks = event->getTicks();
+    if ((logicalChannel > HIGHEST_TIMING_CHANNEL && logicalChannel != Vek3Enum::QSTOP
+         && logicalChannel != CHANNEL_MISSED_GATE)
+        || (flags & FORERUNNER_FLAG) || !ticks || (flags & NOT_SENT_BIT))
+        return;
+    const int run = int(event->getRun());
+    const int physicalChannel = int(event->getPhysicalChannel());
+    updateSerialOutDynamic(QThread::currentThread() != thread(), uint(event->getBibNumber()), logicalChannel, run,
+                           reason, ticks);
+
+    RunningRace *race = m_runningRace;
+    if (isReason(reason, "0ACKPQa")) {
+        if (Modem *modem = m_modem)
+            modem->enqueue_SMS(reason, int(event->getBibNumber()), run, physicalChannel, logicalChannel, *ticks,
+                               flags);
+    }
+
+    // The bib and group field of the record.
+    int bib = int(event->getBibNumber());
+    boost::optional<int> group;
+    if (race && race->isPcOnline()) {
+        const PrgPcOnline *program = race->prgPcOnline;
+        bib = program && program->isUsingBibs() ? bib : 0;
+    } else if (handlesBibInAux2(race)) {
+        bib = int(event->getAux2().value_or(0));
+    }
+    if (race && race->isGroupMode()) {
+        if (logicalChannel == Vek3Enum::QSTART) {
+            group = int(event->getBibNumber());
+        } else if (GroupsListModelEx *groups = m_groupsModel) {
+            const boost::optional<uint> index = groups->getGroup(uint(event->getBibNumber()), uint(run));
+            group = index ? int(*index + 1) : 0;
+        }
+    } else if (handlesBibInAux2(race)) {
+        group = int(event->getBibNumber());
+    } else if (!race || !race->isSwimming()) {
+        // The swimming lane is filled in by the record writer.
+        group = 0;
+    }
+    if (race && race->isPcOnline())
+        serialCounter = int(event->getRowIndex() + 1);
+
+    const int onlineMask = getPcOnlineChannelMask();
+    if (reason == 'S') {
+        if (isSkippedOnline)
+            serialOutRecord(onlineMask, *ticks, 0.0, bib, group, run, physicalChannel, logicalChannel, 'S',
+                            boost::none, 0, QString());
+    } else {
+        if (isTimeOnline) {
+            const bool fansOut = race && race->isGroupMode() && race->isSendStartGroupForAll()
+                && logicalChannel == Vek3Enum::QSTART && !(flags & (SKIPPED_FLAG | SQ_FLAG));
+            if (fansOut) {
+                QThreadPool::globalInstance()->start([this, event, reason, group] {
+                    runJob([&] { groupStartJob(event, reason, group); });
+                });
+            } else {
+                boost::optional<int> recordNumber;
+                if (event->getAux())
+                    recordNumber = int(*event->getAux());
+                serialOutRecord(onlineMask, *ticks, 0.0, bib, group, run, physicalChannel, logicalChannel, reason,
+                                recordNumber, 0, QString());
+            }
+        }
+        const PrgTrainingLight *training = race && race->isTrainingLight() ? race->prgTrainingLight : nullptr;
+        if (training && training->isShowInfo && event->getExtra() && !(flags & (ANN_FLAG | SKIPPED_FLAG))
+            && logicalChannel == Vek3Enum::QSTART) {
+            serialOutRecord(onlineMask, *ticks, 0.0, bib, group, run, physicalChannel, logicalChannel, 'O',
+                            boost::none, 0, EventsListModelEx::getExtraInfo(event));
+        }
+    }
+    if (bibOut)
+        *bibOut = bib;
+    if (groupOut)
+        *groupOut = group;
+}
+
+void Serial::serialOutEvent(bool onLine, bool withEventRecord, const EntityPtr<Event> &event, char reason,
+                            bool wholeRun)
+{
+    emit announcer.eventSent(onLine, event, reason);
+    RunningRace *race = m_runningRace;
+    if (!event || !race)
+        return;
+    const qint64 flags = event->getFlag();
+    if ((flags & (NOT_SENT_BIT | AUX_BIT_FLAG | FORERUNNER_FLAG))
+        || (race->isPcOnline() && (flags & PC_ONLINE_AUTO_TUBE_FLAG)))
+        return;
+    EventsListModelEx *events = m_eventsModel;
+    const int programType = race->programType();
+    const bool showJumping = programType == RunningRace::SHOW_JUMPING;
+    int bib = recordBib(event);
+    const int run = int(event->getRun());
+    const int logicalChannel = int(event->getLogicalChannel());
+    boost::optional<int> group;
+    if (onLine && reason == 'a' && (flags & (SKIPPED_FLAG | SKIPPED_LAP_FLAG)))
+        return;
+    const int mask = onLine ? getPcOnlineChannelMask() : getPcOfflineChannelMask();
+    boost::optional<int> recordNumber;
+    if (event->getAux())
+        recordNumber = int(*event->getAux());
+
+    const bool markedOut = flags & (NA_FLAG | SQ_FLAG);
+    if (reason == '$' && !(markedOut && race->penaltyPointVisualizationMode() == 0)) {
+        const EntityPtr<Event> start =
+            events ? events->findStart(QVariant(), int(event->getBibNumber()), run, EntityPtr<Event>(), false, false)
+                   : EntityPtr<Event>();
+        const qint64 penalty = Utils::secondsToTicks(start ? start->getPenalty() : boost::none);
+        serialOutRecord(mask, penalty, 0.0, bib, 0, run, 0, Vek3Enum::QSTOP,
+                        EventsListModelEx::hasSwimmingAutoFlag(event) ? 'i' : 'I', recordNumber, 0, QString());
+        return;
+    }
+    if (reason == '@' && !(showJumping && markedOut)) {
+        writeShowJumpingRecords(mask, event);
+        return;
+    }
+    if (withEventRecord && reason != '@') {
+        serialOutSpecialEvent(event, reason, &bib, &group);
+        if (reason == '0' && showJumping && logicalChannel != Vek3Enum::QSTART && event->getTicksAux() && events) {
+            const EntityPtr<Event> start =
+                events->findStart(QVariant(), int(event->getBibNumber()), run, EntityPtr<Event>(), false, false);
+            qint64 time = *event->getTicksAux();
+            if (start && start->getTicksAux())
+                time -= *start->getTicksAux();
+            serialOutRecord(mask, time, 0.0, bib, group, run, int(event->getPhysicalChannel()), logicalChannel, 'U',
+                            recordNumber, 0, QString());
+        }
+    }
+
+    const boost::optional<qint64> ticks = event->getTicks();
+    if (race->isPcOnline()) {
+        if (isRunTimeOnline && ticks) {
+            qint64 time = *ticks;
+            DateTime::roundTimeToPrecision(time);
+            serialOutRecord(mask, time, 0.0, bib, group, run, int(event->getPhysicalChannel()), logicalChannel,
+                            (flags & ANN_FLAG) ? 'a' : '1', recordNumber, 0, QString());
+        }
+        return;
+    }
+    if (!(isRunTimeOnline || isLapTimeOnline || isSpeedOnline || isTotalTimeOnline))
+        return;
+    if ((flags & computedTimesExcluded(programType)) || logicalChannel == CHANNEL_COUNTDOWN
+        || logicalChannel == CHANNEL_MISSED_GATE || isReason(reason, "SAPQaF") || !ticks || !events)
+        return;
+
+    if (logicalChannel != Vek3Enum::QSTART || !(reason == 'K' || (flags & KEYB_FLAG) || wholeRun)) {
+        writeComputedTimes(mask, event, group);
+        return;
+    }
+    EventInfo info;
+    events->initSearch(info, false);
+    info.run = quint32(run);
+    if (!race->isGroupMode())
+        info.bibNumber = quint32(event->getBibNumber());
+    info.excludedFlags = wholeRunExcluded(programType);
+    GroupsListModelEx *groups = m_groupsModel;
+    forEachEvent(info, [&](const EntityPtr<Event> &passage) {
+        if (race->isGroupMode() && !(groups && groups->getGroup(uint(passage->getBibNumber()), uint(run))))
+            return true;
+        writeComputedTimes(mask, passage, group);
+        return true;
+    });
+}
+
+bool Serial::forEachEvent(EventInfo &info, const std::function<bool(const EntityPtr<Event> &)> &visit)
+{
+    EventsListModelEx *events = m_eventsModel;
+    if (!events)
+        return true;
+    for (EntityPtr<Event> found = events->findNext(info, false); found;) {
+        if (!visit(found))
+            return false;
+        info.current = events->move(found, 1);
+        info.stop = events->getLast();
+        if (!info.current)
+            break;
+        found = events->findNext(info, false);
+    }
+    return true;
+}
+
+void Serial::writeComputedTimes(int mask, const EntityPtr<Event> &event, const boost::optional<int> &group)
+{
+    RunningRace *race = m_runningRace;
+    EventsListModelEx *events = m_eventsModel;
+    if (!race || !events || !event->getTicks())
+        return;
+    const bool swimming = race->isSwimming();
+    const int eventBib = int(event->getBibNumber());
+    const int eventRun = int(event->getRun());
+    const int eventChannel = int(event->getLogicalChannel());
+    Result row;
+    events->calcEventTimes(QVariant(), eventBib, eventRun, eventChannel, event, true, row, nullptr,
+                           int(race->bestTimeOfRuns()), swimming ? SWIMMING_MANUAL_FLAG : 0, false, true);
+    const int bib = handlesBibInAux2(race) ? int(event->getAux2().value_or(0)) : row.BibNumber;
+    const int run = row.Run;
+    const int physicalChannel = row.PhysicalChannel;
+    const int logicalChannel = row.LogicalChannel;
+    boost::optional<int> recordNumber;
+    if (event->getAux())
+        recordNumber = int(*event->getAux());
+    const auto write = [&](char kind, qint64 time, double value) {
+        serialOutRecord(mask, time, value, bib, group, run, physicalChannel, logicalChannel, kind, recordNumber, 0,
+                        QString());
+    };
+
+    if (isRunTimeOnline && row.RunTime)
+        write('1', *row.RunTime, 0.0);
+    if (isRunTimeOnline && usesRiduzorevTime(run) && bib > 0) {
+        Result riduzorev;
+        events->calcEventTimes(QVariant(), eventBib, eventRun, eventChannel, event, true, riduzorev, nullptr,
+                               int(race->bestTimeOfRuns()), 0, true, true);
+        if (riduzorev.RunTime)
+            write('g', *riduzorev.RunTime, 0.0);
+    }
+    if (isTotalTimeOnline && row.TotalTime)
+        write('2', *row.TotalTime, 0.0);
+    if (isLapTimeOnline && row.LapTime)
+        write('3', *row.LapTime, 0.0);
+    if (isSpeedOnline) {
+        if (logicalChannel != Vek3Enum::QSTART) {
+            if (row.RadioSpeed)
+                write('4', 0, *row.RadioSpeed);
+            else if (row.RadioTicks)
+                write('5', *row.RadioTicks, 0.0);
+        }
+        if (row.AverageSpeed)
+            write('9', 0, *row.AverageSpeed);
+        if (row.AverageSpeedStSp)
+            write('T', 0, *row.AverageSpeedStSp);
+    }
+    if (isRunTimeOnline || isLapTimeOnline || isTotalTimeOnline)
+        writeClimaRecords(mask, event, bib, group, recordNumber);
+}
+
+void Serial::writeClimaRecords(int mask, const EntityPtr<Event> &event, int bib, const boost::optional<int> &group,
+                               const boost::optional<int> &recordNumber)
+{
+    const Clima *clima = m_clima;
+    if (!clima || !clima->getIsUsingClimaProbe() || !event->getExtra() || !event->getTicks())
+        return;
+    const Clima::Readings readings = Clima::parseEventExtra(event->getExtra());
+    const auto write = [&](char kind, const boost::optional<double> &value) {
+        if (value)
+            serialOutRecord(mask, *event->getTicks(), *value, bib, group, int(event->getRun()),
+                            int(event->getPhysicalChannel()), int(event->getLogicalChannel()), kind, recordNumber, 0,
+                            QString());
+    };
+    write('6', readings.temperature);
+    write('7', readings.snowTemperature);
+    write('8', readings.humidity ? boost::optional<double>(*readings.humidity) : boost::none);
+    write('W', readings.windSpeed);
+    write('w', readings.windDirection ? boost::optional<double>(*readings.windDirection) : boost::none);
+}
+
+void Serial::writeShowJumpingRecords(int mask, const EntityPtr<Event> &event)
+{
+    RunningRace *race = m_runningRace;
+    EventsListModelEx *events = m_eventsModel;
+    if (!race || !events)
+        return;
+    const PrgShowJumping *program = race->prgShowJumping;
+    const int bib = int(event->getBibNumber());
+    const int run = int(event->getRun());
+    const bool automatic = EventsListModelEx::hasSwimmingAutoFlag(event);
+    const auto writeRun = [&](int resultRun, const EntityPtr<Event> &passage) {
+        Result row;
+        events->calcEventTimes(QVariant(), bib, resultRun, Vek3Enum::QSTOP, passage, true, row, nullptr,
+                               int(race->bestTimeOfRuns()), 0, false, true);
+        const auto write = [&](char kind, qint64 time) {
+            serialOutRecord(mask, time, 0.0, bib, 0, resultRun, 0, Vek3Enum::QSTOP, kind, boost::none, 0, QString());
+        };
+        boost::optional<qint64> correction = row.TimeCorrection;
+        if (!correction) {
+            const EntityPtr<Event> start =
+                events->findStart(QVariant(), bib, resultRun, EntityPtr<Event>(), false, false);
+            if (start)
+                correction = start->getTimeCorrection();
+        }
+        if (correction)
+            write('u', *correction);
+        if (row.RunTime)
+            write('G', *row.RunTime);
+        const qint64 penalty = Utils::secondsToTicks(row.TotalPenalty);
+        // Totals keep 64 bits: a 32-bit tick value wraps after 11.9 hours.
+        if (row.TotalTime)
+            write(automatic ? 'h' : 'H', automatic ? *row.TotalTime - penalty : *row.TotalTime);
+        if (automatic) {
+            if (row.TotalTime)
+                write('k', *row.TotalTime);
+        } else if (row.TotalPenalty) {
+            write('p', penalty);
+        }
+    };
+    if (run > SECOND_PHASE_OFFSET && program && program->isTwoPhases(run))
+        writeRun(run - SECOND_PHASE_OFFSET, EntityPtr<Event>());
+    writeRun(run, event);
+}
+
+} // namespace UI
+} // namespace Vek3
+} // namespace Wenlo
