@@ -500,6 +500,8 @@ private:
     // valid start of run, each sent with 'a' first. False when refused or a
     // write failed; annulled tells whether there was a start to annul.
     bool offerRunStartAnnulment(int run, bool &annulled);
+    // "Annul previous %1 (%2)": the event's channel and time.
+    QString annulPreviousText(const EventPtr &event) const;
     // The bib the swimming worker seats in lane of run; 0 without one.
     uint laneBib(int run, qint64 lane) const;
     // A vintage car's passage and every passage of its tube to run.

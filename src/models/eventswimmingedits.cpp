@@ -98,11 +98,8 @@ bool EventsListModelEx::offerRunStartAnnulment(int run, bool &annulled)
     const EventPtr held = findPrevious(QVariant(), 0, run, Vek3Enum::QSTART, EventPtr(), 0, NOT_VALID_OR_FORERUNNER);
     if (!held)
         return true;
-    const QString text = tr("Annul previous %1 (%2)")
-                             .arg(Utils::getLogicalChannelString(uint(held->getLogicalChannel())),
-                                  DateTime::displayCronoTime(held->getTicks().value()));
     MsgBox *box = messageBox();
-    if (!box || !box->sure(text))
+    if (!box || !box->sure(annulPreviousText(held)))
         return false;
     if (printer)
         printer->printEvent(held, uint(LINE_START), 1);
