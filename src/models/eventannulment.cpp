@@ -191,17 +191,21 @@ bool EventsListModelEx::askAnnulPrevious(EventPtr event)
 {
     if (!event)
         return true;
-    const QString text = tr("Annul previous %1 (%2)")
-                             .arg(Utils::getLogicalChannelString(uint(event->getLogicalChannel())),
-                                  DateTime::displayCronoTime(event->getTicks().value()));
     MsgBox *box = messageBox();
-    if (!box || !box->sure(text))
+    if (!box || !box->sure(annulPreviousText(event)))
         return false;
     if (!annulEvent(event, true))
         return false;
     if (nextStartingListModel)
         nextStartingListModel->refresh();
     return true;
+}
+
+QString EventsListModelEx::annulPreviousText(const EventPtr &event) const
+{
+    return tr("Annul previous %1 (%2)")
+        .arg(Utils::getLogicalChannelString(uint(event->getLogicalChannel())),
+             DateTime::displayCronoTime(event->getTicks().value()));
 }
 
 bool EventsListModelEx::askAnnulPreviousSwimming(EventPtr event)

@@ -4,52 +4,29 @@
 
 #include "models/eventslistmodelex.h"
 
-#include "entities/wenloexception.h"
+#include "app/utils.h"
 #include "links/serial.h"
-#include "models/eventflagbits.h"
+#include "models/eventedits.h"
 #include "models/rankingslistmodelex.h"
 #include "printouts/printer.h"
+#include "programs/pconline/pconlinethread.h"
 #include "programs/pconline/prgpconline.h"
+#include "programs/swimming/prgswimming.h"
+#include "programs/swimming/swimmingthread.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
-#include <exception>
 
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
-using namespace EventBits;
+using namespace EventEdits;
 
 namespace {
 
-constexpr qint64 SKIPS = SKIPPED_FLAG | SKIPPED_LAP_FLAG;
-constexpr qint64 REINSTATED = ANN_FLAG | SKIPS; // 4227104
-constexpr qint64 NOT_VALID_ON_CHANNEL = ANN_FLAG | SPEED_BIT_FLAG | SKIPS; // 4227120
-constexpr qint64 NOT_VALID_IN_RUN = NOT_VALID_ON_CHANNEL | FORERUNNER_FLAG; // 4751408
-constexpr qint64 LINE_BITS = START_BIT_FLAG | LAP_BIT_FLAG | STOP_BIT_FLAG;
 // Show jumping stores the second phase of run n as run n + 99.
 constexpr int PHASE_OFFSET = 99;
-constexpr int LINE_NORMAL = 0;
-constexpr int LINE_ANNULLED = 1;
-constexpr int LINE_SUBSTITUTE = 4;
-constexpr int LINE_CORRECTED = 5;
-constexpr int LINE_SKIPPED = 6;
-constexpr int LINE_CHANGED_NUMBER = 9;
-
-void logFailure(const std::exception &caught, const char *function, unsigned line)
-{
-    Exceptions::inlineExceptionHandler(caught.what(), function, __FILE__, line);
-}
-
-qint64 lineBitOf(qint64 logicalChannel)
-{
-    if (logicalChannel == Vek3Enum::QSTART)
-        return START_BIT_FLAG;
-    if (logicalChannel == Vek3Enum::QSTOP)
-        return STOP_BIT_FLAG;
-    return LAP_BIT_FLAG;
-}
 
 } // namespace
 
@@ -122,12 +99,27 @@ void EventsListModelEx::changeTick(EventPtr event, qint64 ticks)
         }
         if (serial)
             serial->serialOutEvent(true, true, event, 'K', 0);
-        if (printer && !(m_race && m_race->programType() == RunningRace::SIMPLE_STOPWATCH))
+        const int type = m_race ? m_race->programType() : RunningRace::NO_PROGRAM;
+        if (printer && type != RunningRace::SIMPLE_STOPWATCH)
             printer->printEvent(event, uint(LINE_CORRECTED), 1);
-        if (realTimeRankingModel)
-            realTimeRankingModel->redoRanking(false, false);
+        if (type == RunningRace::SWIMMING) {
+            SwimmingThread *worker = m_race->prgSwimming ? m_race->prgSwimming->worker : nullptr;
+            if (worker) {
+                worker->calcRanking(int(event->getRun()));
+                worker->printResults(int(event->getRun()), int(event->getAux().value_or(0)));
+            }
+            return;
+        }
+        if (type == RunningRace::SIMPLE_STOPWATCH) {
+            Utils::postMessage(PROGRAM_QUEUE, EVENT_CHANGED, QVariant::fromValue(event), true);
+            return;
+        }
+        if (type == RunningRace::SHOW_JUMPING || type == RunningRace::PC_ONLINE
+            || (event->getLogicalChannel() == Vek3Enum::QSTART && m_race->isGroupMode()))
+            return;
+        showResultAgain(event, NOT_A_TIMED_FINISH, true, false);
     } catch (const std::exception &caught) {
-        logFailure(caught, "Wenlo::Vek3::UI::EventsListModelEx::changeTick", __LINE__);
+        logFailure(caught, "Wenlo::Vek3::UI::EventsListModelEx::changeTick", __FILE__, __LINE__);
     }
 }
 
@@ -144,7 +136,7 @@ bool EventsListModelEx::changeTicksFromListView(int row, const QString &ticksStr
             changeTick(event, ticks);
         return true;
     } catch (const std::exception &caught) {
-        logFailure(caught, "Wenlo::Vek3::UI::EventsListModelEx::changeTicksFromListView", __LINE__);
+        logFailure(caught, "Wenlo::Vek3::UI::EventsListModelEx::changeTicksFromListView", __FILE__, __LINE__);
         return false;
     }
 }
@@ -158,13 +150,15 @@ bool EventsListModelEx::changeLogicalChannelFromListView(int row, const QString 
         const int channel = logicalChannelStr.toInt();
         const int bib = int(event->getBibNumber());
         const int run = int(event->getRun());
+        if (m_race && m_race->programType() == RunningRace::SWIMMING)
+            return changeSwimmingChannel(event, channel);
         if (event->getFlag() & SKIPS)
             return changeEvent(event, bib, run, channel, false, true);
         const PrgPcOnline *pcOnline = m_race ? m_race->prgPcOnline : nullptr;
         const bool search = !(pcOnline && !pcOnline->checkEventExist);
         return moveEvent(event, run, channel, search ? NOT_VALID_ON_CHANNEL : boost::optional<qint64>());
     } catch (const std::exception &caught) {
-        logFailure(caught, "Wenlo::Vek3::UI::EventsListModelEx::changeLogicalChannelFromListView", __LINE__);
+        logFailure(caught, "Wenlo::Vek3::UI::EventsListModelEx::changeLogicalChannelFromListView", __FILE__, __LINE__);
         return false;
     }
 }
@@ -198,13 +192,62 @@ bool EventsListModelEx::changeRunFromListView(int row, const QString &runStr, co
             run += PHASE_OFFSET;
         const int bib = int(event->getBibNumber());
         const int channel = int(event->getLogicalChannel());
+        bool changed = true;
         if (event->getFlag() & SKIPS)
-            return changeEvent(event, bib, run, channel, false, true);
-        return moveEvent(event, run, channel, NOT_VALID_IN_RUN);
+            changed = changeEvent(event, bib, run, channel, false, true);
+        else if (m_race && m_race->isVintageCarsPcOnline() && event->getAux())
+            changed = moveVintageCarPassage(event, run);
+        else
+            changed = moveEvent(event, run, channel, NOT_VALID_IN_RUN);
+        if (changed && m_race && m_race->programType() == RunningRace::SWIMMING)
+            Utils::postMessage(PROGRAM_QUEUE, EVENT_CHANGED, qint64(event->getAux().value()), qint64(event->getRun()));
+        return changed;
     } catch (const std::exception &caught) {
-        logFailure(caught, "Wenlo::Vek3::UI::EventsListModelEx::changeRunFromListView", __LINE__);
+        logFailure(caught, "Wenlo::Vek3::UI::EventsListModelEx::changeRunFromListView", __FILE__, __LINE__);
         return false;
     }
+}
+
+bool EventsListModelEx::moveVintageCarPassage(const EventPtr &event, int run)
+{
+    const EventPtr previous = findPrevious(QVariant(), int(event->getBibNumber()), run,
+                                           int(event->getLogicalChannel()), EventPtr(), 0, NOT_VALID_IN_RUN);
+    if (previous && previous != event && !askAnnulPrevious(previous))
+        return false;
+    // Every passage of the car's tube moves with it.
+    const qint64 aux = *event->getAux();
+    EventList passages;
+    {
+        QMutexLocker locker(&mutex());
+        for (const EventPtr &row : rows())
+            if (row && row->getAux() && *row->getAux() == aux && !(row->getFlag() & ANN_FLAG))
+                passages.append(row);
+    }
+    for (const EventPtr &passage : passages)
+        if (!changeEvent(passage, int(passage->getBibNumber()), run, int(passage->getLogicalChannel()), false, false))
+            return false;
+    if (PcOnlineThread *worker = m_race->prgPcOnline ? m_race->prgPcOnline->worker : nullptr)
+        worker->onReprintVintageCarPassage(event->getRowIndex());
+    return true;
+}
+
+bool EventsListModelEx::changeSwimmingChannel(const EventPtr &event, int channel)
+{
+    if (!event->getAux())
+        return false;
+    const qint64 lane = event->getAux().value();
+    const int run = int(event->getRun());
+    const int bib = int(laneBib(run, lane));
+    qint64 required = 0;
+    qint64 excluded = NOT_VALID_ON_CHANNEL;
+    sameSwimmingOrigin(event->getFlag(), required, excluded);
+    const EventPtr existing = findPrevious(QVariant(), bib, run, channel, EventPtr(), required, excluded);
+    if (existing && existing != event && !askAnnulPreviousSwimming(existing))
+        return false;
+    if (!changeEvent(event, bib, run, channel, true, true))
+        return false;
+    Utils::postMessage(PROGRAM_QUEUE, EVENT_CHANGED, lane, qint64(run));
+    return true;
 }
 
 void EventsListModelEx::changeAllTimesCronoCut()

@@ -51,6 +51,7 @@ struct EventFilter;
 namespace UI {
 
 class GroupsListModelEx;
+class KeyControl;
 class MsgBox;
 struct Result;
 class Printer;
@@ -354,6 +355,35 @@ public:
     Q_INVOKABLE bool changeRunFromListView(int row, const QString &runStr, const QString &phaseStr);
     // Rounds every set time to the race's precision.
     Q_INVOKABLE void changeAllTimesCronoCut();
+    // A net time since the bib's valid start; false when the sum is the time
+    // the event holds already.
+    Q_INVOKABLE bool changeNetTimeFromListView(int row, const QString &timeStr, const QString &dateStr);
+    // A new bib: 0 makes a skip; a generic lap gets its lap number (the
+    // group's last lap makes it the finish); a bib held on that channel asks.
+    Q_INVOKABLE bool changeBibNumberFromListView(int row, const QString &bibNumberStr);
+    // Empty text or 0 clears Aux2.
+    Q_INVOKABLE bool changeAux2FromListView(int row, const QString &value);
+    // The input box "Insert start time"; F3 or Escape changes nothing (true).
+    Q_INVOKABLE bool changeSimpleStopwatchStartTicksFromListView(int bibNumber, int run);
+    // --- swimming corrections (eventswimmingedits.cpp); Aux is the lane.
+    Q_INVOKABLE bool changeSwimmingLaneFromListView(int row, const QString &lane);
+    Q_INVOKABLE bool changeSwimmingStartRunFromListView(int row, int run);
+    Q_INVOKABLE bool changeSwimmingStartTicksFromListView(int row, const QString &timeStr);
+    // Every valid start of the start's run takes ticks; the run's passages
+    // are sent again with their new net times.
+    bool changeSwimmingStartTicks(EventPtr start, qint64 ticks);
+    // The row's event becomes the run's start, after the run's start was
+    // annulled (the operator asked first).
+    Q_INVOKABLE bool recoverySwimmingStartTimeFromListView(int row, int run);
+    // The passage takes its start's FORERUNNER_FLAG; without an event the
+    // start before the bib's start takes it.
+    void copyForerunnerFlag(int bibNumber, int run, int, EventPtr event);
+    // The operator retypes the event's time in field (F1 date, F2 run, F3
+    // number); without an event the typed time becomes a new event. True when
+    // a time was written (eventcorrection.cpp).
+    bool correctEvent(KeyControl *control, QObject *field, EventPtr event, uint bibNumber, uint run,
+                      uint physicalChannel, uint logicalChannel, qint64 flags, bool fieldOption, bool showResult,
+                      bool askPrevious);
 
     // --- lap lists (laptimes.cpp)
     // One lap of a bib's run up to a passage, for the lap lists.
@@ -453,6 +483,39 @@ private:
     bool moveEvent(const EventPtr &event, int run, int logicalChannel, const boost::optional<qint64> &excludedFlags);
     // ANN_FLAG through modifyEvent alone; false when refused.
     bool setAnnulled(EventPtr &event);
+    // The result of a changed passage shown again (eventresultfollowup.cpp):
+    // the finish of its bib and run (with finishExcluded), else the passage
+    // unless a start; ranking, board and printer. refreshRanking purges or
+    // redoes the ranking first; runResultAtStop prints a finish's whole run
+    // when the single-start program prints every net time at the stop.
+    void showResultAgain(const EventPtr &passage, qint64 finishExcluded, bool refreshRanking, bool runResultAtStop);
+    // The single-start program prints every net time at the stop.
+    bool printsAllNetTimesAtStop() const;
+    void calcResult(const EventPtr &passage, Result &row);
+    // The running displayboard shows bib in run again with the new result.
+    void refreshBoardFor(int bibNumber, int run, int logicalChannel);
+    // A stop that changes run or number leaves the ranking.
+    void purgeStopFromRanking(const EventPtr &stop);
+    // "Annul previous" for the valid start of run (any bib); yes annuls every
+    // valid start of run, each sent with 'a' first. False when refused or a
+    // write failed; annulled tells whether there was a start to annul.
+    bool offerRunStartAnnulment(int run, bool &annulled);
+    // "Annul previous %1 (%2)": the event's channel and time.
+    QString annulPreviousText(const EventPtr &event) const;
+    // The bib the swimming worker seats in lane of run; 0 without one.
+    uint laneBib(int run, qint64 lane) const;
+    // A vintage car's passage and every passage of its tube to run.
+    bool moveVintageCarPassage(const EventPtr &event, int run);
+    // The channel edit of a swimming race: the bib follows the lane.
+    bool changeSwimmingChannel(const EventPtr &event, int channel);
+    // The result prints after a bib edit of a single-start race: of the
+    // event that held the bib (under typedBib for a start), and of the
+    // renumbered event (the lap that became the finish named first).
+    void printExchangedResult(const EventPtr &existing, int typedBib);
+    void printRenumberedResult(const EventPtr &event, const boost::optional<int> &lastLap);
+    // After the dialog moved event from oldRun: the bib's other events of
+    // oldRun follow it when the operator agrees.
+    void moveOtherEventsOfRun(const EventPtr &event, int oldRun, int newRun);
     // The message box of the application; null without one.
     MsgBox *messageBox() const;
     // The four writes of the exchange in one transaction (model thread).

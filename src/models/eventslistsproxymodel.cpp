@@ -133,6 +133,46 @@ EventsListModelEx *EventsListsProxyModel::events() const
     return qobject_cast<EventsListModelEx *>(sourceModel());
 }
 
+bool EventsListsProxyModel::recoverySwimmingStartTimeFromListView(int row, int run)
+{
+    m_uniqueCache.clear();
+    EventsListModelEx *model = events();
+    return model && model->recoverySwimmingStartTimeFromListView(row, run);
+}
+
+bool EventsListsProxyModel::changeSwimmingStartRunFromListView(int row, int run)
+{
+    m_uniqueCache.clear();
+    EventsListModelEx *model = events();
+    return model && model->changeSwimmingStartRunFromListView(row, run);
+}
+
+bool EventsListsProxyModel::changeSwimmingStartTicksFromListView(int row, const QString &timeStr)
+{
+    m_uniqueCache.clear();
+    EventsListModelEx *model = events();
+    return model && model->changeSwimmingStartTicksFromListView(row, timeStr);
+}
+
+bool EventsListsProxyModel::changeSwimmingLaneFromListView(int row, const QString &lane)
+{
+    EventsListModelEx *model = events();
+    return model && model->changeSwimmingLaneFromListView(row, lane);
+}
+
+bool EventsListsProxyModel::changeBibNumberFromListView(int row, const QString &bibNumber)
+{
+    m_uniqueCache.clear();
+    EventsListModelEx *model = events();
+    return model && model->changeBibNumberFromListView(row, bibNumber);
+}
+
+bool EventsListsProxyModel::changeNetTimeFromListView(int row, const QString &timeStr, const QString &dateStr)
+{
+    EventsListModelEx *model = events();
+    return model && model->changeNetTimeFromListView(row, timeStr, dateStr);
+}
+
 bool EventsListsProxyModel::duplicateEventFromListView(int row)
 {
     EventsListModelEx *model = events();

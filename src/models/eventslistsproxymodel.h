@@ -135,10 +135,16 @@ public:
     Q_INVOKABLE void refreshFilter();
 
 public slots:
+    bool recoverySwimmingStartTimeFromListView(int row, int run);
+    bool changeSwimmingStartRunFromListView(int row, int run);
+    bool changeSwimmingStartTicksFromListView(int row, const QString &timeStr);
+    bool changeSwimmingLaneFromListView(int row, const QString &lane);
+    bool changeBibNumberFromListView(int row, const QString &bibNumber);
     bool duplicateEventFromListView(int row);
     // Annuls the event at the model's row, asking first when ask.
     bool deleteFromListView(int row, bool ask);
     bool changeTicksFromListView(int row, const QString &timeStr, const QString &dateStr);
+    bool changeNetTimeFromListView(int row, const QString &timeStr, const QString &dateStr);
     bool changeLogicalChannelFromListView(int row, const QString &logicalChannel);
     bool changeRunFromListView(int row, const QString &run, const QString &phase);
 

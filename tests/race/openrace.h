@@ -46,6 +46,7 @@ public:
     void close();
     // The id of the race that was opened.
     QVariant idRace() const { return m_idRace; }
+    AppTest::AppFixture &appFixture() { return m_fixture; }
     // The object QML sees under that context property name; null for none.
     QObject *contextObject(const char *name) { return m_fixture.contextObject(name); }
 

@@ -22,6 +22,8 @@
 #include "printouts/printer.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
+#include "programs/swimming/prgswimming.h"
+#include "programs/swimming/swimmingthread.h"
 
 #include <QUuid>
 #include <QtTest>
@@ -122,6 +124,8 @@ private slots:
     void listEdits_data();
     void listEdits();
     void cronoCutRoundsEveryTime();
+    void swimmingEdits();
+    void aux2AndForerunnerBit();
     void proxyFilters_data();
     void proxyFilters();
     void showJumpingRunShowsItsSecondPhase();
@@ -246,36 +250,52 @@ void TestEventAnnulment::listEdits_data()
     QTest::addColumn<Edit>("edit");
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("result");
-    // Run, channel and ticks of the lap of bib 5 (row 1) afterwards.
+    // Bib, run, channel and ticks of the lap of bib 5 (row 1) afterwards.
     QTest::addColumn<QList<qint64>>("after");
     QTest::addColumn<QStringList>("log");
 
     const qint64 ticks = 20 * SECOND;
     QTest::newRow("run with phase 2") << Edit([](EventsListsProxyModel &p, int row) {
         return p.changeRunFromListView(row, "1", "2");
-    }) << int(Qt::Key_F3) << true << QList<qint64>{100, 3, ticks}
+    }) << int(Qt::Key_F3) << true << QList<qint64>{5, 100, 3, ticks}
                                       << QStringList{"serial a 5", "print 1 5", "serial C 5", "print 4 5"};
     QTest::newRow("run held, operator refuses") << Edit([](EventsListsProxyModel &p, int row) {
         return p.changeRunFromListView(row, "2", "1");
-    }) << int(Qt::Key_F3) << false << QList<qint64>{1, 3, ticks} << QStringList();
+    }) << int(Qt::Key_F3) << false << QList<qint64>{5, 1, 3, ticks} << QStringList();
     QTest::newRow("run held, operator annuls it") << Edit([](EventsListsProxyModel &p, int row) {
         return p.changeRunFromListView(row, "2", "1");
-    }) << int(Qt::Key_F2) << true << QList<qint64>{2, 3, ticks}
+    }) << int(Qt::Key_F2) << true << QList<qint64>{5, 2, 3, ticks}
                                        << QStringList{"serial a 5", "print 1 5", "serial a 5", "print 1 5",
                                                       "serial C 5", "print 4 5"};
     QTest::newRow("channel") << Edit([](EventsListsProxyModel &p, int row) {
         return p.changeLogicalChannelFromListView(row, "4");
-    }) << int(Qt::Key_F3) << true << QList<qint64>{1, 4, ticks}
+    }) << int(Qt::Key_F3) << true << QList<qint64>{5, 1, 4, ticks}
                               << QStringList{"serial a 5", "print 1 5", "serial C 5", "print 4 5"};
     QTest::newRow("time of day") << Edit([](EventsListsProxyModel &p, int row) {
         return p.changeTicksFromListView(row, "00:00:25.0000", QString());
-    }) << int(Qt::Key_F3) << true << QList<qint64>{1, 3, 25 * SECOND} << QStringList{"serial K 5", "print 5 5"};
+    }) << int(Qt::Key_F3) << true << QList<qint64>{5, 1, 3, 25 * SECOND} << QStringList{"serial K 5", "print 5 5"};
     QTest::newRow("unreadable time") << Edit([](EventsListsProxyModel &p, int row) {
         return p.changeTicksFromListView(row, "xx", QString());
-    }) << int(Qt::Key_F3) << false << QList<qint64>{1, 3, ticks} << QStringList();
+    }) << int(Qt::Key_F3) << false << QList<qint64>{5, 1, 3, ticks} << QStringList();
+    QTest::newRow("bib") << Edit([](EventsListsProxyModel &p, int row) {
+        return p.changeBibNumberFromListView(row, "7");
+    }) << int(Qt::Key_F3) << true << QList<qint64>{7, 1, 3, ticks}
+                              << QStringList{"serial a 5", "print 1 5", "serial C 7", "print 4 7"};
+    QTest::newRow("own bib on a valid event") << Edit([](EventsListsProxyModel &p, int row) {
+        return p.changeBibNumberFromListView(row, "5");
+    }) << int(Qt::Key_F3) << false << QList<qint64>{5, 1, 3, ticks} << QStringList();
+    QTest::newRow("bib held on that channel, operator refuses") << Edit([](EventsListsProxyModel &p, int row) {
+        return p.changeBibNumberFromListView(row, "6");
+    }) << int(Qt::Key_F3) << false << QList<qint64>{5, 1, 3, ticks} << QStringList();
+    QTest::newRow("net time") << Edit([](EventsListsProxyModel &p, int row) {
+        return p.changeNetTimeFromListView(row, "00:00:15.0000", QString());
+    }) << int(Qt::Key_F3) << true << QList<qint64>{5, 1, 3, 25 * SECOND} << QStringList{"serial K 5", "print 5 5"};
+    QTest::newRow("net time already held") << Edit([](EventsListsProxyModel &p, int row) {
+        return p.changeNetTimeFromListView(row, "00:00:10.0000", QString());
+    }) << int(Qt::Key_F3) << false << QList<qint64>{5, 1, 3, ticks} << QStringList();
     QTest::newRow("row outside") << Edit([](EventsListsProxyModel &p, int) {
         return p.changeRunFromListView(99, "2", "1");
-    }) << int(Qt::Key_F3) << false << QList<qint64>{1, 3, ticks} << QStringList();
+    }) << int(Qt::Key_F3) << false << QList<qint64>{5, 1, 3, ticks} << QStringList();
 }
 
 void TestEventAnnulment::listEdits()
@@ -290,6 +310,7 @@ void TestEventAnnulment::listEdits()
     on.add(5, 1, Vek3Enum::QSTART, 10 * SECOND, START_BIT_FLAG);
     const EventPtr lap = on.add(5, 1, 3, 20 * SECOND, LAP_BIT_FLAG | NP_FLAG);
     on.add(5, 2, 3, 30 * SECOND, LAP_BIT_FLAG);
+    on.add(6, 1, 3, 31 * SECOND, LAP_BIT_FLAG | NP_FLAG);
     on.box.answer = [answer](const QString &) { return answer; };
     EventsListsProxyModel proxy;
     proxy.classBegin();
@@ -298,7 +319,7 @@ void TestEventAnnulment::listEdits()
 
     QCOMPARE(edit(proxy, int(lap->getRowIndex())), result);
     const EventPtr stored = on.stored(lap);
-    QCOMPARE((QList<qint64>{stored->getRun(), stored->getLogicalChannel(), stored->getTicks().value_or(0)}), after);
+    QCOMPARE((QList<qint64>{stored->getBibNumber(), stored->getRun(), stored->getLogicalChannel(), stored->getTicks().value_or(0)}), after);
     QCOMPARE(on.log, log);
     if (QByteArray(QTest::currentDataTag()) == "time of day") {
         QVERIFY(stored->getFlag() & KEYB_FLAG);
@@ -314,6 +335,115 @@ void TestEventAnnulment::cronoCutRoundsEveryTime()
     DateTime::roundOptionalTimeToPrecision(expected);
     on.events().changeAllTimesCronoCut();
     QCOMPARE(on.stored(stop)->getTicks(), expected);
+}
+
+void TestEventAnnulment::swimmingEdits()
+{
+    AnnulmentRace on(QStringLiteral("SW_AS"));
+    SwimmingThread worker;
+    worker.setLaneBib(1, 1, 11);
+    worker.setLaneBib(1, 2, 12);
+    worker.setLaneBib(2, 1, 21);
+    on.race().prgSwimming->worker = &worker;
+    const EventPtr start = on.add(11, 1, Vek3Enum::QSTART, 10 * SECOND, START_BIT_FLAG);
+    EventPtr touch = on.add(11, 1, Vek3Enum::QSTOP, 40 * SECOND, STOP_BIT_FLAG);
+    EventsListModelEx &events = on.events();
+    EventsListModelEx::EventChange lane;
+    lane.aux = 1;
+    QVERIFY(events.modifyEvent(touch, lane));
+    const int touchRow = int(touch->getRowIndex());
+
+    // Lanes outside the pool, a non-number and the current lane are refused.
+    for (const char *refused : {"11", "0", "x", "1"})
+        QVERIFY2(!events.changeSwimmingLaneFromListView(touchRow, refused), refused);
+    QVERIFY(on.log.isEmpty());
+
+    // The touch moves to lane 2 and takes its athlete.
+    QVERIFY(events.changeSwimmingLaneFromListView(touchRow, "2"));
+    QCOMPARE(on.stored(touch)->getBibNumber(), 12LL);
+    QCOMPARE(on.stored(touch)->getAux(), boost::optional<qint64>(2));
+    QCOMPARE(on.log, QStringList{"serial 0 12"});
+    QCOMPARE(worker.rankedRuns, QList<int>{1});
+    QCOMPARE(worker.printedLanes, (QList<QPair<int, int>>{{1, 2}}));
+    QCOMPARE(AnnulmentRace::codes(3), (QList<int>{13, 13}));
+
+    // A new start time: the start is sent as corrected, the touch again
+    // with its new net time.
+    on.log.clear();
+    QVERIFY(!events.changeSwimmingStartTicksFromListView(int(start->getRowIndex()), "00:00:10.0000"));
+    QVERIFY(events.changeSwimmingStartTicksFromListView(int(start->getRowIndex()), "00:00:05.0000"));
+    QCOMPARE(on.stored(start)->getTicks(), boost::optional<qint64>(5 * SECOND));
+    QVERIFY(on.stored(start)->getFlag() & KEYB_FLAG);
+    QCOMPARE(on.log, (QStringList{"serial K 11", "serial 0 12", "print 0 11"}));
+    QCOMPARE(AnnulmentRace::codes(3), QList<int>{14});
+
+    // The start moves to run 2, where a start is held: "No" keeps both.
+    const EventPtr held = on.add(21, 2, Vek3Enum::QSTART, 50 * SECOND, START_BIT_FLAG);
+    on.log.clear();
+    QVERIFY(!events.changeSwimmingStartRunFromListView(int(start->getRowIndex()), 2));
+    QVERIFY(on.box.questions.last().startsWith(QStringLiteral("Annul previous")));
+    QCOMPARE(on.stored(start)->getRun(), 1LL);
+    QVERIFY(!(on.stored(held)->getFlag() & ANN_FLAG));
+    QVERIFY(on.log.isEmpty());
+    on.box.answer = [](const QString &) { return int(Qt::Key_F2); };
+    QVERIFY(events.changeSwimmingStartRunFromListView(int(start->getRowIndex()), 2));
+    QCOMPARE(on.stored(start)->getRun(), 2LL);
+    QVERIFY(on.stored(held)->getFlag() & ANN_FLAG);
+    QCOMPARE(on.log, (QStringList{"print 13 21", "serial a 21", "serial a 11", "serial C 11", "print 0 11"}));
+    QCOMPARE(AnnulmentRace::codes(3), (QList<int>{14, 14}));
+
+    // The touch made the start of run 2 again, after the start there was annulled.
+    on.log.clear();
+    QVERIFY(events.recoverySwimmingStartTimeFromListView(touchRow, 2));
+    QVERIFY(on.stored(start)->getFlag() & ANN_FLAG);
+    QCOMPARE(worker.recoveredStarts.size(), 1);
+    QCOMPARE(worker.recoveredStarts.at(0).second, 2);
+    QCOMPARE(AnnulmentRace::codes(3), (QList<int>{14, 14}));
+    on.race().prgSwimming->worker = nullptr;
+}
+
+void TestEventAnnulment::aux2AndForerunnerBit()
+{
+    AnnulmentRace on(QStringLiteral("SS_CY"));
+    EventsListModelEx &events = on.events();
+    const EventPtr start = on.add(3, 1, Vek3Enum::QSTART, 10 * SECOND, START_BIT_FLAG | FORERUNNER_FLAG);
+    const EventPtr stop = on.add(3, 1, Vek3Enum::QSTOP, 20 * SECOND, STOP_BIT_FLAG);
+    const EventPtr other = on.add(3, 1, Vek3Enum::QSTOP, 21 * SECOND, STOP_BIT_FLAG);
+
+    // A number already held by a finish of the bib asks first.
+    QVERIFY(events.changeAux2FromListView(int(stop->getRowIndex()), "12"));
+    QCOMPARE(on.stored(stop)->getAux2(), boost::optional<qint64>(12));
+    QVERIFY(on.box.questions.isEmpty());
+    QVERIFY(!events.changeAux2FromListView(int(other->getRowIndex()), "12"));
+    QCOMPARE(on.box.questions, QStringList{"Number already exists, continue anyway\nAre you sure?"});
+    QCOMPARE(AnnulmentRace::codes(3), QList<int>{13});
+    // Clearing sends the old number's annulment first.
+    on.log.clear();
+    QVERIFY(events.changeAux2FromListView(int(stop->getRowIndex()), "0"));
+    QCOMPARE(on.stored(stop)->getAux2(), boost::optional<qint64>());
+    QCOMPARE(on.log, QStringList{"serial a 3"});
+
+    // A passage loses a bit its start lacks; a forerunner's passage, timed
+    // while the race times forerunners, takes its start's bit.
+    EventPtr marked = other;
+    EventsListModelEx::EventChange mark;
+    mark.setMask = FORERUNNER_FLAG;
+    QVERIFY(events.modifyEvent(marked, mark));
+    const EventPtr plainStart = on.add(4, 1, Vek3Enum::QSTART, 30 * SECOND, START_BIT_FLAG);
+    EventPtr moved = other;
+    EventsListModelEx::EventChange toBib4;
+    toBib4.bibNumber = 4;
+    QVERIFY(events.modifyEvent(moved, toBib4));
+    const EventPtr later = on.add(4, 1, Vek3Enum::QSTOP, 31 * SECOND, STOP_BIT_FLAG | FORERUNNER_FLAG);
+    events.copyForerunnerFlag(0, 0, 0, later);
+    QVERIFY(!(on.stored(later)->getFlag() & FORERUNNER_FLAG));
+    Q_UNUSED(plainStart)
+    on.race().setIsForerunnerEnabled(true);
+    QVERIFY(events.forerunnerMode());
+    const EventPtr forerunnerStop = on.add(3, 1, 7, 22 * SECOND, LAP_BIT_FLAG);
+    events.copyForerunnerFlag(0, 0, 0, forerunnerStop);
+    QVERIFY(on.stored(forerunnerStop)->getFlag() & FORERUNNER_FLAG);
+    on.race().setIsForerunnerEnabled(false);
 }
 
 void TestEventAnnulment::proxyFilters_data()

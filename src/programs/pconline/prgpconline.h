@@ -2,8 +2,8 @@
 // The PC-online program in least form: its configuration mode, which
 // tells a vintage-car race, its mode (3 lets the service worker start the
 // starting list automatically), the hold-off of the fast tube's even
-// channels, and the options that the race parameters set (no worker yet, so
-// there are no live values to save and nothing to stop). Applying the
+// channels, its worker (null: none runs yet), and the options that the race
+// parameters set (no live values to save and nothing to stop). Applying the
 // configuration takes the race parameters; the header is the configuration's
 // name.
 //
@@ -21,6 +21,7 @@ namespace Vek3 {
 namespace UI {
 
 class RunningRace;
+class PcOnlineThread;
 class PrgPcOnline : public QObject
 {
     Q_OBJECT
@@ -62,6 +63,8 @@ public:
     // while isHoldHoffTimeFastTube is on.
     std::atomic<bool> isHoldHoffTimeFastTube{false};
     std::atomic<qint64> holdHoffTimeFastTube{0};
+    // Null while not running.
+    PcOnlineThread *worker = nullptr;
 
 private:
     RunningRace *const m_race;

@@ -1,10 +1,10 @@
 #pragma once
 // The swimming worker in least form: what the intake and the serial
 // output read of it: the heat in the water, one record per run (its touch
-// counter and whether a lap beeps), the lanes of each trial (none is filled
-// yet), the result setting, the lanes whose results it was asked to print,
-// and its check of a lap for a run, which today
-// answers takesLaps.
+// counter and whether a lap beeps), the lanes of each trial, the result
+// setting, the lanes whose results it was asked to print, the runs it was
+// asked to rank, the starts it was asked to take, and its check of a lap for
+// a run, which today answers takesLaps.
 //
 // Thread rules: heatStartEvent, runs and trials are guarded by mutex; the
 // other members may be read and set from any thread.
@@ -87,7 +87,38 @@ public:
         printedLanes.append(qMakePair(run, lane));
     }
 
+    // The athlete of lane in the trial of run; 0 for none or a lane outside
+    // the pool.
+    uint laneBib(int run, int lane) const
+    {
+        if (lane < 1 || lane > SWEnum::QMAX_CORSIE)
+            return 0;
+        QMutexLocker locker(&mutex);
+        const auto trial = trials.constFind(run);
+        return trial == trials.cend() ? 0 : trial->lanes.at(std::size_t(lane)).bibNumber;
+    }
+    void setLaneBib(int run, int lane, uint bib)
+    {
+        if (lane < 1 || lane > SWEnum::QMAX_CORSIE)
+            return;
+        QMutexLocker locker(&mutex);
+        trials[run].lanes.at(std::size_t(lane)).bibNumber = bib;
+    }
+    // The run's ranking worked out again; in least form it records the run.
+    void calcRanking(int run)
+    {
+        QMutexLocker locker(&mutex);
+        rankedRuns.append(run);
+    }
+    // The event becomes the run's start; in least form it records both.
+    void recoverStartTime(const Entities::EntityPtr<Entities::Event> &event, int run)
+    {
+        QMutexLocker locker(&mutex);
+        recoveredStarts.append(qMakePair(event, run));
+    }
     mutable QMutex mutex;
+    QList<int> rankedRuns;
+    QList<QPair<Entities::EntityPtr<Entities::Event>, int>> recoveredStarts;
     QList<QPair<int, int>> printedLanes;
     // Null while no heat is running.
     Entities::EntityPtr<Entities::Event> heatStartEvent;

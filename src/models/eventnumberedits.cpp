@@ -1,0 +1,334 @@
+// The operator's corrections of an event's numbers from the events list: its
+// bib, its net time, its Aux2, a simple stopwatch's start time, and the
+// forerunner bit a passage takes from its start.
+
+#include "models/eventslistmodelex.h"
+
+#include "app/application.h"
+#include "app/utils.h"
+#include "biz/eventsbiz.h"
+#include "dal/eventfilter.h"
+#include "intake/inputbox.h"
+#include "intake/msgbox.h"
+#include "links/serial.h"
+#include "models/eventedits.h"
+#include "models/groupslistmodelex.h"
+#include "models/rankingslistmodelex.h"
+#include "models/result.h"
+#include "printouts/printer.h"
+#include "programs/pconline/prgpconline.h"
+#include "programs/simplestopwatch/prgsimplestopwatch.h"
+#include "race/datetime.h"
+#include "race/runningrace.h"
+
+namespace Wenlo {
+namespace Vek3 {
+namespace UI {
+
+using namespace EventEdits;
+
+namespace {
+
+constexpr qint64 NOT_A_VALID_START = REINSTATED | SPEED_BIT_FLAG | NP_FLAG; // 4227248
+constexpr int FINAL_RESULT = 1;
+constexpr int INTERMEDIATE_RESULT = 0;
+// Digits only, for the input box.
+constexpr int DIGITS_ONLY = 0x10000;
+constexpr int AUTOMOBILISMO = 5;
+// The lap that became the finish, before the result.
+const Printer::FormatText STOP_LINE = {"N %u %s >>> STOP", "Number"};
+
+} // namespace
+
+bool EventsListModelEx::changeNetTimeFromListView(int row, const QString &timeStr, const QString &dateStr)
+{
+    try {
+        const EventPtr event = get(row);
+        if (!event)
+            return false;
+        const qint64 ticks = event->getTicks().value();
+        qint64 netTime = 0;
+        if (!DateTime::stringsToTicks(netTime, timeStr, dateStr))
+            return false;
+        const EventPtr start = findStart(QVariant(), int(event->getBibNumber()), int(event->getRun()), EventPtr(),
+                                         false, false);
+        if (!start || !start->getTicks() || *start->getTicks() + netTime == ticks)
+            return false;
+        changeTick(event, *start->getTicks() + netTime);
+        return true;
+    } catch (const std::exception &caught) {
+        logFailure(caught, "Wenlo::Vek3::UI::EventsListModelEx::changeNetTimeFromListView", __FILE__, __LINE__);
+        return false;
+    }
+}
+
+bool EventsListModelEx::changeBibNumberFromListView(int row, const QString &bibNumberStr)
+{
+    try {
+        const EventPtr event = get(row);
+        if (!event || !m_race)
+            return false;
+        const int type = m_race->programType();
+        if (bibNumberStr.isEmpty()) {
+            if (type != RunningRace::PC_ONLINE)
+                return false;
+            return changeEvent(event, 0, int(event->getRun()), int(event->getLogicalChannel()), true, true);
+        }
+        const int bib = bibNumberStr.toInt();
+        if (bib == 0) {
+            setSkipped(event);
+            return true;
+        }
+        const qint64 flags = event->getFlag();
+        const bool wasValid = !(flags & REINSTATED);
+        if (bib == event->getBibNumber() && wasValid)
+            return false;
+        int run = int(event->getRun());
+        if (run == 0)
+            run = int(getNextRun(uint(bib), 1, EventPtr(), Vek3Enum::QNO_LOGICAL_CHANNEL));
+        int channel = int(event->getLogicalChannel());
+        if (channel == Vek3Enum::QLAP_GENERIC) {
+            channel = int(getNextLap(uint(bib), uint(run)));
+            if (channel > Vek3Enum::QMAX_LAP_NUMBER)
+                return false;
+        }
+        boost::optional<int> lastLap;
+        if (groupsModel && channel != Vek3Enum::QSTART && channel != Vek3Enum::QSTOP) {
+            const uint laps = groupsModel->getTotalLaps(uint(bib), uint(run), boost::none, m_race->lapToBeStop());
+            if (laps != 0 && int(laps) == channel) {
+                lastLap = channel;
+                channel = Vek3Enum::QSTOP;
+            }
+        }
+        const PrgPcOnline *pcOnline = m_race->prgPcOnline;
+        EventPtr existing;
+        if (!(type == RunningRace::PC_ONLINE && pcOnline && !pcOnline->checkEventExist)) {
+            qint64 required = 0;
+            qint64 excluded = NOT_VALID_OR_FORERUNNER;
+            if (type == RunningRace::SWIMMING)
+                sameSwimmingOrigin(flags, required, excluded);
+            existing = findPrevious(QVariant(), bib, run, channel, EventPtr(), required, excluded);
+            if (existing == event)
+                existing.reset();
+        }
+        const bool singleStart = type == RunningRace::SINGLE_START || type == RunningRace::GROUP_START;
+        if (existing) {
+            if (!wasValid || (existing->getFlag() & (NP_FLAG | NA_FLAG))) {
+                if (!askAnnulPrevious(existing))
+                    return false;
+            } else {
+                const int answer = askBibNumberConflict(event, existing);
+                if (answer == 0)
+                    return false;
+                if (singleStart)
+                    printExchangedResult(existing, bib);
+                return true;
+            }
+        }
+        if (!changeEvent(event, bib, run, channel, true, true))
+            return false;
+        if (realTimeRankingModel)
+            realTimeRankingModel->redoRanking(false, false);
+        if (singleStart)
+            printRenumberedResult(event, lastLap);
+        return true;
+    } catch (const std::exception &caught) {
+        logFailure(caught, "Wenlo::Vek3::UI::EventsListModelEx::changeBibNumberFromListView", __FILE__, __LINE__);
+        return false;
+    }
+}
+
+void EventsListModelEx::printExchangedResult(const EventPtr &existing, int typedBib)
+{
+    if (!printer)
+        return;
+    Result row;
+    if (existing->getLogicalChannel() == Vek3Enum::QSTART) {
+        const EventPtr finish = findPrevious(QVariant(), int(existing->getBibNumber()), int(existing->getRun()),
+                                             Vek3Enum::QSTOP, EventPtr(), 0, NOT_A_TIMED_FINISH);
+        if (!finish)
+            return;
+        calcResult(finish, row);
+        if (printsAllNetTimesAtStop())
+            printer->printRunResult(uint(typedBib), uint(finish->getRun()), true);
+        else
+            printer->printTimeResult(typedBib, FINAL_RESULT, row.TotalTime);
+        return;
+    }
+    calcResult(existing, row);
+    const int bib = int(existing->getBibNumber());
+    const bool finish = existing->getLogicalChannel() == Vek3Enum::QSTOP;
+    if (finish && printsAllNetTimesAtStop())
+        printer->printRunResult(uint(bib), uint(existing->getRun()), true);
+    else
+        printer->printTimeResult(bib, finish ? FINAL_RESULT : INTERMEDIATE_RESULT, row.TotalTime);
+}
+
+void EventsListModelEx::printRenumberedResult(const EventPtr &event, const boost::optional<int> &lastLap)
+{
+    const int bib = int(event->getBibNumber());
+    const int run = int(event->getRun());
+    if (event->getLogicalChannel() == Vek3Enum::QSTART) {
+        printExchangedResult(event, bib);
+        return;
+    }
+    Result row;
+    calcResult(event, row);
+    if (printer) {
+        if (event->getLogicalChannel() == Vek3Enum::QSTOP) {
+            if (lastLap) {
+                const QByteArray format = Printer::trFormat(STOP_LINE) + "\r\n";
+                printer->printFormattedText(0, 0, format.constData(), uint(bib),
+                                            Utils::getLogicalChannelString(uint(*lastLap)).toLatin1().constData());
+            }
+            if (printsAllNetTimesAtStop())
+                printer->printRunResult(uint(bib), uint(run), true);
+            else
+                printer->printTimeResult(bib, FINAL_RESULT, row.TotalTime);
+        } else {
+            printer->printTimeResult(bib, INTERMEDIATE_RESULT, row.TotalTime);
+        }
+    }
+    refreshBoardFor(bib, run, int(event->getLogicalChannel()));
+}
+
+bool EventsListModelEx::changeAux2FromListView(int row, const QString &value)
+{
+    const EventPtr event = get(row);
+    if (!event || !m_race)
+        return false;
+    boost::optional<qint64> aux2;
+    if (!value.isEmpty() && value.toInt() != 0)
+        aux2 = value.toLongLong();
+    const bool stopwatch = m_race->programType() == RunningRace::SIMPLE_STOPWATCH;
+    if (stopwatch && aux2) {
+        Dal::EventFilter filter = raceQuery();
+        filter.BibNumber = int(event->getBibNumber());
+        filter.Run = int(event->getRun());
+        filter.LogicalChannel = Vek3Enum::QSTOP;
+        filter.Aux2 = *aux2;
+        filter.nandbit = REINSTATED;
+        applyForerunnerToQuery(filter);
+        if (Biz::EventsBiz().findFirstEvent(filter, QStringList(), true)) {
+            MsgBox *box = messageBox();
+            if (!box || !box->sure(tr("Number already exists, continue anyway")))
+                return false;
+        }
+    }
+    if (stopwatch && event->getAux2() && serial)
+        serial->serialOutEvent(true, true, event, 'a', 0);
+    EventPtr changed = event;
+    EventChange change;
+    change.aux2 = aux2;
+    if (!modifyEvent(changed, change))
+        return false;
+    if (stopwatch)
+        Utils::postMessage(PROGRAM_QUEUE, EVENT_CHANGED, QVariant::fromValue(changed), true);
+    return true;
+}
+
+bool EventsListModelEx::changeSimpleStopwatchStartTicksFromListView(int bibNumber, int run)
+{
+    try {
+        EventPtr start = findStart(QVariant(), bibNumber, run, EventPtr(), false, false);
+        if (!start || !start->getTicks())
+            return false;
+        const QSharedPointer<Application> application = applicationPointer;
+        if (!application)
+            return false;
+        QString text = DateTime::displayOptionalTime(start->getTicks(), 0, false, false, 0, false, nullptr);
+        const Qt::Key key = application->inputBox().show(tr("Insert start time"), text, QString(), tr("Ok"),
+                                                         tr("Cancel"), QString(), QString(), DIGITS_ONLY, 8, nullptr,
+                                                         QStringLiteral("00:00:00.0000;0"));
+        if (key == Qt::Key_F3 || key == Qt::Key_Escape)
+            return true;
+        qint64 timeOfDay = 0;
+        // The mask holds the layout; a text that still does not read keeps
+        // the old start time.
+        if (!DateTime::stringToTimeWithPoint(text, &timeOfDay, false, ':', '.'))
+            return true;
+        EventChange change;
+        change.ticks = DateTime::getOnlyDate(*start->getTicks()) * DAY + timeOfDay;
+        change.setMask = KEYB_FLAG;
+        if (!modifyEvent(start, change))
+            return false;
+        const PrgSimpleStopwatch *stopwatch = m_race ? m_race->prgSimpleStopwatch : nullptr;
+        const uint withStart =
+            stopwatch && (stopwatch->isPrintStartTime || stopwatch->configuration == AUTOMOBILISMO) ? 1 : 0;
+        if (serial)
+            serial->serialOutEvent(true, true, start, '0', 0);
+        if (printer)
+            printer->printEvent(start, uint(LINE_NORMAL), withStart);
+        EventInfo info;
+        initSearch(info, false);
+        info.bibNumber = quint32(bibNumber);
+        info.run = quint32(run);
+        info.excludedFlags = REINSTATED | START_BIT_FLAG;
+        info.current = move(start, 1);
+        while (info.current) {
+            const EventPtr later = findNext(info, false);
+            if (!later)
+                break;
+            if (serial)
+                serial->serialOutEvent(true, true, later, 'K', 0);
+            Utils::postMessage(PROGRAM_QUEUE, EVENT_CHANGED, QVariant::fromValue(later), true);
+            info.current = move(later, 1);
+        }
+        if (printer)
+            printer->printEvent(start, uint(LINE_NORMAL), 1);
+        return true;
+    } catch (const std::exception &caught) {
+        logFailure(caught, "Wenlo::Vek3::UI::EventsListModelEx::changeSimpleStopwatchStartTicksFromListView",
+                   __FILE__, __LINE__);
+        return false;
+    }
+}
+
+void EventsListModelEx::copyForerunnerFlag(int bibNumber, int run, int, EventPtr event)
+{
+    if (event) {
+        bibNumber = int(event->getBibNumber());
+        run = int(event->getRun());
+    }
+    if (bibNumber == 0 || run == 0 || !m_race || m_race->isGroupMode())
+        return;
+    const int type = m_race->programType();
+    EventInfo info;
+    initSearch(info, true);
+    info.bibNumber = quint32(bibNumber);
+    info.run = quint32(run);
+    info.logicalChannel = Vek3Enum::QSTART;
+    info.excludedFlags = type == RunningRace::SHOW_JUMPING ? REINSTATED : NOT_A_VALID_START;
+    if (event)
+        info.current = event;
+    const EventPtr start = findNext(info, false);
+    if (!start)
+        return;
+    const qint64 forerunner = start->getFlag() & FORERUNNER_FLAG;
+    EventPtr target = event;
+    if (!target) {
+        // The start before the bib's start takes its bit.
+        EventInfo earlier;
+        initSearch(earlier, true);
+        earlier.logicalChannel = Vek3Enum::QSTART;
+        earlier.excludedFlags = type == RunningRace::SHOW_JUMPING ? REINSTATED
+            : type == RunningRace::SWIMMING                        ? NOT_VALID_OR_SPEED_SWIMMING
+                                                                    : NOT_VALID_ON_CHANNEL;
+        earlier.current = move(start, -1);
+        if (!earlier.current)
+            return;
+        target = findNext(earlier, false);
+    }
+    if (!target || (target->getFlag() & FORERUNNER_FLAG) == forerunner)
+        return;
+    EventChange change;
+    if (forerunner)
+        change.setMask = FORERUNNER_FLAG;
+    else
+        change.keepMask = ~FORERUNNER_FLAG;
+    modifyEvent(target, change);
+}
+
+} // namespace UI
+} // namespace Vek3
+} // namespace Wenlo
