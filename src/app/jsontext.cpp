@@ -224,6 +224,20 @@ void JsonText::write(const QJsonValue &value, QByteArray &out)
     }
 }
 
+QJsonObject JsonText::integers(const QVector<QPair<QString, qint64>> &members)
+{
+    QByteArray text("{");
+    for (const auto &member : members) {
+        if (text.size() > 1)
+            text += ',';
+        writeString(member.first, text);
+        text += ':';
+        text += QByteArray::number(member.second);
+    }
+    text += '}';
+    return QJsonDocument::fromJson(text).object();
+}
+
 QByteArray JsonText::write(const QJsonObject &object)
 {
     QByteArray out;

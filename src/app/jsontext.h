@@ -13,6 +13,9 @@
 
 #include <QByteArray>
 #include <QJsonDocument>
+#include <QPair>
+#include <QString>
+#include <QVector>
 
 class QJsonObject;
 class QJsonValue;
@@ -38,6 +41,12 @@ public:
     // exactly.
     static QByteArray write(const QJsonObject &object);
     static void write(const QJsonValue &value, QByteArray &out);
+
+    // An object of these integer members, each held exactly. Qt 5.15 keeps a
+    // 64-bit integer exact inside a parsed object, but QJsonObject::insert
+    // of a number passes it through a double: build such members here and
+    // insert the others.
+    static QJsonObject integers(const QVector<QPair<QString, qint64>> &members);
 };
 
 } // namespace UI

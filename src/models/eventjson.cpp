@@ -1,5 +1,6 @@
 #include "models/eventjson.h"
 
+#include "app/jsontext.h"
 #include "app/utils.h"
 #include "models/eventflagbits.h"
 
@@ -113,29 +114,33 @@ bool present(const QJsonObject &object, const QString &key)
 
 QJsonObject write(const Entities::Event &event)
 {
-    QJsonObject object;
+    QVector<QPair<QString, qint64>> integers{{KEY_ROW_INDEX, event.getRowIndex()},
+                                             {KEY_BIB, event.getBibNumber()},
+                                             {KEY_RUN, event.getRun()},
+                                             {KEY_PHYSICAL, event.getPhysicalChannel()},
+                                             {KEY_LOGICAL, event.getLogicalChannel()},
+                                             {KEY_FLAG, event.getFlag()},
+                                             {KEY_MODIFIED, event.getLastModifiedDate()}};
+    const auto integer = [&](const QString &key, const boost::optional<qint64> &value) {
+        if (value)
+            integers.append({key, *value});
+    };
+    integer(KEY_TICKS, event.getTicks());
+    integer(KEY_TICKS_AUX, event.getTicksAux());
+    integer(KEY_RADIO_SPEED, event.getRadioSpeed());
+    integer(KEY_AUX, event.getAux());
+    integer(KEY_TIME_CORRECTION, event.getTimeCorrection());
+    integer(KEY_AUX2, event.getAux2());
+    integer(KEY_DEVICE_ID, event.getDeviceId());
+    integer(KEY_ID_SYNC, event.getidSync());
+    integer(KEY_SYNC_ORIGIN, event.getSyncOrigin());
+    QJsonObject object = JsonText::integers(integers);
     object.insert(KEY_ID, event.getidEvent().toString());
-    object.insert(KEY_ROW_INDEX, QJsonValue(qint64(event.getRowIndex())));
-    object.insert(KEY_BIB, QJsonValue(qint64(event.getBibNumber())));
-    object.insert(KEY_RUN, QJsonValue(qint64(event.getRun())));
-    object.insert(KEY_PHYSICAL, QJsonValue(qint64(event.getPhysicalChannel())));
-    object.insert(KEY_LOGICAL, QJsonValue(qint64(event.getLogicalChannel())));
-    object.insert(KEY_FLAG, QJsonValue(qint64(event.getFlag())));
-    object.insert(KEY_MODIFIED, QJsonValue(qint64(event.getLastModifiedDate())));
-    put(object, KEY_TICKS, event.getTicks());
-    put(object, KEY_TICKS_AUX, event.getTicksAux());
     put(object, KEY_PENALTY, event.getPenalty());
-    put(object, KEY_RADIO_SPEED, event.getRadioSpeed());
-    put(object, KEY_AUX, event.getAux());
-    put(object, KEY_TIME_CORRECTION, event.getTimeCorrection());
     put(object, KEY_EXTRA, event.getExtra());
-    put(object, KEY_AUX2, event.getAux2());
-    put(object, KEY_DEVICE_ID, event.getDeviceId());
     put(object, KEY_X, event.getX());
     put(object, KEY_Y, event.getY());
     put(object, KEY_Z, event.getZ());
-    put(object, KEY_ID_SYNC, event.getidSync());
-    put(object, KEY_SYNC_ORIGIN, event.getSyncOrigin());
     put(object, KEY_DEVICE_TYPE, event.getDeviceType());
     put(object, KEY_DEVICE_SERIAL, event.getDeviceSerialNumber());
     put(object, KEY_DEVICE_VERSION, event.getDeviceVersionNumber());

@@ -425,7 +425,8 @@ public:
     // --- events and start orders from outside (nextstart.cpp,
     // eventremote.cpp, eventserialinput.cpp)
     // The bib that starts next in the current run, 0 for none; startTime
-    // receives its planned start when the start order gives one.
+    // receives its planned start (seconds since midnight) when the start
+    // order gives one.
     uint nextStart(bool updateList, const boost::optional<int> &bibNumber, bool backward, bool checkStarted,
                    boost::optional<int> *startTime);
     // Merges an event received from another station with its stored

@@ -11,6 +11,8 @@
 #include "models/startinglistslistmodelex.h"
 #include "race/runningrace.h"
 
+#include <QDateTime>
+
 #include <exception>
 
 namespace Wenlo {
@@ -31,7 +33,11 @@ using Roles = Biz::StartingListsListModel::Roles;
 
 int roleAt(const StartingListsListModelEx &list, int row, int role)
 {
-    return list.data(list.index(row), role).toInt();
+    const QVariant value = list.data(list.index(row), role);
+    // A planned start is a time of day: its seconds since midnight.
+    if (value.type() == QVariant::DateTime)
+        return value.toDateTime().time().msecsSinceStartOfDay() / 1000;
+    return value.toInt();
 }
 
 // Takes the two lists' locks in their order and gives them back in the
