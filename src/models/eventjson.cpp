@@ -93,6 +93,8 @@ qint64 readInt64(const QJsonValue &value)
     }
 }
 
+// A number; with parseText also a text holding one. Anything else, and
+// "nan" or "inf" in a text, is 0.0.
 double readDouble(const QJsonValue &value, bool parseText)
 {
     if (value.isDouble())
@@ -100,7 +102,7 @@ double readDouble(const QJsonValue &value, bool parseText)
     if (parseText && value.isString()) {
         bool ok = false;
         const double d = value.toString().toDouble(&ok);
-        return ok ? d : 0.0;
+        return ok && std::isfinite(d) ? d : 0.0;
     }
     return 0.0;
 }

@@ -42,11 +42,6 @@ constexpr qint64 STATUS_BITS = ANN_FLAG | NP_FLAG | NA_FLAG | SQ_FLAG | FG_FLAG 
 // Set on both events while two events exchange their bibs.
 constexpr qint64 BIB_EXCHANGE_MARK = 0x400;
 constexpr qint64 MATCH_KIND_BITS = SKIPPED_FLAG | FORERUNNER_FLAG | SKIPPED_LAP_FLAG; // 0x488000
-constexpr int PROGRAM_SINGLE_START = 0;
-constexpr int PROGRAM_GROUP_START = 1;
-constexpr int PROGRAM_SHOW_JUMPING = 4;
-constexpr int PROGRAM_DUAL_TIMER = 6;
-constexpr int PROGRAM_PC_ONLINE = 7;
 constexpr int RELOAD_CODE = 13;
 constexpr int PROGRAM_QUEUE = 3;
 
@@ -75,21 +70,10 @@ bool sameFields(const Entities::Event &a, const Entities::Event &b)
         && samePenalty(a.getPenalty(), b.getPenalty()) && sameOptional(a.getTimeCorrection(), b.getTimeCorrection());
 }
 
-char reasonOf(qint64 flags)
+// The "Events" envelope: an empty section and a new id.
+QString eventsDocument(const QJsonArray &data, bool framed)
 {
-    if (flags & ANN_FLAG)
-        return 'a';
-    if (flags & SKIPPED_FLAG)
-        return 'S';
-    if (flags & NP_FLAG)
-        return 'P';
-    if (flags & NA_FLAG)
-        return 'A';
-    if (flags & SQ_FLAG)
-        return 'Q';
-    if (flags & KEYB_FLAG)
-        return 'K';
-    return '0';
+    return Utils::createJsonData(TYPE_EVENTS, QString(QLatin1String("")), QString(), data, framed);
 }
 
 } // namespace
@@ -113,7 +97,7 @@ QString EventsListModelEx::convertToJSonString(const EventPtr &event, bool frame
         const QJsonObject object = convertEventToJSon(event);
         if (!object.isEmpty())
             data.append(object);
-        return Utils::createJsonData(TYPE_EVENTS, QString(QLatin1String("")), QString(), data, framed);
+        return eventsDocument(data, framed);
     } catch (const std::exception &caught) {
         logFailure(caught, "Wenlo::Vek3::UI::EventsListModelEx::convertToJSonString", __LINE__);
         return QString();
@@ -137,7 +121,7 @@ QString EventsListModelEx::convertToJSonString(bool framed, bool ownerOnly) cons
             if (!object.isEmpty())
                 data.append(object);
         }
-        return Utils::createJsonData(TYPE_EVENTS, QString(QLatin1String("")), QString(), data, framed);
+        return eventsDocument(data, framed);
     } catch (const std::exception &caught) {
         logFailure(caught, "Wenlo::Vek3::UI::EventsListModelEx::convertToJSonString", __LINE__);
         return QString();
@@ -203,8 +187,8 @@ void EventsListModelEx::convertJSonArray(const QJsonArray &data, bool clearFirst
         const bool single = data.size() == 1;
         for (const QJsonValue &element : data)
             convertJSonStringToEvent(element.toObject(), clearOwner, single);
-        const int program = m_race ? m_race->programType() : PROGRAM_SINGLE_START;
-        if (!single && program != PROGRAM_SINGLE_START && program != PROGRAM_GROUP_START)
+        const int program = m_race ? m_race->programType() : RunningRace::SINGLE_START;
+        if (!single && program != RunningRace::SINGLE_START && program != RunningRace::GROUP_START)
             Utils::postMessage(PROGRAM_QUEUE, RELOAD_CODE, QVariant(), QVariant());
     } catch (const std::exception &caught) {
         logFailure(caught, "Wenlo::Vek3::UI::EventsListModelEx::convertJSonArray", __LINE__);
@@ -277,10 +261,10 @@ void EventsListModelEx::handleRemoteEvent(EventPtr incoming, EventPtr existing, 
     // The outputs need the times: an event that cannot have them is refused
     // before anything is written.
     const qint64 flags = incoming->getFlag();
-    const bool outputs = changed && (!(flags & AUX_BIT_FLAG) || program == PROGRAM_DUAL_TIMER
-                                     || program == PROGRAM_SHOW_JUMPING);
+    const bool outputs = changed && (!(flags & AUX_BIT_FLAG) || program == RunningRace::DUAL_TIMER
+                                     || program == RunningRace::SHOW_JUMPING);
     const bool withdrawOld = outputs && lostEvent && !(flags & BIB_EXCHANGE_MARK);
-    const bool sendNew = outputs && (incoming->getBibNumber() != 0 || program == PROGRAM_PC_ONLINE)
+    const bool sendNew = outputs && (incoming->getBibNumber() != 0 || program == RunningRace::PC_ONLINE)
         && !(flags & AUX_BIT_FLAG) && !((flags & ANN_FLAG) && (flags & (SKIPPED_FLAG | SKIPPED_LAP_FLAG)));
     if ((sendNew && !incoming->getTicks()) || (withdrawOld && !existing->getTicks())) {
         qCWarning(lcApp).noquote() << "EventsModel: a received event without a time is not taken, bib"
@@ -322,7 +306,7 @@ void EventsListModelEx::handleRemoteEvent(EventPtr incoming, EventPtr existing, 
     if (sendNew) {
         if (serial)
             serial->updateSerialOutDynamic(stored->getBibNumber(), stored->getLogicalChannel(), stored->getRun(),
-                                               reasonOf(stored->getFlag()), *stored->getTicks());
+                                               serialReasonOf(stored->getFlag()), *stored->getTicks());
         handleEvent(stored, false, fromNet, notify, true);
     }
 }

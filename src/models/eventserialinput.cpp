@@ -20,10 +20,6 @@ using namespace EventBits;
 
 namespace {
 
-constexpr int PROGRAM_PARALLEL_SLALOM = 3;
-constexpr int PROGRAM_SIMPLE_STOPWATCH = 2;
-constexpr int PROGRAM_SHOW_JUMPING = 4;
-constexpr int PROGRAM_DUAL_TIMER = 6;
 constexpr int TWO_LANE_BIB = 64999;
 // A record that repeats the stored event may differ from it in these bits,
 // which only this station sets: KEYB_FLAG, AUTO_FLAG, OWNER_FLAG, bit 23.
@@ -55,15 +51,15 @@ EventsListModelEx::EventPtr EventsListModelEx::applySerialEvent(char letter, int
     if (!m_race || bibNumber == 0)
         return EventPtr();
     const int program = m_race->programType();
-    if (program == PROGRAM_SIMPLE_STOPWATCH)
+    if (program == RunningRace::SIMPLE_STOPWATCH)
         return EventPtr();
     const bool judgesRecord = letter == 'u' || letter == 'p';
-    if (judgesRecord && program != PROGRAM_SHOW_JUMPING)
+    if (judgesRecord && program != RunningRace::SHOW_JUMPING)
         return EventPtr();
 
     // A record is checked before it can touch the list: a device that sends
     // garbage must not rewrite events.
-    const bool twoLanes = program == PROGRAM_DUAL_TIMER || program == PROGRAM_PARALLEL_SLALOM;
+    const bool twoLanes = program == RunningRace::DUAL_TIMER || program == RunningRace::PARALLEL_SLALOM;
     const bool bibValid =
         (bibNumber >= 1 && bibNumber <= Vek3Enum::QMAX_ATHLETE_NUMBER) || (twoLanes && bibNumber == TWO_LANE_BIB);
     const bool runValid = run >= 0 && run <= Vek3Enum::QMAX_RUN_NUMBER;

@@ -23,9 +23,6 @@ using namespace EventBits;
 
 namespace {
 
-constexpr int PROGRAM_PARALLEL_SLALOM = 3;
-constexpr int PROGRAM_SHOW_JUMPING = 4;
-constexpr int PROGRAM_DUAL_TIMER = 6;
 constexpr uint TWO_LANE_BIB = 64999;
 constexpr uint SECOND_PHASE_RUNS = 99;
 
@@ -74,7 +71,7 @@ uint EventsListModelEx::nextStart(bool updateList, const boost::optional<int> &b
         return 0;
     uint run = m_race->currentRun();
     const int program = m_race->programType();
-    if (program == PROGRAM_SHOW_JUMPING && run > SECOND_PHASE_RUNS)
+    if (program == RunningRace::SHOW_JUMPING && run > SECOND_PHASE_RUNS)
         run -= SECOND_PHASE_RUNS;
     if (startTime)
         *startTime = boost::none;
@@ -161,7 +158,7 @@ uint EventsListModelEx::nextStart(bool updateList, const boost::optional<int> &b
         result = backward ? bib - 1 : bib + 1;
     } else if (checkStarted) {
         qint64 excluded = 0;
-        if (program == PROGRAM_SHOW_JUMPING)
+        if (program == RunningRace::SHOW_JUMPING)
             excluded = m_forerunnerMode ? ANN_FLAG : ANN_FLAG | USED_FORERUNNER_FLAG;
         else
             excluded = m_forerunnerMode ? NOT_VALID : NOT_VALID | USED_FORERUNNER_FLAG;
@@ -176,7 +173,7 @@ uint EventsListModelEx::nextStart(bool updateList, const boost::optional<int> &b
         result = 1;
     }
 
-    const bool twoLanes = program == PROGRAM_DUAL_TIMER || program == PROGRAM_PARALLEL_SLALOM;
+    const bool twoLanes = program == RunningRace::DUAL_TIMER || program == RunningRace::PARALLEL_SLALOM;
     if ((result >= 0 && result < 60000) || (twoLanes && result == TWO_LANE_BIB))
         return uint(result);
     return 0;
