@@ -70,12 +70,6 @@ bool sameFields(const Entities::Event &a, const Entities::Event &b)
         && samePenalty(a.getPenalty(), b.getPenalty()) && sameOptional(a.getTimeCorrection(), b.getTimeCorrection());
 }
 
-// The "Events" envelope: an empty section and a new id.
-QString eventsDocument(const QJsonArray &data, bool framed)
-{
-    return Utils::createJsonData(TYPE_EVENTS, QString(QLatin1String("")), QString(), data, framed);
-}
-
 } // namespace
 
 // --- writing
@@ -92,36 +86,35 @@ QJsonObject EventsListModelEx::convertEventToJSon(const EventPtr &event) const
 
 QString EventsListModelEx::convertToJSonString(const EventPtr &event, bool framed) const
 {
-    try {
-        QJsonArray data;
-        const QJsonObject object = convertEventToJSon(event);
-        if (!object.isEmpty())
-            data.append(object);
-        return eventsDocument(data, framed);
-    } catch (const std::exception &caught) {
-        logFailure(caught, "Wenlo::Vek3::UI::EventsListModelEx::convertToJSonString", __LINE__);
-        return QString();
-    }
+    return eventsText(EventList{event}, framed);
 }
 
 QString EventsListModelEx::convertToJSonString(bool framed, bool ownerOnly) const
 {
+    // Without the list mutex: the callers hold the link's send lock, and
+    // the slots show whole events up to the size published last.
+    const bool leaveOutBibZero = m_race && m_race->isSingleGroupStart();
+    EventList events;
+    const int count = m_slots.size();
+    for (int row = 0; row < count; ++row) {
+        const EventPtr event = m_slots.at(row);
+        if (event && !(leaveOutBibZero && event->getBibNumber() == 0)
+            && !(ownerOnly && !(event->getFlag() & OWNER_FLAG)))
+            events.append(event);
+    }
+    return eventsText(events, framed);
+}
+
+QString EventsListModelEx::eventsText(const EventList &events, bool framed) const
+{
     try {
-        // Without the list mutex: the callers hold the link's send lock, and
-        // the slots show whole events up to the size published last.
-        const bool leaveOutBibZero = m_race && m_race->isSingleGroupStart();
         QJsonArray data;
-        const int count = m_slots.size();
-        for (int row = 0; row < count; ++row) {
-            const EventPtr event = m_slots.at(row);
-            if (!event || (leaveOutBibZero && event->getBibNumber() == 0)
-                || (ownerOnly && !(event->getFlag() & OWNER_FLAG)))
-                continue;
+        for (const EventPtr &event : events) {
             const QJsonObject object = convertEventToJSon(event);
             if (!object.isEmpty())
                 data.append(object);
         }
-        return eventsDocument(data, framed);
+        return Utils::createJsonData(TYPE_EVENTS, QString(QLatin1String("")), QString(), data, framed);
     } catch (const std::exception &caught) {
         logFailure(caught, "Wenlo::Vek3::UI::EventsListModelEx::convertToJSonString", __LINE__);
         return QString();

@@ -505,6 +505,8 @@ private:
     // UUID, else by bib, run and channel; incoming takes the id it is stored
     // under (a new one when none matches).
     EventPtr storedCounterpart(Entities::Event &incoming, const QString &receivedId);
+    // The "Events" envelope of these events (an empty section, a new id).
+    QString eventsText(const EventList &events, bool framed) const;
     // The show-jumping 'u' and 'p' records of applySerialEvent.
     EventPtr applyJudgesRecord(char letter, int bibNumber, int run, qint64 ticks);
 

@@ -101,6 +101,15 @@ EventPtr receivedCopy(const EventPtr &event)
     return received.event;
 }
 
+// Another event like event: a new id and bib.
+EventPtr otherEvent(const EventPtr &event, qint64 bib)
+{
+    EventPtr other = receivedCopy(event);
+    other->setidEvent(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    other->setBibNumber(bib);
+    return other;
+}
+
 enum class IdForm { Canonical, Braces, UpperCase, Empty, NoUuid, Absent };
 
 } // namespace
@@ -223,9 +232,7 @@ void TestRemoteEvents::flagBitsAboveBit52ArriveExactly()
 {
     RemoteRace on;
     const EventPtr stop = on.add(9, Vek3Enum::QSTOP, 30 * SECOND);
-    EventPtr marked = receivedCopy(stop);
-    marked->setidEvent(QUuid::createUuid().toString(QUuid::WithoutBraces));
-    marked->setBibNumber(10);
+    EventPtr marked = otherEvent(stop, 10);
     marked->setFlag(STOP_BIT_FLAG | BIT_60 | 1);
     marked->setTicks(boost::optional<qint64>((qint64(1) << 53) + 3));
     // Through the text a peer sends.
@@ -302,8 +309,7 @@ void TestRemoteEvents::conflictsAreDecidedByModificationDate()
     on.add(14, 0, 0);
     const EventPtr stop = on.add(14, Vek3Enum::QSTOP, 30 * SECOND);
     const qint64 storedDate = stop->getLastModifiedDate();
-    EventPtr incoming = receivedCopy(stop);
-    incoming->setidEvent(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    EventPtr incoming = otherEvent(stop, 14);
     incoming->setTicks(boost::optional<qint64>(32 * SECOND));
     incoming->setLastModifiedDate(incomingDate < 0 ? storedDate : incomingDate == 1 ? storedDate + 1 : storedDate - 1);
     on.events().handleRemoteEvent(incoming, EventPtr(), true, true);
@@ -316,9 +322,7 @@ void TestRemoteEvents::eventWithoutTimeIsRefusedUnwritten()
 {
     RemoteRace on;
     const EventPtr stop = on.add(15, Vek3Enum::QSTOP, 30 * SECOND);
-    EventPtr incoming = receivedCopy(stop);
-    incoming->setidEvent(QUuid::createUuid().toString(QUuid::WithoutBraces));
-    incoming->setBibNumber(16);
+    EventPtr incoming = otherEvent(stop, 16);
     incoming->setTicks(boost::none);
     on.log.clear();
     DravoTest::expectMessage(QtWarningMsg, "without a time is not taken");
@@ -343,12 +347,7 @@ void TestRemoteEvents::arraysPostOneReloadAndNeverClear()
     }
     RemoteRace on(QStringLiteral("PC_ST"));
     const EventPtr kept = on.add(3, Vek3Enum::QSTOP, 30 * SECOND);
-    auto object = [&](qint64 bib) {
-        EventPtr event = receivedCopy(kept);
-        event->setidEvent(QUuid::createUuid().toString(QUuid::WithoutBraces));
-        event->setBibNumber(bib);
-        return EventJson::write(*event);
-    };
+    auto object = [&](qint64 bib) { return EventJson::write(*otherEvent(kept, bib)); };
     // A peer cannot empty the race: the events are read in beside the kept one.
     DravoTest::expectMessage(QtWarningMsg, "would replace every event");
     on.events().convertJSonArray(QJsonArray{object(5), object(6), QJsonValue(7)}, true, true);
