@@ -7,6 +7,7 @@
 #include "app/applogging.h"
 #include "app/utils.h"
 #include "biz/eventsbiz.h"
+#include "entities/globalconstants.h"
 #include "entities/wenloexception.h"
 #include "links/serial.h"
 #include "models/eventcopy.h"
@@ -35,7 +36,6 @@ using namespace EventBits;
 
 namespace {
 
-const QString TYPE_EVENTS = QStringLiteral("Events");
 // The bits whose change is a change of the event's status.
 constexpr qint64 STATUS_BITS = ANN_FLAG | NP_FLAG | NA_FLAG | SQ_FLAG | FG_FLAG | EL_FLAG | SKIPPED_FLAG
     | SKIPPED_LAP_FLAG; // 4240288
@@ -114,7 +114,7 @@ QString EventsListModelEx::eventsText(const EventList &events, bool framed) cons
             if (!object.isEmpty())
                 data.append(object);
         }
-        return Utils::createJsonData(TYPE_EVENTS, QString(QLatin1String("")), QString(), data, framed);
+        return Utils::createJsonData(JSON_CMD_EVENTS, QString(QLatin1String("")), QString(), data, framed);
     } catch (const std::exception &caught) {
         logFailure(caught, "Wenlo::Vek3::UI::EventsListModelEx::convertToJSonString", __LINE__);
         return QString();
