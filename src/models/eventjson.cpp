@@ -177,8 +177,11 @@ Received read(const QJsonObject &object, bool clearOwner)
         return present(object, key) ? boost::optional<double>(readDouble(object.value(key), parseText))
                                     : boost::none;
     };
+    // Qt's parser turns bytes that are no UTF-8 into lone surrogates; the
+    // text is stored as it will be written again.
     const auto textField = [&](const QString &key) {
-        return present(object, key) ? boost::optional<QString>(object.value(key).toString()) : boost::none;
+        return present(object, key) ? boost::optional<QString>(QString::fromUtf8(object.value(key).toString().toUtf8()))
+                                    : boost::none;
     };
     event->setTicks(int64Field(KEY_TICKS));
     event->setTicksAux(int64Field(KEY_TICKS_AUX));

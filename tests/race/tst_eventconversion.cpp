@@ -4,6 +4,7 @@
 
 #include "testmain.h"
 
+#include "app/jsontext.h"
 #include "app/utils.h"
 #include "entities/event.h"
 #include "models/eventflagbits.h"
@@ -111,6 +112,7 @@ private slots:
     void jsonWithoutOptionalFieldsHasEightKeys();
     void jsonFieldsAsReceived();
     void jsonRequiresFiveKeys();
+    void jsonTextThatIsNoUtf8IsStoredAsItIsWrittenAgain();
     void receivedIds_data();
     void receivedIds();
     void protobufRoundTrip_data();
@@ -200,6 +202,20 @@ void TestEventConversion::jsonRequiresFiveKeys()
         QVERIFY2(!EventJson::read(object, false).event, key);
     }
     QVERIFY(!EventJson::read(QJsonObject(), false).event);
+}
+
+void TestEventConversion::jsonTextThatIsNoUtf8IsStoredAsItIsWrittenAgain()
+{
+    // Found by fuzzing: Qt reads a backslash before the byte E2 (no escape
+    // of JSON) as a lone surrogate, which was written again as another text.
+    const QByteArray text("{\"BibNumber\":1,\"Run\":1,\"PhysicalChannel\":1,\"LogicalChannel\":0,\"Flag\":0,"
+                          "\"Extra\":\"{\\\xE2" "a\",\"DeviceType\":\"\\\xE2" "b\"}");
+    const EventPtr event = EventJson::read(JsonText::read(text).object(), false).event;
+    QVERIFY(event);
+    const EventPtr again = EventJson::read(JsonText::read(JsonText::write(EventJson::write(*event))).object(), false).event;
+    QVERIFY(again);
+    QCOMPARE(again->getExtra(), event->getExtra());
+    QCOMPARE(again->getDeviceType(), event->getDeviceType());
 }
 
 void TestEventConversion::receivedIds_data()
