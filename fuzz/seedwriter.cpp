@@ -18,7 +18,9 @@
 #include "database/settingsfile.h"
 #include "entities/globalconstants.h"
 #include "entities/synchronizatione.h"
+#include "models/eventprotobuf.h"
 
+#include "events.pb.h"
 #include "protobuf_envelope.pb.h"
 
 #include <QDir>
@@ -187,6 +189,46 @@ void writeTexts()
 
 } // namespace
 
+// Event messages as the Bluetooth link writes them: every field, and none.
+void writeEventMessages()
+{
+    Entities::Event full(QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e"));
+    full.setBibNumber(1234);
+    full.setRun(2);
+    full.setPhysicalChannel(3);
+    full.setLogicalChannel(65535);
+    full.setFlag((qint64(1) << 60) | 4);
+    full.setLastModifiedDate(1700000000000);
+    full.setTicks(boost::optional<qint64>(qint64(1) << 54));
+    full.setTicksAux(boost::optional<qint64>(-5));
+    full.setPenalty(boost::optional<double>(2.25));
+    full.setRadioSpeed(boost::optional<qint64>(4200));
+    full.setAux(boost::optional<qint64>(9));
+    full.setTimeCorrection(boost::optional<qint64>(125));
+    full.setExtra(boost::optional<QString>(QStringLiteral("{}")));
+    full.setAux2(boost::optional<qint64>(11));
+    full.setDeviceId(boost::optional<qint64>(77));
+    full.setX(boost::optional<double>(45.5));
+    full.setY(boost::optional<double>(-7.0));
+    full.setZ(boost::optional<double>(300.0));
+    full.setidSync(boost::optional<qint64>(5));
+    full.setSyncOrigin(boost::optional<qint64>(6));
+    full.setDeviceType(boost::optional<QString>(QStringLiteral("TX")));
+    full.setDeviceSerialNumber(boost::optional<QString>(QStringLiteral("SN-1")));
+    full.setDeviceVersionNumber(boost::optional<QString>(QString()));
+    protoVek3::EvtRaceEvent message;
+    UI::EventProtobuf::write(full, message);
+    const std::string every = message.SerializeAsString();
+    write(QStringLiteral("event_protobuf"), QStringLiteral("every-field"), QByteArray(every.data(), int(every.size())));
+    Entities::Event bare(QStringLiteral("{0F8FAD5B-D9CB-469F-A165-70867728950E}"));
+    bare.setBibNumber(12);
+    bare.setRun(1);
+    protoVek3::EvtRaceEvent minimal;
+    UI::EventProtobuf::write(bare, minimal);
+    const std::string few = minimal.SerializeAsString();
+    write(QStringLiteral("event_protobuf"), QStringLiteral("no-optional-field"), QByteArray(few.data(), int(few.size())));
+}
+
 int main(int argc, char *argv[])
 {
     if (argc != 2) {
@@ -199,5 +241,6 @@ int main(int argc, char *argv[])
     writeCobs();
     writeRaceFiles();
     writeTexts();
+    writeEventMessages();
     return 0;
 }

@@ -1,5 +1,11 @@
 #include "app/jsontext.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QLocale>
+#include <QVariant>
+
 #include <QSet>
 #include <QString>
 #include <QVector>
@@ -121,6 +127,122 @@ QJsonDocument JsonText::read(const QByteArray &utf8)
     if (!refusal(utf8).isEmpty())
         return QJsonDocument();
     return QJsonDocument::fromJson(utf8);
+}
+
+namespace {
+
+void writeString(const QString &text, QByteArray &out)
+{
+    static const char hex[] = "0123456789abcdef";
+    out += '"';
+    const QByteArray utf8 = text.toUtf8();
+    for (const char c : utf8) {
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20) {
+                out += "\\u00";
+                out += hex[(c >> 4) & 0xF];
+                out += hex[c & 0xF];
+            } else {
+                out += c;
+            }
+        }
+    }
+    out += '"';
+}
+
+} // namespace
+
+void JsonText::write(const QJsonValue &value, QByteArray &out)
+{
+    switch (value.type()) {
+    case QJsonValue::Bool:
+        out += value.toBool() ? "true" : "false";
+        break;
+    case QJsonValue::Double: {
+        const QVariant number = value.toVariant();
+        if (number.type() == QVariant::LongLong) {
+            out += QByteArray::number(number.toLongLong());
+        } else {
+            const double d = value.toDouble();
+            out += qIsFinite(d) ? QByteArray::number(d, 'g', QLocale::FloatingPointShortest) : QByteArray("null");
+        }
+        break;
+    }
+    case QJsonValue::String:
+        writeString(value.toString(), out);
+        break;
+    case QJsonValue::Array: {
+        out += '[';
+        const QJsonArray array = value.toArray();
+        for (int i = 0; i < array.size(); ++i) {
+            if (i > 0)
+                out += ',';
+            write(array.at(i), out);
+        }
+        out += ']';
+        break;
+    }
+    case QJsonValue::Object: {
+        out += '{';
+        const QJsonObject object = value.toObject();
+        bool first = true;
+        for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+            if (!first)
+                out += ',';
+            first = false;
+            writeString(it.key(), out);
+            out += ':';
+            write(it.value(), out);
+        }
+        out += '}';
+        break;
+    }
+    default:
+        out += "null";
+    }
+}
+
+QJsonObject JsonText::integers(const QVector<QPair<QString, qint64>> &members)
+{
+    QByteArray text("{");
+    for (const auto &member : members) {
+        if (text.size() > 1)
+            text += ',';
+        writeString(member.first, text);
+        text += ':';
+        text += QByteArray::number(member.second);
+    }
+    text += '}';
+    return QJsonDocument::fromJson(text).object();
+}
+
+QByteArray JsonText::write(const QJsonObject &object)
+{
+    QByteArray out;
+    write(QJsonValue(object), out);
+    return out;
 }
 
 } // namespace UI

@@ -1,6 +1,6 @@
 #pragma once
 // JSON text from outside (a link peer, a settings file) read into a
-// QJsonDocument.
+// QJsonDocument, and JSON text for the links written with exact integers.
 //
 // Two kinds of text are refused before Qt's parser sees them, because Qt 5.15
 // mishandles them and nothing Dravo writes holds them:
@@ -13,6 +13,12 @@
 
 #include <QByteArray>
 #include <QJsonDocument>
+#include <QPair>
+#include <QString>
+#include <QVector>
+
+class QJsonObject;
+class QJsonValue;
 
 namespace Wenlo {
 namespace Vek3 {
@@ -27,6 +33,20 @@ public:
     // Empty when utf8 may go to the parser; else why not. Text that is not
     // JSON may pass (the parser refuses it).
     static QString refusal(const QByteArray &utf8);
+
+    // Compact text of object as QJsonDocument::toJson writes it (keys in
+    // ascending order), except that an integer is written digit for digit:
+    // Qt writes every number through a double, which changes 64-bit values
+    // above 2^53 (an event's Flag bits 58-63). read gives integers back
+    // exactly.
+    static QByteArray write(const QJsonObject &object);
+    static void write(const QJsonValue &value, QByteArray &out);
+
+    // An object of these integer members, each held exactly. Qt 5.15 keeps a
+    // 64-bit integer exact inside a parsed object, but QJsonObject::insert
+    // of a number passes it through a double: build such members here and
+    // insert the others.
+    static QJsonObject integers(const QVector<QPair<QString, qint64>> &members);
 };
 
 } // namespace UI

@@ -95,7 +95,7 @@ QString Utils::createJsonData(const QString &type, const QString &section, const
         QJsonObject envelope;
         envelope.insert(KEY_HEADER, header);
         envelope.insert(KEY_DATA, data);
-        const QString text = QString::fromUtf8(QJsonDocument(envelope).toJson(QJsonDocument::Compact));
+        const QString text = QString::fromUtf8(JsonText::write(envelope));
         return framed ? FRAME_START + text + FRAME_END : text;
     } catch (const std::exception &e) {
         Exceptions::inlineExceptionHandler(e.what(), "Wenlo::Vek3::UI::Utils::createJsonData", __FILE__, __LINE__);

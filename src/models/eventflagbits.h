@@ -49,6 +49,20 @@ constexpr qint64 NOT_VALID_OR_ABSENT = NOT_VALID | NP_FLAG | NA_FLAG; // 4227488
 // The status marks that best-runs mode finds and then drops.
 constexpr qint64 MARKED_RUN = NP_FLAG | NA_FLAG | SQ_FLAG | FG_FLAG | EL_FLAG; // 13184
 
+// The serial reason letter of an event's flags, the first that applies:
+// 'a' annulled, 'S' skip, 'P' not started, 'A' not arrived, 'Q'
+// disqualified, 'K' keyboard, else '0'.
+constexpr char serialReasonOf(qint64 flags)
+{
+    return (flags & ANN_FLAG)       ? 'a'
+        : (flags & SKIPPED_FLAG)    ? 'S'
+        : (flags & NP_FLAG)         ? 'P'
+        : (flags & NA_FLAG)         ? 'A'
+        : (flags & SQ_FLAG)         ? 'Q'
+        : (flags & KEYB_FLAG)       ? 'K'
+                                    : '0';
+}
+
 // The raw-event buffer (0 start, 1 stop, 2 lap) an input of these flags
 // goes back to; -1 for none.
 constexpr int inputBufferOf(qint64 flags)

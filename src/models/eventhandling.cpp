@@ -34,23 +34,6 @@ constexpr qint64 NOT_REFERENCE = ANN_FLAG | SPEED_BIT_FLAG | NP_FLAG | NA_FLAG |
 constexpr int FINISH_KIND = 1;
 constexpr int SPLIT_KIND = 0;
 
-char reasonOf(qint64 flags)
-{
-    if (flags & ANN_FLAG)
-        return 'a';
-    if (flags & SKIPPED_FLAG)
-        return 'S';
-    if (flags & NP_FLAG)
-        return 'P';
-    if (flags & NA_FLAG)
-        return 'A';
-    if (flags & SQ_FLAG)
-        return 'Q';
-    if (flags & KEYB_FLAG)
-        return 'K';
-    return '0';
-}
-
 } // namespace
 
 void EventsListModelEx::handleEvent(const EventPtr &event, bool sendPrevious, bool fromNet, bool notify, bool print)
@@ -69,7 +52,7 @@ void EventsListModelEx::handleEvent(const EventPtr &event, bool sendPrevious, bo
 
     if (serial) {
         if (bib != 0 || programType == RunningRace::PC_ONLINE || (flags & ANN_FLAG)) {
-            const char reason = reasonOf(flags);
+            const char reason = serialReasonOf(flags);
             if (reason == 'S')
                 ++skipCounter;
             serial->serialOutSpecialEvent(event, reason);

@@ -499,11 +499,7 @@ void EventsListModelEx::sendNetEvent(const EventPtr &event)
         return;
     if (m_race->isSingleGroupStart() && event->getBibNumber() == 0 && !(event->getFlag() & BIB_EXCHANGE_MARK))
         return;
-    QJsonObject record;
-    const QHash<int, QByteArray> names = roleNames();
-    for (int role = IdEventRole; role <= IdRaceRole; ++role)
-        record.insert(QString::fromLatin1(names.value(role)), QJsonValue::fromVariant(roleValue(*event, role)));
-    emit netDataReady(Utils::createJsonData(QStringLiteral("Events"), QString(), QString(), QJsonArray{record}, true));
+    emit netDataReady(convertToJSonString(event, true));
 }
 
 // --- kept for their callers

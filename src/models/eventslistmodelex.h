@@ -43,6 +43,13 @@
 #include <tuple>
 #include <vector>
 
+class QJsonArray;
+class QJsonObject;
+
+namespace protoVek3 {
+class EvtRaceEvent;
+}
+
 namespace Wenlo {
 namespace Vek3 {
 namespace Dal {
@@ -445,6 +452,37 @@ public:
                             bool withBase, Result &row, EventPtr *passageOut, const boost::optional<int> &bestRuns,
                             qint64 extraExcludedFlags, bool referenceStart, bool clear);
 
+    // --- events and start orders from outside (nextstart.cpp,
+    // eventremote.cpp, eventserialinput.cpp)
+    // The bib that starts next in the current run, 0 for none; startTime
+    // receives its planned start (seconds since midnight) when the start
+    // order gives one.
+    uint nextStart(bool updateList, const boost::optional<int> &bibNumber, bool backward, bool checkStarted,
+                   boost::optional<int> *startTime);
+    // Merges an event received from another station with its stored
+    // counterpart (existing, or null for a new one): written with add or
+    // update on the model's thread, then the outputs of a local event. An
+    // event whose outputs would need a time it lacks is refused unwritten.
+    void handleRemoteEvent(EventPtr incoming, EventPtr existing, bool fromNet, bool notify);
+    // A serial input's record (row 1-based); the new or changed event, null
+    // when nothing was written. A record outside the limits is logged and
+    // changes nothing.
+    EventPtr applySerialEvent(char letter, int bibNumber, int run, int logicalChannel, qint64 ticks,
+                              int physicalChannel, qint64 flags, bool print,
+                              const boost::optional<int> &row = boost::none);
+    // The JSON event object and the "Events" envelope of one or all events.
+    QJsonObject convertEventToJSon(const EventPtr &event) const;
+    QString convertToJSonString(const EventPtr &event, bool framed) const;
+    QString convertToJSonString(bool framed, bool ownerOnly) const;
+    // Received events, each merged through handleRemoteEvent under
+    // jsonMutex (held across the wait for the model's thread: call from a
+    // link worker, never from the GUI thread while a worker reads). clearFirst
+    // is refused: events are never deleted.
+    void convertJSonArray(const QJsonArray &data, bool clearFirst, bool clearOwner);
+    bool convertJSonStringToEvent(const QJsonObject &object, bool clearOwner, bool single);
+    bool convertEventToProtobuf(const EventPtr &event, protoVek3::EvtRaceEvent *message);
+    bool convertProtobufToEvent(const protoVek3::EvtRaceEvent &message, bool);
+
     // The bib number of the last skip and of the last manual input; their
     // users count them up.
     std::atomic<int> skipCounter{0};
@@ -526,6 +564,15 @@ private:
     // After a write, storeMutex released: the net and Bluetooth signals.
     void announceWrite(const EventPtr &stored, qint64 flags);
     void sendNetEvent(const EventPtr &event);
+    // The stored event a received one stands for: by its id when that is a
+    // UUID, else by bib, run and channel; incoming takes the id it is stored
+    // under (a new one when none matches).
+    EventPtr storedCounterpart(Entities::Event &incoming, const QString &receivedId);
+    // The "Events" envelope of these events (an empty section, a new id).
+    QString eventsText(const EventList &events, bool framed) const;
+    // The show-jumping 'u' and 'p' records of applySerialEvent.
+    EventPtr applyJudgesRecord(char letter, int bibNumber, int run, qint64 ticks);
+
     // The list position of the event's idEvent, -1 when not listed.
     int rowOfEvent(const Entities::Event &event) const;
     // The output of a new or marked skip: reason "S" and line kind 6,

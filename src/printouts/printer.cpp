@@ -285,6 +285,19 @@ bool Printer::printRunResult(uint bib, uint run, bool printBibLine)
     return false;
 }
 
+bool Printer::printBibNumberLine(uint bib, uint run, bool isForerunner, uint lineEnd, const EntityPtr<Event> &event,
+                                 bool printName)
+{
+    Q_UNUSED(isForerunner)
+    Q_UNUSED(lineEnd)
+    Q_UNUSED(event)
+    Q_UNUSED(printName)
+    if (bib == 0)
+        return false;
+    emit bibNumberLinePrinted(int(bib), int(run));
+    return true;
+}
+
 void Printer::printTimeResult(int bib, int kind, const boost::optional<qint64> &time)
 {
     emit timeResultPrinted(bib, kind, time ? *time : -1);

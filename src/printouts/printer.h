@@ -158,6 +158,9 @@ public:
     void printEvent(const EntityPtr<Event> &event, boost::optional<uint> code = boost::none, uint options = 0);
     // Emits runResultPrinted; prints nothing and answers false.
     bool printRunResult(uint bib, uint run, bool printBibLine);
+    // Emits bibNumberLinePrinted and prints nothing; false for bib 0.
+    bool printBibNumberLine(uint bib, uint run, bool isForerunner = false, uint lineEnd = 0,
+                            const EntityPtr<Event> &event = EntityPtr<Event>(), bool printName = true);
     // kind: 1 stop, 0 lap. Emits timeResultPrinted.
     void printTimeResult(int bib, int kind, const boost::optional<qint64> &time);
 
@@ -226,6 +229,7 @@ signals:
     // code -1: none given.
     void eventPrinted(EntityPtr<Event> event, int code);
     void runResultPrinted(int bib, int run);
+    void bibNumberLinePrinted(int bib, int run);
     // time -1: none.
     void timeResultPrinted(int bib, int kind, qint64 time);
 

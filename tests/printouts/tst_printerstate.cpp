@@ -143,7 +143,8 @@ void TestPrinterState::metaObjectIsTheOneQmlSees()
                           "void isOutOfPaperChanged()", "void isHeadUpChanged()", "void isTempErrorChanged()",
                           "void isHwErrorChanged()", "void isPrintConfigurationChanged()", "void isPrintLogoChanged()",
                           "void isPrintGapChanged()", "void eventPrinted(EntityPtr<Event>,int)",
-                          "void runResultPrinted(int,int)", "void timeResultPrinted(int,int,qlonglong)"}));
+                          "void runResultPrinted(int,int)", "void bibNumberLinePrinted(int,int)",
+                          "void timeResultPrinted(int,int,qlonglong)"}));
     QCOMPARE(methodsOf(meta, QMetaMethod::Slot),
              (QStringList{"void timerPaperBackTick()", "void startTimerPaperBack()"}));
     QCOMPARE(methodsOf(meta, QMetaMethod::Method),
