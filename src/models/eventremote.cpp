@@ -287,8 +287,8 @@ void EventsListModelEx::handleRemoteEvent(EventPtr incoming, EventPtr existing, 
     if (withdrawOld) {
         existing->setFlag(existing->getFlag() | ANN_FLAG);
         if (serial)
-            serial->updateSerialOutDynamic(existing->getBibNumber(), existing->getLogicalChannel(),
-                                               existing->getRun(), 'a', *existing->getTicks());
+            serial->updateSerialOutDynamic(true, uint(existing->getBibNumber()), int(existing->getLogicalChannel()),
+                                           int(existing->getRun()), 'a', existing->getTicks());
         handleEvent(existing, false, fromNet, notify, true);
         if (stored->getBibNumber() == 0) {
             // The old competitor's results are computed again with the event.
@@ -298,8 +298,8 @@ void EventsListModelEx::handleRemoteEvent(EventPtr incoming, EventPtr existing, 
     }
     if (sendNew) {
         if (serial)
-            serial->updateSerialOutDynamic(stored->getBibNumber(), stored->getLogicalChannel(), stored->getRun(),
-                                               serialReasonOf(stored->getFlag()), *stored->getTicks());
+            serial->updateSerialOutDynamic(true, uint(stored->getBibNumber()), int(stored->getLogicalChannel()),
+                                           int(stored->getRun()), serialReasonOf(stored->getFlag()), stored->getTicks());
         handleEvent(stored, false, fromNet, notify, true);
     }
 }
