@@ -30,19 +30,6 @@ const QString HANDLE_RANKING_THREAD = QStringLiteral("HandleRanking thread");
 constexpr double PENALTY_EPSILON = std::numeric_limits<double>::epsilon();
 constexpr unsigned long CLOSE_STEP_MS = 100;
 
-// Unlocks a mutex that was locked by tryLock.
-class Unlocker
-{
-public:
-    explicit Unlocker(QMutex &mutex) : m_mutex(mutex) {}
-    ~Unlocker() { m_mutex.unlock(); }
-    Unlocker(const Unlocker &) = delete;
-    Unlocker &operator=(const Unlocker &) = delete;
-
-private:
-    QMutex &m_mutex;
-};
-
 bool penaltyDiffers(double a, double b)
 {
     return std::fabs(a - b) > PENALTY_EPSILON;
@@ -199,45 +186,6 @@ void RankingsListModelEx::onForerunnerEnabledChanged(bool value)
 
 // --- the ranking
 
-void RankingsListModelEx::calcRanking(bool refreshImmediately, const std::atomic<bool> *terminated)
-{
-    Q_UNUSED(refreshImmediately)
-    const auto stopped = [terminated] { return terminated && terminated->load(); };
-    // One calculation at a time; a stopped one stops waiting for its turn.
-    while (!m_copyMutex.tryLock(COPY_WAIT_MS)) {
-        if (stopped())
-            return;
-    }
-    Entities::EntityList<Entities::Ranking> ranking;
-    quint64 load = 0;
-    {
-        const Unlocker unlock(m_copyMutex);
-        if (stopped())
-            return;
-        ranking = loadRankingList();
-        load = ++m_lastLoad;
-    }
-    if (stopped())
-        return;
-    if (isModelThread())
-        takeRanking(ranking, load);
-    else
-        QMetaObject::invokeMethod(
-            this, [this, ranking, load] { takeRanking(ranking, load); }, Qt::QueuedConnection);
-}
-
-void RankingsListModelEx::takeRanking(const Entities::EntityList<Entities::Ranking> &ranking, quint64 load)
-{
-    if (load < m_shownLoad)
-        return;
-    m_shownLoad = load;
-    QMutexLocker locker(&mutex());
-    beginResetModel();
-    rows() = ranking;
-    rankingValid = true;
-    endResetModel();
-}
-
 void RankingsListModelEx::redoRanking(bool isRefreshAthletes, bool isResetFilters)
 {
     emit rankingRedone(isRefreshAthletes, isResetFilters);
@@ -274,10 +222,36 @@ bool RankingsListModelEx::isShowJumpingRace() const
     return m_race && m_race->programType() == RunningRace::SHOW_JUMPING;
 }
 
+RankingsListModelEx::RankOptions RankingsListModelEx::rankOptions() const
+{
+    RankOptions options;
+    const Vek3Enum::RankDisplayMode type = m_rankResultType;
+    const PrgShowJumping *showJumping = m_race ? m_race->prgShowJumping : nullptr;
+    options.rankType = m_race ? int(m_race->rankType()) : int(Vek3Enum::ORDINAL);
+    options.penaltyDescending = m_race && m_race->penaltyOrder() == Vek3Enum::PENALTY_DESC;
+    options.higherBibFirst = isTieFirstHigher();
+    options.arrivalOrder = isTieArrivalOrder();
+    options.byRun = m_isTakeOtherRun;
+    options.byHeat = isShowJumpingRace();
+    options.byChallenge = type == Vek3Enum::RANK_CHALLENGE_RUN || type == Vek3Enum::RANK_CHALLENGE_TOTAL;
+    options.withoutNetTime = showJumping && showJumping->isEqualPenaltyEqualRank;
+    options.heatsAbove99 = showJumping && showJumping->isEqualPenaltyEqualRankFirstPhase;
+    return options;
+}
+
+bool RankingsListModelEx::isTieFirstHigher() const
+{
+    return !m_race || m_race->tieMode() == Vek3Enum::TIE_FIRST_HIGHER;
+}
+
+bool RankingsListModelEx::isTieArrivalOrder() const
+{
+    return m_race && m_race->tieMode() == Vek3Enum::TIE_ARRIVAL_ORDER;
+}
+
 Entities::EntityList<Entities::Ranking> RankingsListModelEx::query(const QVariant &idSet, int channel,
                                                                    const boost::optional<int> &group) const
 {
-    const Vek3Enum::RankDisplayMode type = m_rankResultType;
     boost::optional<int> limit;
     boost::optional<int> offset;
     {
@@ -285,15 +259,10 @@ Entities::EntityList<Entities::Ranking> RankingsListModelEx::query(const QVarian
         limit = m_rowLimit;
         offset = m_rowOffset;
     }
-    const PrgShowJumping *showJumping = m_race ? m_race->prgShowJumping : nullptr;
-    return Biz::RankingsBiz().listRankAsList(
-        m_race ? int(m_race->rankType()) : int(Vek3Enum::ORDINAL), idSet, channel, group,
-        m_race && m_race->penaltyOrder() == Vek3Enum::PENALTY_DESC,
-        !m_race || m_race->tieMode() == Vek3Enum::TIE_FIRST_HIGHER,
-        m_race && m_race->tieMode() == Vek3Enum::TIE_ARRIVAL_ORDER, limit, offset, m_isTakeOtherRun,
-        isShowJumpingRace(), false, type == Vek3Enum::RANK_CHALLENGE_RUN || type == Vek3Enum::RANK_CHALLENGE_TOTAL,
-        showJumping && showJumping->isEqualPenaltyEqualRank,
-        showJumping && showJumping->isEqualPenaltyEqualRankFirstPhase);
+    const RankOptions o = rankOptions();
+    return Biz::RankingsBiz().listRankAsList(o.rankType, idSet, channel, group, o.penaltyDescending,
+                                             o.higherBibFirst, o.arrivalOrder, limit, offset, o.byRun, o.byHeat,
+                                             false, o.byChallenge, o.withoutNetTime, o.heatsAbove99);
 }
 
 Entities::EntityList<Entities::Ranking> RankingsListModelEx::loadRankingList()
@@ -698,26 +667,6 @@ Entities::EntityPtr<Entities::Athlete> RankingsListModelEx::athleteOfBib(int bib
 {
     QMutexLocker locker(&m_athletesMutex);
     return m_athleteTable.value(QString::number(bibNumber));
-}
-
-bool RankingsListModelEx::rankDisplay(Result &row, int displayMode)
-{
-    emit rankDisplayed(row.BibNumber, row.Run, row.LogicalChannel, displayMode);
-    return true;
-}
-
-bool RankingsListModelEx::rankPurge(int bibNumber, int run, int logicalChannel, bool requestRanking, bool pause)
-{
-    Q_UNUSED(pause)
-    if (rankingValid) {
-        emit rankPurged(bibNumber, run, logicalChannel);
-        if (requestRanking)
-            redoRanking(false, false);
-        return true;
-    }
-    if (!m_race || !m_race->isPcOnline())
-        redoRanking(false, false);
-    return false;
 }
 
 } // namespace UI

@@ -86,8 +86,10 @@ public:
         m_open = std::make_unique<RaceTest::OpenRace>(spec);
         RunningRace &running = race();
         Utils::stopThread(&running.timeToBeatThread, true);
+        // The opening's calculation (no events: an empty set) ends first.
+        QTest::qWaitFor([&] { return running.realTimeRankingModel->isRankingValid(); });
         seedRanking(running);
-        running.realTimeRankingModel->redoRanking(false);
+        running.realTimeRankingModel->refresh();
     }
 
     bool ranked()
