@@ -479,6 +479,32 @@ void RankingsListModelEx::Calculation::closingPasses(int run, const boost::optio
 
 // --- the model's side
 
+void RankingsListModelEx::showJumpingGetResultForRanking(Result *result, const EventPtr &event)
+{
+    const PrgShowJumping *showJumping = m_race ? m_race->prgShowJumping : nullptr;
+    EventsListModelEx *events = m_race ? m_race->eventsModel : nullptr;
+    if (!result || !event || !showJumping || !events)
+        return;
+    try {
+        const int run = int(event->getRun());
+        const int concourse = showJumping->getConcourseTypeOfRun(run);
+        if (concourse >= 1 && concourse <= 3 && showJumping->getPhaseRankTypeOfRun(run) == 1) {
+            boost::optional<qint64> baseTime;
+            events->calcBaseTime(int(event->getBibNumber()), uint(run), event,
+                                 boost::optional<int>(int(m_race->bestTimeOfRuns())), baseTime);
+            if (baseTime && result->TotalTime)
+                *result->TotalTime += *baseTime;
+            else if (baseTime && result->RunTime)
+                *result->RunTime += *baseTime;
+        }
+        if (EventsListModelEx::hasSwimmingAutoFlag(event))
+            result->TotalPenalty = boost::none;
+    } catch (const std::exception &caught) {
+        Exceptions::inlineExceptionHandler(
+            caught.what(), "Wenlo::Vek3::UI::RankingsListModelEx::showJumpingGetResultForRanking", __FILE__, __LINE__);
+    }
+}
+
 void RankingsListModelEx::calcRanking(bool refreshImmediately, const std::atomic<bool> *terminated)
 {
     rankingValid = false;

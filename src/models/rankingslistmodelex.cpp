@@ -2,6 +2,7 @@
 
 #include "app/utils.h"
 #include "biz/athletesbiz.h"
+#include "database/databasepool.h"
 #include "entities/athlete.h"
 #include "entities/ranking.h"
 #include "intake/handlerankingthread.h"
@@ -99,6 +100,19 @@ void RankingsListModelEx::refreshLoop()
 {
     QThread::currentThread()->setObjectName(m_isRealTime ? QStringLiteral("OnlineRefreshByThread")
                                                          : QStringLiteral("RefreshByThread"));
+    // A pool thread keeps no connection to a race file that may close.
+    struct DropConnection
+    {
+        ~DropConnection()
+        {
+            try {
+                Dal_QxORM::removeDatabaseByThread();
+            } catch (const std::exception &caught) {
+                Exceptions::inlineExceptionHandler(caught.what(), "Wenlo::Vek3::UI::RankingsListModelEx::refreshLoop",
+                                                   __FILE__, __LINE__);
+            }
+        }
+    } dropConnection;
     for (;;) {
         // Without the Application there is no queue to wait on.
         if (!Utils::takeControlCommand(controlQueue(), ULONG_MAX))
@@ -494,13 +508,6 @@ bool RankingsListModelEx::setRankingFilter(const boost::optional<int> &group)
     isFilterChanged = true;
     requestRanking();
     return true;
-}
-
-void RankingsListModelEx::showJumpingGetResultForRanking(Result *result,
-                                                         const Entities::EntityPtr<Entities::Event> &event)
-{
-    Q_UNUSED(result)
-    Q_UNUSED(event)
 }
 
 // --- the filter

@@ -157,8 +157,9 @@ public:
     // is already the filter; otherwise a reload is requested.
     bool setRankingFilter(const boost::optional<int> &group);
     int getRankingCount() const;
-    // Fits a show-jumping result to its course; the show-jumping program is
-    // not part of this build, so the result stays as it is.
+    // Fits a show-jumping result to its two-phase course: a total-ranked
+    // course adds the base time; a result with the swimming auto flag loses
+    // its penalty. The phase-based courses keep the result as it is.
     void showJumpingGetResultForRanking(Result *result, const Entities::EntityPtr<Entities::Event> &event);
 
     // Reloads the race's athletes by bib.
