@@ -106,10 +106,9 @@ private:
     const std::atomic<bool> *terminated;
 
     Vek3Enum::RankDisplayMode type = Vek3Enum::RANK_RUN;
-    uint filterBib = 0;
+    EventInfo filter;
     uint channel = Vek3Enum::QSTOP;
     qint64 nand = 0;
-    boost::optional<qint64> aux;
     bool takeLaps = false;
     bool lapsOnFinish = false;
     bool handleBibAux = false;
@@ -124,13 +123,13 @@ bool RankingsListModelEx::Calculation::run()
     type = m.rankResultType();
     if (int(type) > MAX_RANK_RESULT_TYPE)
         return false;
-    filterBib = m.rankBibNumber();
-    channel = m.rankLogicalChannel();
-    nand = m.rankNandbit();
-    aux = m.filterAux();
+    // A copy of the model's filter; the model itself is not changed.
+    filter = m.rankingFilter();
+    channel = filter.logicalChannel;
     if (isChallengeType(type))
-        nand &= ~(NA_FLAG | SQ_FLAG);
-    int run = int(m.rankRun());
+        filter.excludedFlags &= ~(NA_FLAG | SQ_FLAG);
+    nand = filter.excludedFlags;
+    int run = int(filter.run);
     if (const PrgShowJumping *showJumping = race.prgShowJumping) {
         const int concourse = showJumping->getConcourseTypeOfRun(run);
         if (run >= 1 && run <= 99 && concourse >= 1 && concourse <= 3 && showJumping->getPhaseRankTypeOfRun(run) != 2)
@@ -217,13 +216,9 @@ void RankingsListModelEx::Calculation::buildLapSummaries(int run)
 
 void RankingsListModelEx::Calculation::pass(int run, const boost::optional<int> &group)
 {
-    EventInfo info;
-    events.initSearch(info, false);
-    info.bibNumber = filterBib;
-    info.logicalChannel = channel;
+    EventInfo info = filter;
+    events.positionSearch(info, false);
     info.run = quint32(run);
-    info.excludedFlags = nand;
-    info.aux = aux;
     if (lapsOnFinish) {
         buildLapSummaries(run);
         info.logicalChannel = Vek3Enum::QNO_LOGICAL_CHANNEL;
@@ -447,12 +442,9 @@ void RankingsListModelEx::Calculation::closingPasses(int run, const boost::optio
                 return;
         }
     };
-    EventInfo base;
-    events.initSearch(base, false);
-    base.bibNumber = filterBib;
+    EventInfo base = filter;
+    events.positionSearch(base, false);
     base.run = quint32(run);
-    base.excludedFlags = nand;
-    base.logicalChannel = channel;
     if (!(nand & NP_FLAG)) {
         EventInfo info = base;
         info.requiredFlags = NP_FLAG;

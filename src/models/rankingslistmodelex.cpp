@@ -6,6 +6,8 @@
 #include "entities/athlete.h"
 #include "entities/ranking.h"
 #include "intake/handlerankingthread.h"
+#include "models/eventinfo.h"
+#include "models/eventslistmodelex.h"
 #include "models/groupslistmodelex.h"
 #include "models/result.h"
 #include "programs/showjumping/prgshowjumping.h"
@@ -354,6 +356,7 @@ void RankingsListModelEx::updateList(const Entities::EntityList<Entities::Rankin
     {
         QMutexLocker locker(&mutex());
         replaced = merge(list, &RankingsListModelEx::isRankingChanged);
+        findLeaders();
     }
     for (int row : replaced)
         emit dataChanged(index(row), index(row), {});
@@ -376,6 +379,7 @@ void RankingsListModelEx::updateSwimmingList(const Entities::EntityList<Entities
         replaced = merge(list, [](const Entities::Ranking &a, const Entities::Ranking &b) {
             return commonFieldsDiffer(a, b);
         });
+        findLeaders();
     }
     if (!replaced.isEmpty())
         emit dataChanged(index(replaced.first()), index(replaced.last()), {});
@@ -412,15 +416,13 @@ QVariant RankingsListModelEx::data(const QModelIndex &index, int role) const
     if (role == TimeGapRole || role == PenaltyGapRole) {
         if (rankOf(*ranking).toInt() == 1)
             return QString();
-        for (int above = row - 1; above >= 0; --above) {
-            const RankingPtr leader = rows().at(above);
-            if (!leader || rankOf(*leader).toInt() != 1)
-                continue;
-            if (role == TimeGapRole)
-                return qlonglong(ranking->getNetTime() - leader->getNetTime());
-            return ranking->getPenalty() - leader->getPenalty();
-        }
-        return QVariant();
+        const int above = leaderAbove(row);
+        if (above < 0)
+            return QVariant();
+        const RankingPtr leader = rows().at(above);
+        if (role == TimeGapRole)
+            return qlonglong(ranking->getNetTime() - leader->getNetTime());
+        return ranking->getPenalty() - leader->getPenalty();
     }
     if (role == GroupNameRole) {
         const auto group = ranking->getRankingGroup();
@@ -473,6 +475,32 @@ QHash<int, QByteArray> RankingsListModelEx::roleNames() const
     for (const char *name : names)
         roles.insert(role++, QByteArray(name));
     return roles;
+}
+
+void RankingsListModelEx::findLeaders()
+{
+    m_leaders.resize(rows().size());
+    int leader = -1;
+    for (int row = 0; row < rows().size(); ++row) {
+        m_leaders[row] = leader;
+        const RankingPtr &ranking = rows().at(row);
+        if (ranking && rankOf(*ranking).toInt() == 1)
+            leader = row;
+    }
+}
+
+int RankingsListModelEx::leaderAbove(int row) const
+{
+    // Rows changed outside a merge: search.
+    if (m_leaders.size() != rows().size()) {
+        for (int above = row - 1; above >= 0; --above) {
+            const RankingPtr &leader = rows().at(above);
+            if (leader && rankOf(*leader).toInt() == 1)
+                return above;
+        }
+        return -1;
+    }
+    return m_leaders.at(row);
 }
 
 bool RankingsListModelEx::getRankData(int position, RankingPtr &ranking) const
@@ -641,6 +669,19 @@ boost::optional<qint64> RankingsListModelEx::filterAux() const
 {
     QMutexLocker locker(&m_filterMutex);
     return m_filterAux;
+}
+
+EventInfo RankingsListModelEx::rankingFilter() const
+{
+    EventInfo info;
+    if (m_race && m_race->eventsModel)
+        m_race->eventsModel->initSearch(info, false);
+    info.bibNumber = m_rankBibNumber;
+    info.logicalChannel = quint32(rankedLogicalChannel.load());
+    info.run = m_rankRun;
+    info.excludedFlags = m_nandbit;
+    info.aux = filterAux();
+    return info;
 }
 
 void RankingsListModelEx::setRowLimit(const boost::optional<int> &limit)

@@ -205,6 +205,9 @@ public:
     void setIsTakeOtherRun(bool value);
     // The filter's Aux value (1: only events with a bib).
     boost::optional<qint64> filterAux() const;
+    // The event search the filter stands for: a forward search of the race's
+    // events with the filter's bib, channel, run, nand mask and Aux value.
+    EventInfo rankingFilter() const;
     uint firstLane() const { return m_firstLane; }
     void setRowLimit(const boost::optional<int> &limit);
     void setRowOffset(const boost::optional<int> &offset);
@@ -267,6 +270,11 @@ private:
                                                   const boost::optional<int> &group) const;
     bool isShowJumpingRace() const;
     void clearRank();
+    // The nearest row above each row whose position is 1 (-1: none), found
+    // after each merge; under the model mutex.
+    void findLeaders();
+    int leaderAbove(int row) const;
+    QVector<int> m_leaders;
     // The options of every ranked query of the set, in the data layer's order.
     struct RankOptions
     {

@@ -87,7 +87,8 @@ public:
         RunningRace &running = race();
         Utils::stopThread(&running.timeToBeatThread, true);
         // The opening's calculation (no events: an empty set) ends first.
-        QTest::qWaitFor([&] { return running.realTimeRankingModel->isRankingValid(); });
+        if (!QTest::qWaitFor([&] { return running.realTimeRankingModel->isRankingValid(); }))
+            qWarning("RankedRace: the opening calculation did not end");
         seedRanking(running);
         running.realTimeRankingModel->refresh();
     }

@@ -32,7 +32,8 @@ public:
         spec.idConfiguration = configuration;
         m_open = std::make_unique<RaceTest::OpenRace>(spec);
         // The opening's calculation (no events yet) ends first.
-        QTest::qWaitFor([this] { return race().realTimeRankingModel->isRankingValid(); });
+        if (!QTest::qWaitFor([this] { return race().realTimeRankingModel->isRankingValid(); }))
+            qWarning("RankedRace: the opening calculation did not end");
     }
 
     Wenlo::Vek3::UI::RunningRace &race() { return *m_open->race(); }
