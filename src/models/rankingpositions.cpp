@@ -6,6 +6,7 @@
 
 #include "app/utils.h"
 #include "biz/rankingsbiz.h"
+#include "boards/runningdisplayboard.h"
 #include "entities/event.h"
 #include "entities/ranking.h"
 #include "entities/wenloexception.h"
@@ -407,6 +408,8 @@ int RankingsListModelEx::rankDisplay(Result &result, int displayMode)
             }
         }
         position = queryRankPosition(bib, channel, group);
+        if (RunningDisplayboard *board = m_race->displayboard.load())
+            board->resetStateBlock();
         rankingChanged = true;
         return position;
     } catch (const std::exception &caught) {

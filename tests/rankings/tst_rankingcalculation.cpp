@@ -9,7 +9,9 @@
 #include "rankedrace.h"
 
 #include "biz/rankingsbiz.h"
+#include "models/groupslistmodelex.h"
 #include "models/result.h"
+#include "programs/dualtimer/prgdualtimer.h"
 #include "race/datetime.h"
 
 #include <QThread>
@@ -72,6 +74,8 @@ private slots:
     void calculationCases();
     void positionsUnderRankTypes_data();
     void positionsUnderRankTypes();
+    void challengeListTakesOutEvents();
+    void everyGroupAndChannel();
     void readersSeeTheOldSetOrTheNew();
     void dataFailureLeavesAnInvalidEmptyRanking();
 };
@@ -205,6 +209,67 @@ void TestRankingCalculation::positionsUnderRankTypes()
     QCOMPARE(last.value("Gap").toString(), DateTime::displayTimeGap(3 * SECOND));
     QVERIFY(!last.value("Gap").toString().isEmpty());
     QCOMPARE(model.getRankAndGap(5, 1).value("Rank").toInt(), 0);
+}
+
+void TestRankingCalculation::challengeListTakesOutEvents()
+{
+    RankedRace r(QStringLiteral("DT_CY"));
+    r.race().prgDualTimer->isRankingByChallenges = true;
+    RankingsListModelEx &model = r.form();
+    model.setRankResultType(Vek3Enum::RANK_CHALLENGE_RUN);
+    // The list's nand mask excludes did-not-arrive; a challenge list takes it.
+    QVERIFY(model.rankNandbit() & NA_FLAG);
+    r.finish(1, 1, 10 * SECOND);
+    r.finish(2, 1, 11 * SECOND, NA_FLAG);
+    for (int row = 0; row < r.events().rowCount(); ++row) {
+        auto event = r.events().get(row);
+        event->setAux(boost::optional<qint64>(1));
+        QVERIFY(r.events().update(event));
+    }
+    model.calcRanking(true);
+    QStringList rows;
+    RankingsListModelEx::RankingPtr row;
+    for (int i = 0; model.getRankData(i, row); ++i)
+        rows << QStringLiteral("%1 c%2 f%3").arg(row->getBibNumber()).arg(row->getChallenge_()).arg(
+                    row->getRankingFlag());
+    QCOMPARE(rows, (QStringList{"1 c1 f0", "2 c1 f32"}));
+}
+
+void TestRankingCalculation::everyGroupAndChannel()
+{
+    RankedRace r;
+    const QVariant idRace = r.race().getIdRace();
+    DravoTest::RaceFile::addGroupBib(DravoTest::RaceFile::addGroup(idRace, 1, 0), 1, 9);
+    DravoTest::RaceFile::addGroupBib(DravoTest::RaceFile::addGroup(idRace, 1, 1), 10, 19);
+    r.race().groupsModel->refresh();
+    QCOMPARE(r.race().groupsModel->count(1), 2);
+    // Passages on channel 1 and finishes, in two groups.
+    for (int bib : {1, 2, 10, 11}) {
+        const qint64 time = (20 - bib) * SECOND;
+        r.add(bib, 1, Vek3Enum::QSTART, T0, START_BIT_FLAG);
+        r.add(bib, 1, 1, T0 + time / 2, LAP_BIT_FLAG);
+        r.add(bib, 1, Vek3Enum::QSTOP, T0 + time, STOP_BIT_FLAG);
+    }
+    RankingsListModelEx &model = r.form();
+    model.setRankGroup(-1);
+    // Each channel once: the finish, then the intermediate.
+    QStringList rows;
+    for (int channel : {int(Vek3Enum::QSTOP), 1}) {
+        model.setRankLogicalChannel(uint(channel));
+        model.calcRanking(true);
+        RankingsListModelEx::RankingPtr row;
+        for (int i = 0; model.getRankData(i, row); ++i)
+            rows << QStringLiteral("g%1 ch%2 bib%3 #%4")
+                        .arg(row->getRankingGroup_())
+                        .arg(row->getLogicalChannel())
+                        .arg(row->getBibNumber())
+                        .arg(row->property("Rank").toInt());
+    }
+    // Group by group, the position restarting in each.
+    const QStringList expected{"g0 ch65535 bib2 #1",  "g0 ch65535 bib1 #2",  "g1 ch65535 bib11 #1",
+                               "g1 ch65535 bib10 #2", "g0 ch1 bib2 #1",      "g0 ch1 bib1 #2",
+                               "g1 ch1 bib11 #1",     "g1 ch1 bib10 #2"};
+    QCOMPARE(rows, expected);
 }
 
 void TestRankingCalculation::readersSeeTheOldSetOrTheNew()
