@@ -1,5 +1,5 @@
 // A storm of ranking requests on a rankings model with its worker, on an
-// open race with a ranking set of 2k rows: 50 requests a second for 10 s,
+// open race with 2k finishers: 50 requests a second for 10 s,
 // each stopping the run still under way. Reported: runs completed (rankings
 // handed to the model) and the latency of the last request (until its
 // ranking is in the model), beside one calculation alone on the same rows
@@ -8,15 +8,14 @@
 // Run: build/bench/bench_ranking_storm [seconds, default 10] [rows, default 2000]
 
 #include "benchhome.h"
+#include "benchfinishers.h"
 #include "appfixture.h"
 #include "qmldriver.h"
 
 #include "app/application.h"
-#include "dal/qxorm/rowkey.h"
-#include "database/dbsession.h"
 #include "entities/vek3enum.h"
+#include "models/eventslistmodelex.h"
 #include "models/rankingslistmodelex.h"
-#include "orm/query.h"
 #include "race/runningrace.h"
 
 #include <QElapsedTimer>
@@ -37,26 +36,6 @@ namespace {
 constexpr int REQUESTS_PER_SECOND = 50;
 constexpr int QUIET_MS = 2000;
 
-void fill(const QVariant &set, int size)
-{
-    Dal_QxORM::DbSession session;
-    Orm::Query insert(QStringLiteral(
-        "INSERT INTO Rankings (idRanking, idRankingSet, BibNumber, Run, LogicalChannel, RankingGroup, RankingFlag, "
-        "RankingPenalty, RankingNetTime, NetTime, EventTime) VALUES (:id, :set, :bib, 1, :channel, :group, 0, 0, "
-        ":netTime, :netTime, :eventTime)"));
-    for (int i = 0; i < size; ++i) {
-        insert.bind(QStringLiteral(":id"), Dal_QxORM::RowKey::create())
-            .bind(QStringLiteral(":set"), set)
-            .bind(QStringLiteral(":bib"), i + 1)
-            .bind(QStringLiteral(":channel"), int(Vek3Enum::QSTOP))
-            .bind(QStringLiteral(":group"), i % 2)
-            .bind(QStringLiteral(":netTime"), qint64((i * 7919) % size) * 10)
-            .bind(QStringLiteral(":eventTime"), qint64(i));
-        session.callQuery(insert);
-    }
-    session.commit();
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -75,7 +54,11 @@ int main(int argc, char **argv)
     driver.call("addRace", {idRace, QStringLiteral("Bench"), QStringLiteral("SI_AS"), true});
     RunningRace &race = *fixture.app().getRunningRace();
     const QVariant set = fixture.app().generateGUID();
-    fill(set, rows);
+    addBenchFinishers(race, 1, rows, 1, 0);
+    // The race's events model loaded before the events were stored.
+    EventsListModelEx events(&race);
+    EventsListModelEx *const ownEvents = race.eventsModel;
+    race.eventsModel = &events;
 
     // One calculation alone: the median of a few.
     std::vector<double> alone;
@@ -131,6 +114,7 @@ int main(int argc, char **argv)
     std::printf("storm of %d requests in %d s: %d runs ended, %d rankings completed, last request's latency %.2f ms\n",
                 requests, seconds, ended, completed, double(lastRanking - lastRequest) / 1e6);
     model.closeThread();
+    race.eventsModel = ownEvents;
     fixture.shutDown();
     AppTest::clearDataFolder();
     return 0;

@@ -14,6 +14,7 @@
 #include "entities/entityptr.h"
 #include "entities/ranking.h"
 #include "entities/startinglist.h"
+#include "models/result.h"
 #include "models/veknetdevice.h"
 #include "proto/protometatypes.h"
 
@@ -28,12 +29,14 @@ using Entities::EntityList;
 using Entities::Ranking;
 using Entities::StartingList;
 
-// "QVector<Result>", "ResultsListModel::ResultsListMode" and "SetData" are
-// registered with their models.
+// "ResultsListModel::ResultsListMode" and "SetData" are registered with
+// their models.
 void registerApplicationMetaTypes()
 {
     Proto::registerProtoMetaTypes();
     qRegisterMetaType<VekNetDevice>("VekNetDevice");
+    qRegisterMetaType<Result>("Result");
+    qRegisterMetaType<QVector<Result>>("QVector<Result>");
     qRegisterMetaType<QVector<int>>("QVector<int>");
     qRegisterMetaType<SIEnum::EditStatus>("SIEnum::EditStatus");
     qRegisterMetaType<SIEnum::UiStatus>("SIEnum::UiStatus");

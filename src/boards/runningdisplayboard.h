@@ -105,6 +105,8 @@ public:
         if (!isLocked)
             emit reenabled(refresh, resendLastCommand);
     }
+    // After a ranking change: no state block is kept yet, so nothing to reset.
+    void resetStateBlock() {}
     // Takes the bib on show off the boards.
     void showBibNumber()
     {

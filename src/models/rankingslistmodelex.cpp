@@ -2,9 +2,12 @@
 
 #include "app/utils.h"
 #include "biz/athletesbiz.h"
+#include "database/databasepool.h"
 #include "entities/athlete.h"
 #include "entities/ranking.h"
 #include "intake/handlerankingthread.h"
+#include "models/eventinfo.h"
+#include "models/eventslistmodelex.h"
 #include "models/groupslistmodelex.h"
 #include "models/result.h"
 #include "programs/showjumping/prgshowjumping.h"
@@ -29,19 +32,6 @@ namespace {
 const QString HANDLE_RANKING_THREAD = QStringLiteral("HandleRanking thread");
 constexpr double PENALTY_EPSILON = std::numeric_limits<double>::epsilon();
 constexpr unsigned long CLOSE_STEP_MS = 100;
-
-// Unlocks a mutex that was locked by tryLock.
-class Unlocker
-{
-public:
-    explicit Unlocker(QMutex &mutex) : m_mutex(mutex) {}
-    ~Unlocker() { m_mutex.unlock(); }
-    Unlocker(const Unlocker &) = delete;
-    Unlocker &operator=(const Unlocker &) = delete;
-
-private:
-    QMutex &m_mutex;
-};
 
 bool penaltyDiffers(double a, double b)
 {
@@ -112,6 +102,19 @@ void RankingsListModelEx::refreshLoop()
 {
     QThread::currentThread()->setObjectName(m_isRealTime ? QStringLiteral("OnlineRefreshByThread")
                                                          : QStringLiteral("RefreshByThread"));
+    // A pool thread keeps no connection to a race file that may close.
+    struct DropConnection
+    {
+        ~DropConnection()
+        {
+            try {
+                Dal_QxORM::removeDatabaseByThread();
+            } catch (const std::exception &caught) {
+                Exceptions::inlineExceptionHandler(caught.what(), "Wenlo::Vek3::UI::RankingsListModelEx::refreshLoop",
+                                                   __FILE__, __LINE__);
+            }
+        }
+    } dropConnection;
     for (;;) {
         // Without the Application there is no queue to wait on.
         if (!Utils::takeControlCommand(controlQueue(), ULONG_MAX))
@@ -199,45 +202,6 @@ void RankingsListModelEx::onForerunnerEnabledChanged(bool value)
 
 // --- the ranking
 
-void RankingsListModelEx::calcRanking(bool refreshImmediately, const std::atomic<bool> *terminated)
-{
-    Q_UNUSED(refreshImmediately)
-    const auto stopped = [terminated] { return terminated && terminated->load(); };
-    // One calculation at a time; a stopped one stops waiting for its turn.
-    while (!m_copyMutex.tryLock(COPY_WAIT_MS)) {
-        if (stopped())
-            return;
-    }
-    Entities::EntityList<Entities::Ranking> ranking;
-    quint64 load = 0;
-    {
-        const Unlocker unlock(m_copyMutex);
-        if (stopped())
-            return;
-        ranking = loadRankingList();
-        load = ++m_lastLoad;
-    }
-    if (stopped())
-        return;
-    if (isModelThread())
-        takeRanking(ranking, load);
-    else
-        QMetaObject::invokeMethod(
-            this, [this, ranking, load] { takeRanking(ranking, load); }, Qt::QueuedConnection);
-}
-
-void RankingsListModelEx::takeRanking(const Entities::EntityList<Entities::Ranking> &ranking, quint64 load)
-{
-    if (load < m_shownLoad)
-        return;
-    m_shownLoad = load;
-    QMutexLocker locker(&mutex());
-    beginResetModel();
-    rows() = ranking;
-    rankingValid = true;
-    endResetModel();
-}
-
 void RankingsListModelEx::redoRanking(bool isRefreshAthletes, bool isResetFilters)
 {
     emit rankingRedone(isRefreshAthletes, isResetFilters);
@@ -274,10 +238,36 @@ bool RankingsListModelEx::isShowJumpingRace() const
     return m_race && m_race->programType() == RunningRace::SHOW_JUMPING;
 }
 
+RankingsListModelEx::RankOptions RankingsListModelEx::rankOptions() const
+{
+    RankOptions options;
+    const Vek3Enum::RankDisplayMode type = m_rankResultType;
+    const PrgShowJumping *showJumping = m_race ? m_race->prgShowJumping : nullptr;
+    options.rankType = m_race ? int(m_race->rankType()) : int(Vek3Enum::ORDINAL);
+    options.penaltyDescending = m_race && m_race->penaltyOrder() == Vek3Enum::PENALTY_DESC;
+    options.higherBibFirst = isTieFirstHigher();
+    options.arrivalOrder = isTieArrivalOrder();
+    options.byRun = m_isTakeOtherRun;
+    options.byHeat = isShowJumpingRace();
+    options.byChallenge = type == Vek3Enum::RANK_CHALLENGE_RUN || type == Vek3Enum::RANK_CHALLENGE_TOTAL;
+    options.withoutNetTime = showJumping && showJumping->isEqualPenaltyEqualRank;
+    options.heatsAbove99 = showJumping && showJumping->isEqualPenaltyEqualRankFirstPhase;
+    return options;
+}
+
+bool RankingsListModelEx::isTieFirstHigher() const
+{
+    return !m_race || m_race->tieMode() == Vek3Enum::TIE_FIRST_HIGHER;
+}
+
+bool RankingsListModelEx::isTieArrivalOrder() const
+{
+    return m_race && m_race->tieMode() == Vek3Enum::TIE_ARRIVAL_ORDER;
+}
+
 Entities::EntityList<Entities::Ranking> RankingsListModelEx::query(const QVariant &idSet, int channel,
                                                                    const boost::optional<int> &group) const
 {
-    const Vek3Enum::RankDisplayMode type = m_rankResultType;
     boost::optional<int> limit;
     boost::optional<int> offset;
     {
@@ -285,15 +275,10 @@ Entities::EntityList<Entities::Ranking> RankingsListModelEx::query(const QVarian
         limit = m_rowLimit;
         offset = m_rowOffset;
     }
-    const PrgShowJumping *showJumping = m_race ? m_race->prgShowJumping : nullptr;
-    return Biz::RankingsBiz().listRankAsList(
-        m_race ? int(m_race->rankType()) : int(Vek3Enum::ORDINAL), idSet, channel, group,
-        m_race && m_race->penaltyOrder() == Vek3Enum::PENALTY_DESC,
-        !m_race || m_race->tieMode() == Vek3Enum::TIE_FIRST_HIGHER,
-        m_race && m_race->tieMode() == Vek3Enum::TIE_ARRIVAL_ORDER, limit, offset, m_isTakeOtherRun,
-        isShowJumpingRace(), false, type == Vek3Enum::RANK_CHALLENGE_RUN || type == Vek3Enum::RANK_CHALLENGE_TOTAL,
-        showJumping && showJumping->isEqualPenaltyEqualRank,
-        showJumping && showJumping->isEqualPenaltyEqualRankFirstPhase);
+    const RankOptions o = rankOptions();
+    return Biz::RankingsBiz().listRankAsList(o.rankType, idSet, channel, group, o.penaltyDescending,
+                                             o.higherBibFirst, o.arrivalOrder, limit, offset, o.byRun, o.byHeat,
+                                             false, o.byChallenge, o.withoutNetTime, o.heatsAbove99);
 }
 
 Entities::EntityList<Entities::Ranking> RankingsListModelEx::loadRankingList()
@@ -371,6 +356,7 @@ void RankingsListModelEx::updateList(const Entities::EntityList<Entities::Rankin
     {
         QMutexLocker locker(&mutex());
         replaced = merge(list, &RankingsListModelEx::isRankingChanged);
+        findLeaders();
     }
     for (int row : replaced)
         emit dataChanged(index(row), index(row), {});
@@ -393,6 +379,7 @@ void RankingsListModelEx::updateSwimmingList(const Entities::EntityList<Entities
         replaced = merge(list, [](const Entities::Ranking &a, const Entities::Ranking &b) {
             return commonFieldsDiffer(a, b);
         });
+        findLeaders();
     }
     if (!replaced.isEmpty())
         emit dataChanged(index(replaced.first()), index(replaced.last()), {});
@@ -429,15 +416,13 @@ QVariant RankingsListModelEx::data(const QModelIndex &index, int role) const
     if (role == TimeGapRole || role == PenaltyGapRole) {
         if (rankOf(*ranking).toInt() == 1)
             return QString();
-        for (int above = row - 1; above >= 0; --above) {
-            const RankingPtr leader = rows().at(above);
-            if (!leader || rankOf(*leader).toInt() != 1)
-                continue;
-            if (role == TimeGapRole)
-                return qlonglong(ranking->getNetTime() - leader->getNetTime());
-            return ranking->getPenalty() - leader->getPenalty();
-        }
-        return QVariant();
+        const int above = leaderAbove(row);
+        if (above < 0)
+            return QVariant();
+        const RankingPtr leader = rows().at(above);
+        if (role == TimeGapRole)
+            return qlonglong(ranking->getNetTime() - leader->getNetTime());
+        return ranking->getPenalty() - leader->getPenalty();
     }
     if (role == GroupNameRole) {
         const auto group = ranking->getRankingGroup();
@@ -492,6 +477,32 @@ QHash<int, QByteArray> RankingsListModelEx::roleNames() const
     return roles;
 }
 
+void RankingsListModelEx::findLeaders()
+{
+    m_leaders.resize(rows().size());
+    int leader = -1;
+    for (int row = 0; row < rows().size(); ++row) {
+        m_leaders[row] = leader;
+        const RankingPtr &ranking = rows().at(row);
+        if (ranking && rankOf(*ranking).toInt() == 1)
+            leader = row;
+    }
+}
+
+int RankingsListModelEx::leaderAbove(int row) const
+{
+    // Rows changed outside a merge: search.
+    if (m_leaders.size() != rows().size()) {
+        for (int above = row - 1; above >= 0; --above) {
+            const RankingPtr &leader = rows().at(above);
+            if (leader && rankOf(*leader).toInt() == 1)
+                return above;
+        }
+        return -1;
+    }
+    return m_leaders.at(row);
+}
+
 bool RankingsListModelEx::getRankData(int position, RankingPtr &ranking) const
 {
     QMutexLocker locker(&mutex());
@@ -525,13 +536,6 @@ bool RankingsListModelEx::setRankingFilter(const boost::optional<int> &group)
     isFilterChanged = true;
     requestRanking();
     return true;
-}
-
-void RankingsListModelEx::showJumpingGetResultForRanking(Result *result,
-                                                         const Entities::EntityPtr<Entities::Event> &event)
-{
-    Q_UNUSED(result)
-    Q_UNUSED(event)
 }
 
 // --- the filter
@@ -667,6 +671,19 @@ boost::optional<qint64> RankingsListModelEx::filterAux() const
     return m_filterAux;
 }
 
+EventInfo RankingsListModelEx::rankingFilter() const
+{
+    EventInfo info;
+    if (m_race && m_race->eventsModel)
+        m_race->eventsModel->initSearch(info, false);
+    info.bibNumber = m_rankBibNumber;
+    info.logicalChannel = quint32(rankedLogicalChannel.load());
+    info.run = m_rankRun;
+    info.excludedFlags = m_nandbit;
+    info.aux = filterAux();
+    return info;
+}
+
 void RankingsListModelEx::setRowLimit(const boost::optional<int> &limit)
 {
     QMutexLocker locker(&m_filterMutex);
@@ -698,26 +715,6 @@ Entities::EntityPtr<Entities::Athlete> RankingsListModelEx::athleteOfBib(int bib
 {
     QMutexLocker locker(&m_athletesMutex);
     return m_athleteTable.value(QString::number(bibNumber));
-}
-
-bool RankingsListModelEx::rankDisplay(Result &row, int displayMode)
-{
-    emit rankDisplayed(row.BibNumber, row.Run, row.LogicalChannel, displayMode);
-    return true;
-}
-
-bool RankingsListModelEx::rankPurge(int bibNumber, int run, int logicalChannel, bool requestRanking, bool pause)
-{
-    Q_UNUSED(pause)
-    if (rankingValid) {
-        emit rankPurged(bibNumber, run, logicalChannel);
-        if (requestRanking)
-            redoRanking(false, false);
-        return true;
-    }
-    if (!m_race || !m_race->isPcOnline())
-        redoRanking(false, false);
-    return false;
 }
 
 } // namespace UI

@@ -3,8 +3,13 @@
 // ranking order with their positions, the ranking filter behind them, the
 // ranking worker on the "HandleRanking thread" and the refresh task that
 // reloads the rows when woken through the model's control queue (none of
-// the two for a passive model). A calculation reloads the set's rows; it
-// does not compute them from the events yet.
+// the two for a passive model).
+//
+// The calculation (rankingcalculation.cpp) builds the set from the events
+// in memory and replaces the stored set in one transaction, so a reader
+// sees the old set or the new one; positions are computed by the database
+// when rows are read (rankingpositions.cpp); start lists built from the
+// rows are in rankingstartlists.cpp.
 //
 // Thread rules: the rows live on the GUI thread. A reload reads on the
 // refresh task's thread without the model mutex (the loader asks other
@@ -37,6 +42,7 @@ namespace UI {
 class HandleRankingThread;
 struct Result;
 class RunningRace;
+struct EventInfo;
 
 // True when a is set and b is empty or below a.
 bool lessOptionalTicks(const boost::optional<qint64> &a, const boost::optional<qint64> &b);
@@ -77,9 +83,8 @@ public:
         PenaltyGapRole, // 369
     };
 
-    // A tick of the wait for the copy mutex, in which a stopped calculation
-    // gives up.
-    static constexpr int COPY_WAIT_MS = 10;
+    // Rank flags that put a row out of the ranking (EL, SQ, NA, NP, FG).
+    static constexpr qint64 OUT_OF_RANKING = 248;
     static constexpr uint NAND_MASK = 4760489;
     static constexpr uint SWIMMING_NAND_MASK = 38314921;
     static constexpr int REAL_TIME_QUEUE = 20;
@@ -96,9 +101,40 @@ public:
     QHash<int, QByteArray> roleNames() const override;
     bool refresh() override;
 
-    // Reloads the rows; stops early once *terminated is set (and then leaves
-    // the rows as they were). refreshImmediately is not used yet.
+    // Computes the set from the race's events and stores it in one
+    // transaction, then reloads the rows (refreshImmediately: on this
+    // thread, else through the refresh task). A raised *terminated, a data
+    // failure or an unknown rankResultType leave an empty set and
+    // rankingValid clear.
     Q_INVOKABLE void calcRanking(bool refreshImmediately = false, const std::atomic<bool> *terminated = nullptr);
+    // Writes one row now (requestRefresh: wakes the refresh task after it).
+    void addRanking(uint bibNumber, uint run, uint logicalChannel, int lap, const boost::optional<int> &group,
+                    qint64 heat, const boost::optional<qint64> &challenge, const boost::optional<qint64> &netTime,
+                    const boost::optional<double> &penalty, const Entities::EntityPtr<Entities::Event> &event,
+                    qint64 rankingFlag, bool requestRefresh);
+    bool isChallengeEvent(const Entities::EntityPtr<Entities::Event> &event) const;
+    bool isTieFirstHigher() const;
+    bool isTieArrivalOrder() const;
+
+    // --- positions (rankingpositions.cpp)
+    Q_INVOKABLE int getRank(int bibNumber, int run, int logicalChannel = Vek3Enum::QSTOP);
+    Q_INVOKABLE QString getGap(int bibNumber, int run, int logicalChannel = Vek3Enum::QSTOP);
+    Q_INVOKABLE QVariantMap getRankAndGap(int bibNumber, int run, int logicalChannel = Vek3Enum::QSTOP);
+    // The position of the bib's row of run; leader, previous and next come
+    // from the rows shown. 0 without a row or on an error.
+    int rankingPosition(int bibNumber, int run, const boost::optional<int> &logicalChannel = boost::none,
+                        const boost::optional<int> &group = boost::none, RankingPtr *row = nullptr,
+                        RankingPtr *leader = nullptr, RankingPtr *previous = nullptr, RankingPtr *next = nullptr);
+    void calcGap(const RankingPtr &row, const RankingPtr &reference, qint64 *timeGap, qint64 *penaltyTicks,
+                 int *penaltyPrecision, int *lapGap, bool relative);
+    bool findRankInGroup(int count, const boost::optional<int> &group, RankingPtr *row, RankingPtr *first) const;
+    // The shown row of bib (and run, when not 0).
+    RankingPtr findRanking(int bibNumber, int run = 0) const;
+    // The bib's position read from the database with the list's order.
+    int queryRankPosition(int bibNumber, const boost::optional<int> &logicalChannel,
+                          const boost::optional<int> &group);
+    int count() const;
+    bool isEmpty() const;
     // Recomputes the ranking: through the ranking worker, or at once for a
     // passive model; isResetFilters resets the filter first.
     Q_INVOKABLE void redoRanking(bool isRefreshAthletes = false, bool isResetFilters = false);
@@ -121,8 +157,9 @@ public:
     // is already the filter; otherwise a reload is requested.
     bool setRankingFilter(const boost::optional<int> &group);
     int getRankingCount() const;
-    // Fits a show-jumping result to its course; the show-jumping program is
-    // not part of this build, so the result stays as it is.
+    // Fits a show-jumping result to its two-phase course: a total-ranked
+    // course adds the base time; a result with the swimming auto flag loses
+    // its penalty. The phase-based courses keep the result as it is.
     void showJumpingGetResultForRanking(Result *result, const Entities::EntityPtr<Entities::Event> &event);
 
     // Reloads the race's athletes by bib.
@@ -134,8 +171,13 @@ public:
     // Two ranking rows differ (the merge of updateList).
     static bool isRankingChanged(const Entities::Ranking &a, const Entities::Ranking &b);
 
-    // Held by a calculation while it loads and hands over its rows.
+    // Held by a reload while it loads and hands over its rows.
     QMutex &copyMutex() { return m_copyMutex; }
+    // Held by a calculation from its start to its stored set; only
+    // calculations wait for it, and a stopped one stops waiting.
+    QMutex &calculationMutex() { return m_calculationMutex; }
+    // A tick of that wait.
+    static constexpr int CALCULATION_WAIT_MS = 10;
     bool isRealTime() const { return m_isRealTime; }
     bool isRankingValid() const { return rankingValid; }
     QVariant idRankingSet() const;
@@ -163,16 +205,30 @@ public:
     void setIsTakeOtherRun(bool value);
     // The filter's Aux value (1: only events with a bib).
     boost::optional<qint64> filterAux() const;
+    // The event search the filter stands for: a forward search of the race's
+    // events with the filter's bib, channel, run, nand mask and Aux value.
+    EventInfo rankingFilter() const;
     uint firstLane() const { return m_firstLane; }
     void setRowLimit(const boost::optional<int> &limit);
     void setRowOffset(const boost::optional<int> &offset);
 
-    // --- what a changed event asks of the real-time ranking. No ranking is
-    // computed here yet: a display answers that the ranking changed, a purge
-    // purges only from a valid ranking and otherwise asks for a redo; both
-    // are announced.
-    bool rankDisplay(Result &row, int displayMode);
+    // --- what a changed event asks of the real-time ranking (both announce
+    // themselves first). rankDisplay inserts or updates the result's row and
+    // answers its position: 0 when nothing was ranked, 1 when a full
+    // calculation was requested instead. rankPurge removes the bib's rows of
+    // run and channel; false (and a calculation requested) while the ranking
+    // is not valid.
+    int rankDisplay(Result &row, int displayMode);
     bool rankPurge(int bibNumber, int run, int logicalChannel, bool requestRanking, bool pause);
+    // Set by rankDisplay and rankPurge when the stored ranking changed; its
+    // reader clears it.
+    std::atomic<bool> rankingChanged{false};
+
+    // --- start lists from the rows shown (rankingstartlists.cpp)
+    Q_INVOKABLE bool bibo(int toBeInverted, const QVariant &toBeInserted, int run, bool extract);
+    Q_INVOKABLE bool riduzorevList(const QVariant &toBeInserted, int run, const QString &startBib = QString(),
+                                   const QString &maxTime = QString(), const QString &startTime = QString(),
+                                   const QString &startDate = QString());
     // The logical channel ranked (the property rankLogicalChannel); a changed
     // stop is purged when isPurgeRanking.
     std::atomic<int> rankedLogicalChannel{Vek3Enum::QSTOP};
@@ -214,7 +270,49 @@ private:
                                                   const boost::optional<int> &group) const;
     bool isShowJumpingRace() const;
     void clearRank();
-    void takeRanking(const Entities::EntityList<Entities::Ranking> &ranking, quint64 load);
+    // The nearest row above each row whose position is 1 (-1: none), found
+    // after each merge; under the model mutex.
+    void findLeaders();
+    int leaderAbove(int row) const;
+    QVector<int> m_leaders;
+    // The options of every ranked query of the set, in the data layer's order.
+    struct RankOptions
+    {
+        int rankType = 0;
+        bool penaltyDescending = false;
+        bool higherBibFirst = true;
+        bool arrivalOrder = false;
+        bool byRun = false;
+        bool byHeat = false;
+        bool byChallenge = false;
+        bool withoutNetTime = false;
+        bool heatsAbove99 = false;
+    };
+    RankOptions rankOptions() const;
+    // The calculation's parts (rankingcalculation.cpp).
+    class Calculation;
+    friend class Calculation;
+    Entities::EntityPtr<Entities::Ranking> makeRanking(uint bibNumber, uint run, uint logicalChannel, int lap,
+                                                       const boost::optional<int> &group, qint64 heat,
+                                                       const boost::optional<qint64> &challenge,
+                                                       const boost::optional<qint64> &netTime,
+                                                       const boost::optional<double> &penalty,
+                                                       const Entities::EntityPtr<Entities::Event> &event,
+                                                       qint64 rankingFlag) const;
+    // RankingPenalty and RankingNetTime as the show-jumping rules of run ask.
+    bool isPenaltyRanked(uint run, qint64 heat) const;
+    qint64 rankingNetTime(uint run, qint64 netTime) const;
+    bool storesEventTime() const;
+    // Empties the stored set and leaves rankingValid clear; the rows follow
+    // with the next reload.
+    void dropRankingSet();
+    void reloadAfterCalculation(bool refreshImmediately);
+    bool isTakeLaps() const;
+    bool isMergingRuns() const;
+    // Clears rankingValid and asks the ranking worker for a calculation.
+    void requestCalculation();
+    // The rank flags of an event's flags: FG always, the out bits withOutFlags.
+    static qint64 rankFlagsOfEvent(qint64 eventFlags, bool withOutFlags);
 
     RunningRace *const m_race;
     const bool m_isRealTime;
@@ -241,6 +339,9 @@ private:
     quint64 m_lastLoad = 0;
     quint64 m_shownLoad = 0;
     QMutex m_controlMutex;
+    // Serialises writes of single rows with the replacement of the set.
+    QMutex m_setMutex;
+    QMutex m_calculationMutex;
     bool m_quit = false;
     QFuture<void> m_refreshTask;
     mutable QMutex m_athletesMutex;

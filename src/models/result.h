@@ -7,9 +7,12 @@
 #include "entities/event.h"
 #include "entities/vek3enum.h"
 
+#include <QMetaType>
 #include <QVariant>
 
 #include <boost/optional.hpp>
+
+#include <tuple>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -59,8 +62,29 @@ struct Result
     // Every optional value and the race key emptied, every number 0 but the
     // two channels (no channel), the event pointers released.
     void reset() { *this = Result(); }
+
+    // Every field equal: optionals in presence and value, the events by
+    // identity.
+    bool operator==(const Result &other) const
+    {
+        return std::tie(Index, event, start, referenceStart, idEvent, idRace, BibNumber, Run, LogicalChannel,
+                        PhysicalChannel, Flag, Group, Aux, Aux2, BestRun, TotalPenalty, EventPenalty, AvgPenalty,
+                        RunTime, RankingRunTime, LapTime, TotalPenaltyTime, TotalTime, BaseTime, AuxTime, RadioTicks,
+                        Gap, TimeCorrection, RadioSpeed, LapSpeed, AverageSpeed, AverageSpeedStSp,
+                        PreviousLogicalChannel)
+            == std::tie(other.Index, other.event, other.start, other.referenceStart, other.idEvent, other.idRace,
+                        other.BibNumber, other.Run, other.LogicalChannel, other.PhysicalChannel, other.Flag,
+                        other.Group, other.Aux, other.Aux2, other.BestRun, other.TotalPenalty, other.EventPenalty,
+                        other.AvgPenalty, other.RunTime, other.RankingRunTime, other.LapTime, other.TotalPenaltyTime,
+                        other.TotalTime, other.BaseTime, other.AuxTime, other.RadioTicks, other.Gap,
+                        other.TimeCorrection, other.RadioSpeed, other.LapSpeed, other.AverageSpeed,
+                        other.AverageSpeedStSp, other.PreviousLogicalChannel);
+    }
+    bool operator!=(const Result &other) const { return !(*this == other); }
 };
 
 } // namespace UI
 } // namespace Vek3
 } // namespace Wenlo
+
+Q_DECLARE_METATYPE(Wenlo::Vek3::UI::Result)

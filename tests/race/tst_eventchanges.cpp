@@ -349,6 +349,8 @@ void TestEventChanges::handleEventConsequences()
     });
     while (Utils::takeMessage(3, 0)) {
     }
+    // A PC-online race calculates no ranking; the display needs a valid one.
+    race.realTimeRankingModel->rankingValid = true;
 
     on.add(21, Vek3Enum::QSTART, 0, START_BIT_FLAG);
     const EventPtr stop = on.add(21, Vek3Enum::QSTOP, 30 * SECOND, STOP_BIT_FLAG | KEYB_FLAG);

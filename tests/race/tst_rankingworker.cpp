@@ -27,7 +27,6 @@ void TestRankingWorker::quickRequestsCoalesce()
 {
     // A passive model: the test's worker is its only one.
     RankingsListModelEx model(nullptr, QVariant(), false, true);
-    QSignalSpy rankings(&model, &QAbstractItemModel::modelReset);
     auto *worker = Utils::createWorker<HandleRankingThread>(QStringLiteral("HandleRanking thread"), nullptr, &model);
     QSignalSpy finishedRuns(worker, &HandleRankingThread::rankingThreadFinished);
     worker->thread()->start();
@@ -35,7 +34,7 @@ void TestRankingWorker::quickRequestsCoalesce()
     {
         // Both runs wait for the calculation lock; the first is stopped
         // while it waits.
-        QMutexLocker hold(&model.copyMutex());
+        QMutexLocker hold(&model.calculationMutex());
         worker->requestRanking(false);
         worker->requestRanking(false);
         // The worker serves calls only with its mailbox empty: both requests
@@ -44,13 +43,13 @@ void TestRankingWorker::quickRequestsCoalesce()
             worker, [] {}, Qt::BlockingQueuedConnection));
     }
     QTRY_COMPARE(finishedRuns.count(), 1);
-    QTRY_COMPARE(rankings.count(), 1);
-    QVERIFY(model.isRankingValid());
+    // Without a race there is nothing to rank: an empty, valid ranking.
+    QTRY_VERIFY(model.isRankingValid());
 
     // A later request runs on its own.
     worker->requestRanking(true);
     QTRY_COMPARE(finishedRuns.count(), 2);
-    QTRY_COMPARE(rankings.count(), 2);
+    QVERIFY(model.isRankingValid());
 
     QVERIFY(Utils::stopThread(&worker, true));
     QVERIFY(!worker);

@@ -86,8 +86,11 @@ public:
         m_open = std::make_unique<RaceTest::OpenRace>(spec);
         RunningRace &running = race();
         Utils::stopThread(&running.timeToBeatThread, true);
+        // The opening's calculation (no events: an empty set) ends first.
+        if (!QTest::qWaitFor([&] { return running.realTimeRankingModel->isRankingValid(); }))
+            qWarning("RankedRace: the opening calculation did not end");
         seedRanking(running);
-        running.realTimeRankingModel->redoRanking(false);
+        running.realTimeRankingModel->refresh();
     }
 
     bool ranked()

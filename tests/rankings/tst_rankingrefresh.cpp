@@ -1,0 +1,151 @@
+// The rankings model's refresh task and show-jumping rules on an open race:
+// a burst of requests collapses into one reload, closing the race while a
+// reload waits for the GUI thread ends, and the show-jumping run and
+// optimal-time values.
+
+#include "testmain.h"
+
+#include "rankedrace.h"
+
+#include "app/utils.h"
+#include "programs/showjumping/prgshowjumping.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+using namespace Wenlo::Vek3;
+using namespace Wenlo::Vek3::UI;
+using namespace RankingsTest;
+
+namespace {
+
+// Ends the process when the guarded scope has not ended in time: a
+// deadlock must fail the test, not hang it.
+class Watchdog
+{
+public:
+    explicit Watchdog(int seconds)
+        : m_thread([this, seconds] {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            if (!m_done.wait_for(lock, std::chrono::seconds(seconds), [this] { return m_finished; })) {
+                std::fputs("Watchdog: the guarded call did not end\n", stderr);
+                std::abort();
+            }
+        })
+    {
+    }
+    ~Watchdog()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_finished = true;
+        }
+        m_done.notify_all();
+        m_thread.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_finished = false;
+    std::thread m_thread;
+};
+
+} // namespace
+
+class TestRankingRefresh : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void requestBurstGivesOneReload();
+    void closingWhileAReloadWaitsForTheGui();
+    void showJumpingRunAndOptimalTime_data();
+    void showJumpingRunAndOptimalTime();
+};
+
+void TestRankingRefresh::requestBurstGivesOneReload()
+{
+    RankedRace r;
+    RankingsListModelEx &model = *r.race().realTimeRankingModel;
+    QSignalSpy reloads(&model, &RankingsListModelEx::refreshAfterRank);
+    {
+        // The first request's reload waits for the copy lock; the burst
+        // behind it leaves one token.
+        QMutexLocker hold(&model.copyMutex());
+        model.requestRanking();
+        QTRY_VERIFY(!Utils::findControlCommand(RankingsListModelEx::REAL_TIME_QUEUE));
+        for (int i = 0; i < 50; ++i)
+            model.requestRanking();
+        QVERIFY(Utils::findControlCommand(RankingsListModelEx::REAL_TIME_QUEUE));
+    }
+    QTRY_COMPARE(reloads.count(), 2);
+    QVERIFY(!Utils::findControlCommand(RankingsListModelEx::REAL_TIME_QUEUE));
+}
+
+void TestRankingRefresh::closingWhileAReloadWaitsForTheGui()
+{
+    auto r = std::make_unique<RankedRace>();
+    r->finish(1, 1, 10 * SECOND);
+    RankingsListModelEx &model = *r->race().realTimeRankingModel;
+    model.rankingValid = true;
+    QElapsedTimer taken;
+    taken.start();
+    model.requestRanking();
+    // No events are processed here: the reload's hand-over to this thread
+    // waits until the close serves it.
+    while (Utils::findControlCommand(RankingsListModelEx::REAL_TIME_QUEUE) && taken.elapsed() < 10000)
+        QThread::yieldCurrentThread();
+    {
+        const Watchdog watchdog(30);
+        r.reset();
+    }
+    QVERIFY(!r);
+}
+
+void TestRankingRefresh::showJumpingRunAndOptimalTime_data()
+{
+    QTest::addColumn<int>("phaseRankType");
+    QTest::addColumn<QVector<qint64>>("rankingTimes");
+
+    // Optimal time 60 s; finishes in 59.5 and 61 s.
+    QTest::newRow("one side") << 4 << QVector<qint64>{25000, -50000};
+    QTest::newRow("both sides") << 5 << QVector<qint64>{25000, 50000};
+    QTest::newRow("no optimal time rule") << 0 << QVector<qint64>{2975000, 3050000};
+}
+
+void TestRankingRefresh::showJumpingRunAndOptimalTime()
+{
+    QFETCH(int, phaseRankType);
+    QFETCH(QVector<qint64>, rankingTimes);
+
+    RankedRace r(QStringLiteral("SJ_SJ"));
+    RankingsListModelEx &model = r.form();
+    model.setRankRun(101);
+    QCOMPARE(model.rankRun(), 2u);
+    model.setRankRun(1);
+
+    PrgShowJumping &showJumping = *r.race().prgShowJumping;
+    showJumping.optimalTime = 60;
+    showJumping.phaseRankType = phaseRankType;
+    r.finish(1, 1, 59 * SECOND + SECOND / 2);
+    r.finish(2, 1, 61 * SECOND);
+    model.calcRanking(true);
+    QVector<qint64> times;
+    for (int bib = 1; bib <= 2; ++bib) {
+        const auto row = model.findRanking(bib, 1);
+        QVERIFY(row);
+        times << row->getRankingNetTime();
+    }
+    QCOMPARE(times, rankingTimes);
+}
+
+template struct DravoTest::Registration<TestRankingRefresh>;
+
+#include "tst_rankingrefresh.moc"
