@@ -17,7 +17,9 @@
 
 #include <QElapsedTimer>
 #include <QLoggingCategory>
+#include <QPointer>
 #include <QQuickItem>
+#include <QSemaphore>
 #include <QThread>
 #include <QtTest>
 
@@ -66,6 +68,8 @@ private slots:
     void checkQuitNamesThePendingLine_data();
     void checkQuitNamesThePendingLine();
     void closeThreadsEndsPausedAndWaitingWorkers();
+    void closeThreadsKeepsAWorkerThatDoesNotStop();
+    void editRequestsAreIgnoredWhileTheRaceCloses();
 };
 
 void TestSingleStartLife::init()
@@ -248,6 +252,52 @@ void TestSingleStartLife::closeThreadsEndsPausedAndWaitingWorkers()
         QVERIFY(!thread || thread->isFinished());
     // The saved values of the workers are the race's settings.
     QCOMPARE(storedText(open.race(), "LapNumber"), QStringLiteral("1"));
+}
+
+void TestSingleStartLife::closeThreadsKeepsAWorkerThatDoesNotStop()
+{
+    SingleStartRace open(QStringLiteral("SI_AS"));
+    PrgSingleStart &program = open.program();
+    QQuickItem *page = open.loadPage();
+    QVERIFY(page);
+    QVERIFY(QMetaObject::invokeMethod(&program, "init", Q_ARG(QObject *, page)));
+    // The lap worker's thread is held up in a call of its own.
+    QSemaphore entered;
+    QSemaphore release;
+    QMetaObject::invokeMethod(
+        program.lapThread,
+        [&] {
+            entered.release();
+            release.acquire();
+        },
+        Qt::QueuedConnection);
+    QVERIFY(entered.tryAcquire(1, 5000));
+    QPointer<LapThread> lap = program.lapThread;
+
+    DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("Thread LapThread did not stop"));
+    program.closeThreads();
+    // Reported and kept, not deleted under its running thread.
+    QVERIFY(lap && program.lapThread == lap.data());
+    QVERIFY(!program.startThread && !program.stopThread);
+
+    release.release();
+    QTRY_VERIFY(lap->thread()->isFinished());
+    program.closeThreads();
+    QVERIFY(!program.lapThread && !lap);
+}
+
+void TestSingleStartLife::editRequestsAreIgnoredWhileTheRaceCloses()
+{
+    SingleStartRace open(QStringLiteral("SI_AS"));
+    PrgSingleStart &program = open.program();
+    QVERIFY(open.loadPage());
+    QCOMPARE(program.stopThread->editStatus(), SIEnum::STOP_EDIT_DISABLED);
+    open.app().setIsRaceClosing(true);
+    emit program.stopThread->editStatusChanged(SIEnum::STOP_EDIT_ENABLED);
+    QCOMPARE(program.stopThread->editStatus(), SIEnum::STOP_EDIT_DISABLED);
+    open.app().setIsRaceClosing(false);
+    emit program.stopThread->editStatusChanged(SIEnum::STOP_EDIT_ENABLED);
+    QCOMPARE(program.stopThread->editStatus(), SIEnum::STOP_EDIT_ENABLED);
 }
 
 template struct DravoTest::Registration<TestSingleStartLife>;

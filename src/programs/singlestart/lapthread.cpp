@@ -51,21 +51,14 @@ void LapThread::reinit()
 
 void LapThread::saveValues()
 {
-    RunningRace *open = race();
-    if (!open)
-        return;
-    open->saveValue(QStringLiteral("LapBibNumber"), QString::number(typedNumber));
-    open->saveValue(QStringLiteral("LapNumber"), QString::number(lapNumber));
+    saveSetting("LapBibNumber", typedNumber);
+    saveSetting("LapNumber", lapNumber);
 }
 
 void LapThread::restoreValues()
 {
-    RunningRace *open = race();
-    if (!open)
-        return;
-    const QVariant id = open->getIdRace();
-    typedNumber = int(open->loadUIntValue(id, QStringLiteral("LapBibNumber"), 0));
-    lapNumber = int(open->loadUIntValue(id, QStringLiteral("LapNumber"), 1));
+    typedNumber = loadSetting("LapBibNumber", 0);
+    lapNumber = loadSetting("LapNumber", 1);
 }
 
 void LapThread::refocus()

@@ -90,7 +90,8 @@ public:
     // The settings one sport preset writes (singlestartpresets.cpp).
     struct Preset;
 
-    // Takes the race's board, start light and the cyclic handler; no thread yet.
+    // Creates no thread; the race's board, start light and scheduler are
+    // taken when used.
     explicit PrgSingleStart(RunningRace *race = nullptr, QObject *parent = nullptr);
     ~PrgSingleStart() override;
 

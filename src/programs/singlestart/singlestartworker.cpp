@@ -5,6 +5,7 @@
 #include "intake/keycontrol.h"
 #include "programs/singlestart/prgsinglestart.h"
 #include "programs/singlestart/singlestartlogging.h"
+#include "race/runningrace.h"
 
 #include <QCoreApplication>
 
@@ -137,6 +138,18 @@ bool SingleStartWorker::runsWhilePaused(int) const
 void SingleStartWorker::handleMessage(const QueueMessage &)
 {
     setStep(0);
+}
+
+void SingleStartWorker::saveSetting(const char *key, int value) const
+{
+    if (RunningRace *open = race())
+        open->saveValue(QLatin1String(key), QString::number(value));
+}
+
+int SingleStartWorker::loadSetting(const char *key, int defaultValue) const
+{
+    RunningRace *open = race();
+    return open ? open->loadIntValue(open->getIdRace(), QLatin1String(key), defaultValue) : defaultValue;
 }
 
 void SingleStartWorker::setStep(int step)

@@ -102,6 +102,12 @@ protected:
 
     void setStep(int step);
 
+    // One race setting of the worker's saved values, as decimal text;
+    // nothing without an open race.
+    void saveSetting(const char *key, int value) const;
+    // The setting, or defaultValue when it is absent (or no race is open).
+    int loadSetting(const char *key, int defaultValue) const;
+
 private:
     const char *const m_name;
     const int m_queue;

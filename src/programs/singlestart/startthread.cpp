@@ -61,23 +61,16 @@ void StartThread::reinit()
 
 void StartThread::saveCurrentValues()
 {
-    RunningRace *open = race();
-    if (!open)
-        return;
-    open->saveValue(QStringLiteral("StartNumber"), QString::number(typedNumber));
-    open->saveValue(QStringLiteral("CurrentStartRun"), QString::number(typedRun));
-    open->saveValue(QStringLiteral("Category"), QString::number(category));
+    saveSetting("StartNumber", typedNumber);
+    saveSetting("CurrentStartRun", typedRun);
+    saveSetting("Category", category);
 }
 
 void StartThread::loadCurrentValues()
 {
-    RunningRace *open = race();
-    if (!open)
-        return;
-    const QVariant id = open->getIdRace();
-    typedNumber = int(open->loadUIntValue(id, QStringLiteral("StartNumber"), 0));
-    typedRun = int(open->loadUIntValue(id, QStringLiteral("CurrentStartRun"), 1));
-    category = open->loadIntValue(id, QStringLiteral("Category"), 0);
+    typedNumber = loadSetting("StartNumber", 0);
+    typedRun = loadSetting("CurrentStartRun", 1);
+    category = loadSetting("Category", 0);
 }
 
 void StartThread::refocus()

@@ -66,23 +66,16 @@ void StopThread::reinit()
 
 void StopThread::saveCurrentValues()
 {
-    RunningRace *open = race();
-    if (!open)
-        return;
-    open->saveValue(QStringLiteral("StopNumber"), QString::number(typedNumber));
-    open->saveValue(QStringLiteral("StopGroupNumber"), QString::number(stopGroupNumber));
-    open->saveValue(QStringLiteral("CurrentStopRun"), QString::number(typedRun));
+    saveSetting("StopNumber", typedNumber);
+    saveSetting("StopGroupNumber", stopGroupNumber);
+    saveSetting("CurrentStopRun", typedRun);
 }
 
 void StopThread::restoreValues()
 {
-    RunningRace *open = race();
-    if (!open)
-        return;
-    const QVariant id = open->getIdRace();
-    typedNumber = int(open->loadUIntValue(id, QStringLiteral("StopNumber"), 0));
-    stopGroupNumber = int(open->loadUIntValue(id, QStringLiteral("StopGroupNumber"), 0));
-    typedRun = int(open->loadUIntValue(id, QStringLiteral("CurrentStopRun"), 1));
+    typedNumber = loadSetting("StopNumber", 0);
+    stopGroupNumber = loadSetting("StopGroupNumber", 0);
+    typedRun = loadSetting("CurrentStopRun", 1);
     emit stopGroupLabelVisibleChanged(stopGroupNumber != 0);
 }
 
