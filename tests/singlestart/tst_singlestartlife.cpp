@@ -11,6 +11,7 @@
 #include "app/application.h"
 #include "app/timersoftware.h"
 #include "app/utils.h"
+#include "intake/keycontrol.h"
 #include "programs/singlestart/prgsinglestart.h"
 #include "race/cyclichandlerex.h"
 #include "race/runningrace.h"
@@ -237,10 +238,24 @@ void TestSingleStartLife::closeThreadsEndsPausedAndWaitingWorkers()
     QQuickItem *page = open.loadPage();
     QVERIFY(page);
     QVERIFY(QMetaObject::invokeMethod(&program, "init", Q_ARG(QObject *, page)));
-    // One worker paused, the others waiting for a message.
+    // The lap worker paused, the stop worker in a key entry on its field, the
+    // start worker waiting for a message.
     program.activateStartEdit();
     program.lapThread->pause();
     QTRY_VERIFY(program.lapThread->isWaitingInPause());
+    QObject *stopField = page->findChild<QObject *>(QStringLiteral("txtStopNumber"));
+    QVERIFY(stopField);
+    StopThread *stop = program.stopThread;
+    QMetaObject::invokeMethod(
+        stop,
+        [stop, stopField] {
+            Qt::Key key = Qt::Key(0);
+            bool alt = false;
+            stop->keyControl().getInt(stopField, true, true, boost::none, boost::none, boost::none, 0, &key, &alt,
+                                      0);
+        },
+        Qt::QueuedConnection);
+    QTRY_VERIFY(stop->isKeyEntryWaiting());
     QPointer<QThread> threads[] = {program.startThread->thread(), program.stopThread->thread(),
                                    program.lapThread->thread()};
     QElapsedTimer clock;
