@@ -107,6 +107,13 @@ void TestSingleStartLife::firstInitMakesThreadsLaterInitWakesThem()
     // The stop line has the edit, the workers run.
     QCOMPARE(program.stopThread->editStatus(), SIEnum::STOP_EDIT_ENABLED);
     QVERIFY(!program.startThread->isPaused() && !program.lapThread->isPaused());
+    // Forerunner mode sends both lines bib 1 and keeps the bib expected before.
+    program.startThread->typedNumber = 17;
+    open.race().setIsForerunnerEnabled(true);
+    QTRY_VERIFY(log.count(QtDebugMsg, QStringLiteral("StartThread takes code 0")) == 1
+                && log.count(QtDebugMsg, QStringLiteral("StopThread takes code 0")) == 1);
+    QCOMPARE(storedText(open.race(), "BibNumberBeforeForerunner"), QStringLiteral("17"));
+    open.race().setIsForerunnerEnabled(false);
     // The page shows what the workers re-announced.
     QTRY_COMPARE(page->findChild<QObject *>(QStringLiteral("txtLap"))->property("text").toString(),
                  QStringLiteral("1"));

@@ -6,6 +6,7 @@
 #include "links/veknet.h"
 #include "models/groupslistmodelex.h"
 #include "programs/singlestart/prgsinglestart.h"
+#include "programs/singlestart/setdata.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
@@ -16,6 +17,9 @@ namespace UI {
 namespace {
 
 constexpr int START_QUEUE = 0;
+constexpr int LAP_QUEUE = 1;
+constexpr int STOP_QUEUE = 2;
+constexpr int NEW_NUMBER = 0;
 constexpr int START_EDIT_TIMER = 27;
 constexpr int REFRESH = 5;
 constexpr int NUMBER_ENTRY = 1;
@@ -44,6 +48,8 @@ StartThread::StartThread(PrgSingleStart *program, QObject *form, QObject *parent
     }
     connectCommon();
     RunningRace *open = race();
+    if (open)
+        keep(connect(open, &RunningRace::isForerunnerEnabledChanged, this, &StartThread::onForerunnerEnabledChanged));
     if (open && open->isNewRace() == Vek3Enum::RECALLED_RACE)
         loadCurrentValues();
     if (open && category == FORERUNNER_CATEGORY)
@@ -137,6 +143,22 @@ void StartThread::onStartNumberCheckFocus()
         Utils::postMessage(START_QUEUE, NUMBER_ENTRY);
         break;
     }
+}
+
+void StartThread::onForerunnerEnabledChanged(bool enabled)
+{
+    showCategory();
+    auto record = SetDataPtr::create();
+    if (enabled) {
+        saveSetting("BibNumberBeforeForerunner", typedNumber);
+        record->bibNumber = 1;
+    } else {
+        record->bibNumber = loadSetting("BibNumberBeforeForerunner", 0);
+    }
+    const QVariant value = QVariant::fromValue(record);
+    Utils::postMessage(START_QUEUE, NEW_NUMBER, value);
+    Utils::postMessage(STOP_QUEUE, NEW_NUMBER, value);
+    Utils::postMessage(LAP_QUEUE, REFRESH);
 }
 
 void StartThread::beforeQuitWake()

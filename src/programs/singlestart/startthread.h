@@ -76,6 +76,9 @@ signals:
 
 public slots:
     void onStartNumberCheckFocus();
+    // Forerunner mode on: the start and stop lines expect bib 1, the bib
+    // expected before is kept; off: they get that bib back.
+    void onForerunnerEnabledChanged(bool enabled);
 
 protected:
     void beforeQuitWake() override;
