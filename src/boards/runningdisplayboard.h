@@ -178,6 +178,25 @@ public:
     std::atomic<bool> isSerialNetTime{false};
 
     Guarded<Shown> shown;
+    // The last command put on the boards (code 512 a running time, bit 128 a
+    // result with a time, bit 64 no bib) and its logical channel; nothing
+    // queued sets it yet.
+    struct LastCommand
+    {
+        int code = 0;
+        int logicalChannel = 0;
+    };
+    Guarded<LastCommand> lastCommand;
+    // The layout id of each board row; set as a whole, or (without replace)
+    // only where no layout was chosen yet.
+    Guarded<QList<int>> visualizations;
+    void setVisualizations(const QList<int> &layoutIds, bool replace)
+    {
+        visualizations.update([&](QList<int> &current) {
+            if (replace || current.isEmpty())
+                current = layoutIds;
+        });
+    }
     // Of group 0: the athlete asked for, and the one on show.
     Guarded<Shown> requested;
     GuardedMap<int, RunningTimeEntry> runningTimes;

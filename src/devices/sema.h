@@ -10,6 +10,8 @@
 // confirmBib from any thread; the settings on the thread that loads the race
 // parameters.
 
+#include "entities/entityptr.h"
+
 #include <QMap>
 #include <QObject>
 #include <QPair>
@@ -18,9 +20,13 @@
 #include <boost/optional.hpp>
 
 #include <atomic>
+#include <mutex>
 
 namespace Wenlo {
 namespace Vek3 {
+namespace Entities {
+class Event;
+} // namespace Entities
 namespace UI {
 
 class RunningRace;
@@ -48,6 +54,21 @@ public:
     }
 
     RunningRace *race() const { return m_race; }
+
+    // The start check takes no input yet: always 0.
+    int checkStartEvent(const Entities::EntityPtr<Entities::Event> &) const { return 0; }
+    // The lamp text and colour (SemaEnum::SemaColor) the page shows; no
+    // sequence sets them yet, setSemaTime does.
+    QPair<QString, int> getSemaTime() const
+    {
+        std::lock_guard<std::mutex> lock(m_semaTimeMutex);
+        return m_semaTime;
+    }
+    void setSemaTime(const QString &text, int color)
+    {
+        std::lock_guard<std::mutex> lock(m_semaTimeMutex);
+        m_semaTime = {text, color};
+    }
 
     bool isOff() const { return m_isOff; }
     void setSemaOff()
@@ -102,6 +123,8 @@ private:
     std::atomic<bool> m_sequenceStatus{false};
     std::atomic<unsigned> m_confirmedBib{0};
     QVariant m_repetitionTime;
+    mutable std::mutex m_semaTimeMutex;
+    QPair<QString, int> m_semaTime{QString(), 0};
 };
 
 } // namespace UI

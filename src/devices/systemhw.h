@@ -69,6 +69,17 @@ signals:
     void soundRequested(int frequencyHz, int durationMs);
     void isInCalibrationChanged();
     void isAltPressedChanged();
+    // The line locks as the single-start program hears of them; nothing
+    // emits them yet.
+    void lineStatusStartLockedChanged(bool isLocked);
+    void lineStatusLapLockedChanged(bool isLocked);
+    void lineStatusStopLockedChanged(bool isLocked);
+    void lineStatusAuxLockedChanged(bool isLocked);
+    void lineStatusStartLockedHandle();
+    void lineStatusLapLockedHandle();
+    void lineStatusStopLockedHandle();
+    void lineStatusAuxLockedHandle();
+    void allLineStatusLockedHandle();
 
 private:
     std::atomic<bool> m_lineStatusStartLocked{false};

@@ -191,7 +191,7 @@ bool runningTimeReference(const RunningRace &race, Vek3Enum::DisplayMode mode, q
 CyclicHandler::Callback runningTimeRefresh(const RunningRace &race)
 {
     if (PrgSingleStart *program = singleStartOf(race))
-        return refreshOf(program, &PrgSingleStart::refreshRunningTime);
+        return refreshOf(program, &PrgSingleStart::onStopRunningTimeTick);
     if (PrgSimpleStopwatch *program = race.prgSimpleStopwatch)
         return refreshOf(program, program->mode == SIMPLE_STOPWATCH_MODE_1 ? &PrgSimpleStopwatch::refreshRunningTimeMode1
                                                                            : &PrgSimpleStopwatch::refreshRunningTime);

@@ -667,12 +667,12 @@ void RaceParameterKeys::addProgramKeys(QVector<ParameterKey> &keys)
         .add("IsLapAutoStore", Kind::UInt, value(false), field(&SI::isLapAutoStore), 18)
         // Lap modes above 1 read back as 0.
         .add("LapMode", Kind::Long, value(0),
-             target<SI>([](const SI &program) { return QVariant(program.lapMode); },
+             target<SI>([](const SI &program) { return QVariant(program.lapMode.load()); },
                         [](SI &program, const QVariant &mode) {
                             program.lapMode = mode.toInt() > 1 ? 0 : mode.toInt();
                         }),
              19)
-        .add("AutoSkip", Kind::Bool, writtenOnly(), field(&SI::autoSkip), 20)
+        .add("AutoSkip", Kind::Long, writtenOnly(), field(&SI::autoSkip), 20)
         .add("StartEditTime", Kind::UInt, value(600), field(&SI::startEditTime), 21)
         .add("DelayRadioBEvent", Kind::Int64, value(0), field(&SI::delayRadioBEvent), 22, Flag::VersionType1Only);
 

@@ -875,6 +875,8 @@ signals:
 
 private:
     friend class RaceParameterKeys;
+    // A sport preset sets the current run without storing or announcing it.
+    friend class PrgSingleStart;
     template <class T, class V>
     void writeProperty(std::atomic<T> &field, V value, void (RunningRace::*notify)() = nullptr)
     {

@@ -331,9 +331,34 @@ void RunningRace::createListModels()
     publish(QStringLiteral("RankingModel"), rankingModel);
 }
 
+namespace {
+
+// The single-start program applies and prints its configuration itself.
+struct ApplyConfiguration
+{
+    void operator()(PrgSingleStart &program) const { program.applyConfiguration(); }
+    template <class Program>
+    void operator()(Program &program) const
+    {
+        program.applyRaceConfiguration();
+    }
+};
+
+struct PrintConfiguration
+{
+    void operator()(PrgSingleStart &program) const { program.printConfigurationHeader(true); }
+    template <class Program>
+    void operator()(Program &program) const
+    {
+        program.printConfiguration(true);
+    }
+};
+
+} // namespace
+
 void RunningRace::applyProgramConfiguration()
 {
-    visitProgram([](auto &program) { program.applyRaceConfiguration(); });
+    visitProgram(ApplyConfiguration());
 }
 
 void RunningRace::loadSettingsFile(const QString &settingsFileName)
@@ -346,7 +371,7 @@ void RunningRace::loadSettingsFile(const QString &settingsFileName)
 
 void RunningRace::printProgramConfiguration()
 {
-    visitProgram([](auto &program) { program.printConfiguration(true); });
+    visitProgram(PrintConfiguration());
     if (prgSwimming && m_isNewRace == Vek3Enum::NEW_RACE)
         prgSwimming->newRaceCounter = 0;
 }

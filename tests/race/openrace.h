@@ -49,6 +49,8 @@ public:
     AppTest::AppFixture &appFixture() { return m_fixture; }
     // The object QML sees under that context property name; null for none.
     QObject *contextObject(const char *name) { return m_fixture.contextObject(name); }
+    QQmlApplicationEngine &engine() { return m_fixture.engine(); }
+    AppTest::AppFixture &fixture() { return m_fixture; }
 
 private:
     AppTest::AppFixture m_fixture;

@@ -1,21 +1,33 @@
 #pragma once
-// The single-start program in least form: the athlete on course that
-// the running time counts from, a running-time refresh that only announces
-// itself, the edit menu and workers' typed numbers that the intake reads, and
-// the options that the race parameters set (no live values to save yet). It
-// has no workers of its own yet: applying the configuration takes the race
-// parameters, the header is the configuration's name, and closing has no
-// worker to stop.
+// The single-start program of the open race ("prgPsegStart", configuration
+// codes "SI..." and "GS..."): its settings as properties (stored with the race
+// parameters), its three line workers on their own threads, which line has
+// the operator's edit, the 100 ms refresh of the page's line memories, board
+// state, edit gauges and start-light lamps, the running stop time, the sport
+// presets and the configuration header.
 //
-// Thread rules: the on-course record is set while no running time is being
-// enabled; the refresh runs on a cyclic task thread. The edit-menu fields may
-// be read and set from any thread; the workers are set before the race's
-// inputs reach them and cleared after.
+// The athlete on course (onCourse) is where the board's running time counts
+// from; the stop worker's display lock guards it while the running stop time
+// reads it.
+//
+// Thread rules: the object lives on the GUI thread; its slots, init and
+// closeThreads run there. The properties are atomic: the workers, the intake
+// and the cyclic tasks read them from their threads. currentDisplayMode, the
+// activate...Edit operations and the UI-status queries may be called from
+// any thread. onCyclicRefresh and onStopRunningTimeTick run on cyclic task
+// threads; their signals reach the page queued.
 
 #include "entities/entityptr.h"
 #include "entities/event.h"
-#include "programs/raceconfiguration.h"
+#include "entities/sienum.h"
+#include "entities/vek3enum.h"
+#include "programs/singlestart/lapthread.h"
+#include "programs/singlestart/startthread.h"
+#include "programs/singlestart/stopthread.h"
 
+#include <QList>
+#include <QMetaObject>
+#include <QMutex>
 #include <QObject>
 
 #include <boost/optional.hpp>
@@ -26,91 +38,335 @@ namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
-class LapThread;
 class RunningRace;
-class StartThread;
-class StopThread;
 
 class PrgSingleStart : public QObject
 {
     Q_OBJECT
-    // The race is timed as a Riduzorev race: after the first run a bib may
-    // start under another number (the starting list's Aux).
+    Q_PROPERTY(Wenlo::Vek3::UI::StartThread *startThread READ getStartThread)
+    Q_PROPERTY(Wenlo::Vek3::UI::StopThread *stopThread READ getStopThread)
+    Q_PROPERTY(Wenlo::Vek3::UI::LapThread *lapThread READ getLapThread)
+    Q_PROPERTY(bool isFastEditActive READ isFastEditActive WRITE setIsFastEditActive NOTIFY isFastEditActiveChanged)
+    Q_PROPERTY(Wenlo::Vek3::UI::SIEnum::SkipMode autoSkip READ getAutoSkip WRITE setAutoSkip NOTIFY autoSkipChanged)
+    Q_PROPERTY(bool isDisplayboardActiveInEditMenu READ getIsDisplayboardActiveInEditMenu WRITE
+                   setIsDisplayboardActiveInEditMenu)
+    Q_PROPERTY(bool isLockKeyDeleteEvent READ getIsLockKeyDeleteEvent WRITE setIsLockKeyDeleteEvent)
+    Q_PROPERTY(Wenlo::Vek3::UI::Vek3Enum::LastLapsMode lastLapsMode READ getLastLapsMode WRITE setLastLapsMode)
+    Q_PROPERTY(bool isPrintAllNetTimesAtStop READ getIsPrintAllNetTimesAtStop WRITE setIsPrintAllNetTimesAtStop)
     Q_PROPERTY(bool isRiduzorev READ isRiduzorev WRITE setIsRiduzorev NOTIFY isRiduzorevChanged)
+    Q_PROPERTY(bool isReferenceTimeRiduzorev READ getIsReferenceTimeRiduzorev WRITE setIsReferenceTimeRiduzorev)
+    Q_PROPERTY(bool isAutoStartStopChange READ getIsAutoStartStopChange WRITE setIsAutoStartStopChange)
+    Q_PROPERTY(bool isStartAutoSearch READ getIsStartAutoSearch WRITE setIsStartAutoSearch)
+    Q_PROPERTY(uint startEditTime READ getStartEditTime WRITE setStartEditTime)
+    Q_PROPERTY(uint lapEditTime READ getLapEditTime WRITE setLapEditTime)
+    Q_PROPERTY(uint stopEditTime READ getStopEditTime WRITE setStopEditTime)
+    Q_PROPERTY(bool isStopAutoSearch READ getIsStopAutoSearch WRITE setIsStopAutoSearch)
+    Q_PROPERTY(bool isStopAutoStore READ getIsStopAutoStore WRITE setIsStopAutoStore)
+    Q_PROPERTY(bool isShowRankLap READ getIsShowRankLap WRITE setIsShowRankLap NOTIFY isShowRankLapChanged)
+    Q_PROPERTY(uint lapDisplayTime READ getLapDisplayTime WRITE setLapDisplayTime)
+    Q_PROPERTY(bool isLapAutoSearch READ getIsLapAutoSearch WRITE setIsLapAutoSearch)
+    Q_PROPERTY(bool isLapAutoStore READ getIsLapAutoStore WRITE setIsLapAutoStore)
+    Q_PROPERTY(bool isInEdit READ getIsInEdit WRITE setIsInEdit NOTIFY isInEditChanged)
+    Q_PROPERTY(Wenlo::Vek3::UI::SIEnum::LapMode lapMode READ getLapMode WRITE setLapMode NOTIFY lapModeChanged)
+    Q_PROPERTY(bool isBreakLineAfterEvent READ getIsBreakLineAfterEvent WRITE setIsBreakLineAfterEvent)
+    Q_PROPERTY(uint numberInEditMenu READ getNumberInEditMenu WRITE setNumberInEditMenu NOTIFY
+                   numberInEditMenuChanged)
+    Q_PROPERTY(uint flagInEditMenu READ getFlagInEditMenu WRITE setFlagInEditMenu NOTIFY flagInEditMenuChanged)
+    Q_PROPERTY(qlonglong delayRadioBEvent READ getDelayRadioBEvent WRITE setDelayRadioBEvent)
+    Q_PROPERTY(Wenlo::Vek3::UI::SIEnum::RightMenuMode rightMenuMode READ getRightMenuMode WRITE setRightMenuMode
+                   NOTIFY rightMenuModeChanged)
+    Q_PROPERTY(uint stopToIncreaseRun READ getStopToIncreaseRun WRITE setStopToIncreaseRun)
+
 public:
+    // The athlete on course: the start the running time counts from, the
+    // base time added in total mode and the last passage (lap mode).
     struct OnCourse
     {
         Entities::EntityPtr<Entities::Event> startEvent;
         boost::optional<qint64> totalOffset;
+        Entities::EntityPtr<Entities::Event> lastPassage;
     };
 
-    explicit PrgSingleStart(RunningRace *race = nullptr, QObject *parent = nullptr)
-        : QObject(parent)
-        , m_race(race)
-    {
-    }
+    // The settings one sport preset writes (singlestartpresets.cpp).
+    struct Preset;
+
+    // Creates no thread; the race's board, start light and scheduler are
+    // taken when used.
+    explicit PrgSingleStart(RunningRace *race = nullptr, QObject *parent = nullptr);
+    ~PrgSingleStart() override;
 
     RunningRace *race() const { return m_race; }
 
-    bool isRiduzorev() const { return m_isRiduzorev; }
-    void setIsRiduzorev(bool value)
-    {
-        if (m_isRiduzorev.exchange(value) != value)
-            emit isRiduzorevChanged();
-    }
+    // Quits and stops the workers (a worker whose thread will not stop is
+    // reported and kept); their values are saved first.
+    void closeThreads();
+    // Start, lap, stop.
+    void saveCurrentValues();
+    // The common reset, the preset of the race's configuration code, then the
+    // race parameters saved (new race) or loaded.
+    void applyConfiguration();
+    // The configuration's name (printName), then, when the printer prints the
+    // configuration, the program's settings, the time accuracy and rounding,
+    // and the main lines.
+    void printConfigurationHeader(bool printName);
+    void resetRaceDefaults();
+    // NO_DISPLAY_MODE without a race; SHOW_FORERUNNER in forerunner mode
+    // unless the race shows groups; else the race's display mode.
+    Vek3Enum::DisplayMode currentDisplayMode() const;
+    // Gives one line the operator's edit: an active other line is suspended,
+    // the rest disabled (a suspended line stays so).
+    void activateStartEdit();
+    void activateLapEdit();
+    void activateStopEdit();
+    void setManualCategory(int bib, int run);
+    // Every 100 ms from the second init on: the line memories, the board's
+    // status, number and gauge, the edit gauges and the start light; each
+    // emitted only when it changed.
+    void onCyclicRefresh(unsigned slot);
+    // The running time of the athlete on course at the finish field.
+    void onStopRunningTimeTick(unsigned slot);
 
-    void refreshRunningTime(unsigned slot) { emit runningTimeRefreshed(slot); }
-    void saveCurrentValues() {}
-    void applyRaceConfiguration() { applyRaceParameters(m_race); }
-    void printConfiguration(bool printName) { printConfigurationName(m_race, printName); }
-    void closeThreads() {}
+    Q_INVOKABLE void init(QObject *form);
+    Q_INVOKABLE int startUiStatus() const;
+    Q_INVOKABLE int lapUiStatus() const;
+    Q_INVOKABLE int stopUiStatus() const;
+    // False, with a message, while a line still waits for the operator.
+    Q_INVOKABLE bool checkQuit();
+    Q_INVOKABLE void enterInEditMenu();
+    Q_INVOKABLE void configAlpineSki();
+    Q_INVOKABLE void configNordicSki();
+    Q_INVOKABLE void configEndurance();
+    Q_INVOKABLE void configTraining();
+    Q_INVOKABLE void configRelay();
+    Q_INVOKABLE void configRiduzorev();
+    Q_INVOKABLE void configIndividualCyclingTrack();
+    Q_INVOKABLE void configGeneric();
+    Q_INVOKABLE void configMarathon();
+    Q_INVOKABLE void configRegularity();
+    Q_INVOKABLE void configCycling();
+
+    // --- properties
+    StartThread *getStartThread() const { return startThread; }
+    StopThread *getStopThread() const { return stopThread; }
+    LapThread *getLapThread() const { return lapThread; }
+    bool isFastEditActive() const { return m_isFastEditActive; }
+    void setIsFastEditActive(bool value);
+    SIEnum::SkipMode getAutoSkip() const { return SIEnum::SkipMode(autoSkip.load()); }
+    // Also stores "AutoSkip".
+    void setAutoSkip(SIEnum::SkipMode value);
+    bool getIsDisplayboardActiveInEditMenu() const { return isDisplayboardActiveInEditMenu; }
+    void setIsDisplayboardActiveInEditMenu(bool value) { isDisplayboardActiveInEditMenu = value; }
+    bool getIsLockKeyDeleteEvent() const { return isLockKeyDeleteEvent; }
+    void setIsLockKeyDeleteEvent(bool value) { isLockKeyDeleteEvent = value; }
+    Vek3Enum::LastLapsMode getLastLapsMode() const { return Vek3Enum::LastLapsMode(lastLapsMode.load()); }
+    void setLastLapsMode(Vek3Enum::LastLapsMode value) { lastLapsMode = value; }
+    bool getIsPrintAllNetTimesAtStop() const { return isPrintAllNetTimesAtStop; }
+    void setIsPrintAllNetTimesAtStop(bool value) { isPrintAllNetTimesAtStop = value; }
+    bool isRiduzorev() const { return m_isRiduzorev; }
+    void setIsRiduzorev(bool value);
+    bool getIsReferenceTimeRiduzorev() const { return isReferenceTimeRiduzorev; }
+    void setIsReferenceTimeRiduzorev(bool value) { isReferenceTimeRiduzorev = value; }
+    bool getIsAutoStartStopChange() const { return isAutoStartStopChange; }
+    void setIsAutoStartStopChange(bool value) { isAutoStartStopChange = value; }
+    bool getIsStartAutoSearch() const { return isStartAutoSearch; }
+    void setIsStartAutoSearch(bool value) { isStartAutoSearch = value; }
+    uint getStartEditTime() const { return startEditTime; }
+    void setStartEditTime(uint value) { startEditTime = value; }
+    uint getLapEditTime() const { return lapEditTime; }
+    void setLapEditTime(uint value) { lapEditTime = value; }
+    uint getStopEditTime() const { return stopEditTime; }
+    void setStopEditTime(uint value) { stopEditTime = value; }
+    bool getIsStopAutoSearch() const { return isStopAutoSearch; }
+    void setIsStopAutoSearch(bool value) { isStopAutoSearch = value; }
+    bool getIsStopAutoStore() const { return isStopAutoStore; }
+    void setIsStopAutoStore(bool value) { isStopAutoStore = value; }
+    bool getIsShowRankLap() const { return isShowRankLap; }
+    void setIsShowRankLap(bool value);
+    uint getLapDisplayTime() const { return lapDisplayTime; }
+    void setLapDisplayTime(uint value) { lapDisplayTime = value; }
+    bool getIsLapAutoSearch() const { return isLapAutoSearch; }
+    void setIsLapAutoSearch(bool value) { isLapAutoSearch = value; }
+    bool getIsLapAutoStore() const { return isLapAutoStore; }
+    void setIsLapAutoStore(bool value) { isLapAutoStore = value; }
+    bool getIsInEdit() const { return isInEdit; }
+    void setIsInEdit(bool value);
+    SIEnum::LapMode getLapMode() const { return SIEnum::LapMode(lapMode.load()); }
+    // Also stores "LapMode".
+    void setLapMode(SIEnum::LapMode value);
+    bool getIsBreakLineAfterEvent() const { return isBreakLineAfterEvent; }
+    void setIsBreakLineAfterEvent(bool value) { isBreakLineAfterEvent = value; }
+    uint getNumberInEditMenu() const { return uint(numberInEditMenu.load()); }
+    void setNumberInEditMenu(uint value);
+    uint getFlagInEditMenu() const { return uint(flagInEditMenu.load()); }
+    void setFlagInEditMenu(uint value);
+    qlonglong getDelayRadioBEvent() const { return delayRadioBEvent; }
+    void setDelayRadioBEvent(qlonglong value) { delayRadioBEvent = value; }
+    SIEnum::RightMenuMode getRightMenuMode() const { return m_rightMenuMode; }
+    void setRightMenuMode(SIEnum::RightMenuMode value);
+    uint getStopToIncreaseRun() const { return stopToIncreaseRun; }
+    void setStopToIncreaseRun(uint value) { stopToIncreaseRun = value; }
+
+    // The settings, also read and written directly by the workers, the
+    // intake and the race parameters.
+    std::atomic<int> autoSkip{SIEnum::NO_AUTOSKIP};
+    std::atomic<bool> isDisplayboardActiveInEditMenu{false};
+    std::atomic<bool> isLockKeyDeleteEvent{false};
+    std::atomic<int> lastLapsMode{Vek3Enum::NO_TAKE_LAPS};
+    std::atomic<bool> isPrintAllNetTimesAtStop{true};
+    std::atomic<bool> isReferenceTimeRiduzorev{false};
+    std::atomic<bool> isAutoStartStopChange{true};
+    std::atomic<bool> isStartAutoSearch{false};
+    std::atomic<uint> startEditTime{600};
+    std::atomic<uint> lapEditTime{500};
+    std::atomic<uint> stopEditTime{500};
+    std::atomic<bool> isStopAutoSearch{true};
+    std::atomic<bool> isStopAutoStore{false};
+    std::atomic<bool> isShowRankLap{false};
+    std::atomic<uint> lapDisplayTime{500};
+    std::atomic<bool> isLapAutoSearch{false};
+    std::atomic<bool> isLapAutoStore{false};
+    std::atomic<bool> isInEdit{false};
+    std::atomic<int> lapMode{SIEnum::LAP_MODE_AUTO};
+    std::atomic<bool> isBreakLineAfterEvent{false};
+    // The bib typed in the edit menu (0: none) and the lines (1 start, 2 lap,
+    // 4 stop) it is for (0: all).
+    std::atomic<int> numberInEditMenu{0};
+    std::atomic<int> flagInEditMenu{0};
+    std::atomic<qint64> delayRadioBEvent{0};
+    std::atomic<uint> stopToIncreaseRun{0};
+    // The run the ranking worker ranks; 0: the race's current run.
+    std::atomic<int> currentRun{0};
+    // Set by the page while the operator is in a menu.
+    std::atomic<bool> isInMenu{false};
+
+    // Null until the first init and after closeThreads.
+    StartThread *startThread = nullptr;
+    StopThread *stopThread = nullptr;
+    LapThread *lapThread = nullptr;
 
     // Null start event: nobody on course.
     OnCourse onCourse;
 
-    // The edit menu: whether it is open, the bib typed in it (0: none) and
-    // the lines (1 start, 2 lap, 4 stop) it is for (0: all).
-    std::atomic<bool> isInEdit{false};
-    std::atomic<int> numberInEditMenu{0};
-    std::atomic<int> flagInEditMenu{0};
-
-    // The run being timed; 0 before the first.
-    std::atomic<int> currentRun{0};
-
-    // Null while not running.
-    StartThread *startThread = nullptr;
-    LapThread *lapThread = nullptr;
-    StopThread *stopThread = nullptr;
-
-    bool isLockKeyDeleteEvent = false;
-    bool isBreakLineAfterEvent = false;
-    bool isDisplayboardActiveInEditMenu = false;
-    int lastLapsMode = 0;
-    bool isPrintAllNetTimesAtStop = true;
-    bool isReferenceTimeRiduzorev = false;
-    bool isAutoStartStopChange = true;
-    uint stopToIncreaseRun = 0;
-    bool isShowRankLap = false;
-    bool isStartAutoSearch = false;
-    bool isStopAutoSearch = true;
-    bool isLapAutoSearch = false;
-    bool isStopAutoStore = false;
-    uint stopEditTime = 500;
-    uint lapEditTime = 500;
-    uint lapDisplayTime = 500;
-    bool isLapAutoStore = false;
-    int lapMode = 0;
-    int autoSkip = 0;
-    uint startEditTime = 600;
-    qint64 delayRadioBEvent = 0;
-
 signals:
-    void runningTimeRefreshed(unsigned slot);
+    void startNumberChanged(QString text);
+    void startTimeChanged(QString text);
+    void startMemoryChanged(QString text);
+    void startRunChanged(QString text);
+    void categoryChanged(QString text);
+    void lapNumberChanged(QString text);
+    void lapTimeChanged(QString text);
+    void numberDisplayboardChanged(QString text);
+    void statusDisplayboardChanged(QString text);
+    void gaugeDisplayboardChanged(int value);
+    void semaGreenChanged(bool isOn);
+    void semaYellowChanged(bool isOn);
+    void semaRedChanged(bool isOn);
+    void semaTimeChanged(QString text);
+    void lapRunChanged(QString text);
+    void lapChanged(QString text);
+    void lapMemoryChanged(QString text);
+    void lapRankChanged(QString text);
+    void stopRunChanged(QString text);
+    void stopMemoryChanged(QString text);
+    void stopNumberChanged(QString text);
+    void stopTimeChanged(QString textTime, QString textDate);
+    void stopRankChanged(QString text);
+    void noTotalVisibleChanged(bool value);
+    void stopGroupLabelVisibleChanged(bool value);
+    void uiStatusChanged(Wenlo::Vek3::UI::SIEnum::UiStatus status);
+    void uiStatusRefresh();
+    void timerStartGaugeChanged(int value, int maxValue);
+    void timerLapGaugeChanged(int value, int maxValue);
+    void timerStopGaugeChanged(int value, int maxValue);
+    void isFastEditActiveChanged();
+    void autoSkipChanged();
+    void isInEditChanged();
+    void lapModeChanged();
+    void closing();
+    void numberInEditMenuChanged();
+    void flagInEditMenuChanged();
+    void rightMenuModeChanged();
+    void runningListChanged(QString text);
+    void isShowRankLapChanged();
     void isRiduzorevChanged();
+    void forceFocusTxtStartNumber();
+    void forceFocusTxtStartRun();
+    void forceFocusTxtStartTime();
+    void forceFocusTxtStartCategory();
+    void forceFocusTxtStopNumber();
+    void forceFocusTxtStopRun();
+    void forceFocusTxtStopTime();
+    void forceFocusTxtLapNumber();
+    void forceFocusTxtLap();
+    void forceFocusTxtLapTime();
+
+public slots:
+    // The operator's keys, the event table, the settings page and the line
+    // locks reach these; today only a requested edit status is applied.
+    void onKeyPressed(int key, int modifiers);
+    void onSiEditStatusChanged(Wenlo::Vek3::UI::SIEnum::EditStatus status);
+    void onTableViewEventChanged(int row);
+    void onQuitFromSettings();
+    void onQmlDestroyed(QObject *obj);
+    void onCurrentRunChanged();
+    void onLineStatusStartLockedChanged(bool isLocked);
+    void onLineStatusLapLockedChanged(bool isLocked);
+    void onLineStatusStopLockedChanged(bool isLocked);
+    void onLineStatusAuxLockedChanged(bool isLocked);
+    void onLineStatusStartLockedHandle();
+    void onLineStatusLapLockedHandle();
+    void onLineStatusStopLockedHandle();
+    void onLineStatusAuxLockedHandle();
+    void onAllLineStatusLockedHandle();
+    void onHandleBDispKey(bool altPressed);
+    void onHandleLampKey(bool altPressed);
+    void onIsInMenu(bool value);
 
 private:
+    struct LineMemory
+    {
+        int count = 0;
+        int lockedCount = 0;
+        int shownCount = -1;
+        int shownLockedCount = -1;
+        bool shownLocked = false;
+    };
+    // What the refresh last emitted; empty until it emitted once.
+    struct RefreshCache
+    {
+        LineMemory start;
+        LineMemory lap;
+        LineMemory stop;
+        int blink = 0;
+        boost::optional<QString> boardStatus;
+        boost::optional<QString> boardNumber;
+        boost::optional<int> boardGauge;
+        boost::optional<int> startGauge;
+        boost::optional<int> lapGauge;
+        boost::optional<int> stopGauge;
+        boost::optional<int> semaColor;
+        boost::optional<QString> semaText;
+    };
+
+    void initFirst(QObject *form);
+    void initLater();
+    void connectForm(QObject *form);
+    void refreshMemories(RefreshCache &cache);
+    void refreshBoard(RefreshCache &cache);
+    void refreshEditGauges(RefreshCache &cache);
+    void refreshStartLight(RefreshCache &cache);
+    void applyPresetOfCode();
+    void applyPreset(const Preset &preset);
+
     RunningRace *const m_race;
+    QObject *m_form = nullptr;
+    std::atomic<bool> m_isFastEditActive{false};
     std::atomic<bool> m_isRiduzorev{false};
+    std::atomic<SIEnum::RightMenuMode> m_rightMenuMode{SIEnum::FAST_EDIT};
+    QList<QMetaObject::Connection> m_connections;
+    // Guards m_cache: the refresh runs on a cyclic task, init resets it.
+    QMutex m_cacheMutex;
+    RefreshCache m_cache;
 };
 
 } // namespace UI

@@ -1,18 +1,21 @@
 #pragma once
-// The single-start workers in least form: the stop worker as the
-// intake reads it: the stop number and run the operator typed in its edit
-// field (0: none), whether that number has been used, and the result of a
-// passage stored for it, which today is only the passage's time since its
-// bib's start in its run.
+// The worker of the finish line of the single-start program (queue 2, raw
+// buffer 1, thread "StopThread"): the bib, start group and run at the finish,
+// the page's stop fields it shows them in, its saved values, the lock the
+// running stop time reads under, the result of a passage the intake stored
+// for it, and the frame of SingleStartWorker. The intake reads the bib and
+// run and marks a bib it used (isTypedNumberUsed).
 //
-// Thread rules: the typed fields may be read and set from any thread;
-// calcResult runs on the calling thread's database connection.
+// Thread rules: as SingleStartWorker. The numbers and flags may be read and
+// set from any thread; calcResult runs on the calling thread's database
+// connection; reinit, saveCurrentValues and refocus on the caller's thread.
 
 #include "entities/entityptr.h"
 #include "entities/event.h"
-#include "models/eventslistmodelex.h"
+#include "programs/singlestart/singlestartworker.h"
 
 #include <QMetaType>
+#include <QMutex>
 #include <QSharedPointer>
 
 #include <boost/optional.hpp>
@@ -23,8 +26,11 @@ namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
-class StopThread
+class EventsListModelEx;
+
+class StopThread : public SingleStartWorker
 {
+    Q_OBJECT
 public:
     struct Result
     {
@@ -35,20 +41,46 @@ public:
     };
     using ResultPtr = QSharedPointer<Result>;
 
-    // Null when there is no passage to compute.
-    ResultPtr calcResult(EventsListModelEx &events, const Entities::EntityPtr<Entities::Event> &stored) const
-    {
-        if (!stored)
-            return ResultPtr();
-        auto result = ResultPtr::create();
-        result->event = stored;
-        result->time = events.calcEventTime(stored, 0);
-        return result;
-    }
+    // Finds the stop fields of form and hooks up; a recalled race restores
+    // the saved values.
+    explicit StopThread(PrgSingleStart *program = nullptr, QObject *form = nullptr, QObject *parent = nullptr);
 
+    // Null when there is no passage to compute; today only the passage's
+    // time since its bib's start in its run.
+    ResultPtr calcResult(EventsListModelEx &events, const Entities::EntityPtr<Entities::Event> &stored) const;
+
+    // Shows the run (the race's current run) and the bib again, then asks the
+    // loop to refresh (code 5).
+    void reinit();
+    // "StopNumber", "StopGroupNumber", "CurrentStopRun".
+    void saveCurrentValues();
+    void restoreValues();
+    void refocus();
+
+    // The bib at the finish (0: none) and its run.
     std::atomic<int> typedNumber{0};
-    std::atomic<int> typedRun{0};
+    std::atomic<int> typedRun{1};
+    // Set by the intake once it stored a finish for typedNumber by itself.
     std::atomic<bool> isTypedNumberUsed{false};
+    // The start group shown in place of a bib in group mode (0: none).
+    std::atomic<int> stopGroupNumber{0};
+    // A finish waits for the start line's edit to end.
+    std::atomic<bool> waitingForStartEdit{false};
+    // Held while the shown athlete's start, base time and passages are read
+    // or changed (the running stop time reads them under it).
+    QMutex displayMutex;
+
+signals:
+    void stopRunChanged(QString text);
+    void stopNumberChanged(QString text);
+    void stopTimeChanged(QString textTime, QString textDate);
+    void stopRankChanged(QString text);
+    void stopGroupLabelVisibleChanged(bool value);
+    void noTotalVisibleChanged(bool value);
+    void runningListChanged(QString text);
+    void forceFocusTxtStopNumber();
+    void forceFocusTxtStopRun();
+    void forceFocusTxtStopTime();
 };
 
 } // namespace UI

@@ -1,0 +1,162 @@
+#include "programs/singlestart/singlestartworker.h"
+
+#include "app/application.h"
+#include "app/utils.h"
+#include "intake/keycontrol.h"
+#include "programs/singlestart/prgsinglestart.h"
+#include "programs/singlestart/singlestartlogging.h"
+#include "race/runningrace.h"
+
+#include <QCoreApplication>
+
+namespace Wenlo {
+namespace Vek3 {
+namespace UI {
+
+namespace {
+
+// The slice after which a loop waiting for a message runs its thread's events.
+constexpr unsigned long MESSAGE_SLICE_MS = 50;
+constexpr int WAKE_ONLY = -1;
+
+QString framed(const QString &text)
+{
+    return QStringLiteral("********%1********").arg(text);
+}
+
+} // namespace
+
+SingleStartWorker::SingleStartWorker(const char *name, int queue, SIEnum::EditStatus editStatus,
+                                     SIEnum::UiStatus uiStatus, PrgSingleStart *program, QObject *form,
+                                     QObject *parent)
+    : QObject(parent)
+    , m_name(name)
+    , m_queue(queue)
+    , m_program(program)
+    , m_form(form)
+    , m_editStatus(editStatus)
+    , m_uiStatus(uiStatus)
+    , m_keyControl(std::make_unique<KeyControl>())
+{
+    m_gate.suspend();
+}
+
+SingleStartWorker::~SingleStartWorker()
+{
+    qCDebug(lcSingleStart).noquote() << framed(QLatin1Char('~') + QLatin1String(m_name));
+    for (const QMetaObject::Connection &connection : qAsConst(m_connections))
+        QObject::disconnect(connection);
+}
+
+void SingleStartWorker::suspend()
+{
+    m_gate.suspend();
+    Utils::postMessage(m_queue, WAKE_ONLY);
+}
+
+void SingleStartWorker::resume()
+{
+    m_gate.resume();
+}
+
+bool SingleStartWorker::isKeyEntryWaiting() const
+{
+    return m_keyControl->isBusy();
+}
+
+RunningRace *SingleStartWorker::race() const
+{
+    return m_program ? m_program->race() : nullptr;
+}
+
+QObject *SingleStartWorker::findField(const char *objectName) const
+{
+    return m_form ? m_form->findChild<QObject *>(QLatin1String(objectName)) : nullptr;
+}
+
+void SingleStartWorker::connectCommon()
+{
+    if (m_program) {
+        keep(connect(this, &SingleStartWorker::uiStatusChanged, m_program, &PrgSingleStart::uiStatusChanged));
+        keep(connect(this, &SingleStartWorker::uiStatusRefresh, m_program, &PrgSingleStart::uiStatusRefresh));
+    }
+    const QSharedPointer<Application> application = applicationPointer;
+    if (application)
+        keep(connect(application.data(), &Application::eventReceived, this, &SingleStartWorker::eventReceived,
+                     Qt::DirectConnection));
+    keep(connect(this, &SingleStartWorker::quit, this, &SingleStartWorker::quitHandler, Qt::DirectConnection));
+}
+
+void SingleStartWorker::process()
+{
+    qCDebug(lcSingleStart).noquote() << framed(QLatin1String(m_name) + QLatin1String(" process"));
+    while (!m_gate.isQuitRequested()) {
+        QCoreApplication::processEvents();
+        if (m_gate.isSuspended() && !runsWhilePaused(m_step)) {
+            m_isWaitingInPause = true;
+            const bool goOn = m_gate.wait(0);
+            m_isWaitingInPause = false;
+            if (!goOn)
+                break;
+        }
+        if (m_step != 0) {
+            // No step but idle is run today.
+            setStep(0);
+            continue;
+        }
+        m_previousStep = 0;
+        if (m_gate.isQuitRequested())
+            break;
+        const boost::optional<QueueMessage> message = Utils::takeMessageProcessingEvents(m_queue, MESSAGE_SLICE_MS);
+        if (!message || message->code == WAKE_ONLY)
+            continue;
+        qCDebug(lcSingleStart).noquote() << QStringLiteral("%1 takes code %2").arg(QLatin1String(m_name)).arg(message->code);
+        handleMessage(*message);
+    }
+    emit finished();
+}
+
+void SingleStartWorker::quitHandler()
+{
+    m_gate.requestQuit();
+    beforeQuitWake();
+    if (m_keyControl->isBusy())
+        m_keyControl->setQuit(boost::none, true);
+    Utils::postMessage(m_queue, WAKE_ONLY);
+}
+
+void SingleStartWorker::eventReceived()
+{
+    Utils::postMessage(m_queue, 11);
+}
+
+bool SingleStartWorker::runsWhilePaused(int) const
+{
+    return false;
+}
+
+void SingleStartWorker::handleMessage(const QueueMessage &)
+{
+    setStep(0);
+}
+
+void SingleStartWorker::saveSetting(const char *key, int value) const
+{
+    if (RunningRace *open = race())
+        open->saveValue(QLatin1String(key), QString::number(value));
+}
+
+int SingleStartWorker::loadSetting(const char *key, int defaultValue) const
+{
+    RunningRace *open = race();
+    return open ? open->loadIntValue(open->getIdRace(), QLatin1String(key), defaultValue) : defaultValue;
+}
+
+void SingleStartWorker::setStep(int step)
+{
+    m_previousStep = m_step.exchange(step);
+}
+
+} // namespace UI
+} // namespace Vek3
+} // namespace Wenlo

@@ -1,0 +1,128 @@
+#pragma once
+// The frame that the start, stop and lap workers of the single-start program
+// share: the program and page they serve, the pause gate and quit of their
+// loop, their edit and UI statuses, their key-entry control, and the loop
+// itself, which takes the messages of the worker's own queue. Today a taken
+// message of any code returns the worker to idle (step 0); -1 only wakes it.
+//
+// Life: built paused on the GUI thread by the program's first init, moved to
+// its own thread, whose start runs process; the program resumes, suspends and
+// finally stops it (quit, then Utils::stopThread).
+//
+// Thread rules: process runs on the worker's thread. quitHandler and
+// eventReceived run on the emitting thread (direct connections) and only set
+// flags, wake the gate and post. suspend, resume, the statuses and
+// isKeyEntryWaiting may be called from any thread; every wait of the loop
+// (pause, queue, key entry) ends on quit. The key control lives on the GUI
+// thread, where its fields are.
+
+#include "app/workergate.h"
+#include "entities/sienum.h"
+
+#include <QList>
+#include <QMetaObject>
+#include <QObject>
+
+#include <atomic>
+#include <memory>
+
+namespace Wenlo {
+namespace Vek3 {
+namespace UI {
+
+class KeyControl;
+class PrgSingleStart;
+class RunningRace;
+struct QueueMessage;
+
+class SingleStartWorker : public QObject
+{
+    Q_OBJECT
+public:
+    ~SingleStartWorker() override;
+
+    // The loop holds before its next step; posts -1 so that a loop waiting
+    // for a message sees it.
+    void suspend();
+    void resume();
+    bool isPaused() const { return m_gate.isSuspended(); }
+    bool isWaitingInPause() const { return m_isWaitingInPause; }
+    bool isQuitRequested() const { return m_gate.isQuitRequested(); }
+
+    SIEnum::EditStatus editStatus() const { return m_editStatus; }
+    void setEditStatus(SIEnum::EditStatus status) { m_editStatus = status; }
+    SIEnum::UiStatus uiStatus() const { return m_uiStatus; }
+    void setUiStatus(SIEnum::UiStatus status) { m_uiStatus = status; }
+    int step() const { return m_step; }
+    int previousStep() const { return m_previousStep; }
+
+    KeyControl &keyControl() { return *m_keyControl; }
+    // An entry of the key control waits for the operator.
+    bool isKeyEntryWaiting() const;
+    // The worker's message queue of the Application.
+    int queue() const { return m_queue; }
+
+    PrgSingleStart *program() const { return m_program; }
+    QObject *form() const { return m_form; }
+    // Null without an open race.
+    RunningRace *race() const;
+
+signals:
+    void editStatusChanged(Wenlo::Vek3::UI::SIEnum::EditStatus status);
+    void quit();
+    void finished();
+    void uiStatusChanged(Wenlo::Vek3::UI::SIEnum::UiStatus status);
+    void uiStatusRefresh();
+
+public slots:
+    void process();
+    void quitHandler();
+    // A timing input waits in the worker's raw-event buffer.
+    void eventReceived();
+
+protected:
+    // name: the class name of the debug lines ("StartThread").
+    SingleStartWorker(const char *name, int queue, SIEnum::EditStatus editStatus, SIEnum::UiStatus uiStatus,
+                      PrgSingleStart *program, QObject *form, QObject *parent);
+
+    // The form's child of that object name (recursive); null without one.
+    QObject *findField(const char *objectName) const;
+    // Kept so that the destructor cuts it.
+    void keep(const QMetaObject::Connection &connection) { m_connections.append(connection); }
+    // Hooks up uiStatusChanged, uiStatusRefresh, eventReceived and quit.
+    void connectCommon();
+
+    // Runs on the quitting thread once the quit flag is set and the gate is
+    // open, before a key entry is ended and the queue is woken.
+    virtual void beforeQuitWake() {}
+    // Steps the loop runs while paused.
+    virtual bool runsWhilePaused(int step) const;
+    // A message taken in step 0 (never -1).
+    virtual void handleMessage(const QueueMessage &message);
+
+    void setStep(int step);
+
+    // One race setting of the worker's saved values, as decimal text;
+    // nothing without an open race.
+    void saveSetting(const char *key, int value) const;
+    // The setting, or defaultValue when it is absent (or no race is open).
+    int loadSetting(const char *key, int defaultValue) const;
+
+private:
+    const char *const m_name;
+    const int m_queue;
+    PrgSingleStart *const m_program;
+    QObject *const m_form;
+    WorkerGate m_gate;
+    std::atomic<bool> m_isWaitingInPause{false};
+    std::atomic<SIEnum::EditStatus> m_editStatus;
+    std::atomic<SIEnum::UiStatus> m_uiStatus;
+    std::atomic<int> m_step{0};
+    std::atomic<int> m_previousStep{0};
+    std::unique_ptr<KeyControl> m_keyControl;
+    QList<QMetaObject::Connection> m_connections;
+};
+
+} // namespace UI
+} // namespace Vek3
+} // namespace Wenlo
