@@ -145,14 +145,7 @@ void Serial::lastEventsJob(int count)
             const qint64 flags = event->getFlag();
             if ((flags & AUX_BIT_FLAG) || ((flags & ANN_FLAG) && (flags & (SKIPPED_FLAG | SKIPPED_LAP_FLAG))))
                 continue;
-            const char reason = (flags & ANN_FLAG) ? 'a'
-                : (flags & SKIPPED_FLAG)           ? 'S'
-                : (flags & NP_FLAG)                ? 'P'
-                : (flags & NA_FLAG)                ? 'A'
-                : (flags & SQ_FLAG)                ? 'Q'
-                : (flags & KEYB_FLAG)              ? 'K'
-                                                   : '0';
-            serialOutEvent(true, true, event, reason, false);
+            serialOutEvent(true, true, event, serialReasonOf(flags), false);
         }
     }
     showDone();
