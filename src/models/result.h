@@ -32,6 +32,9 @@ struct Result
     int Run = 0;
     int LogicalChannel = Vek3Enum::QNO_LOGICAL_CHANNEL;
     int PhysicalChannel = Vek3Enum::QNO_PHYSICAL_CHANNEL;
+    // The swimming result lists' lap count and pool lane.
+    int LapNumber = 0;
+    int Lane = 0;
     // Vek3Enum::RankFlag marks.
     qint64 Flag = 0;
     boost::optional<uint> Group;
@@ -48,6 +51,7 @@ struct Result
     boost::optional<qint64> TotalTime;
     boost::optional<qint64> BaseTime;
     boost::optional<qint64> AuxTime;
+    boost::optional<qint64> AuxTime2;
     boost::optional<qint64> RadioTicks;
     boost::optional<qint64> Gap;
     boost::optional<qint64> TimeCorrection;
@@ -58,6 +62,7 @@ struct Result
     boost::optional<double> AverageSpeed;
     boost::optional<double> AverageSpeedStSp;
     boost::optional<int> PreviousLogicalChannel;
+    boost::optional<qint64> Rank;
 
     // Every optional value and the race key emptied, every number 0 but the
     // two channels (no channel), the event pointers released.
@@ -68,17 +73,18 @@ struct Result
     bool operator==(const Result &other) const
     {
         return std::tie(Index, event, start, referenceStart, idEvent, idRace, BibNumber, Run, LogicalChannel,
-                        PhysicalChannel, Flag, Group, Aux, Aux2, BestRun, TotalPenalty, EventPenalty, AvgPenalty,
+                        PhysicalChannel, LapNumber, Lane, AuxTime2, Flag, Group, Aux, Aux2, BestRun, TotalPenalty, EventPenalty, AvgPenalty,
                         RunTime, RankingRunTime, LapTime, TotalPenaltyTime, TotalTime, BaseTime, AuxTime, RadioTicks,
                         Gap, TimeCorrection, RadioSpeed, LapSpeed, AverageSpeed, AverageSpeedStSp,
-                        PreviousLogicalChannel)
+                        PreviousLogicalChannel, Rank)
             == std::tie(other.Index, other.event, other.start, other.referenceStart, other.idEvent, other.idRace,
-                        other.BibNumber, other.Run, other.LogicalChannel, other.PhysicalChannel, other.Flag,
+                        other.BibNumber, other.Run, other.LogicalChannel, other.PhysicalChannel, other.LapNumber,
+                        other.Lane, other.AuxTime2, other.Flag,
                         other.Group, other.Aux, other.Aux2, other.BestRun, other.TotalPenalty, other.EventPenalty,
                         other.AvgPenalty, other.RunTime, other.RankingRunTime, other.LapTime, other.TotalPenaltyTime,
                         other.TotalTime, other.BaseTime, other.AuxTime, other.RadioTicks, other.Gap,
                         other.TimeCorrection, other.RadioSpeed, other.LapSpeed, other.AverageSpeed,
-                        other.AverageSpeedStSp, other.PreviousLogicalChannel);
+                        other.AverageSpeedStSp, other.PreviousLogicalChannel, other.Rank);
     }
     bool operator!=(const Result &other) const { return !(*this == other); }
 };

@@ -1,35 +1,573 @@
 #include "models/resultslistmodel.h"
 
+#include "app/blockingcall.h"
+#include "biz/athletesbiz.h"
+#include "entities/wenloexception.h"
+#include "models/eventflagbits.h"
+#include "models/eventslistmodelex.h"
+#include "models/groupslistmodelex.h"
+#include "models/requestloop.h"
+#include "models/startinglistslistmodelex.h"
+#include "programs/singlestart/prgsinglestart.h"
+#include "programs/traininglight/prgtraininglight.h"
+#include "race/datetime.h"
 #include "race/runningrace.h"
+
+#include <QThread>
+
+#include <exception>
 
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
+namespace {
+
+const char *const FUNCTION_PREFIX = "Wenlo::Vek3::UI::ResultsListModel::";
+
+void logException(const std::exception &e, const char *operation, int line)
+{
+    const QByteArray function = QByteArray(FUNCTION_PREFIX) + operation;
+    Exceptions::inlineExceptionHandler(e.what(), function.constData(), __FILE__, uint(line));
+}
+
+template <class T>
+QVariant optionalValue(const boost::optional<T> &value)
+{
+    return value ? QVariant::fromValue(*value) : QVariant();
+}
+
+QVariant optionalTicks(const boost::optional<qint64> &value)
+{
+    return value ? QVariant(qlonglong(*value)) : QVariant();
+}
+
+QVariant optionalUnsigned(const boost::optional<uint> &value)
+{
+    return value ? QVariant(*value) : QVariant();
+}
+
+QString textOf(const boost::optional<QString> &value)
+{
+    return value ? *value : QString();
+}
+
+} // namespace
+
 ResultsListModel::ResultsListModel(RunningRace *race, QObject *parent)
-    : QObject(parent)
+    : QAbstractListModel(parent)
+    , m_race(race)
 {
-    if (!race || !race->isSwimming())
+    qRegisterMetaType<ResultsListMode>("ResultsListModel::ResultsListMode");
+    refreshAthleteList();
+    if (isSwimmingRace())
+        startSwimmingDataThread();
+}
+
+ResultsListModel::~ResultsListModel() = default;
+
+bool ResultsListModel::isSwimmingRace() const
+{
+    return m_race && m_race->programType() == RunningRace::SWIMMING;
+}
+
+// --- properties
+
+void ResultsListModel::setIsResultsCompleted(bool value)
+{
+    if (m_isResultsCompleted.exchange(value) != value)
+        emit isResultsCompletedChanged();
+}
+
+void ResultsListModel::setResultMode(int value)
+{
+    if (m_resultMode.exchange(value) != value)
+        emit resultModeChanged();
+}
+
+void ResultsListModel::setResultsChanged(const QString &value)
+{
+    if (m_resultsChanged == value)
         return;
-    m_worker = std::make_unique<RequestLoop>(QStringLiteral("SwimmingDataThread"));
-    m_worker->start([this] { ++passCount; });
+    m_resultsChanged = value;
+    emit isResultsCompletedChanged();
 }
 
-ResultsListModel::~ResultsListModel()
+// --- reading
+
+int ResultsListModel::rowCount(const QModelIndex &parent) const
 {
-    closeThread();
+    if (parent.isValid())
+        return 0;
+    QMutexLocker locker(&m_rowMutex);
+    return m_rows.size();
 }
 
-void ResultsListModel::refresh()
+QHash<int, QByteArray> ResultsListModel::roleNames() const
 {
-    if (m_worker)
-        m_worker->request();
+    QHash<int, QByteArray> names = QAbstractListModel::roleNames();
+    static const char *const NAMES[] = {
+        "Index",          "BibNumber",        "Run",          "LogicalChannel",   "LapNumber",     "PhysicalChannel",
+        "Lane",           "BestRun",          "Group",        "TotalPenalty",     "AvgPenalty",    "EventPenalty",
+        "RunTime",        "RunTimeString",    "RunTimeFullString", "RankingRunTime", "LapTime",   "TotalPenaltyTime",
+        "TotalTime",      "AuxTime",          "AuxTime2",     nullptr,            "RadioSpeed",    "AverageSpeedStSp",
+        "AverageSpeed",   "EventTime",        "EventIndex",   "EventFlag",        "Flag",          "Gap",
+        "Aux2",           "Surname",          "Name",         "CompleteName",     "AuxiliaryName", "Nation",
+        "Sex",            "BirthDate",        "Category",     "AthleteGroupName", "GroupName",     "Club",
+        "Notes",          "Rank",             "Laps",         "Info"};
+    int role = IndexRole;
+    for (const char *name : NAMES) {
+        if (name)
+            names.insert(role, name);
+        ++role;
+    }
+    return names;
 }
 
-void ResultsListModel::closeThread()
+QVariant ResultsListModel::runTimeString(const Result &row, uint format) const
 {
-    if (m_worker)
-        m_worker->closeThread();
+    if (row.Flag & Vek3Enum::QRANK_NA)
+        return tr("DNF");
+    if (row.Flag & Vek3Enum::QRANK_NP)
+        return tr("DNS");
+    if (row.Flag & Vek3Enum::QRANK_SQ)
+        return tr("DSQ");
+    if (row.RunTime && row.LogicalChannel == Vek3Enum::QSTOP)
+        return DateTime::displayNetTime(*row.RunTime, format);
+    return QVariant();
+}
+
+QVariant ResultsListModel::athleteData(const Result &row, int role) const
+{
+    const EntityPtr<Athlete> athlete = getAthlete(row);
+    if (role == BirthDateRole)
+        return athlete && athlete->getBirthDate() ? QVariant(*athlete->getBirthDate()) : QVariant();
+    if (!athlete)
+        return QString();
+    switch (role) {
+    case SurnameRole:
+        return textOf(athlete->getSurname());
+    case NameRole:
+        return textOf(athlete->getName());
+    case CompleteNameRole: {
+        const auto surname = athlete->getSurname();
+        const auto name = athlete->getName();
+        if (surname && name)
+            return QString(*surname + QLatin1Char(' ') + *name).trimmed();
+        return surname ? *surname : textOf(name);
+    }
+    case AuxiliaryNameRole:
+        return textOf(athlete->getAuxiliaryName());
+    case NationRole:
+        return textOf(athlete->getNation());
+    case SexRole:
+        return textOf(athlete->getSex());
+    case CategoryRole:
+        return textOf(athlete->getCategory());
+    case AthleteGroupNameRole:
+        return textOf(athlete->getGroupName());
+    case ClubRole:
+        return textOf(athlete->getClub());
+    case NotesRole:
+        return textOf(athlete->getNotes());
+    default:
+        return QVariant();
+    }
+}
+
+QVariant ResultsListModel::data(const QModelIndex &index, int role) const
+{
+    try {
+        const boost::optional<Result> found = resultAt(index.row());
+        if (!found)
+            return QVariant();
+        const Result &row = *found;
+        switch (role) {
+        case IndexRole:
+            return row.Index;
+        case BibNumberRole:
+            return uint(row.BibNumber);
+        case RunRole:
+            return uint(row.Run);
+        case LogicalChannelRole:
+            return uint(row.LogicalChannel);
+        case LapNumberRole:
+            return uint(row.LapNumber);
+        case PhysicalChannelRole:
+            return uint(row.PhysicalChannel);
+        case LaneRole:
+            return uint(row.Lane);
+        case BestRunRole:
+            return optionalUnsigned(row.BestRun);
+        case GroupRole:
+            return optionalUnsigned(row.Group);
+        case TotalPenaltyRole:
+            return optionalValue(row.TotalPenalty);
+        case AvgPenaltyRole:
+            return optionalValue(row.AvgPenalty);
+        case EventPenaltyRole:
+            return optionalValue(row.EventPenalty);
+        case RunTimeRole:
+            return optionalTicks(row.RunTime);
+        case RunTimeStringRole:
+            return runTimeString(row, 0);
+        case RunTimeFullStringRole:
+            return runTimeString(row, Vek3Enum::QFMT_CRONO_RIGHT_OVERWRITE);
+        case RankingRunTimeRole:
+            return optionalTicks(row.RankingRunTime ? row.RankingRunTime : row.RunTime);
+        case LapTimeRole:
+            return optionalTicks(row.LapTime);
+        case TotalPenaltyTimeRole:
+            return optionalTicks(row.TotalPenaltyTime);
+        case TotalTimeRole:
+            return optionalTicks(row.TotalTime);
+        case AuxTimeRole:
+            return optionalTicks(row.AuxTime);
+        case AuxTime2Role:
+            return optionalTicks(row.AuxTime2);
+        case TimeCorrectionRole:
+            return optionalTicks(row.TimeCorrection);
+        case RadioSpeedRole:
+            return optionalValue(row.RadioSpeed);
+        case AverageSpeedStSpRole:
+            return optionalValue(row.AverageSpeedStSp);
+        case AverageSpeedRole:
+            return optionalValue(row.AverageSpeed);
+        case EventTimeRole:
+            return row.event ? optionalTicks(row.event->getTicks()) : QVariant();
+        case EventIndexRole:
+            return row.event ? QVariant(qlonglong(row.event->getRowIndex())) : QVariant();
+        case EventFlagRole:
+            return row.event ? QVariant(qlonglong(quint32(row.event->getFlag()))) : QVariant();
+        case FlagRole:
+            return qlonglong(row.Flag);
+        case GapRole:
+            return optionalTicks(row.Gap);
+        case Aux2Role:
+            return optionalTicks(row.Aux2);
+        case GroupNameRole:
+            if (!row.Group || !m_race || !m_race->groupsModel)
+                return QVariant();
+            return m_race->groupsModel->getGroupName(uint(row.Run), *row.Group);
+        case RankRole:
+            return row.Rank ? QVariant(qlonglong(*row.Rank)) : QVariant();
+        case LapsRole:
+            if (!row.event || !m_race || !m_race->eventsModel)
+                return QVariant();
+            return m_race->eventsModel->getListLapTimes(0, 0, 0, false, row.event);
+        case InfoRole:
+            if (!m_race || m_race->programType() != RunningRace::TRAINING_LIGHT || !m_race->prgTrainingLight
+                || !m_race->prgTrainingLight->isShowInfo)
+                return QVariant();
+            return EventsListModelEx::getExtraInfo(row.start);
+        default:
+            if (role >= SurnameRole && role <= NotesRole)
+                return athleteData(row, role);
+            return QVariant();
+        }
+    } catch (const std::exception &e) {
+        logException(e, "data", __LINE__);
+        return QVariant();
+    }
+}
+
+bool ResultsListModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    Q_UNUSED(value)
+    try {
+        if (index.row() < 0 || index.row() >= rowCount())
+            return false;
+        return role == RunTimeRole || role == RankingRunTimeRole;
+    } catch (const std::exception &e) {
+        logException(e, "setData", __LINE__);
+        return false;
+    }
+}
+
+boost::optional<Result> ResultsListModel::resultAt(int row) const
+{
+    QMutexLocker locker(&m_rowMutex);
+    if (row < 0 || row >= m_rows.size())
+        return boost::none;
+    return m_rows.at(row);
+}
+
+bool ResultsListModel::empty() const
+{
+    return rowCount() == 0;
+}
+
+// --- matching and athletes
+
+bool ResultsListModel::rowsMatch(const Result &given, const Result &row, bool swimming) const
+{
+    if (given.idEvent.isValid() && row.idEvent.isValid())
+        return given.idEvent == row.idEvent;
+    if (swimming || (given.event && row.event))
+        return given.event == row.event;
+    return given.BibNumber == row.BibNumber && given.Run == row.Run && given.LogicalChannel == row.LogicalChannel
+        && given.Aux == row.Aux;
+}
+
+int ResultsListModel::indexOfLocked(const Result &entity) const
+{
+    const bool swimming = m_race && m_race->prgSwimming;
+    for (int i = 0; i < m_rows.size(); ++i) {
+        if (rowsMatch(entity, m_rows.at(i), swimming))
+            return i;
+    }
+    return -1;
+}
+
+int ResultsListModel::indexOf(const Result &entity) const
+{
+    QMutexLocker locker(&m_rowMutex);
+    return indexOfLocked(entity);
+}
+
+ResultsListModel::EntityPtr<Entities::Athlete> ResultsListModel::getAthlete(const Result &entity) const
+{
+    qint64 key = entity.BibNumber;
+    if (m_race && m_race->prgSingleStart && m_race->prgSingleStart->isRiduzorev() && entity.Run > 1) {
+        StartingListsListModelEx *startingLists = m_race->startingListModel;
+        key = startingLists ? startingLists->getOldBibNumberRiduzorev(entity.BibNumber, entity.Run) : 0;
+    } else if (m_race && m_race->prgSimpleStopwatch) {
+        if (!entity.Aux2)
+            return EntityPtr<Athlete>();
+        key = qint32(*entity.Aux2);
+    }
+    QMutexLocker locker(&m_rowMutex);
+    return m_athleteTable.value(QString::number(key));
+}
+
+void ResultsListModel::refreshAthleteList()
+{
+    Entities::EntityList<Athlete> athletes;
+    if (m_race)
+        athletes = Biz::AthletesBiz().listFilter(m_race->getIdRace());
+    QMutexLocker locker(&m_rowMutex);
+    m_athleteTable.clear();
+    for (const auto &athlete : athletes) {
+        if (athlete && athlete->getBibNumber())
+            m_athleteTable.insert(QString::number(*athlete->getBibNumber()), athlete);
+    }
+}
+
+// --- row operations
+
+void ResultsListModel::add(const Result &entity)
+{
+    try {
+        QMutexLocker locker(&m_rowMutex);
+        beginInsertRows(QModelIndex(), m_rows.size(), m_rows.size());
+        m_rows.append(entity);
+        endInsertRows();
+    } catch (const std::exception &) {
+    }
+}
+
+void ResultsListModel::insert(int row, const Result &entity)
+{
+    try {
+        QMutexLocker locker(&m_rowMutex);
+        beginInsertRows(QModelIndex(), row, row);
+        m_rows.insert(row, entity);
+        endInsertRows();
+    } catch (const std::exception &) {
+    }
+}
+
+void ResultsListModel::update(const Result &entity)
+{
+    int changed = -1;
+    try {
+        QMutexLocker locker(&m_rowMutex);
+        const int i = indexOfLocked(entity);
+        if (i < 0) {
+            changed = m_rows.size();
+            beginInsertRows(QModelIndex(), changed, changed);
+            m_rows.append(entity);
+            endInsertRows();
+        } else if (m_rows.at(i) != entity) {
+            m_rows[i] = entity;
+            changed = i;
+        }
+    } catch (const std::exception &) {
+        return;
+    }
+    if (changed >= 0 && !m_suppressNotifications)
+        emit dataChanged(index(changed), index(changed));
+}
+
+void ResultsListModel::remove(const Result &entity)
+{
+    int removed = -1;
+    int remaining = 0;
+    try {
+        QMutexLocker locker(&m_rowMutex);
+        removed = indexOfLocked(entity);
+        if (removed < 0)
+            return;
+        beginRemoveRows(QModelIndex(), removed, removed);
+        m_rows.remove(removed);
+        endRemoveRows();
+        remaining = m_rows.size();
+    } catch (const std::exception &e) {
+        logException(e, "remove", __LINE__);
+        throw;
+    }
+    // Only a row that moved up into the place has changed.
+    if (removed < remaining && !m_suppressNotifications)
+        emit dataChanged(index(removed), index(removed));
+}
+
+bool ResultsListModel::removeRows(int row, int count, const QModelIndex &parent)
+{
+    Q_UNUSED(parent)
+    if (row < 0 || count < 1)
+        return true;
+    int last = -1;
+    int remaining = 0;
+    try {
+        QMutexLocker locker(&m_rowMutex);
+        if (row >= m_rows.size())
+            return true;
+        last = std::min(row + count, int(m_rows.size())) - 1;
+        beginRemoveRows(QModelIndex(), row, last);
+        m_rows.remove(row, last - row + 1);
+        endRemoveRows();
+        remaining = m_rows.size();
+    } catch (const std::exception &e) {
+        logException(e, "removeRows", __LINE__);
+        return false;
+    }
+    // The rows that moved up into the removed places, as far as they exist.
+    const int lastChanged = std::min(row + count, remaining) - 1;
+    if (lastChanged >= row && !m_suppressNotifications)
+        emit dataChanged(index(row), index(lastChanged));
+    return true;
+}
+
+bool ResultsListModel::clear()
+{
+    try {
+        QMutexLocker locker(&m_rowMutex);
+        if (m_rows.isEmpty())
+            return true;
+        beginRemoveRows(QModelIndex(), 0, m_rows.size() - 1);
+        m_rows.clear();
+        endRemoveRows();
+        return true;
+    } catch (const std::exception &e) {
+        logException(e, "clear", __LINE__);
+        return false;
+    }
+}
+
+void ResultsListModel::updateList(const QVector<Result> &list)
+{
+    int first = -1;
+    int last = -1;
+    try {
+        QMutexLocker locker(&m_rowMutex);
+        const int common = std::min(list.size(), m_rows.size());
+        for (int i = 0; i < common; ++i) {
+            if (list.at(i) == m_rows.at(i))
+                continue;
+            m_rows[i] = list.at(i);
+            if (first < 0)
+                first = i;
+            last = i;
+        }
+        for (int i = common; i < list.size(); ++i) {
+            beginInsertRows(QModelIndex(), i, i);
+            m_rows.append(list.at(i));
+            endInsertRows();
+        }
+        while (m_rows.size() > list.size()) {
+            const int end = m_rows.size() - 1;
+            beginRemoveRows(QModelIndex(), end, end);
+            m_rows.removeLast();
+            endRemoveRows();
+        }
+    } catch (const std::exception &e) {
+        logException(e, "updateList", __LINE__);
+    }
+    if (first >= 0 && !m_suppressNotifications)
+        emit dataChanged(index(first), index(last));
+}
+
+void ResultsListModel::onModelThread(const std::function<void()> &call)
+{
+    runOnThreadOf(this, call);
+}
+
+void ResultsListModel::copy(const QVector<Result> &list)
+{
+    try {
+        onModelThread([this, list] { updateList(list); });
+    } catch (const std::exception &e) {
+        logException(e, "copy", __LINE__);
+    }
+}
+
+// --- rows from the events
+
+void ResultsListModel::addFromEvent(const EntityPtr<Event> &event)
+{
+    if (!event || (event->getFlag() & EventBits::ANN_FLAG) || !m_race || !m_race->eventsModel)
+        return;
+    EventsListModelEx &events = *m_race->eventsModel;
+    Result row;
+    if (!events.calcEventTimes(QVariant(), 0, 0, 0, event, true, row, nullptr, boost::none, 0, true, true))
+        return;
+    bool found = false;
+    {
+        QMutexLocker locker(&m_rowMutex);
+        for (const Result &existing : qAsConst(m_rows)) {
+            if (existing.BibNumber != int(event->getBibNumber()) || existing.Run != int(event->getRun()))
+                continue;
+            found = true;
+            if (int(event->getLogicalChannel()) < existing.LogicalChannel)
+                events.calcEventTimes(QVariant(), existing.BibNumber, existing.Run, existing.LogicalChannel,
+                                      existing.event, true, row, nullptr, boost::none, 0, true, true);
+            break;
+        }
+    }
+    if (found)
+        onModelThread([this, row] { update(row); });
+    else
+        onModelThread([this, row] { add(row); });
+}
+
+void ResultsListModel::resetModel(bool reset)
+{
+    clear();
+    m_suppressNotifications = true;
+    if (m_race && m_race->eventsModel) {
+        EventsListModelEx &events = *m_race->eventsModel;
+        for (EntityPtr<Event> event = events.getLast(); event; event = events.move(event, -1))
+            addFromEvent(event);
+    }
+    m_suppressNotifications = false;
+    if (reset) {
+        beginResetModel();
+        endResetModel();
+    }
+}
+
+void ResultsListModel::removeByEvent(const EntityPtr<Event> &event)
+{
+    if (!event)
+        return;
+    Result row;
+    row.idEvent = event->getidEvent();
+    row.BibNumber = int(event->getBibNumber());
+    row.Run = int(event->getRun());
+    row.LogicalChannel = int(event->getLogicalChannel());
+    row.Aux = event->getAux();
+    row.event = event;
+    remove(row);
 }
 
 } // namespace UI

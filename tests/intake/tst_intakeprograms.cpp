@@ -81,6 +81,7 @@ struct Scene
 {
     explicit Scene(RunningRace *race)
         : dualTimer(race)
+        , results(race)
     {
     }
 
@@ -825,7 +826,8 @@ void TestIntakePrograms::swimmingLapsOfARunningHeat()
     race.prgSwimming = &m_scene->swimming;
     SwimmingThread &worker = m_scene->swimmingWorker;
     m_scene->swimming.worker = &worker;
-    QSignalSpy results(&m_scene->results, &ResultsListModel::resultsAdded);
+    ResultsListModel &results = m_scene->results;
+    results.setResultMode(ResultsListModel::MODE_SWIMMING_TIME_SEQUENCE);
 
     // No heat in the water: only confirmed.
     QCOMPARE(feed(3, 0, 0), QStringLiteral("settled"));
@@ -833,15 +835,18 @@ void TestIntakePrograms::swimmingLapsOfARunningHeat()
     auto start = EventPtr::create(QVariant(QStringLiteral("heat")));
     start->setTicks(boost::optional<qint64>(m_base + 1000000));
     worker.heatStartEvent = start;
+    worker.trials[1].startEvent = start;
     worker.runs[1].counter = 3;
     // Within 2 s of the start, once the run counted its touches: the start's touch.
     QCOMPARE(feed(3, 0, 1000000 + 99995), QStringLiteral("settled"));
     // From 2 s on: a skipped lap of the current run.
     QCOMPARE(feed(3, 0, 1000000 + 100000), QStringLiteral("skip #/1 3"));
-    QCOMPARE(results.count(), 0);
+    QCOMPARE(results.rowCount(), 0);
+    // With skips in the results the skip goes to the time sequence, which
+    // lists only events with a lane.
     worker.resultSetting = 2;
     QCOMPARE(feed(4, 0, 1200000), QStringLiteral("skip #/1 4"));
-    QCOMPARE(results.count(), 1);
+    QCOMPARE(results.rowCount(), 0);
     // Before the run counted three touches every lap is skipped.
     worker.runs[1].counter = 2;
     QCOMPARE(feed(5, 0, 1000000 + 10), QStringLiteral("skip #/1 5"));

@@ -1,19 +1,22 @@
 #pragma once
 // The swimming program in least form: the start of the heat in the
-// water, the configuration code, its worker as the intake reads it, a
+// water, the configuration code, its worker as the intake and the results
+// model read it, the right menu's mode, the pool side of each lane, a
 // running-time refresh that only announces itself, and the options that the
 // race parameters set (no live values to save yet). Applying the
 // configuration takes the race parameters, the header is the configuration's
 // name, and closing has no worker to stop yet.
 //
 // Thread rules: the heat is set while no running time is being enabled; the
-// refresh runs on a cyclic task thread; configuration may be read and set
-// from any thread.
+// refresh runs on a cyclic task thread; configuration, rightMenuMode and
+// the lane sides (under the worker's mutex) may be read and set from any
+// thread.
 
 #include "entities/entityptr.h"
 #include "entities/event.h"
 #include "entities/swenum.h"
 #include "programs/raceconfiguration.h"
+#include "programs/swimming/swimmingthread.h"
 
 #include <QMap>
 #include <QObject>
@@ -25,7 +28,6 @@ namespace Vek3 {
 namespace UI {
 
 class RunningRace;
-class SwimmingThread;
 
 class PrgSwimming : public QObject
 {
@@ -74,6 +76,27 @@ public:
         return configuration == SWEnum::CONFIGURAZIONE_CANOTTAGGIO
             || configuration == SWEnum::CONFIGURAZIONE_CANOTTAGGIO_SENZA_NUMERI;
     }
+    // An SWEnum::RightMenuMode code: what the page's right menu lists.
+    std::atomic<int> rightMenuMode{SWEnum::MISSING_LIST};
+    bool hasWorker() const { return worker != nullptr; }
+    // The pool side (0 or 1) the swimmer of lane is on in run; 0 without
+    // worker. Today the side is what setLaneSide stored.
+    int getLaneSide(int run, int lane) const
+    {
+        if (!worker)
+            return 0;
+        QMutexLocker locker(&worker->mutex);
+        return m_laneSides.value(qMakePair(run, lane), 0);
+    }
+    void setLaneSide(int run, int lane, int side)
+    {
+        if (!worker)
+            return;
+        QMutexLocker locker(&worker->mutex);
+        m_laneSides.insert(qMakePair(run, lane), side);
+    }
+    // A copy of the worker's record of the race's current run.
+    SwimmingTrial currentTrial() const;
 
     bool isSessionConfigured = false;
     qint64 timeFalseStartAnte = 1000;
@@ -102,6 +125,7 @@ signals:
 
 private:
     RunningRace *const m_race;
+    QMap<QPair<int, int>, int> m_laneSides;
     bool m_isArmedStartEnabled = false;
     bool m_isStaticRankingOnDisplayboard = false;
 };

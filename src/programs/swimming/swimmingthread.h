@@ -4,7 +4,7 @@
 // counter and whether a lap beeps), the lanes of each trial, the result
 // setting, the lanes whose results it was asked to print, the runs it was
 // asked to rank, the starts it was asked to take, and its check of a lap for
-// a run, which today answers takesLaps.
+// a run, which today answers takesLaps, and each run's trial record.
 //
 // Thread rules: heatStartEvent, runs and trials are guarded by mutex; the
 // other members may be read and set from any thread.
@@ -13,6 +13,7 @@
 #include "entities/event.h"
 
 #include "entities/swenum.h"
+#include "programs/swimming/swimmingtrial.h"
 
 #include <QMap>
 #include <QMutex>
@@ -36,18 +37,8 @@ public:
         bool isLapBeep = false;
     };
 
-    // One lane of a trial: its athlete (0: none) and its SWEnum::FlagLane
-    // words of sides 0 and 1.
-    struct SwimmingLane
-    {
-        uint bibNumber = 0;
-        std::array<int, 2> laneFlags{};
-    };
-    // Indexed by lane number; lanes 1 to 10 are the pool's.
-    struct SwimmingTrial
-    {
-        std::array<SwimmingLane, SWEnum::QMAX_CORSIE + 2> lanes{};
-    };
+    using SwimmingLane = UI::SwimmingLane;
+    using SwimmingTrial = UI::SwimmingTrial;
     struct LaneOfBib
     {
         int lane = 0;
@@ -65,8 +56,8 @@ public:
             return boost::none;
         for (int lane = 1; lane <= SWEnum::QMAX_CORSIE; ++lane) {
             const SwimmingLane &entry = trial->lanes.at(std::size_t(lane));
-            if (entry.bibNumber == bib)
-                return LaneOfBib{lane, entry.laneFlags[0]};
+            if (entry.bib == bib)
+                return LaneOfBib{lane, entry.flags[0]};
         }
         return boost::none;
     }
@@ -95,14 +86,14 @@ public:
             return 0;
         QMutexLocker locker(&mutex);
         const auto trial = trials.constFind(run);
-        return trial == trials.cend() ? 0 : trial->lanes.at(std::size_t(lane)).bibNumber;
+        return trial == trials.cend() ? 0 : trial->lanes.at(std::size_t(lane)).bib;
     }
     void setLaneBib(int run, int lane, uint bib)
     {
         if (lane < 1 || lane > SWEnum::QMAX_CORSIE)
             return;
         QMutexLocker locker(&mutex);
-        trials[run].lanes.at(std::size_t(lane)).bibNumber = bib;
+        trials[run].lanes.at(std::size_t(lane)).bib = bib;
     }
     // The run's ranking worked out again; in least form it records the run.
     void calcRanking(int run)
@@ -115,6 +106,12 @@ public:
     {
         QMutexLocker locker(&mutex);
         recoveredStarts.append(qMakePair(event, run));
+    }
+    // A copy of the record of run; an empty record for a run without one.
+    SwimmingTrial trial(int run) const
+    {
+        QMutexLocker locker(&mutex);
+        return trials.value(run);
     }
     mutable QMutex mutex;
     QList<int> rankedRuns;

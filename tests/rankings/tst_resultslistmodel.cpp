@@ -1,0 +1,442 @@
+// The results list model over a real race file: its roles, row matching and
+// edits, the swimming refresh worker on its pool thread, and the results
+// proxy's filters and by-group sorts.
+
+#include "testmain.h"
+
+#include "preparationfixture.h"
+
+#include "entities/vek3enum.h"
+#include "models/result.h"
+#include "models/resultslistmodel.h"
+#include "models/resultslistsproxymodel.h"
+#include "programs/swimming/prgswimming.h"
+#include "race/runningrace.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using ModelsTest::PreparationFixture;
+using namespace Wenlo::Vek3;
+using Entities::EntityPtr;
+using Entities::Event;
+using UI::Result;
+using UI::Vek3Enum;
+using UI::ResultsListModel;
+using UI::ResultsListsProxyModel;
+
+namespace {
+
+constexpr qint64 SECOND = 50000;
+
+EntityPtr<Event> timedEvent(qint64 ticks, qint64 flags = 0)
+{
+    auto event = EntityPtr<Event>::create(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    event->setTicks(boost::optional<qint64>(ticks));
+    event->setFlag(flags);
+    event->setRun(1);
+    return event;
+}
+
+Result row(int bib, int run = 1, int channel = Vek3Enum::QSTOP)
+{
+    Result r;
+    r.BibNumber = bib;
+    r.Run = run;
+    r.LogicalChannel = channel;
+    return r;
+}
+
+QVariant roleOf(const ResultsListModel &model, int rowIndex, const char *name)
+{
+    return model.data(model.index(rowIndex), model.roleNames().key(name, -1));
+}
+
+} // namespace
+
+class TestResultsListModel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void rolesOfARow_data();
+    void rolesOfARow();
+    void rowMatchingAndEdits();
+    void removeRowsSignalsOnlyExistingRows_data();
+    void removeRowsSignalsOnlyExistingRows();
+    void updateListMergesOneRange();
+    void timeListOfTheLanesWithRanks_data();
+    void timeListOfTheLanesWithRanks();
+    void refreshDuringAPassAndStopBeforeWaiting();
+    void addResultsLeavesOutEventsWithoutTimeAndLanesPastTheRecord();
+    void proxyFilters_data();
+    void proxyFilters();
+    void proxySortsByGroupWithExactPenalties();
+
+private:
+    struct Swimming
+    {
+        explicit Swimming(UI::RunningRace &race)
+            : program(&race)
+            , m_race(race)
+        {
+            program.worker = &worker;
+            race.setProgramType(UI::RunningRace::SWIMMING);
+            race.prgSwimming = &program;
+        }
+        ~Swimming() { m_race.prgSwimming = nullptr; }
+        UI::SwimmingThread worker;
+        UI::PrgSwimming program;
+        UI::RunningRace &m_race;
+    };
+};
+
+void TestResultsListModel::rolesOfARow_data()
+{
+    QTest::addColumn<QString>("surname");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("completeName");
+    QTest::newRow("no athlete") << QString() << QString() << QString();
+    QTest::newRow("surname alone keeps its space") << "Rossi " << QString() << "Rossi ";
+    QTest::newRow("both trimmed at the ends") << " Rossi " << "Anna " << "Rossi  Anna";
+}
+
+void TestResultsListModel::rolesOfARow()
+{
+    QFETCH(QString, surname);
+    QFETCH(QString, name);
+    QFETCH(QString, completeName);
+    PreparationFixture fixture;
+    if (!surname.isNull())
+        fixture.addAthlete(7, surname, name);
+    ResultsListModel model(&fixture.race());
+    Result r = row(7);
+    r.RunTime = 10 * SECOND;
+    r.event = timedEvent(42, qint64(1) << 40 | 0x104);
+    model.add(r);
+    QCOMPARE(roleOf(model, 0, "CompleteName").toString(), completeName);
+    QCOMPARE(roleOf(model, 0, "Club"), QVariant(QString()));
+    QVERIFY(!roleOf(model, 0, "BirthDate").isValid());
+    // RankingRunTime falls back to RunTime; EventFlag keeps the low 32 bits.
+    QCOMPARE(roleOf(model, 0, "RankingRunTime").toLongLong(), 10 * SECOND);
+    QCOMPARE(roleOf(model, 0, "EventFlag").toLongLong(), 0x104LL);
+    QCOMPARE(roleOf(model, 0, "EventTime").toLongLong(), 42LL);
+    QVERIFY(!roleOf(model, 0, "Rank").isValid());
+    QVERIFY(!roleOf(model, 0, "Info").isValid());
+    QVERIFY(!model.data(model.index(0), 277).isValid());
+    QVERIFY(!model.roleNames().contains(277));
+    r.Flag = Vek3Enum::QRANK_NA | Vek3Enum::QRANK_NP;
+    model.update(r);
+    QCOMPARE(roleOf(model, 0, "RunTimeString").toString(), QStringLiteral("DNF"));
+    QVERIFY(model.setData(model.index(0), 1, ResultsListModel::RunTimeRole));
+    QVERIFY(!model.setData(model.index(3), 1, ResultsListModel::RunTimeRole));
+}
+
+void TestResultsListModel::rowMatchingAndEdits()
+{
+    PreparationFixture fixture;
+    ResultsListModel model(&fixture.race());
+    Result keyed = row(5);
+    keyed.idEvent = QStringLiteral("k1");
+    model.add(keyed);
+    // Keys beat bib, run and channel.
+    Result other = row(5);
+    other.idEvent = QStringLiteral("k2");
+    QCOMPARE(model.indexOf(other), -1);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    model.update(keyed);
+    QCOMPARE(changed.count(), 0);
+    model.update(other);
+    QCOMPARE(model.rowCount(), 2);
+    // Without keys: bib, run, channel and aux.
+    Result plain = row(9);
+    plain.Aux = 3;
+    model.add(plain);
+    Result probe = row(9);
+    QCOMPARE(model.indexOf(probe), -1);
+    probe.Aux = 3;
+    QCOMPARE(model.indexOf(probe), 2);
+    // In a swimming race rows without event match each other (a key on one
+    // side only does not count).
+    Swimming swimming(fixture.race());
+    QCOMPARE(model.indexOf(row(1)), 0);
+    model.closeThread();
+}
+
+void TestResultsListModel::removeRowsSignalsOnlyExistingRows_data()
+{
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("changedRows");
+    QTest::newRow("count 0") << 2 << 0 << 5 << 0;
+    QTest::newRow("negative row") << -1 << 3 << 5 << 0;
+    QTest::newRow("past the end") << 3 << 10 << 3 << 0;
+    QTest::newRow("inside") << 1 << 2 << 3 << 2;
+}
+
+void TestResultsListModel::removeRowsSignalsOnlyExistingRows()
+{
+    QFETCH(int, first);
+    QFETCH(int, count);
+    QFETCH(int, left);
+    QFETCH(int, changedRows);
+    PreparationFixture fixture;
+    ResultsListModel model(&fixture.race());
+    for (int bib = 1; bib <= 5; ++bib)
+        model.add(row(bib));
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    QVERIFY(model.removeRows(first, count));
+    QCOMPARE(model.rowCount(), left);
+    int signalled = 0;
+    for (const QList<QVariant> &args : changed) {
+        const QModelIndex from = args.at(0).toModelIndex();
+        const QModelIndex to = args.at(1).toModelIndex();
+        QVERIFY(from.isValid() && to.isValid());
+        signalled += to.row() - from.row() + 1;
+    }
+    QCOMPARE(signalled, changedRows);
+    // Removing the last row leaves no row to signal.
+    changed.clear();
+    model.remove(row(model.resultAt(model.rowCount() - 1)->BibNumber));
+    QCOMPARE(changed.count(), 0);
+}
+
+void TestResultsListModel::updateListMergesOneRange()
+{
+    PreparationFixture fixture;
+    ResultsListModel model(&fixture.race());
+    QVector<Result> rows;
+    for (int bib = 1; bib <= 5; ++bib)
+        rows << row(bib);
+    model.updateList(rows);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    rows[1].Lane = 4;
+    rows[3].Lane = 2;
+    rows.removeLast();
+    model.updateList(rows);
+    QCOMPARE(model.rowCount(), 4);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).toModelIndex().row(), 1);
+    QCOMPARE(changed.at(0).at(1).toModelIndex().row(), 3);
+}
+
+void TestResultsListModel::timeListOfTheLanesWithRanks_data()
+{
+    QTest::addColumn<int>("menu");
+    QTest::addColumn<int>("rankType");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("time list, ordinal") << int(UI::SWEnum::TIME_LIST) << int(Vek3Enum::ORDINAL) << "L4:1 L2:2 L3:3 L1:-";
+    QTest::newRow("time list, competition")
+        << int(UI::SWEnum::TIME_LIST) << int(Vek3Enum::COMPETITION) << "L4:1 L2:2 L3:2 L1:-";
+    QTest::newRow("missing list lists every lane, the one without time ends the ranks")
+        << int(UI::SWEnum::MISSING_LIST) << int(Vek3Enum::DENSE) << "L4:1 L2:2 L3:2 L1:- L5:-";
+}
+
+void TestResultsListModel::timeListOfTheLanesWithRanks()
+{
+    QFETCH(int, menu);
+    QFETCH(int, rankType);
+    QFETCH(QString, expected);
+    PreparationFixture fixture;
+    Swimming swimming(fixture.race());
+    fixture.race().setRankType(Vek3Enum::RankType(rankType));
+    swimming.program.rightMenuMode = menu;
+    UI::SwimmingTrial &trial = swimming.worker.trials[int(fixture.race().currentRun())];
+    trial.startEvent = timedEvent(1000 * SECOND);
+    trial.lapTotal = 2;
+    const auto lane = [&](int number, uint laps, boost::optional<qint64> time) {
+        UI::SwimmingLane &entry = trial.lanes.at(std::size_t(number));
+        entry.bib = uint(100 + number);
+        entry.flags[0] = UI::SWEnum::FLAG_LANE_PRESENTE | UI::SWEnum::FLAG_LANE_ABITATA;
+        entry.laps[0] = laps;
+        if (time)
+            entry.timeEvent[0] = timedEvent(1000 * SECOND + *time);
+    };
+    lane(1, 2, boost::none);
+    lane(2, 2, 30 * SECOND);
+    lane(3, 2, 30 * SECOND);
+    lane(4, 2, 29 * SECOND);
+    lane(5, 1, 15 * SECOND);
+    ResultsListModel model(&fixture.race());
+    QSignalSpy done(&model, &ResultsListModel::isResultsCompletedChanged);
+    model.refresh();
+    QVERIFY(done.wait(5000));
+    QStringList shown;
+    for (int i = 0; i < model.rowCount(); ++i) {
+        const QVariant rank = roleOf(model, i, "Rank");
+        shown << QStringLiteral("L%1:%2").arg(roleOf(model, i, "Lane").toInt()).arg(
+            rank.isValid() ? rank.toString() : QStringLiteral("-"));
+    }
+    QCOMPARE(shown.join(QLatin1Char(' ')), expected);
+    QCOMPARE(roleOf(model, 0, "LogicalChannel").toInt(), int(Vek3Enum::QSTOP));
+    QCOMPARE(roleOf(model, 0, "BibNumber").toInt(), 104);
+    model.closeThread();
+}
+
+void TestResultsListModel::refreshDuringAPassAndStopBeforeWaiting()
+{
+    PreparationFixture fixture;
+    Swimming swimming(fixture.race());
+    UI::SwimmingTrial &trial = swimming.worker.trials[int(fixture.race().currentRun())];
+    trial.startEvent = timedEvent(1000 * SECOND);
+    UI::SwimmingLane &entry = trial.lanes.at(1);
+    entry.flags[0] = UI::SWEnum::FLAG_LANE_PRESENTE | UI::SWEnum::FLAG_LANE_ABITATA;
+    entry.laps[0] = 1;
+    entry.timeEvent[0] = timedEvent(1010 * SECOND);
+    swimming.program.rightMenuMode = UI::SWEnum::MISSING_LIST;
+    {
+        ResultsListModel model(&fixture.race());
+        QSignalSpy done(&model, &ResultsListModel::isResultsCompletedChanged);
+        // The pass waits on the worker's lock; the second request arrives
+        // while it runs and is served by a following pass, not lost.
+        swimming.worker.mutex.lock();
+        model.refresh();
+        entry.laps[0] = 2;
+        model.refresh();
+        swimming.worker.mutex.unlock();
+        QVERIFY(QTest::qWaitFor([&] { return model.rowCount() == 1 && roleOf(model, 0, "LapNumber").toInt() == 2; },
+                                5000));
+        model.closeThread();
+    }
+    // A stop that comes before the worker ever waits ends it at once.
+    QElapsedTimer watchdog;
+    watchdog.start();
+    for (int i = 0; i < 20; ++i) {
+        ResultsListModel model(&fixture.race());
+        model.closeThread();
+    }
+    QVERIFY(watchdog.elapsed() < 10000);
+    // Outside a swimming race there is no worker.
+    fixture.race().setProgramType(UI::RunningRace::SINGLE_START);
+    ResultsListModel plain(&fixture.race());
+    plain.refresh();
+    plain.closeThread();
+}
+
+void TestResultsListModel::addResultsLeavesOutEventsWithoutTimeAndLanesPastTheRecord()
+{
+    PreparationFixture fixture;
+    Swimming swimming(fixture.race());
+    const int run = int(fixture.race().currentRun());
+    UI::SwimmingTrial &trial = swimming.worker.trials[run];
+    trial.startEvent = timedEvent(1000 * SECOND, Vek3Enum::QANN);
+    trial.lanes.at(2).bib = 22;
+    ResultsListModel model(&fixture.race());
+    model.setResultMode(ResultsListModel::MODE_SWIMMING_TIME_SEQUENCE);
+    const auto event = [&](qint64 aux, qint64 channel) {
+        auto e = timedEvent(1020 * SECOND);
+        e->setRun(run);
+        e->setAux(boost::optional<qint64>(aux));
+        e->setLogicalChannel(channel);
+        return e;
+    };
+    // An annulled start still counts here.
+    model.addResults(event(2, Vek3Enum::QSTOP));
+    QCOMPARE(model.rowCount(), 1);
+    QCOMPARE(roleOf(model, 0, "BibNumber").toInt(), 22);
+    QCOMPARE(roleOf(model, 0, "RunTime").toLongLong(), 20 * SECOND);
+    // A lane past the record's twelve entries has no bib.
+    model.addResults(event(40, 1));
+    QCOMPARE(roleOf(model, 1, "BibNumber").toInt(), 0);
+    // Mode 1 keeps an aux lap here; mode 2 leaves it out.
+    model.addResults(event(2, 65534));
+    QCOMPARE(model.rowCount(), 3);
+    model.setResultMode(ResultsListModel::MODE_SWIMMING_TIME_SEQUENCE_WITH_AUX);
+    model.addResults(event(2, 65534));
+    QCOMPARE(model.rowCount(), 3);
+    // An event without Ticks is logged and left out.
+    auto untimed = event(2, 1);
+    untimed->setTicks(boost::none);
+    DravoTest::expectMessage(QtWarningMsg, QStringLiteral("an event without time is left out"));
+    model.addResults(untimed);
+    QCOMPARE(model.rowCount(), 3);
+    model.closeThread();
+}
+
+void TestResultsListModel::proxyFilters_data()
+{
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("expected");
+    // Rows: bib, run, flag, event flag.
+    QTest::newRow("run 0") << "run" << QVariant(0) << "4";
+    QTest::newRow("run empty text") << "run" << QVariant(QString()) << "1 2 3 4";
+    QTest::newRow("mask 0") << "andFlag" << QVariant(0) << "1 2 3 4";
+    QTest::newRow("andFlag 5") << "andFlag" << QVariant(5) << "3";
+    QTest::newRow("not start") << "logicalType" << QVariant(int(ResultsListsProxyModel::NOT_START_LOGICAL_TYPE))
+                               << "2 3 4";
+    QTest::newRow("bits above 31 in no mask") << "orFlag" << QVariant(0x8) << "";
+    QTest::newRow("event flag or") << "orEventFlag" << QVariant(388) << "2";
+}
+
+void TestResultsListModel::proxyFilters()
+{
+    QFETCH(QString, property);
+    QFETCH(QVariant, value);
+    QFETCH(QString, expected);
+    PreparationFixture fixture;
+    ResultsListModel model(&fixture.race());
+    const auto add = [&](int bib, int run, qint64 flag, qint64 eventFlag) {
+        Result r = row(bib, run);
+        r.Flag = flag;
+        r.event = timedEvent(bib, eventFlag);
+        model.add(r);
+    };
+    add(1, 1, 0x1, 0x1);
+    add(2, 1, 0x4, 0x104);
+    add(3, 1, 0x5, 0x1);
+    add(4, 0, 0x2 | (qint64(8) << 32), 0x8LL << 32);
+    ResultsListsProxyModel proxy;
+    proxy.classBegin();
+    proxy.setSource(&model);
+    proxy.componentComplete();
+    QVERIFY(proxy.setProperty(property.toLatin1().constData(), value));
+    QStringList bibs;
+    for (int i = 0; i < proxy.rowCount(); ++i)
+        bibs << proxy.data(proxy.index(i, 0), ResultsListModel::BibNumberRole).toString();
+    QCOMPARE(bibs.join(QLatin1Char(' ')), expected);
+    // Writing the same value again neither signals nor filters again.
+    const QByteArray notify = "2" + property.toLatin1() + "Changed()";
+    QSignalSpy signalled(&proxy, notify.constData());
+    QSignalSpy removed(&proxy, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy inserted(&proxy, &QAbstractItemModel::rowsInserted);
+    proxy.setProperty(property.toLatin1().constData(), QVariant(value));
+    QCOMPARE(signalled.count() + removed.count() + inserted.count(), 0);
+    // The forwarded edits answer false without an open race.
+    QVERIFY(!proxy.deleteFromListView(0, false));
+    QVERIFY(!proxy.changeAux2FromListView(0, QStringLiteral("1")));
+}
+
+void TestResultsListModel::proxySortsByGroupWithExactPenalties()
+{
+    PreparationFixture fixture;
+    ResultsListModel model(&fixture.race());
+    const auto add = [&](int bib, uint group, boost::optional<double> penalty) {
+        Result r = row(bib);
+        r.Group = group;
+        r.TotalPenalty = penalty;
+        if (penalty)
+            r.RunTime = qint64(*penalty * SECOND);
+        model.add(r);
+    };
+    add(1, 2, 1.4);
+    add(2, 1, boost::none);
+    add(3, 1, 1.4);
+    add(4, 1, 1.2);
+    for (const char *order : {"TotalPenaltyByGroup", "RunTimeByGroup"}) {
+        ResultsListsProxyModel proxy;
+        proxy.classBegin();
+        proxy.setSource(&model);
+        proxy.setSortRoleName(order);
+        proxy.componentComplete();
+        proxy.setSortOrder(Qt::AscendingOrder);
+        QStringList bibs;
+        for (int i = 0; i < proxy.rowCount(); ++i)
+            bibs << proxy.data(proxy.index(i, 0), ResultsListModel::BibNumberRole).toString();
+        QCOMPARE(bibs.join(QLatin1Char(' ')), QStringLiteral("4 3 2 1"));
+    }
+}
+
+template struct DravoTest::Registration<TestResultsListModel>;
+#include "tst_resultslistmodel.moc"
