@@ -145,20 +145,22 @@ int main(int argc, char **argv)
         std::printf("%10d %12.1f %9ld %12.1f %9ld %12.1f\n", finishers, run.ms, run.statements, total.ms,
                     total.statements, insert);
 
-        // The reload: the whole of it, its merge into changed rows on the GUI
-        // thread, and the ranked query alone.
+        // The reload: the whole of it; the time it blocks the GUI thread,
+        // its merge of a list whose rows all changed and of an unchanged one;
+        // the ranked query (listRankAsList) alone.
         const double reload = BenchTiming::msPerCall(3, [&] { model.refresh(); });
         const auto list = model.loadRankingList();
         RankingsListModelEx fresh(&race, QVariant(), false, true);
         const double merge = BenchTiming::msPerCall(1, [&] { fresh.updateList(list); });
+        const double unchanged = BenchTiming::msPerCall(3, [&] { fresh.updateList(list); });
         const double query = BenchTiming::msPerCall(3, [&] { model.loadRankingList(); });
         const double gaps = BenchTiming::msPerCall(1, [&] {
             for (int r = 0; r < model.rowCount(); ++r)
                 model.data(model.index(r), RankingsListModelEx::TimeGapRole);
         });
-        std::printf("%10s reload %.1f ms (GUI-thread merge %.1f ms), ranked query alone %.1f ms, TimeGap of %d "
-                    "rows %.2f ms\n",
-                    "", reload, merge, query, model.rowCount(), gaps);
+        std::printf("%10s reload of %d rows %.1f ms; GUI thread blocked %.1f ms (all rows new), %.1f ms "
+                    "(unchanged); listRankAsList alone %.1f ms; TimeGap of every row %.2f ms\n",
+                    "", model.rowCount(), reload, merge, unchanged, query, gaps);
 
         // rankDisplay of a finish whose time changed by a tick, beside a plain
         // getElement of the same row.
