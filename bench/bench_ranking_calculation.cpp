@@ -1,9 +1,9 @@
 // The ranking calculation and the rankings model on an open race with 100,
-// 1,000 and 5,000 finishers (three runs, two laps each): calcRanking of the
-// run-1 list and of the run-3 total list (time and SQL statements), beside a
-// bare insert of as many rows in one transaction; the reload of the rows
-// (refresh, its merge on the GUI thread alone, the ranked query alone) and a
-// TimeGap read of every row; rankDisplay of a changed finish (p50, p99)
+// 1,000, 5,000 and 10,000 finishers (three runs, two laps each): calcRanking
+// of the run-1 list and of the run-3 total list (time and SQL statements),
+// beside a bare insert of as many rows in one transaction; the reload of the
+// rows (refresh; the GUI thread's merge of a new and of an unchanged list;
+// the ranked query listRankAsList alone) and a TimeGap read of every row; rankDisplay of a changed finish (p50, p99)
 // beside a plain getElement. All in the same run.
 //
 // Run: build/bench/bench_ranking_calculation [display samples, default 300]
@@ -128,7 +128,7 @@ int main(int argc, char **argv)
     std::printf("calcRanking (ms, statements) beside a bare insert of as many rows in one transaction (ms)\n");
     std::printf("%10s %22s %22s %12s\n", "finishers", "run 1 list", "run 3 total list", "bare insert");
     int done = 0;
-    for (int finishers : {100, 1000, 5000}) {
+    for (int finishers : {100, 1000, 5000, 10000}) {
         addBenchFinishers(race, done + 1, finishers, RUNS, 2);
         done = finishers;
         // The race's events model loaded before the events were added.
