@@ -1,9 +1,9 @@
 // The ranking calculation and the rankings model on an open race with 100,
-// 1,000 and 5,000 finishers (three runs, two laps each): calcRanking of the
-// run-1 list and of the run-3 total list (time and SQL statements), beside a
-// bare insert of as many rows in one transaction; the reload of the rows
-// (refresh, its merge on the GUI thread alone, the ranked query alone) and a
-// TimeGap read of every row; rankDisplay of a changed finish (p50, p99)
+// 1,000, 5,000 and 10,000 finishers (three runs, two laps each): calcRanking
+// of the run-1 list and of the run-3 total list (time and SQL statements),
+// beside a bare insert of as many rows in one transaction; the reload of the
+// rows (refresh; the GUI thread's merge of a new and of an unchanged list;
+// the ranked query listRankAsList alone) and a TimeGap read of every row; rankDisplay of a changed finish (p50, p99)
 // beside a plain getElement. All in the same run.
 //
 // Run: build/bench/bench_ranking_calculation [display samples, default 300]
@@ -128,7 +128,7 @@ int main(int argc, char **argv)
     std::printf("calcRanking (ms, statements) beside a bare insert of as many rows in one transaction (ms)\n");
     std::printf("%10s %22s %22s %12s\n", "finishers", "run 1 list", "run 3 total list", "bare insert");
     int done = 0;
-    for (int finishers : {100, 1000, 5000}) {
+    for (int finishers : {100, 1000, 5000, 10000}) {
         addBenchFinishers(race, done + 1, finishers, RUNS, 2);
         done = finishers;
         // The race's events model loaded before the events were added.
@@ -145,20 +145,22 @@ int main(int argc, char **argv)
         std::printf("%10d %12.1f %9ld %12.1f %9ld %12.1f\n", finishers, run.ms, run.statements, total.ms,
                     total.statements, insert);
 
-        // The reload: the whole of it, its merge into changed rows on the GUI
-        // thread, and the ranked query alone.
+        // The reload: the whole of it; the time it blocks the GUI thread,
+        // its merge of a list whose rows all changed and of an unchanged one;
+        // the ranked query (listRankAsList) alone.
         const double reload = BenchTiming::msPerCall(3, [&] { model.refresh(); });
         const auto list = model.loadRankingList();
         RankingsListModelEx fresh(&race, QVariant(), false, true);
         const double merge = BenchTiming::msPerCall(1, [&] { fresh.updateList(list); });
+        const double unchanged = BenchTiming::msPerCall(3, [&] { fresh.updateList(list); });
         const double query = BenchTiming::msPerCall(3, [&] { model.loadRankingList(); });
         const double gaps = BenchTiming::msPerCall(1, [&] {
             for (int r = 0; r < model.rowCount(); ++r)
                 model.data(model.index(r), RankingsListModelEx::TimeGapRole);
         });
-        std::printf("%10s reload %.1f ms (GUI-thread merge %.1f ms), ranked query alone %.1f ms, TimeGap of %d "
-                    "rows %.2f ms\n",
-                    "", reload, merge, query, model.rowCount(), gaps);
+        std::printf("%10s reload of %d rows %.1f ms; GUI thread blocked %.1f ms (all rows new), %.1f ms "
+                    "(unchanged); listRankAsList alone %.1f ms; TimeGap of every row %.2f ms\n",
+                    "", model.rowCount(), reload, merge, unchanged, query, gaps);
 
         // rankDisplay of a finish whose time changed by a tick, beside a plain
         // getElement of the same row.

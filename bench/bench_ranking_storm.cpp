@@ -1,8 +1,8 @@
 // A storm of ranking requests on a rankings model with its worker, on an
 // open race with 2k finishers: 50 requests a second for 10 s,
-// each stopping the run still under way. Reported: runs completed (rankings
-// handed to the model) and the latency of the last request (until its
-// ranking is in the model), beside one calculation alone on the same rows
+// each stopping the run still under way. Reported: runs ended, model resets
+// and the latency of the last request (until its run ended and the rows it
+// changed are in the model), beside one calculation alone on the same rows
 // (a passive model, same run).
 //
 // Run: build/bench/bench_ranking_storm [seconds, default 10] [rows, default 2000]
@@ -25,6 +25,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <memory>
 #include <cstdio>
 #include <vector>
 
@@ -74,17 +75,28 @@ int main(int argc, char **argv)
     }
     std::sort(alone.begin(), alone.end());
 
-    RankingsListModelEx model(&race, set, false, false);
+    // Gone before the race closes: its destructor clears its set.
+    auto owned = std::make_unique<RankingsListModelEx>(&race, set, false, false);
+    RankingsListModelEx &model = *owned;
     QElapsedTimer clock;
     clock.start();
     int completed = 0;
     int ended = 0;
     qint64 lastRanking = -1;
+    qint64 lastEnd = -1;
+    // A reload shows only rows that changed: a run that ranks as the one
+    // shown before ends without a model signal.
+    const auto shown = [&] { lastRanking = clock.nsecsElapsed(); };
     QObject::connect(&model, &QAbstractItemModel::modelReset, [&] {
         ++completed;
-        lastRanking = clock.nsecsElapsed();
+        shown();
     });
-    QObject::connect(&model, &RankingsListModelEx::rankingThreadFinished, [&] { ++ended; });
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted, shown);
+    QObject::connect(&model, &QAbstractItemModel::dataChanged, shown);
+    QObject::connect(&model, &RankingsListModelEx::rankingThreadFinished, [&] {
+        ++ended;
+        lastEnd = clock.nsecsElapsed();
+    });
     const int requests = seconds * REQUESTS_PER_SECOND;
     int sent = 0;
     qint64 lastRequest = 0;
@@ -101,8 +113,8 @@ int main(int argc, char **argv)
     QTimer quiet;
     quiet.setInterval(50);
     QObject::connect(&quiet, &QTimer::timeout, [&] {
-        if (sent == requests && lastRanking > lastRequest
-            && clock.nsecsElapsed() - lastRanking > qint64(QUIET_MS) * 1000000)
+        if (sent == requests && lastEnd > lastRequest
+            && clock.nsecsElapsed() - std::max(lastEnd, lastRanking) > qint64(QUIET_MS) * 1000000)
             loop.quit();
     });
     storm.start();
@@ -111,9 +123,11 @@ int main(int argc, char **argv)
 
     std::printf("one calculation alone (%d rows): median %.2f ms, min %.2f ms\n", rows, alone[alone.size() / 2],
                 alone.front());
-    std::printf("storm of %d requests in %d s: %d runs ended, %d rankings completed, last request's latency %.2f ms\n",
-                requests, seconds, ended, completed, double(lastRanking - lastRequest) / 1e6);
+    std::printf("storm of %d requests in %d s: %d runs ended, %d model resets, last request's latency (its run "
+                "ended, its changed rows shown) %.2f ms\n",
+                requests, seconds, ended, completed, double(std::max(lastEnd, lastRanking) - lastRequest) / 1e6);
     model.closeThread();
+    owned.reset();
     race.eventsModel = ownEvents;
     fixture.shutDown();
     AppTest::clearDataFolder();

@@ -18,6 +18,9 @@
 
 #include <QVector>
 
+#include <algorithm>
+#include <vector>
+
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
@@ -52,6 +55,28 @@ bool idAndBibPass(const Entities::Event &event, const EventInfo &info)
     if (info.idEvent.isValid() && id.isValid() && id != info.idEvent)
         return false;
     return info.bibNumber == 0 || sameKey(event.getBibNumber(), info.bibNumber);
+}
+
+// Visits the events of slots 0 .. count - 1 in order, only the slots of the
+// bib when the search names one (the others fail idAndBibPass).
+template <typename Visit>
+void visitCandidates(const EventSlots &cells, quint32 bibNumber, int count, Visit visit)
+{
+    if (bibNumber == 0) {
+        for (int i = 0; i < count; ++i) {
+            const EventSlots::EventPtr event = cells.at(i);
+            if (!event)
+                return;
+            visit(event);
+        }
+        return;
+    }
+    for (int row : cells.rowsOfBib(qint64(bibNumber))) {
+        if (row >= count)
+            return;
+        if (const EventSlots::EventPtr event = cells.at(row))
+            visit(event);
+    }
 }
 
 } // namespace
@@ -140,6 +165,8 @@ EventsListModelEx::EventPtr EventsListModelEx::scan(const EventInfo &info, const
     const Scan test(info, m_forerunnerMode, m_race);
     const int count = m_slots.size();
     const qint64 end = to ? to->getRowIndex() : -1;
+    if (!test.byId && info.bibNumber != 0)
+        return scanBib(test, from, end, count, backward);
     for (EventPtr event = from; event;) {
         if (test.matches(*event))
             return event;
@@ -154,6 +181,49 @@ EventsListModelEx::EventPtr EventsListModelEx::scan(const EventInfo &info, const
             if (row + 1 >= count)
                 break;
             event = m_slots.at(int(row + 1));
+        }
+    }
+    return EventPtr();
+}
+
+// The walk of scan over the slots of the search's bib alone: the same slots
+// in the same order, the others cannot match.
+EventsListModelEx::EventPtr EventsListModelEx::scanBib(const Scan &test, const EventPtr &from, qint64 end, int count,
+                                                       bool backward) const
+{
+    if (!from)
+        return EventPtr();
+    if (test.matches(*from))
+        return from;
+    const qint64 start = from->getRowIndex();
+    // The plain walk stops at the end slot, or else at the list's edge, and
+    // never steps from past the list's end.
+    if (start == end || (backward && start > count))
+        return EventPtr();
+    const std::vector<int> rows = m_slots.rowsOfBib(qint64(test.info.bibNumber));
+    const auto visit = [&](int row) {
+        const EventPtr event = m_slots.at(row);
+        return event && test.matches(*event) ? event : EventPtr();
+    };
+    if (backward) {
+        const qint64 last = end >= 0 && end < start ? end : 0;
+        auto it = std::lower_bound(rows.begin(), rows.end(), start);
+        while (it != rows.begin()) {
+            const int row = *--it;
+            if (row < last)
+                break;
+            if (row < count) {
+                if (const EventPtr event = visit(row))
+                    return event;
+            }
+        }
+    } else {
+        const qint64 last = end > start ? end : qint64(count) - 1;
+        for (auto it = std::upper_bound(rows.begin(), rows.end(), start); it != rows.end() && *it <= last; ++it) {
+            if (*it >= count)
+                break;
+            if (const EventPtr event = visit(*it))
+                return event;
         }
     }
     return EventPtr();
@@ -199,27 +269,24 @@ EventsListModelEx::EventPtr EventsListModelEx::findNextInGroup(const EventInfo &
     };
     EventPtr best;
     qint64 last = 0;
-    for (int i = 0; i < count; ++i) {
-        const EventPtr event = m_slots.at(i);
-        if (!event)
-            break;
+    visitCandidates(m_slots, info.bibNumber, count, [&](const EventPtr &event) {
         if (!idAndBibPass(*event, info))
-            continue;
+            return;
         if (info.run != 0 && !sameKey(event->getRun(), info.run))
-            continue;
+            return;
         if (!flagsPass(event->getFlag(), test.required, test.excluded, info.anyFlags, info.notAllFlags))
-            continue;
+            return;
         const qint64 channel = event->getLogicalChannel();
         const bool isLap = channel >= 0 && channel <= Vek3Enum::QMAX_LAP_NUMBER;
         if (!isLap && channel != Vek3Enum::QSTOP)
-            continue;
+            return;
         const bool candidate = !best || channel > last
             || (channel == last && event->getTicks_() < best->getTicks_());
         if (candidate) {
             if (isLap && !lapAllowed(channel))
-                continue;
+                return;
             if (!inGroup(*event))
-                continue;
+                return;
             if (lapCount && !(best && best->getLogicalChannel() == Vek3Enum::QSTOP && channel == Vek3Enum::QSTOP)) {
                 if (channel == Vek3Enum::QSTOP)
                     *lapCount += 1;
@@ -232,7 +299,7 @@ EventsListModelEx::EventPtr EventsListModelEx::findNextInGroup(const EventInfo &
                    && inGroup(*event)) {
             *lapCount = uint(channel);
         }
-    }
+    });
     return best;
 }
 
@@ -241,18 +308,15 @@ EventsListModelEx::EventPtr EventsListModelEx::findLastMatch(const EventInfo &in
     const int count = m_slots.size();
     const Scan test(info, m_forerunnerMode, m_race);
     EventPtr match;
-    for (int i = 0; i < count; ++i) {
-        const EventPtr event = m_slots.at(i);
-        if (!event)
-            break;
+    visitCandidates(m_slots, info.bibNumber, count, [&](const EventPtr &event) {
         if (!idAndBibPass(*event, info))
-            continue;
+            return;
         if (info.logicalChannel != Vek3Enum::QNO_LOGICAL_CHANNEL
             && !sameKey(event->getLogicalChannel(), info.logicalChannel))
-            continue;
+            return;
         if (flagsPass(event->getFlag(), test.required, test.excluded, info.anyFlags, info.notAllFlags))
             match = event;
-    }
+    });
     return match;
 }
 

@@ -618,6 +618,7 @@ private:
 
     // The search's pieces (eventsearch.cpp).
     EventPtr scan(const EventInfo &info, const EventPtr &from, const EventPtr &to, bool backward) const;
+    EventPtr scanBib(const Scan &test, const EventPtr &from, qint64 end, int count, bool backward) const;
     EventPtr findNextCached(const EventInfo &info, const EventPtr &reference);
     bool riduzorevReferenceApplies(int run, bool riduzorevReference) const;
     Dal::EventFilter raceQuery() const;

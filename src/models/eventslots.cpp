@@ -46,6 +46,8 @@ bool EventSlots::put(int i, const EventPtr &event)
     const int count = m_size.load(std::memory_order_relaxed);
     if (i < 0 || i > count || i >= MAX_SEGMENTS * SEGMENT_SIZE)
         return false;
+    // Listed before it is published, so a reader that sees the slot finds it.
+    indexBib(i, event);
     auto &segmentSlot = m_segments[std::size_t(i >> SEGMENT_BITS)];
     Segment *segment = segmentSlot.load(std::memory_order_relaxed);
     if (!segment) {
@@ -66,8 +68,36 @@ void EventSlots::reset(const Entities::EntityList<Entities::Event> &list)
     // Shrinking first keeps readers inside cells that are filled.
     const int count = std::min(m_size.load(std::memory_order_relaxed), int(list.size()));
     m_size.store(count, std::memory_order_release);
+    {
+        // The slots kept stay listed until put lists their new events.
+        std::lock_guard<std::mutex> locker(m_bibMutex);
+        for (auto &entry : m_bibRows)
+            entry.second.erase(std::lower_bound(entry.second.begin(), entry.second.end(), count), entry.second.end());
+    }
     for (int i = 0; i < list.size(); ++i)
         put(i, list.at(i));
+}
+
+std::vector<int> EventSlots::rowsOfBib(qint64 bibNumber) const
+{
+    std::lock_guard<std::mutex> locker(m_bibMutex);
+    const auto found = m_bibRows.find(bibNumber);
+    return found == m_bibRows.end() ? std::vector<int>() : found->second;
+}
+
+void EventSlots::indexBib(int i, const EventPtr &event)
+{
+    if (!event)
+        return;
+    std::lock_guard<std::mutex> locker(m_bibMutex);
+    std::vector<int> &rows = m_bibRows[event->getBibNumber()];
+    if (rows.empty() || rows.back() < i) {
+        rows.push_back(i);
+        return;
+    }
+    const auto at = std::lower_bound(rows.begin(), rows.end(), i);
+    if (at == rows.end() || *at != i)
+        rows.insert(at, i);
 }
 
 } // namespace UI

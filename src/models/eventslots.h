@@ -6,11 +6,17 @@
 // that was replaced is kept until the cells are destroyed, so a reader that
 // loaded it a moment before still copies a valid event pointer.
 //
-// Invariants: a reader sees at most size() cells, each holding an event
-// (never half written); segments are allocated once and never move.
+// The bib index lists, per bib number, the slots that held an event of that
+// bib, ascending, so a search for one bib visits a few slots, not the list.
 //
-// Thread rules: size and at from any thread; put, reset and the destructor
-// from one writer at a time (the model's list mutex serialises them).
+// Invariants: a reader sees at most size() cells, each holding an event
+// (never half written); segments are allocated once and never move; every
+// slot below size() is listed under its event's bib (a slot may stay listed
+// under a bib its event no longer has: readers test the event).
+//
+// Thread rules: size, at and rowsOfBib from any thread; put, reset and the
+// destructor from one writer at a time (the model's list mutex serialises
+// them). The index has a mutex of its own, held for no other call.
 
 #include "entities/entityptr.h"
 #include "entities/event.h"
@@ -18,6 +24,8 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 namespace Wenlo {
@@ -47,8 +55,12 @@ public:
     bool put(int i, const EventPtr &event);
     // The cells become the list, in its order.
     void reset(const Entities::EntityList<Entities::Event> &list);
+    // The slots listed under this bib number, ascending.
+    std::vector<int> rowsOfBib(qint64 bibNumber) const;
 
 private:
+    void indexBib(int i, const EventPtr &event);
+
     struct Segment
     {
         std::array<std::atomic<const EventPtr *>, SEGMENT_SIZE> cells;
@@ -58,6 +70,8 @@ private:
     std::array<std::atomic<Segment *>, MAX_SEGMENTS> m_segments;
     std::atomic<int> m_size{0};
     std::vector<std::unique_ptr<const EventPtr>> m_retired;
+    mutable std::mutex m_bibMutex;
+    std::unordered_map<qint64, std::vector<int>> m_bibRows;
 };
 
 } // namespace UI

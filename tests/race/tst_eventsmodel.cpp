@@ -65,6 +65,7 @@ private slots:
     void startUpValuesAndTheCurrentRunReaction();
     void switchingForerunnerModeOffMarksForerunnerEventsUsed();
     void workerFindsStartsWhileTheGuiThreadAppends();
+    void searchFollowsACorrectedBib();
     void recoveryGivesAnUnassignedStartBackOnce_data();
     void recoveryGivesAnUnassignedStartBackOnce();
 
@@ -515,6 +516,29 @@ void TestEventsModel::workerFindsStartsWhileTheGuiThreadAppends()
     QCOMPARE(wrong.load(), 0);
     QVERIFY(searches > 0);
     QCOMPARE(model.rowCount(), 10000);
+}
+
+void TestEventsModel::searchFollowsACorrectedBib()
+{
+    EventsListModelEx model(&race());
+    model.add(makeEvent(race(), 5, 1, 0, 100));
+    model.add(makeEvent(race(), 6, 1, 0, 150));
+    const EventPtr stop = model.add(makeEvent(race(), 5, 1, Vek3Enum::QSTOP, 300, EventBits::STOP_BIT_FLAG));
+    const auto stopOf = [&](int bib) {
+        const EventPtr found = model.findStop(QVariant(), bib, 1, EventPtr());
+        return found ? found->getRowIndex() : -1LL;
+    };
+    QCOMPARE(stopOf(5), 2LL);
+    QCOMPARE(stopOf(6), -1LL);
+
+    const EventPtr corrected = copyOfEvent(*stop);
+    corrected->setBibNumber(6);
+    QVERIFY(model.update(corrected));
+    QCOMPARE(stopOf(5), -1LL);
+    QCOMPARE(stopOf(6), 2LL);
+    QCOMPARE(model.findStart(QVariant(), 0, 0, model.getEventByRowIndex(2), false, false)->getRowIndex(), 1LL);
+    QCOMPARE(model.findLastPassage(6, 1, 0, 0)->getRowIndex(), 2LL);
+    QVERIFY(!model.findLastPassage(5, 1, 0, 0));
 }
 
 void TestEventsModel::recoveryGivesAnUnassignedStartBackOnce_data()

@@ -121,6 +121,32 @@ void TestRankingCalculation::calculationCases_data()
         r.form().setRankRun(3);
         r.form().setIsTakeOtherRun(true);
     }) << false << true << QStringList{"1/2 t100 f0 p0", "2/3 t110 f0 p0"};
+    // Penalties 1 on the lap and 2 on the finish: 3 in all, 1.5 on average.
+    const auto lapAndFinishPenalties = [](RankedRace &r) {
+        r.race().setPointPrecision(Vek3Enum::POINT_PRECISION_DEC);
+        r.add(1, 1, Vek3Enum::QSTART, T0, START_BIT_FLAG);
+        r.add(1, 1, 1, T0 + 5 * SECOND, LAP_BIT_FLAG, 1.0);
+        r.add(1, 1, Vek3Enum::QSTOP, T0 + 10 * SECOND, STOP_BIT_FLAG, 2.0);
+    };
+    QTest::newRow("total penalty") << Setup(lapAndFinishPenalties) << false << true
+                                   << QStringList{"1/1 t100 f0 p150000"};
+    QTest::newRow("average penalty") << Setup([=](RankedRace &r) {
+        lapAndFinishPenalties(r);
+        r.race().setUseAveragePenalty(true);
+    }) << false << true << QStringList{"1/1 t100 f0 p75000"};
+    // The total of the best two runs, from run 3 down to run 2: bib 1 ranked
+    // by its run-3 row (10 + 11 s), bib 2, who did not run the third, by its
+    // run-2 row (9 + 13 s); one row a bib.
+    QTest::newRow("best time of runs") << Setup([](RankedRace &r) {
+        r.race().setBestTimeOfRuns(2);
+        r.finish(1, 1, 10 * SECOND);
+        r.finish(1, 2, 12 * SECOND, 0, boost::none, 100 * SECOND);
+        r.finish(1, 3, 11 * SECOND, 0, boost::none, 200 * SECOND);
+        r.finish(2, 1, 9 * SECOND);
+        r.finish(2, 2, 13 * SECOND, 0, boost::none, 100 * SECOND);
+        r.form().setRankRun(3);
+        r.form().setRankResultType(Vek3Enum::RANK_TOTAL);
+    }) << false << true << QStringList{"1/3 t210 f0 p0", "2/2 t220 f0 p0"};
     QTest::newRow("stopped") << Setup(twoFinishers) << true << false << QStringList();
 }
 
