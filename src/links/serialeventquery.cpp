@@ -45,7 +45,6 @@ constexpr qint64 DEFAULT_EXCLUDED = AUX_BIT_FLAG | SPEED_BIT_FLAG | ANN_FLAG | N
                                     | SKIPPED_FLAG | FORERUNNER_FLAG | SKIPPED_LAP_FLAG;
 constexpr qint64 ALL_EXCLUDED = AUX_BIT_FLAG | SPEED_BIT_FLAG | SKIPPED_FLAG | FORERUNNER_FLAG | SKIPPED_LAP_FLAG;
 constexpr qint64 STOP_EXCLUDED = AUX_BIT_FLAG | ANN_FLAG | NP_FLAG | NA_FLAG | SQ_FLAG | FORERUNNER_FLAG;
-constexpr int PACING_MS = 10;
 constexpr uint SWIMMING_NO_BIB = 60000;
 
 bool isShowJumpingLetter(char letter)
@@ -231,7 +230,8 @@ void SerialScheduler::answerEventQuery(SerialRequest &request)
     };
 
     while (event) {
-        QThread::msleep(PACING_MS);
+        if (const int pause = pacingMs.load())
+            QThread::msleep(unsigned(pause));
         if (!checkForBreak(TYPE_EVENT_QUERY, request)) {
             query.isCancelled = true;
             return;

@@ -27,7 +27,6 @@ namespace UI {
 
 namespace {
 
-constexpr int PACING_MS = 10;
 constexpr int LAST_RUN = 999;
 constexpr int FIRST_VERSION_PART = 1;
 constexpr int SECOND_VERSION_PART = 9;
@@ -95,7 +94,8 @@ void SerialScheduler::runLoop()
     // wait(0) only holds the loop while it is suspended.
     while (gate().wait(0)) {
         runningRace.reset();
-        QThread::msleep(PACING_MS);
+        if (const int pause = pacingMs.load())
+            QThread::msleep(unsigned(pause));
         SerialRequestQueue *queue = requestQueue();
         const SerialRequestPtr request = queue ? queue->takeFirst() : nullptr;
         if (!request) {

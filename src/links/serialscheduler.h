@@ -17,6 +17,8 @@
 
 #include <QSharedPointer>
 
+#include <atomic>
+
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
@@ -42,6 +44,9 @@ public:
     void handleRequest(SerialRequest &request);
     // True when the work may go on; false when a break cancels it.
     bool checkForBreak(char type, SerialRequest &request);
+    // The pause before each request and each event record, 10 ms; a
+    // benchmark sets 0 to measure the work alone.
+    void setPacingMs(int ms) { pacingMs = ms; }
 
 protected:
     void runLoop() override;
@@ -61,6 +66,7 @@ private:
     Serial *const serial;
     // The open race while a request is answered; null otherwise.
     QSharedPointer<RunningRace> runningRace;
+    std::atomic<int> pacingMs{10};
 };
 
 } // namespace UI

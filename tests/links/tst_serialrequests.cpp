@@ -16,6 +16,7 @@
 #include "models/eventflagbits.h"
 #include "models/eventslistmodelex.h"
 #include "models/groupslistmodelex.h"
+#include "printouts/printer.h"
 #include "race/runningrace.h"
 
 #include <QSignalSpy>
@@ -196,6 +197,8 @@ private slots:
     void statusWithoutRace();
     void runsForTotal();
     void groupQuery();
+    void groupQueryOfTheUserInterface();
+    void statusPrintsTheRanking();
     void forerunnerModeAnswersNothing();
     void breaks();
 
@@ -338,6 +341,22 @@ void TestSerialRequestWorkers::groupQuery()
                                              "0010010010000199"
                                              "0010020030000349"
                                              "0020010040000450\r\n"});
+}
+
+void TestSerialRequestWorkers::groupQueryOfTheUserInterface()
+{
+    race().groupsModel->addGroup(1, 0, 0, QStringLiteral("A"), 100, 199, false);
+    // Queued at once from this thread, whatever the worker is doing.
+    m_open->app().serialPathFinder()->sendRequestGroup();
+    QCOMPARE(receiveLines(1), QByteArrayList{"\x1bR  00000001"
+                                             "0010010010000199\r\n"});
+}
+
+void TestSerialRequestWorkers::statusPrintsTheRanking()
+{
+    send("\x16R A0019111S");
+    QCOMPARE(linesBeforeMarker(), QByteArrayList());
+    QCOMPARE(race().printer->rankingPrintouts(), QStringList{"Ranking"});
 }
 
 void TestSerialRequestWorkers::forerunnerModeAnswersNothing()
