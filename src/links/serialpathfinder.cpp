@@ -212,27 +212,10 @@ bool SerialPathFinder::dispatch(char lead, const SerialPort &port)
 
 TimerSoftware *SerialPathFinder::receptionTimer(const SerialPort &port) const
 {
-    int index = 20;
-    switch (port.type) {
-    case SerialEnum::SER_PCB:
-        index = 21;
-        break;
-    case SerialEnum::SER_USB:
-        index = 22;
-        break;
-    case SerialEnum::MODEM:
-        index = 23;
-        break;
-    case SerialEnum::BLUETOOTH:
-        index = 24;
-        break;
-    case SerialEnum::SERVER_TCP:
-        index = 25;
-        break;
-    default:
-        break;
-    }
-    return &application->softwareTimer(index);
+    // Indexed by SerialType 0 to 8; the virtual port never times out.
+    static const int timers[] = {20, 20, 21, 22, 25, 24, 20, 20, 23};
+    const bool known = port.type >= 0 && port.type < int(sizeof timers / sizeof *timers);
+    return &application->softwareTimer(known ? timers[port.type] : 20);
 }
 
 void SerialPathFinder::keepInFrameCopy(char byte)

@@ -96,6 +96,21 @@ protected:
     void runLoop() override;
 
 private:
+    // What a request reader has read so far.
+    struct RequestRead
+    {
+        int state = 1;
+        char kind = ' ';
+        unsigned number = 0;
+    };
+    // The header and the request number.
+    bool readRequestStart(const SerialPort &port, RequestRead &read);
+    bool readField(const SerialPort &port, RequestRead &read, int length, bool lettersAllowed, char fieldLetter);
+    // The target field; an unknown letter gets the negative reply.
+    bool readTarget(const SerialPort &port, RequestRead &read, int &replyPort, int &target);
+    template <class Part>
+    void queuePart(const SerialRequestPtr &request, Part &part, const SerialPort &port, const RequestRead &read);
+
     bool isStopping() const;
     TimerSoftware *receptionTimer(const SerialPort &port) const;
     void keepInFrameCopy(char byte);

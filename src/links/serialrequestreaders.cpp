@@ -142,113 +142,112 @@ bool SerialPathFinder::readRequestField(const SerialPort &port, int length, bool
     return true;
 }
 
+bool SerialPathFinder::readRequestStart(const SerialPort &port, RequestRead &read)
+{
+    read.kind = readRequestHeader(port, read.state);
+    if (read.state != STATE_HEADER_READ)
+        return false;
+    if (!readField(port, read, 3, false, '0'))
+        return false;
+    read.number = fieldNumber(receiveBuffer);
+    return true;
+}
+
+bool SerialPathFinder::readField(const SerialPort &port, RequestRead &read, int length, bool lettersAllowed,
+                                 char fieldLetter)
+{
+    return readRequestField(port, length, lettersAllowed, read.state, read.kind, read.number, fieldLetter);
+}
+
+bool SerialPathFinder::readTarget(const SerialPort &port, RequestRead &read, int &replyPort, int &target)
+{
+    if (!readField(port, read, 1, true, '9'))
+        return false;
+    if (targetOf(receiveBuffer[0], port, replyPort, target))
+        return true;
+    sendFieldError(port, read.kind, read.number, '9');
+    read.state = STATE_FAILED;
+    return false;
+}
+
+template <class Part>
+void SerialPathFinder::queuePart(const SerialRequestPtr &request, Part &part, const SerialPort &port,
+                                 const RequestRead &read)
+{
+    part.kind = read.kind;
+    part.number = int(read.number);
+    part.isPending = true;
+    queue(request, port, read.kind, read.number, '9');
+}
+
 bool SerialPathFinder::readEventQuery(const SerialPort &port)
 {
-    int state = 1;
-    const char kind = readRequestHeader(port, state);
-    if (state != STATE_HEADER_READ)
-        return state == STATE_PUT_BACK;
-    unsigned number = 0;
-    const auto field = [&](int length, bool letters, char letter) {
-        return readRequestField(port, length, letters, state, kind, number, letter);
-    };
-    if (!field(3, false, '0'))
-        return state == STATE_PUT_BACK;
-    number = fieldNumber(receiveBuffer);
+    RequestRead read;
+    if (!readRequestStart(port, read))
+        return read.state == STATE_PUT_BACK;
     auto request = std::make_shared<SerialRequest>();
     SerialRequest::EventQuery &part = request->eventQuery;
-    if (!field(5, false, '2'))
-        return state == STATE_PUT_BACK;
+    if (!readField(port, read, 5, false, '2'))
+        return read.state == STATE_PUT_BACK;
     part.bib = int(fieldNumber(receiveBuffer));
-    if (!field(1, true, '1'))
-        return state == STATE_PUT_BACK;
+    if (!readField(port, read, 1, true, '1'))
+        return read.state == STATE_PUT_BACK;
     part.letter = receiveBuffer[0];
-    if (!field(3, false, '3'))
-        return state == STATE_PUT_BACK;
+    if (!readField(port, read, 3, false, '3'))
+        return read.state == STATE_PUT_BACK;
     part.logicalChannel = Utils::expandChannelCode(int(fieldNumber(receiveBuffer)));
-    if (!field(3, false, '4'))
-        return state == STATE_PUT_BACK;
+    if (!readField(port, read, 3, false, '4'))
+        return read.state == STATE_PUT_BACK;
     part.run = int(fieldNumber(receiveBuffer));
     if (part.run >= 999) {
-        sendFieldError(port, kind, number, '4');
+        sendFieldError(port, read.kind, read.number, '4');
         return false;
     }
-    if (!field(3, false, '5'))
-        return state == STATE_PUT_BACK;
+    if (!readField(port, read, 3, false, '5'))
+        return read.state == STATE_PUT_BACK;
     if (const unsigned group = fieldNumber(receiveBuffer))
         part.group = int(group - 1);
-    if (!field(1, true, '9'))
-        return state == STATE_PUT_BACK;
-    if (!targetOf(receiveBuffer[0], port, part.replyPort, part.target)) {
-        sendFieldError(port, kind, number, '9');
-        return false;
-    }
-    part.kind = kind;
-    part.number = int(number);
-    part.isPending = true;
-    queue(request, port, kind, number, '9');
+    if (!readTarget(port, read, part.replyPort, part.target))
+        return read.state == STATE_PUT_BACK;
+    queuePart(request, part, port, read);
     return false;
 }
 
 bool SerialPathFinder::readStatusQuery(const SerialPort &port)
 {
-    int state = 1;
-    const char kind = readRequestHeader(port, state);
-    if (state != STATE_HEADER_READ)
-        return state == STATE_PUT_BACK;
-    unsigned number = 0;
-    if (!readRequestField(port, 3, false, state, kind, number, '0'))
-        return state == STATE_PUT_BACK;
-    number = fieldNumber(receiveBuffer);
+    RequestRead read;
+    if (!readRequestStart(port, read))
+        return read.state == STATE_PUT_BACK;
     auto request = std::make_shared<SerialRequest>();
     SerialRequest::StatusQuery &part = request->statusQuery;
-    if (!readRequestField(port, 4, false, state, kind, number, 'C'))
-        return state == STATE_PUT_BACK;
+    if (!readField(port, read, 4, false, 'C'))
+        return read.state == STATE_PUT_BACK;
     std::memcpy(part.code, receiveBuffer, 4);
-    if (!readRequestField(port, 1, true, state, kind, number, '9'))
-        return state == STATE_PUT_BACK;
-    if (!targetOf(receiveBuffer[0], port, part.replyPort, part.target)) {
-        sendFieldError(port, kind, number, '9');
-        return false;
-    }
-    part.kind = kind;
-    part.number = int(number);
-    part.isPending = true;
-    queue(request, port, kind, number, '9');
+    if (!readTarget(port, read, part.replyPort, part.target))
+        return read.state == STATE_PUT_BACK;
+    queuePart(request, part, port, read);
     return false;
 }
 
 bool SerialPathFinder::readGroupQuery(const SerialPort &port)
 {
-    int state = 1;
-    const char kind = readRequestHeader(port, state);
-    if (state != STATE_HEADER_READ)
-        return state == STATE_PUT_BACK;
-    unsigned number = 0;
-    if (!readRequestField(port, 3, false, state, kind, number, '0'))
-        return state == STATE_PUT_BACK;
-    number = fieldNumber(receiveBuffer);
+    RequestRead read;
+    if (!readRequestStart(port, read))
+        return read.state == STATE_PUT_BACK;
     auto request = std::make_shared<SerialRequest>();
     SerialRequest::GroupQuery &part = request->groupQuery;
-    if (!readRequestField(port, 1, true, state, kind, number, '9'))
-        return state == STATE_PUT_BACK;
-    if (!targetOf(receiveBuffer[0], port, part.replyPort, part.target)) {
-        sendFieldError(port, kind, number, '9');
-        return false;
-    }
-    part.kind = kind;
-    part.number = int(number);
-    part.isPending = true;
-    queue(request, port, kind, number, '9');
+    if (!readTarget(port, read, part.replyPort, part.target))
+        return read.state == STATE_PUT_BACK;
+    queuePart(request, part, port, read);
     return false;
 }
 
 bool SerialPathFinder::readBreak(const SerialPort &port)
 {
-    int state = 1;
-    const char kind = readRequestHeader(port, state);
-    if (state != STATE_HEADER_READ)
-        return state == STATE_PUT_BACK;
+    RequestRead read;
+    const char kind = readRequestHeader(port, read.state);
+    if (read.state != STATE_HEADER_READ)
+        return read.state == STATE_PUT_BACK;
     readByteAt(port, 0);
     const char letter = receiveBuffer[0];
     if (letter != 'C') {
@@ -261,8 +260,9 @@ bool SerialPathFinder::readBreak(const SerialPort &port)
             sendFieldError(port, kind, 0, '0');
         return false;
     }
-    if (!readRequestField(port, 10, false, state, kind, 0, '6'))
-        return state == STATE_PUT_BACK;
+    read.kind = kind;
+    if (!readField(port, read, 10, false, '6'))
+        return read.state == STATE_PUT_BACK;
     auto request = std::make_shared<SerialRequest>();
     SerialRequest::Break &part = request->breakRequest;
     part.kind = kind;
