@@ -41,6 +41,7 @@ protected:
     virtual void wakeLoop() {}
 
     WorkerGate &gate() { return m_gate; }
+    const WorkerGate &gate() const { return m_gate; }
 
 private:
     WorkerGate m_gate;

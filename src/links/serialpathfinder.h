@@ -1,18 +1,136 @@
 #pragma once
-// The serial link's receive worker on the "SerialPathFinder thread". For
-// now its loop only waits: reading the partners' input comes with the serial link.
+// The serial link's receive worker on the "SerialPathFinder thread": it waits
+// for the hub's input notices and drains the noticed port one input at a
+// time, choosing the reader by the input's lead byte. The binary requests
+// (event, status and group queries and breaks) are read here and queued on
+// requestQueue for the send worker; every other input is dropped with a
+// debug line.
+//
+// Every wait for a partner's bytes is bounded: a request byte that does not
+// come within FIELD_TIMEOUT_TICKS of the last one fails the request with its
+// negative reply, and the virtual port, whose input is all there, never
+// waits. Bytes that begin no input cost no pause.
+//
+// Thread rules: process and every reader run on the worker's thread;
+// sendRequestGroup, sendRequestStatusRodudu, suspend, resume and quit may be
+// called from any thread and never wait for the worker.
 
 #include "app/loopworker.h"
+#include "links/serialbuffer.h"
+#include "links/serialport.h"
+#include "links/serialrequest.h"
+
+#include <QSharedPointer>
+
+#include <atomic>
 
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
+class Application;
+class RunningRace;
+class Serial;
+class TimerSoftware;
+
 class SerialPathFinder : public LoopWorker
 {
     Q_OBJECT
 public:
-    using LoopWorker::LoopWorker;
+    // readBytes results besides the count of bytes not read.
+    static constexpr int READ_STOPPED = -1;
+    static constexpr int READ_TIMED_OUT = 0x8000;
+    // The wait for the next byte of a request, in 10 ms ticks.
+    static constexpr unsigned FIELD_TIMEOUT_TICKS = 100;
+    static constexpr int RECEIVE_BUFFER_SIZE = 256;
+    // The bytes of the current input that a put-back may need.
+    static constexpr int FRAME_COPY_KEEP = 8;
+
+    // Ways a request reader ends (the dispatch state of its last step).
+    enum ReadState { STATE_FAILED = 0, STATE_PUT_BACK = 1, STATE_HEADER_READ = 4 };
+
+    explicit SerialPathFinder(QObject *parent = nullptr);
+    // A reader of the hub's ports without an Application: no stop but quit,
+    // and a timed read does not wait (nothing can arrive meanwhile).
+    explicit SerialPathFinder(Serial *hub, QObject *parent = nullptr);
+
+    Q_INVOKABLE void sendRequestStatusRodudu();
+    Q_INVOKABLE void sendRequestGroup();
+
+    bool isBusy() const { return busy; }
+
+    // --- byte reads (the worker's thread)
+    int readBytes(const SerialPort &port, char *destination, int count, unsigned timeoutTicks, int mode);
+    void readByteAt(const SerialPort &port, int index);
+    bool waitForPortInput(const SerialPort &port);
+    char scanLeadByte(const SerialPort &port);
+    int readSignificantChar(const SerialPort &port);
+    int readToken(const SerialPort &port, char *buffer, int size, bool lineMode, bool printable);
+    static bool isControlByte(char byte);
+    void showReceiveError(const SerialPort &port, const QString &text);
+
+    // --- binary requests (serialrequestreaders.cpp)
+    char readRequestHeader(const SerialPort &port, int &state);
+    bool readRequestField(const SerialPort &port, int length, bool lettersAllowed, int &state, char kind,
+                          unsigned number, char fieldLetter);
+    void sendFieldError(const SerialPort &port, char kind, unsigned number, char fieldLetter);
+    // Each answers whether the port is scanned again at once. readRequest
+    // reads the request of lead byte DC1, SYN, SUB or NAK (false for others).
+    bool readRequest(char lead, const SerialPort &port);
+    bool readEventQuery(const SerialPort &port);
+    bool readStatusQuery(const SerialPort &port);
+    bool readGroupQuery(const SerialPort &port);
+    bool readBreak(const SerialPort &port);
+
+    // The unsigned decimal number at the front of a field; a field of spaces
+    // reads 0.
+    static unsigned fieldNumber(const char *field);
+    // The reply pair a target letter selects; none for an unknown letter.
+    static bool targetOf(char letter, const SerialPort &port, int &replyPort, int &target);
+
+    const char *receiveBufferData() const { return receiveBuffer; }
+
+    SerialRequestQueue requestQueue;
+
+protected:
+    void runLoop() override;
+
+private:
+    // What a request reader has read so far.
+    struct RequestRead
+    {
+        int state = 1;
+        char kind = ' ';
+        unsigned number = 0;
+    };
+    // The header and the request number.
+    bool readRequestStart(const SerialPort &port, RequestRead &read);
+    bool readField(const SerialPort &port, RequestRead &read, int length, bool lettersAllowed, char fieldLetter);
+    // The target field; an unknown letter gets the negative reply.
+    bool readTarget(const SerialPort &port, RequestRead &read, int &replyPort, int &target);
+    template <class Part>
+    void queuePart(const SerialRequestPtr &request, Part &part, const SerialPort &port, const RequestRead &read);
+
+    bool isStopping() const;
+    TimerSoftware *receptionTimer(const SerialPort &port) const;
+    void keepInFrameCopy(char byte);
+    // Drains the port after its notice.
+    void drainPort(const SerialPort &port);
+    // The reader of the lead byte; whether the port is scanned again at once.
+    bool dispatch(char lead, const SerialPort &port);
+    // Whether the lead byte begins an input on this port now.
+    bool beginsInput(char lead, const SerialPort &port) const;
+    bool queue(const SerialRequestPtr &request, const SerialPort &port, char kind, unsigned number,
+               char fieldLetter);
+
+    Application *const application;
+    Serial *const serial;
+    QSharedPointer<RunningRace> runningRace;
+    std::atomic<bool> busy{false};
+    SerialBuffer frameCopy;
+    char receiveBuffer[RECEIVE_BUFFER_SIZE] = {};
+    SerialPort currentPort{0, SerialEnum::SER_NONE};
+    int dispatchState = 0;
 };
 
 } // namespace UI

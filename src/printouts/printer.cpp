@@ -207,8 +207,15 @@ void Printer::printReleaseVersion() {}
 void Printer::printRanking(QObject *objRankingProxyModel, const QString &headerMessage, bool printALlLaps)
 {
     Q_UNUSED(objRankingProxyModel)
-    Q_UNUSED(headerMessage)
     Q_UNUSED(printALlLaps)
+    QMutexLocker locker(&mutex);
+    m_rankingPrintouts << headerMessage;
+}
+
+QStringList Printer::rankingPrintouts() const
+{
+    QMutexLocker locker(const_cast<QRecursiveMutex *>(&mutex));
+    return m_rankingPrintouts;
 }
 
 void Printer::printStartingList(QObject *objStartingListProxyModel, bool printGap)

@@ -29,6 +29,7 @@
 #include <QRecursiveMutex>
 #include <QSettings>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <boost/optional.hpp>
@@ -120,6 +121,9 @@ public:
     Q_INVOKABLE void printMainLines();
     Q_INVOKABLE void printReleaseVersion();
     Q_INVOKABLE void printRanking(QObject *objRankingProxyModel, const QString &headerMessage, bool printALlLaps);
+    // The header texts of the ranking printouts asked so far: printRanking
+    // only records its call today.
+    QStringList rankingPrintouts() const;
     Q_INVOKABLE void printStartingList(QObject *objStartingListProxyModel, bool printGap);
     Q_INVOKABLE void printEvents(QObject *objEventsProxyModel, const QString &title, bool reducedPrintout, int run);
     Q_INVOKABLE void printEventsNumbers(QObject *objEventsProxyModel, const QString &title, int run);
@@ -245,6 +249,7 @@ private:
     void setStatus(bool &status, bool value, const QString &message, void (Printer::*changed)());
     // Reads the race's models and the Application's weather object.
     void cacheModels(Application *application);
+    QStringList m_rankingPrintouts; // guarded by mutex
 };
 
 } // namespace UI

@@ -1,0 +1,492 @@
+// The partners' binary requests: the receive worker's readers on a port's
+// bytes, then both workers on their threads answering a loopback partner
+// from an open race file.
+
+#include "testmain.h"
+
+#include "openrace.h"
+#include "raceevents.h"
+
+#include "app/application.h"
+#include "entities/serialenum.h"
+#include "entities/vek3enum.h"
+#include "links/serial.h"
+#include "links/serialpathfinder.h"
+#include "links/serialscheduler.h"
+#include "models/eventflagbits.h"
+#include "models/eventslistmodelex.h"
+#include "models/groupslistmodelex.h"
+#include "printouts/printer.h"
+#include "race/runningrace.h"
+
+#include <QSignalSpy>
+#include <QTcpSocket>
+#include <QtTest>
+
+#include <memory>
+
+using namespace Wenlo::Vek3;
+using namespace Wenlo::Vek3::UI;
+using namespace Wenlo::Vek3::UI::EventBits;
+
+namespace {
+
+using EventPtr = Entities::EntityPtr<Entities::Event>;
+constexpr qint64 S = 3000000000LL;
+constexpr qint64 SECOND = 50000;
+constexpr int STOP = Vek3Enum::QSTOP;
+constexpr int WAIT_MS = 10000;
+const SerialPort PCA{SerialEnum::SER_PCA, SerialEnum::SER_PCA};
+
+QByteArrayList writesOf(QSignalSpy &writes)
+{
+    QByteArrayList all;
+    for (const QVariantList &write : writes)
+        all << write.at(0).toByteArray();
+    writes.clear();
+    return all;
+}
+
+// A queued request as "DC1 kind number bib letter channel run group target/port".
+QString describe(const SerialRequest &request)
+{
+    if (request.eventQuery.isPending) {
+        const SerialRequest::EventQuery &q = request.eventQuery;
+        return QStringLiteral("DC1 %1 %2 %3 %4 %5 %6 %7 %8/%9")
+            .arg(QChar(q.kind))
+            .arg(q.number)
+            .arg(q.bib)
+            .arg(QChar(q.letter))
+            .arg(q.logicalChannel)
+            .arg(q.run)
+            .arg(q.group ? QString::number(*q.group) : QStringLiteral("-"))
+            .arg(q.target)
+            .arg(q.replyPort);
+    }
+    if (request.statusQuery.isPending) {
+        const SerialRequest::StatusQuery &q = request.statusQuery;
+        return QStringLiteral("SYN %1 %2 [%3] %4/%5")
+            .arg(QChar(q.kind))
+            .arg(q.number)
+            .arg(QString::fromLatin1(q.code))
+            .arg(q.target)
+            .arg(q.replyPort);
+    }
+    if (request.groupQuery.isPending)
+        return QStringLiteral("SUB %1 %2 %3/%4")
+            .arg(QChar(request.groupQuery.kind))
+            .arg(request.groupQuery.number)
+            .arg(request.groupQuery.target)
+            .arg(request.groupQuery.replyPort);
+    return QStringLiteral("NAK %1 %2").arg(QChar(request.breakRequest.letter)).arg(request.breakRequest.value);
+}
+
+} // namespace
+
+// --- the readers, on the test's thread over port 1's buffer
+
+class TestSerialRequestReaders : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void requestTable_data();
+    void requestTable();
+
+private:
+    std::unique_ptr<RaceTest::OpenRace> m_open;
+};
+
+void TestSerialRequestReaders::init()
+{
+    m_open = std::make_unique<RaceTest::OpenRace>();
+}
+
+void TestSerialRequestReaders::cleanup()
+{
+    m_open.reset();
+}
+
+void TestSerialRequestReaders::requestTable_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QStringList>("queued");
+    QTest::addColumn<QByteArray>("replies");
+
+    QTest::newRow("event query") << QByteArray("\x11R A00100012X001001000S") << QStringList{"DC1 A 1 12 X 1 1 - 1/1"}
+                                 << QByteArray();
+    QTest::newRow("channel 255 is the stop") << QByteArray("\x11R A00100012X255001000S")
+                                             << QStringList{"DC1 A 1 12 X 65535 1 - 1/1"} << QByteArray();
+    QTest::newRow("channel 251 is any") << QByteArray("\x11R A00100012X251001000S")
+                                        << QStringList{"DC1 A 1 12 X 65531 1 - 1/1"} << QByteArray();
+    QTest::newRow("run 999") << QByteArray("\x11R A00100012X001999000S") << QStringList()
+                             << QByteArray("\x17R A0014\r\n");
+    QTest::newRow("header Q") << QByteArray("\x11Q A00100012X001001000S") << QStringList()
+                              << QByteArray("\x17R  000E\r\n");
+    QTest::newRow("group 003") << QByteArray("\x11R A00100012X001001003S")
+                               << QStringList{"DC1 A 1 12 X 1 1 2 1/1"} << QByteArray();
+    QTest::newRow("DC1 mid-field: the first request is dropped")
+        << QByteArray("\x11R A00100\x11R B00200007*001001000A") << QStringList{"DC1 B 2 7 * 1 1 - 1/0"}
+        << QByteArray();
+    QTest::newRow("target Z") << QByteArray("\x11R A00100012X001001000Z") << QStringList()
+                              << QByteArray("\x17R A0019\r\n");
+    QTest::newRow("target T") << QByteArray("\x11R A00100012X001001000T") << QStringList{"DC1 A 1 12 X 1 1 - 9/0"}
+                              << QByteArray();
+    QTest::newRow("status code 12 4") << QByteArray("\x16R 300712 4S") << QStringList{"SYN 3 7 [12 4] 1/1"}
+                                      << QByteArray();
+    QTest::newRow("a number of spaces reads 0") << QByteArray("\x16R 3   9001S") << QStringList{"SYN 3 0 [9001] 1/1"}
+                                                << QByteArray();
+    QTest::newRow("group query") << QByteArray("\x1aR G004B") << QStringList{"SUB G 4 2/0"} << QByteArray();
+    QTest::newRow("break") << QByteArray("\x15R KC0000000012") << QStringList{"NAK C 12"} << QByteArray();
+    QTest::newRow("a failed break answers number 0")
+        << QByteArray("\x15R KC00000X") << QStringList() << QByteArray("\x17R K0006\r\n");
+    QTest::newRow("break without C") << QByteArray("\x15R KX") << QStringList() << QByteArray("\x17R K0000\r\n");
+    QTest::newRow("letters before a request are dropped")
+        << QByteArray("abc\x16R A0019001S") << QStringList{"SYN A 1 [9001] 1/1"} << QByteArray();
+}
+
+void TestSerialRequestReaders::requestTable()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QStringList, queued);
+    QFETCH(QByteArray, replies);
+
+    Serial &serial = *m_open->app().serial();
+    SerialPathFinder reader;
+    QSignalSpy writes(&serial, &Serial::sendSocketData);
+    serial.receiveSocketData(input);
+    for (char lead = reader.scanLeadByte(PCA); lead != 0; lead = reader.scanLeadByte(PCA)) {
+        switch (lead) {
+        case '\x11':
+            reader.readEventQuery(PCA);
+            break;
+        case '\x16':
+            reader.readStatusQuery(PCA);
+            break;
+        case '\x1a':
+            reader.readGroupQuery(PCA);
+            break;
+        case '\x15':
+            reader.readBreak(PCA);
+            break;
+        default:
+            QFAIL("unexpected lead byte");
+        }
+    }
+    QStringList taken;
+    for (const SerialRequestPtr &request : reader.requestQueue.takeAll())
+        taken << describe(*request);
+    QCOMPARE(taken, queued);
+    QCOMPARE(writesOf(writes).join(), replies);
+}
+
+// --- both workers on their threads, a loopback partner
+
+class TestSerialRequestWorkers : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void statusReplies_data();
+    void statusReplies();
+    void statusWithoutRace();
+    void runsForTotal();
+    void groupQuery();
+    void groupQueryOfTheUserInterface();
+    void statusPrintsTheRanking();
+    void forerunnerModeAnswersNothing();
+    void breaks();
+
+    void eventQueries_data();
+    void eventQueries();
+    void acknowledgedDownload();
+    void swimmingPassesOverBib60000();
+
+    void halfARequestTimesOut();
+    void floodOfSohHoldsNothingUp();
+
+private:
+    RunningRace &race() { return *m_open->race(); }
+    EventsListModelEx &events() { return *race().eventsModel; }
+    EventPtr add(qint64 bib, qint64 run, qint64 channel, qint64 ticks, qint64 flags)
+    {
+        return events().add(RaceTest::makeEvent(race(), bib, run, channel, ticks, flags));
+    }
+    void send(const QByteArray &bytes);
+    // The next count lines the partner receives (each ends in CR LF).
+    QByteArrayList receiveLines(int count);
+    // Asks status 9001 under number 999 and answers the lines received
+    // before its reply: so "nothing" is seen without a wait.
+    QByteArrayList linesBeforeMarker();
+
+    std::unique_ptr<RaceTest::OpenRace> m_open;
+    std::unique_ptr<QTcpSocket> m_partner;
+    QByteArray m_received;
+};
+
+void TestSerialRequestWorkers::init()
+{
+    m_open = std::make_unique<RaceTest::OpenRace>();
+    Serial &serial = *m_open->app().serial();
+    serial.start();
+    race().setProgramType(RunningRace::SINGLE_START);
+    serial.setRunningRace(&race());
+    m_open->app().startWorkers();
+    m_partner = std::make_unique<QTcpSocket>();
+    m_partner->connectToHost(QHostAddress::LocalHost, serial.serverPort());
+    QVERIFY(m_partner->waitForConnected(WAIT_MS));
+    QTRY_VERIFY_WITH_TIMEOUT(serial.isBtAppConnected(), WAIT_MS);
+    m_received.clear();
+}
+
+void TestSerialRequestWorkers::cleanup()
+{
+    m_partner.reset();
+    m_open.reset();
+}
+
+void TestSerialRequestWorkers::send(const QByteArray &bytes)
+{
+    m_partner->write(bytes);
+    QVERIFY(m_partner->waitForBytesWritten(WAIT_MS));
+}
+
+QByteArrayList TestSerialRequestWorkers::receiveLines(int count)
+{
+    QByteArrayList lines;
+    QElapsedTimer waited;
+    waited.start();
+    while (lines.size() < count && waited.elapsed() < WAIT_MS) {
+        const int end = m_received.indexOf("\r\n");
+        if (end >= 0) {
+            lines << m_received.left(end + 2);
+            m_received.remove(0, end + 2);
+            continue;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        m_partner->waitForReadyRead(20);
+        m_received += m_partner->readAll();
+    }
+    return lines;
+}
+
+QByteArrayList TestSerialRequestWorkers::linesBeforeMarker()
+{
+    send("\x16R M9999001S");
+    QByteArrayList lines;
+    for (int i = 0; i < 1000; ++i) {
+        const QByteArrayList next = receiveLines(1);
+        if (next.isEmpty() || next.first().startsWith("\x18R ME999"))
+            return lines;
+        lines << next.first();
+    }
+    return lines;
+}
+
+void TestSerialRequestWorkers::statusReplies_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QByteArrayList>("replies");
+    QTest::newRow("version") << QByteArray("\x16R A0019001S")
+                             << QByteArrayList{"\x18R AE0019001001009002" "0\r\n"};
+    QTest::newRow("program letter") << QByteArray("\x16R B0029999S")
+                                    << QByteArrayList{"\x18R BE0029999T 00000000\r\n"};
+    QTest::newRow("display mode") << QByteArray("\x16R C0030000S") << QByteArrayList{"\x18R CE00300001000000000\r\n"};
+    QTest::newRow("line checks") << QByteArray("\x16R C004200 S") << QByteArrayList{"\x18R CE004200 1111000000\r\n"};
+    QTest::newRow("hardware query") << QByteArray("\x16R C00521  S") << QByteArrayList{"\x17R C0050\r\n"};
+    QTest::newRow("unknown code: nothing") << QByteArray("\x16R C0068888S") << QByteArrayList();
+}
+
+void TestSerialRequestWorkers::statusReplies()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(QByteArrayList, replies);
+    send(request);
+    QCOMPARE(linesBeforeMarker(), replies);
+}
+
+void TestSerialRequestWorkers::statusWithoutRace()
+{
+    m_open->close();
+    send("\x16R A0019999S");
+    QCOMPARE(receiveLines(1), QByteArrayList{"\x18R AE0019999T 90000000\r\n"});
+}
+
+void TestSerialRequestWorkers::runsForTotal()
+{
+    race().resetRunsForTotal(true);
+    send("\x16R A0014   S");
+    QCOMPARE(receiveLines(1), QByteArrayList{"\x18R AE0014   0000000000\r\n"});
+    race().setRunsForTotal(2, false);
+    race().setRunsForTotal(5, false);
+    send("\x16R A0024   S");
+    QCOMPARE(receiveLines(2),
+             (QByteArrayList{"\x18R A00024   0020000000\r\n", "\x18R AE0024   0050000000\r\n"}));
+}
+
+void TestSerialRequestWorkers::groupQuery()
+{
+    GroupsListModelEx &groups = *race().groupsModel;
+    groups.addGroup(1, 0, 0, QStringLiteral("A"), 100, 199, false);
+    groups.addGroup(1, 0, 1, QStringLiteral("A"), 300, 349, false);
+    groups.addGroup(1, 1, 0, QStringLiteral("B"), 400, 450, false);
+    send("\x1aR G007S");
+    // Group, range, bib from and bib to in 3, 3, 5 and 5 digits.
+    QCOMPARE(receiveLines(1), QByteArrayList{"\x1bR G00700003"
+                                             "0010010010000199"
+                                             "0010020030000349"
+                                             "0020010040000450\r\n"});
+}
+
+void TestSerialRequestWorkers::groupQueryOfTheUserInterface()
+{
+    race().groupsModel->addGroup(1, 0, 0, QStringLiteral("A"), 100, 199, false);
+    // Queued at once from this thread, whatever the worker is doing.
+    m_open->app().serialPathFinder()->sendRequestGroup();
+    QCOMPARE(receiveLines(1), QByteArrayList{"\x1bR  00000001"
+                                             "0010010010000199\r\n"});
+}
+
+void TestSerialRequestWorkers::statusPrintsTheRanking()
+{
+    send("\x16R A0019111S");
+    QCOMPARE(linesBeforeMarker(), QByteArrayList());
+    QCOMPARE(race().printer->rankingPrintouts(), QStringList{"Ranking"});
+}
+
+void TestSerialRequestWorkers::forerunnerModeAnswersNothing()
+{
+    SerialRequest request;
+    request.statusQuery.isPending = true;
+    request.statusQuery.kind = 'F';
+    request.statusQuery.number = 3;
+    qstrcpy(request.statusQuery.code, "9001");
+    request.statusQuery.target = SerialEnum::SER_PCA;
+    SerialScheduler scheduler;
+    QSignalSpy writes(m_open->app().serial(), &Serial::sendSocketData);
+
+    race().setIsForerunnerEnabled(true);
+    scheduler.handleRequest(request);
+    QCOMPARE(writes.count(), 0);
+
+    race().setIsForerunnerEnabled(false);
+    request.statusQuery.isPending = true;
+    scheduler.handleRequest(request);
+    QCOMPARE(writes.count(), 1);
+}
+
+void TestSerialRequestWorkers::breaks()
+{
+    for (int i = 0; i < 60; ++i)
+        add(10 + i, 1, STOP, S + i * SECOND, STOP_BIT_FLAG);
+    // Query 1 answers 60 records at one per 10 ms; query 2 and its break
+    // wait behind it, and a break for 77 finds nothing.
+    send("\x11R A00100000*251001000S");
+    send("\x11R B00200000*251001000S"
+         "\x15R BC0000000002"
+         "\x15R CC0000000077");
+    QByteArrayList lines = linesBeforeMarker();
+    QCOMPARE(lines.size(), 60);
+    for (const QByteArray &line : lines)
+        QVERIFY2(line.startsWith("\x12R ") && line.at(6) == 'A', line.constData());
+
+    // A break during an answer stops it before its next record.
+    send("\x11R A00300000*251001000S");
+    const QByteArrayList first = receiveLines(3);
+    QCOMPARE(first.size(), 3);
+    send("\x15R AC0000000003");
+    lines = linesBeforeMarker();
+    QVERIFY(3 + lines.size() < 60);
+}
+
+void TestSerialRequestWorkers::eventQueries_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QString>("subLetters");
+
+    QTest::newRow("no match: one Z") << QByteArray("\x11R A00100099*251001000S") << "Z";
+    QTest::newRow("three passages of bib 5") << QByteArray("\x11R A00100005*251001000S") << "RRE";
+    QTest::newRow("keyboard events") << QByteArray("\x11R A00100000K251001000S") << "E";
+    QTest::newRow("radio speed on a start: nothing") << QByteArray("\x11R A00100005" "4000001000S") << "";
+}
+
+void TestSerialRequestWorkers::eventQueries()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(QString, subLetters);
+    add(5, 1, 0, S, START_BIT_FLAG);
+    add(5, 1, 1, S + 10 * SECOND, LAP_BIT_FLAG | KEYB_FLAG);
+    add(5, 1, STOP, S + 20 * SECOND, STOP_BIT_FLAG);
+    add(6, 1, STOP, S + 30 * SECOND, STOP_BIT_FLAG | ANN_FLAG);
+    send(request);
+    QString seen;
+    for (const QByteArray &line : linesBeforeMarker())
+        seen += QChar(line.at(5));
+    QCOMPARE(seen, subLetters);
+}
+
+void TestSerialRequestWorkers::acknowledgedDownload()
+{
+    QVector<EventPtr> stored;
+    for (int i = 0; i < 5; ++i)
+        stored << add(20 + i, 1, STOP, S + i * SECOND, STOP_BIT_FLAG);
+    const auto flagsOf = [&](int i) { return events().get(int(stored.at(i)->getRowIndex()))->getFlag(); };
+    const qint64 sent = qint64(1) << 61;
+    const qint64 acknowledged = qint64(1) << 58;
+
+    send("\x11R b00100002b251000000S");
+    QByteArrayList lines = linesBeforeMarker();
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.at(0).at(5), 'R');
+    QCOMPARE(lines.at(1).at(5), 'E');
+    QVERIFY(flagsOf(0) & sent);
+    QVERIFY(flagsOf(1) & sent);
+    QVERIFY(!(flagsOf(2) & sent));
+
+    send("\x11R q00200000q251000000S");
+    QCOMPARE(linesBeforeMarker(), QByteArrayList());
+    QVERIFY(flagsOf(0) & acknowledged);
+    QVERIFY(flagsOf(1) & acknowledged);
+    QVERIFY(!(flagsOf(2) & acknowledged));
+
+    // The acknowledged ones are passed over: three remain.
+    send("\x11R b00300000b251000000S");
+    QCOMPARE(linesBeforeMarker().size(), 3);
+    QVERIFY(flagsOf(4) & sent);
+}
+
+void TestSerialRequestWorkers::swimmingPassesOverBib60000()
+{
+    race().setProgramType(RunningRace::SWIMMING);
+    add(60000, 1, STOP, S, STOP_BIT_FLAG | NP_FLAG);
+    add(60001, 1, STOP, S, STOP_BIT_FLAG | NP_FLAG);
+    send("\x11R A00100000P251000000S");
+    QString seen;
+    for (const QByteArray &line : linesBeforeMarker())
+        seen += QChar(line.at(5));
+    QCOMPARE(seen, QStringLiteral("Z"));
+}
+
+void TestSerialRequestWorkers::halfARequestTimesOut()
+{
+    send("\x16R A00");
+    QCOMPARE(receiveLines(1), QByteArrayList{"\x17R A0000\r\n"});
+    send("\x16R A0019001S");
+    QCOMPARE(receiveLines(1), QByteArrayList{"\x18R AE0019001001009002" "0\r\n"});
+}
+
+void TestSerialRequestWorkers::floodOfSohHoldsNothingUp()
+{
+    send(QByteArray(64 * 1024, '\x01') + "\x16R A0019001S");
+    QCOMPARE(receiveLines(1), QByteArrayList{"\x18R AE0019001001009002" "0\r\n"});
+}
+
+template struct DravoTest::Registration<TestSerialRequestReaders>;
+template struct DravoTest::Registration<TestSerialRequestWorkers>;
+
+#include "tst_serialrequests.moc"
