@@ -61,6 +61,19 @@ public:
     ~AnnulmentRace() { drain(); }
 
     RunningRace &race() { return *m_open->race(); }
+    // Closes the race and opens it again from its file: a new events model
+    // read from the file. The serial and printer are no longer recorded.
+    bool reopen()
+    {
+        Application &app = m_open->app();
+        const QString path = app.databaseFileName();
+        m_open->close();
+        bool opened = false;
+        return app.loadDatabase(path)
+            && QMetaObject::invokeMethod(m_open->contextObject("RacesModel"), "loadFromIdRace",
+                                         Q_RETURN_ARG(bool, opened), Q_ARG(QVariant, m_open->idRace()))
+            && opened && m_open->race();
+    }
     EventsListModelEx &events() { return *race().eventsModel; }
 
     EventPtr add(qint64 bib, qint64 run, qint64 channel, qint64 ticks, qint64 flags)
@@ -121,6 +134,7 @@ private slots:
     void annulmentRoad();
     void refusedAnnulmentAnnouncesNothing();
     void bibConflict();
+    void failedBibExchangeStaysUndoneAfterReopening();
     void listEdits_data();
     void listEdits();
     void cronoCutRoundsEveryTime();
@@ -243,6 +257,37 @@ void TestEventAnnulment::bibConflict()
     QCOMPARE(on.stored(third)->getBibNumber(), 5LL);
     QCOMPARE(on.stored(third)->getLogicalChannel(), qint64(Vek3Enum::QSTOP));
     QCOMPARE(on.log, (QStringList{"serial a 9", "print 1 9", "serial C 5", "print 4 5"}));
+}
+
+void TestEventAnnulment::failedBibExchangeStaysUndoneAfterReopening()
+{
+    AnnulmentRace on;
+    const EventPtr existing = on.add(5, 1, Vek3Enum::QSTOP, 40 * SECOND, STOP_BIT_FLAG);
+    const EventPtr incoming = on.add(6, 2, 3, 41 * SECOND, LAP_BIT_FLAG | KEYB_FLAG);
+    const qint64 existingFlags = existing->getFlag();
+    const qint64 incomingFlags = incoming->getFlag();
+    DravoTest::RaceFile::exec(QStringLiteral("CREATE TEMP TRIGGER refuseThird BEFORE UPDATE ON Events "
+                                             "WHEN NEW.BibNumber = 6 AND OLD.BibNumber = 0 "
+                                             "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    on.box.answer = [](const QString &) { return int(Qt::Key_F2); };
+    expectRefusal();
+    QCOMPARE(on.events().askBibNumberConflict(incoming, existing), 0);
+    DravoTest::RaceFile::exec(QStringLiteral("DROP TRIGGER refuseThird"));
+
+    QVERIFY(on.reopen());
+    QCOMPARE(on.events().rowCount(), 2);
+    for (const auto &[event, bib, run, channel, flags] :
+         {std::make_tuple(existing, 5LL, 1LL, qint64(Vek3Enum::QSTOP), existingFlags),
+          std::make_tuple(incoming, 6LL, 2LL, 3LL, incomingFlags)}) {
+        for (const EventPtr &seen : {on.events().get(int(event->getRowIndex())), on.stored(event)}) {
+            QCOMPARE(seen->getidEvent(), event->getidEvent());
+            QCOMPARE(seen->getBibNumber(), bib);
+            QCOMPARE(seen->getRun(), run);
+            QCOMPARE(seen->getLogicalChannel(), channel);
+            QCOMPARE(seen->getFlag(), flags);
+            QCOMPARE(seen->getTicks(), event->getTicks());
+        }
+    }
 }
 
 void TestEventAnnulment::listEdits_data()
