@@ -1,6 +1,6 @@
 // Refiltering the events proxy over 10,000 events of a single-start race
-// (2,000 athletes, start, three laps and a finish; every fourth still on
-// course): with one row per bib and run (unique) and with the on-course
+// (about 2,100 athletes, start, three laps and a finish; every fourth still
+// on course): with one row per bib and run (unique) and with the on-course
 // filter (isRunning), beside a refilter with no filter set, in the same run.
 // Usage: bench_events_proxy [refilters per figure, default 20]
 
@@ -33,15 +33,16 @@ using EventPtr = Entities::EntityPtr<Entities::Event>;
 
 namespace {
 
-constexpr int ATHLETES = 2000;
+constexpr int EVENTS = 10000;
 constexpr int LAPS = 3;
 
 void seed(RunningRace &race)
 {
     Biz::EventsBiz events;
     qint64 rowIndex = events.count(race.getIdRace(), false);
-    for (int bib = 1; bib <= ATHLETES; ++bib) {
-        for (int line = 0; line <= LAPS + 1; ++line) {
+    int made = 0;
+    for (int bib = 1; made < EVENTS; ++bib) {
+        for (int line = 0; line <= LAPS + 1 && made < EVENTS; ++line, ++made) {
             const bool finish = line == LAPS + 1;
             if (finish && bib % 4 == 0)
                 break;
@@ -69,11 +70,14 @@ struct Figures
 
 Figures refilters(EventsListsProxyModel &proxy, int times)
 {
+    // A view asks for the rows first: only a mapping that exists is refiltered.
+    proxy.rowCount();
     std::vector<double> ms;
     for (int i = 0; i < times; ++i) {
         QElapsedTimer timer;
         timer.start();
         proxy.refreshFilter();
+        proxy.rowCount();
         ms.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
     std::sort(ms.begin(), ms.end());

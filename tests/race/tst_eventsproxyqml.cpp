@@ -102,6 +102,7 @@ private slots:
     void filters_data();
     void filters();
     void uniqueHoldsItsRowsUntilRefreshed();
+    void onCourseIsAskedAgainOnEachRefresh();
     void showJumpingRunShowsItsSecondPhase();
 };
 
@@ -189,6 +190,22 @@ void TestEventsProxyQml::uniqueHoldsItsRowsUntilRefreshed()
     addEvent(race, 9, 2, 3, 18 * SECOND, LAP_BIT_FLAG);
     addEvent(race, 10, 1, 3, 19 * SECOND, LAP_BIT_FLAG);
     QCOMPARE(shownRows(proxy.get()), (QList<int>{2, 3, 5, 7, 9, 11}));
+}
+
+void TestEventsProxyQml::onCourseIsAskedAgainOnEachRefresh()
+{
+    RaceTest::OpenRace open(raceOf(QStringLiteral("SI_AS")));
+    RunningRace &race = *open.race();
+    addTenEvents(race);
+    const std::unique_ptr<QObject> proxy = declareProxy(open.engine(), QStringLiteral("isRunning: true"));
+    QVERIFY(proxy);
+    QCOMPARE(shownRows(proxy.get()), (QList<int>{3, 4}));
+    // Bib 6 finishes: its new row is judged at once, its older rows on the
+    // next refresh.
+    addEvent(race, 6, 2, Vek3Enum::QSTOP, 18 * SECOND, STOP_BIT_FLAG);
+    QCOMPARE(shownRows(proxy.get()), (QList<int>{3, 4}));
+    QVERIFY(QMetaObject::invokeMethod(proxy.get(), "refreshFilter"));
+    QCOMPARE(shownRows(proxy.get()), QList<int>());
 }
 
 void TestEventsProxyQml::showJumpingRunShowsItsSecondPhase()
