@@ -6,6 +6,7 @@
 #include "testmain.h"
 
 #include "answeringbox.h"
+#include "filtertableevents.h"
 #include "openrace.h"
 #include "racefile.h"
 
@@ -118,6 +119,14 @@ void expectRefusal()
     DravoTest::expectMessage(QtCriticalMsg, "EventsListModelEx::modifyEvent");
 }
 
+// The exchange of bibs 5 and 6 fails at its third write (bib 0 to bib 6).
+void refuseThirdExchangeWrite()
+{
+    DravoTest::RaceFile::exec(QStringLiteral("CREATE TEMP TRIGGER refuseThird BEFORE UPDATE ON Events "
+                                             "WHEN NEW.BibNumber = 6 AND OLD.BibNumber = 0 "
+                                             "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+}
+
 using Configure = std::function<void(EventsListsProxyModel &)>;
 using Edit = std::function<bool(EventsListsProxyModel &, int row)>;
 
@@ -215,9 +224,7 @@ void TestEventAnnulment::bibConflict()
     QCOMPARE(on.box.questions, QStringList{"5 exists!"});
 
     // The exchange fails at its third write: both as before, no mark left.
-    DravoTest::RaceFile::exec(QStringLiteral("CREATE TEMP TRIGGER refuseThird BEFORE UPDATE ON Events "
-                                             "WHEN NEW.BibNumber = 6 AND OLD.BibNumber = 0 "
-                                             "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    refuseThirdExchangeWrite();
     on.box.answer = [](const QString &) { return int(Qt::Key_F2); };
     expectRefusal();
     QCOMPARE(on.events().askBibNumberConflict(incoming, existing), 0);
@@ -266,9 +273,7 @@ void TestEventAnnulment::failedBibExchangeStaysUndoneAfterReopening()
     const EventPtr incoming = on.add(6, 2, 3, 41 * SECOND, LAP_BIT_FLAG | KEYB_FLAG);
     const qint64 existingFlags = existing->getFlag();
     const qint64 incomingFlags = incoming->getFlag();
-    DravoTest::RaceFile::exec(QStringLiteral("CREATE TEMP TRIGGER refuseThird BEFORE UPDATE ON Events "
-                                             "WHEN NEW.BibNumber = 6 AND OLD.BibNumber = 0 "
-                                             "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    refuseThirdExchangeWrite();
     on.box.answer = [](const QString &) { return int(Qt::Key_F2); };
     expectRefusal();
     QCOMPARE(on.events().askBibNumberConflict(incoming, existing), 0);
@@ -496,9 +501,7 @@ void TestEventAnnulment::proxyFilters_data()
     QTest::addColumn<Configure>("configure");
     QTest::addColumn<QList<int>>("shown");
 
-    // Rows: 0 start 5/1, 1 lap 5/1 annulled, 2 stop 5/1 keyb, 3 start 6/2,
-    // 4 stop 6/2 annulled, 5 lap 7/1 (time of row 1), 6 lap 7/1, 7 stop 8/1,
-    // 8 lap 8/1 skipped, 9 stop 9/2.
+    // Rows of addFilterTableEvents.
     const QList<int> all{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
     QTest::newRow("nothing set") << Configure([](EventsListsProxyModel &) {}) << all;
     QTest::newRow("run 0") << Configure([](EventsListsProxyModel &p) { p.setRun(0); }) << all;
@@ -554,18 +557,7 @@ void TestEventAnnulment::proxyFilters()
     QFETCH(QList<int>, shown);
 
     AnnulmentRace on;
-    const qint64 start = Vek3Enum::QSTART;
-    const qint64 stop = Vek3Enum::QSTOP;
-    on.add(5, 1, start, 10 * SECOND, START_BIT_FLAG);
-    on.add(5, 1, 3, 11 * SECOND, LAP_BIT_FLAG | ANN_FLAG);
-    on.add(5, 1, stop, 12 * SECOND, STOP_BIT_FLAG | KEYB_FLAG);
-    on.add(6, 2, start, 13 * SECOND, START_BIT_FLAG);
-    on.add(6, 2, stop, 14 * SECOND, STOP_BIT_FLAG | ANN_FLAG);
-    on.add(7, 1, 1, 11 * SECOND, LAP_BIT_FLAG);
-    on.add(7, 1, 2, 15 * SECOND, LAP_BIT_FLAG);
-    on.add(8, 1, stop, 16 * SECOND, STOP_BIT_FLAG);
-    on.add(8, 1, 1, 16 * SECOND, LAP_BIT_FLAG | SKIPPED_FLAG);
-    on.add(9, 2, stop, 17 * SECOND, STOP_BIT_FLAG);
+    RaceTest::addFilterTableEvents(on.race());
 
     EventsListsProxyModel proxy;
     proxy.classBegin();

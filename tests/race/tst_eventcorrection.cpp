@@ -7,6 +7,7 @@
 #include "boxdriver.h"
 #include "appfixture.h"
 #include "openrace.h"
+#include "raceevents.h"
 #include "testpage.h"
 
 #include "app/application.h"
@@ -27,7 +28,6 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
-#include <QUuid>
 #include <QtTest>
 
 #include <functional>
@@ -217,15 +217,7 @@ void TestEventCorrection::dialog()
     EventsListModelEx &events = *race.eventsModel;
     const qint64 day = DateTime::getOnlyDate(DateTime::getDate()) * DAY;
     const auto add = [&](qint64 channel, qint64 ticks, qint64 flags) {
-        auto made = EventPtr::create(QUuid::createUuid().toString(QUuid::WithoutBraces));
-        made->setidRace(race.race());
-        made->setBibNumber(5);
-        made->setRun(1);
-        made->setLogicalChannel(channel);
-        made->setPhysicalChannel(Vek3Enum::QSTOP_KEY);
-        made->setTicks(boost::optional<qint64>(day + ticks));
-        made->setFlag(flags);
-        return events.add(made);
+        return events.add(RaceTest::makeEvent(race, 5, 1, channel, day + ticks, flags));
     };
     QVERIFY(add(Vek3Enum::QSTART, 10 * SECOND, START_BIT_FLAG));
     const EventPtr event = add(Vek3Enum::QSTOP, 40 * SECOND, STOP_BIT_FLAG | NP_FLAG | NA_FLAG);

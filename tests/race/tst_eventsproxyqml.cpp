@@ -4,6 +4,7 @@
 
 #include "testmain.h"
 
+#include "filtertableevents.h"
 #include "openrace.h"
 
 #include "entities/event.h"
@@ -15,7 +16,6 @@
 
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
-#include <QUuid>
 #include <QtTest>
 
 #include <memory>
@@ -55,34 +55,7 @@ QList<int> shownRows(QObject *made)
 
 EventPtr addEvent(RunningRace &race, qint64 bib, qint64 run, qint64 channel, qint64 ticks, qint64 flags)
 {
-    auto event = EventPtr::create(QUuid::createUuid().toString(QUuid::WithoutBraces));
-    event->setidRace(race.race());
-    event->setBibNumber(bib);
-    event->setRun(run);
-    event->setLogicalChannel(channel);
-    event->setPhysicalChannel(Vek3Enum::QSTOP_KEY);
-    event->setTicks(boost::optional<qint64>(ticks));
-    event->setFlag(flags);
-    return race.eventsModel->add(event);
-}
-
-// Rows: 0 start 5/1, 1 lap 5/1 annulled, 2 stop 5/1 keyb, 3 start 6/2,
-// 4 stop 6/2 annulled, 5 lap 7/1 (time of row 1), 6 lap 7/1, 7 stop 8/1,
-// 8 lap 8/1 skipped, 9 stop 9/2.
-void addTenEvents(RunningRace &race)
-{
-    const qint64 start = Vek3Enum::QSTART;
-    const qint64 stop = Vek3Enum::QSTOP;
-    addEvent(race, 5, 1, start, 10 * SECOND, START_BIT_FLAG);
-    addEvent(race, 5, 1, 3, 11 * SECOND, LAP_BIT_FLAG | ANN_FLAG);
-    addEvent(race, 5, 1, stop, 12 * SECOND, STOP_BIT_FLAG | KEYB_FLAG);
-    addEvent(race, 6, 2, start, 13 * SECOND, START_BIT_FLAG);
-    addEvent(race, 6, 2, stop, 14 * SECOND, STOP_BIT_FLAG | ANN_FLAG);
-    addEvent(race, 7, 1, 1, 11 * SECOND, LAP_BIT_FLAG);
-    addEvent(race, 7, 1, 2, 15 * SECOND, LAP_BIT_FLAG);
-    addEvent(race, 8, 1, stop, 16 * SECOND, STOP_BIT_FLAG);
-    addEvent(race, 8, 1, 1, 16 * SECOND, LAP_BIT_FLAG | SKIPPED_FLAG);
-    addEvent(race, 9, 2, stop, 17 * SECOND, STOP_BIT_FLAG);
+    return race.eventsModel->add(RaceTest::makeEvent(race, bib, run, channel, ticks, flags));
 }
 
 RaceTest::RaceSpec raceOf(const QString &configuration)
@@ -159,7 +132,7 @@ void TestEventsProxyQml::filters()
     QFETCH(QList<int>, shown);
 
     RaceTest::OpenRace open(raceOf(QStringLiteral("SI_AS")));
-    addTenEvents(*open.race());
+    RaceTest::addFilterTableEvents(*open.race());
     const std::unique_ptr<QObject> proxy = declareProxy(open.engine(), bindings);
     QVERIFY(proxy);
     QCOMPARE(shownRows(proxy.get()), shown);
@@ -170,7 +143,7 @@ void TestEventsProxyQml::uniqueHoldsItsRowsUntilRefreshed()
 {
     RaceTest::OpenRace open(raceOf(QStringLiteral("SI_AS")));
     RunningRace &race = *open.race();
-    addTenEvents(race);
+    RaceTest::addFilterTableEvents(race);
     const std::unique_ptr<QObject> proxy =
         declareProxy(open.engine(), QStringLiteral("unique: true\nnandFlag: EventsListsProxyModel.ANN_FLAG"));
     QVERIFY(proxy);
@@ -196,7 +169,7 @@ void TestEventsProxyQml::onCourseIsAskedAgainOnEachRefresh()
 {
     RaceTest::OpenRace open(raceOf(QStringLiteral("SI_AS")));
     RunningRace &race = *open.race();
-    addTenEvents(race);
+    RaceTest::addFilterTableEvents(race);
     const std::unique_ptr<QObject> proxy = declareProxy(open.engine(), QStringLiteral("isRunning: true"));
     QVERIFY(proxy);
     QCOMPARE(shownRows(proxy.get()), (QList<int>{3, 4}));
