@@ -202,7 +202,8 @@ EventsListModelEx::EventPtr EventsListModelEx::replaceEvent(EventPtr event, int 
         return EventPtr();
     try {
         const EventPtr original = copyOfEvent(*event);
-        if (!setAnnulled(event))
+        // Announced like any annulment: the partners drop the replaced event.
+        if (!annulEvent(event, true))
             return EventPtr();
         EventPtr stored;
         return store(stored, QVariant(), bibNumber, run, logicalChannel, original->getPhysicalChannel(),

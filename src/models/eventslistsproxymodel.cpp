@@ -69,7 +69,7 @@ bool EventsListsProxyModel::write(QVariant &stored, const QVariant &value)
     stored = value;
     m_uniqueCache.clear();
     if (isComplete())
-        invalidateFilter();
+        refilter();
     return true;
 }
 
@@ -107,7 +107,7 @@ void EventsListsProxyModel::setLogicalType(LogicalType value)
     m_logicalType = value;
     m_uniqueCache.clear();
     if (isComplete())
-        invalidateFilter();
+        refilter();
     emit logicalTypeChanged();
 }
 
@@ -118,14 +118,45 @@ void EventsListsProxyModel::setDiscardBibs(const QVariantList &value)
     m_discardBibs = value;
     m_uniqueCache.clear();
     if (isComplete())
-        invalidateFilter();
+        refilter();
     emit discardBibsChanged();
 }
 
 void EventsListsProxyModel::refreshFilter()
 {
     m_uniqueCache.clear();
+    refilter();
+}
+
+void EventsListsProxyModel::refilter()
+{
+    struct Pass
+    {
+        EventsListsProxyModel &proxy;
+        explicit Pass(EventsListsProxyModel &p) : proxy(p) { proxy.m_refiltering = true; }
+        ~Pass()
+        {
+            proxy.m_refiltering = false;
+            proxy.m_onCourse.clear();
+        }
+    } pass(*this);
     invalidateFilter();
+}
+
+bool EventsListsProxyModel::isOnCourse(qint64 bib, qint64 run) const
+{
+    EventsListModelEx *model = events();
+    if (!model)
+        return false;
+    if (!m_refiltering)
+        return model->isRunning(int(bib), int(run), boost::none);
+    const auto key = std::make_pair(bib, run);
+    const auto known = m_onCourse.find(key);
+    if (known != m_onCourse.end())
+        return known->second;
+    const bool running = model->isRunning(int(bib), int(run), boost::none);
+    m_onCourse.emplace(key, running);
+    return running;
 }
 
 EventsListModelEx *EventsListsProxyModel::events() const
@@ -265,12 +296,9 @@ bool EventsListsProxyModel::filterAcceptsRowEx(int sourceRow, const QModelIndex 
             return false;
     }
     if (isSet(m_isRunning)) {
-        EventsListModelEx *model = events();
-        if (!model)
+        if (!events())
             return false;
-        const bool running =
-            model->isRunning(value(ROLE_BIB_NUMBER).toInt(), value(ROLE_RUN).toInt(), boost::none);
-        if (running != m_isRunning.toBool())
+        if (isOnCourse(value(ROLE_BIB_NUMBER).toLongLong(), value(ROLE_RUN).toLongLong()) != m_isRunning.toBool())
             return false;
     }
     return true;

@@ -19,6 +19,7 @@
 
 #include <map>
 #include <tuple>
+#include <utility>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -181,6 +182,9 @@ private:
     // Stores value; when it changed, empties the cache, filters again once
     // complete and answers true.
     bool write(QVariant &stored, const QVariant &value);
+    // Judges every row again; during it, one on-course answer per bib and run.
+    void refilter();
+    bool isOnCourse(qint64 bib, qint64 run) const;
     bool acceptsUnique(int sourceRow, const QModelIndex &sourceParent, bool byTime) const;
     bool runMatches(qint64 rowRun) const;
     EventsListModelEx *events() const;
@@ -206,6 +210,10 @@ private:
     QVariant m_isRunning;
     // Key -> RowIndex of the row that holds it.
     mutable std::map<UniqueKey, qint64> m_uniqueCache;
+    // (bib, run) -> on course, kept only while refilter runs: a row judged
+    // alone always asks the model.
+    mutable std::map<std::pair<qint64, qint64>, bool> m_onCourse;
+    bool m_refiltering = false;
 };
 
 } // namespace UI

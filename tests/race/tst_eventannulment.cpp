@@ -6,6 +6,7 @@
 #include "testmain.h"
 
 #include "answeringbox.h"
+#include "filtertableevents.h"
 #include "openrace.h"
 #include "racefile.h"
 
@@ -61,6 +62,19 @@ public:
     ~AnnulmentRace() { drain(); }
 
     RunningRace &race() { return *m_open->race(); }
+    // Closes the race and opens it again from its file: a new events model
+    // read from the file. The serial and printer are no longer recorded.
+    bool reopen()
+    {
+        Application &app = m_open->app();
+        const QString path = app.databaseFileName();
+        m_open->close();
+        bool opened = false;
+        return app.loadDatabase(path)
+            && QMetaObject::invokeMethod(m_open->contextObject("RacesModel"), "loadFromIdRace",
+                                         Q_RETURN_ARG(bool, opened), Q_ARG(QVariant, m_open->idRace()))
+            && opened && m_open->race();
+    }
     EventsListModelEx &events() { return *race().eventsModel; }
 
     EventPtr add(qint64 bib, qint64 run, qint64 channel, qint64 ticks, qint64 flags)
@@ -105,6 +119,14 @@ void expectRefusal()
     DravoTest::expectMessage(QtCriticalMsg, "EventsListModelEx::modifyEvent");
 }
 
+// The exchange of bibs 5 and 6 fails at its third write (bib 0 to bib 6).
+void refuseThirdExchangeWrite()
+{
+    DravoTest::RaceFile::exec(QStringLiteral("CREATE TEMP TRIGGER refuseThird BEFORE UPDATE ON Events "
+                                             "WHEN NEW.BibNumber = 6 AND OLD.BibNumber = 0 "
+                                             "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+}
+
 using Configure = std::function<void(EventsListsProxyModel &)>;
 using Edit = std::function<bool(EventsListsProxyModel &, int row)>;
 
@@ -121,6 +143,7 @@ private slots:
     void annulmentRoad();
     void refusedAnnulmentAnnouncesNothing();
     void bibConflict();
+    void failedBibExchangeStaysUndoneAfterReopening();
     void listEdits_data();
     void listEdits();
     void cronoCutRoundsEveryTime();
@@ -201,9 +224,7 @@ void TestEventAnnulment::bibConflict()
     QCOMPARE(on.box.questions, QStringList{"5 exists!"});
 
     // The exchange fails at its third write: both as before, no mark left.
-    DravoTest::RaceFile::exec(QStringLiteral("CREATE TEMP TRIGGER refuseThird BEFORE UPDATE ON Events "
-                                             "WHEN NEW.BibNumber = 6 AND OLD.BibNumber = 0 "
-                                             "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    refuseThirdExchangeWrite();
     on.box.answer = [](const QString &) { return int(Qt::Key_F2); };
     expectRefusal();
     QCOMPARE(on.events().askBibNumberConflict(incoming, existing), 0);
@@ -243,6 +264,35 @@ void TestEventAnnulment::bibConflict()
     QCOMPARE(on.stored(third)->getBibNumber(), 5LL);
     QCOMPARE(on.stored(third)->getLogicalChannel(), qint64(Vek3Enum::QSTOP));
     QCOMPARE(on.log, (QStringList{"serial a 9", "print 1 9", "serial C 5", "print 4 5"}));
+}
+
+void TestEventAnnulment::failedBibExchangeStaysUndoneAfterReopening()
+{
+    AnnulmentRace on;
+    const EventPtr existing = on.add(5, 1, Vek3Enum::QSTOP, 40 * SECOND, STOP_BIT_FLAG);
+    const EventPtr incoming = on.add(6, 2, 3, 41 * SECOND, LAP_BIT_FLAG | KEYB_FLAG);
+    const qint64 existingFlags = existing->getFlag();
+    const qint64 incomingFlags = incoming->getFlag();
+    refuseThirdExchangeWrite();
+    on.box.answer = [](const QString &) { return int(Qt::Key_F2); };
+    expectRefusal();
+    QCOMPARE(on.events().askBibNumberConflict(incoming, existing), 0);
+    DravoTest::RaceFile::exec(QStringLiteral("DROP TRIGGER refuseThird"));
+
+    QVERIFY(on.reopen());
+    QCOMPARE(on.events().rowCount(), 2);
+    for (const auto &[event, bib, run, channel, flags] :
+         {std::make_tuple(existing, 5LL, 1LL, qint64(Vek3Enum::QSTOP), existingFlags),
+          std::make_tuple(incoming, 6LL, 2LL, 3LL, incomingFlags)}) {
+        for (const EventPtr &seen : {on.events().get(int(event->getRowIndex())), on.stored(event)}) {
+            QCOMPARE(seen->getidEvent(), event->getidEvent());
+            QCOMPARE(seen->getBibNumber(), bib);
+            QCOMPARE(seen->getRun(), run);
+            QCOMPARE(seen->getLogicalChannel(), channel);
+            QCOMPARE(seen->getFlag(), flags);
+            QCOMPARE(seen->getTicks(), event->getTicks());
+        }
+    }
 }
 
 void TestEventAnnulment::listEdits_data()
@@ -451,9 +501,7 @@ void TestEventAnnulment::proxyFilters_data()
     QTest::addColumn<Configure>("configure");
     QTest::addColumn<QList<int>>("shown");
 
-    // Rows: 0 start 5/1, 1 lap 5/1 annulled, 2 stop 5/1 keyb, 3 start 6/2,
-    // 4 stop 6/2 annulled, 5 lap 7/1 (time of row 1), 6 lap 7/1, 7 stop 8/1,
-    // 8 lap 8/1 skipped, 9 stop 9/2.
+    // Rows of addFilterTableEvents.
     const QList<int> all{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
     QTest::newRow("nothing set") << Configure([](EventsListsProxyModel &) {}) << all;
     QTest::newRow("run 0") << Configure([](EventsListsProxyModel &p) { p.setRun(0); }) << all;
@@ -509,18 +557,7 @@ void TestEventAnnulment::proxyFilters()
     QFETCH(QList<int>, shown);
 
     AnnulmentRace on;
-    const qint64 start = Vek3Enum::QSTART;
-    const qint64 stop = Vek3Enum::QSTOP;
-    on.add(5, 1, start, 10 * SECOND, START_BIT_FLAG);
-    on.add(5, 1, 3, 11 * SECOND, LAP_BIT_FLAG | ANN_FLAG);
-    on.add(5, 1, stop, 12 * SECOND, STOP_BIT_FLAG | KEYB_FLAG);
-    on.add(6, 2, start, 13 * SECOND, START_BIT_FLAG);
-    on.add(6, 2, stop, 14 * SECOND, STOP_BIT_FLAG | ANN_FLAG);
-    on.add(7, 1, 1, 11 * SECOND, LAP_BIT_FLAG);
-    on.add(7, 1, 2, 15 * SECOND, LAP_BIT_FLAG);
-    on.add(8, 1, stop, 16 * SECOND, STOP_BIT_FLAG);
-    on.add(8, 1, 1, 16 * SECOND, LAP_BIT_FLAG | SKIPPED_FLAG);
-    on.add(9, 2, stop, 17 * SECOND, STOP_BIT_FLAG);
+    RaceTest::addFilterTableEvents(on.race());
 
     EventsListsProxyModel proxy;
     proxy.classBegin();
