@@ -52,14 +52,9 @@ public:
         spec.idConfiguration = configuration;
         m_open = std::make_unique<RaceTest::OpenRace>(spec);
         driver = std::make_unique<AppTest::BoxDriver>(m_open->appFixture());
-        QObject::connect(&race().serial->announcer, &SerialAnnouncer::eventSent,
-                         [this](bool, EventPtr event, char reason) {
-                             log << QStringLiteral("serial %1 %2").arg(QLatin1Char(reason)).arg(event->getBibNumber());
-                         });
-        QObject::connect(race().printer, &Printer::eventPrinted, [this](EventPtr event, int kind) {
-            log << QStringLiteral("print %1 %2").arg(kind).arg(event->getBibNumber());
-        });
-        QObject::connect(race().printer, &Printer::newText, [this](const QString &text, bool) { log << text; });
+        RaceTest::logOutputs(race(), log, &m_context);
+        QObject::connect(race().printer, &Printer::newText, &m_context,
+                         [this](const QString &text, bool) { log << text; });
     }
 
     RunningRace &race() { return *m_open->race(); }
@@ -101,6 +96,7 @@ public:
     QStringList questions;
 
 private:
+    QObject m_context;
     std::unique_ptr<RaceTest::OpenRace> m_open;
 };
 
