@@ -56,6 +56,15 @@ public:
 
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
+    // Roles 257 to 282: the field of the row's event (see setRoleValue),
+    // written with the service's update; the row keeps its object.
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+
+    // Sets the field of role from value: whole numbers as 64-bit integers
+    // (0 when not convertible), optional numbers, Penalty, X, Y, Z and the
+    // texts unset for a null value, "idRace" as the race of that key. False
+    // for a role outside 257..282.
+    static bool setRoleValue(Event &event, int role, const QVariant &value);
 
     // The value of role for one event, as data gives it.
     static QVariant roleValue(const Event &event, int role);

@@ -319,14 +319,7 @@ void EventsListModelEx::copyForerunnerFlag(int bibNumber, int run, int, EventPtr
             return;
         target = findNext(earlier, false);
     }
-    if (!target || (target->getFlag() & FORERUNNER_FLAG) == forerunner)
-        return;
-    EventChange change;
-    if (forerunner)
-        change.setMask = FORERUNNER_FLAG;
-    else
-        change.keepMask = ~FORERUNNER_FLAG;
-    modifyEvent(target, change);
+    markBit(target, FORERUNNER_FLAG, forerunner != 0);
 }
 
 } // namespace UI

@@ -247,7 +247,7 @@ int EventsListModelEx::getAvgSpeedDistance(const EventPtr &event, const EventPtr
 
 int EventsListModelEx::countHistoricalEvents()
 {
-    return Biz::HistoricalEventsBiz().count(m_idRace);
+    return m_historicalEvents->count(m_idRace);
 }
 
 bool EventsListModelEx::isEmpty() const
@@ -384,7 +384,7 @@ EventsListModelEx::EventPtr EventsListModelEx::getNextHistoricalEvent(int id)
     if (id == 0)
         return EventPtr();
     try {
-        const auto row = Biz::HistoricalEventsBiz().getSingleByIdRace(m_idRace.toString(), id, false);
+        const auto row = m_historicalEvents->getSingleByIdRace(m_idRace.toString(), id, false);
         if (!row)
             return EventPtr();
         auto event = EventPtr::create(row->getidEvent());

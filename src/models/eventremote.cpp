@@ -91,18 +91,7 @@ QString EventsListModelEx::convertToJSonString(const EventPtr &event, bool frame
 
 QString EventsListModelEx::convertToJSonString(bool framed, bool ownerOnly) const
 {
-    // Without the list mutex: the callers hold the link's send lock, and
-    // the slots show whole events up to the size published last.
-    const bool leaveOutBibZero = m_race && m_race->isSingleGroupStart();
-    EventList events;
-    const int count = m_slots.size();
-    for (int row = 0; row < count; ++row) {
-        const EventPtr event = m_slots.at(row);
-        if (event && !(leaveOutBibZero && event->getBibNumber() == 0)
-            && !(ownerOnly && !(event->getFlag() & OWNER_FLAG)))
-            events.append(event);
-    }
-    return eventsText(events, framed);
+    return eventsText(netEventsCopy(ownerOnly), framed);
 }
 
 QString EventsListModelEx::eventsText(const EventList &events, bool framed) const

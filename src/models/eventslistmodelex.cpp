@@ -4,6 +4,7 @@
 #include "app/applogging.h"
 #include "app/utils.h"
 #include "biz/eventsbiz.h"
+#include "biz/historicaleventsbiz.h"
 #include "biz/raweventsbiz.h"
 #include "database/dbsession.h"
 #include "entities/race.h"
@@ -13,7 +14,6 @@
 #include "models/eventcopy.h"
 #include "models/eventflagbits.h"
 #include "race/datetime.h"
-#include "links/veknet.h"
 #include "race/runningrace.h"
 
 #include <QJsonArray>
@@ -33,8 +33,6 @@ namespace {
 
 // An input stored without a bib that no skip or annulment settled.
 constexpr qint64 UNASSIGNED_EXCLUDED = ANN_FLAG | SKIPPED_FLAG | SKIPPED_LAP_FLAG;
-// Marks an event whose net record is sent even without a bib.
-constexpr qint64 BIB_EXCHANGE_MARK = 0x400;
 constexpr int PC_ONLINE = 7;
 // The raw-event copy of a recovered input is named after the input it
 // replaces, so a recovery cut short by a crash finds the copy it journaled.
@@ -56,6 +54,7 @@ EventsListModelEx::EventsListModelEx(RunningRace *race, QObject *parent)
     : Biz::EventsListModel(parent, [this] { return loadEvents(); }, false)
     , m_race(race)
     , m_idRace(race ? race->getIdRace() : QVariant())
+    , m_historicalEvents(std::make_unique<Biz::HistoricalEventsBiz>())
 {
     copyLinks();
     if (const QSharedPointer<Application> application = applicationPointer)
@@ -490,16 +489,6 @@ void EventsListModelEx::raiseMaxLap(const Entities::Event &event)
     if (lap >= 1 && lap <= Vek3Enum::QMAX_LAP_NUMBER && (currentRun == 0 || qint64(currentRun) == event.getRun())
         && !(event.getFlag() & ANN_FLAG) && lap > qint64(m_maxLap))
         setMaxLap(uint(lap));
-}
-
-void EventsListModelEx::sendNetEvent(const EventPtr &event)
-{
-    VekNet *link = m_race ? m_race->net.load() : nullptr;
-    if (!link || !link->isActive() || !event)
-        return;
-    if (m_race->isSingleGroupStart() && event->getBibNumber() == 0 && !(event->getFlag() & BIB_EXCHANGE_MARK))
-        return;
-    emit netDataReady(convertToJSonString(event, true));
 }
 
 // --- kept for their callers

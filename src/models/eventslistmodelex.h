@@ -26,6 +26,7 @@
 #include "models/eventinfo.h"
 #include "models/lapgroup.h"
 #include "models/eventslots.h"
+#include "models/netsendtasks.h"
 
 #include <QMutex>
 #include <QObject>
@@ -52,6 +53,9 @@ class EvtRaceEvent;
 
 namespace Wenlo {
 namespace Vek3 {
+namespace Biz {
+class HistoricalEventsBiz;
+} // namespace Biz
 namespace Dal {
 struct EventFilter;
 } // namespace Dal
@@ -87,6 +91,62 @@ public:
     explicit EventsListModelEx(RunningRace *race, QObject *parent = nullptr);
     ~EventsListModelEx() override;
 
+    // Spelled as QMetaType knows them ("EntityPtr<Event>").
+    template <class E>
+    using EntityPtr = Entities::EntityPtr<E>;
+
+    // The invokables for QML, in the order QML relies on; seen by moc only,
+    // each call reaches the operation of that name declared below.
+#ifdef Q_MOC_RUN
+    Q_INVOKABLE EntityPtr<Event> add(EntityPtr<Event> entity);
+    Q_INVOKABLE EntityPtr<Event> update(EntityPtr<Event> entity);
+    Q_INVOKABLE bool copy(QString idEvent);
+    Q_INVOKABLE void swapAllEvents(uint bibNumber1, uint run1, uint bibNumber2, uint run2);
+    Q_INVOKABLE bool askAnnulEvent(uint bibNumber, uint run, uint logicalChannel);
+    Q_INVOKABLE bool askAnnulEvent(QString idEvent);
+    Q_INVOKABLE QVariantMap getQmlObject(int rowIndex);
+    Q_INVOKABLE bool annEventFromListView(int row, bool ask);
+    Q_INVOKABLE bool changeAux2FromListView(int row, QString value);
+    Q_INVOKABLE bool changeTicksFromListView(int row, QString ticksStr, QString dateStr);
+    Q_INVOKABLE bool changeNetTimeFromListView(int row, QString timeStr, QString dateStr);
+    Q_INVOKABLE bool changeBibNumberFromListView(int row, QString bibNumberStr);
+    Q_INVOKABLE bool changeLogicalChannelFromListView(int row, QString logicalChannelStr);
+    Q_INVOKABLE bool changeRunFromListView(int row, QString runStr, QString phaseStr);
+    Q_INVOKABLE bool recoverySwimmingStartTimeFromListView(int row, int run);
+    Q_INVOKABLE bool changeSwimmingStartRunFromListView(int row, int run);
+    Q_INVOKABLE bool changeSwimmingStartTicksFromListView(int row, QString timeStr);
+    Q_INVOKABLE bool changeSimpleStopwatchStartTicksFromListView(int bibNumber, int run);
+    Q_INVOKABLE bool changeSwimmingLaneFromListView(int row, QString lane);
+    Q_INVOKABLE void newSkip(uint run, uint logicalChannel);
+    Q_INVOKABLE QVariant isDisqualified(uint bibNumber, uint run);
+    Q_INVOKABLE void setQualifiedDisqualified(uint bibNumber, uint run);
+    Q_INVOKABLE void setDNF(uint bibNumber, uint run);
+    Q_INVOKABLE void resetDNF(uint bibNumber, uint run);
+    Q_INVOKABLE void setDNS(uint bibNumber, uint run);
+    Q_INVOKABLE void resetDNS(uint bibNumber, uint run, uint logicalChannel);
+    Q_INVOKABLE bool existAvgSpeedBaseSt(uint lap);
+    Q_INVOKABLE bool existAvgSpeedBase(uint lap);
+    Q_INVOKABLE bool existRadioSpeedBase(uint lap);
+    Q_INVOKABLE bool existMissedGate(uint bibNumber, uint run);
+    Q_INVOKABLE bool existStart(uint bibNumber, uint run);
+    Q_INVOKABLE bool existStop(uint bibNumber, uint run);
+    Q_INVOKABLE bool existAutoStart(uint bibNumber, uint run);
+    Q_INVOKABLE bool existEvent(uint bibNumber, uint run, uint logicalChannel);
+    Q_INVOKABLE void changeAllTimesCronoCut();
+    Q_INVOKABLE uint getMaxLapNumber(QVariant run = QVariant());
+    Q_INVOKABLE bool duplicateEvent(int row);
+    Q_INVOKABLE bool existsValidRunData(int run);
+    Q_INVOKABLE void sendNetData();
+    Q_INVOKABLE int getNumberOfPassages(uint run = 0, int logicalChannel = 65531);
+    Q_INVOKABLE int getLastTubeNumber();
+    Q_INVOKABLE int getLastNumberInTubes();
+    Q_INVOKABLE QVariantList getListLapTimes(uint bibNumber, uint run, uint logicCh, bool addStartEvent = false,
+                                             EntityPtr<Event> ptrend = EntityPtr<Event>());
+    Q_INVOKABLE QVariantMap getMapLapTimes(uint bibNumber, uint run, uint logicCh,
+                                           EntityPtr<Event> ptrend = EntityPtr<Event>());
+    Q_INVOKABLE bool newEvent(QVariantMap entityMap);
+#endif
+
     // --- the list (eventslistmodelex.cpp)
     QVariant data(const QModelIndex &index, int role) const override;
     // Appends the event (RowIndex = the list size, a new idEvent when it has
@@ -101,7 +161,7 @@ public:
     // updates it; false for an unknown idEvent or a refused write.
     bool updateQmlObject(const QVariantMap &entityMap) override;
     // Appends a copy of the event of that id as a new owner event.
-    Q_INVOKABLE bool copy(const QString &idEvent);
+    bool copy(const QString &idEvent);
     // Events are never deleted: each of these logs the refusal and answers
     // false or null.
     bool clear() override;
@@ -224,17 +284,17 @@ public:
     QVector<QSharedPointer<LapGroup>> searchMaxLogicChForGroup(uint run, qint64 requiredFlags, qint64 excludedFlags);
 
     // --- queries (eventqueries.cpp)
-    Q_INVOKABLE bool existStart(int bibNumber, int run);
-    Q_INVOKABLE bool existStop(int bibNumber, int run);
-    Q_INVOKABLE bool existEvent(int bibNumber, int run, int logicalChannel);
-    Q_INVOKABLE bool existMissedGate(int bibNumber, int run);
-    Q_INVOKABLE bool existAutoStart(int bibNumber, int run);
-    Q_INVOKABLE bool existAvgSpeedBase(int lap) const;
-    Q_INVOKABLE bool existAvgSpeedBaseSt(int lap) const;
-    Q_INVOKABLE bool existRadioSpeedBase(int lap) const;
+    bool existStart(int bibNumber, int run);
+    bool existStop(int bibNumber, int run);
+    bool existEvent(int bibNumber, int run, int logicalChannel);
+    bool existMissedGate(int bibNumber, int run);
+    bool existAutoStart(int bibNumber, int run);
+    bool existAvgSpeedBase(int lap) const;
+    bool existAvgSpeedBaseSt(int lap) const;
+    bool existRadioSpeedBase(int lap) const;
     bool existReferenceTime(int logicalChannel) const;
-    Q_INVOKABLE bool existsValidRunData(int run);
-    Q_INVOKABLE QVariant isDisqualified(int bibNumber, int run);
+    bool existsValidRunData(int run);
+    QVariant isDisqualified(int bibNumber, int run);
     bool isRunning(int bibNumber, int run, const boost::optional<int> &logicalChannel = boost::none,
                    const EventPtr &event = EventPtr());
     bool isRunningListed(int bibNumber, int run);
@@ -258,13 +318,13 @@ public:
     // The highest Aux + 1; a database failure reaches the caller.
     int getMaxAuxValue(int run, int bibNumber, qint64 excludedFlags, qint64 requiredFlags);
     boost::optional<int> getMaxLogicalChannel(int bibNumber, int run, qint64 excludedFlags, qint64 requiredFlags = 0);
-    Q_INVOKABLE int getMaxLapNumber(const QVariant &run = QVariant());
+    int getMaxLapNumber(const QVariant &run = QVariant());
     int getMaxRunFromDatabase(const boost::optional<int> &bibNumber = boost::none);
-    Q_INVOKABLE int getNumberOfPassages(int run = 0, int logicalChannel = Vek3Enum::QNO_LOGICAL_CHANNEL);
-    Q_INVOKABLE int getLastNumberInTubes();
-    Q_INVOKABLE int getLastTubeNumber();
+    int getNumberOfPassages(int run = 0, int logicalChannel = Vek3Enum::QNO_LOGICAL_CHANNEL);
+    int getLastNumberInTubes();
+    int getLastTubeNumber();
     EventPtr getNextHistoricalEvent(int id);
-    Q_INVOKABLE QVariantMap getQmlObject(int row) const;
+    QVariantMap getQmlObject(int row) const;
     qint64 getReferenceTime(int logicalChannel) const;
 
     // --- kept for their callers
@@ -305,12 +365,12 @@ public:
     // The consequences of a stored or changed event: the program, the serial
     // outputs, the ranking, the running displayboard and the printer.
     void handleEvent(const EventPtr &event, bool sendPrevious, bool fromNet, bool notify, bool print);
-    Q_INVOKABLE bool newEvent(const QVariantMap &map);
-    Q_INVOKABLE void newSkip(int run, int logicalChannel);
+    bool newEvent(const QVariantMap &map);
+    void newSkip(int run, int logicalChannel);
     // Repeats the event's input: a copy in simple-stopwatch races, else the
     // input put back (journaled) at the front of its raw-event buffer. False
     // when nothing was made.
-    Q_INVOKABLE bool duplicateEvent(int row);
+    bool duplicateEvent(int row);
     bool duplicateEvent(const EventPtr &event);
     // Annuls the event and stores its fields under bib, run and channel.
     EventPtr replaceEvent(EventPtr event, int bibNumber, int run, int logicalChannel);
@@ -326,8 +386,8 @@ public:
     // "Annul N.%1 %2" or "Annul %1" (with DNF/DNS); yes annuls. True for an
     // empty pointer and for yes.
     bool askAnnul(EventPtr event);
-    Q_INVOKABLE bool askAnnulEvent(const QString &idEvent);
-    Q_INVOKABLE bool askAnnulEvent(uint bibNumber, uint run, uint logicalChannel);
+    bool askAnnulEvent(const QString &idEvent);
+    bool askAnnulEvent(uint bibNumber, uint run, uint logicalChannel);
     // "Annul previous %1 (%2)"; yes annuls and refreshes the next starting
     // list. The event must carry Ticks.
     bool askAnnulPrevious(EventPtr event);
@@ -344,7 +404,7 @@ public:
     // The operator's delete from a list: annuls (asking when ask), then
     // refreshes a single-start race's ranking and tells its finish worker.
     // False when refused, failed or outside the list.
-    Q_INVOKABLE bool annEventFromListView(int row, bool ask);
+    bool annEventFromListView(int row, bool ask);
     bool annEventFromListView(EventPtr event, bool ask);
 
     // --- corrections from the events list (eventlistedits.cpp); false for a
@@ -356,32 +416,32 @@ public:
     // A new time of day, KEYB_FLAG set (and, but in show jumping, NP and NA
     // cleared), sent with 'K' and printed as corrected.
     void changeTick(EventPtr event, qint64 ticks);
-    Q_INVOKABLE bool changeTicksFromListView(int row, const QString &ticksStr, const QString &dateStr);
-    Q_INVOKABLE bool changeLogicalChannelFromListView(int row, const QString &logicalChannelStr);
+    bool changeTicksFromListView(int row, const QString &ticksStr, const QString &dateStr);
+    bool changeLogicalChannelFromListView(int row, const QString &logicalChannelStr);
     // phaseStr "2" stores the second phase of run n as run n + 99.
-    Q_INVOKABLE bool changeRunFromListView(int row, const QString &runStr, const QString &phaseStr);
+    bool changeRunFromListView(int row, const QString &runStr, const QString &phaseStr);
     // Rounds every set time to the race's precision.
-    Q_INVOKABLE void changeAllTimesCronoCut();
+    void changeAllTimesCronoCut();
     // A net time since the bib's valid start; false when the sum is the time
     // the event holds already.
-    Q_INVOKABLE bool changeNetTimeFromListView(int row, const QString &timeStr, const QString &dateStr);
+    bool changeNetTimeFromListView(int row, const QString &timeStr, const QString &dateStr);
     // A new bib: 0 makes a skip; a generic lap gets its lap number (the
     // group's last lap makes it the finish); a bib held on that channel asks.
-    Q_INVOKABLE bool changeBibNumberFromListView(int row, const QString &bibNumberStr);
+    bool changeBibNumberFromListView(int row, const QString &bibNumberStr);
     // Empty text or 0 clears Aux2.
-    Q_INVOKABLE bool changeAux2FromListView(int row, const QString &value);
+    bool changeAux2FromListView(int row, const QString &value);
     // The input box "Insert start time"; F3 or Escape changes nothing (true).
-    Q_INVOKABLE bool changeSimpleStopwatchStartTicksFromListView(int bibNumber, int run);
+    bool changeSimpleStopwatchStartTicksFromListView(int bibNumber, int run);
     // --- swimming corrections (eventswimmingedits.cpp); Aux is the lane.
-    Q_INVOKABLE bool changeSwimmingLaneFromListView(int row, const QString &lane);
-    Q_INVOKABLE bool changeSwimmingStartRunFromListView(int row, int run);
-    Q_INVOKABLE bool changeSwimmingStartTicksFromListView(int row, const QString &timeStr);
+    bool changeSwimmingLaneFromListView(int row, const QString &lane);
+    bool changeSwimmingStartRunFromListView(int row, int run);
+    bool changeSwimmingStartTicksFromListView(int row, const QString &timeStr);
     // Every valid start of the start's run takes ticks; the run's passages
     // are sent again with their new net times.
     bool changeSwimmingStartTicks(EventPtr start, qint64 ticks);
     // The row's event becomes the run's start, after the run's start was
     // annulled (the operator asked first).
-    Q_INVOKABLE bool recoverySwimmingStartTimeFromListView(int row, int run);
+    bool recoverySwimmingStartTimeFromListView(int row, int run);
     // The passage takes its start's FORERUNNER_FLAG; without an event the
     // start before the bib's start takes it.
     void copyForerunnerFlag(int bibNumber, int run, int, EventPtr event);
@@ -411,10 +471,10 @@ public:
     LapItems getLapItems(const EventPtr &passage);
     // One row per lap (keys "Lap", "LapValue", "Time", "SplitTime", ...),
     // after a start row with addStartEvent.
-    Q_INVOKABLE QVariantList getListLapTimes(int bib, int run, int logicCh, bool addStartEvent = false);
+    QVariantList getListLapTimes(int bib, int run, int logicCh, bool addStartEvent = false);
     QVariantList getListLapTimes(int bib, int run, int logicCh, bool addStartEvent, const EventPtr &ptrend);
     // The same rows keyed by lap number ("0" the start).
-    Q_INVOKABLE QVariantMap getMapLapTimes(int bib, int run, int logicCh);
+    QVariantMap getMapLapTimes(int bib, int run, int logicCh);
     QVariantMap getMapLapTimes(int bib, int run, int logicCh, const EventPtr &ptrend);
 
     // --- penalties (eventpenalties.cpp)
@@ -482,6 +542,53 @@ public:
     bool convertJSonStringToEvent(const QJsonObject &object, bool clearOwner, bool single);
     bool convertEventToProtobuf(const EventPtr &event, protoVek3::EvtRaceEvent *message);
     bool convertProtobufToEvent(const protoVek3::EvtRaceEvent &message, bool);
+
+    // --- operator marks (eventmarks.cpp), GUI thread; the questions block
+    // in the operator's message box.
+    // A DNF (or DNS) event of now on the stop (or DNS) channel, after the
+    // valid event there was annulled with the operator's yes; then sent,
+    // printed and told to the program.
+    void setDNF(uint bibNumber, uint run);
+    void setDNS(uint bibNumber, uint run);
+    // Annuls the valid DNF (DNS) event of bib and run, when there is one.
+    void resetDNF(uint bibNumber, uint run);
+    void resetDNS(uint bibNumber, uint run, uint logicalChannel);
+    // Disqualifies the athlete in run, or qualifies again when the first
+    // valid event of the run is disqualified: every valid event of the run
+    // (and in show jumping of its second phase) changes.
+    void setQualifiedDisqualified(uint bibNumber, uint run);
+    // The valid events of (bib1, run1) and (bib2, run2) exchange bib and
+    // run in one transaction (a bib of 0 annuls the other's events): a
+    // refused write changes none, and announces nothing.
+    void swapAllEvents(uint bibNumber1, uint run1, uint bibNumber2, uint run2);
+
+    // --- show jumping (showjumpingresults.cpp)
+    // The rider's result of run into row (cleared first): the finish (the
+    // last valid event of bib, run and channel, or of event's) and its
+    // start, with points, penalties and the carried figures by carryMode.
+    // With markFlags an owner finish and its start get the over-time bits
+    // that apply (written only when they change). Empty without finish or
+    // start. Each out value is written only when given.
+    EventPtr calcShowJumpingResult(uint bibNumber, uint run, uint logicalChannel, const EventPtr &event,
+                                   Result &row, bool markFlags, boost::optional<qint64> *resultTime,
+                                   double *points, int carryMode, bool timeCorrectionAtEnd, int kind,
+                                   bool noCarry, boost::optional<qint64> *timeCorrection = nullptr,
+                                   EventPtr *startOut = nullptr);
+    // The first phase's figures of run (or of its first phase) into row's
+    // Previous fields; nothing without the phase's valid stop and start.
+    void calcLastEventTimes(uint bibNumber, uint run, Result &row);
+    // The value rounded to the decimals of the race's point precision.
+    boost::optional<double> roundToPointPrecision(const boost::optional<double> &value) const;
+
+    // --- QML face and net sends (eventsqml.cpp)
+    // Bib, run and the two channels are written through update (stamped,
+    // announced); an equal non-zero value writes nothing. The other roles
+    // go to the base model.
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    // The device's own events to the network peers, on a pool thread.
+    void sendNetData();
+    // Waits until every send task started so far has ended.
+    void waitForNetSends() { m_netSends.waitForAll(); }
 
     // The bib number of the last skip and of the last manual input; their
     // users count them up.
@@ -564,6 +671,17 @@ private:
     // After a write, storeMutex released: the net and Bluetooth signals.
     void announceWrite(const EventPtr &stored, qint64 flags);
     void sendNetEvent(const EventPtr &event);
+    // Copies of the listed events, taken under the list mutex: own events
+    // only with ownerOnly, bib 0 left out in programs 0 and 1.
+    EventList netEventsCopy(bool ownerOnly) const;
+    // The stop channel and the DNS channel of the marks in this race.
+    int markStopChannel() const;
+    int markDnsChannel() const;
+    void storeMark(uint bibNumber, uint run, int channel, qint64 flags, const QString &question, char reason,
+                   uint printKind);
+    void resetMark(uint bibNumber, uint run, int channel, qint64 mark);
+    // Sets or clears bit on event through modifyEvent, only when it differs.
+    void markBit(EventPtr event, qint64 bit, bool on);
     // The stored event a received one stands for: by its id when that is a
     // UUID, else by bib, run and channel; incoming takes the id it is stored
     // under (a new one when none matches).
@@ -647,6 +765,9 @@ private:
     QMutex storeMutex;
     QMutex jsonMutex;
     mutable std::mutex m_searchMemoMutex;
+    std::unique_ptr<Biz::HistoricalEventsBiz> m_historicalEvents;
+    // Last: its tasks end before the members they read go.
+    NetSendTasks m_netSends;
 };
 
 } // namespace UI

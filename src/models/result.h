@@ -63,6 +63,18 @@ struct Result
     boost::optional<double> AverageSpeedStSp;
     boost::optional<int> PreviousLogicalChannel;
     boost::optional<qint64> Rank;
+    // Show jumping: the rider's points, the course penalty, the penalty for
+    // time over the maximum, and the time penalty with the first phase's.
+    boost::optional<double> Points;
+    boost::optional<double> Penalty;
+    boost::optional<double> TimePenalty;
+    boost::optional<double> TotalTimePenalty;
+    // The first phase's figures carried into its second phase.
+    boost::optional<qint64> PreviousNetTime;
+    boost::optional<double> PreviousPoints;
+    boost::optional<double> PreviousPenalty;
+    boost::optional<double> PreviousTimePenalty;
+    boost::optional<qint64> PreviousTimeCorrection;
 
     // Every optional value and the race key emptied, every number 0 but the
     // two channels (no channel), the event pointers released.
@@ -84,7 +96,12 @@ struct Result
                         other.AvgPenalty, other.RunTime, other.RankingRunTime, other.LapTime, other.TotalPenaltyTime,
                         other.TotalTime, other.BaseTime, other.AuxTime, other.RadioTicks, other.Gap,
                         other.TimeCorrection, other.RadioSpeed, other.LapSpeed, other.AverageSpeed,
-                        other.AverageSpeedStSp, other.PreviousLogicalChannel, other.Rank);
+                        other.AverageSpeedStSp, other.PreviousLogicalChannel, other.Rank)
+            && std::tie(Points, Penalty, TimePenalty, TotalTimePenalty, PreviousNetTime, PreviousPoints,
+                        PreviousPenalty, PreviousTimePenalty, PreviousTimeCorrection)
+            == std::tie(other.Points, other.Penalty, other.TimePenalty, other.TotalTimePenalty,
+                        other.PreviousNetTime, other.PreviousPoints, other.PreviousPenalty,
+                        other.PreviousTimePenalty, other.PreviousTimeCorrection);
     }
     bool operator!=(const Result &other) const { return !(*this == other); }
 };

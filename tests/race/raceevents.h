@@ -3,7 +3,12 @@
 
 #include "entities/event.h"
 #include "entities/vek3enum.h"
+#include "links/serial.h"
+#include "links/serialannouncer.h"
+#include "printouts/printer.h"
 #include "race/runningrace.h"
+
+#include <QStringList>
 
 #include <QUuid>
 
@@ -22,6 +27,21 @@ makeEvent(Wenlo::Vek3::UI::RunningRace &race, qint64 bib, qint64 run, qint64 cha
     event->setTicks(boost::optional<qint64>(ticks));
     event->setFlag(flags);
     return event;
+}
+
+// Appends "serial <reason> <bib>" for each event the serial outputs send
+// and "print <kind> <bib>" for each event printed, while context lives.
+inline void logOutputs(Wenlo::Vek3::UI::RunningRace &race, QStringList &log, QObject *context)
+{
+    using namespace Wenlo::Vek3;
+    using EventPtr = Entities::EntityPtr<Entities::Event>;
+    QObject::connect(&race.serial->announcer, &UI::SerialAnnouncer::eventSent, context,
+                     [&log](bool, EventPtr event, char reason) {
+                         log << QStringLiteral("serial %1 %2").arg(QLatin1Char(reason)).arg(event->getBibNumber());
+                     });
+    QObject::connect(race.printer, &UI::Printer::eventPrinted, context, [&log](EventPtr event, int kind) {
+        log << QStringLiteral("print %1 %2").arg(kind).arg(event->getBibNumber());
+    });
 }
 
 } // namespace RaceTest

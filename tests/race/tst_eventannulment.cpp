@@ -8,6 +8,7 @@
 #include "answeringbox.h"
 #include "filtertableevents.h"
 #include "openrace.h"
+#include "raceevents.h"
 #include "racefile.h"
 
 #include "app/application.h"
@@ -50,13 +51,7 @@ public:
         spec.idConfiguration = configuration;
         m_open = std::make_unique<RaceTest::OpenRace>(spec);
         m_open->app().messageBox().setMessageBox(&box);
-        QObject::connect(&race().serial->announcer, &SerialAnnouncer::eventSent,
-                         [this](bool, EventPtr event, char reason) {
-                             log << QStringLiteral("serial %1 %2").arg(QLatin1Char(reason)).arg(event->getBibNumber());
-                         });
-        QObject::connect(race().printer, &Printer::eventPrinted, [this](EventPtr event, int kind) {
-            log << QStringLiteral("print %1 %2").arg(kind).arg(event->getBibNumber());
-        });
+        RaceTest::logOutputs(race(), log, &box);
         drain();
     }
     ~AnnulmentRace() { drain(); }

@@ -16,6 +16,16 @@ void PrgShowJumping::onAllLineStatusLockedHandle()
     RawEventsListModel::handleAllLocked(reference);
 }
 
+double PrgShowJumping::calcTimePenalty(qint64 ticks, int run) const
+{
+    const bool secondPhase = run >= 100;
+    const qint64 limit = (secondPhase ? getMaxTime2OfRun(run) : getMaxTimeOfRun(run)) * 50000;
+    const qint64 perPoint = secondPhase ? secondsForPoint2 : secondsForPoint;
+    if (limit == 0 || ticks <= limit || perPoint <= 0)
+        return 0.0;
+    return double((ticks - limit + perPoint - 1) / perPoint);
+}
+
 } // namespace UI
 } // namespace Vek3
 } // namespace Wenlo

@@ -68,6 +68,13 @@ public:
     // Seconds; 0: none.
     qint64 getTimeLimitOfRun(int) const { return timeLimit; }
     qint64 getTimeLimit2OfRun(int) const { return timeLimit2; }
+    qint64 getMaxTimeOfRun(int) const { return maxTime; }
+    qint64 getMaxTime2OfRun(int) const { return maxTime2; }
+    int getAddPenaltyTableCOfRun(int) const { return addPenaltyTableC; }
+    // Penalty points for ticks over the run's maximum time (of the second
+    // phase from run 100): one point per started secondsForPoint ticks; 0
+    // without excess.
+    double calcTimePenalty(qint64 ticks, int run) const;
 
     // Unset: no horse on course.
     boost::optional<OnCourse> onCourse;

@@ -95,6 +95,23 @@ public:
         QMutexLocker locker(&mutex);
         trials[run].lanes.at(std::size_t(lane)).bib = bib;
     }
+    // Sets or clears mark in both words of the first pool lane of run where
+    // bib sits; nothing when it sits in none.
+    void markLane(int run, uint bib, int mark, bool on)
+    {
+        QMutexLocker locker(&mutex);
+        const auto trial = trials.find(run);
+        if (bib == 0 || trial == trials.end())
+            return;
+        for (int lane = 1; lane <= SWEnum::QMAX_CORSIE; ++lane) {
+            SwimmingLane &entry = trial->lanes.at(std::size_t(lane));
+            if (entry.bib != bib)
+                continue;
+            for (int &word : entry.flags)
+                word = on ? (word | mark) : (word & ~mark);
+            return;
+        }
+    }
     // The run's ranking worked out again; in least form it records the run.
     void calcRanking(int run)
     {
