@@ -13,15 +13,17 @@
 #include "models/result.h"
 #include "models/resultslistmodel.h"
 #include "models/resultslistsproxymodel.h"
+#include "models/startinglistslistmodelex.h"
 #include "programs/simplestopwatch/prgsimplestopwatch.h"
+#include "programs/singlestart/prgsinglestart.h"
 #include "programs/swimming/prgswimming.h"
 #include "programs/traininglight/prgtraininglight.h"
 #include "race/runningrace.h"
 
+#include <QJSValue>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
-#include <QJSValue>
 #include <QQmlExpression>
 #include <QSignalSpy>
 #include <QtTest>
@@ -488,6 +490,21 @@ void TestResultsListModel::athleteKeysAndTrainingInfo()
         model.update(r);
         QCOMPARE(roleOf(model, 0, "Surname").toString(), QString());
         race.prgSimpleStopwatch = nullptr;
+    }
+    // Riduzorev: from the second run on, the starting list's Aux holds the
+    // athlete's original bib.
+    {
+        fixture.addRow(40, 2, 1, 31);
+        UI::PrgSingleStart singleStart;
+        singleStart.setIsRiduzorev(true);
+        race.prgSingleStart = &singleStart;
+        UI::StartingListsListModelEx startingList(&race);
+        race.startingListModel = &startingList;
+        QCOMPARE(model.getAthlete(row(40, 2))->getSurname(), boost::optional<QString>(QStringLiteral("Bianchi")));
+        QVERIFY(!model.getAthlete(row(40, 1)));
+        QCOMPARE(roleOf(model, 0, "Surname").toString(), QStringLiteral("Rossi"));
+        race.startingListModel = nullptr;
+        race.prgSingleStart = nullptr;
     }
     // Info: the start's extra text, in training light only and only when
     // the program shows it.
