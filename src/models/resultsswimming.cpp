@@ -50,15 +50,20 @@ bool skipsSequenceEvent(const Entities::Event &event, int configuration, bool dr
 }
 
 // The new row goes before row when this holds; the list runs by laps
-// downwards, then by unrounded time upwards, then by lane.
+// downwards, then by unrounded time upwards, then by lane. Rows without time
+// follow those with one whatever their lane, since the first of them ends
+// the ranks.
 bool placesBefore(const Result &added, const Result &row)
 {
     if (row.LapNumber != added.LapNumber)
         return row.LapNumber < added.LapNumber;
     if (added.LapNumber == 0)
         return row.Lane > added.Lane;
-    if (!row.RankingRunTime || !added.RankingRunTime)
-        return true;
+    if (!row.RankingRunTime || !added.RankingRunTime) {
+        if (row.RankingRunTime.has_value() != added.RankingRunTime.has_value())
+            return !row.RankingRunTime;
+        return row.Lane > added.Lane;
+    }
     if (*added.RankingRunTime != *row.RankingRunTime)
         return *added.RankingRunTime < *row.RankingRunTime;
     return row.Lane > added.Lane;

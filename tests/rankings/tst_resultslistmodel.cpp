@@ -5,14 +5,26 @@
 #include "testmain.h"
 
 #include "preparationfixture.h"
+#include "rankedrace.h"
+
+#include "app/qmltypes.h"
 
 #include "entities/vek3enum.h"
 #include "models/result.h"
 #include "models/resultslistmodel.h"
 #include "models/resultslistsproxymodel.h"
+#include "models/startinglistslistmodelex.h"
+#include "programs/simplestopwatch/prgsimplestopwatch.h"
+#include "programs/singlestart/prgsinglestart.h"
 #include "programs/swimming/prgswimming.h"
+#include "programs/traininglight/prgtraininglight.h"
 #include "race/runningrace.h"
 
+#include <QJSValue>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQmlExpression>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -52,6 +64,18 @@ QVariant roleOf(const ResultsListModel &model, int rowIndex, const char *name)
     return model.data(model.index(rowIndex), model.roleNames().key(name, -1));
 }
 
+// "L<lane>:<rank>" of every row, "-" for a row without rank.
+QString lanesWithRanks(const ResultsListModel &model)
+{
+    QStringList shown;
+    for (int i = 0; i < model.rowCount(); ++i) {
+        const QVariant rank = roleOf(model, i, "Rank");
+        shown << QStringLiteral("L%1:%2").arg(roleOf(model, i, "Lane").toInt()).arg(
+            rank.isValid() ? rank.toString() : QStringLiteral("-"));
+    }
+    return shown.join(QLatin1Char(' '));
+}
+
 } // namespace
 
 class TestResultsListModel : public QObject
@@ -72,6 +96,12 @@ private slots:
     void proxyFilters_data();
     void proxyFilters();
     void proxySortsByGroupWithExactPenalties();
+    void athleteKeysAndTrainingInfo();
+    void tiesUnderEachRankType_data();
+    void tiesUnderEachRankType();
+    void timeSequenceOfTheEventsList_data();
+    void timeSequenceOfTheEventsList();
+    void proxiesDeclaredInQml();
 
 private:
     struct Swimming
@@ -79,15 +109,21 @@ private:
         explicit Swimming(UI::RunningRace &race)
             : program(&race)
             , m_race(race)
+            , m_programType(race.programType())
         {
             program.worker = &worker;
             race.setProgramType(UI::RunningRace::SWIMMING);
             race.prgSwimming = &program;
         }
-        ~Swimming() { m_race.prgSwimming = nullptr; }
+        ~Swimming()
+        {
+            m_race.prgSwimming = nullptr;
+            m_race.setProgramType(m_programType);
+        }
         UI::SwimmingThread worker;
         UI::PrgSwimming program;
         UI::RunningRace &m_race;
+        const int m_programType;
     };
 };
 
@@ -262,13 +298,7 @@ void TestResultsListModel::timeListOfTheLanesWithRanks()
     QSignalSpy done(&model, &ResultsListModel::isResultsCompletedChanged);
     model.refresh();
     QVERIFY(done.wait(5000));
-    QStringList shown;
-    for (int i = 0; i < model.rowCount(); ++i) {
-        const QVariant rank = roleOf(model, i, "Rank");
-        shown << QStringLiteral("L%1:%2").arg(roleOf(model, i, "Lane").toInt()).arg(
-            rank.isValid() ? rank.toString() : QStringLiteral("-"));
-    }
-    QCOMPARE(shown.join(QLatin1Char(' ')), expected);
+    QCOMPARE(lanesWithRanks(model), expected);
     QCOMPARE(roleOf(model, 0, "LogicalChannel").toInt(), int(Vek3Enum::QSTOP));
     QCOMPARE(roleOf(model, 0, "BibNumber").toInt(), 104);
     model.closeThread();
@@ -436,6 +466,242 @@ void TestResultsListModel::proxySortsByGroupWithExactPenalties()
             bibs << proxy.data(proxy.index(i, 0), ResultsListModel::BibNumberRole).toString();
         QCOMPARE(bibs.join(QLatin1Char(' ')), QStringLiteral("4 3 2 1"));
     }
+}
+
+void TestResultsListModel::athleteKeysAndTrainingInfo()
+{
+    PreparationFixture fixture;
+    UI::RunningRace &race = fixture.race();
+    fixture.addAthlete(7, QStringLiteral("Rossi"));
+    fixture.addAthlete(31, QStringLiteral("Bianchi"));
+    ResultsListModel model(&race);
+    Result r = row(7);
+    r.Aux2 = 31;
+    r.start = timedEvent(5);
+    r.start->setExtra(boost::optional<QString>(QStringLiteral("{\"Info\":\"Lane 3\"}")));
+    model.add(r);
+    QCOMPARE(roleOf(model, 0, "Surname").toString(), QStringLiteral("Rossi"));
+    // The simple stopwatch keys its athletes by Aux2, none without it.
+    {
+        UI::PrgSimpleStopwatch stopwatch(&race);
+        race.prgSimpleStopwatch = &stopwatch;
+        QCOMPARE(roleOf(model, 0, "Surname").toString(), QStringLiteral("Bianchi"));
+        r.Aux2 = boost::none;
+        model.update(r);
+        QCOMPARE(roleOf(model, 0, "Surname").toString(), QString());
+        race.prgSimpleStopwatch = nullptr;
+    }
+    // Riduzorev: from the second run on, the starting list's Aux holds the
+    // athlete's original bib.
+    {
+        fixture.addRow(40, 2, 1, 31);
+        UI::PrgSingleStart singleStart;
+        singleStart.setIsRiduzorev(true);
+        race.prgSingleStart = &singleStart;
+        UI::StartingListsListModelEx startingList(&race);
+        race.startingListModel = &startingList;
+        QCOMPARE(model.getAthlete(row(40, 2))->getSurname(), boost::optional<QString>(QStringLiteral("Bianchi")));
+        QVERIFY(!model.getAthlete(row(40, 1)));
+        QCOMPARE(roleOf(model, 0, "Surname").toString(), QStringLiteral("Rossi"));
+        race.startingListModel = nullptr;
+        race.prgSingleStart = nullptr;
+    }
+    // Info: the start's extra text, in training light only and only when
+    // the program shows it.
+    QVERIFY(!roleOf(model, 0, "Info").isValid());
+    UI::PrgTrainingLight training(&race);
+    race.prgTrainingLight = &training;
+    const int programType = race.programType();
+    race.setProgramType(UI::RunningRace::TRAINING_LIGHT);
+    QVERIFY(!roleOf(model, 0, "Info").isValid());
+    training.isShowInfo = true;
+    QCOMPARE(roleOf(model, 0, "Info").toString(), QStringLiteral("Lane 3"));
+    r.start = timedEvent(5);
+    model.update(r);
+    QCOMPARE(roleOf(model, 0, "Info"), QVariant(QString()));
+    race.setProgramType(programType);
+    race.prgTrainingLight = nullptr;
+}
+
+void TestResultsListModel::tiesUnderEachRankType_data()
+{
+    QTest::addColumn<int>("rankType");
+    QTest::addColumn<QString>("expected");
+    // Lanes 1 to 4 at 31, 30, 29 and 30 s, a tie for second place; lane 5
+    // has its lap without time and follows them without rank.
+    QTest::newRow("ordinal") << int(Vek3Enum::ORDINAL) << "L3:1 L2:2 L4:3 L1:4 L5:-";
+    QTest::newRow("competition skips after the tie") << int(Vek3Enum::COMPETITION) << "L3:1 L2:2 L4:2 L1:4 L5:-";
+    QTest::newRow("dense does not skip") << int(Vek3Enum::DENSE) << "L3:1 L2:2 L4:2 L1:3 L5:-";
+}
+
+void TestResultsListModel::tiesUnderEachRankType()
+{
+    QFETCH(int, rankType);
+    QFETCH(QString, expected);
+    PreparationFixture fixture;
+    Swimming swimming(fixture.race());
+    fixture.race().setRankType(Vek3Enum::RankType(rankType));
+    swimming.program.rightMenuMode = UI::SWEnum::TIME_LIST;
+    UI::SwimmingTrial &trial = swimming.worker.trials[int(fixture.race().currentRun())];
+    trial.startEvent = timedEvent(1000 * SECOND);
+    trial.lapTotal = 1;
+    const qint64 times[] = {31, 30, 29, 30};
+    for (int lane = 1; lane <= 4; ++lane) {
+        UI::SwimmingLane &entry = trial.lanes.at(std::size_t(lane));
+        entry.bib = uint(lane);
+        entry.flags[0] = UI::SWEnum::FLAG_LANE_PRESENTE | UI::SWEnum::FLAG_LANE_ABITATA;
+        entry.laps[0] = 1;
+        entry.timeEvent[0] = timedEvent(1000 * SECOND + times[lane - 1] * SECOND);
+    }
+    UI::SwimmingLane &untimed = trial.lanes.at(5);
+    untimed.bib = 5;
+    untimed.flags[0] = UI::SWEnum::FLAG_LANE_PRESENTE | UI::SWEnum::FLAG_LANE_ABITATA;
+    untimed.laps[0] = 1;
+    ResultsListModel model(&fixture.race());
+    QSignalSpy done(&model, &ResultsListModel::isResultsCompletedChanged);
+    model.refresh();
+    QVERIFY(done.wait(5000));
+    QCOMPARE(lanesWithRanks(model), expected);
+    model.closeThread();
+}
+
+void TestResultsListModel::timeSequenceOfTheEventsList_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("annulledStart");
+    QTest::addColumn<QString>("expected");
+    // Rows as lane/bib/lap:rank under DENSE, in the order of the events list.
+    QTest::newRow("sequence leaves out aux laps")
+        << int(ResultsListModel::MODE_SWIMMING_TIME_SEQUENCE) << false << "3/33/1:1 2/22/2:2 4/44/2:2";
+    QTest::newRow("sequence with aux keeps them and the balance at the start")
+        << int(ResultsListModel::MODE_SWIMMING_TIME_SEQUENCE_WITH_AUX) << false
+        << "4/44/65517:1 3/33/1:2 2/22/65534:3 2/22/2:4 4/44/2:4";
+    QTest::newRow("annulled start lists nothing")
+        << int(ResultsListModel::MODE_SWIMMING_TIME_SEQUENCE) << true << "";
+}
+
+void TestResultsListModel::timeSequenceOfTheEventsList()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, annulledStart);
+    QFETCH(QString, expected);
+    using RankingsTest::T0;
+    RankingsTest::RankedRace ranked;
+    UI::RunningRace &race = ranked.race();
+    const qint64 run = race.currentRun();
+    const auto store = [&](qint64 lane, qint64 channel, qint64 offset, qint64 flags = 0, qint64 inRun = 0) {
+        // The events search passes over events without bib.
+        auto event = RaceTest::makeEvent(race, lane > 0 ? lane * 11 : 99, inRun ? inRun : run, channel, T0 + offset,
+                                         flags);
+        if (lane >= 0)
+            event->setAux(boost::optional<qint64>(lane));
+        return ranked.events().add(event);
+    };
+    const auto start = store(-1, Vek3Enum::QSTART, 0, UI::EventBits::START_BIT_FLAG);
+    store(4, Vek3Enum::QSWIMMING_BALANCE, 0);
+    store(3, Vek3Enum::QSTOP, 0);                 // at the start: not listed
+    store(3, 1, 15 * SECOND);                     // lap 1
+    store(2, 65534, 20 * SECOND);                 // an aux lap
+    store(-1, Vek3Enum::QSTOP, 25 * SECOND);      // without lane
+    store(2, Vek3Enum::QSTOP, 30 * SECOND);
+    store(4, Vek3Enum::QSTOP, 30 * SECOND);
+    store(3, Vek3Enum::QSTOP, 31 * SECOND, 0, run + 1); // another run
+    QVERIFY(start);
+    if (annulledStart)
+        start->setFlag(start->getFlag() | Vek3Enum::QANN);
+
+    Swimming swimming(race);
+    race.setRankType(Vek3Enum::DENSE);
+    UI::SwimmingTrial &trial = swimming.worker.trials[int(run)];
+    trial.startEvent = start;
+    trial.lapTotal = 2;
+    trial.lanes.at(2).bib = 22;
+    trial.lanes.at(3).bib = 33;
+    trial.lanes.at(4).bib = 44;
+    ResultsListModel model(&race);
+    model.setResultMode(mode);
+    QSignalSpy done(&model, &ResultsListModel::isResultsCompletedChanged);
+    model.refresh();
+    QVERIFY(done.wait(5000));
+    QStringList shown;
+    for (int i = 0; i < model.rowCount(); ++i) {
+        const QVariant rank = roleOf(model, i, "Rank");
+        shown << QStringLiteral("%1/%2/%3:%4")
+                     .arg(roleOf(model, i, "Lane").toInt())
+                     .arg(roleOf(model, i, "BibNumber").toInt())
+                     .arg(roleOf(model, i, "LapNumber").toInt())
+                     .arg(rank.isValid() ? rank.toString() : QStringLiteral("-"));
+    }
+    QCOMPARE(shown.join(QLatin1Char(' ')), expected);
+    if (!annulledStart)
+        QCOMPARE(roleOf(model, model.rowCount() - 1, "RunTime").toLongLong(), 30 * SECOND);
+    model.closeThread();
+}
+
+void TestResultsListModel::proxiesDeclaredInQml()
+{
+    static const bool registered = [] {
+        UI::registerQmlTypes();
+        return true;
+    }();
+    Q_UNUSED(registered)
+    PreparationFixture fixture;
+    ResultsListModel model(&fixture.race());
+    const auto add = [&](int bib, int run, qint64 flag, uint group, qint64 time) {
+        Result r = row(bib, run);
+        r.Flag = flag;
+        r.Group = group;
+        r.RunTime = time * SECOND;
+        model.add(r);
+    };
+    add(1, 1, 0x1, 1, 10);
+    add(2, 1, 0x4, 1, 11);
+    add(3, 1, 0x5, 2, 12);
+    add(4, 1, 0x6, 1, 13);
+    add(5, 1, 0x3, 1, 9);
+    add(6, 2, 0x5, 1, 8);
+    QQmlEngine engine;
+    engine.rootContext()->setContextProperty(QStringLiteral("results"), &model);
+    QQmlComponent component(&engine);
+    component.setData("import QtQml 2.15\nimport tessaro.Vek3 1.0\nQtObject {\n"
+                      "property var proxy: ResultsListsProxyModel {\n"
+                      "  source: results; run: 1; orFlag: 1; orFlag2: 6\n"
+                      "  sortRole: \"RunTimeByGroup\"; sortOrder: Qt.AscendingOrder }\n"
+                      "property var stopwatch: SimpleStopwatchResultsListsProxyModel { source: results }\n"
+                      "}\n",
+                      QUrl(QStringLiteral("qrc:/tests/ResultsProxy.qml")));
+    std::unique_ptr<QObject> root(component.create());
+    QVERIFY2(root, qPrintable(component.errorString()));
+    auto *proxy = qvariant_cast<QObject *>(root->property("proxy"));
+    auto *stopwatch = qvariant_cast<QObject *>(root->property("stopwatch"));
+    QVERIFY(qobject_cast<ResultsListsProxyModel *>(proxy));
+    QVERIFY(stopwatch);
+    const auto bibs = [](QObject *object) {
+        auto *view = qobject_cast<QAbstractItemModel *>(object);
+        QStringList shown;
+        for (int i = 0; i < view->rowCount(); ++i)
+            shown << view->data(view->index(i, 0), ResultsListModel::BibNumberRole).toString();
+        return shown.join(QLatin1Char(' '));
+    };
+    // Run 1 with a bit of each mask, by group, then by time.
+    QCOMPARE(bibs(proxy), QStringLiteral("5 3"));
+    QCOMPARE(proxy->property("count").toInt(), 2);
+    QCOMPARE(qobject_cast<QAbstractItemModel *>(stopwatch)->rowCount(), 6);
+    // Bindings reach the filters; the forwarded edits answer false to QML
+    // without an open race.
+    QQmlExpression edits(engine.rootContext(), root.get(),
+                         QStringLiteral("proxy.orFlag2 = 4; [proxy.count, proxy.deleteFromListView(0, false), "
+                                        "proxy.changeAux2FromListView(0, \"3\")]"));
+    QVariant answer = edits.evaluate();
+    QVERIFY2(!edits.hasError(), qPrintable(edits.error().toString()));
+    if (answer.userType() == qMetaTypeId<QJSValue>())
+        answer = answer.value<QJSValue>().toVariant();
+    const QVariantList answers = answer.toList();
+    QCOMPARE(answers.size(), 3);
+    QCOMPARE(answers.at(0).toInt(), 1);
+    QCOMPARE(answers.at(1).toBool(), false);
+    QCOMPARE(answers.at(2).toBool(), false);
+    QCOMPARE(bibs(proxy), QStringLiteral("3"));
 }
 
 template struct DravoTest::Registration<TestResultsListModel>;
