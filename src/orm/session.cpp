@@ -3,6 +3,8 @@
 #include "ormlogging.h"
 #include "sqlerror.h"
 
+#include <QHash>
+
 #include <exception>
 
 namespace Wenlo {
@@ -18,13 +20,29 @@ bool isNoTransaction(const QSqlError &error)
     return error.databaseText().contains(QLatin1String("no transaction is active"));
 }
 
+// Sessions open per connection of this thread (connections belong to one
+// thread).
+QHash<QString, int> &openSessions()
+{
+    static thread_local QHash<QString, int> open;
+    return open;
+}
+
 } // namespace
 
 Session::Session(const QSqlDatabase &db)
     : m_db(db)
     , m_uncaughtAtStart(std::uncaught_exceptions())
 {
-    runControl(QStringLiteral("BEGIN IMMEDIATE"));
+    const int depth = openSessions().value(m_db.connectionName());
+    if (depth > 0) {
+        const QString savepoint = QStringLiteral("orm_session_%1").arg(depth);
+        runControl(QStringLiteral("SAVEPOINT ") + savepoint);
+        m_savepoint = savepoint;
+    } else {
+        runControl(QStringLiteral("BEGIN IMMEDIATE"));
+    }
+    openSessions()[m_db.connectionName()] = depth + 1;
     m_open = true;
 }
 
@@ -70,29 +88,46 @@ void Session::commit()
         throw SqlError(m_error);
     }
     try {
-        runControl(QStringLiteral("COMMIT"));
+        runControl(isNested() ? QStringLiteral("RELEASE ") + m_savepoint : QStringLiteral("COMMIT"));
     } catch (const SqlError &e) {
         if (!m_error.isValid())
             m_error = e.get();
         rollback();
         throw;
     }
-    m_open = false;
+    close();
 }
 
 void Session::rollback()
 {
     if (!m_open)
         return;
-    m_open = false;
+    close();
     try {
-        runControl(QStringLiteral("ROLLBACK"));
+        if (isNested()) {
+            runControl(QStringLiteral("ROLLBACK TO ") + m_savepoint);
+            runControl(QStringLiteral("RELEASE ") + m_savepoint);
+        } else {
+            runControl(QStringLiteral("ROLLBACK"));
+        }
     } catch (const SqlError &e) {
-        if (isNoTransaction(e.get()))
+        // A RAISE(ROLLBACK) trigger ends the whole transaction, savepoints too.
+        if (isNoTransaction(e.get()) || e.get().databaseText().contains(QLatin1String("no such savepoint")))
             qCDebug(lcOrm) << "Transaction was already rolled back by the database";
         else
             qCWarning(lcOrm).noquote() << "Rollback failed:" << e.get().text();
     }
+}
+
+void Session::close()
+{
+    m_open = false;
+    QHash<QString, int> &open = openSessions();
+    const QString name = m_db.connectionName();
+    if (open.value(name) <= 1)
+        open.remove(name);
+    else
+        --open[name];
 }
 
 void Session::runControl(const QString &sql)

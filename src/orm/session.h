@@ -14,6 +14,10 @@
 // connection's write (busy timeout) instead of failing when its snapshot is
 // overtaken half-way.
 //
+// A session begun while another is open on the same connection nests: it is
+// a savepoint of the outer transaction, released or rolled back alone, and
+// the outer session still decides what is committed.
+//
 // Thread rules: a session is used by the thread that owns its connection.
 
 #include "query.h"
@@ -39,6 +43,8 @@ public:
     bool isValid() const { return !m_error.isValid(); }
     const QSqlError &firstError() const { return m_error; }
     bool isOpen() const { return m_open; }
+    // True for a session nested in another one on its connection.
+    bool isNested() const { return !m_savepoint.isEmpty(); }
 
     // Runs query inside the transaction; a failure is recorded and thrown.
     // After a recorded error it throws that error again without running.
@@ -54,8 +60,10 @@ public:
 
 private:
     void runControl(const QString &sql);
+    void close();
 
     QSqlDatabase m_db;
+    QString m_savepoint;
     QSqlError m_error;
     bool m_open = false;
     int m_uncaughtAtStart = 0;

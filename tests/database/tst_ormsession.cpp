@@ -49,6 +49,7 @@ private slots:
     void rollsBackWhenAnExceptionLeaves();
     void triggerRollbackIsToleratedAndNothingRunsAfterIt();
     void commitReportsATransactionEndedBehindItsBack();
+    void nestedSessionIsASavepointOfTheOuter();
 
 private:
     int parents() const;
@@ -174,3 +175,47 @@ void TestOrmSession::commitReportsATransactionEndedBehindItsBack()
 template struct DravoTest::Registration<TestOrmSession>;
 
 #include "tst_ormsession.moc"
+
+void TestOrmSession::nestedSessionIsASavepointOfTheOuter()
+{
+    // Both inner scopes end; only the outer decides what is committed.
+    {
+        Orm::Session outer(m_raw->db());
+        Orm::Query a = insertParent(QStringLiteral("a"));
+        outer.callQuery(a);
+        {
+            Orm::Session inner(m_raw->db());
+            QVERIFY(inner.isNested());
+            Orm::Query b = insertParent(QStringLiteral("b"));
+            inner.callQuery(b);
+        }
+        try {
+            Orm::Session failing(m_raw->db());
+            Orm::Query c = insertParent(QStringLiteral("c"));
+            failing.callQuery(c);
+            Orm::Query duplicate = insertParent(QStringLiteral("a"));
+            failing.callQuery(duplicate);
+        } catch (const Orm::SqlError &) {
+        }
+        QVERIFY(outer.isValid());
+    }
+    QCOMPARE(parents(), 2);
+    QCOMPARE(DatabaseTest::scalar(m_raw->db(), QStringLiteral("SELECT COUNT(*) FROM Parents WHERE id = 'c'")).toInt(), 0);
+
+    // An exception leaving the outer scope takes the released inner work too.
+    try {
+        Orm::Session outer(m_raw->db());
+        {
+            Orm::Session inner(m_raw->db());
+            Orm::Query d = insertParent(QStringLiteral("d"));
+            inner.callQuery(d);
+        }
+        throw std::runtime_error("conversion failed");
+    } catch (const std::runtime_error &) {
+    }
+    QCOMPARE(parents(), 2);
+
+    // Once every session ended, the next one is a transaction of its own again.
+    Orm::Session next(m_raw->db());
+    QVERIFY(!next.isNested());
+}

@@ -128,6 +128,7 @@ private slots:
     void showJumpingDisqualifiesBothPhases();
     void swapAllEvents();
     void swapFailingHalfWayChangesNothing();
+    void swapKeepingChangedEventsAsNewOnes();
     void setDataOfKeyRoles();
     void setDataFailedWriteKeepsTheRow();
     void setDataOfOtherRoles();
@@ -295,6 +296,24 @@ void TestEventMarks::swapFailingHalfWayChangesNothing()
         QCOMPARE(on.stored(listed)->getBibNumber(), listed->getBibNumber());
     }
     QVERIFY(on.log.isEmpty());
+}
+
+void TestEventMarks::swapKeepingChangedEventsAsNewOnes()
+{
+    // Each changed event becomes a new one inside the swap's own transaction.
+    MarksRace on;
+    on.race().setIsCreateNewEventAfterChanges(true);
+    on.add(1, 1, Vek3Enum::QSTART, 10 * SECOND, START_BIT_FLAG);
+    on.add(2, 1, Vek3Enum::QSTART, 11 * SECOND, START_BIT_FLAG);
+    on.add(1, 1, Vek3Enum::QSTOP, 40 * SECOND, STOP_BIT_FLAG);
+    on.events().swapAllEvents(1, 1, 2, 1);
+    QCOMPARE(on.valid(), (QStringList{"2/1/0/1", "1/1/0/1", "2/1/65535/4"}));
+    // The old three stay listed, annulled, beside the new three.
+    QCOMPARE(on.events().rowCount(), 6);
+    for (int row = 0; row < on.events().rowCount(); ++row) {
+        const EventPtr listed = on.events().get(row);
+        QCOMPARE(on.stored(listed)->getBibNumber(), listed->getBibNumber());
+    }
 }
 
 void TestEventMarks::setDataOfKeyRoles()
