@@ -1,8 +1,8 @@
 #include "programs/singlestart/singlestartworker.h"
 
 #include "app/application.h"
-#include "entities/wenloexception.h"
 #include "app/utils.h"
+#include "entities/wenloexception.h"
 #include "intake/keycontrol.h"
 #include "programs/singlestart/prgsinglestart.h"
 #include "programs/singlestart/singlestartlogging.h"
@@ -28,8 +28,7 @@ QString framed(const QString &text)
 } // namespace
 
 SingleStartWorker::SingleStartWorker(const char *name, int queue, SIEnum::EditStatus editStatus,
-                                     SIEnum::UiStatus uiStatus, PrgSingleStart *program, QObject *form,
-                                     QObject *parent)
+                                     SIEnum::UiStatus uiStatus, PrgSingleStart *program, QObject *form, QObject *parent)
     : QObject(parent)
     , m_name(name)
     , m_queue(queue)
@@ -121,10 +120,13 @@ void SingleStartWorker::runPass()
     m_previousStep = 0;
     if (m_gate.isQuitRequested())
         return;
+    m_isWaitingForMessage = true;
     const boost::optional<QueueMessage> message = Utils::takeMessageProcessingEvents(m_queue, MESSAGE_SLICE_MS);
+    m_isWaitingForMessage = false;
     if (!message || message->code == WAKE_ONLY)
         return;
-    qCDebug(lcSingleStart).noquote() << QStringLiteral("%1 takes code %2").arg(QLatin1String(m_name)).arg(message->code);
+    qCDebug(lcSingleStart).noquote()
+        << QStringLiteral("%1 takes code %2").arg(QLatin1String(m_name)).arg(message->code);
     handleMessage(*message);
 }
 

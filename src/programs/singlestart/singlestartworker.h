@@ -50,6 +50,8 @@ public:
     bool isPaused() const { return m_gate.isSuspended(); }
     bool isWaitingInPause() const { return m_isWaitingInPause; }
     bool isQuitRequested() const { return m_gate.isQuitRequested(); }
+    // Idle: the loop waits for a message of its queue.
+    bool isWaitingForMessage() const { return m_isWaitingForMessage; }
 
     SIEnum::EditStatus editStatus() const { return m_editStatus; }
     void setEditStatus(SIEnum::EditStatus status) { m_editStatus = status; }
@@ -126,6 +128,7 @@ private:
     QObject *const m_form;
     WorkerGate m_gate;
     std::atomic<bool> m_isWaitingInPause{false};
+    std::atomic<bool> m_isWaitingForMessage{false};
     std::atomic<SIEnum::EditStatus> m_editStatus;
     std::atomic<SIEnum::UiStatus> m_uiStatus;
     std::atomic<int> m_step{0};

@@ -210,10 +210,9 @@ void StartThread::showRunningTime()
     const int stopNumber = stop ? int(stop->typedNumber) : 0;
     const int stopRun = stop ? int(stop->typedRun) : 0;
     if (!open->isGroupMode()) {
-        const bool shows = *current.bib != 0
-            ? *current.bib == startNumber && current.run == startRun
-            : (stopNumber == startNumber && stopRun == startRun)
-                || (stopNumber == 0 && program()->getIsStopAutoSearch());
+        const bool shows = *current.bib != 0 ? *current.bib == startNumber && current.run == startRun
+                                             : (stopNumber == startNumber && stopRun == startRun)
+                                                   || (stopNumber == 0 && program()->getIsStopAutoSearch());
         if (shows)
             board->putCommand(0, RUNNING_TIME_COMMAND, int(startNumber), startRun, Vek3Enum::QNO_LOGICAL_CHANNEL,
                               displayMode());

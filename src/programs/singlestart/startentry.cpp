@@ -307,8 +307,7 @@ void StartThread::editStartTime(int number, EventPtr start, bool noImpulse)
     const boost::optional<qint64> before = start ? start->getTicks() : boost::none;
     const qint64 ticks = keyControl().getTime(findField("txtStartTime"), true, true, before,
                                               ESCAPE_KEY | MENU_KEY | F1_TO_F3 | F4_F5, boost::none, &key, &alt, 0);
-    if (isQuitRequested() || key == Qt::Key_Escape || key == Qt::Key_Menu || ticks == 0
-        || (before && *before == ticks))
+    if (isQuitRequested() || key == Qt::Key_Escape || key == Qt::Key_Menu || ticks == 0 || (before && *before == ticks))
         return;
     if (start) {
         EventsListModelEx::EventChange change;
@@ -612,8 +611,8 @@ void StartThread::substitute(int n, EventPtr start, int shownRun)
         QString text = QString::number(n);
         const Qt::Key key = application->inputBox().show(title, text, QString(), tr("Ok"), tr("Cancel"), QString(),
                                                          QString(), Qt::ImhDigitsOnly);
-        if (isQuitRequested() || key == Qt::Key(0) || key == Qt::Key_Escape || key == Qt::Key_Menu
-            || key == Qt::Key_F3 || key == Qt::Key_F5)
+        if (isQuitRequested() || key == Qt::Key(0) || key == Qt::Key_Escape || key == Qt::Key_Menu || key == Qt::Key_F3
+            || key == Qt::Key_F5)
             return;
         bool ok = false;
         m = text.toInt(&ok, 10);

@@ -1,15 +1,15 @@
 #include "programs/singlestart/startthread.h"
 
 #include "app/application.h"
-#include "intake/inputbox.h"
 #include "app/queuemessage.h"
 #include "app/timersoftware.h"
 #include "app/utils.h"
 #include "boards/runningdisplayboard.h"
+#include "devices/systemhw.h"
 #include "entities/startinglist.h"
 #include "entities/vek3enum.h"
 #include "entities/wenloexception.h"
-#include "devices/systemhw.h"
+#include "intake/inputbox.h"
 #include "intake/keycontrol.h"
 #include "intake/keyemitter.h"
 #include "intake/raweventslistmodel.h"
@@ -24,7 +24,6 @@
 #include "programs/singlestart/startthreadconstants.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
-
 
 namespace Wenlo {
 namespace Vek3 {
@@ -44,8 +43,8 @@ constexpr const char *REFUSAL_COLOR = "#d29730";
 } // namespace
 
 StartThread::StartThread(PrgSingleStart *program, QObject *form, QObject *parent)
-    : SingleStartWorker("StartThread", START_QUEUE, SIEnum::START_EDIT_DISABLED, SIEnum::STATUS_START_SELECTED,
-                        program, form, parent)
+    : SingleStartWorker("StartThread", START_QUEUE, SIEnum::START_EDIT_DISABLED, SIEnum::STATUS_START_SELECTED, program,
+                        form, parent)
 {
     const std::pair<const char *, const char *> focusSlots[] = {
         {"txtStartNumber", SLOT(onStartNumberCheckFocus())},
@@ -163,10 +162,9 @@ void StartThread::onCategoryKey()
         for (int index = 0; index < count; ++index)
             choices.insert(QString::number(index + 1), groups->getGroupName(uint(int(startRun)), uint(index)));
     }
-    const Qt::Key key = application->inputBox().show(tr("Insert category"), text,
-                                                     forerunner ? tr("Forerunner OFF") : tr("Forerunner ON"),
-                                                     tr("Set no category"), tr("Confirm"), QString(), QString(),
-                                                     Qt::ImhDigitsOnly, 100, &choices);
+    const Qt::Key key = application->inputBox().show(
+        tr("Insert category"), text, forerunner ? tr("Forerunner OFF") : tr("Forerunner ON"), tr("Set no category"),
+        tr("Confirm"), QString(), QString(), Qt::ImhDigitsOnly, 100, &choices);
     int chosen = before;
     switch (key) {
     case Qt::Key_F3:
@@ -499,8 +497,7 @@ void StartThread::handleMessage(const QueueMessage &message)
         break;
     case SELECTION_CHANGED: {
         EventsListModelEx *model = events();
-        const bool found =
-            model && model->findEvent(QVariant(), startNumber, startRun, Vek3Enum::QSTART, EventPtr());
+        const bool found = model && model->findEvent(QVariant(), startNumber, startRun, Vek3Enum::QSTART, EventPtr());
         setStep(found ? 4 : 5);
         m_previousNumber = startNumber;
         break;
@@ -634,7 +631,7 @@ bool StartThread::existInDatabase(int bib, int run) const
 {
     EventsListModelEx *model = events();
     return model && bib != 0
-        && model->queryEvents(QVariant(), bib, run, boost::none, EventPtr(), boost::none, PLAIN_MASK);
+           && model->queryEvents(QVariant(), bib, run, boost::none, EventPtr(), boost::none, PLAIN_MASK);
 }
 
 int StartThread::nextRunOf(int bib) const
