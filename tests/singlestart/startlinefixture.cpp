@@ -46,6 +46,8 @@ StartLine::StartLine(const LineOptions &options)
         if (!race.startingListModel->addElement(item))
             qWarning("a starting-list row was refused");
     }
+    if (options.prepare)
+        options.prepare(race);
     program().setIsStartAutoSearch(options.autoSearch);
     program().setStartEditTime(60000);
 

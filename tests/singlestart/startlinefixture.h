@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
 namespace Wenlo {
@@ -36,6 +37,8 @@ struct LineOptions
     int currentRun = 1;
     QList<int> bibs{1, 2, 3, 4, 5};
     bool autoSearch = true;
+    // Runs on the open race before the page is loaded.
+    std::function<void(Wenlo::Vek3::UI::RunningRace &)> prepare;
 };
 
 class StartLine

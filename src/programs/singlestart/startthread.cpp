@@ -582,13 +582,11 @@ void StartThread::showExpectedNumber()
 void StartThread::reuseImpulse()
 {
     isImpulseReused = true;
-    // At the front, so that the next code 11 takes this impulse and not a
-    // later one.
-    if (m_impulse) {
-        EventPtr impulse = m_impulse;
-        m_impulse.reset();
-        RawEventsListModel::pushEventSafe(START_BUFFER, impulse);
-    }
+    // At the front of buffer 0, so that the next code 11 takes this impulse
+    // and not a later one; as a new input, since the first one is stored.
+    if (m_storedStart && events())
+        events()->duplicateEvent(m_storedStart);
+    m_impulse.reset();
     startNumber = 0;
     if (editStatus() == SIEnum::START_EDIT_ACTIVE) {
         setUiStatus(SIEnum::STATUS_START_SELECTED);
