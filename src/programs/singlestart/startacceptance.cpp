@@ -128,16 +128,11 @@ void StartThread::waitForNumber()
     isAwaitingNumber = false;
     if (isQuitRequested())
         return;
-    if (m_storedStart->getFlag() & ANN_FLAG) {
-        setStep(5);
-    } else if (step() == 16) {
-        skipWaitingStart();
-        setStep(5);
-    } else {
-        if (editStatus() == SIEnum::START_EDIT_ENABLED)
-            emit editStatusChanged(SIEnum::START_EDIT_ACTIVE);
-        setStep(3);
-    }
+    if (endWaitOnChange())
+        return;
+    if (editStatus() == SIEnum::START_EDIT_ENABLED)
+        emit editStatusChanged(SIEnum::START_EDIT_ACTIVE);
+    setStep(3);
 }
 
 void StartThread::waitForEdit()
@@ -164,14 +159,22 @@ void StartThread::waitForEdit()
         timer->stop();
     if (isQuitRequested() || step() == 2)
         return;
+    if (!endWaitOnChange() && step() == 15)
+        setStep(4);
+}
+
+bool StartThread::endWaitOnChange()
+{
     if (m_storedStart->getFlag() & ANN_FLAG) {
         setStep(5);
-    } else if (step() == 16) {
+        return true;
+    }
+    if (step() == 16) {
         skipWaitingStart();
         setStep(5);
-    } else if (step() == 15) {
-        setStep(4);
+        return true;
     }
+    return false;
 }
 
 void StartThread::skipWaitingStart()

@@ -704,19 +704,9 @@ void StartThread::declareTypedDNS(int n)
         refreshStartingList();
         return;
     }
-    const EventPtr declared =
-        model->storeBasic(QVariant(), n, startRun, Vek3Enum::QSTART, 0, DateTime::getDateTime(), DNS_FLAGS);
-    serialOut(declared, REASON_DNS);
-    print(declared, DNS_FORM, true);
-    if (start) {
-        const int bib = int(start->getBibNumber());
-        const int run = int(start->getRun());
-        if (events()->findPrevious(QVariant(), bib, run, Vek3Enum::QSTOP, EventPtr(), 0, START_MASK)) {
-            if (RankingsListModelEx *rankings = open->realTimeRankingModel)
-                rankings->rankPurge(bib, run, int(start->getLogicalChannel()), true, 0);
-            refreshBoardForBib(bib, run, true);
-        }
-    }
+    storeDeclaration(n, startRun);
+    if (start)
+        purgeFinished(int(start->getBibNumber()), int(start->getRun()), int(start->getLogicalChannel()));
     if (open->currentRun() != 0 && int(open->currentRun()) != startRun) {
         startRun = int(open->currentRun());
         setStep(5);
@@ -740,16 +730,27 @@ void StartThread::declareDNS()
     if (!model || !checkRiduzorevFirst(n, run, false) || n == 0 || findStart(n, run, DNS_CHECK_MASK))
         return;
     addToCurrentGroup(n, run);
+    storeDeclaration(n, run);
+    purgeFinished(n, run, Vek3Enum::QSTART);
+    Utils::postMessage(START_QUEUE, REFRESH);
+}
+
+StartThread::EventPtr StartThread::storeDeclaration(int number, int run)
+{
     const EventPtr declared =
-        model->storeBasic(QVariant(), n, run, Vek3Enum::QSTART, 0, DateTime::getDateTime(), DNS_FLAGS);
+        events()->storeBasic(QVariant(), number, run, Vek3Enum::QSTART, 0, DateTime::getDateTime(), DNS_FLAGS);
     serialOut(declared, REASON_DNS);
     print(declared, DNS_FORM, true);
-    if (model->findPrevious(QVariant(), n, run, Vek3Enum::QSTOP, EventPtr(), 0, START_MASK)) {
-        if (RankingsListModelEx *rankings = race()->realTimeRankingModel)
-            rankings->rankPurge(n, run, Vek3Enum::QSTART, true, 0);
-        refreshBoardForBib(n, run, true);
-    }
-    Utils::postMessage(START_QUEUE, REFRESH);
+    return declared;
+}
+
+void StartThread::purgeFinished(int bib, int run, int logicalChannel)
+{
+    if (!events()->findPrevious(QVariant(), bib, run, Vek3Enum::QSTOP, EventPtr(), 0, START_MASK))
+        return;
+    if (RankingsListModelEx *rankings = race()->realTimeRankingModel)
+        rankings->rankPurge(bib, run, logicalChannel, true, 0);
+    refreshBoardForBib(bib, run, true);
 }
 
 // --- the ranking after a change

@@ -317,27 +317,21 @@ void StartThread::onStartRunCheckFocus()
 
 void StartThread::onArrUp()
 {
-    EventsListModelEx *model = events();
-    if (!model)
-        return;
-    boost::optional<int> planned;
-    const uint next = model->nextStart(true, int(startNumber), true, true, &planned);
-    if (next == 0)
-        return;
-    startNumber = int(next);
-    emit startNumberChanged(QString::number(next));
-    plannedStartTime = planned ? boost::optional<qint64>(*planned) : boost::none;
-    sendSetBibNumber(int(next));
-    intakeMark = false;
+    moveExpectedNumber(true);
 }
 
 void StartThread::onArrDown()
+{
+    moveExpectedNumber(false);
+}
+
+void StartThread::moveExpectedNumber(bool backward)
 {
     EventsListModelEx *model = events();
     if (!model)
         return;
     boost::optional<int> planned;
-    const uint next = model->nextStart(false, int(startNumber), false, true, &planned);
+    const uint next = model->nextStart(backward, int(startNumber), backward, true, &planned);
     if (next == 0)
         return;
     startNumber = int(next);

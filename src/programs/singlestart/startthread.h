@@ -122,6 +122,8 @@ protected:
 private:
     // --- steps of the loop (startthread.cpp)
     void findNextStart();
+    // The arrows: the number before or after in the start order.
+    void moveExpectedNumber(bool backward);
     void showExpectedNumber();
     void reuseImpulse();
     void takeNewNumber(const QueueMessage &message);
@@ -132,6 +134,8 @@ private:
     void waitForNumber();
     void waitForEdit();
     void skipWaitingStart();
+    // After a wait of step 15: annulled meanwhile or skipped, then step 5.
+    bool endWaitOnChange();
     void showRunningTime();
     void outputNewStart(const EventPtr &start);
 
@@ -159,6 +163,10 @@ private:
     void substitute(int number, EventPtr start, int shownRun);
     void reprintFinish(int number);
     void declareTypedDNS(int number);
+    // Stores, outputs and prints a did-not-start of number in run.
+    EventPtr storeDeclaration(int number, int run);
+    // After a did-not-start of bib in run: the finish's ranking and board.
+    void purgeFinished(int bib, int run, int logicalChannel);
     void skipStoredStart(bool alt);
     void annulStoredStart(int number);
     void leaveEntry(int nextStep);

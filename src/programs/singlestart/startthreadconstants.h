@@ -1,7 +1,7 @@
 #pragma once
 // The queues, codes, masks and line forms that the start worker's files share.
 
-#include <QtGlobal>
+#include "models/eventflagbits.h"
 
 namespace Wenlo {
 namespace Vek3 {
@@ -25,17 +25,8 @@ constexpr int START_EDIT_TIMER = 27;
 constexpr unsigned long MESSAGE_SLICE_MS = 50;
 constexpr unsigned long NOTICE_PAUSE_MS = 50;
 
-// Flags of an event.
-constexpr qint64 START_BIT_FLAG = 1;
-constexpr qint64 SPEED_BIT_FLAG = 16;
-constexpr qint64 ANN_FLAG = 32;
-constexpr qint64 KEYB_FLAG = 64;
-constexpr qint64 NP_FLAG = 128;
-constexpr qint64 NA_FLAG = 256;
-constexpr qint64 SKIPPED_FLAG = 32768;
-constexpr qint64 FORERUNNER_FLAG = 524288;
-constexpr qint64 SKIPPED_LAP_FLAG = 4194304;
-constexpr qint64 WAS_LOCKED_FLAG = 8388608;
+using namespace EventBits;
+constexpr qint64 WAS_LOCKED_FLAG = QWAS_LOCKED;
 constexpr qint64 DNS_FLAGS = NP_FLAG | START_BIT_FLAG;
 // A start keeps only these bits when the operator clears its flags.
 constexpr qint64 KEPT_HIGH_BITS = qint64(0xFC00000000000000ULL);
