@@ -65,11 +65,6 @@ bool isConfirm(int key)
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
-bool isSkip(int key)
-{
-    return key == Qt::Key_F2 || key == Qt::Key_F13;
-}
-
 } // namespace
 
 // --- the entries
@@ -361,14 +356,10 @@ void StartThread::editStoredNumber()
             model->addSkip(m_storedStart, int(m_storedStart->getRun()), KEYB_FLAG);
         break;
     case Qt::Key_Up:
-    case Qt::Key_Down: {
-        const uint next = model->nextStart(false, m_previousNumber, entry.key == Qt::Key_Up, true, nullptr);
-        if (next != 0)
-            m_previousNumber = int(next);
-        m_startEditTimeout = boost::none;
+    case Qt::Key_Down:
+        proposeNeighbour(entry.key == Qt::Key_Up);
         setPreviousStep(3);
         break;
-    }
     case Qt::Key_F1:
         annulStoredStart(n);
         break;
@@ -478,6 +469,14 @@ void StartThread::acceptEditedNumber(int n, int nextStep)
     setStep(nextStep);
 }
 
+void StartThread::proposeNeighbour(bool backward)
+{
+    const uint next = events()->nextStart(false, m_previousNumber, backward, true, nullptr);
+    if (next != 0)
+        m_previousNumber = int(next);
+    m_startEditTimeout = boost::none;
+}
+
 void StartThread::proposeRun(int n)
 {
     emitStartRun();
@@ -564,14 +563,10 @@ void StartThread::enterMissingNumber()
         }
         break;
     case Qt::Key_Up:
-    case Qt::Key_Down: {
-        const uint next = model->nextStart(false, m_previousNumber, entry.key == Qt::Key_Up, true, nullptr);
-        if (next != 0)
-            m_previousNumber = int(next);
-        m_startEditTimeout = boost::none;
+    case Qt::Key_Down:
+        proposeNeighbour(entry.key == Qt::Key_Up);
         setStep(2);
         break;
-    }
     case Qt::Key_F1:
         model->annulEvent(m_storedStart, true);
         setStep(5);

@@ -156,6 +156,9 @@ private:
     void editStoredNumber();
     void acceptEditedNumber(int number, int nextStep);
     void proposeRun(int number);
+    // Up, Down in steps 2 and 3: the number edit proposes the neighbour in
+    // the start order.
+    void proposeNeighbour(bool backward);
     void renumberStoredStart(int number);
     void enterMissingNumber();
     void editStartTime(int number, EventPtr start, bool noImpulse);
