@@ -111,7 +111,7 @@ bool HandleEvents::startBranch(Dispatch &d)
         putIntoBuffer(d, START_BUFFER);
         const PrgSingleStart *singleStart = d.singleStart();
         if (singleStart && singleStart->startThread)
-            singleStart->startThread->isTypedNumberUsed = true;
+            singleStart->startThread->intakeMark = true;
         refreshStartRunningTime(d);
         d.counted = true;
     }
@@ -232,9 +232,9 @@ bool HandleEvents::settleSingleStartStart(Dispatch &d)
         return false;
     StartThread *start = program->startThread;
     const int bib = d.bib();
-    const int typed = start ? int(start->typedNumber) : 0;
-    const int typedRun = start ? int(start->typedRun) : 0;
-    const bool typedFree = start && isFree(typed, start->isTypedNumberUsed);
+    const int typed = start ? int(start->startNumber) : 0;
+    const int typedRun = start ? int(start->startRun) : 0;
+    const bool typedFree = start && isFree(typed, start->intakeMark);
     const int autoSkip = program->autoSkip;
     const bool inEdit = program->isInEdit;
     const bool direct = (bib != 0 && (inEdit || autoSkip == SIEnum::SKIP_ALL))
@@ -259,7 +259,7 @@ bool HandleEvents::settleSingleStartStart(Dispatch &d)
         return true;
     }
     if (withTyped && start)
-        start->isTypedNumberUsed = true;
+        start->intakeMark = true;
     const int run = currentRun != 0 ? typedRun : int(events.getNextRun(uint(number), 1, EventPtr(), Vek3Enum::QNO_LOGICAL_CHANNEL));
     const EventPtr stored = storeDirectly(d, number, run, START_KIND);
     if (Serial *serial = d.application->serial())
@@ -267,7 +267,7 @@ bool HandleEvents::settleSingleStartStart(Dispatch &d)
     if (Printer *printer = d.application->printer())
         printer->printEvent(stored);
     if (withTyped && start) {
-        start->typedNumber = 0;
+        start->startNumber = 0;
         showNextBib(d, stored);
     }
     return true;
@@ -284,7 +284,7 @@ void HandleEvents::showNextBib(Dispatch &d, const EventPtr &stored)
         || !d.events().isRunning(int(stored->getBibNumber()), int(stored->getRun())))
         return;
     const int bib = int(stored->getBibNumber());
-    const int startRun = program->startThread ? int(program->startThread->typedRun) : 0;
+    const int startRun = program->startThread ? int(program->startThread->startRun) : 0;
     const int stopNumber = program->stopThread ? int(program->stopThread->typedNumber) : 0;
     const int stopRun = program->stopThread ? int(program->stopThread->typedRun) : 0;
     const RunningDisplayboard::Shown shown = board->shown.get();

@@ -192,8 +192,8 @@ void HandleEvents::updateSerialRunningTime(Dispatch &d)
         const bool lapWithNumber = program->lapMode == SINGLE_START_LAP_MODE_WITH_NUMBER && isLap;
         if (channel == Vek3Enum::QSTART) {
             const StartThread *start = program->startThread;
-            candidates.bibs << (bib != 0 ? bib : (start ? int(start->typedNumber) : 0));
-            candidates.run = start ? int(start->typedRun) : 0;
+            candidates.bibs << (bib != 0 ? bib : (start ? int(start->startNumber) : 0));
+            candidates.run = start ? int(start->startRun) : 0;
         } else if (channel == Vek3Enum::QSTOP || lapWithNumber) {
             candidates.bibs << (bib != 0 ? bib : int(stop->typedNumber));
             candidates.run = stop->typedRun;

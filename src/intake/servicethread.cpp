@@ -28,8 +28,6 @@ namespace Vek3 {
 namespace UI {
 
 namespace {
-// The start worker of this mode starts no one automatically.
-constexpr int START_WORKER_WITHOUT_AUTO_START = 2;
 // The PC-online program starts the starting list automatically in this mode.
 constexpr int PC_ONLINE_AUTO_START = 3;
 constexpr int START_WORKER_QUEUE = 0;
@@ -150,7 +148,8 @@ void ServiceThread::startDueAthlete(RunningRace &race)
     const PrgSingleStart *singleStart = race.prgPsegStart;
     StartThread *startWorker = singleStart ? singleStart->startThread : nullptr;
     const PrgPcOnline *pcOnline = race.prgPcOnline;
-    const bool automatic = (startWorker && startWorker->mode != START_WORKER_WITHOUT_AUTO_START)
+    // A single-start race's start worker always lets the starting list start.
+    const bool automatic = startWorker != nullptr
         || (pcOnline && pcOnline->mode == PC_ONLINE_AUTO_START);
     StartingListsListModelEx *startingList = race.nextStartingListModel;
     if (!automatic || !startingList)

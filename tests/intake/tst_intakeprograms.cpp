@@ -147,9 +147,9 @@ ProgramSetup singleStart(const std::function<void(SingleStart &)> &change)
         scene.stop.typedNumber = s.stopTyped;
         scene.stop.typedRun = s.stopRun;
         scene.stop.isTypedNumberUsed = s.stopUsed;
-        scene.start.typedNumber = s.startTyped;
-        scene.start.typedRun = s.startRun;
-        scene.start.isTypedNumberUsed = s.startUsed;
+        scene.start.startNumber = s.startTyped;
+        scene.start.startRun = s.startRun;
+        scene.start.intakeMark = s.startUsed;
         scene.lap.typedNumber = s.lapTyped;
         scene.lap.isTypedNumberUsed = s.lapUsed;
     };
@@ -536,7 +536,7 @@ void TestIntakePrograms::singleStartRules()
     QCOMPARE(QStringLiteral("%1 %2 %3")
                  .arg(number(s.stop.typedNumber, s.stop.isTypedNumberUsed),
                       number(s.lap.typedNumber, s.lap.isTypedNumberUsed),
-                      number(s.start.typedNumber, s.start.isTypedNumberUsed)),
+                      number(s.start.startNumber, s.start.intakeMark)),
              typed);
     // The edit menu's number is taken once, and only for its lines.
     const bool editNumberTaken = outcome.startsWith(QLatin1String("stored 12"));

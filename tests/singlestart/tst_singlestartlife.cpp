@@ -108,7 +108,7 @@ void TestSingleStartLife::firstInitMakesThreadsLaterInitWakesThem()
     QCOMPARE(program.stopThread->editStatus(), SIEnum::STOP_EDIT_ENABLED);
     QVERIFY(!program.startThread->isPaused() && !program.lapThread->isPaused());
     // Forerunner mode sends both lines bib 1 and keeps the bib expected before.
-    program.startThread->typedNumber = 17;
+    program.startThread->startNumber = 17;
     open.race().setIsForerunnerEnabled(true);
     QTRY_VERIFY(log.count(QtDebugMsg, QStringLiteral("StartThread takes code 0")) == 1
                 && log.count(QtDebugMsg, QStringLiteral("StopThread takes code 0")) == 1);

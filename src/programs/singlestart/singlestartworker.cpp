@@ -2,6 +2,7 @@
 
 #include "app/application.h"
 #include "app/utils.h"
+#include "entities/wenloexception.h"
 #include "intake/keycontrol.h"
 #include "programs/singlestart/prgsinglestart.h"
 #include "programs/singlestart/singlestartlogging.h"
@@ -27,8 +28,7 @@ QString framed(const QString &text)
 } // namespace
 
 SingleStartWorker::SingleStartWorker(const char *name, int queue, SIEnum::EditStatus editStatus,
-                                     SIEnum::UiStatus uiStatus, PrgSingleStart *program, QObject *form,
-                                     QObject *parent)
+                                     SIEnum::UiStatus uiStatus, PrgSingleStart *program, QObject *form, QObject *parent)
     : QObject(parent)
     , m_name(name)
     , m_queue(queue)
@@ -90,6 +90,7 @@ void SingleStartWorker::connectCommon()
 void SingleStartWorker::process()
 {
     qCDebug(lcSingleStart).noquote() << framed(QLatin1String(m_name) + QLatin1String(" process"));
+    startUp();
     while (!m_gate.isQuitRequested()) {
         QCoreApplication::processEvents();
         if (m_gate.isSuspended() && !runsWhilePaused(m_step)) {
@@ -99,21 +100,39 @@ void SingleStartWorker::process()
             if (!goOn)
                 break;
         }
-        if (m_step != 0) {
-            // No step but idle is run today.
-            setStep(0);
-            continue;
+        try {
+            runPass();
+        } catch (const std::exception &e) {
+            const QByteArray function = QByteArrayLiteral("Wenlo::Vek3::UI::") + m_name + "::process";
+            Exceptions::inlineExceptionHandler(e.what(), function.constData(), __FILE__, __LINE__);
         }
-        m_previousStep = 0;
-        if (m_gate.isQuitRequested())
-            break;
-        const boost::optional<QueueMessage> message = Utils::takeMessageProcessingEvents(m_queue, MESSAGE_SLICE_MS);
-        if (!message || message->code == WAKE_ONLY)
-            continue;
-        qCDebug(lcSingleStart).noquote() << QStringLiteral("%1 takes code %2").arg(QLatin1String(m_name)).arg(message->code);
-        handleMessage(*message);
     }
     emit finished();
+}
+
+void SingleStartWorker::runPass()
+{
+    beforePass();
+    if (m_step != 0) {
+        runStep(m_step);
+        return;
+    }
+    m_previousStep = 0;
+    if (m_gate.isQuitRequested())
+        return;
+    m_isWaitingForMessage = true;
+    const boost::optional<QueueMessage> message = Utils::takeMessageProcessingEvents(m_queue, MESSAGE_SLICE_MS);
+    m_isWaitingForMessage = false;
+    if (!message || message->code == WAKE_ONLY)
+        return;
+    qCDebug(lcSingleStart).noquote()
+        << QStringLiteral("%1 takes code %2").arg(QLatin1String(m_name)).arg(message->code);
+    handleMessage(*message);
+}
+
+void SingleStartWorker::runStep(int)
+{
+    setStep(0);
 }
 
 void SingleStartWorker::quitHandler()

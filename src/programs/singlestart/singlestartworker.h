@@ -2,8 +2,10 @@
 // The frame that the start, stop and lap workers of the single-start program
 // share: the program and page they serve, the pause gate and quit of their
 // loop, their edit and UI statuses, their key-entry control, and the loop
-// itself, which takes the messages of the worker's own queue. Today a taken
-// message of any code returns the worker to idle (step 0); -1 only wakes it.
+// itself, which runs the worker's steps and, idle (step 0), takes the
+// messages of the worker's own queue; -1 only wakes it. A worker without
+// steps of its own returns to idle after any message. An exception in a
+// pass is logged and the loop goes on.
 //
 // Life: built paused on the GUI thread by the program's first init, moved to
 // its own thread, whose start runs process; the program resumes, suspends and
@@ -48,6 +50,8 @@ public:
     bool isPaused() const { return m_gate.isSuspended(); }
     bool isWaitingInPause() const { return m_isWaitingInPause; }
     bool isQuitRequested() const { return m_gate.isQuitRequested(); }
+    // Idle: the loop waits for a message of its queue.
+    bool isWaitingForMessage() const { return m_isWaitingForMessage; }
 
     SIEnum::EditStatus editStatus() const { return m_editStatus; }
     void setEditStatus(SIEnum::EditStatus status) { m_editStatus = status; }
@@ -99,8 +103,15 @@ protected:
     virtual bool runsWhilePaused(int step) const;
     // A message taken in step 0 (never -1).
     virtual void handleMessage(const QueueMessage &message);
+    // On the worker's thread before the loop starts.
+    virtual void startUp() {}
+    // At the top of every pass, after the thread's events ran.
+    virtual void beforePass() {}
+    // One pass of a step other than 0; by default back to idle.
+    virtual void runStep(int step);
 
     void setStep(int step);
+    void setPreviousStep(int step) { m_previousStep = step; }
 
     // One race setting of the worker's saved values, as decimal text;
     // nothing without an open race.
@@ -109,12 +120,15 @@ protected:
     int loadSetting(const char *key, int defaultValue) const;
 
 private:
+    void runPass();
+
     const char *const m_name;
     const int m_queue;
     PrgSingleStart *const m_program;
     QObject *const m_form;
     WorkerGate m_gate;
     std::atomic<bool> m_isWaitingInPause{false};
+    std::atomic<bool> m_isWaitingForMessage{false};
     std::atomic<SIEnum::EditStatus> m_editStatus;
     std::atomic<SIEnum::UiStatus> m_uiStatus;
     std::atomic<int> m_step{0};

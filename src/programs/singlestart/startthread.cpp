@@ -1,12 +1,27 @@
 #include "programs/singlestart/startthread.h"
 
 #include "app/application.h"
+#include "app/queuemessage.h"
 #include "app/timersoftware.h"
 #include "app/utils.h"
+#include "boards/runningdisplayboard.h"
+#include "devices/systemhw.h"
+#include "entities/startinglist.h"
+#include "entities/vek3enum.h"
+#include "entities/wenloexception.h"
+#include "intake/inputbox.h"
+#include "intake/keycontrol.h"
+#include "intake/keyemitter.h"
+#include "intake/raweventslistmodel.h"
+#include "links/serial.h"
 #include "links/veknet.h"
+#include "models/eventslistmodelex.h"
 #include "models/groupslistmodelex.h"
+#include "models/startinglistslistmodelex.h"
+#include "printouts/printer.h"
 #include "programs/singlestart/prgsinglestart.h"
 #include "programs/singlestart/setdata.h"
+#include "programs/singlestart/startthreadconstants.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
@@ -14,27 +29,35 @@ namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
+using namespace StartLine;
+
 namespace {
 
-constexpr int START_QUEUE = 0;
-constexpr int LAP_QUEUE = 1;
-constexpr int STOP_QUEUE = 2;
-constexpr int NEW_NUMBER = 0;
-constexpr int START_EDIT_TIMER = 27;
-constexpr int REFRESH = 5;
-constexpr int NUMBER_ENTRY = 1;
 constexpr uint QFMT_CRONO = 0x4000;
 constexpr int FORERUNNER_CATEGORY = -1;
+constexpr int SET_BIB_COMMAND = 64;
+constexpr int BIB_WITHOUT_TIME_COMMAND = 37;
+constexpr int CLEAR_DISPLAY_MODE = 8;
+constexpr const char *REFUSAL_COLOR = "#d29730";
 
 } // namespace
 
 StartThread::StartThread(PrgSingleStart *program, QObject *form, QObject *parent)
-    : SingleStartWorker("StartThread", START_QUEUE, SIEnum::START_EDIT_DISABLED, SIEnum::STATUS_START_SELECTED,
-                        program, form, parent)
+    : SingleStartWorker("StartThread", START_QUEUE, SIEnum::START_EDIT_DISABLED, SIEnum::STATUS_START_SELECTED, program,
+                        form, parent)
 {
-    QObject *numberField = findField("txtStartNumber");
-    if (numberField && numberField->metaObject()->indexOfSignal("checkFocus()") >= 0)
-        keep(connect(numberField, SIGNAL(checkFocus()), this, SLOT(onStartNumberCheckFocus()), Qt::QueuedConnection));
+    const std::pair<const char *, const char *> focusSlots[] = {
+        {"txtStartNumber", SLOT(onStartNumberCheckFocus())},
+        {"txtStartTime", SLOT(onStartTimeCheckFocus())},
+        {"txtStartRun", SLOT(onStartRunCheckFocus())},
+    };
+    for (const auto &focus : focusSlots) {
+        QObject *field = findField(focus.first);
+        if (field && field->metaObject()->indexOfSignal("checkFocus()") >= 0)
+            keep(connect(field, SIGNAL(checkFocus()), this, focus.second, Qt::QueuedConnection));
+    }
+    if (form && form->metaObject()->indexOfSignal("nextItemSelected(int,int,int)") >= 0)
+        keep(connect(form, SIGNAL(nextItemSelected(int, int, int)), this, SLOT(onNextItemSelected(int, int, int))));
     if (program) {
         keep(connect(this, &StartThread::startNumberChanged, program, &PrgSingleStart::startNumberChanged));
         keep(connect(this, &StartThread::startTimeChanged, program, &PrgSingleStart::startTimeChanged));
@@ -58,24 +81,24 @@ StartThread::StartThread(PrgSingleStart *program, QObject *form, QObject *parent
 
 void StartThread::reinit()
 {
-    emit startRunChanged(QString::number(typedRun));
-    emitStartNumber(typedNumber);
-    setShownStartEvent(Entities::EntityPtr<Entities::Event>());
+    emit startRunChanged(QString::number(startRun));
+    emitStartNumber(startNumber);
+    setShownStartEvent(EventPtr());
     showCategory();
     Utils::postMessage(START_QUEUE, REFRESH);
 }
 
 void StartThread::saveCurrentValues()
 {
-    saveSetting("StartNumber", typedNumber);
-    saveSetting("CurrentStartRun", typedRun);
+    saveSetting("StartNumber", startNumber);
+    saveSetting("CurrentStartRun", startRun);
     saveSetting("Category", category);
 }
 
 void StartThread::loadCurrentValues()
 {
-    typedNumber = loadSetting("StartNumber", 0);
-    typedRun = loadSetting("CurrentStartRun", 1);
+    startNumber = loadSetting("StartNumber", 0);
+    startRun = loadSetting("CurrentStartRun", 1);
     category = loadSetting("Category", 0);
 }
 
@@ -104,8 +127,6 @@ void StartThread::refocus()
 
 void StartThread::addToCurrentGroup(int bib, int run)
 {
-    lastGroupBib = bib;
-    lastGroupRun = run;
     RunningRace *open = race();
     const int group = category;
     if (!open || open->isForerunnerEnabled() || group <= 0 || bib == 0 || !open->groupsModel)
@@ -126,10 +147,126 @@ void StartThread::showCategory()
         emit categoryChanged(value > 0 ? QString::number(value) : QString());
 }
 
+void StartThread::onCategoryKey()
+{
+    RunningRace *open = race();
+    const QSharedPointer<Application> application = applicationPointer;
+    if (!open || !application)
+        return;
+    const int before = category;
+    const bool forerunner = before == FORERUNNER_CATEGORY || open->isForerunnerEnabled();
+    QString text = forerunner ? tr("Forerunner") : (before > 0 ? QString::number(before) : QString());
+    QVariantMap choices;
+    if (GroupsListModelEx *groups = open->groupsModel) {
+        const int count = groups->count(uint(int(startRun)));
+        for (int index = 0; index < count; ++index)
+            choices.insert(QString::number(index + 1), groups->getGroupName(uint(int(startRun)), uint(index)));
+    }
+    const Qt::Key key = application->inputBox().show(
+        tr("Insert category"), text, forerunner ? tr("Forerunner OFF") : tr("Forerunner ON"), tr("Set no category"),
+        tr("Confirm"), QString(), QString(), Qt::ImhDigitsOnly, 100, &choices);
+    int chosen = before;
+    switch (key) {
+    case Qt::Key_F3:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_F5: {
+        bool ok = false;
+        const int value = text.toInt(&ok, 10);
+        if (ok && value > 0)
+            chosen = value;
+        break;
+    }
+    case Qt::Key_F2:
+        chosen = 0;
+        break;
+    case Qt::Key_F1:
+        chosen = forerunner ? 0 : FORERUNNER_CATEGORY;
+        break;
+    default:
+        break;
+    }
+    if (chosen == before)
+        return;
+    category = chosen;
+    saveSetting("Category", chosen);
+    open->setIsForerunnerEnabled(chosen == FORERUNNER_CATEGORY);
+    showCategory();
+}
+
+void StartThread::setShownStartEvent(const EventPtr &event, bool showDnsTime)
+{
+    m_shownStartEvent = event;
+    refreshShownStartTime(showDnsTime);
+}
+
+void StartThread::refreshShownStartTime(bool showDnsTime)
+{
+    const EventPtr event = m_shownStartEvent;
+    const RunningRace *open = race();
+    if (!event || !open)
+        emit startTimeChanged(QString());
+    else if ((event->getFlag() & NP_FLAG) && !showDnsTime)
+        emit startTimeChanged(tr("DNS", "DID NOT STARTED"));
+    else if (!event->getTicks())
+        emit startTimeChanged(QString());
+    else
+        emit startTimeChanged(DateTime::displayTime(*event->getTicks(), open->timePrecision() | QFMT_CRONO));
+}
+
+void StartThread::refreshBoardForBib(int bib, int run, bool clearOnly)
+{
+    const RunningRace *open = race();
+    RunningDisplayboard *board = open ? open->displayboard.load() : nullptr;
+    if (!board)
+        return;
+    const boost::optional<int> current = board->requested.get().bib;
+    const boost::optional<int> shown = board->shown.get().bib;
+    if (!((current && *current == bib) || (shown && *shown == bib)))
+        return;
+    board->putCommand(0, SET_BIB_COMMAND, bib, run, Vek3Enum::QNO_LOGICAL_CHANNEL, CLEAR_DISPLAY_MODE);
+    if (!clearOnly)
+        board->putCommand(0, BIB_WITHOUT_TIME_COMMAND, bib, run, Vek3Enum::QNO_LOGICAL_CHANNEL, displayMode());
+}
+
+void StartThread::emitStartNumber(int number)
+{
+    emit startNumberChanged(QString::number(number));
+    if (number != 0)
+        intakeMark = false;
+}
+
+void StartThread::emitStartRun()
+{
+    emit startRunChanged(QString::number(startRun));
+}
+
+bool StartThread::checkRiduzorevFirst(int bib, int run, bool withStep)
+{
+    const RunningRace *open = race();
+    if (!program() || !program()->isRiduzorev() || uint(run) < 2 || !open || !open->startingListModel)
+        return true;
+    if (open->startingListModel->getAllBibNumberFromReferenceRiduzorev(bib, run).isEmpty())
+        return true;
+    refusal(tr("The first of a group should start in any case"));
+    if (withStep) {
+        if (open->currentRun() != 0)
+            startRun = int(open->currentRun());
+        setStep(5);
+    }
+    return false;
+}
+
+// --- slots
+
 void StartThread::onStartNumberCheckFocus()
 {
     if (program() && program()->isFastEditActive())
         return;
+    if (step() == 15) {
+        emit editStatusChanged(SIEnum::START_EDIT_ENABLED);
+        return;
+    }
     switch (editStatus()) {
     case SIEnum::START_EDIT_ACTIVE:
         refocus();
@@ -145,12 +282,97 @@ void StartThread::onStartNumberCheckFocus()
     }
 }
 
+void StartThread::onStartTimeCheckFocus()
+{
+    if ((program() && program()->isFastEditActive()) || step() != 2)
+        return;
+    if (editStatus() == SIEnum::START_EDIT_SUSPENDED && program())
+        program()->activateStartEdit();
+    const QSharedPointer<Application> application = applicationPointer;
+    if (uiStatus() == SIEnum::STATUS_START_NUMBER_EDIT || uiStatus() == SIEnum::STATUS_START_NUMBER_NO_TIME_EDIT) {
+        if (application)
+            application->keyEmitter().pushTimed(Qt::Key_F4);
+    } else if (editStatus() == SIEnum::START_EDIT_ACTIVE) {
+        refocus();
+    }
+}
+
+void StartThread::onStartRunCheckFocus()
+{
+    if (program() && program()->isFastEditActive())
+        return;
+    const QSharedPointer<Application> application = applicationPointer;
+    const bool alt = application && application->systemHw() && application->systemHw()->isAltPressed();
+    if (!((step() == 1 && !alt) || step() == 2))
+        return;
+    if (editStatus() == SIEnum::START_EDIT_SUSPENDED && program())
+        program()->activateStartEdit();
+    if (uiStatus() == SIEnum::STATUS_START_NUMBER_EDIT || uiStatus() == SIEnum::STATUS_START_NUMBER_NO_TIME_EDIT) {
+        if (application)
+            application->keyEmitter().pushTimed(Qt::Key_F5);
+    } else if (editStatus() == SIEnum::START_EDIT_ACTIVE) {
+        refocus();
+    }
+}
+
+void StartThread::onArrUp()
+{
+    moveExpectedNumber(true);
+}
+
+void StartThread::onArrDown()
+{
+    moveExpectedNumber(false);
+}
+
+void StartThread::moveExpectedNumber(bool backward)
+{
+    EventsListModelEx *model = events();
+    if (!model)
+        return;
+    boost::optional<int> planned;
+    const uint next = model->nextStart(backward, int(startNumber), backward, true, &planned);
+    if (next == 0)
+        return;
+    startNumber = int(next);
+    emit startNumberChanged(QString::number(next));
+    plannedStartTime = planned ? boost::optional<qint64>(*planned) : boost::none;
+    sendSetBibNumber(int(next));
+    intakeMark = false;
+}
+
+void StartThread::skipEvent()
+{
+    if (keyControl().isBusy())
+        keyControl().setQuit(Qt::Key_F13);
+    else if (step() == 15)
+        setStep(16);
+}
+
+void StartThread::onNextItemSelected(int bibNumber, int run, int logicalChannel)
+{
+    if (logicalChannel != Vek3Enum::QSTART)
+        return;
+    const bool waiting = keyControl().isBusy();
+    if (!findStart(bibNumber, run, START_MASK)) {
+        startRun = run;
+        startNumber = bibNumber;
+        emit startNumberChanged(QString::number(bibNumber));
+        emitStartRun();
+        if (waiting)
+            keyControl().resetTimeout();
+        Utils::postMessage(START_QUEUE, SELECTION_CHANGED);
+    }
+    if (waiting)
+        emit keyControl().setActiveFocus();
+}
+
 void StartThread::onForerunnerEnabledChanged(bool enabled)
 {
     showCategory();
     auto record = SetDataPtr::create();
     if (enabled) {
-        saveSetting("BibNumberBeforeForerunner", typedNumber);
+        saveSetting("BibNumberBeforeForerunner", startNumber);
         record->bibNumber = 1;
     } else {
         record->bibNumber = loadSetting("BibNumberBeforeForerunner", 0);
@@ -159,6 +381,213 @@ void StartThread::onForerunnerEnabledChanged(bool enabled)
     Utils::postMessage(START_QUEUE, NEW_NUMBER, value);
     Utils::postMessage(STOP_QUEUE, NEW_NUMBER, value);
     Utils::postMessage(LAP_QUEUE, REFRESH);
+}
+
+// --- the loop
+
+void StartThread::startUp()
+{
+    RunningRace *open = race();
+    EventsListModelEx *model = events();
+    const uint currentRun = open ? open->currentRun() : 0;
+    startRun = currentRun != 0 ? int(currentRun) : 1;
+    setStep(0);
+    setPreviousStep(0);
+    isImpulseReused = false;
+    m_lastRunSeen = startRun;
+    boost::optional<int> planned;
+    if (model && open && (open->isNewRace() == Vek3Enum::NEW_RACE || startNumber == 0)) {
+        startNumber = int(model->nextStart(true, int(startNumber), false, true, &planned));
+        plannedStartTime = planned ? boost::optional<qint64>(*planned) : boost::none;
+    } else if (model && open) {
+        if (currentRun != 0 && currentRun != 1) {
+            startRun = int(currentRun);
+            if (open->nextStartingListModel)
+                open->nextStartingListModel->setRun(QVariant(currentRun));
+        }
+        if (findStart(startNumber, startRun, PLAIN_MASK)) {
+            startNumber = int(model->nextStart(true, int(startNumber), false, true, &planned));
+            plannedStartTime = planned ? boost::optional<qint64>(*planned) : boost::none;
+        }
+        try {
+            if (StartingListsListModelEx *list = open->nextStartingListModel) {
+                const auto row = list->getElement(startNumber, startRun);
+                if (row && row->getStartTime())
+                    plannedStartTime = DateTime::qDateTimeToTicks(*row->getStartTime());
+            }
+        } catch (const std::exception &e) {
+            Exceptions::inlineExceptionHandler(e.what(), "Wenlo::Vek3::UI::StartThread::process", __FILE__, __LINE__);
+        }
+    }
+    emitStartRun();
+    emitStartNumber(startNumber);
+    setShownStartEvent(EventPtr());
+    showCategory();
+    if (startNumber != 0 && findStart(startNumber, startRun, START_MASK))
+        setStep(4);
+}
+
+void StartThread::beforePass()
+{
+    if (m_impulse && events())
+        events()->confirmEvent(m_impulse);
+}
+
+void StartThread::runStep(int step)
+{
+    switch (step) {
+    case 1:
+        enterNumber();
+        break;
+    case 2:
+        editStoredNumber();
+        break;
+    case 3:
+        enterMissingNumber();
+        break;
+    case 4:
+        findNextStart();
+        break;
+    case 5:
+        showExpectedNumber();
+        break;
+    case 9:
+        reuseImpulse();
+        break;
+    default:
+        // A step the loop never sets: wait for the next message.
+        Utils::processEvents(MESSAGE_SLICE_MS);
+        break;
+    }
+}
+
+void StartThread::handleMessage(const QueueMessage &message)
+{
+    RunningRace *open = race();
+    switch (message.code) {
+    case NEW_NUMBER:
+        takeNewNumber(message);
+        break;
+    case NUMBER_ENTRY:
+        m_previousNumber = startNumber;
+        setShownStartEvent(EventPtr());
+        setStep(1);
+        break;
+    case REINIT: {
+        const uint currentRun = open ? open->currentRun() : 0;
+        if (currentRun != 0 && int(currentRun) != m_lastRunSeen) {
+            startRun = int(currentRun);
+            m_previousNumber = 0;
+            startNumber = 0;
+            if (open->nextStartingListModel)
+                open->nextStartingListModel->setRun(QVariant(currentRun));
+            m_lastRunSeen = int(currentRun);
+            setStep(4);
+        }
+        break;
+    }
+    case REFRESH:
+        setStep(4);
+        break;
+    case SELECTION_CHANGED: {
+        EventsListModelEx *model = events();
+        const bool found = model && model->findEvent(QVariant(), startNumber, startRun, Vek3Enum::QSTART, EventPtr());
+        setStep(found ? 4 : 5);
+        m_previousNumber = startNumber;
+        break;
+    }
+    case IMPULSE:
+        acceptStartImpulse();
+        break;
+    default:
+        break;
+    }
+}
+
+void StartThread::takeNewNumber(const QueueMessage &message)
+{
+    const SetDataPtr record = message.value1.value<SetDataPtr>();
+    if (!record || !record->bibNumber)
+        return;
+    const int bib = *record->bibNumber;
+    if (bib == 0) {
+        startNumber = 0;
+        setStep(5);
+        return;
+    }
+    const int run = record->run ? *record->run : int(startRun);
+    if (findStart(bib, run, PLAIN_MASK))
+        return;
+    startNumber = bib;
+    if (record->run)
+        startRun = *record->run;
+    setStep(5);
+}
+
+void StartThread::findNextStart()
+{
+    const RunningRace *open = race();
+    EventsListModelEx *model = events();
+    const uint currentRun = open ? open->currentRun() : 0;
+    if (currentRun != 0)
+        startRun = int(currentRun);
+    boost::optional<int> planned;
+    const int next = model ? int(model->nextStart(true, int(startNumber), false, true, &planned)) : 0;
+    plannedStartTime = planned ? boost::optional<qint64>(*planned) : boost::none;
+    const PrgSingleStart *prg = program();
+    if (!prg || !prg->getIsStartAutoSearch() || prg->getAutoSkip() == SIEnum::SKIP_SEMIAUTO || next == 0) {
+        startNumber = 0;
+    } else {
+        if (next != startNumber) {
+            startNumber = next;
+            sendSetBibNumber(next);
+        }
+        if (currentRun == 0)
+            startRun = nextRunOf(next);
+    }
+    setStep(5);
+}
+
+void StartThread::showExpectedNumber()
+{
+    emitStartNumber(startNumber);
+    emitStartRun();
+    setShownStartEvent(EventPtr());
+    const PrgSingleStart *prg = program();
+    const bool inEdit = prg && prg->getIsInEdit();
+    const bool skipAll = prg && prg->getAutoSkip() == SIEnum::SKIP_ALL;
+    if (!RawEventsListModel::hasEvents(START_BUFFER) || inEdit || skipAll) {
+        setUiStatus(SIEnum::STATUS_START_SELECTED);
+        const SIEnum::EditStatus status = editStatus();
+        if (status == SIEnum::START_EDIT_ACTIVE || status == SIEnum::START_EDIT_ENABLED) {
+            emit uiStatusChanged(SIEnum::STATUS_START_SELECTED);
+            emit editStatusChanged(SIEnum::START_EDIT_ENABLED);
+        } else {
+            if (status == SIEnum::START_EDIT_SUSPENDED)
+                emit editStatusChanged(SIEnum::START_EDIT_DISABLED);
+            emit uiStatusRefresh();
+        }
+    }
+    postToOtherLines();
+    isImpulseReused = false;
+    setStep(0);
+}
+
+void StartThread::reuseImpulse()
+{
+    isImpulseReused = true;
+    // At the front of buffer 0, so that the next code 11 takes this impulse
+    // and not a later one; as a new input, since the first one is stored.
+    if (m_storedStart && events())
+        events()->duplicateEvent(m_storedStart);
+    m_impulse.reset();
+    startNumber = 0;
+    if (editStatus() == SIEnum::START_EDIT_ACTIVE) {
+        setUiStatus(SIEnum::STATUS_START_SELECTED);
+        emit uiStatusChanged(SIEnum::STATUS_START_SELECTED);
+        emit editStatusChanged(SIEnum::START_EDIT_ENABLED);
+    }
+    setStep(0);
 }
 
 void StartThread::beforeQuitWake()
@@ -174,21 +603,93 @@ bool StartThread::runsWhilePaused(int step) const
     return step == 4 || step == 5;
 }
 
-void StartThread::emitStartNumber(int number)
+// --- shared helpers
+
+EventsListModelEx *StartThread::events() const
 {
-    emit startNumberChanged(QString::number(number));
-    if (number != 0)
-        isTypedNumberUsed = false;
+    const RunningRace *open = race();
+    return open ? open->eventsModel : nullptr;
 }
 
-void StartThread::setShownStartEvent(const Entities::EntityPtr<Entities::Event> &event)
+StartThread::EventPtr StartThread::findStart(int bib, int run, qint64 mask) const
 {
-    m_shownStartEvent = event;
+    EventsListModelEx *model = events();
+    if (!model || bib == 0)
+        return EventPtr();
+    return model->findPrevious(QVariant(), bib, run, Vek3Enum::QSTART, EventPtr(), 0, mask);
+}
+
+bool StartThread::existInDatabase(int bib, int run) const
+{
+    EventsListModelEx *model = events();
+    return model && bib != 0
+           && model->queryEvents(QVariant(), bib, run, boost::none, EventPtr(), boost::none, PLAIN_MASK);
+}
+
+int StartThread::nextRunOf(int bib) const
+{
+    EventsListModelEx *model = events();
+    return model ? int(model->getNextRun(uint(bib), 1, EventPtr(), Vek3Enum::QNO_LOGICAL_CHANNEL)) : 1;
+}
+
+void StartThread::refreshStartingList() const
+{
     const RunningRace *open = race();
-    if (!event || !event->getTicks() || !open)
-        emit startTimeChanged(QString());
-    else
-        emit startTimeChanged(DateTime::displayTime(*event->getTicks(), open->timePrecision() | QFMT_CRONO));
+    if (open && open->nextStartingListModel)
+        open->nextStartingListModel->updateList();
+}
+
+void StartThread::sendSetBibNumber(int bib) const
+{
+    const QSharedPointer<Application> application = applicationPointer;
+    if (application && application->serial())
+        application->serial()->sendSetBibNumber(uint(bib));
+}
+
+void StartThread::serialOut(const EventPtr &event, char reason) const
+{
+    const QSharedPointer<Application> application = applicationPointer;
+    if (event && application && application->serial())
+        application->serial()->serialOutEvent(true, true, event, reason, false);
+}
+
+void StartThread::print(const EventPtr &event, int form, bool flag) const
+{
+    const QSharedPointer<Application> application = applicationPointer;
+    if (event && application && application->printer())
+        application->printer()->printEvent(event, uint(form), flag ? 1u : 0u);
+}
+
+int StartThread::groupForm(int form) const
+{
+    const RunningRace *open = race();
+    return open && open->isGroupMode() ? GROUP_START_FORM : form;
+}
+
+int StartThread::displayMode() const
+{
+    return program() ? int(program()->currentDisplayMode()) : CLEAR_DISPLAY_MODE;
+}
+
+void StartThread::postToOtherLines() const
+{
+    Utils::postMessage(STOP_QUEUE, REFRESH);
+    Utils::postMessage(LAP_QUEUE, REFRESH);
+}
+
+void StartThread::pauseAfterNotice() const
+{
+    Utils::processEvents(NOTICE_PAUSE_MS);
+}
+
+void StartThread::refusal(const QString &text) const
+{
+    Utils::showInfoMessage(text, 3000, QLatin1String(REFUSAL_COLOR));
+}
+
+uint StartThread::startEditTime() const
+{
+    return program() ? program()->getStartEditTime() : 0;
 }
 
 } // namespace UI

@@ -1,14 +1,19 @@
 #pragma once
 // The worker of the start line of the single-start program (queue 0, raw
-// buffer 0, thread "StartThread"): the number expected at the start with its
-// run and category, the page's start fields it shows them in, its saved
-// values, and the frame of SingleStartWorker. The intake reads the expected
-// number and run and marks a number it used (isTypedNumberUsed); the service
-// worker reads mode and adds automatic starts to the current group.
+// buffer 0, thread "StartThread"): turns every start impulse into one stored
+// start of the number expected at the start, keeps that number from the
+// start order, lets the operator enter or correct number, run and category,
+// and tells the other lines, the boards, the printer and the serial outputs.
 //
-// Thread rules: as SingleStartWorker. The numbers, mode and category may be
-// read and set from any thread; reinit, saveCurrentValues, refocus and
-// addToCurrentGroup run on the caller's thread.
+// startthread.cpp: the object, its slots and the steps 0, 4, 5 and 9;
+// startacceptance.cpp: a start impulse (code 11) and the wait after it
+// (steps 15, 16); startentry.cpp: the operator's entries (steps 1, 2, 3),
+// the substitution and the did-not-start declarations.
+//
+// Thread rules: as SingleStartWorker. The loop and its queued slots run on
+// the worker's thread; suspend, resume, declareDNS, the arrows, skipEvent,
+// onCategoryKey and refocus may also be called on the GUI thread. The
+// intake reads startNumber, startRun and intakeMark from its own thread.
 
 #include "entities/entityptr.h"
 #include "entities/event.h"
@@ -22,10 +27,15 @@ namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
+class EventsListModelEx;
+struct Result;
+
 class StartThread : public SingleStartWorker
 {
     Q_OBJECT
 public:
+    using EventPtr = Entities::EntityPtr<Entities::Event>;
+
     // Finds the start fields of form and hooks up; a recalled race loads
     // the saved values.
     explicit StartThread(PrgSingleStart *program = nullptr, QObject *form = nullptr, QObject *parent = nullptr);
@@ -44,23 +54,34 @@ public:
     void addToCurrentGroup(int bib, int run);
     // The category text: "Forerunner", the group number or empty.
     void showCategory();
+    // The category box (GUI thread).
+    void onCategoryKey();
+    // The time field for the start kept; a did-not-start shows "DNS"
+    // unless showDnsTime.
+    void setShownStartEvent(const EventPtr &event, bool showDnsTime = false);
+    void refreshShownStartTime(bool showDnsTime);
+    // Clears (and unless clearOnly, shows without time) the bib on the
+    // board when the board deals with it.
+    void refreshBoardForBib(int bib, int run, bool clearOnly);
+    void emitStartNumber(int number);
+    void emitStartRun();
+    // False when a did-not-start of bib in run would leave a Riduzorev group
+    // without its first athlete (then, with step, the line shows the
+    // expected number again).
+    bool checkRiduzorevFirst(int bib, int run, bool withStep);
 
     // The number expected or assigned at the start (0: none) and its run.
-    std::atomic<int> typedNumber{0};
-    std::atomic<int> typedRun{1};
-    // Set by the intake once it used typedNumber; cleared whenever a new
+    std::atomic<int> startNumber{0};
+    std::atomic<int> startRun{1};
+    // Set by the intake once it used startNumber; cleared whenever a new
     // number is shown.
-    std::atomic<bool> isTypedNumberUsed{false};
-    // 2 keeps the service worker from starting the starting list by itself.
-    std::atomic<int> mode{0};
+    std::atomic<bool> intakeMark{false};
     // 0 none, -1 forerunner, n > 0 the start group (1-based) started bibs join.
     std::atomic<int> category{0};
     // A start without number waits for the operator.
     std::atomic<bool> isAwaitingNumber{false};
+    // The last start impulse went back for the next athlete.
     std::atomic<bool> isImpulseReused{false};
-    // Of the last bib added to the current group.
-    std::atomic<int> lastGroupBib{0};
-    std::atomic<int> lastGroupRun{0};
     // The planned start time of the expected number.
     boost::optional<qint64> plannedStartTime;
 
@@ -76,20 +97,110 @@ signals:
 
 public slots:
     void onStartNumberCheckFocus();
+    void onStartTimeCheckFocus();
+    void onStartRunCheckFocus();
+    void onCategoryCheckFocus() {}
+    void onArrUp();
+    void onArrDown();
+    // Ends a waiting entry as F13, or skips the start that waits in step 15.
+    void skipEvent();
+    // Declares the expected number did-not-start.
+    void declareDNS();
+    void onNextItemSelected(int bibNumber, int run, int logicalChannel);
     // Forerunner mode on: the start and stop lines expect bib 1, the bib
     // expected before is kept; off: they get that bib back.
     void onForerunnerEnabledChanged(bool enabled);
 
 protected:
+    void startUp() override;
+    void beforePass() override;
+    void runStep(int step) override;
+    void handleMessage(const QueueMessage &message) override;
     void beforeQuitWake() override;
     bool runsWhilePaused(int step) const override;
 
 private:
-    void emitStartNumber(int number);
-    // Null: no start shown; its time otherwise.
-    void setShownStartEvent(const Entities::EntityPtr<Entities::Event> &event);
+    // --- steps of the loop (startthread.cpp)
+    void findNextStart();
+    // The arrows: the number before or after in the start order.
+    void moveExpectedNumber(bool backward);
+    void showExpectedNumber();
+    void reuseImpulse();
+    void takeNewNumber(const QueueMessage &message);
 
-    Entities::EntityPtr<Entities::Event> m_shownStartEvent;
+    // --- a start impulse and the wait after it (startacceptance.cpp)
+    void acceptStartImpulse();
+    void numberTheImpulse(const EventPtr &impulse);
+    void waitForNumber();
+    void waitForEdit();
+    void skipWaitingStart();
+    // After a wait of step 15: annulled meanwhile or skipped, then step 5.
+    bool endWaitOnChange();
+    void showRunningTime();
+    void outputNewStart(const EventPtr &start);
+
+    // --- the operator's entries (startentry.cpp)
+    struct Entry
+    {
+        int value = 0;
+        int key = 0;
+        bool alt = false;
+        // The worker was told to quit: nothing may be stored.
+        bool quit = false;
+    };
+    Entry numberEntry(int step, int preset, bool timed);
+    Entry runEntry(int step, int preset);
+    void preReadKeyBuffer();
+    void enterNumber();
+    bool enterNumberWithStart(const Entry &entry, int shownRun);
+    void editStoredNumber();
+    void acceptEditedNumber(int number, int nextStep);
+    void proposeRun(int number);
+    // Up, Down in steps 2 and 3: the number edit proposes the neighbour in
+    // the start order.
+    void proposeNeighbour(bool backward);
+    void renumberStoredStart(int number);
+    void enterMissingNumber();
+    void editStartTime(int number, EventPtr start, bool noImpulse);
+    void clearStartFlags(EventPtr start);
+    void substitute(int number, EventPtr start, int shownRun);
+    void reprintFinish(int number);
+    void declareTypedDNS(int number);
+    // Stores, outputs and prints a did-not-start of number in run.
+    EventPtr storeDeclaration(int number, int run);
+    // After a did-not-start of bib in run: the finish's ranking and board.
+    void purgeFinished(int bib, int run, int logicalChannel);
+    void skipStoredStart(bool alt);
+    void annulStoredStart(int number);
+    void leaveEntry(int nextStep);
+    void purgeRanking(const EventPtr &event, int run);
+    void notifyRenumbered(int number);
+
+    // --- shared helpers (startthread.cpp)
+    EventsListModelEx *events() const;
+    EventPtr findStart(int bib, int run, qint64 mask) const;
+    bool existInDatabase(int bib, int run) const;
+    int nextRunOf(int bib) const;
+    void refreshStartingList() const;
+    void sendSetBibNumber(int bib) const;
+    void serialOut(const EventPtr &event, char reason) const;
+    void print(const EventPtr &event, int form, bool flag) const;
+    int groupForm(int form) const;
+    int displayMode() const;
+    void postToOtherLines() const;
+    void pauseAfterNotice() const;
+    void refusal(const QString &text) const;
+    uint startEditTime() const;
+
+    EventPtr m_shownStartEvent;
+    // Values of the loop (worker's thread only).
+    int m_previousNumber = 0;
+    int m_lastRunSeen = 1;
+    // The run the number edit shows.
+    int m_shownRun = 1;
+    EventPtr m_impulse;
+    EventPtr m_storedStart;
+    boost::optional<uint> m_startEditTimeout;
 };
 
 } // namespace UI

@@ -1,0 +1,213 @@
+#include "startlinefixture.h"
+
+#include "app/application.h"
+#include "app/utils.h"
+#include "boards/runningdisplayboard.h"
+#include "entities/startinglist.h"
+#include "intake/infobarmessage.h"
+#include "intake/keycontrol.h"
+#include "intake/raweventslistmodel.h"
+#include "links/serial.h"
+#include "models/eventslistmodelex.h"
+#include "models/startinglistslistmodelex.h"
+#include "printouts/printer.h"
+#include "programs/singlestart/prgsinglestart.h"
+#include "race/runningrace.h"
+
+#include <QQuickItem>
+#include <QUuid>
+#include <QtTest>
+
+namespace SingleStartTest {
+
+using namespace Wenlo::Vek3::UI;
+using namespace Wenlo::Vek3;
+
+namespace {
+
+constexpr int WAIT_MS = 5000;
+
+QString idOf(const EventPtr &event)
+{
+    return event ? event->getidEvent().toString() : QString();
+}
+
+} // namespace
+
+StartLine::StartLine(const LineOptions &options)
+    : m_open(QStringLiteral("SI_AS"))
+{
+    RunningRace &race = m_open.race();
+    race.setCurrentRun(options.currentRun);
+    for (int bib : options.bibs) {
+        auto item = Entities::EntityPtr<Entities::StartingList>::create();
+        item->setBibNumber(boost::optional<qint64>(bib));
+        item->setRun(boost::optional<qint64>(options.currentRun == 0 ? 1 : options.currentRun));
+        if (!race.startingListModel->addElement(item))
+            qWarning("a starting-list row was refused");
+    }
+    if (options.prepare)
+        options.prepare(race);
+    program().setIsStartAutoSearch(options.autoSearch);
+    program().setStartEditTime(60000);
+
+    Application &app = m_open.app();
+    m_connections << QObject::connect(&app.serial()->announcer, &SerialAnnouncer::eventSent,
+                                      [this](bool, const EventPtr &event, char reason) {
+                                          record(m_sent, idOf(event), QString(QLatin1Char(reason)));
+                                      });
+    m_connections << QObject::connect(app.printer(), &Printer::eventPrinted, [this](const EventPtr &event, int code) {
+        record(m_printed, idOf(event), QString::number(code));
+    });
+    m_connections << QObject::connect(race.displayboard.load(), &RunningDisplayboard::commandPut,
+                                      [this](int, int command, const QVariant &bib, int, int, int) {
+                                          record(m_board, QString(),
+                                                 QStringLiteral("%1:%2").arg(command).arg(bib.toString()));
+                                      });
+    m_connections << QObject::connect(
+        &app.infoBarMessage(), &InfoBarMessage::showInfoMessage,
+        [this](const QString &text, int, const QString &) { record(m_info, QString(), text); });
+
+    QQuickItem *page = m_open.loadPage();
+    if (!page || !QMetaObject::invokeMethod(&program(), "init", Q_ARG(QObject *, page)))
+        qWarning("the page did not load");
+}
+
+StartLine::~StartLine()
+{
+    for (const QMetaObject::Connection &connection : qAsConst(m_connections))
+        QObject::disconnect(connection);
+    program().closeThreads();
+}
+
+StartThread &StartLine::start()
+{
+    return *program().startThread;
+}
+
+EventsListModelEx &StartLine::events()
+{
+    return *m_open.race().eventsModel;
+}
+
+EventPtr StartLine::impulse(qint64 ticks, int bib)
+{
+    auto event = EventPtr::create(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    event->setTicks(boost::optional<qint64>(ticks));
+    event->setLogicalChannel(0);
+    event->setPhysicalChannel(1);
+    if (bib != 0)
+        event->setBibNumber(bib);
+    EventPtr put = event;
+    RawEventsListModel::putEventSafe(0, put);
+    return event;
+}
+
+bool StartLine::idle()
+{
+    return QTest::qWaitFor(
+        [this] {
+            QVariant first;
+            QVariant second;
+            return start().step() == 0 && start().isWaitingForMessage() && !start().isKeyEntryWaiting()
+                   && !Utils::findMessage(0, 11, first, second, false)
+                   && !Utils::findMessage(0, 5, first, second, false) && !RawEventsListModel::hasEvents(0);
+        },
+        WAIT_MS);
+}
+
+bool StartLine::waitForEntry(const char *field)
+{
+    QQuickItem *page = m_open.page();
+    QObject *item = page ? page->findChild<QObject *>(QLatin1String(field)) : nullptr;
+    return item
+           && QTest::qWaitFor(
+               [&] { return start().keyControl().getItem() == item && item->property("isEditActive").toBool(); },
+               WAIT_MS);
+}
+
+bool StartLine::type(const char *field, const QString &text, int key, int modifiers)
+{
+    if (!waitForEntry(field))
+        return false;
+    QObject *item = m_open.page()->findChild<QObject *>(QLatin1String(field));
+    item->setProperty("text", text);
+    return QMetaObject::invokeMethod(item, "keyPressed", Q_ARG(int, key), Q_ARG(int, modifiers));
+}
+
+EventPtr StartLine::startOf(int bib, int run, qint64 excluded)
+{
+    return events().findPrevious(QVariant(), bib, run, 0, EventPtr(), 0, excluded);
+}
+
+EventPtr StartLine::storedAt(qint64 ticks)
+{
+    for (int row = events().rowCount() - 1; row >= 0; --row) {
+        const EventPtr event = events().get(row);
+        if (event && event->getTicks() == boost::optional<qint64>(ticks))
+            return event;
+    }
+    return EventPtr();
+}
+
+int StartLine::storedStarts()
+{
+    return m_open.race().eventsModel->rowCount();
+}
+
+void StartLine::record(QList<Record> &list, const QString &id, const QString &what)
+{
+    QMutexLocker locker(&m_mutex);
+    list.append({id, what});
+}
+
+void StartLine::clearRecords()
+{
+    QMutexLocker locker(&m_mutex);
+    m_sent.clear();
+    m_printed.clear();
+    m_board.clear();
+    m_info.clear();
+}
+
+QString StartLine::reasonsOf(const EventPtr &event) const
+{
+    QMutexLocker locker(&m_mutex);
+    QStringList reasons;
+    for (const Record &entry : m_sent) {
+        if (entry.id == idOf(event))
+            reasons << entry.what;
+    }
+    return reasons.join(QLatin1Char(','));
+}
+
+QString StartLine::formsOf(const EventPtr &event) const
+{
+    QMutexLocker locker(&m_mutex);
+    QStringList forms;
+    for (const Record &entry : m_printed) {
+        if (entry.id == idOf(event))
+            forms << entry.what;
+    }
+    return forms.join(QLatin1Char(','));
+}
+
+QStringList StartLine::boardCommands() const
+{
+    QMutexLocker locker(&m_mutex);
+    QStringList commands;
+    for (const Record &entry : m_board)
+        commands << entry.what;
+    return commands;
+}
+
+QStringList StartLine::messages() const
+{
+    QMutexLocker locker(&m_mutex);
+    QStringList texts;
+    for (const Record &entry : m_info)
+        texts << entry.what;
+    return texts;
+}
+
+} // namespace SingleStartTest

@@ -1,0 +1,99 @@
+#pragma once
+// A single-start race on a fresh race file with a starting list, its page
+// loaded and its workers running, the start worker idle with the first bib
+// expected; recorders of the serial, printer and displayboard outputs, and
+// the operator's hand on the start line's fields.
+
+#include "singlestartfixture.h"
+
+#include "entities/entityptr.h"
+#include "entities/event.h"
+
+#include <QList>
+#include <QMetaObject>
+#include <QMutex>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+
+namespace Wenlo {
+namespace Vek3 {
+namespace UI {
+class StartThread;
+class EventsListModelEx;
+} // namespace UI
+} // namespace Vek3
+} // namespace Wenlo
+
+namespace SingleStartTest {
+
+using EventPtr = Wenlo::Vek3::Entities::EntityPtr<Wenlo::Vek3::Entities::Event>;
+
+struct LineOptions
+{
+    // 0: free runs.
+    int currentRun = 1;
+    QList<int> bibs{1, 2, 3, 4, 5};
+    bool autoSearch = true;
+    // Runs on the open race before the page is loaded.
+    std::function<void(Wenlo::Vek3::UI::RunningRace &)> prepare;
+};
+
+class StartLine
+{
+public:
+    explicit StartLine(const LineOptions &options = LineOptions());
+    ~StartLine();
+
+    SingleStartRace &open() { return m_open; }
+    Wenlo::Vek3::UI::PrgSingleStart &program() { return m_open.program(); }
+    Wenlo::Vek3::UI::StartThread &start();
+    Wenlo::Vek3::UI::EventsListModelEx &events();
+
+    // A start impulse of the start line (bib 0: none) into buffer 0.
+    EventPtr impulse(qint64 ticks, int bib = 0);
+    // Waits for the worker to be idle (step 0, no message of queue 0 left).
+    bool idle();
+    // Waits for an entry on that field, types text and ends with key.
+    bool type(const char *field, const QString &text, int key, int modifiers = 0);
+    bool waitForEntry(const char *field);
+
+    // The valid start of bib in run (or the did-not-start); null when none.
+    EventPtr startOf(int bib, int run, qint64 excluded = 0x408030);
+    // The newest stored event with those ticks; null when none.
+    EventPtr storedAt(qint64 ticks);
+    // Every event of the race, annulled or skipped ones too.
+    int storedStarts();
+
+    // The serial reasons sent for the event, in order.
+    QString reasonsOf(const EventPtr &event) const;
+    // The printer forms of the event, in order ("0,1").
+    QString formsOf(const EventPtr &event) const;
+    // The displayboard commands "command:bib" in order.
+    QStringList boardCommands() const;
+    // The info-bar texts shown.
+    QStringList messages() const;
+
+    // Forgets what was recorded.
+    void clearRecords();
+
+private:
+    struct Record
+    {
+        QString id;
+        QString what;
+    };
+    void record(QList<Record> &list, const QString &id, const QString &what);
+
+    SingleStartRace m_open;
+    mutable QMutex m_mutex;
+    QList<Record> m_sent;
+    QList<Record> m_printed;
+    QList<Record> m_board;
+    QList<Record> m_info;
+    QList<QMetaObject::Connection> m_connections;
+};
+
+} // namespace SingleStartTest
