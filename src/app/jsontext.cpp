@@ -131,11 +131,9 @@ QJsonDocument JsonText::read(const QByteArray &utf8)
 
 namespace {
 
-void writeString(const QString &text, QByteArray &out)
+void writeUtf8(const QByteArray &utf8, QByteArray &out)
 {
     static const char hex[] = "0123456789abcdef";
-    out += '"';
-    const QByteArray utf8 = text.toUtf8();
     for (const char c : utf8) {
         switch (c) {
         case '"':
@@ -169,6 +167,27 @@ void writeString(const QString &text, QByteArray &out)
             }
         }
     }
+}
+
+// A lone surrogate has no UTF-8 form: it is written as its escape, so the
+// text reads back as it was.
+void writeString(const QString &text, QByteArray &out)
+{
+    out += '"';
+    int runStart = 0;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (!c.isSurrogate())
+            continue;
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        writeUtf8(text.mid(runStart, i - runStart).toUtf8(), out);
+        out += "\\u" + QByteArray::number(c.unicode(), 16).rightJustified(4, '0');
+        runStart = i + 1;
+    }
+    writeUtf8(text.mid(runStart).toUtf8(), out);
     out += '"';
 }
 

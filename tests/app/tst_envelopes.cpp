@@ -64,6 +64,7 @@ private slots:
     void refusesJsonWithoutItsParts();
     void jsonTextRefusesWhatQtMishandles_data();
     void jsonTextRefusesWhatQtMishandles();
+    void jsonTextWritesEveryStringBackAsItWas();
     void cobsMatchesThePublishedExamples_data();
     void cobsMatchesThePublishedExamples();
     void cobsDecoderReportsBadInput_data();
@@ -396,5 +397,22 @@ void TestEnvelopes::dropsAPayloadWithoutPlace()
 }
 
 template struct DravoTest::Registration<TestEnvelopes>;
+
+void TestEnvelopes::jsonTextWritesEveryStringBackAsItWas()
+{
+    // Found by fuzzing: a lone surrogate (which Qt's reader makes of an
+    // escape or a byte that is no UTF-8) has no UTF-8 form and came back as
+    // another text.
+    const QString loneLow = QStringLiteral("a") + QChar(0xdfc1) + QStringLiteral("b");
+    const QString loneHigh = QString(QChar(0xd83d));
+    const QString pair = QString::fromUtf8("\xF0\x9F\x8F\x81 \xC3\xA9\"\\\n\x01");
+    for (const QString &text : {loneLow, loneHigh, pair}) {
+        QByteArray written;
+        JsonText::write(QJsonArray{text}, written);
+        const QJsonDocument again = JsonText::read(written);
+        QVERIFY2(again.isArray(), written.constData());
+        QCOMPARE(again.array().at(0).toString(), text);
+    }
+}
 
 #include "tst_envelopes.moc"
