@@ -115,6 +115,8 @@ void VekNetThread::onNetDataReady(const QString &netData)
 void VekNetThread::send(const QString &text)
 {
     QMutexLocker locker(&m_queueMutex);
+    if (!m_resendTimer)
+        return; // not started or already stopped
     if (text.isNull()) {
         if (m_sendQueue.isEmpty()) {
             m_resendTimer->stop();
@@ -310,10 +312,6 @@ void VekNetThread::disconnected()
 
 void VekNetThread::quitHandler()
 {
-    if (m_server)
-        m_server->close();
-    if (m_peerSocket)
-        m_peerSocket->close();
     if (m_resendTimer)
         m_resendTimer->stop();
     {
@@ -323,6 +321,22 @@ void VekNetThread::quitHandler()
         m_sendQueue.clear();
         m_pendingId.clear();
     }
+    // Sockets, server and timer go on this thread: their timers cannot be
+    // stopped from the thread that deletes the worker.
+    if (m_peerSocket) {
+        m_peerSocket->disconnect(this);
+        m_peerSocket->close();
+        delete m_peerSocket.data();
+    }
+    if (m_server) {
+        m_server->close();
+        delete m_server;
+        m_server = nullptr;
+    }
+    delete m_resendTimer;
+    m_resendTimer = nullptr;
+    if (m_peerConnected.exchange(false))
+        emit peerConnectedChanged(false);
     emit finished();
 }
 

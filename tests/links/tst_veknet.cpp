@@ -18,6 +18,7 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QNetworkInterface>
 #include <QUuid>
 #include <QtTest>
 
@@ -124,6 +125,7 @@ private slots:
     void masterSendsQueuedHeadAfterPeerConnects();
     void switchingOnTwiceMakesOneWorker();
     void roleChangeKeepsUnsentMessages();
+    void masterListensOnLoopbackUnlessOpened();
 
 private:
     VekNet &net() { return *m_open->race()->net.load(); }
@@ -327,6 +329,26 @@ void TestVekNet::roleChangeKeepsUnsentMessages()
     QCOMPARE(peer->next().id, first);
     peer->write(message(QStringLiteral("ACK"), first, QJsonArray()));
     QCOMPARE(peer->next().id, second);
+}
+
+void TestVekNet::masterListensOnLoopbackUnlessOpened()
+{
+    QHostAddress outside;
+    for (const QHostAddress &address : QNetworkInterface::allAddresses()) {
+        if (!address.isLoopback() && address.protocol() == QAbstractSocket::IPv4Protocol)
+            outside = address;
+    }
+    if (outside.isNull())
+        QSKIP("no network address besides loopback");
+    net().setIsMaster(true);
+    for (const bool open : {false, true}) {
+        net().setIsOpenToNetwork(open);
+        net().setIsActive(true);
+        QTcpSocket socket;
+        socket.connectToHost(outside, net().port());
+        QCOMPARE(socket.waitForConnected(WAIT_MS), open);
+        net().setIsActive(false);
+    }
 }
 
 template struct DravoTest::Registration<TestVekNet>;
