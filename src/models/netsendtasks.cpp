@@ -25,7 +25,7 @@ QFuture<void> NetSendTasks::send(RunningRace *race, std::function<QString()> bui
     if (!net || !net->isActive())
         return QFuture<void>();
     QFuture<void> task = QtConcurrent::run([net, build = std::move(build), deliver = std::move(deliver)] {
-        QMutexLocker locker(&net->mutex);
+        QMutexLocker locker(&net->conversionMutex);
         deliver(build());
     });
     QMutexLocker locker(&m_mutex);

@@ -158,7 +158,7 @@ void RunningRace::sendNetData(bool completeParameters, bool force)
     }
     QThreadPool::globalInstance()->start([this, link, completeParameters] {
         {
-            QMutexLocker linkLocker(&link->mutex);
+            QMutexLocker linkLocker(&link->conversionMutex);
             emit netDataReady(getJsonRaceParameters(completeParameters, true));
             Dal_QxORM::removeDatabaseByThread();
         }

@@ -10,6 +10,8 @@
 #include "race/runningrace.h"
 
 #include <QAbstractItemModelTester>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QtTest>
 
 using namespace Wenlo::Vek3;
@@ -174,23 +176,32 @@ void TestVekNetListModel::refreshFollowsTheLinksPeers()
     DisplayboardsFixture fixture;
     UI::VekNetListModel model(&fixture.race());
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    const auto peer = [](const QString &name, bool connected) {
-        return QVariantMap{{"Name", name}, {"IsConnected", connected}, {"EndPoint", "tcp://" + name + ":1"}};
-    };
+    const QString address = QStringLiteral("127.0.0.1");
     model.add(UI::VekNetDevice{QStringLiteral("gone"), true, QString(), 0});
-    model.add(UI::VekNetDevice{QStringLiteral("b"), false, QString(), 0});
-    fixture.net().peers.set(QVariantList{peer("a", true), peer("b", true)});
+    model.add(UI::VekNetDevice{address, false, QString(), 0});
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+    fixture.net().setPort(probe.serverPort());
+    probe.close();
+    fixture.net().setIsMaster(true);
+    fixture.net().setIsActive(true);
+    QTcpSocket peer;
+    peer.connectToHost(QHostAddress::LocalHost, fixture.net().port());
+    QVERIFY(peer.waitForConnected(5000));
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.net().getVekNetList().size(), 1, 5000);
     model.refresh();
     model.refresh();
-    QCOMPARE(model.rowCount(), 2);
-    QCOMPARE(model.data(model.index(0), UI::VekNetListModel::NameRole).toString(), QStringLiteral("b"));
+    QCOMPARE(model.rowCount(), 1);
+    QCOMPARE(model.data(model.index(0), UI::VekNetListModel::NameRole).toString(), address);
     QCOMPARE(model.data(model.index(0), UI::VekNetListModel::IsConnectedRole).toBool(), true);
-    QCOMPARE(model.data(model.index(1), UI::VekNetListModel::EndPointRole).toString(), QStringLiteral("a"));
-    QCOMPARE(model.data(model.index(1), UI::VekNetListModel::BytesReceivedRole).toInt(), 0);
-    QVERIFY(!model.data(model.index(2), UI::VekNetListModel::NameRole).isValid());
-    fixture.net().peers.set(QVariantList());
+    QCOMPARE(model.data(model.index(0), UI::VekNetListModel::EndPointRole).toString(), address);
+    QCOMPARE(model.data(model.index(0), UI::VekNetListModel::BytesReceivedRole).toInt(), 0);
+    QVERIFY(!model.data(model.index(1), UI::VekNetListModel::NameRole).isValid());
+    peer.disconnectFromHost();
+    QTRY_VERIFY_WITH_TIMEOUT(fixture.net().getVekNetList().isEmpty(), 5000);
     model.refresh();
     QVERIFY(model.empty());
+    fixture.net().setIsActive(false);
 }
 
 void TestVekNetListModel::removeRowsStopsAtTheEnd()

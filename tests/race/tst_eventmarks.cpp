@@ -56,6 +56,10 @@ public:
         QObject::connect(race().printer, &Printer::newText, &m_context,
                          [this](const QString &text, bool) { log << text; });
     }
+    // The driver holds the engine of the race's application: it goes first.
+    ~MarksRace() { driver.reset(); }
+    MarksRace(const MarksRace &) = delete;
+    MarksRace &operator=(const MarksRace &) = delete;
 
     RunningRace &race() { return *m_open->race(); }
     EventsListModelEx &events() { return *race().eventsModel; }

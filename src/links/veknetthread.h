@@ -1,0 +1,103 @@
+#pragma once
+// The worker of the PC-to-PC link, on the thread "NetThread-" + address. The
+// master listens and takes the latest connection, pushing the race's lists
+// to it; the slave connects once. Both send the messages that the race and
+// its list models announce, stop-and-wait: only the oldest unacknowledged
+// message is on the wire, repeated every resend interval until its "ACK"
+// comes, and the next leaves at once after it. Received frames are
+// acknowledged and applied to the race; a message whose "ID" was applied
+// recently is acknowledged again but not applied again.
+//
+// Thread rules: created on the GUI thread and moved to its own; every slot
+// runs there. isPeerConnected may be read from any thread.
+
+#include "links/netframescanner.h"
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QMutex>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QStringList>
+
+#include <atomic>
+
+class QTcpServer;
+class QTcpSocket;
+class QTimer;
+
+namespace Wenlo {
+namespace Vek3 {
+namespace UI {
+
+class RunningRace;
+class VekNet;
+
+class VekNetThread : public QObject
+{
+    Q_OBJECT
+public:
+    // How many applied IDs are remembered to refuse a repetition.
+    static constexpr int RECENT_IDS = 256;
+
+    VekNetThread(RunningRace *race, VekNet *net, const QString &address, QObject *parent = nullptr);
+    ~VekNetThread() override;
+
+    bool isPeerConnected() const { return m_peerConnected; }
+    // The port the master listens on (after process); 0 otherwise.
+    quint16 listeningPort() const { return m_listeningPort; }
+
+    // Queues text; a null text transmits the head again.
+    void send(const QString &text);
+    // One received chunk.
+    void parseData(const QByteArray &chunk);
+
+signals:
+    void quit();
+    void finished();
+    void writeData(const QByteArray &data, const QString &destinationName);
+    void peerConnectedChanged(bool connected);
+    // A received message was applied to the race.
+    void applied(const QString &type, const QString &id);
+
+public slots:
+    void onNetDataReady(const QString &netData);
+    void process();
+    void quitHandler();
+    void newConnection();
+    void readyRead();
+    void disconnected();
+
+private:
+    void transmitHead();
+    void handleDocument(const QByteArray &document);
+    void acknowledged(const QString &id);
+    // False for a kind the link does not know.
+    bool apply(const QString &type, const QString &section, const QJsonArray &data);
+    void pushAll();
+    void write(const QByteArray &bytes);
+    void setPeer(QTcpSocket *socket);
+    bool rememberApplied(const QString &id);
+
+    RunningRace *const m_race;
+    VekNet *const m_net;
+    const QString m_address;
+    const int m_resendInterval;
+    QTimer *m_resendTimer = nullptr;
+    QMutex m_queueMutex{QMutex::Recursive};
+    QMutex m_receiveMutex;
+    QStringList m_sendQueue;
+    QString m_pendingId;
+    QTcpServer *m_server = nullptr;
+    QPointer<QTcpSocket> m_peerSocket;
+    NetFrameScanner m_scanner;
+    QStringList m_recentIds;
+    QSet<QString> m_recentIdSet;
+    std::atomic<bool> m_peerConnected{false};
+    std::atomic<quint16> m_listeningPort{0};
+};
+
+} // namespace UI
+} // namespace Vek3
+} // namespace Wenlo

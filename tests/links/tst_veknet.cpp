@@ -1,0 +1,356 @@
+// The PC-to-PC link against a raw TCP peer on loopback that speaks the
+// frames: framing, acknowledgements, stop-and-wait sending, repetitions,
+// the master's queue before a peer, role changes and the worker's life.
+
+#include "testmain.h"
+
+#include "openrace.h"
+
+#include "app/utils.h"
+#include "links/netframescanner.h"
+#include "links/veknet.h"
+#include "links/veknetthread.h"
+#include "models/athleteslistmodelex.h"
+#include "race/runningrace.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QNetworkInterface>
+#include <QUuid>
+#include <QtTest>
+
+#include <memory>
+
+using namespace Wenlo::Vek3::UI;
+
+namespace {
+
+constexpr int WAIT_MS = 5000;
+constexpr int SHORT_RESEND_MS = 100;
+constexpr int LONG_RESEND_MS = 60000;
+
+quint16 freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+QByteArray message(const QString &type, const QString &id, const QJsonArray &data = QJsonArray{1})
+{
+    return Utils::createJsonData(type, QStringLiteral(""), id, data, true).toUtf8();
+}
+
+QString newId()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+struct Received
+{
+    QString type;
+    QString id;
+};
+
+// The test's side of the link: one socket and its scanner.
+class Peer
+{
+public:
+    explicit Peer(QTcpSocket *socket)
+        : m_socket(socket)
+    {
+    }
+
+    void write(const QByteArray &bytes)
+    {
+        m_socket->write(bytes);
+        m_socket->flush();
+    }
+
+    // The next document from the link; an empty type after the time-out.
+    Received next(int timeoutMs = WAIT_MS)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (m_documents.isEmpty() && timer.elapsed() < timeoutMs) {
+            if (m_socket->bytesAvailable() == 0)
+                m_socket->waitForReadyRead(20);
+            QCoreApplication::processEvents();
+            m_documents += m_scanner.feed(m_socket->readAll());
+        }
+        if (m_documents.isEmpty())
+            return {};
+        QString type, section, id;
+        QJsonArray data;
+        Utils::parseJsonData(QString::fromUtf8(m_documents.takeFirst()), type, section, id, data);
+        return {type, id};
+    }
+
+    // The next document that is not a message of the master's push.
+    Received nextOf(const QString &type, int timeoutMs = WAIT_MS)
+    {
+        for (Received got = next(timeoutMs); !got.type.isEmpty(); got = next(timeoutMs)) {
+            if (got.type == type)
+                return got;
+            write(message(QStringLiteral("ACK"), got.id, QJsonArray()));
+        }
+        return {};
+    }
+
+    QTcpSocket *socket() const { return m_socket; }
+
+private:
+    QTcpSocket *m_socket;
+    NetFrameScanner m_scanner;
+    QVector<QByteArray> m_documents;
+};
+
+} // namespace
+
+class TestVekNet : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void framesInOneReadAreAcknowledgedInOrder();
+    void invalidFramesGetNoAcknowledgement();
+    void bigMessageInSmallReadsIsAppliedOnce();
+    void acknowledgementsDriveTheQueue();
+    void masterSendsQueuedHeadAfterPeerConnects();
+    void switchingOnTwiceMakesOneWorker();
+    void roleChangeKeepsUnsentMessages();
+    void masterListensOnLoopbackUnlessOpened();
+
+private:
+    VekNet &net() { return *m_open->race()->net.load(); }
+    // The link as slave, connected to the test's server.
+    std::unique_ptr<Peer> startSlave(int resendMs);
+    // The link as master, with the test's socket connected to it.
+    std::unique_ptr<Peer> connectToMaster();
+    void queue(const QByteArray &framed);
+    int appliedCount() const { return m_applied; }
+
+    std::unique_ptr<RaceTest::OpenRace> m_open;
+    QTcpServer m_server;
+    std::unique_ptr<QTcpSocket> m_client;
+    int m_applied = 0;
+};
+
+void TestVekNet::init()
+{
+    m_open = std::make_unique<RaceTest::OpenRace>();
+    m_applied = 0;
+    net().setPort(freePort());
+}
+
+void TestVekNet::cleanup()
+{
+    m_client.reset();
+    m_open.reset();
+    m_server.close();
+}
+
+std::unique_ptr<Peer> TestVekNet::startSlave(int resendMs)
+{
+    if (!m_server.listen(QHostAddress::LocalHost, net().port()))
+        return nullptr;
+    net().setResendInterval(resendMs);
+    net().setIsActive(true);
+    connect(net().worker(), &VekNetThread::applied, this, [this] { ++m_applied; }, Qt::QueuedConnection);
+    if (!m_server.hasPendingConnections() && !m_server.waitForNewConnection(WAIT_MS))
+        return nullptr;
+    auto peer = std::make_unique<Peer>(m_server.nextPendingConnection());
+    return peer;
+}
+
+std::unique_ptr<Peer> TestVekNet::connectToMaster()
+{
+    m_client = std::make_unique<QTcpSocket>();
+    m_client->connectToHost(QHostAddress::LocalHost, net().port());
+    if (!m_client->waitForConnected(WAIT_MS))
+        return nullptr;
+    return std::make_unique<Peer>(m_client.get());
+}
+
+void TestVekNet::queue(const QByteArray &framed)
+{
+    QMetaObject::invokeMethod(net().worker(), "onNetDataReady", Qt::QueuedConnection,
+                              Q_ARG(QString, QString::fromUtf8(framed)));
+}
+
+void TestVekNet::framesInOneReadAreAcknowledgedInOrder()
+{
+    auto peer = startSlave(LONG_RESEND_MS);
+    QVERIFY(peer);
+    const QString first = newId();
+    const QString second = newId();
+    peer->write("garbage before a frame" + message(QStringLiteral("Unknown"), first)
+                + message(QStringLiteral("Unknown"), second));
+    const Received a = peer->next();
+    const Received b = peer->next();
+    QCOMPARE(a.type, QStringLiteral("ACK"));
+    QCOMPARE(a.id, first);
+    QCOMPARE(b.type, QStringLiteral("ACK"));
+    QCOMPARE(b.id, second);
+}
+
+void TestVekNet::invalidFramesGetNoAcknowledgement()
+{
+    auto peer = startSlave(LONG_RESEND_MS);
+    QVERIFY(peer);
+    const QString restarted = newId();
+    const QString empty = newId();
+    // A frame cut by a second TAB, a frame without "ID", a frame that is not JSON.
+    peer->write("\t{\"Data\":[" + message(QStringLiteral("Unknown"), restarted));
+    peer->write("\t{\"Data\":[1],\"Header\":{\"Section\":\"\",\"Type\":\"Athletes\"}}\x02\t{nope}\x02");
+    peer->write(message(QStringLiteral("Athletes"), empty, QJsonArray()));
+    QCOMPARE(peer->next().id, restarted);
+    QCOMPARE(peer->next().id, empty);
+    QCOMPARE(peer->next(300).type, QString());
+    QCOMPARE(appliedCount(), 0);
+}
+
+void TestVekNet::bigMessageInSmallReadsIsAppliedOnce()
+{
+    auto peer = startSlave(LONG_RESEND_MS);
+    QVERIFY(peer);
+    QJsonArray athletes;
+    for (int bib = 1; athletes.size() < 2000; ++bib)
+        athletes.append(QJsonObject{{QStringLiteral("idAthlete"), QUuid::createUuid().toString()},
+                                    {QStringLiteral("BibNumber"), bib},
+                                    {QStringLiteral("Surname"), QStringLiteral("Surname of a rather long name %1").arg(bib)}});
+    const QString id = newId();
+    const QByteArray framed = message(QStringLiteral("Athletes"), id, athletes);
+    QVERIFY(framed.size() > 200 * 1024);
+    for (int at = 0; at < framed.size(); at += 1000) {
+        peer->write(framed.mid(at, 1000));
+        peer->socket()->waitForBytesWritten(WAIT_MS);
+    }
+    QCOMPARE(peer->next().id, id);
+    QTRY_COMPARE_WITH_TIMEOUT(appliedCount(), 1, WAIT_MS);
+    QTRY_COMPARE_WITH_TIMEOUT(m_open->race()->athletesModel->rowCount(), 2000, WAIT_MS);
+
+    // The same message again (its acknowledgement was lost): acknowledged, not applied.
+    peer->write(framed);
+    QCOMPARE(peer->next().id, id);
+    const QString later = newId();
+    peer->write(message(QStringLiteral("Unknown"), later));
+    QCOMPARE(peer->next().id, later);
+    QCOMPARE(appliedCount(), 1);
+}
+
+void TestVekNet::acknowledgementsDriveTheQueue()
+{
+    auto peer = startSlave(SHORT_RESEND_MS);
+    QVERIFY(peer);
+    const QString first = newId();
+    const QString second = newId();
+    queue(message(QStringLiteral("Groups"), first));
+    queue(message(QStringLiteral("Groups"), second));
+    QCOMPARE(peer->next().id, first);
+    // Unacknowledged, the head comes again; an "ACK" of another message changes nothing.
+    peer->write(message(QStringLiteral("ACK"), newId(), QJsonArray()));
+    QCOMPARE(peer->next().id, first);
+    QCOMPARE(peer->next().id, first);
+
+    net().setResendInterval(LONG_RESEND_MS);
+    net().setIsActive(false);
+    m_server.close();
+    // With a long interval, the next message right after the head's "ACK" shows it is not the timer.
+    peer = startSlave(LONG_RESEND_MS);
+    QVERIFY(peer);
+    QCOMPARE(peer->next().id, first);
+    peer->write(message(QStringLiteral("ACK"), first, QJsonArray()));
+    QCOMPARE(peer->next(1000).id, second);
+    peer->write(message(QStringLiteral("ACK"), second, QJsonArray()));
+    QCOMPARE(peer->next(300).type, QString());
+}
+
+void TestVekNet::masterSendsQueuedHeadAfterPeerConnects()
+{
+    net().setResendInterval(SHORT_RESEND_MS);
+    net().setIsMaster(true);
+    net().setIsActive(true);
+    QVERIFY(net().worker());
+    QVERIFY(net().getVekNetList().isEmpty());
+    QVERIFY(!net().isConnected());
+    const QString head = newId();
+    queue(message(QStringLiteral("Groups"), head));
+
+    QSignalSpy connected(&net(), &VekNet::isConnectedChanged);
+    auto peer = connectToMaster();
+    QVERIFY(peer);
+    const Received got = peer->next();
+    QCOMPARE(got.id, head);
+    QTRY_VERIFY_WITH_TIMEOUT(net().isConnected(), WAIT_MS);
+    QCOMPARE(connected.count(), 1);
+    QCOMPARE(net().getVekNetList().size(), 1);
+
+    m_client->disconnectFromHost();
+    QTRY_VERIFY_WITH_TIMEOUT(!net().isConnected(), WAIT_MS);
+    QVERIFY(net().getVekNetList().isEmpty());
+}
+
+void TestVekNet::switchingOnTwiceMakesOneWorker()
+{
+    net().setIsMaster(true);
+    QVERIFY(!net().worker());
+    QVERIFY(net().isMaster());
+    QSignalSpy active(&net(), &VekNet::isActiveChanged);
+    net().setIsActive(true);
+    VekNetThread *const worker = net().worker();
+    net().setIsActive(true);
+    QCOMPARE(net().worker(), worker);
+    QCOMPARE(active.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(RaceTest::threadNamesOfThisProcess().count(QStringLiteral("NetThread-127.0")), 1, WAIT_MS);
+    net().setIsActive(false);
+    QVERIFY(!net().worker());
+    QCOMPARE(active.count(), 2);
+}
+
+void TestVekNet::roleChangeKeepsUnsentMessages()
+{
+    // A slave with no master to reach keeps its messages.
+    net().setResendInterval(SHORT_RESEND_MS);
+    net().setIsActive(true);
+    const QString first = newId();
+    const QString second = newId();
+    queue(message(QStringLiteral("Groups"), first));
+    queue(message(QStringLiteral("Groups"), second));
+    net().setIsMaster(true);
+    auto peer = connectToMaster();
+    QVERIFY(peer);
+    QCOMPARE(peer->next().id, first);
+    peer->write(message(QStringLiteral("ACK"), first, QJsonArray()));
+    QCOMPARE(peer->next().id, second);
+}
+
+void TestVekNet::masterListensOnLoopbackUnlessOpened()
+{
+    QHostAddress outside;
+    for (const QHostAddress &address : QNetworkInterface::allAddresses()) {
+        if (!address.isLoopback() && address.protocol() == QAbstractSocket::IPv4Protocol)
+            outside = address;
+    }
+    if (outside.isNull())
+        QSKIP("no network address besides loopback");
+    net().setIsMaster(true);
+    for (const bool open : {false, true}) {
+        net().setIsOpenToNetwork(open);
+        net().setIsActive(true);
+        QTcpSocket socket;
+        socket.connectToHost(outside, net().port());
+        QCOMPARE(socket.waitForConnected(WAIT_MS), open);
+        net().setIsActive(false);
+    }
+}
+
+template struct DravoTest::Registration<TestVekNet>;
+
+#include "tst_veknet.moc"
