@@ -138,9 +138,7 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     const int calls = argc > 1 ? std::max(100, QString::fromLocal8Bit(argv[1]).toInt()) : 2000;
 
-    RaceTest::RaceSpec spec;
-    spec.idConfiguration = QStringLiteral("SI_AS");
-    RaceTest::OpenRace openRace(spec);
+    RaceTest::OpenRace openRace(QStringLiteral("SI_AS"));
     RunningRace &race = *openRace.race();
     Serial &serial = *race.serial;
     serial.start();

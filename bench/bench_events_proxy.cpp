@@ -93,9 +93,7 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     const int times = argc > 1 ? std::max(3, QString::fromLocal8Bit(argv[1]).toInt()) : 20;
 
-    RaceTest::RaceSpec spec;
-    spec.idConfiguration = QStringLiteral("SI_AS");
-    RaceTest::OpenRace openRace(spec);
+    RaceTest::OpenRace openRace(QStringLiteral("SI_AS"));
     RunningRace &race = *openRace.race();
     seed(race);
     race.eventsModel->refresh();

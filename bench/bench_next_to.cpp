@@ -161,9 +161,7 @@ int main(int argc, char **argv)
                 changes);
     std::printf("%9s %20s %24s %22s\n", "athletes", "cycle p50/p99", "getNextTo wait p50/p99",
                 "listRunningEvents x1");
-    RaceTest::RaceSpec spec;
-    spec.idConfiguration = QStringLiteral("SI_AS");
-    RaceTest::OpenRace openRace(spec);
+    RaceTest::OpenRace openRace(QStringLiteral("SI_AS"));
     RunningRace &race = *openRace.race();
     int firstBib = 1;
     for (int athletes : {100, 500}) {

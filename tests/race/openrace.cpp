@@ -19,6 +19,15 @@ OpenRace::OpenRace()
 {
 }
 
+OpenRace::OpenRace(const QString &idConfiguration)
+    : OpenRace([&] {
+        RaceSpec spec;
+        spec.idConfiguration = idConfiguration;
+        return spec;
+    }())
+{
+}
+
 OpenRace::OpenRace(const RaceSpec &spec)
 {
     AppTest::clearDataFolder();

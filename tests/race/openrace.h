@@ -35,6 +35,8 @@ class OpenRace
 public:
     OpenRace();
     explicit OpenRace(const RaceSpec &spec);
+    // A race of the given configuration, the rest as RaceSpec has it.
+    explicit OpenRace(const QString &idConfiguration);
     ~OpenRace();
     OpenRace(const OpenRace &) = delete;
     OpenRace &operator=(const OpenRace &) = delete;

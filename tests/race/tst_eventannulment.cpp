@@ -47,9 +47,7 @@ class AnnulmentRace
 public:
     explicit AnnulmentRace(const QString &configuration = QStringLiteral("SI_AS"))
     {
-        RaceTest::RaceSpec spec;
-        spec.idConfiguration = configuration;
-        m_open = std::make_unique<RaceTest::OpenRace>(spec);
+        m_open = std::make_unique<RaceTest::OpenRace>(configuration);
         m_open->app().messageBox().setMessageBox(&box);
         RaceTest::logOutputs(race(), log, &box);
         drain();

@@ -52,9 +52,7 @@ class ChangesOnRace
 public:
     explicit ChangesOnRace(const QString &configuration = QStringLiteral("SI_AS"))
     {
-        RaceTest::RaceSpec spec;
-        spec.idConfiguration = configuration;
-        m_open = std::make_unique<RaceTest::OpenRace>(spec);
+        m_open = std::make_unique<RaceTest::OpenRace>(configuration);
     }
     RunningRace &race() { return *m_open->race(); }
     Application &app() { return m_open->app(); }

@@ -48,9 +48,7 @@ class MarksRace
 public:
     explicit MarksRace(const QString &configuration = QStringLiteral("SI_AS"))
     {
-        RaceTest::RaceSpec spec;
-        spec.idConfiguration = configuration;
-        m_open = std::make_unique<RaceTest::OpenRace>(spec);
+        m_open = std::make_unique<RaceTest::OpenRace>(configuration);
         driver = std::make_unique<AppTest::BoxDriver>(m_open->appFixture());
         RaceTest::logOutputs(race(), log, &m_context);
         QObject::connect(race().printer, &Printer::newText, &m_context,

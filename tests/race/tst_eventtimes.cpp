@@ -51,9 +51,7 @@ class EventsOnRace
 public:
     explicit EventsOnRace(const QString &configuration)
     {
-        RaceTest::RaceSpec spec;
-        spec.idConfiguration = configuration;
-        m_open = std::make_unique<RaceTest::OpenRace>(spec);
+        m_open = std::make_unique<RaceTest::OpenRace>(configuration);
         race().resetRunsForTotal(true);
     }
     RunningRace &race() { return *m_open->race(); }

@@ -46,9 +46,7 @@ class RemoteRace
 public:
     explicit RemoteRace(const QString &configuration = QStringLiteral("SI_AS"))
     {
-        RaceTest::RaceSpec spec;
-        spec.idConfiguration = configuration;
-        m_open = std::make_unique<RaceTest::OpenRace>(spec);
+        m_open = std::make_unique<RaceTest::OpenRace>(configuration);
         QObject::connect(&race().serial->announcer, &SerialAnnouncer::runningTimeFollowed,
                          [this](qint64 bib, qint64, qint64, char reason, qint64) {
                              log << QStringLiteral("running %1 %2").arg(QLatin1Char(reason)).arg(bib);

@@ -28,9 +28,7 @@ class RankedRace
 public:
     explicit RankedRace(const QString &configuration = QStringLiteral("SI_AS"))
     {
-        RaceTest::RaceSpec spec;
-        spec.idConfiguration = configuration;
-        m_open = std::make_unique<RaceTest::OpenRace>(spec);
+        m_open = std::make_unique<RaceTest::OpenRace>(configuration);
         // The opening's calculation (no events yet) ends first.
         if (!QTest::qWaitFor([this] { return race().realTimeRankingModel->isRankingValid(); }))
             qWarning("RankedRace: the opening calculation did not end");
