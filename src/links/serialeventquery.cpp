@@ -398,22 +398,11 @@ void SerialScheduler::answerEventQuery(SerialRequest &request)
                 }
             }
             break;
-        case 'G':
-        case 'H':
-        case 'I':
-        case 'J':
-        case 'h':
-        case 'i':
-        case 'j':
-        case 'k':
-        case 'p':
-        case 'u':
-            if (showJumping)
-                sendTime(letter, ShowJumpingFigures::of(*race, bib, run, event).value(letter));
-            break;
         default:
-            // The letters without records of their own send nothing for a
-            // match.
+            // The show-jumping letters have records in show jumping only;
+            // the letters without records of their own send nothing.
+            if (showJumping && (isShowJumpingLetter(letter) || letter == 'u'))
+                sendTime(letter, ShowJumpingFigures::of(*race, bib, run, event).value(letter));
             break;
         }
         if (last)

@@ -6,6 +6,7 @@
 
 #include "openrace.h"
 #include "raceevents.h"
+#include "showjumpingride.h"
 
 #include "app/application.h"
 #include "intake/infobarmessage.h"
@@ -18,7 +19,6 @@
 #include "models/groupslistmodelex.h"
 #include "models/rankingslistmodelex.h"
 #include "orm/database.h"
-#include "programs/showjumping/prgshowjumping.h"
 #include "race/cyclichandlerex.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
@@ -640,13 +640,7 @@ void TestSerialEventOutput::showJumpingResultRecords()
     QFETCH(qint64, finishFlags);
     QFETCH(QStringList, records);
 
-    PrgShowJumping &program = *race().prgShowJumping;
-    program.maxTime = 60;
-    program.secondsForPoint = SECOND;
-    program.addPenaltyTableC = 0;
-    const EventPtr start = RaceTest::makeEvent(race(), 4, 1, 0, S, START_BIT_FLAG);
-    start->setPenalty(penalty);
-    events().add(start);
+    RaceTest::addShowJumpingStart(race(), 4, S, penalty);
     const EventPtr finish = add(4, 1, STOP, S + net, finishFlags);
     m_writes->clear();
     serial().serialOutEvent(true, false, finish, '@', false);
@@ -655,13 +649,8 @@ void TestSerialEventOutput::showJumpingResultRecords()
 
 void TestSerialEventOutput::showJumpingSecondPhaseWritesTheFirstPhaseFirst()
 {
-    PrgShowJumping &program = *race().prgShowJumping;
-    program.concourseType = 1;
-    program.maxTime = 60;
-    program.maxTime2 = 60;
-    const EventPtr start = RaceTest::makeEvent(race(), 4, 1, 0, S, START_BIT_FLAG);
-    start->setTimeCorrection(qint64(2 * SECOND));
-    events().add(start);
+    race().prgShowJumping->concourseType = 1;
+    RaceTest::addShowJumpingStart(race(), 4, S, 0.0, qint64(2 * SECOND));
     add(4, 1, STOP, S + 40 * SECOND, STOP_BIT_FLAG);
     add(4, 100, 0, S + 100 * SECOND, START_BIT_FLAG);
     const EventPtr finish = add(4, 100, STOP, S + 130 * SECOND, STOP_BIT_FLAG);

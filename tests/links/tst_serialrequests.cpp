@@ -6,6 +6,7 @@
 
 #include "openrace.h"
 #include "raceevents.h"
+#include "showjumpingride.h"
 
 #include "app/application.h"
 #include "entities/serialenum.h"
@@ -577,14 +578,7 @@ void TestSerialRequestWorkers::showJumpingQueries()
 {
     QFETCH(QByteArray, request);
     QFETCH(QStringList, records);
-    PrgShowJumping &program = *race().prgShowJumping;
-    program.maxTime = 60;
-    program.secondsForPoint = SECOND;
-    program.addPenaltyTableC = 0;
-    const EventPtr start = RaceTest::makeEvent(race(), 4, 1, 0, S, START_BIT_FLAG);
-    start->setPenalty(4.0);
-    start->setTimeCorrection(qint64(2 * SECOND));
-    events().add(start);
+    RaceTest::addShowJumpingStart(race(), 4, S, 4.0, qint64(2 * SECOND));
     add(4, 1, STOP, S + 65 * SECOND, STOP_BIT_FLAG);
     send(request);
     QStringList seen;
