@@ -213,6 +213,10 @@ public:
                                  int logicalChannel, bool send, int bibNumber, const boost::optional<int> &number);
     // The letter of the open race's program; a blank without one.
     char programTypeLetter() const;
+    // Runs a job on the calling thread, as the global pool's jobs run: an
+    // exception is logged, closes the wait panel and clears
+    // downloadInProgress; the thread's connection is dropped in every case.
+    void runJob(const std::function<void()> &job);
     // The lines of one result for the partners that show times.
     void serialOutResult(const SerialResultLine &line, const QString &type, const QString &gapSelector, char track,
                          bool force, bool shortBib);
@@ -408,6 +412,9 @@ private:
     void writeClimaRecords(int mask, const EntityPtr<Event> &event, int bib, const boost::optional<int> &group,
                            const boost::optional<int> &recordNumber);
     void writeShowJumpingRecords(int mask, const EntityPtr<Event> &event);
+    // The bib's ranking position for an ALGE protocol's rank field; 0 for
+    // the other protocols or without a position.
+    int algeRank(int bib, int run, int logicalChannel) const;
 
     // --- running time
     // Writes the step's record, or refreshes on the hub's thread when async.
@@ -415,10 +422,6 @@ private:
     void writeSerialOutDynamic(const SerialOutDynamic &block, qint64 time, const char *mark);
 
     // --- jobs
-    // Runs a job of the global pool: an exception is logged, closes the wait
-    // panel and clears downloadInProgress; the thread's connection is
-    // dropped in every case.
-    void runJob(const std::function<void()> &job);
     void startJob(std::function<void()> job);
     void showDone();
     // One start record per bib of the ranges of the start's group (its bib

@@ -9,6 +9,7 @@
 #include "devices/clima.h"
 #include "entities/vek3enum.h"
 #include "links/serial.h"
+#include "links/showjumpingfigures.h"
 #include "models/eventcopy.h"
 #include "models/eventflagbits.h"
 #include "models/eventinfo.h"
@@ -221,7 +222,10 @@ void SerialScheduler::answerEventQuery(SerialRequest &request)
     const bool downloadWithCount = (letter == 'b' || letter == 'l' || letter == 'c' || letter == 'd') && query.bib > 0;
     int countLeft = query.bib;
     const qint64 timeFlags = swimming ? SWIMMING_MANUAL_FLAG : 0;
+    const bool showJumping = race->isShowJumping();
     const auto timesOf = [&](const EventPtr &of, bool riduzorev) {
+        if (showJumping && !riduzorev)
+            return ShowJumpingFigures::of(*race, int(of->getBibNumber()), int(of->getRun()), of).row;
         Result row;
         events->calcEventTimes(QVariant(), int(of->getBibNumber()), int(of->getRun()), int(of->getLogicalChannel()),
                                of, true, row, nullptr, int(race->bestTimeOfRuns()), riduzorev ? 0 : timeFlags,
@@ -310,7 +314,7 @@ void SerialScheduler::answerEventQuery(SerialRequest &request)
             break;
         case 't':
             // A show-jumping race computes no lap times of its own.
-            if (!race->isShowJumping())
+            if (!showJumping)
                 sendTime('3', timesOf(event, false).LapTime);
             break;
         case '6':
@@ -395,8 +399,10 @@ void SerialScheduler::answerEventQuery(SerialRequest &request)
             }
             break;
         default:
-            // The show-jumping letters and the letters without records of
-            // their own send nothing for a match.
+            // The show-jumping letters have records in show jumping only;
+            // the letters without records of their own send nothing.
+            if (showJumping && (isShowJumpingLetter(letter) || letter == 'u'))
+                sendTime(letter, ShowJumpingFigures::of(*race, bib, run, event).value(letter));
             break;
         }
         if (last)

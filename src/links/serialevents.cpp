@@ -8,10 +8,12 @@
 #include "devices/clima.h"
 #include "entities/vek3enum.h"
 #include "links/modem.h"
+#include "links/showjumpingfigures.h"
 #include "models/eventflagbits.h"
 #include "models/eventinfo.h"
 #include "models/eventslistmodelex.h"
 #include "models/groupslistmodelex.h"
+#include "models/rankingslistmodelex.h"
 #include "models/result.h"
 #include "programs/pconline/prgpconline.h"
 #include "programs/showjumping/prgshowjumping.h"
@@ -303,8 +305,11 @@ void Serial::writeComputedTimes(int mask, const EntityPtr<Event> &event, const b
     const int eventRun = int(event->getRun());
     const int eventChannel = int(event->getLogicalChannel());
     Result row;
-    events->calcEventTimes(QVariant(), eventBib, eventRun, eventChannel, event, true, row, nullptr,
-                           int(race->bestTimeOfRuns()), swimming ? SWIMMING_MANUAL_FLAG : 0, false, true);
+    if (race->isShowJumping())
+        row = ShowJumpingFigures::of(*race, eventBib, eventRun, event).row;
+    else
+        events->calcEventTimes(QVariant(), eventBib, eventRun, eventChannel, event, true, row, nullptr,
+                               int(race->bestTimeOfRuns()), swimming ? SWIMMING_MANUAL_FLAG : 0, false, true);
     const int bib = handlesBibInAux2(race) ? int(event->getAux2().value_or(0)) : row.BibNumber;
     const int run = row.Run;
     const int physicalChannel = row.PhysicalChannel;
@@ -312,9 +317,10 @@ void Serial::writeComputedTimes(int mask, const EntityPtr<Event> &event, const b
     boost::optional<int> recordNumber;
     if (event->getAux())
         recordNumber = int(*event->getAux());
+    const int rank = algeRank(row.BibNumber, run, logicalChannel);
     const auto write = [&](char kind, qint64 time, double value) {
-        serialOutRecord(mask, time, value, bib, group, run, physicalChannel, logicalChannel, kind, recordNumber, 0,
-                        QString());
+        serialOutRecord(mask, time, value, bib, group, run, physicalChannel, logicalChannel, kind, recordNumber,
+                        rank, QString());
     };
 
     if (isRunTimeOnline && row.RunTime)
@@ -369,45 +375,40 @@ void Serial::writeClimaRecords(int mask, const EntityPtr<Event> &event, int bib,
 void Serial::writeShowJumpingRecords(int mask, const EntityPtr<Event> &event)
 {
     RunningRace *race = m_runningRace;
-    EventsListModelEx *events = m_eventsModel;
-    if (!race || !events)
+    if (!race)
         return;
     const PrgShowJumping *program = race->prgShowJumping;
     const int bib = int(event->getBibNumber());
     const int run = int(event->getRun());
-    const bool automatic = EventsListModelEx::hasSwimmingAutoFlag(event);
+    // Points counted as time: the total less the points, then the total.
+    const char *const kinds = EventsListModelEx::hasSwimmingAutoFlag(event) ? "uGhjik" : "uGHJIp";
     const auto writeRun = [&](int resultRun, const EntityPtr<Event> &passage) {
-        Result row;
-        events->calcEventTimes(QVariant(), bib, resultRun, Vek3Enum::QSTOP, passage, true, row, nullptr,
-                               int(race->bestTimeOfRuns()), 0, false, true);
-        const auto write = [&](char kind, qint64 time) {
-            serialOutRecord(mask, time, 0.0, bib, 0, resultRun, 0, Vek3Enum::QSTOP, kind, boost::none, 0, QString());
-        };
-        boost::optional<qint64> correction = row.TimeCorrection;
-        if (!correction) {
-            const EntityPtr<Event> start =
-                events->findStart(QVariant(), bib, resultRun, EntityPtr<Event>(), false, false);
-            if (start)
-                correction = start->getTimeCorrection();
-        }
-        if (correction)
-            write('u', *correction);
-        if (row.RunTime)
-            write('G', *row.RunTime);
-        const qint64 penalty = Utils::secondsToTicks(row.TotalPenalty);
-        // Totals keep 64 bits: a 32-bit tick value wraps after 11.9 hours.
-        if (row.TotalTime)
-            write(automatic ? 'h' : 'H', automatic ? *row.TotalTime - penalty : *row.TotalTime);
-        if (automatic) {
-            if (row.TotalTime)
-                write('k', *row.TotalTime);
-        } else if (row.TotalPenalty) {
-            write('p', penalty);
+        const ShowJumpingFigures figures = ShowJumpingFigures::of(*race, bib, resultRun, passage);
+        const int rank = algeRank(bib, resultRun, Vek3Enum::QSTOP);
+        for (const char *kind = kinds; *kind; ++kind) {
+            // Totals keep 64 bits: a 32-bit tick value wraps after 11.9 hours.
+            if (const boost::optional<qint64> value = figures.value(*kind))
+                serialOutRecord(mask, *value, 0.0, bib, 0, resultRun, 0, Vek3Enum::QSTOP, *kind, boost::none, rank,
+                                QString());
         }
     };
     if (run > SECOND_PHASE_OFFSET && program && program->isTwoPhases(run))
         writeRun(run - SECOND_PHASE_OFFSET, EntityPtr<Event>());
     writeRun(run, event);
+}
+
+int Serial::algeRank(int bib, int run, int logicalChannel) const
+{
+    switch (int(outputProtocol)) {
+    case SerialEnum::ALGE_PROTOCOL:
+    case SerialEnum::ALGE_TIMY_PROTOCOL:
+    case SerialEnum::ALGE_8001_PROTOCOL:
+        break;
+    default:
+        return 0;
+    }
+    RankingsListModelEx *rankings = m_rankingsModel;
+    return rankings ? qMax(rankings->rankingPosition(bib, run, logicalChannel), 0) : 0;
 }
 
 } // namespace UI

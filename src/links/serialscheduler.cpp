@@ -12,6 +12,7 @@
 #include "models/rankingproxymodel.h"
 #include "models/rankingslistmodelex.h"
 #include "printouts/printer.h"
+#include "programs/showjumping/prgshowjumping.h"
 #include "race/cyclichandlerex.h"
 #include "race/runningrace.h"
 
@@ -28,6 +29,7 @@ namespace UI {
 namespace {
 
 constexpr int LAST_RUN = 999;
+constexpr uint SECOND_PHASE_OFFSET = 99;
 constexpr int FIRST_VERSION_PART = 1;
 constexpr int SECOND_VERSION_PART = 9;
 constexpr int THIRD_VERSION_PART = 2;
@@ -300,6 +302,10 @@ void SerialScheduler::answerStatusQuery(SerialRequest &request)
             serial->serial_out(port, "\x18R %cE%03.3u%4.4s%8.8s00\r\n", kind, number, code, flags);
         }
         return;
+    case '8':
+        if (race && race->isShowJumping() && race->prgShowJumping)
+            answerShowJumpingStatus(port, kind, number, code, *race);
+        return;
     default:
         break;
     }
@@ -324,6 +330,57 @@ void SerialScheduler::answerStatusQuery(SerialRequest &request)
         serial->serial_out(port, "\x18R %cE%03.3u%4.4s1%8.8s0\r\n", kind, number, code,
                            now.toString(QStringLiteral("ddMMyyyy")).toLatin1().constData());
     }
+}
+
+void SerialScheduler::answerShowJumpingStatus(const SerialPort &port, char kind, unsigned number, const char *code,
+                                               RunningRace &race)
+{
+    const PrgShowJumping &program = *race.prgShowJumping;
+    const uint currentRun = race.currentRun();
+    const int run = int(currentRun);
+    const auto sendChar = [&](char parameter, char value) {
+        serial->serial_out(port, "\x18R %c%c%03.3u%4.4s%c        %c\r\n", kind, '0', number, code, parameter, value);
+    };
+    const auto sendText = [&](char parameter, const QString &text) {
+        serial->serial_out(port, "\x18R %c%c%03.3u%4.4s%c        %s\r\n", kind, '0', number, code, parameter,
+                           text.toLatin1().constData());
+    };
+    const auto sendNumber = [&](char letter, char parameter, qint64 value) {
+        serial->serial_out(port, "\x18R %c%c%03.3u%4.4s%c%06.6lld000\r\n", kind, letter, number, code, parameter,
+                           qlonglong(value));
+    };
+    const auto digit = [](bool on) { return on ? '1' : '0'; };
+
+    // A one-phase course in run mode 1 is told apart: 4, or 5 when the
+    // points are carried into a second phase.
+    int concourse = program.getConcourseTypeOfRun(run);
+    if (!program.isTwoPhases(run) && program.mode == 1)
+        concourse = program.isTakePointForPhase2 ? 5 : 4;
+    sendChar('0', char('0' + concourse % 10));
+    sendText('1', program.getTableFISEOfRun(run));
+    sendText('2', program.getTableFISE2OfRun(run));
+    sendNumber('0', '3', program.getMaxTimeOfRun(run));
+    sendNumber('0', '4', program.getTimeLimitOfRun(run));
+    sendNumber('0', '5', program.getMaxTime2OfRun(run));
+    sendNumber('0', '6', program.getTimeLimit2OfRun(run));
+    sendChar('7', digit(program.isTakeDisqualified));
+    sendChar('8', digit(program.getIsEqualPenaltyEqualRankOfRun(run)));
+    char step = '0';
+    switch (race.pointPrecision()) {
+    case Vek3Enum::POINT_PRECISION_CEN:
+        step = '1';
+        break;
+    case Vek3Enum::POINT_PRECISION_MIL:
+        step = '2';
+        break;
+    case Vek3Enum::POINT_PRECISION_DEC:
+        step = '3';
+        break;
+    default:
+        break;
+    }
+    sendChar('9', step);
+    sendNumber('E', 'A', currentRun > SECOND_PHASE_OFFSET ? currentRun - SECOND_PHASE_OFFSET : currentRun);
 }
 
 void SerialScheduler::printRanking(RunningRace &race)

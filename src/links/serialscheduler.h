@@ -55,6 +55,9 @@ protected:
 private:
     SerialRequestQueue *requestQueue() const;
     void answerStatusQuery(SerialRequest &request);
+    // Status code '8': the show-jumping parameters of the current run.
+    void answerShowJumpingStatus(const SerialPort &port, char kind, unsigned number, const char *code,
+                                 RunningRace &race);
     void answerGroupQuery(SerialRequest &request);
     void answerBreak(SerialRequest &request);
     // The real-time ranking on the race's printer.

@@ -6,6 +6,7 @@
 
 #include "openrace.h"
 #include "raceevents.h"
+#include "showjumpingride.h"
 
 #include "app/application.h"
 #include "intake/infobarmessage.h"
@@ -16,16 +17,20 @@
 #include "models/eventflagbits.h"
 #include "models/eventslistmodelex.h"
 #include "models/groupslistmodelex.h"
+#include "models/rankingslistmodelex.h"
+#include "orm/database.h"
 #include "race/cyclichandlerex.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
 #include "race/steppedtickclock.h"
 
 #include <QSignalSpy>
+#include <QSqlDatabase>
 #include <QTcpSocket>
 #include <QtTest>
 
 #include <memory>
+#include <stdexcept>
 
 using namespace Wenlo::Vek3;
 using namespace Wenlo::Vek3::UI;
@@ -56,6 +61,24 @@ QStringList recordsOf(QSignalSpy &writes)
     return records;
 }
 
+// Each on-line record as its kind and the ten digits of its time, as
+// "G0001050000" (hours, minutes, seconds and ten-thousandths, or seconds of
+// the day and ten-thousandths for the penalty kinds).
+QStringList timedRecordsOf(QSignalSpy &writes)
+{
+    QStringList records;
+    for (const QVariantList &write : writes)
+        records << QString::fromLatin1(write.at(0).toByteArray().mid(29, 11));
+    writes.clear();
+    return records;
+}
+
+// Tests named "showJumping..." run on a show-jumping race.
+bool onShowJumpingRace()
+{
+    return QByteArray(QTest::currentTestFunction()).startsWith("showJumping");
+}
+
 } // namespace
 
 class TestSerialEventOutput : public QObject
@@ -74,6 +97,7 @@ private slots:
     void groupZeroWritesTheStartItself();
     void smsAndTextRecords();
     void recordsReachALoopbackPartner();
+    void algeRecordsCarryTheRank();
 
     void runningTimeRequest();
     void runningTimeRecordFormats_data();
@@ -88,6 +112,11 @@ private slots:
     void offlineDownloadCountsEventsWithoutTime();
     void clearingDownloadInProgressStops();
     void groupDownloadInRangeOrder();
+    void jobExceptionClosesTheWaitPanel();
+
+    void showJumpingResultRecords_data();
+    void showJumpingResultRecords();
+    void showJumpingSecondPhaseWritesTheFirstPhaseFirst();
 
 private:
     RunningRace &race() { return *m_open->race(); }
@@ -130,11 +159,13 @@ private:
 
 void TestSerialEventOutput::init()
 {
-    m_open = std::make_unique<RaceTest::OpenRace>();
+    m_open = onShowJumpingRace() ? std::make_unique<RaceTest::OpenRace>(QStringLiteral("SJ_SJ"))
+                                 : std::make_unique<RaceTest::OpenRace>();
     // The device start, which the fixture leaves out: port settings and the
     // listening socket.
     serial().start();
-    race().setProgramType(RunningRace::SINGLE_START);
+    if (!onShowJumpingRace())
+        race().setProgramType(RunningRace::SINGLE_START);
     serial().setRunningRace(&race());
     m_handler = std::make_unique<CyclicHandlerEx>(CyclicHandler::TickSource::Caller);
     m_handler->process();
@@ -536,6 +567,104 @@ void TestSerialEventOutput::groupDownloadInRangeOrder()
     m_writes->clear();
     QVERIFY(serial().downloadEvents(boost::none, 1u, 0, 0));
     QCOMPARE(recordsOf(*m_writes), QStringList({"a10", "a11", "a1", "a2", "a3"}));
+}
+
+void TestSerialEventOutput::algeRecordsCarryTheRank()
+{
+    addRun(7);
+    add(8, 1, 0, S, START_BIT_FLAG);
+    const EventPtr faster = add(8, 1, STOP, S + 50 * SECOND, STOP_BIT_FLAG);
+    race().rankingModel->calcRanking(true);
+    QCOMPARE(race().rankingModel->rankingPosition(7, 1, STOP), 2);
+    serial().setOutputProtocol(SerialEnum::ALGE_PROTOCOL);
+    const EventPtr slower = events().get(2);
+    m_writes->clear();
+    serial().serialOutEvent(true, false, slower, '0', false);
+    serial().serialOutEvent(true, false, faster, '0', false);
+    // Run time 'C' and total 'D' with the rank in the last two digits.
+    QCOMPARE(recordsOf(*m_writes), (QStringList{"007C     0:01:00.00 02\r", "007D     0:01:00.00 02\r",
+                                                "008C     0:00:50.00 01\r", "008D     0:00:50.00 01\r"}));
+}
+
+void TestSerialEventOutput::jobExceptionClosesTheWaitPanel()
+{
+    Orm::Database &database = Orm::Database::instance();
+    const int connections = database.connectionCount();
+    int connectionsInTheJob = 0;
+    serial().setDownloadInProgress(true);
+    QSignalSpy closed(&serial(), &Serial::closeWaitPlease);
+    DravoTest::expectMessage(QtCriticalMsg, "the disk went away");
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        serial().runJob([&] {
+            database.database();
+            connectionsInTheJob = database.connectionCount();
+            throw std::runtime_error("the disk went away");
+        });
+    }));
+    worker->start();
+    QVERIFY(worker->wait(WAIT_MS));
+    QCOMPARE(connectionsInTheJob, connections + 1);
+    QCOMPARE(database.connectionCount(), connections);
+    QCOMPARE(closed.count(), 1);
+    QVERIFY(!serial().getDownloadInProgress());
+}
+
+void TestSerialEventOutput::showJumpingResultRecords_data()
+{
+    QTest::addColumn<qint64>("net");
+    QTest::addColumn<double>("penalty");
+    QTest::addColumn<qint64>("finishFlags");
+    QTest::addColumn<QStringList>("records");
+
+    // Maximum time 60 s, one point per second over it.
+    QTest::newRow("clear round in time") << 50 * SECOND << 0.0 << STOP_BIT_FLAG
+                                         << QStringList{"G0000500000", "H0000500000", "J0000000000", "I0000000000",
+                                                        "p0000000000"};
+    QTest::newRow("4 penalties and 5 s over the maximum")
+        << 65 * SECOND << 4.0 << STOP_BIT_FLAG
+        << QStringList{"G0001050000", "H0001050000", "J0000050000", "I0000040000", "p0000090000"};
+    // The points are added to the total: 'h' takes them off again.
+    QTest::newRow("points counted as time")
+        << 65 * SECOND << 4.0 << (STOP_BIT_FLAG | SWIMMING_AUTO_FLAG)
+        << QStringList{"G0001050000", "h0001050000", "j0000050000", "i0000040000", "k0001140000"};
+    // 13 hours are past a 32-bit tick value (11.9 h).
+    QTest::newRow("13 hours: totals keep 64 bits")
+        << 13 * 3600 * SECOND << 0.0 << STOP_BIT_FLAG
+        << QStringList{"G1300000000", "H1300000000", "J0467400000", "I0000000000", "p0467400000"};
+}
+
+void TestSerialEventOutput::showJumpingResultRecords()
+{
+    QFETCH(qint64, net);
+    QFETCH(double, penalty);
+    QFETCH(qint64, finishFlags);
+    QFETCH(QStringList, records);
+
+    RaceTest::addShowJumpingStart(race(), 4, S, penalty);
+    const EventPtr finish = add(4, 1, STOP, S + net, finishFlags);
+    m_writes->clear();
+    serial().serialOutEvent(true, false, finish, '@', false);
+    QCOMPARE(timedRecordsOf(*m_writes), records);
+}
+
+void TestSerialEventOutput::showJumpingSecondPhaseWritesTheFirstPhaseFirst()
+{
+    race().prgShowJumping->concourseType = 1;
+    RaceTest::addShowJumpingStart(race(), 4, S, 0.0, qint64(2 * SECOND));
+    add(4, 1, STOP, S + 40 * SECOND, STOP_BIT_FLAG);
+    add(4, 100, 0, S + 100 * SECOND, START_BIT_FLAG);
+    const EventPtr finish = add(4, 100, STOP, S + 130 * SECOND, STOP_BIT_FLAG);
+    m_writes->clear();
+    serial().serialOutEvent(true, false, finish, '@', false);
+    // Kind, bib, run: the first phase's correction of its start, then its
+    // result, then the second phase's.
+    QStringList runs;
+    for (const QVariantList &write : *m_writes) {
+        const QByteArray bytes = write.at(0).toByteArray();
+        runs << QString::fromLatin1(bytes.mid(29, 1) + bytes.mid(20, 3));
+    }
+    QCOMPARE(runs, (QStringList{"u001", "G001", "H001", "J001", "I001", "p001", "G100", "H100", "J100", "I100",
+                                "p100"}));
 }
 
 template struct DravoTest::Registration<TestSerialEventOutput>;

@@ -6,6 +6,7 @@
 
 #include "openrace.h"
 #include "raceevents.h"
+#include "showjumpingride.h"
 
 #include "app/application.h"
 #include "entities/serialenum.h"
@@ -17,6 +18,7 @@
 #include "models/eventslistmodelex.h"
 #include "models/groupslistmodelex.h"
 #include "printouts/printer.h"
+#include "programs/showjumping/prgshowjumping.h"
 #include "race/runningrace.h"
 
 #include <QSignalSpy>
@@ -210,6 +212,11 @@ private slots:
     void halfARequestTimesOut();
     void floodOfSohHoldsNothingUp();
 
+    void showJumpingStatus_data();
+    void showJumpingStatus();
+    void showJumpingQueries_data();
+    void showJumpingQueries();
+
 private:
     RunningRace &race() { return *m_open->race(); }
     EventsListModelEx &events() { return *race().eventsModel; }
@@ -231,10 +238,14 @@ private:
 
 void TestSerialRequestWorkers::init()
 {
-    m_open = std::make_unique<RaceTest::OpenRace>();
+    // Tests named "showJumping..." run on a show-jumping race.
+    const bool showJumping = QByteArray(QTest::currentTestFunction()).startsWith("showJumping");
+    m_open = showJumping ? std::make_unique<RaceTest::OpenRace>(QStringLiteral("SJ_SJ"))
+                         : std::make_unique<RaceTest::OpenRace>();
     Serial &serial = *m_open->app().serial();
     serial.start();
-    race().setProgramType(RunningRace::SINGLE_START);
+    if (!showJumping)
+        race().setProgramType(RunningRace::SINGLE_START);
     serial.setRunningRace(&race());
     m_open->app().startWorkers();
     m_partner = std::make_unique<QTcpSocket>();
@@ -300,6 +311,8 @@ void TestSerialRequestWorkers::statusReplies_data()
     QTest::newRow("line checks") << QByteArray("\x16R C004200 S") << QByteArrayList{"\x18R CE004200 1111000000\r\n"};
     QTest::newRow("hardware query") << QByteArray("\x16R C00521  S") << QByteArrayList{"\x17R C0050\r\n"};
     QTest::newRow("unknown code: nothing") << QByteArray("\x16R C0068888S") << QByteArrayList();
+    QTest::newRow("show-jumping parameters outside show jumping: nothing") << QByteArray("\x16R C0078000S")
+                                                                           << QByteArrayList();
 }
 
 void TestSerialRequestWorkers::statusReplies()
@@ -487,6 +500,93 @@ void TestSerialRequestWorkers::floodOfSohHoldsNothingUp()
 }
 
 template struct DravoTest::Registration<TestSerialRequestReaders>;
+void TestSerialRequestWorkers::showJumpingStatus_data()
+{
+    QTest::addColumn<int>("concourseType");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("phaseSwitch");
+    QTest::addColumn<char>("concourse");
+    QTest::newRow("one phase") << 0 << 0 << false << '0';
+    QTest::newRow("two phases keep their type in run mode 1") << 2 << 1 << true << '2';
+    QTest::newRow("one phase in run mode 1") << 0 << 1 << false << '4';
+    QTest::newRow("one phase in run mode 1, phase switch on") << 0 << 1 << true << '5';
+}
+
+void TestSerialRequestWorkers::showJumpingStatus()
+{
+    QFETCH(int, concourseType);
+    QFETCH(int, mode);
+    QFETCH(bool, phaseSwitch);
+    QFETCH(char, concourse);
+    PrgShowJumping &program = *race().prgShowJumping;
+    program.concourseType = concourseType;
+    program.mode = mode;
+    program.isTakePointForPhase2 = phaseSwitch;
+    program.tableFISE = QStringLiteral("A");
+    program.tableFISE2 = QStringLiteral("C");
+    program.maxTime = 60;
+    program.timeLimit = 120;
+    program.maxTime2 = 40;
+    program.timeLimit2 = 80;
+    program.isTakeDisqualified = true;
+    program.isEqualPenaltyEqualRank = false;
+    race().setPointPrecision(Vek3Enum::POINT_PRECISION_CEN);
+    race().setCurrentRun(101);
+
+    send("\x16R A0018000S");
+    QCOMPARE(receiveLines(11), (QByteArrayList{
+                                   "\x18R A000180000        " + QByteArray(1, concourse) + "\r\n",
+                                   "\x18R A000180001        A\r\n",
+                                   "\x18R A000180002        C\r\n",
+                                   "\x18R A000180003000060000\r\n",
+                                   "\x18R A000180004000120000\r\n",
+                                   "\x18R A000180005000040000\r\n",
+                                   "\x18R A000180006000080000\r\n",
+                                   "\x18R A000180007        1\r\n",
+                                   "\x18R A000180008        0\r\n",
+                                   "\x18R A000180009        1\r\n",
+                                   // The current run 101 is the second phase of run 2.
+                                   "\x18R AE0018000A000002000\r\n",
+                               }));
+}
+
+void TestSerialRequestWorkers::showJumpingQueries_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QStringList>("records");
+
+    // Bib 4: 4 penalties, 65 s (5 s over the maximum), a correction of 2 s.
+    const auto query = [](char letter, const char *bib = "00004") {
+        return QByteArray("\x11R A001") + bib + letter + "255001000S";
+    };
+    QTest::newRow("G run time") << query('G') << QStringList{"EG0001050000"};
+    QTest::newRow("H total time") << query('H') << QStringList{"EH0001070000"};
+    QTest::newRow("k total time") << query('k') << QStringList{"Ek0001070000"};
+    QTest::newRow("h total less the points") << query('h') << QStringList{"Eh0000560000"};
+    QTest::newRow("I course penalty") << query('I') << QStringList{"EI0000040000"};
+    QTest::newRow("i course penalty") << query('i') << QStringList{"Ei0000040000"};
+    QTest::newRow("J time penalty") << query('J') << QStringList{"EJ0000070000"};
+    QTest::newRow("j time penalty") << query('j') << QStringList{"Ej0000070000"};
+    QTest::newRow("p points") << query('p') << QStringList{"Ep0000110000"};
+    QTest::newRow("u time correction") << query('u') << QStringList{"Eu0000020000"};
+    QTest::newRow("1 run time of the result") << query('1') << QStringList{"E10001050000"};
+    QTest::newRow("2 total time of the result") << query('2') << QStringList{"E20001070000"};
+    QTest::newRow("no stop of bib 9: one Z") << query('G', "00009") << QStringList{"ZG0000000000"};
+}
+
+void TestSerialRequestWorkers::showJumpingQueries()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(QStringList, records);
+    RaceTest::addShowJumpingStart(race(), 4, S, 4.0, qint64(2 * SECOND));
+    add(4, 1, STOP, S + 65 * SECOND, STOP_BIT_FLAG);
+    send(request);
+    QStringList seen;
+    for (const QByteArray &line : linesBeforeMarker())
+        seen << QString::fromLatin1(line.mid(5, 1) + line.mid(29, 11));
+    QCOMPARE(seen, records);
+}
+
 template struct DravoTest::Registration<TestSerialRequestWorkers>;
 
 #include "tst_serialrequests.moc"

@@ -71,6 +71,7 @@ public:
     qint64 getMaxTimeOfRun(int) const { return maxTime; }
     qint64 getMaxTime2OfRun(int) const { return maxTime2; }
     int getAddPenaltyTableCOfRun(int) const { return addPenaltyTableC; }
+    bool getIsEqualPenaltyEqualRankOfRun(int) const { return isEqualPenaltyEqualRank; }
     // Penalty points for ticks over the run's maximum time (of the second
     // phase from run 100): one point per started secondsForPoint ticks; 0
     // without excess.
