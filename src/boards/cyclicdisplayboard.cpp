@@ -27,11 +27,6 @@ constexpr qint64 TICKS_PER_SECOND = 50000;
 // A start marked with it counts from the start durations of show jumping.
 constexpr qint64 SHOW_JUMPING_DURATION_FLAG = 8;
 
-bool isTwoLane(int kind)
-{
-    return kind == RunningRace::PARALLEL_SLALOM || kind == RunningRace::DUAL_TIMER;
-}
-
 QString kindLetter(int displayMode)
 {
     if (displayMode == Vek3Enum::SHOW_TOTAL)
@@ -178,8 +173,7 @@ void CyclicDisplayboard::setTrackFlag(const DisplayboardCommand &command)
     RunningRace *race = runningRace();
     if (!race || !isTwoLane(race->programType()))
         return;
-    PrgBaseDual *dual = race->prgParallelSlalom ? static_cast<PrgBaseDual *>(race->prgParallelSlalom)
-                                                : static_cast<PrgBaseDual *>(race->prgDualTimer);
+    PrgBaseDual *dual = twoLaneProgram(race);
     if (dual)
         dual->currentTrack = command.bibNumber == command.secondTrackBib ? uint(Vek3Enum::QPISTA_R)
                                                                          : uint(Vek3Enum::QPISTA_B);
@@ -283,7 +277,24 @@ void CyclicDisplayboard::serialRunningTimeOutput(unsigned slot)
     }
     if (!race->runningTimeFlags[0] && kind != RunningRace::PC_ONLINE)
         return;
-    // A copy taken under the mutex: startRunningTimeTask writes it there.
+    const SerialResultLine line = serialRunningTimeLine();
+    const int displayMode = boardState(SERIAL_BOARD).displayMode;
+    QString letter = kindLetter(race->displayMode());
+    if (kind == RunningRace::SIMPLE_STOPWATCH && stopAfterFirstArrival && race->prgSimpleStopwatch) {
+        const EventPtr current = race->prgSimpleStopwatch->getCurrentEvent();
+        if (current && current->getLogicalChannel() == Vek3Enum::QSTOP && !current->getAux())
+            letter = QStringLiteral("T");
+    }
+    const QString gap = kind == RunningRace::SHOW_JUMPING ? QStringLiteral("P") : QStringLiteral("0");
+    const bool shortBib = kind == RunningRace::GROUP_START && displayMode == Vek3Enum::SHOW_GROUP;
+    serial->serialOutResult(line, letter, gap, 0, false, shortBib);
+}
+
+SerialResultLine CyclicDisplayboard::serialRunningTimeLine()
+{
+    // startRunningTimeTask rewrites the state under the mutex: the bib and
+    // the time must come from the same state.
+    QMutexLocker locker(&m_displayboardMutex);
     const BoardState state = boardState(SERIAL_BOARD);
     SerialResultLine line;
     qint64 time = 0;
@@ -297,15 +308,7 @@ void CyclicDisplayboard::serialRunningTimeOutput(unsigned slot)
     line.extra1 = real1;
     line.extra2 = real2;
     line.extra3 = 0.0;
-    QString letter = kindLetter(race->displayMode());
-    if (kind == RunningRace::SIMPLE_STOPWATCH && stopAfterFirstArrival && race->prgSimpleStopwatch) {
-        const EventPtr current = race->prgSimpleStopwatch->getCurrentEvent();
-        if (current && current->getLogicalChannel() == Vek3Enum::QSTOP && !current->getAux())
-            letter = QStringLiteral("T");
-    }
-    const QString gap = kind == RunningRace::SHOW_JUMPING ? QStringLiteral("P") : QStringLiteral("0");
-    const bool shortBib = kind == RunningRace::GROUP_START && state.displayMode == Vek3Enum::SHOW_GROUP;
-    serial->serialOutResult(line, letter, gap, 0, false, shortBib);
+    return line;
 }
 
 void CyclicDisplayboard::twoLaneRunningTime(unsigned slot, int boardType, int row, uint flags)
@@ -314,8 +317,7 @@ void CyclicDisplayboard::twoLaneRunningTime(unsigned slot, int boardType, int ro
     RunningRace *race = runningRace();
     if (!race)
         return;
-    PrgBaseDual *dual = race->prgParallelSlalom ? static_cast<PrgBaseDual *>(race->prgParallelSlalom)
-                                                : static_cast<PrgBaseDual *>(race->prgDualTimer);
+    PrgBaseDual *dual = twoLaneProgram(race);
     if (!dual)
         return;
     const qint64 now = DateTime::getDateTime() - tickDelay;
@@ -339,8 +341,7 @@ void CyclicDisplayboard::twoLaneTrackOutput(uint boardIndex, uint trackFlag, int
     RunningRace *race = runningRace();
     if (!race)
         return;
-    PrgBaseDual *dual = race->prgParallelSlalom ? static_cast<PrgBaseDual *>(race->prgParallelSlalom)
-                                                : static_cast<PrgBaseDual *>(race->prgDualTimer);
+    PrgBaseDual *dual = twoLaneProgram(race);
     const bool first = dual && dual->currentTrack == trackFlag;
     const int kind = int(race->timePrecision());
     if (boardType == 0) {

@@ -15,6 +15,8 @@ namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
+struct SerialResultLine;
+
 class CyclicDisplayboard : public FunctionDisplayboard
 {
     Q_OBJECT
@@ -39,6 +41,9 @@ public:
     // The callbacks of tasks 3 and 4, and of task 5.
     void refreshGroup(unsigned slot);
     void serialRunningTimeOutput(unsigned slot);
+    // Bib, run, time and extras of the board-16 running time, all read from
+    // one board state.
+    SerialResultLine serialRunningTimeLine();
     void twoLaneRunningTime(unsigned slot, int boardType, int row, uint flags);
     void twoLaneTrackOutput(uint boardIndex, uint trackFlag, int boardType, int row, qint64 time,
                             const boost::optional<qint64> &secondTime, int mark);

@@ -26,20 +26,6 @@ namespace {
 constexpr int FIELD_BLANKS_WIDTH = 9;
 const char *const NINE_BLANKS = "         ";
 
-bool isTwoLane(int kind)
-{
-    return kind == RunningRace::PARALLEL_SLALOM || kind == RunningRace::DUAL_TIMER;
-}
-
-PrgBaseDual *twoLaneProgram(const RunningRace *race)
-{
-    if (!race)
-        return nullptr;
-    if (race->prgParallelSlalom)
-        return race->prgParallelSlalom;
-    return race->prgDualTimer;
-}
-
 } // namespace
 
 FunctionDisplayboard::FunctionDisplayboard(RunningRace *race, QObject *parent)
@@ -52,6 +38,20 @@ FunctionDisplayboard::FunctionDisplayboard(RunningRace *race, QObject *parent)
 }
 
 FunctionDisplayboard::~FunctionDisplayboard() = default;
+
+bool FunctionDisplayboard::isTwoLane(int kind)
+{
+    return kind == RunningRace::PARALLEL_SLALOM || kind == RunningRace::DUAL_TIMER;
+}
+
+PrgBaseDual *FunctionDisplayboard::twoLaneProgram(const RunningRace *race)
+{
+    if (!race)
+        return nullptr;
+    if (race->prgParallelSlalom)
+        return race->prgParallelSlalom;
+    return race->prgDualTimer;
+}
 
 void FunctionDisplayboard::resetModels()
 {

@@ -47,6 +47,7 @@ class DisplayboardsListModelEx;
 class EventsListModelEx;
 class GroupsListModelEx;
 class NextTosListModelEx;
+class PrgBaseDual;
 class PointsListModelEx;
 class RankingsListModelEx;
 class Serial;
@@ -205,6 +206,10 @@ protected:
     QMap<int, QString> m_nameCache;
     mutable QMutex m_displayboardMutex{QMutex::Recursive};
 
+    // Parallel slalom and dual timer: the programs with two lanes.
+    static bool isTwoLane(int kind);
+    // The race's two-lane program; null in the other programs.
+    static PrgBaseDual *twoLaneProgram(const RunningRace *race);
     // Whether the race's running time is shown with one decimal fewer.
     int runningTimeDecimalDrop() const;
     // Whether a serial port sends ticks (ports 1, 2, 3, 5, 4 asked).

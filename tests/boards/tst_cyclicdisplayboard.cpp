@@ -7,6 +7,9 @@
 #include "raceevents.h"
 
 #include "boards/runningdisplayboard.h"
+#include "entities/serialenum.h"
+#include "links/serial.h"
+#include "links/serialresultline.h"
 #include "models/eventflagbits.h"
 #include "models/eventslistmodelex.h"
 #include "race/cyclichandlerex.h"
@@ -19,6 +22,7 @@
 #include <atomic>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 using namespace Wenlo::Vek3::UI;
@@ -39,6 +43,9 @@ private slots:
     void cleanup();
     void runningTimeRefresh();
     void serialPhase();
+    void slowPortRefreshesOnceASecond();
+    void totalAddsTheBaseTime();
+    void serialOutputReadsOneBoardState();
     void clearPagesRacingTheRefresh();
 
 private:
@@ -141,6 +148,73 @@ void TestCyclicDisplayboard::serialPhase()
     QCOMPARE(b.startRunningTimeTask(runningTimeCommand(7), 0, 16, none, 0, 0, 5, true), 1);
     QCOMPARE(m_handler->slotRecord(*m_handler->cyclicEvent(5)).referenceTime, S + 4000);
     QCOMPARE(b.boardState(16).bib, 7);
+}
+
+void TestCyclicDisplayboard::slowPortRefreshesOnceASecond()
+{
+    SteppedTickClock clock(S + SECOND);
+    addStart(7);
+    RunningDisplayboard &b = board();
+    b.isRunningTimeWithDecimal = true;
+    race().serial->serialSpeed.insert(SerialEnum::SER_PCB, SerialEnum::SER_SPEED_1200);
+    const FunctionDisplayboard::PageCallback none = [](uint) {};
+    QCOMPARE(b.startRunningTimeTask(runningTimeCommand(7), 0, 2, none, 0, 0, 3, true), 1);
+    QCOMPARE(m_handler->slotRecord(*m_handler->cyclicEvent(3)).period, 1000u);
+}
+
+void TestCyclicDisplayboard::totalAddsTheBaseTime()
+{
+    // Run 1 took 60 s; run 2 started at S.
+    SteppedTickClock clock(S + SECOND);
+    race().eventsModel->add(RaceTest::makeEvent(race(), 7, 1, 0, S - 600 * SECOND, EventBits::START_BIT_FLAG));
+    race().eventsModel->add(
+        RaceTest::makeEvent(race(), 7, 1, Vek3Enum::QSTOP, S - 540 * SECOND, EventBits::STOP_BIT_FLAG));
+    race().eventsModel->add(RaceTest::makeEvent(race(), 7, 2, 0, S, EventBits::START_BIT_FLAG));
+    race().setDisplayMode(Vek3Enum::SHOW_TOTAL);
+    RunningDisplayboard &b = board();
+    DisplayboardCommand command = runningTimeCommand(7);
+    command.run = 2;
+    command.displayMode = Vek3Enum::SHOW_TOTAL;
+    const FunctionDisplayboard::PageCallback none = [](uint) {};
+    QCOMPARE(b.startRunningTimeTask(command, 0, 2, none, 0, 0, 3, true), 1);
+    QCOMPARE(b.boardState(2).base, boost::optional<qint64>(60 * SECOND));
+    qint64 time = 0;
+    b.currentRunningTime(2, &time, nullptr, nullptr, nullptr, nullptr, nullptr, true);
+    QCOMPARE(time, 60 * SECOND + SECOND - 5000);
+}
+
+void TestCyclicDisplayboard::serialOutputReadsOneBoardState()
+{
+    // Bib 7 started at S, bib 8 ten minutes earlier: while the board-16
+    // state is rewritten for one and the other, each running-time line
+    // carries one bib with that bib's own time.
+    SteppedTickClock clock(S + 60 * SECOND);
+    addStart(7);
+    race().eventsModel->add(RaceTest::makeEvent(race(), 8, 1, 0, S - 600 * SECOND, EventBits::START_BIT_FLAG));
+    RunningDisplayboard &b = board();
+    b.tickDelay = 0;
+    const FunctionDisplayboard::PageCallback none = [](uint) {};
+    QCOMPARE(b.startRunningTimeTask(runningTimeCommand(7), 0, FunctionDisplayboard::SERIAL_BOARD, none, 0, 0,
+                                    CyclicDisplayboard::SERIAL_TASK, true), 1);
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+        for (uint round = 0; !stop; ++round)
+            b.startRunningTimeTask(runningTimeCommand(7 + round % 2), 0, FunctionDisplayboard::SERIAL_BOARD, none, 0,
+                                   0, CyclicDisplayboard::SERIAL_TASK, true);
+    });
+    QSet<uint> bibs;
+    int wrong = 0;
+    for (int round = 0; wrong == 0 && round < 1000000 && (round < 20000 || bibs.size() < 2); ++round) {
+        const SerialResultLine line = b.serialRunningTimeLine();
+        bibs << line.bib.value_or(0);
+        const qint64 expected = line.bib == 7u ? 60 * SECOND : 660 * SECOND;
+        if (line.time != expected)
+            ++wrong;
+    }
+    stop = true;
+    writer.join();
+    QCOMPARE(wrong, 0);
+    QCOMPARE(bibs, (QSet<uint>{7, 8}));
 }
 
 void TestCyclicDisplayboard::clearPagesRacingTheRefresh()
