@@ -4,6 +4,8 @@
 
 #include "testmain.h"
 
+#include "boardframes.h"
+
 #include "openrace.h"
 #include "raceevents.h"
 
@@ -30,17 +32,6 @@ constexpr qint64 SECOND = 50000;
 constexpr qint64 RUN_TIME = 60 * SECOND;
 constexpr qint64 NO_TIME = -1;
 const char *const NINE_BLANKS = "         ";
-
-template <class Write>
-QList<QByteArray> framesOf(DeviceDisplayboard &board, Write &&write)
-{
-    QSignalSpy spy(&board, &DeviceDisplayboard::sendSocketData);
-    write();
-    QList<QByteArray> frames;
-    for (const QList<QVariant> &call : spy)
-        frames << call.at(0).toByteArray();
-    return frames;
-}
 
 // Bib 7's events in run 1.
 enum class Events { Start, Finish, EliminatedFinish };

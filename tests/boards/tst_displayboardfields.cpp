@@ -3,6 +3,8 @@
 
 #include "testmain.h"
 
+#include "boardframes.h"
+
 #include "boards/cyclicdisplayboard.h"
 #include "models/result.h"
 
@@ -10,22 +12,6 @@
 #include <QtTest>
 
 using namespace Wenlo::Vek3::UI;
-
-namespace {
-
-// The frames a board sends for one call.
-template <class Write>
-QList<QByteArray> framesOf(DeviceDisplayboard &board, Write &&write)
-{
-    QSignalSpy spy(&board, &DeviceDisplayboard::sendSocketData);
-    write();
-    QList<QByteArray> frames;
-    for (const QList<QVariant> &call : spy)
-        frames << call.at(0).toByteArray();
-    return frames;
-}
-
-} // namespace
 
 class TestDisplayboardFields : public QObject
 {
