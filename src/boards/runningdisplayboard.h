@@ -12,7 +12,7 @@
 // Thread rules: any thread; a group's condition is waited on and woken with
 // its mutex. The options are set while the race parameters are read.
 
-#include "boards/devicedisplayboard.h"
+#include "boards/cyclicdisplayboard.h"
 #include "boards/displayboardcommand.h"
 #include "boards/displayboardlayout.h"
 #include "race/guarded.h"
@@ -35,9 +35,25 @@ namespace UI {
 
 class RunningRace;
 
-class RunningDisplayboard : public DeviceDisplayboard
+class RunningDisplayboard : public CyclicDisplayboard
 {
     Q_OBJECT
+    // Milliseconds; stored as ticks (x 50).
+    Q_PROPERTY(int tickDelay READ tickDelayMs WRITE setTickDelayMs)
+    Q_PROPERTY(bool stopAfterFirstArrival READ isStopAfterFirstArrival WRITE setStopAfterFirstArrival NOTIFY
+                   blockAfterFirstArrivalChanged)
+    Q_PROPERTY(bool isRankingTimeInGap READ readRankingTimeInGap WRITE writeRankingTimeInGap)
+    Q_PROPERTY(bool isCleared READ readCleared WRITE writeCleared NOTIFY isClearedChanged)
+    Q_PROPERTY(int visualizationMode READ readVisualizationMode WRITE writeVisualizationMode)
+    Q_PROPERTY(int maxScrollIndex READ readMaxScrollIndex WRITE writeMaxScrollIndex)
+    Q_PROPERTY(bool isNationVisible READ readNationVisible WRITE writeNationVisible)
+    Q_PROPERTY(bool isShowUnicodeText READ readShowUnicodeText WRITE writeShowUnicodeText)
+    Q_PROPERTY(bool isShowUnicodeTextAccent READ readShowUnicodeTextAccent WRITE writeShowUnicodeTextAccent)
+    Q_PROPERTY(bool isUnicodeTextDefaultDisplayboardFont READ readUnicodeTextDefaultFont WRITE
+                   writeUnicodeTextDefaultFont)
+    Q_PROPERTY(bool isRunningTimeWithDecimal READ readRunningTimeWithDecimal WRITE writeRunningTimeWithDecimal)
+    Q_PROPERTY(int netPort READ readNetPort WRITE writeNetPort)
+    Q_PROPERTY(bool isShowLapRank READ readShowLapRank WRITE writeShowLapRank)
 public:
     static constexpr int COMMAND_GROUPS = 2;
 
@@ -66,7 +82,7 @@ public:
     static constexpr int RUNNING_TIME_ENTRY = 16;
 
     explicit RunningDisplayboard(RunningRace *race = nullptr, QObject *parent = nullptr)
-        : DeviceDisplayboard(race, parent)
+        : CyclicDisplayboard(race, parent)
     {
         installSampleLayouts();
     }
@@ -105,8 +121,6 @@ public:
         if (!isLocked)
             emit reenabled(refresh, resendLastCommand);
     }
-    // After a ranking change: no state block is kept yet, so nothing to reset.
-    void resetStateBlock() {}
     // Takes the bib on show off the boards.
     void showBibNumber()
     {
@@ -156,23 +170,47 @@ public:
     // current command yet, so it shows no group and does nothing.
     void refreshShownGroup() {}
 
+    // --- the property accessors of the stored values
+    int tickDelayMs() const { return int(tickDelay / 50); }
+    void setTickDelayMs(int value) { tickDelay = qint64(value) * 50; }
+    bool isStopAfterFirstArrival() const { return stopAfterFirstArrival; }
+    void setStopAfterFirstArrival(bool value)
+    {
+        if (stopAfterFirstArrival.exchange(value) != value)
+            emit blockAfterFirstArrivalChanged();
+    }
+    bool readRankingTimeInGap() const { return isRankingTimeInGap; }
+    void writeRankingTimeInGap(bool value) { isRankingTimeInGap = value; }
+    bool readCleared() const { return isCleared; }
+    void writeCleared(bool value)
+    {
+        if (isCleared.exchange(value) != value)
+            emit isClearedChanged();
+    }
+    int readVisualizationMode() const { return int(visualizationMode); }
+    void writeVisualizationMode(int value) { visualizationMode = uint(value); }
+    int readMaxScrollIndex() const { return int(maxScrollIndex); }
+    void writeMaxScrollIndex(int value) { maxScrollIndex = uint(value); }
+    bool readNationVisible() const { return isNationVisible; }
+    void writeNationVisible(bool value) { isNationVisible = value; }
+    bool readShowUnicodeText() const { return isShowUnicodeText; }
+    void writeShowUnicodeText(bool value) { isShowUnicodeText = value; }
+    bool readShowUnicodeTextAccent() const { return isShowUnicodeTextAccent; }
+    void writeShowUnicodeTextAccent(bool value) { isShowUnicodeTextAccent = value; }
+    bool readUnicodeTextDefaultFont() const { return isUnicodeTextDefaultDisplayboardFont; }
+    void writeUnicodeTextDefaultFont(bool value) { isUnicodeTextDefaultDisplayboardFont = value; }
+    bool readRunningTimeWithDecimal() const { return isRunningTimeWithDecimal; }
+    void writeRunningTimeWithDecimal(bool value) { isRunningTimeWithDecimal = value; }
+    int readNetPort() const { return netPort; }
+    void writeNetPort(int value) { netPort = value; }
+    bool readShowLapRank() const { return isShowLapRank; }
+    void writeShowLapRank(bool value) { isShowLapRank = value; }
+
     uint stopPause = 0;
     uint lapPause = 0;
-    bool isNationVisible = false;
-    bool stopAfterFirstArrival = false;
     bool showLap = false;
-    bool isShowLapRank = false;
-    qint64 tickDelay = 0;
-    uint maxScrollIndex = 0;
     uint pauseScroll = 0;
-    uint visualizationMode = 0;
-    bool isRankingTimeInGap = false;
     bool isRotatingRankByPage = false;
-    bool isShowUnicodeText = false;
-    bool isShowUnicodeTextAccent = false;
-    bool isUnicodeTextDefaultDisplayboardFont = false;
-    bool isRunningTimeWithDecimal = false;
-    int netPort = 0;
     // In a simple-stopwatch race a result line is followed by the net time
     // of the current stop.
     std::atomic<bool> isSerialNetTime{false};
@@ -216,6 +254,7 @@ signals:
     // bib invalid: none.
     void commandPut(int group, int command, QVariant bib, int run, int logicalChannel, int displayMode);
     void bibNumberCleared();
+    void blockAfterFirstArrivalChanged();
     void boardsSelected(bool resetSpeed);
     void serviced();
     void requestedAthleteShown();

@@ -772,6 +772,9 @@ public:
     // Cleared by the program object or its worker when it starts working on
     // the race.
     std::atomic<bool> isJustOpened{true};
+    // The boards' running-time flags: the first is set when a board's
+    // running time starts, the second by the parallel slalom's second track.
+    std::array<std::atomic<bool>, 2> runningTimeFlags{};
 
     // --- the mutexes of the race
     QRecursiveMutex parametersMutex;

@@ -69,6 +69,15 @@ public:
     std::array<std::atomic<int>, LANES> laneBibs{};
     std::array<std::atomic<int>, LANE_QUERIES> laneRunningTimeRestart{};
 
+    // The displayboards' track state: the current track flag (QPISTA_R or
+    // QPISTA_B, 0 none), the flags of the tracks that finished, each lane's
+    // lap (NO_LAP: none yet) and the pair state (non-zero: boards show the
+    // run time).
+    static constexpr uint NO_LAP = 65535;
+    std::atomic<uint> currentTrack{0};
+    std::atomic<uint> trackFlagBits{0};
+    std::array<std::atomic<uint>, LANES> laneLaps{{{NO_LAP}, {NO_LAP}}};
+    std::atomic<int> pairState{0};
     qint64 maxGap = 0;
     bool isAutoMaxGap = false;
     uint leftTrackSide = 0x40000000;

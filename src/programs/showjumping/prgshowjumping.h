@@ -16,6 +16,7 @@
 #include "entities/event.h"
 #include "entities/sjenum.h"
 #include "programs/raceconfiguration.h"
+#include "race/guarded.h"
 
 #include <QObject>
 #include <QString>
@@ -50,6 +51,20 @@ public:
     RunningRace *race() const { return m_race; }
 
     void refreshRunningTime(unsigned slot) { emit runningTimeRefreshed(slot); }
+
+    // The phase timer as the boards read it (state 7 stopped; 8 and 9 hold
+    // a time of 0): absent while no phase is timed.
+    struct PhaseTimer
+    {
+        int state = 0;
+        boost::optional<qint64> stoppedTime;
+        qint64 currentTime = 0;
+        double penalty = 0;
+    };
+    Guarded<boost::optional<PhaseTimer>> phaseTimer;
+    // While the rider is timed: the current run time (ticks).
+    std::atomic<bool> isTiming{false};
+    std::atomic<qint64> currentRunTime{0};
     void saveCurrentValues() {}
     void applyRaceConfiguration() { applyRaceParameters(m_race); }
     // Show jumping prints no configuration when the race opens.

@@ -65,6 +65,10 @@ public:
     // Null start event: nothing running.
     Current current;
     qint64 timeOffset = 0;
+    // The boards' view of the stopwatch: its state (6: a shown bib keeps its
+    // start time off the boards) and the start time it counts from.
+    std::atomic<int> state{0};
+    std::atomic<qint64> currentStartTime{0};
     int mode = 0;
     // Ticks; 0: none. An input within it of the previous one is ignored and
     // still restarts it.

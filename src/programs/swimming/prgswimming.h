@@ -17,10 +17,12 @@
 #include "entities/swenum.h"
 #include "programs/raceconfiguration.h"
 #include "programs/swimming/swimmingthread.h"
+#include "race/guarded.h"
 
 #include <QMap>
 #include <QObject>
 
+#include <array>
 #include <atomic>
 
 namespace Wenlo {
@@ -69,6 +71,19 @@ public:
     Heat currentHeat;
     // Null while not running.
     SwimmingThread *worker = nullptr;
+    // One heat (run) as the boards read it: lanes 1 to 10 at 0 to 9.
+    static constexpr int FLAG_LANE_PRESENTE = 1;
+    struct HeatLane
+    {
+        int bib = 0;
+        int flags = 0;
+        // Place = value % 10 (0 meaning 10); 0: no place yet.
+        int place = 0;
+        Entities::EntityPtr<Entities::Event> lastEvent;
+    };
+    using HeatLanes = std::array<HeatLane, 10>;
+    Guarded<QMap<int, HeatLanes>> heatTable;
+    std::atomic<bool> isReady{true};
     // An SWEnum::Configuration code.
     std::atomic<int> configuration{0};
     bool isRowing() const

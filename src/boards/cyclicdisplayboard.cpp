@@ -1,0 +1,390 @@
+#include "boards/cyclicdisplayboard.h"
+
+#include "entities/event.h"
+#include "entities/serialenum.h"
+#include "entities/vek3enum.h"
+#include "links/serial.h"
+#include "links/serialresultline.h"
+#include "models/eventslistmodelex.h"
+#include "models/rankingslistmodelex.h"
+#include "race/cyclichandlerex.h"
+#include "race/datetime.h"
+#include "race/runningrace.h"
+#include "race/runningraceprograms.h"
+
+namespace Wenlo {
+namespace Vek3 {
+namespace UI {
+
+namespace {
+
+constexpr uint FAST_PERIOD_MS = 100;
+constexpr uint SLOW_PERIOD_MS = 1000;
+constexpr qint64 GROUP_WINDOW = 5000;
+constexpr qint64 SERIAL_WINDOW = 500;
+constexpr qint64 SERIAL_PHASE_ADVANCE = 5000;
+constexpr qint64 TICKS_PER_SECOND = 50000;
+// A start marked with it counts from the start durations of show jumping.
+constexpr qint64 SHOW_JUMPING_DURATION_FLAG = 8;
+
+QString kindLetter(int displayMode)
+{
+    if (displayMode == Vek3Enum::SHOW_TOTAL)
+        return QStringLiteral("B");
+    if (displayMode == Vek3Enum::SHOW_LAP)
+        return QStringLiteral("C");
+    return QStringLiteral("A");
+}
+
+} // namespace
+
+uint CyclicDisplayboard::groupPeriodMs(int boardType) const
+{
+    return boardType == 16 || runningTimeDecimalDrop() != 0 ? SLOW_PERIOD_MS : FAST_PERIOD_MS;
+}
+
+int CyclicDisplayboard::startRunningTimeTask(DisplayboardCommand command, int boardType, uint boardIndex,
+                                             const PageCallback &pageCallback, int extraArgument, int boardGroup,
+                                             int taskId, bool markRunning)
+{
+    Q_UNUSED(extraArgument)
+    QMutexLocker locker(&m_displayboardMutex);
+    RunningRace *race = runningRace();
+    EventsListModelEx *events = m_eventsModel;
+    CyclicHandlerEx *handler = m_cyclicHandler;
+    if (!race)
+        return 0;
+    const int kind = race->programType();
+    const qint64 now = DateTime::getDateTime();
+    qint64 reference = 0;
+    BoardState &state = m_boardStates[boardIndex];
+
+    if (boardType != NO_SEARCH_BOARD_TYPE) {
+        if (kind != RunningRace::PC_ONLINE && !events)
+            return 0;
+        EventPtr start;
+        boost::optional<qint64> base;
+        const bool hasBib = command.bibNumber && *command.bibNumber != 0;
+        if (kind != RunningRace::PC_ONLINE && hasBib) {
+            const int bib = int(*command.bibNumber);
+            if (command.displayMode == Vek3Enum::SHOW_GROUP) {
+                start = events->findPrevious(QVariant(), bib, command.run, Vek3Enum::QNO_LOGICAL_CHANNEL, EventPtr(),
+                                             0, 4751536);
+                if (start)
+                    command.groupIndex = uint(qMax<qint64>(0, start->getBibNumber() - 1));
+            } else {
+                start = events->findStartAndBaseTime(bib, command.run, EventPtr(), &base,
+                                                     kind == RunningRace::GROUP_START, false, nullptr, boost::none);
+            }
+            const bool running = start && events->isRunning(bib, command.run);
+            const bool mayStop = kind == RunningRace::SHOW_JUMPING || kind == RunningRace::PARALLEL_SLALOM
+                || kind == RunningRace::DUAL_TIMER || kind == RunningRace::SIMPLE_STOPWATCH;
+            if (!running && !mayStop)
+                return 0;
+            if (command.displayMode == Vek3Enum::SHOW_LAP)
+                if (EventPtr lap = events->findLastLap(uint(bib), uint(command.run), 0, 0))
+                    start = lap;
+        }
+        if (kind == RunningRace::PC_ONLINE) {
+            reference = 0;
+        } else if (kind == RunningRace::SIMPLE_STOPWATCH && boardGroup == 0) {
+            if (!start)
+                return 0;
+            reference = start->getTicks().value_or(0) + (race->prgSimpleStopwatch ? race->prgSimpleStopwatch->timeOffset : 0)
+                + start->getTicksAux().value_or(0);
+        } else {
+            if (boardGroup == 1 && (kind == RunningRace::SINGLE_START || kind == RunningRace::GROUP_START)
+                && command.displayMode != Vek3Enum::SHOW_GROUP && start)
+                if (EventPtr lap = events->findLastPassage(uint(start->getBibNumber()), uint(command.run), 0, 0))
+                    start = lap;
+            if (!start)
+                return 0;
+            reference = start->getTicks().value_or(0);
+            if (kind == RunningRace::SHOW_JUMPING && (start->getFlag() & SHOW_JUMPING_DURATION_FLAG))
+                reference -= 0 * TICKS_PER_SECOND;
+        }
+        state.event = start;
+        state.reference = reference;
+        state.base = base;
+        state.bib = command.displayMode == Vek3Enum::SHOW_GROUP && start ? int(start->getBibNumber())
+                                                                        : int(command.bibNumber.value_or(0));
+        state.run = start ? int(start->getRun()) : command.run;
+        state.displayMode = command.displayMode;
+        state.boardType = boardType;
+        state.boardGroup = boardGroup;
+    }
+    const qint64 delay = tickDelay;
+    const qint64 boardBase = command.displayMode == Vek3Enum::SHOW_TOTAL ? state.base.value_or(0) : 0;
+
+    if (taskId == SERIAL_TASK) {
+        if (RankingsListModelEx *rankings = m_rankingsModel)
+            rankings->setRankingFilter(command.groupIndex ? boost::optional<int>(int(*command.groupIndex))
+                                                          : boost::optional<int>());
+        if (handler && handler->cyclicEvent(SERIAL_TASK) && kind != RunningRace::SWIMMING) {
+            if (isTwoLane(kind) && delay == 0)
+                serialRunningTimeOutput(0);
+            return 1;
+        }
+        if (!handler)
+            return 1;
+        // Stopping task 5 waits for its run under way, which takes the
+        // displayboard mutex: the board state is written, let it go.
+        locker.unlock();
+        handler->stopCyclicEvent(SERIAL_TASK);
+        qint64 phase = reference + delay - boardBase;
+        if (delay >= SERIAL_PHASE_ADVANCE)
+            phase -= SERIAL_PHASE_ADVANCE;
+        if (delay == 0 && now >= phase)
+            serialRunningTimeOutput(0);
+        handler->startCyclicEvent(SERIAL_TASK, phase, phase, FAST_PERIOD_MS, 1,
+                                  [this](unsigned slot) { serialRunningTimeOutput(slot); }, SERIAL_WINDOW);
+        setTrackFlag(command);
+        if (markRunning && !(race->prgDualTimer && race->prgDualTimer->pairState == 2)
+            && !(race->prgParallelSlalom && race->prgParallelSlalom->startMode == 2))
+            race->runningTimeFlags[0] = true;
+        return 1;
+    }
+
+    QMap<uint, PageCallback> &pages = m_pageMaps.at(std::size_t(boardGroup));
+    int answer = 1;
+    const auto filed = pages.constFind(boardIndex);
+    if (filed != pages.constEnd() && filed->target_type() == pageCallback.target_type())
+        answer = 2;
+    pages.insert(boardIndex, pageCallback);
+    const qint64 phase = reference + delay - boardBase;
+    if (delay == 0 && now >= phase)
+        pageCallback(boardIndex);
+    if (handler && !handler->cyclicEvent(taskId)) {
+        handler->startCyclicEvent(taskId, delay, phase, groupPeriodMs(boardType), 0,
+                                  [this](unsigned slot) { refreshGroup(slot); }, GROUP_WINDOW);
+        Serial *serial = serialLink();
+        bool ticksOff = !anySerialTicks();
+        const int otherTask = taskId == GROUP_0_TASK ? GROUP_1_TASK : GROUP_0_TASK;
+        if (ticksOff && serial && !handler->cyclicEvent(otherTask))
+            setTrackFlag(command);
+        if (markRunning && !isTwoLane(kind))
+            race->runningTimeFlags[0] = true;
+    }
+    return answer;
+}
+
+void CyclicDisplayboard::setTrackFlag(const DisplayboardCommand &command)
+{
+    RunningRace *race = runningRace();
+    if (!race || !isTwoLane(race->programType()))
+        return;
+    PrgBaseDual *dual = twoLaneProgram(race);
+    if (dual)
+        dual->currentTrack = command.bibNumber == command.secondTrackBib ? uint(Vek3Enum::QPISTA_R)
+                                                                         : uint(Vek3Enum::QPISTA_B);
+}
+
+void CyclicDisplayboard::currentRunningTime(uint boardIndex, qint64 *time, qint64 *further1, qint64 *further2,
+                                            int *precisionKind, char *mark, bool *running, bool subtractDelay,
+                                            bool *onlySeconds, double *real1, double *real2)
+{
+    Q_UNUSED(further2)
+    Q_UNUSED(real2)
+    RunningRace *race = runningRace();
+    const qint64 now = DateTime::getDateTime();
+    if (running)
+        *running = true;
+    if (mark)
+        *mark = 0;
+    if (precisionKind)
+        *precisionKind = !race ? int(Vek3Enum::TIME_PRECISION_CEN)
+            : race->programType() == RunningRace::PC_ONLINE ? int(Vek3Enum::TIME_PRECISION_SEC)
+                                                             : int(race->timePrecision());
+    if (onlySeconds)
+        *onlySeconds = race && race->isOnlySeconds();
+    qint64 value = now;
+    const int kind = race ? race->programType() : RunningRace::NO_PROGRAM;
+    PrgShowJumping *jumping = kind == RunningRace::SHOW_JUMPING ? race->prgShowJumping : nullptr;
+    const boost::optional<PrgShowJumping::PhaseTimer> phase =
+        jumping ? jumping->phaseTimer.get() : boost::optional<PrgShowJumping::PhaseTimer>();
+    if (phase) {
+        if (phase->state == 7) {
+            if (!phase->stoppedTime) {
+                if (time)
+                    *time = now;
+                return;
+            }
+            value = *phase->stoppedTime;
+            if (running)
+                *running = false;
+        } else {
+            value = phase->currentTime;
+            if ((phase->state == 8 || phase->state == 9) && value >= 0
+                && !(subtractDelay && value < tickDelay)) {
+                value = 0;
+                if (running)
+                    *running = false;
+            }
+        }
+        if (further1)
+            *further1 = qint64(phase->penalty);
+        if (real1)
+            *real1 = phase->penalty;
+    } else {
+        const BoardState state = boardState(boardIndex);
+        if (!state.reference) {
+            if (time)
+                *time = now;
+            return;
+        }
+        value = now - *state.reference;
+        if (race && race->displayMode() == Vek3Enum::SHOW_TOTAL && state.base)
+            value += *state.base;
+    }
+    if (subtractDelay)
+        value -= tickDelay;
+    if (time)
+        *time = value;
+}
+
+void CyclicDisplayboard::refreshGroup(unsigned slot)
+{
+    QMutexLocker locker(&m_displayboardMutex);
+    CyclicHandlerEx *handler = m_cyclicHandler;
+    if (!handler)
+        return;
+    int group = -1;
+    if (handler->cyclicEvent(GROUP_0_TASK) == slot)
+        group = 0;
+    else if (handler->cyclicEvent(GROUP_1_TASK) == slot)
+        group = 1;
+    if (group < 0)
+        return;
+    emit lockEmulatorDisplayboardImage(true);
+    // A copy: a page may clear its own group.
+    const QMap<uint, PageCallback> pages = m_pageMaps.at(std::size_t(group));
+    for (auto page = pages.constBegin(); page != pages.constEnd(); ++page)
+        if (page.key() < SERIAL_BOARD && page.value())
+            page.value()(page.key());
+    emit lockEmulatorDisplayboardImage(false);
+}
+
+void CyclicDisplayboard::serialRunningTimeOutput(unsigned slot)
+{
+    RunningRace *race = runningRace();
+    Serial *serial = serialLink();
+    if (!race || !serial || !anySerialTicks())
+        return;
+    const int kind = race->programType();
+    if (isTwoLane(kind)) {
+        twoLaneRunningTime(slot, DisplayboardCommand::BOARD_TYPE_NOT_SET, 0, 0);
+        return;
+    }
+    if (!race->runningTimeFlags[0] && kind != RunningRace::PC_ONLINE)
+        return;
+    const SerialResultLine line = serialRunningTimeLine();
+    const int displayMode = boardState(SERIAL_BOARD).displayMode;
+    QString letter = kindLetter(race->displayMode());
+    if (kind == RunningRace::SIMPLE_STOPWATCH && stopAfterFirstArrival && race->prgSimpleStopwatch) {
+        const EventPtr current = race->prgSimpleStopwatch->getCurrentEvent();
+        if (current && current->getLogicalChannel() == Vek3Enum::QSTOP && !current->getAux())
+            letter = QStringLiteral("T");
+    }
+    const QString gap = kind == RunningRace::SHOW_JUMPING ? QStringLiteral("P") : QStringLiteral("0");
+    const bool shortBib = kind == RunningRace::GROUP_START && displayMode == Vek3Enum::SHOW_GROUP;
+    serial->serialOutResult(line, letter, gap, 0, false, shortBib);
+}
+
+SerialResultLine CyclicDisplayboard::serialRunningTimeLine()
+{
+    // startRunningTimeTask rewrites the state under the mutex: the bib and
+    // the time must come from the same state.
+    QMutexLocker locker(&m_displayboardMutex);
+    const BoardState state = boardState(SERIAL_BOARD);
+    SerialResultLine line;
+    qint64 time = 0;
+    double real1 = 0;
+    double real2 = 0;
+    currentRunningTime(SERIAL_BOARD, &time, nullptr, nullptr, nullptr, nullptr, nullptr, true, nullptr, &real1,
+                       &real2);
+    line.time = time;
+    line.bib = uint(state.bib);
+    line.run = uint(state.run);
+    line.extra1 = real1;
+    line.extra2 = real2;
+    line.extra3 = 0.0;
+    return line;
+}
+
+void CyclicDisplayboard::twoLaneRunningTime(unsigned slot, int boardType, int row, uint flags)
+{
+    Q_UNUSED(slot)
+    RunningRace *race = runningRace();
+    if (!race)
+        return;
+    PrgBaseDual *dual = twoLaneProgram(race);
+    if (!dual)
+        return;
+    const qint64 now = DateTime::getDateTime() - tickDelay;
+    const uint tracks[] = {uint(Vek3Enum::QPISTA_R), uint(Vek3Enum::QPISTA_B)};
+    for (int lane = 0; lane < PrgBaseDual::LANES; ++lane) {
+        if (flags != 0 && flags != tracks[lane])
+            continue;
+        const EventPtr start = dual->laneStartEvents.at(std::size_t(lane));
+        if (!start || !start->getTicks())
+            continue;
+        if (dual->pairState == 2 && !race->runningTimeFlags.at(std::size_t(lane)))
+            continue;
+        twoLaneTrackOutput(0, tracks[lane], boardType, row, now - *start->getTicks(), boost::none, 0);
+    }
+}
+
+void CyclicDisplayboard::twoLaneTrackOutput(uint boardIndex, uint trackFlag, int boardType, int row, qint64 time,
+                                            const boost::optional<qint64> &secondTime, int mark)
+{
+    Q_UNUSED(mark)
+    RunningRace *race = runningRace();
+    if (!race)
+        return;
+    PrgBaseDual *dual = twoLaneProgram(race);
+    const bool first = dual && dual->currentTrack == trackFlag;
+    const int kind = int(race->timePrecision());
+    if (boardType == 0) {
+        const int column = trackFlag == 0 ? 4 : first ? 0 : 9;
+        writeRunningTimeField(lineAddress(int(boardIndex), column), time, 2304u, kind, 0);
+        return;
+    }
+    if (boardType != DisplayboardCommand::BOARD_TYPE_NOT_SET) {
+        const uint i = boardIndex;
+        if (row == 2)
+            drawRunningTimeField(boardType, trackFlag == 0 ? 45 : first ? 8 : 98, 24 * i + 12, 0x80, kind, 2, 0,
+                                 time, 0);
+        else if (row == 4)
+            drawRunningTimeField(boardType, trackFlag == 0 ? 135 : first ? 0 : 180, 24 * i, 0x80, kind, 4, 0, time,
+                                 0);
+        else if (row == 1)
+            drawRunningTimeField(boardType, 0, 24 * i, 0x80, kind, 4, 0, time, 0);
+        else
+            drawRunningTimeField(boardType, 0, 0, 0x80, kind, 4, 0, time, 0);
+        return;
+    }
+    Serial *serial = serialLink();
+    if (!serial || !dual)
+        return;
+    SerialResultLine line;
+    const int lane = trackFlag == uint(Vek3Enum::QPISTA_R) ? 0 : 1;
+    line.bib = uint(dual->laneBibs.at(std::size_t(lane)).load());
+    line.run = uint(race->currentRun());
+    const char track = lane == 0 ? 'R' : 'B';
+    const QString letter = kindLetter(race->displayMode());
+    if (secondTime) {
+        line.time = *secondTime;
+        serial->serialOutResult(line, letter, QStringLiteral("0"), track, false, false);
+        if (race->currentRun() == 0)
+            return;
+        line.time = time;
+        serial->serialOutResult(line, QStringLiteral("T"), QStringLiteral("0"), track, false, false);
+        return;
+    }
+    line.time = time;
+    serial->serialOutResult(line, letter, QStringLiteral("0"), track, false, false);
+}
+
+} // namespace UI
+} // namespace Vek3
+} // namespace Wenlo

@@ -1,0 +1,413 @@
+// The time and name fields of the board layouts and the look-ups of ranks,
+// show-jumping times and the winning swimming lane.
+
+#include "boards/functiondisplayboard.h"
+
+#include "entities/event.h"
+#include "entities/ranking.h"
+#include "entities/vek3enum.h"
+#include "models/athleteslistmodelex.h"
+#include "models/eventslistmodelex.h"
+#include "models/groupslistmodelex.h"
+#include "models/rankingslistmodelex.h"
+#include "models/result.h"
+#include "race/runningrace.h"
+#include "race/runningraceprograms.h"
+
+#include <QCoreApplication>
+
+namespace Wenlo {
+namespace Vek3 {
+namespace UI {
+
+namespace {
+
+const char *const NINE_BLANKS = "         ";
+constexpr int NO_LAP_GIVEN = 0xFFFF;
+constexpr int LAP_LIMIT = 61440;
+constexpr int ANY_CHANNEL = 0xFFFB;
+
+} // namespace
+
+char FunctionDisplayboard::signOf(qint64 value)
+{
+    return value < 0 ? '-' : value > 0 ? '+' : char(0);
+}
+
+void FunctionDisplayboard::writeTimeField(uint address, const boost::optional<qint64> &time,
+                                          const boost::optional<uint> &widthCode, int kind, char sign,
+                                          const boost::optional<bool> &onlySeconds,
+                                          const boost::optional<uint> &flags, bool centre)
+{
+    if (programKind() == RunningRace::PC_ONLINE)
+        kind = Vek3Enum::TIME_PRECISION_SEC;
+    const uint base = flags ? *flags : visualizationMode.load();
+    const bool hasWidth = bool(widthCode);
+    const uint p = widthCode.value_or(0);
+    uint bits = 0;
+    uint at = address;
+    switch (kind) {
+    case 0:
+        bits = hasWidth ? 3328 - p : 0;
+        break;
+    case 1:
+        bits = hasWidth ? 3073 - p : 1;
+        break;
+    case 2:
+        if (!onlySecondsFor(onlySeconds) && hasWidth && time && *time >= 0) {
+            writeLine(address, " ");
+            bits = 3074 - p;
+            at = address + 1;
+        } else {
+            bits = hasWidth ? 2818 - p : 2;
+        }
+        break;
+    case 3:
+        bits = hasWidth ? 2563 - p : 3;
+        break;
+    case 5:
+        if (isTimeWithoutPoint || !hasWidth) {
+            bits = hasWidth ? 2309 - p : 5;
+        } else {
+            writeLine(address, " ");
+            bits = 2309 - p;
+            at = address + 1;
+        }
+        break;
+    default:
+        writeLine(address, "%s", NINE_BLANKS);
+        return;
+    }
+    writeTimeLine(at, base | bits, 0, time, nullptr, sign, onlySeconds, centre);
+}
+
+void FunctionDisplayboard::writeRunningTimeField(uint address, const boost::optional<qint64> &time,
+                                                 const boost::optional<uint> &widthCode, int kind, char sign,
+                                                 const boost::optional<bool> &onlySeconds)
+{
+    if (programKind() == RunningRace::PC_ONLINE)
+        kind = Vek3Enum::TIME_PRECISION_SEC;
+    const uint d = uint(runningTimeDecimalDrop());
+    const bool hasWidth = bool(widthCode);
+    const uint p = widthCode.value_or(0);
+    uint bits = 0;
+    uint pad = 0;
+    uint at = address;
+    switch (kind) {
+    case 0:
+        bits = hasWidth ? 3331 + d - p : 3 + d;
+        pad = 3 + d;
+        break;
+    case 1:
+        bits = hasWidth ? 3075 + d - p : 3 + d;
+        pad = 2 + d;
+        break;
+    case 2:
+        pad = 1 + d;
+        if (!onlySecondsFor(onlySeconds) && hasWidth && time && *time >= 0) {
+            bits = 3075 + d - p;
+            at = address + 1;
+        } else {
+            bits = hasWidth ? 2819 + d - p : 3 + d;
+        }
+        break;
+    case 3:
+        bits = hasWidth ? 2563 + d - p : 3 + d;
+        pad = d;
+        break;
+    case 5:
+        bits = hasWidth ? 2309 - p : 5;
+        if (hasWidth && !isTimeWithoutPoint)
+            at = address + 1;
+        break;
+    default:
+        writeLine(address, "%s", NINE_BLANKS);
+        return;
+    }
+    writeTimeLine(at, visualizationMode | bits, pad, time, nullptr, sign, onlySeconds, false);
+}
+
+void FunctionDisplayboard::drawTimeGraphic(int boardType, uint x, uint y, uint operation, int kind, uint font,
+                                           int width, const boost::optional<qint64> &time, char sign,
+                                           const boost::optional<bool> &onlySeconds)
+{
+    textUnitsToPixels(x, y);
+    drawTimeField(boardType, x, y, operation, kind, font, width, time, sign, onlySeconds);
+}
+
+void FunctionDisplayboard::drawTimeField(int boardType, uint x, uint y, uint operation, int kind, uint font,
+                                         int width, const boost::optional<qint64> &time, char sign,
+                                         const boost::optional<bool> &onlySeconds)
+{
+    if (programKind() == RunningRace::PC_ONLINE)
+        kind = Vek3Enum::TIME_PRECISION_SEC;
+    if (font == 2 && onlySecondsFor(onlySeconds))
+        x -= 4;
+    if (kind < 0 || kind == 4 || kind > 5) {
+        drawGraphicText(boardType, x, y, operation, font, "%s", NINE_BLANKS);
+        return;
+    }
+    drawTimeText(boardType, x, y, operation, font, width, visualizationMode | uint(kind), 0, time, nullptr, sign,
+                 onlySeconds);
+}
+
+void FunctionDisplayboard::drawRunningTimeGraphic(int boardType, uint x, uint y, uint operation, int kind,
+                                                  uint font, int width, const boost::optional<qint64> &time,
+                                                  char sign, const boost::optional<bool> &onlySeconds)
+{
+    textUnitsToPixels(x, y);
+    drawRunningTimeField(boardType, x, y, operation, kind, font, width, time, sign, onlySeconds);
+}
+
+void FunctionDisplayboard::drawRunningTimeField(int boardType, uint x, uint y, uint operation, int kind,
+                                                uint font, int width, const boost::optional<qint64> &time,
+                                                char sign, const boost::optional<bool> &onlySeconds)
+{
+    if (programKind() == RunningRace::PC_ONLINE)
+        kind = Vek3Enum::TIME_PRECISION_SEC;
+    const uint d = uint(runningTimeDecimalDrop());
+    const uint o = (font == 2 && onlySecondsFor(onlySeconds)) ? 4 : 0;
+    if (kind < 0 || kind == 4 || kind > 5) {
+        drawGraphicText(boardType, x - o, y, operation, font, "%s", NINE_BLANKS);
+        return;
+    }
+    const uint bits = kind == 5 ? 5 : 3 + d;
+    const uint pads[] = {3 + d, 2 + d, 1 + d, d, 0, 0};
+    drawTimeText(boardType, x - o, y, operation, font, width, visualizationMode | bits, pads[kind], time, nullptr,
+                 sign, onlySeconds);
+}
+
+void FunctionDisplayboard::athleteNameText(int displayMode, const boost::optional<int> &bib, int value, int rowKey,
+                                           uint font, int boardType, uint x, uint y, uint x2, int width,
+                                           int width2, bool clear, int clearWidth, uint operation, QString *output,
+                                           bool groupName)
+{
+    RunningRace *race = runningRace();
+    QString name;
+    QString second;
+    if (!groupName) {
+        if (displayMode == Vek3Enum::SHOW_FORERUNNER) {
+            name = QCoreApplication::translate("FunctionDisplayboard", "Forerunner");
+        } else if (bib && displayMode != Vek3Enum::SHOW_GROUP) {
+            if (AthletesListModelEx *athletes = m_athletesModel)
+                athletes->getNameByBibNumber(bib, value, name, second);
+        }
+    } else if (displayMode != Vek3Enum::SHOW_FORERUNNER && bib && *bib != 0) {
+        if (GroupsListModelEx *groups = m_groupsModel)
+            name = displayMode == Vek3Enum::SHOW_GROUP ? groups->getGroupName(uint(value), uint(*bib - 1))
+                                                       : groups->getGroupNameByBibNumber(uint(*bib), uint(value));
+    }
+    name = boardText(name);
+    second = boardText(second);
+    const bool cached = boardType == 0 || boardType == 1 || boardType == 13;
+    const bool graphic = boardType == 1 || boardType == 13;
+    QMutexLocker locker(&m_displayboardMutex);
+    if (cached && !name.isEmpty() && m_nameCache.value(rowKey) == name) {
+        locker.unlock();
+    } else {
+        const uint line = uint(rowKey / 3);
+        int height = 24;
+        if (graphic && font == 1) {
+            height = 8;
+            width *= 6;
+            width2 *= 6;
+        } else if (graphic && (font == 2 || font == 5)) {
+            height = 12;
+        }
+        if (clear) {
+            if (graphic)
+                clearRectInTextUnits(boardType, x, y + 24 * line, uint(clearWidth), uint(height), 0x80);
+            else if (boardType == 0)
+                writeLine(lineAddress(int(line), int(x)), "%s",
+                          QString(clearWidth, QLatin1Char(' ')).toLatin1().constData());
+            else if (output)
+                *output = QString(clearWidth, QLatin1Char(' '));
+        }
+        const bool notReady = race && race->programType() == RunningRace::SWIMMING && race->prgSwimming
+            && !race->prgSwimming->isReady;
+        if (name.isEmpty() || displayMode == Vek3Enum::SHOW_GROUP || notReady) {
+            if (cached)
+                m_nameCache.remove(rowKey);
+        } else {
+            const bool twoFields = isNationVisible && width2 != 0;
+            QString fitted;
+            int fitWidth = twoFields ? width2 : width;
+            fitNameText(name, &fitted, &fitWidth, boardType, int(font), displayMode == Vek3Enum::SHOW_FORERUNNER);
+            if (cached)
+                m_nameCache.insert(rowKey, name);
+            drawName(boardType, x, y, x2, line, font, twoFields ? width : width, twoFields ? width2 : width, fitted,
+                     second, twoFields, output);
+        }
+    }
+    if (graphic && !(operation & 0x80))
+        drawGraphicText(boardType, 0, 0, 0, 0, "");
+}
+
+void FunctionDisplayboard::drawName(int boardType, uint x, uint y, uint x2, uint line, uint font, int width,
+                                    int width2, const QString &name, const QString &second, bool twoFields,
+                                    QString *output)
+{
+    const uint row = y + 24 * line;
+    if (boardType == 1 || boardType == 13) {
+        if (twoFields && x == x2)
+            return;
+        if (isShowUnicodeText) {
+            if (isUnicodeTextDefaultDisplayboardFont)
+                drawUnicodeTextInTextUnits(boardType, x, row, 0x80, font, name);
+            else
+                tab_g_unicode(boardType, x, row, 0x80, font, name, isShowUnicodeTextAccent, uint(width2));
+        } else {
+            drawGraphicTextInTextUnits(boardType, x, row, 0x80, font, "%s", name.toUtf8().constData());
+        }
+        if (twoFields)
+            drawGraphicTextInTextUnits(boardType, x2, row, 0x80, font, "%s", second.toUtf8().constData());
+        return;
+    }
+    const QString whole = twoFields ? name + QLatin1Char(' ') + second : name;
+    if (boardType != 0) {
+        if (output)
+            *output = whole;
+        return;
+    }
+    const uint address = lineAddress(int(line), int(x));
+    if (!isShowUnicodeText) {
+        writeLine(address, "%s", whole.toUtf8().constData());
+    } else if (!isUnicodeTextDefaultDisplayboardFont) {
+        const uint bitmapWidth = uint(twoFields ? width2 : width) * 10;
+        tab_g_unicode(0, x * 10, 16 * line + y, 0x80, 2, name, isShowUnicodeTextAccent, bitmapWidth);
+        if (twoFields)
+            drawUnicodeTextInTextUnits(0, x * 10 + uint(width2) * 10, 16 * line + y, 0x80, font, second);
+    } else {
+        writeUnicodeLine(address, "%ls", reinterpret_cast<const wchar_t *>(whole.utf16()));
+    }
+}
+
+int FunctionDisplayboard::resolveLapAndNames(int run, int lap, int startGroup, const boost::optional<int> &bib,
+                                             const boost::optional<int> &givenLap, bool *reportsLap,
+                                             Entities::EntityPtr<Entities::Ranking> *rankingRow)
+{
+    bool flag = false;
+    auto finish = [&](int answer) {
+        if (reportsLap)
+            *reportsLap = flag;
+        return answer;
+    };
+    const int kind = programKind();
+    if (rankingRow)
+        rankingRow->reset();
+    if (kind == RunningRace::SIMPLE_STOPWATCH) {
+        int answer = lap;
+        if (lap == NO_LAP_GIVEN)
+            answer = givenLap.value_or(1);
+        else if (lap > LAP_LIMIT)
+            answer = 0;
+        else if (lap != 0)
+            flag = true;
+        return finish(answer);
+    }
+    RankingsListModelEx *rankings = m_rankingsModel;
+    bool conditions = rankings && rankings->isRankingValid() && rankings->count() > 0;
+    if (conditions && kind != RunningRace::SWIMMING) {
+        const int filterGroup = rankings->rankingGroup().value_or(0);
+        bool groupMatches = filterGroup == 0 || filterGroup == startGroup;
+        if (!groupMatches && kind == RunningRace::SHOW_JUMPING)
+            groupMatches = (startGroup < 100 && filterGroup == startGroup + 99)
+                || (filterGroup < 100 && startGroup == filterGroup + 99);
+        const int channel = int(rankings->rankLogicalChannel());
+        conditions = groupMatches && (channel == ANY_CHANNEL || channel == lap);
+    }
+    if (lap == 0 || lap > LAP_LIMIT) {
+        if (conditions && rankingRow) {
+            RankingsListModelEx::RankingPtr row;
+            if (!bib) {
+                rankings->getRankData(0, row);
+            } else {
+                const int count = rankings->count();
+                for (int position = 0; position < count; ++position) {
+                    RankingsListModelEx::RankingPtr candidate;
+                    if (rankings->getRankData(position, candidate) && candidate
+                        && candidate->getBibNumber() == *bib) {
+                        row = candidate;
+                        break;
+                    }
+                }
+            }
+            *rankingRow = row;
+        }
+        return finish(0);
+    }
+    if (conditions)
+        return finish(rankings->rankingPosition(bib.value_or(0), run, lap, startGroup));
+    flag = true;
+    return finish(lap);
+}
+
+void FunctionDisplayboard::showJumpingTimes(Result &result, int code, int bib, int run, int logicalChannel,
+                                            int penaltyCode, boost::optional<qint64> &time, qint64 *penaltyTime,
+                                            int *timePrecision, double *extraValue, double *extra2, double *extra3)
+{
+    RunningRace *race = runningRace();
+    EventsListModelEx *events = m_eventsModel;
+    PrgShowJumping *jumping = race ? race->prgShowJumping : nullptr;
+    if (!events || !jumping)
+        return;
+    const bool correction = jumping->getIsAddTimeCorrectionAtEndOfRun(run) && code != 129 && code != 138;
+    boost::optional<qint64> resultTime;
+    double points = 0;
+    events->calcShowJumpingResult(uint(bib), uint(run), uint(logicalChannel), EventPtr(), result, false, &resultTime,
+                                  &points, jumping->getAddPreviousRunsOfRun(run), correction, penaltyCode, false);
+    if (jumping->getConcourseTypeOfRun(run) == 2 && jumping->getPhaseRankTypeOfRun(run) == 1) {
+        boost::optional<qint64> base;
+        events->calcBaseTime(bib, uint(run), EventPtr(), boost::none, base);
+        if (base && resultTime)
+            *resultTime += *base;
+    }
+    double penalty = result.Penalty.value_or(0);
+    if (code == 129 && jumping->getAddPenaltyTableCOfRun(run) == 0
+        && (run < 100 || (run >= 100 ? jumping->getTableFISE2OfRun(run) : jumping->getTableFISEOfRun(run))
+                == QLatin1String("C")))
+        penalty = 0;
+    time = resultTime;
+    if (penaltyTime)
+        *penaltyTime = qint64(penalty);
+    if (extraValue)
+        *extraValue = penalty;
+    if (timePrecision && race)
+        *timePrecision = int(race->timePrecision());
+    if (extra2)
+        *extra2 = result.TimePenalty.value_or(0);
+    if (extra3)
+        *extra3 = result.TotalTimePenalty.value_or(0);
+}
+
+void FunctionDisplayboard::showWinnerLane(const DisplayboardCommand &command)
+{
+    RunningRace *race = runningRace();
+    PrgSwimming *swimming = race ? race->prgSwimming : nullptr;
+    if (!swimming)
+        return;
+    const PrgSwimming::HeatLanes lanes = swimming->heatTable.read(
+        [&](const QMap<int, PrgSwimming::HeatLanes> &table) { return table.value(command.run); });
+    for (const PrgSwimming::HeatLane &lane : lanes) {
+        if (lane.place == 0 || lane.place % 10 != 1)
+            continue;
+        DisplayboardCommand winner = command;
+        winner.bibNumber = uint(lane.bib);
+        winner.event = lane.lastEvent;
+        boost::optional<qint64> time;
+        Result result;
+        const boost::optional<int> board = 0;
+        collectDisplayData(winner, time, 0, &board, 0, boost::none, result, nullptr, nullptr, nullptr);
+        return;
+    }
+}
+
+void FunctionDisplayboard::resetStateBlock()
+{
+    for (int i = 0; i < 9; ++i)
+        groupState.at(std::size_t(i)) = 0;
+}
+
+} // namespace UI
+} // namespace Vek3
+} // namespace Wenlo

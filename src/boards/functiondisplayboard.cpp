@@ -1,0 +1,474 @@
+#include "boards/functiondisplayboard.h"
+
+#include "app/application.h"
+#include "app/utils.h"
+#include "entities/event.h"
+#include "entities/ranking.h"
+#include "entities/serialenum.h"
+#include "entities/vek3enum.h"
+#include "links/serial.h"
+#include "links/serialresultline.h"
+#include "models/eventslistmodelex.h"
+#include "models/rankingslistmodelex.h"
+#include "models/result.h"
+#include "race/cyclichandlerex.h"
+#include "race/runningrace.h"
+#include "race/runningraceprograms.h"
+
+#include <QCoreApplication>
+
+namespace Wenlo {
+namespace Vek3 {
+namespace UI {
+
+namespace {
+
+constexpr int FIELD_BLANKS_WIDTH = 9;
+const char *const NINE_BLANKS = "         ";
+
+} // namespace
+
+FunctionDisplayboard::FunctionDisplayboard(RunningRace *race, QObject *parent)
+    : DeviceDisplayboard(race, parent)
+{
+    if (Application *application = applicationPointer.data()) {
+        m_cyclicHandler = application->cyclicHandler();
+        connect(application, &Application::resetModels, this, &FunctionDisplayboard::resetModels);
+    }
+}
+
+FunctionDisplayboard::~FunctionDisplayboard() = default;
+
+bool FunctionDisplayboard::isTwoLane(int kind)
+{
+    return kind == RunningRace::PARALLEL_SLALOM || kind == RunningRace::DUAL_TIMER;
+}
+
+PrgBaseDual *FunctionDisplayboard::twoLaneProgram(const RunningRace *race)
+{
+    if (!race)
+        return nullptr;
+    if (race->prgParallelSlalom)
+        return race->prgParallelSlalom;
+    return race->prgDualTimer;
+}
+
+void FunctionDisplayboard::resetModels()
+{
+    RunningRace *race = runningRace();
+    m_athletesModel = race ? race->athletesModel : nullptr;
+    m_eventsModel = race ? race->eventsModel : nullptr;
+    m_groupsModel = race ? race->groupsModel : nullptr;
+    m_rankingsModel = race ? race->rankingModel : nullptr;
+    m_pointsModel = race ? race->pointModel : nullptr;
+    m_displayboardsModel = race ? race->displayboardModel : nullptr;
+    m_nextToModel = race ? race->nextToModel : nullptr;
+    if (Application *application = applicationPointer.data())
+        if (CyclicHandlerEx *handler = application->cyclicHandler())
+            m_cyclicHandler = handler;
+}
+
+Serial *FunctionDisplayboard::serialLink() const
+{
+    RunningRace *race = runningRace();
+    return race ? race->serial : nullptr;
+}
+
+int FunctionDisplayboard::programKind() const
+{
+    RunningRace *race = runningRace();
+    return race ? race->programType() : RunningRace::NO_PROGRAM;
+}
+
+FunctionDisplayboard::BoardState FunctionDisplayboard::boardState(uint boardIndex) const
+{
+    QMutexLocker locker(&m_displayboardMutex);
+    return m_boardStates.value(boardIndex);
+}
+
+bool FunctionDisplayboard::hasPage(int group, uint boardIndex) const
+{
+    QMutexLocker locker(&m_displayboardMutex);
+    return m_pageMaps.at(std::size_t(group)).contains(boardIndex);
+}
+
+int FunctionDisplayboard::runningTimeDecimalDrop() const
+{
+    Serial *serial = serialLink();
+    const bool slowPort = serial && serial->serialSpeed.value(SerialEnum::SER_PCB) == SerialEnum::SER_SPEED_1200;
+    return (!isRunningTimeWithDecimal || slowPort) ? 1 : 0;
+}
+
+bool FunctionDisplayboard::anySerialTicks() const
+{
+    Serial *serial = serialLink();
+    if (!serial)
+        return false;
+    for (const int port : {SerialEnum::SER_PCA, SerialEnum::SER_PCB, SerialEnum::SER_USB, SerialEnum::BLUETOOTH,
+                           SerialEnum::SERVER_TCP})
+        if (serial->serialTickType.value(port, SerialEnum::SER_TICK_DISABLED) != SerialEnum::SER_TICK_DISABLED)
+            return true;
+    return false;
+}
+
+// --- what a command shows
+
+void FunctionDisplayboard::collectDisplayData(const DisplayboardCommand &command,
+                                              boost::optional<qint64> &timeToShow, int boardType,
+                                              const boost::optional<int> *boardIndex, int column,
+                                              boost::optional<int> timeFlags, Result &result, qint64 *penaltyTime,
+                                              int *timePrecision, double *extraValue)
+{
+    result.reset();
+    timeToShow = boost::none;
+    RunningRace *race = runningRace();
+    if (penaltyTime)
+        *penaltyTime = 0;
+    if (timePrecision)
+        *timePrecision = race ? int(race->timePrecision()) : Vek3Enum::TIME_PRECISION_CEN;
+    if (extraValue)
+        *extraValue = 0;
+    if (!timeFlags)
+        timeFlags = DEFAULT_TIME_FLAGS;
+    EventsListModelEx *events = m_eventsModel;
+    if (!race || !events)
+        return;
+
+    const int kind = race->programType();
+    const boost::optional<uint> &bib = command.bibNumber;
+    if (isTwoLane(kind) && (!bib || *bib == uint(TWO_LANE_PLACEHOLDER_BIB)))
+        return;
+    const int mode = command.displayMode;
+    double extra2 = 0;
+    double extra3 = 0;
+    double timeExtra = 0;
+    bool timeChosen = false;
+
+    if (command.code == DisplayboardCommand::SHOW_BIB) {
+        if (mode == Vek3Enum::SHOW_GAP)
+            timeToShow = 0;
+        else
+            showBibTime(command, timeToShow, boardIndex, penaltyTime, timePrecision, extraValue);
+        result.LapTime = 0;
+        timeChosen = true;
+    } else if (kind == RunningRace::SIMPLE_STOPWATCH && command.logicalChannel == 0) {
+        timeToShow = race->prgSimpleStopwatch ? race->prgSimpleStopwatch->currentStartTime.load() : 0;
+        timeChosen = true;
+    } else if (kind == RunningRace::SHOW_JUMPING) {
+        if (!bib)
+            return;
+        const int penaltyCode = command.programValue1 ? *command.programValue1 : 13;
+        showJumpingTimes(result, command.code, int(*bib), command.run, command.logicalChannel, penaltyCode,
+                         timeToShow, penaltyTime, timePrecision, &timeExtra, &extra2, &extra3);
+        if (extraValue)
+            *extraValue = timeExtra;
+        timeChosen = true;
+    } else {
+        if (!bib)
+            return;
+        const qint64 excluded = kind == RunningRace::SWIMMING ? Vek3Enum::QSWIMMING_MANUAL : 0;
+        const boost::optional<int> bestRuns =
+            race->bestTimeOfRuns() ? boost::optional<int>(int(race->bestTimeOfRuns())) : boost::none;
+        events->calcEventTimes(QVariant(), int(*bib), command.run, command.logicalChannel, command.event,
+                               mode == Vek3Enum::SHOW_TOTAL, result, nullptr, bestRuns, excluded, false, false);
+    }
+
+    if (!timeChosen) {
+        bool overrideRunTime = false;
+        if (isTwoLane(kind)) {
+            PrgBaseDual *dual = twoLaneProgram(race);
+            overrideRunTime = (dual && dual->pairState != 0)
+                || (race->prgParallelSlalom && race->prgParallelSlalom->startMode == 2);
+        }
+        bool needsRunTime = false;
+        if (overrideRunTime || mode == Vek3Enum::SHOW_MANCHE || mode == Vek3Enum::SHOW_COUNTDOWN
+            || mode == Vek3Enum::SHOW_FORERUNNER) {
+            needsRunTime = true;
+        } else if (mode == Vek3Enum::SHOW_TOTAL) {
+            if (result.TotalTime)
+                timeToShow = result.TotalTime;
+            else
+                needsRunTime = true;
+        } else if (mode == Vek3Enum::SHOW_LAP || mode == Vek3Enum::SHOW_GAP) {
+            if (result.LapTime)
+                timeToShow = result.LapTime;
+            else
+                needsRunTime = true;
+        }
+        if (needsRunTime) {
+            if (!result.RunTime)
+                return;
+            timeToShow = result.RunTime;
+        }
+        if (extraValue)
+            *extraValue = timeExtra;
+    }
+
+    if (boardIndex && *boardIndex) {
+        if (boardType != 0)
+            return;
+        const uint address = lineAddress(**boardIndex, column);
+        if (!timeToShow) {
+            writeLine(address, "%s", NINE_BLANKS);
+            return;
+        }
+        if (kind == RunningRace::SHOW_JUMPING && bib) {
+            const EventPtr start = events->findStart(QVariant(), int(*bib), command.run, EventPtr(), false, false);
+            if (start && (start->getFlag() & ELIMINATED_FLAG)) {
+                const QString text = *timeFlags == 1792
+                    ? QCoreApplication::translate("FunctionDisplayboard", " Elim.")
+                    : QCoreApplication::translate("FunctionDisplayboard", "Eliminated");
+                writeLine(address, "%s", boardText(text).toLatin1().constData());
+                return;
+            }
+        }
+        if (kind == RunningRace::SHOW_JUMPING && command.code == 134) {
+            if (!timePrecision)
+                return;
+            const QString mark = QCoreApplication::translate("Penalty", "P");
+            writeTimeField(address, penaltyTime ? boost::optional<qint64>(*penaltyTime) : boost::none,
+                           uint(*timeFlags), *timePrecision, mark.isEmpty() ? 0 : mark.at(0).toLatin1(), true);
+            return;
+        }
+        writeTimeField(address, timeToShow, uint(*timeFlags), int(race->timePrecision()), 0);
+        return;
+    }
+
+    // The serial running-time output.
+    if (RankingsListModelEx *rankings = m_rankingsModel)
+        rankings->setRankingFilter(command.groupIndex ? boost::optional<int>(int(*command.groupIndex))
+                                                      : boost::optional<int>());
+    Serial *serial = serialLink();
+    if (!serial || !anySerialTicks() || !timeToShow)
+        return;
+    SerialResultLine line;
+    line.time = timeToShow;
+    bool reportsLap = false;
+    const int rank = resolveLapAndNames(command.run, command.logicalChannel,
+                                        command.groupIndex ? int(*command.groupIndex) : 0,
+                                        bib ? boost::optional<int>(int(*bib)) : boost::none, boost::none,
+                                        &reportsLap, nullptr);
+    line.rank = reportsLap ? 0u : uint(qMax(0, rank));
+    line.bib = bib ? *bib : 0u;
+    line.extra1 = extraValue ? *extraValue : timeExtra;
+    line.extra2 = extra2;
+    line.extra3 = extra3;
+    line.extraTime = penaltyTime ? *penaltyTime : 0;
+    line.logicalChannel = command.logicalChannel == Vek3Enum::QNO_LOGICAL_CHANNEL ? 0u : uint(command.logicalChannel);
+    line.run = uint(command.run);
+    line.lap = (result.LogicalChannel >= 1 && result.LogicalChannel <= 61440) ? uint(result.LogicalChannel) : 0u;
+    QString type = QStringLiteral("a");
+    if (mode == Vek3Enum::SHOW_TOTAL)
+        type = QStringLiteral("b");
+    else if (mode == Vek3Enum::SHOW_LAP)
+        type = QStringLiteral("c");
+    else if (mode == Vek3Enum::SHOW_GAP)
+        type = QStringLiteral("t");
+    const QString gapSelector = kind == RunningRace::SHOW_JUMPING ? QStringLiteral("p") : QStringLiteral("0");
+    char track = 0;
+    if (isTwoLane(kind)) {
+        // The first lane that holds the bib is red, the second blue.
+        PrgBaseDual *dual = twoLaneProgram(race);
+        if (dual && bib)
+            track = dual->laneBibs[0] == int(*bib) ? 'R' : dual->laneBibs[1] == int(*bib) ? 'B' : 0;
+    }
+    serial->serialOutResult(line, type, gapSelector, track, true, false);
+}
+
+void FunctionDisplayboard::showBibTime(const DisplayboardCommand &command, boost::optional<qint64> &timeToShow,
+                                       const boost::optional<int> *boardIndex, qint64 *penaltyTime,
+                                       int *timePrecision, double *extraValue)
+{
+    timeToShow = 0;
+    RunningRace *race = runningRace();
+    if (!race)
+        return;
+    const int kind = race->programType();
+    const int mode = command.displayMode;
+    PrgShowJumping *jumping = kind == RunningRace::SHOW_JUMPING ? race->prgShowJumping : nullptr;
+    PrgSimpleStopwatch *stopwatch = kind == RunningRace::SIMPLE_STOPWATCH ? race->prgSimpleStopwatch : nullptr;
+    const boost::optional<PrgShowJumping::PhaseTimer> phase =
+        jumping ? jumping->phaseTimer.get() : boost::optional<PrgShowJumping::PhaseTimer>();
+    if (jumping && jumping->isTiming) {
+        const qint64 runTime = jumping->currentRunTime;
+        timeToShow = runTime != 0 ? runTime : phase ? phase->currentTime : 0;
+    } else if (stopwatch && !(stopwatch->state == 6 && mode != Vek3Enum::SHOW_COUNTDOWN)) {
+        timeToShow = stopwatch->currentStartTime.load();
+    } else if (EventsListModelEx *events = m_eventsModel) {
+        bool allowed = mode == Vek3Enum::SHOW_TOTAL && command.bibNumber && race->bestTimeOfRuns() == 0;
+        if (allowed && !(boardIndex && *boardIndex) && isTwoLane(kind)) {
+            PrgBaseDual *dual = twoLaneProgram(race);
+            if ((dual && dual->pairState != 0) || (race->prgParallelSlalom && race->prgParallelSlalom->startMode == 2))
+                allowed = false;
+        }
+        if (allowed && jumping) {
+            const int previous = jumping->getAddPreviousRunsOfRun(command.run);
+            allowed = previous != 0 && previous != 3 && previous != 4;
+        }
+        if (allowed) {
+            boost::optional<qint64> base;
+            events->calcBaseTime(int(*command.bibNumber), uint(command.run), EventPtr(), boost::none, base);
+            if (base && *base != 0)
+                timeToShow = base;
+        }
+    }
+    if (phase) {
+        if (extraValue)
+            *extraValue = phase->penalty;
+        if (penaltyTime)
+            *penaltyTime = Utils::secondsToTicks(phase->penalty);
+        if (timePrecision)
+            *timePrecision = int(Utils::getPenaltyPrecision());
+    }
+}
+
+bool FunctionDisplayboard::isRankShown(uint position, const boost::optional<int> *group)
+{
+    RankingsListModelEx *rankings = m_rankingsModel;
+    if (!rankings || !rankings->isRankingValid())
+        return false;
+    RankingsListModelEx::RankingPtr row;
+    RankingsListModelEx::RankingPtr first;
+    if (!rankings->findRankInGroup(int(position), group ? *group : boost::none, &row, &first) || !row)
+        return false;
+    if (programKind() == RunningRace::SWIMMING && (!first || row->getLap() != first->getLap()))
+        return false;
+    const uint limit = maxScrollIndex;
+    return limit == 0 || position <= limit;
+}
+
+int FunctionDisplayboard::currentProgramValue(const boost::optional<int> &first,
+                                              const boost::optional<int> &second) const
+{
+    RunningRace *race = runningRace();
+    PrgBaseDual *dual = twoLaneProgram(race);
+    const int current = dual ? int(dual->currentTrack.load()) : 0;
+    PrgDualTimer *timer = race ? race->prgDualTimer : nullptr;
+    if (programKind() != RunningRace::DUAL_TIMER || !timer || !timer->isReverseTrack
+        || timer->isChangeTrackAfterStart || timer->isHandleHalfTurn || !first || !second
+        || (*first == 0 && *second == 0))
+        return current;
+    const uint flags = timer->trackFlagBits;
+    const uint lapToBeStop = race->lapToBeStop();
+    uint count = PrgBaseDual::NO_LAP;
+    const uint redLap = timer->laneLaps[0];
+    if (!(flags & Vek3Enum::QPISTA_R))
+        count = redLap == PrgBaseDual::NO_LAP ? lapToBeStop - 1 : redLap;
+    if (!(flags & Vek3Enum::QPISTA_B)) {
+        const uint blueLap = timer->laneLaps[1];
+        if (blueLap == PrgBaseDual::NO_LAP) {
+            if ((flags & Vek3Enum::QPISTA_R) || redLap == PrgBaseDual::NO_LAP)
+                count = lapToBeStop - 1;
+        } else if (blueLap < count) {
+            count = blueLap;
+        }
+    }
+    if (count % 2 == 1)
+        return current;
+    return current == Vek3Enum::QPISTA_R ? Vek3Enum::QPISTA_B : Vek3Enum::QPISTA_R;
+}
+
+int FunctionDisplayboard::currentProgramValueOf(const boost::optional<int> *first,
+                                                const boost::optional<int> *second) const
+{
+    return currentProgramValue(first ? *first : boost::none, second ? *second : boost::none);
+}
+
+bool FunctionDisplayboard::findBibEvent(DisplayboardCommand &command)
+{
+    EventsListModelEx *events = m_eventsModel;
+    if (!command.bibNumber || !events)
+        return false;
+    const EventPtr last = events->findLastPassage(*command.bibNumber, uint(command.run), 0, 0);
+    if (!last)
+        return false;
+    command.logicalChannel = int(last->getLogicalChannel());
+    return true;
+}
+
+boost::optional<int> FunctionDisplayboard::currentLaneOf(const DisplayboardCommand &command) const
+{
+    return laneOfBib(command.bibNumber ? boost::optional<int>(int(*command.bibNumber)) : boost::none, command.run);
+}
+
+boost::optional<int> FunctionDisplayboard::laneOfBib(const boost::optional<int> &bib, int run) const
+{
+    RunningRace *race = runningRace();
+    PrgSwimming *swimming = race && race->programType() == RunningRace::SWIMMING ? race->prgSwimming : nullptr;
+    if (!swimming || !bib)
+        return boost::none;
+    return swimming->heatTable.read([&](const QMap<int, PrgSwimming::HeatLanes> &table) -> boost::optional<int> {
+        const auto heat = table.constFind(run);
+        if (heat == table.constEnd())
+            return boost::none;
+        for (int lane = 0; lane < SWIMMING_LANES; ++lane)
+            if (heat->at(std::size_t(lane)).bib == *bib)
+                return lane + 1;
+        return boost::none;
+    });
+}
+
+int FunctionDisplayboard::fitNameText(const QString &name, QString *out, int *width, int boardType, int font,
+                                      bool isForerunner) const
+{
+    QString text = isForerunner ? QCoreApplication::translate("FunctionDisplayboard", "Forerunner") : name;
+    text = boardText(text);
+    // Marks a cut word: its last letter kept becomes '.', or a blank when
+    // the cut fell right after a word.
+    auto markCut = [&text](int kept) {
+        if (kept > 1 && text.at(kept - 1) != QLatin1Char(' '))
+            text[kept - 1] = QLatin1Char('.');
+        if (kept > 2 && text.at(kept - 2) == QLatin1Char(' '))
+            text[kept - 1] = QLatin1Char(' ');
+    };
+    int answer = 0;
+    if (boardType == 1 || boardType == 13) {
+        const int length = text.size();
+        int fitted = width ? *width : 0;
+        const int kept = fitTextToWidth(boardType, text, fitted, uint(font), false);
+        if (width)
+            *width = fitted;
+        if (kept < length)
+            markCut(kept);
+        answer = name.size();
+    } else {
+        const int w = width ? qMax(0, *width) : 0;
+        if (text.size() > w) {
+            text.truncate(w + 1);
+            if (text.at(w) != QLatin1Char(' '))
+                markCut(w);
+            text.truncate(w);
+            answer = w;
+        } else {
+            answer = text.size();
+        }
+        text = text.leftJustified(w, QLatin1Char(' '));
+    }
+    if (out)
+        *out = text;
+    return answer;
+}
+
+void FunctionDisplayboard::clearPages(int group)
+{
+    // The stop waits for a refresh under way, and the refresh takes the
+    // displayboard mutex: stop first, without the mutex.
+    if (CyclicHandlerEx *handler = m_cyclicHandler)
+        handler->stopCyclicEvent(3 + group);
+    QMutexLocker locker(&m_displayboardMutex);
+    m_pageMaps.at(std::size_t(group)).clear();
+}
+
+QString FunctionDisplayboard::boardText(const QString &text)
+{
+    QString safe = text;
+    for (QChar &c : safe)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || (c.unicode() >= 0x80 && c.unicode() < 0xA0)
+            || c.unicode() == 0xFF)
+            c = QLatin1Char(' ');
+    return safe;
+}
+
+} // namespace UI
+} // namespace Vek3
+} // namespace Wenlo

@@ -1,0 +1,265 @@
+// The cyclic running-time refresh of the boards on an open race, stepped
+// through the clock seam, and the page clearing that races it.
+
+#include "testmain.h"
+
+#include "openrace.h"
+#include "raceevents.h"
+
+#include "boards/runningdisplayboard.h"
+#include "entities/serialenum.h"
+#include "links/serial.h"
+#include "links/serialresultline.h"
+#include "models/eventflagbits.h"
+#include "models/eventslistmodelex.h"
+#include "race/cyclichandlerex.h"
+#include "race/datetime.h"
+#include "race/runningrace.h"
+#include "race/steppedtickclock.h"
+
+#include <QtTest>
+
+#include <atomic>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+using namespace Wenlo::Vek3::UI;
+
+namespace {
+
+constexpr qint64 S = 3000000000LL;
+constexpr qint64 SECOND = 50000;
+
+} // namespace
+
+class TestCyclicDisplayboard : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void runningTimeRefresh();
+    void serialPhase();
+    void slowPortRefreshesOnceASecond();
+    void totalAddsTheBaseTime();
+    void serialOutputReadsOneBoardState();
+    void clearPagesRacingTheRefresh();
+
+private:
+    RunningRace &race() { return *m_open->race(); }
+    RunningDisplayboard &board() { return *race().displayboard.load(); }
+    DisplayboardCommand runningTimeCommand(uint bib) const
+    {
+        DisplayboardCommand command;
+        command.code = DisplayboardCommand::START_RUNNING_TIME;
+        command.bibNumber = bib;
+        command.run = 1;
+        return command;
+    }
+    void addStart(qint64 bib)
+    {
+        race().eventsModel->add(RaceTest::makeEvent(race(), bib, 1, 0, S, EventBits::START_BIT_FLAG));
+    }
+
+    std::unique_ptr<RaceTest::OpenRace> m_open;
+    std::unique_ptr<CyclicHandlerEx> m_handler;
+};
+
+void TestCyclicDisplayboard::init()
+{
+    m_open = std::make_unique<RaceTest::OpenRace>(QStringLiteral("SI_AS"));
+    race().setProgramType(RunningRace::SINGLE_START);
+    m_handler = std::make_unique<CyclicHandlerEx>(CyclicHandler::TickSource::Caller);
+    m_handler->process();
+    board().useCyclicHandler(m_handler.get());
+}
+
+void TestCyclicDisplayboard::cleanup()
+{
+    board().clearPages(0);
+    board().clearPages(1);
+    board().useCyclicHandler(nullptr);
+    m_handler->quitHandler();
+    m_handler.reset();
+    m_open.reset();
+}
+
+void TestCyclicDisplayboard::runningTimeRefresh()
+{
+    // Three ticks of 1 ms: armed, in phase, drawn at 1.0 s after the start.
+    SteppedTickClock clock(S + SECOND - 150);
+    addStart(7);
+    RunningDisplayboard &b = board();
+    QCOMPARE(b.tickDelayMs(), 100);
+    b.isRunningTimeWithDecimal = true;
+    std::atomic<qint64> shown{-1};
+    const FunctionDisplayboard::PageCallback page = [&](uint index) {
+        qint64 time = 0;
+        b.currentRunningTime(index, &time, nullptr, nullptr, nullptr, nullptr, nullptr, true);
+        shown = time;
+    };
+    QCOMPARE(b.startRunningTimeTask(runningTimeCommand(7), 0, 2, page, 0, 0, 3, true), 1);
+    QVERIFY(race().runningTimeFlags[0]);
+    const unsigned slot = *m_handler->cyclicEvent(3);
+    QCOMPARE(m_handler->slotRecord(slot).period, 100u);
+    // The same page again: 2, and the task stays as it was.
+    QCOMPARE(b.startRunningTimeTask(runningTimeCommand(7), 0, 2, page, 0, 0, 3, true), 2);
+    QCOMPARE(*m_handler->cyclicEvent(3), slot);
+
+    for (int tick = 0; tick < 3; ++tick) {
+        clock.advance(50);
+        m_handler->handleCyclicEvents();
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(shown.load(), qint64(45000), 5000); // 0.9 s
+
+    // A board without a reference shows the time of day.
+    qint64 time = 0;
+    b.currentRunningTime(9, &time, nullptr, nullptr, nullptr, nullptr, nullptr, false);
+    QCOMPARE(time, DateTime::getDateTime());
+
+    // Without decimals the group refreshes once a second.
+    b.clearPages(0);
+    QVERIFY(!m_handler->cyclicEvent(3));
+    b.isRunningTimeWithDecimal = false;
+    QCOMPARE(b.startRunningTimeTask(runningTimeCommand(7), 0, 2, page, 0, 0, 3, true), 1);
+    QCOMPARE(m_handler->slotRecord(*m_handler->cyclicEvent(3)).period, 1000u);
+
+    // Nobody running: 0, and nothing is filed.
+    b.clearPages(1);
+    QCOMPARE(b.startRunningTimeTask(runningTimeCommand(8), 0, 1, page, 0, 1, 4, true), 0);
+    QVERIFY(!b.hasPage(1, 1));
+}
+
+void TestCyclicDisplayboard::serialPhase()
+{
+    SteppedTickClock clock(S + SECOND);
+    addStart(7);
+    RunningDisplayboard &b = board();
+    const FunctionDisplayboard::PageCallback none = [](uint) {};
+    // A tickDelay of 5000 ticks or more moves the phase 5000 ticks earlier.
+    b.tickDelay = 5000;
+    QCOMPARE(b.startRunningTimeTask(runningTimeCommand(7), 0, 16, none, 0, 0, 5, true), 1);
+    QCOMPARE(m_handler->slotRecord(*m_handler->cyclicEvent(5)).referenceTime, S);
+    m_handler->stopCyclicEvent(5);
+    b.tickDelay = 4000;
+    QCOMPARE(b.startRunningTimeTask(runningTimeCommand(7), 0, 16, none, 0, 0, 5, true), 1);
+    QCOMPARE(m_handler->slotRecord(*m_handler->cyclicEvent(5)).referenceTime, S + 4000);
+    QCOMPARE(b.boardState(16).bib, 7);
+}
+
+void TestCyclicDisplayboard::slowPortRefreshesOnceASecond()
+{
+    SteppedTickClock clock(S + SECOND);
+    addStart(7);
+    RunningDisplayboard &b = board();
+    b.isRunningTimeWithDecimal = true;
+    race().serial->serialSpeed.insert(SerialEnum::SER_PCB, SerialEnum::SER_SPEED_1200);
+    const FunctionDisplayboard::PageCallback none = [](uint) {};
+    QCOMPARE(b.startRunningTimeTask(runningTimeCommand(7), 0, 2, none, 0, 0, 3, true), 1);
+    QCOMPARE(m_handler->slotRecord(*m_handler->cyclicEvent(3)).period, 1000u);
+}
+
+void TestCyclicDisplayboard::totalAddsTheBaseTime()
+{
+    // Run 1 took 60 s; run 2 started at S.
+    SteppedTickClock clock(S + SECOND);
+    race().eventsModel->add(RaceTest::makeEvent(race(), 7, 1, 0, S - 600 * SECOND, EventBits::START_BIT_FLAG));
+    race().eventsModel->add(
+        RaceTest::makeEvent(race(), 7, 1, Vek3Enum::QSTOP, S - 540 * SECOND, EventBits::STOP_BIT_FLAG));
+    race().eventsModel->add(RaceTest::makeEvent(race(), 7, 2, 0, S, EventBits::START_BIT_FLAG));
+    race().setDisplayMode(Vek3Enum::SHOW_TOTAL);
+    RunningDisplayboard &b = board();
+    DisplayboardCommand command = runningTimeCommand(7);
+    command.run = 2;
+    command.displayMode = Vek3Enum::SHOW_TOTAL;
+    const FunctionDisplayboard::PageCallback none = [](uint) {};
+    QCOMPARE(b.startRunningTimeTask(command, 0, 2, none, 0, 0, 3, true), 1);
+    QCOMPARE(b.boardState(2).base, boost::optional<qint64>(60 * SECOND));
+    qint64 time = 0;
+    b.currentRunningTime(2, &time, nullptr, nullptr, nullptr, nullptr, nullptr, true);
+    QCOMPARE(time, 60 * SECOND + SECOND - 5000);
+}
+
+void TestCyclicDisplayboard::serialOutputReadsOneBoardState()
+{
+    // Bib 7 started at S, bib 8 ten minutes earlier: while the board-16
+    // state is rewritten for one and the other, each running-time line
+    // carries one bib with that bib's own time.
+    SteppedTickClock clock(S + 60 * SECOND);
+    addStart(7);
+    race().eventsModel->add(RaceTest::makeEvent(race(), 8, 1, 0, S - 600 * SECOND, EventBits::START_BIT_FLAG));
+    RunningDisplayboard &b = board();
+    b.tickDelay = 0;
+    const FunctionDisplayboard::PageCallback none = [](uint) {};
+    QCOMPARE(b.startRunningTimeTask(runningTimeCommand(7), 0, FunctionDisplayboard::SERIAL_BOARD, none, 0, 0,
+                                    CyclicDisplayboard::SERIAL_TASK, true), 1);
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+        for (uint round = 0; !stop; ++round)
+            b.startRunningTimeTask(runningTimeCommand(7 + round % 2), 0, FunctionDisplayboard::SERIAL_BOARD, none, 0,
+                                   0, CyclicDisplayboard::SERIAL_TASK, true);
+    });
+    QSet<uint> bibs;
+    int wrong = 0;
+    for (int round = 0; wrong == 0 && round < 1000000 && (round < 20000 || bibs.size() < 2); ++round) {
+        const SerialResultLine line = b.serialRunningTimeLine();
+        bibs << line.bib.value_or(0);
+        const qint64 expected = line.bib == 7u ? 60 * SECOND : 660 * SECOND;
+        if (line.time != expected)
+            ++wrong;
+    }
+    stop = true;
+    writer.join();
+    QCOMPARE(wrong, 0);
+    QCOMPARE(bibs, (QSet<uint>{7, 8}));
+}
+
+void TestCyclicDisplayboard::clearPagesRacingTheRefresh()
+{
+    SteppedTickClock clock(S);
+    RunningDisplayboard &b = board();
+    std::atomic<bool> stop{false};
+    std::atomic<bool> cleared{false};
+    std::atomic<int> drawnAfterClear{0};
+    std::atomic<int> drawn{0};
+    const FunctionDisplayboard::PageCallback page = [&](uint) {
+        // Takes what a real page takes: the displayboard mutex.
+        QMutexLocker locker(&b.displayboardMutex());
+        if (cleared)
+            ++drawnAfterClear;
+        ++drawn;
+    };
+    std::thread stepper([&] {
+        while (!stop) {
+            clock.advance(5000);
+            m_handler->handleCyclicEvents();
+            std::this_thread::yield();
+        }
+    });
+    auto rounds = std::async(std::launch::async, [&] {
+        for (int round = 0; round < 3000; ++round) {
+            cleared = false;
+            const int before = drawn;
+            b.startRunningTimeTask(runningTimeCommand(7), CyclicDisplayboard::NO_SEARCH_BOARD_TYPE, 0, page, 0, 0,
+                                   3, true);
+            // Clear while the refresh is drawing, most rounds.
+            for (int spin = 0; spin < 100000 && drawn == before; ++spin)
+                std::this_thread::yield();
+            b.clearPages(0);
+            cleared = true;
+        }
+    });
+    const bool finished = rounds.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    if (!finished)
+        qFatal("clearPages deadlocked against the group refresh");
+    stop = true;
+    stepper.join();
+    QCOMPARE(drawnAfterClear.load(), 0);
+    QVERIFY(drawn.load() > 0);
+}
+
+template struct DravoTest::Registration<TestCyclicDisplayboard>;
+#include "tst_cyclicdisplayboard.moc"
