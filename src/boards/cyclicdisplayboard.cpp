@@ -100,8 +100,9 @@ int CyclicDisplayboard::startRunningTimeTask(DisplayboardCommand command, int bo
             if (!start)
                 return 0;
             reference = start->getTicks().value_or(0);
-            if (kind == RunningRace::SHOW_JUMPING && (start->getFlag() & SHOW_JUMPING_DURATION_FLAG))
-                reference -= 0 * TICKS_PER_SECOND;
+            if (kind == RunningRace::SHOW_JUMPING && (start->getFlag() & SHOW_JUMPING_DURATION_FLAG)
+                && race->prgShowJumping)
+                reference -= race->prgShowJumping->startDurationOfRun(command.run) * TICKS_PER_SECOND;
         }
         state.event = start;
         state.reference = reference;

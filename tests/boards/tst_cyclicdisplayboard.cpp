@@ -12,6 +12,7 @@
 #include "links/serialresultline.h"
 #include "models/eventflagbits.h"
 #include "models/eventslistmodelex.h"
+#include "programs/showjumping/prgshowjumping.h"
 #include "race/cyclichandlerex.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
@@ -45,10 +46,12 @@ private slots:
     void serialPhase();
     void slowPortRefreshesOnceASecond();
     void totalAddsTheBaseTime();
+    void showJumpingStartDurationMovesTheReference();
     void serialOutputReadsOneBoardState();
     void clearPagesRacingTheRefresh();
 
 private:
+    void open(const QString &configuration);
     RunningRace &race() { return *m_open->race(); }
     RunningDisplayboard &board() { return *race().displayboard.load(); }
     DisplayboardCommand runningTimeCommand(uint bib) const
@@ -70,8 +73,13 @@ private:
 
 void TestCyclicDisplayboard::init()
 {
-    m_open = std::make_unique<RaceTest::OpenRace>(QStringLiteral("SI_AS"));
+    open(QStringLiteral("SI_AS"));
     race().setProgramType(RunningRace::SINGLE_START);
+}
+
+void TestCyclicDisplayboard::open(const QString &configuration)
+{
+    m_open = std::make_unique<RaceTest::OpenRace>(configuration);
     m_handler = std::make_unique<CyclicHandlerEx>(CyclicHandler::TickSource::Caller);
     m_handler->process();
     board().useCyclicHandler(m_handler.get());
@@ -181,6 +189,36 @@ void TestCyclicDisplayboard::totalAddsTheBaseTime()
     qint64 time = 0;
     b.currentRunningTime(2, &time, nullptr, nullptr, nullptr, nullptr, nullptr, true);
     QCOMPARE(time, 60 * SECOND + SECOND - 5000);
+}
+
+void TestCyclicDisplayboard::showJumpingStartDurationMovesTheReference()
+{
+    // A start with the duration flag counts from the start of the duration:
+    // 45 s up to run 99, 30 s from run 100.
+    SteppedTickClock clock(S + SECOND);
+    cleanup();
+    open(QStringLiteral("SJ_SJ"));
+    QVERIFY(race().prgShowJumping);
+    race().prgShowJumping->startDuration = 45;
+    race().prgShowJumping->startDurationFrom100 = 30;
+    race().eventsModel->add(RaceTest::makeEvent(race(), 7, 1, 0, S, EventBits::START_BIT_FLAG | 8));
+    race().eventsModel->add(RaceTest::makeEvent(race(), 8, 100, 0, S, EventBits::START_BIT_FLAG | 8));
+    race().eventsModel->add(RaceTest::makeEvent(race(), 9, 1, 0, S, EventBits::START_BIT_FLAG));
+    RunningDisplayboard &b = board();
+    const FunctionDisplayboard::PageCallback none = [](uint) {};
+    const struct
+    {
+        uint bib;
+        int run;
+        uint boardIndex;
+        qint64 reference;
+    } cases[] = {{7, 1, 2, S - 45 * SECOND}, {8, 100, 3, S - 30 * SECOND}, {9, 1, 4, S}};
+    for (const auto &c : cases) {
+        DisplayboardCommand command = runningTimeCommand(c.bib);
+        command.run = c.run;
+        QCOMPARE(b.startRunningTimeTask(command, 0, c.boardIndex, none, 0, 0, 3, true), 1);
+        QCOMPARE(b.boardState(c.boardIndex).reference, c.reference);
+    }
 }
 
 void TestCyclicDisplayboard::serialOutputReadsOneBoardState()

@@ -97,6 +97,11 @@ public:
     // Seconds.
     qint64 countdown = 0;
     qint64 countdownFrom100 = 0;
+    // Seconds a start with the duration flag is moved back: up to run 99,
+    // then from run 100.
+    qint64 startDuration = 0;
+    qint64 startDurationFrom100 = 0;
+    qint64 startDurationOfRun(int run) const { return run <= 99 ? startDuration : startDurationFrom100; }
     int mode = 0;
     // An SJEnum::Status (10 to 12 while a horse runs) and the countdowns of
     // the two phases still to run (0 when done).
