@@ -22,6 +22,7 @@
 #include "models/eventslistmodelex.h"
 #include "models/groupslistmodelex.h"
 #include "models/startinglistslistmodelex.h"
+#include "programs/swimming/prgswimming.h"
 #include "race/runningrace.h"
 
 #include <QJsonArray>
@@ -90,6 +91,8 @@ private slots:
     void printerLineStopsAtTheBuffersEnd();
     void deviceLineAnswersTheMtuQuestion();
     void clearStartLists();
+    void clearOfOneRunPostsOnce();
+    void swimmingRaceLines();
 
     void groupUpload();
     void groupNumberOfFourDigits();
@@ -340,6 +343,53 @@ void TestSerialPartnerInput::clearStartLists()
     QCOMPARE(writes(), QByteArrayList{"\x17R  000M\r\n"});
     feed(PCA, "$CLEARM0\r\n");
     QCOMPARE(writes(), QByteArrayList());
+}
+
+void TestSerialPartnerInput::clearOfOneRunPostsOnce()
+{
+    while (Utils::takeMessage(0, 0)) {
+    }
+    feed(PCA, "$CLEARM3\r\n");
+    int nines = 0;
+    while (const auto message = Utils::takeMessage(0, 0))
+        nines += message->code == 9 ? 1 : 0;
+    QCOMPARE(nines, 1);
+}
+
+void TestSerialPartnerInput::swimmingRaceLines()
+{
+    m_forms.reset();
+    m_writes.reset();
+    m_reader.reset();
+    m_open.reset();
+    m_open = std::make_unique<RaceTest::OpenRace>(QStringLiteral("SW_MA"));
+    QVERIFY(race().prgSwimming);
+    m_reader = std::make_unique<SerialPathFinder>();
+    m_writes = std::make_unique<QSignalSpy>(&serial(), &Serial::sendSocketData);
+    while (Utils::takeMessage(3, 0)) {
+    }
+    const auto posted = [] {
+        QStringList codes;
+        while (const auto message = Utils::takeMessage(3, 0))
+            codes << QStringLiteral("%1:%2").arg(message->code).arg(message->value1.toInt());
+        return codes;
+    };
+    feed(PCA, "\x18" "5,1,4,F,M,L,11,12,0,0,0,0,0,0,0,0\r");
+    QCOMPARE(posted(), QStringList{"15:5"});
+    QCOMPARE(race().prgSwimming->uploadedRaces.get().value(5).totalLaps, 4);
+    // The same race again changes nothing and posts nothing.
+    feed(PCA, "\x18" "5,1,4,F,M,L,11,12,0,0,0,0,0,0,0,0\r");
+    QCOMPARE(posted(), QStringList());
+    // Refused: no lane, too few fields, race 1000.
+    feed(PCA, "\x18" "6,1,4,F,M,L,0,0,0,0,0,0,0,0,0,0\r");
+    feed(PCA, "\x18" "6,1,4,F,M,L,1,0,0,0,0,0,0,0,0\r");
+    feed(PCA, "\x18" "1000,1,4,F,M,L,1,0,0,0,0,0,0,0,0,0\r");
+    QCOMPARE(posted(), QStringList());
+    QVERIFY(!race().prgSwimming->uploadedRaces.get().contains(6));
+    QCOMPARE(writes(), QByteArrayList());
+    // A bad byte in the line answers '1'.
+    feed(PCA, "\x18" "5,1\x01\r");
+    QCOMPARE(writes(), QByteArrayList{"\x17R  0001\r\n"});
 }
 
 // --- uploads
