@@ -36,12 +36,6 @@ constexpr int NOTICE_WAIT_MS = 300;
 constexpr unsigned UPLOAD_TIMEOUT_TICKS = 20;
 constexpr int UPLOAD_READS = 199;
 constexpr int NOTHING_SIGNIFICANT = 0x200;
-const QString ERROR_COLOR = QStringLiteral("#d12f2f");
-
-bool isVirtual(const SerialPort &port)
-{
-    return port.type == SerialEnum::SER_VIRTUAL;
-}
 
 } // namespace
 

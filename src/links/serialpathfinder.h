@@ -22,6 +22,7 @@
 
 #include <QByteArray>
 #include <QSharedPointer>
+#include <QString>
 
 #include <atomic>
 
@@ -44,6 +45,9 @@ public:
     // The wait for the next byte of a request, in 10 ms ticks.
     static constexpr unsigned FIELD_TIMEOUT_TICKS = 100;
     static constexpr int RECEIVE_BUFFER_SIZE = 256;
+    // The info bar's colours of the workers' progress and error texts.
+    static inline const QString PROGRESS_COLOR = QStringLiteral("#007743");
+    static inline const QString ERROR_COLOR = QStringLiteral("#d12f2f");
     // The bytes of the current input that a put-back may need.
     static constexpr int FRAME_COPY_KEEP = 8;
 
@@ -116,6 +120,11 @@ public:
     // A token after its lead, at the receive buffer's front; false on a
     // time-out or a stop.
     bool readTokenAfter(const SerialPort &port, int lead, bool printable);
+    // Ends a failed upload: its form message, then the error in the info
+    // bar, and the rest of the port's input is dropped.
+    void failUpload(const SerialPort &port, const QString &form, const char *error);
+    // The virtual port carries a text file's input.
+    static bool isVirtual(const SerialPort &port) { return port.type == SerialEnum::SER_VIRTUAL; }
     // JSON frames and climate-probe lines: serialjsonframes.cpp.
     static constexpr int JSON_FRAME_LIMIT = 4 * 1024 * 1024;
     bool readJsonFrame(const SerialPort &port, QByteArray &frame);

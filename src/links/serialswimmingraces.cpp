@@ -19,8 +19,6 @@ namespace {
 
 constexpr int RECORD_FIELDS = 16;
 constexpr int LANES = 10;
-const QString GREEN = QStringLiteral("#007743");
-const QString RED = QStringLiteral("#d12f2f");
 
 int letterValue(const QByteArray &field, const char *letters)
 {
@@ -45,9 +43,9 @@ void SerialPathFinder::readSwimmingRaceLine(const SerialPort &port)
     }
     const unsigned race = storeSwimmingRace(QByteArray(receiveBuffer + 1), true);
     if (race == 0) {
-        Utils::showInfoMessage(translated("UPLOAD START LIST ERROR"), 1500, RED);
+        Utils::showInfoMessage(translated("UPLOAD START LIST ERROR"), 1500, ERROR_COLOR);
     } else if (port.type != SerialEnum::SER_VIRTUAL) {
-        Utils::showInfoMessage(translatedWithNumber("UPLOAD RACE Nr.%u", race), 1500, GREEN);
+        Utils::showInfoMessage(translatedWithNumber("UPLOAD RACE Nr.%u", race), 1500, PROGRESS_COLOR);
     }
 }
 

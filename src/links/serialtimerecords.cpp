@@ -30,12 +30,6 @@ constexpr int STOP_CHANNEL = 65535;
 constexpr unsigned DEVICE_LINE_TIMEOUT_TICKS = 300;
 constexpr int DEVICE_LINE_LIMIT = 256;
 constexpr int CLEAR_RUN_REFUSED = 255;
-const QString GREEN = QStringLiteral("#007743");
-
-bool isVirtual(const SerialPort &port)
-{
-    return port.type == SerialEnum::SER_VIRTUAL;
-}
 
 } // namespace
 
@@ -281,7 +275,7 @@ void SerialPathFinder::clearStartLists(const SerialPort &port)
     if (!isVirtual(port)) {
         const QString text = run == 0 ? translated("Start lists cleared!")
                                        : translatedWithNumber("Start list run %u cleared!", run).left(63);
-        Utils::showInfoMessage(text, 1500, GREEN);
+        Utils::showInfoMessage(text, 1500, PROGRESS_COLOR);
     }
     if (lists)
         lists->sendNetData();

@@ -37,13 +37,6 @@ constexpr int NOTHING_SIGNIFICANT = 0x200;
 constexpr qint64 TICKS_PER_HOUR = 180000000LL;
 constexpr qint64 TICKS_PER_MINUTE = 3000000LL;
 constexpr qint64 TICKS_PER_SECOND = 50000LL;
-const QString GREEN = QStringLiteral("#007743");
-const QString RED = QStringLiteral("#d12f2f");
-
-bool isVirtual(const SerialPort &port)
-{
-    return port.type == SerialEnum::SER_VIRTUAL;
-}
 
 // The leading digits of a token's first count characters.
 unsigned tokenNumber(const char *token, int count)
@@ -76,15 +69,21 @@ void formMessage(Application *application, const QString &text)
 void SerialPathFinder::showRecordError(const SerialPort &port, int entries, const QString &text)
 {
     formMessage(application, text);
-    Utils::showInfoMessage(text, 3000, RED);
+    Utils::showInfoMessage(text, 3000, ERROR_COLOR);
     serial->clearSerialBuffer(port.key);
-    Utils::showInfoMessage(QStringLiteral("Record %1 not valid").arg(entries), 1500, RED);
+    Utils::showInfoMessage(QStringLiteral("Record %1 not valid").arg(entries), 1500, ERROR_COLOR);
 }
 
 bool SerialPathFinder::readTokenAfter(const SerialPort &port, int lead, bool printable)
 {
     receiveBuffer[0] = char(lead);
     return readToken(port, receiveBuffer + 1, RECEIVE_BUFFER_SIZE - 2, false, printable) != NOTHING_SIGNIFICANT;
+}
+
+void SerialPathFinder::failUpload(const SerialPort &port, const QString &form, const char *error)
+{
+    formMessage(application, form);
+    showReceiveError(port, translated(error));
 }
 
 bool SerialPathFinder::receiveGroups(const SerialPort &port)
@@ -101,8 +100,7 @@ bool SerialPathFinder::receiveGroups(const SerialPort &port)
     unsigned ranges = 0;
     bool sawGroup = false;
     const auto fail = [&](const QString &form, bool deleteGroups) {
-        formMessage(application, form);
-        showReceiveError(port, translated("UPLOAD GROUP ERROR"));
+        failUpload(port, form, "UPLOAD GROUP ERROR");
         if (deleteGroups)
             groups->clearGroups();
         result = false;
@@ -125,13 +123,13 @@ bool SerialPathFinder::receiveGroups(const SerialPort &port)
                     state = 2;
                     groups->clearGroups();
                     if (!isVirtual(port))
-                        Utils::showInfoMessage(translated("START GROUP UPLOAD"), 1500, GREEN);
+                        Utils::showInfoMessage(translated("START GROUP UPLOAD"), 1500, PROGRESS_COLOR);
                 } else if (!read) {
                     state = 0;
                 } else if (begins(receiveBuffer, "$STOPG")) {
                     state = 0;
                     if (!isVirtual(port))
-                        Utils::showInfoMessage(translated("END GROUP UPLOAD"), 1500, GREEN);
+                        Utils::showInfoMessage(translated("END GROUP UPLOAD"), 1500, PROGRESS_COLOR);
                 }
                 continue;
             }
@@ -222,10 +220,19 @@ bool SerialPathFinder::receiveList(const SerialPort &port)
     unsigned entryBib = 0;
     qint64 timeTicks = 0;
     const auto fail = [&](const QString &form) {
-        formMessage(application, form);
-        showReceiveError(port, translated("UPLOAD START LIST ERROR"));
+        failUpload(port, form, "UPLOAD START LIST ERROR");
         result = false;
         state = 0;
+    };
+    const auto addEntry = [&](unsigned bib, const boost::optional<QDateTime> &start) {
+        auto entry = Entities::EntityPtr<Entities::StartingList>::create();
+        entry->setidRace(open->race());
+        entry->setBibNumber(qlonglong(bib));
+        entry->setRun(qlonglong(run));
+        entry->setRowIndex(qlonglong(rowIndex++));
+        if (start)
+            entry->setStartTime(*start);
+        lists->addElement(entry);
     };
     const auto recordError = [&](const QString &text) {
         showRecordError(port, entries, text);
@@ -246,7 +253,7 @@ bool SerialPathFinder::receiveList(const SerialPort &port)
                         autostart = begins(receiveBuffer, "$STARTA");
                         state = 2;
                         if (!isVirtual(port))
-                            Utils::showInfoMessage(translated("START LIST UPLOAD"), 1500, GREEN);
+                            Utils::showInfoMessage(translated("START LIST UPLOAD"), 1500, PROGRESS_COLOR);
                     } else if (read && begins(receiveBuffer, "$CLEAR")) {
                         clearStartLists(port);
                     } else {
@@ -255,7 +262,7 @@ bool SerialPathFinder::receiveList(const SerialPort &port)
                 } else if (!read || begins(receiveBuffer, "$STOPP") || begins(receiveBuffer, "$STOPA")) {
                     state = 0;
                     if (read && !isVirtual(port))
-                        Utils::showInfoMessage(translated("END START LIST UPLOAD"), 1500, GREEN);
+                        Utils::showInfoMessage(translated("END START LIST UPLOAD"), 1500, PROGRESS_COLOR);
                 }
                 continue;
             }
@@ -344,12 +351,7 @@ bool SerialPathFinder::receiveList(const SerialPort &port)
                     break;
                 }
                 ++entries;
-                auto entry = Entities::EntityPtr<Entities::StartingList>::create();
-                entry->setidRace(open->race());
-                entry->setBibNumber(qlonglong(value));
-                entry->setRun(qlonglong(run));
-                entry->setRowIndex(qlonglong(rowIndex++));
-                lists->addElement(entry);
+                addEntry(value, boost::none);
                 formMessage(application, QString::asprintf("Start = %d Number = %5u", entries, value));
                 continue;
             }
@@ -388,13 +390,7 @@ bool SerialPathFinder::receiveList(const SerialPort &port)
                 // The uploaded date and time are local wall-clock time.
                 QDateTime start = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
                 start.setTimeSpec(Qt::LocalTime);
-                auto entry = Entities::EntityPtr<Entities::StartingList>::create();
-                entry->setidRace(open->race());
-                entry->setBibNumber(qlonglong(entryBib));
-                entry->setRun(qlonglong(run));
-                entry->setRowIndex(qlonglong(rowIndex++));
-                entry->setStartTime(start);
-                lists->addElement(entry);
+                addEntry(entryBib, start);
                 formMessage(application, QString::asprintf("Start = %d  Number = %5u", entries, entryBib));
                 break;
             }
@@ -422,8 +418,7 @@ bool SerialPathFinder::receiveListSwimmming(const SerialPort &port)
     bool result = true;
     int state = 1;
     const auto fail = [&](const QString &form) {
-        formMessage(application, form);
-        showReceiveError(port, translated("UPLOAD START LIST ERROR"));
+        failUpload(port, form, "UPLOAD START LIST ERROR");
         result = false;
         state = 0;
     };
@@ -443,11 +438,11 @@ bool SerialPathFinder::receiveListSwimmming(const SerialPort &port)
                     }
                     state = 2;
                     if (!isVirtual(port))
-                        Utils::showInfoMessage(translated("START LIST UPLOAD"), 1500, GREEN);
+                        Utils::showInfoMessage(translated("START LIST UPLOAD"), 1500, PROGRESS_COLOR);
                 } else if (read && begins(receiveBuffer, "$STOPP")) {
                     state = 0;
                     if (!isVirtual(port))
-                        Utils::showInfoMessage(translated("END START LIST UPLOAD"), 3000, GREEN);
+                        Utils::showInfoMessage(translated("END START LIST UPLOAD"), 3000, PROGRESS_COLOR);
                 }
                 continue;
             }
@@ -530,8 +525,7 @@ bool SerialPathFinder::receiveRunners(const SerialPort &port)
                 }
             }
             if (lead == NOTHING_SIGNIFICANT) {
-                formMessage(application, translated("Serial communication Time Out"));
-                showReceiveError(port, translated("UPLOAD COMPETITOR LIST ERROR"));
+                failUpload(port, translated("Serial communication Time Out"), "UPLOAD COMPETITOR LIST ERROR");
                 result = false;
                 break;
             }
@@ -544,15 +538,15 @@ bool SerialPathFinder::receiveRunners(const SerialPort &port)
                         entries = 0;
                         athletes->clearSafe();
                         if (!isVirtual(port))
-                            Utils::showInfoMessage(translated("START COMPETITOR LIST UPLOAD"), 3000, GREEN);
+                            Utils::showInfoMessage(translated("START COMPETITOR LIST UPLOAD"), 3000, PROGRESS_COLOR);
                     }
                     continue;
                 }
                 if (token == QLatin1String("$STOPL")) {
                     state = 0;
                     if (!isVirtual(port)) {
-                        Utils::showInfoMessage(translated("END COMPETITOR LIST UPLOAD"), 3000, GREEN);
-                        Utils::showInfoMessage(translatedWithNumber("%u ATHLETES RECEIVED", entries), 3000, GREEN);
+                        Utils::showInfoMessage(translated("END COMPETITOR LIST UPLOAD"), 3000, PROGRESS_COLOR);
+                        Utils::showInfoMessage(translatedWithNumber("%u ATHLETES RECEIVED", entries), 3000, PROGRESS_COLOR);
                     }
                 }
                 store();

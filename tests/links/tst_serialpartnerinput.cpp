@@ -61,6 +61,17 @@ QByteArray parameterCommand(const char *code, const QByteArray &argument)
     return QByteArray("\x10R A001") + code + argument.leftJustified(10, ' ');
 }
 
+Entities::EntityPtr<Entities::StartingList> startingListEntry(RunningRace &race, qint64 bib, qint64 run,
+                                                              qint64 rowIndex)
+{
+    auto entry = Entities::EntityPtr<Entities::StartingList>::create();
+    entry->setidRace(race.race());
+    entry->setBibNumber(qlonglong(bib));
+    entry->setRun(qlonglong(run));
+    entry->setRowIndex(qlonglong(rowIndex));
+    return entry;
+}
+
 QByteArray timeRecord(char kind, int bib, const char *channel, const char *physical, const char *run)
 {
     return QByteArray("\x17R ") + kind + QByteArray::number(bib).rightJustified(5, '0') + channel + physical + run
@@ -430,12 +441,7 @@ void TestSerialPartnerInput::groupUploadEndingOnGroup0AnswersFalse()
 void TestSerialPartnerInput::startingListUpload()
 {
     StartingListsListModelEx &lists = *race().startingListModel;
-    auto seed = Entities::EntityPtr<Entities::StartingList>::create();
-    seed->setidRace(race().race());
-    seed->setBibNumber(qlonglong(99));
-    seed->setRun(qlonglong(2));
-    seed->setRowIndex(qlonglong(4));
-    QVERIFY(lists.addElement(seed));
+    QVERIFY(lists.addElement(startingListEntry(race(), 99, 2, 4)));
     m_forms->clear();
     feed(PCA, "$STARTP\r\nMS\r\n2\r\n15\r\n7\r\n$STOPP\r\n");
     QCOMPARE(writes(), QByteArrayList());
@@ -504,12 +510,7 @@ void TestSerialPartnerInput::competitorNames()
 void TestSerialPartnerInput::fileReplacesItsRuns()
 {
     StartingListsListModelEx &lists = *race().startingListModel;
-    auto seed = Entities::EntityPtr<Entities::StartingList>::create();
-    seed->setidRace(race().race());
-    seed->setBibNumber(qlonglong(99));
-    seed->setRun(qlonglong(2));
-    seed->setRowIndex(qlonglong(1));
-    QVERIFY(lists.addElement(seed));
+    QVERIFY(lists.addElement(startingListEntry(race(), 99, 2, 1)));
     // No stop marker: the file's end ends the upload.
     QTemporaryFile file;
     QVERIFY(file.open());
