@@ -6,6 +6,7 @@
 #include "testmain.h"
 
 #include "openrace.h"
+#include "raceevents.h"
 
 #include "app/application.h"
 #include "app/utils.h"
@@ -94,6 +95,7 @@ private slots:
     void outputControlTickTypes();
     void outputControlRefusals_data();
     void outputControlRefusals();
+    void handheldBibRestartsTheAthlete();
     void parameterCommands();
 
     void timeRecords();
@@ -243,6 +245,22 @@ void TestSerialPartnerInput::outputControlRefusals()
     feed(PCA, request);
     QCOMPARE(writes(), replies);
     QVERIFY(!serial().serialOutDynamic(1).get().bib);
+}
+
+void TestSerialPartnerInput::handheldBibRestartsTheAthlete()
+{
+    m_open->app().setVersionType(Vek3Enum::SORVIK_VERSION);
+    race().eventsModel->add(RaceTest::makeEvent(race(), 12, 1, Vek3Enum::QSTOP, 1000, STOP_BIT_FLAG));
+    race().eventsModel->add(RaceTest::makeEvent(race(), 13, 1, Vek3Enum::QSTOP, 2000, STOP_BIT_FLAG));
+    while (Utils::takeMessage(0, 0)) {
+    }
+    feed(PCA, outputControl('T', 12, 1, 1, '0', "0000000000", '0', 20));
+    QVERIFY(event(0)->getFlag() & ANN_FLAG);
+    QVERIFY(!(event(1)->getFlag() & ANN_FLAG));
+    const auto message = Utils::takeMessage(0, 0);
+    QVERIFY(message);
+    QCOMPARE(message->code, 9);
+    QCOMPARE(writes(), QByteArrayList());
 }
 
 void TestSerialPartnerInput::parameterCommands()
