@@ -209,6 +209,7 @@ public:
     BTDevices *btDevices() const { return m_btDevices; }
     Printer *printer() const { return m_printer; }
     Clima *clima() const { return m_clima; }
+    TavixDevice *tavixDevice() const { return m_tavixDevice; }
     Serial *serial() const { return m_serial; }
 
     // The workers; null while absent.

@@ -2,6 +2,7 @@
 // No Bluetooth device is connected in this build; a device's display name is
 // its device name as given, and a command to the devices goes nowhere.
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
@@ -18,6 +19,8 @@ public:
     QString getDisplayName(const QString &deviceName) const { return deviceName; }
     // The next bib for the devices.
     void sendSetBibNumber(uint bibNumber) { Q_UNUSED(bibNumber) }
+    // A device's reply line; no device is connected, so none is accepted.
+    bool parseData(const QByteArray &line) { Q_UNUSED(line) return false; }
 };
 
 } // namespace UI

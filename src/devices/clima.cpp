@@ -34,6 +34,30 @@ Clima::Readings Clima::parseEventExtra(const boost::optional<QString> &extra)
     return readings;
 }
 
+void Clima::addSample(const Sample &sample)
+{
+    QMutexLocker locker(&m_samplesMutex);
+    m_samples.append(sample);
+}
+
+void Clima::addSnowTemperature(double value)
+{
+    QMutexLocker locker(&m_samplesMutex);
+    m_snowTemperatures.append(value);
+}
+
+QList<Clima::Sample> Clima::samples() const
+{
+    QMutexLocker locker(&m_samplesMutex);
+    return m_samples;
+}
+
+QList<double> Clima::snowTemperatures() const
+{
+    QMutexLocker locker(&m_samplesMutex);
+    return m_snowTemperatures;
+}
+
 } // namespace UI
 } // namespace Vek3
 } // namespace Wenlo

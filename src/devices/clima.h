@@ -4,6 +4,8 @@
 // its readings are an empty JSON object, and its periodic update only
 // counts its calls (the service worker's thread).
 
+#include <QList>
+#include <QMutex>
 #include <QObject>
 #include <QString>
 
@@ -44,6 +46,28 @@ public:
     // The current readings as the JSON text a stop event keeps in Extra.
     QString readingsJson() const { return QStringLiteral("{}"); }
     std::atomic<bool> isUsingClimaProbe{false};
+
+    // A climate probe's sample, as its line gives it.
+    struct Sample
+    {
+        int windDirection = 0;
+        double windSpeed = 0;
+        int pressure = 0;
+        int humidity = 0;
+        double temperature = 0;
+        double dewpoint = 0;
+        qint64 ticks = 0;
+    };
+    // The probes' samples in least form: kept, not yet averaged.
+    void addSample(const Sample &sample);
+    void addSnowTemperature(double value);
+    QList<Sample> samples() const;
+    QList<double> snowTemperatures() const;
+
+private:
+    mutable QMutex m_samplesMutex;
+    QList<Sample> m_samples;
+    QList<double> m_snowTemperatures;
 };
 
 } // namespace UI

@@ -34,6 +34,8 @@ public:
     void loadSettings() {}
     // Whether the input-device banks are in use; no banks are driven yet.
     void checkToActivatePennet() {}
+    // The hardware clock and outputs are not driven from the desktop.
+    void triggerOutput(qint64) {}
     void setSound(int frequencyHz, int durationMs, bool, bool) { emit soundRequested(frequencyHz, durationMs); }
     void setNoiseFilter(bool start, bool lap, bool stop, bool aux) {}
 

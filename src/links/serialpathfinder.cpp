@@ -36,12 +36,6 @@ constexpr int NOTICE_WAIT_MS = 300;
 constexpr unsigned UPLOAD_TIMEOUT_TICKS = 20;
 constexpr int UPLOAD_READS = 199;
 constexpr int NOTHING_SIGNIFICANT = 0x200;
-const QString ERROR_COLOR = QStringLiteral("#d12f2f");
-
-bool isVirtual(const SerialPort &port)
-{
-    return port.type == SerialEnum::SER_VIRTUAL;
-}
 
 } // namespace
 
@@ -195,19 +189,59 @@ bool SerialPathFinder::readRequest(char lead, const SerialPort &port)
 
 bool SerialPathFinder::dispatch(char lead, const SerialPort &port)
 {
+    int state = 1;
     switch (lead) {
     case DC1:
     case SYN:
     case SUB:
     case NAK:
         return readRequest(lead, port);
-    default:
-        // Control and parameter commands, time records, line inputs, uploads,
-        // JSON frames and climate-probe lines are not read in this build:
-        // the rest of such an input goes through the scan like any bytes.
-        qCDebug(lcLinks) << "serial input not read: lead byte" << int(lead) << "on port" << port.key;
+    case DC3:
+        return readOutputControl(port);
+    case DLE:
+        return readParameterCommand(port);
+    case ETB:
+    case ESC:
+        readTimeRecord(port, state, 0, false, lead == ESC);
+        return state == STATE_PUT_BACK;
+    case 'S':
+        readAlgeTimeLine(port, state);
+        return false;
+    case EM:
+        readPrinterLine(port);
+        return false;
+    case CAN:
+        readSwimmingRaceLine(port);
+        return false;
+    case '!': {
+        QByteArray line;
+        readDeviceLine(port, line);
         return false;
     }
+    case '$':
+        readUploadMarker(port);
+        return false;
+    case TAB: {
+        QByteArray frame;
+        readJsonFrame(port, frame);
+        return false;
+    }
+    case STX:
+        readClimaLine(port);
+        return false;
+    case 'V':
+        readSnowTemperatureLine(port);
+        return false;
+    default:
+        return false;
+    }
+}
+
+QSharedPointer<RunningRace> SerialPathFinder::race() const
+{
+    if (runningRace || !application)
+        return runningRace;
+    return application->getRunningRace();
 }
 
 TimerSoftware *SerialPathFinder::receptionTimer(const SerialPort &port) const
@@ -307,12 +341,21 @@ bool SerialPathFinder::waitForPortInput(const SerialPort &port)
     return found;
 }
 
+int SerialPathFinder::readUploadByte(const SerialPort &port, char &byte)
+{
+    // A file holds all of its input: once it is read, the upload has
+    // nothing more to wait for and ends as on a time-out.
+    if (isVirtual(port))
+        return readBytes(port, &byte, 1, 0, 2);
+    return readBytes(port, &byte, 1, UPLOAD_TIMEOUT_TICKS, 0);
+}
+
 int SerialPathFinder::readSignificantChar(const SerialPort &port)
 {
     const bool swimming = runningRace && runningRace->isSwimming();
     for (int read = 0; read < UPLOAD_READS && !isStopping(); ++read) {
         char byte = 0;
-        if (readBytes(port, &byte, 1, UPLOAD_TIMEOUT_TICKS, 0) != 0)
+        if (readUploadByte(port, byte) != 0)
             byte = 0;
         const auto c = static_cast<unsigned char>(byte);
         if (swimming ? (byte == '$' || byte == ',' || std::isalnum(c))
@@ -329,7 +372,7 @@ int SerialPathFinder::readToken(const SerialPort &port, char *buffer, int size, 
     int idle = 0;
     while (stored < size - 1 && !isStopping()) {
         char byte = 0;
-        if (readBytes(port, &byte, 1, UPLOAD_TIMEOUT_TICKS, 0) != 0 || byte == 0) {
+        if (readUploadByte(port, byte) != 0 || byte == 0) {
             if (++idle >= UPLOAD_READS) {
                 buffer[stored] = 0;
                 return NOTHING_SIGNIFICANT;

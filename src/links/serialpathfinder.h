@@ -20,7 +20,9 @@
 #include "links/serialport.h"
 #include "links/serialrequest.h"
 
+#include <QByteArray>
 #include <QSharedPointer>
+#include <QString>
 
 #include <atomic>
 
@@ -43,6 +45,9 @@ public:
     // The wait for the next byte of a request, in 10 ms ticks.
     static constexpr unsigned FIELD_TIMEOUT_TICKS = 100;
     static constexpr int RECEIVE_BUFFER_SIZE = 256;
+    // The info bar's colours of the workers' progress and error texts.
+    static inline const QString PROGRESS_COLOR = QStringLiteral("#007743");
+    static inline const QString ERROR_COLOR = QStringLiteral("#d12f2f");
     // The bytes of the current input that a put-back may need.
     static constexpr int FRAME_COPY_KEEP = 8;
 
@@ -65,6 +70,9 @@ public:
     bool waitForPortInput(const SerialPort &port);
     char scanLeadByte(const SerialPort &port);
     int readSignificantChar(const SerialPort &port);
+    // One byte of an upload: a partner's within the upload wait, a file's
+    // while it lasts.
+    int readUploadByte(const SerialPort &port, char &byte);
     int readToken(const SerialPort &port, char *buffer, int size, bool lineMode, bool printable);
     static bool isControlByte(char byte);
     void showReceiveError(const SerialPort &port, const QString &text);
@@ -77,10 +85,51 @@ public:
     // Each answers whether the port is scanned again at once. readRequest
     // reads the request of lead byte DC1, SYN, SUB or NAK (false for others).
     bool readRequest(char lead, const SerialPort &port);
+    // The reader of the lead byte; whether the port is scanned again at once.
+    bool dispatch(char lead, const SerialPort &port);
     bool readEventQuery(const SerialPort &port);
     bool readStatusQuery(const SerialPort &port);
     bool readGroupQuery(const SerialPort &port);
     bool readBreak(const SerialPort &port);
+
+    // --- partner input that acts on the race. Output control (DC3) and
+    // parameter commands (DLE): serialcontrol.cpp.
+    bool readOutputControl(const SerialPort &port);
+    bool readParameterCommand(const SerialPort &port);
+    // Time records, line inputs and upload markers: serialtimerecords.cpp.
+    // The line readers stop at the receive buffer's end.
+    void readTimeRecord(const SerialPort &port, int &state, int physicalChannel, bool showStop, bool withIndex);
+    void readAlgeTimeLine(const SerialPort &port, int &state);
+    bool readFixedField(const SerialPort &port, int count, int &state);
+    void readPrinterLine(const SerialPort &port);
+    void readSwimmingRaceLine(const SerialPort &port);
+    unsigned storeSwimmingRace(const QByteArray &text, bool single);
+    bool readDeviceLine(const SerialPort &port, QByteArray &line);
+    void readUploadMarker(const SerialPort &port);
+    void clearStartLists(const SerialPort &port);
+    // Operator texts in the worker's translation context; a number goes into
+    // its translated format as text.
+    static QString translated(const char *source);
+    static QString translatedWithNumber(const char *source, unsigned number);
+    // ASCII uploads: serialuploads.cpp.
+    bool receiveGroups(const SerialPort &port);
+    bool receiveList(const SerialPort &port);
+    bool receiveListSwimmming(const SerialPort &port);
+    bool receiveRunners(const SerialPort &port);
+    void showRecordError(const SerialPort &port, int entries, const QString &text);
+    // A token after its lead, at the receive buffer's front; false on a
+    // time-out or a stop.
+    bool readTokenAfter(const SerialPort &port, int lead, bool printable);
+    // Ends a failed upload: its form message, then the error in the info
+    // bar, and the rest of the port's input is dropped.
+    void failUpload(const SerialPort &port, const QString &form, const char *error);
+    // The virtual port carries a text file's input.
+    static bool isVirtual(const SerialPort &port) { return port.type == SerialEnum::SER_VIRTUAL; }
+    // JSON frames and climate-probe lines: serialjsonframes.cpp.
+    static constexpr int JSON_FRAME_LIMIT = 4 * 1024 * 1024;
+    bool readJsonFrame(const SerialPort &port, QByteArray &frame);
+    void readClimaLine(const SerialPort &port);
+    void readSnowTemperatureLine(const SerialPort &port);
 
     // The unsigned decimal number at the front of a field; a field of spaces
     // reads 0.
@@ -112,12 +161,21 @@ private:
     void queuePart(const SerialRequestPtr &request, Part &part, const SerialPort &port, const RequestRead &read);
 
     bool isStopping() const;
+    // The handheld's next bib of an output control 'T'.
+    void readHandheldBib(const QSharedPointer<RunningRace> &open, uint bib, uint run);
+    // The race bound for this notice, or the open one when a reader is
+    // called outside the loop.
+    QSharedPointer<RunningRace> race() const;
+    // Reads a line after its lead from position first into the receive
+    // buffer: true when CR LF (needLf) or CR ended it; the end is replaced
+    // by NUL. A bad byte (a control byte is put back) or the buffer's end
+    // stops it.
+    enum LineEnd { LINE_ENDED, LINE_BAD, LINE_CUT };
+    int readLine(const SerialPort &port, int first, bool needLf, int &length);
     TimerSoftware *receptionTimer(const SerialPort &port) const;
     void keepInFrameCopy(char byte);
     // Drains the port after its notice.
     void drainPort(const SerialPort &port);
-    // The reader of the lead byte; whether the port is scanned again at once.
-    bool dispatch(char lead, const SerialPort &port);
     // Whether the lead byte begins an input on this port now.
     bool beginsInput(char lead, const SerialPort &port) const;
     bool queue(const SerialRequestPtr &request, const SerialPort &port, char kind, unsigned number,

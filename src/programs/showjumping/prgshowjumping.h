@@ -108,6 +108,10 @@ public:
     std::atomic<int> status{0};
     std::atomic<int> countdownValue1{0};
     std::atomic<int> countdownValue2{0};
+    // The worker's phase and bib in least form: phases 0, 2 and 3 take a bib
+    // from the handheld.
+    std::atomic<int> workerPhase{0};
+    std::atomic<uint> workerBib{0};
 
     int concourseType = 0;
     bool isBreakLineAfterEvent = true;

@@ -19,6 +19,8 @@
 #include "programs/swimming/swimmingthread.h"
 #include "race/guarded.h"
 
+#include "race/guarded.h"
+
 #include <QMap>
 #include <QObject>
 
@@ -133,6 +135,20 @@ public:
     QMap<int, int> specialLengths;
     bool isAssignRowingEventsOnlyToCurrentRun = false;
     bool isPrintSkippedTimes = true;
+    // The races a partner uploads, in least form: the values of each race
+    // of the race table, kept in memory.
+    struct UploadedRace
+    {
+        int totalLaps = 0;
+        int heat = 0;
+        int event = 0;
+        int sex = 0;
+        int style = 0;
+        int bibs[10] = {};
+        qint64 rearmTime = 0;
+        bool received = false;
+    };
+    Guarded<QMap<int, UploadedRace>> uploadedRaces;
 
 signals:
     void runningTimeRefreshed(unsigned slot);

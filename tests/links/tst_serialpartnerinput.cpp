@@ -1,0 +1,701 @@
+// Partner input that acts on the race: output control and parameter
+// commands, time records and line inputs, the ASCII uploads, JSON frames and
+// climate lines, each read by the receive worker's readers on a port's bytes
+// over an open race file.
+
+#include "testmain.h"
+
+#include "openrace.h"
+#include "raceevents.h"
+
+#include "app/application.h"
+#include "app/utils.h"
+#include "devices/clima.h"
+#include "entities/athlete.h"
+#include "entities/serialenum.h"
+#include "entities/startinglist.h"
+#include "entities/vek3enum.h"
+#include "links/serial.h"
+#include "links/serialoutdynamic.h"
+#include "links/serialpathfinder.h"
+#include "models/athleteslistmodelex.h"
+#include "models/eventflagbits.h"
+#include "models/eventslistmodelex.h"
+#include "models/groupslistmodelex.h"
+#include "models/startinglistslistmodelex.h"
+#include "programs/swimming/prgswimming.h"
+#include "race/runningrace.h"
+
+#include <QJsonArray>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTcpSocket>
+#include <QTemporaryFile>
+#include <QtTest>
+
+#include <memory>
+
+using namespace Wenlo::Vek3;
+using namespace Wenlo::Vek3::UI;
+using namespace Wenlo::Vek3::UI::EventBits;
+
+namespace {
+
+const SerialPort PCA{SerialEnum::SER_PCA, SerialEnum::SER_PCA};
+const SerialPort PCB{SerialEnum::SER_PCB, SerialEnum::SER_PCB};
+const SerialPort BT{SerialEnum::BLUETOOTH, SerialEnum::BLUETOOTH};
+const SerialPort VIRTUAL{SerialEnum::SER_VIRTUAL, SerialEnum::SER_VIRTUAL};
+
+// An output-control request from kind 'A': first bib on channel 1, second
+// bib 0 on the stop.
+QByteArray outputControl(char command, int bib, int run, int secondRun, char sign, const char *time, char days,
+                         int period, char target = 'S')
+{
+    return QByteArray("\x13R A") + command + QByteArray::number(bib).rightJustified(5, '0') + "001"
+         + QByteArray::number(run).rightJustified(3, '0') + "00000255"
+         + QByteArray::number(secondRun).rightJustified(3, '0') + sign + time + days
+         + QByteArray::number(period).rightJustified(5, '0') + target;
+}
+
+QByteArray parameterCommand(const char *code, const QByteArray &argument)
+{
+    return QByteArray("\x10R A001") + code + argument.leftJustified(10, ' ');
+}
+
+Entities::EntityPtr<Entities::StartingList> startingListEntry(RunningRace &race, qint64 bib, qint64 run,
+                                                              qint64 rowIndex)
+{
+    auto entry = Entities::EntityPtr<Entities::StartingList>::create();
+    entry->setidRace(race.race());
+    entry->setBibNumber(qlonglong(bib));
+    entry->setRun(qlonglong(run));
+    entry->setRowIndex(qlonglong(rowIndex));
+    return entry;
+}
+
+QByteArray timeRecord(char kind, int bib, const char *channel, const char *physical, const char *run)
+{
+    return QByteArray("\x17R ") + kind + QByteArray::number(bib).rightJustified(5, '0') + channel + physical + run
+         + "1200000000" + "05032024";
+}
+
+} // namespace
+
+class TestSerialPartnerInput : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void outputControlRunningTime();
+    void outputControlFromPort2ActsAsB();
+    void outputControlTickTypes_data();
+    void outputControlTickTypes();
+    void outputControlRefusals_data();
+    void outputControlRefusals();
+    void handheldBibRestartsTheAthlete();
+    void parameterCommands();
+
+    void timeRecords();
+    void radioModemBlankPhysicalChannel();
+    void algeTimeLines();
+    void printerLineStopsAtTheBuffersEnd();
+    void deviceLineAnswersTheMtuQuestion();
+    void clearStartLists();
+    void clearOfOneRunPostsOnce();
+    void swimmingRaceLines();
+
+    void groupUpload();
+    void groupNumberOfFourDigits();
+    void groupUploadEndingOnGroup0AnswersFalse();
+    void startingListUpload();
+    void autostartDates_data();
+    void autostartDates();
+    void competitorNames();
+    void fileReplacesItsRuns();
+
+    void jsonFrames();
+    void jsonFrameTabRestarts();
+    void climateLines();
+
+private:
+    RunningRace &race() { return *m_open->race(); }
+    Serial &serial() { return *m_open->app().serial(); }
+    // Puts bytes in front of the port and reads every input they hold.
+    void feed(const SerialPort &port, const QByteArray &bytes);
+    QByteArrayList writes();
+    int eventCount() const { return m_open->race()->eventsModel->rowCount(); }
+    Entities::EntityPtr<Entities::Event> event(int row) const { return m_open->race()->eventsModel->get(row); }
+
+    std::unique_ptr<RaceTest::OpenRace> m_open;
+    std::unique_ptr<SerialPathFinder> m_reader;
+    std::unique_ptr<QSignalSpy> m_writes;
+    std::unique_ptr<QSignalSpy> m_forms;
+};
+
+void TestSerialPartnerInput::init()
+{
+    m_open = std::make_unique<RaceTest::OpenRace>(QStringLiteral("SI_AS"));
+    serial().setRunningRace(&race());
+    m_reader = std::make_unique<SerialPathFinder>();
+    m_writes = std::make_unique<QSignalSpy>(&serial(), &Serial::sendSocketData);
+    m_forms = std::make_unique<QSignalSpy>(&m_open->app(), &Application::showFormMessage);
+}
+
+void TestSerialPartnerInput::cleanup()
+{
+    m_forms.reset();
+    m_writes.reset();
+    m_reader.reset();
+    m_open.reset();
+}
+
+void TestSerialPartnerInput::feed(const SerialPort &port, const QByteArray &bytes)
+{
+    serial().ungetSerialData(port.key, bytes.constData(), bytes.size());
+    for (char lead = m_reader->scanLeadByte(port); lead != 0; lead = m_reader->scanLeadByte(port))
+        m_reader->dispatch(lead, port);
+}
+
+QByteArrayList TestSerialPartnerInput::writes()
+{
+    QByteArrayList all;
+    for (const QVariantList &write : *m_writes)
+        all << write.at(0).toByteArray();
+    m_writes->clear();
+    return all;
+}
+
+// --- output control and parameter commands
+
+void TestSerialPartnerInput::outputControlRunningTime()
+{
+    // Sign '1', ten seconds and one day: the offset runs a day less 10 s.
+    feed(PCA, outputControl('A', 12, 0, 2, '1', "0000100000", '1', 20));
+    const SerialOutDynamic block = serial().serialOutDynamic(1).get();
+    QCOMPARE(block.timeOffset, boost::optional<qint64>(4319500000LL));
+    QCOMPARE(block.bib, boost::optional<uint>(12u));
+    QCOMPARE(block.run, boost::optional<uint>(race().currentRun()));
+    QCOMPARE(block.stopRun, boost::optional<uint>(2u));
+    QCOMPARE(block.stopLogicalChannel, boost::optional<int>(65535));
+    // 200 ms runs at the tenth-second pace.
+    QCOMPARE(block.intervalMs, boost::optional<qint64>(100));
+    QCOMPARE(block.cyclicSlot, boost::optional<int>(1));
+}
+
+void TestSerialPartnerInput::outputControlFromPort2ActsAsB()
+{
+    feed(PCB, outputControl('S', 12, 1, 1, '0', "0000000000", '0', 20));
+    QCOMPARE(serial().serialOutDynamic(2).get().bib, boost::optional<uint>(12u));
+    QVERIFY(!serial().serialOutDynamic(1).get().bib);
+}
+
+void TestSerialPartnerInput::outputControlTickTypes_data()
+{
+    QTest::addColumn<char>("command");
+    QTest::addColumn<int>("period");
+    QTest::addColumn<int>("tickType");
+    QTest::addColumn<QByteArrayList>("replies");
+    QTest::newRow("'a' disables port 1") << 'a' << 0 << int(SerialEnum::SER_TICK_DISABLED) << QByteArrayList();
+    QTest::newRow("'A' 10: tenths") << 'A' << 10 << int(SerialEnum::SER_TICK_DEC) << QByteArrayList();
+    QTest::newRow("'A' 100: seconds") << 'A' << 100 << int(SerialEnum::SER_TICK_SEC) << QByteArrayList();
+    QTest::newRow("'A' 5: refused") << 'A' << 5 << int(SerialEnum::SER_TICK_DISABLED)
+                                    << QByteArrayList{"\x17R A000H\r\n"};
+}
+
+void TestSerialPartnerInput::outputControlTickTypes()
+{
+    QFETCH(char, command);
+    QFETCH(int, period);
+    QFETCH(int, tickType);
+    QFETCH(QByteArrayList, replies);
+    serial().setSerialTickType(1, SerialEnum::SER_TICK_SEC);
+    feed(PCA, outputControl(command, 60000, 1, 1, '0', "0000000000", '0', period, 'A'));
+    QCOMPARE(serial().serialTickType.value(1), tickType);
+    QCOMPARE(writes(), replies);
+}
+
+void TestSerialPartnerInput::outputControlRefusals_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QByteArrayList>("replies");
+    QTest::newRow("second run 999: dropped")
+        << outputControl('A', 12, 1, 999, '0', "0000000000", '0', 20) << QByteArrayList();
+    QTest::newRow("first run 999: dropped")
+        << outputControl('A', 12, 999, 1, '0', "0000000000", '0', 20) << QByteArrayList();
+    QTest::newRow("unknown letter") << outputControl('X', 12, 1, 1, '0', "0000000000", '0', 20)
+                                    << QByteArrayList{"\x17R A0000\r\n"};
+    // Only ports 1 and 2 keep a running-time block.
+    QTest::newRow("'C' with a bib: refused") << outputControl('C', 12, 1, 1, '0', "0000000000", '0', 20)
+                                             << QByteArrayList{"\x17R A0000\r\n"};
+    QTest::newRow("'D' with a bib: refused") << outputControl('D', 12, 1, 1, '0', "0000000000", '0', 20)
+                                             << QByteArrayList{"\x17R A0000\r\n"};
+    QTest::newRow("sign 2") << outputControl('A', 12, 1, 1, '2', "0000000000", '0', 20)
+                            << QByteArrayList{"\x17R A000F\r\n"};
+    QTest::newRow("target Z") << outputControl('A', 12, 1, 1, '0', "0000000000", '0', 20, 'Z')
+                              << QByteArrayList{"\x17R A0009\r\n"};
+}
+
+void TestSerialPartnerInput::outputControlRefusals()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(QByteArrayList, replies);
+    feed(PCA, request);
+    QCOMPARE(writes(), replies);
+    QVERIFY(!serial().serialOutDynamic(1).get().bib);
+}
+
+void TestSerialPartnerInput::handheldBibRestartsTheAthlete()
+{
+    m_open->app().setVersionType(Vek3Enum::SORVIK_VERSION);
+    race().eventsModel->add(RaceTest::makeEvent(race(), 12, 1, Vek3Enum::QSTOP, 1000, STOP_BIT_FLAG));
+    race().eventsModel->add(RaceTest::makeEvent(race(), 13, 1, Vek3Enum::QSTOP, 2000, STOP_BIT_FLAG));
+    while (Utils::takeMessage(0, 0)) {
+    }
+    feed(PCA, outputControl('T', 12, 1, 1, '0', "0000000000", '0', 20));
+    QVERIFY(event(0)->getFlag() & ANN_FLAG);
+    QVERIFY(!(event(1)->getFlag() & ANN_FLAG));
+    const auto message = Utils::takeMessage(0, 0);
+    QVERIFY(message);
+    QCOMPARE(message->code, 9);
+    QCOMPARE(writes(), QByteArrayList());
+}
+
+void TestSerialPartnerInput::parameterCommands()
+{
+    race().setTimePrecision(Vek3Enum::TIME_PRECISION_SEC);
+    race().setIsIaafRule(true);
+    feed(PCA, parameterCommand("1   ", "2510"));
+    QCOMPARE(race().timePrecision(), uint(Vek3Enum::TIME_PRECISION_CEN));
+    QCOMPARE(race().timePrecisionStep(), qint64(500));
+    QCOMPARE(race().timeRoundingThreshold(), qint64(250));
+    QVERIFY(race().isCronoCut());
+    QVERIFY(!race().isIaafRule());
+
+    race().setDisplayMode(Vek3Enum::SHOW_LAP);
+    feed(PCA, parameterCommand("0   ", "3"));
+    QCOMPARE(race().displayMode(), Vek3Enum::SHOW_LAP);
+    feed(PCA, parameterCommand("0   ", "0"));
+    QCOMPARE(race().displayMode(), Vek3Enum::SHOW_TOTAL);
+    feed(PCA, parameterCommand("0   ", "1"));
+    QCOMPARE(race().displayMode(), Vek3Enum::SHOW_MANCHE);
+
+    const uint before = race().getPhysic2Logic(0);
+    feed(PCA, parameterCommand("2   ", serial().channelCode(0).toLatin1() + "300"));
+    QCOMPARE(race().getPhysic2Logic(0), before);
+
+    feed(PCA, parameterCommand("4   ", "0070"));
+    QVERIFY(!race().getRunsForTotal(7));
+    feed(PCA, parameterCommand("6   ", "1010"));
+    QVERIFY(race().isNoiseFilterStartOn());
+    QVERIFY(!race().isNoiseFilterLapOn());
+    QVERIFY(race().isNoiseFilterStopOn());
+    QVERIFY(!race().isNoiseFilterAuxOn());
+    QCOMPARE(writes(), QByteArrayList());
+
+    // The clock command only checks its time: a bad pair answers 'C'.
+    feed(PCA, parameterCommand("3   ", "1200000101"));
+    QCOMPARE(writes(), QByteArrayList());
+    feed(PCA, parameterCommand("3   ", "120000aabb"));
+    QCOMPARE(writes(), QByteArrayList{"\x17R A001C\r\n"});
+    feed(PCA, parameterCommand("0   ", "*"));
+    QCOMPARE(writes(), QByteArrayList{"\x17R A001A\r\n"});
+}
+
+// --- time records and line inputs
+
+void TestSerialPartnerInput::timeRecords()
+{
+    feed(PCA, timeRecord('A', 7, "255", "   ", "001"));
+    QCOMPARE(eventCount(), 1);
+    QCOMPARE(event(0)->getBibNumber(), qint64(7));
+    QVERIFY(event(0)->getFlag() & NA_FLAG);
+    QCOMPARE(event(0)->getPhysicalChannel(), qint64(217));
+
+    feed(PCA, timeRecord('0', 8, "255", "   ", "999"));
+    QCOMPARE(eventCount(), 1);
+
+    // A field error names the record's kind.
+    feed(PCA, QByteArray("\x17R Z00007X"));
+    QCOMPARE(writes(), QByteArrayList{"\x17R Z0003\r\n"});
+}
+
+void TestSerialPartnerInput::radioModemBlankPhysicalChannel()
+{
+    serial().setOutputProtocol(SerialEnum::RADIO_MODEM_PROTOCOL);
+    feed(PCA, timeRecord('0', 9, "255", "   ", "001"));
+    QCOMPARE(eventCount(), 1);
+    QCOMPARE(event(0)->getPhysicalChannel(), qint64(0));
+}
+
+void TestSerialPartnerInput::algeTimeLines()
+{
+    serial().setOutputProtocol(SerialEnum::ALGE_8001_PROTOCOL);
+    feed(PCA, "SST 0012 c1  12:34:56.1234 00");
+    feed(PCA, "SST 0013  C3 12:34:57.0000 00");
+    QCOMPARE(eventCount(), 2);
+    QCOMPARE(event(0)->getBibNumber(), qint64(12));
+    QCOMPARE(event(0)->getLogicalChannel(), qint64(Vek3Enum::QSTOP));
+    QCOMPARE(event(1)->getBibNumber(), qint64(13));
+    QCOMPARE(event(1)->getLogicalChannel(), qint64(2));
+}
+
+void TestSerialPartnerInput::printerLineStopsAtTheBuffersEnd()
+{
+    // A line longer than the receive buffer is cut at its end; the rest is
+    // scanned like any bytes and nothing is written past the buffer.
+    const QByteArray long300(300, 'x');
+    feed(PCA, "\x19" + long300 + "\r\n");
+    const char *buffer = m_reader->receiveBufferData();
+    QCOMPARE(int(qstrlen(buffer)), SerialPathFinder::RECEIVE_BUFFER_SIZE - 2);
+    QVERIFY(serial().isSerialBufferEmpty(PCA.key));
+}
+
+void TestSerialPartnerInput::deviceLineAnswersTheMtuQuestion()
+{
+    // Read here from port 1, whose answers reach the test's partner.
+    feed(PCA, "!xx!MTU\r");
+    QCOMPARE(writes().join(), QByteArray("!MTU20\r"));
+    // Longer than any device reply: dropped.
+    feed(PCA, "!" + QByteArray(300, 'y') + "\r");
+    QCOMPARE(writes(), QByteArrayList());
+}
+
+void TestSerialPartnerInput::clearStartLists()
+{
+    QSignalSpy net(race().startingListModel, SIGNAL(netDataReady(QString)));
+    feed(PCA, "$CLEARM255\r\n");
+    QCOMPARE(writes(), QByteArrayList{"\x17R  000M\r\n"});
+    feed(PCA, "$CLEARX\r\n");
+    QCOMPARE(writes(), QByteArrayList{"\x17R  000M\r\n"});
+    feed(PCA, "$CLEARM0\r\n");
+    QCOMPARE(writes(), QByteArrayList());
+}
+
+void TestSerialPartnerInput::clearOfOneRunPostsOnce()
+{
+    while (Utils::takeMessage(0, 0)) {
+    }
+    feed(PCA, "$CLEARM3\r\n");
+    int nines = 0;
+    while (const auto message = Utils::takeMessage(0, 0))
+        nines += message->code == 9 ? 1 : 0;
+    QCOMPARE(nines, 1);
+}
+
+void TestSerialPartnerInput::swimmingRaceLines()
+{
+    m_forms.reset();
+    m_writes.reset();
+    m_reader.reset();
+    m_open.reset();
+    m_open = std::make_unique<RaceTest::OpenRace>(QStringLiteral("SW_MA"));
+    QVERIFY(race().prgSwimming);
+    m_reader = std::make_unique<SerialPathFinder>();
+    m_writes = std::make_unique<QSignalSpy>(&serial(), &Serial::sendSocketData);
+    while (Utils::takeMessage(3, 0)) {
+    }
+    const auto posted = [] {
+        QStringList codes;
+        while (const auto message = Utils::takeMessage(3, 0))
+            codes << QStringLiteral("%1:%2").arg(message->code).arg(message->value1.toInt());
+        return codes;
+    };
+    feed(PCA, "\x18" "5,1,4,F,M,L,11,12,0,0,0,0,0,0,0,0\r");
+    QCOMPARE(posted(), QStringList{"15:5"});
+    QCOMPARE(race().prgSwimming->uploadedRaces.get().value(5).totalLaps, 4);
+    // The same race again changes nothing and posts nothing.
+    feed(PCA, "\x18" "5,1,4,F,M,L,11,12,0,0,0,0,0,0,0,0\r");
+    QCOMPARE(posted(), QStringList());
+    // Refused: no lane, too few fields, race 1000.
+    feed(PCA, "\x18" "6,1,4,F,M,L,0,0,0,0,0,0,0,0,0,0\r");
+    feed(PCA, "\x18" "6,1,4,F,M,L,1,0,0,0,0,0,0,0,0\r");
+    feed(PCA, "\x18" "1000,1,4,F,M,L,1,0,0,0,0,0,0,0,0,0\r");
+    QCOMPARE(posted(), QStringList());
+    QVERIFY(!race().prgSwimming->uploadedRaces.get().contains(6));
+    QCOMPARE(writes(), QByteArrayList());
+    // A bad byte in the line answers '1'.
+    feed(PCA, "\x18" "5,1\x01\r");
+    QCOMPARE(writes(), QByteArrayList{"\x17R  0001\r\n"});
+}
+
+// --- uploads
+
+void TestSerialPartnerInput::groupUpload()
+{
+    feed(PCA, "$STARTG\r\nG1\r\n100\r\n199\r\n300\r\n349\r\nG2\r\n400\r\n450\r\n$STOPG\r\n");
+    QCOMPARE(writes(), QByteArrayList());
+    QStringList forms;
+    for (const QVariantList &form : *m_forms)
+        forms << form.at(0).toString();
+    QCOMPARE(forms, (QStringList{"Group N.1 #1 from 100 to 199", "Group N.1 #2 from 300 to 349",
+                                 "Group N.2 #1 from 400 to 450"}));
+    GroupsListModelEx &groups = *race().groupsModel;
+    QCOMPARE(groups.getGroupNameByBibNumber(320, 1), QStringLiteral("Group 1"));
+    QCOMPARE(groups.getGroupNameByBibNumber(450, 1), QStringLiteral("Group 2"));
+
+    // A failing reader answers once.
+    feed(PCA, "$STARTG\r\n123\r\n");
+    QCOMPARE(writes(), QByteArrayList{"\x17R  000M\r\n"});
+}
+
+void TestSerialPartnerInput::groupNumberOfFourDigits()
+{
+    feed(PCA, "$STARTG\r\nG1234\r\n123456\r\n200000\r\n$STOPG\r\n");
+    QCOMPARE(m_forms->last().at(0).toString(), QStringLiteral("Group N.123 #1 from 12345 to 20000"));
+}
+
+void TestSerialPartnerInput::groupUploadEndingOnGroup0AnswersFalse()
+{
+    feed(PCA, "$STARTG\r\nG1\r\n100\r\n199\r\nG0\r\n");
+    QCOMPARE(writes(), QByteArrayList{"\x17R  000M\r\n"});
+    QCOMPARE(race().groupsModel->getGroupNameByBibNumber(150, 1), QStringLiteral("Group 1"));
+    feed(PCA, "$STARTG\r\nG1\r\n0\r\n");
+    QCOMPARE(writes(), QByteArrayList{"\x17R  000M\r\n"});
+}
+
+void TestSerialPartnerInput::startingListUpload()
+{
+    StartingListsListModelEx &lists = *race().startingListModel;
+    QVERIFY(lists.addElement(startingListEntry(race(), 99, 2, 4)));
+    m_forms->clear();
+    feed(PCA, "$STARTP\r\nMS\r\n2\r\n15\r\n7\r\n$STOPP\r\n");
+    QCOMPARE(writes(), QByteArrayList());
+    QCOMPARE(lists.getElement(15, 2)->getRowIndex(), boost::optional<qint64>(5));
+    QCOMPARE(lists.getElement(7, 2)->getRowIndex(), boost::optional<qint64>(6));
+    QStringList forms;
+    for (const QVariantList &form : *m_forms)
+        forms << form.at(0).toString();
+    QCOMPARE(forms, (QStringList{"Run    N.=   2", "Start = 1 Number =    15", "Start = 2 Number =     7"}));
+}
+
+void TestSerialPartnerInput::autostartDates_data()
+{
+    QTest::addColumn<QByteArray>("date");
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no date") << QByteArray() << false << QStringLiteral("1/10000 not valid !      ");
+    QTest::newRow("29/2/2024") << QByteArray("DATE\r\n29\r\n2\r\n2024\r\n") << true << QString();
+    QTest::newRow("29/2/2023") << QByteArray("DATE\r\n29\r\n2\r\n2023\r\n") << false
+                               << QStringLiteral(" Day not valid !");
+    QTest::newRow("31/4") << QByteArray("DATE\r\n31\r\n4\r\n2024\r\n") << false << QStringLiteral(" Day not valid !");
+    QTest::newRow("1/3/2100") << QByteArray("DATE\r\n1\r\n3\r\n2100\r\n") << true << QString();
+    // 2100 is no leap year.
+    QTest::newRow("29/2/2100") << QByteArray("DATE\r\n29\r\n2\r\n2100\r\n") << false
+                               << QStringLiteral(" Day not valid !");
+    QTest::newRow("month 13") << QByteArray("DATE\r\n1\r\n13\r\n2024\r\n") << false
+                              << QStringLiteral(" Month not valid !");
+}
+
+void TestSerialPartnerInput::autostartDates()
+{
+    QFETCH(QByteArray, date);
+    QFETCH(bool, stored);
+    QFETCH(QString, message);
+    feed(PCA, "$STARTA\r\nMS\r\n1\r\n" + date + "5\r\n10\r\n30\r\n0\r\n0\r\n$STOPA\r\n");
+    const auto entry = race().startingListModel->getElement(5, 1);
+    QCOMPARE(bool(entry), stored);
+    if (stored) {
+        QCOMPARE(entry->getStartTime()->time(), QTime(10, 30));
+        QCOMPARE(writes(), QByteArrayList());
+    } else {
+        QCOMPARE(m_forms->last().at(0).toString(), message);
+        QCOMPARE(writes(), QByteArrayList{"\x17R  000M\r\n"});
+    }
+}
+
+void TestSerialPartnerInput::competitorNames()
+{
+    feed(PCA, "$STARTL\r\n1\tITALY\tNORTH EAST\r\n2\tXXX\tSOUTH_WEST\r\n3\tITA\tDOE\tUPPER_LOWER\r\n$STOPL\r\n");
+    QCOMPARE(writes(), QByteArrayList());
+    AthletesListModelEx &athletes = *race().athletesModel;
+    QCOMPARE(athletes.rowCount(), 3);
+    QStringList rows;
+    for (int row = 0; row < athletes.rowCount(); ++row) {
+        const auto athlete = athletes.rowAt(row);
+        rows << QStringLiteral("%1|%2|%3|%4")
+                    .arg(athlete->getBibNumber_())
+                    .arg(athlete->getNation() ? *athlete->getNation() : QStringLiteral("-"))
+                    .arg(athlete->getName() ? *athlete->getName() : QStringLiteral("-"))
+                    .arg(athlete->getSurname() ? *athlete->getSurname() : QStringLiteral("-"));
+    }
+    rows.sort();
+    QCOMPARE(rows, (QStringList{"1|ITA|EAST|NORTH", "2|-|SOUTH WEST|-", "3|ITA|UPPER LOWER|DOE"}));
+}
+
+void TestSerialPartnerInput::fileReplacesItsRuns()
+{
+    StartingListsListModelEx &lists = *race().startingListModel;
+    QVERIFY(lists.addElement(startingListEntry(race(), 99, 2, 1)));
+    // No stop marker: the file's end ends the upload.
+    QTemporaryFile file;
+    QVERIFY(file.open());
+    file.write("$STARTP\r\nMS\r\n2\r\n15\r\n");
+    file.close();
+    QVERIFY(serial().readTextFile(file.fileName()));
+    for (char lead = m_reader->scanLeadByte(VIRTUAL); lead != 0; lead = m_reader->scanLeadByte(VIRTUAL))
+        m_reader->dispatch(lead, VIRTUAL);
+    QVERIFY(!lists.getElement(99, 2));
+    QVERIFY(lists.getElement(15, 2));
+}
+
+// --- JSON frames and climate lines
+
+void TestSerialPartnerInput::jsonFrames()
+{
+    Entities::Athlete athlete;
+    athlete.setBibNumber(qlonglong(41));
+    athlete.setidAthlete(QStringLiteral("a-41"));
+    const QJsonArray data{AthletesListModelEx::convertAthleteToJSon(athlete)};
+    const QString frame = Utils::createJsonData(QStringLiteral("Athletes"), QString(), QStringLiteral("id-1"), data,
+                                                true);
+    feed(PCA, frame.toUtf8());
+    QTRY_COMPARE(race().athletesModel->rowCount(), 1);
+    QCOMPARE(writes().join(),
+             Utils::createJsonData(QStringLiteral("ACK"), QString(), QStringLiteral("id-1"), QJsonArray(), true)
+                 .toUtf8());
+
+    // Not on the Bluetooth port, not for the start clock's status.
+    feed(BT, frame.toUtf8());
+    feed(PCA, Utils::createJsonData(QStringLiteral("Sema"), QStringLiteral("Status"), QStringLiteral("id-2"),
+                                    QJsonArray(), true)
+                  .toUtf8());
+    // An envelope that does not parse calls nothing and hears nothing.
+    feed(PCA, "\t{\"Header\":{},\"Data\":[]}\x02");
+    feed(PCA, "\tnot json\x02");
+    QCOMPARE(writes(), QByteArrayList());
+}
+
+void TestSerialPartnerInput::jsonFrameTabRestarts()
+{
+    const QString whole = Utils::createJsonData(QStringLiteral("Groups"), QString(), QStringLiteral("id-3"),
+                                                QJsonArray(), false);
+    feed(PCA, "\t" + whole.left(20).toUtf8() + "\t" + whole.toUtf8() + "\x02");
+    QCOMPARE(writes().size(), 1);
+}
+
+void TestSerialPartnerInput::climateLines()
+{
+    Clima &clima = *m_open->app().clima();
+    clima.isUsingClimaProbe = true;
+    feed(PCA, "\x02Q,180,3.26,0,1013.4,55,12.34,4.56,0,0,0,0\r\n");
+    QCOMPARE(clima.samples().size(), 1);
+    const Clima::Sample sample = clima.samples().first();
+    QCOMPARE(sample.windDirection, 180);
+    QCOMPARE(sample.windSpeed, 3.3);
+    QCOMPARE(sample.pressure, 1013);
+    QCOMPARE(sample.humidity, 55);
+    QCOMPARE(sample.temperature, 12.3);
+    QCOMPARE(sample.dewpoint, 4.6);
+    feed(PCA, "\x02Q,180,3.26,0,1013.4,55,12.34,4.56,0,0,0\r\n");
+    feed(PCA, "\x02Q,180,3.26,0,1013.4,5x,12.34,4.56,0,0,0,0\r\n");
+    QCOMPARE(clima.samples().size(), 1);
+    feed(PCA, "VCP-HVD200,1,2,-3.46,4,5\r\n");
+    QCOMPARE(clima.snowTemperatures(), QList<double>{-3.5});
+}
+
+// --- the receive worker on its thread, a loopback partner
+
+class TestSerialPartnerWorkers : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void pausedJsonFrameIsDropped();
+    void failingUploadAnswersOnce();
+    void athleteListLandsWhileTheUserInterfaceAsks();
+
+private:
+    RunningRace &race() { return *m_open->race(); }
+    void send(const QByteArray &bytes)
+    {
+        m_partner->write(bytes);
+        QVERIFY(m_partner->waitForBytesWritten(WAIT_MS));
+    }
+    // Everything the partner received within ms.
+    QByteArray receive(int ms)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        QByteArray all;
+        while (waited.elapsed() < ms) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            m_partner->waitForReadyRead(20);
+            all += m_partner->readAll();
+        }
+        return all;
+    }
+
+    static constexpr int WAIT_MS = 20000;
+    std::unique_ptr<RaceTest::OpenRace> m_open;
+    std::unique_ptr<QTcpSocket> m_partner;
+};
+
+void TestSerialPartnerWorkers::init()
+{
+    m_open = std::make_unique<RaceTest::OpenRace>(QStringLiteral("SI_AS"));
+    Serial &serial = *m_open->app().serial();
+    serial.start();
+    serial.setRunningRace(&race());
+    m_open->app().startWorkers();
+    m_partner = std::make_unique<QTcpSocket>();
+    m_partner->connectToHost(QHostAddress::LocalHost, serial.serverPort());
+    QVERIFY(m_partner->waitForConnected(WAIT_MS));
+    QTRY_VERIFY_WITH_TIMEOUT(serial.isBtAppConnected(), WAIT_MS);
+}
+
+void TestSerialPartnerWorkers::cleanup()
+{
+    m_partner.reset();
+    m_open.reset();
+}
+
+void TestSerialPartnerWorkers::pausedJsonFrameIsDropped()
+{
+    const QString whole = Utils::createJsonData(QStringLiteral("Groups"), QString(), QStringLiteral("id-4"),
+                                                QJsonArray(), false);
+    send("\t" + whole.left(20).toUtf8());
+    QCOMPARE(receive(1500), QByteArray());
+    send(whole.mid(20).toUtf8() + "\x02");
+    QCOMPARE(receive(300), QByteArray());
+    // The next whole frame is read as usual.
+    send("\t" + whole.toUtf8() + "\x02");
+    QTRY_VERIFY_WITH_TIMEOUT(m_partner->bytesAvailable() > 0 || m_partner->waitForReadyRead(50), WAIT_MS);
+}
+
+void TestSerialPartnerWorkers::failingUploadAnswersOnce()
+{
+    send("$STARTP\r\n7\r\n");
+    QElapsedTimer waited;
+    waited.start();
+    QByteArray received;
+    while (!received.contains("\r\n") && waited.elapsed() < WAIT_MS)
+        received += receive(50);
+    QCOMPARE(received, QByteArray("\x17R  000M\r\n"));
+    QCOMPARE(receive(300), QByteArray());
+}
+
+void TestSerialPartnerWorkers::athleteListLandsWhileTheUserInterfaceAsks()
+{
+    QByteArray list("$STARTL\r\n");
+    for (int bib = 1; bib <= 1000; ++bib)
+        list += QByteArray::number(bib) + "\tITA\tRUNNER " + QByteArray::number(bib) + "\r\n";
+    list += "$STOPL\r\n";
+    send(list);
+    // The receive worker waits for the model's thread, which is this one:
+    // a request of the user interface meanwhile must not wait for it.
+    QElapsedTimer watchdog;
+    watchdog.start();
+    m_open->app().serialPathFinder()->sendRequestGroup();
+    QVERIFY(watchdog.elapsed() < 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(race().athletesModel->rowCount(), 1000, 60000);
+}
+
+template struct DravoTest::Registration<TestSerialPartnerInput>;
+template struct DravoTest::Registration<TestSerialPartnerWorkers>;
+
+#include "tst_serialpartnerinput.moc"
