@@ -30,7 +30,7 @@ ApplicationWindow {
 
     // Makes the operator boxes on request of the C++ box classes and hands the
     // focus on when one closes.
-    Item {
+    FocusScope {
         id: mainItem
         objectName: "mainItem"
         anchors.fill: parent

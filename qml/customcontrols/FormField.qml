@@ -41,7 +41,7 @@ Row {
     TextField {
         id: entry
         objectName: formField.objectName + "Entry"
-        width: Math.max(120, formField.width - formField.captionWidth - formField.spacing)
+        width: Math.max(80, formField.width - formField.captionWidth - formField.spacing)
         height: parent.height
         font.pixelSize: Style.fontSize
         color: Style.text

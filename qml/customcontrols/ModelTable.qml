@@ -78,7 +78,11 @@ FocusScope {
 
     function endEdit() {
         editColumn = -1
-        listView.forceActiveFocus()
+        // The row takes the focus back from its hidden editor.
+        if (listView.currentItem)
+            listView.currentItem.forceActiveFocus()
+        else
+            listView.forceActiveFocus()
     }
 
     function text(value) {

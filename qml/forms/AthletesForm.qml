@@ -21,7 +21,7 @@ PageBase {
 
     function addAthlete() {
         var bib = nextBib()
-        if (!AthletesModel.addQmlObject({"idAthlete": application.generateGUID(), "BibNumber": bib})) {
+        if (!AthletesModel.addQmlObject({"idAthlete": application.generateGUID(), "idRace": application.idRace, "BibNumber": bib})) {
             infoBarMessage.showInfoMessage(qsTr("The athlete could not be added"), 2000, Style.error)
             return
         }

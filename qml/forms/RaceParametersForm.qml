@@ -12,7 +12,7 @@ PageBase {
     objectName: "raceParametersForm"
 
     title: qsTr("Race parameters")
-    keyHints: qsTr("Tab: next field  F2: store  Esc: back")
+    keyHints: qsTr("Tab: next field  Left/Right: choose  F2: store  Esc: back")
 
     readonly property var race: typeof currentRace !== "undefined" ? currentRace : null
     // The race's precision codes, coarsest first.
@@ -30,9 +30,26 @@ PageBase {
         if (!isNaN(best))
             race.bestTimeOfRuns = best
         race.timePrecision = precisionCodes[precisionBox.currentIndex]
+        for (var i = 0; i < inputs.length; ++i)
+            race.setPhysic2Logic(inputs[i].physical, channels[lineRepeater.itemAt(i).currentIndex])
+        race.saveLinesAssignment()
         race.saveRunningRaceParameters(false)
         infoBarMessage.showInfoMessage(ok ? qsTr("Race parameters stored") : qsTr("The race row was not stored"), 2000,
                                        ok ? Style.confirmation : Style.error)
+    }
+
+    // The inputs of the timing unit and the channels each may time.
+    readonly property var inputs: [{"physical": Vek3Enum.QSTART_LINE, "name": qsTr("Start line")},
+        {"physical": Vek3Enum.QLAP_LINE, "name": qsTr("Intermediate line")},
+        {"physical": Vek3Enum.QSTOP_LINE, "name": qsTr("Finish line")},
+        {"physical": Vek3Enum.QSTART_KEY, "name": qsTr("Start key")},
+        {"physical": Vek3Enum.QLAP_KEY, "name": qsTr("Intermediate key")},
+        {"physical": Vek3Enum.QSTOP_KEY, "name": qsTr("Finish key")}]
+    readonly property var channels: [Vek3Enum.QNOT_ASSIGNED, Vek3Enum.QSTART, Vek3Enum.QLAP1, Vek3Enum.QSTOP]
+    readonly property var channelNames: [qsTr("Not assigned"), qsTr("Start"), qsTr("Intermediate 1"), qsTr("Finish")]
+
+    function channelIndexOf(physical) {
+        return race ? Math.max(0, channels.indexOf(race.getPhysic2Logic(physical))) : 0
     }
 
     function raceValue(role) {
@@ -52,6 +69,8 @@ PageBase {
 
     Component.onCompleted: {
         nameField.text = raceValue("RaceName")
+        // Read once: the race does not signal its changes.
+        bestField.text = race ? String(race.bestTimeOfRuns) : ""
         placeField.text = raceValue("Place")
         nameField.focusEntry()
     }
@@ -64,10 +83,14 @@ PageBase {
     }
 
     Column {
-        anchors.fill: parent
+        id: generalColumn
+        anchors.left: parent.left
+        anchors.top: parent.top
+        width: (parent.width - Style.margin) / 2
         spacing: Style.spacing
 
         FormField {
+            captionWidth: 150
             id: nameField
             objectName: "raceName"
             width: parent.width
@@ -75,6 +98,7 @@ PageBase {
             nextField: placeField
         }
         FormField {
+            captionWidth: 150
             id: placeField
             objectName: "racePlace"
             width: parent.width
@@ -82,6 +106,7 @@ PageBase {
             nextField: runField
         }
         FormField {
+            captionWidth: 150
             id: runField
             objectName: "currentRun"
             width: parent.width
@@ -91,35 +116,52 @@ PageBase {
             nextField: bestField
         }
         FormField {
+            captionWidth: 150
             id: bestField
             objectName: "bestTimeOfRuns"
             width: parent.width
             caption: qsTr("Best of runs")
-            text: raceParametersForm.race ? String(raceParametersForm.race.bestTimeOfRuns) : ""
             validator: IntValidator { bottom: 0; top: 99 }
             nextField: precisionBox
         }
-        Row {
-            spacing: Style.spacing
-            height: Style.rowHeight
-            Label {
-                width: 180
-                height: parent.height
-                verticalAlignment: Text.AlignVCenter
-                text: qsTr("Time precision")
-                color: Style.dimText
-                font.pixelSize: Style.fontSize
-            }
-            ComboBox {
-                id: precisionBox
-                objectName: "timePrecision"
-                width: 220
-                height: parent.height
-                font.pixelSize: Style.fontSize
-                model: [qsTr("1 s"), qsTr("1/10 s"), qsTr("1/100 s"), qsTr("1/1000 s"), qsTr("1/10000 s")]
-                currentIndex: raceParametersForm.race
-                              ? Math.max(0, raceParametersForm.precisionCodes.indexOf(raceParametersForm.race.timePrecision)) : 0
-                KeyNavigation.tab: nameField.field
+        ChoiceRow {
+            id: precisionBox
+            objectName: "timePrecision"
+            width: parent.width
+            captionWidth: 150
+            caption: qsTr("Time precision")
+            model: [qsTr("1 s"), qsTr("1/10 s"), qsTr("1/100 s"), qsTr("1/1000 s"), qsTr("1/10000 s")]
+            currentIndex: raceParametersForm.race
+                          ? Math.max(0, raceParametersForm.precisionCodes.indexOf(raceParametersForm.race.timePrecision)) : 0
+            KeyNavigation.tab: lineRepeater.count > 0 ? lineRepeater.itemAt(0) : nameField.field
+        }
+
+    }
+
+    Column {
+        anchors.left: generalColumn.right
+        anchors.leftMargin: Style.margin
+        anchors.right: parent.right
+        anchors.top: parent.top
+        spacing: 4
+
+        Label {
+            text: qsTr("Lines: the timing channel of each input")
+            color: Style.dimText
+            font.pixelSize: Style.smallFontSize
+        }
+
+        Repeater {
+            id: lineRepeater
+            model: raceParametersForm.inputs
+            delegate: ChoiceRow {
+                objectName: "line" + modelData.physical
+                width: parent.width
+                captionWidth: 170
+                caption: modelData.name
+                model: raceParametersForm.channelNames
+                currentIndex: raceParametersForm.channelIndexOf(modelData.physical)
+                KeyNavigation.tab: index + 1 < lineRepeater.count ? lineRepeater.itemAt(index + 1) : nameField.field
             }
         }
     }

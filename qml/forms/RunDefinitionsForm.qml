@@ -16,7 +16,7 @@ PageBase {
         var highest = 0
         for (var row = 0; row < table.count; ++row)
             highest = Math.max(highest, Number(table.valueAt(row, "Run")) || 0)
-        if (!RunDefinitionsListModel.addQmlObject({"idRunDefinition": application.generateGUID(), "Run": highest + 1})) {
+        if (!RunDefinitionsListModel.addQmlObject({"idRunDefinition": application.generateGUID(), "idRace": application.idRace, "Run": highest + 1})) {
             infoBarMessage.showInfoMessage(qsTr("The run could not be added"), 2000, Style.error)
             return
         }

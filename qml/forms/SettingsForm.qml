@@ -16,14 +16,6 @@ PageBase {
     readonly property var languages: ["en_EN", "it_IT", "de_DE", "fr_FR", "es_ES", "zh_CN"]
     readonly property var languageNames: ["English", "Italiano", "Deutsch", "Français", "Español", "中文"]
 
-    function choose(box, step) {
-        var index = Math.max(0, Math.min(box.count - 1, box.currentIndex + step))
-        if (index !== box.currentIndex) {
-            box.currentIndex = index
-            box.activated(index)
-        }
-    }
-
     function changePin() {
         pinPanel.ask(qsTr("The current PIN, then the new one"))
     }
@@ -48,40 +40,6 @@ PageBase {
         }
     }
 
-    component Choice: Row {
-        property alias caption: captionLabel.text
-        property alias box: comboBox
-        property alias model: comboBox.model
-        property alias currentIndex: comboBox.currentIndex
-        signal chosen(int index)
-        spacing: Style.spacing
-        height: Style.rowHeight + 6
-        Keys.onLeftPressed: settingsForm.choose(comboBox, -1)
-        Keys.onRightPressed: settingsForm.choose(comboBox, 1)
-        Label {
-            id: captionLabel
-            width: 260
-            height: parent.height
-            verticalAlignment: Text.AlignVCenter
-            color: parent.activeFocus ? Style.text : Style.dimText
-            font.pixelSize: Style.fontSize
-            font.bold: parent.activeFocus
-        }
-        ComboBox {
-            id: comboBox
-            width: 300
-            height: parent.height
-            focusPolicy: Qt.NoFocus
-            font.pixelSize: Style.fontSize
-            onActivated: parent.chosen(index)
-            background: Rectangle {
-                color: Style.panel
-                border.color: comboBox.parent.activeFocus ? Style.focusFrame : Style.panelBorder
-                border.width: comboBox.parent.activeFocus ? 2 : 1
-            }
-        }
-    }
-
     Column {
         id: settingsList
         objectName: "settingsList"
@@ -89,7 +47,7 @@ PageBase {
         spacing: 4
         focus: true
 
-        Choice {
+        ChoiceRow {
             id: languageChoice
             objectName: "languageChoice"
             focus: true
@@ -102,7 +60,7 @@ PageBase {
             }
             KeyNavigation.down: layoutChoice
         }
-        Choice {
+        ChoiceRow {
             id: layoutChoice
             objectName: "layoutChoice"
             caption: qsTr("Window layout")
@@ -114,7 +72,7 @@ PageBase {
             }
             KeyNavigation.down: dateChoice
         }
-        Choice {
+        ChoiceRow {
             id: dateChoice
             objectName: "dateChoice"
             caption: qsTr("Date format")
@@ -126,7 +84,7 @@ PageBase {
             }
             KeyNavigation.down: timeChoice
         }
-        Choice {
+        ChoiceRow {
             id: timeChoice
             objectName: "timeChoice"
             caption: qsTr("Time format")
@@ -138,7 +96,7 @@ PageBase {
             }
             KeyNavigation.down: contrastChoice
         }
-        Choice {
+        ChoiceRow {
             id: contrastChoice
             objectName: "contrastChoice"
             caption: qsTr("High-contrast timing page")
@@ -150,7 +108,7 @@ PageBase {
             }
             KeyNavigation.down: logChoice
         }
-        Choice {
+        ChoiceRow {
             id: logChoice
             objectName: "logChoice"
             caption: qsTr("Log view")

@@ -21,7 +21,7 @@ PageBase {
     function addRow() {
         var run = currentRun()
         var index = StartingListModel.maxStartListIndex(run) + 1
-        if (!StartingListModel.addQmlObject({"idStartingList": application.generateGUID(), "Run": run, "RowIndex": index})) {
+        if (!StartingListModel.addQmlObject({"idStartingList": application.generateGUID(), "idRace": application.idRace, "Run": run, "RowIndex": index})) {
             infoBarMessage.showInfoMessage(qsTr("The row could not be added"), 2000, Style.error)
             return
         }

@@ -1,11 +1,5 @@
 #include "windowdriver.h"
 
-#include "appfixture.h"
-
-#include "app/application.h"
-
-#include <QDir>
-#include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest>
@@ -19,11 +13,8 @@ constexpr int WAIT_MS = 5000;
 } // namespace
 
 WindowDriver::WindowDriver(AppTest::AppFixture &fixture)
-    : m_window(fixture.app().getMainWindow())
+    : m_boxes(fixture)
 {
-    m_window->requestActivate();
-    if (!QTest::qWaitForWindowActive(m_window))
-        qWarning("the main window did not become active");
 }
 
 QQuickItem *WindowDriver::currentPage() const
@@ -45,36 +36,22 @@ bool WindowDriver::waitForPage(const char *objectName)
 
 QQuickItem *WindowDriver::item(const char *objectName) const
 {
-    return m_window->contentItem()->findChild<QQuickItem *>(QString::fromLatin1(objectName));
+    return window()->findChild<QQuickItem *>(QString::fromLatin1(objectName));
 }
 
 QString WindowDriver::focusName() const
 {
-    QQuickItem *focus = m_window->activeFocusItem();
-    return focus ? focus->objectName() : QString();
+    // A list's current row takes the focus: its list names it.
+    for (QQuickItem *focus = window()->activeFocusItem(); focus; focus = focus->parentItem()) {
+        if (!focus->objectName().isEmpty())
+            return focus->objectName();
+    }
+    return QString();
 }
 
 void WindowDriver::press(int key, Qt::KeyboardModifiers modifiers)
 {
-    QTest::keyClick(m_window, Qt::Key(key), modifiers);
-}
-
-void WindowDriver::type(const QString &text)
-{
-    for (const QChar c : text)
-        QTest::keyClick(m_window, c.toLatin1());
-}
-
-QString WindowDriver::grab(const QString &name)
-{
-    const QString folder = qEnvironmentVariable("DRAVO_BINARY_DIR", QDir::currentPath()) + QStringLiteral("/screenshots");
-    if (!QDir().mkpath(folder))
-        return QString();
-    // Let the bindings and the scene settle before the picture.
-    QCoreApplication::processEvents();
-    const QImage picture = m_window->grabWindow();
-    const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
-    return !picture.isNull() && picture.save(path) ? path : QString();
+    QTest::keyClick(window(), Qt::Key(key), modifiers);
 }
 
 } // namespace UiTest

@@ -13,6 +13,26 @@ PrgSingleStartForm {
     objectName: "prgSingleStart"
 
     readonly property bool isCurrentPage: StackView.status === StackView.Active || !StackView.view
+    // The form's own first init of a new or recalled race only makes the
+    // program's workers; the page's showing gives the second init that sets
+    // them going.
+    property bool needsSecondInit: false
+
+    StackView.onActivated: {
+        if (!needsSecondInit)
+            return
+        needsSecondInit = false
+        if (typeof prgPsegStart !== "undefined" && prgPsegStart)
+            prgPsegStart.init(lines)
+    }
+
+    Connections {
+        target: typeof currentRace !== "undefined" ? currentRace : null
+        function onIsNewRaceChanged() {
+            if (currentRace.isNewRace === Vek3Enum.OLD_RACE)
+                prgSingleStart.needsSecondInit = true
+        }
+    }
 
     function shortTime(ticks) {
         return ticks === undefined || ticks === null ? "" : clock.displayCronoTime(ticks)
