@@ -48,6 +48,7 @@ PageBase {
         focus: true
 
         ChoiceRow {
+            width: Math.min(parent.width, 640)
             id: languageChoice
             objectName: "languageChoice"
             focus: true
@@ -61,6 +62,7 @@ PageBase {
             KeyNavigation.down: layoutChoice
         }
         ChoiceRow {
+            width: Math.min(parent.width, 640)
             id: layoutChoice
             objectName: "layoutChoice"
             caption: qsTr("Window layout")
@@ -73,6 +75,7 @@ PageBase {
             KeyNavigation.down: dateChoice
         }
         ChoiceRow {
+            width: Math.min(parent.width, 640)
             id: dateChoice
             objectName: "dateChoice"
             caption: qsTr("Date format")
@@ -85,6 +88,7 @@ PageBase {
             KeyNavigation.down: timeChoice
         }
         ChoiceRow {
+            width: Math.min(parent.width, 640)
             id: timeChoice
             objectName: "timeChoice"
             caption: qsTr("Time format")
@@ -97,6 +101,7 @@ PageBase {
             KeyNavigation.down: contrastChoice
         }
         ChoiceRow {
+            width: Math.min(parent.width, 640)
             id: contrastChoice
             objectName: "contrastChoice"
             caption: qsTr("High-contrast timing page")
@@ -109,6 +114,7 @@ PageBase {
             KeyNavigation.down: logChoice
         }
         ChoiceRow {
+            width: Math.min(parent.width, 640)
             id: logChoice
             objectName: "logChoice"
             caption: qsTr("Log view")

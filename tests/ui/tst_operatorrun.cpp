@@ -235,6 +235,10 @@ void TestOperatorRun::singleStartRaceByKeys()
         return;
     const QStringList starts = shownRows(m_window->item("eventsList"));
     m_window->grab(QStringLiteral("timing-800x480"));
+    m_fixture->app().setUseHDReadyResolution(true);
+    QTRY_COMPARE(m_window->currentPage()->size(), QSizeF(1280, 720));
+    m_window->grab(QStringLiteral("timing-1280x720"));
+    m_fixture->app().setUseHDReadyResolution(false);
 
     // Back to the menu, the race closed and opened again from its file.
     QVERIFY(waitForStartLine());

@@ -74,7 +74,7 @@ PrgSingleStartForm {
         triggeredOnStart: true
         onTriggered: {
             var now = clock.getDateTime()
-            prgSingleStart.runningTime = clock.displayCronoTime(now)
+            prgSingleStart.runningTime = clock.displayTime(now)
             prgSingleStart.secondsBar.value = (now % DateTimeUtil.QMIN1) / DateTimeUtil.QSEC1
         }
     }

@@ -17,7 +17,6 @@ PageBase {
     property alias nextList: nextList
     property alias eventsList: eventsList
     property alias rankingList: rankingList
-    property int listHeight: Math.max(3 * Style.rowHeight, height - singleStartForm.height - Style.headerHeight - 3 * Style.rowHeight)
 
     title: qsTr("Single start")
     keyHints: qsTr("F10: start  F11: intermediate  F12: finish  Ctrl+Q: menu")
@@ -50,20 +49,31 @@ PageBase {
         }
     ]
 
-    SingleStartForm {
-        id: singleStartForm
+    // The lines' form keeps its own column widths; on a narrow screen it is
+    // shown smaller rather than cut.
+    Item {
+        id: linesArea
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
-        height: 6 * (Style.rowHeight + 4) + 16
-        focus: true
+        height: singleStartForm.height * singleStartForm.scale
+
+        SingleStartForm {
+            id: singleStartForm
+            readonly property int designWidth: 880
+            width: Math.max(linesArea.width, designWidth)
+            height: 6 * (Style.rowHeight + 8) + 16
+            scale: Math.min(1, linesArea.width / designWidth)
+            transformOrigin: Item.TopLeft
+            focus: true
+        }
     }
 
     Row {
         id: listsRow
         anchors.left: parent.left
         anchors.right: parent.right
-        anchors.top: singleStartForm.bottom
+        anchors.top: linesArea.bottom
         anchors.bottom: parent.bottom
         anchors.topMargin: 4
         spacing: Style.spacing
