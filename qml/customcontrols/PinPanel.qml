@@ -17,7 +17,7 @@ Rectangle {
         question = text
         pinField.text = ""
         visible = true
-        pinField.forceActiveFocus()
+        pinField.focusEntry()
     }
 
     function close() {

@@ -58,6 +58,7 @@ private slots:
     void cleanup();
     void singleStartRaceByKeys();
     void finishImpulsesShowTheRanking();
+    void raceFilesByKeys();
 
 private:
     QAbstractItemModel *model(const char *name) { return qobject_cast<QAbstractItemModel *>(m_fixture->contextObject(name)); }
@@ -271,6 +272,49 @@ void TestOperatorRun::finishImpulsesShowTheRanking()
         QVERIFY2(shownRows(ranking).at(athlete - 1).startsWith(QStringLiteral("%1.  %1  ").arg(athlete)),
                  qPrintable(shownRows(ranking).join(QLatin1Char('|'))));
     m_window->grab(QStringLiteral("ranking-800x480"));
+}
+
+void TestOperatorRun::raceFilesByKeys()
+{
+    m_fixture->app().setPIN(2468);
+    createRace(QStringLiteral("Giant"));
+    if (QTest::currentTestFailed())
+        return;
+    openMenuEntry(Qt::Key_F1, "raceFilesForm");
+    m_window->press(Qt::Key_F2);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_fixture->app().isRaceExist(), WAIT_MS);
+    QCOMPARE(AppTest::raceFilesOfDataFolder().size(), 1);
+
+    // Export: the proposed path is beside the file, "export_" before its name.
+    m_window->press(Qt::Key_F3);
+    QTRY_COMPARE(m_window->focusName(), QStringLiteral("transferPathEntry"));
+    const QString exported = AppTest::dataFolder() + QStringLiteral("/export_") + AppTest::raceFilesOfDataFolder().first();
+    QCOMPARE(m_window->item("transferPathEntry")->property("text").toString(), exported);
+    m_window->press(Qt::Key_Return);
+    QTRY_VERIFY(QFile::exists(exported));
+
+    // Import: the exported copy becomes a second race file of the folder.
+    m_window->press(Qt::Key_F4);
+    QTRY_COMPARE(m_window->focusName(), QStringLiteral("transferPathEntry"));
+    m_window->press(Qt::Key_A, Qt::ControlModifier);
+    m_window->type(exported);
+    m_window->press(Qt::Key_Return);
+    QTRY_COMPARE(AppTest::raceFilesOfDataFolder().size(), 2);
+    QTRY_COMPARE(m_window->item("raceFilesTable")->property("count").toInt(), 2);
+
+    // Delete: a wrong PIN keeps the file, the right one removes it.
+    m_window->press(Qt::Key_Delete);
+    QTRY_COMPARE(m_window->focusName(), QStringLiteral("pinEntry"));
+    DravoTest::expectMessage(QtWarningMsg, QStringLiteral("Wrong PIN"));
+    m_window->type(QStringLiteral("1111"));
+    m_window->press(Qt::Key_Return);
+    QCOMPARE(AppTest::raceFilesOfDataFolder().size(), 2);
+    QCOMPARE(m_window->focusName(), QStringLiteral("pinEntry"));
+    m_window->type(QStringLiteral("2468"));
+    m_window->press(Qt::Key_Return);
+    QTRY_COMPARE(AppTest::raceFilesOfDataFolder().size(), 1);
+    QTRY_COMPARE(m_window->item("raceFilesTable")->property("count").toInt(), 1);
+    QTRY_COMPARE(m_window->focusName(), QStringLiteral("tableList"));
 }
 
 template struct DravoTest::Registration<TestOperatorRun>;
