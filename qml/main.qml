@@ -3,6 +3,7 @@ import QtQuick.Controls 2.15
 import tessaro.Vek3 1.0
 import "customcontrols"
 import "forms"
+import "menu"
 import "styles"
 
 // The window title is set by the application ("Dravo - <version>").
@@ -10,8 +11,10 @@ ApplicationWindow {
     id: mainForm
     objectName: "MainForm"
     visible: true
-    width: 800
-    height: 480
+    // The device's screen, or the larger layout of "UseHDReadyResolution".
+    readonly property bool isHDLayout: application ? application.useHDReadyResolution : false
+    width: isHDLayout ? Style.hdWidth : Style.screenWidth
+    height: isHDLayout ? Style.hdHeight : Style.screenHeight
     color: Style.background
 
     // The validators that the pages' time and date fields share.
@@ -27,14 +30,14 @@ ApplicationWindow {
 
     // Makes the operator boxes on request of the C++ box classes and hands the
     // focus on when one closes.
-    Item {
+    FocusScope {
         id: mainItem
         objectName: "mainItem"
         anchors.fill: parent
         focus: true
 
-        // The menus' page stack, disabled while a box is open; none yet.
-        property Item pageStack: null
+        // The menus' page stack, disabled while a box is open.
+        property Item pageStack: pages
         property int boxCount: 0
         // The boxes made so far and still open, by their number.
         property var boxes: ({})
@@ -95,6 +98,24 @@ ApplicationWindow {
             }
         }
 
+        // The pages: the main menu at the bottom, each page it opens on top;
+        // Escape on a page goes back.
+        StackView {
+            id: pages
+            objectName: "pageStack"
+            anchors.fill: parent
+            focus: true
+            pushEnter: null
+            pushExit: null
+            popEnter: null
+            popExit: null
+            replaceEnter: null
+            replaceExit: null
+            initialItem: MainMenu {
+                onOpenPage: mainForm.openPage(url)
+            }
+        }
+
         Item {
             id: boxContainer
             objectName: "boxContainer"
@@ -127,6 +148,35 @@ ApplicationWindow {
         visible: false
         z: 5
         onCloseRequested: mainForm.showPrintout(false)
+    }
+
+    // Pushes the page of that URL; a page that does not load is logged and
+    // the menu stays.
+    function openPage(url) {
+        var component = Qt.createComponent(url)
+        if (component.status !== Component.Ready) {
+            console.warn(component.errorString())
+            return null
+        }
+        var page = pages.push(component)
+        if (page)
+            page.forceActiveFocus()
+        return page
+    }
+
+    // Back to the main menu, whatever is open.
+    function showMenu() {
+        pages.pop(null)
+        pages.currentItem.forceActiveFocus()
+    }
+
+    Connections {
+        target: application
+        function onIsRaceExistChanged() {
+            // The race's pages go with the race.
+            if (!application.isRaceExist && pages.depth > 1 && pages.currentItem.objectName !== "raceFilesForm")
+                mainForm.showMenu()
+        }
     }
 
     function showPrintout(show) {

@@ -104,6 +104,8 @@ FocusScope {
         anchors.leftMargin: Style.spacing
         anchors.rightMargin: Style.spacing
         verticalAlignment: TextInput.AlignVCenter
+        // A long time stays inside its frame.
+        clip: true
         focus: true
         readOnly: !lineInput.isEditActive
         color: Style.text

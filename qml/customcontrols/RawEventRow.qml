@@ -9,6 +9,8 @@ Item {
     id: rawEventRow
 
     readonly property real ticksPerDay: 4320000000
+    // The list's row (its model roles); empty outside a list.
+    readonly property var rowData: typeof model !== "undefined" && model ? model : ({})
 
     // "HH:MM:SS.dddd" of the time of day of a tick count (decimals cut).
     function timeText(ticks) {
@@ -42,38 +44,38 @@ Item {
 
         Label {
             width: 40
-            text: rawEventRow.textOf(model.Index)
+            text: rawEventRow.textOf(rowData.Index)
             color: Style.dimText
             font.pixelSize: Style.fontSize
         }
         Label {
             width: 70
-            text: model.BibNumber ? String(model.BibNumber) : ""
+            text: rowData.BibNumber ? String(rowData.BibNumber) : ""
             color: Style.text
             font.pixelSize: Style.fontSize
         }
         Label {
             width: 170
-            text: rawEventRow.timeText(model.Ticks)
+            text: rawEventRow.timeText(rowData.Ticks)
             color: Style.text
             font.pixelSize: Style.fontSize
         }
         Label {
             width: 150
-            text: utils.getLogicalChannelString(model.LogicalChannel, model.Flag)
+            text: rowData.LogicalChannel === undefined ? "" : utils.getLogicalChannelString(rowData.LogicalChannel, rowData.Flag)
             textFormat: Text.PlainText
             color: Style.text
             font.pixelSize: Style.fontSize
         }
         Label {
             width: 120
-            text: utils.getPhysicalChannelString(model.PhysicalChannel)
+            text: rowData.PhysicalChannel === undefined ? "" : utils.getPhysicalChannelString(rowData.PhysicalChannel)
             textFormat: Text.PlainText
             color: Style.dimText
             font.pixelSize: Style.fontSize
         }
         Label {
-            text: rawEventRow.textOf(model.NetTime)
+            text: rawEventRow.textOf(rowData.NetTime)
             textFormat: Text.PlainText
             color: Style.text
             font.pixelSize: Style.fontSize

@@ -12,6 +12,8 @@ QtObject {
     readonly property color dimText: "#b8c0c8"
     readonly property color highlight: "#2f6fa8"
     readonly property color functionKey: "#3a424a"
+    // The frame of the item that has the keyboard focus.
+    readonly property color focusFrame: "#f6d32d"
 
     // Info-bar colours as callers pass them ("#" and six hex digits).
     readonly property string yellow: "#f6d32d"
@@ -35,4 +37,12 @@ QtObject {
     readonly property int functionBarHeight: 56
     readonly property int infoBarHeight: 44
     readonly property int rowHeight: 34
+    readonly property int headerHeight: 40
+
+    // The two window layouts: the device's screen and the larger one of
+    // "UseHDReadyResolution".
+    readonly property int screenWidth: 800
+    readonly property int screenHeight: 480
+    readonly property int hdWidth: 1280
+    readonly property int hdHeight: 720
 }

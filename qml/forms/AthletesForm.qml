@@ -1,0 +1,48 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import "../customcontrols"
+import "../styles"
+
+// The athletes of the open race: Insert adds one with the next free bib and
+// edits its surname, Enter edits a row in place, Delete removes it.
+PageBase {
+    id: athletesForm
+    objectName: "athletesForm"
+
+    title: qsTr("Athletes")
+    keyHints: qsTr("Ins/F1: add  Enter: edit  Tab: next field  Del: remove  Esc: back")
+
+    function nextBib() {
+        var highest = 0
+        for (var row = 0; row < table.count; ++row)
+            highest = Math.max(highest, Number(table.valueAt(row, "BibNumber")) || 0)
+        return highest + 1
+    }
+
+    function addAthlete() {
+        var bib = nextBib()
+        if (!AthletesModel.addQmlObject({"idAthlete": application.generateGUID(), "idRace": application.idRace, "BibNumber": bib})) {
+            infoBarMessage.showInfoMessage(qsTr("The athlete could not be added"), 2000, Style.error)
+            return
+        }
+        table.currentIndex = table.findRow("BibNumber", bib)
+        table.beginEdit(1)
+    }
+
+    ModelTable {
+        id: table
+        objectName: "athletesTable"
+        anchors.fill: parent
+        focus: true
+        model: typeof AthletesModel !== "undefined" ? AthletesModel : null
+        columns: [{"role": "BibNumber", "title": qsTr("Bib"), "width": 1, "editable": true},
+            {"role": "Surname", "title": qsTr("Surname"), "width": 2.5, "editable": true},
+            {"role": "Name", "title": qsTr("Name"), "width": 2, "editable": true},
+            {"role": "Nation", "title": qsTr("Nation"), "width": 1, "editable": true},
+            {"role": "Category", "title": qsTr("Category"), "width": 1.5, "editable": true},
+            {"role": "Club", "title": qsTr("Club"), "width": 2, "editable": true}]
+        onAddRequested: athletesForm.addAthlete()
+        onRemoveRequested: AthletesModel.removeRows(row, 1)
+        onEditRefused: infoBarMessage.showInfoMessage(qsTr("Value refused"), 2000, Style.error)
+    }
+}

@@ -1,0 +1,168 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import tessaro.Vek3 1.0
+import "../customcontrols"
+import "../styles"
+
+// The parameters of the open race an operator sets before timing: Tab goes
+// from field to field, F2 stores them (the race's name and place in the race
+// row, the rest in the race's parameters), Escape leaves without storing.
+PageBase {
+    id: raceParametersForm
+    objectName: "raceParametersForm"
+
+    title: qsTr("Race parameters")
+    keyHints: qsTr("Tab: next field  Left/Right: choose  F2: store  Esc: back")
+
+    readonly property var race: typeof currentRace !== "undefined" ? currentRace : null
+    // The race's precision codes, coarsest first.
+    readonly property var precisionCodes: [Vek3Enum.TIME_PRECISION_SEC, Vek3Enum.TIME_PRECISION_DEC,
+        Vek3Enum.TIME_PRECISION_CEN, Vek3Enum.TIME_PRECISION_MIL, Vek3Enum.TIME_PRECISION_DMIL]
+
+    function store() {
+        if (!race)
+            return
+        var ok = RacesModel.updateQmlObject({"idRace": application.idRace, "RaceName": nameField.text, "Place": placeField.text})
+        var run = parseInt(runField.text, 10)
+        if (!isNaN(run))
+            race.currentRun = run
+        var best = parseInt(bestField.text, 10)
+        if (!isNaN(best))
+            race.bestTimeOfRuns = best
+        race.timePrecision = precisionCodes[precisionBox.currentIndex]
+        for (var i = 0; i < inputs.length; ++i)
+            race.setPhysic2Logic(inputs[i].physical, channels[lineRepeater.itemAt(i).currentIndex])
+        race.saveLinesAssignment()
+        race.saveRunningRaceParameters(false)
+        infoBarMessage.showInfoMessage(ok ? qsTr("Race parameters stored") : qsTr("The race row was not stored"), 2000,
+                                       ok ? Style.confirmation : Style.error)
+    }
+
+    // The inputs of the timing unit and the channels each may time.
+    readonly property var inputs: [{"physical": Vek3Enum.QSTART_LINE, "name": qsTr("Start line")},
+        {"physical": Vek3Enum.QLAP_LINE, "name": qsTr("Intermediate line")},
+        {"physical": Vek3Enum.QSTOP_LINE, "name": qsTr("Finish line")},
+        {"physical": Vek3Enum.QSTART_KEY, "name": qsTr("Start key")},
+        {"physical": Vek3Enum.QLAP_KEY, "name": qsTr("Intermediate key")},
+        {"physical": Vek3Enum.QSTOP_KEY, "name": qsTr("Finish key")}]
+    readonly property var channels: [Vek3Enum.QNOT_ASSIGNED, Vek3Enum.QSTART, Vek3Enum.QLAP1, Vek3Enum.QSTOP]
+    readonly property var channelNames: [qsTr("Not assigned"), qsTr("Start"), qsTr("Intermediate 1"), qsTr("Finish")]
+
+    function channelIndexOf(physical) {
+        return race ? Math.max(0, channels.indexOf(race.getPhysic2Logic(physical))) : 0
+    }
+
+    function raceValue(role) {
+        for (var row = 0; row < raceReader.count; ++row) {
+            var entry = raceReader.objectAt(row)
+            if (entry && String(entry.values.idRace) === String(application.idRace))
+                return entry.values[role] === undefined || entry.values[role] === null ? "" : String(entry.values[role])
+        }
+        return ""
+    }
+
+    Instantiator {
+        id: raceReader
+        model: typeof RacesModel !== "undefined" ? RacesModel : null
+        delegate: QtObject { property var values: model }
+    }
+
+    Component.onCompleted: {
+        nameField.text = raceValue("RaceName")
+        // Read once: the race does not signal its changes.
+        bestField.text = race ? String(race.bestTimeOfRuns) : ""
+        placeField.text = raceValue("Place")
+        nameField.focusEntry()
+    }
+
+    Keys.onPressed: {
+        if (event.key === Qt.Key_F2) {
+            store()
+            event.accepted = true
+        }
+    }
+
+    Column {
+        id: generalColumn
+        anchors.left: parent.left
+        anchors.top: parent.top
+        width: (parent.width - Style.margin) / 2
+        spacing: Style.spacing
+
+        FormField {
+            captionWidth: 150
+            id: nameField
+            objectName: "raceName"
+            width: parent.width
+            caption: qsTr("Race name")
+            nextField: placeField
+        }
+        FormField {
+            captionWidth: 150
+            id: placeField
+            objectName: "racePlace"
+            width: parent.width
+            caption: qsTr("Place")
+            nextField: runField
+        }
+        FormField {
+            captionWidth: 150
+            id: runField
+            objectName: "currentRun"
+            width: parent.width
+            caption: qsTr("Current run")
+            text: raceParametersForm.race ? String(raceParametersForm.race.currentRun) : ""
+            validator: IntValidator { bottom: 1; top: 99 }
+            nextField: bestField
+        }
+        FormField {
+            captionWidth: 150
+            id: bestField
+            objectName: "bestTimeOfRuns"
+            width: parent.width
+            caption: qsTr("Best of runs")
+            validator: IntValidator { bottom: 0; top: 99 }
+            nextField: precisionBox
+        }
+        ChoiceRow {
+            id: precisionBox
+            objectName: "timePrecision"
+            width: parent.width
+            captionWidth: 150
+            caption: qsTr("Time precision")
+            model: [qsTr("1 s"), qsTr("1/10 s"), qsTr("1/100 s"), qsTr("1/1000 s"), qsTr("1/10000 s")]
+            currentIndex: raceParametersForm.race
+                          ? Math.max(0, raceParametersForm.precisionCodes.indexOf(raceParametersForm.race.timePrecision)) : 0
+            KeyNavigation.tab: lineRepeater.count > 0 ? lineRepeater.itemAt(0) : nameField.field
+        }
+
+    }
+
+    Column {
+        anchors.left: generalColumn.right
+        anchors.leftMargin: Style.margin
+        anchors.right: parent.right
+        anchors.top: parent.top
+        spacing: 4
+
+        Label {
+            text: qsTr("Lines: the timing channel of each input")
+            color: Style.dimText
+            font.pixelSize: Style.smallFontSize
+        }
+
+        Repeater {
+            id: lineRepeater
+            model: raceParametersForm.inputs
+            delegate: ChoiceRow {
+                objectName: "line" + modelData.physical
+                width: parent.width
+                captionWidth: 170
+                caption: modelData.name
+                model: raceParametersForm.channelNames
+                currentIndex: raceParametersForm.channelIndexOf(modelData.physical)
+                KeyNavigation.tab: index + 1 < lineRepeater.count ? lineRepeater.itemAt(index + 1) : nameField.field
+            }
+        }
+    }
+}

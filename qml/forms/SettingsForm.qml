@@ -1,0 +1,166 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import "../customcontrols"
+import "../styles"
+
+// The operator's settings: language, window layout, date and time formats,
+// the high-contrast timing page and the PIN. Each choice is stored at once;
+// a new PIN needs the old one first.
+PageBase {
+    id: settingsForm
+    objectName: "settingsForm"
+
+    title: qsTr("Settings")
+    keyHints: qsTr("Up/Down: field  Left/Right: choose  F2: change PIN  Esc: back")
+
+    readonly property var languages: ["en_EN", "it_IT", "de_DE", "fr_FR", "es_ES", "zh_CN"]
+    readonly property var languageNames: ["English", "Italiano", "Deutsch", "Français", "Español", "中文"]
+
+    function changePin() {
+        pinPanel.ask(qsTr("The current PIN, then the new one"))
+    }
+
+    function storeNewPin() {
+        var pin = parseInt(newPinField.text, 10)
+        if (isNaN(pin) || newPinField.text.length < 4) {
+            infoBarMessage.showInfoMessage(qsTr("A PIN has at least four digits"), 2000, Style.warning)
+            return
+        }
+        application.setPIN(pin)
+        application.saveSettings()
+        newPinPanel.visible = false
+        settingsList.forceActiveFocus()
+        infoBarMessage.showInfoMessage(qsTr("PIN changed"), 2000, Style.confirmation)
+    }
+
+    Keys.onPressed: {
+        if (event.key === Qt.Key_F2) {
+            changePin()
+            event.accepted = true
+        }
+    }
+
+    Column {
+        id: settingsList
+        objectName: "settingsList"
+        anchors.fill: parent
+        spacing: 4
+        focus: true
+
+        ChoiceRow {
+            width: Math.min(parent.width, 640)
+            id: languageChoice
+            objectName: "languageChoice"
+            focus: true
+            caption: qsTr("Language")
+            model: settingsForm.languageNames
+            currentIndex: Math.max(0, settingsForm.languages.indexOf(application.currentLanguage))
+            onChosen: {
+                application.currentLanguage = settingsForm.languages[index]
+                application.saveSettings()
+            }
+            KeyNavigation.down: layoutChoice
+        }
+        ChoiceRow {
+            width: Math.min(parent.width, 640)
+            id: layoutChoice
+            objectName: "layoutChoice"
+            caption: qsTr("Window layout")
+            model: [qsTr("800 x 480"), qsTr("HD ready (1280 x 720)")]
+            currentIndex: application.useHDReadyResolution ? 1 : 0
+            onChosen: {
+                application.useHDReadyResolution = index === 1
+                application.saveSettings()
+            }
+            KeyNavigation.down: dateChoice
+        }
+        ChoiceRow {
+            width: Math.min(parent.width, 640)
+            id: dateChoice
+            objectName: "dateChoice"
+            caption: qsTr("Date format")
+            model: ["dd/MM/yyyy", "MM/dd/yyyy", "yyyy/MM/dd"]
+            currentIndex: Math.max(0, Math.min(2, application.dateFormat))
+            onChosen: {
+                application.dateFormat = index
+                application.saveSettings()
+            }
+            KeyNavigation.down: timeChoice
+        }
+        ChoiceRow {
+            width: Math.min(parent.width, 640)
+            id: timeChoice
+            objectName: "timeChoice"
+            caption: qsTr("Time format")
+            model: [qsTr("24 hours"), qsTr("12 hours")]
+            currentIndex: Math.max(0, Math.min(1, application.timeFormat))
+            onChosen: {
+                application.timeFormat = index
+                application.saveSettings()
+            }
+            KeyNavigation.down: contrastChoice
+        }
+        ChoiceRow {
+            width: Math.min(parent.width, 640)
+            id: contrastChoice
+            objectName: "contrastChoice"
+            caption: qsTr("High-contrast timing page")
+            model: [qsTr("Off"), qsTr("On")]
+            currentIndex: application.isHighContrastTimingMenu ? 1 : 0
+            onChosen: {
+                application.isHighContrastTimingMenu = index === 1
+                application.saveSettings()
+            }
+            KeyNavigation.down: logChoice
+        }
+        ChoiceRow {
+            width: Math.min(parent.width, 640)
+            id: logChoice
+            objectName: "logChoice"
+            caption: qsTr("Log view")
+            model: [qsTr("Off"), qsTr("On")]
+            currentIndex: application.isLogEnabled ? 1 : 0
+            onChosen: {
+                application.isLogEnabled = index === 1
+                application.saveSettings()
+            }
+        }
+    }
+
+    PinPanel {
+        id: pinPanel
+        onAccepted: {
+            newPinPanel.visible = true
+            newPinField.text = ""
+            newPinField.focusEntry()
+        }
+        onRejected: settingsList.forceActiveFocus()
+    }
+
+    Rectangle {
+        id: newPinPanel
+        objectName: "newPinPanel"
+        anchors.centerIn: parent
+        width: Math.min(parent.width, 480)
+        height: Style.rowHeight + 2 * Style.margin
+        visible: false
+        color: Style.panel
+        border.color: Style.focusFrame
+        border.width: 2
+        z: 3
+        Keys.onEscapePressed: {
+            visible = false
+            settingsList.forceActiveFocus()
+        }
+        FormField {
+            id: newPinField
+            objectName: "newPin"
+            anchors.fill: parent
+            anchors.margins: Style.margin
+            caption: qsTr("New PIN")
+            echoMode: TextInput.Password
+            validator: IntValidator { bottom: 0 }
+            onEntered: settingsForm.storeNewPin()
+        }
+    }
+}

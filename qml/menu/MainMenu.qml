@@ -1,0 +1,80 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import "../customcontrols"
+import "../menudata"
+import "../styles"
+
+// The main menu: Up and Down choose, Enter opens, F1 to F9 open an entry at
+// once. An entry that needs a race stays shut while none is open.
+PageBase {
+    id: mainMenu
+    objectName: "mainMenu"
+
+    // Asked to open a page; the window's page stack does it.
+    signal openPage(string url)
+
+    title: application && application.isRaceExist ? qsTr("Menu - race open") : qsTr("Menu - no race open")
+    keyHints: qsTr("Enter: open   F1-F9: entry   Ctrl+P: printout")
+
+    function isOpenable(row) {
+        var entry = menuModel.get(row)
+        return entry && (!entry.needsRace || (application && application.isRaceExist))
+    }
+
+    function activate(row) {
+        if (row < 0 || row >= menuModel.count)
+            return
+        menuList.currentIndex = row
+        if (!isOpenable(row)) {
+            infoBarMessage.showInfoMessage(qsTr("Open a race first"), 2000, Style.warning)
+            return
+        }
+        openPage(menuModel.get(row).page)
+    }
+
+    MainMenuModel {
+        id: menuModel
+    }
+
+    ListView {
+        id: menuList
+        objectName: "menuList"
+        anchors.fill: parent
+        focus: true
+        clip: true
+        model: menuModel
+        keyNavigationEnabled: true
+        highlightMoveDuration: 0
+        boundsBehavior: Flickable.StopAtBounds
+
+        Keys.onPressed: {
+            if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+                mainMenu.activate(currentIndex)
+                event.accepted = true
+            } else if (event.key >= Qt.Key_F1 && event.key <= Qt.Key_F9) {
+                mainMenu.activate(event.key - Qt.Key_F1)
+                event.accepted = true
+            }
+        }
+
+        delegate: Rectangle {
+            objectName: "menuEntry_" + entryName
+            width: menuList.width
+            height: Style.rowHeight + 4
+            color: ListView.isCurrentItem ? Style.highlight : Style.background
+            border.width: ListView.isCurrentItem && menuList.activeFocus ? 2 : 0
+            border.color: Style.focusFrame
+
+            Label {
+                anchors.fill: parent
+                leftPadding: Style.margin
+                verticalAlignment: Text.AlignVCenter
+                text: "F" + (index + 1) + "   " + qsTr(title)
+                elide: Text.ElideRight
+                color: Style.text
+                opacity: mainMenu.isOpenable(index) ? 1 : 0.45
+                font.pixelSize: Style.fontSize
+            }
+        }
+    }
+}

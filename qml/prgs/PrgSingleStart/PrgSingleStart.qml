@@ -1,0 +1,124 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import tessaro.Vek3 1.0
+import "../../styles"
+
+// The single-start timing page: the program object fills the lines of its
+// form and takes the operator's keys there; this page adds the running
+// time, the lists and the event generator's keys (F10 start, F11
+// intermediate, F12 finish: one press and release of that line). Ctrl+Q
+// goes back to the menu when the program lets it.
+PrgSingleStartForm {
+    id: prgSingleStart
+    objectName: "prgSingleStart"
+
+    readonly property bool isCurrentPage: StackView.status === StackView.Active || !StackView.view
+    // The form's own first init of a new or recalled race only makes the
+    // program's workers; the page's showing gives the second init that sets
+    // them going.
+    property bool needsSecondInit: false
+
+    StackView.onActivated: {
+        if (!needsSecondInit)
+            return
+        needsSecondInit = false
+        if (typeof prgPsegStart !== "undefined" && prgPsegStart)
+            prgPsegStart.init(lines)
+    }
+
+    Connections {
+        target: typeof currentRace !== "undefined" ? currentRace : null
+        function onIsNewRaceChanged() {
+            if (currentRace.isNewRace === Vek3Enum.OLD_RACE)
+                prgSingleStart.needsSecondInit = true
+        }
+    }
+
+    function shortTime(ticks) {
+        return ticks === undefined || ticks === null ? "" : clock.displayCronoTime(ticks)
+    }
+
+    function channelName(channel) {
+        if (channel === Vek3Enum.QSTART)
+            return qsTr("Start")
+        if (channel === Vek3Enum.QSTOP)
+            return qsTr("Finish")
+        if (channel >= Vek3Enum.QLAP1 && channel <= Vek3Enum.QLAP8)
+            return qsTr("Int. %1").arg(channel)
+        return ""
+    }
+
+    function text(value) {
+        return value === undefined || value === null ? "" : String(value)
+    }
+
+    function impulse(type) {
+        eventGenerator.generateEvent(type, true)
+        eventGenerator.generateEvent(type, false)
+    }
+
+    function leave() {
+        if (typeof prgPsegStart !== "undefined" && prgPsegStart && !prgPsegStart.checkQuit())
+            return
+        goBack()
+    }
+
+    DateTimeUtil {
+        id: clock
+    }
+
+    Timer {
+        interval: 100
+        repeat: true
+        running: prgSingleStart.isCurrentPage && application.isRaceExist
+        triggeredOnStart: true
+        onTriggered: {
+            var now = clock.getDateTime()
+            prgSingleStart.runningTime = clock.displayTime(now)
+            prgSingleStart.secondsBar.value = (now % DateTimeUtil.QMIN1) / DateTimeUtil.QSEC1
+        }
+    }
+
+    nextList.model: typeof NextStartingListModel !== "undefined" ? NextStartingListModel : null
+    nextList.rowText: function (values) {
+        return text(values.BibNumber) + "   " + (values.StartTime instanceof Date && !isNaN(values.StartTime.getTime())
+                                                  ? Qt.formatTime(values.StartTime, "hh:mm:ss") : "")
+    }
+
+    eventsList.model: typeof EventsModel !== "undefined" ? EventsModel : null
+    eventsList.followEnd: true
+    eventsList.rowText: function (values) {
+        return text(values.BibNumber) + "  " + channelName(values.LogicalChannel) + "  " + shortTime(values.Ticks)
+    }
+
+    rankingList.model: typeof RealTimeRankingModel !== "undefined" ? RealTimeRankingModel : null
+    rankingList.rowText: function (values) {
+        return text(values.RankingPosition) + ".  " + text(values.BibNumber) + "  " + text(values.Surname) + "  "
+                + (values.NetTime === undefined || values.NetTime === null ? "" : clock.displayNetTime(values.NetTime))
+    }
+
+    Shortcut {
+        objectName: "startKey"
+        sequence: "F10"
+        enabled: prgSingleStart.isCurrentPage
+        onActivated: prgSingleStart.impulse(EventGenerator.EVT_GEN_TYPE_START_LINE)
+    }
+    Shortcut {
+        objectName: "lapKey"
+        sequence: "F11"
+        enabled: prgSingleStart.isCurrentPage
+        onActivated: prgSingleStart.impulse(EventGenerator.EVT_GEN_TYPE_LAP_LINE)
+    }
+    Shortcut {
+        objectName: "finishKey"
+        sequence: "F12"
+        enabled: prgSingleStart.isCurrentPage
+        onActivated: prgSingleStart.impulse(EventGenerator.EVT_GEN_TYPE_STOP_LINE)
+    }
+    Shortcut {
+        objectName: "leaveKey"
+        sequence: "Ctrl+Q"
+        enabled: prgSingleStart.isCurrentPage
+        onActivated: prgSingleStart.leave()
+    }
+}

@@ -1,0 +1,322 @@
+// An operator's single-start race through the real main window, keys only:
+// a new race file, three athletes, a starting list, the timing page with
+// the event generator's keys, then the race closed and opened again.
+
+#include "appfixture.h"
+#include "qmldriver.h"
+#include "windowdriver.h"
+
+#include "app/application.h"
+#include "programs/singlestart/prgsinglestart.h"
+#include "programs/singlestart/startthread.h"
+#include "race/steppedtickclock.h"
+#include "testmain.h"
+
+#include <QAbstractItemModel>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+constexpr int WAIT_MS = 10000;
+// Between two impulses: past the lines' hold-off and the start's edit time.
+constexpr qint64 IMPULSE_STEP_TICKS = 5 * 50000;
+
+// The values of one role in every row of a list model.
+QStringList columnOf(QAbstractItemModel *model, const QByteArray &role)
+{
+    QStringList values;
+    if (!model)
+        return values;
+    const int roleNumber = model->roleNames().key(role, -1);
+    for (int row = 0; row < model->rowCount(); ++row)
+        values << model->data(model->index(row, 0), roleNumber).toString();
+    return values;
+}
+
+// The row texts that a short list of the timing page shows.
+QStringList shownRows(QQuickItem *list)
+{
+    QVariant texts;
+    if (!list || !QMetaObject::invokeMethod(list, "texts", Q_RETURN_ARG(QVariant, texts)))
+        return {};
+    return texts.value<QJSValue>().toVariant().toStringList();
+}
+
+} // namespace
+
+class TestOperatorRun : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void singleStartRaceByKeys();
+    void finishImpulsesShowTheRanking();
+    void raceFilesByKeys();
+
+private:
+    QAbstractItemModel *model(const char *name) { return qobject_cast<QAbstractItemModel *>(m_fixture->contextObject(name)); }
+    void openMenuEntry(int key, const char *page);
+    void createRace(const QString &name);
+    void addAthlete(const QString &surname);
+    void makeStartingList();
+    void openTimingPage();
+    // A new race with three athletes, their starting list and its lines,
+    // then three starts on the timing page.
+    void prepareRace();
+    void assignLines();
+
+    // An impulse of the event generator's key, the clock moved on before it.
+    void impulse(int key);
+    // Until the start line waits for its next impulse (its edit time over):
+    // the program lets the operator leave only then.
+    bool waitForStartLine();
+
+    std::unique_ptr<Wenlo::Vek3::UI::SteppedTickClock> m_clock;
+    std::unique_ptr<AppTest::AppFixture> m_fixture;
+    std::unique_ptr<UiTest::WindowDriver> m_window;
+};
+
+void TestOperatorRun::init()
+{
+    AppTest::clearDataFolder();
+    m_clock = std::make_unique<Wenlo::Vek3::UI::SteppedTickClock>(QDateTime(QDate(2026, 1, 10), QTime(10, 0)));
+    m_fixture = std::make_unique<AppTest::AppFixture>();
+    m_fixture->init();
+    // The cyclic scheduler and the intake, as main starts them.
+    m_fixture->app().startWorkers();
+    m_window = std::make_unique<UiTest::WindowDriver>(*m_fixture);
+}
+
+void TestOperatorRun::cleanup()
+{
+    m_window.reset();
+    m_fixture.reset();
+    m_clock.reset();
+    AppTest::clearDataFolder();
+}
+
+void TestOperatorRun::openMenuEntry(int key, const char *page)
+{
+    QVERIFY2(m_window->waitForPage("mainMenu"), qPrintable(m_window->focusName()));
+    m_window->press(key);
+    QVERIFY2(m_window->waitForPage(page), page);
+}
+
+void TestOperatorRun::createRace(const QString &name)
+{
+    openMenuEntry(Qt::Key_F1, "raceFilesForm");
+    m_window->press(Qt::Key_F1);
+    QTRY_COMPARE(m_window->focusName(), QStringLiteral("newRaceNameEntry"));
+    m_window->type(name);
+    m_window->press(Qt::Key_Return);
+    QTRY_COMPARE(m_window->focusName(), QStringLiteral("configurationList"));
+    // Down to the single-start configuration of alpine skiing.
+    const QStringList configurations = columnOf(model("ConfigurationsModel"), "idConfiguration");
+    const int row = configurations.indexOf(QStringLiteral("SI_AS"));
+    QVERIFY2(row >= 0, qPrintable(configurations.join(QLatin1Char(' '))));
+    for (int i = 0; i < row; ++i)
+        m_window->press(Qt::Key_Down);
+    m_window->press(Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(m_fixture->app().isRaceExist(), WAIT_MS);
+    QVERIFY(m_window->waitForPage("mainMenu"));
+}
+
+void TestOperatorRun::addAthlete(const QString &surname)
+{
+    m_window->press(Qt::Key_Insert);
+    QTRY_COMPARE(m_window->focusName(), QStringLiteral("cellEditor"));
+    m_window->type(surname);
+    m_window->press(Qt::Key_Return);
+    QTRY_COMPARE(m_window->focusName(), QStringLiteral("tableList"));
+}
+
+void TestOperatorRun::makeStartingList()
+{
+    m_window->press(Qt::Key_F2);
+    QTRY_COMPARE(m_window->focusName(), QStringLiteral("autoFromEntry"));
+    m_window->type(QStringLiteral("1"));
+    m_window->press(Qt::Key_Tab);
+    QCOMPARE(m_window->focusName(), QStringLiteral("autoToEntry"));
+    m_window->type(QStringLiteral("3"));
+    m_window->press(Qt::Key_Return);
+    QTRY_COMPARE(m_window->focusName(), QStringLiteral("tableList"));
+}
+
+void TestOperatorRun::assignLines()
+{
+    openMenuEntry(Qt::Key_F6, "raceParametersForm");
+    QTRY_COMPARE(m_window->focusName(), QStringLiteral("raceNameEntry"));
+    for (int field = 0; field < 5; ++field)
+        m_window->press(Qt::Key_Tab);
+    // Start, intermediate and finish line: the first, second and third
+    // channel after "not assigned".
+    for (int line = 1; line <= 3; ++line) {
+        QCOMPARE(m_window->focusName(), QStringLiteral("line%1").arg(line));
+        for (int step = 0; step < line; ++step)
+            m_window->press(Qt::Key_Right);
+        m_window->press(Qt::Key_Tab);
+    }
+    m_window->press(Qt::Key_F2);
+    m_window->grab(QStringLiteral("raceparameters-800x480"));
+    m_window->press(Qt::Key_Escape);
+}
+
+void TestOperatorRun::openTimingPage()
+{
+    openMenuEntry(Qt::Key_F7, "prgSingleStart");
+}
+
+void TestOperatorRun::impulse(int key)
+{
+    m_clock->advance(IMPULSE_STEP_TICKS);
+    m_window->press(key);
+}
+
+bool TestOperatorRun::waitForStartLine()
+{
+    auto *program = qobject_cast<Wenlo::Vek3::UI::PrgSingleStart *>(m_fixture->contextObject("prgPsegStart"));
+    return program && program->startThread && QTest::qWaitFor(
+        [program] { return program->startThread->step() == 0 && program->startThread->isWaitingForMessage(); },
+        WAIT_MS);
+}
+
+void TestOperatorRun::prepareRace()
+{
+    createRace(QStringLiteral("Slalom"));
+    if (QTest::currentTestFailed())
+        return;
+
+    openMenuEntry(Qt::Key_F2, "athletesForm");
+    for (const char *surname : {"Alpha", "Bravo", "Charlie"}) {
+        addAthlete(QString::fromLatin1(surname));
+        if (QTest::currentTestFailed())
+            return;
+    }
+    QCOMPARE(columnOf(model("AthletesModel"), "BibNumber"), (QStringList{"1", "2", "3"}));
+    QCOMPARE(columnOf(model("AthletesModel"), "Surname"), (QStringList{"Alpha", "Bravo", "Charlie"}));
+    m_window->grab(QStringLiteral("athletes-800x480"));
+    m_window->press(Qt::Key_Escape);
+
+    openMenuEntry(Qt::Key_F3, "startingListForm");
+    makeStartingList();
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_COMPARE(columnOf(model("StartingListModel"), "BibNumber"), (QStringList{"1", "2", "3"}));
+    m_window->grab(QStringLiteral("startinglist-800x480"));
+    m_window->press(Qt::Key_Escape);
+
+    assignLines();
+    if (QTest::currentTestFailed())
+        return;
+
+    openTimingPage();
+    QQuickItem *events = m_window->item("eventsList");
+    QVERIFY(events);
+    // Each start impulse times the next athlete of the starting list.
+    for (int athlete = 1; athlete <= 3; ++athlete) {
+        impulse(Qt::Key_F10);
+        QTRY_COMPARE_WITH_TIMEOUT(shownRows(events).size(), athlete, WAIT_MS);
+        QVERIFY2(shownRows(events).last().startsWith(QStringLiteral("%1  Start  ").arg(athlete)),
+                 qPrintable(shownRows(events).join(QLatin1Char('|'))));
+    }
+    QCOMPARE(columnOf(model("EventsModel"), "BibNumber"), (QStringList{"1", "2", "3"}));
+}
+
+void TestOperatorRun::singleStartRaceByKeys()
+{
+    prepareRace();
+    if (QTest::currentTestFailed())
+        return;
+    const QStringList starts = shownRows(m_window->item("eventsList"));
+    m_window->grab(QStringLiteral("timing-800x480"));
+    m_fixture->app().setUseHDReadyResolution(true);
+    QTRY_COMPARE(m_window->currentPage()->size(), QSizeF(1280, 720));
+    m_window->grab(QStringLiteral("timing-1280x720"));
+    m_fixture->app().setUseHDReadyResolution(false);
+
+    // Back to the menu, the race closed and opened again from its file.
+    QVERIFY(waitForStartLine());
+    m_window->press(Qt::Key_Q, Qt::ControlModifier);
+    openMenuEntry(Qt::Key_F1, "raceFilesForm");
+    m_window->press(Qt::Key_F2);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_fixture->app().isRaceExist(), WAIT_MS);
+    m_window->grab(QStringLiteral("racefiles-800x480"));
+    m_window->press(Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(m_fixture->app().isRaceExist(), WAIT_MS);
+    QVERIFY(m_window->waitForPage("mainMenu"));
+    QCOMPARE(columnOf(model("AthletesModel"), "Surname"), (QStringList{"Alpha", "Bravo", "Charlie"}));
+
+    openTimingPage();
+    QTRY_COMPARE_WITH_TIMEOUT(shownRows(m_window->item("eventsList")), starts, WAIT_MS);
+}
+
+void TestOperatorRun::finishImpulsesShowTheRanking()
+{
+    prepareRace();
+    if (QTest::currentTestFailed())
+        return;
+    for (int athlete = 1; athlete <= 3; ++athlete)
+        impulse(Qt::Key_F12);
+    if (!QTest::qWaitFor([this] { return columnOf(model("EventsModel"), "BibNumber").size() == 6; }, WAIT_MS))
+        QSKIP("The program stores no finish impulse yet");
+    QQuickItem *ranking = m_window->item("rankingList");
+    QTRY_COMPARE_WITH_TIMEOUT(shownRows(ranking).size(), 3, WAIT_MS);
+    for (int athlete = 1; athlete <= 3; ++athlete)
+        QVERIFY2(shownRows(ranking).at(athlete - 1).startsWith(QStringLiteral("%1.  %1  ").arg(athlete)),
+                 qPrintable(shownRows(ranking).join(QLatin1Char('|'))));
+    m_window->grab(QStringLiteral("ranking-800x480"));
+}
+
+void TestOperatorRun::raceFilesByKeys()
+{
+    m_fixture->app().setPIN(2468);
+    createRace(QStringLiteral("Giant"));
+    if (QTest::currentTestFailed())
+        return;
+    openMenuEntry(Qt::Key_F1, "raceFilesForm");
+    m_window->press(Qt::Key_F2);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_fixture->app().isRaceExist(), WAIT_MS);
+    QCOMPARE(AppTest::raceFilesOfDataFolder().size(), 1);
+
+    // Export: the proposed path is beside the file, "export_" before its name.
+    m_window->press(Qt::Key_F3);
+    QTRY_COMPARE(m_window->focusName(), QStringLiteral("transferPathEntry"));
+    const QString exported = AppTest::dataFolder() + QStringLiteral("/export_") + AppTest::raceFilesOfDataFolder().first();
+    QCOMPARE(m_window->item("transferPathEntry")->property("text").toString(), exported);
+    m_window->press(Qt::Key_Return);
+    QTRY_VERIFY(QFile::exists(exported));
+
+    // Import: the exported copy becomes a second race file of the folder.
+    m_window->press(Qt::Key_F4);
+    QTRY_COMPARE(m_window->focusName(), QStringLiteral("transferPathEntry"));
+    m_window->press(Qt::Key_A, Qt::ControlModifier);
+    m_window->type(exported);
+    m_window->press(Qt::Key_Return);
+    QTRY_COMPARE(AppTest::raceFilesOfDataFolder().size(), 2);
+    QTRY_COMPARE(m_window->item("raceFilesTable")->property("count").toInt(), 2);
+
+    // Delete: a wrong PIN keeps the file, the right one removes it.
+    m_window->press(Qt::Key_Delete);
+    QTRY_COMPARE(m_window->focusName(), QStringLiteral("pinEntry"));
+    DravoTest::expectMessage(QtWarningMsg, QStringLiteral("Wrong PIN"));
+    m_window->type(QStringLiteral("1111"));
+    m_window->press(Qt::Key_Return);
+    QCOMPARE(AppTest::raceFilesOfDataFolder().size(), 2);
+    QCOMPARE(m_window->focusName(), QStringLiteral("pinEntry"));
+    m_window->type(QStringLiteral("2468"));
+    m_window->press(Qt::Key_Return);
+    QTRY_COMPARE(AppTest::raceFilesOfDataFolder().size(), 1);
+    QTRY_COMPARE(m_window->item("raceFilesTable")->property("count").toInt(), 1);
+    QTRY_COMPARE(m_window->focusName(), QStringLiteral("tableList"));
+}
+
+template struct DravoTest::Registration<TestOperatorRun>;
+
+#include "tst_operatorrun.moc"

@@ -1,0 +1,57 @@
+#include "windowdriver.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+namespace UiTest {
+
+namespace {
+
+constexpr int WAIT_MS = 5000;
+
+} // namespace
+
+WindowDriver::WindowDriver(AppTest::AppFixture &fixture)
+    : m_boxes(fixture)
+{
+}
+
+QQuickItem *WindowDriver::currentPage() const
+{
+    QObject *stack = item("pageStack");
+    return stack ? qvariant_cast<QQuickItem *>(stack->property("currentItem")) : nullptr;
+}
+
+bool WindowDriver::waitForPage(const char *objectName)
+{
+    const QString name = QString::fromLatin1(objectName);
+    return QTest::qWaitFor(
+        [&] {
+            QQuickItem *page = currentPage();
+            return page && page->objectName() == name;
+        },
+        WAIT_MS);
+}
+
+QQuickItem *WindowDriver::item(const char *objectName) const
+{
+    return window()->findChild<QQuickItem *>(QString::fromLatin1(objectName));
+}
+
+QString WindowDriver::focusName() const
+{
+    // A list's current row takes the focus: its list names it.
+    for (QQuickItem *focus = window()->activeFocusItem(); focus; focus = focus->parentItem()) {
+        if (!focus->objectName().isEmpty())
+            return focus->objectName();
+    }
+    return QString();
+}
+
+void WindowDriver::press(int key, Qt::KeyboardModifiers modifiers)
+{
+    QTest::keyClick(window(), Qt::Key(key), modifiers);
+}
+
+} // namespace UiTest
