@@ -19,6 +19,8 @@
 // thread, where its fields are.
 
 #include "app/workergate.h"
+#include "entities/entityptr.h"
+#include "entities/event.h"
 #include "entities/sienum.h"
 
 #include <QList>
@@ -32,6 +34,7 @@ namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
+class EventsListModelEx;
 class KeyControl;
 class PrgSingleStart;
 class RunningRace;
@@ -109,9 +112,27 @@ protected:
     virtual void beforePass() {}
     // One pass of a step other than 0; by default back to idle.
     virtual void runStep(int step);
+    // A pass ended in an exception (already logged); the loop goes on.
+    virtual void passFailed(const QString &) {}
 
     void setStep(int step);
     void setPreviousStep(int step) { m_previousStep = step; }
+
+    // --- what every line does with the race, the key buffer and the outputs
+    // The open race's events model; null without a race.
+    EventsListModelEx *events() const;
+    // A key waiting in the key buffer before an entry opens: Return and Enter
+    // are dropped, the displayboard key goes to the program, any other key
+    // stays for the entry.
+    void preReadKeyBuffer();
+    void sendSetBibNumber(int bib) const;
+    void serialOut(const Entities::EntityPtr<Entities::Event> &event, char reason) const;
+    // The printer line of event in form; flag: the final line of the event.
+    void print(const Entities::EntityPtr<Entities::Event> &event, int form, bool flag) const;
+    // The program's current display mode (NO_DISPLAY_MODE without one).
+    int displayMode() const;
+    // The info bar's refusal: 3 s in the info colour.
+    void refusal(const QString &text) const;
 
     // One race setting of the worker's saved values, as decimal text;
     // nothing without an open race.

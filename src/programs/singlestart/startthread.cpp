@@ -38,7 +38,6 @@ constexpr int FORERUNNER_CATEGORY = -1;
 constexpr int SET_BIB_COMMAND = 64;
 constexpr int BIB_WITHOUT_TIME_COMMAND = 37;
 constexpr int CLEAR_DISPLAY_MODE = 8;
-constexpr const char *REFUSAL_COLOR = "#d29730";
 
 } // namespace
 
@@ -605,12 +604,6 @@ bool StartThread::runsWhilePaused(int step) const
 
 // --- shared helpers
 
-EventsListModelEx *StartThread::events() const
-{
-    const RunningRace *open = race();
-    return open ? open->eventsModel : nullptr;
-}
-
 StartThread::EventPtr StartThread::findStart(int bib, int run, qint64 mask) const
 {
     EventsListModelEx *model = events();
@@ -639,36 +632,10 @@ void StartThread::refreshStartingList() const
         open->nextStartingListModel->updateList();
 }
 
-void StartThread::sendSetBibNumber(int bib) const
-{
-    const QSharedPointer<Application> application = applicationPointer;
-    if (application && application->serial())
-        application->serial()->sendSetBibNumber(uint(bib));
-}
-
-void StartThread::serialOut(const EventPtr &event, char reason) const
-{
-    const QSharedPointer<Application> application = applicationPointer;
-    if (event && application && application->serial())
-        application->serial()->serialOutEvent(true, true, event, reason, false);
-}
-
-void StartThread::print(const EventPtr &event, int form, bool flag) const
-{
-    const QSharedPointer<Application> application = applicationPointer;
-    if (event && application && application->printer())
-        application->printer()->printEvent(event, uint(form), flag ? 1u : 0u);
-}
-
 int StartThread::groupForm(int form) const
 {
     const RunningRace *open = race();
     return open && open->isGroupMode() ? GROUP_START_FORM : form;
-}
-
-int StartThread::displayMode() const
-{
-    return program() ? int(program()->currentDisplayMode()) : CLEAR_DISPLAY_MODE;
 }
 
 void StartThread::postToOtherLines() const
@@ -680,11 +647,6 @@ void StartThread::postToOtherLines() const
 void StartThread::pauseAfterNotice() const
 {
     Utils::processEvents(NOTICE_PAUSE_MS);
-}
-
-void StartThread::refusal(const QString &text) const
-{
-    Utils::showInfoMessage(text, 3000, QLatin1String(REFUSAL_COLOR));
 }
 
 uint StartThread::startEditTime() const
