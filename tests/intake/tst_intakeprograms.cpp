@@ -535,7 +535,7 @@ void TestIntakePrograms::singleStartRules()
     const auto number = [](int value, bool used) { return QString::number(value) + (used ? "u" : ""); };
     const Scene &s = *m_scene;
     QCOMPARE(QStringLiteral("%1 %2 %3")
-                 .arg(number(s.stop.typedNumber, s.stop.isTypedNumberUsed),
+                 .arg(number(s.stop.stopNumber, s.stop.storedByIntake),
                       number(s.lap.typedNumber, s.lap.isTypedNumberUsed),
                       number(s.start.startNumber, s.start.intakeMark)),
              typed);

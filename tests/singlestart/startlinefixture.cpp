@@ -12,6 +12,7 @@
 #include "models/startinglistslistmodelex.h"
 #include "printouts/printer.h"
 #include "programs/singlestart/prgsinglestart.h"
+#include "programs/singlestart/stopthread.h"
 #include "race/runningrace.h"
 
 #include <QQuickItem>
@@ -122,7 +123,11 @@ bool StartLine::waitForEntry(const char *field)
     QObject *item = page ? page->findChild<QObject *>(QLatin1String(field)) : nullptr;
     return item
            && QTest::qWaitFor(
-               [&] { return start().keyControl().getItem() == item && item->property("isEditActive").toBool(); },
+               [&] {
+                   const bool entryOn = start().keyControl().getItem() == item
+                                        || (program().stopThread && program().stopThread->keyControl().getItem() == item);
+                   return entryOn && item->property("isEditActive").toBool();
+               },
                WAIT_MS);
 }
 
