@@ -36,7 +36,7 @@ QString idOf(const EventPtr &event)
 } // namespace
 
 StartLine::StartLine(const LineOptions &options)
-    : m_open(QStringLiteral("SI_AS"))
+    : m_open(options.configuration)
 {
     RunningRace &race = m_open.race();
     race.setCurrentRun(options.currentRun);
@@ -50,7 +50,9 @@ StartLine::StartLine(const LineOptions &options)
     if (options.prepare)
         options.prepare(race);
     program().setIsStartAutoSearch(options.autoSearch);
-    program().setStartEditTime(60000);
+    program().setStartEditTime(options.startEditTime);
+    if (options.stopEditTime != 0)
+        program().setStopEditTime(options.stopEditTime);
 
     Application &app = m_open.app();
     m_connections << QObject::connect(&app.serial()->announcer, &SerialAnnouncer::eventSent,

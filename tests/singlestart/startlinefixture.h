@@ -12,6 +12,7 @@
 #include <QList>
 #include <QMetaObject>
 #include <QMutex>
+#include <QString>
 #include <QStringList>
 #include <QVariant>
 
@@ -37,6 +38,11 @@ struct LineOptions
     int currentRun = 1;
     QList<int> bibs{1, 2, 3, 4, 5};
     bool autoSearch = true;
+    // The sport preset the race file is made with.
+    QString configuration = QStringLiteral("SI_AS");
+    // Edit times of the start and stop lines, in 10 ms.
+    uint startEditTime = 60000;
+    uint stopEditTime = 0;
     // Runs on the open race before the page is loaded.
     std::function<void(Wenlo::Vek3::UI::RunningRace &)> prepare;
 };

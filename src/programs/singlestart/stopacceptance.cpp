@@ -103,6 +103,11 @@ void StopThread::takeFinishInput()
     stopShownFinish();
     emit stopNumberChanged(QString::number(stopNumber));
     m_finish = model->storeEvent(stopNumber, input, stopRun, STOP_BIT_FLAG);
+    if (!m_finish) {
+        // Left unconfirmed in the journal: the next opening takes it again.
+        passFailed(tr("the race file refused it"));
+        return;
+    }
     // Confirmed at the next pass, once its finish is stored.
     m_rawInput = input;
     m_lastShown.reset();
@@ -519,9 +524,7 @@ void StopThread::editFinishTime(EventPtr &finish, int value)
         return;
     }
     m_hasPendingKey = false;
-    const qint64 flags = finish->getFlag();
-    if ((flags & (NP_FLAG | NA_FLAG)) && !(flags & ANN_FLAG)) {
-        refusal((flags & NP_FLAG) ? tr("Can't edit DNS event") : tr("Can't edit DNF event"));
+    if (refusesDeclaration(finish)) {
         setStep(5);
         return;
     }
@@ -563,6 +566,15 @@ void StopThread::editFinishRun(EventPtr &finish, int value)
     const QSharedPointer<Application> application = applicationPointer;
     if (!isConfirm(run.key) && run.key != 0 && application)
         application->keyEmitter().pushTimed(run.key);
+}
+
+bool StopThread::refusesDeclaration(const EventPtr &finish) const
+{
+    const qint64 flags = finish->getFlag();
+    if (!(flags & (NP_FLAG | NA_FLAG)) || (flags & ANN_FLAG))
+        return false;
+    refusal((flags & NP_FLAG) ? tr("Can't edit DNS event") : tr("Can't edit DNF event"));
+    return true;
 }
 
 // --- the wait for the start line

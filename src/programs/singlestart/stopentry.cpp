@@ -235,8 +235,7 @@ bool StopThread::actOnTypedBib(Entry &entry, int runBefore)
             setStep(5);
             return false;
         }
-        if (finish && (finish->getFlag() & (NP_FLAG | NA_FLAG)) && !(finish->getFlag() & ANN_FLAG)) {
-            refusal((finish->getFlag() & NP_FLAG) ? tr("Can't edit DNS event") : tr("Can't edit DNF event"));
+        if (finish && refusesDeclaration(finish)) {
             setStep(5);
             return false;
         }
@@ -313,14 +312,13 @@ void StopThread::declareTypedDNF(int bib, EventPtr finish, int runBefore)
 }
 
 // Alt+F4: every flag bit but the six highest goes, written through the
-// events model; refused on a declaration typed at the keyboard.
+// events model; refused on a did-not-start or did-not-finish.
 void StopThread::clearFinishFlags(EventPtr finish)
 {
-    const qint64 flags = finish->getFlag();
-    if ((flags & KEYB_FLAG) && (flags & (NP_FLAG | NA_FLAG))) {
-        refusal((flags & NP_FLAG) ? tr("Can't edit DNS event") : tr("Can't edit DNF event"));
+    // A declaration's flags stay: clearing them would make its time a finish.
+    if (refusesDeclaration(finish))
         return;
-    }
+    const qint64 flags = finish->getFlag();
     EventsListModelEx::EventChange change;
     change.flags = flags & KEPT_HIGH_BITS;
     if (!events()->modifyEvent(finish, change))

@@ -160,6 +160,9 @@ private:
     void editFinishRun(EventPtr &finish, int value);
     void forgetFinish(const EventPtr &finish);
     void printNetTime(const EventPtr &finish, const Result &result);
+    // A did-not-start or did-not-finish keeps its time and flags: refused
+    // with the info text.
+    bool refusesDeclaration(const EventPtr &finish) const;
     // Sets the step to 15 while the start line edits; false when the finish
     // was skipped meanwhile (then the step is 5).
     bool waitForStartEdit(const EventPtr &finish);
