@@ -11,6 +11,7 @@
 #include "devices/systemhw.h"
 #include "entities/vek3enum.h"
 #include "intake/keycontrol.h"
+#include "intake/raweventslistmodel.h"
 #include "intake/keyemitter.h"
 #include "intake/msgbox.h"
 #include "models/eventslistmodelex.h"
@@ -75,6 +76,11 @@ int StopThread::runOfTypedBib(int bib) const
 
 void StopThread::enterBib()
 {
+    // Finishes waiting in the buffer go first (see the constructor).
+    if (RawEventsListModel::hasEvents(STOP_BUFFER)) {
+        setStep(5);
+        return;
+    }
     stopShownFinish();
     const RunningRace *open = race();
     const PrgSingleStart *prg = program();

@@ -6,6 +6,7 @@
 #include "app/utils.h"
 #include "boards/runningdisplayboard.h"
 #include "entities/vek3enum.h"
+#include "intake/keycontrol.h"
 #include "intake/raweventslistmodel.h"
 #include "models/eventslistmodelex.h"
 #include "models/nexttoslistmodelex.h"
@@ -17,6 +18,9 @@
 #include "programs/singlestart/stoplineconstants.h"
 #include "race/cyclichandlerex.h"
 #include "race/runningrace.h"
+
+#include <QPointer>
+#include <QTimer>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -61,6 +65,9 @@ StopThread::StopThread(PrgSingleStart *program, QObject *form, QObject *parent)
         keep(connect(this, &StopThread::forceFocusTxtStopTime, program, &PrgSingleStart::forceFocusTxtStopTime));
     }
     connectCommon();
+    if (const QSharedPointer<Application> application = applicationPointer)
+        keep(connect(application.data(), &Application::eventReceived, this, &StopThread::endBibEntryForFinish,
+                     Qt::DirectConnection));
     const RunningRace *open = program ? race() : nullptr;
     if (NextTosListModelEx *nextTos = open ? open->nextToModel : nullptr) {
         const auto showRunning = [this, nextTos] { emit runningListChanged(nextTos->getBibText(RUNNING_LIST_BIBS)); };
@@ -70,6 +77,27 @@ StopThread::StopThread(PrgSingleStart *program, QObject *form, QObject *parent)
     }
     if (open && open->isNewRace() == Vek3Enum::RECALLED_RACE)
         restoreValues();
+}
+
+// A finish input ends a bib entry that has no finish (as Escape), so the
+// input is stored at once and not after the operator leaves the field. An
+// entry about to open is looked at again a slice later.
+void StopThread::endBibEntryForFinish()
+{
+    if (step() != 1 || !RawEventsListModel::hasEvents(STOP_BUFFER) || isQuitRequested())
+        return;
+    if (keyControl().isBusy()) {
+        keyControl().setQuit(Qt::Key_Escape);
+        return;
+    }
+    const QSharedPointer<Application> application = applicationPointer;
+    if (!application)
+        return;
+    const QPointer<StopThread> self(this);
+    QTimer::singleShot(MESSAGE_SLICE_MS, application.data(), [self] {
+        if (self)
+            self->endBibEntryForFinish();
+    });
 }
 
 void StopThread::reinit()

@@ -117,6 +117,9 @@ private:
         bool quit = false;
     };
 
+    // On the emitting thread of every timing input.
+    void endBibEntryForFinish();
+
     // --- codes and steps 4, 5 (stopthread.cpp)
     void takeNewBib(const QueueMessage &message);
     void takeChangedFinish(const QueueMessage &message);
