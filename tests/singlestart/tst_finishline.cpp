@@ -4,9 +4,12 @@
 
 #include "testmain.h"
 
+#include "logcapture.h"
+
 #include "startlinefixture.h"
 
 #include "app/application.h"
+#include "app/utils.h"
 #include "biz/rankingsbiz.h"
 #include "entities/ranking.h"
 #include "entities/vek3enum.h"
@@ -87,6 +90,7 @@ private slots:
     void init();
     void startAndFinishGiveNetTimeAndRank();
     void trainingRaceRanksEveryFinish();
+    void editOfTheShownAthleteReachesTheFinishLine();
 };
 
 void TestFinishLine::init()
@@ -205,6 +209,38 @@ void TestFinishLine::trainingRaceRanksEveryFinish()
     QCOMPARE(line.program().startThread, nullptr);
     QCOMPARE(line.program().stopThread, nullptr);
     QCOMPARE(line.program().lapThread, nullptr);
+}
+
+// An edit in the events list of the athlete the finish line shows: his
+// finish is shown at once; a lap of his goes to the lap line.
+void TestFinishLine::editOfTheShownAthleteReachesTheFinishLine()
+{
+    StartLine line;
+    QVERIFY(line.idle());
+    line.impulse(START_TICKS);
+    StopThread &stop = *line.program().stopThread;
+    QTRY_COMPARE(int(stop.stopNumber), 1);
+    QTRY_VERIFY(stop.step() == 0 && stop.isWaitingForMessage());
+    QSignalSpy time(&line.program(), &PrgSingleStart::stopTimeChanged);
+    QSignalSpy rank(&line.program(), &PrgSingleStart::stopRankChanged);
+    // Stored without notice, as the list's edit stores it.
+    const EventPtr finish =
+        line.events().storeBasic(QVariant(), 1, 1, Vek3Enum::QSTOP, 3, START_TICKS + NET_TICKS, STOP_BIT);
+    QVERIFY(finish);
+    DravoTest::LogCapture log;
+    QLoggingCategory::setFilterRules(QStringLiteral("dravo.*.debug=false\ndravo.singlestart.debug=true"));
+    Utils::postEventChangeMessage(finish, false, true);
+    QTRY_VERIFY(texts(rank).contains(QStringLiteral("1")));
+    QVERIFY(!texts(time).filter(QStringLiteral("2.46")).isEmpty());
+    QCOMPARE(log.count(QtDebugMsg, QStringLiteral("StopThread takes code 7")), 1);
+
+    // A lap of another athlete stays away from the lap line; his goes there.
+    const EventPtr otherLap = line.events().storeBasic(QVariant(), 2, 1, 1, 2, START_TICKS + 500, 0);
+    Utils::postEventChangeMessage(otherLap, false, true);
+    stop.stopNumber = 1;
+    const EventPtr lap = line.events().storeBasic(QVariant(), 1, 1, 1, 2, START_TICKS + 1000, 0);
+    Utils::postEventChangeMessage(lap, false, true);
+    QTRY_COMPARE(log.count(QtDebugMsg, QStringLiteral("LapThread takes code 10")), 1);
 }
 
 template struct DravoTest::Registration<TestFinishLine>;
