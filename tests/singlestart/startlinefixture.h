@@ -60,6 +60,9 @@ public:
 
     // A start impulse of the start line (bib 0: none) into buffer 0.
     EventPtr impulse(qint64 ticks, int bib = 0);
+    // A finish impulse of the stop line into buffer 1; journaled: first
+    // written to the input journal, as the intake does.
+    EventPtr finishImpulse(qint64 ticks, int physicalChannel = 3, bool journaled = false);
     // Waits for the worker to be idle (step 0, no message of queue 0 left).
     bool idle();
     // Waits for an entry on that field, types text and ends with key.
@@ -79,6 +82,8 @@ public:
     QString formsOf(const EventPtr &event) const;
     // The displayboard commands "command:bib" in order.
     QStringList boardCommands() const;
+    // The displayboard commands "command:bib/run/mode" in order.
+    QStringList boardSequence() const;
     // The info-bar texts shown.
     QStringList messages() const;
 
@@ -98,6 +103,7 @@ private:
     QList<Record> m_sent;
     QList<Record> m_printed;
     QList<Record> m_board;
+    QList<Record> m_boardSequence;
     QList<Record> m_info;
     QList<QMetaObject::Connection> m_connections;
 };

@@ -40,16 +40,6 @@ namespace {
 constexpr qint64 START_TICKS = 1000000;
 constexpr qint64 NET_TICKS = 123456;
 
-EventPtr finishInput(qint64 ticks)
-{
-    auto event = EventPtr::create(QUuid::createUuid().toString(QUuid::WithoutBraces));
-    event->setTicks(boost::optional<qint64>(ticks));
-    event->setLogicalChannel(Vek3Enum::QSTOP);
-    event->setPhysicalChannel(3);
-    EventPtr put = event;
-    RawEventsListModel::putEventSafe(1, put);
-    return event;
-}
 
 constexpr qint64 SECOND = 50000;
 constexpr qint64 START_BIT = 1;
@@ -108,7 +98,7 @@ void TestFinishLine::startAndFinishGiveNetTimeAndRank()
     StopThread &stop = *line.program().stopThread;
     QTRY_COMPARE(int(stop.stopNumber), 1);
 
-    finishInput(START_TICKS + NET_TICKS);
+    line.finishImpulse(START_TICKS + NET_TICKS);
     // The finish waits for Return in the stop-number field.
     QVERIFY(line.type("txtStopNumber", QStringLiteral("1"), Qt::Key_Return));
     const EventPtr finish = line.events().findPrevious(QVariant(), 1, 1, Vek3Enum::QSTOP, EventPtr(), 0, 0x408030);

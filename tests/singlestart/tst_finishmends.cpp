@@ -54,16 +54,7 @@ constexpr qint64 TICKS_PER_SECOND = 50000;
 // A finish input of the stop line, journaled as the intake does, into buffer 1.
 EventPtr finishInput(StartLine &line, qint64 ticks, int physicalChannel = 3)
 {
-    auto event = EventPtr::create(QUuid::createUuid().toString(QUuid::WithoutBraces));
-    event->setidRace(Entities::EntityPtr<Entities::Race>::create(line.open().race().getIdRace()));
-    event->setTicks(boost::optional<qint64>(ticks));
-    event->setLogicalChannel(Vek3Enum::QSTOP);
-    event->setPhysicalChannel(physicalChannel);
-    if (!Biz::RawEventsBiz().add(event))
-        qWarning("the input was not journaled");
-    EventPtr put = event;
-    RawEventsListModel::putEventSafe(RawEventsListModel::STOP_BUFFER, put);
-    return event;
+    return line.finishImpulse(ticks, physicalChannel, true);
 }
 
 EventPtr fromFile(const EventPtr &event)

@@ -139,6 +139,37 @@ void SingleStartWorker::runPass()
     handleMessage(*message);
 }
 
+void SingleStartWorker::connectFields(std::initializer_list<std::pair<const char *, const char *>> focusSlots)
+{
+    for (const auto &focus : focusSlots) {
+        QObject *field = findField(focus.first);
+        if (field && field->metaObject()->indexOfSignal("checkFocus()") >= 0)
+            keep(connect(field, SIGNAL(checkFocus()), this, focus.second, Qt::QueuedConnection));
+    }
+    if (m_form && m_form->metaObject()->indexOfSignal("nextItemSelected(int,int,int)") >= 0)
+        keep(connect(m_form, SIGNAL(nextItemSelected(int, int, int)), this, SLOT(onNextItemSelected(int, int, int))));
+}
+
+void SingleStartWorker::numberFieldFocused(SIEnum::EditStatus enabled, SIEnum::EditStatus active, int entryCode)
+{
+    if (m_program && m_program->isFastEditActive())
+        return;
+    if (m_step == 15) {
+        emit editStatusChanged(enabled);
+        return;
+    }
+    const SIEnum::EditStatus status = m_editStatus;
+    if (status == active) {
+        focusEditedField();
+        return;
+    }
+    if (status == enabled)
+        m_editStatus = active;
+    else
+        emit editStatusChanged(active);
+    Utils::postMessage(m_queue, entryCode);
+}
+
 void SingleStartWorker::runStep(int)
 {
     setStep(0);

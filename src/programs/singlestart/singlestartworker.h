@@ -28,6 +28,8 @@
 #include <QObject>
 
 #include <atomic>
+#include <initializer_list>
+#include <utility>
 #include <memory>
 
 namespace Wenlo {
@@ -98,6 +100,15 @@ protected:
     void keep(const QMetaObject::Connection &connection) { m_connections.append(connection); }
     // Hooks up uiStatusChanged, uiStatusRefresh, eventReceived and quit.
     void connectCommon();
+    // Hooks up the checkFocus signal of each named field to its slot (queued)
+    // and the form's nextItemSelected to onNextItemSelected.
+    void connectFields(std::initializer_list<std::pair<const char *, const char *>> focusSlots);
+    // The line's number field took the focus: while an impulse waits for the
+    // other line, the line asks for enabled; otherwise it takes the edit and
+    // opens its number entry (entryCode of its own queue).
+    void numberFieldFocused(SIEnum::EditStatus enabled, SIEnum::EditStatus active, int entryCode);
+    // Gives the focus to the field the UI status edits.
+    virtual void focusEditedField() {}
 
     // Runs on the quitting thread once the quit flag is set and the gate is
     // open, before a key entry is ended and the queue is woken.

@@ -60,11 +60,6 @@ constexpr int RUNNING_TIME_COMMAND = 512;
 constexpr int LAST_COMMAND_PAUSE_BIT = 32;
 constexpr int RESULT_PAUSE_TIMER = 0;
 
-bool isConfirm(int key)
-{
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
 } // namespace
 
 // --- the entries

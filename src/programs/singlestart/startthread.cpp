@@ -45,18 +45,11 @@ StartThread::StartThread(PrgSingleStart *program, QObject *form, QObject *parent
     : SingleStartWorker("StartThread", START_QUEUE, SIEnum::START_EDIT_DISABLED, SIEnum::STATUS_START_SELECTED, program,
                         form, parent)
 {
-    const std::pair<const char *, const char *> focusSlots[] = {
+    connectFields({
         {"txtStartNumber", SLOT(onStartNumberCheckFocus())},
         {"txtStartTime", SLOT(onStartTimeCheckFocus())},
         {"txtStartRun", SLOT(onStartRunCheckFocus())},
-    };
-    for (const auto &focus : focusSlots) {
-        QObject *field = findField(focus.first);
-        if (field && field->metaObject()->indexOfSignal("checkFocus()") >= 0)
-            keep(connect(field, SIGNAL(checkFocus()), this, focus.second, Qt::QueuedConnection));
-    }
-    if (form && form->metaObject()->indexOfSignal("nextItemSelected(int,int,int)") >= 0)
-        keep(connect(form, SIGNAL(nextItemSelected(int, int, int)), this, SLOT(onNextItemSelected(int, int, int))));
+    });
     if (program) {
         keep(connect(this, &StartThread::startNumberChanged, program, &PrgSingleStart::startNumberChanged));
         keep(connect(this, &StartThread::startTimeChanged, program, &PrgSingleStart::startTimeChanged));
@@ -260,25 +253,7 @@ bool StartThread::checkRiduzorevFirst(int bib, int run, bool withStep)
 
 void StartThread::onStartNumberCheckFocus()
 {
-    if (program() && program()->isFastEditActive())
-        return;
-    if (step() == 15) {
-        emit editStatusChanged(SIEnum::START_EDIT_ENABLED);
-        return;
-    }
-    switch (editStatus()) {
-    case SIEnum::START_EDIT_ACTIVE:
-        refocus();
-        break;
-    case SIEnum::START_EDIT_ENABLED:
-        setEditStatus(SIEnum::START_EDIT_ACTIVE);
-        Utils::postMessage(START_QUEUE, NUMBER_ENTRY);
-        break;
-    default:
-        emit editStatusChanged(SIEnum::START_EDIT_ACTIVE);
-        Utils::postMessage(START_QUEUE, NUMBER_ENTRY);
-        break;
-    }
+    numberFieldFocused(SIEnum::START_EDIT_ENABLED, SIEnum::START_EDIT_ACTIVE, NUMBER_ENTRY);
 }
 
 void StartThread::onStartTimeCheckFocus()

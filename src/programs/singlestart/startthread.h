@@ -112,6 +112,7 @@ public slots:
     void onForerunnerEnabledChanged(bool enabled);
 
 protected:
+    void focusEditedField() override { refocus(); }
     void startUp() override;
     void beforePass() override;
     void runStep(int step) override;

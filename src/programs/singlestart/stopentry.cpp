@@ -356,23 +356,17 @@ void StopThread::declareDNF()
 
 void StopThread::onArrUp()
 {
-    m_selectedBib = boost::none;
-    const RunningRace *open = race();
-    NextTosListModelEx *nextTos = open ? open->nextToModel : nullptr;
-    if (!nextTos)
-        return;
-    bool started = false;
-    {
-        QMutexLocker lock(&startMutex);
-        started = bool(m_currentStart);
-    }
-    const auto entry = started ? nextTos->getNextTo(int(Vek3Enum::QSTOP), false, int(stopNumber), false)
-                               : nextTos->getNextTo(int(Vek3Enum::QSTOP), false);
-    if (entry)
-        showBib(int(entry->getBibNumber()), int(entry->getRun()), entry->getLogicalChannel() != 0, true);
+    showNextExpected(false);
 }
 
 void StopThread::onArrDown()
+{
+    showNextExpected(true);
+}
+
+// The athlete expected at the finish before (Up) or after (Down) the stop
+// bib while one is on course; else the first expected.
+void StopThread::showNextExpected(bool down)
 {
     m_selectedBib = boost::none;
     const RunningRace *open = race();
@@ -384,7 +378,7 @@ void StopThread::onArrDown()
         QMutexLocker lock(&startMutex);
         started = bool(m_currentStart);
     }
-    const auto entry = started ? nextTos->getNextTo(int(Vek3Enum::QSTOP), false, int(stopNumber), true)
+    const auto entry = started ? nextTos->getNextTo(int(Vek3Enum::QSTOP), false, int(stopNumber), down)
                                : nextTos->getNextTo(int(Vek3Enum::QSTOP), false);
     if (entry)
         showBib(int(entry->getBibNumber()), int(entry->getRun()), entry->getLogicalChannel() != 0, true);
@@ -418,25 +412,7 @@ void StopThread::skipEvent()
 
 void StopThread::onStopNumberCheckFocus()
 {
-    if (program() && program()->isFastEditActive())
-        return;
-    if (step() == 15) {
-        emit editStatusChanged(SIEnum::STOP_EDIT_ENABLED);
-        return;
-    }
-    switch (editStatus()) {
-    case SIEnum::STOP_EDIT_ACTIVE:
-        refocus();
-        break;
-    case SIEnum::STOP_EDIT_ENABLED:
-        setEditStatus(SIEnum::STOP_EDIT_ACTIVE);
-        Utils::postMessage(STOP_QUEUE, BIB_ENTRY);
-        break;
-    default:
-        emit editStatusChanged(SIEnum::STOP_EDIT_ACTIVE);
-        Utils::postMessage(STOP_QUEUE, BIB_ENTRY);
-        break;
-    }
+    numberFieldFocused(SIEnum::STOP_EDIT_ENABLED, SIEnum::STOP_EDIT_ACTIVE, BIB_ENTRY);
 }
 
 void StopThread::onStopRunCheckFocus()

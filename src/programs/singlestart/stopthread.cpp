@@ -38,18 +38,11 @@ StopThread::StopThread(PrgSingleStart *program, QObject *form, QObject *parent)
     : SingleStartWorker("StopThread", STOP_QUEUE, SIEnum::STOP_EDIT_DISABLED, SIEnum::STATUS_STOP_SELECTED, program,
                         form, parent)
 {
-    const std::pair<const char *, const char *> focusSlots[] = {
+    connectFields({
         {"txtStopNumber", SLOT(onStopNumberCheckFocus())},
         {"txtStopTime", SLOT(onStopTimeCheckFocus())},
         {"txtStopRun", SLOT(onStopRunCheckFocus())},
-    };
-    for (const auto &focus : focusSlots) {
-        QObject *field = findField(focus.first);
-        if (field && field->metaObject()->indexOfSignal("checkFocus()") >= 0)
-            keep(connect(field, SIGNAL(checkFocus()), this, focus.second, Qt::QueuedConnection));
-    }
-    if (form && form->metaObject()->indexOfSignal("nextItemSelected(int,int,int)") >= 0)
-        keep(connect(form, SIGNAL(nextItemSelected(int, int, int)), this, SLOT(onNextItemSelected(int, int, int))));
+    });
     if (program) {
         keep(connect(this, &StopThread::stopRunChanged, program, &PrgSingleStart::stopRunChanged));
         keep(connect(this, &StopThread::stopNumberChanged, program, &PrgSingleStart::stopNumberChanged));

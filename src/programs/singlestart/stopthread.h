@@ -100,6 +100,7 @@ public slots:
     void onNextItemSelected(int bibNumber, int run, int logicalChannel);
 
 protected:
+    void focusEditedField() override { refocus(); }
     void startUp() override;
     void beforePass() override;
     void runStep(int step) override;
@@ -130,6 +131,7 @@ private:
 
     // --- display (stopdisplay.cpp)
     void showBib(int bib, int run, bool sendToSerial, bool showWithoutTime);
+    void showNextExpected(bool down);
     void clearStop();
     void showClearedBib(int bib);
     void stopShownFinish();
