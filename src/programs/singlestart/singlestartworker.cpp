@@ -170,6 +170,26 @@ void SingleStartWorker::numberFieldFocused(SIEnum::EditStatus enabled, SIEnum::E
     Utils::postMessage(m_queue, entryCode);
 }
 
+void SingleStartWorker::editFieldFocused(const LineStatuses &line, Qt::Key key)
+{
+    if (m_program && m_program->isFastEditActive())
+        return;
+    const QSharedPointer<Application> application = applicationPointer;
+    const bool alt = application && application->systemHw() && application->systemHw()->isAltPressed();
+    const bool runInEntry = key == Qt::Key_F5 && m_step == 1 && !alt;
+    if (m_step != 2 && !runInEntry)
+        return;
+    if (m_editStatus == line.suspended)
+        activateEdit();
+    const SIEnum::UiStatus status = m_uiStatus;
+    if (status == line.numberEdit || status == line.numberNoTimeEdit) {
+        if (application)
+            application->keyEmitter().pushTimed(key);
+    } else if (m_editStatus == line.active) {
+        focusEditedField();
+    }
+}
+
 void SingleStartWorker::runStep(int)
 {
     setStep(0);

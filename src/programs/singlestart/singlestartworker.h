@@ -46,6 +46,15 @@ class SingleStartWorker : public QObject
 {
     Q_OBJECT
 public:
+    // The line's statuses that its fields' focus requests read.
+    struct LineStatuses
+    {
+        SIEnum::EditStatus suspended;
+        SIEnum::EditStatus active;
+        SIEnum::UiStatus numberEdit;
+        SIEnum::UiStatus numberNoTimeEdit;
+    };
+
     ~SingleStartWorker() override;
 
     // The loop holds before its next step; posts -1 so that a loop waiting
@@ -109,6 +118,13 @@ protected:
     void numberFieldFocused(SIEnum::EditStatus enabled, SIEnum::EditStatus active, int entryCode);
     // Gives the focus to the field the UI status edits.
     virtual void focusEditedField() {}
+    // The line's time (key F4) or run (key F5) field took the focus: a
+    // suspended line asks for the edit, a number entry ends with the key, an
+    // active edit gets its field back. Only while an impulse waits (step 2),
+    // and for the run also in the entry of step 1 without Alt.
+    void editFieldFocused(const LineStatuses &line, Qt::Key key);
+    // The program gives the line the edit.
+    virtual void activateEdit() {}
 
     // Runs on the quitting thread once the quit flag is set and the gate is
     // open, before a key entry is ended and the queue is woken.

@@ -39,6 +39,10 @@ constexpr int SET_BIB_COMMAND = 64;
 constexpr int BIB_WITHOUT_TIME_COMMAND = 37;
 constexpr int CLEAR_DISPLAY_MODE = 8;
 
+const SingleStartWorker::LineStatuses START_LINE{SIEnum::START_EDIT_SUSPENDED, SIEnum::START_EDIT_ACTIVE,
+                                                      SIEnum::STATUS_START_NUMBER_EDIT,
+                                                      SIEnum::STATUS_START_NUMBER_NO_TIME_EDIT};
+
 } // namespace
 
 StartThread::StartThread(PrgSingleStart *program, QObject *form, QObject *parent)
@@ -256,37 +260,20 @@ void StartThread::onStartNumberCheckFocus()
     numberFieldFocused(SIEnum::START_EDIT_ENABLED, SIEnum::START_EDIT_ACTIVE, NUMBER_ENTRY);
 }
 
+void StartThread::activateEdit()
+{
+    if (program())
+        program()->activateStartEdit();
+}
+
 void StartThread::onStartTimeCheckFocus()
 {
-    if ((program() && program()->isFastEditActive()) || step() != 2)
-        return;
-    if (editStatus() == SIEnum::START_EDIT_SUSPENDED && program())
-        program()->activateStartEdit();
-    const QSharedPointer<Application> application = applicationPointer;
-    if (uiStatus() == SIEnum::STATUS_START_NUMBER_EDIT || uiStatus() == SIEnum::STATUS_START_NUMBER_NO_TIME_EDIT) {
-        if (application)
-            application->keyEmitter().pushTimed(Qt::Key_F4);
-    } else if (editStatus() == SIEnum::START_EDIT_ACTIVE) {
-        refocus();
-    }
+    editFieldFocused(START_LINE, Qt::Key_F4);
 }
 
 void StartThread::onStartRunCheckFocus()
 {
-    if (program() && program()->isFastEditActive())
-        return;
-    const QSharedPointer<Application> application = applicationPointer;
-    const bool alt = application && application->systemHw() && application->systemHw()->isAltPressed();
-    if (!((step() == 1 && !alt) || step() == 2))
-        return;
-    if (editStatus() == SIEnum::START_EDIT_SUSPENDED && program())
-        program()->activateStartEdit();
-    if (uiStatus() == SIEnum::STATUS_START_NUMBER_EDIT || uiStatus() == SIEnum::STATUS_START_NUMBER_NO_TIME_EDIT) {
-        if (application)
-            application->keyEmitter().pushTimed(Qt::Key_F5);
-    } else if (editStatus() == SIEnum::START_EDIT_ACTIVE) {
-        refocus();
-    }
+    editFieldFocused(START_LINE, Qt::Key_F5);
 }
 
 void StartThread::onArrUp()

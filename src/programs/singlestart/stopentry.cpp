@@ -40,6 +40,10 @@ bool isConfirm(int key)
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
+const SingleStartWorker::LineStatuses STOP_LINE{SIEnum::STOP_EDIT_SUSPENDED, SIEnum::STOP_EDIT_ACTIVE,
+                                                     SIEnum::STATUS_STOP_NUMBER_EDIT,
+                                                     SIEnum::STATUS_STOP_NUMBER_NO_TIME_EDIT};
+
 } // namespace
 
 StopThread::Entry StopThread::runEntry(const char *field, int preset, SIEnum::UiStatus status)
@@ -415,37 +419,20 @@ void StopThread::onStopNumberCheckFocus()
     numberFieldFocused(SIEnum::STOP_EDIT_ENABLED, SIEnum::STOP_EDIT_ACTIVE, BIB_ENTRY);
 }
 
+void StopThread::activateEdit()
+{
+    if (program())
+        program()->activateStopEdit();
+}
+
 void StopThread::onStopRunCheckFocus()
 {
-    if (program() && program()->isFastEditActive())
-        return;
-    const QSharedPointer<Application> application = applicationPointer;
-    const bool alt = application && application->systemHw() && application->systemHw()->isAltPressed();
-    if (!((step() == 1 && !alt) || step() == 2))
-        return;
-    if (editStatus() == SIEnum::STOP_EDIT_SUSPENDED && program())
-        program()->activateStopEdit();
-    if (uiStatus() == SIEnum::STATUS_STOP_NUMBER_EDIT || uiStatus() == SIEnum::STATUS_STOP_NUMBER_NO_TIME_EDIT) {
-        if (application)
-            application->keyEmitter().pushTimed(Qt::Key_F5);
-    } else if (editStatus() == SIEnum::STOP_EDIT_ACTIVE) {
-        refocus();
-    }
+    editFieldFocused(STOP_LINE, Qt::Key_F5);
 }
 
 void StopThread::onStopTimeCheckFocus()
 {
-    if ((program() && program()->isFastEditActive()) || step() != 2)
-        return;
-    if (editStatus() == SIEnum::STOP_EDIT_SUSPENDED && program())
-        program()->activateStopEdit();
-    const QSharedPointer<Application> application = applicationPointer;
-    if (uiStatus() == SIEnum::STATUS_STOP_NUMBER_EDIT || uiStatus() == SIEnum::STATUS_STOP_NUMBER_NO_TIME_EDIT) {
-        if (application)
-            application->keyEmitter().pushTimed(Qt::Key_F4);
-    } else if (editStatus() == SIEnum::STOP_EDIT_ACTIVE) {
-        refocus();
-    }
+    editFieldFocused(STOP_LINE, Qt::Key_F4);
 }
 
 } // namespace UI

@@ -101,6 +101,7 @@ public slots:
 
 protected:
     void focusEditedField() override { refocus(); }
+    void activateEdit() override;
     void startUp() override;
     void beforePass() override;
     void runStep(int step) override;
