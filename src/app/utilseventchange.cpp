@@ -3,11 +3,15 @@
 #include "app/utils.h"
 
 #include "app/application.h"
+#include "boards/runningdisplayboard.h"
 #include "entities/event.h"
 #include "models/eventflagbits.h"
 #include "models/eventslistmodelex.h"
 #include "models/nexttoslistmodelex.h"
 #include "models/rankingslistmodelex.h"
+#include "programs/singlestart/prgsinglestart.h"
+#include "programs/singlestart/setdata.h"
+#include "programs/singlestart/stopthread.h"
 #include "race/runningrace.h"
 
 namespace Wenlo {
@@ -19,9 +23,15 @@ using namespace EventBits;
 namespace {
 
 constexpr int START_QUEUE = 0;
+constexpr int LAP_QUEUE = 1;
 constexpr int STOP_QUEUE = 2;
 constexpr int PROGRAM_QUEUE = 3;
 constexpr int RECHECK = 5;
+constexpr int FINISH_CHANGED = 7;
+constexpr int LAP_CHANGED = 10;
+constexpr qint64 FIRST_LAP_CHANNEL = 1;
+constexpr qint64 LAST_LAP_CHANNEL = 61440;
+constexpr qint64 INVALID_LAP_FLAGS = 0x408220;
 constexpr int RELOAD = 13;
 constexpr int RECOMPUTE = 14;
 
@@ -37,8 +47,50 @@ void refreshNextTo(RunningRace &race)
         race.nextToModel->refresh();
 }
 
-// The single-start workers hold no athlete in this build, so every change
-// concerns an athlete they do not hold.
+// The finish line's worker of the open single-start race; null when none runs.
+StopThread *stopWorkerOf(const RunningRace &race)
+{
+    const PrgSingleStart *program = race.prgSingleStart ? race.prgSingleStart : race.prgGroupStart;
+    return program ? program->stopThread : nullptr;
+}
+
+// An edit of the athlete the finish line shows: a lap tells the lap line, any
+// other event the finish line (one pending message per bib and run).
+bool postShownAthleteChange(RunningRace &race, const Entities::Event &event)
+{
+    const StopThread *stop = stopWorkerOf(race);
+    const int bib = int(event.getBibNumber());
+    const int run = int(event.getRun());
+    if (!stop || bib == 0 || bib != stop->stopNumber || run != stop->stopRun)
+        return false;
+    if (RankingsListModelEx *ranking = race.realTimeRankingModel)
+        ranking->rankPurge(bib, run, int(event.getLogicalChannel()), true, false);
+    const qint64 channel = event.getLogicalChannel();
+    if (channel >= FIRST_LAP_CHANNEL && channel <= LAST_LAP_CHANNEL) {
+        if (event.getFlag() & INVALID_LAP_FLAGS)
+            return true;
+        const RunningDisplayboard *board = race.displayboard.load();
+        const boost::optional<int> shown = board ? board->shown.get().bib : boost::none;
+        if (shown && *shown != 0 && *shown != bib)
+            return true;
+        QVariant value1;
+        QVariant value2;
+        if (!Utils::findMessage(LAP_QUEUE, LAP_CHANGED, value1, value2, false))
+            Utils::postMessage(LAP_QUEUE, LAP_CHANGED);
+        return true;
+    }
+    // The second value names the athlete so that a pending message is found.
+    QVariant value1;
+    QVariant value2 = QStringLiteral("%1/%2").arg(bib).arg(run);
+    if (Utils::findMessage(STOP_QUEUE, FINISH_CHANGED, value1, value2, false))
+        return true;
+    auto record = SetDataPtr::create();
+    record->bibNumber = bib;
+    record->run = run;
+    Utils::postMessage(STOP_QUEUE, FINISH_CHANGED, QVariant::fromValue(record), value2);
+    return true;
+}
+
 void postSingleStartChange(RunningRace &race, const Entities::Event &event, int programType)
 {
     const qint64 flags = event.getFlag();
@@ -90,7 +142,7 @@ void Utils::postEventChangeMessage(const QSharedPointer<Entities::Event> &event,
         return;
     const int programType = race->programType();
     if (programType == RunningRace::SINGLE_START || programType == RunningRace::GROUP_START) {
-        if (event && !ignored(*event))
+        if (event && !ignored(*event) && !(fromEventList && postShownAthleteChange(*race, *event)))
             postSingleStartChange(*race, *event, programType);
         return;
     }

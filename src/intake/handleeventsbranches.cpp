@@ -13,9 +13,11 @@
 #include "links/serial.h"
 #include "models/eventslistmodelex.h"
 #include "models/groupslistmodelex.h"
+#include "models/result.h"
 #include "models/resultslistmodel.h"
 #include "printouts/printer.h"
 #include "programs/singlestart/lapthread.h"
+#include "programs/singlestart/setdata.h"
 #include "programs/singlestart/startthread.h"
 #include "programs/singlestart/stopthread.h"
 #include "programs/swimming/swimmingthread.h"
@@ -77,7 +79,7 @@ bool HandleEvents::stopBranch(Dispatch &d)
         putIntoBuffer(d, STOP_BUFFER);
         const PrgSingleStart *singleStart = d.singleStart();
         if (singleStart && singleStart->stopThread)
-            singleStart->stopThread->isTypedNumberUsed = true;
+            singleStart->stopThread->storedByIntake = true;
         d.counted = refreshStopRunningTime(d);
     }
     if (!d.quiet)
@@ -142,9 +144,9 @@ bool HandleEvents::settleSingleStartStop(Dispatch &d)
     if (!stop)
         return false;
     const int bib = d.bib();
-    const int typed = stop->typedNumber;
-    const int run = stop->typedRun;
-    const bool typedFree = isFree(typed, stop->isTypedNumberUsed);
+    const int typed = stop->stopNumber;
+    const int run = stop->stopRun;
+    const bool typedFree = isFree(typed, stop->storedByIntake);
     const int autoSkip = program->autoSkip;
     const bool inEdit = program->isInEdit;
     const bool exited = d.race->isExitProgram();
@@ -153,7 +155,7 @@ bool HandleEvents::settleSingleStartStop(Dispatch &d)
         || (autoSkip == SIEnum::NO_AUTOSKIP && exited && bib == typed);
     if (direct) {
         if (bib == 0 || bib == typed) {
-            stop->isTypedNumberUsed = true;
+            stop->storedByIntake = true;
             reportDirectStore(d, storeDirectly(d, typed, run, STOP_KIND), STOP_KIND, true);
         } else if (d.events().findPrevious(QVariant(), bib, run, Vek3Enum::QSTOP, EventPtr(), 0, PREVIOUS_PASSAGE_EXCLUDED)) {
             recordSkip(d, run, STOP_KIND);
@@ -179,7 +181,7 @@ bool HandleEvents::settleSingleStartLap(Dispatch &d)
     const int bib = d.bib();
     const int lapTyped = lap->typedNumber;
     const bool lapTypedFree = isFree(lapTyped, lap->isTypedNumberUsed);
-    const int run = stop ? int(stop->typedRun) : 0;
+    const int run = stop ? int(stop->stopRun) : 0;
     const int autoSkip = program->autoSkip;
     const bool inEdit = program->isInEdit;
     const bool direct = (bib != 0 && (inEdit || autoSkip == SIEnum::SKIP_ALL))
@@ -196,7 +198,7 @@ bool HandleEvents::settleSingleStartLap(Dispatch &d)
     // The lap is the athlete's whose stop number is typed, unless the input
     // names another one.
     const bool takesStopNumber = bib == 0 || bib == lapTyped;
-    const int number = takesStopNumber ? (stop ? int(stop->typedNumber) : 0) : bib;
+    const int number = takesStopNumber ? (stop ? int(stop->stopNumber) : 0) : bib;
     d.event->setBibNumber(number);
     EventsListModelEx &events = d.events();
     int lapChannel = d.logicalChannel;
@@ -285,8 +287,8 @@ void HandleEvents::showNextBib(Dispatch &d, const EventPtr &stored)
         return;
     const int bib = int(stored->getBibNumber());
     const int startRun = program->startThread ? int(program->startThread->startRun) : 0;
-    const int stopNumber = program->stopThread ? int(program->stopThread->typedNumber) : 0;
-    const int stopRun = program->stopThread ? int(program->stopThread->typedRun) : 0;
+    const int stopNumber = program->stopThread ? int(program->stopThread->stopNumber) : 0;
+    const int stopRun = program->stopThread ? int(program->stopThread->stopRun) : 0;
     const RunningDisplayboard::Shown shown = board->shown.get();
     const bool showsNone = !shown.bib || *shown.bib == 0;
 
@@ -398,15 +400,16 @@ HandleEvents::EventPtr HandleEvents::recordSkip(Dispatch &d, int run, int lineKi
 void HandleEvents::reportDirectStore(Dispatch &d, const EventPtr &stored, int lineKind, bool postToStopWorker)
 {
     const PrgSingleStart *program = d.singleStart();
-    const StopThread *stop = program ? program->stopThread : nullptr;
-    if (!stop)
+    StopThread *stop = program ? program->stopThread : nullptr;
+    if (!stop || !stored)
         return;
-    const StopThread::ResultPtr result = stop->calcResult(d.events(), stored);
-    if (!result)
-        return;
+    Result result;
+    stop->showFinish(stored, result);
     if (postToStopWorker) {
-        result->isTypedNumber = true;
-        Utils::postMessage(STOP_WORKER_QUEUE, STORED_BY_INTAKE_CODE, QVariant::fromValue(result));
+        // Bib 0: the finish line forgets the bib the intake just used.
+        auto record = SetDataPtr::create();
+        record->bibNumber = 0;
+        Utils::postMessage(STOP_WORKER_QUEUE, STORED_BY_INTAKE_CODE, QVariant::fromValue(record));
     }
     if (Serial *serial = d.application->serial())
         serial->serialOutEvent(true, true, stored, ONLINE_REASON, 0);
@@ -414,16 +417,16 @@ void HandleEvents::reportDirectStore(Dispatch &d, const EventPtr &stored, int li
     if (!printer)
         return;
     printer->printEvent(stored);
-    if (!result->time)
+    if (!result.RunTime)
         return;
     const int bib = int(stored->getBibNumber());
     if (lineKind == STOP_KIND) {
         if (program->isPrintAllNetTimesAtStop)
             printer->printRunResult(bib, int(stored->getRun()), 1);
         else
-            printer->printTimeResult(bib, 1, result->time);
+            printer->printTimeResult(bib, 1, result.RunTime);
     } else if (!program->isPrintAllNetTimesAtStop) {
-        printer->printTimeResult(bib, 0, result->time);
+        printer->printTimeResult(bib, 0, result.RunTime);
     }
 }
 

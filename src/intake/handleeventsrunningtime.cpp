@@ -64,7 +64,7 @@ bool boardShowsNoneOr(const RunningRace &race, int bib)
 
 int typedStopNumber(const PrgSingleStart *program)
 {
-    return program && program->stopThread ? int(program->stopThread->typedNumber) : 0;
+    return program && program->stopThread ? int(program->stopThread->stopNumber) : 0;
 }
 
 // The bibs and run whose start or stop the serial outputs may be waiting for.
@@ -195,8 +195,8 @@ void HandleEvents::updateSerialRunningTime(Dispatch &d)
             candidates.bibs << (bib != 0 ? bib : (start ? int(start->startNumber) : 0));
             candidates.run = start ? int(start->startRun) : 0;
         } else if (channel == Vek3Enum::QSTOP || lapWithNumber) {
-            candidates.bibs << (bib != 0 ? bib : int(stop->typedNumber));
-            candidates.run = stop->typedRun;
+            candidates.bibs << (bib != 0 ? bib : int(stop->stopNumber));
+            candidates.run = stop->stopRun;
         } else {
             return;
         }

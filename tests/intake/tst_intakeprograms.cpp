@@ -43,6 +43,7 @@
 #include "programs/singlestart/lapthread.h"
 #include "programs/singlestart/prgsinglestart.h"
 #include "programs/singlestart/startthread.h"
+#include "programs/singlestart/setdata.h"
 #include "programs/singlestart/stopthread.h"
 #include "programs/swimming/prgswimming.h"
 #include "programs/swimming/swimmingthread.h"
@@ -144,9 +145,9 @@ ProgramSetup singleStart(const std::function<void(SingleStart &)> &change)
         program.lapMode = s.lapMode;
         race.setIsExitProgram(s.exited);
         race.setCurrentRun(s.currentRun);
-        scene.stop.typedNumber = s.stopTyped;
-        scene.stop.typedRun = s.stopRun;
-        scene.stop.isTypedNumberUsed = s.stopUsed;
+        scene.stop.stopNumber = s.stopTyped;
+        scene.stop.stopRun = s.stopRun;
+        scene.stop.storedByIntake = s.stopUsed;
         scene.start.startNumber = s.startTyped;
         scene.start.startRun = s.startRun;
         scene.start.intakeMark = s.startUsed;
@@ -534,7 +535,7 @@ void TestIntakePrograms::singleStartRules()
     const auto number = [](int value, bool used) { return QString::number(value) + (used ? "u" : ""); };
     const Scene &s = *m_scene;
     QCOMPARE(QStringLiteral("%1 %2 %3")
-                 .arg(number(s.stop.typedNumber, s.stop.isTypedNumberUsed),
+                 .arg(number(s.stop.stopNumber, s.stop.storedByIntake),
                       number(s.lap.typedNumber, s.lap.isTypedNumberUsed),
                       number(s.start.startNumber, s.start.intakeMark)),
              typed);
@@ -614,9 +615,10 @@ void TestIntakePrograms::directStopIsReportedAndPostedToTheStopWorker()
     const boost::optional<QueueMessage> message = Utils::takeMessage(2, 0);
     QVERIFY(message);
     QCOMPARE(message->code, 0);
-    const auto result = message->value1.value<StopThread::ResultPtr>();
-    QVERIFY(result && result->isTypedNumber);
-    QCOMPARE(result->time, boost::optional<qint64>(1000000));
+    // Bib 0: the finish line forgets the number the intake used.
+    const auto record = message->value1.value<SetDataPtr>();
+    QVERIFY(record && record->bibNumber);
+    QCOMPARE(*record->bibNumber, 0);
 
     // Net times at the stop off: the time result in stop mode; a stored lap
     // of another number: its time result in lap mode, nothing posted.

@@ -2,6 +2,9 @@
 
 #include "app/application.h"
 #include "app/utils.h"
+#include "biz/raweventsbiz.h"
+#include "entities/race.h"
+#include "entities/vek3enum.h"
 #include "boards/runningdisplayboard.h"
 #include "entities/startinglist.h"
 #include "intake/infobarmessage.h"
@@ -12,6 +15,7 @@
 #include "models/startinglistslistmodelex.h"
 #include "printouts/printer.h"
 #include "programs/singlestart/prgsinglestart.h"
+#include "programs/singlestart/stopthread.h"
 #include "race/runningrace.h"
 
 #include <QQuickItem>
@@ -35,7 +39,7 @@ QString idOf(const EventPtr &event)
 } // namespace
 
 StartLine::StartLine(const LineOptions &options)
-    : m_open(QStringLiteral("SI_AS"))
+    : m_open(options.configuration)
 {
     RunningRace &race = m_open.race();
     race.setCurrentRun(options.currentRun);
@@ -49,7 +53,9 @@ StartLine::StartLine(const LineOptions &options)
     if (options.prepare)
         options.prepare(race);
     program().setIsStartAutoSearch(options.autoSearch);
-    program().setStartEditTime(60000);
+    program().setStartEditTime(options.startEditTime);
+    if (options.stopEditTime != 0)
+        program().setStopEditTime(options.stopEditTime);
 
     Application &app = m_open.app();
     m_connections << QObject::connect(&app.serial()->announcer, &SerialAnnouncer::eventSent,
@@ -60,9 +66,15 @@ StartLine::StartLine(const LineOptions &options)
         record(m_printed, idOf(event), QString::number(code));
     });
     m_connections << QObject::connect(race.displayboard.load(), &RunningDisplayboard::commandPut,
-                                      [this](int, int command, const QVariant &bib, int, int, int) {
+                                      [this](int, int command, const QVariant &bib, int run, int, int mode) {
                                           record(m_board, QString(),
                                                  QStringLiteral("%1:%2").arg(command).arg(bib.toString()));
+                                          record(m_boardSequence, QString(),
+                                                 QStringLiteral("%1:%2/%3/%4")
+                                                     .arg(command)
+                                                     .arg(bib.toString())
+                                                     .arg(run)
+                                                     .arg(mode));
                                       });
     m_connections << QObject::connect(
         &app.infoBarMessage(), &InfoBarMessage::showInfoMessage,
@@ -103,6 +115,22 @@ EventPtr StartLine::impulse(qint64 ticks, int bib)
     return event;
 }
 
+EventPtr StartLine::finishImpulse(qint64 ticks, int physicalChannel, bool journaled)
+{
+    auto event = EventPtr::create(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    event->setTicks(boost::optional<qint64>(ticks));
+    event->setLogicalChannel(Vek3Enum::QSTOP);
+    event->setPhysicalChannel(physicalChannel);
+    if (journaled) {
+        event->setidRace(Entities::EntityPtr<Entities::Race>::create(m_open.race().getIdRace()));
+        if (!Biz::RawEventsBiz().add(event))
+            qWarning("the input was not journaled");
+    }
+    EventPtr put = event;
+    RawEventsListModel::putEventSafe(RawEventsListModel::STOP_BUFFER, put);
+    return event;
+}
+
 bool StartLine::idle()
 {
     return QTest::qWaitFor(
@@ -122,7 +150,11 @@ bool StartLine::waitForEntry(const char *field)
     QObject *item = page ? page->findChild<QObject *>(QLatin1String(field)) : nullptr;
     return item
            && QTest::qWaitFor(
-               [&] { return start().keyControl().getItem() == item && item->property("isEditActive").toBool(); },
+               [&] {
+                   const bool entryOn = start().keyControl().getItem() == item
+                                        || (program().stopThread && program().stopThread->keyControl().getItem() == item);
+                   return entryOn && item->property("isEditActive").toBool();
+               },
                WAIT_MS);
 }
 
@@ -167,6 +199,7 @@ void StartLine::clearRecords()
     m_sent.clear();
     m_printed.clear();
     m_board.clear();
+    m_boardSequence.clear();
     m_info.clear();
 }
 
@@ -197,6 +230,15 @@ QStringList StartLine::boardCommands() const
     QMutexLocker locker(&m_mutex);
     QStringList commands;
     for (const Record &entry : m_board)
+        commands << entry.what;
+    return commands;
+}
+
+QStringList StartLine::boardSequence() const
+{
+    QMutexLocker locker(&m_mutex);
+    QStringList commands;
+    for (const Record &entry : m_boardSequence)
         commands << entry.what;
     return commands;
 }

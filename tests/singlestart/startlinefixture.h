@@ -12,6 +12,7 @@
 #include <QList>
 #include <QMetaObject>
 #include <QMutex>
+#include <QString>
 #include <QStringList>
 #include <QVariant>
 
@@ -37,6 +38,11 @@ struct LineOptions
     int currentRun = 1;
     QList<int> bibs{1, 2, 3, 4, 5};
     bool autoSearch = true;
+    // The sport preset the race file is made with.
+    QString configuration = QStringLiteral("SI_AS");
+    // Edit times of the start and stop lines, in 10 ms.
+    uint startEditTime = 60000;
+    uint stopEditTime = 0;
     // Runs on the open race before the page is loaded.
     std::function<void(Wenlo::Vek3::UI::RunningRace &)> prepare;
 };
@@ -54,6 +60,9 @@ public:
 
     // A start impulse of the start line (bib 0: none) into buffer 0.
     EventPtr impulse(qint64 ticks, int bib = 0);
+    // A finish impulse of the stop line into buffer 1; journaled: first
+    // written to the input journal, as the intake does.
+    EventPtr finishImpulse(qint64 ticks, int physicalChannel = 3, bool journaled = false);
     // Waits for the worker to be idle (step 0, no message of queue 0 left).
     bool idle();
     // Waits for an entry on that field, types text and ends with key.
@@ -73,6 +82,8 @@ public:
     QString formsOf(const EventPtr &event) const;
     // The displayboard commands "command:bib" in order.
     QStringList boardCommands() const;
+    // The displayboard commands "command:bib/run/mode" in order.
+    QStringList boardSequence() const;
     // The info-bar texts shown.
     QStringList messages() const;
 
@@ -92,6 +103,7 @@ private:
     QList<Record> m_sent;
     QList<Record> m_printed;
     QList<Record> m_board;
+    QList<Record> m_boardSequence;
     QList<Record> m_info;
     QList<QMetaObject::Connection> m_connections;
 };

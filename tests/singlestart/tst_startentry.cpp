@@ -19,6 +19,7 @@
 #include "models/eventslistmodelex.h"
 #include "models/startinglistslistmodelex.h"
 #include "programs/singlestart/prgsinglestart.h"
+#include "programs/singlestart/stopthread.h"
 #include "race/runningrace.h"
 
 #include <QLoggingCategory>
@@ -228,8 +229,8 @@ void TestStartEntry::substitution()
     QVERIFY(line.idle());
     AppTest::BoxDriver driver(line.open().fixture());
     const EventPtr start = storeStart(line, 1, 1, 500);
-    line.program().stopThread->typedNumber = 1;
-    line.program().stopThread->typedRun = 1;
+    line.program().stopThread->stopNumber = 1;
+    line.program().stopThread->stopRun = 1;
     DravoTest::LogCapture log;
 
     openEntry(line);
@@ -264,14 +265,17 @@ void TestStartEntry::numberEditRenumbersTheStart()
     QVERIFY(line.waitForEntry("txtStartNumber"));
     const EventPtr stored = line.storedAt(1000);
     QCOMPARE(int(stored->getBibNumber()), 1);
+    // The finish line expects bib 1 on course.
+    QTRY_COMPARE(int(line.program().stopThread->stopNumber), 1);
     // Another number: the start goes out as it was (a, form 1), then as now.
     QVERIFY(line.type("txtStartNumber", QStringLiteral("3"), Qt::Key_Return));
     QVERIFY(line.idle());
     QCOMPARE(int(fromFile(stored)->getBibNumber()), 3);
     QCOMPARE(line.reasonsOf(stored), QStringLiteral("0,a,0"));
     QCOMPARE(line.formsOf(stored), QStringLiteral("0,1,0"));
-    // Bib 1 has not started: it is still expected.
-    QCOMPARE(int(line.start().startNumber), 1);
+    // The finish line is told of bib 3, and the start line goes on after it.
+    QTRY_COMPARE(int(line.program().stopThread->stopNumber), 3);
+    QCOMPARE(int(line.start().startNumber), 4);
 }
 
 void TestStartEntry::reusedImpulseIsTheOneTakenAgain()

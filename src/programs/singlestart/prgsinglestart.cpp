@@ -578,7 +578,7 @@ void PrgSingleStart::onStopRunningTimeTick(unsigned)
 {
     if (!m_race || !m_race->isInitialized() || !stopThread)
         return;
-    QMutexLocker lock(&stopThread->displayMutex);
+    QMutexLocker lock(&stopThread->startMutex);
     const qint64 now = DateTime::getDateTime();
     const Entities::EntityPtr<Entities::Event> start = onCourse.startEvent;
     if (!start || !start->getTicks())

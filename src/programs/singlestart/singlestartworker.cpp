@@ -2,8 +2,12 @@
 
 #include "app/application.h"
 #include "app/utils.h"
+#include "devices/systemhw.h"
 #include "entities/wenloexception.h"
 #include "intake/keycontrol.h"
+#include "intake/keyemitter.h"
+#include "links/serial.h"
+#include "printouts/printer.h"
 #include "programs/singlestart/prgsinglestart.h"
 #include "programs/singlestart/singlestartlogging.h"
 #include "race/runningrace.h"
@@ -19,6 +23,9 @@ namespace {
 // The slice after which a loop waiting for a message runs its thread's events.
 constexpr unsigned long MESSAGE_SLICE_MS = 50;
 constexpr int WAKE_ONLY = -1;
+constexpr int NO_DISPLAY_MODE = 8;
+constexpr const char *REFUSAL_COLOR = "#d29730";
+constexpr int REFUSAL_MS = 3000;
 
 QString framed(const QString &text)
 {
@@ -66,7 +73,8 @@ bool SingleStartWorker::isKeyEntryWaiting() const
 
 RunningRace *SingleStartWorker::race() const
 {
-    return m_program ? m_program->race() : nullptr;
+    // A worker without program (the intake's own tests) serves the open race.
+    return m_program ? m_program->race() : currentRunningRace().data();
 }
 
 QObject *SingleStartWorker::findField(const char *objectName) const
@@ -105,6 +113,7 @@ void SingleStartWorker::process()
         } catch (const std::exception &e) {
             const QByteArray function = QByteArrayLiteral("Wenlo::Vek3::UI::") + m_name + "::process";
             Exceptions::inlineExceptionHandler(e.what(), function.constData(), __FILE__, __LINE__);
+            passFailed(QString::fromUtf8(e.what()));
         }
     }
     emit finished();
@@ -128,6 +137,57 @@ void SingleStartWorker::runPass()
     qCDebug(lcSingleStart).noquote()
         << QStringLiteral("%1 takes code %2").arg(QLatin1String(m_name)).arg(message->code);
     handleMessage(*message);
+}
+
+void SingleStartWorker::connectFields(std::initializer_list<std::pair<const char *, const char *>> focusSlots)
+{
+    for (const auto &focus : focusSlots) {
+        QObject *field = findField(focus.first);
+        if (field && field->metaObject()->indexOfSignal("checkFocus()") >= 0)
+            keep(connect(field, SIGNAL(checkFocus()), this, focus.second, Qt::QueuedConnection));
+    }
+    if (m_form && m_form->metaObject()->indexOfSignal("nextItemSelected(int,int,int)") >= 0)
+        keep(connect(m_form, SIGNAL(nextItemSelected(int, int, int)), this, SLOT(onNextItemSelected(int, int, int))));
+}
+
+void SingleStartWorker::numberFieldFocused(SIEnum::EditStatus enabled, SIEnum::EditStatus active, int entryCode)
+{
+    if (m_program && m_program->isFastEditActive())
+        return;
+    if (m_step == 15) {
+        emit editStatusChanged(enabled);
+        return;
+    }
+    const SIEnum::EditStatus status = m_editStatus;
+    if (status == active) {
+        focusEditedField();
+        return;
+    }
+    if (status == enabled)
+        m_editStatus = active;
+    else
+        emit editStatusChanged(active);
+    Utils::postMessage(m_queue, entryCode);
+}
+
+void SingleStartWorker::editFieldFocused(const LineStatuses &line, Qt::Key key)
+{
+    if (m_program && m_program->isFastEditActive())
+        return;
+    const QSharedPointer<Application> application = applicationPointer;
+    const bool alt = application && application->systemHw() && application->systemHw()->isAltPressed();
+    const bool runInEntry = key == Qt::Key_F5 && m_step == 1 && !alt;
+    if (m_step != 2 && !runInEntry)
+        return;
+    if (m_editStatus == line.suspended)
+        activateEdit();
+    const SIEnum::UiStatus status = m_uiStatus;
+    if (status == line.numberEdit || status == line.numberNoTimeEdit) {
+        if (application)
+            application->keyEmitter().pushTimed(key);
+    } else if (m_editStatus == line.active) {
+        focusEditedField();
+    }
 }
 
 void SingleStartWorker::runStep(int)
@@ -169,6 +229,60 @@ int SingleStartWorker::loadSetting(const char *key, int defaultValue) const
 {
     RunningRace *open = race();
     return open ? open->loadIntValue(open->getIdRace(), QLatin1String(key), defaultValue) : defaultValue;
+}
+
+EventsListModelEx *SingleStartWorker::events() const
+{
+    const RunningRace *open = race();
+    return open ? open->eventsModel : nullptr;
+}
+
+void SingleStartWorker::preReadKeyBuffer()
+{
+    const QSharedPointer<Application> application = applicationPointer;
+    if (!application)
+        return;
+    const int key = application->keyEmitter().take();
+    if (key == 0 || key == Qt::Key_Return || key == Qt::Key_Enter)
+        return;
+    if (key == Qt::Key_F16) {
+        const bool alt = application->systemHw() && application->systemHw()->isAltPressed();
+        if (m_program)
+            QMetaObject::invokeMethod(m_program, "onHandleBDispKey", Q_ARG(bool, alt));
+        return;
+    }
+    application->keyEmitter().push(key);
+}
+
+void SingleStartWorker::sendSetBibNumber(int bib) const
+{
+    const QSharedPointer<Application> application = applicationPointer;
+    if (application && application->serial())
+        application->serial()->sendSetBibNumber(uint(bib));
+}
+
+void SingleStartWorker::serialOut(const Entities::EntityPtr<Entities::Event> &event, char reason) const
+{
+    const QSharedPointer<Application> application = applicationPointer;
+    if (event && application && application->serial())
+        application->serial()->serialOutEvent(true, true, event, reason, false);
+}
+
+void SingleStartWorker::print(const Entities::EntityPtr<Entities::Event> &event, int form, bool flag) const
+{
+    const QSharedPointer<Application> application = applicationPointer;
+    if (event && application && application->printer())
+        application->printer()->printEvent(event, uint(form), flag ? 1u : 0u);
+}
+
+int SingleStartWorker::displayMode() const
+{
+    return m_program ? int(m_program->currentDisplayMode()) : NO_DISPLAY_MODE;
+}
+
+void SingleStartWorker::refusal(const QString &text) const
+{
+    Utils::showInfoMessage(text, REFUSAL_MS, QLatin1String(REFUSAL_COLOR));
 }
 
 void SingleStartWorker::setStep(int step)

@@ -19,6 +19,8 @@
 // thread, where its fields are.
 
 #include "app/workergate.h"
+#include "entities/entityptr.h"
+#include "entities/event.h"
 #include "entities/sienum.h"
 
 #include <QList>
@@ -26,12 +28,15 @@
 #include <QObject>
 
 #include <atomic>
+#include <initializer_list>
+#include <utility>
 #include <memory>
 
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
+class EventsListModelEx;
 class KeyControl;
 class PrgSingleStart;
 class RunningRace;
@@ -41,6 +46,15 @@ class SingleStartWorker : public QObject
 {
     Q_OBJECT
 public:
+    // The line's statuses that its fields' focus requests read.
+    struct LineStatuses
+    {
+        SIEnum::EditStatus suspended;
+        SIEnum::EditStatus active;
+        SIEnum::UiStatus numberEdit;
+        SIEnum::UiStatus numberNoTimeEdit;
+    };
+
     ~SingleStartWorker() override;
 
     // The loop holds before its next step; posts -1 so that a loop waiting
@@ -95,6 +109,22 @@ protected:
     void keep(const QMetaObject::Connection &connection) { m_connections.append(connection); }
     // Hooks up uiStatusChanged, uiStatusRefresh, eventReceived and quit.
     void connectCommon();
+    // Hooks up the checkFocus signal of each named field to its slot (queued)
+    // and the form's nextItemSelected to onNextItemSelected.
+    void connectFields(std::initializer_list<std::pair<const char *, const char *>> focusSlots);
+    // The line's number field took the focus: while an impulse waits for the
+    // other line, the line asks for enabled; otherwise it takes the edit and
+    // opens its number entry (entryCode of its own queue).
+    void numberFieldFocused(SIEnum::EditStatus enabled, SIEnum::EditStatus active, int entryCode);
+    // Gives the focus to the field the UI status edits.
+    virtual void focusEditedField() {}
+    // The line's time (key F4) or run (key F5) field took the focus: a
+    // suspended line asks for the edit, a number entry ends with the key, an
+    // active edit gets its field back. Only while an impulse waits (step 2),
+    // and for the run also in the entry of step 1 without Alt.
+    void editFieldFocused(const LineStatuses &line, Qt::Key key);
+    // The program gives the line the edit.
+    virtual void activateEdit() {}
 
     // Runs on the quitting thread once the quit flag is set and the gate is
     // open, before a key entry is ended and the queue is woken.
@@ -109,9 +139,27 @@ protected:
     virtual void beforePass() {}
     // One pass of a step other than 0; by default back to idle.
     virtual void runStep(int step);
+    // A pass ended in an exception (already logged); the loop goes on.
+    virtual void passFailed(const QString &) {}
 
     void setStep(int step);
     void setPreviousStep(int step) { m_previousStep = step; }
+
+    // --- what every line does with the race, the key buffer and the outputs
+    // The open race's events model; null without a race.
+    EventsListModelEx *events() const;
+    // A key waiting in the key buffer before an entry opens: Return and Enter
+    // are dropped, the displayboard key goes to the program, any other key
+    // stays for the entry.
+    void preReadKeyBuffer();
+    void sendSetBibNumber(int bib) const;
+    void serialOut(const Entities::EntityPtr<Entities::Event> &event, char reason) const;
+    // The printer line of event in form; flag: the final line of the event.
+    void print(const Entities::EntityPtr<Entities::Event> &event, int form, bool flag) const;
+    // The program's current display mode (NO_DISPLAY_MODE without one).
+    int displayMode() const;
+    // The info bar's refusal: 3 s in the info colour.
+    void refusal(const QString &text) const;
 
     // One race setting of the worker's saved values, as decimal text;
     // nothing without an open race.

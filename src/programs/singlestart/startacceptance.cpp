@@ -210,8 +210,8 @@ void StartThread::showRunningTime()
     const RunningDisplayboard::Shown current = board->requested.get();
     if (!current.bib)
         return;
-    const int stopNumber = stop ? int(stop->typedNumber) : 0;
-    const int stopRun = stop ? int(stop->typedRun) : 0;
+    const int stopNumber = stop ? int(stop->stopNumber) : 0;
+    const int stopRun = stop ? int(stop->stopRun) : 0;
     if (!open->isGroupMode()) {
         const bool shows = *current.bib != 0 ? *current.bib == startNumber && current.run == startRun
                                              : (stopNumber == startNumber && stopRun == startRun)

@@ -60,11 +60,6 @@ constexpr int RUNNING_TIME_COMMAND = 512;
 constexpr int LAST_COMMAND_PAUSE_BIT = 32;
 constexpr int RESULT_PAUSE_TIMER = 0;
 
-bool isConfirm(int key)
-{
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
 } // namespace
 
 // --- the entries
@@ -107,23 +102,6 @@ StartThread::Entry StartThread::runEntry(int step, int preset)
     entry.alt = alt;
     entry.quit = isQuitRequested();
     return entry;
-}
-
-void StartThread::preReadKeyBuffer()
-{
-    const QSharedPointer<Application> application = applicationPointer;
-    if (!application)
-        return;
-    const int key = application->keyEmitter().take();
-    if (key == 0 || isConfirm(key))
-        return;
-    if (key == Qt::Key_F16) {
-        const bool alt = application->systemHw() && application->systemHw()->isAltPressed();
-        if (program())
-            QMetaObject::invokeMethod(program(), "onHandleBDispKey", Q_ARG(bool, alt));
-        return;
-    }
-    application->keyEmitter().push(key);
 }
 
 void StartThread::leaveEntry(int nextStep)
@@ -456,11 +434,11 @@ void StartThread::acceptEditedNumber(int n, int nextStep)
         serialOut(m_storedStart, REASON_START);
         print(m_storedStart, groupForm(START_FORM), false);
         const StopThread *stop = program()->stopThread;
-        if (n != previous && stop && stop->typedRun == m_shownRun
+        if (n != previous && stop && stop->stopRun == m_shownRun
             && stop->editStatus() != SIEnum::STOP_EDIT_SUSPENDED) {
             if (open->isGroupMode()) {
                 postToOtherLines();
-            } else if (stop->typedNumber == previous) {
+            } else if (stop->stopNumber == previous) {
                 startNumber = n;
                 notifyRenumbered(n);
             }
@@ -621,7 +599,7 @@ void StartThread::substitute(int n, EventPtr start, int shownRun)
             startNumber = m;
             m_previousNumber = m;
             const StopThread *stop = program()->stopThread;
-            if (stop && stop->typedNumber == n && stop->typedRun == startRun
+            if (stop && stop->stopNumber == n && stop->stopRun == startRun
                 && stop->editStatus() != SIEnum::STOP_EDIT_SUSPENDED) {
                 if (open->isGroupMode()) {
                     Utils::postMessage(STOP_QUEUE, REFRESH);

@@ -38,7 +38,10 @@ constexpr int FORERUNNER_CATEGORY = -1;
 constexpr int SET_BIB_COMMAND = 64;
 constexpr int BIB_WITHOUT_TIME_COMMAND = 37;
 constexpr int CLEAR_DISPLAY_MODE = 8;
-constexpr const char *REFUSAL_COLOR = "#d29730";
+
+const SingleStartWorker::LineStatuses START_LINE{SIEnum::START_EDIT_SUSPENDED, SIEnum::START_EDIT_ACTIVE,
+                                                      SIEnum::STATUS_START_NUMBER_EDIT,
+                                                      SIEnum::STATUS_START_NUMBER_NO_TIME_EDIT};
 
 } // namespace
 
@@ -46,18 +49,11 @@ StartThread::StartThread(PrgSingleStart *program, QObject *form, QObject *parent
     : SingleStartWorker("StartThread", START_QUEUE, SIEnum::START_EDIT_DISABLED, SIEnum::STATUS_START_SELECTED, program,
                         form, parent)
 {
-    const std::pair<const char *, const char *> focusSlots[] = {
+    connectFields({
         {"txtStartNumber", SLOT(onStartNumberCheckFocus())},
         {"txtStartTime", SLOT(onStartTimeCheckFocus())},
         {"txtStartRun", SLOT(onStartRunCheckFocus())},
-    };
-    for (const auto &focus : focusSlots) {
-        QObject *field = findField(focus.first);
-        if (field && field->metaObject()->indexOfSignal("checkFocus()") >= 0)
-            keep(connect(field, SIGNAL(checkFocus()), this, focus.second, Qt::QueuedConnection));
-    }
-    if (form && form->metaObject()->indexOfSignal("nextItemSelected(int,int,int)") >= 0)
-        keep(connect(form, SIGNAL(nextItemSelected(int, int, int)), this, SLOT(onNextItemSelected(int, int, int))));
+    });
     if (program) {
         keep(connect(this, &StartThread::startNumberChanged, program, &PrgSingleStart::startNumberChanged));
         keep(connect(this, &StartThread::startTimeChanged, program, &PrgSingleStart::startTimeChanged));
@@ -261,58 +257,23 @@ bool StartThread::checkRiduzorevFirst(int bib, int run, bool withStep)
 
 void StartThread::onStartNumberCheckFocus()
 {
-    if (program() && program()->isFastEditActive())
-        return;
-    if (step() == 15) {
-        emit editStatusChanged(SIEnum::START_EDIT_ENABLED);
-        return;
-    }
-    switch (editStatus()) {
-    case SIEnum::START_EDIT_ACTIVE:
-        refocus();
-        break;
-    case SIEnum::START_EDIT_ENABLED:
-        setEditStatus(SIEnum::START_EDIT_ACTIVE);
-        Utils::postMessage(START_QUEUE, NUMBER_ENTRY);
-        break;
-    default:
-        emit editStatusChanged(SIEnum::START_EDIT_ACTIVE);
-        Utils::postMessage(START_QUEUE, NUMBER_ENTRY);
-        break;
-    }
+    numberFieldFocused(SIEnum::START_EDIT_ENABLED, SIEnum::START_EDIT_ACTIVE, NUMBER_ENTRY);
+}
+
+void StartThread::activateEdit()
+{
+    if (program())
+        program()->activateStartEdit();
 }
 
 void StartThread::onStartTimeCheckFocus()
 {
-    if ((program() && program()->isFastEditActive()) || step() != 2)
-        return;
-    if (editStatus() == SIEnum::START_EDIT_SUSPENDED && program())
-        program()->activateStartEdit();
-    const QSharedPointer<Application> application = applicationPointer;
-    if (uiStatus() == SIEnum::STATUS_START_NUMBER_EDIT || uiStatus() == SIEnum::STATUS_START_NUMBER_NO_TIME_EDIT) {
-        if (application)
-            application->keyEmitter().pushTimed(Qt::Key_F4);
-    } else if (editStatus() == SIEnum::START_EDIT_ACTIVE) {
-        refocus();
-    }
+    editFieldFocused(START_LINE, Qt::Key_F4);
 }
 
 void StartThread::onStartRunCheckFocus()
 {
-    if (program() && program()->isFastEditActive())
-        return;
-    const QSharedPointer<Application> application = applicationPointer;
-    const bool alt = application && application->systemHw() && application->systemHw()->isAltPressed();
-    if (!((step() == 1 && !alt) || step() == 2))
-        return;
-    if (editStatus() == SIEnum::START_EDIT_SUSPENDED && program())
-        program()->activateStartEdit();
-    if (uiStatus() == SIEnum::STATUS_START_NUMBER_EDIT || uiStatus() == SIEnum::STATUS_START_NUMBER_NO_TIME_EDIT) {
-        if (application)
-            application->keyEmitter().pushTimed(Qt::Key_F5);
-    } else if (editStatus() == SIEnum::START_EDIT_ACTIVE) {
-        refocus();
-    }
+    editFieldFocused(START_LINE, Qt::Key_F5);
 }
 
 void StartThread::onArrUp()
@@ -605,12 +566,6 @@ bool StartThread::runsWhilePaused(int step) const
 
 // --- shared helpers
 
-EventsListModelEx *StartThread::events() const
-{
-    const RunningRace *open = race();
-    return open ? open->eventsModel : nullptr;
-}
-
 StartThread::EventPtr StartThread::findStart(int bib, int run, qint64 mask) const
 {
     EventsListModelEx *model = events();
@@ -639,36 +594,10 @@ void StartThread::refreshStartingList() const
         open->nextStartingListModel->updateList();
 }
 
-void StartThread::sendSetBibNumber(int bib) const
-{
-    const QSharedPointer<Application> application = applicationPointer;
-    if (application && application->serial())
-        application->serial()->sendSetBibNumber(uint(bib));
-}
-
-void StartThread::serialOut(const EventPtr &event, char reason) const
-{
-    const QSharedPointer<Application> application = applicationPointer;
-    if (event && application && application->serial())
-        application->serial()->serialOutEvent(true, true, event, reason, false);
-}
-
-void StartThread::print(const EventPtr &event, int form, bool flag) const
-{
-    const QSharedPointer<Application> application = applicationPointer;
-    if (event && application && application->printer())
-        application->printer()->printEvent(event, uint(form), flag ? 1u : 0u);
-}
-
 int StartThread::groupForm(int form) const
 {
     const RunningRace *open = race();
     return open && open->isGroupMode() ? GROUP_START_FORM : form;
-}
-
-int StartThread::displayMode() const
-{
-    return program() ? int(program()->currentDisplayMode()) : CLEAR_DISPLAY_MODE;
 }
 
 void StartThread::postToOtherLines() const
@@ -680,11 +609,6 @@ void StartThread::postToOtherLines() const
 void StartThread::pauseAfterNotice() const
 {
     Utils::processEvents(NOTICE_PAUSE_MS);
-}
-
-void StartThread::refusal(const QString &text) const
-{
-    Utils::showInfoMessage(text, 3000, QLatin1String(REFUSAL_COLOR));
 }
 
 uint StartThread::startEditTime() const

@@ -112,6 +112,8 @@ public slots:
     void onForerunnerEnabledChanged(bool enabled);
 
 protected:
+    void focusEditedField() override { refocus(); }
+    void activateEdit() override;
     void startUp() override;
     void beforePass() override;
     void runStep(int step) override;
@@ -150,7 +152,6 @@ private:
     };
     Entry numberEntry(int step, int preset, bool timed);
     Entry runEntry(int step, int preset);
-    void preReadKeyBuffer();
     void enterNumber();
     bool enterNumberWithStart(const Entry &entry, int shownRun);
     void editStoredNumber();
@@ -177,19 +178,13 @@ private:
     void notifyRenumbered(int number);
 
     // --- shared helpers (startthread.cpp)
-    EventsListModelEx *events() const;
     EventPtr findStart(int bib, int run, qint64 mask) const;
     bool existInDatabase(int bib, int run) const;
     int nextRunOf(int bib) const;
     void refreshStartingList() const;
-    void sendSetBibNumber(int bib) const;
-    void serialOut(const EventPtr &event, char reason) const;
-    void print(const EventPtr &event, int form, bool flag) const;
     int groupForm(int form) const;
-    int displayMode() const;
     void postToOtherLines() const;
     void pauseAfterNotice() const;
-    void refusal(const QString &text) const;
     uint startEditTime() const;
 
     EventPtr m_shownStartEvent;

@@ -1,18 +1,36 @@
 #include "programs/singlestart/stopthread.h"
 
+#include "app/application.h"
+#include "app/queuemessage.h"
+#include "app/timersoftware.h"
 #include "app/utils.h"
+#include "boards/runningdisplayboard.h"
+#include "entities/vek3enum.h"
+#include "intake/keycontrol.h"
+#include "intake/raweventslistmodel.h"
 #include "models/eventslistmodelex.h"
+#include "models/nexttoslistmodelex.h"
+#include "models/rankingslistmodelex.h"
+#include "models/result.h"
 #include "programs/singlestart/prgsinglestart.h"
+#include "programs/singlestart/setdata.h"
+#include "programs/singlestart/startthread.h"
+#include "programs/singlestart/stoplineconstants.h"
+#include "race/cyclichandlerex.h"
 #include "race/runningrace.h"
+
+#include <QPointer>
+#include <QTimer>
 
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
+using namespace StopLine;
+
 namespace {
 
-constexpr int STOP_QUEUE = 2;
-constexpr int REFRESH = 5;
+constexpr int RUNNING_LIST_BIBS = 6;
 
 } // namespace
 
@@ -20,6 +38,11 @@ StopThread::StopThread(PrgSingleStart *program, QObject *form, QObject *parent)
     : SingleStartWorker("StopThread", STOP_QUEUE, SIEnum::STOP_EDIT_DISABLED, SIEnum::STATUS_STOP_SELECTED, program,
                         form, parent)
 {
+    connectFields({
+        {"txtStopNumber", SLOT(onStopNumberCheckFocus())},
+        {"txtStopTime", SLOT(onStopTimeCheckFocus())},
+        {"txtStopRun", SLOT(onStopRunCheckFocus())},
+    });
     if (program) {
         keep(connect(this, &StopThread::stopRunChanged, program, &PrgSingleStart::stopRunChanged));
         keep(connect(this, &StopThread::stopNumberChanged, program, &PrgSingleStart::stopNumberChanged));
@@ -35,47 +58,72 @@ StopThread::StopThread(PrgSingleStart *program, QObject *form, QObject *parent)
         keep(connect(this, &StopThread::forceFocusTxtStopTime, program, &PrgSingleStart::forceFocusTxtStopTime));
     }
     connectCommon();
-    const RunningRace *open = race();
+    if (const QSharedPointer<Application> application = applicationPointer)
+        keep(connect(application.data(), &Application::eventReceived, this, &StopThread::endBibEntryForFinish,
+                     Qt::DirectConnection));
+    const RunningRace *open = program ? race() : nullptr;
+    if (NextTosListModelEx *nextTos = open ? open->nextToModel : nullptr) {
+        const auto showRunning = [this, nextTos] { emit runningListChanged(nextTos->getBibText(RUNNING_LIST_BIBS)); };
+        keep(connect(nextTos, &NextTosListModelEx::isNextToStopChanged, this, showRunning));
+        keep(connect(nextTos, &NextTosListModelEx::itemsSwapped, this, showRunning));
+        showRunning();
+    }
     if (open && open->isNewRace() == Vek3Enum::RECALLED_RACE)
         restoreValues();
 }
 
-StopThread::ResultPtr StopThread::calcResult(EventsListModelEx &events,
-                                             const Entities::EntityPtr<Entities::Event> &stored) const
+// A finish input ends a bib entry that has no finish (as Escape), so the
+// input is stored at once and not after the operator leaves the field. An
+// entry about to open is looked at again a slice later.
+void StopThread::endBibEntryForFinish()
 {
-    if (!stored)
-        return ResultPtr();
-    auto result = ResultPtr::create();
-    result->event = stored;
-    result->time = events.calcEventTime(stored, 0);
-    return result;
+    if (step() != 1 || !RawEventsListModel::hasEvents(STOP_BUFFER) || isQuitRequested())
+        return;
+    if (keyControl().isBusy()) {
+        keyControl().setQuit(Qt::Key_Escape);
+        return;
+    }
+    const QSharedPointer<Application> application = applicationPointer;
+    if (!application)
+        return;
+    const QPointer<StopThread> self(this);
+    QTimer::singleShot(MESSAGE_SLICE_MS, application.data(), [self] {
+        if (self)
+            self->endBibEntryForFinish();
+    });
 }
 
 void StopThread::reinit()
 {
     const RunningRace *open = race();
-    if (open && open->currentRun() != 0)
-        typedRun = int(open->currentRun());
-    emit stopRunChanged(QString::number(typedRun));
-    const int group = stopGroupNumber;
-    const bool showsGroup = open && open->isGroupMode() && group != 0 && typedNumber == 0;
-    emit stopNumberChanged(QString::number(showsGroup ? group : int(typedNumber)));
+    {
+        QMutexLocker lock(&startMutex);
+        if (m_currentStart)
+            stopRun = int(m_currentStart->getRun());
+        else if (open)
+            stopRun = int(open->currentRun());
+    }
+    emitStopRun();
+    emit stopNumberChanged(QString::number(stopNumber));
+    const bool showsGroup = open && open->isGroupMode() && stopGroupNumber != 0 && stopNumber == 0;
+    if (showsGroup)
+        emit stopNumberChanged(QString::number(stopGroupNumber));
     emit stopGroupLabelVisibleChanged(showsGroup);
     Utils::postMessage(STOP_QUEUE, REFRESH);
 }
 
 void StopThread::saveCurrentValues()
 {
-    saveSetting("StopNumber", typedNumber);
+    saveSetting("StopNumber", stopNumber);
     saveSetting("StopGroupNumber", stopGroupNumber);
-    saveSetting("CurrentStopRun", typedRun);
+    saveSetting("CurrentStopRun", stopRun);
 }
 
 void StopThread::restoreValues()
 {
-    typedNumber = loadSetting("StopNumber", 0);
+    stopNumber = loadSetting("StopNumber", 0);
     stopGroupNumber = loadSetting("StopGroupNumber", 0);
-    typedRun = loadSetting("CurrentStopRun", 1);
+    stopRun = loadSetting("CurrentStopRun", 1);
     emit stopGroupLabelVisibleChanged(stopGroupNumber != 0);
 }
 
@@ -97,6 +145,342 @@ void StopThread::refocus()
     default:
         break;
     }
+}
+
+// --- the loop
+
+void StopThread::startUp()
+{
+    const RunningRace *open = race();
+    setStep(0);
+    setPreviousStep(0);
+    {
+        QMutexLocker lock(&startMutex);
+        if (m_currentStart)
+            stopRun = int(m_currentStart->getRun());
+        else if (open && open->currentRun() != 0)
+            stopRun = int(open->currentRun());
+    }
+    showBib(stopNumber, stopRun, false, true);
+    if (findFinish(stopNumber, stopRun, FINISH_MASK))
+        setStep(4);
+}
+
+void StopThread::beforePass()
+{
+    // Confirmed only once its finish is stored: an input whose store failed
+    // stays unconfirmed in the journal and comes back at the next opening.
+    if (m_rawInput && events())
+        events()->confirmEvent(m_rawInput);
+    m_rawInput.reset();
+}
+
+void StopThread::passFailed(const QString &what)
+{
+    refusal(tr("Finish not stored: %1").arg(what));
+    setStep(5);
+}
+
+void StopThread::runStep(int step)
+{
+    switch (step) {
+    case 1:
+        enterBib();
+        break;
+    case 2:
+        acceptStep();
+        break;
+    case 4:
+        searchNext();
+        break;
+    case 5:
+        refreshStop();
+        break;
+    default:
+        setStep(0);
+        break;
+    }
+}
+
+void StopThread::handleMessage(const QueueMessage &message)
+{
+    const QSharedPointer<Application> application = applicationPointer;
+    if (application)
+        application->softwareTimer(STOP_EDIT_TIMER).stop();
+    m_hasPendingKey = false;
+    m_reuseImpulse = false;
+    RunningRace *open = race();
+    switch (message.code) {
+    case NEW_BIB:
+        takeNewBib(message);
+        break;
+    case BIB_ENTRY:
+        setStep(1);
+        break;
+    case REINIT: {
+        bool started = false;
+        {
+            QMutexLocker lock(&startMutex);
+            started = bool(m_currentStart);
+        }
+        if (!started && open && open->currentRun() != 0 && int(open->currentRun()) != stopRun) {
+            stopRun = int(open->currentRun());
+            stopNumber = 0;
+        }
+        setStep(4);
+        break;
+    }
+    case REFRESH:
+        refreshSelected(false);
+        break;
+    case FINISH_CHANGED:
+        takeChangedFinish(message);
+        break;
+    case IMPULSE:
+        takeFinishInput();
+        break;
+    default:
+        break;
+    }
+}
+
+void StopThread::beforeQuitWake()
+{
+    const QSharedPointer<Application> application = applicationPointer;
+    if (application)
+        application->softwareTimer(STOP_EDIT_TIMER).stop();
+}
+
+void StopThread::takeNewBib(const QueueMessage &message)
+{
+    const SetDataPtr record = message.value1.value<SetDataPtr>();
+    if (record && record->bibNumber) {
+        const int bib = *record->bibNumber;
+        if (bib == 0) {
+            stopNumber = 0;
+        } else {
+            const int run = record->run ? *record->run : int(stopRun);
+            if (findFinish(bib, run, FINISH_MASK_WITH_SPEED))
+                return;
+            stopNumber = bib;
+            if (record->run)
+                stopRun = *record->run;
+        }
+    }
+    refreshSelected(true);
+}
+
+void StopThread::takeChangedFinish(const QueueMessage &message)
+{
+    const SetDataPtr record = message.value1.value<SetDataPtr>();
+    if (!record) {
+        setStep(4);
+        return;
+    }
+    const int bib = record->bibNumber.value_or(0);
+    const int run = record->run.value_or(0);
+    EventsListModelEx *model = events();
+    EventPtr finish = model && bib == stopNumber && run == stopRun ? model->findStop(QVariant(), bib, run, EventPtr())
+                                                                   : EventPtr();
+    if (!finish) {
+        Utils::postMessage(STOP_QUEUE, REFRESH);
+        return;
+    }
+    stopShownFinish();
+    m_hasPendingKey = false;
+    m_lastFinishedBib = bib;
+    setStep(4);
+    if (finish->getFlag() & (NP_FLAG | NA_FLAG)) {
+        purge(bib, run, Vek3Enum::QSTOP);
+        putBoard(DNF_LINE_COMMAND, boost::none, 0, NO_DISPLAY_MODE);
+        clearStop();
+        return;
+    }
+    Result result;
+    showFinish(finish, result, &m_lastShown);
+}
+
+// Refresh of the selected bib (code 5, and code 0 after its check).
+void StopThread::refreshSelected(bool newBib)
+{
+    const int bib = stopNumber;
+    const int run = stopRun;
+    if (stopGroupNumber != 0) {
+        setStep(5);
+        return;
+    }
+    const EventPtr start = findStartOf(bib, run);
+    const bool finished = bool(findFinish(bib, run, FINISH_MASK_WITH_SPEED));
+    if (!start || (start->getFlag() & NP_FLAG)) {
+        if (start || finished)
+            clearStop();
+        else if (newBib)
+            showClearedBib(bib);
+    } else if (!newBib && finished) {
+        clearStop();
+    }
+    const PrgSingleStart *prg = program();
+    if (prg && prg->getIsStopAutoSearch() && prg->getAutoSkip() != SIEnum::SKIP_SEMIAUTO)
+        setStep(stopNumber == 0 ? 4 : 5);
+    else
+        setStep(5);
+    const StartThread *startLine = prg ? prg->startThread : nullptr;
+    if (prg && prg->getIsStopAutoSearch() && startLine && startLine->startNumber == stopNumber
+        && startLine->startRun == stopRun && stopNumber != 0) {
+        NextTosListModelEx *nextTos = race() ? race()->nextToModel : nullptr;
+        const auto expected = nextTos ? nextTos->getNextTo(int(Vek3Enum::QSTOP), false) : NextTosListModelEx::NextToPtr();
+        if (expected && int(expected->getBibNumber()) == stopNumber)
+            setStep(4);
+    }
+    followRunningTime();
+}
+
+void StopThread::followRunningTime()
+{
+    const QSharedPointer<Application> application = applicationPointer;
+    const CyclicHandlerEx *cyclic = application ? application->cyclicHandler() : nullptr;
+    const RunningRace *open = race();
+    EventsListModelEx *model = events();
+    if (!cyclic || !cyclic->cyclicEvent(RUNNING_TIME_TASK) || !open || open->isGroupMode() || !model)
+        return;
+    boost::optional<qint64> base;
+    const EventPtr start = model->findStartAndBaseTime(stopNumber, stopRun, EventPtr(), &base, false, false, nullptr,
+                                                       boost::none);
+    {
+        QMutexLocker lock(&startMutex);
+        if (start == m_currentStart && base == m_baseTime)
+            return;
+    }
+    showBib(stopNumber, stopRun, false, false);
+}
+
+// Step 4: the next athlete expected at the finish.
+void StopThread::searchNext()
+{
+    const PrgSingleStart *prg = program();
+    const RunningRace *open = race();
+    NextTosListModelEx *nextTos = open ? open->nextToModel : nullptr;
+    const StartThread *startLine = prg ? prg->startThread : nullptr;
+    const int startBib = startLine ? int(startLine->startNumber) : 0;
+    if (prg && prg->getIsStopAutoSearch() && prg->getAutoSkip() != SIEnum::SKIP_SEMIAUTO) {
+        const boost::optional<int> after = m_lastFinishedBib;
+        m_lastFinishedBib = boost::none;
+        NextTosListModelEx::NextToPtr found;
+        if (nextTos) {
+            found = nextTos->getNextTo(int(Vek3Enum::QSTOP), false, after,
+                                       boost::optional<bool>(stopNumber == 0 || stopNumber != startBib));
+            if (!found && after)
+                found = nextTos->getNextTo(int(Vek3Enum::QSTOP), false, boost::none,
+                                           boost::optional<bool>(stopNumber != 0 && stopNumber == startBib));
+        }
+        if (found) {
+            stopNumber = int(found->getBibNumber());
+            stopRun = int(found->getRun());
+            if (!m_selectedBib || *m_selectedBib != stopNumber)
+                m_selectedBib = boost::none;
+        } else if (findFinish(stopNumber, stopRun, FINISH_MASK_WITH_SPEED)) {
+            clearStop();
+        } else {
+            putBoard(CLEAR_COMMAND, 0, 0, NO_DISPLAY_MODE);
+        }
+    } else if (open && open->isGroupMode() && stopGroupNumber != 0 && stopNumber == 0) {
+        // The group stays on show.
+    } else if (stopNumber != 0) {
+        if (findFinish(stopNumber, stopRun, FINISH_MASK_WITH_SPEED))
+            clearStop();
+        else
+            showClearedBib(stopNumber);
+    } else if (open && open->currentRun() != 0) {
+        clearStop();
+    } else {
+        clearStop();
+        const auto first = nextTos ? nextTos->getNextTo(int(Vek3Enum::QSTOP), false) : NextTosListModelEx::NextToPtr();
+        stopRun = first && first->getRun() != 0 ? int(first->getRun()) : 1;
+    }
+    setStep(5);
+}
+
+// Step 5: the stop area shows the current bib again.
+void StopThread::refreshStop()
+{
+    const RunningRace *open = race();
+    const PrgSingleStart *prg = program();
+    if (open && open->isGroupMode() && stopGroupNumber != 0 && stopNumber == 0)
+        emit stopNumberChanged(QString::number(stopGroupNumber));
+    else
+        showBib(stopNumber, stopRun, true, true);
+    const int autoSkip = prg ? prg->getAutoSkip() : SIEnum::NO_AUTOSKIP;
+    const bool wouldStore = autoSkip != SIEnum::SKIP_AUTO && autoSkip != SIEnum::SKIP_ALL
+                            && !(prg && prg->getIsInEdit()) && !(autoSkip == SIEnum::SKIP_SEMIAUTO && stopNumber == 0);
+    if (!(RawEventsListModel::hasEvents(STOP_BUFFER) && wouldStore)) {
+        const SIEnum::EditStatus status = editStatus();
+        setUiStatus(SIEnum::STATUS_STOP_SELECTED);
+        if (status == SIEnum::STOP_EDIT_ACTIVE || status == SIEnum::STOP_EDIT_ENABLED) {
+            emit uiStatusChanged(SIEnum::STATUS_STOP_SELECTED);
+            emit editStatusChanged(SIEnum::STOP_EDIT_ENABLED);
+        } else {
+            if (status == SIEnum::STOP_EDIT_SUSPENDED)
+                emit editStatusChanged(SIEnum::STOP_EDIT_DISABLED);
+            emit uiStatusRefresh();
+        }
+    }
+    setStep(0);
+}
+
+// --- look-ups
+
+StopThread::EventPtr StopThread::findFinish(int bib, int run, qint64 excluded) const
+{
+    EventsListModelEx *model = events();
+    if (!model || bib == 0)
+        return EventPtr();
+    return model->findPrevious(QVariant(), bib, run, Vek3Enum::QSTOP, EventPtr(), 0, excluded);
+}
+
+StopThread::EventPtr StopThread::findStartOf(int bib, int run) const
+{
+    EventsListModelEx *model = events();
+    if (!model || bib == 0)
+        return EventPtr();
+    return model->findPrevious(QVariant(), bib, run, Vek3Enum::QSTART, EventPtr(), 0, FINISH_MASK_WITH_SPEED);
+}
+
+void StopThread::purge(int bib, int run, int logicalChannel)
+{
+    const RunningRace *open = race();
+    if (RankingsListModelEx *rankings = open && bib != 0 ? open->realTimeRankingModel : nullptr)
+        rankings->rankPurge(bib, run, logicalChannel, true, false);
+}
+
+void StopThread::redoRanking()
+{
+    const RunningRace *open = race();
+    if (RankingsListModelEx *rankings = open ? open->realTimeRankingModel : nullptr)
+        rankings->redoRanking(false, false);
+}
+
+void StopThread::recomputeLastPassage(int bib, int run)
+{
+    EventsListModelEx *model = events();
+    if (!model || bib == 0)
+        return;
+    const EventPtr last = model->findLastPassage(uint(bib), uint(run), 0, FINISH_MASK);
+    if (!last)
+        return;
+    Result result;
+    calcTimes(last, result);
+    showStopRank(result);
+}
+
+int StopThread::nextStopRun(int bib) const
+{
+    EventsListModelEx *model = events();
+    return model ? int(model->getNextRun(uint(bib), 1, EventPtr(), Vek3Enum::QSTOP)) : 1;
+}
+
+void StopThread::emitStopRun()
+{
+    emit stopRunChanged(QString::number(stopRun));
 }
 
 } // namespace UI

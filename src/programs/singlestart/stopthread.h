@@ -1,22 +1,29 @@
 #pragma once
 // The worker of the finish line of the single-start program (queue 2, raw
-// buffer 1, thread "StopThread"): the bib, start group and run at the finish,
-// the page's stop fields it shows them in, its saved values, the lock the
-// running stop time reads under, the result of a passage the intake stored
-// for it, and the frame of SingleStartWorker. The intake reads the bib and
-// run and marks a bib it used (isTypedNumberUsed).
+// buffer 1, thread "StopThread"): stores every finish input for the athlete
+// expected at the finish, lets the operator confirm or change its bib, shows
+// net time and rank on the page and the boards, prints and sends it, and
+// moves on to the next athlete expected.
 //
-// Thread rules: as SingleStartWorker. The numbers and flags may be read and
-// set from any thread; calcResult runs on the calling thread's database
-// connection; reinit, saveCurrentValues and refocus on the caller's thread.
+// stopthread.cpp: the object, its saved values and the loop's codes and
+// steps 4 and 5; stopdisplay.cpp: what a finish and the stop bib show on
+// the page and the boards; stopacceptance.cpp: a finish input (code 11), its
+// acceptance (step 2), the next-run rule and the wait for the start line;
+// stopentry.cpp: the operator's entries without a pending finish (step 1),
+// the did-not-finish declaration, the arrows, the next-to selection and the
+// focus requests.
+//
+// Thread rules: as SingleStartWorker. The loop and its queued slots run on
+// the worker's thread; declareDNF, the arrows and skipEvent may also be
+// called on the GUI thread; showFinish also on the intake's thread after a
+// finish it stored by itself. stopNumber, stopRun and storedByIntake are read
+// and set from any thread; currentStart is guarded by startMutex.
 
 #include "entities/entityptr.h"
 #include "entities/event.h"
 #include "programs/singlestart/singlestartworker.h"
 
-#include <QMetaType>
 #include <QMutex>
-#include <QSharedPointer>
 
 #include <boost/optional.hpp>
 
@@ -26,49 +33,46 @@ namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
-class EventsListModelEx;
+struct Result;
 
 class StopThread : public SingleStartWorker
 {
     Q_OBJECT
 public:
-    struct Result
-    {
-        // Set when the intake stored the passage with the typed number.
-        bool isTypedNumber = false;
-        Entities::EntityPtr<Entities::Event> event;
-        boost::optional<qint64> time;
-    };
-    using ResultPtr = QSharedPointer<Result>;
+    using EventPtr = Entities::EntityPtr<Entities::Event>;
 
     // Finds the stop fields of form and hooks up; a recalled race restores
     // the saved values.
     explicit StopThread(PrgSingleStart *program = nullptr, QObject *form = nullptr, QObject *parent = nullptr);
 
-    // Null when there is no passage to compute; today only the passage's
-    // time since its bib's start in its run.
-    ResultPtr calcResult(EventsListModelEx &events, const Entities::EntityPtr<Entities::Event> &stored) const;
+    // Shows a stored finish: its bib, run, net time, rank and, with
+    // lastShown, its board sequence unless lastShown already holds that
+    // finish. False for no finish, a start, or a finish without run while
+    // the race has a current run. result receives the finish's times.
+    bool showFinish(const EventPtr &finish, Result &result, EventPtr *lastShown = nullptr);
 
-    // Shows the run (the race's current run) and the bib again, then asks the
-    // loop to refresh (code 5).
+    // Shows the current values again, then asks the loop to refresh (code 5).
     void reinit();
     // "StopNumber", "StopGroupNumber", "CurrentStopRun".
     void saveCurrentValues();
     void restoreValues();
     void refocus();
+    // The time or status text of the finish shown.
+    void showStatusText(bool forceTime);
 
     // The bib at the finish (0: none) and its run.
-    std::atomic<int> typedNumber{0};
-    std::atomic<int> typedRun{1};
-    // Set by the intake once it stored a finish for typedNumber by itself.
-    std::atomic<bool> isTypedNumberUsed{false};
+    std::atomic<int> stopNumber{0};
+    std::atomic<int> stopRun{1};
+    // Set by the intake once it stored a finish for stopNumber by itself;
+    // cleared when another bib is shown.
+    std::atomic<bool> storedByIntake{false};
     // The start group shown in place of a bib in group mode (0: none).
     std::atomic<int> stopGroupNumber{0};
     // A finish waits for the start line's edit to end.
     std::atomic<bool> waitingForStartEdit{false};
-    // Held while the shown athlete's start, base time and passages are read
-    // or changed (the running stop time reads them under it).
-    QMutex displayMutex;
+    // Guards currentStart and the program's athlete on course, which the
+    // running stop time reads.
+    QMutex startMutex;
 
 signals:
     void stopRunChanged(QString text);
@@ -81,10 +85,128 @@ signals:
     void forceFocusTxtStopNumber();
     void forceFocusTxtStopRun();
     void forceFocusTxtStopTime();
+
+public slots:
+    void onStopNumberCheckFocus();
+    void onStopTimeCheckFocus();
+    void onStopRunCheckFocus();
+    void onArrUp();
+    void onArrDown();
+    // Ends a waiting entry as F15 (a skip), or skips the finish that waits
+    // for the start line.
+    void skipEvent();
+    // The stop bib did not finish (nothing when it has a finish).
+    void declareDNF();
+    void onNextItemSelected(int bibNumber, int run, int logicalChannel);
+
+protected:
+    void focusEditedField() override { refocus(); }
+    void activateEdit() override;
+    void startUp() override;
+    void beforePass() override;
+    void runStep(int step) override;
+    void handleMessage(const QueueMessage &message) override;
+    void beforeQuitWake() override;
+    void passFailed(const QString &what) override;
+
+private:
+    struct Entry
+    {
+        int value = 0;
+        int key = 0;
+        bool alt = false;
+        // The worker was told to quit: nothing may be stored.
+        bool quit = false;
+    };
+
+    // On the emitting thread of every timing input.
+    void endBibEntryForFinish();
+
+    // --- codes and steps 4, 5 (stopthread.cpp)
+    void takeNewBib(const QueueMessage &message);
+    void takeChangedFinish(const QueueMessage &message);
+    void refreshSelected(bool newBib);
+    void followRunningTime();
+    void searchNext();
+    void refreshStop();
+
+    // --- display (stopdisplay.cpp)
+    void showBib(int bib, int run, bool sendToSerial, bool showWithoutTime);
+    void showNextExpected(bool down);
+    void clearStop();
+    void showClearedBib(int bib);
+    void stopShownFinish();
+    void setShownEvent(const EventPtr &event, bool forceTime);
+    bool showStopTime(const Result &result);
+    void emitStopTime(const boost::optional<qint64> &ticks);
+    void showStopRank(Result &result);
+    void putFinishSequence(const EventPtr &finish, int mode, bool replay);
+    void setCurrentStart(const EventPtr &start, const boost::optional<qint64> &base);
+    void stopBoardRunningTime();
+    bool boardsShowOther(int bib) const;
+    void putBoard(int command, const boost::optional<int> &bib, int run, int mode) const;
+    int lastBoardRun() const;
+    bool calcTimes(const EventPtr &finish, Result &result);
+
+    // --- a finish input and its acceptance (stopacceptance.cpp)
+    void takeFinishInput();
+    bool holdsRadioBInput(EventPtr &input);
+    void acceptStep();
+    EventPtr acceptFinish(EventPtr finish, Result &result, const boost::optional<uint> &timeOut);
+    Entry finishEntry(const EventPtr &finish, const boost::optional<uint> &timeOut);
+    bool changeBib(EventPtr &finish, int bib);
+    EventPtr acceptBib(EventPtr finish, Result &result);
+    void applyNextRunRule(const EventPtr &finish, Result &result);
+    void moveToNeighbour(EventPtr &finish, bool backward);
+    void annulFinish(EventPtr &finish);
+    void skipFinish(EventPtr &finish, bool alt);
+    EventPtr sameTimeForNext(EventPtr finish, Result &result, int value);
+    void giveInputBack(EventPtr &finish);
+    void editFinishTime(EventPtr &finish, int value);
+    void editFinishRun(EventPtr &finish, int value);
+    void forgetFinish(const EventPtr &finish);
+    void printNetTime(const EventPtr &finish, const Result &result);
+    // A did-not-start or did-not-finish keeps its time and flags: refused
+    // with the info text.
+    bool refusesDeclaration(const EventPtr &finish) const;
+    // Sets the step to 15 while the start line edits; false when the finish
+    // was skipped meanwhile (then the step is 5).
+    bool waitForStartEdit(const EventPtr &finish);
+
+    // --- entries without a finish, declarations, arrows (stopentry.cpp)
+    void enterBib();
+    bool actOnTypedBib(Entry &entry, int runBefore);
+    bool askFinishExists(const EventPtr &finish);
+    void replayFinish(const EventPtr &finish);
+    void declareTypedDNF(int bib, EventPtr finish, int runBefore);
+    void clearFinishFlags(EventPtr finish);
+    Entry runEntry(const char *field, int preset, SIEnum::UiStatus status);
+    int runOfTypedBib(int bib) const;
+
+    // --- look-ups (stopthread.cpp)
+    EventPtr findFinish(int bib, int run, qint64 excluded) const;
+    EventPtr findStartOf(int bib, int run) const;
+    void purge(int bib, int run, int logicalChannel);
+    void redoRanking();
+    void recomputeLastPassage(int bib, int run);
+    int nextStopRun(int bib) const;
+    void emitStopRun();
+
+    EventPtr m_shownEvent;
+    EventPtr m_currentStart;
+    boost::optional<qint64> m_baseTime;
+    boost::optional<int> m_selectedBib;
+    // Values of the loop (worker's thread only).
+    bool m_reuseImpulse = false;
+    bool m_hasPendingKey = false;
+    int m_pendingKey = 0;
+    EventPtr m_finish;
+    EventPtr m_rawInput;
+    EventPtr m_lastShown;
+    boost::optional<int> m_lastFinishedBib;
+    bool m_bibJustSet = false;
 };
 
 } // namespace UI
 } // namespace Vek3
 } // namespace Wenlo
-
-Q_DECLARE_METATYPE(Wenlo::Vek3::UI::StopThread::ResultPtr)

@@ -1,0 +1,622 @@
+// What a finish input becomes: stored for the athlete expected, its bib
+// confirmed or changed by the operator, printed and sent, the next run
+// started from it when the program asks, and the wait while the start line
+// is being edited.
+
+#include "programs/singlestart/stopthread.h"
+
+#include "app/application.h"
+#include "app/timersoftware.h"
+#include "app/utils.h"
+#include "devices/sema.h"
+#include "entities/vek3enum.h"
+#include "intake/keycontrol.h"
+#include "intake/keyemitter.h"
+#include "intake/raweventslistmodel.h"
+#include "links/serial.h"
+#include "models/eventslistmodelex.h"
+#include "models/nexttoslistmodelex.h"
+#include "models/result.h"
+#include "printouts/printer.h"
+#include "programs/singlestart/lapthread.h"
+#include "programs/singlestart/prgsinglestart.h"
+#include "programs/singlestart/startthread.h"
+#include "programs/singlestart/stoplineconstants.h"
+#include "race/datetime.h"
+#include "race/runningrace.h"
+
+#include <QTimer>
+
+namespace Wenlo {
+namespace Vek3 {
+namespace UI {
+
+using namespace StopLine;
+
+namespace {
+
+constexpr int TAKEN_BY_START_SEQUENCE = 1;
+constexpr int RADIO_B_BANK = 0x110;
+constexpr int RADIO_BANK_MASK = 0xFF0;
+constexpr qint64 TICKS_PER_MS = 50;
+constexpr KeyMask MENU_KEY = KeyMask(1) << 33;
+constexpr KeyMask FINISH_ENTRY_KEYS = KeyMask(0x13039F) | MENU_KEY | KeyMask(0x3E00000);
+constexpr KeyMask RUN_ENTRY_KEYS = KeyMask(0x130387);
+
+bool isConfirm(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+} // namespace
+
+// --- code 11: a finish input
+
+void StopThread::takeFinishInput()
+{
+    EventsListModelEx *model = events();
+    RunningRace *open = race();
+    PrgSingleStart *prg = program();
+    EventPtr input;
+    if (!model || !open || !prg || !RawEventsListModel::getEventSafe(STOP_BUFFER, input) || !input)
+        return;
+    if (prg->getAutoSkip() == SIEnum::SKIP_AUTO || prg->getAutoSkip() == SIEnum::SKIP_ALL || prg->getIsInEdit()) {
+        model->addSkip(input, stopRun, STOP_BIT_FLAG);
+        return;
+    }
+    const Sema *sema = open->sema.load();
+    if (sema && sema->checkStartEvent(input) == TAKEN_BY_START_SEQUENCE) {
+        setStep(5);
+        model->confirmEvent(input);
+        return;
+    }
+    if (holdsRadioBInput(input))
+        return;
+    if (prg->getIsBreakLineAfterEvent() && !(input->getFlag() & QWAS_LOCKED))
+        open->setLineLocked(true, Vek3Enum::QSTOP);
+    const int bib = int(input->getBibNumber());
+    if (bib != 0) {
+        if (bib != stopNumber && stopGroupNumber != 0) {
+            stopGroupNumber = 0;
+            emit stopGroupLabelVisibleChanged(false);
+        }
+        stopNumber = bib;
+        if (open->currentRun() == 0) {
+            int run = 0;
+            if (NextTosListModelEx *nextTos = open->nextToModel) {
+                for (const auto &entry : nextTos->getNextTos()) {
+                    if (entry && entry->getBibNumber() == bib) {
+                        run = int(entry->getRun());
+                        break;
+                    }
+                }
+            }
+            stopRun = run != 0 ? run : nextStopRun(bib);
+        }
+        emitStopRun();
+    }
+    if (prg->getAutoSkip() == SIEnum::SKIP_SEMIAUTO && stopNumber == 0) {
+        model->addSkip(input, stopRun, STOP_BIT_FLAG);
+        showBib(stopNumber, stopRun, false, false);
+        return;
+    }
+    stopShownFinish();
+    emit stopNumberChanged(QString::number(stopNumber));
+    m_finish = model->storeEvent(stopNumber, input, stopRun, STOP_BIT_FLAG);
+    if (!m_finish) {
+        // Left unconfirmed in the journal: the next opening takes it again.
+        passFailed(tr("the race file refused it"));
+        return;
+    }
+    // Confirmed at the next pass, once its finish is stored.
+    m_rawInput = input;
+    m_lastShown.reset();
+    setStep(2);
+}
+
+// An input of the second radio bank younger than the program's delay goes
+// back to the front of the buffer, keeping its place before later finishes,
+// and is offered again once the delay has passed.
+bool StopThread::holdsRadioBInput(EventPtr &input)
+{
+    const QSharedPointer<Application> application = applicationPointer;
+    const PrgSingleStart *prg = program();
+    if (!application || !prg || application->versionType() != Vek3Enum::SORVIK_VERSION
+        || (int(input->getPhysicalChannel()) & RADIO_BANK_MASK) != RADIO_B_BANK)
+        return false;
+    const qint64 due = input->getTicks() ? *input->getTicks() + prg->getDelayRadioBEvent() : 0;
+    const qint64 now = DateTime::getDateTime();
+    if (!input->getTicks() || due <= now)
+        return false;
+    RawEventsListModel::pushEventSafe(STOP_BUFFER, input);
+    const int waitMs = int(qMax<qint64>(MESSAGE_SLICE_MS, (due - now) / TICKS_PER_MS));
+    QTimer::singleShot(waitMs, this, [] { Utils::postMessage(STOP_QUEUE, IMPULSE); });
+    return true;
+}
+
+// --- step 2: the acceptance of a finish
+
+void StopThread::acceptStep()
+{
+    Result result;
+    if (!showFinish(m_finish, result, &m_lastShown)) {
+        setStep(5);
+        return;
+    }
+    preReadKeyBuffer();
+    const PrgSingleStart *prg = program();
+    boost::optional<uint> timeOut;
+    if (previousStep() != 2 && m_finish->getBibNumber() != 0 && prg
+        && (prg->isFastEditActive() || prg->getIsStopAutoStore()))
+        timeOut = prg->getStopEditTime();
+    const EventPtr accepted = acceptFinish(m_finish, result, timeOut);
+    m_finish = accepted ? accepted : m_finish;
+    if (!accepted)
+        return;
+    if (step() == 4)
+        m_lastFinishedBib = int(accepted->getBibNumber());
+    const RunningRace *open = race();
+    if (open && open->currentRun() == 0 && accepted->getRun() != 0) {
+        stopRun = int(accepted->getRun());
+        emitStopRun();
+    }
+    stopNumber = int(accepted->getBibNumber());
+}
+
+StopThread::Entry StopThread::finishEntry(const EventPtr &finish, const boost::optional<uint> &timeOut)
+{
+    const QSharedPointer<Application> application = applicationPointer;
+    const PrgSingleStart *prg = program();
+    const bool focused = !(prg && (prg->isFastEditActive() || prg->isInMenu));
+    TimerSoftware *timer = timeOut && application ? &application->softwareTimer(STOP_EDIT_TIMER) : nullptr;
+    Qt::Key key = Qt::Key(0);
+    bool alt = false;
+    const boost::optional<quint32> value =
+        keyControl().getInt(findField("txtStopNumber"), focused, true, quint32(finish->getBibNumber()), 0u,
+                            quint32(MAX_BIB), FINISH_ENTRY_KEYS, &key, &alt, 0, timeOut, Qt::Key_Return, timer);
+    Entry entry;
+    entry.value = int(value.value_or(0));
+    entry.key = key == Qt::Key_Menu ? Qt::Key_Escape : key;
+    entry.alt = alt;
+    entry.quit = isQuitRequested();
+    return entry;
+}
+
+StopThread::EventPtr StopThread::acceptFinish(EventPtr finish, Result &result, const boost::optional<uint> &timeOut)
+{
+    if (!finish || finish->getLogicalChannel() == Vek3Enum::QSTART)
+        return EventPtr();
+    const PrgSingleStart *prg = program();
+    const bool fastEdit = prg && prg->isFastEditActive();
+    Entry entry;
+    if (finish->getBibNumber() != 0 && m_hasPendingKey) {
+        entry.key = m_pendingKey;
+        entry.value = int(finish->getBibNumber());
+    } else if ((prg && prg->lapThread && prg->lapThread->isLapModeManual())
+               || finish->getLogicalChannel() == Vek3Enum::QSTOP) {
+        const QSharedPointer<Application> application = applicationPointer;
+        if (application && application->serial())
+            application->serial()->updateSerialOutDynamic(true, uint(finish->getBibNumber()),
+                                                          int(finish->getLogicalChannel()), int(finish->getRun()),
+                                                          REASON_FINISH, finish->getTicks());
+        if (!waitForStartEdit(finish))
+            return EventPtr();
+        if (stopGroupNumber != 0) {
+            stopGroupNumber = 0;
+            emit stopGroupLabelVisibleChanged(false);
+        }
+        setUiStatus(SIEnum::STATUS_STOP_NUMBER_EDIT);
+        if (editStatus() == SIEnum::STOP_EDIT_ACTIVE || editStatus() == SIEnum::STOP_EDIT_ENABLED)
+            emit uiStatusChanged(SIEnum::STATUS_STOP_NUMBER_EDIT);
+        for (;;) {
+            entry = finishEntry(finish, timeOut);
+            if (entry.quit)
+                return EventPtr();
+            if (entry.key == Qt::Key_F3 && fastEdit) {
+                events()->addSkip(finish, int(finish->getRun()), KEYB_FLAG);
+                continue;
+            }
+            if (isConfirm(entry.key) && entry.value == 0 && m_reuseImpulse) {
+                entry.key = Qt::Key_F3;
+                entry.alt = false;
+                break;
+            }
+            if ((entry.key == Qt::Key_F4 || entry.key == Qt::Key_F5) && fastEdit)
+                continue;
+            const int key = entry.key;
+            if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_F1 || key == Qt::Key_F2
+                || key == Qt::Key_F5 || key == Qt::Key_F15 || (key == Qt::Key_F3 && entry.alt) || entry.value != 0)
+                break;
+        }
+    } else {
+        entry.key = result.RunTime ? Qt::Key_Return : Qt::Key_F2;
+        entry.value = int(finish->getBibNumber());
+    }
+
+    switch (entry.key) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        moveToNeighbour(finish, entry.key == Qt::Key_Up);
+        return finish;
+    case Qt::Key_F1:
+        annulFinish(finish);
+        return EventPtr();
+    case Qt::Key_F2:
+    case Qt::Key_F15:
+        skipFinish(finish, entry.alt);
+        return EventPtr();
+    case Qt::Key_F3:
+        if (entry.alt && !m_hasPendingKey && !(isConfirm(entry.key))) {
+            giveInputBack(finish);
+            return finish;
+        }
+        return sameTimeForNext(finish, result, entry.value);
+    case Qt::Key_F4:
+        editFinishTime(finish, entry.value);
+        return finish;
+    case Qt::Key_F5:
+        editFinishRun(finish, entry.value);
+        return finish;
+    case Qt::Key_Escape:
+    default:
+        break;
+    }
+    if (!isConfirm(entry.key))
+        return finish;
+    if (entry.value != int(finish->getBibNumber())) {
+        if (!changeBib(finish, entry.value))
+            return finish;
+    }
+    return acceptBib(finish, result);
+}
+
+// The finish takes bib; false when the entry is asked again with it.
+bool StopThread::changeBib(EventPtr &finish, int bib)
+{
+    EventsListModelEx *model = events();
+    const RunningRace *open = race();
+    const PrgSingleStart *prg = program();
+    const int run = int(finish->getRun());
+    const bool takes = run == 0 || finish->getBibNumber() != 0 || findStartOf(bib, run);
+    if (!takes) {
+        const EventPtr earlier = findFinish(bib, run, FINISH_MASK_WITH_SPEED);
+        if (earlier && model->askAnnulPrevious(earlier))
+            return false;
+        EventsListModelEx::EventChange change;
+        change.bibNumber = bib;
+        model->modifyEvent(finish, change);
+        m_bibJustSet = true;
+        return true;
+    }
+    const int oldBib = int(finish->getBibNumber());
+    const int oldChannel = int(finish->getLogicalChannel());
+    EventsListModelEx::EventChange change;
+    change.bibNumber = bib;
+    if (!open || open->currentRun() == 0 || (prg && prg->getStopToIncreaseRun() != 0)) {
+        stopRun = nextStopRun(bib);
+        emitStopRun();
+        if (stopRun != 0)
+            change.run = int(stopRun);
+    }
+    model->modifyEvent(finish, change);
+    const QSharedPointer<Application> application = applicationPointer;
+    if (application && application->serial()) {
+        application->serial()->updateSerialOutDynamic(true, uint(oldBib), oldChannel, run, REASON_ANNULLED,
+                                                      finish->getTicks());
+        application->serial()->updateSerialOutDynamic(true, uint(bib), oldChannel, int(finish->getRun()),
+                                                      REASON_FINISH, finish->getTicks());
+    }
+    if (oldBib != 0)
+        purge(oldBib, run, oldChannel);
+    emit noTotalVisibleChanged(false);
+    emit stopRankChanged(QString());
+    return false;
+}
+
+StopThread::EventPtr StopThread::acceptBib(EventPtr finish, Result &result)
+{
+    EventsListModelEx *model = events();
+    const PrgSingleStart *prg = program();
+    if (finish->getFlag() & ANN_FLAG) {
+        finish = model->findPrevious(QVariant(), int(finish->getBibNumber()), int(finish->getRun()),
+                                     int(finish->getLogicalChannel()), EventPtr(), 0, FINISH_MASK_WITH_SPEED);
+        if (!finish)
+            return EventPtr();
+    }
+    if (finish->getFlag() & FORERUNNER_FLAG) {
+        print(finish, FINISH_FORM, false);
+        printNetTime(finish, result);
+        if (!m_lastShown || m_lastShown->getTicks() != finish->getTicks())
+            showFinish(finish, result, &m_lastShown);
+        setStep(4);
+        return finish;
+    }
+    if (m_bibJustSet) {
+        calcTimes(finish, result);
+        m_bibJustSet = false;
+    }
+    const uint increaseAt = prg ? prg->getStopToIncreaseRun() : 0;
+    if (result.RunTime || increaseAt == 0 || finish->getRun() != 1) {
+        serialOut(finish, REASON_FINISH);
+        print(finish, FINISH_FORM, false);
+        printNetTime(finish, result);
+        if (!m_lastShown || m_lastShown->getTicks() != finish->getTicks()
+            || m_lastShown->getBibNumber() != finish->getBibNumber())
+            showFinish(finish, result, &m_lastShown);
+    } else {
+        EventsListModelEx::EventChange change;
+        change.setMask = ANN_FLAG;
+        model->modifyEvent(finish, change);
+    }
+    applyNextRunRule(finish, result);
+    return finish;
+}
+
+void StopThread::printNetTime(const EventPtr &finish, const Result &result)
+{
+    const QSharedPointer<Application> application = applicationPointer;
+    Printer *printer = application ? application->printer() : nullptr;
+    const PrgSingleStart *prg = program();
+    if (!printer || !result.RunTime)
+        return;
+    if (prg && prg->getIsPrintAllNetTimesAtStop())
+        printer->printRunResult(uint(finish->getBibNumber()), uint(finish->getRun()), true);
+    else
+        printer->printTimeResult(int(finish->getBibNumber()), 1, result.RunTime);
+}
+
+// After an accepted finish: the next run starts from it while runs are left
+// below stopToIncreaseRun; a finish of run 1 without net time becomes the
+// start of run 1.
+void StopThread::applyNextRunRule(const EventPtr &finish, Result &result)
+{
+    EventsListModelEx *model = events();
+    const PrgSingleStart *prg = program();
+    const int increaseAt = prg ? int(prg->getStopToIncreaseRun()) : 0;
+    const int run = int(finish->getRun());
+    const int bib = int(finish->getBibNumber());
+    const bool annulledAsStart = (finish->getFlag() & ANN_FLAG) && run == 1 && !result.RunTime;
+    if (!annulledAsStart && (increaseAt == 0 || run >= increaseAt)) {
+        setStep(4);
+        m_hasPendingKey = false;
+        return;
+    }
+    const int startRun = annulledAsStart ? run : run + 1;
+    auto start = EventPtr::create();
+    start->setTicks(finish->getTicks());
+    start->setPhysicalChannel(finish->getPhysicalChannel());
+    start->setLogicalChannel(Vek3Enum::QSTART);
+    stopRun = startRun;
+    EventPtr stored = findStartOf(bib, startRun);
+    if (stored) {
+        EventsListModelEx::EventChange change;
+        change.ticks = finish->getTicks();
+        model->modifyEvent(stored, change);
+    } else {
+        stopNumber = bib;
+        stored = model->storeEvent(bib, start, startRun, START_BIT_FLAG);
+    }
+    showStopRank(result);
+    showBib(bib, startRun, true, false);
+    serialOut(stored, REASON_FINISH);
+    print(stored, FINISH_FORM, false);
+    setStep(5);
+}
+
+void StopThread::moveToNeighbour(EventPtr &finish, bool backward)
+{
+    const RunningRace *open = race();
+    NextTosListModelEx *nextTos = open ? open->nextToModel : nullptr;
+    const int bib = int(finish->getBibNumber());
+    const int run = int(finish->getRun());
+    const auto entry = nextTos ? (backward ? nextTos->getPreviousStopEntry(bib, run) : nextTos->getNextStopEntry(bib, run))
+                               : NextTosListModelEx::NextToPtr();
+    if (!entry)
+        return;
+    EventsListModelEx::EventChange change;
+    change.bibNumber = entry->getBibNumber();
+    change.run = entry->getRun();
+    events()->modifyEvent(finish, change);
+    const QSharedPointer<Application> application = applicationPointer;
+    if (application && application->serial()) {
+        application->serial()->updateSerialOutDynamic(true, uint(bib), int(finish->getLogicalChannel()), run,
+                                                      REASON_ANNULLED, finish->getTicks());
+        application->serial()->updateSerialOutDynamic(true, uint(finish->getBibNumber()),
+                                                      int(finish->getLogicalChannel()), int(finish->getRun()),
+                                                      REASON_FINISH, finish->getTicks());
+    }
+    purge(bib, run, int(finish->getLogicalChannel()));
+    recomputeLastPassage(bib, run);
+    emit noTotalVisibleChanged(false);
+    emit stopRankChanged(QString());
+}
+
+void StopThread::forgetFinish(const EventPtr &finish)
+{
+    const int bib = int(finish->getBibNumber());
+    if (bib == 0)
+        return;
+    purge(bib, int(finish->getRun()), int(finish->getLogicalChannel()));
+    recomputeLastPassage(bib, int(finish->getRun()));
+}
+
+void StopThread::annulFinish(EventPtr &finish)
+{
+    EventsListModelEx::EventChange change;
+    change.setMask = ANN_FLAG;
+    events()->modifyEvent(finish, change);
+    forgetFinish(finish);
+    serialOut(finish, REASON_ANNULLED);
+    print(finish, ANNULLED_FORM, true);
+    setStep(5);
+}
+
+void StopThread::skipFinish(EventPtr &finish, bool alt)
+{
+    events()->setSkipped(finish);
+    if (alt)
+        events()->skipRawEvents(STOP_BUFFER, int(finish->getRun()), STOP_BIT_FLAG);
+    forgetFinish(finish);
+    setStep(5);
+}
+
+// F3: the finish's time goes to the next athlete as well; Enter on 0 right
+// after annuls that copy.
+StopThread::EventPtr StopThread::sameTimeForNext(EventPtr finish, Result &result, int value)
+{
+    EventsListModelEx *model = events();
+    if (m_reuseImpulse && value == 0) {
+        model->annulEvent(finish, true);
+        m_reuseImpulse = false;
+        m_hasPendingKey = false;
+        setStep(4);
+        return EventPtr();
+    }
+    if (value != int(finish->getBibNumber())) {
+        EventsListModelEx::EventChange change;
+        change.bibNumber = value;
+        model->modifyEvent(finish, change);
+        m_pendingKey = Qt::Key_F3;
+        m_hasPendingKey = true;
+        return finish;
+    }
+    m_hasPendingKey = false;
+    serialOut(finish, REASON_FINISH);
+    print(finish, FINISH_FORM, false);
+    m_reuseImpulse = true;
+    calcTimes(finish, result);
+    printNetTime(finish, result);
+    auto input = EventPtr::create();
+    input->setTicks(finish->getTicks());
+    input->setPhysicalChannel(finish->getPhysicalChannel());
+    input->setLogicalChannel(finish->getLogicalChannel());
+    input->setRadioSpeed(finish->getRadioSpeed());
+    const EventPtr copy = model->storeEvent(0, input, int(finish->getRun()), STOP_BIT_FLAG);
+    emit noTotalVisibleChanged(false);
+    emit stopRankChanged(QString());
+    return copy ? copy : finish;
+}
+
+// Alt+F3: the input goes back to the front of the stop buffer to be taken
+// again; the finish made of it stays annulled, so the input counts once.
+void StopThread::giveInputBack(EventPtr &finish)
+{
+    emit noTotalVisibleChanged(false);
+    emit stopRankChanged(QString());
+    EventsListModelEx::EventChange change;
+    change.setMask = ANN_FLAG;
+    events()->modifyEvent(finish, change);
+    forgetFinish(finish);
+    serialOut(finish, REASON_ANNULLED);
+    print(finish, ANNULLED_FORM, true);
+    // Journaled as a new input at the front of the stop buffer.
+    events()->duplicateEvent(finish);
+    Utils::postMessage(STOP_QUEUE, IMPULSE);
+    setStep(5);
+}
+
+void StopThread::editFinishTime(EventPtr &finish, int value)
+{
+    if (value != int(finish->getBibNumber())) {
+        changeBib(finish, value);
+        m_pendingKey = Qt::Key_F4;
+        m_hasPendingKey = true;
+        return;
+    }
+    m_hasPendingKey = false;
+    if (refusesDeclaration(finish)) {
+        setStep(5);
+        return;
+    }
+    serialOut(finish, REASON_FINISH);
+    print(finish, FINISH_FORM, true);
+    setUiStatus(SIEnum::STATUS_STOP_TIME_EDIT);
+    emit uiStatusChanged(SIEnum::STATUS_STOP_TIME_EDIT);
+    setShownEvent(finish, true);
+    Qt::Key key = Qt::Key(0);
+    bool alt = false;
+    const qint64 ticks = keyControl().getTime(findField("txtStopTime"), true, true, finish->getTicks(), RUN_ENTRY_KEYS,
+                                              boost::none, &key, &alt, 0);
+    if (isQuitRequested())
+        return;
+    if (isConfirm(key) && ticks != 0 && boost::optional<qint64>(ticks) != finish->getTicks()) {
+        EventsListModelEx::EventChange change;
+        change.ticks = ticks;
+        change.setMask = KEYB_FLAG;
+        events()->modifyEvent(finish, change);
+        redoRanking();
+    }
+    setStep(4);
+}
+
+void StopThread::editFinishRun(EventPtr &finish, int value)
+{
+    EventsListModelEx *model = events();
+    EventsListModelEx::EventChange bib;
+    bib.bibNumber = value;
+    model->modifyEvent(finish, bib);
+    if (!waitForStartEdit(finish))
+        return;
+    const Entry run = runEntry("txtStopRun", int(finish->getRun()), SIEnum::STATUS_STOP_RUN_NO_TIME_EDIT);
+    if (run.quit)
+        return;
+    EventsListModelEx::EventChange change;
+    change.run = run.value;
+    model->modifyEvent(finish, change);
+    const QSharedPointer<Application> application = applicationPointer;
+    if (!isConfirm(run.key) && run.key != 0 && application)
+        application->keyEmitter().pushTimed(run.key);
+}
+
+bool StopThread::refusesDeclaration(const EventPtr &finish) const
+{
+    const qint64 flags = finish->getFlag();
+    if (!(flags & (NP_FLAG | NA_FLAG)) || (flags & ANN_FLAG))
+        return false;
+    refusal((flags & NP_FLAG) ? tr("Can't edit DNS event") : tr("Can't edit DNF event"));
+    return true;
+}
+
+// --- the wait for the start line
+
+bool StopThread::waitForStartEdit(const EventPtr &finish)
+{
+    const int before = step();
+    setStep(15);
+    const PrgSingleStart *prg = program();
+    const StartThread *startLine = prg ? prg->startThread : nullptr;
+    bool waited = false;
+    if (editStatus() != SIEnum::STOP_EDIT_ACTIVE && !(prg && prg->isFastEditActive()) && startLine) {
+        waitingForStartEdit = true;
+        const auto startEdits = [&] {
+            const SIEnum::EditStatus status = startLine->editStatus();
+            return status == SIEnum::START_EDIT_ACTIVE
+                   || (status == SIEnum::START_EDIT_ENABLED && !prg->getIsAutoStartStopChange());
+        };
+        // Ends on quit as well: the finish stays stored for the next opening.
+        while (!isQuitRequested() && startEdits() && step() != 16) {
+            waited = true;
+            Utils::processEvents(MESSAGE_SLICE_MS);
+        }
+        waitingForStartEdit = false;
+        if (isQuitRequested()) {
+            setStep(before);
+            return false;
+        }
+        if (step() == 16) {
+            EventPtr skipped = finish;
+            events()->setSkipped(skipped);
+            forgetFinish(finish);
+            setStep(5);
+            return false;
+        }
+        if (waited)
+            emit editStatusChanged(SIEnum::STOP_EDIT_ACTIVE);
+    }
+    setStep(before);
+    return true;
+}
+
+} // namespace UI
+} // namespace Vek3
+} // namespace Wenlo

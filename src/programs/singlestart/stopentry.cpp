@@ -1,0 +1,440 @@
+// The operator's work on the finish line outside a pending finish: a bib
+// typed without a time (step 1), an existing finish looked at, annulled or
+// declared did-not-finish, the arrows, the next-to selection and the focus
+// requests of the stop fields.
+
+#include "programs/singlestart/stopthread.h"
+
+#include "app/application.h"
+#include "app/utils.h"
+#include "boards/runningdisplayboard.h"
+#include "devices/systemhw.h"
+#include "entities/vek3enum.h"
+#include "intake/keycontrol.h"
+#include "intake/raweventslistmodel.h"
+#include "intake/keyemitter.h"
+#include "intake/msgbox.h"
+#include "models/eventslistmodelex.h"
+#include "models/nexttoslistmodelex.h"
+#include "models/result.h"
+#include "programs/singlestart/prgsinglestart.h"
+#include "programs/singlestart/stoplineconstants.h"
+#include "race/datetime.h"
+#include "race/runningrace.h"
+
+namespace Wenlo {
+namespace Vek3 {
+namespace UI {
+
+using namespace StopLine;
+
+namespace {
+
+constexpr KeyMask MENU_KEY = KeyMask(1) << 33;
+constexpr KeyMask BIB_KEYS = KeyMask(0x13039F) | MENU_KEY;
+constexpr KeyMask GROUP_BIB_KEYS = KeyMask(0x130387) | MENU_KEY;
+constexpr KeyMask RUN_KEYS = KeyMask(0x130387);
+
+bool isConfirm(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+const SingleStartWorker::LineStatuses STOP_LINE{SIEnum::STOP_EDIT_SUSPENDED, SIEnum::STOP_EDIT_ACTIVE,
+                                                     SIEnum::STATUS_STOP_NUMBER_EDIT,
+                                                     SIEnum::STATUS_STOP_NUMBER_NO_TIME_EDIT};
+
+} // namespace
+
+StopThread::Entry StopThread::runEntry(const char *field, int preset, SIEnum::UiStatus status)
+{
+    setUiStatus(status);
+    emit uiStatusChanged(status);
+    const PrgSingleStart *prg = program();
+    const bool focused = !(prg && (prg->isFastEditActive() || prg->isInMenu));
+    Qt::Key key = Qt::Key(0);
+    bool alt = false;
+    const boost::optional<quint32> value = keyControl().getInt(findField(field), focused, true, quint32(preset), 1u,
+                                                               quint32(MAX_RUN), RUN_KEYS, &key, &alt, 0);
+    Entry entry;
+    entry.value = int(value.value_or(uint(preset)));
+    entry.key = key == Qt::Key_Menu ? Qt::Key_Escape : key;
+    entry.alt = alt;
+    entry.quit = isQuitRequested();
+    return entry;
+}
+
+int StopThread::runOfTypedBib(int bib) const
+{
+    const RunningRace *open = race();
+    if (NextTosListModelEx *nextTos = open ? open->nextToModel : nullptr) {
+        for (const auto &entry : nextTos->getNextTos()) {
+            if (entry && entry->getBibNumber() == bib)
+                return int(entry->getRun());
+        }
+    }
+    return nextStopRun(bib);
+}
+
+// --- step 1: a bib typed without a pending finish
+
+void StopThread::enterBib()
+{
+    // Finishes waiting in the buffer go first (see the constructor).
+    if (RawEventsListModel::hasEvents(STOP_BUFFER)) {
+        setStep(5);
+        return;
+    }
+    stopShownFinish();
+    const RunningRace *open = race();
+    const PrgSingleStart *prg = program();
+    if (stopNumber == 0 && open) {
+        stopRun = int(open->currentRun());
+        emitStopRun();
+    }
+    setUiStatus(SIEnum::STATUS_STOP_NUMBER_NO_TIME_EDIT);
+    emit uiStatusChanged(SIEnum::STATUS_STOP_NUMBER_NO_TIME_EDIT);
+    preReadKeyBuffer();
+    if (stopGroupNumber != 0) {
+        stopGroupNumber = 0;
+        emit stopGroupLabelVisibleChanged(false);
+    }
+    const bool focused = !(prg && (prg->isFastEditActive() || prg->isInMenu));
+    Qt::Key key = Qt::Key(0);
+    bool alt = false;
+    const boost::optional<quint32> value = keyControl().getInt(
+        findField("txtStopNumber"), focused, true, quint32(stopNumber), 0u, quint32(MAX_BIB),
+        open && open->isGroupMode() ? GROUP_BIB_KEYS : BIB_KEYS, &key, &alt, 0);
+    Entry entry;
+    entry.value = int(value.value_or(0));
+    entry.key = key == Qt::Key_Menu ? Qt::Key_Escape : key;
+    entry.alt = alt;
+    entry.quit = isQuitRequested();
+    if (entry.quit)
+        return;
+    if (!open || open->currentRun() == 0 || (prg && prg->getStopToIncreaseRun() != 0)) {
+        stopRun = runOfTypedBib(entry.value);
+        emitStopRun();
+    }
+    const int runBefore = stopRun;
+    while (actOnTypedBib(entry, runBefore)) {
+    }
+}
+
+// One exit key of step 1; true when the loop goes on with entry's new key.
+bool StopThread::actOnTypedBib(Entry &entry, int runBefore)
+{
+    const RunningRace *open = race();
+    const PrgSingleStart *prg = program();
+    EventsListModelEx *model = events();
+    const int bib = entry.value;
+    if (bib == 0) {
+        stopNumber = 0;
+        putBoard(CLEAR_COMMAND, 0, 0, NO_DISPLAY_MODE);
+        setStep(5);
+        return false;
+    }
+    EventPtr finish = findFinish(bib, stopRun, FINISH_MASK);
+    Result result;
+    switch (entry.key) {
+    case Qt::Key_Escape:
+        setStep(5);
+        return false;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!finish) {
+            if (bib != stopNumber || stopRun != runBefore) {
+                stopNumber = bib;
+                sendSetBibNumber(bib);
+                const EventPtr start = findStartOf(bib, stopRun);
+                if (!start || !model->isRunning(bib, stopRun))
+                    putBoard(WITHOUT_TIME_COMMAND, bib, stopRun, displayMode());
+            }
+            m_selectedBib = int(stopNumber);
+            setStep(5);
+            return false;
+        }
+        calcTimes(finish, result);
+        if (showStopTime(result))
+            showStopRank(result);
+        else
+            setShownEvent(finish, false);
+        {
+            const int before = stopNumber;
+            stopNumber = bib;
+            sendSetBibNumber(bib);
+            if (askFinishExists(finish)) {
+                purge(bib, int(finish->getRun()), int(finish->getLogicalChannel()));
+                sendSetBibNumber(bib);
+            } else {
+                stopNumber = before;
+                sendSetBibNumber(before);
+            }
+        }
+        setStep(5);
+        return false;
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+        int stepped = bib;
+        if (entry.key == Qt::Key_Up && bib > 1)
+            --stepped;
+        else if (stepped < MAX_BIB)
+            ++stepped;
+        emit stopNumberChanged(QString::number(stepped));
+        if (const EventPtr found = findFinish(stepped, stopRun, FINISH_MASK)) {
+            calcTimes(found, result);
+            if (showStopTime(result))
+                showStopRank(result);
+            else
+                setShownEvent(found, false);
+        }
+        Qt::Key key = Qt::Key(0);
+        bool alt = false;
+        const bool focused = !(prg && (prg->isFastEditActive() || prg->isInMenu));
+        const boost::optional<quint32> value =
+            keyControl().getInt(findField("txtStopNumber"), focused, true, quint32(stepped), 0u, quint32(MAX_BIB),
+                                BIB_KEYS, &key, &alt, 0);
+        if (isQuitRequested())
+            return false;
+        entry.value = int(value.value_or(0));
+        entry.key = key == Qt::Key_Menu ? Qt::Key_Escape : key;
+        entry.alt = alt;
+        if (!(open && open->currentRun() != 0 && prg && prg->getStopToIncreaseRun() == 0)) {
+            stopRun = nextStopRun(entry.value);
+            emitStopRun();
+        }
+        return true;
+    }
+    case Qt::Key_F1:
+        if (finish && entry.alt) {
+            if (PrgSingleStart *owner = program())
+                QMetaObject::invokeMethod(owner, "setManualCategory", Qt::QueuedConnection, Q_ARG(int, bib),
+                                          Q_ARG(int, int(finish->getRun())));
+        } else if (finish) {
+            setShownEvent(finish, false);
+            if (model->askAnnul(finish))
+                purge(bib, int(finish->getRun()), int(finish->getLogicalChannel()));
+        } else {
+            Utils::bibNumberNotFound(uint(bib));
+        }
+        setStep(5);
+        return false;
+    case Qt::Key_F2:
+        if (!finish || (finish->getFlag() & (NP_FLAG | NA_FLAG))) {
+            Utils::bibNumberNotFound(uint(bib));
+            setStep(5);
+            return false;
+        }
+        if (entry.alt) {
+            model->storeBasic(QVariant(), bib, int(finish->getRun()), int(finish->getLogicalChannel()),
+                              int(finish->getPhysicalChannel()), finish->getTicks(), finish->getFlag());
+            return false;
+        }
+        Utils::bibNumberNotFound(uint(bib));
+        setStep(5);
+        return false;
+    case Qt::Key_F3:
+        declareTypedDNF(bib, finish, runBefore);
+        return false;
+    case Qt::Key_F4:
+        if (prg && prg->isFastEditActive())
+            return false;
+        if (entry.alt) {
+            if (finish)
+                clearFinishFlags(finish);
+            setStep(5);
+            return false;
+        }
+        if (finish && refusesDeclaration(finish)) {
+            setStep(5);
+            return false;
+        }
+        if (finish)
+            editFinishTime(finish, bib);
+        else
+            setStep(5);
+        return false;
+    case Qt::Key_F5: {
+        if (prg && prg->isFastEditActive())
+            return false;
+        const Entry run = runEntry("txtStopRun", stopRun, SIEnum::STATUS_STOP_RUN_EDIT);
+        if (run.quit)
+            return false;
+        stopRun = run.value;
+        emitStopRun();
+        entry.key = run.key;
+        return isConfirm(run.key) || run.key == Qt::Key_Escape;
+    }
+    default:
+        return false;
+    }
+}
+
+// "%s exists!": true when the operator annulled the finish.
+bool StopThread::askFinishExists(const EventPtr &finish)
+{
+    const QSharedPointer<Application> application = applicationPointer;
+    if (!application)
+        return false;
+    const QString title = tr("%1 exists!").arg(Utils::getLogicalChannelString(uint(finish->getLogicalChannel())));
+    const Qt::Key answer =
+        application->messageBox().show(title, tr("Display"), tr("Annul Event"), tr("Quit"), QString(), QString(),
+                                       Qt::Key_F3);
+    if (answer == Qt::Key_F2 || answer == Qt::Key_F4) {
+        EventPtr annulled = finish;
+        events()->annulEvent(annulled, true);
+        return true;
+    }
+    if (answer == Qt::Key_F1)
+        replayFinish(finish);
+    return false;
+}
+
+// The Display answer: the finish's board sequence again, unless the boards
+// show another bib.
+void StopThread::replayFinish(const EventPtr &finish)
+{
+    const RunningRace *open = race();
+    RunningDisplayboard *board = open ? open->displayboard.load() : nullptr;
+    if (!board || boardsShowOther(int(finish->getBibNumber())))
+        return;
+    QMutexLocker lock(&board->commandGroup(0).mutex);
+    putFinishSequence(finish, displayMode(), true);
+}
+
+void StopThread::declareTypedDNF(int bib, EventPtr finish, int runBefore)
+{
+    EventsListModelEx *model = events();
+    if (finish && !model->askAnnulPrevious(finish))
+        return;
+    const EventPtr dnf = model->storeBasic(QVariant(), bib, stopRun, Vek3Enum::QSTOP, 0, DateTime::getDateTime(),
+                                           DNF_FLAGS);
+    purge(bib, stopRun, Vek3Enum::QSTOP);
+    if (bib == stopNumber && stopRun == runBefore) {
+        putBoard(DNF_LINE_COMMAND, 0, 0, NO_DISPLAY_MODE);
+        clearStop();
+        setStep(4);
+    } else {
+        setStep(5);
+    }
+    serialOut(dnf, REASON_DNF);
+    print(dnf, DNF_FORM, true);
+}
+
+// Alt+F4: every flag bit but the six highest goes, written through the
+// events model; refused on a did-not-start or did-not-finish.
+void StopThread::clearFinishFlags(EventPtr finish)
+{
+    // A declaration's flags stay: clearing them would make its time a finish.
+    if (refusesDeclaration(finish))
+        return;
+    const qint64 flags = finish->getFlag();
+    EventsListModelEx::EventChange change;
+    change.flags = flags & KEPT_HIGH_BITS;
+    if (!events()->modifyEvent(finish, change))
+        return;
+    serialOut(finish, REASON_FINISH);
+    print(finish, FINISH_FORM, true);
+}
+
+// --- slots
+
+void StopThread::declareDNF()
+{
+    const SIEnum::EditStatus status = editStatus();
+    const int bib = stopNumber;
+    const int run = stopRun;
+    EventsListModelEx *model = events();
+    if ((status != SIEnum::STOP_EDIT_DISABLED && status != SIEnum::STOP_EDIT_ENABLED) || bib == 0 || !model)
+        return;
+    if (findFinish(bib, run, DNF_CHECK_MASK))
+        return;
+    const EventPtr dnf =
+        model->storeBasic(QVariant(), bib, run, Vek3Enum::QSTOP, 0, DateTime::getDateTime(), DNF_FLAGS);
+    serialOut(dnf, REASON_DNF);
+    print(dnf, DNF_FORM, true);
+    putBoard(DNF_LINE_COMMAND, 0, 0, NO_DISPLAY_MODE);
+    clearStop();
+    Utils::postMessage(STOP_QUEUE, FINISH_CHANGED);
+}
+
+void StopThread::onArrUp()
+{
+    showNextExpected(false);
+}
+
+void StopThread::onArrDown()
+{
+    showNextExpected(true);
+}
+
+// The athlete expected at the finish before (Up) or after (Down) the stop
+// bib while one is on course; else the first expected.
+void StopThread::showNextExpected(bool down)
+{
+    m_selectedBib = boost::none;
+    const RunningRace *open = race();
+    NextTosListModelEx *nextTos = open ? open->nextToModel : nullptr;
+    if (!nextTos)
+        return;
+    bool started = false;
+    {
+        QMutexLocker lock(&startMutex);
+        started = bool(m_currentStart);
+    }
+    const auto entry = started ? nextTos->getNextTo(int(Vek3Enum::QSTOP), false, int(stopNumber), down)
+                               : nextTos->getNextTo(int(Vek3Enum::QSTOP), false);
+    if (entry)
+        showBib(int(entry->getBibNumber()), int(entry->getRun()), entry->getLogicalChannel() != 0, true);
+}
+
+void StopThread::onNextItemSelected(int bibNumber, int run, int logicalChannel)
+{
+    if (logicalChannel != Vek3Enum::QSTOP)
+        return;
+    const bool waiting = keyControl().isBusy();
+    if (!findFinish(bibNumber, run, FINISH_MASK)) {
+        stopRun = run;
+        stopNumber = bibNumber;
+        emit stopNumberChanged(QString::number(bibNumber));
+        emitStopRun();
+        if (waiting)
+            keyControl().resetTimeout();
+        Utils::postMessage(STOP_QUEUE, REFRESH);
+    }
+    if (waiting)
+        emit keyControl().setActiveFocus();
+}
+
+void StopThread::skipEvent()
+{
+    if (keyControl().isBusy())
+        keyControl().setQuit(Qt::Key_F15);
+    else if (step() == 15)
+        setStep(16);
+}
+
+void StopThread::onStopNumberCheckFocus()
+{
+    numberFieldFocused(SIEnum::STOP_EDIT_ENABLED, SIEnum::STOP_EDIT_ACTIVE, BIB_ENTRY);
+}
+
+void StopThread::activateEdit()
+{
+    if (program())
+        program()->activateStopEdit();
+}
+
+void StopThread::onStopRunCheckFocus()
+{
+    editFieldFocused(STOP_LINE, Qt::Key_F5);
+}
+
+void StopThread::onStopTimeCheckFocus()
+{
+    editFieldFocused(STOP_LINE, Qt::Key_F4);
+}
+
+} // namespace UI
+} // namespace Vek3
+} // namespace Wenlo

@@ -1,0 +1,238 @@
+// A single-start race timed end to end over a real race file, the workers'
+// threads, raw buffers 0 and 1, the events and rankings models and the page:
+// a start and a finish of bib 1 give its net time and rank at the finish.
+
+#include "testmain.h"
+
+#include "logcapture.h"
+
+#include "startlinefixture.h"
+
+#include "app/application.h"
+#include "app/utils.h"
+#include "biz/rankingsbiz.h"
+#include "entities/ranking.h"
+#include "entities/vek3enum.h"
+#include "intake/eventgenerator.h"
+#include "intake/raweventslistmodel.h"
+#include "models/eventslistmodelex.h"
+#include "models/rankingslistmodelex.h"
+#include "programs/singlestart/prgsinglestart.h"
+#include "programs/singlestart/stopthread.h"
+#include "race/runningrace.h"
+#include "race/steppedtickclock.h"
+
+#include <QLoggingCategory>
+#include <QDateTime>
+#include <QSignalSpy>
+#include <QUuid>
+#include <QtTest>
+
+#include <atomic>
+
+using namespace Wenlo::Vek3::UI;
+using SingleStartTest::EventPtr;
+using SingleStartTest::LineOptions;
+using SingleStartTest::StartLine;
+
+namespace {
+
+constexpr qint64 START_TICKS = 1000000;
+constexpr qint64 NET_TICKS = 123456;
+
+
+constexpr qint64 SECOND = 50000;
+constexpr qint64 START_BIT = 1;
+constexpr qint64 STOP_BIT = 4;
+constexpr qint64 VALID_MASK = 0x408030;
+constexpr qint64 RANK_DNF = 32;
+
+
+// A press and release of a timing key at that time, through the event generator.
+void press(StartLine &line, SteppedTickClock &clock, qint64 ticks, int type)
+{
+    clock.advance(ticks - clock.now());
+    line.open().app().eventGenerator()->generateEvent(type, true);
+    line.open().app().eventGenerator()->generateEvent(type, false);
+}
+
+EventPtr passage(StartLine &line, int bib, int channel)
+{
+    return line.events().findPrevious(QVariant(), bib, 1, channel, EventPtr(), 0, VALID_MASK);
+}
+
+// The first arguments the spy saw.
+QStringList texts(const QSignalSpy &spy)
+{
+    QStringList shown;
+    for (const QList<QVariant> &arguments : spy)
+        shown << arguments.at(0).toString();
+    return shown;
+}
+
+} // namespace
+
+class TestFinishLine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void startAndFinishGiveNetTimeAndRank();
+    void trainingRaceRanksEveryFinish();
+    void editOfTheShownAthleteReachesTheFinishLine();
+};
+
+void TestFinishLine::init()
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("dravo.*.debug=false"));
+}
+
+void TestFinishLine::startAndFinishGiveNetTimeAndRank()
+{
+    StartLine line;
+    QVERIFY(line.idle());
+    QSignalSpy rank(&line.program(), &PrgSingleStart::stopRankChanged);
+    line.impulse(START_TICKS);
+    QTRY_VERIFY(line.startOf(1, 1));
+    StopThread &stop = *line.program().stopThread;
+    QTRY_COMPARE(int(stop.stopNumber), 1);
+
+    line.finishImpulse(START_TICKS + NET_TICKS);
+    // The finish waits for Return in the stop-number field.
+    QVERIFY(line.type("txtStopNumber", QStringLiteral("1"), Qt::Key_Return));
+    const EventPtr finish = line.events().findPrevious(QVariant(), 1, 1, Vek3Enum::QSTOP, EventPtr(), 0, 0x408030);
+    QVERIFY(finish);
+    QCOMPARE(finish->getFlag() & 4, qint64(4));
+    QCOMPARE(finish->getTicks(), boost::optional<qint64>(START_TICKS + NET_TICKS));
+    QTRY_VERIFY(!rank.isEmpty() && rank.last().at(0).toString() == QStringLiteral("1"));
+}
+
+// Starts and finishes pressed on the timing keys of a training race, which
+// stores every finish after its edit time: net times to the tick, ranks as
+// the finishes come, a tie, a did-not-finish, and the close of the race while
+// a finish waits.
+void TestFinishLine::trainingRaceRanksEveryFinish()
+{
+    SteppedTickClock clock(QDateTime(QDate(2024, 6, 1), QTime(10, 0)));
+    const qint64 T0 = clock.now();
+    LineOptions options;
+    options.configuration = QStringLiteral("SI_TR");
+    options.bibs = {1, 2, 3, 4};
+    options.startEditTime = 1;
+    options.stopEditTime = 1;
+    // The timing unit's start and stop lines.
+    options.prepare = [](RunningRace &race) {
+        race.physic2logic.insert(Vek3Enum::QSTART_LINE, Vek3Enum::QSTART);
+        race.physic2logic.insert(Vek3Enum::QSTOP_LINE, Vek3Enum::QSTOP);
+    };
+    StartLine line(options);
+    QVERIFY(line.idle());
+    RankingsListModelEx &rankings = *line.open().race().realTimeRankingModel;
+    rankings.redoRanking(false, false);
+    QSignalSpy rank(&line.program(), &PrgSingleStart::stopRankChanged);
+    QSignalSpy time(&line.program(), &PrgSingleStart::stopTimeChanged);
+    QSignalSpy refreshed(&rankings, &RankingsListModelEx::refreshAfterRank);
+
+    const qint64 starts[] = {T0 + SECOND, T0 + 10 * SECOND, T0 + 20 * SECOND, T0 + 30 * SECOND};
+    for (int bib = 1; bib <= 4; ++bib) {
+        press(line, clock, starts[bib - 1], EventGenerator::EVT_GEN_TYPE_START_LINE);
+        QTRY_VERIFY(passage(line, bib, Vek3Enum::QSTART));
+        QCOMPARE(passage(line, bib, Vek3Enum::QSTART)->getFlag() & (START_BIT | STOP_BIT), START_BIT);
+        QVERIFY(line.idle());
+    }
+    StopThread &stop = *line.program().stopThread;
+
+    // Bib 1 finishes: 60 s to the tick, rank 1.
+    QTRY_COMPARE(int(stop.stopNumber), 1);
+    rank.clear();
+    time.clear();
+    press(line, clock, starts[0] + 60 * SECOND, EventGenerator::EVT_GEN_TYPE_STOP_LINE);
+    QTRY_VERIFY(passage(line, 1, Vek3Enum::QSTOP));
+    const EventPtr first = passage(line, 1, Vek3Enum::QSTOP);
+    QCOMPARE(first->getFlag() & (START_BIT | STOP_BIT), STOP_BIT);
+    QCOMPARE(*first->getTicks() - *passage(line, 1, Vek3Enum::QSTART)->getTicks(), 60 * SECOND);
+    QTRY_VERIFY(texts(rank).contains(QStringLiteral("1")));
+    QVERIFY2(texts(time).filter(QStringLiteral("1:00.00")).size() == 1, qPrintable(texts(time).join('|')));
+    QTRY_COMPARE(rankings.getRank(1, 1), 1);
+
+    // Bib 2 is faster: rank 1, and bib 1 shows 2 once the list is refreshed.
+    QTRY_COMPARE(int(stop.stopNumber), 2);
+    refreshed.clear();
+    rank.clear();
+    press(line, clock, starts[1] + 55 * SECOND, EventGenerator::EVT_GEN_TYPE_STOP_LINE);
+    QTRY_VERIFY(passage(line, 2, Vek3Enum::QSTOP));
+    QTRY_VERIFY(texts(rank).contains(QStringLiteral("1")));
+    QTRY_VERIFY(!refreshed.isEmpty());
+    QTRY_COMPARE(rankings.getRank(2, 1), 1);
+    QTRY_COMPARE(rankings.getRank(1, 1), 2);
+
+    // Bib 4 ties bib 2 out of order: the tie mode puts the higher bib first.
+    QTRY_COMPARE(int(stop.stopNumber), 3);
+    stop.onNextItemSelected(4, 1, Vek3Enum::QSTOP);
+    QTRY_COMPARE(int(stop.stopNumber), 4);
+    press(line, clock, starts[3] + 55 * SECOND, EventGenerator::EVT_GEN_TYPE_STOP_LINE);
+    QTRY_VERIFY(passage(line, 4, Vek3Enum::QSTOP));
+    QTRY_VERIFY(rankings.getRank(4, 1) != 0);
+    QTRY_COMPARE(rankings.getRank(4, 1), 1);
+    QTRY_COMPARE(rankings.getRank(2, 1), 2);
+    QTRY_COMPARE(rankings.getRank(1, 1), 3);
+
+    // Bib 3 did not finish.
+    QTRY_COMPARE(int(stop.stopNumber), 3);
+    QTRY_COMPARE(stop.step(), 0);
+    stop.declareDNF();
+    QTRY_VERIFY(passage(line, 3, Vek3Enum::QSTOP));
+    // The list shows the did-not-finish rows.
+    rankings.setRankNandbit(rankings.rankNandbit() & ~256u);
+    rankings.redoRanking(false, false);
+    const auto dnfRow = [&] {
+        return Wenlo::Vek3::Biz::RankingsBiz().getElement(rankings.idRankingSet(), 3, 1, Vek3Enum::QSTOP, boost::none);
+    };
+    QTRY_VERIFY(dnfRow() && dnfRow()->getRankingFlag() == RANK_DNF);
+    QCOMPARE(rankings.getRank(3, 1), 0);
+
+    // A finish that waits when the race closes: every worker ends.
+    press(line, clock, T0 + 200 * SECOND, EventGenerator::EVT_GEN_TYPE_STOP_LINE);
+    QTRY_VERIFY(line.storedAt(T0 + 200 * SECOND));
+    line.program().closeThreads();
+    QCOMPARE(line.program().startThread, nullptr);
+    QCOMPARE(line.program().stopThread, nullptr);
+    QCOMPARE(line.program().lapThread, nullptr);
+}
+
+// An edit in the events list of the athlete the finish line shows: his
+// finish is shown at once; a lap of his goes to the lap line.
+void TestFinishLine::editOfTheShownAthleteReachesTheFinishLine()
+{
+    StartLine line;
+    QVERIFY(line.idle());
+    line.impulse(START_TICKS);
+    StopThread &stop = *line.program().stopThread;
+    QTRY_COMPARE(int(stop.stopNumber), 1);
+    QTRY_VERIFY(stop.step() == 0 && stop.isWaitingForMessage());
+    QSignalSpy time(&line.program(), &PrgSingleStart::stopTimeChanged);
+    QSignalSpy rank(&line.program(), &PrgSingleStart::stopRankChanged);
+    // Stored without notice, as the list's edit stores it.
+    const EventPtr finish =
+        line.events().storeBasic(QVariant(), 1, 1, Vek3Enum::QSTOP, 3, START_TICKS + NET_TICKS, STOP_BIT);
+    QVERIFY(finish);
+    DravoTest::LogCapture log;
+    QLoggingCategory::setFilterRules(QStringLiteral("dravo.*.debug=false\ndravo.singlestart.debug=true"));
+    Utils::postEventChangeMessage(finish, false, true);
+    QTRY_VERIFY(texts(rank).contains(QStringLiteral("1")));
+    QVERIFY(!texts(time).filter(QStringLiteral("2.46")).isEmpty());
+    QCOMPARE(log.count(QtDebugMsg, QStringLiteral("StopThread takes code 7")), 1);
+
+    // A lap of another athlete stays away from the lap line; his goes there.
+    const EventPtr otherLap = line.events().storeBasic(QVariant(), 2, 1, 1, 2, START_TICKS + 500, 0);
+    Utils::postEventChangeMessage(otherLap, false, true);
+    stop.stopNumber = 1;
+    const EventPtr lap = line.events().storeBasic(QVariant(), 1, 1, 1, 2, START_TICKS + 1000, 0);
+    Utils::postEventChangeMessage(lap, false, true);
+    QTRY_COMPARE(log.count(QtDebugMsg, QStringLiteral("LapThread takes code 10")), 1);
+}
+
+template struct DravoTest::Registration<TestFinishLine>;
+
+#include "tst_finishline.moc"

@@ -1,0 +1,282 @@
+// The finish line where a finish could be lost, counted twice or held up: a
+// race file that refuses the store, a quit while a finish waits for the start
+// line, the input given back with Alt+F3, a late radio input of the second
+// bank, and clearing the flags of a declaration.
+
+#include "testmain.h"
+
+#include "logcapture.h"
+#include "startlinefixture.h"
+
+#include "app/application.h"
+#include "app/utils.h"
+#include "biz/eventsbiz.h"
+#include "biz/raweventsbiz.h"
+#include "entities/race.h"
+#include "entities/sienum.h"
+#include "entities/vek3enum.h"
+#include "intake/raweventslistmodel.h"
+#include "models/eventslistmodelex.h"
+#include "orm/database.h"
+#include "programs/singlestart/prgsinglestart.h"
+#include "programs/singlestart/startthread.h"
+#include "programs/singlestart/stopthread.h"
+#include "race/runningrace.h"
+#include "race/steppedtickclock.h"
+
+#include <QLoggingCategory>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QUuid>
+#include <QtTest>
+
+#include <atomic>
+
+using namespace Wenlo::Vek3::UI;
+using namespace Wenlo::Vek3;
+using SingleStartTest::EventPtr;
+using SingleStartTest::StartLine;
+
+namespace {
+
+constexpr qint64 START_TICKS = 1000000;
+constexpr qint64 FINISH_TICKS = 1123456;
+constexpr qint64 ANNULLED = 32;
+constexpr qint64 STOP_BIT = 4;
+constexpr qint64 DNF = STOP_BIT | 256;
+constexpr qint64 KEYB = 64;
+constexpr qint64 OWNER = 131072;
+constexpr qint64 VALID_FINISH_MASK = 0x408030;
+constexpr int BIB_ENTRY = 1;
+constexpr int RADIO_B_CHANNEL = 0x110;
+constexpr qint64 TICKS_PER_SECOND = 50000;
+
+// A finish input of the stop line, journaled as the intake does, into buffer 1.
+EventPtr finishInput(StartLine &line, qint64 ticks, int physicalChannel = 3)
+{
+    return line.finishImpulse(ticks, physicalChannel, true);
+}
+
+EventPtr fromFile(const EventPtr &event)
+{
+    return event ? Biz::EventsBiz().getSingle(event->getidEvent(), false) : EventPtr();
+}
+
+EventPtr journalRow(const EventPtr &input)
+{
+    for (const EventPtr &row : Biz::RawEventsBiz().list(false)) {
+        if (row->getidEvent().toString() == input->getidEvent().toString())
+            return row;
+    }
+    return EventPtr();
+}
+
+// Valid finishes stored for those ticks.
+int validFinishesAt(StartLine &line, qint64 ticks)
+{
+    int count = 0;
+    EventsListModelEx &events = line.events();
+    for (int row = 0; row < events.rowCount(); ++row) {
+        const EventPtr event = events.get(row);
+        if (event && event->getLogicalChannel() == Vek3Enum::QSTOP && event->getTicks() == ticks
+            && !(event->getFlag() & VALID_FINISH_MASK))
+            ++count;
+    }
+    return count;
+}
+
+// Bib 1 started: the finish line expects it.
+bool startBibOne(StartLine &line)
+{
+    if (!line.idle())
+        return false;
+    line.impulse(START_TICKS);
+    return QTest::qWaitFor([&] { return line.program().stopThread->stopNumber == 1 && line.startOf(1, 1); }, 5000);
+}
+
+
+// Writers of the race file wait this long, then fail.
+class ShortBusyTimeout
+{
+public:
+    ShortBusyTimeout() : m_previous(Orm::Database::instance().busyTimeout())
+    {
+        Orm::Database::instance().setBusyTimeout(100);
+    }
+    ~ShortBusyTimeout() { Orm::Database::instance().setBusyTimeout(m_previous); }
+
+private:
+    const int m_previous;
+};
+
+// Another process holding the race file's write lock.
+class RaceFileLock
+{
+public:
+    explicit RaceFileLock(const QString &path)
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name());
+        db.setDatabaseName(path);
+        held = db.open() && QSqlQuery(db).exec(QStringLiteral("BEGIN EXCLUSIVE"));
+    }
+    ~RaceFileLock()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(name(), false);
+            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name());
+    }
+    bool held = false;
+
+private:
+    static QString name() { return QStringLiteral("finish-mends-lock"); }
+};
+
+} // namespace
+
+class TestFinishMends : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void refusedStoreLeavesTheInputUnconfirmedAndTellsTheOperator();
+    void quitEndsTheWaitForTheStartLine();
+    void altF3GivesTheInputBackOnce();
+    void youngRadioInputKeepsItsPlace();
+    void altF4ClearsFlagsButNotADeclaration();
+};
+
+void TestFinishMends::init()
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("dravo.*.debug=false"));
+}
+
+void TestFinishMends::refusedStoreLeavesTheInputUnconfirmedAndTellsTheOperator()
+{
+    ShortBusyTimeout busy;
+    StartLine line;
+    QVERIFY(startBibOne(line));
+    EventPtr input;
+    {
+        RaceFileLock lock(Orm::Database::instance().databaseName());
+        QVERIFY(lock.held);
+        DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("database is locked"));
+        DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("EventsListModelEx::store"));
+        input = finishInput(line, FINISH_TICKS);
+        QTRY_VERIFY(line.messages().join(QLatin1Char('|')).contains(QStringLiteral("Finish not stored")));
+        StopThread &stop = *line.program().stopThread;
+        QTRY_VERIFY(stop.step() == 0 && stop.isWaitingForMessage());
+    }
+    // Nothing stored, nothing confirmed: the journal keeps it for the next opening.
+    QCOMPARE(validFinishesAt(line, FINISH_TICKS), 0);
+    const EventPtr row = journalRow(input);
+    QVERIFY(row);
+    QCOMPARE(row->getFlag() & RawEventsListModel::CONFIRMED_FLAG, qint64(0));
+    // The line goes on: the next finish is stored.
+    const EventPtr next = finishInput(line, FINISH_TICKS + 10);
+    QVERIFY(line.type("txtStopNumber", QStringLiteral("1"), Qt::Key_Return));
+    QTRY_COMPARE(validFinishesAt(line, FINISH_TICKS + 10), 1);
+    QTRY_VERIFY(journalRow(next)->getFlag() & RawEventsListModel::CONFIRMED_FLAG);
+}
+
+void TestFinishMends::quitEndsTheWaitForTheStartLine()
+{
+    StartLine line;
+    QVERIFY(startBibOne(line));
+    // The start line edits: the finish waits for it.
+    line.start().setEditStatus(SIEnum::START_EDIT_ACTIVE);
+    finishInput(line, FINISH_TICKS);
+    QTRY_VERIFY(line.program().stopThread->waitingForStartEdit);
+    DravoTest::LogCapture log;
+    QLoggingCategory::setFilterRules(QStringLiteral("dravo.*.debug=true"));
+    line.program().closeThreads();
+    QCOMPARE(line.program().stopThread, nullptr);
+    QCOMPARE(line.program().startThread, nullptr);
+    QCOMPARE(line.program().lapThread, nullptr);
+    // Ended at once: no wait of a second or more was logged.
+    QCOMPARE(log.count(QtDebugMsg, QStringLiteral("thread->wait")), 0);
+    // The finish stays stored.
+    QCOMPARE(validFinishesAt(line, FINISH_TICKS), 1);
+}
+
+void TestFinishMends::altF3GivesTheInputBackOnce()
+{
+    StartLine line;
+    QVERIFY(startBibOne(line));
+    finishInput(line, FINISH_TICKS);
+    QTRY_VERIFY(line.storedAt(FINISH_TICKS));
+    const EventPtr original = line.storedAt(FINISH_TICKS);
+    QVERIFY(line.type("txtStopNumber", QStringLiteral("1"), Qt::Key_F3, Qt::AltModifier));
+    QTRY_VERIFY(fromFile(original)->getFlag() & ANNULLED);
+    QTRY_VERIFY(line.storedAt(FINISH_TICKS) != original);
+    // The input comes back as a new finish; the operator confirms it.
+    QVERIFY(line.type("txtStopNumber", QStringLiteral("1"), Qt::Key_Return));
+    QTRY_COMPARE(validFinishesAt(line, FINISH_TICKS), 1);
+    QVERIFY(fromFile(original)->getFlag() & ANNULLED);
+    QCOMPARE(int(fromFile(original)->getBibNumber()), 1);
+    // Accepted: no finish of that input waits any more.
+    QTRY_VERIFY(line.program().stopThread->step() != 2 && !RawEventsListModel::hasEvents(1));
+    QCOMPARE(validFinishesAt(line, FINISH_TICKS), 1);
+}
+
+void TestFinishMends::youngRadioInputKeepsItsPlace()
+{
+    const qint64 now = 40 * TICKS_PER_SECOND;
+    SteppedTickClock clock(now);
+    StartLine line;
+    line.open().app().setVersionType(Vek3Enum::SORVIK_VERSION);
+    line.program().setDelayRadioBEvent(TICKS_PER_SECOND);
+    QVERIFY(startBibOne(line));
+    DravoTest::LogCapture log;
+    QLoggingCategory::setFilterRules(QStringLiteral("dravo.*.debug=false\ndravo.singlestart.debug=true"));
+    finishInput(line, now, RADIO_B_CHANNEL + 2);
+    finishInput(line, now + 100);
+    // Both inputs were offered to the line and are still held.
+    QTRY_VERIFY(log.count(QtDebugMsg, QStringLiteral("StopThread takes code 11")) >= 2);
+    QCOMPARE(RawEventsListModel::eventCount(RawEventsListModel::STOP_BUFFER), 2);
+    QCOMPARE(validFinishesAt(line, now), 0);
+    QCOMPARE(validFinishesAt(line, now + 100), 0);
+    // Its delay passed: it is offered again, and first.
+    clock.advance(TICKS_PER_SECOND);
+    QVERIFY(line.type("txtStopNumber", QStringLiteral("1"), Qt::Key_Return));
+    QTRY_COMPARE(validFinishesAt(line, now), 1);
+    QCOMPARE(validFinishesAt(line, now + 100), 0);
+    QTRY_VERIFY(line.storedAt(now + 100));
+    QVERIFY(line.type("txtStopNumber", QStringLiteral("2"), Qt::Key_Return));
+    QTRY_COMPARE(validFinishesAt(line, now + 100), 1);
+}
+
+void TestFinishMends::altF4ClearsFlagsButNotADeclaration()
+{
+    StartLine line;
+    QVERIFY(line.idle());
+    StopThread &stop = *line.program().stopThread;
+    const EventPtr finish =
+        line.events().storeBasic(QVariant(), 2, 1, Vek3Enum::QSTOP, 3, FINISH_TICKS, STOP_BIT | KEYB);
+    QVERIFY(finish);
+    stop.setEditStatus(SIEnum::STOP_EDIT_ACTIVE);
+    Utils::postMessage(2, BIB_ENTRY);
+    QVERIFY(line.type("txtStopNumber", QStringLiteral("2"), Qt::Key_F4, Qt::AltModifier));
+    // Written to the race file.
+    QTRY_COMPARE(fromFile(finish)->getFlag() & ~OWNER, qint64(0));
+
+    // A did-not-finish declared at the keyboard keeps its flags.
+    stop.setEditStatus(SIEnum::STOP_EDIT_ACTIVE);
+    Utils::postMessage(2, BIB_ENTRY);
+    QVERIFY(line.type("txtStopNumber", QStringLiteral("3"), Qt::Key_F3));
+    QTRY_VERIFY(line.events().findPrevious(QVariant(), 3, 1, Vek3Enum::QSTOP, EventPtr(), 0, ANNULLED));
+    const EventPtr dnf = line.events().findPrevious(QVariant(), 3, 1, Vek3Enum::QSTOP, EventPtr(), 0, ANNULLED);
+    QCOMPARE(dnf->getFlag() & ~OWNER, DNF);
+    stop.setEditStatus(SIEnum::STOP_EDIT_ACTIVE);
+    Utils::postMessage(2, BIB_ENTRY);
+    QVERIFY(line.type("txtStopNumber", QStringLiteral("3"), Qt::Key_F4, Qt::AltModifier));
+    QTRY_VERIFY(line.messages().contains(QStringLiteral("Can't edit DNF event")));
+    QCOMPARE(fromFile(dnf)->getFlag() & ~OWNER, DNF);
+}
+
+template struct DravoTest::Registration<TestFinishMends>;
+
+#include "tst_finishmends.moc"
