@@ -299,6 +299,13 @@ void KeyControl::postWakeUp(const WakeUp &wakeUp)
     m_queueCondition.notify_all();
 }
 
+void KeyControl::close()
+{
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    m_closed = true;
+    m_queueCondition.notify_all();
+}
+
 void KeyControl::clearWakeUps()
 {
     std::lock_guard<std::mutex> lock(m_queueMutex);
@@ -308,14 +315,20 @@ void KeyControl::clearWakeUps()
 KeyControl::WakeUp KeyControl::takeWakeUp()
 {
     std::unique_lock<std::mutex> lock(m_queueMutex);
-    while (m_wakeUps.isEmpty()) {
+    while (m_wakeUps.isEmpty() && !m_closed) {
         if (m_queueCondition.wait_for(lock, WAIT_SLICE) == std::cv_status::timeout) {
             lock.unlock();
             QCoreApplication::processEvents();
             lock.lock();
         }
     }
-    const WakeUp wakeUp = m_wakeUps.takeFirst();
+    WakeUp wakeUp;
+    if (!m_wakeUps.isEmpty()) {
+        wakeUp = m_wakeUps.takeFirst();
+    } else {
+        wakeUp.quit = true;
+        wakeUp.lastKey = m_lastKey;
+    }
     lock.unlock();
     m_quit = wakeUp.quit;
     if (wakeUp.hasKey) {

@@ -119,6 +119,9 @@ public slots:
     // waitUntilSet returns only once the entry has ended.
     void setQuit(boost::optional<Qt::Key> keyToSet = boost::none, bool waitUntilSet = false,
                  bool mantainValue = false);
+    // Ends the running entry and every later one at once, as a quit: the
+    // worker is going away, and its field may already be gone with its page.
+    void close();
 
 private:
     // One event that may end the wait. key: what the worker reports in its
@@ -176,6 +179,7 @@ private:
     std::mutex m_queueMutex;
     std::condition_variable m_queueCondition;
     QList<WakeUp> m_wakeUps;
+    bool m_closed = false;
 
     // Guards what both the worker and the control's thread use: the bound
     // item, the key lists, the timer, the fast-bar flags, the links. Its

@@ -195,6 +195,7 @@ private slots:
     void getTimeEndsOnAQuitWithOrWithoutAPreset();
     void setQuitFromTheGuiThreadReturnsAfterTheEntryEnded();
     void setQuitWithAKeyKeepsTheTypedValue();
+    void closeEndsAnEntryWhosePageIsGoneAndEveryLaterOne();
     void theFieldIsReadOnTheGuiThreadOnly();
     void theGuiThreadNeverWritesTheWorkersVariables();
 
@@ -691,6 +692,35 @@ void TestKeyControl::setQuitFromTheGuiThreadReturnsAfterTheEntryEnded()
     QCOMPARE(timer.counter().get(), 0u);
     timer.stop();
     m_page.reset();
+}
+
+void TestKeyControl::closeEndsAnEntryWhosePageIsGoneAndEveryLaterOne()
+{
+    // A race closed from its page: the page and its field go first, then the
+    // workers are told to quit.
+    m_page = makePage();
+    KeyControl control;
+    QObject *item = field();
+    Asker<Outcome> asker([&] {
+        Outcome outcome;
+        outcome.value = control.getInt(item, true, true, 4u, 1u, 59999u, BIB_ENTRY, &outcome.key, &outcome.alt, 0);
+        return outcome;
+    });
+    QVERIFY(waitForActiveField());
+    m_page.reset();
+    QTRY_COMPARE(control.getItem(), nullptr);
+    control.close();
+    QVERIFY(asker.waitDone());
+    QCOMPARE(asker.result().value, boost::optional<quint32>(4u));
+
+    // A worker that asks again on its way out is not held either.
+    Asker<Outcome> again([&] {
+        Outcome outcome;
+        outcome.value = control.getInt(nullptr, true, true, 9u, 1u, 59999u, BIB_ENTRY, &outcome.key, &outcome.alt, 0);
+        return outcome;
+    });
+    QVERIFY(again.waitDone());
+    QCOMPARE(again.result().value, boost::optional<quint32>(9u));
 }
 
 void TestKeyControl::setQuitWithAKeyKeepsTheTypedValue()

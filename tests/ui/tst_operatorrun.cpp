@@ -262,10 +262,15 @@ void TestOperatorRun::finishImpulsesShowTheRanking()
     prepareRace();
     if (QTest::currentTestFailed())
         return;
-    for (int athlete = 1; athlete <= 3; ++athlete)
+    // Each finish waits in the stop-number field until the operator takes it.
+    // Starts 5 s apart, finishes 10 s apart: the net times grow with the bib.
+    for (int athlete = 1; athlete <= 3; ++athlete) {
+        m_clock->advance(IMPULSE_STEP_TICKS);
         impulse(Qt::Key_F12);
-    if (!QTest::qWaitFor([this] { return columnOf(model("EventsModel"), "BibNumber").size() == 6; }, WAIT_MS))
-        QSKIP("The program stores no finish impulse yet");
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->item("txtStopNumber")->property("isEditActive").toBool(), WAIT_MS);
+        m_window->press(Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(columnOf(model("EventsModel"), "BibNumber").size(), 3 + athlete, WAIT_MS);
+    }
     QQuickItem *ranking = m_window->item("rankingList");
     QTRY_COMPARE_WITH_TIMEOUT(shownRows(ranking).size(), 3, WAIT_MS);
     for (int athlete = 1; athlete <= 3; ++athlete)

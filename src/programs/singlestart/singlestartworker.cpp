@@ -199,8 +199,7 @@ void SingleStartWorker::quitHandler()
 {
     m_gate.requestQuit();
     beforeQuitWake();
-    if (m_keyControl->isBusy())
-        m_keyControl->setQuit(boost::none, true);
+    m_keyControl->close();
     Utils::postMessage(m_queue, WAKE_ONLY);
 }
 
