@@ -15,28 +15,28 @@ namespace UI {
 
 // The bib line's values; bib 0 prints nothing.
 struct BibLineText {
-  uint bib = 0;
-  // The run as the line shows it (show jumping's second phase less 99).
-  uint shownRun = 0;
-  bool isForerunner = false;
-  bool withName = false;
-  // The name field, already fitted to its width.
-  QString name;
-  bool withInfo = false;
-  QString info;
+    uint bib = 0;
+    // The run as the line shows it (show jumping's second phase less 99).
+    uint shownRun = 0;
+    bool isForerunner = false;
+    bool withName = false;
+    // The name field, already fitted to its width.
+    QString name;
+    bool withInfo = false;
+    QString info;
 };
 
 struct RunResultBlock {
-  struct Step {
-    // A bib line, or else the time block of result.
-    bool isBibLine = false;
-    BibLineText bibLine;
-    uint isStop = 0;
-    Result result;
-  };
-  QVector<Step> steps;
-  // Whether printing it prints anything.
-  bool printed = false;
+    struct Step {
+        // A bib line, or else the time block of result.
+        bool isBibLine = false;
+        BibLineText bibLine;
+        uint isStop = 0;
+        Result result;
+    };
+    QVector<Step> steps;
+    // Whether printing it prints anything.
+    bool printed = false;
 };
 
 } // namespace UI
