@@ -7,6 +7,7 @@
 //
 // Run: build/bench/bench_timing_lines [lines, default 5000]
 
+#include "benchhome.h"
 #include "benchtiming.h"
 
 #include "intakefixture.h"
@@ -105,12 +106,7 @@ Latency timeCalls(int calls, const std::function<void()> &work)
 int main(int argc, char **argv)
 {
     QTemporaryDir home;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_QUICK_BACKEND", "software");
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toLocal8Bit());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/.local/share")).toLocal8Bit());
-    qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/.cache")).toLocal8Bit());
+    useBenchHome(home);
     QGuiApplication app(argc, argv);
     const int lines = argc > 1 ? std::max(100, QString::fromLocal8Bit(argv[1]).toInt()) : 5000;
 
