@@ -191,14 +191,15 @@ bool Printer::printBibLine(const BibLineText &line, uint lineEnd)
 bool Printer::printBibNumberLine(uint bib, uint run, bool isForerunner, uint lineEnd, const EntityPtr<Event> &event,
                                  bool printName)
 {
-    const bool printed = printBibLine(gatherBibLine(bib, run, isForerunner, event, printName), lineEnd);
+    const bool printed =
+        runningRace && printBibLine(gatherBibLine(bib, run, isForerunner, event, printName), lineEnd);
     emit bibNumberLinePrinted(int(bib), int(run));
     return printed;
 }
 
 bool Printer::printAthleteName(uint bib, uint run, uint lineEnd)
 {
-    if (!isNamePrintoutEnabled || bib == 0)
+    if (!runningRace || !isNamePrintoutEnabled || bib == 0)
         return false;
     QString name;
     QString nation;

@@ -292,6 +292,9 @@ void TestRunResultBlock::nothingWithoutRaceOrEvents()
     PieceRecorder unboundRecorder(unbound);
     QVERIFY(!unbound.printRunResult(5, 1, true));
     QVERIFY(!unbound.printTimeResult(12, 1, stopOf(1)));
+    unbound.isNamePrintoutEnabled = true;
+    QVERIFY(!unbound.printBibNumberLine(12, 1, false, 1));
+    QVERIFY(!unbound.printAthleteName(12, 1, 1));
     QVERIFY(unboundRecorder.pieces().isEmpty());
 }
 
