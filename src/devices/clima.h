@@ -4,6 +4,9 @@
 // its readings are an empty JSON object, and its periodic update only
 // counts its calls (the service worker's thread).
 
+#include "entities/entityptr.h"
+#include "entities/event.h"
+
 #include <QList>
 #include <QMutex>
 #include <QObject>
@@ -28,6 +31,17 @@ public:
     std::atomic<int> updateCount{0};
 
     bool isPrintClimaEnabled = false;
+    // The weather block of a stop passage on the printer: no probe holds
+    // data, so it prints nothing and answers 0.
+    int printClimaData(uint bibNumber, uint run, uint logicalChannel,
+                       const Entities::EntityPtr<Entities::Event> &event) const
+    {
+        Q_UNUSED(bibNumber)
+        Q_UNUSED(run)
+        Q_UNUSED(logicalChannel)
+        Q_UNUSED(event)
+        return 0;
+    }
 
     bool getIsUsingClimaProbe() const { return isUsingClimaProbe; }
     // The weather values an event keeps in its Extra JSON text; a key that

@@ -32,6 +32,8 @@ namespace {
 constexpr int PC_ONLINE_AUTO_START = 3;
 constexpr int START_WORKER_QUEUE = 0;
 constexpr int AUTO_START_MESSAGE = 9;
+// The timing line's code of an automatic start ("AS").
+constexpr uint AUTO_START_CODE = 10;
 } // namespace
 
 ServiceThread::ServiceThread(QObject *parent)
@@ -189,7 +191,7 @@ void ServiceThread::startDueAthlete(RunningRace &race)
                   AUTO_START_PHYSICAL_CHANNEL, planned, boost::none, boost::none, boost::none, boost::none,
                   boost::none, AUTO_START_FLAGS);
     if (race.printer)
-        race.printer->printEvent(stored, 1, 10);
+        race.printer->printEvent(stored, AUTO_START_CODE, 0);
     if (race.serial)
         race.serial->serialOutEvent(true, true, stored, '0', 0);
     startingList->refreshNextAutoStart();

@@ -95,7 +95,7 @@ void EventsListModelEx::handleEvent(const EventPtr &event, bool sendPrevious, bo
             printer->printRunResult(uint(bib), uint(run), false);
         return;
     }
-    printer->printTimeResult(bib, channel == Vek3Enum::QSTOP ? FINISH_KIND : SPLIT_KIND, row.TotalTime);
+    printer->printTimeResult(uint(bib), channel == Vek3Enum::QSTOP ? FINISH_KIND : SPLIT_KIND, row);
 }
 
 void EventsListModelEx::refreshBoardLines(const Result &row)

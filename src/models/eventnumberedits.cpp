@@ -152,7 +152,7 @@ void EventsListModelEx::printExchangedResult(const EventPtr &existing, int typed
         if (printsAllNetTimesAtStop())
             printer->printRunResult(uint(typedBib), uint(finish->getRun()), true);
         else
-            printer->printTimeResult(typedBib, FINAL_RESULT, row.TotalTime);
+            printer->printTimeResult(uint(typedBib), FINAL_RESULT, row);
         return;
     }
     calcResult(existing, row);
@@ -161,7 +161,7 @@ void EventsListModelEx::printExchangedResult(const EventPtr &existing, int typed
     if (finish && printsAllNetTimesAtStop())
         printer->printRunResult(uint(bib), uint(existing->getRun()), true);
     else
-        printer->printTimeResult(bib, finish ? FINAL_RESULT : INTERMEDIATE_RESULT, row.TotalTime);
+        printer->printTimeResult(uint(bib), finish ? FINAL_RESULT : INTERMEDIATE_RESULT, row);
 }
 
 void EventsListModelEx::printRenumberedResult(const EventPtr &event, const boost::optional<int> &lastLap)
@@ -184,9 +184,9 @@ void EventsListModelEx::printRenumberedResult(const EventPtr &event, const boost
             if (printsAllNetTimesAtStop())
                 printer->printRunResult(uint(bib), uint(run), true);
             else
-                printer->printTimeResult(bib, FINAL_RESULT, row.TotalTime);
+                printer->printTimeResult(uint(bib), FINAL_RESULT, row);
         } else {
-            printer->printTimeResult(bib, INTERMEDIATE_RESULT, row.TotalTime);
+            printer->printTimeResult(uint(bib), INTERMEDIATE_RESULT, row);
         }
     }
     refreshBoardFor(bib, run, int(event->getLogicalChannel()));

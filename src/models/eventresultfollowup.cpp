@@ -90,9 +90,9 @@ void EventsListModelEx::showResultAgain(const EventPtr &passage, qint64 finishEx
         if (runResultAtStop && printAll)
             printer->printRunResult(uint(bib), uint(finish->getRun()), true);
         else
-            printer->printTimeResult(bib, FINAL_RESULT, row.TotalTime);
+            printer->printTimeResult(uint(bib), FINAL_RESULT, row);
     } else if (!printAll) {
-        printer->printTimeResult(bib, INTERMEDIATE_RESULT, row.TotalTime);
+        printer->printTimeResult(uint(bib), INTERMEDIATE_RESULT, row);
     }
 }
 

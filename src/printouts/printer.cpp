@@ -277,56 +277,28 @@ void Printer::printRaceStatistics(uint run, uint group, bool full)
     Q_UNUSED(full)
 }
 
-// --- the timing line and the run result
-
-void Printer::printEvent(const EntityPtr<Event> &event, boost::optional<uint> code, uint options)
-{
-    Q_UNUSED(options)
-    emit eventPrinted(event, code ? int(*code) : -1);
-}
-
-bool Printer::printRunResult(uint bib, uint run, bool printBibLine)
-{
-    Q_UNUSED(printBibLine)
-    emit runResultPrinted(int(bib), int(run));
-    return false;
-}
-
-bool Printer::printBibNumberLine(uint bib, uint run, bool isForerunner, uint lineEnd, const EntityPtr<Event> &event,
-                                 bool printName)
-{
-    Q_UNUSED(isForerunner)
-    Q_UNUSED(lineEnd)
-    Q_UNUSED(event)
-    Q_UNUSED(printName)
-    if (bib == 0)
-        return false;
-    emit bibNumberLinePrinted(int(bib), int(run));
-    return true;
-}
-
-void Printer::printTimeResult(int bib, int kind, const boost::optional<qint64> &time)
-{
-    emit timeResultPrinted(bib, kind, time ? *time : -1);
-}
-
 // --- time, date and precision fields
+
+QString Printer::timeField(const boost::optional<qint64> &time, uint formatWord, bool onlySeconds, char sign) const
+{
+    char buffer[TIME_BUFFER_SIZE] = {};
+    const uint start = DateTime::formatOptionalTime(time, buffer, TIME_BUFFER_SIZE, formatWord, onlySeconds, false,
+                                                    sign, false, nullptr);
+    const int length = int(qstrnlen(buffer, TIME_BUFFER_SIZE));
+    return int(start) < length ? QString::fromLatin1(buffer + start, length - int(start)) : QString();
+}
 
 void Printer::printTime(uint mode, uint attribute, uint formatWord, const boost::optional<qint64> &time, char sign,
                         char suffix, bool lineEnd, const boost::optional<bool> &onlySeconds)
 {
     const RunningRace *race = runningRace;
     const bool secondsOnly = onlySeconds ? *onlySeconds : (race && race->isOnlySeconds());
-    char buffer[TIME_BUFFER_SIZE] = {};
-    const uint start = DateTime::formatOptionalTime(time, buffer, TIME_BUFFER_SIZE, formatWord, secondsOnly, false,
-                                                    sign, false, nullptr);
-    const int length = int(qstrnlen(buffer, TIME_BUFFER_SIZE));
-    QByteArray text = int(start) < length ? QByteArray(buffer + start, length - int(start)) : QByteArray();
+    QString text = timeField(time, formatWord, secondsOnly, sign);
     if (suffix != 0)
-        text += suffix;
+        text += QLatin1Char(suffix);
     if (lineEnd)
-        text += "\r\n";
-    printText(mode, attribute, QString::fromLatin1(text));
+        text += QLatin1String("\r\n");
+    printText(mode, attribute, text);
 }
 
 void Printer::printDate(uint mode, uint attribute, qint64 ticks, bool lineEnd)

@@ -47,6 +47,9 @@ class GroupsListModelEx;
 class Modem;
 class RankingsListModelEx;
 class RunningRace;
+struct BibLineText;
+struct Result;
+struct RunResultBlock;
 
 class Printer : public QObject
 {
@@ -156,17 +159,40 @@ public:
     // Translated "Yes" or "No", then "\r\n".
     static QString yesNoLine(bool value);
 
-    // --- the timing line and the run result, announced only for now
+    // --- the timing line (timinglines.cpp)
+    // The event code's word: two letters, or one in the reduced form; empty
+    // for an unknown code.
+    QString eventCodeText(uint code) const;
+    // The channel word of a timing line: five characters, or two in the
+    // reduced form.
+    QString eventChannelName(uint logicalChannel, qint64 flags) const;
     // code: the event code (unset: from the event); options 1: print even
-    // without isPrintCrono, 2: the date after the time. Emits eventPrinted.
+    // without isPrintCrono, 2: the date after the time. Held together under
+    // the mutex; eventPrinted follows.
     void printEvent(const EntityPtr<Event> &event, boost::optional<uint> code = boost::none, uint options = 0);
-    // Emits runResultPrinted; prints nothing and answers false.
+
+    // --- the run result block (runresultblock.cpp)
+    // Gathers the run's start, laps and stop (events model searches and
+    // times, athlete names) without the mutex, then prints the block under
+    // it. Whether anything was printed; runResultPrinted follows.
     bool printRunResult(uint bib, uint run, bool printBibLine);
-    // Emits bibNumberLinePrinted and prints nothing; false for bib 0.
+    // The two halves of printRunResult: gathering takes no printer lock and
+    // may call into the models; printing calls no model.
+    RunResultBlock gatherRunResult(uint bib, uint run, bool printBibLine) const;
+    bool printRunResultBlock(const RunResultBlock &block);
+    // One time block; bib not 0 adds the bib line before it and a large line
+    // feed after it. False when the result holds nothing to print;
+    // timeResultPrinted follows.
+    bool printTimeResult(uint bib, uint isStop, const Result &result);
+    // Only announces the time (timeResultPrinted); prints nothing.
+    void printTimeResult(int bib, int kind, const boost::optional<qint64> &time);
+    // lineEnd 1: a large line feed, 2: "\r\n", else none. False for bib 0.
     bool printBibNumberLine(uint bib, uint run, bool isForerunner = false, uint lineEnd = 0,
                             const EntityPtr<Event> &event = EntityPtr<Event>(), bool printName = true);
-    // kind: 1 stop, 0 lap. Emits timeResultPrinted.
-    void printTimeResult(int bib, int kind, const boost::optional<qint64> &time);
+    // The athlete of bib on one full line; false with name printout off or bib 0.
+    bool printAthleteName(uint bib, uint run, uint lineEnd);
+    // The channel word of a time line.
+    QString resultChannelName(uint logicalChannel) const;
 
     // Renders text as a one-bit raster for a graphic print (rows of 24
     // characters, 384 x 31 pixels each, 48 bytes a pixel row); the raster goes
@@ -230,11 +256,12 @@ signals:
     void isPrintConfigurationChanged();
     void isPrintLogoChanged();
     void isPrintGapChanged();
-    // code -1: none given.
+    // Told at the end of each call of the operation of that name, printed or
+    // not, on the printing thread. code -1: none given.
     void eventPrinted(EntityPtr<Event> event, int code);
     void runResultPrinted(int bib, int run);
     void bibNumberLinePrinted(int bib, int run);
-    // time -1: none.
+    // kind: isStop; time: the total time, -1 for none.
     void timeResultPrinted(int bib, int kind, qint64 time);
 
 public slots:
@@ -249,6 +276,20 @@ private:
     void setStatus(bool &status, bool value, const QString &message, void (Printer::*changed)());
     // Reads the race's models and the Application's weather object.
     void cacheModels(Application *application);
+    // A time as the formatter writes it, from the position it returns.
+    QString timeField(const boost::optional<qint64> &time, uint formatWord, bool onlySeconds, char sign = 0) const;
+    // The timing line's forms.
+    void printReducedEvent(const Event &event, const QString &codeText);
+    void printManualEvent(const Event &event, const QString &codeText, const QString &channelName);
+    void printVintageCarEvent(const Event &event, uint code);
+    void printStandardEvent(const Event &event, const QString &codeText, const QString &channelName, uint options);
+    // The run result's pieces: the bib line's texts are read without the
+    // mutex (they come from the athletes model), printed under it.
+    BibLineText gatherBibLine(uint bib, uint run, bool isForerunner, const EntityPtr<Event> &event,
+                              bool printName) const;
+    bool printBibLine(const BibLineText &line, uint lineEnd);
+    void printTimeBlock(const BibLineText *bibLine, uint isStop, const Result &result);
+    void printSpeedLine(const QString &label, double speed);
     QStringList m_rankingPrintouts; // guarded by mutex
 };
 

@@ -135,6 +135,11 @@ public:
     QMap<int, int> specialLengths;
     bool isAssignRowingEventsOnlyToCurrentRun = false;
     bool isPrintSkippedTimes = true;
+    // A lane as printed: 0 stays 0; numbered from 0, the lane less one.
+    uint getValueFromLaneNumber(uint lane) const { return lane != 0 && isLaneNumberFrom0 ? lane - 1 : lane; }
+    // The heat number of each run, by run number; 0 for a run without one.
+    Guarded<QMap<int, int>> runHeats;
+    int heatOfRun(int run) const { return runHeats.get().value(run, 0); }
     // The races a partner uploads, in least form: the values of each race
     // of the race table, kept in memory.
     struct UploadedRace

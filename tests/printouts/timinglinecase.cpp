@@ -1,0 +1,74 @@
+#include "timinglinecase.h"
+
+#include "app/application.h"
+#include "entities/poenum.h"
+#include "printouts/printer.h"
+#include "programs/pconline/prgpconline.h"
+#include "programs/swimming/prgswimming.h"
+#include "race/runningrace.h"
+
+#include <QUuid>
+
+using namespace Wenlo::Vek3;
+using namespace Wenlo::Vek3::UI;
+
+namespace PrintoutsTest {
+
+EventPtr EventSpec::make() const
+{
+    auto event = EventPtr::create(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    event->setRowIndex(rowIndex);
+    event->setBibNumber(bib);
+    event->setRun(run);
+    event->setLogicalChannel(logicalChannel);
+    event->setPhysicalChannel(physicalChannel);
+    event->setFlag(flags);
+    event->setTicks(ticks);
+    event->setAux(aux);
+    return event;
+}
+
+RaceState::RaceState(RunningRace &race, Printer &printer)
+    : race(race)
+    , printer(printer)
+    , m_programType(race.programType())
+    , m_swimming(race.prgSwimming)
+    , m_pcOnline(race.prgPcOnline)
+{
+}
+
+RaceState::~RaceState()
+{
+    race.setProgramType(m_programType);
+    race.prgSwimming = m_swimming;
+    race.prgPcOnline = m_pcOnline;
+    race.setIsGroupMode(false);
+    race.setIsOnlySeconds(false);
+    race.setDisplayMode(Vek3Enum::SHOW_MANCHE);
+    printer.isPrintCrono = true;
+    printer.isReducedPrintout = false;
+    printer.isNamePrintoutEnabled = false;
+    printer.isNationPrintoutEnabled = false;
+    printer.isTotalPrintingEnabled = true;
+    applicationPointer->setDateFormat(Vek3Enum::DATE_FORMAT_DD_MM_YYYY);
+}
+
+PrgSwimming &RaceState::swimming()
+{
+    if (!m_ownSwimming) {
+        m_ownSwimming = std::make_unique<PrgSwimming>(&race);
+        race.prgSwimming = m_ownSwimming.get();
+        race.setProgramType(RunningRace::SWIMMING);
+    }
+    return *m_ownSwimming;
+}
+
+void RaceState::vintageCarsPcOnline()
+{
+    m_ownPcOnline = std::make_unique<PrgPcOnline>(&race);
+    m_ownPcOnline->setConfiguration(POEnum::AUTOSTORICHE);
+    race.prgPcOnline = m_ownPcOnline.get();
+    race.setProgramType(RunningRace::PC_ONLINE);
+}
+
+} // namespace PrintoutsTest
