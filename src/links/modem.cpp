@@ -22,9 +22,6 @@ namespace UI {
 
 namespace {
 
-const QString PROGRESS_COLOR = QStringLiteral("#007743");
-const QString ERROR_COLOR = QStringLiteral("#d12f2f");
-
 void sleepMs(int ms)
 {
     QThread::msleep(ulong(ms));
@@ -76,16 +73,7 @@ int Modem::modemPortType(int modemSerialType)
 
 int Modem::modemChannelMask(int modemSerialType)
 {
-    switch (modemSerialType) {
-    case ModemEnum::SER_PCA:
-        return SerialEnum::SERIAL_CHANNEL_PCA;
-    case ModemEnum::SER_PCB:
-        return SerialEnum::SERIAL_CHANNEL_PCB;
-    case ModemEnum::MODEM_USB:
-        return SerialEnum::SERIAL_CHANNEL_MODEM;
-    default:
-        return 0;
-    }
+    return Serial::serialTypeToChannelMask(modemPortType(modemSerialType));
 }
 
 // --- properties

@@ -80,6 +80,10 @@ public:
     static constexpr unsigned POLL_TICKS = 1000;
     static constexpr int REPLY_TIMER = 3;
     static constexpr int POLL_TIMER = 2;
+    // The info bar's colours of the modem's messages.
+    static inline const QString PROGRESS_COLOR = QStringLiteral("#007743");
+    static inline const QString ERROR_COLOR = QStringLiteral("#d12f2f");
+    static inline const QString WARNING_COLOR = QStringLiteral("#d29730");
 
     explicit Modem(RunningRace *race = nullptr, QObject *parent = nullptr);
     ~Modem() override;

@@ -12,9 +12,6 @@ namespace UI {
 
 namespace {
 
-const QString PROGRESS_COLOR = QStringLiteral("#007743");
-const QString ERROR_COLOR = QStringLiteral("#d12f2f");
-
 // The text between the first pair of double quotes from position from.
 QString quoted(const QByteArray &text, int from = 0)
 {
@@ -95,7 +92,7 @@ void Modem::handleReply(int token, ModemLineReader &reader)
     case NO_CARRIER:
         disarmReplyTimer();
         if (isSmsMode())
-            Utils::showInfoMessage(QStringLiteral("SMS NOT SENT"), 3000, QStringLiteral("#d29730"));
+            Utils::showInfoMessage(QStringLiteral("SMS NOT SENT"), 3000, WARNING_COLOR);
         else
             Utils::showInfoMessage(QStringLiteral("MODEM DISCONNECTED"), 3000, ERROR_COLOR);
         printModemWord("DISCONNECTED");

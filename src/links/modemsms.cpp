@@ -175,7 +175,7 @@ void Modem::smsFailed()
     smsRetryCount = 0;
     writeRaw(QByteArray(1, SmsRecord::CTRL_Z));
     Utils::showInfoMessage(isCallingMode() ? QStringLiteral("MODEM DISCONNECTED") : QStringLiteral("SMS NOT SENT"),
-                           3000, QStringLiteral("#d29730"));
+                           3000, WARNING_COLOR);
     reset(QByteArray(), true);
 }
 

@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 
+#include <cctype>
 #include <cstdio>
 
 namespace Wenlo {
@@ -16,17 +17,6 @@ namespace {
 // Byte i of a scrambled group is byte PERMUTATION[i] of the plain group.
 constexpr int PERMUTATION[4] = {2, 0, 3, 1};
 constexpr int KEY_INDEX = RECORD_SIZE - 1;
-
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
 
 } // namespace
 
@@ -64,14 +54,12 @@ QByteArray decode(const QByteArray &text)
 {
     if (text.size() < TEXT_SIZE)
         return {};
-    QByteArray scrambled(RECORD_SIZE, '\0');
-    for (int i = 0; i < RECORD_SIZE; ++i) {
-        const int high = hexDigit(text.at(2 * i));
-        const int low = hexDigit(text.at(2 * i + 1));
-        if (high < 0 || low < 0)
+    const QByteArray digits = text.left(TEXT_SIZE);
+    for (const char c : digits) {
+        if (!std::isxdigit(static_cast<unsigned char>(c)))
             return {};
-        scrambled[i] = char(high << 4 | low);
     }
+    const QByteArray scrambled = QByteArray::fromHex(digits);
     QByteArray plain(RECORD_SIZE, '\0');
     for (int group = 0; group < RECORD_SIZE; group += 4) {
         for (int i = 0; i < 4; ++i)

@@ -21,6 +21,7 @@
 #include "race/runningrace.h"
 
 #include <QSignalSpy>
+#include <QTcpSocket>
 #include <QtTest>
 
 #include <memory>
@@ -82,6 +83,7 @@ private slots:
 
     void initialisationOrder_data();
     void initialisationOrder();
+    void modemOnALoopbackClient();
     void unansweredAtIsAskedAgainSilently();
     void signalQuality_data();
     void signalQuality();
@@ -241,6 +243,31 @@ void TestModem::initialisationOrder()
     QCOMPARE(modem().getNetworkSignal(), 15);
     // The signal reply starts the SMS polling's pace.
     QVERIFY(modem().pollTimer().isCounting());
+}
+
+void TestModem::modemOnALoopbackClient()
+{
+    // The modem on port 1 is a TCP client of the serial link: it receives
+    // the commands and its replies land in port 1's buffer.
+    prepare(ModemEnum::MODEM_TYPE_SMS, ModemEnum::SER_PCA);
+    serial().start(); // the listening socket, which the fixture leaves out
+    QTcpSocket device;
+    device.connectToHost(QHostAddress::LocalHost, serial().serverPort());
+    QVERIFY(device.waitForConnected(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(serial().isBtAppConnected(), 5000);
+    const SerialPort port{SerialEnum::SER_PCA, SerialEnum::SER_PCA};
+    const QByteArrayList expected{"AT\r", "AT&F\r", "ATE0\r"};
+    for (const QByteArray &command : expected) {
+        modem().process();
+        QByteArray received;
+        QTRY_COMPARE_WITH_TIMEOUT(received += device.readAll(), command, 5000);
+        device.write(OK);
+        QTRY_VERIFY_WITH_TIMEOUT(!serial().isSerialBufferEmpty(port.key), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(serial().takeAll(port.key).endsWith("OK\r\n"), 5000);
+        for (char lead = m_reader->scanLeadByte(port); lead != 0; lead = m_reader->scanLeadByte(port))
+            m_reader->dispatch(lead, port);
+    }
+    QCOMPARE(int(modem().getModemStatus()), int(ModemEnum::MODEM_STATUS_SENT_ATE));
 }
 
 void TestModem::unansweredAtIsAskedAgainSilently()
