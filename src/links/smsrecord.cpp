@@ -102,8 +102,9 @@ QString senderOf(const QByteArray &header)
 
 bool isPhoneNumber(const QString &number)
 {
-    static const QRegularExpression pattern(QStringLiteral("^\\+?[0-9]{1,20}$"));
-    return pattern.match(number).hasMatch();
+    // At most 20 characters: the "AT+CMGS" command holds it whole.
+    static const QRegularExpression pattern(QStringLiteral("^\\+?[0-9]+$"));
+    return number.size() <= 20 && pattern.match(number).hasMatch();
 }
 
 bool isSameNumber(const QString &first, const QString &second)

@@ -45,7 +45,8 @@ bool isUnread(const QByteArray &header);
 // The first quoted field that is a phone number; empty when there is none.
 QString senderOf(const QByteArray &header);
 
-// A phone number the modem may dial or text: an optional '+' and digits.
+// A phone number the modem may dial or text: an optional '+' and digits,
+// at most 20 characters.
 bool isPhoneNumber(const QString &number);
 // Whether two numbers name one phone (a leading '+' and the 00 prefix are
 // the same).

@@ -402,6 +402,7 @@ void TestModem::phoneNumbersAreChecked_data()
     QTest::newRow("quote") << 0 << QStringLiteral("+4179\"") << QStringList{NUMBER_1};
     QTest::newRow("semicolon") << 0 << QStringLiteral("+4179;") << QStringList{NUMBER_1};
     QTest::newRow("plus inside") << 0 << QStringLiteral("41+79") << QStringList{NUMBER_1};
+    QTest::newRow("21 characters") << 0 << QStringLiteral("+12345678901234567890") << QStringList{NUMBER_1};
     QTest::newRow("negative index") << -1 << QStringLiteral("+4179") << QStringList{NUMBER_1};
 }
 
@@ -553,6 +554,9 @@ void TestModem::receivedRecordsBecomeEventsOnce()
     const qint64 ticks = QDateTime(QDate(2024, 3, 5), QTime(13, 45, 7)).toMSecsSinceEpoch() * 10;
     const QByteArray record = recordText(7, 255, ticks);
     const QByteArray stranger = recordText(8, 255, ticks);
+    // A file upload waiting on the virtual port is left as it is.
+    const QByteArray upload = "$G0001\r\n";
+    serial().ungetSerialData(SerialEnum::SER_VIRTUAL, upload.constData(), upload.size());
     feed(listing(1, NUMBER_1, record) + listing(2, NUMBER_1, record) + listing(4, NUMBER_2, stranger)
              + listing(6, NUMBER_1, "See you at the finish") + OK,
          &reader);
@@ -562,6 +566,7 @@ void TestModem::receivedRecordsBecomeEventsOnce()
     QCOMPARE(events.get(0)->getBibNumber(), qint64(7));
     QCOMPARE(events.get(0)->getPhysicalChannel(), qint64(Vek3Enum::QSMS_CODE));
     QCOMPARE(events.get(0)->getLogicalChannel(), qint64(Vek3Enum::QSTOP));
+    QCOMPARE(serial().takeAll(SerialEnum::SER_VIRTUAL), upload);
     // The stranger's record and the text are printed, not applied.
     const QString printed = takePrints().join(QString());
     QVERIFY(printed.contains(QString::fromLatin1(stranger)));
