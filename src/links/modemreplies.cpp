@@ -114,14 +114,15 @@ void Modem::handleReply(int token, ModemLineReader &reader)
 void Modem::handleOk(ModemLineReader &reader)
 {
     disarmReplyTimer();
-    switch (modemStatus) {
+    const int status = modemStatus;
+    switch (status) {
     case ModemEnum::MODEM_STATUS_SENDING_AT:
     case ModemEnum::MODEM_STATUS_SENDING_ATF:
     case ModemEnum::MODEM_STATUS_SENDING_ATE:
     case ModemEnum::MODEM_STATUS_SENDING_ATCNUM:
     case ModemEnum::MODEM_STATUS_SENDING_ATCMGF:
     case ModemEnum::MODEM_STATUS_SENDING_ATCNMI:
-        setStatus(modemStatus + 1);
+        setStatus(status + 1);
         break;
     case ModemEnum::MODEM_STATUS_SENDING_ATCREG:
         // The modem may report its registration right after the "OK".
@@ -151,7 +152,8 @@ void Modem::handleOk(ModemLineReader &reader)
 
 void Modem::handleError(ModemLineReader &reader)
 {
-    switch (modemStatus) {
+    const int status = modemStatus;
+    switch (status) {
     case ModemEnum::MODEM_STATUS_SENDING_ATCNUM:
         disarmReplyTimer();
         setSimNumber(QString());
@@ -160,7 +162,7 @@ void Modem::handleError(ModemLineReader &reader)
     case ModemEnum::MODEM_STATUS_SENDING_ATCSMS:
     case ModemEnum::MODEM_STATUS_SENDING_ATCNMI:
         disarmReplyTimer();
-        setStatus(modemStatus + 1);
+        setStatus(status + 1);
         break;
     case ModemEnum::MODEM_STATUS_SENDING_ATCMGL:
         disarmReplyTimer();

@@ -107,19 +107,20 @@ void Modem::sendNextSms()
 {
     if (modemStatus != ModemEnum::MODEM_STATUS_READY || m_replyTimer->isRunning() || networkSignal == NO_SIGNAL)
         return;
-    setStatus(ModemEnum::MODEM_STATUS_CHECK_SENDING_MSG);
     QMutexLocker locker(&m_mutex);
-    if (!smsBody.isEmpty()) {
-        // The last text was not confirmed: offer it again.
-        const QByteArray header = smsHeader;
-        locker.unlock();
-        sendCommand(header, ModemEnum::MODEM_STATUS_SENDING_HEADER_MSG);
-    } else if (!smsQueue.isEmpty()) {
-        const SmsEntry entry = smsQueue.dequeue();
+    // Nothing to send: the status stays, so the interface sees no flicker.
+    if (smsBody.isEmpty() && smsQueue.isEmpty())
+        return;
+    // The last text was not confirmed: it is offered again first.
+    const bool resend = !smsBody.isEmpty();
+    const SmsEntry entry = resend ? SmsEntry() : smsQueue.dequeue();
+    if (!resend)
         smsHeader = ("AT+CMGS=\"" + entry.phoneNumber.toLatin1() + "\"\r").left(HEADER_LIMIT);
-        const QByteArray header = smsHeader;
-        locker.unlock();
+    const QByteArray header = smsHeader;
+    locker.unlock();
 
+    setStatus(ModemEnum::MODEM_STATUS_CHECK_SENDING_MSG);
+    if (!resend) {
         if (printer) {
             QMutexLocker printLocker(&printer->mutex);
             printer->printText(1, 0, filled("Sending %s:", {QStringLiteral("%s")}, {entry.phoneNumber}));
@@ -139,10 +140,8 @@ void Modem::sendNextSms()
         const QByteArray text = SmsRecord::encode(SmsRecord::write(fields)) + SmsRecord::CTRL_Z;
         smsBody.clear();
         smsBody.append(text.constData(), text.size(), text.size());
-        sendCommand(header, ModemEnum::MODEM_STATUS_SENDING_HEADER_MSG);
-    } else {
-        locker.unlock();
     }
+    sendCommand(header, ModemEnum::MODEM_STATUS_SENDING_HEADER_MSG);
     if (modemStatus == ModemEnum::MODEM_STATUS_CHECK_SENDING_MSG)
         setStatus(ModemEnum::MODEM_STATUS_READY);
 }
