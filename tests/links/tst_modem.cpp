@@ -85,6 +85,8 @@ private slots:
     void initialisationOrder();
     void modemOnALoopbackClient();
     void unansweredAtIsAskedAgainSilently();
+    void bytesThatAreNoReply_data();
+    void bytesThatAreNoReply();
     void signalQuality_data();
     void signalQuality();
     void networkOperator_data();
@@ -282,6 +284,29 @@ void TestModem::unansweredAtIsAskedAgainSilently()
         QCOMPARE(int(modem().getModemStatus()), int(ModemEnum::MODEM_STATUS_RESET));
     }
     QCOMPARE(takePrints(), QStringList());
+}
+
+void TestModem::bytesThatAreNoReply_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("'+' and letters of no token") << int(ModemEnum::MODEM_TYPE_SMS) << QByteArray("+ABC\r\n");
+    QTest::newRow("RING outside calling mode") << int(ModemEnum::MODEM_TYPE_SMS) << QByteArray("\r\nRING\r\n");
+    QTest::newRow("'>' in calling mode") << int(ModemEnum::MODEM_TYPE_CALLING) << QByteArray("\r\n> ");
+    QTest::newRow("a token cut short") << int(ModemEnum::MODEM_TYPE_SMS) << QByteArray("+CS");
+}
+
+void TestModem::bytesThatAreNoReply()
+{
+    QFETCH(int, type);
+    QFETCH(QByteArray, bytes);
+    prepare(ModemEnum::ModemType(type), ModemEnum::SER_PCA, ModemEnum::MODEM_STATUS_SENDING_HEADER_MSG);
+    QSignalSpy writes(&serial(), &Serial::sendSocketData);
+    feed(bytes);
+    QCOMPARE(m_commands->count(), 0);
+    QCOMPARE(writes.count(), 0);
+    QCOMPARE(int(modem().getModemStatus()), int(ModemEnum::MODEM_STATUS_SENDING_HEADER_MSG));
+    QVERIFY(serial().isSerialBufferEmpty(modemPort().key));
 }
 
 void TestModem::signalQuality_data()
