@@ -18,6 +18,7 @@
 #include "database/settingsfile.h"
 #include "entities/globalconstants.h"
 #include "entities/synchronizatione.h"
+#include "links/smsrecord.h"
 #include "models/eventprotobuf.h"
 
 #include "events.pb.h"
@@ -229,6 +230,22 @@ void writeEventMessages()
     write(QStringLiteral("event_protobuf"), QStringLiteral("no-optional-field"), QByteArray(few.data(), int(few.size())));
 }
 
+// A modem's listing of SMS holding timing records, read in the listing
+// state of SMS mode.
+void writeModemListings()
+{
+    using namespace Wenlo::Vek3::UI;
+    SmsRecord::Fields fields;
+    fields.bibNumber = 7;
+    fields.recordChannel = 255;
+    fields.run = 1;
+    fields.ticks = 17096460071234LL;
+    const QByteArray text = SmsRecord::encode(SmsRecord::write(fields));
+    const QByteArray header = "+CMGL: 1,\"REC UNREAD\",\"+41791111111\",,\"24/03/05,13:45:07+04\"\r\n";
+    write(QStringLiteral("modem_replies"), QStringLiteral("record_listing"),
+          QByteArray(1, char(2 * 17 + 1)) + header + text + "\r\n" + header + text + "\r\n\r\nOK\r\n");
+}
+
 int main(int argc, char *argv[])
 {
     if (argc != 2) {
@@ -242,5 +259,6 @@ int main(int argc, char *argv[])
     writeRaceFiles();
     writeTexts();
     writeEventMessages();
+    writeModemListings();
     return 0;
 }

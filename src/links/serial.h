@@ -224,6 +224,8 @@ public:
     // The physical channel's three-digit code; empty for a channel without.
     void buildChannelCodes();
     QString channelCode(int physicalChannel) const;
+    // The open race's GSM modem; null without a race.
+    Modem *modem() const { return m_modem; }
 
     // --- event output (serialevents.cpp; any thread)
     // The records of one stored, changed, annulled, skipped or re-sent

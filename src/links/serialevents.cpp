@@ -127,7 +127,7 @@ void Serial::serialOutSpecialEvent(const EntityPtr<Event> &event, char reason, i
     RunningRace *race = m_runningRace;
     if (isReason(reason, "0ACKPQa")) {
         if (Modem *modem = m_modem)
-            modem->enqueue_SMS(reason, int(event->getBibNumber()), run, physicalChannel, logicalChannel, *ticks,
+            modem->enqueue_SMS(reason, int(event->getBibNumber()), run, logicalChannel, physicalChannel, *ticks,
                                flags);
     }
 

@@ -130,6 +130,8 @@ char SerialPathFinder::scanLeadByte(const SerialPort &port)
             return byte;
         if (byte == CAN || byte == '$' || byte == SUB || byte == TAB || byte == '!')
             return byte;
+        if (isModemLead(byte, port))
+            return byte;
     }
     return 0;
 }
@@ -167,6 +169,8 @@ bool SerialPathFinder::beginsInput(char lead, const SerialPort &port) const
     case '$':
         return race;
     default:
+        if (race && isModemLead(lead, port))
+            return true;
         return false; // SOH and the rest begin no input
     }
 }
@@ -233,7 +237,7 @@ bool SerialPathFinder::dispatch(char lead, const SerialPort &port)
         readSnowTemperatureLine(port);
         return false;
     default:
-        return false;
+        return isModemLead(lead, port) && readModemToken(port, lead);
     }
 }
 
@@ -306,7 +310,7 @@ int SerialPathFinder::readBytes(const SerialPort &port, char *destination, int c
     }
     while (left > 0) {
         char byte = 0;
-        if (serial && serial->takeSerialByte(port.key, byte)) {
+        if (takePortByte(port, byte)) {
             keepInFrameCopy(byte);
             *destination++ = byte;
             --left;

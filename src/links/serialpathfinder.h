@@ -131,6 +131,20 @@ public:
     void readClimaLine(const SerialPort &port);
     void readSnowTemperatureLine(const SerialPort &port);
 
+    // GSM modem replies: serialmodemreplies.cpp. A lead byte of a modem
+    // reply on the modem's port (never the virtual one).
+    bool isModemLead(char lead, const SerialPort &port) const;
+    // Cuts one reply token after its lead and hands it to the modem; whether
+    // the port is scanned again at once.
+    bool readModemToken(const SerialPort &port, char lead);
+    // The rest of a modem line (see ModemLineReader), emitted on the modem.
+    QByteArray readModemLine(const SerialPort &port, bool pause);
+    // A timing record received by SMS, read from a buffer of its own as a
+    // time record of the SMS channel.
+    void readSmsRecord(const QByteArray &record, bool showStop);
+    // The key of that buffer's port (read like the virtual port).
+    static constexpr int SMS_RECORD_KEY = 218;
+
     // The unsigned decimal number at the front of a field; a field of spaces
     // reads 0.
     static unsigned fieldNumber(const char *field);
@@ -174,6 +188,8 @@ private:
     int readLine(const SerialPort &port, int first, bool needLf, int &length);
     TimerSoftware *receptionTimer(const SerialPort &port) const;
     void keepInFrameCopy(char byte);
+    // The port's front byte; the SMS record's port reads its own buffer.
+    bool takePortByte(const SerialPort &port, char &byte);
     // Drains the port after its notice.
     void drainPort(const SerialPort &port);
     // Whether the lead byte begins an input on this port now.
@@ -186,6 +202,7 @@ private:
     QSharedPointer<RunningRace> runningRace;
     std::atomic<bool> busy{false};
     SerialBuffer frameCopy;
+    SerialBuffer smsRecord;
     char receiveBuffer[RECEIVE_BUFFER_SIZE] = {};
     SerialPort currentPort{0, SerialEnum::SER_NONE};
     int dispatchState = 0;

@@ -85,18 +85,7 @@ char Serial::programTypeLetter() const
 int Serial::modemPortMask() const
 {
     const Modem *modem = m_modem;
-    if (!modem)
-        return 0;
-    switch (modem->modemSerialType) {
-    case ModemEnum::SER_PCA:
-        return SerialEnum::SERIAL_CHANNEL_PCA;
-    case ModemEnum::SER_PCB:
-        return SerialEnum::SERIAL_CHANNEL_PCB;
-    case ModemEnum::MODEM_USB:
-        return SerialEnum::SERIAL_CHANNEL_MODEM;
-    default:
-        return 0;
-    }
+    return modem ? Modem::modemChannelMask(modem->getModemSerialType()) : 0;
 }
 
 int Serial::withoutModemPort(int channelMask) const
@@ -228,7 +217,7 @@ void Serial::serialOutRecord(int channelMask, qint64 ticks, double value, int bi
         channelMask = withoutModemPort(channelMask);
     } else {
         const Modem *modem = m_modem;
-        if (modem && modem->modemType == ModemEnum::MODEM_TYPE_SMS)
+        if (modem && modem->getModemType() == ModemEnum::MODEM_TYPE_SMS)
             channelMask = withoutModemPort(channelMask);
     }
     if (channelMask != 0 && !writeAlgeRecord(channelMask, *record))

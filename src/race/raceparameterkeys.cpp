@@ -378,11 +378,11 @@ Target idConfiguration()
 
 Target phoneNumbers()
 {
-    return target<Modem>([](const Modem &modem) { return QVariant(modem.phoneNumbers.join(QLatin1Char(','))); },
+    return target<Modem>([](const Modem &modem) { return QVariant(modem.phoneNumbers().join(QLatin1Char(','))); },
                          [](Modem &modem, const QVariant &value) {
                              QStringList numbers = value.toString().split(QLatin1Char(','), Qt::KeepEmptyParts);
                              numbers.removeAll(QString());
-                             modem.phoneNumbers = numbers;
+                             modem.setPhoneNumbers(numbers);
                          });
 }
 

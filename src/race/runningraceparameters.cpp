@@ -249,8 +249,12 @@ void RunningRace::readGroup(ParameterGroup group, const QVariant &idRace, bool f
         }
         break;
     case ParameterGroup::Modem:
-        if (modem)
+        if (modem) {
             emit modem->modemTypeChanged();
+            emit modem->modemSerialTypeChanged();
+            emit modem->printNetTimeModemChanged();
+            emit modem->forceDisplayboardOnStopModemChanged();
+        }
         break;
     default:
         break;

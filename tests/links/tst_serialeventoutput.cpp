@@ -286,14 +286,16 @@ void TestSerialEventOutput::smsAndTextRecords()
 {
     Modem *modem = race().modem;
     QVERIFY(modem);
-    const int before = modem->smsEvents().size();
+    modem->setModemType(ModemEnum::MODEM_TYPE_SMS);
+    modem->setPhoneNumber(0, QStringLiteral("+391234567"));
+    const int before = modem->queuedSms().size();
     const EventPtr stop = add(5, 1, STOP, S, STOP_BIT_FLAG);
     serial().serialOutSpecialEvent(stop, 'Q');
     serial().serialOutSpecialEvent(stop, 'S');
-    const QVector<Modem::SmsEvent> sms = modem->smsEvents();
+    const QList<SmsEntry> sms = modem->queuedSms();
     QCOMPARE(sms.size(), before + 1);
     QCOMPARE(sms.last().reason, 'Q');
-    QCOMPARE(sms.last().bib, 5);
+    QCOMPARE(sms.last().bibNumber, 5);
     QCOMPARE(sms.last().ticks, S);
 }
 

@@ -211,8 +211,8 @@ void TestSerialRecords::records()
     f.serial.outputProtocol = protocol;
     f.stopwatch->isHandleBibNumber = handleBib;
     // A negative port: the modem sends SMS there.
-    f.modem->modemSerialType = qAbs(modemPort);
-    f.modem->modemType = modemPort < 0 ? int(ModemEnum::MODEM_TYPE_SMS) : 0;
+    f.modem->setModemSerialType(ModemEnum::ModemSerialType(qAbs(modemPort)));
+    f.modem->setModemType(modemPort < 0 ? ModemEnum::MODEM_TYPE_SMS : ModemEnum::MODEM_TYPE_DISABLED);
     f.race->speedStrings.insert(f.race->speedUnit(), QStringLiteral("km/h"));
     f.setProgram(program);
 

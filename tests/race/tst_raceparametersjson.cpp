@@ -185,23 +185,24 @@ void TestRaceParametersJson::messagesAreRefusedUntilTheOperatorAllowsThem()
 
 void TestRaceParametersJson::phoneNumbersNeverTravel()
 {
-    objects().modem->phoneNumbers = QStringList{QStringLiteral("+41 11")};
+    objects().modem->setPhoneNumbers(QStringList{QStringLiteral("+4111")});
     objects().net->setIsActive(true);
     race().sendNetData(true);
     const QStringList messages = sent();
     QCOMPARE(messages.size(), 1);
     QVERIFY(!messages.first().contains(QStringLiteral("PhoneNumbers")));
-    QVERIFY(!messages.first().contains(QStringLiteral("+41 11")));
+    QVERIFY(!messages.first().contains(QStringLiteral("+4111")));
     QVERIFY(messages.first().contains(QStringLiteral("ModemType")));
 
     race().convertJSonArray(QStringLiteral("Settings"), parameters({{"PhoneNumbers", "+1 555"}, {"ModemType", "2"}}));
-    QCOMPARE(objects().modem->phoneNumbers, QStringList{QStringLiteral("+41 11")});
-    QCOMPARE(objects().modem->modemType, 2);
+    QCOMPARE(objects().modem->phoneNumbers(), QStringList{QStringLiteral("+4111")});
+    QCOMPARE(int(objects().modem->getModemType()), 2);
 
-    // The operator's own settings file keeps them.
-    race().saveValue(QStringLiteral("PhoneNumbers"), QStringLiteral(",+39 1,,+39 2,"));
+    // The operator's own settings file keeps them; blanks are dropped and a
+    // text that is no phone number never reaches the modem's commands.
+    race().saveValue(QStringLiteral("PhoneNumbers"), QStringLiteral(",+39 1,,+39 2,12\r;ATH,"));
     race().loadModemParameters(race().getIdRace());
-    QCOMPARE(objects().modem->phoneNumbers, (QStringList{QStringLiteral("+39 1"), QStringLiteral("+39 2")}));
+    QCOMPARE(objects().modem->phoneNumbers(), (QStringList{QStringLiteral("+391"), QStringLiteral("+392")}));
 }
 
 namespace {
