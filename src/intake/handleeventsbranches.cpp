@@ -424,9 +424,9 @@ void HandleEvents::reportDirectStore(Dispatch &d, const EventPtr &stored, int li
         if (program->isPrintAllNetTimesAtStop)
             printer->printRunResult(bib, int(stored->getRun()), 1);
         else
-            printer->printTimeResult(bib, 1, result.RunTime);
+            printer->printTimeResult(uint(bib), 1, result);
     } else if (!program->isPrintAllNetTimesAtStop) {
-        printer->printTimeResult(bib, 0, result.RunTime);
+        printer->printTimeResult(uint(bib), 0, result);
     }
 }
 

@@ -184,8 +184,6 @@ public:
     // feed after it. False when the result holds nothing to print;
     // timeResultPrinted follows.
     bool printTimeResult(uint bib, uint isStop, const Result &result);
-    // Only announces the time (timeResultPrinted); prints nothing.
-    void printTimeResult(int bib, int kind, const boost::optional<qint64> &time);
     // lineEnd 1: a large line feed, 2: "\r\n", else none. False for bib 0.
     bool printBibNumberLine(uint bib, uint run, bool isForerunner = false, uint lineEnd = 0,
                             const EntityPtr<Event> &event = EntityPtr<Event>(), bool printName = true);

@@ -328,11 +328,6 @@ bool Printer::printTimeResult(uint bib, uint isStop, const Result &result)
     return printed;
 }
 
-void Printer::printTimeResult(int bib, int kind, const boost::optional<qint64> &time)
-{
-    emit timeResultPrinted(bib, kind, time ? *time : -1);
-}
-
 // --- the run result block
 
 RunResultBlock Printer::gatherRunResult(uint bib, uint run, bool printBibLine) const

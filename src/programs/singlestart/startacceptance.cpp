@@ -197,7 +197,7 @@ void StartThread::outputNewStart(const EventPtr &start)
     Result row;
     events()->calcEventTimes(QVariant(), int(start->getBibNumber()), int(start->getRun()),
                              int(start->getLogicalChannel()), start, false, row, nullptr, boost::none, 0, false, true);
-    printer->printTimeResult(0, 1, row.RunTime);
+    printer->printTimeResult(0, 1, row);
 }
 
 void StartThread::showRunningTime()

@@ -643,7 +643,7 @@ void StartThread::reprintFinish(int number)
     events()->calcEventTimes(QVariant(), number, startRun, Vek3Enum::QSTOP, finish, false, row, nullptr, boost::none, 0,
                              false, true);
     if (Printer *printer = application->printer())
-        printer->printTimeResult(number, 1, row.RunTime);
+        printer->printTimeResult(uint(number), 1, row);
     RunningDisplayboard *board = open->displayboard.load();
     if (!board)
         return;

@@ -362,7 +362,7 @@ void StopThread::printNetTime(const EventPtr &finish, const Result &result)
     if (prg && prg->getIsPrintAllNetTimesAtStop())
         printer->printRunResult(uint(finish->getBibNumber()), uint(finish->getRun()), true);
     else
-        printer->printTimeResult(int(finish->getBibNumber()), 1, result.RunTime);
+        printer->printTimeResult(uint(finish->getBibNumber()), 1, result);
 }
 
 // After an accepted finish: the next run starts from it while runs are left
