@@ -247,7 +247,7 @@ void CyclicHandler::handleCyclicEvents()
         if (!race || timer.counter() != 0)
             continue;
         if (board)
-            board->wakeCommandGroup(group);
+            board->wakeExecutor(group);
         timer.stop();
         boardTimer0Handled = boardTimer0Handled || group == 0;
     }
