@@ -343,16 +343,16 @@ void RunningDisplayboard::handToLayouts(const DisplayboardCommand &command)
         if (layoutId < 0)
             continue;
         const DisplayboardLayoutFunction function = layoutFunction(layoutId);
-        const char *failure = nullptr;
+        QString failure;
         try {
             if (!function)
                 throw std::bad_function_call();
             function(command, uint(slot));
             continue;
         } catch (const std::exception &e) {
-            failure = e.what();
+            failure = QString::fromLocal8Bit(e.what());
         } catch (...) {
-            failure = "unknown exception";
+            failure = QStringLiteral("unknown exception");
         }
         qCCritical(lcApp).noquote() << "Displayboard" << slot << "layout" << layoutId << "failed on code"
                                     << command.code << ":" << failure;
