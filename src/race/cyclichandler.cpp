@@ -246,9 +246,11 @@ void CyclicHandler::handleCyclicEvents()
         TimerSoftware &timer = application->softwareTimer(group);
         if (!race || timer.counter() != 0)
             continue;
+        // Stopped before the wake: a hold that the woken executor sets is
+        // never cut off by this stop.
+        timer.stop();
         if (board)
             board->wakeExecutor(group);
-        timer.stop();
         boardTimer0Handled = boardTimer0Handled || group == 0;
     }
     // Still under the handler mutex, so that a race closing after its

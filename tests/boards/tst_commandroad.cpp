@@ -98,8 +98,8 @@ private:
     void endHold(int group)
     {
         m_timers[group].counter() = 0;
-        board().wakeExecutor(group);
         m_timers[group].stop();
+        board().wakeExecutor(group);
     }
     void put(int group, int code, int bib, int channel, unsigned pause)
     {
