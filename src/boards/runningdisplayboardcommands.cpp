@@ -387,6 +387,9 @@ void RunningDisplayboard::showBibNumber(int group, const OptionalUint &bibNumber
                                         const OptionalInt &programValue1, const OptionalInt &programValue2,
                                         const OptionalUint &firstTrackBib, const OptionalUint &secondTrackBib)
 {
+    // The running time of group 0 is stopped whatever the group: its mutex
+    // comes first.
+    QMutexLocker first(&commandGroup(0).mutex);
     CommandGroup &target = commandGroup(group);
     QMutexLocker locker(&target.mutex);
     target.lock = LockRecord();
