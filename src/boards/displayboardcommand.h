@@ -26,9 +26,28 @@ class DisplayboardCommand
 public:
     // Codes with this bit show a time of a bib.
     static constexpr int SHOW_TIME_BIT = 0x80;
+    // Codes of the two running-time commands carry this bit.
+    static constexpr int RUNNING_TIME_BIT = 0x200;
     static constexpr int SHOW_BIB = 37;
+    static constexpr int CLEAR_TRACKS = 42;
+    static constexpr int REGISTER_FEATURES = 44;
+    static constexpr int REGISTER_SPLIT = 45;
+    static constexpr int REGISTER_HEIGHT = 46;
+    static constexpr int SHOW_LAP_NUMBER = 50;
     static constexpr int CLEAR = 64;
+    static constexpr int CLEAR_TWO_TRACKS = 65;
+    static constexpr int CLEAR_AFTER_STATUS = 66;
+    static constexpr int CLEAR_TRACK_ROW = 67;
+    static constexpr int CLEAR_NO_NAME = 68;
+    static constexpr int SHOW_TIME = 128;
+    static constexpr int SHOW_TIME_VARIANT = 129;
+    static constexpr int SPLIT_SECOND_HALF = 131;
+    static constexpr int ROLL_RANKING = 132;
+    static constexpr int RANKING_CHANGED = 133;
     static constexpr int START_RUNNING_TIME = 512;
+    static constexpr int STOP_RUNNING_TIME = 513;
+    static constexpr int STOP_CHANNEL = 65535;
+    static constexpr int NO_DISPLAY_MODE = 8;
     static constexpr int BOARD_TYPE_NOT_SET = 255;
     static constexpr int NO_LOGICAL_CHANNEL = 65531;
     static constexpr int SHOW_GROUP_MODE = 4;

@@ -15,16 +15,6 @@ bool RunningDisplayboard::getRunningTime(int key, qint64 &ticks) const
     return true;
 }
 
-void RunningDisplayboard::updateRequestedAthlete()
-{
-    const Shown wanted = requested.get();
-    const Shown current = shown.get();
-    if (wanted.bib == current.bib && wanted.run == current.run)
-        return;
-    shown.set(wanted);
-    emit requestedAthleteShown();
-}
-
 } // namespace UI
 } // namespace Vek3
 } // namespace Wenlo

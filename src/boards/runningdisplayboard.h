@@ -1,20 +1,25 @@
 #pragma once
-// The displayboard drivers in least form: the board of the open race as
-// far as the race, the cyclic tick, the intake and the race's workers need
-// it: its command groups 0 and 1 with the lock and condition their executors
-// wait on (the group locks are its command-queue locks), the bib it shows,
-// the running-time entries with the running time of each, the athlete asked
-// for on group 0, its refresh count, its time-to-beat board count, its lock
-// and the options that the race parameters set. Nothing is queued or drawn
-// yet, so both groups are always idle; clear, reenable, putCommand, the
-// selection of the boards and the periodic service only announce themselves.
+// The displayboard of the open race: the last class of the board chain. Its
+// two board groups each queue commands, run them in order on every active
+// layout and the serial tick output, and hold a result with a hold time
+// until the group's display timer (software timer 0 or 1) runs out; an
+// executor per group runs what waits once a hold ends. The requested and
+// shown athlete, the running-time entries, the lock flag of a closing race
+// and the options that the race parameters set are kept here for the
+// race's workers.
 //
-// Thread rules: any thread; a group's condition is waited on and woken with
-// its mutex. The options are set while the race parameters are read.
+// Lock order: group 0's execution mutex before group 1's, an execution mutex
+// before its queue's mutex and before the rankings model's. No operation
+// holds an execution mutex while it waits for the GUI thread: the ranking
+// refresh of the GUI thread is handed to group 0's executor.
+//
+// Thread rules: any thread. The layouts run on the thread that executes
+// their group: the queueing thread or the group's executor.
 
 #include "boards/cyclicdisplayboard.h"
 #include "boards/displayboardcommand.h"
 #include "boards/displayboardlayout.h"
+#include "boards/displayboardqueue.h"
 #include "race/guarded.h"
 
 #include <QList>
@@ -28,12 +33,16 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
+#include <utility>
 
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
+class CommandExecutor;
 class RunningRace;
+class TimerSoftware;
 
 class RunningDisplayboard : public CyclicDisplayboard
 {
@@ -56,11 +65,39 @@ class RunningDisplayboard : public CyclicDisplayboard
     Q_PROPERTY(bool isShowLapRank READ readShowLapRank WRITE writeShowLapRank)
 public:
     static constexpr int COMMAND_GROUPS = 2;
+    // The tick output collects a result without drawing it.
+    static constexpr int BOARD_TYPE_SUPPRESSED = 255;
+    // Flag bits 1 and 8 of a swimming heat: its running time has ended.
+    static constexpr int SWIMMING_HEAT_ENDED_BITS = 0x1 | 0x8;
+    // Four or more waiting results halve each hold time.
+    static constexpr int HALVING_WAITING_RESULTS = 4;
+
+    // While its bib is set, a group takes only commands of that bib and run.
+    struct LockRecord
+    {
+        boost::optional<uint> bib;
+        int run = 0;
+        int logicalChannel = DisplayboardCommand::NO_LOGICAL_CHANNEL;
+    };
 
     struct CommandGroup
     {
-        QMutex mutex;
-        QWaitCondition condition;
+        // The execution mutex: held for a whole execution run and by every
+        // change of the queue, current command or lock from outside.
+        QMutex mutex{QMutex::Recursive};
+        DisplayboardQueue queue;
+        // Under mutex.
+        LockRecord lock;
+    };
+
+    // What the running programs tell the boards; each answers "no program"
+    // until its program publishes it.
+    struct ProgramStates
+    {
+        // The flag word of the swimming program's current heat.
+        std::function<boost::optional<int>()> swimmingHeatFlags = [] { return boost::optional<int>(); };
+        // The two result flags of the two-track program.
+        std::function<std::pair<int, int>()> twoTrackResultFlags = [] { return std::pair<int, int>(0, 0); };
     };
 
     // The athlete the board shows.
@@ -81,34 +118,86 @@ public:
     // The entry of the running time of the athlete on course.
     static constexpr int RUNNING_TIME_ENTRY = 16;
 
-    explicit RunningDisplayboard(RunningRace *race = nullptr, QObject *parent = nullptr)
-        : CyclicDisplayboard(race, parent)
-    {
-        installSampleLayouts();
-    }
+    explicit RunningDisplayboard(RunningRace *race = nullptr, QObject *parent = nullptr);
+    ~RunningDisplayboard() override;
 
     RunningRace *race() const { return runningRace(); }
 
-    // Queues a command for the boards of group; nothing while locked.
-    void putCommand(int group, int command, const boost::optional<int> &bib, int run, int logicalChannel,
-                    int displayMode)
+    // --- commands (runningdisplayboardcommands.cpp)
+    using OptionalUint = boost::optional<uint>;
+    using OptionalInt = boost::optional<int>;
+    void enqueueCommand(int group, int code, const OptionalUint &bibNumber, int run, int logicalChannel,
+                        int displayMode, const OptionalUint &stopPauseTime, const OptionalUint &otherPauseTime,
+                        const OptionalInt &programValue1, const OptionalInt &programValue2,
+                        const OptionalUint &firstTrackBib, const OptionalUint &secondTrackBib,
+                        const boost::optional<qint64> &programTime = boost::none, bool optionFlag = true);
+    void putCommand(int group, int code, const OptionalUint &bibNumber, int run, int logicalChannel, int displayMode,
+                    const OptionalUint &stopPauseTime, const OptionalUint &otherPauseTime,
+                    const boost::optional<qint64> &programTime = boost::none, bool optionFlag = true);
+    // Without hold times.
+    void putCommand(int group, int code, const boost::optional<int> &bib, int run, int logicalChannel,
+                    int displayMode);
+    void executeCommands(int group);
+    // The group's hold ended or was released: its executor runs the queue.
+    void wakeExecutor(int group);
+    void startExecuteCommandsThread();
+    void showBibNumber(int group, const OptionalUint &bibNumber, int run, int logicalChannel,
+                       const OptionalInt &programValue1 = boost::none, const OptionalInt &programValue2 = boost::none,
+                       const OptionalUint &firstTrackBib = boost::none,
+                       const OptionalUint &secondTrackBib = boost::none);
+    int startRunningTime(int group, const OptionalUint &bibNumber, int run, int logicalChannel,
+                         const OptionalInt &programValue1 = boost::none, const OptionalInt &programValue2 = boost::none,
+                         const OptionalUint &firstTrackBib = boost::none,
+                         const OptionalUint &secondTrackBib = boost::none);
+    struct ShowRequest
     {
-        if (isLocked)
-            return;
-        emit commandPut(group, command, bib ? QVariant(*bib) : QVariant(), run, logicalChannel, displayMode);
-    }
+        int group = 0;
+        OptionalUint bibNumber;
+        int run = 0;
+        int logicalChannel = DisplayboardCommand::NO_LOGICAL_CHANNEL;
+        OptionalInt programValue1;
+        OptionalInt programValue2;
+        OptionalUint firstTrackBib;
+        OptionalUint secondTrackBib;
+    };
+    void showBibFromEvents(const ShowRequest &request);
+    void scrollRanking();
+    void requeueBibCommands(uint bib, int run);
+    void discardQueuedCommands(const OptionalUint &bibNumber, const OptionalInt &run, const OptionalInt &logicalChannel,
+                               bool releaseIfCurrent);
+    void removeQueuedCommands(uint bib, int run, int logicalChannel);
+    void removeQueuedBibCommands();
+    void clearCommandQueue(int group);
+    void queuePush(int group, QSharedPointer<DisplayboardCommand> command);
+    bool isQueueEmpty(int group);
+    bool isShowingRunningTime(uint bib, int run);
+    bool hasLayoutAt(int boardIndex) const;
+    // Shows the current results again with the new ranks; returns at once,
+    // group 0's executor does it.
+    void refreshAfterRanking();
+    // The group's current command (all but the event).
+    DisplayboardCommand currentCommand(int group);
+    // True while the group's display timer counts a hold.
+    bool isHolding(int group) const;
+    // Ends the group's hold at once; the executor goes on with the queue.
+    void releaseGroup(int group);
+    // The serial result and running-time tick of every executed command
+    // (runningdisplayboardtick.cpp).
+    QVariant tickLayout(DisplayboardCommand command);
 
     // group 0 or 1.
     CommandGroup &commandGroup(int group) { return m_commandGroups.at(static_cast<std::size_t>(group)); }
-    // Wakes every executor waiting on the group.
-    void wakeCommandGroup(int group)
-    {
-        CommandGroup &target = commandGroup(group);
-        QMutexLocker locker(&target.mutex);
-        target.condition.wakeAll();
-    }
-    // True when no command of the group is pending.
-    bool isCommandGroupIdle(int group) const { return true; }
+    // True when the group neither holds nor has a command waiting.
+    bool isCommandGroupIdle(int group);
+    // The display timers; the application's timers 0 and 1 unless set.
+    void useDisplayTimers(TimerSoftware *group0, TimerSoftware *group1);
+
+    ProgramStates programStates;
+    // Set through code 45 by the layouts that split a result on two lines.
+    std::atomic<bool> isSplitPause{false};
+    std::atomic<int> rollingRankIndex{0};
+    std::atomic<int> rollingNextIndex{0};
+    std::atomic<bool> rollingEndReached{false};
 
     // Neither does anything once the board is locked.
     void clear(bool refresh, bool keepLast = false)
@@ -121,12 +210,8 @@ public:
         if (!isLocked)
             emit reenabled(refresh, resendLastCommand);
     }
-    // Takes the bib on show off the boards.
-    void showBibNumber()
-    {
-        isBibNumberShown = false;
-        emit bibNumberCleared();
-    }
+    // Takes the bib on show off the boards and unlocks group 0.
+    void showBibNumber();
     // --- the layout table and the 16 board slots (runningdisplayboardlayouts.cpp).
     // Today the table holds a few sample layouts; any thread may read it.
     static constexpr int LAYOUT_SLOTS = 16;
@@ -136,6 +221,10 @@ public:
     QList<int> layoutIds() const;
     // An empty function leaves an entry that holds none.
     void setLayoutFunction(int layoutId, DisplayboardLayoutFunction function);
+    // layoutId -1 empties the slot.
+    void setActiveLayout(int slot, int layoutId);
+    // -1 when the slot has none.
+    int activeLayoutId(int slot) const;
     // The active layout of a slot run with a copy of command, announced
     // first (layoutCalled); null when the slot has none. Throws what the
     // layout throws.
@@ -165,7 +254,7 @@ public:
     // Group 0 shows the athlete asked for when it differs from the one shown.
     void updateRequestedAthlete();
     // The periodic service of the service worker.
-    void periodicService() { emit serviced(); }
+    void periodicService();
     // The groups model calls it after each refresh. The board keeps no
     // current command yet, so it shows no group and does nothing.
     void refreshShownGroup() {}
@@ -251,21 +340,50 @@ public:
 signals:
     void cleared(bool refresh, bool keepLast);
     void reenabled(bool refresh, bool resendLastCommand);
-    // bib invalid: none.
+    // A command passed the cleared and lock tests and is queued; bib
+    // invalid: none.
     void commandPut(int group, int command, QVariant bib, int run, int logicalChannel, int displayMode);
     void bibNumberCleared();
     void blockAfterFirstArrivalChanged();
+    // A layout or the tick output failed on a command; boardIndex -1: the
+    // tick output.
+    void layoutFailed(int boardIndex, int layoutId, int code);
     void boardsSelected(bool resetSpeed);
     void serviced();
     void requestedAthleteShown();
     void layoutCalled(int slot, int code, int line);
 
 private:
+    // --- runningdisplayboardcommands.cpp
+    QSharedPointer<DisplayboardCommand> makeCommand(int group, int code, const OptionalUint &bibNumber, int run,
+                                                    int logicalChannel, int displayMode,
+                                                    const OptionalUint &pauseTime) const;
+    // enqueueCommand steps 6 to 8 for one built command; false: dropped.
+    bool admitCommand(int group, const QSharedPointer<DisplayboardCommand> &command);
+    // Hands a copy of the command to the tick output and every active layout;
+    // a failing board is logged and the others still draw.
+    void handToBoards(const DisplayboardCommand &command);
+    void handToLayouts(const DisplayboardCommand &command);
+    void setCurrentCommand(int group, const DisplayboardCommand &command);
+    void runExecutor(int group);
+    void runRankingRefresh();
+    bool isRunningTimeRefreshOn() const;
+    int showAndLock(int group, const OptionalUint &bibNumber, int run,
+                    const std::function<void(CommandGroup &)> &choose);
+    // Ends the serial running-time tick.
+    void stopSerialTick();
+    bool eventExists(const OptionalUint &bib, int run, int logicalChannel) const;
+    TimerSoftware *displayTimer(int group) const;
+    void stopExecutors();
+
     void installSampleLayouts();
     QVariant runLayout(int slot, const DisplayboardCommand &command) const;
     bool hasActiveFamily(const QString &family) const;
 
     std::array<CommandGroup, COMMAND_GROUPS> m_commandGroups;
+    std::array<CommandExecutor *, COMMAND_GROUPS> m_executors{};
+    std::array<TimerSoftware *, COMMAND_GROUPS> m_displayTimers{};
+    std::atomic<bool> m_rankingRefreshPending{false};
     mutable QMutex m_layoutMutex;
     QMap<int, DisplayboardLayoutFunction> m_layouts;
     // Layout id per slot; -1 none.

@@ -112,6 +112,22 @@ void RunningDisplayboard::setLayoutFunction(int layoutId, DisplayboardLayoutFunc
     m_layouts.insert(layoutId, std::move(function));
 }
 
+void RunningDisplayboard::setActiveLayout(int slot, int layoutId)
+{
+    if (slot < 0 || slot >= LAYOUT_SLOTS)
+        return;
+    QMutexLocker locker(&m_layoutMutex);
+    m_activeLayouts.at(std::size_t(slot)) = layoutId < 0 ? -1 : layoutId;
+}
+
+int RunningDisplayboard::activeLayoutId(int slot) const
+{
+    if (slot < 0 || slot >= LAYOUT_SLOTS)
+        return -1;
+    QMutexLocker locker(&m_layoutMutex);
+    return m_activeLayouts.at(std::size_t(slot));
+}
+
 QVariant RunningDisplayboard::layoutFunctionFor(int slot, const DisplayboardCommand &command)
 {
     emit layoutCalled(slot, command.code, command.group);

@@ -316,6 +316,8 @@ public:
 
     // --- fields
     std::atomic<int> serialCounter{0};
+    // The running-time tick; the boards set it to 0 when they stop the tick.
+    std::atomic<int> runningTimeTickValue{0};
     std::atomic<bool> isTimeOnline{true};
     std::atomic<bool> isTotalTimeOnline{true};
     std::atomic<bool> isRunTimeOnline{true};

@@ -246,9 +246,11 @@ void CyclicHandler::handleCyclicEvents()
         TimerSoftware &timer = application->softwareTimer(group);
         if (!race || timer.counter() != 0)
             continue;
-        if (board)
-            board->wakeCommandGroup(group);
+        // Stopped before the wake: a hold that the woken executor sets is
+        // never cut off by this stop.
         timer.stop();
+        if (board)
+            board->wakeExecutor(group);
         boardTimer0Handled = boardTimer0Handled || group == 0;
     }
     // Still under the handler mutex, so that a race closing after its

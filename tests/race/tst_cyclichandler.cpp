@@ -9,6 +9,7 @@
 
 #include "app/application.h"
 #include "boards/runningdisplayboard.h"
+#include "entities/vek3enum.h"
 #include "race/cyclichandler.h"
 #include "race/runningrace.h"
 #include "race/steppedtickclock.h"
@@ -25,6 +26,8 @@
 
 using Wenlo::Vek3::UI::Application;
 using Wenlo::Vek3::UI::CyclicHandler;
+using Wenlo::Vek3::UI::DisplayboardCommand;
+using Wenlo::Vek3::UI::Vek3Enum;
 using Wenlo::Vek3::UI::RunningDisplayboard;
 using Wenlo::Vek3::UI::RunningRace;
 using Wenlo::Vek3::UI::SteppedTickClock;
@@ -79,32 +82,26 @@ public:
     CyclicHandler handler{CyclicHandler::TickSource::Caller};
 };
 
-// Waits on a board group's condition on a thread of its own; ready once it
-// waits (the tick cannot take the group's lock before).
-class GroupWaiter
+// The bibs a board layout was handed, from any thread.
+class BibRecorder
 {
 public:
-    GroupWaiter(RunningDisplayboard &board, int group)
-        : m_thread(QThread::create([this, &board, group] {
-            RunningDisplayboard::CommandGroup &target = board.commandGroup(group);
-            QMutexLocker locker(&target.mutex);
-            m_ready.release();
-            m_woken = target.condition.wait(&target.mutex, WAIT_MS);
-        }))
+    QVariant operator()(const DisplayboardCommand &command)
     {
-        m_thread->start();
-        m_ready.acquire();
+        QMutexLocker locker(&m_mutex);
+        if (command.bibNumber)
+            m_bibs.append(*command.bibNumber);
+        return QVariant();
     }
-    bool woken()
+    QList<uint> bibs() const
     {
-        m_thread->wait();
-        return m_woken;
+        QMutexLocker locker(&m_mutex);
+        return m_bibs;
     }
 
 private:
-    QSemaphore m_ready;
-    std::atomic<bool> m_woken{false};
-    std::unique_ptr<QThread> m_thread;
+    mutable QMutex m_mutex;
+    QList<uint> m_bibs;
 };
 
 
@@ -324,13 +321,23 @@ void TestCyclicHandler::boardTimersWakeTheirGroup()
     QFETCH(unsigned, count);
     SteppedScheduler scheduler;
     TimerSoftware &timer = app().softwareTimer(group);
-    GroupWaiter waiter(board(), group);
-    timer.counter() = count;
+    auto recorder = std::make_shared<BibRecorder>();
+    constexpr int RECORDING_LAYOUT = 9000;
+    board().setLayoutFunction(RECORDING_LAYOUT,
+                              [recorder](DisplayboardCommand command, uint) { return (*recorder)(command); });
+    board().setActiveLayout(0, RECORDING_LAYOUT);
+    // The first result holds the group for count ticks; the second waits.
+    board().putCommand(group, DisplayboardCommand::SHOW_TIME, 1u, 1, Vek3Enum::QSTOP, 0, count, count);
+    board().putCommand(group, DisplayboardCommand::SHOW_BIB, 2u, 1, Vek3Enum::QNO_LOGICAL_CHANNEL, 0, boost::none,
+                       boost::none);
+    QCOMPARE(recorder->bibs(), QList<uint>{1});
     scheduler.tick(int(count) - 1);
     QCOMPARE(unsigned(timer.counter()), 1u);
+    QCOMPARE(recorder->bibs(), QList<uint>{1});
     scheduler.tick();
-    QVERIFY(waiter.woken());
+    QTRY_COMPARE_WITH_TIMEOUT(recorder->bibs(), (QList<uint>{1, 2}), WAIT_MS);
     QVERIFY(!timer.isRunning());
+    board().setActiveLayout(0, -1);
 }
 
 void TestCyclicHandler::simpleStopwatchBoardIsFreedByTimer0()
