@@ -12,6 +12,7 @@
 #include "links/serial.h"
 #include "models/rankingslistmodelex.h"
 #include "models/result.h"
+#include "programs/showjumping/prgshowjumping.h"
 #include "programs/swimming/prgswimming.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
@@ -488,6 +489,89 @@ void FunctionDisplayboard::blankBoardType4LaneDigit(int laneIndex)
                                               uint(swimming->getValueFromLaneNumber(laneIndex + 1) % 10)));
     else
         writeBoardType4Line(laneIndex, QByteArray(12, ' '));
+}
+
+} // namespace UI
+} // namespace Vek3
+} // namespace Wenlo
+
+namespace Wenlo {
+namespace Vek3 {
+namespace UI {
+
+namespace {
+
+constexpr int RANKING_LINE = 15;
+constexpr qint64 POINT_UNIT = 50000;
+
+} // namespace
+
+bool FunctionDisplayboard::drawRankingLine(int displayMode, int position, int line, const boost::optional<int> &group,
+                                           int mode)
+{
+    RunningRace *race = runningRace();
+    RankingsListModelEx *rankings = m_rankingsModel;
+    const int entryPosition = mode == 2 ? (position - 1) / 2 + 1 : position;
+    Entities::EntityPtr<Entities::Ranking> found;
+    Entities::EntityPtr<Entities::Ranking> first;
+    if (!race || !rankings || !rankings->isRankingValid()
+        || !rankings->findRankInGroup(entryPosition, group, &found, &first) || !found) {
+        blankBoardType4LaneDigit(line);
+        return false;
+    }
+    qint64 g = 0;
+    qint64 q = 0;
+    int penaltyPrecision = 0;
+    int lapGap = 0;
+    rankings->calcGap(found, first, &g, &q, &penaltyPrecision, &lapGap, isRankingTimeInGap);
+    const int kind = race->programType();
+    const int rank = found->property("Rank").toInt();
+    const qint64 bib = found->getBibNumber();
+    const uint flags = race->timePrecision() | 0x20u | visualizationMode;
+    const auto timeOf = [&](qint64 value) {
+        return QString::fromLatin1(BoardLine::timeText(value, flags, race->isOnlySeconds(), 12).trimmed())
+            .toUtf8();
+    };
+    const bool jumping = kind == RunningRace::SHOW_JUMPING;
+    const bool table = jumping && race->prgShowJumping
+        && (race->prgShowJumping->getTableFlagsOfRun(int(found->getRun())) & 0x2);
+    const bool points = table && race->pointPrecision() == Vek3Enum::POINT_PRECISION_UNIT
+        && race->penaltyPointVisualizationMode() == Vek3Enum::PEN;
+    QByteArray text;
+    if (kind == RunningRace::SWIMMING) {
+        text = BoardLine::format(RANKING_LINE, "%01d %01lld %s", rank % 10, bib % 10, timeOf(g).constData());
+    } else if (mode == 2 && position % 2 == 1) {
+        QString name;
+        athleteNameText(displayMode, int(bib), int(found->getRun()), 3 * line, 0, 4, 0, 0, 0, 12, 0, false, 0, 0,
+                        &name, false);
+        text = BoardLine::format(RANKING_LINE, boardFormat("Ranking", "R%u %s").constData(), uint(rank),
+                                 name.trimmed().toUtf8().constData());
+    } else if (mode == 2) {
+        if (jumping && points)
+            text = BoardLine::format(RANKING_LINE, "%3lld %01lld %s", bib % 1000, (q / POINT_UNIT) % 10,
+                                     timeOf(q).constData());
+        else if (jumping)
+            text = BoardLine::format(RANKING_LINE, "%3lld %s", bib % 1000, timeOf(table ? q : g).constData());
+        else if (bib < 1000)
+            text = BoardLine::format(RANKING_LINE, "%3lld %s", bib, timeOf(g).constData());
+        else
+            text = BoardLine::format(RANKING_LINE, "    %s", timeOf(g).constData());
+    } else if (jumping && points) {
+        text = BoardLine::format(RANKING_LINE,
+                                 boardFormat("Number & Ranking & Time", "%dN%3lldR%01lldT%3lld").constData(), rank,
+                                 bib % 1000, q / POINT_UNIT, g / POINT_UNIT);
+    } else if (jumping) {
+        text = BoardLine::format(RANKING_LINE, boardFormat("Number", "%dN%3lld %s").constData(), rank, bib % 1000,
+                                 timeOf(table ? q : g).constData());
+    } else if (bib < 100) {
+        text = BoardLine::format(RANKING_LINE, boardFormat("Number", "%dN%2lld %s").constData(), rank, bib,
+                                 timeOf(g).constData());
+    } else {
+        text = BoardLine::format(RANKING_LINE, boardFormat("Number", "%dN   %s").constData(), rank,
+                                 timeOf(g).constData());
+    }
+    writeBoardType4Line(line, text);
+    return true;
 }
 
 } // namespace UI

@@ -5,6 +5,7 @@
 
 #include "boardframes.h"
 
+#include "boards/boardline.h"
 #include "boards/cyclicdisplayboard.h"
 
 #include <QSignalSpy>
@@ -53,6 +54,7 @@ private slots:
     void rankLaneHeader();
     void lapCounterOverThousand();
     void lapsBehindTexts();
+    void formatsStayInTheirField();
 };
 
 void TestOtherBoardWriters::telecron()
@@ -221,6 +223,17 @@ void TestOtherBoardWriters::lapsBehindTexts()
     QCOMPARE(FunctionDisplayboard::lapsBehindText(1, false), QStringLiteral("-1 lap  "));
     QCOMPARE(FunctionDisplayboard::lapsBehindText(3, false), QStringLiteral("-3 laps "));
     QCOMPARE(FunctionDisplayboard::lapsBehindText(3, true), QStringLiteral(" -3 laps "));
+}
+
+// A five-digit rank and long times are cut to the 15 characters of a
+// ranking line, never written past them.
+void TestOtherBoardWriters::formatsStayInTheirField()
+{
+    const QByteArray line = BoardLine::format(15, "%dN%3lldR%01lldT%3lld", 12345, 123LL, 4LL, 1234567890LL);
+    QCOMPARE(line, QByteArray("12345N123R4T123"));
+    QCOMPARE(BoardLine::format(15, "%dN%2lld %s", 12345, 99LL, "1:23:45:56.7890").size(), 15);
+    // A translation whose conversions differ is not used.
+    QCOMPARE(FunctionDisplayboard::boardFormat("Number", "%dN%2lld %s"), QByteArray("%dN%2lld %s"));
 }
 
 template struct DravoTest::Registration<TestOtherBoardWriters>;
