@@ -48,6 +48,23 @@ public:
     void twoLaneTrackOutput(uint boardIndex, uint trackFlag, int boardType, int row, qint64 time,
                             const boost::optional<qint64> &secondTime, int mark);
 
+    // --- running-time pages (runningtimepages.cpp): each takes the board
+    // index and draws the board's running time in its layout's form.
+    void runningTimePage1(uint boardIndex);
+    void runningTimePage2(uint boardIndex);
+    void runningTimePage3(uint boardIndex);
+    void runningTimePage4(uint boardIndex);
+    void runningTimePage5(uint boardIndex);
+    void runningTimePage6(uint boardIndex);
+    void runningTimePage7(uint boardIndex);
+    void runningTimePage17(uint boardIndex);
+    void runningTimePage50(uint boardIndex);
+    void runningTimePage51(uint boardIndex);
+    void runningTimePage52(uint boardIndex);
+    void runningTimePage53(uint boardIndex);
+    void runningTimePage54(uint boardIndex);
+    void runningTimePage65(uint boardIndex);
+
     std::atomic<bool> stopAfterFirstArrival{false};
     // Lag of every running time shown, in ticks.
     std::atomic<qint64> tickDelay{DEFAULT_TICK_DELAY};
