@@ -3,6 +3,8 @@
 #include "printouts/printfformat.h"
 #include "race/datetime.h"
 
+#include <QCoreApplication>
+
 #include <cstdarg>
 
 namespace Wenlo {
@@ -31,6 +33,16 @@ QByteArray timeText(qint64 time, uint flags, bool onlySeconds, int width, bool n
     if (text.size() > width)
         return text.right(width);
     return QByteArray(width - text.size(), ' ') + text;
+}
+
+QString tr(const char *context, const char *source)
+{
+    return QCoreApplication::translate(context, source);
+}
+
+QByteArray trLatin1(const char *context, const char *source)
+{
+    return tr(context, source).toLatin1();
 }
 
 } // namespace BoardLine

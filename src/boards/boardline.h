@@ -3,6 +3,7 @@
 // its field, never written past it, and times fitted to a width.
 
 #include <QByteArray>
+#include <QString>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -15,6 +16,9 @@ QByteArray format(int width, const char *format, ...);
 // width bytes: blanks in front of a shorter text, the leading characters of
 // a longer one dropped.
 QByteArray timeText(qint64 time, uint flags, bool onlySeconds, int width, bool noDots = false);
+// A board text through the translation of its context.
+QString tr(const char *context, const char *source);
+QByteArray trLatin1(const char *context, const char *source);
 
 } // namespace BoardLine
 } // namespace UI

@@ -17,8 +17,6 @@
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
-#include <QCoreApplication>
-
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
@@ -28,16 +26,6 @@ namespace {
 constexpr uint TEXT_OPERATION = 0x80;
 constexpr int COLUMN_WIDTH = 90;
 constexpr int NAME_MODE = 8;
-
-QString boardTr(const char *context, const char *source)
-{
-    return QCoreApplication::translate(context, source);
-}
-
-QByteArray latin1(const QString &text)
-{
-    return text.toLatin1();
-}
 
 int rankOf(const Entities::EntityPtr<Entities::Ranking> &row)
 {
@@ -54,11 +42,11 @@ void FunctionDisplayboard::drawRankLaneHeader(const boost::optional<int> &bib, i
         return;
     RunningRace *race = runningRace();
     const bool swimming = race && race->programType() == RunningRace::SWIMMING;
-    QString label = boardTr("Number", "N");
+    QByteArray label = BoardLine::trLatin1("Number", "N");
     boost::optional<int> x = bib;
     if (swimming) {
         x = laneOfBib(bib, run);
-        label = boardTr("Lane", "L");
+        label = BoardLine::trLatin1("Lane", "L");
     }
     int r = 0;
     bool isLap = false;
@@ -66,31 +54,31 @@ void FunctionDisplayboard::drawRankLaneHeader(const boost::optional<int> &bib, i
         r = rankValue;
     else if (withDetails)
         r = resolveLapAndNames(run, 0, group && *group ? **group : 0, bib, boost::none, &isLap, nullptr);
-    const QString R = boardTr("Rank", "R");
-    const QString L = boardTr("Lap", "L");
-    const QString dashes = swimming ? boardTr("Rank & Lane", "R-- L--- ") : boardTr("Rank & Number", "R-- N--- ");
+    const QByteArray R = BoardLine::trLatin1("Rank", "R");
+    const QByteArray L = BoardLine::trLatin1("Lap", "L");
+    const QByteArray dashes = swimming ? BoardLine::trLatin1("Rank & Lane", "R-- L--- ") : BoardLine::trLatin1("Rank & Number", "R-- N--- ");
     const bool xShown = x && *x >= 0 && *x <= 9999;
     const bool ranked = !isLap && r >= 1 && (r <= 98 || (!labels && r <= 998));
     QByteArray text;
     if (ranked && xShown) {
-        text = labels ? (*x < 1000 ? latin1(R) + BoardLine::format(4, "%2.1u ", uint(r)) + latin1(label)
+        text = labels ? (*x < 1000 ? R + BoardLine::format(4, "%2.1u ", uint(r)) + label
                                           + BoardLine::format(3, "%3.1u", uint(*x))
-                                    : latin1(R) + BoardLine::format(4, "%2.1u ", uint(r)) + latin1(label) + "--- ")
+                                    : R + BoardLine::format(4, "%2.1u ", uint(r)) + label + "--- ")
                       : BoardLine::format(9, "%-3.1u %4.1u ", uint(r), uint(*x));
     } else if (ranked) {
-        text = labels ? latin1(R) + BoardLine::format(4, "%2.1u ", uint(r)) + latin1(label) + "--- "
+        text = labels ? R + BoardLine::format(4, "%2.1u ", uint(r)) + label + "--- "
                       : BoardLine::format(9, "%-3.1u ---- ", uint(r));
     } else if (labels && isLap && r < 99) {
-        text = xShown && *x < 1000 ? latin1(L) + BoardLine::format(4, "%2.1u ", uint(logicalChannel)) + latin1(label)
+        text = xShown && *x < 1000 ? L + BoardLine::format(4, "%2.1u ", uint(logicalChannel)) + label
                 + BoardLine::format(3, "%3.1u", uint(*x))
-                                   : latin1(L) + BoardLine::format(4, "%2.1u ", uint(logicalChannel)) + latin1(label)
+                                   : L + BoardLine::format(4, "%2.1u ", uint(logicalChannel)) + label
                 + "--- ";
     } else if (xShown) {
-        text = labels ? (*x < 1000 ? latin1(R) + "   " + latin1(label) + BoardLine::format(3, "%3.1u", uint(*x))
-                                   : latin1(dashes))
+        text = labels ? (*x < 1000 ? R + "   " + label + BoardLine::format(3, "%3.1u", uint(*x))
+                                   : dashes)
                       : BoardLine::format(9, "    %4.1u ", uint(*x));
     } else {
-        text = labels ? latin1(dashes) : QByteArray("    ---- ");
+        text = labels ? dashes : QByteArray("    ---- ");
     }
     text.truncate(9);
     writeLine(lineAddress(boardIndex, column), "%s", text.constData());
@@ -106,70 +94,78 @@ int rowOffset(int row, bool threeRows)
 
 } // namespace
 
+namespace {
+
+// The rank row at a position of the ranking and its gap to the leader.
+struct RankedRow
+{
+    Entities::EntityPtr<Entities::Ranking> found;
+    qint64 gap = 0;
+    qint64 penalty = 0;
+    int penaltyPrecision = 0;
+    int lapGap = 0;
+    char sign = 0;
+};
+
+bool findRankedRow(RankingsListModelEx *rankings, int position, const boost::optional<int> &group, bool inGap,
+                   RankedRow *row)
+{
+    Entities::EntityPtr<Entities::Ranking> first;
+    if (!rankings || !rankings->findRankInGroup(position, group, &row->found, &first) || !row->found)
+        return false;
+    rankings->calcGap(row->found, first, &row->gap, &row->penalty, &row->penaltyPrecision, &row->lapGap, inGap);
+    row->sign = inGap && position != 1 ? '+' : 0;
+    return true;
+}
+
+} // namespace
+
+// The rows of the two-row band (12 units high) and of the three-row band
+// (8 units high) differ only in their height and their laps-behind form.
+bool FunctionDisplayboard::drawRankBandRow(bool threeRows, int boardType, int position, int boardIndex, int columns,
+                                           const boost::optional<int> &group, int row, uint operation, int rankLimit)
+{
+    RankingsListModelEx *rankings = m_rankingsModel;
+    RankedRow r;
+    if (rankings && rankings->isRankingValid() && (rankLimit == 0 || rankLimit >= position)
+        && findRankedRow(rankings, position, group, isRankingTimeInGap, &r)) {
+        const int bib = int(r.found->getBibNumber());
+        const int run = int(r.found->getRun());
+        if (threeRows)
+            drawLapsBehind(boardType, bib, run, boardIndex, columns, row, rankOf(r.found), r.gap, r.lapGap, r.penalty,
+                           r.penaltyPrecision, false, operation, r.sign);
+        else
+            drawLapsBehindColumn(boardType, bib, run, boardIndex, columns, row, rankOf(r.found), r.gap, r.lapGap,
+                                 r.penalty, r.penaltyPrecision, false, operation, r.sign);
+        return true;
+    }
+    const int y = 24 * boardIndex + rowOffset(row, threeRows);
+    clearRectInTextUnits(boardType, 0, uint(y), uint(columns * COLUMN_WIDTH), threeRows ? 8 : 12, operation);
+    invalidateRowNames(boardIndex, row == 0, row == 1, threeRows && row == 2);
+    return false;
+}
+
 bool FunctionDisplayboard::drawRankColumn(int boardType, int position, int boardIndex, int columns,
                                           const boost::optional<int> &group, int row, uint operation, int rankLimit)
 {
-    RankingsListModelEx *rankings = m_rankingsModel;
-    Entities::EntityPtr<Entities::Ranking> found;
-    Entities::EntityPtr<Entities::Ranking> first;
-    const int y = 24 * boardIndex + rowOffset(row, false);
-    if (rankings && rankings->isRankingValid() && (rankLimit == 0 || rankLimit >= position)
-        && rankings->findRankInGroup(position, group, &found, &first) && found) {
-        qint64 gap = 0;
-        qint64 penalty = 0;
-        int penaltyPrecision = 0;
-        int lapGap = 0;
-        rankings->calcGap(found, first, &gap, &penalty, &penaltyPrecision, &lapGap, isRankingTimeInGap);
-        const char sign = isRankingTimeInGap && position != 1 ? '+' : 0;
-        drawLapsBehindColumn(boardType, int(found->getBibNumber()), int(found->getRun()), boardIndex, columns, row,
-                             rankOf(found), gap, lapGap, penalty, penaltyPrecision, false, operation, sign);
-        return true;
-    }
-    clearRectInTextUnits(boardType, 0, uint(y), uint(columns * COLUMN_WIDTH), 12, operation);
-    invalidateRowNames(boardIndex, row == 0, row == 1, false);
-    return false;
+    return drawRankBandRow(false, boardType, position, boardIndex, columns, group, row, operation, rankLimit);
 }
 
 bool FunctionDisplayboard::drawRankingRow(int boardType, int position, int boardIndex, int columns,
                                           const boost::optional<int> &group, int row, uint operation, int rankLimit)
 {
-    RankingsListModelEx *rankings = m_rankingsModel;
-    Entities::EntityPtr<Entities::Ranking> found;
-    Entities::EntityPtr<Entities::Ranking> first;
-    const int y = 24 * boardIndex + rowOffset(row, true);
-    if (rankings && rankings->isRankingValid() && (rankLimit == 0 || rankLimit >= position)
-        && rankings->findRankInGroup(position, group, &found, &first) && found) {
-        qint64 gap = 0;
-        qint64 penalty = 0;
-        int penaltyPrecision = 0;
-        int lapGap = 0;
-        rankings->calcGap(found, first, &gap, &penalty, &penaltyPrecision, &lapGap, isRankingTimeInGap);
-        const char sign = isRankingTimeInGap && position != 1 ? '+' : 0;
-        drawLapsBehind(boardType, int(found->getBibNumber()), int(found->getRun()), boardIndex, columns, row,
-                       rankOf(found), gap, lapGap, penalty, penaltyPrecision, false, operation, sign);
-        return true;
-    }
-    clearRectInTextUnits(boardType, 0, uint(y), uint(columns * COLUMN_WIDTH), 8, operation);
-    invalidateRowNames(boardIndex, row == 0, row == 1, row == 2);
-    return false;
+    return drawRankBandRow(true, boardType, position, boardIndex, columns, group, row, operation, rankLimit);
 }
 
 bool FunctionDisplayboard::drawRankedEntry(int position, int boardIndex, int columns,
                                            const boost::optional<int> &group)
 {
     RankingsListModelEx *rankings = m_rankingsModel;
-    Entities::EntityPtr<Entities::Ranking> found;
-    Entities::EntityPtr<Entities::Ranking> first;
+    RankedRow r;
     const bool valid = rankings && rankings->isRankingValid();
-    if (valid && rankings->findRankInGroup(position, group, &found, &first) && found) {
-        qint64 gap = 0;
-        qint64 penalty = 0;
-        int penaltyPrecision = 0;
-        int lapGap = 0;
-        rankings->calcGap(found, first, &gap, &penalty, &penaltyPrecision, &lapGap, isRankingTimeInGap);
-        const char sign = isRankingTimeInGap && position != 1 ? '+' : 0;
-        drawLapsBehindShort(int(found->getBibNumber()), int(found->getRun()), boardIndex, columns, 0, position, gap,
-                            lapGap, penalty, penaltyPrecision, false, sign, 0);
+    if (valid && findRankedRow(rankings, position, group, isRankingTimeInGap, &r)) {
+        drawLapsBehindShort(int(r.found->getBibNumber()), int(r.found->getRun()), boardIndex, columns, 0, position,
+                            r.gap, r.lapGap, r.penalty, r.penaltyPrecision, false, r.sign, 0);
         return true;
     }
     if (valid && columns == 2)
@@ -275,7 +271,7 @@ static bool drawLaneRow(FunctionDisplayboard &board, RunningRace *race, Rankings
     if (time) {
         if (rankings->isRankingValid())
             board.drawGraphicTextInTextUnits(boardType, 0, y, TEXT_OPERATION, g.font, "%-2.1u\xFF%s%-2.1u",
-                                             uint(position), boardTr("Lane", "L").toLatin1().constData(),
+                                             uint(position), BoardLine::trLatin1("Lane", "L").constData(),
                                              uint(swimming->getValueFromLaneNumber(lane)));
         if (placeValue != 1 && board.isRankingTimeInGap && reference)
             board.drawTimeGraphic(boardType, 42, y, 0, precision, g.font, 48, *time - *reference, '+');

@@ -15,8 +15,6 @@
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
-#include <QCoreApplication>
-
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
@@ -27,18 +25,13 @@ constexpr uint TEXT_OPERATION = 0x80;
 constexpr int NAME_MODE = 8;
 constexpr int NINE = 2304;
 
-QByteArray translatedLatin1(const char *context, const char *source)
-{
-    return QCoreApplication::translate(context, source).toLatin1();
-}
-
 } // namespace
 
 QString FunctionDisplayboard::lapsBehindText(int lapsBehind, bool characterBoard)
 {
     if (lapsBehind == 1)
         return characterBoard ? QStringLiteral(" -1 lap  ")
-                              : QCoreApplication::translate("FunctionDisplayboard", "-1 lap  ");
+                              : BoardLine::tr("FunctionDisplayboard", "-1 lap  ");
     if (characterBoard)
         return QString::fromLatin1(BoardLine::format(10, " -%1d laps ", lapsBehind));
     const QByteArray format = boardFormat("FunctionDisplayboard", "-%1d laps ");
@@ -375,10 +368,10 @@ static void drawHeatRow(FunctionDisplayboard &board, RunningRace *race, Rankings
     const int rank = row ? row->property("Rank").toInt() : 0;
     if (!table)
         board.clearRectInTextUnits(boardType, 90, y, 90, 12, operation);
-    const QByteArray R = translatedLatin1("Rank", "R");
+    const QByteArray R = BoardLine::trLatin1("Rank", "R");
     if (lapRow)
         board.drawGraphicTextInTextUnits(boardType, 0, y, TEXT_OPERATION, 2, "%s\xFF%3.1u",
-                                         translatedLatin1("Lap", "L").constData(), uint(lap));
+                                         BoardLine::trLatin1("Lap", "L").constData(), uint(lap));
     else if (row && rank > 0)
         board.drawGraphicTextInTextUnits(boardType, 0, y, TEXT_OPERATION, 2, "%s\xFF%3.1u", R.constData(), uint(rank));
     else
@@ -417,7 +410,7 @@ static void drawHeatRow(FunctionDisplayboard &board, RunningRace *race, Rankings
     const bool swimming = race && race->programType() == RunningRace::SWIMMING;
     const boost::optional<int> bib = row ? boost::optional<int>(int(row->getBibNumber())) : boost::none;
     const boost::optional<int> value = swimming ? board.laneOfBib(bib, row ? int(row->getRun()) : 0) : bib;
-    const QByteArray label = swimming ? translatedLatin1("Lane", "L") : translatedLatin1("Number", "N");
+    const QByteArray label = swimming ? BoardLine::trLatin1("Lane", "L") : BoardLine::trLatin1("Number", "N");
     board.drawGraphicTextInTextUnits(boardType, 40, y, TEXT_OPERATION, 2, "%s\xFF%5.1u\xFF", label.constData(),
                                      uint(value.value_or(0)));
 }
@@ -452,13 +445,13 @@ void FunctionDisplayboard::drawTwoLaneResult(int line, const boost::optional<qin
         if (order == 0) {
             writeLine(lineAddress(line, 0), "                  ");
             writeLine(lineAddress(line, 4), "%s",
-                      QCoreApplication::translate("FunctionDisplayboard", "SAMETIME").toUtf8().constData());
+                      BoardLine::tr("FunctionDisplayboard", "SAMETIME").toUtf8().constData());
             return;
         }
         const int winner = order < 0 ? redColumn : blueColumn;
         const int loser = order < 0 ? blueColumn : redColumn;
         writeLine(lineAddress(line, winner), "%s",
-                  QCoreApplication::translate("FunctionDisplayboard", " Winner  ").toUtf8().constData());
+                  BoardLine::tr("FunctionDisplayboard", " Winner  ").toUtf8().constData());
         writeTimeField(lineAddress(line, loser), qAbs(difference), uint(NINE),
                        race ? int(race->timePrecision()) : 2, '+', onlySeconds);
         return;

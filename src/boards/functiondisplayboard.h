@@ -206,6 +206,8 @@ public:
     bool drawRankingRow(int boardType, int position, int boardIndex, int columns, const boost::optional<int> &group,
                         int row, uint operation, int rankLimit);
     bool drawRankedEntry(int position, int boardIndex, int columns, const boost::optional<int> &group);
+    bool drawRankBandRow(bool threeRows, int boardType, int position, int boardIndex, int columns,
+                         const boost::optional<int> &group, int row, uint operation, int rankLimit);
     bool drawLaneColumn(DisplayboardCommand command, int position, int boardIndex, int row, bool withName,
                         uint operation, int rankLimit);
     bool drawLaneColumnShort(DisplayboardCommand command, int position, int boardIndex, int row, bool withName,

@@ -10,8 +10,7 @@
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
-#include <QCoreApplication>
-
+#include <array>
 #include <cstdlib>
 
 namespace Wenlo {
@@ -67,7 +66,7 @@ char nibble(char digit)
 
 QByteArray FunctionDisplayboard::boardFormat(const char *context, const char *source)
 {
-    return checkedFormat(QCoreApplication::translate(context, source), source);
+    return checkedFormat(BoardLine::tr(context, source), source);
 }
 
 QByteArray FunctionDisplayboard::formatBoardType4Time(char letter, qint64 time, int count) const
@@ -332,6 +331,29 @@ void FunctionDisplayboard::clearTelecronTime()
     parseBoardInput(frame.size(), frame.constData());
 }
 
+namespace {
+
+struct ShortTimeFlags
+{
+    uint flags;
+    int blanks;
+};
+
+// The time flags of the HL975 and start-clock lines. fields holds the
+// field bits of kinds 0, 1, 2 and the others, then the whole flags of kind
+// 5. A short time shows whole seconds and blanks the places it drops.
+ShortTimeFlags shortTimeFlags(int kind, bool shortFlag, const std::array<uint, 5> &fields)
+{
+    if (kind == 5)
+        return {fields[4], 0};
+    const int index = kind >= 0 && kind <= 2 ? kind : 3;
+    if (shortFlag)
+        return {fields[size_t(index)] | 4, 4 - index};
+    return {fields[size_t(index)] | uint(index), 0};
+}
+
+} // namespace
+
 void FunctionDisplayboard::clearHl975()
 {
     QByteArray frame;
@@ -341,29 +363,11 @@ void FunctionDisplayboard::clearHl975()
 
 void FunctionDisplayboard::writeHl975Time(qint64 time, int kind, bool shortFlag, bool onlySeconds)
 {
-    uint flags = 0;
-    int blanks = 0;
-    switch (kind) {
-    case 0:
-        flags = shortFlag ? 0x504 : 0x500, blanks = shortFlag ? 4 : 0;
-        break;
-    case 1:
-        flags = shortFlag ? 0x404 : 0x401, blanks = shortFlag ? 3 : 0;
-        break;
-    case 2:
-        flags = shortFlag ? 0x304 : 0x302, blanks = shortFlag ? 2 : 0;
-        break;
-    case 5:
-        flags = 5;
-        break;
-    default:
-        flags = shortFlag ? 0x204 : 0x203, blanks = shortFlag ? 1 : 0;
-        break;
-    }
+    const ShortTimeFlags f = shortTimeFlags(kind, shortFlag, {0x500, 0x400, 0x300, 0x200, 0x5});
     QByteArray frame;
     frame.append(STX).append("13");
-    frame.append(BoardLine::timeText(time, flags | 0x2000, onlySeconds, 8 - blanks));
-    frame.append(QByteArray(blanks, ' ')).append(LF);
+    frame.append(BoardLine::timeText(time, f.flags | 0x2000, onlySeconds, 8 - f.blanks));
+    frame.append(QByteArray(f.blanks, ' ')).append(LF);
     sendRawFrame(frame.constData());
 }
 
@@ -374,26 +378,9 @@ void FunctionDisplayboard::clearStartClockDisplay()
 
 void FunctionDisplayboard::writeStartClockTime(qint64 time, int kind, bool shortFlag, bool onlySeconds)
 {
-    uint flags = 0;
-    int blanks = 0;
-    switch (kind) {
-    case 0:
-        flags = shortFlag ? 0x704 : 0x700, blanks = shortFlag ? 4 : 0;
-        break;
-    case 1:
-        flags = shortFlag ? 0x604 : 0x601, blanks = shortFlag ? 3 : 0;
-        break;
-    case 2:
-        flags = shortFlag ? 0x404 : 0x402, blanks = shortFlag ? 2 : 0;
-        break;
-    case 5:
-        flags = 0x105;
-        break;
-    default:
-        flags = shortFlag ? 0x304 : 0x303, blanks = shortFlag ? 1 : 0;
-        break;
-    }
-    QByteArray text = BoardLine::timeText(time, flags | 0x2000, onlySeconds, 6 - blanks);
+    const ShortTimeFlags f = shortTimeFlags(kind, shortFlag, {0x700, 0x600, 0x400, 0x300, 0x105});
+    const int blanks = f.blanks;
+    QByteArray text = BoardLine::timeText(time, f.flags | 0x2000, onlySeconds, 6 - blanks);
     for (int i : {2, 5})
         if (i < text.size() && text.at(i) == ' ')
             text[i] = BLANK_DIGIT;

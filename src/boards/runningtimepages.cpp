@@ -11,8 +11,6 @@
 #include "entities/vek3enum.h"
 #include "race/runningrace.h"
 
-#include <QCoreApplication>
-
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
@@ -133,7 +131,7 @@ void CyclicDisplayboard::runningTimePage6(uint boardIndex)
     const QByteArray format = swimming ? boardFormat("Rank, Lane", "R   L%3.1u") : boardFormat("Rank, Number", "R   N%3.1u");
     const uint address = lineAddress(int(boardIndex), 0);
     if (state.bib >= 1000 || state.displayMode == Vek3Enum::SHOW_GROUP)
-        writeLine(address, "%s", QCoreApplication::translate("FunctionDisplayboard", swimming ? "R   L--- " : "R   N--- ")
+        writeLine(address, "%s", BoardLine::tr("FunctionDisplayboard", swimming ? "R   L--- " : "R   N--- ")
                                      .toUtf8().constData());
     else
         writeLine(address, "%s", BoardLine::format(9, format.constData(), uint(state.bib)).constData());
