@@ -184,6 +184,18 @@ public:
     void writeBoardType4TwoTimeLine(uint bib, qint64 time, qint64 secondTime, char letter, int place,
                                     int programType);
     void writeBoardType4TrackRecord(bool shortFlag, const TrackRecordEntry *first, const TrackRecordEntry *second);
+    // The OSM6 and ARES lines of a bib.
+    struct NumberRankingEntry
+    {
+        int bib = 0;
+        int run = 0;
+        boost::optional<int> rank;
+        boost::optional<qint64> time;
+        boost::optional<qint64> penalty;
+        // The line of the two-lane form.
+        int line = 0;
+    };
+    void writeBoardType4NumberRanking(const NumberRankingEntry &entry, int mode);
     void writeGeminiTime(uint bib, qint64 time, int kindValue, char letter);
     void writeTelecronTime(uint bib, qint64 time, char letter);
     void clearHl975();

@@ -7,6 +7,8 @@
 #include "boards/boardline.h"
 #include "entities/vek3enum.h"
 #include "printouts/printfformat.h"
+#include "programs/dualtimer/prgbasedual.h"
+#include "programs/swimming/prgswimming.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
@@ -280,6 +282,63 @@ void FunctionDisplayboard::writeBoardType4TrackRecord(bool shortFlag, const Trac
     const QByteArray frame = m_trackRecord + m_trackRecord + m_trackRecord;
     locker.unlock();
     parseBoardInput(frame.size(), frame.constData());
+}
+
+void FunctionDisplayboard::writeBoardType4NumberRanking(const NumberRankingEntry &entry, int mode)
+{
+    RunningRace *race = runningRace();
+    if (!race)
+        return;
+    const int kind = race->programType();
+    const uint precision = qMax<uint>(2, uint(race->timePrecision()));
+    QByteArray time = entry.time ? BoardLine::timeText(*entry.time, visualizationMode | precision,
+                                                       race->isOnlySeconds(), TIME_TEXT)
+                                 : QByteArray(TIME_TEXT, ' ');
+    if (isTwoLane(kind)) {
+        if (mode == 3)
+            return;
+        if (mode != 0)
+            time = time.left(TIME_TEXT - 4) + QByteArray(4, ' ');
+        int lane = 0;
+        if (PrgBaseDual *dual = twoLaneProgram(race))
+            for (int k = 0; k < PrgBaseDual::LANES; ++k)
+                if (dual->laneBibs.at(std::size_t(k)) == entry.bib)
+                    lane = k + 1;
+        const uint laneValue = uint(race->prgSwimming ? race->prgSwimming->getValueFromLaneNumber(lane + 1) : lane + 1);
+        const QByteArray eight = time.right(8);
+        writeBoardType4Line(entry.line, entry.rank ? BoardLine::format(12, "%-2u%-2u%8.8s", laneValue,
+                                                                        uint(*entry.rank), eight.constData())
+                                                   : BoardLine::format(12, "%-2u  %8.8s", laneValue, eight.constData()));
+        return;
+    }
+    if (kind == RunningRace::SWIMMING)
+        return;
+    if (mode != 1) {
+        const QByteArray format = entry.rank ? boardFormat("Number & Ranking", "N %4u R %3u")
+                                             : boardFormat("Number & Ranking", "N %4u R    ");
+        writeBoardType4Line(0, BoardLine::format(12, format.constData(), uint(entry.bib),
+                                                 uint(entry.rank ? *entry.rank % 1000 : 0)));
+    }
+    if (mode != 3) {
+        if (kind == RunningRace::SHOW_JUMPING && entry.penalty) {
+            const QByteArray format = boardFormat("Penalty", "%s P%c%3lld");
+            const qint64 seconds = (std::llabs(*entry.penalty) / TICKS_PER_SECOND) % 1000;
+            writeBoardType4Line(1, BoardLine::format(12, format.constData(), time.trimmed().constData(),
+                                                     *entry.penalty < 0 ? '-' : ' ', seconds));
+        } else {
+            writeBoardType4Line(1, time);
+        }
+    }
+    if (mode == 0 || mode == 3) {
+        QString name;
+        athleteNameText(0, entry.bib, entry.run, -1, 0, 4, 0, 0, 0, 12, 0, false, 0, 0, &name, false);
+        writeBoardType4Line(2, name.left(12).toLatin1());
+        if (kind == RunningRace::SHOW_JUMPING) {
+            QString horse;
+            athleteNameText(0, entry.bib + 1000, entry.run, -1, 0, 4, 0, 0, 0, 12, 0, false, 0, 0, &horse, false);
+            writeBoardType4Line(3, horse.left(12).toLatin1());
+        }
+    }
 }
 
 void FunctionDisplayboard::writeGeminiTime(uint bib, qint64 time, int kindValue, char letter)
