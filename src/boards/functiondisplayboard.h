@@ -21,6 +21,7 @@
 
 #include "boards/devicedisplayboard.h"
 #include "boards/displayboardcommand.h"
+#include "boards/displayboardlayout.h"
 #include "entities/entityptr.h"
 
 #include <QMap>
@@ -272,6 +273,23 @@ public:
     bool countsLaps() const;
     // Whether a show-jumping race's run carries the penalty column.
     bool hasPenaltyColumn(int run) const;
+
+    // --- static graphic layouts (staticlayouts.cpp): layout functions with
+    // the fixed parameters of their board-table entry.
+    QVariant drawStaticTwoRows(const DisplayboardCommand &command, uint boardIndex, int firstPosition, int columns,
+                               int rankLimit, bool byPosition);
+    QVariant drawStaticThreeRows(const DisplayboardCommand &command, uint boardIndex, int firstPosition, int columns,
+                                 int rankLimit, bool byPosition);
+    QVariant staticStartListLayout(const DisplayboardCommand &command, uint boardIndex, int firstRow);
+    // The wrapped layout drawn on the LED boards (types 13 and 15).
+    static QVariant ledVCrandWrapper(DisplayboardCommand command, uint boardIndex,
+                                     const DisplayboardLayoutFunction &layout);
+    static QVariant ledVNixWrapper(DisplayboardCommand command, uint boardIndex,
+                                   const DisplayboardLayoutFunction &layout);
+    // What the layouts asked for their size (code 46): the sum of their
+    // widths and the highest height.
+    std::atomic<int> layoutWidth{0};
+    std::atomic<int> layoutHeight{0};
 
     // --- values behind the board properties
     std::atomic<bool> isRankingTimeInGap{false};
