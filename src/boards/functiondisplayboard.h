@@ -267,6 +267,15 @@ public:
                                  const Entities::EntityPtr<Entities::Ranking> &reference, bool lapRow, int lap,
                                  uint operation);
     void drawTwoLaneResult(int line, const boost::optional<qint64> &redTime, const boost::optional<qint64> &blueTime);
+    // --- two-lane and ALGE tables (boardtwolanetables.cpp)
+    void drawTwoLaneTimes(DisplayboardCommand command, int line);
+    void drawTrackRecords(const DisplayboardCommand &command, bool shortFlag);
+    // Line 1 the gap, line 2 the running time, line 3 the second gap.
+    void drawGapRunningGap(const boost::optional<int> &bib, const boost::optional<qint64> &gap, qint64 runningTime,
+                           const boost::optional<qint64> &secondGap);
+    // The two-lane comparison: the race's state value is set and the
+    // program's state flag is clear or its value set.
+    bool twoLaneCompares() const;
     // The laps-behind text of a row; character boards lead with a blank.
     static QString lapsBehindText(int lapsBehind, bool characterBoard);
     // Whether the race counts laps, so laps behind replace the time.

@@ -780,6 +780,8 @@ public:
     Guarded<qint32> rankingPageCount;
     // The time the two-lane time pages subtract from the running time.
     Guarded<boost::optional<qint64>> currentReferenceRecord;
+    // Non-zero while the two-lane boards compare the two tracks.
+    std::atomic<int> twoLaneStateValue{0};
 
     // --- the mutexes of the race
     QRecursiveMutex parametersMutex;
