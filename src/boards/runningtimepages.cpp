@@ -240,36 +240,39 @@ void CyclicDisplayboard::runningTimePage50(uint boardIndex)
     writeGeminiTime(uint(boardState(boardIndex).bib), t.time, t.kind, t.running ? 'R' : 'S');
 }
 
+namespace {
+
+// The running-time displays of other makers: one writer each, all under
+// the first flag and timer 0.
+void runningTimeDisplayPage(CyclicDisplayboard &board, uint boardIndex,
+                            void (FunctionDisplayboard::*write)(qint64, int, bool, bool))
+{
+    if (!gateOpen(board, boardIndex, FLAG_1 | TIMER_0))
+        return;
+    const Time t = timeOf(board, boardIndex);
+    (board.*write)(t.time, t.kind, t.running, t.onlySeconds);
+}
+
+} // namespace
+
 void CyclicDisplayboard::runningTimePage51(uint boardIndex)
 {
-    if (!gateOpen(*this, boardIndex, FLAG_1 | TIMER_0))
-        return;
-    const Time t = timeOf(*this, boardIndex);
-    writeStartClockTime(t.time, t.kind, t.running, t.onlySeconds);
+    runningTimeDisplayPage(*this, boardIndex, &FunctionDisplayboard::writeStartClockTime);
 }
 
 void CyclicDisplayboard::runningTimePage52(uint boardIndex)
 {
-    if (!gateOpen(*this, boardIndex, FLAG_1 | TIMER_0))
-        return;
-    const Time t = timeOf(*this, boardIndex);
-    writeHl975Time(t.time, t.kind, t.running, t.onlySeconds);
+    runningTimeDisplayPage(*this, boardIndex, &FunctionDisplayboard::writeHl975Time);
 }
 
 void CyclicDisplayboard::runningTimePage53(uint boardIndex)
 {
-    if (!gateOpen(*this, boardIndex, FLAG_1 | TIMER_0))
-        return;
-    const Time t = timeOf(*this, boardIndex);
-    writeLonginesTime(t.time, t.kind, t.running, t.onlySeconds);
+    runningTimeDisplayPage(*this, boardIndex, &FunctionDisplayboard::writeLonginesTime);
 }
 
 void CyclicDisplayboard::runningTimePage54(uint boardIndex)
 {
-    if (!gateOpen(*this, boardIndex, FLAG_1 | TIMER_0))
-        return;
-    const Time t = timeOf(*this, boardIndex);
-    writeOmegaTime(t.time, t.kind, t.running, t.onlySeconds);
+    runningTimeDisplayPage(*this, boardIndex, &FunctionDisplayboard::writeOmegaTime);
 }
 
 void CyclicDisplayboard::runningTimePage55(uint boardIndex)

@@ -126,31 +126,44 @@ void CyclicDisplayboard::referenceTimePage(uint boardIndex, int row)
     twoLaneTrackOutput(boardIndex, 0, boardState(boardIndex).boardType, row, time, boost::none, t.mark);
 }
 
-void CyclicDisplayboard::runningTimePage56(uint boardIndex)
+namespace {
+
+// The ALGE lane lines of the two tracks: lane 1 red, lane 2 blue.
+void algeTrackPage(CyclicDisplayboard &board, uint boardIndex, const std::array<uint, 2> &gates)
 {
-    const auto times = trackTimes(*this, boardIndex, {FLAG_1 | TIMER_11, FLAG_2 | TIMER_10});
+    const auto times = trackTimes(board, boardIndex, gates);
     for (int lane = 0; lane < 2; ++lane)
         if (times[std::size_t(lane)])
-            writeBoardType4LaneTime(lane, lane + 1, *times[std::size_t(lane)]);
+            board.writeBoardType4LaneTime(lane, lane + 1, *times[std::size_t(lane)]);
+}
+
+// The graphic rows of the two tracks, the blue one 12 units lower.
+void graphicTrackPage(CyclicDisplayboard &board, uint boardIndex, uint x, uint font, int width)
+{
+    const auto times = trackTimes(board, boardIndex, TRACK_GATES);
+    const RunningRace *race = board.runningRace();
+    const int boardType = board.boardState(boardIndex).boardType;
+    for (uint lane = 0; lane < 2; ++lane)
+        if (times[lane])
+            board.drawRunningTimeGraphic(boardType, x, 24 * boardIndex + 12 * lane, 0, int(race->timePrecision()),
+                                         font, width, *times[lane], 0);
+}
+
+} // namespace
+
+void CyclicDisplayboard::runningTimePage56(uint boardIndex)
+{
+    algeTrackPage(*this, boardIndex, {FLAG_1 | TIMER_11, FLAG_2 | TIMER_10});
 }
 
 void CyclicDisplayboard::runningTimePage58(uint boardIndex)
 {
-    const auto times = trackTimes(*this, boardIndex, TRACK_GATES);
-    for (int lane = 0; lane < 2; ++lane)
-        if (times[std::size_t(lane)])
-            writeBoardType4LaneTime(lane, lane + 1, *times[std::size_t(lane)]);
+    algeTrackPage(*this, boardIndex, TRACK_GATES);
 }
 
 void CyclicDisplayboard::runningTimePage59(uint boardIndex)
 {
-    const auto times = trackTimes(*this, boardIndex, TRACK_GATES);
-    const RunningRace *race = runningRace();
-    const int boardType = boardState(boardIndex).boardType;
-    for (uint lane = 0; lane < 2; ++lane)
-        if (times[lane])
-            drawRunningTimeGraphic(boardType, 10, 24 * boardIndex + 12 * lane, 0, int(race->timePrecision()), 1, 0,
-                                   *times[lane], 0);
+    graphicTrackPage(*this, boardIndex, 10, 1, 0);
 }
 
 void CyclicDisplayboard::runningTimePage60(uint boardIndex)
@@ -175,13 +188,7 @@ void CyclicDisplayboard::runningTimePage63(uint boardIndex)
 
 void CyclicDisplayboard::runningTimePage64(uint boardIndex)
 {
-    const auto times = trackTimes(*this, boardIndex, TRACK_GATES);
-    const RunningRace *race = runningRace();
-    const int boardType = boardState(boardIndex).boardType;
-    for (uint lane = 0; lane < 2; ++lane)
-        if (times[lane])
-            drawRunningTimeGraphic(boardType, 35, 24 * boardIndex + 12 * lane, 0, int(race->timePrecision()), 2, 55,
-                                   *times[lane], 0);
+    graphicTrackPage(*this, boardIndex, 35, 2, 55);
 }
 
 } // namespace UI
