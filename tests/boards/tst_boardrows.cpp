@@ -67,6 +67,9 @@ private slots:
     void lapsBehind();
     void bibColumnByBoardType_data();
     void bibColumnByBoardType();
+    void bibOverNineNinetyNine_data();
+    void bibOverNineNinetyNine();
+    void heatGaps();
     void twoLaneResult_data();
     void twoLaneResult();
     void algeGapLines();
@@ -83,15 +86,18 @@ void TestBoardRows::initTestCase()
 {
     m_open = std::make_unique<RaceTest::OpenRace>(QStringLiteral("SI_AS"));
     race().setProgramType(RunningRace::SINGLE_START);
-    for (qint64 bib = 1; bib <= 5; ++bib) {
+    // Bibs 1 to 4 a second apart from 61 s; bib 5 5 s, bib 6 12 min and
+    // bib 7 11 h behind the leader.
+    const qint64 times[] = {61, 62, 63, 64, 66, 61 + 12 * 60, 61 + 11 * 3600};
+    for (qint64 bib = 1; bib <= 7; ++bib) {
         race().eventsModel->add(
             RaceTest::makeEvent(race(), bib, 1, Vek3Enum::QSTART, START, EventBits::START_BIT_FLAG));
-        race().eventsModel->add(RaceTest::makeEvent(race(), bib, 1, Vek3Enum::QSTOP, START + (60 + bib) * SECOND,
-                                                    EventBits::STOP_BIT_FLAG));
+        race().eventsModel->add(RaceTest::makeEvent(race(), bib, 1, Vek3Enum::QSTOP,
+                                                    START + times[bib - 1] * SECOND, EventBits::STOP_BIT_FLAG));
     }
     race().rankingModel->calcRanking(true);
     QVERIFY(race().rankingModel->isRankingValid());
-    QCOMPARE(race().rankingModel->count(), 5);
+    QCOMPARE(race().rankingModel->count(), 7);
 }
 
 void TestBoardRows::cleanupTestCase()
@@ -107,7 +113,7 @@ void TestBoardRows::rankLimit_data()
     QTest::newRow("3 of limit 3") << 3 << 3 << true;
     QTest::newRow("4 over limit 3") << 4 << 3 << false;
     QTest::newRow("5 without limit") << 5 << 0 << true;
-    QTest::newRow("6 not ranked") << 6 << 0 << false;
+    QTest::newRow("8 not ranked") << 8 << 0 << false;
 }
 
 void TestBoardRows::rankLimit()
@@ -176,6 +182,51 @@ void TestBoardRows::bibColumnByBoardType()
     QVERIFY(texts.size() >= 2);
     QCOMPARE(texts.at(0), qMakePair(0, QStringLiteral("5  ")));
     QCOMPARE(texts.at(1), qMakePair(56, bibText));
+}
+
+void TestBoardRows::bibOverNineNinetyNine_data()
+{
+    QTest::addColumn<int>("boardType");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("type 1: rank and blanks") << 1 << QString::fromLatin1("5 \xFF   ");
+    QTest::newRow("type 13: rank and bib") << 13 << QString::fromLatin1("5 \xFF" "1000");
+}
+
+void TestBoardRows::bibOverNineNinetyNine()
+{
+    QFETCH(int, boardType);
+    QFETCH(QString, text);
+    const auto texts = graphicTexts(board(), [&] {
+        board().drawLapsBehind(boardType, 1000, 1, 0, 1, 0, 5, 61 * SECOND, 0, 0, 0, false, 128, 0);
+    });
+    QVERIFY(!texts.isEmpty());
+    QCOMPARE(texts.first(), qMakePair(0, text));
+}
+
+void TestBoardRows::heatGaps()
+{
+    // The x and text the heat table draws after the rank for a position.
+    const auto gapCell = [&](int position) {
+        RankingsListModelEx::RankingPtr row;
+        RankingsListModelEx::RankingPtr leader;
+        if (!race().rankingModel->findRankInGroup(position, boost::none, &row, &leader) || !row || !leader)
+            return qMakePair(-1, QString());
+        const auto texts = graphicTexts(board(), [&] { board().drawRankLaneNumberTable(0, row, leader, false, 0, 128); });
+        return texts.size() == 2 ? texts.at(1) : qMakePair(-2, QString());
+    };
+    const auto fiveSeconds = gapCell(5);
+    const auto twelveMinutes = gapCell(6);
+    const auto elevenHours = gapCell(7);
+    QVERIFY2(fiveSeconds.second.endsWith(QLatin1String("+5.00")), qPrintable(fiveSeconds.second));
+    // At least tenths for 12 min, with the sign.
+    QVERIFY2(twelveMinutes.second.endsWith(QLatin1String("12:00.0")), qPrintable(twelveMinutes.second));
+    QVERIFY(twelveMinutes.second.contains(QLatin1Char('+')));
+    // 12 min start 22 units further right (the text's own width aside).
+    QVERIFY(twelveMinutes.first >= fiveSeconds.first + 22);
+    QVERIFY(twelveMinutes.first < 90);
+    // Too wide a gap: the number cell instead.
+    QCOMPARE(elevenHours.first, 40);
+    QVERIFY(elevenHours.second.startsWith(QLatin1Char('N')));
 }
 
 void TestBoardRows::twoLaneResult_data()
