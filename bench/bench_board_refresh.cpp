@@ -1,6 +1,7 @@
 // One group refresh of 16 boards showing a running time, on the character
-// board (type 0) and the graphic board (type 13): the time of the layout
-// work and frames, beside the 100 ms refresh period and beside emitting the
+// board (type 0) and the graphic boards (types 1 and 13): a bare time field,
+// then real running-time pages of both board families; the time of the
+// layout work and frames, beside the 100 ms refresh period and beside emitting the
 // same frames without the layout work, in the same run. No board client is
 // connected: the frames end at the link's signal.
 // Usage: bench_board_refresh [refreshes, default 2000]
@@ -66,9 +67,16 @@ int main(int argc, char **argv)
     race.eventsModel->add(start);
 
     std::printf("one group refresh of %u running-time boards (us), %d refreshes\n", BOARDS, rounds);
-    std::printf("%11s %14s %16s %14s %8s\n", "board type", "refresh", "frames only", "100 ms period", "frames");
-    for (const int boardType : {0, 13}) {
-        const FunctionDisplayboard::PageCallback page = [&](uint index) {
+    std::printf("%-22s %6s %10s %12s %14s %7s\n", "page", "type", "refresh", "frames only", "100 ms period",
+                "frames");
+    struct Case
+    {
+        const char *name;
+        int boardType;
+        FunctionDisplayboard::PageCallback page;
+    };
+    const auto bareField = [&](int boardType) {
+        return [&board, &race, boardType](uint index) {
             qint64 time = 0;
             board.currentRunningTime(index, &time, nullptr, nullptr, nullptr, nullptr, nullptr, true);
             const int kind = int(race.timePrecision());
@@ -77,12 +85,30 @@ int main(int argc, char **argv)
             else
                 board.drawRunningTimeField(boardType, 0, 24 * index, 0x80, kind, 2, 0, time, 0);
         };
+    };
+    const auto page = [&board](void (CyclicDisplayboard::*member)(uint)) {
+        return [&board, member](uint index) { (board.*member)(index); };
+    };
+    const Case cases[] = {
+        {"bare field (baseline)", 0, bareField(0)},
+        {"bare field (baseline)", 13, bareField(13)},
+        {"page 1 Nixel", 0, page(&CyclicDisplayboard::runningTimePage1)},
+        {"page 5 Nixel prefix", 0, page(&CyclicDisplayboard::runningTimePage5)},
+        {"page 14 lap counter", 0, page(&CyclicDisplayboard::runningTimePage14)},
+        {"page 24 Crandel", 1, page(&CyclicDisplayboard::runningTimePage24)},
+        {"page 32 Crandel", 1, page(&CyclicDisplayboard::runningTimePage32)},
+        {"page 31 vCrandLED", 13, page(&CyclicDisplayboard::runningTimePage31)},
+        {"page 19 ALGE", 4, page(&CyclicDisplayboard::runningTimePage19)},
+        {"page 65 Telecron", 0, page(&CyclicDisplayboard::runningTimePage65)},
+    };
+    for (const Case &c : cases) {
         DisplayboardCommand command;
         command.code = DisplayboardCommand::START_RUNNING_TIME;
         command.bibNumber = 7u;
         command.run = 1;
         for (uint index = 0; index < BOARDS; ++index)
-            board.startRunningTimeTask(command, boardType, index, page, 0, 0, CyclicDisplayboard::GROUP_0_TASK, true);
+            board.startRunningTimeTask(command, c.boardType, index, c.page, 0, 0, CyclicDisplayboard::GROUP_0_TASK,
+                                       true);
         const unsigned slot = *handler.cyclicEvent(CyclicDisplayboard::GROUP_0_TASK);
 
         QList<QByteArray> frames;
@@ -96,7 +122,8 @@ int main(int argc, char **argv)
             for (const QByteArray &frame : qAsConst(frames))
                 emit board.sendSocketData(frame);
         });
-        std::printf("%11d %14.1f %16.1f %14.0f %8d\n", boardType, refresh, framesOnly, PERIOD_US, frames.size());
+        std::printf("%-22s %6d %10.1f %12.1f %14.0f %7d\n", c.name, c.boardType, refresh, framesOnly, PERIOD_US,
+                    frames.size());
         board.clearPages(0);
     }
     board.useCyclicHandler(nullptr);

@@ -23,7 +23,6 @@ namespace UI {
 
 namespace {
 
-constexpr int FIELD_BLANKS_WIDTH = 9;
 const char *const NINE_BLANKS = "         ";
 
 } // namespace

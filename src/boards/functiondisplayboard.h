@@ -21,6 +21,7 @@
 
 #include "boards/devicedisplayboard.h"
 #include "boards/displayboardcommand.h"
+#include "boards/displayboardlayout.h"
 #include "entities/entityptr.h"
 
 #include <QMap>
@@ -158,6 +159,147 @@ public:
     // Character-board line address of a board index and a column.
     static uint lineAddress(int boardIndex, int column) { return (uint(boardIndex) << 8) | uint(column); }
 
+    // --- other makers' board lines (otherboardwriters.cpp). Every line
+    // is Latin-1 bytes of a fixed length; formatting is cut to its field.
+    struct TrackRecordEntry
+    {
+        boost::optional<uint> bib;
+        boost::optional<uint> lane;
+        boost::optional<qint64> runningTime;
+        boost::optional<qint64> gap;
+        boost::optional<qint64> lapTime;
+        boost::optional<uint> lapCount;
+    };
+    static constexpr uint NO_LANE_VALUE = 0xFFFD;
+    static constexpr int TRACK_RECORD_SIZE = 43;
+    // A 12-character time text of the board type 4 protocol.
+    QByteArray formatBoardType4Time(char letter, qint64 time, int count) const;
+    static QByteArray packDigitPairs(const QByteArray &digits);
+    static QByteArray reverseDigitPairs(const QByteArray &digits);
+    void writeBoardType4Line(int line, const QByteArray &text);
+    void writeBoardType4ShortTimeLine(int letterIndex, qint64 time, bool runningDecimals);
+    void writeBoardType4TimeLine(int line, const boost::optional<int> &bib, qint64 time, int place, char letter,
+                                 int count);
+    void writeBoardType4LaneTime(int letterIndex, int lane, qint64 time);
+    void writeBoardType4ValueLine(uint bib, qint64 time, qint64 value, char letter);
+    void writeBoardType4TwoTimeLine(uint bib, qint64 time, qint64 secondTime, char letter, int place,
+                                    int programType);
+    void writeBoardType4TrackRecord(bool shortFlag, const TrackRecordEntry *first, const TrackRecordEntry *second);
+    // The OSM6 and ARES lines of a bib.
+    struct NumberRankingEntry
+    {
+        int bib = 0;
+        int run = 0;
+        boost::optional<int> rank;
+        boost::optional<qint64> time;
+        boost::optional<qint64> penalty;
+        // The line of the two-lane form.
+        int line = 0;
+    };
+    void writeBoardType4NumberRanking(const NumberRankingEntry &entry, int mode);
+    void writeGeminiTime(uint bib, qint64 time, int kindValue, char letter);
+    void writeTelecronTime(uint bib, qint64 time, char letter);
+    void clearHl975();
+    void writeHl975Time(qint64 time, int kind, bool shortFlag, bool onlySeconds);
+    void clearStartClockDisplay();
+    void writeStartClockTime(qint64 time, int kind, bool shortFlag, bool onlySeconds);
+    void clearLonginesDisplay();
+    void writeLonginesTime(qint64 time, int kind, bool shortFlag, bool onlySeconds);
+    void clearOmegaDisplay();
+    void writeOmegaTime(qint64 time, int kind, bool running, bool onlySeconds);
+    // A translated board format whose conversions match its source, else
+    // the source; context and source are the translation's.
+    static QByteArray boardFormat(const char *context, const char *source);
+
+    // --- row builders (boardrows.cpp)
+    void drawRankLaneHeader(const boost::optional<int> &bib, int logicalChannel, int run, const boost::optional<int> *group,
+                            int boardIndex, int column, int rankValue, bool labels, bool withDetails);
+    bool drawRankColumn(int boardType, int position, int boardIndex, int columns, const boost::optional<int> &group,
+                        int row, uint operation, int rankLimit);
+    bool drawRankingRow(int boardType, int position, int boardIndex, int columns, const boost::optional<int> &group,
+                        int row, uint operation, int rankLimit);
+    bool drawRankedEntry(int position, int boardIndex, int columns, const boost::optional<int> &group);
+    bool drawRankBandRow(bool threeRows, int boardType, int position, int boardIndex, int columns,
+                         const boost::optional<int> &group, int row, uint operation, int rankLimit);
+    bool drawLaneColumn(DisplayboardCommand command, int position, int boardIndex, int row, bool withName,
+                        uint operation, int rankLimit);
+    bool drawLaneColumnShort(DisplayboardCommand command, int position, int boardIndex, int row, bool withName,
+                             uint operation, int rankLimit);
+    bool drawRankingLine(int displayMode, int position, int line, const boost::optional<int> &group, int mode);
+    void writeRunningTime(int boardIndex, int boardType, int columns, qint64 time, int kind, char sign, bool running);
+    void drawLapCounter(int boardType, int boardIndex, const boost::optional<qint64> &time, uint lap, int precision,
+                        char sign, bool fill, char mark);
+    static QString sampleTime(int width, int precision, bool numeric);
+    void clearRowShort(int boardIndex);
+    void clearRowLong(int boardIndex);
+    void clearRowWide(int boardIndex);
+    void clearRowByType(int boardIndex, int boardType, int columns);
+    void invalidateRowNames(int boardIndex, bool first, bool second, bool third);
+    void blankBoardType4Line();
+    void clearBoardType4Screen();
+    void writeBoardType4LineLetter(int line);
+    void writeBoardType4Lane(const boost::optional<int> &lane);
+    void blankBoardType4LaneDigit(int laneIndex);
+    void clearTelecronTime();
+
+    // --- rank, lap and lane tables (boardtables.cpp)
+    void drawLapsBehind(int boardType, const boost::optional<int> &bib, int run, int line, int layoutArgument, int row,
+                        int rank, const boost::optional<qint64> &time, int lapsBehind, qint64 penalty,
+                        int penaltyPrecision, bool timeOnly, uint operation, char sign);
+    void drawLapsBehindShort(const boost::optional<int> &bib, int run, int line, int layoutArgument, int row, int rank,
+                             const boost::optional<qint64> &time, int lapsBehind, qint64 penalty,
+                             int penaltyPrecision, bool timeOnly, char sign, int labelValue);
+    void drawLapsBehindColumn(int boardType, const boost::optional<int> &bib, int run, int line, int layoutArgument,
+                              int row, int rank, const boost::optional<qint64> &time, int lapsBehind, qint64 penalty,
+                              int penaltyPrecision, bool timeOnly, uint operation, char sign);
+    void drawRankRowWide(int boardType, const boost::optional<int> &bib, int run, int line, int rank,
+                         const boost::optional<qint64> &time, int lapsBehind, bool timeOnly, uint operation);
+    void drawRankLines(int line, int row, const Entities::EntityPtr<Entities::Ranking> &ranking, int boardType,
+                       int layout, const Entities::EntityPtr<Entities::Ranking> &reference, uint operation);
+    void drawRankLinesPaged(int line, int row, const Entities::EntityPtr<Entities::Ranking> &ranking, int boardType,
+                            int layout, const Entities::EntityPtr<Entities::Ranking> &reference, uint operation);
+    void drawRankEntryBlank(int line, int row, const Entities::EntityPtr<Entities::Ranking> &entry, int boardType,
+                            int layout, uint operation);
+    void drawRankLaneNumberHeader(int line, const Entities::EntityPtr<Entities::Ranking> &row,
+                                  const Entities::EntityPtr<Entities::Ranking> &reference, bool lapRow, int lap,
+                                  uint operation);
+    void drawRankLaneNumberTable(int line, const Entities::EntityPtr<Entities::Ranking> &row,
+                                 const Entities::EntityPtr<Entities::Ranking> &reference, bool lapRow, int lap,
+                                 uint operation);
+    void drawTwoLaneResult(int line, const boost::optional<qint64> &redTime, const boost::optional<qint64> &blueTime);
+    // --- two-lane and ALGE tables (boardtwolanetables.cpp)
+    void drawTwoLaneTimes(DisplayboardCommand command, int line);
+    void drawTrackRecords(const DisplayboardCommand &command, bool shortFlag);
+    // Line 1 the gap, line 2 the running time, line 3 the second gap.
+    void drawGapRunningGap(const boost::optional<int> &bib, const boost::optional<qint64> &gap, qint64 runningTime,
+                           const boost::optional<qint64> &secondGap);
+    // The two-lane comparison: the race's state value is set and the
+    // program's state flag is clear or its value set.
+    bool twoLaneCompares() const;
+    // The laps-behind text of a row; character boards lead with a blank.
+    static QString lapsBehindText(int lapsBehind, bool characterBoard);
+    // Whether the race counts laps, so laps behind replace the time.
+    bool countsLaps() const;
+    // Whether a show-jumping race's run carries the penalty column.
+    bool hasPenaltyColumn(int run) const;
+
+    // --- static graphic layouts (staticlayouts.cpp): layout functions with
+    // the fixed parameters of their board-table entry.
+    QVariant drawStaticTwoRows(const DisplayboardCommand &command, uint boardIndex, int firstPosition, int columns,
+                               int rankLimit, bool byPosition);
+    QVariant drawStaticThreeRows(const DisplayboardCommand &command, uint boardIndex, int firstPosition, int columns,
+                                 int rankLimit, bool byPosition);
+    QVariant staticStartListLayout(const DisplayboardCommand &command, uint boardIndex, int firstRow);
+    // The wrapped layout drawn on the LED boards (types 13 and 15).
+    static QVariant ledVCrandWrapper(DisplayboardCommand command, uint boardIndex,
+                                     const DisplayboardLayoutFunction &layout);
+    static QVariant ledVNixWrapper(DisplayboardCommand command, uint boardIndex,
+                                   const DisplayboardLayoutFunction &layout);
+    // What the layouts asked for their size (code 46): the sum of their
+    // widths and the highest height.
+    std::atomic<int> layoutWidth{0};
+    std::atomic<int> layoutHeight{0};
+
     // --- values behind the board properties
     std::atomic<bool> isRankingTimeInGap{false};
     std::atomic<bool> isCleared{false};
@@ -204,6 +346,8 @@ protected:
     std::array<QMap<uint, PageCallback>, BOARD_GROUPS> m_pageMaps;
     QMap<uint, BoardState> m_boardStates;
     QMap<int, QString> m_nameCache;
+    // The two-entry record of the track layouts; kept between writes.
+    QByteArray m_trackRecord = QByteArray(TRACK_RECORD_SIZE, ' ');
     mutable QMutex m_displayboardMutex{QMutex::Recursive};
 
     // Parallel slalom and dual timer: the programs with two lanes.

@@ -775,6 +775,13 @@ public:
     // The boards' running-time flags: the first is set when a board's
     // running time starts, the second by the parallel slalom's second track.
     std::array<std::atomic<bool>, 2> runningTimeFlags{};
+    // The ranking pages the boards still have to show; the ranking pages
+    // take one each under its lock.
+    Guarded<qint32> rankingPageCount;
+    // The time the two-lane time pages subtract from the running time.
+    Guarded<boost::optional<qint64>> currentReferenceRecord;
+    // Non-zero while the two-lane boards compare the two tracks.
+    std::atomic<int> twoLaneStateValue{0};
 
     // --- the mutexes of the race
     QRecursiveMutex parametersMutex;

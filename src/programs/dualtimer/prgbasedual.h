@@ -78,6 +78,9 @@ public:
     std::atomic<uint> trackFlagBits{0};
     std::array<std::atomic<uint>, LANES> laneLaps{{{NO_LAP}, {NO_LAP}}};
     std::atomic<int> pairState{0};
+    // With the race's two-lane state value: whether the boards compare.
+    std::atomic<bool> stateFlag{false};
+    std::atomic<int> stateValue{0};
     qint64 maxGap = 0;
     bool isAutoMaxGap = false;
     uint leftTrackSide = 0x40000000;

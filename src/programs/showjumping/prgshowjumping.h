@@ -79,6 +79,8 @@ public:
     int getPhaseRankTypeOfRun(int) const { return phaseRankType; }
     QString getTableFISEOfRun(int) const { return tableFISE; }
     QString getTableFISE2OfRun(int) const { return tableFISE2; }
+    // 4 when the run's scoring table is "C", else 2.
+    int getTableFlagsOfRun(int run) const { return getTableFISEOfRun(run) == QLatin1String("C") ? 4 : 2; }
     int getConcourseTypeOfRun(int) const { return concourseType; }
     // Seconds; 0: none.
     qint64 getTimeLimitOfRun(int) const { return timeLimit; }

@@ -82,10 +82,20 @@ public:
         // Place = value % 10 (0 meaning 10); 0: no place yet.
         int place = 0;
         Entities::EntityPtr<Entities::Event> lastEvent;
+        // The lane's lap count.
+        int lap = 0;
     };
     using HeatLanes = std::array<HeatLane, 10>;
     Guarded<QMap<int, HeatLanes>> heatTable;
     std::atomic<bool> isReady{true};
+    // Laps are counted: a lane on another lap than the leader's is not shown.
+    std::atomic<bool> isLapCounted{false};
+    // The race numbers its lanes from 0.
+    std::atomic<bool> isLaneFromZero{false};
+    // The race's number of lanes.
+    std::atomic<int> laneCount{10};
+    // 0 stays 0; otherwise lane - 1 when the lanes count from 0.
+    int getValueFromLaneNumber(int lane) const { return lane == 0 ? 0 : isLaneFromZero ? lane - 1 : lane; }
     // An SWEnum::Configuration code.
     std::atomic<int> configuration{0};
     bool isRowing() const

@@ -1,0 +1,116 @@
+#include "boards/runningtimepage.h"
+
+#include "app/application.h"
+#include "app/timersoftware.h"
+#include "boards/cyclicdisplayboard.h"
+#include "entities/event.h"
+#include "entities/vek3enum.h"
+#include "models/rankingslistmodelex.h"
+#include "programs/dualtimer/prgbasedual.h"
+#include "programs/swimming/prgswimming.h"
+#include "race/datetime.h"
+#include "race/runningrace.h"
+
+namespace Wenlo {
+namespace Vek3 {
+namespace UI {
+namespace RunningTimePage {
+
+namespace {
+
+// Whether a software timer is idle: stopped, not counting down.
+bool timerIdle(int index)
+{
+    Application *application = applicationPointer.data();
+    return !application || !application->softwareTimer(index).isRunning();
+}
+
+// The board right after the ranked swimmers of the heat, while a lane of
+// the heat is still in the water and that lane is not left out.
+bool isFirstFreeRow(CyclicDisplayboard &board, RunningRace *race, uint boardIndex)
+{
+    RankingsListModelEx *rankings = race->rankingModel;
+    const int ranked = rankings ? rankings->count() : 0;
+    if (int(boardIndex) != ranked)
+        return false;
+    PrgSwimming *swimming = race->prgSwimming;
+    if (!swimming)
+        return true;
+    if (swimming->laneCount <= ranked)
+        return false;
+    const int heat = board.boardState(boardIndex).run;
+    const int lane = ranked;
+    return swimming->heatTable.read([&](const QMap<int, PrgSwimming::HeatLanes> &table) {
+        const auto it = table.constFind(heat);
+        return it == table.constEnd() || lane >= int(it->size()) || !(it->at(std::size_t(lane)).flags & 8192);
+    });
+}
+
+} // namespace
+
+bool gateOpen(CyclicDisplayboard &board, uint boardIndex, uint gate)
+{
+    RunningRace *race = board.runningRace();
+    if (!race)
+        return false;
+    if ((gate & FLAG_1) && !race->runningTimeFlags[0])
+        return false;
+    if ((gate & FLAG_2) && !race->runningTimeFlags[1])
+        return false;
+    if ((gate & GROUP_FLAG) && !race->runningTimeFlags[board.boardState(boardIndex).boardGroup == 1 ? 1 : 0])
+        return false;
+    const int kind = race->programType();
+    if ((gate & TIMER_0) && !timerIdle(0))
+        return false;
+    if ((gate & TIMER_0_TWO_LANE) && (kind == RunningRace::PARALLEL_SLALOM || kind == RunningRace::DUAL_TIMER)
+        && !timerIdle(0))
+        return false;
+    if ((gate & TIMER_10) && !timerIdle(10))
+        return false;
+    if ((gate & TIMER_11) && !timerIdle(11))
+        return false;
+    if ((gate & SWIM_ARRIVAL) && board.stopAfterFirstArrival && kind == RunningRace::SWIMMING && race->prgSwimming
+        && !race->prgSwimming->isReady)
+        return false;
+    if ((gate & FIRST_FREE_ROW) && !isFirstFreeRow(board, race, boardIndex))
+        return false;
+    return true;
+}
+
+Time timeOf(CyclicDisplayboard &board, uint boardIndex)
+{
+    Time t;
+    board.currentRunningTime(boardIndex, &t.time, &t.extra, nullptr, &t.kind, &t.mark, &t.running, true,
+                             &t.onlySeconds);
+    return t;
+}
+
+std::array<boost::optional<qint64>, 2> trackTimes(CyclicDisplayboard &board, uint boardIndex,
+                                                   const std::array<uint, 2> &gates)
+{
+    std::array<boost::optional<qint64>, 2> times;
+    RunningRace *race = board.runningRace();
+    PrgBaseDual *dual = race ? race->prgBaseDual : nullptr;
+    if (!dual)
+        return times;
+    const qint64 now = DateTime::getDateTime() - board.tickDelay;
+    for (std::size_t lane = 0; lane < times.size(); ++lane) {
+        if (!gateOpen(board, boardIndex, gates[lane]))
+            continue;
+        const Entities::EntityPtr<Entities::Event> start = dual->laneStartEvents.at(lane);
+        if (start && start->getTicks())
+            times[lane] = now - *start->getTicks();
+    }
+    return times;
+}
+
+bool hundredths(const CyclicDisplayboard &board)
+{
+    const RunningRace *race = board.runningRace();
+    return race && race->timePrecision() == Vek3Enum::TIME_PRECISION_CEN;
+}
+
+} // namespace RunningTimePage
+} // namespace UI
+} // namespace Vek3
+} // namespace Wenlo

@@ -1,0 +1,254 @@
+// The running-time pages on an open race: their gates, the prefixes of the
+// character pages and the ranking pages shared by the task threads.
+
+#include "testmain.h"
+
+#include "openrace.h"
+#include "raceevents.h"
+
+#include "app/application.h"
+#include "app/timersoftware.h"
+#include "boards/runningdisplayboard.h"
+#include "entities/vek3enum.h"
+#include "models/eventflagbits.h"
+#include "models/eventslistmodelex.h"
+#include "race/cyclichandlerex.h"
+#include "race/runningrace.h"
+#include "race/steppedtickclock.h"
+
+#include <QtTest>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+using namespace Wenlo::Vek3::UI;
+
+namespace {
+
+constexpr qint64 START = 3000000000LL;
+constexpr qint64 SECOND = 50000;
+
+using Page = void (CyclicDisplayboard::*)(uint);
+
+// Everything a page sent: board frames, character texts and graphic texts.
+struct Output
+{
+    explicit Output(CyclicDisplayboard &board)
+    {
+        connections << QObject::connect(&board, &DeviceDisplayboard::sendSocketData, [this](const QByteArray &) { ++count; });
+        connections << QObject::connect(&board, &DeviceDisplayboard::displayboardDataInternal,
+                                        [this](int, int column, const QString &text) {
+                                            const std::lock_guard<std::mutex> locker(mutex);
+                                            texts << qMakePair(column, text);
+                                            ++count;
+                                        });
+        connections << QObject::connect(&board, &DeviceDisplayboard::drawText, [this] { ++count; });
+    }
+    ~Output()
+    {
+        for (const QMetaObject::Connection &c : qAsConst(connections))
+            QObject::disconnect(c);
+    }
+    std::atomic<int> count{0};
+    std::mutex mutex;
+    // Column and text of each character-board write.
+    QList<QPair<int, QString>> texts;
+    QList<QMetaObject::Connection> connections;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Page)
+
+class TestRunningTimePages : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void falseFlagWritesNothing_data();
+    void falseFlagWritesNothing();
+    void page5HidesABibAbove9999();
+    void page6ShowsTheLaneInSwimming();
+    void timerZeroStopsOnlyTheTwoLanePrograms_data();
+    void timerZeroStopsOnlyTheTwoLanePrograms();
+    void rankingPagesAcrossTaskThreads_data();
+    void rankingPagesAcrossTaskThreads();
+
+private:
+    RunningRace &race() { return *m_open->race(); }
+    RunningDisplayboard &board() { return *race().displayboard.load(); }
+    // Files board 0 for bib with a start one second ago.
+    void fileBoard(uint bib, int boardType = 0)
+    {
+        race().eventsModel->add(RaceTest::makeEvent(race(), bib, 1, 0, START, EventBits::START_BIT_FLAG));
+        DisplayboardCommand command;
+        command.code = DisplayboardCommand::START_RUNNING_TIME;
+        command.bibNumber = bib;
+        command.run = 1;
+        const FunctionDisplayboard::PageCallback none = [](uint) {};
+        QCOMPARE(board().startRunningTimeTask(command, boardType, 0, none, 0, 0, 3, true), 1);
+    }
+
+    std::unique_ptr<RaceTest::OpenRace> m_open;
+    std::unique_ptr<CyclicHandlerEx> m_handler;
+    std::unique_ptr<SteppedTickClock> m_clock;
+};
+
+void TestRunningTimePages::init()
+{
+    m_clock = std::make_unique<SteppedTickClock>(START + SECOND);
+    m_open = std::make_unique<RaceTest::OpenRace>(QStringLiteral("SI_AS"));
+    race().setProgramType(RunningRace::SINGLE_START);
+    m_handler = std::make_unique<CyclicHandlerEx>(CyclicHandler::TickSource::Caller);
+    m_handler->process();
+    board().useCyclicHandler(m_handler.get());
+    board().tickDelay = 0;
+}
+
+void TestRunningTimePages::cleanup()
+{
+    m_open->app().softwareTimer(0).stop();
+    board().clearPages(0);
+    board().clearPages(1);
+    board().useCyclicHandler(nullptr);
+    m_handler->quitHandler();
+    m_handler.reset();
+    m_open.reset();
+    m_clock.reset();
+}
+
+void TestRunningTimePages::falseFlagWritesNothing_data()
+{
+    QTest::addColumn<Page>("page");
+    QTest::addColumn<int>("boardType");
+    QTest::newRow("1 Nixel") << Page(&CyclicDisplayboard::runningTimePage1) << 0;
+    QTest::newRow("4 Nixel") << Page(&CyclicDisplayboard::runningTimePage4) << 0;
+    QTest::newRow("8 identity") << Page(&CyclicDisplayboard::runningTimePage8) << 0;
+    QTest::newRow("13 own time") << Page(&CyclicDisplayboard::runningTimePage13) << 0;
+    QTest::newRow("14 lap counter") << Page(&CyclicDisplayboard::runningTimePage14) << 0;
+    QTest::newRow("16 extra") << Page(&CyclicDisplayboard::runningTimePage16) << 0;
+    QTest::newRow("19 ALGE") << Page(&CyclicDisplayboard::runningTimePage19) << 4;
+    QTest::newRow("23 OSM6") << Page(&CyclicDisplayboard::runningTimePage23) << 4;
+    QTest::newRow("24 Crandel") << Page(&CyclicDisplayboard::runningTimePage24) << 1;
+    QTest::newRow("31 two forms") << Page(&CyclicDisplayboard::runningTimePage31) << 1;
+    QTest::newRow("36 group flag") << Page(&CyclicDisplayboard::runningTimePage36) << 1;
+    QTest::newRow("41 identity") << Page(&CyclicDisplayboard::runningTimePage41) << 1;
+    QTest::newRow("50 Gemini") << Page(&CyclicDisplayboard::runningTimePage50) << 0;
+    QTest::newRow("52 HL975") << Page(&CyclicDisplayboard::runningTimePage52) << 0;
+    QTest::newRow("54 Omega") << Page(&CyclicDisplayboard::runningTimePage54) << 0;
+    QTest::newRow("65 Telecron") << Page(&CyclicDisplayboard::runningTimePage65) << 0;
+}
+
+void TestRunningTimePages::falseFlagWritesNothing()
+{
+    QFETCH(Page, page);
+    QFETCH(int, boardType);
+    fileBoard(7, boardType);
+    CyclicDisplayboard &b = board();
+    race().runningTimeFlags[0] = false;
+    race().runningTimeFlags[1] = false;
+    {
+        Output output(b);
+        (b.*page)(0);
+        QCOMPARE(output.count.load(), 0);
+    }
+    race().runningTimeFlags[0] = true;
+    Output output(b);
+    (b.*page)(0);
+    QVERIFY(output.count > 0);
+}
+
+void TestRunningTimePages::page5HidesABibAbove9999()
+{
+    fileBoard(12345);
+    Output output(board());
+    board().runningTimePage5(0);
+    QVERIFY(output.texts.size() >= 2);
+    QCOMPARE(output.texts.first(), qMakePair(0, QStringLiteral("         ")));
+    const QList<QPair<int, QString>> afterPrefix = output.texts.mid(1);
+    // Then the time of page 4, right of column 9.
+    Output time(board());
+    board().runningTimePage4(0);
+    QCOMPARE(afterPrefix, time.texts);
+    QVERIFY(time.texts.first().first >= 9);
+}
+
+void TestRunningTimePages::page6ShowsTheLaneInSwimming()
+{
+    fileBoard(7);
+    race().setProgramType(RunningRace::SWIMMING);
+    Output output(board());
+    board().runningTimePage6(0);
+    QVERIFY(!output.texts.isEmpty());
+    QCOMPARE(output.texts.first(), qMakePair(0, QStringLiteral("R   L  7")));
+
+    race().setProgramType(RunningRace::SINGLE_START);
+    Output single(board());
+    board().runningTimePage6(0);
+    QCOMPARE(single.texts.first(), qMakePair(0, QStringLiteral("R   N  7")));
+}
+
+void TestRunningTimePages::timerZeroStopsOnlyTheTwoLanePrograms_data()
+{
+    QTest::addColumn<int>("program");
+    QTest::addColumn<bool>("draws");
+    QTest::newRow("single start") << int(RunningRace::SINGLE_START) << true;
+    QTest::newRow("dual timer") << int(RunningRace::DUAL_TIMER) << false;
+    QTest::newRow("parallel slalom") << int(RunningRace::PARALLEL_SLALOM) << false;
+}
+
+void TestRunningTimePages::timerZeroStopsOnlyTheTwoLanePrograms()
+{
+    QFETCH(int, program);
+    QFETCH(bool, draws);
+    fileBoard(7);
+    race().setProgramType(program);
+    m_open->app().softwareTimer(0).counter() = 100;
+    Output output(board());
+    board().runningTimePage1(0);
+    QCOMPARE(output.count > 0, draws);
+
+    m_open->app().softwareTimer(0).stop();
+    Output idle(board());
+    board().runningTimePage1(0);
+    QVERIFY(idle.count > 0);
+}
+
+void TestRunningTimePages::rankingPagesAcrossTaskThreads_data()
+{
+    QTest::addColumn<int>("pending");
+    QTest::addColumn<Page>("page");
+    QTest::newRow("none, paged") << 0 << Page(&CyclicDisplayboard::runningTimePage11);
+    QTest::newRow("two, paged") << 2 << Page(&CyclicDisplayboard::runningTimePage11);
+    QTest::newRow("two, whole") << 2 << Page(&CyclicDisplayboard::runningTimePage12);
+}
+
+void TestRunningTimePages::rankingPagesAcrossTaskThreads()
+{
+    QFETCH(int, pending);
+    QFETCH(Page, page);
+    race().rankingPageCount.set(pending);
+    CyclicDisplayboard &b = board();
+    std::atomic<int> drawn{0};
+    const QMetaObject::Connection counting = QObject::connect(
+        &b, &DeviceDisplayboard::displayboardDataInternal, [&] { ++drawn; });
+    // Eight task threads tick the page at once; each pending page is drawn
+    // once, whoever takes it.
+    std::vector<std::thread> threads;
+    for (int k = 0; k < 8; ++k)
+        threads.emplace_back([&b, page] { (b.*page)(0); });
+    for (std::thread &t : threads)
+        t.join();
+    QObject::disconnect(counting);
+    QCOMPARE(race().rankingPageCount.get(), 0);
+    QCOMPARE(drawn.load() > 0, pending > 0);
+    // Each drawn page blanks the empty ranking row once.
+    QCOMPARE(drawn.load(), pending);
+}
+
+template struct DravoTest::Registration<TestRunningTimePages>;
+#include "tst_runningtimepages.moc"
