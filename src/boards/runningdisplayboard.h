@@ -229,6 +229,11 @@ public:
     // first (layoutCalled); null when the slot has none. Throws what the
     // layout throws.
     QVariant layoutFunctionFor(int slot, const DisplayboardCommand &command);
+    // A page's question to its board's layout (code 47): not announced.
+    QVariant askActiveLayout(const DisplayboardCommand &command, uint boardIndex) override
+    {
+        return runLayout(int(boardIndex), command);
+    }
     // Whether an active layout belongs to an ALGE board, an OSM6 board.
     bool hasAlge() const;
     bool hasOSM6() const;

@@ -72,6 +72,7 @@ private slots:
     void falseFlagWritesNothing_data();
     void falseFlagWritesNothing();
     void page5HidesABibAbove9999();
+    void page8AsksItsLayoutForItsIdentity();
     void page6ShowsTheLaneInSwimming();
     void timerZeroStopsOnlyTheTwoLanePrograms_data();
     void timerZeroStopsOnlyTheTwoLanePrograms();
@@ -175,6 +176,25 @@ void TestRunningTimePages::page5HidesABibAbove9999()
     board().runningTimePage4(0);
     QCOMPARE(afterPrefix, time.texts);
     QVERIFY(time.texts.first().first >= 9);
+}
+
+void TestRunningTimePages::page8AsksItsLayoutForItsIdentity()
+{
+    fileBoard(7);
+    Output plain(board());
+    board().runningTimePage8(0);
+    // A layout that answers code 47 with its identity: the extra time alone,
+    // from the first column.
+    board().setLayoutFunction(9001, [](DisplayboardCommand command, uint) {
+        return command.code == 47 ? QVariant(QStringLiteral("_bd_visual7D")) : QVariant();
+    });
+    board().setActiveLayout(0, 9001);
+    Output identity(board());
+    board().runningTimePage8(0);
+    board().setActiveLayout(0, -1);
+    QVERIFY(!identity.texts.isEmpty());
+    QCOMPARE(identity.texts.first().first, 0);
+    QVERIFY(identity.texts != plain.texts);
 }
 
 void TestRunningTimePages::page6ShowsTheLaneInSwimming()
