@@ -100,6 +100,14 @@ bool typeLap(StartLine &line, const char *field, const QString &text, int key, i
     return QMetaObject::invokeMethod(item, "keyPressed", Q_ARG(int, key), Q_ARG(int, modifiers));
 }
 
+int eventsAt(StartLine &line, qint64 ticks)
+{
+    int count = 0;
+    for (int row = 0; row < line.events().rowCount(); ++row)
+        count += line.events().get(row)->getTicks() == boost::optional<qint64>(ticks) ? 1 : 0;
+    return count;
+}
+
 // The printed texts, joined.
 struct PrintedTexts
 {
@@ -327,6 +335,7 @@ void TestLapLine::sameTimeForTheNextThenReturnZeroAnnulsTheCopy()
     QVERIFY(typeLap(line, "txtLapNumber", QStringLiteral("12"), Qt::Key_F3));
     QTRY_VERIFY(validLap(line, 12, 1));
     // The same impulse is offered for the next athlete; Return on 0 annuls it.
+    QTRY_COMPARE(eventsAt(line, LAP_TICKS), 2);
     QVERIFY(typeLap(line, "txtLapNumber", QStringLiteral("0"), Qt::Key_Return));
     QVERIFY(lapIdle(line));
     int valid = 0;
