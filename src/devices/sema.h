@@ -1,7 +1,8 @@
 #pragma once
 // The start light in least form: the start light of the open race,
 // whether it is off, the switch that turns it off and the activation that
-// sets it, its sequence switch, the bib it was last told has started
+// sets it, its sequence switch, the operator's activation time and
+// sequence menu (noted and announced only), the bib it was last told has started
 // automatically, and the settings, sequence types and interval table that
 // the race parameters set. No lamp, tone or sequence is driven yet. The
 // built-in up-hill sequences are a single interval at key [0, id].
@@ -87,6 +88,21 @@ public:
     void setSequenceStatus(bool running) { m_sequenceStatus = running; }
     // The bib of an automatic start, stored by the service worker.
     void confirmBib(unsigned bib) { m_confirmedBib = bib; }
+    // The operator's activation of the light: noted only, no sequence runs.
+    bool hasActivationTime() const { return m_hasActivationTime; }
+    void setActivationTime() { m_hasActivationTime = true; }
+    void clearActivationTime() { m_hasActivationTime = false; }
+    // Marks the sequence running and the light on; no lamp is driven.
+    void startAutoSequence()
+    {
+        m_sequenceStatus = true;
+        if (m_isOff.exchange(false))
+            emit isOffChanged();
+    }
+    // The sequence menu: announced only.
+    void modifyAutoSequence() { emit sequenceMenuRequested(); }
+    // Held around the sequence operations of the operator's keys.
+    std::recursive_mutex sequenceMutex;
     unsigned confirmedBib() const { return m_confirmedBib; }
 
     // The stored repetition time as read: invalid, empty text or a number.
@@ -115,6 +131,7 @@ public:
 
 signals:
     void isOffChanged();
+    void sequenceMenuRequested();
 
 private:
     RunningRace *const m_race;
@@ -122,6 +139,7 @@ private:
     std::atomic<bool> m_isActive{false};
     std::atomic<bool> m_sequenceStatus{false};
     std::atomic<unsigned> m_confirmedBib{0};
+    std::atomic<bool> m_hasActivationTime{false};
     QVariant m_repetitionTime;
     mutable std::mutex m_semaTimeMutex;
     QPair<QString, int> m_semaTime{QString(), 0};

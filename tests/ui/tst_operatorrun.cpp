@@ -243,7 +243,7 @@ void TestOperatorRun::singleStartRaceByKeys()
 
     // Back to the menu, the race closed and opened again from its file.
     QVERIFY(waitForStartLine());
-    m_window->press(Qt::Key_Q, Qt::ControlModifier);
+    m_window->press(Qt::Key_Menu);
     openMenuEntry(Qt::Key_F1, "raceFilesForm");
     m_window->press(Qt::Key_F2);
     QTRY_VERIFY_WITH_TIMEOUT(!m_fixture->app().isRaceExist(), WAIT_MS);

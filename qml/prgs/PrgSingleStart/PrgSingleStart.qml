@@ -6,8 +6,9 @@ import "../../styles"
 // The single-start timing page: the program object fills the lines of its
 // form and takes the operator's keys there; this page adds the running
 // time, the lists and the event generator's keys (F10 start, F11
-// intermediate, F12 finish: one press and release of that line). Ctrl+Q
-// goes back to the menu when the program lets it.
+// intermediate, F12 finish: one press and release of that line). The Menu
+// key goes to the program wherever the focus is; the page goes back to the
+// menu once the program is closing.
 PrgSingleStartForm {
     id: prgSingleStart
     objectName: "prgSingleStart"
@@ -57,10 +58,13 @@ PrgSingleStartForm {
         eventGenerator.generateEvent(type, false)
     }
 
-    function leave() {
-        if (typeof prgPsegStart !== "undefined" && prgPsegStart && !prgPsegStart.checkQuit())
-            return
-        goBack()
+    Connections {
+        target: typeof prgPsegStart !== "undefined" ? prgPsegStart : null
+        ignoreUnknownSignals: true
+        function onClosing() {
+            if (prgSingleStart.isCurrentPage)
+                goBack()
+        }
     }
 
     DateTimeUtil {
@@ -117,8 +121,8 @@ PrgSingleStartForm {
     }
     Shortcut {
         objectName: "leaveKey"
-        sequence: "Ctrl+Q"
-        enabled: prgSingleStart.isCurrentPage
-        onActivated: prgSingleStart.leave()
+        sequence: "Menu"
+        enabled: prgSingleStart.isCurrentPage && typeof prgPsegStart !== "undefined" && prgPsegStart !== null
+        onActivated: prgPsegStart.onKeyPressed(Qt.Key_Menu, 0)
     }
 }

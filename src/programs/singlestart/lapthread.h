@@ -1,14 +1,28 @@
 #pragma once
 // The worker of the intermediate (lap) lines of the single-start program
-// (queue 1, raw buffer 2, thread "LapThread"): the bib, lap and run it shows
-// in the page's lap fields, its saved values and the frame of
-// SingleStartWorker. The intake reads the bib the operator typed
-// (typedNumber) and marks it used (isTypedNumberUsed).
+// (queue 1, raw buffer 2, thread "LapThread"): numbers every lap passage,
+// stores it for its athlete, shows bib, lap, run, lap time and rank in the
+// page's lap fields and on the boards, lets the operator confirm or correct
+// it, and turns an athlete's last lap into the finish. The intake reads the
+// bib the operator typed (typedNumber) and marks it used
+// (isTypedNumberUsed).
 //
-// Thread rules: as SingleStartWorker. The numbers and flags may be read and
-// set from any thread; reinit, saveValues and refocus on the caller's thread.
+// lapthread.cpp: the object, its saved values, the codes of queue 1, steps 4
+// and 5, the display helpers and the slots; lapimpulse.cpp: a lap input
+// (code 11), steps 10 and 11, the confirmation and the finish rule;
+// lapentry.cpp: the bib entry without an input (step 1), the question for a
+// lap that exists, the declarations and the wait for the start line.
+//
+// Thread rules: as SingleStartWorker. The loop runs on the worker's thread;
+// the slots, reinit, saveValues and refocus on the caller's thread. The
+// selection (typedNumber, lapNumber, run) and the flags may be read and set
+// from any thread.
 
+#include "entities/entityptr.h"
+#include "entities/event.h"
 #include "programs/singlestart/singlestartworker.h"
+
+#include <boost/optional.hpp>
 
 #include <atomic>
 
@@ -16,10 +30,14 @@ namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
+struct Result;
+
 class LapThread : public SingleStartWorker
 {
     Q_OBJECT
 public:
+    using EventPtr = Entities::EntityPtr<Entities::Event>;
+
     // Finds the lap fields of form and hooks up; a recalled race restores the
     // saved values.
     explicit LapThread(PrgSingleStart *program = nullptr, QObject *form = nullptr, QObject *parent = nullptr);
@@ -54,6 +72,118 @@ signals:
     void forceFocusTxtLapNumber();
     void forceFocusTxtLap();
     void forceFocusTxtLapTime();
+
+public slots:
+    void onLapNumberCheckFocus();
+    void onLapTimeCheckFocus();
+    void onLapCheckFocus();
+    void onArrUp();
+    void onArrDown();
+    // Ends a waiting entry as F15 (a skip), or skips the lap that waits for
+    // the start line.
+    void skipEvent();
+    // The lap display time ran out: the lap fields are cleared.
+    void lapTimeDisplayTimerEnd();
+    void onNextItemSelected(int bibNumber, int run, int logicalChannel);
+    // The selected bib did not finish; the selected lap was skipped.
+    void onDeclareDNF();
+    void onDeclareSkippedLap();
+
+protected:
+    void focusEditedField() override { refocus(); }
+    void activateEdit() override;
+    void startUp() override;
+    void beforePass() override;
+    bool runsWhilePaused(int step) const override;
+    void runStep(int step) override;
+    void handleMessage(const QueueMessage &message) override;
+
+private:
+    struct Entry
+    {
+        int value = 0;
+        bool hasValue = false;
+        int key = 0;
+        bool alt = false;
+        bool quit = false;
+    };
+
+    // --- codes and steps 4, 5 (lapthread.cpp)
+    void refreshLastLap();
+    void refreshStep();
+    void selectStep();
+
+    // --- display helpers (lapthread.cpp)
+    void showLapNumber(bool valid, int lap);
+    void showBib(bool valid, int bib);
+    void showSelection(int bib, int lap);
+    void showRank(Result &result);
+    void showEventTime(const EventPtr &event);
+    bool showLapTime(const Result &result, bool arm);
+    void select(int bib, int run, int lap, bool send);
+    void clearDisplay();
+    // Stops an armed lap display timer; true when it was armed.
+    bool stopDisplayTimer();
+    bool isDisplayTimerRunning() const;
+    bool calcTimes(const EventPtr &event, Result &result);
+    // Lap time commands 128 of event on board group 0 (the lock held).
+    void putLapTime(const EventPtr &event, int mode, bool onlyFirst);
+    void putBoard(int command, const boost::optional<int> &bib, int run, int logicalChannel, int mode) const;
+
+    // --- a lap input and its confirmation (lapimpulse.cpp)
+    void takeLapInput();
+    void autoStep();
+    void manualStep();
+    bool showLapEvent(const EventPtr &lap, Result &result);
+    EventPtr confirmLapEvent(EventPtr lap, Result &result, const boost::optional<uint> &editTime);
+    Entry lapEntry(const EventPtr &lap, const boost::optional<uint> &editTime);
+    // The finish rule; false when the operator kept a stored finish or the
+    // lap became a start (the confirmation then ends).
+    bool applyFinishRule(EventPtr &lap, Result &result);
+    void acceptLap(const EventPtr &lap, Result &result);
+    void printTimes(const EventPtr &lap, const Result &result);
+    void moveLap(EventPtr &lap, int bib, const boost::optional<int> &newRun);
+    void annulLap(EventPtr &lap);
+    void skipLap(EventPtr &lap, bool alt);
+    void giveInputBack(EventPtr &lap);
+    EventPtr sameTimeForNext(EventPtr lap, Result &result, int value);
+    void editLapTime(EventPtr &lap, int value);
+    void editLapNumber(EventPtr &lap, int value);
+    void forgetLap(const EventPtr &lap);
+
+    // --- entries, declarations, the wait (lapentry.cpp)
+    void enterBib();
+    bool actOnTypedBib(Entry &entry);
+    void showTypedBibTimes(const EventPtr &lap);
+    bool askLapExists(const EventPtr &lap);
+    void declareBibDNF(int bib);
+    void declareSkippedLap(int bib, int run, int lap, EventPtr existing = EventPtr());
+    void afterLapRemoved(int bib, int run, int lap);
+    // Sets the step to 15 while the start line edits; false when the lap
+    // was skipped meanwhile (then the step is 5) or on quit.
+    bool waitStartEdit(const EventPtr &lap);
+    Entry numberEntry(const char *field, int preset, int maximum, qint64 keys, const boost::optional<uint> &editTime);
+
+    // --- look-ups
+    EventPtr findValid(int bib, int run, int lap, qint64 excluded) const;
+    void purge(int bib, int run, int logicalChannel);
+    void redoRanking();
+    void showLastPassageRank(int bib, int run);
+    int stopWorkerBib() const;
+    int stopWorkerRun() const;
+
+    EventPtr m_shownEvent;
+    boost::optional<int> m_shownBib;
+    boost::optional<int> m_shownLap;
+    // Values of the loop (worker's thread only).
+    bool m_finishConfirmed = false;
+    bool m_hasPendingKey = false;
+    int m_pendingKey = 0;
+    int m_entryStart = 0;
+    EventPtr m_lap;
+    EventPtr m_rawInput;
+    EventPtr m_lastSent;
+    bool m_bibJustSet = false;
 };
 
 } // namespace UI

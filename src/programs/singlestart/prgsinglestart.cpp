@@ -343,8 +343,6 @@ void PrgSingleStart::activateStopEdit()
     takeEdit(*this, stopThread, SIEnum::STOP_EDIT_DISABLED);
 }
 
-void PrgSingleStart::setManualCategory(int, int) {}
-
 void PrgSingleStart::onSiEditStatusChanged(SIEnum::EditStatus status)
 {
     Application *app = application();
@@ -669,25 +667,6 @@ void PrgSingleStart::setRightMenuMode(SIEnum::RightMenuMode value)
     if (m_rightMenuMode.exchange(value) != value)
         emit rightMenuModeChanged();
 }
-
-// --- slots the keys and the page reach; they do nothing today
-
-void PrgSingleStart::onKeyPressed(int, int) {}
-void PrgSingleStart::onTableViewEventChanged(int) {}
-void PrgSingleStart::onQuitFromSettings() {}
-void PrgSingleStart::onQmlDestroyed(QObject *) {}
-void PrgSingleStart::onCurrentRunChanged() {}
-void PrgSingleStart::onLineStatusStartLockedChanged(bool) {}
-void PrgSingleStart::onLineStatusLapLockedChanged(bool) {}
-void PrgSingleStart::onLineStatusStopLockedChanged(bool) {}
-void PrgSingleStart::onLineStatusAuxLockedChanged(bool) {}
-void PrgSingleStart::onLineStatusStartLockedHandle() {}
-void PrgSingleStart::onLineStatusLapLockedHandle() {}
-void PrgSingleStart::onLineStatusStopLockedHandle() {}
-void PrgSingleStart::onLineStatusAuxLockedHandle() {}
-void PrgSingleStart::onAllLineStatusLockedHandle() {}
-void PrgSingleStart::onHandleBDispKey(bool) {}
-void PrgSingleStart::onHandleLampKey(bool) {}
 
 void PrgSingleStart::onIsInMenu(bool value)
 {

@@ -348,6 +348,12 @@ private:
         boost::optional<QString> semaText;
     };
 
+    // --- the operator's keys (prgsinglestartkeys.cpp)
+    // The start light's key: switches the light off or takes its activation.
+    void startLightKey();
+    // Runs the ranks task on the thread pool while the GUI stays live.
+    void addRanksToDisplayboard();
+
     void initFirst(QObject *form);
     void initLater();
     void connectForm(QObject *form);

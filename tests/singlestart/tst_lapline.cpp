@@ -1,0 +1,355 @@
+// The lap line over a real race file, the workers' threads and raw buffer 2:
+// what a lap input becomes by the program's skip and lap modes, automatic
+// and manual numbering, the operator's confirmation, and a last lap turned
+// into the finish.
+
+#include "testmain.h"
+
+#include "startlinefixture.h"
+
+#include "app/application.h"
+#include "app/timersoftware.h"
+#include "app/utils.h"
+#include "entities/sienum.h"
+#include "entities/vek3enum.h"
+#include "intake/keycontrol.h"
+#include "intake/raweventslistmodel.h"
+#include "models/eventslistmodelex.h"
+#include "printouts/printer.h"
+#include "programs/singlestart/lapthread.h"
+#include "programs/singlestart/prgsinglestart.h"
+#include "race/runningrace.h"
+
+#include <QLoggingCategory>
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QUuid>
+#include <QtTest>
+
+using namespace Wenlo::Vek3::UI;
+using namespace Wenlo::Vek3;
+using SingleStartTest::EventPtr;
+using SingleStartTest::LineOptions;
+using SingleStartTest::StartLine;
+
+namespace {
+
+constexpr qint64 START_TICKS = 1000000;
+constexpr qint64 LAP_TICKS = 1100000;
+constexpr qint64 START_BIT = 1;
+constexpr qint64 LAP_BIT = 2;
+constexpr qint64 ANNULLED = 32;
+constexpr qint64 SKIPPED = 32768;
+constexpr qint64 VALID_MASK = 0x408030;
+constexpr int GENERIC = Vek3Enum::QLAP_GENERIC;
+constexpr int WAIT_MS = 5000;
+
+LapThread &lapLine(StartLine &line)
+{
+    return *line.program().lapThread;
+}
+
+// A lap input of the lap line (bib 0: none) into buffer 2.
+void lapInput(qint64 ticks, int channel, int bib = 0)
+{
+    auto event = EventPtr::create(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    event->setTicks(boost::optional<qint64>(ticks));
+    event->setLogicalChannel(channel);
+    event->setPhysicalChannel(2);
+    if (bib != 0)
+        event->setBibNumber(bib);
+    RawEventsListModel::putEventSafe(RawEventsListModel::LAP_BUFFER, event);
+}
+
+bool lapIdle(StartLine &line)
+{
+    LapThread &lap = lapLine(line);
+    return QTest::qWaitFor(
+        [&] {
+            QVariant first;
+            QVariant second;
+            return lap.step() == 0 && lap.isWaitingForMessage() && !lap.isKeyEntryWaiting()
+                   && !Utils::findMessage(1, 11, first, second, false)
+                   && !RawEventsListModel::hasEvents(RawEventsListModel::LAP_BUFFER);
+        },
+        WAIT_MS);
+}
+
+EventPtr startBib(StartLine &line, int bib, qint64 ticks = START_TICKS)
+{
+    return line.events().storeBasic(QVariant(), bib, 1, Vek3Enum::QSTART, 1, ticks, START_BIT);
+}
+
+EventPtr validLap(StartLine &line, int bib, int lap)
+{
+    return line.events().findPrevious(QVariant(), bib, 1, lap, EventPtr(), 0, VALID_MASK);
+}
+
+// Waits for the lap line's entry on field, types text and ends with key.
+bool typeLap(StartLine &line, const char *field, const QString &text, int key, int modifiers = 0)
+{
+    QObject *item = line.open().page()->findChild<QObject *>(QLatin1String(field));
+    if (!item
+        || !QTest::qWaitFor(
+            [&] {
+                return lapLine(line).keyControl().getItem() == item && item->property("isEditActive").toBool();
+            },
+            WAIT_MS))
+        return false;
+    item->setProperty("text", text);
+    return QMetaObject::invokeMethod(item, "keyPressed", Q_ARG(int, key), Q_ARG(int, modifiers));
+}
+
+int eventsAt(StartLine &line, qint64 ticks)
+{
+    int count = 0;
+    for (int row = 0; row < line.events().rowCount(); ++row)
+        count += line.events().get(row)->getTicks() == boost::optional<qint64>(ticks) ? 1 : 0;
+    return count;
+}
+
+// The printed texts, joined.
+struct PrintedTexts
+{
+    explicit PrintedTexts(Printer *printer)
+    {
+        connection = QObject::connect(printer, &Printer::newText, [this](const QString &text, bool) { all += text; });
+    }
+    ~PrintedTexts() { QObject::disconnect(connection); }
+    QString all;
+    QMetaObject::Connection connection;
+};
+
+} // namespace
+
+class TestLapLine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void lapInput_data();
+    void lapInput();
+    void runningLapDisplayClearsTheSelection();
+    void automaticConfirmation();
+    void secondPassageOnTheSameLapLosesItsBib();
+    void manualNumbering_data();
+    void manualNumbering();
+    void lastLapBecomesTheFinish();
+    void genericLapWithoutStartBecomesTheStart();
+    void sameTimeForTheNextThenReturnZeroAnnulsTheCopy();
+};
+
+void TestLapLine::init()
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("dravo.*.debug=false"));
+}
+
+void TestLapLine::lapInput_data()
+{
+    QTest::addColumn<int>("skipMode");
+    QTest::addColumn<int>("programType");
+    QTest::addColumn<int>("selectedBib");
+    QTest::addColumn<int>("channel");
+    // The bib of the valid passage on lap 2 afterwards, 0: none; skipped:
+    // the input was stored as a skip.
+    QTest::addColumn<int>("lap2Bib");
+    QTest::addColumn<bool>("skipped");
+
+    QTest::newRow("auto, lap 2") << int(SIEnum::NO_AUTOSKIP) << 0 << 12 << 2 << 12 << false;
+    QTest::newRow("auto, generic") << int(SIEnum::NO_AUTOSKIP) << 0 << 12 << GENERIC << 12 << false;
+    QTest::newRow("auto, lap 3") << int(SIEnum::NO_AUTOSKIP) << 0 << 12 << 3 << 0 << true;
+    QTest::newRow("skip all") << int(SIEnum::SKIP_ALL) << 0 << 12 << 2 << 0 << true;
+    QTest::newRow("group starts") << int(SIEnum::NO_AUTOSKIP) << 1 << 12 << 2 << 0 << true;
+    QTest::newRow("semi-automatic, none selected") << int(SIEnum::SKIP_SEMIAUTO) << 0 << 0 << 2 << 0 << true;
+    QTest::newRow("semi-automatic, selected") << int(SIEnum::SKIP_SEMIAUTO) << 0 << 12 << 2 << 12 << false;
+}
+
+void TestLapLine::lapInput()
+{
+    QFETCH(int, skipMode);
+    QFETCH(int, programType);
+    QFETCH(int, selectedBib);
+    QFETCH(int, channel);
+    QFETCH(int, lap2Bib);
+    QFETCH(bool, skipped);
+
+    StartLine line;
+    QVERIFY(startBib(line, 12));
+    QVERIFY(lapIdle(line));
+    line.program().setAutoSkip(SIEnum::SkipMode(skipMode));
+    if (programType != 0)
+        line.open().race().setProgramType(programType);
+    LapThread &lap = lapLine(line);
+    lap.typedNumber = selectedBib;
+    lap.lapNumber = 2;
+
+    ::lapInput(LAP_TICKS, channel);
+    QTRY_VERIFY(line.storedAt(LAP_TICKS));
+    QVERIFY(lapIdle(line));
+    const EventPtr stored = line.storedAt(LAP_TICKS);
+    QCOMPARE(bool(stored->getFlag() & SKIPPED), skipped);
+    const EventPtr onLap2 = validLap(line, 12, 2);
+    QCOMPARE(onLap2 ? int(onLap2->getBibNumber()) : 0, lap2Bib);
+    if (onLap2) {
+        QCOMPARE(onLap2->getTicks(), boost::optional<qint64>(LAP_TICKS));
+        QVERIFY(onLap2->getFlag() & LAP_BIT);
+    }
+}
+
+void TestLapLine::runningLapDisplayClearsTheSelection()
+{
+    StartLine line;
+    QVERIFY(startBib(line, 12));
+    QVERIFY(lapIdle(line));
+    LapThread &lap = lapLine(line);
+    lap.typedNumber = 12;
+    lap.lapNumber = 2;
+    line.open().app().softwareTimer(19).counter() = 100000u;
+    ::lapInput(LAP_TICKS, 2);
+    QTRY_VERIFY(line.storedAt(LAP_TICKS));
+    QVERIFY(lapIdle(line));
+    // The selection went first: the input found no bib and was skipped.
+    QVERIFY(!validLap(line, 12, 2));
+    QVERIFY(line.storedAt(LAP_TICKS)->getFlag() & SKIPPED);
+    QCOMPARE(line.open().app().softwareTimer(19).counter().get(), TimerSoftware::IDLE_VALUE);
+}
+
+void TestLapLine::automaticConfirmation()
+{
+    StartLine line;
+    QVERIFY(startBib(line, 7));
+    QVERIFY(lapIdle(line));
+    // With a start: a run time, accepted for its own bib without a question.
+    ::lapInput(LAP_TICKS, 1, 7);
+    QTRY_VERIFY(validLap(line, 7, 1));
+    QVERIFY(lapIdle(line));
+    QVERIFY(line.reasonsOf(validLap(line, 7, 1)).contains(QLatin1Char('0')));
+    // Without a start: no run time, so it becomes a skip.
+    ::lapInput(LAP_TICKS + 10, 1, 8);
+    QTRY_VERIFY(line.storedAt(LAP_TICKS + 10));
+    QVERIFY(lapIdle(line));
+    QVERIFY(line.storedAt(LAP_TICKS + 10)->getFlag() & SKIPPED);
+    QVERIFY(!validLap(line, 8, 1));
+}
+
+void TestLapLine::secondPassageOnTheSameLapLosesItsBib()
+{
+    StartLine line;
+    QVERIFY(startBib(line, 12));
+    QVERIFY(lapIdle(line));
+    ::lapInput(LAP_TICKS, 2, 12);
+    QTRY_VERIFY(validLap(line, 12, 2));
+    QVERIFY(lapIdle(line));
+    ::lapInput(LAP_TICKS + 500, 2, 12);
+    QTRY_VERIFY(line.storedAt(LAP_TICKS + 500));
+    QVERIFY(lapIdle(line));
+    QCOMPARE(validLap(line, 12, 2)->getTicks(), boost::optional<qint64>(LAP_TICKS));
+    QVERIFY(line.storedAt(LAP_TICKS + 500)->getBibNumber() != 12
+            || (line.storedAt(LAP_TICKS + 500)->getFlag() & (SKIPPED | ANNULLED)));
+}
+
+void TestLapLine::manualNumbering_data()
+{
+    QTest::addColumn<bool>("started");
+    QTest::addColumn<int>("lapsBefore");
+    QTest::addColumn<int>("expectedLap");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("next lap") << true << 1 << 2 << QString();
+    QTest::newRow("overflow") << true << 61440 << GENERIC << QStringLiteral("Lap number overflow !!!!");
+    QTest::newRow("not running") << false << 0 << GENERIC << QStringLiteral("N.12 not running!");
+}
+
+void TestLapLine::manualNumbering()
+{
+    QFETCH(bool, started);
+    QFETCH(int, lapsBefore);
+    QFETCH(int, expectedLap);
+    QFETCH(QString, message);
+
+    StartLine line;
+    if (started)
+        QVERIFY(startBib(line, 12));
+    if (lapsBefore != 0)
+        QVERIFY(line.events().storeBasic(QVariant(), 12, 1, lapsBefore, 2, LAP_TICKS - 100, LAP_BIT));
+    QVERIFY(lapIdle(line));
+    line.program().setLapMode(SIEnum::LAP_MODE_MANUAL);
+    ::lapInput(LAP_TICKS, GENERIC, 12);
+    QTRY_VERIFY(line.storedAt(LAP_TICKS));
+    if (!message.isEmpty())
+        QTRY_VERIFY(line.messages().contains(message));
+    QTRY_COMPARE(int(line.storedAt(LAP_TICKS)->getLogicalChannel()), expectedLap);
+    // The operator skips it to end the entry.
+    QVERIFY(typeLap(line, "txtLapNumber", QStringLiteral("12"), Qt::Key_F2));
+    QVERIFY(lapIdle(line));
+}
+
+void TestLapLine::lastLapBecomesTheFinish()
+{
+    LineOptions options;
+    options.prepare = [](RunningRace &race) { race.setLapToBeStop(3); };
+    StartLine line(options);
+    PrintedTexts printed(line.open().app().printer());
+    QVERIFY(startBib(line, 7));
+    QVERIFY(lapIdle(line));
+    ::lapInput(LAP_TICKS, 2, 7);
+    QTRY_VERIFY(validLap(line, 7, 2));
+    QVERIFY(lapIdle(line));
+    ::lapInput(LAP_TICKS + 1000, 3, 7);
+    QTRY_VERIFY(validLap(line, 7, Vek3Enum::QSTOP));
+    QVERIFY(lapIdle(line));
+    const EventPtr finish = validLap(line, 7, Vek3Enum::QSTOP);
+    QCOMPARE(finish->getTicks(), boost::optional<qint64>(LAP_TICKS + 1000));
+    QVERIFY(finish->getFlag() & 4);
+    QVERIFY(!(finish->getFlag() & LAP_BIT));
+    QVERIFY(!validLap(line, 7, 3));
+    // Lap 2 stays a lap.
+    QVERIFY(validLap(line, 7, 2));
+    QVERIFY(printed.all.contains(QStringLiteral("N 7 %1 >>> STOP").arg(Utils::getLogicalChannelString(3))));
+}
+
+void TestLapLine::genericLapWithoutStartBecomesTheStart()
+{
+    LineOptions options;
+    options.prepare = [](RunningRace &race) { race.setLapToBeStop(3); };
+    StartLine line(options);
+    QVERIFY(lapIdle(line));
+    line.program().setLapMode(SIEnum::LAP_MODE_MANUAL);
+    ::lapInput(LAP_TICKS, GENERIC, 9);
+    QTRY_VERIFY(line.messages().contains(QStringLiteral("N.9 not running!")));
+    QVERIFY(typeLap(line, "txtLapNumber", QStringLiteral("9"), Qt::Key_Return));
+    QTRY_VERIFY(line.startOf(9, 1));
+    QCOMPARE(line.startOf(9, 1)->getTicks(), boost::optional<qint64>(LAP_TICKS));
+    QVERIFY(line.startOf(9, 1)->getFlag() & START_BIT);
+    QVERIFY(lapIdle(line));
+}
+
+void TestLapLine::sameTimeForTheNextThenReturnZeroAnnulsTheCopy()
+{
+    StartLine line;
+    QVERIFY(startBib(line, 12));
+    QVERIFY(lapIdle(line));
+    line.program().setLapMode(SIEnum::LAP_MODE_MANUAL);
+    ::lapInput(LAP_TICKS, 1, 12);
+    QVERIFY(typeLap(line, "txtLapNumber", QStringLiteral("12"), Qt::Key_F3));
+    QTRY_VERIFY(validLap(line, 12, 1));
+    // The same impulse is offered for the next athlete; Return on 0 annuls it.
+    QTRY_COMPARE(eventsAt(line, LAP_TICKS), 2);
+    QVERIFY(typeLap(line, "txtLapNumber", QStringLiteral("0"), Qt::Key_Return));
+    QVERIFY(lapIdle(line));
+    int valid = 0;
+    int annulled = 0;
+    for (int row = 0; row < line.events().rowCount(); ++row) {
+        const EventPtr event = line.events().get(row);
+        if (event->getTicks() != boost::optional<qint64>(LAP_TICKS))
+            continue;
+        (event->getFlag() & ANNULLED) ? ++annulled : ++valid;
+    }
+    QCOMPARE(valid, 1);
+    QCOMPARE(annulled, 1);
+    QCOMPARE(int(validLap(line, 12, 1)->getBibNumber()), 12);
+}
+
+template struct DravoTest::Registration<TestLapLine>;
+#include "tst_lapline.moc"
