@@ -500,11 +500,11 @@ void LapThread::printTimes(const EventPtr &lap, const Result &result)
         if (all)
             printer->printRunResult(uint(lap->getBibNumber()), uint(lap->getRun()), true);
         else
-            printer->printTimeResult(int(lap->getBibNumber()), 1, result.RunTime);
+            printer->printTimeResult(uint(lap->getBibNumber()), 1, result);
     } else if (all) {
         printer->printRunResult(uint(lap->getBibNumber()), uint(lap->getRun()), true);
     } else {
-        printer->printTimeResult(int(lap->getBibNumber()), 0, result.RunTime);
+        printer->printTimeResult(uint(lap->getBibNumber()), 0, result);
     }
 }
 

@@ -57,7 +57,6 @@ constexpr int RUNNING_TIME_ENTRY = 0;
 constexpr int SELECT_COMMAND = 513;
 constexpr int RESULT_COMMAND = 128;
 constexpr int RUNNING_TIME_COMMAND = 512;
-constexpr int WITHOUT_TIME_COMMAND = 37;
 constexpr int BOARD_CHANNEL = 65535;
 constexpr int LAMP_MESSAGE_MS = 1500;
 constexpr int PROGRAM_REFRESH_ENTRY = 7;
@@ -85,18 +84,6 @@ bool isEntryKey(int key)
 // The raw-event model's per-line locked-events operation: the emulator has
 // no locked-events popup, so it shows nothing.
 void showLockedEvents(const QString &, const QMap<int, bool> &, bool, const Entities::EntityPtr<Entities::Event> &) {}
-
-// The board shows bib on group 0 without time.
-void showBibNumber(RunningDisplayboard &board, int bib, int run, int mode)
-{
-    board.putCommand(0, WITHOUT_TIME_COMMAND, bib, run, BOARD_CHANNEL, mode);
-}
-
-// The board runs bib's running time on group 0.
-void startRunningTime(RunningDisplayboard &board, int bib, int run, int mode)
-{
-    board.putCommand(0, RUNNING_TIME_COMMAND, bib, run, BOARD_CHANNEL, mode);
-}
 
 } // namespace
 
@@ -409,11 +396,11 @@ void PrgSingleStart::onHandleBDispKey(bool altPressed)
     }
     if (board->readCleared() || !stopThread || stopThread->stopNumber == 0)
         return;
-    const int mode = int(currentDisplayMode());
+    const auto bib = RunningDisplayboard::OptionalUint(uint(stopThread->stopNumber));
     if (board->isLocked)
-        showBibNumber(*board, stopThread->stopNumber, stopThread->stopRun, mode);
+        board->showBibNumber(0, bib, stopThread->stopRun, BOARD_CHANNEL);
     else
-        startRunningTime(*board, stopThread->stopNumber, stopThread->stopRun, mode);
+        board->startRunningTime(0, bib, stopThread->stopRun, BOARD_CHANNEL);
 }
 
 void PrgSingleStart::onHandleLampKey(bool altPressed)
