@@ -17,6 +17,9 @@
 #include "models/rankingslistmodelex.h"
 #include "models/startinglistslistmodelex.h"
 #include "programs/singlestart/prgsinglestart.h"
+#include "programs/singlestart/startthread.h"
+#include "programs/singlestart/stopthread.h"
+#include "intake/raweventslistmodel.h"
 #include "race/runningrace.h"
 #include "race/steppedtickclock.h"
 
@@ -145,7 +148,7 @@ QVector<Impulse> schedule(const Plan &plan, qint64 startTicks)
         }
         at += gap;
         const int physical = inBurst ? FINISH_CHANNELS[k % 4] : FINISH_CHANNELS[channel(random)];
-        impulses.append({at, physical, true, inBurst});
+        impulses.append({at, physical, true, inBurst, inPeak});
     }
     return impulses;
 }
@@ -298,7 +301,15 @@ bool Replay::isIdle(int before) const
             && (m_latency->stored[i] == 0 || (m_impulses.at(i).finish && m_latency->ranked[i] == 0)))
             return false;
     }
-    return true;
+    // The lines back at their rest, their edit times over.
+    PrgSingleStart &program = m_open->program();
+    for (const SingleStartWorker *line : {static_cast<SingleStartWorker *>(program.startThread),
+                                          static_cast<SingleStartWorker *>(program.stopThread)}) {
+        if (line && (line->step() != 0 || !line->isWaitingForMessage() || line->isKeyEntryWaiting()))
+            return false;
+    }
+    return !RawEventsListModel::hasEvents(RawEventsListModel::START_BUFFER)
+           && !RawEventsListModel::hasEvents(RawEventsListModel::STOP_BUFFER);
 }
 
 Replay::~Replay()
@@ -404,7 +415,8 @@ void Replay::feed(int from, int to, const std::function<void(int)> &after)
                     waitMs(1);
                 dueNs = wall.nsecsElapsed() + qint64(m_plan.longGapMs) * 1000000;
             } else {
-                dueNs += gap * (1000000000 / TICKS_PER_SECOND);
+                const bool ownPace = impulse.inBurst || impulse.inPeak;
+                dueNs += gap * (1000000000 / TICKS_PER_SECOND) / (ownPace ? 1 : qMax(1, m_plan.flowSpeedup));
             }
         }
         const qint64 remainingMs = (dueNs - wall.nsecsElapsed()) / 1000000;
@@ -458,11 +470,24 @@ QString Replay::pending() const
         else if (m_impulses.at(i).finish && m_latency->ranked[i] == 0)
             notRanked << QString::number(i);
     }
-    return QStringLiteral("%1 impulses not stored (%2), %3 finishes not ranked (%4)")
+    PrgSingleStart &program = m_open->program();
+    const auto stateOf = [](const SingleStartWorker *line) {
+        return line ? QStringLiteral("step %1 %2 %3")
+                          .arg(line->step())
+                          .arg(line->isWaitingForMessage() ? "waiting" : "busy")
+                          .arg(line->isKeyEntryWaiting() ? "in an entry" : "")
+                    : QStringLiteral("gone");
+    };
+    return QStringLiteral("start line %5, stop line %6, buffers %7/%8; "
+                          "%1 impulses not stored (%2), %3 finishes not ranked (%4)")
         .arg(notStored.size())
         .arg(notStored.mid(0, 10).join(QLatin1Char(',')))
         .arg(notRanked.size())
-        .arg(notRanked.mid(0, 10).join(QLatin1Char(',')));
+        .arg(notRanked.mid(0, 10).join(QLatin1Char(',')))
+        .arg(stateOf(program.startThread))
+        .arg(stateOf(program.stopThread))
+        .arg(RawEventsListModel::hasEvents(RawEventsListModel::START_BUFFER))
+        .arg(RawEventsListModel::hasEvents(RawEventsListModel::STOP_BUFFER));
 }
 
 int Replay::firstUnjournaled() const

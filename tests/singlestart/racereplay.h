@@ -47,6 +47,9 @@ struct Plan
     // Wall time of a gap of a second or more between impulses, in ms; shorter
     // gaps (the peaks and the burst) are fed at their own pace.
     int longGapMs = 12;
+    // The other gaps of the finishes outside the peaks and the burst are fed
+    // this many times faster than they were.
+    int flowSpeedup = 1;
 };
 
 struct Impulse
@@ -55,6 +58,7 @@ struct Impulse
     int physicalChannel = 0;
     bool finish = false;
     bool inBurst = false;
+    bool inPeak = false;
 };
 
 // The clock's time at the first impulse of every replay.
