@@ -30,7 +30,7 @@
 namespace {
 
 constexpr int BASELINE_INSERTS = 1000;
-constexpr int SAMPLE_EVERY = 1000;
+constexpr int SAMPLE_EVERY = 100;
 constexpr int CHILD_WAIT_MS = 600000;
 
 QElapsedTimer benchClock;
@@ -107,9 +107,9 @@ int normalRun(const RaceReplay::Plan &plan)
     printRow("baseline: bare durable SQLite insert", bareMs);
     printRow("impulse to stored event", figures.toStored);
     printRow("finish to its ranking position", figures.toRanked);
-    const double growth = resident.size() > 1
-                              ? double(resident.back() - resident.front()) / double(resident.size() - 1)
-                              : 0.0;
+    const double growth = resident.size() > 1 ? double(resident.back() - resident.front())
+                                                    / double((resident.size() - 1) * SAMPLE_EVERY) * 1000
+                                              : 0.0;
     std::printf("memory: resident %ld MB at the end (%ld MB before the race), growth %.1f kB per 1,000 events\n",
                 residentAfter / 1024, residentBefore / 1024, growth);
     std::printf("CPU: %.1f s for %d impulses, %.3f ms per impulse (the whole process, harness included)\n", cpu,
