@@ -218,6 +218,7 @@ void measureLoad(int seconds)
 int main(int argc, char **argv)
 {
     BenchHome home;
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
     qputenv("QT_LOGGING_RULES", "dravo.*.debug=false");
     QGuiApplication app(argc, argv);
     const int samples = argc > 1 ? std::max(2, atoi(argv[1])) : 100;
