@@ -49,6 +49,8 @@ constexpr qint64 OWNER = 131072;
 constexpr qint64 VALID_FINISH_MASK = 0x408030;
 constexpr int BIB_ENTRY = 1;
 constexpr int RADIO_B_CHANNEL = 0x110;
+constexpr int RADIO_CHANNEL = 5;
+constexpr qint64 RADIO_SPEED = 4321;
 constexpr qint64 TICKS_PER_SECOND = 50000;
 
 // A finish input of the stop line, journaled as the intake does, into buffer 1.
@@ -206,12 +208,23 @@ void TestFinishMends::altF3GivesTheInputBackOnce()
 {
     StartLine line;
     QVERIFY(startBibOne(line));
-    finishInput(line, FINISH_TICKS);
+    // A radio input: its channel and speed come back with it.
+    auto input = EventPtr::create(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    input->setTicks(boost::optional<qint64>(FINISH_TICKS));
+    input->setLogicalChannel(Vek3Enum::QSTOP);
+    input->setPhysicalChannel(RADIO_CHANNEL);
+    input->setRadioSpeed(boost::optional<qint64>(RADIO_SPEED));
+    input->setidRace(Entities::EntityPtr<Entities::Race>::create(line.open().race().getIdRace()));
+    QVERIFY(Biz::RawEventsBiz().add(input));
+    RawEventsListModel::putEventSafe(RawEventsListModel::STOP_BUFFER, input);
     QTRY_VERIFY(line.storedAt(FINISH_TICKS));
     const EventPtr original = line.storedAt(FINISH_TICKS);
     QVERIFY(line.type("txtStopNumber", QStringLiteral("1"), Qt::Key_F3, Qt::AltModifier));
     QTRY_VERIFY(fromFile(original)->getFlag() & ANNULLED);
     QTRY_VERIFY(line.storedAt(FINISH_TICKS) != original);
+    const EventPtr again = fromFile(line.storedAt(FINISH_TICKS));
+    QCOMPARE(int(again->getPhysicalChannel()), RADIO_CHANNEL);
+    QCOMPARE(again->getRadioSpeed(), boost::optional<qint64>(RADIO_SPEED));
     // The input comes back as a new finish; the operator confirms it.
     QVERIFY(line.type("txtStopNumber", QStringLiteral("1"), Qt::Key_Return));
     QTRY_COMPARE(validFinishesAt(line, FINISH_TICKS), 1);

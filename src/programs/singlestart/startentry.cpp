@@ -22,6 +22,7 @@
 #include "programs/singlestart/setdata.h"
 #include "programs/singlestart/startthreadconstants.h"
 #include "programs/singlestart/stopthread.h"
+#include "programs/singlestart/substitutionbox.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
@@ -577,21 +578,11 @@ void StartThread::substitute(int n, EventPtr start, int shownRun)
     if (!application)
         return;
     setShownStartEvent(start);
-    QString title = tr("Substitute N.%u with N.");
-    title.replace(QStringLiteral("%u"), QString::number(n));
-    int m = 0;
-    for (;;) {
-        QString text = QString::number(n);
-        const Qt::Key key = application->inputBox().show(title, text, QString(), tr("Ok"), tr("Cancel"), QString(),
-                                                         QString(), Qt::ImhDigitsOnly);
-        if (isQuitRequested() || key == Qt::Key(0) || key == Qt::Key_Escape || key == Qt::Key_Menu || key == Qt::Key_F3
-            || key == Qt::Key_F5)
-            return;
-        bool ok = false;
-        m = text.toInt(&ok, 10);
-        if (ok && m >= 1 && m <= int(MAX_BIB))
-            break;
-    }
+    const boost::optional<int> answer =
+        SubstitutionBox::ask(application->inputBox(), n, [this] { return isQuitRequested(); });
+    if (!answer)
+        return;
+    const int m = *answer;
     if (m != n) {
         const EventPtr taken = findStart(m, startRun, START_MASK);
         if (!taken) {

@@ -8,12 +8,14 @@
 #include "app/application.h"
 #include "app/timersoftware.h"
 #include "app/utils.h"
+#include "biz/raweventsbiz.h"
 #include "devices/sema.h"
 #include "entities/vek3enum.h"
 #include "intake/keycontrol.h"
 #include "intake/keyemitter.h"
 #include "intake/raweventslistmodel.h"
 #include "links/serial.h"
+#include "models/eventcopy.h"
 #include "models/eventslistmodelex.h"
 #include "models/nexttoslistmodelex.h"
 #include "models/result.h"
@@ -509,8 +511,16 @@ void StopThread::giveInputBack(EventPtr &finish)
     forgetFinish(finish);
     serialOut(finish, REASON_ANNULLED);
     print(finish, ANNULLED_FORM, true);
-    // Journaled as a new input at the front of the stop buffer.
-    events()->duplicateEvent(finish);
+    // Journaled as a new input at the front of the stop buffer, from the
+    // same channel and with the same radio speed as the finish.
+    auto input = EventPtr::create(newEventId());
+    input->setidRace(finish->getidRace());
+    input->setTicks(finish->getTicks());
+    input->setLogicalChannel(finish->getLogicalChannel());
+    input->setPhysicalChannel(finish->getPhysicalChannel());
+    input->setRadioSpeed(finish->getRadioSpeed());
+    if (Biz::RawEventsBiz().add(input))
+        RawEventsListModel::pushEventSafe(STOP_BUFFER, input);
     Utils::postMessage(STOP_QUEUE, IMPULSE);
     setStep(5);
 }

@@ -17,8 +17,10 @@
 #include "models/eventslistmodelex.h"
 #include "models/nexttoslistmodelex.h"
 #include "models/result.h"
+#include "printouts/printer.h"
 #include "programs/singlestart/prgsinglestart.h"
 #include "programs/singlestart/stoplineconstants.h"
+#include "programs/singlestart/substitutionbox.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
@@ -128,7 +130,8 @@ bool StopThread::actOnTypedBib(Entry &entry, int runBefore)
     const PrgSingleStart *prg = program();
     EventsListModelEx *model = events();
     const int bib = entry.value;
-    if (bib == 0) {
+    // The arrows step from an empty field too.
+    if (bib == 0 && entry.key != Qt::Key_Up && entry.key != Qt::Key_Down) {
         stopNumber = 0;
         putBoard(CLEAR_COMMAND, 0, 0, NO_DISPLAY_MODE);
         setStep(5);
@@ -223,6 +226,7 @@ bool StopThread::actOnTypedBib(Entry &entry, int runBefore)
         if (!finish || (finish->getFlag() & (NP_FLAG | NA_FLAG))) {
             Utils::bibNumberNotFound(uint(bib));
             setStep(5);
+            setPreviousStep(5);
             return false;
         }
         if (entry.alt) {
@@ -230,8 +234,7 @@ bool StopThread::actOnTypedBib(Entry &entry, int runBefore)
                               int(finish->getPhysicalChannel()), finish->getTicks(), finish->getFlag());
             return false;
         }
-        Utils::bibNumberNotFound(uint(bib));
-        setStep(5);
+        substitute(bib, finish);
         return false;
     case Qt::Key_F3:
         declareTypedDNF(bib, finish, runBefore);
@@ -268,6 +271,60 @@ bool StopThread::actOnTypedBib(Entry &entry, int runBefore)
     default:
         return false;
     }
+}
+
+// F2: the finish of bib moves to the bib the operator gives.
+void StopThread::substitute(int bib, EventPtr finish)
+{
+    const QSharedPointer<Application> application = applicationPointer;
+    EventsListModelEx *model = events();
+    setStep(5);
+    if (!application || !model)
+        return;
+    setShownEvent(finish, false);
+    emit stopNumberChanged(QString::number(bib));
+    const boost::optional<int> answer =
+        SubstitutionBox::ask(application->inputBox(), bib, [this] { return isQuitRequested(); });
+    if (!answer || *answer == bib)
+        return;
+    const int other = *answer;
+    EventPtr taken = findFinish(other, stopRun, FINISH_MASK);
+    if (taken && (taken->getFlag() & (NP_FLAG | NA_FLAG))) {
+        model->annulEvent(taken, true);
+        model->changeEvent(finish, other, stopRun, Vek3Enum::QSTOP, true, true);
+    } else if (taken) {
+        model->askBibNumberConflict(finish, taken);
+    } else {
+        model->changeEvent(finish, other, stopRun, Vek3Enum::QSTOP, true, true);
+        stopNumber = bib;
+    }
+    redoRanking();
+    Printer *printer = application->printer();
+    Result result;
+    if (const EventPtr left = findFinish(bib, stopRun, REPRINT_MASK)) {
+        calcTimes(left, result);
+        if (printer)
+            printer->printTimeResult(bib, 1, result.RunTime);
+    }
+    const EventPtr moved = findFinish(other, stopRun, REPRINT_MASK);
+    if (!moved)
+        return;
+    if (RunningDisplayboard *board = race() ? race()->displayboard.load() : nullptr) {
+        QMutexLocker lock(&board->commandGroup(0).mutex);
+        const RunningDisplayboard::Shown asked = board->requested.get();
+        const int movedRun = int(moved->getRun());
+        if (board->lastCommand.get().code == RUNNING_TIME_COMMAND && asked.bib && *asked.bib == other
+            && asked.run == movedRun) {
+            board->putCommand(0, SELECT_COMMAND, boost::none, movedRun, Vek3Enum::QNO_LOGICAL_CHANNEL,
+                              NO_DISPLAY_MODE);
+            const int mode = race()->bestTimeOfRuns() != 0 ? int(Vek3Enum::SHOW_MANCHE) : displayMode();
+            board->putCommand(0, FINISH_COMMAND, other, movedRun, Vek3Enum::QSTOP, mode);
+        }
+    }
+    result = Result();
+    calcTimes(moved, result);
+    if (printer)
+        printer->printTimeResult(other, 1, result.RunTime);
 }
 
 // "%s exists!": true when the operator annulled the finish.

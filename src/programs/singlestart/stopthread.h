@@ -177,6 +177,7 @@ private:
     void enterBib();
     bool actOnTypedBib(Entry &entry, int runBefore);
     bool askFinishExists(const EventPtr &finish);
+    void substitute(int bib, EventPtr finish);
     void replayFinish(const EventPtr &finish);
     void declareTypedDNF(int bib, EventPtr finish, int runBefore);
     void clearFinishFlags(EventPtr finish);
