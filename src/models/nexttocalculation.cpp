@@ -18,6 +18,8 @@
 #include "race/runningrace.h"
 
 #include <QDebug>
+#include <QHash>
+#include <QSet>
 #include <QFileInfo>
 #include <QUuid>
 
@@ -44,10 +46,12 @@ bool isPassed(const Entities::NextTo &entry)
     return entry.getFlag() && (*entry.getFlag() & NextTosListModelEx::PASSED_BIT);
 }
 
-bool sameSlot(const Entities::NextTo &a, const Entities::NextTo &b)
+// Bib, run and line: one expected passage.
+using SlotKey = QPair<qint64, QPair<qint64, qint64>>;
+
+SlotKey slotOf(const Entities::NextTo &entry)
 {
-    return a.getBibNumber() == b.getBibNumber() && a.getLogicalChannel() == b.getLogicalChannel()
-        && a.getRun() == b.getRun();
+    return qMakePair(qint64(entry.getBibNumber()), qMakePair(qint64(entry.getRun()), qint64(entry.getLogicalChannel())));
 }
 
 } // namespace
@@ -349,15 +353,29 @@ bool NextTosListModelEx::merge(const NextToList &fresh)
         return true;
     }
 
+    // Slots by key: with thousands of athletes on course a cycle must not
+    // search the list, or ask the race file, once per entry.
+    QSet<SlotKey> expected;
+    expected.reserve(fresh.size());
+    for (const NextToPtr &made : fresh) {
+        if (!isPassed(*made))
+            expected.insert(slotOf(*made));
+    }
+    // The rows still expected, by slot, as the race file holds them.
+    QHash<SlotKey, NextToPtr> open;
     bool anyKept = false;
     for (const NextToPtr &entry : current) {
         if (mustAbort())
             return false;
-        const bool kept = isPassed(*entry) || std::any_of(fresh.cbegin(), fresh.cend(), [&](const NextToPtr &made) {
-                              return sameSlot(*made, *entry) && !isPassed(*made);
-                          });
-        if (kept) {
+        if (isPassed(*entry)) {
             anyKept = true;
+            continue;
+        }
+        const SlotKey slot = slotOf(*entry);
+        if (expected.contains(slot)) {
+            anyKept = true;
+            if (!open.contains(slot))
+                open.insert(slot, entry);
             continue;
         }
         // No longer expected there: the row stays, marked passed.
@@ -370,15 +388,16 @@ bool NextTosListModelEx::merge(const NextToList &fresh)
     }
     if (mustAbort())
         return false;
-    if (!anyKept && !empty())
+    if (!anyKept && !empty()) {
         onGuiThread([this] { clear(); });
+        open.clear();
+    }
 
-    Biz::NextTosBiz store;
     for (const NextToPtr &entry : fresh) {
         if (mustAbort())
             return false;
-        const NextToPtr stored = store.existsNextTo(m_idRace, int(entry->getBibNumber()), int(entry->getRun()),
-                                                    int(entry->getLogicalChannel()));
+        const SlotKey slot = slotOf(*entry);
+        const NextToPtr stored = open.value(slot);
         if (stored && stored->getTicks() == entry->getTicks())
             continue;
         onGuiThread([this, stored, entry] {
@@ -386,6 +405,10 @@ bool NextTosListModelEx::merge(const NextToList &fresh)
                 remove(stored);
             add(entry);
         });
+        if (isPassed(*entry))
+            open.remove(slot);
+        else
+            open.insert(slot, entry);
         markChanged(entry->getLogicalChannel());
     }
     return true;

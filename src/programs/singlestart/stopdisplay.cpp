@@ -360,9 +360,10 @@ void StopThread::stopBoardRunningTime()
     CyclicHandlerEx *cyclic = application ? application->cyclicHandler() : nullptr;
     if (!cyclic || !cyclic->cyclicEvent(RUNNING_TIME_TASK))
         return;
+    // No settling pause: the stop returns once no running-time line is being
+    // drawn, and the board's commands run in order behind it, so a pause
+    // would only hold the finish line up.
     cyclic->stopRunningTime();
-    // Lets the board's last running-time line go out before the next command.
-    QThread::msleep(BOARD_SETTLE_MS);
 }
 
 bool StopThread::boardsShowOther(int bib) const

@@ -304,7 +304,7 @@ void StopThread::substitute(int bib, EventPtr finish)
     if (const EventPtr left = findFinish(bib, stopRun, REPRINT_MASK)) {
         calcTimes(left, result);
         if (printer)
-            printer->printTimeResult(bib, 1, result.RunTime);
+            printer->printTimeResult(uint(bib), 1, result);
     }
     const EventPtr moved = findFinish(other, stopRun, REPRINT_MASK);
     if (!moved)
@@ -324,7 +324,7 @@ void StopThread::substitute(int bib, EventPtr finish)
     result = Result();
     calcTimes(moved, result);
     if (printer)
-        printer->printTimeResult(other, 1, result.RunTime);
+        printer->printTimeResult(uint(other), 1, result);
 }
 
 // "%s exists!": true when the operator annulled the finish.

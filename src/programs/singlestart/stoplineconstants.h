@@ -25,7 +25,6 @@ constexpr int IMPULSE = 11;
 
 constexpr int STOP_EDIT_TIMER = 29;
 constexpr unsigned long MESSAGE_SLICE_MS = 50;
-constexpr unsigned long BOARD_SETTLE_MS = 150;
 // The cyclic handler's running time of the program, and the board's refresh of it.
 constexpr int RUNNING_TIME_TASK = 0;
 constexpr int BOARD_RUNNING_TIME_TASK = 5;
