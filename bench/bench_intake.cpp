@@ -10,7 +10,6 @@
 //
 // Run: build/bench/bench_intake [inputs per run, default 1000]
 
-#include "benchbareinsert.h"
 #include "benchhome.h"
 #include "benchtiming.h"
 #include "syncountingvfs.h"
@@ -80,10 +79,36 @@ void printRow(const char *what, const Figures &f)
 
 void baseline(const QString &folder, const char *synchronous, int inserts)
 {
-    const BareInserts bare = bareInserts(folder, synchronous, inserts, STEP, benchClock);
+    const QString name = QStringLiteral("bench-baseline-%1").arg(QLatin1String(synchronous));
+    const QString path = folder + QStringLiteral("/baseline-%1.db").arg(QLatin1String(synchronous));
+    std::vector<qint64> latencies;
+    long syncs = 0;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.open();
+        QSqlQuery query(db);
+        query.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+        query.exec(QStringLiteral("PRAGMA synchronous = %1").arg(QLatin1String(synchronous)));
+        query.exec(QStringLiteral("CREATE TABLE Rows(id TEXT PRIMARY KEY, ticks INTEGER, flag INTEGER)"));
+        query.prepare(QStringLiteral("INSERT INTO Rows VALUES (:id, :ticks, :flag)"));
+        const long before = SyncCountingVfs::syncs();
+        for (int i = 0; i < inserts; ++i) {
+            const qint64 start = benchClock.nsecsElapsed();
+            query.bindValue(QStringLiteral(":id"), QUuid::createUuid().toString(QUuid::WithoutBraces));
+            query.bindValue(QStringLiteral(":ticks"), qint64(i) * STEP);
+            query.bindValue(QStringLiteral(":flag"), 1);
+            query.exec();
+            latencies.push_back(benchClock.nsecsElapsed() - start);
+        }
+        syncs = SyncCountingVfs::syncs() - before;
+        query.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
     std::printf("baseline: bare insert, WAL, synchronous %s, %d inserts, %.2f syncs per insert\n", synchronous,
-                inserts, double(bare.syncs) / inserts);
-    printRow("insert", figures(bare.latencies));
+                inserts, double(syncs) / inserts);
+    printRow("insert", figures(latencies));
 }
 
 class IntakeRun
