@@ -18,6 +18,7 @@
 
 #include "boards/cyclicdisplayboard.h"
 #include "boards/displayboardcommand.h"
+#include "boards/availabledisplayboards.h"
 #include "boards/displayboardlayout.h"
 #include "boards/displayboardqueue.h"
 #include "race/guarded.h"
@@ -44,7 +45,7 @@ class CommandExecutor;
 class RunningRace;
 class TimerSoftware;
 
-class RunningDisplayboard : public CyclicDisplayboard
+class RunningDisplayboard : public AvailableDisplayboards
 {
     Q_OBJECT
     // Milliseconds; stored as ticks (x 50).
@@ -213,7 +214,7 @@ public:
     // Takes the bib on show off the boards and unlocks group 0.
     void showBibNumber();
     // --- the layout table and the 16 board slots (runningdisplayboardlayouts.cpp).
-    // Today the table holds a few sample layouts; any thread may read it.
+    // Every id of the catalogue, 0 to 326; any thread may read it.
     static constexpr int LAYOUT_SLOTS = 16;
     // The layout of that id; an empty function when the table lacks it.
     DisplayboardLayoutFunction layoutFunction(int layoutId) const;
@@ -381,7 +382,8 @@ private:
     TimerSoftware *displayTimer(int group) const;
     void stopExecutors();
 
-    void installSampleLayouts();
+    // Once, from the constructor: the catalogue layout of every id.
+    void buildLayoutTable();
     QVariant runLayout(int slot, const DisplayboardCommand &command) const;
     bool hasActiveFamily(const QString &family) const;
 

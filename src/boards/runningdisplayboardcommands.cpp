@@ -48,9 +48,9 @@ bool matchesFilters(const Command &command, const boost::optional<uint> &bib, co
 } // namespace
 
 RunningDisplayboard::RunningDisplayboard(RunningRace *race, QObject *parent)
-    : CyclicDisplayboard(race, parent)
+    : AvailableDisplayboards(race, parent)
 {
-    installSampleLayouts();
+    buildLayoutTable();
     for (int group = 0; group < COMMAND_GROUPS; ++group) {
         commandGroup(group).queue.clear();
         Command current;

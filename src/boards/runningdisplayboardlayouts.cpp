@@ -1,5 +1,5 @@
-// RunningDisplayboard: the layout table, the active layout of each board slot,
-// and the sample layouts the table holds until the board drivers fill it.
+// RunningDisplayboard: the layout table and the active layout of each board
+// slot.
 
 #include "boards/runningdisplayboard.h"
 
@@ -7,7 +7,6 @@
 #include "models/displayboardslistmodelex.h"
 #include "race/runningrace.h"
 
-#include <QCoreApplication>
 #include <QMutexLocker>
 
 #include <exception>
@@ -20,78 +19,14 @@ namespace {
 
 const QString FAMILY_ALGE = QStringLiteral("ALGE");
 const QString FAMILY_OSM6 = QStringLiteral("OSM6");
-const QString KIND_STATIC = QStringLiteral("Static");
-const QString KIND_DYNAMIC = QStringLiteral("Dynamic");
-// Every program type code.
-const QVariantList ALL_PROGRAMS = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
-
-struct SampleLayout
-{
-    int id;
-    QString family;
-    QString number;
-    const char *name;
-    QString kind;
-    QString row1;
-    QString row2;
-    // Empty: the layout needs no number.
-    const char *prompt;
-};
-
-QString translated(const char *text)
-{
-    return QCoreApplication::translate("RunningDisplayboard", text);
-}
 
 } // namespace
 
-void RunningDisplayboard::installSampleLayouts()
+void RunningDisplayboard::buildLayoutTable()
 {
     m_activeLayouts.fill(-1);
-    static const SampleLayout samples[] = {
-        {1, FAMILY_ALGE, QStringLiteral("1"), QT_TRANSLATE_NOOP("RunningDisplayboard", "Bib and time"), KIND_STATIC,
-         QStringLiteral(" 12   1:23.45"), QString(), ""},
-        {2, FAMILY_ALGE, QStringLiteral("1"), QT_TRANSLATE_NOOP("RunningDisplayboard", "Running time"), KIND_DYNAMIC,
-         QStringLiteral("      1:23.4"), QString(), ""},
-        {3, FAMILY_ALGE, QStringLiteral("2"), QT_TRANSLATE_NOOP("RunningDisplayboard", "Ranking position"),
-         KIND_STATIC, QStringLiteral(" 1  12 1:23.45"), QStringLiteral("  ROSSI Mario"),
-         QT_TRANSLATE_NOOP("RunningDisplayboard", "Insert the position")},
-        {4, FAMILY_OSM6, QStringLiteral("1"), QT_TRANSLATE_NOOP("RunningDisplayboard", "Bib and time"), KIND_STATIC,
-         QStringLiteral(" 12   1:23.45"), QString(), ""},
-    };
-    RunningRace *const owner = runningRace();
-    for (const SampleLayout &sample : samples) {
-        setLayoutFunction(sample.id, [sample, owner](DisplayboardCommand command, uint boardIndex) -> QVariant {
-            switch (command.code) {
-            case LayoutQuery::FAMILY:
-                return sample.family;
-            case LayoutQuery::BOARD_NUMBER:
-                return sample.number;
-            case LayoutQuery::NAME:
-                return translated(sample.name);
-            case LayoutQuery::SAMPLE_ROW1:
-                return sample.row1;
-            case LayoutQuery::KIND:
-                return sample.kind;
-            case LayoutQuery::SAMPLE_ROW2:
-                return sample.row2;
-            case LayoutQuery::PROGRAM_TYPES:
-                return ALL_PROGRAMS;
-            case LayoutQuery::DATA_PROMPT:
-                return *sample.prompt ? QVariant(translated(sample.prompt)) : QVariant();
-            case LayoutQuery::NAME_WITH_DATA: {
-                if (!*sample.prompt || !owner || !owner->displayboardModel)
-                    return QVariant();
-                const auto board = owner->displayboardModel->getByRowIndex(int(boardIndex));
-                if (!board || !board->getData())
-                    return QVariant();
-                return QStringLiteral("%1 %2").arg(translated(sample.name)).arg(*board->getData());
-            }
-            default:
-                return QVariant();
-            }
-        });
-    }
+    for (int id = 0; id < LAYOUT_COUNT; ++id)
+        setLayoutFunction(id, catalogueLayout(id));
 }
 
 DisplayboardLayoutFunction RunningDisplayboard::layoutFunction(int layoutId) const

@@ -66,9 +66,12 @@ QString AvailableDisplayboardsListModel::askText(int index, int queryCode, const
 {
     QMutexLocker locker(&m_mutex);
     try {
-        if (!m_displayboard)
+        // An id without a layout answers nothing; it is never added.
+        const DisplayboardLayoutFunction layout =
+            m_displayboard ? m_displayboard->layoutFunction(index) : DisplayboardLayoutFunction();
+        if (!layout)
             return QString();
-        return askLayout(m_displayboard->layoutFunction(index), queryCode, 0).toString();
+        return askLayout(layout, queryCode, 0).toString();
     } catch (const std::exception &caught) {
         Exceptions::inlineExceptionHandler(caught.what(), function, __FILE__, __LINE__);
         return QString();

@@ -2,6 +2,7 @@
 
 #include "app/application.h"
 #include "biz/racesbiz.h"
+#include "boards/displayboardlayout.h"
 #include "boards/runningdisplayboard.h"
 #include "entities/displayboard.h"
 #include "entities/race.h"
@@ -32,7 +33,61 @@ DisplayboardsFixture::DisplayboardsFixture()
     m_race->net = m_net.get();
     m_board.reset(new UI::RunningDisplayboard(m_race.get()));
     m_race->displayboard = m_board.get();
+    installFixtureLayouts();
     reopen();
+}
+
+// Ids 1, 3 and 4 become small layouts of the fixture: an ALGE board, a
+// layout that takes a position from the operator, an OSM6 board.
+void DisplayboardsFixture::installFixtureLayouts()
+{
+    struct Sample
+    {
+        int id;
+        const char *family;
+        const char *name;
+        const char *row2;
+        const char *prompt;
+        const char *number;
+    };
+    static const Sample samples[] = {
+        {1, "ALGE", "Bib and time", "", "", "1"},
+        {3, "ALGE", "Ranking position", "  ROSSI Mario", "Insert the position", "2"},
+        {4, "OSM6", "Bib and time", "", "", "1"},
+    };
+    UI::RunningRace *const race = m_race.get();
+    for (const Sample &sample : samples) {
+        m_board->setLayoutFunction(sample.id, [sample, race](UI::DisplayboardCommand command, uint boardIndex) -> QVariant {
+            switch (command.code) {
+            case UI::LayoutQuery::FAMILY:
+                return QString::fromLatin1(sample.family);
+            case UI::LayoutQuery::BOARD_NUMBER:
+                return QString::fromLatin1(sample.number);
+            case UI::LayoutQuery::NAME:
+                return QString::fromLatin1(sample.name);
+            case UI::LayoutQuery::SAMPLE_ROW1:
+                return QStringLiteral(" 12   1:23.45");
+            case UI::LayoutQuery::KIND:
+                return QStringLiteral("Static");
+            case UI::LayoutQuery::SAMPLE_ROW2:
+                return QString::fromLatin1(sample.row2);
+            case UI::LayoutQuery::PROGRAM_TYPES:
+                return QVariantList{0, 1, 2, 3, 4, 5, 6, 7, 8};
+            case UI::LayoutQuery::DATA_PROMPT:
+                return *sample.prompt ? QVariant(QString::fromLatin1(sample.prompt)) : QVariant();
+            case UI::LayoutQuery::NAME_WITH_DATA: {
+                if (!*sample.prompt || !race->displayboardModel)
+                    return QVariant();
+                const auto board = race->displayboardModel->getByRowIndex(int(boardIndex));
+                if (!board || !board->getData())
+                    return QVariant();
+                return QStringLiteral("%1 %2").arg(QString::fromLatin1(sample.name)).arg(*board->getData());
+            }
+            default:
+                return QVariant();
+            }
+        });
+    }
 }
 
 DisplayboardsFixture::~DisplayboardsFixture()

@@ -44,6 +44,7 @@ public:
     Wenlo::Vek3::UI::VekNet &net() { return *m_net; }
     // Makes the model again, on what is stored now.
     void reopen();
+    void installFixtureLayouts();
 
     QVariant idRace;
     QVariant otherRace;

@@ -97,7 +97,7 @@ void TestAvailableDisplayboards::listsTheLayoutsThatFit()
     model.loadList(0);
     QCOMPARE(model.rowCount(), 0);
     model.loadList(0, 1, QStringLiteral("ALGE"));
-    QCOMPARE(listedIds(model), (QList<int>{1, 2}));
+    QCOMPARE(listedIds(model), (QList<int>{1, 83, 85, 87, 120, 227}));
 
     // A layout that fails ends the list quietly, after logging.
     board.setLayoutFunction(25, [](UI::DisplayboardCommand command, uint) -> QVariant {
@@ -115,12 +115,12 @@ void TestAvailableDisplayboards::listsTheLayoutsThatFit()
     proxy.setSourceModel(&model);
     proxy.componentComplete();
     model.loadList(0, 1, QStringLiteral("ALGE"));
-    QCOMPARE(proxy.rowCount(), 2);
+    QCOMPARE(proxy.rowCount(), 6);
     proxy.setNumber(2);
     QCOMPARE(proxy.rowCount(), 0);
     proxy.setNumber(1);
     proxy.setInfo(QStringLiteral("ALGE"));
-    QCOMPARE(proxy.rowCount(), 2);
+    QCOMPARE(proxy.rowCount(), 6);
 }
 
 void TestAvailableDisplayboards::answersTheLayoutsTexts()
@@ -132,8 +132,11 @@ void TestAvailableDisplayboards::answersTheLayoutsTexts()
     QCOMPARE(model.getDisplayboardVisualization(3), QStringLiteral("Ranking position"));
     QVERIFY(!model.getDisplayboardVisualizationRow2(3).isEmpty());
     QCOMPARE(model.getDisplayboardVisualizationRow2(1), QString());
-    DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("getDisplayboardVisualization"));
-    QCOMPARE(model.getDisplayboardVisualization(99), QString());
+    // An id without a layout answers nothing and is not added to the table.
+    QCOMPARE(model.getDisplayboardVisualization(400), QString());
+    QCOMPARE(model.askDataRole(-1), QString());
+    QCOMPARE(fixture.board().layoutIds().size(), 327);
+    QVERIFY(!fixture.board().layoutIds().contains(400));
 }
 
 class TestVekNetListModel : public QObject

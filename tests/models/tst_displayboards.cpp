@@ -91,7 +91,7 @@ void TestDisplayboardsModel::displayRolesAskTheLayout()
     DisplayboardsFixture::seed(fixture.idRace, 0, 1);
     DisplayboardsFixture::seed(fixture.idRace, 1, 3, 7);
     DisplayboardsFixture::seed(fixture.idRace, 2, 3);
-    DisplayboardsFixture::seed(fixture.idRace, 3, 99);
+    DisplayboardsFixture::seed(fixture.idRace, 3, 400);
     fixture.reopen();
     auto &model = fixture.model();
 

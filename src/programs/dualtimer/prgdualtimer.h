@@ -15,6 +15,8 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <atomic>
+
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
@@ -43,6 +45,8 @@ public:
     QString getItemBibText(int itemIndex) const;
 
     int timeLapBlocked = DEFAULT_TIME_LAP_BLOCKED;
+    // A DTEnum::Configuration; the layouts offered depend on it.
+    std::atomic<int> configuration{0};
     bool isHandleHalfTurn = false;
     bool isChangeTrackAfterStart = false;
     bool isUseBibNumberInFlag = false;
