@@ -218,12 +218,6 @@ QStringList Printer::rankingPrintouts() const
     return m_rankingPrintouts;
 }
 
-void Printer::printStartingList(QObject *objStartingListProxyModel, bool printGap)
-{
-    Q_UNUSED(objStartingListProxyModel)
-    Q_UNUSED(printGap)
-}
-
 void Printer::printEvents(QObject *objEventsProxyModel, const QString &title, bool reducedPrintout, int run)
 {
     Q_UNUSED(objEventsProxyModel)
