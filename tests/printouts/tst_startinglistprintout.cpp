@@ -6,6 +6,7 @@
 #include "testmain.h"
 
 #include "openrace.h"
+#include "listrows.h"
 #include "printerfixture.h"
 
 #include "app/application.h"
@@ -19,11 +20,9 @@
 #include "race/steppedtickclock.h"
 
 #include <QSignalSpy>
-#include <QStandardItemModel>
 #include <QtTest>
 
 #include <memory>
-#include <stdexcept>
 
 using namespace Wenlo::Vek3::UI;
 using namespace PrintoutsTest;
@@ -58,34 +57,6 @@ Row withReference(Row read, const QVariant &gap = QVariant())
         read.insert("Gap", gap);
     return read;
 }
-
-// A list model with the starting list's roles; reading the "Surname" of a
-// row whose surname is "throw" fails.
-class StartingRows : public QStandardItemModel
-{
-public:
-    explicit StartingRows(const Rows &rows)
-    {
-        QHash<int, QByteArray> names;
-        for (int role = 0; role < ROLES.size(); ++role)
-            names.insert(Qt::UserRole + role, ROLES.at(role).toUtf8());
-        setItemRoleNames(names);
-        for (const Row &read : rows) {
-            auto *item = new QStandardItem;
-            for (int role = 0; role < ROLES.size(); ++role)
-                item->setData(read.value(ROLES.at(role)), Qt::UserRole + role);
-            appendRow(item);
-        }
-    }
-
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        const QVariant value = QStandardItemModel::data(index, role);
-        if (role == Qt::UserRole + 2 && value.toString() == QLatin1String("throw"))
-            throw std::runtime_error("row unreadable");
-        return value;
-    }
-};
 
 struct ListCase
 {
@@ -140,7 +111,7 @@ void TestStartingListPrintout::cleanupTestCase()
 
 QStringList TestStartingListPrintout::print(const Rows &rows, const ListCase &how)
 {
-    StartingRows source(rows);
+    ListRows source(ROLES, rows, QStringLiteral("Surname"));
     StartingListsProxyModel proxy;
     proxy.setSource(&source);
     proxy.componentComplete();
