@@ -20,6 +20,7 @@
 #include "race/runningrace.h"
 #include "race/steppedtickclock.h"
 
+#include <QThread>
 #include <QtTest>
 
 #include <memory>
@@ -81,6 +82,8 @@ private slots:
     void goldens_data();
     void goldens();
     void wrongArgumentTakesTheErrorPath();
+    void groupTheRunDoesNotHoldHasAnEmptyName();
+    void workerPrintsWhileTheGuiThreadChangesTheRows();
 
 private:
     Printer &printer() { return *m_race->app().printer(); }
@@ -178,6 +181,60 @@ void TestRankingPrintout::wrongArgumentTakesTheErrorPath()
         const QString mismatch = goldenMismatch(recorder.pieces(), QStringLiteral("list_footer"));
         QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     }
+}
+
+void TestRankingPrintout::groupTheRunDoesNotHoldHasAnEmptyName()
+{
+    ListRowValues row = ranked("1", "1", "5", 30 * SECOND);
+    row.insert("RankingGroup", "9");
+    ListRows source(ROLES, Rows{row});
+    RankingProxyModel proxy;
+    proxy.setSourceModel(&source);
+    PieceRecorder recorder(printer());
+    printer().printRanking(&proxy, QStringLiteral("Arrival"), false);
+    const QStringList pieces = recorder.pieces();
+    const int header = pieces.indexOf(QStringLiteral("N|Run 1\\r\\n"));
+    QVERIFY(header >= 0);
+    // The group header: an empty name between the run header and its line feed.
+    QCOMPARE(pieces.mid(header + 1, 3), (QStringList{"N|", "L|\\r", "L|\\n"}));
+}
+
+void TestRankingPrintout::workerPrintsWhileTheGuiThreadChangesTheRows()
+{
+    constexpr int ROWS = 200;
+    Rows rows;
+    for (int n = 1; n <= ROWS; ++n)
+        rows << ranked(QString::number(n), "1", QString::number(n), n * SECOND, n == 1 ? -1 : (n - 1) * SECOND);
+    ListRows source(ROLES, rows);
+    RankingProxyModel proxy;
+    proxy.setSourceModel(&source);
+    PieceRecorder recorder(printer());
+    QThread worker;
+    QObject printing;
+    printing.moveToThread(&worker);
+    worker.start();
+    QMetaObject::invokeMethod(&printing, [this, &proxy] {
+        printer().printRanking(&proxy, QStringLiteral("Arrival"), false);
+    });
+    // The GUI thread goes on changing the list; each change is whole
+    // before or after the worker's reading.
+    for (int n = 0; n < 50; ++n) {
+        source.removeRow(source.rowCount() - 1);
+        QCoreApplication::processEvents();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(recorder.pieces().contains(QStringLiteral("N|   Dravo By Tessaro")), 20000);
+    worker.quit();
+    QVERIFY(worker.wait(20000));
+    const QStringList pieces = recorder.pieces();
+    int printedRows = 0;
+    for (const QString &piece : pieces) {
+        if (piece.startsWith(QLatin1String("L|")) && piece.size() == 12 && piece.at(2).isDigit())
+            ++printedRows;
+    }
+    QVERIFY(printedRows >= ROWS - 50 && printedRows <= ROWS);
+    // Rows stay in order with no row missing in between.
+    QVERIFY(pieces.contains(QStringLiteral("L|1    1    ")));
+    QCOMPARE(pieces.contains(QStringLiteral("L|150  150  ")), true);
 }
 
 template struct DravoTest::Registration<TestRankingPrintout>;
