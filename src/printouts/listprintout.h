@@ -21,6 +21,7 @@ namespace Vek3 {
 namespace UI {
 
 class Printer;
+class PrgBaseDual;
 class RunningRace;
 
 // One row of a list proxy: each role's value under its name.
@@ -53,6 +54,10 @@ RaceDataRows readRaceDataRows(const RunningRace *race);
 // and the name (its first character upper-cased when longer than two),
 // trimmed.
 QString printoutFullName(const QString &surname, const QString &name);
+
+// The race's head-to-head program: parallel slalom, else the dual timer;
+// null when it holds neither.
+const PrgBaseDual *headToHeadProgram(const RunningRace &race);
 
 // The title line, then the race's name, date, category and place lines that
 // have a text.

@@ -60,13 +60,6 @@ struct RankingText
     QString speedUnit;
 };
 
-const PrgBaseDual *headToHeadProgram(const RunningRace &race)
-{
-    if (race.prgParallelSlalom)
-        return race.prgParallelSlalom;
-    return race.prgDualTimer;
-}
-
 bool showJumpingPenaltyLayout(const PrgShowJumping &program, int run)
 {
     const QString A = QStringLiteral("A");

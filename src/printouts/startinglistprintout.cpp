@@ -54,13 +54,6 @@ bool isSet(const QVariant &value)
     return value.isValid() && !value.isNull();
 }
 
-const PrgBaseDual *headToHeadProgram(const RunningRace &race)
-{
-    if (race.prgParallelSlalom)
-        return race.prgParallelSlalom;
-    return race.prgDualTimer;
-}
-
 StartingListText gatherStartingList(QObject *argument, RunningRace *race, GroupsListModelEx *groups)
 {
     auto *proxy = qobject_cast<StartingListsProxyModel *>(argument);
