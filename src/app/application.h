@@ -288,6 +288,8 @@ public:
     Q_INVOKABLE int getRadioChannelBit(uint index);
     Q_INVOKABLE QString getVersionNumber(bool addVersionInfo = true) const;
     Q_INVOKABLE QString getAppBuildDate();
+    // The date pattern of the operator's date order for QDateTime::toString.
+    Q_INVOKABLE QString getDateFormatString() const { return dateFormatString(); }
     // This build has no device underneath: all four are empty.
     Q_INVOKABLE QString getSerialNumber();
     Q_INVOKABLE QString getHostname();
@@ -372,6 +374,8 @@ public:
     QString logString() const { return m_logTail.text(); }
     void setLogString(const QString &value) { m_logTail.setText(value); }
     QString dateTimeFormatString() const;
+    // The QDateTime pattern of the date order: month first only for
+    // DATE_FORMAT_MM_DD_YYYY, as displayDate writes dates.
     QString dateFormatString() const;
     QString timeFormatString() const;
     int dateFormat() const { return m_dateFormat; }

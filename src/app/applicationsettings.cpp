@@ -215,7 +215,7 @@ void Application::setPIN(int pin)
 
 QString Application::dateFormatString() const
 {
-    return m_dateFormat == 0 ? DATE_DAY_FIRST : DATE_MONTH_FIRST;
+    return m_dateFormat == Vek3Enum::DATE_FORMAT_MM_DD_YYYY ? DATE_MONTH_FIRST : DATE_DAY_FIRST;
 }
 
 QString Application::timeFormatString() const

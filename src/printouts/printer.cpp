@@ -204,26 +204,6 @@ void Printer::printMainLines() {}
 
 void Printer::printReleaseVersion() {}
 
-void Printer::printRanking(QObject *objRankingProxyModel, const QString &headerMessage, bool printALlLaps)
-{
-    Q_UNUSED(objRankingProxyModel)
-    Q_UNUSED(printALlLaps)
-    QMutexLocker locker(&mutex);
-    m_rankingPrintouts << headerMessage;
-}
-
-QStringList Printer::rankingPrintouts() const
-{
-    QMutexLocker locker(const_cast<QRecursiveMutex *>(&mutex));
-    return m_rankingPrintouts;
-}
-
-void Printer::printStartingList(QObject *objStartingListProxyModel, bool printGap)
-{
-    Q_UNUSED(objStartingListProxyModel)
-    Q_UNUSED(printGap)
-}
-
 void Printer::printEvents(QObject *objEventsProxyModel, const QString &title, bool reducedPrintout, int run)
 {
     Q_UNUSED(objEventsProxyModel)

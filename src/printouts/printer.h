@@ -124,9 +124,6 @@ public:
     Q_INVOKABLE void printMainLines();
     Q_INVOKABLE void printReleaseVersion();
     Q_INVOKABLE void printRanking(QObject *objRankingProxyModel, const QString &headerMessage, bool printALlLaps);
-    // The header texts of the ranking printouts asked so far: printRanking
-    // only records its call today.
-    QStringList rankingPrintouts() const;
     Q_INVOKABLE void printStartingList(QObject *objStartingListProxyModel, bool printGap);
     Q_INVOKABLE void printEvents(QObject *objEventsProxyModel, const QString &title, bool reducedPrintout, int run);
     Q_INVOKABLE void printEventsNumbers(QObject *objEventsProxyModel, const QString &title, int run);
@@ -288,7 +285,6 @@ private:
     bool printBibLine(const BibLineText &line, uint lineEnd);
     void printTimeBlock(const BibLineText *bibLine, uint isStop, const Result &result);
     void printSpeedLine(const QString &label, double speed);
-    QStringList m_rankingPrintouts; // guarded by mutex
 };
 
 } // namespace UI

@@ -136,7 +136,7 @@ void TestApplicationInterface::namesQmlBindsTo()
         "saveIsInTimingMenu", "closeRaceThreads", "closeRace", "getNewDatabaseFileName", "getNewDatabaseFilePath",
         "newDatabase", "loadDatabase", "closeDatabase", "deleteDatabase", "getLastRace", "checkLastRaceDB",
         "getMaxScreenWidth", "importDB", "exportDB", "importIdProgram", "importIdConfiguration", "getRaceName",
-        "getRadioChannelBit", "getVersionNumber", "getAppBuildDate", "getSerialNumber", "getHostname",
+        "getRadioChannelBit", "getVersionNumber", "getAppBuildDate", "getDateFormatString", "getSerialNumber", "getHostname",
         "getOsBuildDate", "getTuFPGAVersionNumber", "closeHandleEventsThread", "restartHandleEventsThread",
         "isBufferedEvent", "copyLogFile", "resetLogFile", "existTranslationFile", "generateEvent",
         "getPhysicalChannelStrings", "getSpecialConfigFileName", "resetSynchronization", "checkPIN", "setPIN"};

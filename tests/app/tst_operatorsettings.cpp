@@ -184,9 +184,10 @@ void TestOperatorSettings::derivesTheFormatTexts_data()
     QTest::newRow("day first, 24 h") << 0 << 0 << "dd/MM/yyyy" << "HH:mm:ss" << "dd/MM/yyyy HH:mm:ss";
     QTest::newRow("month first, 24 h") << 1 << 0 << "MM/dd/yyyy" << "HH:mm:ss" << "MM/dd/yyyy HH:mm:ss";
     QTest::newRow("day first, 12 h") << 0 << 1 << "dd/MM/yyyy" << "HH:mm:ssap" << "dd/MM/yyyy HH:mm:ssap";
-    QTest::newRow("line format reads month first") << 3 << 1 << "MM/dd/yyyy" << "HH:mm:ssap"
-                                                   << "MM/dd/yyyy HH:mm:ssap";
-    QTest::newRow("out of range kept") << 7 << 0 << "MM/dd/yyyy" << "HH:mm:ss" << "MM/dd/yyyy HH:mm:ss";
+    // Only the month-first format puts the month first, as displayDate does.
+    QTest::newRow("line format reads day first") << 3 << 1 << "dd/MM/yyyy" << "HH:mm:ssap"
+                                                 << "dd/MM/yyyy HH:mm:ssap";
+    QTest::newRow("out of range kept") << 7 << 0 << "dd/MM/yyyy" << "HH:mm:ss" << "dd/MM/yyyy HH:mm:ss";
 }
 
 void TestOperatorSettings::derivesTheFormatTexts()

@@ -367,9 +367,14 @@ void TestSerialRequestWorkers::groupQueryOfTheUserInterface()
 
 void TestSerialRequestWorkers::statusPrintsTheRanking()
 {
+    QSignalSpy pieces(race().printer, &Printer::newText);
     send("\x16R A0019111S");
     QCOMPARE(linesBeforeMarker(), QByteArrayList());
-    QCOMPARE(race().printer->rankingPrintouts(), QStringList{"Ranking"});
+    QStringList texts;
+    for (const QList<QVariant> &piece : qAsConst(pieces))
+        texts << piece.at(0).toString();
+    QVERIFY(texts.contains(QStringLiteral("RANKING\r\n")));
+    QVERIFY(texts.contains(QStringLiteral("Ranking")));
 }
 
 void TestSerialRequestWorkers::forerunnerModeAnswersNothing()

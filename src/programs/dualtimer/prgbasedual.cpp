@@ -35,6 +35,26 @@ qint64 PrgBaseDual::getEarlierEventFlags() const
     }
 }
 
+QString PrgBaseDual::phaseName(int phase)
+{
+    switch (phase) {
+    case 0:
+        return tr("Qualifications");
+    case 10:
+        return tr("Finals");
+    case 20:
+        return tr("Semifinals");
+    case 40:
+        return tr("Quarters");
+    case 80:
+        return tr("Eights");
+    case 160:
+        return tr("Sixteenths");
+    default:
+        return QString();
+    }
+}
+
 } // namespace UI
 } // namespace Vek3
 } // namespace Wenlo

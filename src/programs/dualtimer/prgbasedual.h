@@ -12,7 +12,9 @@
 #include "entities/entityptr.h"
 #include "entities/event.h"
 
+#include <QChar>
 #include <QObject>
+#include <QString>
 
 #include <array>
 #include <atomic>
@@ -56,6 +58,25 @@ public:
 
     // No worker yet: no live values to save.
     void saveCurrentValues() {}
+    // The name of a track (0 or 1); the base names none.
+    Q_INVOKABLE virtual QString getTrackColorString(int track) const
+    {
+        Q_UNUSED(track)
+        return QString();
+    }
+    // The track's letter; the base gives the character 0.
+    virtual QChar getTrackLetter(int track) const
+    {
+        Q_UNUSED(track)
+        return QChar();
+    }
+    // The knockout phase of run (its tens) by name while phase brackets are
+    // used; empty otherwise or for a tens value that is no phase.
+    QString getPhaseName(int run) const { return isUsePhaseBracket ? phaseName(run / 10 * 10) : QString(); }
+    // "Qualifications" for 0, "Finals" 10, "Semifinals" 20, "Quarters" 40,
+    // "Eights" 80, "Sixteenths" 160; empty for any other value.
+    static QString phaseName(int phase);
+
     // Whether run is a challenge run whose gap is shown; no run is one yet.
     bool isShowGap(int run) const
     {

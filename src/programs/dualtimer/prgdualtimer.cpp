@@ -31,6 +31,59 @@ int PrgDualTimer::getColorOfItem(int itemIndex)
     return code;
 }
 
+namespace {
+
+int colourCode(const Guarded<QVariantMap> &trackColor, int track)
+{
+    const QString key = QString::number(track);
+    return trackColor.read([&key](const QVariantMap &colours) { return colours.value(key).toInt(); });
+}
+
+} // namespace
+
+QString PrgDualTimer::getTrackColorString(int track) const
+{
+    switch (colourCode(trackColor, track)) {
+    case DTEnum::RED:
+        return tr("RED");
+    case DTEnum::BLUE:
+        return tr("BLUE");
+    case DTEnum::WHITE:
+        return tr("WHITE");
+    case DTEnum::GREEN:
+        return tr("GREEN");
+    case DTEnum::YELLOW:
+        return tr("YELLOW");
+    default:
+        return QString();
+    }
+}
+
+QChar PrgDualTimer::getTrackLetter(int track) const
+{
+    QString letter;
+    switch (colourCode(trackColor, track)) {
+    case DTEnum::RED:
+        letter = tr("R", "RED");
+        break;
+    case DTEnum::BLUE:
+        letter = tr("B", "BLUE");
+        break;
+    case DTEnum::WHITE:
+        letter = tr("W", "WHITE");
+        break;
+    case DTEnum::GREEN:
+        letter = tr("G", "GREEN");
+        break;
+    case DTEnum::YELLOW:
+        letter = tr("Y", "YELLOW");
+        break;
+    default:
+        break;
+    }
+    return letter.isEmpty() ? QLatin1Char(' ') : letter.at(0);
+}
+
 QString PrgDualTimer::getItemBibText(int itemIndex) const
 {
     RunningRace *const open = race();

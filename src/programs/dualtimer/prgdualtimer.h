@@ -40,6 +40,11 @@ public:
     // The colour code (DTEnum::Color) of track itemIndex in trackColor; a
     // missing track is added with an empty value and reads 0.
     int getColorOfItem(int itemIndex);
+    // The colour of the track's code in trackColor: "RED", "BLUE", "WHITE",
+    // "GREEN" or "YELLOW"; empty for no colour.
+    QString getTrackColorString(int track) const override;
+    // The colour's first letter; a blank for no colour.
+    QChar getTrackLetter(int track) const override;
     // The bib the lists show for track itemIndex (0 to 3): the race
     // parameter "CurrentBibNumber1" .. "CurrentBibNumber4"; empty otherwise.
     QString getItemBibText(int itemIndex) const;

@@ -23,6 +23,18 @@ public:
     void printConfiguration(bool printName) { printConfigurationName(race(), printName); }
     void closeThreads() {}
 
+    // The stored track names, "RED" and "BLUE" from the start.
+    QString getTrackColorString(int track) const override
+    {
+        return track == 0 || track == 1 ? trackNames[std::size_t(track)] : QString();
+    }
+    QChar getTrackLetter(int track) const override
+    {
+        const QString name = getTrackColorString(track);
+        return name.isEmpty() ? QChar() : name.at(0);
+    }
+    std::array<QString, LANES> trackNames{{tr("RED"), tr("BLUE")}};
+
     int startMode = 0;
     int dragsterMode = 0;
     bool isStartLikeStop = false;
