@@ -441,6 +441,27 @@ QChar AvailableDisplayboards::trackLetter(int track)
     return track == 0 ? QLatin1Char('A') : QLatin1Char('B');
 }
 
+AvailableDisplayboards::LayoutMember AvailableDisplayboards::ownLayoutMember(int layoutId)
+{
+    static const std::array<LayoutMember, LAYOUT_COUNT> members = [] {
+        std::array<LayoutMember, LAYOUT_COUNT> table{};
+        for (const std::vector<OwnLayout> &family :
+             {characterBoardLayouts(), athleteGraphicLayouts(), showJumpingLayouts(), rankingLayouts(),
+              twoTrackLayouts(), swimmingLayouts(), otherMakerLayouts()}) {
+            for (const OwnLayout &own : family) {
+                Q_ASSERT(own.id >= 0 && own.id < LAYOUT_COUNT && !table[size_t(own.id)]);
+                if (own.id >= 0 && own.id < LAYOUT_COUNT)
+                    table[size_t(own.id)] = own.member;
+            }
+        }
+        return table;
+    }();
+    const LayoutDescriptor *const layout = descriptorOf(layoutId);
+    if (!layout || layout->build != LayoutBuild::Own)
+        return nullptr;
+    return members[size_t(layoutId)];
+}
+
 DisplayboardLayoutFunction AvailableDisplayboards::catalogueLayout(int layoutId)
 {
     const LayoutDescriptor *const layout = descriptorOf(layoutId);
@@ -465,7 +486,8 @@ DisplayboardLayoutFunction AvailableDisplayboards::catalogueLayout(int layoutId)
         break;
     }
     const QVariantList programs = programList(layout->programs);
-    return [this, layout, programs](DisplayboardCommand command, uint boardIndex) -> QVariant {
+    const LayoutMember member = ownLayoutMember(layoutId);
+    return [this, layout, programs, member](DisplayboardCommand command, uint boardIndex) -> QVariant {
         RunningRace *const race = runningRace();
         const int program = race ? race->programType() : -1;
         if (command.group == 0) {
@@ -514,6 +536,8 @@ DisplayboardLayoutFunction AvailableDisplayboards::catalogueLayout(int layoutId)
             return drawStaticThreeRows(command, boardIndex, a[0], a[1], a[2], a[3] != 0);
         case LayoutBuild::StartList:
             return staticStartListLayout(command, boardIndex, a[0]);
+        case LayoutBuild::Own:
+            return member ? (this->*member)(std::move(command), boardIndex) : QVariant();
         default:
             return QVariant();
         }

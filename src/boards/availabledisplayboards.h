@@ -13,6 +13,8 @@
 #include "boards/cyclicdisplayboard.h"
 #include "boards/displayboardlayout.h"
 
+#include <vector>
+
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
@@ -35,6 +37,42 @@ public:
 
     // The track letters filled into the two-track names.
     static QChar trackLetter(int track);
+
+    // A layout drawn by a member of its own. The catalogue answers its
+    // questions of group 0 first; every other command reaches the member.
+    using LayoutMember = QVariant (AvailableDisplayboards::*)(DisplayboardCommand command, uint boardIndex);
+    struct OwnLayout
+    {
+        int id;
+        LayoutMember member;
+    };
+    // The member bound to an id, or null while the id draws nothing yet.
+    static LayoutMember ownLayoutMember(int layoutId);
+
+protected:
+    // Each family lists its members in its own file; ownLayoutMember reads
+    // every list once.
+
+    // Character-board layouts.
+    static std::vector<OwnLayout> characterBoardLayouts();
+
+    // Graphic layouts of the timed athlete.
+    static std::vector<OwnLayout> athleteGraphicLayouts();
+
+    // Show-jumping and speed layouts.
+    static std::vector<OwnLayout> showJumpingLayouts();
+
+    // Ranking layouts.
+    static std::vector<OwnLayout> rankingLayouts();
+
+    // Two-track layouts.
+    static std::vector<OwnLayout> twoTrackLayouts();
+
+    // Swimming layouts.
+    static std::vector<OwnLayout> swimmingLayouts();
+
+    // Other makers' layouts.
+    static std::vector<OwnLayout> otherMakerLayouts();
 };
 
 } // namespace UI

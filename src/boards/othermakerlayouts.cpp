@@ -1,0 +1,16 @@
+// Other makers' layouts: the members drawing them and the ids they are bound to.
+
+#include "boards/availabledisplayboards.h"
+
+namespace Wenlo {
+namespace Vek3 {
+namespace UI {
+
+std::vector<AvailableDisplayboards::OwnLayout> AvailableDisplayboards::otherMakerLayouts()
+{
+    return {};
+}
+
+} // namespace UI
+} // namespace Vek3
+} // namespace Wenlo
