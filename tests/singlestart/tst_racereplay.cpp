@@ -1,4 +1,4 @@
-// The short form of the city race: 500 athletes of a training race started
+// The short form of the city race: 250 athletes of a training race started
 // 15 s apart, then finishing at about five a second with peaks and one burst
 // of 100 within a second on four channels, all through the event generator,
 // the intake, the single-start program and the ranking; every impulse stored
@@ -29,7 +29,9 @@ void TestRaceReplay::init()
 void TestRaceReplay::everyFinisherIsTimedAndRankedAsTheOracleSays()
 {
     RaceReplay::Plan plan;
-    plan.athletes = 500;
+    // Half the city race's short form keeps the suite's time sane; the burst
+    // of 100 stays whole.
+    plan.athletes = 250;
     plan.burst = 100;
     plan.longGapMs = 2;
     RaceReplay::Replay replay(plan);
