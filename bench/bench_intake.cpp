@@ -10,6 +10,7 @@
 //
 // Run: build/bench/bench_intake [inputs per run, default 1000]
 
+#include "benchbareinsert.h"
 #include "benchhome.h"
 #include "benchtiming.h"
 #include "syncountingvfs.h"
@@ -79,36 +80,10 @@ void printRow(const char *what, const Figures &f)
 
 void baseline(const QString &folder, const char *synchronous, int inserts)
 {
-    const QString name = QStringLiteral("bench-baseline-%1").arg(QLatin1String(synchronous));
-    const QString path = folder + QStringLiteral("/baseline-%1.db").arg(QLatin1String(synchronous));
-    std::vector<qint64> latencies;
-    long syncs = 0;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        db.open();
-        QSqlQuery query(db);
-        query.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
-        query.exec(QStringLiteral("PRAGMA synchronous = %1").arg(QLatin1String(synchronous)));
-        query.exec(QStringLiteral("CREATE TABLE Rows(id TEXT PRIMARY KEY, ticks INTEGER, flag INTEGER)"));
-        query.prepare(QStringLiteral("INSERT INTO Rows VALUES (:id, :ticks, :flag)"));
-        const long before = SyncCountingVfs::syncs();
-        for (int i = 0; i < inserts; ++i) {
-            const qint64 start = benchClock.nsecsElapsed();
-            query.bindValue(QStringLiteral(":id"), QUuid::createUuid().toString(QUuid::WithoutBraces));
-            query.bindValue(QStringLiteral(":ticks"), qint64(i) * STEP);
-            query.bindValue(QStringLiteral(":flag"), 1);
-            query.exec();
-            latencies.push_back(benchClock.nsecsElapsed() - start);
-        }
-        syncs = SyncCountingVfs::syncs() - before;
-        query.finish();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
+    const BareInserts bare = bareInserts(folder, synchronous, inserts, STEP, benchClock);
     std::printf("baseline: bare insert, WAL, synchronous %s, %d inserts, %.2f syncs per insert\n", synchronous,
-                inserts, double(syncs) / inserts);
-    printRow("insert", figures(latencies));
+                inserts, double(bare.syncs) / inserts);
+    printRow("insert", figures(bare.latencies));
 }
 
 class IntakeRun

@@ -344,6 +344,9 @@ KeyControl::WakeUp KeyControl::takeWakeUp()
 
 bool KeyControl::beginEntry(QObject *item, Qt::Key *key, bool *altPressed, TimerSoftware *timer, int mode)
 {
+    // Before the timer is armed and the field bound: a time-out or a quit
+    // that comes before the field shows belongs to this entry.
+    clearWakeUps();
     if (item)
         bindItem(item);
     setOutParameters(key, altPressed, timer);
@@ -388,7 +391,6 @@ void KeyControl::activate(const QList<int> &keyFilter, const QList<int> &ignored
 
 void KeyControl::showActive(bool isFocused, const QString &mask, bool hasTimeValidator, bool isCanLostFocus)
 {
-    clearWakeUps();
     m_busy = true;
     emit setEditActive(true, isFocused, mask, hasTimeValidator, isCanLostFocus);
 }
@@ -569,7 +571,6 @@ QString KeyControl::getText(QObject *item, bool isFocused, bool isCanLostFocus, 
     beginEntry(item, key, nullptr, nullptr, MODE_KEEP_KEYS);
     setFilters({Qt::Key_Escape, Qt::Key_Menu}, {});
     emit setText(defaultText);
-    // Emptied before the field turns active, so no key of this entry is lost.
     showActive(isFocused, QString(), false, isCanLostFocus);
 
     QString answer = defaultText;

@@ -143,8 +143,9 @@ private:
     WakeUp takeWakeUp();
 
     // Worker side of an entry.
-    // Binds item (when given), takes the out-parameters and the timer and,
-    // unless mode keeps them, clears the buffered keys; whether it keeps them.
+    // Empties the wake-ups, binds item (when given), takes the out-parameters
+    // and the timer and, unless mode keeps them, clears the buffered keys;
+    // whether it keeps them.
     bool beginEntry(QObject *item, Qt::Key *key, bool *altPressed, TimerSoftware *timer, int mode);
     void setOutParameters(Qt::Key *key, bool *altPressed, TimerSoftware *timer);
     // A zero time-out with a preset that counts ends the entry before it
@@ -154,7 +155,7 @@ private:
     void armTimer(TimerSoftware *timer, quint32 count);
     // The keys the entry waits for and drops; the field learns the first.
     void activate(const QList<int> &keyFilter, const QList<int> &ignoredKeys);
-    // Empties the wake-ups, sets busy and turns the field active.
+    // Sets busy and turns the field active.
     void showActive(bool isFocused, const QString &mask, bool hasTimeValidator, bool isCanLostFocus);
     // F16 (handed to the key emitter; ending when bdispEnds) and the keys of
     // the end mask end an entry without reading the field.

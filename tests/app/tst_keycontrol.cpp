@@ -187,6 +187,7 @@ private slots:
     void aNewBindingReportsEachKeyOnce();
     void timeOutEndsOnlyWhileNoKeyWasPressed_data();
     void timeOutEndsOnlyWhileNoKeyWasPressed();
+    void aTimeOutBeforeTheFieldShowsStillEndsTheEntry();
     void getTextEndsOnItsFirstWakeUp_data();
     void getTextEndsOnItsFirstWakeUp();
     void getTimeModeFourShowsTheFieldZeroed();
@@ -534,6 +535,37 @@ void TestKeyControl::timeOutEndsOnlyWhileNoKeyWasPressed()
     QCOMPARE(int(asker.result().key), key);
     QCOMPARE(timer.counter().get(), runOut ? 0u : TimerSoftware::IDLE_VALUE);
     QVERIFY(!timer.signalOnEnd);
+    timer.stop();
+    m_page.reset();
+}
+
+// A short time-out under load: the timer runs out after it was armed but
+// before the field turned active. Its end must still end the entry.
+void TestKeyControl::aTimeOutBeforeTheFieldShowsStillEndsTheEntry()
+{
+    m_page = makePage();
+    TimerSoftware &timer = app().softwareTimer(SOFTWARE_TIMER);
+    KeyControl control;
+    QObject *item = field();
+    // The key filter goes out between the arming and the showing, on the
+    // worker's thread: the tick and its end signal's delivery happen there.
+    connect(
+        &control, &KeyControl::setKeyFilter, &control,
+        [&] {
+            timer.countDown();
+            QMetaObject::invokeMethod(&control, [] {}, Qt::BlockingQueuedConnection);
+        },
+        Qt::DirectConnection);
+    Asker<Outcome> asker([&] {
+        Outcome outcome;
+        outcome.value = control.getInt(item, true, true, 7u, boost::none, boost::none, 0, &outcome.key,
+                                       &outcome.alt, 0, 1u, Qt::Key_F1, &timer);
+        return outcome;
+    });
+    EndsEntry<Outcome> ends(control, asker);
+    QVERIFY(asker.waitDone());
+    QCOMPARE(variantOf(asker.result().value), QVariant(7u));
+    QCOMPARE(int(asker.result().key), int(Qt::Key_F1));
     timer.stop();
     m_page.reset();
 }

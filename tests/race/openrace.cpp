@@ -29,7 +29,18 @@ OpenRace::OpenRace(const QString &idConfiguration)
 }
 
 OpenRace::OpenRace(const RaceSpec &spec)
+    : m_fixture(!spec.raceFile.isEmpty())
 {
+    if (!spec.raceFile.isEmpty()) {
+        m_fixture.init();
+        AppTest::QmlDriver driver(m_fixture.engine());
+        if (spec.beforeOpening)
+            spec.beforeOpening(app());
+        m_idRace = spec.idRace;
+        if (!driver.call("reopen", {spec.raceFile, spec.idRace}).toBool() || !race())
+            qFatal("OpenRace: the race file did not open");
+        return;
+    }
     AppTest::clearDataFolder();
     m_fixture.init();
     AppTest::QmlDriver driver(m_fixture.engine());

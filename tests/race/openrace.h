@@ -28,6 +28,10 @@ struct RaceSpec
     QDateTime date;
     // Runs on the new, empty race file before the race is added and opened.
     std::function<void(Wenlo::Vek3::UI::Application &)> beforeOpening;
+    // An existing race file and race to open instead of a new one; the data
+    // folder and the settings stay as they are (a restart after a crash).
+    QString raceFile;
+    QVariant idRace;
 };
 
 class OpenRace

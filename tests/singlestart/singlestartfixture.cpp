@@ -31,7 +31,12 @@ const QByteArray PAGE = "import QtQuick 2.15\nimport \"qrc:/forms\"\nSingleStart
 
 SingleStartRace::SingleStartRace(const QString &idConfiguration,
                                  const std::function<void(Wenlo::Vek3::UI::Application &)> &beforeOpening)
-    : m_open(specOf(idConfiguration, beforeOpening))
+    : SingleStartRace(specOf(idConfiguration, beforeOpening))
+{
+}
+
+SingleStartRace::SingleStartRace(const RaceTest::RaceSpec &spec)
+    : m_open(spec)
 {
     // The cyclic scheduler and the intake, as main starts them.
     m_open.app().startWorkers();

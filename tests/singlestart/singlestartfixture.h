@@ -31,6 +31,7 @@ public:
     // beforeOpening runs on the application before the race is opened.
     explicit SingleStartRace(const QString &idConfiguration,
                              const std::function<void(Wenlo::Vek3::UI::Application &)> &beforeOpening = {});
+    explicit SingleStartRace(const RaceTest::RaceSpec &spec);
     ~SingleStartRace();
 
     Wenlo::Vek3::UI::Application &app() { return m_open.app(); }
