@@ -7,6 +7,7 @@
 //
 // Run: build/bench/bench_ranking_printout [rounds per size, default 5]
 
+#include "benchevents.h"
 #include "benchhome.h"
 #include "benchtiming.h"
 
@@ -14,10 +15,6 @@
 #include "openrace.h"
 
 #include "app/application.h"
-#include "biz/eventsbiz.h"
-#include "entities/event.h"
-#include "entities/vek3enum.h"
-#include "models/eventflagbits.h"
 #include "models/eventslistmodelex.h"
 #include "models/rankingproxymodel.h"
 #include "printouts/listprintout.h"
@@ -28,7 +25,6 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QUuid>
 
 #include <algorithm>
 #include <atomic>
@@ -45,29 +41,6 @@ namespace {
 constexpr int EVENTS = 20000;
 constexpr int LAPS = 3;
 constexpr qint64 SECOND = 50000;
-
-void seed(RunningRace &race)
-{
-    Biz::EventsBiz events;
-    qint64 rowIndex = events.count(race.getIdRace(), false);
-    int made = 0;
-    for (int bib = 1; made < EVENTS; ++bib) {
-        for (int line = 0; line <= LAPS + 1 && made < EVENTS; ++line, ++made) {
-            const bool finish = line == LAPS + 1;
-            auto event = EventPtr::create(QUuid::createUuid().toString(QUuid::WithoutBraces));
-            event->setidRace(race.race());
-            event->setBibNumber(bib);
-            event->setRun(1);
-            event->setLogicalChannel(finish ? qint64(Vek3Enum::QSTOP) : line);
-            event->setPhysicalChannel(7);
-            event->setTicks(boost::optional<qint64>(3600 * SECOND + qint64(line) * 30 * SECOND + bib * 100));
-            event->setFlag(line == 0 ? EventBits::START_BIT_FLAG
-                                     : finish ? EventBits::STOP_BIT_FLAG : EventBits::LAP_BIT_FLAG);
-            event->setRowIndex(rowIndex++);
-            events.add(event);
-        }
-    }
-}
 
 QVector<PrintoutsTest::ListRowValues> rankedRows(int count)
 {
@@ -189,7 +162,7 @@ int main(int argc, char **argv)
 
     RaceTest::OpenRace openRace(QStringLiteral("SI_AS"));
     RunningRace &race = *openRace.race();
-    seed(race);
+    seedTimingEvents(race, EVENTS, LAPS);
     race.eventsModel->refresh();
     Printer &printer = *openRace.app().printer();
     printer.isEnabled = true;

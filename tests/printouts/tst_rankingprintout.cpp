@@ -24,7 +24,6 @@
 #include "programs/dualtimer/prgdualtimer.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
-#include "race/steppedtickclock.h"
 
 #include <QSemaphore>
 #include <QThread>
@@ -160,22 +159,15 @@ private slots:
 private:
     // Prints rows as how says, the race and printer put back afterwards.
     QStringList printed(const Rows &rows, const RankingCase &how);
-    Printer &printer() { return *m_race->app().printer(); }
-    RunningRace &race() { return *m_race->race(); }
-    std::unique_ptr<RaceTest::OpenRace> m_race;
-    std::unique_ptr<SteppedTickClock> m_clock;
+    Printer &printer() { return m_race->printer(); }
+    RunningRace &race() { return m_race->race(); }
+    std::unique_ptr<ListRace> m_race;
 };
 
 void TestRankingPrintout::initTestCase()
 {
-    m_race = std::make_unique<RaceTest::OpenRace>(QStringLiteral("SI_AS"));
-    QVERIFY(m_race->race());
-    m_clock = std::make_unique<SteppedTickClock>(QDateTime(QDate(2026, 3, 14), QTime(9, 41, 30), Qt::UTC));
-    race().race()->setRaceName(QStringLiteral("Spring Cup"));
-    race().race()->setRaceDate(boost::none);
-    race().race()->setCategory(QStringLiteral("U16"));
-    race().race()->setPlace(boost::none);
-    race().setTimePrecision(Vek3Enum::TIME_PRECISION_CEN);
+    m_race = std::make_unique<ListRace>();
+    QVERIFY(m_race->open().race());
     race().setPointPrecision(Vek3Enum::POINT_PRECISION_CEN);
     // Bib 5 in run 1: start, two laps, stop, for the all-laps blocks.
     storedEvent(race(), 5, 1, Vek3Enum::QSTART, 100, START_BIT_FLAG);
@@ -186,7 +178,6 @@ void TestRankingPrintout::initTestCase()
 
 void TestRankingPrintout::cleanupTestCase()
 {
-    m_clock.reset();
     m_race.reset();
 }
 
