@@ -53,7 +53,7 @@ uint EventsListModelEx::getNextLap(uint bibNumber, uint run)
         return NO_BIB_OR_RUN;
     if (m_race && m_race->programType() != PC_ONLINE
         && !Biz::EventsBiz().isRunning(m_idRace, int(bibNumber), int(run), boost::none, m_race->isGroupMode(),
-                                       m_forerunnerMode, m_race->isGroupRunEnabled()))
+                                       searchForerunnerMode(), m_race->isGroupRunEnabled()))
         return NOT_RUNNING;
     const boost::optional<int> highest = getMaxLogicalChannel(int(bibNumber), int(run), PASSAGE_EXCLUDED, LAP_BIT_FLAG);
     if (!highest)

@@ -137,7 +137,7 @@ bool EventsListModelEx::isRunning(int bibNumber, int run, const boost::optional<
         channel = int(event->getLogicalChannel());
     }
     return Biz::EventsBiz().isRunning(m_idRace, bibNumber, run, channel, m_race && m_race->isGroupMode(),
-                                      m_forerunnerMode, m_race && m_race->isGroupRunEnabled());
+                                      searchForerunnerMode(), m_race && m_race->isGroupRunEnabled());
 }
 
 EventsListModelEx::EventList EventsListModelEx::listFromDatabase(int expandGroups, const boost::optional<int> &run,
@@ -145,7 +145,7 @@ EventsListModelEx::EventList EventsListModelEx::listFromDatabase(int expandGroup
                                                                  const boost::optional<int> &step)
 {
     return Biz::EventsBiz().listRunningEvents(m_idRace, m_race && m_race->isGroupMode(), expandGroups != 0,
-                                              m_race && m_race->isGroupRunEnabled(), m_forerunnerMode, run,
+                                              m_race && m_race->isGroupRunEnabled(), searchForerunnerMode(), run,
                                               logicalChannel, step);
 }
 
@@ -205,7 +205,7 @@ EventsListModelEx::EventPtr EventsListModelEx::findDnsDnfEvent(int bibNumber, in
 int EventsListModelEx::getChallengeNumber(int run, qint64 excludedFlags, qint64 requiredFlags)
 {
     excludedFlags |= ANN_FLAG | SKIPPED_FLAG;
-    if (m_forerunnerMode) {
+    if (searchForerunnerMode()) {
         requiredFlags |= FORERUNNER_FLAG;
         excludedFlags &= ~FORERUNNER_FLAG;
     } else {
@@ -351,7 +351,7 @@ int EventsListModelEx::getNumberOfPassages(int run, int logicalChannel)
     const bool showJumping = m_race && m_race->programType() == SHOW_JUMPING;
     qint64 excluded = showJumping ? ANN_FLAG : NOT_VALID;
     qint64 required = 0;
-    if (m_forerunnerMode)
+    if (searchForerunnerMode())
         required = FORERUNNER_FLAG;
     else
         excluded |= USED_FORERUNNER_FLAG;

@@ -140,6 +140,31 @@ struct EventsListModelEx::Scan
     }
 };
 
+namespace {
+thread_local bool outsideForerunnerMode = false;
+} // namespace
+
+EventsListModelEx::OutsideForerunnerMode::OutsideForerunnerMode()
+    : m_previous(outsideForerunnerMode)
+{
+    outsideForerunnerMode = true;
+}
+
+EventsListModelEx::OutsideForerunnerMode::~OutsideForerunnerMode()
+{
+    outsideForerunnerMode = m_previous;
+}
+
+bool EventsListModelEx::OutsideForerunnerMode::active()
+{
+    return outsideForerunnerMode;
+}
+
+bool EventsListModelEx::searchForerunnerMode() const
+{
+    return m_forerunnerMode && !outsideForerunnerMode;
+}
+
 void EventsListModelEx::initSearch(EventInfo &info, bool backward) const
 {
     const QVariant idEvent = info.idEvent;
@@ -162,7 +187,7 @@ void EventsListModelEx::positionSearch(EventInfo &info, bool backward) const
 EventsListModelEx::EventPtr EventsListModelEx::scan(const EventInfo &info, const EventPtr &from, const EventPtr &to,
                                                     bool backward) const
 {
-    const Scan test(info, m_forerunnerMode, m_race);
+    const Scan test(info, searchForerunnerMode(), m_race);
     const int count = m_slots.size();
     const qint64 end = to ? to->getRowIndex() : -1;
     if (!test.byId && info.bibNumber != 0)
@@ -257,7 +282,7 @@ EventsListModelEx::EventPtr EventsListModelEx::findNextInGroup(const EventInfo &
     const int count = m_slots.size();
     if (count == 0)
         return EventPtr();
-    const Scan test(info, m_forerunnerMode, m_race);
+    const Scan test(info, searchForerunnerMode(), m_race);
     const auto inGroup = [&](const Entities::Event &event) {
         if (!group)
             return true;
@@ -306,7 +331,7 @@ EventsListModelEx::EventPtr EventsListModelEx::findNextInGroup(const EventInfo &
 EventsListModelEx::EventPtr EventsListModelEx::findLastMatch(const EventInfo &info) const
 {
     const int count = m_slots.size();
-    const Scan test(info, m_forerunnerMode, m_race);
+    const Scan test(info, searchForerunnerMode(), m_race);
     EventPtr match;
     visitCandidates(m_slots, info.bibNumber, count, [&](const EventPtr &event) {
         if (!idAndBibPass(*event, info))
@@ -535,7 +560,7 @@ Dal::EventFilter EventsListModelEx::raceQuery() const
 void EventsListModelEx::applyForerunnerToQuery(Dal::EventFilter &filter) const
 {
     qint64 excluded = filter.nandbit.value_or(0);
-    if (m_forerunnerMode) {
+    if (searchForerunnerMode()) {
         filter.andbit = filter.andbit.value_or(0) | FORERUNNER_FLAG;
         excluded = (excluded & ~FORERUNNER_FLAG) | USED_FORERUNNER_FLAG;
     } else {

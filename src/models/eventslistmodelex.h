@@ -179,6 +179,23 @@ public:
     uint maxLap() const { return m_maxLap; }
     void setMaxLap(uint value);
     bool forerunnerMode() const { return m_forerunnerMode; }
+    // While one lives, the searches and race-file queries of its thread run
+    // as outside forerunner mode; the mode and the events stay as they are.
+    class OutsideForerunnerMode
+    {
+    public:
+        OutsideForerunnerMode();
+        ~OutsideForerunnerMode();
+        OutsideForerunnerMode(const OutsideForerunnerMode &) = delete;
+        OutsideForerunnerMode &operator=(const OutsideForerunnerMode &) = delete;
+        // Whether one lives on the calling thread.
+        static bool active();
+
+    private:
+        bool m_previous;
+    };
+    // The forerunner mode the searches of the calling thread apply.
+    bool searchForerunnerMode() const;
 
     // --- the event store (eventstore.cpp), from any thread
     // Makes an owner event of these fields (AUTO_FLAG for channel 9 outside

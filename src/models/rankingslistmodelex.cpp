@@ -67,7 +67,9 @@ RankingsListModelEx::RankingsListModelEx(RunningRace *race, const QVariant &idRa
     , m_isRealTime(isRealTime)
     , m_idRankingSet(idRankingSet)
 {
-    m_isForerunner = race && race->isForerunnerEnabled();
+    // A model made where the searches run outside forerunner mode ranks as
+    // outside it too.
+    m_isForerunner = race && race->isForerunnerEnabled() && !EventsListModelEx::OutsideForerunnerMode::active();
     resetFilter();
     // A passive model (a printout's) must not take the race's sets away;
     // without a race there is no race file to clear.

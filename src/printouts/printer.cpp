@@ -85,7 +85,10 @@ Printer::Printer(QObject *parent)
         connect(application, &Application::resetModels, this, [this, application] { cacheModels(application); });
 }
 
-Printer::~Printer() = default;
+Printer::~Printer()
+{
+    lastEventsTask.waitForFinished();
+}
 
 void Printer::init()
 {
@@ -204,31 +207,6 @@ void Printer::printMainLines() {}
 
 void Printer::printReleaseVersion() {}
 
-void Printer::printEvents(QObject *objEventsProxyModel, const QString &title, bool reducedPrintout, int run)
-{
-    Q_UNUSED(objEventsProxyModel)
-    Q_UNUSED(title)
-    Q_UNUSED(reducedPrintout)
-    Q_UNUSED(run)
-}
-
-void Printer::printEventsNumbers(QObject *objEventsProxyModel, const QString &title, int run)
-{
-    Q_UNUSED(objEventsProxyModel)
-    Q_UNUSED(title)
-    Q_UNUSED(run)
-}
-
-void Printer::printLastEventsWithTimeLimits(int count, const QString &fromTimeString, const QString &fromDateString,
-                                            const QString &toTimeString, const QString &toDateString)
-{
-    Q_UNUSED(count)
-    Q_UNUSED(fromTimeString)
-    Q_UNUSED(fromDateString)
-    Q_UNUSED(toTimeString)
-    Q_UNUSED(toDateString)
-}
-
 void Printer::printSync(uint physicalChannel, qlonglong time, const QString &text)
 {
     Q_UNUSED(physicalChannel)
@@ -248,13 +226,6 @@ bool Printer::printTestSync(uint physicalChannel, qlonglong time)
     Q_UNUSED(physicalChannel)
     Q_UNUSED(time)
     return true;
-}
-
-void Printer::printRaceStatistics(uint run, uint group, bool full)
-{
-    Q_UNUSED(run)
-    Q_UNUSED(group)
-    Q_UNUSED(full)
 }
 
 // --- time, date and precision fields

@@ -25,6 +25,7 @@
 #include "entities/entityptr.h"
 #include "entities/event.h"
 
+#include <QFuture>
 #include <QObject>
 #include <QRecursiveMutex>
 #include <QSettings>
@@ -211,6 +212,9 @@ public:
 
     // --- members, in the order the printer builds them
     QRecursiveMutex mutex;
+    // The task of the last printLastEventsWithTimeLimits call (GUI thread);
+    // the printer waits for it when it goes.
+    QFuture<void> lastEventsTask;
     // Text waiting for the paper-back tick; nothing adds to it in this build.
     QString unicodeText;
     QSettings settings;

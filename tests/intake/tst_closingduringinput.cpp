@@ -79,7 +79,7 @@ void TestClosingDuringInput::inputUnderWayIsKeptAndTheIntakeResumes()
         QVERIFY(journal.open());
         QSqlQuery lock(journal);
         QVERIFY(lock.exec(QStringLiteral("BEGIN IMMEDIATE")));
-        IntakeTest::Watchdog watchdog(std::chrono::seconds(20), "a close during an input");
+        DravoTest::Watchdog watchdog(std::chrono::seconds(20), "a close during an input");
         press(Vek3Enum::QSTART_LINE);
         QVERIFY(IntakeTest::waitFor([&] { return app.handleEventsThread()->isInputUnderWay(); }, WAIT_MS));
         // The close waits for the input, processing events: the lock goes then.

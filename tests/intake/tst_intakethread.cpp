@@ -242,7 +242,7 @@ void TestIntakeThread::guiThreadStoreConfirmsWhileTheIntakeWaitsForIt()
                          events.confirmEvent(events.storeEvent(3, stored, 1, 4));
                      });
 
-    IntakeTest::Watchdog watchdog(std::chrono::seconds(20), "a GUI-thread store during a put");
+    DravoTest::Watchdog watchdog(std::chrono::seconds(20), "a GUI-thread store during a put");
     press(Vek3Enum::QSTOP_LINE);
     press(Vek3Enum::QSTOP_KEY);
     waitForBuffered(2);
@@ -261,7 +261,7 @@ void TestIntakeThread::guiThreadSuspendsWhileTheIntakeWaitsForIt()
         app.resumeThreads();
     });
 
-    IntakeTest::Watchdog watchdog(std::chrono::seconds(20), "a suspension during an input");
+    DravoTest::Watchdog watchdog(std::chrono::seconds(20), "a suspension during an input");
     press(Vek3Enum::QSTOP_LINE);
     waitForBuffered(1);
     QCOMPARE(suspensions, 1);

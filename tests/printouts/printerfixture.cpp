@@ -1,8 +1,12 @@
 #include "printerfixture.h"
 
+#include "openrace.h"
+
 #include "app/application.h"
+#include "entities/race.h"
 #include "printouts/printer.h"
 #include "race/runningrace.h"
+#include "race/steppedtickclock.h"
 
 #include <QFile>
 #include <QMutexLocker>
@@ -94,6 +98,35 @@ void PrintFixture::apply(Printer &printer, RunningRace &race) const
     applicationPointer->setDateFormat(dateFormat);
     printer.setRunningRace(raceBound ? &race : nullptr);
     printer.setIsEnabled(enabled);
+}
+
+ListRace::ListRace()
+    : m_race(std::make_unique<RaceTest::OpenRace>(QStringLiteral("SI_AS")))
+    , m_clock(std::make_unique<SteppedTickClock>(QDateTime(QDate(2026, 3, 14), QTime(9, 41, 30), Qt::UTC)))
+{
+    if (!m_race->race())
+        return;
+    race().race()->setRaceName(QStringLiteral("Spring Cup"));
+    race().race()->setRaceDate(boost::none);
+    race().race()->setCategory(QStringLiteral("U16"));
+    race().race()->setPlace(boost::none);
+    race().setTimePrecision(Vek3Enum::TIME_PRECISION_CEN);
+}
+
+ListRace::~ListRace()
+{
+    m_clock.reset();
+    m_race.reset();
+}
+
+RunningRace &ListRace::race()
+{
+    return *m_race->race();
+}
+
+Printer &ListRace::printer()
+{
+    return *m_race->app().printer();
 }
 
 } // namespace PrintoutsTest

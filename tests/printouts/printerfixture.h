@@ -13,15 +13,21 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 class Printer;
 class RunningRace;
+class SteppedTickClock;
 } // namespace UI
 } // namespace Vek3
 } // namespace Wenlo
+
+namespace RaceTest {
+class OpenRace;
+}
 
 namespace PrintoutsTest {
 
@@ -107,6 +113,26 @@ inline PrintFixture noRace()
     fixture.raceBound = false;
     return fixture;
 }
+
+// The open race the list printouts print: named "Spring Cup", category
+// "U16", no date or place, hundredths; the clock stands at 14/03/2026
+// 09:41:30 UTC.
+class ListRace
+{
+public:
+    ListRace();
+    ~ListRace();
+    ListRace(const ListRace &) = delete;
+    ListRace &operator=(const ListRace &) = delete;
+
+    RaceTest::OpenRace &open() { return *m_race; }
+    Wenlo::Vek3::UI::RunningRace &race();
+    Wenlo::Vek3::UI::Printer &printer();
+
+private:
+    std::unique_ptr<RaceTest::OpenRace> m_race;
+    std::unique_ptr<Wenlo::Vek3::UI::SteppedTickClock> m_clock;
+};
 
 using PrintCall = std::function<void(Wenlo::Vek3::UI::Printer &)>;
 

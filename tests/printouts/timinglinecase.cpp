@@ -2,6 +2,7 @@
 
 #include "app/application.h"
 #include "entities/poenum.h"
+#include "models/eventslistmodelex.h"
 #include "printouts/printer.h"
 #include "programs/pconline/prgpconline.h"
 #include "programs/swimming/prgswimming.h"
@@ -26,6 +27,20 @@ EventPtr EventSpec::make() const
     event->setTicks(ticks);
     event->setAux(aux);
     return event;
+}
+
+EventPtr storedEvent(RunningRace &race, qint64 bib, qint64 run, qint64 channel, double at, qint64 flags)
+{
+    EventSpec spec;
+    spec.bib = bib;
+    spec.run = run;
+    spec.logicalChannel = channel;
+    spec.physicalChannel = Vek3Enum::QSTOP_LINE;
+    spec.flags = flags;
+    spec.ticks = qint64(at * TICKS_PER_SECOND);
+    EventPtr event = spec.make();
+    event->setidRace(race.race());
+    return race.eventsModel->add(event);
 }
 
 RaceState::RaceState(RunningRace &race, Printer &printer)

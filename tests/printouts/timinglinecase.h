@@ -46,6 +46,11 @@ struct EventSpec {
     EventPtr make() const;
 };
 
+// An event of the race stored through its events model, at the given
+// second of the day.
+EventPtr storedEvent(Wenlo::Vek3::UI::RunningRace &race, qint64 bib, qint64 run, qint64 channel, double at,
+                     qint64 flags);
+
 // Swaps the race's program state for a case and puts it back on destruction.
 class RaceState {
 public:

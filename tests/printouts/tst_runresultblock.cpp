@@ -92,20 +92,6 @@ void totalMode(RaceState &state)
     state.race.setDisplayMode(Vek3Enum::SHOW_TOTAL);
 }
 
-EventPtr stored(RunningRace &race, qint64 bib, qint64 run, qint64 channel, double at, qint64 flags)
-{
-    EventSpec spec;
-    spec.bib = bib;
-    spec.run = run;
-    spec.logicalChannel = channel;
-    spec.physicalChannel = Vek3Enum::QSTOP_LINE;
-    spec.flags = flags;
-    spec.ticks = qint64(at * SECOND);
-    EventPtr event = spec.make();
-    event->setidRace(race.race());
-    return race.eventsModel->add(event);
-}
-
 } // namespace
 
 class TestRunResultBlock : public QObject {
@@ -136,13 +122,13 @@ void TestRunResultBlock::initTestCase()
     race().setTimePrecision(Vek3Enum::TIME_PRECISION_CEN);
     // Bib 5 in run 1: start, two laps, stop; bib 6's stop comes before its
     // laps in the list, so only the wrapping search finds it.
-    stored(race(), 5, 1, Vek3Enum::QSTART, 100, START_BIT_FLAG);
-    stored(race(), 6, 1, Vek3Enum::QSTART, 101, START_BIT_FLAG);
-    stored(race(), 6, 1, Vek3Enum::QSTOP, 200, STOP_BIT_FLAG);
-    stored(race(), 5, 1, 1, 130, LAP_BIT_FLAG);
-    stored(race(), 6, 1, 1, 131, LAP_BIT_FLAG);
-    stored(race(), 5, 1, 2, 160, LAP_BIT_FLAG);
-    stored(race(), 5, 1, Vek3Enum::QSTOP, 190, STOP_BIT_FLAG);
+    storedEvent(race(), 5, 1, Vek3Enum::QSTART, 100, START_BIT_FLAG);
+    storedEvent(race(), 6, 1, Vek3Enum::QSTART, 101, START_BIT_FLAG);
+    storedEvent(race(), 6, 1, Vek3Enum::QSTOP, 200, STOP_BIT_FLAG);
+    storedEvent(race(), 5, 1, 1, 130, LAP_BIT_FLAG);
+    storedEvent(race(), 6, 1, 1, 131, LAP_BIT_FLAG);
+    storedEvent(race(), 5, 1, 2, 160, LAP_BIT_FLAG);
+    storedEvent(race(), 5, 1, Vek3Enum::QSTOP, 190, STOP_BIT_FLAG);
     QCOMPARE(race().eventsModel->rowCount(), 7);
 }
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-namespace IntakeTest {
+namespace DravoTest {
 
 class Watchdog
 {
@@ -51,4 +51,4 @@ private:
     std::thread m_thread;
 };
 
-} // namespace IntakeTest
+} // namespace DravoTest
