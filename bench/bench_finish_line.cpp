@@ -87,12 +87,16 @@ void pressStop(StartLine &line)
     line.open().app().eventGenerator()->generateEvent(EventGenerator::EVT_GEN_TYPE_STOP_LINE, false);
 }
 
+// Nothing left in the stop buffer and nothing under way: the line waits for
+// a message, or its field took the focus back and the bib entry is open (a
+// finish input ends that entry).
 bool stopIdle(StopThread &stop)
 {
     return QTest::qWaitFor(
         [&] {
-            return stop.step() == 0 && stop.isWaitingForMessage() && !stop.isKeyEntryWaiting()
-                   && !RawEventsListModel::hasEvents(RawEventsListModel::STOP_BUFFER);
+            const bool waiting = (stop.step() == 0 && stop.isWaitingForMessage() && !stop.isKeyEntryWaiting())
+                                 || (stop.step() == 1 && stop.isKeyEntryWaiting());
+            return waiting && !RawEventsListModel::hasEvents(RawEventsListModel::STOP_BUFFER);
         },
         WAIT_MS);
 }
@@ -133,6 +137,12 @@ void measureLatency(int finished, int samples)
     int missed = 0;
     for (int i = 1; i <= samples; ++i) {
         clock.advance(t0 + (60 + i) * SECOND - clock.now());
+        // A finish without an expected bib waits for the operator: press once
+        // the next-to list has named the next athlete.
+        if (!QTest::qWaitFor([&] { return stop.stopNumber != 0; }, WAIT_MS)) {
+            ++missed;
+            continue;
+        }
         rankAt = -1;
         timer.start();
         pressStop(line);

@@ -4,6 +4,7 @@
 #include "app/blockingcall.h"
 #include "intake/intakelogging.h"
 
+#include <QJSValue>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -124,6 +125,22 @@ bool BoxQuestion::invokeQueued(QObject *form, const char *function, const QVaria
     return QMetaObject::invokeMethod(form, function, Qt::QueuedConnection, arguments[0], arguments[1], arguments[2],
                                      arguments[3], arguments[4], arguments[5], arguments[6], arguments[7],
                                      arguments[8], arguments[9]);
+}
+
+bool BoxQuestion::callForm(QObject *form, const char *function, const QVariantList &values)
+{
+    QQmlEngine *engine = form ? qmlEngine(form) : nullptr;
+    if (!engine)
+        return false;
+    const QJSValue self = engine->newQObject(form);
+    QJSValue method = self.property(QLatin1String(function));
+    if (!method.isCallable())
+        return false;
+    QJSValueList arguments;
+    arguments.reserve(values.size());
+    for (const QVariant &value : values)
+        arguments << engine->toScriptValue(value);
+    return !method.callWithInstance(self, arguments).isError();
 }
 
 } // namespace UI

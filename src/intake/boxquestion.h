@@ -63,6 +63,10 @@ public:
     // Queues a call of the form's QML function with the values as QVariants
     // (at most 10); false when the form has no such function.
     static bool invokeQueued(QObject *form, const char *function, const QVariantList &values);
+    // Calls the form's QML function with the values at once, on the GUI
+    // thread (call from show): this form only, with any number of values;
+    // false when the form has no such function or it threw.
+    static bool callForm(QObject *form, const char *function, const QVariantList &values);
 
 private:
     enum class Opened { NoForm, NotShown, Shown };

@@ -40,29 +40,52 @@ Qt::Key InputBox::ask(const QString &title, const QString &text, const QStringLi
     BoxQuestion question(m_mainItem, "addInputBox");
     const bool asked = question.ask([&](QObject *form) {
         question.link(form, SIGNAL(setResult(int, QString)), &result, SLOT(setResult(int, QString)));
-        question.link(this,
-                      SIGNAL(setVisible(QVariant, QVariant, QVariant, QVariant, QVariant, QVariant, QVariant, QVariant,
-                                        QVariant, QVariant, QVariant, QVariant)),
-                      form,
-                      SLOT(setVisible(QVariant, QVariant, QVariant, QVariant, QVariant, QVariant, QVariant, QVariant,
-                                      QVariant, QVariant, QVariant, QVariant)),
-                      Qt::AutoConnection);
-        emit setVisible(true, title, text, captions.at(0), captions.at(1), captions.at(2), captions.at(3),
-                        captions.at(4), inputMethod, maxLength, map, mask);
-        return true;
-    });
+        // Straight to this form: a signal of the shared instance would reach
+        // every form another thread's question has open at the same time.
+        return BoxQuestion::callForm(form, "setVisible",
+                                     {true, title, text, captions.at(0), captions.at(1), captions.at(2),
+                                      captions.at(3), captions.at(4), inputMethod, maxLength, map, mask});
+    }, "setVisible InputBox false");
     if (!asked)
         return Qt::Key(0);
 
-    m_resultKey = Qt::Key(result.isAnswered() ? result.key() : 0);
-    if (result.isAnswered() && !isCancel(result.key())) {
-        m_resultString = result.text();
-        if (callerText)
-            *callerText = result.text();
-    } else {
-        m_resultString = text;
-    }
+    const Qt::Key key = Qt::Key(result.isAnswered() ? result.key() : 0);
+    const bool entered = result.isAnswered() && !isCancel(result.key());
+    if (entered && callerText)
+        *callerText = result.text();
+    setResult(key, entered ? result.text() : text);
+    return key;
+}
+
+Qt::Key InputBox::resultKey() const
+{
+    QMutexLocker lock(&m_resultMutex);
     return m_resultKey;
+}
+
+void InputBox::setResultKey(Qt::Key value)
+{
+    QMutexLocker lock(&m_resultMutex);
+    m_resultKey = value;
+}
+
+QString InputBox::resultString() const
+{
+    QMutexLocker lock(&m_resultMutex);
+    return m_resultString;
+}
+
+void InputBox::setResultString(const QString &value)
+{
+    QMutexLocker lock(&m_resultMutex);
+    m_resultString = value;
+}
+
+void InputBox::setResult(Qt::Key key, const QString &string)
+{
+    QMutexLocker lock(&m_resultMutex);
+    m_resultKey = key;
+    m_resultString = string;
 }
 
 } // namespace UI

@@ -6,10 +6,10 @@
 // resultKey and resultString keep the outcome of the last question.
 //
 // Thread rules: show and qmlShow may be called from any thread and block
-// until the question has ended. One instance serves one question at a time:
-// its setVisible reaches every form linked at that moment, and the result
-// properties are shared.
+// until the question has ended. Several threads may ask at once, each
+// with a form of its own; the result properties hold the newest outcome.
 
+#include <QMutex>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -31,10 +31,11 @@ class InputBox : public QObject
 public:
     explicit InputBox(QObject *parent = nullptr) : QObject(parent) {}
 
-    Qt::Key resultKey() const { return m_resultKey; }
-    void setResultKey(Qt::Key value) { m_resultKey = value; }
-    QString resultString() const { return m_resultString; }
-    void setResultString(const QString &value) { m_resultString = value; }
+    // The outcome of the newest question that ended, whichever thread asked it.
+    Qt::Key resultKey() const;
+    void setResultKey(Qt::Key value);
+    QString resultString() const;
+    void setResultString(const QString &value);
 
     // The text handed in is shown as the old value. With no answer (0 when
     // closed without one or when no box could be shown), or with Escape or
@@ -54,19 +55,18 @@ public slots:
                  const QString &textF4 = QString(), const QString &textF5 = QString(), int inputMethod = 0,
                  int maxLength = 100, const QVariantMap *map = nullptr, const QString &mask = QString());
 
-signals:
-    // Hands the texts to the linked form; emitted by show and qmlShow only.
-    void setVisible(QVariant value, QVariant strHeader, QVariant strOldText, QVariant textF1, QVariant textF2,
-                    QVariant textF3, QVariant textF4, QVariant textF5, QVariant inputMethod, QVariant maxLength,
-                    QVariant map, QVariant mask);
-
 private:
     // callerText: the caller's text to update, or null.
     Qt::Key ask(const QString &title, const QString &text, const QStringList &captions, int inputMethod,
                 int maxLength, const QVariantMap &map, const QString &mask, QString *callerText);
 
+    // Sets both results together.
+    void setResult(Qt::Key key, const QString &string);
+
     // GUI thread only.
     QPointer<QQuickItem> m_mainItem;
+    // Askers on several threads write the results, QML reads them.
+    mutable QMutex m_resultMutex;
     Qt::Key m_resultKey = Qt::Key(0);
     QString m_resultString;
 };

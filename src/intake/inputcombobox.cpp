@@ -15,16 +15,9 @@ Qt::Key InputComboBox::show(int index, const QString &title, const QVariant &lis
     BoxQuestion question(m_mainItem, "addInputComboBox");
     const bool asked = question.ask([&](QObject *form) {
         question.link(form, SIGNAL(setResult(int, int)), &result, SLOT(setResult(int, int)));
-        question.link(this,
-                      SIGNAL(setVisible(QVariant, QVariant, QVariant, QVariant, QVariant, QVariant, QVariant,
-                                        QVariant)),
-                      form,
-                      SLOT(setVisible(QVariant, QVariant, QVariant, QVariant, QVariant, QVariant, QVariant,
-                                      QVariant)),
-                      Qt::AutoConnection);
-        emit setVisible(index, title, list, textF1, textF2, textF3, textF4, textF5);
-        return true;
-    });
+        // Straight to this form, never to a form another thread has open.
+        return BoxQuestion::callForm(form, "setVisible", {index, title, list, textF1, textF2, textF3, textF4, textF5});
+    }, "setVisible InputComboBox false");
     if (!asked)
         return Qt::Key(0);
 

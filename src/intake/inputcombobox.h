@@ -6,9 +6,8 @@
 // resultKey and resultIndex keep the outcome of the last question.
 //
 // Thread rules: show may be called from any thread and blocks until the
-// question has ended. One instance serves one question at a time: its
-// setVisible reaches every form linked at that moment, and the result
-// properties are shared.
+// question has ended. Several threads may ask at once, each with a
+// form of its own; the result properties hold the newest outcome.
 
 #include <QObject>
 #include <QPointer>
@@ -41,11 +40,6 @@ public:
                              const QString &textF1 = QString(), const QString &textF2 = QString(),
                              const QString &textF3 = QString(), const QString &textF4 = tr("Ok"),
                              const QString &textF5 = tr("Cancel"));
-
-signals:
-    // Hands the texts to the linked form; emitted by show only.
-    void setVisible(QVariant index, QVariant title, QVariant list, QVariant textF1, QVariant textF2, QVariant textF3,
-                    QVariant textF4, QVariant textF5);
 
 private:
     // GUI thread only.

@@ -11,6 +11,7 @@
 #include <QQmlContext>
 #include <QQmlExpression>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QtTest>
 
 using namespace Wenlo::Vek3::UI;
@@ -40,6 +41,7 @@ private slots:
     void answersWithKeyAndEntry();
     void handsTheMapToTheForm();
     void qmlShowAnswersQmlWithTheKey();
+    void twoThreadsAskingAtOnceKeepTheirOwnBoxes();
 
 private:
     // Asks on a worker thread with the given old text, lets act work on the
@@ -199,6 +201,44 @@ void TestInputBox::qmlShowAnswersQmlWithTheKey()
     QVERIFY2(!expression.hasError(), qPrintable(expression.error().toString()));
 
     QCOMPARE(answer, (QVariantList{int(Qt::Key_F2), QStringLiteral("Anna"), int(Qt::Key_F2)}));
+}
+
+// The start and finish lines share the one InputBox: a question asked while
+// another thread's is open keeps its own texts and answer.
+void TestInputBox::twoThreadsAskingAtOnceKeepTheirOwnBoxes()
+{
+    InputBox &inputBox = app().inputBox();
+    const auto asking = [&inputBox](const QString &title, const QString &old) {
+        return [&inputBox, title, old] {
+            Entry entry;
+            entry.text = old;
+            entry.key = inputBox.show(title, entry.text, QString(), QStringLiteral("Ok"), QStringLiteral("Cancel"),
+                                      QString(), QString(), Qt::ImhDigitsOnly, 8);
+            return entry;
+        };
+    };
+    Asker<Entry> first(asking(QStringLiteral("First"), QStringLiteral("1")));
+    QQuickItem *firstBox = driver().waitForOpenBox();
+    QVERIFY(firstBox);
+    Asker<Entry> second(asking(QStringLiteral("Second"), QStringLiteral("2")));
+    QVERIFY(QTest::qWaitFor([&] { return driver().openBox() && driver().openBox() != firstBox; }, 5000));
+    QQuickItem *secondBox = driver().openBox();
+
+    QCOMPARE(firstBox->property("headerText").toString(), QStringLiteral("First"));
+    QCOMPARE(secondBox->property("headerText").toString(), QStringLiteral("Second"));
+    driver().type(QStringLiteral("22"));
+    driver().press(Qt::Key_Return);
+    QVERIFY(second.waitDone());
+    QVERIFY(firstBox->isVisible());
+    // Closing the newer box hands the focus back to the older one's field.
+    QTRY_VERIFY(driver().window()->activeFocusItem() && firstBox->isAncestorOf(driver().window()->activeFocusItem()));
+    driver().press(Qt::Key_Escape);
+    QVERIFY(first.waitDone());
+
+    QCOMPARE(second.result().key, int(Qt::Key_Return));
+    QCOMPARE(second.result().text, QStringLiteral("22"));
+    QCOMPARE(first.result().key, int(Qt::Key_Escape));
+    QCOMPARE(first.result().text, QStringLiteral("1"));
 }
 
 namespace {

@@ -159,6 +159,8 @@ void TestFinishEntry::substitution_data()
     QTest::newRow("a free bib") << QStringList{"5", enter} << false << 5;
     QTest::newRow("Escape") << QStringList{"5", QStringLiteral("key:%1").arg(int(Qt::Key_Escape))} << false << 2;
     QTest::newRow("F3 cancels") << QStringList{QStringLiteral("key:%1").arg(int(Qt::Key_F3))} << false << 2;
+    QTest::newRow("answered 0, asked again, then a valid bib")
+        << QStringList{"0", enter, "next", "5", enter} << false << 5;
     QTest::newRow("onto a did-not-finish") << QStringList{"5", enter} << true << 5;
 }
 
