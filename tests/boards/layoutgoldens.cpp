@@ -11,8 +11,10 @@
 #include "boards/displayboardcommand.h"
 #include "boards/runningdisplayboard.h"
 #include "entities/startinglist.h"
+#include "entities/vek3enum.h"
 #include "models/eventflagbits.h"
 #include "models/eventslistmodelex.h"
+#include "models/rankingslistmodelex.h"
 #include "models/startinglistslistmodelex.h"
 #include "race/runningrace.h"
 
@@ -447,7 +449,25 @@ namespace {
 
 void addStart(RunningRace &race, qint64 bib, qint64 ticks)
 {
-    race.eventsModel->add(RaceTest::makeEvent(race, bib, 1, 0, ticks, EventBits::START_BIT_FLAG));
+    race.eventsModel->add(RaceTest::makeEvent(race, bib, 1, Vek3Enum::QSTART, ticks, EventBits::START_BIT_FLAG));
+}
+
+void addFinish(RunningRace &race, qint64 bib, qint64 ticks)
+{
+    race.eventsModel->add(RaceTest::makeEvent(race, bib, 1, Vek3Enum::QSTOP, ticks, EventBits::STOP_BIT_FLAG));
+}
+
+// Bibs 1 to 4 started at START - 100 s and finished 61.00, 62.50, 63.00 and
+// 70.25 s later, ranked.
+void addRanking(RunningRace &race)
+{
+    const qint64 hundredths[] = {6100, 6250, 6300, 7025};
+    const qint64 start = START - 100 * SECOND;
+    for (qint64 bib = 1; bib <= 4; ++bib) {
+        addStart(race, bib, start);
+        addFinish(race, bib, start + hundredths[bib - 1] * SECOND / 100);
+    }
+    race.rankingModel->calcRanking(true);
 }
 
 void addStartingList(RunningRace &race, const QList<qint64> &bibs)
@@ -478,6 +498,19 @@ const std::map<QString, Fixture> &fixtures()
          [](RunningRace &race) {
              race.setProgramType(RunningRace::SINGLE_START);
              addStartingList(race, {11, 12, 13, 1004});
+         }},
+        // Bib 7 started 41.20 s before START and finished at START.
+        {QStringLiteral("finished"),
+         [](RunningRace &race) {
+             race.setProgramType(RunningRace::SINGLE_START);
+             addStart(race, 7, START - 4120 * SECOND / 100);
+             addFinish(race, 7, START);
+         }},
+        // Bibs 1 to 4 finished in 61.00, 62.50, 63.00 and 70.25 s, ranked.
+        {QStringLiteral("ranked"),
+         [](RunningRace &race) {
+             race.setProgramType(RunningRace::SINGLE_START);
+             addRanking(race);
          }},
         // A swimming race with nothing timed.
         {QStringLiteral("swimming"), [](RunningRace &race) { race.setProgramType(RunningRace::SWIMMING); }},

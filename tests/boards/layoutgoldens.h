@@ -4,9 +4,8 @@
 // How to add goldens for a layout family:
 //  1. Put a file <family>.tsv into tests/boards/goldens/ (every *.tsv there is
 //     read; nothing to register). Each file's rows become rows of
-//     TestLayoutGoldens::goldens, tagged "<file>:<line> <comment>"; run one
-//     file with `test_boards TestLayoutGoldens goldens:<file>:<line>...` or the
-//     whole class with `-class TestLayoutGoldens`.
+//     TestLayoutGoldens::goldens, tagged "<file>:<line> <comment>"; run them
+//     with `build/tests/test_boards -class TestLayoutGoldens`.
 //  2. A row holds tab-separated columns (lines starting with '#' and empty
 //     lines are skipped):
 //       comment  id  fixture  group  code  fields  board  answer  ops  [refresh]

@@ -48,6 +48,8 @@ class TestLayoutGoldens : public QObject
 private slots:
     void cleanup();
     void encoderFollowsTheFrameFormats();
+    void everyFixtureOpens_data();
+    void everyFixtureOpens();
     void goldens_data();
     void goldens();
     void filedRunningTimeIsRefreshed();
@@ -142,6 +144,20 @@ void TestLayoutGoldens::encoderFollowsTheFrameFormats()
     QVERIFY(error.isEmpty());
     encodeOps(QStringLiteral("Z 1"), 0, &error);
     QVERIFY(error.contains(QLatin1String("unknown op")));
+}
+
+void TestLayoutGoldens::everyFixtureOpens_data()
+{
+    QTest::addColumn<QString>("fixture");
+    for (const QString &name : fixtureNames())
+        QTest::newRow(qPrintable(name)) << name;
+}
+
+void TestLayoutGoldens::everyFixtureOpens()
+{
+    QFETCH(QString, fixture);
+    QVERIFY(open(fixture));
+    QVERIFY(!open(QStringLiteral("no such race")));
 }
 
 void TestLayoutGoldens::goldens_data()
