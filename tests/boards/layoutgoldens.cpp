@@ -179,13 +179,15 @@ Item encodeOne(const QString &op, uint boardIndex, QString *error)
         return Item();
     }
     if (name == QLatin1String("T")) {
-        if (bare.size() != 4 || !bare.at(3).startsWith(QLatin1String("runningTimePage"))) {
-            *error = QStringLiteral("a T op is: T group task runningTimePageN");
+        if ((bare.size() != 4 && bare.size() != 5) || !bare.at(3).startsWith(QLatin1String("runningTimePage"))) {
+            *error = QStringLiteral("a T op is: T group task runningTimePageN [board]");
             return Item();
         }
-        if (!numbers(bare.mid(0, 3), 1, 2, n, error))
+        QStringList values = bare.mid(0, 3);
+        values << (bare.size() == 5 ? bare.at(4) : QString::number(boardIndex));
+        if (!numbers(values, 1, 3, n, error))
             return Item();
-        return record('T', {n.at(0), n.at(1), qint64(boardIndex)});
+        return record('T', n);
     }
     static const std::map<QString, int> counts{{QStringLiteral("Q"), 5}, {QStringLiteral("P"), 1},
                                                 {QStringLiteral("D"), 2}, {QStringLiteral("H"), 2},

@@ -26,9 +26,10 @@
 //       G type x y op font "text"  graphic text to the emulator
 //       V type x y op font "text"  Unicode graphic text (text in UTF-8)
 //       Q x y w h op         a cleared rectangle
-//       T group task page    the running time filed for the row's board in
-//                            group, refreshed by cyclic task; page is the
-//                            runningTimePageN the refresh must draw like
+//       T group task page [board]  the running time filed for the board
+//                            (the row's when not given) in group, refreshed
+//                            by cyclic task; page is the runningTimePageN
+//                            the refresh must draw like
 //       P group              clearPages(group)
 //       D group count        the group's display timer armed with count
 //       H width height       layoutWidth and layoutHeight after the call

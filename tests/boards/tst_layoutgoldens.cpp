@@ -141,6 +141,8 @@ void TestLayoutGoldens::encoderFollowsTheFrameFormats()
     QCOMPARE(decodeItems(encodeOps(QStringLiteral("G 1 0 8 0 2 \"12\"; Q 0 0 90 8 0; T 0 3 runningTimePage24; S"), 5,
                                    &error)),
              QStringLiteral("    G 1 0 8 0 2 \"12\"\n    Q 0 0 90 8 0\n    T 0 3 5\n    S"));
+    QCOMPARE(decodeItems(encodeOps(QStringLiteral("T 1 4 runningTimePage2 16"), 5, &error)),
+             QStringLiteral("    T 1 4 16"));
     QVERIFY(error.isEmpty());
     encodeOps(QStringLiteral("Z 1"), 0, &error);
     QVERIFY(error.contains(QLatin1String("unknown op")));
