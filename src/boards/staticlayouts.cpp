@@ -253,8 +253,9 @@ QVariant FunctionDisplayboard::staticStartListLayout(const DisplayboardCommand &
             drawGraphicTextInTextUnits(command.displayboardType, 0, y, OVERWRITE, 1, "%3u", uint(bib));
         else
             drawGraphicTextInTextUnits(command.displayboardType, 0, y, OVERWRITE, 1, "   ");
+        // The row key puts the name on the band's line: y is the offset in it.
         athleteNameText(Vek3Enum::NO_DISPLAY_MODE, bib, command.run, int(3 * boardIndex + i), 1,
-                        command.displayboardType, 22, y, 0, 13, 0, true, 68, OVERWRITE, nullptr, false);
+                        command.displayboardType, 22, 8 * i, 0, 13, 0, true, 68, OVERWRITE, nullptr, false);
     }
     drawGraphicTextInTextUnits(command.displayboardType, 0, 0, 0, 0, "");
     return QVariant();

@@ -11,8 +11,10 @@
 #include "boards/displayboardcommand.h"
 #include "boards/runningdisplayboard.h"
 #include "entities/startinglist.h"
+#include "entities/vek3enum.h"
 #include "models/eventflagbits.h"
 #include "models/eventslistmodelex.h"
+#include "models/rankingslistmodelex.h"
 #include "models/startinglistslistmodelex.h"
 #include "race/runningrace.h"
 
@@ -177,13 +179,15 @@ Item encodeOne(const QString &op, uint boardIndex, QString *error)
         return Item();
     }
     if (name == QLatin1String("T")) {
-        if (bare.size() != 4 || !bare.at(3).startsWith(QLatin1String("runningTimePage"))) {
-            *error = QStringLiteral("a T op is: T group task runningTimePageN");
+        if ((bare.size() != 4 && bare.size() != 5) || !bare.at(3).startsWith(QLatin1String("runningTimePage"))) {
+            *error = QStringLiteral("a T op is: T group task runningTimePageN [board]");
             return Item();
         }
-        if (!numbers(bare.mid(0, 3), 1, 2, n, error))
+        QStringList values = bare.mid(0, 3);
+        values << (bare.size() == 5 ? bare.at(4) : QString::number(boardIndex));
+        if (!numbers(values, 1, 3, n, error))
             return Item();
-        return record('T', {n.at(0), n.at(1), qint64(boardIndex)});
+        return record('T', n);
     }
     static const std::map<QString, int> counts{{QStringLiteral("Q"), 5}, {QStringLiteral("P"), 1},
                                                 {QStringLiteral("D"), 2}, {QStringLiteral("H"), 2},
@@ -447,7 +451,25 @@ namespace {
 
 void addStart(RunningRace &race, qint64 bib, qint64 ticks)
 {
-    race.eventsModel->add(RaceTest::makeEvent(race, bib, 1, 0, ticks, EventBits::START_BIT_FLAG));
+    race.eventsModel->add(RaceTest::makeEvent(race, bib, 1, Vek3Enum::QSTART, ticks, EventBits::START_BIT_FLAG));
+}
+
+void addFinish(RunningRace &race, qint64 bib, qint64 ticks)
+{
+    race.eventsModel->add(RaceTest::makeEvent(race, bib, 1, Vek3Enum::QSTOP, ticks, EventBits::STOP_BIT_FLAG));
+}
+
+// Bibs 1 to 4 started at START - 100 s and finished 61.00, 62.50, 63.00 and
+// 70.25 s later, ranked.
+void addRanking(RunningRace &race)
+{
+    const qint64 hundredths[] = {6100, 6250, 6300, 7025};
+    const qint64 start = START - 100 * SECOND;
+    for (qint64 bib = 1; bib <= 4; ++bib) {
+        addStart(race, bib, start);
+        addFinish(race, bib, start + hundredths[bib - 1] * SECOND / 100);
+    }
+    race.rankingModel->calcRanking(true);
 }
 
 void addStartingList(RunningRace &race, const QList<qint64> &bibs)
@@ -478,6 +500,19 @@ const std::map<QString, Fixture> &fixtures()
          [](RunningRace &race) {
              race.setProgramType(RunningRace::SINGLE_START);
              addStartingList(race, {11, 12, 13, 1004});
+         }},
+        // Bib 7 started 41.20 s before START and finished at START.
+        {QStringLiteral("finished"),
+         [](RunningRace &race) {
+             race.setProgramType(RunningRace::SINGLE_START);
+             addStart(race, 7, START - 4120 * SECOND / 100);
+             addFinish(race, 7, START);
+         }},
+        // Bibs 1 to 4 finished in 61.00, 62.50, 63.00 and 70.25 s, ranked.
+        {QStringLiteral("ranked"),
+         [](RunningRace &race) {
+             race.setProgramType(RunningRace::SINGLE_START);
+             addRanking(race);
          }},
         // A swimming race with nothing timed.
         {QStringLiteral("swimming"), [](RunningRace &race) { race.setProgramType(RunningRace::SWIMMING); }},

@@ -4,9 +4,8 @@
 // How to add goldens for a layout family:
 //  1. Put a file <family>.tsv into tests/boards/goldens/ (every *.tsv there is
 //     read; nothing to register). Each file's rows become rows of
-//     TestLayoutGoldens::goldens, tagged "<file>:<line> <comment>"; run one
-//     file with `test_boards TestLayoutGoldens goldens:<file>:<line>...` or the
-//     whole class with `-class TestLayoutGoldens`.
+//     TestLayoutGoldens::goldens, tagged "<file>:<line> <comment>"; run them
+//     with `build/tests/test_boards -class TestLayoutGoldens`.
 //  2. A row holds tab-separated columns (lines starting with '#' and empty
 //     lines are skipped):
 //       comment  id  fixture  group  code  fields  board  answer  ops  [refresh]
@@ -27,9 +26,10 @@
 //       G type x y op font "text"  graphic text to the emulator
 //       V type x y op font "text"  Unicode graphic text (text in UTF-8)
 //       Q x y w h op         a cleared rectangle
-//       T group task page    the running time filed for the row's board in
-//                            group, refreshed by cyclic task; page is the
-//                            runningTimePageN the refresh must draw like
+//       T group task page [board]  the running time filed for the board
+//                            (the row's when not given) in group, refreshed
+//                            by cyclic task; page is the runningTimePageN
+//                            the refresh must draw like
 //       P group              clearPages(group)
 //       D group count        the group's display timer armed with count
 //       H width height       layoutWidth and layoutHeight after the call

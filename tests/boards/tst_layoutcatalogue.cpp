@@ -6,6 +6,7 @@
 
 #include "testmain.h"
 
+#include "layoutcataloguefile.h"
 #include "openrace.h"
 
 #include "boards/availabledisplayboards.h"
@@ -25,21 +26,9 @@
 
 using namespace Wenlo::Vek3;
 using namespace Wenlo::Vek3::UI;
+using namespace BoardsTest;
 
 namespace {
-
-// One row of the golden file.
-struct CatalogueRow
-{
-    int id = -1;
-    QString family;
-    QString kind;
-    QString elements;
-    QString name;
-    QString programs;
-    QString builtAs;
-    QString elsewhere;
-};
 
 // A program type with the configuration of its program.
 struct Context
@@ -68,24 +57,6 @@ QString barName(int id)
     default:
         return QStringLiteral("Track Name %c|Track Name %c");
     }
-}
-
-QList<CatalogueRow> readCatalogue()
-{
-    QList<CatalogueRow> rows;
-    QFile file(QFINDTESTDATA("layoutcatalogue.tsv"));
-    if (!file.open(QIODevice::ReadOnly))
-        return rows;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).chopped(1);
-        if (line.startsWith(QLatin1Char('#')))
-            continue;
-        const QStringList c = line.split(QLatin1Char('\t'));
-        if (c.size() != 8)
-            continue;
-        rows.append({c[0].toInt(), c[1], c[2], c[3], c[4], c[5], c[6], c[7]});
-    }
-    return rows;
 }
 
 // "%u&%u Num Time" (1, 2) filled: %u by the values, %c by the track letters
@@ -160,14 +131,6 @@ QVariant expectedPrograms(const CatalogueRow &row, const Context &context)
 QVariant textOrNull(const QString &text)
 {
     return text.isEmpty() ? QVariant() : QVariant(text);
-}
-
-// The inner id of a twin, -1 for other rows.
-int innerId(const CatalogueRow &row)
-{
-    static const QRegularExpression twin(QStringLiteral("^(vCrandLED|vNix LED) of (\\d+)$"));
-    const QRegularExpressionMatch match = twin.match(row.builtAs);
-    return match.hasMatch() ? match.captured(2).toInt() : -1;
 }
 
 } // namespace

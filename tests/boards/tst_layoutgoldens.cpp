@@ -7,6 +7,7 @@
 #include "testmain.h"
 
 #include "boardfixture.h"
+#include "layoutcataloguefile.h"
 #include "layoutgoldens.h"
 #include "openrace.h"
 
@@ -47,8 +48,12 @@ class TestLayoutGoldens : public QObject
 private slots:
     void cleanup();
     void encoderFollowsTheFrameFormats();
+    void everyFixtureOpens_data();
+    void everyFixtureOpens();
     void goldens_data();
     void goldens();
+    void filedRunningTimeIsRefreshed();
+    void ledTwinsDrawLikeTheirInnerIds();
     void sinkSeesWhatABoardLinkReceives();
 
 private:
@@ -58,6 +63,11 @@ private:
     RunningDisplayboard &board() { return *race().displayboard.load(); }
     // The items of one call of layout id on boardIndex.
     QList<Item> run(int id, DisplayboardCommand command, uint boardIndex, QVariant *answer = nullptr);
+    // As run, with no running time filed and no group state from before.
+    QList<Item> runFresh(int id, const DisplayboardCommand &command, uint boardIndex);
+    // One refresh of the running time filed in actual, a second later: as
+    // refreshOps (when given) and as the named page draws at that instant.
+    void checkRefresh(const QList<Item> &actual, const QString &page, uint boardIndex, const QString &refreshOps);
 
     std::unique_ptr<SteppedTickClock> m_clock;
     std::unique_ptr<RaceTest::OpenRace> m_open;
@@ -105,6 +115,15 @@ QList<Item> TestLayoutGoldens::run(int id, DisplayboardCommand command, uint boa
     return sink.take();
 }
 
+QList<Item> TestLayoutGoldens::runFresh(int id, const DisplayboardCommand &command, uint boardIndex)
+{
+    for (int group = 0; group < 2; ++group)
+        board().clearPages(group);
+    for (std::atomic<int> &value : board().groupState)
+        value = 0;
+    return run(id, command, boardIndex);
+}
+
 void TestLayoutGoldens::encoderFollowsTheFrameFormats()
 {
     // Checksums worked by hand: ESC 'A' 'S' '0' '9' "   41.20" and ETX add
@@ -122,9 +141,25 @@ void TestLayoutGoldens::encoderFollowsTheFrameFormats()
     QCOMPARE(decodeItems(encodeOps(QStringLiteral("G 1 0 8 0 2 \"12\"; Q 0 0 90 8 0; T 0 3 runningTimePage24; S"), 5,
                                    &error)),
              QStringLiteral("    G 1 0 8 0 2 \"12\"\n    Q 0 0 90 8 0\n    T 0 3 5\n    S"));
+    QCOMPARE(decodeItems(encodeOps(QStringLiteral("T 1 4 runningTimePage2 16"), 5, &error)),
+             QStringLiteral("    T 1 4 16"));
     QVERIFY(error.isEmpty());
     encodeOps(QStringLiteral("Z 1"), 0, &error);
     QVERIFY(error.contains(QLatin1String("unknown op")));
+}
+
+void TestLayoutGoldens::everyFixtureOpens_data()
+{
+    QTest::addColumn<QString>("fixture");
+    for (const QString &name : fixtureNames())
+        QTest::newRow(qPrintable(name)) << name;
+}
+
+void TestLayoutGoldens::everyFixtureOpens()
+{
+    QFETCH(QString, fixture);
+    QVERIFY(open(fixture));
+    QVERIFY(!open(QStringLiteral("no such race")));
 }
 
 void TestLayoutGoldens::goldens_data()
@@ -173,16 +208,21 @@ void TestLayoutGoldens::goldens()
     QCOMPARE(answerText(answer), row.at(ANSWER).trimmed());
     QVERIFY2(actual == expected, qPrintable(sides(expected, actual)));
 
-    // A filed running time: one refresh a second later, and the named page
-    // drawing the same at that instant.
     const int filed = row.at(OPS).indexOf(QLatin1String("runningTimePage"));
-    if (filed < 0)
-        return;
-    const QString page = row.at(OPS).mid(filed).section(QRegularExpression(QStringLiteral("[ ;]")), 0, 0);
-    const Item started = *std::find_if(actual.begin(), actual.end(), [](const Item &i) { return i.startsWith(QByteArray("\0T", 2)); });
-    const QList<QByteArray> words = started.mid(3).split(' ');
+    if (filed >= 0)
+        checkRefresh(actual, row.at(OPS).mid(filed).section(QRegularExpression(QStringLiteral("[ ;]")), 0, 0),
+                     boardIndex, row.size() == COLUMNS ? row.at(REFRESH) : QString());
+}
+
+void TestLayoutGoldens::checkRefresh(const QList<Item> &actual, const QString &page, uint boardIndex,
+                                     const QString &refreshOps)
+{
+    const auto started = std::find_if(actual.begin(), actual.end(),
+                                      [](const Item &i) { return i.startsWith(QByteArray("\0T", 2)); });
+    QVERIFY2(started != actual.end(), "no running time filed");
+    const QList<QByteArray> words = started->mid(3).split(' ');
     const boost::optional<unsigned> slot = m_handler->cyclicEvent(words.at(1).toInt());
-    QVERIFY(slot);
+    QVERIFY2(slot, "the refresh task is not running");
     m_clock->advance(SECOND);
     QList<Item> refreshed;
     {
@@ -190,15 +230,94 @@ void TestLayoutGoldens::goldens()
         board().refreshGroup(*slot);
         refreshed = sink.take();
     }
-    if (row.size() == COLUMNS) {
-        const QList<Item> expectedRefresh = encodeOps(row.at(REFRESH), boardIndex, &error);
+    if (!refreshOps.isEmpty()) {
+        QString error;
+        const QList<Item> expected = encodeOps(refreshOps, boardIndex, &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        QVERIFY2(refreshed == expectedRefresh, qPrintable(QStringLiteral("refresh:") + sides(expectedRefresh, refreshed)));
+        QVERIFY2(refreshed == expected, qPrintable(QStringLiteral("refresh:") + sides(expected, refreshed)));
     }
     FrameSink sink(race());
-    QVERIFY2(callPage(board(), page, boardIndex), qPrintable(page));
+    QVERIFY2(callPage(board(), page, boardIndex), qPrintable(QStringLiteral("no page ") + page));
     const QList<Item> named = sink.take();
     QVERIFY2(refreshed == named, qPrintable(page + sides(named, refreshed)));
+}
+
+// The harness's own running-time path, on a layout of the test's own: the
+// page filed is refreshed one second later as the named page draws.
+void TestLayoutGoldens::filedRunningTimeIsRefreshed()
+{
+    QVERIFY(open(QStringLiteral("running")));
+    RunningDisplayboard &b = board();
+    b.setLayoutFunction(9001, [&b](DisplayboardCommand command, uint boardIndex) {
+        if (command.code != DisplayboardCommand::START_RUNNING_TIME)
+            return QVariant();
+        const FunctionDisplayboard::PageCallback page = [&b](uint index) { b.runningTimePage24(index); };
+        return QVariant(b.startRunningTimeTask(command, 1, boardIndex, page, 0, 0, CyclicDisplayboard::GROUP_0_TASK, true));
+    });
+    DisplayboardCommand command;
+    command.code = DisplayboardCommand::START_RUNNING_TIME;
+    command.bibNumber = 7u;
+    command.run = 1;
+    command.displayboardType = 1;
+    b.setActiveLayout(2, 9001);
+    QList<Item> items;
+    {
+        FrameSink sink(race());
+        QCOMPARE(b.layoutFunction(9001)(command, 2), QVariant(1));
+        items = sink.take();
+    }
+    QString error;
+    QCOMPARE(items.first(), encodeOps(QStringLiteral("T 0 3 runningTimePage24"), 2, &error).first());
+    checkRefresh(items, QStringLiteral("runningTimePage24"), 2, QString());
+    if (QTest::currentTestFailed())
+        return;
+    // A page that draws otherwise is told apart.
+    m_clock->advance(SECOND);
+    FrameSink sink(race());
+    b.refreshGroup(*m_handler->cyclicEvent(CyclicDisplayboard::GROUP_0_TASK));
+    const QList<Item> refreshed = sink.take();
+    QVERIFY(!refreshed.isEmpty());
+    QVERIFY(callPage(b, QStringLiteral("runningTimePage36"), 2));
+    QVERIFY(sink.take() != refreshed);
+    QVERIFY(!callPage(b, QStringLiteral("runningTimePage66"), 2));
+}
+
+// The frame half of the twin check: each vCrandLED or vNix LED twin draws
+// what its inner id draws on board type 13 or 15. Ids whose inner id draws
+// nothing yet compare empty.
+void TestLayoutGoldens::ledTwinsDrawLikeTheirInnerIds()
+{
+    QVERIFY(open(QStringLiteral("running")));
+    prepareFixture(QStringLiteral("startlist"), race());
+    const QList<BoardsTest::CatalogueRow> rows = BoardsTest::readCatalogue();
+    int twins = 0;
+    for (const BoardsTest::CatalogueRow &row : rows) {
+        const int inner = BoardsTest::innerId(row);
+        if (inner < 0)
+            continue;
+        ++twins;
+        const int ledType = row.family == QLatin1String("vNix LED") ? 15 : 13;
+        for (const int code : {37, 128, 133, 512, 64, 65, 46}) {
+            for (const int group : {0, 1}) {
+                DisplayboardCommand command;
+                command.code = code;
+                command.group = group;
+                command.bibNumber = 7u;
+                command.run = 1;
+                command.displayboardType = 1;
+                const QList<Item> twin = runFresh(row.id, command, 1);
+                command.displayboardType = ledType;
+                const QList<Item> drawn = runFresh(inner, command, 1);
+                QVERIFY2(twin == drawn, qPrintable(QStringLiteral("id %1 of %2, code %3, group %4")
+                                                       .arg(row.id)
+                                                       .arg(inner)
+                                                       .arg(code)
+                                                       .arg(group)
+                                                   + sides(drawn, twin)));
+            }
+        }
+    }
+    QVERIFY(twins > 100);
 }
 
 void TestLayoutGoldens::sinkSeesWhatABoardLinkReceives()
