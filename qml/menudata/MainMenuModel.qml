@@ -12,4 +12,5 @@ ListModel {
     ListElement { entryName: "timing"; title: QT_TR_NOOP("Timing"); page: "qrc:/prgs/PrgSingleStart/PrgSingleStart.qml"; needsRace: true }
     ListElement { entryName: "settings"; title: QT_TR_NOOP("Settings"); page: "qrc:/forms/SettingsForm.qml"; needsRace: false }
     ListElement { entryName: "log"; title: QT_TR_NOOP("Log"); page: "qrc:/forms/LogForm.qml"; needsRace: false }
+    ListElement { entryName: "displayboards"; title: QT_TR_NOOP("Displayboards"); page: "qrc:/forms/DisplayboardsForm.qml"; needsRace: true }
 }

@@ -135,11 +135,11 @@ public:
 
 signals:
     void sendSocketData(QByteArray sendData);
-    void displayboardDataInternal(int address, int x, QString text);
     void displayboardData(int address, int x, QString text);
+    void displayboardDataInternal(int address, int x, QString text);
+    void lockEmulatorDisplayboardImage(bool lock);
     void drawText(int displayboardType, int x, int y, QString text, uint operation, uint font, bool isUnicode);
     void resetRect(int x, int y, int width, int height, uint operation);
-    void lockEmulatorDisplayboardImage(bool lock);
     void setEmulatorDisplayboardImage(QString image);
 
 protected:

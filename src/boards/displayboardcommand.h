@@ -41,6 +41,7 @@ public:
     static constexpr int CLEAR_NO_NAME = 68;
     static constexpr int SHOW_TIME = 128;
     static constexpr int SHOW_TIME_VARIANT = 129;
+    static constexpr int SHOW_TIME_SECOND_VARIANT = 130;
     static constexpr int SPLIT_SECOND_HALF = 131;
     static constexpr int ROLL_RANKING = 132;
     static constexpr int RANKING_CHANGED = 133;

@@ -96,6 +96,10 @@ public:
     // The cyclic scheduler the refresh uses; the application's by default.
     void useCyclicHandler(CyclicHandlerEx *handler) { m_cyclicHandler = handler; }
     CyclicHandlerEx *cyclicHandler() const { return m_cyclicHandler; }
+    EventsListModelEx *eventsModel() const { return m_eventsModel; }
+    GroupsListModelEx *groupsModel() const { return m_groupsModel; }
+    RankingsListModelEx *rankingsModel() const { return m_rankingsModel; }
+    NextTosListModelEx *nextToModel() const { return m_nextToModel; }
     Serial *serialLink() const;
     // The open race's program kind; RunningRace::NO_PROGRAM without a race.
     int programKind() const;

@@ -21,6 +21,7 @@
 #include "boards/availabledisplayboards.h"
 #include "boards/displayboardlayout.h"
 #include "boards/displayboardqueue.h"
+#include "entities/serialenum.h"
 #include "race/guarded.h"
 
 #include <QList>
@@ -45,25 +46,46 @@ class CommandExecutor;
 class RunningRace;
 class TimerSoftware;
 
+using OptionalIntValue = boost::optional<int>;
+using OptionalUintValue = boost::optional<uint>;
+
 class RunningDisplayboard : public AvailableDisplayboards
 {
     Q_OBJECT
-    // Milliseconds; stored as ticks (x 50).
-    Q_PROPERTY(int tickDelay READ tickDelayMs WRITE setTickDelayMs)
+    // Hold and scroll times are seconds outside and 10 ms counts (x 100)
+    // inside; tickDelay is milliseconds outside and ticks (x 50) inside.
+    Q_PROPERTY(Wenlo::Vek3::UI::SerialEnum::SerialSpeedType serialSpeed READ readSerialSpeed WRITE writeSerialSpeed
+                   NOTIFY serialSpeedChanged)
+    Q_PROPERTY(uint stopPause READ readStopPause WRITE writeStopPause NOTIFY stopPauseChanged)
+    Q_PROPERTY(uint lapPause READ readLapPause WRITE writeLapPause NOTIFY lapPauseChanged)
+    Q_PROPERTY(bool isNationVisible READ readNationVisible WRITE writeNationVisible NOTIFY nationVisibleChanged)
+    Q_PROPERTY(bool isTimeWithoutPoint READ readTimeWithoutPoint WRITE writeTimeWithoutPoint NOTIFY
+                   timeWithoutPointChanged)
     Q_PROPERTY(bool stopAfterFirstArrival READ isStopAfterFirstArrival WRITE setStopAfterFirstArrival NOTIFY
                    blockAfterFirstArrivalChanged)
-    Q_PROPERTY(bool isRankingTimeInGap READ readRankingTimeInGap WRITE writeRankingTimeInGap)
+    Q_PROPERTY(bool showLap READ readShowLap WRITE writeShowLap NOTIFY showLapOnDisplayboardChanged)
+    Q_PROPERTY(bool isShowLapRank READ readShowLapRank WRITE writeShowLapRank NOTIFY showLapRankChanged)
+    Q_PROPERTY(qlonglong tickDelay READ readTickDelay WRITE writeTickDelay NOTIFY tickDelayChanged)
+    Q_PROPERTY(uint maxScrollIndex READ readMaxScrollIndex WRITE writeMaxScrollIndex NOTIFY maxScrollChanged)
+    Q_PROPERTY(uint pauseScroll READ readPauseScroll WRITE writePauseScroll NOTIFY pauseScrollChanged)
+    Q_PROPERTY(uint visualizationMode READ readVisualizationMode WRITE writeVisualizationMode NOTIFY
+                   visualizationModeChanged)
+    Q_PROPERTY(bool isRankingTimeInGap READ readRankingTimeInGap WRITE writeRankingTimeInGap NOTIFY
+                   isRankingTimeInGapChanged)
+    Q_PROPERTY(bool isRotatingRankByPage READ readRotatingRankByPage WRITE writeRotatingRankByPage NOTIFY
+                   isRotatingRankByPageChanged)
+    Q_PROPERTY(bool spotOnOff READ readSpotOnOff WRITE writeSpotOnOff NOTIFY spotOnOffChanged)
+    Q_PROPERTY(bool isRunningTimeWithDecimal READ readRunningTimeWithDecimal WRITE writeRunningTimeWithDecimal NOTIFY
+                   isRunningTimeWithDecimalChanged)
+    Q_PROPERTY(int netPort READ readNetPort WRITE writeNetPort NOTIFY netPortChanged)
     Q_PROPERTY(bool isCleared READ readCleared WRITE writeCleared NOTIFY isClearedChanged)
-    Q_PROPERTY(int visualizationMode READ readVisualizationMode WRITE writeVisualizationMode)
-    Q_PROPERTY(int maxScrollIndex READ readMaxScrollIndex WRITE writeMaxScrollIndex)
-    Q_PROPERTY(bool isNationVisible READ readNationVisible WRITE writeNationVisible)
-    Q_PROPERTY(bool isShowUnicodeText READ readShowUnicodeText WRITE writeShowUnicodeText)
-    Q_PROPERTY(bool isShowUnicodeTextAccent READ readShowUnicodeTextAccent WRITE writeShowUnicodeTextAccent)
+    Q_PROPERTY(bool isLocked READ isDisplayboardLocked NOTIFY isDisplayboardLockedChanged)
+    Q_PROPERTY(bool isShowUnicodeText READ readShowUnicodeText WRITE writeShowUnicodeText NOTIFY
+                   isShowUnicodeTextChanged)
+    Q_PROPERTY(bool isShowUnicodeTextAccent READ readShowUnicodeTextAccent WRITE writeShowUnicodeTextAccent NOTIFY
+                   isShowUnicodeTextAccentChanged)
     Q_PROPERTY(bool isUnicodeTextDefaultDisplayboardFont READ readUnicodeTextDefaultFont WRITE
-                   writeUnicodeTextDefaultFont)
-    Q_PROPERTY(bool isRunningTimeWithDecimal READ readRunningTimeWithDecimal WRITE writeRunningTimeWithDecimal)
-    Q_PROPERTY(int netPort READ readNetPort WRITE writeNetPort)
-    Q_PROPERTY(bool isShowLapRank READ readShowLapRank WRITE writeShowLapRank)
+                   writeUnicodeTextDefaultFont NOTIFY isUnicodeTextDefaultDisplayboardFontChanged)
 public:
     static constexpr int COMMAND_GROUPS = 2;
     // The tick output collects a result without drawing it.
@@ -91,10 +113,61 @@ public:
         LockRecord lock;
     };
 
+    // The running programs' states a re-enable draws again from.
+    struct StopWorkerBib
+    {
+        uint bib = 0;
+        int run = 0;
+    };
+    struct StopwatchItem
+    {
+        int state = 0;
+        uint bib = 0;
+        int mode = 0;
+        // The logical channel of the bib's last event.
+        boost::optional<int> lastChannel;
+    };
+    struct ShowJumpingState
+    {
+        int state = 0;
+        uint bib = 0;
+        bool isFirstPhase = false;
+    };
+    struct SwimmingHeat
+    {
+        int flags = 0;
+        // The header value its results are shown under.
+        uint headerBib = 0;
+        bool hadFirstArrival = false;
+        // Lanes 1 to 10; 0: empty lane.
+        std::array<uint, 10> laneBibs{};
+    };
+    struct TrackRunner
+    {
+        uint bib = 0;
+        int run = 0;
+        OptionalIntValue programValue1;
+        OptionalIntValue programValue2;
+        OptionalUintValue firstTrackBib;
+        OptionalUintValue secondTrackBib;
+    };
+
     // What the running programs tell the boards; each answers "no program"
     // until its program publishes it.
     struct ProgramStates
     {
+        // Single and group start: the stop worker's current bib.
+        std::function<boost::optional<StopWorkerBib>()> stopWorkerBib = [] { return boost::none; };
+        std::function<boost::optional<StopwatchItem>()> stopwatchItem = [] { return boost::none; };
+        std::function<boost::optional<ShowJumpingState>()> showJumpingState = [] { return boost::none; };
+        // The race's display flag once a show-jumping running time is shown
+        // again.
+        std::function<void()> showJumpingShown = [] {};
+        std::function<boost::optional<SwimmingHeat>()> swimmingHeat = [] { return boost::none; };
+        // Writes the current run's result line to the enabled serial outputs.
+        std::function<void()> swimmingResultLine = [] {};
+        // The bib running on a track (0 or 1).
+        std::function<boost::optional<TrackRunner>(int track)> trackRunner = [](int) { return boost::none; };
         // The flag word of the swimming program's current heat.
         std::function<boost::optional<int>()> swimmingHeatFlags = [] { return boost::optional<int>(); };
         // The two result flags of the two-track program.
@@ -196,21 +269,12 @@ public:
     ProgramStates programStates;
     // Set through code 45 by the layouts that split a result on two lines.
     std::atomic<bool> isSplitPause{false};
+    // A Tavix device is among the selected boards.
+    std::atomic<bool> tavixSelected{false};
     std::atomic<int> rollingRankIndex{0};
     std::atomic<int> rollingNextIndex{0};
     std::atomic<bool> rollingEndReached{false};
 
-    // Neither does anything once the board is locked.
-    void clear(bool refresh, bool keepLast = false)
-    {
-        if (!isLocked)
-            emit cleared(refresh, keepLast);
-    }
-    void reenable(bool refresh, bool resendLastCommand = true)
-    {
-        if (!isLocked)
-            emit reenabled(refresh, resendLastCommand);
-    }
     // Takes the bib on show off the boards and unlocks group 0.
     void showBibNumber();
     // --- the layout table and the 16 board slots (runningdisplayboardlayouts.cpp).
@@ -226,6 +290,16 @@ public:
     void setActiveLayout(int slot, int layoutId);
     // -1 when the slot has none.
     int activeLayoutId(int slot) const;
+    // Every board index's layout id (-1 none) and function, taken at once.
+    struct ActiveLayout
+    {
+        int layoutId = -1;
+        DisplayboardLayoutFunction function;
+    };
+    using ActiveLayouts = std::array<ActiveLayout, 16>;
+    ActiveLayouts activeLayouts() const;
+    // Every index at once: an executor sees the old or the new selection.
+    void replaceActiveLayouts(const std::array<int, 16> &layoutIds);
     // The active layout of a slot run with a copy of command, announced
     // first (layoutCalled); null when the slot has none. Throws what the
     // layout throws.
@@ -235,14 +309,84 @@ public:
     {
         return runLayout(int(boardIndex), command);
     }
+    // Every layout id of the table, or -1 for an empty position; at most
+    // LAYOUT_SLOTS positions.
+    using LayoutIdList = QList<int>;
+    // With replace the list becomes the race's board rows (position P board
+    // index P; a data base numbers the rows, growing by the step); without
+    // it the rows stay and the active layouts are rebuilt from them. The new
+    // selection is registered. False (logged) when the list is refused or the
+    // rows cannot be stored.
+    bool setVisualizations(const LayoutIdList &layoutIds, bool replace,
+                           const boost::optional<qint64> &dataBase = boost::none,
+                           const boost::optional<qint64> &dataStep = boost::none);
+    // Sets the board serial speed of the ALGE and OSM6 families.
+    void applySerialSpeedForFamily(const QString &family);
+    // Shows a stop time the serial link received on board group 0.
+    void showStopResult(uint bibNumber, int run, int logicalChannel);
+    // The groups model calls it after each change of the groups: the
+    // ranking follows the group of the running time on group 0.
+    void syncRankingGroupFilter();
+
+    // --- what the operator's pages call
+    // Leaves the cleared state (refresh false) or draws the boards again
+    // (refresh true); with resendLastCommand the running program's state is
+    // queued again.
+    Q_INVOKABLE void reenable(bool refresh, bool resendLastCommand = true);
+    // Registers the active layouts; resetSpeed sets the serial speed their
+    // families need.
+    Q_INVOKABLE void checkSelectedDisplayboards(bool resetSpeed);
     // Whether an active layout belongs to an ALGE board, an OSM6 board.
-    bool hasAlge() const;
-    bool hasOSM6() const;
+    Q_INVOKABLE bool hasAlge() const;
+    Q_INVOKABLE bool hasOSM6() const;
+    // Blanks every board of both groups at once; setCleared keeps them
+    // blank (every command refused) until reenable. Does nothing once the
+    // race closes.
+    Q_INVOKABLE void clear(bool setCleared, bool isClearNoName = false);
     // Each row of the race's displayboards model makes the layout of its
-    // DisplayboardIndex the active layout of slot RowIndex; other slots are
-    // emptied.
-    void recreateBdispFunctions();
-    void checkSelectedDisplayboards(bool changed) { emit boardsSelected(changed); }
+    // DisplayboardIndex the active layout of board index RowIndex; other
+    // indexes are emptied. Rows outside the table are skipped (logged).
+    // Returns the row count.
+    Q_INVOKABLE int recreateBdispFunctions();
+    // Starts the automatic configuration of the LED boards (blocks 600 ms).
+    Q_INVOKABLE void autoConfig();
+    // --- the swimming presets (runningdisplayboardpresets.cpp)
+    Q_INVOKABLE void presetSwimming4NixelForLane();
+    Q_INVOKABLE void presetSwimming4NixelForRank();
+    Q_INVOKABLE void presetSwimming2NixelForLane();
+    Q_INVOKABLE void presetSwimming2NixelForRank();
+    Q_INVOKABLE void presetSwimming1NixelForLane();
+    Q_INVOKABLE void presetSwimming1NixelForRank();
+    Q_INVOKABLE void presetSwimming2CrandelLEDSmallForLane();
+    Q_INVOKABLE void presetSwimming2CrandelLEDSmallForRank();
+    Q_INVOKABLE void presetSwimming2CrandelLEDMediumForLane();
+    Q_INVOKABLE void presetSwimming2CrandelLEDMediumForRank();
+    Q_INVOKABLE void presetSwimming1CrandelLEDForLane1Lane();
+    Q_INVOKABLE void presetSwimming1CrandelLEDForRank1Lane();
+    Q_INVOKABLE void presetSwimming1CrandelLEDSmallForLane();
+    Q_INVOKABLE void presetSwimming1CrandelLEDSmallForRank();
+    Q_INVOKABLE void presetSwimming1CrandelLEDMediumForLane();
+    Q_INVOKABLE void presetSwimming1CrandelLEDMediumForRank();
+    Q_INVOKABLE void presetSwimming2CrandelSmallForLane();
+    Q_INVOKABLE void presetSwimming2CrandelSmallForRank();
+    Q_INVOKABLE void presetSwimming2CrandelMediumForLane();
+    Q_INVOKABLE void presetSwimming2CrandelMediumForRank();
+    Q_INVOKABLE void presetSwimming1CrandelForLane1Lane();
+    Q_INVOKABLE void presetSwimming1CrandelForRank1Lane();
+    Q_INVOKABLE void presetSwimming1CrandelSmallForLane();
+    Q_INVOKABLE void presetSwimming1CrandelSmallForRank();
+    Q_INVOKABLE void presetSwimming1CrandelMediumForLane();
+    Q_INVOKABLE void presetSwimming1CrandelMediumForRank();
+    Q_INVOKABLE void presetSwimmingAlgeForRank();
+    Q_INVOKABLE void presetSwimming2CrandelLEDSmallForRankFixed();
+    Q_INVOKABLE void presetSwimming2CrandelLEDMediumForRankFixed();
+    Q_INVOKABLE void presetSwimming1CrandelLEDSmallForRankFixed();
+    Q_INVOKABLE void presetSwimming1CrandelLEDMediumForRankFixed();
+    // Whether group 0 is locked to a bib; whether the boards are cleared.
+    Q_INVOKABLE bool isDisplayboardLocked();
+    Q_INVOKABLE bool isDisplayboardCleared() const { return isCleared; }
+    // A preset's layout ids by name; empty for an unknown name.
+    static LayoutIdList presetLayouts(const QString &preset);
 
     // The two display lines, each refreshed under its own mutex.
     static constexpr int DISPLAY_LINES = 2;
@@ -261,53 +405,66 @@ public:
     void updateRequestedAthlete();
     // The periodic service of the service worker.
     void periodicService();
-    // The groups model calls it after each refresh. The board keeps no
-    // current command yet, so it shows no group and does nothing.
-    void refreshShownGroup() {}
 
-    // --- the property accessors of the stored values
-    int tickDelayMs() const { return int(tickDelay / 50); }
-    void setTickDelayMs(int value) { tickDelay = qint64(value) * 50; }
+    // --- the property accessors (runningdisplayboardproperties.cpp)
+    SerialEnum::SerialSpeedType readSerialSpeed() const;
+    void writeSerialSpeed(SerialEnum::SerialSpeedType value);
+    uint readStopPause() const { return stopPause / HOLD_COUNTS_PER_SECOND; }
+    void writeStopPause(uint seconds) { stopPause = seconds * HOLD_COUNTS_PER_SECOND; }
+    uint readLapPause() const { return lapPause / HOLD_COUNTS_PER_SECOND; }
+    void writeLapPause(uint seconds) { lapPause = seconds * HOLD_COUNTS_PER_SECOND; }
+    uint readPauseScroll() const { return pauseScroll / HOLD_COUNTS_PER_SECOND; }
+    void writePauseScroll(uint seconds) { pauseScroll = seconds * HOLD_COUNTS_PER_SECOND; }
+    qlonglong readTickDelay() const { return tickDelay / TICKS_PER_MILLISECOND; }
+    void writeTickDelay(qlonglong milliseconds) { tickDelay = milliseconds * TICKS_PER_MILLISECOND; }
     bool isStopAfterFirstArrival() const { return stopAfterFirstArrival; }
-    void setStopAfterFirstArrival(bool value)
-    {
-        if (stopAfterFirstArrival.exchange(value) != value)
-            emit blockAfterFirstArrivalChanged();
-    }
-    bool readRankingTimeInGap() const { return isRankingTimeInGap; }
-    void writeRankingTimeInGap(bool value) { isRankingTimeInGap = value; }
-    bool readCleared() const { return isCleared; }
-    void writeCleared(bool value)
-    {
-        if (isCleared.exchange(value) != value)
-            emit isClearedChanged();
-    }
-    int readVisualizationMode() const { return int(visualizationMode); }
-    void writeVisualizationMode(int value) { visualizationMode = uint(value); }
-    int readMaxScrollIndex() const { return int(maxScrollIndex); }
-    void writeMaxScrollIndex(int value) { maxScrollIndex = uint(value); }
+    void setStopAfterFirstArrival(bool value) { store(stopAfterFirstArrival, value, &RunningDisplayboard::blockAfterFirstArrivalChanged); }
     bool readNationVisible() const { return isNationVisible; }
-    void writeNationVisible(bool value) { isNationVisible = value; }
-    bool readShowUnicodeText() const { return isShowUnicodeText; }
-    void writeShowUnicodeText(bool value) { isShowUnicodeText = value; }
-    bool readShowUnicodeTextAccent() const { return isShowUnicodeTextAccent; }
-    void writeShowUnicodeTextAccent(bool value) { isShowUnicodeTextAccent = value; }
-    bool readUnicodeTextDefaultFont() const { return isUnicodeTextDefaultDisplayboardFont; }
-    void writeUnicodeTextDefaultFont(bool value) { isUnicodeTextDefaultDisplayboardFont = value; }
-    bool readRunningTimeWithDecimal() const { return isRunningTimeWithDecimal; }
-    void writeRunningTimeWithDecimal(bool value) { isRunningTimeWithDecimal = value; }
-    int readNetPort() const { return netPort; }
-    void writeNetPort(int value) { netPort = value; }
+    void writeNationVisible(bool value) { store(isNationVisible, value, &RunningDisplayboard::nationVisibleChanged); }
+    bool readTimeWithoutPoint() const { return isTimeWithoutPoint; }
+    void writeTimeWithoutPoint(bool value) { store(isTimeWithoutPoint, value, &RunningDisplayboard::timeWithoutPointChanged); }
+    bool readShowLap() const { return showLap; }
+    void writeShowLap(bool value) { store(showLap, value, &RunningDisplayboard::showLapOnDisplayboardChanged); }
     bool readShowLapRank() const { return isShowLapRank; }
-    void writeShowLapRank(bool value) { isShowLapRank = value; }
+    void writeShowLapRank(bool value) { store(isShowLapRank, value, &RunningDisplayboard::showLapRankChanged); }
+    uint readMaxScrollIndex() const { return maxScrollIndex; }
+    void writeMaxScrollIndex(uint value) { store(maxScrollIndex, value, &RunningDisplayboard::maxScrollChanged); }
+    uint readVisualizationMode() const { return visualizationMode; }
+    void writeVisualizationMode(uint value) { store(visualizationMode, value, &RunningDisplayboard::visualizationModeChanged); }
+    bool readRankingTimeInGap() const { return isRankingTimeInGap; }
+    void writeRankingTimeInGap(bool value) { store(isRankingTimeInGap, value, &RunningDisplayboard::isRankingTimeInGapChanged); }
+    bool readRotatingRankByPage() const { return isRotatingRankByPage; }
+    void writeRotatingRankByPage(bool value) { store(isRotatingRankByPage, value, &RunningDisplayboard::isRotatingRankByPageChanged); }
+    bool readSpotOnOff() const { return spotOnOff; }
+    // Switches the boards' spot light.
+    void writeSpotOnOff(bool value);
+    bool readRunningTimeWithDecimal() const { return isRunningTimeWithDecimal; }
+    void writeRunningTimeWithDecimal(bool value) { store(isRunningTimeWithDecimal, value, &RunningDisplayboard::isRunningTimeWithDecimalChanged); }
+    int readNetPort() const { return netPort; }
+    void writeNetPort(int value) { store(netPort, value, &RunningDisplayboard::netPortChanged); }
+    bool readCleared() const { return isCleared; }
+    void writeCleared(bool value) { store(isCleared, value, &RunningDisplayboard::isClearedChanged); }
+    bool readShowUnicodeText() const { return isShowUnicodeText; }
+    void writeShowUnicodeText(bool value) { store(isShowUnicodeText, value, &RunningDisplayboard::isShowUnicodeTextChanged); }
+    bool readShowUnicodeTextAccent() const { return isShowUnicodeTextAccent; }
+    void writeShowUnicodeTextAccent(bool value) { store(isShowUnicodeTextAccent, value, &RunningDisplayboard::isShowUnicodeTextAccentChanged); }
+    bool readUnicodeTextDefaultFont() const { return isUnicodeTextDefaultDisplayboardFont; }
+    void writeUnicodeTextDefaultFont(bool value)
+    {
+        store(isUnicodeTextDefaultDisplayboardFont, value, &RunningDisplayboard::isUnicodeTextDefaultDisplayboardFontChanged);
+    }
 
-    uint stopPause = 0;
-    uint lapPause = 0;
-    bool showLap = false;
-    uint pauseScroll = 0;
-    bool isRotatingRankByPage = false;
+    static constexpr uint HOLD_COUNTS_PER_SECOND = 100;
+    static constexpr qint64 TICKS_PER_MILLISECOND = 50;
+    // 10 ms counts; the race parameters hold seconds.
+    std::atomic<uint> stopPause{9 * HOLD_COUNTS_PER_SECOND};
+    std::atomic<uint> lapPause{9 * HOLD_COUNTS_PER_SECOND};
+    std::atomic<uint> pauseScroll{3 * HOLD_COUNTS_PER_SECOND};
+    std::atomic<bool> showLap{false};
+    std::atomic<bool> isRotatingRankByPage{false};
+    std::atomic<bool> spotOnOff{false};
     // In a simple-stopwatch race a result line is followed by the net time
-    // of the current stop.
+    // of the current stop; no setting switches it on.
     std::atomic<bool> isSerialNetTime{false};
 
     Guarded<Shown> shown;
@@ -320,16 +477,6 @@ public:
         int logicalChannel = 0;
     };
     Guarded<LastCommand> lastCommand;
-    // The layout id of each board row; set as a whole, or (without replace)
-    // only where no layout was chosen yet.
-    Guarded<QList<int>> visualizations;
-    void setVisualizations(const QList<int> &layoutIds, bool replace)
-    {
-        visualizations.update([&](QList<int> &current) {
-            if (replace || current.isEmpty())
-                current = layoutIds;
-        });
-    }
     // Of group 0: the athlete asked for, and the one on show.
     Guarded<Shown> requested;
     GuardedMap<int, RunningTimeEntry> runningTimes;
@@ -344,22 +491,55 @@ public:
     std::atomic<int> refreshCount{0};
 
 signals:
-    void cleared(bool refresh, bool keepLast);
-    void reenabled(bool refresh, bool resendLastCommand);
+    void serialSpeedChanged();
+    void stopPauseChanged();
+    void lapPauseChanged();
+    void nationVisibleChanged();
+    void timeWithoutPointChanged();
+    void blockAfterFirstArrivalChanged();
+    void showLapOnDisplayboardChanged();
+    void showLapRankChanged();
+    void tickDelayChanged();
+    void maxScrollChanged();
+    void pauseScrollChanged();
+    void visualizationModeChanged();
+    void isRankingTimeInGapChanged();
+    void isRotatingRankByPageChanged();
+    void spotOnOffChanged();
+    void isRunningTimeWithDecimalChanged();
+    void netPortChanged();
+    void isShowUnicodeTextChanged();
+    void isShowUnicodeTextAccentChanged();
+    void isUnicodeTextDefaultDisplayboardFontChanged();
     // A command passed the cleared and lock tests and is queued; bib
     // invalid: none.
     void commandPut(int group, int command, QVariant bib, int run, int logicalChannel, int displayMode);
     void bibNumberCleared();
-    void blockAfterFirstArrivalChanged();
     // A layout or the tick output failed on a command; boardIndex -1: the
     // tick output.
     void layoutFailed(int boardIndex, int layoutId, int code);
-    void boardsSelected(bool resetSpeed);
     void serviced();
     void requestedAthleteShown();
     void layoutCalled(int slot, int code, int line);
 
 private:
+    // Stores value and announces it when it changed.
+    template <typename Value, typename Field>
+    void store(Field &field, Value value, void (RunningDisplayboard::*changed)())
+    {
+        if (field.exchange(value) != value)
+            emit(this->*changed)();
+    }
+    // --- runningdisplayboardselection.cpp
+    // Calls every active layout with a default command of that code on
+    // group 0; each answer to handle. boardIndex -1: each with its own index.
+    void askActiveLayouts(int code, int boardIndex, const std::function<void(const QVariant &)> &handle = {});
+    bool storeBoardRows(const LayoutIdList &layoutIds, const boost::optional<qint64> &dataBase,
+                        const boost::optional<qint64> &dataStep);
+    // --- runningdisplayboardreenable.cpp: the running program's state queued again.
+    void queueProgramState();
+    void queueTwoPassState(int group);
+    void queueSwimmingState();
     // --- runningdisplayboardcommands.cpp
     QSharedPointer<DisplayboardCommand> makeCommand(int group, int code, const OptionalUint &bibNumber, int run,
                                                     int logicalChannel, int displayMode,

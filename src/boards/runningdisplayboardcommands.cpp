@@ -338,11 +338,13 @@ void RunningDisplayboard::handToBoards(const DisplayboardCommand &command)
 
 void RunningDisplayboard::handToLayouts(const DisplayboardCommand &command)
 {
+    // One selection for the whole command, even while the operator changes it.
+    const ActiveLayouts layouts = activeLayouts();
     for (int slot = 0; slot < LAYOUT_SLOTS; ++slot) {
-        const int layoutId = activeLayoutId(slot);
+        const int layoutId = layouts.at(std::size_t(slot)).layoutId;
         if (layoutId < 0)
             continue;
-        const DisplayboardLayoutFunction function = layoutFunction(layoutId);
+        const DisplayboardLayoutFunction &function = layouts.at(std::size_t(slot)).function;
         QString failure;
         try {
             if (!function)
@@ -404,8 +406,8 @@ void RunningDisplayboard::showBibNumber(int group, const OptionalUint &bibNumber
             enqueueCommand(group, Command::START_RUNNING_TIME, bibNumber, run, Command::NO_LOGICAL_CHANNEL, mode,
                            boost::none, boost::none, programValue1, programValue2, firstTrackBib, secondTrackBib);
         } else if (eventExists(bibNumber, run, logicalChannel)) {
-            enqueueCommand(group, Command::SHOW_TIME, bibNumber, run, logicalChannel, mode, stopPause * 100u,
-                           lapPause * 100u, programValue1, programValue2, firstTrackBib, secondTrackBib);
+            enqueueCommand(group, Command::SHOW_TIME, bibNumber, run, logicalChannel, mode, stopPause.load(),
+                           lapPause.load(), programValue1, programValue2, firstTrackBib, secondTrackBib);
         } else {
             enqueueCommand(group, Command::SHOW_BIB, bibNumber, run, Command::NO_LOGICAL_CHANNEL, mode, boost::none,
                            boost::none, programValue1, programValue2, firstTrackBib, secondTrackBib);
@@ -468,8 +470,8 @@ int RunningDisplayboard::startRunningTime(int group, const OptionalUint &bibNumb
             target.lock.logicalChannel = channel;
         }
         if (eventExists(bibNumber, run, channel))
-            enqueueCommand(group, Command::SHOW_TIME, bibNumber, run, channel, mode, stopPause * 100u,
-                           lapPause * 100u, programValue1, programValue2, firstTrackBib, secondTrackBib);
+            enqueueCommand(group, Command::SHOW_TIME, bibNumber, run, channel, mode, stopPause.load(),
+                           lapPause.load(), programValue1, programValue2, firstTrackBib, secondTrackBib);
         else
             enqueueCommand(group, Command::SHOW_BIB, bibNumber, run, Command::NO_LOGICAL_CHANNEL, mode, boost::none,
                            boost::none, programValue1, programValue2, firstTrackBib, secondTrackBib);
@@ -562,7 +564,7 @@ void RunningDisplayboard::scrollRanking()
     }
     shownCommand = currentCommand(0);
     enqueueCommand(1, Command::ROLL_RANKING, shownCommand.bibNumber, shownCommand.run, Command::STOP_CHANNEL,
-                   shownCommand.displayMode, pauseScroll * 100u, pauseScroll * 100u, boost::none, boost::none,
+                   shownCommand.displayMode, pauseScroll.load(), pauseScroll.load(), boost::none, boost::none,
                    boost::none, boost::none);
 }
 

@@ -3,9 +3,6 @@
 
 #include "boards/runningdisplayboard.h"
 
-#include "entities/displayboard.h"
-#include "models/displayboardslistmodelex.h"
-#include "race/runningrace.h"
 
 #include <QMutexLocker>
 
@@ -45,6 +42,23 @@ void RunningDisplayboard::setLayoutFunction(int layoutId, DisplayboardLayoutFunc
 {
     QMutexLocker locker(&m_layoutMutex);
     m_layouts.insert(layoutId, std::move(function));
+}
+
+RunningDisplayboard::ActiveLayouts RunningDisplayboard::activeLayouts() const
+{
+    QMutexLocker locker(&m_layoutMutex);
+    ActiveLayouts layouts;
+    for (std::size_t slot = 0; slot < m_activeLayouts.size(); ++slot) {
+        const int layoutId = m_activeLayouts.at(slot);
+        layouts.at(slot) = {layoutId, layoutId < 0 ? DisplayboardLayoutFunction() : m_layouts.value(layoutId)};
+    }
+    return layouts;
+}
+
+void RunningDisplayboard::replaceActiveLayouts(const std::array<int, LAYOUT_SLOTS> &layoutIds)
+{
+    QMutexLocker locker(&m_layoutMutex);
+    m_activeLayouts = layoutIds;
 }
 
 void RunningDisplayboard::setActiveLayout(int slot, int layoutId)
@@ -109,25 +123,6 @@ bool RunningDisplayboard::hasAlge() const
 bool RunningDisplayboard::hasOSM6() const
 {
     return hasActiveFamily(FAMILY_OSM6);
-}
-
-void RunningDisplayboard::recreateBdispFunctions()
-{
-    std::array<int, LAYOUT_SLOTS> active;
-    active.fill(-1);
-    DisplayboardsListModelEx *boards = runningRace() ? runningRace()->displayboardModel : nullptr;
-    if (boards) {
-        for (int row = 0; row < boards->rowCount(); ++row) {
-            const auto board = boards->get(row);
-            if (board && board->getRowIndex() >= 0 && board->getRowIndex() < LAYOUT_SLOTS)
-                active.at(std::size_t(board->getRowIndex())) = int(board->getDisplayboardIndex());
-        }
-    }
-    {
-        QMutexLocker locker(&m_layoutMutex);
-        m_activeLayouts = active;
-    }
-    emit boardsSelected(false);
 }
 
 } // namespace UI

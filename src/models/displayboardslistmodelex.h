@@ -103,16 +103,17 @@ public:
     static Entities::EntityPtr<Displayboard> convertJSonToDisplayboard(const QJsonObject &object);
     static QJsonObject convertDisplayboardToJSon(const Displayboard &board);
 
+    // Replaces the open race's boards by boards (each given the open race) in
+    // one transaction, then the rows, on the model's thread. False (logged)
+    // on a failure: store and rows stay.
+    bool replaceBoards(Entities::EntityList<Displayboard> boards);
+
 signals:
     void netDataReady(QString netData);
 
 private:
     static void logFailure(const std::exception &caught, const char *function, unsigned line);
     QVariant idRace() const;
-    // Replaces the open race's boards by boards (each given the open race) in
-    // one transaction, then the rows, on the model's thread. False (logged)
-    // on a failure: store and rows stay.
-    bool replaceBoards(Entities::EntityList<Displayboard> boards);
     bool replaceOnModelThread(const Entities::EntityList<Displayboard> &boards);
     void applyJSonArray(const QJsonArray &data);
     QVariant askLayout(const Displayboard &board, int role) const;

@@ -112,7 +112,7 @@ bool GroupsListModelEx::refresh()
     }
     if (m_race) {
         if (RunningDisplayboard *board = m_race->displayboard)
-            board->refreshShownGroup();
+            board->syncRankingGroupFilter();
     }
     return true;
 }

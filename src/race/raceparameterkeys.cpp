@@ -256,6 +256,15 @@ Target field(Member Obj::*member)
     return fieldOf<Obj>(member);
 }
 
+// A board property kept in other units inside: the key holds the property's
+// value (seconds, milliseconds).
+Target boardProperty(const char *name)
+{
+    return target<RunningDisplayboard>(
+        [name](const RunningDisplayboard &board) { return board.property(name); },
+        [name](RunningDisplayboard &board, const QVariant &value) { board.setProperty(name, value); });
+}
+
 // A map stored as its text (MapText), without its zero entries when
 // leaveOutZeros.
 template <class Obj, class Map, class V>
@@ -580,19 +589,19 @@ void RaceParameterKeys::addDeviceKeys(QVector<ParameterKey> &keys)
 
     using Board = RunningDisplayboard;
     GroupRows(keys, ParameterGroup::Displayboard)
-        .add("DisplayboardStopPause", Kind::UInt, keep(), field(&Board::stopPause), 1)
-        .add("DisplayboardLapPause", Kind::UInt, keep(), field(&Board::lapPause), 2)
+        .add("DisplayboardStopPause", Kind::UInt, keep(), boardProperty("stopPause"), 1)
+        .add("DisplayboardLapPause", Kind::UInt, keep(), boardProperty("lapPause"), 2)
         .add("DisplayboardNationVisible", Kind::Bool, keep(), fieldOf<Board>(&Board::isNationVisible), 3)
         .add("DisplayboardTimeWithoutPoint", Kind::Bool, keep(), fieldOf<Board>(&Board::isTimeWithoutPoint), 4)
         .add("DisplayboardBlockAfterFirstArrival", Kind::Bool, keep(), fieldOf<Board>(&Board::stopAfterFirstArrival), 5)
-        .add("DisplayboardShowLapOnDisplayboard", Kind::Bool, keep(), field(&Board::showLap), 6)
+        .add("DisplayboardShowLapOnDisplayboard", Kind::Bool, keep(), fieldOf<Board>(&Board::showLap), 6)
         .add("DisplayboardShowLapRank", Kind::Bool, keep(), fieldOf<Board>(&Board::isShowLapRank), 7)
-        .add("DisplayboardTickDelay", Kind::Int64, keep(), fieldOf<Board>(&Board::tickDelay), 8)
+        .add("DisplayboardTickDelay", Kind::Int64, keep(), boardProperty("tickDelay"), 8)
         .add("DisplayboardMaxScroll", Kind::UInt, keep(), fieldOf<Board>(&Board::maxScrollIndex), 9)
-        .add("DisplayboardPauseScroll", Kind::UInt, keep(), field(&Board::pauseScroll), 10)
+        .add("DisplayboardPauseScroll", Kind::UInt, keep(), boardProperty("pauseScroll"), 10)
         .add("DisplayboardVisualizationMode", Kind::UInt, keep(), fieldOf<Board>(&Board::visualizationMode), 11)
         .add("DisplayboardRankingTimeInGap", Kind::Bool, keep(), fieldOf<Board>(&Board::isRankingTimeInGap), 12)
-        .add("DisplayboardRotatingRankByPage", Kind::Bool, keep(), field(&Board::isRotatingRankByPage), 13)
+        .add("DisplayboardRotatingRankByPage", Kind::Bool, keep(), fieldOf<Board>(&Board::isRotatingRankByPage), 13)
         .add("DisplayboardIsShowUnicodeText", Kind::Bool, keep(), fieldOf<Board>(&Board::isShowUnicodeText), 14)
         .add("DisplayboardIsShowUnicodeTextAccent", Kind::Bool, keep(), fieldOf<Board>(&Board::isShowUnicodeTextAccent), 15)
         .add("DisplayboardIsUnicodeTextDefaultDisplayboardFont", Kind::Bool, keep(),

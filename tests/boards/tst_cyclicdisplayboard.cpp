@@ -101,7 +101,7 @@ void TestCyclicDisplayboard::runningTimeRefresh()
     SteppedTickClock clock(S + SECOND - 150);
     addStart(7);
     RunningDisplayboard &b = board();
-    QCOMPARE(b.tickDelayMs(), 100);
+    QCOMPARE(b.readTickDelay(), 100);
     b.isRunningTimeWithDecimal = true;
     std::atomic<qint64> shown{-1};
     const FunctionDisplayboard::PageCallback page = [&](uint index) {

@@ -142,7 +142,8 @@ void TestStaticLayouts::answers()
 
 void TestStaticLayouts::configuredPositionIsDrawn()
 {
-    race().displayboardModel->set(QVariant(), 0, 5);
+    // A new single-start race has its board 0; it is given position 5.
+    race().displayboardModel->set(0, 0, 5);
     const Entry byPosition{2, 0, 1, true};
     QCOMPARE(ask(byPosition, 34), QVariant("5&6 Num Time"));
     QCOMPARE(ask(byPosition, 48), QVariant("Insert the position"));

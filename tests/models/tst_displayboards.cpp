@@ -323,12 +323,9 @@ void TestDisplayboardsDocument::fileRoundTrip()
     QVERIFY(!fixture.model().exportToFile(dir.filePath(QStringLiteral("missing/boards.json"))));
     fixture.model().set(0, QVariant());
     fixture.model().set(1, QVariant());
-    QSignalSpy selected(&fixture.board(), &UI::RunningDisplayboard::boardsSelected);
     QVERIFY(fixture.model().importFromFile(path));
     QCOMPARE(fixture.shown(), (QStringList{"0:4:-", "1:3:2"}));
     QVERIFY(fixture.board().hasOSM6() && fixture.board().hasAlge());
-    // The ALGE and OSM6 boards are new: the selection is checked with a change.
-    QCOMPARE(selected.last().at(0).toBool(), true);
     QVERIFY(!fixture.model().importFromFile(dir.filePath(QStringLiteral("none.json"))));
 }
 

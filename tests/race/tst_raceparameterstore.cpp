@@ -315,12 +315,13 @@ void TestRaceParameterStore::forerunnerModeClearsTheBoardAndPrintsItsBanner()
 {
     Printer &printer = *openRace().app().printer();
     QSignalSpy printed(&printer, &Printer::newText);
-    QSignalSpy cleared(objects().displayboard.get(), &RunningDisplayboard::cleared);
-    QSignalSpy reenabled(objects().displayboard.get(), &RunningDisplayboard::reenabled);
+    RunningDisplayboard &board = *objects().displayboard;
+    QSignalSpy clearedChanged(&board, &RunningDisplayboard::isClearedChanged);
 
     race().setIsForerunnerEnabled(true);
     QCOMPARE(storedText(QStringLiteral("IsForerunnerEnabled")), QStringLiteral("1"));
-    QCOMPARE(cleared.count(), 1);
+    QCOMPARE(clearedChanged.count(), 1);
+    QVERIFY(board.isDisplayboardCleared());
     QCOMPARE(printed.count(), 3);
     QCOMPARE(printed.at(1).at(0).toString(), QStringLiteral("*** FORERUNNER MODE **"));
 
@@ -329,7 +330,8 @@ void TestRaceParameterStore::forerunnerModeClearsTheBoardAndPrintsItsBanner()
 
     race().setIsForerunnerEnabled(false);
     QCOMPARE(storedText(QStringLiteral("IsForerunnerEnabled")), QStringLiteral("0"));
-    QCOMPARE(reenabled.count(), 1);
+    QCOMPARE(clearedChanged.count(), 2);
+    QVERIFY(!board.isDisplayboardCleared());
     QCOMPARE(printed.count(), 7);
     QCOMPARE(printed.at(5).at(0).toString(), QStringLiteral("**** DISABLED !!! ****"));
 }

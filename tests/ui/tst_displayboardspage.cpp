@@ -1,0 +1,81 @@
+// The displayboards page of the main window, keys only: reached from the
+// menu with a swimming race open, a preset applied, the boards cleared and
+// re-enabled, one board's layout changed.
+#include "openrace.h"
+#include "windowdriver.h"
+
+#include "boards/runningdisplayboard.h"
+#include "models/displayboardslistmodelex.h"
+#include "race/runningrace.h"
+#include "testmain.h"
+
+#include <QQuickItem>
+#include <QtTest>
+
+#include <memory>
+
+using namespace Wenlo::Vek3::UI;
+
+namespace {
+
+// The menu entry of the page: its place in the main menu's list.
+constexpr int DISPLAYBOARDS_ENTRY = 9;
+
+} // namespace
+
+class TestDisplayboardsPage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void presetsClearAndLayoutsByKeys()
+    {
+        RaceTest::OpenRace open(QStringLiteral("SW_MA"));
+        RunningDisplayboard &board = *open.race()->displayboard.load();
+        DisplayboardsListModelEx &rows = *open.race()->displayboardModel;
+        UiTest::WindowDriver window(open.fixture());
+        QVERIFY(window.waitForPage("mainMenu"));
+        for (int i = 0; i < DISPLAYBOARDS_ENTRY; ++i)
+            window.press(Qt::Key_Down);
+        window.press(Qt::Key_Return);
+        QVERIFY(window.waitForPage("displayboardsForm"));
+        QTRY_COMPARE(window.focusName(), QStringLiteral("presetChoice"));
+
+        // The second preset: ten boards by rank from board index 1.
+        window.press(Qt::Key_Right);
+        window.press(Qt::Key_Return);
+        QTRY_COMPARE(rows.rowCount(), 10);
+        QCOMPARE(board.activeLayoutId(0), -1);
+        QCOMPARE(board.activeLayoutId(1), 50);
+
+        window.press(Qt::Key_F2);
+        QTRY_VERIFY(board.isDisplayboardCleared());
+        QQuickItem *status = window.item("boardStatus");
+        QVERIFY(status);
+        QVERIFY(status->property("text").toString().contains(QStringLiteral("cleared")));
+        window.press(Qt::Key_F3);
+        QTRY_VERIFY(!board.isDisplayboardCleared());
+
+        // Board 2 (index 1) gets layout 47.
+        window.press(Qt::Key_Down);
+        QTRY_COMPARE(window.focusName(), QStringLiteral("boardChoice"));
+        window.press(Qt::Key_Right);
+        window.press(Qt::Key_Down);
+        QTRY_COMPARE(window.focusName(), QStringLiteral("layoutField"));
+        window.type(QStringLiteral("47"));
+        window.press(Qt::Key_Return);
+        QTRY_COMPARE(board.activeLayoutId(1), 47);
+        QCOMPARE(rows.getByRowIndex(1)->getDisplayboardIndex(), 47);
+
+        // The stop result's hold: one step right of 9 s.
+        window.press(Qt::Key_Down);
+        QTRY_COMPARE(window.focusName(), QStringLiteral("stopPauseChoice"));
+        window.press(Qt::Key_Right);
+        QTRY_COMPARE(board.readStopPause(), 10u);
+        window.grab(QStringLiteral("displayboards"));
+    }
+};
+
+template struct DravoTest::Registration<TestDisplayboardsPage>;
+
+#include "tst_displayboardspage.moc"
