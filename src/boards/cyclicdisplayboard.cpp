@@ -152,7 +152,8 @@ int CyclicDisplayboard::startRunningTimeTask(DisplayboardCommand command, int bo
     if (filed != pages.constEnd() && filed->target_type() == pageCallback.target_type())
         answer = 2;
     pages.insert(boardIndex, pageCallback);
-    emit runningTimeTaskStarted(boardGroup, taskId, boardIndex);
+    if (m_sideEffects.runningTimeTaskStarted)
+        m_sideEffects.runningTimeTaskStarted(boardGroup, taskId, boardIndex);
     const qint64 phase = reference + delay - boardBase;
     if (delay == 0 && now >= phase)
         pageCallback(boardIndex);

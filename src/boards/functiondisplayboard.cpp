@@ -456,7 +456,8 @@ void FunctionDisplayboard::clearPages(int group)
         handler->stopCyclicEvent(3 + group);
     QMutexLocker locker(&m_displayboardMutex);
     m_pageMaps.at(std::size_t(group)).clear();
-    emit pagesCleared(group);
+    if (m_sideEffects.pagesCleared)
+        m_sideEffects.pagesCleared(group);
 }
 
 QString FunctionDisplayboard::boardText(const QString &text)

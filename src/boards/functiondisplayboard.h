@@ -331,16 +331,25 @@ public:
     // The last command each group showed.
     std::array<DisplayboardCommand, BOARD_GROUPS> lastCommands;
 
+    // Side effects that never reach the wire, for a recorder to watch. Kept
+    // out of the meta-object, whose signals peers and pages rely on. Set
+    // them while no layout runs; they are called on the drawing thread.
+    struct SideEffectObserver
+    {
+        // clearPages ended the refresh of group.
+        std::function<void(int group)> pagesCleared;
+        // startRunningTimeTask filed a page for the board in group,
+        // refreshed by taskId.
+        std::function<void(int group, int taskId, uint boardIndex)> runningTimeTaskStarted;
+    };
+    void setSideEffectObserver(SideEffectObserver observer) { m_sideEffects = std::move(observer); }
+
 signals:
     void isClearedChanged();
     void isDisplayboardLockedChanged();
-    // clearPages ended the refresh of group.
-    void pagesCleared(int group);
-    // startRunningTimeTask filed a page for the board in group, refreshed
-    // by taskId.
-    void runningTimeTaskStarted(int group, int taskId, uint boardIndex);
 
 protected:
+    SideEffectObserver m_sideEffects;
     // The race's models; null before the first resetModels.
     std::atomic<AthletesListModelEx *> m_athletesModel{nullptr};
     std::atomic<EventsListModelEx *> m_eventsModel{nullptr};

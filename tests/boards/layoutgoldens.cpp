@@ -398,17 +398,20 @@ FrameSink::FrameSink(RunningRace &race) : m_race(race), m_connections(new Connec
     c << QObject::connect(board, &DeviceDisplayboard::resetRect, [this](int x, int y, int w, int h, uint operation) {
         m_items << record('Q', {x, y, w, h, operation});
     });
-    c << QObject::connect(board, &FunctionDisplayboard::runningTimeTaskStarted,
-                          [this](int group, int task, uint boardIndex) {
-                              m_items << record('T', {group, task, boardIndex});
-                          });
-    c << QObject::connect(board, &FunctionDisplayboard::pagesCleared, [this](int group) { m_items << record('P', {group}); });
+    FunctionDisplayboard::SideEffectObserver observer;
+    observer.runningTimeTaskStarted = [this](int group, int task, uint boardIndex) {
+        m_items << record('T', {group, task, boardIndex});
+    };
+    observer.pagesCleared = [this](int group) { m_items << record('P', {group}); };
+    board->setSideEffectObserver(std::move(observer));
 }
 
 FrameSink::~FrameSink()
 {
     for (const QMetaObject::Connection &c : qAsConst(m_connections->list))
         QObject::disconnect(c);
+    if (RunningDisplayboard *board = m_race.displayboard.load())
+        board->setSideEffectObserver({});
     delete m_connections;
 }
 
