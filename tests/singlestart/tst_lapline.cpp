@@ -111,6 +111,44 @@ bool typeLap(StartLine &line, const char *field, const QString &text, int key, i
     return QMetaObject::invokeMethod(item, "keyPressed", Q_ARG(int, key), Q_ARG(int, modifiers));
 }
 
+// Presses Escape on the lap line's entries until the line is idle: an entry
+// that starts again on a new value is left as well.
+bool leaveLapEntries(StartLine &line)
+{
+    QObject *item = line.open().page()->findChild<QObject *>(QStringLiteral("txtLapNumber"));
+    return item && QTest::qWaitFor(
+                       [&] {
+                           LapThread &lap = lapLine(line);
+                           if (lap.step() == 0 && lap.isWaitingForMessage() && !lap.isKeyEntryWaiting())
+                               return true;
+                           if (lap.isKeyEntryWaiting() && item->property("isEditActive").toBool())
+                               QMetaObject::invokeMethod(item, "keyPressed", Q_ARG(int, Qt::Key_Escape),
+                                                         Q_ARG(int, 0));
+                           return false;
+                       },
+                       WAIT_MS);
+}
+
+// Confirms bib on the lap line's entries (Return) until the line is idle.
+bool confirmLapEntries(StartLine &line, const QString &bib)
+{
+    QObject *item = line.open().page()->findChild<QObject *>(QStringLiteral("txtLapNumber"));
+    return item && QTest::qWaitFor(
+                       [&] {
+                           LapThread &lap = lapLine(line);
+                           if (lap.step() == 0 && lap.isWaitingForMessage() && !lap.isKeyEntryWaiting()
+                               && !RawEventsListModel::hasEvents(RawEventsListModel::LAP_BUFFER))
+                               return true;
+                           if (lap.isKeyEntryWaiting() && item->property("isEditActive").toBool()) {
+                               item->setProperty("text", bib);
+                               QMetaObject::invokeMethod(item, "keyPressed", Q_ARG(int, Qt::Key_Return),
+                                                         Q_ARG(int, 0));
+                           }
+                           return false;
+                       },
+                       WAIT_MS);
+}
+
 // The lap line's bib entry without an input, as the bib field's focus opens it.
 void openLapEntry(StartLine &line)
 {
@@ -175,6 +213,7 @@ private slots:
     void sameTimeForTheNextThenReturnZeroAnnulsTheCopy();
     void storedFinishIsAskedFirst_data();
     void storedFinishIsAskedFirst();
+    void altF3GivesTheInputBackOnce();
     void stepOneKeys_data();
     void stepOneKeys();
     void substitution_data();
@@ -442,6 +481,31 @@ void TestLapLine::storedFinishIsAskedFirst()
     QCOMPARE(validLap(line, 7, Vek3Enum::QSTOP)->getidEvent(), finish->getidEvent());
 }
 
+void TestLapLine::altF3GivesTheInputBackOnce()
+{
+    StartLine line;
+    QVERIFY(startBib(line, 12));
+    QVERIFY(lapIdle(line));
+    line.program().setLapMode(SIEnum::LAP_MODE_MANUAL);
+    ::lapInput(LAP_TICKS, 1, 12);
+    QTRY_VERIFY(line.storedAt(LAP_TICKS));
+    const EventPtr original = line.storedAt(LAP_TICKS);
+    QVERIFY(typeLap(line, "txtLapNumber", QStringLiteral("12"), Qt::Key_F3, Qt::AltModifier));
+    QTRY_VERIFY(fromFile(original)->getFlag() & ANNULLED);
+    // The input comes back once, from its own channel, as a new passage
+    // that the operator confirms.
+    QTRY_COMPARE(eventsAt(line, LAP_TICKS), 2);
+    const EventPtr again = line.storedAt(LAP_TICKS);
+    QVERIFY(again->getidEvent() != original->getidEvent());
+    QCOMPARE(int(again->getPhysicalChannel()), 2);
+    QVERIFY(confirmLapEntries(line, QStringLiteral("12")));
+    QVERIFY(lapIdle(line));
+    QCOMPARE(eventsAt(line, LAP_TICKS), 2);
+    QCOMPARE(validLap(line, 12, 1)->getidEvent(), again->getidEvent());
+    QVERIFY(fromFile(original)->getFlag() & ANNULLED);
+    QCOMPARE(int(fromFile(original)->getBibNumber()), 12);
+}
+
 void TestLapLine::stepOneKeys_data()
 {
     QTest::addColumn<QString>("typed");
@@ -481,10 +545,9 @@ void TestLapLine::stepOneKeys()
     QSignalSpy bibs(&lapThread, &LapThread::lapNumberChanged);
     openLapEntry(line);
     QVERIFY(typeLap(line, "txtLapNumber", typed, key));
-    if (!shown.isEmpty()) {
+    if (!shown.isEmpty())
         QTRY_VERIFY(!bibs.isEmpty() && bibs.last().at(0).toString() == shown);
-        QVERIFY(typeLap(line, "txtLapNumber", shown, Qt::Key_Escape));
-    }
+    QVERIFY(leaveLapEntries(line));
     QVERIFY(lapIdle(line));
     QCOMPARE(box.questions.size(), answer != 0 ? 1 : 0);
     if (answer != 0)

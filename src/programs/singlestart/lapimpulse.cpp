@@ -626,9 +626,7 @@ void LapThread::giveInputBack(EventPtr &lap)
     forgetLap(lap);
     serialOut(lap, REASON_ANNULLED);
     print(lap, ANNULLED_FORM, true);
-    // Journaled as a new input at the front of the lap buffer.
-    events()->duplicateEvent(lap);
-    Utils::postMessage(LAP_QUEUE, IMPULSE);
+    returnInput(lap, LAP_BUFFER);
     m_hasPendingKey = false;
     setStep(5);
 }

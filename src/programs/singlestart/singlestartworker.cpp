@@ -8,7 +8,10 @@
 #include "entities/wenloexception.h"
 #include "intake/keycontrol.h"
 #include "intake/keyemitter.h"
+#include "biz/raweventsbiz.h"
+#include "intake/raweventslistmodel.h"
 #include "links/serial.h"
+#include "models/eventcopy.h"
 #include "models/eventflagbits.h"
 #include "models/eventslistmodelex.h"
 #include "printouts/printer.h"
@@ -31,6 +34,7 @@ constexpr int WAKE_ONLY = -1;
 constexpr int NO_DISPLAY_MODE = 8;
 constexpr const char *REFUSAL_COLOR = "#d29730";
 constexpr int REFUSAL_MS = 3000;
+constexpr int INPUT_WAITS = 11;
 constexpr int HOLD_STEP = 15;
 constexpr int SKIPPED_STEP = 16;
 constexpr int BOARD_RUNNING_TIME = 512;
@@ -354,6 +358,19 @@ SingleStartWorker::StartLineWait SingleStartWorker::waitForStartLine(SIEnum::Edi
     }
     setStep(before);
     return held ? StartLineWait::Held : StartLineWait::Passed;
+}
+
+void SingleStartWorker::returnInput(const Entities::EntityPtr<Entities::Event> &event, int buffer)
+{
+    auto input = Entities::EntityPtr<Entities::Event>::create(newEventId());
+    input->setidRace(event->getidRace());
+    input->setTicks(event->getTicks());
+    input->setLogicalChannel(event->getLogicalChannel());
+    input->setPhysicalChannel(event->getPhysicalChannel());
+    input->setRadioSpeed(event->getRadioSpeed());
+    if (Biz::RawEventsBiz().add(input))
+        RawEventsListModel::pushEventSafe(buffer, input);
+    Utils::postMessage(m_queue, INPUT_WAITS);
 }
 
 bool SingleStartWorker::editEventTime(const char *field, Entities::EntityPtr<Entities::Event> &event, quint64 keys)

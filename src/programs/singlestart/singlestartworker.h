@@ -181,6 +181,10 @@ protected:
     // or enabled without the automatic change of lines. Ends on quit and on
     // a skip of the held input (step 16).
     StartLineWait waitForStartLine(SIEnum::EditStatus ownActive, Entities::EntityPtr<Entities::Event> input);
+    // Alt+F3: event's input goes back, journaled, to the front of buffer,
+    // from the same channel and with the same radio speed, and the line is
+    // told (code 11).
+    void returnInput(const Entities::EntityPtr<Entities::Event> &event, int buffer);
     // The operator's time edit of event on field: a new time confirmed with
     // Return or Enter is written with the keyboard flag. True when it changed.
     bool editEventTime(const char *field, Entities::EntityPtr<Entities::Event> &event, quint64 keys);

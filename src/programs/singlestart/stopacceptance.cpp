@@ -511,17 +511,7 @@ void StopThread::giveInputBack(EventPtr &finish)
     forgetFinish(finish);
     serialOut(finish, REASON_ANNULLED);
     print(finish, ANNULLED_FORM, true);
-    // Journaled as a new input at the front of the stop buffer, from the
-    // same channel and with the same radio speed as the finish.
-    auto input = EventPtr::create(newEventId());
-    input->setidRace(finish->getidRace());
-    input->setTicks(finish->getTicks());
-    input->setLogicalChannel(finish->getLogicalChannel());
-    input->setPhysicalChannel(finish->getPhysicalChannel());
-    input->setRadioSpeed(finish->getRadioSpeed());
-    if (Biz::RawEventsBiz().add(input))
-        RawEventsListModel::pushEventSafe(STOP_BUFFER, input);
-    Utils::postMessage(STOP_QUEUE, IMPULSE);
+    returnInput(finish, STOP_BUFFER);
     setStep(5);
 }
 
