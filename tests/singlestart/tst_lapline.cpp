@@ -111,26 +111,9 @@ bool typeLap(StartLine &line, const char *field, const QString &text, int key, i
     return QMetaObject::invokeMethod(item, "keyPressed", Q_ARG(int, key), Q_ARG(int, modifiers));
 }
 
-// Presses Escape on the lap line's entries until the line is idle: an entry
-// that starts again on a new value is left as well.
-bool leaveLapEntries(StartLine &line)
-{
-    QObject *item = line.open().page()->findChild<QObject *>(QStringLiteral("txtLapNumber"));
-    return item && QTest::qWaitFor(
-                       [&] {
-                           LapThread &lap = lapLine(line);
-                           if (lap.step() == 0 && lap.isWaitingForMessage() && !lap.isKeyEntryWaiting())
-                               return true;
-                           if (lap.isKeyEntryWaiting() && item->property("isEditActive").toBool())
-                               QMetaObject::invokeMethod(item, "keyPressed", Q_ARG(int, Qt::Key_Escape),
-                                                         Q_ARG(int, 0));
-                           return false;
-                       },
-                       WAIT_MS);
-}
-
-// Confirms bib on the lap line's entries (Return) until the line is idle.
-bool confirmLapEntries(StartLine &line, const QString &bib)
+// Ends the lap line's entries with key (typing text first when given) until
+// the line is idle: an entry that starts again is ended as well.
+bool endLapEntries(StartLine &line, int key, const QString &text = QString())
 {
     QObject *item = line.open().page()->findChild<QObject *>(QStringLiteral("txtLapNumber"));
     return item && QTest::qWaitFor(
@@ -140,9 +123,9 @@ bool confirmLapEntries(StartLine &line, const QString &bib)
                                && !RawEventsListModel::hasEvents(RawEventsListModel::LAP_BUFFER))
                                return true;
                            if (lap.isKeyEntryWaiting() && item->property("isEditActive").toBool()) {
-                               item->setProperty("text", bib);
-                               QMetaObject::invokeMethod(item, "keyPressed", Q_ARG(int, Qt::Key_Return),
-                                                         Q_ARG(int, 0));
+                               if (!text.isEmpty())
+                                   item->setProperty("text", text);
+                               QMetaObject::invokeMethod(item, "keyPressed", Q_ARG(int, key), Q_ARG(int, 0));
                            }
                            return false;
                        },
@@ -498,7 +481,7 @@ void TestLapLine::altF3GivesTheInputBackOnce()
     const EventPtr again = line.storedAt(LAP_TICKS);
     QVERIFY(again->getidEvent() != original->getidEvent());
     QCOMPARE(int(again->getPhysicalChannel()), 2);
-    QVERIFY(confirmLapEntries(line, QStringLiteral("12")));
+    QVERIFY(endLapEntries(line, Qt::Key_Return, QStringLiteral("12")));
     QVERIFY(lapIdle(line));
     QCOMPARE(eventsAt(line, LAP_TICKS), 2);
     QCOMPARE(validLap(line, 12, 1)->getidEvent(), again->getidEvent());
@@ -547,7 +530,7 @@ void TestLapLine::stepOneKeys()
     QVERIFY(typeLap(line, "txtLapNumber", typed, key));
     if (!shown.isEmpty())
         QTRY_VERIFY(!bibs.isEmpty() && bibs.last().at(0).toString() == shown);
-    QVERIFY(leaveLapEntries(line));
+    QVERIFY(endLapEntries(line, Qt::Key_Escape));
     QVERIFY(lapIdle(line));
     QCOMPARE(box.questions.size(), answer != 0 ? 1 : 0);
     if (answer != 0)
