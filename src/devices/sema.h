@@ -9,7 +9,7 @@
 //
 // Thread rules: isOff, setSemaOff, activate, the sequence switch and
 // confirmBib from any thread; the settings on the thread that loads the race
-// parameters.
+// parameters; the running sequence's state under sequenceMutex.
 
 #include "entities/entityptr.h"
 
@@ -17,6 +17,7 @@
 #include <QObject>
 #include <QPair>
 #include <QVariant>
+#include <QVector>
 
 #include <boost/optional.hpp>
 
@@ -101,6 +102,23 @@ public:
     }
     // The sequence menu: announced only.
     void modifyAutoSequence() { emit sequenceMenuRequested(); }
+    // All lamps off and the shown colour cleared.
+    void resetLights() { setSemaTime(QString(), 0); }
+    // Sets the sequence running from its first step with the light on.
+    void startFromFirstStep()
+    {
+        currentStep = 0;
+        startAutoSequence();
+    }
+    // The time of the current step; 0 when the table has no such step.
+    qint64 currentStepTime() const
+    {
+        return currentStep >= 0 && currentStep < stepTimes.size() ? stepTimes.at(currentStep) : 0;
+    }
+    // The closing operations after a (re)start: the lamp text refresh (no
+    // runner yet, so nothing) and the next start on the information bar.
+    void refreshDisplay() {}
+    void showNextStart();
     // Held around the sequence operations of the operator's keys.
     std::recursive_mutex sequenceMutex;
     unsigned confirmedBib() const { return m_confirmedBib; }
@@ -128,6 +146,13 @@ public:
     bool isSkipOutOfWindow = false;
     bool isRestartWithNextMinute = true;
     bool isInternalSound = true;
+    // The running sequence as the operator's key restarts it: the step
+    // times of its type (empty: no table), the current step, the next
+    // start (step time 0) and the repetition time of the first step.
+    QVector<qint64> stepTimes;
+    int currentStep = 0;
+    boost::optional<qint64> nextStart;
+    qint64 firstStepRepetition = 0;
 
 signals:
     void isOffChanged();

@@ -1,20 +1,25 @@
 // The lap line over a real race file, the workers' threads and raw buffer 2:
 // what a lap input becomes by the program's skip and lap modes, automatic
-// and manual numbering, the operator's confirmation, and a last lap turned
-// into the finish.
+// and manual numbering, the operator's confirmation, a last lap turned into
+// the finish, and the operator's bib entry without an input (step 1).
 
 #include "testmain.h"
 
+#include "answeringbox.h"
+#include "boxdriver.h"
 #include "startlinefixture.h"
 
 #include "app/application.h"
 #include "app/timersoftware.h"
 #include "app/utils.h"
+#include "biz/eventsbiz.h"
 #include "entities/sienum.h"
 #include "entities/vek3enum.h"
 #include "intake/keycontrol.h"
+#include "intake/msgbox.h"
 #include "intake/raweventslistmodel.h"
 #include "models/eventslistmodelex.h"
+#include "models/groupslistmodelex.h"
 #include "printouts/printer.h"
 #include "programs/singlestart/lapthread.h"
 #include "programs/singlestart/prgsinglestart.h"
@@ -22,6 +27,7 @@
 
 #include <QLoggingCategory>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QUuid>
 #include <QtTest>
@@ -38,7 +44,12 @@ constexpr qint64 START_TICKS = 1000000;
 constexpr qint64 LAP_TICKS = 1100000;
 constexpr qint64 START_BIT = 1;
 constexpr qint64 LAP_BIT = 2;
+constexpr qint64 STOP_BIT = 4;
 constexpr qint64 ANNULLED = 32;
+constexpr qint64 KEYB = 64;
+constexpr qint64 NA = 256;
+constexpr qint64 OWNER = 131072;
+constexpr int BIB_ENTRY = 1;
 constexpr qint64 SKIPPED = 32768;
 constexpr qint64 VALID_MASK = 0x408030;
 constexpr int GENERIC = Vek3Enum::QLAP_GENERIC;
@@ -100,6 +111,51 @@ bool typeLap(StartLine &line, const char *field, const QString &text, int key, i
     return QMetaObject::invokeMethod(item, "keyPressed", Q_ARG(int, key), Q_ARG(int, modifiers));
 }
 
+// Ends the lap line's entries with key (typing text first when given) until
+// the line is idle: an entry that starts again is ended as well.
+bool endLapEntries(StartLine &line, int key, const QString &text = QString())
+{
+    QObject *item = line.open().page()->findChild<QObject *>(QStringLiteral("txtLapNumber"));
+    return item && QTest::qWaitFor(
+                       [&] {
+                           LapThread &lap = lapLine(line);
+                           if (lap.step() == 0 && lap.isWaitingForMessage() && !lap.isKeyEntryWaiting()
+                               && !RawEventsListModel::hasEvents(RawEventsListModel::LAP_BUFFER))
+                               return true;
+                           if (lap.isKeyEntryWaiting() && item->property("isEditActive").toBool()) {
+                               if (!text.isEmpty())
+                                   item->setProperty("text", text);
+                               QMetaObject::invokeMethod(item, "keyPressed", Q_ARG(int, key), Q_ARG(int, 0));
+                           }
+                           return false;
+                       },
+                       WAIT_MS);
+}
+
+// The lap line's bib entry without an input, as the bib field's focus opens it.
+void openLapEntry(StartLine &line)
+{
+    lapLine(line).setEditStatus(SIEnum::LAP_EDIT_ACTIVE);
+    Utils::postMessage(1, BIB_ENTRY);
+}
+
+EventPtr fromFile(const EventPtr &event)
+{
+    return event ? Wenlo::Vek3::Biz::EventsBiz().getSingle(event->getidEvent(), false) : EventPtr();
+}
+
+// The shown box's text field with the keyboard focus: while the lap line
+// asks, the other lines' entries may take the focus back.
+bool focusBoxField(AppTest::BoxDriver &driver, QQuickItem *box)
+{
+    QQuickItem *field = AppTest::BoxDriver::part(box, "textField");
+    return field && QTest::qWaitFor([&] {
+               if (driver.window()->activeFocusItem() != field)
+                   field->forceActiveFocus();
+               return driver.window()->activeFocusItem() == field;
+           });
+}
+
 int eventsAt(StartLine &line, qint64 ticks)
 {
     int count = 0;
@@ -138,6 +194,16 @@ private slots:
     void lastLapBecomesTheFinish();
     void genericLapWithoutStartBecomesTheStart();
     void sameTimeForTheNextThenReturnZeroAnnulsTheCopy();
+    void storedFinishIsAskedFirst_data();
+    void storedFinishIsAskedFirst();
+    void altF3GivesTheInputBackOnce();
+    void stepOneKeys_data();
+    void stepOneKeys();
+    void substitution_data();
+    void substitution();
+    void categoryBox_data();
+    void categoryBox();
+    void altF4ClearsFlagsButNotADeclaration();
 };
 
 void TestLapLine::init()
@@ -349,6 +415,242 @@ void TestLapLine::sameTimeForTheNextThenReturnZeroAnnulsTheCopy()
     QCOMPARE(valid, 1);
     QCOMPARE(annulled, 1);
     QCOMPARE(int(validLap(line, 12, 1)->getBibNumber()), 12);
+}
+
+void TestLapLine::storedFinishIsAskedFirst_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("converted");
+
+    QTest::newRow("annulled: the last lap becomes the finish") << int(Qt::Key_F2) << true;
+    QTest::newRow("kept: the last lap only takes the bib") << int(Qt::Key_F3) << false;
+}
+
+void TestLapLine::storedFinishIsAskedFirst()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, converted);
+
+    LineOptions options;
+    options.prepare = [](RunningRace &race) { race.setLapToBeStop(3); };
+    StartLine line(options);
+    RaceTest::AnsweringBox box;
+    box.answer = [answer](const QString &) { return answer; };
+    line.open().app().messageBox().setMessageBox(&box);
+    QVERIFY(startBib(line, 7));
+    const EventPtr finish = line.events().storeBasic(QVariant(), 7, 1, Vek3Enum::QSTOP, 3, LAP_TICKS - 100, STOP_BIT);
+    QVERIFY(finish);
+    QVERIFY(lapIdle(line));
+    line.program().setLapMode(SIEnum::LAP_MODE_MANUAL);
+    ::lapInput(LAP_TICKS, 3);
+    // The first Return gives the lap its bib, the second confirms it.
+    QVERIFY(typeLap(line, "txtLapNumber", QStringLiteral("7"), Qt::Key_Return));
+    QTRY_COMPARE(int(line.storedAt(LAP_TICKS)->getBibNumber()), 7);
+    QCOMPARE(box.questions.size(), 0);
+    QVERIFY(typeLap(line, "txtLapNumber", QStringLiteral("7"), Qt::Key_Return));
+    QTRY_COMPARE(box.questions.size(), 1);
+    QVERIFY2(box.questions.first().startsWith(QStringLiteral("Annul previous")), qPrintable(box.questions.first()));
+    if (converted) {
+        QTRY_VERIFY(validLap(line, 7, Vek3Enum::QSTOP) && validLap(line, 7, Vek3Enum::QSTOP) != finish);
+        QVERIFY(fromFile(finish)->getFlag() & ANNULLED);
+        QCOMPARE(validLap(line, 7, Vek3Enum::QSTOP)->getTicks(), boost::optional<qint64>(LAP_TICKS));
+        QVERIFY(lapIdle(line));
+        return;
+    }
+    // The stored finish stays; the entry opens again on the lap.
+    QVERIFY(typeLap(line, "txtLapNumber", QStringLiteral("7"), Qt::Key_F2));
+    QVERIFY(lapIdle(line));
+    QVERIFY(!(fromFile(finish)->getFlag() & ANNULLED));
+    QCOMPARE(validLap(line, 7, Vek3Enum::QSTOP)->getidEvent(), finish->getidEvent());
+}
+
+void TestLapLine::altF3GivesTheInputBackOnce()
+{
+    StartLine line;
+    QVERIFY(startBib(line, 12));
+    QVERIFY(lapIdle(line));
+    line.program().setLapMode(SIEnum::LAP_MODE_MANUAL);
+    ::lapInput(LAP_TICKS, 1, 12);
+    QTRY_VERIFY(line.storedAt(LAP_TICKS));
+    const EventPtr original = line.storedAt(LAP_TICKS);
+    QVERIFY(typeLap(line, "txtLapNumber", QStringLiteral("12"), Qt::Key_F3, Qt::AltModifier));
+    QTRY_VERIFY(fromFile(original)->getFlag() & ANNULLED);
+    // The input comes back once, from its own channel, as a new passage
+    // that the operator confirms.
+    QTRY_COMPARE(eventsAt(line, LAP_TICKS), 2);
+    const EventPtr again = line.storedAt(LAP_TICKS);
+    QVERIFY(again->getidEvent() != original->getidEvent());
+    QCOMPARE(int(again->getPhysicalChannel()), 2);
+    QVERIFY(endLapEntries(line, Qt::Key_Return, QStringLiteral("12")));
+    QVERIFY(lapIdle(line));
+    QCOMPARE(eventsAt(line, LAP_TICKS), 2);
+    QCOMPARE(validLap(line, 12, 1)->getidEvent(), again->getidEvent());
+    QVERIFY(fromFile(original)->getFlag() & ANNULLED);
+    QCOMPARE(int(fromFile(original)->getBibNumber()), 12);
+}
+
+void TestLapLine::stepOneKeys_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("key");
+    // The bib shown afterwards and the entry opened on it; empty: none.
+    QTest::addColumn<QString>("shown");
+    // The exists box's answer; 0: no box.
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("annulled");
+
+    QTest::newRow("Up lowers") << "5" << int(Qt::Key_Up) << "4" << 0 << false;
+    QTest::newRow("Up at 1 rises") << "1" << int(Qt::Key_Up) << "2" << 0 << false;
+    QTest::newRow("Down rises") << "5" << int(Qt::Key_Down) << "6" << 0 << false;
+    QTest::newRow("Down at 59999 stays") << "59999" << int(Qt::Key_Down) << "59999" << 0 << false;
+    QTest::newRow("Return on a lap: quit keeps it") << "2" << int(Qt::Key_Return) << "" << int(Qt::Key_F3) << false;
+    QTest::newRow("Return on a lap: annulled") << "2" << int(Qt::Key_Return) << "" << int(Qt::Key_F2) << true;
+    QTest::newRow("Return without a lap") << "3" << int(Qt::Key_Return) << "" << 0 << false;
+}
+
+void TestLapLine::stepOneKeys()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, key);
+    QFETCH(QString, shown);
+    QFETCH(int, answer);
+    QFETCH(bool, annulled);
+
+    StartLine line;
+    RaceTest::AnsweringBox box;
+    box.answer = [answer](const QString &) { return answer; };
+    line.open().app().messageBox().setMessageBox(&box);
+    const EventPtr lap = line.events().storeBasic(QVariant(), 2, 1, 1, 2, LAP_TICKS, LAP_BIT);
+    QVERIFY(lap);
+    QVERIFY(lapIdle(line));
+    LapThread &lapThread = lapLine(line);
+    lapThread.lapNumber = 1;
+    QSignalSpy bibs(&lapThread, &LapThread::lapNumberChanged);
+    openLapEntry(line);
+    QVERIFY(typeLap(line, "txtLapNumber", typed, key));
+    if (!shown.isEmpty())
+        QTRY_VERIFY(!bibs.isEmpty() && bibs.last().at(0).toString() == shown);
+    QVERIFY(endLapEntries(line, Qt::Key_Escape));
+    QVERIFY(lapIdle(line));
+    QCOMPARE(box.questions.size(), answer != 0 ? 1 : 0);
+    if (answer != 0)
+        QVERIFY2(box.questions.first().endsWith(QLatin1String(" exists!")), qPrintable(box.questions.first()));
+    QCOMPARE(bool(fromFile(lap)->getFlag() & ANNULLED), annulled);
+}
+
+void TestLapLine::substitution_data()
+{
+    QTest::addColumn<QString>("target");
+    // The bib holding the lap afterwards; the conflict box's question, if any.
+    QTest::addColumn<int>("holder");
+    QTest::addColumn<QString>("question");
+
+    QTest::newRow("a free bib") << "5" << 5 << "";
+    QTest::newRow("a bib that has the lap") << "3" << 2 << "3 exists!";
+}
+
+void TestLapLine::substitution()
+{
+    QFETCH(QString, target);
+    QFETCH(int, holder);
+    QFETCH(QString, question);
+
+    StartLine line;
+    RaceTest::AnsweringBox box;
+    line.open().app().messageBox().setMessageBox(&box);
+    AppTest::BoxDriver driver(line.open().fixture());
+    QVERIFY(startBib(line, 2));
+    QVERIFY(startBib(line, 3));
+    QVERIFY(startBib(line, 5));
+    const EventPtr lap = line.events().storeBasic(QVariant(), 2, 1, 1, 2, LAP_TICKS, LAP_BIT);
+    QVERIFY(line.events().storeBasic(QVariant(), 3, 1, 1, 2, LAP_TICKS + 100, LAP_BIT));
+    QVERIFY(lapIdle(line));
+    lapLine(line).lapNumber = 1;
+    openLapEntry(line);
+    QVERIFY(typeLap(line, "txtLapNumber", QStringLiteral("2"), Qt::Key_F2));
+    QQuickItem *shownBox = driver.waitForOpenBox();
+    QVERIFY(focusBoxField(driver, shownBox));
+    driver.type(target);
+    QVERIFY(focusBoxField(driver, shownBox));
+    driver.press(Qt::Key_Return);
+    QTRY_VERIFY(!driver.openBox());
+    QVERIFY(lapIdle(line));
+    QCOMPARE(box.questions, question.isEmpty() ? QStringList() : QStringList{question});
+    QCOMPARE(int(fromFile(lap)->getBibNumber()), holder);
+    QCOMPARE(validLap(line, holder, 1)->getTicks(), boost::optional<qint64>(LAP_TICKS));
+}
+
+void TestLapLine::categoryBox_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("key");
+    // The bib's group index afterwards, -1: none.
+    QTest::addColumn<int>("group");
+    QTest::addColumn<bool>("done");
+
+    QTest::newRow("0: nothing changes") << "0" << int(Qt::Key_Return) << 0 << false;
+    QTest::newRow("2: the second category") << "2" << int(Qt::Key_Return) << 1 << true;
+    QTest::newRow("F1: no category") << "" << int(Qt::Key_F1) << -1 << true;
+}
+
+void TestLapLine::categoryBox()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, key);
+    QFETCH(int, group);
+    QFETCH(bool, done);
+
+    StartLine line;
+    AppTest::BoxDriver driver(line.open().fixture());
+    GroupsListModelEx &groups = *line.open().race().groupsModel;
+    groups.addGroup(1, 0, QStringLiteral("Juniors"));
+    groups.addGroup(1, 1, QStringLiteral("Seniors"));
+    groups.changeGroupOfBib(1, 0u, 12);
+    QVERIFY(lapIdle(line));
+    openLapEntry(line);
+    QVERIFY(typeLap(line, "txtLapNumber", QStringLiteral("12"), Qt::Key_F1, Qt::AltModifier));
+    QQuickItem *shownBox = driver.waitForOpenBox();
+    QVERIFY(focusBoxField(driver, shownBox));
+    if (!typed.isEmpty())
+        driver.type(typed);
+    QVERIFY(focusBoxField(driver, shownBox));
+    driver.press(key);
+    QTRY_VERIFY(!driver.openBox());
+    QVERIFY(lapIdle(line));
+    QVector<int> indexes;
+    groups.findGroupsOfBib(12, 1, indexes);
+    QCOMPARE(indexes, group < 0 ? QVector<int>() : QVector<int>{group});
+    QCOMPARE(line.messages().contains(QStringLiteral("DONE!")), done);
+}
+
+void TestLapLine::altF4ClearsFlagsButNotADeclaration()
+{
+    StartLine line;
+    QVERIFY(startBib(line, 12));
+    const EventPtr lap = line.events().storeBasic(QVariant(), 12, 1, 1, 2, LAP_TICKS, LAP_BIT | KEYB);
+    QVERIFY(lap);
+    QVERIFY(lapIdle(line));
+    LapThread &lapThread = lapLine(line);
+    lapThread.lapNumber = 1;
+    openLapEntry(line);
+    QVERIFY(typeLap(line, "txtLapNumber", QStringLiteral("12"), Qt::Key_F4, Qt::AltModifier));
+    // Written to the race file.
+    QTRY_COMPARE(fromFile(lap)->getFlag() & ~OWNER, qint64(0));
+    QVERIFY(lapIdle(line));
+
+    // A did-not-finish declared at the keyboard keeps its flags.
+    openLapEntry(line);
+    QVERIFY(typeLap(line, "txtLapNumber", QStringLiteral("13"), Qt::Key_F3, Qt::AltModifier));
+    QTRY_VERIFY(validLap(line, 13, Vek3Enum::QSTOP));
+    QVERIFY(lapIdle(line));
+    const EventPtr dnf = validLap(line, 13, Vek3Enum::QSTOP);
+    QCOMPARE(dnf->getFlag() & ~OWNER, STOP_BIT | NA);
+    lapThread.lapNumber = Vek3Enum::QSTOP;
+    openLapEntry(line);
+    QVERIFY(typeLap(line, "txtLapNumber", QStringLiteral("13"), Qt::Key_F4, Qt::AltModifier));
+    QTRY_VERIFY(line.messages().contains(QStringLiteral("Can't edit DNF event")));
+    QVERIFY(lapIdle(line));
+    QCOMPARE(fromFile(dnf)->getFlag() & ~OWNER, STOP_BIT | NA);
 }
 
 template struct DravoTest::Registration<TestLapLine>;

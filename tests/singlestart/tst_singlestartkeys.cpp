@@ -1,9 +1,11 @@
 // The program's keys over the running lines: the skip and lap modes, a
-// digit opening the enabled line, the Menu key, edits in the events list,
-// the lamp key; and a quit ending the lap line's wait for the start line.
+// digit opening the enabled line, the category key, the Menu key, edits in
+// the events list, the lamp and start-light keys, a race driven from the
+// keys; and a quit ending the lap line's wait for the start line.
 
 #include "testmain.h"
 
+#include "boxdriver.h"
 #include "logcapture.h"
 #include "startlinefixture.h"
 
@@ -11,17 +13,21 @@
 #include "app/queuemessage.h"
 #include "app/utils.h"
 #include "devices/sema.h"
+#include "devices/systemhw.h"
 #include "entities/semaenum.h"
 #include "entities/sienum.h"
 #include "entities/vek3enum.h"
 #include "intake/keycontrol.h"
 #include "intake/raweventslistmodel.h"
 #include "models/eventslistmodelex.h"
+#include "models/rankingslistmodelex.h"
 #include "programs/singlestart/lapthread.h"
 #include "programs/singlestart/prgsinglestart.h"
 #include "programs/singlestart/startthread.h"
 #include "programs/singlestart/stopthread.h"
+#include "race/datetime.h"
 #include "race/runningrace.h"
+#include "race/steppedtickclock.h"
 
 #include <QLoggingCategory>
 #include <QQuickItem>
@@ -32,11 +38,53 @@
 using namespace Wenlo::Vek3::UI;
 using namespace Wenlo::Vek3;
 using SingleStartTest::EventPtr;
+using SingleStartTest::LineOptions;
 using SingleStartTest::StartLine;
 
 namespace {
 
 constexpr qint64 LAP_TICKS = 1100000;
+constexpr qint64 SECOND = 50000;
+constexpr qint64 MINUTE = 60 * SECOND;
+constexpr qint64 HOUR = 60 * MINUTE;
+
+constexpr qint64 START_TICKS = 1000000;
+constexpr qint64 NOT_VALID = 0x408030;
+constexpr qint64 ANNULLED_FLAG = 32;
+constexpr qint64 DID_NOT_START = 128;
+constexpr qint64 DID_NOT_FINISH = 256;
+
+// The valid passage of bib in run 1 on channel; null when none.
+EventPtr passage(StartLine &line, int bib, int channel, qint64 excluded = NOT_VALID)
+{
+    return line.events().findPrevious(QVariant(), bib, 1, channel, EventPtr(), 0, excluded);
+}
+
+// A timing input of the lap line with its bib into buffer 2.
+void lapImpulse(qint64 ticks, int channel, int bib)
+{
+    auto input = EventPtr::create(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    input->setTicks(boost::optional<qint64>(ticks));
+    input->setLogicalChannel(channel);
+    input->setPhysicalChannel(2);
+    input->setBibNumber(bib);
+    RawEventsListModel::putEventSafe(RawEventsListModel::LAP_BUFFER, input);
+}
+
+// The key pressed with Alt held on the device.
+void altKey(StartLine &line, int key)
+{
+    SystemHw &hardware = *line.open().app().systemHw();
+    hardware.setIsAltPressed(true);
+    line.program().onKeyPressed(key, 0);
+    hardware.setIsAltPressed(false);
+}
+
+// A time of day in ticks.
+constexpr qint64 at(int hours, int minutes, int seconds)
+{
+    return hours * HOUR + minutes * MINUTE + seconds * SECOND;
+}
 
 } // namespace
 
@@ -49,10 +97,15 @@ private slots:
     void f2CyclesTheSkipModeAndStoresIt();
     void f5TogglesTheLapModeUnlessInFastEdit();
     void digitOpensTheEnabledLine();
+    void f3OpensTheCategoryBoxOutsideGroupStarts_data();
+    void f3OpensTheCategoryBoxOutsideGroupStarts();
     void menuKey();
     void tableEditPostsTheLinesCodes();
     void lampKeyAsksToConfirmTheActiveLine();
+    void startLightKey_data();
+    void startLightKey();
     void quitEndsTheLapWaitForTheStartLine();
+    void raceDrivenFromTheKeys();
 };
 
 void TestSingleStartKeys::init()
@@ -113,6 +166,37 @@ void TestSingleStartKeys::digitOpensTheEnabledLine()
     QVERIFY(QMetaObject::invokeMethod(field, "keyPressed", Q_ARG(int, Qt::Key_Escape), Q_ARG(int, 0)));
 }
 
+void TestSingleStartKeys::f3OpensTheCategoryBoxOutsideGroupStarts_data()
+{
+    QTest::addColumn<int>("programType");
+    QTest::addColumn<bool>("opened");
+
+    QTest::newRow("single start") << 0 << true;
+    QTest::newRow("group starts") << 1 << false;
+}
+
+void TestSingleStartKeys::f3OpensTheCategoryBoxOutsideGroupStarts()
+{
+    QFETCH(int, programType);
+    QFETCH(bool, opened);
+
+    StartLine line;
+    QVERIFY(line.idle());
+    AppTest::BoxDriver driver(line.open().fixture());
+    line.open().race().setProgramType(programType);
+    line.program().lapThread->setEditStatus(SIEnum::LAP_EDIT_DISABLED);
+    // The box is asked on the GUI thread: it is answered from there.
+    bool shown = false;
+    driver.answerWhenOpen([&](QQuickItem *box) {
+        shown = true;
+        box->forceActiveFocus();
+        driver.press(Qt::Key_Escape);
+    });
+    line.program().onKeyPressed(Qt::Key_F3, 0);
+    QCOMPARE(shown, opened);
+    QTRY_VERIFY(!driver.openBox());
+}
+
 void TestSingleStartKeys::menuKey()
 {
     StartLine line;
@@ -170,6 +254,79 @@ void TestSingleStartKeys::lampKeyAsksToConfirmTheActiveLine()
     QVERIFY(!light->hasActivationTime());
 }
 
+void TestSingleStartKeys::startLightKey_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<bool>("lightOn");
+    QTest::addColumn<bool>("withTable");
+    QTest::addColumn<qint64>("repetition");
+    // Afterwards: the light on, the next start (-1: none) and start time.
+    QTest::addColumn<bool>("onAfter");
+    QTest::addColumn<qint64>("nextStart");
+    QTest::addColumn<qint64>("startTime");
+
+    const int automatic = SemaEnum::SEQUENCE_MODE_AUTO;
+    // Now is 10:00:17.3; step 1 of the table lies 10 s after the start.
+    QTest::newRow("table: the next whole minute after now less the step")
+        << automatic << true << false << true << 2 * MINUTE << true << at(10, 1, 0) << at(10, 1, 0);
+    QTest::newRow("no table: the grid from the start time")
+        << automatic << true << false << false << 2 * MINUTE << true << at(10, 2, 0) << at(9, 0, 0);
+    QTest::newRow("light on: switched off") << automatic << true << true << true << 2 * MINUTE << false << qint64(-1)
+                                            << at(9, 0, 0);
+    QTest::newRow("no repetition: stays off")
+        << automatic << true << false << true << qint64(0) << false << qint64(-1) << at(9, 0, 0);
+    QTest::newRow("no sequence running: nothing")
+        << automatic << false << false << true << 2 * MINUTE << false << qint64(-1) << at(9, 0, 0);
+    QTest::newRow("autostart: started") << int(SemaEnum::SEQUENCE_MODE_AUTOSTART) << true << false << true
+                                        << 2 * MINUTE << true << qint64(-1) << at(9, 0, 0);
+}
+
+void TestSingleStartKeys::startLightKey()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, running);
+    QFETCH(bool, lightOn);
+    QFETCH(bool, withTable);
+    QFETCH(qint64, repetition);
+    QFETCH(bool, onAfter);
+    QFETCH(qint64, nextStart);
+    QFETCH(qint64, startTime);
+
+    SteppedTickClock clock(QDateTime(QDate(2026, 1, 10), QTime(10, 0, 17, 300)));
+    const qint64 day = DateTime::getDateTime() / DateTime::QH24 * DateTime::QH24;
+    StartLine line;
+    QVERIFY(line.idle());
+    PrgSingleStart &program = line.program();
+    program.lapThread->setEditStatus(SIEnum::LAP_EDIT_DISABLED);
+    Sema *light = line.open().race().sema.load();
+    QVERIFY(light);
+    light->sequenceMode = mode;
+    light->setSequenceStatus(running);
+    light->activate(running, !lightOn);
+    light->startTime = at(9, 0, 0);
+    light->startDate = day;
+    light->firstStepRepetition = repetition;
+    if (withTable)
+        light->stepTimes = {0, 10 * SECOND};
+    light->currentStep = 1;
+    QSignalSpy refreshed(&program, &PrgSingleStart::uiStatusRefresh);
+
+    program.onKeyPressed(Qt::Key_F4, 0);
+    QCOMPARE(!light->isOff(), onAfter);
+    QCOMPARE(light->startTime, boost::optional<qint64>(startTime));
+    QCOMPARE(light->startDate, boost::optional<qint64>(day));
+    QCOMPARE(refreshed.count(), running ? 1 : 0);
+    if (nextStart < 0) {
+        QVERIFY(!light->nextStart);
+        return;
+    }
+    QCOMPARE(light->nextStart, boost::optional<qint64>(day + nextStart));
+    QCOMPARE(light->currentStep, 0);
+    QVERIFY(light->sequenceStatus());
+    QTRY_VERIFY(line.messages().contains(QStringLiteral("Next start: 10:0%1:00").arg(withTable ? 1 : 2)));
+}
+
 void TestSingleStartKeys::quitEndsTheLapWaitForTheStartLine()
 {
     StartLine line;
@@ -189,6 +346,67 @@ void TestSingleStartKeys::quitEndsTheLapWaitForTheStartLine()
     QCOMPARE(line.program().lapThread, nullptr);
     QCOMPARE(log.count(QtDebugMsg, QStringLiteral("thread->wait")), 0);
     QVERIFY(line.storedAt(LAP_TICKS));
+}
+
+// Alt+D: the expected bib did not start; starts from impulses; a finish
+// confirmed by its bib and Return; Alt+F: the athlete on course did not
+// finish; the last lap's impulse finishes an athlete. Ranks follow the net
+// times.
+void TestSingleStartKeys::raceDrivenFromTheKeys()
+{
+    LineOptions options;
+    options.prepare = [](RunningRace &race) { race.setLapToBeStop(2); };
+    // Starts are taken at once; finishes wait for the operator.
+    options.startEditTime = 1;
+    StartLine line(options);
+    QVERIFY(line.idle());
+    RankingsListModelEx &rankings = *line.open().race().realTimeRankingModel;
+    rankings.redoRanking(false, false);
+    StopThread &stop = *line.program().stopThread;
+
+    altKey(line, Vek3Enum::QKEY_D);
+    QTRY_VERIFY(passage(line, 1, Vek3Enum::QSTART, ANNULLED_FLAG));
+    QVERIFY(passage(line, 1, Vek3Enum::QSTART, ANNULLED_FLAG)->getFlag() & DID_NOT_START);
+    QVERIFY(line.idle());
+    for (int bib = 2; bib <= 4; ++bib) {
+        line.impulse(START_TICKS + (bib - 2) * 10 * SECOND);
+        QTRY_VERIFY(passage(line, bib, Vek3Enum::QSTART));
+        QVERIFY(line.idle());
+    }
+
+    // Bib 2: 60 s.
+    QTRY_COMPARE(int(stop.stopNumber), 2);
+    line.finishImpulse(START_TICKS + 60 * SECOND);
+    QVERIFY(line.type("txtStopNumber", QStringLiteral("2"), Qt::Key_Return));
+    QTRY_VERIFY(passage(line, 2, Vek3Enum::QSTOP));
+    QTRY_COMPARE(rankings.getRank(2, 1), 1);
+
+    // Alt+F is refused while the page's focus holds the finish line's bib
+    // entry: the operator leaves it and presses again.
+    QTRY_COMPARE(int(stop.stopNumber), 3);
+    QObject *stopField = line.open().page()->findChild<QObject *>(QStringLiteral("txtStopNumber"));
+    QVERIFY(QTest::qWaitFor([&] {
+        if (passage(line, 3, Vek3Enum::QSTOP, ANNULLED_FLAG))
+            return true;
+        if (stop.isKeyEntryWaiting())
+            QMetaObject::invokeMethod(stopField, "keyPressed", Q_ARG(int, Qt::Key_Escape), Q_ARG(int, 0));
+        else if (stop.step() == 0 && int(stop.stopNumber) == 3)
+            altKey(line, Vek3Enum::QKEY_F);
+        return false;
+    }));
+    QVERIFY(passage(line, 3, Vek3Enum::QSTOP, ANNULLED_FLAG)->getFlag() & DID_NOT_FINISH);
+
+    // Bib 4, started at 20 s, ends its second and last lap after 50 s.
+    lapImpulse(START_TICKS + 45 * SECOND, 1, 4);
+    QTRY_VERIFY(passage(line, 4, 1));
+    lapImpulse(START_TICKS + 70 * SECOND, 2, 4);
+    QTRY_VERIFY(passage(line, 4, Vek3Enum::QSTOP));
+    QCOMPARE(*passage(line, 4, Vek3Enum::QSTOP)->getTicks() - *passage(line, 4, Vek3Enum::QSTART)->getTicks(),
+             50 * SECOND);
+    QTRY_COMPARE(rankings.getRank(4, 1), 1);
+    QTRY_COMPARE(rankings.getRank(2, 1), 2);
+    QCOMPARE(rankings.getRank(3, 1), 0);
+    QCOMPARE(rankings.getRank(1, 1), 0);
 }
 
 template struct DravoTest::Registration<TestSingleStartKeys>;

@@ -9,6 +9,7 @@
 #include "boards/runningdisplayboard.h"
 #include "devices/systemhw.h"
 #include "entities/vek3enum.h"
+#include "intake/inputbox.h"
 #include "intake/keycontrol.h"
 #include "intake/msgbox.h"
 #include "links/serial.h"
@@ -19,6 +20,7 @@
 #include "programs/singlestart/laplineconstants.h"
 #include "programs/singlestart/prgsinglestart.h"
 #include "programs/singlestart/startthread.h"
+#include "programs/singlestart/substitutionbox.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
@@ -32,6 +34,8 @@ namespace {
 
 constexpr qint64 DNF_LAP_FLAGS = NA_FLAG | STOP_BIT_FLAG;
 constexpr qint64 SKIPPED_LAP_FLAGS = SKIPPED_LAP_FLAG | LAP_BIT_FLAG;
+// A passage that still counts after a substitution: no did-not-arrive either.
+constexpr qint64 REPRINT_LAP_MASK = FINISH_MASK | NA_FLAG;
 
 bool isConfirm(int key)
 {
@@ -141,7 +145,7 @@ bool LapThread::actOnTypedBib(Entry &entry)
             model->duplicateEvent(found);
             return false;
         }
-        return true;
+        return substituteLap(n, found);
     case Qt::Key_F3:
         if (entry.alt)
             declareBibDNF(n);
@@ -156,11 +160,8 @@ bool LapThread::actOnTypedBib(Entry &entry)
         if (program() && program()->isFastEditActive())
             return false;
         if (entry.alt && found) {
-            // A keyboard declaration keeps its flags.
-            if ((found->getFlag() & (NP_FLAG | NA_FLAG)) && !(found->getFlag() & ANN_FLAG)) {
-                refusal((found->getFlag() & NP_FLAG) ? tr("Can't edit DNS event") : tr("Can't edit DNF event"));
+            if (refusesDeclaration(found))
                 return true;
-            }
             EventsListModelEx::EventChange change;
             change.flags = found->getFlag() & KEPT_HIGH_BITS;
             model->modifyEvent(found, change);
@@ -184,6 +185,47 @@ bool LapThread::actOnTypedBib(Entry &entry)
     default:
         return false;
     }
+}
+
+// F2: the lap goes to the bib the operator gives; false when he cancels
+// (the entry starts again).
+bool LapThread::substituteLap(int bib, EventPtr lap)
+{
+    const QSharedPointer<Application> application = applicationPointer;
+    EventsListModelEx *model = events();
+    if (!application || !model)
+        return true;
+    const int lapChannel = int(lap->getLogicalChannel());
+    showEventTime(lap);
+    showBib(true, bib);
+    const boost::optional<int> answer =
+        SubstitutionBox::ask(application->inputBox(), bib, [this] { return isQuitRequested(); });
+    if (!answer)
+        return isQuitRequested();
+    const int other = *answer;
+    if (other == bib)
+        return true;
+    if (const EventPtr taken = findValid(other, run, lapChannel, FINISH_MASK))
+        model->askBibNumberConflict(lap, taken);
+    else
+        model->changeEvent(lap, other, run, lapChannel, true, true);
+    redoRanking();
+    Printer *printer = application->printer();
+    Result result;
+    if (const EventPtr left = findValid(bib, run, lapChannel, REPRINT_LAP_MASK)) {
+        calcTimes(left, result);
+        if (printer)
+            printer->printTimeResult(uint(bib), 0, result);
+    }
+    const EventPtr moved = findValid(other, run, lapChannel, REPRINT_LAP_MASK);
+    if (!moved)
+        return true;
+    showMovedOnBoard(other, moved);
+    result = Result();
+    calcTimes(moved, result);
+    if (printer)
+        printer->printTimeResult(uint(other), 0, result);
+    return true;
 }
 
 void LapThread::showTypedBibTimes(const EventPtr &lap)
@@ -275,39 +317,18 @@ void LapThread::afterLapRemoved(int bib, int lapRun, int lap)
 
 bool LapThread::waitStartEdit(const EventPtr &lap)
 {
-    const int before = step();
-    setStep(15);
-    const PrgSingleStart *prg = program();
-    const StartThread *startLine = prg ? prg->startThread : nullptr;
-    if (editStatus() == SIEnum::LAP_EDIT_ACTIVE || !prg || prg->isFastEditActive() || !startLine) {
-        setStep(before);
+    switch (waitForStartLine(SIEnum::LAP_EDIT_ACTIVE, lap)) {
+    case StartLineWait::NotAsked:
+        return true;
+    case StartLineWait::Quit:
+        return false;
+    case StartLineWait::Skipped:
+        forgetLap(lap);
+        return false;
+    default:
+        emit editStatusChanged(SIEnum::LAP_EDIT_ACTIVE);
         return true;
     }
-    waitingForStartEdit = true;
-    const auto startEdits = [&] {
-        const SIEnum::EditStatus status = startLine->editStatus();
-        return status == SIEnum::START_EDIT_ACTIVE
-               || (status == SIEnum::START_EDIT_ENABLED && !prg->getIsAutoStartStopChange());
-    };
-    // Ends on quit as well: the lap stays stored for the next opening.
-    while (!isQuitRequested() && startEdits() && step() != 16)
-        Utils::processEvents(MESSAGE_SLICE_MS);
-    waitingForStartEdit = false;
-    if (isQuitRequested()) {
-        setStep(before);
-        return false;
-    }
-    if (step() == 16) {
-        EventPtr skipped = lap;
-        events()->setSkipped(skipped);
-        forgetLap(lap);
-        setStep(5);
-        setPreviousStep(16);
-        return false;
-    }
-    emit editStatusChanged(SIEnum::LAP_EDIT_ACTIVE);
-    setStep(before);
-    return true;
 }
 
 } // namespace UI

@@ -626,9 +626,7 @@ void LapThread::giveInputBack(EventPtr &lap)
     forgetLap(lap);
     serialOut(lap, REASON_ANNULLED);
     print(lap, ANNULLED_FORM, true);
-    // Journaled as a new input at the front of the lap buffer.
-    events()->duplicateEvent(lap);
-    Utils::postMessage(LAP_QUEUE, IMPULSE);
+    returnInput(lap, LAP_BUFFER);
     m_hasPendingKey = false;
     setStep(5);
 }
@@ -681,19 +679,11 @@ void LapThread::editLapTime(EventPtr &lap, int value)
     setUiStatus(SIEnum::STATUS_LAP_TIME_EDIT);
     emit uiStatusChanged(SIEnum::STATUS_LAP_TIME_EDIT);
     showEventTime(lap);
-    Qt::Key key = Qt::Key(0);
-    bool alt = false;
-    const qint64 ticks = keyControl().getTime(findField("txtLapTime"), true, true, lap->getTicks(),
-                                              GROUP_ENTRY_KEYS, boost::none, &key, &alt, 0);
+    const bool changed = editEventTime("txtLapTime", lap, GROUP_ENTRY_KEYS);
     if (isQuitRequested())
         return;
-    if (isConfirm(key) && ticks != 0 && boost::optional<qint64>(ticks) != lap->getTicks()) {
-        EventsListModelEx::EventChange change;
-        change.ticks = ticks;
-        change.setMask = KEYB_FLAG;
-        events()->modifyEvent(lap, change);
+    if (changed)
         redoRanking();
-    }
     setStep(4);
 }
 

@@ -60,8 +60,6 @@ public:
     std::atomic<int> run{1};
     // Set by the intake once it used typedNumber.
     std::atomic<bool> isTypedNumberUsed{false};
-    // A lap event waits for the start line's edit to end.
-    std::atomic<bool> waitingForStartEdit{false};
 
 signals:
     void lapChanged(QString text);
@@ -154,6 +152,7 @@ private:
     // --- entries, declarations, the wait (lapentry.cpp)
     void enterBib();
     bool actOnTypedBib(Entry &entry);
+    bool substituteLap(int bib, EventPtr lap);
     void showTypedBibTimes(const EventPtr &lap);
     bool askLapExists(const EventPtr &lap);
     void declareBibDNF(int bib);

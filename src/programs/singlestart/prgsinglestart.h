@@ -39,6 +39,7 @@ namespace Vek3 {
 namespace UI {
 
 class RunningRace;
+class Sema;
 
 class PrgSingleStart : public QObject
 {
@@ -349,8 +350,10 @@ private:
     };
 
     // --- the operator's keys (prgsinglestartkeys.cpp)
-    // The start light's key: switches the light off or takes its activation.
+    // The start light's key (startlightkey.cpp): switches the light off,
+    // takes its activation or restarts its sequence on the minute.
     void startLightKey();
+    void restartSequenceOnTheMinute(Sema &light);
     // Runs the ranks task on the thread pool while the GUI stays live.
     void addRanksToDisplayboard();
 

@@ -223,35 +223,6 @@ void PrgSingleStart::onKeyPressed(int key, int modifiers)
     }
 }
 
-void PrgSingleStart::startLightKey()
-{
-    Sema *light = m_race ? m_race->sema.load() : nullptr;
-    if (!light)
-        return;
-    if (light->sequenceMode == SemaEnum::SEQUENCE_MODE_MANUAL) {
-        if (!light->isOff())
-            light->setSemaOff();
-        else
-            light->setActivationTime();
-        return;
-    }
-    if (!light->sequenceStatus())
-        return;
-    std::lock_guard<std::recursive_mutex> lock(light->sequenceMutex);
-    try {
-        if (!light->isOff())
-            light->setSemaOff();
-        else if (light->sequenceMode == SemaEnum::SEQUENCE_MODE_AUTOSTART)
-            light->startAutoSequence();
-        else
-            light->setSemaOff();
-    } catch (const std::exception &e) {
-        Exceptions::inlineExceptionHandler(e.what(), "Wenlo::Vek3::UI::PrgSingleStart::onKeyPressed", __FILE__,
-                                           __LINE__);
-    }
-    emit uiStatusRefresh();
-}
-
 // While Alt is held, the ranks one after the other go on the boards; the
 // GUI stays live meanwhile.
 void PrgSingleStart::addRanksToDisplayboard()

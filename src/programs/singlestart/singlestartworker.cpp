@@ -2,14 +2,22 @@
 
 #include "app/application.h"
 #include "app/utils.h"
+#include "boards/runningdisplayboard.h"
 #include "devices/systemhw.h"
+#include "entities/vek3enum.h"
 #include "entities/wenloexception.h"
 #include "intake/keycontrol.h"
 #include "intake/keyemitter.h"
+#include "biz/raweventsbiz.h"
+#include "intake/raweventslistmodel.h"
 #include "links/serial.h"
+#include "models/eventcopy.h"
+#include "models/eventflagbits.h"
+#include "models/eventslistmodelex.h"
 #include "printouts/printer.h"
 #include "programs/singlestart/prgsinglestart.h"
 #include "programs/singlestart/singlestartlogging.h"
+#include "programs/singlestart/startthread.h"
 #include "race/runningrace.h"
 
 #include <QCoreApplication>
@@ -26,6 +34,12 @@ constexpr int WAKE_ONLY = -1;
 constexpr int NO_DISPLAY_MODE = 8;
 constexpr const char *REFUSAL_COLOR = "#d29730";
 constexpr int REFUSAL_MS = 3000;
+constexpr int INPUT_WAITS = 11;
+constexpr int HOLD_STEP = 15;
+constexpr int SKIPPED_STEP = 16;
+constexpr int BOARD_RUNNING_TIME = 512;
+constexpr int BOARD_SELECT = 513;
+constexpr int BOARD_RESULT = 128;
 
 QString framed(const QString &text)
 {
@@ -279,9 +293,100 @@ int SingleStartWorker::displayMode() const
     return m_program ? int(m_program->currentDisplayMode()) : NO_DISPLAY_MODE;
 }
 
+void SingleStartWorker::showMovedOnBoard(int bib, const Entities::EntityPtr<Entities::Event> &moved) const
+{
+    RunningRace *open = race();
+    RunningDisplayboard *board = open ? open->displayboard.load() : nullptr;
+    if (!board)
+        return;
+    QMutexLocker lock(&board->commandGroup(0).mutex);
+    const RunningDisplayboard::Shown asked = board->requested.get();
+    const int movedRun = int(moved->getRun());
+    if (board->lastCommand.get().code != BOARD_RUNNING_TIME || !asked.bib || *asked.bib != bib || asked.run != movedRun)
+        return;
+    board->putCommand(0, BOARD_SELECT, boost::none, movedRun, Vek3Enum::QNO_LOGICAL_CHANNEL, NO_DISPLAY_MODE);
+    const int mode = open->bestTimeOfRuns() != 0 ? int(Vek3Enum::SHOW_MANCHE) : displayMode();
+    board->putCommand(0, BOARD_RESULT, bib, movedRun, int(moved->getLogicalChannel()), mode);
+}
+
 void SingleStartWorker::refusal(const QString &text) const
 {
     Utils::showInfoMessage(text, REFUSAL_MS, QLatin1String(REFUSAL_COLOR));
+}
+
+bool SingleStartWorker::refusesDeclaration(const Entities::EntityPtr<Entities::Event> &event) const
+{
+    const qint64 flags = event->getFlag();
+    if (!(flags & (EventBits::NP_FLAG | EventBits::NA_FLAG)) || (flags & EventBits::ANN_FLAG))
+        return false;
+    refusal((flags & EventBits::NP_FLAG) ? tr("Can't edit DNS event") : tr("Can't edit DNF event"));
+    return true;
+}
+
+SingleStartWorker::StartLineWait SingleStartWorker::waitForStartLine(SIEnum::EditStatus ownActive,
+                                                                     Entities::EntityPtr<Entities::Event> input)
+{
+    const int before = step();
+    setStep(HOLD_STEP);
+    const PrgSingleStart *prg = m_program;
+    const StartThread *startLine = prg ? prg->startThread : nullptr;
+    if (editStatus() == ownActive || !prg || prg->isFastEditActive() || !startLine) {
+        setStep(before);
+        return StartLineWait::NotAsked;
+    }
+    waitingForStartEdit = true;
+    const auto startEdits = [&] {
+        const SIEnum::EditStatus status = startLine->editStatus();
+        return status == SIEnum::START_EDIT_ACTIVE
+               || (status == SIEnum::START_EDIT_ENABLED && !prg->getIsAutoStartStopChange());
+    };
+    bool held = false;
+    // Ends on quit as well: the input stays stored for the next opening.
+    while (!isQuitRequested() && startEdits() && step() != SKIPPED_STEP) {
+        held = true;
+        Utils::processEvents(MESSAGE_SLICE_MS);
+    }
+    waitingForStartEdit = false;
+    if (isQuitRequested()) {
+        setStep(before);
+        return StartLineWait::Quit;
+    }
+    if (step() == SKIPPED_STEP) {
+        events()->setSkipped(input);
+        setStep(5);
+        return StartLineWait::Skipped;
+    }
+    setStep(before);
+    return held ? StartLineWait::Held : StartLineWait::Passed;
+}
+
+void SingleStartWorker::returnInput(const Entities::EntityPtr<Entities::Event> &event, int buffer)
+{
+    auto input = Entities::EntityPtr<Entities::Event>::create(newEventId());
+    input->setidRace(event->getidRace());
+    input->setTicks(event->getTicks());
+    input->setLogicalChannel(event->getLogicalChannel());
+    input->setPhysicalChannel(event->getPhysicalChannel());
+    input->setRadioSpeed(event->getRadioSpeed());
+    if (Biz::RawEventsBiz().add(input))
+        RawEventsListModel::pushEventSafe(buffer, input);
+    Utils::postMessage(m_queue, INPUT_WAITS);
+}
+
+bool SingleStartWorker::editEventTime(const char *field, Entities::EntityPtr<Entities::Event> &event, quint64 keys)
+{
+    Qt::Key key = Qt::Key(0);
+    bool alt = false;
+    const qint64 ticks =
+        keyControl().getTime(findField(field), true, true, event->getTicks(), keys, boost::none, &key, &alt, 0);
+    if (isQuitRequested() || (key != Qt::Key_Return && key != Qt::Key_Enter) || ticks == 0
+        || boost::optional<qint64>(ticks) == event->getTicks())
+        return false;
+    EventsListModelEx::EventChange change;
+    change.ticks = ticks;
+    change.setMask = EventBits::KEYB_FLAG;
+    events()->modifyEvent(event, change);
+    return true;
 }
 
 void SingleStartWorker::setStep(int step)

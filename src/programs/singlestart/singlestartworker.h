@@ -64,6 +64,8 @@ public:
     bool isPaused() const { return m_gate.isSuspended(); }
     bool isWaitingInPause() const { return m_isWaitingInPause; }
     bool isQuitRequested() const { return m_gate.isQuitRequested(); }
+    // The line's input waits for the start line's edit to end.
+    std::atomic<bool> waitingForStartEdit{false};
     // Idle: the loop waits for a message of its queue.
     bool isWaitingForMessage() const { return m_isWaitingForMessage; }
 
@@ -158,8 +160,34 @@ protected:
     void print(const Entities::EntityPtr<Entities::Event> &event, int form, bool flag) const;
     // The program's current display mode (NO_DISPLAY_MODE without one).
     int displayMode() const;
+    // A passage moved to bib: when the board runs bib's time in the
+    // passage's run, it shows the passage's result instead.
+    void showMovedOnBoard(int bib, const Entities::EntityPtr<Entities::Event> &moved) const;
     // The info bar's refusal: 3 s in the info colour.
     void refusal(const QString &text) const;
+    // A did-not-start or did-not-finish that is not annulled is refused
+    // with its message: keyboard declarations keep their flags.
+    bool refusesDeclaration(const Entities::EntityPtr<Entities::Event> &event) const;
+
+    // --- shapes the finish and lap lines share
+    enum class StartLineWait {
+        NotAsked, // the line has the edit itself, or fast edit is on
+        Passed,   // the start line did not edit
+        Held,     // the input waited for the start line
+        Skipped,  // skipped meanwhile: stored as skipped, step 5
+        Quit      // the step is back
+    };
+    // Holds the line's input (step 15) while the start line edits: active,
+    // or enabled without the automatic change of lines. Ends on quit and on
+    // a skip of the held input (step 16).
+    StartLineWait waitForStartLine(SIEnum::EditStatus ownActive, Entities::EntityPtr<Entities::Event> input);
+    // Alt+F3: event's input goes back, journaled, to the front of buffer,
+    // from the same channel and with the same radio speed, and the line is
+    // told (code 11).
+    void returnInput(const Entities::EntityPtr<Entities::Event> &event, int buffer);
+    // The operator's time edit of event on field: a new time confirmed with
+    // Return or Enter is written with the keyboard flag. True when it changed.
+    bool editEventTime(const char *field, Entities::EntityPtr<Entities::Event> &event, quint64 keys);
 
     // One race setting of the worker's saved values, as decimal text;
     // nothing without an open race.

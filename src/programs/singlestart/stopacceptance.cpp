@@ -511,17 +511,7 @@ void StopThread::giveInputBack(EventPtr &finish)
     forgetFinish(finish);
     serialOut(finish, REASON_ANNULLED);
     print(finish, ANNULLED_FORM, true);
-    // Journaled as a new input at the front of the stop buffer, from the
-    // same channel and with the same radio speed as the finish.
-    auto input = EventPtr::create(newEventId());
-    input->setidRace(finish->getidRace());
-    input->setTicks(finish->getTicks());
-    input->setLogicalChannel(finish->getLogicalChannel());
-    input->setPhysicalChannel(finish->getPhysicalChannel());
-    input->setRadioSpeed(finish->getRadioSpeed());
-    if (Biz::RawEventsBiz().add(input))
-        RawEventsListModel::pushEventSafe(STOP_BUFFER, input);
-    Utils::postMessage(STOP_QUEUE, IMPULSE);
+    returnInput(finish, STOP_BUFFER);
     setStep(5);
 }
 
@@ -543,19 +533,11 @@ void StopThread::editFinishTime(EventPtr &finish, int value)
     setUiStatus(SIEnum::STATUS_STOP_TIME_EDIT);
     emit uiStatusChanged(SIEnum::STATUS_STOP_TIME_EDIT);
     setShownEvent(finish, true);
-    Qt::Key key = Qt::Key(0);
-    bool alt = false;
-    const qint64 ticks = keyControl().getTime(findField("txtStopTime"), true, true, finish->getTicks(), RUN_ENTRY_KEYS,
-                                              boost::none, &key, &alt, 0);
+    const bool changed = editEventTime("txtStopTime", finish, RUN_ENTRY_KEYS);
     if (isQuitRequested())
         return;
-    if (isConfirm(key) && ticks != 0 && boost::optional<qint64>(ticks) != finish->getTicks()) {
-        EventsListModelEx::EventChange change;
-        change.ticks = ticks;
-        change.setMask = KEYB_FLAG;
-        events()->modifyEvent(finish, change);
+    if (changed)
         redoRanking();
-    }
     setStep(4);
 }
 
@@ -578,53 +560,22 @@ void StopThread::editFinishRun(EventPtr &finish, int value)
         application->keyEmitter().pushTimed(run.key);
 }
 
-bool StopThread::refusesDeclaration(const EventPtr &finish) const
-{
-    const qint64 flags = finish->getFlag();
-    if (!(flags & (NP_FLAG | NA_FLAG)) || (flags & ANN_FLAG))
-        return false;
-    refusal((flags & NP_FLAG) ? tr("Can't edit DNS event") : tr("Can't edit DNF event"));
-    return true;
-}
-
 // --- the wait for the start line
 
 bool StopThread::waitForStartEdit(const EventPtr &finish)
 {
-    const int before = step();
-    setStep(15);
-    const PrgSingleStart *prg = program();
-    const StartThread *startLine = prg ? prg->startThread : nullptr;
-    bool waited = false;
-    if (editStatus() != SIEnum::STOP_EDIT_ACTIVE && !(prg && prg->isFastEditActive()) && startLine) {
-        waitingForStartEdit = true;
-        const auto startEdits = [&] {
-            const SIEnum::EditStatus status = startLine->editStatus();
-            return status == SIEnum::START_EDIT_ACTIVE
-                   || (status == SIEnum::START_EDIT_ENABLED && !prg->getIsAutoStartStopChange());
-        };
-        // Ends on quit as well: the finish stays stored for the next opening.
-        while (!isQuitRequested() && startEdits() && step() != 16) {
-            waited = true;
-            Utils::processEvents(MESSAGE_SLICE_MS);
-        }
-        waitingForStartEdit = false;
-        if (isQuitRequested()) {
-            setStep(before);
-            return false;
-        }
-        if (step() == 16) {
-            EventPtr skipped = finish;
-            events()->setSkipped(skipped);
-            forgetFinish(finish);
-            setStep(5);
-            return false;
-        }
-        if (waited)
-            emit editStatusChanged(SIEnum::STOP_EDIT_ACTIVE);
+    switch (waitForStartLine(SIEnum::STOP_EDIT_ACTIVE, finish)) {
+    case StartLineWait::Quit:
+        return false;
+    case StartLineWait::Skipped:
+        forgetFinish(finish);
+        return false;
+    case StartLineWait::Held:
+        emit editStatusChanged(SIEnum::STOP_EDIT_ACTIVE);
+        return true;
+    default:
+        return true;
     }
-    setStep(before);
-    return true;
 }
 
 } // namespace UI

@@ -309,18 +309,7 @@ void StopThread::substitute(int bib, EventPtr finish)
     const EventPtr moved = findFinish(other, stopRun, REPRINT_MASK);
     if (!moved)
         return;
-    if (RunningDisplayboard *board = race() ? race()->displayboard.load() : nullptr) {
-        QMutexLocker lock(&board->commandGroup(0).mutex);
-        const RunningDisplayboard::Shown asked = board->requested.get();
-        const int movedRun = int(moved->getRun());
-        if (board->lastCommand.get().code == RUNNING_TIME_COMMAND && asked.bib && *asked.bib == other
-            && asked.run == movedRun) {
-            board->putCommand(0, SELECT_COMMAND, boost::none, movedRun, Vek3Enum::QNO_LOGICAL_CHANNEL,
-                              NO_DISPLAY_MODE);
-            const int mode = race()->bestTimeOfRuns() != 0 ? int(Vek3Enum::SHOW_MANCHE) : displayMode();
-            board->putCommand(0, FINISH_COMMAND, other, movedRun, Vek3Enum::QSTOP, mode);
-        }
-    }
+    showMovedOnBoard(other, moved);
     result = Result();
     calcTimes(moved, result);
     if (printer)

@@ -68,8 +68,6 @@ public:
     std::atomic<bool> storedByIntake{false};
     // The start group shown in place of a bib in group mode (0: none).
     std::atomic<int> stopGroupNumber{0};
-    // A finish waits for the start line's edit to end.
-    std::atomic<bool> waitingForStartEdit{false};
     // Guards currentStart and the program's athlete on course, which the
     // running stop time reads.
     QMutex startMutex;
@@ -166,9 +164,6 @@ private:
     void editFinishRun(EventPtr &finish, int value);
     void forgetFinish(const EventPtr &finish);
     void printNetTime(const EventPtr &finish, const Result &result);
-    // A did-not-start or did-not-finish keeps its time and flags: refused
-    // with the info text.
-    bool refusesDeclaration(const EventPtr &finish) const;
     // Sets the step to 15 while the start line edits; false when the finish
     // was skipped meanwhile (then the step is 5).
     bool waitForStartEdit(const EventPtr &finish);
