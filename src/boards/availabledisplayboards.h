@@ -58,6 +58,27 @@ protected:
 
     // Graphic layouts of the timed athlete.
     static std::vector<OwnLayout> athleteGraphicLayouts();
+    QVariant crandelTimeSplitLapLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant crandelSpeedsLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant crandelNameTimeLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant crandelSecondTrackNameTimeLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant crandelSplitAndLapLayout(DisplayboardCommand command, uint boardIndex);
+
+public:
+    // The name of the command's bib on the upper half of a Crandel row.
+    void drawNameHalf(const DisplayboardCommand &command, uint boardIndex, int boardType);
+    bool isEliminated(const DisplayboardCommand &command) const;
+    // The speeds the speed layout last showed, shared by the race's boards;
+    // under m_shownSpeedsMutex.
+    struct ShownSpeeds
+    {
+        boost::optional<double> average;
+        boost::optional<double> lap;
+    };
+    ShownSpeeds m_shownSpeeds;
+    QMutex m_shownSpeedsMutex;
+
+protected:
 
     // Show-jumping and speed layouts.
     static std::vector<OwnLayout> showJumpingLayouts();
