@@ -260,6 +260,10 @@ std::vector<AvailableDisplayboards::OwnLayout> AvailableDisplayboards::athleteGr
         {28, &AvailableDisplayboards::crandelNameTimeLayout},
         {29, &AvailableDisplayboards::crandelSecondTrackNameTimeLayout},
         {93, &AvailableDisplayboards::crandelSplitAndLapLayout},
+        {44, &AvailableDisplayboards::graphicTimeLayout},
+        {114, &AvailableDisplayboards::graphicTimeLayoutBig},
+        {228, &AvailableDisplayboards::secondTrackTimeLayout},
+        {229, &AvailableDisplayboards::secondTrackTimeLayoutBig},
     };
 }
 

@@ -237,6 +237,111 @@ QVariant AvailableDisplayboards::crandelSplitAndLapLayout(DisplayboardCommand co
     }
 }
 
+QVariant AvailableDisplayboards::graphicDynamicTimeLayouts(DisplayboardCommand command, uint boardIndex, uint font,
+                                                          int track)
+{
+    const int program = programOf(*this);
+    if (track == 1 && !isTwoTrack(program))
+        return QVariant();
+    const int group = command.group;
+    if (group == 0) {
+        switch (command.code) {
+        case LayoutQuery::SAMPLE_ROW1:
+            return isTwoTrack(program) ? withLetter("Time %c Track", track) : sampleTime(13, precisionOf(*this), false);
+        case LayoutQuery::SAMPLE_ROW2:
+            return font == 4 ? text("Time G") : text("Time G2");
+        case DisplayboardCommand::REGISTER_HEIGHT:
+            registerHeight(*this, 25);
+            return QVariant();
+        default:
+            break;
+        }
+    }
+    if (group != track)
+        return QVariant();
+    const int type = command.displayboardType;
+    const int precision = precisionOf(*this);
+    const uint y = 24 * boardIndex;
+    const auto erase = [&] { clearRectInTextUnits(type, 0, y, 90, 24, 0); };
+    switch (command.code) {
+    case DisplayboardCommand::SHOW_BIB:
+    case DisplayboardCommand::SHOW_TIME: {
+        Result result;
+        const boost::optional<qint64> time = collectTime(*this, command, type, boardIndex, result, nullptr, nullptr);
+        if (time) {
+            drawTimeGraphic(type, 0, y, 0, precision, font, 90, time, 0);
+        } else {
+            endDisplayHold(group);
+            erase();
+        }
+        return QVariant();
+    }
+    case 134: {
+        if (group != 0)
+            return QVariant();
+        Result result;
+        qint64 penalty = 0;
+        int penaltyPrecision = precision;
+        collectTime(*this, command, type, boardIndex, result, &penalty, &penaltyPrecision);
+        clearRectInTextUnits(type, 0, y, 90, 24, HOLD);
+        drawTimeGraphic(type, 0, y, HOLD, penaltyPrecision, font, 80, penalty, 0);
+        drawLabel(*this, type, 0, y, 0, 3, text("P", "Penalty"));
+        return QVariant();
+    }
+    case DisplayboardCommand::CLEAR_TRACKS:
+    case DisplayboardCommand::STOP_RUNNING_TIME:
+        clearPages(group);
+        return QVariant();
+    case DisplayboardCommand::CLEAR:
+    case DisplayboardCommand::CLEAR_TWO_TRACKS:
+    case DisplayboardCommand::CLEAR_AFTER_STATUS:
+    case DisplayboardCommand::CLEAR_NO_NAME: {
+        const bool kept = group == 1 ? command.programValue1 && *command.programValue1 == 1
+                                     : isTwoTrack(program) && command.programValue2 && *command.programValue2 == 1;
+        if (!kept)
+            clearPages(group);
+        erase();
+        return QVariant();
+    }
+    case DisplayboardCommand::START_RUNNING_TIME: {
+        const PageCallback page = font == 4 ? PageCallback([this](uint b) { runningTimePage36(b); })
+                                            : PageCallback([this](uint b) { runningTimePage44(b); });
+        if (startRunningTimeTask(command, type, boardIndex, page, 0, group, group == 0 ? GROUP_0_TASK : GROUP_1_TASK,
+                                 true)
+            == 0) {
+            clearPages(group);
+            erase();
+        }
+        return QVariant();
+    }
+    default:
+        return QVariant();
+    }
+}
+
+QVariant AvailableDisplayboards::graphicTimeLayout(DisplayboardCommand command, uint boardIndex)
+{
+    command.displayboardType = boardTypeOf(command);
+    return graphicDynamicTimeLayouts(std::move(command), boardIndex, 4, 0);
+}
+
+QVariant AvailableDisplayboards::graphicTimeLayoutBig(DisplayboardCommand command, uint boardIndex)
+{
+    return graphicDynamicTimeLayouts(std::move(command), boardIndex, 6, 0);
+}
+
+QVariant AvailableDisplayboards::secondTrackTimeLayout(DisplayboardCommand command, uint boardIndex)
+{
+    command.displayboardType = boardTypeOf(command);
+    return graphicDynamicTimeLayouts(std::move(command), boardIndex, 4, 1);
+}
+
+QVariant AvailableDisplayboards::secondTrackTimeLayoutBig(DisplayboardCommand command, uint boardIndex)
+{
+    command.displayboardType = boardTypeOf(command);
+    return graphicDynamicTimeLayouts(std::move(command), boardIndex, 6, 1);
+}
+
 } // namespace UI
 } // namespace Vek3
 } // namespace Wenlo

@@ -63,6 +63,12 @@ protected:
     QVariant crandelNameTimeLayout(DisplayboardCommand command, uint boardIndex);
     QVariant crandelSecondTrackNameTimeLayout(DisplayboardCommand command, uint boardIndex);
     QVariant crandelSplitAndLapLayout(DisplayboardCommand command, uint boardIndex);
+    // The big time in font 4 or 6 of track 0 (group 0) or track 1 (group 1).
+    QVariant graphicDynamicTimeLayouts(DisplayboardCommand command, uint boardIndex, uint font, int track);
+    QVariant graphicTimeLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant graphicTimeLayoutBig(DisplayboardCommand command, uint boardIndex);
+    QVariant secondTrackTimeLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant secondTrackTimeLayoutBig(DisplayboardCommand command, uint boardIndex);
 
 public:
     // The name of the command's bib on the upper half of a Crandel row.

@@ -86,6 +86,10 @@ private slots:
     void timeSplitLapRunning();
     void speedsOnTwoBoards();
     void speedsArePerRace();
+    void secondTrackTimeOutsideTwoTrack();
+    void penaltyOfBigTime();
+    void nameTimeAnswers();
+    void splitAndLapWithoutLapTime();
 
 private:
     RunningRace &race() { return *m_open->race(); }
@@ -152,6 +156,14 @@ void TestAthleteGraphicLayouts::answers_data()
     QTest::newRow("140 sample 2") << 140 << single << 38 << QVariant("Split and Lap");
     QTest::newRow("16 sample 1") << 16 << single << 35 << QVariant("SAv 123.45kmh");
     QTest::newRow("16 sample 2") << 16 << single << 38 << QVariant("SLap 123.45kmh");
+    QTest::newRow("28 sample 2") << 28 << single << 38 << QVariant("Name");
+    QTest::newRow("28 sample 2, two tracks") << 28 << int(RunningRace::DUAL_TIMER) << 38 << QVariant("Name A");
+    QTest::newRow("29 sample 1") << 29 << int(RunningRace::DUAL_TIMER) << 35 << QVariant("Name B");
+    QTest::newRow("44 sample 2") << 44 << single << 38 << QVariant("Time G");
+    QTest::newRow("114 sample 2") << 114 << single << 38 << QVariant("Time G2");
+    QTest::newRow("228 sample 1, single start") << 228 << single << 35 << QVariant();
+    QTest::newRow("228 sample 1, two tracks") << 228 << int(RunningRace::DUAL_TIMER) << 35 << QVariant("Time B Track");
+    QTest::newRow("93 sample 2") << 93 << single << 38 << QVariant("Split and Lap");
 }
 
 void TestAthleteGraphicLayouts::answers()
@@ -169,7 +181,7 @@ void TestAthleteGraphicLayouts::answers()
 void TestAthleteGraphicLayouts::groupOneIsIgnored_data()
 {
     QTest::addColumn<int>("id");
-    for (int id : {15, 16, 140, 141})
+    for (int id : {15, 16, 140, 141, 28, 44, 93, 114})
         QTest::newRow(qPrintable(QString::number(id))) << id;
 }
 
@@ -295,6 +307,56 @@ void TestAthleteGraphicLayouts::speedsArePerRace()
     m_open.reset();
     m_open = std::make_unique<RaceTest::OpenRace>(QStringLiteral("SI_AS"));
     QVERIFY(!board().m_shownSpeeds.average);
+}
+
+void TestAthleteGraphicLayouts::secondTrackTimeOutsideTwoTrack()
+{
+    finishBib7();
+    for (int group : {0, 1}) {
+        DisplayboardCommand command = bibCommand(DisplayboardCommand::SHOW_TIME);
+        command.group = group;
+        QCOMPARE(drawn(228, command), QStringList());
+        QCOMPARE(drawn(229, command), QStringList());
+    }
+}
+
+void TestAthleteGraphicLayouts::penaltyOfBigTime()
+{
+    // Code 134: the left 90 units cleared with colour 128, the penalty time
+    // held, then the letter P over its left edge.
+    DisplayboardCommand command = bibCommand(134);
+    const QStringList lines = drawn(44, command);
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines.at(0), QStringLiteral("C 0 24 90 24 128"));
+    QCOMPARE(lines.at(1), timeAt(0, 24, 128, 4, 80, 0));
+    QCOMPARE(lines.at(2), QStringLiteral("T 0 24 0 3 P"));
+    // A time of track 0 in font 4 at the block's left edge.
+    finishBib7();
+    QCOMPARE(drawn(44, bibCommand(DisplayboardCommand::SHOW_TIME)), QStringList{timeAt(0, 24, 0, 4, 90, RUN_TIME)});
+    QCOMPARE(drawn(114, bibCommand(DisplayboardCommand::SHOW_TIME)),
+             QStringList{timeAt(0, 24, 0, 6, 90, RUN_TIME, 0, 255)});
+}
+
+void TestAthleteGraphicLayouts::nameTimeAnswers()
+{
+    finishBib7();
+    // Without an athlete name only the time is drawn, in the lower half.
+    QCOMPARE(drawn(28, bibCommand(DisplayboardCommand::SHOW_TIME)), QStringList{timeAt(10, 36, 0, 2, 0, RUN_TIME)});
+    QCOMPARE(drawn(28, bibCommand(DisplayboardCommand::CLEAR_TRACK_ROW)), QStringList{"C 0 36 90 12 0"});
+    // Layout 29 draws for group 1 only.
+    DisplayboardCommand second = bibCommand(DisplayboardCommand::SHOW_TIME);
+    QCOMPARE(drawn(29, second), QStringList());
+    second.group = 1;
+    QCOMPARE(drawn(29, second), QStringList{timeAt(10, 36, 0, 2, 0, RUN_TIME)});
+}
+
+void TestAthleteGraphicLayouts::splitAndLapWithoutLapTime()
+{
+    finishBib7();
+    DisplayboardCommand command = bibCommand(DisplayboardCommand::SHOW_TIME);
+    // The board type goes on unset.
+    QCOMPARE(drawn(93, command), (QStringList{"T 0 24 128 2 Split", timeAt(42, 24, 128, 2, 48, RUN_TIME, 0, 255),
+                                              "T 0 36 128 2 Lap", "C 42 36 48 12 128", "T 0 0 0 0 "}));
 }
 
 template struct DravoTest::Registration<TestAthleteGraphicLayouts>;
