@@ -34,6 +34,16 @@ boost::optional<int> bibOf(const DisplayboardCommand &command)
     return command.bibNumber ? boost::optional<int>(int(*command.bibNumber)) : boost::none;
 }
 
+// The show-jumping penalty of the command and its precision.
+qint64 collectPenalty(AvailableDisplayboards &board, const DisplayboardCommand &command, int boardType,
+                      uint boardIndex, int *precision)
+{
+    Result result;
+    qint64 penalty = 0;
+    collectTime(board, command, boardType, boardIndex, result, &penalty, precision);
+    return penalty;
+}
+
 } // namespace
 
 void AvailableDisplayboards::drawNameHalf(const DisplayboardCommand &command, uint boardIndex, int boardType)
@@ -86,10 +96,8 @@ QVariant nameTimeLayout(AvailableDisplayboards &board, DisplayboardCommand comma
     case 134: {
         if (group != 0)
             return QVariant();
-        Result result;
-        qint64 penalty = 0;
         int penaltyPrecision = precision;
-        collectTime(board, command, type, boardIndex, result, &penalty, &penaltyPrecision);
+        const qint64 penalty = collectPenalty(board, command, type, boardIndex, &penaltyPrecision);
         board.clearRectInTextUnits(type, 10, y + 12, 90, 12, HOLD);
         const QString letter = text("P", "Penalty");
         board.drawTimeGraphic(type, 10, y + 12, 0, penaltyPrecision, 2, 0, penalty,
@@ -279,10 +287,8 @@ QVariant AvailableDisplayboards::graphicDynamicTimeLayouts(DisplayboardCommand c
     case 134: {
         if (group != 0)
             return QVariant();
-        Result result;
-        qint64 penalty = 0;
         int penaltyPrecision = precision;
-        collectTime(*this, command, type, boardIndex, result, &penalty, &penaltyPrecision);
+        const qint64 penalty = collectPenalty(*this, command, type, boardIndex, &penaltyPrecision);
         clearRectInTextUnits(type, 0, y, 90, 24, HOLD);
         drawTimeGraphic(type, 0, y, HOLD, penaltyPrecision, font, 80, penalty, 0);
         drawLabel(*this, type, 0, y, 0, 3, text("P", "Penalty"));
