@@ -32,13 +32,16 @@ constexpr qint64 S = 3000000000LL;
 constexpr qint64 SECOND = 50000;
 constexpr qint64 RUN_TIME = 61 * SECOND + 2345;
 
-// Everything drawn on the graphic boards while it lives.
+// Everything the test's thread draws on the graphic boards while it lives;
+// the running-time refreshes of the cyclic task draw on their own thread.
 struct Drawings
 {
     explicit Drawings(DeviceDisplayboard &board)
     {
         connections << QObject::connect(&board, &DeviceDisplayboard::drawText,
                                         [this](int, int x, int y, const QString &text, uint operation, uint font, bool) {
+                                            if (QThread::currentThread() != owner)
+                                                return;
                                             QString shown = text;
                                             shown.replace(QChar(0xFF), QLatin1Char('~'));
                                             lines << QStringLiteral("T %1 %2 %3 %4 %5")
@@ -50,6 +53,8 @@ struct Drawings
                                         });
         connections << QObject::connect(&board, &DeviceDisplayboard::resetRect,
                                         [this](int x, int y, int width, int height, uint operation) {
+                                            if (QThread::currentThread() != owner)
+                                                return;
                                             lines << QStringLiteral("C %1 %2 %3 %4 %5")
                                                          .arg(x)
                                                          .arg(y)
@@ -63,6 +68,7 @@ struct Drawings
         for (const QMetaObject::Connection &c : qAsConst(connections))
             QObject::disconnect(c);
     }
+    QThread *const owner = QThread::currentThread();
     QStringList lines;
     QList<QMetaObject::Connection> connections;
 };
@@ -250,19 +256,21 @@ void TestAthleteGraphicLayouts::timeSplitLapRunning()
     using namespace EventBits;
     race().eventsModel->add(RaceTest::makeEvent(race(), 7, 1, Vek3Enum::QSTART, S, START_BIT_FLAG));
     board().tickDelay = 0;
-    const QStringList lines = drawn(15, bibCommand(DisplayboardCommand::START_RUNNING_TIME));
+    // A bib with no passage yet: the labels, then the S and L labels again
+    // over a zero split and lap.
+    QCOMPARE(drawn(15, bibCommand(DisplayboardCommand::START_RUNNING_TIME)),
+             (QStringList{"T 0 24 128 1 T ", "T 0 32 128 1 S", "T 0 40 128 1 L", "T 0 32 128 1 S",
+                          "T 0 40 128 1 L", timeAt(12, 32, 128, 1, 0, 0), timeAt(12, 40, 0, 1, 0, 0)}));
     QVERIFY(board().hasPage(0, 1));
-    // The labels, then the split of the found bib and its empty lap line.
-    QVERIFY2(lines.contains("T 0 24 128 1 T "), qPrintable(lines.join('|')));
-    const int labels = lines.indexOf("T 0 40 128 1 L");
-    QVERIFY(labels > 0);
-    QCOMPARE(lines.mid(labels - 2, 3), (QStringList{"T 0 24 128 1 T ", "T 0 32 128 1 S", "T 0 40 128 1 L"}));
-    QCOMPARE(lines.last(), QStringLiteral("T 0 40 0 1                "));
     // The refresh draws the running time at (12, y0) in font 1.
+    Drawings place(board());
+    board().drawRunningTimeGraphic(1, 12, 24, 0, int(race().timePrecision()), 1, 0, qint64(0), 0);
+    race().runningTimeFlags[0] = true;
     Drawings refresh(board());
     board().runningTimePage45(1);
-    QVERIFY(!refresh.lines.isEmpty());
-    QVERIFY2(refresh.lines.first().startsWith(QStringLiteral("T 12 24 0 1 ")), qPrintable(refresh.lines.first()));
+    QCOMPARE(refresh.lines.size(), 1);
+    QCOMPARE(refresh.lines.first().section(' ', 0, 4), place.lines.value(0).section(' ', 0, 4));
+    race().runningTimeFlags[0] = false;
     // Display mode 4 empties the split and lap lines and draws no label.
     DisplayboardCommand group = bibCommand(DisplayboardCommand::START_RUNNING_TIME);
     group.displayMode = DisplayboardCommand::SHOW_GROUP_MODE;
@@ -340,14 +348,16 @@ void TestAthleteGraphicLayouts::penaltyOfBigTime()
 void TestAthleteGraphicLayouts::nameTimeAnswers()
 {
     finishBib7();
-    // Without an athlete name only the time is drawn, in the lower half.
-    QCOMPARE(drawn(28, bibCommand(DisplayboardCommand::SHOW_TIME)), QStringList{timeAt(10, 36, 0, 2, 0, RUN_TIME)});
+    // Without an athlete name the name half is only cleared; the time goes
+    // to the lower half.
+    QCOMPARE(drawn(28, bibCommand(DisplayboardCommand::SHOW_TIME)),
+             (QStringList{"C 0 24 90 12 128", timeAt(10, 36, 0, 2, 0, RUN_TIME)}));
     QCOMPARE(drawn(28, bibCommand(DisplayboardCommand::CLEAR_TRACK_ROW)), QStringList{"C 0 36 90 12 0"});
     // Layout 29 draws for group 1 only.
     DisplayboardCommand second = bibCommand(DisplayboardCommand::SHOW_TIME);
     QCOMPARE(drawn(29, second), QStringList());
     second.group = 1;
-    QCOMPARE(drawn(29, second), QStringList{timeAt(10, 36, 0, 2, 0, RUN_TIME)});
+    QCOMPARE(drawn(29, second), (QStringList{"C 0 24 90 12 128", timeAt(10, 36, 0, 2, 0, RUN_TIME)}));
 }
 
 void TestAthleteGraphicLayouts::splitAndLapWithoutLapTime()
