@@ -4,8 +4,10 @@
 
 #include "boards/availabledisplayboards.h"
 #include "app/application.h"
+#include "entities/ssenum.h"
 #include "entities/vek3enum.h"
 #include "models/result.h"
+#include "programs/simplestopwatch/prgsimplestopwatch.h"
 #include "race/runningrace.h"
 
 #include <QCoreApplication>
@@ -20,6 +22,41 @@ namespace AthleteGraphic {
 QString text(const char *source, const char *disambiguation)
 {
     return QCoreApplication::translate("AvailableDisplayboards", source, disambiguation);
+}
+
+QString formatted(const char *source, const QString &value, const char *disambiguation)
+{
+    const QByteArray format = FunctionDisplayboard::boardFormat("AvailableDisplayboards", source, disambiguation);
+    return QString::asprintf(format.constData(), value.toUtf8().constData());
+}
+
+QString formatted(const char *source, QChar letter)
+{
+    const QByteArray format = FunctionDisplayboard::boardFormat("AvailableDisplayboards", source);
+    return QString::asprintf(format.constData(), int(letter.unicode()));
+}
+
+bool isTwoTrack(int program)
+{
+    return program == RunningRace::PARALLEL_SLALOM || program == RunningRace::DUAL_TIMER;
+}
+
+boost::optional<int> bibOf(const DisplayboardCommand &command)
+{
+    return command.bibNumber ? boost::optional<int>(int(*command.bibNumber)) : boost::none;
+}
+
+bool isPointsDisplay(const AvailableDisplayboards &board)
+{
+    const RunningRace *race = board.runningRace();
+    return race && race->programType() == RunningRace::SIMPLE_STOPWATCH && race->prgSimpleStopwatch
+        && race->prgSimpleStopwatch->configuration == SSEnum::CRONO_BASE_PARTITA;
+}
+
+uint pointValue(const AvailableDisplayboards &board)
+{
+    const RunningRace *race = board.runningRace();
+    return race && race->prgSimpleStopwatch ? race->prgSimpleStopwatch->pointValue() : 0u;
 }
 
 int boardTypeOf(const DisplayboardCommand &command)
@@ -39,14 +76,6 @@ int programOf(const AvailableDisplayboards &board)
     return race ? race->programType() : -1;
 }
 
-void registerHeight(AvailableDisplayboards &board, int height)
-{
-    board.layoutWidth += height;
-    int seen = board.layoutHeight;
-    while (seen < height && !board.layoutHeight.compare_exchange_weak(seen, height)) {
-    }
-}
-
 void drawLabel(AvailableDisplayboards &board, int boardType, uint x, uint y, uint operation, uint font,
                const QString &label)
 {
@@ -62,10 +91,31 @@ boost::optional<qint64> collectTime(AvailableDisplayboards &board, const Display
     return time;
 }
 
+qint64 collectPenalty(AvailableDisplayboards &board, const DisplayboardCommand &command, int boardType,
+                      uint boardIndex, int *precision)
+{
+    Result result;
+    qint64 penalty = 0;
+    collectTime(board, command, boardType, boardIndex, result, &penalty, precision);
+    return penalty;
+}
+
 void endDisplayHold(int group)
 {
     if (Application *application = applicationPointer.data())
         application->softwareTimer(group).counter() = 0u;
+}
+
+void drawPenaltyLine(AvailableDisplayboards &board, const DisplayboardCommand &command, int boardType,
+                     uint boardIndex)
+{
+    const uint y = 24 * boardIndex + 12;
+    int precision = precisionOf(board);
+    const qint64 penalty = collectPenalty(board, command, boardType, boardIndex, &precision);
+    board.clearRectInTextUnits(boardType, 10, y, 90, 12, 128);
+    const QString letter = text("P", "Penalty");
+    board.drawTimeGraphic(boardType, 10, y, 0, precision, 2, 0, penalty,
+                          letter.isEmpty() ? char(0) : letter.at(0).toLatin1());
 }
 
 } // namespace AthleteGraphic
@@ -104,11 +154,11 @@ QVariant AvailableDisplayboards::crandelTimeSplitLapLayout(DisplayboardCommand c
     const uint y2 = y0 + 16;
     switch (command.code) {
     case LayoutQuery::SAMPLE_ROW1:
-        return text("T %s", "Time").replace(QLatin1String("%s"), sampleTime(11, precision, false));
+        return formatted("T %s", sampleTime(11, precision, false), "Time");
     case LayoutQuery::SAMPLE_ROW2:
         return text("Split and Lap");
     case DisplayboardCommand::REGISTER_HEIGHT:
-        registerHeight(*this, 113);
+        registerHeight(113, 113);
         return QVariant();
     case DisplayboardCommand::SHOW_BIB:
     case DisplayboardCommand::SHOW_TIME: {
@@ -227,7 +277,7 @@ QVariant AvailableDisplayboards::crandelSpeedsLayout(DisplayboardCommand command
     case LayoutQuery::SAMPLE_ROW2:
         return speedSample(*this, LAP_SAMPLES);
     case DisplayboardCommand::REGISTER_HEIGHT:
-        registerHeight(*this, 120);
+        registerHeight(120, 120);
         return QVariant();
     case DisplayboardCommand::SHOW_BIB:
     case DisplayboardCommand::SHOW_TIME:
@@ -264,6 +314,14 @@ std::vector<AvailableDisplayboards::OwnLayout> AvailableDisplayboards::athleteGr
         {114, &AvailableDisplayboards::graphicTimeLayoutBig},
         {228, &AvailableDisplayboards::secondTrackTimeLayout},
         {229, &AvailableDisplayboards::secondTrackTimeLayoutBig},
+        {7, &AvailableDisplayboards::crandelRankTimeLayout},
+        {13, &AvailableDisplayboards::crandelRankNameTimeLayout},
+        {113, &AvailableDisplayboards::crandelRankNameTimeLayoutBig},
+        {14, &AvailableDisplayboards::crandelWinnerTimeLayout},
+        {76, &AvailableDisplayboards::crandelRankNumberNameGapTimeLayout},
+        {77, &AvailableDisplayboards::crandelRankNumberGapTimeLayout},
+        {96, &AvailableDisplayboards::crandelNameBestTimeLayout},
+        {112, &AvailableDisplayboards::crandelRankNumberNameGapTimeWideLayout},
     };
 }
 

@@ -19,29 +19,9 @@ namespace {
 
 constexpr uint HOLD = 128;
 
-bool isTwoTrack(int program)
-{
-    return program == RunningRace::PARALLEL_SLALOM || program == RunningRace::DUAL_TIMER;
-}
-
 QString withLetter(const char *source, int track)
 {
-    return text(source).replace(QLatin1String("%c"), AvailableDisplayboards::trackLetter(track));
-}
-
-boost::optional<int> bibOf(const DisplayboardCommand &command)
-{
-    return command.bibNumber ? boost::optional<int>(int(*command.bibNumber)) : boost::none;
-}
-
-// The show-jumping penalty of the command and its precision.
-qint64 collectPenalty(AvailableDisplayboards &board, const DisplayboardCommand &command, int boardType,
-                      uint boardIndex, int *precision)
-{
-    Result result;
-    qint64 penalty = 0;
-    collectTime(board, command, boardType, boardIndex, result, &penalty, precision);
-    return penalty;
+    return formatted(source, AvailableDisplayboards::trackLetter(track));
 }
 
 } // namespace
@@ -93,17 +73,10 @@ QVariant nameTimeLayout(AvailableDisplayboards &board, DisplayboardCommand comma
         }
         return QVariant();
     }
-    case 134: {
-        if (group != 0)
-            return QVariant();
-        int penaltyPrecision = precision;
-        const qint64 penalty = collectPenalty(board, command, type, boardIndex, &penaltyPrecision);
-        board.clearRectInTextUnits(type, 10, y + 12, 90, 12, HOLD);
-        const QString letter = text("P", "Penalty");
-        board.drawTimeGraphic(type, 10, y + 12, 0, penaltyPrecision, 2, 0, penalty,
-                              letter.isEmpty() ? char(0) : letter.at(0).toLatin1());
+    case 134:
+        if (group == 0)
+            drawPenaltyLine(board, command, type, boardIndex);
         return QVariant();
-    }
     case DisplayboardCommand::CLEAR_TRACK_ROW:
         board.clearRectInTextUnits(type, 0, y + 12, 90, 12, 0);
         return QVariant();
@@ -151,7 +124,7 @@ QVariant AvailableDisplayboards::crandelNameTimeLayout(DisplayboardCommand comma
     case LayoutQuery::SAMPLE_ROW2:
         return isTwoTrack(programOf(*this)) ? withLetter("Name %c", 0) : text("Name");
     case DisplayboardCommand::REGISTER_HEIGHT:
-        registerHeight(*this, 90);
+        registerHeight(90, 90);
         return QVariant();
     default:
         return nameTimeLayout(*this, std::move(command), boardIndex, 0);
@@ -168,7 +141,7 @@ QVariant AvailableDisplayboards::crandelSecondTrackNameTimeLayout(DisplayboardCo
     case LayoutQuery::SAMPLE_ROW2:
         return sampleTime(13, precisionOf(*this), false);
     case DisplayboardCommand::REGISTER_HEIGHT:
-        registerHeight(*this, 90);
+        registerHeight(90, 90);
         return QVariant();
     default:
         return QVariant();
@@ -207,7 +180,7 @@ QVariant AvailableDisplayboards::crandelSplitAndLapLayout(DisplayboardCommand co
     case LayoutQuery::SAMPLE_ROW2:
         return text("Split and Lap");
     case DisplayboardCommand::REGISTER_HEIGHT:
-        registerHeight(*this, 84);
+        registerHeight(84, 84);
         return QVariant();
     case DisplayboardCommand::SHOW_BIB:
     case DisplayboardCommand::SHOW_TIME:
@@ -259,7 +232,7 @@ QVariant AvailableDisplayboards::graphicDynamicTimeLayouts(DisplayboardCommand c
         case LayoutQuery::SAMPLE_ROW2:
             return font == 4 ? text("Time G") : text("Time G2");
         case DisplayboardCommand::REGISTER_HEIGHT:
-            registerHeight(*this, 25);
+            registerHeight(25, 25);
             return QVariant();
         default:
             break;

@@ -69,6 +69,16 @@ protected:
     QVariant graphicTimeLayoutBig(DisplayboardCommand command, uint boardIndex);
     QVariant secondTrackTimeLayout(DisplayboardCommand command, uint boardIndex);
     QVariant secondTrackTimeLayoutBig(DisplayboardCommand command, uint boardIndex);
+    QVariant crandelRankTimeLayout(DisplayboardCommand command, uint boardIndex);
+    // Rank, bib and time on the first line, the name on the second; the time in font.
+    QVariant crandelRankNameTimeLayouts(DisplayboardCommand command, uint boardIndex, uint font);
+    QVariant crandelRankNameTimeLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant crandelRankNameTimeLayoutBig(DisplayboardCommand command, uint boardIndex);
+    QVariant crandelWinnerTimeLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant crandelRankNumberNameGapTimeLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant crandelRankNumberGapTimeLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant crandelNameBestTimeLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant crandelRankNumberNameGapTimeWideLayout(DisplayboardCommand command, uint boardIndex);
 
 public:
     // The name of the command's bib on the upper half of a Crandel row.

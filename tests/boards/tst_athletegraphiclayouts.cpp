@@ -16,6 +16,10 @@
 #include "entities/vek3enum.h"
 #include "models/eventflagbits.h"
 #include "models/eventslistmodelex.h"
+#include "entities/ssenum.h"
+#include "models/rankingslistmodelex.h"
+#include "programs/parallelslalom/prgparallelslalom.h"
+#include "programs/simplestopwatch/prgsimplestopwatch.h"
 #include "race/cyclichandlerex.h"
 #include "race/runningrace.h"
 
@@ -96,6 +100,23 @@ private slots:
     void penaltyOfBigTime();
     void nameTimeAnswers();
     void splitAndLapWithoutLapTime();
+    void rankTime_data();
+    void rankTime();
+    void rankTimeWithoutTime();
+    void rankTimeRunning();
+    void rankNameTimeWithoutTime_data();
+    void rankNameTimeWithoutTime();
+    void rankNameTime();
+    void winnerOutsideTwoTracks();
+    void winnerOfTwoTracks_data();
+    void winnerOfTwoTracks();
+    void gapLayoutsWithoutTime();
+    void gapLayoutShowsGapBehindLeader();
+    void wideGapTime_data();
+    void wideGapTime();
+    void wideGapTimeRunning();
+    void bestTime();
+    void pointsDisplay();
 
 private:
     RunningRace &race() { return *m_open->race(); }
@@ -127,6 +148,23 @@ private:
         command.displayMode = Vek3Enum::SHOW_MANCHE;
         command.logicalChannel = Vek3Enum::QSTOP;
         return command;
+    }
+    QString clearAt(int boardType, uint x, uint y, uint width, uint height, uint colour)
+    {
+        Drawings d(board());
+        board().clearRectInTextUnits(boardType, x, y, width, height, colour);
+        return d.lines.value(0);
+    }
+    // Bibs finished in run 1 after the given run times (in seconds), ranked.
+    void rankBibs(const QList<QPair<int, qint64>> &finishes)
+    {
+        using namespace EventBits;
+        for (const auto &finish : finishes) {
+            race().eventsModel->add(RaceTest::makeEvent(race(), finish.first, 1, Vek3Enum::QSTART, S, START_BIT_FLAG));
+            race().eventsModel->add(RaceTest::makeEvent(race(), finish.first, 1, Vek3Enum::QSTOP,
+                                                        S + finish.second * SECOND, STOP_BIT_FLAG));
+        }
+        race().rankingModel->calcRanking(true);
     }
     void finishBib7()
     {
@@ -170,6 +208,23 @@ void TestAthleteGraphicLayouts::answers_data()
     QTest::newRow("228 sample 1, single start") << 228 << single << 35 << QVariant();
     QTest::newRow("228 sample 1, two tracks") << 228 << int(RunningRace::DUAL_TIMER) << 35 << QVariant("Time B Track");
     QTest::newRow("93 sample 2") << 93 << single << 38 << QVariant("Split and Lap");
+    const QString sample = FunctionDisplayboard::sampleTime(13, Vek3Enum::TIME_PRECISION_CEN, false);
+    const int swimming = RunningRace::SWIMMING;
+    QTest::newRow("7 sample 1") << 7 << single << 35 << QVariant("R 123 N 45678");
+    QTest::newRow("7 sample 1, swimming") << 7 << swimming << 35 << QVariant("R 123 L 45678");
+    QTest::newRow("7 sample 2") << 7 << single << 38 << QVariant(sample);
+    QTest::newRow("13 sample 1") << 13 << single << 35 << QVariant("R 123 N 45678 " + sample);
+    QTest::newRow("113 sample 1, swimming") << 113 << swimming << 35 << QVariant("R 123 L 45678 " + sample);
+    QTest::newRow("113 sample 2") << 113 << single << 38 << QVariant("Name   (Graphic2)");
+    QTest::newRow("14 sample 1") << 14 << single << 35
+                                 << QVariant(FunctionDisplayboard::sampleTime(27, Vek3Enum::TIME_PRECISION_CEN, false));
+    QTest::newRow("14 sample 2") << 14 << single << 38 << QVariant("(Graphic)");
+    QTest::newRow("76 sample 1") << 76 << single << 35 << QVariant("R 123 Num/Gap" + sample);
+    QTest::newRow("77 sample 1, swimming") << 77 << swimming << 35 << QVariant("R 123 Lane/Gap");
+    QTest::newRow("96 sample 1") << 96 << single << 35 << QVariant("Name Best time");
+    QTest::newRow("112 sample 1") << 112 << single << 35 << QVariant("R 123 Num/Gap " + sample);
+    QTest::newRow("112 sample 1, swimming") << 112 << swimming << 35 << QVariant("R 123 Lane/Gap " + sample);
+    QTest::newRow("112 sample 2") << 112 << single << 38 << QVariant("Name  (Graphic) ");
 }
 
 void TestAthleteGraphicLayouts::answers()
@@ -187,7 +242,7 @@ void TestAthleteGraphicLayouts::answers()
 void TestAthleteGraphicLayouts::groupOneIsIgnored_data()
 {
     QTest::addColumn<int>("id");
-    for (int id : {15, 16, 140, 141, 28, 44, 93, 114})
+    for (int id : {15, 16, 140, 141, 28, 44, 93, 114, 7, 13, 113, 14, 76, 77, 96, 112})
         QTest::newRow(qPrintable(QString::number(id))) << id;
 }
 
@@ -367,6 +422,299 @@ void TestAthleteGraphicLayouts::splitAndLapWithoutLapTime()
     // The board type goes on unset.
     QCOMPARE(drawn(93, command), (QStringList{"T 0 24 128 2 Split", timeAt(42, 24, 128, 2, 48, RUN_TIME, 0, 255),
                                               "T 0 36 128 2 Lap", "C 42 36 48 12 128", "T 0 0 0 0 "}));
+}
+
+void TestAthleteGraphicLayouts::rankTime_data()
+{
+    QTest::addColumn<bool>("option");
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<QString>("rank");
+    QTest::newRow("ranked") << true << int(Vek3Enum::QSTOP) << "T 0 24 128 2 R~  1";
+    QTest::newRow("option off") << false << int(Vek3Enum::QSTOP) << "T 0 24 128 2 R~   ";
+    QTest::newRow("lap") << true << 3 << "T 0 24 128 2 L~  3";
+    QTest::newRow("lap beyond 61440") << true << 61441 << "T 0 24 128 2 R~   ";
+}
+
+void TestAthleteGraphicLayouts::rankTime()
+{
+    QFETCH(bool, option);
+    QFETCH(int, channel);
+    QFETCH(QString, rank);
+    using namespace EventBits;
+    race().eventsModel->add(RaceTest::makeEvent(race(), 7, 1, 3, S + 30 * SECOND, LAP_BIT_FLAG));
+    race().eventsModel->add(RaceTest::makeEvent(race(), 7, 1, 61441, S + 40 * SECOND, LAP_BIT_FLAG));
+    rankBibs({{7, 61}, {8, 63}});
+    DisplayboardCommand command = bibCommand(DisplayboardCommand::SHOW_TIME);
+    command.optionFlag = option;
+    command.logicalChannel = channel;
+    const QStringList lines = drawn(7, command);
+    // The time below, then rank (or lap) and number on the first line.
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines.at(0).section(' ', 0, 4), timeAt(10, 36, 128, 2, 0, 0).section(' ', 0, 4));
+    QCOMPARE(lines.mid(1), (QStringList{rank, "T 40 24 0 2 N~    7~"}));
+}
+
+void TestAthleteGraphicLayouts::rankTimeWithoutTime()
+{
+    TimerSoftware &timer = applicationPointer->softwareTimer(0);
+    timer.counter() = 500u;
+    QCOMPARE(drawn(7, bibCommand(DisplayboardCommand::SHOW_TIME)),
+             (QStringList{"C 8 24 32 12 128", "C 48 24 42 12 128", "C 0 36 90 12 0"}));
+    QCOMPARE(unsigned(timer.counter()), 0u);
+    QCOMPARE(drawn(7, bibCommand(DisplayboardCommand::CLEAR)), QStringList{"C 0 24 90 24 0"});
+    // Code 131 is the points display's only.
+    finishBib7();
+    QCOMPARE(drawn(7, bibCommand(131)), QStringList());
+}
+
+void TestAthleteGraphicLayouts::rankTimeRunning()
+{
+    using namespace EventBits;
+    race().eventsModel->add(RaceTest::makeEvent(race(), 7, 1, Vek3Enum::QSTART, S, START_BIT_FLAG));
+    QCOMPARE(drawn(7, bibCommand(DisplayboardCommand::START_RUNNING_TIME)),
+             (QStringList{"T 0 24 128 2 R~   ", "T 40 24 128 2 N~    7~"}));
+    QVERIFY(board().hasPage(0, 1));
+    Drawings place(board());
+    board().drawRunningTimeGraphic(1, 10, 36, 0, int(race().timePrecision()), 2, 0, qint64(0), 0);
+    race().runningTimeFlags[0] = true;
+    Drawings refresh(board());
+    board().runningTimePage24(1);
+    race().runningTimeFlags[0] = false;
+    QCOMPARE(refresh.lines.size(), 1);
+    QCOMPARE(refresh.lines.first().section(' ', 0, 4), place.lines.value(0).section(' ', 0, 4));
+    DisplayboardCommand group = bibCommand(DisplayboardCommand::START_RUNNING_TIME);
+    group.displayMode = DisplayboardCommand::SHOW_GROUP_MODE;
+    QCOMPARE(drawn(7, group).last(), QStringLiteral("C 0 24 90 12 128"));
+    QCOMPARE(drawn(7, bibCommand(DisplayboardCommand::STOP_RUNNING_TIME)), QStringList());
+    QVERIFY(!board().hasPage(0, 1));
+}
+
+void TestAthleteGraphicLayouts::rankNameTimeWithoutTime_data()
+{
+    QTest::addColumn<int>("boardType");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("Crandel") << 1
+                             << QStringList{"C 8 24 32 12 128", "C 48 24 42 12 128", "C 0 36 90 12 128",
+                                            "C 90 24 90 24 0"};
+    QTest::newRow("vCrandLED") << 13 << QStringList();
+}
+
+void TestAthleteGraphicLayouts::rankNameTimeWithoutTime()
+{
+    QFETCH(int, boardType);
+    QFETCH(QStringList, expected);
+    // The LED board clears the whole 180-unit block at once.
+    if (expected.isEmpty())
+        expected << clearAt(13, 0, 24, 180, 24, 0);
+    DisplayboardCommand command = bibCommand(DisplayboardCommand::SHOW_TIME);
+    command.displayboardType = boardType;
+    QCOMPARE(drawn(13, command), expected);
+}
+
+void TestAthleteGraphicLayouts::rankNameTime()
+{
+    rankBibs({{7, 61}});
+    QCOMPARE(drawn(13, bibCommand(DisplayboardCommand::SHOW_TIME)),
+             (QStringList{timeAt(90, 24, 128, 4, 90, 61 * SECOND), "T 0 24 128 2 R~  1", "T 40 24 0 2 N~    7~",
+                          "C 0 36 90 12 128", "T 0 0 0 0 "}));
+    // The big form keeps the board type unset: drawn on no graphic board,
+    // the name is not drawn either.
+    QCOMPARE(drawn(113, bibCommand(DisplayboardCommand::SHOW_TIME)).value(0),
+             timeAt(90, 24, 128, 6, 90, 61 * SECOND, 0, 255));
+    // Code 512 in display mode 4 still draws the name.
+    using namespace EventBits;
+    race().eventsModel->add(RaceTest::makeEvent(race(), 9, 1, Vek3Enum::QSTART, S, START_BIT_FLAG));
+    DisplayboardCommand group = bibCommand(DisplayboardCommand::START_RUNNING_TIME, 9);
+    group.displayMode = DisplayboardCommand::SHOW_GROUP_MODE;
+    const QStringList lines = drawn(13, group);
+    QVERIFY2(lines.contains("C 0 24 90 24 128"), qPrintable(lines.join('|')));
+    QVERIFY(board().hasPage(0, 1));
+}
+
+void TestAthleteGraphicLayouts::winnerOutsideTwoTracks()
+{
+    finishBib7();
+    QCOMPARE(drawn(14, bibCommand(DisplayboardCommand::SHOW_TIME)), QStringList{timeAt(0, 24, 0, 4, 0, RUN_TIME)});
+    TimerSoftware &timer = applicationPointer->softwareTimer(0);
+    timer.counter() = 500u;
+    QCOMPARE(drawn(14, bibCommand(DisplayboardCommand::SHOW_TIME, 9)), QStringList{"C 0 24 180 24 0"});
+    QCOMPARE(unsigned(timer.counter()), 0u);
+}
+
+void TestAthleteGraphicLayouts::winnerOfTwoTracks_data()
+{
+    QTest::addColumn<qint64>("first");
+    QTest::addColumn<qint64>("second");
+    QTest::addColumn<bool>("finished");
+    QTest::addColumn<int>("startMode");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("track 1 faster") << qint64(61) << qint64(63) << true << 0 << "winner";
+    QTest::newRow("track 2 faster") << qint64(63) << qint64(61) << true << 0 << "gap";
+    QTest::newRow("equal") << qint64(61) << qint64(61) << true << 0 << "first";
+    QTest::newRow("equal, start mode 2") << qint64(61) << qint64(61) << true << 2 << "empty";
+    QTest::newRow("not finished") << qint64(61) << qint64(63) << false << 0 << "first";
+    QTest::newRow("zero time") << qint64(0) << qint64(63) << false << 0 << "winner";
+}
+
+void TestAthleteGraphicLayouts::winnerOfTwoTracks()
+{
+    QFETCH(qint64, first);
+    QFETCH(qint64, second);
+    QFETCH(bool, finished);
+    QFETCH(int, startMode);
+    QFETCH(QString, shown);
+    m_open.reset();
+    m_open = std::make_unique<RaceTest::OpenRace>(QStringLiteral("PS_AS"));
+    QVERIFY(race().prgParallelSlalom);
+    race().setTimePrecision(Vek3Enum::TIME_PRECISION_CEN);
+    race().prgParallelSlalom->startMode = startMode;
+    using namespace EventBits;
+    for (const auto &bibTime : {qMakePair(7, first), qMakePair(8, second)}) {
+        race().eventsModel->add(RaceTest::makeEvent(race(), bibTime.first, 1, Vek3Enum::QSTART, S, START_BIT_FLAG));
+        race().eventsModel->add(RaceTest::makeEvent(race(), bibTime.first, 1, Vek3Enum::QSTOP,
+                                                    S + bibTime.second * SECOND, STOP_BIT_FLAG));
+    }
+    DisplayboardCommand command = bibCommand(DisplayboardCommand::SHOW_TIME);
+    command.firstTrackBib = 7u;
+    command.secondTrackBib = 8u;
+    if (finished) {
+        command.programValue1 = 2;
+        command.programValue2 = 2;
+    }
+    const QString erase = QStringLiteral("C 0 24 180 24 0");
+    QStringList expected{erase};
+    if (!finished)
+        expected << erase;
+    if (shown == QLatin1String("winner"))
+        expected << QStringLiteral("T 60 24 0 3 WINNER");
+    else if (shown == QLatin1String("gap"))
+        expected << timeAt(0, 24, 0, 4, 0, (first > second ? first - second : second - first) * SECOND, '+');
+    else if (shown == QLatin1String("first"))
+        expected << timeAt(0, 24, 0, 4, 0, first * SECOND);
+    else
+        expected << erase;
+    QCOMPARE(drawn(14, command), expected);
+}
+
+void TestAthleteGraphicLayouts::gapLayoutsWithoutTime()
+{
+    TimerSoftware &timer = applicationPointer->softwareTimer(0);
+    timer.counter() = 500u;
+    QCOMPARE(drawn(76, bibCommand(DisplayboardCommand::SHOW_TIME)),
+             (QStringList{"C 8 24 32 12 128", "C 48 24 42 12 128", "C 0 36 90 12 128", "C 90 24 90 24 0"}));
+    QCOMPARE(unsigned(timer.counter()), 0u);
+    timer.counter() = 500u;
+    QCOMPARE(drawn(77, bibCommand(DisplayboardCommand::SHOW_TIME)),
+             (QStringList{"C 8 24 32 12 128", "C 48 24 42 12 128", "C 0 36 90 12 0"}));
+    QCOMPARE(unsigned(timer.counter()), 0u);
+    QCOMPARE(drawn(76, bibCommand(DisplayboardCommand::CLEAR)), QStringList{"C 0 24 180 24 0"});
+    QCOMPARE(drawn(77, bibCommand(DisplayboardCommand::CLEAR)), QStringList{"C 0 24 90 24 0"});
+}
+
+void TestAthleteGraphicLayouts::gapLayoutShowsGapBehindLeader()
+{
+    rankBibs({{7, 61}, {8, 63}});
+    // Behind the leader the gap takes the number's place.
+    QCOMPARE(drawn(77, bibCommand(DisplayboardCommand::SHOW_TIME, 8)),
+             (QStringList{timeAt(10, 36, 128, 2, 0, 63 * SECOND), "T 0 24 0 2 R~  2", "C 40 24 50 12 128",
+                          timeAt(40, 24, 0, 2, 50, 2 * SECOND, '+')}));
+    // The leader shows his number.
+    QCOMPARE(drawn(77, bibCommand(DisplayboardCommand::SHOW_TIME, 7)),
+             (QStringList{timeAt(10, 36, 128, 2, 0, 61 * SECOND), "T 0 24 0 2 R~  1", "T 40 24 0 2 N~    7~"}));
+    // With the option off the table gets no rank, so no gap either.
+    DisplayboardCommand command = bibCommand(DisplayboardCommand::SHOW_TIME, 8);
+    command.optionFlag = false;
+    QCOMPARE(drawn(76, command),
+             (QStringList{timeAt(90, 24, 128, 4, 90, 63 * SECOND), "T 0 24 128 2 R~   ", "T 40 24 128 2 N~    8~",
+                          "C 0 36 90 12 128"}));
+}
+
+void TestAthleteGraphicLayouts::wideGapTime_data()
+{
+    QTest::addColumn<uint>("bib");
+    QTest::addColumn<bool>("option");
+    QTest::addColumn<QStringList>("cells");
+    QTest::newRow("second") << 8u << true << QStringList{"T 0 24 128 2 R~  2", "T 40 24 128 2 N~    8~", "gap"};
+    QTest::newRow("option off") << 8u << false
+                                << QStringList{"T 0 24 128 2 R~   ", "T 40 24 128 2 N~    8~", "C 90 24 90 12 128"};
+    QTest::newRow("leader") << 7u << true
+                            << QStringList{"T 0 24 128 2 R~  1", "T 40 24 128 2 N~    7~", "C 90 24 90 12 128"};
+}
+
+void TestAthleteGraphicLayouts::wideGapTime()
+{
+    QFETCH(uint, bib);
+    QFETCH(bool, option);
+    QFETCH(QStringList, cells);
+    rankBibs({{7, 61}, {8, 63}});
+    DisplayboardCommand command = bibCommand(DisplayboardCommand::SHOW_TIME, bib);
+    command.optionFlag = option;
+    const qint64 time = (bib == 7 ? 61 : 63) * SECOND;
+    cells.replaceInStrings(QStringLiteral("gap"), timeAt(100, 24, 128, 2, 0, 2 * SECOND, '+'));
+    // The name with mode 0 ends the group of drawings with an empty text.
+    const QStringList expected =
+        QStringList{timeAt(180, 24, 128, 6, 90, time)} + cells + QStringList{"C 0 36 180 12 128", "T 0 0 0 0 "};
+    QCOMPARE(drawn(112, command), expected);
+    // Without a time the five cells are cleared and nothing else is drawn.
+    QCOMPARE(drawn(112, bibCommand(DisplayboardCommand::SHOW_TIME, 9)),
+             (QStringList{"C 8 24 32 12 128", "C 48 24 42 12 128", "C 0 36 90 12 128", "C 90 24 90 12 128",
+                          "C 180 24 90 24 0"}));
+}
+
+void TestAthleteGraphicLayouts::wideGapTimeRunning()
+{
+    using namespace EventBits;
+    race().eventsModel->add(RaceTest::makeEvent(race(), 9, 1, Vek3Enum::QSTART, S, START_BIT_FLAG));
+    board().lastCommands[0].code = DisplayboardCommand::SHOW_TIME;
+    QCOMPARE(drawn(112, bibCommand(DisplayboardCommand::START_RUNNING_TIME, 9)),
+             (QStringList{"T 0 24 128 2 R~   ", "C 48 24 42 12 128", "C 90 24 90 12 128", "T 40 24 128 2 N~    9~",
+                          "C 0 36 180 12 128"}));
+    QVERIFY(board().hasPage(0, 1));
+    Drawings place(board());
+    board().drawRunningTimeGraphic(1, 180, 24, 0, int(race().timePrecision()), 6, 90, qint64(0), 0);
+    race().runningTimeFlags[0] = true;
+    Drawings refresh(board());
+    board().runningTimePage42(1);
+    race().runningTimeFlags[0] = false;
+    QCOMPARE(refresh.lines.size(), 1);
+    QCOMPARE(refresh.lines.first().section(' ', 0, 4), place.lines.value(0).section(' ', 0, 4));
+}
+
+void TestAthleteGraphicLayouts::bestTime()
+{
+    rankBibs({{7, 61}, {8, 63}});
+    const QStringList leader{"C 0 24 90 12 128", timeAt(10, 36, 0, 2, 0, 61 * SECOND)};
+    QCOMPARE(drawn(96, bibCommand(DisplayboardCommand::SHOW_TIME, 8)), leader);
+    // A lap command looks up the finish ranking while lap ranks are off.
+    DisplayboardCommand lap = bibCommand(DisplayboardCommand::SHOW_TIME, 8);
+    lap.logicalChannel = 3;
+    QCOMPARE(drawn(96, lap), leader);
+    // Code 512 redraws the leader and starts no running time.
+    QCOMPARE(drawn(96, bibCommand(DisplayboardCommand::START_RUNNING_TIME, 8)), leader);
+    QVERIFY(!board().hasPage(0, 1));
+    QCOMPARE(drawn(96, bibCommand(DisplayboardCommand::STOP_RUNNING_TIME, 8)), QStringList());
+    // Without a bib the band is cleared although there is a leader.
+    DisplayboardCommand noBib = bibCommand(DisplayboardCommand::SHOW_TIME);
+    noBib.bibNumber = boost::none;
+    QCOMPARE(drawn(96, noBib), QStringList{"C 0 24 90 24 0"});
+}
+
+void TestAthleteGraphicLayouts::pointsDisplay()
+{
+    m_open.reset();
+    m_open = std::make_unique<RaceTest::OpenRace>(QStringLiteral("SS_AT"));
+    QVERIFY(race().prgSimpleStopwatch);
+    race().prgSimpleStopwatch->configuration = SSEnum::CRONO_BASE_PARTITA;
+    const QStringList points{"T 43 25 128 3 I", "T 0 24 128 6   0", "T 51 24 0 6   0"};
+    QCOMPARE(drawn(7, bibCommand(DisplayboardCommand::SHOW_TIME)), points);
+    QCOMPARE(drawn(7, bibCommand(DisplayboardCommand::START_RUNNING_TIME)), points);
+    QCOMPARE(drawn(76, bibCommand(DisplayboardCommand::START_RUNNING_TIME)),
+             (QStringList{"T 90 24 128 132 0", "T 180 24 0 132 0"}));
+    DisplayboardCommand sample;
+    sample.code = LayoutQuery::SAMPLE_ROW1;
+    QCOMPARE(run(76, sample, 0), QVariant(QStringLiteral("Points")));
+    sample.code = LayoutQuery::SAMPLE_ROW2;
+    QCOMPARE(run(7, sample, 0), QVariant(QString()));
 }
 
 template struct DravoTest::Registration<TestAthleteGraphicLayouts>;
