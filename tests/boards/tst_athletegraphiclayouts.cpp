@@ -25,6 +25,11 @@
 
 #include <QtTest>
 
+#include <QHash>
+#include <QScopeGuard>
+#include <QTranslator>
+
+#include <algorithm>
 #include <memory>
 
 using namespace Wenlo::Vek3;
@@ -117,6 +122,9 @@ private slots:
     void wideGapTimeRunning();
     void bestTime();
     void pointsDisplay();
+    void translatedSamples();
+    void runningRefreshes_data();
+    void runningRefreshes();
 
 private:
     RunningRace &race() { return *m_open->race(); }
@@ -715,6 +723,103 @@ void TestAthleteGraphicLayouts::pointsDisplay()
     QCOMPARE(run(76, sample, 0), QVariant(QStringLiteral("Points")));
     sample.code = LayoutQuery::SAMPLE_ROW2;
     QCOMPARE(run(7, sample, 0), QVariant(QString()));
+}
+
+namespace {
+
+// Answers in the layouts' context for the given sources.
+class LayoutTranslator : public QTranslator
+{
+public:
+    explicit LayoutTranslator(QHash<QByteArray, QString> entries) : m_entries(std::move(entries))
+    {
+        QCoreApplication::installTranslator(this);
+    }
+    ~LayoutTranslator() override { QCoreApplication::removeTranslator(this); }
+    QString translate(const char *context, const char *sourceText, const char *, int) const override
+    {
+        return qstrcmp(context, "AvailableDisplayboards") == 0 ? m_entries.value(sourceText) : QString();
+    }
+    bool isEmpty() const override { return false; }
+
+private:
+    QHash<QByteArray, QString> m_entries;
+};
+
+} // namespace
+
+void TestAthleteGraphicLayouts::translatedSamples()
+{
+    const QString sample = FunctionDisplayboard::sampleTime(13, Vek3Enum::TIME_PRECISION_CEN, false);
+    LayoutTranslator translator({{"T %s", QStringLiteral("Z %s")},
+                                 {"Name %c", QStringLiteral("Nom %c")},
+                                 {"R 123 N 45678 %s", QStringLiteral("R 123 N %d%n")}});
+    DisplayboardCommand command;
+    command.code = LayoutQuery::SAMPLE_ROW1;
+    QCOMPARE(run(15, command, 0),
+             QVariant(QStringLiteral("Z ") + FunctionDisplayboard::sampleTime(11, Vek3Enum::TIME_PRECISION_CEN, false)));
+    // A translation with other conversions is not used.
+    DravoTest::expectMessage(QtWarningMsg, QStringLiteral("has other conversions than its source"));
+    QCOMPARE(run(13, command, 0), QVariant(QStringLiteral("R 123 N 45678 ") + sample));
+    race().setProgramType(RunningRace::PARALLEL_SLALOM);
+    command.code = LayoutQuery::SAMPLE_ROW2;
+    QCOMPARE(run(28, command, 0), QVariant(QStringLiteral("Nom A")));
+}
+
+void TestAthleteGraphicLayouts::runningRefreshes_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<uint>("x");
+    QTest::addColumn<uint>("y");
+    QTest::addColumn<uint>("font");
+    QTest::addColumn<int>("width");
+    QTest::newRow("7") << 7 << 10u << 36u << 2u << 0;
+    QTest::newRow("13") << 13 << 90u << 24u << 4u << 90;
+    QTest::newRow("14") << 14 << 0u << 24u << 4u << 0;
+    QTest::newRow("15") << 15 << 12u << 24u << 1u << 0;
+    QTest::newRow("28") << 28 << 10u << 36u << 2u << 0;
+    QTest::newRow("44") << 44 << 0u << 24u << 4u << 90;
+    QTest::newRow("76") << 76 << 90u << 24u << 4u << 90;
+    QTest::newRow("77") << 77 << 10u << 36u << 2u << 0;
+    QTest::newRow("93") << 93 << 42u << 24u << 2u << 48;
+    QTest::newRow("112") << 112 << 180u << 24u << 6u << 90;
+}
+
+void TestAthleteGraphicLayouts::runningRefreshes()
+{
+    QFETCH(int, id);
+    QFETCH(uint, x);
+    QFETCH(uint, y);
+    QFETCH(uint, font);
+    QFETCH(int, width);
+    using namespace EventBits;
+    race().eventsModel->add(RaceTest::makeEvent(race(), 7, 1, Vek3Enum::QSTART, S, START_BIT_FLAG));
+    Drawings place(board());
+    board().drawRunningTimeGraphic(1, x, y, 0, int(race().timePrecision()), font, width, qint64(0), 0);
+    const QString at = place.lines.value(0).section(' ', 0, 4) + QLatin1Char(' ');
+    // Code 512 registers the refresh of the group's task; one refresh
+    // draws the running time at the layout's place.
+    CyclicHandlerEx handler(CyclicHandler::TickSource::Caller);
+    handler.process();
+    board().useCyclicHandler(&handler);
+    const auto release = qScopeGuard([&] {
+        board().clearPages(0);
+        board().useCyclicHandler(nullptr);
+        handler.quitHandler();
+    });
+    drawn(id, bibCommand(DisplayboardCommand::START_RUNNING_TIME));
+    QVERIFY(board().hasPage(0, 1));
+    const boost::optional<unsigned> slot = handler.cyclicEvent(CyclicDisplayboard::GROUP_0_TASK);
+    QVERIFY(slot);
+    race().runningTimeFlags[0] = true;
+    Drawings refresh(board());
+    board().refreshGroup(*slot);
+    race().runningTimeFlags[0] = false;
+    QVERIFY2(std::any_of(refresh.lines.cbegin(), refresh.lines.cend(),
+                         [&](const QString &line) { return line.startsWith(at); }),
+             qPrintable(at + QStringLiteral("not in ") + refresh.lines.join('|')));
+    drawn(id, bibCommand(DisplayboardCommand::STOP_RUNNING_TIME));
+    QVERIFY(!board().hasPage(0, 1));
 }
 
 template struct DravoTest::Registration<TestAthleteGraphicLayouts>;
