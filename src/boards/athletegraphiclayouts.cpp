@@ -100,6 +100,15 @@ qint64 collectPenalty(AvailableDisplayboards &board, const DisplayboardCommand &
     return penalty;
 }
 
+void clearBand(AvailableDisplayboards &board, int boardType, uint boardIndex, uint width, uint colour,
+               bool markFirst)
+{
+    board.clearPages(0);
+    board.clearRectInTextUnits(boardType, 0, 24 * boardIndex, width, 24, colour);
+    if (markFirst)
+        board.invalidateRowNames(int(boardIndex), true, false, false);
+}
+
 void endDisplayHold(int group)
 {
     if (Application *application = applicationPointer.data())
@@ -180,8 +189,7 @@ QVariant AvailableDisplayboards::crandelTimeSplitLapLayout(DisplayboardCommand c
         if (startRunningTimeTask(command, type, boardIndex, [this](uint b) { runningTimePage45(b); }, 0, 0,
                                  GROUP_0_TASK, true)
             == 0) {
-            clearPages(0);
-            clearRectInTextUnits(type, 0, y0, 90, 24, 0);
+            clearBand(*this, type, boardIndex, 90, 0, false);
         }
         if (command.displayMode == DisplayboardCommand::SHOW_GROUP_MODE) {
             clearRectInTextUnits(type, 0, y1, 90, 16, 0);
@@ -209,8 +217,7 @@ QVariant AvailableDisplayboards::crandelTimeSplitLapLayout(DisplayboardCommand c
     }
     case DisplayboardCommand::CLEAR:
     case DisplayboardCommand::CLEAR_AFTER_STATUS:
-        clearPages(0);
-        clearRectInTextUnits(type, 0, y0, 90, 24, 0);
+        clearBand(*this, type, boardIndex, 90, 0, false);
         return QVariant();
     case DisplayboardCommand::STOP_RUNNING_TIME:
         clearPages(0);

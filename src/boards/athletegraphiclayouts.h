@@ -43,6 +43,10 @@ boost::optional<qint64> collectTime(AvailableDisplayboards &board, const Display
 // The show-jumping penalty of the command; *precision takes its precision.
 qint64 collectPenalty(AvailableDisplayboards &board, const DisplayboardCommand &command, int boardType,
                       uint boardIndex, int *precision);
+// Ends group 0's running time and clears the band of the board index from
+// x 0, width wide; markFirst forgets the text of the band's first line.
+void clearBand(AvailableDisplayboards &board, int boardType, uint boardIndex, uint width, uint colour,
+               bool markFirst);
 // The group's next queued command is not held back any longer.
 void endDisplayHold(int group);
 // The show-jumping penalty with its letter on the lower half of the row at

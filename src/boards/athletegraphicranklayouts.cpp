@@ -145,8 +145,7 @@ QVariant AvailableDisplayboards::crandelRankTimeLayout(DisplayboardCommand comma
         if (startRunningTimeTask(command, type, boardIndex, [this](uint b) { runningTimePage24(b); }, 0, 0,
                                  GROUP_0_TASK, true)
             == 0) {
-            clearPages(0);
-            clearRectInTextUnits(type, 0, y, 90, 24, HOLD);
+            clearBand(*this, type, boardIndex, 90, HOLD, false);
         }
         if (command.displayMode == DisplayboardCommand::SHOW_GROUP_MODE) {
             clearRectInTextUnits(type, 0, y, 90, 12, HOLD);
@@ -157,8 +156,7 @@ QVariant AvailableDisplayboards::crandelRankTimeLayout(DisplayboardCommand comma
         return QVariant();
     case DisplayboardCommand::CLEAR:
     case DisplayboardCommand::CLEAR_AFTER_STATUS:
-        clearPages(0);
-        clearRectInTextUnits(type, 0, y, 90, 24, 0);
+        clearBand(*this, type, boardIndex, 90, 0, false);
         return QVariant();
     case DisplayboardCommand::STOP_RUNNING_TIME:
         clearPages(0);
@@ -216,9 +214,7 @@ QVariant AvailableDisplayboards::crandelRankNameTimeLayouts(DisplayboardCommand 
         const PageCallback page = font == 4 ? PageCallback([this](uint b) { runningTimePage32(b); })
                                             : PageCallback([this](uint b) { runningTimePage43(b); });
         if (startRunningTimeTask(command, type, boardIndex, page, 0, 0, GROUP_0_TASK, true) == 0) {
-            clearPages(0);
-            clearRectInTextUnits(type, 0, y, 180, 24, HOLD);
-            markFirstLine(*this, boardIndex);
+            clearBand(*this, type, boardIndex, 180, HOLD, true);
         }
         if (command.displayMode == DisplayboardCommand::SHOW_GROUP_MODE) {
             clearRectInTextUnits(type, 0, y, 90, 24, HOLD);
@@ -231,9 +227,7 @@ QVariant AvailableDisplayboards::crandelRankNameTimeLayouts(DisplayboardCommand 
     }
     case DisplayboardCommand::CLEAR:
     case DisplayboardCommand::CLEAR_AFTER_STATUS:
-        clearPages(0);
-        clearRectInTextUnits(type, 0, y, 180, 24, 0);
-        markFirstLine(*this, boardIndex);
+        clearBand(*this, type, boardIndex, 180, 0, true);
         return QVariant();
     case DisplayboardCommand::STOP_RUNNING_TIME:
         clearPages(0);
@@ -322,9 +316,7 @@ QVariant rankGapLayout(AvailableDisplayboards &board, DisplayboardCommand comman
             : CyclicDisplayboard::PageCallback([&board](uint b) { board.runningTimePage24(b); });
         if (board.startRunningTimeTask(command, type, boardIndex, page, 0, 0, CyclicDisplayboard::GROUP_0_TASK, true)
             == 0) {
-            board.clearPages(0);
-            board.clearRectInTextUnits(type, 0, y, bandWidth, 24, HOLD);
-            markFirstLine(board, boardIndex);
+            clearBand(board, type, boardIndex, bandWidth, HOLD, true);
         }
         if (command.displayMode == DisplayboardCommand::SHOW_GROUP_MODE) {
             board.clearRectInTextUnits(type, 0, y, 90, layout.wide ? 24 : 12, HOLD);
@@ -339,9 +331,7 @@ QVariant rankGapLayout(AvailableDisplayboards &board, DisplayboardCommand comman
     }
     case DisplayboardCommand::CLEAR:
     case DisplayboardCommand::CLEAR_AFTER_STATUS:
-        board.clearPages(0);
-        board.clearRectInTextUnits(type, 0, y, bandWidth, 24, 0);
-        markFirstLine(board, boardIndex);
+        clearBand(board, type, boardIndex, bandWidth, 0, true);
         return QVariant();
     case DisplayboardCommand::STOP_RUNNING_TIME:
         board.clearPages(0);
@@ -457,9 +447,7 @@ QVariant AvailableDisplayboards::crandelRankNumberNameGapTimeWideLayout(Displayb
         if (startRunningTimeTask(command, type, boardIndex, [this](uint b) { runningTimePage42(b); }, 0, 0,
                                  GROUP_0_TASK, true)
             == 0) {
-            clearPages(0);
-            clearRectInTextUnits(type, 0, y, 270, 24, HOLD);
-            markFirstLine(*this, boardIndex);
+            clearBand(*this, type, boardIndex, 270, HOLD, true);
         }
         if (!command.bibNumber || command.displayMode == DisplayboardCommand::SHOW_GROUP_MODE) {
             clearRectInTextUnits(type, 0, y, 180, 24, HOLD);
@@ -474,9 +462,7 @@ QVariant AvailableDisplayboards::crandelRankNumberNameGapTimeWideLayout(Displayb
         return QVariant();
     case DisplayboardCommand::CLEAR:
     case DisplayboardCommand::CLEAR_AFTER_STATUS:
-        clearPages(0);
-        clearRectInTextUnits(type, 0, y, 270, 24, 0);
-        markFirstLine(*this, boardIndex);
+        clearBand(*this, type, boardIndex, 270, 0, true);
         return QVariant();
     case DisplayboardCommand::STOP_RUNNING_TIME:
         clearPages(0);
@@ -492,7 +478,7 @@ QVariant AvailableDisplayboards::crandelNameBestTimeLayout(DisplayboardCommand c
         return QVariant();
     const int type = boardTypeOf(command);
     const uint y = 24 * boardIndex;
-    const auto clearBand = [&] {
+    const auto clearLeader = [&] {
         clearRectInTextUnits(type, 0, y, 90, 24, 0);
         markFirstLine(*this, boardIndex);
     };
@@ -520,7 +506,7 @@ QVariant AvailableDisplayboards::crandelNameBestTimeLayout(DisplayboardCommand c
             resolveRankAndRows(bibOf(command), channel, command.run, command.groupIndex, nullptr, nullptr, &leader,
                                nullptr, nullptr);
         if (!leader) {
-            clearBand();
+            clearLeader();
             return QVariant();
         }
         athleteNameText(command.displayMode, int(leader->getBibNumber()), command.run, int(3 * boardIndex), 2, type, 0,
@@ -532,7 +518,7 @@ QVariant AvailableDisplayboards::crandelNameBestTimeLayout(DisplayboardCommand c
     case DisplayboardCommand::CLEAR_TWO_TRACKS:
     case DisplayboardCommand::CLEAR_AFTER_STATUS:
     case DisplayboardCommand::CLEAR_TRACK_ROW:
-        clearBand();
+        clearLeader();
         return QVariant();
     default:
         return QVariant();

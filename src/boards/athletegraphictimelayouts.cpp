@@ -190,8 +190,7 @@ QVariant AvailableDisplayboards::crandelSplitAndLapLayout(DisplayboardCommand co
         if (startRunningTimeTask(command, type, boardIndex, [this](uint b) { runningTimePage30(b); }, 0, 0,
                                  GROUP_0_TASK, true)
             == 0) {
-            clearPages(0);
-            clearRectInTextUnits(type, 0, y, 90, 24, 0);
+            clearBand(*this, type, boardIndex, 90, 0, false);
         }
         if (command.displayMode == DisplayboardCommand::SHOW_GROUP_MODE) {
             clearRectInTextUnits(type, 0, y + 12, 90, 12, HOLD);
@@ -210,8 +209,7 @@ QVariant AvailableDisplayboards::crandelSplitAndLapLayout(DisplayboardCommand co
         return QVariant();
     case DisplayboardCommand::CLEAR:
     case DisplayboardCommand::CLEAR_AFTER_STATUS:
-        clearPages(0);
-        clearRectInTextUnits(type, 0, y, 90, 24, 0);
+        clearBand(*this, type, boardIndex, 90, 0, false);
         return QVariant();
     default:
         return QVariant();
