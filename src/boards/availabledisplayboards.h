@@ -58,6 +58,43 @@ protected:
 
     // Graphic layouts of the timed athlete.
     static std::vector<OwnLayout> athleteGraphicLayouts();
+    QVariant crandelTimeSplitLapLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant crandelSpeedsLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant crandelNameTimeLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant crandelSecondTrackNameTimeLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant crandelSplitAndLapLayout(DisplayboardCommand command, uint boardIndex);
+    // The big time in font 4 or 6 of track 0 (group 0) or track 1 (group 1).
+    QVariant graphicDynamicTimeLayouts(DisplayboardCommand command, uint boardIndex, uint font, int track);
+    QVariant graphicTimeLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant graphicTimeLayoutBig(DisplayboardCommand command, uint boardIndex);
+    QVariant secondTrackTimeLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant secondTrackTimeLayoutBig(DisplayboardCommand command, uint boardIndex);
+    QVariant crandelRankTimeLayout(DisplayboardCommand command, uint boardIndex);
+    // Rank, bib and time on the first line, the name on the second; the time in font.
+    QVariant crandelRankNameTimeLayouts(DisplayboardCommand command, uint boardIndex, uint font);
+    QVariant crandelRankNameTimeLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant crandelRankNameTimeLayoutBig(DisplayboardCommand command, uint boardIndex);
+    QVariant crandelWinnerTimeLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant crandelRankNumberNameGapTimeLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant crandelRankNumberGapTimeLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant crandelNameBestTimeLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant crandelRankNumberNameGapTimeWideLayout(DisplayboardCommand command, uint boardIndex);
+
+public:
+    // The name of the command's bib on the upper half of a Crandel row.
+    void drawNameHalf(const DisplayboardCommand &command, uint boardIndex, int boardType);
+    bool isEliminated(const DisplayboardCommand &command) const;
+    // The speeds the speed layout last showed, shared by the race's boards;
+    // under m_shownSpeedsMutex.
+    struct ShownSpeeds
+    {
+        boost::optional<double> average;
+        boost::optional<double> lap;
+    };
+    ShownSpeeds m_shownSpeeds;
+    QMutex m_shownSpeedsMutex;
+
+protected:
 
     // Show-jumping and speed layouts.
     static std::vector<OwnLayout> showJumpingLayouts();

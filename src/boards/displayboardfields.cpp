@@ -27,6 +27,23 @@ constexpr int NO_LAP_GIVEN = 0xFFFF;
 constexpr int LAP_LIMIT = 61440;
 constexpr int ANY_CHANNEL = 0xFFFB;
 
+// Whether the rankings model ranks the start group's athletes in the lap
+// (logical channel).
+bool rankingApplies(RankingsListModelEx *rankings, int programKind, int startGroup, int lap)
+{
+    if (!rankings || !rankings->isRankingValid() || rankings->count() <= 0)
+        return false;
+    if (programKind == RunningRace::SWIMMING)
+        return true;
+    const int filterGroup = rankings->rankingGroup().value_or(0);
+    bool groupMatches = filterGroup == 0 || filterGroup == startGroup;
+    if (!groupMatches && programKind == RunningRace::SHOW_JUMPING)
+        groupMatches = (startGroup < 100 && filterGroup == startGroup + 99)
+            || (filterGroup < 100 && startGroup == filterGroup + 99);
+    const int channel = int(rankings->rankLogicalChannel());
+    return groupMatches && (channel == ANY_CHANNEL || channel == lap);
+}
+
 } // namespace
 
 char FunctionDisplayboard::signOf(qint64 value)
@@ -306,16 +323,7 @@ int FunctionDisplayboard::resolveLapAndNames(int run, int lap, int startGroup, c
         return finish(answer);
     }
     RankingsListModelEx *rankings = m_rankingsModel;
-    bool conditions = rankings && rankings->isRankingValid() && rankings->count() > 0;
-    if (conditions && kind != RunningRace::SWIMMING) {
-        const int filterGroup = rankings->rankingGroup().value_or(0);
-        bool groupMatches = filterGroup == 0 || filterGroup == startGroup;
-        if (!groupMatches && kind == RunningRace::SHOW_JUMPING)
-            groupMatches = (startGroup < 100 && filterGroup == startGroup + 99)
-                || (filterGroup < 100 && startGroup == filterGroup + 99);
-        const int channel = int(rankings->rankLogicalChannel());
-        conditions = groupMatches && (channel == ANY_CHANNEL || channel == lap);
-    }
+    const bool conditions = rankingApplies(rankings, kind, startGroup, lap);
     if (lap == 0 || lap > LAP_LIMIT) {
         if (conditions && rankingRow) {
             RankingsListModelEx::RankingPtr row;
@@ -340,6 +348,44 @@ int FunctionDisplayboard::resolveLapAndNames(int run, int lap, int startGroup, c
         return finish(rankings->rankingPosition(bib.value_or(0), run, lap, startGroup));
     flag = true;
     return finish(lap);
+}
+
+int FunctionDisplayboard::resolveRankAndRows(const boost::optional<int> &bib, int logicalChannel, int run,
+                                             const boost::optional<uint> &startGroup, int *kind, RankingPtr *own,
+                                             RankingPtr *leader, RankingPtr *ahead, RankingPtr *after)
+{
+    for (RankingPtr *row : {own, leader, ahead, after}) {
+        if (row)
+            row->reset();
+    }
+    int answerKind = 0;
+    int answer = 0;
+    const int program = programKind();
+    const int group = startGroup ? int(*startGroup) : 0;
+    RankingsListModelEx *rankings = m_rankingsModel;
+    if (program == RunningRace::SIMPLE_STOPWATCH) {
+        bool reportsLap = false;
+        answer = resolveLapAndNames(run, logicalChannel, group, bib, boost::none, &reportsLap, nullptr);
+        answerKind = reportsLap ? 1 : 0;
+    } else if (bib && rankingApplies(rankings, program, group, logicalChannel)) {
+        RankingPtr ownRow;
+        RankingPtr leaderRow;
+        const boost::optional<int> ofGroup = group ? boost::optional<int>(group) : boost::none;
+        answer = rankings->rankingPosition(*bib, run, logicalChannel, ofGroup, &ownRow, &leaderRow, ahead, after);
+        // The start line ranks nobody: the group's leader stands for the bib.
+        if (logicalChannel == 0)
+            ownRow = leaderRow;
+        if (own)
+            *own = ownRow;
+        if (leader)
+            *leader = leaderRow;
+    } else if (logicalChannel >= 1 && logicalChannel <= LAP_LIMIT) {
+        answer = logicalChannel;
+        answerKind = 1;
+    }
+    if (kind)
+        *kind = answerKind;
+    return answer;
 }
 
 void FunctionDisplayboard::showJumpingTimes(Result &result, int code, int bib, int run, int logicalChannel,

@@ -59,6 +59,7 @@ class FunctionDisplayboard : public DeviceDisplayboard
     Q_OBJECT
 public:
     using EventPtr = Entities::EntityPtr<Entities::Event>;
+    using RankingPtr = Entities::EntityPtr<Entities::Ranking>;
     // A board's running-time page; called with the board index.
     using PageCallback = std::function<void(uint)>;
 
@@ -152,6 +153,14 @@ public:
     int resolveLapAndNames(int run, int lap, int startGroup, const boost::optional<int> &bib,
                            const boost::optional<int> &givenLap, bool *reportsLap,
                            Entities::EntityPtr<Entities::Ranking> *rankingRow);
+    // The number shown beside a time: a rank (*kind 0) or a lap number
+    // (*kind 1; a lap above 61440 gives 0), and the bib's ranking rows asked
+    // for: its own, the leader (its own when it leads), the row ahead and
+    // the row after. The rows stay empty for a lap number or when no
+    // ranking applies.
+    int resolveRankAndRows(const boost::optional<int> &bib, int logicalChannel, int run,
+                           const boost::optional<uint> &startGroup, int *kind, RankingPtr *own, RankingPtr *leader,
+                           RankingPtr *ahead, RankingPtr *after);
     void showJumpingTimes(Result &result, int code, int bib, int run, int logicalChannel, int penaltyCode,
                           boost::optional<qint64> &time, qint64 *penaltyTime, int *timePrecision,
                           double *extraValue, double *extra2 = nullptr, double *extra3 = nullptr);
@@ -212,8 +221,8 @@ public:
     void clearOmegaDisplay();
     void writeOmegaTime(qint64 time, int kind, bool running, bool onlySeconds);
     // A translated board format whose conversions match its source, else
-    // the source; context and source are the translation's.
-    static QByteArray boardFormat(const char *context, const char *source);
+    // the source; context, source and disambiguation are the translation's.
+    static QByteArray boardFormat(const char *context, const char *source, const char *disambiguation = nullptr);
 
     // --- row builders (boardrows.cpp)
     void drawRankLaneHeader(const boost::optional<int> &bib, int logicalChannel, int run, const boost::optional<int> *group,
@@ -271,6 +280,32 @@ public:
                                  const Entities::EntityPtr<Entities::Ranking> &reference, bool lapRow, int lap,
                                  uint operation);
     void drawTwoLaneResult(int line, const boost::optional<qint64> &redTime, const boost::optional<qint64> &blueTime);
+    // --- rank, number and gap cells of the graphic ranking entries (rankgapcells.cpp)
+    // The rank cell at x 0, font 2: R and the rank, L and a lap number, or
+    // R and blanks; labels translated in context.
+    void drawRankCell(int boardType, uint y, uint mode, int kind, int number, const char *context);
+    // The number cell at x 40, font 2: the label and the value, or the
+    // label and blanks.
+    void drawNumberCell(int boardType, uint y, uint mode, const QString &label, const boost::optional<int> &value);
+    // N and the bib, or in swimming L and its lane in the run.
+    void drawBibOrLaneCell(int boardType, uint y, uint mode, const boost::optional<int> &bib, int run,
+                           const char *context);
+    // The upper line of the wide ranking entry: rank or lap, number or
+    // lane, and for a rank its gap at x 100.
+    void drawRankNumberGapCells(int boardType, const boost::optional<int> &bib, int run, uint boardIndex, int kind,
+                                int number, const RankingPtr &own, const RankingPtr &leader, const RankingPtr &toBeat,
+                                uint mode);
+    // The left half's upper line of the narrow ranking entry: rank or lap,
+    // then the gap of a ranked athlete behind the leader, else the number
+    // or lane.
+    void drawRankLaneNumberTable(int boardType, const boost::optional<int> &bib, int run, uint boardIndex, int kind,
+                                 int number, const RankingPtr &own, const RankingPtr &leader,
+                                 const RankingPtr &toBeat, uint mode);
+    // The own row's net time behind the leader's, or for the leader behind
+    // the row to beat; none without a row to compare with.
+    boost::optional<qint64> rankingGap(const RankingPtr &own, const RankingPtr &leader,
+                                       const RankingPtr &toBeat) const;
+
     // --- two-lane and ALGE tables (boardtwolanetables.cpp)
     void drawTwoLaneTimes(DisplayboardCommand command, int line);
     void drawTrackRecords(const DisplayboardCommand &command, bool shortFlag);
@@ -303,6 +338,8 @@ public:
     // widths and the highest height.
     std::atomic<int> layoutWidth{0};
     std::atomic<int> layoutHeight{0};
+    // Code 46: adds to the total and raises the maximum to at least maximum.
+    void registerHeight(int added, int maximum);
 
     // --- values behind the board properties
     std::atomic<bool> isRankingTimeInGap{false};

@@ -147,10 +147,7 @@ static QVariant rankingLayoutAnswer(FunctionDisplayboard &board, const Displaybo
         const int width = three ? (layout.columns == 2 ? 231 : 126) + (jumping ? 81 : 0)
                                 : (layout.columns == 1 ? 84 : 154) + (jumping ? 54 : 0);
         const int height = three ? (jumping ? 312 : 231) : (jumping ? 208 : 154);
-        board.layoutWidth += width;
-        int seen = board.layoutHeight;
-        while (seen < height && !board.layoutHeight.compare_exchange_weak(seen, height)) {
-        }
+        board.registerHeight(width, height);
         return QVariant();
     }
     case LayoutQuery::DATA_PROMPT:
@@ -203,6 +200,14 @@ QVariant FunctionDisplayboard::drawStaticThreeRows(const DisplayboardCommand &co
                                firstPositionOf(m_displayboardsModel, boardIndex, layout));
 }
 
+void FunctionDisplayboard::registerHeight(int added, int maximum)
+{
+    layoutWidth += added;
+    int seen = layoutHeight;
+    while (seen < maximum && !layoutHeight.compare_exchange_weak(seen, maximum)) {
+    }
+}
+
 QVariant FunctionDisplayboard::staticStartListLayout(const DisplayboardCommand &command, uint boardIndex,
                                                      int firstRow)
 {
@@ -223,10 +228,7 @@ QVariant FunctionDisplayboard::staticStartListLayout(const DisplayboardCommand &
     case LayoutQuery::PROGRAM_TYPES:
         return programKinds(true, false);
     case SIZE_CODE: {
-        layoutWidth += 153;
-        int seen = layoutHeight;
-        while (seen < 153 && !layoutHeight.compare_exchange_weak(seen, 153)) {
-        }
+        registerHeight(153, 153);
         return QVariant();
     }
     case CLEAR_CODE_1:

@@ -61,6 +61,8 @@ public:
     void applyRaceConfiguration() { applyRaceParameters(m_race); }
     void printConfiguration(bool printName) { printConfigurationName(m_race, printName); }
     void closeThreads() {}
+    // The score of the points display; no scoring source feeds it yet.
+    uint pointValue() const { return 0; }
 
     // Null start event: nothing running.
     Current current;
