@@ -55,6 +55,39 @@ protected:
 
     // Character-board layouts.
     static std::vector<OwnLayout> characterBoardLayouts();
+    QVariant nixelRunningTimeLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant nixelSecondTrackTimeLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant nixelTimeSplitLapLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant nixelPointTimeLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant nixelStaticRankNumLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant nixelNameTimeLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant nixelNumberTimeLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant nixelRankNumberTimeLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant nixelLetteredRankTimeLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant nixelRankNumberLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant nixelAthleteNameLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant nixelRankedPlaceLayout1(DisplayboardCommand command, uint boardIndex);
+    QVariant nixelRankedPlaceLayout2(DisplayboardCommand command, uint boardIndex);
+    QVariant nixelRankedPlaceLayout3(DisplayboardCommand command, uint boardIndex);
+    QVariant nixelStaticSplitTimeLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant nixelStaticLapTimeLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant nixelSpeedLapLayout(DisplayboardCommand command, uint boardIndex);
+    // What a character layout answers of itself: its samples (35, 38) and,
+    // on code 46, its height added to the total and raised to the maximum.
+    QVariant characterLayoutAnswer(int code, const QVariant &sample, int height);
+    // Query and registration codes, which the layouts answer but never draw.
+    static bool isLayoutQuery(int code);
+    // The first row's time sample of the character layouts.
+    QString characterSampleTime(int width) const;
+    // Lets the group's next queued command go at once.
+    void releaseDisplayTimer(int group);
+    // A swimming heat has had its first arrival and the boards stop there.
+    bool stoppedAtFirstArrival() const;
+    void showCharacterTime(const DisplayboardCommand &command, uint boardIndex, int column);
+    QVariant nixelRankedPlace(DisplayboardCommand command, uint boardIndex, int place);
+    // Turns a group display into a clear unless group 0 shows groups; false
+    // for a command of group 1.
+    bool staticLineCommand(DisplayboardCommand &command);
 
     // Graphic layouts of the timed athlete.
     static std::vector<OwnLayout> athleteGraphicLayouts();
