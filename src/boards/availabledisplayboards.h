@@ -84,6 +84,10 @@ protected:
     // A swimming heat has had its first arrival and the boards stop there.
     bool stoppedAtFirstArrival() const;
     void showCharacterTime(const DisplayboardCommand &command, uint boardIndex, int column);
+    // Files the board's running-time page on group; when nothing runs it
+    // stops the group's pages and answers false.
+    bool startCharacterRunningTime(const DisplayboardCommand &command, uint boardIndex,
+                                   void (CyclicDisplayboard::*page)(uint), int value, int group);
     QVariant nixelRankedPlace(DisplayboardCommand command, uint boardIndex, int place);
     // Turns a group display into a clear unless group 0 shows groups; false
     // for a command of group 1.

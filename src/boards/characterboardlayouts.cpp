@@ -119,6 +119,18 @@ bool AvailableDisplayboards::stoppedAtFirstArrival() const
         && !race->prgSwimming->isReady;
 }
 
+bool AvailableDisplayboards::startCharacterRunningTime(const DisplayboardCommand &command, uint boardIndex,
+                                                       void (CyclicDisplayboard::*page)(uint), int value, int group)
+{
+    const PageCallback refresh = [this, page](uint i) { (this->*page)(i); };
+    if (startRunningTimeTask(command, NIXEL, boardIndex, refresh, value, group, group == 0 ? GROUP_0_TASK : GROUP_1_TASK,
+                             true)
+        != 0)
+        return true;
+    clearPages(group);
+    return false;
+}
+
 // The time of the command in the 9-character field at column, or blanks.
 void AvailableDisplayboards::showCharacterTime(const DisplayboardCommand &command, uint boardIndex, int column)
 {
@@ -149,10 +161,7 @@ QVariant AvailableDisplayboards::nixelRunningTimeLayout(DisplayboardCommand comm
         break;
     }
     case DisplayboardCommand::START_RUNNING_TIME:
-        if (startRunningTimeTask(command, NIXEL, boardIndex, [this](uint i) { runningTimePage1(i); }, 0, 0,
-                                 GROUP_0_TASK, true)
-            == 0) {
-            clearPages(0);
+        if (!startCharacterRunningTime(command, boardIndex, &CyclicDisplayboard::runningTimePage1, 0, 0)) {
             clearRowShort(int(boardIndex));
         }
         break;
@@ -192,10 +201,7 @@ QVariant AvailableDisplayboards::nixelSecondTrackTimeLayout(DisplayboardCommand 
         showCharacterTime(command, boardIndex, 0);
         break;
     case DisplayboardCommand::START_RUNNING_TIME:
-        if (startRunningTimeTask(command, NIXEL, boardIndex, [this](uint i) { runningTimePage2(i); }, 0, 1,
-                                 GROUP_1_TASK, true)
-            == 0) {
-            clearPages(1);
+        if (!startCharacterRunningTime(command, boardIndex, &CyclicDisplayboard::runningTimePage2, 0, 1)) {
             clearRowShort(int(boardIndex));
         }
         break;
@@ -236,10 +242,7 @@ QVariant AvailableDisplayboards::nixelTimeSplitLapLayout(DisplayboardCommand com
         showCharacterTime(command, boardIndex, 0);
         break;
     case DisplayboardCommand::START_RUNNING_TIME:
-        if (startRunningTimeTask(command, NIXEL, boardIndex, [this](uint i) { runningTimePage1(i); }, 0, 0,
-                                 GROUP_0_TASK, true)
-            == 0) {
-            clearPages(0);
+        if (!startCharacterRunningTime(command, boardIndex, &CyclicDisplayboard::runningTimePage1, 0, 0)) {
             clearRowShort(int(boardIndex));
         }
         break;
@@ -276,10 +279,7 @@ QVariant AvailableDisplayboards::nixelPointTimeLayout(DisplayboardCommand comman
         break;
     }
     case DisplayboardCommand::START_RUNNING_TIME:
-        if (startRunningTimeTask(command, NIXEL, boardIndex, [this](uint i) { runningTimePage16(i); }, 0, 0,
-                                 GROUP_0_TASK, true)
-            == 0) {
-            clearPages(0);
+        if (!startCharacterRunningTime(command, boardIndex, &CyclicDisplayboard::runningTimePage16, 0, 0)) {
             clearRowShort(int(boardIndex));
         }
         break;
@@ -356,10 +356,7 @@ QVariant AvailableDisplayboards::nixelNameTimeLayout(DisplayboardCommand command
     case DisplayboardCommand::START_RUNNING_TIME:
         if (stoppedAtFirstArrival())
             break;
-        if (startRunningTimeTask(command, NIXEL, boardIndex, [this](uint i) { runningTimePage4(i); }, 9, 0,
-                                 GROUP_0_TASK, true)
-            == 0) {
-            clearPages(0);
+        if (!startCharacterRunningTime(command, boardIndex, &CyclicDisplayboard::runningTimePage4, 9, 0)) {
             clearRowLong(int(boardIndex));
             invalidateRowNames(int(boardIndex), true, false, false);
         }

@@ -111,10 +111,7 @@ QVariant AvailableDisplayboards::nixelNumberTimeLayout(DisplayboardCommand comma
         break;
     }
     case DisplayboardCommand::START_RUNNING_TIME:
-        if (startRunningTimeTask(command, NIXEL, boardIndex, [this](uint b) { runningTimePage7(b); }, 0, 0,
-                                 GROUP_0_TASK, true)
-            == 0) {
-            clearPages(0);
+        if (!startCharacterRunningTime(command, boardIndex, &CyclicDisplayboard::runningTimePage7, 0, 0)) {
             clearRowShort(i);
         }
         writeLine(lineAddress(i, 0), "%s",
@@ -168,10 +165,7 @@ QVariant AvailableDisplayboards::nixelRankNumberTimeLayout(DisplayboardCommand c
     case DisplayboardCommand::START_RUNNING_TIME:
         if (stoppedAtFirstArrival())
             break;
-        if (startRunningTimeTask(command, NIXEL, boardIndex, [this](uint b) { runningTimePage5(b); }, 9, 0,
-                                 GROUP_0_TASK, true)
-            == 0) {
-            clearPages(0);
+        if (!startCharacterRunningTime(command, boardIndex, &CyclicDisplayboard::runningTimePage5, 9, 0)) {
             clearRowLong(i);
         }
         break;
@@ -222,10 +216,7 @@ QVariant AvailableDisplayboards::nixelLetteredRankTimeLayout(DisplayboardCommand
         break;
     }
     case DisplayboardCommand::START_RUNNING_TIME:
-        if (startRunningTimeTask(command, NIXEL, boardIndex, [this](uint b) { runningTimePage6(b); }, 9, 0,
-                                 GROUP_0_TASK, true)
-            == 0) {
-            clearPages(0);
+        if (!startCharacterRunningTime(command, boardIndex, &CyclicDisplayboard::runningTimePage6, 9, 0)) {
             clearRowLong(i);
         }
         break;
