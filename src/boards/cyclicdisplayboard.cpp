@@ -152,6 +152,7 @@ int CyclicDisplayboard::startRunningTimeTask(DisplayboardCommand command, int bo
     if (filed != pages.constEnd() && filed->target_type() == pageCallback.target_type())
         answer = 2;
     pages.insert(boardIndex, pageCallback);
+    emit runningTimeTaskStarted(boardGroup, taskId, boardIndex);
     const qint64 phase = reference + delay - boardBase;
     if (delay == 0 && now >= phase)
         pageCallback(boardIndex);

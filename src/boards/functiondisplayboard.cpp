@@ -456,6 +456,7 @@ void FunctionDisplayboard::clearPages(int group)
         handler->stopCyclicEvent(3 + group);
     QMutexLocker locker(&m_displayboardMutex);
     m_pageMaps.at(std::size_t(group)).clear();
+    emit pagesCleared(group);
 }
 
 QString FunctionDisplayboard::boardText(const QString &text)

@@ -330,6 +330,11 @@ public:
 signals:
     void isClearedChanged();
     void isDisplayboardLockedChanged();
+    // clearPages ended the refresh of group.
+    void pagesCleared(int group);
+    // startRunningTimeTask filed a page for the board in group, refreshed
+    // by taskId.
+    void runningTimeTaskStarted(int group, int taskId, uint boardIndex);
 
 protected:
     // The race's models; null before the first resetModels.

@@ -22,14 +22,18 @@ BoardFixture::BoardFixture()
     board.listenForBoards();
 }
 
-QTcpSocket *BoardFixture::connectClient()
+bool connectToBoard(DeviceDisplayboard &board, QTcpSocket &client)
 {
     const int before = board.findChildren<SocketThread *>().size();
+    client.connectToHost(QHostAddress::LocalHost, board.serverPort());
+    return client.waitForConnected(WAIT_MS)
+        && QTest::qWaitFor([&] { return board.findChildren<SocketThread *>().size() > before; }, WAIT_MS);
+}
+
+QTcpSocket *BoardFixture::connectClient()
+{
     auto client = std::make_unique<QTcpSocket>();
-    client->connectToHost(QHostAddress::LocalHost, board.serverPort());
-    if (!client->waitForConnected(WAIT_MS))
-        return nullptr;
-    if (!QTest::qWaitFor([&] { return board.findChildren<SocketThread *>().size() > before; }, WAIT_MS))
+    if (!connectToBoard(board, *client))
         return nullptr;
     clients.push_back(std::move(client));
     return clients.back().get();

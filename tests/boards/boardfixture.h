@@ -16,6 +16,8 @@ constexpr int WAIT_MS = 10000;
 
 // Makes the next listen take any free port, on loopback.
 void useAnyFreeTcpPort();
+// Connects client to board and waits until the board has taken it.
+bool connectToBoard(Wenlo::Vek3::UI::DeviceDisplayboard &board, QTcpSocket &client);
 
 struct BoardFixture
 {
