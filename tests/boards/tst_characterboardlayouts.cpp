@@ -236,7 +236,7 @@ void TestCharacterBoardLayouts::frames_data()
     QTest::newRow("10 no event on 512") << 10 << 0 << Command{start, 0, 0, 7u, {}, {}}
                                         << QList<QByteArray>{line(0, 0, " "), line(0, 1, "    0.00")};
     QTest::newRow("6 no time, number") << 6 << 0 << Command{128, 0, 0, 7u, {}, {}}
-                                       << QList<QByteArray>{line(0, 0, "R   N             ")};
+                                       << QList<QByteArray>{line(0, 9, "         "), line(0, 0, "R   N             ")};
     QTest::newRow("0 on group 1") << 0 << 0 << Command{64, 1, 0, 7u, {}, {}} << QList<QByteArray>{};
     QTest::newRow("26 on group 0") << 26 << 0 << Command{64, 0, 0, 7u, {}, {}} << QList<QByteArray>{};
     QTest::newRow("26 clear on group 1") << 26 << 0 << Command{64, 1, 0, 7u, {}, {}}
