@@ -72,6 +72,16 @@ protected:
     QVariant nixelStaticSplitTimeLayout(DisplayboardCommand command, uint boardIndex);
     QVariant nixelStaticLapTimeLayout(DisplayboardCommand command, uint boardIndex);
     QVariant nixelSpeedLapLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant nixelLapAndNumberLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant nixelRadioSpeedLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant nixelDynamicLapTimeLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant nixelLapCounterLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant nixelNumberTimeRankLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant vNixPixNumberTimeLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant nixelNumberTimeWideLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant vNixLedNarrowNumberTimeRankLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant vNixLedNarrowNumTimeLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant nixelGroupNameLayout(DisplayboardCommand command, uint boardIndex);
     // What a character layout answers of itself: its samples (35, 38) and,
     // on code 46, its height added to the total and raised to the maximum.
     QVariant characterLayoutAnswer(int code, const QVariant &sample, int height);
@@ -89,6 +99,18 @@ protected:
     bool startCharacterRunningTime(const DisplayboardCommand &command, uint boardIndex,
                                    void (CyclicDisplayboard::*page)(uint), int value, int group);
     QVariant nixelRankedPlace(DisplayboardCommand command, uint boardIndex, int place);
+    QVariant numberTimeLine(DisplayboardCommand command, uint boardIndex, bool rankForm);
+    QVariant rankTimeLine(DisplayboardCommand command, uint boardIndex, bool lettered);
+    QVariant nameLine(DisplayboardCommand command, uint boardIndex, bool groupName);
+    // The vNix LED number-and-time row in the 16-pixel band at y.
+    QVariant vNixLedNumberTimeRow(DisplayboardCommand command, uint boardIndex, uint y, bool rankForm);
+    void writeSpeedLine(uint boardIndex, const boost::optional<double> &speed, const boost::optional<uint> &bib);
+    // The first sample row of the speed lines: the race's unit, or none.
+    QVariant speedSample() const;
+    // The result row of the vNix number-and-time layouts; y is the LED band.
+    void drawNumberTimeResult(const DisplayboardCommand &command, int boardType, uint boardIndex, uint y);
+    // Lets the running displayboard follow each timed result with code 131.
+    void registerSplitPause();
     // Turns a group display into a clear unless group 0 shows groups; false
     // for a command of group 1.
     bool staticLineCommand(DisplayboardCommand &command);

@@ -3,6 +3,7 @@
 // rank-and-bib header and the name with the time.
 
 #include "boards/availabledisplayboards.h"
+#include "boards/characterboardlayouts.h"
 
 #include "app/application.h"
 #include "app/timersoftware.h"
@@ -18,23 +19,11 @@ namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
+using namespace CharacterLayouts;
+
 namespace {
 
-constexpr int NIXEL = 0;
 constexpr int NAME_LINE_WIDTH = 9;
-
-// Layout texts translate in the layouts' context, not the base class's.
-QString layoutText(const char *text)
-{
-    return QCoreApplication::translate("AvailableDisplayboards", text);
-}
-
-// A sample text: the %s of format filled with the time sample.
-QString sampleWith(const QString &format, const QString &time)
-{
-    QString text = format;
-    return text.replace(QLatin1String("%s"), time);
-}
 
 bool isTwoTrack(const RunningRace *race)
 {
@@ -67,9 +56,19 @@ std::vector<AvailableDisplayboards::OwnLayout> AvailableDisplayboards::character
         {24, &AvailableDisplayboards::nixelPointTimeLayout},
         {26, &AvailableDisplayboards::nixelSecondTrackTimeLayout},
         {34, &AvailableDisplayboards::nixelNumberTimeLayout},
+        {35, &AvailableDisplayboards::nixelLapAndNumberLayout},
+        {37, &AvailableDisplayboards::nixelRadioSpeedLayout},
+        {78, &AvailableDisplayboards::nixelDynamicLapTimeLayout},
+        {82, &AvailableDisplayboards::vNixPixNumberTimeLayout},
+        {103, &AvailableDisplayboards::nixelNumberTimeRankLayout},
+        {124, &AvailableDisplayboards::nixelNumberTimeWideLayout},
         {137, &AvailableDisplayboards::nixelRankedPlaceLayout1},
         {138, &AvailableDisplayboards::nixelRankedPlaceLayout2},
         {139, &AvailableDisplayboards::nixelRankedPlaceLayout3},
+        {224, &AvailableDisplayboards::nixelLapCounterLayout},
+        {230, &AvailableDisplayboards::vNixLedNarrowNumTimeLayout},
+        {299, &AvailableDisplayboards::vNixLedNarrowNumberTimeRankLayout},
+        {306, &AvailableDisplayboards::nixelGroupNameLayout},
     };
 }
 

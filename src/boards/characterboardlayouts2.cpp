@@ -2,6 +2,7 @@
 // of the ranking, and the static split, lap and speed lines.
 
 #include "boards/availabledisplayboards.h"
+#include "boards/characterboardlayouts.h"
 
 #include "entities/event.h"
 #include "entities/vek3enum.h"
@@ -15,10 +16,10 @@ namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
+using namespace CharacterLayouts;
+
 namespace {
 
-constexpr int NIXEL = 0;
-constexpr int NO_BIB = 1000;
 constexpr int CLEAR_ROW_CODE = 65;
 constexpr int SHOW_TIME_PENALTY = 134;
 constexpr int SHOW_TIME_FINAL = 138;
@@ -26,37 +27,21 @@ constexpr int RANKING_SHOWN = 133;
 constexpr int SHOW_LINE = 50;
 constexpr int RANKED_PLACE_LAYOUT = 137;
 
-// Layout texts translate in the layouts' context, not the base class's.
-QString layoutText(const char *text, const char *disambiguation = nullptr)
-{
-    return QCoreApplication::translate("AvailableDisplayboards", text, disambiguation);
-}
-
-QString sampleWith(const QString &format, const QString &time)
-{
-    QString text = format;
-    return text.replace(QLatin1String("%s"), time);
-}
-
-boost::optional<int> optionalInt(const boost::optional<uint> &value)
-{
-    return value ? boost::optional<int>(int(*value)) : boost::none;
-}
-
-// Three characters of bib: "---" above 999.
-QByteArray threeDigitBib(uint bib)
-{
-    return bib <= 999 ? QByteArray::number(bib).rightJustified(3, ' ') : QByteArrayLiteral("---");
-}
-
-int precisionOf(const RunningRace *race)
-{
-    return race ? int(race->timePrecision()) : int(Vek3Enum::TIME_PRECISION_CEN);
-}
-
 } // namespace
 
 QVariant AvailableDisplayboards::nixelNumberTimeLayout(DisplayboardCommand command, uint boardIndex)
+{
+    return numberTimeLine(std::move(command), boardIndex, false);
+}
+
+QVariant AvailableDisplayboards::nixelNumberTimeRankLayout(DisplayboardCommand command, uint boardIndex)
+{
+    return numberTimeLine(std::move(command), boardIndex, true);
+}
+
+// The bib at column 0 and the time beside it; the rank form also answers
+// the split registration and draws the lettered rank header on code 131.
+QVariant AvailableDisplayboards::numberTimeLine(DisplayboardCommand command, uint boardIndex, bool rankForm)
 {
     if (command.group != 0)
         return QVariant();
@@ -65,10 +50,12 @@ QVariant AvailableDisplayboards::nixelNumberTimeLayout(DisplayboardCommand comma
     const bool cen = precision == int(Vek3Enum::TIME_PRECISION_CEN);
     const int column = cen ? 3 : 4;
     const uint widthCode = cen ? 0x600u : 0x500u;
-    const uint bib = command.bibNumber && *command.bibNumber != 0 ? *command.bibNumber : uint(NO_BIB);
+    const uint bib = bibToShow(command.bibNumber);
     const int i = int(boardIndex);
-    const bool keep = (race && (race->programType() == RunningRace::PARALLEL_SLALOM
-                                || race->programType() == RunningRace::DUAL_TIMER))
+    // In the two-track programs a status of 1 keeps the track's running time.
+    const bool keep = !rankForm
+        && (race && (race->programType() == RunningRace::PARALLEL_SLALOM
+                     || race->programType() == RunningRace::DUAL_TIMER))
         && command.programValue2 && *command.programValue2 == 1;
     switch (command.code) {
     case DisplayboardCommand::SHOW_BIB:
@@ -85,10 +72,7 @@ QVariant AvailableDisplayboards::nixelNumberTimeLayout(DisplayboardCommand comma
             clearRowShort(i);
         }
         EventsListModelEx *events = m_eventsModel;
-        const EventPtr start = events && race && race->programType() == RunningRace::SHOW_JUMPING
-            ? events->findStart(QVariant(), int(bib), command.run, EventPtr(), false, false)
-            : EventPtr();
-        if (start && (start->getFlag() & ELIMINATED_FLAG)) {
+        if (events && events->isEliminatedAtStart(int(bib), command.run)) {
             writeLine(lineAddress(i, 3), "%s", boardText(layoutText(" Elim.")).toLatin1().constData());
         } else if (time) {
             writeTimeField(lineAddress(i, column), time, widthCode, precision, 0);
@@ -105,11 +89,19 @@ QVariant AvailableDisplayboards::nixelNumberTimeLayout(DisplayboardCommand comma
         int penaltyPrecision = precision;
         collectDisplayData(command, time, NIXEL, nullptr, 0, boost::none, result, &penalty, &penaltyPrecision,
                            nullptr);
-        const QString mark = QCoreApplication::translate("AvailableDisplayboards", "P", "Penalty");
-        writeTimeField(lineAddress(i, column), penalty, widthCode, penaltyPrecision,
-                       mark.isEmpty() ? 0 : mark.at(0).toLatin1(), true);
+        writeTimeField(lineAddress(i, column), penalty, widthCode, penaltyPrecision, penaltyLetter(), true);
         break;
     }
+    case DisplayboardCommand::SPLIT_SECOND_HALF:
+        if (!rankForm)
+            break;
+        writeLine(lineAddress(i, 0), "%s", "         ");
+        {
+            const boost::optional<int> group = optionalInt(command.groupIndex);
+            drawRankLaneHeader(optionalInt(command.bibNumber), command.logicalChannel, command.run, &group, i, 0, 0,
+                               true, command.optionFlag);
+        }
+        break;
     case DisplayboardCommand::START_RUNNING_TIME:
         if (!startCharacterRunningTime(command, boardIndex, &CyclicDisplayboard::runningTimePage7, 0, 0)) {
             clearRowShort(i);
@@ -127,64 +119,31 @@ QVariant AvailableDisplayboards::nixelNumberTimeLayout(DisplayboardCommand comma
         if (!keep)
             clearPages(0);
         break;
+    case DisplayboardCommand::REGISTER_SPLIT:
+        if (rankForm)
+            registerSplitPause();
+        break;
     default:
         return characterLayoutAnswer(
-            command.code, sampleWith(QStringLiteral("123 %s"), sampleTime(5, precision, false)), 19);
+            command.code, sampleWith(QStringLiteral("123 %s"), sampleTime(5, precision, isTimeWithoutPoint && rankForm)),
+            19);
     }
     return QVariant();
 }
 
 QVariant AvailableDisplayboards::nixelRankNumberTimeLayout(DisplayboardCommand command, uint boardIndex)
 {
-    if (command.group != 0)
-        return QVariant();
-    const int i = int(boardIndex);
-    switch (command.code) {
-    case DisplayboardCommand::SHOW_BIB:
-    case DisplayboardCommand::SHOW_TIME:
-    case SHOW_TIME_PENALTY:
-    case SHOW_TIME_FINAL: {
-        boost::optional<qint64> time;
-        Result result;
-        qint64 penalty = 0;
-        int precision = 0;
-        const boost::optional<int> board = i;
-        collectDisplayData(command, time, NIXEL, &board, 9, boost::none, result, &penalty, &precision, nullptr);
-        if (command.code == SHOW_TIME_PENALTY || command.code == SHOW_TIME_FINAL)
-            break;
-        if (time) {
-            const boost::optional<int> group = optionalInt(command.groupIndex);
-            drawRankLaneHeader(optionalInt(command.bibNumber), command.logicalChannel, command.run, &group, i, 0, 0,
-                               false, command.optionFlag);
-        } else {
-            releaseDisplayTimer(0);
-            clearRowLong(i);
-        }
-        break;
-    }
-    case DisplayboardCommand::START_RUNNING_TIME:
-        if (stoppedAtFirstArrival())
-            break;
-        if (!startCharacterRunningTime(command, boardIndex, &CyclicDisplayboard::runningTimePage5, 9, 0)) {
-            clearRowLong(i);
-        }
-        break;
-    case DisplayboardCommand::CLEAR:
-    case DisplayboardCommand::CLEAR_AFTER_STATUS:
-        clearPages(0);
-        clearRowLong(i);
-        break;
-    case DisplayboardCommand::STOP_RUNNING_TIME:
-        clearPages(0);
-        break;
-    default:
-        return characterLayoutAnswer(command.code, sampleWith(QStringLiteral("123 4567 %s"), characterSampleTime(9)),
-                                     28);
-    }
-    return QVariant();
+    return rankTimeLine(std::move(command), boardIndex, false);
 }
 
 QVariant AvailableDisplayboards::nixelLetteredRankTimeLayout(DisplayboardCommand command, uint boardIndex)
+{
+    return rankTimeLine(std::move(command), boardIndex, true);
+}
+
+// The rank-and-bib header on the first 9 characters and the time after it;
+// the lettered form labels rank and bib (or lane in swimming).
+QVariant AvailableDisplayboards::rankTimeLine(DisplayboardCommand command, uint boardIndex, bool lettered)
 {
     if (command.group != 0)
         return QVariant();
@@ -206,17 +165,25 @@ QVariant AvailableDisplayboards::nixelLetteredRankTimeLayout(DisplayboardCommand
         if (time) {
             const boost::optional<int> group = optionalInt(command.groupIndex);
             drawRankLaneHeader(optionalInt(command.bibNumber), command.logicalChannel, command.run, &group, i, 0, 0,
-                               true, command.optionFlag);
-        } else {
+                               lettered, command.optionFlag);
+        } else if (lettered) {
             releaseDisplayTimer(0);
             const QString placeholder = swimming ? layoutText("R   L             ", "Ranking & Lane")
                                                  : layoutText("R   N             ", "Ranking & Number");
             writeLine(lineAddress(i, 0), "%s", boardText(placeholder).toLatin1().constData());
+        } else {
+            releaseDisplayTimer(0);
+            clearRowLong(i);
         }
         break;
     }
     case DisplayboardCommand::START_RUNNING_TIME:
-        if (!startCharacterRunningTime(command, boardIndex, &CyclicDisplayboard::runningTimePage6, 9, 0)) {
+        if (!lettered && stoppedAtFirstArrival())
+            break;
+        if (!startCharacterRunningTime(command, boardIndex,
+                                       lettered ? &CyclicDisplayboard::runningTimePage6
+                                                : &CyclicDisplayboard::runningTimePage5,
+                                       9, 0)) {
             clearRowLong(i);
         }
         break;
@@ -228,9 +195,12 @@ QVariant AvailableDisplayboards::nixelLetteredRankTimeLayout(DisplayboardCommand
     case DisplayboardCommand::STOP_RUNNING_TIME:
         clearPages(0);
         break;
-    default:
-        return characterLayoutAnswer(
-            command.code, sampleWith(swimming ? layoutText("R12 L345 %s") : layoutText("R12 N345 %s"), characterSampleTime(9)), 28);
+    default: {
+        const QString sample = !lettered ? QStringLiteral("123 4567 %s")
+            : swimming                   ? layoutText("R12 L345 %s")
+                                         : layoutText("R12 N345 %s");
+        return characterLayoutAnswer(command.code, sampleWith(sample, characterSampleTime(9)), 28);
+    }
     }
     return QVariant();
 }
@@ -275,23 +245,35 @@ QVariant AvailableDisplayboards::nixelRankNumberLayout(DisplayboardCommand comma
 
 QVariant AvailableDisplayboards::nixelAthleteNameLayout(DisplayboardCommand command, uint boardIndex)
 {
+    return nameLine(std::move(command), boardIndex, false);
+}
+
+QVariant AvailableDisplayboards::nixelGroupNameLayout(DisplayboardCommand command, uint boardIndex)
+{
+    return nameLine(std::move(command), boardIndex, true);
+}
+
+// The athlete's name, or the name of its start group, over two modules.
+QVariant AvailableDisplayboards::nameLine(DisplayboardCommand command, uint boardIndex, bool groupName)
+{
     if (command.group != 0)
         return QVariant();
     const int i = int(boardIndex);
+    const int clearCode = groupName ? CLEAR_ROW_CODE : DisplayboardCommand::CLEAR_AFTER_STATUS;
+    if (command.code == DisplayboardCommand::CLEAR || command.code == clearCode) {
+        clearRowLong(i);
+        invalidateRowNames(i, true, false, false);
+        return QVariant();
+    }
     switch (command.code) {
     case DisplayboardCommand::SHOW_BIB:
     case DisplayboardCommand::SHOW_TIME:
     case DisplayboardCommand::START_RUNNING_TIME:
         athleteNameText(command.displayMode, optionalInt(command.bibNumber), command.run, 3 * i, 1, NIXEL, 0, 0, 0,
-                        18, 14, true, 18, 0, nullptr, false);
-        break;
-    case DisplayboardCommand::CLEAR:
-    case DisplayboardCommand::CLEAR_AFTER_STATUS:
-        clearRowLong(i);
-        invalidateRowNames(i, true, false, false);
+                        18, 14, true, 18, 0, nullptr, groupName);
         break;
     default:
-        return characterLayoutAnswer(command.code, layoutText("Name"), 23);
+        return characterLayoutAnswer(command.code, groupName ? layoutText("Group") : layoutText("Name"), 23);
     }
     return QVariant();
 }
@@ -411,30 +393,42 @@ QVariant AvailableDisplayboards::nixelStaticLapTimeLayout(DisplayboardCommand co
     return QVariant();
 }
 
+// The speed, the unit and the bib on one line; dashes without a speed,
+// blanks without a bib.
+void AvailableDisplayboards::writeSpeedLine(uint boardIndex, const boost::optional<double> &speed,
+                                            const boost::optional<uint> &bib)
+{
+    const RunningRace *race = runningRace();
+    const QString unit = race ? race->getSpeedString() : QString();
+    // The unit and the translated letter are values, never part of a format.
+    const QString value = speed ? QString::asprintf("%6.2f", *speed) : QStringLiteral("---.--");
+    const QString bibText = bib ? QString::asprintf("%5u", *bib) : QStringLiteral("     ");
+    const QString text = value + unit + QLatin1Char(' ') + layoutText("N", "Number") + QLatin1Char('.') + bibText;
+    writeLine(lineAddress(int(boardIndex), 0), "%s", boardText(text).toLatin1().constData());
+}
+
+QVariant AvailableDisplayboards::speedSample() const
+{
+    static const char *const units[] = {"m/s", "kmh", "mph", "knt"};
+    const RunningRace *race = runningRace();
+    const int u = race ? int(race->speedUnit()) : -1;
+    return u >= 0 && u < 4 ? QVariant(QStringLiteral("123.45") + QLatin1String(units[u])) : QVariant();
+}
+
 QVariant AvailableDisplayboards::nixelSpeedLapLayout(DisplayboardCommand command, uint boardIndex)
 {
     if (!staticLineCommand(command))
         return QVariant();
-    const RunningRace *race = runningRace();
-    const QString unit = race ? race->getSpeedString() : QString();
-    const QString number = layoutText("N", "Number");
-    // The unit and the translated letter are values, never part of a format.
-    const auto speedLine = [&](const boost::optional<double> &speed, const boost::optional<uint> &bib) {
-        const QString value = speed ? QString::asprintf("%6.2f", *speed) : QStringLiteral("---.--");
-        const QString bibText = bib ? QString::asprintf("%5u", *bib) : QStringLiteral("     ");
-        const QString text = value + unit + QLatin1Char(' ') + number + QLatin1Char('.') + bibText;
-        writeLine(lineAddress(int(boardIndex), 0), "%s", boardText(text).toLatin1().constData());
-    };
     const auto showSpeed = [&] {
         boost::optional<qint64> time;
         Result result;
         collectDisplayData(command, time, NIXEL, nullptr, 0, boost::none, result, nullptr, nullptr, nullptr);
-        speedLine(command.bibNumber ? result.AverageSpeed : boost::none, command.bibNumber);
+        writeSpeedLine(boardIndex, command.bibNumber ? result.AverageSpeed : boost::none, command.bibNumber);
     };
     switch (command.code) {
     case DisplayboardCommand::SHOW_BIB:
-        speedLine(boost::none,
-                  command.bibNumber && *command.bibNumber != 0 ? command.bibNumber : boost::optional<uint>());
+        writeSpeedLine(boardIndex, boost::none,
+                       command.bibNumber && *command.bibNumber != 0 ? command.bibNumber : boost::optional<uint>());
         break;
     case DisplayboardCommand::SHOW_TIME:
         showSpeed();
@@ -443,19 +437,14 @@ QVariant AvailableDisplayboards::nixelSpeedLapLayout(DisplayboardCommand command
         if (findBibEvent(command))
             showSpeed();
         else
-            speedLine(boost::none, command.bibNumber);
+            writeSpeedLine(boardIndex, boost::none, command.bibNumber);
         break;
     case DisplayboardCommand::CLEAR:
     case DisplayboardCommand::CLEAR_AFTER_STATUS:
         clearRowLong(int(boardIndex));
         break;
-    default: {
-        static const char *const units[] = {"m/s", "kmh", "mph", "knt"};
-        const int u = race ? int(race->speedUnit()) : -1;
-        const QVariant sample = u >= 0 && u < 4 ? QVariant(QStringLiteral("123.45") + QLatin1String(units[u]))
-                                                : QVariant();
-        return characterLayoutAnswer(command.code, sample, 23);
-    }
+    default:
+        return characterLayoutAnswer(command.code, speedSample(), 23);
     }
     return QVariant();
 }

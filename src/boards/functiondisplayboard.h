@@ -208,8 +208,8 @@ public:
     void clearOmegaDisplay();
     void writeOmegaTime(qint64 time, int kind, bool running, bool onlySeconds);
     // A translated board format whose conversions match its source, else
-    // the source; context and source are the translation's.
-    static QByteArray boardFormat(const char *context, const char *source);
+    // the source; context, source and disambiguation are the translation's.
+    static QByteArray boardFormat(const char *context, const char *source, const char *disambiguation = nullptr);
 
     // --- row builders (boardrows.cpp)
     void drawRankLaneHeader(const boost::optional<int> &bib, int logicalChannel, int run, const boost::optional<int> *group,

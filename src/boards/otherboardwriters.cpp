@@ -12,6 +12,8 @@
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
+#include <QCoreApplication>
+
 #include <array>
 #include <cstdlib>
 
@@ -66,9 +68,9 @@ char nibble(char digit)
 
 } // namespace
 
-QByteArray FunctionDisplayboard::boardFormat(const char *context, const char *source)
+QByteArray FunctionDisplayboard::boardFormat(const char *context, const char *source, const char *disambiguation)
 {
-    return checkedFormat(BoardLine::tr(context, source), source);
+    return checkedFormat(QCoreApplication::translate(context, source, disambiguation), source);
 }
 
 QByteArray FunctionDisplayboard::formatBoardType4Time(char letter, qint64 time, int count) const

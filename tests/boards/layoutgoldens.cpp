@@ -460,6 +460,11 @@ void addStartingList(RunningRace &race, const QList<qint64> &bibs)
     }
 }
 
+void addPassage(RunningRace &race, qint64 bib, int channel, qint64 ticks, qint64 flags)
+{
+    race.eventsModel->add(RaceTest::makeEvent(race, bib, 1, channel, ticks, flags));
+}
+
 using Fixture = std::function<void(RunningRace &)>;
 
 const std::map<QString, Fixture> &fixtures()
@@ -478,6 +483,36 @@ const std::map<QString, Fixture> &fixtures()
          [](RunningRace &race) {
              race.setProgramType(RunningRace::SINGLE_START);
              addStartingList(race, {11, 12, 13, 1004});
+         }},
+        // Bibs 7 and 1000 started ten seconds before START and passed lap 3
+        // six seconds later; bib 7 then passed lap 99 and the finish.
+        {QStringLiteral("laps"),
+         [](RunningRace &race) {
+             race.setProgramType(RunningRace::SINGLE_START);
+             for (const qint64 bib : {7, 1000}) {
+                 addStart(race, bib, START - 10 * SECOND);
+                 addPassage(race, bib, 3, START - 4 * SECOND, EventBits::LAP_BIT_FLAG);
+             }
+             addPassage(race, 7, 99, START - 3 * SECOND, EventBits::LAP_BIT_FLAG);
+             addPassage(race, 7, 65535, START - 2 * SECOND, EventBits::STOP_BIT_FLAG);
+         }},
+        // A simple stopwatch counting down to lap 10, and one to lap 5.
+        {QStringLiteral("lapstop10"),
+         [](RunningRace &race) {
+             race.setProgramType(RunningRace::SIMPLE_STOPWATCH);
+             race.setLapToBeStop(10);
+         }},
+        {QStringLiteral("lapstop5"),
+         [](RunningRace &race) {
+             race.setProgramType(RunningRace::SIMPLE_STOPWATCH);
+             race.setLapToBeStop(5);
+         }},
+        // Show jumping: bib 8 started one second before START, eliminated.
+        {QStringLiteral("eliminated"),
+         [](RunningRace &race) {
+             race.setProgramType(RunningRace::SHOW_JUMPING);
+             race.eventsModel->add(
+                 RaceTest::makeEvent(race, 8, 1, 0, START - SECOND, EventBits::START_BIT_FLAG | 0x80000000LL));
          }},
         // A swimming race with nothing timed.
         {QStringLiteral("swimming"), [](RunningRace &race) { race.setProgramType(RunningRace::SWIMMING); }},
