@@ -14,6 +14,8 @@
 #include "models/eventflagbits.h"
 #include "models/eventslistmodelex.h"
 #include "models/startinglistslistmodelex.h"
+#include "programs/showjumping/prgshowjumping.h"
+#include "programs/swimming/prgswimming.h"
 #include "race/runningrace.h"
 
 #include <QMetaObject>
@@ -465,6 +467,17 @@ void addPassage(RunningRace &race, qint64 bib, int channel, qint64 ticks, qint64
     race.eventsModel->add(RaceTest::makeEvent(race, bib, 1, channel, ticks, flags));
 }
 
+// A show-jumping program, owned by the race, whose phase timer holds
+// penalty seconds.
+void showJumpingPenalty(RunningRace &race, double penalty)
+{
+    race.setProgramType(RunningRace::SHOW_JUMPING);
+    race.prgShowJumping = new PrgShowJumping(&race, &race);
+    PrgShowJumping::PhaseTimer phase;
+    phase.penalty = penalty;
+    race.prgShowJumping->phaseTimer.set(phase);
+}
+
 using Fixture = std::function<void(RunningRace &)>;
 
 const std::map<QString, Fixture> &fixtures()
@@ -513,6 +526,19 @@ const std::map<QString, Fixture> &fixtures()
              race.setProgramType(RunningRace::SHOW_JUMPING);
              race.eventsModel->add(
                  RaceTest::makeEvent(race, 8, 1, 0, START - SECOND, EventBits::START_BIT_FLAG | 0x80000000LL));
+         }},
+        // Show jumping with 4 and with 123 penalty seconds on the phase timer.
+        {QStringLiteral("penalty4"), [](RunningRace &race) { showJumpingPenalty(race, 4); }},
+        {QStringLiteral("penalty123"), [](RunningRace &race) { showJumpingPenalty(race, 123); }},
+        // A swimming heat past its first arrival, on boards that stop there;
+        // bib 7 started one second before START.
+        {QStringLiteral("firstarrival"),
+         [](RunningRace &race) {
+             race.setProgramType(RunningRace::SWIMMING);
+             race.prgSwimming = new PrgSwimming(&race, &race);
+             race.prgSwimming->isReady = false;
+             race.displayboard.load()->stopAfterFirstArrival = true;
+             addStart(race, 7, START - SECOND);
          }},
         // A swimming race with nothing timed.
         {QStringLiteral("swimming"), [](RunningRace &race) { race.setProgramType(RunningRace::SWIMMING); }},
