@@ -267,6 +267,10 @@ void TestCharacterBoardLayouts::runningTimeIsFiledOnItsGroup_data()
     QTest::newRow("34 at hundredths") << 34 << int(RunningRace::SINGLE_START) << 0 << 3 << 6;
     QTest::newRow("2") << 2 << int(RunningRace::SINGLE_START) << 0 << 9 << 9;
     QTest::newRow("23") << 23 << int(RunningRace::SINGLE_START) << 0 << 9 << 9;
+    QTest::newRow("103 at hundredths") << 103 << int(RunningRace::SINGLE_START) << 0 << 3 << 6;
+    QTest::newRow("124") << 124 << int(RunningRace::SINGLE_START) << 0 << 3 << 9;
+    // The lap time runs on group 1 for a command of group 0.
+    QTest::newRow("78") << 78 << int(RunningRace::SIMPLE_STOPWATCH) << 1 << 0 << 9;
 }
 
 void TestCharacterBoardLayouts::runningTimeIsFiledOnItsGroup()
@@ -280,10 +284,11 @@ void TestCharacterBoardLayouts::runningTimeIsFiledOnItsGroup()
     race().setProgramType(program);
     race().runningTimeFlags[0] = true;
     race().runningTimeFlags[1] = true;
-    Command c{DisplayboardCommand::START_RUNNING_TIME, group, 0, 7u, {}, {}};
+    const bool lapTime = id == 78;
+    Command c{DisplayboardCommand::START_RUNNING_TIME, lapTime ? 0 : group, 0, 7u, {}, {}};
     run(id, c);
     QVERIFY(board().hasPage(group, 0));
-    QVERIFY(!board().hasPage(1 - group, 0));
+    QCOMPARE(board().hasPage(1 - group, 0), lapTime);
 
     // One refresh a second later writes the time in the layout's field.
     m_clock->advance(SECOND);
