@@ -109,6 +109,12 @@ protected:
     QVariant speedSample() const;
     // The result row of the vNix number-and-time layouts; y is the LED band.
     void drawNumberTimeResult(const DisplayboardCommand &command, int boardType, uint boardIndex, uint y);
+    // Codes 64 and 66 end group 0's running times and clear the row with
+    // clearRow, code 513 ends them; false for any other code.
+    bool endRunningLine(int code, uint boardIndex, void (FunctionDisplayboard::*clearRow)(int));
+    // What the number-and-time layouts answer of themselves: "123 " and a
+    // 5-character time sample, height 19.
+    QVariant numberTimeAnswer(int code, bool digitsOnly);
     // Lets the running displayboard follow each timed result with code 131.
     void registerSplitPause();
     // Turns a group display into a clear unless group 0 shows groups; false

@@ -130,6 +130,22 @@ bool AvailableDisplayboards::startCharacterRunningTime(const DisplayboardCommand
     return false;
 }
 
+bool AvailableDisplayboards::endRunningLine(int code, uint boardIndex, void (FunctionDisplayboard::*clearRow)(int))
+{
+    switch (code) {
+    case DisplayboardCommand::CLEAR:
+    case DisplayboardCommand::CLEAR_AFTER_STATUS:
+        clearPages(0);
+        (this->*clearRow)(int(boardIndex));
+        return true;
+    case DisplayboardCommand::STOP_RUNNING_TIME:
+        clearPages(0);
+        return true;
+    default:
+        return false;
+    }
+}
+
 // The time of the command in the 9-character field at column, or blanks.
 void AvailableDisplayboards::showCharacterTime(const DisplayboardCommand &command, uint boardIndex, int column)
 {
@@ -227,7 +243,7 @@ QVariant AvailableDisplayboards::nixelSecondTrackTimeLayout(DisplayboardCommand 
 
 QVariant AvailableDisplayboards::nixelTimeSplitLapLayout(DisplayboardCommand command, uint boardIndex)
 {
-    if (command.group != 0)
+    if (command.group != 0 || endRunningLine(command.code, boardIndex, &FunctionDisplayboard::clearRowShort))
         return QVariant();
     switch (command.code) {
     case DisplayboardCommand::SHOW_TIME_VARIANT:
@@ -245,14 +261,6 @@ QVariant AvailableDisplayboards::nixelTimeSplitLapLayout(DisplayboardCommand com
             clearRowShort(int(boardIndex));
         }
         break;
-    case DisplayboardCommand::CLEAR:
-    case DisplayboardCommand::CLEAR_AFTER_STATUS:
-        clearPages(0);
-        clearRowShort(int(boardIndex));
-        break;
-    case DisplayboardCommand::STOP_RUNNING_TIME:
-        clearPages(0);
-        break;
     default:
         return characterLayoutAnswer(command.code, characterSampleTime(9), 14);
     }
@@ -261,7 +269,7 @@ QVariant AvailableDisplayboards::nixelTimeSplitLapLayout(DisplayboardCommand com
 
 QVariant AvailableDisplayboards::nixelPointTimeLayout(DisplayboardCommand command, uint boardIndex)
 {
-    if (command.group != 0)
+    if (command.group != 0 || endRunningLine(command.code, boardIndex, &FunctionDisplayboard::clearRowShort))
         return QVariant();
     switch (command.code) {
     case DisplayboardCommand::SHOW_BIB:
@@ -282,14 +290,9 @@ QVariant AvailableDisplayboards::nixelPointTimeLayout(DisplayboardCommand comman
             clearRowShort(int(boardIndex));
         }
         break;
-    case DisplayboardCommand::CLEAR:
     case DisplayboardCommand::CLEAR_TWO_TRACKS:
-    case DisplayboardCommand::CLEAR_AFTER_STATUS:
         clearPages(0);
         clearRowShort(int(boardIndex));
-        break;
-    case DisplayboardCommand::STOP_RUNNING_TIME:
-        clearPages(0);
         break;
     default:
         return characterLayoutAnswer(command.code, sampleWith(QStringLiteral("12 %s"), characterSampleTime(6)), 14);

@@ -29,6 +29,12 @@ constexpr int RANKED_PLACE_LAYOUT = 137;
 
 } // namespace
 
+QVariant AvailableDisplayboards::numberTimeAnswer(int code, bool digitsOnly)
+{
+    return characterLayoutAnswer(
+        code, sampleWith(QStringLiteral("123 %s"), sampleTime(5, precisionOf(runningRace()), digitsOnly)), 19);
+}
+
 QVariant AvailableDisplayboards::nixelNumberTimeLayout(DisplayboardCommand command, uint boardIndex)
 {
     return numberTimeLine(std::move(command), boardIndex, false);
@@ -124,9 +130,7 @@ QVariant AvailableDisplayboards::numberTimeLine(DisplayboardCommand command, uin
             registerSplitPause();
         break;
     default:
-        return characterLayoutAnswer(
-            command.code, sampleWith(QStringLiteral("123 %s"), sampleTime(5, precision, isTimeWithoutPoint && rankForm)),
-            19);
+        return numberTimeAnswer(command.code, isTimeWithoutPoint && rankForm);
     }
     return QVariant();
 }
@@ -145,7 +149,7 @@ QVariant AvailableDisplayboards::nixelLetteredRankTimeLayout(DisplayboardCommand
 // the lettered form labels rank and bib (or lane in swimming).
 QVariant AvailableDisplayboards::rankTimeLine(DisplayboardCommand command, uint boardIndex, bool lettered)
 {
-    if (command.group != 0)
+    if (command.group != 0 || endRunningLine(command.code, boardIndex, &FunctionDisplayboard::clearRowLong))
         return QVariant();
     const int i = int(boardIndex);
     const bool swimming = programKind() == RunningRace::SWIMMING;
@@ -186,14 +190,6 @@ QVariant AvailableDisplayboards::rankTimeLine(DisplayboardCommand command, uint 
                                        9, 0)) {
             clearRowLong(i);
         }
-        break;
-    case DisplayboardCommand::CLEAR:
-    case DisplayboardCommand::CLEAR_AFTER_STATUS:
-        clearPages(0);
-        clearRowLong(i);
-        break;
-    case DisplayboardCommand::STOP_RUNNING_TIME:
-        clearPages(0);
         break;
     default: {
         const QString sample = !lettered ? QStringLiteral("123 4567 %s")

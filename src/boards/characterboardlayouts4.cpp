@@ -84,7 +84,7 @@ void AvailableDisplayboards::drawNumberTimeResult(const DisplayboardCommand &com
 
 QVariant AvailableDisplayboards::vNixPixNumberTimeLayout(DisplayboardCommand command, uint boardIndex)
 {
-    if (command.group != 0)
+    if (command.group != 0 || endRunningLine(command.code, boardIndex, &FunctionDisplayboard::clearRowLong))
         return QVariant();
     const int i = int(boardIndex);
     if (isShownTimeCode(command.code) || command.code == SHOW_TIME_PENALTY) {
@@ -101,17 +101,8 @@ QVariant AvailableDisplayboards::vNixPixNumberTimeLayout(DisplayboardCommand com
         writeLine(lineAddress(i, 0), "%s", runningBib(command).constData());
         break;
     }
-    case DisplayboardCommand::CLEAR:
-    case DisplayboardCommand::CLEAR_AFTER_STATUS:
-        clearPages(0);
-        clearRowLong(i);
-        break;
-    case DisplayboardCommand::STOP_RUNNING_TIME:
-        clearPages(0);
-        break;
     default:
-        return characterLayoutAnswer(
-            command.code, sampleWith(QStringLiteral("123 %s"), sampleTime(5, precisionOf(runningRace()), false)), 19);
+        return numberTimeAnswer(command.code, false);
     }
     return QVariant();
 }
@@ -216,8 +207,7 @@ QVariant AvailableDisplayboards::vNixLedNumberTimeRow(DisplayboardCommand comman
             registerSplitPause();
         break;
     default:
-        return characterLayoutAnswer(
-            command.code, sampleWith(QStringLiteral("123 %s"), sampleTime(5, precisionOf(runningRace()), false)), 19);
+        return numberTimeAnswer(command.code, false);
     }
     return QVariant();
 }
