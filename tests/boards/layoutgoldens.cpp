@@ -13,6 +13,7 @@
 #include "entities/startinglist.h"
 #include "models/eventflagbits.h"
 #include "models/eventslistmodelex.h"
+#include "models/groupslistmodelex.h"
 #include "models/startinglistslistmodelex.h"
 #include "programs/showjumping/prgshowjumping.h"
 #include "programs/swimming/prgswimming.h"
@@ -539,6 +540,13 @@ const std::map<QString, Fixture> &fixtures()
              race.prgSwimming->isReady = false;
              race.displayboard.load()->stopAfterFirstArrival = true;
              addStart(race, 7, START - SECOND);
+         }},
+        // Bibs 1 to 99 of run 1 in a start group whose name holds a
+        // conversion and an ESC.
+        {QStringLiteral("groups"),
+         [](RunningRace &race) {
+             race.setProgramType(RunningRace::SINGLE_START);
+             race.groupsModel->addGroup(1, 0, 0, QStringLiteral("Juniors %s\x1b"), 1, 99, false);
          }},
         // A swimming race with nothing timed.
         {QStringLiteral("swimming"), [](RunningRace &race) { race.setProgramType(RunningRace::SWIMMING); }},
