@@ -238,7 +238,7 @@ const char *const LAP_SAMPLES[] = {QT_TRANSLATE_NOOP("AvailableDisplayboards", "
                                    QT_TRANSLATE_NOOP("AvailableDisplayboards", "SLap 123.45mph"),
                                    QT_TRANSLATE_NOOP("AvailableDisplayboards", "SLap 123.45knt")};
 
-QVariant speedSample(const AvailableDisplayboards &board, const char *const (&samples)[4])
+QVariant translatedSpeedSample(const AvailableDisplayboards &board, const char *const (&samples)[4])
 {
     const RunningRace *race = board.runningRace();
     const int unit = race ? int(race->speedUnit()) : -1;
@@ -280,9 +280,9 @@ QVariant AvailableDisplayboards::crandelSpeedsLayout(DisplayboardCommand command
         code = DisplayboardCommand::CLEAR;
     switch (code) {
     case LayoutQuery::SAMPLE_ROW1:
-        return speedSample(*this, AVERAGE_SAMPLES);
+        return translatedSpeedSample(*this, AVERAGE_SAMPLES);
     case LayoutQuery::SAMPLE_ROW2:
-        return speedSample(*this, LAP_SAMPLES);
+        return translatedSpeedSample(*this, LAP_SAMPLES);
     case DisplayboardCommand::REGISTER_HEIGHT:
         registerHeight(120, 120);
         return QVariant();

@@ -78,7 +78,7 @@ const LayoutDescriptor CATALOGUE[] = {
     {23, "Nixel", "Dynamic", "2", "Name Time", {}, "0, 1, 2, 5, 8", false, false, false, nullptr, nullptr, nullptr, nullptr, LayoutBuild::Own, {0, 0, 0, 0}},
     {24, "Nixel", "Dynamic", "1", "Point Time", {}, "4", false, false, false, nullptr, nullptr, nullptr, nullptr, LayoutBuild::Own, {0, 0, 0, 0}},
     {25, "Nixel", "Dynamic", "2", "Track N. %c|Track N. %c", {}, "3, 6", false, false, false, nullptr, nullptr, nullptr, nullptr, LayoutBuild::Own, {0, 0, 0, 0}},
-    {26, "Nixel", "Dynamic", "1", "Time %c Track", {}, "3, 6", false, false, false, nullptr, nullptr, nullptr, nullptr, LayoutBuild::Own, {0, 0, 0, 0}},
+    {26, "Nixel", "Dynamic", "1", "Time %c Track", {}, "3, 6", false, false, true, nullptr, nullptr, nullptr, nullptr, LayoutBuild::Own, {0, 0, 0, 0}},
     {27, "Nixel", "Dynamic", "1", "Gap + Running + Gap", {}, "3, 6", false, false, false, nullptr, nullptr, nullptr, nullptr, LayoutBuild::Own, {0, 0, 0, 0}},
     {28, "Crandel", "Dynamic", "1", "Name Time", {}, "0, 1, 2, 5, 3, 4, 6, 8", false, false, false, nullptr, "Name TimeG %c Track", nullptr, nullptr, LayoutBuild::Own, {0, 0, 0, 0}},
     {29, "Crandel", "Dynamic", "1", "Name TimeG %c Track", {}, "3, 6", false, false, false, nullptr, nullptr, nullptr, nullptr, LayoutBuild::Own, {0, 0, 0, 0}},

@@ -55,6 +55,71 @@ protected:
 
     // Character-board layouts.
     static std::vector<OwnLayout> characterBoardLayouts();
+    QVariant nixelRunningTimeLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant nixelSecondTrackTimeLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant nixelTimeSplitLapLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant nixelPointTimeLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant nixelStaticRankNumLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant nixelNameTimeLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant nixelNumberTimeLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant nixelRankNumberTimeLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant nixelLetteredRankTimeLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant nixelRankNumberLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant nixelAthleteNameLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant nixelRankedPlaceLayout1(DisplayboardCommand command, uint boardIndex);
+    QVariant nixelRankedPlaceLayout2(DisplayboardCommand command, uint boardIndex);
+    QVariant nixelRankedPlaceLayout3(DisplayboardCommand command, uint boardIndex);
+    QVariant nixelStaticSplitTimeLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant nixelStaticLapTimeLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant nixelSpeedLapLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant nixelLapAndNumberLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant nixelRadioSpeedLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant nixelDynamicLapTimeLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant nixelLapCounterLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant nixelNumberTimeRankLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant vNixPixNumberTimeLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant nixelNumberTimeWideLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant vNixLedNarrowNumberTimeRankLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant vNixLedNarrowNumTimeLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant nixelGroupNameLayout(DisplayboardCommand command, uint boardIndex);
+    // What a character layout answers of itself: its samples (35, 38) and,
+    // on code 46, its height added to the total and raised to the maximum.
+    QVariant characterLayoutAnswer(int code, const QVariant &sample, int height);
+    // Query and registration codes, which the layouts answer but never draw.
+    static bool isLayoutQuery(int code);
+    // The first row's time sample of the character layouts.
+    QString characterSampleTime(int width) const;
+    // Lets the group's next queued command go at once.
+    void releaseDisplayTimer(int group);
+    // A swimming heat has had its first arrival and the boards stop there.
+    bool stoppedAtFirstArrival() const;
+    void showCharacterTime(const DisplayboardCommand &command, uint boardIndex, int column);
+    // Files the board's running-time page on group; when nothing runs it
+    // stops the group's pages and answers false.
+    bool startCharacterRunningTime(const DisplayboardCommand &command, uint boardIndex,
+                                   void (CyclicDisplayboard::*page)(uint), int value, int group);
+    QVariant nixelRankedPlace(DisplayboardCommand command, uint boardIndex, int place);
+    QVariant numberTimeLine(DisplayboardCommand command, uint boardIndex, bool rankForm);
+    QVariant rankTimeLine(DisplayboardCommand command, uint boardIndex, bool lettered);
+    QVariant nameLine(DisplayboardCommand command, uint boardIndex, bool groupName);
+    // The vNix LED number-and-time row in the 16-pixel band at y.
+    QVariant vNixLedNumberTimeRow(DisplayboardCommand command, uint boardIndex, uint y, bool rankForm);
+    void writeSpeedLine(uint boardIndex, const boost::optional<double> &speed, const boost::optional<uint> &bib);
+    // The first sample row of the speed lines: the race's unit, or none.
+    QVariant speedSample() const;
+    // The result row of the vNix number-and-time layouts; y is the LED band.
+    void drawNumberTimeResult(const DisplayboardCommand &command, int boardType, uint boardIndex, uint y);
+    // Codes 64 and 66 end group 0's running times and clear the row with
+    // clearRow, code 513 ends them; false for any other code.
+    bool endRunningLine(int code, uint boardIndex, void (FunctionDisplayboard::*clearRow)(int));
+    // What the number-and-time layouts answer of themselves: "123 " and a
+    // 5-character time sample, height 19.
+    QVariant numberTimeAnswer(int code, bool digitsOnly);
+    // Lets the running displayboard follow each timed result with code 131.
+    void registerSplitPause();
+    // Turns a group display into a clear unless group 0 shows groups; false
+    // for a command of group 1.
+    bool staticLineCommand(DisplayboardCommand &command);
 
     // Graphic layouts of the timed athlete.
     static std::vector<OwnLayout> athleteGraphicLayouts();

@@ -1,6 +1,7 @@
 #include "boards/functiondisplayboard.h"
 
 #include "app/application.h"
+#include "app/timersoftware.h"
 #include "app/utils.h"
 #include "entities/event.h"
 #include "entities/ranking.h"
@@ -143,71 +144,77 @@ void FunctionDisplayboard::collectDisplayData(const DisplayboardCommand &command
     double timeExtra = 0;
     bool timeChosen = false;
 
-    if (command.code == DisplayboardCommand::SHOW_BIB) {
-        if (mode == Vek3Enum::SHOW_GAP)
-            timeToShow = 0;
-        else
-            showBibTime(command, timeToShow, boardIndex, penaltyTime, timePrecision, extraValue);
-        result.LapTime = 0;
-        timeChosen = true;
-    } else if (kind == RunningRace::SIMPLE_STOPWATCH && command.logicalChannel == 0) {
-        timeToShow = race->prgSimpleStopwatch ? race->prgSimpleStopwatch->currentStartTime.load() : 0;
-        timeChosen = true;
-    } else if (kind == RunningRace::SHOW_JUMPING) {
-        if (!bib)
-            return;
-        const int penaltyCode = command.programValue1 ? *command.programValue1 : 13;
-        showJumpingTimes(result, command.code, int(*bib), command.run, command.logicalChannel, penaltyCode,
-                         timeToShow, penaltyTime, timePrecision, &timeExtra, &extra2, &extra3);
-        if (extraValue)
-            *extraValue = timeExtra;
-        timeChosen = true;
-    } else {
-        if (!bib)
-            return;
-        const qint64 excluded = kind == RunningRace::SWIMMING ? Vek3Enum::QSWIMMING_MANUAL : 0;
-        const boost::optional<int> bestRuns =
-            race->bestTimeOfRuns() ? boost::optional<int>(int(race->bestTimeOfRuns())) : boost::none;
-        events->calcEventTimes(QVariant(), int(*bib), command.run, command.logicalChannel, command.event,
-                               mode == Vek3Enum::SHOW_TOTAL, result, nullptr, bestRuns, excluded, false, false);
-    }
-
-    if (!timeChosen) {
-        bool overrideRunTime = false;
-        if (isTwoLane(kind)) {
-            PrgBaseDual *dual = twoLaneProgram(race);
-            overrideRunTime = (dual && dual->pairState != 0)
-                || (race->prgParallelSlalom && race->prgParallelSlalom->startMode == 2);
-        }
-        bool needsRunTime = false;
-        if (overrideRunTime || mode == Vek3Enum::SHOW_MANCHE || mode == Vek3Enum::SHOW_COUNTDOWN
-            || mode == Vek3Enum::SHOW_FORERUNNER) {
-            needsRunTime = true;
-        } else if (mode == Vek3Enum::SHOW_TOTAL) {
-            if (result.TotalTime)
-                timeToShow = result.TotalTime;
+    // A command without a time to show still draws: its field is blanked.
+    const auto pickTime = [&] {
+        if (command.code == DisplayboardCommand::SHOW_BIB) {
+            if (mode == Vek3Enum::SHOW_GAP)
+                timeToShow = 0;
             else
-                needsRunTime = true;
-        } else if (mode == Vek3Enum::SHOW_LAP || mode == Vek3Enum::SHOW_GAP) {
-            if (result.LapTime)
-                timeToShow = result.LapTime;
-            else
-                needsRunTime = true;
-        }
-        if (needsRunTime) {
-            if (!result.RunTime)
+                showBibTime(command, timeToShow, boardIndex, penaltyTime, timePrecision, extraValue);
+            result.LapTime = 0;
+            timeChosen = true;
+        } else if (kind == RunningRace::SIMPLE_STOPWATCH && command.logicalChannel == 0) {
+            timeToShow = race->prgSimpleStopwatch ? race->prgSimpleStopwatch->currentStartTime.load() : 0;
+            timeChosen = true;
+        } else if (kind == RunningRace::SHOW_JUMPING) {
+            if (!bib)
                 return;
-            timeToShow = result.RunTime;
+            const int penaltyCode = command.programValue1 ? *command.programValue1 : 13;
+            showJumpingTimes(result, command.code, int(*bib), command.run, command.logicalChannel, penaltyCode,
+                             timeToShow, penaltyTime, timePrecision, &timeExtra, &extra2, &extra3);
+            if (extraValue)
+                *extraValue = timeExtra;
+            timeChosen = true;
+        } else {
+            if (!bib)
+                return;
+            const qint64 excluded = kind == RunningRace::SWIMMING ? Vek3Enum::QSWIMMING_MANUAL : 0;
+            const boost::optional<int> bestRuns =
+                race->bestTimeOfRuns() ? boost::optional<int>(int(race->bestTimeOfRuns())) : boost::none;
+            events->calcEventTimes(QVariant(), int(*bib), command.run, command.logicalChannel, command.event,
+                                   mode == Vek3Enum::SHOW_TOTAL, result, nullptr, bestRuns, excluded, false, false);
         }
-        if (extraValue)
-            *extraValue = timeExtra;
-    }
+
+        if (!timeChosen) {
+            bool overrideRunTime = false;
+            if (isTwoLane(kind)) {
+                PrgBaseDual *dual = twoLaneProgram(race);
+                overrideRunTime = (dual && dual->pairState != 0)
+                    || (race->prgParallelSlalom && race->prgParallelSlalom->startMode == 2);
+            }
+            bool needsRunTime = false;
+            if (overrideRunTime || mode == Vek3Enum::SHOW_MANCHE || mode == Vek3Enum::SHOW_COUNTDOWN
+                || mode == Vek3Enum::SHOW_FORERUNNER) {
+                needsRunTime = true;
+            } else if (mode == Vek3Enum::SHOW_TOTAL) {
+                if (result.TotalTime)
+                    timeToShow = result.TotalTime;
+                else
+                    needsRunTime = true;
+            } else if (mode == Vek3Enum::SHOW_LAP || mode == Vek3Enum::SHOW_GAP) {
+                if (result.LapTime)
+                    timeToShow = result.LapTime;
+                else
+                    needsRunTime = true;
+            }
+            if (needsRunTime) {
+                if (!result.RunTime)
+                    return;
+                timeToShow = result.RunTime;
+            }
+            if (extraValue)
+                *extraValue = timeExtra;
+        }
+    };
+    pickTime();
 
     if (boardIndex && *boardIndex) {
         if (boardType != 0)
             return;
         const uint address = lineAddress(**boardIndex, column);
         if (!timeToShow) {
+            if (Application *application = applicationPointer.data())
+                application->softwareTimer(0).counter() = 0;
             writeLine(address, "%s", NINE_BLANKS);
             return;
         }

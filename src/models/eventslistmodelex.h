@@ -248,6 +248,8 @@ public:
     EventPtr findLastMatch(const EventInfo &info) const;
     EventPtr findStart(const QVariant &idEvent, int bibNumber, int run, const EventPtr &event, bool groupStarts,
                        bool riduzorevReference, boost::optional<uint> *group = nullptr, qint64 excludedFlags = 0);
+    // Show jumping: the bib's start in run carries the elimination bit (31).
+    bool isEliminatedAtStart(int bibNumber, int run);
     EventPtr findStop(const QVariant &idEvent, int bibNumber, int run, const EventPtr &event,
                       const boost::optional<qint64> &aux = boost::none);
     EventPtr findPrevious(const QVariant &idEvent, int bibNumber, int run, int logicalChannel, const EventPtr &event,

@@ -15,7 +15,10 @@
 #include "models/eventflagbits.h"
 #include "models/eventslistmodelex.h"
 #include "models/rankingslistmodelex.h"
+#include "models/groupslistmodelex.h"
 #include "models/startinglistslistmodelex.h"
+#include "programs/showjumping/prgshowjumping.h"
+#include "programs/swimming/prgswimming.h"
 #include "race/runningrace.h"
 
 #include <QMetaObject>
@@ -485,6 +488,22 @@ void addStartingList(RunningRace &race, const QList<qint64> &bibs)
     }
 }
 
+void addPassage(RunningRace &race, qint64 bib, int channel, qint64 ticks, qint64 flags)
+{
+    race.eventsModel->add(RaceTest::makeEvent(race, bib, 1, channel, ticks, flags));
+}
+
+// A show-jumping program, owned by the race, whose phase timer holds
+// penalty seconds.
+void showJumpingPenalty(RunningRace &race, double penalty)
+{
+    race.setProgramType(RunningRace::SHOW_JUMPING);
+    race.prgShowJumping = new PrgShowJumping(&race, &race);
+    PrgShowJumping::PhaseTimer phase;
+    phase.penalty = penalty;
+    race.prgShowJumping->phaseTimer.set(phase);
+}
+
 using Fixture = std::function<void(RunningRace &)>;
 
 const std::map<QString, Fixture> &fixtures()
@@ -516,6 +535,56 @@ const std::map<QString, Fixture> &fixtures()
          [](RunningRace &race) {
              race.setProgramType(RunningRace::SINGLE_START);
              addRanking(race);
+         }},
+        // Bibs 7 and 1000 started ten seconds before START and passed lap 3
+        // six seconds later; bib 7 then passed lap 99 and the finish.
+        {QStringLiteral("laps"),
+         [](RunningRace &race) {
+             race.setProgramType(RunningRace::SINGLE_START);
+             for (const qint64 bib : {7, 1000}) {
+                 addStart(race, bib, START - 10 * SECOND);
+                 addPassage(race, bib, 3, START - 4 * SECOND, EventBits::LAP_BIT_FLAG);
+             }
+             addPassage(race, 7, 99, START - 3 * SECOND, EventBits::LAP_BIT_FLAG);
+             addPassage(race, 7, 65535, START - 2 * SECOND, EventBits::STOP_BIT_FLAG);
+         }},
+        // A simple stopwatch counting down to lap 10, and one to lap 5.
+        {QStringLiteral("lapstop10"),
+         [](RunningRace &race) {
+             race.setProgramType(RunningRace::SIMPLE_STOPWATCH);
+             race.setLapToBeStop(10);
+         }},
+        {QStringLiteral("lapstop5"),
+         [](RunningRace &race) {
+             race.setProgramType(RunningRace::SIMPLE_STOPWATCH);
+             race.setLapToBeStop(5);
+         }},
+        // Show jumping: bib 8 started one second before START, eliminated.
+        {QStringLiteral("eliminated"),
+         [](RunningRace &race) {
+             race.setProgramType(RunningRace::SHOW_JUMPING);
+             race.eventsModel->add(
+                 RaceTest::makeEvent(race, 8, 1, 0, START - SECOND, EventBits::START_BIT_FLAG | 0x80000000LL));
+         }},
+        // Show jumping with 4 and with 123 penalty seconds on the phase timer.
+        {QStringLiteral("penalty4"), [](RunningRace &race) { showJumpingPenalty(race, 4); }},
+        {QStringLiteral("penalty123"), [](RunningRace &race) { showJumpingPenalty(race, 123); }},
+        // A swimming heat past its first arrival, on boards that stop there;
+        // bib 7 started one second before START.
+        {QStringLiteral("firstarrival"),
+         [](RunningRace &race) {
+             race.setProgramType(RunningRace::SWIMMING);
+             race.prgSwimming = new PrgSwimming(&race, &race);
+             race.prgSwimming->isReady = false;
+             race.displayboard.load()->stopAfterFirstArrival = true;
+             addStart(race, 7, START - SECOND);
+         }},
+        // Bibs 1 to 99 of run 1 in a start group whose name holds a
+        // conversion and an ESC.
+        {QStringLiteral("groups"),
+         [](RunningRace &race) {
+             race.setProgramType(RunningRace::SINGLE_START);
+             race.groupsModel->addGroup(1, 0, 0, QStringLiteral("Juniors %s\x1b"), 1, 99, false);
          }},
         // A swimming race with nothing timed.
         {QStringLiteral("swimming"), [](RunningRace &race) { race.setProgramType(RunningRace::SWIMMING); }},

@@ -89,8 +89,9 @@ void TestDisplayboardCollect::collect_data()
         << "DT_CY" << Events::Finish << show << int(Vek3Enum::SHOW_MANCHE) << 64999u << 2304 << NO_TIME << "";
     QTest::newRow("SHOW_LAP without a lap time: the run time")
         << "SI_AS" << Events::Finish << show << int(Vek3Enum::SHOW_LAP) << 7u << 2304 << RUN_TIME << "time";
-    QTest::newRow("SHOW_LAP without a run time: nothing")
-        << "SI_AS" << Events::Start << show << int(Vek3Enum::SHOW_LAP) << 7u << 2304 << NO_TIME << "";
+    // A bib with no time of the display mode still blanks its field.
+    QTest::newRow("SHOW_LAP without a run time: blanks")
+        << "SI_AS" << Events::Start << show << int(Vek3Enum::SHOW_LAP) << 7u << 2304 << NO_TIME << NINE_BLANKS;
     QTest::newRow("SHOW_GROUP: nine blanks") << "SI_AS" << Events::Finish << show << int(Vek3Enum::SHOW_GROUP) << 7u
                                              << 2304 << NO_TIME << NINE_BLANKS;
     QTest::newRow("eliminated, narrow field") << "SJ_SJ" << Events::EliminatedFinish << show

@@ -101,7 +101,9 @@ QVariant expectedName(const CatalogueRow &row, const Context &context)
     if (row.name.isEmpty())
         return QVariant();
     const QString other = nameElsewhere(row, context);
-    const bool second = row.elsewhere.contains(QStringLiteral("second track's letter"));
+    // Layout 26 (and its twin) shows the second track and names it.
+    const bool second = row.elsewhere.contains(QStringLiteral("second track's letter")) || row.id == 26
+        || innerId(row) == 26;
     if (!other.isEmpty())
         return filledName(other, second);
     if (row.name == QLatin1String("see below"))
@@ -262,7 +264,9 @@ void TestLayoutCatalogue::answers()
     // the question on to it.
     const int inner = innerId(written);
     const QString innerBuild = inner >= 0 ? rows.at(inner).builtAs : QString();
-    if (written.builtAs.isEmpty() || (inner >= 0 && innerBuild.isEmpty())) {
+    // The ranked places 137 to 139 draw on both groups and answer both.
+    const bool bothGroups = (id >= 137 && id <= 139) || (inner >= 137 && inner <= 139);
+    if (!bothGroups && (written.builtAs.isEmpty() || (inner >= 0 && innerBuild.isEmpty()))) {
         race().setProgramType(0);
         QVERIFY(ask(id, 32, 1).isNull());
         QVERIFY(ask(id, 34, 1).isNull());

@@ -121,6 +121,9 @@ QList<Item> TestLayoutGoldens::runFresh(int id, const DisplayboardCommand &comma
         board().clearPages(group);
     for (std::atomic<int> &value : board().groupState)
         value = 0;
+    // A running time an earlier call marked opens the page's gate at once.
+    for (auto &flag : race().runningTimeFlags)
+        flag = false;
     return run(id, command, boardIndex);
 }
 
