@@ -10,26 +10,26 @@ import "../styles"
 //   feed (largeLF) leaves an empty row after the row it ends;
 // - once the text holds a row break, a row never grows past 24 characters:
 //   the rest of a piece goes on in the next row (the first row is never cut).
-// Other carriage returns and line feeds of a piece are not shown. The view
-// follows the end of the roll unless the operator has scrolled away from it;
-// only the newest maxRows rows (and up to a quarter more) are kept.
+// Other carriage returns and line feeds of a piece are not shown. The rows
+// are items of a list model shown by a list view, so a printed row costs the
+// same however long the roll is. The view follows the end of the roll unless
+// the operator has scrolled away from it; only the newest maxRows rows (and
+// up to a quarter more) are kept.
 //
-// Keys: Up, Down, Page Up, Page Down, Home and End scroll; Esc backs out
-// (closeRequested).
+// Keys: Up, Down, Page Up, Page Down, Home and End scroll; Ctrl+C copies the
+// whole roll; Esc backs out (closeRequested).
 FocusScope {
     id: printoutForm
     objectName: "printoutForm"
 
     readonly property int rowLength: 24
     property int maxRows: 2000
-    // The rows of the roll, "\n" between them.
-    readonly property alias text: paper.text
     readonly property alias textData: textData
     property int rowCount: 1
     // Characters in the last row, and whether the roll holds a row break yet.
     property int currentRowLength: 0
     property bool hasRowBreak: false
-    // Rows made by addText and not yet written into the text area.
+    // Rows made by addText and not yet written into the roll.
     property string pendingRows: ""
     property bool followEnd: true
     property bool scrollingToEnd: false
@@ -42,17 +42,17 @@ FocusScope {
         var piece = text.replace("\n", "")
         var breakAt = piece.indexOf("\r")
         var parts = breakAt < 0 ? [piece] : [piece.substring(0, breakAt), piece.substring(breakAt + 1)]
-        var rows = ""
+        var made = ""
         for (var i = 0; i < parts.length; ++i) {
             if (i > 0) {
-                rows += largeLF ? "\n\n" : "\n"
+                made += largeLF ? "\n\n" : "\n"
                 rowCount += largeLF ? 2 : 1
                 hasRowBreak = true
                 currentRowLength = 0
             }
-            rows += fittedPart(parts[i])
+            made += fittedPart(parts[i])
         }
-        pendingRows += rows
+        pendingRows += made
         Qt.callLater(writeRows)
     }
 
@@ -61,16 +61,16 @@ FocusScope {
     function fittedPart(part) {
         if (part.indexOf("\r") >= 0 || part.indexOf("\n") >= 0)
             part = part.replace(/[\r\n]/g, "")
-        var rows = ""
+        var wrapped = ""
         while (hasRowBreak && currentRowLength + part.length > rowLength) {
             var fill = rowLength - currentRowLength
-            rows += part.substring(0, fill) + "\n"
+            wrapped += part.substring(0, fill) + "\n"
             part = part.substring(fill)
             rowCount += 1
             currentRowLength = 0
         }
         currentRowLength += part.length
-        return rows + part
+        return wrapped + part
     }
 
     function takePieces() {
@@ -83,41 +83,74 @@ FocusScope {
         writeRows()
     }
 
+    // The first pending part goes on the last row, each later one is a row.
     function writeRows() {
         if (pendingRows.length === 0)
             return
-        paper.insert(paper.length, pendingRows)
+        var parts = pendingRows.split("\n")
         pendingRows = ""
+        var last = paperRows.count - 1
+        if (parts[0].length > 0)
+            paperRows.setProperty(last, "line", paperRows.get(last).line + parts[0])
+        var added = []
+        for (var i = 1; i < parts.length; ++i)
+            added.push({"line": parts[i]})
+        if (added.length > 0)
+            paperRows.append(added)
         keepNewestRows()
+        if (followEnd && !scrollBar.pressed && !roll.dragging)
+            scrollToEnd()
     }
 
     function keepNewestRows() {
         if (rowCount <= maxRows + maxRows / 4)
             return
         var excess = rowCount - maxRows
-        var all = paper.text
-        var position = -1
-        for (var n = 0; n < excess; ++n)
-            position = all.indexOf("\n", position + 1)
-        paper.remove(0, position + 1)
+        paperRows.remove(0, excess)
         rowCount -= excess
     }
 
+    // The rows of the roll, "\n" between them.
+    function rollText() {
+        var lines = []
+        for (var i = 0; i < paperRows.count; ++i)
+            lines.push(paperRows.get(i).line)
+        return lines.join("\n")
+    }
+
+    function copyRoll() {
+        copier.text = rollText()
+        copier.selectAll()
+        copier.copy()
+        copier.text = ""
+    }
+
+    // Removing the oldest rows moves the list's origin, not the rows shown.
+    function endY() {
+        roll.forceLayout()
+        return roll.originY + Math.max(0, roll.contentHeight - roll.height)
+    }
+
     function isAtEnd() {
-        return roll.contentY >= roll.contentHeight - roll.height - 1
+        return roll.contentY >= endY() - 1
     }
 
     function scrollToEnd() {
         scrollingToEnd = true
-        roll.contentY = Math.max(0, roll.contentHeight - roll.height)
+        roll.positionViewAtEnd()
         scrollingToEnd = false
     }
 
     function scrollBy(distance) {
-        roll.contentY = Math.max(0, Math.min(roll.contentY + distance, roll.contentHeight - roll.height))
+        roll.contentY = Math.max(roll.originY, Math.min(roll.contentY + distance, endY()))
     }
 
     Keys.onPressed: {
+        if (event.matches(StandardKey.Copy)) {
+            copyRoll()
+            event.accepted = true
+            return
+        }
         var row = paperMetrics.height
         var page = Math.max(row, roll.height - row)
         switch (event.key) {
@@ -153,6 +186,14 @@ FocusScope {
         objectName: "textData"
     }
 
+    ListModel {
+        id: paperRows
+        objectName: "printoutRows"
+        ListElement {
+            line: ""
+        }
+    }
+
     Connections {
         target: typeof printer === "undefined" ? null : printer
         function onNewText(text, largeLF) {
@@ -163,7 +204,15 @@ FocusScope {
 
     FontMetrics {
         id: paperMetrics
-        font: paper.font
+        font.family: Style.monoFontFamily
+        font.pixelSize: Style.smallFontSize
+    }
+
+    // Carries the roll to the clipboard.
+    TextEdit {
+        id: copier
+        visible: false
+        textFormat: TextEdit.PlainText
     }
 
     Rectangle {
@@ -196,7 +245,12 @@ FocusScope {
         font.pixelSize: Style.smallFontSize
     }
 
-    Flickable {
+    Rectangle {
+        anchors.fill: roll
+        color: Style.paper
+    }
+
+    ListView {
         id: roll
         objectName: "printoutRoll"
         anchors.left: parent.left
@@ -206,29 +260,18 @@ FocusScope {
         anchors.margins: Style.margin
         clip: true
         boundsBehavior: Flickable.StopAtBounds
+        keyNavigationEnabled: false
+        highlightFollowsCurrentItem: false
+        currentIndex: -1
+        model: paperRows
 
-        contentWidth: paper.width
-        contentHeight: paper.height
-
-        Rectangle {
-            width: Math.max(roll.width, paper.width)
-            height: Math.max(roll.height, paper.height)
-            color: Style.paper
-        }
-
-        // A plain text edit: it never scrolls the roll to its cursor, so
-        // the operator's position holds while rows arrive.
-        TextEdit {
-            id: paper
-            objectName: "printoutText"
-            padding: Style.margin / 2
-            readOnly: true
-            activeFocusOnPress: false
-            selectByMouse: true
-            textFormat: TextEdit.PlainText
-            wrapMode: TextEdit.NoWrap
-            font.family: Style.monoFontFamily
-            font.pixelSize: Style.smallFontSize
+        delegate: Text {
+            width: roll.width
+            height: paperMetrics.height
+            leftPadding: Style.margin / 2
+            text: model.line
+            textFormat: Text.PlainText
+            font: paperMetrics.font
             color: Style.paperText
         }
 
@@ -236,13 +279,10 @@ FocusScope {
             id: scrollBar
         }
 
+        // The list moves its content while it is first laid out.
         onContentYChanged: {
-            if (!printoutForm.scrollingToEnd)
+            if (!printoutForm.scrollingToEnd && roll.height > 0 && roll.contentHeight > 0)
                 printoutForm.followEnd = printoutForm.isAtEnd()
-        }
-        onContentHeightChanged: {
-            if (printoutForm.followEnd && !scrollBar.pressed && !roll.dragging)
-                printoutForm.scrollToEnd()
         }
         onHeightChanged: {
             if (printoutForm.followEnd)

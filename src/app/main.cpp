@@ -46,6 +46,7 @@ int main(int argc, char *argv[])
     const QString fontFamily = loadApplicationFonts();
     registerQmlTypes();
     const QString dataDirectory = publishSwitchesAndPaths(app, *rootContext);
+    enableApplicationLogging();
 
     applicationPointer = QSharedPointer<Application>::create(&app, &engine, dataDirectory, rootContext);
     applicationPointer->init();

@@ -79,12 +79,15 @@ QString publishSwitchesAndPaths(QGuiApplication &app, QQmlContext &rootContext)
     app.setProperty("DATABASE_SCRIPT_RAW_EVENTS", RAW_EVENTS_SCRIPT);
     app.setProperty("DATABASE_NAME_RAW_EVENTS", dataDirectory + RAW_EVENTS_FILE);
 
-    QLoggingCategory::setFilterRules(LOGGING_RULES);
-    QLoggingCategory::defaultCategory()->setEnabled(QtDebugMsg, true);
-
     app.setProperty("MQ_TIMEOUT", MQ_TIMEOUT);
     rootContext.setContextProperty(QStringLiteral("rootPath"), QDir::rootPath());
     return dataDirectory;
+}
+
+void enableApplicationLogging()
+{
+    QLoggingCategory::setFilterRules(LOGGING_RULES);
+    QLoggingCategory::defaultCategory()->setEnabled(QtDebugMsg, true);
 }
 
 void restoreDefaultLogging()

@@ -28,6 +28,10 @@ void configureApplication(QQmlApplicationEngine &engine);
 // application data directory. Returns that directory.
 QString publishSwitchesAndPaths(QGuiApplication &app, QQmlContext &rootContext);
 
+// The program's own filter rules and debug output. Tests leave it out, so
+// the filter rules a test sets stay in force.
+void enableApplicationLogging();
+
 // Back to Qt's default output once the Application is gone.
 void restoreDefaultLogging();
 

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QRecursiveMutex>
 #include <QSettings>
 #include <QRegularExpression>
@@ -124,6 +125,8 @@ bool runClass(const char *name, QObject *test, const QStringList &arguments)
     argv.push_back(nullptr);
 
     QTest::qInit(test, static_cast<int>(storage.size()), argv.data());
+    // Filter rules a class set end with it.
+    QLoggingCategory::setFilterRules(QString());
     MessageGuard::install();
     const int failed = QTest::qRun();
     const QVector<Undeclared> undeclared = MessageGuard::uninstall();

@@ -7,6 +7,8 @@
 
 #include "printouts/printer.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlProperty>
@@ -44,7 +46,12 @@ public:
     {
         return form()->findChild<QObject *>(QLatin1String(objectName));
     }
-    QString text() const { return form()->property("text").toString(); }
+    QString text() const
+    {
+        QVariant rows;
+        QMetaObject::invokeMethod(form(), "rollText", Q_RETURN_ARG(QVariant, rows));
+        return rows.toString();
+    }
     // Every queued piece taken and written into the text area.
     bool settled() const
     {
@@ -52,9 +59,12 @@ public:
             && form()->property("pendingRows").toString().isEmpty();
     }
     double contentY() const { return item("printoutRoll")->property("contentY").toDouble(); }
+    // Laid out first, as the next frame would: the list learns its new
+    // content height there.
     double endY() const
     {
-        const QObject *roll = item("printoutRoll");
+        QObject *roll = item("printoutRoll");
+        QMetaObject::invokeMethod(roll, "forceLayout");
         return qMax(0.0, roll->property("contentHeight").toDouble() - roll->property("height").toDouble());
     }
 
@@ -93,6 +103,7 @@ private slots:
     void piecesOfAWorkerArriveInOrder();
     void followsTheEndUnlessScrolledAway();
     void keepsTheNewestRows();
+    void copiesTheRoll();
 };
 
 void TestPrintoutForm::turnsPiecesIntoRows_data()
@@ -212,6 +223,20 @@ void TestPrintoutForm::keepsTheNewestRows()
     QTRY_VERIFY(view.settled());
     QCOMPARE(view.text(), numberedRows(4, 11));
     QCOMPARE(view.form()->property("rowCount").toInt(), 8);
+}
+
+void TestPrintoutForm::copiesTheRoll()
+{
+    FormView view;
+    QVERIFY(view.form());
+    printNumberedRows(view.printer, 0, 3);
+    QTRY_VERIFY(view.settled());
+
+    QGuiApplication::clipboard()->clear();
+    view.form()->forceActiveFocus();
+    QTRY_VERIFY(view.form()->hasActiveFocus());
+    QTest::keySequence(view.form()->window(), QKeySequence::Copy);
+    QCOMPARE(QGuiApplication::clipboard()->text(), numberedRows(0, 3));
 }
 
 template struct DravoTest::Registration<TestPrintoutForm>;
