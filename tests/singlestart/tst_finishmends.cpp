@@ -17,6 +17,7 @@
 #include "entities/vek3enum.h"
 #include "intake/raweventslistmodel.h"
 #include "models/eventslistmodelex.h"
+#include "models/rankingslistmodelex.h"
 #include "orm/database.h"
 #include "programs/singlestart/prgsinglestart.h"
 #include "programs/singlestart/startthread.h"
@@ -149,6 +150,7 @@ private slots:
     void altF3GivesTheInputBackOnce();
     void youngRadioInputKeepsItsPlace();
     void altF4ClearsFlagsButNotADeclaration();
+    void rankingWaitsForABusyRaceFile();
 };
 
 void TestFinishMends::init()
@@ -297,6 +299,29 @@ void TestFinishMends::altF4ClearsFlagsButNotADeclaration()
     QVERIFY(line.type("txtStopNumber", QStringLiteral("3"), Qt::Key_F4, Qt::AltModifier));
     QTRY_VERIFY(line.messages().contains(QStringLiteral("Can't edit DNF event")));
     QCOMPARE(fromFile(dnf)->getFlag() & ~OWNER, DNF);
+}
+
+void TestFinishMends::rankingWaitsForABusyRaceFile()
+{
+    ShortBusyTimeout busy;
+    StartLine line;
+    QVERIFY(startBibOne(line));
+    finishInput(line, FINISH_TICKS);
+    QVERIFY(line.type("txtStopNumber", QStringLiteral("1"), Qt::Key_Return));
+    QTRY_COMPARE(validFinishesAt(line, FINISH_TICKS), 1);
+    RankingsListModelEx &rankings = *line.open().race().realTimeRankingModel;
+    QTRY_COMPARE(rankings.getRank(1, 1), 1);
+    DravoTest::LogCapture log;
+    {
+        RaceFileLock lock(Orm::Database::instance().databaseName());
+        QVERIFY(lock.held);
+        rankings.redoRanking(false, false);
+        // Busy beyond the timeout at least once: calculated again, not dropped.
+        QTRY_VERIFY(log.count(QtInfoMsg, QStringLiteral("the ranking is calculated again")) >= 1);
+        QVERIFY(!rankings.isRankingValid());
+    }
+    QTRY_VERIFY(rankings.isRankingValid());
+    QCOMPARE(rankings.getRank(1, 1), 1);
 }
 
 template struct DravoTest::Registration<TestFinishMends>;
