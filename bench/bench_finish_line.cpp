@@ -65,6 +65,8 @@ LineOptions trainingRace(qint64 t0, int finished, int onCourse)
     options.prepare = [=](RunningRace &race) {
         race.physic2logic.insert(Vek3Enum::QSTART_LINE, Vek3Enum::QSTART);
         race.physic2logic.insert(Vek3Enum::QSTOP_LINE, Vek3Enum::QSTOP);
+        // No hold-off on the stop line: the load feeds finishes 0.1 s apart.
+        race.holdoffTimes.update([](QMap<int, qint64> &holdoffs) { holdoffs.insert(Vek3Enum::QSTOP_LINE, 0); });
         EventsListModelEx &events = *race.eventsModel;
         Dal_QxORM::DbSession session;
         for (int bib = 1; bib <= finished; ++bib) {

@@ -656,11 +656,30 @@ void RawEventsListModel::pushEventSafe(int n, EventPtr &event)
 
 boost::optional<int> RawEventsListModel::getEventSafe(int n, EventPtr &event)
 {
+    EventPtr held;
+    return getEventSafeUnless(n, event, nullptr, held);
+}
+
+boost::optional<int> RawEventsListModel::getEventSafeUnless(int n, EventPtr &event,
+                                                            const std::function<bool(const EventPtr &)> &hold,
+                                                            EventPtr &held)
+{
+    held.reset();
     RawEventsListModel *source = buffer(n);
     if (!source)
         return boost::none;
     EventPtr taken;
-    runOnThreadOf(source, [source, &taken] { taken = source->getEvent(); });
+    EventPtr kept;
+    runOnThreadOf(source, [source, &hold, &taken, &kept] {
+        source->insertQueued();
+        QMutexLocker lock(&source->m_mutex);
+        const EventPtr front = source->eventAt(0);
+        if (hold && front && hold(front))
+            kept = front;
+        else
+            taken = source->getEvent();
+    });
+    held = kept;
     if (!taken)
         return boost::none;
     event = taken;

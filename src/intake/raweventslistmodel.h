@@ -38,6 +38,7 @@
 
 #include <boost/optional.hpp>
 
+#include <functional>
 #include <initializer_list>
 
 namespace Wenlo {
@@ -167,6 +168,12 @@ public:
     // getEvent of buffer n: the event and its logical channel, or empty with
     // event untouched.
     static boost::optional<int> getEventSafe(int n, EventPtr &event);
+    // The same, but a front event for which hold answers true stays first in
+    // buffer n, unannounced, and becomes held (null otherwise); look and take
+    // are one step on the GUI thread, so the buffer never shows it gone.
+    // hold runs on the GUI thread under the model's lock.
+    static boost::optional<int> getEventSafeUnless(int n, EventPtr &event,
+                                                   const std::function<bool(const EventPtr &)> &hold, EventPtr &held);
     // The earliest of the front events of buffers 0 to 2 (no ticks counts as
     // earliest; on a tie the later buffer wins); the others go back to their
     // fronts, all in one call on the GUI thread. The buffer it came from, or

@@ -14,11 +14,13 @@
 #include "entities/wenloexception.h"
 #include "models/eventslistmodelex.h"
 #include "models/startinglistslistmodelex.h"
+#include "orm/session.h"
 #include "programs/pconline/prgpconline.h"
 #include "race/runningrace.h"
 
 #include <QDebug>
 #include <QHash>
+#include <QPointer>
 #include <QSet>
 #include <QFileInfo>
 #include <QUuid>
@@ -85,6 +87,15 @@ void NextTosListModelEx::requestLocked()
 
 bool NextTosListModelEx::refresh()
 {
+    // A change made inside a transaction reaches the worker's connection only
+    // with its commit: a cycle started before it would publish the old state
+    // as up to date, and nothing would ask again.
+    const QPointer<NextTosListModelEx> self(this);
+    if (Orm::Session::deferUntilClosed(this, [self] {
+            if (self)
+                self->refresh();
+        }))
+        return true;
     QMutexLocker calc(&m_calcMutex);
     if (!m_stopRequested && computes())
         requestLocked();

@@ -6,7 +6,8 @@
 // change and merges the result into the rows with as few changes as possible.
 //
 // Requests (refresh) clear control queue 19 and post one token, so a burst of
-// changes costs one computation; a cycle gives up at its next abort test when
+// changes costs one computation; one made inside a transaction waits for its
+// end, so the cycle it starts sees the change; a cycle gives up at its next abort test when
 // a newer token waits, unless a getNextTo caller waits for that very cycle:
 // that cycle completes and the newer request runs right after it.
 //

@@ -6,6 +6,7 @@
 
 #include "app/utils.h"
 #include "biz/rankingsbiz.h"
+#include "database/databaselogging.h"
 #include "database/dbsession.h"
 #include "entities/event.h"
 #include "entities/ranking.h"
@@ -16,6 +17,7 @@
 #include "models/groupslistmodelex.h"
 #include "models/lapgroup.h"
 #include "models/result.h"
+#include "orm/sqlerror.h"
 #include "programs/dualtimer/prgdualtimer.h"
 #include "programs/parallelslalom/prgparallelslalom.h"
 #include "programs/showjumping/prgshowjumping.h"
@@ -46,6 +48,22 @@ constexpr qint64 OUT_EVENT_FLAGS = NP_FLAG | NA_FLAG | SQ_FLAG | EL_FLAG; // 908
 constexpr qint64 SHOW_JUMPING_OUT_FLAG = qint64(1) << 31;
 constexpr qint64 OUT_AFTER_PHASE1_FLAG = 268435456;
 constexpr int MAX_RANK_RESULT_TYPE = Vek3Enum::RANK_CHALLENGE_TOTAL;
+// SQLite's result codes of a file another connection keeps locked.
+constexpr int SQLITE_BUSY_CODE = 5;
+constexpr int SQLITE_LOCKED_CODE = 6;
+constexpr int BUSY_ATTEMPTS = 3;
+
+// Whether a failure is a race file that stayed locked beyond the busy
+// timeout: the engine's error, or the text a data exception carries of it.
+bool isBusyRaceFile(const std::exception &caught)
+{
+    if (const auto *sql = dynamic_cast<const Orm::SqlError *>(&caught)) {
+        const int code = sql->get().nativeErrorCode().toInt() & 0xff;
+        return code == SQLITE_BUSY_CODE || code == SQLITE_LOCKED_CODE;
+    }
+    const QString text = QString::fromLocal8Bit(caught.what());
+    return text.contains(QLatin1String("database is locked")) || text.contains(QLatin1String("database table is locked"));
+}
 
 bool isChallengeType(Vek3Enum::RankDisplayMode type)
 {
@@ -515,39 +533,57 @@ void RankingsListModelEx::calcRanking(bool refreshImmediately, const std::atomic
             return;
     }
     const std::unique_ptr<QMutex, void (*)(QMutex *)> turn(&m_calculationMutex, [](QMutex *m) { m->unlock(); });
-    try {
-        if (!isEnabled() || (m_race && m_race->isPcOnline())) {
-            dropRankingSet();
+    // A race file kept busy by another writer beyond the busy timeout: the
+    // ranking is calculated again from what that writer left, never dropped.
+    // A worker's calculation tries until it is stopped; a caller without a
+    // stop flag a few times.
+    for (int attempt = 1;; ++attempt) {
+        try {
+            calculateAndStore(refreshImmediately, terminated);
             return;
+        } catch (const std::exception &caught) {
+            const bool retry = isBusyRaceFile(caught) && !stopped() && (terminated || attempt < BUSY_ATTEMPTS);
+            if (!retry) {
+                fail(caught.what());
+                return;
+            }
+            qCInfo(Dal_QxORM::lcDatabase).noquote() << QStringLiteral("Race file busy (%1): the ranking is calculated again")
+                                                .arg(QString::fromLocal8Bit(caught.what()));
         }
-        if (!m_race || !m_race->eventsModel || m_race->eventsModel->isEmpty()) {
-            dropRankingSet();
-            rankingValid = true;
-            return;
-        }
-        Calculation calculation(*this, terminated);
-        if (!calculation.run())
-            return;
-        if (calculation.stopped()) {
-            // A stopped calculation leaves an empty set, never a partial one.
-            dropRankingSet();
-            reloadAfterCalculation(refreshImmediately);
-            return;
-        }
-        {
-            QMutexLocker setLock(&m_setMutex);
-            Biz::RankingsBiz rankings;
-            Dal_QxORM::DbSession session;
-            rankings.clearRankingSet(idRankingSet());
-            for (const RankingPtr &row : calculation.rows)
-                rankings.add(row);
-            session.commit();
-        }
-        rankingValid = true;
-        reloadAfterCalculation(refreshImmediately);
-    } catch (const std::exception &caught) {
-        fail(caught.what());
     }
+}
+
+void RankingsListModelEx::calculateAndStore(bool refreshImmediately, const std::atomic<bool> *terminated)
+{
+    if (!isEnabled() || (m_race && m_race->isPcOnline())) {
+        dropRankingSet();
+        return;
+    }
+    if (!m_race || !m_race->eventsModel || m_race->eventsModel->isEmpty()) {
+        dropRankingSet();
+        rankingValid = true;
+        return;
+    }
+    Calculation calculation(*this, terminated);
+    if (!calculation.run())
+        return;
+    if (calculation.stopped()) {
+        // A stopped calculation leaves an empty set, never a partial one.
+        dropRankingSet();
+        reloadAfterCalculation(refreshImmediately);
+        return;
+    }
+    {
+        QMutexLocker setLock(&m_setMutex);
+        Biz::RankingsBiz rankings;
+        Dal_QxORM::DbSession session;
+        rankings.clearRankingSet(idRankingSet());
+        for (const RankingPtr &row : calculation.rows)
+            rankings.add(row);
+        session.commit();
+    }
+    rankingValid = true;
+    reloadAfterCalculation(refreshImmediately);
 }
 
 void RankingsListModelEx::reloadAfterCalculation(bool refreshImmediately)

@@ -306,6 +306,8 @@ private:
     // Empties the stored set and leaves rankingValid clear; the rows follow
     // with the next reload.
     void dropRankingSet();
+    // One calculation and the store of its rows; a failure reaches the caller.
+    void calculateAndStore(bool refreshImmediately, const std::atomic<bool> *terminated);
     void reloadAfterCalculation(bool refreshImmediately);
     bool isTakeLaps() const;
     bool isMergingRuns() const;

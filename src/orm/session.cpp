@@ -4,6 +4,10 @@
 #include "sqlerror.h"
 
 #include <QHash>
+#include <QPair>
+#include <QVector>
+
+#include <utility>
 
 #include <exception>
 
@@ -28,7 +32,48 @@ QHash<QString, int> &openSessions()
     return open;
 }
 
+// Work kept until this thread's sessions have all ended, by key.
+QVector<QPair<const void *, std::function<void()>>> &deferredWork()
+{
+    static thread_local QVector<QPair<const void *, std::function<void()>>> work;
+    return work;
+}
+
 } // namespace
+
+bool Session::isOpenOnThisThread()
+{
+    return !openSessions().isEmpty();
+}
+
+bool Session::deferUntilClosed(const void *key, std::function<void()> work)
+{
+    if (!isOpenOnThisThread())
+        return false;
+    auto &kept = deferredWork();
+    for (auto &entry : kept) {
+        if (entry.first == key) {
+            entry.second = std::move(work);
+            return true;
+        }
+    }
+    kept.append(qMakePair(key, std::move(work)));
+    return true;
+}
+
+void Session::runDeferredWhenClosed()
+{
+    if (isOpenOnThisThread() || deferredWork().isEmpty())
+        return;
+    const auto due = std::exchange(deferredWork(), {});
+    for (const auto &entry : due) {
+        try {
+            entry.second();
+        } catch (const std::exception &e) {
+            qCCritical(lcOrm).noquote() << "Work kept for the end of a transaction failed:" << e.what();
+        }
+    }
+}
 
 Session::Session(const QSqlDatabase &db)
     : m_db(db)
@@ -96,6 +141,7 @@ void Session::commit()
         throw;
     }
     close();
+    runDeferredWhenClosed();
 }
 
 void Session::rollback()
@@ -117,6 +163,7 @@ void Session::rollback()
         else
             qCWarning(lcOrm).noquote() << "Rollback failed:" << e.get().text();
     }
+    runDeferredWhenClosed();
 }
 
 void Session::close()

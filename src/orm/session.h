@@ -25,6 +25,8 @@
 #include <QtSql/QSqlDatabase>
 #include <QtSql/QSqlError>
 
+#include <functional>
+
 namespace Wenlo {
 namespace Vek3 {
 namespace Orm {
@@ -58,9 +60,19 @@ public:
     void commit();
     void rollback();
 
+    // Whether a session is open on any connection of this thread.
+    static bool isOpenOnThisThread();
+    // While a session is open on this thread, keeps work (one per key, the
+    // last given) to run on this thread once the last of them has ended,
+    // committed or not, and answers true: what the transaction changed is
+    // seen by other connections only then. Answers false, running nothing,
+    // when no session is open.
+    static bool deferUntilClosed(const void *key, std::function<void()> work);
+
 private:
     void runControl(const QString &sql);
     void close();
+    static void runDeferredWhenClosed();
 
     QSqlDatabase m_db;
     QString m_savepoint;

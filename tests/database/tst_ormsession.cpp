@@ -50,6 +50,7 @@ private slots:
     void triggerRollbackIsToleratedAndNothingRunsAfterIt();
     void commitReportsATransactionEndedBehindItsBack();
     void nestedSessionIsASavepointOfTheOuter();
+    void workKeptUntilTheLastSessionEnds();
 
 private:
     int parents() const;
@@ -170,6 +171,36 @@ void TestOrmSession::commitReportsATransactionEndedBehindItsBack()
     QVERIFY_EXCEPTION_THROWN(session.commit(), Orm::SqlError);
     QVERIFY(!session.isValid());
     QCOMPARE(parents(), 0);
+}
+
+void TestOrmSession::workKeptUntilTheLastSessionEnds()
+{
+    QStringList ran;
+    const int key = 0;
+    // No session: nothing is kept, nothing runs.
+    QVERIFY(!Orm::Session::deferUntilClosed(&key, [&] { ran << QStringLiteral("none"); }));
+    QVERIFY(ran.isEmpty());
+    {
+        Orm::Session outer(m_raw->db());
+        {
+            Orm::Session inner(m_raw->db());
+            QVERIFY(Orm::Session::deferUntilClosed(&key, [&] { ran << QStringLiteral("first"); }));
+            inner.commit();
+        }
+        // The last work given for a key replaces the earlier one.
+        QVERIFY(Orm::Session::deferUntilClosed(&key, [&] { ran << QStringLiteral("last"); }));
+        QVERIFY(ran.isEmpty());
+        outer.commit();
+        QCOMPARE(ran, QStringList{QStringLiteral("last")});
+    }
+    // A rolled-back transaction runs it too, once.
+    {
+        Orm::Session outer(m_raw->db());
+        QVERIFY(Orm::Session::deferUntilClosed(&key, [&] { ran << QStringLiteral("rolled back"); }));
+        outer.rollback();
+    }
+    QCOMPARE(ran, (QStringList{QStringLiteral("last"), QStringLiteral("rolled back")}));
+    QVERIFY(!Orm::Session::isOpenOnThisThread());
 }
 
 template struct DravoTest::Registration<TestOrmSession>;

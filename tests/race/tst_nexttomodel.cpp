@@ -8,6 +8,7 @@
 
 #include "app/application.h"
 #include "biz/nexttosbiz.h"
+#include "database/dbsession.h"
 #include "entities/event.h"
 #include "entities/nextto.h"
 #include "entities/poenum.h"
@@ -86,6 +87,7 @@ private slots:
     void positionedAddShiftsTableAndList();
     void burstDuringACycleRunsExactlyOneMore();
     void getNextToAnswersDuringABurst();
+    void changesInsideATransactionAreComputedAfterItsCommit();
     void closeThreadMidCycle();
     void queries();
     void recreateKeepsOtherRaces();
@@ -366,6 +368,26 @@ void TestNextToModel::getNextToAnswersDuringABurst()
     QVERIFY(stopWorker->wait(10000));
     QVERIFY(answer);
     QCOMPARE(answer->getBibNumber(), 1LL);
+}
+
+void TestNextToModel::changesInsideATransactionAreComputedAfterItsCommit()
+{
+    open(QStringLiteral("SI_AS"));
+    {
+        Dal_QxORM::DbSession session;
+        addEvent(7, 0, 1000, START_BIT_FLAG);
+        addEvent(8, 0, 1500, START_BIT_FLAG);
+        // Asked while the starts are not committed: the worker's connection
+        // cannot see them yet.
+        model().getNextTo(STOP, false);
+        session.commit();
+    }
+    // The list must not stay as it was before the commit.
+    settle();
+    const NextToPtr next = model().getNextTo(STOP, false);
+    QVERIFY(next);
+    QCOMPARE(next->getBibNumber(), 7LL);
+    QCOMPARE(stored().size(), 4);
 }
 
 void TestNextToModel::closeThreadMidCycle()

@@ -182,17 +182,18 @@ void TestFinishEntry::substitution()
 
     openEntry(stop);
     QVERIFY(line.type("txtStopNumber", QStringLiteral("2"), Qt::Key_F2));
-    QQuickItem *shownBox = driver.waitForOpenBox();
+    // Guarded from the start: an answered box may be gone before the next step looks.
+    QPointer<QQuickItem> shownBox = driver.waitForOpenBox();
     QVERIFY(shownBox);
     for (const QString &answer : answers) {
         if (answer == QLatin1String("next")) {
             // The box goes and a new one asks again.
-            QPointer<QQuickItem> answered = shownBox;
-            QTRY_VERIFY(!answered);
+            QTRY_VERIFY(!shownBox);
             shownBox = driver.waitForOpenBox();
             QVERIFY(shownBox);
             continue;
         }
+        QVERIFY(shownBox);
         shownBox->forceActiveFocus();
         if (answer.startsWith(QLatin1String("key:")))
             driver.press(answer.mid(4).toInt());

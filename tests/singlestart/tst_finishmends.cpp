@@ -17,6 +17,7 @@
 #include "entities/vek3enum.h"
 #include "intake/raweventslistmodel.h"
 #include "models/eventslistmodelex.h"
+#include "models/rankingslistmodelex.h"
 #include "orm/database.h"
 #include "programs/singlestart/prgsinglestart.h"
 #include "programs/singlestart/startthread.h"
@@ -149,6 +150,7 @@ private slots:
     void altF3GivesTheInputBackOnce();
     void youngRadioInputKeepsItsPlace();
     void altF4ClearsFlagsButNotADeclaration();
+    void rankingWaitsForABusyRaceFile();
 };
 
 void TestFinishMends::init()
@@ -243,17 +245,26 @@ void TestFinishMends::youngRadioInputKeepsItsPlace()
     line.open().app().setVersionType(Vek3Enum::SORVIK_VERSION);
     line.program().setDelayRadioBEvent(TICKS_PER_SECOND);
     QVERIFY(startBibOne(line));
+    std::atomic<int> announced{0};
+    const QMetaObject::Connection counting =
+        connect(&line.open().app(), &Application::eventReceived, this, [&] { ++announced; }, Qt::DirectConnection);
     DravoTest::LogCapture log;
     QLoggingCategory::setFilterRules(QStringLiteral("dravo.*.debug=false\ndravo.singlestart.debug=true"));
-    finishInput(line, now, RADIO_B_CHANNEL + 2);
+    const EventPtr radio = finishInput(line, now, RADIO_B_CHANNEL + 2);
     finishInput(line, now + 100);
-    // Both inputs were offered to the line and are still held.
-    QTRY_VERIFY(log.count(QtDebugMsg, QStringLiteral("StopThread takes code 11")) >= 2);
+    // Each arrival offered the radio input, which stayed first: the input
+    // behind it waits with it. Never out of the buffer, never announced again.
+    QTRY_VERIFY(log.count(QtDebugMsg, QStringLiteral("StopThread holds radio input")) >= 2);
     QCOMPARE(RawEventsListModel::eventCount(RawEventsListModel::STOP_BUFFER), 2);
+    const RawEventsListModel &buffer = *line.open().app().getRawEventsModel(RawEventsListModel::STOP_BUFFER);
+    QCOMPARE(buffer.eventAt(0)->getidEvent().toString(), radio->getidEvent().toString());
+    QCOMPARE(announced.load(), 2);
     QCOMPARE(validFinishesAt(line, now), 0);
     QCOMPARE(validFinishesAt(line, now + 100), 0);
-    // Its delay passed: it is offered again, and first.
+    disconnect(counting);
+    // Its delay passed: the line offers it again by itself, and first.
     clock.advance(TICKS_PER_SECOND);
+    QTRY_VERIFY(line.storedAt(now));
     QVERIFY(line.type("txtStopNumber", QStringLiteral("1"), Qt::Key_Return));
     QTRY_COMPARE(validFinishesAt(line, now), 1);
     QCOMPARE(validFinishesAt(line, now + 100), 0);
@@ -288,6 +299,29 @@ void TestFinishMends::altF4ClearsFlagsButNotADeclaration()
     QVERIFY(line.type("txtStopNumber", QStringLiteral("3"), Qt::Key_F4, Qt::AltModifier));
     QTRY_VERIFY(line.messages().contains(QStringLiteral("Can't edit DNF event")));
     QCOMPARE(fromFile(dnf)->getFlag() & ~OWNER, DNF);
+}
+
+void TestFinishMends::rankingWaitsForABusyRaceFile()
+{
+    ShortBusyTimeout busy;
+    StartLine line;
+    QVERIFY(startBibOne(line));
+    finishInput(line, FINISH_TICKS);
+    QVERIFY(line.type("txtStopNumber", QStringLiteral("1"), Qt::Key_Return));
+    QTRY_COMPARE(validFinishesAt(line, FINISH_TICKS), 1);
+    RankingsListModelEx &rankings = *line.open().race().realTimeRankingModel;
+    QTRY_COMPARE(rankings.getRank(1, 1), 1);
+    DravoTest::LogCapture log;
+    {
+        RaceFileLock lock(Orm::Database::instance().databaseName());
+        QVERIFY(lock.held);
+        rankings.redoRanking(false, false);
+        // Busy beyond the timeout at least once: calculated again, not dropped.
+        QTRY_VERIFY(log.count(QtInfoMsg, QStringLiteral("the ranking is calculated again")) >= 1);
+        QVERIFY(!rankings.isRankingValid());
+    }
+    QTRY_VERIFY(rankings.isRankingValid());
+    QCOMPARE(rankings.getRank(1, 1), 1);
 }
 
 template struct DravoTest::Registration<TestFinishMends>;

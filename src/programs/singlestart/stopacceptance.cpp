@@ -22,6 +22,7 @@
 #include "printouts/printer.h"
 #include "programs/singlestart/lapthread.h"
 #include "programs/singlestart/prgsinglestart.h"
+#include "programs/singlestart/singlestartlogging.h"
 #include "programs/singlestart/startthread.h"
 #include "programs/singlestart/stoplineconstants.h"
 #include "race/datetime.h"
@@ -45,6 +46,13 @@ constexpr KeyMask MENU_KEY = KeyMask(1) << 33;
 constexpr KeyMask FINISH_ENTRY_KEYS = KeyMask(0x13039F) | MENU_KEY | KeyMask(0x3E00000);
 constexpr KeyMask RUN_ENTRY_KEYS = KeyMask(0x130387);
 
+// An input of the second radio bank timed after the given time.
+bool isRadioBInputAfter(const Entities::Event &input, qint64 after)
+{
+    return (int(input.getPhysicalChannel()) & RADIO_BANK_MASK) == RADIO_B_BANK && input.getTicks()
+        && *input.getTicks() > after;
+}
+
 bool isConfirm(int key)
 {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
@@ -59,10 +67,27 @@ void StopThread::takeFinishInput()
     EventsListModelEx *model = events();
     RunningRace *open = race();
     PrgSingleStart *prg = program();
-    EventPtr input;
-    if (!model || !open || !prg || !RawEventsListModel::getEventSafe(STOP_BUFFER, input) || !input)
+    if (!model || !open || !prg)
         return;
-    if (prg->getAutoSkip() == SIEnum::SKIP_AUTO || prg->getAutoSkip() == SIEnum::SKIP_ALL || prg->getIsInEdit()) {
+    const bool skipping =
+        prg->getAutoSkip() == SIEnum::SKIP_AUTO || prg->getAutoSkip() == SIEnum::SKIP_ALL || prg->getIsInEdit();
+    const qint64 now = DateTime::getDateTime();
+    EventPtr input;
+    EventPtr held;
+    // A young input of the second radio bank keeps its place at the front,
+    // and the inputs behind it wait with it: a later finish never overtakes it.
+    const boost::optional<qint64> youngAfter = skipping ? boost::none : radioBYoungAfter(now);
+    const auto hold = [youngAfter](const EventPtr &front) {
+        return youngAfter && isRadioBInputAfter(*front, *youngAfter);
+    };
+    if (!RawEventsListModel::getEventSafeUnless(STOP_BUFFER, input, hold, held) || !input) {
+        if (held) {
+            qCDebug(lcSingleStart).noquote() << QStringLiteral("StopThread holds radio input %1").arg(held->getidEvent().toString());
+            offerAgainWhenDue(held, now);
+        }
+        return;
+    }
+    if (skipping) {
         model->addSkip(input, stopRun, STOP_BIT_FLAG);
         return;
     }
@@ -72,8 +97,6 @@ void StopThread::takeFinishInput()
         model->confirmEvent(input);
         return;
     }
-    if (holdsRadioBInput(input))
-        return;
     if (prg->getIsBreakLineAfterEvent() && !(input->getFlag() & QWAS_LOCKED))
         open->setLineLocked(true, Vek3Enum::QSTOP);
     const int bib = int(input->getBibNumber());
@@ -116,24 +139,32 @@ void StopThread::takeFinishInput()
     setStep(2);
 }
 
-// An input of the second radio bank younger than the program's delay goes
-// back to the front of the buffer, keeping its place before later finishes,
-// and is offered again once the delay has passed.
-bool StopThread::holdsRadioBInput(EventPtr &input)
+boost::optional<qint64> StopThread::radioBYoungAfter(qint64 now) const
 {
     const QSharedPointer<Application> application = applicationPointer;
     const PrgSingleStart *prg = program();
-    if (!application || !prg || application->versionType() != Vek3Enum::SORVIK_VERSION
-        || (int(input->getPhysicalChannel()) & RADIO_BANK_MASK) != RADIO_B_BANK)
-        return false;
-    const qint64 due = input->getTicks() ? *input->getTicks() + prg->getDelayRadioBEvent() : 0;
-    const qint64 now = DateTime::getDateTime();
-    if (!input->getTicks() || due <= now)
-        return false;
-    RawEventsListModel::pushEventSafe(STOP_BUFFER, input);
-    const int waitMs = int(qMax<qint64>(MESSAGE_SLICE_MS, (due - now) / TICKS_PER_MS));
-    QTimer::singleShot(waitMs, this, [] { Utils::postMessage(STOP_QUEUE, IMPULSE); });
-    return true;
+    if (!application || !prg || application->versionType() != Vek3Enum::SORVIK_VERSION)
+        return boost::none;
+    return now - prg->getDelayRadioBEvent();
+}
+
+// Each hold used up the announcement of an input still waiting: once the held
+// input's delay has passed, all of them are given back at once, so the inputs
+// behind it follow it without a new arrival.
+void StopThread::offerAgainWhenDue(const EventPtr &held, qint64 now)
+{
+    ++m_owedOffers;
+    const PrgSingleStart *prg = program();
+    if (m_offerArmed || !prg || !held->getTicks())
+        return;
+    const qint64 due = *held->getTicks() + prg->getDelayRadioBEvent();
+    const int waitMs = int(qMax<qint64>(MESSAGE_SLICE_MS, (due - now + TICKS_PER_MS - 1) / TICKS_PER_MS));
+    m_offerArmed = true;
+    QTimer::singleShot(waitMs, this, [this] {
+        m_offerArmed = false;
+        for (; m_owedOffers > 0; --m_owedOffers)
+            Utils::postMessage(STOP_QUEUE, IMPULSE);
+    });
 }
 
 // --- step 2: the acceptance of a finish

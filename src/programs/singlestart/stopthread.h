@@ -148,7 +148,10 @@ private:
 
     // --- a finish input and its acceptance (stopacceptance.cpp)
     void takeFinishInput();
-    bool holdsRadioBInput(EventPtr &input);
+    // The time after which an input of the second radio bank is too young at
+    // now; none when such inputs are never held.
+    boost::optional<qint64> radioBYoungAfter(qint64 now) const;
+    void offerAgainWhenDue(const EventPtr &held, qint64 now);
     void acceptStep();
     EventPtr acceptFinish(EventPtr finish, Result &result, const boost::optional<uint> &timeOut);
     Entry finishEntry(const EventPtr &finish, const boost::optional<uint> &timeOut);
@@ -201,6 +204,10 @@ private:
     EventPtr m_lastShown;
     boost::optional<int> m_lastFinishedBib;
     bool m_bibJustSet = false;
+    // A later offer of a held radio input is armed; the announcements the
+    // holds used up meanwhile.
+    bool m_offerArmed = false;
+    int m_owedOffers = 0;
 };
 
 } // namespace UI
