@@ -21,6 +21,7 @@
 #include "race/runningrace.h"
 
 #include <QCoreApplication>
+#include <QThread>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -214,6 +215,13 @@ void SingleStartWorker::quitHandler()
     m_gate.requestQuit();
     beforeQuitWake();
     m_keyControl->close();
+    // Ends an operator box the worker waits on (a box question waits in an
+    // event loop of this thread), and every one it would open afterwards. A
+    // worker never moved to a thread of its own leaves the GUI thread alone.
+    QThread *own = thread();
+    const QCoreApplication *instance = QCoreApplication::instance();
+    if (instance && own != instance->thread())
+        own->quit();
     Utils::postMessage(m_queue, WAKE_ONLY);
 }
 

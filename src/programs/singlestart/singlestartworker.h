@@ -13,7 +13,8 @@
 //
 // Thread rules: process runs on the worker's thread. quitHandler and
 // eventReceived run on the emitting thread (direct connections) and only set
-// flags, wake the gate and post. suspend, resume, the statuses and
+// flags, wake the gate and post; quitHandler also quits the worker's thread,
+// which ends a box question the worker waits on. suspend, resume, the statuses and
 // isKeyEntryWaiting may be called from any thread; every wait of the loop
 // (pause, queue, key entry) ends on quit. The key control lives on the GUI
 // thread, where its fields are.
