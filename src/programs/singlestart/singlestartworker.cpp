@@ -1,6 +1,7 @@
 #include "programs/singlestart/singlestartworker.h"
 
 #include "app/application.h"
+#include "app/blockingcall.h"
 #include "app/utils.h"
 #include "boards/runningdisplayboard.h"
 #include "devices/systemhw.h"
@@ -94,7 +95,14 @@ RunningRace *SingleStartWorker::race() const
 
 QObject *SingleStartWorker::findField(const char *objectName) const
 {
-    return m_form ? m_form->findChild<QObject *>(QLatin1String(objectName)) : nullptr;
+    // The page's item tree changes on the GUI thread at any time (delegates,
+    // loaders): a worker walking it could read items being deleted.
+    QObject *field = nullptr;
+    runOnThreadOf(m_keyControl.get(), [&] {
+        if (m_form)
+            field = m_form->findChild<QObject *>(QLatin1String(objectName));
+    });
+    return field;
 }
 
 void SingleStartWorker::connectCommon()

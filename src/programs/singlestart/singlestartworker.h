@@ -27,6 +27,7 @@
 #include <QList>
 #include <QMetaObject>
 #include <QObject>
+#include <QPointer>
 
 #include <atomic>
 #include <initializer_list>
@@ -84,7 +85,7 @@ public:
     int queue() const { return m_queue; }
 
     PrgSingleStart *program() const { return m_program; }
-    QObject *form() const { return m_form; }
+    QObject *form() const { return m_form.data(); }
     // Null without an open race.
     RunningRace *race() const;
 
@@ -107,6 +108,7 @@ protected:
                       PrgSingleStart *program, QObject *form, QObject *parent);
 
     // The form's child of that object name (recursive); null without one.
+    // Searched on the GUI thread, which owns the tree: a worker blocks for it.
     QObject *findField(const char *objectName) const;
     // Kept so that the destructor cuts it.
     void keep(const QMetaObject::Connection &connection) { m_connections.append(connection); }
@@ -202,7 +204,8 @@ private:
     const char *const m_name;
     const int m_queue;
     PrgSingleStart *const m_program;
-    QObject *const m_form;
+    // Read on the GUI thread only, like the page it guards.
+    const QPointer<QObject> m_form;
     WorkerGate m_gate;
     std::atomic<bool> m_isWaitingInPause{false};
     std::atomic<bool> m_isWaitingForMessage{false};
