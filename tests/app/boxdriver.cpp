@@ -43,7 +43,7 @@ QQuickItem *BoxDriver::mainItem() const
     return m_window->findChild<QQuickItem *>(QStringLiteral("mainItem"));
 }
 
-QQuickItem *BoxDriver::openBox() const
+QPointer<QQuickItem> BoxDriver::openBox() const
 {
     auto *container = m_window->findChild<QQuickItem *>(QStringLiteral("boxContainer"));
     const QList<QQuickItem *> boxes = container ? container->childItems() : QList<QQuickItem *>();
@@ -54,7 +54,7 @@ QQuickItem *BoxDriver::openBox() const
     return nullptr;
 }
 
-QQuickItem *BoxDriver::waitForOpenBox()
+QPointer<QQuickItem> BoxDriver::waitForOpenBox()
 {
     return QTest::qWaitFor([this] { return openBox() != nullptr; }, OPEN_TIMEOUT_MS) ? openBox() : nullptr;
 }

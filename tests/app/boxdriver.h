@@ -35,10 +35,12 @@ public:
     QQuickWindow *window() const { return m_window; }
     QQuickItem *mainItem() const;
     // The newest box form that is shown; null (the test fails) when none shows
-    // within 5 s.
-    QQuickItem *waitForOpenBox();
+    // within 5 s. Guarded: the asking thread deletes a box once it is
+    // answered, and a key click processes events, so a box may go under a
+    // test's feet; hold it in a QPointer, never in a plain pointer.
+    QPointer<QQuickItem> waitForOpenBox();
     // Whether a box form is shown now.
-    QQuickItem *openBox() const;
+    QPointer<QQuickItem> openBox() const;
     void press(int key);
     // Presses the keys in turn; false when the box was hidden by one before
     // the last.

@@ -76,6 +76,7 @@ private slots:
     void typedBib();
     void substitution_data();
     void substitution();
+    void closingEndsAnOpenBox();
 };
 
 void TestFinishEntry::init()
@@ -182,7 +183,8 @@ void TestFinishEntry::substitution()
 
     openEntry(stop);
     QVERIFY(line.type("txtStopNumber", QStringLiteral("2"), Qt::Key_F2));
-    // Guarded from the start: an answered box may be gone before the next step looks.
+    // Guarded from the start: the worker may delete an answered box while a
+    // key click still processes events.
     QPointer<QQuickItem> shownBox = driver.waitForOpenBox();
     QVERIFY(shownBox);
     for (const QString &answer : answers) {
@@ -212,6 +214,30 @@ void TestFinishEntry::substitution()
         QVERIFY(!line.events().findPrevious(QVariant(), 2, 1, Vek3Enum::QSTOP, EventPtr(), 0, VALID_FINISH_MASK));
     if (dnf)
         QVERIFY(fromFile(dnf)->getFlag() & ANNULLED);
+}
+
+// Closing the program while the finish line waits on its box: the box goes
+// and the worker stops at once (it used to wait on, never stopping).
+void TestFinishEntry::closingEndsAnOpenBox()
+{
+    StartLine line;
+    QVERIFY(line.idle());
+    StopThread &stop = *line.program().stopThread;
+    QVERIFY(stopIdle(stop));
+    AppTest::BoxDriver driver(line.open().fixture());
+    storeFinish(line, 2, FINISH_TICKS);
+    stop.stopNumber = 1;
+    stop.stopRun = 1;
+
+    openEntry(stop);
+    QVERIFY(line.type("txtStopNumber", QStringLiteral("2"), Qt::Key_F2));
+    const QPointer<QQuickItem> shownBox = driver.waitForOpenBox();
+    QVERIFY(shownBox);
+    const QPointer<QThread> worker = stop.thread();
+    line.program().closeThreads();
+    QVERIFY(!line.program().stopThread);
+    QVERIFY(!worker || worker->isFinished());
+    QTRY_VERIFY(!shownBox);
 }
 
 template struct DravoTest::Registration<TestFinishEntry>;

@@ -1,6 +1,7 @@
 #include "programs/singlestart/singlestartworker.h"
 
 #include "app/application.h"
+#include "app/blockingcall.h"
 #include "app/utils.h"
 #include "boards/runningdisplayboard.h"
 #include "devices/systemhw.h"
@@ -21,6 +22,7 @@
 #include "race/runningrace.h"
 
 #include <QCoreApplication>
+#include <QThread>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -93,7 +95,14 @@ RunningRace *SingleStartWorker::race() const
 
 QObject *SingleStartWorker::findField(const char *objectName) const
 {
-    return m_form ? m_form->findChild<QObject *>(QLatin1String(objectName)) : nullptr;
+    // The page's item tree changes on the GUI thread at any time (delegates,
+    // loaders): a worker walking it could read items being deleted.
+    QObject *field = nullptr;
+    runOnThreadOf(m_keyControl.get(), [&] {
+        if (m_form)
+            field = m_form->findChild<QObject *>(QLatin1String(objectName));
+    });
+    return field;
 }
 
 void SingleStartWorker::connectCommon()
@@ -214,6 +223,13 @@ void SingleStartWorker::quitHandler()
     m_gate.requestQuit();
     beforeQuitWake();
     m_keyControl->close();
+    // Ends an operator box the worker waits on (a box question waits in an
+    // event loop of this thread), and every one it would open afterwards. A
+    // worker never moved to a thread of its own leaves the GUI thread alone.
+    QThread *own = thread();
+    const QCoreApplication *instance = QCoreApplication::instance();
+    if (instance && own != instance->thread())
+        own->quit();
     Utils::postMessage(m_queue, WAKE_ONLY);
 }
 

@@ -13,7 +13,8 @@
 //
 // Thread rules: process runs on the worker's thread. quitHandler and
 // eventReceived run on the emitting thread (direct connections) and only set
-// flags, wake the gate and post. suspend, resume, the statuses and
+// flags, wake the gate and post; quitHandler also quits the worker's thread,
+// which ends a box question the worker waits on. suspend, resume, the statuses and
 // isKeyEntryWaiting may be called from any thread; every wait of the loop
 // (pause, queue, key entry) ends on quit. The key control lives on the GUI
 // thread, where its fields are.
@@ -26,6 +27,7 @@
 #include <QList>
 #include <QMetaObject>
 #include <QObject>
+#include <QPointer>
 
 #include <atomic>
 #include <initializer_list>
@@ -83,7 +85,7 @@ public:
     int queue() const { return m_queue; }
 
     PrgSingleStart *program() const { return m_program; }
-    QObject *form() const { return m_form; }
+    QObject *form() const { return m_form.data(); }
     // Null without an open race.
     RunningRace *race() const;
 
@@ -106,6 +108,7 @@ protected:
                       PrgSingleStart *program, QObject *form, QObject *parent);
 
     // The form's child of that object name (recursive); null without one.
+    // Searched on the GUI thread, which owns the tree: a worker blocks for it.
     QObject *findField(const char *objectName) const;
     // Kept so that the destructor cuts it.
     void keep(const QMetaObject::Connection &connection) { m_connections.append(connection); }
@@ -201,7 +204,8 @@ private:
     const char *const m_name;
     const int m_queue;
     PrgSingleStart *const m_program;
-    QObject *const m_form;
+    // Read on the GUI thread only, like the page it guards.
+    const QPointer<QObject> m_form;
     WorkerGate m_gate;
     std::atomic<bool> m_isWaitingInPause{false};
     std::atomic<bool> m_isWaitingForMessage{false};
