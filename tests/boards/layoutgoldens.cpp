@@ -504,6 +504,23 @@ void showJumpingPenalty(RunningRace &race, double penalty)
     race.prgShowJumping->phaseTimer.set(phase);
 }
 
+void swimmingHeat(RunningRace &race, bool lanesFrom0)
+{
+    race.setProgramType(RunningRace::SWIMMING);
+    race.prgSwimming = new PrgSwimming(&race, &race);
+    race.prgSwimming->setIsStaticRankingOnDisplayboard(true);
+    race.prgSwimming->isLaneNumberFrom0 = lanesFrom0;
+    race.prgSwimming->isLaneFromZero = lanesFrom0;
+    PrgSwimming::HeatLanes lanes{};
+    lanes[9].bib = 7;
+    lanes[9].place = 1;
+    lanes[2].bib = 8;
+    lanes[2].place = 2;
+    race.prgSwimming->heatTable.set({{1, lanes}});
+    addStart(race, 7, START - 4120 * SECOND / 100);
+    addFinish(race, 7, START);
+}
+
 using Fixture = std::function<void(RunningRace &)>;
 
 const std::map<QString, Fixture> &fixtures()
@@ -588,6 +605,21 @@ const std::map<QString, Fixture> &fixtures()
          }},
         // A swimming race with nothing timed.
         {QStringLiteral("swimming"), [](RunningRace &race) { race.setProgramType(RunningRace::SWIMMING); }},
+        // Bib 7 as in "finished", timed to the thousandth.
+        {QStringLiteral("finishedmil"),
+         [](RunningRace &race) {
+             race.setProgramType(RunningRace::SINGLE_START);
+             race.setTimePrecision(Vek3Enum::TIME_PRECISION_MIL);
+             addStart(race, 7, START - 4120 * SECOND / 100);
+             addFinish(race, 7, START);
+         }},
+        // A swimming heat (run 1) on a static ranking: bib 7 in lane 10
+        // arrived first in 41.20 s, bib 8 in lane 3 second, untimed.
+        {QStringLiteral("heat"), [](RunningRace &race) { swimmingHeat(race, false); }},
+        // The same heat with the lanes numbered from 0.
+        {QStringLiteral("heatfrom0"), [](RunningRace &race) { swimmingHeat(race, true); }},
+        // A parallel slalom with nothing timed.
+        {QStringLiteral("slalom"), [](RunningRace &race) { race.setProgramType(RunningRace::PARALLEL_SLALOM); }},
     };
     return all;
 }
