@@ -23,23 +23,13 @@ namespace {
 constexpr uint LANE_LINES = 10;
 constexpr int LANE_RANKING_HEIGHT = 28;
 
-// The board place of an arrival order value: its remainder by 10, 10 for
-// a remainder of 0; none before the lane arrives.
-int boardPlace(int order)
-{
-    if (order == 0)
-        return 0;
-    const int place = order % 10;
-    return place == 0 ? 10 : place;
-}
+} // namespace
 
-// The first lane (1 to 10) whose swimmer has place line + 1 and, when the
-// command names a bib, that bib.
-int laneOnLine(const PrgSwimming::HeatLanes &lanes, uint line, const boost::optional<uint> &bib)
+int OtherMakerLayouts::laneOfPlace(const PrgSwimming::HeatLanes &lanes, int place, const boost::optional<uint> &bib)
 {
     for (int lane = 1; lane <= int(lanes.size()); ++lane) {
         const PrgSwimming::HeatLane &heatLane = lanes[size_t(lane - 1)];
-        if (boardPlace(heatLane.place) != int(line) + 1)
+        if (boardPlace(heatLane.place) != place)
             continue;
         if (bib && *bib != 0 && uint(heatLane.bib) != *bib)
             continue;
@@ -47,8 +37,6 @@ int laneOnLine(const PrgSwimming::HeatLanes &lanes, uint line, const boost::opti
     }
     return 0;
 }
-
-} // namespace
 
 QVariant AvailableDisplayboards::algeLaneRankingLayout(DisplayboardCommand command, uint boardIndex)
 {
@@ -109,7 +97,7 @@ QVariant AvailableDisplayboards::algeLaneRankingLayout(DisplayboardCommand comma
             writeBoardType4Lane(line);
             break;
         }
-        if (laneOnLine(swimming->heatTable.get().value(command.run), boardIndex, command.bibNumber) != 0)
+        if (laneOfPlace(swimming->heatTable.get().value(command.run), int(boardIndex) + 1, command.bibNumber) != 0)
             writeBoardType4Lane(line);
         break;
     }
@@ -118,7 +106,7 @@ QVariant AvailableDisplayboards::algeLaneRankingLayout(DisplayboardCommand comma
         if (!swimming || boardIndex > uint(rankings ? rankings->count() : 0))
             break;
         const PrgSwimming::HeatLanes lanes = swimming->heatTable.get().value(command.run);
-        const int lane = laneOnLine(lanes, boardIndex, command.bibNumber);
+        const int lane = laneOfPlace(lanes, int(boardIndex) + 1, command.bibNumber);
         if (lane == 0)
             break;
         command.bibNumber = uint(lanes[size_t(lane - 1)].bib);

@@ -1,6 +1,8 @@
 #pragma once
 // Constants and small helpers the other makers' layout files share.
 
+#include "programs/swimming/prgswimming.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -32,6 +34,20 @@ extern const char ALGE_EMPTY_A_LINE[25];
 // The 20-byte ALGE speed line: the unit digit (1 km/h, 2 m/s, 3 mph and
 // knots), the hundreds of the speed and the rest below 100.
 QByteArray algeSpeedLine(double speed, int speedUnit);
+
+// The board place of a swimming lane's arrival order value: its remainder
+// by 10, 10 for a remainder of 0; none (0) before the lane arrives.
+inline int boardPlace(int order)
+{
+    if (order == 0)
+        return 0;
+    const int place = order % 10;
+    return place == 0 ? 10 : place;
+}
+
+// The first lane (1 to 10) of the heat whose swimmer has the board place
+// and, when bib is set and not 0, that bib; 0 for none.
+int laneOfPlace(const PrgSwimming::HeatLanes &lanes, int place, const boost::optional<uint> &bib);
 
 // "123 4567 " and a 9-character time sample.
 QString rankNumberTimeSample(const RunningRace *race);

@@ -33,16 +33,6 @@ bool sameBib(const boost::optional<uint> &bib, int laneBib)
     return own == uint(laneBib);
 }
 
-// The board place of an arrival order value: its remainder by 10, 10 for
-// a remainder of 0; none before the lane arrives.
-int placeOf(int order)
-{
-    if (order == 0)
-        return 0;
-    const int place = order % 10;
-    return place == 0 ? 10 : place;
-}
-
 } // namespace
 
 QVariant AvailableDisplayboards::osm6AresLayouts(DisplayboardCommand command, uint boardIndex, int rowSelector,
@@ -79,17 +69,7 @@ QVariant AvailableDisplayboards::osm6AresLayouts(DisplayboardCommand command, ui
         };
         const PrgSwimming::HeatLanes lanes = swimming->heatTable.get().value(command.run);
         const bool lapMode = swimming->isLapCounted;
-        const auto laneOfPlace = [&](int place) {
-            for (int lane = 1; lane <= int(lanes.size()); ++lane) {
-                const PrgSwimming::HeatLane &heatLane = lanes[size_t(lane - 1)];
-                if (placeOf(heatLane.place) != place)
-                    continue;
-                if (command.bibNumber && *command.bibNumber != 0 && uint(heatLane.bib) != *command.bibNumber)
-                    continue;
-                return lane;
-            }
-            return 0;
-        };
+        const auto laneOf = [&](int place) { return laneOfPlace(lanes, place, command.bibNumber); };
         switch (command.code) {
         case DisplayboardCommand::SHOW_BIB:
             writeBoardType4Line(0, BoardLine::format(12, "1   %s", timeText(0).constData()));
@@ -107,7 +87,7 @@ QVariant AvailableDisplayboards::osm6AresLayouts(DisplayboardCommand command, ui
                     blankBoardType4LaneDigit(place - 1);
                 } else if (place > swimming->laneCount) {
                     blankBoardType4LaneDigit(place);
-                } else if (laneOfPlace(place) != 0) {
+                } else if (laneOf(place) != 0) {
                     blankBoardType4LaneDigit(place - 1);
                 }
             }
@@ -117,7 +97,7 @@ QVariant AvailableDisplayboards::osm6AresLayouts(DisplayboardCommand command, ui
             RankingsListModelEx *rankings = rankingsModel();
             const int ranked = rankings ? rankings->count() : 0;
             for (int place = 1; place <= PLACE_LINES && place <= ranked; ++place) {
-                const int lane = laneOfPlace(place);
+                const int lane = laneOf(place);
                 if (lane == 0)
                     continue;
                 const PrgSwimming::HeatLane &heatLane = lanes[size_t(lane - 1)];
@@ -142,7 +122,7 @@ QVariant AvailableDisplayboards::osm6AresLayouts(DisplayboardCommand command, ui
             if (rankings && rankings->count() > 0) {
                 int found = 0;
                 for (int place = 1; place <= (lapMode ? 1 : PLACE_LINES) && found == 0; ++place) {
-                    const int lane = laneOfPlace(place);
+                    const int lane = laneOfPlace(lanes, place, boost::none);
                     if (lane != 0 && !(lanes[size_t(lane - 1)].flags & ARRIVED_FLAG))
                         found = lane;
                 }

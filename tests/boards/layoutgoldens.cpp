@@ -4,6 +4,7 @@
 #include "layoutgoldens.h"
 
 #include "raceevents.h"
+#include "racefile.h"
 
 #include "app/application.h"
 #include "app/timersoftware.h"
@@ -17,6 +18,7 @@
 #include "models/rankingslistmodelex.h"
 #include "models/groupslistmodelex.h"
 #include "models/startinglistslistmodelex.h"
+#include "programs/dualtimer/prgdualtimer.h"
 #include "programs/showjumping/prgshowjumping.h"
 #include "programs/swimming/prgswimming.h"
 #include "race/runningrace.h"
@@ -620,6 +622,14 @@ const std::map<QString, Fixture> &fixtures()
         {QStringLiteral("heatfrom0"), [](RunningRace &race) { swimmingHeat(race, true); }},
         // A parallel slalom with nothing timed.
         {QStringLiteral("slalom"), [](RunningRace &race) { race.setProgramType(RunningRace::PARALLEL_SLALOM); }},
+        // A dual timer whose fourth item shows bib 44.
+        {QStringLiteral("dualbibs"),
+         [](RunningRace &race) {
+             race.setProgramType(RunningRace::DUAL_TIMER);
+             race.prgDualTimer = new PrgDualTimer(&race, &race);
+             race.prgBaseDual = race.prgDualTimer;
+             DravoTest::RaceFile::addSetting(race.getIdRace(), QStringLiteral("CurrentBibNumber4"), QStringLiteral("44"));
+         }},
     };
     return all;
 }
