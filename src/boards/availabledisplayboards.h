@@ -20,6 +20,9 @@ namespace Vek3 {
 namespace UI {
 
 class RunningRace;
+namespace OtherMakerLayouts {
+struct TimeDisplay;
+}
 
 class AvailableDisplayboards : public CyclicDisplayboard
 {
@@ -175,6 +178,51 @@ protected:
 
     // Other makers' layouts.
     static std::vector<OwnLayout> otherMakerLayouts();
+    // Files the board's running-time page on group; false when nothing runs.
+    bool startBoardRunningTime(const DisplayboardCommand &command, int boardType, uint boardIndex,
+                               void (CyclicDisplayboard::*page)(uint), int group);
+    bool startBoardRunningTime(const DisplayboardCommand &command, int boardType, uint boardIndex,
+                               const PageCallback &refresh, int group);
+    // The ALGE running time (rows 1) or rank, number and time (rows 2) of
+    // track 0 (group 0) or track 1 (group 1).
+    QVariant algeDynamicLayouts(const DisplayboardCommand &command, uint boardIndex, int rows, int track);
+    QVariant algeRunningTimeLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant algeRankNumTimeLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant algeSecondTrackRunningTimeLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant algeSecondTrackRankNumTimeLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant algeStaticBestTimeLayouts(DisplayboardCommand command, uint boardIndex, int rows);
+    QVariant algeBestTimeLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant algeBestTimeLayout2(DisplayboardCommand command, uint boardIndex);
+    QVariant algeStaticTimeLayouts(const DisplayboardCommand &command, uint boardIndex, int rows);
+    QVariant algeGapLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant algeGapLayout2(DisplayboardCommand command, uint boardIndex);
+    // The gap field several layouts share.
+    void dualLaneLayouts(const DisplayboardCommand &command, uint boardIndex, int boardType, int widthKind);
+    QVariant algeLaneRankingLayout(DisplayboardCommand command, uint boardIndex);
+    // The OSM6 and ARES result boards; board selector 0 ARES, 1 OSM6.
+    QVariant osm6AresLayouts(DisplayboardCommand command, uint boardIndex, int rowSelector, int boardSelector);
+    QVariant aresLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant ares2Layout(DisplayboardCommand command, uint boardIndex);
+    QVariant osm6Layout(DisplayboardCommand command, uint boardIndex);
+    // The average speed on one line; selector 0 Nixel, 4 ALGE.
+    QVariant averageSpeedLayouts(DisplayboardCommand command, uint boardIndex, int selector);
+    QVariant nixelAverageSpeedLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant algeAverageSpeedLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant algeNumTimePointLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant algeNumRankPenTimeLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant algeSpeedTrackLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant algeGapRunningGapLayout(DisplayboardCommand command, uint boardIndex);
+    void algeGapShow(DisplayboardCommand command, uint boardIndex);
+    void algeGapTick(uint boardIndex);
+    // The single time displays: one maker's board each.
+    QVariant timeDisplayLayout(const DisplayboardCommand &command, uint boardIndex,
+                               const OtherMakerLayouts::TimeDisplay &display);
+    QVariant geminiRunningTimeLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant tavixRunningTimeLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant hl975RunningTimeLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant longinesRunningTimeLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant omegaTl5005RunningTimeLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant telecronRunningTimeLayout(DisplayboardCommand command, uint boardIndex);
 };
 
 } // namespace UI

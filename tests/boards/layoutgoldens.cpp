@@ -4,6 +4,7 @@
 #include "layoutgoldens.h"
 
 #include "raceevents.h"
+#include "racefile.h"
 
 #include "app/application.h"
 #include "app/timersoftware.h"
@@ -17,6 +18,7 @@
 #include "models/rankingslistmodelex.h"
 #include "models/groupslistmodelex.h"
 #include "models/startinglistslistmodelex.h"
+#include "programs/dualtimer/prgdualtimer.h"
 #include "programs/showjumping/prgshowjumping.h"
 #include "programs/swimming/prgswimming.h"
 #include "race/runningrace.h"
@@ -504,6 +506,23 @@ void showJumpingPenalty(RunningRace &race, double penalty)
     race.prgShowJumping->phaseTimer.set(phase);
 }
 
+void swimmingHeat(RunningRace &race, bool lanesFrom0)
+{
+    race.setProgramType(RunningRace::SWIMMING);
+    race.prgSwimming = new PrgSwimming(&race, &race);
+    race.prgSwimming->setIsStaticRankingOnDisplayboard(true);
+    race.prgSwimming->isLaneNumberFrom0 = lanesFrom0;
+    race.prgSwimming->isLaneFromZero = lanesFrom0;
+    PrgSwimming::HeatLanes lanes{};
+    lanes[9].bib = 7;
+    lanes[9].place = 1;
+    lanes[2].bib = 8;
+    lanes[2].place = 2;
+    race.prgSwimming->heatTable.set({{1, lanes}});
+    addStart(race, 7, START - 4120 * SECOND / 100);
+    addFinish(race, 7, START);
+}
+
 using Fixture = std::function<void(RunningRace &)>;
 
 const std::map<QString, Fixture> &fixtures()
@@ -588,6 +607,29 @@ const std::map<QString, Fixture> &fixtures()
          }},
         // A swimming race with nothing timed.
         {QStringLiteral("swimming"), [](RunningRace &race) { race.setProgramType(RunningRace::SWIMMING); }},
+        // Bib 7 as in "finished", timed to the thousandth.
+        {QStringLiteral("finishedmil"),
+         [](RunningRace &race) {
+             race.setProgramType(RunningRace::SINGLE_START);
+             race.setTimePrecision(Vek3Enum::TIME_PRECISION_MIL);
+             addStart(race, 7, START - 4120 * SECOND / 100);
+             addFinish(race, 7, START);
+         }},
+        // A swimming heat (run 1) on a static ranking: bib 7 in lane 10
+        // arrived first in 41.20 s, bib 8 in lane 3 second, untimed.
+        {QStringLiteral("heat"), [](RunningRace &race) { swimmingHeat(race, false); }},
+        // The same heat with the lanes numbered from 0.
+        {QStringLiteral("heatfrom0"), [](RunningRace &race) { swimmingHeat(race, true); }},
+        // A parallel slalom with nothing timed.
+        {QStringLiteral("slalom"), [](RunningRace &race) { race.setProgramType(RunningRace::PARALLEL_SLALOM); }},
+        // A dual timer whose fourth item shows bib 44.
+        {QStringLiteral("dualbibs"),
+         [](RunningRace &race) {
+             race.setProgramType(RunningRace::DUAL_TIMER);
+             race.prgDualTimer = new PrgDualTimer(&race, &race);
+             race.prgBaseDual = race.prgDualTimer;
+             DravoTest::RaceFile::addSetting(race.getIdRace(), QStringLiteral("CurrentBibNumber4"), QStringLiteral("44"));
+         }},
     };
     return all;
 }
