@@ -90,12 +90,15 @@ ApplicationWindow {
                     return
                 }
             }
-            if (pageStack) {
+            if (pageStack)
                 pageStack.enabled = true
+            // A field that asked for the focus while the boxes were open.
+            if (typeof keyEmitter !== "undefined" && keyEmitter && keyEmitter.focusAfterBoxes())
+                return
+            if (pageStack)
                 pageStack.forceActiveFocus()
-            } else {
+            else
                 mainItem.forceActiveFocus()
-            }
         }
 
         // The pages: the main menu at the bottom, each page it opens on top;

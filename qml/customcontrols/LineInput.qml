@@ -8,7 +8,8 @@ import "../styles"
 // state. While an entry runs, the keys the entry waits for, Enter, Escape,
 // Menu and the function keys never reach the text (nor the page). When it
 // turns active it replays the keys typed before (keyEmitter); buffered digits
-// replace the text.
+// replace the text. An open box keeps the focus: the field gets it once the
+// box is answered (keyEmitter.giveFocus).
 FocusScope {
     id: lineInput
 
@@ -42,13 +43,20 @@ FocusScope {
         textInput.text = valueOrEmpty(value)
     }
 
-    function setFocus(value) {
-        if (value)
+    function takeFocus() {
+        if (typeof keyEmitter !== "undefined" && keyEmitter)
+            keyEmitter.giveFocus(textInput)
+        else
             textInput.forceActiveFocus()
     }
 
+    function setFocus(value) {
+        if (value)
+            takeFocus()
+    }
+
     function setActiveFocus() {
-        textInput.forceActiveFocus()
+        takeFocus()
     }
 
     function setError() {
@@ -64,7 +72,7 @@ FocusScope {
         if (!isEditActive)
             return
         if (isFocused === true)
-            textInput.forceActiveFocus()
+            takeFocus()
         // A masked field is typed over from its first position.
         if (textInput.inputMask !== "")
             textInput.cursorPosition = 0

@@ -153,15 +153,15 @@ FocusScope {
         function onSemaGreenChanged(isOn) { semaGreen.isOn = isOn }
         function onSemaTimeChanged(text) { semaTime.text = text }
         function onUiStatusChanged(status) { singleStartForm.uiStatus = status }
-        function onForceFocusTxtStartNumber() { txtStartNumber.forceActiveFocus() }
-        function onForceFocusTxtStartRun() { txtStartRun.forceActiveFocus() }
-        function onForceFocusTxtStartTime() { txtStartTime.forceActiveFocus() }
-        function onForceFocusTxtStartCategory() { txtCategory.forceActiveFocus() }
-        function onForceFocusTxtStopNumber() { txtStopNumber.forceActiveFocus() }
-        function onForceFocusTxtStopRun() { txtStopRun.forceActiveFocus() }
-        function onForceFocusTxtStopTime() { txtStopTime.forceActiveFocus() }
-        function onForceFocusTxtLapNumber() { txtLapNumber.forceActiveFocus() }
-        function onForceFocusTxtLap() { txtLap.forceActiveFocus() }
-        function onForceFocusTxtLapTime() { txtLapTime.forceActiveFocus() }
+        function onForceFocusTxtStartNumber() { txtStartNumber.takeFocus() }
+        function onForceFocusTxtStartRun() { txtStartRun.takeFocus() }
+        function onForceFocusTxtStartTime() { txtStartTime.takeFocus() }
+        function onForceFocusTxtStartCategory() { txtCategory.takeFocus() }
+        function onForceFocusTxtStopNumber() { txtStopNumber.takeFocus() }
+        function onForceFocusTxtStopRun() { txtStopRun.takeFocus() }
+        function onForceFocusTxtStopTime() { txtStopTime.takeFocus() }
+        function onForceFocusTxtLapNumber() { txtLapNumber.takeFocus() }
+        function onForceFocusTxtLap() { txtLap.takeFocus() }
+        function onForceFocusTxtLapTime() { txtLapTime.takeFocus() }
     }
 }

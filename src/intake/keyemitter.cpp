@@ -26,6 +26,8 @@ namespace {
 
 constexpr qint64 TICKS_PER_MS = 50;
 const char *const HANDLE_FUNCTION_BUTTONS = "handleFunctionButtons";
+const char *const BOX_CONTAINER = "boxContainer";
+const char *const BOX_CLOSING = "isClosing";
 const QChar DEL_CHARACTER(0x7F);
 
 bool isFunctionButton(Qt::Key key)
@@ -215,11 +217,15 @@ void KeyEmitter::releaseKey(Qt::Key key, QObject *receiver)
 
 void KeyEmitter::handleKey(QObject *receiver, bool isSendPostEvent, QString parentName)
 {
-    if (!receiver || !m_bufferMutex.try_lock())
+    if (!receiver)
         return;
-    const QList<int> keys = m_pendingKeys;
-    m_pendingKeys.clear();
-    m_bufferMutex.unlock();
+    // Waits for the buffer: its holders never call out, and keys left behind
+    // would miss the entry that is waiting for them.
+    QList<int> keys;
+    {
+        std::lock_guard<std::mutex> lock(m_bufferMutex);
+        keys.swap(m_pendingKeys);
+    }
 
     QObject *target = receiver;
     if (!parentName.isEmpty()) {
@@ -235,6 +241,48 @@ void KeyEmitter::handleKey(QObject *receiver, bool isSendPostEvent, QString pare
     } catch (const std::exception &e) {
         Exceptions::inlineExceptionHandler(e.what(), "Wenlo::Vek3::UI::KeyEmitter::handleKey", __FILE__, __LINE__);
     }
+}
+
+// --- the focus of the entry fields
+
+bool KeyEmitter::isBoxOpen(QQuickWindow *window)
+{
+    if (!window)
+        return false;
+    auto *container = qobject_cast<QQuickItem *>(m_boxContainer.data());
+    if (!container || container->window() != window) {
+        container = window->findChild<QQuickItem *>(QLatin1String(BOX_CONTAINER));
+        m_boxContainer = container;
+    }
+    if (!container)
+        return false;
+    const QList<QQuickItem *> boxes = container->childItems();
+    return std::any_of(boxes.cbegin(), boxes.cend(), [](const QQuickItem *box) {
+        return box->isVisible() && !box->property(BOX_CLOSING).toBool();
+    });
+}
+
+void KeyEmitter::giveFocus(QObject *object)
+{
+    auto *item = qobject_cast<QQuickItem *>(object);
+    if (!item)
+        return;
+    if (isBoxOpen(item->window())) {
+        m_focusAfterBoxes = item;
+        return;
+    }
+    m_focusAfterBoxes.clear();
+    item->forceActiveFocus();
+}
+
+bool KeyEmitter::focusAfterBoxes()
+{
+    auto *item = qobject_cast<QQuickItem *>(m_focusAfterBoxes.data());
+    m_focusAfterBoxes.clear();
+    if (!item || !item->window())
+        return false;
+    item->forceActiveFocus();
+    return true;
 }
 
 void KeyEmitter::sendKey(QString text, QObject *receiver)

@@ -13,15 +13,23 @@
 // mutex briefly and never call out. emitKey, pressKey, releaseKey and
 // sendKey may be called from any thread: called elsewhere they are handed to
 // the GUI thread and return at once, since the window and its focus item are
-// read there only. handleKey runs on the GUI thread (QML calls it) and gives
-// up at once when another thread holds the buffer.
+// read there only. handleKey, giveFocus and focusAfterBoxes run on the GUI
+// thread (QML calls them).
+//
+// The focus of the pages' entry fields goes through giveFocus: while a box
+// of the main window is open (a visible child of "boxContainer" that is not
+// closing) it keeps the keyboard focus until it is answered, and the field
+// asked for last gets it once the last box has closed.
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
 #include <mutex>
+
+class QQuickWindow;
 
 namespace Wenlo {
 namespace Vek3 {
@@ -48,6 +56,12 @@ public:
 
     // The first key of a portable key-sequence text ("F5", "Esc"); 0 for none.
     Q_INVOKABLE int getKeyFromString(const QString &text);
+
+    // Gives item (a QML item) the active focus now, or once no box is open.
+    Q_INVOKABLE void giveFocus(QObject *item);
+    // Called when the last box has closed: gives the focus held back to its
+    // item; false when none was held back (or its item is gone).
+    Q_INVOKABLE bool focusAfterBoxes();
 
 public slots:
     void emitKey(Qt::Key key, QObject *receiver = nullptr, bool altPressed = false, bool shiftPressed = false,
@@ -77,12 +91,16 @@ private:
     // Whether the call was handed to the GUI thread (the caller then stops).
     bool handedToGuiThread(QObject *receiver, const std::function<void(QObject *receiver)> &call);
     void appendTimed(int key);
+    bool isBoxOpen(QQuickWindow *window);
 
     QList<int> m_pendingKeys;
     // A standard lock, which a thread-sanitizer build sees.
     std::mutex m_bufferMutex;
     bool m_timed = false;
     qint64 m_lastKeyTime = 0;
+    // GUI thread only: QML items.
+    QPointer<QObject> m_focusAfterBoxes;
+    QPointer<QObject> m_boxContainer;
 };
 
 } // namespace UI

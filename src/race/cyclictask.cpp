@@ -35,6 +35,8 @@ std::shared_ptr<const CyclicTask::Callback> CyclicTask::Link::callbackOf(quint64
 void CyclicTask::Link::wake(quint64 generation)
 {
     const std::lock_guard<std::mutex> locker(wakeMutex);
+    if (generation != 0 && generation == runningGeneration)
+        return;
     woken = true;
     wakeGeneration = generation;
     wakeCondition.notify_all();
@@ -61,12 +63,16 @@ void CyclicTask::process()
         {
             std::unique_lock<std::mutex> locker(m_link.wakeMutex);
             m_link.wakeCondition.wait(locker, [this] { return m_link.woken || m_quit; });
+            // Taken here, not after the run: a wake that comes once the
+            // callback returned, or for a new allocation, stays for the
+            // next pass.
             generation = m_link.wakeGeneration;
+            m_link.woken = false;
+            m_link.runningGeneration = generation;
         }
         runCallback(generation);
-        // A wake given while the callback ran is dropped.
         const std::lock_guard<std::mutex> locker(m_link.wakeMutex);
-        m_link.woken = false;
+        m_link.runningGeneration = 0;
     }
     emit finished();
 }

@@ -3,10 +3,13 @@
 // the 10 ms tick wakes it, then runs the callback of its slot with the slot
 // number, holding the slot's run lock.
 //
-// A wake is level-free: one that comes while the callback still runs is
-// lost, so a callback slower than its period skips periods instead of
-// queueing them. A callback runs only for the allocation that the wake was
-// for: once its event is stopped, a wake already given runs nothing.
+// A wake is level-free: one that comes while the callback of the same
+// allocation still runs is dropped, so a callback slower than its period
+// skips periods instead of queueing them. Any other wake is kept until the
+// task takes it, however late its thread comes: a wake for a new allocation
+// of the slot, or one given after the callback returned. A callback runs only
+// for the allocation that the wake was for: once its event is stopped, a wake
+// already given runs nothing.
 //
 // Thread rules: the handler creates the task and its thread and stops them;
 // process runs on the task's thread until quit; quitHandler may run on any
@@ -35,11 +38,14 @@ public:
     // build sees their ordering without an instrumented Qt.
     struct Link
     {
-        // The wake: woken and wakeGeneration are guarded by wakeMutex.
+        // The wake: woken, wakeGeneration and runningGeneration are guarded
+        // by wakeMutex.
         std::condition_variable wakeCondition;
         std::mutex wakeMutex;
         bool woken = false;
         quint64 wakeGeneration = 0;
+        // The allocation whose callback the task runs now; 0: none.
+        quint64 runningGeneration = 0;
         // Held while a callback runs.
         std::mutex runMutex;
 
@@ -47,7 +53,8 @@ public:
         void bind(quint64 generation, std::shared_ptr<const Callback> callback);
         void unbind();
         std::shared_ptr<const Callback> callbackOf(quint64 generation) const;
-        // Wakes the task for the allocation generation.
+        // Wakes the task for the allocation generation (not while that
+        // allocation's callback runs).
         void wake(quint64 generation);
 
     private:

@@ -127,6 +127,8 @@ private slots:
     void wallClockStepNeitherStallsNorFloods();
     void noCallbackRunsOnceTheStopReturned();
     void callbackStopsItsOwnEvent();
+    void wakeForANewAllocationOutlivesTheOldRun();
+    void wakeDuringItsOwnRunIsDropped();
     void runsSixteenTaskThreadsUntilQuit();
     // Last: it closes the race.
     void boardTimersRunOutWithoutARace();
@@ -430,8 +432,7 @@ void TestCyclicHandler::noCallbackRunsOnceTheStopReturned()
         case 0: // stop while the woken task may not have taken its run lock yet
             break;
         case 1: { // stop while the callback runs
-            // A wake that comes while the task still ends the last round is
-            // dropped: tick on until a callback has begun.
+            // Tick on until a callback has begun.
             int ticks = 0;
             while (!owner->entered.tryAcquire(1, 1) && ticks < WAIT_MS) {
                 scheduler.tick();
@@ -452,6 +453,68 @@ void TestCyclicHandler::noCallbackRunsOnceTheStopReturned()
     // Later ticks and wakes find nothing to run.
     scheduler.tick(10);
     QCOMPARE(watch->callsAfterStop.load(), 0);
+}
+
+// The slot's event is started again while the old callback still runs (the
+// restart waits for it on a thread of its own): the new event's first wake,
+// given meanwhile, runs the new callback once the old one returned.
+void TestCyclicHandler::wakeForANewAllocationOutlivesTheOldRun()
+{
+    SteppedScheduler scheduler;
+    CyclicHandler &handler = scheduler.handler;
+    QSemaphore oldEntered;
+    QSemaphore oldMayEnd;
+    QSemaphore newRan;
+    handler.startCyclicEvent(8, 0, scheduler.clock.now(), 100, 0,
+                             [&](unsigned) {
+                                 oldEntered.release();
+                                 oldMayEnd.tryAcquire(1, WAIT_MS);
+                             },
+                             5000);
+    const boost::optional<unsigned> slot = handler.cyclicEvent(8);
+    QVERIFY(slot);
+    scheduler.tick(3);
+    QVERIFY(oldEntered.tryAcquire(1, WAIT_MS));
+
+    const qint64 now = scheduler.clock.now();
+    std::unique_ptr<QThread> restart(QThread::create([&] {
+        handler.startCyclicEvent(8, 0, now, 100, 0, [&](unsigned) { newRan.release(); }, 5000);
+    }));
+    restart->start();
+    QVERIFY(QTest::qWaitFor([&] { return scheduler.slot(*slot).state == CyclicHandler::ARMED; }, WAIT_MS));
+    QCOMPARE(handler.cyclicEvent(8), slot);
+    scheduler.tick(3);
+    oldMayEnd.release();
+    QVERIFY(restart->wait(WAIT_MS));
+    QVERIFY(newRan.tryAcquire(1, WAIT_MS));
+    handler.stopCyclicEvent(8);
+}
+
+// A callback slower than its period skips the periods it overran.
+void TestCyclicHandler::wakeDuringItsOwnRunIsDropped()
+{
+    SteppedScheduler scheduler;
+    CyclicHandler &handler = scheduler.handler;
+    QSemaphore entered;
+    QSemaphore firstMayEnd;
+    std::atomic<int> runs{0};
+    handler.startCyclicEvent(8, 0, scheduler.clock.now(), 100, 0,
+                             [&](unsigned) {
+                                 if (++runs == 1)
+                                     firstMayEnd.tryAcquire(1, WAIT_MS);
+                                 entered.release();
+                             },
+                             5000);
+    scheduler.tick(3);
+    QTRY_COMPARE(runs.load(), 1);
+    // Two periods while the first run lasts.
+    scheduler.tick(20);
+    firstMayEnd.release();
+    QVERIFY(entered.tryAcquire(1, WAIT_MS));
+    scheduler.tick(10);
+    QVERIFY(entered.tryAcquire(1, WAIT_MS));
+    handler.stopCyclicEvent(8);
+    QCOMPARE(runs.load(), 2);
 }
 
 void TestCyclicHandler::callbackStopsItsOwnEvent()

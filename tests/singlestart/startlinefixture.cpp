@@ -151,9 +151,13 @@ bool StartLine::waitForEntry(const char *field)
     return item
            && QTest::qWaitFor(
                [&] {
-                   const bool entryOn = start().keyControl().getItem() == item
-                                        || (program().stopThread && program().stopThread->keyControl().getItem() == item);
-                   return entryOn && item->property("isEditActive").toBool();
+                   // Busy: the field is linked to the entry, so a key typed now reaches it.
+                   const auto entryOn = [item](const KeyControl &control) {
+                       return control.getItem() == item && control.isBusy();
+                   };
+                   const bool on = entryOn(start().keyControl())
+                                   || (program().stopThread && entryOn(program().stopThread->keyControl()));
+                   return on && item->property("isEditActive").toBool();
                },
                WAIT_MS);
 }

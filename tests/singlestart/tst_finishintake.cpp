@@ -111,7 +111,8 @@ void TestFinishIntake::secondFinishOfABib()
     QVERIFY2(box.questions.first().startsWith(QLatin1String("Annul previous ")), qPrintable(box.questions.first()));
     QTRY_VERIFY(line.storedAt(FINISH_TICKS));
     QTRY_COMPARE(int(fromFile(line.storedAt(FINISH_TICKS))->getBibNumber()), newBib);
-    QCOMPARE(bool(fromFile(earlier)->getFlag() & ANNULLED), earlierAnnulled);
+    // The new finish carries the bib before the question: the annulment is waited for.
+    QTRY_COMPARE(bool(fromFile(earlier)->getFlag() & ANNULLED), earlierAnnulled);
     // Declined: the boards' finish line is blanked.
     QCOMPARE(line.boardCommands().contains(QStringLiteral("64:0")), newBib == 0);
 }

@@ -103,7 +103,9 @@ bool typeLap(StartLine &line, const char *field, const QString &text, int key, i
     if (!item
         || !QTest::qWaitFor(
             [&] {
-                return lapLine(line).keyControl().getItem() == item && item->property("isEditActive").toBool();
+                // Busy: the field is linked to the entry, so the key reaches it.
+                const KeyControl &control = lapLine(line).keyControl();
+                return control.getItem() == item && control.isBusy() && item->property("isEditActive").toBool();
             },
             WAIT_MS))
         return false;
@@ -142,18 +144,6 @@ void openLapEntry(StartLine &line)
 EventPtr fromFile(const EventPtr &event)
 {
     return event ? Wenlo::Vek3::Biz::EventsBiz().getSingle(event->getidEvent(), false) : EventPtr();
-}
-
-// The shown box's text field with the keyboard focus: while the lap line
-// asks, the other lines' entries may take the focus back.
-bool focusBoxField(AppTest::BoxDriver &driver, QQuickItem *box)
-{
-    QQuickItem *field = AppTest::BoxDriver::part(box, "textField");
-    return field && QTest::qWaitFor([&] {
-               if (driver.window()->activeFocusItem() != field)
-                   field->forceActiveFocus();
-               return driver.window()->activeFocusItem() == field;
-           });
 }
 
 int eventsAt(StartLine &line, qint64 ticks)
@@ -569,11 +559,17 @@ void TestLapLine::substitution()
     openLapEntry(line);
     QVERIFY(typeLap(line, "txtLapNumber", QStringLiteral("2"), Qt::Key_F2));
     QQuickItem *shownBox = driver.waitForOpenBox();
-    QVERIFY(focusBoxField(driver, shownBox));
+    QQuickItem *boxField = AppTest::BoxDriver::part(shownBox, "textField");
+    QVERIFY(boxField);
+    QTRY_COMPARE(driver.window()->activeFocusItem(), boxField);
+    // The finish line asks for the focus meanwhile: the box keeps it until
+    // it is answered, then the page has it.
+    emit line.program().forceFocusTxtStopNumber();
+    QCOMPARE(driver.window()->activeFocusItem(), boxField);
     driver.type(target);
-    QVERIFY(focusBoxField(driver, shownBox));
     driver.press(Qt::Key_Return);
     QTRY_VERIFY(!driver.openBox());
+    QTRY_VERIFY(line.open().page()->isAncestorOf(driver.window()->activeFocusItem()));
     QVERIFY(lapIdle(line));
     QCOMPARE(box.questions, question.isEmpty() ? QStringList() : QStringList{question});
     QCOMPARE(int(fromFile(lap)->getBibNumber()), holder);
@@ -610,10 +606,9 @@ void TestLapLine::categoryBox()
     openLapEntry(line);
     QVERIFY(typeLap(line, "txtLapNumber", QStringLiteral("12"), Qt::Key_F1, Qt::AltModifier));
     QQuickItem *shownBox = driver.waitForOpenBox();
-    QVERIFY(focusBoxField(driver, shownBox));
+    QTRY_COMPARE(driver.window()->activeFocusItem(), AppTest::BoxDriver::part(shownBox, "textField"));
     if (!typed.isEmpty())
         driver.type(typed);
-    QVERIFY(focusBoxField(driver, shownBox));
     driver.press(key);
     QTRY_VERIFY(!driver.openBox());
     QVERIFY(lapIdle(line));

@@ -30,7 +30,9 @@
 #include "race/steppedtickclock.h"
 
 #include <QLoggingCategory>
+#include <QDeadlineTimer>
 #include <QQuickItem>
+#include <QThread>
 #include <QSignalSpy>
 #include <QUuid>
 #include <QtTest>
@@ -44,6 +46,7 @@ using SingleStartTest::StartLine;
 namespace {
 
 constexpr qint64 LAP_TICKS = 1100000;
+constexpr int WAIT_MS = 10000;
 constexpr qint64 SECOND = 50000;
 constexpr qint64 MINUTE = 60 * SECOND;
 constexpr qint64 HOUR = 60 * MINUTE;
@@ -97,6 +100,7 @@ private slots:
     void f2CyclesTheSkipModeAndStoresIt();
     void f5TogglesTheLapModeUnlessInFastEdit();
     void digitOpensTheEnabledLine();
+    void digitsTypedFastReachTheEntryWhole();
     void f3OpensTheCategoryBoxOutsideGroupStarts_data();
     void f3OpensTheCategoryBoxOutsideGroupStarts();
     void menuKey();
@@ -162,8 +166,36 @@ void TestSingleStartKeys::digitOpensTheEnabledLine()
     QCOMPARE(program.lapThread->editStatus(), SIEnum::LAP_EDIT_ACTIVE);
     // The lap line opens its bib entry with the digit.
     QObject *field = line.open().page()->findChild<QObject *>(QStringLiteral("txtLapNumber"));
-    QTRY_VERIFY(program.lapThread->keyControl().getItem() == field);
+    QTRY_VERIFY(program.lapThread->keyControl().getItem() == field && program.lapThread->keyControl().isBusy());
     QVERIFY(QMetaObject::invokeMethod(field, "keyPressed", Q_ARG(int, Qt::Key_Escape), Q_ARG(int, 0)));
+}
+
+// "12" and Return typed while the lap line is still opening its entry: the
+// GUI thread is held from the first key until the worker shows the entry,
+// so the other keys come while it binds its field.
+void TestSingleStartKeys::digitsTypedFastReachTheEntryWhole()
+{
+    StartLine line;
+    QVERIFY(line.idle());
+    PrgSingleStart &program = line.program();
+    LapThread &lap = *program.lapThread;
+    program.setLapMode(SIEnum::LAP_MODE_MANUAL);
+    program.startThread->setEditStatus(SIEnum::START_EDIT_DISABLED);
+    program.stopThread->setEditStatus(SIEnum::STOP_EDIT_DISABLED);
+    lap.setEditStatus(SIEnum::LAP_EDIT_ENABLED);
+    QVERIFY(lap.uiStatus() != SIEnum::STATUS_LAP_NUMBER_NO_TIME_EDIT);
+
+    program.onKeyPressed(Qt::Key_1, 0);
+    QDeadlineTimer deadline(WAIT_MS);
+    while (lap.uiStatus() != SIEnum::STATUS_LAP_NUMBER_NO_TIME_EDIT && !deadline.hasExpired())
+        QThread::yieldCurrentThread();
+    QCOMPARE(lap.uiStatus(), SIEnum::STATUS_LAP_NUMBER_NO_TIME_EDIT);
+    program.onKeyPressed(Qt::Key_2, 0);
+    program.onKeyPressed(Qt::Key_Return, 0);
+    QTRY_COMPARE(int(lap.typedNumber), 12);
+    QObject *field = line.open().page()->findChild<QObject *>(QStringLiteral("txtLapNumber"));
+    QCOMPARE(field->property("displayText").toString(), QStringLiteral("12"));
+    QCOMPARE(line.open().app().keyEmitter().take(), 0);
 }
 
 void TestSingleStartKeys::f3OpensTheCategoryBoxOutsideGroupStarts_data()

@@ -61,7 +61,7 @@ void LapThread::enterBib()
     }
     setUiStatus(SIEnum::STATUS_LAP_NUMBER_NO_TIME_EDIT);
     emit uiStatusChanged(SIEnum::STATUS_LAP_NUMBER_NO_TIME_EDIT);
-    Entry entry = numberEntry("txtLapNumber", m_entryStart, MAX_BIB, ENTRY_KEYS, boost::none);
+    Entry entry = numberEntry("txtLapNumber", m_entryStart, MAX_BIB, ENTRY_KEYS, boost::none, true);
     if (entry.quit)
         return;
     if (entry.hasValue && open->currentRun() == 0 && entry.value != 0)

@@ -322,11 +322,11 @@ LapThread::Entry LapThread::lapEntry(const EventPtr &lap, const boost::optional<
 {
     const RunningRace *open = race();
     const quint64 keys = (open && open->isGroupMode() ? GROUP_ENTRY_KEYS : ENTRY_KEYS) | MENU_KEY | MORE_KEYS;
-    return numberEntry("txtLapNumber", int(lap->getBibNumber()), MAX_BIB, keys, editTime);
+    return numberEntry("txtLapNumber", int(lap->getBibNumber()), MAX_BIB, keys, editTime, true);
 }
 
 LapThread::Entry LapThread::numberEntry(const char *field, int preset, int maximum, qint64 keys,
-                                        const boost::optional<uint> &editTime)
+                                        const boost::optional<uint> &editTime, bool keepKeys)
 {
     const QSharedPointer<Application> application = applicationPointer;
     const PrgSingleStart *prg = program();
@@ -336,7 +336,7 @@ LapThread::Entry LapThread::numberEntry(const char *field, int preset, int maxim
     bool alt = false;
     const boost::optional<quint32> value =
         keyControl().getInt(findField(field), focused, true, quint32(preset), 0u, quint32(maximum), quint64(keys),
-                            &key, &alt, 0, editTime, Qt::Key_Enter, timer);
+                            &key, &alt, keepKeys ? KeyControl::MODE_KEEP_KEYS : 0, editTime, Qt::Key_Enter, timer);
     Entry entry;
     entry.hasValue = bool(value);
     entry.value = int(value.value_or(0));

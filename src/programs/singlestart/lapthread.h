@@ -161,7 +161,10 @@ private:
     // Sets the step to 15 while the start line edits; false when the lap
     // was skipped meanwhile (then the step is 5) or on quit.
     bool waitStartEdit(const EventPtr &lap);
-    Entry numberEntry(const char *field, int preset, int maximum, qint64 keys, const boost::optional<uint> &editTime);
+    // The bib entries keep the keys typed before them (keepKeys), the lap
+    // entries start empty.
+    Entry numberEntry(const char *field, int preset, int maximum, qint64 keys, const boost::optional<uint> &editTime,
+                      bool keepKeys = false);
 
     // --- look-ups
     EventPtr findValid(int bib, int run, int lap, qint64 excluded) const;

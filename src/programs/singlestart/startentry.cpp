@@ -79,7 +79,8 @@ StartThread::Entry StartThread::numberEntry(int step, int preset, bool timed)
     bool alt = false;
     const boost::optional<quint32> value = keyControl().getInt(
         findField("txtStartNumber"), enabled, true, quint32(preset), quint32(step == 2 ? 1 : 0), MAX_BIB, exits, &key,
-        &alt, 0, timeOut, Qt::Key_Return, timer, false, 0, step == 3, step == 2 ? EDIT_IGNORED_KEYS : 0);
+        &alt, KeyControl::MODE_KEEP_KEYS, timeOut, Qt::Key_Return, timer, false, 0, step == 3,
+        step == 2 ? EDIT_IGNORED_KEYS : 0);
     Entry entry;
     entry.value = int(value.value_or(0));
     entry.key = key == Qt::Key_Menu ? Qt::Key_Escape : key;

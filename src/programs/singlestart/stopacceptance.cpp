@@ -206,7 +206,8 @@ StopThread::Entry StopThread::finishEntry(const EventPtr &finish, const boost::o
     bool alt = false;
     const boost::optional<quint32> value =
         keyControl().getInt(findField("txtStopNumber"), focused, true, quint32(finish->getBibNumber()), 0u,
-                            quint32(MAX_BIB), FINISH_ENTRY_KEYS, &key, &alt, 0, timeOut, Qt::Key_Return, timer);
+                            quint32(MAX_BIB), FINISH_ENTRY_KEYS, &key, &alt, KeyControl::MODE_KEEP_KEYS, timeOut,
+                            Qt::Key_Return, timer);
     Entry entry;
     entry.value = int(value.value_or(0));
     entry.key = key == Qt::Key_Menu ? Qt::Key_Escape : key;

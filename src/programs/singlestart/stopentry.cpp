@@ -106,7 +106,7 @@ void StopThread::enterBib()
     bool alt = false;
     const boost::optional<quint32> value = keyControl().getInt(
         findField("txtStopNumber"), focused, true, quint32(stopNumber), 0u, quint32(MAX_BIB),
-        open && open->isGroupMode() ? GROUP_BIB_KEYS : BIB_KEYS, &key, &alt, 0);
+        open && open->isGroupMode() ? GROUP_BIB_KEYS : BIB_KEYS, &key, &alt, KeyControl::MODE_KEEP_KEYS);
     Entry entry;
     entry.value = int(value.value_or(0));
     entry.key = key == Qt::Key_Menu ? Qt::Key_Escape : key;
