@@ -111,7 +111,12 @@ public:
     Q_INVOKABLE void printBackward();
     Q_INVOKABLE void stopPrinting();
 
-    // --- printouts that print nothing yet
+    // --- printouts (meta-object order). Short printouts: printGroups (the
+    // start groups with their bib ranges, kept together; a failure to read
+    // the groups is reported and prints nothing), printConfigDisplayboard,
+    // printAutostart, printMainLines (nothing without a bound race),
+    // printReleaseVersion and the printSync records (kept together). The
+    // speed bases and the configuration print nothing yet.
     Q_INVOKABLE void printGroups();
     Q_INVOKABLE void printSpeedBases(bool printRadioSpeed);
     Q_INVOKABLE void printGlobalConfiguration();
@@ -289,6 +294,10 @@ private:
     bool printBibLine(const BibLineText &line, uint lineEnd);
     void printTimeBlock(const BibLineText *bibLine, uint isStop, const Result &result);
     void printSpeedLine(const QString &label, double speed);
+    // The short printouts' pieces.
+    void printStartTimeAndDate(qint64 startTime);
+    void printSyncHead(const QString &title, uint physicalChannel, const QString &text);
+    void printSyncTime(qint64 time);
 };
 
 } // namespace UI
