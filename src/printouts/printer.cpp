@@ -185,8 +185,6 @@ void Printer::printSpeedBases(bool printRadioSpeed)
     Q_UNUSED(printRadioSpeed)
 }
 
-void Printer::printGlobalConfiguration() {}
-
 void Printer::printConfigSoftwarePseg() {}
 
 void Printer::printRunForTotalTime() {}
@@ -196,6 +194,18 @@ void Printer::printEnableNamePrintout() {}
 void Printer::printAllSpeedBases() {}
 
 void Printer::printTotalTimesShowMode() {}
+
+void Printer::printConfigSimpleStopwatch() {}
+
+void Printer::printConfigParallelSlalom() {}
+
+void Printer::printConfigDualTimer() {}
+
+void Printer::printConfigPcOnline() {}
+
+void Printer::printConfigTrainingLight() {}
+
+void Printer::printConfigShowJumping() {}
 
 // --- time, date and precision fields
 

@@ -115,8 +115,9 @@ public:
     // start groups with their bib ranges, kept together; a failure to read
     // the groups is reported and prints nothing), printConfigDisplayboard,
     // printAutostart, printMainLines (nothing without a bound race),
-    // printReleaseVersion and the printSync records (kept together). The
-    // speed bases and the configuration print nothing yet.
+    // printReleaseVersion and the printSync records (kept together);
+    // printGlobalConfiguration. The speed bases and the program sections print
+    // nothing yet.
     Q_INVOKABLE void printGroups();
     Q_INVOKABLE void printSpeedBases(bool printRadioSpeed);
     Q_INVOKABLE void printGlobalConfiguration();
@@ -139,6 +140,15 @@ public:
     Q_INVOKABLE void printSync(uint physicalChannel, qlonglong time, const QString &text = QString());
     Q_INVOKABLE void printSync(uint physicalChannel, const QString &time, const QString &date);
     Q_INVOKABLE bool printTestSync(uint physicalChannel, qlonglong time);
+
+    // --- the program sections of the configuration printout; those not
+    // listed above print nothing yet.
+    void printConfigSimpleStopwatch();
+    void printConfigParallelSlalom();
+    void printConfigDualTimer();
+    void printConfigPcOnline();
+    void printConfigTrainingLight();
+    void printConfigShowJumping();
 
     // --- time, date and precision fields
     // The race's accuracy and rounding block, kept together; nothing without
@@ -298,6 +308,13 @@ private:
     void printStartTimeAndDate(qint64 startTime);
     void printSyncHead(const QString &title, uint physicalChannel, const QString &text);
     void printSyncTime(qint64 time);
+    // The configuration printout's blocks (globalconfigprintout.cpp).
+    void printAccuracyAndRounding(const RunningRace &race);
+    void printProgramSections(int programType);
+    void printHardwareConfiguration();
+    void printKeyTable(const RunningRace &race);
+    void printKeyActivity(const RunningRace &race);
+    void printLineContacts(const RunningRace &race);
 };
 
 } // namespace UI
