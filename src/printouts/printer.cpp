@@ -185,25 +185,7 @@ void Printer::printSpeedBases(bool printRadioSpeed)
     Q_UNUSED(printRadioSpeed)
 }
 
-void Printer::printConfigSoftwarePseg() {}
-
-void Printer::printRunForTotalTime() {}
-
-void Printer::printEnableNamePrintout() {}
-
 void Printer::printAllSpeedBases() {}
-
-void Printer::printTotalTimesShowMode() {}
-
-void Printer::printConfigSimpleStopwatch() {}
-
-void Printer::printConfigParallelSlalom() {}
-
-void Printer::printConfigDualTimer() {}
-
-void Printer::printConfigPcOnline() {}
-
-void Printer::printConfigTrainingLight() {}
 
 void Printer::printConfigShowJumping() {}
 

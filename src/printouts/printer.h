@@ -116,8 +116,8 @@ public:
     // the groups is reported and prints nothing), printConfigDisplayboard,
     // printAutostart, printMainLines (nothing without a bound race),
     // printReleaseVersion and the printSync records (kept together);
-    // printGlobalConfiguration. The speed bases and the program sections print
-    // nothing yet.
+    // printGlobalConfiguration and the program sections. The speed bases
+    // print nothing yet.
     Q_INVOKABLE void printGroups();
     Q_INVOKABLE void printSpeedBases(bool printRadioSpeed);
     Q_INVOKABLE void printGlobalConfiguration();
@@ -141,8 +141,9 @@ public:
     Q_INVOKABLE void printSync(uint physicalChannel, const QString &time, const QString &date);
     Q_INVOKABLE bool printTestSync(uint physicalChannel, qlonglong time);
 
-    // --- the program sections of the configuration printout; those not
-    // listed above print nothing yet.
+    // --- the program sections of the configuration printout
+    // (programsections.cpp); each prints nothing without a race of its
+    // program. printConfigShowJumping prints nothing yet.
     void printConfigSimpleStopwatch();
     void printConfigParallelSlalom();
     void printConfigDualTimer();
@@ -315,6 +316,11 @@ private:
     void printKeyTable(const RunningRace &race);
     void printKeyActivity(const RunningRace &race);
     void printLineContacts(const RunningRace &race);
+    // The rows several program sections share; withLap: SHOW_LAP has its row.
+    void printShowModeRows(bool withLap);
+    void printTimesOfDayRow();
+    void printIntermediatesRow(bool atArrival);
+    void printLinesBlockRow(bool breakLine);
 };
 
 } // namespace UI
