@@ -187,7 +187,6 @@ void Printer::printSpeedBases(bool printRadioSpeed)
 
 void Printer::printAllSpeedBases() {}
 
-void Printer::printConfigShowJumping() {}
 
 // --- time, date and precision fields
 

@@ -143,7 +143,7 @@ public:
 
     // --- the program sections of the configuration printout
     // (programsections.cpp); each prints nothing without a race of its
-    // program. printConfigShowJumping prints nothing yet.
+    // program (printConfigShowJumping: showjumpingsection.cpp).
     void printConfigSimpleStopwatch();
     void printConfigParallelSlalom();
     void printConfigDualTimer();
@@ -321,6 +321,9 @@ private:
     void printTimesOfDayRow();
     void printIntermediatesRow(bool atArrival);
     void printLinesBlockRow(bool breakLine);
+    // A show-jumping phase's three time rows and its time-penalty row.
+    void printShowJumpingPhaseTimes(qint64 startTime, qint64 maxTime, qint64 timeLimit);
+    void printShowJumpingTimePenalty(bool points, bool subtract, double coefficient, qint64 step);
 };
 
 } // namespace UI
