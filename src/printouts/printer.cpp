@@ -178,15 +178,6 @@ void Printer::stopPrinting() {}
 
 void Printer::printReferenceTimes() {}
 
-// --- printouts that print nothing yet
-
-void Printer::printSpeedBases(bool printRadioSpeed)
-{
-    Q_UNUSED(printRadioSpeed)
-}
-
-void Printer::printAllSpeedBases() {}
-
 
 // --- time, date and precision fields
 

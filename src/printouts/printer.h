@@ -116,8 +116,9 @@ public:
     // the groups is reported and prints nothing), printConfigDisplayboard,
     // printAutostart, printMainLines (nothing without a bound race),
     // printReleaseVersion and the printSync records (kept together);
-    // printGlobalConfiguration and the program sections. The speed bases
-    // print nothing yet.
+    // printGlobalConfiguration and the program sections;
+    // printSpeedBases (radio or average, kept together) and
+    // printAllSpeedBases (speedbasesprintout.cpp).
     Q_INVOKABLE void printGroups();
     Q_INVOKABLE void printSpeedBases(bool printRadioSpeed);
     Q_INVOKABLE void printGlobalConfiguration();
@@ -150,6 +151,9 @@ public:
     void printConfigPcOnline();
     void printConfigTrainingLight();
     void printConfigShowJumping();
+    // The swimming program's special lap lengths, kept together; nothing
+    // without a swimming race.
+    void printSwimmingLengths();
 
     // --- time, date and precision fields
     // The race's accuracy and rounding block, kept together; nothing without
@@ -324,6 +328,8 @@ private:
     // A show-jumping phase's three time rows and its time-penalty row.
     void printShowJumpingPhaseTimes(qint64 startTime, qint64 maxTime, qint64 timeLimit);
     void printShowJumpingTimePenalty(bool points, bool subtract, double coefficient, qint64 step);
+    void printAverageSpeedBases(const RunningRace &race);
+    void printRadioSpeedBases(const RunningRace &race);
 };
 
 } // namespace UI
