@@ -46,7 +46,7 @@ const SerialPortBlock SERIAL_PORTS[] = {
     {SerialEnum::BLUETOOTH, QT_TRANSLATE_NOOP("Wenlo::Vek3::UI::Printer", "Bluetooth"), false,
      &Serial::isPcOnlineOnBluetooth, &Serial::isPcOfflineOnBluetooth},
     {SerialEnum::SERVER_TCP, QT_TRANSLATE_NOOP("Wenlo::Vek3::UI::Printer", "Server TCP"), false,
-     &Serial::isPcOnlineOnTcp, &Serial::isPcOfflineOnTcp},
+     &Serial::isPcOnlineOnServerTcp, &Serial::isPcOfflineOnServerTcp},
 };
 
 struct KeyRow

@@ -12,6 +12,12 @@
 #include "entities/serialenum.h"
 #include "links/serial.h"
 #include "printouts/printer.h"
+#include "programs/dualtimer/prgdualtimer.h"
+#include "programs/parallelslalom/prgparallelslalom.h"
+#include "programs/pconline/prgpconline.h"
+#include "programs/showjumping/prgshowjumping.h"
+#include "programs/simplestopwatch/prgsimplestopwatch.h"
+#include "programs/traininglight/prgtraininglight.h"
 #include "race/runningrace.h"
 
 #include <QtTest>
@@ -33,6 +39,21 @@ struct Rounding
     bool cronoCut;
 };
 
+// The first row of each section, as a golden line starts.
+const QString SINGLE_START = QStringLiteral("N|Auto Research mode");
+const QString NAMES = QStringLiteral("N|Names printout:");
+const QString RUNS = QStringLiteral("N|Runs excluded for");
+const QString SPEED_BASES = QStringLiteral("L|SPEED BASE");
+const QString DISPLAYBOARD = QStringLiteral("N|DISPLAYB. CONFIGURATION");
+const QString STOPWATCH = QStringLiteral("N|Print only split time:");
+const QString SLALOM = QStringLiteral("N|START Setup:");
+const QString SHOW_JUMPING = QStringLiteral("N|Concourse:");
+const QString DUAL_TIMER = QStringLiteral("L|Discard half turn:");
+const QString PC_ONLINE = QStringLiteral("N|Confirm time:");
+const QString TRAINING = QStringLiteral("N|Start Confirm Time[s]:");
+const QStringList MARKERS = {SINGLE_START, NAMES, RUNS, SPEED_BASES, DISPLAYBOARD, STOPWATCH,
+                             SLALOM, SHOW_JUMPING, DUAL_TIMER, PC_ONLINE, TRAINING};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Rounding)
@@ -48,6 +69,8 @@ private slots:
     void wholePrintoutOfAVintageCarRace();
     void accuracyAndRounding_data();
     void accuracyAndRounding();
+    void sectionsByProgram_data();
+    void sectionsByProgram();
     void withoutARaceOnlyTheDeviceRows();
 
 private:
@@ -169,6 +192,67 @@ void TestGlobalConfigPrintout::accuracyAndRounding()
     const int to = pieces.indexOf(QStringLiteral("N|HARDWARE CONFIGURATION\\r\\n\\r\\n"));
     QVERIFY(from >= 0 && to > from);
     QCOMPARE(pieces.mid(from + 1, to - from - 1), rows);
+}
+
+void TestGlobalConfigPrintout::sectionsByProgram_data()
+{
+    QTest::addColumn<int>("programType");
+    QTest::addColumn<QStringList>("sections");
+
+    const QStringList singleStart = {SINGLE_START, NAMES, RUNS, SPEED_BASES, DISPLAYBOARD};
+    QTest::newRow("0 single start") << 0 << singleStart;
+    QTest::newRow("1 group start") << 1 << singleStart;
+    QTest::newRow("2 simple stopwatch") << 2 << QStringList{STOPWATCH, SPEED_BASES, DISPLAYBOARD};
+    QTest::newRow("3 parallel slalom") << 3 << QStringList{SLALOM, SPEED_BASES, DISPLAYBOARD};
+    QTest::newRow("4 show jumping") << 4 << QStringList{SHOW_JUMPING, DISPLAYBOARD};
+    QTest::newRow("5 swimming") << 5 << QStringList{DISPLAYBOARD};
+    QTest::newRow("6 dual timer") << 6 << QStringList{DUAL_TIMER, SPEED_BASES, DISPLAYBOARD};
+    QTest::newRow("7 PC online") << 7 << QStringList{PC_ONLINE};
+    QTest::newRow("8 training light") << 8 << QStringList{TRAINING, SPEED_BASES, DISPLAYBOARD};
+    QTest::newRow("9 vintage-car training") << 9 << QStringList();
+    QTest::newRow("255 closing") << 255 << QStringList();
+}
+
+// Every program object is there; the race's program type chooses the
+// sections, which follow the rounding rows in the table's order.
+void TestGlobalConfigPrintout::sectionsByProgram()
+{
+    QFETCH(int, programType);
+    QFETCH(QStringList, sections);
+    prepare();
+    PrgSimpleStopwatch stopwatch(&race());
+    PrgParallelSlalom slalom(&race());
+    PrgShowJumping showJumping(&race());
+    PrgDualTimer dualTimer(&race());
+    PrgPcOnline pcOnline(&race());
+    PrgTrainingLight training(&race());
+    race().prgSimpleStopwatch = &stopwatch;
+    race().prgParallelSlalom = &slalom;
+    race().prgShowJumping = &showJumping;
+    race().prgDualTimer = &dualTimer;
+    race().prgPcOnline = &pcOnline;
+    race().prgTrainingLight = &training;
+    race().setProgramType(programType);
+    PieceRecorder recorder(printer());
+    printer().printGlobalConfiguration();
+    race().prgSimpleStopwatch = nullptr;
+    race().prgParallelSlalom = nullptr;
+    race().prgShowJumping = nullptr;
+    race().prgDualTimer = nullptr;
+    race().prgPcOnline = nullptr;
+    race().prgTrainingLight = nullptr;
+    const QStringList pieces = recorder.pieces();
+    const int from = pieces.indexOf(QStringLiteral("N|Cut off approximation\\r\\n"));
+    const int to = pieces.indexOf(QStringLiteral("N|HARDWARE CONFIGURATION\\r\\n\\r\\n"));
+    QVERIFY(from >= 0 && to > from);
+    QStringList found;
+    for (const QString &piece : pieces.mid(from + 1, to - from - 1)) {
+        for (const QString &marker : MARKERS) {
+            if (piece.startsWith(marker))
+                found << marker;
+        }
+    }
+    QCOMPARE(found, sections);
 }
 
 void TestGlobalConfigPrintout::withoutARaceOnlyTheDeviceRows()
