@@ -137,14 +137,15 @@ void Printer::printAverageSpeedBases(const RunningRace &race)
     }
     const bool trials = race.programType() == TRIALS_PROGRAM;
     const QByteArray lapLabel = trFormat(trials ? TRIAL_LABEL : LAP_LABEL);
+    const QByteArray oneLap = lapLabel + "%u" + valueFormat(kilometres);
+    const QByteArray severalLaps = lapLabel + "%u..%u" + valueFormat(kilometres);
     for (const LengthRun &run : lengthRuns(lengths, 1, Vek3Enum::QMAX_LAP_NUMBER)) {
         const LengthParts parts = lengthParts(run.length, kilometres);
         if (run.first == run.last)
-            printFormattedText(1, 2, (lapLabel + "%u" + valueFormat(kilometres)).constData(), uint(run.first),
-                               parts.major, parts.minor);
+            printFormattedText(1, 2, oneLap.constData(), uint(run.first), parts.major, parts.minor);
         else
-            printFormattedText(1, 2, (lapLabel + "%u..%u" + valueFormat(kilometres)).constData(), uint(run.first),
-                               uint(run.last), parts.major, parts.minor);
+            printFormattedText(1, 2, severalLaps.constData(), uint(run.first), uint(run.last), parts.major,
+                               parts.minor);
         printed = true;
     }
     if (length(Vek3Enum::QSTOP) != 0)
