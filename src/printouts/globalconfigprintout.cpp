@@ -10,6 +10,7 @@
 #include "links/serial.h"
 #include "printouts/logiccell.h"
 #include "printouts/printer.h"
+#include "printouts/printoutconstants.h"
 #include "race/runningrace.h"
 
 namespace Wenlo {
@@ -18,9 +19,8 @@ namespace UI {
 
 namespace {
 
-const QString LINE_END = QStringLiteral("\r\n");
+using namespace PrintoutConstants;
 const QString STARS = QStringLiteral("************************\r\n");
-constexpr qint64 TICKS_PER_SECOND = 50000;
 constexpr qint64 TEN_THOUSANDTH = 5;
 
 const Printer::FormatText ROUND_UP_FORMAT =

@@ -9,6 +9,7 @@
 #include "entities/vek3enum.h"
 #include "printouts/logiccell.h"
 #include "printouts/printer.h"
+#include "printouts/printoutconstants.h"
 #include "printouts/printfformat.h"
 #include "race/runningrace.h"
 
@@ -18,8 +19,7 @@ namespace UI {
 
 namespace {
 
-const QString LINE_END = QStringLiteral("\r\n");
-constexpr qint64 TICKS_PER_SECOND = 50000;
+using namespace PrintoutConstants;
 constexpr int BOARD_ADDRESSES = 16;
 
 const Printer::FormatText ADDRESS_FORMAT = QT_TRANSLATE_NOOP3("Wenlo::Vek3::UI::Printer", "ADDRESS: %2u", "");

@@ -8,6 +8,7 @@
 #include "entities/ssenum.h"
 #include "entities/vek3enum.h"
 #include "printouts/printer.h"
+#include "printouts/printoutconstants.h"
 #include "programs/dualtimer/prgdualtimer.h"
 #include "programs/parallelslalom/prgparallelslalom.h"
 #include "programs/pconline/prgpconline.h"
@@ -22,8 +23,7 @@ namespace UI {
 
 namespace {
 
-const QString LINE_END = QStringLiteral("\r\n");
-constexpr qint64 TICKS_PER_SECOND = 50000;
+using namespace PrintoutConstants;
 constexpr qint64 TICKS_PER_TENTH = 5000;
 constexpr int HUNDREDTHS_PER_SECOND = 100;
 constexpr int LAST_RUN = 999;

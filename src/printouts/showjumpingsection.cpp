@@ -7,6 +7,7 @@
 
 #include "entities/vek3enum.h"
 #include "printouts/printer.h"
+#include "printouts/printoutconstants.h"
 #include "printouts/printfformat.h"
 #include "programs/showjumping/prgshowjumping.h"
 #include "race/datetime.h"
@@ -20,8 +21,7 @@ namespace UI {
 
 namespace {
 
-const QString LINE_END = QStringLiteral("\r\n");
-constexpr qint64 TICKS_PER_SECOND = 50000;
+using namespace PrintoutConstants;
 constexpr qint64 TICKS_PER_HUNDREDTH = 500;
 
 enum ConcourseType { ONE_PHASE = 0, TWO_PHASES_SEP = 2, BARRAGE = 3 };

@@ -4,6 +4,7 @@
 #include "app/application.h"
 #include "entities/vek3enum.h"
 #include "printouts/printer.h"
+#include "printouts/printoutconstants.h"
 #include "race/datetime.h"
 
 #include <QMutexLocker>
@@ -14,7 +15,7 @@ namespace UI {
 
 namespace {
 
-const QString LINE_END = QStringLiteral("\r\n");
+using namespace PrintoutConstants;
 constexpr qint64 MINUTE = 3000000;
 constexpr qint64 HALF_MINUTE = 1500000;
 
