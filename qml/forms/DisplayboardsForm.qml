@@ -12,7 +12,7 @@ PageBase {
     objectName: "displayboardsForm"
 
     title: qsTr("Displayboards")
-    keyHints: qsTr("Up/Down: row  Left/Right: choose  Enter: apply  F2: clear  F3: re-enable  Esc: back")
+    keyHints: qsTr("Up/Down: row  Left/Right: choose  Enter: apply  F2: clear  F3: re-enable  F4: print  Esc: back")
 
     // The open race's boards and their rows; null while no race is open.
     readonly property var board: typeof displayboard !== "undefined" ? displayboard : null
@@ -89,6 +89,8 @@ PageBase {
             board.clear(true)
         } else if (event.key === Qt.Key_F3 && board) {
             board.reenable(false)
+        } else if (event.key === Qt.Key_F4 && typeof printer !== "undefined") {
+            printer.printConfigDisplayboard()
         } else {
             return
         }

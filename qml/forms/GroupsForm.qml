@@ -5,13 +5,14 @@ import "../styles"
 
 // The start groups of a run and the bib ranges of the chosen group: Insert
 // adds a group at the run's end, Enter renames it in place, Delete removes
-// it; F2 adds a bib range (from..to) to the chosen group.
+// it; F2 adds a bib range (from..to) to the chosen group; F4 prints the
+// groups structure.
 PageBase {
     id: groupsForm
     objectName: "groupsForm"
 
     title: qsTr("Groups and bib ranges")
-    keyHints: qsTr("Ins: add group  Enter: rename  Del: remove  F2: add bib range  Esc: back")
+    keyHints: qsTr("Ins: add group  Enter: rename  Del: remove  F2: add bib range  F4: print  Esc: back")
 
     function currentRun() {
         var run = Number(runField.text)
@@ -82,6 +83,9 @@ PageBase {
         Keys.onPressed: {
             if (event.key === Qt.Key_F2) {
                 groupsForm.addRange()
+                event.accepted = true
+            } else if (event.key === Qt.Key_F4 && typeof printer !== "undefined") {
+                printer.printGroups()
                 event.accepted = true
             }
         }

@@ -12,7 +12,7 @@ PageBase {
     objectName: "raceParametersForm"
 
     title: qsTr("Race parameters")
-    keyHints: qsTr("Tab: next field  Left/Right: choose  F2: store  Esc: back")
+    keyHints: qsTr("Tab: next field  Left/Right: choose  F2: store  F4: print lines  Esc: back")
 
     readonly property var race: typeof currentRace !== "undefined" ? currentRace : null
     // The race's precision codes, coarsest first.
@@ -78,6 +78,9 @@ PageBase {
     Keys.onPressed: {
         if (event.key === Qt.Key_F2) {
             store()
+            event.accepted = true
+        } else if (event.key === Qt.Key_F4 && typeof printer !== "undefined") {
+            printer.printMainLines()
             event.accepted = true
         }
     }

@@ -5,13 +5,14 @@ import "../styles"
 
 // The operator's settings: language, window layout, date and time formats,
 // the high-contrast timing page and the PIN. Each choice is stored at once;
-// a new PIN needs the old one first.
+// a new PIN needs the old one first. F3 prints the release header, F4
+// ("Print setup") the whole configuration.
 PageBase {
     id: settingsForm
     objectName: "settingsForm"
 
     title: qsTr("Settings")
-    keyHints: qsTr("Up/Down: field  Left/Right: choose  F2: change PIN  Esc: back")
+    keyHints: qsTr("Up/Down: field  Left/Right: choose  F2: change PIN  F3: print version  F4: Print setup  Esc: back")
 
     readonly property var languages: ["en_EN", "it_IT", "de_DE", "fr_FR", "es_ES", "zh_CN"]
     readonly property var languageNames: ["English", "Italiano", "Deutsch", "Français", "Español", "中文"]
@@ -36,6 +37,12 @@ PageBase {
     Keys.onPressed: {
         if (event.key === Qt.Key_F2) {
             changePin()
+            event.accepted = true
+        } else if (event.key === Qt.Key_F3 && typeof printer !== "undefined") {
+            printer.printReleaseVersion()
+            event.accepted = true
+        } else if (event.key === Qt.Key_F4 && typeof printer !== "undefined") {
+            printer.printGlobalConfiguration()
             event.accepted = true
         }
     }

@@ -5,13 +5,14 @@ import "../styles"
 
 // The starting lists of the open race: Insert adds a row, Enter edits in
 // place, Delete removes; F2 fills a run automatically (bibs from..to, with
-// start times from a first time and an interval), F3 empties a run.
+// start times from a first time and an interval), F3 empties a run, F4
+// prints the automatic start sequences.
 PageBase {
     id: startingListForm
     objectName: "startingListForm"
 
     title: qsTr("Starting lists")
-    keyHints: qsTr("Ins: add  Enter: edit  Del: remove  F2: automatic  F3: clear run  Esc: back")
+    keyHints: qsTr("Ins: add  Enter: edit  Del: remove  F2: automatic  F3: clear run  F4: print automatic  Esc: back")
 
     function currentRun() {
         var run = Number(runField.text)
@@ -92,6 +93,9 @@ PageBase {
                 event.accepted = true
             } else if (event.key === Qt.Key_F3) {
                 StartingListModel.clearStartingLists(startingListForm.currentRun())
+                event.accepted = true
+            } else if (event.key === Qt.Key_F4 && typeof printer !== "undefined") {
+                printer.printAutostart()
                 event.accepted = true
             }
         }

@@ -335,12 +335,13 @@ bool Serial::isAlgeProtocol(int protocol)
 
 int Serial::getPcOnlineChannelMask() const
 {
-    return isPcOnlineOnPca() | isPcOnlineOnPcb() | isPcOnlineOnUsb() | isPcOnlineOnTcp() | isPcOnlineOnBluetooth();
+    return isPcOnlineOnPca() | isPcOnlineOnPcb() | isPcOnlineOnUsb() | isPcOnlineOnServerTcp()
+        | isPcOnlineOnBluetooth();
 }
 
 int Serial::getPcOfflineChannelMask() const
 {
-    return isPcOfflineOnPca() | isPcOfflineOnPcb() | isPcOfflineOnUsb() | isPcOfflineOnTcp()
+    return isPcOfflineOnPca() | isPcOfflineOnPcb() | isPcOfflineOnUsb() | isPcOfflineOnServerTcp()
         | isPcOfflineOnBluetooth();
 }
 
@@ -359,7 +360,7 @@ int Serial::isPcOnlineOnUsb() const
     return pcOnlineOn.value(SerialEnum::SER_USB) ? SerialEnum::SERIAL_CHANNEL_USB : 0;
 }
 
-int Serial::isPcOnlineOnTcp() const
+int Serial::isPcOnlineOnServerTcp() const
 {
     return pcOnlineOn.value(SerialEnum::SERVER_TCP) ? SerialEnum::SERIAL_CHANNEL_SERVER_TCP : 0;
 }
@@ -384,7 +385,7 @@ int Serial::isPcOfflineOnUsb() const
     return pcOfflineOn.value(SerialEnum::SER_USB) ? SerialEnum::SERIAL_CHANNEL_USB : 0;
 }
 
-int Serial::isPcOfflineOnTcp() const
+int Serial::isPcOfflineOnServerTcp() const
 {
     return pcOfflineOn.value(SerialEnum::SERVER_TCP) ? SerialEnum::SERIAL_CHANNEL_SERVER_TCP : 0;
 }

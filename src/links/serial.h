@@ -164,12 +164,12 @@ public:
     int isPcOnlineOnPca() const;
     int isPcOnlineOnPcb() const;
     int isPcOnlineOnUsb() const;
-    int isPcOnlineOnTcp() const;
+    int isPcOnlineOnServerTcp() const;
     int isPcOnlineOnBluetooth() const;
     int isPcOfflineOnPca() const;
     int isPcOfflineOnPcb() const;
     int isPcOfflineOnUsb() const;
-    int isPcOfflineOnTcp() const;
+    int isPcOfflineOnServerTcp() const;
     int isPcOfflineOnBluetooth() const;
 
     // --- output (any thread)

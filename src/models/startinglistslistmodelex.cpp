@@ -581,6 +581,16 @@ bool StartingListsListModelEx::insertAutoStart(int fromNumber, int toNumber, int
             }
             addSafe(row);
         }
+        AutostartSequence sequence;
+        sequence.firstBib = uint(fromNumber);
+        sequence.lastBib = uint(toNumber);
+        sequence.increment = increment;
+        sequence.run = uint(run);
+        if (timed)
+            sequence.startTime = dateTicks + timeTicks;
+        if (interval.isValid())
+            sequence.interval = step;
+        m_race->autostartSequences.update([&](QVector<AutostartSequence> &list) { list.append(sequence); });
         return true;
     } catch (const std::exception &caught) {
         logFailure(caught, "Wenlo::Vek3::UI::StartingListsListModelEx::insertAutoStart", __LINE__);

@@ -18,7 +18,6 @@ namespace UI {
 namespace {
 
 const QString LINE_END = QStringLiteral("\r\n");
-const QString PRODUCT_LINE = QStringLiteral("   Dravo By Tessaro");
 constexpr uint HOURS_AND_MINUTES = 8;
 
 } // namespace
@@ -59,6 +58,11 @@ RaceDataRows readRaceDataRows(const RunningRace *race)
     return rows;
 }
 
+QString printoutProductLine()
+{
+    return QStringLiteral("   Dravo By Tessaro");
+}
+
 QString printoutFullName(const QString &surname, const QString &name)
 {
     QString first = name;
@@ -97,7 +101,7 @@ void printListFooter(Printer &printer)
     printer.printText(1, 2, Printer::tr("Hour") + QStringLiteral(": "));
     printer.printText(1, 2, DateTime::displayTime(now, HOURS_AND_MINUTES));
     printer.printLineFeed(1);
-    printer.printText(1, 2, PRODUCT_LINE);
+    printer.printText(1, 2, printoutProductLine());
     printer.printLineFeed(2);
     printer.printFormattedText(16385, 16, "%s", "");
 }

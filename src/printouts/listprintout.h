@@ -50,6 +50,9 @@ struct RaceDataRows
 };
 RaceDataRows readRaceDataRows(const RunningRace *race);
 
+// The product line of the footers and the release header, without a line end.
+QString printoutProductLine();
+
 // The athlete's full name on a printout: the surname upper-cased, a space
 // and the name (its first character upper-cased when longer than two),
 // trimmed.

@@ -178,55 +178,6 @@ void Printer::stopPrinting() {}
 
 void Printer::printReferenceTimes() {}
 
-// --- printouts that print nothing yet
-
-void Printer::printGroups() {}
-
-void Printer::printSpeedBases(bool printRadioSpeed)
-{
-    Q_UNUSED(printRadioSpeed)
-}
-
-void Printer::printGlobalConfiguration() {}
-
-void Printer::printConfigSoftwarePseg() {}
-
-void Printer::printRunForTotalTime() {}
-
-void Printer::printEnableNamePrintout() {}
-
-void Printer::printAllSpeedBases() {}
-
-void Printer::printConfigDisplayboard() {}
-
-void Printer::printTotalTimesShowMode() {}
-
-void Printer::printAutostart() {}
-
-void Printer::printMainLines() {}
-
-void Printer::printReleaseVersion() {}
-
-void Printer::printSync(uint physicalChannel, qlonglong time, const QString &text)
-{
-    Q_UNUSED(physicalChannel)
-    Q_UNUSED(time)
-    Q_UNUSED(text)
-}
-
-void Printer::printSync(uint physicalChannel, const QString &time, const QString &date)
-{
-    Q_UNUSED(physicalChannel)
-    Q_UNUSED(time)
-    Q_UNUSED(date)
-}
-
-bool Printer::printTestSync(uint physicalChannel, qlonglong time)
-{
-    Q_UNUSED(physicalChannel)
-    Q_UNUSED(time)
-    return true;
-}
 
 // --- time, date and precision fields
 

@@ -111,7 +111,14 @@ public:
     Q_INVOKABLE void printBackward();
     Q_INVOKABLE void stopPrinting();
 
-    // --- printouts that print nothing yet
+    // --- printouts (meta-object order). Short printouts: printGroups (the
+    // start groups with their bib ranges, kept together; a failure to read
+    // the groups is reported and prints nothing), printConfigDisplayboard,
+    // printAutostart, printMainLines (nothing without a bound race),
+    // printReleaseVersion and the printSync records (kept together);
+    // printGlobalConfiguration and the program sections;
+    // printSpeedBases (radio or average, kept together) and
+    // printAllSpeedBases (speedbasesprintout.cpp).
     Q_INVOKABLE void printGroups();
     Q_INVOKABLE void printSpeedBases(bool printRadioSpeed);
     Q_INVOKABLE void printGlobalConfiguration();
@@ -134,6 +141,19 @@ public:
     Q_INVOKABLE void printSync(uint physicalChannel, qlonglong time, const QString &text = QString());
     Q_INVOKABLE void printSync(uint physicalChannel, const QString &time, const QString &date);
     Q_INVOKABLE bool printTestSync(uint physicalChannel, qlonglong time);
+
+    // --- the program sections of the configuration printout
+    // (programsections.cpp); each prints nothing without a race of its
+    // program (printConfigShowJumping: showjumpingsection.cpp).
+    void printConfigSimpleStopwatch();
+    void printConfigParallelSlalom();
+    void printConfigDualTimer();
+    void printConfigPcOnline();
+    void printConfigTrainingLight();
+    void printConfigShowJumping();
+    // The swimming program's special lap lengths, kept together; nothing
+    // without a swimming race.
+    void printSwimmingLengths();
 
     // --- time, date and precision fields
     // The race's accuracy and rounding block, kept together; nothing without
@@ -289,6 +309,27 @@ private:
     bool printBibLine(const BibLineText &line, uint lineEnd);
     void printTimeBlock(const BibLineText *bibLine, uint isStop, const Result &result);
     void printSpeedLine(const QString &label, double speed);
+    // The short printouts' pieces.
+    void printStartTimeAndDate(qint64 startTime);
+    void printSyncHead(const QString &title, uint physicalChannel, const QString &text);
+    void printSyncTime(qint64 time);
+    // The configuration printout's blocks (globalconfigprintout.cpp).
+    void printAccuracyAndRounding(const RunningRace &race);
+    void printProgramSections(int programType);
+    void printHardwareConfiguration();
+    void printKeyTable(const RunningRace &race);
+    void printKeyActivity(const RunningRace &race);
+    void printLineContacts(const RunningRace &race);
+    // The rows several program sections share; withLap: SHOW_LAP has its row.
+    void printShowModeRows(bool withLap);
+    void printTimesOfDayRow();
+    void printIntermediatesRow(bool atArrival);
+    void printLinesBlockRow(bool breakLine);
+    // A show-jumping phase's three time rows and its time-penalty row.
+    void printShowJumpingPhaseTimes(qint64 startTime, qint64 maxTime, qint64 timeLimit);
+    void printShowJumpingTimePenalty(bool points, bool subtract, double coefficient, qint64 step);
+    void printAverageSpeedBases(const RunningRace &race);
+    void printRadioSpeedBases(const RunningRace &race);
 };
 
 } // namespace UI

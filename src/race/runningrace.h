@@ -40,6 +40,7 @@
 
 #include "entities/entityptr.h"
 #include "entities/vek3enum.h"
+#include "race/autostartsequence.h"
 #include "race/guarded.h"
 
 #include <QMutex>
@@ -50,6 +51,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <QVector>
 
 #include <array>
 #include <atomic>
@@ -753,6 +755,9 @@ public:
     std::atomic<bool> &simpleStopwatchBoardFree() { return trackFlags[1]; }
 
     // --- the maps (each behind its own lock)
+    // The automatic start sequences, in the order they were defined; only
+    // the printer reads them.
+    Guarded<QVector<AutostartSequence>> autostartSequences;
     GuardedMap<int, uint> physic2logic;
     GuardedMap<int, qint64> holdoffTimes;
     GuardedMap<int, bool> lineStatusStart;

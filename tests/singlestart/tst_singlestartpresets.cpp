@@ -162,9 +162,20 @@ void TestSingleStartPresets::headerPrintsAccuracyAndRounding()
     for (const QList<QVariant> &piece : qAsConst(printed))
         texts << piece.at(0).toString();
     QVERIFY(!texts.isEmpty());
-    // The configuration's name comes first, on a line of its own.
+    // The configuration's name comes first, on a line of its own; the
+    // program's section comes before the accuracy, the main lines after the
+    // rounding rows.
     QVERIFY(texts.first().endsWith(QLatin1String("\r\n")));
-    QCOMPARE(texts.mid(1), lines);
+    QCOMPARE(texts.contains(QStringLiteral("Auto Research mode\r\n")), printConfiguration);
+    QCOMPARE(texts.contains(QStringLiteral("MAIN LINES:\r\n")), printConfiguration);
+    if (lines.isEmpty()) {
+        QCOMPARE(texts.size(), 1);
+        return;
+    }
+    const int from = texts.indexOf(lines.first());
+    QVERIFY(from > texts.indexOf(QStringLiteral("Auto Research mode\r\n")));
+    QCOMPARE(texts.mid(from, lines.size()), lines);
+    QVERIFY(texts.indexOf(QStringLiteral("MAIN LINES:\r\n")) > from);
 }
 
 template struct DravoTest::Registration<TestSingleStartPresets>;

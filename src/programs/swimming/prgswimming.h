@@ -143,6 +143,8 @@ public:
     bool isDirectionRightToLeft = false;
     bool isBottomToTop = false;
     QMap<int, int> specialLengths;
+    // The special length of lap index + 1 in metres; 0 for none.
+    uint getSpecialLength(int index) const { return uint(specialLengths.value(index, 0)); }
     bool isAssignRowingEventsOnlyToCurrentRun = false;
     bool isPrintSkippedTimes = true;
     // A lane as printed: 0 stays 0; numbered from 0, the lane less one.

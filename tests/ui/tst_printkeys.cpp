@@ -1,0 +1,70 @@
+// The short printouts asked for from the pages, keys only: F4 on the groups,
+// starting lists, race parameters and displayboards pages prints the groups
+// structure, the automatic start sequences, the main lines and the
+// displayboard settings; F4 on the settings page prints the whole
+// configuration.
+#include "openrace.h"
+#include "windowdriver.h"
+
+#include "app/application.h"
+#include "printouts/printer.h"
+#include "testmain.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace Wenlo::Vek3::UI;
+
+namespace {
+
+// The pieces printed so far, joined.
+QString printed(const QSignalSpy &pieces)
+{
+    QString text;
+    for (const QList<QVariant> &piece : pieces)
+        text += piece.at(0).toString();
+    return text;
+}
+
+} // namespace
+
+class TestPrintKeys : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void f4PrintsThePagesPrintout_data()
+    {
+        QTest::addColumn<int>("downs");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("text");
+
+        // The menu entry is reached by its place in the main menu's list.
+        QTest::newRow("groups") << 3 << "groupsForm" << "Groups not defined    \r\n";
+        QTest::newRow("starting lists") << 2 << "startingListForm" << "No sequence defined !!";
+        QTest::newRow("race parameters") << 5 << "raceParametersForm" << "MAIN LINES:\r\n";
+        QTest::newRow("displayboards") << 9 << "displayboardsForm" << "DISPLAYB. CONFIGURATION\r\n";
+        QTest::newRow("settings: Print setup") << 7 << "settingsForm" << "END RIVIZI CONFIG.\r\n";
+    }
+
+    void f4PrintsThePagesPrintout()
+    {
+        QFETCH(int, downs);
+        QFETCH(QString, page);
+        QFETCH(QString, text);
+        RaceTest::OpenRace open(QStringLiteral("SI_AS"));
+        UiTest::WindowDriver window(open.fixture());
+        QVERIFY(window.waitForPage("mainMenu"));
+        for (int i = 0; i < downs; ++i)
+            window.press(Qt::Key_Down);
+        window.press(Qt::Key_Return);
+        QVERIFY(window.waitForPage(page.toLatin1().constData()));
+        QSignalSpy pieces(open.app().printer(), &Printer::newText);
+        window.press(Qt::Key_F4);
+        QTRY_VERIFY2(printed(pieces).contains(text), qPrintable(printed(pieces)));
+    }
+};
+
+template struct DravoTest::Registration<TestPrintKeys>;
+
+#include "tst_printkeys.moc"
