@@ -57,9 +57,11 @@ void startArrivalSearch(const EventsListModelEx &events, EventInfo &info, int ru
     info.excludedFlags = mask;
 }
 
-// The command copy of an arrival: its bib, channel, run and start group.
+// The command copy of an arrival, a result: its bib, channel, run and start
+// group.
 DisplayboardCommand arrivalCommand(AvailableDisplayboards &board, DisplayboardCommand command, const Entities::Event &event)
 {
+    command.code = DisplayboardCommand::SHOW_TIME;
     command.bibNumber = uint(event.getBibNumber());
     command.logicalChannel = int(event.getLogicalChannel());
     command.run = int(event.getRun());
@@ -161,7 +163,6 @@ QVariant AvailableDisplayboards::lastArrivedLayout(DisplayboardCommand command, 
             invalidateRowNames(index, false, true, true);
         return QVariant();
     }
-    command.code = DisplayboardCommand::SHOW_TIME;
     command = arrivalCommand(*this, command, *arrival);
     const int boardType = command.displayboardType == DisplayboardCommand::BOARD_TYPE_NOT_SET
         ? CHARACTER_BOARD
