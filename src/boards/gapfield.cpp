@@ -90,10 +90,8 @@ void AvailableDisplayboards::dualLaneLayouts(const DisplayboardCommand &command,
                 clearField();
                 return;
             }
-            boost::optional<qint64> time;
             Result result;
-            const boost::optional<int> board = index;
-            collectDisplayData(command, time, 1, &board, 0, boost::none, result, nullptr, nullptr, nullptr);
+            AthleteGraphic::collectTime(*this, command, 1, boardIndex, result, nullptr, nullptr);
             const qint64 gap = rankingGap(own, leader, after).value_or(0);
             writeRunningTime(index, boardType, widthKind, gap, precision, signOf(gap), false);
             return;
@@ -126,10 +124,8 @@ void AvailableDisplayboards::dualLaneLayouts(const DisplayboardCommand &command,
     case DisplayboardCommand::SHOW_TIME: {
         if (!hasStop(*this, command))
             return;
-        boost::optional<qint64> time;
         Result result;
-        const boost::optional<int> board = index;
-        collectDisplayData(command, time, 1, &board, 0, boost::none, result, nullptr, nullptr, nullptr);
+        AthleteGraphic::collectTime(*this, command, 1, boardIndex, result, nullptr, nullptr);
         if (result.LapTime) {
             writeRunningTime(index, boardType, widthKind, *result.LapTime, precision, signOf(*result.LapTime), false);
         } else {

@@ -75,10 +75,9 @@ DisplayboardCommand arrivalCommand(AvailableDisplayboards &board, DisplayboardCo
 void drawArrivalLine(AvailableDisplayboards &board, const DisplayboardCommand &command, int boardType,
                      uint boardIndex, int line)
 {
-    boost::optional<qint64> time;
     Result result;
-    const boost::optional<int> index = int(boardIndex);
-    board.collectDisplayData(command, time, 1, &index, 0, boost::none, result, nullptr, nullptr, nullptr);
+    const boost::optional<qint64> time =
+        AthleteGraphic::collectTime(board, command, 1, boardIndex, result, nullptr, nullptr);
     int rank = 0;
     FunctionDisplayboard::RankingPtr own;
     FunctionDisplayboard::RankingPtr leader;
@@ -167,13 +166,12 @@ QVariant AvailableDisplayboards::lastArrivedLayout(DisplayboardCommand command, 
     const int boardType = command.displayboardType == DisplayboardCommand::BOARD_TYPE_NOT_SET
         ? CHARACTER_BOARD
         : command.displayboardType;
-    boost::optional<qint64> time;
     Result result;
     qint64 penalty = 0;
     int penaltyPrecision = 0;
-    const boost::optional<int> board = index;
-    collectDisplayData(command, time, boardType, &board, 0, boost::none, result, &penalty, &penaltyPrecision,
-                       nullptr);
+    // On a Nixel board this writes the time too, before the whole line.
+    const boost::optional<qint64> time =
+        AthleteGraphic::collectTime(*this, command, boardType, boardIndex, result, &penalty, &penaltyPrecision);
     int kind = 0;
     RankingPtr own;
     RankingPtr leader;

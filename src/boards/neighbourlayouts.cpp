@@ -62,10 +62,8 @@ QVariant nixelNeighbourLayout(AvailableDisplayboards &board, const DisplayboardC
     case DisplayboardCommand::SHOW_BIB:
     case DisplayboardCommand::SHOW_TIME: {
         if (neighbour == Neighbour::Next) {
-            boost::optional<qint64> time;
             Result result;
-            const boost::optional<int> at = index;
-            board.collectDisplayData(command, time, 1, &at, 0, boost::none, result, nullptr, nullptr, nullptr);
+            AthleteGraphic::collectTime(board, command, 1, boardIndex, result, nullptr, nullptr);
         }
         FunctionDisplayboard::RankingPtr leader;
         FunctionDisplayboard::RankingPtr row;
@@ -188,10 +186,9 @@ QVariant AvailableDisplayboards::crandelTimePreviousNextLayout(DisplayboardComma
     switch (command.code) {
     case DisplayboardCommand::SHOW_BIB:
     case DisplayboardCommand::SHOW_TIME: {
-        boost::optional<qint64> time;
         Result result;
-        const boost::optional<int> at = index;
-        collectDisplayData(command, time, 1, &at, 0, boost::none, result, nullptr, nullptr, nullptr);
+        const boost::optional<qint64> time =
+            AthleteGraphic::collectTime(*this, command, 1, boardIndex, result, nullptr, nullptr);
         NeighbourRows rows;
         int number = 0;
         if (hasBib(command))

@@ -21,28 +21,6 @@ QString text(const char *source)
     return BoardLine::tr("AvailableDisplayboards", source);
 }
 
-int graphicBoardType(const DisplayboardCommand &command)
-{
-    return command.displayboardType == DisplayboardCommand::BOARD_TYPE_NOT_SET ? CRANDEL : command.displayboardType;
-}
-
-int precisionOf(const AvailableDisplayboards &board)
-{
-    const RunningRace *race = board.runningRace();
-    return race ? int(race->timePrecision()) : int(Vek3Enum::TIME_PRECISION_CEN);
-}
-
-int programOf(const AvailableDisplayboards &board)
-{
-    const RunningRace *race = board.runningRace();
-    return race ? race->programType() : -1;
-}
-
-boost::optional<int> bibOf(const DisplayboardCommand &command)
-{
-    return command.bibNumber ? boost::optional<int>(int(*command.bibNumber)) : boost::none;
-}
-
 boost::optional<int> groupOf(const DisplayboardCommand &command)
 {
     return command.groupIndex ? boost::optional<int>(int(*command.groupIndex)) : boost::none;

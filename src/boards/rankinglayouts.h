@@ -2,6 +2,7 @@
 // What the ranking layouts share: their texts, the board type and the
 // race's precision, the program they run in and the laps-behind rule.
 
+#include "boards/athletegraphiclayouts.h"
 #include "boards/boardline.h"
 #include "boards/displayboardcommand.h"
 #include "boards/functiondisplayboard.h"
@@ -34,11 +35,13 @@ template <class... Values>
 QString formatted(const char *source, Values... values);
 
 // An unset board type is the Crandel board.
-int graphicBoardType(const DisplayboardCommand &command);
-int precisionOf(const AvailableDisplayboards &board);
-// -1 without an open race.
-int programOf(const AvailableDisplayboards &board);
-boost::optional<int> bibOf(const DisplayboardCommand &command);
+inline int graphicBoardType(const DisplayboardCommand &command)
+{
+    return AthleteGraphic::boardTypeOf(command);
+}
+using AthleteGraphic::bibOf;
+using AthleteGraphic::precisionOf;
+using AthleteGraphic::programOf;
 boost::optional<int> groupOf(const DisplayboardCommand &command);
 bool hasBib(const DisplayboardCommand &command);
 // The single-start program takes laps behind into account.
