@@ -170,6 +170,104 @@ protected:
     // Ranking layouts.
     static std::vector<OwnLayout> rankingLayouts();
 
+public:
+    // The gap field (gapfield.cpp), which several layouts of every family
+    // hand each command to before they answer: it keeps one time field of
+    // the board, the finished athlete's gap to the leader (group 0), the
+    // simple stopwatch's lap time (group 1) or the running time, and clears
+    // it. boardType 0, 1, 13 or 4; widthKind 1 a 90-unit, 2 a 180-unit
+    // graphic field (the Nixel and ALGE fields have one size).
+    void dualLaneLayouts(const DisplayboardCommand &command, uint boardIndex, int boardType, int widthKind);
+    QVariant crandelWideGapLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant crandelGapLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant nixelGapLayout(DisplayboardCommand command, uint boardIndex);
+    // Rolling ranks (rollinglayouts.cpp): a window of the ranking from the
+    // rolling start that the ranking rotation moves on.
+    QVariant crandelRollingRankFrom1st2Layout(DisplayboardCommand command, uint boardIndex);
+    QVariant crandelRollingRankFrom3rd2Layout(DisplayboardCommand command, uint boardIndex);
+    QVariant crandelRollingRankFrom5th2Layout(DisplayboardCommand command, uint boardIndex);
+    QVariant crandelRollingRankFrom1st3Layout(DisplayboardCommand command, uint boardIndex);
+    QVariant crandelRollingRankFrom4th3Layout(DisplayboardCommand command, uint boardIndex);
+    QVariant nixelRollingRankFrom1stLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant nixelRollingRankFrom2ndLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant nixelRollingRankFrom3rdLayout(DisplayboardCommand command, uint boardIndex);
+    // A graphic rolling window of count (2 or 3) positions from the rolling
+    // start + offset, one sub-row each; slot (0 to 8) keeps the start it
+    // last drew on code 132. Answers the codes a rolling layout answers.
+    QVariant rollingWindowLayout(const DisplayboardCommand &command, uint boardIndex, int slot, uint offset,
+                                 uint count, const char *name);
+    // Draws the window and tells the rotation what it found; code 132 skips
+    // the drawing when the start has not moved since the slot last drew.
+    void drawRollingWindow(const DisplayboardCommand &command, uint boardIndex, int slot, uint offset, uint count);
+    // The rolling state of the ranking rotation, shared by every rolling
+    // layout; each step is one atomic change.
+    uint rollingStart() const;
+    // Code 44: the rolling pass starts at the first rank.
+    void registerRolling();
+    // Codes 64 and 65: a running pass restarts at the first rank.
+    void restartRolling();
+    // After a position of a pass: the next page starts behind a drawn
+    // entry; a missing one ends the pass.
+    void countRolledEntry(bool drawn);
+    void endRollingPass();
+    // The ranked entry at the rolling start + position - 1 on a Nixel board,
+    // form 4 (36 characters) or 2 (18); on code 132 it counts the entry or
+    // ends the pass at the ranking's last row.
+    void drawRollingRankedEntry(const DisplayboardCommand &command, uint boardIndex, uint position, int form);
+    // Stored positions (positionlayouts.cpp).
+    QVariant nixelPositionRankNameLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant nixelRollingRankNameLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant nixelPositionRankLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant nixelRollingRankLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant positionRankLayout(const DisplayboardCommand &command, uint boardIndex, bool rolling, bool withName);
+    // Last arrivals (lastarrivedlayouts.cpp).
+    QVariant nixelLastArrivedNameLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant nixelLastArrivedLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant lastArrivedLayout(DisplayboardCommand command, uint boardIndex, bool withName);
+    QVariant crandelTimeAndLastArrivedLayout(DisplayboardCommand command, uint boardIndex);
+    // Neighbours in the ranking (neighbourlayouts.cpp).
+    QVariant crandelTimePreviousNextLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant nixelPreviousInRankLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant nixelNextInRankLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant nixelRankNumberTimeNameLayout(DisplayboardCommand command, uint boardIndex);
+    // Time to beat (timetobeatlayouts.cpp).
+    QVariant crandelTimeToBeatLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant crandelNextToBeatLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant crandelRankNumberTimeNameBigLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant crandelNextToBeatBigLayout(DisplayboardCommand command, uint boardIndex);
+    // The time-to-beat worker starts afresh: the boards show another
+    // athlete, or were cleared.
+    void requestTimeToBeatReset();
+    // Code 512 shows another athlete than group 0's current command: another
+    // bib or run, or another ranking channel while laps are not counted.
+    bool changesAthlete(const DisplayboardCommand &command);
+    // Code 45 of the boards that show a time to beat or a gap.
+    void countTimeToBeatBoard();
+    // Running-time refreshes of the ranking layouts (rankingticks.cpp),
+    // called by the group's cyclic task with the board index.
+    void previousInRankTick(uint boardIndex);
+    void nextInRankTick(uint boardIndex);
+    void crandelTimePrevNextTick(uint boardIndex);
+    // The time-to-beat refreshes redraw the worker's rows once per change:
+    // each lowers the race's redraw counter while it is above 0.
+    void timeToBeatTick(uint boardIndex);
+    void nextToBeatTick(uint boardIndex);
+    void nextToBeatBigTick(uint boardIndex);
+    // The ranking rows of a board's bib in the finish ranking.
+    struct NeighbourRows
+    {
+        RankingPtr own;
+        RankingPtr leader;
+        RankingPtr ahead;
+        RankingPtr after;
+    };
+    NeighbourRows neighbourRowsOf(uint boardIndex);
+    // The worker's row to beat (or leader) and the leader row, when the
+    // redraw counter allowed one more redraw; false otherwise.
+    bool takeTimeToBeatRows(bool leaderOnly, RankingPtr *shown, RankingPtr *leader);
+
+protected:
+
     // Two-track layouts.
     static std::vector<OwnLayout> twoTrackLayouts();
 

@@ -5,9 +5,8 @@
 #include "boards/functiondisplayboard.h"
 
 #include "boards/boardline.h"
-#include "entities/displayboard.h"
+#include "boards/storedboardvalue.h"
 #include "entities/vek3enum.h"
-#include "models/displayboardslistmodelex.h"
 #include "models/startinglistslistmodelex.h"
 #include "race/runningrace.h"
 
@@ -79,9 +78,8 @@ static FirstPosition firstPositionOf(DisplayboardsListModelEx *boards, uint boar
 {
     if (!layout.byPosition)
         return {layout.firstPosition, true};
-    const Entities::EntityPtr<Entities::Displayboard> row = boards ? boards->getByRowIndex(int(boardIndex)) : nullptr;
-    if (row && row->getData())
-        return {int(*row->getData()), true};
+    if (const boost::optional<uint> stored = storedBoardValue(boards, boardIndex))
+        return {int(*stored), true};
     return {layout.firstPosition, false};
 }
 

@@ -11,10 +11,13 @@
 #include "boards/devicedisplayboard.h"
 #include "boards/displayboardcommand.h"
 #include "boards/runningdisplayboard.h"
+#include "entities/displayboard.h"
 #include "entities/startinglist.h"
 #include "entities/vek3enum.h"
 #include "models/eventflagbits.h"
+#include "models/displayboardslistmodelex.h"
 #include "models/eventslistmodelex.h"
+#include "models/netdocumentreader.h"
 #include "models/rankingslistmodelex.h"
 #include "models/groupslistmodelex.h"
 #include "models/startinglistslistmodelex.h"
@@ -523,6 +526,20 @@ void swimmingHeat(RunningRace &race, bool lanesFrom0)
     addFinish(race, 7, START);
 }
 
+// Board rows 0, 1, ... with these stored values (none: a row without one).
+void storeBoardValues(RunningRace &race, const QList<boost::optional<qint64>> &values)
+{
+    Entities::EntityList<Entities::Displayboard> rows;
+    for (int index = 0; index < values.size(); ++index) {
+        auto row = Entities::EntityPtr<Entities::Displayboard>::create(NetDocumentReader::newKey());
+        row->setRowIndex(index);
+        row->setDisplayboardIndex(0);
+        row->setData(values.at(index));
+        rows.append(row);
+    }
+    race.displayboardModel->replaceBoards(rows);
+}
+
 using Fixture = std::function<void(RunningRace &)>;
 
 const std::map<QString, Fixture> &fixtures()
@@ -554,6 +571,26 @@ const std::map<QString, Fixture> &fixtures()
          [](RunningRace &race) {
              race.setProgramType(RunningRace::SINGLE_START);
              addRanking(race);
+         }},
+        // "ranked", with the values 3, none, -1, 4000000000000 and 1 stored
+        // with boards 0 to 4.
+        {QStringLiteral("rankedboards"),
+         [](RunningRace &race) {
+             race.setProgramType(RunningRace::SINGLE_START);
+             addRanking(race);
+             storeBoardValues(race, {qint64(3), boost::none, qint64(-1), qint64(4000000000000), qint64(1)});
+         }},
+        // "rankedboards", then bib 5 finished, not arrived, and bib 6's
+        // finish annulled, both after bib 4.
+        {QStringLiteral("arrivals"),
+         [](RunningRace &race) {
+             race.setProgramType(RunningRace::SINGLE_START);
+             addRanking(race);
+             addStart(race, 5, START - 100 * SECOND);
+             addPassage(race, 5, Vek3Enum::QSTOP, START - 20 * SECOND, EventBits::STOP_BIT_FLAG | Vek3Enum::QNA);
+             addStart(race, 6, START - 100 * SECOND);
+             addPassage(race, 6, Vek3Enum::QSTOP, START - 10 * SECOND, EventBits::STOP_BIT_FLAG | Vek3Enum::QANN);
+             storeBoardValues(race, {qint64(3), boost::none, qint64(-1), qint64(4000000000000), qint64(1)});
          }},
         // Bibs 7 and 1000 started ten seconds before START and passed lap 3
         // six seconds later; bib 7 then passed lap 99 and the finish.
