@@ -27,6 +27,32 @@ boost::optional<int> horseBib(const DisplayboardCommand &command)
     return command.bibNumber ? boost::optional<int>(int(*command.bibNumber) + 1000) : boost::none;
 }
 
+PenaltyResult collectPenaltyResult(AvailableDisplayboards &board, const DisplayboardCommand &command, int suppress,
+                                   uint boardIndex)
+{
+    PenaltyResult shown;
+    Result result;
+    shown.precision = AthleteGraphic::precisionOf(board);
+    shown.time =
+        AthleteGraphic::collectTime(board, command, suppress, boardIndex, result, &shown.penalty, &shown.precision);
+    return shown;
+}
+
+bool endBandCommand(AvailableDisplayboards &board, int code, int boardType, uint boardIndex, uint width)
+{
+    switch (code) {
+    case DisplayboardCommand::CLEAR:
+    case DisplayboardCommand::CLEAR_AFTER_STATUS:
+        AthleteGraphic::clearBand(board, boardType, boardIndex, width, 0, false);
+        return true;
+    case DisplayboardCommand::STOP_RUNNING_TIME:
+        board.clearPages(0);
+        return true;
+    default:
+        return false;
+    }
+}
+
 QVariant samplePerPrecision(const AvailableDisplayboards &board, const char *const (&samples)[6], bool translated)
 {
     const int precision = AthleteGraphic::precisionOf(board);
@@ -105,6 +131,8 @@ QVariant AvailableDisplayboards::numberTimePenaltyBand(DisplayboardCommand comma
         return QVariant();
     const int type = boardTypeOf(command);
     const uint y = 24 * boardIndex;
+    if (endBandCommand(*this, command.code, type, boardIndex, 180))
+        return QVariant();
     const uint timeX = wide ? 54 : 50;
     switch (command.code) {
     case LayoutQuery::SAMPLE_ROW1:
@@ -128,23 +156,13 @@ QVariant AvailableDisplayboards::numberTimePenaltyBand(DisplayboardCommand comma
         }
         return QVariant();
     }
-    case DisplayboardCommand::CLEAR:
-    case DisplayboardCommand::CLEAR_AFTER_STATUS:
-        AthleteGraphic::clearBand(*this, type, boardIndex, 180, 0, false);
-        return QVariant();
-    case DisplayboardCommand::STOP_RUNNING_TIME:
-        clearPages(0);
-        return QVariant();
     default:
         break;
     }
     if (!isResultCode(command.code))
         return QVariant();
-    Result result;
-    qint64 penalty = 0;
-    int penaltyPrecision = precisionOf(*this);
-    const boost::optional<qint64> time =
-        AthleteGraphic::collectTime(*this, command, type, boardIndex, result, &penalty, &penaltyPrecision);
+    const PenaltyResult shown = collectPenaltyResult(*this, command, type, boardIndex);
+    const boost::optional<qint64> &time = shown.time;
     if (!time)
         return QVariant();
     drawShowJumpingBib(type, boardIndex, command);
@@ -156,10 +174,10 @@ QVariant AvailableDisplayboards::numberTimePenaltyBand(DisplayboardCommand comma
     }
     if (wide) {
         drawShowJumpingPenaltyLabel(type, boardIndex, wide);
-        drawTimeGraphic(type, 147, y + 12, 0, penaltyPrecision, 2, 40, penalty, 0);
+        drawTimeGraphic(type, 147, y + 12, 0, shown.precision, 2, 40, shown.penalty, 0);
     } else {
         drawShowJumpingPenaltyLabel(type, boardIndex, wide);
-        drawTimeGraphic(type, 150, y, 0, WHOLE_SECONDS, 4, 30, penalty, 0);
+        drawTimeGraphic(type, 150, y, 0, WHOLE_SECONDS, 4, 30, shown.penalty, 0);
     }
     return QVariant();
 }
@@ -225,6 +243,8 @@ QVariant AvailableDisplayboards::crandelTimePenaltyLayout(DisplayboardCommand co
         return QVariant();
     const int type = boardTypeOf(command);
     const uint y = 24 * boardIndex;
+    if (endBandCommand(*this, command.code, type, boardIndex, 180))
+        return QVariant();
     const auto drawPenaltyLabel = [&] { drawGraphicTextInTextUnits(type, 88, y + 12, HOLD, 2, "%s", "Pen."); };
     switch (command.code) {
     case LayoutQuery::SAMPLE_ROW1:
@@ -245,23 +265,13 @@ QVariant AvailableDisplayboards::crandelTimePenaltyLayout(DisplayboardCommand co
             AthleteGraphic::clearBand(*this, type, boardIndex, 180, HOLD, false);
         drawPenaltyLabel();
         return QVariant();
-    case DisplayboardCommand::CLEAR:
-    case DisplayboardCommand::CLEAR_AFTER_STATUS:
-        AthleteGraphic::clearBand(*this, type, boardIndex, 180, 0, false);
-        return QVariant();
-    case DisplayboardCommand::STOP_RUNNING_TIME:
-        clearPages(0);
-        return QVariant();
     default:
         break;
     }
     if (!isResultCode(command.code))
         return QVariant();
-    Result result;
-    qint64 penalty = 0;
-    int penaltyPrecision = precisionOf(*this);
-    const boost::optional<qint64> time =
-        AthleteGraphic::collectTime(*this, command, type, boardIndex, result, &penalty, &penaltyPrecision);
+    const PenaltyResult shown = collectPenaltyResult(*this, command, type, boardIndex);
+    const boost::optional<qint64> &time = shown.time;
     if (!time)
         return QVariant();
     if (command.bibNumber && isEliminated(command)) {
@@ -271,7 +281,7 @@ QVariant AvailableDisplayboards::crandelTimePenaltyLayout(DisplayboardCommand co
         drawTimeGraphic(type, 0, y, HOLD, precisionOf(*this), 6, 88, time, 0);
     }
     drawPenaltyLabel();
-    drawTimeGraphic(type, 108, y, 0, penaltyPrecision, 6, 72, penalty, 0);
+    drawTimeGraphic(type, 108, y, 0, shown.precision, 6, 72, shown.penalty, 0);
     return QVariant();
 }
 

@@ -24,6 +24,22 @@ constexpr uint HOLD = 128;
 QByteArray leftBib(const DisplayboardCommand &command);
 // The horse of a rider is the athlete stored under the rider's bib + 1000.
 boost::optional<int> horseBib(const DisplayboardCommand &command);
+// What a result command shows: its time, and the show-jumping penalty
+// with the penalty's precision.
+struct PenaltyResult
+{
+    boost::optional<qint64> time;
+    qint64 penalty = 0;
+    int precision = 0;
+};
+// Collected without drawing; suppress is the board type collectDisplayData
+// is given.
+PenaltyResult collectPenaltyResult(AvailableDisplayboards &board, const DisplayboardCommand &command, int suppress,
+                                   uint boardIndex);
+// Codes 64 and 66 end group 0's running time and clear the band of the
+// board index from x 0, width wide; 513 ends the running time. False for
+// any other code.
+bool endBandCommand(AvailableDisplayboards &board, int code, int boardType, uint boardIndex, uint width);
 // The sample of the race's time precision (0 to 5) out of samples, the
 // layouts' tr() texts when translated; an empty value where it has none.
 QVariant samplePerPrecision(const AvailableDisplayboards &board, const char *const (&samples)[6], bool translated);

@@ -51,6 +51,8 @@ QVariant AvailableDisplayboards::crandelPenaltyLayout(DisplayboardCommand comman
         return QVariant();
     const int type = boardTypeOf(command);
     const uint y = 24 * boardIndex;
+    if (endBandCommand(*this, command.code, type, boardIndex, 90))
+        return QVariant();
     switch (command.code) {
     case LayoutQuery::SAMPLE_ROW1:
         return text("Penalty");
@@ -65,25 +67,14 @@ QVariant AvailableDisplayboards::crandelPenaltyLayout(DisplayboardCommand comman
             == 0)
             AthleteGraphic::clearBand(*this, type, boardIndex, 90, HOLD, false);
         return QVariant();
-    case DisplayboardCommand::CLEAR:
-    case DisplayboardCommand::CLEAR_AFTER_STATUS:
-        AthleteGraphic::clearBand(*this, type, boardIndex, 90, 0, false);
-        return QVariant();
-    case DisplayboardCommand::STOP_RUNNING_TIME:
-        clearPages(0);
-        return QVariant();
     default:
         break;
     }
     if (!isPenaltyCode(command.code))
         return QVariant();
-    Result result;
-    qint64 penalty = 0;
-    int penaltyPrecision = precisionOf(*this);
-    const boost::optional<qint64> time =
-        AthleteGraphic::collectTime(*this, command, SUPPRESSED, boardIndex, result, &penalty, &penaltyPrecision);
-    if (time)
-        drawTimeGraphic(type, 0, y, 0, WHOLE_SECONDS, 4, 90, penalty, 0);
+    const PenaltyResult shown = collectPenaltyResult(*this, command, SUPPRESSED, boardIndex);
+    if (shown.time)
+        drawTimeGraphic(type, 0, y, 0, WHOLE_SECONDS, 4, 90, shown.penalty, 0);
     return QVariant();
 }
 
@@ -127,6 +118,8 @@ QVariant AvailableDisplayboards::crandelPenaltyNumberTimeLayout(DisplayboardComm
         return QVariant();
     const int type = boardTypeOf(command);
     const uint y = 24 * boardIndex;
+    if (endBandCommand(*this, command.code, type, boardIndex, 90))
+        return QVariant();
     const auto drawPenaltyLetter = [&] { drawLabel(*this, type, 44, y, HOLD, 2, text("P", "Penalty")); };
     switch (command.code) {
     case LayoutQuery::SAMPLE_ROW1:
@@ -144,13 +137,6 @@ QVariant AvailableDisplayboards::crandelPenaltyNumberTimeLayout(DisplayboardComm
         drawPenaltyLetter();
         drawPenaltyNumberCell(*this, type, y, command);
         return QVariant();
-    case DisplayboardCommand::CLEAR:
-    case DisplayboardCommand::CLEAR_AFTER_STATUS:
-        AthleteGraphic::clearBand(*this, type, boardIndex, 90, 0, false);
-        return QVariant();
-    case DisplayboardCommand::STOP_RUNNING_TIME:
-        clearPages(0);
-        return QVariant();
     case DisplayboardCommand::SHOW_BIB:
     case DisplayboardCommand::SHOW_TIME:
     case SHOW_TIME_FINAL:
@@ -158,11 +144,8 @@ QVariant AvailableDisplayboards::crandelPenaltyNumberTimeLayout(DisplayboardComm
     default:
         return QVariant();
     }
-    Result result;
-    qint64 penalty = 0;
-    int penaltyPrecision = precisionOf(*this);
-    const boost::optional<qint64> time =
-        AthleteGraphic::collectTime(*this, command, type, boardIndex, result, &penalty, &penaltyPrecision);
+    const PenaltyResult shown = collectPenaltyResult(*this, command, type, boardIndex);
+    const boost::optional<qint64> &time = shown.time;
     if (!time) {
         AthleteGraphic::endDisplayHold(0);
         clearRectInTextUnits(type, 8, y, 22, 12, HOLD);
@@ -171,7 +154,7 @@ QVariant AvailableDisplayboards::crandelPenaltyNumberTimeLayout(DisplayboardComm
         return QVariant();
     }
     drawPenaltyLetter();
-    drawTimeGraphic(type, 54, y, HOLD, penaltyPrecision, 2, 40, penalty, 0);
+    drawTimeGraphic(type, 54, y, HOLD, shown.precision, 2, 40, shown.penalty, 0);
     if (command.bibNumber && *command.bibNumber != 0)
         drawPenaltyNumberCell(*this, type, y, command);
     if (command.bibNumber && isEliminated(command)) {
