@@ -170,7 +170,7 @@ const LayoutDescriptor CATALOGUE[] = {
     {115, "Nixel", "Static", "1", "Lane%2.1u RRank Time", {}, "5", false, false, false, nullptr, nullptr, nullptr, nullptr, LayoutBuild::Own, {0, 0, 0, 0}},
     {116, "Nixel", "Dynamic", "1", "R%2.1u LLane Time", {}, "5", false, false, false, nullptr, nullptr, nullptr, nullptr, LayoutBuild::Own, {0, 0, 0, 0}},
     {117, "Nixel", "Dynamic", "1", "Lane Time", {}, "5", false, false, false, nullptr, nullptr, nullptr, nullptr, LayoutBuild::Own, {0, 0, 0, 0}},
-    {118, "Crandel", "Dynamic", "2", "Athlete Name", {}, "0, 1, 2, 4, 3, 6, 7, 8", false, false, false, nullptr, nullptr, nullptr, "Rider Name", LayoutBuild::Own, {0, 0, 0, 0}},
+    {118, "Crandel", "Dynamic", "2", "Athlete Name", {}, "0, 1, 2, 4, 3, 6, 7, 8", false, true, false, nullptr, nullptr, nullptr, "Rider Name", LayoutBuild::Own, {0, 0, 0, 0}},
     {119, "Crandel", "Dynamic", "2", "Horse Name", {}, "4", false, false, false, nullptr, nullptr, nullptr, nullptr, LayoutBuild::Own, {0, 0, 0, 0}},
     {120, "ALGE", "Dynamic", "1", "Running Time", {}, "0, 1, 2, 5, 3, 6, 8", false, false, true, nullptr, "Running time %c", nullptr, nullptr, LayoutBuild::Own, {0, 0, 0, 0}},
     {121, "ALGE", "Dynamic", "2", "Rank Num Time", {}, "0, 1, 2, 5, 3, 6, 8", false, false, true, "Rank Lane Time", "Rank Num Time %c", nullptr, nullptr, LayoutBuild::Own, {0, 0, 0, 0}},
@@ -255,7 +255,7 @@ const LayoutDescriptor CATALOGUE[] = {
     {200, "vCrandLED", "Dynamic", "3", "Rank Num Name Gap Time", {}, "0, 1, 2, 5, 8", false, false, false, "Rank Lane Name Gap Time", nullptr, nullptr, nullptr, LayoutBuild::VCrand, {112, 0, 0, 0}},
     {201, "vCrandLED", "Dynamic", "2", "Rank Num Name TimeG2", {}, "0, 1, 2, 5, 8", false, false, false, "Rank Lane Name TimeG2", nullptr, nullptr, nullptr, LayoutBuild::VCrand, {113, 0, 0, 0}},
     {202, "vCrandLED", "Dynamic", "1", "Time G2", {}, "0, 1, 2, 5, 4, 3, 6, 8", false, false, false, nullptr, nullptr, nullptr, nullptr, LayoutBuild::VCrand, {114, 0, 0, 0}},
-    {203, "vCrandLED", "Dynamic", "2", "Athlete Name", {}, "0, 1, 2, 4, 3, 6, 7, 8", false, false, false, nullptr, nullptr, nullptr, "Rider Name", LayoutBuild::VCrand, {118, 0, 0, 0}},
+    {203, "vCrandLED", "Dynamic", "2", "Athlete Name", {}, "0, 1, 2, 4, 3, 6, 7, 8", false, true, false, nullptr, nullptr, nullptr, "Rider Name", LayoutBuild::VCrand, {118, 0, 0, 0}},
     {204, "vCrandLED", "Dynamic", "2", "Horse Name", {}, "4", false, false, false, nullptr, nullptr, nullptr, nullptr, LayoutBuild::VCrand, {119, 0, 0, 0}},
     {205, "vCrandLED", "Static", "1", "%u&%u Num Time", {1, 2}, "0, 1, 3, 5, 6, 8", false, false, false, "%u&%u Lane Time", nullptr, nullptr, nullptr, LayoutBuild::VCrand, {125, 0, 0, 0}},
     {206, "vCrandLED", "Static", "1", "%u&%u Num Time", {3, 4}, "0, 1, 3, 5, 6, 8", false, false, false, "%u&%u Lane Time", nullptr, nullptr, nullptr, LayoutBuild::VCrand, {126, 0, 0, 0}},
@@ -493,6 +493,10 @@ DisplayboardLayoutFunction AvailableDisplayboards::catalogueLayout(int layoutId)
         if (command.group == 0) {
             switch (command.code) {
             case LayoutQuery::FAMILY:
+                // The penalty layouts name the LED family they are asked for.
+                if ((layout->id == 220 && (command.displayboardType == 13 || command.displayboardType == 15))
+                    || (layout->id == 309 && command.displayboardType == 13))
+                    return QStringLiteral("vCrandLED");
                 return QString::fromLatin1(layout->family);
             case LayoutQuery::BOARD_NUMBER:
                 return QString::fromLatin1(layout->elements);

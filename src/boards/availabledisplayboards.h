@@ -166,6 +166,37 @@ protected:
 
     // Show-jumping and speed layouts.
     static std::vector<OwnLayout> showJumpingLayouts();
+    QVariant crandelNumberTimePenaltyLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant nixelNumberTimePointLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant crandelNumberTimePenaltiesLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant crandelTimePenaltyLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant crandelRiderNameLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant crandelHorseNameLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant crandelRiderHorseNameLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant crandelRiderHorseRankLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant crandelNumberRiderHorseLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant nixelHorseNameLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant crandelNumberNameSpeedLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant crandelSpeedLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant vNixPixNumberSpeedLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant crandelPenaltyLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant nixelPenaltyLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant crandelPenaltyNumberTimeLayout(DisplayboardCommand command, uint boardIndex);
+    // Layouts 38 (narrow penalty) and 40 (wide penalty with its label above).
+    QVariant numberTimePenaltyBand(DisplayboardCommand command, uint boardIndex, bool wide);
+    void drawShowJumpingBib(int boardType, uint boardIndex, const DisplayboardCommand &command);
+    void drawShowJumpingPenaltyLabel(int boardType, uint boardIndex, bool wide);
+    // A name field of the rider and horse layouts: name line 3 x board
+    // index + line, y offset 12 x line.
+    void drawShowJumpingName(const DisplayboardCommand &command, const boost::optional<int> &bib, int boardType,
+                             uint boardIndex, int line, uint font, uint x, uint x2, int width, int width2,
+                             uint operation);
+    // The rider and horse layouts' common frame: group 0 only, their
+    // samples and height, the clear codes; answers true when handled.
+    bool riderHorseCommand(const DisplayboardCommand &command, uint boardIndex, int boardType, uint clearWidth,
+                           const QVariant &sample1, const QVariant &sample2, QVariant *answer);
+    // The bib's rank when a ranking position is to be shown beside the horse.
+    boost::optional<int> showJumpingRank(const DisplayboardCommand &command);
 
     // Ranking layouts.
     static std::vector<OwnLayout> rankingLayouts();

@@ -16,6 +16,7 @@
 #include "entities/vek3enum.h"
 #include "models/eventflagbits.h"
 #include "models/displayboardslistmodelex.h"
+#include "models/athleteslistmodelex.h"
 #include "models/eventslistmodelex.h"
 #include "models/netdocumentreader.h"
 #include "models/rankingslistmodelex.h"
@@ -26,7 +27,10 @@
 #include "programs/swimming/prgswimming.h"
 #include "race/runningrace.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QMetaObject>
+#include <QUuid>
 
 #include <array>
 #include <map>
@@ -540,6 +544,43 @@ void storeBoardValues(RunningRace &race, const QList<boost::optional<qint64>> &v
     race.displayboardModel->replaceBoards(rows);
 }
 
+// Show jumping: rider 12 (horse 1012) jumped clear in 60.00 s, rider 8
+// (horse 1008) finished 50.00 s but was eliminated at the start; rider 20
+// started one second before START.
+void showJumpingRound(RunningRace &race)
+{
+    race.setProgramType(RunningRace::SHOW_JUMPING);
+    race.prgShowJumping = new PrgShowJumping(&race, &race);
+    addStart(race, 12, START - 60 * SECOND);
+    addFinish(race, 12, START);
+    race.eventsModel->add(RaceTest::makeEvent(race, 8, 1, Vek3Enum::QSTART, START - 50 * SECOND,
+                                              EventBits::START_BIT_FLAG | 0x80000000LL));
+    addFinish(race, 8, START);
+    addStart(race, 20, START - SECOND);
+    QJsonArray athletes;
+    const std::pair<int, const char *> names[] = {{12, "Rider"}, {1012, "Horse"}, {8, "Late"}, {1008, "Nag"}};
+    for (const auto &name : names)
+        athletes.append(QJsonObject{{QStringLiteral("idAthlete"), QUuid::createUuid().toString()},
+                                    {QStringLiteral("BibNumber"), name.first},
+                                    {QStringLiteral("Surname"), QLatin1String(name.second)}});
+    race.athletesModel->convertJSonArray(athletes);
+}
+
+// Single start: bib 12 ran 300 m in 40.00 s (7.5 m/s), bib 1000 the same;
+// unit is the speed unit's text.
+void speedRace(RunningRace &race, const QString &unit)
+{
+    race.setProgramType(RunningRace::SINGLE_START);
+    race.setSpeedUnit(Vek3Enum::SPEED_UNIT_MS);
+    race.speedStrings.insert(Vek3Enum::SPEED_UNIT_MS, unit);
+    race.setAverageSpeedLength(0, 30000);
+    race.setAverageSpeedLength(Vek3Enum::QLAP_GENERIC, 30000);
+    for (const qint64 bib : {12, 1000}) {
+        addStart(race, bib, START - 40 * SECOND);
+        addFinish(race, bib, START);
+    }
+}
+
 using Fixture = std::function<void(RunningRace &)>;
 
 const std::map<QString, Fixture> &fixtures()
@@ -667,6 +708,33 @@ const std::map<QString, Fixture> &fixtures()
              race.prgBaseDual = race.prgDualTimer;
              DravoTest::RaceFile::addSetting(race.getIdRace(), QStringLiteral("CurrentBibNumber4"), QStringLiteral("44"));
          }},
+        {QStringLiteral("jumping"), showJumpingRound},
+        // Show jumping at a time precision no sample has, and one whose
+        // penalties are shown as points.
+        {QStringLiteral("precision4"),
+         [](RunningRace &race) {
+             race.setProgramType(RunningRace::SHOW_JUMPING);
+             race.setTimePrecision(4);
+         }},
+        {QStringLiteral("jumpingranked"),
+         [](RunningRace &race) {
+             showJumpingRound(race);
+             race.rankingModel->calcRanking(true);
+         }},
+        {QStringLiteral("jumpingnorank"),
+         [](RunningRace &race) {
+             showJumpingRound(race);
+             race.rankingModel->setIsEnabled(false);
+         }},
+        {QStringLiteral("points"),
+         [](RunningRace &race) {
+             showJumpingRound(race);
+             race.setPenaltyPointVisualizationMode(Vek3Enum::PTS);
+         }},
+        {QStringLiteral("speed"), [](RunningRace &race) { speedRace(race, QStringLiteral("m/s")); }},
+        {QStringLiteral("speedunit4"), [](RunningRace &race) { speedRace(race, QStringLiteral("km/h")); }},
+        {QStringLiteral("speedunit2"), [](RunningRace &race) { speedRace(race, QStringLiteral("ms")); }},
+        {QStringLiteral("speedunitformat"), [](RunningRace &race) { speedRace(race, QStringLiteral("%s%n")); }},
     };
     return all;
 }
