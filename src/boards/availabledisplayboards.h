@@ -325,8 +325,6 @@ protected:
     QVariant algeStaticTimeLayouts(const DisplayboardCommand &command, uint boardIndex, int rows);
     QVariant algeGapLayout(DisplayboardCommand command, uint boardIndex);
     QVariant algeGapLayout2(DisplayboardCommand command, uint boardIndex);
-    // The gap field several layouts share.
-    void dualLaneLayouts(const DisplayboardCommand &command, uint boardIndex, int boardType, int widthKind);
     QVariant algeLaneRankingLayout(DisplayboardCommand command, uint boardIndex);
     // The OSM6 and ARES result boards; board selector 0 ARES, 1 OSM6.
     QVariant osm6AresLayouts(DisplayboardCommand command, uint boardIndex, int rowSelector, int boardSelector);

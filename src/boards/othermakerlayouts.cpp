@@ -249,28 +249,6 @@ QVariant AvailableDisplayboards::algeGapLayout2(DisplayboardCommand command, uin
     return algeStaticTimeLayouts(command, boardIndex, 2);
 }
 
-// Clears the field and stops group 0's running time; draws no gap yet.
-void AvailableDisplayboards::dualLaneLayouts(const DisplayboardCommand &command, uint boardIndex, int boardType,
-                                             int widthKind)
-{
-    const RunningRace *race = runningRace();
-    if (command.group != 0 || !race || race->programType() == RunningRace::SIMPLE_STOPWATCH)
-        return;
-    switch (command.code) {
-    case DisplayboardCommand::SHOW_BIB:
-    case DisplayboardCommand::CLEAR:
-    case DisplayboardCommand::CLEAR_AFTER_STATUS:
-        clearPages(0);
-        clearRowByType(int(boardIndex), boardType, widthKind);
-        break;
-    case DisplayboardCommand::STOP_RUNNING_TIME:
-        clearPages(0);
-        break;
-    default:
-        break;
-    }
-}
-
 } // namespace UI
 } // namespace Vek3
 } // namespace Wenlo
