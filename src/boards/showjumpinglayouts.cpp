@@ -101,7 +101,6 @@ bool isResultCode(int code)
 
 constexpr int NIXEL_SUPPRESSED = 255;
 constexpr uint SIX_CHARACTERS = 1536;
-constexpr uint SEVEN_CHARACTERS = 1792;
 constexpr uint EIGHT_CHARACTERS = 2048;
 
 } // namespace
@@ -223,17 +222,11 @@ QVariant AvailableDisplayboards::nixelNumberTimePointLayout(DisplayboardCommand 
     }
     if (!isResultCode(command.code))
         return QVariant();
-    boost::optional<qint64> time;
-    Result result;
-    qint64 penalty = 0;
-    int penaltyPrecision = precisionOf(*this);
-    const boost::optional<int> board = i;
-    collectDisplayData(command, time, NIXEL_SUPPRESSED, &board, 4, int(SEVEN_CHARACTERS), result, &penalty,
-                       &penaltyPrecision, nullptr);
-    writeTimeField(lineAddress(i, 4), time, EIGHT_CHARACTERS, precisionOf(*this), 0);
+    const ShowJumping::PenaltyResult shown = ShowJumping::collectPenaltyResult(*this, command, NIXEL_SUPPRESSED, boardIndex);
+    writeTimeField(lineAddress(i, 4), shown.time, EIGHT_CHARACTERS, precisionOf(*this), 0);
     writeLine(lineAddress(i, 0), "%s", threeDigitBib(command.bibNumber.value_or(NO_BIB)).constData());
-    if (time)
-        writeTimeField(lineAddress(i, 12), penalty, SIX_CHARACTERS, penaltyPrecision, penaltyLetter());
+    if (shown.time)
+        writeTimeField(lineAddress(i, 12), shown.penalty, SIX_CHARACTERS, shown.precision, penaltyLetter());
     return QVariant();
 }
 

@@ -101,14 +101,9 @@ QVariant AvailableDisplayboards::nixelPenaltyLayout(DisplayboardCommand command,
     }
     if (!isPenaltyCode(command.code))
         return QVariant();
-    boost::optional<qint64> time;
-    Result result;
-    qint64 penalty = 0;
-    int penaltyPrecision = precisionOf(*this);
-    const boost::optional<int> board = i;
-    collectDisplayData(command, time, SUPPRESSED, &board, 0, 0, result, &penalty, &penaltyPrecision, nullptr);
-    if (time)
-        writeTimeField(lineAddress(i, 0), penalty, NINE_CHARACTERS, penaltyPrecision, penaltyLetter());
+    const ShowJumping::PenaltyResult shown = ShowJumping::collectPenaltyResult(*this, command, SUPPRESSED, boardIndex);
+    if (shown.time)
+        writeTimeField(lineAddress(i, 0), shown.penalty, NINE_CHARACTERS, shown.precision, penaltyLetter());
     return QVariant();
 }
 
