@@ -511,8 +511,14 @@ void TestCyclicHandler::wakeDuringItsOwnRunIsDropped()
     scheduler.tick(20);
     firstMayEnd.release();
     QVERIFY(entered.tryAcquire(1, WAIT_MS));
-    scheduler.tick(10);
-    QVERIFY(entered.tryAcquire(1, WAIT_MS));
+    // The next period runs it again; a period that comes while the first
+    // run is still returning is dropped like the overrun ones, so step on.
+    bool again = false;
+    for (int period = 0; period < 50 && !again; ++period) {
+        scheduler.tick(10);
+        again = entered.tryAcquire(1, 100);
+    }
+    QVERIFY(again);
     handler.stopCyclicEvent(8);
     QCOMPARE(runs.load(), 2);
 }
