@@ -508,7 +508,8 @@ void showJumpingPenalty(RunningRace &race, double penalty)
     race.prgShowJumping->phaseTimer.set(phase);
 }
 
-// A head-to-head race comparing its tracks, the R track current: bibs 1 to
+// A head-to-head race comparing its tracks, the R track current and on the
+// left: bibs 1 to
 // 4 finished at START in 41.20, 42.00, 41.20 and 0 s, bib 5 started one
 // second before START.
 void twoTrackRace(RunningRace &race, int program, uint currentTrack)
@@ -520,6 +521,7 @@ void twoTrackRace(RunningRace &race, int program, uint currentTrack)
     else
         dual = race.prgDualTimer = new PrgDualTimer(&race, &race);
     dual->currentTrack = currentTrack;
+    dual->leftTrackSideDisplayboard = currentTrack;
     race.twoLaneStateValue = 1;
     const qint64 hundredths[] = {4120, 4200, 4120, 0};
     for (qint64 bib = 1; bib <= 4; ++bib) {
