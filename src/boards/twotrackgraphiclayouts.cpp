@@ -16,32 +16,15 @@ namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
+using namespace TwoTrack;
 using namespace AthleteGraphic;
 
 namespace {
 
-constexpr uint EMPTY_TRACK = 64999;
 constexpr uint HOLD = 128;
 constexpr uint HALF = 90;
 constexpr uint MAX_SHOWN_BIB = 999;
 const char CONTEXT[] = "AvailableDisplayboards";
-
-bool finishedCouple(const DisplayboardCommand &command)
-{
-    return command.programValue1 == 2 && command.programValue2 == 2;
-}
-
-bool otherTrackStopped(const DisplayboardCommand &command)
-{
-    const boost::optional<int> &other = command.group == 0 ? command.programValue2 : command.programValue1;
-    return other && *other != 1;
-}
-
-QString twoLetters(const char *source, const TwoTrackProgram &program)
-{
-    const QByteArray format = FunctionDisplayboard::boardFormat(CONTEXT, source);
-    return QString::asprintf(format.constData(), int(program.letter(0).unicode()), int(program.letter(1).unicode()));
-}
 
 QString twoTexts(const char *source, const QString &first, const QString &second)
 {
@@ -135,7 +118,7 @@ QVariant AvailableDisplayboards::crandelTwoTrackNumberNameTimeLayout(Displayboar
     if (isLayoutQuery(command.code)) {
         if (command.code == LayoutQuery::SAMPLE_ROW2)
             return sampleTime(14, program.precision, false) + sampleTime(14, program.precision, false);
-        return characterLayoutAnswer(command.code, twoLetters("Number Name %c  Number Name %c", program), 180);
+        return characterLayoutAnswer(command.code, withLetters("Number Name %c  Number Name %c", program), 180);
     }
     Halves halves;
     if (command.programValue1 && command.programValue2
@@ -269,7 +252,7 @@ QVariant AvailableDisplayboards::crandelTwoTrackGapLayout(DisplayboardCommand co
     const uint y = 24 * boardIndex;
     if (isLayoutQuery(command.code)) {
         if (command.code == LayoutQuery::SAMPLE_ROW2)
-            return twoLetters("%c&%c&Gap", program);
+            return withLetters("%c&%c&Gap", program);
         return characterLayoutAnswer(command.code,
                                      formatted("T %s", sampleTime(11, program.precision, false), "Tempo"), 113);
     }

@@ -18,26 +18,14 @@ namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
+using namespace TwoTrack;
 using namespace CharacterLayouts;
 
 namespace {
 
 constexpr uint NINE = 0x900;
-constexpr uint EMPTY_TRACK = 64999;
 constexpr int SECOND_LINE = 9;
 const char BLANKS[] = "         ";
-
-bool finishedCouple(const DisplayboardCommand &command)
-{
-    return command.programValue1 == 2 && command.programValue2 == 2;
-}
-
-// Group 0 with track 2 still going, or group 1 with track 1 still going.
-bool otherTrackStopped(const DisplayboardCommand &command)
-{
-    const boost::optional<int> &other = command.group == 0 ? command.programValue2 : command.programValue1;
-    return other && *other != 1;
-}
 
 } // namespace
 
@@ -283,19 +271,10 @@ QVariant AvailableDisplayboards::nixelTwoTrackTimesLayout(DisplayboardCommand co
             drawTwoTrackResult(command, boardIndex, boost::none, boost::none);
         break;
     }
-    case DisplayboardCommand::SHOW_TIME_SECOND_VARIANT: {
-        if (command.displayMode == 0 || command.displayMode == Vek3Enum::SHOW_FORERUNNER)
-            break;
-        const RunningRace *race = runningRace();
-        bool counts = false;
-        for (int run = 1; race && run < command.run && !counts; ++run)
-            counts = race->getRunsForTotal(run);
-        if (!counts)
-            break;
-        command.displayMode = 0;
-        drawTwoTrackResult(command, boardIndex, boost::none, boost::none);
+    case DisplayboardCommand::SHOW_TIME_SECOND_VARIANT:
+        if (totalRunBefore(runningRace(), command))
+            drawTwoTrackResult(command, boardIndex, boost::none, boost::none);
         break;
-    }
     case DisplayboardCommand::CLEAR:
     case DisplayboardCommand::CLEAR_AFTER_STATUS:
         if (otherTrackStopped(command))

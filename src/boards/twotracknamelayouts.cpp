@@ -16,11 +16,11 @@ namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
+using namespace TwoTrack;
 using namespace CharacterLayouts;
 
 namespace {
 
-constexpr uint EMPTY_TRACK = 64999;
 constexpr int LINE = 18;
 
 bool hasAthlete(const boost::optional<uint> &bib)
@@ -63,10 +63,7 @@ QVariant AvailableDisplayboards::trackNamesLine(DisplayboardCommand command, uin
         return QVariant();
     const bool wide = width == LINE;
     if (isLayoutQuery(command.code)) {
-        const QByteArray format = boardFormat("AvailableDisplayboards", "Track Name %c|Track Name %c");
-        const QString sample = QString::asprintf(format.constData(), int(program.letter(0).unicode()),
-                                                 int(program.letter(1).unicode()));
-        return characterLayoutAnswer(command.code, sample, wide ? 46 : 28);
+        return characterLayoutAnswer(command.code, withLetters("Track Name %c|Track Name %c", program), wide ? 46 : 28);
     }
     const int b = int(boardIndex);
     switch (command.code) {

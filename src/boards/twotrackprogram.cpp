@@ -1,5 +1,7 @@
 #include "boards/twotrackprogram.h"
 
+#include "boards/functiondisplayboard.h"
+
 #include "entities/dtenum.h"
 #include "entities/psenum.h"
 #include "entities/vek3enum.h"
@@ -58,6 +60,46 @@ void TwoTrackProgram::addCarriedTimes(int run, qint64 &first, qint64 &second) co
     second += carriedTimeTrack2;
 }
 
+namespace TwoTrack {
+
+bool finishedCouple(const DisplayboardCommand &command)
+{
+    return command.programValue1 == 2 && command.programValue2 == 2;
+}
+
+bool otherTrackStopped(const DisplayboardCommand &command)
+{
+    const boost::optional<int> &other = command.group == 0 ? command.programValue2 : command.programValue1;
+    return other && *other != 1;
+}
+
+bool showsCouple(const DisplayboardCommand &command)
+{
+    return command.programValue1 == 0 && command.programValue2 == 0
+        && (command.group == 1 || (command.group == 0 && command.secondTrackBib == EMPTY_TRACK));
+}
+
+bool totalRunBefore(const RunningRace *race, DisplayboardCommand &command)
+{
+    if (command.displayMode == 0 || command.displayMode == Vek3Enum::SHOW_FORERUNNER)
+        return false;
+    for (int run = 1; race && run < command.run; ++run) {
+        if (race->getRunsForTotal(run)) {
+            command.displayMode = 0;
+            return true;
+        }
+    }
+    return false;
+}
+
+QString withLetters(const char *source, const TwoTrackProgram &program, bool translated)
+{
+    const QByteArray format =
+        translated ? FunctionDisplayboard::boardFormat("AvailableDisplayboards", source) : QByteArray(source);
+    return QString::asprintf(format.constData(), int(program.letter(0).unicode()), int(program.letter(1).unicode()));
+}
+
+} // namespace TwoTrack
 } // namespace UI
 } // namespace Vek3
 } // namespace Wenlo

@@ -3,6 +3,7 @@
 // one record. The programs keep no carried times, phase state or excluded
 // track yet: those read 0, and every run but 0 shows the gap.
 
+#include "boards/displayboardcommand.h"
 #include "race/runningrace.h"
 
 #include <QtGlobal>
@@ -45,6 +46,26 @@ struct TwoTrackProgram
     void addCarriedTimes(int run, qint64 &first, qint64 &second) const;
 };
 
+namespace TwoTrack {
+
+// The bib of an empty track.
+constexpr uint EMPTY_TRACK = 64999;
+
+// Both tracks' statuses say finished.
+bool finishedCouple(const DisplayboardCommand &command);
+// The other track's status is present and not running: track 2's for
+// group 0, track 1's otherwise.
+bool otherTrackStopped(const DisplayboardCommand &command);
+// Code 37 of both statuses 0 shows the couple on group 1, or on group 0
+// when track 2 is empty.
+bool showsCouple(const DisplayboardCommand &command);
+// Code 130 shows the times once a run before the command's counts for the
+// total; the display mode becomes 0 then.
+bool totalRunBefore(const RunningRace *race, DisplayboardCommand &command);
+// A layout text with the letters of track 1 and track 2 filled in.
+QString withLetters(const char *source, const TwoTrackProgram &program, bool translated = true);
+
+} // namespace TwoTrack
 } // namespace UI
 } // namespace Vek3
 } // namespace Wenlo

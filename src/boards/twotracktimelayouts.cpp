@@ -13,19 +13,13 @@ namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
+using namespace TwoTrack;
 using namespace AthleteGraphic;
 
 namespace {
 
 constexpr uint HOLD = 128;
 constexpr uint HALF = 90;
-
-QString twoLetters(const char *source, const TwoTrackProgram &program, bool translated)
-{
-    const QByteArray format =
-        translated ? FunctionDisplayboard::boardFormat("AvailableDisplayboards", source) : QByteArray(source);
-    return QString::asprintf(format.constData(), int(program.letter(0).unicode()), int(program.letter(1).unicode()));
-}
 
 } // namespace
 
@@ -76,7 +70,7 @@ QVariant AvailableDisplayboards::crandelTwoTrackTimeLayout(DisplayboardCommand c
     const TwoTrackProgram program(runningRace());
     if (isLayoutQuery(command.code)) {
         if (command.code == LayoutQuery::SAMPLE_ROW2)
-            return twoLetters("%c & %c", program, false);
+            return withLetters("%c & %c", program, false);
         return characterLayoutAnswer(
             command.code, QStringLiteral("T ") + sampleTime(11, program.precision, false), 75);
     }
@@ -122,7 +116,7 @@ QVariant AvailableDisplayboards::crandelTwoTrackLapTimeLayout(DisplayboardComman
     const TwoTrackProgram program(runningRace());
     if (isLayoutQuery(command.code)) {
         if (command.code == LayoutQuery::SAMPLE_ROW2)
-            return twoLetters("LAP %c & %c", program, true);
+            return withLetters("LAP %c & %c", program, true);
         return characterLayoutAnswer(command.code, formatted("T %s", sampleTime(11, program.precision, false), "Time"),
                                      75);
     }

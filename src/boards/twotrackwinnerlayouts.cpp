@@ -15,55 +15,14 @@ namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
+using namespace TwoTrack;
 using namespace AthleteGraphic;
 
 namespace {
 
-constexpr uint EMPTY_TRACK = 64999;
 constexpr uint HOLD = 128;
 constexpr uint HALF = 90;
 constexpr uint WIDE_HALF = 180;
-const char CONTEXT[] = "AvailableDisplayboards";
-
-bool finishedCouple(const DisplayboardCommand &command)
-{
-    return command.programValue1 == 2 && command.programValue2 == 2;
-}
-
-bool otherTrackStopped(const DisplayboardCommand &command)
-{
-    const boost::optional<int> &other = command.group == 0 ? command.programValue2 : command.programValue1;
-    return other && *other != 1;
-}
-
-QString twoLetters(const char *source, const TwoTrackProgram &program)
-{
-    const QByteArray format = FunctionDisplayboard::boardFormat(CONTEXT, source);
-    return QString::asprintf(format.constData(), int(program.letter(0).unicode()), int(program.letter(1).unicode()));
-}
-
-// Code 37 of both statuses 0 shows the couple on group 1, or on group 0
-// when track 2 is empty.
-bool showsCouple(const DisplayboardCommand &command)
-{
-    return command.programValue1 == 0 && command.programValue2 == 0
-        && (command.group == 1 || (command.group == 0 && command.secondTrackBib == EMPTY_TRACK));
-}
-
-// Code 130 shows the times once a run before the command's counts for the
-// total; the display mode becomes 0 then.
-bool totalRunBefore(const RunningRace *race, DisplayboardCommand &command)
-{
-    if (command.displayMode == 0 || command.displayMode == Vek3Enum::SHOW_FORERUNNER)
-        return false;
-    for (int run = 1; race && run < command.run; ++run) {
-        if (race->getRunsForTotal(run)) {
-            command.displayMode = 0;
-            return true;
-        }
-    }
-    return false;
-}
 
 } // namespace
 
@@ -75,7 +34,7 @@ QVariant AvailableDisplayboards::crandelTwoTrackNameTimeLayout(DisplayboardComma
     if (isLayoutQuery(command.code)) {
         if (command.code == LayoutQuery::SAMPLE_ROW2)
             return sampleTime(14, program.precision, false) + sampleTime(14, program.precision, false);
-        return characterLayoutAnswer(command.code, twoLetters("Name %c & Name %c", program), 180);
+        return characterLayoutAnswer(command.code, withLetters("Name %c & Name %c", program), 180);
     }
     if (program.twoTrack && !program.isShowGap(command.run)
         && command.logicalChannel == DisplayboardCommand::STOP_CHANNEL
@@ -182,7 +141,7 @@ QVariant AvailableDisplayboards::crandelTwoTrackNamesLayout(DisplayboardCommand 
     if (isLayoutQuery(command.code)) {
         if (command.code == LayoutQuery::SAMPLE_ROW2)
             return text("(Graphic)");
-        return characterLayoutAnswer(command.code, twoLetters("Name %c & Name %c", program), 70);
+        return characterLayoutAnswer(command.code, withLetters("Name %c & Name %c", program), 70);
     }
     const int type = boardTypeOf(command);
     const uint y = 24 * boardIndex;
