@@ -301,6 +301,57 @@ protected:
 
     // Two-track layouts.
     static std::vector<OwnLayout> twoTrackLayouts();
+    QVariant nixelTwoTrackTimesLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant nixelTwoTrackNumbersLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant nixelGapRunningGapLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant crandelTwoTrackGapLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant crandelTwoTrackNumberNameTimeLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant crandelTwoTrackLapLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant crandelTwoTrackTimeLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant crandelTwoTrackLapTimeLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant nixelTrackNamesLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant nixelTrackNamesWideLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant nixelFirstTrackNameLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant nixelSecondTrackNameLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant nixelSecondTrackNumberTimeLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant crandelFirstTrackNumberTimeLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant crandelSecondTrackNumberTimeLayout(DisplayboardCommand command, uint boardIndex);
+    // Both track names on a Nixel line, each in a half width wide.
+    QVariant trackNamesLine(DisplayboardCommand command, uint boardIndex, int width);
+    // One track's name over a whole Nixel line.
+    QVariant trackNameLine(DisplayboardCommand command, uint boardIndex, int track);
+    // One track's number and time on a graphic band, drawn for group.
+    QVariant trackNumberTimeBand(DisplayboardCommand command, uint boardIndex, int group);
+    QVariant crandelTwoTrackNameTimeLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant crandelTwoTrackNamesLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant crandelTwoTrackTimesLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant crandelTrackTwoTimeLayout(DisplayboardCommand command, uint boardIndex);
+    // The result line of both tracks in the lower half of a graphic band,
+    // track 1 from x1 and track 2 from x2: the winner and the gap, SAMETIME
+    // or both times once both finished; the faster time and the gap while
+    // compared; else the group's own time. Answers false when it drew
+    // nothing.
+    bool drawTwoTrackLowerLine(const DisplayboardCommand &command, uint boardIndex, int boardType, uint x1, uint x2,
+                               bool compared);
+    // The application keeps no event queue per track yet: both read empty.
+    bool trackEventsWaiting(int group) const;
+    // Layouts that answer nothing, not even the catalogue's questions,
+    // outside the two-track races.
+    static bool isTwoTrackOnly(int layoutId, int program);
+    // The times of both tracks' bibs, nothing drawn; none for a track
+    // without a time.
+    std::pair<boost::optional<qint64>, boost::optional<qint64>> twoTrackTimes(const DisplayboardCommand &command,
+                                                                               uint boardIndex);
+    // Both tracks' result on a two-line character board: the winner word
+    // and the gap, both times, or SAMETIME; times collected when not given.
+    void drawTwoTrackResult(const DisplayboardCommand &command, uint boardIndex, boost::optional<qint64> first,
+                            boost::optional<qint64> second);
+    // The gap between the tracks at position 0 once both have finished.
+    void drawTwoTrackGap(DisplayboardCommand command, uint boardIndex);
+    // Whether the application's software timer counts.
+    bool softwareTimerCounting(int index) const;
+    // The code of the group's current command; 0 without one.
+    int currentCommandCode(int group);
 
     // Swimming layouts.
     static std::vector<OwnLayout> swimmingLayouts();

@@ -282,8 +282,9 @@ public:
     void drawTwoLaneResult(int line, const boost::optional<qint64> &redTime, const boost::optional<qint64> &blueTime);
     // --- rank, number and gap cells of the graphic ranking entries (rankgapcells.cpp)
     // The rank cell at x 0, font 2: R and the rank, L and a lap number, or
-    // R and blanks; labels translated in context.
-    void drawRankCell(int boardType, uint y, uint mode, int kind, int number, const char *context);
+    // R and blanks; labels translated in context. The two-track halves put
+    // it at x.
+    void drawRankCell(int boardType, uint y, uint mode, int kind, int number, const char *context, uint x = 0);
     // The number cell at x 40, font 2: the label and the value, or the
     // label and blanks.
     void drawNumberCell(int boardType, uint y, uint mode, const QString &label, const boost::optional<int> &value);

@@ -39,7 +39,8 @@ bool sameRow(const FunctionDisplayboard::RankingPtr &a, const FunctionDisplayboa
 
 } // namespace
 
-void FunctionDisplayboard::drawRankCell(int boardType, uint y, uint mode, int kind, int number, const char *context)
+void FunctionDisplayboard::drawRankCell(int boardType, uint y, uint mode, int kind, int number, const char *context,
+                                        uint x)
 {
     QString text;
     if (kind == 1 && number >= 1 && number <= LAP_LIMIT)
@@ -49,7 +50,7 @@ void FunctionDisplayboard::drawRankCell(int boardType, uint y, uint mode, int ki
             + QString::asprintf("%3.1u", uint(number));
     else
         text = QCoreApplication::translate(context, "R", "Rank") + blankDigit() + QStringLiteral("   ");
-    drawCell(*this, boardType, RANK_X, y, mode, text);
+    drawCell(*this, boardType, RANK_X + x, y, mode, text);
 }
 
 void FunctionDisplayboard::drawNumberCell(int boardType, uint y, uint mode, const QString &label,

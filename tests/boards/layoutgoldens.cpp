@@ -22,7 +22,10 @@
 #include "models/rankingslistmodelex.h"
 #include "models/groupslistmodelex.h"
 #include "models/startinglistslistmodelex.h"
+#include "entities/dtenum.h"
+#include "entities/psenum.h"
 #include "programs/dualtimer/prgdualtimer.h"
+#include "programs/parallelslalom/prgparallelslalom.h"
 #include "programs/showjumping/prgshowjumping.h"
 #include "programs/swimming/prgswimming.h"
 #include "race/runningrace.h"
@@ -581,6 +584,29 @@ void speedRace(RunningRace &race, const QString &unit)
     }
 }
 
+// A head-to-head race comparing its tracks, the R track current and on the
+// left: bibs 1 to 4 finished at START in 41.20, 42.00, 41.20 and 0 s, bib 5
+// started one second before START.
+void twoTrackRace(RunningRace &race, int program, uint currentTrack)
+{
+    race.setProgramType(RunningRace::ProgramType(program));
+    PrgBaseDual *dual = nullptr;
+    if (program == RunningRace::PARALLEL_SLALOM)
+        dual = race.prgParallelSlalom = new PrgParallelSlalom(&race, &race);
+    else
+        dual = race.prgDualTimer = new PrgDualTimer(&race, &race);
+    race.prgBaseDual = dual;
+    dual->currentTrack = currentTrack;
+    dual->leftTrackSideDisplayboard = currentTrack;
+    race.twoLaneStateValue = 1;
+    const qint64 hundredths[] = {4120, 4200, 4120, 0};
+    for (qint64 bib = 1; bib <= 4; ++bib) {
+        addStart(race, bib, START - hundredths[bib - 1] * SECOND / 100);
+        addFinish(race, bib, START);
+    }
+    addStart(race, 5, START - SECOND);
+}
+
 using Fixture = std::function<void(RunningRace &)>;
 
 const std::map<QString, Fixture> &fixtures()
@@ -683,6 +709,25 @@ const std::map<QString, Fixture> &fixtures()
              race.setProgramType(RunningRace::SINGLE_START);
              race.groupsModel->addGroup(1, 0, 0, QStringLiteral("Juniors %s\x1b"), 1, 99, false);
          }},
+        // The dual timer and the parallel slalom of twoTrackRace; "swapped"
+        // has the B track current, "sametime" starts without a start.
+        {QStringLiteral("dualtimer"),
+         [](RunningRace &race) { twoTrackRace(race, RunningRace::DUAL_TIMER, Vek3Enum::QPISTA_R); }},
+        {QStringLiteral("swapped"),
+         [](RunningRace &race) { twoTrackRace(race, RunningRace::DUAL_TIMER, Vek3Enum::QPISTA_B); }},
+        {QStringLiteral("slalom"),
+         [](RunningRace &race) { twoTrackRace(race, RunningRace::PARALLEL_SLALOM, Vek3Enum::QPISTA_R); }},
+        {QStringLiteral("sametime"),
+         [](RunningRace &race) {
+             twoTrackRace(race, RunningRace::PARALLEL_SLALOM, Vek3Enum::QPISTA_R);
+             race.prgParallelSlalom->startMode = PSEnum::START_NON_PRESENTE;
+         }},
+        // A dual timer in its quad-skating configuration.
+        {QStringLiteral("quad"),
+         [](RunningRace &race) {
+             twoTrackRace(race, RunningRace::DUAL_TIMER, Vek3Enum::QPISTA_R);
+             race.prgDualTimer->configuration = DTEnum::CONFIGURATIONE_PATTINAGGIO_QUAD;
+         }},
         // A swimming race with nothing timed.
         {QStringLiteral("swimming"), [](RunningRace &race) { race.setProgramType(RunningRace::SWIMMING); }},
         // Bib 7 as in "finished", timed to the thousandth.
@@ -699,7 +744,7 @@ const std::map<QString, Fixture> &fixtures()
         // The same heat with the lanes numbered from 0.
         {QStringLiteral("heatfrom0"), [](RunningRace &race) { swimmingHeat(race, true); }},
         // A parallel slalom with nothing timed.
-        {QStringLiteral("slalom"), [](RunningRace &race) { race.setProgramType(RunningRace::PARALLEL_SLALOM); }},
+        {QStringLiteral("slalomidle"), [](RunningRace &race) { race.setProgramType(RunningRace::PARALLEL_SLALOM); }},
         // A dual timer whose fourth item shows bib 44.
         {QStringLiteral("dualbibs"),
          [](RunningRace &race) {

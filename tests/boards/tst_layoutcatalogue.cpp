@@ -96,14 +96,14 @@ QString nameElsewhere(const CatalogueRow &row, const Context &context)
     return QString();
 }
 
+bool namesSecondTrack(const CatalogueRow &row);
+
 QVariant expectedName(const CatalogueRow &row, const Context &context)
 {
     if (row.name.isEmpty())
         return QVariant();
     const QString other = nameElsewhere(row, context);
-    // Layout 26 (and its twin) shows the second track and names it.
-    const bool second = row.elsewhere.contains(QStringLiteral("second track's letter")) || row.id == 26
-        || innerId(row) == 26;
+    const bool second = row.elsewhere.contains(QStringLiteral("second track's letter")) || namesSecondTrack(row);
     if (!other.isEmpty())
         return filledName(other, second);
     if (row.name == QLatin1String("see below"))
@@ -111,12 +111,43 @@ QVariant expectedName(const CatalogueRow &row, const Context &context)
     return filledName(row.name, second);
 }
 
+// The id whose layout answers for row: the inner id of a twin.
+int ownId(const CatalogueRow &row)
+{
+    return innerId(row) >= 0 ? innerId(row) : row.id;
+}
+
+// The two-track layouts' own descriptions hold over the table: some answer
+// nothing outside the two-track races (layout 22 also serves swimming)...
+bool silentOutsideTwoTrack(const CatalogueRow &row, const Context &context)
+{
+    if (context.program == 3 || context.program == 6)
+        return false;
+    const int id = ownId(row);
+    return (id == 22 && context.program != 5) || id == 25 || (id >= 237 && id <= 240);
+}
+
+// ...more are not offered to the quad-skating dual timer...
+bool notInQuadSkating(const CatalogueRow &row)
+{
+    static const QList<int> ids{20, 25, 27, 30, 31, 104, 105, 106, 225, 226, 237, 238, 239, 240};
+    return ids.contains(ownId(row));
+}
+
+// ...and some name the second track alone.
+bool namesSecondTrack(const CatalogueRow &row)
+{
+    static const QList<int> ids{26, 240, 241, 313};
+    return ids.contains(ownId(row));
+}
+
 QVariant expectedPrograms(const CatalogueRow &row, const Context &context)
 {
     if (row.programs.isEmpty())
         return QVariant();
     if (context.program == 6 && context.configuration == DTEnum::CONFIGURATIONE_PATTINAGGIO_QUAD
-        && row.elsewhere.contains(QStringLiteral("6 in configuration 2: offered in no program type")))
+        && (row.elsewhere.contains(QStringLiteral("6 in configuration 2: offered in no program type"))
+            || notInQuadSkating(row)))
         return QVariantList();
     QString written = row.programs;
     if (written.endsWith(QStringLiteral(" (5 in swimming)"))) {
@@ -244,6 +275,12 @@ void TestLayoutCatalogue::answers()
     for (const Context &context : CONTEXTS) {
         enter(context);
         const QByteArray where = QByteArray(context.label) + " id " + QByteArray::number(id);
+        if (silentOutsideTwoTrack(written, context)) {
+            for (const int code : {33, 34, 35, 36, 38, 46})
+                QVERIFY2(ask(id, code).isNull(), where.constData());
+            QVERIFY2(ask(id, 40) == QVariant(QVariantList()), where.constData());
+            continue;
+        }
         QVERIFY2(ask(id, 32) == textOrNull(family), where.constData());
         QVERIFY2(ask(id, 36) == textOrNull(kind), where.constData());
         QVERIFY2(ask(id, 33) == textOrNull(elements), where.constData());

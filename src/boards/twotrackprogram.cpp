@@ -1,0 +1,105 @@
+#include "boards/twotrackprogram.h"
+
+#include "boards/functiondisplayboard.h"
+
+#include "entities/dtenum.h"
+#include "entities/psenum.h"
+#include "entities/vek3enum.h"
+#include "programs/dualtimer/prgdualtimer.h"
+#include "programs/parallelslalom/prgparallelslalom.h"
+
+namespace Wenlo {
+namespace Vek3 {
+namespace UI {
+
+TwoTrackProgram::TwoTrackProgram(const RunningRace *race)
+{
+    if (!race)
+        return;
+    programType = race->programType();
+    precision = int(race->timePrecision());
+    displayMode = int(race->displayMode());
+    currentRun = race->currentRun();
+    if (programType == RunningRace::PARALLEL_SLALOM) {
+        twoTrack = true;
+        dual = race->prgParallelSlalom;
+        withoutStart = race->prgParallelSlalom && race->prgParallelSlalom->startMode == PSEnum::START_NON_PRESENTE;
+    } else if (programType == RunningRace::DUAL_TIMER) {
+        twoTrack = true;
+        dual = race->prgDualTimer;
+        const int configuration = race->prgDualTimer ? race->prgDualTimer->configuration.load() : 0;
+        quadSkating = configuration == DTEnum::CONFIGURATIONE_PATTINAGGIO_QUAD;
+        rally = configuration == DTEnum::CONFIGURATIONE_RALLY;
+    }
+    if (dual)
+        currentTrackFlag = dual->currentTrack;
+}
+
+QChar TwoTrackProgram::letter(int track) const
+{
+    return dual ? dual->getTrackLetter(track) : QChar();
+}
+
+QString TwoTrackProgram::name(int track) const
+{
+    return dual ? dual->getTrackColorString(track) : QString();
+}
+
+bool TwoTrackProgram::isShowGap(int run) const
+{
+    // The programs keep no gap switch yet: every run but 0 shows the gap.
+    return run != 0;
+}
+
+void TwoTrackProgram::addCarriedTimes(int run, qint64 &first, qint64 &second) const
+{
+    if (programType != RunningRace::PARALLEL_SLALOM || !withoutStart || displayMode != Vek3Enum::SHOW_TOTAL
+        || run < 2 || phaseState != 0)
+        return;
+    first += carriedTimeTrack1;
+    second += carriedTimeTrack2;
+}
+
+namespace TwoTrack {
+
+bool finishedCouple(const DisplayboardCommand &command)
+{
+    return command.programValue1 == 2 && command.programValue2 == 2;
+}
+
+bool otherTrackStopped(const DisplayboardCommand &command)
+{
+    const boost::optional<int> &other = command.group == 0 ? command.programValue2 : command.programValue1;
+    return other && *other != 1;
+}
+
+bool showsCouple(const DisplayboardCommand &command)
+{
+    return command.programValue1 == 0 && command.programValue2 == 0
+        && (command.group == 1 || (command.group == 0 && command.secondTrackBib == EMPTY_TRACK));
+}
+
+bool totalRunBefore(const RunningRace *race, DisplayboardCommand &command)
+{
+    if (command.displayMode == 0 || command.displayMode == Vek3Enum::SHOW_FORERUNNER)
+        return false;
+    for (int run = 1; race && run < command.run; ++run) {
+        if (race->getRunsForTotal(run)) {
+            command.displayMode = 0;
+            return true;
+        }
+    }
+    return false;
+}
+
+QString withLetters(const char *source, const TwoTrackProgram &program, bool translated)
+{
+    const QByteArray format =
+        translated ? FunctionDisplayboard::boardFormat("AvailableDisplayboards", source) : QByteArray(source);
+    return QString::asprintf(format.constData(), int(program.letter(0).unicode()), int(program.letter(1).unicode()));
+}
+
+} // namespace TwoTrack
+} // namespace UI
+} // namespace Vek3
+} // namespace Wenlo

@@ -1,0 +1,71 @@
+#pragma once
+// What the two-track layouts read of the race's head-to-head program, in
+// one record. The programs keep no carried times, phase state or excluded
+// track yet: those read 0, and every run but 0 shows the gap.
+
+#include "boards/displayboardcommand.h"
+#include "race/runningrace.h"
+
+#include <QtGlobal>
+
+namespace Wenlo {
+namespace Vek3 {
+namespace UI {
+
+class PrgBaseDual;
+
+struct TwoTrackProgram
+{
+    explicit TwoTrackProgram(const RunningRace *race);
+
+    // The race's program type; -1 without a race.
+    int programType = -1;
+    // A parallel slalom or dual timer race.
+    bool twoTrack = false;
+    PrgBaseDual *dual = nullptr;
+    // A parallel slalom started without a start (equal times show SAMETIME).
+    bool withoutStart = false;
+    // The dual timer's quad-skating configuration (no two-track layout is offered).
+    bool quadSkating = false;
+    bool rally = false;
+    uint currentTrackFlag = 0;
+    uint excludedTrackFlag = 0;
+    int phaseState = 0;
+    qint64 carriedTimeTrack1 = 0;
+    qint64 carriedTimeTrack2 = 0;
+    int precision = 2;
+    int displayMode = 0;
+    uint currentRun = 0;
+
+    // The letter and the name of track 0 or 1.
+    QChar letter(int track) const;
+    QString name(int track) const;
+    bool isShowGap(int run) const;
+    // With display mode total in the parallel slalom without a start, from
+    // run 2 on and outside a phase, the carried times count.
+    void addCarriedTimes(int run, qint64 &first, qint64 &second) const;
+};
+
+namespace TwoTrack {
+
+// The bib of an empty track.
+constexpr uint EMPTY_TRACK = 64999;
+
+// Both tracks' statuses say finished.
+bool finishedCouple(const DisplayboardCommand &command);
+// The other track's status is present and not running: track 2's for
+// group 0, track 1's otherwise.
+bool otherTrackStopped(const DisplayboardCommand &command);
+// Code 37 of both statuses 0 shows the couple on group 1, or on group 0
+// when track 2 is empty.
+bool showsCouple(const DisplayboardCommand &command);
+// Code 130 shows the times once a run before the command's counts for the
+// total; the display mode becomes 0 then.
+bool totalRunBefore(const RunningRace *race, DisplayboardCommand &command);
+// A layout text with the letters of track 1 and track 2 filled in.
+QString withLetters(const char *source, const TwoTrackProgram &program, bool translated = true);
+
+} // namespace TwoTrack
+} // namespace UI
+} // namespace Vek3
+} // namespace Wenlo
