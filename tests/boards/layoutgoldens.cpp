@@ -504,6 +504,43 @@ void showJumpingPenalty(RunningRace &race, double penalty)
     race.prgShowJumping->phaseTimer.set(phase);
 }
 
+// A swimming heat in run 1 over four lengths, bibs 1 to 4 timed and ranked
+// as addRanking has them: lane 3 bib 1 (rank 1), lane 1 bib 2 (rank 2),
+// lane 2 bib 4 (rank and place 10), lane 5 bib 3 (place 3, no rank), lane 6
+// bib 20 without a time (place 4); 8 lanes, the heat finished. lapMode: the
+// heat counts laps and sides, the swimmers are at length 2 of 4, lane 3
+// has not touched its side yet.
+void swimmingHeat(RunningRace &race, bool fromZero, bool lapMode)
+{
+    race.setProgramType(RunningRace::SWIMMING);
+    race.prgSwimming = new PrgSwimming(&race, &race);
+    PrgSwimming &swimming = *race.prgSwimming;
+    swimming.laneCount = 8;
+    swimming.isLaneFromZero = fromZero;
+    swimming.isLapMode = lapMode;
+    swimming.isSideMode = lapMode;
+    addRanking(race);
+    struct Lane
+    {
+        int lane, bib, rank, place;
+    };
+    const Lane lanes[] = {{3, 1, 1, 1}, {1, 2, 2, 2}, {2, 4, 10, 10}, {5, 3, 0, 3}, {6, 20, 0, 4}};
+    PrgSwimming::HeatLanes heat;
+    for (const Lane &l : lanes) {
+        PrgSwimming::HeatLane &entry = heat.at(std::size_t(l.lane - 1));
+        entry.bib = l.bib;
+        entry.rank = l.rank;
+        entry.place = l.place;
+        entry.lastChannel = lapMode ? 2 : int(Vek3Enum::QSTOP);
+        entry.sideLaps[0] = lapMode ? 2 : 4;
+        entry.sideFlags[0] = PrgSwimming::SIDE_PRESENT | PrgSwimming::SIDE_TAKEN
+            | (lapMode && l.lane != 3 ? PrgSwimming::SIDE_TEST : 0);
+    }
+    swimming.heatTable.set({{1, heat}});
+    const int channel = lapMode ? 2 : int(Vek3Enum::QSTOP);
+    swimming.heatLengths.set({{1, PrgSwimming::HeatLengths{lapMode ? 2 : 4, 4, channel, int(Vek3Enum::QSTOP)}}});
+}
+
 using Fixture = std::function<void(RunningRace &)>;
 
 const std::map<QString, Fixture> &fixtures()
@@ -588,6 +625,18 @@ const std::map<QString, Fixture> &fixtures()
          }},
         // A swimming race with nothing timed.
         {QStringLiteral("swimming"), [](RunningRace &race) { race.setProgramType(RunningRace::SWIMMING); }},
+        // The swimming heat of swimmingHeat, lanes from 1, from 0, and in lap mode.
+        {QStringLiteral("heat"), [](RunningRace &race) { swimmingHeat(race, false, false); }},
+        {QStringLiteral("heatfrom0"), [](RunningRace &race) { swimmingHeat(race, true, false); }},
+        {QStringLiteral("heatlaps"), [](RunningRace &race) { swimmingHeat(race, false, true); }},
+        // A swimming heat before its first arrival; bib 7 started one
+        // second before START.
+        {QStringLiteral("heatrunning"),
+         [](RunningRace &race) {
+             race.setProgramType(RunningRace::SWIMMING);
+             race.prgSwimming = new PrgSwimming(&race, &race);
+             addStart(race, 7, START - SECOND);
+         }},
     };
     return all;
 }

@@ -264,8 +264,12 @@ void TestLayoutCatalogue::answers()
     // the question on to it.
     const int inner = innerId(written);
     const QString innerBuild = inner >= 0 ? rows.at(inner).builtAs : QString();
-    // The ranked places 137 to 139 draw on both groups and answer both.
-    const bool bothGroups = (id >= 137 && id <= 139) || (inner >= 137 && inner <= 139);
+    // The ranked places 137 to 139 and the swimming time with rolling ranks
+    // 60 to 63 draw on both groups and answer both.
+    const auto answersBoth = [](int layout) {
+        return (layout >= 137 && layout <= 139) || (layout >= 60 && layout <= 63);
+    };
+    const bool bothGroups = answersBoth(id) || answersBoth(inner);
     if (!bothGroups && (written.builtAs.isEmpty() || (inner >= 0 && innerBuild.isEmpty()))) {
         race().setProgramType(0);
         QVERIFY(ask(id, 32, 1).isNull());
