@@ -191,16 +191,14 @@ QVariant AvailableDisplayboards::crandelRankingAndLaneLayout(DisplayboardCommand
     switch (command.code) {
     case DisplayboardCommand::SHOW_TIME: {
         RankingsListModelEx *rankings = rankingsModel();
-        if (!rankings || rankings->getRankingCount() < n)
-            break;
         const PrgSwimming::HeatLanes lanes = heat(*swimming, command.run);
-        const int lane = laneInPlace(lanes, uint(n), command.bibNumber.value_or(0));
+        const int lane = rankedPlaceLane(rankings ? rankings->getRankingCount() : 0, lanes, n,
+                                         command.bibNumber.value_or(0));
         if (lane == 0)
             break;
-        const PrgSwimming::HeatLane &e = entry(lanes, lane);
-        const int side = swimming->getLaneSide(command.run, lane) & 1;
-        if (!sideMode && (e.sideFlags.at(std::size_t(side)) & PrgSwimming::SIDE_NOT_RANKED)
-            && command.logicalChannel != FINISH)
+        const LaneState state = laneState(*swimming, lanes, command.run, lane);
+        const PrgSwimming::HeatLane &e = state.entry;
+        if (!sideMode && (state.flags & PrgSwimming::SIDE_NOT_RANKED) && command.logicalChannel != FINISH)
             break;
         const PrgSwimming::HeatLengths heatLengths = lengths(*swimming, command.run);
         command.bibNumber = uint(e.bib);

@@ -71,29 +71,6 @@ int rankingCount(AvailableDisplayboards &board)
     return rankings ? rankings->getRankingCount() : 0;
 }
 
-// The state of a lane that the lane rows read.
-struct LaneState
-{
-    PrgSwimming::HeatLane entry;
-    int side = 0;
-    int flags = 0;
-    uint shown = 0;
-    bool timed = false;
-    bool sideTest = false;
-};
-
-LaneState laneState(const PrgSwimming &swimming, const PrgSwimming::HeatLanes &lanes, int run, int lane)
-{
-    LaneState state;
-    state.entry = entry(lanes, lane);
-    state.side = swimming.getLaneSide(run, lane) & 1;
-    state.flags = state.entry.sideFlags.at(std::size_t(state.side));
-    state.shown = uint(swimming.getValueFromLaneNumber(lane));
-    state.timed = isTimed(state.flags);
-    state.sideTest = swimming.isLaneSideFlagged(run, lane);
-    return state;
-}
-
 // Whether a timed lane's result is shown: in lap mode always, otherwise at
 // the length being swum, once the ranking holds rows and the length is
 // ranked or the command is for the finish.

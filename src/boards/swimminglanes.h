@@ -69,6 +69,37 @@ inline int laneInPlace(const PrgSwimming::HeatLanes &lanes, uint place, uint bib
     return 0;
 }
 
+// What the layouts read of a lane: its entry, the side its swimmer is on,
+// its flag word there, its number as shown and the side test.
+struct LaneState
+{
+    PrgSwimming::HeatLane entry;
+    int side = 0;
+    int flags = 0;
+    uint shown = 0;
+    bool timed = false;
+    bool sideTest = false;
+};
+
+inline LaneState laneState(const PrgSwimming &swimming, const PrgSwimming::HeatLanes &lanes, int run, int lane)
+{
+    LaneState state;
+    state.entry = entry(lanes, lane);
+    state.side = swimming.getLaneSide(run, lane) & 1;
+    state.flags = state.entry.sideFlags.at(std::size_t(state.side));
+    state.shown = uint(swimming.getValueFromLaneNumber(lane));
+    state.timed = isTimed(state.flags);
+    state.sideTest = swimming.isLaneSideFlagged(run, lane);
+    return state;
+}
+
+// The lane that took place in the heat of run, with bib when bib is not
+// 0, while the ranking holds place rows; 0 otherwise.
+inline int rankedPlaceLane(int rankingRows, const PrgSwimming::HeatLanes &lanes, int place, uint bib)
+{
+    return rankingRows < place ? 0 : laneInPlace(lanes, uint(place), bib);
+}
+
 inline QString text(const char *source, const char *disambiguation = nullptr)
 {
     return QCoreApplication::translate("AvailableDisplayboards", source, disambiguation);

@@ -417,24 +417,23 @@ QVariant AvailableDisplayboards::charBoardRankingLayouts(DisplayboardCommand com
     switch (command.code) {
     case DisplayboardCommand::SHOW_TIME: {
         RankingsListModelEx *rankings = rankingsModel();
-        if (!rankings || rankings->getRankingCount() < n)
-            break;
         const PrgSwimming::HeatLanes lanes = heat(*swimming, command.run);
-        const int lane = laneInPlace(lanes, uint(n), command.bibNumber.value_or(0));
+        const int lane = rankedPlaceLane(rankings ? rankings->getRankingCount() : 0, lanes, n,
+                                         command.bibNumber.value_or(0));
         if (lane == 0)
             break;
-        const PrgSwimming::HeatLane &e = entry(lanes, lane);
-        const int side = swimming->getLaneSide(command.run, lane) & 1;
+        const LaneState state = laneState(*swimming, lanes, command.run, lane);
+        const PrgSwimming::HeatLane &e = state.entry;
+        const int side = state.side;
         const PrgSwimming::HeatLengths heatLengths = lengths(*swimming, command.run);
-        if (!lapMode && (e.sideFlags.at(std::size_t(side)) & PrgSwimming::SIDE_NOT_RANKED)
-            && command.logicalChannel != FINISH)
+        if (!lapMode && (state.flags & PrgSwimming::SIDE_NOT_RANKED) && command.logicalChannel != FINISH)
             break;
         command.bibNumber = uint(e.bib);
         const QByteArray noTime = SwimmingLanes::text("R   L             ", "Ranking & Lane").toLatin1();
         if (lapMode) {
             const int lap = e.sideLaps.at(std::size_t(side));
             command.logicalChannel = lap == heatLengths.last ? FINISH : lap;
-            if (command.logicalChannel != FINISH && !swimming->isLaneSideFlagged(command.run, lane)) {
+            if (command.logicalChannel != FINISH && !state.sideTest) {
                 writeLine(lineAddress(n, 0), "%s", noTime.constData());
                 break;
             }
