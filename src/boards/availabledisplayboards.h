@@ -355,6 +355,57 @@ protected:
 
     // Swimming layouts.
     static std::vector<OwnLayout> swimmingLayouts();
+    QVariant laneTimeLayout1(DisplayboardCommand command, uint boardIndex);
+    QVariant laneTimeLayout2(DisplayboardCommand command, uint boardIndex);
+    QVariant laneTimeLayout4(DisplayboardCommand command, uint boardIndex);
+    QVariant laneRankLayout1(DisplayboardCommand command, uint boardIndex);
+    QVariant laneRankLayout2(DisplayboardCommand command, uint boardIndex);
+    QVariant laneRankLayout4(DisplayboardCommand command, uint boardIndex);
+    QVariant rankingLayout1(DisplayboardCommand command, uint boardIndex);
+    QVariant rankingLayout2(DisplayboardCommand command, uint boardIndex);
+    QVariant rankingLayout4(DisplayboardCommand command, uint boardIndex);
+    // The Nixel swimming boards of 1, 2 or 4 lines: the lane of the
+    // command's swimmer, one lane per board, one place per board.
+    QVariant charBoardLaneLayouts(DisplayboardCommand command, uint boardIndex, int lines);
+    QVariant charBoardLaneRankLayouts(DisplayboardCommand command, uint boardIndex, int lines);
+    QVariant charBoardRankingLayouts(DisplayboardCommand command, uint boardIndex, int lines);
+    // What a Nixel swimming board answers of itself; renderer 0 lane,
+    // 1 lane rank, 2 ranking; spaced: the ranking samples of other groups.
+    QVariant swimmingBoardAnswer(int code, uint boardIndex, int renderer, int lines, bool spaced);
+    // The swimmer's name on the second half of a 4-line board.
+    void swimmingBoardName(int displayMode, int bib, int run, uint boardIndex);
+    // The time of command drawn at the board's time field.
+    bool swimmingBoardTime(const DisplayboardCommand &command, uint boardIndex, int lines);
+    // One lane, one place per band of a Crandel board.
+    QVariant crandelLaneAndRankingLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant crandelRankingAndLaneLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant crandelLaneRowLayout1(DisplayboardCommand command, uint boardIndex);
+    QVariant crandelLaneRowLayout2(DisplayboardCommand command, uint boardIndex);
+    QVariant crandelLaneGroupLayout1x2(DisplayboardCommand command, uint boardIndex);
+    QVariant crandelLaneGroupLayout2x2(DisplayboardCommand command, uint boardIndex);
+    QVariant crandelLaneGroupLayout1x3(DisplayboardCommand command, uint boardIndex);
+    QVariant crandelLaneGroupLayout2x3(DisplayboardCommand command, uint boardIndex);
+    QVariant crandelRankingLayout1x2(DisplayboardCommand command, uint boardIndex);
+    QVariant crandelRankingLayout2x2(DisplayboardCommand command, uint boardIndex);
+    QVariant crandelRankingLayout1x3(DisplayboardCommand command, uint boardIndex);
+    QVariant crandelRankingLayout2x3(DisplayboardCommand command, uint boardIndex);
+    // Lanes and places in the bands of a Crandel board, 90 units wide
+    // (width 1) or 180 with the name (width 2): one lane per band, two or
+    // three lanes per band, two or three places per band.
+    QVariant crandelLaneRowLayouts(DisplayboardCommand command, uint boardIndex, int width);
+    QVariant crandelLaneGroupLayouts(DisplayboardCommand command, uint boardIndex, int width, int perBand);
+    QVariant crandelRankingLayouts(DisplayboardCommand command, uint boardIndex, int width, int perBand);
+    QVariant crandelTimeRollingTwoRanksLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant crandelTimeRollingThreeRanksLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant crandelTimeRollingTwoRanksWideLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant crandelTimeRollingThreeRanksWideLayout(DisplayboardCommand command, uint boardIndex);
+    // The swimmer's time on group 0 and the heat's rolling ranking on
+    // group 1, in the form of layout 60 to 63.
+    QVariant crandelSwimmingRollingLayouts(DisplayboardCommand command, uint boardIndex, int layout);
+    enum LaneRowsKind { LANE_ROW, LANE_GROUPS, PLACES_OF_TWO, PLACES_OF_THREE };
+    // What those bands answer of themselves; first and last are the band's
+    // first and last lane or place.
+    QVariant crandelLaneRowsAnswer(int code, int width, int kind, uint first, uint last);
 
     // Other makers' layouts.
     static std::vector<OwnLayout> otherMakerLayouts();

@@ -607,6 +607,43 @@ void twoTrackRace(RunningRace &race, int program, uint currentTrack)
     addStart(race, 5, START - SECOND);
 }
 
+// A swimming heat of eight lanes in run 1 over four lengths, bibs 1 to 4 timed and ranked
+// as addRanking has them: lane 3 bib 1 (rank 1), lane 1 bib 2 (rank 2),
+// lane 2 bib 4 (rank and place 10), lane 5 bib 3 (place 3, no rank), lane 6
+// bib 20 without a time (place 4); 8 lanes, the heat finished. lapMode: the
+// heat counts laps and sides, the swimmers are at length 2 of 4, lane 3
+// has not touched its side yet.
+void swimmingLaneHeat(RunningRace &race, bool fromZero, bool lapMode)
+{
+    race.setProgramType(RunningRace::SWIMMING);
+    race.prgSwimming = new PrgSwimming(&race, &race);
+    PrgSwimming &swimming = *race.prgSwimming;
+    swimming.laneCount = 8;
+    swimming.isLaneFromZero = fromZero;
+    swimming.isLapMode = lapMode;
+    swimming.isSideMode = lapMode;
+    addRanking(race);
+    struct Lane
+    {
+        int lane, bib, rank, place;
+    };
+    const Lane lanes[] = {{3, 1, 1, 1}, {1, 2, 2, 2}, {2, 4, 10, 10}, {5, 3, 0, 3}, {6, 20, 0, 4}};
+    PrgSwimming::HeatLanes heat;
+    for (const Lane &l : lanes) {
+        PrgSwimming::HeatLane &entry = heat.at(std::size_t(l.lane - 1));
+        entry.bib = l.bib;
+        entry.rank = l.rank;
+        entry.place = l.place;
+        entry.lastChannel = lapMode ? 2 : int(Vek3Enum::QSTOP);
+        entry.sideLaps[0] = lapMode ? 2 : 4;
+        entry.sideFlags[0] = PrgSwimming::SIDE_PRESENT | PrgSwimming::SIDE_TAKEN
+            | (lapMode && l.lane != 3 ? PrgSwimming::SIDE_TEST : 0);
+    }
+    swimming.heatTable.set({{1, heat}});
+    const int channel = lapMode ? 2 : int(Vek3Enum::QSTOP);
+    swimming.heatLengths.set({{1, PrgSwimming::HeatLengths{lapMode ? 2 : 4, 4, channel, int(Vek3Enum::QSTOP)}}});
+}
+
 using Fixture = std::function<void(RunningRace &)>;
 
 const std::map<QString, Fixture> &fixtures()
@@ -780,6 +817,18 @@ const std::map<QString, Fixture> &fixtures()
         {QStringLiteral("speedunit4"), [](RunningRace &race) { speedRace(race, QStringLiteral("km/h")); }},
         {QStringLiteral("speedunit2"), [](RunningRace &race) { speedRace(race, QStringLiteral("ms")); }},
         {QStringLiteral("speedunitformat"), [](RunningRace &race) { speedRace(race, QStringLiteral("%s%n")); }},
+        // The swimming heat of swimmingLaneHeat, lanes from 1, from 0, and in lap mode.
+        {QStringLiteral("laneheat"), [](RunningRace &race) { swimmingLaneHeat(race, false, false); }},
+        {QStringLiteral("laneheatfrom0"), [](RunningRace &race) { swimmingLaneHeat(race, true, false); }},
+        {QStringLiteral("laneheatlaps"), [](RunningRace &race) { swimmingLaneHeat(race, false, true); }},
+        // A swimming heat before its first arrival; bib 7 started one
+        // second before START.
+        {QStringLiteral("heatrunning"),
+         [](RunningRace &race) {
+             race.setProgramType(RunningRace::SWIMMING);
+             race.prgSwimming = new PrgSwimming(&race, &race);
+             addStart(race, 7, START - SECOND);
+         }},
     };
     return all;
 }

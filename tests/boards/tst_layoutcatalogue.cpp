@@ -301,10 +301,11 @@ void TestLayoutCatalogue::answers()
     // the question on to it.
     const int inner = innerId(written);
     const QString innerBuild = inner >= 0 ? rows.at(inner).builtAs : QString();
-    // The ranked places 137 to 139, the rolling ranks, the stored positions
-    // and the gap layouts answer both groups.
+    // The ranked places 137 to 139, the rolling ranks, the stored positions,
+    // the gap layouts and the swimming time with rolling ranks 60 to 63
+    // answer both groups.
     const auto answersBoth = [](int layout) {
-        return (layout >= 137 && layout <= 139) || (layout >= 64 && layout <= 71) || (layout >= 231 && layout <= 234)
+        return (layout >= 137 && layout <= 139) || (layout >= 60 && layout <= 71) || (layout >= 231 && layout <= 234)
             || layout == 36 || layout == 94 || layout == 101;
     };
     const bool bothGroups = answersBoth(id) || answersBoth(inner);

@@ -171,6 +171,18 @@ void TestLayoutGoldens::goldens_data()
     const QDir dir(QFINDTESTDATA("goldens"));
     const QStringList files = dir.entryList({QStringLiteral("*.tsv")}, QDir::Files, QDir::Name);
     QVERIFY2(!files.isEmpty(), qPrintable(dir.path()));
+    // DRAVO_GOLDENS_SHARD "k/n" keeps every n-th row from the k-th on.
+    int shard = 0;
+    int shards = 1;
+    const QString shardText = qEnvironmentVariable("DRAVO_GOLDENS_SHARD");
+    if (!shardText.isEmpty()) {
+        const QStringList parts = shardText.split(QLatin1Char('/'));
+        QVERIFY2(parts.size() == 2, qPrintable(shardText));
+        shard = parts.at(0).toInt();
+        shards = parts.at(1).toInt();
+        QVERIFY2(shards > 0 && shard >= 0 && shard < shards, qPrintable(shardText));
+    }
+    int rowIndex = 0;
     for (const QString &name : files) {
         QFile file(dir.filePath(name));
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -181,6 +193,8 @@ void TestLayoutGoldens::goldens_data()
             const QString line = in.readLine();
             ++lineNumber;
             if (line.trimmed().isEmpty() || line.startsWith(QLatin1Char('#')))
+                continue;
+            if (rowIndex++ % shards != shard)
                 continue;
             QStringList row = line.split(QLatin1Char('\t'));
             const QString tag = QStringLiteral("%1:%2 %3").arg(name.chopped(4)).arg(lineNumber).arg(row.value(COMMENT));

@@ -84,9 +84,55 @@ public:
         Entities::EntityPtr<Entities::Event> lastEvent;
         // The lane's lap count.
         int lap = 0;
+        // Rank = value % 10 (0 meaning 10); 0: no rank.
+        int rank = 0;
+        // The logical channel of the lane's last arrival.
+        int lastChannel = 0;
+        // Per pool side: the length the swimmer last touched there and the
+        // lane's flag word there (SIDE_* bits).
+        std::array<int, 2> sideLaps{};
+        std::array<int, 2> sideFlags{};
     };
+    // Lane flag bits of a pool side.
+    static constexpr int SIDE_PRESENT = 0x1;
+    static constexpr int SIDE_TAKEN = 0x2;
+    static constexpr int SIDE_TEST = 0x4;
+    static constexpr int SIDE_ARRIVED = 0x10;
+    static constexpr int SIDE_NOT_RANKED = 0x2000;
     using HeatLanes = std::array<HeatLane, 10>;
     Guarded<QMap<int, HeatLanes>> heatTable;
+    // The lengths of a heat, the one being swum and the last one, and the
+    // logical channels of the current and the final arrival.
+    struct HeatLengths
+    {
+        int current = 0;
+        int last = 0;
+        int currentChannel = 0;
+        int finalChannel = 0;
+    };
+    Guarded<QMap<int, HeatLengths>> heatLengths;
+    // Laps are shown as the swimmers touch at either side.
+    std::atomic<bool> isLapMode{false};
+    // Arrivals count per pool side.
+    std::atomic<bool> isSideMode{false};
+    // The lane's flag word on the side its swimmer is on; 0 for a lane
+    // outside 1 to 10.
+    int laneSideFlags(int run, int lane) const
+    {
+        if (lane < 1 || lane > 10)
+            return 0;
+        const int side = getLaneSide(run, lane);
+        return heatTable.read([&](const QMap<int, HeatLanes> &table) {
+            return table.value(run).at(std::size_t(lane - 1)).sideFlags.at(std::size_t(side & 1));
+        });
+    }
+    // The side test: the lane's flag word on its side is tested and its
+    // length ranked.
+    bool isLaneSideFlagged(int run, int lane) const
+    {
+        const int flags = laneSideFlags(run, lane);
+        return (flags & SIDE_TEST) && !(flags & SIDE_NOT_RANKED);
+    }
     std::atomic<bool> isReady{true};
     // Laps are counted: a lane on another lap than the leader's is not shown.
     std::atomic<bool> isLapCounted{false};
