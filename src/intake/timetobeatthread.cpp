@@ -156,7 +156,10 @@ bool TimeToBeatThread::compute(State &state, int bib, qint64 runningTime) const
     }
     if (!leader)
         leader = toBeat;
-    const std::array<RankingPtr, 3> items{ahead, toBeat, leader};
+    std::array<RankingPtr, 3> items;
+    items[ROW_AHEAD] = ahead;
+    items[ROW_TO_BEAT] = toBeat;
+    items[LEADER] = leader;
     const bool changed = !position || items != state.items;
     state.items = items;
     state.position = unsigned(p);

@@ -934,6 +934,7 @@ private:
     void printRaceHeader();
     void clearProgramNames();
     void createProgramObject();
+    void showStopWorkerBibOnBoards();
     void printProgramNameAndUnlockLines(bool printHeader);
     void createListModels();
     void applyProgramConfiguration();

@@ -36,6 +36,8 @@
 #include "models/rundefinitionslistmodelex.h"
 #include "models/startinglistslistmodelex.h"
 #include "models/veknetlistmodel.h"
+#include "programs/singlestart/prgsinglestart.h"
+#include "programs/singlestart/stopthread.h"
 #include "printouts/printer.h"
 #include "race/cyclichandlerex.h"
 #include "race/racelogging.h"
@@ -227,6 +229,7 @@ void RunningRace::createProgramObject()
         prgPsegStart = new PrgSingleStart(this);
         (type == SINGLE_START ? prgSingleStart : prgGroupStart) = prgPsegStart;
         publish(QStringLiteral("prgPsegStart"), prgPsegStart);
+        showStopWorkerBibOnBoards();
         break;
     case PC_ONLINE:
         prgPcOnline = new PrgPcOnline(this);
@@ -271,6 +274,23 @@ void RunningRace::createProgramObject()
     default:
         break;
     }
+}
+
+// Re-enabled boards rebuild the single-start display from the bib at the
+// finish line; its worker exists once the program's page is up.
+void RunningRace::showStopWorkerBibOnBoards()
+{
+    RunningDisplayboard *board = displayboard.load();
+    if (!board)
+        return;
+    const QPointer<PrgSingleStart> program = prgPsegStart;
+    board->programStates.stopWorkerBib = [program]() -> boost::optional<RunningDisplayboard::StopWorkerBib> {
+        const StopThread *stop = program ? program->getStopThread() : nullptr;
+        const int bib = stop ? stop->stopNumber.load() : 0;
+        if (bib <= 0)
+            return boost::none;
+        return RunningDisplayboard::StopWorkerBib{uint(bib), stop->stopRun.load()};
+    };
 }
 
 void RunningRace::printProgramNameAndUnlockLines(bool printHeader)
@@ -396,7 +416,7 @@ void RunningRace::registerNewRace()
 
 void RunningRace::resumeForerunnerMode(bool print)
 {
-    if (RunningDisplayboard *board = displayboard)
+    if (RunningDisplayboard *board = displayboard.load())
         board->clear(true, false);
     emit isForerunnerEnabledChanged(true);
     if (!print || !printer)
@@ -487,7 +507,7 @@ void RunningRace::closeThreads()
 
 void RunningRace::clearBoardsForClosing()
 {
-    RunningDisplayboard *board = displayboard;
+    RunningDisplayboard *board = displayboard.load();
     if (!board)
         return;
     QMutexLocker first(&board->commandGroup(0).mutex);
@@ -559,6 +579,8 @@ void RunningRace::deleteProgramObject()
 {
     // QML must not see a name of a program object that is gone.
     clearProgramNames();
+    if (RunningDisplayboard *board = displayboard.load())
+        board->programStates.stopWorkerBib = RunningDisplayboard::ProgramStates().stopWorkerBib;
     visitProgram([](auto &program) { delete &program; });
     prgPsegStart = prgSingleStart = prgGroupStart = nullptr;
     prgPcOnline = nullptr;

@@ -5,11 +5,11 @@
 #include "testmain.h"
 
 #include "logcapture.h"
-
 #include "startlinefixture.h"
 
 #include "app/application.h"
 #include "app/utils.h"
+#include "boards/runningdisplayboard.h"
 #include "biz/rankingsbiz.h"
 #include "entities/ranking.h"
 #include "entities/vek3enum.h"
@@ -81,6 +81,7 @@ private slots:
     void startAndFinishGiveNetTimeAndRank();
     void trainingRaceRanksEveryFinish();
     void editOfTheShownAthleteReachesTheFinishLine();
+    void reenabledBoardsShowTheBibAtTheFinishLine();
 };
 
 void TestFinishLine::init()
@@ -106,6 +107,25 @@ void TestFinishLine::startAndFinishGiveNetTimeAndRank()
     QCOMPARE(finish->getFlag() & 4, qint64(4));
     QCOMPARE(finish->getTicks(), boost::optional<qint64>(START_TICKS + NET_TICKS));
     QTRY_VERIFY(!rank.isEmpty() && rank.last().at(0).toString() == QStringLiteral("1"));
+}
+
+// Boards cleared and re-enabled come back with the athlete on course, taken
+// from the finish line's worker.
+void TestFinishLine::reenabledBoardsShowTheBibAtTheFinishLine()
+{
+    StartLine line;
+    QVERIFY(line.idle());
+    line.impulse(START_TICKS);
+    QTRY_COMPARE(int(line.program().stopThread->stopNumber), 1);
+    RunningDisplayboard &board = *line.open().race().displayboard.load();
+    board.clear(true);
+    line.clearRecords();
+    board.reenable(false, true);
+    const QStringList sequence = line.boardSequence();
+    QCOMPARE(sequence.size(), 2);
+    for (const QString &command : sequence)
+        QVERIFY2(command.startsWith(QLatin1String("512:1/1/")) || command.startsWith(QLatin1String("37:1/1/")),
+                 qPrintable(sequence.join(QLatin1Char(' '))));
 }
 
 // Starts and finishes pressed on the timing keys of a training race, which
