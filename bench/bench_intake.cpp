@@ -91,7 +91,6 @@ class IntakeRun
 public:
     IntakeRun(IntakeTest::IntakeFixture &fixture, IntakeTest::StoringWorker &worker, SteppedTickClock &ticks)
         : m_fixture(fixture)
-        , m_worker(worker)
         , m_ticks(ticks)
     {
         // The intake beeps right after it has put an input away, on its own
@@ -187,7 +186,6 @@ public:
 
 private:
     IntakeTest::IntakeFixture &m_fixture;
-    IntakeTest::StoringWorker &m_worker;
     SteppedTickClock &m_ticks;
     qint64 m_base = 0;
     std::vector<qint64> m_sentAt;

@@ -47,7 +47,6 @@ using EventPtr = Entities::EntityPtr<Entities::Event>;
 
 namespace {
 
-constexpr qint64 SECOND = 50000;
 constexpr int RUNS = 3;
 
 std::atomic<long> statements{0};

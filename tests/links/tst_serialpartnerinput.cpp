@@ -127,7 +127,7 @@ private:
     void feed(const SerialPort &port, const QByteArray &bytes);
     QByteArrayList writes();
     int eventCount() const { return m_open->race()->eventsModel->rowCount(); }
-    Entities::EntityPtr<Entities::Event> event(int row) const { return m_open->race()->eventsModel->get(row); }
+    Entities::EntityPtr<Entities::Event> storedEvent(int row) const { return m_open->race()->eventsModel->get(row); }
 
     std::unique_ptr<RaceTest::OpenRace> m_open;
     std::unique_ptr<SerialPathFinder> m_reader;
@@ -255,8 +255,8 @@ void TestSerialPartnerInput::handheldBibRestartsTheAthlete()
     while (Utils::takeMessage(0, 0)) {
     }
     feed(PCA, outputControl('T', 12, 1, 1, '0', "0000000000", '0', 20));
-    QVERIFY(event(0)->getFlag() & ANN_FLAG);
-    QVERIFY(!(event(1)->getFlag() & ANN_FLAG));
+    QVERIFY(storedEvent(0)->getFlag() & ANN_FLAG);
+    QVERIFY(!(storedEvent(1)->getFlag() & ANN_FLAG));
     const auto message = Utils::takeMessage(0, 0);
     QVERIFY(message);
     QCOMPARE(message->code, 9);
@@ -310,9 +310,9 @@ void TestSerialPartnerInput::timeRecords()
 {
     feed(PCA, timeRecord('A', 7, "255", "   ", "001"));
     QCOMPARE(eventCount(), 1);
-    QCOMPARE(event(0)->getBibNumber(), qint64(7));
-    QVERIFY(event(0)->getFlag() & NA_FLAG);
-    QCOMPARE(event(0)->getPhysicalChannel(), qint64(217));
+    QCOMPARE(storedEvent(0)->getBibNumber(), qint64(7));
+    QVERIFY(storedEvent(0)->getFlag() & NA_FLAG);
+    QCOMPARE(storedEvent(0)->getPhysicalChannel(), qint64(217));
 
     feed(PCA, timeRecord('0', 8, "255", "   ", "999"));
     QCOMPARE(eventCount(), 1);
@@ -327,7 +327,7 @@ void TestSerialPartnerInput::radioModemBlankPhysicalChannel()
     serial().setOutputProtocol(SerialEnum::RADIO_MODEM_PROTOCOL);
     feed(PCA, timeRecord('0', 9, "255", "   ", "001"));
     QCOMPARE(eventCount(), 1);
-    QCOMPARE(event(0)->getPhysicalChannel(), qint64(0));
+    QCOMPARE(storedEvent(0)->getPhysicalChannel(), qint64(0));
 }
 
 void TestSerialPartnerInput::algeTimeLines()
@@ -336,10 +336,10 @@ void TestSerialPartnerInput::algeTimeLines()
     feed(PCA, "SST 0012 c1  12:34:56.1234 00");
     feed(PCA, "SST 0013  C3 12:34:57.0000 00");
     QCOMPARE(eventCount(), 2);
-    QCOMPARE(event(0)->getBibNumber(), qint64(12));
-    QCOMPARE(event(0)->getLogicalChannel(), qint64(Vek3Enum::QSTOP));
-    QCOMPARE(event(1)->getBibNumber(), qint64(13));
-    QCOMPARE(event(1)->getLogicalChannel(), qint64(2));
+    QCOMPARE(storedEvent(0)->getBibNumber(), qint64(12));
+    QCOMPARE(storedEvent(0)->getLogicalChannel(), qint64(Vek3Enum::QSTOP));
+    QCOMPARE(storedEvent(1)->getBibNumber(), qint64(13));
+    QCOMPARE(storedEvent(1)->getLogicalChannel(), qint64(2));
 }
 
 void TestSerialPartnerInput::printerLineStopsAtTheBuffersEnd()

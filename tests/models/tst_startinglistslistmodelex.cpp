@@ -76,10 +76,10 @@ private slots:
         PreparationFixture fixture;
         for (qint64 bib = 1; bib <= 5; ++bib)
             fixture.addRow(bib, 1, bib);
-        RaceFile::addEvent(fixture.idRace(), DravoTest::EventSeed{0, 1, 1, 0, 0});
-        RaceFile::addEvent(fixture.idRace(), DravoTest::EventSeed{1, 2, 1, 0, 32});
-        RaceFile::addEvent(fixture.idRace(), DravoTest::EventSeed{2, 3, 1, 0, 32768});
-        RaceFile::addEvent(fixture.idRace(), DravoTest::EventSeed{3, 4, 1, 1, 0});
+        RaceFile::addEvent(fixture.idRace(), DravoTest::EventSeed{0, 1, 1, 0, 0, {}, {}});
+        RaceFile::addEvent(fixture.idRace(), DravoTest::EventSeed{1, 2, 1, 0, 32, {}, {}});
+        RaceFile::addEvent(fixture.idRace(), DravoTest::EventSeed{2, 3, 1, 0, 32768, {}, {}});
+        RaceFile::addEvent(fixture.idRace(), DravoTest::EventSeed{3, 4, 1, 1, 0, {}, {}});
         StartingListModel all(&fixture.race());
         StartingListModel next(&fixture.race(), 1, true);
         QAbstractItemModelTester tester(&next);

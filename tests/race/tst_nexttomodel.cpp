@@ -361,7 +361,8 @@ void TestNextToModel::getNextToAnswersDuringABurst()
     QDeadlineTimer deadline(30000);
     qint64 bib = 100;
     while (!answered && !deadline.hasExpired()) {
-        addEvent(++bib, 0, 1000 * bib, START_BIT_FLAG);
+        ++bib;
+        addEvent(bib, 0, 1000 * bib, START_BIT_FLAG);
         QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
     }
     QVERIFY(answered);
