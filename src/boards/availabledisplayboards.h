@@ -85,6 +85,7 @@ protected:
     QVariant vNixLedNarrowNumberTimeRankLayout(DisplayboardCommand command, uint boardIndex);
     QVariant vNixLedNarrowNumTimeLayout(DisplayboardCommand command, uint boardIndex);
     QVariant nixelGroupNameLayout(DisplayboardCommand command, uint boardIndex);
+    QVariant nixelBestTimeLayout(DisplayboardCommand command, uint boardIndex);
     // What a character layout answers of itself: its samples (35, 38) and,
     // on code 46, its height added to the total and raised to the maximum.
     QVariant characterLayoutAnswer(int code, const QVariant &sample, int height);
@@ -101,10 +102,17 @@ protected:
     // stops the group's pages and answers false.
     bool startCharacterRunningTime(const DisplayboardCommand &command, uint boardIndex,
                                    void (CyclicDisplayboard::*page)(uint), int value, int group);
+    // As startCharacterRunningTime with value 0; when nothing runs the
+    // 9-character row is blanked.
+    void startShortRunningLine(const DisplayboardCommand &command, uint boardIndex,
+                               void (CyclicDisplayboard::*page)(uint), int group = 0);
     QVariant nixelRankedPlace(DisplayboardCommand command, uint boardIndex, int place);
     QVariant numberTimeLine(DisplayboardCommand command, uint boardIndex, bool rankForm);
     QVariant rankTimeLine(DisplayboardCommand command, uint boardIndex, bool lettered);
     QVariant nameLine(DisplayboardCommand command, uint boardIndex, bool groupName);
+    // The best time shown beside the command's bib: the leader of the
+    // finish ranking, or of the lap's in a single start that ranks laps.
+    RankingPtr bestTimeRow(const DisplayboardCommand &command);
     // The vNix LED number-and-time row in the 16-pixel band at y.
     QVariant vNixLedNumberTimeRow(DisplayboardCommand command, uint boardIndex, uint y, bool rankForm);
     void writeSpeedLine(uint boardIndex, const boost::optional<double> &speed, const boost::optional<uint> &bib);
@@ -113,11 +121,13 @@ protected:
     // The result row of the vNix number-and-time layouts; y is the LED band.
     void drawNumberTimeResult(const DisplayboardCommand &command, int boardType, uint boardIndex, uint y);
     // Codes 64 and 66 end group 0's running times and clear the row with
-    // clearRow, code 513 ends them; false for any other code.
-    bool endRunningLine(int code, uint boardIndex, void (FunctionDisplayboard::*clearRow)(int));
+    // clearRow, code 513 ends them; false for any other code. keep: the
+    // running times go on (a two-track status that keeps its time).
+    bool endRunningLine(int code, uint boardIndex, void (FunctionDisplayboard::*clearRow)(int), bool keep = false);
     // What the number-and-time layouts answer of themselves: "123 " and a
-    // 5-character time sample, height 19.
-    QVariant numberTimeAnswer(int code, bool digitsOnly);
+    // 5-character time sample, height 19; with splits, code 45 registers
+    // the split.
+    QVariant numberTimeAnswer(int code, bool digitsOnly, bool splits = false);
     // Lets the running displayboard follow each timed result with code 131.
     void registerSplitPause();
     // Turns a group display into a clear unless group 0 shows groups; false

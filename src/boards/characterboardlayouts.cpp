@@ -25,18 +25,6 @@ namespace {
 
 constexpr int NAME_LINE_WIDTH = 9;
 
-bool isTwoTrack(const RunningRace *race)
-{
-    const int kind = race ? race->programType() : -1;
-    return kind == RunningRace::PARALLEL_SLALOM || kind == RunningRace::DUAL_TIMER;
-}
-
-// In the two-track programs a status of 1 keeps the track's running time.
-bool keepsTrackTime(const RunningRace *race, const boost::optional<int> &status)
-{
-    return isTwoTrack(race) && status && *status == 1;
-}
-
 } // namespace
 
 std::vector<AvailableDisplayboards::OwnLayout> AvailableDisplayboards::characterBoardLayouts()
@@ -68,6 +56,7 @@ std::vector<AvailableDisplayboards::OwnLayout> AvailableDisplayboards::character
         {224, &AvailableDisplayboards::nixelLapCounterLayout},
         {230, &AvailableDisplayboards::vNixLedNarrowNumTimeLayout},
         {299, &AvailableDisplayboards::vNixLedNarrowNumberTimeRankLayout},
+        {302, &AvailableDisplayboards::nixelBestTimeLayout},
         {306, &AvailableDisplayboards::nixelGroupNameLayout},
     };
 }
@@ -130,16 +119,26 @@ bool AvailableDisplayboards::startCharacterRunningTime(const DisplayboardCommand
     return false;
 }
 
-bool AvailableDisplayboards::endRunningLine(int code, uint boardIndex, void (FunctionDisplayboard::*clearRow)(int))
+void AvailableDisplayboards::startShortRunningLine(const DisplayboardCommand &command, uint boardIndex,
+                                                   void (CyclicDisplayboard::*page)(uint), int group)
+{
+    if (!startCharacterRunningTime(command, boardIndex, page, 0, group))
+        clearRowShort(int(boardIndex));
+}
+
+bool AvailableDisplayboards::endRunningLine(int code, uint boardIndex, void (FunctionDisplayboard::*clearRow)(int),
+                                            bool keep)
 {
     switch (code) {
     case DisplayboardCommand::CLEAR:
     case DisplayboardCommand::CLEAR_AFTER_STATUS:
-        clearPages(0);
+        if (!keep)
+            clearPages(0);
         (this->*clearRow)(int(boardIndex));
         return true;
     case DisplayboardCommand::STOP_RUNNING_TIME:
-        clearPages(0);
+        if (!keep)
+            clearPages(0);
         return true;
     default:
         return false;
@@ -159,8 +158,9 @@ QVariant AvailableDisplayboards::nixelRunningTimeLayout(DisplayboardCommand comm
 {
     if (command.group != 0)
         return QVariant();
-    RunningRace *race = runningRace();
-    const bool keep = keepsTrackTime(race, command.programValue2);
+    const bool keep = keepsTrackTime(runningRace(), command.programValue2);
+    if (endRunningLine(command.code, boardIndex, &FunctionDisplayboard::clearRowShort, keep))
+        return QVariant();
     switch (command.code) {
     case DisplayboardCommand::SHOW_BIB:
     case DisplayboardCommand::SHOW_TIME:
@@ -176,22 +176,14 @@ QVariant AvailableDisplayboards::nixelRunningTimeLayout(DisplayboardCommand comm
         break;
     }
     case DisplayboardCommand::START_RUNNING_TIME:
-        if (!startCharacterRunningTime(command, boardIndex, &CyclicDisplayboard::runningTimePage1, 0, 0)) {
-            clearRowShort(int(boardIndex));
-        }
+        startShortRunningLine(command, boardIndex, &CyclicDisplayboard::runningTimePage1);
         break;
     case DisplayboardCommand::CLEAR_TRACKS:
         clearPages(0);
         if (!keep)
             clearPages(0);
         break;
-    case DisplayboardCommand::STOP_RUNNING_TIME:
-        if (!keep)
-            clearPages(0);
-        break;
-    case DisplayboardCommand::CLEAR:
     case DisplayboardCommand::CLEAR_TWO_TRACKS:
-    case DisplayboardCommand::CLEAR_AFTER_STATUS:
     case DisplayboardCommand::CLEAR_NO_NAME:
         if (!keep)
             clearPages(0);
@@ -216,9 +208,7 @@ QVariant AvailableDisplayboards::nixelSecondTrackTimeLayout(DisplayboardCommand 
         showCharacterTime(command, boardIndex, 0);
         break;
     case DisplayboardCommand::START_RUNNING_TIME:
-        if (!startCharacterRunningTime(command, boardIndex, &CyclicDisplayboard::runningTimePage2, 0, 1)) {
-            clearRowShort(int(boardIndex));
-        }
+        startShortRunningLine(command, boardIndex, &CyclicDisplayboard::runningTimePage2, 1);
         break;
     case DisplayboardCommand::STOP_RUNNING_TIME:
         if (stops(command.programValue1))
@@ -257,9 +247,7 @@ QVariant AvailableDisplayboards::nixelTimeSplitLapLayout(DisplayboardCommand com
         showCharacterTime(command, boardIndex, 0);
         break;
     case DisplayboardCommand::START_RUNNING_TIME:
-        if (!startCharacterRunningTime(command, boardIndex, &CyclicDisplayboard::runningTimePage1, 0, 0)) {
-            clearRowShort(int(boardIndex));
-        }
+        startShortRunningLine(command, boardIndex, &CyclicDisplayboard::runningTimePage1);
         break;
     default:
         return characterLayoutAnswer(command.code, characterSampleTime(9), 14);
@@ -286,9 +274,7 @@ QVariant AvailableDisplayboards::nixelPointTimeLayout(DisplayboardCommand comman
         break;
     }
     case DisplayboardCommand::START_RUNNING_TIME:
-        if (!startCharacterRunningTime(command, boardIndex, &CyclicDisplayboard::runningTimePage16, 0, 0)) {
-            clearRowShort(int(boardIndex));
-        }
+        startShortRunningLine(command, boardIndex, &CyclicDisplayboard::runningTimePage16);
         break;
     case DisplayboardCommand::CLEAR_TWO_TRACKS:
         clearPages(0);

@@ -51,6 +51,13 @@ inline QByteArray threeDigitBib(uint bib)
     return bib <= 999 ? QByteArray::number(bib).rightJustified(3, ' ') : QByteArrayLiteral("---");
 }
 
+// In the two-track programs a status of 1 keeps the track's running time.
+inline bool keepsTrackTime(const RunningRace *race, const boost::optional<int> &status)
+{
+    const int kind = race ? race->programType() : -1;
+    return (kind == RunningRace::PARALLEL_SLALOM || kind == RunningRace::DUAL_TIMER) && status && *status == 1;
+}
+
 inline int precisionOf(const RunningRace *race)
 {
     return race ? int(race->timePrecision()) : int(Vek3Enum::TIME_PRECISION_CEN);

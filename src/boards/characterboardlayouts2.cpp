@@ -7,7 +7,9 @@
 #include "entities/event.h"
 #include "entities/vek3enum.h"
 #include "models/eventslistmodelex.h"
+#include "models/rankingslistmodelex.h"
 #include "models/result.h"
+#include "programs/singlestart/prgsinglestart.h"
 #include "race/runningrace.h"
 
 #include <QCoreApplication>
@@ -29,8 +31,13 @@ constexpr int RANKED_PLACE_LAYOUT = 137;
 
 } // namespace
 
-QVariant AvailableDisplayboards::numberTimeAnswer(int code, bool digitsOnly)
+QVariant AvailableDisplayboards::numberTimeAnswer(int code, bool digitsOnly, bool splits)
 {
+    if (code == DisplayboardCommand::REGISTER_SPLIT) {
+        if (splits)
+            registerSplitPause();
+        return QVariant();
+    }
     return characterLayoutAnswer(
         code, sampleWith(QStringLiteral("123 %s"), sampleTime(5, precisionOf(runningRace()), digitsOnly)), 19);
 }
@@ -49,20 +56,15 @@ QVariant AvailableDisplayboards::nixelNumberTimeRankLayout(DisplayboardCommand c
 // the split registration and draws the lettered rank header on code 131.
 QVariant AvailableDisplayboards::numberTimeLine(DisplayboardCommand command, uint boardIndex, bool rankForm)
 {
-    if (command.group != 0)
+    const bool keep = !rankForm && keepsTrackTime(runningRace(), command.programValue2);
+    if (command.group != 0 || endRunningLine(command.code, boardIndex, &FunctionDisplayboard::clearRowShort, keep))
         return QVariant();
-    RunningRace *race = runningRace();
-    const int precision = precisionOf(race);
+    const int precision = precisionOf(runningRace());
     const bool cen = precision == int(Vek3Enum::TIME_PRECISION_CEN);
     const int column = cen ? 3 : 4;
     const uint widthCode = cen ? 0x600u : 0x500u;
     const uint bib = bibToShow(command.bibNumber);
     const int i = int(boardIndex);
-    // In the two-track programs a status of 1 keeps the track's running time.
-    const bool keep = !rankForm
-        && (race && (race->programType() == RunningRace::PARALLEL_SLALOM
-                     || race->programType() == RunningRace::DUAL_TIMER))
-        && command.programValue2 && *command.programValue2 == 1;
     switch (command.code) {
     case DisplayboardCommand::SHOW_BIB:
     case DisplayboardCommand::SHOW_TIME:
@@ -109,28 +111,12 @@ QVariant AvailableDisplayboards::numberTimeLine(DisplayboardCommand command, uin
         }
         break;
     case DisplayboardCommand::START_RUNNING_TIME:
-        if (!startCharacterRunningTime(command, boardIndex, &CyclicDisplayboard::runningTimePage7, 0, 0)) {
-            clearRowShort(i);
-        }
+        startShortRunningLine(command, boardIndex, &CyclicDisplayboard::runningTimePage7);
         writeLine(lineAddress(i, 0), "%s",
                   command.displayMode == Vek3Enum::SHOW_GROUP ? "   " : threeDigitBib(bib).constData());
         break;
-    case DisplayboardCommand::CLEAR:
-    case DisplayboardCommand::CLEAR_AFTER_STATUS:
-        if (!keep)
-            clearPages(0);
-        clearRowShort(i);
-        break;
-    case DisplayboardCommand::STOP_RUNNING_TIME:
-        if (!keep)
-            clearPages(0);
-        break;
-    case DisplayboardCommand::REGISTER_SPLIT:
-        if (rankForm)
-            registerSplitPause();
-        break;
     default:
-        return numberTimeAnswer(command.code, isTimeWithoutPoint && rankForm);
+        return numberTimeAnswer(command.code, isTimeWithoutPoint && rankForm, rankForm);
     }
     return QVariant();
 }
@@ -270,6 +256,44 @@ QVariant AvailableDisplayboards::nameLine(DisplayboardCommand command, uint boar
         break;
     default:
         return characterLayoutAnswer(command.code, groupName ? layoutText("Group") : layoutText("Name"), 23);
+    }
+    return QVariant();
+}
+
+AvailableDisplayboards::RankingPtr AvailableDisplayboards::bestTimeRow(const DisplayboardCommand &command)
+{
+    RankingsListModelEx *rankings = rankingsModel();
+    if (!rankings || !command.bibNumber || *command.bibNumber == 0)
+        return RankingPtr();
+    int channel = command.logicalChannel;
+    if (channel == DisplayboardCommand::NO_LOGICAL_CHANNEL)
+        channel = int(rankings->rankLogicalChannel());
+    // Only a single start that ranks its laps shows a lap's best time.
+    const RunningRace *race = runningRace();
+    if (!race || !race->prgSingleStart || !race->prgSingleStart->getIsShowRankLap())
+        channel = DisplayboardCommand::STOP_CHANNEL;
+    RankingPtr leader;
+    resolveRankAndRows(optionalInt(command.bibNumber), channel, int(rankings->rankRun()), command.groupIndex,
+                       nullptr, nullptr, &leader, nullptr, nullptr);
+    return leader;
+}
+
+QVariant AvailableDisplayboards::nixelBestTimeLayout(DisplayboardCommand command, uint boardIndex)
+{
+    if (command.group != 0)
+        return QVariant();
+    switch (command.code) {
+    case DisplayboardCommand::SHOW_BIB:
+    case DisplayboardCommand::SHOW_TIME:
+    case DisplayboardCommand::START_RUNNING_TIME:
+        drawRankEntryBlank(int(boardIndex), 0, bestTimeRow(command), NIXEL, 0, 0);
+        break;
+    case DisplayboardCommand::CLEAR:
+    case DisplayboardCommand::CLEAR_AFTER_STATUS:
+        clearRowShort(int(boardIndex));
+        break;
+    default:
+        return characterLayoutAnswer(command.code, layoutText("Time"), 24);
     }
     return QVariant();
 }

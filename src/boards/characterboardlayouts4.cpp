@@ -202,12 +202,8 @@ QVariant AvailableDisplayboards::vNixLedNumberTimeRow(DisplayboardCommand comman
     case DisplayboardCommand::STOP_RUNNING_TIME:
         clearPages(0);
         break;
-    case DisplayboardCommand::REGISTER_SPLIT:
-        if (rankForm)
-            registerSplitPause();
-        break;
     default:
-        return numberTimeAnswer(command.code, false);
+        return numberTimeAnswer(command.code, false, rankForm);
     }
     return QVariant();
 }

@@ -27,6 +27,7 @@
 #include "programs/dualtimer/prgdualtimer.h"
 #include "programs/parallelslalom/prgparallelslalom.h"
 #include "programs/showjumping/prgshowjumping.h"
+#include "programs/singlestart/prgsinglestart.h"
 #include "programs/swimming/prgswimming.h"
 #include "race/runningrace.h"
 
@@ -695,6 +696,21 @@ const std::map<QString, Fixture> &fixtures()
              addStart(race, 6, START - 100 * SECOND);
              addPassage(race, 6, Vek3Enum::QSTOP, START - 10 * SECOND, EventBits::STOP_BIT_FLAG | Vek3Enum::QANN);
              storeBoardValues(race, {qint64(3), boost::none, qint64(-1), qint64(4000000000000), qint64(1)});
+         }},
+        // A single start ranking lap 3 and showing lap ranks: bibs 1 to 3
+        // started 100 s before START, passed lap 3 after 30.00, 25.00 and
+        // 28.00 s and finished as in "ranked".
+        {QStringLiteral("bestlap"),
+         [](RunningRace &race) {
+             race.setProgramType(RunningRace::SINGLE_START);
+             const qint64 lap[] = {3000, 2500, 2800};
+             const qint64 start = START - 100 * SECOND;
+             addRanking(race);
+             for (qint64 bib = 1; bib <= 3; ++bib)
+                 addPassage(race, bib, 3, start + lap[bib - 1] * SECOND / 100, EventBits::LAP_BIT_FLAG);
+             race.rankingModel->setRankLogicalChannel(3);
+             race.rankingModel->calcRanking(true);
+             race.prgSingleStart->setIsShowRankLap(true);
          }},
         // Bibs 7 and 1000 started ten seconds before START and passed lap 3
         // six seconds later; bib 7 then passed lap 99 and the finish.

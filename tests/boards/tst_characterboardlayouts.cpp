@@ -5,8 +5,8 @@
 #include "testmain.h"
 
 #include "boardframes.h"
+#include "cyclicboardrace.h"
 
-#include "openrace.h"
 #include "raceevents.h"
 
 #include "boards/runningdisplayboard.h"
@@ -93,8 +93,8 @@ private slots:
     void heightsAddUpAndRaiseTheMaximum();
 
 private:
-    RunningRace &race() { return *m_open->race(); }
-    RunningDisplayboard &board() { return *race().displayboard.load(); }
+    RunningRace &race() { return m_fixture->race(); }
+    RunningDisplayboard &board() { return m_fixture->board(); }
     QVariant run(int id, const Command &c, uint boardIndex = 0)
     {
         return board().catalogueLayout(id)(commandOf(c), boardIndex);
@@ -105,32 +105,18 @@ private:
             RaceTest::makeEvent(race(), bib, 1, Vek3Enum::QSTART, START, EventBits::START_BIT_FLAG));
     }
 
-    std::unique_ptr<SteppedTickClock> m_clock;
-    std::unique_ptr<RaceTest::OpenRace> m_open;
-    std::unique_ptr<CyclicHandlerEx> m_handler;
+    std::unique_ptr<BoardsTest::CyclicBoardRace> m_fixture;
 };
 
 void TestCharacterBoardLayouts::init()
 {
-    m_clock = std::make_unique<SteppedTickClock>(START + SECOND);
-    m_open = std::make_unique<RaceTest::OpenRace>(QStringLiteral("SI_AS"));
-    race().setProgramType(RunningRace::SINGLE_START);
+    m_fixture = std::make_unique<BoardsTest::CyclicBoardRace>(START + SECOND);
     race().setTimePrecision(Vek3Enum::TIME_PRECISION_CEN);
-    m_handler = std::make_unique<CyclicHandlerEx>(CyclicHandler::TickSource::Caller);
-    m_handler->process();
-    board().useCyclicHandler(m_handler.get());
-    board().tickDelay = 0;
 }
 
 void TestCharacterBoardLayouts::cleanup()
 {
-    board().clearPages(0);
-    board().clearPages(1);
-    board().useCyclicHandler(nullptr);
-    m_handler->quitHandler();
-    m_handler.reset();
-    m_open.reset();
-    m_clock.reset();
+    m_fixture.reset();
 }
 
 void TestCharacterBoardLayouts::answers_data()
@@ -291,9 +277,9 @@ void TestCharacterBoardLayouts::runningTimeIsFiledOnItsGroup()
     QCOMPARE(board().hasPage(1 - group, 0), lapTime);
 
     // One refresh a second later writes the time in the layout's field.
-    m_clock->advance(SECOND);
+    m_fixture->clock().advance(SECOND);
     const boost::optional<unsigned> slot =
-        m_handler->cyclicEvent(group == 0 ? CyclicDisplayboard::GROUP_0_TASK : CyclicDisplayboard::GROUP_1_TASK);
+        m_fixture->handler().cyclicEvent(group == 0 ? CyclicDisplayboard::GROUP_0_TASK : CyclicDisplayboard::GROUP_1_TASK);
     QVERIFY(slot);
     const QList<QByteArray> frames = framesOf(board(), [&] { board().refreshGroup(*slot); });
     QVERIFY(!frames.isEmpty());

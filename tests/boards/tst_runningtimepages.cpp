@@ -3,6 +3,7 @@
 
 #include "testmain.h"
 
+#include "cyclicboardrace.h"
 #include "openrace.h"
 #include "raceevents.h"
 
@@ -12,9 +13,7 @@
 #include "entities/vek3enum.h"
 #include "models/eventflagbits.h"
 #include "models/eventslistmodelex.h"
-#include "race/cyclichandlerex.h"
 #include "race/runningrace.h"
-#include "race/steppedtickclock.h"
 
 #include <QtTest>
 
@@ -80,8 +79,8 @@ private slots:
     void rankingPagesAcrossTaskThreads();
 
 private:
-    RunningRace &race() { return *m_open->race(); }
-    RunningDisplayboard &board() { return *race().displayboard.load(); }
+    RunningRace &race() { return m_fixture->race(); }
+    RunningDisplayboard &board() { return m_fixture->board(); }
     // Files board 0 for bib with a start one second ago.
     void fileBoard(uint bib, int boardType = 0)
     {
@@ -94,32 +93,17 @@ private:
         QCOMPARE(board().startRunningTimeTask(command, boardType, 0, none, 0, 0, 3, true), 1);
     }
 
-    std::unique_ptr<RaceTest::OpenRace> m_open;
-    std::unique_ptr<CyclicHandlerEx> m_handler;
-    std::unique_ptr<SteppedTickClock> m_clock;
+    std::unique_ptr<BoardsTest::CyclicBoardRace> m_fixture;
 };
 
 void TestRunningTimePages::init()
 {
-    m_clock = std::make_unique<SteppedTickClock>(START + SECOND);
-    m_open = std::make_unique<RaceTest::OpenRace>(QStringLiteral("SI_AS"));
-    race().setProgramType(RunningRace::SINGLE_START);
-    m_handler = std::make_unique<CyclicHandlerEx>(CyclicHandler::TickSource::Caller);
-    m_handler->process();
-    board().useCyclicHandler(m_handler.get());
-    board().tickDelay = 0;
+    m_fixture = std::make_unique<BoardsTest::CyclicBoardRace>(START + SECOND);
 }
 
 void TestRunningTimePages::cleanup()
 {
-    m_open->app().softwareTimer(0).stop();
-    board().clearPages(0);
-    board().clearPages(1);
-    board().useCyclicHandler(nullptr);
-    m_handler->quitHandler();
-    m_handler.reset();
-    m_open.reset();
-    m_clock.reset();
+    m_fixture.reset();
 }
 
 void TestRunningTimePages::falseFlagWritesNothing_data()
@@ -227,12 +211,12 @@ void TestRunningTimePages::timerZeroStopsOnlyTheTwoLanePrograms()
     QFETCH(bool, draws);
     fileBoard(7);
     race().setProgramType(program);
-    m_open->app().softwareTimer(0).counter() = 100;
+    m_fixture->open().app().softwareTimer(0).counter() = 100;
     Output output(board());
     board().runningTimePage1(0);
     QCOMPARE(output.count > 0, draws);
 
-    m_open->app().softwareTimer(0).stop();
+    m_fixture->open().app().softwareTimer(0).stop();
     Output idle(board());
     board().runningTimePage1(0);
     QVERIFY(idle.count > 0);
