@@ -29,7 +29,7 @@ signals:
 private:
     QDir m_directory;
     QDir m_secondDirectory;
-    int m_checkValue = 256;
+    [[maybe_unused]] int m_checkValue = 256;
 };
 
 } // namespace BizHW
