@@ -1,5 +1,6 @@
 #include "programs/swimming/prgswimming.h"
 
+#include "printouts/printer.h"
 #include "race/runningrace.h"
 
 namespace Wenlo {
@@ -11,6 +12,19 @@ SwimmingTrial PrgSwimming::currentTrial() const
     if (!worker || !m_race)
         return SwimmingTrial();
     return worker->trial(int(m_race->currentRun()));
+}
+
+void PrgSwimming::printRaceHeader(bool withTitle)
+{
+    printConfigurationName(m_race, withTitle);
+    Printer *printer = m_race ? m_race->printer : nullptr;
+    if (!printer || !printer->isPrintConfiguration)
+        return;
+    printer->printNetTimesAccuracy(*m_race);
+    printer->printRoundingDigit(*m_race);
+    printer->printMainLines();
+    if (isUsingSpecialLength && isOnlyManual())
+        printer->printSwimmingLengths();
 }
 
 } // namespace UI
