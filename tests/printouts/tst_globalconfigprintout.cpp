@@ -20,7 +20,6 @@
 #include "programs/pconline/prgpconline.h"
 #include "programs/showjumping/prgshowjumping.h"
 #include "programs/simplestopwatch/prgsimplestopwatch.h"
-#include "programs/singlestart/prgsinglestart.h"
 #include "programs/traininglight/prgtraininglight.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
@@ -40,6 +39,49 @@ constexpr qint64 TICKS_PER_MS = 50;
 constexpr int NO_RACE = -1;
 
 using Setup = std::function<void(RunningRace &)>;
+
+// A fresh object of every program that has a section, bound to the race
+// for the scope's life.
+class FreshPrograms
+{
+public:
+    explicit FreshPrograms(RunningRace &race)
+        : m_race(race)
+        , m_stopwatch(&race)
+        , m_slalom(&race)
+        , m_showJumping(&race)
+        , m_dualTimer(&race)
+        , m_pcOnline(&race)
+        , m_training(&race)
+    {
+        race.prgSimpleStopwatch = &m_stopwatch;
+        race.prgParallelSlalom = &m_slalom;
+        race.prgShowJumping = &m_showJumping;
+        race.prgDualTimer = &m_dualTimer;
+        race.prgPcOnline = &m_pcOnline;
+        race.prgTrainingLight = &m_training;
+    }
+    ~FreshPrograms()
+    {
+        m_race.prgSimpleStopwatch = nullptr;
+        m_race.prgParallelSlalom = nullptr;
+        m_race.prgShowJumping = nullptr;
+        m_race.prgDualTimer = nullptr;
+        m_race.prgPcOnline = nullptr;
+        m_race.prgTrainingLight = nullptr;
+    }
+    FreshPrograms(const FreshPrograms &) = delete;
+    FreshPrograms &operator=(const FreshPrograms &) = delete;
+
+private:
+    RunningRace &m_race;
+    PrgSimpleStopwatch m_stopwatch;
+    PrgParallelSlalom m_slalom;
+    PrgShowJumping m_showJumping;
+    PrgDualTimer m_dualTimer;
+    PrgPcOnline m_pcOnline;
+    PrgTrainingLight m_training;
+};
 
 struct Rounding
 {
@@ -173,14 +215,7 @@ void TestGlobalConfigPrintout::wholePrintout_data()
         race.setAverageSpeedLength(4, 20000);
     };
     const auto singleStart = [speedBases](RunningRace &race) {
-        PrgSingleStart &single = *race.prgPsegStart;
-        single.setIsStartAutoSearch(false);
-        single.setIsStopAutoSearch(true);
-        single.setIsStopAutoStore(false);
-        single.setIsLockKeyDeleteEvent(true);
-        single.setIsPrintAllNetTimesAtStop(true);
-        single.setLastLapsMode(Vek3Enum::TAKE_LAPS_ALL);
-        single.setIsBreakLineAfterEvent(false);
+        applySectionSingleStart(*race.prgPsegStart);
         race.setDisplayMode(Vek3Enum::SHOW_TOTAL);
         speedBases(race);
     };
@@ -276,18 +311,7 @@ void TestGlobalConfigPrintout::wholePrintout()
     race().resetRunsForTotal(true);
     race().resetAverageSpeedLength();
     race().resetRadioSpeedLength();
-    PrgSimpleStopwatch stopwatch(&race());
-    PrgParallelSlalom slalom(&race());
-    PrgShowJumping showJumping(&race());
-    PrgDualTimer dualTimer(&race());
-    PrgPcOnline pcOnline(&race());
-    PrgTrainingLight training(&race());
-    race().prgSimpleStopwatch = &stopwatch;
-    race().prgParallelSlalom = &slalom;
-    race().prgShowJumping = &showJumping;
-    race().prgDualTimer = &dualTimer;
-    race().prgPcOnline = &pcOnline;
-    race().prgTrainingLight = &training;
+    const FreshPrograms programs(race());
     if (programType == NO_RACE) {
         printer().setRunningRace(nullptr);
     } else {
@@ -297,12 +321,6 @@ void TestGlobalConfigPrintout::wholePrintout()
     PieceRecorder recorder(printer());
     printer().printGlobalConfiguration();
 
-    race().prgSimpleStopwatch = nullptr;
-    race().prgParallelSlalom = nullptr;
-    race().prgShowJumping = nullptr;
-    race().prgDualTimer = nullptr;
-    race().prgPcOnline = nullptr;
-    race().prgTrainingLight = nullptr;
     std::array<int, 16> restored;
     for (std::size_t slot = 0; slot < restored.size(); ++slot)
         restored[slot] = layoutsBefore[slot].layoutId;
@@ -383,27 +401,10 @@ void TestGlobalConfigPrintout::sectionsByProgram()
     QFETCH(int, programType);
     QFETCH(QStringList, sections);
     prepare();
-    PrgSimpleStopwatch stopwatch(&race());
-    PrgParallelSlalom slalom(&race());
-    PrgShowJumping showJumping(&race());
-    PrgDualTimer dualTimer(&race());
-    PrgPcOnline pcOnline(&race());
-    PrgTrainingLight training(&race());
-    race().prgSimpleStopwatch = &stopwatch;
-    race().prgParallelSlalom = &slalom;
-    race().prgShowJumping = &showJumping;
-    race().prgDualTimer = &dualTimer;
-    race().prgPcOnline = &pcOnline;
-    race().prgTrainingLight = &training;
+    const FreshPrograms programs(race());
     race().setProgramType(programType);
     PieceRecorder recorder(printer());
     printer().printGlobalConfiguration();
-    race().prgSimpleStopwatch = nullptr;
-    race().prgParallelSlalom = nullptr;
-    race().prgShowJumping = nullptr;
-    race().prgDualTimer = nullptr;
-    race().prgPcOnline = nullptr;
-    race().prgTrainingLight = nullptr;
     const QStringList pieces = recorder.pieces();
     const int from = pieces.indexOf(QStringLiteral("N|Cut off approximation\\r\\n"));
     const int to = pieces.indexOf(QStringLiteral("N|HARDWARE CONFIGURATION\\r\\n\\r\\n"));

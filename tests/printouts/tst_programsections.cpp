@@ -90,14 +90,7 @@ void TestProgramSections::init()
     race().setLapToBeStop(0);
     race().resetRunsForTotal(true);
     printer().isPrintCrono = true;
-    PrgSingleStart &single = *race().prgPsegStart;
-    single.setIsStartAutoSearch(false);
-    single.setIsStopAutoSearch(true);
-    single.setIsStopAutoStore(false);
-    single.setIsLockKeyDeleteEvent(true);
-    single.setIsPrintAllNetTimesAtStop(true);
-    single.setLastLapsMode(Vek3Enum::TAKE_LAPS_ALL);
-    single.setIsBreakLineAfterEvent(false);
+    applySectionSingleStart(*race().prgPsegStart);
 }
 
 void TestProgramSections::cleanup()
