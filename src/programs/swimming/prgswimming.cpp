@@ -16,15 +16,8 @@ SwimmingTrial PrgSwimming::currentTrial() const
 
 void PrgSwimming::printRaceHeader(bool withTitle)
 {
-    printConfigurationName(m_race, withTitle);
-    Printer *printer = m_race ? m_race->printer : nullptr;
-    if (!printer || !printer->isPrintConfiguration)
-        return;
-    printer->printNetTimesAccuracy(*m_race);
-    printer->printRoundingDigit(*m_race);
-    printer->printMainLines();
-    if (isUsingSpecialLength && isOnlyManual())
-        printer->printSwimmingLengths();
+    if (printProgramHeader(m_race, withTitle, ProgramSection::None) && isUsingSpecialLength && isOnlyManual())
+        m_race->printer->printSwimmingLengths();
 }
 
 } // namespace UI
