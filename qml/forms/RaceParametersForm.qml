@@ -6,13 +6,14 @@ import "../styles"
 
 // The parameters of the open race an operator sets before timing: Tab goes
 // from field to field, F2 stores them (the race's name and place in the race
-// row, the rest in the race's parameters), Escape leaves without storing.
+// row, the rest in the race's parameters), F5 opens the runs counting for
+// the total time, Escape leaves without storing.
 PageBase {
     id: raceParametersForm
     objectName: "raceParametersForm"
 
     title: qsTr("Race parameters")
-    keyHints: qsTr("Tab: next field  Left/Right: choose  F2: store  F4: print lines  Esc: back")
+    keyHints: qsTr("Tab: next field  Left/Right: choose  F2: store  F4: print lines  F5: runs for total  Esc: back")
 
     readonly property var race: typeof currentRace !== "undefined" ? currentRace : null
     // The race's precision codes, coarsest first.
@@ -81,6 +82,11 @@ PageBase {
             event.accepted = true
         } else if (event.key === Qt.Key_F4 && typeof printer !== "undefined") {
             printer.printMainLines()
+            event.accepted = true
+        } else if (event.key === Qt.Key_F5 && StackView.view) {
+            var page = StackView.view.push("qrc:/forms/RunsForTotalForm.qml")
+            if (page)
+                page.forceActiveFocus()
             event.accepted = true
         }
     }

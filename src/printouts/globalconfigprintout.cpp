@@ -118,6 +118,19 @@ void Printer::printGlobalConfiguration()
 
 void Printer::printAccuracyAndRounding(const RunningRace &race)
 {
+    printNetTimesAccuracy(race);
+    if (race.isIaafRule()) {
+        if (race.isCronoCut())
+            printText(1, 2, tr("IAAF Rule") + LINE_END);
+        return;
+    }
+    printRoundingDigit(race);
+    if (race.isCronoCut())
+        printText(0, 2, tr("Round off chrono.=Yes") + LINE_END);
+}
+
+void Printer::printNetTimesAccuracy(const RunningRace &race)
+{
     printText(1, 2, tr("Net times accuracy") + QStringLiteral(":") + LINE_END);
     const qint64 step = race.timePrecisionStep();
     if (race.timePrecision() == Vek3Enum::TIME_PRECISION_SEC)
@@ -126,18 +139,15 @@ void Printer::printAccuracyAndRounding(const RunningRace &race)
         printFormattedText(1, 2, "1/10000s\r\n");
     else
         printFormattedText(1, 2, "1/%us\r\n", uint(step > 0 ? TICKS_PER_SECOND / step : 0));
-    if (race.isIaafRule()) {
-        if (race.isCronoCut())
-            printText(1, 2, tr("IAAF Rule") + LINE_END);
-        return;
-    }
+}
+
+void Printer::printRoundingDigit(const RunningRace &race)
+{
     const qint64 rounding = race.timeRounding();
     if (rounding == 0)
         printText(1, 2, tr("Cut off approximation") + LINE_END);
     else
         printFormattedText(1, 2, (trFormat(ROUND_UP_FORMAT) + "\r\n").constData(), uint(rounding));
-    if (race.isCronoCut())
-        printText(0, 2, tr("Round off chrono.=Yes") + LINE_END);
 }
 
 void Printer::printProgramSections(int programType)

@@ -154,6 +154,10 @@ public:
     // The swimming program's special lap lengths, kept together; nothing
     // without a swimming race.
     void printSwimmingLengths();
+    // The net-times accuracy heading and row, and the round-up digit's row
+    // (cut off or round up), which the program headers print too.
+    void printNetTimesAccuracy(const RunningRace &race);
+    void printRoundingDigit(const RunningRace &race);
 
     // --- time, date and precision fields
     // The race's accuracy and rounding block, kept together; nothing without

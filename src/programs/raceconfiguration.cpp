@@ -32,6 +32,37 @@ void printConfigurationName(RunningRace *race, bool printName)
                                        + QStringLiteral("\r\n"), false);
 }
 
+bool printProgramHeader(RunningRace *race, bool printName, ProgramSection section)
+{
+    printConfigurationName(race, printName);
+    Printer *printer = race ? race->printer : nullptr;
+    if (!printer || !printer->isPrintConfiguration)
+        return false;
+    switch (section) {
+    case ProgramSection::DualTimer:
+        printer->printConfigDualTimer();
+        break;
+    case ProgramSection::ParallelSlalom:
+        printer->printConfigParallelSlalom();
+        break;
+    case ProgramSection::PcOnline:
+        printer->printConfigPcOnline();
+        break;
+    case ProgramSection::SimpleStopwatch:
+        printer->printConfigSimpleStopwatch();
+        break;
+    case ProgramSection::TrainingLight:
+        printer->printConfigTrainingLight();
+        break;
+    case ProgramSection::None:
+        break;
+    }
+    printer->printNetTimesAccuracy(*race);
+    printer->printRoundingDigit(*race);
+    printer->printMainLines();
+    return true;
+}
+
 } // namespace UI
 } // namespace Vek3
 } // namespace Wenlo

@@ -2,8 +2,9 @@
 // What a program object does today when the open race applies its
 // configuration and prints its header: the race parameters are stored for a
 // new race and loaded for a recalled one, and the header is the
-// configuration's name. The program objects' own presets and printouts come
-// with their programs.
+// configuration's name, then, while the printer prints configurations, the
+// program's section, the accuracy and rounding and the main lines. The
+// program objects' own presets come with their programs.
 //
 // Thread rules: GUI thread, while the race opens.
 
@@ -19,6 +20,14 @@ void applyRaceParameters(RunningRace *race);
 // The configuration's display name as a line of its own (when printName),
 // on the Application's printer.
 void printConfigurationName(RunningRace *race, bool printName);
+
+// The section of the configuration printout a program header prints.
+enum class ProgramSection { None, DualTimer, ParallelSlalom, PcOnline, SimpleStopwatch, TrainingLight };
+
+// The configuration's name (when printName); then, only while the printer's
+// isPrintConfiguration is set, the section, the net-times accuracy, the
+// rounding digit and the main lines. True when that second part was printed.
+bool printProgramHeader(RunningRace *race, bool printName, ProgramSection section);
 
 } // namespace UI
 } // namespace Vek3

@@ -367,6 +367,7 @@ struct ApplyConfiguration
 struct PrintConfiguration
 {
     void operator()(PrgSingleStart &program) const { program.printConfigurationHeader(true); }
+    void operator()(PrgSwimming &program) const { program.printRaceHeader(true); }
     template <class Program>
     void operator()(Program &program) const
     {

@@ -5,6 +5,7 @@
 #include "app/application.h"
 #include "entities/race.h"
 #include "printouts/printer.h"
+#include "programs/singlestart/prgsinglestart.h"
 #include "race/runningrace.h"
 #include "race/steppedtickclock.h"
 
@@ -127,6 +128,17 @@ RunningRace &ListRace::race()
 Printer &ListRace::printer()
 {
     return *m_race->app().printer();
+}
+
+void applySectionSingleStart(PrgSingleStart &program)
+{
+    program.setIsStartAutoSearch(false);
+    program.setIsStopAutoSearch(true);
+    program.setIsStopAutoStore(false);
+    program.setIsLockKeyDeleteEvent(true);
+    program.setIsPrintAllNetTimesAtStop(true);
+    program.setLastLapsMode(Vek3Enum::TAKE_LAPS_ALL);
+    program.setIsBreakLineAfterEvent(false);
 }
 
 } // namespace PrintoutsTest

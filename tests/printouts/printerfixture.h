@@ -19,6 +19,7 @@ namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 class Printer;
+class PrgSingleStart;
 class RunningRace;
 class SteppedTickClock;
 } // namespace UI
@@ -133,6 +134,11 @@ private:
     std::unique_ptr<RaceTest::OpenRace> m_race;
     std::unique_ptr<Wenlo::Vek3::UI::SteppedTickClock> m_clock;
 };
+
+// The single-start settings the section goldens print: automatic search of
+// arrivals only, the lock key deletes, net times at arrival, laps taken all
+// (no row), no line block.
+void applySectionSingleStart(Wenlo::Vek3::UI::PrgSingleStart &program);
 
 using PrintCall = std::function<void(Wenlo::Vek3::UI::Printer &)>;
 

@@ -1,7 +1,7 @@
 // The configuration printout against its goldens: the whole printout of a
-// vintage-car training race (no program section) with its serial ports,
-// lines, keys, key activity and contacts; the accuracy and rounding rows;
-// and the rows printed without a bound race.
+// race of each program, with its sections, serial ports, lines, keys, key
+// activity and contacts; the accuracy and rounding rows; and the rows
+// printed without a bound race.
 
 #include "testmain.h"
 
@@ -9,7 +9,10 @@
 #include "printerfixture.h"
 
 #include "app/application.h"
+#include "boards/runningdisplayboard.h"
+#include "entities/psenum.h"
 #include "entities/serialenum.h"
+#include "entities/ssenum.h"
 #include "links/serial.h"
 #include "printouts/printer.h"
 #include "programs/dualtimer/prgdualtimer.h"
@@ -18,10 +21,13 @@
 #include "programs/showjumping/prgshowjumping.h"
 #include "programs/simplestopwatch/prgsimplestopwatch.h"
 #include "programs/traininglight/prgtraininglight.h"
+#include "race/datetime.h"
 #include "race/runningrace.h"
 
 #include <QtTest>
 
+#include <array>
+#include <functional>
 #include <memory>
 
 using namespace Wenlo::Vek3::UI;
@@ -30,6 +36,52 @@ using namespace PrintoutsTest;
 namespace {
 
 constexpr qint64 TICKS_PER_MS = 50;
+constexpr int NO_RACE = -1;
+
+using Setup = std::function<void(RunningRace &)>;
+
+// A fresh object of every program that has a section, bound to the race
+// for the scope's life.
+class FreshPrograms
+{
+public:
+    explicit FreshPrograms(RunningRace &race)
+        : m_race(race)
+        , m_stopwatch(&race)
+        , m_slalom(&race)
+        , m_showJumping(&race)
+        , m_dualTimer(&race)
+        , m_pcOnline(&race)
+        , m_training(&race)
+    {
+        race.prgSimpleStopwatch = &m_stopwatch;
+        race.prgParallelSlalom = &m_slalom;
+        race.prgShowJumping = &m_showJumping;
+        race.prgDualTimer = &m_dualTimer;
+        race.prgPcOnline = &m_pcOnline;
+        race.prgTrainingLight = &m_training;
+    }
+    ~FreshPrograms()
+    {
+        m_race.prgSimpleStopwatch = nullptr;
+        m_race.prgParallelSlalom = nullptr;
+        m_race.prgShowJumping = nullptr;
+        m_race.prgDualTimer = nullptr;
+        m_race.prgPcOnline = nullptr;
+        m_race.prgTrainingLight = nullptr;
+    }
+    FreshPrograms(const FreshPrograms &) = delete;
+    FreshPrograms &operator=(const FreshPrograms &) = delete;
+
+private:
+    RunningRace &m_race;
+    PrgSimpleStopwatch m_stopwatch;
+    PrgParallelSlalom m_slalom;
+    PrgShowJumping m_showJumping;
+    PrgDualTimer m_dualTimer;
+    PrgPcOnline m_pcOnline;
+    PrgTrainingLight m_training;
+};
 
 struct Rounding
 {
@@ -57,6 +109,7 @@ const QStringList MARKERS = {SINGLE_START, NAMES, RUNS, SPEED_BASES, DISPLAYBOAR
 } // namespace
 
 Q_DECLARE_METATYPE(Rounding)
+Q_DECLARE_METATYPE(Setup)
 
 class TestGlobalConfigPrintout : public QObject
 {
@@ -66,12 +119,12 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void cleanup();
-    void wholePrintoutOfAVintageCarRace();
+    void wholePrintout_data();
+    void wholePrintout();
     void accuracyAndRounding_data();
     void accuracyAndRounding();
     void sectionsByProgram_data();
     void sectionsByProgram();
-    void withoutARaceOnlyTheDeviceRows();
 
 private:
     Printer &printer() { return *m_race->app().printer(); }
@@ -147,13 +200,141 @@ void TestGlobalConfigPrintout::prepare()
     serial().setSerialTickType(SerialEnum::SERVER_TCP, SerialEnum::SerialTickType(7));
 }
 
-void TestGlobalConfigPrintout::wholePrintoutOfAVintageCarRace()
+void TestGlobalConfigPrintout::wholePrintout_data()
 {
+    QTest::addColumn<int>("programType");
+    QTest::addColumn<Setup>("setup");
+    QTest::addColumn<QString>("golden");
+
+    // Multi-base laps of 100 m and 200 m; no radio base.
+    const auto speedBases = [](RunningRace &race) {
+        race.setIsMultibase(true);
+        race.setSpeedMaxRange(Vek3Enum::KM_M);
+        for (int lap : {1, 2, 3})
+            race.setAverageSpeedLength(lap, 10000);
+        race.setAverageSpeedLength(4, 20000);
+    };
+    const auto singleStart = [speedBases](RunningRace &race) {
+        applySectionSingleStart(*race.prgPsegStart);
+        race.setDisplayMode(Vek3Enum::SHOW_TOTAL);
+        speedBases(race);
+    };
+    QTest::newRow("0 single start, names off, runs 3 and 5..7 excluded")
+        << int(RunningRace::SINGLE_START) << Setup([singleStart](RunningRace &race) {
+               singleStart(race);
+               for (int run : {3, 5, 6, 7})
+                   race.setRunsForTotal(run, false);
+           }) << "configuration_program_0";
+    QTest::newRow("1 group start, names and nation on")
+        << int(RunningRace::GROUP_START) << Setup([singleStart](RunningRace &race) {
+               singleStart(race);
+               race.printer->isNamePrintoutEnabled = true;
+               race.printer->isNationPrintoutEnabled = true;
+           }) << "configuration_program_1";
+    QTest::newRow("2 simple stopwatch") << int(RunningRace::SIMPLE_STOPWATCH)
+                                        << Setup([speedBases](RunningRace &race) {
+                                               PrgSimpleStopwatch &stopwatch = *race.prgSimpleStopwatch;
+                                               stopwatch.configuration = SSEnum::NORMAL_MODE_CRONO_BASE;
+                                               stopwatch.countdownBaseTime = 0;
+                                               stopwatch.timeLapBlocked = 150;
+                                               stopwatch.stopTimeAfterArrival = 0;
+                                               stopwatch.isStartLikeStop = true;
+                                               speedBases(race);
+                                           })
+                                        << "configuration_program_2";
+    QTest::newRow("3 parallel slalom") << int(RunningRace::PARALLEL_SLALOM)
+                                       << Setup([speedBases](RunningRace &race) {
+                                              PrgParallelSlalom &slalom = *race.prgParallelSlalom;
+                                              slalom.maxGap = 125000;
+                                              slalom.isAutoMaxGap = true;
+                                              slalom.isPrintAllNetTimesAtStop = false;
+                                              slalom.isBreakLineAfterEvent = false;
+                                              slalom.startMode = PSEnum::START_UNICO;
+                                              speedBases(race);
+                                          })
+                                       << "configuration_program_3";
+    QTest::newRow("4 show jumping") << int(RunningRace::SHOW_JUMPING) << Setup([](RunningRace &race) {
+        race.setPenaltyPointVisualizationMode(Vek3Enum::PEN);
+        race.setPointPrecision(Vek3Enum::POINT_PRECISION_UNIT);
+        race.prgShowJumping->secondsForPoint = 212500;
+    }) << "configuration_program_4";
+    QTest::newRow("5 swimming") << int(RunningRace::SWIMMING) << Setup([speedBases](RunningRace &race) {
+        speedBases(race);
+    }) << "configuration_program_5";
+    QTest::newRow("6 dual timer") << int(RunningRace::DUAL_TIMER) << Setup([speedBases](RunningRace &race) {
+        race.setLapToBeStop(4);
+        race.setDisplayMode(Vek3Enum::SHOW_LAP);
+        race.prgDualTimer->isHandleHalfTurn = true;
+        race.prgDualTimer->timeLapBlocked = 3;
+        speedBases(race);
+    }) << "configuration_program_6";
+    QTest::newRow("7 PC online") << int(RunningRace::PC_ONLINE) << Setup([speedBases](RunningRace &race) {
+        race.prgPcOnline->timeToConfirm = 6;
+        speedBases(race);
+    }) << "configuration_program_7";
+    QTest::newRow("8 training light") << int(RunningRace::TRAINING_LIGHT)
+                                      << Setup([speedBases](RunningRace &race) {
+                                             race.setDisplayMode(Vek3Enum::SHOW_LAP);
+                                             race.prgTrainingLight->confirmTimeStart = 125000;
+                                             race.prgTrainingLight->confirmTimeLap = 49999;
+                                             race.prgTrainingLight->confirmTimeStop = -100000;
+                                             speedBases(race);
+                                         })
+                                      << "configuration_program_8";
+    QTest::newRow("9 vintage-car training") << int(RunningRace::VINTAGE_CARS_TRAINING)
+                                            << Setup([speedBases](RunningRace &race) { speedBases(race); })
+                                            << "configuration_program_9";
+    QTest::newRow("255 no program") << 255 << Setup([speedBases](RunningRace &race) { speedBases(race); })
+                                    << "configuration_program_255";
+    QTest::newRow("no race") << NO_RACE << Setup() << "configuration_no_race";
+}
+
+// One race of every program, its program objects fresh; the program type
+// chooses the sections printed between the rounding rows and the hardware.
+void TestGlobalConfigPrintout::wholePrintout()
+{
+    QFETCH(int, programType);
+    QFETCH(Setup, setup);
+    QFETCH(QString, golden);
     prepare();
+    RunningDisplayboard &board = *race().displayboard.load();
+    const auto layoutsBefore = board.activeLayouts();
+    const uint stopPause = board.stopPause;
+    const uint lapPause = board.lapPause;
+    std::array<int, 16> noLayouts;
+    noLayouts.fill(-1);
+    board.replaceActiveLayouts(noLayouts);
+    board.writeStopPause(2);
+    board.writeLapPause(10);
+    race().setDisplayMode(Vek3Enum::SHOW_MANCHE);
+    race().setLapToBeStop(0);
+    race().resetRunsForTotal(true);
+    race().resetAverageSpeedLength();
+    race().resetRadioSpeedLength();
+    const FreshPrograms programs(race());
+    if (programType == NO_RACE) {
+        printer().setRunningRace(nullptr);
+    } else {
+        race().setProgramType(programType);
+        setup(race());
+    }
     PieceRecorder recorder(printer());
     printer().printGlobalConfiguration();
-    const QString mismatch = goldenMismatch(recorder.pieces(), QStringLiteral("configuration_vintage_cars"));
-    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+
+    std::array<int, 16> restored;
+    for (std::size_t slot = 0; slot < restored.size(); ++slot)
+        restored[slot] = layoutsBefore[slot].layoutId;
+    board.replaceActiveLayouts(restored);
+    board.stopPause = stopPause;
+    board.lapPause = lapPause;
+    race().resetRunsForTotal(true);
+    race().resetAverageSpeedLength();
+    printer().isNamePrintoutEnabled = false;
+    printer().isNationPrintoutEnabled = false;
+
+    QStringList expected = goldenPieces(golden);
+    expected.replaceInStrings(QStringLiteral("{penalty1}"), DateTime::displayPenalty(1.0, Vek3Enum::QFMT_RUNNING));
+    QCOMPARE(recorder.pieces(), expected);
 }
 
 void TestGlobalConfigPrintout::accuracyAndRounding_data()
@@ -220,27 +401,10 @@ void TestGlobalConfigPrintout::sectionsByProgram()
     QFETCH(int, programType);
     QFETCH(QStringList, sections);
     prepare();
-    PrgSimpleStopwatch stopwatch(&race());
-    PrgParallelSlalom slalom(&race());
-    PrgShowJumping showJumping(&race());
-    PrgDualTimer dualTimer(&race());
-    PrgPcOnline pcOnline(&race());
-    PrgTrainingLight training(&race());
-    race().prgSimpleStopwatch = &stopwatch;
-    race().prgParallelSlalom = &slalom;
-    race().prgShowJumping = &showJumping;
-    race().prgDualTimer = &dualTimer;
-    race().prgPcOnline = &pcOnline;
-    race().prgTrainingLight = &training;
+    const FreshPrograms programs(race());
     race().setProgramType(programType);
     PieceRecorder recorder(printer());
     printer().printGlobalConfiguration();
-    race().prgSimpleStopwatch = nullptr;
-    race().prgParallelSlalom = nullptr;
-    race().prgShowJumping = nullptr;
-    race().prgDualTimer = nullptr;
-    race().prgPcOnline = nullptr;
-    race().prgTrainingLight = nullptr;
     const QStringList pieces = recorder.pieces();
     const int from = pieces.indexOf(QStringLiteral("N|Cut off approximation\\r\\n"));
     const int to = pieces.indexOf(QStringLiteral("N|HARDWARE CONFIGURATION\\r\\n\\r\\n"));
@@ -253,16 +417,6 @@ void TestGlobalConfigPrintout::sectionsByProgram()
         }
     }
     QCOMPARE(found, sections);
-}
-
-void TestGlobalConfigPrintout::withoutARaceOnlyTheDeviceRows()
-{
-    prepare();
-    printer().setRunningRace(nullptr);
-    PieceRecorder recorder(printer());
-    printer().printGlobalConfiguration();
-    const QString mismatch = goldenMismatch(recorder.pieces(), QStringLiteral("configuration_no_race"));
-    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 }
 
 template struct DravoTest::Registration<TestGlobalConfigPrintout>;

@@ -2,7 +2,8 @@
 // goldens: the single-start settings with and without a last-lap relay, the
 // show modes, the name switches, the runs left out of the total, the dual
 // timer, parallel slalom, PC online, simple stopwatch and training light;
-// and nothing without a race of the section's program.
+// nothing without a race of the section's program; and the program headers
+// that print their section.
 
 #include "testmain.h"
 
@@ -47,6 +48,8 @@ private slots:
     void sections_data();
     void sections();
     void nothingWithoutTheProgram();
+    void programHeaders_data();
+    void programHeaders();
 
 private:
     Printer &printer() { return *m_race->app().printer(); }
@@ -90,14 +93,7 @@ void TestProgramSections::init()
     race().setLapToBeStop(0);
     race().resetRunsForTotal(true);
     printer().isPrintCrono = true;
-    PrgSingleStart &single = *race().prgPsegStart;
-    single.setIsStartAutoSearch(false);
-    single.setIsStopAutoSearch(true);
-    single.setIsStopAutoStore(false);
-    single.setIsLockKeyDeleteEvent(true);
-    single.setIsPrintAllNetTimesAtStop(true);
-    single.setLastLapsMode(Vek3Enum::TAKE_LAPS_ALL);
-    single.setIsBreakLineAfterEvent(false);
+    applySectionSingleStart(*race().prgPsegStart);
 }
 
 void TestProgramSections::cleanup()
@@ -256,6 +252,51 @@ void TestProgramSections::nothingWithoutTheProgram()
     printer().printRunForTotalTime();
     printer().printTotalTimesShowMode();
     QCOMPARE(recorder.pieces(), QStringList());
+}
+
+void TestProgramSections::programHeaders_data()
+{
+    QTest::addColumn<PrintCall>("header");
+    QTest::addColumn<PrintCall>("section");
+
+    QTest::newRow("dual timer") << PrintCall([](Printer &p) { p.runningRace.load()->prgDualTimer->printConfiguration(false); })
+                                << PrintCall([](Printer &p) { p.printConfigDualTimer(); });
+    QTest::newRow("parallel slalom")
+        << PrintCall([](Printer &p) { p.runningRace.load()->prgParallelSlalom->printConfiguration(false); })
+        << PrintCall([](Printer &p) { p.printConfigParallelSlalom(); });
+    QTest::newRow("PC online") << PrintCall([](Printer &p) { p.runningRace.load()->prgPcOnline->printConfiguration(false); })
+                               << PrintCall([](Printer &p) { p.printConfigPcOnline(); });
+    QTest::newRow("simple stopwatch")
+        << PrintCall([](Printer &p) { p.runningRace.load()->prgSimpleStopwatch->printConfiguration(false); })
+        << PrintCall([](Printer &p) { p.printConfigSimpleStopwatch(); });
+    QTest::newRow("training light")
+        << PrintCall([](Printer &p) { p.runningRace.load()->prgTrainingLight->printConfiguration(false); })
+        << PrintCall([](Printer &p) { p.printConfigTrainingLight(); });
+}
+
+// While configurations are printed, a program's header is its section, the
+// accuracy and rounding, then the main lines; otherwise nothing.
+void TestProgramSections::programHeaders()
+{
+    QFETCH(PrintCall, header);
+    QFETCH(PrintCall, section);
+    race().setTimePrecision(Vek3Enum::TIME_PRECISION_CEN);
+    race().setTimeRounding(0);
+    const auto printed = [this](const PrintCall &call) {
+        PieceRecorder recorder(printer());
+        call(printer());
+        return recorder.pieces();
+    };
+    const QStringList expected = printed(section)
+        + QStringList{QStringLiteral("N|Net times accuracy:\\r\\n"), QStringLiteral("N|1/100s\\r\\n"),
+                      QStringLiteral("N|Cut off approximation\\r\\n")}
+        + printed([](Printer &p) { p.printMainLines(); });
+    QCOMPARE(printed(header), expected);
+    const bool printedBefore = printer().isPrintConfiguration;
+    printer().isPrintConfiguration = false;
+    const QStringList withoutConfiguration = printed(header);
+    printer().isPrintConfiguration = printedBefore;
+    QCOMPARE(withoutConfiguration, QStringList());
 }
 
 template struct DravoTest::Registration<TestProgramSections>;

@@ -9,6 +9,7 @@
 #include "printerfixture.h"
 
 #include "app/application.h"
+#include "entities/swenum.h"
 #include "printouts/printer.h"
 #include "programs/swimming/prgswimming.h"
 #include "race/runningrace.h"
@@ -64,6 +65,8 @@ private slots:
     void allSpeedBases();
     void swimmingLengths_data();
     void swimmingLengths();
+    void swimmingHeader_data();
+    void swimmingHeader();
     void nothingWithoutARace();
 
 private:
@@ -178,6 +181,62 @@ void TestSpeedBases::nothingWithoutARace()
     printer().printSpeedBases(true);
     printer().printSwimmingLengths();
     QCOMPARE(recorder.pieces(), QStringList());
+}
+
+void TestSpeedBases::swimmingHeader_data()
+{
+    QTest::addColumn<int>("configuration");
+    QTest::addColumn<bool>("usingSpecialLength");
+    QTest::addColumn<bool>("printConfiguration");
+    QTest::addColumn<bool>("lengths");
+
+    QTest::newRow("manual, special lengths") << int(SWEnum::CONFIGURAZIONE_MANUALE) << true << true << true;
+    QTest::newRow("three manual, two sides") << int(SWEnum::CONFIGURAZIONE_3_MANUALI_2_LATI) << true << true << true;
+    QTest::newRow("automatic, one side") << int(SWEnum::CONFIGURAZIONE_AUTOMATICO_1_LATO) << true << true << false;
+    QTest::newRow("manual, no special lengths") << int(SWEnum::CONFIGURAZIONE_MANUALE) << false << true << false;
+    QTest::newRow("configuration not printed") << int(SWEnum::CONFIGURAZIONE_MANUALE) << true << false << false;
+}
+
+// The swimming header prints accuracy, rounding and main lines, then the
+// special lengths only for a manual configuration that uses them.
+void TestSpeedBases::swimmingHeader()
+{
+    QFETCH(int, configuration);
+    QFETCH(bool, usingSpecialLength);
+    QFETCH(bool, printConfiguration);
+    QFETCH(bool, lengths);
+    PrgSwimming swimming(&race());
+    for (int index = 0; index < 10; ++index)
+        swimming.specialLengths.insert(index, 50);
+    swimming.configuration = configuration;
+    swimming.isUsingSpecialLength = usingSpecialLength;
+    race().prgSwimming = &swimming;
+    race().setTimePrecision(Vek3Enum::TIME_PRECISION_CEN);
+    race().setTimeRounding(0);
+    const bool printedBefore = printer().isPrintConfiguration;
+    printer().isPrintConfiguration = printConfiguration;
+    PieceRecorder recorder(printer());
+    swimming.printRaceHeader(false);
+    printer().isPrintConfiguration = printedBefore;
+    race().prgSwimming = nullptr;
+
+    const QStringList pieces = recorder.pieces();
+    if (!printConfiguration) {
+        QCOMPARE(pieces, QStringList());
+        return;
+    }
+    const QStringList accuracy = {QStringLiteral("N|Net times accuracy:\\r\\n"), QStringLiteral("N|1/100s\\r\\n"),
+                                  QStringLiteral("N|Cut off approximation\\r\\n")};
+    QCOMPARE(pieces.mid(0, accuracy.size()), accuracy);
+    const int mainLines = pieces.indexOf(QStringLiteral("N|MAIN LINES:\\r\\n"));
+    QVERIFY(mainLines > accuracy.size());
+    const QStringList block = goldenPieces(QStringLiteral("swimming_lengths_equal"));
+    const int special = pieces.indexOf(block.value(0));
+    QCOMPARE(special >= 0, lengths);
+    if (lengths) {
+        QVERIFY(special > mainLines);
+        QCOMPARE(pieces.mid(special), block);
+    }
 }
 
 template struct DravoTest::Registration<TestSpeedBases>;

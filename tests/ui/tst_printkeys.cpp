@@ -2,12 +2,13 @@
 // starting lists, race parameters and displayboards pages prints the groups
 // structure, the automatic start sequences, the main lines and the
 // displayboard settings; F4 on the settings page prints the whole
-// configuration.
+// configuration; F4 on the runs-for-total page prints the runs left out.
 #include "openrace.h"
 #include "windowdriver.h"
 
 #include "app/application.h"
 #include "printouts/printer.h"
+#include "race/runningrace.h"
 #include "testmain.h"
 
 #include <QSignalSpy>
@@ -62,6 +63,31 @@ private slots:
         QSignalSpy pieces(open.app().printer(), &Printer::newText);
         window.press(Qt::Key_F4);
         QTRY_VERIFY2(printed(pieces).contains(text), qPrintable(printed(pieces)));
+    }
+
+    // Race parameters, F5: the runs page; Space on run 3 leaves it out of
+    // the total, F4 prints it as left out.
+    void runsPageLeavesOutAndPrints()
+    {
+        RaceTest::OpenRace open(QStringLiteral("SI_AS"));
+        UiTest::WindowDriver window(open.fixture());
+        QVERIFY(window.waitForPage("mainMenu"));
+        for (int i = 0; i < 5; ++i)
+            window.press(Qt::Key_Down);
+        window.press(Qt::Key_Return);
+        QVERIFY(window.waitForPage("raceParametersForm"));
+        window.press(Qt::Key_F5);
+        QVERIFY(window.waitForPage("runsForTotalForm"));
+        window.press(Qt::Key_Down);
+        window.press(Qt::Key_Down);
+        window.press(Qt::Key_Space);
+        QTRY_VERIFY(!open.race()->getRunsForTotal(3));
+        QVERIFY(open.race()->getRunsForTotal(2));
+        QSignalSpy pieces(open.app().printer(), &Printer::newText);
+        window.press(Qt::Key_F4);
+        QTRY_VERIFY2(printed(pieces).contains(QStringLiteral("Runs excluded for\r\n")), qPrintable(printed(pieces)));
+        QVERIFY2(printed(pieces).contains(QStringLiteral("Run 3\r\n")), qPrintable(printed(pieces)));
+        QVERIFY(!printed(pieces).contains(QStringLiteral("Run 2\r\n")));
     }
 };
 

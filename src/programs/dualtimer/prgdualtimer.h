@@ -1,9 +1,10 @@
 #pragma once
-// The dual-timer program in least form: the lanes of its base, its four
-// icon lists (children of the program, published to QML by the race), the
-// track colours and bibs the lists show, and its own options that the race
+// The dual-timer program in least form: the lanes of its base, its four icon
+// lists (children of the program, published to QML by the race), the track
+// colours and bibs the lists show, and its own options that the race
 // parameters set. Applying the configuration takes the race parameters, the
-// header is the configuration's name, and closing has no worker to stop yet.
+// header is the configuration's name and section, and closing has no worker
+// to stop yet.
 //
 // Thread rules: trackColor and getColorOfItem from any thread; the lists as
 // their header says.
@@ -34,7 +35,10 @@ public:
     ~PrgDualTimer() override;
 
     void applyRaceConfiguration() { applyRaceParameters(race()); }
-    void printConfiguration(bool printName) { printConfigurationName(race(), printName); }
+    void printConfiguration(bool printName)
+    {
+        printProgramHeader(race(), printName, ProgramSection::DualTimer);
+    }
     void closeThreads() {}
 
     // The colour code (DTEnum::Color) of track itemIndex in trackColor; a

@@ -1,8 +1,9 @@
 #pragma once
-// The parallel-slalom program in least form: the two lanes of its base,
-// its worker as the intake reads it, and its own options that the race
-// parameters set. Applying the configuration takes the race parameters, the
-// header is the configuration's name, and closing has no worker to stop yet.
+// The parallel-slalom program in least form: the two lanes of its base, its
+// worker as the intake reads it, and its own options that the race parameters
+// set. Applying the configuration takes the race parameters, the header is
+// the configuration's name and section, and closing has no worker to stop
+// yet.
 
 #include "programs/dualtimer/prgbasedual.h"
 #include "programs/raceconfiguration.h"
@@ -20,7 +21,10 @@ public:
     using PrgBaseDual::PrgBaseDual;
 
     void applyRaceConfiguration() { applyRaceParameters(race()); }
-    void printConfiguration(bool printName) { printConfigurationName(race(), printName); }
+    void printConfiguration(bool printName)
+    {
+        printProgramHeader(race(), printName, ProgramSection::ParallelSlalom);
+    }
     void closeThreads() {}
 
     // The stored track names, "RED" and "BLUE" from the start.

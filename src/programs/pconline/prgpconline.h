@@ -1,11 +1,11 @@
 #pragma once
-// The PC-online program in least form: its configuration mode, which
-// tells a vintage-car race, its mode (3 lets the service worker start the
-// starting list automatically), the hold-off of the fast tube's even
-// channels, its worker (null: none runs yet), and the options that the race
-// parameters set (no live values to save and nothing to stop). Applying the
-// configuration takes the race parameters; the header is the configuration's
-// name.
+// The PC-online program in least form: its configuration mode, which tells a
+// vintage-car race, its mode (3 lets the service worker start the starting
+// list automatically), the hold-off of the fast tube's even channels, its
+// worker (null: none runs yet), and the options that the race parameters set
+// (no live values to save and nothing to stop). Applying the configuration
+// takes the race parameters; the header is the configuration's name and
+// section.
 //
 // Thread rules: every member may be read and set from any thread.
 
@@ -40,7 +40,10 @@ public:
     bool isUsingBibs() const { return int(m_configuration) >= 1 && int(m_configuration) <= 3; }
     void saveCurrentValues() {}
     void applyRaceConfiguration() { applyRaceParameters(m_race); }
-    void printConfiguration(bool printName) { printConfigurationName(m_race, printName); }
+    void printConfiguration(bool printName)
+    {
+        printProgramHeader(m_race, printName, ProgramSection::PcOnline);
+    }
     void closeThreads() {}
 
     std::atomic<int> mode{0};

@@ -1,11 +1,11 @@
 #pragma once
-// The simple-stopwatch program in least form: the record the running
-// time counts from, the time offsets, the mode, the hold-off of its inputs,
-// the two running-time refreshes (mode 1 and the others), which only announce
+// The simple-stopwatch program in least form: the record the running time
+// counts from, the time offsets, the mode, the hold-off of its inputs, the
+// two running-time refreshes (mode 1 and the others), which only announce
 // themselves, its configuration and worker as the intake reads them, and the
-// options that the race parameters set (no live values to save yet).
-// Applying the configuration takes the race parameters, the header is the
-// configuration's name, and closing has no worker to stop yet.
+// options that the race parameters set (no live values to save yet). Applying
+// the configuration takes the race parameters, the header is the
+// configuration's name and section, and closing has no worker to stop yet.
 //
 // Thread rules: the records are set while no running time is being enabled;
 // the refreshes run on a cyclic task thread; holdoffTime and configuration
@@ -59,7 +59,10 @@ public:
         return worker ? worker->currentEvent.get() : Entities::EntityPtr<Entities::Event>();
     }
     void applyRaceConfiguration() { applyRaceParameters(m_race); }
-    void printConfiguration(bool printName) { printConfigurationName(m_race, printName); }
+    void printConfiguration(bool printName)
+    {
+        printProgramHeader(m_race, printName, ProgramSection::SimpleStopwatch);
+    }
     void closeThreads() {}
     // The score of the points display; no scoring source feeds it yet.
     uint pointValue() const { return 0; }

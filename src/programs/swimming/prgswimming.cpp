@@ -1,5 +1,6 @@
 #include "programs/swimming/prgswimming.h"
 
+#include "printouts/printer.h"
 #include "race/runningrace.h"
 
 namespace Wenlo {
@@ -11,6 +12,12 @@ SwimmingTrial PrgSwimming::currentTrial() const
     if (!worker || !m_race)
         return SwimmingTrial();
     return worker->trial(int(m_race->currentRun()));
+}
+
+void PrgSwimming::printRaceHeader(bool withTitle)
+{
+    if (printProgramHeader(m_race, withTitle, ProgramSection::None) && isUsingSpecialLength && isOnlyManual())
+        m_race->printer->printSwimmingLengths();
 }
 
 } // namespace UI

@@ -4,8 +4,8 @@
 // model read it, the right menu's mode, the pool side of each lane, a
 // running-time refresh that only announces itself, and the options that the
 // race parameters set (no live values to save yet). Applying the
-// configuration takes the race parameters, the header is the configuration's
-// name, and closing has no worker to stop yet.
+// configuration takes the race parameters, the header prints the
+// configuration, and closing has no worker to stop yet.
 //
 // Thread rules: the heat is set while no running time is being enabled; the
 // refresh runs on a cyclic task thread; configuration, rightMenuMode and
@@ -53,7 +53,11 @@ public:
     void refreshRunningTime(unsigned slot) { emit runningTimeRefreshed(slot); }
     void saveCurrentValues() {}
     void applyRaceConfiguration() { applyRaceParameters(m_race); }
-    void printConfiguration(bool printName) { printConfigurationName(m_race, printName); }
+    // The header printed when a swimming race opens: the configuration's
+    // name (withTitle), then, while the printer prints configurations, the
+    // accuracy and rounding, the main lines and the special lap lengths of a
+    // manual configuration that uses them.
+    void printRaceHeader(bool withTitle);
     void closeThreads() {}
     // Cleared when a new race opens; its meaning comes with the program.
     int newRaceCounter = 0;
@@ -148,6 +152,13 @@ public:
     {
         return configuration == SWEnum::CONFIGURAZIONE_CANOTTAGGIO
             || configuration == SWEnum::CONFIGURAZIONE_CANOTTAGGIO_SENZA_NUMERI;
+    }
+    // Timed by hand only: no touchpads (all but the automatic configurations).
+    bool isOnlyManual() const
+    {
+        const int code = configuration;
+        return code != SWEnum::CONFIGURAZIONE_AUTOMATICO_1_LATO && code != SWEnum::CONFIGURAZIONE_AUTOMATICO_2_LATI
+            && code != SWEnum::CONFIGURAZIONE_AUTOMATICO_2_LATI_START;
     }
     // An SWEnum::RightMenuMode code: what the page's right menu lists.
     std::atomic<int> rightMenuMode{SWEnum::MISSING_LIST};

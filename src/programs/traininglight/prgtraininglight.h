@@ -1,9 +1,9 @@
 #pragma once
-// The training-light program in least form: its on-course table of 6
-// entries, a running-time refresh that only announces itself, and the
-// options that the race parameters set (no worker yet, so there are no live
-// values to save and nothing to stop). Applying the configuration takes the
-// race parameters; the header is the configuration's name.
+// The training-light program in least form: its on-course table of 6 entries,
+// a running-time refresh that only announces itself, and the options that the
+// race parameters set (no worker yet, so there are no live values to save and
+// nothing to stop). Applying the configuration takes the race parameters; the
+// header is the configuration's name and section.
 //
 // Thread rules: the table is set while no running time is being enabled; the
 // refresh runs on a cyclic task thread.
@@ -35,7 +35,10 @@ public:
     void refreshRunningTime(unsigned slot) { emit runningTimeRefreshed(slot); }
     void saveCurrentValues() {}
     void applyRaceConfiguration() { applyRaceParameters(m_race); }
-    void printConfiguration(bool printName) { printConfigurationName(m_race, printName); }
+    void printConfiguration(bool printName)
+    {
+        printProgramHeader(m_race, printName, ProgramSection::TrainingLight);
+    }
     void closeThreads() {}
 
     std::array<TrainingEntry, 6> onCourse;
