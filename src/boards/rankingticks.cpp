@@ -91,8 +91,7 @@ void AvailableDisplayboards::nextToBeatTick(uint boardIndex)
         drawRankLines(int(boardIndex), 0, toBeat, state.boardType, 2, leader, HOLD);
     if (!RunningTimePage::gateOpen(*this, boardIndex, RunningTimePage::FLAG_1))
         return;
-    const RunningTimePage::Time t = RunningTimePage::timeOf(*this, boardIndex);
-    drawRunningTimeField(state.boardType, 42, 24 * boardIndex + 12, 0, t.kind, 2, 48, t.time, t.mark);
+    RunningTimePage::drawGraphicTime(*this, boardIndex, RunningTimePage::timeOf(*this, boardIndex), 42, 12, 2, 48);
 }
 
 void AvailableDisplayboards::nextToBeatBigTick(uint boardIndex)

@@ -40,45 +40,31 @@ RunningDisplayboard *runningBoard(AvailableDisplayboards *board)
 uint AvailableDisplayboards::rollingStart() const
 {
     const auto *board = qobject_cast<const RunningDisplayboard *>(this);
-    return board ? uint(qMax(0, board->rollingRankIndex.load())) : 0;
+    return board ? uint(qMax(0, board->rollingRank.values().start)) : 0;
 }
 
 void AvailableDisplayboards::registerRolling()
 {
-    if (RunningDisplayboard *board = runningBoard(this)) {
-        board->rollingRankIndex = 1;
-        board->rollingNextIndex = 1;
-    }
+    if (RunningDisplayboard *board = runningBoard(this))
+        board->rollingRank.registerLayout();
 }
 
 void AvailableDisplayboards::restartRolling()
 {
-    RunningDisplayboard *board = runningBoard(this);
-    if (!board)
-        return;
-    // Only a pass that runs restarts; 0 means no rolling layout registered.
-    int start = board->rollingRankIndex;
-    while (start != 0 && !board->rollingRankIndex.compare_exchange_weak(start, 1)) {
-    }
-    if (start != 0)
-        board->rollingNextIndex = 1;
+    if (RunningDisplayboard *board = runningBoard(this))
+        board->rollingRank.restart();
 }
 
 void AvailableDisplayboards::countRolledEntry(bool drawn)
 {
-    RunningDisplayboard *board = runningBoard(this);
-    if (!board)
-        return;
-    if (drawn)
-        ++board->rollingNextIndex;
-    else
-        board->rollingEndReached = true;
+    if (RunningDisplayboard *board = runningBoard(this))
+        board->rollingRank.countEntry(drawn);
 }
 
 void AvailableDisplayboards::endRollingPass()
 {
     if (RunningDisplayboard *board = runningBoard(this))
-        board->rollingEndReached = true;
+        board->rollingRank.endPass();
 }
 
 void AvailableDisplayboards::drawRollingWindow(const DisplayboardCommand &command, uint boardIndex, int slot,

@@ -21,6 +21,7 @@
 #include "boards/availabledisplayboards.h"
 #include "boards/displayboardlayout.h"
 #include "boards/displayboardqueue.h"
+#include "boards/rollingrankstate.h"
 #include "entities/serialenum.h"
 #include "race/guarded.h"
 
@@ -271,9 +272,7 @@ public:
     std::atomic<bool> isSplitPause{false};
     // A Tavix device is among the selected boards.
     std::atomic<bool> tavixSelected{false};
-    std::atomic<int> rollingRankIndex{0};
-    std::atomic<int> rollingNextIndex{0};
-    std::atomic<bool> rollingEndReached{false};
+    RollingRankState rollingRank;
 
     // Takes the bib on show off the boards and unlocks group 0.
     void showBibNumber();

@@ -103,9 +103,7 @@ void RunningDisplayboard::reenable(bool refresh, bool resendLastCommand)
     try {
         isCleared = false;
         emit isClearedChanged();
-        rollingRankIndex = 0;
-        rollingNextIndex = 0;
-        rollingEndReached = true;
+        rollingRank.set(0, 0, true);
         RunningRace *race = runningRace();
         if (!resendLastCommand || (race && race->isForerunnerEnabled()))
             return;

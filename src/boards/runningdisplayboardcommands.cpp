@@ -524,45 +524,19 @@ void RunningDisplayboard::periodicService()
 
 void RunningDisplayboard::scrollRanking()
 {
-    if (isCleared || rollingRankIndex == 0)
+    if (isCleared || !rollingRank.isActive())
         return;
     RankingsListModelEx *rankings = m_rankingsModel;
     if (!rankings)
         return;
     if (displayTimer(1) && displayTimer(1)->counter() != TimerSoftware::IDLE_VALUE)
         return;
-    // The count is read before group 1's execution mutex is taken, so that
-    // the rankings model's lock is never taken inside it.
     const int rows = rankings->getRankingCount();
     if (rows <= 0)
         return;
-    Command shownCommand;
-    {
-        CommandGroup &target = commandGroup(1);
-        QMutexLocker locker(&target.mutex);
-        const int maxScroll = int(maxScrollIndex.load());
-        const int position = rollingRankIndex;
-        bool restart = false;
-        if (rollingEndReached) {
-            rollingEndReached = false;
-            restart = true;
-        } else if (position >= rows || (maxScroll != 0 && position >= maxScroll) || position > 98) {
-            restart = true;
-        } else if (isRotatingRankByPage) {
-            const int next = rollingNextIndex;
-            if (rows < next || (maxScroll != 0 && next >= maxScroll) || next >= 96)
-                restart = true;
-            else
-                rollingRankIndex = next;
-        } else {
-            rollingRankIndex = position + 1;
-        }
-        if (restart) {
-            rollingRankIndex = 1;
-            rollingNextIndex = 1;
-        }
-    }
-    shownCommand = currentCommand(0);
+    if (!rollingRank.scroll(rows, int(maxScrollIndex.load()), isRotatingRankByPage))
+        return;
+    const Command shownCommand = currentCommand(0);
     enqueueCommand(1, Command::ROLL_RANKING, shownCommand.bibNumber, shownCommand.run, Command::STOP_CHANNEL,
                    shownCommand.displayMode, pauseScroll.load(), pauseScroll.load(), boost::none, boost::none,
                    boost::none, boost::none);
@@ -670,7 +644,7 @@ void RunningDisplayboard::runRankingRefresh()
 {
     QMutexLocker first(&commandGroup(0).mutex);
     QMutexLocker second(&commandGroup(1).mutex);
-    if (rollingRankIndex != 0)
+    if (rollingRank.isActive())
         resetStateBlock();
     for (int group = 0; group < COMMAND_GROUPS; ++group) {
         const Command current = lastCommands.at(std::size_t(group));

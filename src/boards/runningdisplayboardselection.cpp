@@ -138,9 +138,7 @@ void RunningDisplayboard::askActiveLayouts(int code, int boardIndex, const std::
 void RunningDisplayboard::checkSelectedDisplayboards(bool resetSpeed)
 {
     try {
-        rollingRankIndex = 0;
-        rollingNextIndex = 0;
-        rollingEndReached = false;
+        rollingRank.set(0, 0, false);
         askActiveLayouts(DisplayboardCommand::REGISTER_FEATURES, -1);
         // The layouts add their widths and raise the height on code 46.
         layoutWidth = 10;

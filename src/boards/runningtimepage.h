@@ -53,6 +53,10 @@ Time timeOf(CyclicDisplayboard &board, uint boardIndex);
 std::array<boost::optional<qint64>, 2> trackTimes(CyclicDisplayboard &board, uint boardIndex,
                                                    const std::array<uint, 2> &gates);
 
+// The time as the graphic pages draw it, at (x, y) of the board's line.
+void drawGraphicTime(CyclicDisplayboard &board, uint boardIndex, const Time &t, uint x, uint y, uint font,
+                     int width);
+
 // Whether the race's precision is hundredths: the three-column pages then
 // move one column left.
 bool hundredths(const CyclicDisplayboard &board);

@@ -99,6 +99,12 @@ void penaltyPage(CyclicDisplayboard &board, uint boardIndex, uint runningFont)
 
 } // namespace
 
+void RunningTimePage::drawGraphicTime(CyclicDisplayboard &board, uint boardIndex, const Time &t, uint x, uint y,
+                                      uint font, int width)
+{
+    drawTime(board, boardIndex, t, samePlace(0, place(x, y, font, width)));
+}
+
 void CyclicDisplayboard::runningTimePage24(uint boardIndex)
 {
     graphicPage(*this, boardIndex, samePlace(FLAG_1 | SWIM_ARRIVAL | TIMER_0_TWO_LANE, place(10, 12, 2)));
@@ -128,8 +134,8 @@ void CyclicDisplayboard::runningTimePage28(uint boardIndex)
         return;
     const Time t = timeOf(*this, boardIndex);
     const BoardState state = boardState(boardIndex);
-    drawLapsBehindColumn(boardType, state.bib, state.run, int(boardIndex), 2, 0, 0, t.time, 0, 0, 0, true, OVERWRITE,
-                         t.mark);
+    // The running time takes the lower half, under the leader.
+    drawLapsBehindColumn(boardType, state.bib, state.run, int(boardIndex), 2, 1, 0, t.time, 0, 0, 0, true, 0, t.mark);
 }
 
 void CyclicDisplayboard::runningTimePage29(uint boardIndex)

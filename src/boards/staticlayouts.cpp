@@ -56,6 +56,11 @@ QVariant programKinds(bool withShowJumping, bool showJumpingLast)
     return kinds;
 }
 
+int crandelIfUnset(int boardType)
+{
+    return boardType == DisplayboardCommand::BOARD_TYPE_NOT_SET ? 1 : boardType;
+}
+
 // The position of the first row and whether the board fixes it.
 struct FirstPosition
 {
@@ -83,11 +88,17 @@ static FirstPosition firstPositionOf(DisplayboardsListModelEx *boards, uint boar
     return {layout.firstPosition, false};
 }
 
-static QVariant rankingLayoutAnswer(FunctionDisplayboard &board, const DisplayboardCommand &command, uint boardIndex,
+static QVariant rankingLayoutAnswer(FunctionDisplayboard &board, DisplayboardCommand command, uint boardIndex,
                                     const RankingLayout &layout, const FirstPosition &first)
 {
     const RunningRace *race = board.runningRace();
     const bool swimming = race && race->programType() == RunningRace::SWIMMING;
+    // In swimming the second group's commands belong to the heat boards.
+    if (swimming && command.group != 0)
+        return QVariant();
+    command.displayboardType = crandelIfUnset(command.displayboardType);
+    if (command.displayMode == DisplayboardCommand::SHOW_GROUP_MODE)
+        command.displayMode = 0;
     const bool withName = layout.columns >= 2;
     const uint d = uint(first.position);
     const bool three = layout.rows == 3;
@@ -206,9 +217,11 @@ void FunctionDisplayboard::registerHeight(int added, int maximum)
     }
 }
 
-QVariant FunctionDisplayboard::staticStartListLayout(const DisplayboardCommand &command, uint boardIndex,
+QVariant FunctionDisplayboard::staticStartListLayout(const DisplayboardCommand &given, uint boardIndex,
                                                      int firstRow)
 {
+    DisplayboardCommand command = given;
+    command.displayboardType = crandelIfUnset(command.displayboardType);
     const uint f = uint(firstRow);
     switch (command.code) {
     case LayoutQuery::FAMILY:

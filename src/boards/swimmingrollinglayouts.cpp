@@ -124,10 +124,7 @@ QVariant AvailableDisplayboards::crandelSwimmingRollingLayouts(DisplayboardComma
     case LayoutQuery::PROGRAM_TYPES:
         return QVariantList{int(RunningRace::SWIMMING)};
     case DisplayboardCommand::REGISTER_FEATURES:
-        if (rolling) {
-            rolling->rollingRankIndex = 1;
-            rolling->rollingNextIndex = 1;
-        }
+        registerRolling();
         return QVariant();
     case DisplayboardCommand::REGISTER_HEIGHT:
         return command.group == 0 ? characterLayoutAnswer(command.code, QVariant(), form.height) : QVariant();
@@ -141,7 +138,7 @@ QVariant AvailableDisplayboards::crandelSwimmingRollingLayouts(DisplayboardComma
         case DisplayboardCommand::SHOW_TIME:
         case DisplayboardCommand::ROLL_RANKING:
         case DisplayboardCommand::RANKING_CHANGED: {
-            const int first = rolling->rollingRankIndex;
+            const int first = int(rollingStart());
             const bool rolls = command.code == DisplayboardCommand::ROLL_RANKING;
             const bool redraw = !(rolls && first == drawnIndex);
             if (rolls && redraw)
@@ -154,24 +151,19 @@ QVariant AvailableDisplayboards::crandelSwimmingRollingLayouts(DisplayboardComma
                         ? drawLaneColumn(command, first + k, int(boardIndex), k, form.wide, HOLD, int(maxScrollIndex))
                         : drawLaneColumnShort(command, first + k, int(boardIndex), k, form.wide, HOLD,
                                               int(maxScrollIndex));
-                    if (rolls && drawn)
-                        ++rolling->rollingNextIndex;
-                    else if (rolls)
-                        rolling->rollingEndReached = true;
+                    if (rolls)
+                        countRolledEntry(drawn);
                 }
                 drawGraphicTextInTextUnits(type, 0, 0, 0, 0, "%s", "");
             }
             const boost::optional<int> group =
                 command.groupIndex ? boost::optional<int>(int(*command.groupIndex)) : boost::none;
             if (!isRankShown(uint(first + form.lanes), &group))
-                rolling->rollingEndReached = true;
+                endRollingPass();
             break;
         }
         case DisplayboardCommand::CLEAR:
-            if (rolling->rollingRankIndex != 0) {
-                rolling->rollingRankIndex = 1;
-                rolling->rollingNextIndex = 1;
-            }
+            restartRolling();
             drawnIndex = 0;
             break;
         default:
