@@ -750,6 +750,14 @@ const std::map<QString, Fixture> &fixtures()
         // has the B track current, "sametime" starts without a start.
         {QStringLiteral("dualtimer"),
          [](RunningRace &race) { twoTrackRace(race, RunningRace::DUAL_TIMER, Vek3Enum::QPISTA_R); }},
+        // The dual timer with both tracks' running times on, as its program
+        // turns them on when the tracks start.
+        {QStringLiteral("dualtimerrunning"),
+         [](RunningRace &race) {
+             twoTrackRace(race, RunningRace::DUAL_TIMER, Vek3Enum::QPISTA_R);
+             race.runningTimeFlags[0] = true;
+             race.runningTimeFlags[1] = true;
+         }},
         {QStringLiteral("swapped"),
          [](RunningRace &race) { twoTrackRace(race, RunningRace::DUAL_TIMER, Vek3Enum::QPISTA_B); }},
         {QStringLiteral("slalom"),
