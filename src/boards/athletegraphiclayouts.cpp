@@ -3,7 +3,6 @@
 #include "boards/athletegraphiclayouts.h"
 
 #include "boards/availabledisplayboards.h"
-#include "app/application.h"
 #include "entities/ssenum.h"
 #include "entities/vek3enum.h"
 #include "models/result.h"
@@ -100,21 +99,6 @@ qint64 collectPenalty(AvailableDisplayboards &board, const DisplayboardCommand &
     return penalty;
 }
 
-void clearBand(AvailableDisplayboards &board, int boardType, uint boardIndex, uint width, uint colour,
-               bool markFirst)
-{
-    board.clearPages(0);
-    board.clearRectInTextUnits(boardType, 0, 24 * boardIndex, width, 24, colour);
-    if (markFirst)
-        board.invalidateRowNames(int(boardIndex), true, false, false);
-}
-
-void endDisplayHold(int group)
-{
-    if (Application *application = applicationPointer.data())
-        application->softwareTimer(group).counter() = 0u;
-}
-
 void drawPenaltyLine(AvailableDisplayboards &board, const DisplayboardCommand &command, int boardType,
                      uint boardIndex)
 {
@@ -162,6 +146,8 @@ QVariant AvailableDisplayboards::crandelTimeSplitLapLayout(DisplayboardCommand c
     const uint y1 = y0 + 8;
     const uint y2 = y0 + 16;
     switch (command.code) {
+    case LayoutQuery::FAMILY:
+        return QString::fromLatin1(command.displayboardType == 13 ? "vCrandLED" : "Crandel");
     case LayoutQuery::SAMPLE_ROW1:
         return formatted("T %s", sampleTime(11, precision, false), "Time");
     case LayoutQuery::SAMPLE_ROW2:
@@ -215,14 +201,8 @@ QVariant AvailableDisplayboards::crandelTimeSplitLapLayout(DisplayboardCommand c
         }
         return QVariant();
     }
-    case DisplayboardCommand::CLEAR:
-    case DisplayboardCommand::CLEAR_AFTER_STATUS:
-        clearBand(*this, type, boardIndex, 90, 0, false);
-        return QVariant();
-    case DisplayboardCommand::STOP_RUNNING_TIME:
-        clearPages(0);
-        return QVariant();
     default:
+        endBandCommand(*this, command.code, type, boardIndex, 90);
         return QVariant();
     }
 }
@@ -274,6 +254,9 @@ QVariant AvailableDisplayboards::crandelSpeedsLayout(DisplayboardCommand command
         return QVariant();
     const int type = boardTypeOf(command);
     const uint y = 24 * boardIndex;
+    if (command.code == LayoutQuery::FAMILY)
+        return QString::fromLatin1(command.displayboardType == 13 || command.displayboardType == 15 ? "vCrandLED"
+                                                                                                     : "Crandel");
     int code = command.code;
     if (command.displayMode == DisplayboardCommand::SHOW_GROUP_MODE
         && lastCommands[0].displayMode != DisplayboardCommand::SHOW_GROUP_MODE)

@@ -4,6 +4,7 @@
 // command shows.
 
 #include "boards/displayboardcommand.h"
+#include "boards/displayhold.h"
 
 #include <QString>
 
@@ -47,8 +48,10 @@ qint64 collectPenalty(AvailableDisplayboards &board, const DisplayboardCommand &
 // x 0, width wide; markFirst forgets the text of the band's first line.
 void clearBand(AvailableDisplayboards &board, int boardType, uint boardIndex, uint width, uint colour,
                bool markFirst);
-// The group's next queued command is not held back any longer.
-void endDisplayHold(int group);
+// Codes 64 and 66 clear the band as clearBand with colour 0; 513 ends group
+// 0's running time. False for any other code.
+bool endBandCommand(AvailableDisplayboards &board, int code, int boardType, uint boardIndex, uint width,
+                    bool markFirst = false);
 // The show-jumping penalty with its letter on the lower half of the row at
 // x 10, font 2.
 void drawPenaltyLine(AvailableDisplayboards &board, const DisplayboardCommand &command, int boardType,

@@ -154,14 +154,8 @@ QVariant AvailableDisplayboards::crandelRankTimeLayout(DisplayboardCommand comma
         drawRankCell(type, y, HOLD, 0, 0, CONTEXT);
         drawNumberCell(type, y, HOLD, text("N", "Number"), hasBib(command) ? bibOf(command) : boost::none);
         return QVariant();
-    case DisplayboardCommand::CLEAR:
-    case DisplayboardCommand::CLEAR_AFTER_STATUS:
-        clearBand(*this, type, boardIndex, 90, 0, false);
-        return QVariant();
-    case DisplayboardCommand::STOP_RUNNING_TIME:
-        clearPages(0);
-        return QVariant();
     default:
+        endBandCommand(*this, command.code, type, boardIndex, 90);
         return QVariant();
     }
 }
@@ -225,14 +219,8 @@ QVariant AvailableDisplayboards::crandelRankNameTimeLayouts(DisplayboardCommand 
         drawLowerName(*this, command, boardIndex, type, 0);
         return QVariant();
     }
-    case DisplayboardCommand::CLEAR:
-    case DisplayboardCommand::CLEAR_AFTER_STATUS:
-        clearBand(*this, type, boardIndex, 180, 0, true);
-        return QVariant();
-    case DisplayboardCommand::STOP_RUNNING_TIME:
-        clearPages(0);
-        return QVariant();
     default:
+        endBandCommand(*this, command.code, type, boardIndex, 180, true);
         return QVariant();
     }
 }
@@ -329,14 +317,8 @@ QVariant rankGapLayout(AvailableDisplayboards &board, DisplayboardCommand comman
             drawLowerName(board, command, boardIndex, type, HOLD);
         return QVariant();
     }
-    case DisplayboardCommand::CLEAR:
-    case DisplayboardCommand::CLEAR_AFTER_STATUS:
-        clearBand(board, type, boardIndex, bandWidth, 0, true);
-        return QVariant();
-    case DisplayboardCommand::STOP_RUNNING_TIME:
-        board.clearPages(0);
-        return QVariant();
     default:
+        endBandCommand(board, command.code, type, boardIndex, bandWidth, true);
         return QVariant();
     }
 }
@@ -460,14 +442,8 @@ QVariant AvailableDisplayboards::crandelRankNumberNameGapTimeWideLayout(Displayb
         }
         drawName(HOLD);
         return QVariant();
-    case DisplayboardCommand::CLEAR:
-    case DisplayboardCommand::CLEAR_AFTER_STATUS:
-        clearBand(*this, type, boardIndex, 270, 0, true);
-        return QVariant();
-    case DisplayboardCommand::STOP_RUNNING_TIME:
-        clearPages(0);
-        return QVariant();
     default:
+        endBandCommand(*this, command.code, type, boardIndex, 270, true);
         return QVariant();
     }
 }

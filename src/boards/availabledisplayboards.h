@@ -93,8 +93,6 @@ protected:
     static bool isLayoutQuery(int code);
     // The first row's time sample of the character layouts.
     QString characterSampleTime(int width) const;
-    // Lets the group's next queued command go at once.
-    void releaseDisplayTimer(int group);
     // A swimming heat has had its first arrival and the boards stop there.
     bool stoppedAtFirstArrival() const;
     void showCharacterTime(const DisplayboardCommand &command, uint boardIndex, int column);
@@ -328,6 +326,8 @@ protected:
     QVariant crandelSecondTrackNumberTimeLayout(DisplayboardCommand command, uint boardIndex);
     // Both track names on a Nixel line, each in a half width wide.
     QVariant trackNamesLine(DisplayboardCommand command, uint boardIndex, int width);
+    // Layout 22 in swimming: two lanes a board.
+    QVariant swimmingLanePair(DisplayboardCommand command, uint boardIndex);
     // One track's name over a whole Nixel line.
     QVariant trackNameLine(DisplayboardCommand command, uint boardIndex, int track);
     // One track's number and time on a graphic band, drawn for group.
@@ -343,6 +343,9 @@ protected:
     // nothing.
     bool drawTwoTrackLowerLine(const DisplayboardCommand &command, uint boardIndex, int boardType, uint x1, uint x2,
                                bool compared);
+    // Where track 1's half of a graphic band starts: 0 while the R track is
+    // current (from both statuses), else half.
+    uint firstTrackX(const DisplayboardCommand &command, uint half);
     // The application keeps no event queue per track yet: both read empty.
     bool trackEventsWaiting(int group) const;
     // Layouts that answer nothing, not even the catalogue's questions,
@@ -362,6 +365,17 @@ protected:
     bool softwareTimerCounting(int index) const;
     // The code of the group's current command; 0 without one.
     int currentCommandCode(int group);
+    // The clears of a band that shows both tracks: 65 ends both tracks'
+    // pages and clears the command's track (clearTrack); 64 and 66 the same,
+    // ending the pages only once the other track stopped; 42 ends the pages,
+    // 513 once the other track stopped. False for any other code.
+    bool clearTwoTrackBand(const DisplayboardCommand &command, const std::function<void()> &clearTrack);
+    // Code 512 on such a band once startRunningTimeTask answered: with nothing
+    // running both tracks' pages end and the track is cleared; a time just
+    // started, or the group still showing one, goes to clearRunning: the
+    // whole row (true) unless the group's track events are waiting.
+    void clearTwoTrackRunning(const DisplayboardCommand &command, int answer, bool eventsWaiting,
+                              const std::function<void()> &clearTrack, const std::function<void(bool)> &clearRunning);
 
     // Swimming layouts.
     static std::vector<OwnLayout> swimmingLayouts();

@@ -94,12 +94,6 @@ QString AvailableDisplayboards::characterSampleTime(int width) const
                       isTimeWithoutPoint);
 }
 
-void AvailableDisplayboards::releaseDisplayTimer(int group)
-{
-    if (Application *application = applicationPointer.data())
-        application->softwareTimer(group).counter() = 0;
-}
-
 bool AvailableDisplayboards::stoppedAtFirstArrival() const
 {
     const RunningRace *race = runningRace();

@@ -2,6 +2,7 @@
 // of the ranking, and the static split, lap and speed lines.
 
 #include "boards/availabledisplayboards.h"
+#include "boards/displayhold.h"
 #include "boards/characterboardlayouts.h"
 
 #include "entities/event.h"
@@ -76,7 +77,7 @@ QVariant AvailableDisplayboards::numberTimeLine(DisplayboardCommand command, uin
         if (time) {
             writeLine(lineAddress(i, 0), "%s", threeDigitBib(bib).constData());
         } else {
-            releaseDisplayTimer(0);
+            endDisplayHold(0);
             clearRowShort(i);
         }
         EventsListModelEx *events = m_eventsModel;
@@ -85,7 +86,7 @@ QVariant AvailableDisplayboards::numberTimeLine(DisplayboardCommand command, uin
         } else if (time) {
             writeTimeField(lineAddress(i, column), time, widthCode, precision, 0);
         } else {
-            releaseDisplayTimer(0);
+            endDisplayHold(0);
             writeLine(lineAddress(i, 3), "%s", "         ");
         }
         break;
@@ -157,12 +158,12 @@ QVariant AvailableDisplayboards::rankTimeLine(DisplayboardCommand command, uint 
             drawRankLaneHeader(optionalInt(command.bibNumber), command.logicalChannel, command.run, &group, i, 0, 0,
                                lettered, command.optionFlag);
         } else if (lettered) {
-            releaseDisplayTimer(0);
+            endDisplayHold(0);
             const QString placeholder = swimming ? layoutText("R   L             ", "Ranking & Lane")
                                                  : layoutText("R   N             ", "Ranking & Number");
             writeLine(lineAddress(i, 0), "%s", boardText(placeholder).toLatin1().constData());
         } else {
-            releaseDisplayTimer(0);
+            endDisplayHold(0);
             clearRowLong(i);
         }
         break;

@@ -2,6 +2,7 @@
 // Nixel number-and-time line.
 
 #include "boards/availabledisplayboards.h"
+#include "boards/displayhold.h"
 #include "boards/characterboardlayouts.h"
 
 #include "boards/runningdisplayboard.h"
@@ -78,7 +79,7 @@ void AvailableDisplayboards::drawNumberTimeResult(const DisplayboardCommand &com
         return;
     }
     if (!time)
-        releaseDisplayTimer(0);
+        endDisplayHold(0);
     drawLapCounter(boardType, int(boardIndex), time, bib, precisionOf(race), 0, false, 0);
 }
 
@@ -121,7 +122,7 @@ QVariant AvailableDisplayboards::nixelNumberTimeWideLayout(DisplayboardCommand c
         const boost::optional<int> board = i;
         collectDisplayData(command, time, SUPPRESSED, &board, 0, boost::none, result, nullptr, nullptr, nullptr);
         if (!time || !command.bibNumber) {
-            releaseDisplayTimer(0);
+            endDisplayHold(0);
             writeLine(lineAddress(i, 0), "%s", blanks.constData());
             break;
         }

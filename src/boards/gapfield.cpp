@@ -11,6 +11,7 @@
 // its lap time and running time. Either group clears the field.
 
 #include "boards/availabledisplayboards.h"
+#include "boards/displayhold.h"
 
 #include "boards/rankinglayouts.h"
 #include "boards/runningtimepage.h"
@@ -129,7 +130,7 @@ void AvailableDisplayboards::dualLaneLayouts(const DisplayboardCommand &command,
         if (result.LapTime) {
             writeRunningTime(index, boardType, widthKind, *result.LapTime, precision, signOf(*result.LapTime), false);
         } else {
-            releaseDisplayTimer(0);
+            endDisplayHold(0);
             clearField();
         }
         return;

@@ -2,6 +2,7 @@
 // ranked just before, just after, or both around his own line.
 
 #include "boards/availabledisplayboards.h"
+#include "boards/displayhold.h"
 
 #include "boards/rankinglayouts.h"
 #include "entities/ranking.h"
@@ -135,7 +136,7 @@ QVariant AvailableDisplayboards::nixelRankNumberTimeNameLayout(DisplayboardComma
         const boost::optional<int> at = index;
         collectDisplayData(command, time, 0, &at, 9, boost::none, result, nullptr, nullptr, nullptr);
         if (!time || !command.bibNumber) {
-            releaseDisplayTimer(0);
+            endDisplayHold(0);
             clearRowWide(index);
             return QVariant();
         }

@@ -2,6 +2,7 @@
 // time, best time and gap lines.
 
 #include "boards/availabledisplayboards.h"
+#include "boards/displayhold.h"
 #include "boards/characterboardlayouts.h"
 #include "boards/othermakerlayouts.h"
 #include "boards/runningdisplayboard.h"
@@ -117,7 +118,7 @@ QVariant AvailableDisplayboards::algeDynamicLayouts(const DisplayboardCommand &c
             rank = kind == 1 ? 0 : number;
         }
         if (!time) {
-            releaseDisplayTimer(group);
+            endDisplayHold(group);
             writeBoardType4LineLetter(line);
             break;
         }

@@ -38,21 +38,6 @@ PenaltyResult collectPenaltyResult(AvailableDisplayboards &board, const Displayb
     return shown;
 }
 
-bool endBandCommand(AvailableDisplayboards &board, int code, int boardType, uint boardIndex, uint width)
-{
-    switch (code) {
-    case DisplayboardCommand::CLEAR:
-    case DisplayboardCommand::CLEAR_AFTER_STATUS:
-        AthleteGraphic::clearBand(board, boardType, boardIndex, width, 0, false);
-        return true;
-    case DisplayboardCommand::STOP_RUNNING_TIME:
-        board.clearPages(0);
-        return true;
-    default:
-        return false;
-    }
-}
-
 QVariant samplePerPrecision(const AvailableDisplayboards &board, const char *const (&samples)[6], bool translated)
 {
     const int precision = AthleteGraphic::precisionOf(board);
@@ -130,7 +115,7 @@ QVariant AvailableDisplayboards::numberTimePenaltyBand(DisplayboardCommand comma
         return QVariant();
     const int type = boardTypeOf(command);
     const uint y = 24 * boardIndex;
-    if (endBandCommand(*this, command.code, type, boardIndex, 180))
+    if (AthleteGraphic::endBandCommand(*this, command.code, type, boardIndex, 180))
         return QVariant();
     const uint timeX = wide ? 54 : 50;
     switch (command.code) {
@@ -236,7 +221,7 @@ QVariant AvailableDisplayboards::crandelTimePenaltyLayout(DisplayboardCommand co
         return QVariant();
     const int type = boardTypeOf(command);
     const uint y = 24 * boardIndex;
-    if (endBandCommand(*this, command.code, type, boardIndex, 180))
+    if (AthleteGraphic::endBandCommand(*this, command.code, type, boardIndex, 180))
         return QVariant();
     const auto drawPenaltyLabel = [&] { drawGraphicTextInTextUnits(type, 88, y + 12, HOLD, 2, "%s", "Pen."); };
     switch (command.code) {

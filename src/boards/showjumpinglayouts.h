@@ -36,10 +36,6 @@ struct PenaltyResult
 // is given.
 PenaltyResult collectPenaltyResult(AvailableDisplayboards &board, const DisplayboardCommand &command, int suppress,
                                    uint boardIndex);
-// Codes 64 and 66 end group 0's running time and clear the band of the
-// board index from x 0, width wide; 513 ends the running time. False for
-// any other code.
-bool endBandCommand(AvailableDisplayboards &board, int code, int boardType, uint boardIndex, uint width);
 // The sample of the race's time precision (0 to 5) out of samples, the
 // layouts' tr() texts when translated; an empty value where it has none.
 QVariant samplePerPrecision(const AvailableDisplayboards &board, const char *const (&samples)[6], bool translated);

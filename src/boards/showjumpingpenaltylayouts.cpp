@@ -51,7 +51,7 @@ QVariant AvailableDisplayboards::crandelPenaltyLayout(DisplayboardCommand comman
         return QVariant();
     const int type = boardTypeOf(command);
     const uint y = 24 * boardIndex;
-    if (endBandCommand(*this, command.code, type, boardIndex, 90))
+    if (AthleteGraphic::endBandCommand(*this, command.code, type, boardIndex, 90))
         return QVariant();
     switch (command.code) {
     case LayoutQuery::SAMPLE_ROW1:
@@ -113,7 +113,7 @@ QVariant AvailableDisplayboards::crandelPenaltyNumberTimeLayout(DisplayboardComm
         return QVariant();
     const int type = boardTypeOf(command);
     const uint y = 24 * boardIndex;
-    if (endBandCommand(*this, command.code, type, boardIndex, 90))
+    if (AthleteGraphic::endBandCommand(*this, command.code, type, boardIndex, 90))
         return QVariant();
     const auto drawPenaltyLetter = [&] { drawLabel(*this, type, 44, y, HOLD, 2, text("P", "Penalty")); };
     switch (command.code) {
@@ -142,7 +142,7 @@ QVariant AvailableDisplayboards::crandelPenaltyNumberTimeLayout(DisplayboardComm
     const PenaltyResult shown = collectPenaltyResult(*this, command, type, boardIndex);
     const boost::optional<qint64> &time = shown.time;
     if (!time) {
-        AthleteGraphic::endDisplayHold(0);
+        endDisplayHold(0);
         clearRectInTextUnits(type, 8, y, 22, 12, HOLD);
         clearRectInTextUnits(type, 38, y, 42, 12, HOLD);
         clearRectInTextUnits(type, 0, y + 12, 90, 12, 0);

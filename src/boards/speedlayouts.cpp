@@ -37,6 +37,16 @@ QString speedUnit(const AvailableDisplayboards &board)
     return race ? race->getSpeedString() : QString();
 }
 
+// The average speed of the command's time; none without a time.
+boost::optional<double> shownAverageSpeed(AvailableDisplayboards &board, const DisplayboardCommand &command, int type,
+                                          uint boardIndex)
+{
+    Result result;
+    if (!AthleteGraphic::collectTime(board, command, type, boardIndex, result, nullptr, nullptr))
+        return boost::none;
+    return result.AverageSpeedStSp;
+}
+
 } // namespace
 
 QVariant AvailableDisplayboards::crandelNumberNameSpeedLayout(DisplayboardCommand command, uint boardIndex)
@@ -86,12 +96,10 @@ QVariant AvailableDisplayboards::crandelNumberNameSpeedLayout(DisplayboardComman
     }
     if (!isSpeedCode(command.code))
         return QVariant();
-    Result result;
-    const boost::optional<qint64> time =
-        AthleteGraphic::collectTime(*this, command, type, boardIndex, result, nullptr, nullptr);
+    const boost::optional<double> speed = shownAverageSpeed(*this, command, type, boardIndex);
     drawBibAndNames(90);
-    if (time && result.AverageSpeedStSp)
-        drawGraphicTextInTextUnits(type, 0, y + 16, 0, 1, "Speed%6.3f%s", *result.AverageSpeedStSp,
+    if (speed)
+        drawGraphicTextInTextUnits(type, 0, y + 16, 0, 1, "Speed%6.3f%s", *speed,
                                    speedUnit(*this).toUtf8().constData());
     else
         drawGraphicTextInTextUnits(type, 0, y + 16, 0, 1, "%s", SPEED_BLANKS);
@@ -127,15 +135,13 @@ QVariant AvailableDisplayboards::crandelSpeedLayout(DisplayboardCommand command,
     }
     if (!isSpeedCode(command.code))
         return QVariant();
-    Result result;
-    const boost::optional<qint64> time =
-        AthleteGraphic::collectTime(*this, command, type, boardIndex, result, nullptr, nullptr);
-    if (!time || !result.AverageSpeedStSp) {
+    const boost::optional<double> speed = shownAverageSpeed(*this, command, type, boardIndex);
+    if (!speed) {
         clearRectInTextUnits(type, 0, y + 12, 90, 12, 0);
         return QVariant();
     }
     clearRectInTextUnits(type, 0, y, 90, 24, HOLD);
-    drawGraphicTextInTextUnits(type, 0, y, HOLD, 6, "%6.3f", *result.AverageSpeedStSp);
+    drawGraphicTextInTextUnits(type, 0, y, HOLD, 6, "%6.3f", *speed);
     // One letter of the unit a line down the right edge; a unit shorter
     // than three letters leaves blanks, never a NUL, in the frame.
     const QString unit = boardText(speedUnit(*this)).toUpper().leftJustified(UNIT_LETTERS, QLatin1Char(' '));

@@ -15,7 +15,6 @@ namespace {
 using namespace SwimmingLanes;
 using AthleteGraphic::boardTypeOf;
 using AthleteGraphic::collectTime;
-using AthleteGraphic::endDisplayHold;
 using AthleteGraphic::precisionOf;
 
 constexpr uint HOLD = 128;

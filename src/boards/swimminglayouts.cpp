@@ -2,6 +2,7 @@
 // This file: the Nixel lane and place boards of 1, 2 or 4 lines.
 
 #include "boards/availabledisplayboards.h"
+#include "boards/displayhold.h"
 #include "boards/boardline.h"
 #include "boards/swimminglanes.h"
 #include "entities/vek3enum.h"
@@ -230,7 +231,7 @@ QVariant AvailableDisplayboards::charBoardLaneLayouts(DisplayboardCommand comman
     case DisplayboardCommand::SHOW_BIB:
     case DisplayboardCommand::SHOW_TIME: {
         if (!swimmingBoardTime(command, boardIndex, lines)) {
-            releaseDisplayTimer(0);
+            endDisplayHold(0);
             writeLine(lineAddress(b, 0), "%s", BLANKS9.constData());
             break;
         }

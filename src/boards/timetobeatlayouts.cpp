@@ -159,7 +159,7 @@ static QVariant halfTargetLayout(AvailableDisplayboards &board, DisplayboardComm
         else
             board.drawRankLines(index, 0, line.toBeat, type, 2, line.leader, HOLD);
         if (!line.time || !hasBib(command)) {
-            AthleteGraphic::endDisplayHold(0);
+            endDisplayHold(0);
             // The lower half only: the band below is another board's.
             board.clearRectInTextUnits(type, 0, y + 12, 180, 12, 0);
             board.invalidateRowNames(index, true, true, false);
@@ -223,7 +223,7 @@ static QVariant bigTargetLayout(AvailableDisplayboards &board, DisplayboardComma
             return QVariant();
         }
         if (!line.time || !hasBib(command)) {
-            AthleteGraphic::endDisplayHold(0);
+            endDisplayHold(0);
             clearBand();
             return QVariant();
         }

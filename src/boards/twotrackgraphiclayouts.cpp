@@ -35,12 +35,20 @@ QString twoTexts(const char *source, const QString &first, const QString &second
 // The group's half: track 1's for group 0, track 2's otherwise.
 struct Halves
 {
-    uint first = HALF;
-    uint second = 0;
+    explicit Halves(uint firstX) : first(firstX), second(HALF - firstX) {}
+    uint first;
+    uint second;
     uint of(int group) const { return group == 0 ? first : second; }
 };
 
 } // namespace
+
+uint AvailableDisplayboards::firstTrackX(const DisplayboardCommand &command, uint half)
+{
+    const bool first = command.programValue1 && command.programValue2
+        && uint(currentProgramValue(command.programValue1, command.programValue2)) == uint(Vek3Enum::QPISTA_R);
+    return first ? 0 : half;
+}
 
 bool AvailableDisplayboards::drawTwoTrackLowerLine(const DisplayboardCommand &command, uint boardIndex, int type,
                                                    uint x1, uint x2, bool compared)
@@ -120,10 +128,7 @@ QVariant AvailableDisplayboards::crandelTwoTrackNumberNameTimeLayout(Displayboar
             return sampleTime(14, program.precision, false) + sampleTime(14, program.precision, false);
         return characterLayoutAnswer(command.code, withLetters("Number Name %c  Number Name %c", program), 180);
     }
-    Halves halves;
-    if (command.programValue1 && command.programValue2
-        && uint(currentProgramValue(command.programValue1, command.programValue2)) == uint(Vek3Enum::QPISTA_R))
-        halves = {0, HALF};
+    const Halves halves(firstTrackX(command, HALF));
     if (program.dual) {
         const bool noBaseRun = program.dual->isUsePhaseBracket && program.currentRun / 10 * 10 == 0;
         if ((noBaseRun || program.currentRun == 0)
@@ -139,19 +144,16 @@ QVariant AvailableDisplayboards::crandelTwoTrackNumberNameTimeLayout(Displayboar
         clearRectInTextUnits(type, x, y + 12, width, 12, colour);
     };
     const auto drawNames = [&] {
-        const auto drawTrack = [&](uint x, const boost::optional<uint> &bib, int line) {
-            QString number = text("N", "Number") + QChar(0xFF);
-            number += bib && *bib != EMPTY_TRACK && *bib <= MAX_SHOWN_BIB ? QString::asprintf("%3.1u", *bib)
-                                                                          : QStringLiteral("   ");
-            drawLabel(*this, type, x, y, HOLD, 2, number);
-            const boost::optional<int> shown = bib ? boost::optional<int>(int(*bib)) : boost::none;
-            athleteNameText(command.displayMode, shown, command.run, line, 2, type, x + 40, 0, x + 64, 50, 20, true,
-                            50, HOLD, nullptr, false);
-        };
-        if (program.excludedTrackFlag != uint(Vek3Enum::QPISTA_R))
-            drawTrack(halves.first, command.firstTrackBib, int(boardIndex) * 3);
-        if (program.excludedTrackFlag != uint(Vek3Enum::QPISTA_B))
-            drawTrack(halves.second, command.secondTrackBib, int(boardIndex) * 3 + 1);
+        program.forShownTracks(command, halves.first, halves.second, boardIndex,
+                               [&](const boost::optional<int> &bib, uint x, int line) {
+                                   QString number = text("N", "Number") + QChar(0xFF);
+                                   number += bib && uint(*bib) != EMPTY_TRACK && uint(*bib) <= MAX_SHOWN_BIB
+                                       ? QString::asprintf("%3.1u", uint(*bib))
+                                       : QStringLiteral("   ");
+                                   drawLabel(*this, type, x, y, HOLD, 2, number);
+                                   athleteNameText(command.displayMode, bib, command.run, line, 2, type, x + 40, 0,
+                                                   x + 64, 50, 20, true, 50, HOLD, nullptr, false);
+                               });
     };
     const auto drawBothTimes = [&] {
         const auto times = twoTrackTimes(command, boardIndex);
@@ -166,10 +168,8 @@ QVariant AvailableDisplayboards::crandelTwoTrackNumberNameTimeLayout(Displayboar
         clearRectInTextUnits(type, halves.of(command.group), y, HALF, 24, 0);
         invalidateRowNames(int(boardIndex), command.group == 0, command.group != 0, false);
     };
-    const auto clearBoth = [&] {
-        clearPages(1);
-        clearPages(0);
-    };
+    if (clearTwoTrackBand(command, clearHalf))
+        return QVariant();
     switch (command.code) {
     case DisplayboardCommand::SHOW_TIME:
     case DisplayboardCommand::SPLIT_SECOND_HALF:
@@ -205,35 +205,16 @@ QVariant AvailableDisplayboards::crandelTwoTrackNumberNameTimeLayout(Displayboar
     case DisplayboardCommand::CLEAR_TRACK_ROW:
         clearLower(0, 2 * HALF, 0);
         break;
-    case DisplayboardCommand::CLEAR:
-    case DisplayboardCommand::CLEAR_AFTER_STATUS:
-        if (otherTrackStopped(command))
-            clearBoth();
-        clearHalf();
-        break;
-    case DisplayboardCommand::CLEAR_TWO_TRACKS:
-        clearBoth();
-        clearHalf();
-        break;
-    case DisplayboardCommand::CLEAR_TRACKS:
-        clearBoth();
-        break;
-    case DisplayboardCommand::STOP_RUNNING_TIME:
-        if (otherTrackStopped(command))
-            clearBoth();
-        break;
     case DisplayboardCommand::START_RUNNING_TIME: {
         const int answer = startRunningTimeTask(command, type, boardIndex, [this](uint i) { runningTimePage59(i); },
                                                 0, 0, GROUP_0_TASK, true);
-        if (answer == 0) {
-            clearBoth();
-            clearHalf();
-        } else if (answer == 1 || currentCommandCode(command.group) == DisplayboardCommand::SHOW_TIME) {
-            if (!softwareTimerCounting(command.group == 0 ? 10 : 11))
-                clearLower(0, 2 * HALF, HOLD);
-            else
-                clearLower(halves.of(command.group), HALF, HOLD);
-        }
+        clearTwoTrackRunning(command, answer, softwareTimerCounting(command.group == 0 ? 10 : 11), clearHalf,
+                             [&](bool wholeRow) {
+                                 if (wholeRow)
+                                     clearLower(0, 2 * HALF, HOLD);
+                                 else
+                                     clearLower(halves.of(command.group), HALF, HOLD);
+                             });
         drawNames();
         break;
     }
@@ -335,10 +316,7 @@ QVariant AvailableDisplayboards::crandelTwoTrackLapLayout(DisplayboardCommand co
         return characterLayoutAnswer(
             command.code, twoTexts("Lap %5.5s Track & Lap %5.5s Track", program.name(0), program.name(1)), 114);
     }
-    Halves halves;
-    if (command.programValue1 && command.programValue2
-        && uint(currentProgramValue(command.programValue1, command.programValue2)) == uint(Vek3Enum::QPISTA_R))
-        halves = {0, HALF};
+    const Halves halves(firstTrackX(command, HALF));
     const uint gx = halves.of(command.group);
     const uint other = HALF - gx;
     const QString trackName = QString::asprintf("%5.5s", program.name(command.group == 0 ? 0 : 1).toUtf8().constData());

@@ -4,7 +4,9 @@
 
 #include "boards/availabledisplayboards.h"
 #include "boards/characterboardlayouts.h"
+#include "boards/displayhold.h"
 #include "boards/runningdisplayboard.h"
+#include "boards/swimminglanes.h"
 #include "boards/twotrackprogram.h"
 
 #include "app/application.h"
@@ -62,6 +64,8 @@ bool AvailableDisplayboards::isTwoTrackOnly(int layoutId, int program)
     case 22:
         return program != RunningRace::SWIMMING;
     case 25:
+    case 228:
+    case 229:
     case 237:
     case 238:
     case 239:
@@ -168,41 +172,96 @@ void AvailableDisplayboards::drawTwoTrackGap(DisplayboardCommand command, uint b
     writeTimeField(address, qAbs(gap.value_or(0)), NINE, program.precision, leader.toLatin1());
 }
 
+// Two lanes a board on boards 0 to 4: lane 2b+1 on the first line, lane
+// 2b+2 on the second.
+QVariant AvailableDisplayboards::swimmingLanePair(DisplayboardCommand command, uint boardIndex)
+{
+    const int b = int(boardIndex);
+    const int precision = TwoTrackProgram(runningRace()).precision;
+    if (command.code == LayoutQuery::SAMPLE_ROW1)
+        return sampleTime(9, precision, false) + sampleTime(9, precision, false);
+    if (boardIndex > 4)
+        return QVariant();
+    PrgSwimming *const swimming = SwimmingLanes::program(runningRace());
+    const int lanes[] = {2 * b + 1, 2 * b + 2};
+    if (isLayoutQuery(command.code)) {
+        const auto shown = [&](int lane) { return uint(swimming ? swimming->getValueFromLaneNumber(lane) : lane); };
+        if (command.code == LayoutQuery::NAME)
+            return SwimmingLanes::answer("Time Lane %u-%u", nullptr, shown(lanes[0]), shown(lanes[1]));
+        if (command.code == LayoutQuery::SAMPLE_ROW2)
+            return SwimmingLanes::answer("Lane%u  - Lane%u", nullptr, shown(lanes[0]), shown(lanes[1]));
+        return QVariant();
+    }
+    const int group = command.group == 1 ? 1 : 0;
+    const auto laneState = [&](int lane) {
+        return SwimmingLanes::laneState(*swimming, SwimmingLanes::heat(*swimming, command.run), command.run, lane);
+    };
+    switch (command.code) {
+    case DisplayboardCommand::SHOW_BIB:
+        if (group == 0)
+            break;
+        Q_FALLTHROUGH();
+    case DisplayboardCommand::CLEAR:
+    case DisplayboardCommand::CLEAR_AFTER_STATUS:
+    case DisplayboardCommand::CLEAR_NO_NAME:
+        clearPages(group);
+        clearRowLong(b);
+        break;
+    case DisplayboardCommand::STOP_RUNNING_TIME:
+        clearPages(group);
+        break;
+    case DisplayboardCommand::SHOW_TIME:
+        if (group == 0 || !swimming || !command.bibNumber)
+            break;
+        for (int line = 0; line < 2; ++line) {
+            const SwimmingLanes::LaneState state = laneState(lanes[line]);
+            if (uint(state.entry.bib) != *command.bibNumber)
+                continue;
+            boost::optional<qint64> time;
+            if (state.timed) {
+                Result result;
+                const boost::optional<int> board = b;
+                collectDisplayData(command, time, 1, &board, 0, boost::none, result, nullptr, nullptr, nullptr);
+                if (!time)
+                    endDisplayHold(1);
+            }
+            if (time)
+                writeTimeField(lineAddress(b, SECOND_LINE * line), time, NINE, precision, 0);
+            else
+                writeLine(lineAddress(b, SECOND_LINE * line), BLANKS);
+        }
+        break;
+    case DisplayboardCommand::START_RUNNING_TIME:
+        if (group == 0) {
+            startRunningTimeTask(command, DisplayboardCommand::BOARD_TYPE_NOT_SET, boardIndex, [](uint) {}, 9, 0,
+                                 GROUP_0_TASK, true);
+            break;
+        }
+        for (int lane : lanes) {
+            const SwimmingLanes::LaneState state = swimming ? laneState(lane) : SwimmingLanes::LaneState();
+            if (!state.timed || (state.flags & PrgSwimming::SIDE_ARRIVED))
+                continue;
+            if (startRunningTimeTask(command, NIXEL, boardIndex, [this](uint i) { runningTimePage57(i); }, 0, 1,
+                                     GROUP_1_TASK, true)
+                == 0) {
+                clearPages(1);
+                clearRowLong(b);
+            }
+            break;
+        }
+        break;
+    default:
+        break;
+    }
+    return QVariant();
+}
+
 QVariant AvailableDisplayboards::nixelTwoTrackTimesLayout(DisplayboardCommand command, uint boardIndex)
 {
     const TwoTrackProgram program(runningRace());
     const int b = int(boardIndex);
-    if (program.programType == RunningRace::SWIMMING) {
-        // Two lanes a board on boards 0 to 4.
-        if (boardIndex > 4 || isLayoutQuery(command.code))
-            return command.code == LayoutQuery::SAMPLE_ROW1
-                ? QVariant(sampleTime(9, program.precision, false) + sampleTime(9, program.precision, false))
-                : QVariant();
-        const int group = command.group == 1 ? 1 : 0;
-        switch (command.code) {
-        case DisplayboardCommand::SHOW_BIB:
-            if (group == 0)
-                break;
-            Q_FALLTHROUGH();
-        case DisplayboardCommand::CLEAR:
-        case DisplayboardCommand::CLEAR_AFTER_STATUS:
-        case DisplayboardCommand::CLEAR_NO_NAME:
-            clearPages(group);
-            clearRowLong(b);
-            break;
-        case DisplayboardCommand::STOP_RUNNING_TIME:
-            clearPages(group);
-            break;
-        case DisplayboardCommand::START_RUNNING_TIME:
-            if (group == 0)
-                startRunningTimeTask(command, DisplayboardCommand::BOARD_TYPE_NOT_SET, boardIndex,
-                                     [](uint) {}, 9, 0, GROUP_0_TASK, true);
-            break;
-        default:
-            break;
-        }
-        return QVariant();
-    }
+    if (program.programType == RunningRace::SWIMMING)
+        return swimmingLanePair(std::move(command), boardIndex);
     if (!program.twoTrack)
         return QVariant();
     if (isLayoutQuery(command.code)) {
@@ -216,10 +275,8 @@ QVariant AvailableDisplayboards::nixelTwoTrackTimesLayout(DisplayboardCommand co
     const int column2 = SECOND_LINE - column1;
     const int groupColumn = command.group == 0 ? column1 : column2;
     const auto clearGroup = [&] { writeLine(lineAddress(b, groupColumn), BLANKS); };
-    const auto clearBoth = [&] {
-        clearPages(1);
-        clearPages(0);
-    };
+    if (clearTwoTrackBand(command, clearGroup))
+        return QVariant();
     const auto writeTime = [&](int column, const boost::optional<qint64> &time, char sign) {
         writeTimeField(lineAddress(b, column), time, NINE, program.precision, sign);
     };
@@ -275,38 +332,19 @@ QVariant AvailableDisplayboards::nixelTwoTrackTimesLayout(DisplayboardCommand co
         if (totalRunBefore(runningRace(), command))
             drawTwoTrackResult(command, boardIndex, boost::none, boost::none);
         break;
-    case DisplayboardCommand::CLEAR:
-    case DisplayboardCommand::CLEAR_AFTER_STATUS:
-        if (otherTrackStopped(command))
-            clearBoth();
-        clearGroup();
-        break;
-    case DisplayboardCommand::CLEAR_TWO_TRACKS:
-        clearBoth();
-        clearGroup();
-        break;
     case DisplayboardCommand::CLEAR_TRACK_ROW:
         clearRowLong(b);
-        break;
-    case DisplayboardCommand::CLEAR_TRACKS:
-        clearBoth();
-        break;
-    case DisplayboardCommand::STOP_RUNNING_TIME:
-        if (otherTrackStopped(command))
-            clearBoth();
         break;
     case DisplayboardCommand::START_RUNNING_TIME: {
         const int answer = startRunningTimeTask(command, NIXEL, boardIndex,
                                                 [this](uint i) { runningTimePage57(i); }, 0, 0, GROUP_0_TASK, true);
-        if (answer == 0) {
-            clearBoth();
-            clearGroup();
-        } else if (answer == 1 || currentCommandCode(command.group) == DisplayboardCommand::SHOW_TIME) {
-            if (!softwareTimerCounting(command.group == 0 ? 10 : 11))
-                clearRowLong(b);
-            else
-                clearGroup();
-        }
+        clearTwoTrackRunning(command, answer, softwareTimerCounting(command.group == 0 ? 10 : 11), clearGroup,
+                             [&](bool wholeRow) {
+                                 if (wholeRow)
+                                     clearRowLong(b);
+                                 else
+                                     clearGroup();
+                             });
         break;
     }
     default:

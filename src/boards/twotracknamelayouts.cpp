@@ -2,6 +2,7 @@
 // Nixel boards in the two-track races.
 
 #include "boards/availabledisplayboards.h"
+#include "boards/displayhold.h"
 #include "boards/characterboardlayouts.h"
 #include "boards/twotrackprogram.h"
 
@@ -165,7 +166,7 @@ QVariant AvailableDisplayboards::nixelSecondTrackNumberTimeLayout(DisplayboardCo
         if (time) {
             writeBib();
         } else {
-            releaseDisplayTimer(0);
+            endDisplayHold(0);
             clearRowShort(b);
         }
         if (isEliminated(command)) {
@@ -173,7 +174,7 @@ QVariant AvailableDisplayboards::nixelSecondTrackNumberTimeLayout(DisplayboardCo
         } else if (time) {
             writeTimeField(lineAddress(b, column), time, widthCode, program.precision, 0);
         } else {
-            releaseDisplayTimer(1);
+            endDisplayHold(1);
             writeLine(lineAddress(b, 3), "         ");
         }
         break;

@@ -60,6 +60,19 @@ void TwoTrackProgram::addCarriedTimes(int run, qint64 &first, qint64 &second) co
     second += carriedTimeTrack2;
 }
 
+void TwoTrackProgram::forShownTracks(
+    const DisplayboardCommand &command, uint x1, uint x2, uint boardIndex,
+    const std::function<void(const boost::optional<int> &bib, uint x, int line)> &draw) const
+{
+    const auto bibOf = [](const boost::optional<uint> &bib) {
+        return bib ? boost::optional<int>(int(*bib)) : boost::none;
+    };
+    if (excludedTrackFlag != uint(Vek3Enum::QPISTA_R))
+        draw(bibOf(command.firstTrackBib), x1, 3 * int(boardIndex));
+    if (excludedTrackFlag != uint(Vek3Enum::QPISTA_B))
+        draw(bibOf(command.secondTrackBib), x2, 3 * int(boardIndex) + 1);
+}
+
 namespace TwoTrack {
 
 bool finishedCouple(const DisplayboardCommand &command)

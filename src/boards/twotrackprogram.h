@@ -8,6 +8,8 @@
 
 #include <QtGlobal>
 
+#include <functional>
+
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
@@ -44,6 +46,11 @@ struct TwoTrackProgram
     // With display mode total in the parallel slalom without a start, from
     // run 2 on and outside a phase, the carried times count.
     void addCarriedTimes(int run, qint64 &first, qint64 &second) const;
+    // Calls draw for each track the program does not exclude with its bib,
+    // as the name lookup takes it, x1 for track 1 or x2 for track 2, and its
+    // name line (3 b for track 1, 3 b + 1 for track 2).
+    void forShownTracks(const DisplayboardCommand &command, uint x1, uint x2, uint boardIndex,
+                        const std::function<void(const boost::optional<int> &bib, uint x, int line)> &draw) const;
 };
 
 namespace TwoTrack {

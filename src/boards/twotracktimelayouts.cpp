@@ -193,7 +193,7 @@ QVariant AvailableDisplayboards::trackNumberTimeBand(DisplayboardCommand command
         if (time) {
             drawTimeGraphic(type, 10, y + 12, 0, program.precision, 2, 0, time, 0);
         } else {
-            releaseDisplayTimer(group);
+            endDisplayHold(group);
             clearRectInTextUnits(type, 0, y + 12, HALF, 12, 0);
         }
         break;

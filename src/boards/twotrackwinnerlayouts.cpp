@@ -42,21 +42,14 @@ QVariant AvailableDisplayboards::crandelTwoTrackNameTimeLayout(DisplayboardComma
         command.code = DisplayboardCommand::SHOW_TIME_VARIANT;
     const int type = boardTypeOf(command);
     const uint y = 24 * boardIndex;
-    const bool rLeft = command.programValue1 && command.programValue2
-        && uint(currentProgramValue(command.programValue1, command.programValue2)) == uint(Vek3Enum::QPISTA_R);
-    const uint x1 = rLeft ? 0 : HALF;
+    const uint x1 = firstTrackX(command, HALF);
     const uint x2 = HALF - x1;
     const uint groupX = command.group == 0 ? x1 : x2;
     const auto drawNames = [&] {
-        const auto drawName = [&](const boost::optional<uint> &bib, uint x, int line) {
-            const boost::optional<int> shown = bib ? boost::optional<int>(int(*bib)) : boost::none;
-            athleteNameText(command.displayMode, shown, command.run, line, 2, type, x, 0, x + 64, 90, 60, true, 90, HOLD,
+        program.forShownTracks(command, x1, x2, boardIndex, [&](const boost::optional<int> &bib, uint x, int line) {
+            athleteNameText(command.displayMode, bib, command.run, line, 2, type, x, 0, x + 64, 90, 60, true, 90, HOLD,
                             nullptr, false);
-        };
-        if (program.excludedTrackFlag != uint(Vek3Enum::QPISTA_R))
-            drawName(command.firstTrackBib, x1, 3 * int(boardIndex));
-        if (program.excludedTrackFlag != uint(Vek3Enum::QPISTA_B))
-            drawName(command.secondTrackBib, x2, 3 * int(boardIndex) + 1);
+        });
     };
     const auto drawBothTimes = [&] {
         const auto times = twoTrackTimes(command, boardIndex);
@@ -68,14 +61,12 @@ QVariant AvailableDisplayboards::crandelTwoTrackNameTimeLayout(DisplayboardComma
         if (!times.first && !times.second)
             drawGraphicTextInTextUnits(type, 0, 0, 0, 0, "");
     };
-    const auto clearTrack = [&](bool pages) {
-        if (pages) {
-            clearPages(1);
-            clearPages(0);
-        }
+    const auto clearTrack = [&] {
         clearRectInTextUnits(type, groupX, y, HALF, 24, 0);
         invalidateRowNames(int(boardIndex), command.group == 0, command.group == 1, false);
     };
+    if (clearTwoTrackBand(command, clearTrack))
+        return QVariant();
     switch (command.code) {
     case DisplayboardCommand::SHOW_TIME:
     case DisplayboardCommand::SPLIT_SECOND_HALF:
@@ -98,34 +89,14 @@ QVariant AvailableDisplayboards::crandelTwoTrackNameTimeLayout(DisplayboardComma
     case DisplayboardCommand::START_RUNNING_TIME: {
         const int answer = startRunningTimeTask(command, type, boardIndex, [this](uint i) { runningTimePage59(i); }, 0,
                                                 0, GROUP_0_TASK, true);
-        if (answer == 0) {
-            clearTrack(true);
-        } else if (answer == 1 || currentCommandCode(command.group) == DisplayboardCommand::SHOW_TIME) {
-            if (!trackEventsWaiting(command.group))
-                clearRectInTextUnits(type, 0, y + 12, 2 * HALF, 12, HOLD);
-            else
-                clearRectInTextUnits(type, groupX, y + 12, HALF, 12, HOLD);
-        }
+        clearTwoTrackRunning(command, answer, trackEventsWaiting(command.group), clearTrack, [&](bool wholeRow) {
+            clearRectInTextUnits(type, wholeRow ? 0 : groupX, y + 12, wholeRow ? 2 * HALF : HALF, 12, HOLD);
+        });
         drawNames();
         break;
     }
-    case DisplayboardCommand::CLEAR_TWO_TRACKS:
-        clearTrack(true);
-        break;
-    case DisplayboardCommand::CLEAR:
-    case DisplayboardCommand::CLEAR_AFTER_STATUS:
-        clearTrack(otherTrackStopped(command));
-        break;
     case DisplayboardCommand::CLEAR_TRACK_ROW:
         clearRectInTextUnits(type, 0, y + 12, 2 * HALF, 12, 0);
-        break;
-    case DisplayboardCommand::STOP_RUNNING_TIME:
-        if (!otherTrackStopped(command))
-            break;
-        Q_FALLTHROUGH();
-    case DisplayboardCommand::CLEAR_TRACKS:
-        clearPages(1);
-        clearPages(0);
         break;
     default:
         break;
@@ -145,30 +116,21 @@ QVariant AvailableDisplayboards::crandelTwoTrackNamesLayout(DisplayboardCommand 
     }
     const int type = boardTypeOf(command);
     const uint y = 24 * boardIndex;
-    const bool rLeft = command.programValue1 && command.programValue2
-        && uint(currentProgramValue(command.programValue1, command.programValue2)) == uint(Vek3Enum::QPISTA_R);
-    const uint x1 = rLeft ? 0 : WIDE_HALF;
+    const uint x1 = firstTrackX(command, WIDE_HALF);
     const uint x2 = WIDE_HALF - x1;
     const uint groupX = command.group == 0 ? x1 : x2;
     const auto drawNames = [&] {
-        const auto drawName = [&](const boost::optional<uint> &bib, uint x, int line) {
-            const boost::optional<int> shown = bib ? boost::optional<int>(int(*bib)) : boost::none;
-            athleteNameText(command.displayMode, shown, command.run, line, 3, type, x, 0, x + 105, 150, 100, true,
+        program.forShownTracks(command, x1, x2, boardIndex, [&](const boost::optional<int> &bib, uint x, int line) {
+            athleteNameText(command.displayMode, bib, command.run, line, 3, type, x, 0, x + 105, 150, 100, true,
                             WIDE_HALF, HOLD, nullptr, false);
-        };
-        if (program.excludedTrackFlag != uint(Vek3Enum::QPISTA_R))
-            drawName(command.firstTrackBib, x1, 3 * int(boardIndex));
-        if (program.excludedTrackFlag != uint(Vek3Enum::QPISTA_B))
-            drawName(command.secondTrackBib, x2, 3 * int(boardIndex) + 1);
+        });
     };
-    const auto clearTrack = [&](bool pages) {
-        if (pages) {
-            clearPages(1);
-            clearPages(0);
-        }
+    const auto clearTrack = [&] {
         clearRectInTextUnits(type, groupX, y, WIDE_HALF, 24, 0);
         invalidateRowNames(int(boardIndex), command.group == 0, command.group == 1, false);
     };
+    if (clearTwoTrackBand(command, clearTrack))
+        return QVariant();
     switch (command.code) {
     case DisplayboardCommand::SHOW_BIB:
         if (command.group == 1 && command.firstTrackBib != EMPTY_TRACK)
@@ -182,32 +144,12 @@ QVariant AvailableDisplayboards::crandelTwoTrackNamesLayout(DisplayboardCommand 
     case DisplayboardCommand::START_RUNNING_TIME: {
         const int answer =
             startRunningTimeTask(command, type, boardIndex, [](uint) {}, 0, 0, GROUP_0_TASK, true);
-        if (answer == 0) {
-            clearTrack(true);
-        } else if (answer == 1 || currentCommandCode(command.group) == DisplayboardCommand::SHOW_TIME) {
-            if (!trackEventsWaiting(command.group))
-                clearRectInTextUnits(type, 0, y, 2 * WIDE_HALF, 24, HOLD);
-            else
-                clearRectInTextUnits(type, groupX, y, WIDE_HALF, 24, HOLD);
-        }
+        clearTwoTrackRunning(command, answer, trackEventsWaiting(command.group), clearTrack, [&](bool wholeRow) {
+            clearRectInTextUnits(type, wholeRow ? 0 : groupX, y, wholeRow ? 2 * WIDE_HALF : WIDE_HALF, 24, HOLD);
+        });
         drawNames();
         break;
     }
-    case DisplayboardCommand::CLEAR_TWO_TRACKS:
-        clearTrack(true);
-        break;
-    case DisplayboardCommand::CLEAR:
-    case DisplayboardCommand::CLEAR_AFTER_STATUS:
-        clearTrack(otherTrackStopped(command));
-        break;
-    case DisplayboardCommand::STOP_RUNNING_TIME:
-        if (!otherTrackStopped(command))
-            break;
-        Q_FALLTHROUGH();
-    case DisplayboardCommand::CLEAR_TRACKS:
-        clearPages(1);
-        clearPages(0);
-        break;
     default:
         break;
     }
@@ -242,6 +184,9 @@ QVariant AvailableDisplayboards::crandelTwoTrackTimesLayout(DisplayboardCommand 
             drawTime(WIDE_HALF, HOLD, times.second, 0);
         endDrawing();
     };
+    const auto clearTrack = [&] { clearRectInTextUnits(type, groupX, y, WIDE_HALF, 24, 0); };
+    if (clearTwoTrackBand(command, clearTrack))
+        return QVariant();
     switch (command.code) {
     case DisplayboardCommand::SHOW_TIME:
     case DisplayboardCommand::SPLIT_SECOND_HALF: {
@@ -305,38 +250,14 @@ QVariant AvailableDisplayboards::crandelTwoTrackTimesLayout(DisplayboardCommand 
     case DisplayboardCommand::START_RUNNING_TIME: {
         const int answer = startRunningTimeTask(command, type, boardIndex, [this](uint i) { runningTimePage61(i); }, 0,
                                                 0, GROUP_0_TASK, true);
-        if (answer == 0) {
-            clearPages(1);
-            clearPages(0);
-            clearRectInTextUnits(type, groupX, y, WIDE_HALF, 24, 0);
-        } else if (answer == 1 || currentCommandCode(command.group) == DisplayboardCommand::SHOW_TIME) {
-            const uint height = answer == 1 ? 24 : 0;
-            if (!trackEventsWaiting(command.group))
-                clearRectInTextUnits(type, 0, y, 2 * WIDE_HALF, height, HOLD);
-            else
-                clearRectInTextUnits(type, groupX, y, WIDE_HALF, height, HOLD);
-        }
+        const uint height = answer == 1 ? 24 : 0;
+        clearTwoTrackRunning(command, answer, trackEventsWaiting(command.group), clearTrack, [&](bool wholeRow) {
+            clearRectInTextUnits(type, wholeRow ? 0 : groupX, y, wholeRow ? 2 * WIDE_HALF : WIDE_HALF, height, HOLD);
+        });
         break;
     }
-    case DisplayboardCommand::CLEAR_TWO_TRACKS:
-    case DisplayboardCommand::CLEAR:
-    case DisplayboardCommand::CLEAR_AFTER_STATUS:
-        if (command.code == DisplayboardCommand::CLEAR_TWO_TRACKS || otherTrackStopped(command)) {
-            clearPages(1);
-            clearPages(0);
-        }
-        clearRectInTextUnits(type, groupX, y, WIDE_HALF, 24, 0);
-        break;
     case DisplayboardCommand::CLEAR_TRACK_ROW:
         clearRectInTextUnits(type, 0, y, 2 * WIDE_HALF, 24, 0);
-        break;
-    case DisplayboardCommand::STOP_RUNNING_TIME:
-        if (!otherTrackStopped(command))
-            break;
-        Q_FALLTHROUGH();
-    case DisplayboardCommand::CLEAR_TRACKS:
-        clearPages(1);
-        clearPages(0);
         break;
     default:
         break;

@@ -766,10 +766,25 @@ const std::map<QString, Fixture> &fixtures()
         // has the B track current, "sametime" starts without a start.
         {QStringLiteral("dualtimer"),
          [](RunningRace &race) { twoTrackRace(race, RunningRace::DUAL_TIMER, Vek3Enum::QPISTA_R); }},
+        // The dual timer with both tracks' running times on, as its program
+        // turns them on when the tracks start.
+        {QStringLiteral("dualtimerrunning"),
+         [](RunningRace &race) {
+             twoTrackRace(race, RunningRace::DUAL_TIMER, Vek3Enum::QPISTA_R);
+             race.runningTimeFlags[0] = true;
+             race.runningTimeFlags[1] = true;
+         }},
         {QStringLiteral("swapped"),
          [](RunningRace &race) { twoTrackRace(race, RunningRace::DUAL_TIMER, Vek3Enum::QPISTA_B); }},
         {QStringLiteral("slalom"),
          [](RunningRace &race) { twoTrackRace(race, RunningRace::PARALLEL_SLALOM, Vek3Enum::QPISTA_R); }},
+        // The slalom with bib 1 past a lap numbered 61441, 20 s after its start.
+        {QStringLiteral("slalomlap61441"),
+         [](RunningRace &race) {
+             twoTrackRace(race, RunningRace::PARALLEL_SLALOM, Vek3Enum::QPISTA_R);
+             race.eventsModel->add(
+                 RaceTest::makeEvent(race, 1, 1, 61441, START - 4120 * SECOND / 100 + 20 * SECOND, 0));
+         }},
         {QStringLiteral("sametime"),
          [](RunningRace &race) {
              twoTrackRace(race, RunningRace::PARALLEL_SLALOM, Vek3Enum::QPISTA_R);

@@ -93,6 +93,8 @@ private slots:
     void cleanup();
     void answers_data();
     void answers();
+    void familyFollowsBoardType_data();
+    void familyFollowsBoardType();
     void groupOneIsIgnored_data();
     void groupOneIsIgnored();
     void timeSplitLap_data();
@@ -215,6 +217,10 @@ void TestAthleteGraphicLayouts::answers_data()
     QTest::newRow("114 sample 2") << 114 << single << 38 << QVariant("Time G2");
     QTest::newRow("228 sample 1, single start") << 228 << single << 35 << QVariant();
     QTest::newRow("228 sample 1, two tracks") << 228 << int(RunningRace::DUAL_TIMER) << 35 << QVariant("Time B Track");
+    QTest::newRow("228 name, single start") << 228 << single << 34 << QVariant();
+    QTest::newRow("229 family, single start") << 229 << single << 32 << QVariant();
+    QTest::newRow("229 program types, single start") << 229 << single << 40 << QVariant(QVariantList());
+    QTest::newRow("229 name, two tracks") << 229 << int(RunningRace::PARALLEL_SLALOM) << 34 << QVariant("Time G2");
     QTest::newRow("93 sample 2") << 93 << single << 38 << QVariant("Split and Lap");
     const QString sample = FunctionDisplayboard::sampleTime(13, Vek3Enum::TIME_PRECISION_CEN, false);
     const int swimming = RunningRace::SWIMMING;
@@ -245,6 +251,33 @@ void TestAthleteGraphicLayouts::answers()
     DisplayboardCommand command;
     command.code = code;
     QCOMPARE(run(id, command, 0), expected);
+}
+
+// The members answer the family themselves, for the catalogue to defer to.
+void TestAthleteGraphicLayouts::familyFollowsBoardType_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("15 Crandel") << 15 << 1 << "Crandel";
+    QTest::newRow("15 type 13") << 15 << 13 << "vCrandLED";
+    QTest::newRow("15 type 15") << 15 << 15 << "Crandel";
+    QTest::newRow("16 type 13") << 16 << 13 << "vCrandLED";
+    QTest::newRow("16 type 15") << 16 << 15 << "vCrandLED";
+    QTest::newRow("16 unset") << 16 << 255 << "Crandel";
+}
+
+void TestAthleteGraphicLayouts::familyFollowsBoardType()
+{
+    QFETCH(int, id);
+    QFETCH(int, type);
+    QFETCH(QString, expected);
+    DisplayboardCommand command;
+    command.code = 32;
+    command.displayboardType = type;
+    const AvailableDisplayboards::LayoutMember member = AvailableDisplayboards::ownLayoutMember(id);
+    QVERIFY(member);
+    QCOMPARE((board().*member)(command, 0), QVariant(expected));
 }
 
 void TestAthleteGraphicLayouts::groupOneIsIgnored_data()

@@ -118,13 +118,14 @@ int ownId(const CatalogueRow &row)
 }
 
 // The two-track layouts' own descriptions hold over the table: some answer
-// nothing outside the two-track races (layout 22 also serves swimming)...
+// nothing outside the two-track races (layout 22 also serves swimming; 228
+// and 229 show the second track's time)...
 bool silentOutsideTwoTrack(const CatalogueRow &row, const Context &context)
 {
     if (context.program == 3 || context.program == 6)
         return false;
     const int id = ownId(row);
-    return (id == 22 && context.program != 5) || id == 25 || (id >= 237 && id <= 240);
+    return (id == 22 && context.program != 5) || id == 25 || id == 228 || id == 229 || (id >= 237 && id <= 240);
 }
 
 // ...more are not offered to the quad-skating dual timer...
@@ -390,7 +391,7 @@ void TestLayoutCatalogue::settingsList()
     for (const CatalogueRow &row : readCatalogue()) {
         const QVariant programs = expectedPrograms(row, in);
         if (elements != 0 && row.family == family && row.elements.trimmed().toInt() == elements
-            && programs.toList().contains(in.program))
+            && programs.toList().contains(in.program) && !silentOutsideTwoTrack(row, in))
             expected.append(row.id);
     }
     AvailableDisplayboardsListModel model(&race(), &board());
