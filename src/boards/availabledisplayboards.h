@@ -448,6 +448,11 @@ protected:
     QVariant algeAverageSpeedLayout(DisplayboardCommand command, uint boardIndex);
     QVariant algeNumTimePointLayout(DisplayboardCommand command, uint boardIndex);
     QVariant algeNumRankPenTimeLayout(DisplayboardCommand command, uint boardIndex);
+    // What both show-jumping lines do alike: the clears (the empty "A" line
+    // after the blank one when asked), the stop, and the answers, with the
+    // sample of the race's precision.
+    QVariant algeShowJumpingCommon(const DisplayboardCommand &command, const char *const samples[6],
+                                   bool emptyALine);
     QVariant algeSpeedTrackLayout(DisplayboardCommand command, uint boardIndex);
     QVariant algeGapRunningGapLayout(DisplayboardCommand command, uint boardIndex);
     void algeGapShow(DisplayboardCommand command, uint boardIndex);
