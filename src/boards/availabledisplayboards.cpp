@@ -135,8 +135,8 @@ const LayoutDescriptor CATALOGUE[] = {
     {80, "Crandel", "Dynamic", "2", "Rider/Horse Name", {}, "4", false, false, false, nullptr, nullptr, nullptr, nullptr, LayoutBuild::Own, {0, 0, 0, 0}},
     {81, "Nixel", "Static", "2", "Horse Name", {}, "4", false, false, false, nullptr, nullptr, nullptr, nullptr, LayoutBuild::Own, {0, 0, 0, 0}},
     {82, "vNix Pix", "Dynamic", "1", "Num Time", {}, "0, 1, 2, 4, 8", false, false, false, nullptr, nullptr, nullptr, nullptr, LayoutBuild::Own, {0, 0, 0, 0}},
-    {83, "ALGE", "Dynamic", "1", "Running Time", {}, "0, 1, 2, 5, 3, 6, 8", false, false, false, nullptr, "Running time %c", nullptr, nullptr, LayoutBuild::Own, {0, 0, 0, 0}},
-    {84, "ALGE", "Dynamic", "2", "Rank Num Time", {}, "0, 1, 2, 5, 3, 6, 8", false, false, false, "Rank Lane Time", "Rank Num Time %c", nullptr, nullptr, LayoutBuild::Own, {0, 0, 0, 0}},
+    {83, "ALGE", "Dynamic", "1", "Running Time", {}, "0, 1, 2, 5, 3, 6, 8", false, true, false, nullptr, "Running time %c", nullptr, nullptr, LayoutBuild::Own, {0, 0, 0, 0}},
+    {84, "ALGE", "Dynamic", "2", "Rank Num Time", {}, "0, 1, 2, 5, 3, 6, 8", false, true, false, "Rank Lane Time", "Rank Num Time %c", nullptr, nullptr, LayoutBuild::Own, {0, 0, 0, 0}},
     {85, "ALGE", "Static", "1", "Gap", {}, "0, 1, 2, 8", false, false, false, nullptr, nullptr, nullptr, nullptr, LayoutBuild::Own, {0, 0, 0, 0}},
     {86, "ALGE", "Static", "2", "Gap", {}, "0, 1, 2, 8", false, false, false, nullptr, nullptr, nullptr, nullptr, LayoutBuild::Own, {0, 0, 0, 0}},
     {87, "ALGE", "Static", "1", "Best time", {}, "0, 1, 2, 5, 3, 6, 8", false, false, false, nullptr, nullptr, nullptr, nullptr, LayoutBuild::Own, {0, 0, 0, 0}},
@@ -160,7 +160,7 @@ const LayoutDescriptor CATALOGUE[] = {
     {105, "Crandel", "Dynamic", "4", "Name %s & %s", {}, "3, 6", false, true, false, nullptr, nullptr, nullptr, nullptr, LayoutBuild::Own, {0, 0, 0, 0}},
     {106, "Crandel", "Dynamic", "4", "Time G %c & %c", {}, "3, 6", false, true, false, nullptr, nullptr, nullptr, nullptr, LayoutBuild::Own, {0, 0, 0, 0}},
     {107, "Crandel", "Dynamic", "2", "Graphic Time", {}, "3, 6", false, false, false, nullptr, "Name TimeG %c Track", nullptr, nullptr, LayoutBuild::Own, {0, 0, 0, 0}},
-    {108, "ALGE", "Dynamic", "1", "Gap + Running + Gap", {}, "3, 6", false, false, false, nullptr, nullptr, nullptr, nullptr, LayoutBuild::Own, {0, 0, 0, 0}},
+    {108, "ALGE", "Dynamic", "1", "Gap + Running + Gap", {}, "3, 6", false, true, false, nullptr, nullptr, nullptr, nullptr, LayoutBuild::Own, {0, 0, 0, 0}},
     {109, "Crandel", "Static", "3", "%u&%u Num Time Name", {1, 2}, "0, 1, 3, 5, 6, 8, 4", false, false, false, "%u&%u Lane Time Name", nullptr, nullptr, nullptr, LayoutBuild::TwoRows, {1, 3, 0, 0}},
     {110, "Crandel", "Static", "3", "%u&%u Num Time Name", {3, 4}, "0, 1, 3, 5, 6, 8, 4", false, false, false, "%u&%u Lane Time Name", nullptr, nullptr, nullptr, LayoutBuild::TwoRows, {3, 3, 0, 0}},
     {111, "Crandel", "Static", "3", "%u&%u Num Time Name", {5, 6}, "0, 1, 3, 5, 6, 8, 4", false, false, false, "%u&%u Lane Time Name", nullptr, nullptr, nullptr, LayoutBuild::TwoRows, {5, 3, 0, 0}},
@@ -172,9 +172,9 @@ const LayoutDescriptor CATALOGUE[] = {
     {117, "Nixel", "Dynamic", " 1", "Lane Time", {}, "5", false, false, false, nullptr, nullptr, nullptr, nullptr, LayoutBuild::Own, {0, 0, 0, 0}},
     {118, "Crandel", "Dynamic", "2", "Athlete Name", {}, "0, 1, 2, 4, 3, 6, 7, 8", false, true, false, nullptr, nullptr, nullptr, "Rider Name", LayoutBuild::Own, {0, 0, 0, 0}},
     {119, "Crandel", "Dynamic", "2", "Horse Name", {}, "4", false, false, false, nullptr, nullptr, nullptr, nullptr, LayoutBuild::Own, {0, 0, 0, 0}},
-    {120, "ALGE", "Dynamic", "1", "Running Time", {}, "0, 1, 2, 5, 3, 6, 8", false, false, true, nullptr, "Running time %c", nullptr, nullptr, LayoutBuild::Own, {0, 0, 0, 0}},
-    {121, "ALGE", "Dynamic", "2", "Rank Num Time", {}, "0, 1, 2, 5, 3, 6, 8", false, false, true, "Rank Lane Time", "Rank Num Time %c", nullptr, nullptr, LayoutBuild::Own, {0, 0, 0, 0}},
-    {122, "ARES", "Dynamic", "1", "TAB Ares", {}, "0, 1, 2, 4, 6, 3, 8, 5", false, false, false, nullptr, nullptr, nullptr, nullptr, LayoutBuild::Own, {0, 0, 0, 0}},
+    {120, "ALGE", "Dynamic", "1", "Running Time", {}, "0, 1, 2, 5, 3, 6, 8", false, true, true, nullptr, "Running time %c", nullptr, nullptr, LayoutBuild::Own, {0, 0, 0, 0}},
+    {121, "ALGE", "Dynamic", "2", "Rank Num Time", {}, "0, 1, 2, 5, 3, 6, 8", false, true, true, "Rank Lane Time", "Rank Num Time %c", nullptr, nullptr, LayoutBuild::Own, {0, 0, 0, 0}},
+    {122, "ARES", "Dynamic", "1", "TAB Ares", {}, "0, 1, 2, 4, 6, 3, 8", false, false, false, nullptr, nullptr, nullptr, nullptr, LayoutBuild::Own, {0, 0, 0, 0}},
     {123, "ARES", "Dynamic", "1", "TAB Ares2", {}, "0, 1, 2, 4, 6, 3, 8, 5", false, false, false, "TAB Ares", nullptr, nullptr, nullptr, LayoutBuild::Own, {0, 0, 0, 0}},
     {124, "Nixel", "Dynamic", "2", "Num Time", {}, "0, 1, 2, 8", false, false, false, nullptr, nullptr, nullptr, nullptr, LayoutBuild::Own, {0, 0, 0, 0}},
     {125, "Crandel", "Static", "1", "%u&%u Num Time", {1, 2}, "0, 1, 3, 5, 6, 8", false, false, false, "%u&%u Lane Time", nullptr, nullptr, nullptr, LayoutBuild::TwoRows, {1, 1, 0, 0}},
@@ -441,25 +441,87 @@ QChar AvailableDisplayboards::trackLetter(int track)
     return track == 0 ? QLatin1Char('A') : QLatin1Char('B');
 }
 
-AvailableDisplayboards::LayoutMember AvailableDisplayboards::ownLayoutMember(int layoutId)
+
+const AvailableDisplayboards::OwnLayout &AvailableDisplayboards::ownLayout(int layoutId)
 {
-    static const std::array<LayoutMember, LAYOUT_COUNT> members = [] {
-        std::array<LayoutMember, LAYOUT_COUNT> table{};
+    static const OwnLayout none{-1, nullptr};
+    static const std::array<OwnLayout, LAYOUT_COUNT> table = [] {
+        std::array<OwnLayout, LAYOUT_COUNT> own{};
         for (const std::vector<OwnLayout> &family :
              {characterBoardLayouts(), athleteGraphicLayouts(), showJumpingLayouts(), rankingLayouts(),
               twoTrackLayouts(), swimmingLayouts(), otherMakerLayouts()}) {
-            for (const OwnLayout &own : family) {
-                Q_ASSERT(own.id >= 0 && own.id < LAYOUT_COUNT && !table[size_t(own.id)]);
-                if (own.id >= 0 && own.id < LAYOUT_COUNT)
-                    table[size_t(own.id)] = own.member;
+            for (const OwnLayout &layout : family) {
+                Q_ASSERT(layout.id >= 0 && layout.id < LAYOUT_COUNT && !own[size_t(layout.id)].member);
+                if (layout.id >= 0 && layout.id < LAYOUT_COUNT)
+                    own[size_t(layout.id)] = layout;
             }
         }
-        return table;
+        return own;
     }();
     const LayoutDescriptor *const layout = descriptorOf(layoutId);
     if (!layout || layout->build != LayoutBuild::Own)
-        return nullptr;
-    return members[size_t(layoutId)];
+        return none;
+    return table[size_t(layoutId)];
+}
+
+bool AvailableDisplayboards::isCatalogueQuery(int code)
+{
+    return code == LayoutQuery::FAMILY || code == LayoutQuery::BOARD_NUMBER || code == LayoutQuery::KIND
+        || code == LayoutQuery::NAME || code == LayoutQuery::PROGRAM_TYPES || code == QUERY_TAG;
+}
+
+AvailableDisplayboards::LayoutMember AvailableDisplayboards::ownLayoutMember(int layoutId)
+{
+    return ownLayout(layoutId).member;
+}
+
+QVariant AvailableDisplayboards::catalogueAnswer(int layoutId, const DisplayboardCommand &command) const
+{
+    const LayoutDescriptor *const layout = descriptorOf(layoutId);
+    if (!layout || command.group != 0)
+        return QVariant();
+    const RunningRace *const race = runningRace();
+    const int program = race ? race->programType() : -1;
+    switch (command.code) {
+    case LayoutQuery::FAMILY:
+        // The penalty layouts name the LED family they are asked for.
+        if ((layout->id == 220 && (command.displayboardType == 13 || command.displayboardType == 15))
+            || (layout->id == 309 && command.displayboardType == 13))
+            return QStringLiteral("vCrandLED");
+        return QString::fromLatin1(layout->family);
+    case LayoutQuery::BOARD_NUMBER:
+        return QString::fromLatin1(layout->elements);
+    case LayoutQuery::KIND:
+        return QString::fromLatin1(layout->kind);
+    case LayoutQuery::NAME: {
+        const char *name = layout->name;
+        if (program == SWIMMING && layout->swimmingName)
+            name = layout->swimmingName;
+        else if ((program == PARALLEL_SLALOM || program == DUAL_TIMER) && layout->twoTrackName)
+            name = layout->twoTrackName;
+        else if (program == SHOW_JUMPING && layout->showJumpingName)
+            name = layout->showJumpingName;
+        else if (program == SIMPLE_STOPWATCH && layout->pointsStopwatchName && race->prgSimpleStopwatch
+                 && race->prgSimpleStopwatch->configuration == SSEnum::CRONO_BASE_PARTITA)
+            name = layout->pointsStopwatchName;
+        return fillName(QCoreApplication::translate("AvailableDisplayboards", name), *layout);
+    }
+    case LayoutQuery::PROGRAM_TYPES:
+        if (program == DUAL_TIMER && layout->notInQuadSkating && race->prgDualTimer
+            && race->prgDualTimer->configuration == DTEnum::CONFIGURATIONE_PATTINAGGIO_QUAD)
+            return QVariantList();
+        if (program == SWIMMING && layout->swimmingOnly)
+            return QVariantList{SWIMMING};
+        return programList(layout->programs);
+    case QUERY_TAG:
+        if (layout->id == 220)
+            return QStringLiteral("_bd_visual7C");
+        if (layout->id == 221)
+            return QStringLiteral("_bd_visual7D");
+        return QVariant();
+    default:
+        return QVariant();
+    }
 }
 
 DisplayboardLayoutFunction AvailableDisplayboards::catalogueLayout(int layoutId)
@@ -485,55 +547,16 @@ DisplayboardLayoutFunction AvailableDisplayboards::catalogueLayout(int layoutId)
     default:
         break;
     }
-    const QVariantList programs = programList(layout->programs);
-    const LayoutMember member = ownLayoutMember(layoutId);
-    return [this, layout, programs, member](DisplayboardCommand command, uint boardIndex) -> QVariant {
-        RunningRace *const race = runningRace();
+    const OwnLayout &own = ownLayout(layoutId);
+    const LayoutMember member = own.member;
+    const bool memberAnswers = own.answersQueries;
+    return [this, layout, member, memberAnswers](DisplayboardCommand command, uint boardIndex) -> QVariant {
+        const RunningRace *const race = runningRace();
         const int program = race ? race->programType() : -1;
         if (command.group == 0 && isTwoTrackOnly(layout->id, program) && isLayoutQuery(command.code))
             return command.code == LayoutQuery::PROGRAM_TYPES ? QVariant(QVariantList()) : QVariant();
-        if (command.group == 0) {
-            switch (command.code) {
-            case LayoutQuery::FAMILY:
-                // The penalty layouts name the LED family they are asked for.
-                if ((layout->id == 220 && (command.displayboardType == 13 || command.displayboardType == 15))
-                    || (layout->id == 309 && command.displayboardType == 13))
-                    return QStringLiteral("vCrandLED");
-                return QString::fromLatin1(layout->family);
-            case LayoutQuery::BOARD_NUMBER:
-                return QString::fromLatin1(layout->elements);
-            case LayoutQuery::KIND:
-                return QString::fromLatin1(layout->kind);
-            case LayoutQuery::NAME: {
-                const char *name = layout->name;
-                if (program == SWIMMING && layout->swimmingName)
-                    name = layout->swimmingName;
-                else if ((program == PARALLEL_SLALOM || program == DUAL_TIMER) && layout->twoTrackName)
-                    name = layout->twoTrackName;
-                else if (program == SHOW_JUMPING && layout->showJumpingName)
-                    name = layout->showJumpingName;
-                else if (program == SIMPLE_STOPWATCH && layout->pointsStopwatchName && race->prgSimpleStopwatch
-                         && race->prgSimpleStopwatch->configuration == SSEnum::CRONO_BASE_PARTITA)
-                    name = layout->pointsStopwatchName;
-                return fillName(QCoreApplication::translate("AvailableDisplayboards", name), *layout);
-            }
-            case LayoutQuery::PROGRAM_TYPES:
-                if (program == DUAL_TIMER && layout->notInQuadSkating && race->prgDualTimer
-                    && race->prgDualTimer->configuration == DTEnum::CONFIGURATIONE_PATTINAGGIO_QUAD)
-                    return QVariantList();
-                if (program == SWIMMING && layout->swimmingOnly)
-                    return QVariantList{SWIMMING};
-                return programs;
-            case QUERY_TAG:
-                if (layout->id == 220)
-                    return QStringLiteral("_bd_visual7C");
-                if (layout->id == 221)
-                    return QStringLiteral("_bd_visual7D");
-                return QVariant();
-            default:
-                break;
-            }
-        }
+        if (command.group == 0 && !memberAnswers && isCatalogueQuery(command.code))
+            return catalogueAnswer(layout->id, command);
         const auto &a = layout->args;
         switch (layout->build) {
         case LayoutBuild::TwoRows:

@@ -42,19 +42,28 @@ public:
     static QChar trackLetter(int track);
 
     // A layout drawn by a member of its own. The catalogue answers its
-    // questions of group 0 first; every other command reaches the member.
+    // questions of group 0 first (codes 32, 33, 34, 36, 40, 47) unless the
+    // member answers them itself, where they depend on more than the program
+    // type (the board index, a track); every other command reaches the member.
     using LayoutMember = QVariant (AvailableDisplayboards::*)(DisplayboardCommand command, uint boardIndex);
     struct OwnLayout
     {
         int id;
         LayoutMember member;
+        bool answersQueries = false;
     };
     // The member bound to an id, or null while the id draws nothing yet.
     static LayoutMember ownLayoutMember(int layoutId);
+    // The catalogue's own answer to a question of group 0 (a member that
+    // answers its questions itself starts from it); empty for any other code.
+    QVariant catalogueAnswer(int layoutId, const DisplayboardCommand &command) const;
+    // The codes catalogueAnswer answers.
+    static bool isCatalogueQuery(int code);
 
 protected:
-    // Each family lists its members in its own file; ownLayoutMember reads
-    // every list once.
+    // Each family lists its members in its own file; ownLayout reads every
+    // list once. An id no family lists holds a null member.
+    static const OwnLayout &ownLayout(int layoutId);
 
     // Character-board layouts.
     static std::vector<OwnLayout> characterBoardLayouts();
@@ -463,6 +472,11 @@ protected:
     QVariant algeAverageSpeedLayout(DisplayboardCommand command, uint boardIndex);
     QVariant algeNumTimePointLayout(DisplayboardCommand command, uint boardIndex);
     QVariant algeNumRankPenTimeLayout(DisplayboardCommand command, uint boardIndex);
+    // What both show-jumping lines do alike: the clears (the empty "A" line
+    // after the blank one when asked), the stop, and the answers, with the
+    // sample of the race's precision.
+    QVariant algeShowJumpingCommon(const DisplayboardCommand &command, const char *const samples[6],
+                                   bool emptyALine);
     QVariant algeSpeedTrackLayout(DisplayboardCommand command, uint boardIndex);
     QVariant algeGapRunningGapLayout(DisplayboardCommand command, uint boardIndex);
     void algeGapShow(DisplayboardCommand command, uint boardIndex);

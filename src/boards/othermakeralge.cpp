@@ -30,8 +30,25 @@ constexpr int ANY_BOARD = 255;
 constexpr int ALGE_LINE = 24;
 constexpr uint LARGEST_BIB = 999;
 
-// The sample of a show-jumping line at a time precision; none for a
+// The samples of the two show-jumping lines by time precision; none for a
 // precision without one.
+const char *const NUM_TIME_POINT_SAMPLES[6] = {
+    QT_TRANSLATE_NOOP("AvailableDisplayboards", "N123 4.5678 P45.67"),
+    QT_TRANSLATE_NOOP("AvailableDisplayboards", "N123 34.567 P45.67"),
+    QT_TRANSLATE_NOOP("AvailableDisplayboards", "N123 345.67 P45.67"),
+    QT_TRANSLATE_NOOP("AvailableDisplayboards", "N123 2345.6 P45.67"),
+    nullptr,
+    QT_TRANSLATE_NOOP("AvailableDisplayboards", "N123 123456 P45.67"),
+};
+const char *const NUM_RANK_PEN_TIME_SAMPLES[6] = {
+    QT_TRANSLATE_NOOP("AvailableDisplayboards", "N123 R12 P45.67 4.5678"),
+    QT_TRANSLATE_NOOP("AvailableDisplayboards", "N123 R12 P45.67 34.567"),
+    QT_TRANSLATE_NOOP("AvailableDisplayboards", "N123 R12 P45.67 345.67"),
+    QT_TRANSLATE_NOOP("AvailableDisplayboards", "N123 R12 P45.67 2345.6"),
+    nullptr,
+    QT_TRANSLATE_NOOP("AvailableDisplayboards", "N123 R12 P45.67 123456"),
+};
+
 QVariant precisionSample(int precision, const char *const samples[6])
 {
     if (precision < 0 || precision > 5 || !samples[precision])
@@ -40,6 +57,26 @@ QVariant precisionSample(int precision, const char *const samples[6])
 }
 
 } // namespace
+
+QVariant AvailableDisplayboards::algeShowJumpingCommon(const DisplayboardCommand &command,
+                                                       const char *const samples[6], bool emptyALine)
+{
+    switch (command.code) {
+    case DisplayboardCommand::CLEAR:
+    case DisplayboardCommand::CLEAR_AFTER_STATUS:
+        clearPages(0);
+        parseBoardInput(ALGE_LINE, ALGE_BLANK_LINE);
+        if (emptyALine)
+            parseBoardInput(ALGE_LINE, ALGE_EMPTY_A_LINE);
+        return QVariant();
+    case DisplayboardCommand::STOP_RUNNING_TIME:
+        clearPages(0);
+        return QVariant();
+    default:
+        return characterLayoutAnswer(command.code, precisionSample(precisionOf(runningRace()), samples),
+                                     SHOW_JUMPING_HEIGHT);
+    }
+}
 
 QVariant AvailableDisplayboards::algeNumTimePointLayout(DisplayboardCommand command, uint boardIndex)
 {
@@ -60,27 +97,11 @@ QVariant AvailableDisplayboards::algeNumTimePointLayout(DisplayboardCommand comm
     case DisplayboardCommand::START_RUNNING_TIME:
         if (startBoardRunningTime(command, ALGE, boardIndex, &CyclicDisplayboard::runningTimePage20, 0))
             break;
+        // Nothing to run: cleared as by code 64.
+        command.code = DisplayboardCommand::CLEAR;
         Q_FALLTHROUGH();
-    case DisplayboardCommand::CLEAR:
-    case DisplayboardCommand::CLEAR_AFTER_STATUS:
-        clearPages(0);
-        parseBoardInput(ALGE_LINE, ALGE_BLANK_LINE);
-        break;
-    case DisplayboardCommand::STOP_RUNNING_TIME:
-        clearPages(0);
-        break;
-    default: {
-        static const char *const samples[6] = {
-            QT_TRANSLATE_NOOP("AvailableDisplayboards", "N123 4.5678 P45.67"),
-            QT_TRANSLATE_NOOP("AvailableDisplayboards", "N123 34.567 P45.67"),
-            QT_TRANSLATE_NOOP("AvailableDisplayboards", "N123 345.67 P45.67"),
-            QT_TRANSLATE_NOOP("AvailableDisplayboards", "N123 2345.6 P45.67"),
-            nullptr,
-            QT_TRANSLATE_NOOP("AvailableDisplayboards", "N123 123456 P45.67"),
-        };
-        return characterLayoutAnswer(command.code, precisionSample(precisionOf(runningRace()), samples),
-                                     SHOW_JUMPING_HEIGHT);
-    }
+    default:
+        return algeShowJumpingCommon(command, NUM_TIME_POINT_SAMPLES, false);
     }
     return QVariant();
 }
@@ -122,27 +143,8 @@ QVariant AvailableDisplayboards::algeNumRankPenTimeLayout(DisplayboardCommand co
         }
         break;
     }
-    case DisplayboardCommand::CLEAR:
-    case DisplayboardCommand::CLEAR_AFTER_STATUS:
-        clearPages(0);
-        parseBoardInput(ALGE_LINE, ALGE_BLANK_LINE);
-        parseBoardInput(ALGE_LINE, ALGE_EMPTY_A_LINE);
-        break;
-    case DisplayboardCommand::STOP_RUNNING_TIME:
-        clearPages(0);
-        break;
-    default: {
-        static const char *const samples[6] = {
-            QT_TRANSLATE_NOOP("AvailableDisplayboards", "N123 R12 P45.67 4.5678"),
-            QT_TRANSLATE_NOOP("AvailableDisplayboards", "N123 R12 P45.67 34.567"),
-            QT_TRANSLATE_NOOP("AvailableDisplayboards", "N123 R12 P45.67 345.67"),
-            QT_TRANSLATE_NOOP("AvailableDisplayboards", "N123 R12 P45.67 2345.6"),
-            nullptr,
-            QT_TRANSLATE_NOOP("AvailableDisplayboards", "N123 R12 P45.67 123456"),
-        };
-        return characterLayoutAnswer(command.code, precisionSample(precisionOf(runningRace()), samples),
-                                     SHOW_JUMPING_HEIGHT);
-    }
+    default:
+        return algeShowJumpingCommon(command, NUM_RANK_PEN_TIME_SAMPLES, true);
     }
     return QVariant();
 }

@@ -32,16 +32,16 @@ std::vector<AvailableDisplayboards::OwnLayout> AvailableDisplayboards::otherMake
         {89, &AvailableDisplayboards::algeNumRankPenTimeLayout},
         {90, &AvailableDisplayboards::algeNumTimePointLayout},
         {108, &AvailableDisplayboards::algeGapRunningGapLayout},
-        {120, &AvailableDisplayboards::algeSecondTrackRunningTimeLayout},
-        {121, &AvailableDisplayboards::algeSecondTrackRankNumTimeLayout},
-        {122, &AvailableDisplayboards::aresLayout},
-        {123, &AvailableDisplayboards::ares2Layout},
+        {120, &AvailableDisplayboards::algeSecondTrackRunningTimeLayout, true},
+        {121, &AvailableDisplayboards::algeSecondTrackRankNumTimeLayout, true},
+        {122, &AvailableDisplayboards::aresLayout, true},
+        {123, &AvailableDisplayboards::ares2Layout, true},
         {136, &AvailableDisplayboards::algeSpeedTrackLayout},
-        {222, &AvailableDisplayboards::osm6Layout},
+        {222, &AvailableDisplayboards::osm6Layout, true},
         {227, &AvailableDisplayboards::algeAverageSpeedLayout},
         {300, &AvailableDisplayboards::tavixRunningTimeLayout},
         {301, &AvailableDisplayboards::hl975RunningTimeLayout},
-        {308, &AvailableDisplayboards::algeLaneRankingLayout},
+        {308, &AvailableDisplayboards::algeLaneRankingLayout, true},
         {323, &AvailableDisplayboards::longinesRunningTimeLayout},
         {324, &AvailableDisplayboards::omegaTl5005RunningTimeLayout},
         {325, &AvailableDisplayboards::geminiRunningTimeLayout},
@@ -79,6 +79,14 @@ QVariant AvailableDisplayboards::algeDynamicLayouts(const DisplayboardCommand &c
                                                     int track)
 {
     const RunningRace *race = runningRace();
+    if (track == 1 && command.group == 0 && isCatalogueQuery(command.code)) {
+        // The second track's layouts are offered to the two-track races alone.
+        const int program = race ? race->programType() : -1;
+        if (command.code == LayoutQuery::PROGRAM_TYPES && program != RunningRace::PARALLEL_SLALOM
+            && program != RunningRace::DUAL_TIMER)
+            return QVariantList();
+        return catalogueAnswer(rows == 1 ? 120 : 121, command);
+    }
     if (isLayoutQuery(command.code) || command.code == LayoutQuery::SAMPLE_ROW1)
         return characterLayoutAnswer(command.code,
                                      rows == 1 ? layoutText("Time") : rankNumberTimeSample(race), ALGE_HEIGHT);

@@ -41,6 +41,12 @@ QVariant AvailableDisplayboards::osm6AresLayouts(DisplayboardCommand command, ui
     RunningRace *race = runningRace();
     const int kind = race ? race->programType() : -1;
     const bool twoTrack = kind == RunningRace::PARALLEL_SLALOM || kind == RunningRace::DUAL_TIMER;
+    if (command.group == 0 && isCatalogueQuery(command.code)) {
+        // Only the first board of a row is offered.
+        if (command.code == LayoutQuery::PROGRAM_TYPES && boardIndex != 0)
+            return QVariantList();
+        return catalogueAnswer(boardSelector == 1 ? 222 : rowSelector == 1 ? 123 : 122, command);
+    }
     if (command.group == 0) {
         switch (command.code) {
         case LayoutQuery::SAMPLE_ROW1:

@@ -534,6 +534,17 @@ void swimmingHeat(RunningRace &race, bool lanesFrom0)
     addFinish(race, 7, START);
 }
 
+void orderedLane(RunningRace &race, int order)
+{
+    race.setProgramType(RunningRace::SWIMMING);
+    race.prgSwimming = new PrgSwimming(&race, &race);
+    race.prgSwimming->isLapCounted = true;
+    PrgSwimming::HeatLanes lanes{};
+    lanes[2].bib = 8;
+    lanes[2].place = order;
+    race.prgSwimming->heatTable.set({{1, lanes}});
+}
+
 // Board rows 0, 1, ... with these stored values (none: a row without one).
 void storeBoardValues(RunningRace &race, const QList<boost::optional<qint64>> &values)
 {
@@ -813,6 +824,18 @@ const std::map<QString, Fixture> &fixtures()
         {QStringLiteral("heatfrom0"), [](RunningRace &race) { swimmingHeat(race, true); }},
         // A parallel slalom with nothing timed.
         {QStringLiteral("slalomidle"), [](RunningRace &race) { race.setProgramType(RunningRace::PARALLEL_SLALOM); }},
+        // Bib 7 started ten seconds before START and passed channel 1 six
+        // seconds later.
+        {QStringLiteral("firstlap"),
+         [](RunningRace &race) {
+             race.setProgramType(RunningRace::SINGLE_START);
+             addStart(race, 7, START - 10 * SECOND);
+             addPassage(race, 7, 1, START - 4 * SECOND, EventBits::LAP_BIT_FLAG);
+         }},
+        // A swimming heat counting laps whose only lane, 3 (bib 8), has the
+        // order value 10 or 20.
+        {QStringLiteral("order10"), [](RunningRace &race) { orderedLane(race, 10); }},
+        {QStringLiteral("order20"), [](RunningRace &race) { orderedLane(race, 20); }},
         // A dual timer whose fourth item shows bib 44.
         {QStringLiteral("dualbibs"),
          [](RunningRace &race) {

@@ -150,6 +150,9 @@ QVariant expectedPrograms(const CatalogueRow &row, const Context &context)
         && (row.elsewhere.contains(QStringLiteral("6 in configuration 2: offered in no program type"))
             || notInQuadSkating(row)))
         return QVariantList();
+    if (context.program != 3 && context.program != 6
+        && row.elsewhere.contains(QStringLiteral("outside 3, 6: offered in no program type")))
+        return QVariantList();
     QString written = row.programs;
     if (written.endsWith(QStringLiteral(" (5 in swimming)"))) {
         if (context.program == 5)

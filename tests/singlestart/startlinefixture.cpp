@@ -39,7 +39,7 @@ QString idOf(const EventPtr &event)
 } // namespace
 
 StartLine::StartLine(const LineOptions &options)
-    : m_open(options.configuration)
+    : m_open(options.configuration, options.beforeOpening)
 {
     RunningRace &race = m_open.race();
     race.setCurrentRun(options.currentRun);

@@ -45,6 +45,8 @@ struct LineOptions
     uint stopEditTime = 0;
     // Runs on the open race before the page is loaded.
     std::function<void(Wenlo::Vek3::UI::RunningRace &)> prepare;
+    // Runs on the application before the race is opened.
+    std::function<void(Wenlo::Vek3::UI::Application &)> beforeOpening;
 };
 
 class StartLine
