@@ -145,6 +145,8 @@ QVariant AvailableDisplayboards::crandelTimeSplitLapLayout(DisplayboardCommand c
     const uint y0 = 24 * boardIndex;
     const uint y1 = y0 + 8;
     const uint y2 = y0 + 16;
+    if (command.code != LayoutQuery::FAMILY && isCatalogueQuery(command.code))
+        return catalogueAnswer(15, command);
     switch (command.code) {
     case LayoutQuery::FAMILY:
         return QString::fromLatin1(command.displayboardType == 13 ? "vCrandLED" : "Crandel");
@@ -257,6 +259,8 @@ QVariant AvailableDisplayboards::crandelSpeedsLayout(DisplayboardCommand command
     if (command.code == LayoutQuery::FAMILY)
         return QString::fromLatin1(command.displayboardType == 13 || command.displayboardType == 15 ? "vCrandLED"
                                                                                                      : "Crandel");
+    if (isCatalogueQuery(command.code))
+        return catalogueAnswer(16, command);
     int code = command.code;
     if (command.displayMode == DisplayboardCommand::SHOW_GROUP_MODE
         && lastCommands[0].displayMode != DisplayboardCommand::SHOW_GROUP_MODE)
@@ -295,8 +299,8 @@ QVariant AvailableDisplayboards::crandelSpeedsLayout(DisplayboardCommand command
 std::vector<AvailableDisplayboards::OwnLayout> AvailableDisplayboards::athleteGraphicLayouts()
 {
     return {
-        {15, &AvailableDisplayboards::crandelTimeSplitLapLayout},
-        {16, &AvailableDisplayboards::crandelSpeedsLayout},
+        {15, &AvailableDisplayboards::crandelTimeSplitLapLayout, true},
+        {16, &AvailableDisplayboards::crandelSpeedsLayout, true},
         {28, &AvailableDisplayboards::crandelNameTimeLayout},
         {29, &AvailableDisplayboards::crandelSecondTrackNameTimeLayout},
         {93, &AvailableDisplayboards::crandelSplitAndLapLayout},

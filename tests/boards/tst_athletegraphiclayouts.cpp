@@ -253,7 +253,8 @@ void TestAthleteGraphicLayouts::answers()
     QCOMPARE(run(id, command, 0), expected);
 }
 
-// The members answer the family themselves, for the catalogue to defer to.
+// The family follows the board type through the catalogue; the other
+// questions keep the catalogue's answers.
 void TestAthleteGraphicLayouts::familyFollowsBoardType_data()
 {
     QTest::addColumn<int>("id");
@@ -275,9 +276,12 @@ void TestAthleteGraphicLayouts::familyFollowsBoardType()
     DisplayboardCommand command;
     command.code = 32;
     command.displayboardType = type;
-    const AvailableDisplayboards::LayoutMember member = AvailableDisplayboards::ownLayoutMember(id);
-    QVERIFY(member);
-    QCOMPARE((board().*member)(command, 0), QVariant(expected));
+    const DisplayboardLayoutFunction layout = board().catalogueLayout(id);
+    QVERIFY(layout);
+    QCOMPARE(layout(command, 0), QVariant(expected));
+    command.code = 34;
+    QCOMPARE(layout(command, 0), board().catalogueAnswer(id, command));
+    QVERIFY(!layout(command, 0).toString().isEmpty());
 }
 
 void TestAthleteGraphicLayouts::groupOneIsIgnored_data()
