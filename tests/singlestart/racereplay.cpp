@@ -296,16 +296,24 @@ void Replay::indexTicks()
 
 bool Replay::isIdle(int before) const
 {
-    for (int i = 0; i < before && i < m_fed; ++i) {
-        if (m_latency->fed[i] != 0
-            && (m_latency->stored[i] == 0 || (m_impulses.at(i).finish && m_latency->ranked[i] == 0)))
-            return false;
-    }
-    // The lines back at their rest, their edit times over.
+    // Marks are only ever set, so the impulses found done stay done.
+    const auto done = [this](int i) {
+        return m_latency->fed[i] == 0
+               || (m_latency->stored[i] != 0 && (!m_impulses.at(i).finish || m_latency->ranked[i] != 0));
+    };
+    while (m_doneBefore < m_fed && done(m_doneBefore))
+        ++m_doneBefore;
+    if (m_doneBefore < qMin(before, m_fed))
+        return false;
+    // The lines back at their rest, their edit times over; the finish line
+    // also rests in its bib entry once its field has the focus back (a
+    // finish input ends that entry).
     PrgSingleStart &program = m_open->program();
     for (const SingleStartWorker *line : {static_cast<SingleStartWorker *>(program.startThread),
                                           static_cast<SingleStartWorker *>(program.stopThread)}) {
-        if (line && (line->step() != 0 || !line->isWaitingForMessage() || line->isKeyEntryWaiting()))
+        const bool waiting = line && line->step() == 0 && line->isWaitingForMessage() && !line->isKeyEntryWaiting();
+        const bool inBibEntry = line == program.stopThread && line->step() == 1 && line->isKeyEntryWaiting();
+        if (line && !waiting && !inBibEntry)
             return false;
     }
     return !RawEventsListModel::hasEvents(RawEventsListModel::START_BUFFER)
@@ -406,16 +414,16 @@ void Replay::feed(int from, int to, const std::function<void(int)> &after)
         const Impulse &impulse = m_impulses.at(i);
         if (i > from) {
             const qint64 gap = impulse.ticks - m_impulses.at(i - 1).ticks;
+            const bool ownPace = impulse.inBurst || impulse.inPeak;
             if (gap >= TICKS_PER_SECOND) {
                 // A long gap is idle time: skipped once the road has taken
                 // everything before it.
-                QElapsedTimer idle;
-                idle.start();
-                while (!isIdle(i) && idle.elapsed() < IDLE_WAIT_MS)
-                    waitMs(1);
+                waitUntilIdle(i);
                 dueNs = wall.nsecsElapsed() + qint64(m_plan.longGapMs) * 1000000;
+            } else if (!ownPace && m_plan.flowSpeedup == 0) {
+                waitUntilIdle(i);
+                dueNs = wall.nsecsElapsed();
             } else {
-                const bool ownPace = impulse.inBurst || impulse.inPeak;
                 dueNs += gap * (1000000000 / TICKS_PER_SECOND) / (ownPace ? 1 : qMax(1, m_plan.flowSpeedup));
             }
         }
@@ -432,6 +440,14 @@ void Replay::feed(int from, int to, const std::function<void(int)> &after)
         if (after)
             after(i);
     }
+}
+
+void Replay::waitUntilIdle(int before) const
+{
+    QElapsedTimer idle;
+    idle.start();
+    while (!isIdle(before) && idle.elapsed() < IDLE_WAIT_MS)
+        waitMs(1);
 }
 
 bool Replay::settle(int timeoutMs)
