@@ -22,6 +22,7 @@
 
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QThread>
@@ -220,6 +221,8 @@ int main(int argc, char **argv)
     if (!child)
         useBenchHome(home);
     QGuiApplication app(argc, argv);
+    // A debug line per impulse and per line step would be measured with the road.
+    QLoggingCategory::setFilterRules(QStringLiteral("dravo.*.debug=false"));
     benchClock.start();
     if (child)
         return childRun(plan);
