@@ -211,6 +211,9 @@ struct Replay::Latency
     QVector<qint64> netOfBib;
     // The athlete of each impulse: the k-th start and the k-th finish are bib k's.
     QVector<int> bibOf;
+    // Finishes fed and not yet seen ranked: without any, a change of the
+    // ranking list is not looked through.
+    std::atomic<int> unranked{0};
 };
 
 Replay::Replay(const Plan &plan, const QString &raceFile, const QString &idRace)
@@ -371,10 +374,9 @@ void Replay::watchStores()
 void Replay::watchRankings()
 {
     RankingsListModelEx *rankings = m_open->race().realTimeRankingModel;
-    const auto scan = [this, rankings](int first, int last) {
-        for (int row = first; row <= last; ++row)
+    const auto scan = [this](int first, int last) {
+        for (int row = first; row <= last && m_latency->unranked > 0; ++row)
             noteRanked(row);
-        Q_UNUSED(rankings)
     };
     m_connections << QObject::connect(
         rankings, &QAbstractItemModel::rowsInserted, rankings,
@@ -399,8 +401,8 @@ void Replay::noteRanked(int row)
         return;
     const int index = m_latency->finishOfBib[bib - 1];
     qint64 unset = 0;
-    if (m_latency->fed[index] != 0)
-        m_latency->ranked[index].compare_exchange_strong(unset, nowNs());
+    if (m_latency->fed[index] != 0 && m_latency->ranked[index].compare_exchange_strong(unset, nowNs()))
+        --m_latency->unranked;
 }
 
 void Replay::feed(int from, int to, const std::function<void(int)> &after)
@@ -433,6 +435,8 @@ void Replay::feed(int from, int to, const std::function<void(int)> &after)
         else
             QCoreApplication::processEvents();
         m_clock->advance(impulse.ticks - m_clock->now());
+        if (impulse.finish && m_latency->fed[i] == 0)
+            ++m_latency->unranked;
         m_latency->fed[i] = nowNs();
         generator->generateEvent(impulse.physicalChannel, true);
         generator->generateEvent(impulse.physicalChannel, false);
