@@ -8,7 +8,12 @@
 // and its growth, and the CPU per impulse; then the same race in a child
 // process killed (SIGKILL) in the burst, restarted with recovery here.
 //
-//   bench_race_replay [athletes (10000)] [burst (1000)] [--no-crash]
+// The clock is stepped to each impulse's own ticks; outside the peaks and
+// the burst (fed at their own pace) each impulse is fed once the road has
+// taken the ones before it, so hours of race replay in minutes. With
+// --real-time the finishes between the peaks keep their own gaps too.
+//
+//   bench_race_replay [athletes (10000)] [burst (1000)] [--no-crash] [--real-time]
 
 #include "benchbareinsert.h"
 #include "benchhome.h"
@@ -17,6 +22,7 @@
 
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QThread>
@@ -97,9 +103,11 @@ int normalRun(const RaceReplay::Plan &plan)
     const double cpu = cpuSeconds() - cpuBefore;
     const long residentAfter = residentKb();
 
-    std::printf("race replay: %d athletes, %d impulses (burst %d in 1 s on four channels), fed in %.1f s, "
-                "all stored and ranked after %.1f s%s\n",
-                plan.athletes, count, plan.burst, double(fedMs) / 1000, double(settledMs) / 1000,
+    const double raceHours = double(replay.impulses().last().ticks - replay.impulses().first().ticks)
+                             / RaceReplay::TICKS_PER_SECOND / 3600;
+    std::printf("race replay: %d athletes, %d impulses over %.2f h of race (burst %d in 1 s on four channels), "
+                "fed in %.1f s, all stored and ranked after %.1f s%s\n",
+                plan.athletes, count, raceHours, plan.burst, double(fedMs) / 1000, double(settledMs) / 1000,
                 settled ? "" : " (TIMED OUT)");
     printResults("normal run", plan, replay.check());
     const RaceReplay::Figures figures = replay.figures();
@@ -141,8 +149,10 @@ int crashRun(const RaceReplay::Plan &plan, const char *self)
 {
     QProcess child;
     child.setStandardErrorFile(QProcess::nullDevice());
-    child.start(QString::fromLocal8Bit(self),
-                {QStringLiteral("--child"), QString::number(plan.athletes), QString::number(plan.burst)});
+    QStringList childArguments{QStringLiteral("--child"), QString::number(plan.athletes), QString::number(plan.burst)};
+    if (plan.flowSpeedup != 0)
+        childArguments << QStringLiteral("--real-time");
+    child.start(QString::fromLocal8Bit(self), childArguments);
     if (!child.waitForStarted(CHILD_WAIT_MS))
         return 1;
     QString raceFile;
@@ -197,15 +207,22 @@ int main(int argc, char **argv)
     QStringList numbers = arguments;
     numbers.removeAll(QStringLiteral("--child"));
     numbers.removeAll(QStringLiteral("--no-crash"));
+    numbers.removeAll(QStringLiteral("--real-time"));
     RaceReplay::Plan plan;
     plan.athletes = numbers.value(0, QStringLiteral("10000")).toInt();
     plan.burst = numbers.value(1, QStringLiteral("1000")).toInt();
+    if (!arguments.contains(QStringLiteral("--real-time"))) {
+        plan.flowSpeedup = 0;
+        plan.longGapMs = 2;
+    }
 
     // The child works in the parent's home.
     QTemporaryDir home;
     if (!child)
         useBenchHome(home);
     QGuiApplication app(argc, argv);
+    // A debug line per impulse and per line step would be measured with the road.
+    QLoggingCategory::setFilterRules(QStringLiteral("dravo.*.debug=false"));
     benchClock.start();
     if (child)
         return childRun(plan);

@@ -4,6 +4,7 @@
 #include "models/nexttoslistmodelex.h"
 
 #include "app/utils.h"
+#include "database/dbsession.h"
 #include "database/databasepool.h"
 #include "entities/event.h"
 #include "entities/nextto.h"
@@ -374,6 +375,7 @@ bool NextTosListModelEx::merge(const NextToList &fresh)
     }
     // The rows still expected, by slot, as the race file holds them.
     QHash<SlotKey, NextToPtr> open;
+    NextToList passed;
     bool anyKept = false;
     for (const NextToPtr &entry : current) {
         if (mustAbort())
@@ -390,20 +392,14 @@ bool NextTosListModelEx::merge(const NextToList &fresh)
             continue;
         }
         // No longer expected there: the row stays, marked passed.
-        {
-            QMutexLocker model(&mutex());
-            entry->setFlag(boost::optional<qint64>(entry->getFlag().value_or(0) | PASSED_BIT));
-        }
-        onGuiThread([this, entry] { update(entry); });
-        markChanged(entry->getLogicalChannel());
+        passed.append(entry);
     }
-    if (mustAbort())
-        return false;
-    if (!anyKept && !empty()) {
-        onGuiThread([this] { clear(); });
+    const bool clearFirst = !anyKept && !current.isEmpty();
+    if (clearFirst)
         open.clear();
-    }
 
+    // Each new entry with the row it replaces (null for none).
+    QVector<QPair<NextToPtr, NextToPtr>> replaced;
     for (const NextToPtr &entry : fresh) {
         if (mustAbort())
             return false;
@@ -411,17 +407,49 @@ bool NextTosListModelEx::merge(const NextToList &fresh)
         const NextToPtr stored = open.value(slot);
         if (stored && stored->getTicks() == entry->getTicks())
             continue;
-        onGuiThread([this, stored, entry] {
-            if (stored)
-                remove(stored);
-            add(entry);
-        });
+        replaced.append(qMakePair(stored, entry));
         if (isPassed(*entry))
             open.remove(slot);
         else
             open.insert(slot, entry);
-        markChanged(entry->getLogicalChannel());
     }
+    if (mustAbort())
+        return false;
+    if (passed.isEmpty() && replaced.isEmpty() && !clearFirst)
+        return true;
+
+    // One call into the model's thread and one transaction for the whole
+    // change: a start or a finish changes a row or two of thousands.
+    onGuiThread([&] {
+        try {
+            Dal_QxORM::DbSession session;
+            for (const NextToPtr &entry : qAsConst(passed)) {
+                {
+                    QMutexLocker model(&mutex());
+                    entry->setFlag(boost::optional<qint64>(entry->getFlag().value_or(0) | PASSED_BIT));
+                }
+                if (!clearFirst)
+                    update(entry);
+            }
+            if (clearFirst)
+                clear();
+            for (const auto &change : qAsConst(replaced)) {
+                if (change.first)
+                    remove(change.first);
+                add(change.second);
+            }
+            session.commit();
+        } catch (const std::exception &e) {
+            Exceptions::inlineExceptionHandler(e.what(), "Wenlo::Vek3::UI::NextTosListModelEx::merge", __FILE__,
+                                               __LINE__);
+            // Rolled back: the rows as the race file holds them again.
+            updateListInternal();
+        }
+    });
+    for (const NextToPtr &entry : qAsConst(passed))
+        markChanged(entry->getLogicalChannel());
+    for (const auto &change : qAsConst(replaced))
+        markChanged(change.second->getLogicalChannel());
     return true;
 }
 

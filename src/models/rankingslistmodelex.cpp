@@ -360,8 +360,16 @@ void RankingsListModelEx::updateList(const Entities::EntityList<Entities::Rankin
         replaced = merge(list, &RankingsListModelEx::isRankingChanged);
         findLeaders();
     }
-    for (int row : replaced)
-        emit dataChanged(index(row), index(row), {});
+    // One notice per run of neighbouring rows: a finisher placed high moves
+    // every row below him, and a notice per row made each view and proxy
+    // look at the list once per row.
+    for (int first = 0; first < replaced.size();) {
+        int last = first;
+        while (last + 1 < replaced.size() && replaced.at(last + 1) == replaced.at(last) + 1)
+            ++last;
+        emit dataChanged(index(replaced.at(first)), index(replaced.at(last)), {});
+        first = last + 1;
+    }
 }
 
 void RankingsListModelEx::updateSwimmingList(const Entities::EntityList<Entities::Ranking> &list,

@@ -164,10 +164,12 @@ void TestRankingsListModelEx::mergesReplaceOnlyChangedRows_data()
     QTest::addColumn<int>("change");
     QTest::addColumn<int>("replaced");
     QTest::addColumn<int>("swimmingSignals");
-    QTest::newRow("equal list") << 0 << 0 << 0;
-    QTest::newRow("two rows swapped") << 1 << 2 << 1;
-    QTest::newRow("Rank alone") << 2 << 1 << 1;
-    QTest::newRow("Penalty 4.0 against 4.0000001") << 3 << 1 << 0;
+    // Neighbouring replaced rows are announced in one notice.
+    QTest::addColumn<int>("notices");
+    QTest::newRow("equal list") << 0 << 0 << 0 << 0;
+    QTest::newRow("two rows swapped") << 1 << 2 << 1 << 1;
+    QTest::newRow("Rank alone") << 2 << 1 << 1 << 1;
+    QTest::newRow("Penalty 4.0 against 4.0000001") << 3 << 1 << 0 << 1;
 }
 
 void TestRankingsListModelEx::mergesReplaceOnlyChangedRows()
@@ -175,6 +177,7 @@ void TestRankingsListModelEx::mergesReplaceOnlyChangedRows()
     QFETCH(int, change);
     QFETCH(int, replaced);
     QFETCH(int, swimmingSignals);
+    QFETCH(int, notices);
     const auto shown = [] { return EntityList<Ranking>{row(1, 100, 1, 4.0), row(2, 200, 2), row(3, 300, 3)}; };
     EntityList<Ranking> next = shown();
     if (change == 1)
@@ -189,7 +192,11 @@ void TestRankingsListModelEx::mergesReplaceOnlyChangedRows()
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
     model.updateList(next);
-    QCOMPARE(changed.count(), replaced);
+    int covered = 0;
+    for (const QList<QVariant> &notice : qAsConst(changed))
+        covered += notice.at(1).toModelIndex().row() - notice.at(0).toModelIndex().row() + 1;
+    QCOMPARE(covered, replaced);
+    QCOMPARE(changed.count(), notices);
     QCOMPARE(inserted.count(), 0);
     QCOMPARE(model.data(model.index(0), RankingsListModelEx::BibNumberRole), QVariant(next[0]->getBibNumber()));
 

@@ -211,6 +211,9 @@ struct Replay::Latency
     QVector<qint64> netOfBib;
     // The athlete of each impulse: the k-th start and the k-th finish are bib k's.
     QVector<int> bibOf;
+    // Finishes fed and not yet seen ranked: without any, a change of the
+    // ranking list is not looked through.
+    std::atomic<int> unranked{0};
 };
 
 Replay::Replay(const Plan &plan, const QString &raceFile, const QString &idRace)
@@ -296,16 +299,24 @@ void Replay::indexTicks()
 
 bool Replay::isIdle(int before) const
 {
-    for (int i = 0; i < before && i < m_fed; ++i) {
-        if (m_latency->fed[i] != 0
-            && (m_latency->stored[i] == 0 || (m_impulses.at(i).finish && m_latency->ranked[i] == 0)))
-            return false;
-    }
-    // The lines back at their rest, their edit times over.
+    // Marks are only ever set, so the impulses found done stay done.
+    const auto done = [this](int i) {
+        return m_latency->fed[i] == 0
+               || (m_latency->stored[i] != 0 && (!m_impulses.at(i).finish || m_latency->ranked[i] != 0));
+    };
+    while (m_doneBefore < m_fed && done(m_doneBefore))
+        ++m_doneBefore;
+    if (m_doneBefore < qMin(before, m_fed))
+        return false;
+    // The lines back at their rest, their edit times over; the finish line
+    // also rests in its bib entry once its field has the focus back (a
+    // finish input ends that entry).
     PrgSingleStart &program = m_open->program();
     for (const SingleStartWorker *line : {static_cast<SingleStartWorker *>(program.startThread),
                                           static_cast<SingleStartWorker *>(program.stopThread)}) {
-        if (line && (line->step() != 0 || !line->isWaitingForMessage() || line->isKeyEntryWaiting()))
+        const bool waiting = line && line->step() == 0 && line->isWaitingForMessage() && !line->isKeyEntryWaiting();
+        const bool inBibEntry = line == program.stopThread && line->step() == 1 && line->isKeyEntryWaiting();
+        if (line && !waiting && !inBibEntry)
             return false;
     }
     return !RawEventsListModel::hasEvents(RawEventsListModel::START_BUFFER)
@@ -363,10 +374,9 @@ void Replay::watchStores()
 void Replay::watchRankings()
 {
     RankingsListModelEx *rankings = m_open->race().realTimeRankingModel;
-    const auto scan = [this, rankings](int first, int last) {
-        for (int row = first; row <= last; ++row)
+    const auto scan = [this](int first, int last) {
+        for (int row = first; row <= last && m_latency->unranked > 0; ++row)
             noteRanked(row);
-        Q_UNUSED(rankings)
     };
     m_connections << QObject::connect(
         rankings, &QAbstractItemModel::rowsInserted, rankings,
@@ -391,8 +401,8 @@ void Replay::noteRanked(int row)
         return;
     const int index = m_latency->finishOfBib[bib - 1];
     qint64 unset = 0;
-    if (m_latency->fed[index] != 0)
-        m_latency->ranked[index].compare_exchange_strong(unset, nowNs());
+    if (m_latency->fed[index] != 0 && m_latency->ranked[index].compare_exchange_strong(unset, nowNs()))
+        --m_latency->unranked;
 }
 
 void Replay::feed(int from, int to, const std::function<void(int)> &after)
@@ -406,16 +416,16 @@ void Replay::feed(int from, int to, const std::function<void(int)> &after)
         const Impulse &impulse = m_impulses.at(i);
         if (i > from) {
             const qint64 gap = impulse.ticks - m_impulses.at(i - 1).ticks;
+            const bool ownPace = impulse.inBurst || impulse.inPeak;
             if (gap >= TICKS_PER_SECOND) {
                 // A long gap is idle time: skipped once the road has taken
                 // everything before it.
-                QElapsedTimer idle;
-                idle.start();
-                while (!isIdle(i) && idle.elapsed() < IDLE_WAIT_MS)
-                    waitMs(1);
+                waitUntilIdle(i);
                 dueNs = wall.nsecsElapsed() + qint64(m_plan.longGapMs) * 1000000;
+            } else if (!ownPace && m_plan.flowSpeedup == 0) {
+                waitUntilIdle(i);
+                dueNs = wall.nsecsElapsed();
             } else {
-                const bool ownPace = impulse.inBurst || impulse.inPeak;
                 dueNs += gap * (1000000000 / TICKS_PER_SECOND) / (ownPace ? 1 : qMax(1, m_plan.flowSpeedup));
             }
         }
@@ -425,6 +435,8 @@ void Replay::feed(int from, int to, const std::function<void(int)> &after)
         else
             QCoreApplication::processEvents();
         m_clock->advance(impulse.ticks - m_clock->now());
+        if (impulse.finish && m_latency->fed[i] == 0)
+            ++m_latency->unranked;
         m_latency->fed[i] = nowNs();
         generator->generateEvent(impulse.physicalChannel, true);
         generator->generateEvent(impulse.physicalChannel, false);
@@ -432,6 +444,14 @@ void Replay::feed(int from, int to, const std::function<void(int)> &after)
         if (after)
             after(i);
     }
+}
+
+void Replay::waitUntilIdle(int before) const
+{
+    QElapsedTimer idle;
+    idle.start();
+    while (!isIdle(before) && idle.elapsed() < IDLE_WAIT_MS)
+        waitMs(1);
 }
 
 bool Replay::settle(int timeoutMs)

@@ -48,7 +48,10 @@ struct Plan
     // gaps (the peaks and the burst) are fed at their own pace.
     int longGapMs = 12;
     // The other gaps of the finishes outside the peaks and the burst are fed
-    // this many times faster than they were.
+    // this many times faster than they were; 0 feeds each such impulse as
+    // soon as the road has taken everything before it, so that a race of
+    // hours replays in minutes and each impulse still meets the road as its
+    // own gap would have left it.
     int flowSpeedup = 1;
 };
 
@@ -128,6 +131,8 @@ private:
     void indexTicks();
     // Every impulse fed before impulse `before` stored, every finish ranked.
     bool isIdle(int before) const;
+    // Waits (up to a minute) until isIdle(before).
+    void waitUntilIdle(int before) const;
     void watchStores();
     void watchRankings();
     void noteRanked(int row);
@@ -139,6 +144,9 @@ private:
     std::unique_ptr<SingleStartTest::SingleStartRace> m_open;
     std::unique_ptr<Latency> m_latency;
     int m_fed = 0;
+    // Every impulse before it is stored and, if a finish, ranked, or was not
+    // fed here: the scan of isIdle starts there.
+    mutable int m_doneBefore = 0;
     QList<QMetaObject::Connection> m_connections;
 };
 

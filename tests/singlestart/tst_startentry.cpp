@@ -348,8 +348,9 @@ void TestStartEntry::declareDnsOfTheExpectedNumber()
     QTRY_VERIFY(line.startOf(1, 1, ANNULLED | 524288));
     const EventPtr dns = line.startOf(1, 1, ANNULLED | 524288);
     QCOMPARE(flagsOf(dns), DNS);
-    QCOMPARE(line.reasonsOf(dns), QStringLiteral("P"));
-    QCOMPARE(line.formsOf(dns), QStringLiteral("2"));
+    // Sent and printed once stored: the file may show it first.
+    QTRY_COMPARE(line.reasonsOf(dns), QStringLiteral("P"));
+    QTRY_COMPARE(line.formsOf(dns), QStringLiteral("2"));
     // The line moves on to the next number.
     QTRY_COMPARE(int(line.start().startNumber), 2);
     QVERIFY(line.idle());

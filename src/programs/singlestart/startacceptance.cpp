@@ -147,7 +147,7 @@ void StartThread::waitForEdit()
     while (timer && !isQuitRequested() && timer->isRunning() && timer->counter() != 0) {
         if (step() != 15 || (m_storedStart->getFlag() & ANN_FLAG))
             break;
-        Utils::processEvents(MESSAGE_SLICE_MS);
+        Utils::processEvents(EDIT_SLICE_MS);
         if (editStatus() == SIEnum::START_EDIT_ENABLED && !(program() && program()->isFastEditActive())) {
             emit editStatusChanged(SIEnum::START_EDIT_ACTIVE);
             m_startEditTimeout = boost::none;
@@ -159,8 +159,10 @@ void StartThread::waitForEdit()
         timer->stop();
     if (isQuitRequested() || step() == 2)
         return;
-    if (!endWaitOnChange() && step() == 15)
+    if (!endWaitOnChange() && step() == 15) {
+        m_startTaken = m_storedStart;
         setStep(4);
+    }
 }
 
 bool StartThread::endWaitOnChange()

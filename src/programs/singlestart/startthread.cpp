@@ -25,6 +25,8 @@
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
+#include <utility>
+
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
@@ -492,8 +494,17 @@ void StartThread::findNextStart()
     const uint currentRun = open ? open->currentRun() : 0;
     if (currentRun != 0)
         startRun = int(currentRun);
+    // A start that stood changes one row of the next-starting list; any other
+    // way here may have changed more, and the list is loaded again.
+    const EventPtr taken = std::exchange(m_startTaken, EventPtr());
+    bool reload = true;
+    if (taken && taken->getBibNumber() != 0 && !(taken->getFlag() & ANN_FLAG) && open
+        && open->nextStartingListModel) {
+        open->nextStartingListModel->removeElement(int(taken->getBibNumber()), int(taken->getRun()));
+        reload = false;
+    }
     boost::optional<int> planned;
-    const int next = model ? int(model->nextStart(true, int(startNumber), false, true, &planned)) : 0;
+    const int next = model ? int(model->nextStart(reload, int(startNumber), false, true, &planned)) : 0;
     plannedStartTime = planned ? boost::optional<qint64>(*planned) : boost::none;
     const PrgSingleStart *prg = program();
     if (!prg || !prg->getIsStartAutoSearch() || prg->getAutoSkip() == SIEnum::SKIP_SEMIAUTO || next == 0) {

@@ -195,6 +195,10 @@ private:
     int m_shownRun = 1;
     EventPtr m_impulse;
     EventPtr m_storedStart;
+    // The start whose edit window just ended standing: finding the next
+    // number then takes its row out of the next-starting list instead of
+    // loading the whole list again.
+    EventPtr m_startTaken;
     boost::optional<uint> m_startEditTimeout;
 };
 

@@ -23,6 +23,9 @@ constexpr int IMPULSE = 11;
 
 constexpr int START_EDIT_TIMER = 27;
 constexpr unsigned long MESSAGE_SLICE_MS = 50;
+// The edit window is looked at once per tick of its software timer, so that
+// the line is free for the next start as soon as the window ends.
+constexpr unsigned long EDIT_SLICE_MS = 10;
 constexpr unsigned long NOTICE_PAUSE_MS = 50;
 
 using namespace EventBits;
