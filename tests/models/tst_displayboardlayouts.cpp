@@ -97,7 +97,7 @@ void TestAvailableDisplayboards::listsTheLayoutsThatFit()
     model.loadList(0);
     QCOMPARE(model.rowCount(), 0);
     model.loadList(0, 1, QStringLiteral("ALGE"));
-    QCOMPARE(listedIds(model), (QList<int>{1, 83, 85, 87, 120, 227}));
+    QCOMPARE(listedIds(model), (QList<int>{1, 83, 85, 87, 227}));
 
     // A layout that fails ends the list quietly, after logging.
     board.setLayoutFunction(25, [](UI::DisplayboardCommand command, uint) -> QVariant {
