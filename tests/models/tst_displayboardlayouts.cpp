@@ -115,12 +115,12 @@ void TestAvailableDisplayboards::listsTheLayoutsThatFit()
     proxy.setSourceModel(&model);
     proxy.componentComplete();
     model.loadList(0, 1, QStringLiteral("ALGE"));
-    QCOMPARE(proxy.rowCount(), 6);
+    QCOMPARE(proxy.rowCount(), 5);
     proxy.setNumber(2);
     QCOMPARE(proxy.rowCount(), 0);
     proxy.setNumber(1);
     proxy.setInfo(QStringLiteral("ALGE"));
-    QCOMPARE(proxy.rowCount(), 6);
+    QCOMPARE(proxy.rowCount(), 5);
 }
 
 void TestAvailableDisplayboards::answersTheLayoutsTexts()
