@@ -35,7 +35,7 @@ std::vector<AvailableDisplayboards::OwnLayout> AvailableDisplayboards::twoTrackL
 {
     return {
         {20, &AvailableDisplayboards::crandelTwoTrackGapLayout},
-        {22, &AvailableDisplayboards::nixelTwoTrackTimesLayout},
+        {22, &AvailableDisplayboards::nixelTwoTrackTimesLayout, true},
         {25, &AvailableDisplayboards::nixelTwoTrackNumbersLayout},
         {27, &AvailableDisplayboards::nixelGapRunningGapLayout},
         {30, &AvailableDisplayboards::crandelTwoTrackNumberNameTimeLayout},
@@ -260,6 +260,10 @@ QVariant AvailableDisplayboards::nixelTwoTrackTimesLayout(DisplayboardCommand co
 {
     const TwoTrackProgram program(runningRace());
     const int b = int(boardIndex);
+    // Only the swimming name depends on the board: its lanes.
+    if (command.group == 0 && isCatalogueQuery(command.code)
+        && !(program.programType == RunningRace::SWIMMING && command.code == LayoutQuery::NAME))
+        return catalogueAnswer(22, command);
     if (program.programType == RunningRace::SWIMMING)
         return swimmingLanePair(std::move(command), boardIndex);
     if (!program.twoTrack)
