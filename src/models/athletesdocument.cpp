@@ -15,6 +15,7 @@
 
 #include <QJsonObject>
 #include <QMutexLocker>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <exception>
@@ -167,6 +168,8 @@ int AthletesListModelEx::importAthletes(const EntityList<Athlete> &received, boo
         m_holdsOtherRace = false;
         refresh();
     };
+    // Stored or rolled back, and also when the list fails to load again.
+    const auto drop = qScopeGuard([this] { invalidateNames(); });
     runOnModelThread(work);
     return stored;
 }

@@ -10,6 +10,7 @@
 #include "race/runningrace.h"
 
 #include <QMutexLocker>
+#include <QScopeGuard>
 
 #include <exception>
 
@@ -44,7 +45,35 @@ AthletesListModelEx::AthletesListModelEx(RunningRace *race, QObject *parent)
         false)
     , m_race(race)
 {
+    // Whatever the views hear of changed what the names may be; explicit
+    // drops below cover the writes that tell the views nothing.
+    const auto drop = [this] { m_names.invalidate(); };
+    connect(this, &QAbstractItemModel::dataChanged, this, drop, Qt::DirectConnection);
+    connect(this, &QAbstractItemModel::rowsInserted, this, drop, Qt::DirectConnection);
+    connect(this, &QAbstractItemModel::rowsRemoved, this, drop, Qt::DirectConnection);
+    connect(this, &QAbstractItemModel::rowsMoved, this, drop, Qt::DirectConnection);
+    connect(this, &QAbstractItemModel::modelReset, this, drop, Qt::DirectConnection);
+    connect(this, &QAbstractItemModel::layoutChanged, this, drop, Qt::DirectConnection);
     refresh();
+}
+
+void AthletesListModelEx::invalidateNames()
+{
+    m_names.invalidate();
+}
+
+EntityPtr<Entities::Athlete> AthletesListModelEx::addEntity(const EntityPtr<Athlete> &entity)
+{
+    // A store that answers nothing may still have written the row.
+    const auto drop = qScopeGuard([this] { m_names.invalidate(); });
+    return Biz::AthletesListModel::addEntity(entity);
+}
+
+EntityPtr<Entities::Athlete> AthletesListModelEx::updateEntity(const EntityPtr<Athlete> &entity)
+{
+    // An athlete without a row is stored without a word to the views.
+    const auto drop = qScopeGuard([this] { m_names.invalidate(); });
+    return Biz::AthletesListModel::updateEntity(entity);
 }
 
 QVariant AthletesListModelEx::idRace() const
@@ -83,6 +112,8 @@ bool AthletesListModelEx::setData(const QModelIndex &index, const QVariant &valu
 
 bool AthletesListModelEx::clear()
 {
+    // The store may hold athletes that the list does not show.
+    const auto drop = qScopeGuard([this] { m_names.invalidate(); });
     return clearRace(idRace());
 }
 
@@ -99,6 +130,7 @@ QString AthletesListModelEx::getName(const QVariant &bibNumber)
 
 void AthletesListModelEx::removeEmptyValues()
 {
+    const auto drop = qScopeGuard([this] { m_names.invalidate(); });
     try {
         service().removeEmptyValues(idRace());
     } catch (const std::exception &caught) {
@@ -106,13 +138,19 @@ void AthletesListModelEx::removeEmptyValues()
     }
 }
 
-EntityPtr<Entities::Athlete> AthletesListModelEx::findAthlete(int bibNumber, const boost::optional<int> &run)
+AthleteNameCache::Entry AthletesListModelEx::namesOf(int bibNumber)
 {
-    Biz::AthletesBiz athletes;
+    const QVariant race = idRace();
+    return m_names.find(race, bibNumber,
+                        [&] { return Biz::AthletesBiz().getSingleByBib(race, bibNumber, false); });
+}
+
+AthleteNameCache::Entry AthletesListModelEx::findAthlete(int bibNumber, const boost::optional<int> &run)
+{
     const bool riduzorev = run && m_race && m_race->isSingleStart() && m_race->prgSingleStart
         && m_race->prgSingleStart->isRiduzorev();
     if (!riduzorev)
-        return athletes.getSingleByBib(idRace(), bibNumber, false);
+        return namesOf(bibNumber);
     try {
         int searched = bibNumber;
         if (StartingListsListModelEx *startingList = m_race->startingListModel) {
@@ -120,10 +158,10 @@ EntityPtr<Entities::Athlete> AthletesListModelEx::findAthlete(int bibNumber, con
             if (row && row->getAux())
                 searched = static_cast<int>(*row->getAux());
         }
-        return athletes.getSingleByBib(idRace(), searched, false);
+        return namesOf(searched);
     } catch (const std::exception &caught) {
         logFailure(caught, "Wenlo::Vek3::UI::AthletesListModelEx::getNameByBibNumber", __LINE__);
-        return EntityPtr<Athlete>();
+        return AthleteNameCache::Entry();
     }
 }
 
@@ -131,14 +169,14 @@ QString AthletesListModelEx::getNameByBibNumber(const boost::optional<int> &bibN
 {
     if (!bibNumber)
         return QString();
-    const EntityPtr<Athlete> athlete = findAthlete(*bibNumber, run);
-    if (!athlete)
+    const AthleteNameCache::Entry athlete = findAthlete(*bibNumber, run);
+    if (!athlete.found)
         return QString();
     QString text;
-    if (athlete->getSurname())
-        text = athlete->getSurname()->toUpper() + QLatin1Char(' ');
-    if (athlete->getName())
-        text += *athlete->getName();
+    if (athlete.surname)
+        text = athlete.surname->toUpper() + QLatin1Char(' ');
+    if (athlete.name)
+        text += *athlete.name;
     return text.trimmed();
 }
 
@@ -149,19 +187,19 @@ bool AthletesListModelEx::getNameByBibNumber(const boost::optional<int> &bibNumb
     nation.clear();
     if (!bibNumber)
         return false;
-    const EntityPtr<Athlete> athlete = findAthlete(*bibNumber, run);
-    if (!athlete)
+    const AthleteNameCache::Entry athlete = findAthlete(*bibNumber, run);
+    if (!athlete.found)
         return false;
     QString text;
-    const auto surname = athlete->getSurname();
+    const auto &surname = athlete.surname;
     if (surname && !surname->isEmpty())
         text = surname->toUpper() + QLatin1Char(' ');
-    const auto given = athlete->getName();
+    const auto &given = athlete.name;
     if (given && !given->isEmpty())
         text += given->left(1).toUpper() + given->mid(1);
     name = text.trimmed();
-    if (athlete->getNation())
-        nation = *athlete->getNation();
+    if (athlete.nation)
+        nation = *athlete.nation;
     return true;
 }
 
@@ -215,6 +253,7 @@ void AthletesListModelEx::saveListToDatabase()
     } catch (const std::exception &caught) {
         logFailure(caught, "Wenlo::Vek3::UI::AthletesListModelEx::saveListToDatabase", __LINE__);
     }
+    m_names.invalidate();
     locker.unlock();
     refresh();
 }

@@ -5,11 +5,13 @@
 //
 // Thread rules: lives on the GUI thread; QML, setData, isEmpty,
 // loadFromIdRace, saveListToDatabase and removeEmptyValues run there.
-// getNameByBibNumber may run on any thread: it reads the race database on the
-// caller's connection and takes no lock of this model. Other threads add
-// with addSafe.
+// getNameByBibNumber may run on any thread: it reads a name cache that a miss
+// fills from the race database on the caller's connection, and takes no lock
+// of this model. Every write through this model drops the cache. Other
+// threads add with addSafe.
 
 #include "biz/athleteslistmodel.h"
+#include "models/athletenamecache.h"
 #include "models/netsendtasks.h"
 
 #include <QJsonArray>
@@ -94,6 +96,10 @@ public:
     bool getNameByBibNumber(const boost::optional<int> &bibNumber, const boost::optional<int> &run, QString &name,
                             QString &nation);
 
+    // For writers of the open race's athletes that pass by this model: the
+    // names read before are read again.
+    void invalidateNames();
+
     // True when the race database holds no athlete of idRace (also on a
     // failure, logged).
     bool isEmpty(const QVariant &idRace);
@@ -109,18 +115,24 @@ public:
 signals:
     void netDataReady(QString netData);
 
+protected:
+    Entities::EntityPtr<Athlete> addEntity(const Entities::EntityPtr<Athlete> &entity) override;
+    Entities::EntityPtr<Athlete> updateEntity(const Entities::EntityPtr<Athlete> &entity) override;
+
 private:
     // The athlete objects of the list, copied under the model mutex.
     QJsonArray convertToJSonArray() const;
     static QString documentOf(const QJsonArray &data, bool framed);
     // The starting lists, rankings and results read the athletes again.
     void refreshFollowers();
-    Entities::EntityPtr<Athlete> findAthlete(int bibNumber, const boost::optional<int> &run);
+    AthleteNameCache::Entry findAthlete(int bibNumber, const boost::optional<int> &run);
+    AthleteNameCache::Entry namesOf(int bibNumber);
     QVariant idRace() const;
 
     RunningRace *const m_race;
     // Set by loadFromIdRace until saveListToDatabase wrote the list.
     bool m_holdsOtherRace = false;
+    AthleteNameCache m_names;
     // Last: its destructor waits for the sends that read this model.
     NetSendTasks m_sends;
 };

@@ -8,6 +8,7 @@
 #include "app/utils.h"
 #include "biz/settingsbiz.h"
 #include "boards/runningdisplayboard.h"
+#include "models/athleteslistmodelex.h"
 #include "models/displayboardslistmodelex.h"
 #include "devices/sema.h"
 #include "devices/systemhw.h"
@@ -835,8 +836,11 @@ bool RunningRace::loadFromOtherRace(const QString &fileName)
     try {
         const QVariant openRace = getIdRace();
         Utils::processEvents(PROCEDURE_PAUSE_MS);
-        if (takeAthletes)
+        if (takeAthletes) {
             other.copyAthletes(otherRace, openRace);
+            if (athletesModel)
+                athletesModel->invalidateNames();
+        }
         Utils::processEvents(PROCEDURE_PAUSE_MS);
         other.copyDisplayboards(otherRace, openRace);
         if (displayboardModel)

@@ -1,12 +1,13 @@
 // The athletes of the open race on a real race file: bib edits through both
-// models, maps with null values, display names (Riduzorev included), cleaning,
-// and the copy of another race's athletes that must not touch the open
-// race's rows unless athletes were loaded.
+// models, maps with null values, display names (Riduzorev included) and their
+// cache, cleaning, and the copy of another race's athletes that must not
+// touch the open race's rows unless athletes were loaded.
 
 #include "testmain.h"
 
 #include "preparationfixture.h"
 
+#include "database/databasepool.h"
 #include "entities/athlete.h"
 #include "models/athleteslistmodelex.h"
 #include "models/startinglistslistmodelex.h"
@@ -14,8 +15,17 @@
 #include "race/runningrace.h"
 
 #include <QAbstractItemModelTester>
+#include <QDeadlineTimer>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSemaphore>
 #include <QSignalSpy>
+#include <QThread>
 #include <QtTest>
+
+#include <atomic>
+#include <memory>
+#include <vector>
 
 using namespace Wenlo::Vek3;
 using DravoTest::RaceFile;
@@ -30,7 +40,17 @@ QVariant storedBib(const QVariant &idAthlete)
                             {{":id", idAthlete}});
 }
 
+void setSurnameBehindTheModel(const QVariant &idAthlete, const QString &surname)
+{
+    RaceFile::exec(QStringLiteral("UPDATE Athletes SET Surname = :surname WHERE idAthlete = :id"),
+                   {{":surname", surname}, {":id", idAthlete}});
+}
+
+enum class Write { Edit, BibEdit, Delete, Clear, Import, SecondOfBib, BehindTheModel };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Write)
 
 class TestAthletesListModelEx : public QObject
 {
@@ -164,6 +184,147 @@ private slots:
         QCOMPARE(model.getName(12), QStringLiteral("TWELVE"));
         fixture.race().startingListModel = nullptr;
         fixture.race().prgSingleStart = nullptr;
+    }
+
+    // A name once read is kept: a write that passes by the model is not seen
+    // until invalidateNames, every write through the model is at once.
+    void cachedNameFollowsWrites_data()
+    {
+        QTest::addColumn<Write>("write");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("edit") << Write::Edit << "VERDI mario";
+        QTest::newRow("bib edit") << Write::BibEdit << QString();
+        QTest::newRow("delete") << Write::Delete << QString();
+        QTest::newRow("clear") << Write::Clear << QString();
+        QTest::newRow("peer import") << Write::Import << "VERDI giuseppe";
+        QTest::newRow("second athlete of the bib") << Write::SecondOfBib << QString();
+        QTest::newRow("behind the model") << Write::BehindTheModel << "VERDI mario";
+    }
+
+    void cachedNameFollowsWrites()
+    {
+        QFETCH(Write, write);
+        QFETCH(QString, after);
+        PreparationFixture fixture;
+        const QVariant key = fixture.addAthlete(4, QStringLiteral("rossi"), QStringLiteral("mario"));
+        AthletesListModelEx model(&fixture.race());
+        QCOMPARE(model.getName(4), QStringLiteral("ROSSI mario"));
+        switch (write) {
+        case Write::Edit:
+            QVERIFY(model.setData(model.index(0), QStringLiteral("verdi"), Biz::AthletesListModel::SurnameRole));
+            break;
+        case Write::BibEdit:
+            QVERIFY(model.setData(model.index(0), 40, Biz::AthletesListModel::BibNumberRole));
+            QCOMPARE(model.getName(40), QStringLiteral("ROSSI mario"));
+            break;
+        case Write::Delete:
+            QVERIFY(model.removeRows(0, 1));
+            break;
+        case Write::Clear:
+            QVERIFY(model.clear());
+            break;
+        case Write::Import: {
+            QJsonObject athlete{{"idAthlete", key.toString()},
+                                {"BibNumber", 4},
+                                {"Surname", "verdi"},
+                                {"Name", "giuseppe"}};
+            QVERIFY(model.convertJSonArray(QJsonArray{athlete}));
+            break;
+        }
+        case Write::SecondOfBib: {
+            // A second athlete of bib 4 makes the bib shared: no name.
+            auto athlete = Entities::EntityPtr<Entities::Athlete>::create(RaceFile::newKey());
+            athlete->setidRace(fixture.race().race());
+            athlete->setBibNumber(qint64(4));
+            QVERIFY(model.addSafe(athlete));
+            break;
+        }
+        case Write::BehindTheModel:
+            setSurnameBehindTheModel(key, QStringLiteral("verdi"));
+            QCOMPARE(model.getName(4), QStringLiteral("ROSSI mario"));
+            model.invalidateNames();
+            break;
+        }
+        QCOMPARE(model.getName(4), after);
+        QString name;
+        QString nation;
+        QCOMPARE(model.getNameByBibNumber(4, boost::none, name, nation), !after.isEmpty());
+    }
+
+    // A bib asked for without athlete is kept as missing until an athlete
+    // of that bib is added.
+    void missingBibFoundOnceAdded()
+    {
+        PreparationFixture fixture;
+        AthletesListModelEx model(&fixture.race());
+        QCOMPARE(model.getName(9), QString());
+        fixture.addAthlete(9, QStringLiteral("late"));
+        QCOMPARE(model.getName(9), QString());
+        model.invalidateNames();
+        QCOMPARE(model.getName(9), QStringLiteral("LATE"));
+
+        QCOMPARE(model.getName(10), QString());
+        QVERIFY(model.addQmlObject({{"idAthlete", RaceFile::newKey()},
+                                    {"idRace", fixture.idRace()},
+                                    {"BibNumber", 10},
+                                    {"Surname", QStringLiteral("added")}}));
+        QCOMPARE(model.getName(10), QStringLiteral("ADDED"));
+    }
+
+    // Readers on their own threads while the model thread edits the name
+    // again and again: every answer is one of the names written, and once
+    // the last edit returned, every read gives the last name.
+    void concurrentReadersDuringEdits()
+    {
+        PreparationFixture fixture;
+        fixture.addAthlete(4, QStringLiteral("s0"), QStringLiteral("x"));
+        AthletesListModelEx model(&fixture.race());
+        constexpr int READERS = 4;
+        constexpr int EDITS = 20;
+        QStringList written{QStringLiteral("S0 x")};
+        for (int i = 1; i <= EDITS; ++i)
+            written.append(QStringLiteral("S%1 x").arg(i));
+        std::atomic<bool> edited{false};
+        std::atomic<int> wrong{0};
+        std::atomic<int> finished{0};
+        QSemaphore started;
+        std::vector<std::unique_ptr<QThread>> readers;
+        for (int r = 0; r < READERS; ++r) {
+            readers.emplace_back(QThread::create([&] {
+                const QDeadlineTimer deadline(20000);
+                int afterEdits = 0;
+                bool first = true;
+                while (afterEdits < 50 && !deadline.hasExpired()) {
+                    const bool last = edited.load();
+                    QString name;
+                    try {
+                        name = model.getNameByBibNumber(4, boost::none);
+                    } catch (const std::exception &) {
+                        name = QStringLiteral("failed");
+                    }
+                    if (!written.contains(name) || (last && name != written.last()))
+                        ++wrong;
+                    if (last)
+                        ++afterEdits;
+                    if (first) {
+                        started.release();
+                        first = false;
+                    }
+                }
+                if (afterEdits == 50)
+                    ++finished;
+                Dal_QxORM::removeDatabaseByThread();
+            }));
+            readers.back()->start();
+        }
+        QVERIFY(started.tryAcquire(READERS, 10000));
+        for (int i = 1; i <= EDITS; ++i)
+            QVERIFY(model.setData(model.index(0), QStringLiteral("s%1").arg(i), Biz::AthletesListModel::SurnameRole));
+        edited = true;
+        for (const auto &reader : readers)
+            QVERIFY(reader->wait(30000));
+        QCOMPARE(finished.load(), READERS);
+        QCOMPARE(wrong.load(), 0);
     }
 
     void removeEmptyValues()
