@@ -35,6 +35,15 @@ const QVector<RaceIndex> &raceIndexes()
         {QStringLiteral("Athletes_idxBibNumber"), QStringLiteral("[Athletes] ([idRace] ASC, [BibNumber] ASC)")},
         // The history of one race: its count and its first row.
         {QStringLiteral("HistoricalEvents_idxRace"), QStringLiteral("[HistoricalEvents] ([idRace] ASC)")},
+        // A line's queue of next-to entries: its order, the place of a new
+        // entry (the last row before it by time, read from the end), the
+        // rows moved back behind it.
+        {QStringLiteral("NextTos_idxLogicalChannel"),
+         QStringLiteral("[NextTos] ([idRace] ASC, [LogicalChannel] ASC, [RowIndex] ASC, [Ticks] ASC, [BibNumber] ASC)")},
+        // One bib's entries in a queue: the entry after or before it, and
+        // whether it is still expected there.
+        {QStringLiteral("NextTos_idxBibNumber"),
+         QStringLiteral("[NextTos] ([BibNumber] ASC, [LogicalChannel] ASC, [idRace] ASC, [RowIndex] ASC)")},
         // The position of one row: the rows ahead of it are index ranges of
         // the comparison chain (masked flag as the ranking statements write
         // it, penalty, net time, then the ordinal tie-breaks). The other

@@ -24,7 +24,8 @@ QStringList namedIndexes()
             QStringLiteral("Events_idxBibNumber"), QStringLiteral("Events_idxLogicalChannel"),
             QStringLiteral("Events_idxRowIndex"), QStringLiteral("Events_idxTicks"), QStringLiteral("Events_idxAux"),
             QStringLiteral("HistoricalEvents_idxRace"), QStringLiteral("Rankings_idxPosition"),
-            QStringLiteral("Rankings_idxBibNumber"), QStringLiteral("Athletes_idxBibNumber")};
+            QStringLiteral("Rankings_idxBibNumber"), QStringLiteral("Athletes_idxBibNumber"),
+            QStringLiteral("NextTos_idxLogicalChannel"), QStringLiteral("NextTos_idxBibNumber")};
 }
 
 const QVector<ForeignKey> &foreignKeys()

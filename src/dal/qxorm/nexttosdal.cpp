@@ -45,9 +45,12 @@ const QString NOT_HIDDEN_QUALIFIED = QStringLiteral(" AND (NextTos.Flag & %1) ==
 
 const QString MESSAGE_NO_ENTRY = QStringLiteral("No next-to-start entry to place");
 
+// The highest place among the entries before the new one, read backwards
+// through the queue's index: a new entry mostly belongs at the end, so the
+// first row read is the answer.
 const QString SQL_LAST_PLACE_BEFORE = QStringLiteral(
-    "SELECT MAX(RowIndex) FROM NextTos WHERE idRace = :idRace AND LogicalChannel = :LogicalChannel AND "
-    "(Ticks < :Ticks OR (Ticks = :Ticks AND BibNumber < :BibNumber))");
+    "SELECT RowIndex FROM NextTos WHERE idRace = :idRace AND LogicalChannel = :LogicalChannel AND "
+    "(Ticks < :Ticks OR (Ticks = :Ticks AND BibNumber < :BibNumber)) ORDER BY RowIndex DESC LIMIT 1");
 const QString SQL_LAST_PLACE = QStringLiteral(
     "SELECT MAX(RowIndex) FROM NextTos WHERE idRace = :idRace AND LogicalChannel = :LogicalChannel ");
 const QString SQL_MOVE_BACK = QStringLiteral(
