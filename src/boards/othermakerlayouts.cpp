@@ -198,20 +198,9 @@ QVariant AvailableDisplayboards::algeStaticBestTimeLayouts(DisplayboardCommand c
     switch (command.code) {
     case DisplayboardCommand::SHOW_BIB:
     case DisplayboardCommand::SHOW_TIME:
-    case DisplayboardCommand::START_RUNNING_TIME: {
-        RankingsListModelEx *rankings = rankingsModel();
-        int channel = command.logicalChannel;
-        if (channel == DisplayboardCommand::NO_LOGICAL_CHANNEL && rankings)
-            channel = int(rankings->rankLogicalChannel());
-        if (!race || !race->prgSingleStart || !race->prgSingleStart->getIsShowRankLap())
-            channel = DisplayboardCommand::STOP_CHANNEL;
-        RankingPtr leader;
-        if (command.bibNumber && *command.bibNumber != 0 && rankings)
-            resolveRankAndRows(optionalInt(command.bibNumber), channel, int(rankings->rankRun()), command.groupIndex,
-                               nullptr, nullptr, &leader, nullptr, nullptr);
-        drawRankEntryBlank(int(boardIndex), 0, leader, ALGE, 0, 0);
+    case DisplayboardCommand::START_RUNNING_TIME:
+        drawRankEntryBlank(int(boardIndex), 0, bestTimeRow(command), ALGE, 0, 0);
         break;
-    }
     case DisplayboardCommand::CLEAR:
     case DisplayboardCommand::CLEAR_AFTER_STATUS:
         writeBoardType4LineLetter(int(boardIndex));
