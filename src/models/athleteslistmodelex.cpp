@@ -10,6 +10,7 @@
 #include "race/runningrace.h"
 
 #include <QMutexLocker>
+#include <QPointer>
 #include <QScopeGuard>
 
 #include <exception>
@@ -47,7 +48,7 @@ AthletesListModelEx::AthletesListModelEx(RunningRace *race, QObject *parent)
 {
     // Whatever the views hear of changed what the names may be; explicit
     // drops below cover the writes that tell the views nothing.
-    const auto drop = [this] { m_names.invalidate(); };
+    const auto drop = [this] { invalidateNames(); };
     connect(this, &QAbstractItemModel::dataChanged, this, drop, Qt::DirectConnection);
     connect(this, &QAbstractItemModel::rowsInserted, this, drop, Qt::DirectConnection);
     connect(this, &QAbstractItemModel::rowsRemoved, this, drop, Qt::DirectConnection);
@@ -60,19 +61,26 @@ AthletesListModelEx::AthletesListModelEx(RunningRace *race, QObject *parent)
 void AthletesListModelEx::invalidateNames()
 {
     m_names.invalidate();
+    // Inside a transaction the other connections still read the old rows and
+    // would keep them: drop the names again once it has ended.
+    const QPointer<AthletesListModelEx> self(this);
+    Orm::Session::deferUntilClosed(this, [self] {
+        if (self)
+            self->m_names.invalidate();
+    });
 }
 
 EntityPtr<Entities::Athlete> AthletesListModelEx::addEntity(const EntityPtr<Athlete> &entity)
 {
     // A store that answers nothing may still have written the row.
-    const auto drop = qScopeGuard([this] { m_names.invalidate(); });
+    const auto drop = qScopeGuard([this] { invalidateNames(); });
     return Biz::AthletesListModel::addEntity(entity);
 }
 
 EntityPtr<Entities::Athlete> AthletesListModelEx::updateEntity(const EntityPtr<Athlete> &entity)
 {
     // An athlete without a row is stored without a word to the views.
-    const auto drop = qScopeGuard([this] { m_names.invalidate(); });
+    const auto drop = qScopeGuard([this] { invalidateNames(); });
     return Biz::AthletesListModel::updateEntity(entity);
 }
 
@@ -113,7 +121,7 @@ bool AthletesListModelEx::setData(const QModelIndex &index, const QVariant &valu
 bool AthletesListModelEx::clear()
 {
     // The store may hold athletes that the list does not show.
-    const auto drop = qScopeGuard([this] { m_names.invalidate(); });
+    const auto drop = qScopeGuard([this] { invalidateNames(); });
     return clearRace(idRace());
 }
 
@@ -130,7 +138,7 @@ QString AthletesListModelEx::getName(const QVariant &bibNumber)
 
 void AthletesListModelEx::removeEmptyValues()
 {
-    const auto drop = qScopeGuard([this] { m_names.invalidate(); });
+    const auto drop = qScopeGuard([this] { invalidateNames(); });
     try {
         service().removeEmptyValues(idRace());
     } catch (const std::exception &caught) {
@@ -253,7 +261,7 @@ void AthletesListModelEx::saveListToDatabase()
     } catch (const std::exception &caught) {
         logFailure(caught, "Wenlo::Vek3::UI::AthletesListModelEx::saveListToDatabase", __LINE__);
     }
-    m_names.invalidate();
+    invalidateNames();
     locker.unlock();
     refresh();
 }

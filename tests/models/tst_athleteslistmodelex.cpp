@@ -8,6 +8,7 @@
 #include "preparationfixture.h"
 
 #include "database/databasepool.h"
+#include "database/dbsession.h"
 #include "entities/athlete.h"
 #include "models/athleteslistmodelex.h"
 #include "models/startinglistslistmodelex.h"
@@ -269,6 +270,30 @@ private slots:
                                     {"BibNumber", 10},
                                     {"Surname", QStringLiteral("added")}}));
         QCOMPARE(model.getName(10), QStringLiteral("ADDED"));
+    }
+
+    // An edit inside a transaction: a reader on another connection still
+    // reads, and may keep, the old name until the commit; after it, the new
+    // name is read.
+    void editInsideATransactionIsReadAfterItsCommit()
+    {
+        PreparationFixture fixture;
+        fixture.addAthlete(4, QStringLiteral("rossi"), QStringLiteral("mario"));
+        AthletesListModelEx model(&fixture.race());
+        {
+            Dal_QxORM::DbSession session;
+            QVERIFY(model.setData(model.index(0), QStringLiteral("verdi"), Biz::AthletesListModel::SurnameRole));
+            QString seen;
+            std::unique_ptr<QThread> reader(QThread::create([&] {
+                seen = model.getName(4);
+                Dal_QxORM::removeDatabaseByThread();
+            }));
+            reader->start();
+            QVERIFY(reader->wait(10000));
+            QCOMPARE(seen, QStringLiteral("ROSSI mario"));
+            session.commit();
+        }
+        QCOMPARE(model.getName(4), QStringLiteral("VERDI mario"));
     }
 
     // Readers on their own threads while the model thread edits the name
