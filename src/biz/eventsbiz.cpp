@@ -50,11 +50,12 @@ Entities::EntityList<Entities::Event> EventsBiz::listRunningEvents(const QVarian
                                                                    bool groupMembers, bool groupsByRun, bool forerunner,
                                                                    const boost::optional<int> &run,
                                                                    const boost::optional<int> &logicalChannel,
-                                                                   const boost::optional<int> &channelOffset)
+                                                                   const boost::optional<int> &channelOffset,
+                                                                   const boost::optional<int> &bibNumber)
 {
     return loggedCall("Wenlo::Vek3::Biz::EventsBiz::listRunningEvents", __FILE__, __LINE__, [&] {
         return dal()->listRunningEvents(idRace, groupStart, groupMembers, groupsByRun, forerunner, run, logicalChannel,
-                                        channelOffset);
+                                        channelOffset, bibNumber);
     });
 }
 

@@ -36,7 +36,8 @@ public:
                                                             bool groupsByRun, bool forerunner,
                                                             const boost::optional<int> &run,
                                                             const boost::optional<int> &logicalChannel,
-                                                            const boost::optional<int> &channelOffset);
+                                                            const boost::optional<int> &channelOffset,
+                                                            const boost::optional<int> &bibNumber = boost::none);
 
     bool isRunning(const QVariant &idRace, int bibNumber, int run, const boost::optional<int> &logicalChannel,
                    bool groupStart, bool forerunner, bool groupsByRun);

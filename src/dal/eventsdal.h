@@ -41,7 +41,8 @@ public:
     virtual EventList listRunningEvents(const QVariant &idRace, bool groupStart, bool groupMembers, bool groupsByRun,
                                         bool forerunner, const boost::optional<int> &run,
                                         const boost::optional<int> &logicalChannel,
-                                        const boost::optional<int> &channelOffset) = 0;
+                                        const boost::optional<int> &channelOffset,
+                                        const boost::optional<int> &bibNumber) = 0;
     virtual bool isRunning(const QVariant &idRace, int bibNumber, int run, const boost::optional<int> &logicalChannel,
                            bool groupStart, bool forerunner, bool groupsByRun) = 0;
     // The race's event at rowIndex; throws "Entity not found" unless exactly one.

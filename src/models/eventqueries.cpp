@@ -142,11 +142,12 @@ bool EventsListModelEx::isRunning(int bibNumber, int run, const boost::optional<
 
 EventsListModelEx::EventList EventsListModelEx::listFromDatabase(int expandGroups, const boost::optional<int> &run,
                                                                  const boost::optional<int> &logicalChannel,
-                                                                 const boost::optional<int> &step)
+                                                                 const boost::optional<int> &step,
+                                                                 const boost::optional<int> &bibNumber)
 {
     return Biz::EventsBiz().listRunningEvents(m_idRace, m_race && m_race->isGroupMode(), expandGroups != 0,
                                               m_race && m_race->isGroupRunEnabled(), searchForerunnerMode(), run,
-                                              logicalChannel, step);
+                                              logicalChannel, step, bibNumber);
 }
 
 bool EventsListModelEx::isRunningListed(int bibNumber, int run)

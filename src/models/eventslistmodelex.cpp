@@ -285,7 +285,15 @@ void EventsListModelEx::appendStored(const EventPtr &stored, int row)
         m_slots.put(row, stored);
         endInsertRows();
     }
+    if (m_appendObserver)
+        m_appendObserver(row);
     emit dataChanged(index(row), index(row));
+}
+
+void EventsListModelEx::setAppendObserver(std::function<void(int row)> observer)
+{
+    QMutexLocker storing(&storeMutex);
+    m_appendObserver = std::move(observer);
 }
 
 int EventsListModelEx::rowOfEvent(const Entities::Event &event) const

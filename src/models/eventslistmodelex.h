@@ -38,6 +38,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -264,6 +265,10 @@ public:
                          const boost::optional<qint64> &requiredFlags = boost::none,
                          const boost::optional<qint64> &excludedFlags = boost::none);
     EventPtr get(int row) const;
+    // Told, on the writing thread, of each row a new event takes, just before
+    // that row's dataChanged: a listener can tell an append from an edit. A
+    // plain callback, since the model's signals are fixed. Empty to stop.
+    void setAppendObserver(std::function<void(int row)> observer);
     bool getEventAtIndex(int index, EventPtr &event) const;
     EventPtr getFirst() const;
     EventPtr getLast() const;
@@ -319,7 +324,8 @@ public:
     bool isRunningListed(int bibNumber, int run);
     EventList listFromDatabase(int expandGroups, const boost::optional<int> &run = boost::none,
                                const boost::optional<int> &logicalChannel = boost::none,
-                               const boost::optional<int> &step = boost::none);
+                               const boost::optional<int> &step = boost::none,
+                               const boost::optional<int> &bibNumber = boost::none);
     bool hasStartFlagBit29(int bibNumber, const boost::optional<int> &run);
     bool hasStartFlagBit30(int bibNumber, const boost::optional<int> &run);
     bool hasTimeLimitExceeded(int bibNumber, int run, const EventPtr &event, EventPtr *start = nullptr);
@@ -782,6 +788,8 @@ private:
     std::map<MemoKey, qint64> searchMemo;
     QMutex groupStartCacheMutex;
     QMutex storeMutex;
+    // Under storeMutex.
+    std::function<void(int row)> m_appendObserver;
     QMutex jsonMutex;
     mutable std::mutex m_searchMemoMutex;
     std::unique_ptr<Biz::HistoricalEventsBiz> m_historicalEvents;

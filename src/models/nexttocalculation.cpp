@@ -13,6 +13,7 @@
 #include "entities/startinglist.h"
 #include "entities/vek3enum.h"
 #include "entities/wenloexception.h"
+#include "models/eventflagbits.h"
 #include "models/eventslistmodelex.h"
 #include "models/startinglistslistmodelex.h"
 #include "orm/session.h"
@@ -24,10 +25,12 @@
 #include <QPointer>
 #include <QSet>
 #include <QFileInfo>
+#include <QThread>
 #include <QUuid>
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -86,21 +89,81 @@ void NextTosListModelEx::requestLocked()
     Utils::wakeControlQueue(CONTROL_QUEUE);
 }
 
+void NextTosListModelEx::Scope::widen(const Scope &other)
+{
+    lapsMayMove = lapsMayMove || other.lapsMayMove;
+    if (full)
+        return;
+    if (other.full) {
+        full = true;
+        athletes.clear();
+        return;
+    }
+    athletes.unite(other.athletes);
+}
+
+bool NextTosListModelEx::Scope::covers(const NextTo &entry) const
+{
+    return full || athletes.contains(qMakePair(qint64(entry.getBibNumber()), qint64(entry.getRun())));
+}
+
 bool NextTosListModelEx::refresh()
+{
+    Scope everything;
+    everything.full = true;
+    request(everything);
+    return true;
+}
+
+void NextTosListModelEx::request(const Scope &scope)
 {
     // A change made inside a transaction reaches the worker's connection only
     // with its commit: a cycle started before it would publish the old state
     // as up to date, and nothing would ask again.
     const QPointer<NextTosListModelEx> self(this);
-    if (Orm::Session::deferUntilClosed(this, [self] {
-            if (self)
-                self->refresh();
-        }))
-        return true;
+    const bool deferred = Orm::Session::deferUntilClosed(this, [self] {
+        if (self)
+            self->requestDeferred();
+    });
     QMutexLocker calc(&m_calcMutex);
-    if (!m_stopRequested && computes())
-        requestLocked();
-    return true;
+    if (deferred) {
+        m_deferred[QThread::currentThreadId()].widen(scope);
+        return;
+    }
+    if (m_stopRequested || !computes())
+        return;
+    m_pending.widen(scope);
+    requestLocked();
+}
+
+void NextTosListModelEx::requestDeferred()
+{
+    Scope scope;
+    {
+        QMutexLocker calc(&m_calcMutex);
+        scope = m_deferred.take(QThread::currentThreadId());
+    }
+    request(scope);
+}
+
+void NextTosListModelEx::eventsChanged(int firstRow, int lastRow)
+{
+    bool appended = false;
+    if (firstRow == lastRow) {
+        QMutexLocker calc(&m_calcMutex);
+        appended = m_appendedRows.remove(firstRow);
+    }
+    if (appended) {
+        if (const auto event = m_eventsModel->get(firstRow)) {
+            Scope athlete;
+            athlete.athletes.insert(qMakePair(qint64(event->getBibNumber()), qint64(event->getRun())));
+            // Only a lap can raise the last lap; an appended event lowers nothing.
+            athlete.lapsMayMove = event->getFlag() & EventBits::LAP_BIT_FLAG;
+            request(athlete);
+            return;
+        }
+    }
+    refresh();
 }
 
 void NextTosListModelEx::recreate()
@@ -109,6 +172,8 @@ void NextTosListModelEx::recreate()
     if (m_stopRequested || !computes())
         return;
     m_upToDate = false;
+    m_pending.full = true;
+    m_pending.athletes.clear();
     clear();
     Utils::clearControlQueue(CONTROL_QUEUE);
     Utils::wakeControlQueue(CONTROL_QUEUE);
@@ -131,8 +196,15 @@ void NextTosListModelEx::closeThread()
 
 void NextTosListModelEx::connectRace()
 {
-    if (m_eventsModel)
-        connect(m_eventsModel, &QAbstractItemModel::dataChanged, this, [this] { refresh(); });
+    if (m_eventsModel) {
+        m_observedEvents = m_eventsModel;
+        m_eventsModel->setAppendObserver([this](int row) {
+            QMutexLocker calc(&m_calcMutex);
+            m_appendedRows.insert(row);
+        });
+        connect(m_eventsModel, &QAbstractItemModel::dataChanged, this,
+                [this](const QModelIndex &from, const QModelIndex &to) { eventsChanged(from.row(), to.row()); });
+    }
     if (!m_race)
         return;
     connect(m_race, &RunningRace::isForerunnerEnabledChanged, this, [this](bool enabled) {
@@ -248,17 +320,32 @@ void NextTosListModelEx::runCycle()
 {
     Utils::takeControlCommand(CONTROL_QUEUE, WAIT_FOREVER);
     quint64 cycle = 0;
+    Scope scope;
     {
         QMutexLocker calc(&m_calcMutex);
         cycle = ++m_cyclesStarted;
         if (mustAbortLocked())
             return;
+        scope = std::exchange(m_pending, Scope());
     }
     try {
         NextToList fresh;
-        if (!computeList(fresh) || mustAbort() || !merge(fresh))
+        Lines lines;
+        bool computed = computeList(fresh, scope, lines);
+        if (computed && !scope.full && !partialHolds(fresh, scope)) {
+            scope.widen(Scope{true, {}});
+            fresh.clear();
+            computed = computeList(fresh, scope, lines);
+        }
+        if (!computed || mustAbort() || !merge(fresh, scope)) {
+            // The newer request that stopped this cycle takes its work over.
+            QMutexLocker calc(&m_calcMutex);
+            m_pending.widen(scope);
             return;
+        }
+        m_cycleLines = lines;
     } catch (const std::exception &e) {
+        m_cycleLines = boost::none;
         qCritical().noquote() << QStringLiteral("****Exception**** NextTosListModelEx::refresh(): %1, file %2 line %3")
                                      .arg(QString::fromLocal8Bit(e.what()), QFileInfo(QStringLiteral(__FILE__)).fileName())
                                      .arg(__LINE__);
@@ -276,16 +363,31 @@ NextTosListModelEx::NextToPtr NextTosListModelEx::newEntry(qint64 bibNumber, qin
     return entry;
 }
 
-bool NextTosListModelEx::computeList(NextToList &fresh)
+bool NextTosListModelEx::computeList(NextToList &fresh, Scope &scope, Lines &lines)
 {
     if (!m_eventsModel)
         return true;
     const bool startingList = isStartingListConfiguration();
+    const boost::optional<int> run =
+        startingList ? boost::optional<int>() : boost::optional<int>(int(m_race->currentRun()));
+    // A group start moves every member with one event; a starting list is read whole.
+    if (startingList || m_race->isGroupMode() || !m_cycleLines || m_cycleLines->run != run)
+        scope.widen(Scope{true, {}, true});
+    // The last lap is a scan of the race's events: read only when it may have moved.
+    int lastLap = scope.full || scope.lapsMayMove ? m_eventsModel->getMaxLapNumber(run ? QVariant(*run) : QVariant())
+                                                  : m_cycleLines->lastLap;
+    const int step = startingList ? 2 : 1;
+    if (startingList && lastLap == int(Vek3Enum::QSTOP))
+        lastLap = STARTING_LIST_LAPS;
+    lines = Lines{run, lastLap};
+    if (!scope.full && lastLap != m_cycleLines->lastLap)
+        scope.widen(Scope{true, {}, true});
+
     if (isPcOnline() && m_race->prgPcOnline->configuration() == POEnum::AUTOSTORICHE)
         emit passagesCountChanged(m_eventsModel->getNumberOfPassages(0, ANY_LINE),
                                   m_eventsModel->getLastNumberInTubes(), m_eventsModel->getLastTubeNumber());
 
-    if (startingList && m_race->startingListModel) {
+    if (scope.full && startingList && m_race->startingListModel) {
         StartingListsListModelEx *startingLists = m_race->startingListModel;
         onGuiThread([startingLists] { startingLists->refresh(); });
         for (const auto &item : startingLists->getStartingLists()) {
@@ -301,13 +403,6 @@ bool NextTosListModelEx::computeList(NextToList &fresh)
             return false;
     }
 
-    const boost::optional<int> run =
-        startingList ? boost::optional<int>() : boost::optional<int>(int(m_race->currentRun()));
-    int lastLap = m_eventsModel->getMaxLapNumber(run ? QVariant(*run) : QVariant());
-    const int step = startingList ? 2 : 1;
-    if (startingList && lastLap == int(Vek3Enum::QSTOP))
-        lastLap = STARTING_LIST_LAPS;
-
     const auto appendPassages = [&](const EventsListModelEx::EventList &events, qint64 line) {
         for (const auto &event : events) {
             if (mustAbort())
@@ -322,19 +417,51 @@ bool NextTosListModelEx::computeList(NextToList &fresh)
         }
         return true;
     };
-    for (unsigned line = unsigned(step); line <= unsigned(lastLap + step); line += unsigned(step)) {
-        if (mustAbort())
-            return false;
-        if (!appendPassages(m_eventsModel->listFromDatabase(1, run, int(line), step), line))
-            return false;
+    const auto appendLines = [&](const boost::optional<int> &bibNumber) {
+        for (unsigned line = unsigned(step); line <= unsigned(lastLap + step); line += unsigned(step)) {
+            if (mustAbort())
+                return false;
+            if (!appendPassages(m_eventsModel->listFromDatabase(1, run, int(line), step, bibNumber), line))
+                return false;
+        }
+        if (!isPcOnline()) {
+            if (mustAbort())
+                return false;
+            if (!appendPassages(m_eventsModel->listFromDatabase(1, run, boost::none, boost::none, bibNumber),
+                                STOP_LINE))
+                return false;
+        }
+        return true;
+    };
+    if (scope.full)
+        return appendLines(boost::none);
+    QSet<qint64> bibs;
+    for (const Athlete &athlete : qAsConst(scope.athletes)) {
+        // Another run's passages are in no line of this one.
+        if (athlete.first != 0 && (!run || athlete.second == *run))
+            bibs.insert(athlete.first);
     }
-    if (!isPcOnline()) {
-        if (mustAbort())
-            return false;
-        if (!appendPassages(m_eventsModel->listFromDatabase(1, run), STOP_LINE))
+    for (const qint64 bib : qAsConst(bibs)) {
+        if (!appendLines(int(bib)))
             return false;
     }
     return true;
+}
+
+bool NextTosListModelEx::partialHolds(const NextToList &fresh, const Scope &scope) const
+{
+    // Another athlete still expected keeps the lists; with only passed
+    // entries of others, the lists stay while scope's athletes are expected.
+    QMutexLocker model(&mutex());
+    bool others = false;
+    for (const NextToPtr &entry : rows()) {
+        if (scope.covers(*entry))
+            continue;
+        if (!isPassed(*entry))
+            return true;
+        others = true;
+    }
+    return others && !fresh.isEmpty();
 }
 
 void NextTosListModelEx::markChanged(qint64 logicalChannel)
@@ -347,14 +474,14 @@ void NextTosListModelEx::markChanged(qint64 logicalChannel)
         m_lapEntryChanged = true;
 }
 
-bool NextTosListModelEx::merge(const NextToList &fresh)
+bool NextTosListModelEx::merge(const NextToList &fresh, const Scope &scope)
 {
     NextToList current;
     {
         QMutexLocker model(&mutex());
         current = rows();
     }
-    if (fresh.isEmpty()) {
+    if (scope.full && fresh.isEmpty()) {
         if (!current.isEmpty()) {
             {
                 QMutexLocker calc(&m_calcMutex);
@@ -380,6 +507,8 @@ bool NextTosListModelEx::merge(const NextToList &fresh)
     for (const NextToPtr &entry : current) {
         if (mustAbort())
             return false;
+        if (!scope.covers(*entry))
+            continue;
         if (isPassed(*entry)) {
             anyKept = true;
             continue;
@@ -394,7 +523,7 @@ bool NextTosListModelEx::merge(const NextToList &fresh)
         // No longer expected there: the row stays, marked passed.
         passed.append(entry);
     }
-    const bool clearFirst = !anyKept && !current.isEmpty();
+    const bool clearFirst = scope.full && !anyKept && !current.isEmpty();
     if (clearFirst)
         open.clear();
 

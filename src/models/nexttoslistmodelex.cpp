@@ -3,6 +3,7 @@
 #include "entities/nextto.h"
 #include "entities/vek3enum.h"
 #include "entities/wenloexception.h"
+#include "models/eventslistmodelex.h"
 #include "race/runningrace.h"
 
 #include <QCoreApplication>
@@ -71,6 +72,8 @@ NextTosListModelEx::NextTosListModelEx(RunningRace *race, QObject *parent)
 NextTosListModelEx::~NextTosListModelEx()
 {
     closeThread();
+    if (m_observedEvents)
+        m_observedEvents->setAppendObserver({});
 }
 
 int NextTosListModelEx::indexOf(const NextToList &list, const NextToPtr &entity) const

@@ -11,6 +11,12 @@
 // a newer token waits, unless a getNextTo caller waits for that very cycle:
 // that cycle completes and the newer request runs right after it.
 //
+// An event appended to the race changes the entries of its own athlete only:
+// while the lines (run, last lap) stay those of the last cycle, such a cycle
+// reads and merges just the athletes named since, so that a finish among
+// thousands on course costs what one athlete costs. Every other change, a
+// group or starting-list race and a failed cycle compute everything again.
+//
 // Thread rules: the model and every change of its rows live on the GUI
 // thread; the worker reaches add, update, remove and clear by blocking queued
 // calls. refresh, recreate and the queries (getNextTo, getNextStopEntry,
@@ -22,7 +28,11 @@
 #include "biz/nexttoslistmodel.h"
 
 #include <QFuture>
+#include <QHash>
 #include <QMutex>
+#include <QPair>
+#include <QPointer>
+#include <QSet>
 #include <QWaitCondition>
 
 #include <boost/optional.hpp>
@@ -107,6 +117,26 @@ protected:
     NextToPtr addEntity(const NextToPtr &entity) override;
 
 private:
+    // Bib and run.
+    using Athlete = QPair<qint64, qint64>;
+    // What a cycle recomputes: everything, or the named athletes' entries.
+    struct Scope
+    {
+        bool full = false;
+        QSet<Athlete> athletes;
+        // A lap was among the changes: the last lap is read again.
+        bool lapsMayMove = false;
+        void widen(const Scope &other);
+        bool covers(const NextTo &entry) const;
+    };
+    // The lines a cycle computed: those of the current run up to the last lap.
+    struct Lines
+    {
+        boost::optional<int> run;
+        int lastLap = 0;
+        bool operator==(const Lines &other) const { return run == other.run && lastLap == other.lastLap; }
+    };
+
     bool isPcOnline() const;
     bool isStartingListConfiguration() const;
     // Whether a request may start a computation: not in PC online 0 and 1.
@@ -114,6 +144,14 @@ private:
     void connectRace();
     // Under the calc lock: set up to date false and post one token.
     void requestLocked();
+    // Asks for a cycle over scope; inside a transaction, after its end.
+    void request(const Scope &scope);
+    void requestDeferred();
+    // On the model's thread: what a change of the events' rows asks for.
+    void eventsChanged(int firstRow, int lastRow);
+    // Whether merging only scope's entries leaves the lists as a full cycle
+    // would: that one empties them when nobody is expected any more.
+    bool partialHolds(const NextToList &fresh, const Scope &scope) const;
 
     // The worker (nexttocalculation.cpp).
     void calcLists();
@@ -121,9 +159,10 @@ private:
     // Under the calc lock: whether the running cycle must give up now.
     bool mustAbortLocked() const;
     bool mustAbort() const;
-    // The new list of one cycle; false when the cycle gave up.
-    bool computeList(NextToList &fresh);
-    bool merge(const NextToList &fresh);
+    // The new entries of one cycle's scope (widened to everything when the
+    // lines changed); false when the cycle gave up.
+    bool computeList(NextToList &fresh, Scope &scope, Lines &lines);
+    bool merge(const NextToList &fresh, const Scope &scope);
     void publish(quint64 cycle);
     void markChanged(qint64 logicalChannel);
     NextToPtr newEntry(qint64 bibNumber, qint64 run, qint64 logicalChannel) const;
@@ -149,6 +188,17 @@ private:
     quint64 m_publishedCount = 0;
     // For each waiting getNextTo, the first cycle whose publication answers it.
     std::multiset<quint64> m_waitTargets;
+    Scope m_pending;
+    // Requests made inside a transaction, by thread, until it ends.
+    QHash<Qt::HANDLE, Scope> m_deferred;
+
+    // The worker's own: the lines of the last cycle that completed, if any.
+    boost::optional<Lines> m_cycleLines;
+
+    // Rows appended whose dataChanged is still to come (calc lock).
+    QSet<int> m_appendedRows;
+    QPointer<EventsListModelEx> m_observedEvents;
+
     QFuture<void> m_worker;
 };
 

@@ -71,8 +71,8 @@ void TestInjectedRaceId::findsNothingAndChangesNothing()
     QVERIFY(!events.findEvent(INJECTED, false));
     QVERIFY(!events.isRunning(INJECTED, 1, 1, boost::none, false, false, false));
     QVERIFY(!events.isRunning(INJECTED, 21, 1, boost::none, true, false, true));
-    QVERIFY(events.listRunningEvents(INJECTED, false, false, false, false, boost::none, 2, boost::none).isEmpty());
-    QVERIFY(events.listRunningEvents(INJECTED, true, true, false, false, boost::none, boost::none, boost::none).isEmpty());
+    QVERIFY(events.listRunningEvents(INJECTED, false, false, false, false, boost::none, 2, boost::none, boost::none).isEmpty());
+    QVERIFY(events.listRunningEvents(INJECTED, true, true, false, false, boost::none, boost::none, boost::none, boost::none).isEmpty());
     QVERIFY_EXCEPTION_THROWN(events.getByRowIndex(INJECTED, 0, false), Exceptions::WenloDataException<Entities::Event>);
     QCOMPARE(events.getChallengeNumber(INJECTED, 0, 0, 0), 1);
     QCOMPARE(events.getMaxAuxValue(INJECTED, 1, 1, 0, 0), 1);

@@ -118,7 +118,7 @@ void TestRunningEvents::listRunningEvents()
     Dal_QxORM::EventsDal dal;
     const auto events = dal.listRunningEvents(fixture.raceA(), groupStart, groupMembers, false, forerunner,
                                               unlessNegative(run), unlessNegative(logicalChannel),
-                                              unlessNegative(channelOffset));
+                                              unlessNegative(channelOffset), boost::none);
     // In tick order; rows of one tick (the members of a group) in any order.
     QVector<std::pair<qint64, qint64>> order;
     QMap<std::pair<qint64, qint64>, QString> found;
@@ -132,6 +132,24 @@ void TestRunningEvents::listRunningEvents()
     for (int i = 1; i < order.size(); ++i)
         QVERIFY(order.at(i - 1).first <= order.at(i).first);
     QCOMPARE(found.values(), expected);
+
+    // One athlete's rows alone: what the whole list holds of that bib.
+    QSet<qint64> bibs{999};
+    for (const auto &key : order)
+        bibs.insert(key.second);
+    for (const qint64 bib : qAsConst(bibs)) {
+        QStringList ofBib;
+        for (const auto &event : dal.listRunningEvents(fixture.raceA(), groupStart, groupMembers, false, forerunner,
+                                                       unlessNegative(run), unlessNegative(logicalChannel),
+                                                       unlessNegative(channelOffset), int(bib)))
+            ofBib << QStringLiteral("%1:%2").arg(event->getBibNumber()).arg(fixture.eventName(event->getidEvent()));
+        QStringList wanted;
+        for (const auto &key : order) {
+            if (key.second == bib)
+                wanted << found.value(key);
+        }
+        QCOMPARE(ofBib, wanted);
+    }
 }
 
 void TestRunningEvents::groupsByRunMatchesOnlyTheGroupOfTheRun()
@@ -143,7 +161,7 @@ void TestRunningEvents::groupsByRunMatchesOnlyTheGroupOfTheRun()
     auto bibs = [&](bool groupsByRun) {
         QList<qint64> list;
         for (const auto &event : dal.listRunningEvents(fixture.raceA(), true, true, groupsByRun, false, 1, boost::none,
-                                                       boost::none))
+                                                       boost::none, boost::none))
             list.append(event->getBibNumber());
         std::sort(list.begin(), list.end());
         return list;

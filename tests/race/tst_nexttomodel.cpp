@@ -81,6 +81,7 @@ class TestNextToModel : public QObject
 private slots:
     void cleanup();
     void singleStartMerge();
+    void appendedEventsAgreeWithAFullComputation();
     void forerunnerEntriesCarryTheirBit();
     void pcOnlineConfigurations_data();
     void pcOnlineConfigurations();
@@ -226,6 +227,43 @@ void TestNextToModel::singleStartMerge()
     QCOMPARE(stored(), QVector<Row>());
     QCOMPARE(model().rowCount(), 0);
     QVERIFY(!model().getNextTo(boost::none, false));
+}
+
+// A new event recomputes its own athlete only; after each, a full
+// computation must find nothing to change.
+void TestNextToModel::appendedEventsAgreeWithAFullComputation()
+{
+    open(QStringLiteral("SI_AS"));
+    const auto agrees = [&](const char *step) {
+        settle();
+        const QVector<Row> incremental = stored();
+        model().refresh();
+        settle();
+        if (stored() != incremental)
+            QFAIL(qPrintable(QStringLiteral("%1: %2 after the new event, %3 computed whole")
+                                 .arg(QLatin1String(step), QString::fromLatin1(QTest::toString(incremental)),
+                                      QString::fromLatin1(QTest::toString(stored())))));
+    };
+    for (qint64 bib = 1; bib <= 6; ++bib)
+        addEvent(bib, 0, 1000 * bib, START_BIT_FLAG);
+    agrees("six starts");
+    addEvent(4, STOP, 9000, STOP_BIT_FLAG);
+    agrees("a finish");
+    addEvent(0, STOP, 9100, STOP_BIT_FLAG);
+    agrees("a finish without bib");
+    addEvent(2, 1, 9200, LAP_BIT_FLAG);
+    agrees("a first lap opens a line");
+    addEvent(3, 1, 9300, LAP_BIT_FLAG);
+    agrees("a lap on an open line");
+    addEvent(8, 0, 9400, START_BIT_FLAG);
+    agrees("a start among the others on course");
+    addEvent(1, STOP, 9500, STOP_BIT_FLAG | ANN_FLAG);
+    agrees("an annulled finish");
+    for (qint64 bib : {1, 2, 3, 5, 6, 8})
+        addEvent(bib, STOP, 10000 + bib, STOP_BIT_FLAG);
+    agrees("everyone finished");
+    addEvent(7, 0, 11000, START_BIT_FLAG);
+    agrees("a start after the course emptied");
 }
 
 void TestNextToModel::forerunnerEntriesCarryTheirBit()

@@ -42,7 +42,8 @@ public:
     EventList listRunningEvents(const QVariant &idRace, bool groupStart, bool groupMembers, bool groupsByRun,
                                 bool forerunner, const boost::optional<int> &run,
                                 const boost::optional<int> &logicalChannel,
-                                const boost::optional<int> &channelOffset) override;
+                                const boost::optional<int> &channelOffset,
+                                const boost::optional<int> &bibNumber) override;
     bool isRunning(const QVariant &idRace, int bibNumber, int run, const boost::optional<int> &logicalChannel,
                    bool groupStart, bool forerunner, bool groupsByRun) override;
     EventPtr getByRowIndex(const QVariant &idRace, int rowIndex, bool withRelations) override;

@@ -65,6 +65,10 @@ const QString CLOSED_AT_TARGET = QStringLiteral(
 const QString CLOSED_AT_STOP = QStringLiteral(" ev2.LogicalChannel = :logicalChannelStop ");
 const QString WHERE_RACE = QStringLiteral("WHERE ev.idRace = :idRace AND ");
 const QString OF_RUN = QStringLiteral("ev.Run = :run AND ");
+// One athlete's passages: a bib, a group member's bib or a group number.
+const QString OF_BIB = QStringLiteral("ev.BibNumber = :bibNumber AND ");
+const QString OF_MEMBER_BIB = QStringLiteral("vgb.BibNumber = :bibNumber AND ");
+const QString OF_GROUP_BIB = QStringLiteral("(gr.GroupIndex + 1) = :bibNumber AND ");
 // The valid start, or the reference event towards a lap.
 const QString REFERENCE = QStringLiteral("ev.LogicalChannel = :logicalChannelStart AND (ev.Flag & :flagMaskStart) == 0 ");
 const QString VALID_START = QStringLiteral(" AND ") + REFERENCE;
@@ -133,7 +137,8 @@ bool EventsDal::isRunning(const QVariant &idRace, int bibNumber, int run, const 
 EventsDal::EventList EventsDal::listRunningEvents(const QVariant &idRace, bool groupStart, bool groupMembers,
                                                   bool groupsByRun, bool forerunner, const boost::optional<int> &run,
                                                   const boost::optional<int> &logicalChannel,
-                                                  const boost::optional<int> &channelOffset)
+                                                  const boost::optional<int> &channelOffset,
+                                                  const boost::optional<int> &bibNumber)
 {
     const bool groupStatement = groupStart && !(logicalChannel && *logicalChannel > 1);
     const bool ofRun = run && *run != 0;
@@ -148,12 +153,16 @@ EventsDal::EventList EventsDal::listRunningEvents(const QVariant &idRace, bool g
         sql += MEMBERS_OF_GROUP + CLOSING_OF_MEMBER + closing + VALID_STOP + WHERE_RACE;
         if (ofRun)
             sql += OF_RUN;
+        if (bibNumber)
+            sql += groupMembers ? OF_MEMBER_BIB : OF_GROUP_BIB;
         sql += REFERENCE + NOT_CLOSED;
     } else {
         sql += SELECT_RUNNING + CLOSING_OF_BIB + closing + VALID_STOP + (forerunner ? FORERUNNER_STOP : COMPETITOR_STOP);
         sql += WHERE_RACE;
         if (ofRun)
             sql += OF_RUN;
+        if (bibNumber)
+            sql += OF_BIB;
         sql += REFERENCE + NOT_CLOSED + (forerunner ? FORERUNNER_START : COMPETITOR_START);
     }
     sql += BY_TICKS;
@@ -162,6 +171,8 @@ EventsDal::EventList EventsDal::listRunningEvents(const QVariant &idRace, bool g
     query.bind(PARAM_ID_RACE, idRace).bind(PARAM_LOGICAL_CHANNEL_START, referenceChannel(logicalChannel, channelOffset));
     if (ofRun)
         query.bind(PARAM_RUN, *run);
+    if (bibNumber)
+        query.bind(PARAM_BIB_NUMBER, *bibNumber);
     if (logicalChannel)
         query.bind(PARAM_LOGICAL_CHANNEL, *logicalChannel).bind(PARAM_MAX_LAP_CHANNEL, MAX_LAP_CHANNEL);
     bindMasks(query, !groupStatement);
