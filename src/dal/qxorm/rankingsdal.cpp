@@ -1,5 +1,12 @@
 #include "rankingsdal.h"
 
+#include "dal/qxorm/rankchain.h"
+
+#include <QSet>
+
+#include <map>
+#include <tuple>
+
 namespace Wenlo {
 namespace Vek3 {
 namespace Dal_QxORM {
@@ -26,6 +33,64 @@ const QString SQL_LOGICAL_CHANNELS =
 const QString SQL_OF_RANKING_GROUP = QStringLiteral("AND RankingGroup = :rankingGroup ");
 const QString SQL_BY_LOGICAL_CHANNEL = QStringLiteral("ORDER BY LogicalChannel");
 
+const QString SQL_STORED_SET = QStringLiteral("SELECT %1 FROM Rankings WHERE idRankingSet = :idRankingSet");
+const QString SQL_DELETE_ROW = QStringLiteral("DELETE FROM Rankings WHERE idRanking = :idRanking");
+const QString PARAM_ID_RANKING = QStringLiteral(":idRanking");
+
+// The row a new one takes the place of.
+using SetRowKey = std::tuple<qint64, qint64, qint64, bool, qint64>;
+
+SetRowKey rowKey(const Rankings &row)
+{
+    return SetRowKey(row.m_BibNumber, row.m_Run, row.m_LogicalChannel, bool(row.m_RankingGroup),
+                  row.m_RankingGroup.value_or(0));
+}
+
+SetRowKey rowKey(const QVector<QVariant> &cells, int bib, int run, int channel, int group)
+{
+    return SetRowKey(cells.at(bib).toLongLong(), cells.at(run).toLongLong(), cells.at(channel).toLongLong(),
+                  !cells.at(group).isNull(), cells.at(group).toLongLong());
+}
+
+// Equal as stored: a NULL only equals a NULL, numbers exactly (QVariant
+// compares doubles fuzzily, texts and numbers by conversion).
+bool sameCell(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    const bool aText = a.type() == QVariant::String;
+    if (aText != (b.type() == QVariant::String))
+        return false;
+    if (aText)
+        return a.toString() == b.toString();
+    if (a.type() == QVariant::Double || b.type() == QVariant::Double)
+        return a.toDouble() == b.toDouble();
+    return a.toLongLong() == b.toLongLong();
+}
+
+// Whether two rows could stand level in every term of a ranked list's order
+// (whatever its options), which the time they were written then decides.
+bool orderTakesWritingTime(const std::vector<std::shared_ptr<Rankings>> &rows)
+{
+    using Level = std::tuple<qint64, qint64, double, qint64>;
+    QSet<QByteArray> byNetTime;
+    QSet<QByteArray> byEventTime;
+    const auto seen = [](QSet<QByteArray> &set, const Level &level) {
+        const QByteArray key(reinterpret_cast<const char *>(&level), sizeof(level));
+        if (set.contains(key))
+            return true;
+        set.insert(key);
+        return false;
+    };
+    for (const auto &row : rows) {
+        const qint64 flag = row->m_RankingFlag & RANKING_FLAG_MASK;
+        if (seen(byNetTime, Level(row->m_BibNumber, flag, row->m_RankingPenalty, row->m_RankingNetTime))
+            || seen(byEventTime, Level(row->m_BibNumber, flag, row->m_RankingPenalty, row->m_EventTime)))
+            return true;
+    }
+    return false;
+}
+
 Orm::Query ofRankingSet(const QVariant &idRankingSet)
 {
     Orm::Query query;
@@ -41,6 +106,61 @@ void andWhenGiven(Orm::Query &query, const QString &column, const boost::optiona
 } // namespace
 
 RankingsDal::~RankingsDal() = default;
+
+std::shared_ptr<Rankings> RankingsDal::toOrm(RankingPtr entity)
+{
+    if (!entity)
+        return nullptr;
+    auto row = std::make_shared<Rankings>();
+    const Entities::Ranking &e = *entity;
+    row->m_idRanking = e.getidRanking();
+    row->m_idRankingSet = e.getidRankingSet();
+    row->m_BibNumber = e.getBibNumber();
+    row->m_Run = e.getRun();
+    row->m_LogicalChannel = e.getLogicalChannel();
+    row->m_Heat = e.getHeat();
+    row->m_Sex = e.getSex();
+    row->m_Category = e.getCategory();
+    row->m_Challenge = e.getChallenge();
+    row->m_RankingGroup = e.getRankingGroup();
+    row->m_Lap = e.getLap();
+    row->m_Penalty = e.getPenalty();
+    row->m_NetTime = e.getNetTime();
+    row->m_EventTime = e.getEventTime();
+    row->m_EventIndex = e.getEventIndex();
+    row->m_RankingFlag = e.getRankingFlag();
+    row->m_Flag = e.getFlag();
+    row->m_RankingPenalty = e.getRankingPenalty();
+    row->m_RankingNetTime = e.getRankingNetTime();
+    return row;
+}
+
+RankingsDal::RankingPtr RankingsDal::toEntity(std::shared_ptr<Rankings> row)
+{
+    if (!row)
+        return RankingPtr();
+    auto e = RankingPtr::create();
+    e->setidRanking(row->m_idRanking);
+    e->setidRankingSet(row->m_idRankingSet);
+    e->setBibNumber(row->m_BibNumber);
+    e->setRun(row->m_Run);
+    e->setLogicalChannel(row->m_LogicalChannel);
+    e->setHeat(row->m_Heat);
+    e->setSex(row->m_Sex);
+    e->setCategory(row->m_Category);
+    e->setChallenge(row->m_Challenge);
+    e->setRankingGroup(row->m_RankingGroup);
+    e->setLap(row->m_Lap);
+    e->setPenalty(row->m_Penalty);
+    e->setNetTime(row->m_NetTime);
+    e->setEventTime(row->m_EventTime);
+    e->setEventIndex(row->m_EventIndex);
+    e->setRankingFlag(row->m_RankingFlag);
+    e->setFlag(row->m_Flag);
+    e->setRankingPenalty(row->m_RankingPenalty);
+    e->setRankingNetTime(row->m_RankingNetTime);
+    return e;
+}
 
 void RankingsDal::addDefaultOrder(Orm::Query &query)
 {
@@ -127,6 +247,85 @@ QVector<int> RankingsDal::getLogicalChannelList(const QVariant &idRankingSet, co
         for (int row = 0; row < query.rowCount(); ++row)
             channels.append(query.value(row, 0).toInt());
         return channels;
+    });
+}
+
+void RankingsDal::storeRankingSet(const QVariant &idRankingSet, const RankingList &rows)
+{
+    translateSqlError([&] {
+        std::vector<std::shared_ptr<Rankings>> fresh;
+        fresh.reserve(size_t(rows.size()));
+        for (const RankingPtr &ranking : rows) {
+            if (auto row = toOrm(ranking)) {
+                row->m_idRankingSet = idRankingSet;
+                fresh.push_back(std::move(row));
+            }
+        }
+        const auto replace = [&] {
+            removeByRankingSet(idRankingSet);
+            for (const auto &row : fresh)
+                Orm::insert(*row);
+        };
+        if (orderTakesWritingTime(fresh)) {
+            replace();
+            return;
+        }
+        const Orm::Table<Rankings> &table = Orm::Table<Rankings>::instance();
+        const QStringList columns = table.columnNames();
+        const int bib = columns.indexOf(QStringLiteral("BibNumber"));
+        const int run = columns.indexOf(QStringLiteral("Run"));
+        const int channel = columns.indexOf(QStringLiteral("LogicalChannel"));
+        const int group = columns.indexOf(QStringLiteral("RankingGroup"));
+        const int key = 0;
+        Orm::Query stored(SQL_STORED_SET.arg(columns.join(QLatin1Char(','))));
+        stored.bind(PARAM_ID_RANKING_SET, idRankingSet);
+        Orm::callQuery(stored);
+        std::map<SetRowKey, QVector<QVariant>> old;
+        QVector<QVariant> gone;
+        for (int r = 0; r < stored.rowCount(); ++r) {
+            QVector<QVariant> cells;
+            cells.reserve(columns.size());
+            for (int c = 0; c < columns.size(); ++c)
+                cells.append(stored.value(r, c));
+            if (!old.emplace(rowKey(cells, bib, run, channel, group), cells).second)
+                gone.append(cells.at(key));
+        }
+        std::vector<Rankings *> inserted;
+        std::vector<Rankings *> updated;
+        for (const auto &row : fresh) {
+            const auto found = old.find(rowKey(*row));
+            if (found == old.end()) {
+                inserted.push_back(row.get());
+                continue;
+            }
+            const QVector<QVariant> was = found->second;
+            old.erase(found);
+            row->m_idRanking = was.at(key);
+            const QVector<QVariant> now = table.values(*row);
+            for (int c = 0; c < columns.size(); ++c) {
+                if (c != key && !sameCell(now.at(c), was.at(c))) {
+                    updated.push_back(row.get());
+                    break;
+                }
+            }
+        }
+        for (const auto &left : old)
+            gone.append(left.second.at(key));
+        // A statement per changed row costs more than writing the set anew
+        // once most rows changed.
+        if ((size_t(gone.size()) + updated.size() + inserted.size()) * 2 > fresh.size()) {
+            replace();
+            return;
+        }
+        Orm::Query remove(SQL_DELETE_ROW);
+        for (const QVariant &id : qAsConst(gone)) {
+            remove.bind(PARAM_ID_RANKING, id);
+            Orm::callQuery(remove);
+        }
+        for (Rankings *row : updated)
+            Orm::update(*row);
+        for (Rankings *row : inserted)
+            Orm::insert(*row);
     });
 }
 

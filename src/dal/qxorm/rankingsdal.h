@@ -60,9 +60,15 @@ public:
                             bool arrivalOrderTieBreak, bool byRun, bool byHeat, bool byLap, bool byChallenge,
                             bool withoutNetTime, bool heatsAbove99, int offset) override;
     void clearRankingSet(const QVariant &idRankingSet) override;
+    void storeRankingSet(const QVariant &idRankingSet, const RankingList &rows) override;
     int maxLogicalChannel(const QVariant &idRankingSet, const boost::optional<int> &rankingGroup) override;
     QVector<int> getLogicalChannelList(const QVariant &idRankingSet,
                                        const boost::optional<int> &rankingGroup) override;
+
+    // Column by column through the members: a set of thousands of rows is
+    // converted on every ranking cycle.
+    std::shared_ptr<Rankings> toOrm(RankingPtr entity) override;
+    RankingPtr toEntity(std::shared_ptr<Rankings> row) override;
 
 private:
     // The rows of a page of the ranked list, every column, in list order,
