@@ -33,7 +33,7 @@ const QString SQL_LOGICAL_CHANNELS =
 const QString SQL_OF_RANKING_GROUP = QStringLiteral("AND RankingGroup = :rankingGroup ");
 const QString SQL_BY_LOGICAL_CHANNEL = QStringLiteral("ORDER BY LogicalChannel");
 
-const QString SQL_STORED_SET = QStringLiteral("SELECT %1 FROM Rankings WHERE idRankingSet = :idRankingSet");
+const QString SQL_STORED_SET = QStringLiteral("SELECT * FROM Rankings WHERE idRankingSet = :idRankingSet");
 const QString SQL_DELETE_ROW = QStringLiteral("DELETE FROM Rankings WHERE idRanking = :idRanking");
 const QString PARAM_ID_RANKING = QStringLiteral(":idRanking");
 
@@ -46,26 +46,16 @@ SetRowKey rowKey(const Rankings &row)
                   row.m_RankingGroup.value_or(0));
 }
 
-SetRowKey rowKey(const QVector<QVariant> &cells, int bib, int run, int channel, int group)
+// Every column but the key equal, numbers exactly.
+bool sameValues(const Rankings &a, const Rankings &b)
 {
-    return SetRowKey(cells.at(bib).toLongLong(), cells.at(run).toLongLong(), cells.at(channel).toLongLong(),
-                  !cells.at(group).isNull(), cells.at(group).toLongLong());
-}
-
-// Equal as stored: a NULL only equals a NULL, numbers exactly (QVariant
-// compares doubles fuzzily, texts and numbers by conversion).
-bool sameCell(const QVariant &a, const QVariant &b)
-{
-    if (a.isNull() || b.isNull())
-        return a.isNull() == b.isNull();
-    const bool aText = a.type() == QVariant::String;
-    if (aText != (b.type() == QVariant::String))
-        return false;
-    if (aText)
-        return a.toString() == b.toString();
-    if (a.type() == QVariant::Double || b.type() == QVariant::Double)
-        return a.toDouble() == b.toDouble();
-    return a.toLongLong() == b.toLongLong();
+    return a.m_idRankingSet == b.m_idRankingSet && a.m_BibNumber == b.m_BibNumber && a.m_Run == b.m_Run
+        && a.m_LogicalChannel == b.m_LogicalChannel && a.m_Heat == b.m_Heat && a.m_Sex == b.m_Sex
+        && a.m_Category == b.m_Category && a.m_Challenge == b.m_Challenge && a.m_RankingGroup == b.m_RankingGroup
+        && a.m_Lap == b.m_Lap && a.m_Penalty == b.m_Penalty && a.m_NetTime == b.m_NetTime
+        && a.m_EventTime == b.m_EventTime && a.m_EventIndex == b.m_EventIndex && a.m_RankingFlag == b.m_RankingFlag
+        && a.m_Flag == b.m_Flag && a.m_RankingPenalty == b.m_RankingPenalty
+        && a.m_RankingNetTime == b.m_RankingNetTime;
 }
 
 // Whether two rows could stand level in every term of a ranked list's order
@@ -270,25 +260,18 @@ void RankingsDal::storeRankingSet(const QVariant &idRankingSet, const RankingLis
             replace();
             return;
         }
-        const Orm::Table<Rankings> &table = Orm::Table<Rankings>::instance();
-        const QStringList columns = table.columnNames();
-        const int bib = columns.indexOf(QStringLiteral("BibNumber"));
-        const int run = columns.indexOf(QStringLiteral("Run"));
-        const int channel = columns.indexOf(QStringLiteral("LogicalChannel"));
-        const int group = columns.indexOf(QStringLiteral("RankingGroup"));
-        const int key = 0;
-        Orm::Query stored(SQL_STORED_SET.arg(columns.join(QLatin1Char(','))));
+        Orm::Query stored(SQL_STORED_SET);
         stored.bind(PARAM_ID_RANKING_SET, idRankingSet);
         Orm::callQuery(stored);
-        std::map<SetRowKey, QVector<QVariant>> old;
+        const QVector<int> columns = resultColumns(stored);
+        std::map<SetRowKey, Rankings> old;
         QVector<QVariant> gone;
         for (int r = 0; r < stored.rowCount(); ++r) {
-            QVector<QVariant> cells;
-            cells.reserve(columns.size());
-            for (int c = 0; c < columns.size(); ++c)
-                cells.append(stored.value(r, c));
-            if (!old.emplace(rowKey(cells, bib, run, channel, group), cells).second)
-                gone.append(cells.at(key));
+            Rankings row;
+            readRanking(row, stored, r, columns);
+            const SetRowKey key = rowKey(row);
+            if (!old.emplace(key, row).second)
+                gone.append(row.m_idRanking);
         }
         std::vector<Rankings *> inserted;
         std::vector<Rankings *> updated;
@@ -298,19 +281,13 @@ void RankingsDal::storeRankingSet(const QVariant &idRankingSet, const RankingLis
                 inserted.push_back(row.get());
                 continue;
             }
-            const QVector<QVariant> was = found->second;
+            row->m_idRanking = found->second.m_idRanking;
+            if (!sameValues(*row, found->second))
+                updated.push_back(row.get());
             old.erase(found);
-            row->m_idRanking = was.at(key);
-            const QVector<QVariant> now = table.values(*row);
-            for (int c = 0; c < columns.size(); ++c) {
-                if (c != key && !sameCell(now.at(c), was.at(c))) {
-                    updated.push_back(row.get());
-                    break;
-                }
-            }
         }
         for (const auto &left : old)
-            gone.append(left.second.at(key));
+            gone.append(left.second.m_idRanking);
         // A statement per changed row costs more than writing the set anew
         // once most rows changed.
         if ((size_t(gone.size()) + updated.size() + inserted.size()) * 2 > fresh.size()) {

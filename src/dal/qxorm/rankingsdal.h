@@ -93,8 +93,13 @@ private:
     // The position of the bib's first row in list order: one plus the rows
     // ahead of it, counted in the indexed ranges of the comparison chain.
     static QString bibPositionQuery(const RankOptions &options);
-    // A result row as an entity, read by column name.
-    RankingPtr rankingFromRow(const Orm::Query &result, int row);
+    // Where each column of the table stands in result (-1: absent), looked
+    // up once for all its rows.
+    static QVector<int> resultColumns(const Orm::Query &result);
+    // A result row as a table row, by the columns of resultColumns.
+    static void readRanking(Rankings &ranking, const Orm::Query &result, int row, const QVector<int> &columns);
+    // A result row as an entity.
+    RankingPtr rankingFromRow(const Orm::Query &result, int row, const QVector<int> &columns);
 };
 
 } // namespace Dal_QxORM
