@@ -2,9 +2,8 @@
 
 #include "dal/qxorm/rankchain.h"
 
-#include <QSet>
-
 #include <map>
+#include <set>
 #include <tuple>
 
 namespace Wenlo {
@@ -43,7 +42,7 @@ using SetRowKey = std::tuple<qint64, qint64, qint64, bool, qint64>;
 SetRowKey rowKey(const Rankings &row)
 {
     return SetRowKey(row.m_BibNumber, row.m_Run, row.m_LogicalChannel, bool(row.m_RankingGroup),
-                  row.m_RankingGroup.value_or(0));
+                     row.m_RankingGroup.value_or(0));
 }
 
 // Every column but the key equal, numbers exactly.
@@ -63,15 +62,9 @@ bool sameValues(const Rankings &a, const Rankings &b)
 bool orderTakesWritingTime(const std::vector<std::shared_ptr<Rankings>> &rows)
 {
     using Level = std::tuple<qint64, qint64, double, qint64>;
-    QSet<QByteArray> byNetTime;
-    QSet<QByteArray> byEventTime;
-    const auto seen = [](QSet<QByteArray> &set, const Level &level) {
-        const QByteArray key(reinterpret_cast<const char *>(&level), sizeof(level));
-        if (set.contains(key))
-            return true;
-        set.insert(key);
-        return false;
-    };
+    std::set<Level> byNetTime;
+    std::set<Level> byEventTime;
+    const auto seen = [](std::set<Level> &set, const Level &level) { return !set.insert(level).second; };
     for (const auto &row : rows) {
         const qint64 flag = row->m_RankingFlag & RANKING_FLAG_MASK;
         if (seen(byNetTime, Level(row->m_BibNumber, flag, row->m_RankingPenalty, row->m_RankingNetTime))
