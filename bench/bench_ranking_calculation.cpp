@@ -1,6 +1,7 @@
 // The ranking calculation and the rankings model on an open race with 100,
 // 1,000, 5,000 and 10,000 finishers (three runs, two laps each): calcRanking
-// of the run-1 list and of the run-3 total list (time and SQL statements),
+// of the run-1 list, of the run-3 total list and of the run-1 list again
+// with nothing changed (time and SQL statements),
 // beside a bare insert of as many rows in one transaction; the reload of the
 // rows (refresh; the GUI thread's merge of a new and of an unchanged list;
 // the ranked query listRankAsList alone) and a TimeGap read of every row; rankDisplay of a changed finish (p50, p99)
@@ -125,7 +126,8 @@ int main(int argc, char **argv)
     EventsListModelEx *const ownEvents = race.eventsModel;
 
     std::printf("calcRanking (ms, statements) beside a bare insert of as many rows in one transaction (ms)\n");
-    std::printf("%10s %22s %22s %12s\n", "finishers", "run 1 list", "run 3 total list", "bare insert");
+    std::printf("%10s %22s %22s %22s %12s\n", "finishers", "run 1 list", "run 3 total list", "run 1 list again",
+                "bare insert");
     int done = 0;
     for (int finishers : {100, 1000, 5000, 10000}) {
         addBenchFinishers(race, done + 1, finishers, RUNS, 2);
@@ -140,9 +142,11 @@ int main(int argc, char **argv)
         model.setRankRun(1);
         model.setRankResultType(Vek3Enum::RANK_RUN);
         const Calculated run = calculate(model);
+        // A real-time cycle where the events did not change: the set stays.
+        const Calculated again = calculate(model);
         const double insert = bareInsert(finishers);
-        std::printf("%10d %12.1f %9ld %12.1f %9ld %12.1f\n", finishers, run.ms, run.statements, total.ms,
-                    total.statements, insert);
+        std::printf("%10d %12.1f %9ld %12.1f %9ld %12.1f %9ld %12.1f\n", finishers, run.ms, run.statements,
+                    total.ms, total.statements, again.ms, again.statements, insert);
 
         // The reload: the whole of it; the time it blocks the GUI thread,
         // its merge of a list whose rows all changed and of an unchanged one;

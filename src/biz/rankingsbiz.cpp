@@ -79,6 +79,12 @@ void RankingsBiz::clearRankingSet(const QVariant &idRankingSet)
                [&] { dal()->clearRankingSet(idRankingSet); });
 }
 
+void RankingsBiz::storeRankingSet(const QVariant &idRankingSet, const Entities::EntityList<Entities::Ranking> &rows)
+{
+    loggedCall("Wenlo::Vek3::Biz::RankingsBiz::storeRankingSet", __FILE__, __LINE__,
+               [&] { dal()->storeRankingSet(idRankingSet, rows); });
+}
+
 int RankingsBiz::maxLogicalChannel(const QVariant &idRankingSet, const boost::optional<int> &rankingGroup)
 {
     return loggedCall("Wenlo::Vek3::Biz::RankingsBiz::maxLogicalChannel", __FILE__, __LINE__,

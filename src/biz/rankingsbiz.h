@@ -48,6 +48,8 @@ public:
 
     void clearRankingSet(const QVariant &idRankingSet);
 
+    void storeRankingSet(const QVariant &idRankingSet, const Entities::EntityList<Entities::Ranking> &rows);
+
     int maxLogicalChannel(const QVariant &idRankingSet, const boost::optional<int> &rankingGroup);
 
     QVector<int> getLogicalChannelList(const QVariant &idRankingSet, const boost::optional<int> &rankingGroup);

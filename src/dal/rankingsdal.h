@@ -74,6 +74,13 @@ public:
                                     bool byLap, bool byChallenge, bool withoutNetTime, bool heatsAbove99,
                                     int offset) = 0;
     virtual void clearRankingSet(const QVariant &idRankingSet) = 0;
+    // Makes the stored set hold exactly rows (their idRanking aside), in the
+    // caller's transaction: a stored row of the same bib, run, channel and
+    // group is kept when every column is equal and updated in place when not,
+    // stored rows without a new one are deleted, the rest inserted in list
+    // order. Rows that the ranked list could not order but by when they were
+    // written make it replace the whole set, in list order.
+    virtual void storeRankingSet(const QVariant &idRankingSet, const RankingList &rows) = 0;
     // 0 when the set (group) has no row.
     virtual int maxLogicalChannel(const QVariant &idRankingSet, const boost::optional<int> &rankingGroup) = 0;
     virtual QVector<int> getLogicalChannelList(const QVariant &idRankingSet,

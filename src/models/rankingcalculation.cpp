@@ -1,6 +1,7 @@
 // The ranking calculation: the race's events become the rows of one ranking
 // set. The rows are built in memory (the duplicate rule is a key set, not a
-// query per event) and replace the stored set in one transaction.
+// query per event) and become the stored set in one transaction that writes
+// only the rows that changed.
 
 #include "models/rankingslistmodelex.h"
 
@@ -577,9 +578,7 @@ void RankingsListModelEx::calculateAndStore(bool refreshImmediately, const std::
         QMutexLocker setLock(&m_setMutex);
         Biz::RankingsBiz rankings;
         Dal_QxORM::DbSession session;
-        rankings.clearRankingSet(idRankingSet());
-        for (const RankingPtr &row : calculation.rows)
-            rankings.add(row);
+        rankings.storeRankingSet(idRankingSet(), calculation.rows);
         session.commit();
     }
     rankingValid = true;

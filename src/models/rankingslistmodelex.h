@@ -6,9 +6,9 @@
 // the two for a passive model).
 //
 // The calculation (rankingcalculation.cpp) builds the set from the events
-// in memory and replaces the stored set in one transaction, so a reader
-// sees the old set or the new one; positions are computed by the database
-// when rows are read (rankingpositions.cpp); start lists built from the
+// in memory and stores it in one transaction (only the rows that changed
+// are written), so a reader sees the old set or the new one; positions are
+// computed by the database when rows are read (rankingpositions.cpp); start lists built from the
 // rows are in rankingstartlists.cpp.
 //
 // Thread rules: the rows live on the GUI thread. A reload reads on the

@@ -3,7 +3,10 @@
 // flag are equal, DENSE counts distinct rows ahead without gaps (and rows
 // whose joined values would read alike stay distinct), and the single bib,
 // the row at an offset and the list always agree. Then the plain row
-// operations of a ranking set.
+// operations of a ranking set, and a set stored again in place: rows
+// equal to the stored ones stay as written, changed ones are updated, gone
+// ones deleted; rows that only the writing order could rank are written
+// anew in list order.
 
 #include "testmain.h"
 
@@ -13,6 +16,7 @@
 #include "dal/qxorm/rankingsdal.h"
 #include "entities/vek3enum.h"
 #include "entities/wenloexception.h"
+#include "orm/query.h"
 
 #include <QtTest>
 
@@ -113,6 +117,35 @@ Entities::EntityList<Ranking> listOf(Dal_QxORM::RankingsDal &dal, const Request 
                               r.has(ByChallenge), r.has(WithoutNetTime), r.has(HeatsAbove99));
 }
 
+Entities::EntityPtr<Ranking> rankingRow(qint64 bib, qint64 channel, qint64 netTime)
+{
+    auto row = Entities::EntityPtr<Ranking>::create();
+    row->setidRanking(RaceFile::newKey());
+    row->setBibNumber(bib);
+    row->setRun(1);
+    row->setLogicalChannel(channel);
+    row->setHeat(boost::optional<qint64>(1));
+    row->setNetTime(netTime);
+    row->setRankingNetTime(netTime);
+    row->setEventIndex(boost::optional<qint64>(bib));
+    return row;
+}
+
+// bib -> (idRanking, rowid, NetTime) of the stored rows of one channel.
+QMap<qint64, std::tuple<QString, qint64, qint64>> storedRows(const QVariant &set, qint64 channel)
+{
+    Orm::Query query(QStringLiteral("SELECT BibNumber, idRanking, rowid, NetTime FROM Rankings "
+                                    "WHERE idRankingSet = :set AND LogicalChannel = :channel"));
+    query.bind(QStringLiteral(":set"), set).bind(QStringLiteral(":channel"), channel);
+    Orm::callQuery(query);
+    QMap<qint64, std::tuple<QString, qint64, qint64>> rows;
+    for (int r = 0; r < query.rowCount(); ++r)
+        rows.insert(query.value(r, 0).toLongLong(), std::make_tuple(query.value(r, 1).toString(),
+                                                                    query.value(r, 2).toLongLong(),
+                                                                    query.value(r, 3).toLongLong()));
+    return rows;
+}
+
 } // namespace
 
 class TestRankingsDal : public QObject
@@ -127,6 +160,7 @@ private slots:
     void limitAndOffset();
     void unknownRankTypeIsRefused();
     void rowOperations();
+    void storeRankingSetWritesOnlyChanges();
 };
 
 void TestRankingsDal::positions_data()
@@ -324,6 +358,49 @@ void TestRankingsDal::rowOperations()
     QCOMPARE(dal.count(sets.heats, boost::none, boost::none), 0L);
     QCOMPARE(dal.count(sets.runsAndHeats, boost::none, boost::none), 2L);
     QVERIFY(listOf(dal, Request{Vek3Enum::DENSE, empty, boost::none, boost::none, 0}, boost::none, boost::none).isEmpty());
+}
+
+void TestRankingsDal::storeRankingSetWritesOnlyChanges()
+{
+    RaceFile file;
+    Dal_QxORM::RankingsDal dal;
+    const QVariant set = RaceFile::newKey();
+    Entities::EntityList<Ranking> rows;
+    for (qint64 bib = 1; bib <= 10; ++bib)
+        rows.append(rankingRow(bib, 0, 100 * bib));
+    dal.storeRankingSet(set, rows);
+    const auto before = storedRows(set, 0);
+    QCOMPARE(before.size(), 10);
+
+    // Bib 2 changed, bib 3 is gone, bib 11 is new; fresh ids throughout.
+    Entities::EntityList<Ranking> again;
+    for (qint64 bib : {1, 2, 4, 5, 6, 7, 8, 9, 10, 11})
+        again.append(rankingRow(bib, 0, bib == 2 ? 1000 : 100 * bib));
+    dal.storeRankingSet(set, again);
+    const auto after = storedRows(set, 0);
+    QCOMPARE(after.keys(), (QList<qint64>{1, 2, 4, 5, 6, 7, 8, 9, 10, 11}));
+    for (qint64 bib : {1, 2, 4, 10}) {
+        QCOMPARE(std::get<0>(after.value(bib)), std::get<0>(before.value(bib)));
+        QCOMPARE(std::get<1>(after.value(bib)), std::get<1>(before.value(bib)));
+    }
+    QCOMPARE(std::get<2>(after.value(2)), qint64(1000));
+    QCOMPARE(std::get<2>(after.value(4)), qint64(400));
+    QCOMPARE(std::get<0>(after.value(11)), again.last()->getidRanking().toString());
+    const auto stored = dal.getElement(set, 7, 1, 0, boost::none);
+    QCOMPARE(stored->getHeat(), boost::optional<qint64>(1));
+    QCOMPARE(stored->getEventIndex(), boost::optional<qint64>(7));
+    QVERIFY(!stored->getRankingGroup());
+
+    // One bib level on every term of the order on two channels: the set is
+    // written anew in list order, so the later row stays behind.
+    const QVariant level = RaceFile::newKey();
+    dal.storeRankingSet(level, {rankingRow(7, 1, 100), rankingRow(7, 2, 100)});
+    dal.storeRankingSet(level, {rankingRow(7, 2, 100), rankingRow(7, 1, 100)});
+    QVERIFY(std::get<1>(storedRows(level, 2).value(7)) < std::get<1>(storedRows(level, 1).value(7)));
+    QCOMPARE(dal.count(level, boost::none, boost::none), 2L);
+
+    dal.storeRankingSet(set, {});
+    QCOMPARE(dal.count(set, boost::none, boost::none), 0L);
 }
 
 template struct DravoTest::Registration<TestRankingsDal>;

@@ -60,9 +60,15 @@ public:
                             bool arrivalOrderTieBreak, bool byRun, bool byHeat, bool byLap, bool byChallenge,
                             bool withoutNetTime, bool heatsAbove99, int offset) override;
     void clearRankingSet(const QVariant &idRankingSet) override;
+    void storeRankingSet(const QVariant &idRankingSet, const RankingList &rows) override;
     int maxLogicalChannel(const QVariant &idRankingSet, const boost::optional<int> &rankingGroup) override;
     QVector<int> getLogicalChannelList(const QVariant &idRankingSet,
                                        const boost::optional<int> &rankingGroup) override;
+
+    // Column by column through the members: a set of thousands of rows is
+    // converted on every ranking cycle.
+    std::shared_ptr<Rankings> toOrm(RankingPtr entity) override;
+    RankingPtr toEntity(std::shared_ptr<Rankings> row) override;
 
 private:
     // The rows of a page of the ranked list, every column, in list order,
@@ -87,8 +93,13 @@ private:
     // The position of the bib's first row in list order: one plus the rows
     // ahead of it, counted in the indexed ranges of the comparison chain.
     static QString bibPositionQuery(const RankOptions &options);
-    // A result row as an entity, read by column name.
-    RankingPtr rankingFromRow(const Orm::Query &result, int row);
+    // Where each column of the table stands in result (-1: absent), looked
+    // up once for all its rows.
+    static QVector<int> resultColumns(const Orm::Query &result);
+    // A result row as a table row, by the columns of resultColumns.
+    static void readRanking(Rankings &ranking, const Orm::Query &result, int row, const QVector<int> &columns);
+    // A result row as an entity.
+    RankingPtr rankingFromRow(const Orm::Query &result, int row, const QVector<int> &columns);
 };
 
 } // namespace Dal_QxORM

@@ -312,10 +312,27 @@ QString RankingsDal::bibPositionQuery(const RankOptions &options)
     return BIB_ROW.arg(bibRow, counts);
 }
 
-RankingsDal::RankingPtr RankingsDal::rankingFromRow(const Orm::Query &result, int row)
+QVector<int> RankingsDal::resultColumns(const Orm::Query &result)
+{
+    QVector<int> columns;
+    for (const QString &name : Orm::Table<Rankings>::instance().columnNames())
+        columns.append(result.columnNames().indexOf(name));
+    return columns;
+}
+
+void RankingsDal::readRanking(Rankings &ranking, const Orm::Query &result, int row, const QVector<int> &columns)
+{
+    const Orm::Table<Rankings> &table = Orm::Table<Rankings>::instance();
+    for (int i = 0; i < columns.size(); ++i) {
+        if (columns.at(i) >= 0)
+            table.setValue(ranking, i, result.value(row, columns.at(i)));
+    }
+}
+
+RankingsDal::RankingPtr RankingsDal::rankingFromRow(const Orm::Query &result, int row, const QVector<int> &columns)
 {
     const auto ranking = std::make_shared<Rankings>();
-    Orm::readRow(*ranking, result, row);
+    readRanking(*ranking, result, row, columns);
     return toEntity(ranking);
 }
 
@@ -332,8 +349,9 @@ QMultiMap<int, RankingsDal::RankingPtr> RankingsDal::listRank(
     // A new value goes in front of the values of its key: walking from the
     // last row keeps the list order within a position.
     QMultiMap<int, RankingPtr> map;
+    const QVector<int> columns = resultColumns(ranked.rows);
     for (int row = ranked.rows.rowCount() - 1; row >= 0; --row)
-        map.insert(ranked.positions.at(row), rankingFromRow(ranked.rows, row));
+        map.insert(ranked.positions.at(row), rankingFromRow(ranked.rows, row, columns));
     return map;
 }
 
@@ -349,8 +367,9 @@ RankingsDal::RankingList RankingsDal::listRankAsList(
     const RankedRows ranked = queryRank(options, limit, offset);
     RankingList list;
     list.reserve(ranked.rows.rowCount());
+    const QVector<int> columns = resultColumns(ranked.rows);
     for (int row = 0; row < ranked.rows.rowCount(); ++row) {
-        const RankingPtr ranking = rankingFromRow(ranked.rows, row);
+        const RankingPtr ranking = rankingFromRow(ranked.rows, row, columns);
         ranking->setProperty(PROPERTY_RANK_NAME, ranked.positions.at(row));
         list.append(ranking);
     }
@@ -389,7 +408,7 @@ RankingsDal::RankingPtr RankingsDal::getElementAt(int rankType, const QVariant &
     Orm::Query query = rankStatement(ofSet(SELECT_SET, options) + listOrder(options) + ROW_AT_OFFSET, options);
     query.bind(PARAM_OFFSET, offset);
     translateSqlError([&] { Orm::callQuery(query); });
-    return query.rowCount() > 0 ? rankingFromRow(query, 0) : RankingPtr();
+    return query.rowCount() > 0 ? rankingFromRow(query, 0, resultColumns(query)) : RankingPtr();
 }
 
 } // namespace Dal_QxORM
