@@ -263,7 +263,9 @@ Replay::Replay(const Plan &plan, const QString &raceFile, const QString &idRace)
     PrgSingleStart &program = m_open->program();
     program.setIsStartAutoSearch(true);
     program.setStartEditTime(1);
-    program.setStopEditTime(1);
+    // Finishes stored at once, as at a mass finish: any edit window keeps
+    // the line that long for every finish of a burst.
+    program.setStopEditTime(0);
     QQuickItem *page = m_open->loadPage();
     if (!page || !QMetaObject::invokeMethod(&program, "init", Q_ARG(QObject *, page)))
         qWarning("the page did not load");
