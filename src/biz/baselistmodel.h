@@ -324,6 +324,11 @@ public:
         if (!entity)
             return -1;
         QMutexLocker locker(&m_mutex);
+        // The row's own object is found without reading a key per row.
+        for (int i = 0; i < m_rows.size(); ++i) {
+            if (m_rows.at(i) == entity)
+                return i;
+        }
         const QString key = entity->get_Key();
         for (int i = 0; i < m_rows.size(); ++i) {
             if (m_rows.at(i)->get_Key() == key)

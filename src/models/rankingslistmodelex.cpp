@@ -184,11 +184,14 @@ bool RankingsListModelEx::refresh()
 
 void RankingsListModelEx::mergeOnModelThread(const Entities::EntityList<Entities::Ranking> &list, quint64 load)
 {
-    const auto apply = [this, &list, load] {
+    // The rows replaced are freed on this thread: thousands of them move
+    // when a finisher enters high, and the GUI thread has better to do.
+    Entities::EntityList<Entities::Ranking> released;
+    const auto apply = [this, &list, load, &released] {
         if (load < m_shownLoad)
             return;
         m_shownLoad = load;
-        updateList(list);
+        updateList(list, &released);
     };
     if (isModelThread())
         apply();
@@ -327,13 +330,16 @@ bool RankingsListModelEx::isRankingChanged(const Entities::Ranking &a, const Ent
 }
 
 template <class Differs>
-QVector<int> RankingsListModelEx::merge(const Entities::EntityList<Entities::Ranking> &list, Differs differs)
+QVector<int> RankingsListModelEx::merge(const Entities::EntityList<Entities::Ranking> &list, Differs differs,
+                                        Entities::EntityList<Entities::Ranking> *released)
 {
     QVector<int> replaced;
     auto &shown = rows();
     const int common = std::min(shown.size(), list.size());
     for (int i = 0; i < common; ++i) {
         if (!list.at(i) || !shown.at(i) || differs(*shown.at(i), *list.at(i))) {
+            if (released)
+                released->append(shown.at(i));
             shown[i] = list.at(i);
             replaced.append(i);
         }
@@ -345,6 +351,8 @@ QVector<int> RankingsListModelEx::merge(const Entities::EntityList<Entities::Ran
     }
     while (shown.size() > list.size()) {
         const int last = shown.size() - 1;
+        if (released)
+            released->append(shown.at(last));
         beginRemoveRows(QModelIndex(), last, last);
         shown.removeLast();
         endRemoveRows();
@@ -354,10 +362,16 @@ QVector<int> RankingsListModelEx::merge(const Entities::EntityList<Entities::Ran
 
 void RankingsListModelEx::updateList(const Entities::EntityList<Entities::Ranking> &list)
 {
+    updateList(list, nullptr);
+}
+
+void RankingsListModelEx::updateList(const Entities::EntityList<Entities::Ranking> &list,
+                                     Entities::EntityList<Entities::Ranking> *released)
+{
     QVector<int> replaced;
     {
         QMutexLocker locker(&mutex());
-        replaced = merge(list, &RankingsListModelEx::isRankingChanged);
+        replaced = merge(list, &RankingsListModelEx::isRankingChanged, released);
         findLeaders();
     }
     // One notice per run of neighbouring rows: a finisher placed high moves

@@ -265,7 +265,12 @@ private:
     void refreshLoop();
     // Hands rows to the merge on the model's thread; the caller waits.
     void mergeOnModelThread(const Entities::EntityList<Entities::Ranking> &list, quint64 load);
-    template <class Differs> QVector<int> merge(const Entities::EntityList<Entities::Ranking> &list, Differs differs);
+    // Rows the list lets go are handed to released when given.
+    template <class Differs>
+    QVector<int> merge(const Entities::EntityList<Entities::Ranking> &list, Differs differs,
+                       Entities::EntityList<Entities::Ranking> *released = nullptr);
+    void updateList(const Entities::EntityList<Entities::Ranking> &list,
+                    Entities::EntityList<Entities::Ranking> *released);
     Entities::EntityList<Entities::Ranking> query(const QVariant &idSet, int channel,
                                                   const boost::optional<int> &group) const;
     bool isShowJumpingRace() const;
