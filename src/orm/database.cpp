@@ -1,5 +1,6 @@
 #include "database.h"
 
+#include "busywait.h"
 #include "ormlogging.h"
 #include "query.h"
 #include "sqlerror.h"
@@ -128,6 +129,7 @@ QSqlDatabase Database::database()
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeout));
         if (!db.open())
             throw SqlError(db.lastError());
+        installBusyWait(db, busyTimeout);
         Query(QStringLiteral("PRAGMA foreign_keys = ON")).exec(db);
         if (hook)
             hook(db);

@@ -37,6 +37,7 @@ private slots:
     void closeAllDropsOtherThreadsConnections();
     void failingHookLeavesNothing();
     void emptyDatabaseNameFails();
+    void writerWaitsForALockedFileUpToTheTimeout();
 
 private:
     QTemporaryDir m_dir;
@@ -153,6 +154,48 @@ void TestOrmDatabase::emptyDatabaseNameFails()
     }
     QVERIFY(registry.isEmpty());
     QVERIFY(!hasConnectionWithPrefix(QStringLiteral("test.noname")));
+}
+
+// A write that meets another connection's lock goes through once it ends,
+// and fails (not hangs) when it outlasts the busy timeout.
+void TestOrmDatabase::writerWaitsForALockedFileUpToTheTimeout()
+{
+    const QString path = m_dir.filePath(QStringLiteral("busy.db"));
+    Orm::Database registry(QStringLiteral("test.busy"));
+    registry.setDatabaseName(path);
+    registry.setBusyTimeout(300);
+    Orm::Query(QStringLiteral("CREATE TABLE t (x)")).exec(registry.database());
+    DatabaseTest::RawConnection blocker(path);
+
+    const auto writeWhileLocked = [&](bool releaseSoon) {
+        DatabaseTest::exec(blocker.db(), QStringLiteral("BEGIN IMMEDIATE"));
+        QSemaphore started;
+        QString failure = QStringLiteral("none");
+        std::unique_ptr<QThread> writer(QThread::create([&] {
+            started.release();
+            try {
+                Orm::Query(QStringLiteral("INSERT INTO t VALUES (1)")).exec(registry.database());
+                failure.clear();
+            } catch (const Orm::SqlError &e) {
+                failure = QString::fromLocal8Bit(e.what());
+            }
+            registry.removeDatabaseByThread();
+        }));
+        writer->start();
+        started.acquire();
+        if (releaseSoon) {
+            QThread::msleep(50);
+            DatabaseTest::exec(blocker.db(), QStringLiteral("COMMIT"));
+        }
+        const bool ended = writer->wait(10000);
+        if (!releaseSoon)
+            DatabaseTest::exec(blocker.db(), QStringLiteral("ROLLBACK"));
+        return ended ? failure : QStringLiteral("still waiting");
+    };
+    QCOMPARE(writeWhileLocked(true), QString());
+    const QString failure = writeWhileLocked(false);
+    QVERIFY2(failure.contains(QLatin1String("locked")), qPrintable(failure));
+    QCOMPARE(DatabaseTest::scalar(registry.database(), QStringLiteral("SELECT COUNT(*) FROM t")).toInt(), 1);
 }
 
 template struct DravoTest::Registration<TestOrmDatabase>;

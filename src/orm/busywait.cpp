@@ -1,0 +1,57 @@
+#include "orm/busywait.h"
+
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QThread>
+#include <QVariant>
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <cstring>
+
+namespace Wenlo {
+namespace Vek3 {
+namespace Orm {
+
+namespace {
+
+constexpr int SHORT_PAUSE_US = 100;
+constexpr int SHORT_PAUSES = 200;
+constexpr int LONG_PAUSE_US = 1000;
+
+int onBusy(void *timeout, int count)
+{
+    const int pause = busyPauseUs(count, int(reinterpret_cast<std::intptr_t>(timeout)));
+    if (pause == 0)
+        return 0;
+    QThread::usleep(static_cast<unsigned long>(pause));
+    return 1;
+}
+
+} // namespace
+
+int busyPauseUs(int count, int timeoutMs)
+{
+    const qint64 waitedUs = count < SHORT_PAUSES
+                                ? qint64(count) * SHORT_PAUSE_US
+                                : qint64(SHORT_PAUSES) * SHORT_PAUSE_US + qint64(count - SHORT_PAUSES) * LONG_PAUSE_US;
+    if (waitedUs >= qint64(timeoutMs) * 1000)
+        return 0;
+    return count < SHORT_PAUSES ? SHORT_PAUSE_US : LONG_PAUSE_US;
+}
+
+void installBusyWait(const QSqlDatabase &db, int timeoutMs)
+{
+    const QSqlDriver *driver = db.driver();
+    const QVariant handle = driver ? driver->handle() : QVariant();
+    if (!handle.isValid() || std::strcmp(handle.typeName(), "sqlite3*") != 0)
+        return;
+    sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.constData());
+    if (connection)
+        sqlite3_busy_handler(connection, onBusy, reinterpret_cast<void *>(std::intptr_t(timeoutMs)));
+}
+
+} // namespace Orm
+} // namespace Vek3
+} // namespace Wenlo

@@ -1,0 +1,23 @@
+#pragma once
+// How a connection waits for a race file another connection holds locked.
+
+class QSqlDatabase;
+
+namespace Wenlo {
+namespace Vek3 {
+namespace Orm {
+
+// Retries a locked file every 100 µs for its first 20 ms, then every
+// millisecond, and gives up (SQLITE_BUSY) after timeoutMs. SQLite's own wait
+// sleeps 1, 2, 5, 10 ms... between tries, so a writer that meets another's
+// short transaction would wait several times as long as the lock lasted.
+// Does nothing on a connection that is not SQLite's.
+void installBusyWait(const QSqlDatabase &db, int timeoutMs);
+
+// The pause before retry number count (from 0), in microseconds; 0 once the
+// pauses before it add up to timeoutMs.
+int busyPauseUs(int count, int timeoutMs);
+
+} // namespace Orm
+} // namespace Vek3
+} // namespace Wenlo
