@@ -134,7 +134,6 @@ private:
     {
         boost::optional<int> run;
         int lastLap = 0;
-        bool operator==(const Lines &other) const { return run == other.run && lastLap == other.lastLap; }
     };
 
     bool isPcOnline() const;
