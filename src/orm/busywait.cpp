@@ -20,6 +20,18 @@ constexpr int SHORT_PAUSE_US = 100;
 constexpr int SHORT_PAUSES = 200;
 constexpr int LONG_PAUSE_US = 1000;
 
+// The pause before retry number count (from 0), in microseconds; 0 once the
+// pauses before it add up to timeoutMs.
+int busyPauseUs(int count, int timeoutMs)
+{
+    const qint64 waitedUs = count < SHORT_PAUSES
+                                ? qint64(count) * SHORT_PAUSE_US
+                                : qint64(SHORT_PAUSES) * SHORT_PAUSE_US + qint64(count - SHORT_PAUSES) * LONG_PAUSE_US;
+    if (waitedUs >= qint64(timeoutMs) * 1000)
+        return 0;
+    return count < SHORT_PAUSES ? SHORT_PAUSE_US : LONG_PAUSE_US;
+}
+
 int onBusy(void *timeout, int count)
 {
     const int pause = busyPauseUs(count, int(reinterpret_cast<std::intptr_t>(timeout)));
@@ -30,16 +42,6 @@ int onBusy(void *timeout, int count)
 }
 
 } // namespace
-
-int busyPauseUs(int count, int timeoutMs)
-{
-    const qint64 waitedUs = count < SHORT_PAUSES
-                                ? qint64(count) * SHORT_PAUSE_US
-                                : qint64(SHORT_PAUSES) * SHORT_PAUSE_US + qint64(count - SHORT_PAUSES) * LONG_PAUSE_US;
-    if (waitedUs >= qint64(timeoutMs) * 1000)
-        return 0;
-    return count < SHORT_PAUSES ? SHORT_PAUSE_US : LONG_PAUSE_US;
-}
 
 void installBusyWait(const QSqlDatabase &db, int timeoutMs)
 {

@@ -14,10 +14,6 @@ namespace Orm {
 // Does nothing on a connection that is not SQLite's.
 void installBusyWait(const QSqlDatabase &db, int timeoutMs);
 
-// The pause before retry number count (from 0), in microseconds; 0 once the
-// pauses before it add up to timeoutMs.
-int busyPauseUs(int count, int timeoutMs);
-
 } // namespace Orm
 } // namespace Vek3
 } // namespace Wenlo
