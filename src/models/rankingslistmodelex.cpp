@@ -184,14 +184,38 @@ bool RankingsListModelEx::refresh()
 
 void RankingsListModelEx::mergeOnModelThread(const Entities::EntityList<Entities::Ranking> &list, quint64 load)
 {
+    // The comparison of thousands of rows and the leaders are worked out on
+    // this thread against the rows shown now; the model's thread applies them
+    // if the rows are still those (one buffer: any change since detached it).
+    Entities::EntityList<Entities::Ranking> basis;
+    {
+        QMutexLocker locker(&mutex());
+        basis = rows();
+    }
+    const QVector<int> differing = differingRows(basis, list, &RankingsListModelEx::isRankingChanged);
+    const QVector<int> leaders = leadersOf(list);
     // The rows replaced are freed on this thread: thousands of them move
     // when a finisher enters high, and the GUI thread has better to do.
     Entities::EntityList<Entities::Ranking> released;
-    const auto apply = [this, &list, load, &released] {
+    const auto apply = [&] {
         if (load < m_shownLoad)
             return;
         m_shownLoad = load;
-        updateList(list, &released);
+        QVector<int> replaced;
+        {
+            QMutexLocker locker(&mutex());
+            const bool unchanged = rows().constData() == basis.constData() && rows().size() == basis.size();
+            // Let go before the rows change, or they would be copied.
+            basis = {};
+            if (!unchanged) {
+                replaced = merge(list, &RankingsListModelEx::isRankingChanged, &released);
+                findLeaders();
+            } else {
+                replaced = applyMerge(list, differing, &released);
+                m_leaders = leaders;
+            }
+        }
+        notifyReplaced(replaced);
     };
     if (isModelThread())
         apply();
@@ -330,19 +354,27 @@ bool RankingsListModelEx::isRankingChanged(const Entities::Ranking &a, const Ent
 }
 
 template <class Differs>
-QVector<int> RankingsListModelEx::merge(const Entities::EntityList<Entities::Ranking> &list, Differs differs,
-                                        Entities::EntityList<Entities::Ranking> *released)
+QVector<int> RankingsListModelEx::differingRows(const Entities::EntityList<Entities::Ranking> &shown,
+                                                const Entities::EntityList<Entities::Ranking> &list, Differs differs)
 {
-    QVector<int> replaced;
-    auto &shown = rows();
+    QVector<int> differing;
     const int common = std::min(shown.size(), list.size());
     for (int i = 0; i < common; ++i) {
-        if (!list.at(i) || !shown.at(i) || differs(*shown.at(i), *list.at(i))) {
-            if (released)
-                released->append(shown.at(i));
-            shown[i] = list.at(i);
-            replaced.append(i);
-        }
+        if (!list.at(i) || !shown.at(i) || differs(*shown.at(i), *list.at(i)))
+            differing.append(i);
+    }
+    return differing;
+}
+
+QVector<int> RankingsListModelEx::applyMerge(const Entities::EntityList<Entities::Ranking> &list,
+                                             const QVector<int> &differing,
+                                             Entities::EntityList<Entities::Ranking> *released)
+{
+    auto &shown = rows();
+    for (const int i : differing) {
+        if (released)
+            released->append(shown.at(i));
+        shown[i] = list.at(i);
     }
     for (int i = shown.size(); i < list.size(); ++i) {
         beginInsertRows(QModelIndex(), i, i);
@@ -357,7 +389,14 @@ QVector<int> RankingsListModelEx::merge(const Entities::EntityList<Entities::Ran
         shown.removeLast();
         endRemoveRows();
     }
-    return replaced;
+    return differing;
+}
+
+template <class Differs>
+QVector<int> RankingsListModelEx::merge(const Entities::EntityList<Entities::Ranking> &list, Differs differs,
+                                        Entities::EntityList<Entities::Ranking> *released)
+{
+    return applyMerge(list, differingRows(rows(), list, differs), released);
 }
 
 void RankingsListModelEx::updateList(const Entities::EntityList<Entities::Ranking> &list)
@@ -374,9 +413,13 @@ void RankingsListModelEx::updateList(const Entities::EntityList<Entities::Rankin
         replaced = merge(list, &RankingsListModelEx::isRankingChanged, released);
         findLeaders();
     }
-    // One notice per run of neighbouring rows: a finisher placed high moves
-    // every row below him, and a notice per row made each view and proxy
-    // look at the list once per row.
+    notifyReplaced(replaced);
+}
+
+void RankingsListModelEx::notifyReplaced(const QVector<int> &replaced)
+{
+    // A finisher placed high moves every row below him, and a notice per row
+    // made each view and proxy look at the list once per row.
     for (int first = 0; first < replaced.size();) {
         int last = first;
         while (last + 1 < replaced.size() && replaced.at(last + 1) == replaced.at(last) + 1)
@@ -503,14 +546,20 @@ QHash<int, QByteArray> RankingsListModelEx::roleNames() const
 
 void RankingsListModelEx::findLeaders()
 {
-    m_leaders.resize(rows().size());
+    m_leaders = leadersOf(rows());
+}
+
+QVector<int> RankingsListModelEx::leadersOf(const Entities::EntityList<Entities::Ranking> &list)
+{
+    QVector<int> leaders(list.size());
     int leader = -1;
-    for (int row = 0; row < rows().size(); ++row) {
-        m_leaders[row] = leader;
-        const RankingPtr &ranking = rows().at(row);
+    for (int row = 0; row < list.size(); ++row) {
+        leaders[row] = leader;
+        const RankingPtr &ranking = list.at(row);
         if (ranking && rankOf(*ranking).toInt() == 1)
             leader = row;
     }
+    return leaders;
 }
 
 int RankingsListModelEx::leaderAbove(int row) const

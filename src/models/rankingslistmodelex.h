@@ -263,8 +263,19 @@ signals:
 private:
     int controlQueue() const { return m_isRealTime ? REAL_TIME_QUEUE : OTHER_QUEUE; }
     void refreshLoop();
-    // Hands rows to the merge on the model's thread; the caller waits.
+    // Hands rows to the merge on the model's thread; the caller waits. What
+    // changed is found here first, so that the model's thread only applies it.
     void mergeOnModelThread(const Entities::EntityList<Entities::Ranking> &list, quint64 load);
+    // The rows of list, among those shown has too, that differ from shown's.
+    template <class Differs>
+    static QVector<int> differingRows(const Entities::EntityList<Entities::Ranking> &shown,
+                                      const Entities::EntityList<Entities::Ranking> &list, Differs differs);
+    // Under the model mutex: list's rows take the places in differing, and
+    // the list grows or shrinks to list's size; answers differing.
+    QVector<int> applyMerge(const Entities::EntityList<Entities::Ranking> &list, const QVector<int> &differing,
+                            Entities::EntityList<Entities::Ranking> *released);
+    // One notice per run of neighbouring rows.
+    void notifyReplaced(const QVector<int> &replaced);
     // Rows the list lets go are handed to released when given.
     template <class Differs>
     QVector<int> merge(const Entities::EntityList<Entities::Ranking> &list, Differs differs,
@@ -278,6 +289,8 @@ private:
     // The nearest row above each row whose position is 1 (-1: none), found
     // after each merge; under the model mutex.
     void findLeaders();
+    // The nearest row above each row whose position is 1 (-1: none).
+    static QVector<int> leadersOf(const Entities::EntityList<Entities::Ranking> &list);
     int leaderAbove(int row) const;
     QVector<int> m_leaders;
     // The options of every ranked query of the set, in the data layer's order.
