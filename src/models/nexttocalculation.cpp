@@ -453,14 +453,9 @@ bool NextTosListModelEx::partialHolds(const NextToList &fresh, const Scope &scop
     // Another athlete still expected keeps the lists; with only passed
     // entries of others, the lists stay while scope's athletes are expected.
     QMutexLocker model(&mutex());
-    bool others = false;
-    for (const NextToPtr &entry : rows()) {
-        if (scope.covers(*entry))
-            continue;
-        if (!isPassed(*entry))
-            return true;
-        others = true;
-    }
+    if (m_athletes.anyPendingBeside(scope.athletes))
+        return true;
+    const bool others = rows().size() > m_athletes.entriesOf(scope.athletes).size();
     return others && !fresh.isEmpty();
 }
 
@@ -474,12 +469,68 @@ void NextTosListModelEx::markChanged(qint64 logicalChannel)
         m_lapEntryChanged = true;
 }
 
+NextTosListModelEx::NextToList NextTosListModelEx::inListOrder(const NextToList &entries) const
+{
+    if (entries.size() < 2)
+        return entries;
+    // The row pointers only: no entry object is read.
+    NextToList ordered;
+    ordered.reserve(entries.size());
+    const NextToList &list = rows();
+    for (int row = 0; row < list.size() && ordered.size() < entries.size(); ++row) {
+        const NextTo *at = list.at(row).data();
+        for (const NextToPtr &entry : entries) {
+            if (entry.data() == at) {
+                ordered.append(entry);
+                break;
+            }
+        }
+    }
+    return ordered;
+}
+
+bool NextTosListModelEx::writeChanges(const NextToList &passed, const QVector<QPair<NextToPtr, NextToPtr>> &replaced,
+                                      NextToList &stored)
+{
+    QVector<boost::optional<qint64>> flags;
+    {
+        QMutexLocker model(&mutex());
+        for (const NextToPtr &entry : passed) {
+            flags.append(entry->getFlag());
+            entry->setFlag(boost::optional<qint64>(entry->getFlag().value_or(0) | PASSED_BIT));
+        }
+    }
+    try {
+        Biz::NextTosBiz store;
+        Dal_QxORM::DbSession session;
+        for (const NextToPtr &entry : passed)
+            store.update(entry);
+        for (const auto &change : replaced) {
+            if (change.first)
+                store.remove(change.first);
+            stored.append(store.addAtRowIndex(m_idRace, change.second));
+        }
+        session.commit();
+        return true;
+    } catch (const std::exception &e) {
+        Exceptions::inlineExceptionHandler(e.what(), "Wenlo::Vek3::UI::NextTosListModelEx::merge", __FILE__,
+                                           __LINE__);
+    }
+    // Rolled back: the rows keep what the race file holds.
+    QMutexLocker model(&mutex());
+    for (int i = 0; i < passed.size(); ++i)
+        passed.at(i)->setFlag(flags.at(i));
+    return false;
+}
+
 bool NextTosListModelEx::merge(const NextToList &fresh, const Scope &scope)
 {
+    // A partial cycle looks at its athletes' rows only, in list order (the
+    // first of two rows for one passage is the one kept).
     NextToList current;
     {
         QMutexLocker model(&mutex());
-        current = rows();
+        current = scope.full ? rows() : inListOrder(m_athletes.entriesOf(scope.athletes));
     }
     if (scope.full && fresh.isEmpty()) {
         if (!current.isEmpty()) {
@@ -547,34 +598,46 @@ bool NextTosListModelEx::merge(const NextToList &fresh, const Scope &scope)
     if (passed.isEmpty() && replaced.isEmpty() && !clearFirst)
         return true;
 
-    // One call into the model's thread and one transaction for the whole
-    // change: a start or a finish changes a row or two of thousands.
-    onGuiThread([&] {
-        try {
-            Dal_QxORM::DbSession session;
-            for (const NextToPtr &entry : qAsConst(passed)) {
-                {
-                    QMutexLocker model(&mutex());
-                    entry->setFlag(boost::optional<qint64>(entry->getFlag().value_or(0) | PASSED_BIT));
-                }
-                if (!clearFirst)
-                    update(entry);
-            }
-            if (clearFirst)
+    if (clearFirst) {
+        // Everything goes: one call into the model's thread and one transaction.
+        onGuiThread([&] {
+            try {
+                Dal_QxORM::DbSession session;
                 clear();
-            for (const auto &change : qAsConst(replaced)) {
-                if (change.first)
-                    remove(change.first);
-                add(change.second);
+                for (const auto &change : qAsConst(replaced))
+                    add(change.second);
+                session.commit();
+            } catch (const std::exception &e) {
+                Exceptions::inlineExceptionHandler(e.what(), "Wenlo::Vek3::UI::NextTosListModelEx::merge", __FILE__,
+                                                   __LINE__);
+                // Rolled back: the rows as the race file holds them again.
+                updateListInternal();
             }
-            session.commit();
-        } catch (const std::exception &e) {
-            Exceptions::inlineExceptionHandler(e.what(), "Wenlo::Vek3::UI::NextTosListModelEx::merge", __FILE__,
-                                               __LINE__);
-            // Rolled back: the rows as the race file holds them again.
-            updateListInternal();
-        }
-    });
+        });
+    } else {
+        // The race file is written here, in one transaction, and the model's
+        // thread only moves the rows: a finish among thousands should not
+        // keep the GUI thread in the file.
+        NextToList stored;
+        const bool written = writeChanges(passed, replaced, stored);
+        onGuiThread([&] {
+            if (!written) {
+                updateListInternal();
+                return;
+            }
+            for (const NextToPtr &entry : qAsConst(passed)) {
+                const int row = Biz::NextTosListModel::indexOf(entry);
+                if (row >= 0)
+                    emit dataChanged(index(row), index(row));
+            }
+            for (int i = 0; i < replaced.size(); ++i) {
+                if (replaced.at(i).first)
+                    dropRow(replaced.at(i).first);
+                if (stored.at(i))
+                    placeRow(stored.at(i));
+            }
+        });
+    }
     for (const NextToPtr &entry : qAsConst(passed))
         markChanged(entry->getLogicalChannel());
     for (const auto &change : qAsConst(replaced))

@@ -65,6 +65,7 @@ NextTosListModelEx::NextTosListModelEx(RunningRace *race, QObject *parent)
     , m_eventsModel(race ? race->eventsModel : nullptr)
 {
     m_forerunnerMode = race && race->isForerunnerEnabled();
+    followRows();
     connectRace();
     m_worker = QtConcurrent::run(this, &NextTosListModelEx::calcLists);
 }
@@ -74,6 +75,64 @@ NextTosListModelEx::~NextTosListModelEx()
     closeThread();
     if (m_observedEvents)
         m_observedEvents->setAppendObserver({});
+}
+
+void NextTosListModelEx::followRows()
+{
+    // Direct: the list's operations notify under the model mutex, or on
+    // their own thread right after it; the index must not lag behind.
+    connect(
+        this, &QAbstractItemModel::rowsInserted, this,
+        [this](const QModelIndex &, int first, int last) {
+            QMutexLocker model(&mutex());
+            for (int row = first; row <= last && isRow(row); ++row)
+                m_athletes.note(rows().at(row));
+        },
+        Qt::DirectConnection);
+    connect(
+        this, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+        [this](const QModelIndex &, int first, int last) {
+            QMutexLocker model(&mutex());
+            for (int row = first; row <= last && isRow(row); ++row)
+                m_athletes.forget(rows().at(row).data());
+        },
+        Qt::DirectConnection);
+    connect(
+        this, &QAbstractItemModel::dataChanged, this,
+        [this](const QModelIndex &from, const QModelIndex &to) {
+            QMutexLocker model(&mutex());
+            for (int row = from.row(); row <= to.row() && isRow(row); ++row)
+                m_athletes.note(rows().at(row));
+        },
+        Qt::DirectConnection);
+    connect(
+        this, &QAbstractItemModel::modelReset, this,
+        [this] {
+            QMutexLocker model(&mutex());
+            m_athletes.rebuild(rows());
+        },
+        Qt::DirectConnection);
+    QMutexLocker model(&mutex());
+    m_athletes.rebuild(rows());
+}
+
+void NextTosListModelEx::rowsReplaced()
+{
+    m_athletes.rebuild(rows());
+}
+
+NextTosListModelEx::NextToPtr NextTosListModelEx::updateEntity(const NextToPtr &entity)
+{
+    QMutexLocker locker(&mutex());
+    const int row = Biz::NextTosListModel::indexOf(entity);
+    const NextToPtr before = isRow(row) ? rows().at(row) : NextToPtr();
+    const NextToPtr stored = Biz::NextTosListModel::updateEntity(entity);
+    // The row may hold the store's copy now.
+    if (before && isRow(row) && rows().at(row) != before) {
+        m_athletes.forget(before.data());
+        m_athletes.note(rows().at(row));
+    }
+    return stored;
 }
 
 int NextTosListModelEx::indexOf(const NextToList &list, const NextToPtr &entity) const
@@ -117,12 +176,21 @@ NextTosListModelEx::NextToPtr NextTosListModelEx::add(NextToPtr entity)
 
 NextTosListModelEx::NextToPtr NextTosListModelEx::addEntity(const NextToPtr &entity)
 {
+    NextToPtr stored;
+    {
+        QMutexLocker locker(&mutex());
+        // The store places the entry and shifts the later ones of its line in
+        // one transaction; the list then makes the same shift.
+        stored = service().addAtRowIndex(m_idRace, entity);
+    }
+    if (stored)
+        placeRow(stored);
+    return stored;
+}
+
+void NextTosListModelEx::placeRow(const NextToPtr &stored)
+{
     QMutexLocker locker(&mutex());
-    // The store places the entry and shifts the later ones of its line in one
-    // transaction; the list then makes the same shift.
-    const NextToPtr stored = service().addAtRowIndex(m_idRace, entity);
-    if (!stored)
-        return stored;
     const qint64 place = stored->getRowIndex();
     NextToList &list = rows();
     int insertRow = list.size();
@@ -139,7 +207,17 @@ NextTosListModelEx::NextToPtr NextTosListModelEx::addEntity(const NextToPtr &ent
     const int lastRow = list.size() - 1;
     locker.unlock();
     emit dataChanged(index(insertRow), index(lastRow));
-    return stored;
+}
+
+void NextTosListModelEx::dropRow(const NextToPtr &entry)
+{
+    QMutexLocker locker(&mutex());
+    const int row = Biz::NextTosListModel::indexOf(entry);
+    if (row < 0)
+        return;
+    beginRemoveRows(QModelIndex(), row, row);
+    rows().remove(row);
+    endRemoveRows();
 }
 
 bool NextTosListModelEx::setData(const QModelIndex &index, const QVariant &value, int role)

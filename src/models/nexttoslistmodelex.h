@@ -26,6 +26,7 @@
 // lock; neither is held across a call into another thread.
 
 #include "biz/nexttoslistmodel.h"
+#include "models/nexttoathleteindex.h"
 
 #include <QFuture>
 #include <QHash>
@@ -115,10 +116,12 @@ signals:
 
 protected:
     NextToPtr addEntity(const NextToPtr &entity) override;
+    NextToPtr updateEntity(const NextToPtr &entity) override;
+    void rowsReplaced() override;
 
 private:
     // Bib and run.
-    using Athlete = QPair<qint64, qint64>;
+    using Athlete = NextToAthleteIndex::Athlete;
     // What a cycle recomputes: everything, or the named athletes' entries.
     struct Scope
     {
@@ -141,6 +144,8 @@ private:
     // Whether a request may start a computation: not in PC online 0 and 1.
     bool computes() const;
     void connectRace();
+    // Keeps m_athletes in step with the rows' notifications.
+    void followRows();
     // Under the calc lock: set up to date false and post one token.
     void requestLocked();
     // Asks for a cycle over scope; inside a transaction, after its end.
@@ -162,6 +167,18 @@ private:
     // lines changed); false when the cycle gave up.
     bool computeList(NextToList &fresh, Scope &scope, Lines &lines);
     bool merge(const NextToList &fresh, const Scope &scope);
+    // Off the model's thread, in one transaction: the passed entries marked,
+    // each replaced row's entry (if any) deleted and the new one placed and
+    // stored (into stored, in order). False when the file refused; rolled
+    // back, the passed entries keep their flags.
+    bool writeChanges(const NextToList &passed, const QVector<QPair<NextToPtr, NextToPtr>> &replaced,
+                      NextToList &stored);
+    // On the model's thread, the list only: the entry's row goes; a stored
+    // entry takes its place in its line's queue.
+    void dropRow(const NextToPtr &entry);
+    void placeRow(const NextToPtr &stored);
+    // Under the model mutex: entries of the list, in its order.
+    NextToList inListOrder(const NextToList &entries) const;
     void publish(quint64 cycle);
     void markChanged(qint64 logicalChannel);
     NextToPtr newEntry(qint64 bibNumber, qint64 run, qint64 logicalChannel) const;
@@ -190,6 +207,9 @@ private:
     Scope m_pending;
     // Requests made inside a transaction, by thread, until it ends.
     QHash<Qt::HANDLE, Scope> m_deferred;
+
+    // The rows by athlete (model mutex).
+    NextToAthleteIndex m_athletes;
 
     // The worker's own: the lines of the last cycle that completed, if any.
     boost::optional<Lines> m_cycleLines;

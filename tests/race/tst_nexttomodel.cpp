@@ -32,7 +32,9 @@
 #include <QUuid>
 #include <QtTest>
 
+#include <algorithm>
 #include <atomic>
+#include <tuple>
 #include <memory>
 
 using namespace Wenlo::Vek3;
@@ -82,6 +84,7 @@ private slots:
     void cleanup();
     void singleStartMerge();
     void appendedEventsAgreeWithAFullComputation();
+    void aRefusedWriteLeavesTheRowsAsTheFileHoldsThem();
     void forerunnerEntriesCarryTheirBit();
     void pcOnlineConfigurations_data();
     void pcOnlineConfigurations();
@@ -103,6 +106,8 @@ private:
     void settle() { model().getNextTo(boost::none, false); }
     // The stored rows of the open race by line, place, ticks, bib.
     QVector<Row> stored() const;
+    // The same of the model's rows, in the same order.
+    QVector<Row> listed();
     NextToPtr manualEntry(qint64 bib, qint64 line, const boost::optional<qint64> &ticks, qint64 flag = 0);
 
     std::unique_ptr<RaceTest::OpenRace> m_openRace;
@@ -143,6 +148,20 @@ QVector<Row> TestNextToModel::stored() const
     for (const auto &entry : Biz::NextTosBiz().listFilter(m_openRace->idRace()))
         rows.append({entry->getLogicalChannel(), entry->getBibNumber(), entry->getFlag().value_or(-1),
                      entry->getTicks().value_or(-1), entry->getRowIndex()});
+    return rows;
+}
+
+QVector<Row> TestNextToModel::listed()
+{
+    QVector<Row> rows;
+    for (int row = 0; row < model().rowCount(); ++row) {
+        const NextToPtr entry = model().rowAt(row);
+        rows.append({entry->getLogicalChannel(), entry->getBibNumber(), entry->getFlag().value_or(-1),
+                     entry->getTicks().value_or(-1), entry->getRowIndex()});
+    }
+    std::sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) {
+        return std::make_tuple(a.line, a.rowIndex, a.ticks, a.bib) < std::make_tuple(b.line, b.rowIndex, b.ticks, b.bib);
+    });
     return rows;
 }
 
@@ -264,6 +283,33 @@ void TestNextToModel::appendedEventsAgreeWithAFullComputation()
     agrees("everyone finished");
     addEvent(7, 0, 11000, START_BIT_FLAG);
     agrees("a start after the course emptied");
+}
+
+// A finish whose next-to change the race file refuses: neither the file nor
+// the list may show the athlete passed, and the next cycle catches up.
+void TestNextToModel::aRefusedWriteLeavesTheRowsAsTheFileHoldsThem()
+{
+    open(QStringLiteral("SI_AS"));
+    addEvent(4, 0, 1000, START_BIT_FLAG);
+    addEvent(5, 0, 2000, START_BIT_FLAG);
+    settle();
+    const QVector<Row> before = stored();
+    QCOMPARE(listed(), before);
+
+    DravoTest::RaceFile::exec(QStringLiteral("CREATE TRIGGER refuseNextTo BEFORE UPDATE ON NextTos "
+                                             "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    DravoTest::expectMessage(QtCriticalMsg, "refused");
+    DravoTest::expectMessage(QtCriticalMsg, "NextTosListModelEx::merge");
+    addEvent(4, STOP, 9000, STOP_BIT_FLAG);
+    settle();
+    QCOMPARE(stored(), before);
+    QCOMPARE(listed(), before);
+
+    DravoTest::RaceFile::exec(QStringLiteral("DROP TRIGGER refuseNextTo"));
+    model().refresh();
+    settle();
+    QVERIFY(stored() != before);
+    QCOMPARE(listed(), stored());
 }
 
 void TestNextToModel::forerunnerEntriesCarryTheirBit()
