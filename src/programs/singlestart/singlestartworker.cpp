@@ -95,12 +95,24 @@ RunningRace *SingleStartWorker::race() const
 
 QObject *SingleStartWorker::findField(const char *objectName) const
 {
+    // A field found is kept until the page deletes it: every finish opens an
+    // entry on it, and each search waited for a GUI thread busy with the race.
+    const QByteArray name(objectName);
+    {
+        QMutexLocker lock(&m_fieldsMutex);
+        if (const QPointer<QObject> known = m_fields.value(name))
+            return known.data();
+    }
     // The page's item tree changes on the GUI thread at any time (delegates,
     // loaders): a worker walking it could read items being deleted.
     QObject *field = nullptr;
     runOnThreadOf(m_keyControl.get(), [&] {
         if (m_form)
             field = m_form->findChild<QObject *>(QLatin1String(objectName));
+        if (field) {
+            QMutexLocker lock(&m_fieldsMutex);
+            m_fields.insert(name, field);
+        }
     });
     return field;
 }

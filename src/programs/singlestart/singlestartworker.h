@@ -24,8 +24,11 @@
 #include "entities/event.h"
 #include "entities/sienum.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QMetaObject>
+#include <QMutex>
 #include <QObject>
 #include <QPointer>
 
@@ -206,6 +209,9 @@ private:
     PrgSingleStart *const m_program;
     // Read on the GUI thread only, like the page it guards.
     const QPointer<QObject> m_form;
+    // The fields findField found, by name; set on the GUI thread.
+    mutable QMutex m_fieldsMutex;
+    mutable QHash<QByteArray, QPointer<QObject>> m_fields;
     WorkerGate m_gate;
     std::atomic<bool> m_isWaitingInPause{false};
     std::atomic<bool> m_isWaitingForMessage{false};
