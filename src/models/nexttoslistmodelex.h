@@ -18,9 +18,11 @@
 // group or starting-list race and a failed cycle compute everything again.
 //
 // Thread rules: the model and every change of its rows live on the GUI
-// thread; the worker reaches add, update, remove and clear by blocking queued
-// calls. refresh, recreate and the queries (getNextTo, getNextStopEntry,
-// getPreviousStopEntry, getNextTos, getBibText) may be called from any thread;
+// thread; the worker writes a cycle's changes to the race file itself and
+// hands their rows to that thread (a cycle that empties the list, all of it)
+// by blocking queued calls. refresh, recreate and the queries (getNextTo,
+// getNextStopEntry, getPreviousStopEntry, getNextTos, getBibText) may be
+// called from any thread;
 // getNextTo and closeThread block until the worker answers (on the GUI thread
 // they process events meanwhile). Lock order: the calc lock before the model
 // lock; neither is held across a call into another thread.
