@@ -1,5 +1,6 @@
 #include "models/nexttoathleteindex.h"
 
+#include "entities/vek3enum.h"
 #include "models/nexttoslistmodelex.h"
 
 namespace Wenlo {
@@ -17,12 +18,20 @@ bool NextToAthleteIndex::isPending(const NextTo &entry)
     return !flag || (*flag & NextTosListModelEx::PASSED_BIT) == 0;
 }
 
+bool NextToAthleteIndex::isListedAtStop(const NextTo &entry)
+{
+    return entry.getLogicalChannel() == Vek3Enum::QSTOP && entry.getBibNumber() != 0 && entry.getFlag()
+        && (*entry.getFlag() & NextTosListModelEx::PASSED_BIT) == 0;
+}
+
 void NextToAthleteIndex::rebuild(const NextToList &rows)
 {
     m_entries.clear();
     m_athleteOf.clear();
     m_byAthlete.clear();
     m_pending.clear();
+    m_listed.clear();
+    ++m_listedGeneration;
     for (const NextToPtr &entry : rows)
         note(entry);
 }
@@ -49,6 +58,12 @@ void NextToAthleteIndex::note(const NextToPtr &entry)
         m_pending.insert(key);
     else
         m_pending.remove(key);
+    if (!isListedAtStop(*entry)) {
+        m_listed.remove(key);
+    } else if (!m_listed.contains(key)) {
+        m_listed.insert(key);
+        ++m_listedGeneration;
+    }
 }
 
 void NextToAthleteIndex::forget(const NextTo *entry)
@@ -63,6 +78,7 @@ void NextToAthleteIndex::forget(const NextTo *entry)
     m_athleteOf.erase(known);
     m_entries.remove(entry);
     m_pending.remove(entry);
+    m_listed.remove(entry);
 }
 
 NextToAthleteIndex::NextToList NextToAthleteIndex::entriesOf(const QSet<Athlete> &athletes) const

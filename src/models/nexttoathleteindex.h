@@ -37,6 +37,11 @@ public:
     NextToList entriesOf(const QSet<Athlete> &athletes) const;
     // Whether a row of another athlete is still pending.
     bool anyPendingBeside(const QSet<Athlete> &athletes) const;
+    // Grows whenever a row may have joined the athletes listed at the stop
+    // (a stop-line row with a bib and a flag, not passed): while it stays,
+    // no row that was not listed is listed now.
+    quint64 listedGeneration() const { return m_listedGeneration; }
+    static bool isListedAtStop(const NextTo &entry);
 
 private:
     static Athlete athleteOf(const NextTo &entry);
@@ -47,6 +52,8 @@ private:
     QHash<Athlete, QVector<const NextTo *>> m_byAthlete;
     // Pending when last noted; a row passed since is dropped when met.
     mutable QSet<const NextTo *> m_pending;
+    QSet<const NextTo *> m_listed;
+    quint64 m_listedGeneration = 0;
 };
 
 } // namespace UI

@@ -29,8 +29,7 @@ bool isPending(const Entities::NextTo &entry)
 // Listed at the stop: a stop-line entry with a bib, a set Flag and not passed.
 bool isListedAtStop(const Entities::NextTo &entry)
 {
-    return entry.getLogicalChannel() == STOP_LINE && entry.getBibNumber() != 0 && entry.getFlag()
-        && (*entry.getFlag() & NextTosListModelEx::PASSED_BIT) == 0;
+    return NextToAthleteIndex::isListedAtStop(entry);
 }
 
 bool isPendingStopOfBib(const Entities::NextTo &entry)
@@ -308,9 +307,26 @@ QString NextTosListModelEx::getBibText(int count) const
     QString text;
     int taken = 0;
     QMutexLocker locker(&mutex());
-    for (const NextToPtr &entry : rows()) {
+    const NextToList &list = rows();
+    // Thousands of passed rows lie before the first one listed: while no row
+    // joined the listed ones, the search starts at the first listed last time.
+    int from = 0;
+    if (m_firstListed && m_firstListedGeneration == m_athletes.listedGeneration()) {
+        for (int row = 0; row < list.size(); ++row) {
+            if (list.at(row) == m_firstListed) {
+                from = row;
+                break;
+            }
+        }
+    }
+    m_firstListed.reset();
+    m_firstListedGeneration = m_athletes.listedGeneration();
+    for (int row = from; row < list.size(); ++row) {
+        const NextToPtr &entry = list.at(row);
         if (!isListedAtStop(*entry))
             continue;
+        if (!m_firstListed)
+            m_firstListed = entry;
         if (!text.isEmpty())
             text += QLatin1Char(',');
         if (*entry->getFlag() & FORERUNNER_BIT)

@@ -212,6 +212,10 @@ private:
 
     // The rows by athlete (model mutex).
     NextToAthleteIndex m_athletes;
+    // getBibText's first listed row and the listed generation it was found
+    // in (model mutex; held, so that no later row takes its address).
+    mutable NextToPtr m_firstListed;
+    mutable quint64 m_firstListedGeneration = 0;
 
     // The worker's own: the lines of the last cycle that completed, if any.
     boost::optional<Lines> m_cycleLines;

@@ -253,8 +253,20 @@ void TestNextToModel::singleStartMerge()
 void TestNextToModel::appendedEventsAgreeWithAFullComputation()
 {
     open(QStringLiteral("SI_AS"));
+    // The running list as the stored rows give it: listed at the stop, in order.
+    const auto bibText = [&] {
+        QStringList bibs;
+        for (const Row &row : stored()) {
+            if (row.line == STOP && row.bib != 0 && row.flag >= 0 && !(row.flag & PASSED))
+                bibs << QString::number(row.bib);
+        }
+        return bibs.mid(0, 6).join(QLatin1Char(','));
+    };
     const auto agrees = [&](const char *step) {
         settle();
+        // Asked at every step: each answer starts where the last one found
+        // the first bib listed.
+        QCOMPARE(model().getBibText(6), bibText());
         const QVector<Row> incremental = stored();
         model().refresh();
         settle();
@@ -276,9 +288,11 @@ void TestNextToModel::appendedEventsAgreeWithAFullComputation()
     agrees("a lap on an open line");
     addEvent(8, 0, 9400, START_BIT_FLAG);
     agrees("a start among the others on course");
+    addEvent(9, 0, 500, START_BIT_FLAG);
+    agrees("a start timed before everyone's, taken late");
     addEvent(1, STOP, 9500, STOP_BIT_FLAG | ANN_FLAG);
     agrees("an annulled finish");
-    for (qint64 bib : {1, 2, 3, 5, 6, 8})
+    for (qint64 bib : {1, 2, 3, 5, 6, 8, 9})
         addEvent(bib, STOP, 10000 + bib, STOP_BIT_FLAG);
     agrees("everyone finished");
     addEvent(7, 0, 11000, START_BIT_FLAG);
