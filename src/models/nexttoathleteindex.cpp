@@ -21,7 +21,7 @@ bool NextToAthleteIndex::isPending(const NextTo &entry)
 bool NextToAthleteIndex::isListedAtStop(const NextTo &entry)
 {
     return entry.getLogicalChannel() == Vek3Enum::QSTOP && entry.getBibNumber() != 0 && entry.getFlag()
-        && (*entry.getFlag() & NextTosListModelEx::PASSED_BIT) == 0;
+        && isPending(entry);
 }
 
 void NextToAthleteIndex::rebuild(const NextToList &rows)

@@ -41,11 +41,14 @@ public:
     // (a stop-line row with a bib and a flag, not passed): while it stays,
     // no row that was not listed is listed now.
     quint64 listedGeneration() const { return m_listedGeneration; }
+
+    // Not passed (a row without a Flag is pending).
+    static bool isPending(const NextTo &entry);
+    // A stop-line row with a bib and a Flag, not passed.
     static bool isListedAtStop(const NextTo &entry);
 
 private:
     static Athlete athleteOf(const NextTo &entry);
-    static bool isPending(const NextTo &entry);
 
     QHash<const NextTo *, NextToPtr> m_entries;
     QHash<const NextTo *, Athlete> m_athleteOf;

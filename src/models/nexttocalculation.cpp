@@ -49,7 +49,7 @@ constexpr unsigned long GUI_WAIT_MS = 10;
 
 bool isPassed(const Entities::NextTo &entry)
 {
-    return entry.getFlag() && (*entry.getFlag() & NextTosListModelEx::PASSED_BIT);
+    return !NextToAthleteIndex::isPending(entry);
 }
 
 // Bib, run and line: one expected passage.

@@ -20,17 +20,9 @@ namespace {
 
 constexpr qint64 STOP_LINE = Vek3Enum::QSTOP;
 
-bool isPending(const Entities::NextTo &entry)
-{
-    const boost::optional<qint64> flag = entry.getFlag();
-    return !flag || (*flag & NextTosListModelEx::PASSED_BIT) == 0;
-}
-
-// Listed at the stop: a stop-line entry with a bib, a set Flag and not passed.
-bool isListedAtStop(const Entities::NextTo &entry)
-{
-    return NextToAthleteIndex::isListedAtStop(entry);
-}
+// The index's own tests: the list and its index never disagree on them.
+constexpr auto isPending = &NextToAthleteIndex::isPending;
+constexpr auto isListedAtStop = &NextToAthleteIndex::isListedAtStop;
 
 bool isPendingStopOfBib(const Entities::NextTo &entry)
 {

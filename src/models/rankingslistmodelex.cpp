@@ -201,19 +201,23 @@ void RankingsListModelEx::mergeOnModelThread(const Entities::EntityList<Entities
         if (load < m_shownLoad)
             return;
         m_shownLoad = load;
+        // Only this thread changes the rows: what it finds here still holds below.
+        bool unchanged = false;
+        {
+            QMutexLocker locker(&mutex());
+            unchanged = rows().constData() == basis.constData() && rows().size() == basis.size();
+        }
+        // Let go before the rows change, or they would be copied.
+        basis = {};
+        if (!unchanged) {
+            updateList(list, &released);
+            return;
+        }
         QVector<int> replaced;
         {
             QMutexLocker locker(&mutex());
-            const bool unchanged = rows().constData() == basis.constData() && rows().size() == basis.size();
-            // Let go before the rows change, or they would be copied.
-            basis = {};
-            if (!unchanged) {
-                replaced = merge(list, &RankingsListModelEx::isRankingChanged, &released);
-                findLeaders();
-            } else {
-                replaced = applyMerge(list, differing, &released);
-                m_leaders = leaders;
-            }
+            replaced = applyMerge(list, differing, &released);
+            m_leaders = leaders;
         }
         notifyReplaced(replaced);
     };

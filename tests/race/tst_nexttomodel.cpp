@@ -142,23 +142,29 @@ EventPtr TestNextToModel::addEvent(qint64 bib, qint64 channel, qint64 ticks, qin
     return race().eventsModel->add(event);
 }
 
+namespace {
+
+Row rowOf(const Entities::NextTo &entry)
+{
+    return {entry.getLogicalChannel(), entry.getBibNumber(), entry.getFlag().value_or(-1),
+            entry.getTicks().value_or(-1), entry.getRowIndex()};
+}
+
+} // namespace
+
 QVector<Row> TestNextToModel::stored() const
 {
     QVector<Row> rows;
     for (const auto &entry : Biz::NextTosBiz().listFilter(m_openRace->idRace()))
-        rows.append({entry->getLogicalChannel(), entry->getBibNumber(), entry->getFlag().value_or(-1),
-                     entry->getTicks().value_or(-1), entry->getRowIndex()});
+        rows.append(rowOf(*entry));
     return rows;
 }
 
 QVector<Row> TestNextToModel::listed()
 {
     QVector<Row> rows;
-    for (int row = 0; row < model().rowCount(); ++row) {
-        const NextToPtr entry = model().rowAt(row);
-        rows.append({entry->getLogicalChannel(), entry->getBibNumber(), entry->getFlag().value_or(-1),
-                     entry->getTicks().value_or(-1), entry->getRowIndex()});
-    }
+    for (int row = 0; row < model().rowCount(); ++row)
+        rows.append(rowOf(*model().rowAt(row)));
     std::sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) {
         return std::make_tuple(a.line, a.rowIndex, a.ticks, a.bib) < std::make_tuple(b.line, b.rowIndex, b.ticks, b.bib);
     });
