@@ -47,10 +47,13 @@ void clearLogTail(LogTail *tail);
 // could not be removed.
 bool removeLogFile(const QString &path);
 
-// From a signal handler that may have interrupted a thread inside the
-// handler: waits a moment for the log mutex and writes anyway when it does
-// not come, so a crash report never hangs the process.
-void logFromSignalHandler(const QString &text);
+// From a signal handler. The interrupted thread may hold the heap's lock or
+// the log mutex, so this takes neither: no allocation, only write(2) and
+// open(2). Writes `text` to standard error and, while the file output is on,
+// appends it to the log file as a debug line stamped with the local time.
+// `more`, if given, is called once with each of the two descriptors to write
+// the rest of the message there, ending with its line break.
+void logFromSignalHandler(const char *text, void (*more)(int fd) = nullptr);
 
 // The pieces of a line, for the tests and the handler.
 QString logFunctionName(const QString &function);

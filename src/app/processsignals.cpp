@@ -1,7 +1,6 @@
 #include "app/processsignals.h"
 
 #include "app/logmessagehandler.h"
-#include "app/utils.h"
 
 #include <QSocketNotifier>
 
@@ -9,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 
+#include <execinfo.h>
 #include <pthread.h>
 
 #include <sys/socket.h>
@@ -20,9 +20,40 @@ namespace UI {
 
 namespace {
 
+constexpr int MAX_CRASH_FRAMES = 128;
+
 int stopSockets[2] = {-1, -1};
 bool installed = false;
 std::atomic_flag crashReported = ATOMIC_FLAG_INIT;
+void *crashFrames[MAX_CRASH_FRAMES];
+int crashFrameCount = 0;
+
+const char *signalText(int signalNumber)
+{
+    switch (signalNumber) {
+    case SIGFPE:
+        return "SIGFPE";
+    case SIGABRT:
+        return "SIGABRT";
+    case SIGSEGV:
+        return "SIGSEGV";
+    case SIGTERM:
+        return "SIGTERM";
+    case SIGINT:
+        return "SIGINT";
+    case SIGILL:
+        return "SIGILL";
+    default:
+        return nullptr;
+    }
+}
+
+// One line per frame, written straight to the descriptor.
+void writeCrashFrames(int fd)
+{
+    [[maybe_unused]] const ssize_t written = ::write(fd, "\n", 1);
+    ::backtrace_symbols_fd(crashFrames, crashFrameCount, fd);
+}
 
 extern "C" void onStopSignal(int signalNumber)
 {
@@ -35,10 +66,12 @@ extern "C" void onStopSignal(int signalNumber)
 
 extern "C" void onCrashSignal(int signalNumber)
 {
-    // SA_RESETHAND has put back the default action already.
+    // SA_RESETHAND has put back the default action already. The thread hit
+    // may hold the heap's lock: the report allocates nothing.
     if (!crashReported.test_and_set()) {
-        logFromSignalHandler(ProcessSignals::signalName(signalNumber));
-        logFromSignalHandler(Utils::stackTraceText());
+        logFromSignalHandler(signalText(signalNumber));
+        crashFrameCount = ::backtrace(crashFrames, MAX_CRASH_FRAMES);
+        logFromSignalHandler("**stacktrace**", writeCrashFrames);
     }
     // Delivered when the handler returns (the signal is blocked meanwhile),
     // now with the default action: the process ends, with a core where allowed.
@@ -69,6 +102,8 @@ void ProcessSignals::install()
     if (installed)
         return;
     installed = true;
+    // The first backtrace loads the unwinder, which allocates: not in the handler.
+    crashFrameCount = ::backtrace(crashFrames, MAX_CRASH_FRAMES);
     const bool canStop = ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, stopSockets) == 0;
 
     installHandler(SIGFPE, onCrashSignal, SA_RESETHAND);
@@ -112,22 +147,8 @@ ProcessSignals::~ProcessSignals()
 
 QString ProcessSignals::signalName(int signalNumber)
 {
-    switch (signalNumber) {
-    case SIGFPE:
-        return QStringLiteral("SIGFPE");
-    case SIGABRT:
-        return QStringLiteral("SIGABRT");
-    case SIGSEGV:
-        return QStringLiteral("SIGSEGV");
-    case SIGTERM:
-        return QStringLiteral("SIGTERM");
-    case SIGINT:
-        return QStringLiteral("SIGINT");
-    case SIGILL:
-        return QStringLiteral("SIGILL");
-    default:
-        return QStringLiteral("signal %1").arg(signalNumber);
-    }
+    const char *text = signalText(signalNumber);
+    return text ? QString::fromLatin1(text) : QStringLiteral("signal %1").arg(signalNumber);
 }
 
 void ProcessSignals::readStopRequest()
