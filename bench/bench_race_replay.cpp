@@ -93,12 +93,12 @@ int normalRun(const RaceReplay::Plan &plan)
     const double cpuBefore = cpuSeconds();
     QElapsedTimer wall;
     wall.start();
-    replay.feed(0, count, [&](int i) {
+    const bool fed = replay.feed(0, count, [&](int i) {
         if ((i + 1) % SAMPLE_EVERY == 0)
             resident.push_back(residentKb());
     });
     const qint64 fedMs = wall.elapsed();
-    const bool settled = replay.settle(CHILD_WAIT_MS);
+    const bool settled = fed && replay.settle(CHILD_WAIT_MS);
     const qint64 settledMs = wall.elapsed();
     const double cpu = cpuSeconds() - cpuBefore;
     const long residentAfter = residentKb();
@@ -109,6 +109,9 @@ int normalRun(const RaceReplay::Plan &plan)
                 "fed in %.1f s, all stored and ranked after %.1f s%s\n",
                 plan.athletes, count, raceHours, plan.burst, double(fedMs) / 1000, double(settledMs) / 1000,
                 settled ? "" : " (TIMED OUT)");
+    if (!settled)
+        std::printf("normal run: %s, %s\n", fed ? "not settled" : "the road stopped taking impulses",
+                    qPrintable(replay.pending()));
     printResults("normal run", plan, replay.check());
     const RaceReplay::Figures figures = replay.figures();
     std::printf("latency per impulse (wall clock from the generator's call):\n");
@@ -187,8 +190,11 @@ int crashRun(const RaceReplay::Plan &plan, const char *self)
     std::printf("crash run: child killed %d ms into the burst, %d impulses journaled (%d into the burst); "
                 "restarted with recovery, the device sends the rest again\n",
                 killAfterMs, resumeAt, resumeAt - burstStart);
-    replay.feed(resumeAt, replay.impulses().size());
-    const bool settled = replay.settle(CHILD_WAIT_MS);
+    const bool fed = replay.feed(resumeAt, replay.impulses().size());
+    const bool settled = fed && replay.settle(CHILD_WAIT_MS);
+    if (!settled)
+        std::printf("crash run: %s, %s\n", fed ? "not settled" : "the road stopped taking impulses",
+                    qPrintable(replay.pending()));
     printResults("crash run", plan, replay.check());
     return settled ? 0 : 1;
 }

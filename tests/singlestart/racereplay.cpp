@@ -407,7 +407,7 @@ void Replay::noteRanked(int row)
         --m_latency->unranked;
 }
 
-void Replay::feed(int from, int to, const std::function<void(int)> &after)
+bool Replay::feed(int from, int to, const std::function<void(int)> &after)
 {
     EventGenerator *generator = m_open->app().eventGenerator();
     indexTicks();
@@ -422,10 +422,12 @@ void Replay::feed(int from, int to, const std::function<void(int)> &after)
             if (gap >= TICKS_PER_SECOND) {
                 // A long gap is idle time: skipped once the road has taken
                 // everything before it.
-                waitUntilIdle(i);
+                if (!waitUntilIdle(i))
+                    return false;
                 dueNs = wall.nsecsElapsed() + qint64(m_plan.longGapMs) * 1000000;
             } else if (!ownPace && m_plan.flowSpeedup == 0) {
-                waitUntilIdle(i);
+                if (!waitUntilIdle(i))
+                    return false;
                 dueNs = wall.nsecsElapsed();
             } else {
                 dueNs += gap * (1000000000 / TICKS_PER_SECOND) / (ownPace ? 1 : qMax(1, m_plan.flowSpeedup));
@@ -446,14 +448,19 @@ void Replay::feed(int from, int to, const std::function<void(int)> &after)
         if (after)
             after(i);
     }
+    return true;
 }
 
-void Replay::waitUntilIdle(int before) const
+bool Replay::waitUntilIdle(int before) const
 {
     QElapsedTimer idle;
     idle.start();
-    while (!isIdle(before) && idle.elapsed() < IDLE_WAIT_MS)
+    while (!isIdle(before)) {
+        if (idle.elapsed() >= IDLE_WAIT_MS)
+            return false;
         waitMs(1);
+    }
+    return true;
 }
 
 bool Replay::settle(int timeoutMs)
@@ -500,7 +507,14 @@ QString Replay::pending() const
                           .arg(line->isKeyEntryWaiting() ? "in an entry" : "")
                     : QStringLiteral("gone");
     };
-    return QStringLiteral("start line %5, stop line %6, buffers %7/%8; "
+    Application &application = m_open->app();
+    const HandleEvents *intake = application.handleEventsThread();
+    const QString road = QStringLiteral("intake %1, race %2%3; ")
+                             .arg(!intake ? "gone" : intake->isSuspended() ? "suspended" : "running")
+                             .arg(application.getRunningRace() ? "open" : "closed")
+                             .arg(application.raceRecovery() ? ", recovering" : "");
+    return road
+        + QStringLiteral("start line %5, stop line %6, buffers %7/%8; "
                           "%1 impulses not stored (%2), %3 finishes not ranked (%4)")
         .arg(notStored.size())
         .arg(notStored.mid(0, 10).join(QLatin1Char(',')))

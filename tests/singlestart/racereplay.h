@@ -113,7 +113,9 @@ public:
     QString idRace() const;
 
     // Feeds impulses from..to-1 at their pace; after(i) runs after impulse i.
-    void feed(int from, int to, const std::function<void(int)> &after = {});
+    // False, and the feeding stopped, when the road did not take the impulses
+    // before a long gap within a minute: pending() tells what it waits for.
+    bool feed(int from, int to, const std::function<void(int)> &after = {});
     // Waits until every impulse fed is stored and every finisher ranked.
     bool settle(int timeoutMs);
     // What settle still waits for.
@@ -131,8 +133,8 @@ private:
     void indexTicks();
     // Every impulse fed before impulse `before` stored, every finish ranked.
     bool isIdle(int before) const;
-    // Waits (up to a minute) until isIdle(before).
-    void waitUntilIdle(int before) const;
+    // Waits (up to a minute) until isIdle(before); false if it never came.
+    bool waitUntilIdle(int before) const;
     void watchStores();
     void watchRankings();
     void noteRanked(int row);

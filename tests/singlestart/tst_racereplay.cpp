@@ -35,7 +35,7 @@ void TestRaceReplay::everyFinisherIsTimedAndRankedAsTheOracleSays()
     plan.burst = 100;
     plan.longGapMs = 2;
     RaceReplay::Replay replay(plan);
-    replay.feed(0, replay.impulses().size());
+    QVERIFY2(replay.feed(0, replay.impulses().size()), qPrintable(replay.pending()));
     QVERIFY2(replay.settle(120000), qPrintable(replay.pending()));
     const QStringList faults = replay.check();
     QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 20).join(QLatin1Char('\n'))));
