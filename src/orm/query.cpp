@@ -4,6 +4,7 @@
 #include "datetimetext.h"
 #include "engineerror.h"
 #include "ormlogging.h"
+#include "preparedstatement.h"
 #include "sqlerror.h"
 #include "statementlog.h"
 
@@ -263,16 +264,16 @@ void Query::run(const QSqlDatabase &db, const QString &sql, const QVector<Bind> 
     timer.start();
     StatementLog::record(sql);
 
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (!query.prepare(sql))
-        throw SqlError(query.lastError());
+    PreparedStatement statement(db, sql);
+    QSqlQuery &query = statement.query();
     for (const Bind &b : binds) {
         if (placeholders.contains(b.first))
             query.bindValue(b.first, bindable(b.second));
     }
-    if (!query.exec())
+    if (!query.exec()) {
+        statement.discard();
         throw SqlError(query.lastError());
+    }
 
     const QSqlRecord record = query.record();
     for (int c = 0; c < record.count(); ++c)
@@ -286,11 +287,12 @@ void Query::run(const QSqlDatabase &db, const QString &sql, const QVector<Bind> 
     }
     // A step that fails after the first rows (a trigger, a busy file) shows
     // up only here.
-    if (query.lastError().isValid())
+    if (query.lastError().isValid()) {
+        statement.discard();
         throw SqlError(query.lastError());
+    }
     m_rowsAffected = query.numRowsAffected();
     m_lastInsertId = query.lastInsertId();
-    query.finish();
 
     if (Database::traceSqlQuery())
         qCDebug(lcOrm).noquote() << QStringLiteral("%1 ms: %2").arg(timer.elapsed()).arg(sql);
