@@ -44,6 +44,19 @@ HandleEvents::HandleEvents(QObject *parent)
     // asked before the thread runs waits in its queue instead of being lost.
     connect(this, &HandleEvents::quit, this, &HandleEvents::quitHandler, Qt::QueuedConnection);
     connect(this, &HandleEvents::clearEvents, this, &HandleEvents::clearEventsHandler, Qt::QueuedConnection);
+    // The inputs too: one given while the thread starts (a restart in a burst)
+    // waits behind the journal's replay instead of being lost.
+    if (const QSharedPointer<Application> application = applicationPointer)
+        connectInputs(*application);
+}
+
+void HandleEvents::connectInputs(Application &application)
+{
+    if (m_inputs)
+        return;
+    m_inputs = connect(application.eventGenerator(), &EventGenerator::signalEvent, this,
+                       &HandleEvents::eventInputReceived, Qt::QueuedConnection);
+    m_connections << m_inputs;
 }
 
 HandleEvents::~HandleEvents() = default;
@@ -56,8 +69,7 @@ void HandleEvents::process()
     const QSharedPointer<Application> application = applicationPointer;
     if (!application)
         return;
-    m_connections << connect(application->eventGenerator(), &EventGenerator::signalEvent, this,
-                             &HandleEvents::eventInputReceived, Qt::QueuedConnection);
+    connectInputs(*application);
     m_connections << connect(application.data(), &Application::raceIsClosed, this, &HandleEvents::onRaceIsClosed);
     m_connections << connect(application.data(), &Application::raceIsOpen, this, &HandleEvents::onRaceIsOpen);
     // A worker started while a race is open (a restart) takes that race as
@@ -71,6 +83,7 @@ void HandleEvents::quitHandler()
     for (const QMetaObject::Connection &connection : qAsConst(m_connections))
         disconnect(connection);
     m_connections.clear();
+    m_inputs = QMetaObject::Connection();
     m_rawEventsBiz.reset();
     emit finished();
 }

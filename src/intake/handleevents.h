@@ -55,6 +55,7 @@ class RawEventsBiz;
 } // namespace Biz
 namespace UI {
 
+class Application;
 class PrgBaseDual;
 class RunningRace;
 
@@ -218,6 +219,7 @@ private:
     bool applyDualTimerLaneRule(Dispatch &d, bool fromStopQueue);
     void restartLaneRunningTime(Dispatch &d, const PrgBaseDual &program, int lane);
     void updateSerialRunningTime(Dispatch &d);
+    void connectInputs(Application &application);
 
     QMap<ChannelKey, qint64> m_lastTicksByChannel;
     QMap<DeviceKey, qint64> m_lastTicksByDevice;
@@ -227,6 +229,7 @@ private:
     quint32 m_lastEventId = 0;
     boost::optional<qint64> m_lastJudgeTicks;
     QList<QMetaObject::Connection> m_connections;
+    QMetaObject::Connection m_inputs;
     std::atomic<bool> m_isSuspended{false};
     std::atomic<int> m_inputsUnderWay{0};
     // Counts one input as under way for its scope.

@@ -59,6 +59,7 @@ private slots:
     void cleanup();
 
     void thousandInputsOnFourChannelsAreStoredOnceInTickOrder();
+    void inputsGivenWhileTheIntakeStartsAreKept();
     void stopOnALockedStopLineWaitsUnlessFromTheKey();
     void closingKeepsUnconsumedRowsAndReopeningGivesThemBack();
     void guiThreadStoreConfirmsWhileTheIntakeWaitsForIt();
@@ -139,6 +140,18 @@ void TestIntakeThread::thousandInputsOnFourChannelsAreStoredOnceInTickOrder()
     // Taken earliest first across the buffers: stored in the order of the inputs.
     for (int i = 1; i < stored.size(); ++i)
         QVERIFY2(stored.at(i - 1)->getTicks_() < stored.at(i)->getTicks_(), "stored out of tick order");
+}
+
+// A restart of the intake in the middle of a burst: the inputs given before
+// its thread runs wait for it.
+void TestIntakeThread::inputsGivenWhileTheIntakeStartsAreKept()
+{
+    constexpr int INPUTS = 50;
+    m_fixture->app().restartHandleEventsThread();
+    for (int i = 0; i < INPUTS; ++i)
+        press(Vek3Enum::QSTOP_LINE);
+    waitForBuffered(INPUTS);
+    QCOMPARE(IntakeFixture::journalRows().size(), INPUTS);
 }
 
 void TestIntakeThread::stopOnALockedStopLineWaitsUnlessFromTheKey()
