@@ -18,6 +18,10 @@ namespace {
 const QRegularExpression LINE_FORMAT(
     QStringLiteral("^(DEBUG|WARN|ERROR)\\|\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}\\|[^|]*\\|[^|]*\\|.*$"));
 constexpr int START_TIMEOUT_MS = 60000;
+// A zone half an hour off the hour (POSIX: UTC+5:30), so that the crash line,
+// stamped without the time zone functions, shows its offset is applied.
+const QString CRASH_ZONE = QStringLiteral("DRV-5:30");
+constexpr int CRASH_ZONE_OFFSET_S = 5 * 3600 + 30 * 60;
 
 QString dravoBinary()
 {
@@ -191,6 +195,9 @@ void TestStartupProcess::endsInOrderOnAStopSignalSentWhileStarting()
 void TestStartupProcess::logsACrashOnceAndTakesTheDefaultAction()
 {
     DravoRun run;
+    QProcessEnvironment env = run.process().processEnvironment();
+    env.insert(QStringLiteral("TZ"), CRASH_ZONE);
+    run.process().setProcessEnvironment(env);
     run.process().start(dravoBinary(), QStringList());
     QVERIFY(run.process().waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(run.logContains(QStringLiteral("Version: ")), START_TIMEOUT_MS);
@@ -200,7 +207,15 @@ void TestStartupProcess::logsACrashOnceAndTakesTheDefaultAction()
 
     QCOMPARE(run.process().exitStatus(), QProcess::CrashExit);
     const QStringList lines = run.logLines();
-    QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("\\|SIGSEGV$"))).size(), 1);
+    const QStringList crashLines = lines.filter(QRegularExpression(QStringLiteral("\\|SIGSEGV$")));
+    QCOMPARE(crashLines.size(), 1);
+    // Stamped without the time zone functions: the local time all the same.
+    QVERIFY2(LINE_FORMAT.match(crashLines.first()).hasMatch(), qPrintable(crashLines.first()));
+    QDateTime stamped =
+        QDateTime::fromString(crashLines.first().section(QLatin1Char('|'), 1, 1), QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
+    stamped.setTimeSpec(Qt::UTC);
+    const QDateTime localNow = QDateTime::currentDateTimeUtc().addSecs(CRASH_ZONE_OFFSET_S);
+    QVERIFY2(qAbs(stamped.secsTo(localNow)) < 120, qPrintable(crashLines.first()));
     QCOMPARE(lines.filter(QStringLiteral("**stacktrace**")).size(), 1);
     // Killed, not shut down: the next start sees the unclean end.
     QCOMPARE(run.setting(QStringLiteral("ApplicationCorrectlyClosed")).toString(), QStringLiteral("false"));
