@@ -23,10 +23,13 @@ constexpr int CHILD_WAIT_MS = 20000;
 // Sizes past the thread cache, so that malloc and free take the arena's
 // lock; the blocks live on in a ring the compiler cannot see through.
 void *volatile ring[8];
+std::atomic<bool> allocating{false};
 
 void allocateForever()
 {
     for (size_t i = 0;; ++i) {
+        if (i == 8)
+            allocating = true;
         void *const block = std::malloc(4096 + (i % 32) * 1024);
         std::free(ring[i % 8]);
         ring[i % 8] = block;
@@ -40,7 +43,8 @@ void allocateForever()
     ::dup2(reportFd, STDERR_FILENO);
     ProcessSignals::install();
     std::thread allocator(allocateForever);
-    ::usleep(20000);
+    while (!allocating)
+        std::this_thread::yield();
     ::pthread_kill(allocator.native_handle(), SIGSEGV);
     ::sleep(CHILD_WAIT_MS / 1000 * 2);
     ::_exit(0);
