@@ -668,6 +668,11 @@ boost::optional<int> RawEventsListModel::getEventSafeUnless(int n, EventPtr &eve
     RawEventsListModel *source = buffer(n);
     if (!source)
         return boost::none;
+    // Every line looks at its buffer on every input: an empty one answers
+    // here, without waiting for a busy GUI thread. An input queued just after
+    // the look announces itself once shown.
+    if (source->waitingCount() == 0)
+        return boost::none;
     EventPtr taken;
     EventPtr kept;
     runOnThreadOf(source, [source, &hold, &taken, &kept] {

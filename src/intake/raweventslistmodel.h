@@ -166,7 +166,8 @@ public:
     // The same at the front of buffer n.
     static void pushEventSafe(int n, EventPtr &event);
     // getEvent of buffer n: the event and its logical channel, or empty with
-    // event untouched.
+    // event untouched (then, for an empty buffer, nothing runs on the GUI
+    // thread).
     static boost::optional<int> getEventSafe(int n, EventPtr &event);
     // The same, but a front event for which hold answers true stays first in
     // buffer n, unannounced, and becomes held (null otherwise); look and take

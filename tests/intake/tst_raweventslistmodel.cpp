@@ -77,6 +77,7 @@ private slots:
     void softwareEventJoinsTheOpenRaceWithAJournalRow_data();
     void softwareEventJoinsTheOpenRaceWithAJournalRow();
     void putsFromOtherThreadsNeverWaitForTheGuiThread();
+    void aTakeFromAnEmptyBufferNeverWaitsForTheGuiThread();
 
 private:
     RawEventsListModel &buffer(int n) { return *m_fixture->app().getRawEventsModel(n); }
@@ -453,6 +454,32 @@ void TestRawEventsListModel::putsFromOtherThreadsNeverWaitForTheGuiThread()
     QCOMPARE(shownAtEachAnnouncement, (QVector<int>{1, 2, 3, 4}));
     QCoreApplication::processEvents();
     QCOMPARE(shownAtEachAnnouncement.size(), 4);
+}
+
+// Every line looks at its buffer at every input: the lines whose buffers
+// are empty must not queue behind a busy GUI thread.
+void TestRawEventsListModel::aTakeFromAnEmptyBufferNeverWaitsForTheGuiThread()
+{
+    boost::optional<int> taken = 0;
+    EventPtr event;
+    std::unique_ptr<QThread> worker(QThread::create([&] { taken = RawEventsListModel::getEventSafe(0, event); }));
+    // This thread handles no event meanwhile.
+    worker->start();
+    const bool returned = worker->wait(10000);
+    if (!returned)
+        QVERIFY(QTest::qWaitFor([&] { return worker->isFinished(); }, 10000));
+    QVERIFY2(returned, "a take from an empty buffer waited for the GUI thread");
+    QVERIFY(!taken);
+    QVERIFY(!event);
+
+    // A buffered event is still taken, through the GUI thread.
+    EventPtr queued = makeEvent(QStringLiteral("a"), 100, Vek3Enum::QSTART);
+    RawEventsListModel::putEventSafe(0, queued);
+    worker.reset(QThread::create([&] { taken = RawEventsListModel::getEventSafe(0, event); }));
+    worker->start();
+    QVERIFY(QTest::qWaitFor([&] { return worker->isFinished(); }, 10000));
+    QCOMPARE(taken, boost::optional<int>(Vek3Enum::QSTART));
+    QCOMPARE(event->getidEvent().toString(), QStringLiteral("a"));
 }
 
 namespace {
