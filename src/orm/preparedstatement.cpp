@@ -90,20 +90,25 @@ bool selectsVaryingColumns(const QString &sql)
 // The file's schema version. With refresh, the connection's own copy of the
 // schema is brought up to date first: SQLite prepares on that copy and finds
 // it stale only inside the first step, where it prepares the statement again.
+// UNGUARDED when it cannot be read, which only costs a preparation.
 int schemaVersion(const QSqlDatabase &db, bool refresh)
 {
-    if (refresh) {
-        PreparedStatement read(db, QStringLiteral("SELECT 1 FROM sqlite_master LIMIT 0"));
-        if (!read.query().exec())
-            read.discard();
-    }
-    PreparedStatement statement(db, QStringLiteral("PRAGMA schema_version"));
-    QSqlQuery &query = statement.query();
-    if (!query.exec() || !query.next()) {
-        statement.discard();
+    try {
+        if (refresh) {
+            PreparedStatement read(db, QStringLiteral("SELECT 1 FROM sqlite_master LIMIT 0"));
+            if (!read.query().exec())
+                read.discard();
+        }
+        PreparedStatement statement(db, QStringLiteral("PRAGMA schema_version"));
+        QSqlQuery &query = statement.query();
+        if (!query.exec() || !query.next()) {
+            statement.discard();
+            return UNGUARDED;
+        }
+        return query.value(0).toInt();
+    } catch (const SqlError &) {
         return UNGUARDED;
     }
-    return query.value(0).toInt();
 }
 
 } // namespace
