@@ -671,7 +671,7 @@ boost::optional<int> RawEventsListModel::getEventSafeUnless(int n, EventPtr &eve
     // Every line looks at its buffer on every input: an empty one answers
     // here, without waiting for a busy GUI thread. An input queued just after
     // the look announces itself once shown.
-    if (source->waitingCount() == 0)
+    if (!hasEvents(n))
         return boost::none;
     EventPtr taken;
     EventPtr kept;

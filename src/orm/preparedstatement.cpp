@@ -3,6 +3,7 @@
 #include "sqlerror.h"
 
 #include <QHash>
+#include <QPair>
 #include <QtSql/QSqlDatabase>
 #include <QtSql/QSqlDriver>
 #include <QtSql/QSqlQuery>
@@ -18,9 +19,12 @@ namespace {
 
 constexpr int UNGUARDED = -1;
 
+// Connection name and text, apart: a key is not built anew at every run.
+using Key = QPair<QString, QString>;
+
 struct Kept
 {
-    QString key;
+    Key key;
     QSqlQuery query;
     bool inUse = false;
     // The schema version the statement was prepared at, for a statement
@@ -34,7 +38,7 @@ using KeptList = std::list<Kept>;
 struct ThreadCache
 {
     KeptList entries;
-    QHash<QString, KeptList::iterator> byKey;
+    QHash<Key, KeptList::iterator> byKey;
 
     void evict()
     {
@@ -125,7 +129,7 @@ PreparedStatement::PreparedStatement(const QSqlDatabase &db, const QString &sql)
     : m_lease(new Lease)
 {
     ThreadCache &cache = threadCache();
-    const QString key = db.connectionName() + QChar(0) + sql;
+    const Key key(db.connectionName(), sql);
     bool nested = false;
     const auto found = cache.byKey.constFind(key);
     if (found != cache.byKey.constEnd()) {
@@ -148,12 +152,13 @@ PreparedStatement::PreparedStatement(const QSqlDatabase &db, const QString &sql)
 
     // Read before the preparation: a change in between makes the next use
     // prepare again, never the other way round.
-    const int version = !nested && selectsVaryingColumns(sql) ? schemaVersion(db, true) : UNGUARDED;
+    const bool varying = selectsVaryingColumns(sql);
+    const int version = !nested && varying ? schemaVersion(db, true) : UNGUARDED;
     QSqlQuery query(db);
     query.setForwardOnly(true);
     if (!query.prepare(sql))
         throw SqlError(query.lastError());
-    if (nested || !hasLiveHandle(query) || (version == UNGUARDED && selectsVaryingColumns(sql))) {
+    if (nested || !hasLiveHandle(query) || (varying && version == UNGUARDED)) {
         m_lease->own = query;
         return;
     }
