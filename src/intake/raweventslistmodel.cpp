@@ -96,7 +96,8 @@ int RawEventsListModel::rowCount(const QModelIndex &parent) const
 {
     if (parent.isValid())
         return 0;
-    return count();
+    QMutexLocker lock(&m_mutex);
+    return m_events.size();
 }
 
 QVariant RawEventsListModel::data(const QModelIndex &index, int role) const
@@ -207,7 +208,7 @@ QHash<int, QByteArray> RawEventsListModel::roleNames() const
 void RawEventsListModel::notifyChangedFrom(int row)
 {
     // The rows after a change show new "Index" numbers.
-    const int last = count() - 1;
+    const int last = rowCount() - 1;
     if (row <= last)
         emit dataChanged(index(row), index(last));
 }
@@ -216,6 +217,7 @@ void RawEventsListModel::notifyChangedFrom(int row)
 
 void RawEventsListModel::insert(int row, const EventPtr &event)
 {
+    dropTaken();
     {
         QMutexLocker lock(&m_mutex);
         beginInsertRows(QModelIndex(), row, row);
@@ -233,6 +235,7 @@ void RawEventsListModel::add(EntityPtr<Event> entity)
 void RawEventsListModel::update(EntityPtr<Event> entity)
 {
     int row = -1;
+    dropTaken();
     {
         QMutexLocker lock(&m_mutex);
         row = indexOf(entity);
@@ -279,6 +282,7 @@ bool RawEventsListModel::copy(const QString &idEvent)
 
 void RawEventsListModel::remove(int row)
 {
+    dropTaken();
     {
         QMutexLocker lock(&m_mutex);
         if (row < 0 || row >= m_events.size())
@@ -303,6 +307,7 @@ void RawEventsListModel::remove(const QString &idEvent)
 
 RawEventsListModel::EventPtr RawEventsListModel::pop()
 {
+    dropTaken();
     QMutexLocker lock(&m_mutex);
     if (m_events.isEmpty())
         return EventPtr();
@@ -324,6 +329,13 @@ bool RawEventsListModel::removeRows(int row, int count, const QModelIndex &paren
         {
             QMutexLocker lock(&m_mutex);
             if (row < 0 || count <= 0)
+                return true;
+            // The view's rows: the taken ones in front are gone already.
+            const int taken = m_taken;
+            dropTaken();
+            count -= std::max(0, taken - row);
+            row = std::max(0, row - taken);
+            if (count <= 0)
                 return true;
             if (row >= m_events.size())
                 return false;
@@ -350,6 +362,7 @@ bool RawEventsListModel::removeRows(int row, int count, const QModelIndex &paren
 
 QVector<RawEventsListModel::EventPtr> RawEventsListModel::takeAll()
 {
+    dropTaken();
     QMutexLocker lock(&m_mutex);
     QVector<EventPtr> removed = m_events;
     for (const QueuedEvent &queued : qAsConst(m_queued))
@@ -381,7 +394,7 @@ bool RawEventsListModel::setData(const QModelIndex &index, const QVariant &value
     try {
         {
             QMutexLocker lock(&m_mutex);
-            const EventPtr event = eventAt(index.row());
+            const EventPtr event = eventAt(rowOfViewRow(index.row()));
             if (!event)
                 return false;
             switch (role) {
@@ -536,9 +549,9 @@ int RawEventsListModel::indexOf(const EventPtr &event) const
         return -1;
     QMutexLocker lock(&m_mutex);
     const QVariant id = event->getidEvent();
-    for (int row = 0; row < m_events.size(); ++row) {
+    for (int row = m_taken; row < m_events.size(); ++row) {
         if (m_events.at(row) && m_events.at(row)->getidEvent() == id)
-            return row;
+            return row - m_taken;
     }
     return -1;
 }
@@ -546,19 +559,25 @@ int RawEventsListModel::indexOf(const EventPtr &event) const
 RawEventsListModel::EventPtr RawEventsListModel::eventAt(int row) const
 {
     QMutexLocker lock(&m_mutex);
-    return row >= 0 && row < m_events.size() ? m_events.at(row) : EventPtr();
+    return row >= 0 && row < count() ? m_events.at(m_taken + row) : EventPtr();
 }
 
 int RawEventsListModel::count() const
 {
     QMutexLocker lock(&m_mutex);
-    return m_events.size();
+    return m_events.size() - m_taken;
+}
+
+int RawEventsListModel::rowOfViewRow(int viewRow) const
+{
+    QMutexLocker lock(&m_mutex);
+    return viewRow >= m_taken ? viewRow - m_taken : -1;
 }
 
 int RawEventsListModel::waitingCount() const
 {
     QMutexLocker lock(&m_mutex);
-    return m_events.size() + m_queued.size();
+    return count() + m_queued.size();
 }
 
 void RawEventsListModel::setReferenceEvent(const EventPtr &event)
@@ -569,6 +588,7 @@ void RawEventsListModel::setReferenceEvent(const EventPtr &event)
 
 void RawEventsListModel::sortByTicks()
 {
+    dropTaken();
     QMutexLocker lock(&m_mutex);
     std::sort(m_events.begin(), m_events.end(), [](const EventPtr &a, const EventPtr &b) {
         const boost::optional<qint64> ta = a ? a->getTicks() : boost::none;
@@ -590,7 +610,7 @@ void RawEventsListModel::insertQueued()
                 if (m_queued.isEmpty())
                     break;
                 const QueuedEvent next = m_queued.takeFirst();
-                insert(next.atFront ? 0 : m_events.size(), next.event);
+                insert(next.atFront ? 0 : count(), next.event);
             }
             emitEventReceived();
         }
@@ -598,6 +618,51 @@ void RawEventsListModel::insertQueued()
         logException(e, "Wenlo::Vek3::UI::RawEventsListModel::insertQueued", __LINE__);
     }
     m_insertingQueued = false;
+}
+
+void RawEventsListModel::dropTaken()
+{
+    if (!onThreadOf(this))
+        return;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_taken == 0)
+            return;
+        beginRemoveRows(QModelIndex(), 0, m_taken - 1);
+        m_events.remove(0, m_taken);
+        m_taken = 0;
+        endRemoveRows();
+    }
+    notifyChangedFrom(0);
+}
+
+bool RawEventsListModel::takeShownFront(const std::function<bool(const EventPtr &)> &hold, EventPtr &taken,
+                                        EventPtr &kept)
+{
+    bool firstTaken = false;
+    {
+        QMutexLocker lock(&m_mutex);
+        // A give-back waiting to be shown goes before every shown row.
+        const bool giveBackQueued = std::any_of(m_queued.cbegin(), m_queued.cend(),
+                                                [](const QueuedEvent &queued) { return queued.atFront; });
+        if (count() == 0 || giveBackQueued)
+            return false;
+        const EventPtr front = m_events.at(m_taken);
+        if (hold && front && hold(front)) {
+            kept = front;
+            return true;
+        }
+        firstTaken = m_taken == 0;
+        ++m_taken;
+        taken = front;
+    }
+    if (firstTaken)
+        QMetaObject::invokeMethod(this, [this] { dropTaken(); }, Qt::QueuedConnection);
+    // As getEvent: an input without ticks is dropped unless the radio test is on.
+    const bool radioTest = applicationPointer && applicationPointer->isInTestRadio();
+    if (taken && !radioTest && !taken->getTicks())
+        taken.reset();
+    return true;
 }
 
 // --- the six buffers
@@ -675,15 +740,18 @@ boost::optional<int> RawEventsListModel::getEventSafeUnless(int n, EventPtr &eve
         return boost::none;
     EventPtr taken;
     EventPtr kept;
-    runOnThreadOf(source, [source, &hold, &taken, &kept] {
-        source->insertQueued();
-        QMutexLocker lock(&source->m_mutex);
-        const EventPtr front = source->eventAt(0);
-        if (hold && front && hold(front))
-            kept = front;
-        else
-            taken = source->getEvent();
-    });
+    // A busy GUI thread holds up no line that takes a shown input.
+    const bool normal = std::find(std::begin(NORMAL_BUFFERS), std::end(NORMAL_BUFFERS), n) != std::end(NORMAL_BUFFERS);
+    if (!(normal && !onThreadOf(source) && source->takeShownFront(hold, taken, kept)))
+        runOnThreadOf(source, [source, &hold, &taken, &kept] {
+            source->insertQueued();
+            QMutexLocker lock(&source->m_mutex);
+            const EventPtr front = source->eventAt(0);
+            if (hold && front && hold(front))
+                kept = front;
+            else
+                taken = source->getEvent();
+        });
     held = kept;
     if (!taken)
         return boost::none;
@@ -793,7 +861,7 @@ void RawEventsListModel::resendAllEventsMessages()
     QMutexLocker lapLock(&lap->m_mutex);
     try {
         for (const RawEventsListModel *source : {start, stop, lap}) {
-            for (int k = 0; k < source->m_events.size(); ++k)
+            for (int k = 0; k < source->count(); ++k)
                 emitEventReceived();
         }
     } catch (const std::exception &e) {
@@ -834,8 +902,8 @@ QSet<QString> RawEventsListModel::waitingEventIds()
         if (!source)
             continue;
         QMutexLocker lock(&source->m_mutex);
-        for (const EventPtr &event : source->m_events) {
-            if (event)
+        for (int row = 0; row < source->count(); ++row) {
+            if (const EventPtr event = source->eventAt(row))
                 ids.insert(event->getidEvent().toString());
         }
         for (const QueuedEvent &queued : source->m_queued) {

@@ -21,7 +21,9 @@
 // take, put or count of its own. The other static ...Safe operations run on
 // the GUI thread, directly there and through a blocking queued call from any
 // other thread, so the GUI thread must never wait for a worker that is inside
-// one of them. The dialog (handleAllLocked) and isBufferedEvent with a
+// one of them. Except a take from buffers 0 to 2 by another thread: the front
+// row is taken under the lock alone and stays on show, no longer counted,
+// until the GUI thread's next turn removes it from the views. The dialog (handleAllLocked) and isBufferedEvent with a
 // question block their thread until the operator answers.
 
 #include "entities/entityptr.h"
@@ -149,7 +151,8 @@ public:
     void remove(int index);
     int indexOf(const EventPtr &event) const;
     EventPtr eventAt(int index) const;
-    // The rows shown; queued events of a buffer are counted by eventCount.
+    // The rows waiting, not taken; queued events of a buffer are counted by
+    // eventCount. A view's row is this row plus the taken rows in front.
     int count() const;
     boost::optional<int> bufferIndex() const { return m_bufferIndex; }
     // The event from which "NetTime" counts (the detached model's).
@@ -171,8 +174,8 @@ public:
     static boost::optional<int> getEventSafe(int n, EventPtr &event);
     // The same, but a front event for which hold answers true stays first in
     // buffer n, unannounced, and becomes held (null otherwise); look and take
-    // are one step on the GUI thread, so the buffer never shows it gone.
-    // hold runs on the GUI thread under the model's lock.
+    // are one step under the model's lock, so the buffer never shows it gone.
+    // hold runs under the model's lock, on the caller's thread.
     static boost::optional<int> getEventSafeUnless(int n, EventPtr &event,
                                                    const std::function<bool(const EventPtr &)> &hold, EventPtr &held);
     // The earliest of the front events of buffers 0 to 2 (no ticks counts as
@@ -228,8 +231,16 @@ private:
     void insertQueued();
     // Removes every event, queued ones too, and returns them.
     QVector<EventPtr> takeAll();
-    // Shown and queued events.
+    // Shown and queued events, not the taken ones.
     int waitingCount() const;
+    // Another thread's take of the front row, for buffers 0 to 2: false when
+    // it must run on the GUI thread (no row to take, or a give-back queued).
+    bool takeShownFront(const std::function<bool(const EventPtr &)> &hold, EventPtr &taken, EventPtr &kept);
+    // GUI thread: the taken rows leave the views.
+    void dropTaken();
+    // The row of a view's row, or -1 for a taken one.
+    int rowOfViewRow(int viewRow) const;
+    void putLockedEventAt(int row);
     QVariant netTime(const EventPtr &event) const;
     void notifyChangedFrom(int row);
 
@@ -241,6 +252,9 @@ private:
 
     mutable QRecursiveMutex m_mutex;
     QVector<EventPtr> m_events;
+    // Rows at the front of m_events that another thread took and the views
+    // still show; guarded by m_mutex.
+    int m_taken = 0;
     // Handed over by other threads, not shown yet; guarded by m_mutex.
     QVector<QueuedEvent> m_queued;
     boost::optional<int> m_bufferIndex;

@@ -95,7 +95,7 @@ void RawEventsListModel::handleLockedEvents(QMap<int, bool> lineStatus, RawEvent
     try {
         QMutexLocker lock(&m_mutex);
         for (int row = 0; row < count(); ++row) {
-            const EventPtr event = m_events.at(row);
+            const EventPtr event = eventAt(row);
             if (event && isOnMarkedLine(lineStatus, event->getLogicalChannel()))
                 destModel.add(event);
         }
@@ -109,17 +109,22 @@ void RawEventsListModel::putLockedEventByIdEvent(const QString &idEvent)
     QMutexLocker lock(&m_mutex);
     const int row = indexOf(EventPtr::create(QVariant(idEvent)));
     if (row >= 0)
-        putLockedEvent(row);
+        putLockedEventAt(row);
 }
 
 void RawEventsListModel::putLockedEvent(int index)
 {
+    putLockedEventAt(rowOfViewRow(index));
+}
+
+void RawEventsListModel::putLockedEventAt(int row)
+{
     try {
         QMutexLocker lock(&m_mutex);
-        EventPtr event = eventAt(index);
+        EventPtr event = eventAt(row);
         if (!event)
             return;
-        remove(index);
+        remove(row);
         const boost::optional<int> target = normalBufferOf(event->getFlag());
         if (!target)
             return;
@@ -188,7 +193,8 @@ void RawEventsListModel::countEventsOfLines(int n, const QMap<int, bool> &lineSt
     if (!source)
         return;
     QMutexLocker lock(&source->m_mutex);
-    for (const EventPtr &event : source->m_events) {
+    for (int row = 0; row < source->count(); ++row) {
+        const EventPtr event = source->eventAt(row);
         if (event && isOnMarkedLine(lineStatus, event->getLogicalChannel()))
             ++count;
     }

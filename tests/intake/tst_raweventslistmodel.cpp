@@ -78,6 +78,7 @@ private slots:
     void softwareEventJoinsTheOpenRaceWithAJournalRow();
     void putsFromOtherThreadsNeverWaitForTheGuiThread();
     void aTakeFromAnEmptyBufferNeverWaitsForTheGuiThread();
+    void aShownEventIsTakenWithoutTheGuiThreadAndLeavesTheViewsOnItsNextTurn();
 
 private:
     RawEventsListModel &buffer(int n) { return *m_fixture->app().getRawEventsModel(n); }
@@ -480,6 +481,61 @@ void TestRawEventsListModel::aTakeFromAnEmptyBufferNeverWaitsForTheGuiThread()
     QVERIFY(QTest::qWaitFor([&] { return worker->isFinished(); }, 10000));
     QCOMPARE(taken, boost::optional<int>(Vek3Enum::QSTART));
     QCOMPARE(event->getidEvent().toString(), QStringLiteral("a"));
+}
+
+// In a burst the finish line takes an input at every pass: it must not queue
+// behind a busy GUI thread for it, and the views must stay consistent.
+void TestRawEventsListModel::aShownEventIsTakenWithoutTheGuiThreadAndLeavesTheViewsOnItsNextTurn()
+{
+    RawEventsListModel &stop = buffer(RawEventsListModel::STOP_BUFFER);
+    QAbstractItemModelTester tester(&stop, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    for (const char *id : {"a", "b", "c"}) {
+        EventPtr event = makeEvent(QLatin1String(id), 100, Vek3Enum::QSTOP);
+        RawEventsListModel::putEventSafe(RawEventsListModel::STOP_BUFFER, event);
+    }
+    QCOMPARE(stop.rowCount(), 3);
+
+    boost::optional<int> taken;
+    EventPtr event;
+    const auto take = [&] { taken = RawEventsListModel::getEventSafe(RawEventsListModel::STOP_BUFFER, event); };
+    std::unique_ptr<QThread> worker(QThread::create(take));
+    // This thread handles no event meanwhile.
+    worker->start();
+    const bool returned = worker->wait(10000);
+    if (!returned)
+        QVERIFY(QTest::qWaitFor([&] { return worker->isFinished(); }, 10000));
+    QVERIFY2(returned, "a take of a shown event waited for the GUI thread");
+    QCOMPARE(taken, boost::optional<int>(Vek3Enum::QSTOP));
+    QCOMPARE(event->getidEvent().toString(), QStringLiteral("a"));
+
+    // Gone from the buffer at once, still shown until this thread's next turn.
+    QCOMPARE(idsOfRows(stop), (QStringList{QStringLiteral("b"), QStringLiteral("c")}));
+    QCOMPARE(RawEventsListModel::eventCount(RawEventsListModel::STOP_BUFFER), 2);
+    QCOMPARE(RawEventsListModel::waitingEventIds(), (QSet<QString>{QStringLiteral("b"), QStringLiteral("c")}));
+    QCOMPARE(stop.rowCount(), 3);
+    QCOMPARE(stop.data(stop.index(0), RawEventsListModel::IdEventRole).toString(), QStringLiteral("a"));
+    // A view's row is the row it shows: the taken one is not edited.
+    QVERIFY(!stop.setData(stop.index(0), 7, RawEventsListModel::BibNumberRole));
+    QVERIFY(stop.setData(stop.index(1), 7, RawEventsListModel::BibNumberRole));
+    QCOMPARE(stop.eventAt(0)->getBibNumber(), 7);
+
+    QCoreApplication::processEvents();
+    QCOMPARE(stop.rowCount(), 2);
+    QCOMPARE(stop.data(stop.index(0), RawEventsListModel::IdEventRole).toString(), QStringLiteral("b"));
+    QCOMPARE(stop.data(stop.index(0), RawEventsListModel::IndexRole).toInt(), 1);
+
+    // An input given back by a worker goes before the shown ones.
+    worker.reset(QThread::create([&] {
+        RawEventsListModel::pushEventSafe(RawEventsListModel::STOP_BUFFER, event);
+        event.reset();
+        take();
+    }));
+    worker->start();
+    QVERIFY(QTest::qWaitFor([&] { return worker->isFinished(); }, 10000));
+    QCOMPARE(event->getidEvent().toString(), QStringLiteral("a"));
+    QCoreApplication::processEvents();
+    QCOMPARE(idsOfRows(stop), (QStringList{QStringLiteral("b"), QStringLiteral("c")}));
+    QCOMPARE(stop.rowCount(), 2);
 }
 
 namespace {
