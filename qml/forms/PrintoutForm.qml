@@ -13,8 +13,9 @@ import "../styles"
 // Other carriage returns and line feeds of a piece are not shown. The rows
 // are items of a list model shown by a list view, so a printed row costs the
 // same however long the roll is. The view follows the end of the roll unless
-// the operator has scrolled away from it; only the newest maxRows rows (and
-// up to a quarter more) are kept.
+// the operator has scrolled away from it; a hidden roll is laid out at the
+// end only once it shows. Only the newest maxRows rows (and up to a quarter
+// more) are kept.
 //
 // Keys: Up, Down, Page Up, Page Down, Home and End scroll; Ctrl+C copies the
 // whole roll; Esc backs out (closeRequested).
@@ -37,6 +38,11 @@ FocusScope {
     signal closeRequested
 
     implicitWidth: paperMetrics.advanceWidth("M") * rowLength + 3 * Style.margin + scrollBar.width
+
+    onVisibleChanged: {
+        if (visible && followEnd)
+            scrollToEnd()
+    }
 
     function addText(text, largeLF) {
         var piece = text.replace("\n", "")
@@ -98,7 +104,9 @@ FocusScope {
         if (added.length > 0)
             paperRows.append(added)
         keepNewestRows()
-        if (followEnd && !scrollBar.pressed && !roll.dragging)
+        // Scrolling lays the list out at once: a busy timing road pays for
+        // that only while the roll is seen.
+        if (followEnd && visible && !scrollBar.pressed && !roll.dragging)
             scrollToEnd()
     }
 
@@ -281,7 +289,7 @@ FocusScope {
 
         // The list moves its content while it is first laid out.
         onContentYChanged: {
-            if (!printoutForm.scrollingToEnd && roll.height > 0 && roll.contentHeight > 0)
+            if (!printoutForm.scrollingToEnd && printoutForm.visible && roll.height > 0 && roll.contentHeight > 0)
                 printoutForm.followEnd = printoutForm.isAtEnd()
         }
         onHeightChanged: {

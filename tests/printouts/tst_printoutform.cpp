@@ -102,6 +102,7 @@ private slots:
     void turnsPiecesIntoRows();
     void piecesOfAWorkerArriveInOrder();
     void followsTheEndUnlessScrolledAway();
+    void aHiddenRollShowsItsEndOnceShown();
     void keepsTheNewestRows();
     void copiesTheRoll();
 };
@@ -210,6 +211,32 @@ void TestPrintoutForm::followsTheEndUnlessScrolledAway()
     QTRY_VERIFY(view.settled());
     QTRY_COMPARE(view.contentY(), view.endY());
     QVERIFY(view.text().endsWith(numberedRows(170, 180)));
+}
+
+void TestPrintoutForm::aHiddenRollShowsItsEndOnceShown()
+{
+    FormView view;
+    QVERIFY(view.form());
+    view.form()->setProperty("maxRows", 40);
+    printNumberedRows(view.printer, 0, 10);
+    QTRY_VERIFY(view.settled());
+
+    // Hidden, it keeps every row (the oldest going past the limit) and
+    // still follows the end.
+    view.form()->setVisible(false);
+    printNumberedRows(view.printer, 10, 120);
+    QTRY_VERIFY(view.settled());
+    QVERIFY(view.text().endsWith(numberedRows(110, 120)));
+    QVERIFY(view.form()->property("followEnd").toBool());
+
+    view.form()->setVisible(true);
+    const auto atEnd = [&view] {
+        QVariant answer;
+        QMetaObject::invokeMethod(view.form(), "isAtEnd", Q_RETURN_ARG(QVariant, answer));
+        return answer.toBool();
+    };
+    QTRY_VERIFY(view.contentY() > 0);
+    QTRY_VERIFY(atEnd());
 }
 
 void TestPrintoutForm::keepsTheNewestRows()
