@@ -342,13 +342,18 @@ KeyControl::WakeUp KeyControl::takeWakeUp()
 
 // --- the worker's side of an entry
 
-bool KeyControl::beginEntry(QObject *item, Qt::Key *key, bool *altPressed, TimerSoftware *timer, int mode)
+bool KeyControl::beginEntry(QObject *item, Qt::Key *key, bool *altPressed, TimerSoftware *timer, int mode,
+                            bool shows)
 {
     // Before the timer is armed and the field bound: a time-out or a quit
     // that comes before the field shows belongs to this entry.
     clearWakeUps();
-    if (item)
+    if (item && shows) {
         bindItem(item);
+    } else if (item) {
+        std::lock_guard<std::mutex> lock(m_stateMutex);
+        m_item = item;
+    }
     setOutParameters(key, altPressed, timer);
     const bool keepKeys = mode & MODE_KEEP_KEYS;
     if (!keepKeys)
@@ -367,12 +372,17 @@ void KeyControl::setOutParameters(Qt::Key *key, bool *altPressed, TimerSoftware 
     m_timer = timer;
 }
 
+bool KeyControl::endsUnshown(const boost::optional<quint32> &timeOut, bool presetCounts)
+{
+    return timeOut && *timeOut == 0 && presetCounts;
+}
+
 bool KeyControl::endsAtOnce(const boost::optional<quint32> &timeOut, bool presetCounts, Qt::Key timeOutKey,
                             TimerSoftware *timer)
 {
     if (!timeOut)
         return false;
-    if (*timeOut == 0 && presetCounts) {
+    if (endsUnshown(timeOut, presetCounts)) {
         if (m_key)
             *m_key = timeOutKey;
         // Nothing was shown: the binding stays, the timer stays the caller's.
@@ -506,11 +516,11 @@ boost::optional<quint32> KeyControl::getInt(QObject *item, bool isFocused, bool 
                                             Qt::Key timeOutKey, TimerSoftware *timer, bool bdispEnds,
                                             KeyMask endMask, bool zeroPresetCounts, KeyMask ignoreMask)
 {
-    const bool keepKeys = beginEntry(item, key, altPressed, timer, mode);
+    const bool presetCounts = preset && (zeroPresetCounts || *preset != 0);
+    const bool keepKeys = beginEntry(item, key, altPressed, timer, mode, !endsUnshown(timeOut, presetCounts));
     boost::optional<quint32> result = preset;
     if (!result && minimum)
         result = 0u;
-    const bool presetCounts = preset && (zeroPresetCounts || *preset != 0);
     if (endsAtOnce(timeOut, presetCounts, timeOutKey, timer))
         return result;
 

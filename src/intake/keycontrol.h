@@ -145,8 +145,14 @@ private:
     // Worker side of an entry.
     // Empties the wake-ups, binds item (when given), takes the out-parameters
     // and the timer and, unless mode keeps them, clears the buffered keys;
-    // whether it keeps them.
-    bool beginEntry(QObject *item, Qt::Key *key, bool *altPressed, TimerSoftware *timer, int mode);
+    // whether it keeps them. An entry that shows nothing (shows false) holds
+    // its field without linking it: nothing goes to the field or comes from
+    // it before the next entry binds it again, so no worker waits for the
+    // field's thread for it.
+    bool beginEntry(QObject *item, Qt::Key *key, bool *altPressed, TimerSoftware *timer, int mode,
+                    bool shows = true);
+    // A zero time-out with a preset that counts ends the entry before it shows.
+    static bool endsUnshown(const boost::optional<quint32> &timeOut, bool presetCounts);
     void setOutParameters(Qt::Key *key, bool *altPressed, TimerSoftware *timer);
     // A zero time-out with a preset that counts ends the entry before it
     // shows (true); any other time-out arms the timer.
