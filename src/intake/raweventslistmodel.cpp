@@ -624,15 +624,19 @@ void RawEventsListModel::dropTaken()
 {
     if (!onThreadOf(this))
         return;
-    {
-        QMutexLocker lock(&m_mutex);
-        if (m_taken == 0)
-            return;
-        beginRemoveRows(QModelIndex(), 0, m_taken - 1);
-        m_events.remove(0, m_taken);
-        m_taken = 0;
-        endRemoveRows();
-    }
+    QMutexLocker lock(&m_mutex);
+    const int dropped = m_taken;
+    if (dropped == 0)
+        return;
+    // The views are told without the lock: a line may take the next row
+    // meanwhile, and it stays counted as taken.
+    lock.unlock();
+    beginRemoveRows(QModelIndex(), 0, dropped - 1);
+    lock.relock();
+    m_events.remove(0, dropped);
+    m_taken -= dropped;
+    lock.unlock();
+    endRemoveRows();
     notifyChangedFrom(0);
 }
 
