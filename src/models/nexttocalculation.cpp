@@ -267,6 +267,17 @@ NextTosListModelEx::NextToPtr NextTosListModelEx::getNextTo(const boost::optiona
             if (m_stopRequested)
                 return NextToPtr();
         }
+        // The rows of the published cycles are the model thread's own to
+        // apply: there they are in before it answers.
+        while (isModelThread() && !m_stopRequested && m_appliesDone < m_appliesPosted) {
+            calc.unlock();
+            Utils::processEvents(0);
+            calc.relock();
+            if (m_appliesDone < m_appliesPosted)
+                m_applied.wait(&m_calcMutex, GUI_WAIT_MS);
+        }
+        if (m_stopRequested)
+            return NextToPtr();
         QMutexLocker model(&mutex());
         return service().getNextTo(m_idRace, logicalChannel, lapsOnly, bibNumber, next);
     } catch (const std::exception &e) {
@@ -284,6 +295,35 @@ template <class Work> void NextTosListModelEx::onGuiThread(Work &&work)
         work();
     else
         QMetaObject::invokeMethod(this, std::forward<Work>(work), Qt::BlockingQueuedConnection);
+}
+
+void NextTosListModelEx::applyOnGuiThread(std::function<void()> work)
+{
+    if (isModelThread()) {
+        work();
+        return;
+    }
+    {
+        QMutexLocker calc(&m_calcMutex);
+        ++m_appliesPosted;
+    }
+    QMetaObject::invokeMethod(
+        this,
+        [this, work = std::move(work)] {
+            work();
+            QMutexLocker calc(&m_calcMutex);
+            ++m_appliesDone;
+            m_applied.wakeAll();
+        },
+        Qt::QueuedConnection);
+}
+
+bool NextTosListModelEx::waitForRows()
+{
+    QMutexLocker calc(&m_calcMutex);
+    while (!m_stopRequested && m_appliesDone < m_appliesPosted)
+        m_applied.wait(&m_calcMutex, CLOSE_WAIT_MS);
+    return !m_stopRequested;
 }
 
 bool NextTosListModelEx::mustAbortLocked() const
@@ -328,6 +368,9 @@ void NextTosListModelEx::runCycle()
             return;
         scope = std::exchange(m_pending, Scope());
     }
+    // The cycle compares with the rows: the earlier cycles' rows come first.
+    if (!waitForRows())
+        return;
     try {
         NextToList fresh;
         Lines lines;
@@ -617,10 +660,11 @@ bool NextTosListModelEx::merge(const NextToList &fresh, const Scope &scope)
     } else {
         // The race file is written here, in one transaction, and the model's
         // thread only moves the rows: a finish among thousands should not
-        // keep the GUI thread in the file.
+        // keep the GUI thread in the file. A waiting getNextTo reads the file,
+        // so the cycle is published without waiting for a busy GUI thread.
         NextToList stored;
         const bool written = writeChanges(passed, replaced, stored);
-        onGuiThread([&] {
+        applyOnGuiThread([this, written, passed, replaced, stored] {
             if (!written) {
                 updateListInternal();
                 return;
@@ -660,13 +704,26 @@ void NextTosListModelEx::publish(quint64 cycle)
         std::swap(stopEntryChanged, m_stopEntryChanged);
     }
     // Emitted without the calc lock, so that a receiver may ask for a new
-    // computation; a waiting getNextTo answers after the signals.
-    if (entryChanged)
-        emit isNextToCompletedChanged();
-    if (lapEntryChanged)
-        emit isNextToLapChanged();
-    if (stopEntryChanged)
-        emit isNextToStopChanged();
+    // computation. Rows still on their way to the model's thread come first:
+    // the signals follow them there, and a waiting getNextTo, which reads the
+    // race file, need not wait for them.
+    const auto announce = [this, entryChanged, lapEntryChanged, stopEntryChanged] {
+        if (entryChanged)
+            emit isNextToCompletedChanged();
+        if (lapEntryChanged)
+            emit isNextToLapChanged();
+        if (stopEntryChanged)
+            emit isNextToStopChanged();
+    };
+    bool rowsOnTheirWay = false;
+    {
+        QMutexLocker calc(&m_calcMutex);
+        rowsOnTheirWay = m_appliesDone < m_appliesPosted;
+    }
+    if (rowsOnTheirWay && (entryChanged || lapEntryChanged || stopEntryChanged))
+        QMetaObject::invokeMethod(this, announce, Qt::QueuedConnection);
+    else
+        announce();
     QMutexLocker calc(&m_calcMutex);
     m_lastPublishedCycle = cycle;
     ++m_publishedCount;

@@ -40,6 +40,7 @@
 
 #include <boost/optional.hpp>
 
+#include <functional>
 #include <set>
 
 namespace Wenlo {
@@ -186,6 +187,11 @@ private:
     NextToPtr newEntry(qint64 bibNumber, qint64 run, qint64 logicalChannel) const;
     // Runs work on the model's thread and waits for it.
     template <class Work> void onGuiThread(Work &&work);
+    // Runs work on the model's thread without waiting: the rows of a cycle
+    // whose changes the race file holds already. waitForRows waits until
+    // every such work ran (false when the worker stops first).
+    void applyOnGuiThread(std::function<void()> work);
+    bool waitForRows();
 
     // The open race's key, read by every thread.
     const QVariant m_idRace;
@@ -204,6 +210,10 @@ private:
     quint64 m_cyclesStarted = 0;
     quint64 m_lastPublishedCycle = 0;
     quint64 m_publishedCount = 0;
+    // Row updates handed to the model's thread, and those that ran.
+    quint64 m_appliesPosted = 0;
+    quint64 m_appliesDone = 0;
+    QWaitCondition m_applied;
     // For each waiting getNextTo, the first cycle whose publication answers it.
     std::multiset<quint64> m_waitTargets;
     Scope m_pending;

@@ -91,6 +91,7 @@ private slots:
     void positionedAddShiftsTableAndList();
     void burstDuringACycleRunsExactlyOneMore();
     void getNextToAnswersDuringABurst();
+    void aWorkersGetNextToNeverWaitsForTheGuiThread();
     void changesInsideATransactionAreComputedAfterItsCommit();
     void closeThreadMidCycle();
     void queries();
@@ -475,6 +476,31 @@ void TestNextToModel::getNextToAnswersDuringABurst()
     QCOMPARE(answer->getBibNumber(), 1LL);
 }
 
+// The finish line asks for the next athlete after every finish: the answer
+// is in the race file once the cycle wrote it, whatever the GUI thread does.
+void TestNextToModel::aWorkersGetNextToNeverWaitsForTheGuiThread()
+{
+    open(QStringLiteral("SI_AS"));
+    addEvent(7, 0, 1000, START_BIT_FLAG);
+    settle();
+    addEvent(8, 0, 1500, START_BIT_FLAG);
+    NextToPtr answer;
+    std::unique_ptr<QThread> worker(QThread::create([&] { answer = model().getNextTo(STOP, false, 7, true); }));
+    // This thread handles no event meanwhile.
+    worker->start();
+    const bool returned = worker->wait(10000);
+    if (!returned)
+        QVERIFY(QTest::qWaitFor([&] { return worker->isFinished(); }, 10000));
+    QVERIFY2(returned, "getNextTo on a worker waited for the GUI thread");
+    QVERIFY(answer);
+    QCOMPARE(answer->getBibNumber(), 8LL);
+
+    // The rows follow on this thread's next turn, and the model's thread
+    // answers only once they are in.
+    settle();
+    QCOMPARE(listed(), stored());
+}
+
 void TestNextToModel::changesInsideATransactionAreComputedAfterItsCommit()
 {
     open(QStringLiteral("SI_AS"));
@@ -501,12 +527,19 @@ void TestNextToModel::closeThreadMidCycle()
     for (qint64 bib = 1; bib <= 30; ++bib)
         addEvent(bib, 0, 1000 * bib, START_BIT_FLAG);
     settle();
+    QDeadlineTimer deadline(10000);
+    // The cycle of a new start is published without this thread; its rows
+    // wait for this thread's next turn, and the next cycle waits for them.
+    const quint64 before = model().publishedCycles();
+    addEvent(31, 0, 31000, START_BIT_FLAG);
+    while (model().publishedCycles() == before && !deadline.hasExpired())
+        QThread::yieldCurrentThread();
     const quint64 started = model().startedCycles();
     const quint64 published = model().publishedCycles();
-    addEvent(31, 0, 31000, START_BIT_FLAG);
-    QDeadlineTimer deadline(10000);
+    addEvent(32, 0, 32000, START_BIT_FLAG);
     while (model().startedCycles() == started && !deadline.hasExpired())
         QThread::yieldCurrentThread();
+    QVERIFY(!deadline.hasExpired());
     model().closeThread();
     QCOMPARE(model().publishedCycles(), published);
     QElapsedTimer clock;
