@@ -217,9 +217,9 @@ void RawEventsListModel::notifyChangedFrom(int row)
 
 void RawEventsListModel::insert(int row, const EventPtr &event)
 {
-    dropTaken();
     {
         QMutexLocker lock(&m_mutex);
+        dropTaken();
         beginInsertRows(QModelIndex(), row, row);
         m_events.insert(row, event);
         endInsertRows();
@@ -235,9 +235,9 @@ void RawEventsListModel::add(EntityPtr<Event> entity)
 void RawEventsListModel::update(EntityPtr<Event> entity)
 {
     int row = -1;
-    dropTaken();
     {
         QMutexLocker lock(&m_mutex);
+        dropTaken();
         row = indexOf(entity);
         if (row < 0) {
             add(entity);
@@ -282,9 +282,9 @@ bool RawEventsListModel::copy(const QString &idEvent)
 
 void RawEventsListModel::remove(int row)
 {
-    dropTaken();
     {
         QMutexLocker lock(&m_mutex);
+        dropTaken();
         if (row < 0 || row >= m_events.size())
             return;
         beginRemoveRows(QModelIndex(), row, row);
@@ -307,8 +307,8 @@ void RawEventsListModel::remove(const QString &idEvent)
 
 RawEventsListModel::EventPtr RawEventsListModel::pop()
 {
-    dropTaken();
     QMutexLocker lock(&m_mutex);
+    dropTaken();
     if (m_events.isEmpty())
         return EventPtr();
     EventPtr front = m_events.first();
@@ -362,8 +362,8 @@ bool RawEventsListModel::removeRows(int row, int count, const QModelIndex &paren
 
 QVector<RawEventsListModel::EventPtr> RawEventsListModel::takeAll()
 {
-    dropTaken();
     QMutexLocker lock(&m_mutex);
+    dropTaken();
     QVector<EventPtr> removed = m_events;
     for (const QueuedEvent &queued : qAsConst(m_queued))
         removed.append(queued.event);
@@ -588,8 +588,8 @@ void RawEventsListModel::setReferenceEvent(const EventPtr &event)
 
 void RawEventsListModel::sortByTicks()
 {
-    dropTaken();
     QMutexLocker lock(&m_mutex);
+    dropTaken();
     std::sort(m_events.begin(), m_events.end(), [](const EventPtr &a, const EventPtr &b) {
         const boost::optional<qint64> ta = a ? a->getTicks() : boost::none;
         const boost::optional<qint64> tb = b ? b->getTicks() : boost::none;

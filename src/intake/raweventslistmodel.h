@@ -236,7 +236,8 @@ private:
     // Another thread's take of the front row, for buffers 0 to 2: false when
     // it must run on the GUI thread (no row to take, or a give-back queued).
     bool takeShownFront(const std::function<bool(const EventPtr &)> &hold, EventPtr &taken, EventPtr &kept);
-    // GUI thread: the taken rows leave the views.
+    // GUI thread: the taken rows leave the views. A change of the rows calls
+    // it first, under the lock, so that its rows are the views' rows.
     void dropTaken();
     // The row of a view's row, or -1 for a taken one.
     int rowOfViewRow(int viewRow) const;

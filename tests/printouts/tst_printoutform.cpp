@@ -221,7 +221,7 @@ void TestPrintoutForm::aHiddenRollShowsItsEndOnceShown()
     printNumberedRows(view.printer, 0, 10);
     QTRY_VERIFY(view.settled());
 
-    // Hidden, it keeps every row (the oldest going past the limit) and
+    // Hidden, it goes on taking rows (the oldest leave past the limit) and
     // still follows the end.
     view.form()->setVisible(false);
     printNumberedRows(view.printer, 10, 120);
