@@ -63,6 +63,13 @@ bool isStrictlyEarlier(const boost::optional<qint64> &a, const boost::optional<q
     return b && *a < *b;
 }
 
+// A taken input without ticks is dropped (null) unless the radio test is on.
+RawEventsListModel::EventPtr unlessWithoutTicks(const RawEventsListModel::EventPtr &event)
+{
+    const bool radioTest = applicationPointer && applicationPointer->isInTestRadio();
+    return event && !radioTest && !event->getTicks() ? RawEventsListModel::EventPtr() : event;
+}
+
 void logException(const std::exception &e, const char *function, unsigned line)
 {
     Exceptions::inlineExceptionHandler(e.what(), function, __FILE__, line);
@@ -483,12 +490,7 @@ RawEventsListModel::EventPtr RawEventsListModel::getEvent()
     QMutexLocker lock(&m_mutex);
     EventPtr event;
     try {
-        event = pop();
-        if (!event)
-            return event;
-        const bool radioTest = applicationPointer && applicationPointer->isInTestRadio();
-        if (!radioTest && !event->getTicks())
-            return EventPtr();
+        event = unlessWithoutTicks(pop());
     } catch (const std::exception &e) {
         logException(e, "Wenlo::Vek3::UI::RawEventsListModel::getEvent", __LINE__);
     }
@@ -640,9 +642,10 @@ void RawEventsListModel::dropTaken()
     notifyChangedFrom(0);
 }
 
-bool RawEventsListModel::takeShownFront(const std::function<bool(const EventPtr &)> &hold, EventPtr &taken,
-                                        EventPtr &kept)
+bool RawEventsListModel::takeFront(const std::function<bool(const EventPtr &)> &hold, EventPtr &taken,
+                                   EventPtr &kept)
 {
+    const bool here = onThreadOf(this);
     bool firstTaken = false;
     {
         QMutexLocker lock(&m_mutex);
@@ -660,12 +663,11 @@ bool RawEventsListModel::takeShownFront(const std::function<bool(const EventPtr 
         ++m_taken;
         taken = front;
     }
-    if (firstTaken)
+    if (here)
+        dropTaken();
+    else if (firstTaken)
         QMetaObject::invokeMethod(this, [this] { dropTaken(); }, Qt::QueuedConnection);
-    // As getEvent: an input without ticks is dropped unless the radio test is on.
-    const bool radioTest = applicationPointer && applicationPointer->isInTestRadio();
-    if (taken && !radioTest && !taken->getTicks())
-        taken.reset();
+    taken = unlessWithoutTicks(taken);
     return true;
 }
 
@@ -745,17 +747,13 @@ boost::optional<int> RawEventsListModel::getEventSafeUnless(int n, EventPtr &eve
     EventPtr taken;
     EventPtr kept;
     // A busy GUI thread holds up no line that takes a shown input.
-    const bool normal = std::find(std::begin(NORMAL_BUFFERS), std::end(NORMAL_BUFFERS), n) != std::end(NORMAL_BUFFERS);
-    if (!(normal && !onThreadOf(source) && source->takeShownFront(hold, taken, kept)))
+    const bool takenHere = !onThreadOf(source) && source->takeFront(hold, taken, kept);
+    if (!takenHere) {
         runOnThreadOf(source, [source, &hold, &taken, &kept] {
             source->insertQueued();
-            QMutexLocker lock(&source->m_mutex);
-            const EventPtr front = source->eventAt(0);
-            if (hold && front && hold(front))
-                kept = front;
-            else
-                taken = source->getEvent();
+            source->takeFront(hold, taken, kept);
         });
+    }
     held = kept;
     if (!taken)
         return boost::none;

@@ -21,10 +21,11 @@
 // take, put or count of its own. The other static ...Safe operations run on
 // the GUI thread, directly there and through a blocking queued call from any
 // other thread, so the GUI thread must never wait for a worker that is inside
-// one of them. Except a take from buffers 0 to 2 by another thread: the front
+// one of them. Except a take of a shown event by another thread: the front
 // row is taken under the lock alone and stays on show, no longer counted,
-// until the GUI thread's next turn removes it from the views. The dialog (handleAllLocked) and isBufferedEvent with a
-// question block their thread until the operator answers.
+// until the GUI thread's next turn removes it from the views. The dialog
+// (handleAllLocked) and isBufferedEvent with a question block their thread
+// until the operator answers.
 
 #include "entities/entityptr.h"
 #include "entities/event.h"
@@ -233,9 +234,11 @@ private:
     QVector<EventPtr> takeAll();
     // Shown and queued events, not the taken ones.
     int waitingCount() const;
-    // Another thread's take of the front row, for buffers 0 to 2: false when
-    // it must run on the GUI thread (no row to take, or a give-back queued).
-    bool takeShownFront(const std::function<bool(const EventPtr &)> &hold, EventPtr &taken, EventPtr &kept);
+    // The take of getEventSafeUnless: the front row, unless hold keeps it,
+    // is counted as taken; on the model's thread it leaves the views at once,
+    // from another thread on the model thread's next turn. False when there
+    // is no shown row, or a give-back queued for the front must come first.
+    bool takeFront(const std::function<bool(const EventPtr &)> &hold, EventPtr &taken, EventPtr &kept);
     // GUI thread: the taken rows leave the views. A change of the rows calls
     // it first, under the lock, so that its rows are the views' rows.
     void dropTaken();

@@ -473,7 +473,7 @@ void TestRawEventsListModel::aTakeFromAnEmptyBufferNeverWaitsForTheGuiThread()
     QVERIFY(!taken);
     QVERIFY(!event);
 
-    // A buffered event is still taken, through the GUI thread.
+    // A buffered event is still taken.
     EventPtr queued = makeEvent(QStringLiteral("a"), 100, Vek3Enum::QSTART);
     RawEventsListModel::putEventSafe(0, queued);
     worker.reset(QThread::create([&] { taken = RawEventsListModel::getEventSafe(0, event); }));
