@@ -276,24 +276,63 @@ void EventsListModelEx::prepareUpdate(const EventPtr &entity)
         entity->setLastModifiedDate(DateTime::getDateTime());
 }
 
-void EventsListModelEx::appendStored(const EventPtr &stored, int row)
+void EventsListModelEx::publishAppended(const EventPtr &stored, int row, qint64 flags)
 {
     {
         QMutexLocker locker(&mutex());
-        beginInsertRows(QModelIndex(), row, row);
-        rows().append(stored);
         m_slots.put(row, stored);
-        endInsertRows();
     }
-    if (m_appendObserver)
-        m_appendObserver(row);
-    emit dataChanged(index(row), index(row));
+    raiseMaxLap(*stored);
+    {
+        // Before the row can reach the list: an observer tells an append
+        // from an edit by the row's first dataChanged.
+        QMutexLocker observers(&m_observersMutex);
+        for (const auto &observer : m_appendObservers)
+            observer.second(row, stored);
+    }
+    QMutexLocker pending(&m_pendingMutex);
+    m_pendingRows.push_back(PendingRow{row, stored, flags});
 }
 
-void EventsListModelEx::setAppendObserver(std::function<void(int row)> observer)
+void EventsListModelEx::applyPendingRows()
 {
-    QMutexLocker storing(&storeMutex);
-    m_appendObserver = std::move(observer);
+    // One row at a time: a view's handler may apply the next ones itself.
+    for (;;) {
+        PendingRow next;
+        {
+            QMutexLocker pending(&m_pendingMutex);
+            if (m_pendingRows.empty())
+                return;
+            next = m_pendingRows.front();
+            m_pendingRows.pop_front();
+        }
+        bool inserted = false;
+        {
+            QMutexLocker locker(&mutex());
+            if (next.row == rows().size()) {
+                beginInsertRows(QModelIndex(), next.row, next.row);
+                rows().append(next.stored);
+                endInsertRows();
+                inserted = true;
+            } else if (next.row > rows().size()) {
+                qCWarning(lcApp).noquote() << "EventsModel: row" << next.row << "cannot follow row"
+                                           << rows().size() - 1;
+            }
+        }
+        if (inserted)
+            emit dataChanged(index(next.row), index(next.row));
+        announceWrite(next.stored, next.flags);
+    }
+}
+
+void EventsListModelEx::setAppendObserver(const void *owner, AppendObserver observer)
+{
+    QMutexLocker observers(&m_observersMutex);
+    m_appendObservers.erase(std::remove_if(m_appendObservers.begin(), m_appendObservers.end(),
+                                           [owner](const auto &entry) { return entry.first == owner; }),
+                            m_appendObservers.end());
+    if (observer)
+        m_appendObservers.emplace_back(owner, std::move(observer));
 }
 
 int EventsListModelEx::rowOfEvent(const Entities::Event &event) const
@@ -337,10 +376,46 @@ EventsListModelEx::EventPtr EventsListModelEx::addEntity(const EventPtr &entity)
     const EventPtr stored = service().add(entity);
     if (!stored)
         return stored;
-    appendStored(stored, row);
-    raiseMaxLap(*stored);
+    publishAppended(stored, row, flags);
     storing.unlock();
-    announceWrite(stored, flags);
+    applyPendingRows();
+    return stored;
+}
+
+EventsListModelEx::EventPtr EventsListModelEx::addOnCallersThread(const EventPtr &entity)
+{
+    // Inside a transaction of its own the event would be seen before it
+    // is committed.
+    if (!entity || isModelThread() || Orm::Session::isOpenOnThisThread())
+        return addSafe(entity);
+    EventPtr stored;
+    {
+        // The race file first, then the store mutex only when it is free:
+        // the model thread holds that mutex while it waits for the file.
+        Dal_QxORM::DbSession session;
+        if (!storeMutex.tryLock()) {
+            session.rollback();
+            return addSafe(entity);
+        }
+        try {
+            const int row = prepareAdd(entity);
+            const qint64 flags = entity->getFlag();
+            stored = service().add(entity);
+            if (stored) {
+                session.commit();
+                publishAppended(stored, row, flags);
+            } else {
+                session.rollback();
+            }
+        } catch (...) {
+            storeMutex.unlock();
+            throw;
+        }
+        storeMutex.unlock();
+    }
+    if (!stored)
+        return stored;
+    QMetaObject::invokeMethod(this, [this] { applyPendingRows(); }, Qt::QueuedConnection);
     return stored;
 }
 
@@ -348,6 +423,8 @@ EventsListModelEx::EventPtr EventsListModelEx::updateEntity(const EventPtr &enti
 {
     if (!entity)
         return EventPtr();
+    // The event's row may still be on its way from a worker's write.
+    applyPendingRows();
     QMutexLocker storing(&storeMutex);
     prepareUpdate(entity);
     const qint64 flags = entity->getFlag();
@@ -363,6 +440,7 @@ EventsListModelEx::EventPtr EventsListModelEx::updateEntity(const EventPtr &enti
 
 bool EventsListModelEx::writeHistoryCopy(const EventPtr &annulled, const EventPtr &copy)
 {
+    applyPendingRows();
     QMutexLocker storing(&storeMutex);
     prepareUpdate(annulled);
     const int row = prepareAdd(copy);
@@ -381,11 +459,10 @@ bool EventsListModelEx::writeHistoryCopy(const EventPtr &annulled, const EventPt
         session.commit();
     }
     replaceStored(old);
-    appendStored(added, row);
-    raiseMaxLap(*added);
+    publishAppended(added, row, added->getFlag());
     storing.unlock();
     announceWrite(old, old->getFlag());
-    announceWrite(added, added->getFlag());
+    applyPendingRows();
     return true;
 }
 
@@ -486,8 +563,13 @@ qint64 EventsListModelEx::ticksDifference(const EventPtr &a, const EventPtr &b) 
 
 void EventsListModelEx::setMaxLap(uint value)
 {
-    if (m_maxLap.exchange(value) != value)
+    if (m_maxLap.exchange(value) == value)
+        return;
+    // QML hears a property's notice on its own thread only.
+    if (isModelThread())
         emit maxLapChanged();
+    else
+        QMetaObject::invokeMethod(this, [this] { emit maxLapChanged(); }, Qt::QueuedConnection);
 }
 
 void EventsListModelEx::raiseMaxLap(const Entities::Event &event)

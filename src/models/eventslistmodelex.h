@@ -14,8 +14,12 @@
 //   marks the forerunner events recorded so far as used.
 //
 // Thread rules: the model lives on the GUI thread. add, update, copy and
-// the refusals run there; store, storeEvent, addSkip, addSafe and updateSafe
-// may be called from any thread and wait for the GUI thread. The searches
+// the refusals run there; addSafe and updateSafe may be called from any
+// thread and wait for the GUI thread. store, storeEvent and addSkip write a
+// new event on the caller's thread: once the race file holds it, the
+// searches see it and the append observers hear of it there; the list and
+// the views take it on the GUI thread's next turn, in row order (an update
+// there first takes the rows still on their way). The searches
 // (initSearch, findNext and the scans built on them) read the event slots
 // without a lock from any thread: they see only whole events, each at its
 // RowIndex, up to the size published last. get, data and rowCount hold the
@@ -37,6 +41,7 @@
 #include <boost/optional.hpp>
 
 #include <array>
+#include <deque>
 #include <atomic>
 #include <functional>
 #include <map>
@@ -265,10 +270,12 @@ public:
                          const boost::optional<qint64> &requiredFlags = boost::none,
                          const boost::optional<qint64> &excludedFlags = boost::none);
     EventPtr get(int row) const;
-    // Told, on the writing thread, of each row a new event takes, just before
-    // that row's dataChanged: a listener can tell an append from an edit. A
-    // plain callback, since the model's signals are fixed. Empty to stop.
-    void setAppendObserver(std::function<void(int row)> observer);
+    // Told, on the writing thread, of each row a new event takes, once the
+    // race file holds it and before that row's dataChanged: a listener can
+    // tell an append from an edit. A plain callback, since the model's
+    // signals are fixed; one per owner, empty to stop.
+    using AppendObserver = std::function<void(int row, const EventPtr &event)>;
+    void setAppendObserver(const void *owner, AppendObserver observer);
     bool getEventAtIndex(int index, EventPtr &event) const;
     EventPtr getFirst() const;
     EventPtr getLast() const;
@@ -646,7 +653,16 @@ private:
     // before the write, the list and the views after it.
     int prepareAdd(const EventPtr &entity);
     void prepareUpdate(const EventPtr &entity);
-    void appendStored(const EventPtr &stored, int row);
+    // A new event in the race file: the searches see it and the append
+    // observers hear of it at once; the list and the views take it in
+    // applyPendingRows. Under storeMutex, after the commit.
+    void publishAppended(const EventPtr &stored, int row, qint64 flags);
+    // On the model thread: the published rows join the list in row order,
+    // each with its views' notices, the net send and the Bluetooth signal.
+    void applyPendingRows();
+    // A new event written on a worker's own connection; through the model
+    // thread when that cannot be done without waiting there.
+    EventPtr addOnCallersThread(const EventPtr &entity);
     void replaceStored(const EventPtr &stored);
     // The valid event of bib, run and channel offered for annulment (when
     // excludedFlags is given), then changeEvent and a new ranking.
@@ -788,8 +804,17 @@ private:
     std::map<MemoKey, qint64> searchMemo;
     QMutex groupStartCacheMutex;
     QMutex storeMutex;
-    // Under storeMutex.
-    std::function<void(int row)> m_appendObserver;
+    QMutex m_observersMutex;
+    std::vector<std::pair<const void *, AppendObserver>> m_appendObservers;
+    struct PendingRow
+    {
+        int row;
+        EventPtr stored;
+        qint64 flags;
+    };
+    // Published rows the list has not taken yet; its lock is taken last.
+    QMutex m_pendingMutex;
+    std::deque<PendingRow> m_pendingRows;
     QMutex jsonMutex;
     mutable std::mutex m_searchMemoMutex;
     std::unique_ptr<Biz::HistoricalEventsBiz> m_historicalEvents;

@@ -117,7 +117,7 @@ EventsListModelEx::EventPtr EventsListModelEx::store(EventPtr &event, const QVar
         const Clima *clima = application ? application->clima() : nullptr;
         if (clima && clima->getIsUsingClimaProbe() && (flags & STOP_BIT_FLAG))
             made->setExtra(clima->readingsJson());
-        event = addSafe(made);
+        event = addOnCallersThread(made);
         if (!event)
             logFailure("the event was not stored", "Wenlo::Vek3::UI::EventsListModelEx::store", __LINE__);
     } catch (const std::exception &caught) {

@@ -153,17 +153,18 @@ void NextTosListModelEx::eventsChanged(int firstRow, int lastRow)
         QMutexLocker calc(&m_calcMutex);
         appended = m_appendedRows.remove(firstRow);
     }
-    if (appended) {
-        if (const auto event = m_eventsModel->get(firstRow)) {
-            Scope athlete;
-            athlete.athletes.insert(qMakePair(qint64(event->getBibNumber()), qint64(event->getRun())));
-            // Only a lap can raise the last lap; an appended event lowers nothing.
-            athlete.lapsMayMove = event->getFlag() & EventBits::LAP_BIT_FLAG;
-            request(athlete);
-            return;
-        }
-    }
-    refresh();
+    // An appended row was asked for when it was written.
+    if (!appended)
+        refresh();
+}
+
+NextTosListModelEx::Scope NextTosListModelEx::appendScope(const Entities::Event &event)
+{
+    Scope athlete;
+    athlete.athletes.insert(qMakePair(qint64(event.getBibNumber()), qint64(event.getRun())));
+    // Only a lap can raise the last lap; an appended event lowers nothing.
+    athlete.lapsMayMove = event.getFlag() & EventBits::LAP_BIT_FLAG;
+    return athlete;
 }
 
 void NextTosListModelEx::recreate()
@@ -198,9 +199,15 @@ void NextTosListModelEx::connectRace()
 {
     if (m_eventsModel) {
         m_observedEvents = m_eventsModel;
-        m_eventsModel->setAppendObserver([this](int row) {
-            QMutexLocker calc(&m_calcMutex);
-            m_appendedRows.insert(row);
+        // An appended event asks for its athlete at once, on the writing
+        // thread: a getNextTo after the write must see it, and the row's
+        // dataChanged may come later.
+        m_eventsModel->setAppendObserver(this, [this](int row, const EventsListModelEx::EventPtr &event) {
+            {
+                QMutexLocker calc(&m_calcMutex);
+                m_appendedRows.insert(row);
+            }
+            request(appendScope(*event));
         });
         connect(m_eventsModel, &QAbstractItemModel::dataChanged, this,
                 [this](const QModelIndex &from, const QModelIndex &to) { eventsChanged(from.row(), to.row()); });

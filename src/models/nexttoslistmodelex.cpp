@@ -65,7 +65,7 @@ NextTosListModelEx::~NextTosListModelEx()
 {
     closeThread();
     if (m_observedEvents)
-        m_observedEvents->setAppendObserver({});
+        m_observedEvents->setAppendObserver(this, {});
 }
 
 void NextTosListModelEx::followRows()

@@ -135,6 +135,8 @@ private:
         void widen(const Scope &other);
         bool covers(const NextTo &entry) const;
     };
+    // The athlete of an appended event.
+    static Scope appendScope(const Entities::Event &event);
     // The lines a cycle computed: those of the current run up to the last lap.
     struct Lines
     {

@@ -258,6 +258,8 @@ void TestEventCorrection::dialog()
         QVERIFY(stored->getFlag() & KEYB_FLAG);
         QVERIFY(!(stored->getFlag() & (NP_FLAG | NA_FLAG)));
     }
+    // The rows the dialog's thread wrote join the list on this thread's turn.
+    QCoreApplication::processEvents();
     QStringList validEvents;
     for (int row = 0; row < events.rowCount(); ++row) {
         const EventPtr e = events.get(row);

@@ -10,6 +10,7 @@
 #include "racefile.h"
 
 #include "biz/eventsbiz.h"
+#include "database/dbsession.h"
 #include "entities/event.h"
 #include "entities/race.h"
 #include "entities/vek3enum.h"
@@ -24,9 +25,11 @@
 #include "race/runningrace.h"
 
 #include <QSignalSpy>
+#include <QThread>
 #include <QUuid>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
 
 using namespace Wenlo::Vek3;
@@ -81,6 +84,8 @@ private slots:
     void maxLapRule();
     void lastModifiedDateOnlyForOwnEvents();
     void updateQmlObject();
+    void aWorkersStoreNeverWaitsForTheGuiThread();
+    void aWorkersStoreWaitsForATransactionOfTheGuiThread();
 
 private:
     RunningRace &race() { return *m_open->race(); }
@@ -443,6 +448,96 @@ void TestEventStore::updateQmlObject()
         QCOMPARE(inFile(second)->getRowIndex(), 1LL);
         QCOMPARE(inFile(first)->getBibNumber(), 5LL);
     }
+}
+
+
+// The finish line stores every impulse on its own thread, whatever the GUI
+// thread does; the list takes the row on the GUI thread's next turn.
+void TestEventStore::aWorkersStoreNeverWaitsForTheGuiThread()
+{
+    race().setCurrentRun(1);
+    QVERIFY(events().add(makeEvent(race(), 5, 1, Vek3Enum::QSTART, 100)));
+    QSignalSpy inserted(&events(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy lapRaised(&events(), &EventsListModelEx::maxLapChanged);
+    QVector<int> heardRows;
+    QThread *heardOn = nullptr;
+    events().setAppendObserver(this, [&](int row, const EventPtr &) {
+        heardRows << row;
+        heardOn = QThread::currentThread();
+    });
+    EventPtr stored;
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        stored = events().storeBasic(QVariant(), 7, 1, 4, 7, qint64(200), LAP_BIT_FLAG);
+    }));
+    // This thread handles no event meanwhile.
+    worker->start();
+    const bool returned = worker->wait(10000);
+    if (!returned)
+        QVERIFY(QTest::qWaitFor([&] { return worker->isFinished(); }, 10000));
+    QVERIFY2(returned, "a worker's store waited for the GUI thread");
+    QVERIFY(stored);
+    QVERIFY(inFile(stored));
+    // The searches and the observers know it at once; the list and the
+    // property's notice wait for this thread.
+    QCOMPARE(events().count(false), 2);
+    EventInfo search;
+    events().initSearch(search, false);
+    search.bibNumber = 7;
+    QCOMPARE(events().findNext(search, false), stored);
+    QCOMPARE(heardRows, QVector<int>{1});
+    QCOMPARE(heardOn, worker.get());
+    QCOMPARE(events().maxLap(), 4u);
+    QCOMPARE(lapRaised.count(), 0);
+    QCOMPARE(events().rowCount(), 1);
+    QCOMPARE(inserted.count(), 0);
+
+    // An update here takes the rows still on their way first.
+    stored->setBibNumber(8);
+    QVERIFY(events().update(stored));
+    QCOMPARE(events().rowCount(), 2);
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(events().get(1)->getBibNumber(), 8LL);
+    QCoreApplication::processEvents();
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(lapRaised.count(), 1);
+    events().setAppendObserver(this, {});
+}
+
+// A transaction of the GUI thread holds the race file and then updates an
+// event, which takes the store mutex: a worker's store must wait for the
+// file without holding that mutex, or each would wait for the other.
+void TestEventStore::aWorkersStoreWaitsForATransactionOfTheGuiThread()
+{
+    const EventPtr held = events().add(makeEvent(race(), 5, 1, Vek3Enum::QSTOP, 100));
+    QVERIFY(held);
+    EventPtr stored;
+    std::atomic<bool> started{false};
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        started = true;
+        stored = events().storeBasic(QVariant(), 7, 1, Vek3Enum::QSTOP, 7, qint64(200), STOP_BIT_FLAG);
+    }));
+    {
+        Dal_QxORM::DbSession session;
+        held->setBibNumber(6);
+        QVERIFY(events().update(held));
+        worker->start();
+        while (!started)
+            QThread::yieldCurrentThread();
+        // Long enough for the worker to be waiting for the file.
+        QThread::msleep(100);
+        held->setBibNumber(9);
+        QVERIFY(events().update(held));
+        session.commit();
+    }
+    const bool returned = worker->wait(30000);
+    if (!returned)
+        QVERIFY(QTest::qWaitFor([&] { return worker->isFinished(); }, 30000));
+    QVERIFY(returned);
+    QVERIFY(stored);
+    QVERIFY(inFile(stored));
+    QCOMPARE(inFile(held)->getBibNumber(), 9LL);
+    QCoreApplication::processEvents();
+    QCOMPARE(events().rowCount(), 2);
 }
 
 template struct DravoTest::Registration<TestEventStore>;

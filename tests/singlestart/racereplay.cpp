@@ -204,8 +204,10 @@ struct Replay::Latency
     std::unique_ptr<std::atomic<qint64>[]> ranked;
     int size;
     // The impulses of each stored tick time (more than one when the race
-    // cuts impulses to a precision coarser than their spacing).
+    // cuts impulses to a precision coarser than their spacing). Read by the
+    // writing threads: rebuilt under its mutex.
     QHash<qint64, QVector<int>> indexOfTicks;
+    QMutex indexMutex;
     // Finish impulse of each bib and the net time it should show.
     QVector<int> finishOfBib;
     QVector<qint64> netOfBib;
@@ -290,9 +292,12 @@ Replay::Replay(const Plan &plan, const QString &raceFile, const QString &idRace)
 void Replay::indexTicks()
 {
     const Rules rules = rulesOf(m_open->race());
-    m_latency->indexOfTicks.clear();
-    for (int i = 0; i < m_impulses.size(); ++i)
-        m_latency->indexOfTicks[cut(m_impulses[i].ticks, rules)].append(i);
+    {
+        QMutexLocker indexing(&m_latency->indexMutex);
+        m_latency->indexOfTicks.clear();
+        for (int i = 0; i < m_impulses.size(); ++i)
+            m_latency->indexOfTicks[cut(m_impulses[i].ticks, rules)].append(i);
+    }
     const QVector<Expected> expected = oracle(m_impulses, rules);
     m_latency->netOfBib.resize(expected.size());
     for (int bib = 0; bib < expected.size(); ++bib)
@@ -329,6 +334,7 @@ Replay::~Replay()
 {
     for (const QMetaObject::Connection &connection : qAsConst(m_connections))
         QObject::disconnect(connection);
+    m_open->race().eventsModel->setAppendObserver(this, {});
     m_open->program().closeThreads();
 }
 
@@ -347,28 +353,23 @@ QString Replay::idRace() const
     return m_open->race().getIdRace().toString();
 }
 
-// An impulse counts as stored when its event joins the events list, which
-// happens once the race file holds it.
+// An impulse counts as stored once the race file holds its event: the events
+// list hears of it then, on the writing thread.
 void Replay::watchStores()
 {
     EventsListModelEx *events = m_open->race().eventsModel;
     Latency *latency = m_latency.get();
-    m_connections << QObject::connect(
-        events, &QAbstractItemModel::rowsInserted, events,
-        [events, latency](const QModelIndex &, int first, int last) {
-            const qint64 now = nowNs();
-            for (int row = first; row <= last; ++row) {
-                const auto event = events->get(row);
-                if (!event || !event->getTicks())
-                    continue;
-                for (const int index : latency->indexOfTicks.value(*event->getTicks())) {
-                    qint64 unset = 0;
-                    if (latency->stored[index].compare_exchange_strong(unset, now))
-                        break;
-                }
-            }
-        },
-        Qt::DirectConnection);
+    events->setAppendObserver(this, [latency](int, const EventsListModelEx::EventPtr &event) {
+        if (!event->getTicks())
+            return;
+        const qint64 now = nowNs();
+        QMutexLocker indexing(&latency->indexMutex);
+        for (const int index : latency->indexOfTicks.value(*event->getTicks())) {
+            qint64 unset = 0;
+            if (latency->stored[index].compare_exchange_strong(unset, now))
+                break;
+        }
+    });
 }
 
 // A finisher counts as ranked when the ranking list holds his row with the

@@ -176,19 +176,28 @@ EventPtr StartLine::startOf(int bib, int run, qint64 excluded)
     return events().findPrevious(QVariant(), bib, run, 0, EventPtr(), 0, excluded);
 }
 
+QVector<EventPtr> StartLine::storedEvents()
+{
+    QVector<EventPtr> stored;
+    EventPtr event;
+    for (int row = 0; events().getEventAtIndex(row, event); ++row)
+        stored << event;
+    return stored;
+}
+
 EventPtr StartLine::storedAt(qint64 ticks)
 {
-    for (int row = events().rowCount() - 1; row >= 0; --row) {
-        const EventPtr event = events().get(row);
-        if (event && event->getTicks() == boost::optional<qint64>(ticks))
-            return event;
+    const QVector<EventPtr> stored = storedEvents();
+    for (auto event = stored.crbegin(); event != stored.crend(); ++event) {
+        if ((*event)->getTicks() == boost::optional<qint64>(ticks))
+            return *event;
     }
     return EventPtr();
 }
 
 int StartLine::storedStarts()
 {
-    return m_open.race().eventsModel->rowCount();
+    return storedEvents().size();
 }
 
 void StartLine::record(QList<Record> &list, const QString &id, const QString &what)

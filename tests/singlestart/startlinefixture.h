@@ -73,6 +73,9 @@ public:
 
     // The valid start of bib in run (or the did-not-start); null when none.
     EventPtr startOf(int bib, int run, qint64 excluded = 0x408030);
+    // Every stored event in row order, as the timing road sees it: a row
+    // a worker wrote joins the events list only on this thread's next turn.
+    QVector<EventPtr> storedEvents();
     // The newest stored event with those ticks; null when none.
     EventPtr storedAt(qint64 ticks);
     // Every event of the race, annulled or skipped ones too.

@@ -192,7 +192,7 @@ void TestFinishIntake::skipModes()
     if (skipped) {
         // Nothing waits for the operator.
         QVERIFY(stopIdle(stop));
-        QCOMPARE(line.events().rowCount(), 2);
+        QCOMPARE(line.storedEvents().size(), 2);
     } else {
         QCOMPARE(int(stored->getBibNumber()), stopNumber);
         QVERIFY(line.waitForEntry("txtStopNumber"));

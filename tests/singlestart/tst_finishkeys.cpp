@@ -45,10 +45,8 @@ constexpr qint64 SKIPPED = 32768;
 QString finishesAt(StartLine &line, qint64 ticks)
 {
     QStringList shown;
-    EventsListModelEx &events = line.events();
-    for (int row = 0; row < events.rowCount(); ++row) {
-        const EventPtr event = events.get(row);
-        if (!event || event->getLogicalChannel() != Vek3Enum::QSTOP || event->getTicks() != ticks)
+    for (const EventPtr &event : line.storedEvents()) {
+        if (event->getLogicalChannel() != Vek3Enum::QSTOP || event->getTicks() != ticks)
             continue;
         QString text = QString::number(event->getBibNumber());
         if (event->getFlag() & ANNULLED)

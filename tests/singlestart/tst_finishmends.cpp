@@ -78,10 +78,8 @@ EventPtr journalRow(const EventPtr &input)
 int validFinishesAt(StartLine &line, qint64 ticks)
 {
     int count = 0;
-    EventsListModelEx &events = line.events();
-    for (int row = 0; row < events.rowCount(); ++row) {
-        const EventPtr event = events.get(row);
-        if (event && event->getLogicalChannel() == Vek3Enum::QSTOP && event->getTicks() == ticks
+    for (const EventPtr &event : line.storedEvents()) {
+        if (event->getLogicalChannel() == Vek3Enum::QSTOP && event->getTicks() == ticks
             && !(event->getFlag() & VALID_FINISH_MASK))
             ++count;
     }
@@ -167,7 +165,7 @@ void TestFinishMends::refusedStoreLeavesTheInputUnconfirmedAndTellsTheOperator()
     {
         RaceFileLock lock(Orm::Database::instance().databaseName());
         QVERIFY(lock.held);
-        DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("database is locked"));
+        // One line names the store and the lock that refused it.
         DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("EventsListModelEx::store"));
         input = finishInput(line, FINISH_TICKS);
         QTRY_VERIFY(line.messages().join(QLatin1Char('|')).contains(QStringLiteral("Finish not stored")));

@@ -149,8 +149,8 @@ EventPtr fromFile(const EventPtr &event)
 int eventsAt(StartLine &line, qint64 ticks)
 {
     int count = 0;
-    for (int row = 0; row < line.events().rowCount(); ++row)
-        count += line.events().get(row)->getTicks() == boost::optional<qint64>(ticks) ? 1 : 0;
+    for (const EventPtr &event : line.storedEvents())
+        count += event->getTicks() == boost::optional<qint64>(ticks) ? 1 : 0;
     return count;
 }
 
@@ -396,8 +396,7 @@ void TestLapLine::sameTimeForTheNextThenReturnZeroAnnulsTheCopy()
     QVERIFY(lapIdle(line));
     int valid = 0;
     int annulled = 0;
-    for (int row = 0; row < line.events().rowCount(); ++row) {
-        const EventPtr event = line.events().get(row);
+    for (const EventPtr &event : line.storedEvents()) {
         if (event->getTicks() != boost::optional<qint64>(LAP_TICKS))
             continue;
         (event->getFlag() & ANNULLED) ? ++annulled : ++valid;
