@@ -41,8 +41,8 @@
 #include <boost/optional.hpp>
 
 #include <array>
-#include <deque>
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>

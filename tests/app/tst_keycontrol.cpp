@@ -451,11 +451,7 @@ void TestKeyControl::zeroTimeOutWithAPresetReturnsAtOnce()
         value = control.getInt(item, true, true, 7u, 1u, 59999u, BIB_ENTRY, nullptr, nullptr, KeyControl::MODE_KEEP_KEYS,
                                0u, Qt::Key_Return, &timer);
     }));
-    worker->start();
-    const bool returned = worker->wait(10000);
-    if (!returned)
-        QVERIFY(QTest::qWaitFor([&] { return worker->isFinished(); }, 10000));
-    QVERIFY2(returned, "an entry that shows nothing waited for the field's thread");
+    QVERIFY2(DravoTest::endsWithoutThisThread(*worker), "an entry that shows nothing waited for the field's thread");
     QCOMPARE(value, boost::optional<quint32>(7u));
     QCOMPARE(control.getItem(), item);
     m_page.reset();

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QVector>
 #include <QtTest/private/qtestlog_p.h>
 
@@ -152,6 +153,16 @@ bool registerFactory(const char *name, Factory factory)
 void expectMessage(QtMsgType type, const QString &text)
 {
     QTest::ignoreMessage(type, QRegularExpression(QRegularExpression::escape(text)));
+}
+
+bool endsWithoutThisThread(QThread &worker, int timeoutMs)
+{
+    worker.start();
+    if (worker.wait(timeoutMs))
+        return true;
+    if (!QTest::qWaitFor([&] { return worker.isFinished(); }, timeoutMs))
+        qWarning("the worker did not end");
+    return false;
 }
 
 QString sandboxPath()

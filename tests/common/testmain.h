@@ -24,6 +24,7 @@
 #include <functional>
 
 class QObject;
+class QThread;
 
 namespace DravoTest {
 
@@ -50,6 +51,11 @@ const bool Registration<T>::registered = registerTest<T>(T::staticMetaObject.cla
 // contains text (plain text, not a pattern): QTest::ignoreMessage for
 // messages that carry paths, keys or a stack trace.
 void expectMessage(QtMsgType type, const QString &text);
+
+// Starts worker and waits for it while this thread handles no event: true
+// when it ended so. Otherwise waits on with events handled, so that a worker
+// stuck in a call to this thread still ends, and answers false.
+bool endsWithoutThisThread(QThread &worker, int timeoutMs = 10000);
 
 // The temporary folder that HOME and the XDG folders point at for this run.
 QString sandboxPath();

@@ -435,12 +435,7 @@ void TestRawEventsListModel::putsFromOtherThreadsNeverWaitForTheGuiThread()
     }));
 
     // This thread handles no event meanwhile: a put that waited for it would never return.
-    worker->start();
-    const bool returned = worker->wait(10000);
-    // Let a waiting put finish before failing, so the worker can end.
-    if (!returned)
-        QVERIFY(QTest::qWaitFor([&] { return worker->isFinished(); }, 10000));
-    QVERIFY2(returned, "a put from another thread waited for the GUI thread");
+    QVERIFY2(DravoTest::endsWithoutThisThread(*worker), "a put from another thread waited for the GUI thread");
     QCOMPARE(countedByTheWorker, 3);
     QCOMPARE(waitingSeenByTheWorker, (QSet<QString>{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("front")}));
     QCOMPARE(stop.rowCount(), 0);
@@ -465,11 +460,7 @@ void TestRawEventsListModel::aTakeFromAnEmptyBufferNeverWaitsForTheGuiThread()
     EventPtr event;
     std::unique_ptr<QThread> worker(QThread::create([&] { taken = RawEventsListModel::getEventSafe(0, event); }));
     // This thread handles no event meanwhile.
-    worker->start();
-    const bool returned = worker->wait(10000);
-    if (!returned)
-        QVERIFY(QTest::qWaitFor([&] { return worker->isFinished(); }, 10000));
-    QVERIFY2(returned, "a take from an empty buffer waited for the GUI thread");
+    QVERIFY2(DravoTest::endsWithoutThisThread(*worker), "a take from an empty buffer waited for the GUI thread");
     QVERIFY(!taken);
     QVERIFY(!event);
 
@@ -500,11 +491,7 @@ void TestRawEventsListModel::aShownEventIsTakenWithoutTheGuiThreadAndLeavesTheVi
     const auto take = [&] { taken = RawEventsListModel::getEventSafe(RawEventsListModel::STOP_BUFFER, event); };
     std::unique_ptr<QThread> worker(QThread::create(take));
     // This thread handles no event meanwhile.
-    worker->start();
-    const bool returned = worker->wait(10000);
-    if (!returned)
-        QVERIFY(QTest::qWaitFor([&] { return worker->isFinished(); }, 10000));
-    QVERIFY2(returned, "a take of a shown event waited for the GUI thread");
+    QVERIFY2(DravoTest::endsWithoutThisThread(*worker), "a take of a shown event waited for the GUI thread");
     QCOMPARE(taken, boost::optional<int>(Vek3Enum::QSTOP));
     QCOMPARE(event->getidEvent().toString(), QStringLiteral("a"));
 

@@ -469,12 +469,7 @@ void TestEventStore::aWorkersStoreNeverWaitsForTheGuiThread()
     std::unique_ptr<QThread> worker(QThread::create([&] {
         stored = events().storeBasic(QVariant(), 7, 1, 4, 7, qint64(200), LAP_BIT_FLAG);
     }));
-    // This thread handles no event meanwhile.
-    worker->start();
-    const bool returned = worker->wait(10000);
-    if (!returned)
-        QVERIFY(QTest::qWaitFor([&] { return worker->isFinished(); }, 10000));
-    QVERIFY2(returned, "a worker's store waited for the GUI thread");
+    QVERIFY2(DravoTest::endsWithoutThisThread(*worker), "a worker's store waited for the GUI thread");
     QVERIFY(stored);
     QVERIFY(inFile(stored));
     // The searches and the observers know it at once; the list and the

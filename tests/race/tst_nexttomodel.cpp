@@ -486,12 +486,7 @@ void TestNextToModel::aWorkersGetNextToNeverWaitsForTheGuiThread()
     addEvent(8, 0, 1500, START_BIT_FLAG);
     NextToPtr answer;
     std::unique_ptr<QThread> worker(QThread::create([&] { answer = model().getNextTo(STOP, false, 7, true); }));
-    // This thread handles no event meanwhile.
-    worker->start();
-    const bool returned = worker->wait(10000);
-    if (!returned)
-        QVERIFY(QTest::qWaitFor([&] { return worker->isFinished(); }, 10000));
-    QVERIFY2(returned, "getNextTo on a worker waited for the GUI thread");
+    QVERIFY2(DravoTest::endsWithoutThisThread(*worker), "getNextTo on a worker waited for the GUI thread");
     QVERIFY(answer);
     QCOMPARE(answer->getBibNumber(), 8LL);
 
