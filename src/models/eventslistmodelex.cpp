@@ -284,8 +284,6 @@ void EventsListModelEx::publishAppended(const EventPtr &stored, int row, qint64 
     }
     raiseMaxLap(*stored);
     {
-        // Before the row can reach the list: an observer tells an append
-        // from an edit by the row's first dataChanged.
         QMutexLocker observers(&m_observersMutex);
         for (const auto &observer : m_appendObservers)
             observer.second(row, stored);
@@ -306,21 +304,17 @@ void EventsListModelEx::applyPendingRows()
             next = m_pendingRows.front();
             m_pendingRows.pop_front();
         }
-        bool inserted = false;
         {
             QMutexLocker locker(&mutex());
             if (next.row == rows().size()) {
                 beginInsertRows(QModelIndex(), next.row, next.row);
                 rows().append(next.stored);
                 endInsertRows();
-                inserted = true;
             } else if (next.row > rows().size()) {
                 qCWarning(lcApp).noquote() << "EventsModel: row" << next.row << "cannot follow row"
                                            << rows().size() - 1;
             }
         }
-        if (inserted)
-            emit dataChanged(index(next.row), index(next.row));
         announceWrite(next.stored, next.flags);
     }
 }
@@ -393,28 +387,21 @@ EventsListModelEx::EventPtr EventsListModelEx::addOnCallersThread(const EventPtr
         // The race file first, then the store mutex only when it is free:
         // the model thread holds that mutex while it waits for the file.
         Dal_QxORM::DbSession session;
-        if (!storeMutex.tryLock()) {
+        std::unique_lock<QMutex> storing(storeMutex, std::try_to_lock);
+        if (!storing.owns_lock()) {
             session.rollback();
             return addSafe(entity);
         }
-        try {
-            const int row = prepareAdd(entity);
-            const qint64 flags = entity->getFlag();
-            stored = service().add(entity);
-            if (stored) {
-                session.commit();
-                publishAppended(stored, row, flags);
-            } else {
-                session.rollback();
-            }
-        } catch (...) {
-            storeMutex.unlock();
-            throw;
+        const int row = prepareAdd(entity);
+        const qint64 flags = entity->getFlag();
+        stored = service().add(entity);
+        if (!stored) {
+            session.rollback();
+            return stored;
         }
-        storeMutex.unlock();
+        session.commit();
+        publishAppended(stored, row, flags);
     }
-    if (!stored)
-        return stored;
     QMetaObject::invokeMethod(this, [this] { applyPendingRows(); }, Qt::QueuedConnection);
     return stored;
 }

@@ -271,9 +271,9 @@ public:
                          const boost::optional<qint64> &excludedFlags = boost::none);
     EventPtr get(int row) const;
     // Told, on the writing thread, of each row a new event takes, once the
-    // race file holds it and before that row's dataChanged: a listener can
-    // tell an append from an edit. A plain callback, since the model's
-    // signals are fixed; one per owner, empty to stop.
+    // race file holds it; the views hear of the row by rowsInserted alone,
+    // so dataChanged always means an edit. A plain callback, since the
+    // model's signals are fixed; one per owner, empty to stop.
     using AppendObserver = std::function<void(int row, const EventPtr &event)>;
     void setAppendObserver(const void *owner, AppendObserver observer);
     bool getEventAtIndex(int index, EventPtr &event) const;

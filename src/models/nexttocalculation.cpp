@@ -146,18 +146,6 @@ void NextTosListModelEx::requestDeferred()
     request(scope);
 }
 
-void NextTosListModelEx::eventsChanged(int firstRow, int lastRow)
-{
-    bool appended = false;
-    if (firstRow == lastRow) {
-        QMutexLocker calc(&m_calcMutex);
-        appended = m_appendedRows.remove(firstRow);
-    }
-    // An appended row was asked for when it was written.
-    if (!appended)
-        refresh();
-}
-
 NextTosListModelEx::Scope NextTosListModelEx::appendScope(const Entities::Event &event)
 {
     Scope athlete;
@@ -202,15 +190,10 @@ void NextTosListModelEx::connectRace()
         // An appended event asks for its athlete at once, on the writing
         // thread: a getNextTo after the write must see it, and the row's
         // dataChanged may come later.
-        m_eventsModel->setAppendObserver(this, [this](int row, const EventsListModelEx::EventPtr &event) {
-            {
-                QMutexLocker calc(&m_calcMutex);
-                m_appendedRows.insert(row);
-            }
-            request(appendScope(*event));
-        });
-        connect(m_eventsModel, &QAbstractItemModel::dataChanged, this,
-                [this](const QModelIndex &from, const QModelIndex &to) { eventsChanged(from.row(), to.row()); });
+        m_eventsModel->setAppendObserver(
+            this, [this](int, const EventsListModelEx::EventPtr &event) { request(appendScope(*event)); });
+        // An edit may move any athlete: a full cycle.
+        connect(m_eventsModel, &QAbstractItemModel::dataChanged, this, [this] { refresh(); });
     }
     if (!m_race)
         return;

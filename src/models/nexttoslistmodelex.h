@@ -156,8 +156,6 @@ private:
     // Asks for a cycle over scope; inside a transaction, after its end.
     void request(const Scope &scope);
     void requestDeferred();
-    // On the model's thread: what a change of the events' rows asks for.
-    void eventsChanged(int firstRow, int lastRow);
     // Whether merging only scope's entries leaves the lists as a full cycle
     // would: that one empties them when nobody is expected any more.
     bool partialHolds(const NextToList &fresh, const Scope &scope) const;
@@ -232,8 +230,6 @@ private:
     // The worker's own: the lines of the last cycle that completed, if any.
     boost::optional<Lines> m_cycleLines;
 
-    // Rows appended whose dataChanged is still to come (calc lock).
-    QSet<int> m_appendedRows;
     QPointer<EventsListModelEx> m_observedEvents;
 
     QFuture<void> m_worker;
