@@ -53,6 +53,13 @@ public:
     int maxLogicalChannel(const QVariant &idRankingSet, const boost::optional<int> &rankingGroup);
 
     QVector<int> getLogicalChannelList(const QVariant &idRankingSet, const boost::optional<int> &rankingGroup);
+
+    Entities::EntityList<Entities::Ranking>
+    relistRankAsList(int rankType, const QVariant &idRankingSet, const boost::optional<int> &logicalChannel,
+                     const boost::optional<int> &rankingGroup, bool penaltyDescending, bool higherBibFirst,
+                     bool arrivalOrderTieBreak, bool byRun, bool byHeat, bool byLap, bool byChallenge,
+                     bool withoutNetTime, bool heatsAbove99, const Entities::EntityList<Entities::Ranking> &previous,
+                     const QSet<int> &bibNumbers);
 };
 
 } // namespace Biz

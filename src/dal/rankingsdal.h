@@ -4,6 +4,7 @@
 #include "entities/ranking.h"
 
 #include <QMultiMap>
+#include <QSet>
 #include <QVariant>
 #include <QVector>
 
@@ -85,6 +86,16 @@ public:
     virtual int maxLogicalChannel(const QVariant &idRankingSet, const boost::optional<int> &rankingGroup) = 0;
     virtual QVector<int> getLogicalChannelList(const QVariant &idRankingSet,
                                                const boost::optional<int> &rankingGroup) = 0;
+    // What listRankAsList (whole, no page) gives now, from previous, its
+    // answer for the same options before, and the bibs whose rows may have
+    // changed since: only those rows are read again. previous is left as it
+    // is; a row of it whose position holds is shared, not copied.
+    virtual RankingList relistRankAsList(int rankType, const QVariant &idRankingSet,
+                                         const boost::optional<int> &logicalChannel,
+                                         const boost::optional<int> &rankingGroup, bool penaltyDescending,
+                                         bool higherBibFirst, bool arrivalOrderTieBreak, bool byRun, bool byHeat,
+                                         bool byLap, bool byChallenge, bool withoutNetTime, bool heatsAbove99,
+                                         const RankingList &previous, const QSet<int> &bibNumbers) = 0;
 };
 
 } // namespace Dal

@@ -576,6 +576,7 @@ void RankingsListModelEx::calculateAndStore(bool refreshImmediately, const std::
     }
     {
         QMutexLocker setLock(&m_setMutex);
+        const SetReplacement replacement(*this);
         Biz::RankingsBiz rankings;
         Dal_QxORM::DbSession session;
         rankings.storeRankingSet(idRankingSet(), calculation.rows);
@@ -596,6 +597,7 @@ void RankingsListModelEx::reloadAfterCalculation(bool refreshImmediately)
 void RankingsListModelEx::dropRankingSet()
 {
     rankingValid = false;
+    const SetReplacement replacement(*this);
     if (m_race && idRankingSet().isValid())
         service().clearRankingSet(idRankingSet());
 }
@@ -680,8 +682,7 @@ void RankingsListModelEx::addRanking(uint bibNumber, uint run, uint logicalChann
     const RankingPtr ranking =
         makeRanking(bibNumber, run, logicalChannel, lap, group, heat, challenge, netTime, penalty, event, rankingFlag);
     service().add(ranking);
-    if (requestRefresh)
-        requestRanking();
+    requestRankingOf(int(bibNumber), requestRefresh);
 }
 
 bool RankingsListModelEx::isChallengeEvent(const EventPtr &event) const

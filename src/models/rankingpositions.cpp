@@ -404,7 +404,7 @@ int RankingsListModelEx::rankDisplay(Result &result, int displayMode)
                 existing->setRankingFlag(flags);
                 existing->setEventTime(eventTime);
                 rankings.update(existing);
-                requestRanking();
+                requestRankingOf(bib);
             }
         }
         position = queryRankPosition(bib, channel, group);
@@ -435,8 +435,7 @@ bool RankingsListModelEx::rankPurge(int bibNumber, int run, int logicalChannel, 
         if (m_race && m_race->programType() == RunningRace::SHOW_JUMPING && run > 99)
             run -= 99;
         Biz::RankingsBiz().removeElement(idRankingSet(), bibNumber, run, logicalChannel);
-        if (requestRanking)
-            this->requestRanking();
+        requestRankingOf(bibNumber, requestRanking);
         rankingChanged = true;
         return true;
     } catch (const std::exception &caught) {

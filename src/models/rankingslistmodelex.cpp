@@ -10,18 +10,22 @@
 #include "models/eventslistmodelex.h"
 #include "models/groupslistmodelex.h"
 #include "models/result.h"
+#include "orm/session.h"
 #include "programs/showjumping/prgshowjumping.h"
 #include "programs/simplestopwatch/prgsimplestopwatch.h"
 #include "programs/singlestart/prgsinglestart.h"
 #include "race/runningrace.h"
 
 #include <QMetaObject>
+#include <QPointer>
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <tuple>
+#include <utility>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -121,12 +125,16 @@ void RankingsListModelEx::refreshLoop()
         // Without the Application there is no queue to wait on.
         if (!Utils::takeControlCommand(controlQueue(), ULONG_MAX))
             return;
+        QSet<int> changedBibs;
+        bool whole = false;
         {
             QMutexLocker locker(&m_controlMutex);
             if (m_quit)
                 return;
+            changedBibs.swap(m_changedBibs);
+            whole = std::exchange(m_wholeListChanged, false) || changedBibs.isEmpty();
         }
-        refresh();
+        reload(whole ? nullptr : &changedBibs);
     }
 }
 
@@ -135,6 +143,42 @@ void RankingsListModelEx::requestRanking()
     QMutexLocker locker(&m_controlMutex);
     if (m_quit || m_refreshTask.isFinished())
         return;
+    m_wholeListChanged = true;
+    Utils::clearControlQueue(controlQueue());
+    Utils::wakeControlQueue(controlQueue());
+}
+
+void RankingsListModelEx::requestRankingOf(int bibNumber, bool wake)
+{
+    // A change made inside a transaction reaches the refresh task's
+    // connection only with its commit: a reload before it would read the
+    // bib's old rows, and nothing would ask for them again.
+    const QPointer<RankingsListModelEx> self(this);
+    const bool deferred = Orm::Session::deferUntilClosed(this, [self] {
+        if (self)
+            self->requestDeferred();
+    });
+    QMutexLocker locker(&m_controlMutex);
+    if (deferred) {
+        m_deferredBibs[QThread::currentThreadId()].insert(bibNumber);
+        return;
+    }
+    if (m_quit || m_refreshTask.isFinished())
+        return;
+    m_changedBibs.insert(bibNumber);
+    if (!wake)
+        return;
+    Utils::clearControlQueue(controlQueue());
+    Utils::wakeControlQueue(controlQueue());
+}
+
+void RankingsListModelEx::requestDeferred()
+{
+    QMutexLocker locker(&m_controlMutex);
+    const QSet<int> bibs = m_deferredBibs.take(QThread::currentThreadId());
+    if (m_quit || m_refreshTask.isFinished() || bibs.isEmpty())
+        return;
+    m_changedBibs.unite(bibs);
     Utils::clearControlQueue(controlQueue());
     Utils::wakeControlQueue(controlQueue());
 }
@@ -161,6 +205,11 @@ void RankingsListModelEx::closeThread()
 
 bool RankingsListModelEx::refresh()
 {
+    return reload(nullptr);
+}
+
+bool RankingsListModelEx::reload(const QSet<int> *changedBibs)
+{
     if (m_isRealTime && m_race && m_race->prgSwimming)
         return false;
     try {
@@ -168,7 +217,7 @@ bool RankingsListModelEx::refresh()
         quint64 load = 0;
         {
             QMutexLocker copy(&m_copyMutex);
-            list = loadRankingList();
+            list = readRankingList(&m_lastList, changedBibs);
             load = ++m_lastLoad;
         }
         mergeOnModelThread(list, load);
@@ -176,7 +225,7 @@ bool RankingsListModelEx::refresh()
             emit refreshAfterRank();
         return true;
     } catch (const std::exception &caught) {
-        Exceptions::inlineExceptionHandler(caught.what(), "Wenlo::Vek3::UI::RankingsListModelEx::refresh", __FILE__,
+        Exceptions::inlineExceptionHandler(caught.what(), "Wenlo::Vek3::UI::RankingsListModelEx::reload", __FILE__,
                                            __LINE__);
         return false;
     }
@@ -252,8 +301,20 @@ void RankingsListModelEx::redoRanking(bool isRefreshAthletes, bool isResetFilter
     calcRanking(true);
 }
 
+RankingsListModelEx::SetReplacement::SetReplacement(RankingsListModelEx &model)
+    : m_model(model)
+{
+    ++m_model.m_setReplacements;
+}
+
+RankingsListModelEx::SetReplacement::~SetReplacement()
+{
+    ++m_model.m_setReplacements;
+}
+
 void RankingsListModelEx::clearRank()
 {
+    const SetReplacement replacement(*this);
     QMutexLocker locker(&mutex());
     const int count = rows().size();
     rankingValid = false;
@@ -298,24 +359,59 @@ bool RankingsListModelEx::isTieArrivalOrder() const
     return m_race && m_race->tieMode() == Vek3Enum::TIE_ARRIVAL_ORDER;
 }
 
-Entities::EntityList<Entities::Ranking> RankingsListModelEx::query(const QVariant &idSet, int channel,
-                                                                   const boost::optional<int> &group) const
+bool RankingsListModelEx::RankOptions::operator==(const RankOptions &other) const
 {
-    boost::optional<int> limit;
-    boost::optional<int> offset;
+    const auto fields = [](const RankOptions &o) {
+        return std::tie(o.rankType, o.penaltyDescending, o.higherBibFirst, o.arrivalOrder, o.byRun, o.byHeat,
+                        o.byChallenge, o.withoutNetTime, o.heatsAbove99);
+    };
+    return fields(*this) == fields(other);
+}
+
+bool RankingsListModelEx::ListQuery::operator==(const ListQuery &other) const
+{
+    return idSet == other.idSet && channel == other.channel && group == other.group && limit == other.limit
+        && offset == other.offset && options == other.options;
+}
+
+RankingsListModelEx::ListQuery RankingsListModelEx::listQuery(const QVariant &idSet, int channel,
+                                                              const boost::optional<int> &group) const
+{
+    ListQuery query;
+    query.idSet = idSet;
+    query.channel = channel;
+    query.group = group;
     {
         QMutexLocker locker(&m_filterMutex);
-        limit = m_rowLimit;
-        offset = m_rowOffset;
+        query.limit = m_rowLimit;
+        query.offset = m_rowOffset;
     }
-    const RankOptions o = rankOptions();
-    return Biz::RankingsBiz().listRankAsList(o.rankType, idSet, channel, group, o.penaltyDescending,
-                                             o.higherBibFirst, o.arrivalOrder, limit, offset, o.byRun, o.byHeat,
+    query.options = rankOptions();
+    return query;
+}
+
+Entities::EntityList<Entities::Ranking> RankingsListModelEx::query(const ListQuery &q)
+{
+    const RankOptions &o = q.options;
+    return Biz::RankingsBiz().listRankAsList(o.rankType, q.idSet, q.channel, q.group, o.penaltyDescending,
+                                             o.higherBibFirst, o.arrivalOrder, q.limit, q.offset, o.byRun, o.byHeat,
                                              false, o.byChallenge, o.withoutNetTime, o.heatsAbove99);
 }
 
 Entities::EntityList<Entities::Ranking> RankingsListModelEx::loadRankingList()
 {
+    return readRankingList(nullptr, nullptr);
+}
+
+Entities::EntityList<Entities::Ranking> RankingsListModelEx::readRankingList(LastList *last,
+                                                                             const QSet<int> *changedBibs)
+{
+    // Counted before anything is read: a replacement from here on makes
+    // the rows kept unfit to build on.
+    const quint64 replacements = m_setReplacements;
+    LastList before;
+    if (last)
+        std::swap(before, *last);
     Entities::EntityList<Entities::Ranking> result;
     const QVariant idSet = idRankingSet();
     if (m_isForerunner || !idSet.isValid())
@@ -326,7 +422,7 @@ Entities::EntityList<Entities::Ranking> RankingsListModelEx::loadRankingList()
     setMaxLogicalChannel(rankings.maxLogicalChannel(idSet, everyGroup ? boost::none : group));
     const int channel = int(rankLogicalChannel());
     const bool everyChannel = channel == Vek3Enum::QNO_LOGICAL_CHANNEL;
-    const auto append = [&](int c, const boost::optional<int> &g) { result += query(idSet, c, g); };
+    const auto append = [&](int c, const boost::optional<int> &g) { result += query(listQuery(idSet, c, g)); };
     if (everyGroup) {
         GroupsListModelEx *groups = m_race ? m_race->groupsModel : nullptr;
         const uint run = m_rankRun ? m_rankRun.load() : 1;
@@ -340,8 +436,27 @@ Entities::EntityList<Entities::Ranking> RankingsListModelEx::loadRankingList()
         }
         return result;
     }
-    if (!everyChannel)
-        return query(idSet, channel, group);
+    if (!everyChannel) {
+        const ListQuery wanted = listQuery(idSet, channel, group);
+        if (!last || !wanted.isWholeList())
+            return query(wanted);
+        bool relisted = false;
+        if (changedBibs && before.query && *before.query == wanted && before.setReplacements == replacements) {
+            const RankOptions &o = wanted.options;
+            result = rankings.relistRankAsList(o.rankType, idSet, channel, group, o.penaltyDescending,
+                                               o.higherBibFirst, o.arrivalOrder, o.byRun, o.byHeat, false,
+                                               o.byChallenge, o.withoutNetTime, o.heatsAbove99, before.rows,
+                                               *changedBibs);
+            // A set replaced meanwhile may not agree with the rows kept.
+            relisted = m_setReplacements == replacements;
+        }
+        if (!relisted)
+            result = query(wanted);
+        last->query = wanted;
+        last->setReplacements = replacements;
+        last->rows = result;
+        return result;
+    }
     for (int c : rankings.getLogicalChannelList(idSet, boost::none))
         append(c, group);
     return result;
@@ -364,6 +479,9 @@ QVector<int> RankingsListModelEx::differingRows(const Entities::EntityList<Entit
     QVector<int> differing;
     const int common = std::min(shown.size(), list.size());
     for (int i = 0; i < common; ++i) {
+        // A reload of changed bibs hands the other rows over as they were.
+        if (list.at(i) == shown.at(i) && list.at(i))
+            continue;
         if (!list.at(i) || !shown.at(i) || differs(*shown.at(i), *list.at(i)))
             differing.append(i);
     }

@@ -25,6 +25,7 @@
 #include <QFuture>
 #include <QHash>
 #include <QMutex>
+#include <QSet>
 #include <QVariant>
 
 #include <boost/optional.hpp>
@@ -148,6 +149,10 @@ public:
 
     // Wakes the refresh task once; requests made before it wakes collapse.
     void requestRanking();
+    // The same for a change of one bib's rows: unless the whole list is asked
+    // for as well, the reload reads only the changed bibs' rows (wake false:
+    // the next reload takes the bib along).
+    void requestRankingOf(int bibNumber, bool wake = true);
     // Ends the refresh task and the ranking worker and waits for them.
     void closeThread();
     // The rows of the set in ranking order, as the filter asks for them.
@@ -263,6 +268,65 @@ signals:
 private:
     int controlQueue() const { return m_isRealTime ? REAL_TIME_QUEUE : OTHER_QUEUE; }
     void refreshLoop();
+    // Hands the bibs changed inside this thread's ended transaction over.
+    void requestDeferred();
+    // The options of every ranked query of the set, in the data layer's order.
+    struct RankOptions
+    {
+        int rankType = 0;
+        bool penaltyDescending = false;
+        bool higherBibFirst = true;
+        bool arrivalOrder = false;
+        bool byRun = false;
+        bool byHeat = false;
+        bool byChallenge = false;
+        bool withoutNetTime = false;
+        bool heatsAbove99 = false;
+
+        bool operator==(const RankOptions &other) const;
+    };
+    // One ranked query of the set, with the filter's page.
+    struct ListQuery
+    {
+        QVariant idSet;
+        int channel = 0;
+        boost::optional<int> group;
+        boost::optional<int> limit;
+        boost::optional<int> offset;
+        RankOptions options;
+
+        bool isWholeList() const { return !limit && offset.value_or(0) <= 0; }
+        bool operator==(const ListQuery &other) const;
+    };
+    // The rows of the last reload, when one whole ranked query gave them, and
+    // the replacements of the set counted when it began.
+    struct LastList
+    {
+        boost::optional<ListQuery> query;
+        quint64 setReplacements = 0;
+        Entities::EntityList<Entities::Ranking> rows;
+    };
+    // Reads the rows and merges them; changedBibs: only those bibs' rows
+    // changed since the last reload (if it can tell, it reads only them).
+    bool reload(const QSet<int> *changedBibs);
+    // loadRankingList's rows; with last (under the copy mutex) the rows are
+    // also kept there, and with changedBibs taken from there when the query
+    // and the set are the same.
+    Entities::EntityList<Entities::Ranking> readRankingList(LastList *last, const QSet<int> *changedBibs);
+    // Held while the stored set is cleared or replaced as a whole: counted
+    // when it begins and when it ends, so that no read overlapping it is
+    // built on.
+    class SetReplacement
+    {
+    public:
+        explicit SetReplacement(RankingsListModelEx &model);
+        ~SetReplacement();
+        SetReplacement(const SetReplacement &) = delete;
+        SetReplacement &operator=(const SetReplacement &) = delete;
+
+    private:
+        RankingsListModelEx &m_model;
+    };
     // Hands rows to the merge on the model's thread; the caller waits. What
     // changed is found here first, so that the model's thread only applies it.
     void mergeOnModelThread(const Entities::EntityList<Entities::Ranking> &list, quint64 load);
@@ -282,8 +346,8 @@ private:
                        Entities::EntityList<Entities::Ranking> *released = nullptr);
     void updateList(const Entities::EntityList<Entities::Ranking> &list,
                     Entities::EntityList<Entities::Ranking> *released);
-    Entities::EntityList<Entities::Ranking> query(const QVariant &idSet, int channel,
-                                                  const boost::optional<int> &group) const;
+    ListQuery listQuery(const QVariant &idSet, int channel, const boost::optional<int> &group) const;
+    static Entities::EntityList<Entities::Ranking> query(const ListQuery &query);
     bool isShowJumpingRace() const;
     void clearRank();
     // The nearest row above each row whose position is 1 (-1: none), found
@@ -293,19 +357,6 @@ private:
     static QVector<int> leadersOf(const Entities::EntityList<Entities::Ranking> &list);
     int leaderAbove(int row) const;
     QVector<int> m_leaders;
-    // The options of every ranked query of the set, in the data layer's order.
-    struct RankOptions
-    {
-        int rankType = 0;
-        bool penaltyDescending = false;
-        bool higherBibFirst = true;
-        bool arrivalOrder = false;
-        bool byRun = false;
-        bool byHeat = false;
-        bool byChallenge = false;
-        bool withoutNetTime = false;
-        bool heatsAbove99 = false;
-    };
     RankOptions rankOptions() const;
     // The calculation's parts (rankingcalculation.cpp).
     class Calculation;
@@ -358,7 +409,14 @@ private:
     // rows of a load older than the last one it showed.
     quint64 m_lastLoad = 0;
     quint64 m_shownLoad = 0;
+    LastList m_lastList;
+    std::atomic<quint64> m_setReplacements{0};
     QMutex m_controlMutex;
+    // What the refresh task is asked to read again; under the control mutex.
+    QSet<int> m_changedBibs;
+    bool m_wholeListChanged = false;
+    // Bibs changed inside a transaction, by thread, until it ends.
+    QHash<Qt::HANDLE, QSet<int>> m_deferredBibs;
     // Serialises writes of single rows with the replacement of the set.
     QMutex m_setMutex;
     QMutex m_calculationMutex;

@@ -5,7 +5,9 @@
 // above 99, penalty direction, channel and group), with ties everywhere:
 // few net times, equal times in several runs, repeated bibs, flags with and
 // without QRANK_JG, unset heats and challenges, heats on both sides of 99,
-// penalties. The seed is fixed and printed; DRAVO_RANKING_SEED replaces it.
+// penalties. Each list is then rebuilt after a few bibs changed, and must be
+// the list read again. The seed is fixed and printed; DRAVO_RANKING_SEED
+// replaces it.
 
 #include "testmain.h"
 
@@ -18,6 +20,7 @@
 #include "orm/query.h"
 
 #include <QHash>
+#include <QSet>
 #include <QRandomGenerator>
 #include <QtTest>
 
@@ -78,6 +81,14 @@ public:
         if (chance(30))
             o.rankingGroup = int(1 + m_random.bounded(2));
 
+        for (int i = 0; i < size; ++i)
+            addRow(set.id, 1 + int(m_random.bounded(qMax(1, size * 3 / 4))), session);
+        return set;
+    }
+
+    // One row of bib with random columns.
+    void addRow(const QVariant &set, int bib, Dal_QxORM::DbSession &session)
+    {
         Orm::Query insert(QStringLiteral(
             "INSERT INTO Rankings (idRanking, idRankingSet, BibNumber, Run, LogicalChannel, Heat, Challenge, "
             "RankingGroup, Lap, RankingFlag, RankingPenalty, RankingNetTime, NetTime, EventTime) VALUES (:id, :set, "
@@ -86,28 +97,27 @@ public:
         const QVector<QVariant> heats{unset, 1, 2, 5, 99, 100, 101, 150};
         const QVector<QVariant> challenges{unset, 1, 2, 3};
         const QVector<QVariant> groups{unset, 1, 2};
-        // QRANK_JG 1024 alone and with others, QRANK_NP 64, QRANK_EL 8,
-        // QRANK_NA 32, QRANK_FG 128.
-        const QVector<qint64> flags{0, 0, 0, 0, 1024, 64, 8, 1088, 128, 32};
-        const QVector<double> penalties{0, 0, 0, 0.5, 1, 2.5};
-        for (int i = 0; i < size; ++i) {
-            insert.bind(QStringLiteral(":id"), RaceFile::newKey())
-                .bind(QStringLiteral(":set"), set.id)
-                .bind(QStringLiteral(":bib"), 1 + m_random.bounded(qMax(1, size * 3 / 4)))
-                .bind(QStringLiteral(":run"), 1 + m_random.bounded(3))
-                .bind(QStringLiteral(":channel"), m_random.bounded(2))
-                .bind(QStringLiteral(":heat"), pick(heats))
-                .bind(QStringLiteral(":challenge"), pick(challenges))
-                .bind(QStringLiteral(":group"), pick(groups))
-                .bind(QStringLiteral(":lap"), m_random.bounded(3))
-                .bind(QStringLiteral(":flag"), pick(flags))
-                .bind(QStringLiteral(":penalty"), pick(penalties))
-                .bind(QStringLiteral(":netTime"), 100 * qint64(m_random.bounded(8)))
-                .bind(QStringLiteral(":eventTime"), qint64(m_random.bounded(20)));
-            session.callQuery(insert);
-        }
-        return set;
+        insert.bind(QStringLiteral(":id"), RaceFile::newKey())
+            .bind(QStringLiteral(":set"), set)
+            .bind(QStringLiteral(":bib"), bib)
+            .bind(QStringLiteral(":run"), 1 + m_random.bounded(3))
+            .bind(QStringLiteral(":channel"), m_random.bounded(2))
+            .bind(QStringLiteral(":heat"), pick(heats))
+            .bind(QStringLiteral(":challenge"), pick(challenges))
+            .bind(QStringLiteral(":group"), pick(groups))
+            .bind(QStringLiteral(":lap"), m_random.bounded(3))
+            .bind(QStringLiteral(":flag"), flag())
+            .bind(QStringLiteral(":penalty"), penalty())
+            .bind(QStringLiteral(":netTime"), netTime())
+            .bind(QStringLiteral(":eventTime"), qint64(m_random.bounded(20)));
+        session.callQuery(insert);
     }
+
+    // QRANK_JG 1024 alone and with others, QRANK_NP 64, QRANK_EL 8,
+    // QRANK_NA 32, QRANK_FG 128.
+    qint64 flag() { return pick(QVector<qint64>{0, 0, 0, 0, 1024, 64, 8, 1088, 128, 32}); }
+    double penalty() { return pick(QVector<double>{0, 0, 0, 0.5, 1, 2.5}); }
+    qint64 netTime() { return 100 * qint64(m_random.bounded(8)); }
 
     int bounded(int highest) { return int(m_random.bounded(highest)); }
 
@@ -188,6 +198,10 @@ private slots:
 private:
     // Empty when every operation agrees with the reference on the set.
     QString compare(Dal_QxORM::RankingsDal &dal, const RankingSet &set, SetMaker &maker);
+    // Empty when, after a few bibs changed, the list rebuilt from previous
+    // and those bibs is the list read again.
+    QString compareRelisted(Dal_QxORM::RankingsDal &dal, const RankingSet &set, SetMaker &maker,
+                            const Entities::EntityList<Entities::Ranking> &previous);
 };
 
 void TestRankingEquivalence::initTestCase()
@@ -302,6 +316,74 @@ QString TestRankingEquivalence::compare(Dal_QxORM::RankingsDal &dal, const Ranki
         if (page.at(k)->getidRanking() != slice.at(k)->getidRanking()
             || page.at(k)->property("Rank") != slice.at(k)->property("Rank"))
             return QStringLiteral("the page of %1 from %2 differs at %3").arg(limit).arg(offset).arg(k);
+    }
+    return compareRelisted(dal, set, maker, list);
+}
+
+QString TestRankingEquivalence::compareRelisted(Dal_QxORM::RankingsDal &dal, const RankingSet &set, SetMaker &maker,
+                                                const Entities::EntityList<Entities::Ranking> &previous)
+{
+    const RankOptions &o = set.options;
+    QVector<QVariant> previousRanks;
+    for (const auto &row : previous)
+        previousRanks.append(row->property("Rank"));
+    // A few bibs change: all their rows move, one of their rows goes, or
+    // one comes (to a bib new to the set too).
+    QSet<int> bibs;
+    {
+        Dal_QxORM::DbSession session;
+        for (int k = 0; k < 4; ++k) {
+            const int bib = 1 + maker.bounded(set.size);
+            bibs.insert(bib);
+            const QVariantMap binds{{QStringLiteral(":set"), set.id}, {QStringLiteral(":bib"), bib}};
+            switch (maker.bounded(3)) {
+            case 0: {
+                QVariantMap moved = binds;
+                moved.insert(QStringLiteral(":netTime"), maker.netTime());
+                moved.insert(QStringLiteral(":penalty"), maker.penalty());
+                moved.insert(QStringLiteral(":flag"), maker.flag());
+                moved.insert(QStringLiteral(":eventTime"), maker.bounded(20));
+                RaceFile::exec(QStringLiteral("UPDATE Rankings SET RankingNetTime = :netTime, RankingPenalty = "
+                                              ":penalty, RankingFlag = :flag, EventTime = :eventTime "
+                                              "WHERE idRankingSet = :set AND BibNumber = :bib"),
+                               moved);
+                break;
+            }
+            case 1:
+                RaceFile::exec(QStringLiteral("DELETE FROM Rankings WHERE rowid = (SELECT rowid FROM Rankings "
+                                              "WHERE idRankingSet = :set AND BibNumber = :bib LIMIT 1)"),
+                               binds);
+                break;
+            default:
+                maker.addRow(set.id, bib, session);
+            }
+        }
+        session.commit();
+    }
+    const auto relisted = dal.relistRankAsList(o.rankType, o.idRankingSet, o.logicalChannel, o.rankingGroup,
+                                               o.penaltyDescending, o.higherBibFirst, o.arrivalOrderTieBreak, o.byRun,
+                                               o.byHeat, o.byLap, o.byChallenge, o.withoutNetTime, o.heatsAbove99,
+                                               previous, bibs);
+    const auto reread = dal.listRankAsList(o.rankType, o.idRankingSet, o.logicalChannel, o.rankingGroup,
+                                           o.penaltyDescending, o.higherBibFirst, o.arrivalOrderTieBreak, boost::none,
+                                           boost::none, o.byRun, o.byHeat, o.byLap, o.byChallenge, o.withoutNetTime,
+                                           o.heatsAbove99);
+    if (relisted.size() != reread.size())
+        return QStringLiteral("relisted %1 rows, read again %2").arg(relisted.size()).arg(reread.size());
+    for (int k = 0; k < reread.size(); ++k) {
+        if (relisted.at(k)->getidRanking() != reread.at(k)->getidRanking()
+            || relisted.at(k)->property("Rank") != reread.at(k)->property("Rank")
+            || relisted.at(k)->getRankingNetTime() != reread.at(k)->getRankingNetTime())
+            return QStringLiteral("relisted row %1 is %2 at %3, read again %4 at %5")
+                .arg(k)
+                .arg(rowText(relisted.at(k)))
+                .arg(relisted.at(k)->property("Rank").toInt())
+                .arg(rowText(reread.at(k)))
+                .arg(reread.at(k)->property("Rank").toInt());
+    }
+    for (int k = 0; k < previous.size(); ++k) {
+        if (previous.at(k)->property("Rank") != previousRanks.at(k))
+            return QStringLiteral("relisting changed the position of a row of the old list");
     }
     return QString();
 }

@@ -7,7 +7,11 @@
 
 #include "rankedrace.h"
 
+#include "racefile.h"
+
 #include "app/utils.h"
+#include "database/dbsession.h"
+#include "models/result.h"
 #include "programs/showjumping/prgshowjumping.h"
 
 #include <QSignalSpy>
@@ -57,6 +61,35 @@ private:
     std::thread m_thread;
 };
 
+// The bibs and positions of the rows shown, in order.
+QVector<QPair<qint64, int>> shownRows(const RankingsListModelEx &model)
+{
+    QVector<QPair<qint64, int>> rows;
+    RankingsListModelEx::RankingPtr row;
+    for (int i = 0; model.getRankData(i, row); ++i)
+        rows.append({row->getBibNumber(), row->property("Rank").toInt()});
+    return rows;
+}
+
+// The same for the set read whole now.
+QVector<QPair<qint64, int>> storedRows(RankingsListModelEx &model)
+{
+    QVector<QPair<qint64, int>> rows;
+    for (const auto &row : model.loadRankingList())
+        rows.append({row->getBibNumber(), row->property("Rank").toInt()});
+    return rows;
+}
+
+// A finish of bib in time, ranked as the finish line ranks it.
+int displayFinish(RankedRace &r, qint64 bib, qint64 time)
+{
+    r.finish(bib, 1, time);
+    Result row;
+    r.events().calcEventTimes(QVariant(), 0, 0, 0, r.events().getLast(), false, row, nullptr, boost::none, 0, false,
+                              true);
+    return r.form().rankDisplay(row, 0);
+}
+
 } // namespace
 
 class TestRankingRefresh : public QObject
@@ -65,6 +98,8 @@ class TestRankingRefresh : public QObject
 
 private slots:
     void requestBurstGivesOneReload();
+    void aChangedBibIsReadAloneAndTheWholeSetOnRequest();
+    void aBibChangedInATransactionIsReadAfterItsCommit();
     void closingWhileAReloadWaitsForTheGui();
     void showJumpingRunAndOptimalTime_data();
     void showJumpingRunAndOptimalTime();
@@ -87,6 +122,55 @@ void TestRankingRefresh::requestBurstGivesOneReload()
     }
     QTRY_COMPARE(reloads.count(), 2);
     QVERIFY(!Utils::findControlCommand(RankingsListModelEx::REAL_TIME_QUEUE));
+}
+
+void TestRankingRefresh::aChangedBibIsReadAloneAndTheWholeSetOnRequest()
+{
+    RankedRace r;
+    for (int bib = 1; bib <= 5; ++bib)
+        r.finish(bib, 1, (10 + 2 * bib) * SECOND);
+    RankingsListModelEx &model = r.form();
+    model.calcRanking(true);
+    QCOMPARE(shownRows(model).size(), 5);
+
+    // A row written behind the model's back: a reload of changed bibs
+    // alone does not read it.
+    DravoTest::RaceFile::exec(QStringLiteral("INSERT INTO Rankings (idRanking, idRankingSet, BibNumber, Run, "
+                                             "LogicalChannel, NetTime, RankingNetTime) VALUES (:id, :set, 50, 1, "
+                                             ":channel, :time, :time)"),
+                              {{QStringLiteral(":id"), DravoTest::RaceFile::newKey()},
+                               {QStringLiteral(":set"), model.idRankingSet()},
+                               {QStringLiteral(":channel"), int(Vek3Enum::QSTOP)},
+                               {QStringLiteral(":time"), 1 * SECOND}});
+    // Bib 6 enters third, bib 2 improves to first, bib 4 goes.
+    QCOMPARE(displayFinish(r, 6, 15 * SECOND), 4);
+    QCOMPARE(displayFinish(r, 2, 11 * SECOND), 2);
+    QVERIFY(model.rankPurge(4, 1, Vek3Enum::QSTOP, true, false));
+    const QVector<QPair<qint64, int>> expected{{2, 1}, {1, 2}, {6, 3}, {3, 4}, {5, 5}};
+    QTRY_COMPARE(shownRows(model), expected);
+
+    model.requestRanking();
+    QTRY_COMPARE(shownRows(model), storedRows(model));
+    QCOMPARE(shownRows(model).first(), qMakePair(qint64(50), 1));
+}
+
+void TestRankingRefresh::aBibChangedInATransactionIsReadAfterItsCommit()
+{
+    RankedRace r;
+    r.finish(1, 1, 10 * SECOND);
+    RankingsListModelEx &model = r.form();
+    model.calcRanking(true);
+    QSignalSpy reloads(&model, &RankingsListModelEx::refreshAfterRank);
+    {
+        Dal_QxORM::DbSession session;
+        QCOMPARE(displayFinish(r, 2, 9 * SECOND), 1);
+        // A reload now would read the set without bib 2 and take it as read.
+        QTest::qWait(300);
+        QCOMPARE(reloads.count(), 0);
+        session.commit();
+    }
+    const QVector<QPair<qint64, int>> expected{{2, 1}, {1, 2}};
+    QTRY_COMPARE(shownRows(model), expected);
 }
 
 void TestRankingRefresh::closingWhileAReloadWaitsForTheGui()

@@ -46,6 +46,9 @@ struct RankOptions
 // The RankingFlag bits that take part in every comparison and in the order:
 // all but QRANK_JG (1024).
 constexpr qint64 RANKING_FLAG_MASK = 0xFFFFFBFFLL;
+// QRANK_EL, QRANK_SQ, QRANK_NA, QRANK_NP and QRANK_FG: with the higher bib
+// first, rows with one of them keep the lower bib first.
+constexpr qint64 RANKING_FLAG_NP_NA = 248;
 // Net times decide between two rows of the tail only above this heat.
 constexpr qint64 HEAT_LIMIT = 99;
 

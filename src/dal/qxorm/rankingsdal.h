@@ -5,6 +5,7 @@
 #include "entities/ranking.h"
 #include "ormtables/rankings.h"
 #include "dal/qxorm/rankchain.h"
+#include "dal/qxorm/rankpositions.h"
 
 #include <QString>
 #include <QVariant>
@@ -64,6 +65,12 @@ public:
     int maxLogicalChannel(const QVariant &idRankingSet, const boost::optional<int> &rankingGroup) override;
     QVector<int> getLogicalChannelList(const QVariant &idRankingSet,
                                        const boost::optional<int> &rankingGroup) override;
+    RankingList relistRankAsList(int rankType, const QVariant &idRankingSet,
+                                 const boost::optional<int> &logicalChannel,
+                                 const boost::optional<int> &rankingGroup, bool penaltyDescending,
+                                 bool higherBibFirst, bool arrivalOrderTieBreak, bool byRun, bool byHeat, bool byLap,
+                                 bool byChallenge, bool withoutNetTime, bool heatsAbove99, const RankingList &previous,
+                                 const QSet<int> &bibNumbers) override;
 
     // Column by column through the members: a set of thousands of rows is
     // converted on every ranking cycle.
@@ -100,6 +107,8 @@ private:
     static void readRanking(Rankings &ranking, const Orm::Query &result, int row, const QVector<int> &columns);
     // A result row as an entity.
     RankingPtr rankingFromRow(const Orm::Query &result, int row, const QVector<int> &columns);
+    // The columns of an entity that the chain and the list order read.
+    static RankRow rankRowOf(const Entities::Ranking &ranking);
 };
 
 } // namespace Dal_QxORM

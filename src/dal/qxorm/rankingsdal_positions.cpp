@@ -4,10 +4,13 @@
 
 #include "rankingsdal.h"
 
+#include "dal/qxorm/ranklistorder.h"
 #include "dal/qxorm/rankpositions.h"
 #include "database/raceindexes.h"
 #include "orm/database.h"
 #include "orm/readsnapshot.h"
+
+#include <algorithm>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -23,8 +26,6 @@ const QString PARAM_RANKING_FLAG_NP_NA = QStringLiteral(":RankingFlag_NP_NA");
 const char *const PROPERTY_RANK_NAME = "Rank";
 
 const QString FLAG_MASK = QString::number(RANKING_FLAG_MASK);
-// QRANK_EL, QRANK_SQ, QRANK_NA, QRANK_NP and QRANK_FG.
-constexpr qint64 RANKING_FLAG_NP_NA = 248;
 
 const QString SELECT_SET = QStringLiteral("SELECT * FROM Rankings WHERE idRankingSet = :idRankingSet");
 const QString OF_CHANNEL = QStringLiteral(" AND LogicalChannel = :logicalChannel");
@@ -372,6 +373,75 @@ RankingsDal::RankingList RankingsDal::listRankAsList(
         const RankingPtr ranking = rankingFromRow(ranked.rows, row, columns);
         ranking->setProperty(PROPERTY_RANK_NAME, ranked.positions.at(row));
         list.append(ranking);
+    }
+    return list;
+}
+
+RankRow RankingsDal::rankRowOf(const Entities::Ranking &ranking)
+{
+    RankRow row;
+    row.run = ranking.getRun();
+    row.heat = ranking.getHeat();
+    row.challenge = ranking.getChallenge();
+    row.rankingFlag = ranking.getRankingFlag() & RANKING_FLAG_MASK;
+    row.lap = ranking.getLap();
+    row.rankingPenalty = ranking.getRankingPenalty();
+    row.rankingNetTime = ranking.getRankingNetTime();
+    row.eventTime = ranking.getEventTime();
+    row.bibNumber = ranking.getBibNumber();
+    return row;
+}
+
+RankingsDal::RankingList RankingsDal::relistRankAsList(
+    int rankType, const QVariant &idRankingSet, const boost::optional<int> &logicalChannel,
+    const boost::optional<int> &rankingGroup, bool penaltyDescending, bool higherBibFirst, bool arrivalOrderTieBreak,
+    bool byRun, bool byHeat, bool byLap, bool byChallenge, bool withoutNetTime, bool heatsAbove99,
+    const RankingList &previous, const QSet<int> &bibNumbers)
+{
+    const RankOptions options{rankType, idRankingSet, logicalChannel, rankingGroup, penaltyDescending,
+                              higherBibFirst, arrivalOrderTieBreak, byRun, byHeat, byLap, byChallenge,
+                              withoutNetTime, heatsAbove99};
+    const RankChain chain = RankChain::fromOptions(options);
+    RankingList list;
+    QVector<RankRow> keys;
+    list.reserve(previous.size() + bibNumbers.size());
+    keys.reserve(previous.size() + bibNumbers.size());
+    for (const RankingPtr &ranking : previous) {
+        if (!bibNumbers.contains(int(ranking->getBibNumber()))) {
+            list.append(ranking);
+            keys.append(rankRowOf(*ranking));
+        }
+    }
+    // The rows of a bib come in list order: placing each after its equals
+    // keeps them in it.
+    const RankListOrder before(options);
+    QVector<bool> read(list.size(), false);
+    translateSqlError([&] {
+        Orm::ReadSnapshot snapshot(Orm::Database::instance().database());
+        for (const int bib : bibNumbers) {
+            Orm::Query query = rankStatement(ofSet(SELECT_SET, options) + OF_BIB + listOrder(options), options);
+            query.bind(PARAM_BIB_NUMBER, bib);
+            Orm::callQuery(query);
+            const QVector<int> columns = resultColumns(query);
+            for (int r = 0; r < query.rowCount(); ++r) {
+                const RankingPtr ranking = rankingFromRow(query, r, columns);
+                const RankRow key = rankRowOf(*ranking);
+                const int at = int(std::upper_bound(keys.cbegin(), keys.cend(), key, before) - keys.cbegin());
+                keys.insert(at, key);
+                list.insert(at, ranking);
+                read.insert(at, true);
+            }
+        }
+        snapshot.release();
+    });
+    // Rows of previous may be shown elsewhere: a moved one is copied.
+    const QVector<int> positions = rankPositions(chain, keys);
+    for (int i = 0; i < list.size(); ++i) {
+        if (!read.at(i) && list.at(i)->property(PROPERTY_RANK_NAME).toInt() == positions.at(i))
+            continue;
+        if (!read.at(i))
+            list[i] = toEntity(toOrm(list.at(i)));
+        list.at(i)->setProperty(PROPERTY_RANK_NAME, positions.at(i));
     }
     return list;
 }
