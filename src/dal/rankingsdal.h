@@ -87,9 +87,10 @@ public:
     virtual QVector<int> getLogicalChannelList(const QVariant &idRankingSet,
                                                const boost::optional<int> &rankingGroup) = 0;
     // What listRankAsList (whole, no page) gives now, from previous, its
-    // answer for the same options before, and the bibs whose rows may have
-    // changed since: only those rows are read again. previous is left as it
-    // is; a row of it whose position holds is shared, not copied.
+    // answer (or this one's) for the same options before, and the bibs whose
+    // rows may have changed since: only those rows are read again. previous
+    // is left as it is; a row of it whose position holds is shared, not
+    // copied.
     virtual RankingList relistRankAsList(int rankType, const QVariant &idRankingSet,
                                          const boost::optional<int> &logicalChannel,
                                          const boost::optional<int> &rankingGroup, bool penaltyDescending,

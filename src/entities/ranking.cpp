@@ -22,6 +22,33 @@ QString Ranking::get_Key() const
     return m_idRanking.toString();
 }
 
+QSharedPointer<Ranking> Ranking::copy() const
+{
+    // Member by member: a ranked list copies thousands of rows at a time,
+    // and a new row has nobody to notify.
+    const auto row = QSharedPointer<Ranking>::create();
+    row->m_idRanking = m_idRanking;
+    row->m_idRankingSet = m_idRankingSet;
+    row->m_BibNumber = m_BibNumber;
+    row->m_Run = m_Run;
+    row->m_LogicalChannel = m_LogicalChannel;
+    row->m_Heat = m_Heat;
+    row->m_Sex = m_Sex;
+    row->m_Category = m_Category;
+    row->m_Challenge = m_Challenge;
+    row->m_RankingGroup = m_RankingGroup;
+    row->m_Lap = m_Lap;
+    row->m_Penalty = m_Penalty;
+    row->m_NetTime = m_NetTime;
+    row->m_EventTime = m_EventTime;
+    row->m_EventIndex = m_EventIndex;
+    row->m_RankingFlag = m_RankingFlag;
+    row->m_Flag = m_Flag;
+    row->m_RankingPenalty = m_RankingPenalty;
+    row->m_RankingNetTime = m_RankingNetTime;
+    return row;
+}
+
 QVariant Ranking::getidRanking() const
 {
     return m_idRanking;

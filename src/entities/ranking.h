@@ -4,6 +4,7 @@
 #include "entities/optionalmetatypes.h"
 
 #include <QObject>
+#include <QSharedPointer>
 #include <QString>
 #include <QVariant>
 
@@ -48,6 +49,8 @@ public:
     explicit Ranking(const QVariant &key, QObject *parent = nullptr);
 
     virtual QString get_Key() const;
+    // A new row with this one's columns, not its dynamic properties.
+    QSharedPointer<Ranking> copy() const;
 
     QVariant getidRanking() const;
     void setidRanking(const QVariant &value);

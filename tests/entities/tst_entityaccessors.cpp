@@ -17,6 +17,7 @@
 #include "entities/rundefinition.h"
 #include "entities/synchronizatione.h"
 
+#include <QMetaProperty>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -36,6 +37,7 @@ private slots:
     void optionalGoesAbsentOnlyThroughItsColumn();
     void laneSignalsAreSeparate();
     void rankIsDynamic();
+    void rankingCopyHoldsEveryColumn();
 };
 
 // A new row's key: a random UUID in braced text, braces cut.
@@ -147,6 +149,37 @@ void TestEntityAccessors::rankIsDynamic()
     const QMetaObject *meta = ranking.metaObject();
     QCOMPARE(meta->propertyCount() - meta->propertyOffset(), 26);
     QCOMPARE(meta->indexOfProperty("Rank"), -1);
+}
+
+void TestEntityAccessors::rankingCopyHoldsEveryColumn()
+{
+    // Every column set through its plain property (an optional one through
+    // its companion) to a value of its own.
+    Ranking ranking;
+    const QMetaObject *meta = ranking.metaObject();
+    QVector<QMetaProperty> plain;
+    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+        const QMetaProperty property = meta->property(i);
+        const QString type = QString::fromLatin1(property.typeName());
+        if (!property.isWritable() || type.startsWith(QLatin1String("boost::optional")))
+            continue;
+        QVariant value;
+        if (type == QLatin1String("qlonglong"))
+            value = qlonglong(100 + i);
+        else if (type == QLatin1String("double"))
+            value = 0.5 + i;
+        else
+            value = QStringLiteral("text %1").arg(i);
+        QVERIFY2(property.write(&ranking, value), property.name());
+        plain.append(property);
+    }
+    QCOMPARE(plain.size(), 19);
+    ranking.setProperty("Rank", 4);
+
+    const auto copy = ranking.copy();
+    for (const QMetaProperty &property : plain)
+        QVERIFY2(property.read(copy.data()) == property.read(&ranking), property.name());
+    QVERIFY(!copy->property("Rank").isValid());
 }
 
 template struct DravoTest::Registration<TestEntityAccessors>;

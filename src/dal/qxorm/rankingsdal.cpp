@@ -31,6 +31,9 @@ const QString SQL_LOGICAL_CHANNELS =
     QStringLiteral("SELECT DISTINCT LogicalChannel FROM Rankings WHERE idRankingSet = :idRankingSet ");
 const QString SQL_OF_RANKING_GROUP = QStringLiteral("AND RankingGroup = :rankingGroup ");
 const QString SQL_BY_LOGICAL_CHANNEL = QStringLiteral("ORDER BY LogicalChannel");
+// The index on the set and channel answers it without reading the rows.
+const QString SQL_MAX_LOGICAL_CHANNEL =
+    QStringLiteral("SELECT MAX(LogicalChannel) FROM Rankings WHERE idRankingSet = :idRankingSet ");
 
 const QString SQL_STORED_SET = QStringLiteral("SELECT * FROM Rankings WHERE idRankingSet = :idRankingSet");
 const QString SQL_DELETE_ROW = QStringLiteral("DELETE FROM Rankings WHERE idRanking = :idRanking");
@@ -210,11 +213,15 @@ void RankingsDal::clearRankingSet(const QVariant &idRankingSet)
 
 int RankingsDal::maxLogicalChannel(const QVariant &idRankingSet, const boost::optional<int> &rankingGroup)
 {
-    Orm::Query query = ofRankingSet(idRankingSet);
-    andWhenGiven(query, COLUMN_RANKING_GROUP, rankingGroup);
-    query.orderDesc(COLUMN_LOGICAL_CHANNEL).limit(1, 0);
-    const RankingList rows = fetchList(query, false);
-    return rows.isEmpty() ? 0 : int(rows.first()->getLogicalChannel());
+    Orm::Query query(SQL_MAX_LOGICAL_CHANNEL + (rankingGroup ? SQL_OF_RANKING_GROUP : QString()));
+    query.bind(PARAM_ID_RANKING_SET, idRankingSet);
+    if (rankingGroup)
+        query.bind(PARAM_RANKING_GROUP, *rankingGroup);
+    return translateSqlError([&] {
+        Orm::callQuery(query);
+        // MAX of no row is NULL, read as 0.
+        return query.rowCount() > 0 ? query.value(0, 0).toInt() : 0;
+    });
 }
 
 QVector<int> RankingsDal::getLogicalChannelList(const QVariant &idRankingSet, const boost::optional<int> &rankingGroup)

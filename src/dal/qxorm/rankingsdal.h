@@ -97,6 +97,9 @@ private:
     // chain's columns and one of the page.
     static RankedRows queryRank(const RankOptions &options, const boost::optional<int> &limit,
                                 const boost::optional<int> &offset);
+    // The rows of one bib (":bibNumber") in list order, read through the
+    // bib index.
+    static QString bibRowsQuery(const RankOptions &options);
     // The position of the bib's first row in list order: one plus the rows
     // ahead of it, counted in the indexed ranges of the comparison chain.
     static QString bibPositionQuery(const RankOptions &options);

@@ -279,11 +279,15 @@ RankingsDal::RankedRows RankingsDal::queryRank(const RankOptions &options, const
     });
 }
 
+QString RankingsDal::bibRowsQuery(const RankOptions &options)
+{
+    return ofSet(SELECT_BIB_ROWS.arg(QLatin1String(RANKINGS_BIB_NUMBER_INDEX)), options) + OF_BIB + listOrder(options);
+}
+
 QString RankingsDal::bibPositionQuery(const RankOptions &options)
 {
     const RankChain chain = RankChain::fromOptions(options);
-    const QString bibRow = ofSet(SELECT_BIB_ROWS.arg(QLatin1String(RANKINGS_BIB_NUMBER_INDEX)), options) + OF_BIB
-        + listOrder(options);
+    const QString bibRow = bibRowsQuery(options);
     QString rowsOfSet = ROWS_OF_SET;
     if (options.logicalChannel)
         rowsOfSet += ROWS_OF_CHANNEL;
@@ -402,24 +406,34 @@ RankingsDal::RankingList RankingsDal::relistRankAsList(
                               higherBibFirst, arrivalOrderTieBreak, byRun, byHeat, byLap, byChallenge,
                               withoutNetTime, heatsAbove99};
     const RankChain chain = RankChain::fromOptions(options);
+    // The positions previous holds, worked out again rather than read from
+    // each row's dynamic property, which costs more.
+    QVector<RankRow> previousKeys;
+    previousKeys.reserve(previous.size());
+    for (const RankingPtr &ranking : previous)
+        previousKeys.append(rankRowOf(*ranking));
+    const QVector<int> previousPositions = rankPositions(chain, previousKeys);
     RankingList list;
     QVector<RankRow> keys;
+    // A kept row's position in previous, -1 for a row read now.
+    QVector<int> shown;
     list.reserve(previous.size() + bibNumbers.size());
     keys.reserve(previous.size() + bibNumbers.size());
-    for (const RankingPtr &ranking : previous) {
-        if (!bibNumbers.contains(int(ranking->getBibNumber()))) {
-            list.append(ranking);
-            keys.append(rankRowOf(*ranking));
+    shown.reserve(previous.size() + bibNumbers.size());
+    for (int i = 0; i < previous.size(); ++i) {
+        if (!bibNumbers.contains(int(previousKeys.at(i).bibNumber))) {
+            list.append(previous.at(i));
+            keys.append(previousKeys.at(i));
+            shown.append(previousPositions.at(i));
         }
     }
     // The rows of a bib come in list order: placing each after its equals
     // keeps them in it.
     const RankListOrder before(options);
-    QVector<bool> read(list.size(), false);
     translateSqlError([&] {
         Orm::ReadSnapshot snapshot(Orm::Database::instance().database());
         for (const int bib : bibNumbers) {
-            Orm::Query query = rankStatement(ofSet(SELECT_SET, options) + OF_BIB + listOrder(options), options);
+            Orm::Query query = rankStatement(bibRowsQuery(options), options);
             query.bind(PARAM_BIB_NUMBER, bib);
             Orm::callQuery(query);
             const QVector<int> columns = resultColumns(query);
@@ -429,7 +443,7 @@ RankingsDal::RankingList RankingsDal::relistRankAsList(
                 const int at = int(std::upper_bound(keys.cbegin(), keys.cend(), key, before) - keys.cbegin());
                 keys.insert(at, key);
                 list.insert(at, ranking);
-                read.insert(at, true);
+                shown.insert(at, -1);
             }
         }
         snapshot.release();
@@ -437,10 +451,10 @@ RankingsDal::RankingList RankingsDal::relistRankAsList(
     // Rows of previous may be shown elsewhere: a moved one is copied.
     const QVector<int> positions = rankPositions(chain, keys);
     for (int i = 0; i < list.size(); ++i) {
-        if (!read.at(i) && list.at(i)->property(PROPERTY_RANK_NAME).toInt() == positions.at(i))
+        if (shown.at(i) == positions.at(i))
             continue;
-        if (!read.at(i))
-            list[i] = toEntity(toOrm(list.at(i)));
+        if (shown.at(i) >= 0)
+            list[i] = list.at(i)->copy();
         list.at(i)->setProperty(PROPERTY_RANK_NAME, positions.at(i));
     }
     return list;
