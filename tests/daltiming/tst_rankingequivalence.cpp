@@ -155,6 +155,13 @@ QString describe(const RankOptions &o)
         .arg(options.join(QLatin1Char(' ')));
 }
 
+Entities::EntityList<Entities::Ranking> wholeList(Dal_QxORM::RankingsDal &dal, const RankOptions &o)
+{
+    return dal.listRankAsList(o.rankType, o.idRankingSet, o.logicalChannel, o.rankingGroup, o.penaltyDescending,
+                              o.higherBibFirst, o.arrivalOrderTieBreak, boost::none, boost::none, o.byRun, o.byHeat,
+                              o.byLap, o.byChallenge, o.withoutNetTime, o.heatsAbove99);
+}
+
 // idRanking to position, by the reference statement.
 QHash<QString, int> referencePositions(const RankOptions &o)
 {
@@ -252,10 +259,7 @@ QString TestRankingEquivalence::compare(Dal_QxORM::RankingsDal &dal, const Ranki
 {
     const RankOptions &o = set.options;
     const QHash<QString, int> expected = referencePositions(o);
-    const auto list = dal.listRankAsList(o.rankType, o.idRankingSet, o.logicalChannel, o.rankingGroup,
-                                         o.penaltyDescending, o.higherBibFirst, o.arrivalOrderTieBreak, boost::none,
-                                         boost::none, o.byRun, o.byHeat, o.byLap, o.byChallenge, o.withoutNetTime,
-                                         o.heatsAbove99);
+    const auto list = wholeList(dal, o);
     if (list.size() != expected.size())
         return QStringLiteral("the list holds %1 rows, the reference %2").arg(list.size()).arg(expected.size());
     for (const auto &row : list) {
@@ -364,10 +368,7 @@ QString TestRankingEquivalence::compareRelisted(Dal_QxORM::RankingsDal &dal, con
                                                o.penaltyDescending, o.higherBibFirst, o.arrivalOrderTieBreak, o.byRun,
                                                o.byHeat, o.byLap, o.byChallenge, o.withoutNetTime, o.heatsAbove99,
                                                previous, bibs);
-    const auto reread = dal.listRankAsList(o.rankType, o.idRankingSet, o.logicalChannel, o.rankingGroup,
-                                           o.penaltyDescending, o.higherBibFirst, o.arrivalOrderTieBreak, boost::none,
-                                           boost::none, o.byRun, o.byHeat, o.byLap, o.byChallenge, o.withoutNetTime,
-                                           o.heatsAbove99);
+    const auto reread = wholeList(dal, o);
     if (relisted.size() != reread.size())
         return QStringLiteral("relisted %1 rows, read again %2").arg(relisted.size()).arg(reread.size());
     for (int k = 0; k < reread.size(); ++k) {
