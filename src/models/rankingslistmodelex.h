@@ -3,7 +3,9 @@
 // ranking order with their positions, the ranking filter behind them, the
 // ranking worker on the "HandleRanking thread" and the refresh task that
 // reloads the rows when woken through the model's control queue (none of
-// the two for a passive model).
+// the two for a passive model). A finish that changed one bib's rows asks
+// for that bib alone (requestRankingOf): the reload reads only its rows
+// and puts them back among the rows it kept from the last reload.
 //
 // The calculation (rankingcalculation.cpp) builds the set from the events
 // in memory and stores it in one transaction (only the rows that changed

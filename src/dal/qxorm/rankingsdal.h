@@ -21,8 +21,10 @@ extern template class BaseDal<Entities::Ranking, Entities::EntityList<Entities::
 // rankingsdal.cpp holds the plain row operations, rankingsdal_positions.cpp
 // the ranked ones. A position is one plus the rows ahead (rankchain.h): a
 // ranked list reads the set once in list order and places every row in one
-// pass (rankpositions.h); one bib's position is counted by the database in
-// the index ranges of the rows ahead of it.
+// pass (rankpositions.h); a list relisted after a few bibs changed reads
+// only their rows and puts them in place by the list's order
+// (ranklistorder.h); one bib's position is counted by the database in the
+// index ranges of the rows ahead of it.
 class RankingsDal : public BaseDal<Entities::Ranking, Entities::EntityList<Entities::Ranking>, QVariant, Rankings>,
                     public Dal::RankingsDal
 {
