@@ -411,6 +411,7 @@ private:
     // rows of a load older than the last one it showed.
     quint64 m_lastLoad = 0;
     quint64 m_shownLoad = 0;
+    // Under the copy mutex.
     LastList m_lastList;
     std::atomic<quint64> m_setReplacements{0};
     QMutex m_controlMutex;
