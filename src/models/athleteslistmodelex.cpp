@@ -10,7 +10,6 @@
 #include "race/runningrace.h"
 
 #include <QMutexLocker>
-#include <QPointer>
 #include <QScopeGuard>
 
 #include <exception>
@@ -63,11 +62,7 @@ void AthletesListModelEx::invalidateNames()
     m_names.invalidate();
     // Inside a transaction the other connections still read the old rows and
     // would keep them: drop the names again once it has ended.
-    const QPointer<AthletesListModelEx> self(this);
-    Orm::Session::deferUntilClosed(this, [self] {
-        if (self)
-            self->m_names.invalidate();
-    });
+    Orm::Session::deferUntilClosed(this, [this] { m_names.invalidate(); });
 }
 
 EntityPtr<Entities::Athlete> AthletesListModelEx::addEntity(const EntityPtr<Athlete> &entity)

@@ -22,7 +22,6 @@
 
 #include <QDebug>
 #include <QHash>
-#include <QPointer>
 #include <QSet>
 #include <QFileInfo>
 #include <QThread>
@@ -120,11 +119,7 @@ void NextTosListModelEx::request(const Scope &scope)
     // A change made inside a transaction reaches the worker's connection only
     // with its commit: a cycle started before it would publish the old state
     // as up to date, and nothing would ask again.
-    const QPointer<NextTosListModelEx> self(this);
-    const bool deferred = Orm::Session::deferUntilClosed(this, [self] {
-        if (self)
-            self->requestDeferred();
-    });
+    const bool deferred = Orm::Session::deferUntilClosed(this, [this] { requestDeferred(); });
     QMutexLocker calc(&m_calcMutex);
     if (deferred) {
         m_deferred[QThread::currentThreadId()].widen(scope);

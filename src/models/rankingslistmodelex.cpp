@@ -17,7 +17,6 @@
 #include "race/runningrace.h"
 
 #include <QMetaObject>
-#include <QPointer>
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -138,14 +137,19 @@ void RankingsListModelEx::refreshLoop()
     }
 }
 
+void RankingsListModelEx::wakeRefreshLocked()
+{
+    Utils::clearControlQueue(controlQueue());
+    Utils::wakeControlQueue(controlQueue());
+}
+
 void RankingsListModelEx::requestRanking()
 {
     QMutexLocker locker(&m_controlMutex);
     if (m_quit || m_refreshTask.isFinished())
         return;
     m_wholeListChanged = true;
-    Utils::clearControlQueue(controlQueue());
-    Utils::wakeControlQueue(controlQueue());
+    wakeRefreshLocked();
 }
 
 void RankingsListModelEx::requestRankingOf(int bibNumber, bool wake)
@@ -153,11 +157,7 @@ void RankingsListModelEx::requestRankingOf(int bibNumber, bool wake)
     // A change made inside a transaction reaches the refresh task's
     // connection only with its commit: a reload before it would read the
     // bib's old rows, and nothing would ask for them again.
-    const QPointer<RankingsListModelEx> self(this);
-    const bool deferred = Orm::Session::deferUntilClosed(this, [self] {
-        if (self)
-            self->requestDeferred();
-    });
+    const bool deferred = Orm::Session::deferUntilClosed(this, [this] { requestDeferred(); });
     QMutexLocker locker(&m_controlMutex);
     if (deferred) {
         m_deferredBibs[QThread::currentThreadId()].insert(bibNumber);
@@ -166,10 +166,8 @@ void RankingsListModelEx::requestRankingOf(int bibNumber, bool wake)
     if (m_quit || m_refreshTask.isFinished())
         return;
     m_changedBibs.insert(bibNumber);
-    if (!wake)
-        return;
-    Utils::clearControlQueue(controlQueue());
-    Utils::wakeControlQueue(controlQueue());
+    if (wake)
+        wakeRefreshLocked();
 }
 
 void RankingsListModelEx::requestDeferred()
@@ -179,8 +177,7 @@ void RankingsListModelEx::requestDeferred()
     if (m_quit || m_refreshTask.isFinished() || bibs.isEmpty())
         return;
     m_changedBibs.unite(bibs);
-    Utils::clearControlQueue(controlQueue());
-    Utils::wakeControlQueue(controlQueue());
+    wakeRefreshLocked();
 }
 
 void RankingsListModelEx::closeThread()

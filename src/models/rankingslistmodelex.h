@@ -272,6 +272,8 @@ private:
     void refreshLoop();
     // Hands the bibs changed inside this thread's ended transaction over.
     void requestDeferred();
+    // Under the control mutex: one wake-up, however many requests.
+    void wakeRefreshLocked();
     // The options of every ranked query of the set, in the data layer's order.
     struct RankOptions
     {

@@ -7,6 +7,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 
@@ -19,6 +20,8 @@ namespace {
 constexpr int SHORT_PAUSE_US = 100;
 constexpr int SHORT_PAUSES = 200;
 constexpr int LONG_PAUSE_US = 1000;
+
+std::atomic<unsigned long long> waitsBegun{0};
 
 // The pause before retry number count (from 0), in microseconds; 0 once the
 // pauses before it add up to timeoutMs.
@@ -34,6 +37,8 @@ int busyPauseUs(int count, int timeoutMs)
 
 int onBusy(void *timeout, int count)
 {
+    if (count == 0)
+        ++waitsBegun;
     const int pause = busyPauseUs(count, int(reinterpret_cast<std::intptr_t>(timeout)));
     if (pause == 0)
         return 0;
@@ -42,6 +47,11 @@ int onBusy(void *timeout, int count)
 }
 
 } // namespace
+
+unsigned long long busyWaitsBegun()
+{
+    return waitsBegun;
+}
 
 void installBusyWait(const QSqlDatabase &db, int timeoutMs)
 {

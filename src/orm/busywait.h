@@ -13,6 +13,9 @@ namespace Orm {
 // short transaction would wait several times as long as the lock lasted.
 // Does nothing on a connection that is not SQLite's.
 void installBusyWait(const QSqlDatabase &db, int timeoutMs);
+// How many such waits have begun in this process: who must know that a
+// writer is waiting for the file can watch it rise.
+unsigned long long busyWaitsBegun();
 
 } // namespace Orm
 } // namespace Vek3

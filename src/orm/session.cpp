@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QPair>
+#include <QPointer>
 #include <QVector>
 
 #include <utility>
@@ -59,6 +60,18 @@ bool Session::deferUntilClosed(const void *key, std::function<void()> work)
     }
     kept.append(qMakePair(key, std::move(work)));
     return true;
+}
+
+bool Session::deferUntilClosed(QObject *receiver, std::function<void()> work)
+{
+    // Nothing to guard outside a transaction: the common case stays cheap.
+    if (!isOpenOnThisThread())
+        return false;
+    const QPointer<QObject> alive(receiver);
+    return deferUntilClosed(static_cast<const void *>(receiver), [alive, work = std::move(work)] {
+        if (alive)
+            work();
+    });
 }
 
 void Session::runDeferredWhenClosed()

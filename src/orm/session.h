@@ -27,6 +27,8 @@
 
 #include <functional>
 
+class QObject;
+
 namespace Wenlo {
 namespace Vek3 {
 namespace Orm {
@@ -68,6 +70,9 @@ public:
     // seen by other connections only then. Answers false, running nothing,
     // when no session is open.
     static bool deferUntilClosed(const void *key, std::function<void()> work);
+    // The same for work on receiver, keyed by it: dropped when receiver is
+    // gone by then.
+    static bool deferUntilClosed(QObject *receiver, std::function<void()> work);
 
 private:
     void runControl(const QString &sql);

@@ -201,6 +201,19 @@ void TestOrmSession::workKeptUntilTheLastSessionEnds()
     }
     QCOMPARE(ran, (QStringList{QStringLiteral("last"), QStringLiteral("rolled back")}));
     QVERIFY(!Orm::Session::isOpenOnThisThread());
+
+    // Work on an object runs only if the object outlives the transaction.
+    ran.clear();
+    QObject kept;
+    auto gone = std::make_unique<QObject>();
+    {
+        Orm::Session outer(m_raw->db());
+        QVERIFY(Orm::Session::deferUntilClosed(&kept, [&] { ran << QStringLiteral("kept"); }));
+        QVERIFY(Orm::Session::deferUntilClosed(gone.get(), [&] { ran << QStringLiteral("gone"); }));
+        gone.reset();
+        outer.commit();
+    }
+    QCOMPARE(ran, QStringList{QStringLiteral("kept")});
 }
 
 template struct DravoTest::Registration<TestOrmSession>;

@@ -19,6 +19,7 @@
 #include "links/serialannouncer.h"
 #include "models/eventflagbits.h"
 #include "models/eventslistmodelex.h"
+#include "orm/busywait.h"
 #include "programs/simplestopwatch/prgsimplestopwatch.h"
 #include "programs/swimming/prgswimming.h"
 #include "programs/swimming/swimmingthread.h"
@@ -29,7 +30,6 @@
 #include <QUuid>
 #include <QtTest>
 
-#include <atomic>
 #include <memory>
 
 using namespace Wenlo::Vek3;
@@ -450,7 +450,6 @@ void TestEventStore::updateQmlObject()
     }
 }
 
-
 // The finish line stores every impulse on its own thread, whatever the GUI
 // thread does; the list takes the row on the GUI thread's next turn.
 void TestEventStore::aWorkersStoreNeverWaitsForTheGuiThread()
@@ -506,28 +505,23 @@ void TestEventStore::aWorkersStoreWaitsForATransactionOfTheGuiThread()
     const EventPtr held = events().add(makeEvent(race(), 5, 1, Vek3Enum::QSTOP, 100));
     QVERIFY(held);
     EventPtr stored;
-    std::atomic<bool> started{false};
     std::unique_ptr<QThread> worker(QThread::create([&] {
-        started = true;
         stored = events().storeBasic(QVariant(), 7, 1, Vek3Enum::QSTOP, 7, qint64(200), STOP_BIT_FLAG);
     }));
     {
         Dal_QxORM::DbSession session;
         held->setBibNumber(6);
         QVERIFY(events().update(held));
+        const unsigned long long waitsBefore = Orm::busyWaitsBegun();
         worker->start();
-        while (!started)
+        // This thread handles no event until the worker waits for the file.
+        while (Orm::busyWaitsBegun() == waitsBefore && !worker->isFinished())
             QThread::yieldCurrentThread();
-        // Long enough for the worker to be waiting for the file.
-        QThread::msleep(100);
         held->setBibNumber(9);
         QVERIFY(events().update(held));
         session.commit();
     }
-    const bool returned = worker->wait(30000);
-    if (!returned)
-        QVERIFY(QTest::qWaitFor([&] { return worker->isFinished(); }, 30000));
-    QVERIFY(returned);
+    QVERIFY(DravoTest::endsWithoutThisThread(*worker, 30000));
     QVERIFY(stored);
     QVERIFY(inFile(stored));
     QCOMPARE(inFile(held)->getBibNumber(), 9LL);

@@ -15,11 +15,13 @@
 #include "programs/showjumping/prgshowjumping.h"
 
 #include <QSignalSpy>
+#include <QThread>
 #include <QtTest>
 
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -80,14 +82,14 @@ QVector<QPair<qint64, int>> storedRows(RankingsListModelEx &model)
     return rows;
 }
 
-// A finish of bib in time, ranked as the finish line ranks it.
-int displayFinish(RankedRace &r, qint64 bib, qint64 time)
+// A finish of bib in time, ranked by model as the finish line ranks it.
+int displayFinish(RankedRace &r, RankingsListModelEx &model, qint64 bib, qint64 time)
 {
     r.finish(bib, 1, time);
     Result row;
     r.events().calcEventTimes(QVariant(), 0, 0, 0, r.events().getLast(), false, row, nullptr, boost::none, 0, false,
                               true);
-    return r.form().rankDisplay(row, 0);
+    return model.rankDisplay(row, 0);
 }
 
 } // namespace
@@ -143,8 +145,8 @@ void TestRankingRefresh::aChangedBibIsReadAloneAndTheWholeSetOnRequest()
                                {QStringLiteral(":channel"), int(Vek3Enum::QSTOP)},
                                {QStringLiteral(":time"), 1 * SECOND}});
     // Bib 6 enters third, bib 2 improves to first, bib 4 goes.
-    QCOMPARE(displayFinish(r, 6, 15 * SECOND), 4);
-    QCOMPARE(displayFinish(r, 2, 11 * SECOND), 2);
+    QCOMPARE(displayFinish(r, model, 6, 15 * SECOND), 4);
+    QCOMPARE(displayFinish(r, model, 2, 11 * SECOND), 2);
     QVERIFY(model.rankPurge(4, 1, Vek3Enum::QSTOP, true, false));
     const QVector<QPair<qint64, int>> expected{{2, 1}, {1, 2}, {6, 3}, {3, 4}, {5, 5}};
     QTRY_COMPARE(shownRows(model), expected);
@@ -158,15 +160,19 @@ void TestRankingRefresh::aBibChangedInATransactionIsReadAfterItsCommit()
 {
     RankedRace r;
     r.finish(1, 1, 10 * SECOND);
-    RankingsListModelEx &model = r.form();
+    // The race's own set: its reloads are announced.
+    RankingsListModelEx &model = *r.race().realTimeRankingModel;
     model.calcRanking(true);
     QSignalSpy reloads(&model, &RankingsListModelEx::refreshAfterRank);
     {
         Dal_QxORM::DbSession session;
-        QCOMPARE(displayFinish(r, 2, 9 * SECOND), 1);
-        // A reload now would read the set without bib 2 and take it as read.
-        QTest::qWait(300);
-        QCOMPARE(reloads.count(), 0);
+        QCOMPARE(displayFinish(r, model, 2, 9 * SECOND), 1);
+        // A reload asked for from outside the transaction reads the set
+        // without bib 2; bib 2 must not have been taken along.
+        std::unique_ptr<QThread> other(QThread::create([&] { model.requestRankingOf(1); }));
+        other->start();
+        QVERIFY(other->wait(10000));
+        QTRY_VERIFY(reloads.count() > 0);
         session.commit();
     }
     const QVector<QPair<qint64, int>> expected{{2, 1}, {1, 2}};
