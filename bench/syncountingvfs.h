@@ -1,7 +1,7 @@
 #pragma once
 // A SQLite VFS that passes everything to the default one, counts the syncs
-// (fsync) of every file and of the files of one database (named by a part of
-// their path), and stamps the last write to that database's files. Installed
+// (fsync) of every file, of the files of one database (named by a part of
+// their path) and of the calling thread, and stamps the last write to that database's files. Installed
 // as the default VFS before any database opens, it sees the connections Qt's
 // SQLite driver makes as well (one libsqlite3 in the process).
 
@@ -31,6 +31,8 @@ public:
     }
 
     static long syncs() { return state().syncs.load(); }
+    // The syncs made on the calling thread.
+    static long threadSyncs() { return threadCount(); }
     static long watchedSyncs() { return state().watchedSyncs.load(); }
     // Clock time of the last write to a watched file.
     static qint64 lastWatchedWriteNs() { return state().lastWatchedWrite.load(); }
@@ -59,6 +61,12 @@ private:
     {
         static State s;
         return s;
+    }
+
+    static long &threadCount()
+    {
+        thread_local long count = 0;
+        return count;
     }
 
     static sqlite3_file *real(sqlite3_file *file) { return reinterpret_cast<File *>(file)->real; }
@@ -96,6 +104,7 @@ private:
             };
             methods.xSync = [](sqlite3_file *f, int flags) {
                 ++state().syncs;
+                ++threadCount();
                 if (reinterpret_cast<File *>(f)->watched)
                     ++state().watchedSyncs;
                 return real(f)->pMethods->xSync(real(f), flags);

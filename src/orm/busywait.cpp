@@ -1,15 +1,13 @@
 #include "orm/busywait.h"
 
-#include <QSqlDatabase>
-#include <QSqlDriver>
+#include "orm/sqlitehandle.h"
+
 #include <QThread>
-#include <QVariant>
 
 #include <sqlite3.h>
 
 #include <atomic>
 #include <cstdint>
-#include <cstring>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -55,12 +53,7 @@ unsigned long long busyWaitsBegun()
 
 void installBusyWait(const QSqlDatabase &db, int timeoutMs)
 {
-    const QSqlDriver *driver = db.driver();
-    const QVariant handle = driver ? driver->handle() : QVariant();
-    if (!handle.isValid() || std::strcmp(handle.typeName(), "sqlite3*") != 0)
-        return;
-    sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.constData());
-    if (connection)
+    if (sqlite3 *connection = sqliteHandle(db))
         sqlite3_busy_handler(connection, onBusy, reinterpret_cast<void *>(std::intptr_t(timeoutMs)));
 }
 

@@ -4,6 +4,7 @@
 #include "ormlogging.h"
 #include "query.h"
 #include "sqlerror.h"
+#include "walcheckpoint.h"
 
 #include <QMutexLocker>
 #include <QThread>
@@ -130,11 +131,14 @@ QSqlDatabase Database::database()
         if (!db.open())
             throw SqlError(db.lastError());
         installBusyWait(db, busyTimeout);
+        const QString checkpointFile = checkpointInBackground(db);
         Query(QStringLiteral("PRAGMA foreign_keys = ON")).exec(db);
         if (hook)
             hook(db);
         QMutexLocker lock(&m_mutex);
         m_connections.insert(thread, name);
+        if (!checkpointFile.isEmpty())
+            m_checkpointFiles.insert(checkpointFile);
         qCDebug(lcOrm) << "connection" << name << "opened on" << databaseName;
         return db;
     } catch (...) {
@@ -146,10 +150,14 @@ QSqlDatabase Database::database()
 void Database::removeDatabaseByThread()
 {
     QString name;
+    QSet<QString> files;
     {
         QMutexLocker lock(&m_mutex);
         name = m_connections.take(QThread::currentThread());
+        if (m_connections.isEmpty())
+            files.swap(m_checkpointFiles);
     }
+    endCheckpoints(files);
     if (!name.isEmpty())
         dropConnection(name, true);
 }
@@ -157,10 +165,13 @@ void Database::removeDatabaseByThread()
 void Database::closeAllDatabases()
 {
     QHash<QThread *, QString> connections;
+    QSet<QString> files;
     {
         QMutexLocker lock(&m_mutex);
         connections.swap(m_connections);
+        files.swap(m_checkpointFiles);
     }
+    endCheckpoints(files);
     QThread *const current = QThread::currentThread();
     for (auto it = connections.cbegin(); it != connections.cend(); ++it)
         dropConnection(it.value(), it.key() == current);
@@ -182,6 +193,12 @@ QString Database::newConnectionName()
 {
     QMutexLocker lock(&m_mutex);
     return QStringLiteral("%1.%2").arg(m_prefix).arg(++m_serial);
+}
+
+void Database::endCheckpoints(const QSet<QString> &files)
+{
+    for (const QString &file : files)
+        endBackgroundCheckpoints(file);
 }
 
 void Database::dropConnection(const QString &connectionName, bool ownThread)

@@ -2,8 +2,9 @@
 // Per-thread connections to one database file.
 //
 // Each thread that asks for database() gets its own QSqlDatabase connection,
-// opened on its first request: busy timeout set, foreign keys on, then the
-// open hook run on it. A connection stays until its thread removes it
+// opened on its first request: busy timeout set, checkpoints left to the
+// checkpoint thread (walcheckpoint.h), foreign keys on, then the open hook
+// run on it. A connection stays until its thread removes it
 // (removeDatabaseByThread) or every connection is closed (closeAllDatabases).
 // A connection that fails to open or whose hook throws is dropped again, so
 // the registry never holds a half-prepared one.
@@ -20,6 +21,7 @@
 
 #include <QHash>
 #include <QMutex>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -77,6 +79,8 @@ public:
 private:
     QString newConnectionName();
     void dropConnection(const QString &connectionName, bool ownThread);
+    // Before the last connection closes.
+    static void endCheckpoints(const QSet<QString> &files);
 
     const QString m_prefix;
     mutable QMutex m_mutex;
@@ -86,6 +90,9 @@ private:
     OpenHook m_openHook;
     quint64 m_serial = 0;
     QHash<QThread *, QString> m_connections;
+    // The files whose checkpoints its connections left to the checkpoint
+    // thread.
+    QSet<QString> m_checkpointFiles;
 };
 
 } // namespace Orm

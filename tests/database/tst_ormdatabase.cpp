@@ -6,7 +6,9 @@
 #include "orm/database.h"
 #include "orm/query.h"
 #include "orm/sqlerror.h"
+#include "orm/walcheckpoint.h"
 #include "racefilesupport.h"
+#include "syncountingvfs.h"
 
 #include <QSemaphore>
 #include <QTemporaryDir>
@@ -38,6 +40,7 @@ private slots:
     void failingHookLeavesNothing();
     void emptyDatabaseNameFails();
     void writerWaitsForALockedFileUpToTheTimeout();
+    void aCommitLeavesTheCheckpointToItsOwnThread();
 
 private:
     QTemporaryDir m_dir;
@@ -196,6 +199,49 @@ void TestOrmDatabase::writerWaitsForALockedFileUpToTheTimeout()
     const QString failure = writeWhileLocked(false);
     QVERIFY2(failure.contains(QLatin1String("locked")), qPrintable(failure));
     QCOMPARE(DatabaseTest::scalar(registry.database(), QStringLiteral("SELECT COUNT(*) FROM t")).toInt(), 1);
+}
+
+// A commit that fills the log leaves writing it back into the file to the
+// checkpoint thread: the committing thread makes no file sync, yet the file
+// gets the pages. A writer that never pauses still keeps the log bounded.
+void TestOrmDatabase::aCommitLeavesTheCheckpointToItsOwnThread()
+{
+    static const QElapsedTimer clock;
+    static const bool counting = [] {
+        SyncCountingVfs::install(clock, "");
+        return true;
+    }();
+    Q_UNUSED(counting)
+    const QString path = m_dir.filePath(QStringLiteral("log.db"));
+    Orm::Database registry(QStringLiteral("test.log"));
+    registry.setDatabaseName(path);
+    registry.setOpenHook([](QSqlDatabase &db) {
+        for (const char *sql : {"PRAGMA page_size = 1024", "PRAGMA journal_mode = WAL", "PRAGMA synchronous = NORMAL"})
+            Orm::Query(QString::fromLatin1(sql)).exec(db);
+    });
+    const QSqlDatabase db = registry.database();
+    // The log's first frames sync its header: not a checkpoint.
+    Orm::Query(QStringLiteral("CREATE TABLE t (x BLOB)")).exec(db);
+    const auto insertRows = [&db](int rows) {
+        for (int i = 0; i < rows; ++i)
+            Orm::Query(QStringLiteral("INSERT INTO t VALUES (zeroblob(900))")).exec(db);
+    };
+
+    const long syncsBefore = SyncCountingVfs::threadSyncs();
+    const unsigned long long checkpointsBefore = Orm::backgroundCheckpoints();
+    // One page a row: 1,200 pages in one commit, past a checkpoint's worth.
+    Orm::Query(QStringLiteral("BEGIN")).exec(db);
+    insertRows(1200);
+    Orm::Query(QStringLiteral("COMMIT")).exec(db);
+    QCOMPARE(SyncCountingVfs::threadSyncs(), syncsBefore);
+    QTRY_VERIFY(Orm::backgroundCheckpoints() > checkpointsBefore);
+    QTRY_VERIFY2(QFileInfo(path).size() > 1200 * 1024, qPrintable(QString::number(QFileInfo(path).size())));
+
+    insertRows(20000);
+    const qint64 frameBytes = 1024 + 24;
+    const qint64 logBytes = QFileInfo(path + QStringLiteral("-wal")).size();
+    QVERIFY2(logBytes < 18000 * frameBytes, qPrintable(QString::number(logBytes)));
+    QCOMPARE(DatabaseTest::scalar(db, QStringLiteral("SELECT COUNT(*) FROM t")).toInt(), 21200);
 }
 
 template struct DravoTest::Registration<TestOrmDatabase>;

@@ -1,0 +1,147 @@
+#include "orm/walcheckpoint.h"
+
+#include "orm/sqlitehandle.h"
+
+#include <QString>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+
+#include <pthread.h>
+
+namespace Wenlo {
+namespace Vek3 {
+namespace Orm {
+
+namespace {
+
+// SQLite's own threshold.
+constexpr int CHECKPOINT_PAGES = 1000;
+constexpr int LOG_LIMIT_PAGES = 16 * CHECKPOINT_PAGES;
+
+class CheckpointThread
+{
+public:
+    static CheckpointThread &instance()
+    {
+        // Never destroyed: the thread may still wait on it while the
+        // process exits.
+        static CheckpointThread *const thread = new CheckpointThread;
+        return *thread;
+    }
+
+    // On the committing thread: no allocation once the file is queued.
+    void request(const char *file)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto same = [file](const std::string &queued) { return queued == file; };
+        if (std::any_of(m_pending.cbegin(), m_pending.cend(), same) || m_ended.count(file) != 0)
+            return;
+        m_pending.emplace_back(file);
+        if (!m_started) {
+            std::thread([this] { run(); }).detach();
+            m_started = true;
+        }
+        m_wake.notify_one();
+    }
+
+    void allow(const std::string &file)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_ended.erase(file);
+    }
+
+    void end(const std::string &file)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_ended.insert(file);
+        m_pending.erase(std::remove(m_pending.begin(), m_pending.end(), file), m_pending.end());
+        m_idle.wait(lock, [&] { return m_running != file; });
+    }
+
+    unsigned long long done() const { return m_done; }
+
+private:
+    void run()
+    {
+        pthread_setname_np(pthread_self(), "Checkpoint");
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return !m_pending.empty(); });
+            m_running = std::move(m_pending.front());
+            m_pending.pop_front();
+            const std::string file = m_running;
+            lock.unlock();
+            checkpoint(file);
+            lock.lock();
+            m_running.clear();
+            ++m_done;
+            m_idle.notify_all();
+        }
+    }
+
+    static void checkpoint(const std::string &file)
+    {
+        sqlite3 *db = nullptr;
+        // Never creates: a file gone meanwhile is left gone. A connection
+        // finds the file's log only once it has read the file.
+        if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK
+            && sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr) == SQLITE_OK)
+            sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_idle;
+    std::deque<std::string> m_pending;
+    std::set<std::string, std::less<>> m_ended;
+    std::string m_running;
+    bool m_started = false;
+    std::atomic<unsigned long long> m_done{0};
+};
+
+int afterCommit(void *, sqlite3 *db, const char *schema, int logPages)
+{
+    if (logPages >= LOG_LIMIT_PAGES)
+        sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    else if (logPages >= CHECKPOINT_PAGES)
+        CheckpointThread::instance().request(sqlite3_db_filename(db, schema));
+    return SQLITE_OK;
+}
+
+} // namespace
+
+QString checkpointInBackground(const QSqlDatabase &db)
+{
+    sqlite3 *connection = sqliteHandle(db);
+    const char *file = connection ? sqlite3_db_filename(connection, "main") : nullptr;
+    if (!file || !*file)
+        return QString();
+    CheckpointThread::instance().allow(file);
+    sqlite3_wal_hook(connection, afterCommit, nullptr);
+    return QString::fromUtf8(file);
+}
+
+void endBackgroundCheckpoints(const QString &file)
+{
+    CheckpointThread::instance().end(file.toStdString());
+}
+
+unsigned long long backgroundCheckpoints()
+{
+    return CheckpointThread::instance().done();
+}
+
+} // namespace Orm
+} // namespace Vek3
+} // namespace Wenlo
