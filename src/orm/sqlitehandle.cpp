@@ -4,6 +4,8 @@
 #include <QSqlDriver>
 #include <QVariant>
 
+#include <sqlite3.h>
+
 #include <cstring>
 
 namespace Wenlo {
@@ -17,6 +19,12 @@ sqlite3 *sqliteHandle(const QSqlDatabase &db)
     if (!handle.isValid() || std::strcmp(handle.typeName(), "sqlite3*") != 0)
         return nullptr;
     return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+long long lastStatementChanges(const QSqlDatabase &db)
+{
+    sqlite3 *connection = sqliteHandle(db);
+    return connection ? sqlite3_changes64(connection) : -1;
 }
 
 } // namespace Orm

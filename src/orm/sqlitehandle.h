@@ -1,5 +1,6 @@
 #pragma once
-// The SQLite handle under a QtSql connection.
+// The SQLite handle under a QtSql connection, and what it answers without a
+// statement.
 
 struct sqlite3;
 class QSqlDatabase;
@@ -10,6 +11,10 @@ namespace Orm {
 
 // Null when the connection is not open or not SQLite's.
 sqlite3 *sqliteHandle(const QSqlDatabase &db);
+// The rows changed by the connection's last INSERT, UPDATE or DELETE, not
+// counting those of its triggers and cascades: SQLite's changes(), without
+// running "SELECT changes()". -1 when the connection is not SQLite's.
+long long lastStatementChanges(const QSqlDatabase &db);
 
 } // namespace Orm
 } // namespace Vek3

@@ -51,6 +51,7 @@
 #include "orm/keylist.h"
 #include "orm/query.h"
 #include "orm/sqlerror.h"
+#include "orm/sqlitehandle.h"
 #include "orm/write.h"
 
 #include <QSharedPointer>
@@ -267,14 +268,11 @@ private:
     }
 
     // The statement just run on the connection changed no row: the key named
-    // none. SQLite's changes() counts the statement's own rows, not those of
-    // its triggers or cascades.
+    // none.
     static void requireChangedRow(const OrmClass &row, Orm::Connection on)
     {
         on.run([&row](const QSqlDatabase &db) {
-            Orm::Query changes(QStringLiteral("SELECT changes()"));
-            changes.exec(db);
-            if (changes.value(0, 0).toLongLong() == 0) {
+            if (Orm::lastStatementChanges(db) == 0) {
                 const Orm::Table<OrmClass> &table = Orm::Table<OrmClass>::instance();
                 throw Orm::EngineError::noRow(table.name(), Orm::KeyList::text(table.keyOf(row)));
             }
