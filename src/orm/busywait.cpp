@@ -6,6 +6,8 @@
 
 #include <sqlite3.h>
 
+#include <sys/prctl.h>
+
 #include <atomic>
 #include <cstdint>
 
@@ -15,9 +17,17 @@ namespace Orm {
 
 namespace {
 
-constexpr int SHORT_PAUSE_US = 100;
-constexpr int SHORT_PAUSES = 200;
-constexpr int LONG_PAUSE_US = 1000;
+// Pauses of a wait, shortest first: (pause, how many of it).
+struct Pauses
+{
+    int us;
+    int count;
+};
+constexpr Pauses PAUSES[] = {{25, 40}, {100, 190}};
+constexpr int LAST_PAUSE_US = 1000;
+// A sleep overshoots by the thread's timer slack (50 µs unless set), which
+// would double the shortest pauses.
+constexpr unsigned long TIMER_SLACK_NS = 1000;
 
 std::atomic<unsigned long long> waitsBegun{0};
 
@@ -25,18 +35,26 @@ std::atomic<unsigned long long> waitsBegun{0};
 // pauses before it add up to timeoutMs.
 int busyPauseUs(int count, int timeoutMs)
 {
-    const qint64 waitedUs = count < SHORT_PAUSES
-                                ? qint64(count) * SHORT_PAUSE_US
-                                : qint64(SHORT_PAUSES) * SHORT_PAUSE_US + qint64(count - SHORT_PAUSES) * LONG_PAUSE_US;
-    if (waitedUs >= qint64(timeoutMs) * 1000)
-        return 0;
-    return count < SHORT_PAUSES ? SHORT_PAUSE_US : LONG_PAUSE_US;
+    qint64 waitedUs = 0;
+    for (const Pauses &step : PAUSES) {
+        if (count < step.count) {
+            waitedUs += qint64(count) * step.us;
+            return waitedUs >= qint64(timeoutMs) * 1000 ? 0 : step.us;
+        }
+        waitedUs += qint64(step.count) * step.us;
+        count -= step.count;
+    }
+    waitedUs += qint64(count) * LAST_PAUSE_US;
+    return waitedUs >= qint64(timeoutMs) * 1000 ? 0 : LAST_PAUSE_US;
 }
 
 int onBusy(void *timeout, int count)
 {
-    if (count == 0)
+    if (count == 0) {
         ++waitsBegun;
+        thread_local const bool slackSet = prctl(PR_SET_TIMERSLACK, TIMER_SLACK_NS, 0, 0, 0) == 0;
+        Q_UNUSED(slackSet)
+    }
     const int pause = busyPauseUs(count, int(reinterpret_cast<std::intptr_t>(timeout)));
     if (pause == 0)
         return 0;
