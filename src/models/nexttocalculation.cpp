@@ -292,15 +292,12 @@ void NextTosListModelEx::applyOnGuiThread(std::function<void()> work)
         QMutexLocker calc(&m_calcMutex);
         ++m_appliesPosted;
     }
-    QMetaObject::invokeMethod(
-        this,
-        [this, work = std::move(work)] {
-            work();
-            QMutexLocker calc(&m_calcMutex);
-            ++m_appliesDone;
-            m_applied.wakeAll();
-        },
-        Qt::QueuedConnection);
+    m_applier.post([this, work = std::move(work)] {
+        work();
+        QMutexLocker calc(&m_calcMutex);
+        ++m_appliesDone;
+        m_applied.wakeAll();
+    });
 }
 
 bool NextTosListModelEx::waitForRows()

@@ -27,6 +27,7 @@
 // they process events meanwhile). Lock order: the calc lock before the model
 // lock; neither is held across a call into another thread.
 
+#include "app/aheadinvoker.h"
 #include "biz/nexttoslistmodel.h"
 #include "models/nexttoathleteindex.h"
 
@@ -210,7 +211,10 @@ private:
     quint64 m_cyclesStarted = 0;
     quint64 m_lastPublishedCycle = 0;
     quint64 m_publishedCount = 0;
-    // Row updates handed to the model's thread, and those that ran.
+    // Row updates handed to the model's thread, and those that ran. They go
+    // ahead of the events waiting there: the next cycle waits for them, and
+    // a finish's next athlete waits for that cycle.
+    AheadInvoker m_applier{this};
     quint64 m_appliesPosted = 0;
     quint64 m_appliesDone = 0;
     QWaitCondition m_applied;
