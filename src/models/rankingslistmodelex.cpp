@@ -490,9 +490,13 @@ QVector<int> RankingsListModelEx::applyMerge(const Entities::EntityList<Entities
                                              Entities::EntityList<Entities::Ranking> *released)
 {
     auto &shown = rows();
+    if (released)
+        released->reserve(released->size() + differing.size());
+    // Moved, not copied: each count change of a row made on another thread
+    // costs this thread a cache miss, and half the list may move.
     for (const int i : differing) {
         if (released)
-            released->append(shown.at(i));
+            released->append(std::move(shown[i]));
         shown[i] = list.at(i);
     }
     for (int i = shown.size(); i < list.size(); ++i) {
