@@ -42,6 +42,8 @@ public:
     // On the committing thread: no allocation once the file is queued.
     void request(const char *file)
     {
+        if (!file || !*file)
+            return;
         std::lock_guard<std::mutex> lock(m_mutex);
         const auto same = [file](const std::string &queued) { return queued == file; };
         if (std::any_of(m_pending.cbegin(), m_pending.cend(), same) || m_ended.count(file) != 0)
