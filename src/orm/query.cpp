@@ -9,6 +9,7 @@
 #include "statementlog.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QtSql/QSqlDatabase>
 #include <QtSql/QSqlError>
 #include <QtSql/QSqlQuery>
@@ -68,6 +69,20 @@ QStringList scanPlaceholders(const QString &sql)
         ++i;
     }
     return names;
+}
+
+// The placeholders of sql, scanned once per text on each thread: the same
+// few statements run thousands of times, and a wide insert has dozens.
+QStringList placeholdersOf(const QString &sql)
+{
+    constexpr int KEPT_TEXTS = 256;
+    thread_local QHash<QString, QStringList> kept;
+    const auto found = kept.constFind(sql);
+    if (found != kept.constEnd())
+        return *found;
+    if (kept.size() >= KEPT_TEXTS)
+        kept.clear();
+    return *kept.insert(sql, scanPlaceholders(sql));
 }
 
 // The one stored date-time format, whoever binds the value.
@@ -248,7 +263,7 @@ void Query::exec(const QSqlDatabase &db)
 
 void Query::run(const QSqlDatabase &db, const QString &sql, const QVector<Bind> &binds)
 {
-    const QStringList placeholders = scanPlaceholders(sql);
+    const QStringList placeholders = placeholdersOf(sql);
     QStringList unbound;
     for (const QString &name : placeholders) {
         if (std::none_of(binds.cbegin(), binds.cend(), [&](const Bind &b) { return b.first == name; }))
