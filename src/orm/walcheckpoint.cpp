@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
-#include <cstring>
 #include <deque>
 #include <mutex>
 #include <set>
@@ -79,9 +78,9 @@ private:
         std::unique_lock<std::mutex> lock(m_mutex);
         for (;;) {
             m_wake.wait(lock, [this] { return !m_pending.empty(); });
-            m_running = std::move(m_pending.front());
+            const std::string file = std::move(m_pending.front());
             m_pending.pop_front();
-            const std::string file = m_running;
+            m_running = file;
             lock.unlock();
             checkpoint(file);
             lock.lock();
