@@ -18,6 +18,7 @@
 #include "benchbareinsert.h"
 #include "benchhome.h"
 #include "benchtiming.h"
+#include "orm/sqlitelibrary.h"
 #include "racereplay.h"
 
 #include <QFileInfo>
@@ -203,6 +204,8 @@ int crashRun(const RaceReplay::Plan &plan, const char *self)
 
 int main(int argc, char **argv)
 {
+    // As the application does before its first connection.
+    Wenlo::Vek3::Orm::tuneSqliteLibrary();
     const QStringList arguments = [&] {
         QStringList list;
         for (int i = 1; i < argc; ++i)

@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/versionstring.h"
+#include "orm/sqlitelibrary.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -40,6 +41,7 @@ QString withoutBlanks(const QString &name)
 
 void prepareProcessEnvironment()
 {
+    Orm::tuneSqliteLibrary();
     qputenv("QT_LOGGING_DEBUG", LOGGING_RULES.toLatin1());
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
     QCoreApplication::setAttribute(Qt::AA_UseDesktopOpenGL, true);

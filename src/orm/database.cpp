@@ -4,6 +4,7 @@
 #include "ormlogging.h"
 #include "query.h"
 #include "sqlerror.h"
+#include "sqlitelibrary.h"
 #include "walcheckpoint.h"
 
 #include <QMutexLocker>
@@ -123,6 +124,7 @@ QSqlDatabase Database::database()
         throw SqlError(QSqlError(QString(), QStringLiteral("No database name set for connections %1").arg(m_prefix),
                                  QSqlError::ConnectionError));
 
+    tuneSqliteLibrary();
     const QString name = newConnectionName();
     try {
         QSqlDatabase db = QSqlDatabase::addDatabase(driverName, name);
