@@ -1,5 +1,6 @@
 #include "orm/sqlitelibrary.h"
 
+#include "orm/logwritebuffer.h"
 #include "orm/ormlogging.h"
 
 #include <sqlite3.h>
@@ -17,6 +18,8 @@ bool tuneSqliteLibrary()
         const int code = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
         if (code != SQLITE_OK)
             qCDebug(lcOrm) << "SQLite was in use before its settings were made; it keeps its defaults";
+        // Registering a file system starts SQLite: after the settings.
+        installLogWriteBuffer();
         return code == SQLITE_OK;
     }();
     return tuned;

@@ -1,5 +1,6 @@
 #pragma once
-// SQLite's process-wide settings. They only take hold before SQLite's first
+// SQLite's process-wide settings, and the layer under its files
+// (logwritebuffer.h). The settings only take hold before SQLite's first
 // connection in the process, so the process calls this first thing; the
 // connection registry calls it again before each connection it opens.
 
@@ -8,7 +9,8 @@ namespace Vek3 {
 namespace Orm {
 
 // True when the settings hold; false when SQLite was already in use and
-// keeps its defaults. Safe to call again, from any thread.
+// keeps its defaults. The layer is in place either way. Safe to call again,
+// from any thread.
 bool tuneSqliteLibrary();
 
 } // namespace Orm
