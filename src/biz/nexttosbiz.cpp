@@ -40,6 +40,11 @@ Entities::EntityPtr<Entities::NextTo> NextTosBiz::addAtRowIndex(const QVariant &
                       [&] { return dal()->addAtRowIndex(idRace, entry); });
 }
 
+void NextTosBiz::writeFlag(const Entities::EntityPtr<Entities::NextTo> &entry)
+{
+    loggedCall("Wenlo::Vek3::Biz::NextTosBiz::writeFlag", __FILE__, __LINE__, [&] { dal()->writeFlag(entry); });
+}
+
 Entities::EntityList<Entities::NextTo> NextTosBiz::listFilter(const QVariant &idRace)
 {
     return loggedCall("Wenlo::Vek3::Biz::NextTosBiz::listFilter", __FILE__, __LINE__,

@@ -34,6 +34,9 @@ public:
     Entities::EntityPtr<Entities::NextTo> addAtRowIndex(const QVariant &idRace,
                                                         const Entities::EntityPtr<Entities::NextTo> &entry);
 
+    // Writes the entry's Flag alone.
+    void writeFlag(const Entities::EntityPtr<Entities::NextTo> &entry);
+
     // The entries of one race, by line, place, ticks and bib.
     Entities::EntityList<Entities::NextTo> listFilter(const QVariant &idRace);
     // Deletes the entries of one race only.

@@ -529,7 +529,7 @@ bool NextTosListModelEx::writeChanges(const NextToList &passed, const QVector<QP
         Biz::NextTosBiz store;
         Dal_QxORM::DbSession session;
         for (const NextToPtr &entry : passed)
-            store.update(entry);
+            store.writeFlag(entry);
         for (const auto &change : replaced) {
             if (change.first)
                 store.remove(change.first);

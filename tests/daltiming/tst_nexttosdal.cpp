@@ -59,6 +59,7 @@ private slots:
     void setRowIndex_data();
     void setRowIndex();
     void addAtRowIndexStoresTheEntryAtItsPlace();
+    void writeFlagKeepsAPlaceMovedMeanwhile();
     void concurrentPlacementsNeverShareAPlace();
 };
 
@@ -176,6 +177,25 @@ void TestNextTosDal::addAtRowIndexStoresTheEntryAtItsPlace()
                              Exceptions::WenloDataException<NextTo>);
     QCOMPARE(TimingFixture::queue(fixture.raceA(), 0), (QStringList{"1@0", "3@1", "7@2", "9@3", "4@4"}));
     QVERIFY(!dal.addAtRowIndex(fixture.raceA(), EntityPtr<NextTo>()));
+}
+
+void TestNextTosDal::writeFlagKeepsAPlaceMovedMeanwhile()
+{
+    TimingFixture fixture;
+    Dal_QxORM::NextTosDal dal;
+    const auto held = dal.existsNextTo(fixture.raceA(), 9, 2, 0);
+    QCOMPARE(text(held), QStringLiteral("9@2"));
+    // A placement moves the held entry one place back in the file.
+    dal.addAtRowIndex(fixture.raceA(), newEntry(fixture.raceA(), 7, 0, qint64(500)));
+    held->setFlag(qint64(2));
+    dal.writeFlag(held);
+    QCOMPARE(TimingFixture::queue(fixture.raceA(), 0), (QStringList{"1@0", "3@1", "7@2", "9@3", "4@4"}));
+    const auto flag = RaceFile::exec(QStringLiteral("SELECT Flag FROM NextTos WHERE idNextTo = :id"),
+                                     {{QStringLiteral(":id"), held->getidNextTo()}});
+    QCOMPARE(flag.value(0, 0).toLongLong(), 2LL);
+
+    QVERIFY_EXCEPTION_THROWN(dal.writeFlag(newEntry(fixture.raceA(), 8, 0, qint64(10))),
+                             Exceptions::WenloDataException<NextTo>);
 }
 
 void TestNextTosDal::concurrentPlacementsNeverShareAPlace()

@@ -260,13 +260,6 @@ protected:
         return result;
     }
 
-private:
-    static int startRow(int page, int pageSize)
-    {
-        const qint64 start = (static_cast<qint64>(page) - 1) * pageSize;
-        return static_cast<int>(qBound<qint64>(std::numeric_limits<int>::min(), start, std::numeric_limits<int>::max()));
-    }
-
     // The statement just run on the connection changed no row: the key named
     // none.
     static void requireChangedRow(const OrmClass &row, Orm::Connection on)
@@ -277,6 +270,13 @@ private:
                 throw Orm::EngineError::noRow(table.name(), Orm::KeyList::text(table.keyOf(row)));
             }
         });
+    }
+
+private:
+    static int startRow(int page, int pageSize)
+    {
+        const qint64 start = (static_cast<qint64>(page) - 1) * pageSize;
+        return static_cast<int>(qBound<qint64>(std::numeric_limits<int>::min(), start, std::numeric_limits<int>::max()));
     }
 };
 

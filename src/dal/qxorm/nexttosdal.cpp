@@ -53,6 +53,9 @@ const QString SQL_LAST_PLACE_BEFORE = QStringLiteral(
     "(Ticks < :Ticks OR (Ticks = :Ticks AND BibNumber < :BibNumber)) ORDER BY RowIndex DESC LIMIT 1");
 const QString SQL_LAST_PLACE = QStringLiteral(
     "SELECT MAX(RowIndex) FROM NextTos WHERE idRace = :idRace AND LogicalChannel = :LogicalChannel ");
+const QString SQL_WRITE_FLAG = QStringLiteral("UPDATE NextTos SET Flag = :Flag WHERE idNextTo = :idNextTo");
+const QString PARAM_FLAG = QStringLiteral(":Flag");
+const QString PARAM_ID_NEXT_TO = QStringLiteral(":idNextTo");
 const QString SQL_MOVE_BACK = QStringLiteral(
     "UPDATE NextTos SET RowIndex = RowIndex + 1 WHERE idRace = :idRace AND RowIndex >= :RowIndex "
     "AND LogicalChannel = :LogicalChannel");
@@ -138,6 +141,24 @@ NextTosDal::NextToPtr NextTosDal::addAtRowIndex(const QVariant &idRace, const Ne
             session.commit();
             entry->setRowIndex(row->getRowIndex());
             return toEntity(row);
+        },
+        entry);
+}
+
+void NextTosDal::writeFlag(const NextToPtr &entry)
+{
+    if (!entry)
+        throw Exceptions::WenloDataException<Entities::NextTo>(MESSAGE_NO_ENTRY, nullptr, NextToPtr());
+    translateSqlError(
+        [&] {
+            const boost::optional<qint64> flag = entry->getFlag();
+            Orm::Query query(SQL_WRITE_FLAG);
+            query.bind(PARAM_FLAG, flag ? QVariant(*flag) : QVariant(QVariant::LongLong))
+                .bind(PARAM_ID_NEXT_TO, entry->getidNextTo());
+            Orm::callQuery(query, Orm::Connection());
+            NextTos key;
+            key.setidNextTo(entry->getidNextTo());
+            requireChangedRow(key, Orm::Connection());
         },
         entry);
 }

@@ -32,6 +32,7 @@ public:
     NextToPtr existsNextTo(const QVariant &idRace, int bibNumber, int run, int logicalChannel) override;
     long long setRowIndex(const QVariant &idRace, const NextToPtr &entry) override;
     NextToPtr addAtRowIndex(const QVariant &idRace, const NextToPtr &entry) override;
+    void writeFlag(const NextToPtr &entry) override;
     Entities::EntityList<Entities::NextTo> listFilter(const QVariant &idRace) override;
     void deleteByRace(const QVariant &idRace) override;
 
