@@ -15,10 +15,10 @@
 //
 //   bench_race_replay [athletes (10000)] [burst (1000)] [--no-crash] [--real-time]
 
+#include "app/startup.h"
 #include "benchbareinsert.h"
 #include "benchhome.h"
 #include "benchtiming.h"
-#include "orm/sqlitelibrary.h"
 #include "racereplay.h"
 
 #include <QFileInfo>
@@ -204,8 +204,8 @@ int crashRun(const RaceReplay::Plan &plan, const char *self)
 
 int main(int argc, char **argv)
 {
-    // As the application does before its first connection.
-    Wenlo::Vek3::Orm::tuneSqliteLibrary();
+    // As the application does before it starts.
+    Wenlo::Vek3::UI::prepareProcessWideSettings();
     const QStringList arguments = [&] {
         QStringList list;
         for (int i = 1; i < argc; ++i)

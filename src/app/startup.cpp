@@ -39,9 +39,17 @@ QString withoutBlanks(const QString &name)
 
 } // namespace
 
-void prepareProcessEnvironment()
+void prepareProcessWideSettings()
 {
     Orm::tuneSqliteLibrary();
+    // The application shows no GTK dialog, the one thing that needs GLib's loop.
+    if (qEnvironmentVariableIsEmpty("QT_NO_GLIB"))
+        qputenv("QT_NO_GLIB", "1");
+}
+
+void prepareProcessEnvironment()
+{
+    prepareProcessWideSettings();
     qputenv("QT_LOGGING_DEBUG", LOGGING_RULES.toLatin1());
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
     QCoreApplication::setAttribute(Qt::AA_UseDesktopOpenGL, true);

@@ -45,6 +45,9 @@ void enterSandbox()
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
         qputenv("QT_QUICK_BACKEND", "software");
+    // The event loops the application runs on (prepareProcessWideSettings).
+    if (qEnvironmentVariableIsEmpty("QT_NO_GLIB"))
+        qputenv("QT_NO_GLIB", "1");
 }
 
 // A warning or critical message that no QTest::ignoreMessage declared.
