@@ -209,6 +209,7 @@ const Table<T> &Table<T>::instance()
     static const Table table = [] {
         Table t;
         T::registerTable(t);
+        t.makeWriteTexts();
         return t;
     }();
     return table;

@@ -2,6 +2,7 @@
 
 #include "engineerror.h"
 #include "relationtree.h"
+#include "statementtext.h"
 
 namespace Wenlo {
 namespace Vek3 {
@@ -17,6 +18,15 @@ QStringList TableInfo::columnNames() const
     for (const ManyToOneInfo &relation : m_manyToOne)
         names.append(relation.name);
     return names;
+}
+
+void TableInfo::makeWriteTexts()
+{
+    m_insertText = StatementText::insert(*this);
+    m_updateText = StatementText::update(*this);
+    m_placeholders.clear();
+    for (const QString &column : columnNames())
+        m_placeholders.append(StatementText::placeholder(column));
 }
 
 bool TableInfo::hasColumn(const QString &column) const

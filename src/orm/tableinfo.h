@@ -69,6 +69,13 @@ public:
 
     // The persisted columns in the engine's order (see above).
     QStringList columnNames() const;
+    // The statements that insert and update one row, and the placeholder of
+    // every persisted column in the order above: made once the table is
+    // registered, as a table is written thousands of times a race with the
+    // same texts.
+    const QString &insertText() const { return m_insertText; }
+    const QString &updateText() const { return m_updateText; }
+    const QStringList &placeholders() const { return m_placeholders; }
     bool hasColumn(const QString &column) const;
     // Names of every relation in registration order.
     QStringList relationNames() const;
@@ -88,6 +95,14 @@ protected:
     QVector<ManyToOneInfo> m_manyToOne;
     QVector<OneToManyInfo> m_oneToMany;
     QVector<MemberInfo> m_members;
+
+    // Once every member is registered.
+    void makeWriteTexts();
+
+private:
+    QString m_insertText;
+    QString m_updateText;
+    QStringList m_placeholders;
 };
 
 } // namespace Orm

@@ -74,11 +74,11 @@ template <class T>
 void TableOperations<T>::insert(T &object, const Connection &on)
 {
     const Table<T> &table = Table<T>::instance();
-    Query statement(StatementText::insert(table));
-    const QStringList names = table.columnNames();
+    Query statement(table.insertText());
+    const QStringList &placeholders = table.placeholders();
     const QVector<QVariant> values = table.values(object);
-    for (int i = table.isAutoIncrement() ? 1 : 0; i < names.size(); ++i)
-        statement.bind(StatementText::placeholder(names.at(i)), values.at(i));
+    for (int i = table.isAutoIncrement() ? 1 : 0; i < placeholders.size(); ++i)
+        statement.bind(placeholders.at(i), values.at(i));
     on.run([&](const QSqlDatabase &db) { statement.exec(db); });
     if (table.isAutoIncrement())
         table.setKey(object, statement.lastInsertId());
@@ -90,11 +90,11 @@ void TableOperations<T>::update(const T &object, const Connection &on)
     const Table<T> &table = Table<T>::instance();
     if (!KeyList::isSet(table.keyOf(object)))
         throw EngineError::invalidKey(table.name());
-    Query statement(StatementText::update(table));
-    const QStringList names = table.columnNames();
+    Query statement(table.updateText());
+    const QStringList &placeholders = table.placeholders();
     const QVector<QVariant> values = table.values(object);
-    for (int i = 0; i < names.size(); ++i)
-        statement.bind(StatementText::placeholder(names.at(i)), values.at(i));
+    for (int i = 0; i < placeholders.size(); ++i)
+        statement.bind(placeholders.at(i), values.at(i));
     on.run([&](const QSqlDatabase &db) { statement.exec(db); });
 }
 
