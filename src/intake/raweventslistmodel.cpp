@@ -614,7 +614,6 @@ void RawEventsListModel::insertQueued()
                 const QueuedEvent next = m_queued.takeFirst();
                 insert(next.atFront ? 0 : count(), next.event);
             }
-            emitEventReceived();
         }
     } catch (const std::exception &e) {
         logException(e, "Wenlo::Vek3::UI::RawEventsListModel::insertQueued", __LINE__);
@@ -652,15 +651,22 @@ bool RawEventsListModel::takeFront(const std::function<bool(const EventPtr &)> &
         // A give-back waiting to be shown goes before every shown row.
         const bool giveBackQueued = std::any_of(m_queued.cbegin(), m_queued.cend(),
                                                 [](const QueuedEvent &queued) { return queued.atFront; });
-        if (count() == 0 || giveBackQueued)
+        // Behind the shown rows come the queued ones: another thread takes
+        // the first of them before it is ever shown.
+        const bool fromQueue = count() == 0 && !here && !m_queued.isEmpty();
+        if ((count() == 0 && !fromQueue) || giveBackQueued)
             return false;
-        const EventPtr front = m_events.at(m_taken);
+        const EventPtr front = fromQueue ? m_queued.first().event : m_events.at(m_taken);
         if (hold && front && hold(front)) {
             kept = front;
             return true;
         }
-        firstTaken = m_taken == 0;
-        ++m_taken;
+        if (fromQueue) {
+            m_queued.removeFirst();
+        } else {
+            firstTaken = m_taken == 0;
+            ++m_taken;
+        }
         taken = front;
     }
     if (here)
@@ -704,7 +710,8 @@ void RawEventsListModel::queueSafe(int n, EventPtr &event, bool atFront)
         return;
     }
     // Queued for the GUI thread behind what this and other threads queued
-    // before; one call inserts them all.
+    // before; one call inserts them all. Counted and taken from now on, so
+    // announced now: the lines need not wait for a busy GUI thread.
     bool first = false;
     {
         QMutexLocker lock(&target->m_mutex);
@@ -713,6 +720,7 @@ void RawEventsListModel::queueSafe(int n, EventPtr &event, bool atFront)
     }
     if (first)
         QMetaObject::invokeMethod(target, [target] { target->insertQueued(); }, Qt::QueuedConnection);
+    emitEventReceived();
 }
 
 void RawEventsListModel::putEventSafe(int n, EventPtr &event)

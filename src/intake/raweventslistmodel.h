@@ -11,14 +11,17 @@
 // - an event that leaves the buffers on purpose (a program or the operator
 //   discards it) gets its journal row confirmed, so it never comes back;
 // - Application::eventReceived follows every event that enters a buffer,
-//   once the event is there (a worker woken by it finds the event).
+//   once the event is there (a worker woken by it finds the event), on the
+//   thread that put it there.
 //
 // Thread rules: every member operation takes the model's recursive mutex and
 // may call other members while holding it. Rows change on the GUI thread
 // only. putEventSafe and pushEventSafe never wait: from another thread they
 // queue the event for the GUI thread, in order, and the counting operations
 // count it from then on; the GUI thread inserts the queued events before any
-// take, put or count of its own. The other static ...Safe operations run on
+// take, put or count of its own, and another thread takes the first of them
+// when no shown row is left (a queued give-back goes through the GUI thread).
+// The other static ...Safe operations run on
 // the GUI thread, directly there and through a blocking queued call from any
 // other thread, so the GUI thread must never wait for a worker that is inside
 // one of them. Except a take of a shown event by another thread: the front
@@ -219,7 +222,7 @@ private:
     static RawEventsListModel *buffer(int n);
     // Marks the event for buffer n (was-locked for 3 to 5, never confirmed)
     // and queues it at the back or the front; eventReceived follows once it
-    // is there.
+    // is there, queued or shown.
     static void queueSafe(int n, EventPtr &event, bool atFront);
     static void emitEventReceived();
     // The buffers in turn emptied; the journal rows of their events confirmed.
@@ -227,8 +230,8 @@ private:
     // The batch of the dialog: the events of the filter (0 all, 1 start,
     // 2 lap, 3 stop), earliest first, handed over or deleted.
     static void handleLockedBatch(RawEventsListModel &listed, int filter, bool deleting);
-    // GUI thread: inserts the events queued by other threads, in order, each
-    // followed by eventReceived. Does nothing while it runs already.
+    // GUI thread: inserts the events queued by other threads, in order (they
+    // were announced when queued). Does nothing while it runs already.
     void insertQueued();
     // Removes every event, queued ones too, and returns them.
     QVector<EventPtr> takeAll();
@@ -236,8 +239,10 @@ private:
     int waitingCount() const;
     // The take of getEventSafeUnless: the front row, unless hold keeps it,
     // is counted as taken; on the model's thread it leaves the views at once,
-    // from another thread on the model thread's next turn. False when there
-    // is no shown row, or a give-back queued for the front must come first.
+    // from another thread on the model thread's next turn. Another thread
+    // with no shown row left takes the first queued event instead. False
+    // when there is nothing to take there, or a give-back queued for the
+    // front must come first.
     bool takeFront(const std::function<bool(const EventPtr &)> &hold, EventPtr &taken, EventPtr &kept);
     // GUI thread: the taken rows leave the views. A change of the rows calls
     // it first, under the lock, so that its rows are the views' rows.

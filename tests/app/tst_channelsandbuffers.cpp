@@ -50,7 +50,7 @@ private slots:
     void showsTheRadioNotices_data();
     void showsTheRadioNotices();
     void buffersKeepArrivalOrderAndMarkEvents();
-    void givesWorkersTheirEventsThroughTheGuiThread();
+    void givesWorkersTheirEventsAndChangesRowsOnTheGuiThreadOnly();
     void takesTheEarliestFrontEvent_data();
     void takesTheEarliestFrontEvent();
     void dropsAnEventWithoutTicksOutsideTheRadioTest();
@@ -169,7 +169,7 @@ void TestChannelsAndBuffers::buffersKeepArrivalOrderAndMarkEvents()
     QVERIFY(!RawEventsListModel::hasEvents(4));
 }
 
-void TestChannelsAndBuffers::givesWorkersTheirEventsThroughTheGuiThread()
+void TestChannelsAndBuffers::givesWorkersTheirEventsAndChangesRowsOnTheGuiThreadOnly()
 {
     RawEventsListModel *start = m_fixture->app().getRawEventsModel(0);
     std::atomic<bool> done{false};
@@ -183,18 +183,20 @@ void TestChannelsAndBuffers::givesWorkersTheirEventsThroughTheGuiThread()
         takenId = idOf(taken);
         done = true;
     }));
-    QSignalSpy inserted(start, &QAbstractItemModel::rowsInserted);
-    QThread *insertingThread = nullptr;
-    connect(start, &QAbstractItemModel::rowsInserted, this, [&] { insertingThread = QThread::currentThread(); },
-            Qt::DirectConnection);
+    // The worker may take its event before it is ever a row; a row that
+    // comes and goes does so on the GUI thread.
+    QVector<QThread *> changingThreads;
+    for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(start, signal, this, [&] { changingThreads << QThread::currentThread(); }, Qt::DirectConnection);
 
     worker->start();
-    QTRY_VERIFY(done); // the blocking calls run while this thread pumps events
+    QTRY_VERIFY(done); // any blocking call runs while this thread pumps events
     worker->wait();
+    QCoreApplication::processEvents();
 
     QCOMPARE(takenId, QStringLiteral("w"));
-    QCOMPARE(inserted.count(), 1);
-    QCOMPARE(insertingThread, guiThread);
+    for (QThread *thread : qAsConst(changingThreads))
+        QCOMPARE(thread, guiThread);
     QVERIFY(start->empty());
 }
 

@@ -79,6 +79,7 @@ private slots:
     void putsFromOtherThreadsNeverWaitForTheGuiThread();
     void aTakeFromAnEmptyBufferNeverWaitsForTheGuiThread();
     void aShownEventIsTakenWithoutTheGuiThreadAndLeavesTheViewsOnItsNextTurn();
+    void aQueuedEventIsTakenWithoutTheGuiThreadAndNeverShown();
 
 private:
     RawEventsListModel &buffer(int n) { return *m_fixture->app().getRawEventsModel(n); }
@@ -417,10 +418,11 @@ void TestRawEventsListModel::putsFromOtherThreadsNeverWaitForTheGuiThread()
 {
     RawEventsListModel &stop = buffer(1);
     QAbstractItemModelTester tester(&stop, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    // What the stop buffer shows each time eventReceived is emitted.
-    QVector<int> shownAtEachAnnouncement;
+    // What a line counts in the stop buffer each time eventReceived is
+    // emitted, on the thread that emits it.
+    QVector<int> countedAtEachAnnouncement;
     connect(&m_fixture->app(), &Application::eventReceived, this,
-            [&] { shownAtEachAnnouncement << stop.rowCount(); }, Qt::DirectConnection);
+            [&] { countedAtEachAnnouncement << RawEventsListModel::eventCount(1); }, Qt::DirectConnection);
     int countedByTheWorker = 0;
     QSet<QString> waitingSeenByTheWorker;
     std::unique_ptr<QThread> worker(QThread::create([&] {
@@ -439,17 +441,18 @@ void TestRawEventsListModel::putsFromOtherThreadsNeverWaitForTheGuiThread()
     QCOMPARE(countedByTheWorker, 3);
     QCOMPARE(waitingSeenByTheWorker, (QSet<QString>{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("front")}));
     QCOMPARE(stop.rowCount(), 0);
-    QVERIFY(shownAtEachAnnouncement.isEmpty());
+    // Each announced while queued, before the GUI thread showed it.
+    QCOMPARE(countedAtEachAnnouncement, (QVector<int>{1, 2, 3}));
 
     // The GUI thread's own put comes after what was queued before it.
     EventPtr own = makeEvent(QStringLiteral("own"), 200, Vek3Enum::QSTOP);
     RawEventsListModel::putEventSafe(1, own);
     QCOMPARE(idsOfRows(stop),
              (QStringList{QStringLiteral("front"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("own")}));
-    // Each announcement came once its event was in the buffer.
-    QCOMPARE(shownAtEachAnnouncement, (QVector<int>{1, 2, 3, 4}));
+    // Once each, never again when shown.
+    QCOMPARE(countedAtEachAnnouncement, (QVector<int>{1, 2, 3, 4}));
     QCoreApplication::processEvents();
-    QCOMPARE(shownAtEachAnnouncement.size(), 4);
+    QCOMPARE(countedAtEachAnnouncement.size(), 4);
 }
 
 // Every line looks at its buffer at every input: the lines whose buffers
@@ -523,6 +526,43 @@ void TestRawEventsListModel::aShownEventIsTakenWithoutTheGuiThreadAndLeavesTheVi
     QCoreApplication::processEvents();
     QCOMPARE(idsOfRows(stop), (QStringList{QStringLiteral("b"), QStringLiteral("c")}));
     QCOMPARE(stop.rowCount(), 2);
+}
+
+// In a burst the GUI thread lags behind the intake: a line takes the inputs
+// queued for it as they come, in order, behind the shown ones.
+void TestRawEventsListModel::aQueuedEventIsTakenWithoutTheGuiThreadAndNeverShown()
+{
+    RawEventsListModel &stop = buffer(RawEventsListModel::STOP_BUFFER);
+    QAbstractItemModelTester tester(&stop, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    EventPtr shown = makeEvent(QStringLiteral("shown"), 50, Vek3Enum::QSTOP);
+    RawEventsListModel::putEventSafe(RawEventsListModel::STOP_BUFFER, shown);
+    QStringList takenIds;
+    int left = -1;
+    std::unique_ptr<QThread> intake(QThread::create([] {
+        for (const char *id : {"a", "b"}) {
+            EventPtr event = makeEvent(QLatin1String(id), 100, Vek3Enum::QSTOP);
+            RawEventsListModel::putEventSafe(RawEventsListModel::STOP_BUFFER, event);
+        }
+    }));
+    QVERIFY(DravoTest::endsWithoutThisThread(*intake));
+    std::unique_ptr<QThread> line(QThread::create([&] {
+        for (int i = 0; i < 2; ++i) {
+            EventPtr event;
+            if (RawEventsListModel::getEventSafe(RawEventsListModel::STOP_BUFFER, event))
+                takenIds << event->getidEvent().toString();
+        }
+        left = RawEventsListModel::eventCount(RawEventsListModel::STOP_BUFFER);
+    }));
+    // This thread handles no event meanwhile.
+    QVERIFY2(DravoTest::endsWithoutThisThread(*line), "a take of a queued event waited for the GUI thread");
+    QCOMPARE(takenIds, (QStringList{QStringLiteral("shown"), QStringLiteral("a")}));
+    QCOMPARE(left, 1);
+
+    // The GUI thread's next turn shows what is left, and the taken row goes.
+    QCoreApplication::processEvents();
+    QCOMPARE(idsOfRows(stop), QStringList{QStringLiteral("b")});
+    QCOMPARE(stop.rowCount(), 1);
+    QCOMPARE(RawEventsListModel::waitingEventIds(), QSet<QString>{QStringLiteral("b")});
 }
 
 namespace {

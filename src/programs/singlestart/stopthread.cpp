@@ -58,9 +58,15 @@ StopThread::StopThread(PrgSingleStart *program, QObject *form, QObject *parent)
         keep(connect(this, &StopThread::forceFocusTxtStopTime, program, &PrgSingleStart::forceFocusTxtStopTime));
     }
     connectCommon();
-    if (const QSharedPointer<Application> application = applicationPointer)
-        keep(connect(application.data(), &Application::eventReceived, this, &StopThread::endBibEntryForFinish,
-                     Qt::DirectConnection));
+    // On the GUI thread, where the key entry is, whichever thread announces
+    // the input.
+    if (const QSharedPointer<Application> application = applicationPointer) {
+        const QPointer<StopThread> self(this);
+        keep(connect(application.data(), &Application::eventReceived, application.data(), [self] {
+            if (self)
+                self->endBibEntryForFinish();
+        }));
+    }
     const RunningRace *open = program ? race() : nullptr;
     if (NextTosListModelEx *nextTos = open ? open->nextToModel : nullptr) {
         const auto showRunning = [this, nextTos] { emit runningListChanged(nextTos->getBibText(RUNNING_LIST_BIBS)); };
