@@ -1,10 +1,10 @@
 #include "database.h"
 
 #include "busywait.h"
+#include "logwritebuffer.h"
 #include "ormlogging.h"
 #include "query.h"
 #include "sqlerror.h"
-#include "sqlitelibrary.h"
 #include "walcheckpoint.h"
 
 #include <QMutexLocker>
@@ -124,7 +124,9 @@ QSqlDatabase Database::database()
         throw SqlError(QSqlError(QString(), QStringLiteral("No database name set for connections %1").arg(m_prefix),
                                  QSqlError::ConnectionError));
 
-    tuneSqliteLibrary();
+    // Where the process did not tune SQLite first (a test, a tool), its
+    // connections still get the layer under their logs.
+    installLogWriteBuffer();
     const QString name = newConnectionName();
     try {
         QSqlDatabase db = QSqlDatabase::addDatabase(driverName, name);
