@@ -651,10 +651,12 @@ bool RawEventsListModel::takeFront(const std::function<bool(const EventPtr &)> &
         // A give-back waiting to be shown goes before every shown row.
         const bool giveBackQueued = std::any_of(m_queued.cbegin(), m_queued.cend(),
                                                 [](const QueuedEvent &queued) { return queued.atFront; });
+        if (giveBackQueued)
+            return false;
         // Behind the shown rows come the queued ones: another thread takes
         // the first of them before it is ever shown.
-        const bool fromQueue = count() == 0 && !here && !m_queued.isEmpty();
-        if ((count() == 0 && !fromQueue) || giveBackQueued)
+        const bool fromQueue = count() == 0;
+        if (fromQueue && (here || m_queued.isEmpty()))
             return false;
         const EventPtr front = fromQueue ? m_queued.first().event : m_events.at(m_taken);
         if (hold && front && hold(front)) {

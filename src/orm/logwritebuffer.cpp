@@ -2,7 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <mutex>
@@ -33,18 +32,11 @@ struct alignas(8) LogFile
 
 sqlite3_vfs *wrappedVfs = nullptr;
 sqlite3_vfs layerVfs;
-// One per version of the wrapped file's methods (1 to 3).
-sqlite3_io_methods logMethods[3];
 std::atomic<unsigned long long> bufferWrites{0};
 
 LogFile *logOf(sqlite3_file *file)
 {
     return reinterpret_cast<LogFile *>(file);
-}
-
-sqlite3_file *realOf(sqlite3_file *file)
-{
-    return logOf(file)->real;
 }
 
 bool endsACommit(const void *header, int amount)
@@ -67,9 +59,20 @@ int flush(LogFile *log)
     return log->real->pMethods->xWrite(log->real, log->buffer, used, log->start);
 }
 
-int flushFirst(sqlite3_file *file)
+// The wrapped file's method, called on the log.
+template <class... Params, class... Args>
+int passOn(sqlite3_file *file, int (*sqlite3_io_methods::*method)(sqlite3_file *, Params...), Args... args)
 {
-    return flush(logOf(file));
+    sqlite3_file *real = logOf(file)->real;
+    return (real->pMethods->*method)(real, args...);
+}
+
+// The same once the buffer is in the file.
+template <class... Params, class... Args>
+int afterFlush(sqlite3_file *file, int (*sqlite3_io_methods::*method)(sqlite3_file *, Params...), Args... args)
+{
+    const int code = flush(logOf(file));
+    return code != SQLITE_OK ? code : passOn(file, method, args...);
 }
 
 int logWrite(sqlite3_file *file, const void *data, int amount, sqlite3_int64 offset)
@@ -106,121 +109,36 @@ int logClose(sqlite3_file *file)
     return flushed != SQLITE_OK ? flushed : closed;
 }
 
-int logRead(sqlite3_file *file, void *data, int amount, sqlite3_int64 offset)
-{
-    const int code = flushFirst(file);
-    return code != SQLITE_OK ? code : realOf(file)->pMethods->xRead(realOf(file), data, amount, offset);
-}
-
-int logTruncate(sqlite3_file *file, sqlite3_int64 size)
-{
-    const int code = flushFirst(file);
-    return code != SQLITE_OK ? code : realOf(file)->pMethods->xTruncate(realOf(file), size);
-}
-
-int logSync(sqlite3_file *file, int flags)
-{
-    const int code = flushFirst(file);
-    return code != SQLITE_OK ? code : realOf(file)->pMethods->xSync(realOf(file), flags);
-}
-
-int logFileSize(sqlite3_file *file, sqlite3_int64 *size)
-{
-    const int code = flushFirst(file);
-    return code != SQLITE_OK ? code : realOf(file)->pMethods->xFileSize(realOf(file), size);
-}
-
-int logFileControl(sqlite3_file *file, int operation, void *argument)
-{
-    const int code = flushFirst(file);
-    return code != SQLITE_OK ? code : realOf(file)->pMethods->xFileControl(realOf(file), operation, argument);
-}
-
-int logLock(sqlite3_file *file, int level)
-{
-    return realOf(file)->pMethods->xLock(realOf(file), level);
-}
-
-int logUnlock(sqlite3_file *file, int level)
-{
-    return realOf(file)->pMethods->xUnlock(realOf(file), level);
-}
-
-int logCheckReservedLock(sqlite3_file *file, int *reserved)
-{
-    return realOf(file)->pMethods->xCheckReservedLock(realOf(file), reserved);
-}
-
-int logSectorSize(sqlite3_file *file)
-{
-    return realOf(file)->pMethods->xSectorSize(realOf(file));
-}
-
-int logDeviceCharacteristics(sqlite3_file *file)
-{
-    return realOf(file)->pMethods->xDeviceCharacteristics(realOf(file));
-}
-
-int logShmMap(sqlite3_file *file, int region, int size, int extend, void volatile **address)
-{
-    return realOf(file)->pMethods->xShmMap(realOf(file), region, size, extend, address);
-}
-
-int logShmLock(sqlite3_file *file, int offset, int count, int flags)
-{
-    return realOf(file)->pMethods->xShmLock(realOf(file), offset, count, flags);
-}
-
-void logShmBarrier(sqlite3_file *file)
-{
-    realOf(file)->pMethods->xShmBarrier(realOf(file));
-}
-
-int logShmUnmap(sqlite3_file *file, int deleteFlag)
-{
-    return realOf(file)->pMethods->xShmUnmap(realOf(file), deleteFlag);
-}
-
-int logFetch(sqlite3_file *file, sqlite3_int64 offset, int amount, void **page)
-{
-    const int code = flushFirst(file);
-    return code != SQLITE_OK ? code : realOf(file)->pMethods->xFetch(realOf(file), offset, amount, page);
-}
-
-int logUnfetch(sqlite3_file *file, sqlite3_int64 offset, void *page)
-{
-    return realOf(file)->pMethods->xUnfetch(realOf(file), offset, page);
-}
-
-void prepareLogMethods()
-{
-    for (int version = 1; version <= 3; ++version) {
-        sqlite3_io_methods &methods = logMethods[version - 1];
-        methods.iVersion = version;
-        methods.xClose = logClose;
-        methods.xRead = logRead;
-        methods.xWrite = logWrite;
-        methods.xTruncate = logTruncate;
-        methods.xSync = logSync;
-        methods.xFileSize = logFileSize;
-        methods.xLock = logLock;
-        methods.xUnlock = logUnlock;
-        methods.xCheckReservedLock = logCheckReservedLock;
-        methods.xFileControl = logFileControl;
-        methods.xSectorSize = logSectorSize;
-        methods.xDeviceCharacteristics = logDeviceCharacteristics;
-        if (version >= 2) {
-            methods.xShmMap = logShmMap;
-            methods.xShmLock = logShmLock;
-            methods.xShmBarrier = logShmBarrier;
-            methods.xShmUnmap = logShmUnmap;
-        }
-        if (version >= 3) {
-            methods.xFetch = logFetch;
-            methods.xUnfetch = logUnfetch;
-        }
-    }
-}
+// SQLite reads and writes a log and asks for its size, sync, truncation and
+// sector, never for its locks, shared memory or mapping (the database's
+// file has those): the first version of the methods is all a log needs.
+const sqlite3_io_methods logMethods = {
+    1,
+    logClose,
+    [](sqlite3_file *file, void *data, int amount, sqlite3_int64 offset) {
+        return afterFlush(file, &sqlite3_io_methods::xRead, data, amount, offset);
+    },
+    logWrite,
+    [](sqlite3_file *file, sqlite3_int64 size) { return afterFlush(file, &sqlite3_io_methods::xTruncate, size); },
+    [](sqlite3_file *file, int flags) { return afterFlush(file, &sqlite3_io_methods::xSync, flags); },
+    [](sqlite3_file *file, sqlite3_int64 *size) { return afterFlush(file, &sqlite3_io_methods::xFileSize, size); },
+    [](sqlite3_file *file, int level) { return passOn(file, &sqlite3_io_methods::xLock, level); },
+    [](sqlite3_file *file, int level) { return passOn(file, &sqlite3_io_methods::xUnlock, level); },
+    [](sqlite3_file *file, int *reserved) {
+        return passOn(file, &sqlite3_io_methods::xCheckReservedLock, reserved);
+    },
+    [](sqlite3_file *file, int operation, void *argument) {
+        return afterFlush(file, &sqlite3_io_methods::xFileControl, operation, argument);
+    },
+    [](sqlite3_file *file) { return passOn(file, &sqlite3_io_methods::xSectorSize); },
+    [](sqlite3_file *file) { return passOn(file, &sqlite3_io_methods::xDeviceCharacteristics); },
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+};
 
 // Every other file is the wrapped file system's own, in the same block, so
 // its calls cost nothing more.
@@ -235,8 +153,7 @@ int open(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flags, in
     log->used = 0;
     log->commitPageNext = false;
     const int code = wrappedVfs->xOpen(wrappedVfs, name, log->real, flags, outFlags);
-    const sqlite3_io_methods *real = log->real->pMethods;
-    log->base.pMethods = real ? &logMethods[std::min(std::max(real->iVersion, 1), 3) - 1] : nullptr;
+    log->base.pMethods = log->real->pMethods ? &logMethods : nullptr;
     return code;
 }
 
@@ -249,7 +166,6 @@ void installLogWriteBuffer()
         wrappedVfs = sqlite3_vfs_find(nullptr);
         if (!wrappedVfs)
             return;
-        prepareLogMethods();
         layerVfs = *wrappedVfs;
         layerVfs.pNext = nullptr;
         layerVfs.zName = "dravo-log-buffer";

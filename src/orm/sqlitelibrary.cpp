@@ -5,13 +5,16 @@
 
 #include <sqlite3.h>
 
+#include <mutex>
+
 namespace Wenlo {
 namespace Vek3 {
 namespace Orm {
 
-bool tuneSqliteLibrary()
+void tuneSqliteLibrary()
 {
-    static const bool tuned = [] {
+    static std::once_flag once;
+    std::call_once(once, [] {
         // With memory statistics on, every allocation of every connection
         // takes one process-wide mutex, and the timing lines' connections
         // queue on it. Nothing here reads the statistics.
@@ -20,9 +23,7 @@ bool tuneSqliteLibrary()
             qCDebug(lcOrm) << "SQLite was in use before its settings were made; it keeps its defaults";
         // Registering a file system starts SQLite: after the settings.
         installLogWriteBuffer();
-        return code == SQLITE_OK;
-    }();
-    return tuned;
+    });
 }
 
 } // namespace Orm

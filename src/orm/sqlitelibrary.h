@@ -8,10 +8,9 @@ namespace Wenlo {
 namespace Vek3 {
 namespace Orm {
 
-// True when the settings hold; false when SQLite was already in use and
-// keeps its defaults. The layer is in place either way. Later calls only
-// answer.
-bool tuneSqliteLibrary();
+// When SQLite was already in use it keeps its defaults (a debug line says
+// so); the layer is in place either way. Later calls do nothing.
+void tuneSqliteLibrary();
 
 } // namespace Orm
 } // namespace Vek3
