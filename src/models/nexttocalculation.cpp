@@ -282,28 +282,53 @@ template <class Work> void NextTosListModelEx::onGuiThread(Work &&work)
         QMetaObject::invokeMethod(this, std::forward<Work>(work), Qt::BlockingQueuedConnection);
 }
 
-void NextTosListModelEx::applyOnGuiThread(std::function<void()> work)
+void NextTosListModelEx::applyOnGuiThread(std::function<void()> work, const Scope &concerned)
 {
     if (isModelThread()) {
         work();
         return;
     }
+    const auto count = [this, concerned](int step) {
+        if (concerned.full) {
+            m_wholeAppliesInFlight += step;
+            return;
+        }
+        for (const Athlete &athlete : concerned.athletes) {
+            int &inFlight = m_athletesInFlight[athlete];
+            inFlight += step;
+            if (inFlight == 0)
+                m_athletesInFlight.remove(athlete);
+        }
+    };
     {
         QMutexLocker calc(&m_calcMutex);
         ++m_appliesPosted;
+        count(1);
     }
-    m_applier.post([this, work = std::move(work)] {
+    m_applier.post([this, work = std::move(work), count] {
         work();
         QMutexLocker calc(&m_calcMutex);
         ++m_appliesDone;
+        count(-1);
         m_applied.wakeAll();
     });
 }
 
-bool NextTosListModelEx::waitForRows()
+bool NextTosListModelEx::rowsInFlightLocked(const Scope &scope) const
+{
+    if (m_wholeAppliesInFlight > 0 || (scope.full && m_appliesDone < m_appliesPosted))
+        return true;
+    for (const Athlete &athlete : scope.athletes) {
+        if (m_athletesInFlight.contains(athlete))
+            return true;
+    }
+    return false;
+}
+
+bool NextTosListModelEx::waitForRows(const Scope &scope)
 {
     QMutexLocker calc(&m_calcMutex);
-    while (!m_stopRequested && m_appliesDone < m_appliesPosted)
+    while (!m_stopRequested && rowsInFlightLocked(scope))
         m_applied.wait(&m_calcMutex, CLOSE_WAIT_MS);
     return !m_stopRequested;
 }
@@ -350,8 +375,11 @@ void NextTosListModelEx::runCycle()
             return;
         scope = std::exchange(m_pending, Scope());
     }
-    // The cycle compares with the rows: the earlier cycles' rows come first.
-    if (!waitForRows())
+    // The cycle compares with the rows: the earlier cycles' rows of its
+    // athletes come first. Others' rows still on their way only hide
+    // entries that are about to be placed, so partialHolds may then widen a
+    // cycle, never narrow one.
+    if (!waitForRows(scope))
         return;
     try {
         NextToList fresh;
@@ -362,6 +390,8 @@ void NextTosListModelEx::runCycle()
             fresh.clear();
             computed = computeList(fresh, scope, lines);
         }
+        if (computed && scope.full && !waitForRows(scope))
+            return;
         if (!computed || mustAbort() || !merge(fresh, scope)) {
             // The newer request that stopped this cycle takes its work over.
             QMutexLocker calc(&m_calcMutex);
@@ -662,7 +692,7 @@ bool NextTosListModelEx::merge(const NextToList &fresh, const Scope &scope)
                 if (stored.at(i))
                     placeRow(stored.at(i));
             }
-        });
+        }, scope);
     }
     for (const NextToPtr &entry : qAsConst(passed))
         markChanged(entry->getLogicalChannel());

@@ -189,10 +189,13 @@ private:
     // Runs work on the model's thread and waits for it.
     template <class Work> void onGuiThread(Work &&work);
     // Runs work on the model's thread without waiting: the rows of a cycle
-    // whose changes the race file holds already. waitForRows waits until
-    // every such work ran (false when the worker stops first).
-    void applyOnGuiThread(std::function<void()> work);
-    bool waitForRows();
+    // over concerned whose changes the race file holds already. waitForRows
+    // waits until every such work that touches scope's rows ran (false when
+    // the worker stops first).
+    void applyOnGuiThread(std::function<void()> work, const Scope &concerned);
+    bool waitForRows(const Scope &scope);
+    // Under the calc lock: whether rows of scope are still on their way.
+    bool rowsInFlightLocked(const Scope &scope) const;
 
     // The open race's key, read by every thread.
     const QVariant m_idRace;
@@ -217,6 +220,10 @@ private:
     AheadInvoker m_applier{this};
     quint64 m_appliesPosted = 0;
     quint64 m_appliesDone = 0;
+    // Of those still on their way: the ones over every athlete, and the
+    // others by athlete, so that a cycle over one athlete waits only for his.
+    int m_wholeAppliesInFlight = 0;
+    QHash<Athlete, int> m_athletesInFlight;
     QWaitCondition m_applied;
     // For each waiting getNextTo, the first cycle whose publication answers it.
     std::multiset<quint64> m_waitTargets;

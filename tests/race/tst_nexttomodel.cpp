@@ -92,6 +92,7 @@ private slots:
     void burstDuringACycleRunsExactlyOneMore();
     void getNextToAnswersDuringABurst();
     void aWorkersGetNextToNeverWaitsForTheGuiThread();
+    void aCycleOverOneAthleteNeverWaitsForOthersRows();
     void changesInsideATransactionAreComputedAfterItsCommit();
     void closeThreadMidCycle();
     void queries();
@@ -496,6 +497,28 @@ void TestNextToModel::aWorkersGetNextToNeverWaitsForTheGuiThread()
     QCOMPARE(listed(), stored());
 }
 
+void TestNextToModel::aCycleOverOneAthleteNeverWaitsForOthersRows()
+{
+    open(QStringLiteral("SI_AS"));
+    addEvent(7, 0, 1000, START_BIT_FLAG);
+    settle();
+    // 8's rows wait for this thread's next turn; 9's cycle must not.
+    const quint64 before = model().publishedCycles();
+    addEvent(8, 0, 1500, START_BIT_FLAG);
+    QDeadlineTimer deadline(10000);
+    while (model().publishedCycles() == before && !deadline.hasExpired())
+        QThread::yieldCurrentThread();
+    QVERIFY(!deadline.hasExpired());
+    addEvent(9, 0, 2000, START_BIT_FLAG);
+    NextToPtr answer;
+    std::unique_ptr<QThread> worker(QThread::create([&] { answer = model().getNextTo(STOP, false, 8, true); }));
+    QVERIFY2(DravoTest::endsWithoutThisThread(*worker), "a cycle over one athlete waited for another's rows");
+    QVERIFY(answer);
+    QCOMPARE(answer->getBibNumber(), 9LL);
+    settle();
+    QCOMPARE(listed(), stored());
+}
+
 void TestNextToModel::changesInsideATransactionAreComputedAfterItsCommit()
 {
     open(QStringLiteral("SI_AS"));
@@ -524,14 +547,15 @@ void TestNextToModel::closeThreadMidCycle()
     settle();
     QDeadlineTimer deadline(10000);
     // The cycle of a new start is published without this thread; its rows
-    // wait for this thread's next turn, and the next cycle waits for them.
+    // wait for this thread's next turn, and the next cycle over the same
+    // athlete waits for them.
     const quint64 before = model().publishedCycles();
     addEvent(31, 0, 31000, START_BIT_FLAG);
     while (model().publishedCycles() == before && !deadline.hasExpired())
         QThread::yieldCurrentThread();
     const quint64 started = model().startedCycles();
     const quint64 published = model().publishedCycles();
-    addEvent(32, 0, 32000, START_BIT_FLAG);
+    addEvent(31, STOP, 40000, STOP_BIT_FLAG);
     while (model().startedCycles() == started && !deadline.hasExpired())
         QThread::yieldCurrentThread();
     QVERIFY(!deadline.hasExpired());
