@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstring>
 #include <mutex>
@@ -18,6 +21,12 @@ constexpr int BUFFER_BYTES = 64 * 1024;
 // second word is the database's size in pages after a commit, and 0 in
 // every frame that ends no commit.
 constexpr int FRAME_HEADER_BYTES = 24;
+// How far ahead of the writer the log's pages are asked into the page
+// cache. A restarted log rewrites pages last written long ago, which the
+// system may have dropped meanwhile; a commit that ends in the middle of
+// such a page would first read the rest of it from the disk, waiting.
+constexpr sqlite3_int64 AHEAD_BYTES = 256 * 1024;
+constexpr sqlite3_int64 PAGE_MASK = ~sqlite3_int64(4095);
 
 // A log's file; the wrapped file follows it in the same block.
 struct alignas(8) LogFile
@@ -28,6 +37,11 @@ struct alignas(8) LogFile
     sqlite3_int64 start;
     int used;
     bool commitPageNext;
+    // A descriptor of the log of our own, for the advice only (-1: none),
+    // and the part of the log last asked for.
+    int aheadFd;
+    sqlite3_int64 askedFrom;
+    sqlite3_int64 askedTo;
 };
 
 sqlite3_vfs *wrappedVfs = nullptr;
@@ -47,6 +61,26 @@ bool endsACommit(const void *header, int amount)
     return (bytes[4] | bytes[5] | bytes[6] | bytes[7]) != 0;
 }
 
+// Asks for the log's pages behind a write that ended at end, once the
+// writer nears the end of what was asked for or has started the log again.
+void askAhead(LogFile *log, sqlite3_int64 end)
+{
+    if (log->aheadFd < 0 || (end >= log->askedFrom && end + AHEAD_BYTES / 2 <= log->askedTo))
+        return;
+    log->askedFrom = end & PAGE_MASK;
+    log->askedTo = log->askedFrom + AHEAD_BYTES;
+    // Advice only: the reads run in the background, and a failure costs nothing.
+    posix_fadvise(log->aheadFd, log->askedFrom, AHEAD_BYTES, POSIX_FADV_WILLNEED);
+}
+
+int writeThrough(LogFile *log, const void *data, int amount, sqlite3_int64 offset)
+{
+    const int code = log->real->pMethods->xWrite(log->real, data, amount, offset);
+    if (code == SQLITE_OK)
+        askAhead(log, offset + amount);
+    return code;
+}
+
 // The buffer is empty afterwards even when the write failed: SQLite writes
 // the frames of a failed commit again.
 int flush(LogFile *log)
@@ -56,7 +90,7 @@ int flush(LogFile *log)
     const int used = log->used;
     log->used = 0;
     ++bufferWrites;
-    return log->real->pMethods->xWrite(log->real, log->buffer, used, log->start);
+    return writeThrough(log, log->buffer, used, log->start);
 }
 
 // The wrapped file's method, called on the log.
@@ -88,7 +122,7 @@ int logWrite(sqlite3_file *file, const void *data, int amount, sqlite3_int64 off
     if (!log->buffer && amount <= BUFFER_BYTES)
         log->buffer = static_cast<unsigned char *>(sqlite3_malloc(BUFFER_BYTES));
     if (!log->buffer || amount > BUFFER_BYTES)
-        return log->real->pMethods->xWrite(log->real, data, amount, offset);
+        return writeThrough(log, data, amount, offset);
     if (log->used == 0)
         log->start = offset;
     std::memcpy(log->buffer + log->used, data, size_t(amount));
@@ -106,6 +140,9 @@ int logClose(sqlite3_file *file)
     const int closed = log->real->pMethods->xClose(log->real);
     sqlite3_free(log->buffer);
     log->buffer = nullptr;
+    if (log->aheadFd >= 0)
+        ::close(log->aheadFd);
+    log->aheadFd = -1;
     return flushed != SQLITE_OK ? flushed : closed;
 }
 
@@ -152,8 +189,15 @@ int open(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flags, in
     log->start = 0;
     log->used = 0;
     log->commitPageNext = false;
+    log->aheadFd = -1;
+    log->askedFrom = 0;
+    log->askedTo = 0;
     const int code = wrappedVfs->xOpen(wrappedVfs, name, log->real, flags, outFlags);
     log->base.pMethods = log->real->pMethods ? &logMethods : nullptr;
+    // Closing a descriptor drops the process's locks on its file; SQLite
+    // locks the database and its shared memory, never the log.
+    if (log->base.pMethods && name)
+        log->aheadFd = ::open(name, O_RDONLY | O_CLOEXEC);
     return code;
 }
 

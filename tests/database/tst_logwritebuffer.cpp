@@ -1,6 +1,6 @@
 // The layer that joins a commit's writes to the log: every commit is whole in
 // the file before another connection can see it, whatever its size, and a
-// small commit is one write.
+// small commit is one write. It asks for the log's pages ahead of the writer.
 
 #include "testmain.h"
 
@@ -10,6 +10,10 @@
 #include <QtTest>
 
 #include <sqlite3.h>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 using namespace Wenlo::Vek3;
 
@@ -58,6 +62,22 @@ private:
     sqlite3 *m_db = nullptr;
 };
 
+constexpr int PAGE_BYTES = 4096;
+
+// How many of the file's pages from first up to (not with) end the page cache holds.
+int residentPages(int fd, int first, int end)
+{
+    void *map = mmap(nullptr, size_t(end) * PAGE_BYTES, PROT_READ, MAP_SHARED, fd, 0);
+    if (map == MAP_FAILED)
+        return -1;
+    QVector<unsigned char> resident(end);
+    const bool ok = mincore(map, size_t(end) * PAGE_BYTES, resident.data()) == 0;
+    munmap(map, size_t(end) * PAGE_BYTES);
+    if (!ok)
+        return -1;
+    return int(std::count_if(resident.cbegin() + first, resident.cend(), [](unsigned char page) { return page & 1; }));
+}
+
 } // namespace
 
 class TestLogWriteBuffer : public QObject
@@ -68,6 +88,7 @@ private slots:
     void initTestCase();
     void everyCommitIsWholeForAnotherConnection();
     void aSmallCommitIsOneWrite();
+    void aRestartedLogsPagesAreAskedForAheadOfTheWriter();
 
 private:
     QTemporaryDir m_dir;
@@ -119,6 +140,38 @@ void TestLogWriteBuffer::aSmallCommitIsOneWrite()
     // One frame, its header and its page.
     QVERIFY(writer.exec("INSERT INTO t VALUES (2)"));
     QCOMPARE(Orm::logBufferWrites() - before, 1ull);
+}
+
+void TestLogWriteBuffer::aRestartedLogsPagesAreAskedForAheadOfTheWriter()
+{
+    const QString path = m_dir.filePath(QStringLiteral("ahead.db"));
+    Connection writer(path);
+    QVERIFY(writer.exec("CREATE TABLE t (payload BLOB)"));
+    // A log of about 2 MiB, checkpointed whole: the next commit starts it again.
+    QVERIFY(writer.exec("BEGIN"));
+    for (int row = 0; row < 500; ++row)
+        QVERIFY(writer.exec("INSERT INTO t VALUES (randomblob(3500))"));
+    QVERIFY(writer.exec("COMMIT"));
+    QVERIFY(writer.exec("PRAGMA wal_checkpoint(PASSIVE)"));
+
+    // The system drops the log's pages, as it may drop pages written long ago.
+    const int fd = ::open(QFile::encodeName(path + QStringLiteral("-wal")).constData(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(fd >= 0);
+    ::fdatasync(fd);
+    posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    // The first commit writes two frames (pages 0 to 2); the pages behind
+    // them, up to 128 KiB, are the ones it should have asked for.
+    const int first = 4;
+    const int end = 32;
+    const int before = residentPages(fd, first, end);
+    if (before == end - first) {
+        ::close(fd);
+        QSKIP("this file system keeps every page of the log");
+    }
+    QVERIFY(writer.exec("INSERT INTO t VALUES (randomblob(100))"));
+    const int after = residentPages(fd, first, end);
+    ::close(fd);
+    QCOMPARE(after, end - first);
 }
 
 template struct DravoTest::Registration<TestLogWriteBuffer>;
