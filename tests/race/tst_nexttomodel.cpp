@@ -111,6 +111,12 @@ private:
     // The same of the model's rows, in the same order.
     QVector<Row> listed();
     NextToPtr manualEntry(qint64 bib, qint64 line, const boost::optional<qint64> &ticks, qint64 flag = 0);
+    // The bib expected at the stop after bib, asked on a worker thread that
+    // must end while this thread processes no events: -1 when it did not,
+    // 0 when nobody is expected.
+    qint64 nextAtStopFromAWorker(qint64 bib);
+    // Waits, processing no events, until a cycle after the before-th is published.
+    bool publishedAfter(quint64 before, QDeadlineTimer deadline);
 
     std::unique_ptr<RaceTest::OpenRace> m_openRace;
 };
@@ -142,6 +148,23 @@ EventPtr TestNextToModel::addEvent(qint64 bib, qint64 channel, qint64 ticks, qin
     event->setTicks(boost::optional<qint64>(ticks));
     event->setFlag(flags);
     return race().eventsModel->add(event);
+}
+
+qint64 TestNextToModel::nextAtStopFromAWorker(qint64 bib)
+{
+    NextToPtr answer;
+    std::unique_ptr<QThread> worker(
+        QThread::create([&] { answer = model().getNextTo(STOP, false, int(bib), true); }));
+    if (!DravoTest::endsWithoutThisThread(*worker))
+        return -1;
+    return answer ? answer->getBibNumber() : 0;
+}
+
+bool TestNextToModel::publishedAfter(quint64 before, QDeadlineTimer deadline)
+{
+    while (model().publishedCycles() == before && !deadline.hasExpired())
+        QThread::yieldCurrentThread();
+    return model().publishedCycles() != before;
 }
 
 namespace {
@@ -485,11 +508,7 @@ void TestNextToModel::aWorkersGetNextToNeverWaitsForTheGuiThread()
     addEvent(7, 0, 1000, START_BIT_FLAG);
     settle();
     addEvent(8, 0, 1500, START_BIT_FLAG);
-    NextToPtr answer;
-    std::unique_ptr<QThread> worker(QThread::create([&] { answer = model().getNextTo(STOP, false, 7, true); }));
-    QVERIFY2(DravoTest::endsWithoutThisThread(*worker), "getNextTo on a worker waited for the GUI thread");
-    QVERIFY(answer);
-    QCOMPARE(answer->getBibNumber(), 8LL);
+    QCOMPARE(nextAtStopFromAWorker(7), 8LL);
 
     // The rows follow on this thread's next turn, and the model's thread
     // answers only once they are in.
@@ -505,16 +524,9 @@ void TestNextToModel::aCycleOverOneAthleteNeverWaitsForOthersRows()
     // 8's rows wait for this thread's next turn; 9's cycle must not.
     const quint64 before = model().publishedCycles();
     addEvent(8, 0, 1500, START_BIT_FLAG);
-    QDeadlineTimer deadline(10000);
-    while (model().publishedCycles() == before && !deadline.hasExpired())
-        QThread::yieldCurrentThread();
-    QVERIFY(!deadline.hasExpired());
+    QVERIFY(publishedAfter(before, QDeadlineTimer(10000)));
     addEvent(9, 0, 2000, START_BIT_FLAG);
-    NextToPtr answer;
-    std::unique_ptr<QThread> worker(QThread::create([&] { answer = model().getNextTo(STOP, false, 8, true); }));
-    QVERIFY2(DravoTest::endsWithoutThisThread(*worker), "a cycle over one athlete waited for another's rows");
-    QVERIFY(answer);
-    QCOMPARE(answer->getBibNumber(), 9LL);
+    QCOMPARE(nextAtStopFromAWorker(8), 9LL);
     settle();
     QCOMPARE(listed(), stored());
 }
@@ -551,8 +563,7 @@ void TestNextToModel::closeThreadMidCycle()
     // athlete waits for them.
     const quint64 before = model().publishedCycles();
     addEvent(31, 0, 31000, START_BIT_FLAG);
-    while (model().publishedCycles() == before && !deadline.hasExpired())
-        QThread::yieldCurrentThread();
+    QVERIFY(publishedAfter(before, deadline));
     const quint64 started = model().startedCycles();
     const quint64 published = model().publishedCycles();
     addEvent(31, STOP, 40000, STOP_BIT_FLAG);
