@@ -37,8 +37,10 @@ struct alignas(8) LogFile
     sqlite3_int64 start;
     int used;
     bool commitPageNext;
-    // A descriptor of the log of our own, for the advice only (-1: none),
-    // and the part of the log last asked for.
+    // The log's name (SQLite keeps it until the close), a descriptor of our
+    // own for the advice only, opened at the first write (-1: none yet,
+    // -2: none to be had), and the part of the log last asked for.
+    const char *name;
     int aheadFd;
     sqlite3_int64 askedFrom;
     sqlite3_int64 askedTo;
@@ -65,8 +67,16 @@ bool endsACommit(const void *header, int amount)
 // writer nears the end of what was asked for or has started the log again.
 void askAhead(LogFile *log, sqlite3_int64 end)
 {
-    if (log->aheadFd < 0 || (end >= log->askedFrom && end + AHEAD_BYTES / 2 <= log->askedTo))
+    if (end >= log->askedFrom && end + AHEAD_BYTES / 2 <= log->askedTo)
         return;
+    // Closing a descriptor drops the process's locks on its file; SQLite
+    // locks the database and its shared memory, never the log.
+    if (log->aheadFd == -1)
+        log->aheadFd = log->name ? ::open(log->name, O_RDONLY | O_CLOEXEC) : -2;
+    if (log->aheadFd < 0) {
+        log->aheadFd = -2;
+        return;
+    }
     log->askedFrom = end & PAGE_MASK;
     log->askedTo = log->askedFrom + AHEAD_BYTES;
     // Advice only: the reads run in the background, and a failure costs nothing.
@@ -189,15 +199,12 @@ int open(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flags, in
     log->start = 0;
     log->used = 0;
     log->commitPageNext = false;
+    log->name = name;
     log->aheadFd = -1;
     log->askedFrom = 0;
     log->askedTo = 0;
     const int code = wrappedVfs->xOpen(wrappedVfs, name, log->real, flags, outFlags);
     log->base.pMethods = log->real->pMethods ? &logMethods : nullptr;
-    // Closing a descriptor drops the process's locks on its file; SQLite
-    // locks the database and its shared memory, never the log.
-    if (log->base.pMethods && name)
-        log->aheadFd = ::open(name, O_RDONLY | O_CLOEXEC);
     return code;
 }
 
