@@ -19,8 +19,9 @@
 //
 // Thread rules: the model and every change of its rows live on the GUI
 // thread; the worker writes a cycle's changes to the race file itself and
-// hands their rows to that thread (a cycle that empties the list, all of it)
-// by blocking queued calls. refresh, recreate and the queries (getNextTo,
+// hands their rows to that thread without waiting; the next cycle over the
+// same athletes (or over all) waits for them first. A cycle that empties the
+// list does all of it there, by a blocking queued call. refresh, recreate and the queries (getNextTo,
 // getNextStopEntry, getPreviousStopEntry, getNextTos, getBibText) may be
 // called from any thread;
 // getNextTo and closeThread block until the worker answers (on the GUI thread
