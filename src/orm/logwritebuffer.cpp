@@ -27,6 +27,8 @@ constexpr int FRAME_HEADER_BYTES = 24;
 // such a page would first read the rest of it from the disk, waiting.
 constexpr sqlite3_int64 AHEAD_BYTES = 256 * 1024;
 constexpr sqlite3_int64 PAGE_MASK = ~sqlite3_int64(4095);
+// The advice's descriptor before the log's first write.
+constexpr int NOT_OPENED = -2;
 
 // A log's file; the wrapped file follows it in the same block.
 struct alignas(8) LogFile
@@ -38,8 +40,8 @@ struct alignas(8) LogFile
     int used;
     bool commitPageNext;
     // The log's name (SQLite keeps it until the close), a descriptor of our
-    // own for the advice only, opened at the first write (-1: none yet,
-    // -2: none to be had), and the part of the log last asked for.
+    // own for the advice only, opened at the first write (-1 when it could
+    // not be), and the part of the log last asked for.
     const char *name;
     int aheadFd;
     sqlite3_int64 askedFrom;
@@ -71,12 +73,10 @@ void askAhead(LogFile *log, sqlite3_int64 end)
         return;
     // Closing a descriptor drops the process's locks on its file; SQLite
     // locks the database and its shared memory, never the log.
-    if (log->aheadFd == -1)
-        log->aheadFd = log->name ? ::open(log->name, O_RDONLY | O_CLOEXEC) : -2;
-    if (log->aheadFd < 0) {
-        log->aheadFd = -2;
+    if (log->aheadFd == NOT_OPENED)
+        log->aheadFd = ::open(log->name, O_RDONLY | O_CLOEXEC);
+    if (log->aheadFd < 0)
         return;
-    }
     log->askedFrom = end & PAGE_MASK;
     log->askedTo = log->askedFrom + AHEAD_BYTES;
     // Advice only: the reads run in the background, and a failure costs nothing.
@@ -152,7 +152,7 @@ int logClose(sqlite3_file *file)
     log->buffer = nullptr;
     if (log->aheadFd >= 0)
         ::close(log->aheadFd);
-    log->aheadFd = -1;
+    log->aheadFd = NOT_OPENED;
     return flushed != SQLITE_OK ? flushed : closed;
 }
 
@@ -200,7 +200,7 @@ int open(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flags, in
     log->used = 0;
     log->commitPageNext = false;
     log->name = name;
-    log->aheadFd = -1;
+    log->aheadFd = NOT_OPENED;
     log->askedFrom = 0;
     log->askedTo = 0;
     const int code = wrappedVfs->xOpen(wrappedVfs, name, log->real, flags, outFlags);
