@@ -48,6 +48,15 @@ struct DenseTupleHash
 using TupleSet = std::unordered_set<DenseTuple, DenseTupleHash>;
 using Rows = std::vector<int>;
 
+// A list read in its order is mostly in the chain's order already: checking
+// costs a comparison a row, sorting twenty.
+template <class Less>
+void sortStably(Rows &rows, Less less)
+{
+    if (!std::is_sorted(rows.begin(), rows.end(), less))
+        std::stable_sort(rows.begin(), rows.end(), less);
+}
+
 template <class T>
 int threeWay(const T &x, const T &y)
 {
@@ -137,7 +146,7 @@ private:
         const bool byRun = !m_chain.keys.isEmpty() && m_chain.keys.first().column == RankColumn::Run;
         const QVector<RankKey> keys = byRun ? m_chain.keys.mid(1) : m_chain.keys;
         if (byRun)
-            std::stable_sort(rows.begin(), rows.end(), [this](int x, int y) { return m_rows.at(x).run > m_rows.at(y).run; });
+            sortStably(rows, [this](int x, int y) { return m_rows.at(x).run > m_rows.at(y).run; });
         int ahead = 0;
         int distinctAhead = 0;
         for (auto begin = rows.begin(); begin != rows.end();) {
@@ -168,8 +177,7 @@ private:
             else
                 comparable.push_back(i);
         }
-        std::stable_sort(comparable.begin(), comparable.end(),
-                         [&](int x, int y) { return compare(x, y, keys) < 0; });
+        sortStably(comparable, [&](int x, int y) { return compare(x, y, keys) < 0; });
 
         int before = 0;
         TupleSet seen;
@@ -212,7 +220,7 @@ private:
             const int c = threeWay(*m_rows.at(x).heat, *m_rows.at(y).heat);
             return c != 0 ? c : threeWay(m_rows.at(x).rankingNetTime, m_rows.at(y).rankingNetTime);
         };
-        std::stable_sort(withHeat.begin(), withHeat.end(), [&](int x, int y) { return sameHeatAndNetTime(x, y) < 0; });
+        sortStably(withHeat, [&](int x, int y) { return sameHeatAndNetTime(x, y) < 0; });
         const RankKey bib{RankColumn::BibNumber, m_chain.higherBibFirst};
         for (auto begin = withHeat.begin(); begin != withHeat.end();) {
             const auto end = std::find_if(begin, withHeat.end(), [&](int i) { return sameHeatAndNetTime(i, *begin) != 0; });
@@ -225,7 +233,7 @@ private:
     // the rows (DENSE: the tuples not in seen) that come strictly before it.
     void addAheadInRuns(Rows rows, const std::function<int(int, int)> &order, const TupleSet &seen)
     {
-        std::stable_sort(rows.begin(), rows.end(), [&](int x, int y) { return order(x, y) < 0; });
+        sortStably(rows, [&](int x, int y) { return order(x, y) < 0; });
         int before = 0;
         TupleSet added;
         for (auto begin = rows.begin(); begin != rows.end();) {

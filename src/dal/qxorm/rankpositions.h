@@ -1,8 +1,8 @@
 #pragma once
 // The positions of every row of a ranking set in one pass: a sort by the
-// keys of the chain and a walk over the groups of equal keys, O(n log n),
-// giving for each row exactly what counting the rows ahead of it gives
-// (rankchain.h).
+// keys of the chain and a walk over the groups of equal keys, O(n log n) and
+// O(n) for rows already in the chain's order, giving for each row exactly
+// what counting the rows ahead of it gives (rankchain.h).
 
 #include "rankchain.h"
 
