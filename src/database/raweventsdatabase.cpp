@@ -5,10 +5,13 @@
 #include "databaselogging.h"
 #include "entities/event.h"
 #include "entities/wenloexception.h"
+#include "orm/walcheckpoint.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QObject>
 #include <QStringList>
 #include <QtSql/QSqlError>
@@ -51,6 +54,11 @@ QVariant scalar(QSqlDatabase &db, const QString &sql)
         fail(query.lastError());
     return query.value(0);
 }
+
+// The stores open on each file: they share its background checkpoints, which
+// the last one to close ends.
+QMutex storesMutex;
+QHash<QString, int> openStores;
 
 void exec(QSqlDatabase &db, const QString &sql)
 {
@@ -123,6 +131,12 @@ void RawEventsDatabase::open()
     }
     exec(m_db, QStringLiteral("PRAGMA journal_mode = WAL;"));
     exec(m_db, QStringLiteral("PRAGMA synchronous = NORMAL;"));
+    // The intake commits every input: a checkpoint in one of its commits
+    // held up every input behind it.
+    QMutexLocker lock(&storesMutex);
+    m_checkpointFile = Orm::checkpointInBackground(m_db);
+    if (!m_checkpointFile.isEmpty())
+        ++openStores[m_checkpointFile];
 }
 
 void RawEventsDatabase::bootstrap()
@@ -151,6 +165,15 @@ void RawEventsDatabase::closeConnection()
 {
     if (!m_db.isValid())
         return;
+    if (!m_checkpointFile.isEmpty()) {
+        QMutexLocker lock(&storesMutex);
+        if (--openStores[m_checkpointFile] == 0) {
+            openStores.remove(m_checkpointFile);
+            // So the last close still writes the whole log back.
+            Orm::endBackgroundCheckpoints(m_checkpointFile);
+        }
+        m_checkpointFile.clear();
+    }
     m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_connectionName);

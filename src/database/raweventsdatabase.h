@@ -7,7 +7,8 @@
 // is never deleted: it is moved aside with its companions under a dated name
 // ("<path>.damaged-<yyyyMMdd-hhmmss>", logged at critical level) so its
 // unconfirmed inputs can still be recovered by hand, and a new database is
-// started in its place.
+// started in its place. Its log is written back into the file on the
+// checkpoint thread (orm/walcheckpoint.h), not in the commits.
 //
 // Thread rules: the connection belongs to the thread that constructed the
 // object; use it there only.
@@ -44,6 +45,8 @@ private:
     const QString m_scriptPath;
     const QString m_connectionName;
     QSqlDatabase m_db;
+    // Its name for the checkpoint thread, once open.
+    QString m_checkpointFile;
 };
 
 } // namespace Dal_QxORM

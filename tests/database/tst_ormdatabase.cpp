@@ -1,8 +1,12 @@
 // Orm::Database: one connection per thread, prepared on opening, dropped by
-// its thread or all at once, and never left half-open.
+// its thread or all at once, and never left half-open; the checkpoints of its
+// files' logs, and of the raw-events journal's, on a thread of their own.
 
 #include "testmain.h"
 
+#include "database/raweventsdal.h"
+#include "entities/event.h"
+#include "entities/race.h"
 #include "orm/database.h"
 #include "orm/query.h"
 #include "orm/sqlerror.h"
@@ -20,6 +24,17 @@
 using namespace Wenlo::Vek3;
 
 namespace {
+
+// Counts the syncs of every thread from the first call on.
+void countSyncs()
+{
+    static const QElapsedTimer clock;
+    static const bool counting = [] {
+        SyncCountingVfs::install(clock, "");
+        return true;
+    }();
+    Q_UNUSED(counting)
+}
 
 bool hasConnectionWithPrefix(const QString &prefix)
 {
@@ -41,6 +56,7 @@ private slots:
     void emptyDatabaseNameFails();
     void writerWaitsForALockedFileUpToTheTimeout();
     void aCommitLeavesTheCheckpointToItsOwnThread();
+    void theRawEventsJournalsCommitsLeaveItsCheckpointsToo();
 
 private:
     QTemporaryDir m_dir;
@@ -206,12 +222,7 @@ void TestOrmDatabase::writerWaitsForALockedFileUpToTheTimeout()
 // gets the pages. A writer that never pauses still keeps the log bounded.
 void TestOrmDatabase::aCommitLeavesTheCheckpointToItsOwnThread()
 {
-    static const QElapsedTimer clock;
-    static const bool counting = [] {
-        SyncCountingVfs::install(clock, "");
-        return true;
-    }();
-    Q_UNUSED(counting)
+    countSyncs();
     const QString path = m_dir.filePath(QStringLiteral("log.db"));
     Orm::Database registry(QStringLiteral("test.log"));
     registry.setDatabaseName(path);
@@ -242,6 +253,35 @@ void TestOrmDatabase::aCommitLeavesTheCheckpointToItsOwnThread()
     const qint64 logBytes = QFileInfo(path + QStringLiteral("-wal")).size();
     QVERIFY2(logBytes < 18000 * frameBytes, qPrintable(QString::number(logBytes)));
     QCOMPARE(DatabaseTest::scalar(db, QStringLiteral("SELECT COUNT(*) FROM t")).toInt(), 21200);
+}
+
+// The intake commits every input to the journal: a checkpoint there held up
+// every input behind it.
+void TestOrmDatabase::theRawEventsJournalsCommitsLeaveItsCheckpointsToo()
+{
+    countSyncs();
+    const QString path = m_dir.filePath(QStringLiteral("RawEventsDB.db"));
+    qApp->setProperty("DATABASE_NAME_RAW_EVENTS", path);
+    Dal_QxORM::RawEventsDal store;
+    const auto race = Entities::EntityPtr<Entities::Race>::create(QVariant(QStringLiteral("race")));
+    const auto addInput = [&](int bib) {
+        auto event = Entities::EntityPtr<Entities::Event>::create();
+        event->setidEvent(QStringLiteral("input %1").arg(bib));
+        event->setidRace(race);
+        event->setBibNumber(bib);
+        event->setTicks(boost::optional<qint64>(bib));
+        store.add(event);
+    };
+    // The log's first frames sync its header: not a checkpoint.
+    addInput(0);
+    const long syncsBefore = SyncCountingVfs::threadSyncs();
+    const unsigned long long checkpointsBefore = Orm::backgroundCheckpoints();
+    // An input a commit, each a page or two of log: past a checkpoint's worth.
+    for (int bib = 1; bib <= 1500; ++bib)
+        addInput(bib);
+    QCOMPARE(SyncCountingVfs::threadSyncs(), syncsBefore);
+    QTRY_VERIFY(Orm::backgroundCheckpoints() > checkpointsBefore);
+    QCOMPARE(store.list(false).size(), 1501);
 }
 
 template struct DravoTest::Registration<TestOrmDatabase>;
