@@ -5,7 +5,10 @@
 // read and the pass: a page of no rows); a page of 20 rows from the middle;
 // the row at the middle offset; the position of one bib (counted in the
 // index ranges of the rows ahead of it). The query plan of the one-bib
-// statement follows the figures.
+// statement follows the figures. Last, the list kept up to date after one
+// bib jumped from the head of its penalty class to its tail or back, so that
+// a third of the rows take new positions (relistRankAsList), beside the whole
+// ranked list read again (ranked ms).
 //
 // Run: build/bench/bench_ranking_positions [calls per one-bib figure, default 20]
 
@@ -22,12 +25,32 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 using namespace Wenlo::Vek3;
 using UI::Vek3Enum;
 
 namespace {
+
+// Penalty 0 and no flag in fill: each pair of relists moves it to the tail
+// of its class and back to the head.
+constexpr int MOVED_BIB = 4;
+
+// Of the row of bib in fill.
+qint64 netTimeOf(int bib, int size)
+{
+    return qint64(((bib - 1) * 7919) % (size / 2)) * 10;
+}
+
+void moveBib(const QString &set, int bib, qint64 netTime)
+{
+    Orm::Query update(QStringLiteral(
+        "UPDATE Rankings SET RankingNetTime = :netTime, NetTime = :netTime WHERE idRankingSet = :set AND BibNumber = :bib"));
+    update.bind(QStringLiteral(":netTime"), netTime).bind(QStringLiteral(":set"), set).bind(QStringLiteral(":bib"), bib);
+    Orm::callQuery(update);
+}
 
 // size rows of one set: net times with ties, some penalties, a few flagged
 // rows, two groups.
@@ -45,7 +68,7 @@ void fill(const QString &set, int size)
             .bind(QStringLiteral(":group"), i % 2)
             .bind(QStringLiteral(":flag"), i % 50 == 0 ? 64 : 0)
             .bind(QStringLiteral(":penalty"), double(i % 3))
-            .bind(QStringLiteral(":netTime"), qint64((i * 7919) % (size / 2)) * 10)
+            .bind(QStringLiteral(":netTime"), netTimeOf(i + 1, size))
             .bind(QStringLiteral(":eventTime"), qint64(i));
         session.callQuery(insert);
     }
@@ -69,8 +92,8 @@ int main(int argc, char **argv)
 
     const RankType types[] = {{Vek3Enum::ORDINAL, "ORDINAL"}, {Vek3Enum::COMPETITION, "COMPETITION"}, {Vek3Enum::DENSE, "DENSE"}};
     const int sizes[] = {1000, 5000, 10000};
-    std::printf("%-7s %-12s %9s %10s %7s %13s %8s %10s %11s\n", "rows", "rank type", "list ms", "ranked ms",
-                "x list", "positions ms", "page ms", "offset ms", "one bib ms");
+    std::printf("%-7s %-12s %9s %10s %7s %13s %8s %10s %11s %10s\n", "rows", "rank type", "list ms", "ranked ms",
+                "x list", "positions ms", "page ms", "offset ms", "one bib ms", "relist ms");
     for (const int size : sizes) {
         Dal_QxORM::closeAllDatabases();
         app.setProperty("DATABASE_NAME", dir.filePath(QStringLiteral("HalvoDB_bench_%1.hdb").arg(size)));
@@ -103,8 +126,22 @@ int main(int argc, char **argv)
                 dal.listRankBib(type.type, set, 0, boost::none, false, false, false, false, false, false, false, false,
                                 false, bib);
             });
-            std::printf("%-7d %-12s %9.1f %10.1f %7.2f %13.1f %8.1f %10.1f %11.3f\n", size, type.name, list, ranked,
-                        ranked / list, positions, page, atOffset, oneBib);
+            auto shown = dal.listRankAsList(type.type, set, 0, boost::none, false, false, false, boost::none,
+                                            boost::none, false, false, false, false, false, false);
+            // The median: a relist's frees and allocations make single calls noisy.
+            std::vector<double> relists;
+            for (int call = 0; call < 2 * calls; ++call) {
+                moveBib(set, MOVED_BIB, call % 2 == 0 ? qint64(size) * 10 : 0);
+                relists.push_back(BenchTiming::msPerCall(1, [&] {
+                    shown = dal.relistRankAsList(type.type, set, 0, boost::none, false, false, false, false, false,
+                                                 false, false, false, false, shown, {MOVED_BIB});
+                }));
+            }
+            moveBib(set, MOVED_BIB, netTimeOf(MOVED_BIB, size));
+            std::sort(relists.begin(), relists.end());
+            const double relist = BenchTiming::percentile(relists, 0.5);
+            std::printf("%-7d %-12s %9.1f %10.1f %7.2f %13.1f %8.1f %10.1f %11.3f %10.2f\n", size, type.name, list,
+                        ranked, ranked / list, positions, page, atOffset, oneBib, relist);
             std::fflush(stdout);
         }
         if (size == sizes[2]) {
