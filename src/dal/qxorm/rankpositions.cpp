@@ -48,8 +48,8 @@ struct DenseTupleHash
 using TupleSet = std::unordered_set<DenseTuple, DenseTupleHash>;
 using Rows = std::vector<int>;
 
-// A list read in its order is mostly in the chain's order already: checking
-// costs a comparison a row, sorting twenty.
+// A list read or relisted in its own order is in the chain's order already:
+// checking costs one comparison a row, sorting about log2 of the rows.
 template <class Less>
 void sortStably(Rows &rows, Less less)
 {
