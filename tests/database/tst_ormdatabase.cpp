@@ -14,6 +14,7 @@
 #include "racefilesupport.h"
 #include "syncountingvfs.h"
 
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QThread>
@@ -261,7 +262,9 @@ void TestOrmDatabase::theRawEventsJournalsCommitsLeaveItsCheckpointsToo()
 {
     countSyncs();
     const QString path = m_dir.filePath(QStringLiteral("RawEventsDB.db"));
+    const QVariant journalBefore = qApp->property("DATABASE_NAME_RAW_EVENTS");
     qApp->setProperty("DATABASE_NAME_RAW_EVENTS", path);
+    auto restore = qScopeGuard([&] { qApp->setProperty("DATABASE_NAME_RAW_EVENTS", journalBefore); });
     Dal_QxORM::RawEventsDal store;
     const auto race = Entities::EntityPtr<Entities::Race>::create(QVariant(QStringLiteral("race")));
     const auto addInput = [&](int bib) {
