@@ -10,12 +10,12 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
-#include <QMutex>
 #include <QObject>
 #include <QStringList>
 #include <QtSql/QSqlError>
 #include <QtSql/QSqlQuery>
+
+#include <utility>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -54,11 +54,6 @@ QVariant scalar(QSqlDatabase &db, const QString &sql)
         fail(query.lastError());
     return query.value(0);
 }
-
-// The stores open on each file: they share its background checkpoints, which
-// the last one to close ends.
-QMutex storesMutex;
-QHash<QString, int> openStores;
 
 void exec(QSqlDatabase &db, const QString &sql)
 {
@@ -133,10 +128,7 @@ void RawEventsDatabase::open()
     exec(m_db, QStringLiteral("PRAGMA synchronous = NORMAL;"));
     // The intake commits every input: a checkpoint in one of its commits
     // held up every input behind it.
-    QMutexLocker lock(&storesMutex);
     m_checkpointFile = Orm::checkpointInBackground(m_db);
-    if (!m_checkpointFile.isEmpty())
-        ++openStores[m_checkpointFile];
 }
 
 void RawEventsDatabase::bootstrap()
@@ -165,15 +157,9 @@ void RawEventsDatabase::closeConnection()
 {
     if (!m_db.isValid())
         return;
-    if (!m_checkpointFile.isEmpty()) {
-        QMutexLocker lock(&storesMutex);
-        if (--openStores[m_checkpointFile] == 0) {
-            openStores.remove(m_checkpointFile);
-            // So the last close still writes the whole log back.
-            Orm::endBackgroundCheckpoints(m_checkpointFile);
-        }
-        m_checkpointFile.clear();
-    }
+    // The last store of the file to close still writes the whole log back.
+    if (!m_checkpointFile.isEmpty())
+        Orm::leaveBackgroundCheckpoints(std::exchange(m_checkpointFile, QString()));
     m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_connectionName);

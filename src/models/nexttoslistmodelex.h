@@ -21,11 +21,11 @@
 // thread; the worker writes a cycle's changes to the race file itself and
 // hands their rows to that thread without waiting; the next cycle over the
 // same athletes (or over all) waits for them first. A cycle that empties the
-// list does all of it there, by a blocking queued call. refresh, recreate and the queries (getNextTo,
-// getNextStopEntry, getPreviousStopEntry, getNextTos, getBibText) may be
-// called from any thread;
-// getNextTo and closeThread block until the worker answers (on the GUI thread
-// they process events meanwhile). Lock order: the calc lock before the model
+// list hands its whole work to that thread, by a blocking queued call.
+// refresh, recreate and the queries (getNextTo, getNextStopEntry,
+// getPreviousStopEntry, getNextTos, getBibText) may be called from any
+// thread; getNextTo and closeThread block until the worker answers (on the
+// GUI thread they process events meanwhile). Lock order: the calc lock before the model
 // lock; neither is held across a call into another thread.
 
 #include "app/aheadinvoker.h"

@@ -19,6 +19,14 @@ namespace Vek3 {
 namespace Orm {
 
 namespace {
+
+// Before the connection closes; nothing for one that left none.
+void leaveCheckpoints(const QString &file)
+{
+    if (!file.isEmpty())
+        leaveBackgroundCheckpoints(file);
+}
+
 std::atomic<bool> traceOn{true};
 } // namespace
 
@@ -108,7 +116,9 @@ QSqlDatabase Database::database()
                 return db;
             // Closed behind our back: forget it and open a fresh one.
             m_connections.remove(thread);
+            const QString file = m_checkpointFiles.take(existing);
             lock.unlock();
+            leaveCheckpoints(file);
             dropConnection(existing, false);
             lock.relock();
         }
@@ -128,6 +138,7 @@ QSqlDatabase Database::database()
     // connections still get the layer under their logs.
     installLogWriteBuffer();
     const QString name = newConnectionName();
+    QString checkpointFile;
     try {
         QSqlDatabase db = QSqlDatabase::addDatabase(driverName, name);
         db.setDatabaseName(databaseName);
@@ -135,17 +146,18 @@ QSqlDatabase Database::database()
         if (!db.open())
             throw SqlError(db.lastError());
         installBusyWait(db, busyTimeout);
-        const QString checkpointFile = checkpointInBackground(db);
+        checkpointFile = checkpointInBackground(db);
         Query(QStringLiteral("PRAGMA foreign_keys = ON")).exec(db);
         if (hook)
             hook(db);
         QMutexLocker lock(&m_mutex);
         m_connections.insert(thread, name);
         if (!checkpointFile.isEmpty())
-            m_checkpointFiles.insert(checkpointFile);
+            m_checkpointFiles.insert(name, checkpointFile);
         qCDebug(lcOrm) << "connection" << name << "opened on" << databaseName;
         return db;
     } catch (...) {
+        leaveCheckpoints(checkpointFile);
         dropConnection(name, true);
         throw;
     }
@@ -154,14 +166,13 @@ QSqlDatabase Database::database()
 void Database::removeDatabaseByThread()
 {
     QString name;
-    QSet<QString> files;
+    QString file;
     {
         QMutexLocker lock(&m_mutex);
         name = m_connections.take(QThread::currentThread());
-        if (m_connections.isEmpty())
-            files.swap(m_checkpointFiles);
+        file = m_checkpointFiles.take(name);
     }
-    endCheckpoints(files);
+    leaveCheckpoints(file);
     if (!name.isEmpty())
         dropConnection(name, true);
 }
@@ -169,13 +180,14 @@ void Database::removeDatabaseByThread()
 void Database::closeAllDatabases()
 {
     QHash<QThread *, QString> connections;
-    QSet<QString> files;
+    QHash<QString, QString> files;
     {
         QMutexLocker lock(&m_mutex);
         connections.swap(m_connections);
         files.swap(m_checkpointFiles);
     }
-    endCheckpoints(files);
+    for (const QString &file : qAsConst(files))
+        leaveCheckpoints(file);
     QThread *const current = QThread::currentThread();
     for (auto it = connections.cbegin(); it != connections.cend(); ++it)
         dropConnection(it.value(), it.key() == current);
@@ -199,11 +211,6 @@ QString Database::newConnectionName()
     return QStringLiteral("%1.%2").arg(m_prefix).arg(++m_serial);
 }
 
-void Database::endCheckpoints(const QSet<QString> &files)
-{
-    for (const QString &file : files)
-        endBackgroundCheckpoints(file);
-}
 
 void Database::dropConnection(const QString &connectionName, bool ownThread)
 {

@@ -21,7 +21,6 @@
 
 #include <QHash>
 #include <QMutex>
-#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -79,8 +78,6 @@ public:
 private:
     QString newConnectionName();
     void dropConnection(const QString &connectionName, bool ownThread);
-    // Before the last connection closes.
-    static void endCheckpoints(const QSet<QString> &files);
 
     const QString m_prefix;
     mutable QMutex m_mutex;
@@ -90,9 +87,9 @@ private:
     OpenHook m_openHook;
     quint64 m_serial = 0;
     QHash<QThread *, QString> m_connections;
-    // The files whose checkpoints its connections left to the checkpoint
-    // thread.
-    QSet<QString> m_checkpointFiles;
+    // Per connection name, the file whose checkpoints it left to the
+    // checkpoint thread.
+    QHash<QString, QString> m_checkpointFiles;
 };
 
 } // namespace Orm

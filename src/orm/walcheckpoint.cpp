@@ -10,6 +10,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -55,15 +56,20 @@ public:
         m_wake.notify_one();
     }
 
-    void allow(const std::string &file)
+    void join(const std::string &file)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_users[file];
         m_ended.erase(file);
     }
 
-    void end(const std::string &file)
+    void leave(const std::string &file)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
+        const auto users = m_users.find(file);
+        if (users == m_users.end() || --users->second > 0)
+            return;
+        m_users.erase(users);
         m_ended.insert(file);
         m_pending.erase(std::remove(m_pending.begin(), m_pending.end(), file), m_pending.end());
         m_idle.wait(lock, [&] { return m_running != file; });
@@ -106,6 +112,8 @@ private:
     std::condition_variable m_idle;
     std::deque<std::string> m_pending;
     std::set<std::string, std::less<>> m_ended;
+    // The connections that left their checkpoints here, per file.
+    std::map<std::string, int> m_users;
     std::string m_running;
     bool m_started = false;
     std::atomic<unsigned long long> m_done{0};
@@ -128,14 +136,14 @@ QString checkpointInBackground(const QSqlDatabase &db)
     const char *file = connection ? sqlite3_db_filename(connection, "main") : nullptr;
     if (!file || !*file)
         return QString();
-    CheckpointThread::instance().allow(file);
+    CheckpointThread::instance().join(file);
     sqlite3_wal_hook(connection, afterCommit, nullptr);
     return QString::fromUtf8(file);
 }
 
-void endBackgroundCheckpoints(const QString &file)
+void leaveBackgroundCheckpoints(const QString &file)
 {
-    CheckpointThread::instance().end(file.toStdString());
+    CheckpointThread::instance().leave(file.toStdString());
 }
 
 unsigned long long backgroundCheckpoints()

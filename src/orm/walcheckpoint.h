@@ -24,15 +24,16 @@ namespace Vek3 {
 namespace Orm {
 
 // Hands the checkpoints of this connection's commits to the checkpoint
-// thread. Returns the file's name as SQLite knows it, the key for
-// endBackgroundCheckpoints; empty for a connection that is not SQLite's.
+// thread; the connection counts among the file's users until it leaves.
+// Returns the file's name as SQLite knows it, the key for
+// leaveBackgroundCheckpoints; empty for a connection that is not SQLite's.
 QString checkpointInBackground(const QSqlDatabase &db);
-// To be called before the last connection to file closes: drops the
-// checkpoints asked for it and waits for the one running. Its requests are
-// then ignored until checkpointInBackground names it again. So the last
+// To be called before such a connection closes. The file's last user drops
+// the checkpoints asked for it and waits for the one running; its requests
+// are then ignored until checkpointInBackground names it again. So the last
 // close still writes the whole log back and removes it, and no connection
 // of the checkpoint thread keeps a closed file open.
-void endBackgroundCheckpoints(const QString &file);
+void leaveBackgroundCheckpoints(const QString &file);
 // How many checkpoints the checkpoint thread has run in this process.
 unsigned long long backgroundCheckpoints();
 
