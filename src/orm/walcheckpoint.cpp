@@ -56,6 +56,25 @@ public:
         m_wake.notify_one();
     }
 
+    // At the log's limit, on the committing thread. The checkpoint thread's
+    // checkpoints rarely catch up with a writer that never pauses, and one
+    // running made this one find the file busy and do nothing: the log
+    // outgrew its limit. So this one waits for it to end, and keeps it from
+    // starting another of the file until done.
+    void checkpointHere(sqlite3 *db, const char *schema)
+    {
+        const char *file = sqlite3_db_filename(db, schema);
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (!file || m_here.count(file) != 0)
+            return;
+        m_idle.wait(lock, [&] { return m_running != file; });
+        const auto here = m_here.emplace(file).first;
+        lock.unlock();
+        sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        lock.lock();
+        m_here.erase(here);
+    }
+
     void join(const std::string &file)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -86,6 +105,8 @@ private:
             m_wake.wait(lock, [this] { return !m_pending.empty(); });
             const std::string file = std::move(m_pending.front());
             m_pending.pop_front();
+            if (m_here.count(file) != 0)
+                continue;
             m_running = file;
             lock.unlock();
             checkpoint(file);
@@ -112,6 +133,8 @@ private:
     std::condition_variable m_idle;
     std::deque<std::string> m_pending;
     std::set<std::string, std::less<>> m_ended;
+    // The files that a committing thread checkpoints at their log's limit.
+    std::set<std::string, std::less<>> m_here;
     // The connections that left their checkpoints here, per file.
     std::map<std::string, int> m_users;
     std::string m_running;
@@ -122,7 +145,7 @@ private:
 int afterCommit(void *, sqlite3 *db, const char *schema, int logPages)
 {
     if (logPages >= LOG_LIMIT_PAGES)
-        sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        CheckpointThread::instance().checkpointHere(db, schema);
     else if (logPages >= CHECKPOINT_PAGES)
         CheckpointThread::instance().request(sqlite3_db_filename(db, schema));
     return SQLITE_OK;

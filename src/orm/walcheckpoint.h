@@ -12,7 +12,8 @@
 // SQLite starts the log again from its beginning only once a checkpoint has
 // caught up with its end, which a checkpoint beside writers that never pause
 // does not. So a commit that finds the log at 16,000 pages still checkpoints
-// by itself, as SQLite would, and the log stays bounded.
+// by itself, as SQLite would, once the checkpoint thread's running one has
+// ended, and the log stays bounded.
 //
 // Thread rules: every function may be called from any thread.
 

@@ -37,6 +37,16 @@ void countSyncs()
     Q_UNUSED(counting)
 }
 
+// A registry of path whose connections keep a log of 1 KiB pages.
+void openWithLog(Orm::Database &registry, const QString &path)
+{
+    registry.setDatabaseName(path);
+    registry.setOpenHook([](QSqlDatabase &db) {
+        for (const char *sql : {"PRAGMA page_size = 1024", "PRAGMA journal_mode = WAL", "PRAGMA synchronous = NORMAL"})
+            Orm::Query(QString::fromLatin1(sql)).exec(db);
+    });
+}
+
 bool hasConnectionWithPrefix(const QString &prefix)
 {
     const QStringList names = QSqlDatabase::connectionNames();
@@ -58,6 +68,7 @@ private slots:
     void writerWaitsForALockedFileUpToTheTimeout();
     void aCommitLeavesTheCheckpointToItsOwnThread();
     void theRawEventsJournalsCommitsLeaveItsCheckpointsToo();
+    void theLastCloseStillRemovesTheLog();
 
 private:
     QTemporaryDir m_dir;
@@ -226,11 +237,7 @@ void TestOrmDatabase::aCommitLeavesTheCheckpointToItsOwnThread()
     countSyncs();
     const QString path = m_dir.filePath(QStringLiteral("log.db"));
     Orm::Database registry(QStringLiteral("test.log"));
-    registry.setDatabaseName(path);
-    registry.setOpenHook([](QSqlDatabase &db) {
-        for (const char *sql : {"PRAGMA page_size = 1024", "PRAGMA journal_mode = WAL", "PRAGMA synchronous = NORMAL"})
-            Orm::Query(QString::fromLatin1(sql)).exec(db);
-    });
+    openWithLog(registry, path);
     const QSqlDatabase db = registry.database();
     // The log's first frames sync its header: not a checkpoint.
     Orm::Query(QStringLiteral("CREATE TABLE t (x BLOB)")).exec(db);
@@ -285,6 +292,28 @@ void TestOrmDatabase::theRawEventsJournalsCommitsLeaveItsCheckpointsToo()
     QCOMPARE(SyncCountingVfs::threadSyncs(), syncsBefore);
     QTRY_VERIFY(Orm::backgroundCheckpoints() > checkpointsBefore);
     QCOMPARE(store.list(false).size(), 1501);
+}
+
+// The checkpoint thread opens the file too: none of its connections may
+// outlive the file's last user, whose close writes the log back and removes
+// it.
+void TestOrmDatabase::theLastCloseStillRemovesTheLog()
+{
+    const QString path = m_dir.filePath(QStringLiteral("close.db"));
+    {
+        Orm::Database registry(QStringLiteral("test.close"));
+        openWithLog(registry, path);
+        const QSqlDatabase db = registry.database();
+        Orm::Query(QStringLiteral("CREATE TABLE t (x BLOB)")).exec(db);
+        const unsigned long long checkpointsBefore = Orm::backgroundCheckpoints();
+        Orm::Query(QStringLiteral("BEGIN")).exec(db);
+        for (int i = 0; i < 1200; ++i)
+            Orm::Query(QStringLiteral("INSERT INTO t VALUES (zeroblob(900))")).exec(db);
+        Orm::Query(QStringLiteral("COMMIT")).exec(db);
+        QTRY_VERIFY(Orm::backgroundCheckpoints() > checkpointsBefore);
+        QVERIFY(QFileInfo::exists(path + QStringLiteral("-wal")));
+    }
+    QVERIFY(!QFileInfo::exists(path + QStringLiteral("-wal")));
 }
 
 template struct DravoTest::Registration<TestOrmDatabase>;
