@@ -3,6 +3,7 @@
 #include "busywait.h"
 #include "logwritebuffer.h"
 #include "ormlogging.h"
+#include "preparedstatement.h"
 #include "query.h"
 #include "sqlerror.h"
 #include "walcheckpoint.h"
@@ -220,7 +221,13 @@ void Database::dropConnection(const QString &connectionName, bool ownThread)
         QSqlDatabase db = QSqlDatabase::database(connectionName, false);
         db.close();
     }
-    QSqlDatabase::removeDatabase(connectionName);
+    if (ownThread) {
+        QSqlDatabase::removeDatabase(connectionName);
+    } else {
+        // Its thread may be exiting, its kept statements going.
+        std::lock_guard<std::mutex> lock(PreparedStatement::exitMutex());
+        QSqlDatabase::removeDatabase(connectionName);
+    }
     qCDebug(lcOrm) << "connection" << connectionName << "removed";
 }
 

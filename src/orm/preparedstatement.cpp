@@ -40,6 +40,13 @@ struct ThreadCache
     KeptList entries;
     QHash<Key, KeptList::iterator> byKey;
 
+    ~ThreadCache()
+    {
+        std::lock_guard<std::mutex> lock(PreparedStatement::exitMutex());
+        byKey.clear();
+        entries.clear();
+    }
+
     void evict()
     {
         auto it = entries.end();
@@ -124,6 +131,13 @@ struct PreparedStatement::Lease
     QSqlQuery own;
     bool discarded = false;
 };
+
+std::mutex &PreparedStatement::exitMutex()
+{
+    // Never destroyed: threads may still exit while the process does.
+    static std::mutex *const mutex = new std::mutex;
+    return *mutex;
+}
 
 PreparedStatement::PreparedStatement(const QSqlDatabase &db, const QString &sql)
     : m_lease(new Lease)

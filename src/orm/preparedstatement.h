@@ -19,6 +19,7 @@
 #include <QString>
 
 #include <memory>
+#include <mutex>
 
 class QSqlDatabase;
 class QSqlQuery;
@@ -45,6 +46,12 @@ public:
 
     // How many statements the calling thread keeps at most.
     static constexpr int KEPT_PER_THREAD = 64;
+
+    // Held while a thread's kept statements go at its exit. Whoever removes
+    // another thread's connection holds it too: QThread::wait() returns
+    // before the thread's thread_local objects go, and the driver closing
+    // under statements that finalize themselves at the same time crashed.
+    static std::mutex &exitMutex();
 
 private:
     struct Lease;

@@ -8,6 +8,7 @@
 #include "entities/event.h"
 #include "entities/race.h"
 #include "orm/database.h"
+#include "orm/preparedstatement.h"
 #include "orm/query.h"
 #include "orm/sqlerror.h"
 #include "orm/walcheckpoint.h"
@@ -69,6 +70,7 @@ private slots:
     void aCommitLeavesTheCheckpointToItsOwnThread();
     void theRawEventsJournalsCommitsLeaveItsCheckpointsToo();
     void theLastCloseStillRemovesTheLog();
+    void aFinishedThreadsConnectionIsClosedSafelyFromItsWaiter();
 
 private:
     QTemporaryDir m_dir;
@@ -314,6 +316,42 @@ void TestOrmDatabase::theLastCloseStillRemovesTheLog()
         QVERIFY(QFileInfo::exists(path + QStringLiteral("-wal")));
     }
     QVERIFY(!QFileInfo::exists(path + QStringLiteral("-wal")));
+}
+
+// QThread::wait() returns before the thread's thread_local objects go, its
+// kept statements among them; its waiter then closing the thread's
+// connection raced their finalizing (a crash of the test run).
+void TestOrmDatabase::aFinishedThreadsConnectionIsClosedSafelyFromItsWaiter()
+{
+    Orm::Database registry(QStringLiteral("test.exit"));
+    registry.setDatabaseName(m_dir.filePath(QStringLiteral("exit.db")));
+    Orm::Query(QStringLiteral("CREATE TABLE t (x)")).exec(registry.database());
+    // Made after the worker's kept statements, so destroyed before them:
+    // its waiter closes the connection just as they go.
+    struct AtExit
+    {
+        QSemaphore *exiting = nullptr;
+        ~AtExit()
+        {
+            if (exiting)
+                exiting->release();
+        }
+    };
+    QSemaphore exiting;
+    for (int round = 0; round < 20; ++round) {
+        std::unique_ptr<QThread> worker(QThread::create([&] {
+            const QSqlDatabase db = registry.database();
+            for (int i = 0; i < Orm::PreparedStatement::KEPT_PER_THREAD; ++i)
+                Orm::Query(QStringLiteral("SELECT %1 FROM t").arg(i)).exec(db);
+            thread_local AtExit atExit;
+            atExit.exiting = &exiting;
+        }));
+        worker->start();
+        QVERIFY(worker->wait(10000));
+        QVERIFY(exiting.tryAcquire(1, 10000));
+        registry.closeAllDatabases();
+    }
+    QVERIFY(registry.isEmpty());
 }
 
 template struct DravoTest::Registration<TestOrmDatabase>;
