@@ -221,13 +221,9 @@ void Database::dropConnection(const QString &connectionName, bool ownThread)
         QSqlDatabase db = QSqlDatabase::database(connectionName, false);
         db.close();
     }
-    if (ownThread) {
-        QSqlDatabase::removeDatabase(connectionName);
-    } else {
-        // Its thread may be exiting, its kept statements going.
-        std::lock_guard<std::mutex> lock(PreparedStatement::exitMutex());
-        QSqlDatabase::removeDatabase(connectionName);
-    }
+    // Another connection's thread may be exiting, its kept statements going.
+    std::lock_guard<std::mutex> lock(PreparedStatement::exitMutex());
+    QSqlDatabase::removeDatabase(connectionName);
     qCDebug(lcOrm) << "connection" << connectionName << "removed";
 }
 

@@ -59,16 +59,17 @@ public:
     // At the log's limit, on the committing thread. The checkpoint thread's
     // checkpoints rarely catch up with a writer that never pauses, and one
     // running made this one find the file busy and do nothing: the log
-    // outgrew its limit. So this one waits for it to end, and keeps it from
-    // starting another of the file until done.
+    // outgrew its limit. So this one keeps the thread from starting another
+    // of the file, which other writers' commits keep asking for, and waits
+    // for the running one to end.
     void checkpointHere(sqlite3 *db, const char *schema)
     {
         const char *file = sqlite3_db_filename(db, schema);
         std::unique_lock<std::mutex> lock(m_mutex);
         if (!file || m_here.count(file) != 0)
             return;
-        m_idle.wait(lock, [&] { return m_running != file; });
         const auto here = m_here.emplace(file).first;
+        m_idle.wait(lock, [&] { return m_running != file; });
         lock.unlock();
         sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
         lock.lock();
