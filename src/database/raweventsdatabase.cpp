@@ -158,8 +158,7 @@ void RawEventsDatabase::closeConnection()
     if (!m_db.isValid())
         return;
     // The last store of the file to close still writes the whole log back.
-    if (!m_checkpointFile.isEmpty())
-        Orm::leaveBackgroundCheckpoints(std::exchange(m_checkpointFile, QString()));
+    Orm::leaveBackgroundCheckpoints(std::exchange(m_checkpointFile, QString()));
     m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_connectionName);

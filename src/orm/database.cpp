@@ -21,13 +21,6 @@ namespace Orm {
 
 namespace {
 
-// Before the connection closes; nothing for one that left none.
-void leaveCheckpoints(const QString &file)
-{
-    if (!file.isEmpty())
-        leaveBackgroundCheckpoints(file);
-}
-
 std::atomic<bool> traceOn{true};
 } // namespace
 
@@ -119,7 +112,7 @@ QSqlDatabase Database::database()
             m_connections.remove(thread);
             const QString file = m_checkpointFiles.take(existing);
             lock.unlock();
-            leaveCheckpoints(file);
+            leaveBackgroundCheckpoints(file);
             dropConnection(existing, false);
             lock.relock();
         }
@@ -158,7 +151,7 @@ QSqlDatabase Database::database()
         qCDebug(lcOrm) << "connection" << name << "opened on" << databaseName;
         return db;
     } catch (...) {
-        leaveCheckpoints(checkpointFile);
+        leaveBackgroundCheckpoints(checkpointFile);
         dropConnection(name, true);
         throw;
     }
@@ -173,7 +166,7 @@ void Database::removeDatabaseByThread()
         name = m_connections.take(QThread::currentThread());
         file = m_checkpointFiles.take(name);
     }
-    leaveCheckpoints(file);
+    leaveBackgroundCheckpoints(file);
     if (!name.isEmpty())
         dropConnection(name, true);
 }
@@ -188,7 +181,7 @@ void Database::closeAllDatabases()
         files.swap(m_checkpointFiles);
     }
     for (const QString &file : qAsConst(files))
-        leaveCheckpoints(file);
+        leaveBackgroundCheckpoints(file);
     QThread *const current = QThread::currentThread();
     for (auto it = connections.cbegin(); it != connections.cend(); ++it)
         dropConnection(it.value(), it.key() == current);

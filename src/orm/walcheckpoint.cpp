@@ -46,7 +46,8 @@ public:
             return;
         std::lock_guard<std::mutex> lock(m_mutex);
         const auto same = [file](const std::string &queued) { return queued == file; };
-        if (std::any_of(m_pending.cbegin(), m_pending.cend(), same) || m_ended.count(file) != 0)
+        // A file with no users left is closing: its requests are ignored.
+        if (std::any_of(m_pending.cbegin(), m_pending.cend(), same) || m_users.find(file) == m_users.end())
             return;
         m_pending.emplace_back(file);
         if (!m_started) {
@@ -80,7 +81,6 @@ public:
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         ++m_users[file];
-        m_ended.erase(file);
     }
 
     void leave(const std::string &file)
@@ -90,7 +90,6 @@ public:
         if (users == m_users.end() || --users->second > 0)
             return;
         m_users.erase(users);
-        m_ended.insert(file);
         m_pending.erase(std::remove(m_pending.begin(), m_pending.end(), file), m_pending.end());
         m_idle.wait(lock, [&] { return m_running != file; });
     }
@@ -133,11 +132,10 @@ private:
     std::condition_variable m_wake;
     std::condition_variable m_idle;
     std::deque<std::string> m_pending;
-    std::set<std::string, std::less<>> m_ended;
     // The files that a committing thread checkpoints at their log's limit.
     std::set<std::string, std::less<>> m_here;
     // The connections that left their checkpoints here, per file.
-    std::map<std::string, int> m_users;
+    std::map<std::string, int, std::less<>> m_users;
     std::string m_running;
     bool m_started = false;
     std::atomic<unsigned long long> m_done{0};

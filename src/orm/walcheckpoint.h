@@ -29,7 +29,8 @@ namespace Orm {
 // Returns the file's name as SQLite knows it, the key for
 // leaveBackgroundCheckpoints; empty for a connection that is not SQLite's.
 QString checkpointInBackground(const QSqlDatabase &db);
-// To be called before such a connection closes. The file's last user drops
+// To be called before such a connection closes; nothing for an empty file
+// name (a connection that left none). The file's last user drops
 // the checkpoints asked for it and waits for the one running; its requests
 // are then ignored until checkpointInBackground names it again. So the last
 // close still writes the whole log back and removes it, and no connection

@@ -337,7 +337,8 @@ void TestOrmDatabase::aFinishedThreadsConnectionIsClosedSafelyFromItsWaiter()
                 exiting->release();
         }
     };
-    QSemaphore exiting;
+    // Outlives the last worker, which may still be releasing it.
+    static QSemaphore exiting;
     for (int round = 0; round < 20; ++round) {
         std::unique_ptr<QThread> worker(QThread::create([&] {
             const QSqlDatabase db = registry.database();
