@@ -14,6 +14,7 @@ packages=(
   libboost-dev libboost-stacktrace-dev
   libxlsxwriter-dev libminizip-dev zlib1g-dev
   sqlite3 libsqlite3-dev
+  libmimalloc-dev
   fonts-dejavu-core fonts-droid-fallback
 )
 if [ "${DRAVO_FUZZ:-0}" != 0 ]; then
