@@ -29,7 +29,7 @@ constexpr int NAME_MODE = 8;
 
 int rankOf(const Entities::EntityPtr<Entities::Ranking> &row)
 {
-    return row ? row->property("Rank").toInt() : 0;
+    return row ? row->rank().toInt() : 0;
 }
 
 } // namespace
@@ -521,7 +521,7 @@ bool FunctionDisplayboard::drawRankingLine(int displayMode, int position, int li
     int lapGap = 0;
     rankings->calcGap(found, first, &g, &q, &penaltyPrecision, &lapGap, isRankingTimeInGap);
     const int kind = race->programType();
-    const int rank = found->property("Rank").toInt();
+    const int rank = found->rank().toInt();
     const qint64 bib = found->getBibNumber();
     const uint flags = race->timePrecision() | 0x20u | visualizationMode;
     const auto timeOf = [&](qint64 value) {

@@ -254,7 +254,7 @@ void rankLines(FunctionDisplayboard &board, RankingsListModelEx *rankings, int l
         int penaltyPrecision = 0;
         int lapGap = 0;
         rankings->calcGap(ranking, reference, &gap, &penalty, &penaltyPrecision, &lapGap, board.isRankingTimeInGap);
-        const int rank = ranking->property("Rank").toInt();
+        const int rank = ranking->rank().toInt();
         const boost::optional<int> bib = int(ranking->getBibNumber());
         const int run = int(ranking->getRun());
         if (boardType == 0)
@@ -365,7 +365,7 @@ static void drawHeatRow(FunctionDisplayboard &board, RunningRace *race, Rankings
     const int boardType = 1;
     const int precision = race ? int(race->timePrecision()) : 2;
     const bool onlySeconds = race && race->isOnlySeconds();
-    const int rank = row ? row->property("Rank").toInt() : 0;
+    const int rank = row ? row->rank().toInt() : 0;
     if (!table)
         board.clearRectInTextUnits(boardType, 90, y, 90, 12, operation);
     const QByteArray R = BoardLine::trLatin1("Rank", "R");

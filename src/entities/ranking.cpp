@@ -2,6 +2,8 @@
 
 #include "entities/changerule.h"
 
+#include <QDynamicPropertyChangeEvent>
+
 namespace Wenlo {
 namespace Vek3 {
 namespace Entities {
@@ -15,6 +17,34 @@ Ranking::Ranking(const QVariant &key, QObject *parent)
     : QObject(parent)
     , m_idRanking(key)
 {
+}
+
+namespace {
+
+const char *const RANK_NAME = "Rank";
+
+} // namespace
+
+QVariant Ranking::rank() const
+{
+    return m_rankKnown ? QVariant(m_rank) : property(RANK_NAME);
+}
+
+void Ranking::setRank(int value)
+{
+    m_settingRank = true;
+    setProperty(RANK_NAME, value);
+    m_settingRank = false;
+    m_rank = value;
+    m_rankKnown = true;
+}
+
+bool Ranking::event(QEvent *event)
+{
+    if (event->type() == QEvent::DynamicPropertyChange && !m_settingRank
+        && static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName() == RANK_NAME)
+        m_rankKnown = false;
+    return QObject::event(event);
 }
 
 QString Ranking::get_Key() const

@@ -52,6 +52,12 @@ public:
     // A new row with this one's columns, not its dynamic properties.
     QSharedPointer<Ranking> copy() const;
 
+    // The dynamic property "Rank". Set through setRank, it is read back
+    // without looking the name up among the declared properties first: a
+    // ranked list reads every row's rank several times per finish.
+    QVariant rank() const;
+    void setRank(int value);
+
     QVariant getidRanking() const;
     void setidRanking(const QVariant &value);
 
@@ -142,7 +148,14 @@ signals:
     void RankingPenaltyChanged();
     void RankingNetTimeChanged();
 
+protected:
+    // A "Rank" set by name ends the shortcut of setRank.
+    bool event(QEvent *event) override;
+
 private:
+    int m_rank = 0;
+    bool m_rankKnown = false;
+    bool m_settingRank = false;
     QVariant m_idRanking;
     QVariant m_idRankingSet;
     qlonglong m_BibNumber = 0;

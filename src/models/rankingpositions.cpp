@@ -43,7 +43,7 @@ bool isOut(const RankingPtr &row)
 
 int rankOf(const RankingPtr &row)
 {
-    return row ? row->property("Rank").toInt() : 0;
+    return row ? row->rank().toInt() : 0;
 }
 
 bool sameGroup(const RankingPtr &row, const boost::optional<int> &group)
@@ -133,7 +133,7 @@ int RankingsListModelEx::rankingPosition(int bibNumber, int run, const boost::op
                 *row = own;
             if (!own)
                 return 0;
-            const QVariant rank = own->property("Rank");
+            const QVariant rank = own->rank();
             return rank.isValid() ? rank.toInt() : queryRankPosition(bibNumber, logicalChannel, group);
         }
 

@@ -43,7 +43,7 @@ bool penaltyDiffers(double a, double b)
 
 QVariant rankOf(const Entities::Ranking &ranking)
 {
-    return ranking.property("Rank");
+    return ranking.rank();
 }
 
 // The fields that both merges compare.

@@ -37,6 +37,7 @@ private slots:
     void optionalGoesAbsentOnlyThroughItsColumn();
     void laneSignalsAreSeparate();
     void rankIsDynamic();
+    void rankReadsWhatWasSetLast();
     void rankingCopyHoldsEveryColumn();
 };
 
@@ -149,6 +150,24 @@ void TestEntityAccessors::rankIsDynamic()
     const QMetaObject *meta = ranking.metaObject();
     QCOMPARE(meta->propertyCount() - meta->propertyOffset(), 26);
     QCOMPARE(meta->indexOfProperty("Rank"), -1);
+}
+
+void TestEntityAccessors::rankReadsWhatWasSetLast()
+{
+    // rank() and the dynamic property agree whichever way the rank was set.
+    Ranking ranking;
+    QVERIFY(!ranking.rank().isValid());
+    ranking.setRank(3);
+    QCOMPARE(ranking.rank(), QVariant(3));
+    QCOMPARE(ranking.property("Rank"), QVariant(3));
+    QCOMPARE(ranking.dynamicPropertyNames(), QList<QByteArray>{"Rank"});
+    ranking.setProperty("Rank", 5);
+    QCOMPARE(ranking.rank(), QVariant(5));
+    ranking.setRank(7);
+    QCOMPARE(ranking.property("Rank"), QVariant(7));
+    ranking.setProperty("Rank", QVariant());
+    QVERIFY(!ranking.rank().isValid());
+    QVERIFY(!ranking.copy()->rank().isValid());
 }
 
 void TestEntityAccessors::rankingCopyHoldsEveryColumn()

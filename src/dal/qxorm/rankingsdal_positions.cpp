@@ -23,7 +23,6 @@ const QString PARAM_LOGICAL_CHANNEL = QStringLiteral(":logicalChannel");
 const QString PARAM_RANKING_GROUP = QStringLiteral(":rankingGroup");
 const QString PARAM_BIB_NUMBER = QStringLiteral(":bibNumber");
 const QString PARAM_RANKING_FLAG_NP_NA = QStringLiteral(":RankingFlag_NP_NA");
-const char *const PROPERTY_RANK_NAME = "Rank";
 
 const QString FLAG_MASK = QString::number(RANKING_FLAG_MASK);
 
@@ -375,7 +374,7 @@ RankingsDal::RankingList RankingsDal::listRankAsList(
     const QVector<int> columns = resultColumns(ranked.rows);
     for (int row = 0; row < ranked.rows.rowCount(); ++row) {
         const RankingPtr ranking = rankingFromRow(ranked.rows, row, columns);
-        ranking->setProperty(PROPERTY_RANK_NAME, ranked.positions.at(row));
+        ranking->setRank(ranked.positions.at(row));
         list.append(ranking);
     }
     return list;
@@ -406,13 +405,14 @@ RankingsDal::RankingList RankingsDal::relistRankAsList(
                               higherBibFirst, arrivalOrderTieBreak, byRun, byHeat, byLap, byChallenge,
                               withoutNetTime, heatsAbove99};
     const RankChain chain = RankChain::fromOptions(options);
-    // The positions previous holds, worked out again rather than read from
-    // each row's dynamic property, which costs more.
     QVector<RankRow> previousKeys;
+    QVector<int> previousPositions;
     previousKeys.reserve(previous.size());
-    for (const RankingPtr &ranking : previous)
+    previousPositions.reserve(previous.size());
+    for (const RankingPtr &ranking : previous) {
         previousKeys.append(rankRowOf(*ranking));
-    const QVector<int> previousPositions = rankPositions(chain, previousKeys);
+        previousPositions.append(ranking->rank().toInt());
+    }
     RankingList list;
     QVector<RankRow> keys;
     // A kept row's position in previous, -1 for a row read now.
@@ -455,7 +455,7 @@ RankingsDal::RankingList RankingsDal::relistRankAsList(
             continue;
         if (shown.at(i) >= 0)
             list[i] = list.at(i)->copy();
-        list.at(i)->setProperty(PROPERTY_RANK_NAME, positions.at(i));
+        list.at(i)->setRank(positions.at(i));
     }
     return list;
 }
