@@ -32,11 +32,12 @@ QVariant Ranking::rank() const
 
 void Ranking::setRank(int value)
 {
+    // Kept first: whatever the property's change event reaches reads the new rank.
+    m_rank = value;
+    m_rankKnown = true;
     m_settingRank = true;
     setProperty(RANK_NAME, value);
     m_settingRank = false;
-    m_rank = value;
-    m_rankKnown = true;
 }
 
 bool Ranking::event(QEvent *event)
