@@ -41,11 +41,6 @@ bool penaltyDiffers(double a, double b)
     return std::fabs(a - b) > PENALTY_EPSILON;
 }
 
-QVariant rankOf(const Entities::Ranking &ranking)
-{
-    return ranking.rank();
-}
-
 // The fields that both merges compare.
 bool commonFieldsDiffer(const Entities::Ranking &a, const Entities::Ranking &b)
 {
@@ -53,7 +48,7 @@ bool commonFieldsDiffer(const Entities::Ranking &a, const Entities::Ranking &b)
         || a.getLogicalChannel() != b.getLogicalChannel() || a.getHeat() != b.getHeat() || a.getSex() != b.getSex()
         || a.getLap() != b.getLap() || a.getNetTime() != b.getNetTime() || a.getEventIndex() != b.getEventIndex()
         || a.getRankingFlag() != b.getRankingFlag() || a.getFlag() != b.getFlag()
-        || a.getRankingNetTime() != b.getRankingNetTime() || rankOf(a) != rankOf(b);
+        || a.getRankingNetTime() != b.getRankingNetTime() || a.rank() != b.rank();
 }
 
 } // namespace
@@ -602,9 +597,9 @@ QVariant RankingsListModelEx::data(const QModelIndex &index, int role) const
     if (!ranking)
         return QVariant();
     if (role == RankingPositionRole)
-        return rankOf(*ranking);
+        return ranking->rank();
     if (role == TimeGapRole || role == PenaltyGapRole) {
-        if (rankOf(*ranking).toInt() == 1)
+        if (ranking->rank().toInt() == 1)
             return QString();
         const int above = leaderAbove(row);
         if (above < 0)
@@ -679,7 +674,7 @@ QVector<int> RankingsListModelEx::leadersOf(const Entities::EntityList<Entities:
     for (int row = 0; row < list.size(); ++row) {
         leaders[row] = leader;
         const RankingPtr &ranking = list.at(row);
-        if (ranking && rankOf(*ranking).toInt() == 1)
+        if (ranking && ranking->rank().toInt() == 1)
             leader = row;
     }
     return leaders;
@@ -691,7 +686,7 @@ int RankingsListModelEx::leaderAbove(int row) const
     if (m_leaders.size() != rows().size()) {
         for (int above = row - 1; above >= 0; --above) {
             const RankingPtr &leader = rows().at(above);
-            if (leader && rankOf(*leader).toInt() == 1)
+            if (leader && leader->rank().toInt() == 1)
                 return above;
         }
         return -1;

@@ -405,14 +405,6 @@ RankingsDal::RankingList RankingsDal::relistRankAsList(
                               higherBibFirst, arrivalOrderTieBreak, byRun, byHeat, byLap, byChallenge,
                               withoutNetTime, heatsAbove99};
     const RankChain chain = RankChain::fromOptions(options);
-    QVector<RankRow> previousKeys;
-    QVector<int> previousPositions;
-    previousKeys.reserve(previous.size());
-    previousPositions.reserve(previous.size());
-    for (const RankingPtr &ranking : previous) {
-        previousKeys.append(rankRowOf(*ranking));
-        previousPositions.append(ranking->rank().toInt());
-    }
     RankingList list;
     QVector<RankRow> keys;
     // A kept row's position in previous, -1 for a row read now.
@@ -420,12 +412,12 @@ RankingsDal::RankingList RankingsDal::relistRankAsList(
     list.reserve(previous.size() + bibNumbers.size());
     keys.reserve(previous.size() + bibNumbers.size());
     shown.reserve(previous.size() + bibNumbers.size());
-    for (int i = 0; i < previous.size(); ++i) {
-        if (!bibNumbers.contains(int(previousKeys.at(i).bibNumber))) {
-            list.append(previous.at(i));
-            keys.append(previousKeys.at(i));
-            shown.append(previousPositions.at(i));
-        }
+    for (const RankingPtr &ranking : previous) {
+        if (bibNumbers.contains(int(ranking->getBibNumber())))
+            continue;
+        list.append(ranking);
+        keys.append(rankRowOf(*ranking));
+        shown.append(ranking->rank().toInt());
     }
     // The rows of a bib come in list order: placing each after its equals
     // keeps them in it.
