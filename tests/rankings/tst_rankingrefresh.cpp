@@ -1,6 +1,7 @@
 // The rankings model's refresh task and show-jumping rules on an open race:
-// a burst of requests collapses into one reload, closing the race while a
-// reload waits for the GUI thread ends, and the show-jumping run and
+// a burst of requests collapses into one reload, a view that reads only the
+// rows it is told of learns every moved row's position, closing the race
+// while a reload waits for the GUI thread ends, and the show-jumping run and
 // optimal-time values.
 
 #include "testmain.h"
@@ -92,6 +93,48 @@ int displayFinish(RankedRace &r, RankingsListModelEx &model, qint64 bib, qint64 
     return model.rankDisplay(row, 0);
 }
 
+// The positions a view holds when it reads a row again only when told so.
+class PositionsSeen
+{
+public:
+    explicit PositionsSeen(RankingsListModelEx &model)
+        : m_model(model)
+    {
+        const auto reread = [this](int first, int last) {
+            m_positions.resize(m_model.rowCount());
+            for (int row = first; row <= last; ++row)
+                m_positions[row] = position(row);
+        };
+        QObject::connect(&model, &QAbstractItemModel::dataChanged, &m_context,
+                         [reread](const QModelIndex &from, const QModelIndex &to) { reread(from.row(), to.row()); });
+        QObject::connect(&model, &QAbstractItemModel::rowsInserted, &m_context,
+                         [reread](const QModelIndex &, int first, int last) { reread(first, last); });
+        QObject::connect(&model, &QAbstractItemModel::rowsRemoved, &m_context,
+                         [this] { m_positions.resize(m_model.rowCount()); });
+        QObject::connect(&model, &QAbstractItemModel::modelReset, &m_context,
+                         [this, reread] { reread(0, m_model.rowCount() - 1); });
+        reread(0, model.rowCount() - 1);
+    }
+    QVector<int> seen() const { return m_positions; }
+    QVector<int> now() const
+    {
+        QVector<int> positions;
+        for (int row = 0; row < m_model.rowCount(); ++row)
+            positions.append(position(row));
+        return positions;
+    }
+
+private:
+    int position(int row) const
+    {
+        return m_model.data(m_model.index(row), RankingsListModelEx::RankingPositionRole).toInt();
+    }
+    RankingsListModelEx &m_model;
+    QVector<int> m_positions;
+    // Ends the connections with the view.
+    QObject m_context;
+};
+
 } // namespace
 
 class TestRankingRefresh : public QObject
@@ -102,6 +145,7 @@ private slots:
     void requestBurstGivesOneReload();
     void aChangedBibIsReadAloneAndTheWholeSetOnRequest();
     void aBibChangedInATransactionIsReadAfterItsCommit();
+    void aViewLearnsEveryMovedRowsPosition();
     void closingWhileAReloadWaitsForTheGui();
     void showJumpingRunAndOptimalTime_data();
     void showJumpingRunAndOptimalTime();
@@ -154,6 +198,31 @@ void TestRankingRefresh::aChangedBibIsReadAloneAndTheWholeSetOnRequest()
     model.requestRanking();
     QTRY_COMPARE(shownRows(model), storedRows(model));
     QCOMPARE(shownRows(model).first(), qMakePair(qint64(50), 1));
+}
+
+void TestRankingRefresh::aViewLearnsEveryMovedRowsPosition()
+{
+    RankedRace r;
+    for (int bib = 1; bib <= 3; ++bib)
+        r.finish(bib, 1, (9 + bib) * SECOND);
+    RankingsListModelEx &model = r.form();
+    model.calcRanking(true);
+    const PositionsSeen view(model);
+
+    // Bib 1 falls behind bib 2, which takes position 1.
+    displayFinish(r, model, 1, 23 * SECOND / 2);
+    const QVector<QPair<qint64, int>> fallen{{2, 1}, {1, 2}, {3, 3}};
+    QTRY_COMPARE(shownRows(model), fallen);
+    QCOMPARE(view.seen(), view.now());
+
+    // Finishers entering first move every row below them, the last one to
+    // a row the list did not have.
+    for (int bib = 4; bib <= 8; ++bib) {
+        displayFinish(r, model, bib, (10 - bib) * SECOND);
+        QTRY_COMPARE(shownRows(model), storedRows(model));
+        QCOMPARE(view.seen(), view.now());
+    }
+    QCOMPARE(model.findRanking(3)->rank().toInt(), 8);
 }
 
 void TestRankingRefresh::aBibChangedInATransactionIsReadAfterItsCommit()
