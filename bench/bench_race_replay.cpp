@@ -5,8 +5,9 @@
 // program's workers, the events model and the ranking. Prints the results
 // against the oracle, the latency of every impulse to its stored event and
 // to its ranking row beside a bare durable SQLite insert, the resident set
-// and its growth, and the CPU per impulse; then the same race in a child
-// process killed (SIGKILL) in the burst, restarted with recovery here.
+// and its growth, and the CPU per impulse and by thread; then the same race
+// in a child process killed (SIGKILL) in the burst, restarted with recovery
+// here.
 //
 // The clock is stepped to each impulse's own ticks; outside the peaks and
 // the burst (fed at their own pace) each impulse is fed once the road has
@@ -21,9 +22,11 @@
 #include "benchtiming.h"
 #include "racereplay.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLoggingCategory>
+#include <QMap>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QThread>
@@ -31,7 +34,9 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -57,6 +62,49 @@ double cpuSeconds()
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
            + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Each live thread's CPU seconds by thread id, with its name.
+QMap<QString, std::pair<QString, double>> threadCpuSeconds()
+{
+    QMap<QString, std::pair<QString, double>> threads;
+    const double ticks = double(sysconf(_SC_CLK_TCK));
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile file(QStringLiteral("/proc/self/task/%1/stat").arg(tid));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray stat = file.readAll();
+        // The name is in parentheses and may hold spaces; fields 14 and 15
+        // (user and system time) follow the closing one.
+        const int open = stat.indexOf('(');
+        const int close = stat.lastIndexOf(')');
+        if (open < 0 || close < open)
+            continue;
+        const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
+        if (fields.size() < 13)
+            continue;
+        threads.insert(tid, {QString::fromUtf8(stat.mid(open + 1, close - open - 1)),
+                             (fields.at(11).toDouble() + fields.at(12).toDouble()) / ticks});
+    }
+    return threads;
+}
+
+// The CPU each thread name took between before and now, most first.
+void printThreadCpu(const QMap<QString, std::pair<QString, double>> &before)
+{
+    QMap<QString, double> byName;
+    const auto now = threadCpuSeconds();
+    for (auto it = now.cbegin(); it != now.cend(); ++it)
+        byName[it->first] += it->second - before.value(it.key(), {it->first, 0.0}).second;
+    std::vector<std::pair<double, QString>> sorted;
+    for (auto it = byName.cbegin(); it != byName.cend(); ++it)
+        sorted.emplace_back(it.value(), it.key());
+    std::sort(sorted.rbegin(), sorted.rend());
+    std::printf("CPU by thread:");
+    for (std::size_t i = 0; i < sorted.size() && i < 10 && sorted[i].first >= 0.05; ++i)
+        std::printf("%s %s %.1f s", i == 0 ? "" : ",", qPrintable(sorted[i].second), sorted[i].first);
+    std::printf("\n");
 }
 
 void printRow(const char *what, const std::vector<double> &sortedMs)
@@ -92,6 +140,7 @@ int normalRun(const RaceReplay::Plan &plan)
     std::vector<long> resident;
     const long residentBefore = residentKb();
     const double cpuBefore = cpuSeconds();
+    const auto threadsBefore = threadCpuSeconds();
     QElapsedTimer wall;
     wall.start();
     const bool fed = replay.feed(0, count, [&](int i) {
@@ -126,6 +175,7 @@ int normalRun(const RaceReplay::Plan &plan)
                 residentAfter / 1024, residentBefore / 1024, growth);
     std::printf("CPU: %.1f s for %d impulses, %.3f ms per impulse (the whole process, harness included)\n", cpu,
                 count, cpu * 1000 / count);
+    printThreadCpu(threadsBefore);
     return settled ? 0 : 1;
 }
 
