@@ -160,7 +160,10 @@ void expectMessage(QtMsgType type, const QString &text)
 
 bool endsWithoutThisThread(QThread &worker, int timeoutMs)
 {
-    worker.start();
+    // A thread of QThread::create runs its function once: started again
+    // after it ended, it aborts the process.
+    if (!worker.isRunning() && !worker.isFinished())
+        worker.start();
     if (worker.wait(timeoutMs))
         return true;
     if (!QTest::qWaitFor([&] { return worker.isFinished(); }, timeoutMs))

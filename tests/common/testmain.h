@@ -52,9 +52,10 @@ const bool Registration<T>::registered = registerTest<T>(T::staticMetaObject.cla
 // messages that carry paths, keys or a stack trace.
 void expectMessage(QtMsgType type, const QString &text);
 
-// Starts worker and waits for it while this thread handles no event: true
-// when it ended so. Otherwise waits on with events handled, so that a worker
-// stuck in a call to this thread still ends, and answers false.
+// Starts worker, unless it was started already, and waits for it while this
+// thread handles no event: true when it ended so. Otherwise waits on with
+// events handled, so that a worker stuck in a call to this thread still
+// ends, and answers false.
 bool endsWithoutThisThread(QThread &worker, int timeoutMs = 10000);
 
 // The temporary folder that HOME and the XDG folders point at for this run.
