@@ -27,11 +27,6 @@ constexpr uint TEXT_OPERATION = 0x80;
 constexpr int COLUMN_WIDTH = 90;
 constexpr int NAME_MODE = 8;
 
-int rankOf(const Entities::EntityPtr<Entities::Ranking> &row)
-{
-    return row ? row->rank().toInt() : 0;
-}
-
 } // namespace
 
 void FunctionDisplayboard::drawRankLaneHeader(const boost::optional<int> &bib, int logicalChannel, int run,
@@ -131,12 +126,13 @@ bool FunctionDisplayboard::drawRankBandRow(bool threeRows, int boardType, int po
         && findRankedRow(rankings, position, group, isRankingTimeInGap, &r)) {
         const int bib = int(r.found->getBibNumber());
         const int run = int(r.found->getRun());
+        const int rank = Entities::rankOf(r.found);
         if (threeRows)
-            drawLapsBehind(boardType, bib, run, boardIndex, columns, row, rankOf(r.found), r.gap, r.lapGap, r.penalty,
+            drawLapsBehind(boardType, bib, run, boardIndex, columns, row, rank, r.gap, r.lapGap, r.penalty,
                            r.penaltyPrecision, false, operation, r.sign);
         else
-            drawLapsBehindColumn(boardType, bib, run, boardIndex, columns, row, rankOf(r.found), r.gap, r.lapGap,
-                                 r.penalty, r.penaltyPrecision, false, operation, r.sign);
+            drawLapsBehindColumn(boardType, bib, run, boardIndex, columns, row, rank, r.gap, r.lapGap, r.penalty,
+                                 r.penaltyPrecision, false, operation, r.sign);
         return true;
     }
     const int y = 24 * boardIndex + rowOffset(row, threeRows);

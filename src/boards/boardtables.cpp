@@ -365,7 +365,7 @@ static void drawHeatRow(FunctionDisplayboard &board, RunningRace *race, Rankings
     const int boardType = 1;
     const int precision = race ? int(race->timePrecision()) : 2;
     const bool onlySeconds = race && race->isOnlySeconds();
-    const int rank = row ? row->rank().toInt() : 0;
+    const int rank = Entities::rankOf(row);
     if (!table)
         board.clearRectInTextUnits(boardType, 90, y, 90, 12, operation);
     const QByteArray R = BoardLine::trLatin1("Rank", "R");

@@ -32,17 +32,18 @@ QVariant Ranking::rank() const
 
 void Ranking::setRank(int value)
 {
-    // Kept first: whatever the property's change event reaches reads the new rank.
+    // Kept first: whatever the property's change event reaches reads the new
+    // rank. The event ends the shortcut as for a set by name; it holds again
+    // once the property is set.
     m_rank = value;
     m_rankKnown = true;
-    m_settingRank = true;
     setProperty(RANK_NAME, value);
-    m_settingRank = false;
+    m_rankKnown = true;
 }
 
 bool Ranking::event(QEvent *event)
 {
-    if (event->type() == QEvent::DynamicPropertyChange && !m_settingRank
+    if (event->type() == QEvent::DynamicPropertyChange
         && static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName() == RANK_NAME)
         m_rankKnown = false;
     return QObject::event(event);

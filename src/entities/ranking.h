@@ -155,7 +155,6 @@ protected:
 private:
     int m_rank = 0;
     bool m_rankKnown = false;
-    bool m_settingRank = false;
     QVariant m_idRanking;
     QVariant m_idRankingSet;
     qlonglong m_BibNumber = 0;
@@ -176,6 +175,12 @@ private:
     double m_RankingPenalty = 0.0;
     qlonglong m_RankingNetTime = 0;
 };
+
+// The rank of row as a number: 0 without a row or without a rank.
+inline int rankOf(const QSharedPointer<Ranking> &row)
+{
+    return row ? row->rank().toInt() : 0;
+}
 
 } // namespace Entities
 } // namespace Vek3

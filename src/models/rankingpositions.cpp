@@ -41,11 +41,6 @@ bool isOut(const RankingPtr &row)
     return row && (row->getRankingFlag() & RankingsListModelEx::OUT_OF_RANKING);
 }
 
-int rankOf(const RankingPtr &row)
-{
-    return row ? row->rank().toInt() : 0;
-}
-
 bool sameGroup(const RankingPtr &row, const boost::optional<int> &group)
 {
     const boost::optional<qint64> own = row->getRankingGroup();
@@ -195,7 +190,7 @@ int RankingsListModelEx::rankingPosition(int bibNumber, int run, const boost::op
             *leader = first;
         if (previous)
             *previous = own ? above : RankingPtr();
-        return rankOf(own);
+        return Entities::rankOf(own);
     } catch (const std::exception &caught) {
         logError(caught, "Wenlo::Vek3::UI::RankingsListModelEx::rankingPosition");
         return 0;
