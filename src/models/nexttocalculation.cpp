@@ -45,6 +45,10 @@ constexpr unsigned long WAIT_FOREVER = static_cast<unsigned long>(-1);
 constexpr int STARTING_LIST_LAPS = 20;
 constexpr unsigned long CLOSE_WAIT_MS = 100;
 constexpr unsigned long GUI_WAIT_MS = 10;
+// Passed marks that no getNextTo wrote meanwhile: the worker writes them once
+// it has had nothing to do this long, or once this many wait.
+constexpr unsigned long UNWRITTEN_MARKS_IDLE_MS = 100;
+constexpr int UNWRITTEN_MARKS_BOUND = 64;
 
 bool isPassed(const Entities::NextTo &entry)
 {
@@ -261,6 +265,12 @@ NextTosListModelEx::NextToPtr NextTosListModelEx::getNextTo(const boost::optiona
             if (m_appliesDone < m_appliesPosted)
                 m_applied.wait(&m_calcMutex, GUI_WAIT_MS);
         }
+        // Inside a transaction the marks would stand or fall with it.
+        if (!Orm::Session::isOpenOnThisThread() && !m_unwrittenMarks.isEmpty()) {
+            calc.unlock();
+            writeUnwrittenMarks();
+            calc.relock();
+        }
         if (m_stopRequested)
             return NextToPtr();
         QMutexLocker model(&mutex());
@@ -360,12 +370,17 @@ void NextTosListModelEx::calcLists()
         }
         runCycle();
     }
+    writeUnwrittenMarks();
     Dal_QxORM::removeDatabaseByThread();
 }
 
 void NextTosListModelEx::runCycle()
 {
-    Utils::takeControlCommand(CONTROL_QUEUE, WAIT_FOREVER);
+    const bool marksWait = !m_unwrittenMarks.isEmpty();
+    if (!Utils::takeControlCommand(CONTROL_QUEUE, marksWait ? UNWRITTEN_MARKS_IDLE_MS : WAIT_FOREVER) && marksWait) {
+        writeUnwrittenMarks();
+        return;
+    }
     quint64 cycle = 0;
     Scope scope;
     {
@@ -547,13 +562,18 @@ NextTosListModelEx::NextToList NextTosListModelEx::inListOrder(const NextToList 
 bool NextTosListModelEx::writeChanges(const NextToList &passed, const QVector<QPair<NextToPtr, NextToPtr>> &replaced,
                                       NextToList &stored)
 {
-    QVector<boost::optional<qint64>> flags;
+    QVector<UnwrittenMarks::Mark> marks;
     {
         QMutexLocker model(&mutex());
         for (const NextToPtr &entry : passed) {
-            flags.append(entry->getFlag());
+            marks.append({entry, entry->getFlag()});
             entry->setFlag(boost::optional<qint64>(entry->getFlag().value_or(0) | PASSED_BIT));
         }
+    }
+    if (replaced.isEmpty()) {
+        if (m_unwrittenMarks.keep(marks) >= UNWRITTEN_MARKS_BOUND)
+            writeUnwrittenMarks();
+        return true;
     }
     try {
         Biz::NextTosBiz store;
@@ -573,9 +593,23 @@ bool NextTosListModelEx::writeChanges(const NextToList &passed, const QVector<QP
     }
     // Rolled back: the rows keep what the race file holds.
     QMutexLocker model(&mutex());
-    for (int i = 0; i < passed.size(); ++i)
-        passed.at(i)->setFlag(flags.at(i));
+    for (const UnwrittenMarks::Mark &mark : qAsConst(marks))
+        mark.entry->setFlag(mark.before);
     return false;
+}
+
+void NextTosListModelEx::writeUnwrittenMarks()
+{
+    QVector<UnwrittenMarks::Mark> refused;
+    if (m_unwrittenMarks.write(refused))
+        return;
+    {
+        QMutexLocker model(&mutex());
+        // Latest first: an entry marked twice gets its first flag back.
+        for (auto mark = refused.crbegin(); mark != refused.crend(); ++mark)
+            mark->entry->setFlag(mark->before);
+    }
+    QMetaObject::invokeMethod(this, [this] { updateListInternal(); }, Qt::QueuedConnection);
 }
 
 bool NextTosListModelEx::merge(const NextToList &fresh, const Scope &scope)

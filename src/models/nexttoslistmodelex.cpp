@@ -237,6 +237,7 @@ bool NextTosListModelEx::setData(const QModelIndex &index, const QVariant &value
 
 bool NextTosListModelEx::clear()
 {
+    m_unwrittenMarks.drop();
     return clearRace(m_idRace);
 }
 

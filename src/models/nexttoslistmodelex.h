@@ -20,7 +20,9 @@
 // Thread rules: the model and every change of its rows live on the GUI
 // thread; the worker writes a cycle's changes to the race file itself and
 // hands their rows to that thread without waiting; the next cycle over the
-// same athletes (or over all) waits for them first. A cycle that empties the
+// same athletes (or over all) waits for them first. Passed marks alone wait
+// for the next getNextTo, which writes them on its own thread, or for the
+// worker to idle (UnwrittenMarks). A cycle that empties the
 // list hands its whole work to that thread, by a blocking queued call.
 // refresh, recreate and the queries (getNextTo, getNextStopEntry,
 // getPreviousStopEntry, getNextTos, getBibText) may be called from any
@@ -31,6 +33,7 @@
 #include "app/aheadinvoker.h"
 #include "biz/nexttoslistmodel.h"
 #include "models/nexttoathleteindex.h"
+#include "models/unwrittenmarks.h"
 
 #include <QFuture>
 #include <QHash>
@@ -174,10 +177,14 @@ private:
     bool merge(const NextToList &fresh, const Scope &scope);
     // Off the model's thread, in one transaction: the passed entries marked,
     // each replaced row's entry (if any) deleted and the new one placed and
-    // stored (into stored, in order). False when the file refused; rolled
-    // back, the passed entries keep their flags.
+    // stored (into stored, in order). Marks alone are only kept, up to a
+    // bound. False when the file refused; rolled back, the passed entries
+    // keep their flags.
     bool writeChanges(const NextToList &passed, const QVector<QPair<NextToPtr, NextToPtr>> &replaced,
                       NextToList &stored);
+    // The kept passed marks into the race file, on the calling thread; a
+    // refusal takes them back from the rows, which the list reloads.
+    void writeUnwrittenMarks();
     // On the model's thread, the list only: the entry's row goes; a stored
     // entry takes its place in its line's queue.
     void dropRow(const NextToPtr &entry);
@@ -232,6 +239,8 @@ private:
     // Requests made inside a transaction, by thread, until it ends.
     QHash<Qt::HANDLE, Scope> m_deferred;
 
+    // Marks of passed rows not yet in the race file.
+    UnwrittenMarks m_unwrittenMarks;
     // The rows by athlete (model mutex).
     NextToAthleteIndex m_athletes;
     // getBibText's first listed row and the listed generation it was found

@@ -85,6 +85,8 @@ private slots:
     void singleStartMerge();
     void appendedEventsAgreeWithAFullComputation();
     void aRefusedWriteLeavesTheRowsAsTheFileHoldsThem();
+    void aPassedMarkReachesTheFileWithNobodyAsking();
+    void aListMadeAgainDropsTheMarksNotWritten();
     void forerunnerEntriesCarryTheirBit();
     void pcOnlineConfigurations_data();
     void pcOnlineConfigurations();
@@ -344,7 +346,7 @@ void TestNextToModel::aRefusedWriteLeavesTheRowsAsTheFileHoldsThem()
     DravoTest::RaceFile::exec(QStringLiteral("CREATE TRIGGER refuseNextTo BEFORE UPDATE ON NextTos "
                                              "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     DravoTest::expectMessage(QtCriticalMsg, "refused");
-    DravoTest::expectMessage(QtCriticalMsg, "NextTosListModelEx::merge");
+    DravoTest::expectMessage(QtCriticalMsg, "UnwrittenMarks::write");
     addEvent(4, STOP, 9000, STOP_BIT_FLAG);
     settle();
     QCOMPARE(stored(), before);
@@ -355,6 +357,44 @@ void TestNextToModel::aRefusedWriteLeavesTheRowsAsTheFileHoldsThem()
     settle();
     QVERIFY(stored() != before);
     QCOMPARE(listed(), stored());
+}
+
+// The next getNextTo writes a finish's passed mark; without one, the worker
+// writes it once idle.
+void TestNextToModel::aPassedMarkReachesTheFileWithNobodyAsking()
+{
+    open(QStringLiteral("SI_AS"));
+    addEvent(4, 0, 1000, START_BIT_FLAG);
+    addEvent(5, 0, 2000, START_BIT_FLAG);
+    settle();
+    const auto stopOf4 = [](const QVector<Row> &rows) {
+        for (const Row &row : rows) {
+            if (row.line == STOP && row.bib == 4)
+                return row.flag;
+        }
+        return qint64(-1);
+    };
+    QCOMPARE(stopOf4(stored()) & PASSED, 0);
+    addEvent(4, STOP, 9000, STOP_BIT_FLAG);
+    QTRY_VERIFY(stopOf4(listed()) & PASSED);
+    QTRY_COMPARE_WITH_TIMEOUT(stored(), listed(), 5000);
+}
+
+// A list made again has new rows: a mark kept for an old one is dropped, not
+// written to a row that is gone.
+void TestNextToModel::aListMadeAgainDropsTheMarksNotWritten()
+{
+    open(QStringLiteral("SI_AS"));
+    for (qint64 bib = 1; bib <= 3; ++bib)
+        addEvent(bib, 0, 1000 * bib, START_BIT_FLAG);
+    settle();
+    const quint64 before = model().publishedCycles();
+    addEvent(2, STOP, 9000, STOP_BIT_FLAG);
+    QVERIFY(publishedAfter(before, QDeadlineTimer(10000)));
+    model().recreate();
+    settle();
+    QCOMPARE(listed(), stored());
+    QCOMPARE(nextAtStopFromAWorker(1), qint64(3));
 }
 
 void TestNextToModel::forerunnerEntriesCarryTheirBit()
