@@ -13,10 +13,11 @@ NextTosBiz::NextTosBiz()
 
 Entities::EntityPtr<Entities::NextTo>
 NextTosBiz::getNextTo(const QVariant &idRace, const boost::optional<int> &logicalChannel, bool excludeSpecialChannels,
-                      const boost::optional<int> &bibNumber, const boost::optional<bool> &next)
+                      const boost::optional<int> &bibNumber, const boost::optional<bool> &next,
+                      const QVariantList &passedMeanwhile)
 {
     return loggedCall("Wenlo::Vek3::Biz::NextTosBiz::getNextTo", __FILE__, __LINE__, [&] {
-        return dal()->getNextTo(idRace, logicalChannel, excludeSpecialChannels, bibNumber, next);
+        return dal()->getNextTo(idRace, logicalChannel, excludeSpecialChannels, bibNumber, next, passedMeanwhile);
     });
 }
 

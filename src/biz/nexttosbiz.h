@@ -21,7 +21,8 @@ public:
 
     Entities::EntityPtr<Entities::NextTo> getNextTo(const QVariant &idRace, const boost::optional<int> &logicalChannel,
                                                     bool excludeSpecialChannels, const boost::optional<int> &bibNumber,
-                                                    const boost::optional<bool> &next);
+                                                    const boost::optional<bool> &next,
+                                                    const QVariantList &passedMeanwhile = {});
 
     // Null when there is none.
     Entities::EntityPtr<Entities::NextTo> existsNextTo(const QVariant &idRace, int bibNumber, int run,

@@ -22,10 +22,11 @@ public:
 
     // The first entry of the race (of one channel), the entry of a bib, or
     // the entry after (next true) or before (next false) a bib's entry in the
-    // channel's queue; only entries whose Flag is set and lacks 1048576.
+    // channel's queue; only entries whose Flag is set and lacks 1048576, and
+    // none of passedMeanwhile (keys of entries passed but not yet written so).
     virtual NextToPtr getNextTo(const QVariant &idRace, const boost::optional<int> &logicalChannel,
                                 bool excludeSpecialChannels, const boost::optional<int> &bibNumber,
-                                const boost::optional<bool> &next) = 0;
+                                const boost::optional<bool> &next, const QVariantList &passedMeanwhile) = 0;
     virtual NextToPtr existsNextTo(const QVariant &idRace, int bibNumber, int run, int logicalChannel) = 0;
     // Computes the entry's place in its channel's queue, moves the stored
     // entries from that place on one place back and stores the place in the

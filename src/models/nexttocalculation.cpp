@@ -45,8 +45,8 @@ constexpr unsigned long WAIT_FOREVER = static_cast<unsigned long>(-1);
 constexpr int STARTING_LIST_LAPS = 20;
 constexpr unsigned long CLOSE_WAIT_MS = 100;
 constexpr unsigned long GUI_WAIT_MS = 10;
-// Passed marks that no getNextTo wrote meanwhile: the worker writes them once
-// it has had nothing to do this long, or once this many wait.
+// The worker writes the passed marks it kept once it has had nothing to do
+// this long, or once this many wait.
 constexpr unsigned long UNWRITTEN_MARKS_IDLE_MS = 100;
 constexpr int UNWRITTEN_MARKS_BOUND = 64;
 
@@ -265,16 +265,12 @@ NextTosListModelEx::NextToPtr NextTosListModelEx::getNextTo(const boost::optiona
             if (m_appliesDone < m_appliesPosted)
                 m_applied.wait(&m_calcMutex, GUI_WAIT_MS);
         }
-        // Inside a transaction the marks would stand or fall with it.
-        if (!Orm::Session::isOpenOnThisThread() && !m_unwrittenMarks.isEmpty()) {
-            calc.unlock();
-            writeUnwrittenMarks();
-            calc.relock();
-        }
         if (m_stopRequested)
             return NextToPtr();
+        // Passed in the rows is passed, written to the file or not yet.
+        const QVariantList passedMeanwhile = m_unwrittenMarks.keys();
         QMutexLocker model(&mutex());
-        return service().getNextTo(m_idRace, logicalChannel, lapsOnly, bibNumber, next);
+        return service().getNextTo(m_idRace, logicalChannel, lapsOnly, bibNumber, next, passedMeanwhile);
     } catch (const std::exception &e) {
         Exceptions::inlineExceptionHandler(e.what(), "Wenlo::Vek3::UI::NextTosListModelEx::getNextTo", __FILE__,
                                            __LINE__);
@@ -609,7 +605,13 @@ void NextTosListModelEx::writeUnwrittenMarks()
         for (auto mark = refused.crbegin(); mark != refused.crend(); ++mark)
             mark->entry->setFlag(mark->before);
     }
-    QMetaObject::invokeMethod(this, [this] { updateListInternal(); }, Qt::QueuedConnection);
+    {
+        QMutexLocker calc(&m_calcMutex);
+        if (m_stopRequested)
+            return;
+    }
+    // As a refused cycle's: the next cycle waits for the reload.
+    applyOnGuiThread([this] { updateListInternal(); }, Scope{true, {}});
 }
 
 bool NextTosListModelEx::merge(const NextToList &fresh, const Scope &scope)

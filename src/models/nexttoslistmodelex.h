@@ -21,9 +21,9 @@
 // thread; the worker writes a cycle's changes to the race file itself and
 // hands their rows to that thread without waiting; the next cycle over the
 // same athletes (or over all) waits for them first. Passed marks alone wait
-// for the next getNextTo, which writes them on its own thread, or for the
-// worker to idle (UnwrittenMarks). A cycle that empties the
-// list hands its whole work to that thread, by a blocking queued call.
+// in memory until the worker idles, and getNextTo passes over them meanwhile
+// (UnwrittenMarks). A cycle that empties the list hands its whole work to
+// that thread, by a blocking queued call.
 // refresh, recreate and the queries (getNextTo, getNextStopEntry,
 // getPreviousStopEntry, getNextTos, getBibText) may be called from any
 // thread; getNextTo and closeThread block until the worker answers (on the
@@ -109,6 +109,10 @@ public:
 
     // Stops the worker and returns once it has ended; getNextTo then answers null.
     void closeThread();
+    // The passed marks kept in memory, written to the race file now on the
+    // calling thread (the worker writes them once idle, and at its end). A
+    // refusal takes them back from the rows, which the list then reloads.
+    void writeUnwrittenMarks();
 
     // The cycles completed and published so far (for tests and benchmarks).
     quint64 publishedCycles() const;
@@ -182,9 +186,6 @@ private:
     // keep their flags.
     bool writeChanges(const NextToList &passed, const QVector<QPair<NextToPtr, NextToPtr>> &replaced,
                       NextToList &stored);
-    // The kept passed marks into the race file, on the calling thread; a
-    // refusal takes them back from the rows, which the list reloads.
-    void writeUnwrittenMarks();
     // On the model's thread, the list only: the entry's row goes; a stored
     // entry takes its place in its line's queue.
     void dropRow(const NextToPtr &entry);

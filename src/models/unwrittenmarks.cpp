@@ -5,7 +5,6 @@
 #include "entities/wenloexception.h"
 
 #include <exception>
-#include <utility>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -24,34 +23,55 @@ bool UnwrittenMarks::isEmpty() const
     return m_marks.isEmpty();
 }
 
+QVariantList UnwrittenMarks::keys() const
+{
+    QVariantList keys;
+    QMutexLocker locker(&m_marksMutex);
+    keys.reserve(m_marks.size());
+    for (const Mark &mark : m_marks)
+        keys.append(mark.entry->getidNextTo());
+    return keys;
+}
+
 void UnwrittenMarks::drop()
 {
     QMutexLocker locker(&m_marksMutex);
     m_marks.clear();
+    ++m_drops;
 }
 
 bool UnwrittenMarks::write(QVector<Mark> &refused)
 {
     QMutexLocker writing(&m_writeMutex);
     QVector<Mark> marks;
+    quint64 drops = 0;
     {
         QMutexLocker locker(&m_marksMutex);
-        marks = std::exchange(m_marks, {});
+        marks = m_marks;
+        drops = m_drops;
     }
     if (marks.isEmpty())
         return true;
+    bool written = false;
     try {
         Biz::NextTosBiz store;
         Dal_QxORM::DbSession session;
         for (const Mark &mark : qAsConst(marks))
             store.writeFlag(mark.entry);
         session.commit();
-        return true;
+        written = true;
     } catch (const std::exception &e) {
         Exceptions::inlineExceptionHandler(e.what(), "Wenlo::Vek3::UI::UnwrittenMarks::write", __FILE__, __LINE__);
     }
-    refused = std::move(marks);
-    return false;
+    {
+        // Only writes take marks from the front; a drop took them all.
+        QMutexLocker locker(&m_marksMutex);
+        if (m_drops == drops)
+            m_marks.remove(0, marks.size());
+    }
+    if (!written)
+        refused = marks;
+    return written;
 }
 
 } // namespace UI

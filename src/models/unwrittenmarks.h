@@ -1,18 +1,19 @@
 #pragma once
 // The passed marks that a next-to cycle set on its rows and left for the race
-// file. Whoever reads the queues from the file next writes them first, on its
-// own connection: a commit by the worker would empty the page cache of the
-// line that waits for its answer, once per finish, and a burst at the finish
-// would queue behind those reads.
+// file. A look-up passes over the entries they name as over those marked in
+// the file, and the worker writes them once it idles (or once many wait): a
+// commit by the worker empties the page cache of every other connection, and
+// the finish line, which reads the queues at every finish, would read its
+// pages again once per finish of a burst.
 //
-// Thread rules: any thread. Writers are serialized, so that a reader that
-// finds no mark left knows the file holds them all; keep and drop never wait
-// for a write.
+// Thread rules: any thread. Writers are serialized; a mark stays named by
+// keys until the file holds it, and keep and drop never wait for a write.
 
 #include "entities/entityptr.h"
 #include "entities/nextto.h"
 
 #include <QMutex>
+#include <QVariantList>
 #include <QVector>
 
 #include <boost/optional.hpp>
@@ -36,6 +37,8 @@ public:
     // Returns how many marks are kept now.
     int keep(const QVector<Mark> &marks);
     bool isEmpty() const;
+    // The keys of the marked entries.
+    QVariantList keys() const;
     // Their rows are gone from the file.
     void drop();
     // Writes every kept mark (each entry's flag as it is now) in one
@@ -46,6 +49,8 @@ public:
 private:
     mutable QMutex m_marksMutex;
     QVector<Mark> m_marks;
+    // Counts the drops, so that a write lets go of only what it wrote.
+    quint64 m_drops = 0;
     QMutex m_writeMutex;
 };
 

@@ -85,10 +85,10 @@ void TestInjectedRaceId::findsNothingAndChangesNothing()
                              Exceptions::WenloDataException<Entities::Event>);
 
     Dal_QxORM::NextTosDal nextTos;
-    QVERIFY(!nextTos.getNextTo(INJECTED, boost::none, false, boost::none, boost::none));
-    QVERIFY(!nextTos.getNextTo(INJECTED, 0, false, 3, true));
-    QVERIFY(!nextTos.getNextTo(INJECTED, 0, true, 3, false));
-    QVERIFY(!nextTos.getNextTo(INJECTED, boost::none, false, 3, boost::none));
+    QVERIFY(!nextTos.getNextTo(INJECTED, boost::none, false, boost::none, boost::none, {}));
+    QVERIFY(!nextTos.getNextTo(INJECTED, 0, false, 3, true, {}));
+    QVERIFY(!nextTos.getNextTo(INJECTED, 0, true, 3, false, {}));
+    QVERIFY(!nextTos.getNextTo(INJECTED, boost::none, false, 3, boost::none, {}));
     QVERIFY(!nextTos.existsNextTo(INJECTED, 3, 1, 0));
     auto entry = Entities::EntityPtr<Entities::NextTo>::create();
     entry->setLogicalChannel(0);

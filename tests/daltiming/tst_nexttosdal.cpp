@@ -55,6 +55,7 @@ class TestNextTosDal : public QObject
 private slots:
     void getNextTo_data();
     void getNextTo();
+    void getNextToPassesOverEntriesPassedMeanwhile();
     void existsNextTo();
     void setRowIndex_data();
     void setRowIndex();
@@ -105,10 +106,25 @@ void TestNextTosDal::getNextTo()
     Dal_QxORM::NextTosDal dal;
     const QVariant race = ofRaceB ? fixture.raceB() : fixture.raceA();
     const auto entry = dal.getNextTo(race, unlessNegative(channel), excludeSpecialChannels, unlessNegative(bib),
-                                     next < 0 ? boost::none : boost::optional<bool>(next == 1));
+                                     next < 0 ? boost::none : boost::optional<bool>(next == 1), {});
     QCOMPARE(text(entry), expected);
     if (entry)
         QCOMPARE(entry->getidRace()->getidRace(), race);
+}
+
+// Entries whose passed mark is not in the file yet count as passed.
+void TestNextTosDal::getNextToPassesOverEntriesPassedMeanwhile()
+{
+    TimingFixture fixture;
+    Dal_QxORM::NextTosDal dal;
+    const QVariant race = fixture.raceA();
+    const auto keyOf = [&](int bib) { return dal.getNextTo(race, 0, false, bib, boost::none, {})->getidNextTo(); };
+    const QVariantList nine{keyOf(9)};
+    QCOMPARE(text(dal.getNextTo(race, 0, false, 3, true, nine)), QStringLiteral("4@3"));
+    QCOMPARE(text(dal.getNextTo(race, 0, false, 4, false, nine)), QStringLiteral("3@1"));
+    QCOMPARE(text(dal.getNextTo(race, 0, false, 9, boost::none, nine)), QString());
+    QCOMPARE(text(dal.getNextTo(race, 0, false, boost::none, boost::none, {keyOf(1), keyOf(3)})),
+             QStringLiteral("9@2"));
 }
 
 void TestNextTosDal::existsNextTo()

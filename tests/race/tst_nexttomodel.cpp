@@ -85,7 +85,7 @@ private slots:
     void singleStartMerge();
     void appendedEventsAgreeWithAFullComputation();
     void aRefusedWriteLeavesTheRowsAsTheFileHoldsThem();
-    void aPassedMarkReachesTheFileWithNobodyAsking();
+    void aPassedMarkCountsAtOnceAndReachesTheFileOnceIdle();
     void aListMadeAgainDropsTheMarksNotWritten();
     void forerunnerEntriesCarryTheirBit();
     void pcOnlineConfigurations_data();
@@ -108,8 +108,11 @@ private:
     EventPtr addEvent(qint64 bib, qint64 channel, qint64 ticks, qint64 flags);
     // Waits until a cycle that saw every change so far has been published.
     void settle() { model().getNextTo(boost::none, false); }
-    // The stored rows of the open race by line, place, ticks, bib.
+    // The stored rows of the open race by line, place, ticks, bib, once the
+    // passed marks kept in memory are written.
     QVector<Row> stored() const;
+    // The same as the race file holds them now.
+    QVector<Row> fileRows() const;
     // The same of the model's rows, in the same order.
     QVector<Row> listed();
     NextToPtr manualEntry(qint64 bib, qint64 line, const boost::optional<qint64> &ticks, qint64 flag = 0);
@@ -180,6 +183,12 @@ Row rowOf(const Entities::NextTo &entry)
 } // namespace
 
 QVector<Row> TestNextToModel::stored() const
+{
+    m_openRace->race()->nextToModel->writeUnwrittenMarks();
+    return fileRows();
+}
+
+QVector<Row> TestNextToModel::fileRows() const
 {
     QVector<Row> rows;
     for (const auto &entry : Biz::NextTosBiz().listFilter(m_openRace->idRace()))
@@ -359,9 +368,9 @@ void TestNextToModel::aRefusedWriteLeavesTheRowsAsTheFileHoldsThem()
     QCOMPARE(listed(), stored());
 }
 
-// The next getNextTo writes a finish's passed mark; without one, the worker
-// writes it once idle.
-void TestNextToModel::aPassedMarkReachesTheFileWithNobodyAsking()
+// A finish's passed mark waits in memory for the worker to idle; getNextTo
+// passes over the entry meanwhile.
+void TestNextToModel::aPassedMarkCountsAtOnceAndReachesTheFileOnceIdle()
 {
     open(QStringLiteral("SI_AS"));
     addEvent(4, 0, 1000, START_BIT_FLAG);
@@ -374,10 +383,11 @@ void TestNextToModel::aPassedMarkReachesTheFileWithNobodyAsking()
         }
         return qint64(-1);
     };
-    QCOMPARE(stopOf4(stored()) & PASSED, 0);
+    QCOMPARE(stopOf4(fileRows()) & PASSED, 0);
     addEvent(4, STOP, 9000, STOP_BIT_FLAG);
+    QCOMPARE(nextAtStopFromAWorker(0), qint64(5));
     QTRY_VERIFY(stopOf4(listed()) & PASSED);
-    QTRY_COMPARE_WITH_TIMEOUT(stored(), listed(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(fileRows(), listed(), 5000);
 }
 
 // A list made again has new rows: a mark kept for an old one is dropped, not

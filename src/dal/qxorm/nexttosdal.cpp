@@ -3,6 +3,9 @@
 #include "database/dbsession.h"
 #include "entities/vek3enum.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 namespace Wenlo {
 namespace Vek3 {
 namespace Dal_QxORM {
@@ -30,6 +33,10 @@ const QString OF_RACE = QStringLiteral(" WHERE idRace = :idRace ");
 const QString OF_CHANNEL = QStringLiteral(" AND LogicalChannel = :LogicalChannel");
 const QString WITHOUT_SPECIAL_CHANNELS = QStringLiteral(" AND LogicalChannel <= %1");
 const QString NOT_HIDDEN = QStringLiteral(" AND (Flag & %1) == 0");
+// One statement text for any number of keys: the thread's kept statements
+// are few.
+const QString NOT_AMONG_PASSED = QStringLiteral(" AND idNextTo NOT IN (SELECT value FROM json_each(:passed))");
+const QString PARAM_PASSED = QStringLiteral(":passed");
 const QString AFTER_BIB = QStringLiteral(
     " AND RowIndex > (SELECT RowIndex FROM NextTos WHERE LogicalChannel = :LogicalChannel AND BibNumber = :BibNumber "
     "AND idRace = :idRace ORDER BY RowIndex DESC LIMIT 1) "
@@ -71,14 +78,14 @@ void NextTosDal::addDefaultOrder(Orm::Query &query)
 
 NextTosDal::NextToPtr NextTosDal::getNextTo(const QVariant &idRace, const boost::optional<int> &logicalChannel,
                                             bool excludeSpecialChannels, const boost::optional<int> &bibNumber,
-                                            const boost::optional<bool> &next)
+                                            const boost::optional<bool> &next, const QVariantList &passedMeanwhile)
 {
     QString sql = OF_RACE;
     if (logicalChannel)
         sql += OF_CHANNEL;
     if (excludeSpecialChannels)
         sql += WITHOUT_SPECIAL_CHANNELS.arg(MAX_LAP_CHANNEL);
-    sql += NOT_HIDDEN.arg(HIDDEN_FLAG);
+    sql += NOT_HIDDEN.arg(HIDDEN_FLAG) + NOT_AMONG_PASSED;
     const bool ofBib = bibNumber && *bibNumber != 0;
     if (ofBib) {
         // The entry behind (or before) the bib's last entry in the channel's
@@ -98,6 +105,8 @@ NextTosDal::NextToPtr NextTosDal::getNextTo(const QVariant &idRace, const boost:
         query.bind(PARAM_LOGICAL_CHANNEL, *logicalChannel);
     if (ofBib)
         query.bind(PARAM_BIB_NUMBER, *bibNumber);
+    query.bind(PARAM_PASSED, QString::fromUtf8(QJsonDocument(QJsonArray::fromVariantList(passedMeanwhile))
+                                                   .toJson(QJsonDocument::Compact)));
     return firstOf(query);
 }
 

@@ -28,7 +28,7 @@ public:
 
     NextToPtr getNextTo(const QVariant &idRace, const boost::optional<int> &logicalChannel,
                         bool excludeSpecialChannels, const boost::optional<int> &bibNumber,
-                        const boost::optional<bool> &next) override;
+                        const boost::optional<bool> &next, const QVariantList &passedMeanwhile) override;
     NextToPtr existsNextTo(const QVariant &idRace, int bibNumber, int run, int logicalChannel) override;
     long long setRowIndex(const QVariant &idRace, const NextToPtr &entry) override;
     NextToPtr addAtRowIndex(const QVariant &idRace, const NextToPtr &entry) override;
