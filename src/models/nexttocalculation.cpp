@@ -588,10 +588,16 @@ bool NextTosListModelEx::writeChanges(const NextToList &passed, const QVector<QP
                                            __LINE__);
     }
     // Rolled back: the rows keep what the race file holds.
-    QMutexLocker model(&mutex());
-    for (const UnwrittenMarks::Mark &mark : qAsConst(marks))
-        mark.entry->setFlag(mark.before);
+    takeBack(marks);
     return false;
+}
+
+void NextTosListModelEx::takeBack(const QVector<UnwrittenMarks::Mark> &marks)
+{
+    QMutexLocker model(&mutex());
+    // Latest first: an entry marked twice gets its first flag back.
+    for (auto mark = marks.crbegin(); mark != marks.crend(); ++mark)
+        mark->entry->setFlag(mark->before);
 }
 
 void NextTosListModelEx::writeUnwrittenMarks()
@@ -599,12 +605,7 @@ void NextTosListModelEx::writeUnwrittenMarks()
     QVector<UnwrittenMarks::Mark> refused;
     if (m_unwrittenMarks.write(refused))
         return;
-    {
-        QMutexLocker model(&mutex());
-        // Latest first: an entry marked twice gets its first flag back.
-        for (auto mark = refused.crbegin(); mark != refused.crend(); ++mark)
-            mark->entry->setFlag(mark->before);
-    }
+    takeBack(refused);
     {
         QMutexLocker calc(&m_calcMutex);
         if (m_stopRequested)

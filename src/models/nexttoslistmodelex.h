@@ -186,6 +186,8 @@ private:
     // keep their flags.
     bool writeChanges(const NextToList &passed, const QVector<QPair<NextToPtr, NextToPtr>> &replaced,
                       NextToList &stored);
+    // Gives the marked entries their flags before the marks.
+    void takeBack(const QVector<UnwrittenMarks::Mark> &marks);
     // On the model's thread, the list only: the entry's row goes; a stored
     // entry takes its place in its line's queue.
     void dropRow(const NextToPtr &entry);

@@ -37,6 +37,7 @@ const QString NOT_HIDDEN = QStringLiteral(" AND (Flag & %1) == 0");
 // are few.
 const QString NOT_AMONG_PASSED = QStringLiteral(" AND idNextTo NOT IN (SELECT value FROM json_each(:passed))");
 const QString PARAM_PASSED = QStringLiteral(":passed");
+const QString NONE_PASSED = QStringLiteral("[]");
 const QString AFTER_BIB = QStringLiteral(
     " AND RowIndex > (SELECT RowIndex FROM NextTos WHERE LogicalChannel = :LogicalChannel AND BibNumber = :BibNumber "
     "AND idRace = :idRace ORDER BY RowIndex DESC LIMIT 1) "
@@ -105,8 +106,11 @@ NextTosDal::NextToPtr NextTosDal::getNextTo(const QVariant &idRace, const boost:
         query.bind(PARAM_LOGICAL_CHANNEL, *logicalChannel);
     if (ofBib)
         query.bind(PARAM_BIB_NUMBER, *bibNumber);
-    query.bind(PARAM_PASSED, QString::fromUtf8(QJsonDocument(QJsonArray::fromVariantList(passedMeanwhile))
-                                                   .toJson(QJsonDocument::Compact)));
+    // Built only when there are marks: the lines ask at every passage.
+    query.bind(PARAM_PASSED, passedMeanwhile.isEmpty()
+                                 ? NONE_PASSED
+                                 : QString::fromUtf8(QJsonDocument(QJsonArray::fromVariantList(passedMeanwhile))
+                                                         .toJson(QJsonDocument::Compact)));
     return firstOf(query);
 }
 
