@@ -7,7 +7,7 @@
 // index ranges of the rows ahead of it). The query plan of the one-bib
 // statement follows the figures. Last, the list kept up to date after one
 // bib jumped from the head of its penalty class to its tail or back, so that
-// a third of the rows take new positions (relistRankAsList), beside the whole
+// a third of the rows take new positions (relistRanking), beside the whole
 // ranked list read again (ranked ms).
 //
 // Run: build/bench/bench_ranking_positions [calls per one-bib figure, default 20]
@@ -126,15 +126,17 @@ int main(int argc, char **argv)
                 dal.listRankBib(type.type, set, 0, boost::none, false, false, false, false, false, false, false, false,
                                 false, bib);
             });
-            auto shown = dal.listRankAsList(type.type, set, 0, boost::none, false, false, false, boost::none,
-                                            boost::none, false, false, false, false, false, false);
+            Dal::RelistedRanking shown{dal.listRankAsList(type.type, set, 0, boost::none, false, false, false,
+                                                          boost::none, boost::none, false, false, false, false, false,
+                                                          false),
+                                       {}, {}, {}, {}};
             // The median: a relist's frees and allocations make single calls noisy.
             std::vector<double> relists;
             for (int call = 0; call < 2 * calls; ++call) {
                 moveBib(set, MOVED_BIB, call % 2 == 0 ? qint64(size) * 10 : 0);
                 relists.push_back(BenchTiming::msPerCall(1, [&] {
-                    shown = dal.relistRankAsList(type.type, set, 0, boost::none, false, false, false, false, false,
-                                                 false, false, false, false, shown, {MOVED_BIB});
+                    shown = dal.relistRanking(type.type, set, 0, boost::none, false, false, false, false, false, false,
+                                              false, false, false, std::move(shown), {MOVED_BIB});
                 }));
             }
             moveBib(set, MOVED_BIB, netTimeOf(MOVED_BIB, size));

@@ -97,17 +97,18 @@ QVector<int> RankingsBiz::getLogicalChannelList(const QVariant &idRankingSet, co
                       [&] { return dal()->getLogicalChannelList(idRankingSet, rankingGroup); });
 }
 
-Entities::EntityList<Entities::Ranking>
-RankingsBiz::relistRankAsList(int rankType, const QVariant &idRankingSet, const boost::optional<int> &logicalChannel,
-                              const boost::optional<int> &rankingGroup, bool penaltyDescending, bool higherBibFirst,
-                              bool arrivalOrderTieBreak, bool byRun, bool byHeat, bool byLap, bool byChallenge,
-                              bool withoutNetTime, bool heatsAbove99,
-                              const Entities::EntityList<Entities::Ranking> &previous, const QSet<int> &bibNumbers)
+Dal::RelistedRanking RankingsBiz::relistRanking(int rankType, const QVariant &idRankingSet,
+                                                const boost::optional<int> &logicalChannel,
+                                                const boost::optional<int> &rankingGroup, bool penaltyDescending,
+                                                bool higherBibFirst, bool arrivalOrderTieBreak, bool byRun,
+                                                bool byHeat, bool byLap, bool byChallenge, bool withoutNetTime,
+                                                bool heatsAbove99, Dal::RelistedRanking previous,
+                                                const QSet<int> &bibNumbers)
 {
-    return loggedCall("Wenlo::Vek3::Biz::RankingsBiz::relistRankAsList", __FILE__, __LINE__, [&] {
-        return dal()->relistRankAsList(rankType, idRankingSet, logicalChannel, rankingGroup, penaltyDescending,
-                                       higherBibFirst, arrivalOrderTieBreak, byRun, byHeat, byLap, byChallenge,
-                                       withoutNetTime, heatsAbove99, previous, bibNumbers);
+    return loggedCall("Wenlo::Vek3::Biz::RankingsBiz::relistRanking", __FILE__, __LINE__, [&] {
+        return dal()->relistRanking(rankType, idRankingSet, logicalChannel, rankingGroup, penaltyDescending,
+                                    higherBibFirst, arrivalOrderTieBreak, byRun, byHeat, byLap, byChallenge,
+                                    withoutNetTime, heatsAbove99, std::move(previous), bibNumbers);
     });
 }
 

@@ -54,12 +54,12 @@ public:
 
     QVector<int> getLogicalChannelList(const QVariant &idRankingSet, const boost::optional<int> &rankingGroup);
 
-    Entities::EntityList<Entities::Ranking>
-    relistRankAsList(int rankType, const QVariant &idRankingSet, const boost::optional<int> &logicalChannel,
-                     const boost::optional<int> &rankingGroup, bool penaltyDescending, bool higherBibFirst,
-                     bool arrivalOrderTieBreak, bool byRun, bool byHeat, bool byLap, bool byChallenge,
-                     bool withoutNetTime, bool heatsAbove99, const Entities::EntityList<Entities::Ranking> &previous,
-                     const QSet<int> &bibNumbers);
+    Dal::RelistedRanking relistRanking(int rankType, const QVariant &idRankingSet,
+                                       const boost::optional<int> &logicalChannel,
+                                       const boost::optional<int> &rankingGroup, bool penaltyDescending,
+                                       bool higherBibFirst, bool arrivalOrderTieBreak, bool byRun, bool byHeat,
+                                       bool byLap, bool byChallenge, bool withoutNetTime, bool heatsAbove99,
+                                       Dal::RelistedRanking previous, const QSet<int> &bibNumbers);
 };
 
 } // namespace Biz

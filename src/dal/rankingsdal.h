@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dal/basedal.h"
+#include "dal/rankrow.h"
 #include "entities/ranking.h"
 
 #include <QMultiMap>
@@ -13,6 +14,24 @@
 namespace Wenlo {
 namespace Vek3 {
 namespace Dal {
+
+// A whole ranked list as a relist gives it. A row that was in the list
+// before comes back as it was, its "Rank" the one it was read with: its
+// position now is in positions, beside it. The rows new to the list carry
+// their position. Relisted from a list read whole, only rows is needed.
+struct RelistedRanking
+{
+    Entities::EntityList<Entities::Ranking> rows;
+    QVector<int> positions;
+    // What the list is ordered by, row by row.
+    QVector<RankRow> keys;
+    // What changed from the list before: its rows that left (ascending), and
+    // where the rows read now stand (ascending). Taking the first out of the
+    // list before, from the last, and then putting the others in, from the
+    // first, gives this list.
+    QVector<int> removed;
+    QVector<int> inserted;
+};
 
 // The rows of the ranking sets and their positions.
 //
@@ -88,15 +107,14 @@ public:
                                                const boost::optional<int> &rankingGroup) = 0;
     // What listRankAsList (whole, no page) gives now, from previous, its
     // answer (or this one's) for the same options before, and the bibs whose
-    // rows may have changed since: only those rows are read again. previous
-    // is left as it is; a row of it whose position holds is shared, not
-    // copied.
-    virtual RankingList relistRankAsList(int rankType, const QVariant &idRankingSet,
-                                         const boost::optional<int> &logicalChannel,
-                                         const boost::optional<int> &rankingGroup, bool penaltyDescending,
-                                         bool higherBibFirst, bool arrivalOrderTieBreak, bool byRun, bool byHeat,
-                                         bool byLap, bool byChallenge, bool withoutNetTime, bool heatsAbove99,
-                                         const RankingList &previous, const QSet<int> &bibNumbers) = 0;
+    // rows may have changed since: only those rows are read again, and the
+    // other rows are not touched.
+    virtual RelistedRanking relistRanking(int rankType, const QVariant &idRankingSet,
+                                          const boost::optional<int> &logicalChannel,
+                                          const boost::optional<int> &rankingGroup, bool penaltyDescending,
+                                          bool higherBibFirst, bool arrivalOrderTieBreak, bool byRun, bool byHeat,
+                                          bool byLap, bool byChallenge, bool withoutNetTime, bool heatsAbove99,
+                                          RelistedRanking previous, const QSet<int> &bibNumbers) = 0;
 };
 
 } // namespace Dal

@@ -85,9 +85,10 @@ bool RankingsListModelEx::isEmpty() const
 RankingPtr RankingsListModelEx::findRanking(int bibNumber, int run) const
 {
     QMutexLocker locker(&mutex());
-    for (const RankingPtr &row : rows()) {
+    for (int i = 0; i < rows().size(); ++i) {
+        const RankingPtr &row = rows().at(i);
         if (row && row->getBibNumber() == bibNumber && (run == 0 || row->getRun() == run))
-            return row;
+            return shownRow(i);
     }
     return RankingPtr();
 }
@@ -134,9 +135,11 @@ int RankingsListModelEx::rankingPosition(int bibNumber, int run, const boost::op
 
         // Group membership is asked before the rows are locked.
         QVector<RankingPtr> shown;
+        QVector<int> positions;
         {
             QMutexLocker locker(&mutex());
             shown = rows();
+            positions = shownPositions();
         }
         QVector<bool> inGroup(shown.size(), true);
         if (group) {
@@ -148,49 +151,60 @@ int RankingsListModelEx::rankingPosition(int bibNumber, int run, const boost::op
                         == boost::optional<uint>(uint(*group));
             }
         }
-        RankingPtr own;
-        RankingPtr first;
-        RankingPtr above;
+        // Rows found by index; one row answered twice is one row.
         int ownIndex = -1;
+        int firstIndex = -1;
+        int aboveIndex = -1;
+        int nextIndex = -1;
         for (int i = 0; i < shown.size(); ++i) {
             const RankingPtr &r = shown.at(i);
             if (!r || !inGroup.at(i))
                 continue;
             if (r->getBibNumber() == bibNumber && r->getRun() == run) {
-                own = r;
                 ownIndex = i;
                 break;
             }
             if (group) {
                 if (!isOut(r)) {
-                    if (!first)
-                        first = r;
-                    above = r;
+                    if (firstIndex < 0)
+                        firstIndex = i;
+                    aboveIndex = i;
                 }
             } else {
                 if (i == 0 && !isOut(r))
-                    first = r;
-                above = isOut(r) ? RankingPtr() : r;
+                    firstIndex = i;
+                aboveIndex = isOut(r) ? -1 : i;
             }
         }
-        if (own) {
-            if (!first && !isOut(own))
-                first = own;
+        if (ownIndex >= 0) {
+            if (firstIndex < 0 && !isOut(shown.at(ownIndex)))
+                firstIndex = ownIndex;
             for (int i = ownIndex + 1; i < shown.size(); ++i) {
                 if (!shown.at(i) || !inGroup.at(i))
                     continue;
-                if (next && !isOut(shown.at(i)))
-                    *next = shown.at(i);
+                if (!isOut(shown.at(i)))
+                    nextIndex = i;
                 break;
             }
         }
+        QHash<int, RankingPtr> answered;
+        const auto answer = [&](int i) {
+            if (i < 0)
+                return RankingPtr();
+            auto found = answered.find(i);
+            if (found == answered.end())
+                found = answered.insert(i, withPosition(shown.at(i), positions.at(i)));
+            return *found;
+        };
         if (row)
-            *row = own;
+            *row = answer(ownIndex);
         if (leader)
-            *leader = first;
+            *leader = answer(firstIndex);
         if (previous)
-            *previous = own ? above : RankingPtr();
-        return Entities::rankOf(own);
+            *previous = ownIndex >= 0 ? answer(aboveIndex) : RankingPtr();
+        if (next)
+            *next = answer(nextIndex);
+        return ownIndex >= 0 ? positions.at(ownIndex) : 0;
     } catch (const std::exception &caught) {
         logError(caught, "Wenlo::Vek3::UI::RankingsListModelEx::rankingPosition");
         return 0;
@@ -258,25 +272,30 @@ bool RankingsListModelEx::findRankInGroup(int count, const boost::optional<int> 
     const bool lapRows = m_isRealTime && m_race && m_race->programType() <= RunningRace::GROUP_START && singleStart
         && singleStart->isShowRankLap;
     QMutexLocker locker(&mutex());
+    // One row answered twice is one row.
+    const auto answer = [this, row, first](int rowIndex, int firstIndex) {
+        if (first)
+            *first = shownRow(firstIndex);
+        if (row)
+            *row = rowIndex == firstIndex && first ? *first : shownRow(rowIndex);
+    };
     if (!lapRows && !group) {
         if (count > rows().size())
             return false;
-        if (row)
-            *row = rows().at(count - 1);
-        if (first)
-            *first = rows().first();
+        answer(count - 1, 0);
         return true;
     }
     int counted = 0;
-    for (const RankingPtr &r : rows()) {
+    int firstIndex = -1;
+    for (int i = 0; i < rows().size(); ++i) {
+        const RankingPtr &r = rows().at(i);
         if (!r || (lapRows && r->getLogicalChannel() != maxLogicalChannel()) || (group && !sameGroup(r, group))
             || (lapRows && !group && !sameGroup(r, group)))
             continue;
-        if (++counted == 1 && first)
-            *first = r;
+        if (++counted == 1)
+            firstIndex = i;
         if (counted == count) {
-            if (row)
-                *row = r;
+            answer(i, firstIndex);
             return true;
         }
     }

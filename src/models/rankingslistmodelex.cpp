@@ -20,9 +20,12 @@
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
+#include <iterator>
 #include <limits>
+#include <numeric>
 #include <tuple>
 #include <utility>
 
@@ -205,14 +208,15 @@ bool RankingsListModelEx::reload(const QSet<int> *changedBibs)
     if (m_isRealTime && m_race && m_race->prgSwimming)
         return false;
     try {
-        Entities::EntityList<Entities::Ranking> list;
+        Dal::RelistedRanking reading;
+        bool relisted = false;
         quint64 load = 0;
         {
             QMutexLocker copy(&m_copyMutex);
-            list = readRankingList(&m_lastList, changedBibs);
+            reading = readRankingList(&m_lastList, changedBibs, &relisted);
             load = ++m_lastLoad;
         }
-        mergeOnModelThread(list, load);
+        mergeOnModelThread(reading, relisted, load);
         if (m_race && m_idRankingSet == m_race->getIdRace())
             emit refreshAfterRank();
         return true;
@@ -223,18 +227,24 @@ bool RankingsListModelEx::reload(const QSet<int> *changedBibs)
     }
 }
 
-void RankingsListModelEx::mergeOnModelThread(const Entities::EntityList<Entities::Ranking> &list, quint64 load)
+void RankingsListModelEx::mergeOnModelThread(const Dal::RelistedRanking &reading, bool relisted, quint64 load)
 {
-    // The comparison of thousands of rows and the leaders are worked out on
-    // this thread against the rows shown now; the model's thread applies them
-    // if the rows are still those (one buffer: any change since detached it).
+    const Entities::EntityList<Entities::Ranking> &list = reading.rows;
+    const QVector<int> positions = reading.positions.size() == list.size() ? reading.positions : positionsOf(list);
+    const QVector<int> leaders = leadersOf(positions);
+    // The comparison of thousands of rows is worked out on this thread
+    // against the rows shown now; the model's thread applies it if the rows
+    // are still those (one buffer: any change since detached it). A relisted
+    // reading knows its changes without one.
     Entities::EntityList<Entities::Ranking> basis;
-    {
-        QMutexLocker locker(&mutex());
-        basis = rows();
+    QVector<int> differing;
+    if (!relisted) {
+        {
+            QMutexLocker locker(&mutex());
+            basis = rows();
+        }
+        differing = differingRows(basis, list, &RankingsListModelEx::isRankingChanged);
     }
-    const QVector<int> differing = differingRows(basis, list, &RankingsListModelEx::isRankingChanged);
-    const QVector<int> leaders = leadersOf(list);
     // The rows replaced are freed on this thread: thousands of them move
     // when a finisher enters high, and the GUI thread has better to do.
     Entities::EntityList<Entities::Ranking> released;
@@ -243,29 +253,71 @@ void RankingsListModelEx::mergeOnModelThread(const Entities::EntityList<Entities
             return;
         m_shownLoad = load;
         // Only this thread changes the rows: what it finds here still holds below.
+        bool stepwise = false;
         bool unchanged = false;
         {
             QMutexLocker locker(&mutex());
-            unchanged = rows().constData() == basis.constData() && rows().size() == basis.size();
+            stepwise = relisted && m_mergedLoad != 0 && m_mergedLoad + 1 == load && positionsHold();
+            unchanged = !relisted && rows().constData() == basis.constData() && rows().size() == basis.size();
         }
         // Let go before the rows change, or they would be copied.
         basis = {};
-        if (!unchanged) {
-            updateList(list, &released);
+        if (!stepwise && !unchanged) {
+            updateList(list, positions, &released);
+            m_mergedLoad = load;
             return;
         }
         QVector<int> replaced;
+        QVector<int> moved;
         {
             QMutexLocker locker(&mutex());
-            replaced = applyMerge(list, differing, &released);
+            if (stepwise) {
+                moved = applyRelisted(reading, positions, &released);
+            } else {
+                replaced = applyMerge(list, differing, positions, &released, &moved);
+            }
             m_leaders = leaders;
         }
-        notifyReplaced(replaced);
+        m_mergedLoad = load;
+        notifyMerged(replaced, moved);
     };
     if (isModelThread())
         apply();
     else
         QMetaObject::invokeMethod(this, apply, Qt::BlockingQueuedConnection);
+}
+
+QVector<int> RankingsListModelEx::applyRelisted(const Dal::RelistedRanking &reading, const QVector<int> &positions,
+                                                Entities::EntityList<Entities::Ranking> *released)
+{
+    auto &shown = rows();
+    // The steps change the rows in place: a copy would touch every row.
+    // Each keeps the positions beside the rows for the views told of it.
+    const Merging merging(*this);
+    bool leaderChanged = false;
+    for (int k = reading.removed.size() - 1; k >= 0; --k) {
+        const int i = reading.removed.at(k);
+        leaderChanged = leaderChanged || m_positions.at(i) == 1;
+        beginRemoveRows(QModelIndex(), i, i);
+        released->append(std::move(shown[i]));
+        shown.removeAt(i);
+        m_positions.removeAt(i);
+        endRemoveRows();
+    }
+    for (const int i : reading.inserted) {
+        leaderChanged = leaderChanged || positions.at(i) == 1;
+        beginInsertRows(QModelIndex(), i, i);
+        shown.insert(i, reading.rows.at(i));
+        m_positions.insert(i, positions.at(i));
+        endInsertRows();
+    }
+    const QVector<int> moved = setPositions(m_positions, positions);
+    if (!leaderChanged)
+        return moved;
+    // Every gap is counted from a leader.
+    QVector<int> every(shown.size());
+    std::iota(every.begin(), every.end(), 0);
+    return every;
 }
 
 void RankingsListModelEx::onForerunnerEnabledChanged(bool value)
@@ -310,9 +362,12 @@ void RankingsListModelEx::clearRank()
     QMutexLocker locker(&mutex());
     const int count = rows().size();
     rankingValid = false;
+    m_mergedLoad = 0;
     if (count > 0)
         beginRemoveRows(QModelIndex(), 0, count - 1);
+    m_positionsOf = {};
     rows().clear();
+    m_positions.clear();
     if (count > 0)
         endRemoveRows();
     if (m_race && idRankingSet().isValid())
@@ -392,11 +447,11 @@ Entities::EntityList<Entities::Ranking> RankingsListModelEx::query(const ListQue
 
 Entities::EntityList<Entities::Ranking> RankingsListModelEx::loadRankingList()
 {
-    return readRankingList(nullptr, nullptr);
+    return readRankingList(nullptr, nullptr).rows;
 }
 
-Entities::EntityList<Entities::Ranking> RankingsListModelEx::readRankingList(LastList *last,
-                                                                             const QSet<int> *changedBibs)
+Dal::RelistedRanking RankingsListModelEx::readRankingList(LastList *last, const QSet<int> *changedBibs,
+                                                          bool *relisted)
 {
     // Counted before anything is read: a replacement from here on makes
     // the rows kept unfit to build on.
@@ -404,7 +459,7 @@ Entities::EntityList<Entities::Ranking> RankingsListModelEx::readRankingList(Las
     LastList before;
     if (last)
         std::swap(before, *last);
-    Entities::EntityList<Entities::Ranking> result;
+    Dal::RelistedRanking result;
     const QVariant idSet = idRankingSet();
     if (m_isForerunner || !idSet.isValid())
         return result;
@@ -414,7 +469,7 @@ Entities::EntityList<Entities::Ranking> RankingsListModelEx::readRankingList(Las
     setMaxLogicalChannel(rankings.maxLogicalChannel(idSet, everyGroup ? boost::none : group));
     const int channel = int(rankLogicalChannel());
     const bool everyChannel = channel == Vek3Enum::QNO_LOGICAL_CHANNEL;
-    const auto append = [&](int c, const boost::optional<int> &g) { result += query(listQuery(idSet, c, g)); };
+    const auto append = [&](int c, const boost::optional<int> &g) { result.rows += query(listQuery(idSet, c, g)); };
     if (everyGroup) {
         GroupsListModelEx *groups = m_race ? m_race->groupsModel : nullptr;
         const uint run = m_rankRun ? m_rankRun.load() : 1;
@@ -430,23 +485,27 @@ Entities::EntityList<Entities::Ranking> RankingsListModelEx::readRankingList(Las
     }
     if (!everyChannel) {
         const ListQuery wanted = listQuery(idSet, channel, group);
-        if (!last || !wanted.isWholeList())
-            return query(wanted);
-        bool relisted = false;
+        if (!last || !wanted.isWholeList()) {
+            result.rows = query(wanted);
+            return result;
+        }
+        bool isRelisted = false;
         if (changedBibs && before.query && *before.query == wanted && before.setReplacements == replacements) {
             const RankOptions &o = wanted.options;
-            result = rankings.relistRankAsList(o.rankType, idSet, channel, group, o.penaltyDescending,
-                                               o.higherBibFirst, o.arrivalOrder, o.byRun, o.byHeat, false,
-                                               o.byChallenge, o.withoutNetTime, o.heatsAbove99, before.rows,
-                                               *changedBibs);
+            // Handed over whole: a relist changes the rows kept in place.
+            result = rankings.relistRanking(o.rankType, idSet, channel, group, o.penaltyDescending, o.higherBibFirst,
+                                            o.arrivalOrder, o.byRun, o.byHeat, false, o.byChallenge,
+                                            o.withoutNetTime, o.heatsAbove99, std::move(before.list), *changedBibs);
             // A set replaced meanwhile may not agree with the rows kept.
-            relisted = m_setReplacements == replacements;
+            isRelisted = m_setReplacements == replacements;
         }
-        if (!relisted)
-            result = query(wanted);
+        if (!isRelisted)
+            result = Dal::RelistedRanking{query(wanted), {}, {}, {}, {}};
+        if (relisted)
+            *relisted = isRelisted;
         last->query = wanted;
         last->setReplacements = replacements;
-        last->rows = result;
+        last->list = result;
         return result;
     }
     for (int c : rankings.getLogicalChannelList(idSet, boost::none))
@@ -481,10 +540,15 @@ QVector<int> RankingsListModelEx::differingRows(const Entities::EntityList<Entit
 }
 
 QVector<int> RankingsListModelEx::applyMerge(const Entities::EntityList<Entities::Ranking> &list,
-                                             const QVector<int> &differing,
-                                             Entities::EntityList<Entities::Ranking> *released)
+                                             const QVector<int> &differing, const QVector<int> &positions,
+                                             Entities::EntityList<Entities::Ranking> *released, QVector<int> *moved)
 {
     auto &shown = rows();
+    const QVector<int> before = shownPositions();
+    // A view told of a row meanwhile reads its position: the rows up to
+    // the list's length are the list's from the start.
+    const Merging merging(*this);
+    m_positions = positions;
     if (released)
         released->reserve(released->size() + differing.size());
     // Moved, not copied: each count change of a row made on another thread
@@ -507,34 +571,114 @@ QVector<int> RankingsListModelEx::applyMerge(const Entities::EntityList<Entities
         shown.removeLast();
         endRemoveRows();
     }
+    *moved = setPositions(before, positions);
     return differing;
 }
 
 template <class Differs>
 QVector<int> RankingsListModelEx::merge(const Entities::EntityList<Entities::Ranking> &list, Differs differs,
-                                        Entities::EntityList<Entities::Ranking> *released)
+                                        QVector<int> *moved, Entities::EntityList<Entities::Ranking> *released)
 {
-    return applyMerge(list, differingRows(rows(), list, differs), released);
+    return applyMerge(list, differingRows(rows(), list, differs), positionsOf(list), released, moved);
 }
 
 void RankingsListModelEx::updateList(const Entities::EntityList<Entities::Ranking> &list)
 {
-    updateList(list, nullptr);
+    m_mergedLoad = 0;
+    updateList(list, positionsOf(list), nullptr);
 }
 
 void RankingsListModelEx::updateList(const Entities::EntityList<Entities::Ranking> &list,
-                                     Entities::EntityList<Entities::Ranking> *released)
+                                     const QVector<int> &positions, Entities::EntityList<Entities::Ranking> *released)
 {
     QVector<int> replaced;
+    QVector<int> moved;
     {
         QMutexLocker locker(&mutex());
-        replaced = merge(list, &RankingsListModelEx::isRankingChanged, released);
+        replaced = applyMerge(list, differingRows(rows(), list, &RankingsListModelEx::isRankingChanged), positions,
+                              released, &moved);
         findLeaders();
     }
-    notifyReplaced(replaced);
+    notifyMerged(replaced, moved);
 }
 
-void RankingsListModelEx::notifyReplaced(const QVector<int> &replaced)
+QVector<int> RankingsListModelEx::positionsOf(const Entities::EntityList<Entities::Ranking> &list)
+{
+    QVector<int> positions(list.size());
+    for (int i = 0; i < list.size(); ++i)
+        positions[i] = Entities::rankOf(list.at(i));
+    return positions;
+}
+
+bool RankingsListModelEx::positionsHold() const
+{
+    return (m_merging || m_positionsOf.constData() == rows().constData()) && m_positions.size() == rows().size();
+}
+
+int RankingsListModelEx::positionAt(int row) const
+{
+    // A merge that shrinks the list still shows the rows it removes.
+    if ((m_merging || positionsHold()) && row < m_positions.size())
+        return m_positions.at(row);
+    return Entities::rankOf(rows().at(row));
+}
+
+RankingsListModelEx::Merging::Merging(RankingsListModelEx &model)
+    : m_model(model)
+{
+    // Parted from the rows, which change in place.
+    m_model.m_positionsOf = {};
+    m_model.m_merging = true;
+}
+
+RankingsListModelEx::Merging::~Merging()
+{
+    m_model.m_merging = false;
+}
+
+QVector<int> RankingsListModelEx::shownPositions() const
+{
+    return positionsHold() ? m_positions : positionsOf(rows());
+}
+
+QVector<int> RankingsListModelEx::setPositions(const QVector<int> &before, const QVector<int> &positions)
+{
+    QVector<int> moved;
+    const int common = std::min(before.size(), positions.size());
+    for (int i = 0; i < common; ++i) {
+        if (before.at(i) != positions.at(i))
+            moved.append(i);
+    }
+    m_positions = positions;
+    m_positionsOf = rows();
+    return moved;
+}
+
+RankingsListModelEx::RankingPtr RankingsListModelEx::withPosition(const RankingPtr &row, int position)
+{
+    if (!row || row->rank() == QVariant(position))
+        return row;
+    const RankingPtr copy = row->copy();
+    copy->setRank(position);
+    return copy;
+}
+
+RankingsListModelEx::RankingPtr RankingsListModelEx::shownRow(int row) const
+{
+    return positionsHold() ? withPosition(rows().at(row), m_positions.at(row)) : rows().at(row);
+}
+
+void RankingsListModelEx::notifyMerged(const QVector<int> &replaced, const QVector<int> &moved)
+{
+    notifyReplaced(replaced);
+    // A row replaced is announced whole already.
+    QVector<int> movedOnly;
+    std::set_difference(moved.cbegin(), moved.cend(), replaced.cbegin(), replaced.cend(),
+                        std::back_inserter(movedOnly));
+    notifyReplaced(movedOnly, {RankingPositionRole, TimeGapRole, PenaltyGapRole});
+}
+
+void RankingsListModelEx::notifyReplaced(const QVector<int> &replaced, const QVector<int> &roles)
 {
     // A finisher placed high moves every row below him, and a notice per row
     // made each view and proxy look at the list once per row.
@@ -542,7 +686,7 @@ void RankingsListModelEx::notifyReplaced(const QVector<int> &replaced)
         int last = first;
         while (last + 1 < replaced.size() && replaced.at(last + 1) == replaced.at(last) + 1)
             ++last;
-        emit dataChanged(index(replaced.at(first)), index(replaced.at(last)), {});
+        emit dataChanged(index(replaced.at(first)), index(replaced.at(last)), roles);
         first = last + 1;
     }
 }
@@ -561,9 +705,15 @@ void RankingsListModelEx::updateSwimmingList(const Entities::EntityList<Entities
         }
         rankedLogicalChannel = int(rankLogicalChannel);
         m_firstLane = laneOfFirst;
-        replaced = merge(list, [](const Entities::Ranking &a, const Entities::Ranking &b) {
-            return commonFieldsDiffer(a, b);
-        });
+        m_mergedLoad = 0;
+        QVector<int> moved;
+        replaced = merge(
+            list, [](const Entities::Ranking &a, const Entities::Ranking &b) { return commonFieldsDiffer(a, b); },
+            &moved);
+        if (!moved.isEmpty()) {
+            replaced += moved;
+            std::sort(replaced.begin(), replaced.end());
+        }
         findLeaders();
     }
     if (!replaced.isEmpty())
@@ -597,9 +747,10 @@ QVariant RankingsListModelEx::data(const QModelIndex &index, int role) const
     if (!ranking)
         return QVariant();
     if (role == RankingPositionRole)
-        return ranking->rank();
+        return (m_merging || positionsHold()) && row < m_positions.size() ? QVariant(m_positions.at(row))
+                                                                          : ranking->rank();
     if (role == TimeGapRole || role == PenaltyGapRole) {
-        if (ranking->rank().toInt() == 1)
+        if (positionAt(row) == 1)
             return QString();
         const int above = leaderAbove(row);
         if (above < 0)
@@ -664,17 +815,16 @@ QHash<int, QByteArray> RankingsListModelEx::roleNames() const
 
 void RankingsListModelEx::findLeaders()
 {
-    m_leaders = leadersOf(rows());
+    m_leaders = leadersOf(positionsHold() ? m_positions : positionsOf(rows()));
 }
 
-QVector<int> RankingsListModelEx::leadersOf(const Entities::EntityList<Entities::Ranking> &list)
+QVector<int> RankingsListModelEx::leadersOf(const QVector<int> &positions)
 {
-    QVector<int> leaders(list.size());
+    QVector<int> leaders(positions.size());
     int leader = -1;
-    for (int row = 0; row < list.size(); ++row) {
+    for (int row = 0; row < positions.size(); ++row) {
         leaders[row] = leader;
-        const RankingPtr &ranking = list.at(row);
-        if (ranking && ranking->rank().toInt() == 1)
+        if (positions.at(row) == 1)
             leader = row;
     }
     return leaders;
@@ -685,8 +835,7 @@ int RankingsListModelEx::leaderAbove(int row) const
     // Rows changed outside a merge: search.
     if (m_leaders.size() != rows().size()) {
         for (int above = row - 1; above >= 0; --above) {
-            const RankingPtr &leader = rows().at(above);
-            if (leader && leader->rank().toInt() == 1)
+            if (rows().at(above) && positionAt(above) == 1)
                 return above;
         }
         return -1;
@@ -701,7 +850,7 @@ bool RankingsListModelEx::getRankData(int position, RankingPtr &ranking) const
         ranking.clear();
         return false;
     }
-    ranking = rows().at(position);
+    ranking = shownRow(position);
     return true;
 }
 

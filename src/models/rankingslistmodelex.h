@@ -13,6 +13,12 @@
 // computed by the database when rows are read (rankingpositions.cpp); start lists built from the
 // rows are in rankingstartlists.cpp.
 //
+// A row's position is kept beside it, not in it: when a finisher takes the
+// lead, every row's position changes, and the rows stay as they were read.
+// A row handed out (getRankData, findRanking, findRankInGroup,
+// rankingPosition) carries its position as its "Rank"; rowAt gives the row
+// as it was read.
+//
 // Thread rules: the rows live on the GUI thread. A reload reads on the
 // refresh task's thread without the model mutex (the loader asks other
 // models, which may wait on the GUI thread) and hands its rows to the GUI
@@ -308,15 +314,16 @@ private:
     {
         boost::optional<ListQuery> query;
         quint64 setReplacements = 0;
-        Entities::EntityList<Entities::Ranking> rows;
+        Dal::RelistedRanking list;
     };
     // Reads the rows and merges them; changedBibs: only those bibs' rows
     // changed since the last reload (if it can tell, it reads only them).
     bool reload(const QSet<int> *changedBibs);
     // loadRankingList's rows; with last (under the copy mutex) the rows are
     // also kept there, and with changedBibs taken from there when the query
-    // and the set are the same.
-    Entities::EntityList<Entities::Ranking> readRankingList(LastList *last, const QSet<int> *changedBibs);
+    // and the set are the same (*relisted then set: the answer holds the
+    // changes from the last reload's rows).
+    Dal::RelistedRanking readRankingList(LastList *last, const QSet<int> *changedBibs, bool *relisted = nullptr);
     // Held while the stored set is cleared or replaced as a whole: counted
     // when it begins and when it ends, so that no read overlapping it is
     // built on.
@@ -333,23 +340,64 @@ private:
     };
     // Hands rows to the merge on the model's thread; the caller waits. What
     // changed is found here first, so that the model's thread only applies it.
-    void mergeOnModelThread(const Entities::EntityList<Entities::Ranking> &list, quint64 load);
+    // A relisted reading changes the rows shown in its own steps when they
+    // are still the last reload's.
+    void mergeOnModelThread(const Dal::RelistedRanking &reading, bool relisted, quint64 load);
+    // Under the model mutex: the rows become the reading's by its steps;
+    // answers the rows whose positions (or gaps) changed besides.
+    QVector<int> applyRelisted(const Dal::RelistedRanking &reading, const QVector<int> &positions,
+                               Entities::EntityList<Entities::Ranking> *released);
     // The rows of list, among those shown has too, that differ from shown's.
     template <class Differs>
     static QVector<int> differingRows(const Entities::EntityList<Entities::Ranking> &shown,
                                       const Entities::EntityList<Entities::Ranking> &list, Differs differs);
-    // Under the model mutex: list's rows take the places in differing, and
-    // the list grows or shrinks to list's size; answers differing.
+    // Under the model mutex: list's rows take the places in differing, the
+    // list grows or shrinks to list's size, and its positions become
+    // positions; answers differing, and in moved the rows whose position
+    // alone changed.
     QVector<int> applyMerge(const Entities::EntityList<Entities::Ranking> &list, const QVector<int> &differing,
-                            Entities::EntityList<Entities::Ranking> *released);
-    // One notice per run of neighbouring rows.
-    void notifyReplaced(const QVector<int> &replaced);
+                            const QVector<int> &positions, Entities::EntityList<Entities::Ranking> *released,
+                            QVector<int> *moved);
+    // One notice per run of neighbouring rows (ascending), of roles when given.
+    void notifyReplaced(const QVector<int> &replaced, const QVector<int> &roles = {});
+    // The rows replaced, then those whose position or gap alone changed.
+    void notifyMerged(const QVector<int> &replaced, const QVector<int> &moved);
     // Rows the list lets go are handed to released when given.
     template <class Differs>
-    QVector<int> merge(const Entities::EntityList<Entities::Ranking> &list, Differs differs,
+    QVector<int> merge(const Entities::EntityList<Entities::Ranking> &list, Differs differs, QVector<int> *moved,
                        Entities::EntityList<Entities::Ranking> *released = nullptr);
-    void updateList(const Entities::EntityList<Entities::Ranking> &list,
+    // positions: the rows' positions, empty for the rows' own "Rank".
+    void updateList(const Entities::EntityList<Entities::Ranking> &list, const QVector<int> &positions,
                     Entities::EntityList<Entities::Ranking> *released);
+    // --- positions beside the rows; under the model mutex
+    // Each row's own "Rank" (0 without one).
+    static QVector<int> positionsOf(const Entities::EntityList<Entities::Ranking> &list);
+    // m_positions belongs to the rows shown: nothing else changed them since.
+    bool positionsHold() const;
+    int positionAt(int row) const;
+    // The positions of the rows shown as views know them.
+    QVector<int> shownPositions() const;
+    // The positions of the rows shown become positions; answers the rows
+    // whose position differs from before's.
+    QVector<int> setPositions(const QVector<int> &before, const QVector<int> &positions);
+    // row with position as its "Rank": itself when it was read with it,
+    // else a copy (the row may be read on other threads).
+    static RankingPtr withPosition(const RankingPtr &row, int position);
+    // The shown row with its position.
+    RankingPtr shownRow(int row) const;
+    // While a merge changes the rows, m_positions goes with them step by step.
+    class Merging
+    {
+    public:
+        explicit Merging(RankingsListModelEx &model);
+        ~Merging();
+        Merging(const Merging &) = delete;
+        Merging &operator=(const Merging &) = delete;
+
+    private:
+        RankingsListModelEx &m_model;
+    };
+    bool m_merging = false;
     ListQuery listQuery(const QVariant &idSet, int channel, const boost::optional<int> &group) const;
     static Entities::EntityList<Entities::Ranking> query(const ListQuery &query);
     bool isShowJumpingRace() const;
@@ -358,7 +406,7 @@ private:
     // after each merge; under the model mutex.
     void findLeaders();
     // The nearest row above each row whose position is 1 (-1: none).
-    static QVector<int> leadersOf(const Entities::EntityList<Entities::Ranking> &list);
+    static QVector<int> leadersOf(const QVector<int> &positions);
     int leaderAbove(int row) const;
     QVector<int> m_leaders;
     RankOptions rankOptions() const;
@@ -415,6 +463,14 @@ private:
     quint64 m_shownLoad = 0;
     // Under the copy mutex.
     LastList m_lastList;
+    // The positions of the rows shown, and the rows they belong to (sharing
+    // their buffer, so that any change of the rows but a merge's parts them);
+    // under the model mutex.
+    QVector<int> m_positions;
+    Entities::EntityList<Entities::Ranking> m_positionsOf;
+    // The load whose rows are shown as they were read, 0 when the rows
+    // changed otherwise since; on the model's thread.
+    std::atomic<quint64> m_mergedLoad{0};
     std::atomic<quint64> m_setReplacements{0};
     QMutex m_controlMutex;
     // What the refresh task is asked to read again; under the control mutex.

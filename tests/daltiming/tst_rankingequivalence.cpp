@@ -364,21 +364,22 @@ QString TestRankingEquivalence::compareRelisted(Dal_QxORM::RankingsDal &dal, con
         }
         session.commit();
     }
-    const auto relisted = dal.relistRankAsList(o.rankType, o.idRankingSet, o.logicalChannel, o.rankingGroup,
-                                               o.penaltyDescending, o.higherBibFirst, o.arrivalOrderTieBreak, o.byRun,
-                                               o.byHeat, o.byLap, o.byChallenge, o.withoutNetTime, o.heatsAbove99,
-                                               previous, bibs);
+    const auto relisted = dal.relistRanking(o.rankType, o.idRankingSet, o.logicalChannel, o.rankingGroup,
+                                            o.penaltyDescending, o.higherBibFirst, o.arrivalOrderTieBreak, o.byRun,
+                                            o.byHeat, o.byLap, o.byChallenge, o.withoutNetTime, o.heatsAbove99,
+                                            Dal::RelistedRanking{previous, {}, {}, {}, {}}, bibs);
     const auto reread = wholeList(dal, o);
-    if (relisted.size() != reread.size())
-        return QStringLiteral("relisted %1 rows, read again %2").arg(relisted.size()).arg(reread.size());
+    if (relisted.rows.size() != reread.size() || relisted.positions.size() != reread.size())
+        return QStringLiteral("relisted %1 rows, read again %2").arg(relisted.rows.size()).arg(reread.size());
     for (int k = 0; k < reread.size(); ++k) {
-        if (relisted.at(k)->getidRanking() != reread.at(k)->getidRanking()
-            || relisted.at(k)->property("Rank") != reread.at(k)->property("Rank")
-            || relisted.at(k)->getRankingNetTime() != reread.at(k)->getRankingNetTime())
+        const auto &row = relisted.rows.at(k);
+        if (row->getidRanking() != reread.at(k)->getidRanking()
+            || relisted.positions.at(k) != reread.at(k)->property("Rank").toInt()
+            || row->getRankingNetTime() != reread.at(k)->getRankingNetTime())
             return QStringLiteral("relisted row %1 is %2 at %3, read again %4 at %5")
                 .arg(k)
-                .arg(rowText(relisted.at(k)))
-                .arg(relisted.at(k)->property("Rank").toInt())
+                .arg(rowText(row))
+                .arg(relisted.positions.at(k))
                 .arg(rowText(reread.at(k)))
                 .arg(reread.at(k)->property("Rank").toInt());
     }
@@ -386,6 +387,20 @@ QString TestRankingEquivalence::compareRelisted(Dal_QxORM::RankingsDal &dal, con
         if (previous.at(k)->property("Rank") != previousRanks.at(k))
             return QStringLiteral("relisting changed the position of a row of the old list");
     }
+    // The steps it answers take the old list to the new one, the rows kept
+    // being the old list's own.
+    auto stepped = previous;
+    for (int k = relisted.removed.size() - 1; k >= 0; --k)
+        stepped.removeAt(relisted.removed.at(k));
+    for (const int i : relisted.inserted) {
+        if (i < 0 || i > stepped.size())
+            return QStringLiteral("a row read again goes to %1 of %2").arg(i).arg(stepped.size());
+        if (relisted.rows.at(i)->property("Rank").toInt() != relisted.positions.at(i))
+            return QStringLiteral("the row read again at %1 has not its position").arg(i);
+        stepped.insert(i, relisted.rows.at(i));
+    }
+    if (stepped != relisted.rows)
+        return QStringLiteral("the steps do not give the relisted rows");
     return QString();
 }
 

@@ -93,7 +93,8 @@ int displayFinish(RankedRace &r, RankingsListModelEx &model, qint64 bib, qint64 
     return model.rankDisplay(row, 0);
 }
 
-// The positions a view holds when it reads a row again only when told so.
+// The positions a view holds when it reads a row again only when told so;
+// rows inserted and removed move the others, as in a view.
 class PositionsSeen
 {
 public:
@@ -108,9 +109,14 @@ public:
         QObject::connect(&model, &QAbstractItemModel::dataChanged, &m_context,
                          [reread](const QModelIndex &from, const QModelIndex &to) { reread(from.row(), to.row()); });
         QObject::connect(&model, &QAbstractItemModel::rowsInserted, &m_context,
-                         [reread](const QModelIndex &, int first, int last) { reread(first, last); });
+                         [this](const QModelIndex &, int first, int last) {
+                             for (int row = first; row <= last; ++row)
+                                 m_positions.insert(row, position(row));
+                         });
         QObject::connect(&model, &QAbstractItemModel::rowsRemoved, &m_context,
-                         [this] { m_positions.resize(m_model.rowCount()); });
+                         [this](const QModelIndex &, int first, int last) {
+                             m_positions.remove(first, last - first + 1);
+                         });
         QObject::connect(&model, &QAbstractItemModel::modelReset, &m_context,
                          [this, reread] { reread(0, m_model.rowCount() - 1); });
         reread(0, model.rowCount() - 1);
@@ -146,6 +152,7 @@ private slots:
     void aChangedBibIsReadAloneAndTheWholeSetOnRequest();
     void aBibChangedInATransactionIsReadAfterItsCommit();
     void aViewLearnsEveryMovedRowsPosition();
+    void aNewLeaderIsInsertedAmongTheRowsAsRead();
     void closingWhileAReloadWaitsForTheGui();
     void showJumpingRunAndOptimalTime_data();
     void showJumpingRunAndOptimalTime();
@@ -246,6 +253,51 @@ void TestRankingRefresh::aBibChangedInATransactionIsReadAfterItsCommit()
     }
     const QVector<QPair<qint64, int>> expected{{2, 1}, {1, 2}};
     QTRY_COMPARE(shownRows(model), expected);
+}
+
+void TestRankingRefresh::aNewLeaderIsInsertedAmongTheRowsAsRead()
+{
+    RankedRace r;
+    constexpr int FINISHERS = 40;
+    for (int bib = 1; bib <= FINISHERS; ++bib)
+        r.finish(bib, 1, (100 + bib) * SECOND);
+    RankingsListModelEx &model = r.form();
+    model.calcRanking(true);
+    // A last finisher: once he is listed, no earlier reload is on its way.
+    displayFinish(r, model, FINISHERS + 1, 500 * SECOND);
+    QTRY_COMPARE(model.rowCount(), FINISHERS + 1);
+    const PositionsSeen view(model);
+    const auto lastRow = model.rowAt(FINISHERS);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+
+    // A leader: one row more at the top, every other one place down.
+    const int leaderBib = FINISHERS + 2;
+    displayFinish(r, model, leaderBib, 50 * SECOND);
+    QTRY_COMPARE(model.rowCount(), FINISHERS + 2);
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(inserted.first().at(1).toInt(), 0);
+    QCOMPARE(shownRows(model), storedRows(model));
+    QCOMPARE(view.seen(), view.now());
+    QCOMPARE(view.now().last(), FINISHERS + 2);
+    // The others were told of their positions, not replaced.
+    QVERIFY(!changed.isEmpty());
+    for (const QList<QVariant> &notice : qAsConst(changed))
+        QVERIFY(notice.at(2).value<QVector<int>>().contains(RankingsListModelEx::RankingPositionRole));
+    QCOMPARE(model.rowAt(FINISHERS + 1), lastRow);
+    // A row handed out carries its position now; the row shown keeps the
+    // one it was read with.
+    RankingsListModelEx::RankingPtr handed;
+    QVERIFY(model.getRankData(FINISHERS + 1, handed));
+    QCOMPARE(handed->getBibNumber(), lastRow->getBibNumber());
+    QCOMPARE(handed->property("Rank").toInt(), FINISHERS + 2);
+    QCOMPARE(lastRow->property("Rank").toInt(), FINISHERS + 1);
+    RankingsListModelEx::RankingPtr row;
+    RankingsListModelEx::RankingPtr leader;
+    QCOMPARE(model.rankingPosition(int(lastRow->getBibNumber()), 1, boost::none, boost::none, &row, &leader),
+             FINISHERS + 2);
+    QCOMPARE(row->property("Rank").toInt(), FINISHERS + 2);
+    QCOMPARE(leader->getBibNumber(), qlonglong(leaderBib));
 }
 
 void TestRankingRefresh::closingWhileAReloadWaitsForTheGui()

@@ -384,9 +384,19 @@ void Replay::watchRankings()
     m_connections << QObject::connect(
         rankings, &QAbstractItemModel::rowsInserted, rankings,
         [scan](const QModelIndex &, int first, int last) { scan(first, last); }, Qt::DirectConnection);
+    // A change of positions alone (every row's, when a finisher leads) says
+    // nothing of who is in the list.
+    const auto namesRows = [](const QVector<int> &roles) {
+        return roles.isEmpty() || roles.contains(RankingsListModelEx::BibNumberRole)
+               || roles.contains(RankingsListModelEx::NetTimeRole)
+               || roles.contains(RankingsListModelEx::LogicalChannelRole);
+    };
     m_connections << QObject::connect(
         rankings, &QAbstractItemModel::dataChanged, rankings,
-        [scan](const QModelIndex &from, const QModelIndex &to) { scan(from.row(), to.row()); },
+        [scan, namesRows](const QModelIndex &from, const QModelIndex &to, const QVector<int> &roles) {
+            if (namesRows(roles))
+                scan(from.row(), to.row());
+        },
         Qt::DirectConnection);
     m_connections << QObject::connect(
         rankings, &QAbstractItemModel::modelReset, rankings,

@@ -67,12 +67,12 @@ public:
     int maxLogicalChannel(const QVariant &idRankingSet, const boost::optional<int> &rankingGroup) override;
     QVector<int> getLogicalChannelList(const QVariant &idRankingSet,
                                        const boost::optional<int> &rankingGroup) override;
-    RankingList relistRankAsList(int rankType, const QVariant &idRankingSet,
-                                 const boost::optional<int> &logicalChannel,
-                                 const boost::optional<int> &rankingGroup, bool penaltyDescending,
-                                 bool higherBibFirst, bool arrivalOrderTieBreak, bool byRun, bool byHeat, bool byLap,
-                                 bool byChallenge, bool withoutNetTime, bool heatsAbove99, const RankingList &previous,
-                                 const QSet<int> &bibNumbers) override;
+    Dal::RelistedRanking relistRanking(int rankType, const QVariant &idRankingSet,
+                                  const boost::optional<int> &logicalChannel,
+                                  const boost::optional<int> &rankingGroup, bool penaltyDescending, bool higherBibFirst,
+                                  bool arrivalOrderTieBreak, bool byRun, bool byHeat, bool byLap, bool byChallenge,
+                                  bool withoutNetTime, bool heatsAbove99, Dal::RelistedRanking previous,
+                                  const QSet<int> &bibNumbers) override;
 
     // Column by column through the members: a set of thousands of rows is
     // converted on every ranking cycle.

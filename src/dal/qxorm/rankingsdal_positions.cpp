@@ -395,29 +395,35 @@ RankRow RankingsDal::rankRowOf(const Entities::Ranking &ranking)
     return row;
 }
 
-RankingsDal::RankingList RankingsDal::relistRankAsList(
+Dal::RelistedRanking RankingsDal::relistRanking(
     int rankType, const QVariant &idRankingSet, const boost::optional<int> &logicalChannel,
     const boost::optional<int> &rankingGroup, bool penaltyDescending, bool higherBibFirst, bool arrivalOrderTieBreak,
     bool byRun, bool byHeat, bool byLap, bool byChallenge, bool withoutNetTime, bool heatsAbove99,
-    const RankingList &previous, const QSet<int> &bibNumbers)
+    Dal::RelistedRanking previous, const QSet<int> &bibNumbers)
 {
     const RankOptions options{rankType, idRankingSet, logicalChannel, rankingGroup, penaltyDescending,
                               higherBibFirst, arrivalOrderTieBreak, byRun, byHeat, byLap, byChallenge,
                               withoutNetTime, heatsAbove99};
     const RankChain chain = RankChain::fromOptions(options);
-    RankingList list;
-    QVector<RankRow> keys;
-    // A kept row's position in previous, -1 for a row read now.
-    QVector<int> shown;
-    list.reserve(previous.size() + bibNumbers.size());
-    keys.reserve(previous.size() + bibNumbers.size());
-    shown.reserve(previous.size() + bibNumbers.size());
-    for (const RankingPtr &ranking : previous) {
-        if (bibNumbers.contains(int(ranking->getBibNumber())))
-            continue;
-        list.append(ranking);
-        keys.append(rankRowOf(*ranking));
-        shown.append(ranking->rank().toInt());
+    // Changed in place: with thousands of rows and a few bibs changed, a
+    // row kept is not even read (its refcount lives beside it).
+    Dal::RelistedRanking list = std::move(previous);
+    list.removed.clear();
+    list.inserted.clear();
+    if (list.keys.size() != list.rows.size()) {
+        list.keys.clear();
+        list.keys.reserve(list.rows.size());
+        for (const RankingPtr &ranking : qAsConst(list.rows))
+            list.keys.append(rankRowOf(*ranking));
+    }
+    for (int i = 0; i < list.keys.size(); ++i) {
+        if (bibNumbers.contains(int(list.keys.at(i).bibNumber)))
+            list.removed.append(i);
+    }
+    for (int k = list.removed.size() - 1; k >= 0; --k) {
+        const int i = list.removed.at(k);
+        list.rows.removeAt(i);
+        list.keys.remove(i);
     }
     // The rows of a bib come in list order: placing each after its equals
     // keeps them in it.
@@ -432,23 +438,22 @@ RankingsDal::RankingList RankingsDal::relistRankAsList(
             for (int r = 0; r < query.rowCount(); ++r) {
                 const RankingPtr ranking = rankingFromRow(query, r, columns);
                 const RankRow key = rankRowOf(*ranking);
+                const QVector<RankRow> &keys = list.keys;
                 const int at = int(std::upper_bound(keys.cbegin(), keys.cend(), key, before) - keys.cbegin());
-                keys.insert(at, key);
-                list.insert(at, ranking);
-                shown.insert(at, -1);
+                list.keys.insert(at, key);
+                list.rows.insert(at, ranking);
+                for (int &placed : list.inserted) {
+                    if (placed >= at)
+                        ++placed;
+                }
+                list.inserted.insert(std::lower_bound(list.inserted.begin(), list.inserted.end(), at), at);
             }
         }
         snapshot.release();
     });
-    // Rows of previous may be shown elsewhere: a moved one is copied.
-    const QVector<int> positions = rankPositions(chain, keys);
-    for (int i = 0; i < list.size(); ++i) {
-        if (shown.at(i) == positions.at(i))
-            continue;
-        if (shown.at(i) >= 0)
-            list[i] = list.at(i)->copy();
-        list.at(i)->setRank(positions.at(i));
-    }
+    list.positions = rankPositions(chain, list.keys);
+    for (const int i : qAsConst(list.inserted))
+        list.rows.at(i)->setRank(list.positions.at(i));
     return list;
 }
 

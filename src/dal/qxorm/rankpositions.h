@@ -4,6 +4,7 @@
 // O(n) for rows already in the chain's order, giving for each row exactly
 // what counting the rows ahead of it gives (rankchain.h).
 
+#include "dal/rankrow.h"
 #include "rankchain.h"
 
 #include <QVector>
@@ -15,19 +16,7 @@ namespace Vek3 {
 namespace Dal_QxORM {
 
 // The columns of one Rankings row that the chain reads.
-struct RankRow
-{
-    qint64 run = 0;
-    boost::optional<qint64> heat;
-    boost::optional<qint64> challenge;
-    // Masked with RANKING_FLAG_MASK.
-    qint64 rankingFlag = 0;
-    qint64 lap = 0;
-    double rankingPenalty = 0;
-    qint64 rankingNetTime = 0;
-    qint64 eventTime = 0;
-    qint64 bibNumber = 0;
-};
+using RankRow = Dal::RankRow;
 
 // The position of each row, in the order of rows.
 QVector<int> rankPositions(const RankChain &chain, const QVector<RankRow> &rows);
