@@ -656,7 +656,9 @@ QVector<int> RankingsListModelEx::setPositions(const QVector<int> &before, const
 
 RankingsListModelEx::RankingPtr RankingsListModelEx::withPosition(const RankingPtr &row, int position)
 {
-    if (!row || row->rank() == QVariant(position))
+    // 0: a row that came without a position.
+    const QVariant rank = row ? row->rank() : QVariant();
+    if (!row || (rank.isValid() ? rank.toInt() == position : position == 0))
         return row;
     const RankingPtr copy = row->copy();
     copy->setRank(position);
@@ -746,9 +748,10 @@ QVariant RankingsListModelEx::data(const QModelIndex &index, int role) const
     const RankingPtr ranking = rows().at(row);
     if (!ranking)
         return QVariant();
-    if (role == RankingPositionRole)
-        return (m_merging || positionsHold()) && row < m_positions.size() ? QVariant(m_positions.at(row))
-                                                                          : ranking->rank();
+    if (role == RankingPositionRole) {
+        const int position = positionAt(row);
+        return position != 0 ? QVariant(position) : ranking->rank();
+    }
     if (role == TimeGapRole || role == PenaltyGapRole) {
         if (positionAt(row) == 1)
             return QString();
