@@ -151,7 +151,7 @@ int RankingsListModelEx::rankingPosition(int bibNumber, int run, const boost::op
                         == boost::optional<uint>(uint(*group));
             }
         }
-        // Rows found by index; one row answered twice is one row.
+        // Rows found by index, handed out with their positions.
         int ownIndex = -1;
         int firstIndex = -1;
         int aboveIndex = -1;
@@ -187,15 +187,7 @@ int RankingsListModelEx::rankingPosition(int bibNumber, int run, const boost::op
                 break;
             }
         }
-        QHash<int, RankingPtr> answered;
-        const auto answer = [&](int i) {
-            if (i < 0)
-                return RankingPtr();
-            auto found = answered.find(i);
-            if (found == answered.end())
-                found = answered.insert(i, withPosition(shown.at(i), positions.at(i)));
-            return *found;
-        };
+        const auto answer = [&](int i) { return i < 0 ? RankingPtr() : handOut(shown.at(i), positions.at(i)); };
         if (row)
             *row = answer(ownIndex);
         if (leader)
@@ -272,12 +264,11 @@ bool RankingsListModelEx::findRankInGroup(int count, const boost::optional<int> 
     const bool lapRows = m_isRealTime && m_race && m_race->programType() <= RunningRace::GROUP_START && singleStart
         && singleStart->isShowRankLap;
     QMutexLocker locker(&mutex());
-    // One row answered twice is one row.
     const auto answer = [this, row, first](int rowIndex, int firstIndex) {
         if (first)
             *first = shownRow(firstIndex);
         if (row)
-            *row = rowIndex == firstIndex && first ? *first : shownRow(rowIndex);
+            *row = shownRow(rowIndex);
     };
     if (!lapRows && !group) {
         if (count > rows().size())

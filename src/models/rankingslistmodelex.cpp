@@ -654,20 +654,28 @@ QVector<int> RankingsListModelEx::setPositions(const QVector<int> &before, const
     return moved;
 }
 
-RankingsListModelEx::RankingPtr RankingsListModelEx::withPosition(const RankingPtr &row, int position)
+RankingsListModelEx::RankingPtr RankingsListModelEx::handOut(const RankingPtr &row, int position) const
 {
     // 0: a row that came without a position.
     const QVariant rank = row ? row->rank() : QVariant();
     if (!row || (rank.isValid() ? rank.toInt() == position : position == 0))
         return row;
+    QMutexLocker locker(&mutex());
+    // The entry holds the row: its address names no other row meanwhile.
+    const auto found = m_handedOut.constFind(row.data());
+    if (found != m_handedOut.constEnd() && found->position == position)
+        return found->copy;
+    if (m_handedOut.size() >= HANDED_OUT_BOUND)
+        m_handedOut.clear();
     const RankingPtr copy = row->copy();
     copy->setRank(position);
+    m_handedOut.insert(row.data(), {row, position, copy});
     return copy;
 }
 
 RankingsListModelEx::RankingPtr RankingsListModelEx::shownRow(int row) const
 {
-    return positionsHold() ? withPosition(rows().at(row), m_positions.at(row)) : rows().at(row);
+    return positionsHold() ? handOut(rows().at(row), m_positions.at(row)) : rows().at(row);
 }
 
 void RankingsListModelEx::notifyMerged(const QVector<int> &replaced, const QVector<int> &moved)

@@ -381,10 +381,21 @@ private:
     // whose position differs from before's.
     QVector<int> setPositions(const QVector<int> &before, const QVector<int> &positions);
     // row with position as its "Rank": itself when it was read with it,
-    // else a copy (the row may be read on other threads).
-    static RankingPtr withPosition(const RankingPtr &row, int position);
+    // else a copy (the row may be read on other threads), the same copy
+    // each time while it keeps that position: a reader may compare rows.
+    RankingPtr handOut(const RankingPtr &row, int position) const;
     // The shown row with its position.
     RankingPtr shownRow(int row) const;
+    struct HandedOut
+    {
+        RankingPtr row;
+        int position = 0;
+        RankingPtr copy;
+    };
+    // The copies handed out, by row; under the model mutex. Kept to a few:
+    // the boards ask for the rows near the top again and again.
+    mutable QHash<const Entities::Ranking *, HandedOut> m_handedOut;
+    static constexpr int HANDED_OUT_BOUND = 256;
     // While a merge changes the rows, m_positions goes with them step by step.
     class Merging
     {

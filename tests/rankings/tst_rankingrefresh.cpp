@@ -298,6 +298,12 @@ void TestRankingRefresh::aNewLeaderIsInsertedAmongTheRowsAsRead()
              FINISHERS + 2);
     QCOMPARE(row->property("Rank").toInt(), FINISHERS + 2);
     QCOMPARE(leader->getBibNumber(), qlonglong(leaderBib));
+    // Asked for again at that position, it is the same row: a board tells
+    // the leader's own line by comparing rows.
+    QCOMPARE(row, handed);
+    RankingsListModelEx::RankingPtr again;
+    QVERIFY(model.findRankInGroup(FINISHERS + 2, boost::none, &again, nullptr));
+    QCOMPARE(again, handed);
 }
 
 void TestRankingRefresh::closingWhileAReloadWaitsForTheGui()
