@@ -577,9 +577,10 @@ QVector<int> RankingsListModelEx::applyMerge(const Entities::EntityList<Entities
 
 template <class Differs>
 QVector<int> RankingsListModelEx::merge(const Entities::EntityList<Entities::Ranking> &list, Differs differs,
-                                        QVector<int> *moved, Entities::EntityList<Entities::Ranking> *released)
+                                        const QVector<int> &positions, QVector<int> *moved,
+                                        Entities::EntityList<Entities::Ranking> *released)
 {
-    return applyMerge(list, differingRows(rows(), list, differs), positionsOf(list), released, moved);
+    return applyMerge(list, differingRows(rows(), list, differs), positions, released, moved);
 }
 
 void RankingsListModelEx::updateList(const Entities::EntityList<Entities::Ranking> &list)
@@ -595,8 +596,7 @@ void RankingsListModelEx::updateList(const Entities::EntityList<Entities::Rankin
     QVector<int> moved;
     {
         QMutexLocker locker(&mutex());
-        replaced = applyMerge(list, differingRows(rows(), list, &RankingsListModelEx::isRankingChanged), positions,
-                              released, &moved);
+        replaced = merge(list, &RankingsListModelEx::isRankingChanged, positions, &moved, released);
         findLeaders();
     }
     notifyMerged(replaced, moved);
@@ -618,9 +618,8 @@ bool RankingsListModelEx::positionsHold() const
 int RankingsListModelEx::positionAt(int row) const
 {
     // A merge that shrinks the list still shows the rows it removes.
-    if ((m_merging || positionsHold()) && row < m_positions.size())
-        return m_positions.at(row);
-    return Entities::rankOf(rows().at(row));
+    const bool held = m_merging ? row < m_positions.size() : positionsHold();
+    return held ? m_positions.at(row) : Entities::rankOf(rows().at(row));
 }
 
 RankingsListModelEx::Merging::Merging(RankingsListModelEx &model)
@@ -719,7 +718,7 @@ void RankingsListModelEx::updateSwimmingList(const Entities::EntityList<Entities
         QVector<int> moved;
         replaced = merge(
             list, [](const Entities::Ranking &a, const Entities::Ranking &b) { return commonFieldsDiffer(a, b); },
-            &moved);
+            positionsOf(list), &moved);
         if (!moved.isEmpty()) {
             replaced += moved;
             std::sort(replaced.begin(), replaced.end());

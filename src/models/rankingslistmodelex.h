@@ -362,9 +362,11 @@ private:
     void notifyReplaced(const QVector<int> &replaced, const QVector<int> &roles = {});
     // The rows replaced, then those whose position or gap alone changed.
     void notifyMerged(const QVector<int> &replaced, const QVector<int> &moved);
-    // Rows the list lets go are handed to released when given.
+    // applyMerge of the rows that differs tells apart from those shown. Rows
+    // the list lets go are handed to released when given.
     template <class Differs>
-    QVector<int> merge(const Entities::EntityList<Entities::Ranking> &list, Differs differs, QVector<int> *moved,
+    QVector<int> merge(const Entities::EntityList<Entities::Ranking> &list, Differs differs,
+                       const QVector<int> &positions, QVector<int> *moved,
                        Entities::EntityList<Entities::Ranking> *released = nullptr);
     // positions: the rows' positions, empty for the rows' own "Rank".
     void updateList(const Entities::EntityList<Entities::Ranking> &list, const QVector<int> &positions,

@@ -68,11 +68,11 @@ public:
     QVector<int> getLogicalChannelList(const QVariant &idRankingSet,
                                        const boost::optional<int> &rankingGroup) override;
     Dal::RelistedRanking relistRanking(int rankType, const QVariant &idRankingSet,
-                                  const boost::optional<int> &logicalChannel,
-                                  const boost::optional<int> &rankingGroup, bool penaltyDescending, bool higherBibFirst,
-                                  bool arrivalOrderTieBreak, bool byRun, bool byHeat, bool byLap, bool byChallenge,
-                                  bool withoutNetTime, bool heatsAbove99, Dal::RelistedRanking previous,
-                                  const QSet<int> &bibNumbers) override;
+                                       const boost::optional<int> &logicalChannel,
+                                       const boost::optional<int> &rankingGroup, bool penaltyDescending,
+                                       bool higherBibFirst, bool arrivalOrderTieBreak, bool byRun, bool byHeat,
+                                       bool byLap, bool byChallenge, bool withoutNetTime, bool heatsAbove99,
+                                       Dal::RelistedRanking previous, const QSet<int> &bibNumbers) override;
 
     // Column by column through the members: a set of thousands of rows is
     // converted on every ranking cycle.

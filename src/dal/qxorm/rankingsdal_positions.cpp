@@ -428,6 +428,7 @@ Dal::RelistedRanking RankingsDal::relistRanking(
     // The rows of a bib come in list order: placing each after its equals
     // keeps them in it.
     const RankListOrder before(options);
+    const QVector<RankRow> &keys = list.keys;
     translateSqlError([&] {
         Orm::ReadSnapshot snapshot(Orm::Database::instance().database());
         for (const int bib : bibNumbers) {
@@ -438,7 +439,6 @@ Dal::RelistedRanking RankingsDal::relistRanking(
             for (int r = 0; r < query.rowCount(); ++r) {
                 const RankingPtr ranking = rankingFromRow(query, r, columns);
                 const RankRow key = rankRowOf(*ranking);
-                const QVector<RankRow> &keys = list.keys;
                 const int at = int(std::upper_bound(keys.cbegin(), keys.cend(), key, before) - keys.cbegin());
                 list.keys.insert(at, key);
                 list.rows.insert(at, ranking);
