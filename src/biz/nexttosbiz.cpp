@@ -41,9 +41,9 @@ Entities::EntityPtr<Entities::NextTo> NextTosBiz::addAtRowIndex(const QVariant &
                       [&] { return dal()->addAtRowIndex(idRace, entry); });
 }
 
-void NextTosBiz::writeFlag(const Entities::EntityPtr<Entities::NextTo> &entry)
+void NextTosBiz::writeFlags(const Entities::EntityList<Entities::NextTo> &entries)
 {
-    loggedCall("Wenlo::Vek3::Biz::NextTosBiz::writeFlag", __FILE__, __LINE__, [&] { dal()->writeFlag(entry); });
+    loggedCall("Wenlo::Vek3::Biz::NextTosBiz::writeFlags", __FILE__, __LINE__, [&] { dal()->writeFlags(entries); });
 }
 
 Entities::EntityList<Entities::NextTo> NextTosBiz::listFilter(const QVariant &idRace)

@@ -35,8 +35,8 @@ public:
     Entities::EntityPtr<Entities::NextTo> addAtRowIndex(const QVariant &idRace,
                                                         const Entities::EntityPtr<Entities::NextTo> &entry);
 
-    // Writes the entry's Flag alone.
-    void writeFlag(const Entities::EntityPtr<Entities::NextTo> &entry);
+    // Writes the entries' Flags alone, in one statement.
+    void writeFlags(const Entities::EntityList<Entities::NextTo> &entries);
 
     // The entries of one race, by line, place, ticks and bib.
     Entities::EntityList<Entities::NextTo> listFilter(const QVariant &idRace);

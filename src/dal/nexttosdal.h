@@ -38,10 +38,11 @@ public:
     // setRowIndex and the insert of the entry in one transaction, so that
     // concurrent placements never share a place. Returns the stored entry.
     virtual NextToPtr addAtRowIndex(const QVariant &idRace, const NextToPtr &entry) = 0;
-    // Writes the entry's Flag and nothing else: placements move the stored
+    // Writes the entries' Flags and nothing else: placements move the stored
     // places under an entry held elsewhere, and writing its whole row would
-    // put an old place back. A row that does not exist is an error.
-    virtual void writeFlag(const NextToPtr &entry) = 0;
+    // put an old place back. An entry whose row does not exist is an error;
+    // the caller's transaction then takes the other entries' writes back.
+    virtual void writeFlags(const Entities::EntityList<Entities::NextTo> &entries) = 0;
     // The entries of one race, by LogicalChannel, RowIndex, Ticks, BibNumber.
     virtual Entities::EntityList<Entities::NextTo> listFilter(const QVariant &idRace) = 0;
     // Deletes the entries of one race; those of other races stay.

@@ -417,6 +417,8 @@ void NextTosListModelEx::runCycle()
                                      .arg(__LINE__);
     }
     publish(cycle);
+    if (std::exchange(m_marksDue, false))
+        writeUnwrittenMarks();
 }
 
 NextTosListModelEx::NextToPtr NextTosListModelEx::newEntry(qint64 bibNumber, qint64 run, qint64 logicalChannel) const
@@ -567,15 +569,16 @@ bool NextTosListModelEx::writeChanges(const NextToList &passed, const QVector<QP
         }
     }
     if (replaced.isEmpty()) {
+        // Written after the publication: a line waiting for this cycle's
+        // answer does not wait for the write.
         if (m_unwrittenMarks.keep(marks) >= UNWRITTEN_MARKS_BOUND)
-            writeUnwrittenMarks();
+            m_marksDue = true;
         return true;
     }
     try {
         Biz::NextTosBiz store;
         Dal_QxORM::DbSession session;
-        for (const NextToPtr &entry : passed)
-            store.writeFlag(entry);
+        store.writeFlags(passed);
         for (const auto &change : replaced) {
             if (change.first)
                 store.remove(change.first);

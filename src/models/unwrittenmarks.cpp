@@ -54,10 +54,12 @@ bool UnwrittenMarks::write(QVector<Mark> &refused)
         return true;
     bool written = false;
     try {
-        Biz::NextTosBiz store;
-        Dal_QxORM::DbSession session;
+        Entities::EntityList<Entities::NextTo> entries;
+        entries.reserve(marks.size());
         for (const Mark &mark : qAsConst(marks))
-            store.writeFlag(mark.entry);
+            entries.append(mark.entry);
+        Dal_QxORM::DbSession session;
+        Biz::NextTosBiz().writeFlags(entries);
         session.commit();
         written = true;
     } catch (const std::exception &e) {

@@ -9,6 +9,7 @@
 #include "timingseed.h"
 
 #include "dal/qxorm/nexttosdal.h"
+#include "database/dbsession.h"
 #include "database/databasepool.h"
 #include "entities/nextto.h"
 #include "entities/race.h"
@@ -60,7 +61,7 @@ private slots:
     void setRowIndex_data();
     void setRowIndex();
     void addAtRowIndexStoresTheEntryAtItsPlace();
-    void writeFlagKeepsAPlaceMovedMeanwhile();
+    void writeFlagsKeepsAPlaceMovedMeanwhile();
     void concurrentPlacementsNeverShareAPlace();
 };
 
@@ -195,23 +196,39 @@ void TestNextTosDal::addAtRowIndexStoresTheEntryAtItsPlace()
     QVERIFY(!dal.addAtRowIndex(fixture.raceA(), EntityPtr<NextTo>()));
 }
 
-void TestNextTosDal::writeFlagKeepsAPlaceMovedMeanwhile()
+void TestNextTosDal::writeFlagsKeepsAPlaceMovedMeanwhile()
 {
     TimingFixture fixture;
     Dal_QxORM::NextTosDal dal;
     const auto held = dal.existsNextTo(fixture.raceA(), 9, 2, 0);
+    const auto other = dal.existsNextTo(fixture.raceA(), 3, 1, 0);
     QCOMPARE(text(held), QStringLiteral("9@2"));
     // A placement moves the held entry one place back in the file.
     dal.addAtRowIndex(fixture.raceA(), newEntry(fixture.raceA(), 7, 0, qint64(500)));
     held->setFlag(qint64(2));
-    dal.writeFlag(held);
+    other->setFlag(boost::none);
+    // Each entry gets its own flag, an entry named twice once.
+    dal.writeFlags({held, other, held});
     QCOMPARE(TimingFixture::queue(fixture.raceA(), 0), (QStringList{"1@0", "3@1", "7@2", "9@3", "4@4"}));
-    const auto flag = RaceFile::exec(QStringLiteral("SELECT Flag FROM NextTos WHERE idNextTo = :id"),
-                                     {{QStringLiteral(":id"), held->getidNextTo()}});
-    QCOMPARE(flag.value(0, 0).toLongLong(), 2LL);
+    const auto flagOf = [](const EntityPtr<NextTo> &entry) {
+        return RaceFile::exec(QStringLiteral("SELECT Flag FROM NextTos WHERE idNextTo = :id"),
+                              {{QStringLiteral(":id"), entry->getidNextTo()}})
+            .value(0, 0);
+    };
+    QCOMPARE(flagOf(held).toLongLong(), 2LL);
+    QVERIFY(flagOf(other).isNull());
 
-    QVERIFY_EXCEPTION_THROWN(dal.writeFlag(newEntry(fixture.raceA(), 8, 0, qint64(10))),
-                             Exceptions::WenloDataException<NextTo>);
+    // A missing row fails the call, and the caller's transaction takes the
+    // others back.
+    held->setFlag(qint64(6));
+    {
+        Dal_QxORM::DbSession session;
+        QVERIFY_EXCEPTION_THROWN(dal.writeFlags({held, newEntry(fixture.raceA(), 8, 0, qint64(10))}),
+                                 Exceptions::WenloDataException<NextTo>);
+        session.rollback();
+    }
+    QCOMPARE(flagOf(held).toLongLong(), 2LL);
+    QVERIFY_EXCEPTION_THROWN(dal.writeFlags({held, EntityPtr<NextTo>()}), Exceptions::WenloDataException<NextTo>);
 }
 
 void TestNextTosDal::concurrentPlacementsNeverShareAPlace()

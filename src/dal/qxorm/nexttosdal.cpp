@@ -5,6 +5,10 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+
+#include <algorithm>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -61,12 +65,84 @@ const QString SQL_LAST_PLACE_BEFORE = QStringLiteral(
     "(Ticks < :Ticks OR (Ticks = :Ticks AND BibNumber < :BibNumber)) ORDER BY RowIndex DESC LIMIT 1");
 const QString SQL_LAST_PLACE = QStringLiteral(
     "SELECT MAX(RowIndex) FROM NextTos WHERE idRace = :idRace AND LogicalChannel = :LogicalChannel ");
-const QString SQL_WRITE_FLAG = QStringLiteral("UPDATE NextTos SET Flag = :Flag WHERE idNextTo = :idNextTo");
-const QString PARAM_FLAG = QStringLiteral(":Flag");
-const QString PARAM_ID_NEXT_TO = QStringLiteral(":idNextTo");
+// One statement for any number of entries: a worker writes its marks in a
+// burst, and the finish line waits for the file meanwhile.
+const QString SQL_WRITE_FLAGS = QStringLiteral(
+    "UPDATE NextTos SET Flag = flags.value FROM json_each(:flags) AS flags WHERE NextTos.idNextTo = flags.key");
+const QString PARAM_FLAGS = QStringLiteral(":flags");
 const QString SQL_MOVE_BACK = QStringLiteral(
     "UPDATE NextTos SET RowIndex = RowIndex + 1 WHERE idRace = :idRace AND RowIndex >= :RowIndex "
     "AND LogicalChannel = :LogicalChannel");
+
+// Keys as text need no escaping in JSON; the lines ask at every passage, and
+// a JSON document costs more than the query's own work.
+bool isPlainKey(const QVariant &key)
+{
+    if (key.userType() != QMetaType::QString)
+        return false;
+    const QString text = key.toString();
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c.unicode() < 128 && (c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('{')
+                                     || c == QLatin1Char('}'));
+    });
+}
+
+void appendPlainKey(QString &text, const QVariant &key)
+{
+    text += QLatin1Char('"');
+    text += key.toString();
+    text += QLatin1Char('"');
+}
+
+QString jsonArrayOf(const QVariantList &keys)
+{
+    if (keys.isEmpty())
+        return NONE_PASSED;
+    if (!std::all_of(keys.cbegin(), keys.cend(), isPlainKey))
+        return QString::fromUtf8(QJsonDocument(QJsonArray::fromVariantList(keys)).toJson(QJsonDocument::Compact));
+    QString text;
+    text.reserve(keys.size() * 41 + 2);
+    text += QLatin1Char('[');
+    for (const QVariant &key : keys) {
+        if (text.size() > 1)
+            text += QLatin1Char(',');
+        appendPlainKey(text, key);
+    }
+    text += QLatin1Char(']');
+    return text;
+}
+
+// The entries' flags by key ({"key": flag or null}), one member per key;
+// keys gives how many.
+QString jsonFlagsOf(const Entities::EntityList<Entities::NextTo> &entries, int &keys)
+{
+    QVector<QPair<QVariant, boost::optional<qint64>>> flags;
+    QSet<QString> seen;
+    for (const auto &entry : entries) {
+        const QVariant key = entry->getidNextTo();
+        if (!seen.contains(key.toString())) {
+            seen.insert(key.toString());
+            flags.append({key, entry->getFlag()});
+        }
+    }
+    keys = flags.size();
+    const auto plain = [](const QPair<QVariant, boost::optional<qint64>> &flag) { return isPlainKey(flag.first); };
+    if (!std::all_of(flags.cbegin(), flags.cend(), plain)) {
+        QJsonObject object;
+        for (const auto &flag : qAsConst(flags))
+            object.insert(flag.first.toString(), flag.second ? QJsonValue(*flag.second) : QJsonValue());
+        return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+    }
+    QString text = QStringLiteral("{");
+    for (const auto &flag : qAsConst(flags)) {
+        if (text.size() > 1)
+            text += QLatin1Char(',');
+        appendPlainKey(text, flag.first);
+        text += QLatin1Char(':');
+        text += flag.second ? QString::number(*flag.second) : QStringLiteral("null");
+    }
+    return text + QLatin1Char('}');
+}
 
 } // namespace
 
@@ -107,10 +183,7 @@ NextTosDal::NextToPtr NextTosDal::getNextTo(const QVariant &idRace, const boost:
     if (ofBib)
         query.bind(PARAM_BIB_NUMBER, *bibNumber);
     // Built only when there are marks: the lines ask at every passage.
-    query.bind(PARAM_PASSED, passedMeanwhile.isEmpty()
-                                 ? NONE_PASSED
-                                 : QString::fromUtf8(QJsonDocument(QJsonArray::fromVariantList(passedMeanwhile))
-                                                         .toJson(QJsonDocument::Compact)));
+    query.bind(PARAM_PASSED, jsonArrayOf(passedMeanwhile));
     return firstOf(query);
 }
 
@@ -158,22 +231,24 @@ NextTosDal::NextToPtr NextTosDal::addAtRowIndex(const QVariant &idRace, const Ne
         entry);
 }
 
-void NextTosDal::writeFlag(const NextToPtr &entry)
+void NextTosDal::writeFlags(const Entities::EntityList<Entities::NextTo> &entries)
 {
-    if (!entry)
+    if (std::any_of(entries.cbegin(), entries.cend(), [](const NextToPtr &entry) { return !entry; }))
         throw Exceptions::WenloDataException<Entities::NextTo>(MESSAGE_NO_ENTRY, nullptr, NextToPtr());
-    translateSqlError(
-        [&] {
-            const boost::optional<qint64> flag = entry->getFlag();
-            Orm::Query query(SQL_WRITE_FLAG);
-            query.bind(PARAM_FLAG, flag ? QVariant(*flag) : QVariant(QVariant::LongLong))
-                .bind(PARAM_ID_NEXT_TO, entry->getidNextTo());
-            Orm::callQuery(query, Orm::Connection());
-            NextTos key;
-            key.setidNextTo(entry->getidNextTo());
-            requireChangedRow(key, Orm::Connection());
-        },
-        entry);
+    if (entries.isEmpty())
+        return;
+    translateSqlError([&] {
+        int keys = 0;
+        Orm::Query query(SQL_WRITE_FLAGS);
+        query.bind(PARAM_FLAGS, jsonFlagsOf(entries, keys));
+        Orm::callQuery(query, Orm::Connection());
+        Orm::Connection().run([&](const QSqlDatabase &db) {
+            const int missing = keys - Orm::lastStatementChanges(db);
+            if (missing != 0)
+                throw Orm::EngineError::noRow(Orm::Table<NextTos>::instance().name(),
+                                              QStringLiteral("%1 of %2 entries").arg(missing).arg(keys));
+        });
+    });
 }
 
 Entities::EntityList<Entities::NextTo> NextTosDal::listFilter(const QVariant &idRace)

@@ -32,7 +32,7 @@ public:
     NextToPtr existsNextTo(const QVariant &idRace, int bibNumber, int run, int logicalChannel) override;
     long long setRowIndex(const QVariant &idRace, const NextToPtr &entry) override;
     NextToPtr addAtRowIndex(const QVariant &idRace, const NextToPtr &entry) override;
-    void writeFlag(const NextToPtr &entry) override;
+    void writeFlags(const Entities::EntityList<Entities::NextTo> &entries) override;
     Entities::EntityList<Entities::NextTo> listFilter(const QVariant &idRace) override;
     void deleteByRace(const QVariant &idRace) override;
 
