@@ -17,9 +17,11 @@
 #include "race/runningrace.h"
 
 #include <QSet>
+#include <QTimer>
 #include <QUuid>
 
 #include <exception>
+#include <utility>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -84,6 +86,7 @@ void HandleEvents::quitHandler()
         disconnect(connection);
     m_connections.clear();
     m_inputs = QMetaObject::Connection();
+    confirmQueued();
     m_rawEventsBiz.reset();
     emit finished();
 }
@@ -134,6 +137,7 @@ void HandleEvents::seedHoldoff()
 
 void HandleEvents::clearEventsHandler()
 {
+    confirmQueued();
     Biz::RawEventsBiz *store = journal();
     if (!store)
         return;
@@ -146,6 +150,7 @@ void HandleEvents::clearEventsHandler()
 
 void HandleEvents::onRaceIsClosed()
 {
+    confirmQueued();
 }
 
 void HandleEvents::onRaceIsOpen()
@@ -156,8 +161,8 @@ void HandleEvents::onRaceIsOpen()
     // Queued: the storing thread never waits for this one, which may itself
     // be waiting for the GUI thread inside a dispatch.
     if (race->eventsModel)
-        connect(race->eventsModel, &EventsListModelEx::confirmRawEvent, this, &HandleEvents::confirmEventById,
-                Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+        connect(race->eventsModel, &EventsListModelEx::confirmRawEvent, this, &HandleEvents::queueConfirmation,
+                Qt::ConnectionType(Qt::DirectConnection | Qt::UniqueConnection));
     replayRows(race);
 }
 
@@ -227,6 +232,29 @@ void HandleEvents::journalEvent(EventPtr row)
     } catch (const std::exception &e) {
         logException(e, "Wenlo::Vek3::UI::HandleEvents::journalEvent", __LINE__);
     }
+}
+
+void HandleEvents::queueConfirmation(const QVariant &idEvent)
+{
+    QMutexLocker locker(&m_confirmMutex);
+    m_queuedConfirmations.append(idEvent);
+    if (std::exchange(m_confirmDue, true))
+        return;
+    QMetaObject::invokeMethod(
+        this, [this] { QTimer::singleShot(CONFIRM_DELAY_MS, this, &HandleEvents::confirmQueued); },
+        Qt::QueuedConnection);
+}
+
+void HandleEvents::confirmQueued()
+{
+    QVector<QVariant> queued;
+    {
+        QMutexLocker locker(&m_confirmMutex);
+        queued.swap(m_queuedConfirmations);
+        m_confirmDue = false;
+    }
+    for (const QVariant &idEvent : qAsConst(queued))
+        confirmEventById(idEvent);
 }
 
 void HandleEvents::confirmEventById(QVariant idEvent)

@@ -24,10 +24,11 @@
 //
 // Thread rules: every slot runs on the intake thread, so inputs are handled
 // one at a time and the journal, the hold-off memory and lastEventId belong
-// to that thread. No lock is held here: puts into the buffers are queued for
-// the GUI thread and never wait, and the GUI thread never waits for this
-// worker (suspend and resume only set a flag, confirmations arrive queued).
-// suspend, resume and isSuspended may be called from any thread.
+// to that thread. No lock is held here but the confirmation queue's, for a
+// list operation: puts into the buffers are queued for the GUI thread and
+// never wait, and the GUI thread never waits for this worker (suspend and
+// resume only set a flag, confirmations are queued). suspend, resume,
+// isSuspended and queueConfirmation may be called from any thread.
 
 #include "entities/entityptr.h"
 #include "entities/event.h"
@@ -37,11 +38,13 @@
 #include <QList>
 #include <QMap>
 #include <QMetaObject>
+#include <QMutex>
 #include <QObject>
 #include <QPair>
 #include <QSet>
 #include <QSharedPointer>
 #include <QVariant>
+#include <QVector>
 
 #include <boost/optional.hpp>
 
@@ -114,6 +117,13 @@ public:
                       const boost::optional<qint64> &deviceId, boost::optional<qint64> *sinceLast);
     // Marks the journal row consumed.
     void confirmEvent(EventPtr event);
+    // Any thread, never waits: the journal row of a stored event is marked
+    // consumed within CONFIRM_DELAY_MS, with the others stored meanwhile. A
+    // finish line storing one event a millisecond would otherwise wake this
+    // thread at every event; a row not yet marked at a crash is found in the
+    // race at the next opening and marked then.
+    void queueConfirmation(const QVariant &idEvent);
+    static constexpr int CONFIRM_DELAY_MS = 100;
     // Writes the journal row of an event made outside the intake (a
     // software event), unconfirmed.
     void journalEvent(EventPtr row);
@@ -139,6 +149,9 @@ public slots:
     void confirmEventById(QVariant idEvent);
 
 private:
+    // The queued confirmations, marked now (intake thread).
+    void confirmQueued();
+
     using ChannelKey = QPair<int, int>; // bib, physical channel
     using DeviceKey = std::tuple<qint64, int, int>; // device id, logical channel, bib
     // The result of a dispatch step: the dispatch's answer, or none to go on.
@@ -232,6 +245,10 @@ private:
     QMetaObject::Connection m_inputs;
     std::atomic<bool> m_isSuspended{false};
     std::atomic<int> m_inputsUnderWay{0};
+    QMutex m_confirmMutex;
+    QVector<QVariant> m_queuedConfirmations;
+    // A marking of the queue is due (confirm mutex).
+    bool m_confirmDue = false;
     // Counts one input as under way for its scope.
     class InputUnderWay;
 };
