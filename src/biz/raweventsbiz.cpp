@@ -17,6 +17,12 @@ bool RawEventsBiz::confirm(const QVariant &key)
                       [&] { return dal()->confirm(key); });
 }
 
+int RawEventsBiz::confirmAll(const QVariantList &keys)
+{
+    return loggedCall("Wenlo::Vek3::Biz::RawEventsBiz::confirmAll", __FILE__, __LINE__,
+                      [&] { return dal()->confirmAll(keys); });
+}
+
 void RawEventsBiz::removeConfirmed()
 {
     loggedCall("Wenlo::Vek3::Biz::RawEventsBiz::removeConfirmed", __FILE__, __LINE__,

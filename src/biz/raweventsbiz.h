@@ -19,6 +19,7 @@ public:
 
     // False when no row has that key.
     bool confirm(const QVariant &key);
+    int confirmAll(const QVariantList &keys);
     void removeConfirmed();
 };
 

@@ -19,6 +19,8 @@ public:
 
     // Sets the confirmed bit of the row of that key; false when no row has it.
     virtual bool confirm(const QVariant &key) = 0;
+    // The same for several keys, in one transaction; how many rows had one.
+    virtual int confirmAll(const QVariantList &keys) = 0;
     // Deletes the confirmed rows; unconfirmed rows stay, whatever their race.
     virtual void removeConfirmed() = 0;
 };

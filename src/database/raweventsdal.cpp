@@ -172,6 +172,32 @@ bool RawEventsDal::confirm(const QVariant &key)
     return query.numRowsAffected() > 0;
 }
 
+int RawEventsDal::confirmAll(const QVariantList &keys)
+{
+    QSqlDatabase &db = m_database->connection();
+    if (!db.transaction())
+        throw DataException(db.lastError(), {});
+    QSqlQuery query(db);
+    int confirmed = 0;
+    const auto fail = [&](const QSqlError &error) {
+        query.finish();
+        db.rollback();
+        throw DataException(error, {});
+    };
+    if (!query.prepare(confirmSql))
+        fail(query.lastError());
+    for (const QVariant &key : keys) {
+        query.bindValue(QStringLiteral(":idRawEvent"), key);
+        if (!query.exec())
+            fail(query.lastError());
+        confirmed += query.numRowsAffected() > 0 ? 1 : 0;
+        query.finish();
+    }
+    if (!db.commit())
+        fail(db.lastError());
+    return confirmed;
+}
+
 void RawEventsDal::removeConfirmed()
 {
     QSqlQuery query(m_database->connection());

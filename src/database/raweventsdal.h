@@ -57,6 +57,7 @@ public:
     EventPtr remove(EventPtr event) override;
     void clear() override;
     bool confirm(const QVariant &key) override;
+    int confirmAll(const QVariantList &keys) override;
     void removeConfirmed() override;
 
     // The name of this store's Qt connection.

@@ -253,8 +253,24 @@ void HandleEvents::confirmQueued()
         queued.swap(m_queuedConfirmations);
         m_confirmDue = false;
     }
-    for (const QVariant &idEvent : qAsConst(queued))
-        confirmEventById(idEvent);
+    QVariantList keys;
+    for (const QVariant &idEvent : qAsConst(queued)) {
+        const QUuid id = idEvent.toUuid();
+        if (!id.isNull())
+            keys.append(id.toString(QUuid::WithoutBraces));
+    }
+    Biz::RawEventsBiz *store = journal();
+    if (keys.isEmpty() || !store)
+        return;
+    try {
+        // One transaction: the intake takes no input while it writes.
+        const int confirmed = store->confirmAll(keys);
+        if (confirmed < keys.size())
+            qCDebug(lcIntake) << "No journal row to confirm for" << keys.size() - confirmed << "of" << keys.size()
+                              << "events";
+    } catch (const std::exception &e) {
+        logException(e, "Wenlo::Vek3::UI::HandleEvents::confirmQueued", __LINE__);
+    }
 }
 
 void HandleEvents::confirmEventById(QVariant idEvent)

@@ -176,6 +176,23 @@ private slots:
         QVERIFY(store.list(false).isEmpty());
     }
 
+    void confirmsSeveralRowsInOneCall()
+    {
+        RawEventsDal store;
+        const auto first = newEvent(QStringLiteral("r"), 1, 1);
+        const auto second = newEvent(QStringLiteral("r"), 2, 2);
+        const auto third = newEvent(QStringLiteral("r"), 3, 3);
+        for (const auto &event : {first, second, third})
+            store.add(event);
+        const QVariant unknown = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        QCOMPARE(store.confirmAll({first->getidEvent(), unknown, third->getidEvent()}), 2);
+        QCOMPARE(store.confirmAll({}), 0);
+        store.removeConfirmed();
+        const auto left = store.list(false);
+        QCOMPARE(left.size(), 1);
+        QCOMPARE(left.first()->getidEvent(), second->getidEvent());
+    }
+
     void missingKeyThrowsNamingTheKey()
     {
         RawEventsDal store;
