@@ -21,7 +21,6 @@
 #include <QUuid>
 
 #include <exception>
-#include <utility>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -236,56 +235,57 @@ void HandleEvents::journalEvent(EventPtr row)
 
 void HandleEvents::queueConfirmation(const QVariant &idEvent)
 {
-    QMutexLocker locker(&m_confirmMutex);
-    m_queuedConfirmations.append(idEvent);
-    if (std::exchange(m_confirmDue, true))
-        return;
-    QMetaObject::invokeMethod(
-        this, [this] { QTimer::singleShot(CONFIRM_DELAY_MS, this, &HandleEvents::confirmQueued); },
-        Qt::QueuedConnection);
+    bool first = false;
+    {
+        QMutexLocker locker(&m_confirmMutex);
+        first = m_queuedConfirmations.isEmpty();
+        m_queuedConfirmations.append(idEvent);
+    }
+    // The first of a batch schedules the marking; the others wait with it.
+    if (first)
+        QMetaObject::invokeMethod(
+            this, [this] { QTimer::singleShot(CONFIRM_DELAY_MS, this, &HandleEvents::confirmQueued); },
+            Qt::QueuedConnection);
 }
 
 void HandleEvents::confirmQueued()
 {
-    QVector<QVariant> queued;
+    QVariantList queued;
     {
         QMutexLocker locker(&m_confirmMutex);
         queued.swap(m_queuedConfirmations);
-        m_confirmDue = false;
     }
+    confirmEventsById(queued);
+}
+
+void HandleEvents::confirmEventById(QVariant idEvent)
+{
+    confirmEventsById({idEvent});
+}
+
+void HandleEvents::confirmEventsById(const QVariantList &ids)
+{
     QVariantList keys;
-    for (const QVariant &idEvent : qAsConst(queued)) {
+    for (const QVariant &idEvent : ids) {
         const QUuid id = idEvent.toUuid();
         if (!id.isNull())
             keys.append(id.toString(QUuid::WithoutBraces));
     }
-    Biz::RawEventsBiz *store = journal();
-    if (keys.isEmpty() || !store)
+    if (keys.isEmpty())
         return;
     try {
-        // One transaction: the intake takes no input while it writes.
+        Biz::RawEventsBiz *store = journal();
+        if (!store)
+            return;
+        // One transaction: the intake takes no input while it writes. An
+        // event that never had a row (no race open, no journal) has nothing
+        // to confirm.
         const int confirmed = store->confirmAll(keys);
         if (confirmed < keys.size())
             qCDebug(lcIntake) << "No journal row to confirm for" << keys.size() - confirmed << "of" << keys.size()
                               << "events";
     } catch (const std::exception &e) {
-        logException(e, "Wenlo::Vek3::UI::HandleEvents::confirmQueued", __LINE__);
-    }
-}
-
-void HandleEvents::confirmEventById(QVariant idEvent)
-{
-    try {
-        const QUuid id = idEvent.toUuid();
-        Biz::RawEventsBiz *store = journal();
-        if (id.isNull() || !store)
-            return;
-        // An event that never had a row (no race open, no journal) has
-        // nothing to confirm.
-        if (!store->confirm(id.toString(QUuid::WithoutBraces)))
-            qCDebug(lcIntake) << "No journal row to confirm for" << idEvent;
-    } catch (const std::exception &e) {
-        logException(e, "Wenlo::Vek3::UI::HandleEvents::confirmEventById", __LINE__);
+        logException(e, "Wenlo::Vek3::UI::HandleEvents::confirmEventsById", __LINE__);
     }
 }
 

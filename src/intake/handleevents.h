@@ -44,7 +44,7 @@
 #include <QSet>
 #include <QSharedPointer>
 #include <QVariant>
-#include <QVector>
+#include <QVariantList>
 
 #include <boost/optional.hpp>
 
@@ -117,6 +117,9 @@ public:
                       const boost::optional<qint64> &deviceId, boost::optional<qint64> *sinceLast);
     // Marks the journal row consumed.
     void confirmEvent(EventPtr event);
+    // The journal rows of those events marked consumed, in one transaction
+    // (intake thread); rows that do not exist are passed over.
+    void confirmEventsById(const QVariantList &ids);
     // Any thread, never waits: the journal row of a stored event is marked
     // consumed within CONFIRM_DELAY_MS, with the others stored meanwhile. A
     // finish line storing one event a millisecond would otherwise wake this
@@ -246,9 +249,8 @@ private:
     std::atomic<bool> m_isSuspended{false};
     std::atomic<int> m_inputsUnderWay{0};
     QMutex m_confirmMutex;
-    QVector<QVariant> m_queuedConfirmations;
-    // A marking of the queue is due (confirm mutex).
-    bool m_confirmDue = false;
+    // Not empty while a marking is scheduled (confirm mutex).
+    QVariantList m_queuedConfirmations;
     // Counts one input as under way for its scope.
     class InputUnderWay;
 };

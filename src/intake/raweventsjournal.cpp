@@ -54,14 +54,8 @@ void confirm(const QVariantList &ids)
         return;
     request(
         "Wenlo::Vek3::UI::RawEventsJournal::confirm",
-        [ids](HandleEvents &intake) {
-            for (const QVariant &id : ids)
-                intake.confirmEventById(id);
-        },
-        [ids](Biz::RawEventsBiz &store) {
-            for (const QVariant &id : ids)
-                store.confirm(id);
-        });
+        [ids](HandleEvents &intake) { intake.confirmEventsById(ids); },
+        [ids](Biz::RawEventsBiz &store) { store.confirmAll(ids); });
 }
 
 } // namespace RawEventsJournal

@@ -87,10 +87,10 @@ bool isPlainKey(const QVariant &key)
     });
 }
 
-void appendPlainKey(QString &text, const QVariant &key)
+void appendPlainKey(QString &text, const QString &key)
 {
     text += QLatin1Char('"');
-    text += key.toString();
+    text += key;
     text += QLatin1Char('"');
 }
 
@@ -106,7 +106,7 @@ QString jsonArrayOf(const QVariantList &keys)
     for (const QVariant &key : keys) {
         if (text.size() > 1)
             text += QLatin1Char(',');
-        appendPlainKey(text, key);
+        appendPlainKey(text, key.toString());
     }
     text += QLatin1Char(']');
     return text;
@@ -116,21 +116,23 @@ QString jsonArrayOf(const QVariantList &keys)
 // keys gives how many.
 QString jsonFlagsOf(const Entities::EntityList<Entities::NextTo> &entries, int &keys)
 {
-    QVector<QPair<QVariant, boost::optional<qint64>>> flags;
+    QVector<QPair<QString, boost::optional<qint64>>> flags;
     QSet<QString> seen;
+    bool plain = true;
     for (const auto &entry : entries) {
         const QVariant key = entry->getidNextTo();
-        if (!seen.contains(key.toString())) {
-            seen.insert(key.toString());
-            flags.append({key, entry->getFlag()});
-        }
+        const QString text = key.toString();
+        if (seen.contains(text))
+            continue;
+        seen.insert(text);
+        plain = plain && isPlainKey(key);
+        flags.append({text, entry->getFlag()});
     }
     keys = flags.size();
-    const auto plain = [](const QPair<QVariant, boost::optional<qint64>> &flag) { return isPlainKey(flag.first); };
-    if (!std::all_of(flags.cbegin(), flags.cend(), plain)) {
+    if (!plain) {
         QJsonObject object;
         for (const auto &flag : qAsConst(flags))
-            object.insert(flag.first.toString(), flag.second ? QJsonValue(*flag.second) : QJsonValue());
+            object.insert(flag.first, flag.second ? QJsonValue(*flag.second) : QJsonValue());
         return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
     }
     QString text = QStringLiteral("{");

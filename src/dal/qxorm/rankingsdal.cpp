@@ -35,7 +35,6 @@ const QString SQL_BY_LOGICAL_CHANNEL = QStringLiteral("ORDER BY LogicalChannel")
 const QString SQL_MAX_LOGICAL_CHANNEL =
     QStringLiteral("SELECT MAX(LogicalChannel) FROM Rankings WHERE idRankingSet = :idRankingSet ");
 
-const QString OF_STORED_SET = QStringLiteral(" WHERE idRankingSet = :idRankingSet");
 const QString SQL_DELETE_ROW = QStringLiteral("DELETE FROM Rankings WHERE idRanking = :idRanking");
 const QString PARAM_ID_RANKING = QStringLiteral(":idRanking");
 
@@ -260,7 +259,7 @@ void RankingsDal::storeRankingSet(const QVariant &idRankingSet, const RankingLis
             replace();
             return;
         }
-        Orm::Query stored(selectRows() + OF_STORED_SET);
+        Orm::Query stored(selectSetRows());
         stored.bind(PARAM_ID_RANKING_SET, idRankingSet);
         Orm::callQuery(stored);
         const QVector<int> columns = resultColumns(stored);

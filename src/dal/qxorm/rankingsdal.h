@@ -105,9 +105,10 @@ private:
     // The position of the bib's first row in list order: one plus the rows
     // ahead of it, counted in the indexed ranges of the comparison chain.
     static QString bibPositionQuery(const RankOptions &options);
-    // "SELECT <the table's columns> FROM Rankings": a statement that selects
-    // "*" is checked against the schema at every run, and a finish runs these.
-    static const QString &selectRows();
+    // The rows of the set (":idRankingSet"), read through index when given:
+    // the table's columns by name, for a statement that selects "*" is
+    // checked against the schema at every run, and a finish runs these.
+    static QString selectSetRows(const QString &index = QString());
     // Where each column of the table stands in result (-1: absent), looked
     // up once for all its rows.
     static QVector<int> resultColumns(const Orm::Query &result);

@@ -26,7 +26,6 @@ const QString PARAM_RANKING_FLAG_NP_NA = QStringLiteral(":RankingFlag_NP_NA");
 
 const QString FLAG_MASK = QString::number(RANKING_FLAG_MASK);
 
-const QString OF_SET = QStringLiteral(" WHERE idRankingSet = :idRankingSet");
 const QString OF_CHANNEL = QStringLiteral(" AND LogicalChannel = :logicalChannel");
 const QString OF_GROUP = QStringLiteral(" AND RankingGroup = :rankingGroup");
 const QString OF_BIB = QStringLiteral(" AND BibNumber = :bibNumber");
@@ -61,7 +60,6 @@ const QString ORDER_WRITTEN = QStringLiteral(", rowid");
 // named: without statistics the planner would take the bib index for a bib
 // range, or the position index for the bib's row.
 const QString BIB_ROW = QStringLiteral("WITH a AS (%1 LIMIT 1) SELECT 1%2 FROM a");
-const QString BY_BIB_INDEX = QStringLiteral(" INDEXED BY %1");
 const QString ROWS_OF_SET = QStringLiteral("b.idRankingSet = :idRankingSet");
 const QString ROWS_OF_CHANNEL = QStringLiteral(" AND b.LogicalChannel = :logicalChannel");
 const QString ROWS_OF_GROUP = QStringLiteral(" AND b.RankingGroup = :rankingGroup");
@@ -254,7 +252,7 @@ RankingsDal::RankedRows RankingsDal::queryRank(const RankOptions &options, const
     RankedRows ranked;
     if (!limit && offset.value_or(0) <= 0) {
         // The whole list: one read gives the chain's columns and the rows.
-        ranked.rows = rankStatement(ofSet(selectRows() + OF_SET, options) + order, options);
+        ranked.rows = rankStatement(ofSet(selectSetRows(), options) + order, options);
         translateSqlError([&] { Orm::callQuery(ranked.rows); });
         ranked.positions = rankPositions(chain, rankRows(ranked.rows));
         return ranked;
@@ -268,7 +266,7 @@ RankingsDal::RankedRows RankingsDal::queryRank(const RankOptions &options, const
         const QVector<int> positions = rankPositions(chain, rankRows(keys));
         const std::pair<int, int> rows = page(keys.rowCount(), limit, offset);
         if (rows.first < rows.second) {
-            ranked.rows = rankStatement(ofSet(selectRows() + OF_SET, options) + order + PAGE, options);
+            ranked.rows = rankStatement(ofSet(selectSetRows(), options) + order + PAGE, options);
             ranked.rows.bind(PARAM_LIMIT, rows.second - rows.first).bind(PARAM_OFFSET, rows.first);
             Orm::callQuery(ranked.rows);
             ranked.positions = positions.mid(rows.first, rows.second - rows.first);
@@ -280,8 +278,7 @@ RankingsDal::RankedRows RankingsDal::queryRank(const RankOptions &options, const
 
 QString RankingsDal::bibRowsQuery(const RankOptions &options)
 {
-    return ofSet(selectRows() + BY_BIB_INDEX.arg(QLatin1String(RANKINGS_BIB_NUMBER_INDEX)) + OF_SET, options) + OF_BIB
-        + listOrder(options);
+    return ofSet(selectSetRows(QLatin1String(RANKINGS_BIB_NUMBER_INDEX)), options) + OF_BIB + listOrder(options);
 }
 
 QString RankingsDal::bibPositionQuery(const RankOptions &options)
@@ -317,11 +314,12 @@ QString RankingsDal::bibPositionQuery(const RankOptions &options)
     return BIB_ROW.arg(bibRow, counts);
 }
 
-const QString &RankingsDal::selectRows()
+QString RankingsDal::selectSetRows(const QString &index)
 {
-    static const QString text = QStringLiteral("SELECT %1 FROM Rankings")
-                                    .arg(Orm::Table<Rankings>::instance().columnNames().join(QLatin1String(", ")));
-    return text;
+    static const QString select = QStringLiteral("SELECT %1 FROM Rankings")
+                                      .arg(Orm::Table<Rankings>::instance().columnNames().join(QLatin1String(", ")));
+    const QString indexed = index.isEmpty() ? QString() : QStringLiteral(" INDEXED BY ") + index;
+    return select + indexed + QStringLiteral(" WHERE idRankingSet = :idRankingSet");
 }
 
 QVector<int> RankingsDal::resultColumns(const Orm::Query &result)
@@ -494,7 +492,7 @@ RankingsDal::RankingPtr RankingsDal::getElementAt(int rankType, const QVariant &
     // The row at offset of the ranked list, in the list's own order; its
     // position is not asked for, so no other row is read.
     RankChain::checkRankType(rankType);
-    Orm::Query query = rankStatement(ofSet(selectRows() + OF_SET, options) + listOrder(options) + ROW_AT_OFFSET, options);
+    Orm::Query query = rankStatement(ofSet(selectSetRows(), options) + listOrder(options) + ROW_AT_OFFSET, options);
     query.bind(PARAM_OFFSET, offset);
     translateSqlError([&] { Orm::callQuery(query); });
     return query.rowCount() > 0 ? rankingFromRow(query, 0, resultColumns(query)) : RankingPtr();
