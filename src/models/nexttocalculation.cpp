@@ -417,7 +417,9 @@ void NextTosListModelEx::runCycle()
                                      .arg(__LINE__);
     }
     publish(cycle);
-    if (std::exchange(m_marksDue, false))
+    // Written after the publication: a line waiting for this cycle's answer
+    // does not wait for the write.
+    if (m_unwrittenMarks.size() >= UNWRITTEN_MARKS_BOUND)
         writeUnwrittenMarks();
 }
 
@@ -569,10 +571,7 @@ bool NextTosListModelEx::writeChanges(const NextToList &passed, const QVector<QP
         }
     }
     if (replaced.isEmpty()) {
-        // Written after the publication: a line waiting for this cycle's
-        // answer does not wait for the write.
-        if (m_unwrittenMarks.keep(marks) >= UNWRITTEN_MARKS_BOUND)
-            m_marksDue = true;
+        m_unwrittenMarks.keep(marks);
         return true;
     }
     try {

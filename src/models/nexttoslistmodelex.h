@@ -244,8 +244,6 @@ private:
 
     // Marks of passed rows not yet in the race file.
     UnwrittenMarks m_unwrittenMarks;
-    // Enough marks wait to be written once the cycle is published (worker).
-    bool m_marksDue = false;
     // The rows by athlete (model mutex).
     NextToAthleteIndex m_athletes;
     // getBibText's first listed row and the listed generation it was found

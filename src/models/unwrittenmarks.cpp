@@ -10,17 +10,16 @@ namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
-int UnwrittenMarks::keep(const QVector<Mark> &marks)
+void UnwrittenMarks::keep(const QVector<Mark> &marks)
 {
     QMutexLocker locker(&m_marksMutex);
     m_marks += marks;
-    return m_marks.size();
 }
 
-bool UnwrittenMarks::isEmpty() const
+int UnwrittenMarks::size() const
 {
     QMutexLocker locker(&m_marksMutex);
-    return m_marks.isEmpty();
+    return m_marks.size();
 }
 
 QVariantList UnwrittenMarks::keys() const

@@ -34,9 +34,9 @@ public:
         boost::optional<qint64> before;
     };
 
-    // Returns how many marks are kept now.
-    int keep(const QVector<Mark> &marks);
-    bool isEmpty() const;
+    void keep(const QVector<Mark> &marks);
+    int size() const;
+    bool isEmpty() const { return size() == 0; }
     // The keys of the marked entries.
     QVariantList keys() const;
     // Their rows are gone from the file.
