@@ -218,6 +218,14 @@ void TestNextTosDal::writeFlagsKeepsAPlaceMovedMeanwhile()
     QCOMPARE(flagOf(held).toLongLong(), 2LL);
     QVERIFY(flagOf(other).isNull());
 
+    // The same bib on the same line in another race keeps its flag.
+    const auto first = dal.existsNextTo(fixture.raceA(), 1, 1, 0);
+    const auto sameBibElsewhere = dal.existsNextTo(fixture.raceB(), 1, 1, 0);
+    first->setFlag(qint64(4));
+    dal.writeFlags({first});
+    QCOMPARE(flagOf(first).toLongLong(), 4LL);
+    QCOMPARE(flagOf(sameBibElsewhere).toLongLong(), 0LL);
+
     // A missing row fails the call, and the caller's transaction takes the
     // others back.
     held->setFlag(qint64(6));

@@ -5,7 +5,6 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonObject>
 #include <QSet>
 
 #include <algorithm>
@@ -66,9 +65,15 @@ const QString SQL_LAST_PLACE_BEFORE = QStringLiteral(
 const QString SQL_LAST_PLACE = QStringLiteral(
     "SELECT MAX(RowIndex) FROM NextTos WHERE idRace = :idRace AND LogicalChannel = :LogicalChannel ");
 // One statement for any number of entries: a worker writes its marks in a
-// burst, and the finish line waits for the file meanwhile.
+// burst, and the finish line waits for the file meanwhile. Each entry is
+// found through its bib and line ("+" keeps the key's index out): the bibs
+// of a burst lie together there, where random keys would make the write
+// read a page of the key's index per entry.
 const QString SQL_WRITE_FLAGS = QStringLiteral(
-    "UPDATE NextTos SET Flag = flags.value FROM json_each(:flags) AS flags WHERE NextTos.idNextTo = flags.key");
+    "UPDATE NextTos SET Flag = json_extract(marks.value, '$[3]') FROM json_each(:flags) AS marks "
+    "WHERE NextTos.BibNumber = json_extract(marks.value, '$[1]') "
+    "AND NextTos.LogicalChannel = json_extract(marks.value, '$[2]') "
+    "AND +NextTos.idNextTo = json_extract(marks.value, '$[0]')");
 const QString PARAM_FLAGS = QStringLiteral(":flags");
 const QString SQL_MOVE_BACK = QStringLiteral(
     "UPDATE NextTos SET RowIndex = RowIndex + 1 WHERE idRace = :idRace AND RowIndex >= :RowIndex "
@@ -112,11 +117,11 @@ QString jsonArrayOf(const QVariantList &keys)
     return text;
 }
 
-// The entries' flags by key ({"key": flag or null}), one member per key;
-// keys gives how many.
+// The entries' flags as [[key, bib, line, flag or null], ...], one element
+// per key; keys gives how many.
 QString jsonFlagsOf(const Entities::EntityList<Entities::NextTo> &entries, int &keys)
 {
-    QVector<QPair<QString, boost::optional<qint64>>> flags;
+    QVector<const Entities::NextTo *> marked;
     QSet<QString> seen;
     bool plain = true;
     for (const auto &entry : entries) {
@@ -126,24 +131,33 @@ QString jsonFlagsOf(const Entities::EntityList<Entities::NextTo> &entries, int &
             continue;
         seen.insert(text);
         plain = plain && isPlainKey(key);
-        flags.append({text, entry->getFlag()});
+        marked.append(entry.data());
     }
-    keys = flags.size();
+    keys = marked.size();
     if (!plain) {
-        QJsonObject object;
-        for (const auto &flag : qAsConst(flags))
-            object.insert(flag.first, flag.second ? QJsonValue(*flag.second) : QJsonValue());
-        return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+        QJsonArray array;
+        for (const Entities::NextTo *entry : qAsConst(marked)) {
+            const boost::optional<qint64> flag = entry->getFlag();
+            array.append(QJsonArray{entry->getidNextTo().toString(), entry->getBibNumber(),
+                                    entry->getLogicalChannel(), flag ? QJsonValue(*flag) : QJsonValue()});
+        }
+        return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
     }
-    QString text = QStringLiteral("{");
-    for (const auto &flag : qAsConst(flags)) {
+    QString text;
+    text.reserve(keys * 64 + 2);
+    text += QLatin1Char('[');
+    for (const Entities::NextTo *entry : qAsConst(marked)) {
         if (text.size() > 1)
             text += QLatin1Char(',');
-        appendPlainKey(text, flag.first);
-        text += QLatin1Char(':');
-        text += flag.second ? QString::number(*flag.second) : QStringLiteral("null");
+        text += QLatin1Char('[');
+        appendPlainKey(text, entry->getidNextTo().toString());
+        text += QLatin1Char(',') + QString::number(entry->getBibNumber()) + QLatin1Char(',')
+            + QString::number(entry->getLogicalChannel()) + QLatin1Char(',');
+        const boost::optional<qint64> flag = entry->getFlag();
+        text += flag ? QString::number(*flag) : QStringLiteral("null");
+        text += QLatin1Char(']');
     }
-    return text + QLatin1Char('}');
+    return text + QLatin1Char(']');
 }
 
 } // namespace
