@@ -12,8 +12,6 @@ namespace Dal_QxORM {
 
 namespace {
 const QString COLUMN_ID_RANKING_SET = QStringLiteral("Rankings.idRankingSet");
-const QString COLUMN_BIB_NUMBER = QStringLiteral("Rankings.BibNumber");
-const QString COLUMN_RUN = QStringLiteral("Rankings.Run");
 const QString COLUMN_LOGICAL_CHANNEL = QStringLiteral("Rankings.LogicalChannel");
 const QString COLUMN_RANKING_GROUP = QStringLiteral("Rankings.RankingGroup");
 
@@ -23,10 +21,12 @@ const QString PARAM_RUN = QStringLiteral(":run");
 const QString PARAM_LOGICAL_CHANNEL = QStringLiteral(":logicalChannel");
 const QString PARAM_RANKING_GROUP = QStringLiteral(":rankingGroup");
 
-const QString SQL_REMOVE_ELEMENT =
-    QStringLiteral("DELETE FROM Rankings WHERE idRankingSet = :idRankingSet AND BibNumber = :bibNumber");
+const QString SQL_REMOVE_ROWS = QStringLiteral("DELETE FROM Rankings WHERE idRankingSet = :idRankingSet");
+const QString SQL_OF_BIB = QStringLiteral(" AND BibNumber = :bibNumber");
 const QString SQL_OF_RUN = QStringLiteral(" AND Run = :run");
 const QString SQL_OF_LOGICAL_CHANNEL = QStringLiteral(" AND LogicalChannel = :logicalChannel");
+const QString SQL_OF_GROUP = QStringLiteral(" AND RankingGroup = :rankingGroup");
+const QString ONE_ROW = QStringLiteral(" LIMIT 1");
 const QString SQL_LOGICAL_CHANNELS =
     QStringLiteral("SELECT DISTINCT LogicalChannel FROM Rankings WHERE idRankingSet = :idRankingSet ");
 const QString SQL_OF_RANKING_GROUP = QStringLiteral("AND RankingGroup = :rankingGroup ");
@@ -88,6 +88,34 @@ void andWhenGiven(Orm::Query &query, const QString &column, const boost::optiona
     if (value)
         query.and_(column).isEqualTo(*value);
 }
+
+// One bib's rows in a set, of a run, line and group when given: the
+// conditions after "WHERE idRankingSet = :idRankingSet" and their values.
+struct BibRows
+{
+    QVariant idRankingSet;
+    int bibNumber;
+    boost::optional<int> run;
+    boost::optional<int> logicalChannel;
+    boost::optional<int> rankingGroup;
+
+    QString conditions() const
+    {
+        return SQL_OF_BIB + (run ? SQL_OF_RUN : QString()) + (logicalChannel ? SQL_OF_LOGICAL_CHANNEL : QString())
+            + (rankingGroup ? SQL_OF_GROUP : QString());
+    }
+
+    void bind(Orm::Query &query) const
+    {
+        query.bind(PARAM_ID_RANKING_SET, idRankingSet).bind(PARAM_BIB_NUMBER, bibNumber);
+        if (run)
+            query.bind(PARAM_RUN, *run);
+        if (logicalChannel)
+            query.bind(PARAM_LOGICAL_CHANNEL, *logicalChannel);
+        if (rankingGroup)
+            query.bind(PARAM_RANKING_GROUP, *rankingGroup);
+    }
+};
 } // namespace
 
 RankingsDal::~RankingsDal() = default;
@@ -173,35 +201,27 @@ long RankingsDal::count(const QVariant &idRankingSet, const boost::optional<int>
     return translateSqlError([&] { return static_cast<long>(Orm::count<Rankings>(query)); });
 }
 
+// A statement text of its own: the finish line asks for a bib's row at
+// every finish, and building the text through the query builder cost more
+// than the statement.
 RankingsDal::RankingPtr RankingsDal::getElement(const QVariant &idRankingSet, int bibNumber,
                                                 const boost::optional<int> &run,
                                                 const boost::optional<int> &logicalChannel,
                                                 const boost::optional<int> &rankingGroup)
 {
-    Orm::Query query = ofRankingSet(idRankingSet);
-    query.and_(COLUMN_BIB_NUMBER).isEqualTo(bibNumber);
-    andWhenGiven(query, COLUMN_RUN, run);
-    andWhenGiven(query, COLUMN_LOGICAL_CHANNEL, logicalChannel);
-    andWhenGiven(query, COLUMN_RANKING_GROUP, rankingGroup);
-    query.limit(1, 0);
-    const RankingList rows = fetchList(query, false);
-    return rows.isEmpty() ? RankingPtr() : rows.first();
+    const BibRows rows{idRankingSet, bibNumber, run, logicalChannel, rankingGroup};
+    Orm::Query query(selectSetRows() + rows.conditions() + ONE_ROW);
+    rows.bind(query);
+    translateSqlError([&] { Orm::callQuery(query); });
+    return query.rowCount() > 0 ? rankingFromRow(query, 0, resultColumns(query)) : RankingPtr();
 }
 
 void RankingsDal::removeElement(const QVariant &idRankingSet, int bibNumber, const boost::optional<int> &run,
                                 const boost::optional<int> &logicalChannel)
 {
-    QString sql = SQL_REMOVE_ELEMENT;
-    if (run)
-        sql += SQL_OF_RUN;
-    if (logicalChannel)
-        sql += SQL_OF_LOGICAL_CHANNEL;
-    Orm::Query query(sql);
-    query.bind(PARAM_ID_RANKING_SET, idRankingSet).bind(PARAM_BIB_NUMBER, bibNumber);
-    if (run)
-        query.bind(PARAM_RUN, *run);
-    if (logicalChannel)
-        query.bind(PARAM_LOGICAL_CHANNEL, *logicalChannel);
+    const BibRows rows{idRankingSet, bibNumber, run, logicalChannel, boost::none};
+    Orm::Query query(SQL_REMOVE_ROWS + rows.conditions());
+    rows.bind(query);
     translateSqlError([&] { Orm::callQuery(query); });
 }
 
