@@ -267,8 +267,9 @@ NextTosListModelEx::NextToPtr NextTosListModelEx::getNextTo(const boost::optiona
         }
         if (m_stopRequested)
             return NextToPtr();
-        // Passed in the rows is passed, written to the file or not yet.
-        const QVariantList passedMeanwhile = m_unwrittenMarks.keys();
+        // Passed in the rows is passed, written to the file or not yet. A
+        // look-up on one line needs only that line's marks.
+        const QVariantList passedMeanwhile = m_unwrittenMarks.keys(logicalChannel);
         QMutexLocker model(&mutex());
         return service().getNextTo(m_idRace, logicalChannel, lapsOnly, bibNumber, next, passedMeanwhile);
     } catch (const std::exception &e) {

@@ -22,13 +22,15 @@ int UnwrittenMarks::size() const
     return m_marks.size();
 }
 
-QVariantList UnwrittenMarks::keys() const
+QVariantList UnwrittenMarks::keys(const boost::optional<int> &logicalChannel) const
 {
     QVariantList keys;
     QMutexLocker locker(&m_marksMutex);
     keys.reserve(m_marks.size());
-    for (const Mark &mark : m_marks)
-        keys.append(mark.entry->getidNextTo());
+    for (const Mark &mark : m_marks) {
+        if (!logicalChannel || mark.entry->getLogicalChannel() == *logicalChannel)
+            keys.append(mark.entry->getidNextTo());
+    }
     return keys;
 }
 

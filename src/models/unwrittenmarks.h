@@ -37,8 +37,8 @@ public:
     void keep(const QVector<Mark> &marks);
     int size() const;
     bool isEmpty() const { return size() == 0; }
-    // The keys of the marked entries.
-    QVariantList keys() const;
+    // The keys of the marked entries, of one line when given.
+    QVariantList keys(const boost::optional<int> &logicalChannel = boost::none) const;
     // Their rows are gone from the file.
     void drop();
     // Writes every kept mark (each entry's flag as it is now) in one
