@@ -121,7 +121,7 @@ QString jsonArrayOf(const QVariantList &keys)
 // per key; keys gives how many.
 QString jsonFlagsOf(const Entities::EntityList<Entities::NextTo> &entries, int &keys)
 {
-    QVector<const Entities::NextTo *> marked;
+    QVector<QPair<QString, const Entities::NextTo *>> marked;
     QSet<QString> seen;
     bool plain = true;
     for (const auto &entry : entries) {
@@ -131,29 +131,29 @@ QString jsonFlagsOf(const Entities::EntityList<Entities::NextTo> &entries, int &
             continue;
         seen.insert(text);
         plain = plain && isPlainKey(key);
-        marked.append(entry.data());
+        marked.append({text, entry.data()});
     }
     keys = marked.size();
     if (!plain) {
         QJsonArray array;
-        for (const Entities::NextTo *entry : qAsConst(marked)) {
-            const boost::optional<qint64> flag = entry->getFlag();
-            array.append(QJsonArray{entry->getidNextTo().toString(), entry->getBibNumber(),
-                                    entry->getLogicalChannel(), flag ? QJsonValue(*flag) : QJsonValue()});
+        for (const auto &mark : qAsConst(marked)) {
+            const boost::optional<qint64> flag = mark.second->getFlag();
+            array.append(QJsonArray{mark.first, mark.second->getBibNumber(), mark.second->getLogicalChannel(),
+                                    flag ? QJsonValue(*flag) : QJsonValue()});
         }
         return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
     }
     QString text;
     text.reserve(keys * 64 + 2);
     text += QLatin1Char('[');
-    for (const Entities::NextTo *entry : qAsConst(marked)) {
+    for (const auto &mark : qAsConst(marked)) {
         if (text.size() > 1)
             text += QLatin1Char(',');
         text += QLatin1Char('[');
-        appendPlainKey(text, entry->getidNextTo().toString());
-        text += QLatin1Char(',') + QString::number(entry->getBibNumber()) + QLatin1Char(',')
-            + QString::number(entry->getLogicalChannel()) + QLatin1Char(',');
-        const boost::optional<qint64> flag = entry->getFlag();
+        appendPlainKey(text, mark.first);
+        text += QLatin1Char(',') + QString::number(mark.second->getBibNumber()) + QLatin1Char(',')
+            + QString::number(mark.second->getLogicalChannel()) + QLatin1Char(',');
+        const boost::optional<qint64> flag = mark.second->getFlag();
         text += flag ? QString::number(*flag) : QStringLiteral("null");
         text += QLatin1Char(']');
     }
