@@ -25,11 +25,10 @@ const QString SQL_REMOVE_ROWS = QStringLiteral("DELETE FROM Rankings WHERE idRan
 const QString SQL_OF_BIB = QStringLiteral(" AND BibNumber = :bibNumber");
 const QString SQL_OF_RUN = QStringLiteral(" AND Run = :run");
 const QString SQL_OF_LOGICAL_CHANNEL = QStringLiteral(" AND LogicalChannel = :logicalChannel");
-const QString SQL_OF_GROUP = QStringLiteral(" AND RankingGroup = :rankingGroup");
 const QString ONE_ROW = QStringLiteral(" LIMIT 1");
 const QString SQL_LOGICAL_CHANNELS =
     QStringLiteral("SELECT DISTINCT LogicalChannel FROM Rankings WHERE idRankingSet = :idRankingSet ");
-const QString SQL_OF_RANKING_GROUP = QStringLiteral("AND RankingGroup = :rankingGroup ");
+const QString SQL_OF_RANKING_GROUP = QStringLiteral(" AND RankingGroup = :rankingGroup ");
 const QString SQL_BY_LOGICAL_CHANNEL = QStringLiteral("ORDER BY LogicalChannel");
 // The index on the set and channel answers it without reading the rows.
 const QString SQL_MAX_LOGICAL_CHANNEL =
@@ -102,7 +101,7 @@ struct BibRows
     QString conditions() const
     {
         return SQL_OF_BIB + (run ? SQL_OF_RUN : QString()) + (logicalChannel ? SQL_OF_LOGICAL_CHANNEL : QString())
-            + (rankingGroup ? SQL_OF_GROUP : QString());
+            + (rankingGroup ? SQL_OF_RANKING_GROUP : QString());
     }
 
     void bind(Orm::Query &query) const
