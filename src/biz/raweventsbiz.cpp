@@ -11,12 +11,6 @@ RawEventsBiz::RawEventsBiz()
 {
 }
 
-bool RawEventsBiz::confirm(const QVariant &key)
-{
-    return loggedCall("Wenlo::Vek3::Biz::RawEventsBiz::confirm", __FILE__, __LINE__,
-                      [&] { return dal()->confirm(key); });
-}
-
 int RawEventsBiz::confirmAll(const QVariantList &keys)
 {
     return loggedCall("Wenlo::Vek3::Biz::RawEventsBiz::confirmAll", __FILE__, __LINE__,

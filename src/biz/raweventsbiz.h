@@ -2,7 +2,7 @@
 // The journal of raw timing inputs (its own database, apart from the race).
 // Constructing one opens that database and throws when it cannot.
 //
-// The generic operations of BaseBiz, and the journal's own: confirm a row by
+// The generic operations of BaseBiz, and the journal's own: confirm rows by
 // key, delete the confirmed rows.
 
 #include "biz/basebiz.h"
@@ -17,8 +17,6 @@ class RawEventsBiz : public BaseBiz<Entities::Event, Entities::EntityList<Entiti
 public:
     RawEventsBiz();
 
-    // False when no row has that key.
-    bool confirm(const QVariant &key);
     int confirmAll(const QVariantList &keys);
     void removeConfirmed();
 };

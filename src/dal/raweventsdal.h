@@ -11,15 +11,14 @@ namespace Dal {
 
 // The journal of raw timing inputs, apart from the race database: the
 // generic operations, and the two that settle rows by their confirmed bit
-// (Flag 0x200000) in one statement each.
+// (Flag 0x200000): confirming in one transaction, deleting in one statement.
 class RawEventsDal : public virtual BaseDal<Entities::Event, Entities::EntityList<Entities::Event>, QVariant>
 {
 public:
     ~RawEventsDal() override = default;
 
-    // Sets the confirmed bit of the row of that key; false when no row has it.
-    virtual bool confirm(const QVariant &key) = 0;
-    // The same for several keys, in one transaction; how many rows had one.
+    // Sets the confirmed bit of the rows of those keys, in one transaction;
+    // how many keys had a row.
     virtual int confirmAll(const QVariantList &keys) = 0;
     // Deletes the confirmed rows; unconfirmed rows stay, whatever their race.
     virtual void removeConfirmed() = 0;

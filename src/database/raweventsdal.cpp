@@ -160,18 +160,6 @@ void RawEventsDal::clear()
         throw DataException(query.lastError(), {});
 }
 
-bool RawEventsDal::confirm(const QVariant &key)
-{
-    QSqlQuery query(m_database->connection());
-    query.prepare(confirmSql);
-    query.bindValue(QStringLiteral(":idRawEvent"), key);
-    if (!query.exec()) {
-        throw DataException(query.lastError().text() + QStringLiteral(" (raw event %1)").arg(key.toString()),
-                            nullptr, {});
-    }
-    return query.numRowsAffected() > 0;
-}
-
 int RawEventsDal::confirmAll(const QVariantList &keys)
 {
     QSqlDatabase &db = m_database->connection();

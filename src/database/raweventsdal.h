@@ -56,7 +56,6 @@ public:
     EventPtr update(EventPtr event) override;
     EventPtr remove(EventPtr event) override;
     void clear() override;
-    bool confirm(const QVariant &key) override;
     int confirmAll(const QVariantList &keys) override;
     void removeConfirmed() override;
 

@@ -1,6 +1,7 @@
 #include "rankingsdal.h"
 
 #include "dal/qxorm/rankchain.h"
+#include "dal/qxorm/rankingsconditions.h"
 
 #include <map>
 #include <set>
@@ -9,6 +10,8 @@
 namespace Wenlo {
 namespace Vek3 {
 namespace Dal_QxORM {
+
+using namespace RankingsConditions;
 
 namespace {
 const QString COLUMN_ID_RANKING_SET = QStringLiteral("Rankings.idRankingSet");
@@ -22,14 +25,10 @@ const QString PARAM_LOGICAL_CHANNEL = QStringLiteral(":logicalChannel");
 const QString PARAM_RANKING_GROUP = QStringLiteral(":rankingGroup");
 
 const QString SQL_REMOVE_ROWS = QStringLiteral("DELETE FROM Rankings WHERE idRankingSet = :idRankingSet");
-const QString SQL_OF_BIB = QStringLiteral(" AND BibNumber = :bibNumber");
-const QString SQL_OF_RUN = QStringLiteral(" AND Run = :run");
-const QString SQL_OF_LOGICAL_CHANNEL = QStringLiteral(" AND LogicalChannel = :logicalChannel");
 const QString ONE_ROW = QStringLiteral(" LIMIT 1");
 const QString SQL_LOGICAL_CHANNELS =
     QStringLiteral("SELECT DISTINCT LogicalChannel FROM Rankings WHERE idRankingSet = :idRankingSet ");
-const QString SQL_OF_RANKING_GROUP = QStringLiteral(" AND RankingGroup = :rankingGroup ");
-const QString SQL_BY_LOGICAL_CHANNEL = QStringLiteral("ORDER BY LogicalChannel");
+const QString SQL_BY_LOGICAL_CHANNEL = QStringLiteral(" ORDER BY LogicalChannel");
 // The index on the set and channel answers it without reading the rows.
 const QString SQL_MAX_LOGICAL_CHANNEL =
     QStringLiteral("SELECT MAX(LogicalChannel) FROM Rankings WHERE idRankingSet = :idRankingSet ");
@@ -100,8 +99,8 @@ struct BibRows
 
     QString conditions() const
     {
-        return SQL_OF_BIB + (run ? SQL_OF_RUN : QString()) + (logicalChannel ? SQL_OF_LOGICAL_CHANNEL : QString())
-            + (rankingGroup ? SQL_OF_RANKING_GROUP : QString());
+        return OF_BIB + (run ? OF_RUN : QString()) + (logicalChannel ? OF_CHANNEL : QString())
+            + (rankingGroup ? OF_GROUP : QString());
     }
 
     void bind(Orm::Query &query) const
@@ -231,7 +230,7 @@ void RankingsDal::clearRankingSet(const QVariant &idRankingSet)
 
 int RankingsDal::maxLogicalChannel(const QVariant &idRankingSet, const boost::optional<int> &rankingGroup)
 {
-    Orm::Query query(SQL_MAX_LOGICAL_CHANNEL + (rankingGroup ? SQL_OF_RANKING_GROUP : QString()));
+    Orm::Query query(SQL_MAX_LOGICAL_CHANNEL + (rankingGroup ? OF_GROUP : QString()));
     query.bind(PARAM_ID_RANKING_SET, idRankingSet);
     if (rankingGroup)
         query.bind(PARAM_RANKING_GROUP, *rankingGroup);
@@ -244,7 +243,7 @@ int RankingsDal::maxLogicalChannel(const QVariant &idRankingSet, const boost::op
 
 QVector<int> RankingsDal::getLogicalChannelList(const QVariant &idRankingSet, const boost::optional<int> &rankingGroup)
 {
-    Orm::Query query(SQL_LOGICAL_CHANNELS + (rankingGroup ? SQL_OF_RANKING_GROUP : QString()) + SQL_BY_LOGICAL_CHANNEL);
+    Orm::Query query(SQL_LOGICAL_CHANNELS + (rankingGroup ? OF_GROUP : QString()) + SQL_BY_LOGICAL_CHANNEL);
     query.bind(PARAM_ID_RANKING_SET, idRankingSet);
     if (rankingGroup)
         query.bind(PARAM_RANKING_GROUP, *rankingGroup);

@@ -4,6 +4,7 @@
 
 #include "rankingsdal.h"
 
+#include "dal/qxorm/rankingsconditions.h"
 #include "dal/qxorm/ranklistorder.h"
 #include "dal/qxorm/rankpositions.h"
 #include "database/raceindexes.h"
@@ -16,6 +17,8 @@ namespace Wenlo {
 namespace Vek3 {
 namespace Dal_QxORM {
 
+using namespace RankingsConditions;
+
 namespace {
 
 const QString PARAM_ID_RANKING_SET = QStringLiteral(":idRankingSet");
@@ -26,9 +29,6 @@ const QString PARAM_RANKING_FLAG_NP_NA = QStringLiteral(":RankingFlag_NP_NA");
 
 const QString FLAG_MASK = QString::number(RANKING_FLAG_MASK);
 
-const QString OF_CHANNEL = QStringLiteral(" AND LogicalChannel = :logicalChannel");
-const QString OF_GROUP = QStringLiteral(" AND RankingGroup = :rankingGroup");
-const QString OF_BIB = QStringLiteral(" AND BibNumber = :bibNumber");
 const QString SELECT_CHAIN_COLUMNS = QStringLiteral(
     "SELECT Run, Heat, Challenge, RankingFlag, Lap, RankingPenalty, RankingNetTime, EventTime, BibNumber "
     "FROM Rankings WHERE idRankingSet = :idRankingSet");
