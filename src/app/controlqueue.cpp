@@ -1,5 +1,7 @@
 #include "app/controlqueue.h"
 
+#include "app/spinwait.h"
+
 #include <QMutexLocker>
 
 namespace Wenlo {
@@ -13,8 +15,9 @@ void ControlQueue::wake()
     m_condition.wakeAll();
 }
 
-bool ControlQueue::take(unsigned long timeoutMs)
+bool ControlQueue::take(unsigned long timeoutMs, std::chrono::microseconds spin)
 {
+    SpinWait::until([this] { return m_tokens.load(std::memory_order_acquire) > 0; }, spin);
     QMutexLocker lock(&m_mutex);
     const bool result = m_tokens > 0 || m_condition.wait(&m_mutex, timeoutMs);
     if (m_tokens > 0)

@@ -10,6 +10,9 @@
 #include <QMutex>
 #include <QWaitCondition>
 
+#include <atomic>
+#include <chrono>
+
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
@@ -24,8 +27,9 @@ public:
     // Appends one token and wakes every waiter.
     void wake();
     // True when a token was there or the wait was woken, false on time-out;
-    // takes the first token when there is one.
-    bool take(unsigned long timeoutMs);
+    // takes the first token when there is one. With spin, polls that long
+    // before it parks (see SpinWait); the time-out counts from then.
+    bool take(unsigned long timeoutMs, std::chrono::microseconds spin = std::chrono::microseconds(0));
     // Whether a token waits; nothing is taken.
     bool find() const;
     void clear();
@@ -33,8 +37,9 @@ public:
 private:
     mutable QMutex m_mutex;
     QWaitCondition m_condition;
-    // Tokens carry nothing, so the queue is their number.
-    int m_tokens = 0;
+    // Tokens carry nothing, so the queue is their number. Changed under the
+    // mutex; read without it by a spinning take.
+    std::atomic<int> m_tokens{0};
 };
 
 } // namespace UI

@@ -27,6 +27,7 @@
 
 #include <boost/optional.hpp>
 
+#include <chrono>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -156,7 +157,9 @@ public:
     static boost::optional<QueueMessage> takeMessageProcessingEvents(int queue, unsigned long sliceMs);
     static bool findMessage(int queue, int code, QVariant &value1, QVariant &value2, bool remove);
     static void wakeControlQueue(int index);
-    static bool takeControlCommand(int index, unsigned long timeoutMs);
+    // With spin, polls that long before it parks (see SpinWait).
+    static bool takeControlCommand(int index, unsigned long timeoutMs,
+                                   std::chrono::microseconds spin = std::chrono::microseconds(0));
     static bool findControlCommand(int index);
     static void clearControlQueue(int index);
 

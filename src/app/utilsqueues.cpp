@@ -56,10 +56,10 @@ void Utils::wakeControlQueue(int index)
         target->wake();
 }
 
-bool Utils::takeControlCommand(int index, unsigned long timeoutMs)
+bool Utils::takeControlCommand(int index, unsigned long timeoutMs, std::chrono::microseconds spin)
 {
     ControlQueue *source = controlQueue(index);
-    return source && source->take(timeoutMs);
+    return source && source->take(timeoutMs, spin);
 }
 
 bool Utils::findControlCommand(int index)

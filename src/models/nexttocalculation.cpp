@@ -3,6 +3,7 @@
 
 #include "models/nexttoslistmodelex.h"
 
+#include "app/spinwait.h"
 #include "app/utils.h"
 #include "database/dbsession.h"
 #include "database/databasepool.h"
@@ -49,6 +50,9 @@ constexpr unsigned long GUI_WAIT_MS = 10;
 // this long, or once this many wait.
 constexpr unsigned long UNWRITTEN_MARKS_IDLE_MS = 100;
 constexpr int UNWRITTEN_MARKS_BOUND = 64;
+// A look-up that waits for its cycle polls this long before it parks: the
+// cycle under way takes a few hundred µs.
+constexpr std::chrono::microseconds PUBLISHED_SPIN(1000);
 
 bool isPassed(const Entities::NextTo &entry)
 {
@@ -243,7 +247,14 @@ NextTosListModelEx::NextToPtr NextTosListModelEx::getNextTo(const boost::optiona
             const bool onGuiThread = isModelThread();
             while (!m_stopRequested && m_lastPublishedCycle < target) {
                 if (!onGuiThread) {
-                    m_published.wait(&m_calcMutex);
+                    calc.unlock();
+                    const bool answered = SpinWait::until(
+                        [this, target] { return m_stopRequested || m_lastPublishedCycle >= target; }, PUBLISHED_SPIN);
+                    calc.relock();
+                    // Published between the last poll and the relock: its
+                    // wake-up has gone already.
+                    if (!answered && !m_stopRequested && m_lastPublishedCycle < target)
+                        m_published.wait(&m_calcMutex);
                     continue;
                 }
                 // The worker's blocking calls into this thread must run meanwhile.
@@ -374,10 +385,13 @@ void NextTosListModelEx::calcLists()
 void NextTosListModelEx::runCycle()
 {
     const bool marksWait = !m_unwrittenMarks.isEmpty();
-    if (!Utils::takeControlCommand(CONTROL_QUEUE, marksWait ? UNWRITTEN_MARKS_IDLE_MS : WAIT_FOREVER) && marksWait) {
+    const bool requested =
+        Utils::takeControlCommand(CONTROL_QUEUE, marksWait ? UNWRITTEN_MARKS_IDLE_MS : WAIT_FOREVER, m_requestPace.spin());
+    if (!requested && marksWait) {
         writeUnwrittenMarks();
         return;
     }
+    m_requestPace.taken();
     quint64 cycle = 0;
     Scope scope;
     {

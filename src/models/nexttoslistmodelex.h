@@ -31,6 +31,7 @@
 // lock; neither is held across a call into another thread.
 
 #include "app/aheadinvoker.h"
+#include "app/spinwait.h"
 #include "biz/nexttoslistmodel.h"
 #include "models/nexttoathleteindex.h"
 #include "models/unwrittenmarks.h"
@@ -45,6 +46,7 @@
 
 #include <boost/optional.hpp>
 
+#include <atomic>
 #include <functional>
 #include <set>
 
@@ -216,14 +218,16 @@ private:
     // Guarded by m_calcMutex.
     mutable QMutex m_calcMutex;
     QWaitCondition m_published;
-    bool m_stopRequested = false;
+    // Read without the lock too, by a look-up polling for its cycle, as is
+    // m_lastPublishedCycle.
+    std::atomic<bool> m_stopRequested{false};
     bool m_upToDate = true;
     bool m_entryChanged = false;
     bool m_lapEntryChanged = false;
     bool m_stopEntryChanged = false;
     bool m_forerunnerMode = false;
     quint64 m_cyclesStarted = 0;
-    quint64 m_lastPublishedCycle = 0;
+    std::atomic<quint64> m_lastPublishedCycle{0};
     quint64 m_publishedCount = 0;
     // Row updates handed to the model's thread, and those that ran. They go
     // ahead of the events waiting there: the next cycle waits for them, and
@@ -253,6 +257,10 @@ private:
 
     // The worker's own: the lines of the last cycle that completed, if any.
     boost::optional<Lines> m_cycleLines;
+    // The worker's own: in a burst of finishes its next request follows
+    // within a millisecond or so, and the worker polls for it that long.
+    static constexpr std::chrono::microseconds REQUEST_SPIN{2000};
+    SpinWait::Pace m_requestPace{REQUEST_SPIN};
 
     QPointer<EventsListModelEx> m_observedEvents;
 
