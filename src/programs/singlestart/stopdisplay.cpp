@@ -164,6 +164,18 @@ void StopThread::putFinishSequence(const EventPtr &finish, int mode, bool replay
         put(Vek3Enum::SHOW_TOTAL, stopPause / 2, lapPause / 2);
 }
 
+void StopThread::keepBibForInput()
+{
+    if (stopGroupNumber != 0) {
+        stopGroupNumber = 0;
+        emit stopGroupLabelVisibleChanged(false);
+    }
+    storedByIntake = false;
+    // Not the previous athlete's start: the running time and reinit read it.
+    setCurrentStart(EventPtr(), boost::none);
+    emitStopRun();
+}
+
 void StopThread::showBib(int bib, int run, bool sendToSerial, bool showWithoutTime)
 {
     if (stopGroupNumber != 0) {

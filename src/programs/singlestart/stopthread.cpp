@@ -17,6 +17,7 @@
 #include "programs/singlestart/startthread.h"
 #include "programs/singlestart/stoplineconstants.h"
 #include "race/cyclichandlerex.h"
+#include "race/datetime.h"
 #include "race/runningrace.h"
 
 #include <QPointer>
@@ -406,19 +407,26 @@ void StopThread::searchNext()
     setStep(5);
 }
 
-// Step 5: the stop area shows the current bib again.
+// Step 5: the stop area shows the current bib again. An input that waits
+// and is stored for the bib by the very next pass shows it with its finish:
+// at a mass finish the bib's own finish and start were looked up for a
+// display that lasted a few hundred µs. A radio input may be held back
+// instead, so the bib is shown in full then.
 void StopThread::refreshStop()
 {
     const RunningRace *open = race();
     const PrgSingleStart *prg = program();
-    if (open && open->isGroupMode() && stopGroupNumber != 0 && stopNumber == 0)
-        emit stopNumberChanged(QString::number(stopGroupNumber));
-    else
-        showBib(stopNumber, stopRun, true, true);
     const int autoSkip = prg ? prg->getAutoSkip() : SIEnum::NO_AUTOSKIP;
     const bool wouldStore = autoSkip != SIEnum::SKIP_AUTO && autoSkip != SIEnum::SKIP_ALL
                             && !(prg && prg->getIsInEdit()) && !(autoSkip == SIEnum::SKIP_SEMIAUTO && stopNumber == 0);
-    if (!(RawEventsListModel::hasEvents(STOP_BUFFER) && wouldStore)) {
+    const bool inputWaits = RawEventsListModel::hasEvents(STOP_BUFFER) && wouldStore;
+    if (open && open->isGroupMode() && stopGroupNumber != 0 && stopNumber == 0)
+        emit stopNumberChanged(QString::number(stopGroupNumber));
+    else if (inputWaits && stopNumber != 0 && !radioBYoungAfter(DateTime::getDateTime()))
+        keepBibForInput();
+    else
+        showBib(stopNumber, stopRun, true, true);
+    if (!inputWaits) {
         const SIEnum::EditStatus status = editStatus();
         setUiStatus(SIEnum::STATUS_STOP_SELECTED);
         if (status == SIEnum::STOP_EDIT_ACTIVE || status == SIEnum::STOP_EDIT_ENABLED) {

@@ -130,6 +130,9 @@ private:
 
     // --- display (stopdisplay.cpp)
     void showBib(int bib, int run, bool sendToSerial, bool showWithoutTime);
+    // What showBib keeps of the stop bib for an input that is stored for it
+    // at once: no look-up, no running time.
+    void keepBibForInput();
     void showNextExpected(bool down);
     void clearStop();
     void showClearedBib(int bib);
