@@ -70,12 +70,15 @@ public:
     void taken()
     {
         const auto now = std::chrono::steady_clock::now();
-        m_lastGap = std::chrono::duration_cast<std::chrono::microseconds>(now - m_lastTaken);
+        if (m_anyTaken)
+            m_lastGap = std::chrono::duration_cast<std::chrono::microseconds>(now - m_lastTaken);
+        m_anyTaken = true;
         m_lastTaken = now;
     }
 
 private:
     std::chrono::microseconds m_window;
+    bool m_anyTaken = false;
     std::chrono::steady_clock::time_point m_lastTaken;
     std::chrono::microseconds m_lastGap = std::chrono::microseconds::max();
 };

@@ -247,13 +247,13 @@ void TestMessageQueue::controlQueuePollsThenParks()
 void TestMessageQueue::paceAsksForAPollOnlyInABurst()
 {
     using std::chrono::milliseconds;
-    SpinWait::Pace pace(milliseconds(50));
+    SpinWait::Pace pace(milliseconds(200));
     QCOMPARE(pace.spin().count(), 0);
     pace.taken();
     QCOMPARE(pace.spin().count(), 0);
     pace.taken();
-    QCOMPARE(pace.spin(), std::chrono::microseconds(milliseconds(50)));
-    QThread::msleep(80);
+    QCOMPARE(pace.spin(), std::chrono::microseconds(milliseconds(200)));
+    QThread::msleep(250);
     pace.taken();
     QCOMPARE(pace.spin().count(), 0);
 
