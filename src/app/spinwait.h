@@ -50,6 +50,10 @@ bool until(Ready &&ready, std::chrono::microseconds spin)
     }
 }
 
+// At a mass finish the next finisher's request follows within a millisecond
+// or so: the window, and the poll, of the workers that serve every finish.
+constexpr std::chrono::microseconds BURST_WINDOW(2000);
+
 // Whether a thread's requests come in a burst: the last two came within the
 // window of each other. Only then is a poll worth its core; the first
 // request of a burst and every request of a quiet race still park.

@@ -257,10 +257,8 @@ private:
 
     // The worker's own: the lines of the last cycle that completed, if any.
     boost::optional<Lines> m_cycleLines;
-    // The worker's own: in a burst of finishes its next request follows
-    // within a millisecond or so, and the worker polls for it that long.
-    static constexpr std::chrono::microseconds REQUEST_SPIN{2000};
-    SpinWait::Pace m_requestPace{REQUEST_SPIN};
+    // The worker's own: the pace of its requests.
+    SpinWait::Pace m_requestPace{SpinWait::BURST_WINDOW};
 
     QPointer<EventsListModelEx> m_observedEvents;
 

@@ -39,9 +39,6 @@ namespace {
 const QString HANDLE_RANKING_THREAD = QStringLiteral("HandleRanking thread");
 constexpr double PENALTY_EPSILON = std::numeric_limits<double>::epsilon();
 constexpr unsigned long CLOSE_STEP_MS = 100;
-// At a mass finish the next finisher's request follows within a millisecond
-// or so: the refresh polls that long for it before it parks.
-constexpr std::chrono::microseconds REFRESH_SPIN(2000);
 
 bool penaltyDiffers(double a, double b)
 {
@@ -122,7 +119,7 @@ void RankingsListModelEx::refreshLoop()
             }
         }
     } dropConnection;
-    SpinWait::Pace requests(REFRESH_SPIN);
+    SpinWait::Pace requests(SpinWait::BURST_WINDOW);
     for (;;) {
         // Without the Application there is no queue to wait on.
         if (!Utils::takeControlCommand(controlQueue(), ULONG_MAX, requests.spin()))
