@@ -3,7 +3,7 @@
 #
 #   scripts/fuzz.sh [target|all] [seconds]   each target for the given time (default 60 s),
 #                                             growing its corpus in build-fuzz/fuzz/corpus/<target>
-#   scripts/fuzz.sh --regression [seconds]   each target on its seeds only (default 10 s), for CI
+#   scripts/fuzz.sh --regression [seconds]   each target for that long from its seeds only (default 10 s)
 #   scripts/fuzz.sh --available              exit 0 when clang can build a fuzz target here
 #
 # DRAVO_FUZZ_JOBS=n runs n targets at a time (default 1); every run is niced.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds into build/ and runs every test; then,
-# when clang is there, every fuzz target for 10 s on its seeds (build-fuzz/;
-# DRAVO_SKIP_FUZZ=1 leaves that out).
+# Installs what is missing, builds into build/ and runs every test with
+# ctest, the fuzz targets' seed regression ("fuzz_seeds") among them. Real
+# fuzzing under the sanitizers is scripts/fuzz.sh, run by hand.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -12,7 +12,3 @@ cmake --build build
   QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software \
     ctest --output-on-failure -j "$(nproc)" "$@"
 )
-# The fuzz targets on their seeds, as a regression check, where clang can build them.
-if [ "${DRAVO_SKIP_FUZZ:-0}" = 0 ] && scripts/fuzz.sh --available; then
-  scripts/fuzz.sh --regression 10
-fi
