@@ -28,6 +28,7 @@
 #include <boost/optional.hpp>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -202,6 +203,12 @@ public:
     // connection and quits the thread.
     template <class T, class... Arguments>
     static T *createWorker(const QString &threadName, Arguments &&...arguments);
+
+    // Pumps the calling thread's events until done() holds, looking again
+    // every millisecond and calling eachRound (when given) between looks: for
+    // a worker that may need a blocking call into this thread before it ends.
+    static void pumpEventsUntil(const std::function<bool()> &done,
+                                const std::function<void()> &eachRound = std::function<void()>());
 
     static constexpr int STOP_THREAD_WAITS = 100;
     static constexpr unsigned long STOP_THREAD_WAIT_MS = 100;

@@ -20,6 +20,7 @@ namespace {
 
 const char *const STOP_THREAD_FUNCTION = "Wenlo::Vek3::UI::Utils::stopThread";
 constexpr int WAITS_PER_SECOND = 10;
+constexpr unsigned long PUMP_STEP_MS = 1;
 
 QString timeText()
 {
@@ -36,6 +37,18 @@ void Utils::dropThreadDatabase()
         // Emitted inside finished: nothing may leave the signal.
         Exceptions::inlineExceptionHandler(e.what(), "Wenlo::Vek3::UI::Utils::dropThreadDatabase", __FILE__,
                                            __LINE__);
+    }
+}
+
+void Utils::pumpEventsUntil(const std::function<bool()> &done, const std::function<void()> &eachRound)
+{
+    while (!done()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (done())
+            return;
+        if (eachRound)
+            eachRound();
+        QThread::msleep(PUMP_STEP_MS);
     }
 }
 

@@ -44,8 +44,9 @@ constexpr int ANY_LINE = Vek3Enum::QNO_LOGICAL_CHANNEL;
 constexpr unsigned long WAIT_FOREVER = static_cast<unsigned long>(-1);
 // A starting-list configuration reads a lap count of 65535 as this many.
 constexpr int STARTING_LIST_LAPS = 20;
-constexpr unsigned long CLOSE_WAIT_MS = 100;
 constexpr unsigned long GUI_WAIT_MS = 10;
+// How often a wait for rows in flight looks at the stop request again.
+constexpr unsigned long ROWS_WAIT_MS = 100;
 // The worker writes the passed marks it kept once it has had nothing to do
 // this long, or once this many wait.
 constexpr unsigned long UNWRITTEN_MARKS_IDLE_MS = 100;
@@ -182,8 +183,7 @@ void NextTosListModelEx::closeThread()
         m_published.wakeAll();
     }
     // The worker may wait on a blocking call into this thread.
-    while (m_worker.isRunning())
-        Utils::processEvents(CLOSE_WAIT_MS);
+    Utils::pumpEventsUntil([this] { return !m_worker.isRunning(); });
 }
 
 void NextTosListModelEx::connectRace()
@@ -347,7 +347,7 @@ bool NextTosListModelEx::waitForRows(const Scope &scope)
 {
     QMutexLocker calc(&m_calcMutex);
     while (!m_stopRequested && rowsInFlightLocked(scope))
-        m_applied.wait(&m_calcMutex, CLOSE_WAIT_MS);
+        m_applied.wait(&m_calcMutex, ROWS_WAIT_MS);
     return !m_stopRequested;
 }
 

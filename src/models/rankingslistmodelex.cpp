@@ -38,7 +38,6 @@ namespace {
 
 const QString HANDLE_RANKING_THREAD = QStringLiteral("HandleRanking thread");
 constexpr double PENALTY_EPSILON = std::numeric_limits<double>::epsilon();
-constexpr unsigned long CLOSE_STEP_MS = 100;
 
 bool penaltyDiffers(double a, double b)
 {
@@ -192,11 +191,8 @@ void RankingsListModelEx::closeThread()
         }
         // A reload in progress hands its rows over through this thread. A
         // model that shares the queue may have taken the wake-up: wake again.
-        while (!m_refreshTask.isFinished()) {
-            Utils::processEvents(CLOSE_STEP_MS, 0);
-            if (!m_refreshTask.isFinished())
-                Utils::wakeControlQueue(controlQueue());
-        }
+        Utils::pumpEventsUntil([this] { return m_refreshTask.isFinished(); },
+                               [this] { Utils::wakeControlQueue(controlQueue()); });
     }
     Utils::stopThread(&m_worker, true);
 }

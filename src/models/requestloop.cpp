@@ -10,10 +10,6 @@ namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
-namespace {
-constexpr unsigned long CLOSE_WAIT_MS = 100;
-} // namespace
-
 RequestLoop::RequestLoop(QString threadName)
     : m_threadName(std::move(threadName))
 {
@@ -63,8 +59,7 @@ void RequestLoop::closeThread()
         m_condition.wakeAll();
         future = m_future;
     }
-    while (future.isRunning())
-        Utils::processEvents(CLOSE_WAIT_MS);
+    Utils::pumpEventsUntil([&future] { return !future.isRunning(); });
 }
 
 void RequestLoop::run()
