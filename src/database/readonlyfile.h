@@ -29,7 +29,9 @@ QString openReadOnly(QSqlDatabase &db, const QString &path, ReadOnlyView view);
 
 // Empty when path holds a race database of some schema version (it has a
 // version row); else why not. Reads on a connection of its own on the calling
-// thread and writes nothing. Never throws.
+// thread and writes nothing: as a snapshot, unless a companion lies beside
+// the file (live then), so a file without companions is left without any.
+// Never throws.
 QString probeRaceFile(const QString &path);
 
 } // namespace Dal_QxORM

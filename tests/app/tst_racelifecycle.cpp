@@ -32,6 +32,7 @@
 #include <QQmlContext>
 #include <QRegularExpression>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QVersionNumber>
@@ -67,21 +68,65 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("unreadable");
 }
 
-void createForeignSqliteFile(const QString &path)
+// Runs statements on the SQLite file at path through a plain connection.
+void runOn(const QString &path, const QStringList &statements)
 {
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("foreign"));
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("plain"));
         db.setDatabaseName(path);
         QVERIFY(db.open());
         QSqlQuery query(db);
-        QVERIFY(query.exec(QStringLiteral("CREATE TABLE Notes (id INTEGER PRIMARY KEY, text TEXT)")));
-        QVERIFY(query.exec(QStringLiteral("INSERT INTO Notes (text) VALUES ('hello')")));
+        for (const QString &sql : statements)
+            QVERIFY2(query.exec(sql), qPrintable(sql + QLatin1Char(' ') + query.lastError().text()));
+        query.finish();
         db.close();
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("foreign"));
+    QSqlDatabase::removeDatabase(QStringLiteral("plain"));
 }
 
+void createForeignSqliteFile(const QString &path)
+{
+    runOn(path, {QStringLiteral("CREATE TABLE Notes (id INTEGER PRIMARY KEY, text TEXT)"),
+                 QStringLiteral("INSERT INTO Notes (text) VALUES ('hello')")});
+}
+
+// Every race file of ours is in the write-ahead log.
+const QString WRITE_AHEAD_LOG = QStringLiteral("PRAGMA journal_mode = WAL");
+
+// What a refused opening must leave as it was: the file's bytes and time,
+// and no companion beside it.
+struct FileState
+{
+    explicit FileState(const QString &path)
+        : bytes(QFileInfo::exists(path) ? readFile(path) : QByteArray())
+        , modified(QFileInfo(path).lastModified())
+    {
+        for (const char *companion : {"-wal", "-shm", "-journal"}) {
+            if (QFileInfo::exists(path + QLatin1String(companion)))
+                companions.append(path + QLatin1String(companion));
+        }
+    }
+    bool operator==(const FileState &other) const
+    {
+        return bytes == other.bytes && modified == other.modified && companions == other.companions;
+    }
+
+    QByteArray bytes;
+    QDateTime modified;
+    QStringList companions;
+};
+
 } // namespace
+
+namespace QTest {
+template <>
+char *toString(const FileState &state)
+{
+    return qstrdup(qPrintable(QStringLiteral("%1 bytes, modified %2, companions [%3]")
+                                  .arg(state.bytes.size())
+                                  .arg(state.modified.toString(Qt::ISODateWithMs), state.companions.join(QLatin1String(", ")))));
+}
+} // namespace QTest
 
 class TestRaceLifecycle : public QObject
 {
@@ -413,13 +458,16 @@ void TestRaceLifecycle::openingLooksAtTheFileReadOnlyFirst_data()
     QTest::newRow("empty file") << "empty";
     QTest::newRow("text file") << "text";
     QTest::newRow("foreign SQLite database") << "foreign";
+    QTest::newRow("foreign SQLite database in the write-ahead log") << "foreign log";
+    QTest::newRow("damaged race database") << "damaged";
     QTest::newRow("race database outside the folder") << "outside";
     QTest::newRow("link to a race database") << "link";
     QTest::newRow("no such file") << "missing";
 }
 
 // Whatever QML names, only a race database of the folder is opened; anything
-// else is left byte for byte as it was, and the open race goes on.
+// else is left byte for byte as it was, with no companion made beside it,
+// and the open race goes on.
 void TestRaceLifecycle::openingLooksAtTheFileReadOnlyFirst()
 {
     QFETCH(QString, kind);
@@ -438,8 +486,19 @@ void TestRaceLifecycle::openingLooksAtTheFileReadOnlyFirst()
         writeFile(path, QByteArray());
     } else if (kind == QLatin1String("text")) {
         writeFile(path, "This is the operator's shopping list, not a race.\n");
-    } else if (kind == QLatin1String("foreign")) {
+    } else if (kind.startsWith(QLatin1String("foreign"))) {
         createForeignSqliteFile(path);
+        if (kind.endsWith(QLatin1String("log")))
+            runOn(path, {WRITE_AHEAD_LOG});
+    } else if (kind == QLatin1String("damaged")) {
+        QVERIFY(app.exportDB(path));
+        runOn(path, {WRITE_AHEAD_LOG});
+        QByteArray bytes = readFile(path);
+        QVERIFY(bytes.size() > 8192);
+        // The header stays; the pages after it are garbage.
+        for (int i = 4096; i < bytes.size(); ++i)
+            bytes[i] = static_cast<char>((i * 7) & 0xff);
+        writeFile(path, bytes);
     } else if (kind == QLatin1String("outside")) {
         path = elsewhere.filePath(QStringLiteral("HalvoDB_picked.hdb"));
         QVERIFY(app.exportDB(path));
@@ -448,15 +507,14 @@ void TestRaceLifecycle::openingLooksAtTheFileReadOnlyFirst()
         QVERIFY(app.exportDB(target));
         QVERIFY(QFile::link(target, path));
     }
-    const QByteArray before = QFileInfo::exists(path) ? readFile(path) : QByteArray();
+    const FileState before(path);
+    QVERIFY(before.companions.isEmpty());
 
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(path)));
     QVERIFY(!driver.call("loadDatabase", {path}).toBool());
 
-    QCOMPARE(QFileInfo::exists(path) ? readFile(path) : QByteArray(), before);
+    QCOMPARE(FileState(path), before);
     QCOMPARE(QFileInfo::exists(path), kind != QLatin1String("missing"));
-    for (const char *companion : {"-wal", "-journal"})
-        QVERIFY(!QFileInfo::exists(path + QLatin1String(companion)));
     QCOMPARE(app.databaseFileName(), openFile);
     QCOMPARE(app.idRace().toString(), id);
     QVERIFY(app.racesModel()->refresh());
