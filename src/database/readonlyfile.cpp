@@ -3,6 +3,7 @@
 #include "connectionname.h"
 #include "databasefiles.h"
 #include "orm/sqlerror.h"
+#include "schemaupgrades.h"
 #include "schemaversion.h"
 
 #include <QFileInfo>
@@ -72,8 +73,8 @@ QString probeRaceFile(const QString &path)
         refusal = openReadOnly(db, path, probeView(path));
         if (refusal.isEmpty()) {
             try {
-                if (readSchemaVersion(db).isNull())
-                    refusal = QObject::tr("it holds no race database");
+                const QVersionNumber version = readSchemaVersion(db);
+                refusal = version.isNull() ? QObject::tr("it holds no race database") : newerSchemaRefusal(version);
             } catch (const Orm::SqlError &e) {
                 refusal = e.get().text();
             }
