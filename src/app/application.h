@@ -261,8 +261,10 @@ public:
     // Creates a new race database in the database folder and opens it.
     Q_INVOKABLE void newDatabase();
     // Opens the race database at path, a race file of the database folder
-    // that a read-only look finds to be a race database; false when it is not
-    // (the open database is kept) or when opening fails.
+    // that a read-only look finds to be a race database of a schema version
+    // this Dravo knows or upgrades; false when it is not (the open database is
+    // kept, the file left as it was, and the operator told why) or when
+    // opening fails.
     Q_INVOKABLE bool loadDatabase(const QString &path);
     Q_INVOKABLE void closeDatabase();
     // Closes the race database and deletes the file that was opened (only a

@@ -120,10 +120,22 @@ void guarded(const char *function, unsigned line, Work &&work)
     }
 }
 
+// Logged, and shown to the operator in the refusal colour.
+void showRefusal(const QString &logged, const QString &shown)
+{
+    qCWarning(lcApp).noquote() << logged;
+    Utils::showInfoMessage(shown, REFUSED_MS, REFUSED_COLOR);
+}
+
 void refuseImport(const QString &reason)
 {
-    qCWarning(lcApp).noquote() << "Import refused:" << reason;
-    Utils::showInfoMessage(Application::tr("Import refused: %1").arg(reason), REFUSED_MS, REFUSED_COLOR);
+    showRefusal(QStringLiteral("Import refused: ") + reason, Application::tr("Import refused: %1").arg(reason));
+}
+
+void refuseOpening(const QString &path, const QString &reason)
+{
+    showRefusal(path + QStringLiteral(" is not opened: ") + reason,
+                Application::tr("%1 not opened: %2").arg(QFileInfo(path).fileName(), reason));
 }
 
 } // namespace
@@ -201,7 +213,7 @@ bool Application::loadDatabase(const QString &path)
         }
         const QString refusal = Dal_QxORM::probeRaceFile(path);
         if (!refusal.isEmpty()) {
-            qCWarning(lcApp).noquote() << path << "is not a race database:" << refusal;
+            refuseOpening(path, refusal);
             return false;
         }
         leaveOpenDatabase(false);

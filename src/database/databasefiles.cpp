@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace Wenlo {
 namespace Vek3 {
 namespace Dal_QxORM {
@@ -14,11 +16,13 @@ QStringList databaseFileSet(const QString &path)
 
 bool anyDatabaseFileExists(const QString &path)
 {
-    for (const QString &file : databaseFileSet(path)) {
-        if (QFileInfo::exists(file))
-            return true;
-    }
-    return false;
+    return QFileInfo::exists(path) || anyCompanionExists(path);
+}
+
+bool anyCompanionExists(const QString &path)
+{
+    const QStringList companions = databaseFileSet(path).mid(1);
+    return std::any_of(companions.cbegin(), companions.cend(), [](const QString &file) { return QFileInfo::exists(file); });
 }
 
 bool removeDatabaseFiles(const QString &path)

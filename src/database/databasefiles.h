@@ -16,6 +16,8 @@ QStringList databaseFileSet(const QString &path);
 
 // True when the file or any of its companions exists.
 bool anyDatabaseFileExists(const QString &path);
+// True when any companion of the file exists.
+bool anyCompanionExists(const QString &path);
 
 // Deletes the file and its companions; true when none of them remains.
 bool removeDatabaseFiles(const QString &path);

@@ -39,6 +39,9 @@ void prepareSchema(QSqlDatabase &db, const QString &databaseName)
     const QVersionNumber version = readSchemaVersion(db);
     if (version.isNull())
         throw WenloException(QObject::tr("%1 is not a race database: it has tables but no schema version").arg(databaseName));
+    const QString newer = newerSchemaRefusal(version);
+    if (!newer.isEmpty())
+        throw WenloException(QObject::tr("%1 cannot be opened: %2").arg(databaseName, newer));
     upgradeSchema(db, version, databaseName);
     addTrainingLightProgram(db);
     createRaceIndexes(db);

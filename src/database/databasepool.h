@@ -4,7 +4,10 @@
 // Opening a race file: closeAllDatabases(), set the application property
 // "DATABASE_NAME" to the file's path, openPool(). Each thread then gets its
 // own connection on first use (Orm::Database::instance()); a worker calls
-// removeDatabaseByThread() on its own thread when it finishes.
+// removeDatabaseByThread() on its own thread when it finishes. A file that
+// may be refused is looked at first with probeRaceFile (readonlyfile.h): the
+// pool's connections switch a file to the write-ahead log and make its
+// companions.
 //
 // Thread rules: openPool and closeAllDatabases run on the thread that owns
 // the race (the GUI thread in practice); removeDatabaseByThread on any thread,
@@ -19,19 +22,21 @@ namespace Dal_QxORM {
 
 // Brings the race file open on db to the current schema: builds it from the
 // embedded ":/HalvoDB.sql" when it has no tables, applies every pending
-// upgrade step and adds the training-light program where missing. Everything
-// an opening adds to a race file happens here, so a new file made for a
-// comparison or a copy (RaceFileSchema) is the same as one the pool opens.
-// Throws WenloException or Orm::SqlError.
+// upgrade step and adds the training-light program where missing. A file of
+// a newer schema version is refused before anything is written to it.
+// Everything an opening adds to a race file happens here, so a new file made
+// for a comparison or a copy (RaceFileSchema) is the same as one the pool
+// opens. Throws WenloException or Orm::SqlError.
 void prepareRaceFile(QSqlDatabase &db, const QString &databaseName);
 
 // Configures the registry for the file named by "DATABASE_NAME", opens the
 // calling thread's connection, builds the schema in a file without tables
-// (from the embedded ":/HalvoDB.sql" only), applies every pending upgrade step,
-// adds the training-light program and the timing indexes (raceindexes.h)
-// where missing. The calling thread keeps
-// its connection. Any failure is logged, closes every connection and is
-// thrown as WenloException (cause: the original exception).
+// (from the embedded ":/HalvoDB.sql" only), refuses a file of a newer schema
+// version (newerSchemaRefusal) before writing to it, applies every pending
+// upgrade step, adds the training-light program and the timing indexes
+// (raceindexes.h) where missing. The calling thread keeps its connection.
+// Any failure is logged, closes every connection and is thrown as
+// WenloException (cause: the original exception).
 void openPool();
 
 // Closes and drops the calling thread's connection.

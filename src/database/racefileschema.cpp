@@ -353,10 +353,10 @@ QString RaceFileSchema::check(const QSqlDatabase &db)
 
         const QVector<SchemaObject> schema = objects(db);
         const QVersionNumber version = versionOf(db, schema);
+        const QString newer = newerSchemaRefusal(version);
+        if (!newer.isEmpty())
+            return newer;
         const QVersionNumber current = currentSchemaVersion();
-        if (current < version)
-            return QObject::tr("it was written by a newer Dravo (schema version %1; this Dravo knows up to %2)")
-                .arg(version.toString(), current.toString());
         if (!version.isNull() && version < current)
             return QObject::tr("its schema version %1 is older than %2 (opening it from the race-file folder upgrades it)")
                 .arg(version.toString(), current.toString());

@@ -1,7 +1,9 @@
 #include "readonlyfile.h"
 
 #include "connectionname.h"
+#include "databasefiles.h"
 #include "orm/sqlerror.h"
+#include "schemaupgrades.h"
 #include "schemaversion.h"
 
 #include <QFileInfo>
@@ -15,6 +17,19 @@
 namespace Wenlo {
 namespace Vek3 {
 namespace Dal_QxORM {
+
+namespace {
+
+// A live read-only look at a file in the write-ahead log makes its "-wal" and
+// "-shm", and cannot remove them again. Without a companion the main file
+// holds everything, so a snapshot sees the same; a companion that an unclean
+// stop left holds rows that only a live look sees.
+ReadOnlyView probeView(const QString &path)
+{
+    return anyCompanionExists(path) ? ReadOnlyView::Live : ReadOnlyView::Snapshot;
+}
+
+} // namespace
 
 QString readOnlyUri(const QString &path, ReadOnlyView view)
 {
@@ -55,11 +70,11 @@ QString probeRaceFile(const QString &path)
     QString refusal;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        refusal = openReadOnly(db, path, ReadOnlyView::Live);
+        refusal = openReadOnly(db, path, probeView(path));
         if (refusal.isEmpty()) {
             try {
-                if (readSchemaVersion(db).isNull())
-                    refusal = QObject::tr("it holds no race database");
+                const QVersionNumber version = readSchemaVersion(db);
+                refusal = version.isNull() ? QObject::tr("it holds no race database") : newerSchemaRefusal(version);
             } catch (const Orm::SqlError &e) {
                 refusal = e.get().text();
             }

@@ -27,9 +27,11 @@ QString readOnlyUri(const QString &path, ReadOnlyView view);
 // trusted_schema off on it. Empty when open; else why not (db is closed).
 QString openReadOnly(QSqlDatabase &db, const QString &path, ReadOnlyView view);
 
-// Empty when path holds a race database of some schema version (it has a
-// version row); else why not. Reads on a connection of its own on the calling
-// thread and writes nothing. Never throws.
+// Empty when path holds a race database that this Dravo can open (it has a
+// version row, and the version is not newer: newerSchemaRefusal); else why
+// not. Reads on a connection of its own on the calling thread and writes
+// nothing: as a snapshot, unless a companion lies beside the file (live
+// then), so a file without companions is left without any. Never throws.
 QString probeRaceFile(const QString &path);
 
 } // namespace Dal_QxORM

@@ -5,6 +5,7 @@
 #include "orm/query.h"
 #include "schemaversion.h"
 
+#include <QObject>
 #include <QStringList>
 
 namespace Wenlo {
@@ -355,6 +356,15 @@ const std::vector<SchemaUpgradeStep> &schemaUpgradeSteps()
 QVersionNumber currentSchemaVersion()
 {
     return schemaUpgradeSteps().back().version;
+}
+
+QString newerSchemaRefusal(const QVersionNumber &version)
+{
+    const QVersionNumber current = currentSchemaVersion();
+    if (!(current < version))
+        return QString();
+    return QObject::tr("it was written by a newer Dravo (schema version %1; this Dravo knows up to %2)")
+        .arg(version.toString(), current.toString());
 }
 
 QVersionNumber upgradeSchema(const QSqlDatabase &db, const QVersionNumber &version, const QString &databaseName)

@@ -37,6 +37,11 @@ const std::vector<SchemaUpgradeStep> &schemaUpgradeSteps();
 // The version of the last step: the schema a race file ends at.
 QVersionNumber currentSchemaVersion();
 
+// Empty when a file at version can be opened here (it is not newer than
+// currentSchemaVersion()); else why not, naming both versions. A newer file
+// has a schema that no step here knows: nothing of ours may write to it.
+QString newerSchemaRefusal(const QVersionNumber &version);
+
 // Runs, on db, every step newer than version, each committed with its version
 // row and logged with databaseName. Returns the version reached.
 QVersionNumber upgradeSchema(const QSqlDatabase &db, const QVersionNumber &version, const QString &databaseName);

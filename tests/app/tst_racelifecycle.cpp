@@ -16,6 +16,7 @@
 #include "biz/racesfilesystemlistmodel.h"
 #include "biz/softwaresbiz.h"
 #include "biz/synchronizationesbiz.h"
+#include "database/schemaupgrades.h"
 #include "entities/race.h"
 #include "entities/software.h"
 #include "intake/handleevents.h"
@@ -32,6 +33,7 @@
 #include <QQmlContext>
 #include <QRegularExpression>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QVersionNumber>
@@ -67,21 +69,84 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("unreadable");
 }
 
-void createForeignSqliteFile(const QString &path)
+// Runs statements on the SQLite file at path through a plain connection.
+void runOn(const QString &path, const QStringList &statements)
 {
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("foreign"));
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("plain"));
         db.setDatabaseName(path);
         QVERIFY(db.open());
         QSqlQuery query(db);
-        QVERIFY(query.exec(QStringLiteral("CREATE TABLE Notes (id INTEGER PRIMARY KEY, text TEXT)")));
-        QVERIFY(query.exec(QStringLiteral("INSERT INTO Notes (text) VALUES ('hello')")));
+        for (const QString &sql : statements)
+            QVERIFY2(query.exec(sql), qPrintable(sql + QLatin1Char(' ') + query.lastError().text()));
+        query.finish();
         db.close();
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("foreign"));
+    QSqlDatabase::removeDatabase(QStringLiteral("plain"));
 }
 
+void createForeignSqliteFile(const QString &path)
+{
+    runOn(path, {QStringLiteral("CREATE TABLE Notes (id INTEGER PRIMARY KEY, text TEXT)"),
+                 QStringLiteral("INSERT INTO Notes (text) VALUES ('hello')")});
+}
+
+// Every race file of ours is in the write-ahead log.
+const QString WRITE_AHEAD_LOG = QStringLiteral("PRAGMA journal_mode = WAL");
+
+// A version above ours, with the current schema's tables.
+QVersionNumber newerVersion()
+{
+    const QVersionNumber current = Wenlo::Vek3::Dal_QxORM::currentSchemaVersion();
+    return QVersionNumber(current.majorVersion(), current.minorVersion() + 1, 0);
+}
+
+// The race file at path, as a newer Dravo leaves it: one more version row.
+void markNewer(const QString &path)
+{
+    const QVersionNumber newer = newerVersion();
+    runOn(path, {WRITE_AHEAD_LOG,
+                 QStringLiteral("INSERT INTO Softwares (idSoftware, SoftwareName, MajorVersion, MinorVersion, RevisionVersion, "
+                                "BuildVersion) VALUES ('newer', 'HalvoDB', %1, %2, %3, 0)")
+                     .arg(newer.majorVersion())
+                     .arg(newer.minorVersion())
+                     .arg(newer.microVersion())});
+}
+
+// What a refused opening must leave as it was: the file's bytes and time,
+// and no companion beside it.
+struct FileState
+{
+    explicit FileState(const QString &path)
+        : bytes(QFileInfo::exists(path) ? readFile(path) : QByteArray())
+        , modified(QFileInfo(path).lastModified())
+    {
+        for (const char *companion : {"-wal", "-shm", "-journal"}) {
+            if (QFileInfo::exists(path + QLatin1String(companion)))
+                companions.append(path + QLatin1String(companion));
+        }
+    }
+    bool operator==(const FileState &other) const
+    {
+        return bytes == other.bytes && modified == other.modified && companions == other.companions;
+    }
+
+    QByteArray bytes;
+    QDateTime modified;
+    QStringList companions;
+};
+
 } // namespace
+
+namespace QTest {
+template <>
+char *toString(const FileState &state)
+{
+    return qstrdup(qPrintable(QStringLiteral("%1 bytes, modified %2, companions [%3]")
+                                  .arg(state.bytes.size())
+                                  .arg(state.modified.toString(Qt::ISODateWithMs), state.companions.join(QLatin1String(", ")))));
+}
+} // namespace QTest
 
 class TestRaceLifecycle : public QObject
 {
@@ -409,20 +474,34 @@ void TestRaceLifecycle::deletingNeverReachesOutsideTheDatabaseFolder()
 
 void TestRaceLifecycle::openingLooksAtTheFileReadOnlyFirst_data()
 {
+    // notice: what the operator is told; none for a path that names no race
+    // file of the folder.
     QTest::addColumn<QString>("kind");
-    QTest::newRow("empty file") << "empty";
-    QTest::newRow("text file") << "text";
-    QTest::newRow("foreign SQLite database") << "foreign";
-    QTest::newRow("race database outside the folder") << "outside";
-    QTest::newRow("link to a race database") << "link";
-    QTest::newRow("no such file") << "missing";
+    QTest::addColumn<QString>("notice");
+    const QString noRace = QStringLiteral("HalvoDB_picked.hdb not opened: it holds no race database");
+    QTest::newRow("empty file") << "empty" << noRace;
+    QTest::newRow("text file") << "text" << noRace;
+    QTest::newRow("foreign SQLite database") << "foreign" << noRace;
+    QTest::newRow("foreign SQLite database in the write-ahead log") << "foreign log" << noRace;
+    QTest::newRow("damaged race database") << "damaged" << noRace;
+    QTest::newRow("race database of a newer schema")
+        << "newer"
+        << QStringLiteral("HalvoDB_picked.hdb not opened: it was written by a newer Dravo (schema version %1; this Dravo "
+                          "knows up to %2)")
+               .arg(newerVersion().toString(), Wenlo::Vek3::Dal_QxORM::currentSchemaVersion().toString());
+    QTest::newRow("race database outside the folder") << "outside" << QString();
+    QTest::newRow("link to a race database") << "link" << QString();
+    QTest::newRow("no such file") << "missing" << QString();
 }
 
-// Whatever QML names, only a race database of the folder is opened; anything
-// else is left byte for byte as it was, and the open race goes on.
+// Whatever QML names, only a race database of the folder that this Dravo
+// knows is opened; anything else is left byte for byte as it was, with no
+// companion made beside it, the operator is told why, and the open race goes
+// on.
 void TestRaceLifecycle::openingLooksAtTheFileReadOnlyFirst()
 {
     QFETCH(QString, kind);
+    QFETCH(QString, notice);
     AppTest::AppFixture fixture;
     AppTest::clearDataFolder();
     fixture.init();
@@ -438,8 +517,22 @@ void TestRaceLifecycle::openingLooksAtTheFileReadOnlyFirst()
         writeFile(path, QByteArray());
     } else if (kind == QLatin1String("text")) {
         writeFile(path, "This is the operator's shopping list, not a race.\n");
-    } else if (kind == QLatin1String("foreign")) {
+    } else if (kind.startsWith(QLatin1String("foreign"))) {
         createForeignSqliteFile(path);
+        if (kind.endsWith(QLatin1String("log")))
+            runOn(path, {WRITE_AHEAD_LOG});
+    } else if (kind == QLatin1String("damaged")) {
+        QVERIFY(app.exportDB(path));
+        runOn(path, {WRITE_AHEAD_LOG});
+        QByteArray bytes = readFile(path);
+        QVERIFY(bytes.size() > 8192);
+        // The header stays; the pages after it are garbage.
+        for (int i = 4096; i < bytes.size(); ++i)
+            bytes[i] = static_cast<char>((i * 7) & 0xff);
+        writeFile(path, bytes);
+    } else if (kind == QLatin1String("newer")) {
+        QVERIFY(app.exportDB(path));
+        markNewer(path);
     } else if (kind == QLatin1String("outside")) {
         path = elsewhere.filePath(QStringLiteral("HalvoDB_picked.hdb"));
         QVERIFY(app.exportDB(path));
@@ -448,15 +541,22 @@ void TestRaceLifecycle::openingLooksAtTheFileReadOnlyFirst()
         QVERIFY(app.exportDB(target));
         QVERIFY(QFile::link(target, path));
     }
-    const QByteArray before = QFileInfo::exists(path) ? readFile(path) : QByteArray();
+    const FileState before(path);
+    QVERIFY(before.companions.isEmpty());
+    QSignalSpy notices(&app.infoBarMessage(), &Wenlo::Vek3::UI::InfoBarMessage::showInfoMessage);
 
+    // The race-files page lists the files whose race it can read, as it can
+    // that of a newer one, and opens the chosen one.
+    if (kind == QLatin1String("newer"))
+        QVERIFY(driver.call("listedPaths").toStringList().contains(path));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(path)));
-    QVERIFY(!driver.call("loadDatabase", {path}).toBool());
+    QVERIFY(!driver.call("reopen", {path, id}).toBool());
 
-    QCOMPARE(QFileInfo::exists(path) ? readFile(path) : QByteArray(), before);
+    QCOMPARE(FileState(path), before);
     QCOMPARE(QFileInfo::exists(path), kind != QLatin1String("missing"));
-    for (const char *companion : {"-wal", "-journal"})
-        QVERIFY(!QFileInfo::exists(path + QLatin1String(companion)));
+    QCOMPARE(notices.count(), notice.isEmpty() ? 0 : 1);
+    if (!notice.isEmpty())
+        QCOMPARE(notices.at(0).at(0).toString(), notice);
     QCOMPARE(app.databaseFileName(), openFile);
     QCOMPARE(app.idRace().toString(), id);
     QVERIFY(app.racesModel()->refresh());

@@ -5,12 +5,15 @@
 
 #include "testmain.h"
 
+#include "database/databasefiles.h"
 #include "database/databasepool.h"
+#include "database/schemaupgrades.h"
 #include "entities/wenloexception.h"
 #include "orm/database.h"
 #include "racefilesupport.h"
 #include "schemadescription.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -85,6 +88,7 @@ private slots:
     void failingStepLeavesThePreviousVersion();
     void tablesWithoutVersionRowFail_data();
     void tablesWithoutVersionRowFail();
+    void newerVersionIsRefusedUnwritten();
 
 private:
     QString filePath(const QString &name) const { return m_dir.filePath(name + QStringLiteral(".hdb")); }
@@ -256,6 +260,45 @@ void TestSchemaUpgrade::tablesWithoutVersionRowFail()
     QVERIFY(Orm::Database::instance().isEmpty());
     DatabaseTest::RawConnection raw(path);
     QCOMPARE(raw.db().tables(), tablesBefore);
+}
+
+// No step knows a newer schema: the opening refuses the file before it
+// writes to it. This one lacks the training-light rows, which every opening
+// of a known version adds.
+void TestSchemaUpgrade::newerVersionIsRefusedUnwritten()
+{
+    const QString path = filePath(QStringLiteral("newer"));
+    DatabaseTest::openRaceFile(path);
+    Dal_QxORM::closeAllDatabases();
+    const QVersionNumber current = Dal_QxORM::currentSchemaVersion();
+    const QVersionNumber newer(current.majorVersion(), current.minorVersion() + 1, 0);
+    {
+        DatabaseTest::RawConnection raw(path);
+        exec(raw.db(), QStringLiteral("DELETE FROM Configurations WHERE idProgram = 'TL'"));
+        exec(raw.db(), QStringLiteral("DELETE FROM Programs WHERE idProgram = 'TL'"));
+        exec(raw.db(),
+             QStringLiteral("INSERT INTO Softwares (idSoftware, SoftwareName, MajorVersion, MinorVersion, RevisionVersion, "
+                            "BuildVersion) VALUES ('newer', 'HalvoDB', :major, :minor, 0, 0)"),
+             {{QStringLiteral(":major"), newer.majorVersion()}, {QStringLiteral(":minor"), newer.minorVersion()}});
+    }
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("written by a newer Dravo"));
+    try {
+        DatabaseTest::openRaceFile(path);
+        QFAIL("openPool opened a file of a newer schema");
+    } catch (const Exceptions::WenloException &e) {
+        QCOMPARE(e.message(), QStringLiteral("%1 cannot be opened: it was written by a newer Dravo (schema version %2; "
+                                             "this Dravo knows up to %3)")
+                                  .arg(path, newer.toString(), current.toString()));
+    }
+    QVERIFY(Orm::Database::instance().isEmpty());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+    QVERIFY(!Dal_QxORM::anyCompanionExists(path));
 }
 
 template struct DravoTest::Registration<TestSchemaUpgrade>;
