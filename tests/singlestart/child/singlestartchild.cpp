@@ -34,8 +34,6 @@
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QSignalSpy>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTest>
 
 #include <cstdio>
@@ -59,19 +57,6 @@ void answer(const QString &line)
     std::fflush(stdout);
 }
 
-// On a connection of its own, as another program would change the file.
-bool execOnRaceFile(const QString &sql)
-{
-    bool done = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("child-race-file"));
-        db.setDatabaseName(Orm::Database::instance().databaseName());
-        done = db.open() && QSqlQuery(db).exec(sql);
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("child-race-file"));
-    return done;
-}
-
 bool setFault(const QString &fault, bool on)
 {
     if (fault == QLatin1String("full")) {
@@ -79,7 +64,7 @@ bool setFault(const QString &fault, bool on)
         return true;
     }
     // A newer program's column the store does not fill fails the same way.
-    return execOnRaceFile(on ? QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON Events BEGIN "
+    return StartLine::execOnRaceFile(on ? QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON Events BEGIN "
                                               "SELECT RAISE(ABORT, 'NOT NULL constraint failed: Events.Newer'); END")
                                    .arg(REFUSING_TRIGGER)
                              : QStringLiteral("DROP TRIGGER %1").arg(REFUSING_TRIGGER));
