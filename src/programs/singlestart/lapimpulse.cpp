@@ -76,10 +76,10 @@ void LapThread::takeLapInput()
         model->confirmEvent(input);
         return;
     }
+    const bool breaksLines = prg->getIsBreakLineAfterEvent() && !(input->getFlag() & QWAS_LOCKED);
     // Unlocked again when the store refuses the input, unless a line was locked before.
-    const bool locksLines =
-        prg->getIsBreakLineAfterEvent() && !(input->getFlag() & QWAS_LOCKED) && !open->isAnyLineLocked();
-    if (prg->getIsBreakLineAfterEvent() && !(input->getFlag() & QWAS_LOCKED))
+    const bool locksLines = breaksLines && !open->isAnyLineLocked();
+    if (breaksLines)
         open->setAllLinesLocked(true);
     const int expectedRun = run;
     if (inputBib != 0 && open->currentRun() == 0)
