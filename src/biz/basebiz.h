@@ -7,7 +7,8 @@
 //   a std::exception leaving the data-access call is logged once through
 //   Exceptions::inlineExceptionHandler (the operation's qualified name, this
 //   file, the line) and the very same exception object is rethrown, so it
-//   keeps its type and cause on its way up. Anything else passes unlogged.
+//   keeps its type and cause on its way up. Anything else passes unlogged,
+//   and so does everything while a QuietFailures lives on the thread.
 //
 // A service is made with its data-access object:
 //
@@ -29,6 +30,7 @@
 // on the caller's thread and that thread's database connection.
 
 #include "biz/operationname.h"
+#include "biz/quietfailures.h"
 #include "dal/basedal.h"
 #include "entities/wenloexception.h"
 
@@ -139,7 +141,8 @@ private:
         try {
             return work();
         } catch (std::exception &caught) {
-            Exceptions::inlineExceptionHandler(caught.what(), function().constData(), file, line);
+            if (!QuietFailures::active())
+                Exceptions::inlineExceptionHandler(caught.what(), function().constData(), file, line);
             throw;
         }
     }

@@ -6,6 +6,7 @@
 #include "app/application.h"
 #include "app/utils.h"
 #include "biz/eventsbiz.h"
+#include "biz/quietfailures.h"
 #include "biz/raweventsbiz.h"
 #include "entities/race.h"
 #include "entities/wenloexception.h"
@@ -40,7 +41,13 @@ void logException(const std::exception &e, const char *function, unsigned line)
 
 HandleEvents::HandleEvents(QObject *parent)
     : QObject(parent)
+    , m_journalRetry(new QTimer(this))
 {
+    m_journalRetry->setInterval(JOURNAL_RETRY_MS);
+    connect(m_journalRetry, &QTimer::timeout, this, [this] {
+        if (writeBacklog())
+            m_journalRetry->stop();
+    });
     // Connected here rather than at the thread's start, so a quit or a clear
     // asked before the thread runs waits in its queue instead of being lost.
     connect(this, &HandleEvents::quit, this, &HandleEvents::quitHandler, Qt::QueuedConnection);
@@ -86,6 +93,9 @@ void HandleEvents::quitHandler()
     m_connections.clear();
     m_inputs = QMetaObject::Connection();
     confirmQueued();
+    m_journalRetry->stop();
+    if (!writeBacklog())
+        qCCritical(lcIntake) << m_backlog.size() << "timing inputs were never journaled";
     m_rawEventsBiz.reset();
     emit finished();
 }
@@ -107,11 +117,61 @@ Biz::RawEventsBiz *HandleEvents::journal()
             m_journalFailureReported = true;
             qCCritical(lcIntake).noquote()
                 << "The raw-events journal cannot be opened; inputs are timed without it:" << e.what();
-            Utils::showInfoMessage(tr("Timing inputs are not journaled: %1").arg(QString::fromUtf8(e.what())),
-                                   JOURNAL_NOTICE_MS, ERROR_COLOR);
+            noticeUnjournaledInputs(QString::fromUtf8(e.what()));
         }
     }
     return m_rawEventsBiz.data();
+}
+
+void HandleEvents::noticeUnjournaledInputs(const QString &cause)
+{
+    Utils::showInfoMessage(tr("Timing inputs are not journaled: %1").arg(cause), JOURNAL_NOTICE_MS, ERROR_COLOR);
+}
+
+void HandleEvents::writeRow(const EventPtr &row)
+{
+    if (!journal())
+        return;
+    // Behind the rows kept before it: the journal keeps the order of arrival.
+    m_backlog.append(row);
+    if (!writeBacklog())
+        m_journalRetry->start();
+}
+
+bool HandleEvents::writeBacklog()
+{
+    return m_backlog.isEmpty() || writeJournal([this](Biz::RawEventsBiz &store) { m_backlog.writeTo(store); });
+}
+
+void HandleEvents::rewriteRow(const EventPtr &row)
+{
+    if (const EventPtr kept = m_backlog.find(row)) {
+        kept->setFlag(kept->getFlag() | row->getFlag());
+        return;
+    }
+    // Unconfirmed when refused, it is settled at the race's next opening.
+    writeJournal([&row](Biz::RawEventsBiz &store) { store.update(row); });
+}
+
+bool HandleEvents::writeJournal(const std::function<void(Biz::RawEventsBiz &)> &write)
+{
+    Biz::RawEventsBiz *store = journal();
+    if (!store)
+        return false;
+    try {
+        const Biz::QuietFailures quiet;
+        write(*store);
+    } catch (const std::exception &e) {
+        if (m_journalRefusals.failed()) {
+            qCCritical(lcIntake).noquote()
+                << "The raw-events journal refuses writes; inputs are kept until it takes them:" << e.what();
+            noticeUnjournaledInputs(QString::fromUtf8(e.what()));
+        }
+        return false;
+    }
+    if (const int refused = m_journalRefusals.succeeded())
+        qCInfo(lcIntake) << "The raw-events journal takes writes again, after" << refused << "refused";
+    return true;
 }
 
 void HandleEvents::seedHoldoff()
@@ -150,6 +210,7 @@ void HandleEvents::clearEventsHandler()
 void HandleEvents::onRaceIsClosed()
 {
     confirmQueued();
+    writeBacklog();
 }
 
 void HandleEvents::onRaceIsOpen()
@@ -170,6 +231,8 @@ void HandleEvents::replayRows(const QSharedPointer<RunningRace> &race)
     Biz::RawEventsBiz *store = journal();
     if (!store)
         return;
+    // Kept rows first, so those the race has not stored are dispatched again too.
+    writeBacklog();
     Entities::EntityList<Entities::Event> rows;
     try {
         rows = store->list(false);
@@ -211,26 +274,17 @@ QSet<QString> HandleEvents::idsWaitingInBuffers() const
 
 void HandleEvents::confirmEvent(EventPtr event)
 {
-    try {
-        if (!event || !event->getidRace())
-            return;
-        if (!(event->getFlag() & CONFIRMED_FLAG))
-            event->setFlag(event->getFlag() | CONFIRMED_FLAG);
-        if (Biz::RawEventsBiz *store = journal())
-            store->update(event);
-    } catch (const std::exception &e) {
-        logException(e, "Wenlo::Vek3::UI::HandleEvents::confirmEvent", __LINE__);
-    }
+    if (!event || !event->getidRace())
+        return;
+    if (!(event->getFlag() & CONFIRMED_FLAG))
+        event->setFlag(event->getFlag() | CONFIRMED_FLAG);
+    rewriteRow(event);
 }
 
 void HandleEvents::journalEvent(EventPtr row)
 {
-    try {
-        if (Biz::RawEventsBiz *store = row ? journal() : nullptr)
-            store->add(row);
-    } catch (const std::exception &e) {
-        logException(e, "Wenlo::Vek3::UI::HandleEvents::journalEvent", __LINE__);
-    }
+    if (row)
+        writeRow(row);
 }
 
 void HandleEvents::queueConfirmation(const QVariant &idEvent)
@@ -271,22 +325,20 @@ void HandleEvents::confirmEventsById(const QVariantList &ids)
         if (!id.isNull())
             keys.append(id.toString(QUuid::WithoutBraces));
     }
+    // A kept row is written confirmed.
+    m_backlog.confirm(keys, CONFIRMED_FLAG);
     if (keys.isEmpty())
         return;
-    try {
-        Biz::RawEventsBiz *store = journal();
-        if (!store)
-            return;
-        // One transaction: the intake takes no input while it writes. An
-        // event that never had a row (no race open, no journal) has nothing
-        // to confirm.
-        const int confirmed = store->confirmAll(keys);
+    // One transaction: the intake takes no input while it writes. An event
+    // that never had a row (no race open, no journal) has nothing to
+    // confirm; rows left unconfirmed by a refusal are settled at the race's
+    // next opening.
+    writeJournal([&keys](Biz::RawEventsBiz &store) {
+        const int confirmed = store.confirmAll(keys);
         if (confirmed < keys.size())
             qCDebug(lcIntake) << "No journal row to confirm for" << keys.size() - confirmed << "of" << keys.size()
                               << "events";
-    } catch (const std::exception &e) {
-        logException(e, "Wenlo::Vek3::UI::HandleEvents::confirmEventsById", __LINE__);
-    }
+    });
 }
 
 } // namespace UI

@@ -20,7 +20,11 @@
 //   its edge bits are dropped and the synchronisation, no-race, judges'
 //   keypad and hold-off steps, passed on arrival, are skipped; a row whose event the race
 //   already holds, or that waits in a buffer, is not dispatched again;
-// - a race close deletes only confirmed rows.
+// - a race close deletes only confirmed rows;
+// - a row the journal refuses (a full disk) is kept in memory and its input
+//   dispatched all the same; the kept rows are written in arrival order at
+//   the next input, on a retry timer, when a race opens or closes and at
+//   quit, each once, with the confirmation it got meanwhile.
 //
 // Thread rules: every slot runs on the intake thread, so inputs are handled
 // one at a time and the journal, the hold-off memory and lastEventId belong
@@ -30,9 +34,11 @@
 // resume only set a flag, confirmations are queued). suspend, resume,
 // isSuspended and queueConfirmation may be called from any thread.
 
+#include "app/failureburst.h"
 #include "entities/entityptr.h"
 #include "entities/event.h"
 #include "intake/eventflags.h"
+#include "intake/journalbacklog.h"
 #include "proto/prototimingd.h"
 
 #include <QList>
@@ -49,7 +55,10 @@
 #include <boost/optional.hpp>
 
 #include <atomic>
+#include <functional>
 #include <tuple>
+
+class QTimer;
 
 namespace Wenlo {
 namespace Vek3 {
@@ -127,6 +136,8 @@ public:
     // race at the next opening and marked then.
     void queueConfirmation(const QVariant &idEvent);
     static constexpr int CONFIRM_DELAY_MS = 100;
+    // How often the rows the journal refused are offered to it again.
+    static constexpr int JOURNAL_RETRY_MS = 1000;
     // Writes the journal row of an event made outside the intake (a
     // software event), unconfirmed.
     void journalEvent(EventPtr row);
@@ -154,6 +165,16 @@ public slots:
 private:
     // The queued confirmations, marked now (intake thread).
     void confirmQueued();
+    // A new row, written behind the kept ones, or kept with them.
+    void writeRow(const EventPtr &row);
+    // The kept rows written; true when none is left.
+    bool writeBacklog();
+    // The row's changed flags written; a kept row takes them instead.
+    void rewriteRow(const EventPtr &row);
+    // Runs write on the journal; false without one or when it refused (the
+    // first refusal of a burst is logged and shown, a success ends it).
+    bool writeJournal(const std::function<void(Biz::RawEventsBiz &)> &write);
+    void noticeUnjournaledInputs(const QString &cause);
 
     using ChannelKey = QPair<int, int>; // bib, physical channel
     using DeviceKey = std::tuple<qint64, int, int>; // device id, logical channel, bib
@@ -241,6 +262,10 @@ private:
     QMap<DeviceKey, qint64> m_lastTicksByDevice;
     QSharedPointer<Biz::RawEventsBiz> m_rawEventsBiz;
     bool m_journalFailureReported = false;
+    // Rows the journal refused, and the writes it refused since it last took one.
+    JournalBacklog m_backlog;
+    FailureBurst m_journalRefusals;
+    QTimer *m_journalRetry;
     bool m_hasLastEventId = false;
     quint32 m_lastEventId = 0;
     boost::optional<qint64> m_lastJudgeTicks;

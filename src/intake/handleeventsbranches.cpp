@@ -155,8 +155,13 @@ bool HandleEvents::settleSingleStartStop(Dispatch &d)
         || (autoSkip == SIEnum::NO_AUTOSKIP && exited && bib == typed);
     if (direct) {
         if (bib == 0 || bib == typed) {
-            stop->storedByIntake = true;
-            reportDirectStore(d, storeDirectly(d, typed, run, STOP_KIND), STOP_KIND, true);
+            // Taken before the store, so the finish line does not take it too;
+            // given back when the store refuses the input.
+            const bool usedBefore = stop->storedByIntake.exchange(true);
+            const EventPtr stored = storeDirectly(d, typed, run, STOP_KIND);
+            if (!stored)
+                stop->storedByIntake = usedBefore;
+            reportDirectStore(d, stored, STOP_KIND, true);
         } else if (d.events().findPrevious(QVariant(), bib, run, Vek3Enum::QSTOP, EventPtr(), 0, PREVIOUS_PASSAGE_EXCLUDED)) {
             recordSkip(d, run, STOP_KIND);
         } else {
@@ -219,10 +224,12 @@ bool HandleEvents::settleSingleStartLap(Dispatch &d)
         return true;
     }
     d.setLogicalChannel(lapChannel);
-    if (takesStopNumber)
-        lap->isTypedNumberUsed = true;
+    const bool usedBefore = takesStopNumber ? lap->isTypedNumberUsed.exchange(true) : false;
     const int lineKind = lapChannel == Vek3Enum::QSTOP ? STOP_KIND : LAP_KIND;
-    reportDirectStore(d, storeDirectly(d, number, run, lineKind), lineKind, false);
+    const EventPtr stored = storeDirectly(d, number, run, lineKind);
+    if (!stored && takesStopNumber)
+        lap->isTypedNumberUsed = usedBefore;
+    reportDirectStore(d, stored, lineKind, false);
     return true;
 }
 
@@ -260,10 +267,15 @@ bool HandleEvents::settleSingleStartStart(Dispatch &d)
         recordSkip(d, typedRun, START_KIND);
         return true;
     }
-    if (withTyped && start)
-        start->intakeMark = true;
+    const bool markedBefore = withTyped && start ? start->intakeMark.exchange(true) : false;
     const int run = currentRun != 0 ? typedRun : int(events.getNextRun(uint(number), 1, EventPtr(), Vek3Enum::QNO_LOGICAL_CHANNEL));
     const EventPtr stored = storeDirectly(d, number, run, START_KIND);
+    if (!stored) {
+        // Left in the journal for the next opening; the typed number waits on.
+        if (withTyped && start)
+            start->intakeMark = markedBefore;
+        return true;
+    }
     if (Serial *serial = d.application->serial())
         serial->serialOutEvent(true, true, stored, ONLINE_REASON, 0);
     if (Printer *printer = d.application->printer())

@@ -356,17 +356,10 @@ HandleEvents::Outcome HandleEvents::checkHippodromeSequence(Dispatch &d)
 
 void HandleEvents::journalRow(Dispatch &d)
 {
-    if (!d.journalRow)
-        return;
-    Biz::RawEventsBiz *store = journal();
-    if (!store)
-        return;
-    try {
-        store->add(d.journalRow);
-    } catch (const std::exception &e) {
-        // The input is timed all the same; only its crash safety is lost.
-        qCCritical(lcIntake).noquote() << "Input not journaled:" << e.what();
-    }
+    // A row the journal refuses is kept and written later: the input is
+    // timed all the same.
+    if (d.journalRow)
+        writeRow(d.journalRow);
 }
 
 bool HandleEvents::branch(Dispatch &d)
@@ -411,10 +404,9 @@ bool HandleEvents::putOnLockedLine(Dispatch &d, qlonglong lineFlag, int buffer)
         d.event->setFlag(d.event->getFlag() | WAS_LOCKED_FLAG);
         // A replayed event is its own journal row.
         const EventPtr row = d.journalRow ? d.journalRow : (d.replayed ? d.event : EventPtr());
-        Biz::RawEventsBiz *store = row ? journal() : nullptr;
-        if (store) {
+        if (row) {
             row->setFlag(row->getFlag() | WAS_LOCKED_FLAG);
-            store->update(row);
+            rewriteRow(row);
         }
     }
     d.event->setFlag(d.event->getFlag() | lineFlag);

@@ -182,14 +182,18 @@ void ServiceThread::startDueAthlete(RunningRace &race)
         startingList->refreshNextAutoStart();
         return;
     }
-    if (startWorker)
-        startWorker->addToCurrentGroup(bib, run);
     if (Sema *sema = race.sema)
         sema->confirmBib(unsigned(bib));
     EventsListModelEx::EventPtr stored;
     events->store(stored, QVariant(QUuid::createUuid().toString(QUuid::WithoutBraces)), bib, run, Vek3Enum::QSTART,
                   AUTO_START_PHYSICAL_CHANNEL, planned, boost::none, boost::none, boost::none, boost::none,
                   boost::none, AUTO_START_FLAGS);
+    // Refused (the store told the operator): still due, tried again next
+    // pass; the bib joins its group only once it started.
+    if (!stored)
+        return;
+    if (startWorker)
+        startWorker->addToCurrentGroup(bib, run);
     if (race.printer)
         race.printer->printEvent(stored, AUTO_START_CODE, 0);
     if (race.serial)

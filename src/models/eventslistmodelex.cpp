@@ -5,6 +5,7 @@
 #include "app/utils.h"
 #include "biz/eventsbiz.h"
 #include "biz/historicaleventsbiz.h"
+#include "biz/quietfailures.h"
 #include "biz/raweventsbiz.h"
 #include "database/dbsession.h"
 #include "entities/race.h"
@@ -381,7 +382,7 @@ EventsListModelEx::EventPtr EventsListModelEx::addOnCallersThread(const EventPtr
     // Inside a transaction of its own the event would be seen before it
     // is committed.
     if (!entity || isModelThread() || Orm::Session::isOpenOnThisThread())
-        return addSafe(entity);
+        return addOnModelThread(entity);
     EventPtr stored;
     {
         // The race file first, then the store mutex only when it is free:
@@ -390,7 +391,7 @@ EventsListModelEx::EventPtr EventsListModelEx::addOnCallersThread(const EventPtr
         std::unique_lock<QMutex> storing(storeMutex, std::try_to_lock);
         if (!storing.owns_lock()) {
             session.rollback();
-            return addSafe(entity);
+            return addOnModelThread(entity);
         }
         const int row = prepareAdd(entity);
         const qint64 flags = entity->getFlag();
@@ -403,6 +404,17 @@ EventsListModelEx::EventPtr EventsListModelEx::addOnCallersThread(const EventPtr
         publishAppended(stored, row, flags);
     }
     QMetaObject::invokeMethod(this, [this] { applyPendingRows(); }, Qt::QueuedConnection);
+    return stored;
+}
+
+EventsListModelEx::EventPtr EventsListModelEx::addOnModelThread(const EventPtr &entity)
+{
+    const bool quiet = Biz::QuietFailures::active();
+    EventPtr stored;
+    runOnModelThread([&] {
+        const Biz::QuietFailures carried(quiet);
+        stored = addEntity(entity);
+    });
     return stored;
 }
 

@@ -26,6 +26,7 @@
 // list mutex. Lock order: storeMutex before the list mutex; the group-start
 // cache and the search memo have locks of their own, taken last.
 
+#include "app/failureburst.h"
 #include "biz/eventslistmodel.h"
 #include "models/eventinfo.h"
 #include "models/lapgroup.h"
@@ -207,8 +208,9 @@ public:
     // Makes an owner event of these fields (AUTO_FLAG for channel 9 outside
     // the simple stopwatch, FORERUNNER_FLAG in forerunner mode, ticks cut to
     // the race's precision when it cuts) and appends it through add on the
-    // model's thread. event receives what was stored; null (logged) without
-    // an open race or when the write was refused.
+    // model's thread. event receives what was stored; null without an open
+    // race or when the write was refused (logged and shown to the operator
+    // once for a burst of refusals).
     EventPtr store(EventPtr &event, const QVariant &idEvent, qint64 bibNumber, qint64 run, qint64 logicalChannel,
                    qint64 physicalChannel, boost::optional<qint64> ticks,
                    const boost::optional<qint64> &ticksAux = boost::none, const boost::optional<qint64> &aux = boost::none,
@@ -663,6 +665,10 @@ private:
     // A new event written on a worker's own connection; through the model
     // thread when that cannot be done without waiting there.
     EventPtr addOnCallersThread(const EventPtr &entity);
+    // addSafe, with the caller's quiet failures carried to the model's thread.
+    EventPtr addOnModelThread(const EventPtr &entity);
+    // A refused store: the first of a burst is logged and shown.
+    void reportRefusedStore(const char *what);
     void replaceStored(const EventPtr &stored);
     // The valid event of bib, run and channel offered for annulment (when
     // excludedFlags is given), then changeEvent and a new ranking.
@@ -804,6 +810,8 @@ private:
     std::map<MemoKey, qint64> searchMemo;
     QMutex groupStartCacheMutex;
     QMutex storeMutex;
+    // The refusals of store since its last success.
+    FailureBurst m_storeFailures;
     QMutex m_observersMutex;
     std::vector<std::pair<const void *, AppendObserver>> m_appendObservers;
     struct PendingRow

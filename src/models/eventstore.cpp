@@ -4,7 +4,9 @@
 #include "models/eventslistmodelex.h"
 
 #include "app/application.h"
+#include "app/utils.h"
 #include "biz/eventsbiz.h"
+#include "biz/quietfailures.h"
 #include "database/dbsession.h"
 #include "devices/clima.h"
 #include "entities/race.h"
@@ -45,6 +47,9 @@ constexpr uint EVENT_LINE = 1;
 constexpr uint SKIPPED_LAP_LINE = 7;
 constexpr char NEW_SKIP = 'S';
 constexpr char WITHDRAWN = 'a';
+// The info bar's notice of refused stores.
+constexpr int STORE_NOTICE_MS = 5000;
+const QString ERROR_COLOR = QStringLiteral("#d12f2f");
 
 void logFailure(const std::exception &caught, const char *function, unsigned line)
 {
@@ -74,6 +79,8 @@ EventsListModelEx::EventPtr EventsListModelEx::store(EventPtr &event, const QVar
     event.reset();
     if (!m_race || !currentRunningRace())
         return event;
+    // Reported here, once for a burst of refusals.
+    const Biz::QuietFailures quiet;
     try {
         if (physicalChannel == CALCULATED_CHANNEL && !m_race->prgSimpleStopwatch)
             flags |= AUTO_FLAG;
@@ -119,13 +126,26 @@ EventsListModelEx::EventPtr EventsListModelEx::store(EventPtr &event, const QVar
             made->setExtra(clima->readingsJson());
         event = addOnCallersThread(made);
         if (!event)
-            logFailure("the event was not stored", "Wenlo::Vek3::UI::EventsListModelEx::store", __LINE__);
+            reportRefusedStore("the event was not stored");
     } catch (const std::exception &caught) {
         // An unstored event is never handed on as if stored.
-        logFailure(caught, "Wenlo::Vek3::UI::EventsListModelEx::store", __LINE__);
+        reportRefusedStore(caught.what());
         event.reset();
     }
+    if (event) {
+        if (const int refused = m_storeFailures.succeeded())
+            qInfo().noquote() << QStringLiteral("Events are stored again, after %1 refused").arg(refused);
+    }
     return event;
+}
+
+void EventsListModelEx::reportRefusedStore(const char *what)
+{
+    if (!m_storeFailures.failed())
+        return;
+    logFailure(what, "Wenlo::Vek3::UI::EventsListModelEx::store", __LINE__);
+    Utils::showInfoMessage(tr("Timing events are not stored: %1").arg(QString::fromUtf8(what)), STORE_NOTICE_MS,
+                           ERROR_COLOR);
 }
 
 EventsListModelEx::EventPtr EventsListModelEx::storeBasic(const QVariant &idEvent, qint64 bibNumber, qint64 run,

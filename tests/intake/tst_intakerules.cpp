@@ -568,10 +568,11 @@ void TestIntakeRules::inputWhoseRowCannotBeWrittenIsTimedAllTheSame()
     auto row = IntakeTest::journalRow(m_fixture->idRace(), Vek3Enum::QSTOP_LINE, 1, m_base);
     row->setidEvent(taken->getidEvent());
 
-    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("^\\*\\*\\*\\*Exception")));
-    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("^Input not journaled")));
     QVERIFY(m_intake->putRawEvent(event, row, false, false, false));
     QCOMPARE(RawEventsListModel::eventCount(1), 1);
+    // The row of that key counts as its row: neither kept nor written twice.
+    const auto rows = IntakeTest::rowsOf(IntakeFixture::journalRows(), m_fixture->idRace());
+    QCOMPARE(rows.size(), 1);
 }
 
 namespace {

@@ -142,7 +142,7 @@ void TestEventsModel::addWritesFirstAndNumbersTheRow()
         EventPtr out = stored;
         unstored = !model.store(out, stored->getidEvent(), 6, 1, 0, Vek3Enum::QSTOP_KEY, qint64(500)) && !out;
     }));
-    DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("UNIQUE constraint failed: Events.idEvent"));
+    // One line names the store and its cause.
     DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("EventsListModelEx::store"));
     worker->start();
     QTRY_VERIFY(worker->isFinished());

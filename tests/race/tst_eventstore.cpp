@@ -9,12 +9,14 @@
 #include "raceevents.h"
 #include "racefile.h"
 
+#include "app/application.h"
 #include "biz/eventsbiz.h"
 #include "database/dbsession.h"
 #include "entities/event.h"
 #include "entities/race.h"
 #include "entities/vek3enum.h"
 #include "intake/eventflags.h"
+#include "intake/infobarmessage.h"
 #include "links/serial.h"
 #include "links/serialannouncer.h"
 #include "models/eventflagbits.h"
@@ -73,6 +75,7 @@ private slots:
     void storeWithoutOpenRace();
     void confirmation();
     void failedStoreIsNotConfirmed();
+    void refusedStoresAreReportedOncePerBurst();
     void skipsAreNumberedOnFromTheRaceFile();
     void skipOutputRules();
     void setSkippedAndSkippedLap();
@@ -197,11 +200,39 @@ void TestEventStore::failedStoreIsNotConfirmed()
     // An input whose id the race already holds cannot be stored.
     const EventPtr raw = input(Vek3Enum::QSTOP_KEY);
     raw->setidEvent(held->getidEvent());
-    DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("UNIQUE constraint failed: Events.idEvent"));
+    // One line names the store and its cause.
     DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("EventsListModelEx::store"));
     QVERIFY(!events().storeEvent(6, raw, 1));
     QCOMPARE(confirmed.count(), 0);
     QVERIFY(!(raw->getFlag() & EventFlags::CONFIRMED));
+    QCOMPARE(events().rowCount(), 1);
+}
+
+void TestEventStore::refusedStoresAreReportedOncePerBurst()
+{
+    QSignalSpy notices(&m_open->app().infoBarMessage(), &InfoBarMessage::showInfoMessage);
+    const QString refuse = QStringLiteral("CREATE TEMP TRIGGER refuseAll BEFORE INSERT ON Events "
+                                          "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    const QString allow = QStringLiteral("DROP TRIGGER refuseAll");
+    const auto store = [&](int bib) {
+        return events().storeBasic(QVariant(), bib, 1, Vek3Enum::QSTOP, 3, qint64(100 * bib), STOP_BIT_FLAG);
+    };
+
+    DravoTest::RaceFile::exec(refuse);
+    DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("EventsListModelEx::store"));
+    for (int bib = 1; bib <= 3; ++bib)
+        QVERIFY(!store(bib));
+    QCOMPARE(notices.count(), 1);
+    QVERIFY(notices.at(0).at(0).toString().startsWith(QStringLiteral("Timing events are not stored: ")));
+
+    // A store that works ends the burst: the next refusal is told again.
+    DravoTest::RaceFile::exec(allow);
+    QVERIFY(store(4));
+    DravoTest::RaceFile::exec(refuse);
+    DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("EventsListModelEx::store"));
+    QVERIFY(!store(5));
+    DravoTest::RaceFile::exec(allow);
+    QCOMPARE(notices.count(), 2);
     QCOMPARE(events().rowCount(), 1);
 }
 

@@ -13,12 +13,15 @@
 #include "links/serial.h"
 #include "models/eventslistmodelex.h"
 #include "models/startinglistslistmodelex.h"
+#include "orm/database.h"
 #include "printouts/printer.h"
 #include "programs/singlestart/prgsinglestart.h"
 #include "programs/singlestart/stopthread.h"
 #include "race/runningrace.h"
 
 #include <QQuickItem>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QUuid>
 #include <QtTest>
 
@@ -102,7 +105,7 @@ EventsListModelEx &StartLine::events()
     return *m_open.race().eventsModel;
 }
 
-EventPtr StartLine::impulse(qint64 ticks, int bib)
+EventPtr StartLine::impulse(qint64 ticks, int bib, bool journaled)
 {
     auto event = EventPtr::create(QUuid::createUuid().toString(QUuid::WithoutBraces));
     event->setTicks(boost::optional<qint64>(ticks));
@@ -110,9 +113,40 @@ EventPtr StartLine::impulse(qint64 ticks, int bib)
     event->setPhysicalChannel(1);
     if (bib != 0)
         event->setBibNumber(bib);
+    if (journaled)
+        journal(event);
     EventPtr put = event;
     RawEventsListModel::putEventSafe(0, put);
     return event;
+}
+
+void StartLine::journal(const EventPtr &input)
+{
+    input->setidRace(Entities::EntityPtr<Entities::Race>::create(m_open.race().getIdRace()));
+    if (!Biz::RawEventsBiz().add(input))
+        qWarning("the input was not journaled");
+}
+
+EventPtr StartLine::journalRow(const EventPtr &input)
+{
+    for (const EventPtr &row : Biz::RawEventsBiz().list(false)) {
+        if (row->getidEvent().toString() == input->getidEvent().toString())
+            return row;
+    }
+    return EventPtr();
+}
+
+bool StartLine::execOnRaceFile(const QString &sql)
+{
+    const QString name = QStringLiteral("start-line-race-file");
+    bool done = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(Orm::Database::instance().databaseName());
+        done = db.open() && QSqlQuery(db).exec(sql);
+    }
+    QSqlDatabase::removeDatabase(name);
+    return done;
 }
 
 EventPtr StartLine::finishImpulse(qint64 ticks, int physicalChannel, bool journaled)
@@ -121,11 +155,8 @@ EventPtr StartLine::finishImpulse(qint64 ticks, int physicalChannel, bool journa
     event->setTicks(boost::optional<qint64>(ticks));
     event->setLogicalChannel(Vek3Enum::QSTOP);
     event->setPhysicalChannel(physicalChannel);
-    if (journaled) {
-        event->setidRace(Entities::EntityPtr<Entities::Race>::create(m_open.race().getIdRace()));
-        if (!Biz::RawEventsBiz().add(event))
-            qWarning("the input was not journaled");
-    }
+    if (journaled)
+        journal(event);
     EventPtr put = event;
     RawEventsListModel::putEventSafe(RawEventsListModel::STOP_BUFFER, put);
     return event;

@@ -60,11 +60,17 @@ public:
     Wenlo::Vek3::UI::StartThread &start();
     Wenlo::Vek3::UI::EventsListModelEx &events();
 
-    // A start impulse of the start line (bib 0: none) into buffer 0.
-    EventPtr impulse(qint64 ticks, int bib = 0);
+    // A start impulse of the start line (bib 0: none) into buffer 0;
+    // journaled: first written to the input journal, as the intake does.
+    EventPtr impulse(qint64 ticks, int bib = 0, bool journaled = false);
     // A finish impulse of the stop line into buffer 1; journaled: first
     // written to the input journal, as the intake does.
     EventPtr finishImpulse(qint64 ticks, int physicalChannel = 3, bool journaled = false);
+    // The input's row in the journal; null when none.
+    static EventPtr journalRow(const EventPtr &input);
+    // Runs sql on the race file through a connection of its own, as another
+    // program would change the file; false when it failed.
+    static bool execOnRaceFile(const QString &sql);
     // Waits for the worker to be idle (step 0, no message of queue 0 left).
     bool idle();
     // Waits for an entry on that field, types text and ends with key.
@@ -102,6 +108,8 @@ private:
         QString what;
     };
     void record(QList<Record> &list, const QString &id, const QString &what);
+    // Writes the input's row to the journal, unconfirmed.
+    void journal(const EventPtr &input);
 
     SingleStartRace m_open;
     mutable QMutex m_mutex;

@@ -168,7 +168,7 @@ void TestFinishMends::refusedStoreLeavesTheInputUnconfirmedAndTellsTheOperator()
         // One line names the store and the lock that refused it.
         DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("EventsListModelEx::store"));
         input = finishInput(line, FINISH_TICKS);
-        QTRY_VERIFY(line.messages().join(QLatin1Char('|')).contains(QStringLiteral("Finish not stored")));
+        QTRY_VERIFY(line.messages().join(QLatin1Char('|')).contains(QStringLiteral("Timing events are not stored")));
         StopThread &stop = *line.program().stopThread;
         QTRY_VERIFY(stop.step() == 0 && stop.isWaitingForMessage());
     }

@@ -50,6 +50,7 @@ private slots:
     void impulseOverEditStatus();
     void inEditOrSkipAllStoresASkippedStart_data();
     void inEditOrSkipAllStoresASkippedStart();
+    void refusedSkipStaysUnconfirmedInTheJournal();
     void breakLineLocksTheStartLine();
     void impulseBibs_data();
     void impulseBibs();
@@ -166,6 +167,27 @@ void TestStartImpulse::inEditOrSkipAllStoresASkippedStart()
     QVERIFY(!line.startOf(1, 1));
     QCOMPARE(int(line.start().startNumber), 1);
     QCOMPARE(line.start().step(), 0);
+}
+
+void TestStartImpulse::refusedSkipStaysUnconfirmedInTheJournal()
+{
+    StartLine line;
+    QVERIFY(line.idle());
+    line.program().setAutoSkip(SIEnum::SKIP_ALL);
+    QVERIFY(StartLine::execOnRaceFile(QStringLiteral("CREATE TRIGGER refuseEvents BEFORE INSERT ON Events "
+                                                     "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+    DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("EventsListModelEx::store"));
+    const EventPtr refused = line.impulse(1000, 0, true);
+    QTRY_VERIFY(RawEventsListModel::eventCount(RawEventsListModel::START_BUFFER) == 0 && line.idle());
+    QVERIFY(StartLine::execOnRaceFile(QStringLiteral("DROP TRIGGER refuseEvents")));
+
+    // The line goes on: the next skip is stored and its row confirmed, the
+    // refused one's row stays for the next opening.
+    const EventPtr next = line.impulse(2000, 0, true);
+    QTRY_VERIFY(line.storedAt(2000));
+    QTRY_VERIFY(StartLine::journalRow(next)->getFlag() & RawEventsListModel::CONFIRMED_FLAG);
+    QVERIFY(!(StartLine::journalRow(refused)->getFlag() & RawEventsListModel::CONFIRMED_FLAG));
+    QCOMPARE(line.storedStarts(), 1);
 }
 
 void TestStartImpulse::breakLineLocksTheStartLine()

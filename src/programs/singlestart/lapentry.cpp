@@ -275,6 +275,10 @@ void LapThread::declareBibDNF(int bib)
     const EventPtr stored =
         model->storeBasic(QVariant(), bib, run, Vek3Enum::QSTOP, 0, DateTime::getDateTime(), DNF_LAP_FLAGS);
     purge(bib, run, Vek3Enum::QSTOP);
+    if (!stored) {
+        Utils::postMessage(STOP_QUEUE, REFRESH);
+        return;
+    }
     if (bib == stopWorkerBib() && int(run) == stopWorkerRun()) {
         putBoard(DNF_LINE_COMMAND, 0, 0, Vek3Enum::QNO_LOGICAL_CHANNEL, NO_DISPLAY_MODE);
         Utils::postMessage(STOP_QUEUE, FINISH_CHANGED);

@@ -76,8 +76,12 @@ void LapThread::takeLapInput()
         model->confirmEvent(input);
         return;
     }
-    if (prg->getIsBreakLineAfterEvent() && !(input->getFlag() & QWAS_LOCKED))
+    const bool breaksLines = prg->getIsBreakLineAfterEvent() && !(input->getFlag() & QWAS_LOCKED);
+    // Unlocked again when the store refuses the input, unless a line was locked before.
+    const bool locksLines = breaksLines && !open->isAnyLineLocked();
+    if (breaksLines)
         open->setAllLinesLocked(true);
+    const int expectedRun = run;
     if (inputBib != 0 && open->currentRun() == 0)
         run = int(model->getNextRun(uint(inputBib), 1, EventPtr(), Vek3Enum::QLAP_GENERIC));
     if (stopDisplayTimer()) {
@@ -108,8 +112,11 @@ void LapThread::takeLapInput()
     }
     m_lap = model->storeEvent(bib, input, run, LAP_BIT_FLAG);
     if (!m_lap) {
-        // Left unconfirmed in the journal: the next opening takes it again.
-        passFailed(tr("the race file refused it"));
+        // The store told the operator; the input stays unconfirmed in the
+        // journal for the next opening, and the line waits as before it.
+        if (locksLines)
+            open->setAllLinesLocked(false);
+        run = expectedRun;
         return;
     }
     m_rawInput = input;

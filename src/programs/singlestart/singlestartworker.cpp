@@ -260,6 +260,16 @@ void SingleStartWorker::handleMessage(const QueueMessage &)
     setStep(0);
 }
 
+bool SingleStartWorker::undoRefusedInput(bool lockedLine, int logicalChannel, std::atomic<int> &number,
+                                         int expectedNumber, std::atomic<int> &run, int expectedRun)
+{
+    RunningRace *open = race();
+    if (lockedLine && open)
+        open->setLineLocked(false, logicalChannel);
+    number = expectedNumber;
+    return run.exchange(expectedRun) != expectedRun;
+}
+
 void SingleStartWorker::saveSetting(const char *key, int value) const
 {
     if (RunningRace *open = race())

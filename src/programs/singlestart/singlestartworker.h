@@ -187,6 +187,13 @@ protected:
     // or enabled without the automatic change of lines. Ends on quit and on
     // a skip of the held input (step 16).
     StartLineWait waitForStartLine(SIEnum::EditStatus ownActive, Entities::EntityPtr<Entities::Event> input);
+    // The store refused the input the line took: the line's lock is undone
+    // when the input locked it, number and run are the ones expected
+    // before it; true when the run changed back. The store told the
+    // operator, and the input stays unconfirmed in the journal for the next
+    // opening.
+    bool undoRefusedInput(bool lockedLine, int logicalChannel, std::atomic<int> &number, int expectedNumber,
+                          std::atomic<int> &run, int expectedRun);
     // Alt+F3: event's input goes back, journaled, to the front of buffer,
     // from the same channel and with the same radio speed, and the line is
     // told (code 11).

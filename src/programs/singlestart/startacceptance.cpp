@@ -42,12 +42,13 @@ void StartThread::acceptStartImpulse()
     EventPtr impulse;
     if (!model || !open || !prg || !RawEventsListModel::getEventSafe(START_BUFFER, impulse) || !impulse)
         return;
-    m_impulse = impulse;
     if (prg->getIsInEdit() || prg->getAutoSkip() == SIEnum::SKIP_ALL) {
+        // Confirmed by the store, once the skip is stored.
         model->addSkip(impulse, startRun, START_BIT_FLAG);
         return;
     }
-    if (prg->getIsBreakLineAfterEvent() && !(impulse->getFlag() & WAS_LOCKED_FLAG))
+    const bool locksLine = prg->getIsBreakLineAfterEvent() && !(impulse->getFlag() & WAS_LOCKED_FLAG);
+    if (locksLine)
         open->setLineLocked(true, Vek3Enum::QSTART);
     impulse->setRun(startRun);
     const Sema *sema = open->sema.load();
@@ -56,10 +57,20 @@ void StartThread::acceptStartImpulse()
         model->confirmEvent(impulse);
         return;
     }
+    const int expectedNumber = startNumber;
+    const int expectedRun = startRun;
     numberTheImpulse(impulse);
-    addToCurrentGroup(startNumber, startRun);
-    m_previousNumber = startNumber;
     m_storedStart = model->storeEvent(startNumber, impulse, startRun, START_BIT_FLAG);
+    if (!m_storedStart) {
+        // The line waits for its next impulse as before this one.
+        if (undoRefusedInput(locksLine, Vek3Enum::QSTART, startNumber, expectedNumber, startRun, expectedRun))
+            emitStartRun();
+        return;
+    }
+    // The bib joins its group only once it started.
+    addToCurrentGroup(startNumber, startRun);
+    m_impulse = impulse;
+    m_previousNumber = startNumber;
     const CyclicHandlerEx *cyclic = applicationPointer ? applicationPointer->cyclicHandler() : nullptr;
     if (startNumber != 0 && model->isRunning(startNumber, startRun, boost::none, m_storedStart)
         && !(cyclic && cyclic->cyclicEvent(RUNNING_TIME_TASK)))

@@ -695,7 +695,8 @@ void StartThread::declareDNS()
     if (!model || !checkRiduzorevFirst(n, run, false) || n == 0 || findStart(n, run, DNS_CHECK_MASK))
         return;
     addToCurrentGroup(n, run);
-    storeDeclaration(n, run);
+    if (!storeDeclaration(n, run))
+        return;
     purgeFinished(n, run, Vek3Enum::QSTART);
     Utils::postMessage(START_QUEUE, REFRESH);
 }

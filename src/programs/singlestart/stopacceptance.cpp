@@ -97,8 +97,11 @@ void StopThread::takeFinishInput()
         model->confirmEvent(input);
         return;
     }
-    if (prg->getIsBreakLineAfterEvent() && !(input->getFlag() & QWAS_LOCKED))
+    const bool locksLine = prg->getIsBreakLineAfterEvent() && !(input->getFlag() & QWAS_LOCKED);
+    if (locksLine)
         open->setLineLocked(true, Vek3Enum::QSTOP);
+    const int expectedNumber = stopNumber;
+    const int expectedRun = stopRun;
     const int bib = int(input->getBibNumber());
     if (bib != 0) {
         if (bib != stopNumber && stopGroupNumber != 0) {
@@ -129,8 +132,10 @@ void StopThread::takeFinishInput()
     emit stopNumberChanged(QString::number(stopNumber));
     m_finish = model->storeEvent(stopNumber, input, stopRun, STOP_BIT_FLAG);
     if (!m_finish) {
-        // Left unconfirmed in the journal: the next opening takes it again.
-        passFailed(tr("the race file refused it"));
+        // The line waits for its next input as before this one.
+        if (undoRefusedInput(locksLine, Vek3Enum::QSTOP, stopNumber, expectedNumber, stopRun, expectedRun))
+            emitStopRun();
+        setStep(5);
         return;
     }
     // Confirmed at the next pass, once its finish is stored.
@@ -431,9 +436,12 @@ void StopThread::applyNextRunRule(const EventPtr &finish, Result &result)
         stored = model->storeEvent(bib, start, startRun, START_BIT_FLAG);
     }
     showStopRank(result);
-    showBib(bib, startRun, true, false);
-    serialOut(stored, REASON_FINISH);
-    print(stored, FINISH_FORM, false);
+    // A start the store refused is not shown, sent or printed.
+    if (stored) {
+        showBib(bib, startRun, true, false);
+        serialOut(stored, REASON_FINISH);
+        print(stored, FINISH_FORM, false);
+    }
     setStep(5);
 }
 

@@ -356,6 +356,10 @@ void StopThread::declareTypedDNF(int bib, EventPtr finish, int runBefore)
     const EventPtr dnf = model->storeBasic(QVariant(), bib, stopRun, Vek3Enum::QSTOP, 0, DateTime::getDateTime(),
                                            DNF_FLAGS);
     purge(bib, stopRun, Vek3Enum::QSTOP);
+    if (!dnf) {
+        setStep(5);
+        return;
+    }
     if (bib == stopNumber && stopRun == runBefore) {
         putBoard(DNF_LINE_COMMAND, 0, 0, NO_DISPLAY_MODE);
         clearStop();
@@ -397,6 +401,8 @@ void StopThread::declareDNF()
         return;
     const EventPtr dnf =
         model->storeBasic(QVariant(), bib, run, Vek3Enum::QSTOP, 0, DateTime::getDateTime(), DNF_FLAGS);
+    if (!dnf)
+        return;
     serialOut(dnf, REASON_DNF);
     print(dnf, DNF_FORM, true);
     putBoard(DNF_LINE_COMMAND, 0, 0, NO_DISPLAY_MODE);
