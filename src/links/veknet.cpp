@@ -1,6 +1,7 @@
 #include "links/veknet.h"
 
 #include "app/application.h"
+#include "app/taskgate.h"
 #include "app/utils.h"
 #include "entities/wenloexception.h"
 #include "links/linkslogging.h"
@@ -50,11 +51,13 @@ private:
 VekNet::VekNet(RunningRace *race, QObject *parent)
     : QObject(parent)
     , m_race(race)
+    , m_tasks(std::make_shared<TaskGate>())
 {
 }
 
 VekNet::~VekNet()
 {
+    m_tasks->close();
     stopThreads();
     for (VekNetThread *worker : qAsConst(m_stranded))
         Utils::stopThread(&worker, true);
@@ -188,6 +191,18 @@ void VekNet::stopThreads()
         m_isConnected = false;
         emit isConnectedChanged();
     }
+}
+
+std::function<void()> VekNet::messageTask(std::function<QString()> build,
+                                          std::function<void(const QString &)> deliver)
+{
+    return [this, gate = m_tasks, build = std::move(build), deliver = std::move(deliver)] {
+        const TaskGate::Pass pass = gate->enter();
+        if (!pass)
+            return;
+        QMutexLocker locker(&m_conversionMutex);
+        deliver(build());
+    };
 }
 
 void VekNet::keepUnsent(const QStringList &messages)

@@ -8,9 +8,14 @@
 // when the role changes or the link is switched off and on again; closing the
 // race drops them.
 //
+// The messages for the link are built on the global pool by tasks that
+// messageTask makes: one at a time, and only while the link lives; its
+// destructor waits for the one that runs, and a task that starts later
+// does nothing.
+//
 // Thread rules: VekNet lives on the GUI thread; setIsActive, setIsMaster,
 // createThread, stopThread and stopThreads run there. isActive, isMaster,
-// channelMap, getVekNetList and conversionMutex may be used from any thread.
+// channelMap, getVekNetList and messageTask may be used from any thread.
 
 #include "race/guarded.h"
 
@@ -21,12 +26,15 @@
 #include <QVariantList>
 
 #include <atomic>
+#include <functional>
+#include <memory>
 
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
 class RunningRace;
+class TaskGate;
 class VekNetThread;
 
 class VekNet : public QObject
@@ -104,11 +112,13 @@ public:
     void keepUnsent(const QStringList &messages);
     QStringList takeUnsent();
 
+    // A task for the global pool: builds a message for the link and hands it
+    // to deliver, holding the link's conversion lock, so that messages are
+    // built one at a time. It does nothing once the link is being destroyed.
+    std::function<void()> messageTask(std::function<QString()> build, std::function<void(const QString &)> deliver);
+
     // Logical channel to true: an input of that channel belongs to the link.
     GuardedMap<int, bool> channelMap;
-    // Held while a message for the link is built and announced, so that
-    // conversions run one at a time.
-    QMutex conversionMutex{QMutex::Recursive};
 
 signals:
     void addressChanged();
@@ -124,6 +134,9 @@ private:
     void setConnected(VekNetThread *worker, bool value);
 
     RunningRace *const m_race;
+    // Closed first by the destructor: the tasks of messageTask use this object.
+    const std::shared_ptr<TaskGate> m_tasks;
+    QMutex m_conversionMutex{QMutex::Recursive};
     const QString m_address = QStringLiteral("127.0.0.1");
     QMutex m_workersMutex{QMutex::Recursive};
     QMap<QString, VekNetThread *> m_workers;

@@ -24,10 +24,7 @@ QFuture<void> NetSendTasks::send(RunningRace *race, std::function<QString()> bui
     VekNet *const net = race ? race->net.load() : nullptr;
     if (!net || !net->isActive())
         return QFuture<void>();
-    QFuture<void> task = QtConcurrent::run([net, build = std::move(build), deliver = std::move(deliver)] {
-        QMutexLocker locker(&net->conversionMutex);
-        deliver(build());
-    });
+    QFuture<void> task = QtConcurrent::run(net->messageTask(std::move(build), std::move(deliver)));
     QMutexLocker locker(&m_mutex);
     m_tasks.erase(std::remove_if(m_tasks.begin(), m_tasks.end(), [](const QFuture<void> &done) { return done.isFinished(); }),
                   m_tasks.end());

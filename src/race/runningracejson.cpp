@@ -156,12 +156,15 @@ void RunningRace::sendNetData(bool completeParameters, bool force)
         const std::lock_guard<std::mutex> locker(m_netTasksMutex);
         ++m_netTasks;
     }
-    QThreadPool::globalInstance()->start([this, link, completeParameters] {
-        {
-            QMutexLocker linkLocker(&link->conversionMutex);
-            emit netDataReady(getJsonRaceParameters(completeParameters, true));
+    std::function<void()> task = link->messageTask(
+        [this, completeParameters] {
+            const QString message = getJsonRaceParameters(completeParameters, true);
             Dal_QxORM::removeDatabaseByThread();
-        }
+            return message;
+        },
+        [this](const QString &message) { emit netDataReady(message); });
+    QThreadPool::globalInstance()->start([this, task = std::move(task)] {
+        task();
         const std::lock_guard<std::mutex> locker(m_netTasksMutex);
         if (--m_netTasks == 0)
             m_netTasksDone.notify_all();

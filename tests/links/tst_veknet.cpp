@@ -4,6 +4,8 @@
 
 #include "testmain.h"
 
+#include "netpeers.h"
+
 #include "openrace.h"
 
 #include "app/utils.h"
@@ -31,13 +33,6 @@ namespace {
 constexpr int WAIT_MS = 5000;
 constexpr int SHORT_RESEND_MS = 100;
 constexpr int LONG_RESEND_MS = 60000;
-
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 QByteArray message(const QString &type, const QString &id, const QJsonArray &data = QJsonArray{1})
 {
@@ -146,7 +141,7 @@ void TestVekNet::init()
 {
     m_open = std::make_unique<RaceTest::OpenRace>();
     m_applied = 0;
-    net().setPort(freePort());
+    net().setPort(LinksTest::freeNetPort());
 }
 
 void TestVekNet::cleanup()
