@@ -194,27 +194,29 @@ void VekNet::stopThreads()
 }
 
 std::function<void()> VekNet::messageTask(std::function<QString()> build,
-                                          std::function<void(const QString &)> deliver)
+                                          std::function<void(const QString &)> deliver, const QString &list)
 {
-    return [this, gate = m_tasks, build = std::move(build), deliver = std::move(deliver)] {
+    return [this, gate = m_tasks, build = std::move(build), deliver = std::move(deliver), list] {
         const TaskGate::Pass pass = gate->enter();
         if (!pass)
             return;
         QMutexLocker locker(&m_conversionMutex);
-        deliver(build());
+        const QString text = build();
+        deliver(text);
+        emit messageReady(text, list);
     };
 }
 
-void VekNet::keepUnsent(const QStringList &messages)
+void VekNet::keepUnsent(const QVector<NetMessage> &messages)
 {
     QMutexLocker locker(&m_unsentMutex);
     m_unsent = messages + m_unsent;
 }
 
-QStringList VekNet::takeUnsent()
+QVector<NetMessage> VekNet::takeUnsent()
 {
     QMutexLocker locker(&m_unsentMutex);
-    QStringList messages;
+    QVector<NetMessage> messages;
     messages.swap(m_unsent);
     return messages;
 }

@@ -1,17 +1,20 @@
 #pragma once
 // The worker of the PC-to-PC link, on the thread "NetThread-" + address. The
 // master listens and takes the latest connection, pushing the race's lists
-// to it; the slave connects once. Both send the messages that the race and
-// its list models announce, stop-and-wait: only the oldest unacknowledged
-// message is on the wire, repeated every resend interval until its "ACK"
-// comes, and the next leaves at once after it. Received frames are
-// acknowledged and applied to the race; a message whose "ID" was applied
-// recently is acknowledged again but not applied again.
+// to it: the copies of those lists still queued for an earlier peer are
+// dropped, as they would only come ahead of the new ones. The slave connects
+// once. Both send the messages that the link announces (VekNet::messageReady),
+// stop-and-wait: only the oldest unacknowledged message is on the wire,
+// repeated every resend interval until its "ACK" comes, and the next leaves
+// at once after it. Received frames are acknowledged and applied to the race;
+// a message whose "ID" was applied recently is acknowledged again but not
+// applied again.
 //
 // Thread rules: created on the GUI thread and moved to its own; every slot
 // runs there. isPeerConnected may be read from any thread.
 
 #include "links/netframescanner.h"
+#include "links/netsendqueue.h"
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -48,8 +51,9 @@ public:
     // The port the master listens on (after process); 0 otherwise.
     quint16 listeningPort() const { return m_listeningPort; }
 
-    // Queues text; a null text transmits the head again.
-    void send(const QString &text);
+    // Queues text (a copy of list when list is not empty; see NetSendQueue);
+    // a null text transmits the head again.
+    void send(const QString &text, const QString &list = QString());
     // One received chunk.
     void parseData(const QByteArray &chunk);
 
@@ -62,7 +66,7 @@ signals:
     void applied(const QString &type, const QString &id);
 
 public slots:
-    void onNetDataReady(const QString &netData);
+    void onNetDataReady(const QString &netData, const QString &list = QString());
     void process();
     void quitHandler();
     void newConnection();
@@ -75,7 +79,8 @@ private:
     void acknowledged(const QString &id);
     // False for a kind the link does not know.
     bool apply(const QString &type, const QString &section, const QJsonArray &data);
-    void pushAll();
+    // Asks the race for new copies of the lists a new peer gets; their names.
+    QSet<QString> pushAll();
     void write(const QByteArray &bytes);
     void setPeer(QTcpSocket *socket);
     bool rememberApplied(const QString &id);
@@ -87,8 +92,7 @@ private:
     QTimer *m_resendTimer = nullptr;
     QMutex m_queueMutex{QMutex::Recursive};
     QMutex m_receiveMutex;
-    QStringList m_sendQueue;
-    QString m_pendingId;
+    NetSendQueue m_sendQueue;
     QTcpServer *m_server = nullptr;
     QPointer<QTcpSocket> m_peerSocket;
     NetFrameScanner m_scanner;

@@ -7,7 +7,24 @@ namespace LinksTest {
 
 namespace {
 
-constexpr int CONNECT_WAIT_MS = 5000;
+// A storm outruns the accepting side: the system then drops a connection
+// request and would repeat it only a second later, so a peer gives up soon
+// and asks again.
+constexpr int CONNECT_TRY_MS = 50;
+constexpr int CONNECT_TRIES = 100;
+
+bool connectAndClose(quint16 port)
+{
+    for (int attempt = 0; attempt < CONNECT_TRIES; ++attempt) {
+        QTcpSocket peer;
+        peer.connectToHost(QHostAddress::LocalHost, port);
+        const bool connected = peer.waitForConnected(CONNECT_TRY_MS);
+        peer.abort();
+        if (connected)
+            return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -21,13 +38,8 @@ quint16 freeNetPort()
 int reconnectStorm(quint16 port, int count)
 {
     int connected = 0;
-    for (int i = 0; i < count; ++i) {
-        QTcpSocket peer;
-        peer.connectToHost(QHostAddress::LocalHost, port);
-        if (peer.waitForConnected(CONNECT_WAIT_MS))
-            ++connected;
-        peer.abort();
-    }
+    for (int i = 0; i < count; ++i)
+        connected += connectAndClose(port) ? 1 : 0;
     return connected;
 }
 

@@ -1,18 +1,27 @@
 // The PC-to-PC link against a raw TCP peer on loopback that speaks the
 // frames: framing, acknowledgements, stop-and-wait sending, repetitions,
-// the master's queue before a peer, role changes and the worker's life.
+// the master's queue before a peer and after many peers, role changes and
+// the worker's life.
 
 #include "testmain.h"
 
 #include "netpeers.h"
 
 #include "openrace.h"
+#include "raceevents.h"
 
 #include "app/utils.h"
 #include "links/netframescanner.h"
 #include "links/veknet.h"
 #include "links/veknetthread.h"
 #include "models/athleteslistmodelex.h"
+#include "models/displayboardslistmodelex.h"
+#include "models/eventflagbits.h"
+#include "models/eventslistmodelex.h"
+#include "models/groupslistmodelex.h"
+#include "models/netsendtasks.h"
+#include "models/rundefinitionslistmodelex.h"
+#include "models/startinglistslistmodelex.h"
 #include "race/runningrace.h"
 
 #include <QJsonArray>
@@ -21,6 +30,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QNetworkInterface>
+#include <QSemaphore>
 #include <QUuid>
 #include <QtTest>
 
@@ -33,6 +43,10 @@ namespace {
 constexpr int WAIT_MS = 5000;
 constexpr int SHORT_RESEND_MS = 100;
 constexpr int LONG_RESEND_MS = 60000;
+constexpr int QUIET_MS = 300;
+constexpr int STORM_PEERS = 2000;
+// The lists a master pushes to each new peer, with the race's defaults.
+constexpr int PUSHED_LISTS = 7;
 
 QByteArray message(const QString &type, const QString &id, const QJsonArray &data = QJsonArray{1})
 {
@@ -48,7 +62,25 @@ struct Received
 {
     QString type;
     QString id;
+    QJsonArray data;
 };
+
+// Adds source to senders each time it has a message for the link.
+template <class Source>
+void recordSends(Source *source, QObject *context, QSet<QObject *> &senders)
+{
+    QObject::connect(
+        source, &Source::netDataReady, context, [source, &senders] { senders.insert(source); }, Qt::QueuedConnection);
+}
+
+// The values of key in the objects of data.
+QStringList valuesOf(const QJsonArray &data, const QString &key)
+{
+    QStringList values;
+    for (const QJsonValue &object : data)
+        values << object.toObject().value(key).toString();
+    return values;
+}
 
 // The test's side of the link: one socket and its scanner.
 class Peer
@@ -81,7 +113,7 @@ public:
         QString type, section, id;
         QJsonArray data;
         Utils::parseJsonData(QString::fromUtf8(m_documents.takeFirst()), type, section, id, data);
-        return {type, id};
+        return {type, id, data};
     }
 
     // The next document that is not a message of the master's push.
@@ -121,6 +153,8 @@ private slots:
     void switchingOnTwiceMakesOneWorker();
     void roleChangeKeepsUnsentMessages();
     void masterListensOnLoopbackUnlessOpened();
+    void peerAfterReconnectStormGetsCurrentCopiesOnly();
+    void listCopiesAskedDuringABuildCollapseIntoTheNewest();
 
 private:
     VekNet &net() { return *m_open->race()->net.load(); }
@@ -344,6 +378,101 @@ void TestVekNet::masterListensOnLoopbackUnlessOpened()
         QCOMPARE(socket.waitForConnected(WAIT_MS), open);
         net().setIsActive(false);
     }
+}
+
+void TestVekNet::peerAfterReconnectStormGetsCurrentCopiesOnly()
+{
+    RunningRace &race = *m_open->race();
+    QVERIFY(race.isSendDisplayboardConfigFromNet() && race.isSendConfigurationFromNet());
+    QStringList eventIds;
+    const auto addEvent = [&race, &eventIds](qint64 bib) {
+        const auto event = RaceTest::makeEvent(race, bib, 1, Vek3Enum::QSTOP, 1000 * bib, EventBits::OWNER_FLAG);
+        QVERIFY(race.eventsModel->add(event));
+        eventIds << event->getidEvent().toString();
+    };
+    for (qint64 bib = 1; bib <= 3; ++bib)
+        addEvent(bib);
+    net().setIsMaster(true);
+    net().setIsActive(true);
+    QSet<QObject *> sent;
+    QObject recording;
+    recordSends(race.eventsModel, &recording, sent);
+    recordSends(race.athletesModel, &recording, sent);
+    recordSends(race.startingListModel, &recording, sent);
+    recordSends(race.groupsModel, &recording, sent);
+    recordSends(race.runDefinitionsModel, &recording, sent);
+    recordSends(race.displayboardModel, &recording, sent);
+    recordSends(&race, &recording, sent);
+
+    QCOMPARE(LinksTest::reconnectStorm(net().port(), STORM_PEERS), STORM_PEERS);
+    // The copies the storm asked for are built and queued before anything changes.
+    QTRY_COMPARE_WITH_TIMEOUT(sent.size(), PUSHED_LISTS, WAIT_MS);
+    addEvent(4);
+    const QString fresh = QStringLiteral("Fresh");
+    race.athletesModel->convertJSonArray(QJsonArray{
+        QJsonObject{{QStringLiteral("idAthlete"), newId()}, {QStringLiteral("BibNumber"), 4}, {QStringLiteral("Surname"), fresh}}});
+
+    auto peer = connectToMaster();
+    QVERIFY(peer);
+    // Stale copies would come first; the current ones carry the new athlete.
+    const int bound = 3 * PUSHED_LISTS;
+    QSet<QString> eventsGot;
+    int before = 0;
+    int total = 0;
+    bool current = false;
+    for (Received got = peer->next(); !got.type.isEmpty() && total <= bound; got = peer->next(QUIET_MS)) {
+        peer->write(message(QStringLiteral("ACK"), got.id, QJsonArray()));
+        ++total;
+        if (got.type == QLatin1String("Events")) {
+            const QStringList ids = valuesOf(got.data, QStringLiteral("idEvent"));
+            eventsGot += QSet<QString>(ids.cbegin(), ids.cend());
+        }
+        if (got.type == QLatin1String("Athletes") && valuesOf(got.data, QStringLiteral("Surname")).contains(fresh))
+            current = true;
+        else if (!current)
+            ++before;
+    }
+    QVERIFY2(total <= bound, qPrintable(QStringLiteral("%1 messages or more after %2 reconnects").arg(total).arg(STORM_PEERS)));
+    QVERIFY(current);
+    QVERIFY2(before < PUSHED_LISTS * 2, qPrintable(QStringLiteral("%1 messages before the current athletes").arg(before)));
+    for (const QString &id : qAsConst(eventIds))
+        QVERIFY2(eventsGot.contains(id), qPrintable(id));
+}
+
+void TestVekNet::listCopiesAskedDuringABuildCollapseIntoTheNewest()
+{
+    net().setIsMaster(true);
+    net().setIsActive(true);
+    const QString list = QStringLiteral("Athletes");
+    QSemaphore building;
+    QSemaphore goOn;
+    QAtomicInt builds;
+    QStringList delivered; // by one pool thread at a time; read after waitForAll
+    const auto deliver = [&delivered](const QString &text) { delivered << text; };
+    NetSendTasks sends;
+    sends.sendList(
+        m_open->race(), list,
+        [&] {
+            building.release();
+            goOn.acquire();
+            builds.fetchAndAddRelaxed(1);
+            return QStringLiteral("first");
+        },
+        deliver);
+    QVERIFY(building.tryAcquire(1, WAIT_MS));
+    for (int copy = 1; copy <= 100; ++copy) {
+        sends.sendList(
+            m_open->race(), list,
+            [&builds, copy] {
+                builds.fetchAndAddRelaxed(1);
+                return QString::number(copy);
+            },
+            deliver);
+    }
+    goOn.release();
+    sends.waitForAll();
+    QCOMPARE(delivered, (QStringList{QStringLiteral("first"), QStringLiteral("100")}));
+    QCOMPARE(builds.loadRelaxed(), 2);
 }
 
 template struct DravoTest::Registration<TestVekNet>;
