@@ -20,6 +20,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
 #include <exception>
 
 namespace Wenlo {
@@ -70,16 +71,11 @@ void VekNetThread::process()
             qCWarning(lcLinks).noquote() << "The network link cannot listen on port" << port << ":"
                                          << m_server->errorString();
     } else {
-        auto *socket = new QTcpSocket(this);
-        connect(socket, &QTcpSocket::connected, this, [this, socket] {
-            if (socket == m_peerSocket) {
-                m_peerConnected = true;
-                emit peerConnectedChanged(true);
-                send(QString());
-            }
-        });
-        setPeer(socket);
-        socket->connectToHost(SLAVE_HOST, port, QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
+        m_masterPort = port;
+        m_reconnectTimer = new QTimer(this);
+        m_reconnectTimer->setSingleShot(true);
+        connect(m_reconnectTimer, &QTimer::timeout, this, &VekNetThread::connectToMaster);
+        connectToMaster();
     }
 
     connect(this, &VekNetThread::quit, this, &VekNetThread::quitHandler);
@@ -93,6 +89,40 @@ void VekNetThread::process()
         m_sendQueue.prepend(unsent);
         send(QString());
     }
+}
+
+void VekNetThread::connectToMaster()
+{
+    if (m_peerSocket) { // the try before, which failed
+        m_peerSocket->disconnect(this);
+        m_peerSocket->abort();
+        m_peerSocket->deleteLater();
+    }
+    auto *socket = new QTcpSocket(this);
+    connect(socket, &QTcpSocket::connected, this, [this, socket] {
+        if (socket == m_peerSocket) {
+            m_reconnectDelay = RECONNECT_FIRST_MS;
+            m_peerConnected = true;
+            emit peerConnectedChanged(true);
+            send(QString());
+        }
+    });
+    connect(socket, &QAbstractSocket::stateChanged, this, [this, socket](QAbstractSocket::SocketState state) {
+        if (socket == m_peerSocket && state == QAbstractSocket::UnconnectedState)
+            reconnectLater();
+    });
+    setPeer(socket);
+    socket->connectToHost(SLAVE_HOST, m_masterPort, QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
+}
+
+void VekNetThread::reconnectLater()
+{
+    if (!m_reconnectTimer || m_reconnectTimer->isActive())
+        return;
+    qCDebug(lcLinks).noquote() << "The network link tries the master on port" << m_masterPort << "again in"
+                               << m_reconnectDelay << "ms";
+    m_reconnectTimer->start(m_reconnectDelay);
+    m_reconnectDelay = std::min(m_reconnectDelay * 2, RECONNECT_MAX_MS);
 }
 
 void VekNetThread::onNetDataReady(const QString &netData, const QString &list)
@@ -293,6 +323,7 @@ void VekNetThread::disconnected()
     m_peerSocket = nullptr;
     if (m_peerConnected.exchange(false))
         emit peerConnectedChanged(false);
+    reconnectLater();
 }
 
 void VekNetThread::quitHandler()
@@ -319,6 +350,8 @@ void VekNetThread::quitHandler()
     }
     delete m_resendTimer;
     m_resendTimer = nullptr;
+    delete m_reconnectTimer;
+    m_reconnectTimer = nullptr;
     if (m_peerConnected.exchange(false))
         emit peerConnectedChanged(false);
     emit finished();

@@ -3,12 +3,15 @@
 // master listens and takes the latest connection, pushing the race's lists
 // to it: the copies of those lists still queued for an earlier peer are
 // dropped, as they would only come ahead of the new ones. The slave connects
-// once. Both send the messages that the link announces (VekNet::messageReady),
-// stop-and-wait: only the oldest unacknowledged message is on the wire,
-// repeated every resend interval until its "ACK" comes, and the next leaves
-// at once after it. Received frames are acknowledged and applied to the race;
-// a message whose "ID" was applied recently is acknowledged again but not
-// applied again.
+// to the master, and again whenever it cannot reach it or loses it, after a
+// wait that doubles from RECONNECT_FIRST_MS up to RECONNECT_MAX_MS (back to
+// the first once connected), until the worker quits. Both send the messages
+// that the link announces (VekNet::messageReady), stop-and-wait: only the
+// oldest unacknowledged message is on the wire, repeated every resend
+// interval (and to a peer connected anew) until its "ACK" comes, and the
+// next leaves at once after it. Received frames are acknowledged and applied
+// to the race; a message whose "ID" was applied recently is acknowledged
+// again but not applied again.
 //
 // Thread rules: created on the GUI thread and moved to its own; every slot
 // runs there. isPeerConnected may be read from any thread.
@@ -43,6 +46,8 @@ class VekNetThread : public QObject
 public:
     // How many applied IDs are remembered to refuse a repetition.
     static constexpr int RECENT_IDS = 256;
+    static constexpr int RECONNECT_FIRST_MS = 250;
+    static constexpr int RECONNECT_MAX_MS = 4000;
 
     VekNetThread(RunningRace *race, VekNet *net, const QString &address, QObject *parent = nullptr);
     ~VekNetThread() override;
@@ -74,6 +79,10 @@ public slots:
     void disconnected();
 
 private:
+    // The slave's connection, on a new socket.
+    void connectToMaster();
+    // Starts the wait before the slave's next try, unless one runs.
+    void reconnectLater();
     void transmitHead();
     void handleDocument(const QByteArray &document);
     void acknowledged(const QString &id);
@@ -90,6 +99,10 @@ private:
     const QString m_address;
     const int m_resendInterval;
     QTimer *m_resendTimer = nullptr;
+    // The slave's: the master's port and the wait before the next try.
+    quint16 m_masterPort = 0;
+    QTimer *m_reconnectTimer = nullptr;
+    int m_reconnectDelay = RECONNECT_FIRST_MS;
     QMutex m_queueMutex{QMutex::Recursive};
     QMutex m_receiveMutex;
     NetSendQueue m_sendQueue;

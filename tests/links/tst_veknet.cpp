@@ -1,8 +1,9 @@
 // The PC-to-PC link against a raw TCP peer on loopback that speaks the
 // frames: framing, acknowledgements, stop-and-wait sending, repetitions,
-// the master's queue before a peer and after many peers, role changes and
-// the worker's life.
+// the master's queue before a peer and after many peers, the slave's
+// reconnection, role changes and the worker's life.
 
+#include "logcapture.h"
 #include "testmain.h"
 
 #include "netpeers.h"
@@ -150,6 +151,8 @@ private slots:
     void bigMessageInSmallReadsIsAppliedOnce();
     void acknowledgementsDriveTheQueue();
     void masterSendsQueuedHeadAfterPeerConnects();
+    void slaveConnectsToMasterStartedLater();
+    void slaveReconnectsToMasterThatCameBack();
     void switchingOnTwiceMakesOneWorker();
     void roleChangeKeepsUnsentMessages();
     void masterListensOnLoopbackUnlessOpened();
@@ -324,6 +327,44 @@ void TestVekNet::masterSendsQueuedHeadAfterPeerConnects()
     m_client->disconnectFromHost();
     QTRY_VERIFY_WITH_TIMEOUT(!net().isConnected(), WAIT_MS);
     QVERIFY(net().getVekNetList().isEmpty());
+}
+
+void TestVekNet::slaveConnectsToMasterStartedLater()
+{
+    DravoTest::LogCapture log;
+    net().setIsActive(true);
+    // Its first try finds nobody listening.
+    const bool triedInVain =
+        QTest::qWaitFor([&log] { return log.count(QtDebugMsg, QStringLiteral("tries the master")) > 0; }, WAIT_MS);
+    QVERIFY(!net().isConnected());
+    QVERIFY(m_server.listen(QHostAddress::LocalHost, net().port()));
+    QVERIFY(m_server.waitForNewConnection(WAIT_MS));
+    QTRY_VERIFY_WITH_TIMEOUT(net().isConnected(), WAIT_MS);
+    QVERIFY(triedInVain);
+}
+
+void TestVekNet::slaveReconnectsToMasterThatCameBack()
+{
+    auto peer = startSlave(LONG_RESEND_MS);
+    QVERIFY(peer);
+    const QString head = newId();
+    queue(message(QStringLiteral("Groups"), head));
+    QCOMPARE(peer->next().id, head);
+    QTRY_VERIFY_WITH_TIMEOUT(net().isConnected(), WAIT_MS);
+
+    // The master goes away before the "ACK" and comes back.
+    peer->socket()->abort();
+    m_server.close();
+    QTRY_VERIFY_WITH_TIMEOUT(!net().isConnected(), WAIT_MS);
+    QVERIFY(m_server.listen(QHostAddress::LocalHost, net().port()));
+    QVERIFY(m_server.waitForNewConnection(WAIT_MS));
+    Peer again(m_server.nextPendingConnection());
+    // At once, not after the long resend interval.
+    QCOMPARE(again.next().id, head);
+    again.write(message(QStringLiteral("ACK"), head, QJsonArray()));
+    const QString next = newId();
+    queue(message(QStringLiteral("Groups"), next));
+    QCOMPARE(again.next().id, next);
 }
 
 void TestVekNet::switchingOnTwiceMakesOneWorker()
