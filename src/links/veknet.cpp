@@ -1,6 +1,7 @@
 #include "links/veknet.h"
 
 #include "app/application.h"
+#include "app/taskgate.h"
 #include "app/utils.h"
 #include "entities/wenloexception.h"
 #include "links/linkslogging.h"
@@ -50,11 +51,13 @@ private:
 VekNet::VekNet(RunningRace *race, QObject *parent)
     : QObject(parent)
     , m_race(race)
+    , m_tasks(std::make_shared<TaskGate>())
 {
 }
 
 VekNet::~VekNet()
 {
+    m_tasks->close();
     stopThreads();
     for (VekNetThread *worker : qAsConst(m_stranded))
         Utils::stopThread(&worker, true);
@@ -190,16 +193,30 @@ void VekNet::stopThreads()
     }
 }
 
-void VekNet::keepUnsent(const QStringList &messages)
+std::function<void()> VekNet::messageTask(std::function<QString()> build,
+                                          std::function<void(const QString &)> deliver, const QString &list)
+{
+    return [this, gate = m_tasks, build = std::move(build), deliver = std::move(deliver), list] {
+        const TaskGate::Pass pass = gate->enter();
+        if (!pass)
+            return;
+        QMutexLocker locker(&m_conversionMutex);
+        const QString text = build();
+        deliver(text);
+        emit messageReady(text, list);
+    };
+}
+
+void VekNet::keepUnsent(const QVector<NetMessage> &messages)
 {
     QMutexLocker locker(&m_unsentMutex);
     m_unsent = messages + m_unsent;
 }
 
-QStringList VekNet::takeUnsent()
+QVector<NetMessage> VekNet::takeUnsent()
 {
     QMutexLocker locker(&m_unsentMutex);
-    QStringList messages;
+    QVector<NetMessage> messages;
     messages.swap(m_unsent);
     return messages;
 }

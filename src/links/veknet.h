@@ -8,25 +8,33 @@
 // when the role changes or the link is switched off and on again; closing the
 // race drops them.
 //
+// The messages for the link are built on the global pool by tasks that
+// messageTask makes: one at a time, and only while the link lives; its
+// destructor waits for the one that runs, and a task that starts later
+// does nothing. Each message reaches the worker through messageReady.
+//
 // Thread rules: VekNet lives on the GUI thread; setIsActive, setIsMaster,
 // createThread, stopThread and stopThreads run there. isActive, isMaster,
-// channelMap, getVekNetList and conversionMutex may be used from any thread.
+// channelMap, getVekNetList and messageTask may be used from any thread.
 
+#include "links/netsendqueue.h"
 #include "race/guarded.h"
 
 #include <QMap>
 #include <QMutex>
 #include <QObject>
-#include <QStringList>
 #include <QVariantList>
 
 #include <atomic>
+#include <functional>
+#include <memory>
 
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
 class RunningRace;
+class TaskGate;
 class VekNetThread;
 
 class VekNet : public QObject
@@ -101,14 +109,20 @@ public:
 
     // A worker that stops leaves its unacknowledged messages here; the next
     // worker takes them.
-    void keepUnsent(const QStringList &messages);
-    QStringList takeUnsent();
+    void keepUnsent(const QVector<NetMessage> &messages);
+    QVector<NetMessage> takeUnsent();
+
+    // A task for the global pool: builds a message for the link, hands it to
+    // deliver and announces it (messageReady), holding the link's conversion
+    // lock, so that messages are built one at a time and leave in that order.
+    // list names the list the message carries whole ("Events"); empty for
+    // any other message. The task does nothing once the link is being
+    // destroyed.
+    std::function<void()> messageTask(std::function<QString()> build, std::function<void(const QString &)> deliver,
+                                      const QString &list = QString());
 
     // Logical channel to true: an input of that channel belongs to the link.
     GuardedMap<int, bool> channelMap;
-    // Held while a message for the link is built and announced, so that
-    // conversions run one at a time.
-    QMutex conversionMutex{QMutex::Recursive};
 
 signals:
     void addressChanged();
@@ -118,18 +132,23 @@ signals:
     void isSynchronizedChanged();
     void isConnectedChanged();
     void refreshSettings();
+    // A message of messageTask for the worker; list as messageTask has it.
+    void messageReady(const QString &text, const QString &list);
 
 private:
     void restart();
     void setConnected(VekNetThread *worker, bool value);
 
     RunningRace *const m_race;
+    // Closed first by the destructor: the tasks of messageTask use this object.
+    const std::shared_ptr<TaskGate> m_tasks;
+    QMutex m_conversionMutex{QMutex::Recursive};
     const QString m_address = QStringLiteral("127.0.0.1");
     QMutex m_workersMutex{QMutex::Recursive};
     QMap<QString, VekNetThread *> m_workers;
     QList<VekNetThread *> m_stranded;
     QMutex m_unsentMutex;
-    QStringList m_unsent;
+    QVector<NetMessage> m_unsent;
     std::atomic<bool> m_isActive{false};
     std::atomic<bool> m_isMaster{false};
     bool m_isSendEvents = true;

@@ -1,6 +1,7 @@
 #include "links/veknetthread.h"
 
 #include "app/utils.h"
+#include "entities/globalconstants.h"
 #include "entities/wenloexception.h"
 #include "links/linkslogging.h"
 #include "links/veknet.h"
@@ -19,6 +20,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
 #include <exception>
 
 namespace Wenlo {
@@ -30,18 +32,13 @@ namespace {
 const QString TYPE_ACK = QStringLiteral("ACK");
 const QString SLAVE_HOST = QStringLiteral("127.0.0.1");
 
-// Asks model, on its own thread, to send its whole content.
-void requestSend(QObject *model)
+// Asks model, on its own thread, to send its whole content as list.
+void requestList(QObject *model, const QString &list, QSet<QString> &lists)
 {
-    if (model)
-        QMetaObject::invokeMethod(model, "sendNetData", Qt::QueuedConnection);
-}
-
-template <class Model>
-void listenTo(Model *model, VekNetThread *worker)
-{
-    if (model)
-        QObject::connect(model, &Model::netDataReady, worker, &VekNetThread::onNetDataReady, Qt::QueuedConnection);
+    if (!model)
+        return;
+    QMetaObject::invokeMethod(model, "sendNetData", Qt::QueuedConnection);
+    lists.insert(list);
 }
 
 } // namespace
@@ -74,62 +71,79 @@ void VekNetThread::process()
             qCWarning(lcLinks).noquote() << "The network link cannot listen on port" << port << ":"
                                          << m_server->errorString();
     } else {
-        auto *socket = new QTcpSocket(this);
-        connect(socket, &QTcpSocket::connected, this, [this, socket] {
-            if (socket == m_peerSocket) {
-                m_peerConnected = true;
-                emit peerConnectedChanged(true);
-                send(QString());
-            }
-        });
-        setPeer(socket);
-        socket->connectToHost(SLAVE_HOST, port, QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
+        m_masterPort = port;
+        m_reconnectTimer = new QTimer(this);
+        m_reconnectTimer->setSingleShot(true);
+        connect(m_reconnectTimer, &QTimer::timeout, this, &VekNetThread::connectToMaster);
+        connectToMaster();
     }
 
     connect(this, &VekNetThread::quit, this, &VekNetThread::quitHandler);
-    if (m_race) {
-        connect(m_race, &RunningRace::netDataReady, this, &VekNetThread::onNetDataReady, Qt::QueuedConnection);
-        listenTo(m_race->eventsModel, this);
-        listenTo(m_race->athletesModel, this);
-        listenTo(m_race->displayboardModel, this);
-        listenTo(m_race->groupsModel, this);
-        listenTo(m_race->groupBibsModel, this);
-        listenTo(m_race->runDefinitionsModel, this);
-        listenTo(m_race->startingListModel, this);
-    }
+    if (m_net)
+        connect(m_net, &VekNet::messageReady, this, &VekNetThread::onNetDataReady, Qt::QueuedConnection);
 
     // What an earlier worker of the link had not seen acknowledged goes first.
-    const QStringList unsent = m_net ? m_net->takeUnsent() : QStringList();
+    const QVector<NetMessage> unsent = m_net ? m_net->takeUnsent() : QVector<NetMessage>();
     if (!unsent.isEmpty()) {
         QMutexLocker locker(&m_queueMutex);
-        m_sendQueue = unsent + m_sendQueue;
+        m_sendQueue.prepend(unsent);
         send(QString());
     }
 }
 
-void VekNetThread::onNetDataReady(const QString &netData)
+void VekNetThread::connectToMaster()
 {
-    send(netData);
+    if (m_peerSocket) { // the try before, which failed
+        m_peerSocket->disconnect(this);
+        m_peerSocket->abort();
+        m_peerSocket->deleteLater();
+    }
+    auto *socket = new QTcpSocket(this);
+    connect(socket, &QTcpSocket::connected, this, [this, socket] {
+        if (socket == m_peerSocket) {
+            m_reconnectDelay = RECONNECT_FIRST_MS;
+            m_peerConnected = true;
+            emit peerConnectedChanged(true);
+            send(QString());
+        }
+    });
+    connect(socket, &QAbstractSocket::stateChanged, this, [this, socket](QAbstractSocket::SocketState state) {
+        if (socket == m_peerSocket && state == QAbstractSocket::UnconnectedState)
+            reconnectLater();
+    });
+    setPeer(socket);
+    socket->connectToHost(SLAVE_HOST, m_masterPort, QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
 }
 
-void VekNetThread::send(const QString &text)
+void VekNetThread::reconnectLater()
+{
+    if (!m_reconnectTimer || m_reconnectTimer->isActive())
+        return;
+    qCDebug(lcLinks).noquote() << "The network link tries the master on port" << m_masterPort << "again in"
+                               << m_reconnectDelay << "ms";
+    m_reconnectTimer->start(m_reconnectDelay);
+    m_reconnectDelay = std::min(m_reconnectDelay * 2, RECONNECT_MAX_MS);
+}
+
+void VekNetThread::onNetDataReady(const QString &netData, const QString &list)
+{
+    send(netData, list);
+}
+
+void VekNetThread::send(const QString &text, const QString &list)
 {
     QMutexLocker locker(&m_queueMutex);
     if (!m_resendTimer)
         return; // not started or already stopped
-    if (text.isNull()) {
-        if (m_sendQueue.isEmpty()) {
-            m_resendTimer->stop();
-            return;
-        }
+    if (!text.isNull())
+        m_sendQueue.append({text, list});
+    if (m_sendQueue.isEmpty()) {
+        m_resendTimer->stop();
+        return;
+    }
+    if (text.isNull() || !m_sendQueue.isHeadSent()) {
         transmitHead();
         m_resendTimer->setInterval(m_resendInterval);
-    } else if (m_sendQueue.isEmpty()) {
-        m_sendQueue.append(text);
-        transmitHead();
-        m_resendTimer->setInterval(m_resendInterval);
-    } else {
-        m_sendQueue.append(text);
     }
     if (!m_resendTimer->isActive())
         m_resendTimer->start();
@@ -137,12 +151,7 @@ void VekNetThread::send(const QString &text)
 
 void VekNetThread::transmitHead()
 {
-    const QString &head = m_sendQueue.first();
-    QString type, section, id;
-    QJsonArray data;
-    if (m_pendingId.isEmpty() && Utils::parseJsonData(head.mid(1, head.size() - 2), type, section, id, data))
-        m_pendingId = id;
-    write(head.toUtf8());
+    write(m_sendQueue.transmitHead().toUtf8());
 }
 
 void VekNetThread::write(const QByteArray &bytes)
@@ -204,12 +213,8 @@ bool VekNetThread::rememberApplied(const QString &id)
 void VekNetThread::acknowledged(const QString &id)
 {
     QMutexLocker locker(&m_queueMutex);
-    if (id != m_pendingId)
+    if (!m_sendQueue.acknowledge(id))
         return;
-    if (!m_sendQueue.isEmpty()) {
-        m_sendQueue.removeFirst();
-        m_pendingId.clear();
-    }
     if (m_sendQueue.isEmpty())
         m_resendTimer->stop();
     else
@@ -278,24 +283,34 @@ void VekNetThread::newConnection()
     setPeer(latest);
     if (!m_peerConnected.exchange(true))
         emit peerConnectedChanged(true);
-    pushAll();
+    const QSet<QString> lists = pushAll();
+    {
+        // The copies still queued, the head on the wire too (this peer never
+        // saw it), would only come ahead of the new ones with older data.
+        QMutexLocker locker(&m_queueMutex);
+        m_sendQueue.dropLists(lists);
+    }
     send(QString());
 }
 
-void VekNetThread::pushAll()
+QSet<QString> VekNetThread::pushAll()
 {
+    QSet<QString> lists;
     if (!m_race)
-        return;
+        return lists;
     RunningRace *race = m_race;
-    requestSend(race->eventsModel);
-    requestSend(race->athletesModel);
-    requestSend(race->startingListModel);
-    requestSend(race->groupsModel);
-    requestSend(race->runDefinitionsModel);
+    requestList(race->eventsModel, JSON_CMD_EVENTS, lists);
+    requestList(race->athletesModel, JSON_CMD_ATHLETES, lists);
+    requestList(race->startingListModel, JSON_CMD_STARTING_LISTS, lists);
+    requestList(race->groupsModel, JSON_CMD_GROUPS, lists);
+    requestList(race->runDefinitionsModel, JSON_CMD_RUN_DEFINITIONS, lists);
     if (race->isSendDisplayboardConfigFromNet())
-        requestSend(race->displayboardModel);
-    if (race->isSendConfigurationFromNet())
+        requestList(race->displayboardModel, JSON_CMD_DISPLAYBOARDS, lists);
+    if (race->isSendConfigurationFromNet()) {
         QMetaObject::invokeMethod(race, [race] { race->sendNetData(true, false); }, Qt::QueuedConnection);
+        lists.insert(JSON_CMD_COMMANDS);
+    }
+    return lists;
 }
 
 void VekNetThread::disconnected()
@@ -308,6 +323,7 @@ void VekNetThread::disconnected()
     m_peerSocket = nullptr;
     if (m_peerConnected.exchange(false))
         emit peerConnectedChanged(false);
+    reconnectLater();
 }
 
 void VekNetThread::quitHandler()
@@ -316,10 +332,9 @@ void VekNetThread::quitHandler()
         m_resendTimer->stop();
     {
         QMutexLocker locker(&m_queueMutex);
-        if (m_net && !m_sendQueue.isEmpty())
-            m_net->keepUnsent(m_sendQueue);
-        m_sendQueue.clear();
-        m_pendingId.clear();
+        const QVector<NetMessage> unsent = m_sendQueue.takeAll();
+        if (m_net && !unsent.isEmpty())
+            m_net->keepUnsent(unsent);
     }
     // Sockets, server and timer go on this thread: their timers cannot be
     // stopped from the thread that deletes the worker.
@@ -335,6 +350,8 @@ void VekNetThread::quitHandler()
     }
     delete m_resendTimer;
     m_resendTimer = nullptr;
+    delete m_reconnectTimer;
+    m_reconnectTimer = nullptr;
     if (m_peerConnected.exchange(false))
         emit peerConnectedChanged(false);
     emit finished();

@@ -1,17 +1,23 @@
 #pragma once
 // The worker of the PC-to-PC link, on the thread "NetThread-" + address. The
 // master listens and takes the latest connection, pushing the race's lists
-// to it; the slave connects once. Both send the messages that the race and
-// its list models announce, stop-and-wait: only the oldest unacknowledged
-// message is on the wire, repeated every resend interval until its "ACK"
-// comes, and the next leaves at once after it. Received frames are
-// acknowledged and applied to the race; a message whose "ID" was applied
-// recently is acknowledged again but not applied again.
+// to it: the copies of those lists still queued for an earlier peer are
+// dropped, as they would only come ahead of the new ones. The slave connects
+// to the master, and again whenever it cannot reach it or loses it, after a
+// wait that doubles from RECONNECT_FIRST_MS up to RECONNECT_MAX_MS (back to
+// the first once connected), until the worker quits. Both send the messages
+// that the link announces (VekNet::messageReady), stop-and-wait: only the
+// oldest unacknowledged message is on the wire, repeated every resend
+// interval (and to a peer connected anew) until its "ACK" comes, and the
+// next leaves at once after it. Received frames are acknowledged and applied
+// to the race; a message whose "ID" was applied recently is acknowledged
+// again but not applied again.
 //
 // Thread rules: created on the GUI thread and moved to its own; every slot
 // runs there. isPeerConnected may be read from any thread.
 
 #include "links/netframescanner.h"
+#include "links/netsendqueue.h"
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -40,6 +46,8 @@ class VekNetThread : public QObject
 public:
     // How many applied IDs are remembered to refuse a repetition.
     static constexpr int RECENT_IDS = 256;
+    static constexpr int RECONNECT_FIRST_MS = 250;
+    static constexpr int RECONNECT_MAX_MS = 4000;
 
     VekNetThread(RunningRace *race, VekNet *net, const QString &address, QObject *parent = nullptr);
     ~VekNetThread() override;
@@ -48,8 +56,9 @@ public:
     // The port the master listens on (after process); 0 otherwise.
     quint16 listeningPort() const { return m_listeningPort; }
 
-    // Queues text; a null text transmits the head again.
-    void send(const QString &text);
+    // Queues text (a copy of list when list is not empty; see NetSendQueue);
+    // a null text transmits the head again.
+    void send(const QString &text, const QString &list = QString());
     // One received chunk.
     void parseData(const QByteArray &chunk);
 
@@ -62,7 +71,7 @@ signals:
     void applied(const QString &type, const QString &id);
 
 public slots:
-    void onNetDataReady(const QString &netData);
+    void onNetDataReady(const QString &netData, const QString &list = QString());
     void process();
     void quitHandler();
     void newConnection();
@@ -70,12 +79,17 @@ public slots:
     void disconnected();
 
 private:
+    // The slave's connection, on a new socket.
+    void connectToMaster();
+    // Starts the wait before the slave's next try, unless one runs.
+    void reconnectLater();
     void transmitHead();
     void handleDocument(const QByteArray &document);
     void acknowledged(const QString &id);
     // False for a kind the link does not know.
     bool apply(const QString &type, const QString &section, const QJsonArray &data);
-    void pushAll();
+    // Asks the race for new copies of the lists a new peer gets; their names.
+    QSet<QString> pushAll();
     void write(const QByteArray &bytes);
     void setPeer(QTcpSocket *socket);
     bool rememberApplied(const QString &id);
@@ -85,10 +99,13 @@ private:
     const QString m_address;
     const int m_resendInterval;
     QTimer *m_resendTimer = nullptr;
+    // The slave's: the master's port and the wait before the next try.
+    quint16 m_masterPort = 0;
+    QTimer *m_reconnectTimer = nullptr;
+    int m_reconnectDelay = RECONNECT_FIRST_MS;
     QMutex m_queueMutex{QMutex::Recursive};
     QMutex m_receiveMutex;
-    QStringList m_sendQueue;
-    QString m_pendingId;
+    NetSendQueue m_sendQueue;
     QTcpServer *m_server = nullptr;
     QPointer<QTcpSocket> m_peerSocket;
     NetFrameScanner m_scanner;

@@ -165,8 +165,9 @@ bool DisplayboardsListModelEx::importFromFile(const QString &fileName)
 
 void DisplayboardsListModelEx::sendNetData()
 {
-    m_sendTasks.send(
-        m_race, [this] { return convertToJSonString(true); }, [this](const QString &text) { emit netDataReady(text); });
+    m_sendTasks.sendList(
+        m_race, DOCUMENT_TYPE, [this] { return convertToJSonString(true); },
+        [this](const QString &text) { emit netDataReady(text); });
 }
 
 } // namespace UI

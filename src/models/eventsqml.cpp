@@ -2,6 +2,7 @@
 
 #include "models/eventslistmodelex.h"
 
+#include "entities/globalconstants.h"
 #include "entities/wenloexception.h"
 #include "links/veknet.h"
 #include "models/eventcopy.h"
@@ -99,8 +100,8 @@ void EventsListModelEx::sendNetData()
     if (!link || !link->isActive())
         return;
     const EventList events = netEventsCopy(true);
-    m_netSends.send(
-        m_race, [this, events] { return eventsText(events, true); },
+    m_netSends.sendList(
+        m_race, JSON_CMD_EVENTS, [this, events] { return eventsText(events, true); },
         [this](const QString &text) { emit netDataReady(text); });
 }
 

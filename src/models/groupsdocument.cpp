@@ -87,8 +87,9 @@ void GroupsListModelEx::sendNetData(bool waitEnd)
 {
     // The task gets the values: the lists may change while it builds the text.
     const QJsonArray data = convertToJSonArray();
-    QFuture<void> task = m_sends.send(
-        m_race, [data] { return documentOf(data, true); }, [this](const QString &text) { emit netDataReady(text); });
+    QFuture<void> task = m_sends.sendList(
+        m_race, DOCUMENT_TYPE, [data] { return documentOf(data, true); },
+        [this](const QString &text) { emit netDataReady(text); });
     while (waitEnd && !task.isFinished())
         Utils::processEvents(5, 0);
 }

@@ -13,34 +13,87 @@ namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
+namespace {
+
+VekNet *activeLink(RunningRace *race)
+{
+    VekNet *const net = race ? race->net.load() : nullptr;
+    return net && net->isActive() ? net : nullptr;
+}
+
+} // namespace
+
 NetSendTasks::~NetSendTasks()
 {
     waitForAll();
 }
 
 QFuture<void> NetSendTasks::send(RunningRace *race, std::function<QString()> build,
-                        std::function<void(const QString &)> deliver)
+                                 std::function<void(const QString &)> deliver)
 {
-    VekNet *const net = race ? race->net.load() : nullptr;
-    if (!net || !net->isActive())
+    VekNet *const net = activeLink(race);
+    if (!net)
         return QFuture<void>();
-    QFuture<void> task = QtConcurrent::run([net, build = std::move(build), deliver = std::move(deliver)] {
-        QMutexLocker locker(&net->conversionMutex);
-        deliver(build());
-    });
+    QFuture<void> task = QtConcurrent::run(net->messageTask(std::move(build), std::move(deliver)));
     QMutexLocker locker(&m_mutex);
+    keep(task);
+    return task;
+}
+
+QFuture<void> NetSendTasks::sendList(RunningRace *race, const QString &list, std::function<QString()> build,
+                                     std::function<void(const QString &)> deliver)
+{
+    VekNet *const net = activeLink(race);
+    if (!net)
+        return QFuture<void>();
+    std::function<void()> task = net->messageTask(std::move(build), std::move(deliver), list);
+    QMutexLocker locker(&m_mutex);
+    m_nextList = std::move(task);
+    if (!m_isSendingLists) {
+        m_isSendingLists = true;
+        m_listSender = QtConcurrent::run([this] { sendLists(); });
+        keep(m_listSender);
+    }
+    return m_listSender;
+}
+
+void NetSendTasks::sendLists()
+{
+    for (;;) {
+        std::function<void()> task;
+        {
+            QMutexLocker locker(&m_mutex);
+            if (!m_nextList) {
+                m_isSendingLists = false;
+                return;
+            }
+            std::swap(task, m_nextList);
+        }
+        task();
+    }
+}
+
+void NetSendTasks::keep(const QFuture<void> &task)
+{
     m_tasks.erase(std::remove_if(m_tasks.begin(), m_tasks.end(), [](const QFuture<void> &done) { return done.isFinished(); }),
                   m_tasks.end());
     m_tasks.append(task);
-    return task;
 }
 
 void NetSendTasks::waitForAll()
 {
-    QMutexLocker locker(&m_mutex);
-    for (QFuture<void> &task : m_tasks)
-        task.waitForFinished();
-    m_tasks.clear();
+    // Unlocked while waiting: the list sender takes the lock between copies.
+    for (;;) {
+        QVector<QFuture<void>> tasks;
+        {
+            QMutexLocker locker(&m_mutex);
+            tasks.swap(m_tasks);
+        }
+        if (tasks.isEmpty())
+            return;
+        for (QFuture<void> &task : tasks)
+            task.waitForFinished();
+    }
 }
 
 } // namespace UI

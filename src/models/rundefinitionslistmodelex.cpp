@@ -1,6 +1,7 @@
 #include "models/rundefinitionslistmodelex.h"
 
 #include "database/dbsession.h"
+#include "entities/globalconstants.h"
 #include "entities/race.h"
 #include "entities/rundefinition.h"
 #include "entities/wenloexception.h"
@@ -189,7 +190,9 @@ void RunDefinitionsListModelEx::saveListToDatabase()
 void RunDefinitionsListModelEx::sendNetData()
 {
     m_toSend = false;
-    sendDocument([this] { return convertToJSonString(true); });
+    m_sends.sendList(
+        m_race, JSON_CMD_RUN_DEFINITIONS, [this] { return convertToJSonString(true); },
+        [this](const QString &text) { emit netDataReady(text); });
 }
 
 void RunDefinitionsListModelEx::sendNetData(EntityPtr<RunDefinition> entity)
@@ -199,12 +202,9 @@ void RunDefinitionsListModelEx::sendNetData(EntityPtr<RunDefinition> entity)
     m_toSend = false;
     // The caller may go on changing its entity: the task gets its values.
     const QJsonObject object = convertRunDefinitionToJSon(entity);
-    sendDocument([object] { return documentOf(QJsonArray{object}, true); });
-}
-
-void RunDefinitionsListModelEx::sendDocument(std::function<QString()> build)
-{
-    m_sends.send(m_race, std::move(build), [this](const QString &text) { emit netDataReady(text); });
+    m_sends.send(
+        m_race, [object] { return documentOf(QJsonArray{object}, true); },
+        [this](const QString &text) { emit netDataReady(text); });
 }
 
 } // namespace UI

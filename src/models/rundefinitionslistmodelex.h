@@ -32,7 +32,6 @@
 #include <boost/optional.hpp>
 
 #include <atomic>
-#include <functional>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -170,8 +169,6 @@ private:
     void applyMergedRows(const QVector<MergedRow> &merged);
     // Reads one received definition into the store; none when it has no Run.
     boost::optional<MergedRow> mergeOne(const QJsonObject &received);
-    // Runs build on the global pool while the link is active.
-    void sendDocument(std::function<QString()> build);
     static QString documentOf(const QJsonArray &data, bool framed);
 
     RunningRace *const m_race;

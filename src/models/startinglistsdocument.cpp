@@ -110,8 +110,9 @@ void StartingListsListModelEx::sendNetData()
 {
     // The task gets the values: the list may change while it builds the text.
     const QJsonArray data = convertToJSonArray();
-    m_sends.send(
-        m_race, [data] { return documentOf(data, true); }, [this](const QString &text) { emit netDataReady(text); });
+    m_sends.sendList(
+        m_race, DOCUMENT_TYPE, [data] { return documentOf(data, true); },
+        [this](const QString &text) { emit netDataReady(text); });
 }
 
 void StartingListsListModelEx::convertJSonArray(const QJsonArray &data)

@@ -423,7 +423,8 @@ public:
     Q_INVOKABLE QString getSpeedString() const;
     // Builds the message on the global pool and emits netDataReady with it,
     // when something changed (or completeParameters, or force) and the
-    // PC-to-PC link is active.
+    // PC-to-PC link is active. A complete message asked for while another
+    // has not started building is that one: it reads the parameters then.
     Q_INVOKABLE void sendNetData(bool completeParameters = false, bool force = false);
     // Keeps form as the running program's form (deleting the one before);
     // the QML engine never deletes it.
@@ -1001,6 +1002,7 @@ private:
     std::mutex m_netTasksMutex;
     std::condition_variable m_netTasksDone;
     int m_netTasks = 0;
+    bool m_isCompleteNetDataQueued = false;
 
     std::atomic<uint> m_currentRun{1};
     std::atomic<uint> m_timePrecision{Vek3Enum::TIME_PRECISION_CEN};

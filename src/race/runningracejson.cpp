@@ -154,14 +154,26 @@ void RunningRace::sendNetData(bool completeParameters, bool force)
         return;
     {
         const std::lock_guard<std::mutex> locker(m_netTasksMutex);
+        // One not yet started reads the parameters as they are then.
+        if (completeParameters && m_isCompleteNetDataQueued)
+            return;
+        m_isCompleteNetDataQueued = m_isCompleteNetDataQueued || completeParameters;
         ++m_netTasks;
     }
-    QThreadPool::globalInstance()->start([this, link, completeParameters] {
-        {
-            QMutexLocker linkLocker(&link->conversionMutex);
-            emit netDataReady(getJsonRaceParameters(completeParameters, true));
+    std::function<void()> task = link->messageTask(
+        [this, completeParameters] {
+            if (completeParameters) {
+                const std::lock_guard<std::mutex> locker(m_netTasksMutex);
+                m_isCompleteNetDataQueued = false;
+            }
+            const QString message = getJsonRaceParameters(completeParameters, true);
             Dal_QxORM::removeDatabaseByThread();
-        }
+            return message;
+        },
+        [this](const QString &message) { emit netDataReady(message); },
+        completeParameters ? TYPE_COMMANDS : QString());
+    QThreadPool::globalInstance()->start([this, task = std::move(task)] {
+        task();
         const std::lock_guard<std::mutex> locker(m_netTasksMutex);
         if (--m_netTasks == 0)
             m_netTasksDone.notify_all();

@@ -612,11 +612,12 @@ void RunningRace::clearObjectNames()
 
 void RunningRace::deleteRaceObjects()
 {
+    // The link first: it waits for the message tasks that read the race.
+    delete net.exchange(nullptr);
     if (RunningDisplayboard *board = displayboard.exchange(nullptr)) {
         board->closeBoardLink();
         delete board;
     }
-    delete net.exchange(nullptr);
     delete sema.exchange(nullptr);
     deleteAndClear(modem);
 }

@@ -1,16 +1,28 @@
 // The PC-to-PC link against a raw TCP peer on loopback that speaks the
 // frames: framing, acknowledgements, stop-and-wait sending, repetitions,
-// the master's queue before a peer, role changes and the worker's life.
+// the master's queue before a peer and after many peers, the slave's
+// reconnection, role changes and the worker's life.
 
+#include "logcapture.h"
 #include "testmain.h"
 
+#include "netpeers.h"
+
 #include "openrace.h"
+#include "raceevents.h"
 
 #include "app/utils.h"
 #include "links/netframescanner.h"
 #include "links/veknet.h"
 #include "links/veknetthread.h"
 #include "models/athleteslistmodelex.h"
+#include "models/displayboardslistmodelex.h"
+#include "models/eventflagbits.h"
+#include "models/eventslistmodelex.h"
+#include "models/groupslistmodelex.h"
+#include "models/netsendtasks.h"
+#include "models/rundefinitionslistmodelex.h"
+#include "models/startinglistslistmodelex.h"
 #include "race/runningrace.h"
 
 #include <QJsonArray>
@@ -19,6 +31,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QNetworkInterface>
+#include <QSemaphore>
 #include <QUuid>
 #include <QtTest>
 
@@ -31,13 +44,10 @@ namespace {
 constexpr int WAIT_MS = 5000;
 constexpr int SHORT_RESEND_MS = 100;
 constexpr int LONG_RESEND_MS = 60000;
-
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
+constexpr int QUIET_MS = 300;
+constexpr int STORM_PEERS = 2000;
+// The lists a master pushes to each new peer, with the race's defaults.
+constexpr int PUSHED_LISTS = 7;
 
 QByteArray message(const QString &type, const QString &id, const QJsonArray &data = QJsonArray{1})
 {
@@ -53,7 +63,25 @@ struct Received
 {
     QString type;
     QString id;
+    QJsonArray data;
 };
+
+// Adds source to senders each time it has a message for the link.
+template <class Source>
+void recordSends(Source *source, QObject *context, QSet<QObject *> &senders)
+{
+    QObject::connect(
+        source, &Source::netDataReady, context, [source, &senders] { senders.insert(source); }, Qt::QueuedConnection);
+}
+
+// The values of key in the objects of data.
+QStringList valuesOf(const QJsonArray &data, const QString &key)
+{
+    QStringList values;
+    for (const QJsonValue &object : data)
+        values << object.toObject().value(key).toString();
+    return values;
+}
 
 // The test's side of the link: one socket and its scanner.
 class Peer
@@ -86,7 +114,7 @@ public:
         QString type, section, id;
         QJsonArray data;
         Utils::parseJsonData(QString::fromUtf8(m_documents.takeFirst()), type, section, id, data);
-        return {type, id};
+        return {type, id, data};
     }
 
     // The next document that is not a message of the master's push.
@@ -123,9 +151,13 @@ private slots:
     void bigMessageInSmallReadsIsAppliedOnce();
     void acknowledgementsDriveTheQueue();
     void masterSendsQueuedHeadAfterPeerConnects();
+    void slaveConnectsToMasterStartedLater();
+    void slaveReconnectsToMasterThatCameBack();
     void switchingOnTwiceMakesOneWorker();
     void roleChangeKeepsUnsentMessages();
     void masterListensOnLoopbackUnlessOpened();
+    void peerAfterReconnectStormGetsCurrentCopiesOnly();
+    void listCopiesAskedDuringABuildCollapseIntoTheNewest();
 
 private:
     VekNet &net() { return *m_open->race()->net.load(); }
@@ -146,7 +178,7 @@ void TestVekNet::init()
 {
     m_open = std::make_unique<RaceTest::OpenRace>();
     m_applied = 0;
-    net().setPort(freePort());
+    net().setPort(LinksTest::freeNetPort());
 }
 
 void TestVekNet::cleanup()
@@ -297,6 +329,44 @@ void TestVekNet::masterSendsQueuedHeadAfterPeerConnects()
     QVERIFY(net().getVekNetList().isEmpty());
 }
 
+void TestVekNet::slaveConnectsToMasterStartedLater()
+{
+    DravoTest::LogCapture log;
+    net().setIsActive(true);
+    // Its first try finds nobody listening.
+    const bool triedInVain =
+        QTest::qWaitFor([&log] { return log.count(QtDebugMsg, QStringLiteral("tries the master")) > 0; }, WAIT_MS);
+    QVERIFY(!net().isConnected());
+    QVERIFY(m_server.listen(QHostAddress::LocalHost, net().port()));
+    QVERIFY(m_server.waitForNewConnection(WAIT_MS));
+    QTRY_VERIFY_WITH_TIMEOUT(net().isConnected(), WAIT_MS);
+    QVERIFY(triedInVain);
+}
+
+void TestVekNet::slaveReconnectsToMasterThatCameBack()
+{
+    auto peer = startSlave(LONG_RESEND_MS);
+    QVERIFY(peer);
+    const QString head = newId();
+    queue(message(QStringLiteral("Groups"), head));
+    QCOMPARE(peer->next().id, head);
+    QTRY_VERIFY_WITH_TIMEOUT(net().isConnected(), WAIT_MS);
+
+    // The master goes away before the "ACK" and comes back.
+    peer->socket()->abort();
+    m_server.close();
+    QTRY_VERIFY_WITH_TIMEOUT(!net().isConnected(), WAIT_MS);
+    QVERIFY(m_server.listen(QHostAddress::LocalHost, net().port()));
+    QVERIFY(m_server.waitForNewConnection(WAIT_MS));
+    Peer again(m_server.nextPendingConnection());
+    // At once, not after the long resend interval.
+    QCOMPARE(again.next().id, head);
+    again.write(message(QStringLiteral("ACK"), head, QJsonArray()));
+    const QString next = newId();
+    queue(message(QStringLiteral("Groups"), next));
+    QCOMPARE(again.next().id, next);
+}
+
 void TestVekNet::switchingOnTwiceMakesOneWorker()
 {
     net().setIsMaster(true);
@@ -349,6 +419,101 @@ void TestVekNet::masterListensOnLoopbackUnlessOpened()
         QCOMPARE(socket.waitForConnected(WAIT_MS), open);
         net().setIsActive(false);
     }
+}
+
+void TestVekNet::peerAfterReconnectStormGetsCurrentCopiesOnly()
+{
+    RunningRace &race = *m_open->race();
+    QVERIFY(race.isSendDisplayboardConfigFromNet() && race.isSendConfigurationFromNet());
+    QStringList eventIds;
+    const auto addEvent = [&race, &eventIds](qint64 bib) {
+        const auto event = RaceTest::makeEvent(race, bib, 1, Vek3Enum::QSTOP, 1000 * bib, EventBits::OWNER_FLAG);
+        QVERIFY(race.eventsModel->add(event));
+        eventIds << event->getidEvent().toString();
+    };
+    for (qint64 bib = 1; bib <= 3; ++bib)
+        addEvent(bib);
+    net().setIsMaster(true);
+    net().setIsActive(true);
+    QSet<QObject *> sent;
+    QObject recording;
+    recordSends(race.eventsModel, &recording, sent);
+    recordSends(race.athletesModel, &recording, sent);
+    recordSends(race.startingListModel, &recording, sent);
+    recordSends(race.groupsModel, &recording, sent);
+    recordSends(race.runDefinitionsModel, &recording, sent);
+    recordSends(race.displayboardModel, &recording, sent);
+    recordSends(&race, &recording, sent);
+
+    QCOMPARE(LinksTest::reconnectStorm(net().port(), STORM_PEERS), STORM_PEERS);
+    // The copies the storm asked for are built and queued before anything changes.
+    QTRY_COMPARE_WITH_TIMEOUT(sent.size(), PUSHED_LISTS, WAIT_MS);
+    addEvent(4);
+    const QString fresh = QStringLiteral("Fresh");
+    race.athletesModel->convertJSonArray(QJsonArray{
+        QJsonObject{{QStringLiteral("idAthlete"), newId()}, {QStringLiteral("BibNumber"), 4}, {QStringLiteral("Surname"), fresh}}});
+
+    auto peer = connectToMaster();
+    QVERIFY(peer);
+    // Stale copies would come first; the current ones carry the new athlete.
+    const int bound = 3 * PUSHED_LISTS;
+    QSet<QString> eventsGot;
+    int before = 0;
+    int total = 0;
+    bool current = false;
+    for (Received got = peer->next(); !got.type.isEmpty() && total <= bound; got = peer->next(QUIET_MS)) {
+        peer->write(message(QStringLiteral("ACK"), got.id, QJsonArray()));
+        ++total;
+        if (got.type == QLatin1String("Events")) {
+            const QStringList ids = valuesOf(got.data, QStringLiteral("idEvent"));
+            eventsGot += QSet<QString>(ids.cbegin(), ids.cend());
+        }
+        if (got.type == QLatin1String("Athletes") && valuesOf(got.data, QStringLiteral("Surname")).contains(fresh))
+            current = true;
+        else if (!current)
+            ++before;
+    }
+    QVERIFY2(total <= bound, qPrintable(QStringLiteral("%1 messages or more after %2 reconnects").arg(total).arg(STORM_PEERS)));
+    QVERIFY(current);
+    QVERIFY2(before < PUSHED_LISTS * 2, qPrintable(QStringLiteral("%1 messages before the current athletes").arg(before)));
+    for (const QString &id : qAsConst(eventIds))
+        QVERIFY2(eventsGot.contains(id), qPrintable(id));
+}
+
+void TestVekNet::listCopiesAskedDuringABuildCollapseIntoTheNewest()
+{
+    net().setIsMaster(true);
+    net().setIsActive(true);
+    const QString list = QStringLiteral("Athletes");
+    QSemaphore building;
+    QSemaphore goOn;
+    QAtomicInt builds;
+    QStringList delivered; // by one pool thread at a time; read after waitForAll
+    const auto deliver = [&delivered](const QString &text) { delivered << text; };
+    NetSendTasks sends;
+    sends.sendList(
+        m_open->race(), list,
+        [&] {
+            building.release();
+            goOn.acquire();
+            builds.fetchAndAddRelaxed(1);
+            return QStringLiteral("first");
+        },
+        deliver);
+    QVERIFY(building.tryAcquire(1, WAIT_MS));
+    for (int copy = 1; copy <= 100; ++copy) {
+        sends.sendList(
+            m_open->race(), list,
+            [&builds, copy] {
+                builds.fetchAndAddRelaxed(1);
+                return QString::number(copy);
+            },
+            deliver);
+    }
+    goOn.release();
+    sends.waitForAll();
+    QCOMPARE(delivered, (QStringList{QStringLiteral("first"), QStringLiteral("100")}));
+    QCOMPARE(builds.loadRelaxed(), 2);
 }
 
 template struct DravoTest::Registration<TestVekNet>;

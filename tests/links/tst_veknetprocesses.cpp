@@ -1,12 +1,13 @@
-// Two Dravo processes, each with its own home folder and race file, joined
-// by the PC-to-PC link on loopback: what the master adds reaches the slave's
-// race file.
+// Dravo processes, each with its own home folder and race file, on the
+// PC-to-PC link on loopback: what the master adds reaches the slave's race
+// file; a master ends cleanly after a storm of reconnecting peers.
 
 #include "testmain.h"
 
+#include "netpeers.h"
+
 #include <QDir>
 #include <QProcess>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -15,17 +16,11 @@
 namespace {
 
 constexpr int WAIT_MS = 20000;
+constexpr int STORM_PEERS = 2000;
 
 QString childPath()
 {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/net_child");
-}
-
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
 }
 
 bool waitForLine(QProcess &process, const QByteArray &line)
@@ -42,6 +37,11 @@ bool waitForLine(QProcess &process, const QByteArray &line)
     return false;
 }
 
+QString errorLogOf(const QTemporaryDir &home)
+{
+    return home.filePath(QStringLiteral("stderr.txt"));
+}
+
 std::unique_ptr<QProcess> start(const QTemporaryDir &home, const QString &role, quint16 port)
 {
     auto process = std::make_unique<QProcess>();
@@ -52,7 +52,7 @@ std::unique_ptr<QProcess> start(const QTemporaryDir &home, const QString &role, 
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
     process->setProcessEnvironment(environment);
-    process->setStandardErrorFile(QProcess::nullDevice());
+    process->setStandardErrorFile(errorLogOf(home));
     process->start(childPath(), {role, QString::number(port)});
     return process;
 }
@@ -81,6 +81,7 @@ class TestVekNetProcesses : public QObject
 
 private slots:
     void athleteOfMasterReachesSlaveFile();
+    void masterQuitsPromptlyAfterReconnectStorm();
 };
 
 void TestVekNetProcesses::athleteOfMasterReachesSlaveFile()
@@ -89,7 +90,7 @@ void TestVekNetProcesses::athleteOfMasterReachesSlaveFile()
         QSKIP("sqlite3 is not installed");
     QTemporaryDir masterHome;
     QTemporaryDir slaveHome;
-    const quint16 port = freePort();
+    const quint16 port = LinksTest::freeNetPort();
     auto master = start(masterHome, QStringLiteral("master"), port);
     QVERIFY(waitForLine(*master, "ready"));
     auto slave = start(slaveHome, QStringLiteral("slave"), port);
@@ -103,6 +104,31 @@ void TestVekNetProcesses::athleteOfMasterReachesSlaveFile()
         process->write("quit\n");
         QVERIFY(process->waitForFinished(WAIT_MS));
     }
+}
+
+void TestVekNetProcesses::masterQuitsPromptlyAfterReconnectStorm()
+{
+    QTemporaryDir home;
+    const quint16 port = LinksTest::freeNetPort();
+    auto master = start(home, QStringLiteral("master"), port);
+    QVERIFY(waitForLine(*master, "ready"));
+    // Every peer makes the master send its lists again: many builds are
+    // queued or running when the race closes.
+    QCOMPARE(LinksTest::reconnectStorm(port, STORM_PEERS), STORM_PEERS);
+
+    master->write("quit\n");
+    const bool ended = master->waitForFinished(WAIT_MS);
+    if (!ended) {
+        master->kill();
+        master->waitForFinished(WAIT_MS);
+    }
+    QVERIFY2(ended, "closing the race did not end");
+    QCOMPARE(master->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(master->exitCode(), 0);
+    QFile errors(errorLogOf(home));
+    QVERIFY(errors.open(QIODevice::ReadOnly));
+    const QByteArray log = errors.readAll();
+    QVERIFY2(!log.contains("QMutex"), log.right(2000).constData());
 }
 
 template struct DravoTest::Registration<TestVekNetProcesses>;
