@@ -12,8 +12,6 @@
 // to sendData from other threads with a queued connection.
 
 #include <QByteArray>
-#include <QList>
-#include <QMetaObject>
 #include <QObject>
 #include <QTcpSocket>
 
@@ -53,9 +51,9 @@ public slots:
 private:
     void write(const QByteArray &bytes);
 
-    QTcpSocket *m_socket;
+    // A child: it lives exactly as long as this object.
+    QTcpSocket *const m_socket;
     const qintptr m_descriptor;
-    QList<QMetaObject::Connection> m_connections;
 };
 
 } // namespace UI
