@@ -23,6 +23,7 @@ namespace UI {
 
 const char *const DeviceDisplayboard::KEY_TCP_PORT = "DisplayboardTcpPort";
 const char *const DeviceDisplayboard::KEY_OPEN_TO_NETWORK = "DisplayboardOpenToNetwork";
+const char *const DeviceDisplayboard::KEY_MAX_CLIENTS = "DisplayboardMaxClients";
 
 namespace {
 
@@ -35,6 +36,7 @@ constexpr int EMULATOR_LINES = 16;
 constexpr int LONGINES_MIN_SIZE = 16;
 constexpr int OMEGA_MIN_SIZE = 9;
 constexpr uint MAX_PAD = 9;
+const char LINE_NAME[] = "The displayboard link";
 
 bool isOmegaFrame(const QByteArray &frame)
 {
@@ -53,6 +55,7 @@ QString withoutCr(QString text)
 DeviceDisplayboard::DeviceDisplayboard(RunningRace *race, QObject *parent)
     : QTcpServer(parent)
     , m_runningRace(race)
+    , m_clientLimit(LINE_NAME, KEY_MAX_CLIENTS, DEFAULT_MAX_CLIENTS)
 {
     connect(this, &DeviceDisplayboard::displayboardDataInternal, this, &DeviceDisplayboard::displayboardData,
             Qt::QueuedConnection);
@@ -78,8 +81,9 @@ void DeviceDisplayboard::startEmulatorThread()
 bool DeviceDisplayboard::listenForBoards()
 {
     const QSettings settings(QCoreApplication::organizationName(), QCoreApplication::applicationName());
+    m_clientLimit.read(settings);
     return listenOnLine(*this, settings,
-                        {KEY_OPEN_TO_NETWORK, KEY_TCP_PORT, DEFAULT_TCP_PORT, "The displayboard link",
+                        {KEY_OPEN_TO_NETWORK, KEY_TCP_PORT, DEFAULT_TCP_PORT, LINE_NAME,
                          tr("The displayboard link could not open TCP port %1: %2")});
 }
 
@@ -92,7 +96,7 @@ void DeviceDisplayboard::closeBoardLink()
 
 void DeviceDisplayboard::incomingConnection(qintptr socketDescriptor)
 {
-    SocketThread *client = SocketThread::accept(socketDescriptor, this, "the displayboard link");
+    SocketThread *client = SocketThread::accept(socketDescriptor, this, m_clientLimit);
     if (client)
         connect(this, &DeviceDisplayboard::sendSocketData, client, &SocketThread::sendData, Qt::QueuedConnection);
 }

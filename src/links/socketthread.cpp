@@ -1,5 +1,6 @@
 #include "links/socketthread.h"
 
+#include "links/clientlimit.h"
 #include "links/linkslogging.h"
 
 #include <exception>
@@ -35,14 +36,24 @@ SocketThread::SocketThread(qintptr descriptor, QObject *parent)
 // connections to this object: its last signals reach nothing here.
 SocketThread::~SocketThread() = default;
 
-SocketThread *SocketThread::accept(qintptr descriptor, QObject *server, const char *lineName)
+SocketThread *SocketThread::accept(qintptr descriptor, QObject *server, ClientLimit &limit)
 {
+    if (!limit.admit(descriptor, connectedClients(server)))
+        return nullptr;
     auto *client = new SocketThread(descriptor, server);
     if (client->isConnected())
         return client;
-    qCWarning(lcLinks).noquote() << "A client of" << lineName << "could not be taken:" << descriptor;
+    qCWarning(lcLinks).noquote() << limit.lineName() << "could not take a client:" << descriptor;
     client->deleteLater();
     return nullptr;
+}
+
+int SocketThread::connectedClients(const QObject *server)
+{
+    int connected = 0;
+    for (const SocketThread *client : server->findChildren<SocketThread *>(QString(), Qt::FindDirectChildrenOnly))
+        connected += client->isConnected() ? 1 : 0;
+    return connected;
 }
 
 bool SocketThread::isConnected() const

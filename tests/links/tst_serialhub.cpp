@@ -1,6 +1,7 @@
-// The serial hub as its partners meet it: TCP clients on loopback, the port
-// buffers with their put-backs and caps, the protobuf link's hold on the
-// connection, the port settings, and records from several threads.
+// The serial hub as its partners meet it: TCP clients on loopback with their
+// limit, the port buffers with their put-backs and caps, the protobuf link's
+// hold on the connection, the port settings, and records from several
+// threads.
 
 #include "stalledclient.h"
 #include "testmain.h"
@@ -89,6 +90,7 @@ private slots:
     void settingARaceResetsTheOutputOptions();
     void twoThreadsNumberEveryRecordOnce();
     void aClientThatNeverReadsIsDropped();
+    void clientsPastTheLimitAreRefused();
 };
 
 void TestSerialHub::init()
@@ -455,6 +457,40 @@ void TestSerialHub::aClientThatNeverReadsIsDropped()
     QCOMPARE(got.mid((RECORDS - 1) * RECORD_SIZE + 6, 6).toInt(), RECORDS - 1);
     QVERIFY(serial.isBtAppConnected());
     ::close(stalled);
+}
+
+// Clients past the limit are closed at once, with one warning for the whole
+// run of refusals; a client that comes after a served one left is served.
+void TestSerialHub::clientsPastTheLimitAreRefused()
+{
+    operatorSettings()->setValue(QLatin1String(Serial::KEY_MAX_CLIENTS), 2);
+    Serial serial;
+    serial.start();
+    QSignalSpy received(&serial, &Serial::receiveBTProtobufData);
+    const auto first = connectClient(serial);
+    const auto second = connectClient(serial);
+    QVERIFY(first && second);
+
+    DravoTest::expectMessage(QtWarningMsg, QStringLiteral("The serial link refuses a client: it serves 2, the most "
+                                                          "that SerialMaxClients allows"));
+    for (int i = 0; i < 3; ++i) {
+        QTcpSocket refused;
+        refused.connectToHost(QHostAddress::LocalHost, serial.serverPort());
+        QVERIFY(refused.waitForConnected(WAIT_MS));
+        QTRY_COMPARE_WITH_TIMEOUT(refused.state(), QAbstractSocket::UnconnectedState, WAIT_MS);
+    }
+    send(*second, "B", received);
+    QCOMPARE(serial.takeAll(SerialEnum::SER_PCA), QByteArray("B"));
+    serial.clearSerialBuffer(SerialEnum::SER_PCA);
+
+    QSignalSpy connection(&serial, &Serial::btAppConnectedChanged);
+    first->disconnectFromHost();
+    QVERIFY(connection.wait(WAIT_MS));
+    DravoTest::expectMessage(QtInfoMsg, QStringLiteral("The serial link refused 3 clients while it was full"));
+    const auto next = connectClient(serial);
+    QVERIFY(next);
+    send(*next, "N", received);
+    QCOMPARE(serial.takeAll(SerialEnum::SER_PCA), QByteArray("N"));
 }
 
 #include "tst_serialhub.moc"

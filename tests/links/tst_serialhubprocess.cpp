@@ -40,9 +40,10 @@ quint16 freeTcpPort()
 }
 
 // Clients in flight at once: each has asked and closed its side and waits
-// for the hub to close its own. Fewer than the hub's listen queue holds (50),
-// so that no connection waits for the system to try it again.
-constexpr int IN_FLIGHT = 16;
+// for the hub to close its own. Fewer than the hub serves at once, and than
+// its listen queue holds (50), so that no connection waits for the system to
+// try it again.
+constexpr int IN_FLIGHT = 8;
 
 // A client that connects, asks and closes its side at once, without waiting
 // for the reply; null when it could not connect.
