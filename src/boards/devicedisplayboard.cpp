@@ -4,6 +4,7 @@
 #include "app/utils.h"
 #include "boards/boardformat.h"
 #include "boards/emulatordisplayboardthread.h"
+#include "links/accepterrorrecovery.h"
 #include "links/linelisten.h"
 #include "links/linkslogging.h"
 #include "links/serial.h"
@@ -57,6 +58,7 @@ DeviceDisplayboard::DeviceDisplayboard(RunningRace *race, QObject *parent)
     , m_runningRace(race)
     , m_clientLimit(LINE_NAME, KEY_MAX_CLIENTS, DEFAULT_MAX_CLIENTS)
 {
+    new AcceptErrorRecovery(this, LINE_NAME);
     connect(this, &DeviceDisplayboard::displayboardDataInternal, this, &DeviceDisplayboard::displayboardData,
             Qt::QueuedConnection);
     startEmulatorThread();

@@ -4,6 +4,7 @@
 #include "app/utils.h"
 #include "bluetooth/btdevices.h"
 #include "entities/wenloexception.h"
+#include "links/accepterrorrecovery.h"
 #include "links/linelisten.h"
 #include "links/linkslogging.h"
 #include "links/serialbuffer.h"
@@ -50,6 +51,7 @@ Serial::Serial(QObject *parent)
     , m_clientLimit(LINE_NAME, KEY_MAX_CLIENTS, DEFAULT_MAX_CLIENTS)
     , m_settings(QCoreApplication::organizationName(), QCoreApplication::applicationName())
 {
+    new AcceptErrorRecovery(this, LINE_NAME);
     for (int port = FIRST_BUFFERED_PORT; port <= LAST_BUFFERED_PORT; ++port) {
         m_serialBuffers[port] = std::make_unique<SerialBuffer>();
         m_serialBufferLocks[port] = std::make_unique<QMutex>();

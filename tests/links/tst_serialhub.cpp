@@ -1,7 +1,7 @@
 // The serial hub as its partners meet it: TCP clients on loopback with their
 // limit, the port buffers with their put-backs and caps, the protobuf link's
-// hold on the connection, the port settings, and records from several
-// threads.
+// hold on the connection, the port settings, records from several threads,
+// and accepting again after the descriptors ran out.
 
 #include "stalledclient.h"
 #include "testmain.h"
@@ -14,6 +14,7 @@
 #include "race/runningrace.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -21,6 +22,8 @@
 #include <QThread>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <memory>
@@ -67,6 +70,41 @@ void writeStopRecord(Serial &serial, int bib)
                            Vek3Enum::QSTOP, '0', boost::none, 0, QString());
 }
 
+// Every descriptor the process may still open but spare, with the soft
+// limit lowered to a little above those in use; all given back at the end.
+class DescriptorsUsedUp
+{
+public:
+    explicit DescriptorsUsedUp(int spare)
+    {
+        ::getrlimit(RLIMIT_NOFILE, &m_saved);
+        int highest = 0;
+        const QDir open(QStringLiteral("/proc/self/fd"));
+        for (const QString &name : open.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+            highest = qMax(highest, name.toInt());
+        rlimit lowered = m_saved;
+        lowered.rlim_cur = qMin<rlim_t>(m_saved.rlim_cur, rlim_t(highest) + 64);
+        ::setrlimit(RLIMIT_NOFILE, &lowered);
+        for (int taken = ::open("/dev/null", O_RDONLY | O_CLOEXEC); taken >= 0;
+             taken = ::open("/dev/null", O_RDONLY | O_CLOEXEC))
+            m_taken << taken;
+        for (int i = 0; i < spare && !m_taken.isEmpty(); ++i)
+            ::close(m_taken.takeLast());
+    }
+    ~DescriptorsUsedUp()
+    {
+        for (const int taken : qAsConst(m_taken))
+            ::close(taken);
+        ::setrlimit(RLIMIT_NOFILE, &m_saved);
+    }
+    DescriptorsUsedUp(const DescriptorsUsedUp &) = delete;
+    DescriptorsUsedUp &operator=(const DescriptorsUsedUp &) = delete;
+
+private:
+    rlimit m_saved{};
+    QVector<int> m_taken;
+};
+
 } // namespace
 
 class TestSerialHub : public QObject
@@ -91,6 +129,7 @@ private slots:
     void twoThreadsNumberEveryRecordOnce();
     void aClientThatNeverReadsIsDropped();
     void clientsPastTheLimitAreRefused();
+    void acceptsAgainAfterTheDescriptorsRanOut();
 };
 
 void TestSerialHub::init()
@@ -491,6 +530,35 @@ void TestSerialHub::clientsPastTheLimitAreRefused()
     QVERIFY(next);
     send(*next, "N", received);
     QCOMPARE(serial.takeAll(SerialEnum::SER_PCA), QByteArray("N"));
+}
+
+// A server that could not accept for want of descriptors logs it once and
+// accepts again once there are descriptors: the client that waited in the
+// system's queue meanwhile is served, and so is the next one, without a
+// further warning.
+void TestSerialHub::acceptsAgainAfterTheDescriptorsRanOut()
+{
+    Serial serial;
+    serial.start();
+    int failed = 0;
+    connect(&serial, &QTcpServer::acceptError, &serial, [&failed] { ++failed; });
+    QSignalSpy received(&serial, &Serial::receiveBTProtobufData);
+    DravoTest::expectMessage(QtWarningMsg, QStringLiteral("The serial link could not accept a client"));
+    std::unique_ptr<QTcpSocket> waiting;
+    {
+        DescriptorsUsedUp usedUp(1);
+        waiting = std::make_unique<QTcpSocket>();
+        waiting->connectToHost(QHostAddress::LocalHost, serial.serverPort());
+        QVERIFY(waiting->waitForConnected(WAIT_MS));
+        QTRY_VERIFY_WITH_TIMEOUT(failed > 0, WAIT_MS);
+        QVERIFY(!serial.isBtAppConnected());
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(serial.isBtAppConnected(), WAIT_MS);
+    send(*waiting, "W", received);
+    const auto next = connectClient(serial);
+    QVERIFY(next);
+    send(*next, "N", received);
+    QCOMPARE(serial.takeAll(SerialEnum::SER_PCA), QByteArray("WN"));
 }
 
 #include "tst_serialhub.moc"
