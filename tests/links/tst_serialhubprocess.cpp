@@ -40,10 +40,9 @@ quint16 freeTcpPort()
 }
 
 // Clients in flight at once: each has asked and closed its side and waits
-// for the hub to close its own. Fewer than the hub serves at once, and than
-// its listen queue holds (50), so that no connection waits for the system to
-// try it again.
-constexpr int IN_FLIGHT = 8;
+// for the hub to close its own. Fewer than the hub's listen queue holds (50),
+// so that no connection waits for the system to try it again.
+constexpr int IN_FLIGHT = 32;
 
 // A client that connects, asks and closes its side at once, without waiting
 // for the reply; null when it could not connect.
@@ -91,6 +90,8 @@ void TestSerialHubProcess::survivesClientsThatLeaveRightAfterTheirRequest()
     QVERIFY(port != 0);
     DravoRun run;
     run.setSetting(QStringLiteral("SerialTcpPort"), port);
+    // Every client in flight is served.
+    run.setSetting(QStringLiteral("SerialMaxClients"), 2 * IN_FLIGHT);
     // Nobody reads the process's output: it must not fill a pipe and stall it.
     run.process().setStandardOutputFile(QProcess::nullDevice());
     run.process().start(DravoTest::dravoBinary(), QStringList());
