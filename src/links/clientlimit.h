@@ -26,7 +26,6 @@ public:
 
     // The limit from the operator settings; at least one client.
     void read(const QSettings &settings);
-    int limit() const { return m_limit; }
     const char *lineName() const { return m_lineName; }
 
     // True when one more client fits beside the connected ones; otherwise the
