@@ -24,7 +24,7 @@ namespace {
 constexpr int START_TIMEOUT_MS = 60000;
 constexpr int WAIT_MS = 10000;
 constexpr int CLIENTS = 5000;
-// A bound against a hang: the hub reads about one request per 10 ms.
+// A bound against a hang: the hub answers about one request per 10 ms.
 constexpr int ANSWER_TIMEOUT_MS = CLIENTS * 10 * 3;
 // A status request that every hub answers, race or not: the version (code
 // 9001) under request number 1, and its reply.
@@ -32,6 +32,9 @@ const QByteArray FLOOD_REQUEST("\x16R A0019001S");
 // The same under number 999, which only the last client asks.
 const QByteArray LAST_REQUEST("\x16R A9999001S");
 const QByteArray LAST_REPLY("\x18R AE9999001");
+// The hub's answer when its queue of requests is full, as the flood's fill
+// it: the partner asks again.
+const QByteArray LAST_REFUSED("\x17R A999");
 
 quint16 freeTcpPort()
 {
@@ -125,8 +128,9 @@ void TestSerialHubProcess::survivesClientsThatLeaveRightAfterTheirRequest()
                                                .arg(crashLines(run.logLines()).join(QLatin1Char('\n')))));
     qInfo("The hub survived %d connect-request-close clients at %.0f clients/s", served, served / seconds);
 
-    // A client that comes now is answered, once the hub has read the
-    // requests ahead of its own: one about every 10 ms.
+    // A client that comes now is answered, once the hub has answered the
+    // requests ahead of its own (one about every 10 ms), or has room for
+    // its request again after refusing it.
     QTcpSocket last;
     last.connectToHost(QHostAddress::LocalHost, port);
     QVERIFY(last.waitForConnected(WAIT_MS));
@@ -135,13 +139,24 @@ void TestSerialHubProcess::survivesClientsThatLeaveRightAfterTheirRequest()
     QElapsedTimer waited;
     waited.start();
     QByteArray received;
+    int refused = 0;
     while (!received.contains(LAST_REPLY) && waited.elapsed() < ANSWER_TIMEOUT_MS) {
         last.waitForReadyRead(WAIT_MS / 10);
         // The replies to the others come first; only the tail is kept.
         received = received.right(LAST_REPLY.size()) + last.readAll();
+        const int refusal = received.lastIndexOf(LAST_REFUSED);
+        if (refusal >= 0 && !received.contains(LAST_REPLY)) {
+            received = received.mid(refusal + LAST_REFUSED.size());
+            ++refused;
+            last.write(LAST_REQUEST);
+        }
     }
-    QVERIFY2(received.contains(LAST_REPLY), received.right(200).toPercentEncoding().constData());
-    qInfo("The next client was answered %.1f s after its request", waited.elapsed() / 1e3);
+    QVERIFY2(received.contains(LAST_REPLY),
+             qPrintable(QStringLiteral("received last: %1\nthe log's end:\n%2")
+                            .arg(QString::fromLatin1(received.right(200).toPercentEncoding()),
+                                 run.logLines().mid(qMax(run.logLines().size() - 20, 0)).join(QLatin1Char('\n')))));
+    qInfo("The next client was answered %.1f s after its first request (%d refused while the queue was full)",
+          waited.elapsed() / 1e3, refused);
 
     run.signal(SIGTERM);
     QVERIFY(run.process().waitForFinished(START_TIMEOUT_MS));
