@@ -214,8 +214,9 @@ public:
     static constexpr unsigned long STOP_THREAD_WAIT_MS = 100;
     // Stops the worker in *worker: emits its quit (when emitQuit), wakes the
     // control queue sema, then waits for its thread in steps of 100 ms up to
-    // maxWaits times, pumping events between them and asking again every
-    // tenth step. A stopped worker and its thread are deleted and *worker
+    // maxWaits times, asking again every tenth step. Events are pumped every
+    // millisecond while it waits, so a worker that needs a blocking call into
+    // this thread before it ends is not held up for a step. A stopped worker and its thread are deleted and *worker
     // becomes null: true. A thread that will not stop is reported (critical)
     // and left running, owned by *worker, which stays set; a later call tries
     // again: false.

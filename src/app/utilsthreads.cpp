@@ -7,6 +7,7 @@
 #include "entities/wenloexception.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QMetaObject>
 #include <QTime>
 
@@ -25,6 +26,23 @@ constexpr unsigned long PUMP_STEP_MS = 1;
 QString timeText()
 {
     return QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz"));
+}
+
+// Waits up to timeoutMs for thread to end; every millisecond meanwhile the
+// calling thread's events are processed: a worker that makes a blocking
+// call into this thread before it ends gets it at once, not after the wait.
+// Returns as soon as the thread has ended.
+bool waitPumping(QThread &thread, unsigned long timeoutMs)
+{
+    const QDeadlineTimer deadline{qint64(timeoutMs)};
+    for (;;) {
+        const qint64 left = deadline.remainingTime();
+        if (thread.wait(QDeadlineTimer(qMin<qint64>(left, PUMP_STEP_MS))))
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
 }
 
 } // namespace
@@ -80,7 +98,7 @@ bool Utils::stopThread(QObject *worker, bool emitQuit, boost::optional<SignalSem
         int failed = 0;
         bool stopped = false;
         for (;;) {
-            if (thread->wait(STOP_THREAD_WAIT_MS)) {
+            if (waitPumping(*thread, STOP_THREAD_WAIT_MS)) {
                 stopped = true;
                 break;
             }
