@@ -164,6 +164,10 @@ void Application::rememberLastRace(const QString &path)
 {
     m_lastRaceDB = path;
     emit lastRaceDBChanged();
+    // A new race is opened on the file that opening the file remembered
+    // already: the settings file is not written again for the same path.
+    if (m_settings.contains(KEY_LAST_RACE_DB) && m_settings.value(KEY_LAST_RACE_DB).toString() == path)
+        return;
     storeSetting(KEY_LAST_RACE_DB, path);
 }
 
