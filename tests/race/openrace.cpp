@@ -11,7 +11,10 @@
 #include "app/racefilename.h"
 #include "biz/racesfilesystemlistmodel.h"
 #include "database/databasefiles.h"
+#include "models/eventslistmodelex.h"
 #include "race/runningrace.h"
+
+#include <QTest>
 
 namespace RaceTest {
 
@@ -159,6 +162,65 @@ RunningRace *OpenRace::race()
 void OpenRace::close()
 {
     app().closeRace();
+}
+
+OpenRace *RaceForRows::race(const RaceSpec &spec, const Setup &setup)
+{
+    const QByteArray function(QTest::currentTestFunction());
+    if (m_open && m_function == function) {
+        const QString now = eventsState(*m_open->race());
+        if (now != m_state) {
+            qWarning("RaceForRows: a row before changed the race of %s:\n%s\ninstead of\n%s", function.constData(),
+                     qPrintable(now), qPrintable(m_state));
+            return nullptr;
+        }
+        return m_open.get();
+    }
+    close();
+    m_open = std::make_unique<OpenRace>(spec);
+    m_function = function;
+    if (setup)
+        setup(*m_open);
+    m_state = eventsState(*m_open->race());
+    return m_open.get();
+}
+
+void RaceForRows::closeOutside()
+{
+    if (m_open && m_function != QTest::currentTestFunction())
+        close();
+}
+
+void RaceForRows::close()
+{
+    m_open.reset();
+    m_function.clear();
+    m_state.clear();
+}
+
+QString eventsState(RunningRace &race)
+{
+    Wenlo::Vek3::UI::EventsListModelEx &events = *race.eventsModel;
+    QStringList rows;
+    for (int row = 0; row < events.rowCount(); ++row) {
+        const auto event = events.get(row);
+        if (!event) {
+            rows << QStringLiteral("%1 none").arg(row);
+            continue;
+        }
+        rows << QStringLiteral("%1 %2 bib %3 run %4 channel %5 ticks %6 flag %7 aux %8 modified %9")
+                    .arg(row)
+                    .arg(event->getidEvent().toString())
+                    .arg(event->getBibNumber())
+                    .arg(event->getRun())
+                    .arg(event->getLogicalChannel())
+                    .arg(event->getTicks() ? QString::number(*event->getTicks()) : QStringLiteral("none"))
+                    .arg(event->getFlag())
+                    .arg(event->getAux() ? QString::number(*event->getAux()) : QStringLiteral("none"))
+                    .arg(event->getLastModifiedDate());
+    }
+    rows << QStringLiteral("history rows %1").arg(events.countHistoricalEvents());
+    return rows.join(QLatin1Char('\n'));
 }
 
 QStringList threadNamesOfThisProcess()

@@ -28,6 +28,7 @@
 
 #include "appfixture.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -102,11 +103,49 @@ public:
     SharedApplication(const SharedApplication &) = delete;
     SharedApplication &operator=(const SharedApplication &) = delete;
 
+    // The application, for what a row asks of it without a race.
+    AppTest::AppFixture &fixture() { return m_fixture; }
+
 private:
     friend class OpenRace;
     AppTest::AppFixture m_fixture;
     int m_races = 0;
 };
+
+// One race for the rows of one data-driven test function whose rows only
+// read what its first row set up (a filter or a query over the same events),
+// in place of a race per row: opened and set up at the function's first row,
+// kept for its next rows, closed at the first row of another function
+// (closeOutside, called from init) or by close (in cleanupTestCase, before
+// the SharedApplication goes). Before each row the race must be as the setup
+// left it (its events, their history): a row that changed it fails the next
+// one, which gets no race, instead of passing on another race.
+//
+//   void init() { m_rows.closeOutside(); }
+//   void cleanupTestCase() { m_rows.close(); m_shared.reset(); }
+//   void filters() { RaceTest::OpenRace *open = m_rows.race(spec, setup); QVERIFY(open); ... }
+class RaceForRows
+{
+public:
+    using Setup = std::function<void(OpenRace &)>;
+
+    // The race of the running test function; null, with a warning, when a
+    // row before changed it.
+    OpenRace *race(const RaceSpec &spec, const Setup &setup);
+    // Closes the race unless it is the running test function's.
+    void closeOutside();
+    void close();
+
+private:
+    QByteArray m_function;
+    std::unique_ptr<OpenRace> m_open;
+    QString m_state;
+};
+
+// The events of the open race as its events model holds them, and the count
+// of their history rows in the race file: what a row that only reads leaves
+// as it was.
+QString eventsState(Wenlo::Vek3::UI::RunningRace &race);
 
 // The names of this process's threads as the system shows them (at most 15
 // bytes each).

@@ -133,9 +133,15 @@ class TestEventAnnulment : public QObject
     Q_OBJECT
 
 private slots:
-    // One application for the class: each row opens its own race in it.
+    // One application for the class: each row opens its own race in it, but
+    // the proxy filter rows, which only read, share one.
     void initTestCase() { m_shared = std::make_unique<RaceTest::SharedApplication>(); }
-    void cleanupTestCase() { m_shared.reset(); }
+    void init() { m_filtersRace.closeOutside(); }
+    void cleanupTestCase()
+    {
+        m_filtersRace.close();
+        m_shared.reset();
+    }
     void annulmentRoad();
     void refusedAnnulmentAnnouncesNothing();
     void bibConflict();
@@ -151,6 +157,7 @@ private slots:
 
 private:
     std::unique_ptr<RaceTest::SharedApplication> m_shared;
+    RaceTest::RaceForRows m_filtersRace;
 };
 
 void TestEventAnnulment::annulmentRoad()
@@ -555,12 +562,16 @@ void TestEventAnnulment::proxyFilters()
     QFETCH(Configure, configure);
     QFETCH(QList<int>, shown);
 
-    AnnulmentRace on;
-    RaceTest::addFilterTableEvents(on.race());
+    // A proxy of its own over the same events for each row.
+    RaceTest::RaceSpec spec;
+    spec.idConfiguration = QStringLiteral("SI_AS");
+    RaceTest::OpenRace *open =
+        m_filtersRace.race(spec, [](RaceTest::OpenRace &race) { RaceTest::addFilterTableEvents(*race.race()); });
+    QVERIFY(open);
 
     EventsListsProxyModel proxy;
     proxy.classBegin();
-    proxy.setSource(&on.events());
+    proxy.setSource(open->race()->eventsModel);
     configure(proxy);
     proxy.componentComplete();
     proxy.refreshFilter();

@@ -72,9 +72,15 @@ class TestEventsProxyQml : public QObject
     Q_OBJECT
 
 private slots:
-    // One application for the class: each row opens its own race in it.
+    // One application for the class: each row opens its own race in it, but
+    // the filter rows, which only read, share one.
     void initTestCase() { m_shared = std::make_unique<RaceTest::SharedApplication>(); }
-    void cleanupTestCase() { m_shared.reset(); }
+    void init() { m_filtersRace.closeOutside(); }
+    void cleanupTestCase()
+    {
+        m_filtersRace.close();
+        m_shared.reset();
+    }
     void filters_data();
     void filters();
     void uniqueHoldsItsRowsUntilRefreshed();
@@ -83,6 +89,7 @@ private slots:
 
 private:
     std::unique_ptr<RaceTest::SharedApplication> m_shared;
+    RaceTest::RaceForRows m_filtersRace;
 };
 
 void TestEventsProxyQml::filters_data()
@@ -137,9 +144,12 @@ void TestEventsProxyQml::filters()
     QFETCH(QString, bindings);
     QFETCH(QList<int>, shown);
 
-    RaceTest::OpenRace open(raceOf(QStringLiteral("SI_AS")));
-    RaceTest::addFilterTableEvents(*open.race());
-    const std::unique_ptr<QObject> proxy = declareProxy(open.engine(), bindings);
+    // A proxy of its own over the same events for each row.
+    RaceTest::OpenRace *open = m_filtersRace.race(raceOf(QStringLiteral("SI_AS")), [](RaceTest::OpenRace &race) {
+        RaceTest::addFilterTableEvents(*race.race());
+    });
+    QVERIFY(open);
+    const std::unique_ptr<QObject> proxy = declareProxy(open->engine(), bindings);
     QVERIFY(proxy);
     QCOMPARE(shownRows(proxy.get()), shown);
     QCOMPARE(proxy->property("count").toInt(), shown.size());
