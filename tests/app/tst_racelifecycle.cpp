@@ -4,11 +4,13 @@
 // nothing. New race files stay in the database folder; deleting deletes the
 // file that was opened and only a race file of that folder; QML never holds a
 // race, a list or a database that is gone; the open race is closed, workers
-// and all, before the next one opens.
+// and all, before the next one opens. The rows of the file checks
+// (TestRaceFileChecks) share one application: each opens a race of its own.
 
 #include "testmain.h"
 
 #include "appfixture.h"
+#include "openrace.h"
 #include "qmldriver.h"
 
 #include "app/application.h"
@@ -38,6 +40,8 @@
 #include <QTemporaryDir>
 #include <QVersionNumber>
 #include <QtTest>
+
+#include <memory>
 
 using Wenlo::Vek3::UI::Application;
 using Wenlo::Vek3::UI::RunningRace;
@@ -156,14 +160,8 @@ private slots:
     void init();
     void cleanup();
     void aRaceDatabaseLivesThroughTheInterface();
-    void importRefusesWhatIsNotARaceDatabase_data();
-    void importRefusesWhatIsNotARaceDatabase();
-    void newRaceFilesStayInTheDatabaseFolder_data();
-    void newRaceFilesStayInTheDatabaseFolder();
     void deletingDeletesTheFileThatWasOpened();
     void deletingNeverReachesOutsideTheDatabaseFolder();
-    void openingLooksAtTheFileReadOnlyFirst_data();
-    void openingLooksAtTheFileReadOnlyFirst();
     void qmlNeverHoldsWhatIsGone();
     void theOpenRaceEndsBeforeTheNextOpens();
     void aFailedOpeningLeavesTheWorkersRunning();
@@ -177,6 +175,48 @@ void TestRaceLifecycle::init()
 
 void TestRaceLifecycle::cleanup()
 {
+    AppTest::clearDataFolder();
+}
+
+// What the application makes of the files QML names: its rows share one
+// application, each with a race of its own open on a fresh race file.
+class TestRaceFileChecks : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+    void importRefusesWhatIsNotARaceDatabase_data();
+    void importRefusesWhatIsNotARaceDatabase();
+    void newRaceFilesStayInTheDatabaseFolder_data();
+    void newRaceFilesStayInTheDatabaseFolder();
+    void openingLooksAtTheFileReadOnlyFirst_data();
+    void openingLooksAtTheFileReadOnlyFirst();
+
+private:
+    AppTest::AppFixture &fixture() { return m_shared->fixture(); }
+    std::unique_ptr<RaceTest::SharedApplication> m_shared;
+};
+
+void TestRaceFileChecks::initTestCase()
+{
+    AppTest::clearSettings();
+    m_shared = std::make_unique<RaceTest::SharedApplication>();
+}
+
+void TestRaceFileChecks::cleanupTestCase()
+{
+    m_shared.reset();
+    AppTest::clearDataFolder();
+}
+
+void TestRaceFileChecks::cleanup()
+{
+    // Each row's race has gone with it; the row leaves no file behind.
+    QVERIFY(!fixture().app().isRaceExist());
+    QVERIFY(fixture().app().databaseFileName().isEmpty());
     AppTest::clearDataFolder();
 }
 
@@ -287,7 +327,7 @@ void TestRaceLifecycle::aRaceDatabaseLivesThroughTheInterface()
     QVERIFY(AppTest::raceFilesOfDataFolder().isEmpty());
 }
 
-void TestRaceLifecycle::importRefusesWhatIsNotARaceDatabase_data()
+void TestRaceFileChecks::importRefusesWhatIsNotARaceDatabase_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::newRow("text file") << "text";
@@ -297,18 +337,18 @@ void TestRaceLifecycle::importRefusesWhatIsNotARaceDatabase_data()
     QTest::newRow("no such file") << "missing";
 }
 
-void TestRaceLifecycle::importRefusesWhatIsNotARaceDatabase()
+void TestRaceFileChecks::importRefusesWhatIsNotARaceDatabase()
 {
     QFETCH(QString, kind);
-    AppTest::AppFixture fixture;
-    AppTest::clearDataFolder();
-    fixture.init();
-    Application &app = fixture.app();
-    AppTest::QmlDriver driver(fixture.engine());
+    RaceTest::RaceSpec spec;
+    spec.name = QStringLiteral("Open race");
+    RaceTest::OpenRace open(spec);
+    Application &app = open.app();
+    AppTest::QmlDriver driver(open.engine());
     QTemporaryDir elsewhere;
     const QString bad = elsewhere.filePath(QStringLiteral("picked.hdb"));
 
-    const QString id = openNewRace(driver, QStringLiteral("Open race"));
+    const QString id = open.idRace().toString();
     QVERIFY(!id.isEmpty());
     if (kind == QLatin1String("text")) {
         writeFile(bad, "This is the operator's shopping list, not a race.\n");
@@ -332,8 +372,8 @@ void TestRaceLifecycle::importRefusesWhatIsNotARaceDatabase()
     const QString openFile = app.databaseFileName();
     const QStringList filesBefore = AppTest::raceFilesOfDataFolder();
     const int listedBefore = app.racesFileSystemListModel()->rowCount();
-    QObject *racesModel = fixture.contextObject("RacesModel");
-    QObject *currentRace = fixture.contextObject("currentRace");
+    QObject *racesModel = open.contextObject("RacesModel");
+    QObject *currentRace = open.contextObject("currentRace");
     QSignalSpy notices(&app.infoBarMessage(), &Wenlo::Vek3::UI::InfoBarMessage::showInfoMessage);
     QSignalSpy raceExists(&app, &Application::isRaceExistChanged);
 
@@ -347,8 +387,8 @@ void TestRaceLifecycle::importRefusesWhatIsNotARaceDatabase()
     QVERIFY2(notice.length() > QStringLiteral("Import refused: ").length() + 5, qPrintable(notice));
     QCOMPARE(app.idRace().toString(), id);
     QCOMPARE(app.databaseFileName(), openFile);
-    QCOMPARE(fixture.contextObject("RacesModel"), racesModel);
-    QCOMPARE(fixture.contextObject("currentRace"), currentRace);
+    QCOMPARE(open.contextObject("RacesModel"), racesModel);
+    QCOMPARE(open.contextObject("currentRace"), currentRace);
     QCOMPARE(raceExists.count(), 0);
     QCOMPARE(AppTest::raceFilesOfDataFolder(), filesBefore);
     QCOMPARE(app.racesFileSystemListModel()->rowCount(), listedBefore);
@@ -359,7 +399,7 @@ void TestRaceLifecycle::importRefusesWhatIsNotARaceDatabase()
     QVERIFY(app.racesModel()->refresh());
 }
 
-void TestRaceLifecycle::newRaceFilesStayInTheDatabaseFolder_data()
+void TestRaceFileChecks::newRaceFilesStayInTheDatabaseFolder_data()
 {
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<bool>("accepted");
@@ -382,13 +422,11 @@ void TestRaceLifecycle::newRaceFilesStayInTheDatabaseFolder_data()
     QTest::newRow("at the length cap") << QString(196, QLatin1Char('a')) + ".hdb" << true;
 }
 
-void TestRaceLifecycle::newRaceFilesStayInTheDatabaseFolder()
+void TestRaceFileChecks::newRaceFilesStayInTheDatabaseFolder()
 {
     QFETCH(QString, fileName);
     QFETCH(bool, accepted);
-    AppTest::AppFixture fixture;
-    fixture.init();
-    AppTest::QmlDriver driver(fixture.engine());
+    AppTest::QmlDriver driver(fixture().engine());
 
     if (!accepted) {
         DravoTest::expectMessage(QtWarningMsg,
@@ -472,7 +510,7 @@ void TestRaceLifecycle::deletingNeverReachesOutsideTheDatabaseFolder()
     QVERIFY(!QFileInfo::exists(inFolder));
 }
 
-void TestRaceLifecycle::openingLooksAtTheFileReadOnlyFirst_data()
+void TestRaceFileChecks::openingLooksAtTheFileReadOnlyFirst_data()
 {
     // notice: what the operator is told; none for a path that names no race
     // file of the folder.
@@ -498,17 +536,17 @@ void TestRaceLifecycle::openingLooksAtTheFileReadOnlyFirst_data()
 // knows is opened; anything else is left byte for byte as it was, with no
 // companion made beside it, the operator is told why, and the open race goes
 // on.
-void TestRaceLifecycle::openingLooksAtTheFileReadOnlyFirst()
+void TestRaceFileChecks::openingLooksAtTheFileReadOnlyFirst()
 {
     QFETCH(QString, kind);
     QFETCH(QString, notice);
-    AppTest::AppFixture fixture;
-    AppTest::clearDataFolder();
-    fixture.init();
-    Application &app = fixture.app();
-    AppTest::QmlDriver driver(fixture.engine());
+    RaceTest::RaceSpec spec;
+    spec.name = QStringLiteral("Open race");
+    RaceTest::OpenRace open(spec);
+    Application &app = open.app();
+    AppTest::QmlDriver driver(open.engine());
     QTemporaryDir elsewhere;
-    const QString id = openNewRace(driver, QStringLiteral("Open race"));
+    const QString id = open.idRace().toString();
     QVERIFY(!id.isEmpty());
     const QString openFile = app.databaseFileName();
 
@@ -693,5 +731,6 @@ void TestRaceLifecycle::exportingTheOpenFileByNameKeepsItsRecentRows()
 }
 
 template struct DravoTest::Registration<TestRaceLifecycle>;
+template struct DravoTest::Registration<TestRaceFileChecks>;
 
 #include "tst_racelifecycle.moc"
