@@ -2,6 +2,7 @@
 // keeps its own order, and is dropped with the invoker.
 
 #include "testmain.h"
+#include "trywait.h"
 
 #include "app/aheadinvoker.h"
 
@@ -34,7 +35,7 @@ void TestAheadInvoker::workOvertakesTheWaitingEventsInItsOwnOrder()
     poster->start();
     QVERIFY(poster->wait(5000));
     invoker.post([&order] { order << QStringLiteral("ahead 2"); });
-    QTRY_COMPARE(order.size(), 4);
+    DRAVO_TRY_COMPARE(order.size(), 4);
     QCOMPARE(order, (QStringList{QStringLiteral("ahead 1"), QStringLiteral("ahead 2"), QStringLiteral("queued 1"),
                                  QStringLiteral("queued 2")}));
 }

@@ -1,4 +1,5 @@
 #include "testmain.h"
+#include "trywait.h"
 
 #include "boxtestcase.h"
 
@@ -147,7 +148,7 @@ void TestBoxQuestion::endsWithoutAnAnswer()
     QVERIFY(asker.waitDone());
     QCOMPARE(asker.result(), outcome);
     // An unanswered form goes as well.
-    QTRY_VERIFY(box.isNull());
+    DRAVO_TRY_VERIFY(box.isNull());
 }
 
 void TestBoxQuestion::showsNothingWithoutMainItem_data()
@@ -265,7 +266,7 @@ void TestBoxQuestion::grabsEachOpenBoxForALook()
     Asker<QVariantList> asker([&] { return question(application); });
     QQuickItem *box = driver().waitForOpenBox();
     QVERIFY(box);
-    QTRY_COMPARE(driver().window()->findChild<QQuickItem *>(QStringLiteral("infoBar"))->y(), 0.0);
+    DRAVO_TRY_COMPARE(driver().window()->findChild<QQuickItem *>(QStringLiteral("infoBar"))->y(), 0.0);
     driver().grab(name);
     QMetaObject::invokeMethod(box, "setClose");
     QVERIFY(asker.waitDone());

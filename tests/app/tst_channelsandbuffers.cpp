@@ -1,4 +1,5 @@
 #include "testmain.h"
+#include "trywait.h"
 
 #include "appfixture.h"
 
@@ -190,7 +191,7 @@ void TestChannelsAndBuffers::givesWorkersTheirEventsAndChangesRowsOnTheGuiThread
         connect(start, signal, this, [&] { changingThreads << QThread::currentThread(); }, Qt::DirectConnection);
 
     worker->start();
-    QTRY_VERIFY(done); // any blocking call runs while this thread pumps events
+    DRAVO_TRY_VERIFY(done); // any blocking call runs while this thread pumps events
     worker->wait();
     QCoreApplication::processEvents();
 

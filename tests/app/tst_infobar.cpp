@@ -1,4 +1,5 @@
 #include "testmain.h"
+#include "trywait.h"
 
 #include "boxtestcase.h"
 
@@ -133,8 +134,8 @@ void TestInfoBar::showsNoticesOneAfterTheOther()
         showAll();
     }
 
-    QTRY_COMPARE_WITH_TIMEOUT(record.shown.size(), shown.size(), 5000);
-    QTRY_VERIFY(record.isIdle());
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(record.shown.size(), shown.size(), 5000);
+    DRAVO_TRY_VERIFY(record.isIdle());
     QCOMPARE(record.shown, shown);
     // Plain text: the markup of a device's name is shown as it is.
     QCOMPARE(bar()->findChild<QObject *>(QStringLiteral("infoBarText"))->property("textFormat").toInt(),
@@ -146,13 +147,13 @@ void TestInfoBar::aClickHidesTheNoticeAndTheNextFollows()
     ShownNotices record(bar());
     Utils::showInfoMessage(QStringLiteral("Synchronised"), 60000, QStringLiteral("#007743"));
     Utils::showInfoMessage(QStringLiteral("DONE!"), 50, QStringLiteral("#007743"));
-    QTRY_VERIFY(bar()->y() == 0);
+    DRAVO_TRY_VERIFY(bar()->y() == 0);
 
     QTest::mouseClick(driver().window(), Qt::LeftButton, Qt::NoModifier, QPoint(40, int(bar()->height() / 2)));
 
-    QTRY_COMPARE(record.shown.size(), 2);
+    DRAVO_TRY_COMPARE(record.shown.size(), 2);
     QVERIFY(record.shown.at(1).startsWith(QStringLiteral("DONE!|50|")));
-    QTRY_VERIFY(record.isIdle());
+    DRAVO_TRY_VERIFY(record.isIdle());
 }
 
 namespace {

@@ -1,4 +1,5 @@
 #include "testmain.h"
+#include "trywait.h"
 
 #include "boxtestcase.h"
 
@@ -231,7 +232,8 @@ void TestInputBox::twoThreadsAskingAtOnceKeepTheirOwnBoxes()
     QVERIFY(second.waitDone());
     QVERIFY(firstBox->isVisible());
     // Closing the newer box hands the focus back to the older one's field.
-    QTRY_VERIFY(driver().window()->activeFocusItem() && firstBox->isAncestorOf(driver().window()->activeFocusItem()));
+    DRAVO_TRY_VERIFY(driver().window()->activeFocusItem()
+                     && firstBox->isAncestorOf(driver().window()->activeFocusItem()));
     driver().press(Qt::Key_Escape);
     QVERIFY(first.waitDone());
 

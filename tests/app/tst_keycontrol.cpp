@@ -8,6 +8,7 @@
 // of the last one.
 
 #include "testmain.h"
+#include "trywait.h"
 
 #include "boxtestcase.h"
 #include "testpage.h"
@@ -358,11 +359,11 @@ void TestKeyControl::getIntEndsOnItsKeys()
         step(keysAndRead.first());
         if (keysAndRead.size() > 1) {
             ++reads;
-            QTRY_COMPARE(watch.reads(), reads);
+            DRAVO_TRY_COMPARE(watch.reads(), reads);
         }
     }
     if (!selection.isEmpty())
-        QTRY_COMPARE(field()->property("selectedText").toString(), selection);
+        DRAVO_TRY_COMPARE(field()->property("selectedText").toString(), selection);
     QVERIFY(!asker.isDone());
     step(steps.last());
     QVERIFY(asker.waitDone());
@@ -373,7 +374,7 @@ void TestKeyControl::getIntEndsOnItsKeys()
     QCOMPARE(emitter.take(), buffered);
     QVERIFY(!control.isBusy());
     QCOMPARE(control.getItem(), nullptr);
-    QTRY_VERIFY(!field()->property("isEditActive").toBool());
+    DRAVO_TRY_VERIFY(!field()->property("isEditActive").toBool());
     m_page.reset();
 }
 
@@ -409,7 +410,7 @@ void TestKeyControl::keysTypedAheadAreReplayedIntoTheField()
     });
     EndsEntry<Outcome> ends(control, asker);
     QVERIFY(waitForActiveField());
-    QTRY_COMPARE(field()->property("displayText").toString(), value.toString());
+    DRAVO_TRY_COMPARE(field()->property("displayText").toString(), value.toString());
     QCOMPARE(emitter.take(), 0);
     step(QStringLiteral("Return"));
     QVERIFY(asker.waitDone());
@@ -529,7 +530,7 @@ void TestKeyControl::timeOutEndsOnlyWhileNoKeyWasPressed()
     for (const QString &keys : keysBefore)
         step(keys);
     if (!keysBefore.isEmpty())
-        QTRY_VERIFY(!timer.isRunning());
+        DRAVO_TRY_VERIFY(!timer.isRunning());
     // The cyclic scheduler's three ticks; a key stopped the timer, so its end
     // signal arrives late, as a time-out already under way would.
     for (int tick = 0; tick < 3; ++tick)
@@ -611,13 +612,13 @@ void TestKeyControl::getTextEndsOnItsFirstWakeUp()
     Asker<QString> asker([&] { return control.getText(item, true, true, &reported, defaultText); });
     EndsEntry<QString> ends(control, asker);
     QVERIFY(waitForActiveField());
-    QTRY_COMPARE(field()->property("displayText").toString(), defaultText);
+    DRAVO_TRY_COMPARE(field()->property("displayText").toString(), defaultText);
     for (const QString &keys : steps)
         step(keys);
     QVERIFY(asker.waitDone());
     QCOMPARE(asker.result(), text);
     QCOMPARE(int(reported), key);
-    QTRY_COMPARE(field()->property("displayText").toString(), text);
+    DRAVO_TRY_COMPARE(field()->property("displayText").toString(), text);
     m_page.reset();
 }
 
@@ -665,7 +666,7 @@ void TestKeyControl::getTimeEscapeWithoutAPresetWaitsForATime()
     // The initial text is read once before the entry starts.
     QCOMPARE(watch.reads(), 1);
     step(QStringLiteral("Esc"));
-    QTRY_COMPARE(watch.reads(), 2);
+    DRAVO_TRY_COMPARE(watch.reads(), 2);
     step(QStringLiteral("type:0000012"));
     QVERIFY(!asker.isDone());
     step(QStringLiteral("Esc"));
@@ -751,7 +752,7 @@ void TestKeyControl::closeEndsAnEntryWhosePageIsGoneAndEveryLaterOne()
     });
     QVERIFY(waitForActiveField());
     m_page.reset();
-    QTRY_COMPARE(control.getItem(), nullptr);
+    DRAVO_TRY_COMPARE(control.getItem(), nullptr);
     control.close();
     QVERIFY(asker.waitDone());
     QCOMPARE(asker.result().value, boost::optional<quint32>(4u));
@@ -780,7 +781,7 @@ void TestKeyControl::setQuitWithAKeyKeepsTheTypedValue()
     EndsEntry<Outcome> ends(control, asker);
     QVERIFY(waitForActiveField());
     step(QStringLiteral("type:58"));
-    QTRY_COMPARE(field()->property("displayText").toString(), QStringLiteral("58"));
+    DRAVO_TRY_COMPARE(field()->property("displayText").toString(), QStringLiteral("58"));
     // A skip command: from another thread, the key F15, the typed value kept.
     Asker<bool> skip([&] {
         control.setQuit(Qt::Key_F15, false, true);
@@ -807,9 +808,9 @@ void TestKeyControl::theFieldIsReadOnTheGuiThreadOnly()
         return outcome;
     });
     EndsEntry<Outcome> ends(control, asker);
-    QTRY_VERIFY(probe.active);
+    DRAVO_TRY_VERIFY(probe.active);
     emit probe.keyPressed(Qt::Key_Return, 0);
-    QTRY_COMPARE(probe.readers.size(), 1);
+    DRAVO_TRY_COMPARE(probe.readers.size(), 1);
     emit probe.keyPressed(Qt::Key_F2, 0);
     QVERIFY(asker.waitDone());
     QCOMPARE(asker.result().value, boost::optional<quint32>(41u));
@@ -848,7 +849,7 @@ void TestKeyControl::theGuiThreadNeverWritesTheWorkersVariables()
         return outcome;
     });
     EndsEntry<Outcome> ends(control, asker);
-    QTRY_VERIFY(probe.active);
+    DRAVO_TRY_VERIFY(probe.active);
     emit probe.keyPressed(Qt::Key_Return, 0);
     QVERIFY(asker.waitDone());
 

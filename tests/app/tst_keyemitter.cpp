@@ -2,6 +2,7 @@
 // posts to the focused item of the main window or to a receiver.
 
 #include "testmain.h"
+#include "trywait.h"
 
 #include "boxtestcase.h"
 #include "testpage.h"
@@ -254,11 +255,11 @@ void TestKeyEmitter::emitKeyChoosesItsTargets()
     QStringList fieldKeys;
     for (int pair = 0; pair < fieldPairs; ++pair)
         fieldKeys << pressed << release(key);
-    QTRY_COMPARE(field->property("keys").toStringList(), fieldKeys);
+    DRAVO_TRY_COMPARE(field->property("keys").toStringList(), fieldKeys);
     QStringList receiverKeys;
     for (int pair = 0; pair < receiverPairs; ++pair)
         receiverKeys << press(key, Qt::AltModifier, QKeySequence(key).toString()) << release(key);
-    QTRY_COMPARE(receiver.keys, receiverKeys);
+    DRAVO_TRY_COMPARE(receiver.keys, receiverKeys);
 }
 
 void TestKeyEmitter::emitKeyWithoutAFocusItemPostsNothing()
@@ -288,7 +289,7 @@ void TestKeyEmitter::pressKeyCarriesItsText()
     app().keyEmitter().pressKey(Qt::Key_A, &receiver);
     app().keyEmitter().pressKey(Qt::Key_A, &receiver, QStringLiteral("z"));
     app().keyEmitter().releaseKey(Qt::Key_A, &receiver);
-    QTRY_COMPARE(receiver.keys, (QStringList{press(Qt::Key_A, 0, QStringLiteral("A")),
+    DRAVO_TRY_COMPARE(receiver.keys, (QStringList{press(Qt::Key_A, 0, QStringLiteral("A")),
                                              press(Qt::Key_A, 0, QStringLiteral("z")), release(Qt::Key_A)}));
 }
 
@@ -301,13 +302,13 @@ void TestKeyEmitter::sendKeyDeletesOrInserts()
     KeyEmitter &emitter = app().keyEmitter();
 
     emitter.sendKey(QString(QChar(0x7F)));
-    QTRY_COMPARE(textField->property("text").toString(), QStringLiteral("ab"));
+    DRAVO_TRY_COMPARE(textField->property("text").toString(), QStringLiteral("ab"));
     emitter.sendKey(QStringLiteral("xy"));
-    QTRY_COMPARE(textField->property("text").toString(), QStringLiteral("abxy"));
+    DRAVO_TRY_COMPARE(textField->property("text").toString(), QStringLiteral("abxy"));
     // The receiver is not used while the window has a focus item.
     KeyRecorder receiver;
     emitter.sendKey(QStringLiteral("!"), &receiver);
-    QTRY_COMPARE(textField->property("text").toString(), QStringLiteral("abxy!"));
+    DRAVO_TRY_COMPARE(textField->property("text").toString(), QStringLiteral("abxy!"));
 }
 
 namespace {

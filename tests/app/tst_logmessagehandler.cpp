@@ -1,4 +1,5 @@
 #include "testmain.h"
+#include "trywait.h"
 
 #include "appfixture.h"
 
@@ -174,7 +175,7 @@ void TestLogMessageHandler::writesOneFiveFieldLinePerMessage()
     QCOMPARE(match.captured(4), text);
 
     if (inView) {
-        QTRY_VERIFY(m_fixture->app().logString().endsWith(text + QLatin1Char('\n')));
+        DRAVO_TRY_VERIFY(m_fixture->app().logString().endsWith(text + QLatin1Char('\n')));
         const QString entry = m_fixture->app().logString().section(QLatin1Char('\n'), -2);
         QVERIFY2(VIEW_ENTRY_FORMAT.match(entry).hasMatch(), qPrintable(entry));
         QVERIFY(entry.contains(QLatin1Char(' ') + functionField + QStringLiteral(": ")));
@@ -197,7 +198,7 @@ void TestLogMessageHandler::switchedOffWritesNoLineButKeepsTheView()
     QTest::ignoreMessage(QtWarningMsg, "while switched off");
     logWithContext(QtWarningMsg, "void g()", QStringLiteral("while switched off"));
     QCOMPARE(logLines().size(), before);
-    QTRY_VERIFY(app.logString().contains(QStringLiteral("while switched off")));
+    DRAVO_TRY_VERIFY(app.logString().contains(QStringLiteral("while switched off")));
 
     app.setIsLogEnabled(true);
     QTest::ignoreMessage(QtWarningMsg, "switched on again");
@@ -232,7 +233,7 @@ void TestLogMessageHandler::updatesTheViewOnTheGuiThreadFromWorkers()
         delete worker;
     }
     for (int w = 0; w < WORKERS; ++w)
-        QTRY_VERIFY(app.logString().contains(QStringLiteral("worker %1 message %2\n").arg(w).arg(MESSAGES - 1)));
+        DRAVO_TRY_VERIFY(app.logString().contains(QStringLiteral("worker %1 message %2\n").arg(w).arg(MESSAGES - 1)));
     QVERIFY(!changedOffGuiThread);
 }
 
@@ -244,7 +245,7 @@ void TestLogMessageHandler::keepsOnlyTheTailOfTheView()
     for (int i = 0; i < 500; ++i)
         tail.append(QStringLiteral("entry %1\n").arg(i, 4, 10, QLatin1Char('0')));
 
-    QTRY_VERIFY(tail.text().endsWith(QStringLiteral("entry 0499\n")));
+    DRAVO_TRY_VERIFY(tail.text().endsWith(QStringLiteral("entry 0499\n")));
     QVERIFY(tail.text().size() <= MAX_CHARS);
     QVERIFY(tail.text().size() > MAX_CHARS / 2);
     QVERIFY(tail.text().startsWith(QStringLiteral("entry ")));
@@ -268,7 +269,7 @@ void TestLogMessageHandler::takesWorkerEntriesOnItsOwnThread()
     QVERIFY(worker->wait(10000));
     delete worker;
 
-    QTRY_VERIFY(tail.text().endsWith(QStringLiteral("entry 99\n")));
+    DRAVO_TRY_VERIFY(tail.text().endsWith(QStringLiteral("entry 99\n")));
     QVERIFY(!changedOffGuiThread);
 }
 

@@ -1,4 +1,5 @@
 #include "testmain.h"
+#include "trywait.h"
 
 #include "boxtestcase.h"
 
@@ -103,7 +104,7 @@ void TestMessageBox::answersByKey()
     QVERIFY(asker.waitDone());
     QCOMPARE(asker.result(), answer);
     // The form goes once the question is over.
-    QTRY_VERIFY(box.isNull());
+    DRAVO_TRY_VERIFY(box.isNull());
 }
 
 void TestMessageBox::sureOnTheGuiThreadShowsItsQuestionAndTakesAClick()
@@ -180,10 +181,10 @@ void TestMessageBox::applicationShowsItsTimedNoticeFromAnyThread()
     });
     // The emitter goes on at once; the notice opens on the GUI thread.
     QVERIFY(emitter.waitDone());
-    QTRY_VERIFY(answered);
+    DRAVO_TRY_VERIFY(answered);
     QCOMPARE(header, QStringLiteral("Repetition time is not valid"));
     QCOMPARE(interval, 30000);
-    QTRY_VERIFY(driver().openBox() == nullptr);
+    DRAVO_TRY_VERIFY(driver().openBox() == nullptr);
 }
 
 void TestMessageBox::presetBoxServesQuestionAfterQuestion()
@@ -228,7 +229,7 @@ void TestMessageBox::setsTitleAndSubTitleOfAnOpenBox()
     QObject *form = driver().makeForm("addMessageBox");
     QVERIFY(messageBox.setTitle(form, QStringLiteral("Printing")));
     QVERIFY(messageBox.setSubTitle(form, QStringLiteral("page 2")));
-    QTRY_COMPARE(form->property("headerText").toString(), QStringLiteral("Printing\npage 2"));
+    DRAVO_TRY_COMPARE(form->property("headerText").toString(), QStringLiteral("Printing\npage 2"));
     QVERIFY(!messageBox.setTitle(nullptr, QStringLiteral("x")));
     delete form;
 }
@@ -240,7 +241,7 @@ void TestMessageBox::theOlderBoxTakesTheKeysAgainWhenTheNewerCloses()
     QQuickItem *olderBox = driver().waitForOpenBox();
     QVERIFY(olderBox);
     Asker<bool> newer([&] { return messageBox.sure(QStringLiteral("Newer")); });
-    QTRY_VERIFY(driver().openBox() != olderBox);
+    DRAVO_TRY_VERIFY(driver().openBox() != olderBox);
 
     driver().press(Qt::Key_F2);
     QVERIFY(newer.waitDone());

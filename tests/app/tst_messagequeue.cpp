@@ -1,4 +1,5 @@
 #include "testmain.h"
+#include "trywait.h"
 
 #include "app/controlqueue.h"
 #include "app/messagequeue.h"
@@ -106,7 +107,7 @@ void TestMessageQueue::postWakesAWaitingTake()
 
     queue.post(11, 7);
 
-    QTRY_VERIFY(taker.isDone());
+    DRAVO_TRY_VERIFY(taker.isDone());
     QVERIFY(taker.result());
     QCOMPARE(taker.result()->code, 11);
     QCOMPARE(taker.result()->value1, QVariant(7));
@@ -124,7 +125,7 @@ void TestMessageQueue::wakeUpMessageIsNeverLost()
 
     Taker taker([&queue] { return queue.takeProcessingEvents(50); });
     queue.post(-1);
-    QTRY_VERIFY(taker.isDone());
+    DRAVO_TRY_VERIFY(taker.isDone());
     QVERIFY(taker.result());
     QCOMPARE(taker.result()->code, -1);
     QVERIFY(!taker.result()->value1.isValid());
@@ -170,7 +171,7 @@ void TestMessageQueue::closedQueueDropsPostsAndAnswersAtOnce()
     // A take without overall limit that nothing would ever wake but the close.
     Taker waiting([&queue] { return queue.takeProcessingEvents(50); });
     queue.close();
-    QTRY_VERIFY(waiting.isDone());
+    DRAVO_TRY_VERIFY(waiting.isDone());
     QVERIFY(!waiting.result());
 
     MessageQueue pending;
@@ -181,7 +182,7 @@ void TestMessageQueue::closedQueueDropsPostsAndAnswersAtOnce()
     queue.post(11);
     QCOMPARE(queue.count(), 0);
     Taker late([&queue] { return queue.take(LONG_WAIT_MS); });
-    QTRY_VERIFY(late.isDone());
+    DRAVO_TRY_VERIFY(late.isDone());
     QVERIFY(!late.result());
     QVERIFY(!queue.takeProcessingEvents(50));
 }
@@ -207,7 +208,7 @@ void TestMessageQueue::controlQueueCountsTokens()
     std::unique_ptr<QThread> waiter(QThread::create([&] { woken = queue.take(LONG_WAIT_MS); }));
     waiter->start();
     queue.wake();
-    QTRY_VERIFY(woken);
+    DRAVO_TRY_VERIFY(woken);
     waiter->wait();
     QVERIFY(!queue.find());
 }
@@ -230,10 +231,10 @@ void TestMessageQueue::controlQueuePollsThenParks()
             woken = queue.take(LONG_WAIT_MS, spin);
         }));
         waiter->start();
-        QTRY_VERIFY(started);
+        DRAVO_TRY_VERIFY(started);
         QThread::msleep(20);
         queue.wake();
-        QTRY_VERIFY(woken);
+        DRAVO_TRY_VERIFY(woken);
         waiter->wait();
         QVERIFY(!queue.find());
     }

@@ -1,5 +1,6 @@
 #include "dravorun.h"
 #include "testmain.h"
+#include "trywait.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -63,7 +64,7 @@ void TestStartupProcess::endsInOrderOnAStopSignal()
     QVERIFY(!QFile::exists(QFileInfo(run.logFile()).path()));
     run.process().start(dravoBinary(), QStringList());
     QVERIFY(run.process().waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(run.logContains(QStringLiteral("Version: ")), START_TIMEOUT_MS);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(run.logContains(QStringLiteral("Version: ")), START_TIMEOUT_MS);
     QCOMPARE(run.setting(QStringLiteral("ApplicationCorrectlyClosed")).toString(), QStringLiteral("false"));
 
     run.signal(signalNumber);
@@ -105,7 +106,7 @@ void TestStartupProcess::logsACrashOnceAndTakesTheDefaultAction()
     run.process().setProcessEnvironment(env);
     run.process().start(dravoBinary(), QStringList());
     QVERIFY(run.process().waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(run.logContains(QStringLiteral("Version: ")), START_TIMEOUT_MS);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(run.logContains(QStringLiteral("Version: ")), START_TIMEOUT_MS);
 
     run.signal(SIGSEGV);
     QVERIFY2(run.process().waitForFinished(START_TIMEOUT_MS), run.output().constData());
@@ -138,7 +139,7 @@ void TestStartupProcess::runsTheWorkerAndCyclicTaskThreadsUntilAStopSignal()
     DravoRun run;
     run.process().start(dravoBinary(), QStringList());
     QVERIFY(run.process().waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(run.logContains(QStringLiteral("Version: ")), START_TIMEOUT_MS);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(run.logContains(QStringLiteral("Version: ")), START_TIMEOUT_MS);
     const auto allRunning = [&] {
         const QStringList names = run.threadNames();
         for (const QString &worker : workers) {
@@ -147,7 +148,8 @@ void TestStartupProcess::runsTheWorkerAndCyclicTaskThreadsUntilAStopSignal()
         }
         return true;
     };
-    QTRY_VERIFY2_WITH_TIMEOUT(allRunning(), qPrintable(run.threadNames().join(QStringLiteral(", "))), START_TIMEOUT_MS);
+    DRAVO_TRY_VERIFY2_WITH_TIMEOUT(allRunning(), qPrintable(run.threadNames().join(QStringLiteral(", "))),
+                                   START_TIMEOUT_MS);
 
     run.signal(SIGTERM);
     // A bound against a hang, not a speed figure.

@@ -1,5 +1,6 @@
 #include "logcapture.h"
 #include "testmain.h"
+#include "trywait.h"
 
 #include "appfixture.h"
 
@@ -246,7 +247,7 @@ void TestStopThread::keepsAndReportsAWorkerThatWillNotStop()
 
     // Still owned: once it ends, the next stop frees it.
     object->release();
-    QTRY_VERIFY(thread->isFinished());
+    DRAVO_TRY_VERIFY(thread->isFinished());
     QVERIFY(Utils::stopThread(&worker, true));
     QCOMPARE(worker, nullptr);
     QVERIFY(thread.isNull());
@@ -257,7 +258,7 @@ void TestStopThread::deletesAFinishedWorkerSilently()
     QuickWorker *worker = startedWorker<QuickWorker>(QStringLiteral("Finished thread"));
     QPointer<QThread> thread = worker->thread();
     emit worker->quit();
-    QTRY_VERIFY(thread->isFinished());
+    DRAVO_TRY_VERIFY(thread->isFinished());
 
     LogCapture log;
     QVERIFY(Utils::stopThread(&worker, true));
@@ -273,7 +274,7 @@ void TestStopThread::wakesTheControlQueueItIsGiven()
 {
     AppTest::AppFixture fixture;
     ControlQueueWorker *worker = startedWorker<ControlQueueWorker>(QStringLiteral("Control queue thread"));
-    QTRY_VERIFY(worker->looping);
+    DRAVO_TRY_VERIFY(worker->looping);
 
     QVERIFY(Utils::stopThread(&worker, true, static_cast<SignalSema>(ControlQueueWorker::QUEUE)));
 
@@ -290,7 +291,7 @@ void TestStopThread::dropsTheWorkerThreadsDatabaseConnection()
 
     DatabaseWorker *worker = startedWorker<DatabaseWorker>(QStringLiteral("Database thread"));
     DatabaseWorker *const object = worker;
-    QTRY_VERIFY(object->thread()->isFinished());
+    DRAVO_TRY_VERIFY(object->thread()->isFinished());
     QCOMPARE(object->connectionsWhileRunning.load(), before + 1);
     QCOMPARE(database.connectionCount(), before);
     QVERIFY(Utils::stopThread(&worker, false));

@@ -5,6 +5,7 @@
 // day, fires once the clock passes it and repeats.
 
 #include "testmain.h"
+#include "trywait.h"
 
 #include "appfixture.h"
 #include "qmldriver.h"
@@ -306,7 +307,7 @@ void TestSynchronizationState::synchroAtTimeFiresAndRepeats()
 
     QVERIFY(sent.wait(2000));
     QCOMPARE(sent.count(), 1);
-    QTRY_COMPARE(menu.count(), 1);
+    DRAVO_TRY_COMPARE(menu.count(), 1);
     QCOMPARE(menu.at(0).at(0).toString(), QStringLiteral("SynchroOutput"));
     QVERIFY(app.scheduledSynchroAtTime());
     QCOMPARE(*app.scheduledSynchroAtTime(), first + 10 * DateTime::QMIN1);

@@ -4,6 +4,7 @@
 // Application, its software timers and a running displayboard.
 
 #include "testmain.h"
+#include "trywait.h"
 
 #include "openrace.h"
 
@@ -337,7 +338,7 @@ void TestCyclicHandler::boardTimersWakeTheirGroup()
     QCOMPARE(unsigned(timer.counter()), 1u);
     QCOMPARE(recorder->bibs(), QList<uint>{1});
     scheduler.tick();
-    QTRY_COMPARE_WITH_TIMEOUT(recorder->bibs(), (QList<uint>{1, 2}), WAIT_MS);
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(recorder->bibs(), (QList<uint>{1, 2}), WAIT_MS);
     QVERIFY(!timer.isRunning());
     board().setActiveLayout(0, -1);
 }
@@ -506,7 +507,7 @@ void TestCyclicHandler::wakeDuringItsOwnRunIsDropped()
                              },
                              5000);
     scheduler.tick(3);
-    QTRY_COMPARE(runs.load(), 1);
+    DRAVO_TRY_COMPARE(runs.load(), 1);
     // Two periods while the first run lasts.
     scheduler.tick(20);
     firstMayEnd.release();
@@ -548,7 +549,7 @@ void TestCyclicHandler::runsSixteenTaskThreadsUntilQuit()
     for (int task = 0; task < CyclicHandler::SLOT_COUNT; ++task)
         expected << QStringLiteral("CyclicTask %1").arg(task);
     const auto taskThreads = [] { return RaceTest::threadNamesOfThisProcess().filter(QStringLiteral("CyclicTask")); };
-    QTRY_VERIFY(taskThreads().isEmpty());
+    DRAVO_TRY_VERIFY(taskThreads().isEmpty());
 
     CyclicHandler handler(CyclicHandler::TickSource::Caller);
     QSignalSpy finished(&handler, &CyclicHandler::finished);
@@ -560,11 +561,11 @@ void TestCyclicHandler::runsSixteenTaskThreadsUntilQuit()
         return names;
     };
     // Each thread names itself as it starts.
-    QTRY_COMPARE(running(), expected);
+    DRAVO_TRY_COMPARE(running(), expected);
 
     handler.quitHandler();
     QCOMPARE(finished.count(), 1);
-    QTRY_VERIFY(taskThreads().isEmpty());
+    DRAVO_TRY_VERIFY(taskThreads().isEmpty());
 }
 
 void TestCyclicHandler::boardTimersRunOutWithoutARace()

@@ -3,6 +3,7 @@
 // thread appends.
 
 #include "testmain.h"
+#include "trywait.h"
 
 #include "openrace.h"
 #include "raceevents.h"
@@ -149,7 +150,7 @@ void TestEventsModel::addWritesFirstAndNumbersTheRow()
     // One line names the store and its cause.
     DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("EventsListModelEx::store"));
     worker->start();
-    QTRY_VERIFY(worker->isFinished());
+    DRAVO_TRY_VERIFY(worker->isFinished());
     QVERIFY(unstored);
     QCOMPARE(model.rowCount(), 3);
 }

@@ -2,6 +2,7 @@
 // behind the version text, and the two holders the desktop build keeps.
 
 #include "testmain.h"
+#include "trywait.h"
 
 #include "app/versionstring.h"
 #include "race/bizfschecker.h"
@@ -73,7 +74,7 @@ void TestHardwareObjects::timerTicksOnlyWhileStarted()
     QCOMPARE(ticks.count(), 0);
 
     timer.start();
-    QTRY_VERIFY(ticks.count() >= 3);
+    DRAVO_TRY_VERIFY(ticks.count() >= 3);
     timer.stop();
     const int counted = ticks.count();
     QCoreApplication::processEvents();

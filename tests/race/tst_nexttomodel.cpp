@@ -3,6 +3,7 @@
 // the wait of getNextTo, the positioned add, the queries and the proxy.
 
 #include "testmain.h"
+#include "trywait.h"
 
 #include "openrace.h"
 
@@ -390,8 +391,8 @@ void TestNextToModel::aPassedMarkCountsAtOnceAndReachesTheFileOnceIdle()
     QCOMPARE(stopOf4(fileRows()) & PASSED, 0);
     addEvent(4, STOP, 9000, STOP_BIT_FLAG);
     QCOMPARE(nextAtStopFromAWorker(0), qint64(5));
-    QTRY_VERIFY(stopOf4(listed()) & PASSED);
-    QTRY_COMPARE_WITH_TIMEOUT(fileRows(), listed(), 5000);
+    DRAVO_TRY_VERIFY(stopOf4(listed()) & PASSED);
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(fileRows(), listed(), 5000);
 }
 
 // A list made again has new rows: a mark kept for an old one is dropped, not
@@ -415,7 +416,7 @@ void TestNextToModel::forerunnerEntriesCarryTheirBit()
 {
     open(QStringLiteral("SI_AS"));
     race().setIsForerunnerEnabled(true);
-    QTRY_VERIFY(race().eventsModel->forerunnerMode());
+    DRAVO_TRY_VERIFY(race().eventsModel->forerunnerMode());
     addEvent(3, 0, 1000, START_BIT_FLAG | FORERUNNER_FLAG);
     settle();
     QCOMPARE(stored(), (QVector<Row>{{1, 3, FORERUNNER, 1000, 0}, {STOP, 3, FORERUNNER, 1000, 0}}));

@@ -5,6 +5,7 @@
 // are answered by a preset message box.
 
 #include "testmain.h"
+#include "trywait.h"
 
 #include "answeringbox.h"
 #include "openrace.h"
@@ -242,7 +243,7 @@ void TestRaceParameterFiles::anotherRaceAsksWhileTheOpenRaceKeepsItsFile()
         Wenlo::Vek3::Dal_QxORM::removeDatabaseByThread();
     }));
     worker->start();
-    QTRY_VERIFY(written > 0);
+    DRAVO_TRY_VERIFY(written > 0);
 
     QVariant databaseNameAsked;
     int writtenWhenAsked = 0;

@@ -5,6 +5,7 @@
 // once.
 
 #include "testmain.h"
+#include "trywait.h"
 
 #include "logcapture.h"
 #include "openrace.h"
@@ -187,7 +188,7 @@ void TestRacePrograms::openingEachProgram()
     QCOMPARE(bool(race->timeToBeatThread), timeToBeat);
     if (timeToBeat) {
         QCOMPARE(race->timeToBeatThread->thread()->objectName(), QStringLiteral("Time to beat thread"));
-        QTRY_VERIFY(RaceTest::threadNamesOfThisProcess().contains(QStringLiteral("Time to beat th")));
+        DRAVO_TRY_VERIFY(RaceTest::threadNamesOfThisProcess().contains(QStringLiteral("Time to beat th")));
     }
     if (challenge)
         QCOMPARE(race->rankingType(), Vek3Enum::RANK_TYPE_CHALLENGE);
@@ -227,7 +228,7 @@ void TestRacePrograms::openingEachProgram()
     QVERIFY(!open.race());
     for (const QString &name : PROGRAM_NAMES)
         QVERIFY2(!published(open, name), qPrintable(name));
-    QTRY_VERIFY2(!threadOfRaceRuns(), qPrintable(RaceTest::threadNamesOfThisProcess().join(QLatin1Char(','))));
+    DRAVO_TRY_VERIFY2(!threadOfRaceRuns(), qPrintable(RaceTest::threadNamesOfThisProcess().join(QLatin1Char(','))));
 }
 
 void TestRacePrograms::recalledRaceInRecovery()

@@ -2,6 +2,7 @@
 // stop it, and only the newest run hands over a ranking.
 
 #include "testmain.h"
+#include "trywait.h"
 
 #include "app/utils.h"
 #include "intake/handlerankingthread.h"
@@ -42,13 +43,13 @@ void TestRankingWorker::quickRequestsCoalesce()
         QVERIFY(QMetaObject::invokeMethod(
             worker, [] {}, Qt::BlockingQueuedConnection));
     }
-    QTRY_COMPARE(finishedRuns.count(), 1);
+    DRAVO_TRY_COMPARE(finishedRuns.count(), 1);
     // Without a race there is nothing to rank: an empty, valid ranking.
-    QTRY_VERIFY(model.isRankingValid());
+    DRAVO_TRY_VERIFY(model.isRankingValid());
 
     // A later request runs on its own.
     worker->requestRanking(true);
-    QTRY_COMPARE(finishedRuns.count(), 2);
+    DRAVO_TRY_COMPARE(finishedRuns.count(), 2);
     QVERIFY(model.isRankingValid());
 
     QVERIFY(Utils::stopThread(&worker, true));

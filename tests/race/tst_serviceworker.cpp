@@ -4,6 +4,7 @@
 // service loop suspended and resumed. Time stands still on a stepped clock.
 
 #include "testmain.h"
+#include "trywait.h"
 
 #include "openrace.h"
 #include "racefile.h"
@@ -130,7 +131,7 @@ void TestServiceWorker::suspendedLoopWaitsAndResumes()
     ServiceThread &loop = *worker;
     worker->thread()->start();
     loop.suspend();
-    QTRY_VERIFY(loop.isWaiting());
+    DRAVO_TRY_VERIFY(loop.isWaiting());
     QVERIFY(!loop.isPassUnderWay());
     QVERIFY(fixture.plan(8, QStringLiteral("10:00:00")));
     fixture.clock().advance(2000 * TICKS_PER_MS);
@@ -139,8 +140,8 @@ void TestServiceWorker::suspendedLoopWaitsAndResumes()
 
     loop.resume();
     QVERIFY(!loop.isSuspended());
-    QTRY_VERIFY(!loop.isWaiting());
-    QTRY_COMPARE(startsOf(8), 1);
+    DRAVO_TRY_VERIFY(!loop.isWaiting());
+    DRAVO_TRY_COMPARE(startsOf(8), 1);
     QCOMPARE(DravoTest::RaceFile::scalar(QStringLiteral("SELECT Ticks FROM Events WHERE BibNumber = 8")).toLongLong(),
              DUE);
 }

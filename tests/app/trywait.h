@@ -1,0 +1,31 @@
+#pragma once
+// QTRY_VERIFY and QTRY_COMPARE look again only every 50 ms, so a wait that
+// ends at once costs up to 50 ms. These wait for the condition itself (events
+// processed meanwhile, a look every 10 ms at most) up to the same time-out,
+// 5 s unless given, and then check it as QVERIFY and QCOMPARE do.
+
+#include <QTest>
+
+#define DRAVO_TRY_VERIFY_WITH_TIMEOUT(expr, timeout)                                                                   \
+    do {                                                                                                               \
+        (void)QTest::qWaitFor([&]() { return bool(expr); }, timeout);                                                  \
+        QVERIFY(expr);                                                                                                 \
+    } while (false)
+
+#define DRAVO_TRY_VERIFY(expr) DRAVO_TRY_VERIFY_WITH_TIMEOUT(expr, 5000)
+
+#define DRAVO_TRY_VERIFY2_WITH_TIMEOUT(expr, message, timeout)                                                         \
+    do {                                                                                                               \
+        (void)QTest::qWaitFor([&]() { return bool(expr); }, timeout);                                                  \
+        QVERIFY2(expr, message);                                                                                       \
+    } while (false)
+
+#define DRAVO_TRY_VERIFY2(expr, message) DRAVO_TRY_VERIFY2_WITH_TIMEOUT(expr, message, 5000)
+
+#define DRAVO_TRY_COMPARE_WITH_TIMEOUT(actual, expected, timeout)                                                      \
+    do {                                                                                                               \
+        (void)QTest::qWaitFor([&]() { return bool((actual) == (expected)); }, timeout);                                \
+        QCOMPARE(actual, expected);                                                                                    \
+    } while (false)
+
+#define DRAVO_TRY_COMPARE(actual, expected) DRAVO_TRY_COMPARE_WITH_TIMEOUT(actual, expected, 5000)
