@@ -166,9 +166,21 @@ void OpenRace::close()
 
 OpenRace *RaceForRows::race(const RaceSpec &spec, const Setup &setup)
 {
+    return race(
+        spec,
+        [setup](OpenRace &open) {
+            if (setup)
+                setup(open);
+            return std::unique_ptr<QObject>();
+        },
+        [](OpenRace &open, QObject *) { return eventsState(*open.race()); });
+}
+
+OpenRace *RaceForRows::race(const RaceSpec &spec, const SetupWith &setup, const State &state)
+{
     const QByteArray function(QTest::currentTestFunction());
     if (m_open && m_function == function) {
-        const QString now = eventsState(*m_open->race());
+        const QString now = m_stateOf(*m_open, m_made.get());
         if (now != m_state) {
             qWarning("RaceForRows: a row before changed the race of %s:\n%s\ninstead of\n%s", function.constData(),
                      qPrintable(now), qPrintable(m_state));
@@ -180,8 +192,9 @@ OpenRace *RaceForRows::race(const RaceSpec &spec, const Setup &setup)
     m_open = std::make_unique<OpenRace>(spec);
     m_function = function;
     if (setup)
-        setup(*m_open);
-    m_state = eventsState(*m_open->race());
+        m_made = setup(*m_open);
+    m_stateOf = state;
+    m_state = m_stateOf(*m_open, m_made.get());
     return m_open.get();
 }
 
@@ -193,14 +206,15 @@ void RaceForRows::closeOutside()
 
 void RaceForRows::close()
 {
+    m_made.reset();
     m_open.reset();
     m_function.clear();
+    m_stateOf = State();
     m_state.clear();
 }
 
-QString eventsState(RunningRace &race)
+QString eventsState(Wenlo::Vek3::UI::EventsListModelEx &events)
 {
-    Wenlo::Vek3::UI::EventsListModelEx &events = *race.eventsModel;
     QStringList rows;
     for (int row = 0; row < events.rowCount(); ++row) {
         const auto event = events.get(row);
@@ -221,6 +235,11 @@ QString eventsState(RunningRace &race)
     }
     rows << QStringLiteral("history rows %1").arg(events.countHistoricalEvents());
     return rows.join(QLatin1Char('\n'));
+}
+
+QString eventsState(RunningRace &race)
+{
+    return eventsState(*race.eventsModel);
 }
 
 QStringList threadNamesOfThisProcess()

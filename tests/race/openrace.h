@@ -30,6 +30,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -39,6 +40,7 @@
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
+class EventsListModelEx;
 class RunningRace;
 }
 } // namespace Vek3
@@ -118,8 +120,10 @@ private:
 // kept for its next rows, closed at the first row of another function
 // (closeOutside, called from init) or by close (in cleanupTestCase, before
 // the SharedApplication goes). Before each row the race must be as the setup
-// left it (its events, their history): a row that changed it fails the next
-// one, which gets no race, instead of passing on another race.
+// left it (its events, their history: eventsState, unless the function gives
+// its own state): a row that changed it fails the next one, which gets no
+// race, instead of passing on another race. The application holds one race
+// at a time: a row that opens another race closes this one first.
 //
 //   void init() { m_rows.closeOutside(); }
 //   void cleanupTestCase() { m_rows.close(); m_shared.reset(); }
@@ -128,10 +132,17 @@ class RaceForRows
 {
 public:
     using Setup = std::function<void(OpenRace &)>;
+    // A setup that makes an object over the race (a model), kept with it and
+    // deleted before it closes.
+    using SetupWith = std::function<std::unique_ptr<QObject>(OpenRace &)>;
+    using State = std::function<QString(OpenRace &, QObject *made)>;
 
     // The race of the running test function; null, with a warning, when a
     // row before changed it.
     OpenRace *race(const RaceSpec &spec, const Setup &setup);
+    OpenRace *race(const RaceSpec &spec, const SetupWith &setup, const State &state);
+    // The object the setup made; null for none.
+    QObject *made() const { return m_made.get(); }
     // Closes the race unless it is the running test function's.
     void closeOutside();
     void close();
@@ -139,12 +150,15 @@ public:
 private:
     QByteArray m_function;
     std::unique_ptr<OpenRace> m_open;
+    std::unique_ptr<QObject> m_made;
+    State m_stateOf;
     QString m_state;
 };
 
-// The events of the open race as its events model holds them, and the count
-// of their history rows in the race file: what a row that only reads leaves
-// as it was.
+// The events of an events model, and the count of their history rows in the
+// race file: what a row that only reads leaves as it was.
+QString eventsState(Wenlo::Vek3::UI::EventsListModelEx &events);
+// Those of the open race's events model.
 QString eventsState(Wenlo::Vek3::UI::RunningRace &race);
 
 // The names of this process's threads as the system shows them (at most 15

@@ -251,6 +251,26 @@ const std::map<QString, Question> &questions()
     return all;
 }
 
+// The questions that set the race up before they ask (a speed base, reference
+// times, the program's configuration, the current run): each gets a race of
+// its own. The others only read, and the rows of a function share one race
+// with the events added once.
+bool setsTheRace(const QString &question)
+{
+    static const QStringList setters{QStringLiteral("hasStartFlagBit29 current run"),
+                                     QStringLiteral("existAvgSpeedBaseSt lap 0"),
+                                     QStringLiteral("existAvgSpeedBaseSt lap 2 missing"),
+                                     QStringLiteral("getAvgSpeedDistance lap 3"),
+                                     QStringLiteral("getAvgSpeedDistance stop after lap 3"),
+                                     QStringLiteral("existReferenceTime"),
+                                     QStringLiteral("getReferenceTime"),
+                                     QStringLiteral("getReferenceTime vintage-cars finish"),
+                                     QStringLiteral("tube of the last vintage car"),
+                                     QStringLiteral("tube of the last vintage car beyond the tubes"),
+                                     QStringLiteral("tube without vintage cars")};
+    return setters.contains(question);
+}
+
 } // namespace
 
 class TestEventQueries : public QObject
@@ -258,11 +278,20 @@ class TestEventQueries : public QObject
     Q_OBJECT
 
 private slots:
-    // One application for the class: each row opens its own race in it.
+    // One application for the class, its races opened in it: one a row, but
+    // the rows that only read share one a function.
     void initTestCase() { m_shared = std::make_unique<RaceTest::SharedApplication>(); }
-    void cleanupTestCase() { m_shared.reset(); }
-    void init() { m_openRace = std::make_unique<RaceTest::OpenRace>(); }
-    void cleanup() { m_openRace.reset(); }
+    void cleanupTestCase()
+    {
+        m_readersRace.close();
+        m_shared.reset();
+    }
+    void init() { m_readersRace.closeOutside(); }
+    void cleanup()
+    {
+        m_ownModel.reset();
+        m_openRace.reset();
+    }
     void queries_data();
     void queries();
     void statistics_data();
@@ -273,7 +302,11 @@ private:
     std::unique_ptr<RaceTest::SharedApplication> m_shared;
     void answer();
     RunningRace &race() { return *m_openRace->race(); }
+    // The race of a row that sets it up, and the model of its events.
     std::unique_ptr<RaceTest::OpenRace> m_openRace;
+    std::unique_ptr<EventsListModelEx> m_ownModel;
+    // The race that the reading rows of a function share, with the model.
+    RaceTest::RaceForRows m_readersRace;
 };
 
 void TestEventQueries::queries_data()
@@ -374,11 +407,35 @@ void TestEventQueries::answer()
 {
     QFETCH(QString, question);
     QFETCH(QVariant, expected);
-    EventsListModelEx model(&race());
-    addRaceEvents(model, race());
     const auto found = questions().find(question);
     QVERIFY2(found != questions().end(), qPrintable(question));
-    const QVariant answer = found->second(model, race());
+    // A model of the race's events, apart from the race's own.
+    const auto withEvents = [](RaceTest::OpenRace &open) {
+        auto model = std::make_unique<EventsListModelEx>(open.race());
+        addRaceEvents(*model, *open.race());
+        return model;
+    };
+    RunningRace *asked = nullptr;
+    EventsListModelEx *model = nullptr;
+    if (setsTheRace(question)) {
+        // The application holds one race at a time.
+        m_readersRace.close();
+        m_openRace = std::make_unique<RaceTest::OpenRace>();
+        m_ownModel = withEvents(*m_openRace);
+        asked = m_openRace->race();
+        model = m_ownModel.get();
+    } else {
+        RaceTest::OpenRace *open = m_readersRace.race(
+            RaceTest::RaceSpec(), [&](RaceTest::OpenRace &race) -> std::unique_ptr<QObject> { return withEvents(race); },
+            [](RaceTest::OpenRace &, QObject *made) {
+                return RaceTest::eventsState(*qobject_cast<EventsListModelEx *>(made));
+            });
+        QVERIFY(open);
+        asked = open->race();
+        model = qobject_cast<EventsListModelEx *>(m_readersRace.made());
+    }
+    QVERIFY(asked && model);
+    const QVariant answer = found->second(*model, *asked);
     QCOMPARE(answer.isValid(), expected.isValid());
     if (expected.isValid())
         QCOMPARE(answer.toString(), expected.toString());
@@ -386,6 +443,7 @@ void TestEventQueries::answer()
 
 void TestEventQueries::aDatabaseFailureReachesTheCaller()
 {
+    m_openRace = std::make_unique<RaceTest::OpenRace>();
     EventsListModelEx model(&race());
     addRaceEvents(model, race());
     QCOMPARE(model.getChallengeNumber(1, 0, 0), 8);
