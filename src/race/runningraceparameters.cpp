@@ -27,7 +27,6 @@
 #include "race/parametersprocedure.h"
 #include "race/racelogging.h"
 #include "race/raceparameterkeys.h"
-#include "race/runningraceprograms.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -578,7 +577,8 @@ void RunningRace::writeProgramGroup()
 
 void RunningRace::saveProgramCurrentValues()
 {
-    visitProgram([](auto &program) { program.saveCurrentValues(); });
+    if (TimingProgram *program = m_ownedProgram.get())
+        program->saveCurrentValues();
 }
 
 // --- property writers that store

@@ -106,8 +106,7 @@ bool changed(boost::optional<Value> &last, const Value &value)
 } // namespace
 
 PrgSingleStart::PrgSingleStart(RunningRace *race, QObject *parent)
-    : QObject(parent)
-    , m_race(race)
+    : TimingProgram(race, parent)
 {
     qRegisterMetaType<SetDataPtr>("SetData");
     // The workers' signals name them in full.
