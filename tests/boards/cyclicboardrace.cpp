@@ -1,49 +1,70 @@
 #include "cyclicboardrace.h"
 
 #include "openrace.h"
+#include "raceevents.h"
 
 #include "app/application.h"
 #include "app/timersoftware.h"
 #include "boards/runningdisplayboard.h"
+#include "models/eventflagbits.h"
+#include "models/eventslistmodelex.h"
 #include "race/cyclichandlerex.h"
 #include "race/runningrace.h"
 #include "race/steppedtickclock.h"
 
+using namespace Wenlo::Vek3;
 using namespace Wenlo::Vek3::UI;
 
 namespace BoardsTest {
 
-CyclicBoardRace::CyclicBoardRace(qint64 now)
-    : m_clock(std::make_unique<SteppedTickClock>(now))
-    , m_open(std::make_unique<RaceTest::OpenRace>(QStringLiteral("SI_AS")))
+RaceRecipe bibStarted(uint bib, qint64 ticks)
 {
-    race().setProgramType(RunningRace::SINGLE_START);
-    m_handler = std::make_unique<CyclicHandlerEx>(CyclicHandler::TickSource::Caller);
-    m_handler->process();
-    board().useCyclicHandler(m_handler.get());
-    board().tickDelay = 0;
+    RaceRecipe recipe;
+    recipe.preparation = QStringLiteral("bib %1 started at %2").arg(bib).arg(ticks);
+    recipe.prepare = [bib, ticks](RunningRace &race) {
+        race.eventsModel->add(RaceTest::makeEvent(race, bib, 1, Vek3Enum::QSTART, ticks, EventBits::START_BIT_FLAG));
+    };
+    return recipe;
+}
+
+CyclicBoardRace::CyclicBoardRace(qint64 now)
+    : m_races(now, SharedRace::Hooks{[this](RunningRace &race) { opened(race); },
+                                     [this](RunningRace &race) { closing(race); }})
+{
 }
 
 CyclicBoardRace::~CyclicBoardRace()
 {
-    m_open->app().softwareTimer(0).stop();
-    board().clearPages(0);
-    board().clearPages(1);
-    board().useCyclicHandler(nullptr);
+    close();
+}
+
+RunningRace &CyclicBoardRace::use(const RaceRecipe &recipe)
+{
+    RunningRace &race = m_races.use(recipe);
+    board().useCyclicHandler(m_handler.get());
+    board().tickDelay = 0;
+    return race;
+}
+
+void CyclicBoardRace::opened(RunningRace &race)
+{
+    race.setProgramType(RunningRace::SINGLE_START);
+    m_handler = std::make_unique<CyclicHandlerEx>(CyclicHandler::TickSource::Caller);
+    m_handler->process();
+    race.displayboard.load()->useCyclicHandler(m_handler.get());
+    race.displayboard.load()->tickDelay = 0;
+}
+
+void CyclicBoardRace::closing(RunningRace &race)
+{
+    RunningDisplayboard &board = *race.displayboard.load();
+    for (int group = 0; group < 2; ++group) {
+        open().app().softwareTimer(group).stop();
+        board.clearPages(group);
+    }
+    board.useCyclicHandler(nullptr);
     m_handler->quitHandler();
     m_handler.reset();
-    m_open.reset();
-    m_clock.reset();
-}
-
-RunningRace &CyclicBoardRace::race()
-{
-    return *m_open->race();
-}
-
-RunningDisplayboard &CyclicBoardRace::board()
-{
-    return *race().displayboard.load();
 }
 
 } // namespace BoardsTest

@@ -7,6 +7,7 @@
 #include "testmain.h"
 
 #include "boardfixture.h"
+#include "cyclicboardrace.h"
 #include "layoutcataloguefile.h"
 #include "layoutgoldens.h"
 #include "openrace.h"
@@ -24,7 +25,8 @@
 #include <QTextStream>
 #include <QtTest>
 
-#include <memory>
+#include <algorithm>
+#include <vector>
 
 using namespace Wenlo::Vek3::UI;
 using namespace LayoutGoldens;
@@ -47,6 +49,7 @@ class TestLayoutGoldens : public QObject
 
 private slots:
     void cleanup();
+    void cleanupTestCase();
     void encoderFollowsTheFrameFormats();
     void everyFixtureOpens_data();
     void everyFixtureOpens();
@@ -57,10 +60,11 @@ private slots:
     void sinkSeesWhatABoardLinkReceives();
 
 private:
-    // A fresh race of fixture at START with the caller-driven scheduler.
+    // The race of fixture at START with the caller-driven scheduler, as
+    // freshly prepared; false for an unknown fixture.
     bool open(const QString &fixture);
-    RunningRace &race() { return *m_open->race(); }
-    RunningDisplayboard &board() { return *race().displayboard.load(); }
+    RunningRace &race() { return m_races.race(); }
+    RunningDisplayboard &board() { return m_races.board(); }
     // The items of one call of layout id on boardIndex.
     QList<Item> run(int id, DisplayboardCommand command, uint boardIndex, QVariant *answer = nullptr);
     // As run, with no running time filed and no group state from before.
@@ -69,37 +73,29 @@ private:
     // refreshOps (when given) and as the named page draws at that instant.
     void checkRefresh(const QList<Item> &actual, const QString &page, uint boardIndex, const QString &refreshOps);
 
-    std::unique_ptr<SteppedTickClock> m_clock;
-    std::unique_ptr<RaceTest::OpenRace> m_open;
-    std::unique_ptr<CyclicHandlerEx> m_handler;
+    // The rows of one fixture share its race.
+    BoardsTest::CyclicBoardRace m_races{START};
 };
 
 bool TestLayoutGoldens::open(const QString &fixture)
 {
-    cleanup();
-    m_clock = std::make_unique<SteppedTickClock>(START);
-    m_open = std::make_unique<RaceTest::OpenRace>(QStringLiteral("SI_AS"));
-    m_handler = std::make_unique<CyclicHandlerEx>(CyclicHandler::TickSource::Caller);
-    m_handler->process();
-    board().useCyclicHandler(m_handler.get());
-    board().tickDelay = 0;
-    return prepareFixture(fixture, race());
+    if (!fixtureNames().contains(fixture))
+        return false;
+    BoardsTest::RaceRecipe recipe;
+    recipe.preparation = fixture;
+    recipe.prepare = [fixture](RunningRace &race) { prepareFixture(fixture, race); };
+    m_races.use(recipe);
+    return true;
 }
 
 void TestLayoutGoldens::cleanup()
 {
-    if (m_open && m_open->race()) {
-        for (int group = 0; group < 2; ++group) {
-            m_open->app().softwareTimer(group).stop();
-            board().clearPages(group);
-        }
-        board().useCyclicHandler(nullptr);
-    }
-    if (m_handler)
-        m_handler->quitHandler();
-    m_handler.reset();
-    m_open.reset();
-    m_clock.reset();
+    m_races.release();
+}
+
+void TestLayoutGoldens::cleanupTestCase()
+{
+    m_races.close();
 }
 
 QList<Item> TestLayoutGoldens::run(int id, DisplayboardCommand command, uint boardIndex, QVariant *answer)
@@ -171,7 +167,8 @@ void TestLayoutGoldens::goldens_data()
     const QDir dir(QFINDTESTDATA("goldens"));
     const QStringList files = dir.entryList({QStringLiteral("*.tsv")}, QDir::Files, QDir::Name);
     QVERIFY2(!files.isEmpty(), qPrintable(dir.path()));
-    // DRAVO_GOLDENS_SHARD "k/n" keeps every n-th row from the k-th on.
+    // DRAVO_GOLDENS_SHARD "k/n" keeps the rows of every n-th fixture from
+    // the k-th on.
     int shard = 0;
     int shards = 1;
     const QString shardText = qEnvironmentVariable("DRAVO_GOLDENS_SHARD");
@@ -182,7 +179,8 @@ void TestLayoutGoldens::goldens_data()
         shards = parts.at(1).toInt();
         QVERIFY2(shards > 0 && shard >= 0 && shard < shards, qPrintable(shardText));
     }
-    int rowIndex = 0;
+    // The rows of one fixture run one after the other, on one race.
+    std::vector<std::pair<QString, QStringList>> rows;
     for (const QString &name : files) {
         QFile file(dir.filePath(name));
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -194,12 +192,23 @@ void TestLayoutGoldens::goldens_data()
             ++lineNumber;
             if (line.trimmed().isEmpty() || line.startsWith(QLatin1Char('#')))
                 continue;
-            if (rowIndex++ % shards != shard)
-                continue;
             QStringList row = line.split(QLatin1Char('\t'));
-            const QString tag = QStringLiteral("%1:%2 %3").arg(name.chopped(4)).arg(lineNumber).arg(row.value(COMMENT));
-            QTest::newRow(qPrintable(tag)) << row;
+            rows.emplace_back(QStringLiteral("%1:%2 %3").arg(name.chopped(4)).arg(lineNumber).arg(row.value(COMMENT)),
+                              row);
         }
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) {
+        return a.second.value(FIXTURE) < b.second.value(FIXTURE);
+    });
+    int fixtureIndex = -1;
+    QString fixture;
+    for (const auto &row : rows) {
+        if (fixtureIndex < 0 || row.second.value(FIXTURE) != fixture) {
+            fixture = row.second.value(FIXTURE);
+            ++fixtureIndex;
+        }
+        if (fixtureIndex % shards == shard)
+            QTest::newRow(qPrintable(row.first)) << row.second;
     }
 }
 
@@ -238,9 +247,9 @@ void TestLayoutGoldens::checkRefresh(const QList<Item> &actual, const QString &p
                                       [](const Item &i) { return i.startsWith(QByteArray("\0T", 2)); });
     QVERIFY2(started != actual.end(), "no running time filed");
     const QList<QByteArray> words = started->mid(3).split(' ');
-    const boost::optional<unsigned> slot = m_handler->cyclicEvent(words.at(1).toInt());
+    const boost::optional<unsigned> slot = m_races.handler().cyclicEvent(words.at(1).toInt());
     QVERIFY2(slot, "the refresh task is not running");
-    m_clock->advance(SECOND);
+    m_races.clock().advance(SECOND);
     QList<Item> refreshed;
     {
         FrameSink sink(race());
@@ -289,9 +298,9 @@ void TestLayoutGoldens::filedRunningTimeIsRefreshed()
     if (QTest::currentTestFailed())
         return;
     // A page that draws otherwise is told apart.
-    m_clock->advance(SECOND);
+    m_races.clock().advance(SECOND);
     FrameSink sink(race());
-    b.refreshGroup(*m_handler->cyclicEvent(CyclicDisplayboard::GROUP_0_TASK));
+    b.refreshGroup(*m_races.handler().cyclicEvent(CyclicDisplayboard::GROUP_0_TASK));
     const QList<Item> refreshed = sink.take();
     QVERIFY(!refreshed.isEmpty());
     QVERIFY(callPage(b, QStringLiteral("runningTimePage36"), 2));
@@ -363,6 +372,8 @@ void TestLayoutGoldens::sinkSeesWhatABoardLinkReceives()
         BoardsTest::WAIT_MS));
     QCOMPARE(got, sent);
     board().closeBoardLink();
+    // The next test gets a board that listens.
+    m_races.discard();
 }
 
 template struct DravoTest::Registration<TestLayoutGoldens>;
