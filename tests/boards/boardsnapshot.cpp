@@ -1,10 +1,45 @@
 #include "boardsnapshot.h"
 
+#include <QCoreApplication>
 #include <QMutexLocker>
+
+#include <vector>
 
 using namespace Wenlo::Vek3::UI;
 
 namespace BoardsTest {
+
+namespace {
+
+// Both groups' execution mutexes, taken as the board takes them on the GUI
+// thread: an executor holding one may be waiting for this thread, so events
+// are served meanwhile.
+class ExecutionLocks
+{
+public:
+    explicit ExecutionLocks(RunningDisplayboard &board)
+    {
+        for (int group = 0; group < RunningDisplayboard::COMMAND_GROUPS; ++group) {
+            QMutex &mutex = board.commandGroup(group).mutex;
+            while (!mutex.tryLock(POLL_MS))
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            m_locked.push_back(&mutex);
+        }
+    }
+    ~ExecutionLocks()
+    {
+        for (QMutex *mutex : m_locked)
+            mutex->unlock();
+    }
+    ExecutionLocks(const ExecutionLocks &) = delete;
+    ExecutionLocks &operator=(const ExecutionLocks &) = delete;
+
+private:
+    static constexpr int POLL_MS = 5;
+    std::vector<QMutex *> m_locked;
+};
+
+} // namespace
 
 BoardSnapshot::BoardSnapshot(RunningDisplayboard &board)
     : m_properties(board)
@@ -26,6 +61,10 @@ BoardSnapshot::BoardSnapshot(RunningDisplayboard &board)
     , m_queueLocked(board.isQueueLocked)
     , m_tavixSelected(board.tavixSelected)
 {
+    {
+        QMutexLocker locker(&board.m_shownSpeedsMutex);
+        m_shownSpeeds = board.m_shownSpeeds;
+    }
     for (const int id : board.layoutIds())
         m_layouts.insert(id, board.layoutFunction(id));
     for (int slot = 0; slot < Board::LAYOUT_SLOTS; ++slot)
@@ -38,14 +77,22 @@ bool BoardSnapshot::restore(RunningDisplayboard &board) const
 {
     if (board.layoutIds() != m_layouts.keys())
         return false;
+    board.resetModels();
     board.setSideEffectObserver({});
     board.useDisplayTimers(nullptr, nullptr);
-    for (int group = 0; group < Board::COMMAND_GROUPS; ++group) {
+    for (int group = 0; group < Board::COMMAND_GROUPS; ++group)
         board.clearPages(group);
-        board.clearCommandQueue(group);
-        Board::CommandGroup &commands = board.commandGroup(group);
-        QMutexLocker locker(&commands.mutex);
-        commands.lock = Board::LockRecord();
+    {
+        // No command runs while the groups are put back.
+        const ExecutionLocks executions(board);
+        for (int group = 0; group < Board::COMMAND_GROUPS; ++group) {
+            board.clearCommandQueue(group);
+            board.commandGroup(group).lock = Board::LockRecord();
+        }
+        board.lastCommands = m_lastCommands;
+        board.shown.set(m_shown);
+        board.requested.set(m_requested);
+        board.lastCommand.set(m_lastCommand);
     }
     // The names the boards show and the track record are drawn again.
     for (int index = 0; index <= Board::RUNNING_TIME_ENTRY; ++index)
@@ -55,14 +102,14 @@ bool BoardSnapshot::restore(RunningDisplayboard &board) const
         board.setLayoutFunction(layout.key(), layout.value());
     board.replaceActiveLayouts(m_activeLayouts);
     board.programStates = m_programStates;
-    board.lastCommands = m_lastCommands;
     for (int i = 0; i < GROUP_STATE_VALUES; ++i)
         board.groupState.at(std::size_t(i)) = m_groupState.at(std::size_t(i));
     board.rollingRank.set(m_rollingRank.start, m_rollingRank.next, m_rollingRank.endReached);
-    board.shown.set(m_shown);
-    board.requested.set(m_requested);
-    board.lastCommand.set(m_lastCommand);
     board.runningTimes.set(m_runningTimes);
+    {
+        QMutexLocker locker(&board.m_shownSpeedsMutex);
+        board.m_shownSpeeds = m_shownSpeeds;
+    }
     board.shownGroup = m_shownGroup;
     board.displayState = m_displayState;
     board.layoutWidth = m_layoutWidth;

@@ -3,9 +3,10 @@
 // taken once the race is prepared and put back before the next test: the
 // board's properties, its layout table and active layouts, the programs'
 // states, the last commands, the groups' drawing state and locks, the
-// rolling rank, the size and split flags; the pages filed are cleared, the
-// names shown and the track record forgotten, and the display timers and
-// side-effect observer given back.
+// rolling rank, the speeds shown, the size and split flags; the pages filed
+// are cleared, the names shown and the track record forgotten, and the
+// race's models and cyclic handler, the display timers and the side-effect
+// observer given back.
 
 #include "boards/runningdisplayboard.h"
 #include "propertyvalues.h"
@@ -41,6 +42,7 @@ private:
     Board::Shown m_requested;
     Board::LastCommand m_lastCommand;
     QMap<int, Board::RunningTimeEntry> m_runningTimes;
+    Board::ShownSpeeds m_shownSpeeds;
     boost::optional<int> m_shownGroup;
     int m_displayState = 0;
     int m_layoutWidth = 0;

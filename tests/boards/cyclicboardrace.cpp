@@ -1,31 +1,17 @@
 #include "cyclicboardrace.h"
 
 #include "openrace.h"
-#include "raceevents.h"
 
 #include "app/application.h"
 #include "app/timersoftware.h"
 #include "boards/runningdisplayboard.h"
-#include "models/eventflagbits.h"
-#include "models/eventslistmodelex.h"
 #include "race/cyclichandlerex.h"
 #include "race/runningrace.h"
 #include "race/steppedtickclock.h"
 
-using namespace Wenlo::Vek3;
 using namespace Wenlo::Vek3::UI;
 
 namespace BoardsTest {
-
-RaceRecipe bibStarted(uint bib, qint64 ticks)
-{
-    RaceRecipe recipe;
-    recipe.preparation = QStringLiteral("bib %1 started at %2").arg(bib).arg(ticks);
-    recipe.prepare = [bib, ticks](RunningRace &race) {
-        race.eventsModel->add(RaceTest::makeEvent(race, bib, 1, Vek3Enum::QSTART, ticks, EventBits::START_BIT_FLAG));
-    };
-    return recipe;
-}
 
 CyclicBoardRace::CyclicBoardRace(qint64 now)
     : m_races(now, SharedRace::Hooks{[this](RunningRace &race) { opened(race); },

@@ -13,21 +13,11 @@ namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 class CyclicHandlerEx;
-class RunningDisplayboard;
-class RunningRace;
-class SteppedTickClock;
 } // namespace UI
 } // namespace Vek3
 } // namespace Wenlo
 
-namespace RaceTest {
-class OpenRace;
-}
-
 namespace BoardsTest {
-
-// A race on which bib started in run 1 at ticks.
-RaceRecipe bibStarted(uint bib, qint64 ticks);
 
 class CyclicBoardRace
 {

@@ -33,6 +33,8 @@ RunningRace &SharedRace::use(const QString &configuration)
 RunningRace &SharedRace::use(const RaceRecipe &recipe)
 {
     if (reusable(recipe)) {
+        // Only the wall clock goes back: a cyclic handler anchors a slot to
+        // it when the slot is filed.
         if (m_clock)
             m_clock->jumpTo(*m_clockStart);
         return race();

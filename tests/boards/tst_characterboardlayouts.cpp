@@ -6,6 +6,7 @@
 
 #include "boardframes.h"
 #include "cyclicboardrace.h"
+#include "racerecipes.h"
 
 #include "raceevents.h"
 

@@ -4,6 +4,7 @@
 #include "testmain.h"
 
 #include "cyclicboardrace.h"
+#include "racerecipes.h"
 #include "openrace.h"
 #include "raceevents.h"
 
