@@ -6,6 +6,8 @@
 #include "layoutgoldens.h"
 #include "openrace.h"
 #include "raceevents.h"
+#include "racerecipes.h"
+#include "sharedrace.h"
 
 #include "app/application.h"
 #include "app/utils.h"
@@ -48,6 +50,7 @@ class TestRankingLayouts : public QObject
 private slots:
     void init();
     void cleanup();
+    void cleanupTestCase();
     void rollingWindowCountsAndEnds_data();
     void rollingWindowCountsAndEnds();
     void unchangedStartIsNotRedrawn();
@@ -67,19 +70,19 @@ private slots:
     void timeToBeatRefreshLowersTheRedrawCounter();
 
 private:
-    RunningRace &race() { return *m_open->race(); }
+    RunningRace &race() { return m_races.race(); }
     RunningDisplayboard &board() { return *race().displayboard.load(); }
     // Bibs 1 to count finished one second apart, ranked.
-    void rank(int count)
+    static BoardsTest::RaceRecipe ranked(int count)
     {
-        for (qint64 bib = 1; bib <= count; ++bib) {
-            race().eventsModel->add(
-                RaceTest::makeEvent(race(), bib, 1, Vek3Enum::QSTART, S, EventBits::START_BIT_FLAG));
-            race().eventsModel->add(RaceTest::makeEvent(race(), bib, 1, Vek3Enum::QSTOP, S + (60 + bib) * SECOND,
-                                                        EventBits::STOP_BIT_FLAG));
-        }
-        race().rankingModel->calcRanking(true);
+        QVector<BoardsTest::Finish> finishes;
+        for (int bib = 1; bib <= count; ++bib)
+            finishes.append({uint(bib), (60 + bib) * SECOND});
+        return BoardsTest::bibsFinished(finishes, S, true);
     }
+    void rank(int count) { ranked(count).prepare(race()); }
+    // The tests on a ranking share a race with it.
+    static BoardsTest::RaceRecipe recipeOf(const QByteArray &test);
     void store(qint64 value) { select(232, value); }
     // The layout on board row 0, with its stored value.
     void select(int id, const boost::optional<qint64> &value)
@@ -104,16 +107,41 @@ private:
     {
         board().rollingRank.set(start, start, false);
     }
-    std::unique_ptr<RaceTest::OpenRace> m_open;
+    BoardsTest::SharedRace m_races;
 };
+
+BoardsTest::RaceRecipe TestRankingLayouts::recipeOf(const QByteArray &test)
+{
+    if (test == "rollingWindowCountsAndEnds") {
+        QFETCH(int, entries);
+        return ranked(entries);
+    }
+    if (test == "unchangedStartIsNotRedrawn")
+        return ranked(3);
+    if (test == "timeToBeatResetOnlyForAnotherAthlete") {
+        // The time-to-beat worker serves (and clears) a request: stop it to see one.
+        BoardsTest::RaceRecipe recipe = ranked(3);
+        const auto rank = recipe.prepare;
+        recipe.preparation += QStringLiteral(", no time-to-beat worker");
+        recipe.prepare = [rank](RunningRace &race) {
+            if (race.timeToBeatThread) {
+                emit race.timeToBeatThread->quit();
+                QVERIFY(Utils::stopThread(&race.timeToBeatThread, false));
+            }
+            rank(race);
+        };
+        return recipe;
+    }
+    return {};
+}
 
 void TestRankingLayouts::init()
 {
-    m_open = std::make_unique<RaceTest::OpenRace>(QStringLiteral("SI_AS"));
+    m_races.use(recipeOf(QTest::currentTestFunction()));
     race().setProgramType(RunningRace::SINGLE_START);
     // The tests move the rotation themselves: the service worker's scroll
     // steps would race them.
-    if (ServiceThread *service = m_open->app().serviceThread()) {
+    if (ServiceThread *service = m_races.open().app().serviceThread()) {
         service->suspend();
         QVERIFY(service->waitUntilIdle(5000));
     }
@@ -121,9 +149,14 @@ void TestRankingLayouts::init()
 
 void TestRankingLayouts::cleanup()
 {
-    if (ServiceThread *service = m_open->app().serviceThread())
+    if (ServiceThread *service = m_races.open().app().serviceThread())
         service->resume();
-    m_open.reset();
+    m_races.release();
+}
+
+void TestRankingLayouts::cleanupTestCase()
+{
+    m_races.close();
 }
 
 void TestRankingLayouts::rollingWindowCountsAndEnds_data()
@@ -145,13 +178,11 @@ void TestRankingLayouts::rollingWindowCountsAndEnds_data()
 
 void TestRankingLayouts::rollingWindowCountsAndEnds()
 {
-    QFETCH(int, entries);
     QFETCH(int, id);
     QFETCH(int, start);
     QFETCH(uint, maxScroll);
     QFETCH(int, next);
     QFETCH(bool, ended);
-    rank(entries);
     board().maxScrollIndex = maxScroll;
     startAt(start);
     call(id, DisplayboardCommand::ROLL_RANKING);
@@ -161,7 +192,6 @@ void TestRankingLayouts::rollingWindowCountsAndEnds()
 
 void TestRankingLayouts::unchangedStartIsNotRedrawn()
 {
-    rank(3);
     startAt(1);
     call(64, DisplayboardCommand::ROLL_RANKING);
     QCOMPARE(board().rollingRank.values().next, 3);
@@ -391,12 +421,6 @@ void TestRankingLayouts::timeToBeatResetOnlyForAnotherAthlete()
     QFETCH(int, bib);
     QFETCH(int, run);
     QFETCH(bool, reset);
-    // The time-to-beat worker serves (and clears) a request: stop it to see one.
-    if (race().timeToBeatThread) {
-        emit race().timeToBeatThread->quit();
-        QVERIFY(Utils::stopThread(&race().timeToBeatThread, false));
-    }
-    rank(3);
     DisplayboardCommand shown;
     shown.code = DisplayboardCommand::SHOW_TIME;
     shown.bibNumber = 2u;

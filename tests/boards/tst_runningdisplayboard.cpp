@@ -5,6 +5,7 @@
 #include "testmain.h"
 
 #include "openrace.h"
+#include "sharedrace.h"
 
 #include "app/application.h"
 #include "boards/devicedisplayboard.h"
@@ -119,14 +120,14 @@ class TestRunningDisplayboard : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<RaceTest::OpenRace> m_open;
+    BoardsTest::SharedRace m_races;
 
     void open(const QString &configuration)
     {
-        m_open = std::make_unique<RaceTest::OpenRace>(configuration);
-        QVERIFY(m_open->race());
+        m_races.use(configuration);
+        QVERIFY(m_races.open().race());
     }
-    RunningRace &race() { return *m_open->race(); }
+    RunningRace &race() { return m_races.race(); }
     RunningDisplayboard &board() { return *race().displayboard.load(); }
     DisplayboardsListModelEx &rows() { return *race().displayboardModel; }
     // "RowIndex:DisplayboardIndex:Data" of the race's board rows.
@@ -156,10 +157,11 @@ private:
             ids << -1;
         return ids;
     }
-    int boardSerialSpeed() { return int(m_open->app().serial()->getSerialSpeed(SerialEnum::SER_PCB)); }
+    int boardSerialSpeed() { return int(m_races.open().app().serial()->getSerialSpeed(SerialEnum::SER_PCB)); }
 
 private slots:
-    void cleanup() { m_open.reset(); }
+    void cleanup() { m_races.release(); }
+    void cleanupTestCase() { m_races.close(); }
 
     void selectionGivesRowsAndLayouts_data()
     {
@@ -301,12 +303,12 @@ private slots:
         QFETCH(int, layoutId);
         QFETCH(int, speed);
         open(QStringLiteral("SW_MA"));
-        m_open->app().serial()->setSerialSpeed(SerialEnum::SER_PCB, SerialEnum::SER_SPEED_19200);
+        m_races.open().app().serial()->setSerialSpeed(SerialEnum::SER_PCB, SerialEnum::SER_SPEED_19200);
         QVERIFY(board().setVisualizations(Ids{44, layoutId}, true));
         QCOMPARE(boardSerialSpeed(), speed);
         QCOMPARE(board().readSerialSpeed(), SerialEnum::SerialSpeedType(speed));
         // Without a reset the speed stays.
-        m_open->app().serial()->setSerialSpeed(SerialEnum::SER_PCB, SerialEnum::SER_SPEED_19200);
+        m_races.open().app().serial()->setSerialSpeed(SerialEnum::SER_PCB, SerialEnum::SER_SPEED_19200);
         board().checkSelectedDisplayboards(false);
         QCOMPARE(boardSerialSpeed(), 19200);
         board().presetSwimmingAlgeForRank();
