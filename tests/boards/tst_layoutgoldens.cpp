@@ -41,6 +41,36 @@ QString sides(const QList<Item> &expected, const QList<Item> &actual)
     return QStringLiteral("\n  expected:\n%1\n  actual:\n%2").arg(decodeItems(expected), decodeItems(actual));
 }
 
+// DRAVO_GOLDENS_SHARD "k/n" runs the fixtures whose place among
+// fixtureNames() is k modulo n: their rows of everyFixtureOpens and of
+// goldens, each fixture's race opened once per function.
+struct Shard
+{
+    int index = 0;
+    int count = 1;
+};
+
+// False when the variable is malformed.
+bool readShard(Shard *shard)
+{
+    const QString text = qEnvironmentVariable("DRAVO_GOLDENS_SHARD");
+    if (text.isEmpty())
+        return true;
+    const QStringList parts = text.split(QLatin1Char('/'));
+    if (parts.size() != 2)
+        return false;
+    shard->index = parts.at(0).toInt();
+    shard->count = parts.at(1).toInt();
+    return shard->count > 0 && shard->index >= 0 && shard->index < shard->count;
+}
+
+// A row naming no fixture runs in shard 0, where it fails.
+bool holds(const Shard &shard, const QString &fixture)
+{
+    const int place = fixtureNames().indexOf(fixture);
+    return place < 0 ? shard.index == 0 : place % shard.count == shard.index;
+}
+
 } // namespace
 
 class TestLayoutGoldens : public QObject
@@ -150,8 +180,12 @@ void TestLayoutGoldens::encoderFollowsTheFrameFormats()
 void TestLayoutGoldens::everyFixtureOpens_data()
 {
     QTest::addColumn<QString>("fixture");
-    for (const QString &name : fixtureNames())
-        QTest::newRow(qPrintable(name)) << name;
+    Shard shard;
+    QVERIFY2(readShard(&shard), qPrintable(qEnvironmentVariable("DRAVO_GOLDENS_SHARD")));
+    for (const QString &name : fixtureNames()) {
+        if (holds(shard, name))
+            QTest::newRow(qPrintable(name)) << name;
+    }
 }
 
 void TestLayoutGoldens::everyFixtureOpens()
@@ -167,18 +201,8 @@ void TestLayoutGoldens::goldens_data()
     const QDir dir(QFINDTESTDATA("goldens"));
     const QStringList files = dir.entryList({QStringLiteral("*.tsv")}, QDir::Files, QDir::Name);
     QVERIFY2(!files.isEmpty(), qPrintable(dir.path()));
-    // DRAVO_GOLDENS_SHARD "k/n" keeps the rows of every n-th fixture from
-    // the k-th on.
-    int shard = 0;
-    int shards = 1;
-    const QString shardText = qEnvironmentVariable("DRAVO_GOLDENS_SHARD");
-    if (!shardText.isEmpty()) {
-        const QStringList parts = shardText.split(QLatin1Char('/'));
-        QVERIFY2(parts.size() == 2, qPrintable(shardText));
-        shard = parts.at(0).toInt();
-        shards = parts.at(1).toInt();
-        QVERIFY2(shards > 0 && shard >= 0 && shard < shards, qPrintable(shardText));
-    }
+    Shard shard;
+    QVERIFY2(readShard(&shard), qPrintable(qEnvironmentVariable("DRAVO_GOLDENS_SHARD")));
     // The rows of one fixture run one after the other, on one race.
     std::vector<std::pair<QString, QStringList>> rows;
     for (const QString &name : files) {
@@ -200,14 +224,8 @@ void TestLayoutGoldens::goldens_data()
     std::stable_sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) {
         return a.second.value(FIXTURE) < b.second.value(FIXTURE);
     });
-    int fixtureIndex = -1;
-    QString fixture;
     for (const auto &row : rows) {
-        if (fixtureIndex < 0 || row.second.value(FIXTURE) != fixture) {
-            fixture = row.second.value(FIXTURE);
-            ++fixtureIndex;
-        }
-        if (fixtureIndex % shards == shard)
+        if (holds(shard, row.second.value(FIXTURE)))
             QTest::newRow(qPrintable(row.first)) << row.second;
     }
 }
