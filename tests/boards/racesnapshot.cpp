@@ -2,7 +2,9 @@
 
 #include "app/application.h"
 #include "app/timersoftware.h"
+#include "entities/displayboard.h"
 #include "links/serial.h"
+#include "models/displayboardslistmodelex.h"
 #include "programs/dualtimer/prgbasedual.h"
 #include "programs/dualtimer/prgdualtimer.h"
 #include "programs/parallelslalom/prgparallelslalom.h"
@@ -52,6 +54,7 @@ RaceSnapshot::RaceSnapshot(Application &app, RunningRace &race)
     , m_properties(race)
     , m_board(*race.displayboard.load())
     , m_programObjects(programObjects())
+    , m_boardRows(boardRows())
     , m_runningTimeFlags(flagsOf(race.runningTimeFlags))
     , m_trackFlags(flagsOf(race.trackFlags))
     , m_referenceRecord(race.currentReferenceRecord.get())
@@ -71,9 +74,46 @@ RaceSnapshot::RaceSnapshot(Application &app, RunningRace &race)
     }
     for (const PrgBaseDual *program : twoLanePrograms(race))
         m_currentTracks.push_back(program->currentTrack);
-    if (race.serial)
+    if (race.serial) {
         m_serialTick = race.serial->runningTimeTickValue;
+        m_serialSpeeds = race.serial->serialSpeed.get();
+    }
     m_file.mark();
+}
+
+bool RaceSnapshot::BoardRow::operator==(const BoardRow &other) const
+{
+    return key == other.key && rowIndex == other.rowIndex && displayboardIndex == other.displayboardIndex
+        && ipAddress == other.ipAddress && data == other.data;
+}
+
+QVector<RaceSnapshot::BoardRow> RaceSnapshot::boardRows() const
+{
+    QVector<BoardRow> rows;
+    const DisplayboardsListModelEx *model = m_race.displayboardModel;
+    for (int row = 0; model && row < model->rowCount(); ++row) {
+        const auto board = model->get(row);
+        if (board)
+            rows.append({board->get_Key(), board->getRowIndex(), board->getDisplayboardIndex(), board->getIPAddress(),
+                         board->getData()});
+    }
+    return rows;
+}
+
+bool RaceSnapshot::putBackBoardRows()
+{
+    if (!m_race.displayboardModel || boardRows() == m_boardRows)
+        return true;
+    Wenlo::Vek3::Entities::EntityList<Wenlo::Vek3::Entities::Displayboard> rows;
+    for (const BoardRow &row : qAsConst(m_boardRows)) {
+        auto board = Wenlo::Vek3::Entities::EntityPtr<Wenlo::Vek3::Entities::Displayboard>::create(row.key);
+        board->setRowIndex(row.rowIndex);
+        board->setDisplayboardIndex(row.displayboardIndex);
+        board->setIPAddress(row.ipAddress);
+        board->setData(row.data);
+        rows.append(board);
+    }
+    return m_race.displayboardModel->replaceBoards(rows);
 }
 
 std::vector<const void *> RaceSnapshot::programObjects() const
@@ -84,10 +124,8 @@ std::vector<const void *> RaceSnapshot::programObjects() const
             m_race.prgVintageCarsTraining};
 }
 
-bool RaceSnapshot::restore()
+void RaceSnapshot::restoreApplication()
 {
-    if (m_file.changedSinceMark() || programObjects() != m_programObjects)
-        return false;
     for (int i = 0; i < Application::SOFTWARE_TIMER_COUNT; ++i) {
         TimerSoftware &timer = m_app.softwareTimer(i);
         if (unsigned(timer.counter()) == m_timers.at(i))
@@ -97,11 +135,20 @@ bool RaceSnapshot::restore()
         else
             timer.counter() = m_timers.at(i);
     }
+    if (m_race.serial) {
+        m_race.serial->runningTimeTickValue = m_serialTick;
+        m_race.serial->serialSpeed.set(m_serialSpeeds);
+    }
+}
+
+bool RaceSnapshot::restore()
+{
+    restoreApplication();
+    if (!putBackBoardRows() || m_file.changedSinceMark() || programObjects() != m_programObjects)
+        return false;
     const std::vector<PrgBaseDual *> twoLane = twoLanePrograms(m_race);
     for (std::size_t i = 0; i < twoLane.size(); ++i)
         twoLane.at(i)->currentTrack = m_currentTracks.at(i);
-    if (m_race.serial)
-        m_race.serial->runningTimeTickValue = m_serialTick;
     m_race.setProgramType(m_programType);
     setFlags(m_race.runningTimeFlags, m_runningTimeFlags);
     setFlags(m_race.trackFlags, m_trackFlags);
