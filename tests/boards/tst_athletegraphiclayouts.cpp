@@ -94,42 +94,54 @@ private slots:
     void init();
     void cleanup();
     void cleanupTestCase();
+    // The tests come grouped by the race they share (recipeOf): the race is
+    // opened once per group. First those on the bare single-start race...
     void answers_data();
     void answers();
     void familyFollowsBoardType_data();
     void familyFollowsBoardType();
+    void timeSplitLapWithoutTime();
+    void speedsOnTwoBoards();
+    void rankNameTimeWithoutTime_data();
+    void rankNameTimeWithoutTime();
+    void gapLayoutsWithoutTime();
+    void translatedSamples();
+    // (which opens a second race)
+    void speedsArePerRace();
+    // (which store bib 7's finish halfway, so that the race is not used
+    // again)
+    void penaltyOfBigTime();
+    void rankTimeWithoutTime();
+    // ... bib 7 finished...
     void groupOneIsIgnored_data();
     void groupOneIsIgnored();
     void timeSplitLap_data();
     void timeSplitLap();
-    void timeSplitLapWithoutTime();
-    void timeSplitLapRunning();
-    void speedsOnTwoBoards();
-    void speedsArePerRace();
     void secondTrackTimeOutsideTwoTrack();
-    void penaltyOfBigTime();
     void nameTimeAnswers();
     void splitAndLapWithoutLapTime();
-    void rankTime_data();
-    void rankTime();
-    void rankTimeWithoutTime();
-    void rankTimeRunning();
-    void rankNameTimeWithoutTime_data();
-    void rankNameTimeWithoutTime();
-    void rankNameTime();
     void winnerOutsideTwoTracks();
-    void winnerOfTwoTracks_data();
-    void winnerOfTwoTracks();
-    void gapLayoutsWithoutTime();
+    // ... bib 7 started...
+    void timeSplitLapRunning();
+    void rankTimeRunning();
+    void runningRefreshes_data();
+    void runningRefreshes();
+    // ... bib 9 started...
+    void wideGapTimeRunning();
+    // ... bibs 7 and 8 ranked...
     void gapLayoutShowsGapBehindLeader();
     void wideGapTime_data();
     void wideGapTime();
-    void wideGapTimeRunning();
     void bestTime();
+    // ... bib 7 ranked, bibs 7 and 8 ranked with laps...
+    void rankNameTime();
+    void rankTime_data();
+    void rankTime();
+    // ... and the other programs: the stopwatch, and the parallel slalom
+    // with its rows' times.
     void pointsDisplay();
-    void translatedSamples();
-    void runningRefreshes_data();
-    void runningRefreshes();
+    void winnerOfTwoTracks_data();
+    void winnerOfTwoTracks();
 
 private:
     RunningRace &race() { return m_races.race(); }
@@ -217,10 +229,31 @@ BoardsTest::RaceRecipe TestAthleteGraphicLayouts::recipeOf(const QByteArray &tes
     if (test == "wideGapTimeRunning")
         return BoardsTest::bibStarted(9, S);
     BoardsTest::RaceRecipe recipe;
-    if (test == "winnerOfTwoTracks")
+    if (test == "winnerOfTwoTracks") {
+        // A parallel slalom at hundredths in the row's start mode, bibs 7
+        // and 8 timed as the row has them.
+        QFETCH(qint64, first);
+        QFETCH(qint64, second);
+        QFETCH(int, startMode);
         recipe.configuration = QStringLiteral("PS_AS");
-    else if (test == "pointsDisplay")
+        recipe.preparation = QStringLiteral("start mode %1, bib 7 after %2 s, bib 8 after %3 s")
+                                 .arg(startMode)
+                                 .arg(first)
+                                 .arg(second);
+        recipe.prepare = [first, second, startMode](RunningRace &race) {
+            QVERIFY(race.prgParallelSlalom);
+            race.setTimePrecision(Vek3Enum::TIME_PRECISION_CEN);
+            race.prgParallelSlalom->startMode = startMode;
+            using namespace EventBits;
+            for (const auto &bibTime : {qMakePair(7, first), qMakePair(8, second)}) {
+                race.eventsModel->add(RaceTest::makeEvent(race, bibTime.first, 1, Vek3Enum::QSTART, S, START_BIT_FLAG));
+                race.eventsModel->add(RaceTest::makeEvent(race, bibTime.first, 1, Vek3Enum::QSTOP,
+                                                          S + bibTime.second * SECOND, STOP_BIT_FLAG));
+            }
+        };
+    } else if (test == "pointsDisplay") {
         recipe.configuration = QStringLiteral("SS_AT");
+    }
     return recipe;
 }
 
@@ -453,9 +486,10 @@ void TestAthleteGraphicLayouts::speedsOnTwoBoards()
 void TestAthleteGraphicLayouts::speedsArePerRace()
 {
     // Values shown by one race's boards are not the next race's: a fresh
-    // race clears the value area before its first speed.
+    // race, opened in the same application, clears the value area before its
+    // first speed.
     board().m_shownSpeeds.average = 12.5;
-    m_races.close();
+    m_races.discard();
     m_races.use(QStringLiteral("SI_AS"));
     QVERIFY(!board().m_shownSpeeds.average);
 }
@@ -625,11 +659,12 @@ void TestAthleteGraphicLayouts::winnerOfTwoTracks_data()
     QTest::addColumn<bool>("finished");
     QTest::addColumn<int>("startMode");
     QTest::addColumn<QString>("shown");
+    // The rows of one race (recipeOf) one after the other.
     QTest::newRow("track 1 faster") << qint64(61) << qint64(63) << true << 0 << "winner";
+    QTest::newRow("not finished") << qint64(61) << qint64(63) << false << 0 << "first";
     QTest::newRow("track 2 faster") << qint64(63) << qint64(61) << true << 0 << "gap";
     QTest::newRow("equal") << qint64(61) << qint64(61) << true << 0 << "first";
     QTest::newRow("equal, start mode 2") << qint64(61) << qint64(61) << true << 2 << "empty";
-    QTest::newRow("not finished") << qint64(61) << qint64(63) << false << 0 << "first";
     QTest::newRow("zero time") << qint64(0) << qint64(63) << false << 0 << "winner";
 }
 
@@ -638,19 +673,8 @@ void TestAthleteGraphicLayouts::winnerOfTwoTracks()
     QFETCH(qint64, first);
     QFETCH(qint64, second);
     QFETCH(bool, finished);
-    QFETCH(int, startMode);
     QFETCH(QString, shown);
     QVERIFY(race().prgParallelSlalom);
-    race().setTimePrecision(Vek3Enum::TIME_PRECISION_CEN);
-    // The start mode is not put back for the next test.
-    m_races.discard();
-    race().prgParallelSlalom->startMode = startMode;
-    using namespace EventBits;
-    for (const auto &bibTime : {qMakePair(7, first), qMakePair(8, second)}) {
-        race().eventsModel->add(RaceTest::makeEvent(race(), bibTime.first, 1, Vek3Enum::QSTART, S, START_BIT_FLAG));
-        race().eventsModel->add(RaceTest::makeEvent(race(), bibTime.first, 1, Vek3Enum::QSTOP,
-                                                    S + bibTime.second * SECOND, STOP_BIT_FLAG));
-    }
     DisplayboardCommand command = bibCommand(DisplayboardCommand::SHOW_TIME);
     command.firstTrackBib = 7u;
     command.secondTrackBib = 8u;

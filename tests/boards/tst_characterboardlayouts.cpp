@@ -88,11 +88,12 @@ private slots:
     void answers();
     void frames_data();
     void frames();
+    void heightsAddUpAndRaiseTheMaximum();
+    // The running-time tests last: they share a race of their own.
     void runningTimeIsFiledOnItsGroup_data();
     void runningTimeIsFiledOnItsGroup();
     void twoTrackStatusesKeepTheRunningTime_data();
     void twoTrackStatusesKeepTheRunningTime();
-    void heightsAddUpAndRaiseTheMaximum();
 
 private:
     RunningRace &race() { return m_races.race(); }

@@ -182,7 +182,11 @@ void TestLayoutGoldens::everyFixtureOpens_data()
     QTest::addColumn<QString>("fixture");
     Shard shard;
     QVERIFY2(readShard(&shard), qPrintable(qEnvironmentVariable("DRAVO_GOLDENS_SHARD")));
-    for (const QString &name : fixtureNames()) {
+    // From the last fixture to the first: the first golden rows, which run
+    // next, take the race of the first.
+    QStringList names = fixtureNames();
+    std::reverse(names.begin(), names.end());
+    for (const QString &name : qAsConst(names)) {
         if (holds(shard, name))
             QTest::newRow(qPrintable(name)) << name;
     }

@@ -51,23 +51,26 @@ private slots:
     void init();
     void cleanup();
     void cleanupTestCase();
-    void rollingWindowCountsAndEnds_data();
-    void rollingWindowCountsAndEnds();
-    void unchangedStartIsNotRedrawn();
-    void rollingPositionCountsFromTheRollingStart();
+    // The tests come grouped by the race they share (recipeOf): first those on
+    // the bare race, then those on 7, 8 and 3 bibs ranked; last the one that
+    // stores events of its own.
     void clearRestartsOnlyARunningPass();
-    void rotationDrivesTheRollingLayouts_data();
-    void rotationDrivesTheRollingLayouts();
     void rollingStateHoldsUnderTwoThreads();
     void swimmingWindowPositionsTakeTheirOwnSubRows_data();
     void swimmingWindowPositionsTakeTheirOwnSubRows();
+    void gapFieldOfKind3IsNeverCleared_data();
+    void gapFieldOfKind3IsNeverCleared();
+    void timeToBeatRefreshLowersTheRedrawCounter();
+    void rollingPositionCountsFromTheRollingStart();
+    void rotationDrivesTheRollingLayouts_data();
+    void rotationDrivesTheRollingLayouts();
+    void unchangedStartIsNotRedrawn();
+    void rollingWindowCountsAndEnds_data();
+    void rollingWindowCountsAndEnds();
     void timeToBeatResetOnlyForAnotherAthlete_data();
     void timeToBeatResetOnlyForAnotherAthlete();
     void notStartedArrivalCountsOnlyInShowJumping_data();
-    void gapFieldOfKind3IsNeverCleared_data();
-    void gapFieldOfKind3IsNeverCleared();
     void notStartedArrivalCountsOnlyInShowJumping();
-    void timeToBeatRefreshLowersTheRedrawCounter();
 
 private:
     RunningRace &race() { return m_races.race(); }
@@ -80,7 +83,6 @@ private:
             finishes.append({uint(bib), (60 + bib) * SECOND});
         return BoardsTest::bibsFinished(finishes, S, true);
     }
-    void rank(int count) { ranked(count).prepare(race()); }
     // The tests on a ranking share a race with it.
     static BoardsTest::RaceRecipe recipeOf(const QByteArray &test);
     void store(qint64 value) { select(232, value); }
@@ -118,6 +120,12 @@ BoardsTest::RaceRecipe TestRankingLayouts::recipeOf(const QByteArray &test)
     }
     if (test == "unchangedStartIsNotRedrawn")
         return ranked(3);
+    if (test == "rollingPositionCountsFromTheRollingStart")
+        return ranked(7);
+    if (test == "rotationDrivesTheRollingLayouts") {
+        QFETCH(int, entries);
+        return ranked(entries);
+    }
     if (test == "timeToBeatResetOnlyForAnotherAthlete") {
         // The time-to-beat worker serves (and clears) a request: stop it to see one.
         BoardsTest::RaceRecipe recipe = ranked(3);
@@ -206,7 +214,6 @@ void TestRankingLayouts::unchangedStartIsNotRedrawn()
 
 void TestRankingLayouts::rollingPositionCountsFromTheRollingStart()
 {
-    rank(7);
     store(3);
     QList<QByteArray> frames;
     const QMetaObject::Connection connection = QObject::connect(
@@ -251,20 +258,20 @@ void TestRankingLayouts::rotationDrivesTheRollingLayouts_data()
     // The rolling start, next start and end flag after each scroll step.
     QTest::addColumn<QString>("steps");
     QTest::addColumn<QByteArray>("firstFrame");
-    // Window 1: ranks 1 and 2 counted, rank 3 there; window 3: the end.
-    QTest::newRow("64 by page of three") << 3 << 64 << 0 << 0u << true << 1 << "1 3 0; 3 4 1; 1 3 0" << QByteArray();
-    QTest::newRow("64 by rank of three") << 3 << 64 << 0 << 0u << false << 1 << "2 3 1; 1 3 0" << QByteArray();
-    // Rank 6 is past the limit: the pass ends every time; the restart at an
-    // unchanged start draws (and counts) nothing.
-    QTest::newRow("68 limited to 5") << 8 << 68 << 0 << 5u << true << 1 << "1 3 1; 1 1 1" << QByteArray();
+    // Grouped by the bibs ranked: 7 as the test before, 3 as the one after.
     // Position 3 from rolling start 5 is entry 7, the last one.
     QTest::newRow("232 position 3 from 5") << 7 << 232 << 3 << 0u << false << 4 << "5 4 1; 1 2 0"
                                            << QByteArray("7      7");
+    // Rank 6 is past the limit: the pass ends every time; the restart at an
+    // unchanged start draws (and counts) nothing.
+    QTest::newRow("68 limited to 5") << 8 << 68 << 0 << 5u << true << 1 << "1 3 1; 1 1 1" << QByteArray();
+    // Window 1: ranks 1 and 2 counted, rank 3 there; window 3: the end.
+    QTest::newRow("64 by page of three") << 3 << 64 << 0 << 0u << true << 1 << "1 3 0; 3 4 1; 1 3 0" << QByteArray();
+    QTest::newRow("64 by rank of three") << 3 << 64 << 0 << 0u << false << 1 << "2 3 1; 1 3 0" << QByteArray();
 }
 
 void TestRankingLayouts::rotationDrivesTheRollingLayouts()
 {
-    QFETCH(int, entries);
     QFETCH(int, id);
     QFETCH(int, stored);
     QFETCH(uint, maxScroll);
@@ -272,7 +279,6 @@ void TestRankingLayouts::rotationDrivesTheRollingLayouts()
     QFETCH(int, start);
     QFETCH(QString, steps);
     QFETCH(QByteArray, firstFrame);
-    rank(entries);
     select(id, stored ? boost::optional<qint64>(stored) : boost::none);
     QCOMPARE(board().recreateBdispFunctions(), 1);
     board().maxScrollIndex = maxScroll;

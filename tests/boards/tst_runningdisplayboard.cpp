@@ -163,6 +163,10 @@ private slots:
     void cleanup() { m_races.release(); }
     void cleanupTestCase() { m_races.close(); }
 
+    // The tests come grouped by configuration, so that those of one share its
+    // race: the single start, the dual timer, the other programs, swimming
+    // and the single start again; last the one that stores the race's
+    // parameters.
     void selectionGivesRowsAndLayouts_data()
     {
         QTest::addColumn<Ids>("ids");
@@ -253,6 +257,223 @@ private slots:
         QCOMPARE(recorder.take(), (QList<Call>{{3, 37, 0}}));
     }
 
+    void holdAndTickUnits()
+    {
+        open(QStringLiteral("SI_AS"));
+        RunningDisplayboard &b = board();
+        QCOMPARE(b.property("stopPause").toUInt(), 9u);
+        QCOMPARE(b.property("pauseScroll").toUInt(), 3u);
+        QCOMPARE(b.property("tickDelay").toLongLong(), qlonglong(100));
+        QVERIFY(b.setProperty("stopPause", 5u));
+        QCOMPARE(b.property("stopPause").toUInt(), 5u);
+        QCOMPARE(b.stopPause.load(), 500u);
+        QVERIFY(b.setProperty("tickDelay", 20));
+        QCOMPARE(b.property("tickDelay").toLongLong(), qlonglong(20));
+        QCOMPARE(b.tickDelay.load(), qint64(1000));
+        // The hold of a result queued from the board's own values.
+        b.showStopResult(12, 1, 3);
+        QCOMPARE(b.currentCommand(0).pauseTime, boost::optional<uint>(500u));
+    }
+
+    void propertiesNotifyTheirChanges_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<int>("notifications");
+        // Times and the serial speed store without a signal.
+        QTest::newRow("stopPause") << QByteArray("stopPause") << QVariant(4u) << 0;
+        QTest::newRow("lapPause") << QByteArray("lapPause") << QVariant(4u) << 0;
+        QTest::newRow("tickDelay") << QByteArray("tickDelay") << QVariant(qlonglong(40)) << 0;
+        QTest::newRow("pauseScroll") << QByteArray("pauseScroll") << QVariant(4u) << 0;
+        QTest::newRow("serialSpeed") << QByteArray("serialSpeed") << QVariant(9600) << 0;
+        for (const char *name : {"isNationVisible", "isTimeWithoutPoint", "stopAfterFirstArrival", "showLap",
+                                 "isShowLapRank", "isRankingTimeInGap", "isRotatingRankByPage", "spotOnOff",
+                                 "isRunningTimeWithDecimal", "isCleared", "isShowUnicodeText",
+                                 "isShowUnicodeTextAccent", "isUnicodeTextDefaultDisplayboardFont"})
+            QTest::newRow(name) << QByteArray(name) << QVariant(true) << 1;
+        QTest::newRow("maxScrollIndex") << QByteArray("maxScrollIndex") << QVariant(5u) << 1;
+        QTest::newRow("visualizationMode") << QByteArray("visualizationMode") << QVariant(4u) << 1;
+        QTest::newRow("netPort") << QByteArray("netPort") << QVariant(21000) << 1;
+    }
+    void propertiesNotifyTheirChanges()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QVariant, value);
+        QFETCH(int, notifications);
+        open(QStringLiteral("SI_AS"));
+        const QMetaObject &meta = RunningDisplayboard::staticMetaObject;
+        const QMetaProperty property = meta.property(meta.indexOfProperty(name.constData()));
+        QVERIFY(property.isValid() && property.hasNotifySignal());
+        QSignalSpy notified(&board(), property.notifySignal());
+        QVERIFY(board().setProperty(name.constData(), value));
+        QCOMPARE(board().property(name.constData()).toLongLong(), value.toLongLong());
+        QVERIFY(board().setProperty(name.constData(), value));
+        QCOMPARE(notified.count(), notifications);
+    }
+
+    void spotAndLedParametersFrames()
+    {
+        open(QStringLiteral("SI_AS"));
+        QSignalSpy sent(&board(), &DeviceDisplayboard::sendSocketData);
+        board().writeSpotOnOff(true);
+        board().writeSpotOnOff(true);
+        board().writeSpotOnOff(false);
+        QCOMPARE(sent.count(), 2);
+        QCOMPARE(sent.at(0).at(0).toByteArray(), QByteArray("\x1B P01"));
+        QCOMPARE(sent.at(1).at(0).toByteArray(), QByteArray("\x1B P00"));
+        sent.clear();
+        // Row 16 and column 5 are out of reach: both become 0.
+        QVERIFY(QMetaObject::invokeMethod(&board(), "tab_led_autocfg_setparams", Q_ARG(uint, 16), Q_ARG(uint, 5),
+                                          Q_ARG(uint, 1)));
+        QCOMPARE(sent.count(), 1);
+        QVERIFY(sent.at(0).at(0).toByteArray().contains("0001"));
+        QVERIFY(QMetaObject::invokeMethod(&board(), "tab_led_autocfg_setparams", Q_ARG(uint, 7), Q_ARG(uint, 3),
+                                          Q_ARG(uint, 2)));
+        QVERIFY(sent.at(1).at(0).toByteArray().contains("0730"));
+        QVERIFY(QMetaObject::invokeMethod(&board(), "refreshEthernetConnections"));
+    }
+
+    void clearCodes_data()
+    {
+        QTest::addColumn<QString>("configuration");
+        QTest::addColumn<bool>("noName");
+        QTest::addColumn<int>("code");
+        QTest::newRow("single start") << "SI_AS" << false << 64;
+        QTest::newRow("single start, no name") << "SI_AS" << true << 68;
+        QTest::newRow("dual timer, no name") << "DT_CY" << true << 65;
+    }
+    void clearCodes()
+    {
+        QFETCH(QString, configuration);
+        QFETCH(bool, noName);
+        QFETCH(int, code);
+        open(configuration);
+        Recorder recorder;
+        recorder.install(board(), 44, Ids{1});
+        // Without setCleared the boards blank and still take commands.
+        board().clear(false, noName);
+        QCOMPARE(recorder.take(), (QList<Call>{{1, code, 0}, {1, code, 1}}));
+        QVERIFY(!board().isDisplayboardCleared());
+    }
+
+    void clearBlanksBothGroupsUntilReenabled()
+    {
+        open(QStringLiteral("DT_CY"));
+        QCOMPARE(race().programType(), int(RunningRace::DUAL_TIMER));
+        Recorder recorder;
+        recorder.install(board(), 44, Ids{0, 2});
+        QSignalSpy cleared(&board(), &FunctionDisplayboard::isClearedChanged);
+
+        board().clear(true);
+        QVERIFY(board().isDisplayboardCleared());
+        QCOMPARE(cleared.count(), 1);
+        QCOMPARE(recorder.take(), (QList<Call>{{0, 65, 0}, {2, 65, 0}, {0, 65, 1}, {2, 65, 1}}));
+        QCOMPARE(board().currentCommand(1).code, int(DisplayboardCommand::CLEAR_TWO_TRACKS));
+
+        // Cleared: commands are refused, a second clear and a refresh do nothing.
+        board().putCommand(0, DisplayboardCommand::SHOW_BIB, boost::optional<int>(7), 1, 65531, 0);
+        board().clear(true);
+        board().reenable(true);
+        QVERIFY(recorder.take().isEmpty());
+        QCOMPARE(cleared.count(), 1);
+
+        board().reenable(false, false);
+        QVERIFY(!board().isDisplayboardCleared());
+        QCOMPARE(cleared.count(), 2);
+        // Not cleared: leaving the cleared state does nothing.
+        board().reenable(false, false);
+        QCOMPARE(cleared.count(), 2);
+        board().putCommand(0, DisplayboardCommand::SHOW_BIB, boost::optional<int>(7), 1, 65531, 0);
+        QCOMPARE(recorder.take(), (QList<Call>{{0, 37, 0}, {2, 37, 0}}));
+    }
+
+    void reenableRebuildsFromTheProgram_data()
+    {
+        using P = RunningDisplayboard;
+        QTest::addColumn<QString>("configuration");
+        QTest::addColumn<StateSetup>("state");
+        QTest::addColumn<QStringList>("expected");
+
+        const auto stopwatch = [](int state, int mode, boost::optional<int> channel) {
+            return StateSetup([=](P::ProgramStates &s) {
+                s.stopwatchItem = [=] { return P::StopwatchItem{state, 9, mode, channel}; };
+            });
+        };
+        // Grouped by configuration, the dual timer first and the single start
+        // and swimming last, as the tests before and after run on them.
+        QTest::newRow("dual timer tracks")
+            << "DT_CY" << StateSetup([](P::ProgramStates &s) {
+                   s.trackRunner = [](int track) {
+                       P::TrackRunner runner;
+                       runner.bib = track == 0 ? 3 : 4;
+                       runner.run = 1;
+                       return boost::optional<P::TrackRunner>(runner);
+                   };
+               })
+            << QStringList{"0:512:3:1:65531:0", "1:512:4:1:65531:0"};
+        QTest::newRow("stopwatch waiting") << "SS_CY" << stopwatch(0, 0, boost::none)
+                                           << QStringList{"0:37:9:1:65531:0", "1:37:9:1:65531:0"};
+        QTest::newRow("stopwatch running") << "SS_CY" << stopwatch(1, 0, boost::none)
+                                           << QStringList{"0:512:9:1:65531:0", "1:37:9:1:65531:0"};
+        QTest::newRow("stopwatch stopped, mode 1") << "SS_CY" << stopwatch(2, 1, 3)
+                                                   << QStringList{"0:128:9:1:3:0", "1:512:9:1:65531:0"};
+        QTest::newRow("stopwatch stopped, mode 0") << "SS_CY" << stopwatch(2, 0, 3)
+                                                   << QStringList{"0:512:9:1:65531:0", "1:512:9:1:65531:0"};
+        QTest::newRow("stopwatch state 4") << "SS_CY" << stopwatch(4, 0, 3) << QStringList();
+        QTest::newRow("show jumping on course")
+            << "SJ_SJ" << StateSetup([](P::ProgramStates &s) {
+                   s.showJumpingState = [] { return P::ShowJumpingState{2, 14, false}; };
+               })
+            << QStringList{"0:37:14:1:65531:0", "0:37:14:1:65531:0"};
+        QTest::newRow("show jumping running")
+            << "SJ_SJ" << StateSetup([](P::ProgramStates &s) {
+                   s.showJumpingState = [] { return P::ShowJumpingState{11, 14, false}; };
+               })
+            << QStringList{"0:512:14:1:65531:0", "0:512:14:1:65531:0"};
+        QTest::newRow("pc online") << "PC_ST" << StateSetup([](auto &) {})
+                                   << QStringList{"0:512:1:1:65531:0"};
+        QTest::newRow("single start, no bib") << "SI_AS" << StateSetup([](auto &) {})
+                                              << QStringList();
+        QTest::newRow("single start, bib without a stop")
+            << "SI_AS" << StateSetup([](P::ProgramStates &s) {
+                   s.stopWorkerBib = [] { return P::StopWorkerBib{5, 1}; };
+               })
+            << QStringList{"0:37:5:1:65531:0", "1:37:5:1:65531:0"};
+        QTest::newRow("swimming heat ended")
+            << "SW_MA" << StateSetup([](P::ProgramStates &s) {
+                   s.swimmingHeat = [] {
+                       P::SwimmingHeat heat;
+                       heat.flags = 1;
+                       return boost::optional<P::SwimmingHeat>(heat);
+                   };
+               })
+            << QStringList{"0:68:0:1:65531:0", "0:37:0:1:65531:0", "1:68:0:1:65531:0", "1:37:0:1:65531:0"};
+        QTest::newRow("swimming results shown")
+            << "SW_MA" << StateSetup([](P::ProgramStates &s) {
+                   s.swimmingHeat = [] {
+                       P::SwimmingHeat heat;
+                       heat.flags = 8;
+                       heat.headerBib = 2;
+                       return boost::optional<P::SwimmingHeat>(heat);
+                   };
+               })
+            << QStringList{"0:128:2:1:65535:0", "1:128:2:1:65535:0", "1:130:2:1:65535:0"};
+    }
+    void reenableRebuildsFromTheProgram()
+    {
+        QFETCH(QString, configuration);
+        QFETCH(StateSetup, state);
+        QFETCH(QStringList, expected);
+        open(configuration);
+        race().setDisplayMode(Vek3Enum::SHOW_MANCHE);
+        race().setCurrentRun(1);
+        state(board().programStates);
+        board().clear(true);
+        QSignalSpy put(&board(), &RunningDisplayboard::commandPut);
+        board().reenable(false, true);
+        QCOMPARE(putCommands(put), expected);
+    }
+
     void presetsReplaceTheSelection()
     {
         open(QStringLiteral("SW_MA"));
@@ -315,145 +536,6 @@ private slots:
         QCOMPARE(boardSerialSpeed(), 2400);
     }
 
-    void clearBlanksBothGroupsUntilReenabled()
-    {
-        open(QStringLiteral("DT_CY"));
-        QCOMPARE(race().programType(), int(RunningRace::DUAL_TIMER));
-        Recorder recorder;
-        recorder.install(board(), 44, Ids{0, 2});
-        QSignalSpy cleared(&board(), &FunctionDisplayboard::isClearedChanged);
-
-        board().clear(true);
-        QVERIFY(board().isDisplayboardCleared());
-        QCOMPARE(cleared.count(), 1);
-        QCOMPARE(recorder.take(), (QList<Call>{{0, 65, 0}, {2, 65, 0}, {0, 65, 1}, {2, 65, 1}}));
-        QCOMPARE(board().currentCommand(1).code, int(DisplayboardCommand::CLEAR_TWO_TRACKS));
-
-        // Cleared: commands are refused, a second clear and a refresh do nothing.
-        board().putCommand(0, DisplayboardCommand::SHOW_BIB, boost::optional<int>(7), 1, 65531, 0);
-        board().clear(true);
-        board().reenable(true);
-        QVERIFY(recorder.take().isEmpty());
-        QCOMPARE(cleared.count(), 1);
-
-        board().reenable(false, false);
-        QVERIFY(!board().isDisplayboardCleared());
-        QCOMPARE(cleared.count(), 2);
-        // Not cleared: leaving the cleared state does nothing.
-        board().reenable(false, false);
-        QCOMPARE(cleared.count(), 2);
-        board().putCommand(0, DisplayboardCommand::SHOW_BIB, boost::optional<int>(7), 1, 65531, 0);
-        QCOMPARE(recorder.take(), (QList<Call>{{0, 37, 0}, {2, 37, 0}}));
-    }
-
-    void clearCodes_data()
-    {
-        QTest::addColumn<QString>("configuration");
-        QTest::addColumn<bool>("noName");
-        QTest::addColumn<int>("code");
-        QTest::newRow("single start") << "SI_AS" << false << 64;
-        QTest::newRow("single start, no name") << "SI_AS" << true << 68;
-        QTest::newRow("dual timer, no name") << "DT_CY" << true << 65;
-    }
-    void clearCodes()
-    {
-        QFETCH(QString, configuration);
-        QFETCH(bool, noName);
-        QFETCH(int, code);
-        open(configuration);
-        Recorder recorder;
-        recorder.install(board(), 44, Ids{1});
-        // Without setCleared the boards blank and still take commands.
-        board().clear(false, noName);
-        QCOMPARE(recorder.take(), (QList<Call>{{1, code, 0}, {1, code, 1}}));
-        QVERIFY(!board().isDisplayboardCleared());
-    }
-
-    void reenableRebuildsFromTheProgram_data()
-    {
-        using P = RunningDisplayboard;
-        QTest::addColumn<QString>("configuration");
-        QTest::addColumn<StateSetup>("state");
-        QTest::addColumn<QStringList>("expected");
-
-        QTest::newRow("single start, no bib") << "SI_AS" << StateSetup([](auto &) {})
-                                              << QStringList();
-        QTest::newRow("single start, bib without a stop")
-            << "SI_AS" << StateSetup([](P::ProgramStates &s) {
-                   s.stopWorkerBib = [] { return P::StopWorkerBib{5, 1}; };
-               })
-            << QStringList{"0:37:5:1:65531:0", "1:37:5:1:65531:0"};
-        const auto stopwatch = [](int state, int mode, boost::optional<int> channel) {
-            return StateSetup([=](P::ProgramStates &s) {
-                s.stopwatchItem = [=] { return P::StopwatchItem{state, 9, mode, channel}; };
-            });
-        };
-        QTest::newRow("stopwatch waiting") << "SS_CY" << stopwatch(0, 0, boost::none)
-                                           << QStringList{"0:37:9:1:65531:0", "1:37:9:1:65531:0"};
-        QTest::newRow("stopwatch running") << "SS_CY" << stopwatch(1, 0, boost::none)
-                                           << QStringList{"0:512:9:1:65531:0", "1:37:9:1:65531:0"};
-        QTest::newRow("stopwatch stopped, mode 1") << "SS_CY" << stopwatch(2, 1, 3)
-                                                   << QStringList{"0:128:9:1:3:0", "1:512:9:1:65531:0"};
-        QTest::newRow("stopwatch stopped, mode 0") << "SS_CY" << stopwatch(2, 0, 3)
-                                                   << QStringList{"0:512:9:1:65531:0", "1:512:9:1:65531:0"};
-        QTest::newRow("stopwatch state 4") << "SS_CY" << stopwatch(4, 0, 3) << QStringList();
-        QTest::newRow("show jumping on course")
-            << "SJ_SJ" << StateSetup([](P::ProgramStates &s) {
-                   s.showJumpingState = [] { return P::ShowJumpingState{2, 14, false}; };
-               })
-            << QStringList{"0:37:14:1:65531:0", "0:37:14:1:65531:0"};
-        QTest::newRow("show jumping running")
-            << "SJ_SJ" << StateSetup([](P::ProgramStates &s) {
-                   s.showJumpingState = [] { return P::ShowJumpingState{11, 14, false}; };
-               })
-            << QStringList{"0:512:14:1:65531:0", "0:512:14:1:65531:0"};
-        QTest::newRow("dual timer tracks")
-            << "DT_CY" << StateSetup([](P::ProgramStates &s) {
-                   s.trackRunner = [](int track) {
-                       P::TrackRunner runner;
-                       runner.bib = track == 0 ? 3 : 4;
-                       runner.run = 1;
-                       return boost::optional<P::TrackRunner>(runner);
-                   };
-               })
-            << QStringList{"0:512:3:1:65531:0", "1:512:4:1:65531:0"};
-        QTest::newRow("swimming heat ended")
-            << "SW_MA" << StateSetup([](P::ProgramStates &s) {
-                   s.swimmingHeat = [] {
-                       P::SwimmingHeat heat;
-                       heat.flags = 1;
-                       return boost::optional<P::SwimmingHeat>(heat);
-                   };
-               })
-            << QStringList{"0:68:0:1:65531:0", "0:37:0:1:65531:0", "1:68:0:1:65531:0", "1:37:0:1:65531:0"};
-        QTest::newRow("swimming results shown")
-            << "SW_MA" << StateSetup([](P::ProgramStates &s) {
-                   s.swimmingHeat = [] {
-                       P::SwimmingHeat heat;
-                       heat.flags = 8;
-                       heat.headerBib = 2;
-                       return boost::optional<P::SwimmingHeat>(heat);
-                   };
-               })
-            << QStringList{"0:128:2:1:65535:0", "1:128:2:1:65535:0", "1:130:2:1:65535:0"};
-        QTest::newRow("pc online") << "PC_ST" << StateSetup([](auto &) {})
-                                   << QStringList{"0:512:1:1:65531:0"};
-    }
-    void reenableRebuildsFromTheProgram()
-    {
-        QFETCH(QString, configuration);
-        QFETCH(StateSetup, state);
-        QFETCH(QStringList, expected);
-        open(configuration);
-        race().setDisplayMode(Vek3Enum::SHOW_MANCHE);
-        race().setCurrentRun(1);
-        state(board().programStates);
-        board().clear(true);
-        QSignalSpy put(&board(), &RunningDisplayboard::commandPut);
-        board().reenable(false, true);
-        QCOMPARE(putCommands(put), expected);
-    }
-
     void stopResults_data()
     {
         QTest::addColumn<QString>("configuration");
@@ -487,60 +569,6 @@ private slots:
         QCOMPARE(putCommands(put), expected);
     }
 
-    void holdAndTickUnits()
-    {
-        open(QStringLiteral("SI_AS"));
-        RunningDisplayboard &b = board();
-        QCOMPARE(b.property("stopPause").toUInt(), 9u);
-        QCOMPARE(b.property("pauseScroll").toUInt(), 3u);
-        QCOMPARE(b.property("tickDelay").toLongLong(), qlonglong(100));
-        QVERIFY(b.setProperty("stopPause", 5u));
-        QCOMPARE(b.property("stopPause").toUInt(), 5u);
-        QCOMPARE(b.stopPause.load(), 500u);
-        QVERIFY(b.setProperty("tickDelay", 20));
-        QCOMPARE(b.property("tickDelay").toLongLong(), qlonglong(20));
-        QCOMPARE(b.tickDelay.load(), qint64(1000));
-        // The hold of a result queued from the board's own values.
-        b.showStopResult(12, 1, 3);
-        QCOMPARE(b.currentCommand(0).pauseTime, boost::optional<uint>(500u));
-    }
-
-    void propertiesNotifyTheirChanges_data()
-    {
-        QTest::addColumn<QByteArray>("name");
-        QTest::addColumn<QVariant>("value");
-        QTest::addColumn<int>("notifications");
-        // Times and the serial speed store without a signal.
-        QTest::newRow("stopPause") << QByteArray("stopPause") << QVariant(4u) << 0;
-        QTest::newRow("lapPause") << QByteArray("lapPause") << QVariant(4u) << 0;
-        QTest::newRow("tickDelay") << QByteArray("tickDelay") << QVariant(qlonglong(40)) << 0;
-        QTest::newRow("pauseScroll") << QByteArray("pauseScroll") << QVariant(4u) << 0;
-        QTest::newRow("serialSpeed") << QByteArray("serialSpeed") << QVariant(9600) << 0;
-        for (const char *name : {"isNationVisible", "isTimeWithoutPoint", "stopAfterFirstArrival", "showLap",
-                                 "isShowLapRank", "isRankingTimeInGap", "isRotatingRankByPage", "spotOnOff",
-                                 "isRunningTimeWithDecimal", "isCleared", "isShowUnicodeText",
-                                 "isShowUnicodeTextAccent", "isUnicodeTextDefaultDisplayboardFont"})
-            QTest::newRow(name) << QByteArray(name) << QVariant(true) << 1;
-        QTest::newRow("maxScrollIndex") << QByteArray("maxScrollIndex") << QVariant(5u) << 1;
-        QTest::newRow("visualizationMode") << QByteArray("visualizationMode") << QVariant(4u) << 1;
-        QTest::newRow("netPort") << QByteArray("netPort") << QVariant(21000) << 1;
-    }
-    void propertiesNotifyTheirChanges()
-    {
-        QFETCH(QByteArray, name);
-        QFETCH(QVariant, value);
-        QFETCH(int, notifications);
-        open(QStringLiteral("SI_AS"));
-        const QMetaObject &meta = RunningDisplayboard::staticMetaObject;
-        const QMetaProperty property = meta.property(meta.indexOfProperty(name.constData()));
-        QVERIFY(property.isValid() && property.hasNotifySignal());
-        QSignalSpy notified(&board(), property.notifySignal());
-        QVERIFY(board().setProperty(name.constData(), value));
-        QCOMPARE(board().property(name.constData()).toLongLong(), value.toLongLong());
-        QVERIFY(board().setProperty(name.constData(), value));
-        QCOMPARE(notified.count(), notifications);
-    }
-
     // Every value the operator sets comes back with the race.
     void parametersSurviveReopening()
     {
@@ -564,28 +592,6 @@ private slots:
             QVERIFY2(again.property(value.first).toString() == value.second.toString(), value.first);
         reopened.closeThreads();
         reopened.closeRace();
-    }
-
-    void spotAndLedParametersFrames()
-    {
-        open(QStringLiteral("SI_AS"));
-        QSignalSpy sent(&board(), &DeviceDisplayboard::sendSocketData);
-        board().writeSpotOnOff(true);
-        board().writeSpotOnOff(true);
-        board().writeSpotOnOff(false);
-        QCOMPARE(sent.count(), 2);
-        QCOMPARE(sent.at(0).at(0).toByteArray(), QByteArray("\x1B P01"));
-        QCOMPARE(sent.at(1).at(0).toByteArray(), QByteArray("\x1B P00"));
-        sent.clear();
-        // Row 16 and column 5 are out of reach: both become 0.
-        QVERIFY(QMetaObject::invokeMethod(&board(), "tab_led_autocfg_setparams", Q_ARG(uint, 16), Q_ARG(uint, 5),
-                                          Q_ARG(uint, 1)));
-        QCOMPARE(sent.count(), 1);
-        QVERIFY(sent.at(0).at(0).toByteArray().contains("0001"));
-        QVERIFY(QMetaObject::invokeMethod(&board(), "tab_led_autocfg_setparams", Q_ARG(uint, 7), Q_ARG(uint, 3),
-                                          Q_ARG(uint, 2)));
-        QVERIFY(sent.at(1).at(0).toByteArray().contains("0730"));
-        QVERIFY(QMetaObject::invokeMethod(&board(), "refreshEthernetConnections"));
     }
 
     void metaObjectSurfaces()

@@ -70,13 +70,15 @@ private slots:
     void init();
     void cleanup();
     void cleanupTestCase();
+    // Grouped by the race they share: bib 12345 started, bib 7 started (the
+    // test that adds a layout last), nothing timed.
+    void page5HidesABibAbove9999();
     void falseFlagWritesNothing_data();
     void falseFlagWritesNothing();
-    void page5HidesABibAbove9999();
-    void page8AsksItsLayoutForItsIdentity();
     void page6ShowsTheLaneInSwimming();
     void timerZeroStopsOnlyTheTwoLanePrograms_data();
     void timerZeroStopsOnlyTheTwoLanePrograms();
+    void page8AsksItsLayoutForItsIdentity();
     void rankingPagesAcrossTaskThreads_data();
     void rankingPagesAcrossTaskThreads();
 
