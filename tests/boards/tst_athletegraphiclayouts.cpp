@@ -7,7 +7,6 @@
 
 #include "testmain.h"
 
-#include "openrace.h"
 #include "raceevents.h"
 #include "racerecipes.h"
 #include "sharedrace.h"

@@ -5,7 +5,6 @@
 
 #include "testmain.h"
 
-#include "openrace.h"
 #include "sharedrace.h"
 
 #include "app/timersoftware.h"
@@ -119,7 +118,8 @@ void TestCommandRoad::init()
     BoardsTest::RaceRecipe recipe;
     recipe.preparation = QStringLiteral("recording layout");
     recipe.prepare = [](RunningRace &race) {
-        race.displayboard.load()->setLayoutFunction(RECORDING_LAYOUT, [](DisplayboardCommand, uint) { return QVariant(); });
+        race.displayboard.load()->setLayoutFunction(RECORDING_LAYOUT,
+                                                    [](DisplayboardCommand, uint) { return QVariant(); });
     };
     m_races.use(recipe);
     race().setProgramType(RunningRace::SINGLE_START);

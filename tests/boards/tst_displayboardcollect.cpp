@@ -6,7 +6,6 @@
 
 #include "boardframes.h"
 
-#include "openrace.h"
 #include "raceevents.h"
 #include "sharedrace.h"
 
