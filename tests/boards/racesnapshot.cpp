@@ -49,6 +49,7 @@ std::vector<PrgBaseDual *> twoLanePrograms(RunningRace &race)
 
 RaceSnapshot::RaceSnapshot(Application &app, RunningRace &race)
     : m_app(app)
+    , m_serial(race.serial)
     , m_race(race)
     , m_file(app.databaseFileName())
     , m_properties(race)
@@ -74,9 +75,9 @@ RaceSnapshot::RaceSnapshot(Application &app, RunningRace &race)
     }
     for (const PrgBaseDual *program : twoLanePrograms(race))
         m_currentTracks.push_back(program->currentTrack);
-    if (race.serial) {
-        m_serialTick = race.serial->runningTimeTickValue;
-        m_serialSpeeds = race.serial->serialSpeed.get();
+    if (m_serial) {
+        m_serialTick = m_serial->runningTimeTickValue;
+        m_serialSpeeds = m_serial->serialSpeed.get();
     }
     m_file.mark();
 }
@@ -135,9 +136,9 @@ void RaceSnapshot::restoreApplication()
         else
             timer.counter() = m_timers.at(i);
     }
-    if (m_race.serial) {
-        m_race.serial->runningTimeTickValue = m_serialTick;
-        m_race.serial->serialSpeed.set(m_serialSpeeds);
+    if (m_serial) {
+        m_serial->runningTimeTickValue = m_serialTick;
+        m_serial->serialSpeed.set(m_serialSpeeds);
     }
 }
 

@@ -27,6 +27,7 @@ namespace Vek3 {
 namespace UI {
 class Application;
 class RunningRace;
+class Serial;
 } // namespace UI
 } // namespace Vek3
 } // namespace Wenlo
@@ -38,7 +39,8 @@ class RaceSnapshot
 public:
     RaceSnapshot(Wenlo::Vek3::UI::Application &app, Wenlo::Vek3::UI::RunningRace &race);
 
-    // The application's part alone: the race is not used again.
+    // The application's part alone, the race not touched: it is not used
+    // again, and may be gone.
     void restoreApplication();
     // Both parts; false when the race cannot be used again.
     bool restore();
@@ -64,6 +66,8 @@ private:
     bool putBackBoardRows();
 
     Wenlo::Vek3::UI::Application &m_app;
+    // The application's serial link.
+    Wenlo::Vek3::UI::Serial *const m_serial;
     Wenlo::Vek3::UI::RunningRace &m_race;
     RaceFileWatch m_file;
     PropertyValues m_properties;

@@ -59,11 +59,15 @@ RunningRace &SharedRace::use(const RaceRecipe &recipe)
     if (recipe.prepare)
         recipe.prepare(race());
     m_snapshot = std::make_unique<RaceSnapshot>(m_open->app(), race());
+    m_snapshotRace = &race();
     return race();
 }
 
 bool SharedRace::reusable(const RaceRecipe &recipe)
 {
+    // A test that closed the race leaves a fresh application to the next.
+    if (m_snapshot && m_open->race() != m_snapshotRace)
+        m_snapshot.reset();
     if (!m_snapshot)
         return false;
     if (m_discarded || recipe.configuration != m_configuration || recipe.preparation != m_preparation) {

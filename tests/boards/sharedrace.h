@@ -95,6 +95,7 @@ private:
     std::unique_ptr<RaceTest::OpenRace> m_open;
     // Of the open race once prepared; null after a failed test.
     std::unique_ptr<RaceSnapshot> m_snapshot;
+    const Wenlo::Vek3::UI::RunningRace *m_snapshotRace = nullptr;
     bool m_discarded = false;
     QString m_configuration;
     QString m_preparation;
