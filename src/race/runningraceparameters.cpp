@@ -5,7 +5,6 @@
 #include "race/runningrace.h"
 
 #include "app/application.h"
-#include "app/utils.h"
 #include "biz/settingsbiz.h"
 #include "boards/runningdisplayboard.h"
 #include "models/athleteslistmodelex.h"
@@ -28,6 +27,7 @@
 #include "race/racelogging.h"
 #include "race/raceparameterkeys.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
@@ -44,8 +44,6 @@ namespace UI {
 
 namespace {
 
-// Event processing between the steps of a whole-race procedure.
-constexpr unsigned long PROCEDURE_PAUSE_MS = 10;
 // A run and its second phase in show jumping.
 constexpr qint64 SECOND_PHASE_OFFSET = 99;
 const QString SETTINGS_ROOT = QStringLiteral("SettingsMap");
@@ -740,9 +738,9 @@ void RunningRace::writeRaceAndDeviceGroups(bool ownRace)
 
 void RunningRace::readRaceParameters(const QVariant &idRace, bool fromFile)
 {
-    Utils::processEvents(PROCEDURE_PAUSE_MS);
+    QCoreApplication::processEvents();
     readRaceAndDeviceGroups(idRace, fromFile);
-    Utils::processEvents(PROCEDURE_PAUSE_MS);
+    QCoreApplication::processEvents();
     readProgramGroup(idRace);
 }
 
@@ -768,7 +766,7 @@ bool RunningRace::loadRaceParameters(const QString &fileName)
         result = false;
     }
     if (fromFile) {
-        Utils::processEvents(PROCEDURE_PAUSE_MS);
+        QCoreApplication::processEvents();
         result = useRaceDatabase() && result;
     }
     qCDebug(lcRace) << "********RunningRace loadRaceParameters********";
@@ -816,7 +814,7 @@ bool RunningRace::loadFromOtherRace(const QString &fileName)
     };
     try {
         readRaceParameters(otherRace, false);
-        Utils::processEvents(PROCEDURE_PAUSE_MS);
+        QCoreApplication::processEvents();
         if (other.hasAthletes(otherRace))
             takeAthletes = ask(tr("Import athletes"));
         if (other.hasGroups(otherRace))
@@ -835,24 +833,24 @@ bool RunningRace::loadFromOtherRace(const QString &fileName)
 
     try {
         const QVariant openRace = getIdRace();
-        Utils::processEvents(PROCEDURE_PAUSE_MS);
+        QCoreApplication::processEvents();
         if (takeAthletes) {
             other.copyAthletes(otherRace, openRace);
             if (athletesModel)
                 athletesModel->invalidateNames();
         }
-        Utils::processEvents(PROCEDURE_PAUSE_MS);
+        QCoreApplication::processEvents();
         other.copyDisplayboards(otherRace, openRace);
         if (displayboardModel)
             displayboardModel->refresh();
-        Utils::processEvents(PROCEDURE_PAUSE_MS);
+        QCoreApplication::processEvents();
         if (takeGroups)
             other.copyGroups(otherRace, openRace);
     } catch (const std::exception &e) {
         logException(e, "Wenlo::Vek3::UI::RunningRace::loadRaceParameters", __LINE__);
         return false;
     }
-    Utils::processEvents(PROCEDURE_PAUSE_MS);
+    QCoreApplication::processEvents();
     qCDebug(lcRace) << "********RunningRace loadRaceParameters from another race********";
     return saveRaceParameters();
 }
@@ -870,7 +868,7 @@ bool RunningRace::saveParameters(const QString &fileName, bool freshFile)
     if (toFile) {
         if (!useSettingsFile(fileName))
             return false;
-        Utils::processEvents(PROCEDURE_PAUSE_MS);
+        QCoreApplication::processEvents();
     }
     const int failedBefore = m_failedWrites;
     bool result = true;
@@ -878,13 +876,13 @@ bool RunningRace::saveParameters(const QString &fileName, bool freshFile)
         if (freshFile)
             m_settingsBiz->clear();
         saveProgramCurrentValues();
-        Utils::processEvents(PROCEDURE_PAUSE_MS);
+        QCoreApplication::processEvents();
         writeRaceAndDeviceGroups(!toFile);
-        Utils::processEvents(PROCEDURE_PAUSE_MS);
+        QCoreApplication::processEvents();
         writeProgramGroup();
         if (toFile)
             saveDisplayboards();
-        Utils::processEvents(PROCEDURE_PAUSE_MS);
+        QCoreApplication::processEvents();
     } catch (const std::exception &e) {
         logException(e, "Wenlo::Vek3::UI::RunningRace::saveRaceParameters", __LINE__);
         result = false;
@@ -892,7 +890,7 @@ bool RunningRace::saveParameters(const QString &fileName, bool freshFile)
     result = result && m_failedWrites == failedBefore;
     if (toFile) {
         result = useRaceDatabase() && result;
-        Utils::processEvents(PROCEDURE_PAUSE_MS);
+        QCoreApplication::processEvents();
     }
     qCDebug(lcRace) << "********RunningRace saveRaceParameters********";
     return result;
