@@ -115,7 +115,9 @@ int programTypeOf(const QString &idProgram)
     return RunningRace::NO_PROGRAM;
 }
 
-// Between the steps of init: the signals queued so far are delivered.
+// Between the steps of init: the signals the last step queued are delivered
+// before the next one. Nothing is waited for; a sleep here only delayed the
+// opening.
 void settle()
 {
     QCoreApplication::processEvents();

@@ -7,6 +7,7 @@
 #include "app/application.h"
 #include "biz/settingsbiz.h"
 #include "boards/runningdisplayboard.h"
+#include "database/dbsession.h"
 #include "models/athleteslistmodelex.h"
 #include "models/displayboardslistmodelex.h"
 #include "devices/sema.h"
@@ -37,6 +38,7 @@
 
 #include <cstdlib>
 #include <exception>
+#include <optional>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -711,6 +713,9 @@ bool RunningRace::useRaceDatabase()
 }
 
 // --- whole race
+// Between the steps of a procedure the calling thread's events are processed
+// (queued calls of the window and of other threads get through); nothing is
+// waited for.
 
 void RunningRace::readRaceAndDeviceGroups(const QVariant &idRace, bool fromFile)
 {
@@ -872,20 +877,41 @@ bool RunningRace::saveParameters(const QString &fileName, bool freshFile)
     }
     const int failedBefore = m_failedWrites;
     bool result = true;
+    // Into the race database the keys go in one transaction: one commit
+    // instead of one a key, which made closing a race slow. A key that fails
+    // still fails alone (its statement is undone, not the others), and what
+    // was written before a step failed is committed all the same, as it was
+    // key by key. Without event processing between the steps, so that the
+    // write lock is held only while the keys are written.
+    std::optional<Dal_QxORM::DbSession> transaction;
+    const auto betweenSteps = [toFile] {
+        if (toFile)
+            QCoreApplication::processEvents();
+    };
     try {
+        if (!toFile)
+            transaction.emplace();
         if (freshFile)
             m_settingsBiz->clear();
         saveProgramCurrentValues();
-        QCoreApplication::processEvents();
+        betweenSteps();
         writeRaceAndDeviceGroups(!toFile);
-        QCoreApplication::processEvents();
+        betweenSteps();
         writeProgramGroup();
         if (toFile)
             saveDisplayboards();
-        QCoreApplication::processEvents();
+        betweenSteps();
     } catch (const std::exception &e) {
         logException(e, "Wenlo::Vek3::UI::RunningRace::saveRaceParameters", __LINE__);
         result = false;
+    }
+    if (transaction) {
+        try {
+            transaction->commit();
+        } catch (const std::exception &e) {
+            logException(e, "Wenlo::Vek3::UI::RunningRace::saveRaceParameters", __LINE__);
+            result = false;
+        }
     }
     result = result && m_failedWrites == failedBefore;
     if (toFile) {
