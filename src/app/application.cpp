@@ -53,7 +53,6 @@ const QString MAIN_WINDOW_NAME = QStringLiteral("MainForm");
 const QString MAIN_THREAD_NAME = QStringLiteral("Main thread");
 const QString START_CLOCK_ERROR_COLOR = QStringLiteral("#d12f2f");
 constexpr int START_CLOCK_ERROR_MS = 1500;
-constexpr unsigned long SETTLE_MS = 10;
 constexpr int SYNCHRO_AT_TIME_CHECK_MS = 100;
 
 // Context properties that an open race or its program replaces.
@@ -148,7 +147,9 @@ void Application::init()
     connect(this, &Application::showMessageBox, this, &Application::onShowMessageBox);
     connect(m_tavixDevice, &TavixDevice::someError, this,
             [](const QString &err) { Utils::showInfoMessage(err, START_CLOCK_ERROR_MS, START_CLOCK_ERROR_COLOR); });
-    Utils::processEvents(SETTLE_MS);
+    // Between the steps of the start the signals queued so far are delivered;
+    // nothing is waited for, so no step sleeps.
+    QCoreApplication::processEvents();
 
     for (const char *name : RACE_CONTEXT_NAMES)
         m_rootContext->setContextProperty(QString::fromLatin1(name), nullptr);
@@ -171,7 +172,7 @@ void Application::init()
     m_engine->addImageProvider(QStringLiteral("images"), m_imageProvider);
 
     registerApplicationMetaTypes();
-    Utils::processEvents(SETTLE_MS);
+    QCoreApplication::processEvents();
 
     m_printer = new Printer(this);
     m_serial = new Serial(this);
@@ -187,7 +188,7 @@ void Application::init()
 
     loadSettings();
     loadLanguage();
-    Utils::processEvents(SETTLE_MS);
+    QCoreApplication::processEvents();
 
     m_racesFileSystemListModel = new Biz::RacesFileSystemListModel(this);
     m_rootContext->setContextProperty(QStringLiteral("RacesFileSystemListModel"), m_racesFileSystemListModel);
@@ -197,7 +198,7 @@ void Application::init()
 
     m_synchroAtTimeTimer.setInterval(SYNCHRO_AT_TIME_CHECK_MS);
     connect(&m_synchroAtTimeTimer, &QTimer::timeout, this, &Application::checkSynchroAtTime);
-    Utils::processEvents(SETTLE_MS);
+    QCoreApplication::processEvents();
 
     checkForNewRelease();
 }
@@ -232,16 +233,16 @@ void Application::checkForNewRelease()
 
 void Application::startDevices()
 {
-    Utils::processEvents(SETTLE_MS);
+    QCoreApplication::processEvents();
     m_gps->loadSettings();
     m_systemHw->loadSettings();
     m_serial->start();
     m_printer->init();
     m_clima->loadSettings();
-    Utils::processEvents(SETTLE_MS);
+    QCoreApplication::processEvents();
     if (!m_raceRecovery) {
         m_printer->printReleaseVersion();
-        Utils::processEvents(SETTLE_MS);
+        QCoreApplication::processEvents();
     }
 }
 

@@ -17,6 +17,7 @@
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QUuid>
@@ -93,8 +94,9 @@ EventsListModelEx::EventList EventsListModelEx::loadEvents()
     for (int offset = 0;; offset += LOAD_PAGE) {
         const EventList page = events.listFilter(m_idRace, LOAD_PAGE, offset);
         loaded += page;
+        // Keeps the window responsive through a long load.
         if (isOnlyModelThread(this))
-            Utils::processEvents(10, 0);
+            QCoreApplication::processEvents();
         // A short page is the last one, also when rows vanished after the count.
         if (page.size() < LOAD_PAGE || loaded.size() >= total)
             break;

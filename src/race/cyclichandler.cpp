@@ -22,7 +22,6 @@ constexpr qint64 TICKS_PER_MS = 50;
 constexpr int FIRST_SLOT_BIT = 16;
 constexpr int FIRST_RESTRICTED_SLOT_BIT = 18;
 constexpr int LAST_SLOT_BIT = 31;
-constexpr unsigned long STOP_ALL_SETTLE_MS = 20;
 constexpr int BOARD_TIMERS = 2;
 constexpr int SIMPLE_STOPWATCH = 2;
 
@@ -189,7 +188,6 @@ void CyclicHandler::stopAllCyclicEvents()
 {
     for (int identifier = 0; identifier < EVENT_IDENTIFIERS; ++identifier)
         stopCyclicEvent(identifier);
-    QThread::msleep(STOP_ALL_SETTLE_MS);
 }
 
 void CyclicHandler::stopRunningTime()

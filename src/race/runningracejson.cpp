@@ -26,7 +26,6 @@ namespace UI {
 
 namespace {
 
-constexpr unsigned long PROCEDURE_PAUSE_MS = 10;
 const QString TYPE_COMMANDS = QStringLiteral("Commands");
 const QString SECTION_SETTINGS = QStringLiteral("Settings");
 const QString SECTION_RACE_SETTINGS = QStringLiteral("RaceSettings");
@@ -58,20 +57,22 @@ QString RunningRace::getJsonRaceParameters(bool completeParameters, bool framed)
     const bool outerForPeers = m_writingForPeers;
     m_writingForPeers = true;
     QString message;
-    Utils::processEvents(PROCEDURE_PAUSE_MS);
+    // Events are processed between the steps, as in the other whole-race
+    // procedures.
+    QCoreApplication::processEvents();
     if (useJsonObject(parameters)) {
         try {
-            Utils::processEvents(PROCEDURE_PAUSE_MS);
+            QCoreApplication::processEvents();
             saveProgramCurrentValues();
             writeProgramGroup();
             if (completeParameters) {
                 writeRaceAndDeviceGroups(false);
                 saveDisplayboards();
             }
-            Utils::processEvents(PROCEDURE_PAUSE_MS);
+            QCoreApplication::processEvents();
             message = convertToJSonString(completeParameters ? SECTION_SETTINGS : SECTION_RACE_SETTINGS, *parameters,
                                           framed);
-            Utils::processEvents(PROCEDURE_PAUSE_MS);
+            QCoreApplication::processEvents();
         } catch (const std::exception &e) {
             Exceptions::inlineExceptionHandler(e.what(), "Wenlo::Vek3::UI::RunningRace::getJsonRaceParameters",
                                                __FILE__, __LINE__);
@@ -79,7 +80,7 @@ QString RunningRace::getJsonRaceParameters(bool completeParameters, bool framed)
         }
     }
     useRaceDatabase();
-    Utils::processEvents(PROCEDURE_PAUSE_MS);
+    QCoreApplication::processEvents();
     m_writingForPeers = outerForPeers;
     return message;
 }

@@ -43,6 +43,7 @@
 #include "race/racelogging.h"
 #include "race/runningraceprograms.h"
 
+#include <QCoreApplication>
 #include <QQmlContext>
 #include <QThread>
 #include <QUuid>
@@ -53,8 +54,6 @@ namespace UI {
 
 namespace {
 
-// The pause between the steps of init, in which queued signals are delivered.
-constexpr unsigned long SETTLE_MS = 10;
 constexpr int HEADER_WIDTH = 24;
 const QString HEADER_RULE = QStringLiteral("************************\r\n");
 const QString SEVEN_SPACES = QStringLiteral("       ");
@@ -116,9 +115,12 @@ int programTypeOf(const QString &idProgram)
     return RunningRace::NO_PROGRAM;
 }
 
+// Between the steps of init: the signals the last step queued are delivered
+// before the next one. Nothing is waited for; a sleep here only delayed the
+// opening.
 void settle()
 {
-    Utils::processEvents(SETTLE_MS);
+    QCoreApplication::processEvents();
 }
 
 bool isRaceRecovery()

@@ -8,6 +8,7 @@
 #include "app/utils.h"
 #include "biz/settingsbiz.h"
 #include "boards/runningdisplayboard.h"
+#include "database/dbsession.h"
 #include "models/athleteslistmodelex.h"
 #include "models/displayboardslistmodelex.h"
 #include "devices/sema.h"
@@ -29,6 +30,7 @@
 #include "race/raceparameterkeys.h"
 #include "race/runningraceprograms.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
@@ -38,6 +40,7 @@
 
 #include <cstdlib>
 #include <exception>
+#include <optional>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -45,8 +48,6 @@ namespace UI {
 
 namespace {
 
-// Event processing between the steps of a whole-race procedure.
-constexpr unsigned long PROCEDURE_PAUSE_MS = 10;
 // A run and its second phase in show jumping.
 constexpr qint64 SECOND_PHASE_OFFSET = 99;
 const QString SETTINGS_ROOT = QStringLiteral("SettingsMap");
@@ -713,6 +714,9 @@ bool RunningRace::useRaceDatabase()
 }
 
 // --- whole race
+// Between the steps of a procedure the calling thread's events are processed
+// (queued calls of the window and of other threads get through); nothing is
+// waited for.
 
 void RunningRace::readRaceAndDeviceGroups(const QVariant &idRace, bool fromFile)
 {
@@ -740,9 +744,9 @@ void RunningRace::writeRaceAndDeviceGroups(bool ownRace)
 
 void RunningRace::readRaceParameters(const QVariant &idRace, bool fromFile)
 {
-    Utils::processEvents(PROCEDURE_PAUSE_MS);
+    QCoreApplication::processEvents();
     readRaceAndDeviceGroups(idRace, fromFile);
-    Utils::processEvents(PROCEDURE_PAUSE_MS);
+    QCoreApplication::processEvents();
     readProgramGroup(idRace);
 }
 
@@ -768,7 +772,7 @@ bool RunningRace::loadRaceParameters(const QString &fileName)
         result = false;
     }
     if (fromFile) {
-        Utils::processEvents(PROCEDURE_PAUSE_MS);
+        QCoreApplication::processEvents();
         result = useRaceDatabase() && result;
     }
     qCDebug(lcRace) << "********RunningRace loadRaceParameters********";
@@ -816,7 +820,7 @@ bool RunningRace::loadFromOtherRace(const QString &fileName)
     };
     try {
         readRaceParameters(otherRace, false);
-        Utils::processEvents(PROCEDURE_PAUSE_MS);
+        QCoreApplication::processEvents();
         if (other.hasAthletes(otherRace))
             takeAthletes = ask(tr("Import athletes"));
         if (other.hasGroups(otherRace))
@@ -835,24 +839,24 @@ bool RunningRace::loadFromOtherRace(const QString &fileName)
 
     try {
         const QVariant openRace = getIdRace();
-        Utils::processEvents(PROCEDURE_PAUSE_MS);
+        QCoreApplication::processEvents();
         if (takeAthletes) {
             other.copyAthletes(otherRace, openRace);
             if (athletesModel)
                 athletesModel->invalidateNames();
         }
-        Utils::processEvents(PROCEDURE_PAUSE_MS);
+        QCoreApplication::processEvents();
         other.copyDisplayboards(otherRace, openRace);
         if (displayboardModel)
             displayboardModel->refresh();
-        Utils::processEvents(PROCEDURE_PAUSE_MS);
+        QCoreApplication::processEvents();
         if (takeGroups)
             other.copyGroups(otherRace, openRace);
     } catch (const std::exception &e) {
         logException(e, "Wenlo::Vek3::UI::RunningRace::loadRaceParameters", __LINE__);
         return false;
     }
-    Utils::processEvents(PROCEDURE_PAUSE_MS);
+    QCoreApplication::processEvents();
     qCDebug(lcRace) << "********RunningRace loadRaceParameters from another race********";
     return saveRaceParameters();
 }
@@ -870,29 +874,50 @@ bool RunningRace::saveParameters(const QString &fileName, bool freshFile)
     if (toFile) {
         if (!useSettingsFile(fileName))
             return false;
-        Utils::processEvents(PROCEDURE_PAUSE_MS);
+        QCoreApplication::processEvents();
     }
     const int failedBefore = m_failedWrites;
     bool result = true;
+    // Into the race database the keys go in one transaction: one commit
+    // instead of one a key, which made closing a race slow. A key that fails
+    // still fails alone (its statement is undone, not the others), and what
+    // was written before a step failed is committed all the same, as it was
+    // key by key. Without event processing between the steps, so that the
+    // write lock is held only while the keys are written.
+    std::optional<Dal_QxORM::DbSession> transaction;
+    const auto betweenSteps = [toFile] {
+        if (toFile)
+            QCoreApplication::processEvents();
+    };
     try {
+        if (!toFile)
+            transaction.emplace();
         if (freshFile)
             m_settingsBiz->clear();
         saveProgramCurrentValues();
-        Utils::processEvents(PROCEDURE_PAUSE_MS);
+        betweenSteps();
         writeRaceAndDeviceGroups(!toFile);
-        Utils::processEvents(PROCEDURE_PAUSE_MS);
+        betweenSteps();
         writeProgramGroup();
         if (toFile)
             saveDisplayboards();
-        Utils::processEvents(PROCEDURE_PAUSE_MS);
+        betweenSteps();
     } catch (const std::exception &e) {
         logException(e, "Wenlo::Vek3::UI::RunningRace::saveRaceParameters", __LINE__);
         result = false;
     }
+    if (transaction) {
+        try {
+            transaction->commit();
+        } catch (const std::exception &e) {
+            logException(e, "Wenlo::Vek3::UI::RunningRace::saveRaceParameters", __LINE__);
+            result = false;
+        }
+    }
     result = result && m_failedWrites == failedBefore;
     if (toFile) {
         result = useRaceDatabase() && result;
-        Utils::processEvents(PROCEDURE_PAUSE_MS);
+        QCoreApplication::processEvents();
     }
     qCDebug(lcRace) << "********RunningRace saveRaceParameters********";
     return result;

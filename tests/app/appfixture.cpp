@@ -17,11 +17,14 @@ namespace AppTest {
 AppFixture::AppFixture(bool keepSettings)
     : m_engine(new QQmlApplicationEngine)
 {
-    static const bool typesRegistered = [] {
+    // Once per process, as main does before it starts: SQLite's settings
+    // (which count only before SQLite's first use) and the QML types.
+    static const bool processPrepared = [] {
+        prepareProcessWideSettings();
         registerQmlTypes();
         return true;
     }();
-    Q_UNUSED(typesRegistered)
+    Q_UNUSED(processPrepared)
 
     configureApplication(*m_engine);
     if (!keepSettings)

@@ -1,7 +1,8 @@
 #pragma once
-// Starts the application in the test process the way main does (names,
-// version, QML types, switches and paths, then the Application itself), with
-// the settings store emptied first. One fixture at a time.
+// Starts the application in the test process the way main does (SQLite's
+// process-wide settings, names, version, QML types, switches and paths, then
+// the Application itself), with the settings store emptied first. One
+// fixture at a time.
 
 #include <QString>
 #include <QVariant>

@@ -133,6 +133,9 @@ class TestEventAnnulment : public QObject
     Q_OBJECT
 
 private slots:
+    // One application for the class: each row opens its own race in it.
+    void initTestCase() { m_shared = std::make_unique<RaceTest::SharedApplication>(); }
+    void cleanupTestCase() { m_shared.reset(); }
     void annulmentRoad();
     void refusedAnnulmentAnnouncesNothing();
     void bibConflict();
@@ -145,6 +148,9 @@ private slots:
     void proxyFilters_data();
     void proxyFilters();
     void showJumpingRunShowsItsSecondPhase();
+
+private:
+    std::unique_ptr<RaceTest::SharedApplication> m_shared;
 };
 
 void TestEventAnnulment::annulmentRoad()

@@ -95,6 +95,9 @@ class TestEventChanges : public QObject
     Q_OBJECT
 
 private slots:
+    // One application for the class: each row opens its own race in it.
+    void initTestCase() { m_shared = std::make_unique<RaceTest::SharedApplication>(); }
+    void cleanupTestCase() { m_shared.reset(); }
     void modifyMasksAndMarks_data();
     void modifyMasksAndMarks();
     void historyCopy_data();
@@ -104,6 +107,9 @@ private slots:
     void newEventReplacesTheEventOfItsId();
     void handleEventConsequences();
     void handleEventPrintsFromNetOnlyWhenAsked();
+
+private:
+    std::unique_ptr<RaceTest::SharedApplication> m_shared;
 };
 
 void TestEventChanges::modifyMasksAndMarks_data()
@@ -325,24 +331,29 @@ void TestEventChanges::handleEventConsequences()
     ChangesOnRace on(QStringLiteral("PC_ST"));
     RunningRace &race = on.race();
     QStringList log;
-    QObject::connect(&race.serial->announcer, &SerialAnnouncer::specialEventSent, [&](EventPtr, char reason) {
+    // The serial outputs and the printer are the application's: the
+    // connections end with this test, not with its race.
+    QObject context;
+    QObject::connect(&race.serial->announcer, &SerialAnnouncer::specialEventSent, &context, [&](EventPtr, char reason) {
         log << QStringLiteral("special %1").arg(QLatin1Char(reason));
     });
-    QObject::connect(&race.serial->announcer, &SerialAnnouncer::eventSent, [&](bool, EventPtr, char reason) {
+    QObject::connect(&race.serial->announcer, &SerialAnnouncer::eventSent, &context, [&](bool, EventPtr, char reason) {
         log << QStringLiteral("event %1").arg(QLatin1Char(reason));
     });
-    QObject::connect(race.realTimeRankingModel, &RankingsListModelEx::rankDisplayed, [&](int bib, int, int, int) {
+    QObject::connect(race.realTimeRankingModel, &RankingsListModelEx::rankDisplayed, &context,
+                     [&](int bib, int, int, int) {
         log << QStringLiteral("display %1").arg(bib);
     });
-    QObject::connect(race.realTimeRankingModel, &RankingsListModelEx::rankPurged, [&](int bib, int, int) {
+    QObject::connect(race.realTimeRankingModel, &RankingsListModelEx::rankPurged, &context, [&](int bib, int, int) {
         log << QStringLiteral("purge %1").arg(bib);
     });
-    QObject::connect(race.displayboard.load(), &RunningDisplayboard::layoutCalled, [&](int slot, int code, int line) {
+    QObject::connect(race.displayboard.load(), &RunningDisplayboard::layoutCalled, &context,
+                     [&](int slot, int code, int line) {
         if (slot == 0 || slot == RunningDisplayboard::LAYOUT_SLOTS - 1)
             log << QStringLiteral("board %1 line %2 slot %3").arg(code).arg(line).arg(slot);
     });
-    QObject::connect(race.printer, &Printer::eventPrinted, [&](EventPtr, int) { log << "print"; });
-    QObject::connect(race.printer, &Printer::timeResultPrinted, [&](int bib, int kind, qint64) {
+    QObject::connect(race.printer, &Printer::eventPrinted, &context, [&](EventPtr, int) { log << "print"; });
+    QObject::connect(race.printer, &Printer::timeResultPrinted, &context, [&](int bib, int kind, qint64) {
         log << QStringLiteral("result %1 %2").arg(bib).arg(kind);
     });
     while (Utils::takeMessage(3, 0)) {

@@ -119,8 +119,14 @@ class TestEventCorrection : public QObject
     Q_OBJECT
 
 private slots:
+    // One application for the class: each row opens its own race in it.
+    void initTestCase() { m_shared = std::make_unique<RaceTest::SharedApplication>(); }
+    void cleanupTestCase() { m_shared.reset(); }
     void dialog_data();
     void dialog();
+
+private:
+    std::unique_ptr<RaceTest::SharedApplication> m_shared;
 };
 
 void TestEventCorrection::dialog_data()
@@ -223,10 +229,14 @@ void TestEventCorrection::dialog()
     const EventPtr event = add(Vek3Enum::QSTOP, 40 * SECOND, STOP_BIT_FLAG | NP_FLAG | NA_FLAG);
     QVERIFY(event);
     QStringList seen;
-    QObject::connect(&race.serial->announcer, &SerialAnnouncer::eventSent, [&seen](bool, EventPtr sent, char reason) {
+    // The serial outputs and the printer are the application's: the
+    // connections end with this test, not with its race.
+    QObject context;
+    QObject::connect(&race.serial->announcer, &SerialAnnouncer::eventSent, &context,
+                     [&seen](bool, EventPtr sent, char reason) {
         seen << QStringLiteral("serial %1 %2").arg(QLatin1Char(reason)).arg(sent->getBibNumber());
     });
-    QObject::connect(race.printer, &Printer::eventPrinted, [&seen](EventPtr printed, int kind) {
+    QObject::connect(race.printer, &Printer::eventPrinted, &context, [&seen](EventPtr printed, int kind) {
         seen << QStringLiteral("print %1 %2").arg(kind).arg(printed->getBibNumber());
     });
 

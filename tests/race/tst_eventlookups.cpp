@@ -49,6 +49,9 @@ class TestEventLookups : public QObject
     Q_OBJECT
 
 private slots:
+    // One application for the class: each row opens its own race in it.
+    void initTestCase() { m_shared = std::make_unique<RaceTest::SharedApplication>(); }
+    void cleanupTestCase() { m_shared.reset(); }
     void init();
     void cleanup();
     void nextLap_data();
@@ -60,6 +63,7 @@ private slots:
     void groupsLastPassagesAndReferenceTimes();
 
 private:
+    std::unique_ptr<RaceTest::SharedApplication> m_shared;
     RunningRace &race() { return *m_openRace->race(); }
     EventsListModelEx &events() { return *race().eventsModel; }
     void seed(const Seeds &seeds);

@@ -21,6 +21,7 @@
 #include "printouts/printer.h"
 #include "programs/showjumping/prgshowjumping.h"
 #include "programs/simplestopwatch/prgsimplestopwatch.h"
+#include "race/datetime.h"
 #include "race/runningrace.h"
 
 #include <QJsonArray>
@@ -123,6 +124,9 @@ class TestEventMarks : public QObject
     Q_OBJECT
 
 private slots:
+    // One application for the class: each row opens its own race in it.
+    void initTestCase() { m_shared = std::make_unique<RaceTest::SharedApplication>(); }
+    void cleanupTestCase() { m_shared.reset(); }
     void dnfAsksBeforeItReplacesTheStop();
     void dnsChannelAndFlags_data();
     void dnsChannelAndFlags();
@@ -137,6 +141,9 @@ private slots:
     void maxLapWrittenEqualIsSilent();
     void metaObjectInThePartOrder();
     void netSends();
+
+private:
+    std::unique_ptr<RaceTest::SharedApplication> m_shared;
 };
 
 void TestEventMarks::dnfAsksBeforeItReplacesTheStop()
@@ -334,8 +341,10 @@ void TestEventMarks::setDataOfKeyRoles()
     QCOMPARE(events.countHistoricalEvents(), history);
     QCOMPARE(bluetooth.count(), 0);
 
-    // An edit goes through update: stamped and announced.
+    // An edit goes through update: stamped and announced. The stamp moves
+    // in whole milliseconds: the edit comes once the clock has moved on.
     const qint64 stamp = on.stored(event)->getLastModifiedDate();
+    QVERIFY(QTest::qWaitFor([stamp] { return DateTime::getDateTime() > stamp; }));
     QVERIFY(events.setData(row, 9, Biz::EventsListModel::BibNumberRole));
     QCOMPARE(on.stored(event)->getBibNumber(), qint64(9));
     QCOMPARE(events.data(row, Biz::EventsListModel::BibNumberRole).toLongLong(), qint64(9));

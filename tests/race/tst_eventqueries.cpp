@@ -258,6 +258,9 @@ class TestEventQueries : public QObject
     Q_OBJECT
 
 private slots:
+    // One application for the class: each row opens its own race in it.
+    void initTestCase() { m_shared = std::make_unique<RaceTest::SharedApplication>(); }
+    void cleanupTestCase() { m_shared.reset(); }
     void init() { m_openRace = std::make_unique<RaceTest::OpenRace>(); }
     void cleanup() { m_openRace.reset(); }
     void queries_data();
@@ -267,6 +270,7 @@ private slots:
     void aDatabaseFailureReachesTheCaller();
 
 private:
+    std::unique_ptr<RaceTest::SharedApplication> m_shared;
     void answer();
     RunningRace &race() { return *m_openRace->race(); }
     std::unique_ptr<RaceTest::OpenRace> m_openRace;

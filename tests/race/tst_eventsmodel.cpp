@@ -48,6 +48,9 @@ class TestEventsModel : public QObject
     Q_OBJECT
 
 private slots:
+    // One application for the class: each row opens its own race in it.
+    void initTestCase() { m_shared = std::make_unique<RaceTest::SharedApplication>(); }
+    void cleanupTestCase() { m_shared.reset(); }
     void init();
     void cleanup();
     void loadsInPagesAtTheirRowIndex();
@@ -70,6 +73,7 @@ private slots:
     void recoveryGivesAnUnassignedStartBackOnce();
 
 private:
+    std::unique_ptr<RaceTest::SharedApplication> m_shared;
     RunningRace &race() { return *m_openRace->race(); }
     std::unique_ptr<RaceTest::OpenRace> m_openRace;
 };

@@ -72,11 +72,17 @@ class TestEventsProxyQml : public QObject
     Q_OBJECT
 
 private slots:
+    // One application for the class: each row opens its own race in it.
+    void initTestCase() { m_shared = std::make_unique<RaceTest::SharedApplication>(); }
+    void cleanupTestCase() { m_shared.reset(); }
     void filters_data();
     void filters();
     void uniqueHoldsItsRowsUntilRefreshed();
     void onCourseIsAskedAgainOnEachRefresh();
     void showJumpingRunShowsItsSecondPhase();
+
+private:
+    std::unique_ptr<RaceTest::SharedApplication> m_shared;
 };
 
 void TestEventsProxyQml::filters_data()

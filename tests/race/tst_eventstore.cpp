@@ -68,6 +68,9 @@ class TestEventStore : public QObject
     Q_OBJECT
 
 private slots:
+    // One application for the class: each row opens its own race in it.
+    void initTestCase() { m_shared = std::make_unique<RaceTest::SharedApplication>(); }
+    void cleanupTestCase() { m_shared.reset(); }
     void init();
     void cleanup();
     void storeCases_data();
@@ -91,6 +94,7 @@ private slots:
     void aWorkersStoreWaitsForATransactionOfTheGuiThread();
 
 private:
+    std::unique_ptr<RaceTest::SharedApplication> m_shared;
     RunningRace &race() { return *m_open->race(); }
     EventsListModelEx &events() { return *race().eventsModel; }
     Serial &serial() { return *race().serial; }

@@ -97,6 +97,9 @@ class TestEventTimes : public QObject
     Q_OBJECT
 
 private slots:
+    // One application for the class: each row opens its own race in it.
+    void initTestCase() { m_shared = std::make_unique<RaceTest::SharedApplication>(); }
+    void cleanupTestCase() { m_shared.reset(); }
     void resultRows_data();
     void resultRows();
     void bestRunsCountOnlyTheChosenCorrections();
@@ -106,6 +109,9 @@ private slots:
     void penalties();
     void runPenaltyWithoutLaps();
     void lapLists();
+
+private:
+    std::unique_ptr<RaceTest::SharedApplication> m_shared;
 };
 
 using Setup = std::function<EventPtr(EventsOnRace &)>;

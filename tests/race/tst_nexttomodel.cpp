@@ -81,6 +81,9 @@ class TestNextToModel : public QObject
     Q_OBJECT
 
 private slots:
+    // One application for the class: each row opens its own race in it.
+    void initTestCase() { m_shared = std::make_unique<RaceTest::SharedApplication>(); }
+    void cleanupTestCase() { m_shared.reset(); }
     void cleanup();
     void singleStartMerge();
     void appendedEventsAgreeWithAFullComputation();
@@ -102,6 +105,7 @@ private slots:
     void proxyFiltersAndSwaps();
 
 private:
+    std::unique_ptr<RaceTest::SharedApplication> m_shared;
     void open(const QString &idConfiguration, int pcOnlineConfiguration = -1);
     RunningRace &race() { return *m_openRace->race(); }
     NextTosListModelEx &model() { return *race().nextToModel; }

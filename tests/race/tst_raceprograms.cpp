@@ -109,9 +109,15 @@ class TestRacePrograms : public QObject
     Q_OBJECT
 
 private slots:
+    // One application for the class: each row opens its own race in it.
+    void initTestCase() { m_shared = std::make_unique<RaceTest::SharedApplication>(); }
+    void cleanupTestCase() { m_shared.reset(); }
     void openingEachProgram_data();
     void openingEachProgram();
     void recalledRaceInRecovery();
+
+private:
+    std::unique_ptr<RaceTest::SharedApplication> m_shared;
 };
 
 void TestRacePrograms::openingEachProgram_data()

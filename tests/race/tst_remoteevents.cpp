@@ -47,11 +47,11 @@ public:
     explicit RemoteRace(const QString &configuration = QStringLiteral("SI_AS"))
     {
         m_open = std::make_unique<RaceTest::OpenRace>(configuration);
-        QObject::connect(&race().serial->announcer, &SerialAnnouncer::runningTimeFollowed,
+        QObject::connect(&race().serial->announcer, &SerialAnnouncer::runningTimeFollowed, &m_context,
                          [this](qint64 bib, qint64, qint64, char reason, qint64) {
                              log << QStringLiteral("running %1 %2").arg(QLatin1Char(reason)).arg(bib);
                          });
-        QObject::connect(&race().serial->announcer, &SerialAnnouncer::eventSent,
+        QObject::connect(&race().serial->announcer, &SerialAnnouncer::eventSent, &m_context,
                          [this](bool, EventPtr event, char reason) {
                              log << QStringLiteral("serial %1 %2").arg(QLatin1Char(reason)).arg(event->getBibNumber());
                          });
@@ -86,6 +86,9 @@ public:
     QStringList log;
 
 private:
+    // The serial outputs are the application's: the connections end with
+    // this race.
+    QObject m_context;
     std::unique_ptr<RaceTest::OpenRace> m_open;
 };
 
@@ -119,6 +122,9 @@ class TestRemoteEvents : public QObject
     Q_OBJECT
 
 private slots:
+    // One application for the class: each row opens its own race in it.
+    void initTestCase() { m_shared = std::make_unique<RaceTest::SharedApplication>(); }
+    void cleanupTestCase() { m_shared.reset(); }
     void receivedIdsFindTheStoredEvent_data();
     void receivedIdsFindTheStoredEvent();
     void idlessEventMatchedIsReplacedInPlace();
@@ -141,6 +147,9 @@ private slots:
     void nextStartFromTheStartOrder();
     void nextStartFromTheEvents_data();
     void nextStartFromTheEvents();
+
+private:
+    std::unique_ptr<RaceTest::SharedApplication> m_shared;
 };
 
 void TestRemoteEvents::receivedIdsFindTheStoredEvent_data()

@@ -119,6 +119,9 @@ class TestShowJumpingResult : public QObject
     Q_OBJECT
 
 private slots:
+    // One application for the class: each row opens its own race in it.
+    void initTestCase() { m_shared = std::make_unique<RaceTest::SharedApplication>(); }
+    void cleanupTestCase() { m_shared.reset(); }
     void oneRider_data();
     void oneRider();
     void secondPhaseCarriesFirstPhasePoints();
@@ -126,6 +129,9 @@ private slots:
     void carryModes();
     void secondPassWritesNothing();
     void roundsToPointPrecision();
+
+private:
+    std::unique_ptr<RaceTest::SharedApplication> m_shared;
 };
 
 void TestShowJumpingResult::oneRider_data()

@@ -3,6 +3,7 @@
 #include "dal/qxorm/rowkey.h"
 #include "database/databasepool.h"
 #include "orm/database.h"
+#include "orm/sqlitelibrary.h"
 #include "orm/write.h"
 #include "ormtables/configurations.h"
 #include "ormtables/events.h"
@@ -20,6 +21,8 @@ namespace DravoTest {
 RaceFile::RaceFile(const QString &fileName)
     : m_path(m_dir.filePath(fileName))
 {
+    // As the application does before its first race file.
+    Orm::tuneSqliteLibrary();
     Dal_QxORM::closeAllDatabases();
     qApp->setProperty("DATABASE_NAME", m_path);
     Dal_QxORM::openPool();
