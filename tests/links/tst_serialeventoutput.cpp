@@ -86,8 +86,10 @@ class TestSerialEventOutput : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
+    void cleanupTestCase();
 
     void reasonsToRecords_data();
     void reasonsToRecords();
@@ -151,11 +153,20 @@ private:
         return block;
     }
 
+    // One application for the class: each test opens its own race in it and
+    // puts back what it changed of the application's serial link.
+    std::unique_ptr<RaceTest::SharedApplication> m_shared;
     std::unique_ptr<RaceTest::OpenRace> m_open;
+    SerialEnum::ProtocolType m_protocol = SerialEnum::TESSARO_VEK2_PROTOCOL;
     std::unique_ptr<CyclicHandlerEx> m_handler;
     std::unique_ptr<QSignalSpy> m_writes;
     EventPtr m_start;
 };
+
+void TestSerialEventOutput::initTestCase()
+{
+    m_shared = std::make_unique<RaceTest::SharedApplication>();
+}
 
 void TestSerialEventOutput::init()
 {
@@ -164,6 +175,7 @@ void TestSerialEventOutput::init()
     // The device start, which the fixture leaves out: port settings and the
     // listening socket.
     serial().start();
+    m_protocol = serial().getOutputProtocol();
     if (!onShowJumpingRace())
         race().setProgramType(RunningRace::SINGLE_START);
     serial().setRunningRace(&race());
@@ -176,10 +188,17 @@ void TestSerialEventOutput::init()
 void TestSerialEventOutput::cleanup()
 {
     serial().useCyclicHandler(nullptr);
+    serial().setDownloadInProgress(false);
+    serial().setOutputProtocol(m_protocol);
     m_handler->quitHandler();
     m_handler.reset();
     m_writes.reset();
     m_open.reset();
+}
+
+void TestSerialEventOutput::cleanupTestCase()
+{
+    m_shared.reset();
 }
 
 void TestSerialEventOutput::reasonsToRecords_data()
@@ -547,7 +566,8 @@ void TestSerialEventOutput::clearingDownloadInProgressStops()
         add(bib, 1, STOP, S + bib * SECOND, STOP_BIT_FLAG);
     }
     serial().setDownloadInProgress(true);
-    connect(&serial(), &Serial::showSubTitleFormMessage, this, [this](const QString &) {
+    QObject scope; // the link is the application's: the connection ends with the test
+    connect(&serial(), &Serial::showSubTitleFormMessage, &scope, [this](const QString &) {
         serial().setDownloadInProgress(false);
     });
     m_writes->clear();

@@ -198,6 +198,7 @@ class TestSerialRequestWorkers : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void cleanupTestCase();
@@ -240,6 +241,9 @@ private:
 
     void closeRace();
 
+    // One application for the class, its serial link and workers started by
+    // the first test; each race opens in it.
+    std::unique_ptr<RaceTest::SharedApplication> m_shared;
     std::unique_ptr<RaceTest::OpenRace> m_open;
     std::unique_ptr<QTcpSocket> m_partner;
     QByteArray m_received;
@@ -264,6 +268,11 @@ QByteArray sharedRaceOf(const QByteArray &function)
 }
 
 } // namespace
+
+void TestSerialRequestWorkers::initTestCase()
+{
+    m_shared = std::make_unique<RaceTest::SharedApplication>();
+}
 
 void TestSerialRequestWorkers::init()
 {
@@ -298,11 +307,20 @@ void TestSerialRequestWorkers::cleanup()
 void TestSerialRequestWorkers::cleanupTestCase()
 {
     closeRace();
+    m_shared.reset();
 }
 
 void TestSerialRequestWorkers::closeRace()
 {
-    m_partner.reset();
+    // The link and its workers outlive the race: the receive worker ends
+    // what it reads before the race closes (every test reads the replies
+    // to its requests), and the next partner finds the link without one.
+    if (m_partner) {
+        Application &app = m_open->app();
+        QVERIFY(QTest::qWaitFor([&app] { return !app.serialPathFinder()->isBusy(); }, WAIT_MS));
+        m_partner.reset();
+        QVERIFY(QTest::qWaitFor([&app] { return !app.serial()->isBtAppConnected(); }, WAIT_MS));
+    }
     m_open.reset();
     m_sharedBy.clear();
 }
