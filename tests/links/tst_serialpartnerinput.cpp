@@ -5,6 +5,7 @@
 
 #include "testmain.h"
 
+#include "intakefixture.h"
 #include "openrace.h"
 #include "raceevents.h"
 
@@ -732,7 +733,9 @@ void TestSerialPartnerWorkers::athleteListLandsWhileTheUserInterfaceAsks()
     watchdog.start();
     m_open->app().serialPathFinder()->sendRequestGroup();
     QVERIFY(watchdog.elapsed() < 1000);
-    QTRY_COMPARE_WITH_TIMEOUT(race().athletesModel->rowCount(), 1000, 60000);
+    // Waited for with this thread's event loop running: the worker's call
+    // for each athlete is answered at once, not on a QTRY wait's next turn.
+    QVERIFY(IntakeTest::waitFor([this] { return race().athletesModel->rowCount() == 1000; }, 60000));
 }
 
 template struct DravoTest::Registration<TestSerialPartnerInput>;
