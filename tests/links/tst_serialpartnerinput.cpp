@@ -8,6 +8,7 @@
 #include "intakefixture.h"
 #include "openrace.h"
 #include "raceevents.h"
+#include "serialfixture.h"
 
 #include "app/application.h"
 #include "app/utils.h"
@@ -700,12 +701,21 @@ void TestSerialPartnerWorkers::pausedJsonFrameIsDropped()
     const QString whole = Utils::createJsonData(QStringLiteral("Groups"), QString(), QStringLiteral("id-4"),
                                                 QJsonArray(), false);
     send("\t" + whole.left(20).toUtf8());
-    QCOMPARE(receive(1500), QByteArray());
+    // The pause outlasts the frame's time-out, stepped: the worker drops the
+    // frame and goes idle.
+    Application &app = m_open->app();
+    QVERIFY(LinksTest::expireTheWaitForTheNextByte(app, PCA, WAIT_MS));
+    QVERIFY(QTest::qWaitFor([&app] { return !app.serialPathFinder()->isBusy(); }, WAIT_MS));
+    // The rest of the dropped frame is no frame, and the next whole frame is
+    // read as usual: its acknowledgement is all the partner hears, in order.
     send(whole.mid(20).toUtf8() + "\x02");
-    QCOMPARE(receive(300), QByteArray());
-    // The next whole frame is read as usual.
     send("\t" + whole.toUtf8() + "\x02");
-    QTRY_VERIFY_WITH_TIMEOUT(m_partner->bytesAvailable() > 0 || m_partner->waitForReadyRead(50), WAIT_MS);
+    const QByteArray acknowledgement =
+        Utils::createJsonData(QStringLiteral("ACK"), QString(), QStringLiteral("id-4"), QJsonArray(), true).toUtf8();
+    QByteArray received;
+    QVERIFY(IntakeTest::waitFor(
+        [&] { return (received += m_partner->readAll()).size() >= acknowledgement.size(); }, WAIT_MS));
+    QCOMPARE(received, acknowledgement);
 }
 
 void TestSerialPartnerWorkers::failingUploadAnswersOnce()

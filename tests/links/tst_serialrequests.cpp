@@ -6,6 +6,7 @@
 
 #include "openrace.h"
 #include "raceevents.h"
+#include "serialfixture.h"
 #include "showjumpingride.h"
 
 #include "app/application.h"
@@ -559,6 +560,8 @@ void TestSerialRequestWorkers::swimmingPassesOverBib60000()
 void TestSerialRequestWorkers::halfARequestTimesOut()
 {
     send("\x16R A00");
+    // The field's time-out, stepped: the worker waits for a byte that never comes.
+    QVERIFY(LinksTest::expireTheWaitForTheNextByte(m_open->app(), PCA, WAIT_MS));
     QCOMPARE(receiveLines(1), QByteArrayList{"\x17R A0000\r\n"});
     send("\x16R A0019001S");
     QCOMPARE(receiveLines(1), QByteArrayList{"\x18R AE0019001001009002" "0\r\n"});
