@@ -43,6 +43,7 @@ constexpr qint64 S = 3000000000LL; // 16:40:00
 constexpr qint64 SECOND = 50000;
 constexpr int STOP = Vek3Enum::QSTOP;
 constexpr int WAIT_MS = 5000;
+constexpr int HANG_MS = 60000;
 
 // The kind letter and bib of each on-line record of the three-digit channel
 // protocol (DLE "R  " program letter 'O', six-digit counter, then bib, group,
@@ -624,7 +625,9 @@ void TestSerialEventOutput::jobExceptionClosesTheWaitPanel()
         });
     }));
     worker->start();
-    QVERIFY(worker->wait(WAIT_MS));
+    // The exception logger symbolizes its stack trace on the way: seconds
+    // on a loaded machine, so a bound against a hang only.
+    QVERIFY(worker->wait(HANG_MS));
     QCOMPARE(connectionsInTheJob, connections + 1);
     QCOMPARE(database.connectionCount(), connections);
     QCOMPARE(closed.count(), 1);
