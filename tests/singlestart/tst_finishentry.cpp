@@ -6,6 +6,7 @@
 
 #include "answeringbox.h"
 #include "boxdriver.h"
+#include "sharedapplicationtest.h"
 #include "startlinefixture.h"
 
 #include "app/application.h"
@@ -66,7 +67,7 @@ bool stopIdle(StopThread &stop)
 
 } // namespace
 
-class TestFinishEntry : public QObject
+class TestFinishEntry : public SingleStartTest::SharedApplicationTest
 {
     Q_OBJECT
 
@@ -123,7 +124,7 @@ void TestFinishEntry::typedBib()
     QVERIFY(stopIdle(stop));
     RaceTest::AnsweringBox box;
     box.answer = [answer](const QString &) { return answer; };
-    line.open().app().messageBox().setMessageBox(&box);
+    line.open().presetMessageBox(&box);
     const EventPtr finish = storeFinish(line, 2, FINISH_TICKS);
     stop.stopNumber = 3;
     stop.stopRun = 1;

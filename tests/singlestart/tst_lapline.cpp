@@ -7,6 +7,7 @@
 
 #include "answeringbox.h"
 #include "boxdriver.h"
+#include "sharedapplicationtest.h"
 #include "startlinefixture.h"
 
 #include "app/application.h"
@@ -16,7 +17,6 @@
 #include "entities/sienum.h"
 #include "entities/vek3enum.h"
 #include "intake/keycontrol.h"
-#include "intake/msgbox.h"
 #include "intake/raweventslistmodel.h"
 #include "models/eventslistmodelex.h"
 #include "models/groupslistmodelex.h"
@@ -168,7 +168,7 @@ struct PrintedTexts
 
 } // namespace
 
-class TestLapLine : public QObject
+class TestLapLine : public SingleStartTest::SharedApplicationTest
 {
     Q_OBJECT
 
@@ -425,7 +425,7 @@ void TestLapLine::storedFinishIsAskedFirst()
     StartLine line(options);
     RaceTest::AnsweringBox box;
     box.answer = [answer](const QString &) { return answer; };
-    line.open().app().messageBox().setMessageBox(&box);
+    line.open().presetMessageBox(&box);
     QVERIFY(startBib(line, 7));
     const EventPtr finish = line.events().storeBasic(QVariant(), 7, 1, Vek3Enum::QSTOP, 3, LAP_TICKS - 100, STOP_BIT);
     QVERIFY(finish);
@@ -508,7 +508,7 @@ void TestLapLine::stepOneKeys()
     StartLine line;
     RaceTest::AnsweringBox box;
     box.answer = [answer](const QString &) { return answer; };
-    line.open().app().messageBox().setMessageBox(&box);
+    line.open().presetMessageBox(&box);
     const EventPtr lap = line.events().storeBasic(QVariant(), 2, 1, 1, 2, LAP_TICKS, LAP_BIT);
     QVERIFY(lap);
     QVERIFY(lapIdle(line));
@@ -546,7 +546,7 @@ void TestLapLine::substitution()
 
     StartLine line;
     RaceTest::AnsweringBox box;
-    line.open().app().messageBox().setMessageBox(&box);
+    line.open().presetMessageBox(&box);
     AppTest::BoxDriver driver(line.open().fixture());
     QVERIFY(startBib(line, 2));
     QVERIFY(startBib(line, 3));

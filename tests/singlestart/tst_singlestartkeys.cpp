@@ -7,6 +7,7 @@
 
 #include "boxdriver.h"
 #include "logcapture.h"
+#include "sharedapplicationtest.h"
 #include "startlinefixture.h"
 
 #include "app/application.h"
@@ -91,7 +92,7 @@ constexpr qint64 at(int hours, int minutes, int seconds)
 
 } // namespace
 
-class TestSingleStartKeys : public QObject
+class TestSingleStartKeys : public SingleStartTest::SharedApplicationTest
 {
     Q_OBJECT
 

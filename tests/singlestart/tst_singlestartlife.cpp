@@ -6,6 +6,7 @@
 
 #include "boxdriver.h"
 #include "logcapture.h"
+#include "sharedapplicationtest.h"
 #include "singlestartfixture.h"
 
 #include "app/application.h"
@@ -57,7 +58,7 @@ QString storedText(RunningRace &race, const char *key)
 
 } // namespace
 
-class TestSingleStartLife : public QObject
+class TestSingleStartLife : public SingleStartTest::SharedApplicationTest
 {
     Q_OBJECT
 

@@ -9,6 +9,7 @@
 #include "answeringbox.h"
 #include "boxdriver.h"
 #include "logcapture.h"
+#include "sharedapplicationtest.h"
 #include "startlinefixture.h"
 
 #include "app/application.h"
@@ -71,7 +72,7 @@ QString fieldText(StartLine &line, const char *field)
 
 } // namespace
 
-class TestStartEntry : public QObject
+class TestStartEntry : public SingleStartTest::SharedApplicationTest
 {
     Q_OBJECT
 
@@ -191,7 +192,7 @@ void TestStartEntry::didNotStartFromTheKeyboard()
     QVERIFY(line.idle());
     RaceTest::AnsweringBox box;
     box.answer = [annulAnswer](const QString &) { return int(annulAnswer ? Qt::Key_F2 : Qt::Key_F3); };
-    line.open().app().messageBox().setMessageBox(&box);
+    line.open().presetMessageBox(&box);
     const EventPtr before = startedBefore ? storeStart(line, 3, run, 500) : EventPtr();
 
     openEntry(line);

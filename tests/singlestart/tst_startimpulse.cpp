@@ -5,6 +5,7 @@
 
 #include "testmain.h"
 
+#include "sharedapplicationtest.h"
 #include "startlinefixture.h"
 
 #include "app/application.h"
@@ -40,7 +41,7 @@ void expireStartEdit(StartLine &line)
 
 } // namespace
 
-class TestStartImpulse : public QObject
+class TestStartImpulse : public SingleStartTest::SharedApplicationTest
 {
     Q_OBJECT
 
