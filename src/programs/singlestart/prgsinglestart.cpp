@@ -108,6 +108,7 @@ bool changed(boost::optional<Value> &last, const Value &value)
 PrgSingleStart::PrgSingleStart(RunningRace *race, QObject *parent)
     : QObject(parent)
     , m_race(race)
+    , m_workerStopWaits(Utils::STOP_THREAD_WAITS)
 {
     qRegisterMetaType<SetDataPtr>("SetData");
     // The workers' signals name them in full.
@@ -253,11 +254,11 @@ void PrgSingleStart::closeThreads()
     wake("lap resume", lapThread);
     wake("stop resume", stopThread);
     qCDebug(lcSingleStart).noquote() << framed("stopThread StartThread");
-    Utils::stopThread(&startThread, false);
+    Utils::stopThread(&startThread, false, boost::none, m_workerStopWaits);
     qCDebug(lcSingleStart).noquote() << framed("stopThread LapThread");
-    Utils::stopThread(&lapThread, false);
+    Utils::stopThread(&lapThread, false, boost::none, m_workerStopWaits);
     qCDebug(lcSingleStart).noquote() << framed("stopThread StopThread");
-    Utils::stopThread(&stopThread, false);
+    Utils::stopThread(&stopThread, false, boost::none, m_workerStopWaits);
     qCDebug(lcSingleStart).noquote() << framed("stopThread PrgSingleStart");
 }
 
