@@ -298,6 +298,8 @@ void TestSingleStartLife::closeThreadsKeepsAWorkerThatDoesNotStop()
     QPointer<LapThread> lap = program.lapThread;
 
     DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("Thread LapThread did not stop"));
+    // Not the ten seconds of a real close: the worker is held until released.
+    program.setWorkerStopWaits(3);
     program.closeThreads();
     // Reported and kept, not deleted under its running thread.
     QVERIFY(lap && program.lapThread == lap.data());
