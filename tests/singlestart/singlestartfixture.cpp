@@ -41,12 +41,14 @@ RaceTest::RaceSpec specOf(const QString &idConfiguration,
 const QByteArray PAGE = "import QtQuick 2.15\nimport \"qrc:/forms\"\nSingleStartForm {}\n";
 
 // The readable properties of the objects that outlive a race, by
-// "object.property"; not the log's tail, which every line changes, nor what
-// each new single-start race writes as it opens: the last race file and the
+// "object.property", but for objects (the window makes one on each read of
+// its screen); nor the log's tail, which every line changes, nor what each
+// new single-start race writes as it opens: the last race file and the
 // printer's chronometer switch (its preset's).
 QVariantMap stateOf(Application &application)
 {
     const std::pair<const char *, const QObject *> objects[] = {{"application", &application},
+                                                                {"window", application.getMainWindow()},
                                                                 {"printer", application.printer()},
                                                                 {"serial", application.serial()},
                                                                 {"hardware", application.systemHw()}};
@@ -60,7 +62,8 @@ QVariantMap stateOf(Application &application)
         for (int index = QObject::staticMetaObject.propertyCount(); index < meta->propertyCount(); ++index) {
             const QMetaProperty property = meta->property(index);
             const QString name = QLatin1String(object.first) + QLatin1Char('.') + QLatin1String(property.name());
-            if (property.isReadable() && !passedOver.contains(name))
+            const bool isObject = QMetaType::typeFlags(property.userType()) & QMetaType::PointerToQObject;
+            if (property.isReadable() && !isObject && !passedOver.contains(name))
                 state.insert(name, property.read(object.second));
         }
     }
@@ -91,6 +94,8 @@ void SingleStartRace::KeptApplication::start()
     // The cyclic scheduler and the intake, as main starts them.
     m_fixture->app().startWorkers();
     m_fresh = stateOf(m_fixture->app());
+    QQuickWindow *window = m_fixture->app().getMainWindow();
+    m_focus = window ? window->activeFocusItem() : nullptr;
 }
 
 void SingleStartRace::KeptApplication::end()
@@ -168,7 +173,13 @@ void SingleStartRace::closeInKeptApplication()
         }
     }
     application.keyEmitter().clearKeys();
-    if (m_kept->m_spent || stateOf(application) != m_kept->m_fresh)
+    // The page took the focus and left it elsewhere: back to where a new
+    // application has it.
+    QQuickWindow *window = application.getMainWindow();
+    if (m_kept->m_focus)
+        m_kept->m_focus->forceActiveFocus();
+    if (m_kept->m_spent || stateOf(application) != m_kept->m_fresh
+        || (window && window->activeFocusItem() != m_kept->m_focus))
         m_kept->end();
 }
 

@@ -7,16 +7,17 @@
 // test class may keep one for its rows (KeptApplication): each race then
 // opens as a new race on a new race file in that application and is closed
 // with its file at the end of the row; the messages and keys it left are
-// dropped. A race that leaves the application otherwise than it found it (a
-// preset message box, a switch or setting of the application, its printer,
-// serial output or hardware) ends the application's life: the next race
-// starts a new one. The intake's memory of the inputs it took (their
+// dropped and the focus goes back to the item that had it. A race that
+// leaves the application otherwise than it found it (a preset message box, a
+// switch or setting of the application, its window, printer, serial output
+// or hardware) ends the application's life: the next race starts a new one. The intake's memory of the inputs it took (their
 // hold-off) lives on: a race that presses the timing keys at the times an
 // earlier one of its class did needs an application of its own.
 
 #include "openrace.h"
 
 #include <QByteArray>
+#include <QPointer>
 #include <QVariantMap>
 
 #include <memory>
@@ -58,8 +59,10 @@ public:
         void end();
 
         std::unique_ptr<AppTest::AppFixture> m_fixture;
-        // What the application's objects showed before its first race.
+        // What the application's objects showed before its first race, and
+        // the item that had the focus.
         QVariantMap m_fresh;
+        QPointer<QQuickItem> m_focus;
         // The application is not kept after the race open in it now.
         bool m_spent = false;
     };
