@@ -238,8 +238,11 @@ void TestSingleStartKeys::menuKey()
     QSignalSpy closing(&program, &PrgSingleStart::closing);
     program.onKeyPressed(Qt::Key_Menu, Qt::AltModifier);
     QCOMPARE(closing.count(), 0);
-    // A pending start edit refuses the quit; the program keeps running.
+    // A pending start edit refuses the quit; the program keeps running. The
+    // operator's key ends the notice that says so.
     program.startThread->setEditStatus(SIEnum::START_EDIT_SUSPENDED);
+    AppTest::BoxDriver boxes(line.open().fixture());
+    boxes.answerWhenOpen([&](QQuickItem *) { boxes.press(Qt::Key_Escape); });
     program.onKeyPressed(Qt::Key_Menu, 0);
     QCOMPARE(closing.count(), 0);
     QVERIFY(!program.stopThread->isPaused());
@@ -283,6 +286,9 @@ void TestSingleStartKeys::lampKeyAsksToConfirmTheActiveLine()
     line.program().onHandleLampKey(false);
     QVERIFY(light->hasActivationTime());
     line.program().stopThread->setEditStatus(SIEnum::STOP_EDIT_ACTIVE);
+    // The operator's key ends the notice of the line to confirm.
+    AppTest::BoxDriver boxes(line.open().fixture());
+    boxes.answerWhenOpen([&](QQuickItem *) { boxes.press(Qt::Key_Escape); });
     line.program().onHandleLampKey(true);
     QVERIFY(!light->hasActivationTime());
 }
