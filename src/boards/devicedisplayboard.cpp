@@ -4,6 +4,7 @@
 #include "app/utils.h"
 #include "boards/boardformat.h"
 #include "boards/emulatordisplayboardthread.h"
+#include "links/accepterrorrecovery.h"
 #include "links/linelisten.h"
 #include "links/linkslogging.h"
 #include "links/serial.h"
@@ -23,6 +24,7 @@ namespace UI {
 
 const char *const DeviceDisplayboard::KEY_TCP_PORT = "DisplayboardTcpPort";
 const char *const DeviceDisplayboard::KEY_OPEN_TO_NETWORK = "DisplayboardOpenToNetwork";
+const char *const DeviceDisplayboard::KEY_MAX_CLIENTS = "DisplayboardMaxClients";
 
 namespace {
 
@@ -35,6 +37,7 @@ constexpr int EMULATOR_LINES = 16;
 constexpr int LONGINES_MIN_SIZE = 16;
 constexpr int OMEGA_MIN_SIZE = 9;
 constexpr uint MAX_PAD = 9;
+const char LINE_NAME[] = "The displayboard link";
 
 bool isOmegaFrame(const QByteArray &frame)
 {
@@ -53,7 +56,9 @@ QString withoutCr(QString text)
 DeviceDisplayboard::DeviceDisplayboard(RunningRace *race, QObject *parent)
     : QTcpServer(parent)
     , m_runningRace(race)
+    , m_clientLimit(LINE_NAME, KEY_MAX_CLIENTS, DEFAULT_MAX_CLIENTS)
 {
+    new AcceptErrorRecovery(this, LINE_NAME);
     connect(this, &DeviceDisplayboard::displayboardDataInternal, this, &DeviceDisplayboard::displayboardData,
             Qt::QueuedConnection);
     startEmulatorThread();
@@ -78,8 +83,9 @@ void DeviceDisplayboard::startEmulatorThread()
 bool DeviceDisplayboard::listenForBoards()
 {
     const QSettings settings(QCoreApplication::organizationName(), QCoreApplication::applicationName());
+    m_clientLimit.read(settings);
     return listenOnLine(*this, settings,
-                        {KEY_OPEN_TO_NETWORK, KEY_TCP_PORT, DEFAULT_TCP_PORT, "The displayboard link",
+                        {KEY_OPEN_TO_NETWORK, KEY_TCP_PORT, DEFAULT_TCP_PORT, LINE_NAME,
                          tr("The displayboard link could not open TCP port %1: %2")});
 }
 
@@ -92,7 +98,7 @@ void DeviceDisplayboard::closeBoardLink()
 
 void DeviceDisplayboard::incomingConnection(qintptr socketDescriptor)
 {
-    SocketThread *client = SocketThread::accept(socketDescriptor, this, "the displayboard link");
+    SocketThread *client = SocketThread::accept(socketDescriptor, this, m_clientLimit);
     if (client)
         connect(this, &DeviceDisplayboard::sendSocketData, client, &SocketThread::sendData, Qt::QueuedConnection);
 }

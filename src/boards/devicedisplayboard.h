@@ -1,7 +1,8 @@
 #pragma once
 // The lowest class of the race's displayboard object: the board link and
 // the board frames. Board links connect on TCP port 21967 (loopback only
-// unless "DisplayboardOpenToNetwork" is true) and each gets every frame from
+// unless "DisplayboardOpenToNetwork" is true), at most
+// "DisplayboardMaxClients" of them at once, and each gets every frame from
 // then on. The writers turn a line of text, a time, a clear or a picture into
 // a frame; character lines are echoed to the alpha emulator of the user
 // interface (displayboardData), graphic drawing goes to the dot-matrix
@@ -15,6 +16,8 @@
 // thread, and a frame is echoed and emitted under the recursive device
 // mutex, so the frames of two threads reach the clients whole and in order.
 // Clients and the emulator are reached through queued connections.
+
+#include "links/clientlimit.h"
 
 #include <QByteArray>
 #include <QMutex>
@@ -40,8 +43,10 @@ class DeviceDisplayboard : public QTcpServer
     Q_OBJECT
 public:
     static constexpr quint16 DEFAULT_TCP_PORT = 21967;
+    static constexpr int DEFAULT_MAX_CLIENTS = 32;
     static const char *const KEY_TCP_PORT;
     static const char *const KEY_OPEN_TO_NETWORK;
+    static const char *const KEY_MAX_CLIENTS;
     // The board index that addresses every board (the blank letter).
     static constexpr int ALL_BOARDS = 0xFF;
     // A dark digit or separator that keeps its width.
@@ -154,6 +159,7 @@ private:
     void startEmulatorThread();
 
     RunningRace *const m_runningRace;
+    ClientLimit m_clientLimit;
     QMutex m_deviceMutex{QMutex::Recursive};
     EmulatorDisplayboardThread *m_emulator = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "app/utils.h"
 #include "bluetooth/btdevices.h"
 #include "entities/wenloexception.h"
+#include "links/accepterrorrecovery.h"
 #include "links/linelisten.h"
 #include "links/linkslogging.h"
 #include "links/serialbuffer.h"
@@ -24,12 +25,14 @@ namespace UI {
 
 const char *const Serial::KEY_TCP_PORT = "SerialTcpPort";
 const char *const Serial::KEY_OPEN_TO_NETWORK = "SerialOpenToNetwork";
+const char *const Serial::KEY_MAX_CLIENTS = "SerialMaxClients";
 const char *const Serial::KEY_OUTPUT_PROTOCOL = "SerialOutputProtocol";
 
 namespace {
 
 const QString ERROR_COLOR = QStringLiteral("#d12f2f");
 constexpr int ERROR_MESSAGE_MS = 5000;
+const char LINE_NAME[] = "The serial link";
 
 // The five ports that have settings, in the order the device start sets them.
 constexpr int SETTING_PORTS[] = {SerialEnum::SER_PCA, SerialEnum::SER_PCB, SerialEnum::SER_USB, SerialEnum::BLUETOOTH,
@@ -45,8 +48,10 @@ bool isFramedEnvelope(const QString &text)
 
 Serial::Serial(QObject *parent)
     : QTcpServer(parent)
+    , m_clientLimit(LINE_NAME, KEY_MAX_CLIENTS, DEFAULT_MAX_CLIENTS)
     , m_settings(QCoreApplication::organizationName(), QCoreApplication::applicationName())
 {
+    new AcceptErrorRecovery(this, LINE_NAME);
     for (int port = FIRST_BUFFERED_PORT; port <= LAST_BUFFERED_PORT; ++port) {
         m_serialBuffers[port] = std::make_unique<SerialBuffer>();
         m_serialBufferLocks[port] = std::make_unique<QMutex>();
@@ -80,8 +85,9 @@ void Serial::start()
         serialSpeed.insert(port, SerialEnum::SER_SPEED_9600);
     outputProtocol = m_settings.value(QLatin1String(KEY_OUTPUT_PROTOCOL), SerialEnum::TESSARO_VEK2_PROTOCOL).toInt();
 
+    m_clientLimit.read(m_settings);
     listenOnLine(*this, m_settings,
-                 {KEY_OPEN_TO_NETWORK, KEY_TCP_PORT, DEFAULT_TCP_PORT, "The serial link",
+                 {KEY_OPEN_TO_NETWORK, KEY_TCP_PORT, DEFAULT_TCP_PORT, LINE_NAME,
                   tr("The serial link could not open TCP port %1: %2")});
 }
 
@@ -130,7 +136,7 @@ void Serial::refreshReferences()
 
 void Serial::incomingConnection(qintptr socketDescriptor)
 {
-    auto *client = SocketThread::accept(socketDescriptor, this, "the serial link");
+    auto *client = SocketThread::accept(socketDescriptor, this, m_clientLimit);
     if (!client)
         return;
     connect(this, &Serial::sendSocketData, client, &SocketThread::sendData, Qt::QueuedConnection);

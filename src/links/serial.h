@@ -33,6 +33,7 @@
 #include "entities/entityptr.h"
 #include "entities/event.h"
 #include "entities/serialenum.h"
+#include "links/clientlimit.h"
 #include "links/serialannouncer.h"
 #include "links/serialinputqueue.h"
 #include "links/serialoutdynamic.h"
@@ -102,11 +103,14 @@ public:
     using Event = Entities::Event;
 
     // The TCP port, the operator settings that move it and open it to the
-    // network (loopback only unless "SerialOpenToNetwork" is true), and the
-    // key of the output protocol.
+    // network (loopback only unless "SerialOpenToNetwork" is true), the most
+    // clients served at once ("SerialMaxClients"), and the key of the output
+    // protocol.
     static constexpr quint16 DEFAULT_TCP_PORT = 21968;
+    static constexpr int DEFAULT_MAX_CLIENTS = 16;
     static const char *const KEY_TCP_PORT;
     static const char *const KEY_OPEN_TO_NETWORK;
+    static const char *const KEY_MAX_CLIENTS;
     static const char *const KEY_OUTPUT_PROTOCOL;
     // Input bytes a port's receive buffer holds; more is dropped.
     static constexpr int PORT_BUFFER_LIMIT = 1 << 20;
@@ -132,7 +136,8 @@ public:
 
     // --- life (GUI thread)
     // The channel codes, the port defaults, the stored output protocol, and
-    // the TCP server; a failed listen is logged and shown.
+    // the TCP server with its client limit; a failed listen is logged and
+    // shown.
     void start();
     // Binds the open race (null on close) and resets the output options,
     // serialCounter and both running-time outputs.
@@ -494,6 +499,7 @@ private:
     std::atomic<qintptr> m_lastDataClient{-1};
     std::atomic<qintptr> m_protobufLinkClient{-1};
     int m_connectedClients = 0;
+    ClientLimit m_clientLimit;
     QSettings m_settings;
     std::atomic<RunningRace *> m_runningRace{nullptr};
     std::atomic<EventsListModelEx *> m_eventsModel{nullptr};

@@ -95,7 +95,8 @@ void SerialPathFinder::drainPort(const SerialPort &port)
         dispatchState = 1;
         if (!beginsInput(lead, port))
             continue; // dropped at once: a flood of such bytes holds nothing up
-        QThread::msleep(10);
+        // No pause for the rest of the input: a port's reads wait for their
+        // bytes with a time-out, and a file holds all of its input.
         if (dispatch(lead, port))
             checkFirst = false;
     }

@@ -1,5 +1,6 @@
 #include "links/socketthread.h"
 
+#include "links/clientlimit.h"
 #include "links/linkslogging.h"
 
 #include <exception>
@@ -10,43 +11,49 @@ namespace UI {
 
 SocketThread::SocketThread(qintptr descriptor, QObject *parent)
     : QObject(parent)
-    , m_socket(new QTcpSocket)
+    , m_socket(new QTcpSocket(this))
     , m_descriptor(descriptor)
 {
     if (!m_socket->setSocketDescriptor(descriptor, QAbstractSocket::ConnectedState, QIODevice::ReadWrite))
         return;
-    m_connections << connect(m_socket, &QTcpSocket::readyRead, this, &SocketThread::readyRead, Qt::DirectConnection);
-    m_connections << connect(
+    connect(m_socket, &QTcpSocket::readyRead, this, &SocketThread::readyRead, Qt::DirectConnection);
+    connect(
         m_socket, &QTcpSocket::disconnected, this,
         [this] {
             emit connectedChanged(false);
             deleteLater();
         },
         Qt::DirectConnection);
-    m_connections << connect(
+    connect(
         m_socket, &QTcpSocket::connected, this, [this] { emit connectedChanged(true); }, Qt::DirectConnection);
-    m_connections << connect(
-        this, &SocketThread::sendSocketData, m_socket, [this](const QByteArray &bytes) { write(bytes); },
-        Qt::QueuedConnection);
+    // Queued on this object, not on the socket: a write still queued when
+    // the client goes is dropped with it instead of running on a deleted
+    // object.
+    connect(this, &SocketThread::sendSocketData, this, &SocketThread::write, Qt::QueuedConnection);
 }
 
-SocketThread::~SocketThread()
-{
-    for (const QMetaObject::Connection &connection : qAsConst(m_connections))
-        disconnect(connection);
-    if (m_socket->isOpen())
-        m_socket->close();
-    m_socket->deleteLater();
-}
+// The socket goes with this object as its child, after Qt has cut its
+// connections to this object: its last signals reach nothing here.
+SocketThread::~SocketThread() = default;
 
-SocketThread *SocketThread::accept(qintptr descriptor, QObject *server, const char *lineName)
+SocketThread *SocketThread::accept(qintptr descriptor, QObject *server, ClientLimit &limit)
 {
+    if (!limit.admit(descriptor, connectedClients(server)))
+        return nullptr;
     auto *client = new SocketThread(descriptor, server);
     if (client->isConnected())
         return client;
-    qCWarning(lcLinks).noquote() << "A client of" << lineName << "could not be taken:" << descriptor;
+    qCWarning(lcLinks).noquote() << limit.lineName() << "could not take a client:" << descriptor;
     client->deleteLater();
     return nullptr;
+}
+
+int SocketThread::connectedClients(const QObject *server)
+{
+    int connected = 0;
+    for (const SocketThread *client : server->findChildren<SocketThread *>(QString(), Qt::FindDirectChildrenOnly))
+        connected += client->isConnected() ? 1 : 0;
+    return connected;
 }
 
 bool SocketThread::isConnected() const

@@ -12,14 +12,14 @@
 // to sendData from other threads with a queued connection.
 
 #include <QByteArray>
-#include <QList>
-#include <QMetaObject>
 #include <QObject>
 #include <QTcpSocket>
 
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
+
+class ClientLimit;
 
 class SocketThread : public QObject
 {
@@ -31,9 +31,12 @@ public:
     explicit SocketThread(qintptr descriptor, QObject *parent = nullptr);
     ~SocketThread() override;
 
-    // The client of a line server (its parent), or null, logged with the
-    // line's name, when the descriptor could not be taken.
-    static SocketThread *accept(qintptr descriptor, QObject *server, const char *lineName);
+    // The client of a line server (its parent), or null when the server's
+    // connected clients fill its limit (the descriptor is then closed) or
+    // when the descriptor could not be taken (logged).
+    static SocketThread *accept(qintptr descriptor, QObject *server, ClientLimit &limit);
+    // The server's clients that are still connected.
+    static int connectedClients(const QObject *server);
 
     qintptr descriptor() const { return m_descriptor; }
     // False when the descriptor could not be taken: the object then never
@@ -53,9 +56,9 @@ public slots:
 private:
     void write(const QByteArray &bytes);
 
-    QTcpSocket *m_socket;
+    // A child: it lives exactly as long as this object.
+    QTcpSocket *const m_socket;
     const qintptr m_descriptor;
-    QList<QMetaObject::Connection> m_connections;
 };
 
 } // namespace UI

@@ -3,6 +3,7 @@
 #include "app/utils.h"
 #include "entities/globalconstants.h"
 #include "entities/wenloexception.h"
+#include "links/accepterrorrecovery.h"
 #include "links/linkslogging.h"
 #include "links/veknet.h"
 #include "models/athleteslistmodelex.h"
@@ -63,6 +64,7 @@ void VekNetThread::process()
     const quint16 port = m_net ? m_net->port() : VekNet::PORT;
     if (m_net && m_net->isMaster()) {
         m_server = new QTcpServer(this);
+        new AcceptErrorRecovery(m_server, "The network link");
         connect(m_server, &QTcpServer::newConnection, this, &VekNetThread::newConnection);
         const QHostAddress where = m_net->isOpenToNetwork() ? QHostAddress::Any : QHostAddress::LocalHost;
         if (m_server->listen(where, port))

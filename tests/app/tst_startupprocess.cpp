@@ -1,17 +1,16 @@
+#include "dravorun.h"
 #include "testmain.h"
 
-#include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
 
-#include <signal.h>
 #include <sys/resource.h>
+
+using DravoTest::dravoBinary;
+using DravoTest::DravoRun;
 
 namespace {
 
@@ -22,100 +21,6 @@ constexpr int START_TIMEOUT_MS = 60000;
 // stamped without the time zone functions, shows its offset is applied.
 const QString CRASH_ZONE = QStringLiteral("DRV-5:30");
 constexpr int CRASH_ZONE_OFFSET_S = 5 * 3600 + 30 * 60;
-
-QString dravoBinary()
-{
-    const QString binaryDir = qEnvironmentVariable("DRAVO_BINARY_DIR");
-    if (!binaryDir.isEmpty())
-        return binaryDir + QStringLiteral("/src/dravo");
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/../src/dravo");
-}
-
-// Started, when asked, with SIGTERM and SIGINT blocked, as a launcher may
-// start it: a stop signal sent at once stays pending until Dravo lets it in.
-class DravoProcess : public QProcess
-{
-public:
-    bool blockStopSignals = false;
-
-protected:
-    void setupChildProcess() override
-    {
-        if (!blockStopSignals)
-            return;
-        sigset_t stops;
-        sigemptyset(&stops);
-        sigaddset(&stops, SIGTERM);
-        sigaddset(&stops, SIGINT);
-        ::sigprocmask(SIG_BLOCK, &stops, nullptr);
-    }
-};
-
-// One run of the real executable with its own HOME and XDG folders.
-class DravoRun
-{
-public:
-    DravoRun()
-    {
-        const QString root = m_home.path();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const auto &variable : DravoTest::homeVariables(root))
-            env.insert(QString::fromLatin1(variable.first), variable.second);
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
-        m_process.setProcessEnvironment(env);
-        m_process.setWorkingDirectory(root);
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
-    }
-
-    ~DravoRun()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(10000);
-        }
-    }
-
-    DravoProcess &process() { return m_process; }
-    QString logFile() const { return m_home.path() + QStringLiteral("/.local/share/Tessaro/Dravo/Dravo.log"); }
-    QString settingsFile() const { return m_home.path() + QStringLiteral("/.config/Tessaro/Dravo.conf"); }
-
-    QStringList logLines() const
-    {
-        QFile file(logFile());
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-            return {};
-        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
-
-    bool logContains(const QString &text) const { return logLines().join(QLatin1Char('\n')).contains(text); }
-
-    QVariant setting(const QString &key) const
-    {
-        return QSettings(settingsFile(), QSettings::IniFormat).value(key);
-    }
-
-    void signal(int number) { ::kill(static_cast<pid_t>(m_process.processId()), number); }
-
-    // The names the system shows for the process's threads (cut to 15 bytes).
-    QStringList threadNames() const
-    {
-        const QString tasks = QStringLiteral("/proc/%1/task").arg(m_process.processId());
-        QStringList names;
-        for (const QString &task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            QFile comm(tasks + QLatin1Char('/') + task + QStringLiteral("/comm"));
-            if (comm.open(QIODevice::ReadOnly))
-                names << QString::fromUtf8(comm.readAll()).trimmed();
-        }
-        return names;
-    }
-
-    QByteArray output() { return m_process.readAll(); }
-
-private:
-    QTemporaryDir m_home;
-    DravoProcess m_process;
-};
 
 } // namespace
 

@@ -1,7 +1,8 @@
 // The displayboard link as the boards meet it: frames captured by loopback
 // clients, the echo to the alpha emulator, the lines of other makers'
 // boards, the text-unit grid and the fitting, and the link's life (loopback
-// by default, a failed listen, the port freed on close, a stalled client).
+// by default, a failed listen, the port freed on close, a stalled client,
+// the limit of boards).
 
 #include "stalledclient.h"
 #include "testmain.h"
@@ -65,6 +66,7 @@ private slots:
     void clientsGetWholeFramesFromTwoThreads();
     void listensOnLoopbackAndClosingFreesThePort();
     void aClientThatNeverReadsIsDropped();
+    void boardsPastTheLimitAreRefused();
 };
 
 void TestDisplayboardLink::framesOfTheWriters()
@@ -425,6 +427,27 @@ void TestDisplayboardLink::aClientThatNeverReadsIsDropped()
     }
     QTRY_COMPARE_WITH_TIMEOUT(f.board.findChildren<SocketThread *>().size(), 0, WAIT_MS);
     ::close(stalled);
+}
+
+// Past "DisplayboardMaxClients" a board's connection is closed at once; the
+// boards served go on getting every frame.
+void TestDisplayboardLink::boardsPastTheLimitAreRefused()
+{
+    QSettings settings(QCoreApplication::organizationName(), QCoreApplication::applicationName());
+    settings.setValue(QLatin1String(DeviceDisplayboard::KEY_MAX_CLIENTS), 1);
+    BoardFixture f;
+    settings.remove(QLatin1String(DeviceDisplayboard::KEY_MAX_CLIENTS));
+    QTcpSocket *served = f.connectClient();
+    QVERIFY(served);
+
+    DravoTest::expectMessage(QtWarningMsg, QStringLiteral("The displayboard link refuses a client: it serves 1"));
+    QTcpSocket refused;
+    refused.connectToHost(QHostAddress::LocalHost, f.board.serverPort());
+    QVERIFY(refused.waitForConnected(WAIT_MS));
+    QTRY_COMPARE_WITH_TIMEOUT(refused.state(), QAbstractSocket::UnconnectedState, WAIT_MS);
+
+    f.board.writeLine(0x0001, "AB");
+    QCOMPARE(f.receive(*served, 9), QByteArray("\x1b" "AS01AB\x03\x16", 9));
 }
 
 #include "tst_displayboardlink.moc"

@@ -1,6 +1,7 @@
-// The serial hub as its partners meet it: TCP clients on loopback, the port
-// buffers with their put-backs and caps, the protobuf link's hold on the
-// connection, the port settings, and records from several threads.
+// The serial hub as its partners meet it: TCP clients on loopback with their
+// limit, the port buffers with their put-backs and caps, the protobuf link's
+// hold on the connection, the port settings, records from several threads,
+// and accepting again after the descriptors ran out.
 
 #include "stalledclient.h"
 #include "testmain.h"
@@ -13,6 +14,7 @@
 #include "race/runningrace.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -20,6 +22,8 @@
 #include <QThread>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <memory>
@@ -66,6 +70,41 @@ void writeStopRecord(Serial &serial, int bib)
                            Vek3Enum::QSTOP, '0', boost::none, 0, QString());
 }
 
+// Every descriptor the process may still open but spare, with the soft
+// limit lowered to a little above those in use; all given back at the end.
+class DescriptorsUsedUp
+{
+public:
+    explicit DescriptorsUsedUp(int spare)
+    {
+        ::getrlimit(RLIMIT_NOFILE, &m_saved);
+        int highest = 0;
+        const QDir open(QStringLiteral("/proc/self/fd"));
+        for (const QString &name : open.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+            highest = qMax(highest, name.toInt());
+        rlimit lowered = m_saved;
+        lowered.rlim_cur = qMin<rlim_t>(m_saved.rlim_cur, rlim_t(highest) + 64);
+        ::setrlimit(RLIMIT_NOFILE, &lowered);
+        for (int taken = ::open("/dev/null", O_RDONLY | O_CLOEXEC); taken >= 0;
+             taken = ::open("/dev/null", O_RDONLY | O_CLOEXEC))
+            m_taken << taken;
+        for (int i = 0; i < spare && !m_taken.isEmpty(); ++i)
+            ::close(m_taken.takeLast());
+    }
+    ~DescriptorsUsedUp()
+    {
+        for (const int taken : qAsConst(m_taken))
+            ::close(taken);
+        ::setrlimit(RLIMIT_NOFILE, &m_saved);
+    }
+    DescriptorsUsedUp(const DescriptorsUsedUp &) = delete;
+    DescriptorsUsedUp &operator=(const DescriptorsUsedUp &) = delete;
+
+private:
+    rlimit m_saved{};
+    QVector<int> m_taken;
+};
+
 } // namespace
 
 class TestSerialHub : public QObject
@@ -89,6 +128,8 @@ private slots:
     void settingARaceResetsTheOutputOptions();
     void twoThreadsNumberEveryRecordOnce();
     void aClientThatNeverReadsIsDropped();
+    void clientsPastTheLimitAreRefused();
+    void acceptsAgainAfterTheDescriptorsRanOut();
 };
 
 void TestSerialHub::init()
@@ -455,6 +496,69 @@ void TestSerialHub::aClientThatNeverReadsIsDropped()
     QCOMPARE(got.mid((RECORDS - 1) * RECORD_SIZE + 6, 6).toInt(), RECORDS - 1);
     QVERIFY(serial.isBtAppConnected());
     ::close(stalled);
+}
+
+// Clients past the limit are closed at once, with one warning for the whole
+// run of refusals; a client that comes after a served one left is served.
+void TestSerialHub::clientsPastTheLimitAreRefused()
+{
+    operatorSettings()->setValue(QLatin1String(Serial::KEY_MAX_CLIENTS), 2);
+    Serial serial;
+    serial.start();
+    QSignalSpy received(&serial, &Serial::receiveBTProtobufData);
+    const auto first = connectClient(serial);
+    const auto second = connectClient(serial);
+    QVERIFY(first && second);
+
+    DravoTest::expectMessage(QtWarningMsg, QStringLiteral("The serial link refuses a client: it serves 2, the most "
+                                                          "that SerialMaxClients allows"));
+    for (int i = 0; i < 3; ++i) {
+        QTcpSocket refused;
+        refused.connectToHost(QHostAddress::LocalHost, serial.serverPort());
+        QVERIFY(refused.waitForConnected(WAIT_MS));
+        QTRY_COMPARE_WITH_TIMEOUT(refused.state(), QAbstractSocket::UnconnectedState, WAIT_MS);
+    }
+    send(*second, "B", received);
+    QCOMPARE(serial.takeAll(SerialEnum::SER_PCA), QByteArray("B"));
+    serial.clearSerialBuffer(SerialEnum::SER_PCA);
+
+    QSignalSpy connection(&serial, &Serial::btAppConnectedChanged);
+    first->disconnectFromHost();
+    QVERIFY(connection.wait(WAIT_MS));
+    DravoTest::expectMessage(QtInfoMsg, QStringLiteral("The serial link refused 3 clients while it was full"));
+    const auto next = connectClient(serial);
+    QVERIFY(next);
+    send(*next, "N", received);
+    QCOMPARE(serial.takeAll(SerialEnum::SER_PCA), QByteArray("N"));
+}
+
+// A server that could not accept for want of descriptors logs it once and
+// accepts again once there are descriptors: the client that waited in the
+// system's queue meanwhile is served, and so is the next one, without a
+// further warning.
+void TestSerialHub::acceptsAgainAfterTheDescriptorsRanOut()
+{
+    Serial serial;
+    serial.start();
+    int failed = 0;
+    connect(&serial, &QTcpServer::acceptError, &serial, [&failed] { ++failed; });
+    QSignalSpy received(&serial, &Serial::receiveBTProtobufData);
+    DravoTest::expectMessage(QtWarningMsg, QStringLiteral("The serial link could not accept a client"));
+    std::unique_ptr<QTcpSocket> waiting;
+    {
+        DescriptorsUsedUp usedUp(1);
+        waiting = std::make_unique<QTcpSocket>();
+        waiting->connectToHost(QHostAddress::LocalHost, serial.serverPort());
+        QVERIFY(waiting->waitForConnected(WAIT_MS));
+        QTRY_VERIFY_WITH_TIMEOUT(failed > 0, WAIT_MS);
+        QVERIFY(!serial.isBtAppConnected());
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(serial.isBtAppConnected(), WAIT_MS);
+    send(*waiting, "W", received);
+    const auto next = connectClient(serial);
+    QVERIFY(next);
+    send(*next, "N", received);
+    QCOMPARE(serial.takeAll(SerialEnum::SER_PCA), QByteArray("WN"));
 }
 
 #include "tst_serialhub.moc"

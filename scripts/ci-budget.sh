@@ -1,22 +1,25 @@
 #!/usr/bin/env bash
-# Builds a fresh clone of one commit the way CI does (no compiler cache) on a
-# given number of cores and prints where the time goes.
+# Runs what CI runs (.ci/run: scripts/test.sh) on a clean clone of one commit,
+# without a compiler cache, pinned to a given number of cores, and prints
+# where the time goes: configure, the build (wall and CPU seconds, the 15
+# slowest steps), every ctest entry (the fuzz seed regression among them)
+# and the total.
 #
-#   scripts/build-profile.sh [--cores N] [--cpus LIST] [--no-tests] [--keep] [COMMIT]
+#   scripts/ci-budget.sh [--cores N] [--cpus LIST] [--no-tests] [--keep] [COMMIT]
 #
 #   COMMIT      what to build (default HEAD of this repository)
-#   --cores N   cores to build and test on (default 2): ninja -jN and ctest -jN
-#               under taskset
-#   --cpus LIST the CPUs taskset pins to (default 0..N-1), e.g. 4,5 on a shared machine
+#   --cores N   cores to build and test on (default 2, the smallest CI
+#               machine): ninja -jN and ctest -jN under taskset
+#   --cpus LIST the CPUs taskset pins to (default 0..N-1), e.g. 4,5 on a
+#               shared machine; two commits compare best in one sitting, each
+#               pinned to CPUs of its own
 #   --no-tests  build only
 #   --keep      keep the temporary folder and say where it is
 #   CXX=g++     (environment) build with that compiler instead of the one
 #               scripts/configure.sh picks
 #
-# Prints wall and CPU time (user+sys of every process) of configure, build and
-# tests, and the ten translation units that took the most CPU time, with
-# their wall time from ninja's log beside. CPU time is the steadier figure
-# when other jobs share the machine.
+# CPU time (user+sys of every process) is the steadier figure when other jobs
+# share the machine. The budget: the whole run under 30 minutes on 2 cores.
 set -euo pipefail
 
 cores=2
@@ -31,7 +34,7 @@ while [ $# -gt 0 ]; do
     --no-tests) run_tests=0; shift ;;
     --keep) keep=1; shift ;;
     -h|--help) sed -n '2,/^set -euo/p' "$0" | grep '^#' | sed 's/^# \{0,1\}//'; exit 0 ;;
-    -*) echo "build-profile: unknown option $1" >&2; exit 2 ;;
+    -*) echo "ci-budget: unknown option $1" >&2; exit 2 ;;
     *) commit="$1"; shift ;;
   esac
 done
@@ -39,7 +42,7 @@ done
 
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 hash="$(git -C "$repo" rev-parse --verify "${commit}^{commit}")"
-work="$(mktemp -d "${TMPDIR:-/tmp}/dravo-profile.XXXXXX")"
+work="$(mktemp -d "${TMPDIR:-/tmp}/dravo-budget.XXXXXX")"
 if [ "$keep" -eq 1 ]; then
   trap 'echo "kept: $work"' EXIT
 else
@@ -78,7 +81,7 @@ step() {
   local name="$1"; shift
   local t
   { t=$( { time "$@" >"$work/$name.log" 2>&1; } 2>&1 ); } || {
-    echo "build-profile: $name failed, last lines of $work/$name.log:" >&2
+    echo "ci-budget: $name failed, last lines of $work/$name.log:" >&2
     tail -n 30 "$work/$name.log" >&2
     keep=1; trap 'echo "kept: $work"' EXIT
     return 1
@@ -86,7 +89,7 @@ step() {
   report+=("$(awk -v n="$name" '{ printf "%-10s wall %8.1f s   cpu %8.1f s", n, $1, $2 + $3 }' <<<"$t")")
 }
 
-echo "build-profile: $hash on $cores cores (taskset -c $cpus), ccache off, in $work"
+echo "ci-budget: $hash on $cores cores (taskset -c $cpus), ccache off, in $work"
 # The clone's own way of configuring, as CI does; a commit from before
 # scripts/configure.sh existed gets the plain configure of its time.
 if [ -x "$work/src/scripts/configure.sh" ]; then
@@ -98,11 +101,30 @@ step build "${pin[@]}" cmake --build "$work/build" -- -j "$cores"
 if [ "$run_tests" -eq 1 ]; then
   step tests env -C "$work/build" QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software \
     "${pin[@]}" ctest --output-on-failure -j "$cores"
+  # A commit whose test command still ran the fuzz targets in a build of
+  # their own, after ctest.
+  if grep -q 'fuzz.sh --regression' "$work/src/scripts/test.sh" && "$work/src/scripts/fuzz.sh" --available; then
+    step fuzz env -C "$work/src" "${pin[@]}" scripts/fuzz.sh --regression 10
+  fi
 fi
 
 echo
 grep -E '^CMAKE_CXX_COMPILER:' "$work/build/CMakeCache.txt" | sed 's/^[^=]*=/compiler:  /'
 printf '%s\n' "${report[@]}"
+printf '%s\n' "${report[@]}" | awk '{ wall += $3; cpu += $6 } END {
+  printf "%-10s wall %8.1f s   cpu %8.1f s   (%.1f min wall)\n", "total", wall, cpu, wall / 60 }'
+
+if [ "$run_tests" -eq 1 ]; then
+  echo
+  echo "ctest entries (seconds, slowest first), and their sum:"
+  sed -n 's/^ *[0-9]*\/[0-9]* *Test *#[0-9]*: *\([^ ]*\) \.*[^0-9]*\([0-9.]*\) sec$/\2 \1/p' "$work/tests.log" |
+    sort -rn | awk '{ printf "%8.1f  %s\n", $1, $2; sum += $1 } END { printf "%8.1f  sum\n", sum }'
+fi
+
+echo
+echo "fifteen slowest build steps (wall seconds from .ninja_log):"
+awk -F'\t' '!/^#/ { printf "%8.1f  %s\n", ($2 - $1) / 1000, $4 }' "$work/build/.ninja_log" | sort -rn | head -n 15
+
 echo
 echo "ten slowest translation units (CPU seconds, wall seconds from .ninja_log):"
 # .ninja_log: start-ms end-ms mtime output hash; object files name their source.
