@@ -106,12 +106,29 @@ void SingleStartRace::KeptApplication::end()
     AppTest::clearDataFolder();
     m_fixture.reset();
     m_spent = false;
+    m_boxPreset = false;
 }
 
 SingleStartRace::SingleStartRace(const QString &idConfiguration,
-                                 const std::function<void(Wenlo::Vek3::UI::Application &)> &beforeOpening)
-    : SingleStartRace(specOf(idConfiguration, beforeOpening))
+                                 const std::function<void(Wenlo::Vek3::UI::Application &)> &beforeOpening,
+                                 QObject *messageBox)
+    : m_kept(kept)
 {
+    if (!m_kept) {
+        openOwn(specOf(idConfiguration, beforeOpening));
+        if (messageBox)
+            presetMessageBox(messageBox);
+        return;
+    }
+    // The box a race before preset still answers: only a race that presets
+    // its own keeps the application.
+    if (m_kept->m_boxPreset && !messageBox)
+        m_kept->end();
+    openKept(specOf(idConfiguration, beforeOpening));
+    if (messageBox) {
+        app().messageBox().setMessageBox(messageBox);
+        m_kept->m_boxPreset = true;
+    }
 }
 
 SingleStartRace::SingleStartRace(const RaceTest::RaceSpec &spec)
@@ -119,17 +136,30 @@ SingleStartRace::SingleStartRace(const RaceTest::RaceSpec &spec)
     // application of its own.
     : m_kept(spec.raceFile.isEmpty() && !spec.date.isValid() ? kept : nullptr)
 {
-    if (m_kept) {
-        if (!m_kept->m_fixture)
-            m_kept->start();
-        m_fixture = m_kept->m_fixture.get();
-        openInKeptApplication(spec);
+    if (!m_kept) {
+        openOwn(spec);
         return;
     }
+    // Whatever box a race before preset: this race presets none of its own.
+    if (m_kept->m_boxPreset)
+        m_kept->end();
+    openKept(spec);
+}
+
+void SingleStartRace::openOwn(const RaceTest::RaceSpec &spec)
+{
     m_own = std::make_unique<RaceTest::OpenRace>(spec);
     m_fixture = &m_own->fixture();
     // The cyclic scheduler and the intake, as main starts them.
     m_own->app().startWorkers();
+}
+
+void SingleStartRace::openKept(const RaceTest::RaceSpec &spec)
+{
+    if (!m_kept->m_fixture)
+        m_kept->start();
+    m_fixture = m_kept->m_fixture.get();
+    openInKeptApplication(spec);
 }
 
 SingleStartRace::~SingleStartRace()

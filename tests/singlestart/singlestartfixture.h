@@ -8,11 +8,15 @@
 // opens as a new race on a new race file in that application and is closed
 // with its file at the end of the row; the messages and keys it left are
 // dropped and the focus goes back to the item that had it. A race that
-// leaves the application otherwise than it found it (a preset message box, a
-// switch or setting of the application, its window, printer, serial output
-// or hardware) ends the application's life: the next race starts a new one. The intake's memory of the inputs it took (their
-// hold-off) lives on: a race that presses the timing keys at the times an
-// earlier one of its class did needs an application of its own.
+// leaves the application otherwise than it found it (a switch or setting of
+// the application, its window, printer, serial output or hardware, a message
+// box preset after the race opened) ends the application's life: the next
+// race starts a new one. A message box given when the race is made stays
+// preset after it: the next race that gives one of its own keeps the
+// application, one without starts a new one. The intake's memory of the
+// inputs it took (their hold-off) lives on: a race that presses the timing
+// keys at the times an earlier one of its class did needs an application of
+// its own.
 
 #include "openrace.h"
 
@@ -65,11 +69,16 @@ public:
         QPointer<QQuickItem> m_focus;
         // The application is not kept after the race open in it now.
         bool m_spent = false;
+        // A race left its message box preset.
+        bool m_boxPreset = false;
     };
 
-    // beforeOpening runs on the application before the race is opened.
+    // beforeOpening runs on the application before the race is opened;
+    // every question of the application's message box goes to messageBox
+    // (when given) from the opening on, as presetMessageBox has it.
     explicit SingleStartRace(const QString &idConfiguration,
-                             const std::function<void(Wenlo::Vek3::UI::Application &)> &beforeOpening = {});
+                             const std::function<void(Wenlo::Vek3::UI::Application &)> &beforeOpening = {},
+                             QObject *messageBox = nullptr);
     explicit SingleStartRace(const RaceTest::RaceSpec &spec);
     ~SingleStartRace();
     SingleStartRace(const SingleStartRace &) = delete;
@@ -85,10 +94,16 @@ public:
     // Closes the race and opens it again from its file: a recalled race.
     void reopen();
     // Every later question of the application's message box goes to box,
-    // which stays the caller's.
+    // which stays the caller's and must outlive the race. Given after the
+    // opening, it ends a kept application with the race; given to the
+    // constructor, it does not.
     void presetMessageBox(QObject *box);
 
 private:
+    // The race in an application of its own, as OpenRace opens one.
+    void openOwn(const RaceTest::RaceSpec &spec);
+    // The race in the kept application, started first when it is not running.
+    void openKept(const RaceTest::RaceSpec &spec);
     // A new race of spec in the kept application, opened as OpenRace opens one.
     void openInKeptApplication(const RaceTest::RaceSpec &spec);
     // Closes the race with its file, drops the messages and keys it left and

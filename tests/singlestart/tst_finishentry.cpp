@@ -27,6 +27,7 @@
 using namespace Wenlo::Vek3::UI;
 using namespace Wenlo::Vek3;
 using SingleStartTest::EventPtr;
+using SingleStartTest::LineOptions;
 using SingleStartTest::StartLine;
 
 namespace {
@@ -118,13 +119,14 @@ void TestFinishEntry::typedBib()
     QFETCH(QString, board);
     QFETCH(bool, annulled);
 
-    StartLine line;
+    RaceTest::AnsweringBox box;
+    box.answer = [answer](const QString &) { return answer; };
+    LineOptions options;
+    options.messageBox = &box;
+    StartLine line(options);
     QVERIFY(line.idle());
     StopThread &stop = *line.program().stopThread;
     QVERIFY(stopIdle(stop));
-    RaceTest::AnsweringBox box;
-    box.answer = [answer](const QString &) { return answer; };
-    line.open().presetMessageBox(&box);
     const EventPtr finish = storeFinish(line, 2, FINISH_TICKS);
     stop.stopNumber = 3;
     stop.stopRun = 1;

@@ -94,11 +94,12 @@ void TestFinishIntake::secondFinishOfABib()
     QFETCH(int, newBib);
     QFETCH(bool, earlierAnnulled);
 
-    StartLine line;
-    QVERIFY(line.idle());
     RaceTest::AnsweringBox box;
     box.answer = [answer](const QString &) { return answer; };
-    line.open().presetMessageBox(&box);
+    LineOptions options;
+    options.messageBox = &box;
+    StartLine line(options);
+    QVERIFY(line.idle());
     StopThread &stop = *line.program().stopThread;
     store(line, 1, Vek3Enum::QSTART, START_TICKS, START_BIT);
     // Stored by this station: it carries OWNER.

@@ -177,8 +177,11 @@ void TestStartEntry::didNotStartFromTheKeyboard()
     QFETCH(bool, annulAnswer);
     QFETCH(bool, declared);
     QFETCH(QString, message);
+    RaceTest::AnsweringBox box;
+    box.answer = [annulAnswer](const QString &) { return int(annulAnswer ? Qt::Key_F2 : Qt::Key_F3); };
     LineOptions options;
     options.currentRun = run;
+    options.messageBox = &box;
     options.prepare = [run](RunningRace &race) {
         // Bib 4 starts in the group of bib 3 in every run.
         auto item = Entities::EntityPtr<Entities::StartingList>::create();
@@ -190,9 +193,6 @@ void TestStartEntry::didNotStartFromTheKeyboard()
     StartLine line(options);
     line.program().setIsRiduzorev(true);
     QVERIFY(line.idle());
-    RaceTest::AnsweringBox box;
-    box.answer = [annulAnswer](const QString &) { return int(annulAnswer ? Qt::Key_F2 : Qt::Key_F3); };
-    line.open().presetMessageBox(&box);
     const EventPtr before = startedBefore ? storeStart(line, 3, run, 500) : EventPtr();
 
     openEntry(line);
