@@ -11,21 +11,29 @@
 #include "links/serial.h"
 #include "printouts/printer.h"
 #include "programs/singlestart/prgsinglestart.h"
+#include "race/datetime.h"
 #include "race/runningrace.h"
+#include "race/tickclock.h"
 
 #include <QMetaProperty>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include <chrono>
+
 namespace SingleStartTest {
 
 using Wenlo::Vek3::UI::Application;
 using Wenlo::Vek3::UI::PrgSingleStart;
 using Wenlo::Vek3::UI::RunningRace;
+using Wenlo::Vek3::UI::TickClock;
 using Wenlo::Vek3::UI::Utils;
 
 namespace {
+
+constexpr qint64 TICKS_PER_SECOND = 50000;
+constexpr qint64 NANOSECONDS_PER_TICK = 20000;
 
 SingleStartRace::KeptApplication *kept = nullptr;
 
@@ -36,6 +44,19 @@ RaceTest::RaceSpec specOf(const QString &idConfiguration,
     spec.idConfiguration = idConfiguration;
     spec.beforeOpening = beforeOpening;
     return spec;
+}
+
+// A row installed a clock of its own (SteppedTickClock): it stands apart
+// from the system's, which a kept application started with.
+bool steppedClockInstalled()
+{
+    const qint64 systemMonotonic =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count()
+        / NANOSECONDS_PER_TICK;
+    const qint64 systemNow = Wenlo::Vek3::UI::DateTime::qDateTimeToTicks(QDateTime::currentDateTime());
+    return qAbs(TickClock::monotonic() - systemMonotonic) > TICKS_PER_SECOND
+           || qAbs(TickClock::now() - systemNow) > TICKS_PER_SECOND;
 }
 
 const QByteArray PAGE = "import QtQuick 2.15\nimport \"qrc:/forms\"\nSingleStartForm {}\n";
@@ -112,38 +133,40 @@ void SingleStartRace::KeptApplication::end()
 SingleStartRace::SingleStartRace(const QString &idConfiguration,
                                  const std::function<void(Wenlo::Vek3::UI::Application &)> &beforeOpening,
                                  QObject *messageBox)
-    : m_kept(kept)
+    : SingleStartRace(specOf(idConfiguration, beforeOpening), messageBox)
 {
+}
+
+SingleStartRace::SingleStartRace(const RaceTest::RaceSpec &spec)
+    : SingleStartRace(spec, nullptr)
+{
+}
+
+SingleStartRace::SingleStartRace(const RaceTest::RaceSpec &spec, QObject *messageBox)
+{
+    if (kept) {
+        // A restart from a race file keeps the settings of the run before,
+        // and the application of a row on a stepped clock must end before
+        // the clock does: both get an application of their own.
+        const bool own = !spec.raceFile.isEmpty() || spec.date.isValid() || steppedClockInstalled();
+        // The box a race before preset still answers: only a race that
+        // presets its own keeps the application.
+        if (own || (kept->m_boxPreset && !messageBox))
+            kept->end();
+        if (!own)
+            m_kept = kept;
+    }
     if (!m_kept) {
-        openOwn(specOf(idConfiguration, beforeOpening));
+        openOwn(spec);
         if (messageBox)
             presetMessageBox(messageBox);
         return;
     }
-    // The box a race before preset still answers: only a race that presets
-    // its own keeps the application.
-    if (m_kept->m_boxPreset && !messageBox)
-        m_kept->end();
-    openKept(specOf(idConfiguration, beforeOpening));
+    openKept(spec);
     if (messageBox) {
         app().messageBox().setMessageBox(messageBox);
         m_kept->m_boxPreset = true;
     }
-}
-
-SingleStartRace::SingleStartRace(const RaceTest::RaceSpec &spec)
-    // A restart from a race file keeps the settings of the run before: an
-    // application of its own.
-    : m_kept(spec.raceFile.isEmpty() && !spec.date.isValid() ? kept : nullptr)
-{
-    if (!m_kept) {
-        openOwn(spec);
-        return;
-    }
-    // Whatever box a race before preset: this race presets none of its own.
-    if (m_kept->m_boxPreset)
-        m_kept->end();
-    openKept(spec);
 }
 
 void SingleStartRace::openOwn(const RaceTest::RaceSpec &spec)

@@ -16,7 +16,9 @@
 // application, one without starts a new one. The intake's memory of the
 // inputs it took (their hold-off) lives on: a race that presses the timing
 // keys at the times an earlier one of its class did needs an application of
-// its own.
+// its own. So does a race on a clock the row installed (SteppedTickClock):
+// the clock must outlive every thread that reads it, and a kept application
+// would outlive it.
 
 #include "openrace.h"
 
@@ -100,6 +102,7 @@ public:
     void presetMessageBox(QObject *box);
 
 private:
+    SingleStartRace(const RaceTest::RaceSpec &spec, QObject *messageBox);
     // The race in an application of its own, as OpenRace opens one.
     void openOwn(const RaceTest::RaceSpec &spec);
     // The race in the kept application, started first when it is not running.
