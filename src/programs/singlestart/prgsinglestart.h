@@ -99,6 +99,9 @@ public:
     // Quits and stops the workers (a worker whose thread will not stop is
     // reported and kept); their values are saved first.
     void closeThreads() override;
+    // How many 100 ms waits closeThreads gives each worker's thread to end
+    // (Utils::STOP_THREAD_WAITS unless set).
+    void setWorkerStopWaits(int waits) { m_workerStopWaits = waits; }
     // Start, lap, stop.
     void saveCurrentValues() override;
     // The common reset, the preset of the race's configuration code, then the
@@ -377,6 +380,8 @@ private:
     void applyPreset(const Preset &preset);
 
     QObject *m_form = nullptr;
+    // GUI thread only, like closeThreads.
+    int m_workerStopWaits;
     std::atomic<bool> m_isFastEditActive{false};
     std::atomic<bool> m_isRiduzorev{false};
     std::atomic<SIEnum::RightMenuMode> m_rightMenuMode{SIEnum::FAST_EDIT};
