@@ -129,7 +129,7 @@ fi
 
 echo
 echo "fifteen slowest build steps (wall seconds from .ninja_log):"
-awk -F'\t' '!/^#/ { printf "%8.1f  %s\n", ($2 - $1) / 1000, $4 }' "$work/build/.ninja_log" | sort -rn | head -n 15
+awk -F'\t' '!/^#/ { printf "%8.1f  %s\n", ($2 - $1) / 1000, $4 }' "$work/build/.ninja_log" | sort -rn | head -n 15 || true
 
 echo
 echo "ten slowest translation units (CPU seconds, wall seconds from .ninja_log):"
@@ -141,6 +141,6 @@ awk 'FNR == NR { split($0, f, "\t"); wall[f[1]] = f[2]; next }
     dir = src; sub(/CMakeFiles\/.*$/, "", dir)
     sub(/^.*\.dir\//, "", src); sub(/\.(o|gch)$/, "", src)
     printf "%8.1f %8.1f  %s%s\n", $1 + $2, wall[$3], dir, src
-  }' "$work/walls" "$DRAVO_PROFILE_TIMES" | sort -rn | head -n 10
+  }' "$work/walls" "$DRAVO_PROFILE_TIMES" | sort -rn | head -n 10 || true
 
 exit "$failed"
