@@ -97,7 +97,7 @@ bool DBValidation::sign(const QString &path)
     try {
         if (!openDatabase(path))
             return false;
-        if (!deleteSignature() || !insertSignature(QString())) {
+        if (!replaceSignature(QString())) {
             closeDatabase();
             Dal_QxORM::removeDatabaseFiles(path);
             return false;
@@ -163,7 +163,7 @@ bool DBValidation::check(const QString &source, const QString &target)
             return fail(QStringLiteral("Can't open file ") + target);
         }
         QByteArray signature;
-        const bool prepared = readSignature(signature) && deleteSignature() && insertSignature(QString()) && vacuum();
+        const bool prepared = readSignature(signature) && replaceSignature(QString()) && vacuum();
         wipe(signature);
         if (!prepared) {
             discardTarget(target);
@@ -283,6 +283,19 @@ bool DBValidation::insertSignature(const QString &value)
     return true;
 }
 
+bool DBValidation::replaceSignature(const QString &value)
+{
+    if (!m_db.transaction())
+        return fail(QStringLiteral("SQL error replaceSignature: ") + m_db.lastError().text());
+    if (deleteSignature() && insertSignature(value)) {
+        if (m_db.commit())
+            return true;
+        fail(QStringLiteral("SQL error replaceSignature: ") + m_db.lastError().text());
+    }
+    m_db.rollback();
+    return false;
+}
+
 bool DBValidation::vacuum()
 {
     QSqlQuery query(m_db);
@@ -325,7 +338,7 @@ bool DBValidation::updateSignature(QByteArray &signature)
         const int end = base64.indexOf('\0');
         const QString value = QString::fromLatin1(end < 0 ? base64 : base64.left(end));
         wipe(base64);
-        return deleteSignature() && insertSignature(value);
+        return replaceSignature(value);
     } catch (const std::exception &e) {
         Exceptions::inlineExceptionHandler(e.what(), "Wenlo::Vek3::UI::DBValidation::updateSignature", __FILE__, __LINE__);
         return false;

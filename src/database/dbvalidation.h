@@ -51,6 +51,9 @@ public:
     bool readSignature(QByteArray &signature);
     bool deleteSignature();
     bool insertSignature(const QString &value);
+    // deleteSignature and insertSignature in one transaction: the file never
+    // holds no signature row between the two, and syncs once.
+    bool replaceSignature(const QString &value);
     bool vacuum();
     bool createDBCopy(const QString &path);
     bool deleteDBCopy();

@@ -63,6 +63,9 @@ public:
     Q_INVOKABLE void sendRequestGroup();
 
     bool isBusy() const { return busy; }
+    // The software timer that bounds a timed read's wait for the port's next
+    // byte (tests step it instead of waiting).
+    TimerSoftware *receptionTimer(const SerialPort &port) const;
 
     // --- byte reads (the worker's thread)
     int readBytes(const SerialPort &port, char *destination, int count, unsigned timeoutTicks, int mode);
@@ -186,7 +189,6 @@ private:
     // stops it.
     enum LineEnd { LINE_ENDED, LINE_BAD, LINE_CUT };
     int readLine(const SerialPort &port, int first, bool needLf, int &length);
-    TimerSoftware *receptionTimer(const SerialPort &port) const;
     void keepInFrameCopy(char byte);
     // The port's front byte; the SMS record's port reads its own buffer.
     bool takePortByte(const SerialPort &port, char &byte);

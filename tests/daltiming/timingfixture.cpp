@@ -2,6 +2,12 @@
 
 #include "timingseed.h"
 
+#include "database/databasefiles.h"
+#include "database/databasepool.h"
+#include "orm/sqlitelibrary.h"
+
+#include <QCoreApplication>
+#include <QFile>
 #include <QStringList>
 
 namespace DravoTest {
@@ -39,29 +45,68 @@ const QVector<NamedEvent> &raceAEvents()
     return events;
 }
 
+TimingFixture::Seeded seed(const QString &path)
+{
+    TimingFixture::Seeded seeded;
+    RaceFile file;
+    seeded.raceA = RaceFile::addRace(QStringLiteral("A"));
+    seeded.raceB = RaceFile::addRace(QStringLiteral("B"));
+    const QVariant &raceA = seeded.raceA;
+    const QVariant &raceB = seeded.raceB;
+
+    for (const NamedEvent &event : raceAEvents())
+        seeded.events.insert(QString::fromLatin1(event.name), RaceFile::addEvent(raceA, event.seed));
+    RaceFile::addGroupBib(RaceFile::addGroup(raceA, 1, 9), 21, 23);
+
+    TimingSeed::addNextTo(raceA, {0, 1, 1, 0, qint64(0), qint64(100)});
+    TimingSeed::addNextTo(raceA, {1, 3, 1, 0, qint64(0), qint64(500)});
+    TimingSeed::addNextTo(raceA, {2, 9, 2, 0, qint64(0), qint64(500)});
+    TimingSeed::addNextTo(raceA, {3, 4, 1, 0, qint64(0), qint64(900)});
+    TimingSeed::addNextTo(raceA, {0, 5, 1, 1, boost::none, qint64(50)});
+    TimingSeed::addNextTo(raceA, {1, 6, 1, 1, qint64(1048576), qint64(60)});
+    TimingSeed::addNextTo(raceA, {0, 8, 1, STOP, qint64(0), qint64(10)});
+
+    RaceFile::addEvent(raceB, {0, 1, 1, 0, 0, 100, boost::none});
+    RaceFile::addEvent(raceB, {1, 2, 1, 0, 0, 200, boost::none});
+    TimingSeed::addNextTo(raceB, {0, 1, 1, 0, qint64(0), qint64(100)});
+    TimingSeed::addNextTo(raceB, {1, 2, 1, 0, qint64(0), qint64(200)});
+
+    // Closed, the file holds all that its log held.
+    Wenlo::Vek3::Dal_QxORM::closeAllDatabases();
+    if (Wenlo::Vek3::Dal_QxORM::anyCompanionExists(file.path()) || !QFile::copy(file.path(), path))
+        qFatal("TimingFixture: the seeded race file did not close into %s", qPrintable(path));
+    seeded.path = path;
+    return seeded;
+}
+
+const TimingFixture::Seeded &seededFile()
+{
+    static const QTemporaryDir folder;
+    static const TimingFixture::Seeded seeded = seed(folder.filePath(QStringLiteral("seeded.hdb")));
+    return seeded;
+}
+
 } // namespace
 
 TimingFixture::TimingFixture()
 {
-    m_raceA = RaceFile::addRace(QStringLiteral("A"));
-    m_raceB = RaceFile::addRace(QStringLiteral("B"));
+    const Seeded &seeded = seededFile();
+    m_raceA = seeded.raceA;
+    m_raceB = seeded.raceB;
+    m_events = seeded.events;
+    // Opened as RaceFile opens a new file.
+    const QString path = m_dir.filePath(QStringLiteral("HalvoDB_test.hdb"));
+    if (!QFile::copy(seeded.path, path))
+        qFatal("TimingFixture: no copy of the seeded race file at %s", qPrintable(path));
+    Wenlo::Vek3::Orm::tuneSqliteLibrary();
+    Wenlo::Vek3::Dal_QxORM::closeAllDatabases();
+    qApp->setProperty("DATABASE_NAME", path);
+    Wenlo::Vek3::Dal_QxORM::openPool();
+}
 
-    for (const NamedEvent &event : raceAEvents())
-        m_events.insert(QString::fromLatin1(event.name), RaceFile::addEvent(m_raceA, event.seed));
-    RaceFile::addGroupBib(RaceFile::addGroup(m_raceA, 1, 9), 21, 23);
-
-    TimingSeed::addNextTo(m_raceA, {0, 1, 1, 0, qint64(0), qint64(100)});
-    TimingSeed::addNextTo(m_raceA, {1, 3, 1, 0, qint64(0), qint64(500)});
-    TimingSeed::addNextTo(m_raceA, {2, 9, 2, 0, qint64(0), qint64(500)});
-    TimingSeed::addNextTo(m_raceA, {3, 4, 1, 0, qint64(0), qint64(900)});
-    TimingSeed::addNextTo(m_raceA, {0, 5, 1, 1, boost::none, qint64(50)});
-    TimingSeed::addNextTo(m_raceA, {1, 6, 1, 1, qint64(1048576), qint64(60)});
-    TimingSeed::addNextTo(m_raceA, {0, 8, 1, STOP, qint64(0), qint64(10)});
-
-    RaceFile::addEvent(m_raceB, {0, 1, 1, 0, 0, 100, boost::none});
-    RaceFile::addEvent(m_raceB, {1, 2, 1, 0, 0, 200, boost::none});
-    TimingSeed::addNextTo(m_raceB, {0, 1, 1, 0, qint64(0), qint64(100)});
-    TimingSeed::addNextTo(m_raceB, {1, 2, 1, 0, qint64(0), qint64(200)});
+TimingFixture::~TimingFixture()
+{
+    Wenlo::Vek3::Dal_QxORM::closeAllDatabases();
 }
 
 int TimingFixture::raceAEventCount()

@@ -17,12 +17,17 @@
 // (1, 500, bib 3), (2, 500, bib 9), (3, 900, bib 4); on channel 1 an entry
 // without a flag word (bib 5) and a hidden one (bib 6); on the stop channel
 // bib 8. Race B: two events and a queue of two on channel 0.
+//
+// The file is seeded once per process, through a RaceFile, and each fixture
+// opens a copy of it (the same rows under the same keys), as RaceFile opens
+// a new file; like a RaceFile, one at a time.
 
 #include "racefile.h"
 
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QVariant>
 #include <QVector>
 
@@ -32,6 +37,9 @@ class TimingFixture
 {
 public:
     TimingFixture();
+    ~TimingFixture();
+    TimingFixture(const TimingFixture &) = delete;
+    TimingFixture &operator=(const TimingFixture &) = delete;
 
     QVariant raceA() const { return m_raceA; }
     QVariant raceB() const { return m_raceB; }
@@ -43,8 +51,17 @@ public:
     // Each stored NextTos row of a race as "bib@place" on a channel, in place order.
     static QStringList queue(const QVariant &idRace, int logicalChannel);
 
+    // The seeded file and its keys, made by the first fixture.
+    struct Seeded
+    {
+        QString path;
+        QVariant raceA;
+        QVariant raceB;
+        QHash<QString, QVariant> events;
+    };
+
 private:
-    RaceFile m_file;
+    QTemporaryDir m_dir;
     QVariant m_raceA;
     QVariant m_raceB;
     QHash<QString, QVariant> m_events;

@@ -3,6 +3,7 @@
 
 #include "testmain.h"
 
+#include "database/databasefiles.h"
 #include "database/databasepool.h"
 #include "database/dbsession.h"
 #include "expectedschema.h"
@@ -11,6 +12,7 @@
 #include "orm/sqlerror.h"
 #include "racefilesupport.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <QtTest>
@@ -110,6 +112,7 @@ class TestRaceDatabaseSchema : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void newFileHoldsExactlyTheSchemaObjects();
@@ -128,14 +131,30 @@ private slots:
     void uniqueIndexes();
 
 private:
+    // A new file made by the pool for the class; the tests of the schema's
+    // behaviour open a copy of it, those of a new file and its reopening
+    // make their own.
+    QTemporaryDir m_made;
+    QString m_madePath;
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_path;
 };
+
+void TestRaceDatabaseSchema::initTestCase()
+{
+    m_madePath = m_made.filePath(QStringLiteral("HalvoDB_made.hdb"));
+    DatabaseTest::openRaceFile(m_madePath);
+    Dal_QxORM::closeAllDatabases();
+    QVERIFY(!Dal_QxORM::anyCompanionExists(m_madePath));
+}
 
 void TestRaceDatabaseSchema::init()
 {
     m_dir.reset(new QTemporaryDir);
     m_path = m_dir->filePath(QStringLiteral("HalvoDB_test.hdb"));
+    const QByteArray function = QTest::currentTestFunction();
+    if (!function.startsWith("newFile") && function != "reopeningChangesNothing")
+        QVERIFY(QFile::copy(m_madePath, m_path));
     DatabaseTest::openRaceFile(m_path);
 }
 

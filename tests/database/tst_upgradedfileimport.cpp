@@ -5,6 +5,7 @@
 #include "testmain.h"
 
 #include "database/bootstrapscript.h"
+#include "database/databasefiles.h"
 #include "database/databaseexport.h"
 #include "database/databasepool.h"
 #include "database/dbvalidation.h"
@@ -115,10 +116,46 @@ private slots:
 
 private:
     QString filePath(const QString &name) const { return m_dir.filePath(name + QStringLiteral(".hdb")); }
+    // The file a row begins with ("script" or "oldest" at builtTo), closed:
+    // made once for the class, a version from the one before it.
+    QString begunFile(const QString &begun, const QVersionNumber &builtTo);
+
     QTemporaryDir m_dir;
     int m_files = 0;
     DatabaseTest::SchemaDescription m_fresh;
+    // Begun files by kind and version, never opened by a row (rows copy them).
+    QMap<QString, QString> m_begunFiles;
 };
+
+QString TestUpgradedFileImport::begunFile(const QString &begun, const QVersionNumber &builtTo)
+{
+    const QString key = begun + QLatin1Char('@') + builtTo.toString();
+    if (m_begunFiles.contains(key))
+        return m_begunFiles.value(key);
+    const QString path = filePath(QStringLiteral("pristine-%1").arg(m_begunFiles.size()));
+    if (begun == QLatin1String("script")) {
+        DatabaseTest::RawConnection raw(path);
+        QSqlDatabase db = raw.db();
+        Dal_QxORM::BootstrapScript::run(db, DEFAULT_DATABASE_SCRIPT);
+    } else if (builtTo.isNull()) {
+        DatabaseTest::createOldestFile(path);
+    } else {
+        // The oldest file brought by the steps up to the version before, then on.
+        QVersionNumber before;
+        for (const Dal_QxORM::SchemaUpgradeStep &step : Dal_QxORM::schemaUpgradeSteps()) {
+            if (!(step.version < builtTo))
+                break;
+            before = step.version;
+        }
+        if (!QFile::copy(begunFile(begun, before), path))
+            qFatal("begunFile: no copy at %s", qPrintable(path));
+        DatabaseTest::upgradeFileTo(path, builtTo);
+    }
+    if (Dal_QxORM::anyCompanionExists(path))
+        qFatal("begunFile: %s was left open", qPrintable(path));
+    m_begunFiles.insert(key, path);
+    return path;
+}
 
 void TestUpgradedFileImport::initTestCase()
 {
@@ -163,15 +200,8 @@ void TestUpgradedFileImport::importsAsANewFileWithEveryRow()
     const QString path = filePath(QStringLiteral("begun-") + tag);
     const QString exported = filePath(QStringLiteral("exported-") + tag);
     const QString imported = filePath(QStringLiteral("HalvoDB_imported-") + tag);
-    if (begun == QLatin1String("script")) {
-        DatabaseTest::RawConnection raw(path);
-        QSqlDatabase db = raw.db();
-        Dal_QxORM::BootstrapScript::run(db, DEFAULT_DATABASE_SCRIPT);
-    } else if (begun == QLatin1String("oldest")) {
-        DatabaseTest::createOldestFile(path);
-        if (!builtTo.isNull())
-            DatabaseTest::upgradeFileTo(path, builtTo);
-    }
+    if (begun != QLatin1String("new"))
+        QVERIFY(QFile::copy(begunFile(begun, builtTo), path));
 
     // Opened (and so upgraded), used, exported.
     DatabaseTest::openRaceFile(path);

@@ -31,7 +31,8 @@ using Wenlo::Vek3::UI::Vek3Enum;
 namespace {
 
 constexpr int START_WAIT_MS = 30000;
-constexpr int POLL_MS = 20;
+// How often waitFor looks again; events are handled as they come meanwhile.
+constexpr int POLL_MS = 5;
 
 const struct
 {

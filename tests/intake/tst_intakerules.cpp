@@ -170,18 +170,20 @@ void TestIntakeRules::cleanup()
 void TestIntakeRules::resetRace()
 {
     Application &app = m_fixture->app();
-    if (!m_fixture->race())
+    // The rows of the hold-off table without a race leave it closed for the next.
+    if (!m_fixture->race() && QByteArray(QTest::currentTestFunction()) != "holdoffWithoutARace")
         QVERIFY(m_fixture->reopenRace());
-    RunningRace &race = *m_fixture->race();
-    race.resetHoldoffTimes();
-    race.setProgramType(SIMPLE_STOPWATCH);
-    race.isNormallyClosed.clear();
-    race.lineStatusStart.clear();
-    race.lineStatusLap.clear();
-    race.lineStatusStop.clear();
-    race.prgSimpleStopwatch = nullptr;
-    race.net = nullptr;
-    race.sema = nullptr;
+    if (RunningRace *race = m_fixture->race()) {
+        race->resetHoldoffTimes();
+        race->setProgramType(SIMPLE_STOPWATCH);
+        race->isNormallyClosed.clear();
+        race->lineStatusStart.clear();
+        race->lineStatusLap.clear();
+        race->lineStatusStop.clear();
+        race->prgSimpleStopwatch = nullptr;
+        race->net = nullptr;
+        race->sema = nullptr;
+    }
     SystemHw &hardware = *app.systemHw();
     hardware.setLineStatusStartLocked(false);
     hardware.setLineStatusLapLocked(false);
@@ -354,7 +356,8 @@ void TestIntakeRules::holdoffWithoutARace()
     QFETCH(qint64, first);
     QFETCH(qint64, second);
     QFETCH(bool, accepted);
-    m_fixture->closeRace();
+    if (m_fixture->race())
+        m_fixture->closeRace();
 
     const int lap = Vek3Enum::QLAP_LINE;
     QVERIFY(m_intake->checkHoldoff(m_base + first, lap, 1, QVariant(), boost::none, nullptr));

@@ -96,8 +96,10 @@ class TestLockedEvents : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
+    void cleanupTestCase();
 
     void showsOnlyANoticeWithoutLockedEventsOnMarkedLines();
     void aSecondDialogWhileOneIsOpenDoesNothing();
@@ -131,6 +133,9 @@ private:
     bool answeredAll();
     QObject *lockedModel() { return m_fixture->appFixture().contextObject(LOCKED_MODEL); }
 
+    // One application, race and intake for the class: each test leaves the
+    // buffers and the journal empty and no box open, and finds its lines
+    // marked afresh.
     std::unique_ptr<IntakeFixture> m_fixture;
     std::unique_ptr<AppTest::BoxDriver> m_driver;
     QStringList m_names;
@@ -139,13 +144,20 @@ private:
     std::unique_ptr<QTimer> m_poll;
 };
 
-void TestLockedEvents::init()
+void TestLockedEvents::initTestCase()
 {
     m_fixture = std::make_unique<IntakeFixture>();
     m_fixture->createRace();
     m_fixture->startIntake();
+}
+
+void TestLockedEvents::init()
+{
     m_driver = std::make_unique<AppTest::BoxDriver>(m_fixture->appFixture());
     RunningRace &race = *m_fixture->race();
+    race.lineStatusStart.clear();
+    race.lineStatusLap.clear();
+    race.lineStatusStop.clear();
     race.lineStatusStart.insert(Vek3Enum::QSTART, true);
     race.lineStatusLap.insert(1, true);
     race.lineStatusStop.insert(Vek3Enum::QSTOP, true);
@@ -156,10 +168,16 @@ void TestLockedEvents::cleanup()
     m_poll.reset();
     m_names.clear();
     const QString warnings = m_driver->qmlWarningText();
+    const bool boxLeftOpen = m_driver->openBox();
     m_driver.reset();
     IntakeTest::clearBuffersAndJournal();
-    m_fixture.reset();
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings));
+    QVERIFY2(!boxLeftOpen, "a box is still open");
+}
+
+void TestLockedEvents::cleanupTestCase()
+{
+    m_fixture.reset();
 }
 
 EventPtr TestLockedEvents::waiting(int n, const QString &name, qint64 ticks, qlonglong logicalChannel,

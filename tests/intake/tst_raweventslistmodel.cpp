@@ -61,8 +61,10 @@ class TestRawEventsListModel : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
+    void cleanupTestCase();
 
     void offersItsInvokablesInOrder();
     void editsAnEventThroughItsRoles_data();
@@ -84,18 +86,32 @@ private slots:
 private:
     RawEventsListModel &buffer(int n) { return *m_fixture->app().getRawEventsModel(n); }
 
+    // One application and race for the class: each test leaves the buffers
+    // and the journal empty, and the race open.
     std::unique_ptr<IntakeFixture> m_fixture;
+    // Each row of the net-time table stores its events under a bib of its own.
+    int m_netTimeRows = 0;
 };
 
-void TestRawEventsListModel::init()
+void TestRawEventsListModel::initTestCase()
 {
     m_fixture = std::make_unique<IntakeFixture>();
     m_fixture->createRace();
 }
 
+void TestRawEventsListModel::init()
+{
+    if (!m_fixture->race())
+        QVERIFY(m_fixture->reopenRace());
+}
+
 void TestRawEventsListModel::cleanup()
 {
     IntakeTest::clearBuffersAndJournal();
+}
+
+void TestRawEventsListModel::cleanupTestCase()
+{
     m_fixture.reset();
 }
 
@@ -307,7 +323,7 @@ void TestRawEventsListModel::showsTheNetTimeFromTheReferenceEvent()
 
     RunningRace &race = *m_fixture->race();
     const qint64 start = 36000 * SECOND;
-    const int bib = 5;
+    const int bib = 5 + m_netTimeRows++;
     for (const auto &stored : {std::make_pair(start, Vek3Enum::QSTART), std::make_pair(start + 40 * SECOND, Vek3Enum::QSTOP)}) {
         EventPtr event = makeEvent(QUuid::createUuid().toString(QUuid::WithoutBraces), stored.first, stored.second);
         QVERIFY(race.eventsModel->storeEvent(bib, event, 2, stored.second == Vek3Enum::QSTART ? 1 : 4));
@@ -421,7 +437,8 @@ void TestRawEventsListModel::putsFromOtherThreadsNeverWaitForTheGuiThread()
     // What a line counts in the stop buffer each time eventReceived is
     // emitted, on the thread that emits it.
     QVector<int> countedAtEachAnnouncement;
-    connect(&m_fixture->app(), &Application::eventReceived, this,
+    QObject scope; // the connection ends with the test
+    connect(&m_fixture->app(), &Application::eventReceived, &scope,
             [&] { countedAtEachAnnouncement << RawEventsListModel::eventCount(1); }, Qt::DirectConnection);
     int countedByTheWorker = 0;
     QSet<QString> waitingSeenByTheWorker;

@@ -1,7 +1,10 @@
 #include "serialfixture.h"
 
+#include "app/application.h"
+#include "app/timersoftware.h"
 #include "boards/runningdisplayboard.h"
 #include "links/modem.h"
+#include "links/serialpathfinder.h"
 #include "models/rankingslistmodelex.h"
 #include "programs/pconline/prgpconline.h"
 #include "programs/simplestopwatch/prgsimplestopwatch.h"
@@ -13,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QSettings>
+#include <QTest>
 
 using namespace Wenlo::Vek3::UI;
 
@@ -32,6 +36,16 @@ void useAnyFreeTcpPort()
 {
     QSettings(QCoreApplication::organizationName(), QCoreApplication::applicationName())
         .setValue(QLatin1String(Serial::KEY_TCP_PORT), 0);
+}
+
+bool expireTheWaitForTheNextByte(Application &app, const SerialPort &port, int timeoutMs)
+{
+    TimerSoftware &timer = *app.serialPathFinder()->receptionTimer(port);
+    const bool waiting = QTest::qWaitFor(
+        [&] { return app.serial()->isSerialBufferEmpty(port.key) && timer.isCounting(); }, timeoutMs);
+    if (waiting)
+        timer.counter() = 0;
+    return waiting;
 }
 
 SerialFixture::SerialFixture()

@@ -78,8 +78,10 @@ class TestModem : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
+    void cleanupTestCase();
 
     void initialisationOrder_data();
     void initialisationOrder();
@@ -119,17 +121,28 @@ private:
     QByteArrayList takeCommands();
     QStringList takePrints();
 
+    // One race for the class; each test has a modem of its own in the
+    // race's place, as a race that opens has it, and finds the ports empty.
     std::unique_ptr<RaceTest::OpenRace> m_open;
+    std::unique_ptr<Modem> m_modem;
+    Modem *m_racesModem = nullptr;
     std::unique_ptr<SerialPathFinder> m_reader;
     std::unique_ptr<QSignalSpy> m_commands;
     std::unique_ptr<QSignalSpy> m_prints;
     int m_commandsTaken = 0;
 };
 
-void TestModem::init()
+void TestModem::initTestCase()
 {
     Modem::pause = noPause;
     m_open = std::make_unique<RaceTest::OpenRace>(QStringLiteral("SI_AS"));
+    m_racesModem = race().modem;
+}
+
+void TestModem::init()
+{
+    m_modem = std::make_unique<Modem>(&race());
+    race().modem = m_modem.get();
     serial().setRunningRace(&race());
     // Reads without waiting: a scripted reply is all there.
     m_reader = std::make_unique<SerialPathFinder>(&serial());
@@ -143,6 +156,14 @@ void TestModem::cleanup()
     m_prints.reset();
     m_commands.reset();
     m_reader.reset();
+    race().modem = m_racesModem;
+    serial().setRunningRace(&race());
+    m_modem.reset();
+    serial().clearSerialBuffer(0);
+}
+
+void TestModem::cleanupTestCase()
+{
     m_open.reset();
 }
 
@@ -406,11 +427,12 @@ void TestModem::disconnectingKeepsTheGuiThreadResponsive()
     prepare(ModemEnum::MODEM_TYPE_CALLING, ModemEnum::SER_PCA, ModemEnum::MODEM_STATUS_CONNECTED_CALL);
     modem().escapePausesMs = {{30, 30, 300}};
     QByteArrayList order;
-    connect(&serial(), &Serial::sendSocketData, this, [&order](const QByteArray &bytes) { order << bytes; });
+    QObject scope; // the connection ends with the test
+    connect(&serial(), &Serial::sendSocketData, &scope, [&order](const QByteArray &bytes) { order << bytes; });
     modem().disconnectingModem();
     // The call returned after the first "+": the escape's waits lie ahead.
     QCOMPARE(order, QByteArrayList{"+"});
-    QTimer::singleShot(0, this, [&order] { order << "watchdog"; });
+    QTimer::singleShot(0, &scope, [&order] { order << "watchdog"; });
     QTRY_VERIFY_WITH_TIMEOUT(order.contains("ATH\r\n"), 5000);
     QCOMPARE(order, (QByteArrayList{"+", "watchdog", "+", "+", "ATH\r\n"}));
     QCOMPARE(int(modem().getModemStatus()), int(ModemEnum::MODEM_STATUS_READY));
@@ -580,6 +602,7 @@ void TestModem::receivedRecordsBecomeEventsOnce()
     const QByteArray record = recordText(7, 255, ticks);
     const QByteArray stranger = recordText(8, 255, ticks);
     // A file upload waiting on the virtual port is left as it is.
+    const int eventsBefore = race().eventsModel->rowCount();
     const QByteArray upload = "$G0001\r\n";
     serial().ungetSerialData(SerialEnum::SER_VIRTUAL, upload.constData(), upload.size());
     feed(listing(1, NUMBER_1, record) + listing(2, NUMBER_1, record) + listing(4, NUMBER_2, stranger)
@@ -587,10 +610,10 @@ void TestModem::receivedRecordsBecomeEventsOnce()
          &reader);
 
     EventsListModelEx &events = *race().eventsModel;
-    QCOMPARE(events.rowCount(), 1);
-    QCOMPARE(events.get(0)->getBibNumber(), qint64(7));
-    QCOMPARE(events.get(0)->getPhysicalChannel(), qint64(Vek3Enum::QSMS_CODE));
-    QCOMPARE(events.get(0)->getLogicalChannel(), qint64(Vek3Enum::QSTOP));
+    QCOMPARE(events.rowCount(), eventsBefore + 1);
+    QCOMPARE(events.get(eventsBefore)->getBibNumber(), qint64(7));
+    QCOMPARE(events.get(eventsBefore)->getPhysicalChannel(), qint64(Vek3Enum::QSMS_CODE));
+    QCOMPARE(events.get(eventsBefore)->getLogicalChannel(), qint64(Vek3Enum::QSTOP));
     QCOMPARE(serial().takeAll(SerialEnum::SER_VIRTUAL), upload);
     // The stranger's record and the text are printed, not applied.
     const QString printed = takePrints().join(QString());

@@ -43,6 +43,7 @@ constexpr qint64 S = 3000000000LL; // 16:40:00
 constexpr qint64 SECOND = 50000;
 constexpr int STOP = Vek3Enum::QSTOP;
 constexpr int WAIT_MS = 5000;
+constexpr int HANG_MS = 60000;
 
 // The kind letter and bib of each on-line record of the three-digit channel
 // protocol (DLE "R  " program letter 'O', six-digit counter, then bib, group,
@@ -86,8 +87,10 @@ class TestSerialEventOutput : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
+    void cleanupTestCase();
 
     void reasonsToRecords_data();
     void reasonsToRecords();
@@ -151,11 +154,20 @@ private:
         return block;
     }
 
+    // One application for the class: each test opens its own race in it and
+    // puts back what it changed of the application's serial link.
+    std::unique_ptr<RaceTest::SharedApplication> m_shared;
     std::unique_ptr<RaceTest::OpenRace> m_open;
+    SerialEnum::ProtocolType m_protocol = SerialEnum::TESSARO_VEK2_PROTOCOL;
     std::unique_ptr<CyclicHandlerEx> m_handler;
     std::unique_ptr<QSignalSpy> m_writes;
     EventPtr m_start;
 };
+
+void TestSerialEventOutput::initTestCase()
+{
+    m_shared = std::make_unique<RaceTest::SharedApplication>();
+}
 
 void TestSerialEventOutput::init()
 {
@@ -164,6 +176,7 @@ void TestSerialEventOutput::init()
     // The device start, which the fixture leaves out: port settings and the
     // listening socket.
     serial().start();
+    m_protocol = serial().getOutputProtocol();
     if (!onShowJumpingRace())
         race().setProgramType(RunningRace::SINGLE_START);
     serial().setRunningRace(&race());
@@ -176,10 +189,17 @@ void TestSerialEventOutput::init()
 void TestSerialEventOutput::cleanup()
 {
     serial().useCyclicHandler(nullptr);
+    serial().setDownloadInProgress(false);
+    serial().setOutputProtocol(m_protocol);
     m_handler->quitHandler();
     m_handler.reset();
     m_writes.reset();
     m_open.reset();
+}
+
+void TestSerialEventOutput::cleanupTestCase()
+{
+    m_shared.reset();
 }
 
 void TestSerialEventOutput::reasonsToRecords_data()
@@ -547,7 +567,8 @@ void TestSerialEventOutput::clearingDownloadInProgressStops()
         add(bib, 1, STOP, S + bib * SECOND, STOP_BIT_FLAG);
     }
     serial().setDownloadInProgress(true);
-    connect(&serial(), &Serial::showSubTitleFormMessage, this, [this](const QString &) {
+    QObject scope; // the link is the application's: the connection ends with the test
+    connect(&serial(), &Serial::showSubTitleFormMessage, &scope, [this](const QString &) {
         serial().setDownloadInProgress(false);
     });
     m_writes->clear();
@@ -604,7 +625,9 @@ void TestSerialEventOutput::jobExceptionClosesTheWaitPanel()
         });
     }));
     worker->start();
-    QVERIFY(worker->wait(WAIT_MS));
+    // The exception logger symbolizes its stack trace on the way: seconds
+    // on a loaded machine, so a bound against a hang only.
+    QVERIFY(worker->wait(HANG_MS));
     QCOMPARE(connectionsInTheJob, connections + 1);
     QCOMPARE(database.connectionCount(), connections);
     QCOMPARE(closed.count(), 1);

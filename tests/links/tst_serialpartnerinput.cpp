@@ -5,8 +5,10 @@
 
 #include "testmain.h"
 
+#include "intakefixture.h"
 #include "openrace.h"
 #include "raceevents.h"
+#include "serialfixture.h"
 
 #include "app/application.h"
 #include "app/utils.h"
@@ -86,8 +88,10 @@ class TestSerialPartnerInput : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
+    void cleanupTestCase();
 
     void outputControlRunningTime();
     void outputControlFromPort2ActsAsB();
@@ -129,16 +133,32 @@ private:
     int eventCount() const { return m_open->race()->eventsModel->rowCount(); }
     Entities::EntityPtr<Entities::Event> storedEvent(int row) const { return m_open->race()->eventsModel->get(row); }
 
+    // One application for the class: each test opens its own race in it and
+    // puts back what it changed of the application (edition, protocol, tick
+    // types, the weather probe), and finds port 1 empty.
+    std::unique_ptr<RaceTest::SharedApplication> m_shared;
     std::unique_ptr<RaceTest::OpenRace> m_open;
+    Vek3Enum::VersionType m_versionType = Vek3Enum::VersionType(0);
+    SerialEnum::ProtocolType m_protocol = SerialEnum::TESSARO_VEK2_PROTOCOL;
+    QMap<int, int> m_tickTypes;
     std::unique_ptr<SerialPathFinder> m_reader;
     std::unique_ptr<QSignalSpy> m_writes;
     std::unique_ptr<QSignalSpy> m_forms;
 };
 
+void TestSerialPartnerInput::initTestCase()
+{
+    m_shared = std::make_unique<RaceTest::SharedApplication>();
+}
+
 void TestSerialPartnerInput::init()
 {
     m_open = std::make_unique<RaceTest::OpenRace>(QStringLiteral("SI_AS"));
     serial().setRunningRace(&race());
+    serial().clearSerialBuffer(0);
+    m_versionType = m_open->app().versionType();
+    m_protocol = serial().getOutputProtocol();
+    m_tickTypes = serial().serialTickType.read([](const QMap<int, int> &types) { return types; });
     m_reader = std::make_unique<SerialPathFinder>();
     m_writes = std::make_unique<QSignalSpy>(&serial(), &Serial::sendSocketData);
     m_forms = std::make_unique<QSignalSpy>(&m_open->app(), &Application::showFormMessage);
@@ -149,7 +169,18 @@ void TestSerialPartnerInput::cleanup()
     m_forms.reset();
     m_writes.reset();
     m_reader.reset();
+    m_open->app().setVersionType(m_versionType);
+    serial().setOutputProtocol(m_protocol);
+    serial().serialTickType.update([this](QMap<int, int> &types) { types = m_tickTypes; });
+    for (const int port : {1, 2})
+        serial().serialOutDynamic(port).update([](SerialOutDynamic &block) { block = SerialOutDynamic(); });
+    m_open->app().clima()->isUsingClimaProbe = false;
     m_open.reset();
+}
+
+void TestSerialPartnerInput::cleanupTestCase()
+{
+    m_shared.reset();
 }
 
 void TestSerialPartnerInput::feed(const SerialPort &port, const QByteArray &bytes)
@@ -603,6 +634,10 @@ class TestSerialPartnerWorkers : public QObject
     Q_OBJECT
 
 private slots:
+    // One application for the class, its serial link and workers started by
+    // the first test; each test opens its own race in it.
+    void initTestCase() { m_shared = std::make_unique<RaceTest::SharedApplication>(); }
+    void cleanupTestCase() { m_shared.reset(); }
     void init();
     void cleanup();
     void pausedJsonFrameIsDropped();
@@ -631,6 +666,7 @@ private:
     }
 
     static constexpr int WAIT_MS = 20000;
+    std::unique_ptr<RaceTest::SharedApplication> m_shared;
     std::unique_ptr<RaceTest::OpenRace> m_open;
     std::unique_ptr<QTcpSocket> m_partner;
 };
@@ -650,7 +686,13 @@ void TestSerialPartnerWorkers::init()
 
 void TestSerialPartnerWorkers::cleanup()
 {
+    // The link and its workers outlive the race: the receive worker ends
+    // what it does with the race's models before the race closes, and the
+    // next partner finds the link without one.
+    Application &app = m_open->app();
+    QVERIFY(QTest::qWaitFor([&app] { return !app.serialPathFinder()->isBusy(); }, WAIT_MS));
     m_partner.reset();
+    QVERIFY(QTest::qWaitFor([&app] { return !app.serial()->isBtAppConnected(); }, WAIT_MS));
     m_open.reset();
 }
 
@@ -659,12 +701,21 @@ void TestSerialPartnerWorkers::pausedJsonFrameIsDropped()
     const QString whole = Utils::createJsonData(QStringLiteral("Groups"), QString(), QStringLiteral("id-4"),
                                                 QJsonArray(), false);
     send("\t" + whole.left(20).toUtf8());
-    QCOMPARE(receive(1500), QByteArray());
+    // The pause outlasts the frame's time-out, stepped: the worker drops the
+    // frame and goes idle.
+    Application &app = m_open->app();
+    QVERIFY(LinksTest::expireTheWaitForTheNextByte(app, PCA, WAIT_MS));
+    QVERIFY(QTest::qWaitFor([&app] { return !app.serialPathFinder()->isBusy(); }, WAIT_MS));
+    // The rest of the dropped frame is no frame, and the next whole frame is
+    // read as usual: its acknowledgement is all the partner hears, in order.
     send(whole.mid(20).toUtf8() + "\x02");
-    QCOMPARE(receive(300), QByteArray());
-    // The next whole frame is read as usual.
     send("\t" + whole.toUtf8() + "\x02");
-    QTRY_VERIFY_WITH_TIMEOUT(m_partner->bytesAvailable() > 0 || m_partner->waitForReadyRead(50), WAIT_MS);
+    const QByteArray acknowledgement =
+        Utils::createJsonData(QStringLiteral("ACK"), QString(), QStringLiteral("id-4"), QJsonArray(), true).toUtf8();
+    QByteArray received;
+    QVERIFY(IntakeTest::waitFor(
+        [&] { return (received += m_partner->readAll()).size() >= acknowledgement.size(); }, WAIT_MS));
+    QCOMPARE(received, acknowledgement);
 }
 
 void TestSerialPartnerWorkers::failingUploadAnswersOnce()
@@ -692,7 +743,9 @@ void TestSerialPartnerWorkers::athleteListLandsWhileTheUserInterfaceAsks()
     watchdog.start();
     m_open->app().serialPathFinder()->sendRequestGroup();
     QVERIFY(watchdog.elapsed() < 1000);
-    QTRY_COMPARE_WITH_TIMEOUT(race().athletesModel->rowCount(), 1000, 60000);
+    // Waited for with this thread's event loop running: the worker's call
+    // for each athlete is answered at once, not on a QTRY wait's next turn.
+    QVERIFY(IntakeTest::waitFor([this] { return race().athletesModel->rowCount() == 1000; }, 60000));
 }
 
 template struct DravoTest::Registration<TestSerialPartnerInput>;

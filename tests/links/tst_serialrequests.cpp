@@ -6,6 +6,7 @@
 
 #include "openrace.h"
 #include "raceevents.h"
+#include "serialfixture.h"
 #include "showjumpingride.h"
 
 #include "app/application.h"
@@ -92,21 +93,28 @@ class TestSerialRequestReaders : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
-    void cleanup();
+    void cleanupTestCase();
     void requestTable_data();
     void requestTable();
 
 private:
+    // The rows read port 1 of one application: each starts on an empty port.
     std::unique_ptr<RaceTest::OpenRace> m_open;
 };
 
-void TestSerialRequestReaders::init()
+void TestSerialRequestReaders::initTestCase()
 {
     m_open = std::make_unique<RaceTest::OpenRace>();
 }
 
-void TestSerialRequestReaders::cleanup()
+void TestSerialRequestReaders::init()
+{
+    m_open->app().serial()->clearSerialBuffer(PCA.key);
+}
+
+void TestSerialRequestReaders::cleanupTestCase()
 {
     m_open.reset();
 }
@@ -191,11 +199,15 @@ class TestSerialRequestWorkers : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
+    void cleanupTestCase();
 
     void statusReplies_data();
     void statusReplies();
+    void halfARequestTimesOut();
+    void floodOfSohHoldsNothingUp();
     void statusWithoutRace();
     void runsForTotal();
     void groupQuery();
@@ -208,9 +220,6 @@ private slots:
     void eventQueries();
     void acknowledgedDownload();
     void swimmingPassesOverBib60000();
-
-    void halfARequestTimesOut();
-    void floodOfSohHoldsNothingUp();
 
     void showJumpingStatus_data();
     void showJumpingStatus();
@@ -231,15 +240,51 @@ private:
     // before its reply: so "nothing" is seen without a wait.
     QByteArrayList linesBeforeMarker();
 
+    void closeRace();
+
+    // One application for the class, its serial link and workers started by
+    // the first test; each race opens in it.
+    std::unique_ptr<RaceTest::SharedApplication> m_shared;
     std::unique_ptr<RaceTest::OpenRace> m_open;
     std::unique_ptr<QTcpSocket> m_partner;
     QByteArray m_received;
+    // The group of tests that share the open race (sharedRaceOf); empty
+    // when the race is the test's own.
+    QByteArray m_sharedBy;
 };
+
+namespace {
+
+// Tests that only ask share the race and the partner of the first of them
+// that runs (with what it seeds, and every one seeds the same): the rows of
+// a table, and the neighbouring tests of one group. Empty: a race of the
+// test's own.
+QByteArray sharedRaceOf(const QByteArray &function)
+{
+    if (function == "statusReplies" || function == "halfARequestTimesOut" || function == "floodOfSohHoldsNothingUp")
+        return QByteArrayLiteral("status");
+    if (function == "eventQueries" || function == "showJumpingStatus" || function == "showJumpingQueries")
+        return function;
+    return QByteArray();
+}
+
+} // namespace
+
+void TestSerialRequestWorkers::initTestCase()
+{
+    m_shared = std::make_unique<RaceTest::SharedApplication>();
+}
 
 void TestSerialRequestWorkers::init()
 {
+    const QByteArray function = QTest::currentTestFunction();
+    m_received.clear();
+    if (m_open && !m_sharedBy.isEmpty() && sharedRaceOf(function) == m_sharedBy)
+        return;
+    closeRace();
+    m_sharedBy = sharedRaceOf(function);
     // Tests named "showJumping..." run on a show-jumping race.
-    const bool showJumping = QByteArray(QTest::currentTestFunction()).startsWith("showJumping");
+    const bool showJumping = function.startsWith("showJumping");
     m_open = showJumping ? std::make_unique<RaceTest::OpenRace>(QStringLiteral("SJ_SJ"))
                          : std::make_unique<RaceTest::OpenRace>();
     Serial &serial = *m_open->app().serial();
@@ -252,13 +297,33 @@ void TestSerialRequestWorkers::init()
     m_partner->connectToHost(QHostAddress::LocalHost, serial.serverPort());
     QVERIFY(m_partner->waitForConnected(WAIT_MS));
     QTRY_VERIFY_WITH_TIMEOUT(serial.isBtAppConnected(), WAIT_MS);
-    m_received.clear();
 }
 
 void TestSerialRequestWorkers::cleanup()
 {
-    m_partner.reset();
+    if (m_sharedBy.isEmpty())
+        closeRace();
+}
+
+void TestSerialRequestWorkers::cleanupTestCase()
+{
+    closeRace();
+    m_shared.reset();
+}
+
+void TestSerialRequestWorkers::closeRace()
+{
+    // The link and its workers outlive the race: the receive worker ends
+    // what it reads before the race closes (every test reads the replies
+    // to its requests), and the next partner finds the link without one.
+    if (m_partner) {
+        Application &app = m_open->app();
+        QVERIFY(QTest::qWaitFor([&app] { return !app.serialPathFinder()->isBusy(); }, WAIT_MS));
+        m_partner.reset();
+        QVERIFY(QTest::qWaitFor([&app] { return !app.serial()->isBtAppConnected(); }, WAIT_MS));
+    }
     m_open.reset();
+    m_sharedBy.clear();
 }
 
 void TestSerialRequestWorkers::send(const QByteArray &bytes)
@@ -437,10 +502,12 @@ void TestSerialRequestWorkers::eventQueries()
 {
     QFETCH(QByteArray, request);
     QFETCH(QString, subLetters);
-    add(5, 1, 0, S, START_BIT_FLAG);
-    add(5, 1, 1, S + 10 * SECOND, LAP_BIT_FLAG | KEYB_FLAG);
-    add(5, 1, STOP, S + 20 * SECOND, STOP_BIT_FLAG);
-    add(6, 1, STOP, S + 30 * SECOND, STOP_BIT_FLAG | ANN_FLAG);
+    if (events().rowCount() == 0) {
+        add(5, 1, 0, S, START_BIT_FLAG);
+        add(5, 1, 1, S + 10 * SECOND, LAP_BIT_FLAG | KEYB_FLAG);
+        add(5, 1, STOP, S + 20 * SECOND, STOP_BIT_FLAG);
+        add(6, 1, STOP, S + 30 * SECOND, STOP_BIT_FLAG | ANN_FLAG);
+    }
     send(request);
     QString seen;
     for (const QByteArray &line : linesBeforeMarker())
@@ -493,6 +560,8 @@ void TestSerialRequestWorkers::swimmingPassesOverBib60000()
 void TestSerialRequestWorkers::halfARequestTimesOut()
 {
     send("\x16R A00");
+    // The field's time-out, stepped: the worker waits for a byte that never comes.
+    QVERIFY(LinksTest::expireTheWaitForTheNextByte(m_open->app(), PCA, WAIT_MS));
     QCOMPARE(receiveLines(1), QByteArrayList{"\x17R A0000\r\n"});
     send("\x16R A0019001S");
     QCOMPARE(receiveLines(1), QByteArrayList{"\x18R AE0019001001009002" "0\r\n"});
@@ -583,8 +652,10 @@ void TestSerialRequestWorkers::showJumpingQueries()
 {
     QFETCH(QByteArray, request);
     QFETCH(QStringList, records);
-    RaceTest::addShowJumpingStart(race(), 4, S, 4.0, qint64(2 * SECOND));
-    add(4, 1, STOP, S + 65 * SECOND, STOP_BIT_FLAG);
+    if (events().rowCount() == 0) {
+        RaceTest::addShowJumpingStart(race(), 4, S, 4.0, qint64(2 * SECOND));
+        add(4, 1, STOP, S + 65 * SECOND, STOP_BIT_FLAG);
+    }
     send(request);
     QStringList seen;
     for (const QByteArray &line : linesBeforeMarker())

@@ -143,6 +143,10 @@ class TestVekNet : public QObject
     Q_OBJECT
 
 private slots:
+    // One application for the class: each test opens its own race, and so
+    // its own link, in it.
+    void initTestCase() { m_shared = std::make_unique<RaceTest::SharedApplication>(); }
+    void cleanupTestCase() { m_shared.reset(); }
     void init();
     void cleanup();
 
@@ -168,6 +172,7 @@ private:
     void queue(const QByteArray &framed);
     int appliedCount() const { return m_applied; }
 
+    std::unique_ptr<RaceTest::SharedApplication> m_shared;
     std::unique_ptr<RaceTest::OpenRace> m_open;
     QTcpServer m_server;
     std::unique_ptr<QTcpSocket> m_client;

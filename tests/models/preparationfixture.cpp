@@ -1,7 +1,13 @@
 #include "preparationfixture.h"
 
+#include "database/databasefiles.h"
+#include "database/databasepool.h"
 #include "entities/race.h"
+#include "orm/sqlitelibrary.h"
 #include "race/runningrace.h"
+
+#include <QCoreApplication>
+#include <QFile>
 
 namespace ModelsTest {
 
@@ -9,14 +15,60 @@ using DravoTest::RaceFile;
 using Wenlo::Vek3::Entities::EntityPtr;
 using Wenlo::Vek3::Entities::Race;
 using Wenlo::Vek3::UI::RunningRace;
+namespace Dal_QxORM = Wenlo::Vek3::Dal_QxORM;
+
+namespace {
+
+struct MadeFile
+{
+    QString path;
+    QVariant idRace;
+};
+
+// The race file with its race "Open", closed: all its log held is in it.
+MadeFile makeFile(const QString &path)
+{
+    RaceFile file;
+    const QVariant idRace = RaceFile::addRace(QStringLiteral("Open"));
+    Dal_QxORM::closeAllDatabases();
+    if (Dal_QxORM::anyCompanionExists(file.path()) || !QFile::copy(file.path(), path))
+        qFatal("PreparationFixture: the new race file did not close into %s", qPrintable(path));
+    return {path, idRace};
+}
+
+const MadeFile &madeFile()
+{
+    static const QTemporaryDir folder;
+    static const MadeFile made = makeFile(folder.filePath(QStringLiteral("open.hdb")));
+    return made;
+}
+
+// A copy of the made file, opened as RaceFile opens a new file; the race's key.
+QVariant openCopy(const QString &path)
+{
+    const MadeFile &made = madeFile();
+    if (!QFile::copy(made.path, path))
+        qFatal("PreparationFixture: no copy of the race file at %s", qPrintable(path));
+    Wenlo::Vek3::Orm::tuneSqliteLibrary();
+    Dal_QxORM::closeAllDatabases();
+    qApp->setProperty("DATABASE_NAME", path);
+    Dal_QxORM::openPool();
+    return made.idRace;
+}
+
+} // namespace
 
 PreparationFixture::PreparationFixture()
-    : m_idRace(RaceFile::addRace(QStringLiteral("Open")))
+    : m_idRace(openCopy(m_dir.filePath(QStringLiteral("HalvoDB_test.hdb"))))
     , m_race(std::make_unique<RunningRace>(nullptr, EntityPtr<Race>::create(m_idRace), false))
 {
 }
 
-PreparationFixture::~PreparationFixture() = default;
+PreparationFixture::~PreparationFixture()
+{
+    m_race.reset();
+    Dal_QxORM::closeAllDatabases();
+}
 
 namespace {
 

@@ -1,9 +1,13 @@
 #pragma once
 // One race on a fresh race file and the open race object over it, with the
-// athletes and starting-list rows a test seeds through plain SQL.
+// athletes and starting-list rows a test seeds through plain SQL. The fresh
+// file is a copy of one made once per process through a RaceFile (the same
+// schema and race, under the same key), opened as RaceFile opens a new file;
+// like a RaceFile, one at a time.
 
 #include "racefile.h"
 
+#include <QTemporaryDir>
 #include <QVariant>
 
 #include <boost/optional.hpp>
@@ -25,6 +29,8 @@ class PreparationFixture
 public:
     PreparationFixture();
     ~PreparationFixture();
+    PreparationFixture(const PreparationFixture &) = delete;
+    PreparationFixture &operator=(const PreparationFixture &) = delete;
 
     Wenlo::Vek3::UI::RunningRace &race() { return *m_race; }
     QVariant idRace() const { return m_idRace; }
@@ -39,7 +45,7 @@ public:
     static int count(const QString &sql, const QVariantMap &binds = {});
 
 private:
-    DravoTest::RaceFile m_file;
+    QTemporaryDir m_dir;
     QVariant m_idRace;
     std::unique_ptr<Wenlo::Vek3::UI::RunningRace> m_race;
 };

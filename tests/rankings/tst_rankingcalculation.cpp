@@ -70,6 +70,9 @@ class TestRankingCalculation : public QObject
     Q_OBJECT
 
 private slots:
+    // One application for the class: each test opens its own race in it.
+    void initTestCase() { m_shared = std::make_unique<RaceTest::SharedApplication>(); }
+    void cleanupTestCase() { m_shared.reset(); }
     void calculationCases_data();
     void calculationCases();
     void positionsUnderRankTypes_data();
@@ -78,6 +81,9 @@ private slots:
     void everyGroupAndChannel();
     void readersSeeTheOldSetOrTheNew();
     void dataFailureLeavesAnInvalidEmptyRanking();
+
+private:
+    std::unique_ptr<RaceTest::SharedApplication> m_shared;
 };
 
 void TestRankingCalculation::calculationCases_data()

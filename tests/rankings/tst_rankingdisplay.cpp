@@ -79,6 +79,9 @@ class TestRankingDisplay : public QObject
     Q_OBJECT
 
 private slots:
+    // One application for the class: each test opens its own race in it.
+    void initTestCase() { m_shared = std::make_unique<RaceTest::SharedApplication>(); }
+    void cleanupTestCase() { m_shared.reset(); }
     void rankDisplayCases_data();
     void rankDisplayCases();
     void firstTakeLapsFinishAsksForACalculation();
@@ -87,6 +90,9 @@ private slots:
     void reversedStartList();
     void reversedListsAppend();
     void pursuitList();
+
+private:
+    std::unique_ptr<RaceTest::SharedApplication> m_shared;
 };
 
 void TestRankingDisplay::rankDisplayCases_data()
@@ -284,7 +290,8 @@ void TestRankingDisplay::reversedListsAppend()
     r.form().updateList(EntityList<Ranking>{shownRow(7, 60 * SECOND), shownRow(5, 61 * SECOND),
                                             shownRow(8, 62 * SECOND)});
     QStringList printed;
-    connect(r.race().printer, &Printer::newText, this, [&](const QString &text) { printed << text; });
+    QObject scope; // the printer is the application's: the connection ends with the test
+    connect(r.race().printer, &Printer::newText, &scope, [&](const QString &text) { printed << text; });
     DravoTest::expectMessage(QtCriticalMsg, "UNIQUE constraint failed");
     DravoTest::expectMessage(QtCriticalMsg, "UNIQUE constraint failed");
     DravoTest::expectMessage(QtCriticalMsg, "RankingsListModelEx::bibo");

@@ -148,6 +148,9 @@ class TestRankingRefresh : public QObject
     Q_OBJECT
 
 private slots:
+    // One application for the class: each test opens its own race in it.
+    void initTestCase() { m_shared = std::make_unique<RaceTest::SharedApplication>(); }
+    void cleanupTestCase() { m_shared.reset(); }
     void requestBurstGivesOneReload();
     void aChangedBibIsReadAloneAndTheWholeSetOnRequest();
     void aBibChangedInATransactionIsReadAfterItsCommit();
@@ -156,6 +159,9 @@ private slots:
     void closingWhileAReloadWaitsForTheGui();
     void showJumpingRunAndOptimalTime_data();
     void showJumpingRunAndOptimalTime();
+
+private:
+    std::unique_ptr<RaceTest::SharedApplication> m_shared;
 };
 
 void TestRankingRefresh::requestBurstGivesOneReload()

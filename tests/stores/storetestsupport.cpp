@@ -1,6 +1,7 @@
 #include "storetestsupport.h"
 
 #include "database/bootstrapscript.h"
+#include "database/databasefiles.h"
 #include "database/databasepool.h"
 #include "database/schemaupgrades.h"
 #include "entities/globalconstants.h"
@@ -8,8 +9,10 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QHash>
 #include <QMutex>
 #include <QPair>
+#include <QTemporaryDir>
 #include <QVector>
 #include <QUuid>
 #include <QtSql/QSqlError>
@@ -75,7 +78,10 @@ void createRaceFile(const QString &path, const QVector<RaceHeader> &races)
         insertRace(db, race);
 }
 
-void createCurrentRaceFile(const QString &path, const QString &raceName, Schema schema)
+namespace {
+
+// Built through the race pool, as createCurrentRaceFile promises.
+void buildCurrentRaceFile(const QString &path, const QString &raceName, Schema schema)
 {
     Dal_QxORM::closeAllDatabases();
     if (schema == Schema::Upgraded) {
@@ -94,6 +100,27 @@ void createCurrentRaceFile(const QString &path, const QString &raceName, Schema 
     }
     Dal_QxORM::closeAllDatabases();
     qApp->setProperty("DATABASE_NAME", QVariant());
+}
+
+} // namespace
+
+void createCurrentRaceFile(const QString &path, const QString &raceName, Schema schema)
+{
+    // Each name and schema is built once per process; the files after are
+    // copies of it (the same race under the same key).
+    static const QTemporaryDir built;
+    static QHash<QString, QString> builtFiles;
+    const QString key = QStringLiteral("%1-%2").arg(int(schema)).arg(raceName);
+    if (!builtFiles.contains(key)) {
+        const QString file = built.filePath(QStringLiteral("built-%1.hdb").arg(builtFiles.size()));
+        buildCurrentRaceFile(file, raceName, schema);
+        if (Dal_QxORM::anyCompanionExists(file))
+            throw std::runtime_error(QStringLiteral("%1 was left open").arg(file).toStdString());
+        builtFiles.insert(key, file);
+    }
+    Dal_QxORM::closeAllDatabases();
+    if (!QFile::copy(builtFiles.value(key), path))
+        throw std::runtime_error(QStringLiteral("no copy of a race file at %1").arg(path).toStdString());
 }
 
 void rewriteTableSql(const QString &path, const QString &table, const QString &from, const QString &to)

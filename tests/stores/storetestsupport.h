@@ -42,7 +42,8 @@ void createRaceFile(const QString &path, const QVector<RaceHeader> &races = {});
 enum class Schema { New, Upgraded };
 
 // A race file of the current schema version, created and closed again
-// through the race pool, with one race.
+// through the race pool, with one race. Each name and schema is created once
+// per process and copied after: the same bytes, the race under the same key.
 void createCurrentRaceFile(const QString &path, const QString &raceName = QStringLiteral("Race"), Schema schema = Schema::New);
 
 // A connection of its own to a file, removed with the object.
