@@ -76,16 +76,22 @@ pin=(taskset -c "$cpus")
 TIMEFORMAT='%R %U %S'
 report=()
 
-# Runs a step, records "name wall cpu" for the summary.
+# Runs a step, records "name wall cpu" for the summary. A failed test step
+# is timed and reported like the others (the run still ends in failure); a
+# failed configure or build stops the run.
+failed=0
 step() {
   local name="$1"; shift
-  local t
-  { t=$( { time "$@" >"$work/$name.log" 2>&1; } 2>&1 ); } || {
+  local t rc=0
+  { t=$( { time "$@" >"$work/$name.log" 2>&1; } 2>&1 ); } || rc=$?
+  if [ "$rc" -ne 0 ]; then
     echo "ci-budget: $name failed, last lines of $work/$name.log:" >&2
     tail -n 30 "$work/$name.log" >&2
     keep=1; trap 'echo "kept: $work"' EXIT
-    return 1
-  }
+    failed=1
+    case "$name" in tests|fuzz) ;; *) return 1 ;; esac
+    t=$(tail -n 1 <<<"$t")
+  fi
   report+=("$(awk -v n="$name" '{ printf "%-10s wall %8.1f s   cpu %8.1f s", n, $1, $2 + $3 }' <<<"$t")")
 }
 
@@ -123,7 +129,7 @@ fi
 
 echo
 echo "fifteen slowest build steps (wall seconds from .ninja_log):"
-awk -F'\t' '!/^#/ { printf "%8.1f  %s\n", ($2 - $1) / 1000, $4 }' "$work/build/.ninja_log" | sort -rn | head -n 15
+awk -F'\t' '!/^#/ { printf "%8.1f  %s\n", ($2 - $1) / 1000, $4 }' "$work/build/.ninja_log" | sort -rn | head -n 15 || true
 
 echo
 echo "ten slowest translation units (CPU seconds, wall seconds from .ninja_log):"
@@ -135,4 +141,6 @@ awk 'FNR == NR { split($0, f, "\t"); wall[f[1]] = f[2]; next }
     dir = src; sub(/CMakeFiles\/.*$/, "", dir)
     sub(/^.*\.dir\//, "", src); sub(/\.(o|gch)$/, "", src)
     printf "%8.1f %8.1f  %s%s\n", $1 + $2, wall[$3], dir, src
-  }' "$work/walls" "$DRAVO_PROFILE_TIMES" | sort -rn | head -n 10
+  }' "$work/walls" "$DRAVO_PROFILE_TIMES" | sort -rn | head -n 10 || true
+
+exit "$failed"

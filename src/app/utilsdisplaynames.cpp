@@ -20,7 +20,6 @@ constexpr uint MISSED_GATE_CHANNEL = 65521;
 constexpr uint COUNTDOWN_CHANNEL = 65524;
 constexpr qlonglong ANN_FLAG = 32;
 constexpr qlonglong SIMPLE_STOPWATCH_SPLIT_FLAG = 536870912;
-constexpr int TRIALS_PROGRAM_TYPE = 9;
 
 const QString SEPARATOR = QStringLiteral(" - ");
 
@@ -217,7 +216,7 @@ QString Utils::getLogicalChannelString(uint logicalChannel, qlonglong flag, cons
         break;
     }
     if (logicalChannel >= 1 && logicalChannel <= LAST_LAP_CHANNEL) {
-        const QString prefix = race.programType == TRIALS_PROGRAM_TYPE ? tr("TR", "Trial") : tr("LAP");
+        const QString prefix = race.programType == RunningRace::VINTAGE_CARS_TRAINING ? tr("TR", "Trial") : tr("LAP");
         return prefix + number("%3u", logicalChannel);
     }
     if (logicalChannel > LAST_LAP_CHANNEL && logicalChannel <= LAST_SPLIT_CHANNEL)
@@ -261,7 +260,7 @@ QString Utils::getShortLogicalChannelString(uint logicalChannel, qlonglong flag,
         break;
     }
     if (logicalChannel >= 1 && logicalChannel <= LAST_LAP_CHANNEL) {
-        const QString prefix = race.programType == TRIALS_PROGRAM_TYPE ? tr("T", "Trial, max 1 letter")
+        const QString prefix = race.programType == RunningRace::VINTAGE_CARS_TRAINING ? tr("T", "Trial, max 1 letter")
                                                                        : tr("L", "Lap, max 1 letter");
         return prefix + number("%2u", logicalChannel % 100);
     }

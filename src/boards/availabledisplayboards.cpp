@@ -16,11 +16,6 @@ namespace {
 
 enum class LayoutBuild { Own, Empty, VCrand, VNix, TwoRows, ThreeRows, StartList };
 
-constexpr int SIMPLE_STOPWATCH = 2;
-constexpr int PARALLEL_SLALOM = 3;
-constexpr int SHOW_JUMPING = 4;
-constexpr int SWIMMING = 5;
-constexpr int DUAL_TIMER = 6;
 
 // One catalogue entry. Names are the English source texts; the other-program
 // names replace the name in those programs.
@@ -495,23 +490,23 @@ QVariant AvailableDisplayboards::catalogueAnswer(int layoutId, const Displayboar
         return QString::fromLatin1(layout->kind);
     case LayoutQuery::NAME: {
         const char *name = layout->name;
-        if (program == SWIMMING && layout->swimmingName)
+        if (program == RunningRace::SWIMMING && layout->swimmingName)
             name = layout->swimmingName;
-        else if ((program == PARALLEL_SLALOM || program == DUAL_TIMER) && layout->twoTrackName)
+        else if ((program == RunningRace::PARALLEL_SLALOM || program == RunningRace::DUAL_TIMER) && layout->twoTrackName)
             name = layout->twoTrackName;
-        else if (program == SHOW_JUMPING && layout->showJumpingName)
+        else if (program == RunningRace::SHOW_JUMPING && layout->showJumpingName)
             name = layout->showJumpingName;
-        else if (program == SIMPLE_STOPWATCH && layout->pointsStopwatchName && race->prgSimpleStopwatch
+        else if (program == RunningRace::SIMPLE_STOPWATCH && layout->pointsStopwatchName && race->prgSimpleStopwatch
                  && race->prgSimpleStopwatch->configuration == SSEnum::CRONO_BASE_PARTITA)
             name = layout->pointsStopwatchName;
         return fillName(QCoreApplication::translate("AvailableDisplayboards", name), *layout);
     }
     case LayoutQuery::PROGRAM_TYPES:
-        if (program == DUAL_TIMER && layout->notInQuadSkating && race->prgDualTimer
+        if (program == RunningRace::DUAL_TIMER && layout->notInQuadSkating && race->prgDualTimer
             && race->prgDualTimer->configuration == DTEnum::CONFIGURATIONE_PATTINAGGIO_QUAD)
             return QVariantList();
-        if (program == SWIMMING && layout->swimmingOnly)
-            return QVariantList{SWIMMING};
+        if (program == RunningRace::SWIMMING && layout->swimmingOnly)
+            return QVariantList{RunningRace::SWIMMING};
         return programList(layout->programs);
     case QUERY_TAG:
         if (layout->id == 220)

@@ -23,13 +23,6 @@ using namespace EventBits;
 
 namespace {
 
-constexpr int GROUP_START = 1;
-constexpr int PARALLEL_SLALOM = 3;
-constexpr int SHOW_JUMPING = 4;
-constexpr int SWIMMING = 5;
-constexpr int DUAL_TIMER = 6;
-constexpr int PC_ONLINE = 7;
-constexpr int VINTAGE_CARS_TRAINING = 10;
 
 constexpr qint64 PASSAGE_EXCLUDED = ANN_FLAG | SPEED_BIT_FLAG | SKIPPED_FLAG | SKIPPED_LAP_FLAG; // 0x408030
 constexpr qint64 PASSAGE_EXCLUDED_SQ = PASSAGE_EXCLUDED | SQ_FLAG; // 0x408230
@@ -51,7 +44,7 @@ uint EventsListModelEx::getNextLap(uint bibNumber, uint run)
 {
     if (bibNumber == 0 || run == 0)
         return NO_BIB_OR_RUN;
-    if (m_race && m_race->programType() != PC_ONLINE
+    if (m_race && m_race->programType() != RunningRace::PC_ONLINE
         && !Biz::EventsBiz().isRunning(m_idRace, int(bibNumber), int(run), boost::none, m_race->isGroupMode(),
                                        searchForerunnerMode(), m_race->isGroupRunEnabled()))
         return NOT_RUNNING;
@@ -104,9 +97,9 @@ EventsListModelEx::EventPtr EventsListModelEx::highestPassage(uint bibNumber, ui
     info.run = run;
     info.requiredFlags = requiredFlags;
     info.anyFlags = anyFlags;
-    info.excludedFlags = excludedFlags | (programType == SHOW_JUMPING ? PASSAGE_EXCLUDED_SJ : PASSAGE_EXCLUDED_SQ);
+    info.excludedFlags = excludedFlags | (programType == RunningRace::SHOW_JUMPING ? PASSAGE_EXCLUDED_SJ : PASSAGE_EXCLUDED_SQ);
     // A disqualified swimmer's passages still count.
-    if (programType == SWIMMING)
+    if (programType == RunningRace::SWIMMING)
         info.excludedFlags &= ~SQ_FLAG;
     EventPtr best;
     quint32 bestChannel = 0;
@@ -146,7 +139,7 @@ EventInfo EventsListModelEx::groupSearch(const QVariant &idEvent, uint bibNumber
     info.bibNumber = bibNumber;
     info.run = run;
     info.requiredFlags = requiredFlags;
-    const bool showJumping = m_race && m_race->programType() == SHOW_JUMPING;
+    const bool showJumping = m_race && m_race->programType() == RunningRace::SHOW_JUMPING;
     info.excludedFlags = excludedFlags | (showJumping ? GROUP_EXCLUDED_SJ : GROUP_EXCLUDED);
     if (outOfRaceCounts)
         info.excludedFlags &= ~OUT_OF_RACE;
@@ -160,8 +153,9 @@ EventsListModelEx::EventPtr EventsListModelEx::findInGroup(const QVariant &idEve
     if (run == 0)
         return EventPtr();
     const int programType = m_race ? m_race->programType() : -1;
-    const bool outOfRaceCounts = programType == PARALLEL_SLALOM || programType == SWIMMING
-        || programType == DUAL_TIMER || programType == VINTAGE_CARS_TRAINING;
+    // Out-of-race passages count in the two-lane programs and in swimming.
+    const bool outOfRaceCounts = programType == RunningRace::PARALLEL_SLALOM || programType == RunningRace::SWIMMING
+        || programType == RunningRace::DUAL_TIMER;
     return findNextInGroup(groupSearch(idEvent, bibNumber, run, requiredFlags, excludedFlags, outOfRaceCounts), group,
                            nullptr, highestLap);
 }
@@ -172,7 +166,7 @@ EventsListModelEx::EventPtr EventsListModelEx::findLapInGroup(const QVariant &id
 {
     if (run == 0)
         return EventPtr();
-    const bool swimming = m_race && m_race->programType() == SWIMMING;
+    const bool swimming = m_race && m_race->programType() == RunningRace::SWIMMING;
     return findNextInGroup(groupSearch(idEvent, bibNumber, run, requiredFlags | LAP_BIT_FLAG, excludedFlags, swimming),
                            group, nullptr, nullptr);
 }
@@ -225,7 +219,7 @@ QVector<QSharedPointer<LapGroup>> EventsListModelEx::searchMaxLogicChForGroup(ui
             }
             groups.append(group);
         }
-        if (m_race && m_race->programType() == GROUP_START) {
+        if (m_race && m_race->programType() == RunningRace::GROUP_START) {
             setGroupStartTimes(groups);
         } else {
             for (const QSharedPointer<LapGroup> &group : groups) {

@@ -29,8 +29,6 @@ using namespace EventBits;
 
 namespace {
 
-constexpr int SHOW_JUMPING = 4;
-constexpr int SWIMMING = 5;
 constexpr int MISSED_GATE = 65521;
 constexpr int SWIMMING_SECOND_RUNS = 100;
 constexpr qint64 VALID_RUN_EXCLUDED = SPEED_BIT_FLAG | ANN_FLAG | NP_FLAG | NA_FLAG | SKIPPED_FLAG
@@ -123,7 +121,7 @@ QVariant EventsListModelEx::isDisqualified(int bibNumber, int run)
     const EventPtr found = findNext(info, true);
     if (!found)
         return QVariant();
-    const qint64 marks = (m_race && m_race->programType() == SHOW_JUMPING) ? (NA_FLAG | SQ_FLAG) : SQ_FLAG;
+    const qint64 marks = (m_race && m_race->programType() == RunningRace::SHOW_JUMPING) ? (NA_FLAG | SQ_FLAG) : SQ_FLAG;
     return QVariant(bool(found->getFlag() & marks));
 }
 
@@ -174,7 +172,7 @@ bool EventsListModelEx::hasStartFlagBit30(int bibNumber, const boost::optional<i
 
 bool EventsListModelEx::hasTimeLimitExceeded(int bibNumber, int run, const EventPtr &event, EventPtr *start)
 {
-    if (!m_race || m_race->programType() != SHOW_JUMPING) {
+    if (!m_race || m_race->programType() != RunningRace::SHOW_JUMPING) {
         if (start)
             start->reset();
         return false;
@@ -197,8 +195,8 @@ EventsListModelEx::EventPtr EventsListModelEx::findDnsDnfEvent(int bibNumber, in
     info.run = quint32(run);
     info.requiredFlags = requiredFlags;
     info.anyFlags = NP_FLAG | NA_FLAG;
-    info.excludedFlags = excludedFlags | (programType == SHOW_JUMPING ? NOT_VALID : DNS_DNF_EXCLUDED);
-    if (programType == SWIMMING)
+    info.excludedFlags = excludedFlags | (programType == RunningRace::SHOW_JUMPING ? NOT_VALID : DNS_DNF_EXCLUDED);
+    if (programType == RunningRace::SWIMMING)
         info.excludedFlags &= ~SWIMMING_MARKS;
     return findNext(info, false);
 }
@@ -349,7 +347,7 @@ int EventsListModelEx::getMaxRunFromDatabase(const boost::optional<int> &bibNumb
 
 int EventsListModelEx::getNumberOfPassages(int run, int logicalChannel)
 {
-    const bool showJumping = m_race && m_race->programType() == SHOW_JUMPING;
+    const bool showJumping = m_race && m_race->programType() == RunningRace::SHOW_JUMPING;
     qint64 excluded = showJumping ? ANN_FLAG : NOT_VALID;
     qint64 required = 0;
     if (searchForerunnerMode())

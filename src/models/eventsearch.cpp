@@ -29,10 +29,6 @@ using namespace EventBits;
 
 namespace {
 
-constexpr int GROUP_START = 1;
-constexpr int SHOW_JUMPING = 4;
-constexpr int SWIMMING = 5;
-constexpr int PC_ONLINE = 7;
 constexpr std::size_t CACHED_RUNS = 1000;
 
 // A 32-bit key against a 64-bit field: equal only with the upper half 0.
@@ -361,11 +357,11 @@ EventsListModelEx::EventPtr EventsListModelEx::findStart(const QVariant &idEvent
         *group = boost::none;
     const int programType = m_race ? m_race->programType() : -1;
     EventInfo info;
-    initSearch(info, programType != GROUP_START);
+    initSearch(info, programType != RunningRace::GROUP_START);
     if (event) {
         bibNumber = int(event->getBibNumber());
         run = int(event->getRun());
-        if (programType != GROUP_START)
+        if (programType != RunningRace::GROUP_START)
             info.current = event;
     } else {
         info.idEvent = idEvent;
@@ -373,7 +369,7 @@ EventsListModelEx::EventPtr EventsListModelEx::findStart(const QVariant &idEvent
     if (bibNumber == 0 || run == 0)
         return EventPtr();
     const bool riduzorev = riduzorevReferenceApplies(run, riduzorevReference);
-    info.excludedFlags = (programType == SHOW_JUMPING || riduzorev) ? NOT_VALID : NOT_VALID_OR_ABSENT;
+    info.excludedFlags = (programType == RunningRace::SHOW_JUMPING || riduzorev) ? NOT_VALID : NOT_VALID_OR_ABSENT;
     info.excludedFlags |= excludedFlags;
     if (event) {
         if (event->getFlag() & FORERUNNER_FLAG)
@@ -384,9 +380,9 @@ EventsListModelEx::EventPtr EventsListModelEx::findStart(const QVariant &idEvent
     info.logicalChannel = Vek3Enum::QSTART;
     info.bibNumber = quint32(bibNumber);
     info.run = quint32(run);
-    if (programType == PC_ONLINE)
+    if (programType == RunningRace::PC_ONLINE)
         info.idEvent = QVariant();
-    if (programType == GROUP_START) {
+    if (programType == RunningRace::GROUP_START) {
         info.idEvent = QVariant();
         GroupsListModelEx *groups = groupsLookup();
         const boost::optional<uint> bibGroup = groups ? groups->getGroup(uint(bibNumber), uint(run)) : boost::none;
@@ -574,9 +570,9 @@ namespace {
 qint64 queryExcludedFlags(int programType)
 {
     switch (programType) {
-    case SHOW_JUMPING:
+    case RunningRace::SHOW_JUMPING:
         return NOT_VALID;
-    case SWIMMING:
+    case RunningRace::SWIMMING:
         return NOT_VALID_OR_SPEED_SWIMMING;
     default:
         return NOT_VALID_OR_SPEED;

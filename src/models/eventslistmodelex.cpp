@@ -35,7 +35,6 @@ namespace {
 
 // An input stored without a bib that no skip or annulment settled.
 constexpr qint64 UNASSIGNED_EXCLUDED = ANN_FLAG | SKIPPED_FLAG | SKIPPED_LAP_FLAG;
-constexpr int PC_ONLINE = 7;
 // The raw-event copy of a recovered input is named after the input it
 // replaces, so a recovery cut short by a crash finds the copy it journaled.
 const QUuid RECOVERY_NAMESPACE(QStringLiteral("{6c1f0c52-3d0b-4f51-9a3e-6b2f9d8e1a47}"));
@@ -107,7 +106,7 @@ EventsListModelEx::EventList EventsListModelEx::loadEvents()
 void EventsListModelEx::recoverUnassignedEvents()
 {
     const QSharedPointer<Application> application = applicationPointer;
-    if (!application || !application->raceRecovery() || !m_race || m_race->programType() == PC_ONLINE)
+    if (!application || !application->raceRecovery() || !m_race || m_race->programType() == RunningRace::PC_ONLINE)
         return;
     try {
         Biz::EventsBiz events;

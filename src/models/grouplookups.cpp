@@ -20,7 +20,6 @@ namespace UI {
 
 namespace {
 
-constexpr int SHOW_JUMPING = 4;
 constexpr uint SECOND_PHASE_RUN = 100;
 constexpr uint PHASE_OFFSET = 99;
 
@@ -129,7 +128,7 @@ boost::optional<uint> GroupsListModelEx::getGroup(uint bib, uint run)
 
 uint GroupsListModelEx::phaseRun(uint foldedRun) const
 {
-    if (m_race && m_race->programType() == SHOW_JUMPING && foldedRun >= SECOND_PHASE_RUN)
+    if (m_race && m_race->programType() == RunningRace::SHOW_JUMPING && foldedRun >= SECOND_PHASE_RUN)
         return foldedRun - PHASE_OFFSET;
     return foldedRun;
 }

@@ -869,7 +869,7 @@ int RankingsListModelEx::getRankingCount() const
     if (!rankingValid)
         return 0;
     const PrgSingleStart *singleStart = m_race ? m_race->prgSingleStart : nullptr;
-    if (m_isRealTime && m_race && m_race->programType() <= 1 && singleStart && singleStart->isShowRankLap)
+    if (m_isRealTime && m_race && m_race->programType() <= RunningRace::GROUP_START && singleStart && singleStart->isShowRankLap)
         return int(Biz::RankingsBiz().count(idRankingSet(), maxLogicalChannel(), rankingGroup()));
     return rows().size();
 }

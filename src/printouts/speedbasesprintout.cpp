@@ -20,7 +20,6 @@ namespace UI {
 namespace {
 
 constexpr int SWIMMING_LENGTHS = 10;
-constexpr int TRIALS_PROGRAM = 9;
 constexpr uint CM_PER_M = 100;
 constexpr uint CM_PER_KM = 100000;
 constexpr uint M_PER_KM = 1000;
@@ -135,7 +134,7 @@ void Printer::printAverageSpeedBases(const RunningRace &race)
         printValue(START_STOP_LABEL, length(Vek3Enum::QSTART));
         printed = true;
     }
-    const bool trials = race.programType() == TRIALS_PROGRAM;
+    const bool trials = race.programType() == RunningRace::VINTAGE_CARS_TRAINING;
     const QByteArray lapLabel = trFormat(trials ? TRIAL_LABEL : LAP_LABEL);
     const QByteArray oneLap = lapLabel + "%u" + valueFormat(kilometres);
     const QByteArray severalLaps = lapLabel + "%u..%u" + valueFormat(kilometres);
@@ -166,7 +165,7 @@ void Printer::printRadioSpeedBases(const RunningRace &race)
         printed = true;
     }
     if (race.isMultibase()) {
-        const QByteArray lapLabel = trFormat(race.programType() == TRIALS_PROGRAM ? TRIAL_LABEL : LAP_LABEL);
+        const QByteArray lapLabel = trFormat(race.programType() == RunningRace::VINTAGE_CARS_TRAINING ? TRIAL_LABEL : LAP_LABEL);
         // A run may begin on the last radio lap.
         for (const LengthRun &run : lengthRuns(lengths, 1, Vek3Enum::QMAX_LAP_RADIO)) {
             const LengthParts parts = lengthParts(run.length, false);

@@ -23,7 +23,6 @@ constexpr int FIRST_SLOT_BIT = 16;
 constexpr int FIRST_RESTRICTED_SLOT_BIT = 18;
 constexpr int LAST_SLOT_BIT = 31;
 constexpr int BOARD_TIMERS = 2;
-constexpr int SIMPLE_STOPWATCH = 2;
 
 quint32 slotBit(unsigned slot)
 {
@@ -253,7 +252,7 @@ void CyclicHandler::handleCyclicEvents()
     }
     // Still under the handler mutex, so that a race closing after its
     // events were stopped never has its board used here.
-    if (boardTimer0Handled && race->programType() == SIMPLE_STOPWATCH && board && board->isCommandGroupIdle(0))
+    if (boardTimer0Handled && race->programType() == RunningRace::SIMPLE_STOPWATCH && board && board->isCommandGroupIdle(0))
         race->simpleStopwatchBoardFree() = true;
 }
 

@@ -107,7 +107,8 @@ public:
                                                uint slotRange, const Callback &callback, qint64 window);
     // Frees the slot of identifier; nothing for 16 or more or an empty entry.
     void stopCyclicEvent(int identifier);
-    // Stops every identifier, then sleeps 20 ms.
+    // Stops every identifier, each as stopCyclicEvent does (a run under way
+    // ends first).
     void stopAllCyclicEvents();
     void stopRunningTime();
     // Shows the running time of the athlete on course of the open race's

@@ -108,9 +108,8 @@ uint DateTime::racePrecision()
 
 bool DateTime::isPcOnlineRace()
 {
-    constexpr int PC_ONLINE_PROGRAM = 7;
     const QSharedPointer<RunningRace> race = currentRunningRace();
-    return race && race->programType() == PC_ONLINE_PROGRAM;
+    return race && race->programType() == RunningRace::PC_ONLINE;
 }
 
 // --- time sources and day arithmetic

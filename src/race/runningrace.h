@@ -42,6 +42,7 @@
 #include "entities/vek3enum.h"
 #include "race/autostartsequence.h"
 #include "race/guarded.h"
+#include "race/timingprogram.h"
 
 #include <QMutex>
 #include <QObject>
@@ -825,6 +826,15 @@ public:
     NextTosListModelEx *nextToModel = nullptr;
     VekNetListModel *netListModel = nullptr;
     ResultsListModel *resultsModel = nullptr;
+    // The open race's program for any thread (empty before init and after
+    // closeRace): a reader keeps it alive while it holds it.
+    ProgramHold program() const { return std::atomic_load(&m_program); }
+    // Hands out a program made elsewhere (not owned) in place of the race's
+    // own, until lendProgram(nullptr) takes it back; both wait for readers
+    // of the one handed out before.
+    void lendProgram(TimingProgram *program);
+    // Typed views of the same one program, for QML and the program's own
+    // code; the GUI thread's only.
     // The single-start program object of either code; of code 0 and of code 1.
     PrgSingleStart *prgPsegStart = nullptr;
     PrgSingleStart *prgSingleStart = nullptr;
@@ -954,12 +964,13 @@ private:
     void clearObjectNames();
     void deleteRaceObjects();
     void deleteListModels();
-    // Calls visit with the one program object that exists, looked for in
-    // the order single or group start, simple stopwatch, PC online, show
-    // jumping, swimming, parallel slalom, dual timer, training light,
-    // vintage-cars training; false without one.
-    template <class Visit>
-    bool visitProgram(Visit &&visit);
+    // Hands a program just made to readers (the typed fields are set
+    // before); letting go of it waits until no reader holds it.
+    void holdProgram(TimingProgram *program);
+    void letGoOfProgram();
+    // Hands out program (none: null) and returns once no reader holds the
+    // one handed out before.
+    void handOutProgram(TimingProgram *program);
 
     // The settings service of this thread: the race's own while this thread
     // runs a whole-race procedure, else a database one made in local.
@@ -997,6 +1008,10 @@ private:
     ParameterSource m_source = ParameterSource::Race;
     bool m_writingForPeers = false;
     QPointer<QObject> m_prgForm;
+    // Owned; the hold's deleter deletes nothing, so the last reader never
+    // deletes a QObject on its thread.
+    std::unique_ptr<TimingProgram> m_ownedProgram;
+    ProgramHold m_program;
     // Messages of sendNetData being built (standard primitives, which a
     // thread-sanitizer build sees).
     std::mutex m_netTasksMutex;

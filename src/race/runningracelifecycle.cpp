@@ -224,39 +224,40 @@ void RunningRace::createProgramObject()
 {
     const int type = programTypeOf(m_race ? programIdOf(*m_race) : QString());
     m_programType = type;
+    TimingProgram *made = nullptr;
     switch (type) {
     case SINGLE_START:
     case GROUP_START:
         m_isGroupMode = type == GROUP_START;
-        prgPsegStart = new PrgSingleStart(this);
+        made = prgPsegStart = new PrgSingleStart(this);
         (type == SINGLE_START ? prgSingleStart : prgGroupStart) = prgPsegStart;
         publish(QStringLiteral("prgPsegStart"), prgPsegStart);
         showStopWorkerBibOnBoards();
         break;
     case PC_ONLINE:
-        prgPcOnline = new PrgPcOnline(this);
+        made = prgPcOnline = new PrgPcOnline(this);
         publish(QStringLiteral("prgPcOnline"), prgPcOnline);
         break;
     case SIMPLE_STOPWATCH:
-        prgSimpleStopwatch = new PrgSimpleStopwatch(this);
+        made = prgSimpleStopwatch = new PrgSimpleStopwatch(this);
         publish(QStringLiteral("prgSimpleStopwatch"), prgSimpleStopwatch);
         break;
     case SHOW_JUMPING:
-        prgShowJumping = new PrgShowJumping(this);
+        made = prgShowJumping = new PrgShowJumping(this);
         publish(QStringLiteral("prgShowJumping"), prgShowJumping);
         break;
     case SWIMMING:
-        prgSwimming = new PrgSwimming(this);
+        made = prgSwimming = new PrgSwimming(this);
         publish(QStringLiteral("prgSwimming"), prgSwimming);
         break;
     case PARALLEL_SLALOM:
-        prgParallelSlalom = new PrgParallelSlalom(this);
+        made = prgParallelSlalom = new PrgParallelSlalom(this);
         prgBaseDual = prgParallelSlalom;
         publish(QStringLiteral("prgParallelSlalom"), prgParallelSlalom);
         publish(QStringLiteral("prgBaseDual"), prgBaseDual);
         break;
     case DUAL_TIMER:
-        prgDualTimer = new PrgDualTimer(this);
+        made = prgDualTimer = new PrgDualTimer(this);
         prgBaseDual = prgDualTimer;
         publish(QStringLiteral("prgDualTimer"), prgDualTimer);
         publish(QStringLiteral("prgBaseDual"), prgBaseDual);
@@ -266,16 +267,43 @@ void RunningRace::createProgramObject()
         publish(QStringLiteral("listAfterDown"), prgDualTimer->listAfterDown);
         break;
     case TRAINING_LIGHT:
-        prgTrainingLight = new PrgTrainingLight(this);
+        made = prgTrainingLight = new PrgTrainingLight(this);
         publish(QStringLiteral("prgTrainingLight"), prgTrainingLight);
         break;
     case VINTAGE_CARS_TRAINING:
-        prgVintageCarsTraining = new PrgVintageCarsTraining(this);
+        made = prgVintageCarsTraining = new PrgVintageCarsTraining(this);
         publish(QStringLiteral("prgVintageCarsTraining"), prgVintageCarsTraining);
         break;
     default:
         break;
     }
+    if (made)
+        holdProgram(made);
+}
+
+void RunningRace::holdProgram(TimingProgram *program)
+{
+    m_ownedProgram.reset(program);
+    handOutProgram(program);
+}
+
+void RunningRace::letGoOfProgram()
+{
+    handOutProgram(nullptr);
+    m_ownedProgram.reset();
+}
+
+void RunningRace::lendProgram(TimingProgram *program)
+{
+    handOutProgram(program ? program : m_ownedProgram.get());
+}
+
+void RunningRace::handOutProgram(TimingProgram *program)
+{
+    const ProgramHold next = program ? ProgramHold(program, [](TimingProgram *) {}) : ProgramHold();
+    const std::weak_ptr<TimingProgram> readers = std::atomic_exchange(&m_program, next);
+    // A reader may need this thread (a blocking call) before it lets go.
+    Utils::pumpEventsUntil([&readers]() { return readers.expired(); });
 }
 
 // Re-enabled boards rebuild the single-start display from the bib at the
@@ -353,35 +381,10 @@ void RunningRace::createListModels()
     publish(QStringLiteral("RankingModel"), rankingModel);
 }
 
-namespace {
-
-// The single-start program applies and prints its configuration itself.
-struct ApplyConfiguration
-{
-    void operator()(PrgSingleStart &program) const { program.applyConfiguration(); }
-    template <class Program>
-    void operator()(Program &program) const
-    {
-        program.applyRaceConfiguration();
-    }
-};
-
-struct PrintConfiguration
-{
-    void operator()(PrgSingleStart &program) const { program.printConfigurationHeader(true); }
-    void operator()(PrgSwimming &program) const { program.printRaceHeader(true); }
-    template <class Program>
-    void operator()(Program &program) const
-    {
-        program.printConfiguration(true);
-    }
-};
-
-} // namespace
-
 void RunningRace::applyProgramConfiguration()
 {
-    visitProgram(ApplyConfiguration());
+    if (TimingProgram *program = m_ownedProgram.get())
+        program->applyRaceConfiguration();
 }
 
 void RunningRace::loadSettingsFile(const QString &settingsFileName)
@@ -394,7 +397,8 @@ void RunningRace::loadSettingsFile(const QString &settingsFileName)
 
 void RunningRace::printProgramConfiguration()
 {
-    visitProgram(PrintConfiguration());
+    if (TimingProgram *program = m_ownedProgram.get())
+        program->printConfiguration(true);
     if (prgSwimming && m_isNewRace == Vek3Enum::NEW_RACE)
         prgSwimming->newRaceCounter = 0;
 }
@@ -494,7 +498,8 @@ void RunningRace::closeThreads()
         if (timeToBeatThread)
             Utils::stopThread(&timeToBeatThread, false);
         stopModelWorkers();
-        visitProgram([](auto &program) { program.closeThreads(); });
+        if (TimingProgram *program = m_ownedProgram.get())
+            program->closeThreads();
         qCDebug(lcApp) << "program->closeThread()";
         // Not confirmed: the journal gives these inputs back when the race opens again.
         for (int n = 0; n < Application::RAW_EVENTS_BUFFER_COUNT; ++n)
@@ -584,7 +589,7 @@ void RunningRace::deleteProgramObject()
     clearProgramNames();
     if (RunningDisplayboard *board = displayboard.load())
         board->programStates.stopWorkerBib = RunningDisplayboard::ProgramStates().stopWorkerBib;
-    visitProgram([](auto &program) { delete &program; });
+    letGoOfProgram();
     prgPsegStart = prgSingleStart = prgGroupStart = nullptr;
     prgPcOnline = nullptr;
     prgSimpleStopwatch = nullptr;

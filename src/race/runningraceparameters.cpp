@@ -5,7 +5,6 @@
 #include "race/runningrace.h"
 
 #include "app/application.h"
-#include "app/utils.h"
 #include "biz/settingsbiz.h"
 #include "boards/runningdisplayboard.h"
 #include "database/dbsession.h"
@@ -28,7 +27,6 @@
 #include "race/parametersprocedure.h"
 #include "race/racelogging.h"
 #include "race/raceparameterkeys.h"
-#include "race/runningraceprograms.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -579,7 +577,8 @@ void RunningRace::writeProgramGroup()
 
 void RunningRace::saveProgramCurrentValues()
 {
-    visitProgram([](auto &program) { program.saveCurrentValues(); });
+    if (TimingProgram *program = m_ownedProgram.get())
+        program->saveCurrentValues();
 }
 
 // --- property writers that store

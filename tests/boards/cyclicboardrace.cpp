@@ -14,36 +14,43 @@ using namespace Wenlo::Vek3::UI;
 namespace BoardsTest {
 
 CyclicBoardRace::CyclicBoardRace(qint64 now)
-    : m_clock(std::make_unique<SteppedTickClock>(now))
-    , m_open(std::make_unique<RaceTest::OpenRace>(QStringLiteral("SI_AS")))
+    : m_races(now, SharedRace::Hooks{[this](RunningRace &race) { opened(race); },
+                                     [this](RunningRace &race) { closing(race); }})
 {
-    race().setProgramType(RunningRace::SINGLE_START);
-    m_handler = std::make_unique<CyclicHandlerEx>(CyclicHandler::TickSource::Caller);
-    m_handler->process();
-    board().useCyclicHandler(m_handler.get());
-    board().tickDelay = 0;
 }
 
 CyclicBoardRace::~CyclicBoardRace()
 {
-    m_open->app().softwareTimer(0).stop();
-    board().clearPages(0);
-    board().clearPages(1);
-    board().useCyclicHandler(nullptr);
+    close();
+}
+
+RunningRace &CyclicBoardRace::use(const RaceRecipe &recipe)
+{
+    RunningRace &race = m_races.use(recipe);
+    board().useCyclicHandler(m_handler.get());
+    board().tickDelay = 0;
+    return race;
+}
+
+void CyclicBoardRace::opened(RunningRace &race)
+{
+    race.setProgramType(RunningRace::SINGLE_START);
+    m_handler = std::make_unique<CyclicHandlerEx>(CyclicHandler::TickSource::Caller);
+    m_handler->process();
+    race.displayboard.load()->useCyclicHandler(m_handler.get());
+    race.displayboard.load()->tickDelay = 0;
+}
+
+void CyclicBoardRace::closing(RunningRace &race)
+{
+    RunningDisplayboard &board = *race.displayboard.load();
+    for (int group = 0; group < 2; ++group) {
+        open().app().softwareTimer(group).stop();
+        board.clearPages(group);
+    }
+    board.useCyclicHandler(nullptr);
     m_handler->quitHandler();
     m_handler.reset();
-    m_open.reset();
-    m_clock.reset();
-}
-
-RunningRace &CyclicBoardRace::race()
-{
-    return *m_open->race();
-}
-
-RunningDisplayboard &CyclicBoardRace::board()
-{
-    return *race().displayboard.load();
 }
 
 } // namespace BoardsTest

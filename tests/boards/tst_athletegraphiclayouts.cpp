@@ -7,8 +7,9 @@
 
 #include "testmain.h"
 
-#include "openrace.h"
 #include "raceevents.h"
+#include "racerecipes.h"
+#include "sharedrace.h"
 
 #include "app/application.h"
 #include "app/timersoftware.h"
@@ -91,45 +92,58 @@ class TestAthleteGraphicLayouts : public QObject
 private slots:
     void init();
     void cleanup();
+    void cleanupTestCase();
+    // The tests come grouped by the race they share (recipeOf): the race is
+    // opened once per group. First those on the bare single-start race...
     void answers_data();
     void answers();
     void familyFollowsBoardType_data();
     void familyFollowsBoardType();
+    void timeSplitLapWithoutTime();
+    void speedsOnTwoBoards();
+    void rankNameTimeWithoutTime_data();
+    void rankNameTimeWithoutTime();
+    void gapLayoutsWithoutTime();
+    void translatedSamples();
+    // (which opens a second race)
+    void speedsArePerRace();
+    // (which store bib 7's finish halfway, so that the race is not used
+    // again)
+    void penaltyOfBigTime();
+    void rankTimeWithoutTime();
+    // ... bib 7 finished...
     void groupOneIsIgnored_data();
     void groupOneIsIgnored();
     void timeSplitLap_data();
     void timeSplitLap();
-    void timeSplitLapWithoutTime();
-    void timeSplitLapRunning();
-    void speedsOnTwoBoards();
-    void speedsArePerRace();
     void secondTrackTimeOutsideTwoTrack();
-    void penaltyOfBigTime();
     void nameTimeAnswers();
     void splitAndLapWithoutLapTime();
-    void rankTime_data();
-    void rankTime();
-    void rankTimeWithoutTime();
-    void rankTimeRunning();
-    void rankNameTimeWithoutTime_data();
-    void rankNameTimeWithoutTime();
-    void rankNameTime();
     void winnerOutsideTwoTracks();
-    void winnerOfTwoTracks_data();
-    void winnerOfTwoTracks();
-    void gapLayoutsWithoutTime();
+    // ... bib 7 started...
+    void timeSplitLapRunning();
+    void rankTimeRunning();
+    void runningRefreshes_data();
+    void runningRefreshes();
+    // ... bib 9 started...
+    void wideGapTimeRunning();
+    // ... bibs 7 and 8 ranked...
     void gapLayoutShowsGapBehindLeader();
     void wideGapTime_data();
     void wideGapTime();
-    void wideGapTimeRunning();
     void bestTime();
+    // ... bib 7 ranked, bibs 7 and 8 ranked with laps...
+    void rankNameTime();
+    void rankTime_data();
+    void rankTime();
+    // ... and the other programs: the stopwatch, and the parallel slalom
+    // with its rows' times.
     void pointsDisplay();
-    void translatedSamples();
-    void runningRefreshes_data();
-    void runningRefreshes();
+    void winnerOfTwoTracks_data();
+    void winnerOfTwoTracks();
 
 private:
-    RunningRace &race() { return *m_open->race(); }
+    RunningRace &race() { return m_races.race(); }
     RunningDisplayboard &board() { return *race().displayboard.load(); }
     QVariant run(int id, DisplayboardCommand command, uint boardIndex = 1)
     {
@@ -166,36 +180,101 @@ private:
         return d.lines.value(0);
     }
     // Bibs finished in run 1 after the given run times (in seconds), ranked.
-    void rankBibs(const QList<QPair<int, qint64>> &finishes)
+    static BoardsTest::RaceRecipe rankedBibs(const QVector<QPair<uint, qint64>> &finishes)
     {
-        using namespace EventBits;
-        for (const auto &finish : finishes) {
-            race().eventsModel->add(RaceTest::makeEvent(race(), finish.first, 1, Vek3Enum::QSTART, S, START_BIT_FLAG));
-            race().eventsModel->add(RaceTest::makeEvent(race(), finish.first, 1, Vek3Enum::QSTOP,
-                                                        S + finish.second * SECOND, STOP_BIT_FLAG));
-        }
-        race().rankingModel->calcRanking(true);
+        QVector<BoardsTest::Finish> timed;
+        for (const auto &finish : finishes)
+            timed.append({finish.first, finish.second * SECOND});
+        return BoardsTest::bibsFinished(timed, S, true);
     }
+    static BoardsTest::RaceRecipe bib7Finished() { return BoardsTest::bibsFinished({{7, RUN_TIME}}, S, false); }
     void finishBib7()
     {
         using namespace EventBits;
         race().eventsModel->add(RaceTest::makeEvent(race(), 7, 1, Vek3Enum::QSTART, S, START_BIT_FLAG));
         race().eventsModel->add(RaceTest::makeEvent(race(), 7, 1, Vek3Enum::QSTOP, S + RUN_TIME, STOP_BIT_FLAG));
     }
+    // The tests that need events or another program share a race with them.
+    static BoardsTest::RaceRecipe recipeOf(const QByteArray &test);
 
-    std::unique_ptr<RaceTest::OpenRace> m_open;
+    BoardsTest::SharedRace m_races;
 };
+
+BoardsTest::RaceRecipe TestAthleteGraphicLayouts::recipeOf(const QByteArray &test)
+{
+    const QVector<QByteArray> finished{"groupOneIsIgnored",         "timeSplitLap", "secondTrackTimeOutsideTwoTrack",
+                                       "nameTimeAnswers",           "splitAndLapWithoutLapTime",
+                                       "winnerOutsideTwoTracks"};
+    if (finished.contains(test))
+        return bib7Finished();
+    if (test == "gapLayoutShowsGapBehindLeader" || test == "wideGapTime" || test == "bestTime")
+        return rankedBibs({{7, 61}, {8, 63}});
+    if (test == "rankNameTime")
+        return rankedBibs({{7, 61}});
+    if (test == "rankTime") {
+        BoardsTest::RaceRecipe recipe = rankedBibs({{7, 61}, {8, 63}});
+        const auto ranked = recipe.prepare;
+        recipe.preparation += QStringLiteral(", bib 7 at laps 3 and 61441");
+        recipe.prepare = [ranked](RunningRace &race) {
+            using namespace EventBits;
+            race.eventsModel->add(RaceTest::makeEvent(race, 7, 1, 3, S + 30 * SECOND, LAP_BIT_FLAG));
+            race.eventsModel->add(RaceTest::makeEvent(race, 7, 1, 61441, S + 40 * SECOND, LAP_BIT_FLAG));
+            ranked(race);
+        };
+        return recipe;
+    }
+    if (test == "timeSplitLapRunning" || test == "rankTimeRunning" || test == "runningRefreshes")
+        return BoardsTest::bibStarted(7, S);
+    if (test == "wideGapTimeRunning")
+        return BoardsTest::bibStarted(9, S);
+    BoardsTest::RaceRecipe recipe;
+    if (test == "winnerOfTwoTracks") {
+        // A parallel slalom at hundredths in the row's start mode, bibs 7
+        // and 8 timed as the row has them.
+        QFETCH(qint64, first);
+        QFETCH(qint64, second);
+        QFETCH(int, startMode);
+        recipe.configuration = QStringLiteral("PS_AS");
+        recipe.preparation = QStringLiteral("start mode %1, bib 7 after %2 s, bib 8 after %3 s")
+                                 .arg(startMode)
+                                 .arg(first)
+                                 .arg(second);
+        recipe.prepare = [first, second, startMode](RunningRace &race) {
+            QVERIFY(race.prgParallelSlalom);
+            race.setTimePrecision(Vek3Enum::TIME_PRECISION_CEN);
+            race.prgParallelSlalom->startMode = startMode;
+            using namespace EventBits;
+            for (const auto &bibTime : {qMakePair(7, first), qMakePair(8, second)}) {
+                race.eventsModel->add(RaceTest::makeEvent(race, bibTime.first, 1, Vek3Enum::QSTART, S, START_BIT_FLAG));
+                race.eventsModel->add(RaceTest::makeEvent(race, bibTime.first, 1, Vek3Enum::QSTOP,
+                                                          S + bibTime.second * SECOND, STOP_BIT_FLAG));
+            }
+        };
+    } else if (test == "pointsDisplay") {
+        recipe.configuration = QStringLiteral("SS_AT");
+    }
+    return recipe;
+}
 
 void TestAthleteGraphicLayouts::init()
 {
-    m_open = std::make_unique<RaceTest::OpenRace>(QStringLiteral("SI_AS"));
-    race().setProgramType(RunningRace::SINGLE_START);
-    race().setTimePrecision(Vek3Enum::TIME_PRECISION_CEN);
+    const BoardsTest::RaceRecipe recipe = recipeOf(QTest::currentTestFunction());
+    m_races.use(recipe);
+    // The single-start races at hundredths; the other programs as they open.
+    if (recipe.configuration == QLatin1String("SI_AS")) {
+        race().setProgramType(RunningRace::SINGLE_START);
+        race().setTimePrecision(Vek3Enum::TIME_PRECISION_CEN);
+    }
 }
 
 void TestAthleteGraphicLayouts::cleanup()
 {
-    m_open.reset();
+    m_races.release();
+}
+
+void TestAthleteGraphicLayouts::cleanupTestCase()
+{
+    m_races.close();
 }
 
 void TestAthleteGraphicLayouts::answers_data()
@@ -294,7 +373,6 @@ void TestAthleteGraphicLayouts::groupOneIsIgnored_data()
 void TestAthleteGraphicLayouts::groupOneIsIgnored()
 {
     QFETCH(int, id);
-    finishBib7();
     for (int code : {32, 33, 34, 35, 36, 38, 40, 37, 128, 512, 64, 66}) {
         DisplayboardCommand command = bibCommand(code);
         command.group = 1;
@@ -318,7 +396,6 @@ void TestAthleteGraphicLayouts::timeSplitLap()
     QFETCH(int, program);
     QFETCH(int, value1);
     QFETCH(QString, lapLabel);
-    finishBib7();
     race().setProgramType(program);
     DisplayboardCommand command = bibCommand(DisplayboardCommand::SHOW_BIB);
     command.programValue1 = value1;
@@ -353,8 +430,6 @@ void TestAthleteGraphicLayouts::timeSplitLapWithoutTime()
 
 void TestAthleteGraphicLayouts::timeSplitLapRunning()
 {
-    using namespace EventBits;
-    race().eventsModel->add(RaceTest::makeEvent(race(), 7, 1, Vek3Enum::QSTART, S, START_BIT_FLAG));
     board().tickDelay = 0;
     // A bib with no passage yet: the labels, then the S and L labels again
     // over a zero split and lap.
@@ -410,16 +485,16 @@ void TestAthleteGraphicLayouts::speedsOnTwoBoards()
 void TestAthleteGraphicLayouts::speedsArePerRace()
 {
     // Values shown by one race's boards are not the next race's: a fresh
-    // race clears the value area before its first speed.
+    // race, opened in the same application, clears the value area before its
+    // first speed.
     board().m_shownSpeeds.average = 12.5;
-    m_open.reset();
-    m_open = std::make_unique<RaceTest::OpenRace>(QStringLiteral("SI_AS"));
+    m_races.discard();
+    m_races.use(QStringLiteral("SI_AS"));
     QVERIFY(!board().m_shownSpeeds.average);
 }
 
 void TestAthleteGraphicLayouts::secondTrackTimeOutsideTwoTrack()
 {
-    finishBib7();
     for (int group : {0, 1}) {
         DisplayboardCommand command = bibCommand(DisplayboardCommand::SHOW_TIME);
         command.group = group;
@@ -447,7 +522,6 @@ void TestAthleteGraphicLayouts::penaltyOfBigTime()
 
 void TestAthleteGraphicLayouts::nameTimeAnswers()
 {
-    finishBib7();
     // Without an athlete name the name half is only cleared; the time goes
     // to the lower half.
     QCOMPARE(drawn(28, bibCommand(DisplayboardCommand::SHOW_TIME)),
@@ -462,7 +536,6 @@ void TestAthleteGraphicLayouts::nameTimeAnswers()
 
 void TestAthleteGraphicLayouts::splitAndLapWithoutLapTime()
 {
-    finishBib7();
     DisplayboardCommand command = bibCommand(DisplayboardCommand::SHOW_TIME);
     // The board type goes on unset.
     QCOMPARE(drawn(93, command), (QStringList{"T 0 24 128 2 Split", timeAt(42, 24, 128, 2, 48, RUN_TIME, 0, 255),
@@ -485,10 +558,6 @@ void TestAthleteGraphicLayouts::rankTime()
     QFETCH(bool, option);
     QFETCH(int, channel);
     QFETCH(QString, rank);
-    using namespace EventBits;
-    race().eventsModel->add(RaceTest::makeEvent(race(), 7, 1, 3, S + 30 * SECOND, LAP_BIT_FLAG));
-    race().eventsModel->add(RaceTest::makeEvent(race(), 7, 1, 61441, S + 40 * SECOND, LAP_BIT_FLAG));
-    rankBibs({{7, 61}, {8, 63}});
     DisplayboardCommand command = bibCommand(DisplayboardCommand::SHOW_TIME);
     command.optionFlag = option;
     command.logicalChannel = channel;
@@ -514,8 +583,6 @@ void TestAthleteGraphicLayouts::rankTimeWithoutTime()
 
 void TestAthleteGraphicLayouts::rankTimeRunning()
 {
-    using namespace EventBits;
-    race().eventsModel->add(RaceTest::makeEvent(race(), 7, 1, Vek3Enum::QSTART, S, START_BIT_FLAG));
     QCOMPARE(drawn(7, bibCommand(DisplayboardCommand::START_RUNNING_TIME)),
              (QStringList{"T 0 24 128 2 R~   ", "T 40 24 128 2 N~    7~"}));
     QVERIFY(board().hasPage(0, 1));
@@ -558,7 +625,6 @@ void TestAthleteGraphicLayouts::rankNameTimeWithoutTime()
 
 void TestAthleteGraphicLayouts::rankNameTime()
 {
-    rankBibs({{7, 61}});
     QCOMPARE(drawn(13, bibCommand(DisplayboardCommand::SHOW_TIME)),
              (QStringList{timeAt(90, 24, 128, 4, 90, 61 * SECOND), "T 0 24 128 2 R~  1", "T 40 24 0 2 N~    7~",
                           "C 0 36 90 12 128", "T 0 0 0 0 "}));
@@ -578,7 +644,6 @@ void TestAthleteGraphicLayouts::rankNameTime()
 
 void TestAthleteGraphicLayouts::winnerOutsideTwoTracks()
 {
-    finishBib7();
     QCOMPARE(drawn(14, bibCommand(DisplayboardCommand::SHOW_TIME)), QStringList{timeAt(0, 24, 0, 4, 0, RUN_TIME)});
     TimerSoftware &timer = applicationPointer->softwareTimer(0);
     timer.counter() = 500u;
@@ -593,11 +658,12 @@ void TestAthleteGraphicLayouts::winnerOfTwoTracks_data()
     QTest::addColumn<bool>("finished");
     QTest::addColumn<int>("startMode");
     QTest::addColumn<QString>("shown");
+    // The rows of one race (recipeOf) one after the other.
     QTest::newRow("track 1 faster") << qint64(61) << qint64(63) << true << 0 << "winner";
+    QTest::newRow("not finished") << qint64(61) << qint64(63) << false << 0 << "first";
     QTest::newRow("track 2 faster") << qint64(63) << qint64(61) << true << 0 << "gap";
     QTest::newRow("equal") << qint64(61) << qint64(61) << true << 0 << "first";
     QTest::newRow("equal, start mode 2") << qint64(61) << qint64(61) << true << 2 << "empty";
-    QTest::newRow("not finished") << qint64(61) << qint64(63) << false << 0 << "first";
     QTest::newRow("zero time") << qint64(0) << qint64(63) << false << 0 << "winner";
 }
 
@@ -606,19 +672,8 @@ void TestAthleteGraphicLayouts::winnerOfTwoTracks()
     QFETCH(qint64, first);
     QFETCH(qint64, second);
     QFETCH(bool, finished);
-    QFETCH(int, startMode);
     QFETCH(QString, shown);
-    m_open.reset();
-    m_open = std::make_unique<RaceTest::OpenRace>(QStringLiteral("PS_AS"));
     QVERIFY(race().prgParallelSlalom);
-    race().setTimePrecision(Vek3Enum::TIME_PRECISION_CEN);
-    race().prgParallelSlalom->startMode = startMode;
-    using namespace EventBits;
-    for (const auto &bibTime : {qMakePair(7, first), qMakePair(8, second)}) {
-        race().eventsModel->add(RaceTest::makeEvent(race(), bibTime.first, 1, Vek3Enum::QSTART, S, START_BIT_FLAG));
-        race().eventsModel->add(RaceTest::makeEvent(race(), bibTime.first, 1, Vek3Enum::QSTOP,
-                                                    S + bibTime.second * SECOND, STOP_BIT_FLAG));
-    }
     DisplayboardCommand command = bibCommand(DisplayboardCommand::SHOW_TIME);
     command.firstTrackBib = 7u;
     command.secondTrackBib = 8u;
@@ -658,7 +713,6 @@ void TestAthleteGraphicLayouts::gapLayoutsWithoutTime()
 
 void TestAthleteGraphicLayouts::gapLayoutShowsGapBehindLeader()
 {
-    rankBibs({{7, 61}, {8, 63}});
     // Behind the leader the gap takes the number's place.
     QCOMPARE(drawn(77, bibCommand(DisplayboardCommand::SHOW_TIME, 8)),
              (QStringList{timeAt(10, 36, 128, 2, 0, 63 * SECOND), "T 0 24 0 2 R~  2", "C 40 24 50 12 128",
@@ -691,7 +745,6 @@ void TestAthleteGraphicLayouts::wideGapTime()
     QFETCH(uint, bib);
     QFETCH(bool, option);
     QFETCH(QStringList, cells);
-    rankBibs({{7, 61}, {8, 63}});
     DisplayboardCommand command = bibCommand(DisplayboardCommand::SHOW_TIME, bib);
     command.optionFlag = option;
     const qint64 time = (bib == 7 ? 61 : 63) * SECOND;
@@ -708,8 +761,6 @@ void TestAthleteGraphicLayouts::wideGapTime()
 
 void TestAthleteGraphicLayouts::wideGapTimeRunning()
 {
-    using namespace EventBits;
-    race().eventsModel->add(RaceTest::makeEvent(race(), 9, 1, Vek3Enum::QSTART, S, START_BIT_FLAG));
     board().lastCommands[0].code = DisplayboardCommand::SHOW_TIME;
     QCOMPARE(drawn(112, bibCommand(DisplayboardCommand::START_RUNNING_TIME, 9)),
              (QStringList{"T 0 24 128 2 R~   ", "C 48 24 42 12 128", "C 90 24 90 12 128", "T 40 24 128 2 N~    9~",
@@ -727,7 +778,6 @@ void TestAthleteGraphicLayouts::wideGapTimeRunning()
 
 void TestAthleteGraphicLayouts::bestTime()
 {
-    rankBibs({{7, 61}, {8, 63}});
     const QStringList leader{"C 0 24 90 12 128", timeAt(10, 36, 0, 2, 0, 61 * SECOND)};
     QCOMPARE(drawn(96, bibCommand(DisplayboardCommand::SHOW_TIME, 8)), leader);
     // A lap command looks up the finish ranking while lap ranks are off.
@@ -746,9 +796,9 @@ void TestAthleteGraphicLayouts::bestTime()
 
 void TestAthleteGraphicLayouts::pointsDisplay()
 {
-    m_open.reset();
-    m_open = std::make_unique<RaceTest::OpenRace>(QStringLiteral("SS_AT"));
     QVERIFY(race().prgSimpleStopwatch);
+    // The configuration is not put back for the next test.
+    m_races.discard();
     race().prgSimpleStopwatch->configuration = SSEnum::CRONO_BASE_PARTITA;
     const QStringList points{"T 43 25 128 3 I", "T 0 24 128 6   0", "T 51 24 0 6   0"};
     QCOMPARE(drawn(7, bibCommand(DisplayboardCommand::SHOW_TIME)), points);
@@ -829,8 +879,6 @@ void TestAthleteGraphicLayouts::runningRefreshes()
     QFETCH(uint, y);
     QFETCH(uint, font);
     QFETCH(int, width);
-    using namespace EventBits;
-    race().eventsModel->add(RaceTest::makeEvent(race(), 7, 1, Vek3Enum::QSTART, S, START_BIT_FLAG));
     Drawings place(board());
     board().drawRunningTimeGraphic(1, x, y, 0, int(race().timePrecision()), font, width, qint64(0), 0);
     const QString at = place.lines.value(0).section(' ', 0, 4) + QLatin1Char(' ');

@@ -6,6 +6,7 @@
 
 #include "boardframes.h"
 #include "cyclicboardrace.h"
+#include "racerecipes.h"
 
 #include "raceevents.h"
 
@@ -82,41 +83,50 @@ class TestCharacterBoardLayouts : public QObject
 private slots:
     void init();
     void cleanup();
+    void cleanupTestCase();
     void answers_data();
     void answers();
     void frames_data();
     void frames();
+    void heightsAddUpAndRaiseTheMaximum();
+    // The running-time tests last: they share a race of their own.
     void runningTimeIsFiledOnItsGroup_data();
     void runningTimeIsFiledOnItsGroup();
     void twoTrackStatusesKeepTheRunningTime_data();
     void twoTrackStatusesKeepTheRunningTime();
-    void heightsAddUpAndRaiseTheMaximum();
 
 private:
-    RunningRace &race() { return m_fixture->race(); }
-    RunningDisplayboard &board() { return m_fixture->board(); }
+    RunningRace &race() { return m_races.race(); }
+    RunningDisplayboard &board() { return m_races.board(); }
     QVariant run(int id, const Command &c, uint boardIndex = 0)
     {
         return board().catalogueLayout(id)(commandOf(c), boardIndex);
     }
-    void startBib(uint bib)
+    // The running-time tests share a race on which bib 7 started at START.
+    static BoardsTest::RaceRecipe recipeOf(const QByteArray &test)
     {
-        race().eventsModel->add(
-            RaceTest::makeEvent(race(), bib, 1, Vek3Enum::QSTART, START, EventBits::START_BIT_FLAG));
+        if (test == "runningTimeIsFiledOnItsGroup" || test == "twoTrackStatusesKeepTheRunningTime")
+            return BoardsTest::bibStarted(7, START);
+        return {};
     }
 
-    std::unique_ptr<BoardsTest::CyclicBoardRace> m_fixture;
+    BoardsTest::CyclicBoardRace m_races{START + SECOND};
 };
 
 void TestCharacterBoardLayouts::init()
 {
-    m_fixture = std::make_unique<BoardsTest::CyclicBoardRace>(START + SECOND);
+    m_races.use(recipeOf(QTest::currentTestFunction()));
     race().setTimePrecision(Vek3Enum::TIME_PRECISION_CEN);
 }
 
 void TestCharacterBoardLayouts::cleanup()
 {
-    m_fixture.reset();
+    m_races.release();
+}
+
+void TestCharacterBoardLayouts::cleanupTestCase()
+{
+    m_races.close();
 }
 
 void TestCharacterBoardLayouts::answers_data()
@@ -266,7 +276,6 @@ void TestCharacterBoardLayouts::runningTimeIsFiledOnItsGroup()
     QFETCH(int, group);
     QFETCH(int, column);
     QFETCH(int, width);
-    startBib(7);
     race().setProgramType(program);
     race().runningTimeFlags[0] = true;
     race().runningTimeFlags[1] = true;
@@ -277,9 +286,9 @@ void TestCharacterBoardLayouts::runningTimeIsFiledOnItsGroup()
     QCOMPARE(board().hasPage(1 - group, 0), lapTime);
 
     // One refresh a second later writes the time in the layout's field.
-    m_fixture->clock().advance(SECOND);
+    m_races.clock().advance(SECOND);
     const boost::optional<unsigned> slot =
-        m_fixture->handler().cyclicEvent(group == 0 ? CyclicDisplayboard::GROUP_0_TASK : CyclicDisplayboard::GROUP_1_TASK);
+        m_races.handler().cyclicEvent(group == 0 ? CyclicDisplayboard::GROUP_0_TASK : CyclicDisplayboard::GROUP_1_TASK);
     QVERIFY(slot);
     const QList<QByteArray> frames = framesOf(board(), [&] { board().refreshGroup(*slot); });
     QVERIFY(!frames.isEmpty());
@@ -319,7 +328,6 @@ void TestCharacterBoardLayouts::twoTrackStatusesKeepTheRunningTime()
     QFETCH(Command, command);
     QFETCH(bool, kept);
     QFETCH(bool, blanked);
-    startBib(7);
     race().setProgramType(RunningRace::DUAL_TIMER);
     Command start = command;
     start.code = DisplayboardCommand::START_RUNNING_TIME;

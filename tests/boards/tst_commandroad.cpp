@@ -5,7 +5,7 @@
 
 #include "testmain.h"
 
-#include "openrace.h"
+#include "sharedrace.h"
 
 #include "app/timersoftware.h"
 #include "boards/runningdisplayboard.h"
@@ -80,6 +80,7 @@ class TestCommandRoad : public QObject
 private slots:
     void init();
     void cleanup();
+    void cleanupTestCase();
     void queueCases_data();
     void queueCases();
     void removalExaminesBothGroups();
@@ -92,7 +93,7 @@ private slots:
     void failingLayoutsLeaveTheOtherBoardsDrawn();
 
 private:
-    RunningRace &race() { return *m_open->race(); }
+    RunningRace &race() { return m_races.race(); }
     RunningDisplayboard &board() { return *race().displayboard.load(); }
     // The cyclic handler's step for a group whose hold ran out.
     void endHold(int group)
@@ -106,14 +107,21 @@ private:
         board().putCommand(group, code, uint(bib), 1, channel, 0, pause, pause);
     }
 
-    std::unique_ptr<RaceTest::OpenRace> m_open;
+    BoardsTest::SharedRace m_races;
     std::array<TimerSoftware, 2> m_timers;
     std::shared_ptr<Recorder> m_recorder;
 };
 
 void TestCommandRoad::init()
 {
-    m_open = std::make_unique<RaceTest::OpenRace>(QStringLiteral("SI_AS"));
+    // The recording layout is in the race's table before the race is shared.
+    BoardsTest::RaceRecipe recipe;
+    recipe.preparation = QStringLiteral("recording layout");
+    recipe.prepare = [](RunningRace &race) {
+        race.displayboard.load()->setLayoutFunction(RECORDING_LAYOUT,
+                                                    [](DisplayboardCommand, uint) { return QVariant(); });
+    };
+    m_races.use(recipe);
     race().setProgramType(RunningRace::SINGLE_START);
     m_timers[0].stop();
     m_timers[1].stop();
@@ -132,7 +140,12 @@ void TestCommandRoad::cleanup()
     for (int slot = 0; slot < RunningDisplayboard::LAYOUT_SLOTS; ++slot)
         board().setActiveLayout(slot, -1);
     board().useDisplayTimers(nullptr, nullptr);
-    m_open.reset();
+    m_races.release();
+}
+
+void TestCommandRoad::cleanupTestCase()
+{
+    m_races.close();
 }
 
 void TestCommandRoad::queueCases_data()

@@ -3,8 +3,9 @@
 
 #include "testmain.h"
 
-#include "openrace.h"
 #include "raceevents.h"
+#include "racerecipes.h"
+#include "sharedrace.h"
 
 #include "boards/runningdisplayboard.h"
 #include "entities/serialenum.h"
@@ -42,17 +43,20 @@ class TestCyclicDisplayboard : public QObject
 private slots:
     void init();
     void cleanup();
+    void cleanupTestCase();
+    // Grouped by the race they share (recipeOf): nothing timed, bib 7 started
+    // (the test that starts bib 8 too last), bib 7 in its second run, show
+    // jumping.
+    void clearPagesRacingTheRefresh();
     void runningTimeRefresh();
     void serialPhase();
     void slowPortRefreshesOnceASecond();
+    void serialOutputReadsOneBoardState();
     void totalAddsTheBaseTime();
     void showJumpingStartDurationMovesTheReference();
-    void serialOutputReadsOneBoardState();
-    void clearPagesRacingTheRefresh();
 
 private:
-    void open(const QString &configuration);
-    RunningRace &race() { return *m_open->race(); }
+    RunningRace &race() { return m_races.race(); }
     RunningDisplayboard &board() { return *race().displayboard.load(); }
     DisplayboardCommand runningTimeCommand(uint bib) const
     {
@@ -62,44 +66,91 @@ private:
         command.run = 1;
         return command;
     }
-    void addStart(qint64 bib)
-    {
-        race().eventsModel->add(RaceTest::makeEvent(race(), bib, 1, 0, S, EventBits::START_BIT_FLAG));
-    }
+    static BoardsTest::RaceRecipe recipeOf(const QByteArray &test);
+    // Each race the class opens files its boards' running times with a
+    // cyclic handler of its own, driven by the tests.
+    void opened(RunningRace &race);
+    void closing(RunningRace &race);
 
-    std::unique_ptr<RaceTest::OpenRace> m_open;
     std::unique_ptr<CyclicHandlerEx> m_handler;
+    BoardsTest::SharedRace m_races{boost::none, BoardsTest::SharedRace::Hooks{
+                                                    [this](RunningRace &race) { opened(race); },
+                                                    [this](RunningRace &race) { closing(race); }}};
 };
+
+BoardsTest::RaceRecipe TestCyclicDisplayboard::recipeOf(const QByteArray &test)
+{
+    using namespace EventBits;
+    const QVector<QByteArray> bib7Started{"runningTimeRefresh", "serialPhase", "slowPortRefreshesOnceASecond",
+                                         "serialOutputReadsOneBoardState"};
+    if (bib7Started.contains(test))
+        return BoardsTest::bibStarted(7, S);
+    BoardsTest::RaceRecipe recipe;
+    if (test == "totalAddsTheBaseTime") {
+        // Run 1 took 60 s; run 2 started at S.
+        recipe.preparation = QStringLiteral("bib 7 took 60 s in run 1, started run 2");
+        recipe.prepare = [](RunningRace &race) {
+            race.eventsModel->add(RaceTest::makeEvent(race, 7, 1, 0, S - 600 * SECOND, START_BIT_FLAG));
+            race.eventsModel->add(RaceTest::makeEvent(race, 7, 1, Vek3Enum::QSTOP, S - 540 * SECOND, STOP_BIT_FLAG));
+            race.eventsModel->add(RaceTest::makeEvent(race, 7, 2, 0, S, START_BIT_FLAG));
+        };
+    } else if (test == "showJumpingStartDurationMovesTheReference") {
+        // A start duration of 45 s up to run 99, 30 s from run 100; bibs 7
+        // and 8 started with the duration flag, bib 9 without.
+        recipe.configuration = QStringLiteral("SJ_SJ");
+        recipe.preparation = QStringLiteral("start durations, bibs 7, 8 and 9 started");
+        recipe.prepare = [](RunningRace &race) {
+            QVERIFY(race.prgShowJumping);
+            race.prgShowJumping->startDuration = 45;
+            race.prgShowJumping->startDurationFrom100 = 30;
+            race.eventsModel->add(RaceTest::makeEvent(race, 7, 1, 0, S, START_BIT_FLAG | 8));
+            race.eventsModel->add(RaceTest::makeEvent(race, 8, 100, 0, S, START_BIT_FLAG | 8));
+            race.eventsModel->add(RaceTest::makeEvent(race, 9, 1, 0, S, START_BIT_FLAG));
+        };
+    }
+    return recipe;
+}
 
 void TestCyclicDisplayboard::init()
 {
-    open(QStringLiteral("SI_AS"));
-    race().setProgramType(RunningRace::SINGLE_START);
+    const BoardsTest::RaceRecipe recipe = recipeOf(QTest::currentTestFunction());
+    m_races.use(recipe);
+    if (recipe.configuration == QLatin1String("SI_AS"))
+        race().setProgramType(RunningRace::SINGLE_START);
 }
 
-void TestCyclicDisplayboard::open(const QString &configuration)
+void TestCyclicDisplayboard::opened(RunningRace &race)
 {
-    m_open = std::make_unique<RaceTest::OpenRace>(configuration);
     m_handler = std::make_unique<CyclicHandlerEx>(CyclicHandler::TickSource::Caller);
     m_handler->process();
-    board().useCyclicHandler(m_handler.get());
+    race.displayboard.load()->useCyclicHandler(m_handler.get());
 }
 
 void TestCyclicDisplayboard::cleanup()
 {
     board().clearPages(0);
     board().clearPages(1);
-    board().useCyclicHandler(nullptr);
+    // The next test finds the handler with nothing filed.
+    m_handler->stopAllCyclicEvents();
+    m_races.release();
+}
+
+void TestCyclicDisplayboard::cleanupTestCase()
+{
+    m_races.close();
+}
+
+void TestCyclicDisplayboard::closing(RunningRace &race)
+{
+    race.displayboard.load()->useCyclicHandler(nullptr);
     m_handler->quitHandler();
     m_handler.reset();
-    m_open.reset();
 }
 
 void TestCyclicDisplayboard::runningTimeRefresh()
 {
     // Three ticks of 1 ms: armed, in phase, drawn at 1.0 s after the start.
     SteppedTickClock clock(S + SECOND - 150);
-    addStart(7);
     RunningDisplayboard &b = board();
     QCOMPARE(b.readTickDelay(), 100);
     b.isRunningTimeWithDecimal = true;
@@ -144,7 +195,6 @@ void TestCyclicDisplayboard::runningTimeRefresh()
 void TestCyclicDisplayboard::serialPhase()
 {
     SteppedTickClock clock(S + SECOND);
-    addStart(7);
     RunningDisplayboard &b = board();
     const FunctionDisplayboard::PageCallback none = [](uint) {};
     // A tickDelay of 5000 ticks or more moves the phase 5000 ticks earlier.
@@ -161,7 +211,6 @@ void TestCyclicDisplayboard::serialPhase()
 void TestCyclicDisplayboard::slowPortRefreshesOnceASecond()
 {
     SteppedTickClock clock(S + SECOND);
-    addStart(7);
     RunningDisplayboard &b = board();
     b.isRunningTimeWithDecimal = true;
     race().serial->serialSpeed.insert(SerialEnum::SER_PCB, SerialEnum::SER_SPEED_1200);
@@ -172,12 +221,7 @@ void TestCyclicDisplayboard::slowPortRefreshesOnceASecond()
 
 void TestCyclicDisplayboard::totalAddsTheBaseTime()
 {
-    // Run 1 took 60 s; run 2 started at S.
     SteppedTickClock clock(S + SECOND);
-    race().eventsModel->add(RaceTest::makeEvent(race(), 7, 1, 0, S - 600 * SECOND, EventBits::START_BIT_FLAG));
-    race().eventsModel->add(
-        RaceTest::makeEvent(race(), 7, 1, Vek3Enum::QSTOP, S - 540 * SECOND, EventBits::STOP_BIT_FLAG));
-    race().eventsModel->add(RaceTest::makeEvent(race(), 7, 2, 0, S, EventBits::START_BIT_FLAG));
     race().setDisplayMode(Vek3Enum::SHOW_TOTAL);
     RunningDisplayboard &b = board();
     DisplayboardCommand command = runningTimeCommand(7);
@@ -193,17 +237,9 @@ void TestCyclicDisplayboard::totalAddsTheBaseTime()
 
 void TestCyclicDisplayboard::showJumpingStartDurationMovesTheReference()
 {
-    // A start with the duration flag counts from the start of the duration:
-    // 45 s up to run 99, 30 s from run 100.
+    // A start with the duration flag counts from the start of the duration.
     SteppedTickClock clock(S + SECOND);
-    cleanup();
-    open(QStringLiteral("SJ_SJ"));
     QVERIFY(race().prgShowJumping);
-    race().prgShowJumping->startDuration = 45;
-    race().prgShowJumping->startDurationFrom100 = 30;
-    race().eventsModel->add(RaceTest::makeEvent(race(), 7, 1, 0, S, EventBits::START_BIT_FLAG | 8));
-    race().eventsModel->add(RaceTest::makeEvent(race(), 8, 100, 0, S, EventBits::START_BIT_FLAG | 8));
-    race().eventsModel->add(RaceTest::makeEvent(race(), 9, 1, 0, S, EventBits::START_BIT_FLAG));
     RunningDisplayboard &b = board();
     const FunctionDisplayboard::PageCallback none = [](uint) {};
     const struct
@@ -227,7 +263,6 @@ void TestCyclicDisplayboard::serialOutputReadsOneBoardState()
     // state is rewritten for one and the other, each running-time line
     // carries one bib with that bib's own time.
     SteppedTickClock clock(S + 60 * SECOND);
-    addStart(7);
     race().eventsModel->add(RaceTest::makeEvent(race(), 8, 1, 0, S - 600 * SECOND, EventBits::START_BIT_FLAG));
     RunningDisplayboard &b = board();
     b.tickDelay = 0;

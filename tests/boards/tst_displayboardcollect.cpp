@@ -6,8 +6,8 @@
 
 #include "boardframes.h"
 
-#include "openrace.h"
 #include "raceevents.h"
+#include "sharedrace.h"
 
 #include "boards/runningdisplayboard.h"
 #include "entities/ranking.h"
@@ -60,13 +60,80 @@ class TestDisplayboardCollect : public QObject
     Q_OBJECT
 
 private slots:
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+    // Grouped by the race they share (recipeOf); the swimming tests last,
+    // as they leave their race changed.
     void collect_data();
     void collect();
     void rankShown();
-    void swimmingRowOnAnotherLap();
-    void laneOfBib();
     void pcOnlineShowsWholeSeconds();
+    void laneOfBib();
+    void swimmingRowOnAnotherLap();
+
+private:
+    RunningRace &race() { return m_races.race(); }
+    static BoardsTest::RaceRecipe recipeOf(const QByteArray &test);
+
+    BoardsTest::SharedRace m_races;
 };
+
+BoardsTest::RaceRecipe TestDisplayboardCollect::recipeOf(const QByteArray &test)
+{
+    BoardsTest::RaceRecipe recipe;
+    if (test == "collect") {
+        QFETCH(QString, configuration);
+        QFETCH(Events, events);
+        recipe.configuration = configuration;
+        recipe.preparation = QStringLiteral("bib 7's events %1").arg(int(events));
+        recipe.prepare = [events](RunningRace &race) { addEvents(race, events); };
+    } else if (test == "rankShown") {
+        recipe.preparation = QStringLiteral("bibs 1 to 5 ranked");
+        recipe.prepare = [](RunningRace &race) {
+            QVERIFY(waitForOpening(race));
+            for (qint64 bib = 1; bib <= 5; ++bib) {
+                race.eventsModel->add(
+                    RaceTest::makeEvent(race, bib, 1, Vek3Enum::QSTART, S + bib, EventBits::START_BIT_FLAG));
+                race.eventsModel->add(RaceTest::makeEvent(race, bib, 1, Vek3Enum::QSTOP,
+                                                          S + bib + (60 + bib) * SECOND, EventBits::STOP_BIT_FLAG));
+            }
+            race.rankingModel->calcRanking(true);
+        };
+    } else if (test == "swimmingRowOnAnotherLap") {
+        recipe.configuration = QStringLiteral("SW_MA");
+        recipe.preparation = QStringLiteral("bibs 1 and 2 ranked");
+        recipe.prepare = [](RunningRace &race) {
+            for (qint64 bib = 1; bib <= 2; ++bib) {
+                race.eventsModel->add(
+                    RaceTest::makeEvent(race, bib, 1, Vek3Enum::QSTART, S, EventBits::START_BIT_FLAG));
+                race.eventsModel->add(RaceTest::makeEvent(race, bib, 1, Vek3Enum::QSTOP, S + (60 + bib) * SECOND,
+                                                          EventBits::STOP_BIT_FLAG));
+            }
+            race.rankingModel->calcRanking(true);
+        };
+    } else if (test == "laneOfBib") {
+        recipe.configuration = QStringLiteral("SW_MA");
+    } else if (test == "pcOnlineShowsWholeSeconds") {
+        recipe.configuration = QStringLiteral("PC_ST");
+    }
+    return recipe;
+}
+
+void TestDisplayboardCollect::init()
+{
+    m_races.use(recipeOf(QTest::currentTestFunction()));
+}
+
+void TestDisplayboardCollect::cleanup()
+{
+    m_races.release();
+}
+
+void TestDisplayboardCollect::cleanupTestCase()
+{
+    m_races.close();
+}
 
 void TestDisplayboardCollect::collect_data()
 {
@@ -83,17 +150,18 @@ void TestDisplayboardCollect::collect_data()
 
     const int show = 128;
     const int bibOnly = DisplayboardCommand::SHOW_BIB;
+    // Grouped by configuration and events, so that the rows of one share its race.
     QTest::newRow("code 37 in SHOW_GAP: 0") << "SI_AS" << Events::Start << bibOnly << int(Vek3Enum::SHOW_GAP) << 7u
                                             << 2304 << qint64(0) << "time";
-    QTest::newRow("placeholder bib of a two-lane race")
-        << "DT_CY" << Events::Finish << show << int(Vek3Enum::SHOW_MANCHE) << 64999u << 2304 << NO_TIME << "";
-    QTest::newRow("SHOW_LAP without a lap time: the run time")
-        << "SI_AS" << Events::Finish << show << int(Vek3Enum::SHOW_LAP) << 7u << 2304 << RUN_TIME << "time";
     // A bib with no time of the display mode still blanks its field.
     QTest::newRow("SHOW_LAP without a run time: blanks")
         << "SI_AS" << Events::Start << show << int(Vek3Enum::SHOW_LAP) << 7u << 2304 << NO_TIME << NINE_BLANKS;
+    QTest::newRow("SHOW_LAP without a lap time: the run time")
+        << "SI_AS" << Events::Finish << show << int(Vek3Enum::SHOW_LAP) << 7u << 2304 << RUN_TIME << "time";
     QTest::newRow("SHOW_GROUP: nine blanks") << "SI_AS" << Events::Finish << show << int(Vek3Enum::SHOW_GROUP) << 7u
                                              << 2304 << NO_TIME << NINE_BLANKS;
+    QTest::newRow("placeholder bib of a two-lane race")
+        << "DT_CY" << Events::Finish << show << int(Vek3Enum::SHOW_MANCHE) << 64999u << 2304 << NO_TIME << "";
     QTest::newRow("eliminated, narrow field") << "SJ_SJ" << Events::EliminatedFinish << show
                                               << int(Vek3Enum::SHOW_MANCHE) << 7u << 1792 << RUN_TIME << " Elim.";
     QTest::newRow("eliminated, default field") << "SJ_SJ" << Events::EliminatedFinish << show
@@ -102,8 +170,6 @@ void TestDisplayboardCollect::collect_data()
 
 void TestDisplayboardCollect::collect()
 {
-    QFETCH(QString, configuration);
-    QFETCH(Events, events);
     QFETCH(int, code);
     QFETCH(int, displayMode);
     QFETCH(uint, bib);
@@ -111,10 +177,8 @@ void TestDisplayboardCollect::collect()
     QFETCH(qint64, time);
     QFETCH(QString, field);
 
-    RaceTest::OpenRace open(configuration);
-    RunningRace &race = *open.race();
+    RunningRace &race = this->race();
     RunningDisplayboard &board = *race.displayboard.load();
-    addEvents(race, events);
 
     DisplayboardCommand command;
     command.code = code;
@@ -149,16 +213,7 @@ void TestDisplayboardCollect::collect()
 
 void TestDisplayboardCollect::rankShown()
 {
-    RaceTest::OpenRace open(QStringLiteral("SI_AS"));
-    RunningRace &race = *open.race();
-    QVERIFY(waitForOpening(race));
-    for (qint64 bib = 1; bib <= 5; ++bib) {
-        race.eventsModel->add(
-            RaceTest::makeEvent(race, bib, 1, Vek3Enum::QSTART, S + bib, EventBits::START_BIT_FLAG));
-        race.eventsModel->add(RaceTest::makeEvent(race, bib, 1, Vek3Enum::QSTOP, S + bib + (60 + bib) * SECOND,
-                                                  EventBits::STOP_BIT_FLAG));
-    }
-    race.rankingModel->calcRanking(true);
+    RunningRace &race = this->race();
     QVERIFY(race.rankingModel->isRankingValid());
     QCOMPARE(race.rankingModel->count(), 5);
     RunningDisplayboard &board = *race.displayboard.load();
@@ -173,15 +228,7 @@ void TestDisplayboardCollect::rankShown()
 
 void TestDisplayboardCollect::swimmingRowOnAnotherLap()
 {
-    RaceTest::OpenRace open(QStringLiteral("SW_MA"));
-    RunningRace &race = *open.race();
-    for (qint64 bib = 1; bib <= 2; ++bib) {
-        race.eventsModel->add(
-            RaceTest::makeEvent(race, bib, 1, Vek3Enum::QSTART, S, EventBits::START_BIT_FLAG));
-        race.eventsModel->add(RaceTest::makeEvent(race, bib, 1, Vek3Enum::QSTOP, S + (60 + bib) * SECOND,
-                                                  EventBits::STOP_BIT_FLAG));
-    }
-    race.rankingModel->calcRanking(true);
+    RunningRace &race = this->race();
     QVERIFY(race.rankingModel->isRankingValid());
     QCOMPARE(race.rankingModel->count(), 2);
     RunningDisplayboard &board = *race.displayboard.load();
@@ -189,6 +236,8 @@ void TestDisplayboardCollect::swimmingRowOnAnotherLap()
 
     RankingsListModelEx::RankingPtr second;
     QVERIFY(race.rankingModel->getRankData(1, second) && second);
+    // The ranking changed in memory is not the next test's.
+    m_races.discard();
     second->setLap(second->getLap() + 1);
     QVERIFY(board.isRankShown(1, nullptr));
     QVERIFY(!board.isRankShown(2, nullptr));
@@ -196,9 +245,10 @@ void TestDisplayboardCollect::swimmingRowOnAnotherLap()
 
 void TestDisplayboardCollect::laneOfBib()
 {
-    RaceTest::OpenRace open(QStringLiteral("SW_MA"));
-    RunningRace &race = *open.race();
+    RunningRace &race = this->race();
     QVERIFY(race.prgSwimming);
+    // The heat table is not put back for the next test.
+    m_races.discard();
     race.prgSwimming->heatTable.update([](QMap<int, PrgSwimming::HeatLanes> &table) {
         table[1].at(9).bib = 7;
         table[1].at(0).bib = 3;
@@ -218,8 +268,7 @@ void TestDisplayboardCollect::laneOfBib()
 
 void TestDisplayboardCollect::pcOnlineShowsWholeSeconds()
 {
-    RaceTest::OpenRace open(QStringLiteral("PC_ST"));
-    RunningRace &race = *open.race();
+    RunningRace &race = this->race();
     QCOMPARE(race.programType(), int(RunningRace::PC_ONLINE));
     RunningDisplayboard &board = *race.displayboard.load();
     const qint64 time = 61 * SECOND + 12345;

@@ -7,6 +7,7 @@
 #include "testmain.h"
 
 #include "boardfixture.h"
+#include "cyclicboardrace.h"
 #include "layoutcataloguefile.h"
 #include "layoutgoldens.h"
 #include "openrace.h"
@@ -24,7 +25,8 @@
 #include <QTextStream>
 #include <QtTest>
 
-#include <memory>
+#include <algorithm>
+#include <vector>
 
 using namespace Wenlo::Vek3::UI;
 using namespace LayoutGoldens;
@@ -39,6 +41,36 @@ QString sides(const QList<Item> &expected, const QList<Item> &actual)
     return QStringLiteral("\n  expected:\n%1\n  actual:\n%2").arg(decodeItems(expected), decodeItems(actual));
 }
 
+// DRAVO_GOLDENS_SHARD "k/n" runs the fixtures whose place among
+// fixtureNames() is k modulo n: their rows of everyFixtureOpens and of
+// goldens, each fixture's race opened once per function.
+struct Shard
+{
+    int index = 0;
+    int count = 1;
+};
+
+// False when the variable is malformed.
+bool readShard(Shard *shard)
+{
+    const QString text = qEnvironmentVariable("DRAVO_GOLDENS_SHARD");
+    if (text.isEmpty())
+        return true;
+    const QStringList parts = text.split(QLatin1Char('/'));
+    if (parts.size() != 2)
+        return false;
+    shard->index = parts.at(0).toInt();
+    shard->count = parts.at(1).toInt();
+    return shard->count > 0 && shard->index >= 0 && shard->index < shard->count;
+}
+
+// A row naming no fixture runs in shard 0, where it fails.
+bool holds(const Shard &shard, const QString &fixture)
+{
+    const int place = fixtureNames().indexOf(fixture);
+    return place < 0 ? shard.index == 0 : place % shard.count == shard.index;
+}
+
 } // namespace
 
 class TestLayoutGoldens : public QObject
@@ -47,6 +79,7 @@ class TestLayoutGoldens : public QObject
 
 private slots:
     void cleanup();
+    void cleanupTestCase();
     void encoderFollowsTheFrameFormats();
     void everyFixtureOpens_data();
     void everyFixtureOpens();
@@ -57,10 +90,11 @@ private slots:
     void sinkSeesWhatABoardLinkReceives();
 
 private:
-    // A fresh race of fixture at START with the caller-driven scheduler.
+    // The race of fixture at START with the caller-driven scheduler, as
+    // freshly prepared; false for an unknown fixture.
     bool open(const QString &fixture);
-    RunningRace &race() { return *m_open->race(); }
-    RunningDisplayboard &board() { return *race().displayboard.load(); }
+    RunningRace &race() { return m_races.race(); }
+    RunningDisplayboard &board() { return m_races.board(); }
     // The items of one call of layout id on boardIndex.
     QList<Item> run(int id, DisplayboardCommand command, uint boardIndex, QVariant *answer = nullptr);
     // As run, with no running time filed and no group state from before.
@@ -69,37 +103,29 @@ private:
     // refreshOps (when given) and as the named page draws at that instant.
     void checkRefresh(const QList<Item> &actual, const QString &page, uint boardIndex, const QString &refreshOps);
 
-    std::unique_ptr<SteppedTickClock> m_clock;
-    std::unique_ptr<RaceTest::OpenRace> m_open;
-    std::unique_ptr<CyclicHandlerEx> m_handler;
+    // The rows of one fixture share its race.
+    BoardsTest::CyclicBoardRace m_races{START};
 };
 
 bool TestLayoutGoldens::open(const QString &fixture)
 {
-    cleanup();
-    m_clock = std::make_unique<SteppedTickClock>(START);
-    m_open = std::make_unique<RaceTest::OpenRace>(QStringLiteral("SI_AS"));
-    m_handler = std::make_unique<CyclicHandlerEx>(CyclicHandler::TickSource::Caller);
-    m_handler->process();
-    board().useCyclicHandler(m_handler.get());
-    board().tickDelay = 0;
-    return prepareFixture(fixture, race());
+    if (!fixtureNames().contains(fixture))
+        return false;
+    BoardsTest::RaceRecipe recipe;
+    recipe.preparation = fixture;
+    recipe.prepare = [fixture](RunningRace &race) { prepareFixture(fixture, race); };
+    m_races.use(recipe);
+    return true;
 }
 
 void TestLayoutGoldens::cleanup()
 {
-    if (m_open && m_open->race()) {
-        for (int group = 0; group < 2; ++group) {
-            m_open->app().softwareTimer(group).stop();
-            board().clearPages(group);
-        }
-        board().useCyclicHandler(nullptr);
-    }
-    if (m_handler)
-        m_handler->quitHandler();
-    m_handler.reset();
-    m_open.reset();
-    m_clock.reset();
+    m_races.release();
+}
+
+void TestLayoutGoldens::cleanupTestCase()
+{
+    m_races.close();
 }
 
 QList<Item> TestLayoutGoldens::run(int id, DisplayboardCommand command, uint boardIndex, QVariant *answer)
@@ -154,8 +180,16 @@ void TestLayoutGoldens::encoderFollowsTheFrameFormats()
 void TestLayoutGoldens::everyFixtureOpens_data()
 {
     QTest::addColumn<QString>("fixture");
-    for (const QString &name : fixtureNames())
-        QTest::newRow(qPrintable(name)) << name;
+    Shard shard;
+    QVERIFY2(readShard(&shard), qPrintable(qEnvironmentVariable("DRAVO_GOLDENS_SHARD")));
+    // From the last fixture to the first: the first golden rows, which run
+    // next, take the race of the first.
+    QStringList names = fixtureNames();
+    std::reverse(names.begin(), names.end());
+    for (const QString &name : qAsConst(names)) {
+        if (holds(shard, name))
+            QTest::newRow(qPrintable(name)) << name;
+    }
 }
 
 void TestLayoutGoldens::everyFixtureOpens()
@@ -171,18 +205,10 @@ void TestLayoutGoldens::goldens_data()
     const QDir dir(QFINDTESTDATA("goldens"));
     const QStringList files = dir.entryList({QStringLiteral("*.tsv")}, QDir::Files, QDir::Name);
     QVERIFY2(!files.isEmpty(), qPrintable(dir.path()));
-    // DRAVO_GOLDENS_SHARD "k/n" keeps every n-th row from the k-th on.
-    int shard = 0;
-    int shards = 1;
-    const QString shardText = qEnvironmentVariable("DRAVO_GOLDENS_SHARD");
-    if (!shardText.isEmpty()) {
-        const QStringList parts = shardText.split(QLatin1Char('/'));
-        QVERIFY2(parts.size() == 2, qPrintable(shardText));
-        shard = parts.at(0).toInt();
-        shards = parts.at(1).toInt();
-        QVERIFY2(shards > 0 && shard >= 0 && shard < shards, qPrintable(shardText));
-    }
-    int rowIndex = 0;
+    Shard shard;
+    QVERIFY2(readShard(&shard), qPrintable(qEnvironmentVariable("DRAVO_GOLDENS_SHARD")));
+    // The rows of one fixture run one after the other, on one race.
+    std::vector<std::pair<QString, QStringList>> rows;
     for (const QString &name : files) {
         QFile file(dir.filePath(name));
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -194,12 +220,17 @@ void TestLayoutGoldens::goldens_data()
             ++lineNumber;
             if (line.trimmed().isEmpty() || line.startsWith(QLatin1Char('#')))
                 continue;
-            if (rowIndex++ % shards != shard)
-                continue;
             QStringList row = line.split(QLatin1Char('\t'));
-            const QString tag = QStringLiteral("%1:%2 %3").arg(name.chopped(4)).arg(lineNumber).arg(row.value(COMMENT));
-            QTest::newRow(qPrintable(tag)) << row;
+            rows.emplace_back(QStringLiteral("%1:%2 %3").arg(name.chopped(4)).arg(lineNumber).arg(row.value(COMMENT)),
+                              row);
         }
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) {
+        return a.second.value(FIXTURE) < b.second.value(FIXTURE);
+    });
+    for (const auto &row : rows) {
+        if (holds(shard, row.second.value(FIXTURE)))
+            QTest::newRow(qPrintable(row.first)) << row.second;
     }
 }
 
@@ -238,9 +269,9 @@ void TestLayoutGoldens::checkRefresh(const QList<Item> &actual, const QString &p
                                       [](const Item &i) { return i.startsWith(QByteArray("\0T", 2)); });
     QVERIFY2(started != actual.end(), "no running time filed");
     const QList<QByteArray> words = started->mid(3).split(' ');
-    const boost::optional<unsigned> slot = m_handler->cyclicEvent(words.at(1).toInt());
+    const boost::optional<unsigned> slot = m_races.handler().cyclicEvent(words.at(1).toInt());
     QVERIFY2(slot, "the refresh task is not running");
-    m_clock->advance(SECOND);
+    m_races.clock().advance(SECOND);
     QList<Item> refreshed;
     {
         FrameSink sink(race());
@@ -289,9 +320,9 @@ void TestLayoutGoldens::filedRunningTimeIsRefreshed()
     if (QTest::currentTestFailed())
         return;
     // A page that draws otherwise is told apart.
-    m_clock->advance(SECOND);
+    m_races.clock().advance(SECOND);
     FrameSink sink(race());
-    b.refreshGroup(*m_handler->cyclicEvent(CyclicDisplayboard::GROUP_0_TASK));
+    b.refreshGroup(*m_races.handler().cyclicEvent(CyclicDisplayboard::GROUP_0_TASK));
     const QList<Item> refreshed = sink.take();
     QVERIFY(!refreshed.isEmpty());
     QVERIFY(callPage(b, QStringLiteral("runningTimePage36"), 2));
@@ -363,6 +394,8 @@ void TestLayoutGoldens::sinkSeesWhatABoardLinkReceives()
         BoardsTest::WAIT_MS));
     QCOMPARE(got, sent);
     board().closeBoardLink();
+    // The next test gets a board that listens.
+    m_races.discard();
 }
 
 template struct DravoTest::Registration<TestLayoutGoldens>;

@@ -6,6 +6,8 @@
 #include "layoutgoldens.h"
 #include "openrace.h"
 #include "raceevents.h"
+#include "racerecipes.h"
+#include "sharedrace.h"
 
 #include "app/application.h"
 #include "app/utils.h"
@@ -48,38 +50,41 @@ class TestRankingLayouts : public QObject
 private slots:
     void init();
     void cleanup();
-    void rollingWindowCountsAndEnds_data();
-    void rollingWindowCountsAndEnds();
-    void unchangedStartIsNotRedrawn();
-    void rollingPositionCountsFromTheRollingStart();
+    void cleanupTestCase();
+    // The tests come grouped by the race they share (recipeOf): first those on
+    // the bare race, then those on 7, 8 and 3 bibs ranked; last the one that
+    // stores events of its own.
     void clearRestartsOnlyARunningPass();
-    void rotationDrivesTheRollingLayouts_data();
-    void rotationDrivesTheRollingLayouts();
     void rollingStateHoldsUnderTwoThreads();
     void swimmingWindowPositionsTakeTheirOwnSubRows_data();
     void swimmingWindowPositionsTakeTheirOwnSubRows();
+    void gapFieldOfKind3IsNeverCleared_data();
+    void gapFieldOfKind3IsNeverCleared();
+    void timeToBeatRefreshLowersTheRedrawCounter();
+    void rollingPositionCountsFromTheRollingStart();
+    void rotationDrivesTheRollingLayouts_data();
+    void rotationDrivesTheRollingLayouts();
+    void unchangedStartIsNotRedrawn();
+    void rollingWindowCountsAndEnds_data();
+    void rollingWindowCountsAndEnds();
     void timeToBeatResetOnlyForAnotherAthlete_data();
     void timeToBeatResetOnlyForAnotherAthlete();
     void notStartedArrivalCountsOnlyInShowJumping_data();
-    void gapFieldOfKind3IsNeverCleared_data();
-    void gapFieldOfKind3IsNeverCleared();
     void notStartedArrivalCountsOnlyInShowJumping();
-    void timeToBeatRefreshLowersTheRedrawCounter();
 
 private:
-    RunningRace &race() { return *m_open->race(); }
+    RunningRace &race() { return m_races.race(); }
     RunningDisplayboard &board() { return *race().displayboard.load(); }
     // Bibs 1 to count finished one second apart, ranked.
-    void rank(int count)
+    static BoardsTest::RaceRecipe ranked(int count)
     {
-        for (qint64 bib = 1; bib <= count; ++bib) {
-            race().eventsModel->add(
-                RaceTest::makeEvent(race(), bib, 1, Vek3Enum::QSTART, S, EventBits::START_BIT_FLAG));
-            race().eventsModel->add(RaceTest::makeEvent(race(), bib, 1, Vek3Enum::QSTOP, S + (60 + bib) * SECOND,
-                                                        EventBits::STOP_BIT_FLAG));
-        }
-        race().rankingModel->calcRanking(true);
+        QVector<BoardsTest::Finish> finishes;
+        for (int bib = 1; bib <= count; ++bib)
+            finishes.append({uint(bib), (60 + bib) * SECOND});
+        return BoardsTest::bibsFinished(finishes, S, true);
     }
+    // The tests on a ranking share a race with it.
+    static BoardsTest::RaceRecipe recipeOf(const QByteArray &test);
     void store(qint64 value) { select(232, value); }
     // The layout on board row 0, with its stored value.
     void select(int id, const boost::optional<qint64> &value)
@@ -104,16 +109,47 @@ private:
     {
         board().rollingRank.set(start, start, false);
     }
-    std::unique_ptr<RaceTest::OpenRace> m_open;
+    BoardsTest::SharedRace m_races;
 };
+
+BoardsTest::RaceRecipe TestRankingLayouts::recipeOf(const QByteArray &test)
+{
+    if (test == "rollingWindowCountsAndEnds") {
+        QFETCH(int, entries);
+        return ranked(entries);
+    }
+    if (test == "unchangedStartIsNotRedrawn")
+        return ranked(3);
+    if (test == "rollingPositionCountsFromTheRollingStart")
+        return ranked(7);
+    if (test == "rotationDrivesTheRollingLayouts") {
+        QFETCH(int, entries);
+        return ranked(entries);
+    }
+    if (test == "timeToBeatResetOnlyForAnotherAthlete") {
+        // The time-to-beat worker serves (and clears) a request: stop it to see one.
+        BoardsTest::RaceRecipe recipe = ranked(3);
+        const auto rank = recipe.prepare;
+        recipe.preparation += QStringLiteral(", no time-to-beat worker");
+        recipe.prepare = [rank](RunningRace &race) {
+            if (race.timeToBeatThread) {
+                emit race.timeToBeatThread->quit();
+                QVERIFY(Utils::stopThread(&race.timeToBeatThread, false));
+            }
+            rank(race);
+        };
+        return recipe;
+    }
+    return {};
+}
 
 void TestRankingLayouts::init()
 {
-    m_open = std::make_unique<RaceTest::OpenRace>(QStringLiteral("SI_AS"));
+    m_races.use(recipeOf(QTest::currentTestFunction()));
     race().setProgramType(RunningRace::SINGLE_START);
     // The tests move the rotation themselves: the service worker's scroll
     // steps would race them.
-    if (ServiceThread *service = m_open->app().serviceThread()) {
+    if (ServiceThread *service = m_races.open().app().serviceThread()) {
         service->suspend();
         QVERIFY(service->waitUntilIdle(5000));
     }
@@ -121,9 +157,14 @@ void TestRankingLayouts::init()
 
 void TestRankingLayouts::cleanup()
 {
-    if (ServiceThread *service = m_open->app().serviceThread())
+    if (ServiceThread *service = m_races.open().app().serviceThread())
         service->resume();
-    m_open.reset();
+    m_races.release();
+}
+
+void TestRankingLayouts::cleanupTestCase()
+{
+    m_races.close();
 }
 
 void TestRankingLayouts::rollingWindowCountsAndEnds_data()
@@ -145,13 +186,11 @@ void TestRankingLayouts::rollingWindowCountsAndEnds_data()
 
 void TestRankingLayouts::rollingWindowCountsAndEnds()
 {
-    QFETCH(int, entries);
     QFETCH(int, id);
     QFETCH(int, start);
     QFETCH(uint, maxScroll);
     QFETCH(int, next);
     QFETCH(bool, ended);
-    rank(entries);
     board().maxScrollIndex = maxScroll;
     startAt(start);
     call(id, DisplayboardCommand::ROLL_RANKING);
@@ -161,7 +200,6 @@ void TestRankingLayouts::rollingWindowCountsAndEnds()
 
 void TestRankingLayouts::unchangedStartIsNotRedrawn()
 {
-    rank(3);
     startAt(1);
     call(64, DisplayboardCommand::ROLL_RANKING);
     QCOMPARE(board().rollingRank.values().next, 3);
@@ -176,7 +214,6 @@ void TestRankingLayouts::unchangedStartIsNotRedrawn()
 
 void TestRankingLayouts::rollingPositionCountsFromTheRollingStart()
 {
-    rank(7);
     store(3);
     QList<QByteArray> frames;
     const QMetaObject::Connection connection = QObject::connect(
@@ -221,20 +258,20 @@ void TestRankingLayouts::rotationDrivesTheRollingLayouts_data()
     // The rolling start, next start and end flag after each scroll step.
     QTest::addColumn<QString>("steps");
     QTest::addColumn<QByteArray>("firstFrame");
-    // Window 1: ranks 1 and 2 counted, rank 3 there; window 3: the end.
-    QTest::newRow("64 by page of three") << 3 << 64 << 0 << 0u << true << 1 << "1 3 0; 3 4 1; 1 3 0" << QByteArray();
-    QTest::newRow("64 by rank of three") << 3 << 64 << 0 << 0u << false << 1 << "2 3 1; 1 3 0" << QByteArray();
-    // Rank 6 is past the limit: the pass ends every time; the restart at an
-    // unchanged start draws (and counts) nothing.
-    QTest::newRow("68 limited to 5") << 8 << 68 << 0 << 5u << true << 1 << "1 3 1; 1 1 1" << QByteArray();
+    // Grouped by the bibs ranked: 7 as the test before, 3 as the one after.
     // Position 3 from rolling start 5 is entry 7, the last one.
     QTest::newRow("232 position 3 from 5") << 7 << 232 << 3 << 0u << false << 4 << "5 4 1; 1 2 0"
                                            << QByteArray("7      7");
+    // Rank 6 is past the limit: the pass ends every time; the restart at an
+    // unchanged start draws (and counts) nothing.
+    QTest::newRow("68 limited to 5") << 8 << 68 << 0 << 5u << true << 1 << "1 3 1; 1 1 1" << QByteArray();
+    // Window 1: ranks 1 and 2 counted, rank 3 there; window 3: the end.
+    QTest::newRow("64 by page of three") << 3 << 64 << 0 << 0u << true << 1 << "1 3 0; 3 4 1; 1 3 0" << QByteArray();
+    QTest::newRow("64 by rank of three") << 3 << 64 << 0 << 0u << false << 1 << "2 3 1; 1 3 0" << QByteArray();
 }
 
 void TestRankingLayouts::rotationDrivesTheRollingLayouts()
 {
-    QFETCH(int, entries);
     QFETCH(int, id);
     QFETCH(int, stored);
     QFETCH(uint, maxScroll);
@@ -242,7 +279,6 @@ void TestRankingLayouts::rotationDrivesTheRollingLayouts()
     QFETCH(int, start);
     QFETCH(QString, steps);
     QFETCH(QByteArray, firstFrame);
-    rank(entries);
     select(id, stored ? boost::optional<qint64>(stored) : boost::none);
     QCOMPARE(board().recreateBdispFunctions(), 1);
     board().maxScrollIndex = maxScroll;
@@ -391,12 +427,6 @@ void TestRankingLayouts::timeToBeatResetOnlyForAnotherAthlete()
     QFETCH(int, bib);
     QFETCH(int, run);
     QFETCH(bool, reset);
-    // The time-to-beat worker serves (and clears) a request: stop it to see one.
-    if (race().timeToBeatThread) {
-        emit race().timeToBeatThread->quit();
-        QVERIFY(Utils::stopThread(&race().timeToBeatThread, false));
-    }
-    rank(3);
     DisplayboardCommand shown;
     shown.code = DisplayboardCommand::SHOW_TIME;
     shown.bibNumber = 2u;

@@ -5,6 +5,7 @@
 #include "testmain.h"
 
 #include "openrace.h"
+#include "sharedrace.h"
 
 #include "app/application.h"
 #include "boards/devicedisplayboard.h"
@@ -119,14 +120,14 @@ class TestRunningDisplayboard : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<RaceTest::OpenRace> m_open;
+    BoardsTest::SharedRace m_races;
 
     void open(const QString &configuration)
     {
-        m_open = std::make_unique<RaceTest::OpenRace>(configuration);
-        QVERIFY(m_open->race());
+        m_races.use(configuration);
+        QVERIFY(m_races.open().race());
     }
-    RunningRace &race() { return *m_open->race(); }
+    RunningRace &race() { return m_races.race(); }
     RunningDisplayboard &board() { return *race().displayboard.load(); }
     DisplayboardsListModelEx &rows() { return *race().displayboardModel; }
     // "RowIndex:DisplayboardIndex:Data" of the race's board rows.
@@ -156,11 +157,16 @@ private:
             ids << -1;
         return ids;
     }
-    int boardSerialSpeed() { return int(m_open->app().serial()->getSerialSpeed(SerialEnum::SER_PCB)); }
+    int boardSerialSpeed() { return int(m_races.open().app().serial()->getSerialSpeed(SerialEnum::SER_PCB)); }
 
 private slots:
-    void cleanup() { m_open.reset(); }
+    void cleanup() { m_races.release(); }
+    void cleanupTestCase() { m_races.close(); }
 
+    // The tests come grouped by configuration, so that those of one share its
+    // race: the single start, the dual timer, the other programs, swimming
+    // and the single start again; last the one that stores the race's
+    // parameters.
     void selectionGivesRowsAndLayouts_data()
     {
         QTest::addColumn<Ids>("ids");
@@ -251,240 +257,6 @@ private slots:
         QCOMPARE(recorder.take(), (QList<Call>{{3, 37, 0}}));
     }
 
-    void presetsReplaceTheSelection()
-    {
-        open(QStringLiteral("SW_MA"));
-        board().presetSwimming4NixelForLane();
-        QCOMPARE(storedRows().size(), 11);
-        board().presetSwimming1NixelForRank();
-        QStringList rank;
-        for (int index = 1; index <= 10; ++index)
-            rank << QStringLiteral("%1:116:-").arg(index);
-        rank.sort();
-        QCOMPARE(storedRows(), rank);
-        QCOMPARE(board().activeLayoutId(0), -1);
-        QCOMPARE(board().activeLayoutId(10), 116);
-
-        board().presetSwimming1CrandelLEDSmallForLane();
-        QCOMPARE(storedRows(), (QStringList{"0:161:-", "1:162:-", "2:162:-", "3:162:-"}));
-        QCOMPARE(activeIds(), padded(Ids{161, 162, 162, 162}));
-    }
-
-    // Every preset invokable reaches its list through QML's call path.
-    void everyPresetSelectsItsList()
-    {
-        open(QStringLiteral("SW_MA"));
-        const QMetaObject &meta = RunningDisplayboard::staticMetaObject;
-        int presets = 0;
-        for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
-            const QByteArray name = meta.method(i).name();
-            if (!name.startsWith("presetSwimming"))
-                continue;
-            ++presets;
-            const Ids ids = RunningDisplayboard::presetLayouts(QString::fromLatin1(name));
-            QVERIFY2(!ids.isEmpty() && ids.size() <= RunningDisplayboard::LAYOUT_SLOTS, name.constData());
-            QVERIFY(QMetaObject::invokeMethod(&board(), name.constData()));
-            QVERIFY2(activeIds() == padded(ids), name.constData());
-        }
-        QCOMPARE(presets, 31);
-    }
-
-    void familiesChooseTheBoardsSerialSpeed_data()
-    {
-        QTest::addColumn<int>("layoutId");
-        QTest::addColumn<int>("speed");
-        QTest::newRow("ALGE") << 308 << 2400;
-        QTest::newRow("OSM6") << 222 << 9600;
-    }
-    void familiesChooseTheBoardsSerialSpeed()
-    {
-        QFETCH(int, layoutId);
-        QFETCH(int, speed);
-        open(QStringLiteral("SW_MA"));
-        m_open->app().serial()->setSerialSpeed(SerialEnum::SER_PCB, SerialEnum::SER_SPEED_19200);
-        QVERIFY(board().setVisualizations(Ids{44, layoutId}, true));
-        QCOMPARE(boardSerialSpeed(), speed);
-        QCOMPARE(board().readSerialSpeed(), SerialEnum::SerialSpeedType(speed));
-        // Without a reset the speed stays.
-        m_open->app().serial()->setSerialSpeed(SerialEnum::SER_PCB, SerialEnum::SER_SPEED_19200);
-        board().checkSelectedDisplayboards(false);
-        QCOMPARE(boardSerialSpeed(), 19200);
-        board().presetSwimmingAlgeForRank();
-        QCOMPARE(boardSerialSpeed(), 2400);
-    }
-
-    void clearBlanksBothGroupsUntilReenabled()
-    {
-        open(QStringLiteral("DT_CY"));
-        QCOMPARE(race().programType(), int(RunningRace::DUAL_TIMER));
-        Recorder recorder;
-        recorder.install(board(), 44, Ids{0, 2});
-        QSignalSpy cleared(&board(), &FunctionDisplayboard::isClearedChanged);
-
-        board().clear(true);
-        QVERIFY(board().isDisplayboardCleared());
-        QCOMPARE(cleared.count(), 1);
-        QCOMPARE(recorder.take(), (QList<Call>{{0, 65, 0}, {2, 65, 0}, {0, 65, 1}, {2, 65, 1}}));
-        QCOMPARE(board().currentCommand(1).code, int(DisplayboardCommand::CLEAR_TWO_TRACKS));
-
-        // Cleared: commands are refused, a second clear and a refresh do nothing.
-        board().putCommand(0, DisplayboardCommand::SHOW_BIB, boost::optional<int>(7), 1, 65531, 0);
-        board().clear(true);
-        board().reenable(true);
-        QVERIFY(recorder.take().isEmpty());
-        QCOMPARE(cleared.count(), 1);
-
-        board().reenable(false, false);
-        QVERIFY(!board().isDisplayboardCleared());
-        QCOMPARE(cleared.count(), 2);
-        // Not cleared: leaving the cleared state does nothing.
-        board().reenable(false, false);
-        QCOMPARE(cleared.count(), 2);
-        board().putCommand(0, DisplayboardCommand::SHOW_BIB, boost::optional<int>(7), 1, 65531, 0);
-        QCOMPARE(recorder.take(), (QList<Call>{{0, 37, 0}, {2, 37, 0}}));
-    }
-
-    void clearCodes_data()
-    {
-        QTest::addColumn<QString>("configuration");
-        QTest::addColumn<bool>("noName");
-        QTest::addColumn<int>("code");
-        QTest::newRow("single start") << "SI_AS" << false << 64;
-        QTest::newRow("single start, no name") << "SI_AS" << true << 68;
-        QTest::newRow("dual timer, no name") << "DT_CY" << true << 65;
-    }
-    void clearCodes()
-    {
-        QFETCH(QString, configuration);
-        QFETCH(bool, noName);
-        QFETCH(int, code);
-        open(configuration);
-        Recorder recorder;
-        recorder.install(board(), 44, Ids{1});
-        // Without setCleared the boards blank and still take commands.
-        board().clear(false, noName);
-        QCOMPARE(recorder.take(), (QList<Call>{{1, code, 0}, {1, code, 1}}));
-        QVERIFY(!board().isDisplayboardCleared());
-    }
-
-    void reenableRebuildsFromTheProgram_data()
-    {
-        using P = RunningDisplayboard;
-        QTest::addColumn<QString>("configuration");
-        QTest::addColumn<StateSetup>("state");
-        QTest::addColumn<QStringList>("expected");
-
-        QTest::newRow("single start, no bib") << "SI_AS" << StateSetup([](auto &) {})
-                                              << QStringList();
-        QTest::newRow("single start, bib without a stop")
-            << "SI_AS" << StateSetup([](P::ProgramStates &s) {
-                   s.stopWorkerBib = [] { return P::StopWorkerBib{5, 1}; };
-               })
-            << QStringList{"0:37:5:1:65531:0", "1:37:5:1:65531:0"};
-        const auto stopwatch = [](int state, int mode, boost::optional<int> channel) {
-            return StateSetup([=](P::ProgramStates &s) {
-                s.stopwatchItem = [=] { return P::StopwatchItem{state, 9, mode, channel}; };
-            });
-        };
-        QTest::newRow("stopwatch waiting") << "SS_CY" << stopwatch(0, 0, boost::none)
-                                           << QStringList{"0:37:9:1:65531:0", "1:37:9:1:65531:0"};
-        QTest::newRow("stopwatch running") << "SS_CY" << stopwatch(1, 0, boost::none)
-                                           << QStringList{"0:512:9:1:65531:0", "1:37:9:1:65531:0"};
-        QTest::newRow("stopwatch stopped, mode 1") << "SS_CY" << stopwatch(2, 1, 3)
-                                                   << QStringList{"0:128:9:1:3:0", "1:512:9:1:65531:0"};
-        QTest::newRow("stopwatch stopped, mode 0") << "SS_CY" << stopwatch(2, 0, 3)
-                                                   << QStringList{"0:512:9:1:65531:0", "1:512:9:1:65531:0"};
-        QTest::newRow("stopwatch state 4") << "SS_CY" << stopwatch(4, 0, 3) << QStringList();
-        QTest::newRow("show jumping on course")
-            << "SJ_SJ" << StateSetup([](P::ProgramStates &s) {
-                   s.showJumpingState = [] { return P::ShowJumpingState{2, 14, false}; };
-               })
-            << QStringList{"0:37:14:1:65531:0", "0:37:14:1:65531:0"};
-        QTest::newRow("show jumping running")
-            << "SJ_SJ" << StateSetup([](P::ProgramStates &s) {
-                   s.showJumpingState = [] { return P::ShowJumpingState{11, 14, false}; };
-               })
-            << QStringList{"0:512:14:1:65531:0", "0:512:14:1:65531:0"};
-        QTest::newRow("dual timer tracks")
-            << "DT_CY" << StateSetup([](P::ProgramStates &s) {
-                   s.trackRunner = [](int track) {
-                       P::TrackRunner runner;
-                       runner.bib = track == 0 ? 3 : 4;
-                       runner.run = 1;
-                       return boost::optional<P::TrackRunner>(runner);
-                   };
-               })
-            << QStringList{"0:512:3:1:65531:0", "1:512:4:1:65531:0"};
-        QTest::newRow("swimming heat ended")
-            << "SW_MA" << StateSetup([](P::ProgramStates &s) {
-                   s.swimmingHeat = [] {
-                       P::SwimmingHeat heat;
-                       heat.flags = 1;
-                       return boost::optional<P::SwimmingHeat>(heat);
-                   };
-               })
-            << QStringList{"0:68:0:1:65531:0", "0:37:0:1:65531:0", "1:68:0:1:65531:0", "1:37:0:1:65531:0"};
-        QTest::newRow("swimming results shown")
-            << "SW_MA" << StateSetup([](P::ProgramStates &s) {
-                   s.swimmingHeat = [] {
-                       P::SwimmingHeat heat;
-                       heat.flags = 8;
-                       heat.headerBib = 2;
-                       return boost::optional<P::SwimmingHeat>(heat);
-                   };
-               })
-            << QStringList{"0:128:2:1:65535:0", "1:128:2:1:65535:0", "1:130:2:1:65535:0"};
-        QTest::newRow("pc online") << "PC_ST" << StateSetup([](auto &) {})
-                                   << QStringList{"0:512:1:1:65531:0"};
-    }
-    void reenableRebuildsFromTheProgram()
-    {
-        QFETCH(QString, configuration);
-        QFETCH(StateSetup, state);
-        QFETCH(QStringList, expected);
-        open(configuration);
-        race().setDisplayMode(Vek3Enum::SHOW_MANCHE);
-        race().setCurrentRun(1);
-        state(board().programStates);
-        board().clear(true);
-        QSignalSpy put(&board(), &RunningDisplayboard::commandPut);
-        board().reenable(false, true);
-        QCOMPARE(putCommands(put), expected);
-    }
-
-    void stopResults_data()
-    {
-        QTest::addColumn<QString>("configuration");
-        QTest::addColumn<int>("run");
-        QTest::addColumn<int>("displayMode");
-        QTest::addColumn<bool>("showLap");
-        QTest::addColumn<QStringList>("expected");
-        QTest::newRow("swimming: the event as it came") << "SW_MA" << 1 << 0 << false
-                                                        << QStringList{"0:128:12:1:3:0"};
-        QTest::newRow("single start") << "SI_AS" << 1 << 0 << false << QStringList{"0:128:12:1:65535:0"};
-        QTest::newRow("single start with laps") << "SI_AS" << 1 << 0 << true
-                                                << QStringList{"0:128:12:1:65535:0", "0:128:12:1:65535:2",
-                                                               "0:128:12:1:65535:0"};
-        QTest::newRow("second run, total") << "SI_AS" << 2 << 1 << false
-                                           << QStringList{"0:128:12:2:65535:1", "0:128:12:2:65535:0",
-                                                          "0:128:12:2:65535:1"};
-    }
-    void stopResults()
-    {
-        QFETCH(QString, configuration);
-        QFETCH(int, run);
-        QFETCH(int, displayMode);
-        QFETCH(bool, showLap);
-        QFETCH(QStringList, expected);
-        open(configuration);
-        race().setDisplayMode(Vek3Enum::DisplayMode(displayMode));
-        race().setBestTimeOfRuns(0);
-        board().writeShowLap(showLap);
-        QSignalSpy put(&board(), &RunningDisplayboard::commandPut);
-        board().showStopResult(12, run, 3);
-        QCOMPARE(putCommands(put), expected);
-    }
-
     void holdAndTickUnits()
     {
         open(QStringLiteral("SI_AS"));
@@ -539,6 +311,264 @@ private slots:
         QCOMPARE(notified.count(), notifications);
     }
 
+    void spotAndLedParametersFrames()
+    {
+        open(QStringLiteral("SI_AS"));
+        QSignalSpy sent(&board(), &DeviceDisplayboard::sendSocketData);
+        board().writeSpotOnOff(true);
+        board().writeSpotOnOff(true);
+        board().writeSpotOnOff(false);
+        QCOMPARE(sent.count(), 2);
+        QCOMPARE(sent.at(0).at(0).toByteArray(), QByteArray("\x1B P01"));
+        QCOMPARE(sent.at(1).at(0).toByteArray(), QByteArray("\x1B P00"));
+        sent.clear();
+        // Row 16 and column 5 are out of reach: both become 0.
+        QVERIFY(QMetaObject::invokeMethod(&board(), "tab_led_autocfg_setparams", Q_ARG(uint, 16), Q_ARG(uint, 5),
+                                          Q_ARG(uint, 1)));
+        QCOMPARE(sent.count(), 1);
+        QVERIFY(sent.at(0).at(0).toByteArray().contains("0001"));
+        QVERIFY(QMetaObject::invokeMethod(&board(), "tab_led_autocfg_setparams", Q_ARG(uint, 7), Q_ARG(uint, 3),
+                                          Q_ARG(uint, 2)));
+        QVERIFY(sent.at(1).at(0).toByteArray().contains("0730"));
+        QVERIFY(QMetaObject::invokeMethod(&board(), "refreshEthernetConnections"));
+    }
+
+    void clearCodes_data()
+    {
+        QTest::addColumn<QString>("configuration");
+        QTest::addColumn<bool>("noName");
+        QTest::addColumn<int>("code");
+        QTest::newRow("single start") << "SI_AS" << false << 64;
+        QTest::newRow("single start, no name") << "SI_AS" << true << 68;
+        QTest::newRow("dual timer, no name") << "DT_CY" << true << 65;
+    }
+    void clearCodes()
+    {
+        QFETCH(QString, configuration);
+        QFETCH(bool, noName);
+        QFETCH(int, code);
+        open(configuration);
+        Recorder recorder;
+        recorder.install(board(), 44, Ids{1});
+        // Without setCleared the boards blank and still take commands.
+        board().clear(false, noName);
+        QCOMPARE(recorder.take(), (QList<Call>{{1, code, 0}, {1, code, 1}}));
+        QVERIFY(!board().isDisplayboardCleared());
+    }
+
+    void clearBlanksBothGroupsUntilReenabled()
+    {
+        open(QStringLiteral("DT_CY"));
+        QCOMPARE(race().programType(), int(RunningRace::DUAL_TIMER));
+        Recorder recorder;
+        recorder.install(board(), 44, Ids{0, 2});
+        QSignalSpy cleared(&board(), &FunctionDisplayboard::isClearedChanged);
+
+        board().clear(true);
+        QVERIFY(board().isDisplayboardCleared());
+        QCOMPARE(cleared.count(), 1);
+        QCOMPARE(recorder.take(), (QList<Call>{{0, 65, 0}, {2, 65, 0}, {0, 65, 1}, {2, 65, 1}}));
+        QCOMPARE(board().currentCommand(1).code, int(DisplayboardCommand::CLEAR_TWO_TRACKS));
+
+        // Cleared: commands are refused, a second clear and a refresh do nothing.
+        board().putCommand(0, DisplayboardCommand::SHOW_BIB, boost::optional<int>(7), 1, 65531, 0);
+        board().clear(true);
+        board().reenable(true);
+        QVERIFY(recorder.take().isEmpty());
+        QCOMPARE(cleared.count(), 1);
+
+        board().reenable(false, false);
+        QVERIFY(!board().isDisplayboardCleared());
+        QCOMPARE(cleared.count(), 2);
+        // Not cleared: leaving the cleared state does nothing.
+        board().reenable(false, false);
+        QCOMPARE(cleared.count(), 2);
+        board().putCommand(0, DisplayboardCommand::SHOW_BIB, boost::optional<int>(7), 1, 65531, 0);
+        QCOMPARE(recorder.take(), (QList<Call>{{0, 37, 0}, {2, 37, 0}}));
+    }
+
+    void reenableRebuildsFromTheProgram_data()
+    {
+        using P = RunningDisplayboard;
+        QTest::addColumn<QString>("configuration");
+        QTest::addColumn<StateSetup>("state");
+        QTest::addColumn<QStringList>("expected");
+
+        const auto stopwatch = [](int state, int mode, boost::optional<int> channel) {
+            return StateSetup([=](P::ProgramStates &s) {
+                s.stopwatchItem = [=] { return P::StopwatchItem{state, 9, mode, channel}; };
+            });
+        };
+        // Grouped by configuration, the dual timer first and the single start
+        // and swimming last, as the tests before and after run on them.
+        QTest::newRow("dual timer tracks")
+            << "DT_CY" << StateSetup([](P::ProgramStates &s) {
+                   s.trackRunner = [](int track) {
+                       P::TrackRunner runner;
+                       runner.bib = track == 0 ? 3 : 4;
+                       runner.run = 1;
+                       return boost::optional<P::TrackRunner>(runner);
+                   };
+               })
+            << QStringList{"0:512:3:1:65531:0", "1:512:4:1:65531:0"};
+        QTest::newRow("stopwatch waiting") << "SS_CY" << stopwatch(0, 0, boost::none)
+                                           << QStringList{"0:37:9:1:65531:0", "1:37:9:1:65531:0"};
+        QTest::newRow("stopwatch running") << "SS_CY" << stopwatch(1, 0, boost::none)
+                                           << QStringList{"0:512:9:1:65531:0", "1:37:9:1:65531:0"};
+        QTest::newRow("stopwatch stopped, mode 1") << "SS_CY" << stopwatch(2, 1, 3)
+                                                   << QStringList{"0:128:9:1:3:0", "1:512:9:1:65531:0"};
+        QTest::newRow("stopwatch stopped, mode 0") << "SS_CY" << stopwatch(2, 0, 3)
+                                                   << QStringList{"0:512:9:1:65531:0", "1:512:9:1:65531:0"};
+        QTest::newRow("stopwatch state 4") << "SS_CY" << stopwatch(4, 0, 3) << QStringList();
+        QTest::newRow("show jumping on course")
+            << "SJ_SJ" << StateSetup([](P::ProgramStates &s) {
+                   s.showJumpingState = [] { return P::ShowJumpingState{2, 14, false}; };
+               })
+            << QStringList{"0:37:14:1:65531:0", "0:37:14:1:65531:0"};
+        QTest::newRow("show jumping running")
+            << "SJ_SJ" << StateSetup([](P::ProgramStates &s) {
+                   s.showJumpingState = [] { return P::ShowJumpingState{11, 14, false}; };
+               })
+            << QStringList{"0:512:14:1:65531:0", "0:512:14:1:65531:0"};
+        QTest::newRow("pc online") << "PC_ST" << StateSetup([](auto &) {})
+                                   << QStringList{"0:512:1:1:65531:0"};
+        QTest::newRow("single start, no bib") << "SI_AS" << StateSetup([](auto &) {})
+                                              << QStringList();
+        QTest::newRow("single start, bib without a stop")
+            << "SI_AS" << StateSetup([](P::ProgramStates &s) {
+                   s.stopWorkerBib = [] { return P::StopWorkerBib{5, 1}; };
+               })
+            << QStringList{"0:37:5:1:65531:0", "1:37:5:1:65531:0"};
+        QTest::newRow("swimming heat ended")
+            << "SW_MA" << StateSetup([](P::ProgramStates &s) {
+                   s.swimmingHeat = [] {
+                       P::SwimmingHeat heat;
+                       heat.flags = 1;
+                       return boost::optional<P::SwimmingHeat>(heat);
+                   };
+               })
+            << QStringList{"0:68:0:1:65531:0", "0:37:0:1:65531:0", "1:68:0:1:65531:0", "1:37:0:1:65531:0"};
+        QTest::newRow("swimming results shown")
+            << "SW_MA" << StateSetup([](P::ProgramStates &s) {
+                   s.swimmingHeat = [] {
+                       P::SwimmingHeat heat;
+                       heat.flags = 8;
+                       heat.headerBib = 2;
+                       return boost::optional<P::SwimmingHeat>(heat);
+                   };
+               })
+            << QStringList{"0:128:2:1:65535:0", "1:128:2:1:65535:0", "1:130:2:1:65535:0"};
+    }
+    void reenableRebuildsFromTheProgram()
+    {
+        QFETCH(QString, configuration);
+        QFETCH(StateSetup, state);
+        QFETCH(QStringList, expected);
+        open(configuration);
+        race().setDisplayMode(Vek3Enum::SHOW_MANCHE);
+        race().setCurrentRun(1);
+        state(board().programStates);
+        board().clear(true);
+        QSignalSpy put(&board(), &RunningDisplayboard::commandPut);
+        board().reenable(false, true);
+        QCOMPARE(putCommands(put), expected);
+    }
+
+    void presetsReplaceTheSelection()
+    {
+        open(QStringLiteral("SW_MA"));
+        board().presetSwimming4NixelForLane();
+        QCOMPARE(storedRows().size(), 11);
+        board().presetSwimming1NixelForRank();
+        QStringList rank;
+        for (int index = 1; index <= 10; ++index)
+            rank << QStringLiteral("%1:116:-").arg(index);
+        rank.sort();
+        QCOMPARE(storedRows(), rank);
+        QCOMPARE(board().activeLayoutId(0), -1);
+        QCOMPARE(board().activeLayoutId(10), 116);
+
+        board().presetSwimming1CrandelLEDSmallForLane();
+        QCOMPARE(storedRows(), (QStringList{"0:161:-", "1:162:-", "2:162:-", "3:162:-"}));
+        QCOMPARE(activeIds(), padded(Ids{161, 162, 162, 162}));
+    }
+
+    // Every preset invokable reaches its list through QML's call path.
+    void everyPresetSelectsItsList()
+    {
+        open(QStringLiteral("SW_MA"));
+        const QMetaObject &meta = RunningDisplayboard::staticMetaObject;
+        int presets = 0;
+        for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
+            const QByteArray name = meta.method(i).name();
+            if (!name.startsWith("presetSwimming"))
+                continue;
+            ++presets;
+            const Ids ids = RunningDisplayboard::presetLayouts(QString::fromLatin1(name));
+            QVERIFY2(!ids.isEmpty() && ids.size() <= RunningDisplayboard::LAYOUT_SLOTS, name.constData());
+            QVERIFY(QMetaObject::invokeMethod(&board(), name.constData()));
+            QVERIFY2(activeIds() == padded(ids), name.constData());
+        }
+        QCOMPARE(presets, 31);
+    }
+
+    void familiesChooseTheBoardsSerialSpeed_data()
+    {
+        QTest::addColumn<int>("layoutId");
+        QTest::addColumn<int>("speed");
+        QTest::newRow("ALGE") << 308 << 2400;
+        QTest::newRow("OSM6") << 222 << 9600;
+    }
+    void familiesChooseTheBoardsSerialSpeed()
+    {
+        QFETCH(int, layoutId);
+        QFETCH(int, speed);
+        open(QStringLiteral("SW_MA"));
+        m_races.open().app().serial()->setSerialSpeed(SerialEnum::SER_PCB, SerialEnum::SER_SPEED_19200);
+        QVERIFY(board().setVisualizations(Ids{44, layoutId}, true));
+        QCOMPARE(boardSerialSpeed(), speed);
+        QCOMPARE(board().readSerialSpeed(), SerialEnum::SerialSpeedType(speed));
+        // Without a reset the speed stays.
+        m_races.open().app().serial()->setSerialSpeed(SerialEnum::SER_PCB, SerialEnum::SER_SPEED_19200);
+        board().checkSelectedDisplayboards(false);
+        QCOMPARE(boardSerialSpeed(), 19200);
+        board().presetSwimmingAlgeForRank();
+        QCOMPARE(boardSerialSpeed(), 2400);
+    }
+
+    void stopResults_data()
+    {
+        QTest::addColumn<QString>("configuration");
+        QTest::addColumn<int>("run");
+        QTest::addColumn<int>("displayMode");
+        QTest::addColumn<bool>("showLap");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("swimming: the event as it came") << "SW_MA" << 1 << 0 << false
+                                                        << QStringList{"0:128:12:1:3:0"};
+        QTest::newRow("single start") << "SI_AS" << 1 << 0 << false << QStringList{"0:128:12:1:65535:0"};
+        QTest::newRow("single start with laps") << "SI_AS" << 1 << 0 << true
+                                                << QStringList{"0:128:12:1:65535:0", "0:128:12:1:65535:2",
+                                                               "0:128:12:1:65535:0"};
+        QTest::newRow("second run, total") << "SI_AS" << 2 << 1 << false
+                                           << QStringList{"0:128:12:2:65535:1", "0:128:12:2:65535:0",
+                                                          "0:128:12:2:65535:1"};
+    }
+    void stopResults()
+    {
+        QFETCH(QString, configuration);
+        QFETCH(int, run);
+        QFETCH(int, displayMode);
+        QFETCH(bool, showLap);
+        QFETCH(QStringList, expected);
+        open(configuration);
+        race().setDisplayMode(Vek3Enum::DisplayMode(displayMode));
+        race().setBestTimeOfRuns(0);
+        board().writeShowLap(showLap);
+        QSignalSpy put(&board(), &RunningDisplayboard::commandPut);
+        board().showStopResult(12, run, 3);
+        QCOMPARE(putCommands(put), expected);
+    }
+
     // Every value the operator sets comes back with the race.
     void parametersSurviveReopening()
     {
@@ -562,28 +592,6 @@ private slots:
             QVERIFY2(again.property(value.first).toString() == value.second.toString(), value.first);
         reopened.closeThreads();
         reopened.closeRace();
-    }
-
-    void spotAndLedParametersFrames()
-    {
-        open(QStringLiteral("SI_AS"));
-        QSignalSpy sent(&board(), &DeviceDisplayboard::sendSocketData);
-        board().writeSpotOnOff(true);
-        board().writeSpotOnOff(true);
-        board().writeSpotOnOff(false);
-        QCOMPARE(sent.count(), 2);
-        QCOMPARE(sent.at(0).at(0).toByteArray(), QByteArray("\x1B P01"));
-        QCOMPARE(sent.at(1).at(0).toByteArray(), QByteArray("\x1B P00"));
-        sent.clear();
-        // Row 16 and column 5 are out of reach: both become 0.
-        QVERIFY(QMetaObject::invokeMethod(&board(), "tab_led_autocfg_setparams", Q_ARG(uint, 16), Q_ARG(uint, 5),
-                                          Q_ARG(uint, 1)));
-        QCOMPARE(sent.count(), 1);
-        QVERIFY(sent.at(0).at(0).toByteArray().contains("0001"));
-        QVERIFY(QMetaObject::invokeMethod(&board(), "tab_led_autocfg_setparams", Q_ARG(uint, 7), Q_ARG(uint, 3),
-                                          Q_ARG(uint, 2)));
-        QVERIFY(sent.at(1).at(0).toByteArray().contains("0730"));
-        QVERIFY(QMetaObject::invokeMethod(&board(), "refreshEthernetConnections"));
     }
 
     void metaObjectSurfaces()

@@ -4,6 +4,7 @@
 #include "testmain.h"
 
 #include "cyclicboardrace.h"
+#include "racerecipes.h"
 #include "openrace.h"
 #include "raceevents.h"
 
@@ -68,23 +69,33 @@ class TestRunningTimePages : public QObject
 private slots:
     void init();
     void cleanup();
+    void cleanupTestCase();
+    // Grouped by the race they share: bib 12345 started, bib 7 started (the
+    // test that adds a layout last), nothing timed.
+    void page5HidesABibAbove9999();
     void falseFlagWritesNothing_data();
     void falseFlagWritesNothing();
-    void page5HidesABibAbove9999();
-    void page8AsksItsLayoutForItsIdentity();
     void page6ShowsTheLaneInSwimming();
     void timerZeroStopsOnlyTheTwoLanePrograms_data();
     void timerZeroStopsOnlyTheTwoLanePrograms();
+    void page8AsksItsLayoutForItsIdentity();
     void rankingPagesAcrossTaskThreads_data();
     void rankingPagesAcrossTaskThreads();
 
 private:
-    RunningRace &race() { return m_fixture->race(); }
-    RunningDisplayboard &board() { return m_fixture->board(); }
-    // Files board 0 for bib with a start one second ago.
+    RunningRace &race() { return m_races.race(); }
+    RunningDisplayboard &board() { return m_races.board(); }
+    // The tests but the ranking pages' file a board for a bib started one
+    // second ago: bib 12345 to hide it, bib 7 else.
+    static BoardsTest::RaceRecipe recipeOf(const QByteArray &test)
+    {
+        if (test == "rankingPagesAcrossTaskThreads")
+            return {};
+        return BoardsTest::bibStarted(test == "page5HidesABibAbove9999" ? 12345 : 7, START);
+    }
+    // Files board 0 for the bib the recipe started.
     void fileBoard(uint bib, int boardType = 0)
     {
-        race().eventsModel->add(RaceTest::makeEvent(race(), bib, 1, 0, START, EventBits::START_BIT_FLAG));
         DisplayboardCommand command;
         command.code = DisplayboardCommand::START_RUNNING_TIME;
         command.bibNumber = bib;
@@ -93,17 +104,22 @@ private:
         QCOMPARE(board().startRunningTimeTask(command, boardType, 0, none, 0, 0, 3, true), 1);
     }
 
-    std::unique_ptr<BoardsTest::CyclicBoardRace> m_fixture;
+    BoardsTest::CyclicBoardRace m_races{START + SECOND};
 };
 
 void TestRunningTimePages::init()
 {
-    m_fixture = std::make_unique<BoardsTest::CyclicBoardRace>(START + SECOND);
+    m_races.use(recipeOf(QTest::currentTestFunction()));
 }
 
 void TestRunningTimePages::cleanup()
 {
-    m_fixture.reset();
+    m_races.release();
+}
+
+void TestRunningTimePages::cleanupTestCase()
+{
+    m_races.close();
 }
 
 void TestRunningTimePages::falseFlagWritesNothing_data()
@@ -211,12 +227,12 @@ void TestRunningTimePages::timerZeroStopsOnlyTheTwoLanePrograms()
     QFETCH(bool, draws);
     fileBoard(7);
     race().setProgramType(program);
-    m_fixture->open().app().softwareTimer(0).counter() = 100;
+    m_races.open().app().softwareTimer(0).counter() = 100;
     Output output(board());
     board().runningTimePage1(0);
     QCOMPARE(output.count > 0, draws);
 
-    m_fixture->open().app().softwareTimer(0).stop();
+    m_races.open().app().softwareTimer(0).stop();
     Output idle(board());
     board().runningTimePage1(0);
     QVERIFY(idle.count > 0);

@@ -3,7 +3,7 @@
 
 #include "testmain.h"
 
-#include "openrace.h"
+#include "sharedrace.h"
 
 #include "boards/runningdisplayboard.h"
 #include "entities/startinglist.h"
@@ -44,6 +44,7 @@ class TestStaticLayouts : public QObject
 private slots:
     void init();
     void cleanup();
+    void cleanupTestCase();
     void answers_data();
     void answers();
     void configuredPositionIsDrawn();
@@ -52,7 +53,7 @@ private slots:
     void startListFromRowThree();
 
 private:
-    RunningRace &race() { return *m_open->race(); }
+    RunningRace &race() { return m_races.race(); }
     RunningDisplayboard &board() { return *race().displayboard.load(); }
     QVariant ask(const Entry &e, int code, int boardType = 1)
     {
@@ -63,18 +64,23 @@ private:
                            : board().drawStaticThreeRows(command, 0, e.first, e.columns, 0, e.byPosition);
     }
 
-    std::unique_ptr<RaceTest::OpenRace> m_open;
+    BoardsTest::SharedRace m_races;
 };
 
 void TestStaticLayouts::init()
 {
-    m_open = std::make_unique<RaceTest::OpenRace>(QStringLiteral("SI_AS"));
+    m_races.use(QStringLiteral("SI_AS"));
     race().setProgramType(RunningRace::SINGLE_START);
 }
 
 void TestStaticLayouts::cleanup()
 {
-    m_open.reset();
+    m_races.release();
+}
+
+void TestStaticLayouts::cleanupTestCase()
+{
+    m_races.close();
 }
 
 void TestStaticLayouts::answers_data()

@@ -104,6 +104,7 @@ void TestRunningTime::cleanupTestCase()
 
 void TestRunningTime::cleanup()
 {
+    race().lendProgram(nullptr);
     race().prgSingleStart = race().prgGroupStart = nullptr;
     race().prgSimpleStopwatch = nullptr;
     race().prgShowJumping = nullptr;
@@ -127,7 +128,7 @@ void TestRunningTime::cleanup()
 void TestRunningTime::placeOnCourse(const QString &program)
 {
     if (program == QLatin1String("SI") || program == QLatin1String("GS")) {
-        m_singleStart = std::make_unique<PrgSingleStart>();
+        m_singleStart = std::make_unique<PrgSingleStart>(&race());
         m_singleStart->onCourse.startEvent = passage(S);
         if (program == QLatin1String("SI")) {
             m_singleStart->onCourse.totalOffset = 30000;
@@ -136,43 +137,43 @@ void TestRunningTime::placeOnCourse(const QString &program)
             race().prgGroupStart = m_singleStart.get();
         }
     } else if (program == QLatin1String("SS")) {
-        m_simpleStopwatch = std::make_unique<PrgSimpleStopwatch>();
+        m_simpleStopwatch = std::make_unique<PrgSimpleStopwatch>(&race());
         m_simpleStopwatch->current.startEvent = passage(S);
         m_simpleStopwatch->current.timeOffset = 100;
         m_simpleStopwatch->timeOffset = 200;
         race().prgSimpleStopwatch = m_simpleStopwatch.get();
     } else if (program == QLatin1String("SW")) {
-        m_swimming = std::make_unique<PrgSwimming>();
+        m_swimming = std::make_unique<PrgSwimming>(&race());
         m_swimming->currentHeat.startEvent = passage(S);
         race().prgSwimming = m_swimming.get();
     } else if (program == QLatin1String("DT")) {
         // Lane B starts first.
-        m_dualTimer = std::make_unique<PrgDualTimer>();
+        m_dualTimer = std::make_unique<PrgDualTimer>(&race());
         m_dualTimer->laneStartEvents = {passage(S + 1000), passage(S)};
         m_dualTimer->laneTimeOffsets = {7000, 9000};
         race().prgDualTimer = m_dualTimer.get();
         race().prgBaseDual = m_dualTimer.get();
     } else if (program == QLatin1String("PS")) {
         // A tie goes to lane R.
-        m_parallelSlalom = std::make_unique<PrgParallelSlalom>();
+        m_parallelSlalom = std::make_unique<PrgParallelSlalom>(&race());
         m_parallelSlalom->laneStartEvents = {passage(S), passage(S)};
         m_parallelSlalom->laneTimeOffsets = {7000, 9000};
         race().prgParallelSlalom = m_parallelSlalom.get();
         race().prgBaseDual = m_parallelSlalom.get();
     } else if (program == QLatin1String("TL")) {
         // The highest entry in use whose running time is shown.
-        m_trainingLight = std::make_unique<PrgTrainingLight>();
+        m_trainingLight = std::make_unique<PrgTrainingLight>(&race());
         m_trainingLight->onCourse[0] = {true, 0x08, passage(S - 5000)};
         m_trainingLight->onCourse[3] = {true, 0x10, passage(S)};
         m_trainingLight->onCourse[4] = {false, 0x18, passage(S + 7)};
         m_trainingLight->onCourse[5] = {true, 0x04, passage(S + 9)};
         race().prgTrainingLight = m_trainingLight.get();
     } else if (program == QLatin1String("VT")) {
-        m_vintageCarsTraining = std::make_unique<PrgVintageCarsTraining>();
+        m_vintageCarsTraining = std::make_unique<PrgVintageCarsTraining>(&race());
         m_vintageCarsTraining->onCourse[59] = {true, 0x08, passage(S)};
         race().prgVintageCarsTraining = m_vintageCarsTraining.get();
     } else if (program.startsWith(QLatin1String("SJ"))) {
-        m_showJumping = std::make_unique<PrgShowJumping>();
+        m_showJumping = std::make_unique<PrgShowJumping>(&race());
         PrgShowJumping::OnCourse onCourse;
         onCourse.startEvent = passage(S, program == QLatin1String("SJ countdown") ? AUX_FLAG : 0);
         onCourse.startEventFrom100 = passage(S + 77, AUX_FLAG, 101);
@@ -184,6 +185,12 @@ void TestRunningTime::placeOnCourse(const QString &program)
         m_showJumping->countdown = 45;
         m_showJumping->countdownFrom100 = 10;
         race().prgShowJumping = m_showJumping.get();
+    }
+    for (TimingProgram *placed : std::initializer_list<TimingProgram *>{
+             m_singleStart.get(), m_simpleStopwatch.get(), m_swimming.get(), m_dualTimer.get(),
+             m_parallelSlalom.get(), m_trainingLight.get(), m_vintageCarsTraining.get(), m_showJumping.get()}) {
+        if (placed)
+            race().lendProgram(placed);
     }
 }
 

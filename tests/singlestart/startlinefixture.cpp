@@ -42,7 +42,7 @@ QString idOf(const EventPtr &event)
 } // namespace
 
 StartLine::StartLine(const LineOptions &options)
-    : m_open(options.configuration, options.beforeOpening)
+    : m_open(options.configuration, options.beforeOpening, options.messageBox)
 {
     RunningRace &race = m_open.race();
     race.setCurrentRun(options.currentRun);

@@ -47,6 +47,9 @@ struct LineOptions
     std::function<void(Wenlo::Vek3::UI::RunningRace &)> prepare;
     // Runs on the application before the race is opened.
     std::function<void(Wenlo::Vek3::UI::Application &)> beforeOpening;
+    // Every question of the application's message box goes to this box
+    // from the race's opening on (SingleStartRace); it must outlive the line.
+    QObject *messageBox = nullptr;
 };
 
 class StartLine

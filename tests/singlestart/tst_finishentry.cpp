@@ -6,6 +6,7 @@
 
 #include "answeringbox.h"
 #include "boxdriver.h"
+#include "sharedapplicationtest.h"
 #include "startlinefixture.h"
 
 #include "app/application.h"
@@ -26,6 +27,7 @@
 using namespace Wenlo::Vek3::UI;
 using namespace Wenlo::Vek3;
 using SingleStartTest::EventPtr;
+using SingleStartTest::LineOptions;
 using SingleStartTest::StartLine;
 
 namespace {
@@ -66,7 +68,7 @@ bool stopIdle(StopThread &stop)
 
 } // namespace
 
-class TestFinishEntry : public QObject
+class TestFinishEntry : public SingleStartTest::SharedApplicationTest
 {
     Q_OBJECT
 
@@ -117,13 +119,14 @@ void TestFinishEntry::typedBib()
     QFETCH(QString, board);
     QFETCH(bool, annulled);
 
-    StartLine line;
+    RaceTest::AnsweringBox box;
+    box.answer = [answer](const QString &) { return answer; };
+    LineOptions options;
+    options.messageBox = &box;
+    StartLine line(options);
     QVERIFY(line.idle());
     StopThread &stop = *line.program().stopThread;
     QVERIFY(stopIdle(stop));
-    RaceTest::AnsweringBox box;
-    box.answer = [answer](const QString &) { return answer; };
-    line.open().app().messageBox().setMessageBox(&box);
     const EventPtr finish = storeFinish(line, 2, FINISH_TICKS);
     stop.stopNumber = 3;
     stop.stopRun = 1;

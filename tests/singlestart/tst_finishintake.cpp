@@ -5,6 +5,7 @@
 #include "testmain.h"
 
 #include "answeringbox.h"
+#include "sharedapplicationtest.h"
 #include "startlinefixture.h"
 
 #include "app/application.h"
@@ -58,7 +59,7 @@ bool stopIdle(StopThread &stop)
 
 } // namespace
 
-class TestFinishIntake : public QObject
+class TestFinishIntake : public SingleStartTest::SharedApplicationTest
 {
     Q_OBJECT
 
@@ -93,11 +94,12 @@ void TestFinishIntake::secondFinishOfABib()
     QFETCH(int, newBib);
     QFETCH(bool, earlierAnnulled);
 
-    StartLine line;
-    QVERIFY(line.idle());
     RaceTest::AnsweringBox box;
     box.answer = [answer](const QString &) { return answer; };
-    line.open().app().messageBox().setMessageBox(&box);
+    LineOptions options;
+    options.messageBox = &box;
+    StartLine line(options);
+    QVERIFY(line.idle());
     StopThread &stop = *line.program().stopThread;
     store(line, 1, Vek3Enum::QSTART, START_TICKS, START_BIT);
     // Stored by this station: it carries OWNER.

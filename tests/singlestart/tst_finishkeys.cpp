@@ -4,6 +4,7 @@
 
 #include "testmain.h"
 
+#include "sharedapplicationtest.h"
 #include "startlinefixture.h"
 
 #include "entities/vek3enum.h"
@@ -60,7 +61,7 @@ QString finishesAt(StartLine &line, qint64 ticks)
 
 } // namespace
 
-class TestFinishKeys : public QObject
+class TestFinishKeys : public SingleStartTest::SharedApplicationTest
 {
     Q_OBJECT
 

@@ -5,6 +5,7 @@
 #include "testmain.h"
 
 #include "logcapture.h"
+#include "sharedapplicationtest.h"
 #include "startlinefixture.h"
 
 #include "app/application.h"
@@ -72,7 +73,7 @@ QStringList texts(const QSignalSpy &spy)
 
 } // namespace
 
-class TestFinishLine : public QObject
+class TestFinishLine : public SingleStartTest::SharedApplicationTest
 {
     Q_OBJECT
 

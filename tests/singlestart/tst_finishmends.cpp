@@ -6,6 +6,7 @@
 #include "testmain.h"
 
 #include "logcapture.h"
+#include "sharedapplicationtest.h"
 #include "startlinefixture.h"
 
 #include "app/application.h"
@@ -137,7 +138,7 @@ private:
 
 } // namespace
 
-class TestFinishMends : public QObject
+class TestFinishMends : public SingleStartTest::SharedApplicationTest
 {
     Q_OBJECT
 

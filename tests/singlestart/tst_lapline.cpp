@@ -7,6 +7,7 @@
 
 #include "answeringbox.h"
 #include "boxdriver.h"
+#include "sharedapplicationtest.h"
 #include "startlinefixture.h"
 
 #include "app/application.h"
@@ -16,7 +17,6 @@
 #include "entities/sienum.h"
 #include "entities/vek3enum.h"
 #include "intake/keycontrol.h"
-#include "intake/msgbox.h"
 #include "intake/raweventslistmodel.h"
 #include "models/eventslistmodelex.h"
 #include "models/groupslistmodelex.h"
@@ -168,7 +168,7 @@ struct PrintedTexts
 
 } // namespace
 
-class TestLapLine : public QObject
+class TestLapLine : public SingleStartTest::SharedApplicationTest
 {
     Q_OBJECT
 
@@ -420,12 +420,12 @@ void TestLapLine::storedFinishIsAskedFirst()
     QFETCH(int, answer);
     QFETCH(bool, converted);
 
-    LineOptions options;
-    options.prepare = [](RunningRace &race) { race.setLapToBeStop(3); };
-    StartLine line(options);
     RaceTest::AnsweringBox box;
     box.answer = [answer](const QString &) { return answer; };
-    line.open().app().messageBox().setMessageBox(&box);
+    LineOptions options;
+    options.prepare = [](RunningRace &race) { race.setLapToBeStop(3); };
+    options.messageBox = &box;
+    StartLine line(options);
     QVERIFY(startBib(line, 7));
     const EventPtr finish = line.events().storeBasic(QVariant(), 7, 1, Vek3Enum::QSTOP, 3, LAP_TICKS - 100, STOP_BIT);
     QVERIFY(finish);
@@ -505,10 +505,11 @@ void TestLapLine::stepOneKeys()
     QFETCH(int, answer);
     QFETCH(bool, annulled);
 
-    StartLine line;
     RaceTest::AnsweringBox box;
     box.answer = [answer](const QString &) { return answer; };
-    line.open().app().messageBox().setMessageBox(&box);
+    LineOptions options;
+    options.messageBox = &box;
+    StartLine line(options);
     const EventPtr lap = line.events().storeBasic(QVariant(), 2, 1, 1, 2, LAP_TICKS, LAP_BIT);
     QVERIFY(lap);
     QVERIFY(lapIdle(line));
@@ -544,9 +545,10 @@ void TestLapLine::substitution()
     QFETCH(int, holder);
     QFETCH(QString, question);
 
-    StartLine line;
     RaceTest::AnsweringBox box;
-    line.open().app().messageBox().setMessageBox(&box);
+    LineOptions options;
+    options.messageBox = &box;
+    StartLine line(options);
     AppTest::BoxDriver driver(line.open().fixture());
     QVERIFY(startBib(line, 2));
     QVERIFY(startBib(line, 3));

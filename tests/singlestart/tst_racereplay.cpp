@@ -34,6 +34,11 @@ void TestRaceReplay::everyFinisherIsTimedAndRankedAsTheOracleSays()
     plan.athletes = 250;
     plan.burst = 100;
     plan.longGapMs = 2;
+    // The road takes a finish of the flow within a few milliseconds, far
+    // within its usual gap: each one is fed once the road has taken the ones
+    // before, as its gap would have left it, and the peaks and the burst
+    // keep their own pace.
+    plan.flowSpeedup = 0;
     RaceReplay::Replay replay(plan);
     QVERIFY2(replay.feed(0, replay.impulses().size()), qPrintable(replay.pending()));
     QVERIFY2(replay.settle(120000), qPrintable(replay.pending()));

@@ -7,6 +7,7 @@
 
 #include "boxdriver.h"
 #include "logcapture.h"
+#include "sharedapplicationtest.h"
 #include "startlinefixture.h"
 
 #include "app/application.h"
@@ -91,7 +92,7 @@ constexpr qint64 at(int hours, int minutes, int seconds)
 
 } // namespace
 
-class TestSingleStartKeys : public QObject
+class TestSingleStartKeys : public SingleStartTest::SharedApplicationTest
 {
     Q_OBJECT
 
@@ -237,8 +238,11 @@ void TestSingleStartKeys::menuKey()
     QSignalSpy closing(&program, &PrgSingleStart::closing);
     program.onKeyPressed(Qt::Key_Menu, Qt::AltModifier);
     QCOMPARE(closing.count(), 0);
-    // A pending start edit refuses the quit; the program keeps running.
+    // A pending start edit refuses the quit; the program keeps running. The
+    // operator's key ends the notice that says so.
     program.startThread->setEditStatus(SIEnum::START_EDIT_SUSPENDED);
+    AppTest::BoxDriver boxes(line.open().fixture());
+    boxes.answerWhenOpen([&](QQuickItem *) { boxes.press(Qt::Key_Escape); });
     program.onKeyPressed(Qt::Key_Menu, 0);
     QCOMPARE(closing.count(), 0);
     QVERIFY(!program.stopThread->isPaused());
@@ -282,6 +286,9 @@ void TestSingleStartKeys::lampKeyAsksToConfirmTheActiveLine()
     line.program().onHandleLampKey(false);
     QVERIFY(light->hasActivationTime());
     line.program().stopThread->setEditStatus(SIEnum::STOP_EDIT_ACTIVE);
+    // The operator's key ends the notice of the line to confirm.
+    AppTest::BoxDriver boxes(line.open().fixture());
+    boxes.answerWhenOpen([&](QQuickItem *) { boxes.press(Qt::Key_Escape); });
     line.program().onHandleLampKey(true);
     QVERIFY(!light->hasActivationTime());
 }

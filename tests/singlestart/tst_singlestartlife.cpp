@@ -6,6 +6,7 @@
 
 #include "boxdriver.h"
 #include "logcapture.h"
+#include "sharedapplicationtest.h"
 #include "singlestartfixture.h"
 
 #include "app/application.h"
@@ -57,7 +58,7 @@ QString storedText(RunningRace &race, const char *key)
 
 } // namespace
 
-class TestSingleStartLife : public QObject
+class TestSingleStartLife : public SingleStartTest::SharedApplicationTest
 {
     Q_OBJECT
 
@@ -297,6 +298,8 @@ void TestSingleStartLife::closeThreadsKeepsAWorkerThatDoesNotStop()
     QPointer<LapThread> lap = program.lapThread;
 
     DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("Thread LapThread did not stop"));
+    // Not the ten seconds of a real close: the worker is held until released.
+    program.setWorkerStopWaits(3);
     program.closeThreads();
     // Reported and kept, not deleted under its running thread.
     QVERIFY(lap && program.lapThread == lap.data());

@@ -3,6 +3,7 @@
 
 #include "testmain.h"
 
+#include "sharedapplicationtest.h"
 #include "singlestartfixture.h"
 
 #include "app/application.h"
@@ -17,7 +18,7 @@
 using namespace Wenlo::Vek3::UI;
 using SingleStartTest::SingleStartRace;
 
-class TestSingleStartPresets : public QObject
+class TestSingleStartPresets : public SingleStartTest::SharedApplicationTest
 {
     Q_OBJECT
 

@@ -5,6 +5,7 @@
 #include "testmain.h"
 
 #include "raceevents.h"
+#include "sharedapplicationtest.h"
 #include "singlestartfixture.h"
 
 #include "app/application.h"
@@ -34,7 +35,7 @@ QString lastText(const QSignalSpy &spy)
 
 } // namespace
 
-class TestSingleStartRefresh : public QObject
+class TestSingleStartRefresh : public SingleStartTest::SharedApplicationTest
 {
     Q_OBJECT
 

@@ -9,6 +9,7 @@
 #include "answeringbox.h"
 #include "boxdriver.h"
 #include "logcapture.h"
+#include "sharedapplicationtest.h"
 #include "startlinefixture.h"
 
 #include "app/application.h"
@@ -71,7 +72,7 @@ QString fieldText(StartLine &line, const char *field)
 
 } // namespace
 
-class TestStartEntry : public QObject
+class TestStartEntry : public SingleStartTest::SharedApplicationTest
 {
     Q_OBJECT
 
@@ -176,8 +177,11 @@ void TestStartEntry::didNotStartFromTheKeyboard()
     QFETCH(bool, annulAnswer);
     QFETCH(bool, declared);
     QFETCH(QString, message);
+    RaceTest::AnsweringBox box;
+    box.answer = [annulAnswer](const QString &) { return int(annulAnswer ? Qt::Key_F2 : Qt::Key_F3); };
     LineOptions options;
     options.currentRun = run;
+    options.messageBox = &box;
     options.prepare = [run](RunningRace &race) {
         // Bib 4 starts in the group of bib 3 in every run.
         auto item = Entities::EntityPtr<Entities::StartingList>::create();
@@ -189,9 +193,6 @@ void TestStartEntry::didNotStartFromTheKeyboard()
     StartLine line(options);
     line.program().setIsRiduzorev(true);
     QVERIFY(line.idle());
-    RaceTest::AnsweringBox box;
-    box.answer = [annulAnswer](const QString &) { return int(annulAnswer ? Qt::Key_F2 : Qt::Key_F3); };
-    line.open().app().messageBox().setMessageBox(&box);
     const EventPtr before = startedBefore ? storeStart(line, 3, run, 500) : EventPtr();
 
     openEntry(line);

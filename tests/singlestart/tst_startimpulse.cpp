@@ -5,6 +5,7 @@
 
 #include "testmain.h"
 
+#include "sharedapplicationtest.h"
 #include "startlinefixture.h"
 
 #include "app/application.h"
@@ -20,6 +21,9 @@
 #include <QPointer>
 #include <QThread>
 #include <QtTest>
+
+#include <atomic>
+#include <memory>
 
 using namespace Wenlo::Vek3::UI;
 using SingleStartTest::EventPtr;
@@ -38,9 +42,23 @@ void expireStartEdit(StartLine &line)
     line.open().app().softwareTimer(START_EDIT_TIMER).counter() = 0;
 }
 
+// True once the start worker has run two calls queued to its thread one
+// after the other: the wait it is in has looked at the line again since.
+bool startLineLookedAgain(StartLine &line)
+{
+    for (int pass = 0; pass < 2; ++pass) {
+        const auto ran = std::make_shared<std::atomic<bool>>(false);
+        QMetaObject::invokeMethod(
+            &line.start(), [ran] { *ran = true; }, Qt::QueuedConnection);
+        if (!QTest::qWaitFor([&] { return ran->load(); }, 5000))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
-class TestStartImpulse : public QObject
+class TestStartImpulse : public SingleStartTest::SharedApplicationTest
 {
     Q_OBJECT
 
@@ -305,7 +323,7 @@ void TestStartImpulse::bibLessStartWaitsUntilEnabledSkippedOrAnnulled()
     QTRY_VERIFY(line.start().isAwaitingNumber);
     // The wait has no time limit.
     expireStartEdit(line);
-    QTest::qWait(200);
+    QVERIFY(startLineLookedAgain(line));
     QCOMPARE(line.start().step(), 15);
     EventPtr stored = line.storedAt(1000);
     QVERIFY(stored);
@@ -314,7 +332,7 @@ void TestStartImpulse::bibLessStartWaitsUntilEnabledSkippedOrAnnulled()
         QTRY_COMPARE(line.start().step(), 3);
         QVERIFY(line.type("txtStartNumber", QStringLiteral("0"), Qt::Key_Escape));
         // Escape without a number keeps the start waiting for one.
-        QTest::qWait(200);
+        QVERIFY(startLineLookedAgain(line));
         QCOMPARE(line.start().step(), 3);
         QVERIFY(line.type("txtStartNumber", QStringLiteral("0"), Qt::Key_F1));
     } else {

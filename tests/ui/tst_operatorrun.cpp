@@ -9,6 +9,7 @@
 #include "app/application.h"
 #include "programs/singlestart/prgsinglestart.h"
 #include "programs/singlestart/startthread.h"
+#include "race/cyclichandlerex.h"
 #include "race/steppedtickclock.h"
 #include "testmain.h"
 
@@ -23,8 +24,12 @@
 namespace {
 
 constexpr int WAIT_MS = 10000;
-// Between two impulses: past the lines' hold-off and the start's edit time.
-constexpr qint64 IMPULSE_STEP_TICKS = 5 * 50000;
+constexpr qint64 TICKS_PER_SECOND = 50000;
+// The software timers count down once per tick of the cyclic handler.
+constexpr qint64 TICKS_PER_TIMER_TICK = TICKS_PER_SECOND / 100;
+// Between two impulses: past the lines' hold-off and the start's edit time
+// (6 s).
+constexpr qint64 IMPULSE_STEP_TICKS = 7 * TICKS_PER_SECOND;
 
 // The values of one role in every row of a list model.
 QStringList columnOf(QAbstractItemModel *model, const QByteArray &role)
@@ -72,7 +77,12 @@ private:
     void prepareRace();
     void assignLines();
 
-    // An impulse of the event generator's key, the clock moved on before it.
+    // Time passes: the clock moves on, and the software timers (the start
+    // line's edit window among them) count the same time down at once
+    // instead of in real 10 ms ticks.
+    void passTime(qint64 ticks);
+    // An impulse of the event generator's key, IMPULSE_STEP_TICKS after the
+    // one before.
     void impulse(int key);
     // Until the start line waits for its next impulse (its edit time over):
     // the program lets the operator leave only then.
@@ -173,9 +183,25 @@ void TestOperatorRun::openTimingPage()
     openMenuEntry(Qt::Key_F7, "prgSingleStart");
 }
 
+void TestOperatorRun::passTime(qint64 ticks)
+{
+    m_clock->advance(ticks);
+    // The ticks run on the handler's thread, as its own ones do.
+    Wenlo::Vek3::UI::CyclicHandlerEx *handler = m_fixture->app().cyclicHandler();
+    QVERIFY(handler);
+    const qint64 timerTicks = ticks / TICKS_PER_TIMER_TICK;
+    QVERIFY(QMetaObject::invokeMethod(
+        handler,
+        [handler, timerTicks] {
+            for (qint64 tick = 0; tick < timerTicks; ++tick)
+                handler->handleCyclicEvents();
+        },
+        Qt::BlockingQueuedConnection));
+}
+
 void TestOperatorRun::impulse(int key)
 {
-    m_clock->advance(IMPULSE_STEP_TICKS);
+    passTime(IMPULSE_STEP_TICKS);
     m_window->press(key);
 }
 
@@ -242,6 +268,7 @@ void TestOperatorRun::singleStartRaceByKeys()
     m_fixture->app().setUseHDReadyResolution(false);
 
     // Back to the menu, the race closed and opened again from its file.
+    passTime(IMPULSE_STEP_TICKS);
     QVERIFY(waitForStartLine());
     m_window->press(Qt::Key_Menu);
     openMenuEntry(Qt::Key_F1, "raceFilesForm");
@@ -263,9 +290,9 @@ void TestOperatorRun::finishImpulsesShowTheRanking()
     if (QTest::currentTestFailed())
         return;
     // Each finish waits in the stop-number field until the operator takes it.
-    // Starts 5 s apart, finishes 10 s apart: the net times grow with the bib.
+    // Starts 7 s apart, finishes 14 s apart: the net times grow with the bib.
     for (int athlete = 1; athlete <= 3; ++athlete) {
-        m_clock->advance(IMPULSE_STEP_TICKS);
+        passTime(IMPULSE_STEP_TICKS);
         impulse(Qt::Key_F12);
         QTRY_VERIFY_WITH_TIMEOUT(m_window->item("txtStopNumber")->property("isEditActive").toBool(), WAIT_MS);
         m_window->press(Qt::Key_Return);

@@ -23,6 +23,24 @@ Entities::EntityPtr<Entities::Event> PrgBaseDual::getEarlierEvent() const
     return lane < 0 ? Entities::EntityPtr<Entities::Event>() : laneStartEvents[static_cast<std::size_t>(lane)];
 }
 
+boost::optional<qint64> PrgBaseDual::runningTimeOrigin() const
+{
+    const Entities::EntityPtr<Entities::Event> earlier = getEarlierEvent();
+    return earlier ? earlier->getTicks() : boost::none;
+}
+
+qint64 PrgBaseDual::runningTimeTotalOffset() const
+{
+    switch (getEarlierEventFlags()) {
+    case Vek3Enum::QPISTA_R:
+        return laneTimeOffsets[0];
+    case Vek3Enum::QPISTA_B:
+        return laneTimeOffsets[1];
+    default:
+        return 0;
+    }
+}
+
 qint64 PrgBaseDual::getEarlierEventFlags() const
 {
     switch (earlierLane()) {

@@ -11,9 +11,9 @@
 
 #include "entities/entityptr.h"
 #include "entities/event.h"
+#include "race/timingprogram.h"
 
 #include <QChar>
-#include <QObject>
 #include <QString>
 
 #include <array>
@@ -24,7 +24,7 @@ namespace Vek3 {
 namespace UI {
 
 class RunningRace;
-class PrgBaseDual : public QObject
+class PrgBaseDual : public TimingProgram
 {
     Q_OBJECT
 public:
@@ -34,12 +34,9 @@ public:
     static constexpr int LANE_QUERIES = 4;
 
     explicit PrgBaseDual(RunningRace *race = nullptr, QObject *parent = nullptr)
-        : QObject(parent)
-        , m_race(race)
+        : TimingProgram(race, parent)
     {
     }
-
-    RunningRace *race() const { return m_race; }
 
     // The earlier of the two lanes' start events: lane 0's on a tie, the
     // other when one is missing, null when both are.
@@ -48,6 +45,14 @@ public:
     qint64 getEarlierEventFlags() const;
 
     void refreshRunningTime(unsigned slot) { emit runningTimeRefreshed(slot); }
+    // From the lane that started first.
+    boost::optional<qint64> runningTimeOrigin() const override;
+    // The offset of the lane that started first; 0 for none.
+    qint64 runningTimeTotalOffset() const override;
+    std::function<void(unsigned)> runningTimeRefresh() override
+    {
+        return [this](unsigned slot) { refreshRunningTime(slot); };
+    }
 
     // 1 when the lane's running time is to be restarted: today the value set
     // in laneRunningTimeRestart.
@@ -57,7 +62,7 @@ public:
     }
 
     // No worker yet: no live values to save.
-    void saveCurrentValues() {}
+    void saveCurrentValues() override {}
     // The name of a track (0 or 1); the base names none.
     Q_INVOKABLE virtual QString getTrackColorString(int track) const
     {
@@ -115,7 +120,6 @@ signals:
     void runningTimeRefreshed(unsigned slot);
 
 private:
-    RunningRace *const m_race;
     int earlierLane() const;
 };
 

@@ -34,12 +34,12 @@ public:
     explicit PrgDualTimer(RunningRace *race = nullptr, QObject *parent = nullptr);
     ~PrgDualTimer() override;
 
-    void applyRaceConfiguration() { applyRaceParameters(race()); }
-    void printConfiguration(bool printName)
+    void applyRaceConfiguration() override { applyRaceParameters(race()); }
+    void printConfiguration(bool printName) override
     {
         printProgramHeader(race(), printName, ProgramSection::DualTimer);
     }
-    void closeThreads() {}
+    void closeThreads() override {}
 
     // The colour code (DTEnum::Color) of track itemIndex in trackColor; a
     // missing track is added with an empty value and reads 0.

@@ -20,12 +20,12 @@ class PrgParallelSlalom : public PrgBaseDual
 public:
     using PrgBaseDual::PrgBaseDual;
 
-    void applyRaceConfiguration() { applyRaceParameters(race()); }
-    void printConfiguration(bool printName)
+    void applyRaceConfiguration() override { applyRaceParameters(race()); }
+    void printConfiguration(bool printName) override
     {
         printProgramHeader(race(), printName, ProgramSection::ParallelSlalom);
     }
-    void closeThreads() {}
+    void closeThreads() override {}
 
     // The stored track names, "RED" and "BLUE" from the start.
     QString getTrackColorString(int track) const override

@@ -11,8 +11,7 @@
 
 #include "entities/poenum.h"
 #include "programs/raceconfiguration.h"
-
-#include <QObject>
+#include "race/timingprogram.h"
 
 #include <atomic>
 
@@ -22,29 +21,26 @@ namespace UI {
 
 class RunningRace;
 class PcOnlineThread;
-class PrgPcOnline : public QObject
+class PrgPcOnline : public TimingProgram
 {
     Q_OBJECT
 public:
     explicit PrgPcOnline(RunningRace *race = nullptr, QObject *parent = nullptr)
-        : QObject(parent)
-        , m_race(race)
+        : TimingProgram(race, parent)
     {
     }
-
-    RunningRace *race() const { return m_race; }
 
     POEnum::Configuration configuration() const { return m_configuration; }
     void setConfiguration(POEnum::Configuration value) { m_configuration = value; }
     // Configurations 1 to 3 time bibs.
     bool isUsingBibs() const { return int(m_configuration) >= 1 && int(m_configuration) <= 3; }
-    void saveCurrentValues() {}
-    void applyRaceConfiguration() { applyRaceParameters(m_race); }
-    void printConfiguration(bool printName)
+    void saveCurrentValues() override {}
+    void applyRaceConfiguration() override { applyRaceParameters(m_race); }
+    void printConfiguration(bool printName) override
     {
         printProgramHeader(m_race, printName, ProgramSection::PcOnline);
     }
-    void closeThreads() {}
+    void closeThreads() override {}
 
     std::atomic<int> mode{0};
 
@@ -70,7 +66,6 @@ public:
     PcOnlineThread *worker = nullptr;
 
 private:
-    RunningRace *const m_race;
     std::atomic<POEnum::Configuration> m_configuration{POEnum::NO_ASSEGNAZIONE_PETTORALI};
 };
 

@@ -1,10 +1,57 @@
 #include "programs/showjumping/prgshowjumping.h"
 
 #include "intake/raweventslistmodel.h"
+#include "models/eventslistmodelex.h"
+#include "race/datetime.h"
+#include "race/runningrace.h"
 
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
+
+namespace {
+
+using EventPtr = Entities::EntityPtr<Entities::Event>;
+
+constexpr qint64 AUX_BIT_FLAG = 8;
+// Annulled, did not arrive, disqualified.
+constexpr qint64 AUX_SEARCH_EXCLUDED_FLAGS = 800;
+constexpr int RUNS_OF_SECOND_PHASE = 100;
+constexpr int PHASE_MODE = 1;
+
+} // namespace
+
+boost::optional<qint64> PrgShowJumping::runningTimeOrigin() const
+{
+    if (!onCourse || !m_race)
+        return boost::none;
+    const EventPtr start = m_race->currentRun() < RUNS_OF_SECOND_PHASE ? onCourse->startEvent
+                                                                        : onCourse->startEventFrom100;
+    boost::optional<qint64> origin = start ? start->getTicks() : boost::none;
+    if (!origin)
+        return boost::none;
+    const bool fromCountdown = start->getFlag() & AUX_BIT_FLAG;
+    if (fromCountdown) {
+        const qint64 seconds = start->getRun() < RUNS_OF_SECOND_PHASE ? countdown : countdownFrom100;
+        *origin -= seconds * DateTime::QSEC1;
+    }
+    if (onCourse->auxReference != 0 && m_race->eventsModel) {
+        const EventPtr aux = m_race->eventsModel->findEvent(QVariant(), int(start->getBibNumber()),
+                                                            int(start->getRun()), Vek3Enum::QAUX, EventPtr(),
+                                                            AUX_BIT_FLAG, AUX_SEARCH_EXCLUDED_FLAGS);
+        const boost::optional<qint64> auxTime = aux ? aux->getTicks() : boost::none;
+        if (auxTime && (fromCountdown || *auxTime > *origin))
+            origin = auxTime;
+    }
+    return origin;
+}
+
+boost::optional<qint64> PrgShowJumping::runningTimePhaseOffset() const
+{
+    if (!m_race || m_race->currentRun() == 0 || !onCourse || mode != PHASE_MODE)
+        return boost::none;
+    return onCourse->phaseOffset;
+}
 
 void PrgShowJumping::onAllLineStatusLockedHandle()
 {

@@ -17,8 +17,8 @@
 #include "entities/sjenum.h"
 #include "programs/raceconfiguration.h"
 #include "race/guarded.h"
+#include "race/timingprogram.h"
 
-#include <QObject>
 #include <QString>
 
 #include <boost/optional.hpp>
@@ -30,7 +30,7 @@ namespace Vek3 {
 namespace UI {
 
 class RunningRace;
-class PrgShowJumping : public QObject
+class PrgShowJumping : public TimingProgram
 {
     Q_OBJECT
 public:
@@ -43,14 +43,20 @@ public:
     };
 
     explicit PrgShowJumping(RunningRace *race = nullptr, QObject *parent = nullptr)
-        : QObject(parent)
-        , m_race(race)
+        : TimingProgram(race, parent)
     {
     }
 
-    RunningRace *race() const { return m_race; }
-
     void refreshRunningTime(unsigned slot) { emit runningTimeRefreshed(slot); }
+    // The start of the horse on course, less the countdown when it started
+    // from one, or the aux passage that ended the countdown.
+    boost::optional<qint64> runningTimeOrigin() const override;
+    // In phase mode the second phase counts from its own start.
+    boost::optional<qint64> runningTimePhaseOffset() const override;
+    std::function<void(unsigned)> runningTimeRefresh() override
+    {
+        return [this](unsigned slot) { refreshRunningTime(slot); };
+    }
 
     // The phase timer as the boards read it (state 7 stopped; 8 and 9 hold
     // a time of 0): absent while no phase is timed.
@@ -65,11 +71,11 @@ public:
     // While the rider is timed: the current run time (ticks).
     std::atomic<bool> isTiming{false};
     std::atomic<qint64> currentRunTime{0};
-    void saveCurrentValues() {}
-    void applyRaceConfiguration() { applyRaceParameters(m_race); }
+    void saveCurrentValues() override {}
+    void applyRaceConfiguration() override { applyRaceParameters(m_race); }
     // Show jumping prints no configuration when the race opens.
-    void printConfiguration(bool) {}
-    void closeThreads() {}
+    void printConfiguration(bool) override {}
+    void closeThreads() override {}
 
     // Concourse types 1 to 3 have two phases.
     bool isTwoPhases(int) const { return concourseType >= 1 && concourseType <= 3; }
@@ -167,8 +173,6 @@ public slots:
 signals:
     void runningTimeRefreshed(unsigned slot);
 
-private:
-    RunningRace *const m_race;
 };
 
 } // namespace UI

@@ -16,8 +16,7 @@
 #include "entities/event.h"
 #include "programs/raceconfiguration.h"
 #include "programs/simplestopwatch/simplestopwatchthread.h"
-
-#include <QObject>
+#include "race/timingprogram.h"
 
 #include <atomic>
 
@@ -27,7 +26,7 @@ namespace UI {
 
 class RunningRace;
 
-class PrgSimpleStopwatch : public QObject
+class PrgSimpleStopwatch : public TimingProgram
 {
     Q_OBJECT
 public:
@@ -38,16 +37,25 @@ public:
     };
 
     explicit PrgSimpleStopwatch(RunningRace *race = nullptr, QObject *parent = nullptr)
-        : QObject(parent)
-        , m_race(race)
+        : TimingProgram(race, parent)
     {
     }
 
-    RunningRace *race() const { return m_race; }
-
     void refreshRunningTime(unsigned slot) { emit runningTimeRefreshed(slot); }
     void refreshRunningTimeMode1(unsigned slot) { emit runningTimeMode1Refreshed(slot); }
-    void saveCurrentValues() {}
+    boost::optional<qint64> runningTimeOrigin() const override
+    {
+        const boost::optional<qint64> start = current.startEvent ? current.startEvent->getTicks() : boost::none;
+        return start ? boost::optional<qint64>(*start + timeOffset + current.timeOffset) : boost::none;
+    }
+    // Mode 1 refreshes the running time of its own display.
+    std::function<void(unsigned)> runningTimeRefresh() override
+    {
+        if (mode == 1)
+            return [this](unsigned slot) { refreshRunningTimeMode1(slot); };
+        return [this](unsigned slot) { refreshRunningTime(slot); };
+    }
+    void saveCurrentValues() override {}
     // Copies of the worker's last stored and current events; null without a
     // worker.
     Entities::EntityPtr<Entities::Event> getLastEvent() const
@@ -58,12 +66,12 @@ public:
     {
         return worker ? worker->currentEvent.get() : Entities::EntityPtr<Entities::Event>();
     }
-    void applyRaceConfiguration() { applyRaceParameters(m_race); }
-    void printConfiguration(bool printName)
+    void applyRaceConfiguration() override { applyRaceParameters(m_race); }
+    void printConfiguration(bool printName) override
     {
         printProgramHeader(m_race, printName, ProgramSection::SimpleStopwatch);
     }
-    void closeThreads() {}
+    void closeThreads() override {}
     // The score of the points display; no scoring source feeds it yet.
     uint pointValue() const { return 0; }
 
@@ -103,8 +111,6 @@ signals:
     void runningTimeRefreshed(unsigned slot);
     void runningTimeMode1Refreshed(unsigned slot);
 
-private:
-    RunningRace *const m_race;
 };
 
 } // namespace UI

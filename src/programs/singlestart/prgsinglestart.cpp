@@ -16,6 +16,7 @@
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
+#include <QDeadlineTimer>
 #include <QMutexLocker>
 #include <QThread>
 
@@ -106,8 +107,8 @@ bool changed(boost::optional<Value> &last, const Value &value)
 } // namespace
 
 PrgSingleStart::PrgSingleStart(RunningRace *race, QObject *parent)
-    : QObject(parent)
-    , m_race(race)
+    : TimingProgram(race, parent)
+    , m_workerStopWaits(Utils::STOP_THREAD_WAITS)
 {
     qRegisterMetaType<SetDataPtr>("SetData");
     // The workers' signals name them in full.
@@ -252,12 +253,27 @@ void PrgSingleStart::closeThreads()
     wake("start resume", startThread);
     wake("lap resume", lapThread);
     wake("stop resume", stopThread);
+    // A worker may end in a blocking call into this thread (a store of the
+    // events model, a field search): this thread serves it at once, not
+    // after the first 100 ms wait of stopThread, which then finds the
+    // workers ended or waits on for them and reports one that does not end.
+    const auto running = [this] {
+        for (const SingleStartWorker *worker : {static_cast<SingleStartWorker *>(startThread),
+                                                static_cast<SingleStartWorker *>(lapThread),
+                                                static_cast<SingleStartWorker *>(stopThread)}) {
+            if (worker && worker->thread()->isRunning())
+                return true;
+        }
+        return false;
+    };
+    const QDeadlineTimer served(Utils::STOP_THREAD_WAIT_MS);
+    Utils::pumpEventsUntil([&] { return !running() || served.hasExpired(); });
     qCDebug(lcSingleStart).noquote() << framed("stopThread StartThread");
-    Utils::stopThread(&startThread, false);
+    Utils::stopThread(&startThread, false, boost::none, m_workerStopWaits);
     qCDebug(lcSingleStart).noquote() << framed("stopThread LapThread");
-    Utils::stopThread(&lapThread, false);
+    Utils::stopThread(&lapThread, false, boost::none, m_workerStopWaits);
     qCDebug(lcSingleStart).noquote() << framed("stopThread StopThread");
-    Utils::stopThread(&stopThread, false);
+    Utils::stopThread(&stopThread, false, boost::none, m_workerStopWaits);
     qCDebug(lcSingleStart).noquote() << framed("stopThread PrgSingleStart");
 }
 

@@ -24,11 +24,11 @@
 #include "programs/singlestart/lapthread.h"
 #include "programs/singlestart/startthread.h"
 #include "programs/singlestart/stopthread.h"
+#include "race/timingprogram.h"
 
 #include <QList>
 #include <QMetaObject>
 #include <QMutex>
-#include <QObject>
 
 #include <boost/optional.hpp>
 
@@ -41,7 +41,7 @@ namespace UI {
 class RunningRace;
 class Sema;
 
-class PrgSingleStart : public QObject
+class PrgSingleStart : public TimingProgram
 {
     Q_OBJECT
     Q_PROPERTY(Wenlo::Vek3::UI::StartThread *startThread READ getStartThread)
@@ -96,13 +96,14 @@ public:
     explicit PrgSingleStart(RunningRace *race = nullptr, QObject *parent = nullptr);
     ~PrgSingleStart() override;
 
-    RunningRace *race() const { return m_race; }
-
     // Quits and stops the workers (a worker whose thread will not stop is
     // reported and kept); their values are saved first.
-    void closeThreads();
+    void closeThreads() override;
+    // How many 100 ms waits closeThreads gives each worker's thread to end
+    // (Utils::STOP_THREAD_WAITS unless set).
+    void setWorkerStopWaits(int waits) { m_workerStopWaits = waits; }
     // Start, lap, stop.
-    void saveCurrentValues();
+    void saveCurrentValues() override;
     // The common reset, the preset of the race's configuration code, then the
     // race parameters saved (new race) or loaded.
     void applyConfiguration();
@@ -110,6 +111,8 @@ public:
     // configuration, the program's settings, the time accuracy and rounding,
     // and the main lines.
     void printConfigurationHeader(bool printName);
+    void applyRaceConfiguration() override { applyConfiguration(); }
+    void printConfiguration(bool printName) override { printConfigurationHeader(printName); }
     void resetRaceDefaults();
     // NO_DISPLAY_MODE without a race; SHOW_FORERUNNER in forerunner mode
     // unless the race shows groups; else the race's display mode.
@@ -126,6 +129,15 @@ public:
     void onCyclicRefresh(unsigned slot);
     // The running time of the athlete on course at the finish field.
     void onStopRunningTimeTick(unsigned slot);
+    boost::optional<qint64> runningTimeOrigin() const override
+    {
+        return onCourse.startEvent ? onCourse.startEvent->getTicks() : boost::none;
+    }
+    qint64 runningTimeTotalOffset() const override { return onCourse.totalOffset.value_or(0); }
+    std::function<void(unsigned)> runningTimeRefresh() override
+    {
+        return [this](unsigned slot) { onStopRunningTimeTick(slot); };
+    }
 
     Q_INVOKABLE void init(QObject *form);
     Q_INVOKABLE int startUiStatus() const;
@@ -367,8 +379,9 @@ private:
     void applyPresetOfCode();
     void applyPreset(const Preset &preset);
 
-    RunningRace *const m_race;
     QObject *m_form = nullptr;
+    // GUI thread only, like closeThreads.
+    int m_workerStopWaits;
     std::atomic<bool> m_isFastEditActive{false};
     std::atomic<bool> m_isRiduzorev{false};
     std::atomic<SIEnum::RightMenuMode> m_rightMenuMode{SIEnum::FAST_EDIT};

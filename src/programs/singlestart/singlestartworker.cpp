@@ -164,6 +164,7 @@ void SingleStartWorker::runPass()
     m_previousStep = 0;
     if (m_gate.isQuitRequested())
         return;
+    takeFocusInStep();
     m_isWaitingForMessage = true;
     const boost::optional<QueueMessage> message = Utils::takeMessageProcessingEvents(m_queue, MESSAGE_SLICE_MS);
     m_isWaitingForMessage = false;
@@ -196,13 +197,36 @@ void SingleStartWorker::numberFieldFocused(SIEnum::EditStatus enabled, SIEnum::E
     const SIEnum::EditStatus status = m_editStatus;
     if (status == active) {
         focusEditedField();
+        // A step under way (not an entry of it) may still end with the line
+        // enabled: the field keeps the focus it got, so the entry opens then.
+        if (m_step != 0 && !m_keyControl->isBusy())
+            m_focusInStep = FocusInStep{enabled, active, entryCode};
         return;
     }
+    m_focusInStep = boost::none;
     if (status == enabled)
         m_editStatus = active;
     else
         emit editStatusChanged(active);
     Utils::postMessage(m_queue, entryCode);
+}
+
+void SingleStartWorker::takeFocusInStep()
+{
+    if (!m_focusInStep)
+        return;
+    const FocusInStep focus = *m_focusInStep;
+    m_focusInStep = boost::none;
+    // Only the line's own end of a step: an edit the program gave another
+    // line meanwhile stays there.
+    if (m_editStatus != focus.enabled || (m_program && m_program->isFastEditActive()))
+        return;
+    QVariant first;
+    QVariant second;
+    if (Utils::findMessage(m_queue, focus.entryCode, first, second, false))
+        return;
+    m_editStatus = focus.active;
+    Utils::postMessage(m_queue, focus.entryCode);
 }
 
 void SingleStartWorker::editFieldFocused(const LineStatuses &line, Qt::Key key)

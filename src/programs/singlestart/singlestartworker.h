@@ -32,6 +32,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <boost/optional.hpp>
+
 #include <atomic>
 #include <initializer_list>
 #include <utility>
@@ -122,7 +124,10 @@ protected:
     void connectFields(std::initializer_list<std::pair<const char *, const char *>> focusSlots);
     // The line's number field took the focus: while an impulse waits for the
     // other line, the line asks for enabled; otherwise it takes the edit and
-    // opens its number entry (entryCode of its own queue).
+    // opens its number entry (entryCode of its own queue). A focus that
+    // reaches an active line inside a step (the field got it back from an
+    // answered box) is looked at again between steps: the step may end with
+    // the line enabled and the field focused, which then opens the entry.
     void numberFieldFocused(SIEnum::EditStatus enabled, SIEnum::EditStatus active, int entryCode);
     // Gives the focus to the field the UI status edits.
     virtual void focusEditedField() {}
@@ -209,7 +214,18 @@ protected:
     int loadSetting(const char *key, int defaultValue) const;
 
 private:
+    // The focus of the number field that came inside a step.
+    struct FocusInStep
+    {
+        SIEnum::EditStatus enabled;
+        SIEnum::EditStatus active;
+        int entryCode;
+    };
+
     void runPass();
+    // Between steps: the number field's focus that came inside the step
+    // before, when that step left the line enabled.
+    void takeFocusInStep();
 
     const char *const m_name;
     const int m_queue;
@@ -228,6 +244,8 @@ private:
     std::atomic<int> m_previousStep{0};
     std::unique_ptr<KeyControl> m_keyControl;
     QList<QMetaObject::Connection> m_connections;
+    // The worker's thread only.
+    boost::optional<FocusInStep> m_focusInStep;
 };
 
 } // namespace UI

@@ -27,6 +27,7 @@
 #include "programs/singlestart/stoplineconstants.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
+#include "race/tickclock.h"
 
 #include <QTimer>
 
@@ -163,9 +164,21 @@ void StopThread::offerAgainWhenDue(const EventPtr &held, qint64 now)
     if (m_offerArmed || !prg || !held->getTicks())
         return;
     const qint64 due = *held->getTicks() + prg->getDelayRadioBEvent();
-    const int waitMs = int(qMax<qint64>(MESSAGE_SLICE_MS, (due - now + TICKS_PER_MS - 1) / TICKS_PER_MS));
     m_offerArmed = true;
-    QTimer::singleShot(waitMs, this, [this] {
+    // Never sooner than a slice after the hold.
+    offerAt(TickClock::monotonic() + (due - now), MESSAGE_SLICE_MS);
+}
+
+// The delay is followed on the application's clock in slices, not waited
+// out at once: a clock that tests step reaches it within a slice.
+void StopThread::offerAt(qint64 due, int waitMs)
+{
+    QTimer::singleShot(waitMs, this, [this, due] {
+        const qint64 left = due - TickClock::monotonic();
+        if (left > 0) {
+            offerAt(due, int(qMin<qint64>(MESSAGE_SLICE_MS, (left + TICKS_PER_MS - 1) / TICKS_PER_MS)));
+            return;
+        }
         m_offerArmed = false;
         for (; m_owedOffers > 0; --m_owedOffers)
             Utils::postMessage(STOP_QUEUE, IMPULSE);

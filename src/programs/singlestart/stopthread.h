@@ -155,6 +155,9 @@ private:
     // now; none when such inputs are never held.
     boost::optional<qint64> radioBYoungAfter(qint64 now) const;
     void offerAgainWhenDue(const EventPtr &held, qint64 now);
+    // Gives the owed announcements back once the monotonic clock reaches
+    // due, looking at it again at least every slice from waitMs on.
+    void offerAt(qint64 due, int waitMs);
     void acceptStep();
     EventPtr acceptFinish(EventPtr finish, Result &result, const boost::optional<uint> &timeOut);
     Entry finishEntry(const EventPtr &finish, const boost::optional<uint> &timeOut);

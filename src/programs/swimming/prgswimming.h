@@ -20,9 +20,9 @@
 #include "race/guarded.h"
 
 #include "race/guarded.h"
+#include "race/timingprogram.h"
 
 #include <QMap>
-#include <QObject>
 
 #include <array>
 #include <atomic>
@@ -33,7 +33,7 @@ namespace UI {
 
 class RunningRace;
 
-class PrgSwimming : public QObject
+class PrgSwimming : public TimingProgram
 {
     Q_OBJECT
 public:
@@ -43,22 +43,28 @@ public:
     };
 
     explicit PrgSwimming(RunningRace *race = nullptr, QObject *parent = nullptr)
-        : QObject(parent)
-        , m_race(race)
+        : TimingProgram(race, parent)
     {
     }
 
-    RunningRace *race() const { return m_race; }
-
     void refreshRunningTime(unsigned slot) { emit runningTimeRefreshed(slot); }
-    void saveCurrentValues() {}
-    void applyRaceConfiguration() { applyRaceParameters(m_race); }
+    boost::optional<qint64> runningTimeOrigin() const override
+    {
+        return currentHeat.startEvent ? currentHeat.startEvent->getTicks() : boost::none;
+    }
+    std::function<void(unsigned)> runningTimeRefresh() override
+    {
+        return [this](unsigned slot) { refreshRunningTime(slot); };
+    }
+    void saveCurrentValues() override {}
+    void applyRaceConfiguration() override { applyRaceParameters(m_race); }
     // The header printed when a swimming race opens: the configuration's
     // name (withTitle), then, while the printer prints configurations, the
     // accuracy and rounding, the main lines and the special lap lengths of a
     // manual configuration that uses them.
     void printRaceHeader(bool withTitle);
-    void closeThreads() {}
+    void printConfiguration(bool printName) override { printRaceHeader(printName); }
+    void closeThreads() override {}
     // Cleared when a new race opens; its meaning comes with the program.
     int newRaceCounter = 0;
 
@@ -229,7 +235,6 @@ signals:
     void isStaticRankingOnDisplayboardChanged();
 
 private:
-    RunningRace *const m_race;
     QMap<QPair<int, int>, int> m_laneSides;
     bool m_isArmedStartEnabled = false;
     bool m_isStaticRankingOnDisplayboard = false;

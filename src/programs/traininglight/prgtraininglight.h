@@ -10,8 +10,7 @@
 
 #include "programs/traininglight/trainingentry.h"
 #include "programs/raceconfiguration.h"
-
-#include <QObject>
+#include "race/timingprogram.h"
 
 #include <array>
 
@@ -20,26 +19,28 @@ namespace Vek3 {
 namespace UI {
 
 class RunningRace;
-class PrgTrainingLight : public QObject
+class PrgTrainingLight : public TimingProgram
 {
     Q_OBJECT
 public:
     explicit PrgTrainingLight(RunningRace *race = nullptr, QObject *parent = nullptr)
-        : QObject(parent)
-        , m_race(race)
+        : TimingProgram(race, parent)
     {
     }
 
-    RunningRace *race() const { return m_race; }
-
     void refreshRunningTime(unsigned slot) { emit runningTimeRefreshed(slot); }
-    void saveCurrentValues() {}
-    void applyRaceConfiguration() { applyRaceParameters(m_race); }
-    void printConfiguration(bool printName)
+    boost::optional<qint64> runningTimeOrigin() const override { return runningTimeOriginOf(onCourse); }
+    std::function<void(unsigned)> runningTimeRefresh() override
+    {
+        return [this](unsigned slot) { refreshRunningTime(slot); };
+    }
+    void saveCurrentValues() override {}
+    void applyRaceConfiguration() override { applyRaceParameters(m_race); }
+    void printConfiguration(bool printName) override
     {
         printProgramHeader(m_race, printName, ProgramSection::TrainingLight);
     }
-    void closeThreads() {}
+    void closeThreads() override {}
 
     std::array<TrainingEntry, 6> onCourse;
 
@@ -52,8 +53,6 @@ public:
 signals:
     void runningTimeRefreshed(unsigned slot);
 
-private:
-    RunningRace *const m_race;
 };
 
 } // namespace UI

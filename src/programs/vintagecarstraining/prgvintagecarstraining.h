@@ -10,8 +10,8 @@
 
 #include "programs/traininglight/trainingentry.h"
 #include "programs/raceconfiguration.h"
+#include "race/timingprogram.h"
 
-#include <QObject>
 #include <QVector>
 
 #include <array>
@@ -21,17 +21,14 @@ namespace Vek3 {
 namespace UI {
 
 class RunningRace;
-class PrgVintageCarsTraining : public QObject
+class PrgVintageCarsTraining : public TimingProgram
 {
     Q_OBJECT
 public:
     explicit PrgVintageCarsTraining(RunningRace *race = nullptr, QObject *parent = nullptr)
-        : QObject(parent)
-        , m_race(race)
+        : TimingProgram(race, parent)
     {
     }
-
-    RunningRace *race() const { return m_race; }
 
     // One step of the tube sequence.
     struct TubeStep
@@ -41,10 +38,15 @@ public:
     };
 
     void refreshRunningTime(unsigned slot) { emit runningTimeRefreshed(slot); }
-    void saveCurrentValues() {}
-    void applyRaceConfiguration() { applyRaceParameters(m_race); }
-    void printConfiguration(bool printName) { printConfigurationName(m_race, printName); }
-    void closeThreads() {}
+    boost::optional<qint64> runningTimeOrigin() const override { return runningTimeOriginOf(onCourse); }
+    std::function<void(unsigned)> runningTimeRefresh() override
+    {
+        return [this](unsigned slot) { refreshRunningTime(slot); };
+    }
+    void saveCurrentValues() override {}
+    void applyRaceConfiguration() override { applyRaceParameters(m_race); }
+    void printConfiguration(bool printName) override { printConfigurationName(m_race, printName); }
+    void closeThreads() override {}
 
     std::array<TrainingEntry, 60> onCourse;
     QVector<TubeStep> tubesSequence;
@@ -52,8 +54,6 @@ public:
 signals:
     void runningTimeRefreshed(unsigned slot);
 
-private:
-    RunningRace *const m_race;
 };
 
 } // namespace UI

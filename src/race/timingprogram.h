@@ -1,0 +1,65 @@
+#pragma once
+// What every timing program answers to the shared layers. The open race owns
+// exactly one program (RunningRace::program()); a shared folder asks it here
+// and never names a concrete program class, so a program's rules stay in its
+// own folder under src/programs/.
+//
+// Thread rules: made and deleted on the GUI thread by the open race. Another
+// thread reads it only through a ProgramHold, which keeps it alive until the
+// reader lets go; closing the race waits for that.
+
+#include <QObject>
+
+#include <boost/optional.hpp>
+
+#include <functional>
+#include <memory>
+
+namespace Wenlo {
+namespace Vek3 {
+namespace UI {
+
+class RunningRace;
+
+class TimingProgram : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TimingProgram(RunningRace *race = nullptr, QObject *parent = nullptr);
+    ~TimingProgram() override;
+
+    RunningRace *race() const { return m_race; }
+
+    // The race's configuration into the program's settings (race open).
+    virtual void applyRaceConfiguration() = 0;
+    // The program's part of the configuration printout; printName adds the
+    // configuration's name.
+    virtual void printConfiguration(bool printName) = 0;
+    // The workers stop; the program stays readable until it is deleted.
+    virtual void closeThreads() {}
+    // Live values a worker holds into the race parameters (race close).
+    virtual void saveCurrentValues() {}
+
+    // --- the running time of whoever is on course
+    // The ticks it counts from; none while nobody is on course.
+    virtual boost::optional<qint64> runningTimeOrigin() const { return boost::none; }
+    // Ticks the total display mode counts back from the origin: the time
+    // the athlete brings from earlier runs or lanes.
+    virtual qint64 runningTimeTotalOffset() const { return 0; }
+    // Ticks any display mode counts back in a phase that restarts the
+    // running time; none: the display mode decides.
+    virtual boost::optional<qint64> runningTimePhaseOffset() const { return boost::none; }
+    // What each period of the running time's cyclic event calls (on a
+    // cyclic task thread); empty: nothing to refresh.
+    virtual std::function<void(unsigned)> runningTimeRefresh() { return {}; }
+
+protected:
+    RunningRace *const m_race;
+};
+
+// A reader's hold on the open race's program; empty when no program runs.
+using ProgramHold = std::shared_ptr<TimingProgram>;
+
+} // namespace UI
+} // namespace Vek3
+} // namespace Wenlo
