@@ -611,16 +611,17 @@ void TestSerialEventOutput::algeRecordsCarryTheRank()
 
 void TestSerialEventOutput::jobExceptionClosesTheWaitPanel()
 {
+    // The job's own connection, told by its name: the race's workers open
+    // and drop theirs meanwhile.
     Orm::Database &database = Orm::Database::instance();
-    const int connections = database.connectionCount();
-    int connectionsInTheJob = 0;
+    const QStringList connectionsBefore = QSqlDatabase::connectionNames();
+    QString jobConnection;
     serial().setDownloadInProgress(true);
     QSignalSpy closed(&serial(), &Serial::closeWaitPlease);
     DravoTest::expectMessage(QtCriticalMsg, "the disk went away");
     std::unique_ptr<QThread> worker(QThread::create([&] {
         serial().runJob([&] {
-            database.database();
-            connectionsInTheJob = database.connectionCount();
+            jobConnection = database.database().connectionName();
             throw std::runtime_error("the disk went away");
         });
     }));
@@ -628,8 +629,9 @@ void TestSerialEventOutput::jobExceptionClosesTheWaitPanel()
     // The exception logger symbolizes its stack trace on the way: seconds
     // on a loaded machine, so a bound against a hang only.
     QVERIFY(worker->wait(HANG_MS));
-    QCOMPARE(connectionsInTheJob, connections + 1);
-    QCOMPARE(database.connectionCount(), connections);
+    QVERIFY(!jobConnection.isEmpty());
+    QVERIFY(!connectionsBefore.contains(jobConnection));
+    QVERIFY(!QSqlDatabase::connectionNames().contains(jobConnection));
     QCOMPARE(closed.count(), 1);
     QVERIFY(!serial().getDownloadInProgress());
 }

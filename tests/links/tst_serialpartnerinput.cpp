@@ -35,6 +35,7 @@
 #include <QTemporaryFile>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 using namespace Wenlo::Vek3;
@@ -651,18 +652,19 @@ private:
         m_partner->write(bytes);
         QVERIFY(m_partner->waitForBytesWritten(WAIT_MS));
     }
-    // Everything the partner received within ms.
-    QByteArray receive(int ms)
+    // Everything the partner received within ms, or once until() holds of
+    // it. This thread's event loop runs meanwhile: the link's server and its
+    // clients live on this thread.
+    QByteArray receive(int ms, const std::function<bool(const QByteArray &)> &until = nullptr)
     {
-        QElapsedTimer waited;
-        waited.start();
         QByteArray all;
-        while (waited.elapsed() < ms) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            m_partner->waitForReadyRead(20);
-            all += m_partner->readAll();
-        }
-        return all;
+        IntakeTest::waitFor(
+            [&] {
+                all += m_partner->readAll();
+                return until && until(all);
+            },
+            ms);
+        return all + m_partner->readAll();
     }
 
     static constexpr int WAIT_MS = 20000;
@@ -712,20 +714,15 @@ void TestSerialPartnerWorkers::pausedJsonFrameIsDropped()
     send("\t" + whole.toUtf8() + "\x02");
     const QByteArray acknowledgement =
         Utils::createJsonData(QStringLiteral("ACK"), QString(), QStringLiteral("id-4"), QJsonArray(), true).toUtf8();
-    QByteArray received;
-    QVERIFY(IntakeTest::waitFor(
-        [&] { return (received += m_partner->readAll()).size() >= acknowledgement.size(); }, WAIT_MS));
+    const QByteArray received =
+        receive(WAIT_MS, [&](const QByteArray &all) { return all.size() >= acknowledgement.size(); });
     QCOMPARE(received, acknowledgement);
 }
 
 void TestSerialPartnerWorkers::failingUploadAnswersOnce()
 {
     send("$STARTP\r\n7\r\n");
-    QElapsedTimer waited;
-    waited.start();
-    QByteArray received;
-    while (!received.contains("\r\n") && waited.elapsed() < WAIT_MS)
-        received += receive(50);
+    const QByteArray received = receive(WAIT_MS, [](const QByteArray &all) { return all.contains("\r\n"); });
     QCOMPARE(received, QByteArray("\x17R  000M\r\n"));
     QCOMPARE(receive(300), QByteArray());
 }

@@ -4,6 +4,7 @@
 
 #include "testmain.h"
 
+#include "intakefixture.h"
 #include "openrace.h"
 #include "raceevents.h"
 #include "serialfixture.h"
@@ -344,8 +345,10 @@ QByteArrayList TestSerialRequestWorkers::receiveLines(int count)
             m_received.remove(0, end + 2);
             continue;
         }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        m_partner->waitForReadyRead(20);
+        // With this thread's event loop running: the link's server and its
+        // clients live on this thread, so each hop of a request and of its
+        // reply goes on at once.
+        IntakeTest::waitFor([this] { return m_partner->bytesAvailable() > 0; }, int(WAIT_MS - waited.elapsed()));
         m_received += m_partner->readAll();
     }
     return lines;
