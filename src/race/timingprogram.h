@@ -53,6 +53,18 @@ public:
     // cyclic task thread); empty: nothing to refresh.
     virtual std::function<void(unsigned)> runningTimeRefresh() { return {}; }
 
+    // --- asked by the models (src/models/)
+
+    // --- asked by the intake (src/intake/)
+
+    // --- asked by the boards (src/boards/)
+
+    // --- asked by the links (src/links/)
+
+    // --- asked by the printouts (src/printouts/)
+
+    // --- asked by the race parameters (src/race/)
+
 protected:
     RunningRace *const m_race;
 };
