@@ -147,53 +147,67 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    Sema sema;
-    Modem modem;
-    VekNet net;
-    RunningDisplayboard board;
-    DisplayboardsListModelEx boards(race.data(), &board);
-    RankingsListModelEx ranking;
-    StartingListsListModelEx startingList;
-    PrgSingleStart program;
-    race->sema = &sema;
-    race->modem = &modem;
-    race->net = &net;
-    race->displayboard = &board;
-    race->displayboardModel = &boards;
-    race->realTimeRankingModel = &ranking;
-    race->startingListModel = &startingList;
-    race->prgSingleStart = &program;
+    // The race's parts live in this block so that their threads end before
+    // the application goes: they wait on its control queues.
+    {
+        Sema sema;
+        Modem modem;
+        VekNet net;
+        RunningDisplayboard board;
+        DisplayboardsListModelEx boards(race.data(), &board);
+        RankingsListModelEx ranking;
+        StartingListsListModelEx startingList;
+        PrgSingleStart program;
+        // The race's own parts come back before it closes, so that closing
+        // stops their threads.
+        Sema *const ownSema = race->sema;
+        Modem *const ownModem = race->modem;
+        VekNet *const ownNet = race->net;
+        RunningDisplayboard *const ownBoard = race->displayboard;
+        DisplayboardsListModelEx *const ownBoards = race->displayboardModel;
+        RankingsListModelEx *const ownRanking = race->realTimeRankingModel;
+        StartingListsListModelEx *const ownStartingList = race->startingListModel;
+        PrgSingleStart *const ownProgram = race->prgSingleStart;
+        race->sema = &sema;
+        race->modem = &modem;
+        race->net = &net;
+        race->displayboard = &board;
+        race->displayboardModel = &boards;
+        race->realTimeRankingModel = &ranking;
+        race->startingListModel = &startingList;
+        race->prgSingleStart = &program;
 
-    race->saveRaceParameters();
-    race->saveDisplayboards();
-    const QVector<Row> rows = storedRows(idRace);
+        race->saveRaceParameters();
+        race->saveDisplayboards();
+        const QVector<Row> rows = storedRows(idRace);
 
-    const double saveProcedure = bestOf(rounds, [&] { race->saveRaceParameters(); });
-    const double saveKeys = bestOf(rounds, [&] { writeGroups(*race); });
-    const double bareSave = bestOf(rounds, [&] { bareInsertOrReplace(idRace, rows); });
-    const double loadProcedure = bestOf(rounds, [&] { race->loadRaceParameters(); });
-    const double loadKeys = bestOf(rounds, [&] { readGroups(*race); });
-    const double bareLoad = bestOf(rounds, [&] { storedRows(idRace); });
+        const double saveProcedure = bestOf(rounds, [&] { race->saveRaceParameters(); });
+        const double saveKeys = bestOf(rounds, [&] { writeGroups(*race); });
+        const double bareSave = bestOf(rounds, [&] { bareInsertOrReplace(idRace, rows); });
+        const double loadProcedure = bestOf(rounds, [&] { race->loadRaceParameters(); });
+        const double loadKeys = bestOf(rounds, [&] { readGroups(*race); });
+        const double bareLoad = bestOf(rounds, [&] { storedRows(idRace); });
 
-    std::printf("race parameters of a single-start race: %d keys, best of %d rounds\n", int(rows.size()), rounds);
-    std::printf("%-44s %10s %12s\n", "", "ms", "x baseline");
-    std::printf("%-44s %10.2f %12s\n", "baseline: bare INSERT OR REPLACE, 1 transaction", bareSave, "1.0");
-    std::printf("%-44s %10.2f %12.1f\n", "group writers (a statement per key)", saveKeys, saveKeys / bareSave);
-    std::printf("%-44s %10.2f %12.1f\n", "saveRaceParameters (with 4 x 10 ms pauses)", saveProcedure,
-                saveProcedure / bareSave);
-    std::printf("%-44s %10.2f %12s\n", "baseline: one SELECT of the rows", bareLoad, "1.0");
-    std::printf("%-44s %10.2f %12.1f\n", "group readers (a statement per key)", loadKeys, loadKeys / bareLoad);
-    std::printf("%-44s %10.2f %12.1f\n", "loadRaceParameters (with 2 x 10 ms pauses)", loadProcedure,
-                loadProcedure / bareLoad);
+        std::printf("race parameters of a single-start race: %d keys, best of %d rounds\n", int(rows.size()), rounds);
+        std::printf("%-44s %10s %12s\n", "", "ms", "x baseline");
+        std::printf("%-44s %10.2f %12s\n", "baseline: bare INSERT OR REPLACE, 1 transaction", bareSave, "1.0");
+        std::printf("%-44s %10.2f %12.1f\n", "group writers (a statement per key)", saveKeys, saveKeys / bareSave);
+        std::printf("%-44s %10.2f %12.1f\n", "saveRaceParameters (with 4 x 10 ms pauses)", saveProcedure,
+                    saveProcedure / bareSave);
+        std::printf("%-44s %10.2f %12s\n", "baseline: one SELECT of the rows", bareLoad, "1.0");
+        std::printf("%-44s %10.2f %12.1f\n", "group readers (a statement per key)", loadKeys, loadKeys / bareLoad);
+        std::printf("%-44s %10.2f %12.1f\n", "loadRaceParameters (with 2 x 10 ms pauses)", loadProcedure,
+                    loadProcedure / bareLoad);
 
-    race->sema = nullptr;
-    race->modem = nullptr;
-    race->net = nullptr;
-    race->displayboard = nullptr;
-    race->displayboardModel = nullptr;
-    race->realTimeRankingModel = nullptr;
-    race->startingListModel = nullptr;
-    race->prgSingleStart = nullptr;
+        race->sema = ownSema;
+        race->modem = ownModem;
+        race->net = ownNet;
+        race->displayboard = ownBoard;
+        race->displayboardModel = ownBoards;
+        race->realTimeRankingModel = ownRanking;
+        race->startingListModel = ownStartingList;
+        race->prgSingleStart = ownProgram;
+    }
     app.aboutToQuit();
     applicationPointer.reset();
     return 0;
