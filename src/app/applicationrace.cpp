@@ -435,9 +435,34 @@ void Application::deleteDatabase()
     guarded("Wenlo::Vek3::UI::Application::deleteDatabase", __LINE__, [this] { leaveOpenDatabase(true); });
 }
 
+namespace {
+
+// An export lands under a plain race-file name in an existing folder and
+// never over a race file of the race-file folder: the copy is opened
+// read-write to be signed, so the destination is confined like a new race
+// file's name.
+bool isExportDestination(const QString &destFileName)
+{
+    const QFileInfo destination(destFileName);
+    const QFileInfo folder(destination.absolutePath());
+    if (destFileName.isEmpty() || !RaceFileName::isPlainName(destination.fileName()) || !folder.isDir()) {
+        qCWarning(lcApp).noquote() << "An export goes to a race-file name in an existing folder, not" << destFileName;
+        return false;
+    }
+    if (destination.exists() && Dal_QxORM::RaceFileFolder::isRaceFile(destFileName)) {
+        qCWarning(lcApp).noquote() << "An export does not overwrite the race file" << destFileName;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool Application::exportDB(const QString &destFileName)
 {
     try {
+        if (!isExportDestination(destFileName))
+            return false;
         // Flushes the log, compacts, copies, signs; logs what failed.
         if (!Dal_QxORM::exportRaceDatabase(destFileName))
             return false;
@@ -452,6 +477,13 @@ bool Application::exportDB(const QString &destFileName)
 bool Application::exportDB(const QString &sourceFileName, const QString &destFileName)
 {
     try {
+        // Only a race file of the race-file folder is exported this way.
+        if (!Dal_QxORM::RaceFileFolder::isRaceFile(sourceFileName)) {
+            qCWarning(lcApp).noquote() << "No race file of" << m_databaseDirectory << "at" << sourceFileName;
+            return false;
+        }
+        if (!isExportDestination(destFileName))
+            return false;
         // A plain copy of the open file would miss what its log still holds.
         if (!m_openedDatabasePath.isEmpty() && Dal_QxORM::isSameFile(sourceFileName, m_openedDatabasePath))
             return exportDB(destFileName);

@@ -194,6 +194,8 @@ private slots:
     void newRaceFilesStayInTheDatabaseFolder();
     void openingLooksAtTheFileReadOnlyFirst_data();
     void openingLooksAtTheFileReadOnlyFirst();
+    void exportCopiesOnlyARaceFileToAnExportName_data();
+    void exportCopiesOnlyARaceFileToAnExportName();
 
 private:
     AppTest::AppFixture &fixture() { return m_shared->fixture(); }
@@ -728,6 +730,65 @@ void TestRaceLifecycle::exportingTheOpenFileByNameKeepsItsRecentRows()
     const auto race = Biz::RacesFileSystemBiz().openRace(exported);
     QVERIFY(race);
     QCOMPARE(race->getRaceName(), QStringLiteral("Just added"));
+}
+
+void TestRaceFileChecks::exportCopiesOnlyARaceFileToAnExportName_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("exported");
+    QTest::newRow("race file to a new name elsewhere") << "good" << true;
+    QTest::newRow("source outside the race-file folder") << "foreign source" << false;
+    QTest::newRow("destination not a race-file name") << "text name" << false;
+    QTest::newRow("destination a companion's name") << "companion name" << false;
+    QTest::newRow("destination folder missing") << "missing folder" << false;
+    QTest::newRow("destination another race file") << "over a race file" << false;
+}
+
+void TestRaceFileChecks::exportCopiesOnlyARaceFileToAnExportName()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, exported);
+    RaceTest::RaceSpec spec;
+    spec.name = QStringLiteral("Open race");
+    RaceTest::OpenRace open(spec);
+    Application &app = open.app();
+    QTemporaryDir elsewhere;
+    QString source = app.databaseFileName();
+    QString target = elsewhere.filePath(QStringLiteral("copy.hdb"));
+    if (kind == QLatin1String("foreign source")) {
+        // A signed race database, but not one of the race-file folder.
+        source = elsewhere.filePath(QStringLiteral("HalvoDB_away.hdb"));
+        QVERIFY(app.exportDB(source));
+    } else if (kind == QLatin1String("text name")) {
+        target = elsewhere.filePath(QStringLiteral("notes.txt"));
+    } else if (kind == QLatin1String("companion name")) {
+        target = elsewhere.filePath(QStringLiteral("copy.hdb-wal"));
+    } else if (kind == QLatin1String("missing folder")) {
+        target = elsewhere.filePath(QStringLiteral("missing/copy.hdb"));
+    } else if (kind == QLatin1String("over a race file")) {
+        target = QDir(AppTest::dataFolder()).filePath(QStringLiteral("HalvoDB_kept.hdb"));
+        QVERIFY(app.exportDB(target));
+    }
+    const FileState before(target);
+    if (!exported)
+        DravoTest::expectMessage(QtWarningMsg, kind == QLatin1String("foreign source") ? source : target);
+
+    QCOMPARE(app.exportDB(source, target), exported);
+
+    if (exported) {
+        const auto race = Biz::RacesFileSystemBiz().openRace(target);
+        QVERIFY(race);
+        QCOMPARE(race->getRaceName(), QStringLiteral("Open race"));
+        return;
+    }
+    // Nothing was written where the export was refused.
+    QVERIFY(FileState(target) == before);
+    // The destination rule holds for the export of the open race too.
+    if (kind != QLatin1String("foreign source")) {
+        DravoTest::expectMessage(QtWarningMsg, target);
+        QVERIFY(!app.exportDB(target));
+        QVERIFY(FileState(target) == before);
+    }
 }
 
 template struct DravoTest::Registration<TestRaceLifecycle>;
