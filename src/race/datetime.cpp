@@ -463,15 +463,22 @@ bool DateTime::setDateTime(int origin, qlonglong tick, const QString &timeString
     return applySynchronization(origin, typed, typed - tick, "Wenlo::Vek3::UI::DateTime::setDateTime");
 }
 
-void DateTime::modifySynchroTime(int origin, int sign, const QString &timeString, const QString &dateString)
+bool DateTime::modifySynchroTime(int origin, int sign, const QString &timeString, const QString &dateString)
 {
-    applySynchronization(origin, getDateTime(), sign * daysAndTime(timeString, dateString),
-                         "Wenlo::Vek3::UI::DateTime::modifySynchroTime");
+    // A text that fails must not shift the clock by nothing and call it a
+    // synchronisation; no days typed is none.
+    qint64 time = 0;
+    bool daysParse = true;
+    const qint64 days = dateString.trimmed().isEmpty() ? 0 : dateString.trimmed().toLongLong(&daysParse);
+    if (!daysParse || !stringToTimeWithPoint(timeString, &time, false, ':', '.'))
+        return false;
+    return applySynchronization(origin, getDateTime(), sign * (days * QH24 + time),
+                                "Wenlo::Vek3::UI::DateTime::modifySynchroTime");
 }
 
-void DateTime::modifySynchroTime(int origin, qlonglong value)
+bool DateTime::modifySynchroTime(int origin, qlonglong value)
 {
-    applySynchronization(origin, getDateTime(), value, "Wenlo::Vek3::UI::DateTime::modifySynchroTime");
+    return applySynchronization(origin, getDateTime(), value, "Wenlo::Vek3::UI::DateTime::modifySynchroTime");
 }
 
 bool DateTime::applySynchronizationAt(int origin, qint64 tick)

@@ -114,9 +114,10 @@ public:
     Q_INVOKABLE static bool setDateTime(int origin, qlonglong tick, const QString &timeString,
                                         const QString &dateString);
     // Shifts the clock by sign x (dateString whole days + the typed time).
-    Q_INVOKABLE static void modifySynchroTime(int origin, int sign, const QString &timeString,
+    // False, and nothing applied, when the time or the days do not parse.
+    Q_INVOKABLE static bool modifySynchroTime(int origin, int sign, const QString &timeString,
                                               const QString &dateString);
-    Q_INVOKABLE static void modifySynchroTime(int origin, qlonglong value);
+    Q_INVOKABLE static bool modifySynchroTime(int origin, qlonglong value);
     Q_INVOKABLE static qlonglong getDateTime();
     Q_INVOKABLE static qlonglong getTime();
     Q_INVOKABLE static qlonglong getDate();

@@ -170,7 +170,7 @@ void TestDateTimeUtil::qmlCallsEveryInvokableWithItsDefaults()
         186172835,
         "--:--:--.----",
         true,
-        QVariant(), QVariant(),
+        true, true,
         ticksOf(NOW), ticksOf(NOW) - day, day,
         true, true,
         "99:99:99.9999 ;_",
@@ -243,11 +243,24 @@ void TestDateTimeUtil::shiftsAndStartsSynchronisations()
     Application &app = m_fixture->app();
     const qint64 now = ticksOf(NOW);
 
-    DateTime::modifySynchroTime(Vek3Enum::SYNC_NET_ORIGIN, -1, QStringLiteral("00:00:01.5"), QStringLiteral("1"));
+    QVERIFY(DateTime::modifySynchroTime(Vek3Enum::SYNC_NET_ORIGIN, -1, QStringLiteral("00:00:01.5"), QStringLiteral("1")));
     auto record = app.currentSynchronization();
     QCOMPARE(record->getOrigin(), qlonglong(Vek3Enum::SYNC_NET_ORIGIN));
     QCOMPARE(record->getTimestamp(), now);
     QCOMPARE(record->getOffset(), OptionalTicks(-(DateTime::QH24 + 75000)));
+
+    // A shift whose text does not parse is refused, not taken as no shift.
+    for (const auto &typed : {std::make_pair("ab:cd:ef", "0"), std::make_pair("", "0"),
+                              std::make_pair("00:00:01.5", "one")}) {
+        QVERIFY2(!DateTime::modifySynchroTime(Vek3Enum::SYNC_LINE_ORIGIN, 1, QString::fromLatin1(typed.first),
+                                              QString::fromLatin1(typed.second)),
+                 typed.first);
+        QCOMPARE(record->getOrigin(), qlonglong(Vek3Enum::SYNC_NET_ORIGIN));
+        QCOMPARE(record->getOffset(), OptionalTicks(-(DateTime::QH24 + 75000)));
+    }
+    // No days typed is none.
+    QVERIFY(DateTime::modifySynchroTime(Vek3Enum::SYNC_NET_ORIGIN, 1, QStringLiteral("00:00:01.5"), QString()));
+    QCOMPARE(record->getOffset(), OptionalTicks(75000));
 
     m_clock->advance(DateTime::QSEC1);
     DateTime::modifySynchroTime(Vek3Enum::SYNC_LINE_ORIGIN, 250);
