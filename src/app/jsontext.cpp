@@ -101,10 +101,10 @@ QString JsonText::refusal(const QByteArray &utf8)
             break;
         }
         case '{':
-            open.append(Container{true, true, {}});
-            break;
         case '[':
-            open.append(Container{false, false, {}});
+            if (open.size() >= MAX_DEPTH)
+                return QStringLiteral("it nests deeper than %1 levels").arg(MAX_DEPTH);
+            open.append(Container{utf8.at(i) == '{', utf8.at(i) == '{', {}});
             break;
         case '}':
         case ']':

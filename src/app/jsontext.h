@@ -9,7 +9,10 @@
 //   make Dravo grow without bound (keys compared with escapes resolved);
 // - a string holding a raw control character (U+0000..U+001F), which JSON
 //   forbids: the parser takes keys that differ after a raw NUL for one key,
-//   a repeated key it would not be refused for.
+//   a repeated key it would not be refused for;
+// - nesting deeper than MAX_DEPTH: each open level costs the parser (and the
+//   check) memory, so megabytes of '{' would cost gigabytes. Dravo's
+//   documents nest a handful of levels.
 
 #include <QByteArray>
 #include <QJsonDocument>
@@ -27,6 +30,8 @@ namespace UI {
 class JsonText
 {
 public:
+    static constexpr int MAX_DEPTH = 64;
+
     // The document of utf8; a null document when it is not JSON or is refused.
     static QJsonDocument read(const QByteArray &utf8);
 

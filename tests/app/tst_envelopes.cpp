@@ -171,6 +171,16 @@ void TestEnvelopes::jsonTextRefusesWhatQtMishandles_data()
     QTest::newRow("an escaped NUL") << QByteArray(R"({"\u0000b":1,"\u0000a":{}})") << false;
     QTest::newRow("raw NULs in keys") << QByteArray("{\"\0b\":[],\"\0a\":{}}", 17) << true;
     QTest::newRow("a raw tab in a value") << QByteArray("{\"a\":\"x\ty\"}") << true;
+    // Each open level costs memory; a document of ours nests a handful.
+    const auto nested = [](int depth, const QByteArray &open, const QByteArray &close) {
+        return open.repeated(depth) + "1" + close.repeated(depth);
+    };
+    QTest::newRow("arrays as deep as allowed") << nested(JsonText::MAX_DEPTH, "[", "]") << false;
+    QTest::newRow("objects as deep as allowed")
+        << nested(JsonText::MAX_DEPTH - 1, "{\"a\":", "}").prepend("[").append("]") << false;
+    QTest::newRow("arrays one level deeper") << nested(JsonText::MAX_DEPTH + 1, "[", "]") << true;
+    QTest::newRow("megabytes of open objects") << QByteArray(4 * 1024 * 1024, '{') << true;
+    QTest::newRow("megabytes of open keyed objects") << QByteArray("{\"a\":").repeated(1024 * 1024) << true;
 }
 
 void TestEnvelopes::jsonTextRefusesWhatQtMishandles()
