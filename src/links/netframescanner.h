@@ -21,8 +21,9 @@ class NetFrameScanner
 public:
     static constexpr char FRAME_START = 0x09;
     static constexpr char FRAME_END = 0x02;
-    // Far above a 10,000-event message (a few MB).
-    static constexpr int DEFAULT_MAX_FRAME_BYTES = 64 * 1024 * 1024;
+    // Far above a 10,000-event message (under 2 MB), and small enough that
+    // a peer's endless frame costs little memory while it is refused.
+    static constexpr int DEFAULT_MAX_FRAME_BYTES = 16 * 1024 * 1024;
 
     explicit NetFrameScanner(int maxFrameBytes = DEFAULT_MAX_FRAME_BYTES);
 

@@ -55,6 +55,8 @@ class VekNet : public QObject
 public:
     static constexpr quint16 PORT = 21969;
     static constexpr int RESEND_INTERVAL_MS = 3000;
+    // What may wait for a peer that does not read before the link drops it.
+    static constexpr int MAX_PENDING_BYTES = 4 * 1024 * 1024;
 
     explicit VekNet(RunningRace *race = nullptr, QObject *parent = nullptr);
     ~VekNet() override;
@@ -94,6 +96,8 @@ public:
     void setPort(quint16 value) { m_port = value; }
     int resendInterval() const { return m_resendInterval; }
     void setResendInterval(int milliseconds) { m_resendInterval = milliseconds; }
+    int maxPendingBytes() const { return m_maxPendingBytes; }
+    void setMaxPendingBytes(int bytes) { m_maxPendingBytes = bytes; }
 
     // The connected peer: one map {"Name", "IsConnected", "EndPoint",
     // "BytesReceived"}; empty while none is connected.
@@ -163,6 +167,7 @@ private:
     std::atomic<bool> m_isOpenToNetwork{false};
     std::atomic<quint16> m_port{PORT};
     std::atomic<int> m_resendInterval{RESEND_INTERVAL_MS};
+    std::atomic<int> m_maxPendingBytes{MAX_PENDING_BYTES};
 };
 
 } // namespace UI

@@ -160,6 +160,16 @@ void VekNetThread::write(const QByteArray &bytes)
 {
     if (!m_peerSocket || m_peerSocket->state() != QAbstractSocket::ConnectedState)
         return;
+    // A peer that stops reading would make the repeated head pile up without
+    // bound: drop it; its next connection gets what it missed, as any does.
+    const qint64 pending = m_peerSocket->bytesToWrite();
+    const int bound = m_net ? m_net->maxPendingBytes() : VekNet::MAX_PENDING_BYTES;
+    if (pending > 0 && pending + bytes.size() > bound) {
+        qCWarning(lcLinks).noquote() << "The network link drops its peer, which left" << pending
+                                     << "bytes unread";
+        m_peerSocket->abort();
+        return;
+    }
     m_peerSocket->write(bytes);
     m_peerSocket->flush();
 }

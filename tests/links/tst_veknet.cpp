@@ -25,6 +25,8 @@
 #include "models/startinglistslistmodelex.h"
 #include "race/runningrace.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -136,6 +138,28 @@ private:
     QVector<QByteArray> m_documents;
 };
 
+// Starts the process's peak resident memory (VmHWM) afresh, so that a row
+// sees its own peak and not an earlier test's.
+void resetPeakResident()
+{
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    if (clearRefs.open(QIODevice::WriteOnly))
+        clearRefs.write("5");
+}
+
+// The process's peak resident memory so far (VmHWM), in bytes; 0 when unknown.
+qint64 peakResidentBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return 0;
+}
+
 } // namespace
 
 class TestVekNet : public QObject
@@ -162,6 +186,9 @@ private slots:
     void masterListensOnLoopbackUnlessOpened();
     void peerAfterReconnectStormGetsCurrentCopiesOnly();
     void listCopiesAskedDuringABuildCollapseIntoTheNewest();
+    void hostileFramesAreRefusedWithinBoundedMemory_data();
+    void hostileFramesAreRefusedWithinBoundedMemory();
+    void peerThatStopsReadingIsDroppedAndGetsItsHeadAgain();
 
 private:
     VekNet &net() { return *m_open->race()->net.load(); }
@@ -519,6 +546,74 @@ void TestVekNet::listCopiesAskedDuringABuildCollapseIntoTheNewest()
     sends.waitForAll();
     QCOMPARE(delivered, (QStringList{QStringLiteral("first"), QStringLiteral("100")}));
     QCOMPARE(builds.loadRelaxed(), 2);
+}
+
+// Megabytes inside one frame: endless nesting or an endless frame. The
+// frame is sent in pieces as the link reads them, so the test's own buffers
+// stay small; the link acknowledges the next valid message at once after it.
+void TestVekNet::hostileFramesAreRefusedWithinBoundedMemory_data()
+{
+    QTest::addColumn<QByteArray>("pattern");
+    QTest::addColumn<int>("megabytes");
+    QTest::newRow("60 MB of open objects") << QByteArray("{") << 60;
+    QTest::newRow("60 MB of open arrays") << QByteArray("[") << 60;
+    QTest::newRow("60 MB of open keyed objects") << QByteArray("{\"a\":") << 60;
+    QTest::newRow("8 MB of open objects, under the frame cap") << QByteArray("{") << 8;
+    QTest::newRow("8 MB of open keyed objects, under the frame cap") << QByteArray("{\"a\":") << 8;
+}
+
+void TestVekNet::hostileFramesAreRefusedWithinBoundedMemory()
+{
+    QFETCH(QByteArray, pattern);
+    QFETCH(int, megabytes);
+    auto peer = startSlave(LONG_RESEND_MS);
+    QVERIFY(peer);
+    const QByteArray piece = pattern.repeated(1024 * 1024 / pattern.size());
+    resetPeakResident();
+    QElapsedTimer timer;
+    timer.start();
+    peer->write(QByteArray(1, NetFrameScanner::FRAME_START));
+    for (qint64 sent = 0; sent < qint64(megabytes) * 1024 * 1024; sent += piece.size()) {
+        peer->write(piece);
+        while (peer->socket()->bytesToWrite() > 0)
+            QVERIFY(peer->socket()->waitForBytesWritten(WAIT_MS));
+    }
+    const QString after = newId();
+    peer->write(QByteArray(1, NetFrameScanner::FRAME_END) + message(QStringLiteral("Unknown"), after));
+    QCOMPARE(peer->next(30000).id, after);
+    qInfo("%d MB refused and the next message acknowledged in %lld ms", megabytes, timer.elapsed());
+    QCOMPARE(appliedCount(), 0);
+    const qint64 peak = peakResidentBytes();
+    QVERIFY2(peak < 300LL * 1024 * 1024, qPrintable(QStringLiteral("peak resident %1 MB").arg(peak >> 20)));
+}
+
+void TestVekNet::peerThatStopsReadingIsDroppedAndGetsItsHeadAgain()
+{
+    DravoTest::LogCapture log;
+    net().setMaxPendingBytes(256 * 1024);
+    auto peer = startSlave(SHORT_RESEND_MS / 5);
+    QVERIFY(peer);
+    // Qt would read into memory for it while the test waits: it must not.
+    peer->socket()->setReadBufferSize(1024);
+    // A head big enough to fill the kernel's buffers soon; the peer never
+    // reads, so each repetition of it waits in the link.
+    QJsonArray padding;
+    for (int i = 0; i < 2000; ++i)
+        padding.append(QStringLiteral("a line of padding that nobody reads %1").arg(i));
+    const QString head = newId();
+    DravoTest::expectMessage(QtWarningMsg, QStringLiteral("The network link drops its peer"));
+    queue(message(QStringLiteral("Groups"), head, padding));
+
+    QVERIFY(QTest::qWaitFor([&] { return log.count(QtWarningMsg, QStringLiteral("drops its peer")) > 0; }, 30000));
+    peer->socket()->abort();
+
+    // It comes back and gets the head it never acknowledged.
+    net().setResendInterval(LONG_RESEND_MS);
+    QVERIFY(m_server.hasPendingConnections() || m_server.waitForNewConnection(WAIT_MS));
+    Peer again(m_server.nextPendingConnection());
+    const Received got = again.next();
+    QCOMPARE(got.id, head);
+    QCOMPARE(got.data.size(), padding.size());
 }
 
 template struct DravoTest::Registration<TestVekNet>;
