@@ -22,15 +22,15 @@ namespace {
 
 const QString selectSql = QStringLiteral(
     "SELECT idRawEvent, idRace, RowIndex, BibNumber, Ticks, TicksAux, PhysicalChannel, LogicalChannel, Penalty, "
-    "RadioSpeed, Aux, Flag FROM RawEvents");
+    "RadioSpeed, Aux, Flag, DeviceId FROM RawEvents");
 const QString insertSql = QStringLiteral(
     "INSERT INTO RawEvents(idRawEvent, idRace, BibNumber, Ticks, TicksAux, PhysicalChannel, LogicalChannel, Penalty, "
-    "RadioSpeed, Aux, Flag) VALUES (:idRawEvent, :idRace, :BibNumber, :Ticks, :TicksAux, :PhysicalChannel, "
-    ":LogicalChannel, :Penalty, :RadioSpeed, :Aux, :Flag)");
+    "RadioSpeed, Aux, Flag, DeviceId) VALUES (:idRawEvent, :idRace, :BibNumber, :Ticks, :TicksAux, :PhysicalChannel, "
+    ":LogicalChannel, :Penalty, :RadioSpeed, :Aux, :Flag, :DeviceId)");
 const QString updateSql = QStringLiteral(
     "UPDATE RawEvents SET idRace = :idRace, BibNumber = :BibNumber, Ticks = :Ticks, TicksAux = :TicksAux, "
     "PhysicalChannel = :PhysicalChannel, LogicalChannel = :LogicalChannel, Penalty = :Penalty, "
-    "RadioSpeed = :RadioSpeed, Aux = :Aux, Flag = :Flag WHERE idRawEvent = :idRawEvent");
+    "RadioSpeed = :RadioSpeed, Aux = :Aux, Flag = :Flag, DeviceId = :DeviceId WHERE idRawEvent = :idRawEvent");
 const QString deleteSql = QStringLiteral("DELETE FROM RawEvents WHERE idRawEvent = :idRawEvent");
 const QString clearSql = QStringLiteral("DELETE FROM RawEvents");
 const QString confirmSql = QStringLiteral("UPDATE RawEvents SET Flag = Flag | 2097152 WHERE idRawEvent = :idRawEvent");
@@ -220,6 +220,7 @@ void RawEventsDal::bindEvent(QSqlQuery &query, const Event &event) const
     query.bindValue(QStringLiteral(":RadioSpeed"), optionalValue(event.getRadioSpeed()));
     query.bindValue(QStringLiteral(":Aux"), optionalValue(event.getAux()));
     query.bindValue(QStringLiteral(":Flag"), qint64(event.getFlag()));
+    query.bindValue(QStringLiteral(":DeviceId"), optionalValue(event.getDeviceId()));
 }
 
 RawEventsDal::EventPtr RawEventsDal::readEvent(const QSqlQuery &query) const
@@ -241,6 +242,8 @@ RawEventsDal::EventPtr RawEventsDal::readEvent(const QSqlQuery &query) const
     if (!query.value(10).isNull())
         event->setAux(boost::optional<qint64>(query.value(10).toLongLong()));
     event->setFlag(query.value(11).toLongLong());
+    if (!query.value(12).isNull())
+        event->setDeviceId(boost::optional<qint64>(query.value(12).toLongLong()));
     return event;
 }
 

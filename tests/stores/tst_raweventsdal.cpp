@@ -151,13 +151,15 @@ private slots:
         QCOMPARE(readFull->getRadioSpeed(), full->getRadioSpeed());
         QCOMPARE(readFull->getAux(), full->getAux());
         QCOMPARE(readFull->getFlag(), 2097152);
-        QVERIFY(!readFull->getDeviceId());
+        // Recovery and the raw-events box show where an input came from.
+        QCOMPARE(readFull->getDeviceId(), full->getDeviceId());
 
         const auto readBare = store.getSingle(bare->getidEvent(), false);
         QVERIFY(!readBare->getTicksAux());
         QVERIFY(!readBare->getPenalty());
         QVERIFY(!readBare->getRadioSpeed());
         QVERIFY(!readBare->getAux());
+        QVERIFY(!readBare->getDeviceId());
         StoreTest::PlainConnection connection(m_path);
         QCOMPARE(connection.column(QStringLiteral("SELECT count(*) FROM RawEvents WHERE DeviceId IS NULL AND TicksAux IS NULL"))
                      .value(0).toInt(),
