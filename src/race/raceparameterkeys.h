@@ -17,6 +17,10 @@
 // field; maps and lists of records pass their stored text, which the target
 // encodes and decodes itself (MapText, StructuredListText).
 //
+// The rows are written with race/raceparameterkeyrows.h: the race's own in
+// race/raceparameterkeys.cpp, the devices' in devices/deviceparameterkeys.cpp,
+// each program's in its own folder (race/runningraceparameterkeys.h).
+//
 // Thread rules: the table is built once, on first use, and never changes; a
 // target runs on the thread of the procedure that reads or writes.
 
@@ -35,6 +39,10 @@ namespace Vek3 {
 namespace UI {
 
 class RunningRace;
+
+namespace KeyRows {
+struct Target;
+}
 
 enum class ParameterGroup {
     RunningRace,
@@ -111,9 +119,14 @@ public:
     // Appends every key; for the table only.
     static void build(QVector<ParameterKey> &keys);
 
+    // The race's lap to be stop, a key of the groups of the programs that
+    // count laps.
+    static KeyRows::Target lapToBeStop();
+
 private:
     // The race-wide group reaches the race's own fields.
     static void addRaceWideKeys(QVector<ParameterKey> &keys);
+    // The device groups reach the devices' private settings.
     static void addDeviceKeys(QVector<ParameterKey> &keys);
     static void addProgramKeys(QVector<ParameterKey> &keys);
 };

@@ -8,7 +8,6 @@
 #include "devices/systemhw.h"
 #include "entities/startinglist.h"
 #include "programs/showjumping/prgshowjumping.h"
-#include "programs/vintagecarstraining/prgvintagecarstraining.h"
 
 #include <QMutexLocker>
 #include <QQmlEngine>
@@ -23,7 +22,6 @@ constexpr qint64 TICKS_PER_MS = 50;
 // The least hold-off of an input of the radio and remote banks.
 constexpr qint64 RADIO_HOLDOFF = 50;
 constexpr int LAST_TUBE_OR_MANUAL = 175;
-const QString TABLE_A = QStringLiteral("A");
 
 // The radio and remote banks, in the order ensureHoldoffEntries visits them.
 const int RADIO_BANKS[] = {Vek3Enum::QRADIO_SER_A, Vek3Enum::QRADIO_SER_B, Vek3Enum::QRADIO_SER_C,
@@ -325,23 +323,7 @@ bool RunningRace::showPenaltyInRanking(int run)
 {
     if (!prgShowJumping)
         return prgVintageCarsTraining != nullptr;
-    const bool tableA = prgShowJumping->getTableFISEOfRun(run) == TABLE_A;
-    if (run == 0 || !prgShowJumping->isTwoPhases(run))
-        return tableA;
-    const bool table2A = prgShowJumping->getTableFISE2OfRun(run) == TABLE_A;
-    switch (prgShowJumping->getPhaseRankTypeOfRun(run)) {
-    case 0:
-    case 3:
-    case 4:
-    case 5:
-        return table2A;
-    case 2:
-        return tableA;
-    case 1:
-        return tableA || table2A;
-    default:
-        return false;
-    }
+    return prgShowJumping->showsPenaltyInRanking(run);
 }
 
 } // namespace UI

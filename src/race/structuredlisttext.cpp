@@ -104,7 +104,7 @@ void read(const QString &text, QMap<Sema::IntervalKey, Sema::Interval> &interval
     intervals = read;
 }
 
-QString write(const QVector<PrgVintageCarsTraining::TubeStep> &steps)
+QString write(const QVector<TubeStep> &steps)
 {
     QJsonArray array;
     for (const auto &step : steps)
@@ -112,9 +112,9 @@ QString write(const QVector<PrgVintageCarsTraining::TubeStep> &steps)
     return compact(array);
 }
 
-void read(const QString &text, QVector<PrgVintageCarsTraining::TubeStep> &steps)
+void read(const QString &text, QVector<TubeStep> &steps)
 {
-    QVector<PrgVintageCarsTraining::TubeStep> read;
+    QVector<TubeStep> read;
     const auto integer = [](const QJsonValue &value) { return value.toVariant().toString().toInt(); };
     if (!forEachObject(text, [&](const QJsonObject &object) {
             read.append({integer(object.value(FROM_TUBE)), integer(object.value(TO_TUBE))});

@@ -17,8 +17,8 @@
 // Thread rules: none; they work on the caller's list.
 
 #include "devices/sema.h"
-#include "programs/vintagecarstraining/prgvintagecarstraining.h"
 #include "race/runningrace.h"
+#include "race/tubestep.h"
 
 #include <QMap>
 #include <QString>
@@ -35,8 +35,8 @@ void read(const QString &text, QMap<int, RunningRace::ReferenceData> &references
 QString write(const QMap<Sema::IntervalKey, Sema::Interval> &intervals);
 void read(const QString &text, QMap<Sema::IntervalKey, Sema::Interval> &intervals);
 
-QString write(const QVector<PrgVintageCarsTraining::TubeStep> &steps);
-void read(const QString &text, QVector<PrgVintageCarsTraining::TubeStep> &steps);
+QString write(const QVector<TubeStep> &steps);
+void read(const QString &text, QVector<TubeStep> &steps);
 
 } // namespace StructuredListText
 } // namespace UI

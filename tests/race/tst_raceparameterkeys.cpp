@@ -186,6 +186,7 @@ private slots:
     void aRaceWithoutStoredKeysTakesTheDefaults_data();
     void aRaceWithoutStoredKeysTakesTheDefaults();
     void groupsAreWholeAndKeysUnique();
+    void theTableKeepsItsKeys();
 
 private:
     void raceOpened() override;
@@ -385,6 +386,57 @@ void TestRaceParameterKeys::groupsAreWholeAndKeysUnique()
         total += written.size();
     }
     QCOMPARE(total, RaceParameterKeys::all().size());
+}
+
+namespace {
+
+// One line per key, in the table's order: the names, groups, kinds, defaults
+// and orders that stored files and peers rely on (raceparameterkeys.txt).
+QString describe(const ParameterKey &key)
+{
+    static const char *const groups[] = {"RunningRace",     "Printer",     "Serial",          "Displayboard",
+                                         "Displayboards",   "Clima",       "RealTimeRanking", "Sema",
+                                         "Modem",           "SingleStart", "DualTimer",       "ParallelSlalom",
+                                         "PcOnline",        "ShowJumping", "SimpleStopwatch", "Swimming",
+                                         "TrainingLight",   "VintageCarsTraining"};
+    static const char *const kinds[] = {"Bool", "Int",  "UInt",         "Long",         "Int64",
+                                        "Double", "Text", "OptionalUInt", "OptionalInt64"};
+    QString defaultText;
+    switch (key.defaultMode) {
+    case ParameterKey::Default::Value:
+        defaultText = key.defaultValue.isValid()
+            ? QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(key.defaultValue.typeName()), key.defaultValue.toString())
+            : QStringLiteral("unset");
+        break;
+    case ParameterKey::Default::Keep:
+        defaultText = QStringLiteral("keep");
+        break;
+    case ParameterKey::Default::Computed:
+        defaultText = QStringLiteral("computed");
+        break;
+    }
+    return QStringLiteral("%1 %2 %3 default %4 write %5 flags %6")
+        .arg(QString::fromLatin1(groups[int(key.group)]), key.name, QString::fromLatin1(kinds[int(key.kind)]),
+             defaultText)
+        .arg(key.writeOrder)
+        .arg(key.flags);
+}
+
+} // namespace
+
+void TestRaceParameterKeys::theTableKeepsItsKeys()
+{
+    QFile file(QFINDTESTDATA("raceparameterkeys.txt"));
+    QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    QStringList expected;
+    for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (!line.startsWith(QLatin1Char('#')))
+            expected << line;
+    }
+    QStringList actual;
+    for (const ParameterKey &key : RaceParameterKeys::all())
+        actual << describe(key);
+    QCOMPARE(actual, expected);
 }
 
 namespace {

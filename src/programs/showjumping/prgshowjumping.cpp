@@ -18,6 +18,7 @@ constexpr qint64 AUX_BIT_FLAG = 8;
 constexpr qint64 AUX_SEARCH_EXCLUDED_FLAGS = 800;
 constexpr int RUNS_OF_SECOND_PHASE = 100;
 constexpr int PHASE_MODE = 1;
+const QString TABLE_A = QStringLiteral("A");
 
 } // namespace
 
@@ -71,6 +72,27 @@ double PrgShowJumping::calcTimePenalty(qint64 ticks, int run) const
     if (limit == 0 || ticks <= limit || perPoint <= 0)
         return 0.0;
     return double((ticks - limit + perPoint - 1) / perPoint);
+}
+
+bool PrgShowJumping::showsPenaltyInRanking(int run) const
+{
+    const bool tableA = getTableFISEOfRun(run) == TABLE_A;
+    if (run == 0 || !isTwoPhases(run))
+        return tableA;
+    const bool table2A = getTableFISE2OfRun(run) == TABLE_A;
+    switch (getPhaseRankTypeOfRun(run)) {
+    case 0:
+    case 3:
+    case 4:
+    case 5:
+        return table2A;
+    case 2:
+        return tableA;
+    case 1:
+        return tableA || table2A;
+    default:
+        return false;
+    }
 }
 
 } // namespace UI

@@ -100,6 +100,11 @@ public:
     // without excess.
     double calcTimePenalty(qint64 ticks, int run) const;
 
+    // what the race asks
+    // Whether the run's ranking shows penalties: by the scoring tables of
+    // its phases and how they rank.
+    bool showsPenaltyInRanking(int run) const;
+
     // Unset: no horse on course.
     boost::optional<OnCourse> onCourse;
     // Seconds.

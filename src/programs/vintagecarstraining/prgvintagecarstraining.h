@@ -11,6 +11,7 @@
 #include "programs/traininglight/trainingentry.h"
 #include "programs/raceconfiguration.h"
 #include "race/timingprogram.h"
+#include "race/tubestep.h"
 
 #include <QVector>
 
@@ -31,11 +32,7 @@ public:
     }
 
     // One step of the tube sequence.
-    struct TubeStep
-    {
-        int fromTube = 0;
-        int toTube = 0;
-    };
+    using TubeStep = UI::TubeStep;
 
     void refreshRunningTime(unsigned slot) { emit runningTimeRefreshed(slot); }
     boost::optional<qint64> runningTimeOrigin() const override { return runningTimeOriginOf(onCourse); }
