@@ -6,7 +6,6 @@
 #include "entities/startinglist.h"
 #include "entities/wenloexception.h"
 #include "models/startinglistslistmodelex.h"
-#include "programs/singlestart/prgsinglestart.h"
 #include "race/runningrace.h"
 
 #include <QMutexLocker>
@@ -150,8 +149,8 @@ AthleteNameCache::Entry AthletesListModelEx::namesOf(int bibNumber)
 
 AthleteNameCache::Entry AthletesListModelEx::findAthlete(int bibNumber, const boost::optional<int> &run)
 {
-    const bool riduzorev = run && m_race && m_race->isSingleStart() && m_race->prgSingleStart
-        && m_race->prgSingleStart->isRiduzorev();
+    const ProgramHold program = run && m_race && m_race->isSingleStart() ? m_race->program() : nullptr;
+    const bool riduzorev = program && program->usesRiduzorev(TimingProgram::StartCode::SingleOnly);
     if (!riduzorev)
         return namesOf(bibNumber);
     try {

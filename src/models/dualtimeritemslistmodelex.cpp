@@ -7,7 +7,6 @@
 #include "entities/wenloexception.h"
 #include "app/utils.h"
 #include "models/raceloader.h"
-#include "programs/dualtimer/prgdualtimer.h"
 #include "race/runningrace.h"
 
 #include <QJsonArray>
@@ -31,6 +30,10 @@ using Entities::DualTimerItem;
 using Entities::EntityList;
 
 namespace {
+
+// A new item's start timer without a program: the program's default lap
+// block of 10, in hundredths.
+constexpr qint64 DEFAULT_START_TIMER_VALUE = 100;
 
 // The icon of each colour code of DTEnum::Color, from 1 (red) on: its
 // letter (translated with the colour's name as disambiguation) and image.
@@ -91,10 +94,12 @@ QJsonObject toJson(const DualTimerItem &item)
 
 } // namespace
 
-DualTimerItemsListModelEx::DualTimerItemsListModelEx(RunningRace *race, int queueIndex, QObject *parent)
+DualTimerItemsListModelEx::DualTimerItemsListModelEx(RunningRace *race, int queueIndex, QObject *parent,
+                                                     DualTimerItemRules *rules)
     : Biz::DualTimerItemsListModel(parent, sortedLoader(race ? race->getIdRace() : QVariant(), queueIndex), false)
     , m_race(race)
     , m_queueIndex(queueIndex)
+    , m_rules(rules)
 {
     refresh();
 }
@@ -382,22 +387,19 @@ DualTimerItemsListModelEx::ItemPtr DualTimerItemsListModelEx::newItem(int itemIn
     item->setIsArrived(isArrived);
     item->setQueueIndex(m_queueIndex);
     item->setTimerValue(0);
-    const PrgDualTimer *program = m_race ? m_race->prgDualTimer : nullptr;
-    item->setStartTimerValue(10 * qint64(program ? program->timeLapBlocked : PrgDualTimer::DEFAULT_TIME_LAP_BLOCKED));
+    item->setStartTimerValue(m_rules ? m_rules->itemStartTimerValue() : DEFAULT_START_TIMER_VALUE);
     return item;
 }
 
 int DualTimerItemsListModelEx::colorOfItem(qint64 itemIndex) const
 {
-    PrgDualTimer *program = m_race ? m_race->prgDualTimer : nullptr;
-    return program ? program->getColorOfItem(int(itemIndex)) : 0;
+    return m_rules ? m_rules->itemColour(int(itemIndex)) : 0;
 }
 
 QString DualTimerItemsListModelEx::textOfItem(qint64 itemIndex) const
 {
-    PrgDualTimer *program = m_race ? m_race->prgDualTimer : nullptr;
-    if (program && program->isUseBibNumberInFlag)
-        return program->getItemBibText(int(itemIndex));
+    if (m_rules && m_rules->showsItemBib())
+        return m_rules->itemBibText(int(itemIndex));
     const Colour *colour = colourOf(colorOfItem(itemIndex));
     return colour ? tr(colour->letter.source, colour->letter.comment) : QString();
 }

@@ -23,6 +23,7 @@
 // for those tasks.
 
 #include "biz/dualtimeritemslistmodel.h"
+#include "models/dualtimeritemrules.h"
 #include "models/netsendtasks.h"
 
 #include <QString>
@@ -46,8 +47,12 @@ public:
 
     enum ExRoles { PercTimerValueRole = Qt::UserRole + 100, TextRole, ImageRole };
 
-    // The items of list queueIndex of race; none without a race.
-    explicit DualTimerItemsListModelEx(RunningRace *race = nullptr, int queueIndex = 0, QObject *parent = nullptr);
+    // The items of list queueIndex of race; none without a race. rules (not
+    // owned; the program that makes the list) answer the items' colours,
+    // texts and start timer; without them an item has neither colour nor
+    // text and the default start timer.
+    explicit DualTimerItemsListModelEx(RunningRace *race = nullptr, int queueIndex = 0, QObject *parent = nullptr,
+                                       DualTimerItemRules *rules = nullptr);
     ~DualTimerItemsListModelEx() override;
 
     int queueIndex() const { return m_queueIndex; }
@@ -113,6 +118,7 @@ private:
 
     RunningRace *const m_race;
     const int m_queueIndex;
+    DualTimerItemRules *const m_rules;
     NetSendTasks m_sends;
 };
 

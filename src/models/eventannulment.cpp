@@ -18,8 +18,6 @@
 #include "models/rankingslistmodelex.h"
 #include "models/startinglistslistmodelex.h"
 #include "printouts/printer.h"
-#include "programs/singlestart/prgsinglestart.h"
-#include "programs/swimming/prgswimming.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
@@ -128,7 +126,8 @@ bool EventsListModelEx::annEventFromListView(EventPtr event, bool ask)
         } else if (!annulEvent(event, true)) {
             return false;
         }
-        if (m_race && m_race->prgPsegStart) {
+        const ProgramHold program = m_race ? m_race->program() : nullptr;
+        if (program && program->timesSingleStarts()) {
             if (event->getLogicalChannel() == Vek3Enum::QSTOP && realTimeRankingModel) {
                 const uint currentRun = m_race->currentRun();
                 if (realTimeRankingModel->isRankingValid()) {
@@ -214,8 +213,8 @@ bool EventsListModelEx::askAnnulPreviousSwimming(EventPtr event)
         return true;
     const qint64 ticks = event->getTicks().value();
     QString shown = DateTime::displayCronoTime(ticks);
-    const PrgSwimming *swimming = m_race ? m_race->prgSwimming : nullptr;
-    const EventPtr reference = swimming ? swimming->currentHeat.startEvent : EventPtr();
+    const ProgramHold program = m_race ? m_race->program() : nullptr;
+    const EventPtr reference = program ? program->currentHeatStart() : EventPtr();
     if (reference && !(reference->getFlag() & ANN_FLAG)) {
         qint64 difference = ticks - reference->getTicks().value();
         if (difference > 0 || event->getLogicalChannel() == Vek3Enum::QSWIMMING_BALANCE) {
@@ -234,8 +233,9 @@ bool EventsListModelEx::askAnnulPreviousSwimming(EventPtr event)
 bool EventsListModelEx::askAnnulAllEventsRiduzorev(const EventPtr &event)
 {
     try {
-        const PrgSingleStart *singleStart = m_race ? m_race->prgPsegStart : nullptr;
-        if (!event || event->getLogicalChannel() != Vek3Enum::QSTART || !singleStart || !singleStart->isRiduzorev()
+        const ProgramHold program = m_race ? m_race->program() : nullptr;
+        if (!event || event->getLogicalChannel() != Vek3Enum::QSTART || !program
+            || !program->usesRiduzorev(TimingProgram::StartCode::Either)
             || event->getRun() < 2 || !startingListModel)
             return false;
         const int run = int(event->getRun());

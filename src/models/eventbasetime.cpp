@@ -8,7 +8,6 @@
 #include "models/bestrunorder.h"
 #include "models/eventflagbits.h"
 #include "models/startinglistslistmodelex.h"
-#include "programs/singlestart/prgsinglestart.h"
 #include "race/runningrace.h"
 
 #include <algorithm>
@@ -44,19 +43,14 @@ void updateStatus(qint64 flags, qint64 &status)
         status = EL_FLAG;
 }
 
-PrgSingleStart *singleStartProgram(const RunningRace &race)
-{
-    return race.prgSingleStart ? race.prgSingleStart : race.prgGroupStart;
-}
-
 } // namespace
 
 EventsListModelEx::EventPtr EventsListModelEx::findFinish(EventInfo &info) const
 {
     info.stop = getLast();
-    const PrgSingleStart *singleStart = m_race ? singleStartProgram(*m_race) : nullptr;
+    const ProgramHold program = m_race ? m_race->program() : nullptr;
     EventPtr finish;
-    if (singleStart && singleStart->lastLapsMode != 0) {
+    if (program && program->rankedLastLapsMode() != 0) {
         finish = findNextInGroup(info, boost::none, nullptr, nullptr);
     } else {
         info.logicalChannel = Vek3Enum::QSTOP;
@@ -105,8 +99,9 @@ qint64 EventsListModelEx::calcBaseTime(int bibNumber, uint run, const EventPtr &
         if (penaltySum)
             *penaltySum = 0;
 
-        const PrgSingleStart *singleStart = singleStartProgram(*m_race);
-        const bool penaltyInTime = singleStart && m_race->penaltyMode() == Vek3Enum::PENALTY_MODE_TIME;
+        const ProgramHold program = m_race->program();
+        const bool penaltyInTime =
+            program && program->timesSingleStarts() && m_race->penaltyMode() == Vek3Enum::PENALTY_MODE_TIME;
         qint64 total = 0;
         qint64 status = 0;
         std::vector<BestRunItem> items;

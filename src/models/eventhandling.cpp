@@ -13,7 +13,6 @@
 #include "models/rankingslistmodelex.h"
 #include "models/result.h"
 #include "printouts/printer.h"
-#include "programs/singlestart/prgsinglestart.h"
 #include "race/runningrace.h"
 
 #include <exception>
@@ -87,9 +86,7 @@ void EventsListModelEx::handleEvent(const EventPtr &event, bool sendPrevious, bo
     if (programType == RunningRace::SWIMMING || !print || (fromNet && !m_race->isPrintDataFromNet()) || !printer)
         return;
     printer->printEvent(event);
-    const PrgSingleStart *singleStart = m_race->prgPsegStart;
-    if ((programType == RunningRace::SINGLE_START || programType == RunningRace::GROUP_START) && singleStart
-        && singleStart->isPrintAllNetTimesAtStop) {
+    if (printsAllNetTimesAtStop()) {
         if (channel == Vek3Enum::QSTOP
             || findEvent(QVariant(), bib, run, Vek3Enum::QSTOP, EventPtr(), boost::none, NOT_VALID_OR_ABSENT))
             printer->printRunResult(uint(bib), uint(run), false);

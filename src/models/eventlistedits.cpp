@@ -9,10 +9,6 @@
 #include "models/eventedits.h"
 #include "models/rankingslistmodelex.h"
 #include "printouts/printer.h"
-#include "programs/pconline/pconlinethread.h"
-#include "programs/pconline/prgpconline.h"
-#include "programs/swimming/prgswimming.h"
-#include "programs/swimming/swimmingthread.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
@@ -103,11 +99,9 @@ void EventsListModelEx::changeTick(EventPtr event, qint64 ticks)
         if (printer && type != RunningRace::SIMPLE_STOPWATCH)
             printer->printEvent(event, uint(LINE_CORRECTED), 1);
         if (type == RunningRace::SWIMMING) {
-            SwimmingThread *worker = m_race->prgSwimming ? m_race->prgSwimming->worker : nullptr;
-            if (worker) {
-                worker->calcRanking(int(event->getRun()));
-                worker->printResults(int(event->getRun()), int(event->getAux().value_or(0)));
-            }
+            const ProgramHold program = m_race->program();
+            if (program && program->rankHeat(int(event->getRun())))
+                program->printHeatResults(int(event->getRun()), int(event->getAux().value_or(0)));
             return;
         }
         if (type == RunningRace::SIMPLE_STOPWATCH) {
@@ -154,8 +148,8 @@ bool EventsListModelEx::changeLogicalChannelFromListView(int row, const QString 
             return changeSwimmingChannel(event, channel);
         if (event->getFlag() & SKIPS)
             return changeEvent(event, bib, run, channel, false, true);
-        const PrgPcOnline *pcOnline = m_race ? m_race->prgPcOnline : nullptr;
-        const bool search = !(pcOnline && !pcOnline->checkEventExist);
+        const ProgramHold program = m_race ? m_race->program() : nullptr;
+        const bool search = !(program && !program->checksEventExists());
         return moveEvent(event, run, channel, search ? NOT_VALID_ON_CHANNEL : boost::optional<qint64>());
     } catch (const std::exception &caught) {
         logFailure(caught, "Wenlo::Vek3::UI::EventsListModelEx::changeLogicalChannelFromListView", __FILE__, __LINE__);
@@ -226,8 +220,8 @@ bool EventsListModelEx::moveVintageCarPassage(const EventPtr &event, int run)
     for (const EventPtr &passage : passages)
         if (!changeEvent(passage, int(passage->getBibNumber()), run, int(passage->getLogicalChannel()), false, false))
             return false;
-    if (PcOnlineThread *worker = m_race->prgPcOnline ? m_race->prgPcOnline->worker : nullptr)
-        worker->onReprintVintageCarPassage(event->getRowIndex());
+    if (const ProgramHold program = m_race->program())
+        program->reprintPassage(event->getRowIndex());
     return true;
 }
 

@@ -10,10 +10,6 @@
 #include "models/eventcopy.h"
 #include "models/eventflagbits.h"
 #include "printouts/printer.h"
-#include "programs/dualtimer/prgbasedual.h"
-#include "programs/simplestopwatch/prgsimplestopwatch.h"
-#include "programs/swimming/prgswimming.h"
-#include "programs/swimming/swimmingthread.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
@@ -46,8 +42,10 @@ enum PrintKind : uint { WITHDRAWN = 1, DNS_LINE = 2, DNF_LINE = 3, CHANGED_ATHLE
 
 bool handlesBibNumber(const RunningRace *race)
 {
-    return race && race->isSimpleStopwatch() && race->prgSimpleStopwatch
-        && race->prgSimpleStopwatch->isHandleBibNumber;
+    if (!race || !race->isSimpleStopwatch())
+        return false;
+    const ProgramHold program = race->program();
+    return program && program->handlesBibInAux();
 }
 
 bool belongsTo(const Entities::Event &event, uint bib, uint run)
@@ -140,8 +138,9 @@ void EventsListModelEx::setQualifiedDisqualified(uint bibNumber, uint run)
     };
     const int program = m_race ? m_race->programType() : RunningRace::NO_PROGRAM;
     uint searchedRun = run;
-    if ((program == RunningRace::PARALLEL_SLALOM || program == RunningRace::DUAL_TIMER) && m_race->prgBaseDual
-        && m_race->prgBaseDual->isUsePhaseBracket)
+    const ProgramHold timing = m_race ? m_race->program() : nullptr;
+    if ((program == RunningRace::PARALLEL_SLALOM || program == RunningRace::DUAL_TIMER) && timing
+        && timing->usesPhaseBrackets())
         searchedRun += m_race->currentRun() / 10 * 10;
     EventInfo info = search(searchedRun);
     const EventPtr first = findNext(info, false);
@@ -156,8 +155,8 @@ void EventsListModelEx::setQualifiedDisqualified(uint bibNumber, uint run)
     const char reason = requalify ? '0' : 'Q';
     if (!modifyFoundEvents(info, setMask, clearMask, true, reason))
         return;
-    if (program == RunningRace::SWIMMING && m_race->prgSwimming && m_race->prgSwimming->worker)
-        m_race->prgSwimming->worker->markLane(int(searchedRun), bibNumber, LANE_DISQUALIFIED, !requalify);
+    if (program == RunningRace::SWIMMING && timing)
+        timing->markHeatLane(int(searchedRun), bibNumber, LANE_DISQUALIFIED, !requalify);
     if (showJumping) {
         EventInfo secondPhase = search(searchedRun + SECOND_PHASE);
         if (!modifyFoundEvents(secondPhase, setMask, clearMask, true, reason))

@@ -16,8 +16,6 @@
 #include "models/rankingslistmodelex.h"
 #include "models/result.h"
 #include "printouts/printer.h"
-#include "programs/pconline/prgpconline.h"
-#include "programs/simplestopwatch/prgsimplestopwatch.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
@@ -34,7 +32,6 @@ constexpr int FINAL_RESULT = 1;
 constexpr int INTERMEDIATE_RESULT = 0;
 // Digits only, for the input box.
 constexpr int DIGITS_ONLY = 0x10000;
-constexpr int AUTOMOBILISMO = 5;
 // The lap that became the finish, before the result.
 const Printer::FormatText STOP_LINE = {"N %u %s >>> STOP", "Number"};
 
@@ -100,9 +97,9 @@ bool EventsListModelEx::changeBibNumberFromListView(int row, const QString &bibN
                 channel = Vek3Enum::QSTOP;
             }
         }
-        const PrgPcOnline *pcOnline = m_race->prgPcOnline;
+        const ProgramHold program = m_race->program();
         EventPtr existing;
-        if (!(type == RunningRace::PC_ONLINE && pcOnline && !pcOnline->checkEventExist)) {
+        if (!(type == RunningRace::PC_ONLINE && program && !program->checksEventExists())) {
             qint64 required = 0;
             qint64 excluded = NOT_VALID_OR_FORERUNNER;
             if (type == RunningRace::SWIMMING)
@@ -252,9 +249,8 @@ bool EventsListModelEx::changeSimpleStopwatchStartTicksFromListView(int bibNumbe
         change.setMask = KEYB_FLAG;
         if (!modifyEvent(start, change))
             return false;
-        const PrgSimpleStopwatch *stopwatch = m_race ? m_race->prgSimpleStopwatch : nullptr;
-        const uint withStart =
-            stopwatch && (stopwatch->isPrintStartTime || stopwatch->configuration == AUTOMOBILISMO) ? 1 : 0;
+        const ProgramHold program = m_race ? m_race->program() : nullptr;
+        const uint withStart = program && program->printsNumberedStartTime() ? 1 : 0;
         if (serial)
             serial->serialOutEvent(true, true, start, '0', 0);
         if (printer)

@@ -12,8 +12,6 @@
 #include "entities/race.h"
 #include "models/eventflagbits.h"
 #include "entities/wenloexception.h"
-#include "programs/dualtimer/prgbasedual.h"
-#include "programs/pconline/prgpconline.h"
 #include "race/runningrace.h"
 
 #include <QJsonDocument>
@@ -116,7 +114,8 @@ QVariant EventsListModelEx::isDisqualified(int bibNumber, int run)
     info.bibNumber = quint32(bibNumber);
     info.excludedFlags = NOT_VALID_OR_SPEED | (m_race && m_race->isGroupMode() ? START_BIT_FLAG : 0);
     // With a phase bracket the runs of the current phase count from its base run.
-    const bool bracket = m_race && m_race->prgBaseDual && m_race->prgBaseDual->isUsePhaseBracket;
+    const ProgramHold program = m_race ? m_race->program() : nullptr;
+    const bool bracket = program && program->usesPhaseBrackets();
     info.run = quint32(run + (bracket && m_race ? int(m_race->currentRun() / 10 * 10) : 0));
     const EventPtr found = findNext(info, true);
     if (!found)
@@ -322,8 +321,8 @@ int EventsListModelEx::getMaxLapNumber(const QVariant &run)
     Dal::EventFilter filter = raceQuery();
     if (run.isValid() && run.toInt() != 0)
         filter.Run = run.toInt();
-    const bool vintageCars = m_race && m_race->prgPcOnline
-        && m_race->prgPcOnline->configuration() == POEnum::AUTOSTORICHE;
+    const ProgramHold program = m_race ? m_race->program() : nullptr;
+    const bool vintageCars = program && program->onlineConfiguration() == int(POEnum::AUTOSTORICHE);
     if (vintageCars)
         filter.orbit = START_BIT_FLAG | LAP_BIT_FLAG;
     else
@@ -359,23 +358,25 @@ int EventsListModelEx::getNumberOfPassages(int run, int logicalChannel)
 
 int EventsListModelEx::getLastNumberInTubes()
 {
-    const PrgPcOnline *program = m_race ? m_race->prgPcOnline : nullptr;
-    if (!program || program->configuration() != POEnum::AUTOSTORICHE || program->tubesCount == 0)
+    const ProgramHold program = m_race ? m_race->program() : nullptr;
+    const int tubes = program ? program->vintageCarTubes() : 0;
+    if (tubes == 0)
         return 0;
     const EventPtr last = queryEvents(QVariant(), boost::none, boost::none, boost::none, EventPtr());
-    if (!last || int(last->getLogicalChannel() / 2 + 1) >= program->tubesCount)
+    if (!last || int(last->getLogicalChannel() / 2 + 1) >= tubes)
         return 0;
     return int(last->getBibNumber());
 }
 
 int EventsListModelEx::getLastTubeNumber()
 {
-    const PrgPcOnline *program = m_race ? m_race->prgPcOnline : nullptr;
-    if (!program || program->configuration() != POEnum::AUTOSTORICHE || program->tubesCount == 0)
+    const ProgramHold program = m_race ? m_race->program() : nullptr;
+    const int tubes = program ? program->vintageCarTubes() : 0;
+    if (tubes == 0)
         return 0;
     const EventPtr last = queryEvents(QVariant(), boost::none, boost::none, boost::none, EventPtr());
     const int tube = last ? int(last->getLogicalChannel() / 2 + 1) : 0;
-    return last && tube < program->tubesCount ? tube : 0;
+    return last && tube < tubes ? tube : 0;
 }
 
 EventsListModelEx::EventPtr EventsListModelEx::getNextHistoricalEvent(int id)

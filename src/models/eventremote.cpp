@@ -117,7 +117,8 @@ bool EventsListModelEx::convertEventToProtobuf(const EventPtr &event, protoVek3:
             return false;
         EventProtobuf::write(*event, *message);
         Result row;
-        const qint64 excluded = m_race && m_race->prgSwimming ? SWIMMING_MANUAL_FLAG : 0;
+        const ProgramHold program = m_race ? m_race->program() : nullptr;
+        const qint64 excluded = program && program->runsHeatsOfLanes() ? SWIMMING_MANUAL_FLAG : 0;
         calcEventTimes(QVariant(), 0, 0, 0, event, false, row, nullptr, boost::none, excluded, false, true);
         const QByteArray unit =
             m_race ? QTextCodec::codecForLocale()->fromUnicode(m_race->getSpeedString()) : QByteArray();

@@ -11,9 +11,6 @@
 #include "models/rankingslistmodelex.h"
 #include "models/result.h"
 #include "printouts/printer.h"
-#include "programs/singlestart/prgsinglestart.h"
-#include "programs/swimming/prgswimming.h"
-#include "programs/swimming/swimmingthread.h"
 #include "race/runningrace.h"
 
 namespace Wenlo {
@@ -42,9 +39,9 @@ bool EventsListModelEx::printsAllNetTimesAtStop() const
     if (!m_race)
         return false;
     const int type = m_race->programType();
-    const PrgSingleStart *singleStart = m_race->prgPsegStart;
-    return (type == RunningRace::SINGLE_START || type == RunningRace::GROUP_START) && singleStart
-        && singleStart->isPrintAllNetTimesAtStop;
+    const ProgramHold program = m_race->program();
+    return (type == RunningRace::SINGLE_START || type == RunningRace::GROUP_START) && program
+        && program->printsAllNetTimesAtStop();
 }
 
 void EventsListModelEx::calcResult(const EventPtr &passage, Result &row)
@@ -134,9 +131,8 @@ void EventsListModelEx::purgeStopFromRanking(const EventPtr &stop)
 
 uint EventsListModelEx::laneBib(int run, qint64 lane) const
 {
-    const PrgSwimming *swimming = m_race ? m_race->prgSwimming : nullptr;
-    SwimmingThread *worker = swimming ? swimming->worker : nullptr;
-    return worker ? worker->laneBib(run, int(lane)) : 0;
+    const ProgramHold program = m_race ? m_race->program() : nullptr;
+    return program ? program->heatLaneBib(run, int(lane)) : 0;
 }
 
 } // namespace UI

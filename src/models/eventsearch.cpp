@@ -12,8 +12,6 @@
 #include "models/eventflagbits.h"
 #include "models/groupslistmodelex.h"
 #include "models/startinglistslistmodelex.h"
-#include "programs/pconline/prgpconline.h"
-#include "programs/singlestart/prgsinglestart.h"
 #include "race/runningrace.h"
 
 #include <QVector>
@@ -102,10 +100,8 @@ struct EventsListModelEx::Scan
         // A search by id finds annulled events too.
         if (byId)
             excluded &= ~ANN_FLAG;
-        const PrgPcOnline *pcOnline = race ? race->prgPcOnline : nullptr;
-        if (pcOnline
-            && (pcOnline->configuration() == POEnum::NO_ASSEGNAZIONE_PETTORALI
-                || !pcOnline->sendOnlyEventsWithBibNumber))
+        const ProgramHold program = race ? race->program() : nullptr;
+        if (program && program->searchesBibZero())
             skipBibZero = false;
     }
 
@@ -343,9 +339,9 @@ EventsListModelEx::EventPtr EventsListModelEx::findLastMatch(const EventInfo &in
 
 bool EventsListModelEx::riduzorevReferenceApplies(int run, bool riduzorevReference) const
 {
-    const PrgSingleStart *singleStart = m_race ? m_race->prgPsegStart : nullptr;
-    return riduzorevReference && singleStart && singleStart->isRiduzorev() && run != 1
-        && singleStart->isReferenceTimeRiduzorev && groupsLookup() && groupsLookup()->exist(uint(run));
+    const ProgramHold program = m_race ? m_race->program() : nullptr;
+    return riduzorevReference && program && program->usesRiduzorevReferenceTime() && run != 1 && groupsLookup()
+        && groupsLookup()->exist(uint(run));
 }
 
 EventsListModelEx::EventPtr EventsListModelEx::findStart(const QVariant &idEvent, int bibNumber, int run,

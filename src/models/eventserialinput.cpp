@@ -8,7 +8,6 @@
 #include "app/utils.h"
 #include "models/eventflagbits.h"
 #include "printouts/printer.h"
-#include "programs/showjumping/prgshowjumping.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
@@ -186,9 +185,8 @@ EventsListModelEx::EventPtr EventsListModelEx::applyJudgesRecord(char letter, in
         return EventPtr();
 
     if (printer) {
-        const PrgShowJumping *showJumping = m_race->prgShowJumping;
-        const bool onCourse = showJumping && showJumping->onCourse && showJumping->onCourse->startEvent
-            && showJumping->onCourse->startEvent->getBibNumber() == start->getBibNumber();
+        const ProgramHold program = m_race->program();
+        const bool onCourse = program && program->isOnCourse(start->getBibNumber());
         if (!onCourse)
             printer->printBibNumberLine(uint(bibNumber), uint(run));
         QString label;

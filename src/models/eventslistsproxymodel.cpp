@@ -243,7 +243,8 @@ bool EventsListsProxyModel::runMatches(qint64 rowRun) const
         return true;
     const QSharedPointer<Application> application = applicationPointer;
     const QSharedPointer<RunningRace> race = application ? application->getRunningRace() : nullptr;
-    if (!race || !race->prgShowJumping)
+    const ProgramHold program = race ? race->program() : nullptr;
+    if (!program || !program->phaseRunRules(int(run)))
         return false;
     return rowRun == (run <= PHASE_OFFSET ? run + PHASE_OFFSET : run - PHASE_OFFSET);
 }

@@ -17,8 +17,6 @@
 #include "models/eventcopy.h"
 #include "models/eventflagbits.h"
 #include "printouts/printer.h"
-#include "programs/swimming/prgswimming.h"
-#include "programs/swimming/swimmingthread.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
@@ -39,8 +37,6 @@ namespace {
 // Channels that never come from the raw-event journal: nothing to confirm.
 constexpr qint64 NO_INPUT_CHANNEL = 0;
 constexpr qint64 CALCULATED_CHANNEL = 9;
-// Swimming configuration whose skipped events are neither sent nor printed.
-constexpr int SILENT_SKIPS_CONFIGURATION = 7;
 // Printer line kinds.
 constexpr uint SKIP_LINE = 6;
 constexpr uint EVENT_LINE = 1;
@@ -82,8 +78,11 @@ EventsListModelEx::EventPtr EventsListModelEx::store(EventPtr &event, const QVar
     // Reported here, once for a burst of refusals.
     const Biz::QuietFailures quiet;
     try {
-        if (physicalChannel == CALCULATED_CHANNEL && !m_race->prgSimpleStopwatch)
-            flags |= AUTO_FLAG;
+        if (physicalChannel == CALCULATED_CHANNEL) {
+            const ProgramHold program = m_race->program();
+            if (!program || program->flagsCalculatedAuto())
+                flags |= AUTO_FLAG;
+        }
         if (m_forerunnerMode)
             flags |= FORERUNNER_FLAG;
         QString id = idEvent.isValid() ? idEvent.toString() : QString();
@@ -194,12 +193,8 @@ void EventsListModelEx::confirmEvent(const EventPtr &event)
 
 bool EventsListModelEx::swimmingHoldsBackSkip(const EventPtr &event) const
 {
-    const PrgSwimming *swimming = m_race ? m_race->prgSwimming : nullptr;
-    if (!swimming)
-        return false;
-    if (swimming->configuration == SILENT_SKIPS_CONFIGURATION)
-        return true;
-    return swimming->worker && event->getLogicalChannel() != Vek3Enum::QSTART && event->getAux();
+    const ProgramHold program = m_race ? m_race->program() : nullptr;
+    return program && program->holdsBackSkip(event);
 }
 
 int EventsListModelEx::nextSkipNumber()
@@ -258,11 +253,11 @@ void EventsListModelEx::setSkipped(EventPtr event)
     if (!modifyEvent(event, skip))
         return;
     sendEvent(event, NEW_SKIP);
-    const PrgSwimming *swimming = m_race ? m_race->prgSwimming : nullptr;
-    SwimmingThread *worker = swimming ? swimming->worker : nullptr;
-    if (worker && event->getLogicalChannel() != Vek3Enum::QSTART && event->getAux())
-        worker->printResults(int(event->getRun()), int(*event->getAux()));
-    else if (printer)
+    const ProgramHold program = m_race ? m_race->program() : nullptr;
+    const bool laneEvent = event->getLogicalChannel() != Vek3Enum::QSTART && event->getAux();
+    if (laneEvent && program && program->printHeatResults(int(event->getRun()), int(*event->getAux())))
+        return;
+    if (printer)
         printer->printEvent(event, SKIP_LINE);
 }
 

@@ -10,8 +10,6 @@
 #include "links/serial.h"
 #include "models/eventedits.h"
 #include "printouts/printer.h"
-#include "programs/swimming/prgswimming.h"
-#include "programs/swimming/swimmingthread.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
@@ -25,11 +23,6 @@ namespace {
 
 constexpr int FIRST_LANE = 1;
 constexpr int LAST_LANE = 10;
-
-SwimmingThread *swimmingWorker(const RunningRace *race)
-{
-    return race && race->prgSwimming ? race->prgSwimming->worker : nullptr;
-}
 
 } // namespace
 
@@ -76,11 +69,11 @@ bool EventsListModelEx::changeSwimmingLaneFromListView(int row, const QString &l
             return false;
         if (serial)
             serial->serialOutEvent(true, true, changed, existing ? 'C' : '0', 0);
-        if (SwimmingThread *worker = swimmingWorker(m_race)) {
-            worker->calcRanking(run);
+        const ProgramHold program = m_race ? m_race->program() : nullptr;
+        if (program && program->rankHeat(run)) {
             if (existing)
-                worker->printResults(run, int(formerLane));
-            worker->printResults(run, newLane);
+                program->printHeatResults(run, int(formerLane));
+            program->printHeatResults(run, newLane);
         }
         if (formerLane != 0)
             Utils::postMessage(PROGRAM_QUEUE, EVENT_CHANGED, formerLane, qint64(run));
@@ -127,8 +120,7 @@ bool EventsListModelEx::changeSwimmingStartRunFromListView(int row, int run)
             return false;
         const int oldRun = int(event->getRun());
         const bool pcOnline = m_race && m_race->programType() == RunningRace::PC_ONLINE;
-        const PrgSwimming *swimming = m_race ? m_race->prgSwimming : nullptr;
-        SwimmingThread *worker = swimmingWorker(m_race);
+        const ProgramHold program = m_race ? m_race->program() : nullptr;
         // The run's valid starts, and the row's event even when annulled.
         EventList starts{event};
         EventInfo info;
@@ -148,8 +140,8 @@ bool EventsListModelEx::changeSwimmingStartRunFromListView(int row, int run)
             const bool wasValid = !(flags & (ANN_FLAG | SKIPPED_FLAG));
             qint64 bib = start->getBibNumber();
             if (const boost::optional<qint64> lane = start->getAux()) {
-                if (swimming && !swimming->isUsingBibNumbers && worker)
-                    worker->setLaneBib(run, int(*lane), uint(*lane));
+                if (program)
+                    program->numberHeatLane(run, int(*lane));
                 bib = laneBib(run, *lane);
             }
             if (wasValid && serial)
@@ -256,8 +248,8 @@ bool EventsListModelEx::recoverySwimmingStartTimeFromListView(int row, int run)
             return false;
         if (annulled)
             Utils::postMessage(PROGRAM_QUEUE, START_CHANGED, qint64(run));
-        if (SwimmingThread *worker = swimmingWorker(m_race))
-            worker->recoverStartTime(event, run);
+        if (const ProgramHold program = m_race ? m_race->program() : nullptr)
+            program->recoverHeatStartTime(event, run);
         Utils::postMessage(PROGRAM_QUEUE, START_CHANGED, qint64(run));
         return true;
     } catch (const std::exception &caught) {

@@ -8,9 +8,6 @@
 #include "models/eventflagbits.h"
 #include "models/groupslistmodelex.h"
 #include "models/result.h"
-#include "programs/showjumping/prgshowjumping.h"
-#include "programs/simplestopwatch/prgsimplestopwatch.h"
-#include "programs/singlestart/prgsinglestart.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
@@ -25,7 +22,6 @@ namespace {
 constexpr int TWO_PHASES_CONS = 1;
 constexpr int BARRAGE = 3;
 constexpr int POINTS_RACE_WITH_CON_ELIMINATED = 5;
-constexpr int COUNTDOWN_CONFIGURATION = 1;
 constexpr int JUDGE_CHANNEL = 65521;
 constexpr qint64 TICKS_PER_SECOND = 50000;
 constexpr qint64 PC_ONLINE_PREVIOUS_EXCLUDED = SKIPPED_LAP_FLAG | SKIPPED_FLAG | SQ_FLAG | NP_FLAG | ANN_FLAG; // 4227744
@@ -229,8 +225,10 @@ void EventsListModelEx::calcSpeeds(const EventPtr &passage, Result &row, const E
 
 void EventsListModelEx::cutRiduzorevBase(boost::optional<qint64> &base, int run) const
 {
-    const PrgSingleStart *singleStart = m_race ? m_race->prgSingleStart : nullptr;
-    if (base && singleStart && singleStart->isRiduzorev() && run != 1)
+    if (!base || run == 1)
+        return;
+    const ProgramHold program = m_race ? m_race->program() : nullptr;
+    if (program && program->usesRiduzorev(TimingProgram::StartCode::SingleOnly))
         DateTime::roundOptionalTicks(base, TICKS_PER_SECOND, 0);
 }
 
@@ -316,8 +314,9 @@ EventsListModelEx::EventPtr EventsListModelEx::calcEventTimes(const QVariant &id
         if (best)
             excluded &= ~(NP_FLAG | NA_FLAG | SQ_FLAG);
 
-        const PrgShowJumping *showJumping = m_race->prgShowJumping;
-        const int concourseType = showJumping ? showJumping->getConcourseTypeOfRun(run) : 0;
+        const ProgramHold program = m_race->program();
+        const boost::optional<PhaseRunRules> phases = program ? program->phaseRunRules(run) : boost::none;
+        const int concourseType = phases ? phases->concourseType : 0;
         const bool twoLane = programType == RunningRace::PARALLEL_SLALOM || programType == RunningRace::DUAL_TIMER;
         const auto baseDue = [&] {
             if (programType == RunningRace::SHOW_JUMPING)
@@ -511,9 +510,9 @@ EventsListModelEx::EventPtr EventsListModelEx::calcEventTimes(const QVariant &id
             }
             if (!best && row.TotalTime) {
                 if (programType == RunningRace::SHOW_JUMPING) {
-                    const QString table = !showJumping ? QString()
-                        : run <= 99                    ? showJumping->getTableFISEOfRun(run)
-                                                       : showJumping->getTableFISE2OfRun(run);
+                    const QString table = !phases ? QString()
+                        : run <= 99               ? phases->tableFISE
+                                                  : phases->tableFISE2;
                     if (passage->getPenalty() && table == QLatin1String("C"))
                         *row.TotalTime += qint64(Utils::round(*passage->getPenalty() * TICKS_PER_SECOND, 0));
                 } else {
@@ -525,8 +524,8 @@ EventsListModelEx::EventPtr EventsListModelEx::calcEventTimes(const QVariant &id
             }
         }
 
-        if (programType == RunningRace::SHOW_JUMPING && showJumping && row.TotalTime) {
-            const qint64 limit = run >= 100 ? showJumping->getTimeLimit2OfRun(run) : showJumping->getTimeLimitOfRun(run);
+        if (programType == RunningRace::SHOW_JUMPING && phases && row.TotalTime) {
+            const qint64 limit = run >= 100 ? phases->timeLimit2 : phases->timeLimit;
             if (limit != 0 && *row.TotalTime > limit * TICKS_PER_SECOND)
                 row.Flag |= Vek3Enum::QRANK_EL;
         }
@@ -536,7 +535,6 @@ EventsListModelEx::EventPtr EventsListModelEx::calcEventTimes(const QVariant &id
         calcSpeeds(passage, row, previous);
 
         if (programType == RunningRace::SIMPLE_STOPWATCH) {
-            const PrgSimpleStopwatch *stopwatch = m_race->prgSimpleStopwatch;
             if (channel == Vek3Enum::QSTOP && row.Aux) {
                 row.Index = int(*row.Aux);
                 if (*row.Aux > 1) {
@@ -555,8 +553,9 @@ EventsListModelEx::EventPtr EventsListModelEx::calcEventTimes(const QVariant &id
                         row.Gap = ticksDifference(passage, firstStop);
                 }
             }
-            if (stopwatch && stopwatch->configuration == COUNTDOWN_CONFIGURATION && row.RunTime)
-                row.RunTime = applyCountdown(*row.RunTime, stopwatch->countdownBaseTime);
+            const boost::optional<qint64> countdown = program ? program->countdownBase() : boost::none;
+            if (countdown && row.RunTime)
+                row.RunTime = applyCountdown(*row.RunTime, *countdown);
         }
         return start;
     } catch (const std::exception &caught) {

@@ -5,7 +5,6 @@
 
 #include "models/eventflagbits.h"
 #include "models/result.h"
-#include "programs/simplestopwatch/prgsimplestopwatch.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
@@ -34,8 +33,8 @@ QString timeText(const boost::optional<qint64> &ticks)
 EventsListModelEx::EventPtr EventsListModelEx::lapListPassage(int bib, int run, int logicCh, const EventPtr &ptrend,
                                                               bool &byBib)
 {
-    const PrgSimpleStopwatch *stopwatch = m_race ? m_race->prgSimpleStopwatch : nullptr;
-    byBib = m_race && m_race->isSimpleStopwatch() && stopwatch && stopwatch->isHandleBibNumber;
+    const ProgramHold program = m_race ? m_race->program() : nullptr;
+    byBib = m_race && m_race->isSimpleStopwatch() && program && program->handlesBibInAux();
     if (byBib && logicCh != Vek3Enum::QSTOP)
         return EventPtr();
     if (ptrend)

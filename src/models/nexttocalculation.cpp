@@ -18,7 +18,6 @@
 #include "models/eventslistmodelex.h"
 #include "models/startinglistslistmodelex.h"
 #include "orm/session.h"
-#include "programs/pconline/prgpconline.h"
 #include "race/runningrace.h"
 
 #include <QDebug>
@@ -72,17 +71,21 @@ SlotKey slotOf(const Entities::NextTo &entry)
 
 // --- requests
 
+boost::optional<int> NextTosListModelEx::onlineConfiguration() const
+{
+    const ProgramHold program = m_race ? m_race->program() : nullptr;
+    return program ? program->onlineConfiguration() : boost::none;
+}
+
 bool NextTosListModelEx::isPcOnline() const
 {
-    return m_race && m_race->prgPcOnline;
+    return bool(onlineConfiguration());
 }
 
 bool NextTosListModelEx::isStartingListConfiguration() const
 {
-    if (!isPcOnline())
-        return false;
-    const POEnum::Configuration configuration = m_race->prgPcOnline->configuration();
-    return configuration == POEnum::AUTOSTORICHE || configuration == POEnum::START_MODE;
+    const boost::optional<int> configuration = onlineConfiguration();
+    return configuration && (*configuration == POEnum::AUTOSTORICHE || *configuration == POEnum::START_MODE);
 }
 
 bool NextTosListModelEx::computes() const
@@ -468,7 +471,7 @@ bool NextTosListModelEx::computeList(NextToList &fresh, Scope &scope, Lines &lin
     if (!scope.full && lastLap != m_cycleLines->lastLap)
         scope.widen(Scope{true, {}, true});
 
-    if (isPcOnline() && m_race->prgPcOnline->configuration() == POEnum::AUTOSTORICHE)
+    if (onlineConfiguration() == int(POEnum::AUTOSTORICHE))
         emit passagesCountChanged(m_eventsModel->getNumberOfPassages(0, ANY_LINE),
                                   m_eventsModel->getLastNumberInTubes(), m_eventsModel->getLastTubeNumber());
 

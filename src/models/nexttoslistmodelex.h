@@ -156,6 +156,8 @@ private:
     };
 
     bool isPcOnline() const;
+    // The PC-online program's configuration; none for any other program.
+    boost::optional<int> onlineConfiguration() const;
     bool isStartingListConfiguration() const;
     // Whether a request may start a computation: not in PC online 0 and 1.
     bool computes() const;

@@ -19,11 +19,6 @@
 #include "models/lapgroup.h"
 #include "models/result.h"
 #include "orm/sqlerror.h"
-#include "programs/dualtimer/prgdualtimer.h"
-#include "programs/parallelslalom/prgparallelslalom.h"
-#include "programs/showjumping/prgshowjumping.h"
-#include "programs/simplestopwatch/prgsimplestopwatch.h"
-#include "programs/singlestart/prgsinglestart.h"
 #include "race/runningrace.h"
 
 #include <set>
@@ -94,6 +89,7 @@ public:
         , race(*model.m_race)
         , events(*model.m_race->eventsModel)
         , groups(model.m_race->groupsModel)
+        , program(model.m_race->program())
         , terminated(terminated)
     {
     }
@@ -117,11 +113,15 @@ private:
     // false: no row.
     bool takeLapsPassage(const EventPtr &event, uint bib, uint run, EventPtr &passage, int &lap, qint64 &flags);
     void buildLapSummaries(int run);
+    // Whether run belongs to a program whose runs have two phases.
+    bool hasPhases(int run) const { return program && program->phaseRunRules(run); }
 
     RankingsListModelEx &m;
     RunningRace &race;
     EventsListModelEx &events;
     GroupsListModelEx *groups;
+    // Held for the whole calculation, which runs on the ranking's worker.
+    const ProgramHold program;
     const std::atomic<bool> *terminated;
 
     Vek3Enum::RankDisplayMode type = Vek3Enum::RANK_RUN;
@@ -149,18 +149,17 @@ bool RankingsListModelEx::Calculation::run()
         filter.excludedFlags &= ~(NA_FLAG | SQ_FLAG);
     nand = filter.excludedFlags;
     int run = int(filter.run);
-    if (const PrgShowJumping *showJumping = race.prgShowJumping) {
-        const int concourse = showJumping->getConcourseTypeOfRun(run);
-        if (run >= 1 && run <= 99 && concourse >= 1 && concourse <= 3 && showJumping->getPhaseRankTypeOfRun(run) != 2)
+    if (const boost::optional<PhaseRunRules> phases = program ? program->phaseRunRules(run) : boost::none) {
+        const int concourse = phases->concourseType;
+        if (run >= 1 && run <= 99 && concourse >= 1 && concourse <= 3 && phases->phaseRankType != 2)
             run += 99;
     }
     // The real-time list ranks without a group selection.
     const boost::optional<int> selected = m.m_isRealTime ? boost::none : m.rankingGroup();
-    const PrgSingleStart *singleStart = race.prgPsegStart;
-    takeLaps = singleStart && race.programType() <= RunningRace::GROUP_START
-        && singleStart->lastLapsMode != Vek3Enum::NO_TAKE_LAPS;
+    takeLaps = program && race.programType() <= RunningRace::GROUP_START
+        && program->rankedLastLapsMode() != Vek3Enum::NO_TAKE_LAPS;
     lapsOnFinish = takeLaps && channel == uint(Vek3Enum::QSTOP);
-    handleBibAux = race.prgSimpleStopwatch && race.prgSimpleStopwatch->isHandleBibNumber;
+    handleBibAux = program && program->handlesBibInAux();
 
     const bool everyGroup = selected && *selected == -1;
     for (;;) {
@@ -188,7 +187,7 @@ void RankingsListModelEx::Calculation::passes(int run, const boost::optional<int
     bool otherPhaseDone = false;
     for (;;) {
         pass(passRun, group);
-        if (race.prgShowJumping && bestOfRuns == 0 && !m.m_isRealTime && passRun > 99 && !otherPhaseDone) {
+        if (hasPhases(passRun) && bestOfRuns == 0 && !m.m_isRealTime && passRun > 99 && !otherPhaseDone) {
             passRun -= 99;
             otherPhaseDone = true;
             continue;
@@ -298,7 +297,7 @@ bool RankingsListModelEx::Calculation::takeLapsPassage(const EventPtr &event, ui
     }
     if (!summary || !summary->lastEvent || summary->logicalChannel == uint(Vek3Enum::QSTART))
         return false;
-    const int mode = race.prgPsegStart->lastLapsMode;
+    const int mode = program->rankedLastLapsMode();
     const bool leaderFinished = summary->logicalChannel == uint(Vek3Enum::QSTOP);
     const int highest = int(summary->highestLap);
     const auto lineOf = [&](const EventPtr &p) {
@@ -351,7 +350,7 @@ bool RankingsListModelEx::Calculation::rankEvent(const EventPtr &event, const bo
         return false;
     const qint64 eventFlags = event->getFlag();
     const uint bestOfRuns = race.bestTimeOfRuns();
-    const bool showJumping = race.prgShowJumping != nullptr;
+    const bool showJumping = hasPhases(int(heat));
 
     Result result;
     EventPtr passage = event;
@@ -452,7 +451,7 @@ void RankingsListModelEx::Calculation::closingPasses(int run, const boost::optio
                 return;
             const uint bib = uint(event->getBibNumber());
             const uint heat = uint(event->getRun());
-            const uint rowRun = (race.prgShowJumping && heat > 99) ? heat - 99 : heat;
+            const uint rowRun = (hasPhases(int(heat)) && heat > 99) ? heat - 99 : heat;
             const boost::optional<int> groupOfRow = rowGroup(bib, heat, group);
             if (passesGroupAndRun(bib, heat, group) && takeKey(bib, rowRun, Vek3Enum::QSTOP, groupOfRow))
                 rows.append(m.makeRanking(bib, rowRun, Vek3Enum::QSTOP, 0, groupOfRow, heat, boost::none,
@@ -492,14 +491,15 @@ void RankingsListModelEx::Calculation::closingPasses(int run, const boost::optio
 
 void RankingsListModelEx::showJumpingGetResultForRanking(Result *result, const EventPtr &event)
 {
-    const PrgShowJumping *showJumping = m_race ? m_race->prgShowJumping : nullptr;
+    const ProgramHold program = m_race ? m_race->program() : nullptr;
+    const int run = event ? int(event->getRun()) : 0;
+    const boost::optional<PhaseRunRules> phases = program ? program->phaseRunRules(run) : boost::none;
     EventsListModelEx *events = m_race ? m_race->eventsModel : nullptr;
-    if (!result || !event || !showJumping || !events)
+    if (!result || !event || !phases || !events)
         return;
     try {
-        const int run = int(event->getRun());
-        const int concourse = showJumping->getConcourseTypeOfRun(run);
-        if (concourse >= 1 && concourse <= 3 && showJumping->getPhaseRankTypeOfRun(run) == 1) {
+        const int concourse = phases->concourseType;
+        if (concourse >= 1 && concourse <= 3 && phases->phaseRankType == 1) {
             boost::optional<qint64> baseTime;
             events->calcBaseTime(int(event->getBibNumber()), uint(run), event,
                                  boost::optional<int>(int(m_race->bestTimeOfRuns())), baseTime);
@@ -604,25 +604,25 @@ void RankingsListModelEx::dropRankingSet()
 
 bool RankingsListModelEx::isTakeLaps() const
 {
-    const PrgSingleStart *singleStart = m_race ? m_race->prgPsegStart : nullptr;
-    return singleStart && m_race->programType() <= RunningRace::GROUP_START
-        && singleStart->lastLapsMode != Vek3Enum::NO_TAKE_LAPS;
+    const ProgramHold program = m_race ? m_race->program() : nullptr;
+    return program && m_race->programType() <= RunningRace::GROUP_START
+        && program->rankedLastLapsMode() != Vek3Enum::NO_TAKE_LAPS;
 }
 
 bool RankingsListModelEx::isPenaltyRanked(uint run, qint64 heat) const
 {
-    const PrgShowJumping *showJumping = m_race ? m_race->prgShowJumping : nullptr;
-    return !showJumping || m_race->showPenaltyInRanking(int(run)) || showJumping->isEqualPenaltyEqualRank
-        || (heat <= 99 && showJumping->isEqualPenaltyEqualRankFirstPhase);
+    const boost::optional<PhaseRunRules> phases = phaseRunRules(int(run));
+    return !phases || m_race->showPenaltyInRanking(int(run)) || phases->isEqualPenaltyEqualRank
+        || (heat <= 99 && phases->isEqualPenaltyEqualRankFirstPhase);
 }
 
 qint64 RankingsListModelEx::rankingNetTime(uint run, qint64 netTime) const
 {
-    const PrgShowJumping *showJumping = m_race ? m_race->prgShowJumping : nullptr;
-    if (!showJumping || showJumping->optimalTime == 0)
+    const boost::optional<PhaseRunRules> phases = phaseRunRules(int(run));
+    if (!phases || phases->optimalTime == 0)
         return netTime;
-    const int phaseRank = showJumping->getPhaseRankTypeOfRun(int(run));
-    const qint64 difference = showJumping->optimalTime * TICKS_PER_SECOND - netTime;
+    const int phaseRank = phases->phaseRankType;
+    const qint64 difference = phases->optimalTime * TICKS_PER_SECOND - netTime;
     if (phaseRank == 4)
         return difference;
     if (phaseRank == 5)
@@ -630,10 +630,16 @@ qint64 RankingsListModelEx::rankingNetTime(uint run, qint64 netTime) const
     return netTime;
 }
 
+boost::optional<PhaseRunRules> RankingsListModelEx::phaseRunRules(int run) const
+{
+    const ProgramHold program = m_race ? m_race->program() : nullptr;
+    return program ? program->phaseRunRules(run) : boost::none;
+}
+
 bool RankingsListModelEx::storesEventTime() const
 {
-    const PrgShowJumping *showJumping = m_race ? m_race->prgShowJumping : nullptr;
-    return (showJumping && showJumping->isEqualPenaltyEqualRank) || isTieArrivalOrder();
+    const boost::optional<PhaseRunRules> phases = phaseRunRules(0);
+    return (phases && phases->isEqualPenaltyEqualRank) || isTieArrivalOrder();
 }
 
 RankingPtr RankingsListModelEx::makeRanking(uint bibNumber, uint run, uint logicalChannel, int lap,
@@ -689,17 +695,10 @@ bool RankingsListModelEx::isChallengeEvent(const EventPtr &event) const
 {
     if (!event || !m_race || !event->getAux())
         return false;
-    const int programType = m_race->programType();
-    const PrgBaseDual *dual = nullptr;
-    if (programType == RunningRace::DUAL_TIMER)
-        dual = m_race->prgDualTimer;
-    else if (programType == RunningRace::PARALLEL_SLALOM)
-        dual = m_race->prgParallelSlalom;
-    if (!dual || !dual->isRankingByChallenges)
+    const ProgramHold program = m_race->program();
+    if (!program || !program->ranksByChallenges())
         return false;
-    if (programType == RunningRace::PARALLEL_SLALOM && m_race->prgParallelSlalom->startMode == 5)
-        return false;
-    return !dual->isUsePhaseBracket || isBracketRun(int(event->getRun()));
+    return !program->usesPhaseBrackets() || isBracketRun(int(event->getRun()));
 }
 
 } // namespace UI

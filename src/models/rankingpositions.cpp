@@ -14,7 +14,6 @@
 #include "models/eventflagbits.h"
 #include "models/groupslistmodelex.h"
 #include "models/result.h"
-#include "programs/singlestart/prgsinglestart.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
@@ -118,7 +117,7 @@ int RankingsListModelEx::rankingPosition(int bibNumber, int run, const boost::op
         }
         if (!leader && !previous && !next) {
             RankingPtr own;
-            if (m_isRealTime && m_race && m_race->prgSwimming) {
+            if (m_isRealTime && runsHeatsOfLanes()) {
                 own = findRanking(bibNumber, run);
             } else {
                 // The run's own row: in free runs a bib has one row per run.
@@ -260,9 +259,9 @@ bool RankingsListModelEx::findRankInGroup(int count, const boost::optional<int> 
         first->clear();
     if (count < 1 || count > this->count())
         return false;
-    const PrgSingleStart *singleStart = m_race ? m_race->prgPsegStart : nullptr;
-    const bool lapRows = m_isRealTime && m_race && m_race->programType() <= RunningRace::GROUP_START && singleStart
-        && singleStart->isShowRankLap;
+    const ProgramHold program = m_race ? m_race->program() : nullptr;
+    const bool lapRows = m_isRealTime && m_race && m_race->programType() <= RunningRace::GROUP_START && program
+        && program->showsRankLap(TimingProgram::StartCode::Either);
     QMutexLocker locker(&mutex());
     const auto answer = [this, row, first](int rowIndex, int firstIndex) {
         if (first)
@@ -324,6 +323,8 @@ int RankingsListModelEx::rankDisplay(Result &result, int displayMode)
 
         const bool showJumping = m_race->programType() == RunningRace::SHOW_JUMPING;
         const uint bestOfRuns = m_race->bestTimeOfRuns();
+        const ProgramHold program = m_race->program();
+        const bool twoLanes = program && program->racesTwoLanes();
         boost::optional<qint64> time;
         boost::optional<double> penalty;
         if (showJumping) {
@@ -346,7 +347,7 @@ int RankingsListModelEx::rankDisplay(Result &result, int displayMode)
             return 0;
         const uint current = m_race->currentRun();
         const int heat = result.Run;
-        const bool runFits = uint(heat) == current || bestOfRuns != 0 || (current == 0 && m_race->prgBaseDual)
+        const bool runFits = uint(heat) == current || bestOfRuns != 0 || (current == 0 && twoLanes)
             || (showJumping && (uint(heat) == current + 99 || uint(heat) + 99 == current));
         if (!runFits)
             return 0;

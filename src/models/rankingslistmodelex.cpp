@@ -12,9 +12,6 @@
 #include "models/groupslistmodelex.h"
 #include "models/result.h"
 #include "orm/session.h"
-#include "programs/showjumping/prgshowjumping.h"
-#include "programs/simplestopwatch/prgsimplestopwatch.h"
-#include "programs/singlestart/prgsinglestart.h"
 #include "race/runningrace.h"
 
 #include <QMetaObject>
@@ -204,7 +201,7 @@ bool RankingsListModelEx::refresh()
 
 bool RankingsListModelEx::reload(const QSet<int> *changedBibs)
 {
-    if (m_isRealTime && m_race && m_race->prgSwimming)
+    if (m_isRealTime && runsHeatsOfLanes())
         return false;
     try {
         Dal::RelistedRanking reading;
@@ -378,11 +375,17 @@ bool RankingsListModelEx::isShowJumpingRace() const
     return m_race && m_race->programType() == RunningRace::SHOW_JUMPING;
 }
 
+bool RankingsListModelEx::runsHeatsOfLanes() const
+{
+    const ProgramHold program = m_race ? m_race->program() : nullptr;
+    return program && program->runsHeatsOfLanes();
+}
+
 RankingsListModelEx::RankOptions RankingsListModelEx::rankOptions() const
 {
     RankOptions options;
     const Vek3Enum::RankDisplayMode type = m_rankResultType;
-    const PrgShowJumping *showJumping = m_race ? m_race->prgShowJumping : nullptr;
+    const boost::optional<PhaseRunRules> showJumping = phaseRunRules(0);
     options.rankType = m_race ? int(m_race->rankType()) : int(Vek3Enum::ORDINAL);
     options.penaltyDescending = m_race && m_race->penaltyOrder() == Vek3Enum::PENALTY_DESC;
     options.higherBibFirst = isTieFirstHigher();
@@ -868,8 +871,9 @@ int RankingsListModelEx::getRankingCount() const
     QMutexLocker locker(&mutex());
     if (!rankingValid)
         return 0;
-    const PrgSingleStart *singleStart = m_race ? m_race->prgSingleStart : nullptr;
-    if (m_isRealTime && m_race && m_race->programType() <= RunningRace::GROUP_START && singleStart && singleStart->isShowRankLap)
+    const ProgramHold program = m_race ? m_race->program() : nullptr;
+    if (m_isRealTime && m_race && m_race->programType() <= RunningRace::GROUP_START && program
+        && program->showsRankLap(TimingProgram::StartCode::SingleOnly))
         return int(Biz::RankingsBiz().count(idRankingSet(), maxLogicalChannel(), rankingGroup()));
     return rows().size();
 }
@@ -891,15 +895,16 @@ bool RankingsListModelEx::setRankingFilter(const boost::optional<int> &group)
 
 void RankingsListModelEx::resetFilter()
 {
-    const PrgSingleStart *singleStart = m_race ? m_race->prgSingleStart : nullptr;
-    rankedLogicalChannel = (m_isRealTime && singleStart && singleStart->isShowRankLap) ? Vek3Enum::QNO_LOGICAL_CHANNEL
-                                                                                       : Vek3Enum::QSTOP;
+    const ProgramHold program = m_race ? m_race->program() : nullptr;
+    rankedLogicalChannel =
+        (m_isRealTime && program && program->showsRankLap(TimingProgram::StartCode::SingleOnly))
+        ? Vek3Enum::QNO_LOGICAL_CHANNEL
+        : Vek3Enum::QSTOP;
     m_nandbit = (m_race && m_race->programType() == RunningRace::SWIMMING) ? SWIMMING_NAND_MASK : NAND_MASK;
     m_rankRun = 1;
     m_rankBibNumber = 0;
-    const PrgSimpleStopwatch *stopwatch = m_race ? m_race->prgSimpleStopwatch : nullptr;
     QMutexLocker locker(&m_filterMutex);
-    m_filterAux = (stopwatch && !stopwatch->isHandleBibNumber) ? boost::optional<qint64>(1) : boost::none;
+    m_filterAux = (program && program->ranksFirstStopOnly()) ? boost::optional<qint64>(1) : boost::none;
     m_rankingGroup = boost::none;
     m_isTakeOtherRun = false;
 }
@@ -967,10 +972,10 @@ void RankingsListModelEx::setRankLogicalChannel(uint channel)
 {
     if (int(channel) == rankedLogicalChannel)
         return;
-    const PrgSimpleStopwatch *stopwatch = m_race ? m_race->prgSimpleStopwatch : nullptr;
+    const ProgramHold program = m_race ? m_race->program() : nullptr;
     {
         QMutexLocker locker(&m_filterMutex);
-        m_filterAux = (stopwatch && !stopwatch->isHandleBibNumber && channel == uint(Vek3Enum::QSTOP))
+        m_filterAux = (program && program->ranksFirstStopOnly() && channel == uint(Vek3Enum::QSTOP))
             ? boost::optional<qint64>(1)
             : boost::none;
     }

@@ -29,6 +29,7 @@
 
 #include "biz/rankingslistmodel.h"
 #include "entities/vek3enum.h"
+#include "race/phaserunrules.h"
 
 #include <QFuture>
 #include <QHash>
@@ -414,6 +415,8 @@ private:
     ListQuery listQuery(const QVariant &idSet, int channel, const boost::optional<int> &group) const;
     static Entities::EntityList<Entities::Ranking> query(const ListQuery &query);
     bool isShowJumpingRace() const;
+    // Heats of lanes keep no real-time ranking.
+    bool runsHeatsOfLanes() const;
     void clearRank();
     // The nearest row above each row whose position is 1 (-1: none), found
     // after each merge; under the model mutex.
@@ -437,6 +440,9 @@ private:
     bool isPenaltyRanked(uint run, qint64 heat) const;
     qint64 rankingNetTime(uint run, qint64 netTime) const;
     bool storesEventTime() const;
+    // The open program's rules of a run with two phases; none for a program
+    // whose runs have none.
+    boost::optional<PhaseRunRules> phaseRunRules(int run) const;
     // Empties the stored set and leaves rankingValid clear; the rows follow
     // with the next reload.
     void dropRankingSet();

@@ -8,8 +8,6 @@
 #include "models/groupslistmodelex.h"
 #include "models/requestloop.h"
 #include "models/startinglistslistmodelex.h"
-#include "programs/singlestart/prgsinglestart.h"
-#include "programs/traininglight/prgtraininglight.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
@@ -255,11 +253,13 @@ QVariant ResultsListModel::data(const QModelIndex &index, int role) const
             if (!row.event || !m_race || !m_race->eventsModel)
                 return QVariant();
             return m_race->eventsModel->getListLapTimes(0, 0, 0, false, row.event);
-        case InfoRole:
-            if (!m_race || m_race->programType() != RunningRace::TRAINING_LIGHT || !m_race->prgTrainingLight
-                || !m_race->prgTrainingLight->isShowInfo)
+        case InfoRole: {
+            const ProgramHold program =
+                m_race && m_race->programType() == RunningRace::TRAINING_LIGHT ? m_race->program() : nullptr;
+            if (!program || !program->showsStartInfo())
                 return QVariant();
             return EventsListModelEx::getExtraInfo(row.start);
+        }
         default:
             if (role >= SurnameRole && role <= NotesRole)
                 return athleteData(row, role);
@@ -311,7 +311,8 @@ bool ResultsListModel::rowsMatch(const Result &given, const Result &row, bool sw
 
 int ResultsListModel::indexOfLocked(const Result &entity) const
 {
-    const bool swimming = m_race && m_race->prgSwimming;
+    const ProgramHold program = m_race ? m_race->program() : nullptr;
+    const bool swimming = program && program->runsHeatsOfLanes();
     for (int i = 0; i < m_rows.size(); ++i) {
         if (rowsMatch(entity, m_rows.at(i), swimming))
             return i;
@@ -328,10 +329,11 @@ int ResultsListModel::indexOf(const Result &entity) const
 ResultsListModel::EntityPtr<Entities::Athlete> ResultsListModel::getAthlete(const Result &entity) const
 {
     qint64 key = entity.BibNumber;
-    if (m_race && m_race->prgSingleStart && m_race->prgSingleStart->isRiduzorev() && entity.Run > 1) {
+    const ProgramHold program = m_race ? m_race->program() : nullptr;
+    if (program && program->usesRiduzorev(TimingProgram::StartCode::SingleOnly) && entity.Run > 1) {
         StartingListsListModelEx *startingLists = m_race->startingListModel;
         key = startingLists ? startingLists->getOldBibNumberRiduzorev(entity.BibNumber, entity.Run) : 0;
-    } else if (m_race && m_race->prgSimpleStopwatch) {
+    } else if (program && program->keysAthletesByAux2()) {
         if (!entity.Aux2)
             return EntityPtr<Athlete>();
         key = qint32(*entity.Aux2);

@@ -10,9 +10,9 @@
 #include "models/eventinfo.h"
 #include "models/eventslistmodelex.h"
 #include "models/requestloop.h"
-#include "programs/swimming/prgswimming.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
+#include "race/swimmingtrial.h"
 
 #include <QDebug>
 
@@ -119,8 +119,8 @@ bool ResultsListModel::isCancelled() const
 
 void ResultsListModel::runPass()
 {
-    const PrgSwimming *swimming = m_race ? m_race->prgSwimming : nullptr;
-    if (swimming && swimming->hasWorker()) {
+    const ProgramHold program = m_race ? m_race->program() : nullptr;
+    if (program && program->hasHeatResults()) {
         try {
             QVector<Result> list;
             const int mode = m_resultMode;
@@ -143,30 +143,32 @@ void ResultsListModel::runPass()
 
 QVector<Result> ResultsListModel::buildTimeList() const
 {
-    const PrgSwimming &swimming = *m_race->prgSwimming;
-    const SwimmingThread &worker = *swimming.worker;
+    const ProgramHold program = m_race->program();
     QVector<Result> list;
+    if (!program)
+        return list;
+    const auto trialOf = [&program](int run) { return program->heatTrial(run).value_or(SwimmingTrial()); };
     const int cur = int(m_race->currentRun());
     int last = cur + 1;
-    while (!isCancelled() && swimming.isRowing() && last <= MAX_RUN) {
-        const int status = worker.trial(last).status;
+    while (!isCancelled() && program->timesRowing() && last <= MAX_RUN) {
+        const int status = trialOf(last).status;
         if (!(status & SWEnum::FLAG_RACE_STARTED) || (status & SWEnum::FLAG_RACE_FINISH_ALL))
             break;
         ++last;
     }
     uint maxLap = 0;
-    const bool missingList = swimming.rightMenuMode == SWEnum::MISSING_LIST;
+    const bool missingList = program->listsMissingLanes();
     for (int t = cur; t < last && t <= MAX_RUN && !isCancelled(); ++t) {
-        const SwimmingTrial trial = worker.trial(t);
+        const SwimmingTrial trial = trialOf(t);
         const EntityPtr<Event> &start = trial.startEvent;
         for (int lane = 1; lane <= SWEnum::QMAX_CORSIE && !isCancelled(); ++lane) {
-            const int side = swimming.getLaneSide(t, lane);
+            const int side = program->heatLaneSide(t, lane);
             const SwimmingLane &entry = trial.lanes.at(std::size_t(lane));
             if (entry.isActive(side))
                 maxLap = std::max(maxLap, entry.laps.at(std::size_t(side)));
         }
         for (int j = 1; j <= SWEnum::QMAX_CORSIE && !isCancelled(); ++j) {
-            const int side = swimming.getLaneSide(t, j);
+            const int side = program->heatLaneSide(t, j);
             const SwimmingLane &entry = trial.lanes.at(std::size_t(j));
             const uint laps = entry.laps.at(std::size_t(side));
             const EntityPtr<Event> &te = entry.timeEvent.at(std::size_t(side));
@@ -235,14 +237,16 @@ Result ResultsListModel::sequenceRow(const EntityPtr<Event> &event, const Entity
 
 QVector<Result> ResultsListModel::buildTimeSequence() const
 {
-    const PrgSwimming &swimming = *m_race->prgSwimming;
+    const ProgramHold program = m_race->program();
     EventsListModelEx *events = m_race->eventsModel;
     QVector<Result> list;
-    const SwimmingTrial trial = swimming.currentTrial();
+    if (!program)
+        return list;
+    const SwimmingTrial trial = program->currentHeatTrial();
     const EntityPtr<Event> &start = trial.startEvent;
     if (!events || !start || (start->getFlag() & Vek3Enum::QANN))
         return list;
-    const int configuration = swimming.configuration;
+    const int configuration = program->heatConfiguration();
     EventInfo info;
     events->initSearch(info, false);
     info.run = m_race->currentRun();
@@ -269,16 +273,16 @@ QVector<Result> ResultsListModel::buildTimeSequence() const
 void ResultsListModel::addResults(const EntityPtr<Event> &event)
 {
     const int mode = m_resultMode;
-    if (!event || !m_race || !m_race->prgSwimming
+    const ProgramHold program = m_race ? m_race->program() : nullptr;
+    if (!event || !program || !program->runsHeatsOfLanes()
         || (mode != MODE_SWIMMING_TIME_SEQUENCE && mode != MODE_SWIMMING_TIME_SEQUENCE_WITH_AUX)
         || event->getRun() != qint64(m_race->currentRun()))
         return;
-    const PrgSwimming &swimming = *m_race->prgSwimming;
-    const SwimmingTrial trial = swimming.currentTrial();
+    const SwimmingTrial trial = program->currentHeatTrial();
     const EntityPtr<Event> start = trial.startEvent;
     if (!start)
         return;
-    if (skipsSequenceEvent(*event, swimming.configuration, mode == MODE_SWIMMING_TIME_SEQUENCE_WITH_AUX))
+    if (skipsSequenceEvent(*event, program->heatConfiguration(), mode == MODE_SWIMMING_TIME_SEQUENCE_WITH_AUX))
         return;
     if (!event->getTicks() || !start->getTicks()) {
         qWarning().noquote() << "ResultsListModel::addResults: an event without time is left out:"

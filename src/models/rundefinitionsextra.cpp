@@ -6,7 +6,6 @@
 #include "entities/rundefinition.h"
 #include "models/netdocumentreader.h"
 #include "models/rundefinitionsettings.h"
-#include "programs/swimming/prgswimming.h"
 #include "race/runningrace.h"
 
 namespace Wenlo {
@@ -174,8 +173,8 @@ bool RunDefinitionsListModelEx::getLaneIsPresent(int run, int lane)
 
 qint64 RunDefinitionsListModelEx::getRearmTimeDefault() const
 {
-    const PrgSwimming *swimming = m_race ? m_race->prgSwimming : nullptr;
-    return swimming && swimming->isRowing() ? S::REARM_TIME_ROWING_DEFAULT : S::REARM_TIME_DEFAULT;
+    const ProgramHold program = m_race ? m_race->program() : nullptr;
+    return program && program->timesRowing() ? S::REARM_TIME_ROWING_DEFAULT : S::REARM_TIME_DEFAULT;
 }
 
 void RunDefinitionsListModelEx::setExtraValue(const QString &key, EntityPtr<RunDefinition> &rd, const QJsonValue &value)

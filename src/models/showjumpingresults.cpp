@@ -7,7 +7,6 @@
 #include "entities/vek3enum.h"
 #include "models/eventflagbits.h"
 #include "models/result.h"
-#include "programs/showjumping/prgshowjumping.h"
 #include "race/runningrace.h"
 
 namespace Wenlo {
@@ -51,8 +50,8 @@ EventsListModelEx::EventPtr EventsListModelEx::calcShowJumpingResult(
     row.reset();
     if (startOut)
         startOut->reset();
-    const PrgShowJumping *program = m_race ? m_race->prgShowJumping : nullptr;
-    if (!program)
+    const ProgramHold program = m_race ? m_race->program() : nullptr;
+    if (!program || !program->phaseRunRules(int(run)))
         return EventPtr();
     if (event) {
         bibNumber = uint(event->getBibNumber());
@@ -68,11 +67,12 @@ EventsListModelEx::EventPtr EventsListModelEx::calcShowJumpingResult(
     if (!start)
         return EventPtr();
     const bool secondPhase = isSecondPhase(finishRun);
+    const PhaseRunRules rules = program->phaseRunRules(finishRun).value_or(PhaseRunRules());
 
     // A second phase without a first-phase stop carries no points.
-    if (secondPhase && program->isTakePointForPhase2)
+    if (secondPhase && rules.isTakePointForPhase2)
         calcLastEventTimes(uint(finish->getBibNumber()), uint(finishRun), row);
-    const double carried = secondPhase && program->isTakePointForPhase2 ? row.PreviousPoints.value_or(0.0) : 0.0;
+    const double carried = secondPhase && rules.isTakePointForPhase2 ? row.PreviousPoints.value_or(0.0) : 0.0;
     if (timeCorrection)
         *timeCorrection = start->getTimeCorrection();
 
@@ -91,7 +91,7 @@ EventsListModelEx::EventPtr EventsListModelEx::calcShowJumpingResult(
     else if (start->getTimeCorrection() && !timeCorrectionAtEnd)
         *total += *start->getTimeCorrection();
 
-    const int tableC = program->getAddPenaltyTableCOfRun(finishRun);
+    const int tableC = rules.addPenaltyTableC;
     const bool startAsTime = hasSwimmingAutoFlag(start);
     if (resultTime && !(tableC == 2 && startAsTime))
         *resultTime = total;
@@ -106,15 +106,13 @@ EventsListModelEx::EventPtr EventsListModelEx::calcShowJumpingResult(
     } else {
         if (tableC == 2 && startAsTime && total)
             *total += Utils::secondsToTicks(startPenalty);
-        timePenalty = total ? program->calcTimePenalty(*total, finishRun) : 0.0;
+        timePenalty = total ? program->timePenaltyOf(*total, finishRun) : 0.0;
         sum = timePenalty + carried + startPenalty;
 
         if (markFlags && (finish->getFlag() & OWNER_FLAG)) {
             if (total) {
-                const qint64 maxTime = secondPhase ? program->getMaxTime2OfRun(finishRun)
-                                                   : program->getMaxTimeOfRun(finishRun);
-                const qint64 limit = secondPhase ? program->getTimeLimit2OfRun(finishRun)
-                                                 : program->getTimeLimitOfRun(finishRun);
+                const qint64 maxTime = secondPhase ? rules.maxTime2 : rules.maxTime;
+                const qint64 limit = secondPhase ? rules.timeLimit2 : rules.timeLimit;
                 markBit(start, secondPhase ? QPISTA_B : QPISTA_R,
                         maxTime != 0 && *total > maxTime * TICKS_PER_SECOND);
                 const bool overLimit = limit != 0 && *total > limit * TICKS_PER_SECOND;
@@ -168,7 +166,7 @@ EventsListModelEx::EventPtr EventsListModelEx::calcShowJumpingResult(
 
 void EventsListModelEx::calcLastEventTimes(uint bibNumber, uint run, Result &row)
 {
-    const PrgShowJumping *program = m_race ? m_race->prgShowJumping : nullptr;
+    const ProgramHold program = m_race ? m_race->program() : nullptr;
     const int phaseRun = isSecondPhase(run) ? int(run) - 99 : int(run);
     const EventPtr stop = findPrevious(QVariant(), int(bibNumber), phaseRun, Vek3Enum::QSTOP, EventPtr(), 0,
                                        NOT_VALID_OR_SPEED);
@@ -181,7 +179,7 @@ void EventsListModelEx::calcLastEventTimes(uint bibNumber, uint run, Result &row
     if (row.RunTime && row.TimeCorrection)
         *row.RunTime += *row.TimeCorrection;
     const double penalty = start->getPenalty().value_or(0.0);
-    const double timePenalty = (row.RunTime && program) ? program->calcTimePenalty(*row.RunTime, phaseRun) : 0.0;
+    const double timePenalty = (row.RunTime && program) ? program->timePenaltyOf(*row.RunTime, phaseRun) : 0.0;
     row.PreviousNetTime = row.RunTime;
     row.PreviousTimeCorrection = row.TimeCorrection;
     row.PreviousPoints = penalty + timePenalty;

@@ -10,7 +10,6 @@
 #include "models/groupslistmodelex.h"
 #include "printouts/printer.h"
 #include "printouts/printfformat.h"
-#include "programs/singlestart/prgsinglestart.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
@@ -106,7 +105,8 @@ QVariant StartingListsListModelEx::idRace() const
 
 bool StartingListsListModelEx::isRiduzorev() const
 {
-    return m_race && m_race->prgSingleStart && m_race->prgSingleStart->isRiduzorev();
+    const ProgramHold program = m_race ? m_race->program() : nullptr;
+    return program && program->usesRiduzorev(TimingProgram::StartCode::SingleOnly);
 }
 
 EntityList<StartingList> StartingListsListModelEx::load()

@@ -8,6 +8,10 @@
 // thread reads it only through a ProgramHold, which keeps it alive until the
 // reader lets go; closing the race waits for that.
 
+#include "entities/entityptr.h"
+#include "race/phaserunrules.h"
+#include "race/swimmingtrial.h"
+
 #include <QObject>
 
 #include <boost/optional.hpp>
@@ -17,6 +21,9 @@
 
 namespace Wenlo {
 namespace Vek3 {
+namespace Entities {
+class Event;
+}
 namespace UI {
 
 class RunningRace;
@@ -54,6 +61,163 @@ public:
     virtual std::function<void(unsigned)> runningTimeRefresh() { return {}; }
 
     // --- asked by the models (src/models/)
+    // The single-start program answers for either code (single or group
+    // start), or only for code 0 where a list serves the single start alone.
+    enum class StartCode { Either, SingleOnly };
+    // Vek3Enum::LastLapsMode: how the finish takes the last laps; 0 takes none.
+    virtual int rankedLastLapsMode() const { return 0; }
+    // From the second run on the athletes start under the bib of their
+    // group's reference.
+    virtual bool usesRiduzorev(StartCode code) const
+    {
+        Q_UNUSED(code)
+        return false;
+    }
+    // Riduzorev with the reference's time as the group's base.
+    virtual bool usesRiduzorevReferenceTime() const { return false; }
+    // The real-time ranking ranks the laps of whoever is on course.
+    virtual bool showsRankLap(StartCode code) const
+    {
+        Q_UNUSED(code)
+        return false;
+    }
+    // Every net time of the run is printed when the finish comes.
+    virtual bool printsAllNetTimesAtStop() const { return false; }
+    // The single-start program (either code): a penalty given as time counts
+    // into base times, and a stop's annulment reaches the real-time ranking.
+    virtual bool timesSingleStarts() const { return false; }
+
+    // Runs that time a second phase, stored as heat run + 99: the rules of
+    // run; none where runs have no phases.
+    virtual boost::optional<PhaseRunRules> phaseRunRules(int run) const
+    {
+        Q_UNUSED(run)
+        return boost::none;
+    }
+    // Penalty points for ticks over run's maximum time; 0 without phases.
+    virtual double timePenaltyOf(qint64 ticks, int run) const
+    {
+        Q_UNUSED(ticks)
+        Q_UNUSED(run)
+        return 0.0;
+    }
+    // Whether bib is the one on course right now.
+    virtual bool isOnCourse(qint64 bib) const
+    {
+        Q_UNUSED(bib)
+        return false;
+    }
+
+    // Runs that are heats of lanes: results follow the lane events, manual
+    // backup times stay out of the times and no real-time ranking is kept.
+    virtual bool runsHeatsOfLanes() const { return false; }
+    // Rowing takes its own rearm time.
+    virtual bool timesRowing() const { return false; }
+    // The heat's results refresh themselves (the lane worker runs).
+    virtual bool hasHeatResults() const { return false; }
+    // The lane worker's record of the heat of run, and of the current one;
+    // none without a worker (the current one: empty then).
+    virtual boost::optional<SwimmingTrial> heatTrial(int run) const
+    {
+        Q_UNUSED(run)
+        return boost::none;
+    }
+    virtual SwimmingTrial currentHeatTrial() const { return {}; }
+    // The pool side (0 or 1) of lane in the heat of run.
+    virtual int heatLaneSide(int run, int lane) const
+    {
+        Q_UNUSED(run)
+        Q_UNUSED(lane)
+        return 0;
+    }
+    // The time list shows the lanes still missing, not only the leaders' lap.
+    virtual bool listsMissingLanes() const { return false; }
+    // The lane program's SWEnum::Configuration code.
+    virtual int heatConfiguration() const { return 0; }
+    // The start of the heat on course; null when none.
+    virtual Entities::EntityPtr<Entities::Event> currentHeatStart() const { return {}; }
+    // A skip the lane worker handles itself, so nothing is printed for it now.
+    virtual bool holdsBackSkip(const Entities::EntityPtr<Entities::Event> &event) const
+    {
+        Q_UNUSED(event)
+        return false;
+    }
+    // The lane worker ranks the heat of run again; false when none runs.
+    virtual bool rankHeat(int run)
+    {
+        Q_UNUSED(run)
+        return false;
+    }
+    // The lane worker prints the lane's results; false when none runs.
+    virtual bool printHeatResults(int run, int lane)
+    {
+        Q_UNUSED(run)
+        Q_UNUSED(lane)
+        return false;
+    }
+    // Sets or clears a state bit of bib's lane in the heat of run.
+    virtual void markHeatLane(int run, uint bib, int state, bool on)
+    {
+        Q_UNUSED(run)
+        Q_UNUSED(bib)
+        Q_UNUSED(state)
+        Q_UNUSED(on)
+    }
+    // The bib of a lane in the heat of run; 0 for none.
+    virtual uint heatLaneBib(int run, int lane) const
+    {
+        Q_UNUSED(run)
+        Q_UNUSED(lane)
+        return 0;
+    }
+    // A lane that times without bibs takes its number as its bib.
+    virtual void numberHeatLane(int run, int lane)
+    {
+        Q_UNUSED(run)
+        Q_UNUSED(lane)
+    }
+    // The heat of run takes its start time again from event.
+    virtual void recoverHeatStartTime(const Entities::EntityPtr<Entities::Event> &event, int run)
+    {
+        Q_UNUSED(event)
+        Q_UNUSED(run)
+    }
+
+    // Two-lane programs: the runs of the current knockout phase count from
+    // its base run (tens).
+    virtual bool usesPhaseBrackets() const { return false; }
+    // A run's challenge (aux) ranks it.
+    virtual bool ranksByChallenges() const { return false; }
+    // The two lanes run one pair at a time.
+    virtual bool racesTwoLanes() const { return false; }
+
+    // PC online: the POEnum::Configuration; none for any other program.
+    virtual boost::optional<int> onlineConfiguration() const { return boost::none; }
+    // Vintage cars: the tubes of the course; 0 for none.
+    virtual int vintageCarTubes() const { return 0; }
+    // A moved or numbered event looks for one already on its channel.
+    virtual bool checksEventExists() const { return true; }
+    // Searches match events without a bib too.
+    virtual bool searchesBibZero() const { return false; }
+    // The vintage-car passage of the event at rowIndex is printed again.
+    virtual void reprintPassage(qint64 rowIndex) { Q_UNUSED(rowIndex) }
+
+    // Each stopwatch run keys its athletes by the events' Aux2.
+    virtual bool keysAthletesByAux2() const { return false; }
+    // The bib of an event is its Aux2, and an aux event counts as a stop.
+    virtual bool handlesBibInAux() const { return false; }
+    // Only the first stop (aux 1) of a bib ranks.
+    virtual bool ranksFirstStopOnly() const { return false; }
+    // An event of the calculated channel is flagged automatic.
+    virtual bool flagsCalculatedAuto() const { return true; }
+    // A numbered start prints its start time.
+    virtual bool printsNumberedStartTime() const { return false; }
+    // Run times count down from this many ticks; none: they count up.
+    virtual boost::optional<qint64> countdownBase() const { return boost::none; }
+
+    // The results show the start's extra information.
+    virtual bool showsStartInfo() const { return false; }
+
 
     // --- asked by the intake (src/intake/)
 

@@ -512,6 +512,7 @@ void showJumpingPenalty(RunningRace &race, double penalty)
 {
     race.setProgramType(RunningRace::SHOW_JUMPING);
     race.prgShowJumping = new PrgShowJumping(&race, &race);
+    race.lendProgram(race.prgShowJumping);
     PrgShowJumping::PhaseTimer phase;
     phase.penalty = penalty;
     race.prgShowJumping->phaseTimer.set(phase);
@@ -521,6 +522,7 @@ void swimmingHeat(RunningRace &race, bool lanesFrom0)
 {
     race.setProgramType(RunningRace::SWIMMING);
     race.prgSwimming = new PrgSwimming(&race, &race);
+    race.lendProgram(race.prgSwimming);
     race.prgSwimming->setIsStaticRankingOnDisplayboard(true);
     race.prgSwimming->isLaneNumberFrom0 = lanesFrom0;
     race.prgSwimming->isLaneFromZero = lanesFrom0;
@@ -538,6 +540,7 @@ void orderedLane(RunningRace &race, int order)
 {
     race.setProgramType(RunningRace::SWIMMING);
     race.prgSwimming = new PrgSwimming(&race, &race);
+    race.lendProgram(race.prgSwimming);
     race.prgSwimming->isLapCounted = true;
     PrgSwimming::HeatLanes lanes{};
     lanes[2].bib = 8;
@@ -566,6 +569,7 @@ void showJumpingRound(RunningRace &race)
 {
     race.setProgramType(RunningRace::SHOW_JUMPING);
     race.prgShowJumping = new PrgShowJumping(&race, &race);
+    race.lendProgram(race.prgShowJumping);
     addStart(race, 12, START - 60 * SECOND);
     addFinish(race, 12, START);
     race.eventsModel->add(RaceTest::makeEvent(race, 8, 1, Vek3Enum::QSTART, START - 50 * SECOND,
@@ -608,6 +612,7 @@ void twoTrackRace(RunningRace &race, int program, uint currentTrack)
     else
         dual = race.prgDualTimer = new PrgDualTimer(&race, &race);
     race.prgBaseDual = dual;
+    race.lendProgram(race.prgBaseDual);
     dual->currentTrack = currentTrack;
     dual->leftTrackSideDisplayboard = currentTrack;
     race.twoLaneStateValue = 1;
@@ -629,6 +634,7 @@ void swimmingLaneHeat(RunningRace &race, bool fromZero, bool lapMode)
 {
     race.setProgramType(RunningRace::SWIMMING);
     race.prgSwimming = new PrgSwimming(&race, &race);
+    race.lendProgram(race.prgSwimming);
     PrgSwimming &swimming = *race.prgSwimming;
     swimming.laneCount = 8;
     swimming.isLaneFromZero = fromZero;
@@ -762,6 +768,7 @@ const std::map<QString, Fixture> &fixtures()
          [](RunningRace &race) {
              race.setProgramType(RunningRace::SWIMMING);
              race.prgSwimming = new PrgSwimming(&race, &race);
+             race.lendProgram(race.prgSwimming);
              race.prgSwimming->isReady = false;
              race.displayboard.load()->stopAfterFirstArrival = true;
              addStart(race, 7, START - SECOND);
@@ -842,6 +849,7 @@ const std::map<QString, Fixture> &fixtures()
              race.setProgramType(RunningRace::DUAL_TIMER);
              race.prgDualTimer = new PrgDualTimer(&race, &race);
              race.prgBaseDual = race.prgDualTimer;
+             race.lendProgram(race.prgBaseDual);
              DravoTest::RaceFile::addSetting(race.getIdRace(), QStringLiteral("CurrentBibNumber4"), QStringLiteral("44"));
          }},
         {QStringLiteral("jumping"), showJumpingRound},
@@ -881,6 +889,7 @@ const std::map<QString, Fixture> &fixtures()
          [](RunningRace &race) {
              race.setProgramType(RunningRace::SWIMMING);
              race.prgSwimming = new PrgSwimming(&race, &race);
+             race.lendProgram(race.prgSwimming);
              addStart(race, 7, START - SECOND);
          }},
     };

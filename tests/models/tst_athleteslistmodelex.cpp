@@ -177,6 +177,7 @@ private slots:
         program.setIsRiduzorev(true);
         fixture.race().setProgramType(0);
         fixture.race().prgSingleStart = &program;
+        fixture.race().lendProgram(&program);
         UI::StartingListsListModelEx startingList(&fixture.race());
         fixture.race().startingListModel = &startingList;
         AthletesListModelEx model(&fixture.race());
@@ -184,6 +185,7 @@ private slots:
         QCOMPARE(model.getNameByBibNumber(12, boost::none), QStringLiteral("TWELVE"));
         QCOMPARE(model.getName(12), QStringLiteral("TWELVE"));
         fixture.race().startingListModel = nullptr;
+        fixture.race().lendProgram(nullptr);
         fixture.race().prgSingleStart = nullptr;
     }
 

@@ -17,6 +17,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QThread>
 #include <QtTest>
 
@@ -426,6 +427,8 @@ void TestGroupsListModelEx::totalLaps()
     program.setIsRiduzorev(true);
     scene.race().setProgramType(0);
     scene.race().prgSingleStart = &program;
+    scene.race().lendProgram(&program);
+    const auto giveBack = qScopeGuard([&scene] { scene.race().lendProgram(nullptr); });
     UI::StartingListsListModelEx startingList(&scene.race());
     scene.race().startingListModel = &startingList;
     GroupsListModelEx &groups = scene.open();

@@ -107,6 +107,7 @@ private slots:
         UI::PrgSingleStart program;
         program.setIsRiduzorev(true);
         fixture.race().prgSingleStart = &program;
+        fixture.race().lendProgram(&program);
         StartingListModel model(&fixture.race());
         QCOMPARE(model.data(model.index(0), StartingListModel::SurnameRole).toString(), QStringLiteral("b later"));
         QVERIFY(!model.data(model.index(1), StartingListModel::SurnameRole).isValid());
@@ -116,6 +117,7 @@ private slots:
         QVERIFY(!model.isRiduzorevRun(1));
         QCOMPARE(model.getOldBibNumberRiduzorev(5, 2), 12);
         QCOMPARE(model.getOldBibNumberRiduzorev(5, 1), 5);
+        fixture.race().lendProgram(nullptr);
         fixture.race().prgSingleStart = nullptr;
     }
 

@@ -24,8 +24,10 @@
 #include "models/startinglistslistmodelex.h"
 #include "programs/pconline/prgpconline.h"
 #include "programs/singlestart/prgsinglestart.h"
+#include "programs/vintagecarstraining/prgvintagecarstraining.h"
 #include "race/runningrace.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QThread>
 #include <QUuid>
@@ -286,8 +288,12 @@ void TestEventsModel::bibZeroRuleFollowsThePcOnlineConfiguration()
     };
     qint64 found = -1;
     if (configuration < 0) {
+        // Any other program stands for none.
+        PrgVintageCarsTraining other(&race());
         race().prgPcOnline = nullptr;
+        race().lendProgram(&other);
         found = search();
+        race().lendProgram(nullptr);
         race().prgPcOnline = pcOnline;
     } else {
         found = search();
@@ -351,6 +357,8 @@ void TestEventsModel::riduzorevRunStartsOnTheReferenceStart()
     race().prgPsegStart = &program;
     const std::unique_ptr<PrgSingleStart *, void (*)(PrgSingleStart **)> restore(
         &race().prgPsegStart, [](PrgSingleStart **program) { *program = nullptr; });
+    race().lendProgram(&program);
+    const auto giveBack = qScopeGuard([this] { race().lendProgram(nullptr); });
     // Groups of their own per run: without them every run has run 1's groups.
     race().setIsGroupRunEnabled(true);
     DravoTest::RaceFile::addGroupBib(DravoTest::RaceFile::addGroup(race().getIdRace(), groupsRun, 0), 1, 20);

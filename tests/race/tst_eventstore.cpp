@@ -27,6 +27,7 @@
 #include "programs/swimming/swimmingthread.h"
 #include "race/runningrace.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QThread>
 #include <QUuid>
@@ -138,6 +139,8 @@ void TestEventStore::storeCases()
 
     PrgSimpleStopwatch stopwatch(&race());
     race().prgSimpleStopwatch = simpleStopwatch ? &stopwatch : nullptr;
+    race().lendProgram(simpleStopwatch ? &stopwatch : nullptr);
+    const auto giveBack = qScopeGuard([this] { race().lendProgram(nullptr); });
     race().setIsForerunnerEnabled(forerunner);
     race().setIsCronoCut(cut);
 
@@ -262,6 +265,8 @@ void TestEventStore::skipOutputRules()
 
     PrgSwimming swimming(&race());
     race().prgSwimming = &swimming;
+    race().lendProgram(&swimming);
+    const auto giveBack = qScopeGuard([this] { race().lendProgram(nullptr); });
     swimming.configuration = 7;
     QVERIFY(events().addSkip(input(Vek3Enum::QSTOP_KEY), 1));
     QCOMPARE(sent.count(), 1);
@@ -299,6 +304,8 @@ void TestEventStore::setSkippedAndSkippedLap()
     SwimmingThread worker;
     swimming.worker = &worker;
     race().prgSwimming = &swimming;
+    race().lendProgram(&swimming);
+    const auto giveBack = qScopeGuard([this] { race().lendProgram(nullptr); });
     const EventPtr laneEvent = makeEvent(race(), 6, 2, 3, 5000, ANN_FLAG | LAP_BIT_FLAG);
     laneEvent->setAux(boost::optional<qint64>(4));
     EventPtr timed = events().add(laneEvent);

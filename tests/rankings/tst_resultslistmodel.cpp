@@ -114,9 +114,11 @@ private:
             program.worker = &worker;
             race.setProgramType(UI::RunningRace::SWIMMING);
             race.prgSwimming = &program;
+            race.lendProgram(&program);
         }
         ~Swimming()
         {
+            m_race.lendProgram(nullptr);
             m_race.prgSwimming = nullptr;
             m_race.setProgramType(m_programType);
         }
@@ -485,10 +487,12 @@ void TestResultsListModel::athleteKeysAndTrainingInfo()
     {
         UI::PrgSimpleStopwatch stopwatch(&race);
         race.prgSimpleStopwatch = &stopwatch;
+        race.lendProgram(&stopwatch);
         QCOMPARE(roleOf(model, 0, "Surname").toString(), QStringLiteral("Bianchi"));
         r.Aux2 = boost::none;
         model.update(r);
         QCOMPARE(roleOf(model, 0, "Surname").toString(), QString());
+        race.lendProgram(nullptr);
         race.prgSimpleStopwatch = nullptr;
     }
     // Riduzorev: from the second run on, the starting list's Aux holds the
@@ -498,12 +502,14 @@ void TestResultsListModel::athleteKeysAndTrainingInfo()
         UI::PrgSingleStart singleStart;
         singleStart.setIsRiduzorev(true);
         race.prgSingleStart = &singleStart;
+        race.lendProgram(&singleStart);
         UI::StartingListsListModelEx startingList(&race);
         race.startingListModel = &startingList;
         QCOMPARE(model.getAthlete(row(40, 2))->getSurname(), boost::optional<QString>(QStringLiteral("Bianchi")));
         QVERIFY(!model.getAthlete(row(40, 1)));
         QCOMPARE(roleOf(model, 0, "Surname").toString(), QStringLiteral("Rossi"));
         race.startingListModel = nullptr;
+        race.lendProgram(nullptr);
         race.prgSingleStart = nullptr;
     }
     // Info: the start's extra text, in training light only and only when
@@ -511,6 +517,7 @@ void TestResultsListModel::athleteKeysAndTrainingInfo()
     QVERIFY(!roleOf(model, 0, "Info").isValid());
     UI::PrgTrainingLight training(&race);
     race.prgTrainingLight = &training;
+    race.lendProgram(&training);
     const int programType = race.programType();
     race.setProgramType(UI::RunningRace::TRAINING_LIGHT);
     QVERIFY(!roleOf(model, 0, "Info").isValid());
@@ -520,6 +527,7 @@ void TestResultsListModel::athleteKeysAndTrainingInfo()
     model.update(r);
     QCOMPARE(roleOf(model, 0, "Info"), QVariant(QString()));
     race.setProgramType(programType);
+    race.lendProgram(nullptr);
     race.prgTrainingLight = nullptr;
 }
 

@@ -63,6 +63,12 @@ public:
 
     // No worker yet: no live values to save.
     void saveCurrentValues() override {}
+
+    // what the models ask
+    bool usesPhaseBrackets() const override { return isUsePhaseBracket; }
+    bool ranksByChallenges() const override { return isRankingByChallenges; }
+    bool racesTwoLanes() const override { return true; }
+
     // The name of a track (0 or 1); the base names none.
     Q_INVOKABLE virtual QString getTrackColorString(int track) const
     {

@@ -10,10 +10,10 @@ namespace UI {
 
 PrgDualTimer::PrgDualTimer(RunningRace *race, QObject *parent)
     : PrgBaseDual(race, parent)
-    , listBeforeUp(new DualTimerItemsListModelEx(race, DTEnum::BEFORE_UP, this))
-    , listAfterUp(new DualTimerItemsListModelEx(race, DTEnum::AFTER_UP, this))
-    , listBeforeDown(new DualTimerItemsListModelEx(race, DTEnum::BEFORE_DOWN, this))
-    , listAfterDown(new DualTimerItemsListModelEx(race, DTEnum::AFTER_DOWN, this))
+    , listBeforeUp(new DualTimerItemsListModelEx(race, DTEnum::BEFORE_UP, this, this))
+    , listAfterUp(new DualTimerItemsListModelEx(race, DTEnum::AFTER_UP, this, this))
+    , listBeforeDown(new DualTimerItemsListModelEx(race, DTEnum::BEFORE_DOWN, this, this))
+    , listAfterDown(new DualTimerItemsListModelEx(race, DTEnum::AFTER_DOWN, this, this))
 {
 }
 

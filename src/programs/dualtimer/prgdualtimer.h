@@ -9,6 +9,7 @@
 // Thread rules: trackColor and getColorOfItem from any thread; the lists as
 // their header says.
 
+#include "models/dualtimeritemrules.h"
 #include "programs/dualtimer/prgbasedual.h"
 #include "programs/raceconfiguration.h"
 #include "race/guarded.h"
@@ -24,7 +25,7 @@ namespace UI {
 
 class DualTimerItemsListModelEx;
 
-class PrgDualTimer : public PrgBaseDual
+class PrgDualTimer : public PrgBaseDual, public DualTimerItemRules
 {
     Q_OBJECT
 public:
@@ -40,6 +41,12 @@ public:
         printProgramHeader(race(), printName, ProgramSection::DualTimer);
     }
     void closeThreads() override {}
+
+    // what the models' icon lists ask
+    qint64 itemStartTimerValue() const override { return 10 * qint64(timeLapBlocked); }
+    int itemColour(int itemIndex) override { return getColorOfItem(itemIndex); }
+    bool showsItemBib() const override { return isUseBibNumberInFlag; }
+    QString itemBibText(int itemIndex) const override { return getItemBibText(itemIndex); }
 
     // The colour code (DTEnum::Color) of track itemIndex in trackColor; a
     // missing track is added with an empty value and reads 0.

@@ -27,6 +27,10 @@ public:
     }
     void closeThreads() override {}
 
+    // what the models ask
+    // Start mode 5 ranks no challenges.
+    bool ranksByChallenges() const override { return isRankingByChallenges && startMode != 5; }
+
     // The stored track names, "RED" and "BLUE" from the start.
     QString getTrackColorString(int track) const override
     {

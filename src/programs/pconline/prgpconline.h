@@ -42,6 +42,13 @@ public:
     }
     void closeThreads() override {}
 
+    // what the models ask
+    boost::optional<int> onlineConfiguration() const override { return int(configuration()); }
+    int vintageCarTubes() const override;
+    bool checksEventExists() const override { return checkEventExist; }
+    bool searchesBibZero() const override;
+    void reprintPassage(qint64 rowIndex) override;
+
     std::atomic<int> mode{0};
 
     int resendDataCount = 20;

@@ -77,6 +77,11 @@ public:
     void printConfiguration(bool) override {}
     void closeThreads() override {}
 
+    // what the models ask
+    boost::optional<PhaseRunRules> phaseRunRules(int run) const override;
+    double timePenaltyOf(qint64 ticks, int run) const override { return calcTimePenalty(ticks, run); }
+    bool isOnCourse(qint64 bib) const override;
+
     // Concourse types 1 to 3 have two phases.
     bool isTwoPhases(int) const { return concourseType >= 1 && concourseType <= 3; }
     bool getIsAddTimeCorrectionAtEndOfRun(int) const { return isAddTimeCorrectionAtEnd; }

@@ -72,6 +72,14 @@ public:
         printProgramHeader(m_race, printName, ProgramSection::SimpleStopwatch);
     }
     void closeThreads() override {}
+
+    // what the models ask
+    bool keysAthletesByAux2() const override { return true; }
+    bool handlesBibInAux() const override { return isHandleBibNumber; }
+    bool ranksFirstStopOnly() const override { return !isHandleBibNumber; }
+    bool flagsCalculatedAuto() const override { return false; }
+    bool printsNumberedStartTime() const override;
+    boost::optional<qint64> countdownBase() const override;
     // The score of the points display; no scoring source feeds it yet.
     uint pointValue() const { return 0; }
 

@@ -99,6 +99,15 @@ public:
     // Quits and stops the workers (a worker whose thread will not stop is
     // reported and kept); their values are saved first.
     void closeThreads() override;
+
+    // what the models ask
+    int rankedLastLapsMode() const override { return lastLapsMode; }
+    bool usesRiduzorev(StartCode code) const override;
+    bool usesRiduzorevReferenceTime() const override;
+    bool showsRankLap(StartCode code) const override;
+    bool printsAllNetTimesAtStop() const override;
+    bool timesSingleStarts() const override { return true; }
+
     // How many 100 ms waits closeThreads gives each worker's thread to end
     // (Utils::STOP_THREAD_WAITS unless set).
     void setWorkerStopWaits(int waits) { m_workerStopWaits = waits; }

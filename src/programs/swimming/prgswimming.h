@@ -65,6 +65,24 @@ public:
     void printRaceHeader(bool withTitle);
     void printConfiguration(bool printName) override { printRaceHeader(printName); }
     void closeThreads() override {}
+
+    // what the models ask
+    bool runsHeatsOfLanes() const override { return true; }
+    bool timesRowing() const override { return isRowing(); }
+    bool hasHeatResults() const override { return hasWorker(); }
+    boost::optional<SwimmingTrial> heatTrial(int run) const override;
+    SwimmingTrial currentHeatTrial() const override { return currentTrial(); }
+    int heatLaneSide(int run, int lane) const override { return getLaneSide(run, lane); }
+    bool listsMissingLanes() const override { return rightMenuMode == SWEnum::MISSING_LIST; }
+    int heatConfiguration() const override { return configuration; }
+    Entities::EntityPtr<Entities::Event> currentHeatStart() const override { return currentHeat.startEvent; }
+    bool holdsBackSkip(const Entities::EntityPtr<Entities::Event> &event) const override;
+    bool rankHeat(int run) override;
+    bool printHeatResults(int run, int lane) override;
+    void markHeatLane(int run, uint bib, int state, bool on) override;
+    uint heatLaneBib(int run, int lane) const override;
+    void numberHeatLane(int run, int lane) override;
+    void recoverHeatStartTime(const Entities::EntityPtr<Entities::Event> &event, int run) override;
     // Cleared when a new race opens; its meaning comes with the program.
     int newRaceCounter = 0;
 

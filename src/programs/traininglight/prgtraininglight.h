@@ -42,6 +42,9 @@ public:
     }
     void closeThreads() override {}
 
+    // what the models ask
+    bool showsStartInfo() const override { return isShowInfo; }
+
     std::array<TrainingEntry, 6> onCourse;
 
     bool isPrintAllNetTimesAtStop = true;
