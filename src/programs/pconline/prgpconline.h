@@ -42,6 +42,14 @@ public:
     }
     void closeThreads() override {}
 
+    // what the links ask
+    bool sendsOnlyEventsWithBib() const override { return sendOnlyEventsWithBibNumber; }
+    bool sendsBibNumbers() const override { return isUsingBibs(); }
+
+    // what the printouts ask (pconlinesection.cpp)
+    PrintedSection printedSection() const override { return PrintedSection::PcOnline; }
+    void printConfigurationSection(Printer &printer) const override;
+
     std::atomic<int> mode{0};
 
     int resendDataCount = 20;

@@ -77,6 +77,15 @@ public:
     void printConfiguration(bool) override {}
     void closeThreads() override {}
 
+    // what the links ask (prgshowjumpinglinks.cpp)
+    void takeHandheldBib(uint bib) override;
+    boost::optional<ShowJumpingRun> showJumpingRun(int run) const override;
+
+    // what the printouts ask (showjumpingsection.cpp)
+    PrintedSection printedSection() const override { return PrintedSection::ShowJumping; }
+    void printConfigurationSection(Printer &printer) const override;
+    boost::optional<bool> printsPenaltyRanking(int run) const override;
+
     // Concourse types 1 to 3 have two phases.
     bool isTwoPhases(int) const { return concourseType >= 1 && concourseType <= 3; }
     bool getIsAddTimeCorrectionAtEndOfRun(int) const { return isAddTimeCorrectionAtEnd; }
