@@ -187,8 +187,7 @@ void Modem::receiveSms(ModemLineReader &reader)
     QByteArray record;
     if (check_SMS(header, text, index, false, &record)) {
         const RunningRace *race = runningRace;
-        const int program = race ? race->programType() : -1;
-        const bool showStop = (program == 0 || program == 1) && forceDisplayboardOnStopModem;
+        const bool showStop = race && race->isSingleGroupStart() && forceDisplayboardOnStopModem;
         reader.applySmsRecord(record, showStop);
     }
     if (index != 0) {

@@ -16,9 +16,6 @@
 #include "models/eventinfo.h"
 #include "models/eventslistmodelex.h"
 #include "printouts/printer.h"
-#include "programs/showjumping/prgshowjumping.h"
-#include "programs/singlestart/prgsinglestart.h"
-#include "programs/singlestart/startthread.h"
 #include "race/cyclichandlerex.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
@@ -257,16 +254,9 @@ void SerialPathFinder::readHandheldBib(const QSharedPointer<RunningRace> &open, 
             events->modifyFoundEvents(info, EventBits::ANN_FLAG, 0, true, 'a');
         }
     }
-    if (open->programType() == RunningRace::SINGLE_START) {
-        if (open->prgSingleStart && open->prgSingleStart->startThread)
-            open->prgSingleStart->startThread->startNumber = int(bib);
-        Utils::postMessage(0, 9, QVariant(), QVariant());
-    } else if (open->programType() == RunningRace::SHOW_JUMPING && open->prgShowJumping) {
-        const int phase = open->prgShowJumping->workerPhase;
-        if (phase == 0 || phase == 2 || phase == 3) {
-            open->prgShowJumping->workerBib = bib;
-            Utils::postMessage(3, 13, QVariant(), QVariant());
-        }
+    if (open->programType() == RunningRace::SINGLE_START || open->programType() == RunningRace::SHOW_JUMPING) {
+        if (const ProgramHold program = open->program())
+            program->takeHandheldBib(bib);
     }
 }
 

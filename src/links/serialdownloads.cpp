@@ -15,8 +15,6 @@
 #include "models/eventslistmodelex.h"
 #include "models/groupslistmodelex.h"
 #include "models/result.h"
-#include "programs/pconline/prgpconline.h"
-#include "programs/showjumping/prgshowjumping.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
@@ -349,8 +347,8 @@ bool Serial::downloadEvents(const boost::optional<uint> &run, const boost::optio
                                                                    : '0';
         int bib = recordBib(event);
         if (race->isPcOnline()) {
-            const PrgPcOnline *program = race->prgPcOnline;
-            bib = program && program->isUsingBibs() ? int(event->getBibNumber()) : 0;
+            const ProgramHold program = race->program();
+            bib = program && program->sendsBibNumbers() ? int(event->getBibNumber()) : 0;
             serialCounter = int(event->getRowIndex() + 1);
         }
         // An event without a time has no record; it is still counted, and
@@ -453,13 +451,15 @@ bool Serial::downloadShowJumpingResults(const boost::optional<uint> &run)
     const RunningRace *race = m_runningRace;
     if (!events || !race)
         return true;
-    const PrgShowJumping *program = race->prgShowJumping;
+    const ProgramHold program = race->program();
+    const boost::optional<ShowJumpingRun> settings =
+        program ? program->showJumpingRun(int(run.value_or(0))) : boost::none;
     uint counter = 0;
     EventInfo info;
     events->initSearch(info, false);
     info.run = run.value_or(0);
     info.requiredFlags = STOP_BIT_FLAG;
-    info.excludedFlags = program && program->isTakeDisqualified
+    info.excludedFlags = settings && settings->takeDisqualified
         ? ANN_FLAG
         : ANN_FLAG | NA_FLAG | SQ_FLAG | SKIPPED_FLAG | SKIPPED_LAP_FLAG | SPEED_BIT_FLAG;
     bool finished = true;

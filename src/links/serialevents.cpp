@@ -15,11 +15,6 @@
 #include "models/groupslistmodelex.h"
 #include "models/rankingslistmodelex.h"
 #include "models/result.h"
-#include "programs/pconline/prgpconline.h"
-#include "programs/showjumping/prgshowjumping.h"
-#include "programs/simplestopwatch/prgsimplestopwatch.h"
-#include "programs/singlestart/prgsinglestart.h"
-#include "programs/traininglight/prgtraininglight.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
@@ -85,7 +80,8 @@ qint64 wholeRunExcluded(int programType)
 
 bool handlesBibInAux2(const RunningRace *race)
 {
-    return race && race->isSimpleStopwatch() && race->prgSimpleStopwatch && race->prgSimpleStopwatch->isHandleBibNumber;
+    const ProgramHold program = race && race->isSimpleStopwatch() ? race->program() : nullptr;
+    return program && program->handlesBibInAux2();
 }
 
 } // namespace
@@ -101,9 +97,8 @@ int Serial::recordBib(const EntityPtr<Event> &event) const
 bool Serial::usesRiduzorevTime(int run) const
 {
     const RunningRace *race = m_runningRace;
-    const PrgSingleStart *program = race ? race->prgSingleStart : nullptr;
-    return race && race->isSingleGroupStart() && program && program->isRiduzorev()
-        && program->isReferenceTimeRiduzorev && run != 1;
+    const ProgramHold program = race && race->isSingleGroupStart() ? race->program() : nullptr;
+    return program && program->sendsReducedTime(run);
 }
 
 void Serial::serialOutSpecialEvent(const EntityPtr<Event> &event, char reason, int *bibOut,
@@ -135,8 +130,8 @@ void Serial::serialOutSpecialEvent(const EntityPtr<Event> &event, char reason, i
     int bib = int(event->getBibNumber());
     boost::optional<int> group;
     if (race && race->isPcOnline()) {
-        const PrgPcOnline *program = race->prgPcOnline;
-        bib = program && program->isUsingBibs() ? bib : 0;
+        const ProgramHold program = race->program();
+        bib = program && program->sendsBibNumbers() ? bib : 0;
     } else if (handlesBibInAux2(race)) {
         bib = int(event->getAux2().value_or(0));
     }
@@ -177,8 +172,8 @@ void Serial::serialOutSpecialEvent(const EntityPtr<Event> &event, char reason, i
                                 recordNumber, 0, QString());
             }
         }
-        const PrgTrainingLight *training = race && race->isTrainingLight() ? race->prgTrainingLight : nullptr;
-        if (training && training->isShowInfo && event->getExtra() && !(flags & (ANN_FLAG | SKIPPED_FLAG))
+        const ProgramHold training = race && race->isTrainingLight() ? race->program() : nullptr;
+        if (training && training->sendsStartInfo() && event->getExtra() && !(flags & (ANN_FLAG | SKIPPED_FLAG))
             && logicalChannel == Vek3Enum::QSTART) {
             serialOutRecord(onlineMask, *ticks, 0.0, bib, group, run, physicalChannel, logicalChannel, 'O',
                             boost::none, 0, EventsListModelEx::getExtraInfo(event));
@@ -377,7 +372,7 @@ void Serial::writeShowJumpingRecords(int mask, const EntityPtr<Event> &event)
     RunningRace *race = m_runningRace;
     if (!race)
         return;
-    const PrgShowJumping *program = race->prgShowJumping;
+    const ProgramHold program = race->program();
     const int bib = int(event->getBibNumber());
     const int run = int(event->getRun());
     // Points counted as time: the total less the points, then the total.
@@ -392,7 +387,8 @@ void Serial::writeShowJumpingRecords(int mask, const EntityPtr<Event> &event)
                                 QString());
         }
     };
-    if (run > SECOND_PHASE_OFFSET && program && program->isTwoPhases(run))
+    const boost::optional<ShowJumpingRun> settings = program ? program->showJumpingRun(run) : boost::none;
+    if (run > SECOND_PHASE_OFFSET && settings && settings->twoPhases)
         writeRun(run - SECOND_PHASE_OFFSET, EntityPtr<Event>());
     writeRun(run, event);
 }

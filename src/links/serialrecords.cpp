@@ -6,15 +6,10 @@
 #include "links/serial.h"
 
 #include "entities/modemenum.h"
-#include "entities/swenum.h"
 #include "entities/vek3enum.h"
 #include "links/modem.h"
 #include "links/serialfields.h"
 #include "models/eventslistmodelex.h"
-#include "programs/pconline/prgpconline.h"
-#include "programs/simplestopwatch/prgsimplestopwatch.h"
-#include "programs/swimming/prgswimming.h"
-#include "programs/swimming/swimmingthread.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
@@ -112,8 +107,8 @@ boost::optional<int> Serial::threeDigitChannel(int logicalChannel) const
         return CHANNEL_MISSED_GATE_3;
     case Vek3Enum::QAUX: {
         const RunningRace *race = m_runningRace;
-        const PrgSimpleStopwatch *program = race && race->isSimpleStopwatch() ? race->prgSimpleStopwatch : nullptr;
-        if (program && program->isHandleBibNumber)
+        const ProgramHold program = race && race->isSimpleStopwatch() ? race->program() : nullptr;
+        if (program && program->handlesBibInAux2())
             return CHANNEL_STOP_3;
         return boost::none;
     }
@@ -135,8 +130,8 @@ QByteArray Serial::channelCodeField(int physicalChannel) const
 bool Serial::isDroppedWithoutBib(int bibNumber) const
 {
     const RunningRace *race = m_runningRace;
-    const PrgPcOnline *program = race && race->isPcOnline() ? race->prgPcOnline : nullptr;
-    return program && program->sendOnlyEventsWithBibNumber && bibNumber == 0;
+    const ProgramHold program = race && race->isPcOnline() ? race->program() : nullptr;
+    return program && program->sendsOnlyEventsWithBib() && bibNumber == 0;
 }
 
 boost::optional<Serial::Record> Serial::makeRecord(qint64 ticks, double value, int bibNumber,
@@ -163,19 +158,17 @@ boost::optional<Serial::Record> Serial::makeRecord(qint64 ticks, double value, i
 
     boost::optional<int> groupField = group;
     const RunningRace *race = m_runningRace;
-    const SwimmingThread *swimming =
-        race && race->isSwimming() && race->prgSwimming ? race->prgSwimming->worker : nullptr;
-    if (swimming) {
-        if (run != 0 && bibNumber != 0) {
-            const auto lane = swimming->findLane(run, uint(bibNumber));
-            if (lane && (lane->flags & SWEnum::FLAG_LANE_PRESENTE) == 0)
-                return boost::none;
-        }
-        const auto lane = swimming->findLane(heatRun, uint(bibNumber));
-        if (lane)
-            groupField = lane->lane;
+    const ProgramHold program = race && race->isSwimming() ? race->program() : nullptr;
+    if (program && program->recordsLanes()) {
+        int lane = 0;
+        bool present = true;
+        if (run != 0 && bibNumber != 0 && program->laneOfBib(run, uint(bibNumber), lane, present) && !present)
+            return boost::none;
+        const bool found = program->laneOfBib(heatRun, uint(bibNumber), lane, present);
+        if (found)
+            groupField = lane;
         if (protocol == SerialEnum::FINISHLYNX_PROTOCOL && written != 0)
-            written = lane ? lane->lane : 0;
+            written = found ? lane : 0;
     }
     record.group = uint(groupField.value_or(0));
     record.writtenChannel = uint(written);

@@ -9,7 +9,6 @@
 #include "entities/vek3enum.h"
 #include "links/serialfields.h"
 #include "models/rankingslistmodelex.h"
-#include "programs/simplestopwatch/prgsimplestopwatch.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
@@ -43,15 +42,15 @@ void Serial::serialOutResult(const SerialResultLine &line, const QString &type, 
                              char track, bool force, bool shortBib)
 {
     RunningRace *race = m_runningRace;
-    const PrgSimpleStopwatch *stopwatch = race && race->isSimpleStopwatch() ? race->prgSimpleStopwatch : nullptr;
     EntityPtr<Event> lastEvent;
     EntityPtr<Event> currentEvent;
-    if (stopwatch) {
-        lastEvent = stopwatch->getLastEvent();
-        currentEvent = stopwatch->getCurrentEvent();
+    bool repeatsNetTime = false;
+    if (race && race->isSimpleStopwatch()) {
+        if (const ProgramHold program = race->program())
+            repeatsNetTime = program->netTimeEvents(lastEvent, currentEvent);
     }
     const QChar letter = type.isEmpty() ? QLatin1Char(' ') : type.at(0);
-    if (!writeResultLines(line, letter, type, gapSelector, track, force, shortBib) || !stopwatch)
+    if (!writeResultLines(line, letter, type, gapSelector, track, force, shortBib) || !repeatsNetTime)
         return;
 
     // The net time of the stop in hand, once more, as an 'a' line.

@@ -12,7 +12,6 @@
 #include "models/rankingproxymodel.h"
 #include "models/rankingslistmodelex.h"
 #include "printouts/printer.h"
-#include "programs/showjumping/prgshowjumping.h"
 #include "race/cyclichandlerex.h"
 #include "race/runningrace.h"
 
@@ -62,9 +61,9 @@ char programLetter(const RunningRace *race)
     if (race->isVintageCarsPcOnline())
         return '8';
     const int type = race->programType();
-    if (type == 8)
+    if (type == RunningRace::TRAINING_LIGHT)
         return 'A';
-    if (type == 9)
+    if (type == RunningRace::VINTAGE_CARS_TRAINING)
         return 'B';
     return char('0' + type % 10);
 }
@@ -303,8 +302,13 @@ void SerialScheduler::answerStatusQuery(SerialRequest &request)
         }
         return;
     case '8':
-        if (race && race->isShowJumping() && race->prgShowJumping)
-            answerShowJumpingStatus(port, kind, number, code, *race);
+        if (race && race->isShowJumping()) {
+            const ProgramHold program = race->program();
+            const boost::optional<ShowJumpingRun> settings =
+                program ? program->showJumpingRun(int(race->currentRun())) : boost::none;
+            if (settings)
+                answerShowJumpingStatus(port, kind, number, code, *race, *settings);
+        }
         return;
     default:
         break;
@@ -333,11 +337,9 @@ void SerialScheduler::answerStatusQuery(SerialRequest &request)
 }
 
 void SerialScheduler::answerShowJumpingStatus(const SerialPort &port, char kind, unsigned number, const char *code,
-                                               RunningRace &race)
+                                               RunningRace &race, const ShowJumpingRun &program)
 {
-    const PrgShowJumping &program = *race.prgShowJumping;
     const uint currentRun = race.currentRun();
-    const int run = int(currentRun);
     const auto sendChar = [&](char parameter, char value) {
         serial->serial_out(port, "\x18R %c%c%03.3u%4.4s%c        %c\r\n", kind, '0', number, code, parameter, value);
     };
@@ -353,18 +355,18 @@ void SerialScheduler::answerShowJumpingStatus(const SerialPort &port, char kind,
 
     // A one-phase course in run mode 1 is told apart: 4, or 5 when the
     // points are carried into a second phase.
-    int concourse = program.getConcourseTypeOfRun(run);
-    if (!program.isTwoPhases(run) && program.mode == 1)
-        concourse = program.isTakePointForPhase2 ? 5 : 4;
+    int concourse = program.concourseType;
+    if (!program.twoPhases && program.mode == 1)
+        concourse = program.takePointForPhase2 ? 5 : 4;
     sendChar('0', char('0' + concourse % 10));
-    sendText('1', program.getTableFISEOfRun(run));
-    sendText('2', program.getTableFISE2OfRun(run));
-    sendNumber('0', '3', program.getMaxTimeOfRun(run));
-    sendNumber('0', '4', program.getTimeLimitOfRun(run));
-    sendNumber('0', '5', program.getMaxTime2OfRun(run));
-    sendNumber('0', '6', program.getTimeLimit2OfRun(run));
-    sendChar('7', digit(program.isTakeDisqualified));
-    sendChar('8', digit(program.getIsEqualPenaltyEqualRankOfRun(run)));
+    sendText('1', program.table);
+    sendText('2', program.table2);
+    sendNumber('0', '3', program.maxTime);
+    sendNumber('0', '4', program.timeLimit);
+    sendNumber('0', '5', program.maxTime2);
+    sendNumber('0', '6', program.timeLimit2);
+    sendChar('7', digit(program.takeDisqualified));
+    sendChar('8', digit(program.equalPenaltyEqualRank));
     char step = '0';
     switch (race.pointPrecision()) {
     case Vek3Enum::POINT_PRECISION_CEN:

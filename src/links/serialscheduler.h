@@ -27,6 +27,7 @@ class Application;
 class RunningRace;
 class Serial;
 class SerialRequestQueue;
+struct ShowJumpingRun;
 
 class SerialScheduler : public LoopWorker
 {
@@ -57,7 +58,7 @@ private:
     void answerStatusQuery(SerialRequest &request);
     // Status code '8': the show-jumping parameters of the current run.
     void answerShowJumpingStatus(const SerialPort &port, char kind, unsigned number, const char *code,
-                                 RunningRace &race);
+                                 RunningRace &race, const ShowJumpingRun &program);
     void answerGroupQuery(SerialRequest &request);
     void answerBreak(SerialRequest &request);
     // The real-time ranking on the race's printer.

@@ -6,8 +6,8 @@
 #include "app/application.h"
 #include "app/utils.h"
 #include "links/serial.h"
-#include "programs/swimming/prgswimming.h"
 #include "race/runningrace.h"
+#include "race/uploadedswimmingrace.h"
 
 #include <QList>
 
@@ -18,7 +18,7 @@ namespace UI {
 namespace {
 
 constexpr int RECORD_FIELDS = 16;
-constexpr int LANES = 10;
+constexpr int LANES = UploadedSwimmingRace::LANES;
 
 int letterValue(const QByteArray &field, const char *letters)
 {
@@ -52,12 +52,12 @@ void SerialPathFinder::readSwimmingRaceLine(const SerialPort &port)
 unsigned SerialPathFinder::storeSwimmingRace(const QByteArray &text, bool single)
 {
     const QSharedPointer<RunningRace> open = race();
-    PrgSwimming *swimming = open ? open->prgSwimming : nullptr;
+    const ProgramHold program = open ? open->program() : nullptr;
     const QList<QByteArray> fields = text.split(',');
-    if (!swimming || fields.size() < RECORD_FIELDS)
+    if (!program || fields.size() < RECORD_FIELDS)
         return 0;
     bool ok = false;
-    PrgSwimming::UploadedRace record;
+    UploadedSwimmingRace record;
     const int number = fields.at(0).trimmed().toInt(&ok);
     if (!ok || number < 1 || number > 999)
         return 0;
@@ -79,36 +79,7 @@ unsigned SerialPathFinder::storeSwimmingRace(const QByteArray &text, bool single
     }
     if (!anyLane)
         return 0;
-
-    bool changed = false;
-    bool receivedBefore = false;
-    const bool bibs = swimming->isUsingBibNumbers;
-    swimming->uploadedRaces.update([&](QMap<int, PrgSwimming::UploadedRace> &races) {
-        PrgSwimming::UploadedRace &stored = races[number];
-        receivedBefore = stored.received;
-        stored.received = true;
-        changed = stored.totalLaps != record.totalLaps || stored.heat != record.heat || stored.event != record.event
-                  || stored.sex != record.sex || stored.style != record.style;
-        for (int lane = 0; bibs && lane < LANES; ++lane)
-            changed = changed || stored.bibs[lane] != record.bibs[lane];
-        stored.totalLaps = record.totalLaps;
-        stored.heat = record.heat;
-        stored.event = record.event;
-        stored.sex = record.sex;
-        stored.style = record.style;
-        if (single && !changed)
-            return;
-        if (bibs || (single && uint(number) != open->currentRun()))
-            std::copy(record.bibs, record.bibs + LANES, stored.bibs);
-        if (number > 1 && !receivedBefore && (!single || uint(number) != open->currentRun()))
-            stored.rearmTime = races.value(number - 1).rearmTime;
-    });
-    if (!single || !changed)
-        return unsigned(number);
-    if (uint(number) == open->currentRun())
-        Utils::postMessage(3, 13, QVariant(), QVariant());
-    Utils::postMessage(3, 15, QVariant(number), QVariant());
-    return unsigned(number);
+    return program->storeUploadedRace(number, record, single, open->currentRun()) ? unsigned(number) : 0;
 }
 
 } // namespace UI

@@ -3,7 +3,6 @@
 #include "app/utils.h"
 #include "entities/vek3enum.h"
 #include "models/eventslistmodelex.h"
-#include "programs/showjumping/prgshowjumping.h"
 #include "race/runningrace.h"
 
 namespace Wenlo {
@@ -28,15 +27,18 @@ ShowJumpingFigures ShowJumpingFigures::of(RunningRace &race, int bib, int run,
 {
     ShowJumpingFigures figures;
     EventsListModelEx *events = race.eventsModel;
-    const PrgShowJumping *program = race.prgShowJumping;
+    const ProgramHold program = race.program();
     if (!events || !program || !race.isShowJumping())
         return figures;
     const int resultRun = event ? int(event->getRun()) : run;
+    const boost::optional<ShowJumpingRun> settings = program->showJumpingRun(resultRun);
+    if (!settings)
+        return figures;
     boost::optional<qint64> startCorrection;
     double points = 0.0;
     figures.finish = events->calcShowJumpingResult(
         uint(bib), uint(run), Vek3Enum::QSTOP, event, figures.row, false, nullptr, &points,
-        program->getAddPreviousRunsOfRun(resultRun), program->getIsAddTimeCorrectionAtEndOfRun(resultRun),
+        settings->addPreviousRuns, settings->addTimeCorrectionAtEnd,
         KIND_RESULT, false, &startCorrection, &figures.start);
     figures.timeCorrection = startCorrection;
     // The run asked for by its event falls back on the start found anew.

@@ -5,8 +5,6 @@
 #include "entities/race.h"
 #include "printouts/printer.h"
 #include "race/datetime.h"
-#include "programs/dualtimer/prgdualtimer.h"
-#include "programs/parallelslalom/prgparallelslalom.h"
 #include "race/runningrace.h"
 
 #include <QAbstractItemModel>
@@ -69,13 +67,6 @@ QString printoutFullName(const QString &surname, const QString &name)
     if (first.size() > 2)
         first[0] = first.at(0).toUpper();
     return (surname.toUpper() + QLatin1Char(' ') + first).trimmed();
-}
-
-const PrgBaseDual *headToHeadProgram(const RunningRace &race)
-{
-    if (race.prgParallelSlalom)
-        return race.prgParallelSlalom;
-    return race.prgDualTimer;
 }
 
 void printTitleAndRaceData(Printer &printer, const QString &title, const RaceDataRows &race)

@@ -21,7 +21,6 @@ namespace Vek3 {
 namespace UI {
 
 class Printer;
-class PrgBaseDual;
 class RunningRace;
 
 // One row of a list proxy: each role's value under its name.
@@ -58,9 +57,8 @@ QString printoutProductLine();
 // trimmed.
 QString printoutFullName(const QString &surname, const QString &name);
 
-// The race's head-to-head program: parallel slalom, else the dual timer;
-// null when it holds neither.
-const PrgBaseDual *headToHeadProgram(const RunningRace &race);
+// The tracks of a head-to-head race (TimingProgram::trackName).
+constexpr int HEAD_TO_HEAD_TRACKS = 2;
 
 // The title line, then the race's name, date, category and place lines that
 // have a text.

@@ -144,13 +144,21 @@ public:
 
     // --- the program sections of the configuration printout
     // (programsections.cpp); each prints nothing without a race of its
-    // program (printConfigShowJumping: showjumpingsection.cpp).
+    // program. The program prints the section itself
+    // (TimingProgram::printConfigurationSection).
     void printConfigSimpleStopwatch();
     void printConfigParallelSlalom();
     void printConfigDualTimer();
     void printConfigPcOnline();
     void printConfigTrainingLight();
     void printConfigShowJumping();
+    // The rows several program sections share; withLap: SHOW_LAP has its row.
+    void printShowModeRows(bool withLap);
+    void printTimesOfDayRow();
+    void printIntermediatesRow(bool atArrival);
+    void printLinesBlockRow(bool breakLine);
+    // A time as the formatter writes it, from the position it returns.
+    QString timeField(const boost::optional<qint64> &time, uint formatWord, bool onlySeconds, char sign = 0) const;
     // The swimming program's special lap lengths, kept together; nothing
     // without a swimming race.
     void printSwimmingLengths();
@@ -299,8 +307,6 @@ private:
     void setStatus(bool &status, bool value, const QString &message, void (Printer::*changed)());
     // Reads the race's models and the Application's weather object.
     void cacheModels(Application *application);
-    // A time as the formatter writes it, from the position it returns.
-    QString timeField(const boost::optional<qint64> &time, uint formatWord, bool onlySeconds, char sign = 0) const;
     // The timing line's forms.
     void printReducedEvent(const Event &event, const QString &codeText);
     void printManualEvent(const Event &event, const QString &codeText, const QString &channelName);
@@ -324,14 +330,6 @@ private:
     void printKeyTable(const RunningRace &race);
     void printKeyActivity(const RunningRace &race);
     void printLineContacts(const RunningRace &race);
-    // The rows several program sections share; withLap: SHOW_LAP has its row.
-    void printShowModeRows(bool withLap);
-    void printTimesOfDayRow();
-    void printIntermediatesRow(bool atArrival);
-    void printLinesBlockRow(bool breakLine);
-    // A show-jumping phase's three time rows and its time-penalty row.
-    void printShowJumpingPhaseTimes(qint64 startTime, qint64 maxTime, qint64 timeLimit);
-    void printShowJumpingTimePenalty(bool points, bool subtract, double coefficient, qint64 step);
     void printAverageSpeedBases(const RunningRace &race);
     void printRadioSpeedBases(const RunningRace &race);
 };

@@ -1,20 +1,12 @@
 // The program sections of the configuration printout: the settings of one
 // timing program, or one group of race settings. Each piece takes the
 // printer mutex on its own. Without a bound race, or for a race without
-// that program, a section prints nothing.
+// that program, a section prints nothing. A program prints its own section
+// (TimingProgram::printConfigurationSection) with the rows shared here.
 
-#include "boards/runningdisplayboard.h"
-#include "entities/psenum.h"
-#include "entities/ssenum.h"
 #include "entities/vek3enum.h"
 #include "printouts/printer.h"
 #include "printouts/printoutconstants.h"
-#include "programs/dualtimer/prgdualtimer.h"
-#include "programs/parallelslalom/prgparallelslalom.h"
-#include "programs/pconline/prgpconline.h"
-#include "programs/simplestopwatch/prgsimplestopwatch.h"
-#include "programs/singlestart/prgsinglestart.h"
-#include "programs/traininglight/prgtraininglight.h"
 #include "race/runningrace.h"
 
 namespace Wenlo {
@@ -24,15 +16,16 @@ namespace UI {
 namespace {
 
 using namespace PrintoutConstants;
-constexpr qint64 TICKS_PER_TENTH = 5000;
-constexpr int HUNDREDTHS_PER_SECOND = 100;
 constexpr int LAST_RUN = 999;
 
-const Printer::FormatText EVENTS_TO_STOP_FORMAT =
-    QT_TRANSLATE_NOOP3("Wenlo::Vek3::UI::Printer", "Number of events (Lap>>Stop)", "");
-const Printer::FormatText CONFIRM_TIME_FORMAT = QT_TRANSLATE_NOOP3("Wenlo::Vek3::UI::Printer", "Confirm time", "");
-const Printer::FormatText MAX_PASSAGE_FORMAT =
-    QT_TRANSLATE_NOOP3("Wenlo::Vek3::UI::Printer", "Max passage time [s]", "");
+// The bound race's program prints its section when it is of that kind.
+void printProgramSection(Printer &printer, TimingProgram::PrintedSection section)
+{
+    const RunningRace *race = printer.runningRace;
+    const ProgramHold program = race ? race->program() : nullptr;
+    if (program && program->printedSection() == section)
+        program->printConfigurationSection(printer);
+}
 
 } // namespace
 
@@ -87,30 +80,7 @@ void Printer::printTotalTimesShowMode()
 
 void Printer::printConfigSoftwarePseg()
 {
-    const RunningRace *race = runningRace;
-    const PrgSingleStart *program = race ? race->prgPsegStart : nullptr;
-    if (!program)
-        return;
-    printText(1, 2, tr("Auto Research mode") + LINE_END);
-    printText(0, 2, tr("next start") + QStringLiteral(":"));
-    printText(0, 2, yesNoLine(program->getIsStartAutoSearch()));
-    printText(0, 2, tr("Auto Research arriv.") + QStringLiteral(":"));
-    printText(0, 2, yesNoLine(program->getIsStopAutoSearch()));
-    printText(0, 2, tr("Auto Assign arrivals") + QStringLiteral(":"));
-    printText(0, 2, yesNoLine(program->getIsStopAutoStore()));
-    printText(1, 2, tr("Last lap Relay") + QStringLiteral(":") + LINE_END);
-    if (race->lapToBeStop() != 0)
-        printFormattedText(0, 0, "%u\r\n", race->lapToBeStop());
-    else
-        printText(0, 2, tr("Disabled") + LINE_END);
-    printText(1, 2, tr("'LCK' Keys activity") + QStringLiteral(":") + LINE_END);
-    printText(0, 2, (program->getIsLockKeyDeleteEvent() ? tr("Delete event") : tr("Keep events")) + LINE_END);
-    printShowModeRows(true);
-    printTimesOfDayRow();
-    printIntermediatesRow(program->getIsPrintAllNetTimesAtStop());
-    if (program->getLastLapsMode() == Vek3Enum::TAKE_LAPS)
-        printText(0, 2, tr("Take previous laps:Yes") + LINE_END);
-    printLinesBlockRow(program->getIsBreakLineAfterEvent());
+    printProgramSection(*this, TimingProgram::PrintedSection::SingleStart);
 }
 
 void Printer::printEnableNamePrintout()
@@ -160,120 +130,32 @@ void Printer::printRunForTotalTime()
 
 void Printer::printConfigDualTimer()
 {
-    const RunningRace *race = runningRace;
-    const PrgDualTimer *program = race ? race->prgDualTimer : nullptr;
-    if (!program)
-        return;
-    printTotalTimesShowMode();
-    printTimesOfDayRow();
-    printText(0, 2, tr("Discard half turn") + QStringLiteral(":") + yesNoLine(program->isHandleHalfTurn));
-    printText(1, 2, tr("Holdoff time") + QStringLiteral(":") + LINE_END);
-    printFormattedText(0, 0, "%ds\r\n", program->timeLapBlocked);
-    printFormattedText(1, 2, (trFormat(EVENTS_TO_STOP_FORMAT) + ":%3.1u\r\n").constData(), race->lapToBeStop());
+    printProgramSection(*this, TimingProgram::PrintedSection::DualTimer);
 }
 
 void Printer::printConfigParallelSlalom()
 {
-    const RunningRace *race = runningRace;
-    const PrgParallelSlalom *program = race ? race->prgParallelSlalom : nullptr;
-    if (!program)
-        return;
-    printTimesOfDayRow();
-    printIntermediatesRow(program->isPrintAllNetTimesAtStop);
-    printFormattedText(1, 2, "\r\n");
-    printText(0, 2, tr("Set auto max gap") + QStringLiteral(":") + yesNoLine(program->isAutoMaxGap));
-    printText(0, 2,
-              tr("Max gap") + QStringLiteral("[1/10s]:") + QString::number(program->maxGap / TICKS_PER_TENTH)
-                  + LINE_END);
-    printLinesBlockRow(program->isBreakLineAfterEvent);
-    if (program->startMode == PSEnum::START_SDOPPIATO)
-        printText(1, 2,
-                  tr("START like STOP event") + QStringLiteral(":") + LINE_END + yesNoLine(program->isStartLikeStop));
-    printText(1, 2, tr("START Setup") + QStringLiteral(":") + LINE_END);
-    switch (program->startMode) {
-    case PSEnum::START_SDOPPIATO:
-        printText(0, 2, tr("Divided"));
-        break;
-    case PSEnum::START_UNICO:
-        printText(0, 2, tr("Unique"));
-        break;
-    case PSEnum::START_NON_PRESENTE:
-        printText(0, 2, tr("Not present"));
-        break;
-    default:
-        break;
-    }
-    printLineFeed(1);
+    printProgramSection(*this, TimingProgram::PrintedSection::ParallelSlalom);
 }
 
 void Printer::printConfigPcOnline()
 {
-    const RunningRace *race = runningRace;
-    const PrgPcOnline *program = race ? race->prgPcOnline : nullptr;
-    if (!program)
-        return;
-    const QByteArray label = trFormat(race->isVintageCarsPcOnline() ? MAX_PASSAGE_FORMAT : CONFIRM_TIME_FORMAT);
-    printFormattedText(1, 2, (label + ":%ds\r\n").constData(), program->timeToConfirm);
+    printProgramSection(*this, TimingProgram::PrintedSection::PcOnline);
 }
 
 void Printer::printConfigSimpleStopwatch()
 {
-    const RunningRace *race = runningRace;
-    const PrgSimpleStopwatch *program = race ? race->prgSimpleStopwatch : nullptr;
-    if (!program)
-        return;
-    const int configuration = program->configuration;
-    const qint64 baseTime = program->countdownBaseTime;
-    if (baseTime > 0) {
-        printText(1, 2, tr("Start time") + QStringLiteral(":") + LINE_END);
-        // The formatted time is data: it is emitted as it stands.
-        printText(0, 0,
-                  timeField(baseTime, race->timePrecision() | Vek3Enum::QFMT_RUNNING, race->isOnlySeconds())
-                      + LINE_END);
-    }
-    const bool countsDown = configuration == SSEnum::COUNTDOWN || configuration == SSEnum::STOPCOUNTDOWN;
-    const bool gameClock = configuration == SSEnum::CRONO_BASE_PARTITA;
-    if (!countsDown && !gameClock) {
-        printText(1, 2, tr("Holdoff time") + QStringLiteral(":") + LINE_END);
-        printFormattedText(0, 0, "%ds\r\n", program->timeLapBlocked / HUNDREDTHS_PER_SECOND);
-        printText(1, 2, tr("Stop chrono after arrival number") + QStringLiteral(":") + LINE_END);
-        if (program->stopTimeAfterArrival != 0)
-            printFormattedText(0, 0, "%u", uint(program->stopTimeAfterArrival));
-        else
-            printText(0, 2, tr("Disabled"));
-        printLineFeed(1);
-        printText(1, 2, tr("Stop Displayboard after first") + QStringLiteral(":"));
-        const RunningDisplayboard *board = race->displayboard;
-        printText(0, 2, board && board->isStopAfterFirstArrival() ? tr("Enabled") : tr("Disabled"));
-        printLineFeed(1);
-    }
-    printText(1, 2, tr("Print only split time") + QStringLiteral(":") + yesNoLine(program->isPrintOnlySplit));
-    if (!gameClock) {
-        printText(1, 2, tr("START like STOP event") + QStringLiteral(":") + yesNoLine(program->isStartLikeStop));
-        printText(1, 2, tr("Auto confirm after STOP") + QStringLiteral(":") + yesNoLine(program->isNewRaceAfterStop));
-    }
-    printShowModeRows(true);
-    if (!gameClock)
-        printText(1, 2,
-                  tr("Print net times") + QStringLiteral(":") + LINE_END
-                      + (program->isPrintAllNetTimesAtStop ? tr("at new race") : tr("every event")) + LINE_END);
+    printProgramSection(*this, TimingProgram::PrintedSection::SimpleStopwatch);
 }
 
 void Printer::printConfigTrainingLight()
 {
-    const RunningRace *race = runningRace;
-    const PrgTrainingLight *program = race ? race->prgTrainingLight : nullptr;
-    if (!program)
-        return;
-    printShowModeRows(false);
-    printTimesOfDayRow();
-    printIntermediatesRow(program->isPrintAllNetTimesAtStop);
-    const auto confirmRow = [this](const QString &label, int ticks) {
-        printText(1, 2, label + QStringLiteral("[s]:") + QString::number(qint64(ticks) / TICKS_PER_SECOND) + LINE_END);
-    };
-    confirmRow(tr("Start Confirm Time"), program->confirmTimeStart);
-    confirmRow(tr("Lap Confirm Time"), program->confirmTimeLap);
-    confirmRow(tr("Stop Confirm Time"), program->confirmTimeStop);
+    printProgramSection(*this, TimingProgram::PrintedSection::TrainingLight);
+}
+
+void Printer::printConfigShowJumping()
+{
+    printProgramSection(*this, TimingProgram::PrintedSection::ShowJumping);
 }
 
 } // namespace UI

@@ -15,10 +15,6 @@
 #include "printouts/printfformat.h"
 #include "printouts/printoutguard.h"
 #include "printouts/runresultblock.h"
-#include "programs/dualtimer/prgbasedual.h"
-#include "programs/dualtimer/prgdualtimer.h"
-#include "programs/parallelslalom/prgparallelslalom.h"
-#include "programs/showjumping/prgshowjumping.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
@@ -49,7 +45,7 @@ struct RankingText
     QVector<QString> phaseNames;
     QVector<RunResultBlock> runBlocks;
     QString track;
-    QChar trackLetters[PrgBaseDual::LANES];
+    QChar trackLetters[HEAD_TO_HEAD_TRACKS];
     bool penaltyLayout = false;
     bool pointsForm = false;
     int rankingType = Vek3Enum::RANK_TYPE_ARRIVAL_TIME;
@@ -59,28 +55,6 @@ struct RankingText
     bool speedBase = false;
     QString speedUnit;
 };
-
-bool showJumpingPenaltyLayout(const PrgShowJumping &program, int run)
-{
-    const QString A = QStringLiteral("A");
-    const bool fise = program.getTableFISEOfRun(run) == A;
-    const bool fise2 = program.getTableFISE2OfRun(run) == A;
-    if (!program.isTwoPhases(run))
-        return fise;
-    switch (program.getPhaseRankTypeOfRun(run)) {
-    case 0:
-    case 4:
-    case 5:
-    case 3:
-        return fise2;
-    case 1:
-        return fise || fise2;
-    case 2:
-        return fise;
-    default:
-        return false;
-    }
-}
 
 bool hasSpeedBase(EventsListModelEx *events, int resultType, uint channel)
 {
@@ -113,25 +87,24 @@ RankingText gatherRanking(QObject *argument, RunningRace *race, GroupsListModelE
     RankingText text;
     text.race = readRaceDataRows(race);
     text.rows = readListRows(proxy);
-    const PrgBaseDual *headToHead = race ? headToHeadProgram(*race) : nullptr;
+    const ProgramHold program = race ? race->program() : nullptr;
     if (race) {
         text.rankingType = race->rankingType();
         text.subType = race->rankingSubTypeTime();
         text.pointsForm = race->penaltyPointVisualizationMode() == 1;
         text.speedUnit = race->getSpeedString();
-        if (race->prgShowJumping && !text.rows.isEmpty())
-            text.penaltyLayout =
-                showJumpingPenaltyLayout(*race->prgShowJumping, text.rows.first().text("Run").toInt());
-        else
-            text.penaltyLayout = race->isVintageCarsTraining();
-        if (headToHead && race->rankingColor() == Vek3Enum::RANK_TRACK_R)
-            text.track = headToHead->getTrackColorString(0);
-        else if (headToHead && race->rankingColor() == Vek3Enum::RANK_TRACK_B)
-            text.track = headToHead->getTrackColorString(1);
+        const boost::optional<bool> penaltyRanking = program && !text.rows.isEmpty()
+            ? program->printsPenaltyRanking(text.rows.first().text("Run").toInt())
+            : boost::none;
+        text.penaltyLayout = penaltyRanking ? *penaltyRanking : race->isVintageCarsTraining();
+        if (program && race->rankingColor() == Vek3Enum::RANK_TRACK_R)
+            text.track = program->trackName(0);
+        else if (program && race->rankingColor() == Vek3Enum::RANK_TRACK_B)
+            text.track = program->trackName(1);
     }
-    if (headToHead) {
-        for (int track = 0; track < PrgBaseDual::LANES; ++track)
-            text.trackLetters[track] = headToHead->getTrackLetter(track);
+    if (program) {
+        for (int track = 0; track < HEAD_TO_HEAD_TRACKS; ++track)
+            text.trackLetters[track] = program->trackLetter(track);
     }
     // The settings of the ranking printed, the race's live ranking otherwise.
     if (auto *source = qobject_cast<RankingsListModelEx *>(proxy->sourceModel()))
@@ -148,8 +121,8 @@ RankingText gatherRanking(QObject *argument, RunningRace *race, GroupsListModelE
         const uint run = read.text("Run").toUInt();
         if (groups && !read.text("RankingGroup").isEmpty())
             text.groupNames[row] = groups->getGroupName(run, read.text("RankingGroup").toUInt());
-        if (headToHead)
-            text.phaseNames[row] = headToHead->getPhaseName(int(run));
+        if (program)
+            text.phaseNames[row] = program->phaseNameOfRun(int(run));
         if (printAllLaps && (text.rankingType == Vek3Enum::RANK_TYPE_CHALLENGE || !(rankFlags(read) & UNRANKED_FLAGS)))
             text.runBlocks.append(printer.gatherRunResult(read.text("BibNumber").toUInt(), run, false));
     }

@@ -8,7 +8,6 @@
 #include "models/eventslistmodelex.h"
 #include "printouts/printer.h"
 #include "printouts/printfformat.h"
-#include "programs/traininglight/prgtraininglight.h"
 #include "race/runningrace.h"
 
 #include <QMutexLocker>
@@ -155,8 +154,8 @@ BibLineText Printer::gatherBibLine(uint bib, uint run, bool isForerunner, const 
                 : fitted(name, BIB_NAME_WIDTH);
         }
     }
-    const PrgTrainingLight *training = race ? race->prgTrainingLight : nullptr;
-    line.withInfo = race && race->programType() == RunningRace::TRAINING_LIGHT && training && training->isShowInfo;
+    const ProgramHold training = race && race->programType() == RunningRace::TRAINING_LIGHT ? race->program() : nullptr;
+    line.withInfo = training && training->sendsStartInfo();
     if (line.withInfo)
         line.info = EventsListModelEx::getExtraInfo(event);
     return line;

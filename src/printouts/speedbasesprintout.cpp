@@ -6,7 +6,6 @@
 #include "entities/vek3enum.h"
 #include "printouts/printer.h"
 #include "printouts/printfformat.h"
-#include "programs/swimming/prgswimming.h"
 #include "race/runningrace.h"
 
 #include <QMap>
@@ -195,13 +194,13 @@ void Printer::printSwimmingLengths()
 {
     QMutexLocker lock(&mutex);
     const RunningRace *race = runningRace;
-    const PrgSwimming *swimming = race ? race->prgSwimming : nullptr;
-    if (!swimming)
+    const ProgramHold program = race ? race->program() : nullptr;
+    if (!program || !program->specialLapLength(0))
         return;
     printText(1, 2, tr("Special length") + QStringLiteral("\r\n"));
     QMap<int, uint> lengths;
     for (int index = 0; index < SWIMMING_LENGTHS; ++index)
-        lengths.insert(index, swimming->getSpecialLength(index));
+        lengths.insert(index, program->specialLapLength(index).value_or(0));
     const QByteArray label = trFormat(SWIMMING_LAP_LABEL);
     for (const LengthRun &run : lengthRuns(lengths, 0, SWIMMING_LENGTHS - 1)) {
         if (run.first == run.last)

@@ -12,9 +12,6 @@
 #include "printouts/listprintout.h"
 #include "printouts/printfformat.h"
 #include "printouts/printoutguard.h"
-#include "programs/dualtimer/prgbasedual.h"
-#include "programs/dualtimer/prgdualtimer.h"
-#include "programs/parallelslalom/prgparallelslalom.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
@@ -44,7 +41,9 @@ struct StartingListText
     QVector<QString> groupNames;
     bool headToHead = false;
     bool phaseBracket = false;
-    QString trackNames[PrgBaseDual::LANES];
+    QString trackNames[HEAD_TO_HEAD_TRACKS];
+    // Per run number, its phase's name when the runs are bracketed.
+    QHash<int, QString> phaseNames;
     bool onlySeconds = false;
     int dateOrder = Vek3Enum::DATE_FORMAT_DD_MM_YYYY;
 };
@@ -65,12 +64,15 @@ StartingListText gatherStartingList(QObject *argument, RunningRace *race, Groups
     if (race) {
         text.headToHead = race->isParallelOrDualTimer();
         text.onlySeconds = race->isOnlySeconds();
-        if (const PrgBaseDual *program = headToHeadProgram(*race)) {
-            for (int track = 0; track < PrgBaseDual::LANES; ++track)
-                text.trackNames[track] = program->getTrackColorString(track);
+        if (const ProgramHold program = race->program()) {
+            for (int track = 0; track < HEAD_TO_HEAD_TRACKS; ++track)
+                text.trackNames[track] = program->trackName(track);
+            text.phaseBracket = program->usesPhaseBracket();
+            for (int row = 0; text.phaseBracket && row < text.rows.size(); ++row) {
+                const int run = text.rows.at(row).text("Run").toInt();
+                text.phaseNames.insert(run, program->phaseNameOfRun(run));
+            }
         }
-        text.phaseBracket = (race->prgParallelSlalom && race->prgParallelSlalom->isUsePhaseBracket) ||
-                            (race->prgDualTimer && race->prgDualTimer->isUsePhaseBracket);
     }
     if (const QSharedPointer<Application> application = applicationPointer)
         text.dateOrder = application->dateFormat();
@@ -198,7 +200,7 @@ private:
                 m_printer.printFormattedText(1, 2, format.constData(), uint(indexInRun / 2 + 1));
             }
             m_printer.printFormattedText(0, 0, "%6.6s: ",
-                                         m_text.trackNames[indexInRun % PrgBaseDual::LANES].toUtf8().constData());
+                                         m_text.trackNames[indexInRun % HEAD_TO_HEAD_TRACKS].toUtf8().constData());
             bool isNumber = false;
             const QString bib = read.text("BibNumber");
             const int bibNumber = bib.toInt(&isNumber);
@@ -221,7 +223,7 @@ private:
         if (m_text.phaseBracket) {
             const int number = run.toInt();
             m_printer.printText(1, 2, Printer::tr("Run") + QLatin1Char(' ') + QString::number(number % 10) + LINE_END);
-            m_printer.printText(1, 2, PrgBaseDual::phaseName(number - number % 10));
+            m_printer.printText(1, 2, m_text.phaseNames.value(number));
         } else {
             m_printer.printText(1, 2, Printer::tr("Run") + QLatin1Char(' ') + run + LINE_END);
         }

@@ -3,7 +3,6 @@
 #include "app/application.h"
 #include "models/eventflagbits.h"
 #include "printouts/printfformat.h"
-#include "programs/swimming/prgswimming.h"
 #include "race/runningrace.h"
 
 #include <QMutexLocker>
@@ -275,22 +274,23 @@ void Printer::printStandardEvent(const Event &event, const QString &codeText, co
 
     // The second row: nine characters before the time.
     const qint64 bib = event.getBibNumber();
-    const PrgSwimming *swimming = programType == RunningRace::SWIMMING ? race->prgSwimming : nullptr;
+    const ProgramHold program = programType == RunningRace::SWIMMING ? race->program() : nullptr;
+    const TimingProgram *swimming = program && program->printsLanes() ? program.get() : nullptr;
     if (bib == 0) {
         printFormattedText(1, 2, "%2.2s       ", code.constData());
     } else if (swimming) {
         const auto laneRow = [&](qint64 lane) {
             printFormattedText(1, 2, trFormat(LANE_FORMAT).constData(), code.constData(),
-                               swimming->getValueFromLaneNumber(uint(lane)));
+                               swimming->printedLane(uint(lane)));
         };
         if (event.getLogicalChannel() == Vek3Enum::QSTART)
             printFormattedText(1, 2, trFormat(HEAT_FORMAT).constData(), code.constData(),
-                               swimming->heatOfRun(int(run)));
-        else if (swimming->isUsingBibNumbers && bib >= SWIMMING_LANE_BIBS)
+                               swimming->printedHeat(int(run)));
+        else if (swimming->entersBibNumbers() && bib >= SWIMMING_LANE_BIBS)
             laneRow(bib - SWIMMING_LANE_BIBS);
         else if (event.getAux())
             laneRow(*event.getAux());
-        else if (swimming->isUsingBibNumbers || (flags & SKIPPED_FLAG))
+        else if (swimming->entersBibNumbers() || (flags & SKIPPED_FLAG))
             printFormattedText(1, 2, "%2.2s %-5.1lld ", code.constData(), static_cast<long long>(bib));
         else
             laneRow(bib);

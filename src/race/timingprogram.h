@@ -12,7 +12,11 @@
 #include "race/phaserunrules.h"
 #include "race/swimmingtrial.h"
 
+#include "race/showjumpingrun.h"
+
+#include <QChar>
 #include <QObject>
+#include <QString>
 
 #include <boost/optional.hpp>
 
@@ -26,7 +30,9 @@ class Event;
 }
 namespace UI {
 
+class Printer;
 class RunningRace;
+struct UploadedSwimmingRace;
 
 class TimingProgram : public QObject
 {
@@ -224,8 +230,78 @@ public:
     // --- asked by the boards (src/boards/)
 
     // --- asked by the links (src/links/)
+    // The serial records carry the bib in the event's aux2 and the bib
+    // number as the group; the aux channel stands for the stop.
+    virtual bool handlesBibInAux2() const { return false; }
+    // Events without a bib are not sent.
+    virtual bool sendsOnlyEventsWithBib() const { return false; }
+    // The records carry the event's bib; else a bib of 0.
+    virtual bool sendsBibNumbers() const { return false; }
+    // The records of run carry the reference-time reduction.
+    virtual bool sendsReducedTime(int run) const { return false; }
+    // A start with extra info is also sent as an info record ('O'; the
+    // printouts print that info beside the bib).
+    virtual bool sendsStartInfo() const { return false; }
+    // The stop before the one in hand and the one in hand, whose net time a
+    // result line repeats; false: no such repetition.
+    virtual bool netTimeEvents(Entities::EntityPtr<Entities::Event> &last,
+                               Entities::EntityPtr<Entities::Event> &current) const
+    {
+        return false;
+    }
+    // The records give the pool lane of the bib in place of the group.
+    virtual bool recordsLanes() const { return false; }
+    // The lane of bib in the heat of run, and whether it is taken by an
+    // athlete who is present; false when bib has no lane there.
+    virtual bool laneOfBib(int run, uint bib, int &lane, bool &present) const { return false; }
+    // A handheld partner names the bib to start next.
+    virtual void takeHandheldBib(uint bib) {}
+    // Stores a race uploaded as number while the race is at currentRun;
+    // single: one race line, not a whole list. False: the program takes no
+    // uploaded races.
+    virtual bool storeUploadedRace(int number, const UploadedSwimmingRace &race, bool single, uint currentRun)
+    {
+        return false;
+    }
+    // The settings of a show-jumping run (the printouts ask too); none
+    // outside show jumping.
+    virtual boost::optional<ShowJumpingRun> showJumpingRun(int run) const { return boost::none; }
 
     // --- asked by the printouts (src/printouts/)
+    // The program's own section of the configuration printout; the printer
+    // prints it where it is asked for by its kind.
+    enum class PrintedSection {
+        None,
+        SingleStart,
+        SimpleStopwatch,
+        ParallelSlalom,
+        ShowJumping,
+        DualTimer,
+        PcOnline,
+        TrainingLight
+    };
+    virtual PrintedSection printedSection() const { return PrintedSection::None; }
+    virtual void printConfigurationSection(Printer &printer) const {}
+    // A head-to-head program's track (0 or 1): its name and its letter.
+    virtual QString trackName(int track) const { return {}; }
+    virtual QChar trackLetter(int track) const { return {}; }
+    // The runs are grouped in phases of ten; the phase name of run, empty
+    // without phases.
+    virtual bool usesPhaseBracket() const { return false; }
+    virtual QString phaseNameOfRun(int run) const { return {}; }
+    // Whether a ranking whose first row is of run prints penalties; none:
+    // the race's type decides.
+    virtual boost::optional<bool> printsPenaltyRanking(int run) const { return boost::none; }
+    // The special length in metres of lap index + 1 (0: none); none: the
+    // program has no special lengths.
+    virtual boost::optional<uint> specialLapLength(int index) const { return boost::none; }
+    // The timing lines print lanes and heats in place of bibs.
+    virtual bool printsLanes() const { return false; }
+    // The number printed for lane; the heat of run.
+    virtual uint printedLane(uint lane) const { return lane; }
+    virtual int printedHeat(int run) const { return 0; }
+    // The bibs are bib numbers, not lanes.
+    virtual bool entersBibNumbers() const { return false; }
 
     // --- asked by the race parameters (src/race/)
 

@@ -77,6 +77,7 @@ SerialFixture::SerialFixture()
 SerialFixture::~SerialFixture()
 {
     serial.setRunningRace(nullptr);
+    race->lendProgram(nullptr);
     stopwatch->worker = nullptr;
     swimming->worker = nullptr;
     race->prgSimpleStopwatch = nullptr;
@@ -90,6 +91,20 @@ SerialFixture::~SerialFixture()
 void SerialFixture::setProgram(int programType)
 {
     race->setProgramType(programType);
+    switch (programType) {
+    case RunningRace::SIMPLE_STOPWATCH:
+        race->lendProgram(stopwatch.get());
+        break;
+    case RunningRace::SWIMMING:
+        race->lendProgram(swimming.get());
+        break;
+    case RunningRace::PC_ONLINE:
+        race->lendProgram(pcOnline.get());
+        break;
+    default:
+        race->lendProgram(nullptr);
+        break;
+    }
     serial.setRunningRace(race.get());
 }
 

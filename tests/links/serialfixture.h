@@ -39,7 +39,9 @@ public:
     SerialFixture(const SerialFixture &) = delete;
     SerialFixture &operator=(const SerialFixture &) = delete;
 
-    // Sets the program type (RunningRace's numbering) and binds the race again.
+    // Sets the program type (RunningRace's numbering), lends the race the
+    // fixture's program of that type (none for another) and binds the race
+    // again.
     void setProgram(int programType);
     // Every write since the last call, in order, and forgets them.
     QByteArrayList takeWrites();

@@ -25,6 +25,7 @@
 #include "models/eventslistmodelex.h"
 #include "models/groupslistmodelex.h"
 #include "models/startinglistslistmodelex.h"
+#include "programs/showjumping/prgshowjumping.h"
 #include "programs/swimming/prgswimming.h"
 #include "race/runningrace.h"
 
@@ -101,6 +102,8 @@ private slots:
     void outputControlRefusals_data();
     void outputControlRefusals();
     void handheldBibRestartsTheAthlete();
+    void handheldBibReachesTheShowJumpingWorker_data();
+    void handheldBibReachesTheShowJumpingWorker();
     void parameterCommands();
 
     void timeRecords();
@@ -293,6 +296,44 @@ void TestSerialPartnerInput::handheldBibRestartsTheAthlete()
     QVERIFY(message);
     QCOMPARE(message->code, 9);
     QCOMPARE(writes(), QByteArrayList());
+}
+
+void TestSerialPartnerInput::handheldBibReachesTheShowJumpingWorker_data()
+{
+    QTest::addColumn<int>("phase");
+    QTest::addColumn<bool>("taken");
+
+    QTest::newRow("phase 0") << 0 << true;
+    QTest::newRow("phase 1") << 1 << false;
+    QTest::newRow("phase 2") << 2 << true;
+    QTest::newRow("phase 3") << 3 << true;
+    QTest::newRow("phase 4") << 4 << false;
+}
+
+// Only a worker waiting for a rider takes the bib and is woken.
+void TestSerialPartnerInput::handheldBibReachesTheShowJumpingWorker()
+{
+    QFETCH(int, phase);
+    QFETCH(bool, taken);
+    m_forms.reset();
+    m_writes.reset();
+    m_reader.reset();
+    m_open.reset();
+    m_open = std::make_unique<RaceTest::OpenRace>(QStringLiteral("SJ_SJ"));
+    QVERIFY(race().prgShowJumping);
+    m_reader = std::make_unique<SerialPathFinder>();
+    m_writes = std::make_unique<QSignalSpy>(&serial(), &Serial::sendSocketData);
+    m_open->app().setVersionType(Vek3Enum::SORVIK_VERSION);
+    PrgShowJumping &program = *race().prgShowJumping;
+    program.workerPhase = phase;
+    program.workerBib = 0;
+    while (Utils::takeMessage(3, 0)) {
+    }
+    feed(PCA, outputControl('T', 12, 1, 1, '0', "0000000000", '0', 20));
+    QCOMPARE(program.workerBib.load(), taken ? 12u : 0u);
+    const auto message = Utils::takeMessage(3, 0);
+    QCOMPARE(message && message->code == 13, taken);
+    QVERIFY(!Utils::takeMessage(3, 0));
 }
 
 void TestSerialPartnerInput::parameterCommands()

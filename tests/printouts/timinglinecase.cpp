@@ -55,6 +55,7 @@ RaceState::RaceState(RunningRace &race, Printer &printer)
 RaceState::~RaceState()
 {
     race.setProgramType(m_programType);
+    race.lendProgram(nullptr);
     race.prgSwimming = m_swimming;
     race.prgPcOnline = m_pcOnline;
     race.setIsGroupMode(false);
@@ -73,6 +74,7 @@ PrgSwimming &RaceState::swimming()
     if (!m_ownSwimming) {
         m_ownSwimming = std::make_unique<PrgSwimming>(&race);
         race.prgSwimming = m_ownSwimming.get();
+        race.lendProgram(m_ownSwimming.get());
         race.setProgramType(RunningRace::SWIMMING);
     }
     return *m_ownSwimming;
@@ -83,6 +85,7 @@ void RaceState::vintageCarsPcOnline()
     m_ownPcOnline = std::make_unique<PrgPcOnline>(&race);
     m_ownPcOnline->setConfiguration(POEnum::AUTOSTORICHE);
     race.prgPcOnline = m_ownPcOnline.get();
+    race.lendProgram(m_ownPcOnline.get());
     race.setProgramType(RunningRace::PC_ONLINE);
 }
 

@@ -24,6 +24,7 @@
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
+#include <QHash>
 #include <QtTest>
 
 #include <array>
@@ -41,7 +42,7 @@ constexpr int NO_RACE = -1;
 using Setup = std::function<void(RunningRace &)>;
 
 // A fresh object of every program that has a section, bound to the race
-// for the scope's life.
+// for the scope's life; the race lends the one of its program type.
 class FreshPrograms
 {
 public:
@@ -63,6 +64,7 @@ public:
     }
     ~FreshPrograms()
     {
+        m_race.lendProgram(nullptr);
         m_race.prgSimpleStopwatch = nullptr;
         m_race.prgParallelSlalom = nullptr;
         m_race.prgShowJumping = nullptr;
@@ -72,6 +74,17 @@ public:
     }
     FreshPrograms(const FreshPrograms &) = delete;
     FreshPrograms &operator=(const FreshPrograms &) = delete;
+
+    // Lends the fresh program of programType; a type without one has the
+    // race's own.
+    void lendFor(int programType)
+    {
+        const QHash<int, TimingProgram *> programs = {
+            {RunningRace::SIMPLE_STOPWATCH, &m_stopwatch}, {RunningRace::PARALLEL_SLALOM, &m_slalom},
+            {RunningRace::SHOW_JUMPING, &m_showJumping},   {RunningRace::DUAL_TIMER, &m_dualTimer},
+            {RunningRace::PC_ONLINE, &m_pcOnline},         {RunningRace::TRAINING_LIGHT, &m_training}};
+        m_race.lendProgram(programs.value(programType));
+    }
 
 private:
     RunningRace &m_race;
@@ -311,11 +324,12 @@ void TestGlobalConfigPrintout::wholePrintout()
     race().resetRunsForTotal(true);
     race().resetAverageSpeedLength();
     race().resetRadioSpeedLength();
-    const FreshPrograms programs(race());
+    FreshPrograms programs(race());
     if (programType == NO_RACE) {
         printer().setRunningRace(nullptr);
     } else {
         race().setProgramType(programType);
+        programs.lendFor(programType);
         setup(race());
     }
     PieceRecorder recorder(printer());
@@ -401,8 +415,9 @@ void TestGlobalConfigPrintout::sectionsByProgram()
     QFETCH(int, programType);
     QFETCH(QStringList, sections);
     prepare();
-    const FreshPrograms programs(race());
+    FreshPrograms programs(race());
     race().setProgramType(programType);
+    programs.lendFor(programType);
     PieceRecorder recorder(printer());
     printer().printGlobalConfiguration();
     const QStringList pieces = recorder.pieces();

@@ -34,6 +34,12 @@ namespace {
 
 constexpr int LAST_RUN = 999;
 
+// The race asks program for its section while the row prints.
+void lend(Printer &p, TimingProgram *program)
+{
+    p.runningRace.load()->lendProgram(program);
+}
+
 } // namespace
 
 class TestProgramSections : public QObject
@@ -98,6 +104,7 @@ void TestProgramSections::init()
 
 void TestProgramSections::cleanup()
 {
+    race().lendProgram(nullptr);
     race().prgDualTimer = nullptr;
     race().prgParallelSlalom = nullptr;
     race().prgPcOnline = nullptr;
@@ -154,6 +161,7 @@ void TestProgramSections::sections_data()
     }) << "section_runs_all";
     QTest::newRow("dual timer, 4 events to the stop") << PrintCall([](Printer &p) {
         RunningRace &race = *p.runningRace.load();
+        lend(p, race.prgDualTimer);
         race.setLapToBeStop(4);
         race.setDisplayMode(Vek3Enum::SHOW_LAP);
         race.prgDualTimer->isHandleHalfTurn = true;
@@ -162,6 +170,7 @@ void TestProgramSections::sections_data()
     }) << "section_dual_timer";
     QTest::newRow("parallel slalom, max gap 2.5 s, one start") << PrintCall([](Printer &p) {
         PrgParallelSlalom &slalom = *p.runningRace.load()->prgParallelSlalom;
+        lend(p, &slalom);
         slalom.maxGap = 125000;
         slalom.isAutoMaxGap = true;
         slalom.isPrintAllNetTimesAtStop = false;
@@ -171,6 +180,7 @@ void TestProgramSections::sections_data()
     }) << "section_parallel_slalom_unique";
     QTest::newRow("parallel slalom, max gap 4,999 ticks, divided start") << PrintCall([](Printer &p) {
         PrgParallelSlalom &slalom = *p.runningRace.load()->prgParallelSlalom;
+        lend(p, &slalom);
         slalom.maxGap = 4999;
         slalom.isAutoMaxGap = false;
         slalom.isPrintAllNetTimesAtStop = true;
@@ -179,12 +189,15 @@ void TestProgramSections::sections_data()
         slalom.startMode = PSEnum::START_SDOPPIATO;
         p.printConfigParallelSlalom();
     }) << "section_parallel_slalom_divided";
-    QTest::newRow("PC online") << PrintCall([](Printer &p) {
+    QTest::newRow("PC online")
+        << PrintCall([](Printer &p) {
+        lend(p, p.runningRace.load()->prgPcOnline);
         p.runningRace.load()->prgPcOnline->timeToConfirm = 6;
         p.printConfigPcOnline();
     }) << "section_pc_online";
     QTest::newRow("PC online, vintage cars") << PrintCall([](Printer &p) {
         RunningRace &race = *p.runningRace.load();
+        lend(p, race.prgPcOnline);
         race.setProgramType(RunningRace::PC_ONLINE);
         race.prgPcOnline->setConfiguration(POEnum::AUTOSTORICHE);
         race.prgPcOnline->timeToConfirm = 45;
@@ -192,6 +205,7 @@ void TestProgramSections::sections_data()
     }) << "section_pc_online_vintage";
     QTest::newRow("stopwatch, base 0, holdoff 150, no stop after arrival") << PrintCall([](Printer &p) {
         PrgSimpleStopwatch &stopwatch = *p.runningRace.load()->prgSimpleStopwatch;
+        lend(p, &stopwatch);
         stopwatch.configuration = SSEnum::NORMAL_MODE_CRONO_BASE;
         stopwatch.countdownBaseTime = 0;
         stopwatch.timeLapBlocked = 150;
@@ -205,6 +219,7 @@ void TestProgramSections::sections_data()
             race.setTimePrecision(Vek3Enum::TIME_PRECISION_CEN);
             race.setIsOnlySeconds(false);
             PrgSimpleStopwatch &stopwatch = *race.prgSimpleStopwatch;
+            lend(p, &stopwatch);
             stopwatch.configuration = configuration;
             stopwatch.countdownBaseTime = (3600 + 2 * 60 + 3) * 50000LL;
             stopwatch.isNewRaceAfterStop = true;
@@ -214,6 +229,7 @@ void TestProgramSections::sections_data()
     }
     QTest::newRow("stopwatch, game clock") << PrintCall([](Printer &p) {
         PrgSimpleStopwatch &stopwatch = *p.runningRace.load()->prgSimpleStopwatch;
+        lend(p, &stopwatch);
         stopwatch.configuration = SSEnum::CRONO_BASE_PARTITA;
         stopwatch.isPrintOnlySplit = true;
         p.printConfigSimpleStopwatch();
@@ -221,6 +237,7 @@ void TestProgramSections::sections_data()
     QTest::newRow("training light, confirm 125,000 ticks, lap mode without a row") << PrintCall([](Printer &p) {
         RunningRace &race = *p.runningRace.load();
         race.setDisplayMode(Vek3Enum::SHOW_LAP);
+        lend(p, race.prgTrainingLight);
         race.prgTrainingLight->confirmTimeStart = 125000;
         race.prgTrainingLight->confirmTimeLap = 49999;
         race.prgTrainingLight->confirmTimeStop = -100000;
@@ -259,19 +276,51 @@ void TestProgramSections::programHeaders_data()
     QTest::addColumn<PrintCall>("header");
     QTest::addColumn<PrintCall>("section");
 
-    QTest::newRow("dual timer") << PrintCall([](Printer &p) { p.runningRace.load()->prgDualTimer->printConfiguration(false); })
-                                << PrintCall([](Printer &p) { p.printConfigDualTimer(); });
+    QTest::newRow("dual timer")
+        << PrintCall([](Printer &p) {
+            lend(p, p.runningRace.load()->prgDualTimer);
+            p.runningRace.load()->prgDualTimer->printConfiguration(false);
+        })
+        << PrintCall([](Printer &p) {
+            lend(p, p.runningRace.load()->prgDualTimer);
+            p.printConfigDualTimer();
+        });
     QTest::newRow("parallel slalom")
-        << PrintCall([](Printer &p) { p.runningRace.load()->prgParallelSlalom->printConfiguration(false); })
-        << PrintCall([](Printer &p) { p.printConfigParallelSlalom(); });
-    QTest::newRow("PC online") << PrintCall([](Printer &p) { p.runningRace.load()->prgPcOnline->printConfiguration(false); })
-                               << PrintCall([](Printer &p) { p.printConfigPcOnline(); });
+        << PrintCall([](Printer &p) {
+            lend(p, p.runningRace.load()->prgParallelSlalom);
+            p.runningRace.load()->prgParallelSlalom->printConfiguration(false);
+        })
+        << PrintCall([](Printer &p) {
+            lend(p, p.runningRace.load()->prgParallelSlalom);
+            p.printConfigParallelSlalom();
+        });
+    QTest::newRow("PC online")
+        << PrintCall([](Printer &p) {
+            lend(p, p.runningRace.load()->prgPcOnline);
+            p.runningRace.load()->prgPcOnline->printConfiguration(false);
+        })
+        << PrintCall([](Printer &p) {
+            lend(p, p.runningRace.load()->prgPcOnline);
+            p.printConfigPcOnline();
+        });
     QTest::newRow("simple stopwatch")
-        << PrintCall([](Printer &p) { p.runningRace.load()->prgSimpleStopwatch->printConfiguration(false); })
-        << PrintCall([](Printer &p) { p.printConfigSimpleStopwatch(); });
+        << PrintCall([](Printer &p) {
+            lend(p, p.runningRace.load()->prgSimpleStopwatch);
+            p.runningRace.load()->prgSimpleStopwatch->printConfiguration(false);
+        })
+        << PrintCall([](Printer &p) {
+            lend(p, p.runningRace.load()->prgSimpleStopwatch);
+            p.printConfigSimpleStopwatch();
+        });
     QTest::newRow("training light")
-        << PrintCall([](Printer &p) { p.runningRace.load()->prgTrainingLight->printConfiguration(false); })
-        << PrintCall([](Printer &p) { p.printConfigTrainingLight(); });
+        << PrintCall([](Printer &p) {
+            lend(p, p.runningRace.load()->prgTrainingLight);
+            p.runningRace.load()->prgTrainingLight->printConfiguration(false);
+        })
+        << PrintCall([](Printer &p) {
+            lend(p, p.runningRace.load()->prgTrainingLight);
+            p.printConfigTrainingLight();
+        });
 }
 
 // While configurations are printed, a program's header is its section, the

@@ -249,6 +249,7 @@ QStringList TestRankingPrintout::printed(const Rows &rows, const RankingCase &ho
     if (how.headToHead) {
         race().setProgramType(RunningRace::DUAL_TIMER);
         race().prgDualTimer = &dualTimer;
+        race().lendProgram(&dualTimer);
     } else if (how.penaltyLayout) {
         race().setProgramType(RunningRace::VINTAGE_CARS_TRAINING);
     }
@@ -270,6 +271,7 @@ QStringList TestRankingPrintout::printed(const Rows &rows, const RankingCase &ho
     race().realTimeRankingModel->setRankResultType(Vek3Enum::RANK_RUN);
     race().setProgramType(programType);
     race().prgDualTimer = nullptr;
+    race().lendProgram(nullptr);
     return recorder.pieces();
 }
 

@@ -70,12 +70,14 @@ void TestShowJumpingSection::init()
 {
     m_program = std::make_unique<PrgShowJumping>(&race());
     race().prgShowJumping = m_program.get();
+    race().lendProgram(m_program.get());
     race().setPenaltyPointVisualizationMode(Vek3Enum::PEN);
     race().setPointPrecision(Vek3Enum::POINT_PRECISION_UNIT);
 }
 
 void TestShowJumpingSection::cleanup()
 {
+    race().lendProgram(nullptr);
     race().prgShowJumping = nullptr;
     m_program.reset();
 }
@@ -222,6 +224,7 @@ void TestShowJumpingSection::rows()
 void TestShowJumpingSection::nothingWithoutShowJumping()
 {
     race().prgShowJumping = nullptr;
+    race().lendProgram(nullptr);
     PieceRecorder recorder(printer());
     printer().printConfigShowJumping();
     QCOMPARE(recorder.pieces(), QStringList());

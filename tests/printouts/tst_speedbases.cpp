@@ -94,6 +94,7 @@ void TestSpeedBases::cleanup()
     race().resetRadioSpeedLength();
     race().setProgramType(m_programType);
     race().prgSwimming = nullptr;
+    race().lendProgram(nullptr);
     printer().setRunningRace(&race());
 }
 
@@ -165,9 +166,11 @@ void TestSpeedBases::swimmingLengths()
     for (int index = 0; index < lengths.size(); ++index)
         swimming.specialLengths.insert(index, lengths.at(index));
     race().prgSwimming = &swimming;
+    race().lendProgram(&swimming);
     PieceRecorder recorder(printer());
     printer().printSwimmingLengths();
     race().prgSwimming = nullptr;
+    race().lendProgram(nullptr);
     const QString mismatch = goldenMismatch(recorder.pieces(), golden);
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 }
@@ -211,6 +214,7 @@ void TestSpeedBases::swimmingHeader()
     swimming.configuration = configuration;
     swimming.isUsingSpecialLength = usingSpecialLength;
     race().prgSwimming = &swimming;
+    race().lendProgram(&swimming);
     race().setTimePrecision(Vek3Enum::TIME_PRECISION_CEN);
     race().setTimeRounding(0);
     const bool printedBefore = printer().isPrintConfiguration;
@@ -219,6 +223,7 @@ void TestSpeedBases::swimmingHeader()
     swimming.printRaceHeader(false);
     printer().isPrintConfiguration = printedBefore;
     race().prgSwimming = nullptr;
+    race().lendProgram(nullptr);
 
     const QStringList pieces = recorder.pieces();
     if (!printConfiguration) {

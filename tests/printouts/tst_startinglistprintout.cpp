@@ -122,6 +122,7 @@ QStringList TestStartingListPrintout::print(const Rows &rows, const ListCase &ho
     if (how.programType >= 0) {
         race().setProgramType(how.programType);
         race().prgDualTimer = &dualTimer;
+        race().lendProgram(&dualTimer);
     }
     printer().isNamePrintoutEnabled = how.names;
     printer().isNationPrintoutEnabled = how.nation;
@@ -129,6 +130,7 @@ QStringList TestStartingListPrintout::print(const Rows &rows, const ListCase &ho
     printer().printStartingList(&proxy, how.printGap);
     race().setProgramType(programType);
     race().prgDualTimer = nullptr;
+    race().lendProgram(nullptr);
     printer().isNamePrintoutEnabled = false;
     printer().isNationPrintoutEnabled = false;
     return recorder.pieces();

@@ -122,6 +122,12 @@ public:
     bool isBreakLineAfterEvent = false;
     bool isRankingByChallenges = false;
 
+    // what the printouts ask
+    QString trackName(int track) const override { return getTrackColorString(track); }
+    QChar trackLetter(int track) const override { return getTrackLetter(track); }
+    bool usesPhaseBracket() const override { return isUsePhaseBracket; }
+    QString phaseNameOfRun(int run) const override { return getPhaseName(run); }
+
 signals:
     void runningTimeRefreshed(unsigned slot);
 

@@ -74,6 +74,10 @@ public:
     DualTimerItemsListModelEx *listAfterUp = nullptr;
     DualTimerItemsListModelEx *listBeforeDown = nullptr;
     DualTimerItemsListModelEx *listAfterDown = nullptr;
+    // what the printouts ask (dualtimersection.cpp)
+    PrintedSection printedSection() const override { return PrintedSection::DualTimer; }
+    void printConfigurationSection(Printer &printer) const override;
+
 };
 
 } // namespace UI

@@ -48,6 +48,10 @@ public:
     bool isStartLikeStop = false;
     // Null while not running.
     ParallelSlalomThread *worker = nullptr;
+    // what the printouts ask (parallelslalomsection.cpp)
+    PrintedSection printedSection() const override { return PrintedSection::ParallelSlalom; }
+    void printConfigurationSection(Printer &printer) const override;
+
 };
 
 } // namespace UI

@@ -48,6 +48,13 @@ public:
     bool checksEventExists() const override { return checkEventExist; }
     bool searchesBibZero() const override;
     void reprintPassage(qint64 rowIndex) override;
+    // what the links ask
+    bool sendsOnlyEventsWithBib() const override { return sendOnlyEventsWithBibNumber; }
+    bool sendsBibNumbers() const override { return isUsingBibs(); }
+
+    // what the printouts ask (pconlinesection.cpp)
+    PrintedSection printedSection() const override { return PrintedSection::PcOnline; }
+    void printConfigurationSection(Printer &printer) const override;
 
     std::atomic<int> mode{0};
 

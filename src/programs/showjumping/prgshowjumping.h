@@ -81,6 +81,14 @@ public:
     boost::optional<PhaseRunRules> phaseRunRules(int run) const override;
     double timePenaltyOf(qint64 ticks, int run) const override { return calcTimePenalty(ticks, run); }
     bool isOnCourse(qint64 bib) const override;
+    // what the links ask (prgshowjumpinglinks.cpp)
+    void takeHandheldBib(uint bib) override;
+    boost::optional<ShowJumpingRun> showJumpingRun(int run) const override;
+
+    // what the printouts ask (showjumpingsection.cpp)
+    PrintedSection printedSection() const override { return PrintedSection::ShowJumping; }
+    void printConfigurationSection(Printer &printer) const override;
+    boost::optional<bool> printsPenaltyRanking(int run) const override;
 
     // Concourse types 1 to 3 have two phases.
     bool isTwoPhases(int) const { return concourseType >= 1 && concourseType <= 3; }

@@ -115,6 +115,20 @@ public:
     bool isAlwaysInEdit = true;
     int currentHippodromeSequence = -1;
 
+    // what the links ask
+    bool handlesBibInAux2() const override { return isHandleBibNumber; }
+    bool netTimeEvents(Entities::EntityPtr<Entities::Event> &last,
+                       Entities::EntityPtr<Entities::Event> &current) const override
+    {
+        last = getLastEvent();
+        current = getCurrentEvent();
+        return true;
+    }
+
+    // what the printouts ask (simplestopwatchsection.cpp)
+    PrintedSection printedSection() const override { return PrintedSection::SimpleStopwatch; }
+    void printConfigurationSection(Printer &printer) const override;
+
 signals:
     void runningTimeRefreshed(unsigned slot);
     void runningTimeMode1Refreshed(unsigned slot);

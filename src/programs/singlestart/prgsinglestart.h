@@ -269,6 +269,14 @@ public:
     // Null start event: nobody on course.
     OnCourse onCourse;
 
+    // what the links ask (singlestartlinks.cpp)
+    bool sendsReducedTime(int run) const override;
+    void takeHandheldBib(uint bib) override;
+
+    // what the printouts ask (singlestartsection.cpp)
+    PrintedSection printedSection() const override { return PrintedSection::SingleStart; }
+    void printConfigurationSection(Printer &printer) const override;
+
 signals:
     void startNumberChanged(QString text);
     void startTimeChanged(QString text);

@@ -21,6 +21,7 @@
 
 #include "race/guarded.h"
 #include "race/timingprogram.h"
+#include "race/uploadedswimmingrace.h"
 
 #include <QMap>
 
@@ -235,18 +236,20 @@ public:
     int heatOfRun(int run) const { return runHeats.get().value(run, 0); }
     // The races a partner uploads, in least form: the values of each race
     // of the race table, kept in memory.
-    struct UploadedRace
-    {
-        int totalLaps = 0;
-        int heat = 0;
-        int event = 0;
-        int sex = 0;
-        int style = 0;
-        int bibs[10] = {};
-        qint64 rearmTime = 0;
-        bool received = false;
-    };
+    using UploadedRace = UploadedSwimmingRace;
     Guarded<QMap<int, UploadedRace>> uploadedRaces;
+
+    // what the links ask (prgswimminglinks.cpp)
+    bool recordsLanes() const override { return worker != nullptr; }
+    bool laneOfBib(int run, uint bib, int &lane, bool &present) const override;
+    bool storeUploadedRace(int number, const UploadedSwimmingRace &race, bool single, uint currentRun) override;
+
+    // what the printouts ask
+    boost::optional<uint> specialLapLength(int index) const override { return getSpecialLength(index); }
+    bool printsLanes() const override { return true; }
+    uint printedLane(uint lane) const override { return getValueFromLaneNumber(lane); }
+    int printedHeat(int run) const override { return heatOfRun(run); }
+    bool entersBibNumbers() const override { return isUsingBibNumbers; }
 
 signals:
     void runningTimeRefreshed(unsigned slot);

@@ -53,6 +53,13 @@ public:
     int confirmTimeStop = 0;
     bool isShowInfo = false;
 
+    // what the links ask (the printouts too)
+    bool sendsStartInfo() const override { return isShowInfo; }
+
+    // what the printouts ask (traininglightsection.cpp)
+    PrintedSection printedSection() const override { return PrintedSection::TrainingLight; }
+    void printConfigurationSection(Printer &printer) const override;
+
 signals:
     void runningTimeRefreshed(unsigned slot);
 
