@@ -8,6 +8,10 @@
 // thread reads it only through a ProgramHold, which keeps it alive until the
 // reader lets go; closing the race waits for that.
 
+#include "entities/entityptr.h"
+#include "entities/event.h"
+#include "race/showjumpingrun.h"
+
 #include <QObject>
 
 #include <boost/optional.hpp>
@@ -20,6 +24,8 @@ namespace Vek3 {
 namespace UI {
 
 class RunningRace;
+class SwimmingHeats;
+class TwoLanes;
 
 class TimingProgram : public QObject
 {
@@ -58,6 +64,38 @@ public:
     // --- asked by the intake (src/intake/)
 
     // --- asked by the boards (src/boards/)
+    // The heats of a swimming race; null for any other program.
+    virtual const SwimmingHeats *swimmingHeats() const { return nullptr; }
+    // The two lanes of a head-to-head race; null for any other program.
+    virtual TwoLanes *twoLanes() { return nullptr; }
+    // The settings of run in a show-jumping race; none for any other program.
+    virtual boost::optional<ShowJumpingRun> showJumpingRun(int run) const
+    {
+        Q_UNUSED(run)
+        return boost::none;
+    }
+    // The show-jumping phase timer; none while no phase is timed.
+    virtual boost::optional<ShowJumpingPhaseTimer> jumpingPhaseTimer() const { return boost::none; }
+    // The run time of the rider on course; none while nobody is timed.
+    virtual boost::optional<qint64> jumpingRunTime() const { return boost::none; }
+    // The single start ranks laps as well.
+    virtual bool ranksLaps() const { return false; }
+    // The single start takes the last laps of a run.
+    virtual bool takesLastLaps() const { return false; }
+    // The simple stopwatch counts points (its match configuration).
+    virtual bool countsPoints() const { return false; }
+    // The value of a point on the boards.
+    virtual uint boardsPointValue() const { return 0; }
+    // The start time the simple stopwatch counts from; none for any other
+    // program.
+    virtual boost::optional<qint64> stopwatchStartTime() const { return boost::none; }
+    // The simple stopwatch keeps the start time of a shown bib off the
+    // boards.
+    virtual bool stopwatchHidesStart() const { return false; }
+    // Ticks the simple stopwatch adds to a start.
+    virtual qint64 stopwatchTimeOffset() const { return 0; }
+    // The simple stopwatch's current event; null for none.
+    virtual Entities::EntityPtr<Entities::Event> stopwatchCurrentEvent() const { return {}; }
 
     // --- asked by the links (src/links/)
 

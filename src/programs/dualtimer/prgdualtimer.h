@@ -67,6 +67,13 @@ public:
     DualTimerItemsListModelEx *listAfterUp = nullptr;
     DualTimerItemsListModelEx *listBeforeDown = nullptr;
     DualTimerItemsListModelEx *listAfterDown = nullptr;
+
+    // what the boards ask (prgdualtimerboards.cpp)
+    bool holdsRunningTimeFlag() const override;
+    bool isQuadSkating() const override;
+    bool isRally() const override;
+    int trackAfterLaps(int current, uint lapToBeStop) const override;
+    QString extraLaneBibText(int item) const override;
 };
 
 } // namespace UI

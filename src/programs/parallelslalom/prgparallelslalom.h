@@ -44,6 +44,10 @@ public:
     bool isStartLikeStop = false;
     // Null while not running.
     ParallelSlalomThread *worker = nullptr;
+
+    // what the boards ask (prgparallelslalomboards.cpp)
+    bool runsWithoutStart() const override;
+    bool holdsRunningTimeFlag() const override;
 };
 
 } // namespace UI

@@ -17,6 +17,7 @@
 #include "entities/sjenum.h"
 #include "programs/raceconfiguration.h"
 #include "race/guarded.h"
+#include "race/showjumpingrun.h"
 #include "race/timingprogram.h"
 
 #include <QString>
@@ -58,15 +59,8 @@ public:
         return [this](unsigned slot) { refreshRunningTime(slot); };
     }
 
-    // The phase timer as the boards read it (state 7 stopped; 8 and 9 hold
-    // a time of 0): absent while no phase is timed.
-    struct PhaseTimer
-    {
-        int state = 0;
-        boost::optional<qint64> stoppedTime;
-        qint64 currentTime = 0;
-        double penalty = 0;
-    };
+    // The phase timer as the boards read it: absent while no phase is timed.
+    using PhaseTimer = ShowJumpingPhaseTimer;
     Guarded<boost::optional<PhaseTimer>> phaseTimer;
     // While the rider is timed: the current run time (ticks).
     std::atomic<bool> isTiming{false};
@@ -169,6 +163,11 @@ public slots:
     // The locked-events dialog; while a horse runs its net times count from
     // the horse's start (of the second phase in HORSE_RUNNING_2). GUI thread.
     void onAllLineStatusLockedHandle();
+
+    // what the boards ask (prgshowjumpingboards.cpp)
+    boost::optional<ShowJumpingRun> showJumpingRun(int run) const override;
+    boost::optional<ShowJumpingPhaseTimer> jumpingPhaseTimer() const override;
+    boost::optional<qint64> jumpingRunTime() const override;
 
 signals:
     void runningTimeRefreshed(unsigned slot);

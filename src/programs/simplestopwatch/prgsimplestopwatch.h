@@ -107,6 +107,14 @@ public:
     bool isAlwaysInEdit = true;
     int currentHippodromeSequence = -1;
 
+    // what the boards ask (prgsimplestopwatchboards.cpp)
+    bool countsPoints() const override;
+    uint boardsPointValue() const override;
+    boost::optional<qint64> stopwatchStartTime() const override;
+    bool stopwatchHidesStart() const override;
+    qint64 stopwatchTimeOffset() const override;
+    Entities::EntityPtr<Entities::Event> stopwatchCurrentEvent() const override;
+
 signals:
     void runningTimeRefreshed(unsigned slot);
     void runningTimeMode1Refreshed(unsigned slot);

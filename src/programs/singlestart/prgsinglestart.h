@@ -260,6 +260,10 @@ public:
     // Null start event: nobody on course.
     OnCourse onCourse;
 
+    // what the boards ask (prgsinglestartboards.cpp)
+    bool ranksLaps() const override;
+    bool takesLastLaps() const override;
+
 signals:
     void startNumberChanged(QString text);
     void startTimeChanged(QString text);
