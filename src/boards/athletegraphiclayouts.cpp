@@ -3,10 +3,8 @@
 #include "boards/athletegraphiclayouts.h"
 
 #include "boards/availabledisplayboards.h"
-#include "entities/ssenum.h"
 #include "entities/vek3enum.h"
 #include "models/result.h"
-#include "programs/simplestopwatch/prgsimplestopwatch.h"
 #include "race/runningrace.h"
 
 #include <QCoreApplication>
@@ -48,14 +46,17 @@ boost::optional<int> bibOf(const DisplayboardCommand &command)
 bool isPointsDisplay(const AvailableDisplayboards &board)
 {
     const RunningRace *race = board.runningRace();
-    return race && race->programType() == RunningRace::SIMPLE_STOPWATCH && race->prgSimpleStopwatch
-        && race->prgSimpleStopwatch->configuration == SSEnum::CRONO_BASE_PARTITA;
+    if (!race || race->programType() != RunningRace::SIMPLE_STOPWATCH)
+        return false;
+    const ProgramHold program = race->program();
+    return program && program->countsPoints();
 }
 
 uint pointValue(const AvailableDisplayboards &board)
 {
     const RunningRace *race = board.runningRace();
-    return race && race->prgSimpleStopwatch ? race->prgSimpleStopwatch->pointValue() : 0u;
+    const ProgramHold program = race ? race->program() : ProgramHold();
+    return program ? program->boardsPointValue() : 0u;
 }
 
 int boardTypeOf(const DisplayboardCommand &command)

@@ -6,13 +6,10 @@
 #include "app/application.h"
 #include "app/timersoftware.h"
 #include "boards/availabledisplayboards.h"
-#include "entities/dtenum.h"
 #include "models/result.h"
-#include "programs/dualtimer/prgbasedual.h"
-#include "programs/dualtimer/prgdualtimer.h"
-#include "programs/parallelslalom/prgparallelslalom.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
+#include "race/twolanes.h"
 
 namespace Wenlo {
 namespace Vek3 {
@@ -33,8 +30,10 @@ bool comparesTracks(const AvailableDisplayboards &board)
     const int program = programOf(board);
     if (!isTwoTrack(program))
         return false;
-    return !(program == RunningRace::DUAL_TIMER && race->prgDualTimer
-             && race->prgDualTimer->configuration == DTEnum::CONFIGURATIONE_PATTINAGGIO_QUAD);
+    if (program != RunningRace::DUAL_TIMER)
+        return true;
+    const std::shared_ptr<TwoLanes> lanes = FunctionDisplayboard::twoLaneProgram(race);
+    return !(lanes && lanes->isQuadSkating());
 }
 
 bool bothTracksQueued()
@@ -52,8 +51,10 @@ bool bothTracksQueued()
 bool sameTimeLeavesEmpty(const AvailableDisplayboards &board)
 {
     const RunningRace *race = board.runningRace();
-    return race && race->programType() == RunningRace::PARALLEL_SLALOM && race->prgParallelSlalom
-        && race->prgParallelSlalom->startMode == 2;
+    if (!race || race->programType() != RunningRace::PARALLEL_SLALOM)
+        return false;
+    const std::shared_ptr<TwoLanes> lanes = FunctionDisplayboard::twoLaneProgram(race);
+    return lanes && lanes->runsWithoutStart();
 }
 
 bool holds(const boost::optional<int> &value, int expected)
@@ -72,9 +73,9 @@ QVariant AvailableDisplayboards::crandelWinnerTimeLayout(DisplayboardCommand com
         case LayoutQuery::SAMPLE_ROW1:
             return sampleTime(27, precision, false);
         case LayoutQuery::SAMPLE_ROW2: {
-            const PrgBaseDual *dual = twoLaneProgram(runningRace());
+            const std::shared_ptr<TwoLanes> dual = twoLaneProgram(runningRace());
             if (isTwoTrack(program))
-                return formatted("(Graphic %s Track)", dual ? dual->getTrackColorString(0) : QString());
+                return formatted("(Graphic %s Track)", dual ? dual->trackNameOf(0) : QString());
             return text("(Graphic)");
         }
         case DisplayboardCommand::REGISTER_HEIGHT:

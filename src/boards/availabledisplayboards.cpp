@@ -1,10 +1,8 @@
 #include "boards/availabledisplayboards.h"
 
-#include "entities/ssenum.h"
-#include "entities/dtenum.h"
-#include "programs/dualtimer/prgdualtimer.h"
-#include "programs/simplestopwatch/prgsimplestopwatch.h"
 #include "race/runningrace.h"
+#include "race/timingprogram.h"
+#include "race/twolanes.h"
 
 #include <QCoreApplication>
 
@@ -15,6 +13,21 @@ namespace UI {
 namespace {
 
 enum class LayoutBuild { Own, Empty, VCrand, VNix, TwoRows, ThreeRows, StartList };
+
+// The race's simple stopwatch counts points.
+bool countsPoints(const RunningRace *race)
+{
+    const ProgramHold program = race->program();
+    return program && program->countsPoints();
+}
+
+// The race's dual timer is in its four-lane skating configuration.
+bool isQuadSkating(const RunningRace *race)
+{
+    const ProgramHold program = race->program();
+    const TwoLanes *lanes = program ? program->twoLanes() : nullptr;
+    return lanes && lanes->isQuadSkating();
+}
 
 
 // One catalogue entry. Names are the English source texts; the other-program
@@ -496,14 +509,12 @@ QVariant AvailableDisplayboards::catalogueAnswer(int layoutId, const Displayboar
             name = layout->twoTrackName;
         else if (program == RunningRace::SHOW_JUMPING && layout->showJumpingName)
             name = layout->showJumpingName;
-        else if (program == RunningRace::SIMPLE_STOPWATCH && layout->pointsStopwatchName && race->prgSimpleStopwatch
-                 && race->prgSimpleStopwatch->configuration == SSEnum::CRONO_BASE_PARTITA)
+        else if (program == RunningRace::SIMPLE_STOPWATCH && layout->pointsStopwatchName && countsPoints(race))
             name = layout->pointsStopwatchName;
         return fillName(QCoreApplication::translate("AvailableDisplayboards", name), *layout);
     }
     case LayoutQuery::PROGRAM_TYPES:
-        if (program == RunningRace::DUAL_TIMER && layout->notInQuadSkating && race->prgDualTimer
-            && race->prgDualTimer->configuration == DTEnum::CONFIGURATIONE_PATTINAGGIO_QUAD)
+        if (program == RunningRace::DUAL_TIMER && layout->notInQuadSkating && isQuadSkating(race))
             return QVariantList();
         if (program == RunningRace::SWIMMING && layout->swimmingOnly)
             return QVariantList{RunningRace::SWIMMING};

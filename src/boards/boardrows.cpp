@@ -6,14 +6,13 @@
 #include "boards/functiondisplayboard.h"
 
 #include "boards/boardline.h"
+#include "boards/swimminglanes.h"
 #include "entities/event.h"
 #include "entities/ranking.h"
 #include "entities/vek3enum.h"
 #include "links/serial.h"
 #include "models/rankingslistmodelex.h"
 #include "models/result.h"
-#include "programs/showjumping/prgshowjumping.h"
-#include "programs/swimming/prgswimming.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
@@ -218,18 +217,15 @@ static bool drawLaneRow(FunctionDisplayboard &board, RunningRace *race, Rankings
         blank();
         return true;
     }
-    PrgSwimming *swimming = race ? race->prgSwimming : nullptr;
+    const SwimmingLanes::Heats swimming = SwimmingLanes::heatsOf(race);
     if (!swimming)
         return true;
-    const PrgSwimming::HeatLanes heat =
-        swimming->heatTable.read([&](const QMap<int, PrgSwimming::HeatLanes> &table) {
-            return table.value(command.run);
-        });
+    const SwimmingHeats::HeatLanes heat = SwimmingLanes::heat(*swimming, command.run);
     const auto placeOf = [](int value) { return value == 0 ? 0 : (value % 10 == 0 ? 10 : value % 10); };
     boost::optional<qint64> reference;
     int lane = 0;
     for (int l = 1; l <= FunctionDisplayboard::SWIMMING_LANES; ++l) {
-        const PrgSwimming::HeatLane &entry = heat.at(std::size_t(l - 1));
+        const SwimmingHeats::HeatLane &entry = heat.at(std::size_t(l - 1));
         const int place = placeOf(entry.place);
         if (place == 1 && board.isRankingTimeInGap && !reference) {
             DisplayboardCommand winner = command;
@@ -243,13 +239,13 @@ static bool drawLaneRow(FunctionDisplayboard &board, RunningRace *race, Rankings
     }
     if (lane == 0)
         return true;
-    const PrgSwimming::HeatLane &entry = heat.at(std::size_t(lane - 1));
+    const SwimmingHeats::HeatLane &entry = heat.at(std::size_t(lane - 1));
     const int placeValue = placeOf(entry.place);
     if (rankLimit != 0 && rankLimit < placeValue) {
         blank();
         return false;
     }
-    if (placeValue != 1 && swimming->isLapCounted) {
+    if (placeValue != 1 && swimming->countsHeatLaps()) {
         Entities::EntityPtr<Entities::Ranking> leader;
         if (!rankings->getRankData(0, leader) || !leader || leader->getLap() != entry.lap) {
             blank();
@@ -268,7 +264,7 @@ static bool drawLaneRow(FunctionDisplayboard &board, RunningRace *race, Rankings
         if (rankings->isRankingValid())
             board.drawGraphicTextInTextUnits(boardType, 0, y, TEXT_OPERATION, g.font, "%-2.1u\xFF%s%-2.1u",
                                              uint(position), BoardLine::trLatin1("Lane", "L").constData(),
-                                             uint(swimming->getValueFromLaneNumber(lane)));
+                                             uint(swimming->shownLane(lane)));
         if (placeValue != 1 && board.isRankingTimeInGap && reference)
             board.drawTimeGraphic(boardType, 42, y, 0, precision, g.font, 48, *time - *reference, '+');
         else
@@ -474,11 +470,11 @@ void FunctionDisplayboard::writeBoardType4Lane(const boost::optional<int> &lane)
 void FunctionDisplayboard::blankBoardType4LaneDigit(int laneIndex)
 {
     RunningRace *race = runningRace();
-    PrgSwimming *swimming = race && race->programType() == RunningRace::SWIMMING ? race->prgSwimming : nullptr;
-    if (swimming && laneIndex < swimming->laneCount)
+    const SwimmingLanes::Heats swimming = SwimmingLanes::program(race);
+    if (swimming && laneIndex < swimming->raceLaneCount())
         writeBoardType4Line(laneIndex,
                             BoardLine::format(12, "%01u           ",
-                                              uint(swimming->getValueFromLaneNumber(laneIndex + 1) % 10)));
+                                              uint(swimming->shownLane(laneIndex + 1) % 10)));
     else
         writeBoardType4Line(laneIndex, QByteArray(12, ' '));
 }
@@ -525,8 +521,9 @@ bool FunctionDisplayboard::drawRankingLine(int displayMode, int position, int li
             .toUtf8();
     };
     const bool jumping = kind == RunningRace::SHOW_JUMPING;
-    const bool table = jumping && race->prgShowJumping
-        && (race->prgShowJumping->getTableFlagsOfRun(int(found->getRun())) & 0x2);
+    const ProgramHold program = jumping ? race->program() : ProgramHold();
+    const boost::optional<ShowJumpingRun> run = program ? program->showJumpingRun(int(found->getRun())) : boost::none;
+    const bool table = run && (run->tableFlags & 0x2);
     const bool points = table && race->pointPrecision() == Vek3Enum::POINT_PRECISION_UNIT
         && race->penaltyPointVisualizationMode() == Vek3Enum::PEN;
     QByteArray text;

@@ -9,9 +9,8 @@
 #include "entities/ranking.h"
 #include "entities/vek3enum.h"
 #include "models/rankingslistmodelex.h"
-#include "programs/dualtimer/prgbasedual.h"
-#include "programs/showjumping/prgshowjumping.h"
-#include "programs/singlestart/prgsinglestart.h"
+#include "race/timingprogram.h"
+#include "race/twolanes.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
@@ -41,16 +40,17 @@ QString FunctionDisplayboard::lapsBehindText(int lapsBehind, bool characterBoard
 bool FunctionDisplayboard::countsLaps() const
 {
     const RunningRace *race = runningRace();
-    const PrgSingleStart *singleStart = race ? race->prgPsegStart : nullptr;
-    return singleStart && singleStart->isShowRankLap;
+    const ProgramHold program = race ? race->program() : ProgramHold();
+    return program && program->ranksLaps();
 }
 
 bool FunctionDisplayboard::hasPenaltyColumn(int run) const
 {
     const RunningRace *race = runningRace();
-    const PrgShowJumping *jumping =
-        race && race->programType() == RunningRace::SHOW_JUMPING ? race->prgShowJumping : nullptr;
-    return jumping && (jumping->getTableFlagsOfRun(run) & 0x2);
+    const ProgramHold program =
+        race && race->programType() == RunningRace::SHOW_JUMPING ? race->program() : ProgramHold();
+    const boost::optional<ShowJumpingRun> jumping = program ? program->showJumpingRun(run) : boost::none;
+    return jumping && (jumping->tableFlags & 0x2);
 }
 
 void FunctionDisplayboard::drawLapsBehind(int boardType, const boost::optional<int> &bib, int run, int line,
@@ -433,8 +433,8 @@ void FunctionDisplayboard::drawTwoLaneResult(int line, const boost::optional<qin
                                              const boost::optional<qint64> &blueTime)
 {
     RunningRace *race = runningRace();
-    PrgBaseDual *dual = race ? twoLaneProgram(race) : nullptr;
-    const bool swapped = dual && dual->currentTrack == uint(Vek3Enum::QPISTA_R);
+    const std::shared_ptr<TwoLanes> dual = twoLaneProgram(race);
+    const bool swapped = dual && dual->currentTrackFlag() == uint(Vek3Enum::QPISTA_R);
     const int redColumn = swapped ? 9 : 0;
     const int blueColumn = swapped ? 0 : 9;
     const boost::optional<bool> onlySeconds = race && race->isOnlySeconds();

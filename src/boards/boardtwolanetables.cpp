@@ -5,8 +5,8 @@
 
 #include "entities/vek3enum.h"
 #include "models/result.h"
-#include "programs/dualtimer/prgbasedual.h"
 #include "race/runningrace.h"
+#include "race/twolanes.h"
 
 namespace Wenlo {
 namespace Vek3 {
@@ -44,8 +44,8 @@ BibResult resultOf(FunctionDisplayboard &board, DisplayboardCommand command, con
 bool FunctionDisplayboard::twoLaneCompares() const
 {
     const RunningRace *race = runningRace();
-    PrgBaseDual *dual = race ? twoLaneProgram(race) : nullptr;
-    return race && race->twoLaneStateValue != 0 && (!dual || !dual->stateFlag || dual->stateValue != 0);
+    const std::shared_ptr<TwoLanes> dual = twoLaneProgram(race);
+    return race && race->twoLaneStateValue != 0 && (!dual || dual->showsTrackComparison());
 }
 
 void FunctionDisplayboard::drawTwoLaneTimes(DisplayboardCommand command, int line)

@@ -4,12 +4,12 @@
 
 #include "boards/availabledisplayboards.h"
 #include "boards/characterboardlayouts.h"
+#include "boards/swimminglanes.h"
 
 #include "app/application.h"
 #include "app/timersoftware.h"
 #include "entities/vek3enum.h"
 #include "models/result.h"
-#include "programs/swimming/prgswimming.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
@@ -97,8 +97,10 @@ QString AvailableDisplayboards::characterSampleTime(int width) const
 bool AvailableDisplayboards::stoppedAtFirstArrival() const
 {
     const RunningRace *race = runningRace();
-    return race && race->programType() == RunningRace::SWIMMING && stopAfterFirstArrival && race->prgSwimming
-        && !race->prgSwimming->isReady;
+    if (!stopAfterFirstArrival)
+        return false;
+    const SwimmingLanes::Heats swimming = SwimmingLanes::program(race);
+    return swimming && !swimming->isHeatReady();
 }
 
 bool AvailableDisplayboards::startCharacterRunningTime(const DisplayboardCommand &command, uint boardIndex,

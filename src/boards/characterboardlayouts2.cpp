@@ -10,7 +10,6 @@
 #include "models/eventslistmodelex.h"
 #include "models/rankingslistmodelex.h"
 #include "models/result.h"
-#include "programs/singlestart/prgsinglestart.h"
 #include "race/runningrace.h"
 
 #include <QCoreApplication>
@@ -271,7 +270,9 @@ AvailableDisplayboards::RankingPtr AvailableDisplayboards::bestTimeRow(const Dis
         channel = int(rankings->rankLogicalChannel());
     // Only a single start that ranks its laps shows a lap's best time.
     const RunningRace *race = runningRace();
-    if (!race || !race->prgSingleStart || !race->prgSingleStart->getIsShowRankLap())
+    const ProgramHold program =
+        race && race->programType() == RunningRace::SINGLE_START ? race->program() : ProgramHold();
+    if (!program || !program->ranksLaps())
         channel = DisplayboardCommand::STOP_CHANNEL;
     RankingPtr leader;
     resolveRankAndRows(optionalInt(command.bibNumber), channel, int(rankings->rankRun()), command.groupIndex,

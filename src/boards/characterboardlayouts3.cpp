@@ -3,10 +3,9 @@
 
 #include "boards/availabledisplayboards.h"
 #include "boards/characterboardlayouts.h"
+#include "boards/swimminglanes.h"
 
 #include "models/result.h"
-#include "programs/swimming/prgswimming.h"
-#include "programs/swimming/swimmingthread.h"
 
 #include <algorithm>
 
@@ -37,13 +36,8 @@ void swimmingLaps(const RunningRace *race, int run, uint *total, uint *done)
 {
     *total = 0;
     *done = 0;
-    const PrgSwimming *swimming = race ? race->prgSwimming : nullptr;
-    if (!swimming || !swimming->worker)
-        return;
-    const SwimmingTrial trial = swimming->worker->trial(run);
-    *total = trial.lapTotal;
-    for (const SwimmingLane &lane : trial.lanes)
-        *done = std::max({*done, lane.laps[0], lane.laps[1]});
+    if (const SwimmingLanes::Heats swimming = SwimmingLanes::heatsOf(race))
+        swimming->lapsOfRun(run, total, done);
 }
 
 } // namespace

@@ -10,7 +10,8 @@
 #include "race/cyclichandlerex.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
-#include "race/runningraceprograms.h"
+#include "race/timingprogram.h"
+#include "race/twolanes.h"
 
 namespace Wenlo {
 namespace Vek3 {
@@ -90,7 +91,8 @@ int CyclicDisplayboard::startRunningTimeTask(DisplayboardCommand command, int bo
         } else if (kind == RunningRace::SIMPLE_STOPWATCH && boardGroup == 0) {
             if (!start)
                 return 0;
-            reference = start->getTicks().value_or(0) + (race->prgSimpleStopwatch ? race->prgSimpleStopwatch->timeOffset : 0)
+            const ProgramHold program = race->program();
+            reference = start->getTicks().value_or(0) + (program ? program->stopwatchTimeOffset() : 0)
                 + start->getTicksAux().value_or(0);
         } else {
             if (boardGroup == 1 && (kind == RunningRace::SINGLE_START || kind == RunningRace::GROUP_START)
@@ -100,9 +102,12 @@ int CyclicDisplayboard::startRunningTimeTask(DisplayboardCommand command, int bo
             if (!start)
                 return 0;
             reference = start->getTicks().value_or(0);
-            if (kind == RunningRace::SHOW_JUMPING && (start->getFlag() & SHOW_JUMPING_DURATION_FLAG)
-                && race->prgShowJumping)
-                reference -= race->prgShowJumping->startDurationOfRun(command.run) * TICKS_PER_SECOND;
+            if (kind == RunningRace::SHOW_JUMPING && (start->getFlag() & SHOW_JUMPING_DURATION_FLAG)) {
+                const ProgramHold program = race->program();
+                if (const boost::optional<ShowJumpingRun> run = program ? program->showJumpingRun(command.run)
+                                                                        : boost::none)
+                    reference -= run->startDuration * TICKS_PER_SECOND;
+            }
         }
         state.event = start;
         state.reference = reference;
@@ -140,8 +145,8 @@ int CyclicDisplayboard::startRunningTimeTask(DisplayboardCommand command, int bo
         handler->startCyclicEvent(SERIAL_TASK, phase, phase, FAST_PERIOD_MS, 1,
                                   [this](unsigned slot) { serialRunningTimeOutput(slot); }, SERIAL_WINDOW);
         setTrackFlag(command);
-        if (markRunning && !(race->prgDualTimer && race->prgDualTimer->pairState == 2)
-            && !(race->prgParallelSlalom && race->prgParallelSlalom->startMode == 2))
+        const std::shared_ptr<TwoLanes> lanes = twoLaneProgram(race);
+        if (markRunning && !(lanes && lanes->holdsRunningTimeFlag()))
             race->runningTimeFlags[0] = true;
         return 1;
     }
@@ -176,10 +181,9 @@ void CyclicDisplayboard::setTrackFlag(const DisplayboardCommand &command)
     RunningRace *race = runningRace();
     if (!race || !isTwoLane(race->programType()))
         return;
-    PrgBaseDual *dual = twoLaneProgram(race);
-    if (dual)
-        dual->currentTrack = command.bibNumber == command.secondTrackBib ? uint(Vek3Enum::QPISTA_R)
-                                                                         : uint(Vek3Enum::QPISTA_B);
+    if (const std::shared_ptr<TwoLanes> dual = twoLaneProgram(race))
+        dual->setCurrentTrackFlag(command.bibNumber == command.secondTrackBib ? uint(Vek3Enum::QPISTA_R)
+                                                                              : uint(Vek3Enum::QPISTA_B));
 }
 
 void CyclicDisplayboard::currentRunningTime(uint boardIndex, qint64 *time, qint64 *further1, qint64 *further2,
@@ -202,9 +206,8 @@ void CyclicDisplayboard::currentRunningTime(uint boardIndex, qint64 *time, qint6
         *onlySeconds = race && race->isOnlySeconds();
     qint64 value = now;
     const int kind = race ? race->programType() : RunningRace::NO_PROGRAM;
-    PrgShowJumping *jumping = kind == RunningRace::SHOW_JUMPING ? race->prgShowJumping : nullptr;
-    const boost::optional<PrgShowJumping::PhaseTimer> phase =
-        jumping ? jumping->phaseTimer.get() : boost::optional<PrgShowJumping::PhaseTimer>();
+    const ProgramHold jumping = kind == RunningRace::SHOW_JUMPING ? race->program() : ProgramHold();
+    const boost::optional<ShowJumpingPhaseTimer> phase = jumping ? jumping->jumpingPhaseTimer() : boost::none;
     if (phase) {
         if (phase->state == 7) {
             if (!phase->stoppedTime) {
@@ -283,8 +286,9 @@ void CyclicDisplayboard::serialRunningTimeOutput(unsigned slot)
     const SerialResultLine line = serialRunningTimeLine();
     const int displayMode = boardState(SERIAL_BOARD).displayMode;
     QString letter = kindLetter(race->displayMode());
-    if (kind == RunningRace::SIMPLE_STOPWATCH && stopAfterFirstArrival && race->prgSimpleStopwatch) {
-        const EventPtr current = race->prgSimpleStopwatch->getCurrentEvent();
+    const ProgramHold program = kind == RunningRace::SIMPLE_STOPWATCH ? race->program() : ProgramHold();
+    if (program && stopAfterFirstArrival) {
+        const EventPtr current = program->stopwatchCurrentEvent();
         if (current && current->getLogicalChannel() == Vek3Enum::QSTOP && !current->getAux())
             letter = QStringLiteral("T");
     }
@@ -320,18 +324,18 @@ void CyclicDisplayboard::twoLaneRunningTime(unsigned slot, int boardType, int ro
     RunningRace *race = runningRace();
     if (!race)
         return;
-    PrgBaseDual *dual = twoLaneProgram(race);
+    const std::shared_ptr<TwoLanes> dual = twoLaneProgram(race);
     if (!dual)
         return;
     const qint64 now = DateTime::getDateTime() - tickDelay;
     const uint tracks[] = {uint(Vek3Enum::QPISTA_R), uint(Vek3Enum::QPISTA_B)};
-    for (int lane = 0; lane < PrgBaseDual::LANES; ++lane) {
+    for (int lane = 0; lane < TwoLanes::LANES; ++lane) {
         if (flags != 0 && flags != tracks[lane])
             continue;
-        const EventPtr start = dual->laneStartEvents.at(std::size_t(lane));
+        const EventPtr start = dual->laneStart(lane);
         if (!start || !start->getTicks())
             continue;
-        if (dual->pairState == 2 && !race->runningTimeFlags.at(std::size_t(lane)))
+        if (dual->coupleState() == 2 && !race->runningTimeFlags.at(std::size_t(lane)))
             continue;
         twoLaneTrackOutput(0, tracks[lane], boardType, row, now - *start->getTicks(), boost::none, 0);
     }
@@ -344,8 +348,8 @@ void CyclicDisplayboard::twoLaneTrackOutput(uint boardIndex, uint trackFlag, int
     RunningRace *race = runningRace();
     if (!race)
         return;
-    PrgBaseDual *dual = twoLaneProgram(race);
-    const bool first = dual && dual->currentTrack == trackFlag;
+    const std::shared_ptr<TwoLanes> dual = twoLaneProgram(race);
+    const bool first = dual && dual->currentTrackFlag() == trackFlag;
     const int kind = int(race->timePrecision());
     if (boardType == 0) {
         const int column = trackFlag == 0 ? 4 : first ? 0 : 9;
@@ -371,7 +375,7 @@ void CyclicDisplayboard::twoLaneTrackOutput(uint boardIndex, uint trackFlag, int
         return;
     SerialResultLine line;
     const int lane = trackFlag == uint(Vek3Enum::QPISTA_R) ? 0 : 1;
-    line.bib = uint(dual->laneBibs.at(std::size_t(lane)).load());
+    line.bib = uint(dual->laneBib(lane));
     line.run = uint(race->currentRun());
     const char track = lane == 0 ? 'R' : 'B';
     const QString letter = kindLetter(race->displayMode());

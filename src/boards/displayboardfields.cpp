@@ -3,6 +3,8 @@
 
 #include "boards/functiondisplayboard.h"
 
+#include "boards/swimminglanes.h"
+
 #include "entities/event.h"
 #include "entities/ranking.h"
 #include "entities/vek3enum.h"
@@ -12,7 +14,6 @@
 #include "models/rankingslistmodelex.h"
 #include "models/result.h"
 #include "race/runningrace.h"
-#include "race/runningraceprograms.h"
 
 #include <QCoreApplication>
 
@@ -240,8 +241,8 @@ void FunctionDisplayboard::athleteNameText(int displayMode, const boost::optiona
             else if (output)
                 *output = QString(clearWidth, QLatin1Char(' '));
         }
-        const bool notReady = race && race->programType() == RunningRace::SWIMMING && race->prgSwimming
-            && !race->prgSwimming->isReady;
+        const SwimmingLanes::Heats swimming = SwimmingLanes::program(race);
+        const bool notReady = swimming && !swimming->isHeatReady();
         if (name.isEmpty() || displayMode == Vek3Enum::SHOW_GROUP || notReady) {
             if (cached)
                 m_nameCache.remove(rowKey);
@@ -394,24 +395,24 @@ void FunctionDisplayboard::showJumpingTimes(Result &result, int code, int bib, i
 {
     RunningRace *race = runningRace();
     EventsListModelEx *events = m_eventsModel;
-    PrgShowJumping *jumping = race ? race->prgShowJumping : nullptr;
+    const ProgramHold program = race ? race->program() : ProgramHold();
+    const boost::optional<ShowJumpingRun> jumping = program ? program->showJumpingRun(run) : boost::none;
     if (!events || !jumping)
         return;
-    const bool correction = jumping->getIsAddTimeCorrectionAtEndOfRun(run) && code != 129 && code != 138;
+    const bool correction = jumping->addTimeCorrectionAtEnd && code != 129 && code != 138;
     boost::optional<qint64> resultTime;
     double points = 0;
     events->calcShowJumpingResult(uint(bib), uint(run), uint(logicalChannel), EventPtr(), result, false, &resultTime,
-                                  &points, jumping->getAddPreviousRunsOfRun(run), correction, penaltyCode, false);
-    if (jumping->getConcourseTypeOfRun(run) == 2 && jumping->getPhaseRankTypeOfRun(run) == 1) {
+                                  &points, jumping->addPreviousRuns, correction, penaltyCode, false);
+    if (jumping->concourseType == 2 && jumping->phaseRankType == 1) {
         boost::optional<qint64> base;
         events->calcBaseTime(bib, uint(run), EventPtr(), boost::none, base);
         if (base && resultTime)
             *resultTime += *base;
     }
     double penalty = result.Penalty.value_or(0);
-    if (code == 129 && jumping->getAddPenaltyTableCOfRun(run) == 0
-        && (run < 100 || (run >= 100 ? jumping->getTableFISE2OfRun(run) : jumping->getTableFISEOfRun(run))
-                == QLatin1String("C")))
+    if (code == 129 && jumping->addPenaltyTableC == 0
+        && (run < 100 || (run >= 100 ? jumping->tableFISE2 : jumping->tableFISE) == QLatin1String("C")))
         penalty = 0;
     time = resultTime;
     if (penaltyTime)
@@ -429,12 +430,11 @@ void FunctionDisplayboard::showJumpingTimes(Result &result, int code, int bib, i
 void FunctionDisplayboard::showWinnerLane(const DisplayboardCommand &command)
 {
     RunningRace *race = runningRace();
-    PrgSwimming *swimming = race ? race->prgSwimming : nullptr;
+    const SwimmingLanes::Heats swimming = SwimmingLanes::heatsOf(race);
     if (!swimming)
         return;
-    const PrgSwimming::HeatLanes lanes = swimming->heatTable.read(
-        [&](const QMap<int, PrgSwimming::HeatLanes> &table) { return table.value(command.run); });
-    for (const PrgSwimming::HeatLane &lane : lanes) {
+    const SwimmingHeats::HeatLanes lanes = SwimmingLanes::heat(*swimming, command.run);
+    for (const SwimmingHeats::HeatLane &lane : lanes) {
         if (lane.place == 0 || lane.place % 10 != 1)
             continue;
         DisplayboardCommand winner = command;

@@ -14,7 +14,9 @@
 #include "models/result.h"
 #include "race/cyclichandlerex.h"
 #include "race/runningrace.h"
-#include "race/runningraceprograms.h"
+#include "race/swimmingheats.h"
+#include "race/timingprogram.h"
+#include "race/twolanes.h"
 
 #include <QCoreApplication>
 
@@ -44,13 +46,11 @@ bool FunctionDisplayboard::isTwoLane(int kind)
     return kind == RunningRace::PARALLEL_SLALOM || kind == RunningRace::DUAL_TIMER;
 }
 
-PrgBaseDual *FunctionDisplayboard::twoLaneProgram(const RunningRace *race)
+std::shared_ptr<TwoLanes> FunctionDisplayboard::twoLaneProgram(const RunningRace *race)
 {
-    if (!race)
-        return nullptr;
-    if (race->prgParallelSlalom)
-        return race->prgParallelSlalom;
-    return race->prgDualTimer;
+    const ProgramHold program = race ? race->program() : ProgramHold();
+    TwoLanes *lanes = program ? program->twoLanes() : nullptr;
+    return lanes ? std::shared_ptr<TwoLanes>(program, lanes) : std::shared_ptr<TwoLanes>();
 }
 
 void FunctionDisplayboard::resetModels()
@@ -154,7 +154,8 @@ void FunctionDisplayboard::collectDisplayData(const DisplayboardCommand &command
             result.LapTime = 0;
             timeChosen = true;
         } else if (kind == RunningRace::SIMPLE_STOPWATCH && command.logicalChannel == 0) {
-            timeToShow = race->prgSimpleStopwatch ? race->prgSimpleStopwatch->currentStartTime.load() : 0;
+            const ProgramHold program = race->program();
+            timeToShow = program ? program->stopwatchStartTime().value_or(0) : 0;
             timeChosen = true;
         } else if (kind == RunningRace::SHOW_JUMPING) {
             if (!bib)
@@ -178,9 +179,8 @@ void FunctionDisplayboard::collectDisplayData(const DisplayboardCommand &command
         if (!timeChosen) {
             bool overrideRunTime = false;
             if (isTwoLane(kind)) {
-                PrgBaseDual *dual = twoLaneProgram(race);
-                overrideRunTime = (dual && dual->pairState != 0)
-                    || (race->prgParallelSlalom && race->prgParallelSlalom->startMode == 2);
+                const std::shared_ptr<TwoLanes> dual = twoLaneProgram(race);
+                overrideRunTime = dual && (dual->coupleState() != 0 || dual->runsWithoutStart());
             }
             bool needsRunTime = false;
             if (overrideRunTime || mode == Vek3Enum::SHOW_MANCHE || mode == Vek3Enum::SHOW_COUNTDOWN
@@ -274,9 +274,9 @@ void FunctionDisplayboard::collectDisplayData(const DisplayboardCommand &command
     char track = 0;
     if (isTwoLane(kind)) {
         // The first lane that holds the bib is red, the second blue.
-        PrgBaseDual *dual = twoLaneProgram(race);
+        const std::shared_ptr<TwoLanes> dual = twoLaneProgram(race);
         if (dual && bib)
-            track = dual->laneBibs[0] == int(*bib) ? 'R' : dual->laneBibs[1] == int(*bib) ? 'B' : 0;
+            track = dual->laneBib(0) == int(*bib) ? 'R' : dual->laneBib(1) == int(*bib) ? 'B' : 0;
     }
     serial->serialOutResult(line, type, gapSelector, track, true, false);
 }
@@ -291,24 +291,27 @@ void FunctionDisplayboard::showBibTime(const DisplayboardCommand &command, boost
         return;
     const int kind = race->programType();
     const int mode = command.displayMode;
-    PrgShowJumping *jumping = kind == RunningRace::SHOW_JUMPING ? race->prgShowJumping : nullptr;
-    PrgSimpleStopwatch *stopwatch = kind == RunningRace::SIMPLE_STOPWATCH ? race->prgSimpleStopwatch : nullptr;
-    const boost::optional<PrgShowJumping::PhaseTimer> phase =
-        jumping ? jumping->phaseTimer.get() : boost::optional<PrgShowJumping::PhaseTimer>();
-    if (jumping && jumping->isTiming) {
-        const qint64 runTime = jumping->currentRunTime;
-        timeToShow = runTime != 0 ? runTime : phase ? phase->currentTime : 0;
-    } else if (stopwatch && !(stopwatch->state == 6 && mode != Vek3Enum::SHOW_COUNTDOWN)) {
-        timeToShow = stopwatch->currentStartTime.load();
+    const ProgramHold program = race->program();
+    const ProgramHold jumping = kind == RunningRace::SHOW_JUMPING ? program : ProgramHold();
+    const ProgramHold stopwatch = kind == RunningRace::SIMPLE_STOPWATCH ? program : ProgramHold();
+    const boost::optional<ShowJumpingPhaseTimer> phase = jumping ? jumping->jumpingPhaseTimer() : boost::none;
+    const boost::optional<qint64> runTime = jumping ? jumping->jumpingRunTime() : boost::none;
+    const boost::optional<qint64> stopwatchStart = stopwatch ? stopwatch->stopwatchStartTime() : boost::none;
+    if (runTime) {
+        timeToShow = *runTime != 0 ? *runTime : phase ? phase->currentTime : 0;
+    } else if (stopwatchStart && !(stopwatch->stopwatchHidesStart() && mode != Vek3Enum::SHOW_COUNTDOWN)) {
+        timeToShow = *stopwatchStart;
     } else if (EventsListModelEx *events = m_eventsModel) {
         bool allowed = mode == Vek3Enum::SHOW_TOTAL && command.bibNumber && race->bestTimeOfRuns() == 0;
         if (allowed && !(boardIndex && *boardIndex) && isTwoLane(kind)) {
-            PrgBaseDual *dual = twoLaneProgram(race);
-            if ((dual && dual->pairState != 0) || (race->prgParallelSlalom && race->prgParallelSlalom->startMode == 2))
+            const std::shared_ptr<TwoLanes> dual = twoLaneProgram(race);
+            if (dual && (dual->coupleState() != 0 || dual->runsWithoutStart()))
                 allowed = false;
         }
-        if (allowed && jumping) {
-            const int previous = jumping->getAddPreviousRunsOfRun(command.run);
+        const boost::optional<ShowJumpingRun> jumpingRun =
+            allowed && jumping ? jumping->showJumpingRun(command.run) : boost::none;
+        if (jumpingRun) {
+            const int previous = jumpingRun->addPreviousRuns;
             allowed = previous != 0 && previous != 3 && previous != 4;
         }
         if (allowed) {
@@ -347,31 +350,11 @@ int FunctionDisplayboard::currentProgramValue(const boost::optional<int> &first,
                                               const boost::optional<int> &second) const
 {
     RunningRace *race = runningRace();
-    PrgBaseDual *dual = twoLaneProgram(race);
-    const int current = dual ? int(dual->currentTrack.load()) : 0;
-    PrgDualTimer *timer = race ? race->prgDualTimer : nullptr;
-    if (programKind() != RunningRace::DUAL_TIMER || !timer || !timer->isReverseTrack
-        || timer->isChangeTrackAfterStart || timer->isHandleHalfTurn || !first || !second
-        || (*first == 0 && *second == 0))
+    const std::shared_ptr<TwoLanes> dual = twoLaneProgram(race);
+    const int current = dual ? int(dual->currentTrackFlag()) : 0;
+    if (programKind() != RunningRace::DUAL_TIMER || !dual || !first || !second || (*first == 0 && *second == 0))
         return current;
-    const uint flags = timer->trackFlagBits;
-    const uint lapToBeStop = race->lapToBeStop();
-    uint count = PrgBaseDual::NO_LAP;
-    const uint redLap = timer->laneLaps[0];
-    if (!(flags & Vek3Enum::QPISTA_R))
-        count = redLap == PrgBaseDual::NO_LAP ? lapToBeStop - 1 : redLap;
-    if (!(flags & Vek3Enum::QPISTA_B)) {
-        const uint blueLap = timer->laneLaps[1];
-        if (blueLap == PrgBaseDual::NO_LAP) {
-            if ((flags & Vek3Enum::QPISTA_R) || redLap == PrgBaseDual::NO_LAP)
-                count = lapToBeStop - 1;
-        } else if (blueLap < count) {
-            count = blueLap;
-        }
-    }
-    if (count % 2 == 1)
-        return current;
-    return current == Vek3Enum::QPISTA_R ? Vek3Enum::QPISTA_B : Vek3Enum::QPISTA_R;
+    return dual->trackAfterLaps(current, race->lapToBeStop());
 }
 
 int FunctionDisplayboard::currentProgramValueOf(const boost::optional<int> *first,
@@ -400,18 +383,18 @@ boost::optional<int> FunctionDisplayboard::currentLaneOf(const DisplayboardComma
 boost::optional<int> FunctionDisplayboard::laneOfBib(const boost::optional<int> &bib, int run) const
 {
     RunningRace *race = runningRace();
-    PrgSwimming *swimming = race && race->programType() == RunningRace::SWIMMING ? race->prgSwimming : nullptr;
+    const ProgramHold program =
+        race && race->programType() == RunningRace::SWIMMING ? race->program() : ProgramHold();
+    const SwimmingHeats *swimming = program ? program->swimmingHeats() : nullptr;
     if (!swimming || !bib)
         return boost::none;
-    return swimming->heatTable.read([&](const QMap<int, PrgSwimming::HeatLanes> &table) -> boost::optional<int> {
-        const auto heat = table.constFind(run);
-        if (heat == table.constEnd())
-            return boost::none;
-        for (int lane = 0; lane < SWIMMING_LANES; ++lane)
-            if (heat->at(std::size_t(lane)).bib == *bib)
-                return lane + 1;
+    const boost::optional<SwimmingHeats::HeatLanes> heat = swimming->lanesOfRun(run);
+    if (!heat)
         return boost::none;
-    });
+    for (int lane = 0; lane < SWIMMING_LANES; ++lane)
+        if (heat->at(std::size_t(lane)).bib == *bib)
+            return lane + 1;
+    return boost::none;
 }
 
 int FunctionDisplayboard::fitNameText(const QString &name, QString *out, int *width, int boardType, int font,

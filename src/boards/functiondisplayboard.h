@@ -33,6 +33,7 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <memory>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -48,16 +49,20 @@ class DisplayboardsListModelEx;
 class EventsListModelEx;
 class GroupsListModelEx;
 class NextTosListModelEx;
-class PrgBaseDual;
 class PointsListModelEx;
 class RankingsListModelEx;
 class Serial;
+class TwoLanes;
 struct Result;
 
 class FunctionDisplayboard : public DeviceDisplayboard
 {
     Q_OBJECT
 public:
+    // The two lanes of the race's program, which the hold keeps alive;
+    // empty in the other programs.
+    static std::shared_ptr<TwoLanes> twoLaneProgram(const RunningRace *race);
+
     using EventPtr = Entities::EntityPtr<Entities::Event>;
     using RankingPtr = Entities::EntityPtr<Entities::Ranking>;
     // A board's running-time page; called with the board index.
@@ -408,8 +413,6 @@ protected:
 
     // Parallel slalom and dual timer: the programs with two lanes.
     static bool isTwoLane(int kind);
-    // The race's two-lane program; null in the other programs.
-    static PrgBaseDual *twoLaneProgram(const RunningRace *race);
     // Whether the race's running time is shown with one decimal fewer.
     int runningTimeDecimalDrop() const;
     // Whether a serial port sends ticks (ports 1, 2, 3, 5, 4 asked).

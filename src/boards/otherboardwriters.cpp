@@ -5,12 +5,12 @@
 #include "boards/functiondisplayboard.h"
 
 #include "boards/boardline.h"
+#include "boards/swimminglanes.h"
 #include "entities/vek3enum.h"
 #include "printouts/printfformat.h"
-#include "programs/dualtimer/prgbasedual.h"
-#include "programs/swimming/prgswimming.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
+#include "race/twolanes.h"
 
 #include <QCoreApplication>
 
@@ -206,7 +206,8 @@ void FunctionDisplayboard::writeBoardType4ValueLine(uint bib, qint64 time, qint6
 void FunctionDisplayboard::writeBoardType4TwoTimeLine(uint bib, qint64 time, qint64 secondTime, char letter,
                                                       int place, int programType)
 {
-    char c = programType == 8 || programType == 9 ? '3' : letter;
+    char c = programType == RunningRace::TRAINING_LIGHT || programType == RunningRace::VINTAGE_CARS_TRAINING ? '3'
+                                                                                                            : letter;
     if (c == '0')
         c = 'A';
     const QByteArray text = formatBoardType4Time(c, time, 7);
@@ -302,11 +303,12 @@ void FunctionDisplayboard::writeBoardType4NumberRanking(const NumberRankingEntry
         if (mode != 0)
             time = time.left(TIME_TEXT - 4) + QByteArray(4, ' ');
         int lane = 0;
-        if (PrgBaseDual *dual = twoLaneProgram(race))
-            for (int k = 0; k < PrgBaseDual::LANES; ++k)
-                if (dual->laneBibs.at(std::size_t(k)) == entry.bib)
+        if (const std::shared_ptr<TwoLanes> dual = twoLaneProgram(race))
+            for (int k = 0; k < TwoLanes::LANES; ++k)
+                if (dual->laneBib(k) == entry.bib)
                     lane = k + 1;
-        const uint laneValue = uint(race->prgSwimming ? race->prgSwimming->getValueFromLaneNumber(lane + 1) : lane + 1);
+        const SwimmingLanes::Heats swimming = SwimmingLanes::heatsOf(race);
+        const uint laneValue = uint(swimming ? swimming->shownLane(lane + 1) : lane + 1);
         const QByteArray eight = time.right(8);
         writeBoardType4Line(entry.line, entry.rank ? BoardLine::format(12, "%-2u%-2u%8.8s", laneValue,
                                                                         uint(*entry.rank), eight.constData())

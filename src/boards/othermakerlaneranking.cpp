@@ -5,10 +5,10 @@
 #include "boards/boardline.h"
 #include "boards/characterboardlayouts.h"
 #include "boards/othermakerlayouts.h"
+#include "boards/swimminglanes.h"
 
 #include "models/rankingslistmodelex.h"
 #include "models/result.h"
-#include "programs/swimming/prgswimming.h"
 #include "race/runningrace.h"
 
 namespace Wenlo {
@@ -25,10 +25,10 @@ constexpr int LANE_RANKING_HEIGHT = 28;
 
 } // namespace
 
-int OtherMakerLayouts::laneOfPlace(const PrgSwimming::HeatLanes &lanes, int place, const boost::optional<uint> &bib)
+int OtherMakerLayouts::laneOfPlace(const SwimmingHeats::HeatLanes &lanes, int place, const boost::optional<uint> &bib)
 {
     for (int lane = 1; lane <= int(lanes.size()); ++lane) {
-        const PrgSwimming::HeatLane &heatLane = lanes[size_t(lane - 1)];
+        const SwimmingHeats::HeatLane &heatLane = lanes[size_t(lane - 1)];
         if (boardPlace(heatLane.place) != place)
             continue;
         if (bib && *bib != 0 && uint(heatLane.bib) != *bib)
@@ -75,8 +75,8 @@ QVariant AvailableDisplayboards::algeLaneRankingLayout(DisplayboardCommand comma
             clearPages(0);
         return QVariant();
     }
-    PrgSwimming *swimming = race ? race->prgSwimming : nullptr;
-    const uint totalLanes = swimming ? uint(swimming->laneCount.load()) : LANE_LINES;
+    const SwimmingLanes::Heats swimming = SwimmingLanes::heatsOf(race);
+    const uint totalLanes = swimming ? uint(swimming->raceLaneCount()) : LANE_LINES;
     const int line = int(boardIndex);
     switch (command.code) {
     case DisplayboardCommand::SHOW_BIB:
@@ -92,12 +92,12 @@ QVariant AvailableDisplayboards::algeLaneRankingLayout(DisplayboardCommand comma
         writeBoardType4Lane(line);
         break;
     case DisplayboardCommand::CLEAR_NO_NAME: {
-        const bool isStatic = swimming && swimming->isStaticRankingOnDisplayboard();
+        const bool isStatic = swimming && swimming->keepsStaticRanking();
         if (boardIndex > totalLanes || !isStatic) {
             writeBoardType4Lane(line);
             break;
         }
-        if (laneOfPlace(swimming->heatTable.get().value(command.run), int(boardIndex) + 1, command.bibNumber) != 0)
+        if (laneOfPlace(SwimmingLanes::heat(*swimming, command.run), int(boardIndex) + 1, command.bibNumber) != 0)
             writeBoardType4Lane(line);
         break;
     }
@@ -105,20 +105,20 @@ QVariant AvailableDisplayboards::algeLaneRankingLayout(DisplayboardCommand comma
         RankingsListModelEx *rankings = rankingsModel();
         if (!swimming || boardIndex > uint(rankings ? rankings->count() : 0))
             break;
-        const PrgSwimming::HeatLanes lanes = swimming->heatTable.get().value(command.run);
+        const SwimmingHeats::HeatLanes lanes = SwimmingLanes::heat(*swimming, command.run);
         const int lane = laneOfPlace(lanes, int(boardIndex) + 1, command.bibNumber);
         if (lane == 0)
             break;
         command.bibNumber = uint(lanes[size_t(lane - 1)].bib);
         // The heat keeps no channel of its own per lane: a static ranking
         // shows the finish.
-        if (swimming->isStaticRankingOnDisplayboard())
+        if (swimming->keepsStaticRanking())
             command.logicalChannel = DisplayboardCommand::STOP_CHANNEL;
         boost::optional<qint64> time;
         Result result;
         collectDisplayData(command, time, ALGE, nullptr, 0, boost::none, result, nullptr, nullptr, nullptr);
         if (time)
-            writeBoardType4LaneTime(line, int(swimming->getValueFromLaneNumber(uint(lane))), *time);
+            writeBoardType4LaneTime(line, int(swimming->printedLane(uint(lane))), *time);
         else
             writeBoardType4Lane(line);
         break;

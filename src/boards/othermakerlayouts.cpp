@@ -9,7 +9,6 @@
 
 #include "models/rankingslistmodelex.h"
 #include "models/result.h"
-#include "programs/singlestart/prgsinglestart.h"
 #include "race/runningrace.h"
 
 namespace Wenlo {

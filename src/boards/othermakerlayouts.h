@@ -1,7 +1,7 @@
 #pragma once
 // Constants and small helpers the other makers' layout files share.
 
-#include "programs/swimming/prgswimming.h"
+#include "race/swimmingheats.h"
 
 #include <QByteArray>
 #include <QString>
@@ -47,7 +47,7 @@ inline int boardPlace(int order)
 
 // The first lane (1 to 10) of the heat whose swimmer has the board place
 // and, when bib is set and not 0, that bib; 0 for none.
-int laneOfPlace(const PrgSwimming::HeatLanes &lanes, int place, const boost::optional<uint> &bib);
+int laneOfPlace(const SwimmingHeats::HeatLanes &lanes, int place, const boost::optional<uint> &bib);
 
 // "123 4567 " and a 9-character time sample.
 QString rankNumberTimeSample(const RunningRace *race);

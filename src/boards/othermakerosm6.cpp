@@ -5,12 +5,11 @@
 #include "boards/boardline.h"
 #include "boards/characterboardlayouts.h"
 #include "boards/othermakerlayouts.h"
+#include "boards/swimminglanes.h"
 
 #include "models/rankingslistmodelex.h"
 #include "models/result.h"
-#include "programs/dualtimer/prgbasedual.h"
-#include "programs/dualtimer/prgdualtimer.h"
-#include "programs/swimming/prgswimming.h"
+#include "race/twolanes.h"
 #include "race/runningrace.h"
 
 namespace Wenlo {
@@ -66,15 +65,15 @@ QVariant AvailableDisplayboards::osm6AresLayouts(DisplayboardCommand command, ui
 
     if (command.group == 1 && !twoTrack) {
         // Swimming place mode: ten lines, one per place.
-        PrgSwimming *swimming = race ? race->prgSwimming : nullptr;
+        const SwimmingLanes::Heats swimming = SwimmingLanes::heatsOf(race);
         if (!swimming)
             return QVariant();
         const uint flags = visualizationMode | uint(precisionOf(race)) | LINE_FLAGS;
         const auto timeText = [&](qint64 time) {
             return BoardLine::timeText(time, flags, race->isOnlySeconds(), 16).trimmed();
         };
-        const PrgSwimming::HeatLanes lanes = swimming->heatTable.get().value(command.run);
-        const bool lapMode = swimming->isLapCounted;
+        const SwimmingHeats::HeatLanes lanes = SwimmingLanes::heat(*swimming, command.run);
+        const bool lapMode = swimming->countsHeatLaps();
         const auto laneOf = [&](int place) { return laneOfPlace(lanes, place, command.bibNumber); };
         switch (command.code) {
         case DisplayboardCommand::SHOW_BIB:
@@ -91,7 +90,7 @@ QVariant AvailableDisplayboards::osm6AresLayouts(DisplayboardCommand command, ui
             for (int place = 1; place <= PLACE_LINES; ++place) {
                 if (!lapMode) {
                     blankBoardType4LaneDigit(place - 1);
-                } else if (place > swimming->laneCount) {
+                } else if (place > swimming->raceLaneCount()) {
                     blankBoardType4LaneDigit(place);
                 } else if (laneOf(place) != 0) {
                     blankBoardType4LaneDigit(place - 1);
@@ -106,7 +105,7 @@ QVariant AvailableDisplayboards::osm6AresLayouts(DisplayboardCommand command, ui
                 const int lane = laneOf(place);
                 if (lane == 0)
                     continue;
-                const PrgSwimming::HeatLane &heatLane = lanes[size_t(lane - 1)];
+                const SwimmingHeats::HeatLane &heatLane = lanes[size_t(lane - 1)];
                 DisplayboardCommand shown = command;
                 shown.bibNumber = uint(heatLane.bib);
                 if (lapMode && heatLane.lap != 0)
@@ -116,7 +115,7 @@ QVariant AvailableDisplayboards::osm6AresLayouts(DisplayboardCommand command, ui
                 collectDisplayData(shown, time, ALGE, nullptr, 0, boost::none, result, nullptr, nullptr, nullptr);
                 if (time)
                     writeBoardType4Line(place - 1, BoardLine::format(12, "%01.1u %01.1u %s", uint(place % 10),
-                                                                     uint(swimming->getValueFromLaneNumber(lane)) % 10,
+                                                                     uint(swimming->shownLane(lane)) % 10,
                                                                      timeText(*time).constData()));
                 else
                     blankBoardType4LaneDigit(place - 1);
@@ -153,15 +152,15 @@ QVariant AvailableDisplayboards::osm6AresLayouts(DisplayboardCommand command, ui
     int line = int(boardIndex);
     if (twoTrack) {
         line = 0;
-        PrgBaseDual *dual = twoLaneProgram(race);
-        if (dual && sameBib(command.bibNumber, dual->laneBibs[0]))
+        const std::shared_ptr<TwoLanes> dual = twoLaneProgram(race);
+        if (dual && sameBib(command.bibNumber, dual->laneBib(0)))
             line = 0;
-        else if (dual && sameBib(command.bibNumber, dual->laneBibs[1]))
+        else if (dual && sameBib(command.bibNumber, dual->laneBib(1)))
             line = 1;
-        else if (kind == RunningRace::DUAL_TIMER && race->prgDualTimer && command.bibNumber) {
+        else if (kind == RunningRace::DUAL_TIMER && dual && command.bibNumber) {
             for (int item : {2, 3}) {
                 bool ok = false;
-                const uint bib = race->prgDualTimer->getItemBibText(item).toUInt(&ok);
+                const uint bib = dual->extraLaneBibText(item).toUInt(&ok);
                 if (ok && bib == *command.bibNumber) {
                     line = item;
                     break;

@@ -7,7 +7,6 @@
 #include "boards/rankinglayouts.h"
 #include "entities/ranking.h"
 #include "entities/vek3enum.h"
-#include "programs/singlestart/prgsinglestart.h"
 #include "race/runningrace.h"
 
 namespace Wenlo {
@@ -34,8 +33,8 @@ bool hasBib(const DisplayboardCommand &command)
 bool lapsMode(const AvailableDisplayboards &board)
 {
     const RunningRace *race = board.runningRace();
-    const PrgSingleStart *singleStart = race ? race->prgPsegStart : nullptr;
-    return singleStart && singleStart->getLastLapsMode() != Vek3Enum::NO_TAKE_LAPS;
+    const ProgramHold program = race ? race->program() : ProgramHold();
+    return program && program->takesLastLaps();
 }
 
 int lapsBehind(const AvailableDisplayboards &board, const FunctionDisplayboard::RankingPtr &own,

@@ -3,13 +3,13 @@
 #include "app/application.h"
 #include "app/timersoftware.h"
 #include "boards/cyclicdisplayboard.h"
+#include "boards/swimminglanes.h"
 #include "entities/event.h"
 #include "entities/vek3enum.h"
 #include "models/rankingslistmodelex.h"
-#include "programs/dualtimer/prgbasedual.h"
-#include "programs/swimming/prgswimming.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
+#include "race/twolanes.h"
 
 namespace Wenlo {
 namespace Vek3 {
@@ -33,17 +33,15 @@ bool isFirstFreeRow(CyclicDisplayboard &board, RunningRace *race, uint boardInde
     const int ranked = rankings ? rankings->count() : 0;
     if (int(boardIndex) != ranked)
         return false;
-    PrgSwimming *swimming = race->prgSwimming;
+    const SwimmingLanes::Heats swimming = SwimmingLanes::heatsOf(race);
     if (!swimming)
         return true;
-    if (swimming->laneCount <= ranked)
+    if (swimming->raceLaneCount() <= ranked)
         return false;
     const int heat = board.boardState(boardIndex).run;
     const int lane = ranked;
-    return swimming->heatTable.read([&](const QMap<int, PrgSwimming::HeatLanes> &table) {
-        const auto it = table.constFind(heat);
-        return it == table.constEnd() || lane >= int(it->size()) || !(it->at(std::size_t(lane)).flags & 8192);
-    });
+    const boost::optional<SwimmingHeats::HeatLanes> lanes = swimming->lanesOfRun(heat);
+    return !lanes || lane >= int(lanes->size()) || !(lanes->at(std::size_t(lane)).flags & 8192);
 }
 
 } // namespace
@@ -69,9 +67,11 @@ bool gateOpen(CyclicDisplayboard &board, uint boardIndex, uint gate)
         return false;
     if ((gate & TIMER_11) && !timerIdle(11))
         return false;
-    if ((gate & SWIM_ARRIVAL) && board.stopAfterFirstArrival && kind == RunningRace::SWIMMING && race->prgSwimming
-        && !race->prgSwimming->isReady)
-        return false;
+    if ((gate & SWIM_ARRIVAL) && board.stopAfterFirstArrival && kind == RunningRace::SWIMMING) {
+        const SwimmingLanes::Heats swimming = SwimmingLanes::heatsOf(race);
+        if (swimming && !swimming->isHeatReady())
+            return false;
+    }
     if ((gate & FIRST_FREE_ROW) && !isFirstFreeRow(board, race, boardIndex))
         return false;
     return true;
@@ -90,14 +90,14 @@ std::array<boost::optional<qint64>, 2> trackTimes(CyclicDisplayboard &board, uin
 {
     std::array<boost::optional<qint64>, 2> times;
     RunningRace *race = board.runningRace();
-    PrgBaseDual *dual = race ? race->prgBaseDual : nullptr;
+    const std::shared_ptr<TwoLanes> dual = FunctionDisplayboard::twoLaneProgram(race);
     if (!dual)
         return times;
     const qint64 now = DateTime::getDateTime() - board.tickDelay;
     for (std::size_t lane = 0; lane < times.size(); ++lane) {
         if (!gateOpen(board, boardIndex, gates[lane]))
             continue;
-        const Entities::EntityPtr<Entities::Event> start = dual->laneStartEvents.at(lane);
+        const Entities::EntityPtr<Entities::Event> start = dual->laneStart(int(lane));
         if (start && start->getTicks())
             times[lane] = now - *start->getTicks();
     }

@@ -6,9 +6,9 @@
 
 #include "boards/boardline.h"
 #include "boards/runningtimepage.h"
+#include "boards/swimminglanes.h"
 #include "entities/vek3enum.h"
 #include "models/rankingslistmodelex.h"
-#include "programs/swimming/prgswimming.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
@@ -284,13 +284,12 @@ void CyclicDisplayboard::runningTimePage55(uint boardIndex)
         twoLaneRunningTime(boardIndex, 0, 2, 0);
         return;
     }
-    PrgSwimming *swimming = race->prgSwimming;
+    const SwimmingLanes::Heats swimming = SwimmingLanes::heatsOf(race);
     if (!swimming)
         return;
     const Time t = timeOf(*this, boardIndex);
     const int heat = boardState(boardIndex).run;
-    const PrgSwimming::HeatLanes lanes =
-        swimming->heatTable.read([&](const QMap<int, PrgSwimming::HeatLanes> &table) { return table.value(heat); });
+    const SwimmingHeats::HeatLanes lanes = SwimmingLanes::heat(*swimming, heat);
     for (int k = 0; k < 2; ++k) {
         const std::size_t lane = std::size_t(2 * boardIndex + uint(k));
         if (lane >= lanes.size() || !lanes[lane].bib || lanes[lane].place != 0)

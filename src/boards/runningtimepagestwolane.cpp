@@ -7,7 +7,6 @@
 #include "boards/runningtimepage.h"
 #include "entities/vek3enum.h"
 #include "models/rankingslistmodelex.h"
-#include "programs/swimming/prgswimming.h"
 #include "race/runningrace.h"
 
 namespace Wenlo {

@@ -23,8 +23,8 @@ constexpr int LANE_BAND_HEIGHT = 97;
 // What the lane and place bands answer of themselves but their height.
 QVariant laneBandAnswer(AvailableDisplayboards &board, int code, int group, uint boardIndex, bool byPlace)
 {
-    const PrgSwimming *swimming = program(board.runningRace());
-    const uint lane = swimming ? uint(swimming->getValueFromLaneNumber(int(boardIndex))) : boardIndex;
+    const Heats swimming = program(board.runningRace());
+    const uint lane = swimming ? uint(swimming->shownLane(int(boardIndex))) : boardIndex;
     switch (code) {
     case LayoutQuery::FAMILY:
         return QStringLiteral("Crandel");
@@ -97,17 +97,17 @@ QVariant AvailableDisplayboards::crandelLaneAndRankingLayout(DisplayboardCommand
         return command.group == 0 ? characterLayoutAnswer(command.code, QVariant(), LANE_BAND_HEIGHT) : QVariant();
     if (command.group != 1 || isLayoutQuery(command.code))
         return laneBandAnswer(*this, command.code, command.group, boardIndex, false);
-    PrgSwimming *swimming = program(runningRace());
+    const Heats swimming = program(runningRace());
     if (!swimming)
         return QVariant();
     const int type = boardTypeOf(command);
     const uint y = 24 * boardIndex;
-    const PrgSwimming::HeatLane lane = entry(heat(*swimming, command.run), n);
-    const int side = swimming->getLaneSide(command.run, n) & 1;
+    const SwimmingHeats::HeatLane lane = entry(heat(*swimming, command.run), n);
+    const int side = swimming->laneSideOf(command.run, n) & 1;
     const int flags = lane.sideFlags.at(std::size_t(side));
     const bool arrived = isTimed(flags);
-    const bool sideMode = swimming->isSideMode;
-    const uint shown = uint(swimming->getValueFromLaneNumber(n));
+    const bool sideMode = swimming->countsPerSide();
+    const uint shown = uint(swimming->shownLane(n));
     const bool otherBib = command.bibNumber && *command.bibNumber != 0 && *command.bibNumber != uint(lane.bib);
     const auto showLane = [&] {
         clearRectInTextUnits(type, 0, y, 90, 24, arrived ? HOLD : 0);
@@ -120,7 +120,7 @@ QVariant AvailableDisplayboards::crandelLaneAndRankingLayout(DisplayboardCommand
     case 138: {
         if (command.code == DisplayboardCommand::SHOW_TIME_SECOND_VARIANT)
             command.bibNumber = uint(lane.bib);
-        if (sideMode && !swimming->isLaneSideFlagged(command.run, n))
+        if (sideMode && !swimming->isLaneSideTested(command.run, n))
             break;
         if (command.bibNumber && *command.bibNumber != 0 && *command.bibNumber != uint(lane.bib))
             break;
@@ -133,7 +133,7 @@ QVariant AvailableDisplayboards::crandelLaneAndRankingLayout(DisplayboardCommand
             RankingsListModelEx *rankings = rankingsModel();
             if (lane.lastChannel != lengths(*swimming, command.run).finalChannel || !rankings
                 || rankings->getRankingCount() == 0
-                || ((flags & PrgSwimming::SIDE_NOT_RANKED) && command.logicalChannel != FINISH))
+                || ((flags & SwimmingHeats::SIDE_NOT_RANKED) && command.logicalChannel != FINISH))
                 break;
         }
         drawLaneResult(*this, command, type, boardIndex, shown, placeOf(lane.place), true);
@@ -142,11 +142,11 @@ QVariant AvailableDisplayboards::crandelLaneAndRankingLayout(DisplayboardCommand
     case DisplayboardCommand::CLEAR_NO_NAME:
         if (sideMode && otherBib)
             break;
-        if (!sideMode || !swimming->isLaneSideFlagged(command.run, n))
+        if (!sideMode || !swimming->isLaneSideTested(command.run, n))
             showLane();
         break;
     case DisplayboardCommand::START_RUNNING_TIME:
-        if (sideMode && swimming->isLaneSideFlagged(command.run, n))
+        if (sideMode && swimming->isLaneSideTested(command.run, n))
             break;
         showLane();
         break;
@@ -180,31 +180,31 @@ QVariant AvailableDisplayboards::crandelRankingAndLaneLayout(DisplayboardCommand
     }
     if (isLayoutQuery(command.code))
         return laneBandAnswer(*this, command.code, command.group, boardIndex, true);
-    PrgSwimming *swimming = program(runningRace());
+    const Heats swimming = program(runningRace());
     if (!swimming)
         return QVariant();
     const int type = boardTypeOf(command);
     const uint y = 24 * boardIndex;
-    const bool sideMode = swimming->isSideMode;
-    const bool hasPlace = swimming->laneCount >= n;
+    const bool sideMode = swimming->countsPerSide();
+    const bool hasPlace = swimming->raceLaneCount() >= n;
     const auto placeCell = [&] { drawCell(*this, type, 0, y, 0, "R", "Rank", uint(n)); };
     switch (command.code) {
     case DisplayboardCommand::SHOW_TIME: {
         RankingsListModelEx *rankings = rankingsModel();
-        const PrgSwimming::HeatLanes lanes = heat(*swimming, command.run);
+        const SwimmingHeats::HeatLanes lanes = heat(*swimming, command.run);
         const int lane = rankedPlaceLane(rankings ? rankings->getRankingCount() : 0, lanes, n,
                                          command.bibNumber.value_or(0));
         if (lane == 0)
             break;
         const LaneState state = laneState(*swimming, lanes, command.run, lane);
-        const PrgSwimming::HeatLane &e = state.entry;
-        if (!sideMode && (state.flags & PrgSwimming::SIDE_NOT_RANKED) && command.logicalChannel != FINISH)
+        const SwimmingHeats::HeatLane &e = state.entry;
+        if (!sideMode && (state.flags & SwimmingHeats::SIDE_NOT_RANKED) && command.logicalChannel != FINISH)
             break;
-        const PrgSwimming::HeatLengths heatLengths = lengths(*swimming, command.run);
+        const SwimmingHeats::HeatLengths heatLengths = lengths(*swimming, command.run);
         command.bibNumber = uint(e.bib);
         const int channel = sideMode ? e.lastChannel : heatLengths.currentChannel;
         command.logicalChannel = channel == heatLengths.finalChannel ? FINISH : channel;
-        drawLaneResult(*this, command, type, boardIndex, uint(swimming->getValueFromLaneNumber(lane)),
+        drawLaneResult(*this, command, type, boardIndex, uint(swimming->shownLane(lane)),
                        placeOf(e.place), false);
         break;
     }
@@ -223,7 +223,7 @@ QVariant AvailableDisplayboards::crandelRankingAndLaneLayout(DisplayboardCommand
             break;
         }
         const int lane = laneInPlace(heat(*swimming, command.run), uint(n), command.bibNumber.value_or(0));
-        if (lane != 0 && !swimming->isLaneSideFlagged(command.run, lane)) {
+        if (lane != 0 && !swimming->isLaneSideTested(command.run, lane)) {
             clearRectInTextUnits(type, 0, y, 90, 24, 0);
             placeCell();
         }

@@ -73,24 +73,24 @@ int rankingCount(AvailableDisplayboards &board)
 // Whether a timed lane's result is shown: in lap mode always, otherwise at
 // the length being swum, once the ranking holds rows and the length is
 // ranked or the command is for the finish.
-bool showsResult(AvailableDisplayboards &board, const PrgSwimming &swimming, const LaneState &lane,
+bool showsResult(AvailableDisplayboards &board, const SwimmingHeats &swimming, const LaneState &lane,
                  const DisplayboardCommand &command)
 {
-    if (swimming.isLapMode)
+    if (swimming.showsSideLaps())
         return true;
     return lane.entry.sideLaps.at(std::size_t(lane.side)) == lengths(swimming, command.run).current
         && rankingCount(board) > 0
-        && (!(lane.flags & PrgSwimming::SIDE_NOT_RANKED) || command.logicalChannel == FINISH);
+        && (!(lane.flags & SwimmingHeats::SIDE_NOT_RANKED) || command.logicalChannel == FINISH);
 }
 
 // A command of a lane on the result codes: false when the lane stays as it
 // is (lap mode without the side test, another swimmer's bib); otherwise the
 // command takes the lane's bib.
-bool takeLaneCommand(DisplayboardCommand &command, const PrgSwimming &swimming, const LaneState &lane)
+bool takeLaneCommand(DisplayboardCommand &command, const SwimmingHeats &swimming, const LaneState &lane)
 {
     if (command.code == DisplayboardCommand::SHOW_TIME_SECOND_VARIANT)
         command.bibNumber = uint(lane.entry.bib);
-    if (swimming.isLapMode && !lane.sideTest)
+    if (swimming.showsSideLaps() && !lane.sideTest)
         return false;
     if (command.bibNumber && *command.bibNumber != 0 && *command.bibNumber != uint(lane.entry.bib))
         return false;
@@ -210,8 +210,8 @@ QVariant AvailableDisplayboards::crandelLaneRowLayouts(DisplayboardCommand comma
     if (n > LANES - 1)
         return QVariant();
     const int laneNumber = n + 1;
-    PrgSwimming *swimming = program(runningRace());
-    const uint shownLane = swimming ? uint(swimming->getValueFromLaneNumber(laneNumber)) : uint(laneNumber);
+    const Heats swimming = program(runningRace());
+    const uint shownLane = swimming ? uint(swimming->shownLane(laneNumber)) : uint(laneNumber);
     if (isLayoutQuery(command.code)) {
         if (command.group == 1 && command.code == DisplayboardCommand::REGISTER_HEIGHT)
             return QVariant();
@@ -298,7 +298,7 @@ QVariant AvailableDisplayboards::crandelLaneRowLayouts(DisplayboardCommand comma
     }
     case DisplayboardCommand::START_RUNNING_TIME:
     case DisplayboardCommand::SHOW_BIB:
-        if (command.code == DisplayboardCommand::START_RUNNING_TIME && swimming->isLapMode && lane.sideTest)
+        if (command.code == DisplayboardCommand::START_RUNNING_TIME && swimming->showsSideLaps() && lane.sideTest)
             break;
         clearRectInTextUnits(type, 0, y + 16, 90, 8, HOLD);
         laneNumberRow();
@@ -308,10 +308,10 @@ QVariant AvailableDisplayboards::crandelLaneRowLayouts(DisplayboardCommand comma
         }
         break;
     case DisplayboardCommand::CLEAR_NO_NAME:
-        if (swimming->isLapMode && command.bibNumber && *command.bibNumber != 0
+        if (swimming->showsSideLaps() && command.bibNumber && *command.bibNumber != 0
             && *command.bibNumber != uint(lane.entry.bib))
             break;
-        if (!(swimming->isLapMode && lane.sideTest))
+        if (!(swimming->showsSideLaps() && lane.sideTest))
             clearRectInTextUnits(type, 0, y + 16, 90, 8, lane.timed ? HOLD : 0);
         if (lane.timed) {
             laneNumberRow();
@@ -341,9 +341,9 @@ QVariant AvailableDisplayboards::crandelLaneGroupLayouts(DisplayboardCommand com
     // Two lanes: 2b - 1 and 2b; three: 3b - 1 to 3b + 1 (lane 1 is shown
     // by the lane row of board 0).
     const int firstLane = perBand == 3 ? 3 * b - 1 : 2 * b - 1;
-    PrgSwimming *swimming = program(runningRace());
+    const Heats swimming = program(runningRace());
     const auto shownOf = [&](int lane) {
-        return swimming ? uint(swimming->getValueFromLaneNumber(lane)) : uint(lane);
+        return swimming ? uint(swimming->shownLane(lane)) : uint(lane);
     };
     if (isLayoutQuery(command.code))
         return crandelLaneRowsAnswer(command.code, width, LANE_GROUPS, shownOf(firstLane),
@@ -354,7 +354,7 @@ QVariant AvailableDisplayboards::crandelLaneGroupLayouts(DisplayboardCommand com
     const int precision = precisionOf(*this);
     const uint y = 24 * boardIndex;
     const uint rowWidth = uint(width) * 90;
-    const PrgSwimming::HeatLanes lanes = heat(*swimming, command.run);
+    const SwimmingHeats::HeatLanes lanes = heat(*swimming, command.run);
     const auto markRow = [&](int k) {
         if (width == 2)
             invalidateRowNames(b, k == 0, k == 1, perBand == 2 || k == 2);
@@ -371,7 +371,7 @@ QVariant AvailableDisplayboards::crandelLaneGroupLayouts(DisplayboardCommand com
             const int laneNumber = firstLane + k;
             const uint rowY = y + uint(k) * rows.height;
             const LaneState lane = laneState(*swimming, lanes, command.run, laneNumber);
-            if (command.code == DisplayboardCommand::START_RUNNING_TIME && swimming->isLapMode && lane.sideTest)
+            if (command.code == DisplayboardCommand::START_RUNNING_TIME && swimming->showsSideLaps() && lane.sideTest)
                 continue;
             if (lane.timed) {
                 drawNumber(*this, type, 0, rowY, HOLD, rows.font, lane.shown, false);
@@ -414,7 +414,7 @@ QVariant AvailableDisplayboards::crandelLaneGroupLayouts(DisplayboardCommand com
         closeDrawings(*this, type);
         break;
     case DisplayboardCommand::CLEAR_NO_NAME:
-        if (!swimming->isLapMode) {
+        if (!swimming->showsSideLaps()) {
             clearRectInTextUnits(type, 12, y, 78, 24, 0);
             break;
         }
@@ -464,16 +464,16 @@ QVariant AvailableDisplayboards::crandelRankingLayouts(DisplayboardCommand comma
         }
         return QVariant();
     }
-    PrgSwimming *swimming = program(runningRace());
+    const Heats swimming = program(runningRace());
     if (!swimming)
         return QVariant();
     const int type = boardTypeOf(command);
     const int precision = precisionOf(*this);
     const uint y = 24 * boardIndex;
     const uint rowWidth = uint(width) * 90;
-    const bool lapMode = swimming->isLapMode;
-    const PrgSwimming::HeatLanes lanes = heat(*swimming, command.run);
-    const PrgSwimming::HeatLengths heatLengths = lengths(*swimming, command.run);
+    const bool lapMode = swimming->showsSideLaps();
+    const SwimmingHeats::HeatLanes lanes = heat(*swimming, command.run);
+    const SwimmingHeats::HeatLengths heatLengths = lengths(*swimming, command.run);
     const auto markRow = [&](int k) {
         if (width == 2)
             invalidateRowNames(b, k == 0, k == 1, perBand == 2 || k == 2);
@@ -494,7 +494,7 @@ QVariant AvailableDisplayboards::crandelRankingLayouts(DisplayboardCommand comma
             if (laneNumber == 0)
                 continue;
             const LaneState lane = laneState(*swimming, lanes, command.run, laneNumber);
-            if (!lapMode && (lane.flags & PrgSwimming::SIDE_NOT_RANKED) && command.logicalChannel != FINISH)
+            if (!lapMode && (lane.flags & SwimmingHeats::SIDE_NOT_RANKED) && command.logicalChannel != FINISH)
                 continue;
             DisplayboardCommand placeCommand = command;
             placeCommand.bibNumber = uint(lane.entry.bib);
@@ -528,7 +528,7 @@ QVariant AvailableDisplayboards::crandelRankingLayouts(DisplayboardCommand comma
         clearRectInTextUnits(type, 0, y, rowWidth, 24, HOLD);
         for (int k = 0; k < rows.count; ++k) {
             const int place = firstPlace + k;
-            if (place > LANES || place > swimming->laneCount)
+            if (place > LANES || place > swimming->raceLaneCount())
                 break;
             drawNumber(*this, type, 0, y + uint(k) * rows.height, HOLD, rows.font, uint(place), false);
         }
@@ -543,7 +543,7 @@ QVariant AvailableDisplayboards::crandelRankingLayouts(DisplayboardCommand comma
             if (place > LANES)
                 break;
             const uint rowY = y + uint(k) * rows.height;
-            if (place > swimming->laneCount) {
+            if (place > swimming->raceLaneCount()) {
                 clearRectInTextUnits(type, 0, rowY, rowWidth, rows.height, HOLD);
                 continue;
             }
@@ -553,9 +553,9 @@ QVariant AvailableDisplayboards::crandelRankingLayouts(DisplayboardCommand comma
                 continue;
             }
             for (int laneNumber = 1; laneNumber <= LANES; ++laneNumber) {
-                const PrgSwimming::HeatLane &e = entry(lanes, laneNumber);
+                const SwimmingHeats::HeatLane &e = entry(lanes, laneNumber);
                 if (e.place > LAST_RANKED_ORDER || placeOf(e.place) != uint(place)
-                    || swimming->isLaneSideFlagged(command.run, laneNumber))
+                    || swimming->isLaneSideTested(command.run, laneNumber))
                     continue;
                 placeWithoutTime(uint(place), rowY, 138);
                 markRow(k);

@@ -2,12 +2,15 @@
 // What the swimming layouts read of a heat: its lanes, lengths, places and
 // the texts they share.
 
-#include "programs/swimming/prgswimming.h"
 #include "race/runningrace.h"
+#include "race/swimmingheats.h"
+#include "race/timingprogram.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QString>
+
+#include <memory>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -19,10 +22,20 @@ constexpr int FINISH = 65535;
 // An order value above this keeps the lane out of the ranking.
 constexpr int LAST_RANKED_ORDER = 20;
 
-// The swimming program of a swimming race; null otherwise.
-inline PrgSwimming *program(const RunningRace *race)
+// The heats of the race's program, which the hold keeps alive; empty when
+// the program keeps none.
+using Heats = std::shared_ptr<const SwimmingHeats>;
+inline Heats heatsOf(const RunningRace *race)
 {
-    return race && race->programType() == RunningRace::SWIMMING ? race->prgSwimming : nullptr;
+    const ProgramHold program = race ? race->program() : ProgramHold();
+    const SwimmingHeats *heats = program ? program->swimmingHeats() : nullptr;
+    return heats ? Heats(program, heats) : Heats();
+}
+
+// The heats of a swimming race; empty otherwise.
+inline Heats program(const RunningRace *race)
+{
+    return race && race->programType() == RunningRace::SWIMMING ? heatsOf(race) : Heats();
 }
 
 // A rank or order value as shown: the remainder modulo 10, 10 for a
@@ -33,19 +46,18 @@ inline uint placeOf(int value)
 }
 
 // The lanes of the heat of run.
-inline PrgSwimming::HeatLanes heat(const PrgSwimming &swimming, int run)
+inline SwimmingHeats::HeatLanes heat(const SwimmingHeats &swimming, int run)
 {
-    return swimming.heatTable.read([&](const QMap<int, PrgSwimming::HeatLanes> &table) { return table.value(run); });
+    return swimming.lanesOfRun(run).value_or(SwimmingHeats::HeatLanes());
 }
 
-inline PrgSwimming::HeatLengths lengths(const PrgSwimming &swimming, int run)
+inline SwimmingHeats::HeatLengths lengths(const SwimmingHeats &swimming, int run)
 {
-    return swimming.heatLengths.read(
-        [&](const QMap<int, PrgSwimming::HeatLengths> &table) { return table.value(run); });
+    return swimming.lengthsOfRun(run);
 }
 
 // The entry of lane 1 to 10.
-inline const PrgSwimming::HeatLane &entry(const PrgSwimming::HeatLanes &lanes, int lane)
+inline const SwimmingHeats::HeatLane &entry(const SwimmingHeats::HeatLanes &lanes, int lane)
 {
     return lanes.at(std::size_t(lane - 1));
 }
@@ -53,16 +65,16 @@ inline const PrgSwimming::HeatLane &entry(const PrgSwimming::HeatLanes &lanes, i
 // Both low bits: the lane holds a timed swimmer on that side.
 inline bool isTimed(int sideFlags)
 {
-    const int both = PrgSwimming::SIDE_PRESENT | PrgSwimming::SIDE_TAKEN;
+    const int both = SwimmingHeats::SIDE_PRESENT | SwimmingHeats::SIDE_TAKEN;
     return (sideFlags & both) == both;
 }
 
 // The lane (1 to 10) whose swimmer took place, with bib when bib is not 0;
 // 0 for none.
-inline int laneInPlace(const PrgSwimming::HeatLanes &lanes, uint place, uint bib)
+inline int laneInPlace(const SwimmingHeats::HeatLanes &lanes, uint place, uint bib)
 {
     for (int lane = 1; lane <= LANES; ++lane) {
-        const PrgSwimming::HeatLane &e = entry(lanes, lane);
+        const SwimmingHeats::HeatLane &e = entry(lanes, lane);
         if (e.place <= LAST_RANKED_ORDER && placeOf(e.place) == place && (bib == 0 || uint(e.bib) == bib))
             return lane;
     }
@@ -73,7 +85,7 @@ inline int laneInPlace(const PrgSwimming::HeatLanes &lanes, uint place, uint bib
 // its flag word there, its number as shown and the side test.
 struct LaneState
 {
-    PrgSwimming::HeatLane entry;
+    SwimmingHeats::HeatLane entry;
     int side = 0;
     int flags = 0;
     uint shown = 0;
@@ -81,21 +93,21 @@ struct LaneState
     bool sideTest = false;
 };
 
-inline LaneState laneState(const PrgSwimming &swimming, const PrgSwimming::HeatLanes &lanes, int run, int lane)
+inline LaneState laneState(const SwimmingHeats &swimming, const SwimmingHeats::HeatLanes &lanes, int run, int lane)
 {
     LaneState state;
     state.entry = entry(lanes, lane);
-    state.side = swimming.getLaneSide(run, lane) & 1;
+    state.side = swimming.laneSideOf(run, lane) & 1;
     state.flags = state.entry.sideFlags.at(std::size_t(state.side));
-    state.shown = uint(swimming.getValueFromLaneNumber(lane));
+    state.shown = uint(swimming.shownLane(lane));
     state.timed = isTimed(state.flags);
-    state.sideTest = swimming.isLaneSideFlagged(run, lane);
+    state.sideTest = swimming.isLaneSideTested(run, lane);
     return state;
 }
 
 // The lane that took place in the heat of run, with bib when bib is not
 // 0, while the ranking holds place rows; 0 otherwise.
-inline int rankedPlaceLane(int rankingRows, const PrgSwimming::HeatLanes &lanes, int place, uint bib)
+inline int rankedPlaceLane(int rankingRows, const SwimmingHeats::HeatLanes &lanes, int place, uint bib)
 {
     return rankingRows < place ? 0 : laneInPlace(lanes, uint(place), bib);
 }

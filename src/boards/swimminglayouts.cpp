@@ -236,12 +236,12 @@ QVariant AvailableDisplayboards::charBoardLaneLayouts(DisplayboardCommand comman
             break;
         }
         const boost::optional<int> lane = currentLaneOf(command);
-        PrgSwimming *swimming = program(runningRace());
+        const Heats swimming = program(runningRace());
         uint rank = 0;
         uint shown = 0;
         if (lane && swimming) {
             rank = placeOf(entry(heat(*swimming, command.run), *lane).rank);
-            shown = uint(swimming->getValueFromLaneNumber(*lane));
+            shown = uint(swimming->shownLane(*lane));
         }
         QByteArray text;
         if (lines == 1)
@@ -295,16 +295,16 @@ QVariant AvailableDisplayboards::charBoardLaneRankLayouts(DisplayboardCommand co
     }
     if (isAnswerCode(command.code))
         return swimmingBoardAnswer(command.code, boardIndex, LANE_RANK, lines, false);
-    PrgSwimming *swimming = program(runningRace());
+    const Heats swimming = program(runningRace());
     if (!swimming)
         return QVariant();
-    const PrgSwimming::HeatLanes lanes = heat(*swimming, command.run);
-    const PrgSwimming::HeatLane &lane = entry(lanes, n);
+    const SwimmingHeats::HeatLanes lanes = heat(*swimming, command.run);
+    const SwimmingHeats::HeatLane &lane = entry(lanes, n);
     const uint laneBib = uint(lane.bib);
-    const uint shown = uint(swimming->getValueFromLaneNumber(n));
-    const int side = swimming->getLaneSide(command.run, n) & 1;
+    const uint shown = uint(swimming->shownLane(n));
+    const int side = swimming->laneSideOf(command.run, n) & 1;
     const bool timed = isTimed(lane.sideFlags.at(std::size_t(side)));
-    const bool lapMode = swimming->isLapMode;
+    const bool lapMode = swimming->showsSideLaps();
     const bool otherBib = command.bibNumber && *command.bibNumber != 0 && *command.bibNumber != laneBib;
     const QByteArray unranked = laneRankText(int(shown), 0);
     const auto clearBoard = [&] {
@@ -326,7 +326,7 @@ QVariant AvailableDisplayboards::charBoardLaneRankLayouts(DisplayboardCommand co
     case 138: {
         if (command.code == DisplayboardCommand::SHOW_TIME_SECOND_VARIANT)
             command.bibNumber = laneBib;
-        if (lapMode && !swimming->isLaneSideFlagged(command.run, n))
+        if (lapMode && !swimming->isLaneSideTested(command.run, n))
             break;
         if (command.bibNumber && *command.bibNumber != 0 && *command.bibNumber != laneBib)
             break;
@@ -337,7 +337,7 @@ QVariant AvailableDisplayboards::charBoardLaneRankLayouts(DisplayboardCommand co
         }
         if (!lapMode) {
             RankingsListModelEx *rankings = rankingsModel();
-            const bool notRanked = lane.sideFlags.at(std::size_t(side)) & PrgSwimming::SIDE_NOT_RANKED;
+            const bool notRanked = lane.sideFlags.at(std::size_t(side)) & SwimmingHeats::SIDE_NOT_RANKED;
             if (lane.sideLaps.at(std::size_t(side)) != lengths(*swimming, command.run).current || !rankings
                 || rankings->getRankingCount() == 0 || (notRanked && command.logicalChannel != FINISH))
                 break;
@@ -359,7 +359,7 @@ QVariant AvailableDisplayboards::charBoardLaneRankLayouts(DisplayboardCommand co
     }
     case DisplayboardCommand::CLEAR_NO_NAME:
         if (lapMode) {
-            if (otherBib || swimming->isLaneSideFlagged(command.run, n))
+            if (otherBib || swimming->isLaneSideTested(command.run, n))
                 break;
             if (lines == 1) {
                 writeLine(lineAddress(n, 0), "%s", BLANKS9.constData());
@@ -377,7 +377,7 @@ QVariant AvailableDisplayboards::charBoardLaneRankLayouts(DisplayboardCommand co
         clearBoard();
         break;
     case DisplayboardCommand::START_RUNNING_TIME:
-        if (lapMode && swimming->isLaneSideFlagged(command.run, n))
+        if (lapMode && swimming->isLaneSideTested(command.run, n))
             break;
         showLane();
         break;
@@ -405,11 +405,11 @@ QVariant AvailableDisplayboards::charBoardRankingLayouts(DisplayboardCommand com
     }
     if (isAnswerCode(command.code))
         return swimmingBoardAnswer(command.code, boardIndex, RANKING, lines, false);
-    PrgSwimming *swimming = program(runningRace());
+    const Heats swimming = program(runningRace());
     if (!swimming)
         return QVariant();
-    const bool lapMode = swimming->isLapMode;
-    const bool hasPlace = swimming->laneCount >= n;
+    const bool lapMode = swimming->showsSideLaps();
+    const bool hasPlace = swimming->raceLaneCount() >= n;
     const QByteArray placeOnly = placeLaneText(uint(n), NO_LANE);
     const auto clearPlace = [&] {
         writeLine(lineAddress(n, 0), "%s", (lines == 1 || !hasPlace ? BLANKS9 : placeOnly).constData());
@@ -418,16 +418,16 @@ QVariant AvailableDisplayboards::charBoardRankingLayouts(DisplayboardCommand com
     switch (command.code) {
     case DisplayboardCommand::SHOW_TIME: {
         RankingsListModelEx *rankings = rankingsModel();
-        const PrgSwimming::HeatLanes lanes = heat(*swimming, command.run);
+        const SwimmingHeats::HeatLanes lanes = heat(*swimming, command.run);
         const int lane = rankedPlaceLane(rankings ? rankings->getRankingCount() : 0, lanes, n,
                                          command.bibNumber.value_or(0));
         if (lane == 0)
             break;
         const LaneState state = laneState(*swimming, lanes, command.run, lane);
-        const PrgSwimming::HeatLane &e = state.entry;
+        const SwimmingHeats::HeatLane &e = state.entry;
         const int side = state.side;
-        const PrgSwimming::HeatLengths heatLengths = lengths(*swimming, command.run);
-        if (!lapMode && (state.flags & PrgSwimming::SIDE_NOT_RANKED) && command.logicalChannel != FINISH)
+        const SwimmingHeats::HeatLengths heatLengths = lengths(*swimming, command.run);
+        if (!lapMode && (state.flags & SwimmingHeats::SIDE_NOT_RANKED) && command.logicalChannel != FINISH)
             break;
         command.bibNumber = uint(e.bib);
         const QByteArray noTime = SwimmingLanes::text("R   L             ", "Ranking & Lane").toLatin1();
@@ -444,7 +444,7 @@ QVariant AvailableDisplayboards::charBoardRankingLayouts(DisplayboardCommand com
         if (!swimmingBoardTime(command, boardIndex, lines)) {
             writeLine(lineAddress(n, 0), "%s", (lines == 1 ? QByteArray("  ") : noTime).constData());
         } else if (rankings->isRankingValid()) {
-            const uint shown = uint(swimming->getValueFromLaneNumber(lane));
+            const uint shown = uint(swimming->shownLane(lane));
             const QByteArray text =
                 lines == 1 ? BoardLine::format(2, "%2.1u", shown) : placeLaneText(placeOf(e.rank), int(shown));
             writeLine(lineAddress(n, 0), "%s", text.constData());
@@ -475,12 +475,12 @@ QVariant AvailableDisplayboards::charBoardRankingLayouts(DisplayboardCommand com
             invalidateRowNames(n, true, false, false);
             break;
         }
-        const PrgSwimming::HeatLanes lanes = heat(*swimming, command.run);
+        const SwimmingHeats::HeatLanes lanes = heat(*swimming, command.run);
         const uint bib = command.bibNumber.value_or(0);
         for (int lane = 1; lane <= LANES; ++lane) {
-            const PrgSwimming::HeatLane &e = entry(lanes, lane);
+            const SwimmingHeats::HeatLane &e = entry(lanes, lane);
             if (e.place > LAST_RANKED_ORDER || placeOf(e.place) != uint(n) || (bib != 0 && uint(e.bib) != bib)
-                || swimming->isLaneSideFlagged(command.run, lane))
+                || swimming->isLaneSideTested(command.run, lane))
                 continue;
             clearPlace();
             invalidateRowNames(n, true, false, false);

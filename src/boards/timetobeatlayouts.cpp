@@ -9,7 +9,6 @@
 #include "entities/ranking.h"
 #include "models/result.h"
 #include "models/rankingslistmodelex.h"
-#include "programs/singlestart/prgsinglestart.h"
 #include "race/runningrace.h"
 
 #include <QMutexLocker>

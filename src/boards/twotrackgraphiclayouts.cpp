@@ -8,7 +8,6 @@
 
 #include "entities/vek3enum.h"
 #include "models/result.h"
-#include "programs/dualtimer/prgbasedual.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
@@ -130,7 +129,7 @@ QVariant AvailableDisplayboards::crandelTwoTrackNumberNameTimeLayout(Displayboar
     }
     const Halves halves(firstTrackX(command, HALF));
     if (program.dual) {
-        const bool noBaseRun = program.dual->isUsePhaseBracket && program.currentRun / 10 * 10 == 0;
+        const bool noBaseRun = program.dual->usesPhaseBrackets() && program.currentRun / 10 * 10 == 0;
         if ((noBaseRun || program.currentRun == 0)
             && (command.code == DisplayboardCommand::SHOW_TIME || command.code == DisplayboardCommand::SPLIT_SECOND_HALF
                 || command.code == DisplayboardCommand::SHOW_TIME_SECOND_VARIANT))

@@ -182,10 +182,10 @@ QVariant AvailableDisplayboards::swimmingLanePair(DisplayboardCommand command, u
         return sampleTime(9, precision, false) + sampleTime(9, precision, false);
     if (boardIndex > 4)
         return QVariant();
-    PrgSwimming *const swimming = SwimmingLanes::program(runningRace());
+    const SwimmingLanes::Heats swimming = SwimmingLanes::program(runningRace());
     const int lanes[] = {2 * b + 1, 2 * b + 2};
     if (isLayoutQuery(command.code)) {
-        const auto shown = [&](int lane) { return uint(swimming ? swimming->getValueFromLaneNumber(lane) : lane); };
+        const auto shown = [&](int lane) { return uint(swimming ? swimming->shownLane(lane) : lane); };
         if (command.code == LayoutQuery::NAME)
             return SwimmingLanes::answer("Time Lane %u-%u", nullptr, shown(lanes[0]), shown(lanes[1]));
         if (command.code == LayoutQuery::SAMPLE_ROW2)
@@ -239,7 +239,7 @@ QVariant AvailableDisplayboards::swimmingLanePair(DisplayboardCommand command, u
         }
         for (int lane : lanes) {
             const SwimmingLanes::LaneState state = swimming ? laneState(lane) : SwimmingLanes::LaneState();
-            if (!state.timed || (state.flags & PrgSwimming::SIDE_ARRIVED))
+            if (!state.timed || (state.flags & SwimmingHeats::SIDE_ARRIVED))
                 continue;
             if (startRunningTimeTask(command, NIXEL, boardIndex, [this](uint i) { runningTimePage57(i); }, 0, 1,
                                      GROUP_1_TASK, true)

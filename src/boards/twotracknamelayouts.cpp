@@ -10,7 +10,6 @@
 #include "app/timersoftware.h"
 #include "entities/vek3enum.h"
 #include "models/result.h"
-#include "programs/dualtimer/prgbasedual.h"
 #include "race/runningrace.h"
 
 namespace Wenlo {
@@ -72,7 +71,7 @@ QVariant AvailableDisplayboards::trackNamesLine(DisplayboardCommand command, uin
     case DisplayboardCommand::SHOW_TIME:
     case DisplayboardCommand::SPLIT_SECOND_HALF:
     case DisplayboardCommand::START_RUNNING_TIME: {
-        const bool rTrackLeft = program.dual && program.dual->leftTrackSideDisplayboard == uint(Vek3Enum::QPISTA_R);
+        const bool rTrackLeft = program.dual && program.dual->boardsLeftTrackFlag() == uint(Vek3Enum::QPISTA_R);
         const int first = rTrackLeft ? 0 : width;
         const QByteArray blanks(width, ' ');
         const auto writeTrack = [&](const boost::optional<uint> &bib, int column, int line, bool firstLine) {

@@ -2,11 +2,7 @@
 
 #include "boards/functiondisplayboard.h"
 
-#include "entities/dtenum.h"
-#include "entities/psenum.h"
 #include "entities/vek3enum.h"
-#include "programs/dualtimer/prgdualtimer.h"
-#include "programs/parallelslalom/prgparallelslalom.h"
 
 namespace Wenlo {
 namespace Vek3 {
@@ -20,29 +16,26 @@ TwoTrackProgram::TwoTrackProgram(const RunningRace *race)
     precision = int(race->timePrecision());
     displayMode = int(race->displayMode());
     currentRun = race->currentRun();
-    if (programType == RunningRace::PARALLEL_SLALOM) {
+    if (programType == RunningRace::PARALLEL_SLALOM || programType == RunningRace::DUAL_TIMER) {
         twoTrack = true;
-        dual = race->prgParallelSlalom;
-        withoutStart = race->prgParallelSlalom && race->prgParallelSlalom->startMode == PSEnum::START_NON_PRESENTE;
-    } else if (programType == RunningRace::DUAL_TIMER) {
-        twoTrack = true;
-        dual = race->prgDualTimer;
-        const int configuration = race->prgDualTimer ? race->prgDualTimer->configuration.load() : 0;
-        quadSkating = configuration == DTEnum::CONFIGURATIONE_PATTINAGGIO_QUAD;
-        rally = configuration == DTEnum::CONFIGURATIONE_RALLY;
+        dual = FunctionDisplayboard::twoLaneProgram(race);
     }
-    if (dual)
-        currentTrackFlag = dual->currentTrack;
+    if (dual) {
+        withoutStart = dual->runsWithoutStart();
+        quadSkating = dual->isQuadSkating();
+        rally = dual->isRally();
+        currentTrackFlag = dual->currentTrackFlag();
+    }
 }
 
 QChar TwoTrackProgram::letter(int track) const
 {
-    return dual ? dual->getTrackLetter(track) : QChar();
+    return dual ? dual->trackLetterOf(track) : QChar();
 }
 
 QString TwoTrackProgram::name(int track) const
 {
-    return dual ? dual->getTrackColorString(track) : QString();
+    return dual ? dual->trackNameOf(track) : QString();
 }
 
 bool TwoTrackProgram::isShowGap(int run) const

@@ -5,16 +5,16 @@
 
 #include "boards/displayboardcommand.h"
 #include "race/runningrace.h"
+#include "race/twolanes.h"
 
 #include <QtGlobal>
 
 #include <functional>
+#include <memory>
 
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
-
-class PrgBaseDual;
 
 struct TwoTrackProgram
 {
@@ -24,7 +24,8 @@ struct TwoTrackProgram
     int programType = -1;
     // A parallel slalom or dual timer race.
     bool twoTrack = false;
-    PrgBaseDual *dual = nullptr;
+    // Held while the record lives.
+    std::shared_ptr<TwoLanes> dual;
     // A parallel slalom started without a start (equal times show SAMETIME).
     bool withoutStart = false;
     // The dual timer's quad-skating configuration (no two-track layout is offered).

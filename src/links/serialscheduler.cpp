@@ -359,14 +359,14 @@ void SerialScheduler::answerShowJumpingStatus(const SerialPort &port, char kind,
     if (!program.twoPhases && program.mode == 1)
         concourse = program.takePointForPhase2 ? 5 : 4;
     sendChar('0', char('0' + concourse % 10));
-    sendText('1', program.table);
-    sendText('2', program.table2);
+    sendText('1', program.tableFISE);
+    sendText('2', program.tableFISE2);
     sendNumber('0', '3', program.maxTime);
     sendNumber('0', '4', program.timeLimit);
     sendNumber('0', '5', program.maxTime2);
     sendNumber('0', '6', program.timeLimit2);
     sendChar('7', digit(program.takeDisqualified));
-    sendChar('8', digit(program.equalPenaltyEqualRank));
+    sendChar('8', digit(program.equalPenaltyEqualRankOfRun));
     char step = '0';
     switch (race.pointPrecision()) {
     case Vek3Enum::POINT_PRECISION_CEN:

@@ -244,7 +244,7 @@ bool EventsListsProxyModel::runMatches(qint64 rowRun) const
     const QSharedPointer<Application> application = applicationPointer;
     const QSharedPointer<RunningRace> race = application ? application->getRunningRace() : nullptr;
     const ProgramHold program = race ? race->program() : nullptr;
-    if (!program || !program->phaseRunRules(int(run)))
+    if (!program || !program->showJumpingRun(int(run)))
         return false;
     return rowRun == (run <= PHASE_OFFSET ? run + PHASE_OFFSET : run - PHASE_OFFSET);
 }

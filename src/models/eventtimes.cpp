@@ -315,7 +315,7 @@ EventsListModelEx::EventPtr EventsListModelEx::calcEventTimes(const QVariant &id
             excluded &= ~(NP_FLAG | NA_FLAG | SQ_FLAG);
 
         const ProgramHold program = m_race->program();
-        const boost::optional<PhaseRunRules> phases = program ? program->phaseRunRules(run) : boost::none;
+        const boost::optional<ShowJumpingRun> phases = program ? program->showJumpingRun(run) : boost::none;
         const int concourseType = phases ? phases->concourseType : 0;
         const bool twoLane = programType == RunningRace::PARALLEL_SLALOM || programType == RunningRace::DUAL_TIMER;
         const auto baseDue = [&] {

@@ -114,7 +114,7 @@ private:
     bool takeLapsPassage(const EventPtr &event, uint bib, uint run, EventPtr &passage, int &lap, qint64 &flags);
     void buildLapSummaries(int run);
     // Whether run belongs to a program whose runs have two phases.
-    bool hasPhases(int run) const { return program && program->phaseRunRules(run); }
+    bool hasPhases(int run) const { return program && program->showJumpingRun(run); }
 
     RankingsListModelEx &m;
     RunningRace &race;
@@ -149,7 +149,7 @@ bool RankingsListModelEx::Calculation::run()
         filter.excludedFlags &= ~(NA_FLAG | SQ_FLAG);
     nand = filter.excludedFlags;
     int run = int(filter.run);
-    if (const boost::optional<PhaseRunRules> phases = program ? program->phaseRunRules(run) : boost::none) {
+    if (const boost::optional<ShowJumpingRun> phases = program ? program->showJumpingRun(run) : boost::none) {
         const int concourse = phases->concourseType;
         if (run >= 1 && run <= 99 && concourse >= 1 && concourse <= 3 && phases->phaseRankType != 2)
             run += 99;
@@ -493,7 +493,7 @@ void RankingsListModelEx::showJumpingGetResultForRanking(Result *result, const E
 {
     const ProgramHold program = m_race ? m_race->program() : nullptr;
     const int run = event ? int(event->getRun()) : 0;
-    const boost::optional<PhaseRunRules> phases = program ? program->phaseRunRules(run) : boost::none;
+    const boost::optional<ShowJumpingRun> phases = program ? program->showJumpingRun(run) : boost::none;
     EventsListModelEx *events = m_race ? m_race->eventsModel : nullptr;
     if (!result || !event || !phases || !events)
         return;
@@ -611,14 +611,14 @@ bool RankingsListModelEx::isTakeLaps() const
 
 bool RankingsListModelEx::isPenaltyRanked(uint run, qint64 heat) const
 {
-    const boost::optional<PhaseRunRules> phases = phaseRunRules(int(run));
-    return !phases || m_race->showPenaltyInRanking(int(run)) || phases->isEqualPenaltyEqualRank
-        || (heat <= 99 && phases->isEqualPenaltyEqualRankFirstPhase);
+    const boost::optional<ShowJumpingRun> phases = showJumpingRun(int(run));
+    return !phases || m_race->showPenaltyInRanking(int(run)) || phases->equalPenaltyEqualRank
+        || (heat <= 99 && phases->equalPenaltyEqualRankFirstPhase);
 }
 
 qint64 RankingsListModelEx::rankingNetTime(uint run, qint64 netTime) const
 {
-    const boost::optional<PhaseRunRules> phases = phaseRunRules(int(run));
+    const boost::optional<ShowJumpingRun> phases = showJumpingRun(int(run));
     if (!phases || phases->optimalTime == 0)
         return netTime;
     const int phaseRank = phases->phaseRankType;
@@ -630,16 +630,16 @@ qint64 RankingsListModelEx::rankingNetTime(uint run, qint64 netTime) const
     return netTime;
 }
 
-boost::optional<PhaseRunRules> RankingsListModelEx::phaseRunRules(int run) const
+boost::optional<ShowJumpingRun> RankingsListModelEx::showJumpingRun(int run) const
 {
     const ProgramHold program = m_race ? m_race->program() : nullptr;
-    return program ? program->phaseRunRules(run) : boost::none;
+    return program ? program->showJumpingRun(run) : boost::none;
 }
 
 bool RankingsListModelEx::storesEventTime() const
 {
-    const boost::optional<PhaseRunRules> phases = phaseRunRules(0);
-    return (phases && phases->isEqualPenaltyEqualRank) || isTieArrivalOrder();
+    const boost::optional<ShowJumpingRun> phases = showJumpingRun(0);
+    return (phases && phases->equalPenaltyEqualRank) || isTieArrivalOrder();
 }
 
 RankingPtr RankingsListModelEx::makeRanking(uint bibNumber, uint run, uint logicalChannel, int lap,

@@ -385,7 +385,7 @@ RankingsListModelEx::RankOptions RankingsListModelEx::rankOptions() const
 {
     RankOptions options;
     const Vek3Enum::RankDisplayMode type = m_rankResultType;
-    const boost::optional<PhaseRunRules> showJumping = phaseRunRules(0);
+    const boost::optional<ShowJumpingRun> showJumping = showJumpingRun(0);
     options.rankType = m_race ? int(m_race->rankType()) : int(Vek3Enum::ORDINAL);
     options.penaltyDescending = m_race && m_race->penaltyOrder() == Vek3Enum::PENALTY_DESC;
     options.higherBibFirst = isTieFirstHigher();
@@ -393,8 +393,8 @@ RankingsListModelEx::RankOptions RankingsListModelEx::rankOptions() const
     options.byRun = m_isTakeOtherRun;
     options.byHeat = isShowJumpingRace();
     options.byChallenge = type == Vek3Enum::RANK_CHALLENGE_RUN || type == Vek3Enum::RANK_CHALLENGE_TOTAL;
-    options.withoutNetTime = showJumping && showJumping->isEqualPenaltyEqualRank;
-    options.heatsAbove99 = showJumping && showJumping->isEqualPenaltyEqualRankFirstPhase;
+    options.withoutNetTime = showJumping && showJumping->equalPenaltyEqualRank;
+    options.heatsAbove99 = showJumping && showJumping->equalPenaltyEqualRankFirstPhase;
     return options;
 }
 

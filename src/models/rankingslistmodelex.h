@@ -29,7 +29,7 @@
 
 #include "biz/rankingslistmodel.h"
 #include "entities/vek3enum.h"
-#include "race/phaserunrules.h"
+#include "race/showjumpingrun.h"
 
 #include <QFuture>
 #include <QHash>
@@ -442,7 +442,7 @@ private:
     bool storesEventTime() const;
     // The open program's rules of a run with two phases; none for a program
     // whose runs have none.
-    boost::optional<PhaseRunRules> phaseRunRules(int run) const;
+    boost::optional<ShowJumpingRun> showJumpingRun(int run) const;
     // Empties the stored set and leaves rankingValid clear; the rows follow
     // with the next reload.
     void dropRankingSet();

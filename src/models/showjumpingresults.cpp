@@ -51,7 +51,7 @@ EventsListModelEx::EventPtr EventsListModelEx::calcShowJumpingResult(
     if (startOut)
         startOut->reset();
     const ProgramHold program = m_race ? m_race->program() : nullptr;
-    if (!program || !program->phaseRunRules(int(run)))
+    if (!program || !program->showJumpingRun(int(run)))
         return EventPtr();
     if (event) {
         bibNumber = uint(event->getBibNumber());
@@ -67,12 +67,12 @@ EventsListModelEx::EventPtr EventsListModelEx::calcShowJumpingResult(
     if (!start)
         return EventPtr();
     const bool secondPhase = isSecondPhase(finishRun);
-    const PhaseRunRules rules = program->phaseRunRules(finishRun).value_or(PhaseRunRules());
+    const ShowJumpingRun rules = program->showJumpingRun(finishRun).value_or(ShowJumpingRun());
 
     // A second phase without a first-phase stop carries no points.
-    if (secondPhase && rules.isTakePointForPhase2)
+    if (secondPhase && rules.takePointForPhase2)
         calcLastEventTimes(uint(finish->getBibNumber()), uint(finishRun), row);
-    const double carried = secondPhase && rules.isTakePointForPhase2 ? row.PreviousPoints.value_or(0.0) : 0.0;
+    const double carried = secondPhase && rules.takePointForPhase2 ? row.PreviousPoints.value_or(0.0) : 0.0;
     if (timeCorrection)
         *timeCorrection = start->getTimeCorrection();
 

@@ -17,6 +17,7 @@
 #include "printouts/runresultblock.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
+#include "race/twolanes.h"
 
 #include <stdexcept>
 
@@ -88,6 +89,7 @@ RankingText gatherRanking(QObject *argument, RunningRace *race, GroupsListModelE
     text.race = readRaceDataRows(race);
     text.rows = readListRows(proxy);
     const ProgramHold program = race ? race->program() : nullptr;
+    const TwoLanes *lanes = program ? program->twoLanes() : nullptr;
     if (race) {
         text.rankingType = race->rankingType();
         text.subType = race->rankingSubTypeTime();
@@ -97,14 +99,14 @@ RankingText gatherRanking(QObject *argument, RunningRace *race, GroupsListModelE
             ? program->printsPenaltyRanking(text.rows.first().text("Run").toInt())
             : boost::none;
         text.penaltyLayout = penaltyRanking ? *penaltyRanking : race->isVintageCarsTraining();
-        if (program && race->rankingColor() == Vek3Enum::RANK_TRACK_R)
-            text.track = program->trackName(0);
-        else if (program && race->rankingColor() == Vek3Enum::RANK_TRACK_B)
-            text.track = program->trackName(1);
+        if (lanes && race->rankingColor() == Vek3Enum::RANK_TRACK_R)
+            text.track = lanes->trackNameOf(0);
+        else if (lanes && race->rankingColor() == Vek3Enum::RANK_TRACK_B)
+            text.track = lanes->trackNameOf(1);
     }
-    if (program) {
+    if (lanes) {
         for (int track = 0; track < HEAD_TO_HEAD_TRACKS; ++track)
-            text.trackLetters[track] = program->trackLetter(track);
+            text.trackLetters[track] = lanes->trackLetterOf(track);
     }
     // The settings of the ranking printed, the race's live ranking otherwise.
     if (auto *source = qobject_cast<RankingsListModelEx *>(proxy->sourceModel()))
@@ -121,8 +123,8 @@ RankingText gatherRanking(QObject *argument, RunningRace *race, GroupsListModelE
         const uint run = read.text("Run").toUInt();
         if (groups && !read.text("RankingGroup").isEmpty())
             text.groupNames[row] = groups->getGroupName(run, read.text("RankingGroup").toUInt());
-        if (program)
-            text.phaseNames[row] = program->phaseNameOfRun(int(run));
+        if (lanes)
+            text.phaseNames[row] = lanes->phaseNameOfRun(int(run));
         if (printAllLaps && (text.rankingType == Vek3Enum::RANK_TYPE_CHALLENGE || !(rankFlags(read) & UNRANKED_FLAGS)))
             text.runBlocks.append(printer.gatherRunResult(read.text("BibNumber").toUInt(), run, false));
     }

@@ -14,6 +14,7 @@
 #include "printouts/printoutguard.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
+#include "race/twolanes.h"
 
 #include <stdexcept>
 
@@ -64,13 +65,14 @@ StartingListText gatherStartingList(QObject *argument, RunningRace *race, Groups
     if (race) {
         text.headToHead = race->isParallelOrDualTimer();
         text.onlySeconds = race->isOnlySeconds();
-        if (const ProgramHold program = race->program()) {
+        const ProgramHold program = race->program();
+        if (const TwoLanes *lanes = program ? program->twoLanes() : nullptr) {
             for (int track = 0; track < HEAD_TO_HEAD_TRACKS; ++track)
-                text.trackNames[track] = program->trackName(track);
-            text.phaseBracket = program->usesPhaseBracket();
+                text.trackNames[track] = lanes->trackNameOf(track);
+            text.phaseBracket = lanes->usesPhaseBrackets();
             for (int row = 0; text.phaseBracket && row < text.rows.size(); ++row) {
                 const int run = text.rows.at(row).text("Run").toInt();
-                text.phaseNames.insert(run, program->phaseNameOfRun(run));
+                text.phaseNames.insert(run, lanes->phaseNameOfRun(run));
             }
         }
     }

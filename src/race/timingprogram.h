@@ -9,10 +9,9 @@
 // reader lets go; closing the race waits for that.
 
 #include "entities/entityptr.h"
-#include "race/phaserunrules.h"
-#include "race/swimmingtrial.h"
-
+#include "entities/event.h"
 #include "race/showjumpingrun.h"
+#include "race/swimmingtrial.h"
 
 #include <QChar>
 #include <QObject>
@@ -33,6 +32,8 @@ namespace UI {
 class Printer;
 class RunningRace;
 struct UploadedSwimmingRace;
+class SwimmingHeats;
+class TwoLanes;
 
 class TimingProgram : public QObject
 {
@@ -93,9 +94,9 @@ public:
     // into base times, and a stop's annulment reaches the real-time ranking.
     virtual bool timesSingleStarts() const { return false; }
 
-    // Runs that time a second phase, stored as heat run + 99: the rules of
-    // run; none where runs have no phases.
-    virtual boost::optional<PhaseRunRules> phaseRunRules(int run) const
+    // The settings of run in a show-jumping race (the boards, links and
+    // printouts ask too); none for any other program.
+    virtual boost::optional<ShowJumpingRun> showJumpingRun(int run) const
     {
         Q_UNUSED(run)
         return boost::none;
@@ -228,6 +229,32 @@ public:
     // --- asked by the intake (src/intake/)
 
     // --- asked by the boards (src/boards/)
+    // The heats of a swimming race; null for any other program.
+    virtual const SwimmingHeats *swimmingHeats() const { return nullptr; }
+    // The two lanes of a head-to-head race; null for any other program.
+    virtual TwoLanes *twoLanes() { return nullptr; }
+    // The show-jumping phase timer; none while no phase is timed.
+    virtual boost::optional<ShowJumpingPhaseTimer> jumpingPhaseTimer() const { return boost::none; }
+    // The run time of the rider on course; none while nobody is timed.
+    virtual boost::optional<qint64> jumpingRunTime() const { return boost::none; }
+    // The single start ranks laps as well.
+    virtual bool ranksLaps() const { return false; }
+    // The single start takes the last laps of a run.
+    virtual bool takesLastLaps() const { return false; }
+    // The simple stopwatch counts points (its match configuration).
+    virtual bool countsPoints() const { return false; }
+    // The value of a point on the boards.
+    virtual uint boardsPointValue() const { return 0; }
+    // The start time the simple stopwatch counts from; none for any other
+    // program.
+    virtual boost::optional<qint64> stopwatchStartTime() const { return boost::none; }
+    // The simple stopwatch keeps the start time of a shown bib off the
+    // boards.
+    virtual bool stopwatchHidesStart() const { return false; }
+    // Ticks the simple stopwatch adds to a start.
+    virtual qint64 stopwatchTimeOffset() const { return 0; }
+    // The simple stopwatch's current event; null for none.
+    virtual Entities::EntityPtr<Entities::Event> stopwatchCurrentEvent() const { return {}; }
 
     // --- asked by the links (src/links/)
     // The serial records carry the bib in the event's aux2 and the bib
@@ -263,9 +290,6 @@ public:
     {
         return false;
     }
-    // The settings of a show-jumping run (the printouts ask too); none
-    // outside show jumping.
-    virtual boost::optional<ShowJumpingRun> showJumpingRun(int run) const { return boost::none; }
 
     // --- asked by the printouts (src/printouts/)
     // The program's own section of the configuration printout; the printer
@@ -282,13 +306,6 @@ public:
     };
     virtual PrintedSection printedSection() const { return PrintedSection::None; }
     virtual void printConfigurationSection(Printer &printer) const {}
-    // A head-to-head program's track (0 or 1): its name and its letter.
-    virtual QString trackName(int track) const { return {}; }
-    virtual QChar trackLetter(int track) const { return {}; }
-    // The runs are grouped in phases of ten; the phase name of run, empty
-    // without phases.
-    virtual bool usesPhaseBracket() const { return false; }
-    virtual QString phaseNameOfRun(int run) const { return {}; }
     // Whether a ranking whose first row is of run prints penalties; none:
     // the race's type decides.
     virtual boost::optional<bool> printsPenaltyRanking(int run) const { return boost::none; }

@@ -468,6 +468,16 @@ QList<Item> FrameSink::take()
 
 namespace {
 
+// A program the test makes, owned by the race and handed out as the race's
+// one program, as the race does with its own.
+template <class Program>
+Program *lentProgram(RunningRace &race)
+{
+    auto *program = new Program(&race, &race);
+    race.lendProgram(program);
+    return program;
+}
+
 void addStart(RunningRace &race, qint64 bib, qint64 ticks)
 {
     race.eventsModel->add(RaceTest::makeEvent(race, bib, 1, Vek3Enum::QSTART, ticks, EventBits::START_BIT_FLAG));
@@ -511,8 +521,7 @@ void addPassage(RunningRace &race, qint64 bib, int channel, qint64 ticks, qint64
 void showJumpingPenalty(RunningRace &race, double penalty)
 {
     race.setProgramType(RunningRace::SHOW_JUMPING);
-    race.prgShowJumping = new PrgShowJumping(&race, &race);
-    race.lendProgram(race.prgShowJumping);
+    race.prgShowJumping = lentProgram<PrgShowJumping>(race);
     PrgShowJumping::PhaseTimer phase;
     phase.penalty = penalty;
     race.prgShowJumping->phaseTimer.set(phase);
@@ -521,8 +530,7 @@ void showJumpingPenalty(RunningRace &race, double penalty)
 void swimmingHeat(RunningRace &race, bool lanesFrom0)
 {
     race.setProgramType(RunningRace::SWIMMING);
-    race.prgSwimming = new PrgSwimming(&race, &race);
-    race.lendProgram(race.prgSwimming);
+    race.prgSwimming = lentProgram<PrgSwimming>(race);
     race.prgSwimming->setIsStaticRankingOnDisplayboard(true);
     race.prgSwimming->isLaneNumberFrom0 = lanesFrom0;
     race.prgSwimming->isLaneFromZero = lanesFrom0;
@@ -539,8 +547,7 @@ void swimmingHeat(RunningRace &race, bool lanesFrom0)
 void orderedLane(RunningRace &race, int order)
 {
     race.setProgramType(RunningRace::SWIMMING);
-    race.prgSwimming = new PrgSwimming(&race, &race);
-    race.lendProgram(race.prgSwimming);
+    race.prgSwimming = lentProgram<PrgSwimming>(race);
     race.prgSwimming->isLapCounted = true;
     PrgSwimming::HeatLanes lanes{};
     lanes[2].bib = 8;
@@ -568,8 +575,7 @@ void storeBoardValues(RunningRace &race, const QList<boost::optional<qint64>> &v
 void showJumpingRound(RunningRace &race)
 {
     race.setProgramType(RunningRace::SHOW_JUMPING);
-    race.prgShowJumping = new PrgShowJumping(&race, &race);
-    race.lendProgram(race.prgShowJumping);
+    race.prgShowJumping = lentProgram<PrgShowJumping>(race);
     addStart(race, 12, START - 60 * SECOND);
     addFinish(race, 12, START);
     race.eventsModel->add(RaceTest::makeEvent(race, 8, 1, Vek3Enum::QSTART, START - 50 * SECOND,
@@ -608,11 +614,10 @@ void twoTrackRace(RunningRace &race, int program, uint currentTrack)
     race.setProgramType(RunningRace::ProgramType(program));
     PrgBaseDual *dual = nullptr;
     if (program == RunningRace::PARALLEL_SLALOM)
-        dual = race.prgParallelSlalom = new PrgParallelSlalom(&race, &race);
+        dual = race.prgParallelSlalom = lentProgram<PrgParallelSlalom>(race);
     else
-        dual = race.prgDualTimer = new PrgDualTimer(&race, &race);
+        dual = race.prgDualTimer = lentProgram<PrgDualTimer>(race);
     race.prgBaseDual = dual;
-    race.lendProgram(race.prgBaseDual);
     dual->currentTrack = currentTrack;
     dual->leftTrackSideDisplayboard = currentTrack;
     race.twoLaneStateValue = 1;
@@ -633,8 +638,7 @@ void twoTrackRace(RunningRace &race, int program, uint currentTrack)
 void swimmingLaneHeat(RunningRace &race, bool fromZero, bool lapMode)
 {
     race.setProgramType(RunningRace::SWIMMING);
-    race.prgSwimming = new PrgSwimming(&race, &race);
-    race.lendProgram(race.prgSwimming);
+    race.prgSwimming = lentProgram<PrgSwimming>(race);
     PrgSwimming &swimming = *race.prgSwimming;
     swimming.laneCount = 8;
     swimming.isLaneFromZero = fromZero;
@@ -767,8 +771,7 @@ const std::map<QString, Fixture> &fixtures()
         {QStringLiteral("firstarrival"),
          [](RunningRace &race) {
              race.setProgramType(RunningRace::SWIMMING);
-             race.prgSwimming = new PrgSwimming(&race, &race);
-             race.lendProgram(race.prgSwimming);
+             race.prgSwimming = lentProgram<PrgSwimming>(race);
              race.prgSwimming->isReady = false;
              race.displayboard.load()->stopAfterFirstArrival = true;
              addStart(race, 7, START - SECOND);
@@ -847,9 +850,8 @@ const std::map<QString, Fixture> &fixtures()
         {QStringLiteral("dualbibs"),
          [](RunningRace &race) {
              race.setProgramType(RunningRace::DUAL_TIMER);
-             race.prgDualTimer = new PrgDualTimer(&race, &race);
+             race.prgDualTimer = lentProgram<PrgDualTimer>(race);
              race.prgBaseDual = race.prgDualTimer;
-             race.lendProgram(race.prgBaseDual);
              DravoTest::RaceFile::addSetting(race.getIdRace(), QStringLiteral("CurrentBibNumber4"), QStringLiteral("44"));
          }},
         {QStringLiteral("jumping"), showJumpingRound},
@@ -888,8 +890,7 @@ const std::map<QString, Fixture> &fixtures()
         {QStringLiteral("heatrunning"),
          [](RunningRace &race) {
              race.setProgramType(RunningRace::SWIMMING);
-             race.prgSwimming = new PrgSwimming(&race, &race);
-             race.lendProgram(race.prgSwimming);
+             race.prgSwimming = lentProgram<PrgSwimming>(race);
              addStart(race, 7, START - SECOND);
          }},
     };

@@ -209,6 +209,7 @@ void TestLayoutCatalogue::initTestCase()
 void TestLayoutCatalogue::cleanupTestCase()
 {
     if (m_open && m_open->race()) {
+        race().lendProgram(nullptr);
         if (race().prgSimpleStopwatch == m_stopwatch.get())
             race().prgSimpleStopwatch = nullptr;
         if (race().prgDualTimer == m_dualTimer.get())
@@ -237,6 +238,11 @@ void TestLayoutCatalogue::enter(const Context &context)
         if (!race().prgDualTimer)
             race().prgDualTimer = m_dualTimer.get();
     }
+    // The boards ask the race's one program: the context's own, or the
+    // race's single start.
+    race().lendProgram(context.program == 2   ? static_cast<TimingProgram *>(m_stopwatch.get())
+                       : context.program == 6 ? static_cast<TimingProgram *>(m_dualTimer.get())
+                                              : nullptr);
 }
 
 QVariant TestLayoutCatalogue::ask(int id, int code, int group)

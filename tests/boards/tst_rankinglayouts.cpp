@@ -469,8 +469,10 @@ void TestRankingLayouts::notStartedArrivalCountsOnlyInShowJumping()
     QFETCH(int, program);
     QFETCH(bool, counted);
     race().setProgramType(RunningRace::ProgramType(program));
-    if (program == RunningRace::SHOW_JUMPING)
+    if (program == RunningRace::SHOW_JUMPING) {
         race().prgShowJumping = new PrgShowJumping(&race(), &race());
+        race().lendProgram(race().prgShowJumping);
+    }
     select(235, 1);
     QCOMPARE(board().recreateBdispFunctions(), 1);
     const auto latestArrival = [this] {

@@ -12,6 +12,7 @@
 #include "entities/entityptr.h"
 #include "entities/event.h"
 #include "race/timingprogram.h"
+#include "race/twolanes.h"
 
 #include <QChar>
 #include <QString>
@@ -24,12 +25,12 @@ namespace Vek3 {
 namespace UI {
 
 class RunningRace;
-class PrgBaseDual : public TimingProgram
+class PrgBaseDual : public TimingProgram, public TwoLanes
 {
     Q_OBJECT
 public:
-    // Lane 0 carries the event flag QPISTA_R, lane 1 QPISTA_B.
-    static constexpr int LANES = 2;
+    // LANES (lane 0 carries the event flag QPISTA_R, lane 1 QPISTA_B) and
+    // NO_LAP are TwoLanes'.
     // Lanes A to D; the dual timer uses all four.
     static constexpr int LANE_QUERIES = 4;
 
@@ -64,8 +65,7 @@ public:
     // No worker yet: no live values to save.
     void saveCurrentValues() override {}
 
-    // what the models ask
-    bool usesPhaseBrackets() const override { return isUsePhaseBracket; }
+    // what the models ask (usesPhaseBrackets with the boards' answers)
     bool ranksByChallenges() const override { return isRankingByChallenges; }
     bool racesTwoLanes() const override { return true; }
 
@@ -105,7 +105,6 @@ public:
     // QPISTA_B, 0 none), the flags of the tracks that finished, each lane's
     // lap (NO_LAP: none yet) and the pair state (non-zero: boards show the
     // run time).
-    static constexpr uint NO_LAP = 65535;
     std::atomic<uint> currentTrack{0};
     std::atomic<uint> trackFlagBits{0};
     std::array<std::atomic<uint>, LANES> laneLaps{{{NO_LAP}, {NO_LAP}}};
@@ -122,10 +121,18 @@ public:
     bool isBreakLineAfterEvent = false;
     bool isRankingByChallenges = false;
 
-    // what the printouts ask
-    QString trackName(int track) const override { return getTrackColorString(track); }
-    QChar trackLetter(int track) const override { return getTrackLetter(track); }
-    bool usesPhaseBracket() const override { return isUsePhaseBracket; }
+    // what the boards ask (prgbasedualboards.cpp)
+    TwoLanes *twoLanes() override { return this; }
+    int laneBib(int lane) const override;
+    Entities::EntityPtr<Entities::Event> laneStart(int lane) const override;
+    int coupleState() const override;
+    uint currentTrackFlag() const override;
+    void setCurrentTrackFlag(uint flag) override;
+    uint boardsLeftTrackFlag() const override;
+    bool showsTrackComparison() const override;
+    QChar trackLetterOf(int track) const override;
+    QString trackNameOf(int track) const override;
+    bool usesPhaseBrackets() const override;
     QString phaseNameOfRun(int run) const override { return getPhaseName(run); }
 
 signals:

@@ -78,6 +78,13 @@ public:
     PrintedSection printedSection() const override { return PrintedSection::DualTimer; }
     void printConfigurationSection(Printer &printer) const override;
 
+
+    // what the boards ask (prgdualtimerboards.cpp)
+    bool holdsRunningTimeFlag() const override;
+    bool isQuadSkating() const override;
+    bool isRally() const override;
+    int trackAfterLaps(int current, uint lapToBeStop) const override;
+    QString extraLaneBibText(int item) const override;
 };
 
 } // namespace UI

@@ -52,6 +52,10 @@ public:
     PrintedSection printedSection() const override { return PrintedSection::ParallelSlalom; }
     void printConfigurationSection(Printer &printer) const override;
 
+
+    // what the boards ask (prgparallelslalomboards.cpp)
+    bool runsWithoutStart() const override;
+    bool holdsRunningTimeFlag() const override;
 };
 
 } // namespace UI

@@ -17,6 +17,7 @@
 #include "entities/sjenum.h"
 #include "programs/raceconfiguration.h"
 #include "race/guarded.h"
+#include "race/showjumpingrun.h"
 #include "race/timingprogram.h"
 
 #include <QString>
@@ -58,15 +59,8 @@ public:
         return [this](unsigned slot) { refreshRunningTime(slot); };
     }
 
-    // The phase timer as the boards read it (state 7 stopped; 8 and 9 hold
-    // a time of 0): absent while no phase is timed.
-    struct PhaseTimer
-    {
-        int state = 0;
-        boost::optional<qint64> stoppedTime;
-        qint64 currentTime = 0;
-        double penalty = 0;
-    };
+    // The phase timer as the boards read it: absent while no phase is timed.
+    using PhaseTimer = ShowJumpingPhaseTimer;
     Guarded<boost::optional<PhaseTimer>> phaseTimer;
     // While the rider is timed: the current run time (ticks).
     std::atomic<bool> isTiming{false};
@@ -77,14 +71,18 @@ public:
     void printConfiguration(bool) override {}
     void closeThreads() override {}
 
+    // a run's settings, asked by the models, boards, links and printouts
+    // (prgshowjumpingrun.cpp)
+    boost::optional<ShowJumpingRun> showJumpingRun(int run) const override;
     // what the models ask
-    boost::optional<PhaseRunRules> phaseRunRules(int run) const override;
     double timePenaltyOf(qint64 ticks, int run) const override { return calcTimePenalty(ticks, run); }
     bool isOnCourse(qint64 bib) const override;
     // what the links ask (prgshowjumpinglinks.cpp)
     void takeHandheldBib(uint bib) override;
-    boost::optional<ShowJumpingRun> showJumpingRun(int run) const override;
 
+    // what the boards ask (prgshowjumpingboards.cpp)
+    boost::optional<ShowJumpingPhaseTimer> jumpingPhaseTimer() const override;
+    boost::optional<qint64> jumpingRunTime() const override;
     // what the printouts ask (showjumpingsection.cpp)
     PrintedSection printedSection() const override { return PrintedSection::ShowJumping; }
     void printConfigurationSection(Printer &printer) const override;

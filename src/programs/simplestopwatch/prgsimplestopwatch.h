@@ -128,6 +128,13 @@ public:
     // what the printouts ask (simplestopwatchsection.cpp)
     PrintedSection printedSection() const override { return PrintedSection::SimpleStopwatch; }
     void printConfigurationSection(Printer &printer) const override;
+    // what the boards ask (prgsimplestopwatchboards.cpp)
+    bool countsPoints() const override;
+    uint boardsPointValue() const override;
+    boost::optional<qint64> stopwatchStartTime() const override;
+    bool stopwatchHidesStart() const override;
+    qint64 stopwatchTimeOffset() const override;
+    Entities::EntityPtr<Entities::Event> stopwatchCurrentEvent() const override;
 
 signals:
     void runningTimeRefreshed(unsigned slot);

@@ -276,6 +276,9 @@ public:
     // what the printouts ask (singlestartsection.cpp)
     PrintedSection printedSection() const override { return PrintedSection::SingleStart; }
     void printConfigurationSection(Printer &printer) const override;
+    // what the boards ask (prgsinglestartboards.cpp)
+    bool ranksLaps() const override;
+    bool takesLastLaps() const override;
 
 signals:
     void startNumberChanged(QString text);

@@ -18,8 +18,7 @@
 #include "programs/raceconfiguration.h"
 #include "programs/swimming/swimmingthread.h"
 #include "race/guarded.h"
-
-#include "race/guarded.h"
+#include "race/swimmingheats.h"
 #include "race/timingprogram.h"
 #include "race/uploadedswimmingrace.h"
 
@@ -34,7 +33,7 @@ namespace UI {
 
 class RunningRace;
 
-class PrgSwimming : public TimingProgram
+class PrgSwimming : public TimingProgram, public SwimmingHeats
 {
     Q_OBJECT
 public:
@@ -102,43 +101,9 @@ public:
     Heat currentHeat;
     // Null while not running.
     SwimmingThread *worker = nullptr;
-    // One heat (run) as the boards read it: lanes 1 to 10 at 0 to 9.
-    static constexpr int FLAG_LANE_PRESENTE = 1;
-    struct HeatLane
-    {
-        int bib = 0;
-        int flags = 0;
-        // Place = value % 10 (0 meaning 10); 0: no place yet.
-        int place = 0;
-        Entities::EntityPtr<Entities::Event> lastEvent;
-        // The lane's lap count.
-        int lap = 0;
-        // Rank = value % 10 (0 meaning 10); 0: no rank.
-        int rank = 0;
-        // The logical channel of the lane's last arrival.
-        int lastChannel = 0;
-        // Per pool side: the length the swimmer last touched there and the
-        // lane's flag word there (SIDE_* bits).
-        std::array<int, 2> sideLaps{};
-        std::array<int, 2> sideFlags{};
-    };
-    // Lane flag bits of a pool side.
-    static constexpr int SIDE_PRESENT = 0x1;
-    static constexpr int SIDE_TAKEN = 0x2;
-    static constexpr int SIDE_TEST = 0x4;
-    static constexpr int SIDE_ARRIVED = 0x10;
-    static constexpr int SIDE_NOT_RANKED = 0x2000;
-    using HeatLanes = std::array<HeatLane, 10>;
+    // The heats and their lengths by run (their types and the SIDE_* bits
+    // are SwimmingHeats').
     Guarded<QMap<int, HeatLanes>> heatTable;
-    // The lengths of a heat, the one being swum and the last one, and the
-    // logical channels of the current and the final arrival.
-    struct HeatLengths
-    {
-        int current = 0;
-        int last = 0;
-        int currentChannel = 0;
-        int finalChannel = 0;
-    };
     Guarded<QMap<int, HeatLengths>> heatLengths;
     // Laps are shown as the swimmers touch at either side.
     std::atomic<bool> isLapMode{false};
@@ -247,9 +212,24 @@ public:
     // what the printouts ask
     boost::optional<uint> specialLapLength(int index) const override { return getSpecialLength(index); }
     bool printsLanes() const override { return true; }
-    uint printedLane(uint lane) const override { return getValueFromLaneNumber(lane); }
+    // printedLane: with the boards' answers
     int printedHeat(int run) const override { return heatOfRun(run); }
     bool entersBibNumbers() const override { return isUsingBibNumbers; }
+    // what the boards ask (prgswimmingboards.cpp)
+    const SwimmingHeats *swimmingHeats() const override { return this; }
+    boost::optional<HeatLanes> lanesOfRun(int run) const override;
+    HeatLengths lengthsOfRun(int run) const override;
+    int raceLaneCount() const override;
+    bool showsSideLaps() const override;
+    bool countsPerSide() const override;
+    bool countsHeatLaps() const override;
+    bool isHeatReady() const override;
+    int shownLane(int lane) const override;
+    uint printedLane(uint lane) const override;
+    int laneSideOf(int run, int lane) const override;
+    bool isLaneSideTested(int run, int lane) const override;
+    bool keepsStaticRanking() const override;
+    void lapsOfRun(int run, uint *total, uint *done) const override;
 
 signals:
     void runningTimeRefreshed(unsigned slot);
