@@ -41,6 +41,10 @@ public:
     }
     void closeThreads() override {}
 
+    // what the intake asks (basedualintake.cpp)
+    int queuedLane(bool stopLine) const override;
+    bool holdsLane(int lane, bool stopLine) const override;
+
     // The colour code (DTEnum::Color) of track itemIndex in trackColor; a
     // missing track is added with an empty value and reads 0.
     int getColorOfItem(int itemIndex);

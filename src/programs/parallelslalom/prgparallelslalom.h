@@ -27,6 +27,9 @@ public:
     }
     void closeThreads() override {}
 
+    // what the intake asks (parallelslalomintake.cpp)
+    int routeChannel(int logicalChannel) const override;
+
     // The stored track names, "RED" and "BLUE" from the start.
     QString getTrackColorString(int track) const override
     {

@@ -77,6 +77,11 @@ public:
     void printConfiguration(bool) override {}
     void closeThreads() override {}
 
+    // what the intake asks (prgshowjumping.cpp)
+    bool takesJudgeEntries() const override { return isPenaltyFromTarvendo; }
+    bool clearsRunningTimeAtStart() const override;
+    bool addsBaseTimeToDifference(int run) const override;
+
     // Concourse types 1 to 3 have two phases.
     bool isTwoPhases(int) const { return concourseType >= 1 && concourseType <= 3; }
     bool getIsAddTimeCorrectionAtEndOfRun(int) const { return isAddTimeCorrectionAtEnd; }
