@@ -55,11 +55,8 @@ const QString START_CLOCK_ERROR_COLOR = QStringLiteral("#d12f2f");
 constexpr int START_CLOCK_ERROR_MS = 1500;
 constexpr int SYNCHRO_AT_TIME_CHECK_MS = 100;
 
-// Context properties that an open race or its program replaces.
+// Context properties that an open race replaces.
 const char *const RACE_CONTEXT_NAMES[] = {"displayboard", "net", "sema", "modem", "currentRace"};
-const char *const PROGRAM_CONTEXT_NAMES[] = {"prgPsegStart",      "prgPcOnline",   "prgSimpleStopwatch",
-                                             "prgShowJumping",    "prgSwimming",   "prgParallelSlalom",
-                                             "prgDualTimer",      "prgBaseDual",   "prgTrainingLight"};
 
 QQuickWindow *findMainWindow(QObject *root)
 {
@@ -181,8 +178,7 @@ void Application::init()
     m_rootContext->setContextProperty(QStringLiteral("serial"), m_serial);
     m_rootContext->setContextProperty(QStringLiteral("clima"), m_clima);
 
-    for (const char *name : PROGRAM_CONTEXT_NAMES)
-        m_rootContext->setContextProperty(QString::fromLatin1(name), nullptr);
+    RunningRace::publishNoProgram(m_rootContext);
 
     initChannelsAndBuffers();
 

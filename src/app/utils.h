@@ -164,10 +164,10 @@ public:
     static bool findControlCommand(int index);
     static void clearControlQueue(int index);
 
-    // Tells the running program's worker that the event changed: a reload
-    // request for most programs (coalesced), the single-start workers' codes
-    // for program types 0 and 1. keepBoardCommands leaves the boards' queued
-    // commands alone; fromEventList: the change comes from the events list.
+    // Tells the running program's workers that the event changed (what they
+    // hear is the program's: TimingProgram::eventChanged). keepBoardCommands
+    // leaves the boards' queued commands alone; fromEventList: the change
+    // comes from the events list.
     static void postEventChangeMessage(const QSharedPointer<Entities::Event> &event, bool keepBoardCommands,
                                        bool fromEventList);
 

@@ -40,6 +40,7 @@
 #include "intake/eventflags.h"
 #include "intake/journalbacklog.h"
 #include "proto/prototimingd.h"
+#include "race/intakeimpulse.h"
 
 #include <QList>
 #include <QMap>
@@ -68,7 +69,6 @@ class RawEventsBiz;
 namespace UI {
 
 class Application;
-class PrgBaseDual;
 class RunningRace;
 
 class HandleEvents : public QObject
@@ -181,6 +181,7 @@ private:
     // The result of a dispatch step: the dispatch's answer, or none to go on.
     using Outcome = boost::optional<bool>;
     struct Dispatch;
+    class Impulse;
 
     // The journal, opened on first use; null while it cannot be opened (the
     // failure is reported once, and the next use tries again).
@@ -211,10 +212,10 @@ private:
     Outcome leaveToNetworkLink(Dispatch &d);
     Outcome settleJudgeEntry(Dispatch &d);
     Outcome applyHoldoff(Dispatch &d);
-    void swapParallelSlalomLanes(Dispatch &d);
-    void takeStartAsStop(Dispatch &d);
+    // The program's lanes and lines applied to the channel.
+    void routeChannel(Dispatch &d);
     Outcome settleRadioWithoutBib(Dispatch &d);
-    Outcome checkHippodromeSequence(Dispatch &d);
+    Outcome checkSequence(Dispatch &d);
     void journalRow(Dispatch &d);
     bool branch(Dispatch &d);
     bool settleManualInput(Dispatch &d);
@@ -225,28 +226,22 @@ private:
     // Confirms the event's journal row (a replayed event is its own row).
     void confirmDispatched(Dispatch &d);
 
-    // --- the branches and the programs' rules (handleeventsbranches.cpp)
+    // --- the branches (handleeventsbranches.cpp)
     bool stopBranch(Dispatch &d);
     bool lapBranch(Dispatch &d);
     bool startBranch(Dispatch &d);
-    // The bib typed in the single-start edit menu, for an event without one
-    // on a line of lineMask.
-    void takeEditMenuNumber(Dispatch &d, int lineMask);
-    // Each true when the single-start program stored or skipped the input.
-    bool settleSingleStartStop(Dispatch &d);
-    bool settleSingleStartLap(Dispatch &d);
-    bool settleSingleStartStart(Dispatch &d);
+    // The bib the operator typed for the program, for an event without one
+    // on a line of lineKind.
+    void takeTypedNumber(Dispatch &d, int lineKind);
+    // What the program made of the input on its line.
+    ImpulseTaken offerToProgram(Dispatch &d, int lineKind);
     bool putFalseStart(Dispatch &d);
-    Outcome settleSwimmingLap(Dispatch &d);
     void beepLap(Dispatch &d);
     // Stored in the race for bib in run with the line's bit (lineKind 1
     // start, 2 lap, 4 stop), or recorded as skipped, here: confirmed bit
     // first, then the journal row once the event is stored.
     EventPtr storeDirectly(Dispatch &d, int bib, int run, int lineKind);
     EventPtr recordSkip(Dispatch &d, int run, int lineKind);
-    // The serial output, print and result of a passage stored directly.
-    void reportDirectStore(Dispatch &d, const EventPtr &stored, int lineKind, bool postToStopWorker);
-    void showNextBib(Dispatch &d, const EventPtr &stored);
 
     // --- the running times (handleeventsrunningtime.cpp)
     // Each false when a dual-timer lane holds the event.
@@ -254,7 +249,7 @@ private:
     bool refreshLapRunningTime(Dispatch &d);
     void refreshStartRunningTime(Dispatch &d);
     bool applyDualTimerLaneRule(Dispatch &d, bool fromStopQueue);
-    void restartLaneRunningTime(Dispatch &d, const PrgBaseDual &program, int lane);
+    void restartLaneRunningTime(Dispatch &d, int lane);
     void updateSerialRunningTime(Dispatch &d);
     void connectInputs(Application &application);
 

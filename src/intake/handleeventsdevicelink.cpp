@@ -150,7 +150,8 @@ void HandleEvents::dispatchTelegramInputs(Telegram &t)
     // An input box is the race's whatever the radio channel.
     if (!t.race || (decoded.kind != OstrelTelegram::Kind::InputBox && !t.isOnRadioChannel))
         return;
-    const bool rowing = t.race->isSwimming() && t.race->prgSwimming && t.race->prgSwimming->isRowing();
+    const ProgramHold program = t.race->program();
+    const bool rowing = program && program->numbersByInput();
     for (int n = 0; n < decoded.inputs.size(); ++n) {
         const QPair<EventPtr, EventPtr> built = telegramEvent(t, n);
         // A rowing race tells its boats by their box inputs.

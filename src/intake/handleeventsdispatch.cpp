@@ -17,8 +17,6 @@
 #include "models/eventslistmodelex.h"
 #include "printouts/printer.h"
 #include "printouts/printfformat.h"
-#include "programs/parallelslalom/parallelslalomthread.h"
-#include "programs/simplestopwatch/simplestopwatchthread.h"
 #include "race/datetime.h"
 
 #include <QUuid>
@@ -44,10 +42,6 @@ constexpr int JUDGE_MESSAGE_CODE = 16;
 // The print mode and line feed of a judge's line.
 constexpr int JUDGE_PRINT_MODE = 1;
 constexpr int JUDGE_LINE_FEED = 2;
-constexpr uint PARALLEL_SLALOM_INITIAL_SIDE = 0x40000000;
-// The parallel slalom's start mode whose starts keep their lanes.
-constexpr int START_MODE_SAME_LANES = 1;
-constexpr int HIPPODROME_CONFIGURATION = 7;
 
 bool isKey(int physicalChannel)
 {
@@ -82,12 +76,6 @@ bool isLap(int logicalChannel)
 {
     return (logicalChannel >= Vek3Enum::QLAP1 && logicalChannel <= Vek3Enum::QMAX_LAP_NUMBER)
         || logicalChannel == Vek3Enum::QLAP_GENERIC;
-}
-
-// A state of a worker in which the start line takes the stop.
-bool isStartLikeStopState(int state)
-{
-    return state == 1 || state == 2;
 }
 
 // Whether the timing unit holds the event's line off itself.
@@ -157,11 +145,10 @@ bool HandleEvents::dispatch(Dispatch &d)
             if (const Outcome outcome = applyHoldoff(d))
                 return *outcome;
         }
-        swapParallelSlalomLanes(d);
-        takeStartAsStop(d);
+        routeChannel(d);
         if (const Outcome outcome = settleRadioWithoutBib(d))
             return *outcome;
-        if (const Outcome outcome = checkHippodromeSequence(d))
+        if (const Outcome outcome = checkSequence(d))
             return *outcome;
         journalRow(d);
         return branch(d);
@@ -179,6 +166,8 @@ bool HandleEvents::setUpDispatch(Dispatch &d)
     if (!d.application)
         return false;
     d.race = d.application->getRunningRace();
+    if (d.race)
+        d.program = d.race->program();
     const int physical = int(d.event->getPhysicalChannel());
     uint logical = 0;
     if (d.race) {
@@ -243,8 +232,7 @@ HandleEvents::Outcome HandleEvents::leaveToNetworkLink(Dispatch &d)
 
 HandleEvents::Outcome HandleEvents::settleJudgeEntry(Dispatch &d)
 {
-    const PrgShowJumping *showJumping = d.showJumping();
-    if (!showJumping || d.bib() == 0 || !showJumping->isPenaltyFromTarvendo)
+    if (!d.program || d.bib() == 0 || !d.program->takesJudgeEntries())
         return boost::none;
     // The keypad sends an entry more than once; a copy close to the last
     // entry, on either side, is no new entry.
@@ -270,8 +258,7 @@ HandleEvents::Outcome HandleEvents::applyHoldoff(Dispatch &d)
     const int physical = int(d.event->getPhysicalChannel());
     if (!isAlwaysHeldOffBank(physical) && isHeldOffByHardware(race, d.application->systemHw(), d.logicalChannel))
         return boost::none;
-    const PrgSwimming *swimming = race.prgSwimming;
-    const bool perBib = d.holdoffPerBib || (race.isSwimming() && swimming && swimming->isRowing());
+    const bool perBib = d.holdoffPerBib || (d.program && d.program->numbersByInput());
     boost::optional<qint64> sinceLast;
     if (!checkHoldoff(d.event->getTicks_(), physical, d.logicalChannel,
                       perBib ? QVariant(int(d.event->getBibNumber())) : QVariant(), d.event->getDeviceId(),
@@ -281,37 +268,13 @@ HandleEvents::Outcome HandleEvents::applyHoldoff(Dispatch &d)
     return boost::none;
 }
 
-void HandleEvents::swapParallelSlalomLanes(Dispatch &d)
+void HandleEvents::routeChannel(Dispatch &d)
 {
-    const PrgParallelSlalom *slalom = d.parallelSlalom();
-    if (!slalom || slalom->leftTrackSide != PARALLEL_SLALOM_INITIAL_SIDE)
+    if (!d.program)
         return;
-    const int channel = d.logicalChannel;
-    if (channel == Vek3Enum::QLAP2)
-        d.setLogicalChannel(Vek3Enum::QSTOP);
-    else if (channel == Vek3Enum::QSTOP)
-        d.setLogicalChannel(Vek3Enum::QLAP2);
-    // Only the numbered laps change sides: the markers above them (aux,
-    // manual, generic lap) keep their meaning.
-    else if (channel > Vek3Enum::QLAP2 && channel <= Vek3Enum::QMAX_LAP_NUMBER)
-        d.setLogicalChannel(channel % 2 == 1 ? channel + 1 : channel - 1);
-    else if ((channel == Vek3Enum::QSTART || channel == Vek3Enum::QLAP1) && slalom->startMode != START_MODE_SAME_LANES)
-        d.setLogicalChannel(channel == Vek3Enum::QSTART ? Vek3Enum::QLAP1 : Vek3Enum::QSTART);
-}
-
-void HandleEvents::takeStartAsStop(Dispatch &d)
-{
-    const PrgSimpleStopwatch *stopwatch = d.simpleStopwatch();
-    const PrgParallelSlalom *slalom = d.parallelSlalom();
-    const bool stopwatchTakesStop = stopwatch && stopwatch->isStartLikeStop && stopwatch->worker
-        && isStartLikeStopState(stopwatch->worker->state);
-    const ParallelSlalomThread *slalomWorker = slalom && slalom->isStartLikeStop ? slalom->worker : nullptr;
-    const bool firstLaneTakesStop = slalomWorker && isStartLikeStopState(slalomWorker->laneStates[0]);
-    const bool secondLaneTakesStop = slalomWorker && isStartLikeStopState(slalomWorker->laneStates[1]);
-    if (d.logicalChannel == Vek3Enum::QSTART && (stopwatchTakesStop || firstLaneTakesStop))
-        d.setLogicalChannel(Vek3Enum::QSTOP);
-    if (d.logicalChannel == Vek3Enum::QLAP1 && secondLaneTakesStop)
-        d.setLogicalChannel(Vek3Enum::QLAP2);
+    const int routed = d.program->routeChannel(d.logicalChannel);
+    if (routed != d.logicalChannel)
+        d.setLogicalChannel(routed);
 }
 
 HandleEvents::Outcome HandleEvents::settleRadioWithoutBib(Dispatch &d)
@@ -341,16 +304,13 @@ HandleEvents::Outcome HandleEvents::settleRadioWithoutBib(Dispatch &d)
     return true;
 }
 
-HandleEvents::Outcome HandleEvents::checkHippodromeSequence(Dispatch &d)
+HandleEvents::Outcome HandleEvents::checkSequence(Dispatch &d)
 {
-    const PrgSimpleStopwatch *stopwatch = d.simpleStopwatch();
-    if (d.logicalChannel == Vek3Enum::QSTART || !stopwatch || stopwatch->configuration != HIPPODROME_CONFIGURATION
-        || stopwatch->currentHippodromeSequence == -1)
+    if (d.logicalChannel == Vek3Enum::QSTART || !d.program)
         return boost::none;
-    if (stopwatch->worker && !stopwatch->worker->checkHippodromeSequence(d.event))
+    Impulse impulse(*this, d);
+    if (!d.program->checkSequence(impulse))
         return false;
-    // Every input of a sequence ends its leg; the event keeps its channel.
-    d.logicalChannel = Vek3Enum::QSTOP;
     return boost::none;
 }
 

@@ -1,17 +1,12 @@
 #pragma once
 // What the steps of one dispatch share (the intake's own sources only): the
-// event and its journal row, the open race and its program objects, and the
-// channel the branches go by.
+// event and its journal row, the open race and a hold on its program, and
+// the channel the branches go by.
 
 #include "intake/handleevents.h"
 
 #include "app/application.h"
-#include "programs/dualtimer/prgdualtimer.h"
-#include "programs/parallelslalom/prgparallelslalom.h"
-#include "programs/showjumping/prgshowjumping.h"
-#include "programs/simplestopwatch/prgsimplestopwatch.h"
-#include "programs/singlestart/prgsinglestart.h"
-#include "programs/swimming/prgswimming.h"
+#include "race/intakeimpulse.h"
 #include "race/runningrace.h"
 
 namespace Wenlo {
@@ -28,9 +23,9 @@ constexpr int LOCKED_STOP_BUFFER = 4;
 constexpr int LOCKED_LAP_BUFFER = 5;
 
 // Line kinds of a store, and line masks of the edit menu.
-constexpr int START_KIND = 1;
-constexpr int LAP_KIND = 2;
-constexpr int STOP_KIND = 4;
+constexpr int START_KIND = IntakeImpulse::START_KIND;
+constexpr int LAP_KIND = IntakeImpulse::LAP_KIND;
+constexpr int STOP_KIND = IntakeImpulse::STOP_KIND;
 
 } // namespace IntakeDispatch
 
@@ -45,6 +40,9 @@ struct HandleEvents::Dispatch
     bool replayed = false;
     QSharedPointer<Application> application;
     QSharedPointer<RunningRace> race;
+    // The race's program, held until the dispatch ends (a race closing
+    // meanwhile waits for it); null without one.
+    ProgramHold program;
     // The channel the branches go by.
     int logicalChannel = 0;
     // Buffered or stored as a timing input, so the serial running times
@@ -59,26 +57,34 @@ struct HandleEvents::Dispatch
         event->setLogicalChannel(channel);
     }
 
-    // The program objects of the open race; null for the other programs.
-    PrgSingleStart *singleStart() const
-    {
-        if (!race->isSingleGroupStart())
-            return nullptr;
-        return race->prgSingleStart ? race->prgSingleStart : race->prgGroupStart;
-    }
-    PrgSwimming *swimming() const { return race->isSwimming() ? race->prgSwimming : nullptr; }
-    PrgShowJumping *showJumping() const { return race->isShowJumping() ? race->prgShowJumping : nullptr; }
-    PrgParallelSlalom *parallelSlalom() const
-    {
-        return race->isParallelSlalom() ? race->prgParallelSlalom : nullptr;
-    }
-    PrgDualTimer *dualTimer() const { return race->isDualTimer() ? race->prgDualTimer : nullptr; }
-    PrgSimpleStopwatch *simpleStopwatch() const
-    {
-        return race->isSimpleStopwatch() ? race->prgSimpleStopwatch : nullptr;
-    }
     // The events model, which every store and search of the dispatch needs.
     EventsListModelEx &events() const;
+};
+
+// The dispatch as the race's program sees it.
+class HandleEvents::Impulse final : public IntakeImpulse
+{
+public:
+    Impulse(HandleEvents &intake, Dispatch &d) : m_intake(intake), m_d(d) {}
+
+    const EventPtr &event() const override { return m_d.event; }
+    int bib() const override { return m_d.bib(); }
+    RunningRace &race() const override { return *m_d.race; }
+    Application &application() const override { return *m_d.application; }
+    EventsListModelEx &events() const override { return m_d.events(); }
+    int logicalChannel() const override { return m_d.logicalChannel; }
+    void setLogicalChannel(int channel) override { m_d.setLogicalChannel(channel); }
+    void setBranchChannel(int channel) override { m_d.logicalChannel = channel; }
+    EventPtr storeDirectly(int bib, int run, int lineKind) override
+    {
+        return m_intake.storeDirectly(m_d, bib, run, lineKind);
+    }
+    EventPtr recordSkip(int run, int lineKind) override { return m_intake.recordSkip(m_d, run, lineKind); }
+    void confirm() override { m_intake.confirmDispatched(m_d); }
+
+private:
+    HandleEvents &m_intake;
+    Dispatch &m_d;
 };
 
 } // namespace UI

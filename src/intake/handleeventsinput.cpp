@@ -8,9 +8,6 @@
 #include "entities/vek3enum.h"
 #include "entities/wenloexception.h"
 #include "intake/eventgenerator.h"
-#include "programs/pconline/prgpconline.h"
-#include "programs/simplestopwatch/prgsimplestopwatch.h"
-#include "programs/swimming/prgswimming.h"
 #include "race/runningrace.h"
 
 #include <QUuid>
@@ -143,6 +140,7 @@ bool HandleEvents::checkHoldoff(qint64 ticks, int physicalChannel, int logicalCh
         const qint64 delta = ticks - last;
 
         const QSharedPointer<RunningRace> race = application->getRunningRace();
+        const ProgramHold program = race ? race->program() : ProgramHold();
         qint64 holdoff = NO_RACE_HOLDOFF;
         if (race) {
             race->holdoffTimes.update([&](QMap<int, qint64> &holdoffs) {
@@ -150,19 +148,16 @@ bool HandleEvents::checkHoldoff(qint64 ticks, int physicalChannel, int logicalCh
                 if (!holdoffs.contains(physicalChannel))
                     holdoffs.insert(physicalChannel, 0);
             });
-            const PrgPcOnline *pcOnline = race->prgPcOnline;
-            if (race->isPcOnline() && pcOnline && pcOnline->isHoldHoffTimeFastTube && logicalChannel % 2 == 0)
-                holdoff = pcOnline->holdHoffTimeFastTube;
+            if (const boost::optional<qint64> own = program ? program->channelHoldoff(logicalChannel) : boost::none)
+                holdoff = *own;
         }
 
         const bool longBefore = last - ticks > HOLDOFF_LOOKBACK;
         if (!longBefore && holdoff != 0 && delta <= holdoff)
             return false;
 
-        const PrgSwimming *swimming = race ? race->prgSwimming : nullptr;
-        const bool rowing = race && race->isSwimming() && swimming
-            && swimming->configuration == SWEnum::CONFIGURAZIONE_CANOTTAGGIO;
-        if (holdoff != 0 && deviceId && !rowing) {
+        const bool perDevice = !program || program->holdsOffPerDevice();
+        if (holdoff != 0 && deviceId && perDevice) {
             qint64 &lastOfDevice = m_lastTicksByDevice[DeviceKey(*deviceId, logicalChannel, bibKey)];
             if (!(lastOfDevice - ticks > HOLDOFF_LOOKBACK || ticks - lastOfDevice > holdoff))
                 return false;
@@ -171,9 +166,9 @@ bool HandleEvents::checkHoldoff(qint64 ticks, int physicalChannel, int logicalCh
         last = ticks;
 
         // The stopwatch's own hold-off slides: a refused input still restarts it.
-        const PrgSimpleStopwatch *stopwatch = race ? race->prgSimpleStopwatch : nullptr;
-        if (race && race->isSimpleStopwatch() && stopwatch && stopwatch->holdoffTime != 0) {
-            if (delta <= stopwatch->holdoffTime)
+        const qint64 sliding = program ? program->slidingHoldoff() : 0;
+        if (sliding != 0) {
+            if (delta <= sliding)
                 return false;
             if (sinceLast)
                 *sinceLast = delta;

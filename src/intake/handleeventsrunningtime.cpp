@@ -6,17 +6,10 @@
 
 #include "app/timersoftware.h"
 #include "boards/runningdisplayboard.h"
-#include "entities/dualtimeritem.h"
 #include "entities/vek3enum.h"
 #include "links/serial.h"
-#include "models/dualtimeritemslistmodelex.h"
-#include "programs/simplestopwatch/simplestopwatchthread.h"
-#include "programs/singlestart/lapthread.h"
-#include "programs/singlestart/startthread.h"
-#include "programs/singlestart/stopthread.h"
 #include "race/datetime.h"
 
-#include <QVector>
 
 #include <array>
 
@@ -35,16 +28,6 @@ constexpr int DUAL_TIMER_LANES = 4;
 // one the dual timer's queues are busy with.
 constexpr std::array<int, DUAL_TIMER_LANES> LANE_TIMERS{11, 10, 13, 12};
 constexpr int DUAL_TIMER_QUEUE_TIMER = 7;
-// Worker states: the simple stopwatch stopped; the parallel slalom and the
-// simple stopwatch armed.
-constexpr int STOPWATCH_STOPPED = 2;
-constexpr int STOPWATCH_ARMED = 1;
-constexpr int SINGLE_START_LAP_MODE_WITH_NUMBER = 1;
-// Show-jumping statuses of a horse on course, and the stopwatch's
-// configurations that count down.
-constexpr int HORSE_RUNNING = 10;
-constexpr int HORSE_RUNNING_1 = 11;
-constexpr int HORSE_RUNNING_2 = 12;
 
 void clearTrack(RunningRace &race, int lane)
 {
@@ -62,17 +45,10 @@ bool boardShowsNoneOr(const RunningRace &race, int bib)
     return !shown || *shown == 0 || (bib != 0 && *shown == bib);
 }
 
-int typedStopNumber(const PrgSingleStart *program)
+int typedStopNumber(const ProgramHold &program)
 {
-    return program && program->stopThread ? int(program->stopThread->stopNumber) : 0;
+    return program ? program->typedStopNumber() : 0;
 }
-
-// The bibs and run whose start or stop the serial outputs may be waiting for.
-struct Candidates
-{
-    QVector<int> bibs;
-    int run = 0;
-};
 
 } // namespace
 
@@ -82,16 +58,15 @@ bool HandleEvents::refreshStopRunningTime(Dispatch &d)
     if (race.isDualTimer())
         return applyDualTimerLaneRule(d, true);
     if (race.isParallelSlalom()) {
-        if (const PrgParallelSlalom *slalom = d.parallelSlalom())
-            restartLaneRunningTime(d, *slalom, LANE_A);
+        if (d.program)
+            restartLaneRunningTime(d, LANE_A);
         return true;
     }
     if (race.isSwimming() || (race.isShowJumping() && d.bib() != 0))
         return true;
     race.trackFlags[0] = false;
-    const PrgSimpleStopwatch *stopwatch = d.simpleStopwatch();
-    const bool stopwatchStopped = stopwatch && stopwatch->worker && stopwatch->worker->state == STOPWATCH_STOPPED;
-    if (!stopwatchStopped && !race.isPcOnline() && boardShowsNoneOr(race, typedStopNumber(d.singleStart())))
+    const bool keeps = d.program && d.program->keepsRunningTimeAtStop();
+    if (!keeps && !race.isPcOnline() && boardShowsNoneOr(race, typedStopNumber(d.program)))
         race.trackFlags[1] = false;
     return true;
 }
@@ -101,17 +76,14 @@ bool HandleEvents::refreshLapRunningTime(Dispatch &d)
     RunningRace &race = *d.race;
     const int channel = d.logicalChannel;
     if (race.isParallelSlalom()) {
-        const PrgParallelSlalom *slalom = d.parallelSlalom();
-        if (slalom && channel == Vek3Enum::QLAP2)
-            restartLaneRunningTime(d, *slalom, LANE_B);
+        if (d.program && channel == Vek3Enum::QLAP2)
+            restartLaneRunningTime(d, LANE_B);
         return true;
     }
     if (race.isDualTimer())
         return channel != Vek3Enum::QLAP2 || applyDualTimerLaneRule(d, false);
-    if (const PrgSingleStart *program = d.singleStart()) {
-        const bool lapTyped = program->lapThread && program->lapThread->typedNumber != 0;
-        if (!(program->lapMode == SINGLE_START_LAP_MODE_WITH_NUMBER && lapTyped)
-            && boardShowsNoneOr(race, typedStopNumber(program)))
+    if (race.isSingleGroupStart() && d.program) {
+        if (!d.program->keepsRunningTimeAtLap() && boardShowsNoneOr(race, typedStopNumber(d.program)))
             race.trackFlags[1] = false;
         return true;
     }
@@ -126,47 +98,27 @@ bool HandleEvents::refreshLapRunningTime(Dispatch &d)
 
 void HandleEvents::refreshStartRunningTime(Dispatch &d)
 {
-    RunningRace &race = *d.race;
-    if (const PrgShowJumping *showJumping = d.showJumping()) {
-        const int status = showJumping->status;
-        if (((status == HORSE_RUNNING || status == HORSE_RUNNING_2) && showJumping->countdownValue1 == 0)
-            || (status == HORSE_RUNNING_1 && showJumping->countdownValue2 == 0))
-            clearTrack(race, LANE_A);
-        return;
-    }
-    const PrgSimpleStopwatch *stopwatch = d.simpleStopwatch();
-    const int configuration = stopwatch ? int(stopwatch->configuration) : 0;
-    if (stopwatch && (configuration == 1 || configuration == 2) && stopwatch->worker
-        && stopwatch->worker->state == STOPWATCH_ARMED)
-        clearTrack(race, LANE_A);
+    if (d.program && d.program->clearsRunningTimeAtStart())
+        clearTrack(*d.race, LANE_A);
 }
 
 bool HandleEvents::applyDualTimerLaneRule(Dispatch &d, bool fromStopQueue)
 {
-    const PrgDualTimer *dualTimer = d.dualTimer();
-    const DualTimerItemsListModelEx *queue = dualTimer ? (fromStopQueue ? dualTimer->listBeforeDown : dualTimer->listBeforeUp)
-                                                       : nullptr;
-    if (!queue || d.application->softwareTimer(DUAL_TIMER_QUEUE_TIMER).isRunning())
+    if (!d.program || d.application->softwareTimer(DUAL_TIMER_QUEUE_TIMER).isRunning())
         return true;
-    const auto item = queue->get(0);
-    const qint64 lane = item ? item->getItemIndex() : -1;
+    const int lane = d.program->queuedLane(fromStopQueue);
     if (lane < 0 || lane >= DUAL_TIMER_LANES)
         return true;
-    // With half turns, lanes A and C are held at their stop and B and D at
-    // their lap, or the other way round after a change of track.
-    const bool secondLaneOfPair = lane % 2 == 1;
-    const bool held = dualTimer->isHandleHalfTurn
-        && dualTimer->isChangeTrackAfterStart == (secondLaneOfPair == fromStopQueue);
-    if (held)
+    if (d.program->holdsLane(lane, fromStopQueue))
         return false;
-    restartLaneRunningTime(d, *dualTimer, int(lane));
+    restartLaneRunningTime(d, lane);
     return true;
 }
 
-void HandleEvents::restartLaneRunningTime(Dispatch &d, const PrgBaseDual &program, int lane)
+void HandleEvents::restartLaneRunningTime(Dispatch &d, int lane)
 {
     clearTrack(*d.race, lane);
-    if (program.getLaneRunningTimeRestart(lane) != 1)
+    if (!d.program->restartsLaneRunningTime(lane))
         return;
     const RunningDisplayboard *board = d.race->displayboard;
     TimerSoftware &timer = d.application->softwareTimer(LANE_TIMERS[std::size_t(lane)]);
@@ -182,34 +134,11 @@ void HandleEvents::updateSerialRunningTime(Dispatch &d)
     const RunningRace &race = *d.race;
     const int channel = d.logicalChannel;
     const int bib = d.bib();
-    Candidates candidates;
-    if (const PrgSingleStart *program = d.singleStart()) {
-        const StopThread *stop = program->stopThread;
-        if (!stop)
-            return;
-        const bool isLap = channel == Vek3Enum::QLAP_GENERIC
-            || (channel >= Vek3Enum::QLAP1 && channel <= Vek3Enum::QMAX_LAP_NUMBER);
-        const bool lapWithNumber = program->lapMode == SINGLE_START_LAP_MODE_WITH_NUMBER && isLap;
-        if (channel == Vek3Enum::QSTART) {
-            const StartThread *start = program->startThread;
-            candidates.bibs << (bib != 0 ? bib : (start ? int(start->startNumber) : 0));
-            candidates.run = start ? int(start->startRun) : 0;
-        } else if (channel == Vek3Enum::QSTOP || lapWithNumber) {
-            candidates.bibs << (bib != 0 ? bib : int(stop->stopNumber));
-            candidates.run = stop->stopRun;
-        } else {
-            return;
-        }
-    } else if (const PrgBaseDual *lanes = race.isDualTimer() ? static_cast<const PrgBaseDual *>(d.dualTimer())
-                                                              : d.parallelSlalom()) {
-        if (bib != 0)
-            candidates.bibs << bib;
-        else
-            candidates.bibs << lanes->laneBibs[0] << lanes->laneBibs[1];
-        candidates.run = int(race.currentRun());
-    } else {
+    const boost::optional<RunningTimeCandidates> found =
+        d.program ? d.program->runningTimeCandidates(channel, bib, int(race.currentRun())) : boost::none;
+    if (!found)
         return;
-    }
+    const RunningTimeCandidates &candidates = *found;
 
     const qint64 ticks = d.event->getTicks_();
     boost::optional<qint64> startTime(ticks);

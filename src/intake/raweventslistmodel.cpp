@@ -11,8 +11,6 @@
 #include "entities/wenloexception.h"
 #include "intake/raweventsjournal.h"
 #include "models/eventslistmodelex.h"
-#include "programs/pconline/prgpconline.h"
-#include "programs/showjumping/prgshowjumping.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
@@ -33,9 +31,6 @@ constexpr int FIRST_LOCKED_BUFFER = RawEventsListModel::LOCKED_START_BUFFER;
 constexpr int NORMAL_BUFFERS[] = {0, 1, 2};
 constexpr int LOCKED_BUFFERS[] = {3, 4, 5};
 constexpr int ALL_BUFFERS[] = {0, 1, 2, 3, 4, 5};
-// The concourse type whose second phase goes on from the first one's time.
-constexpr int TWO_PHASES_CONS = 1;
-constexpr qlonglong FIRST_SECOND_PHASE_RUN = 100;
 // A journal row's edge bit of an input without an edge.
 constexpr qlonglong UNDEFINED_EDGE_FLAG = 1;
 
@@ -87,8 +82,8 @@ int redirectedBuffer(int n)
     if (n != RawEventsListModel::STOP_BUFFER && n != RawEventsListModel::LAP_BUFFER)
         return n;
     const QSharedPointer<RunningRace> race = currentRunningRace();
-    const PrgPcOnline *pcOnline = race ? race->prgPcOnline : nullptr;
-    return pcOnline && pcOnline->configuration() == POEnum::AUTOSTORICHE ? RawEventsListModel::START_BUFFER : n;
+    const ProgramHold program = race ? race->program() : ProgramHold();
+    return program && program->buffersAllAsStarts() ? RawEventsListModel::START_BUFFER : n;
 }
 
 } // namespace
@@ -172,9 +167,8 @@ QVariant RawEventsListModel::netTime(const EventPtr &event) const
         return QVariant();
     try {
         qint64 difference = events->ticksDifference(event, m_referenceEvent);
-        const PrgShowJumping *showJumping = race->prgShowJumping;
-        if (race->isShowJumping() && showJumping && showJumping->concourseType == TWO_PHASES_CONS
-            && m_referenceEvent->getRun() >= FIRST_SECOND_PHASE_RUN) {
+        const ProgramHold program = race->program();
+        if (program && program->addsBaseTimeToDifference(int(m_referenceEvent->getRun()))) {
             boost::optional<qint64> baseTime;
             events->calcBaseTime(0, 0, m_referenceEvent, boost::optional<int>(int(race->bestTimeOfRuns())), baseTime);
             if (baseTime)

@@ -13,9 +13,6 @@
 #include "models/eventslistmodelex.h"
 #include "models/startinglistslistmodelex.h"
 #include "printouts/printer.h"
-#include "programs/pconline/prgpconline.h"
-#include "programs/singlestart/prgsinglestart.h"
-#include "programs/singlestart/startthread.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
@@ -28,8 +25,6 @@ namespace Vek3 {
 namespace UI {
 
 namespace {
-// The PC-online program starts the starting list automatically in this mode.
-constexpr int PC_ONLINE_AUTO_START = 3;
 constexpr int START_WORKER_QUEUE = 0;
 constexpr int AUTO_START_MESSAGE = 9;
 // The timing line's code of an automatic start ("AS").
@@ -147,14 +142,10 @@ void ServiceThread::pass()
 
 void ServiceThread::startDueAthlete(RunningRace &race)
 {
-    const PrgSingleStart *singleStart = race.prgPsegStart;
-    StartThread *startWorker = singleStart ? singleStart->startThread : nullptr;
-    const PrgPcOnline *pcOnline = race.prgPcOnline;
-    // A single-start race's start worker always lets the starting list start.
-    const bool automatic = startWorker != nullptr
-        || (pcOnline && pcOnline->mode == PC_ONLINE_AUTO_START);
+    // Held until the start is told to the program: closing the race waits.
+    const ProgramHold program = race.program();
     StartingListsListModelEx *startingList = race.nextStartingListModel;
-    if (!automatic || !startingList)
+    if (!program || !program->startsDueAthletes() || !startingList)
         return;
     const auto entry = startingList->nextAutoStart();
     race.setSharedItem(entry);
@@ -192,8 +183,7 @@ void ServiceThread::startDueAthlete(RunningRace &race)
     // pass; the bib joins its group only once it started.
     if (!stored)
         return;
-    if (startWorker)
-        startWorker->addToCurrentGroup(bib, run);
+    program->dueAthleteStarted(bib, run);
     if (race.printer)
         race.printer->printEvent(stored, AUTO_START_CODE, 0);
     if (race.serial)

@@ -229,6 +229,9 @@ public:
         VINTAGE_CARS_TRAINING = 9
     };
     static constexpr int NO_PROGRAM = 255;
+    // Sets the context names of the program objects (and of their lists) to
+    // null, so the pages find them before any race opens.
+    static void publishNoProgram(QQmlContext *context);
     // The places of timeToBeatItems.
     static constexpr std::size_t TIME_TO_BEAT_AHEAD = 0;
     static constexpr std::size_t TIME_TO_BEAT_TO_BEAT = 1;

@@ -214,10 +214,16 @@ void RunningRace::printRaceHeader()
     printer->printText(0, 0, status + LINE_END, false);
 }
 
-void RunningRace::clearProgramNames()
+void RunningRace::publishNoProgram(QQmlContext *context)
 {
     for (const char *name : PROGRAM_NAMES)
-        publish(QLatin1String(name), nullptr);
+        context->setContextProperty(QLatin1String(name), nullptr);
+}
+
+void RunningRace::clearProgramNames()
+{
+    if (m_qmlContext)
+        publishNoProgram(m_qmlContext);
 }
 
 void RunningRace::createProgramObject()

@@ -1,5 +1,7 @@
 #include "race/timingprogram.h"
 
+#include "app/utils.h"
+
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
@@ -11,6 +13,24 @@ TimingProgram::TimingProgram(RunningRace *race, QObject *parent)
 }
 
 TimingProgram::~TimingProgram() = default;
+
+void TimingProgram::eventChanged(RunningRace &race, const QSharedPointer<Entities::Event> &event, bool fromEventList)
+{
+    Q_UNUSED(race)
+    Q_UNUSED(event)
+    postReload(fromEventList);
+}
+
+void TimingProgram::postReload(bool fromEventList)
+{
+    if (!fromEventList)
+        return;
+    // Edits coalesce into one pending reload.
+    QVariant value1;
+    QVariant value2;
+    if (!Utils::findMessage(PROGRAM_QUEUE, RELOAD_MESSAGE, value1, value2, false))
+        Utils::postMessage(PROGRAM_QUEUE, RELOAD_MESSAGE);
+}
 
 } // namespace UI
 } // namespace Vek3

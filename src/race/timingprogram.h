@@ -10,11 +10,13 @@
 
 #include "entities/entityptr.h"
 #include "entities/event.h"
+#include "race/intakeimpulse.h"
 #include "race/showjumpingrun.h"
 #include "race/swimmingtrial.h"
 
 #include <QChar>
 #include <QObject>
+#include <QSharedPointer>
 #include <QString>
 
 #include <boost/optional.hpp>
@@ -227,6 +229,124 @@ public:
 
 
     // --- asked by the intake (src/intake/)
+    // The intake holds the program for the whole handling of an input, on
+    // its own thread, so these read live values.
+    // An input with a bib from a judge's keypad is a penalty entry.
+    virtual bool takesJudgeEntries() const { return false; }
+    // The athletes are the inputs (a rowing race's boats): every input is
+    // held off per bib, and an input box's input is its bib.
+    virtual bool numbersByInput() const { return false; }
+    // A device's inputs are held off per device too, not only per channel.
+    virtual bool holdsOffPerDevice() const { return true; }
+    // The hold-off of an input on logicalChannel in place of its channel's;
+    // none: the channel's.
+    virtual boost::optional<qint64> channelHoldoff(int logicalChannel) const
+    {
+        Q_UNUSED(logicalChannel)
+        return boost::none;
+    }
+    // A hold-off that slides: every input restarts it, refused or not; 0: none.
+    virtual qint64 slidingHoldoff() const { return 0; }
+    // The channel an input goes by once the program's lanes and lines apply.
+    virtual int routeChannel(int logicalChannel) const { return logicalChannel; }
+    // An input off the start line, in the program's sequence of inputs (after
+    // the radio filter): false drops it; the program may give it another branch.
+    virtual bool checkSequence(IntakeImpulse &impulse)
+    {
+        Q_UNUSED(impulse)
+        return true;
+    }
+    // The number the operator typed for an input without one on a line of
+    // lineKind (IntakeImpulse's kinds), taken once; 0: none.
+    virtual int takeTypedNumber(int lineKind)
+    {
+        Q_UNUSED(lineKind)
+        return 0;
+    }
+    // The program's own rules for an input on a line of lineKind that no
+    // lock holds, before the line's buffer.
+    virtual ImpulseTaken takeImpulse(IntakeImpulse &impulse, int lineKind)
+    {
+        Q_UNUSED(impulse)
+        Q_UNUSED(lineKind)
+        return ImpulseTaken::Left;
+    }
+    // An input went into the buffer of its line's worker.
+    virtual void impulseBuffered(int lineKind) { Q_UNUSED(lineKind) }
+    // Whether an input on a lap line of run beeps.
+    virtual bool beepsLap(int run) const
+    {
+        Q_UNUSED(run)
+        return true;
+    }
+    // The bib the finish line waits for (the board's running time is his); 0: none.
+    virtual int typedStopNumber() const { return 0; }
+    // The running time stays on the board at a stop, at a lap; a start
+    // clears the first track's.
+    virtual bool keepsRunningTimeAtStop() const { return false; }
+    virtual bool keepsRunningTimeAtLap() const { return false; }
+    virtual bool clearsRunningTimeAtStart() const { return false; }
+    // The lane whose athlete is next at the stop (stopLine) or the lap of a
+    // two-lane queue; -1: none. Held: that lane's input restarts nothing and
+    // does not count.
+    virtual int queuedLane(bool stopLine) const
+    {
+        Q_UNUSED(stopLine)
+        return -1;
+    }
+    virtual bool holdsLane(int lane, bool stopLine) const
+    {
+        Q_UNUSED(lane)
+        Q_UNUSED(stopLine)
+        return false;
+    }
+    // An input restarts the lane's running time on the boards.
+    virtual bool restartsLaneRunningTime(int lane) const
+    {
+        Q_UNUSED(lane)
+        return false;
+    }
+    // Whom an input of bib (0: none) on channel may start or stop on the
+    // serial running-time outputs in run (the race's current); none: nobody.
+    virtual boost::optional<RunningTimeCandidates> runningTimeCandidates(int channel, int bib, int run) const
+    {
+        Q_UNUSED(channel)
+        Q_UNUSED(bib)
+        Q_UNUSED(run)
+        return boost::none;
+    }
+    // The service worker starts the due athletes of the starting list, and
+    // tells the program of each start it stored.
+    virtual bool startsDueAthletes() const { return false; }
+    virtual void dueAthleteStarted(int bib, int run)
+    {
+        Q_UNUSED(bib)
+        Q_UNUSED(run)
+    }
+    // Stop and lap inputs queue in the start buffer.
+    virtual bool buffersAllAsStarts() const { return false; }
+    // The time between two events of run counts from the run's base time.
+    virtual bool addsBaseTimeToDifference(int run) const
+    {
+        Q_UNUSED(run)
+        return false;
+    }
+    // The ranking worker (src/models/, once the intake's): the run the
+    // program times (0: the race's), and whether the ranking of run shows
+    // the gap between two lanes.
+    virtual uint rankingRun() const { return 0; }
+    virtual bool ranksGap(int run) const
+    {
+        Q_UNUSED(run)
+        return false;
+    }
+    // Asked by the application's event-change bridge (Utils): an event of
+    // race changed (by the events list: fromEventList); the
+    // program's workers hear of it. Default: an edit of the list posts one
+    // reload to the program's queue, unless one is pending; the same is
+    // done for a race without a program (postReload).
+    virtual void eventChanged(RunningRace &race, const QSharedPointer<Entities::Event> &event, bool fromEventList);
+    static void postReload(bool fromEventList);
 
     // --- asked by the boards (src/boards/)
     // The heats of a swimming race; null for any other program.
@@ -323,6 +443,10 @@ public:
     // --- asked by the race parameters (src/race/)
 
 protected:
+    // The program worker's message queue, and its message to reload the events.
+    static constexpr int PROGRAM_QUEUE = 3;
+    static constexpr int RELOAD_MESSAGE = 13;
+
     RunningRace *const m_race;
 };
 

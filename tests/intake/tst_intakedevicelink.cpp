@@ -229,10 +229,12 @@ void TestIntakeDeviceLink::rowingBoatsAreTheirInputBoxChannels()
     swimming.configuration = SWEnum::CONFIGURAZIONE_CANOTTAGGIO;
     race.setProgramType(SWIMMING);
     race.prgSwimming = &swimming;
+    race.lendProgram(&swimming);
 
     m_intake->eventOstrelReceived(
         telegram(165, RADIO_PORT1, bytes({0xCC, 0, 0, 0, 0x05, 0x20, 0x10, 0x00, 0, 0, 0x00, 0x01}), m_base));
     race.prgSwimming = nullptr;
+    race.lendProgram(nullptr);
     race.setProgramType(m_programType);
 
     QCOMPARE(bufferedEvents(), (QStringList{QStringLiteral("B1 322/65535@%1 bib 322 flag 0").arg(cut(m_base - 512)),

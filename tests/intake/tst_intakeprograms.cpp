@@ -134,6 +134,7 @@ ProgramSetup singleStart(const std::function<void(SingleStart &)> &change)
     return [s](Scene &scene, RunningRace &race) {
         race.setProgramType(SINGLE_START);
         race.prgSingleStart = &scene.singleStart;
+        race.lendProgram(&scene.singleStart);
         PrgSingleStart &program = scene.singleStart;
         program.startThread = &scene.start;
         program.lapThread = &scene.lap;
@@ -306,6 +307,8 @@ void TestIntakePrograms::init()
     race.sema = nullptr;
     m_scene = std::make_unique<Scene>(m_fixture->race());
     race.setProgramType(SIMPLE_STOPWATCH);
+    // In place of the race's own program: a stopwatch that takes no part.
+    race.lendProgram(&m_scene->stopwatch);
     race.setIsExitProgram(false);
     race.setCurrentRun(1);
     race.displayboard = &m_scene->board;
@@ -318,6 +321,7 @@ void TestIntakePrograms::init()
 void TestIntakePrograms::cleanup()
 {
     RunningRace &race = *m_fixture->race();
+    race.lendProgram(nullptr);
     race.prgSingleStart = nullptr;
     race.prgParallelSlalom = nullptr;
     race.prgSimpleStopwatch = nullptr;
@@ -683,6 +687,7 @@ void TestIntakePrograms::rulesOfTheOtherPrograms_data()
     const ProgramSetup slalom = [](Scene &scene, RunningRace &race) {
         race.setProgramType(PARALLEL_SLALOM);
         race.prgParallelSlalom = &scene.slalom;
+        race.lendProgram(&scene.slalom);
     };
     const auto slalomWith = [slalom](const std::function<void(Scene &)> &change) -> ProgramSetup {
         return [slalom, change](Scene &scene, RunningRace &race) {
@@ -710,6 +715,7 @@ void TestIntakePrograms::rulesOfTheOtherPrograms_data()
         return [state, startLikeStop](Scene &scene, RunningRace &race) {
             race.setProgramType(SIMPLE_STOPWATCH);
             race.prgSimpleStopwatch = &scene.stopwatch;
+            race.lendProgram(&scene.stopwatch);
             scene.stopwatch.worker = &scene.stopwatchWorker;
             scene.stopwatch.isStartLikeStop = startLikeStop;
             scene.stopwatchWorker.state = state;
@@ -737,6 +743,7 @@ void TestIntakePrograms::rulesOfTheOtherPrograms_data()
         return [accepts](Scene &scene, RunningRace &race) {
             race.setProgramType(SIMPLE_STOPWATCH);
             race.prgSimpleStopwatch = &scene.stopwatch;
+            race.lendProgram(&scene.stopwatch);
             scene.stopwatch.worker = &scene.stopwatchWorker;
             scene.stopwatch.configuration = 7;
             scene.stopwatch.currentHippodromeSequence = 0;
@@ -754,6 +761,10 @@ void TestIntakePrograms::rulesOfTheOtherPrograms_data()
             race.setProgramType(programType);
             race.prgDualTimer = &scene.dualTimer;
             race.prgSwimming = &scene.swimming;
+            if (programType == DUAL_TIMER)
+                race.lendProgram(&scene.dualTimer);
+            else if (programType == SWIMMING)
+                race.lendProgram(&scene.swimming);
             race.sema = &scene.sema;
             scene.sema.setTimeFalseStart = window;
             scene.sema.logicalChannelFalseStart = 1;
@@ -786,6 +797,7 @@ void TestIntakePrograms::judgesKeypad()
     RunningRace &race = *m_fixture->race();
     race.setProgramType(SHOW_JUMPING);
     race.prgShowJumping = &m_scene->showJumping;
+    race.lendProgram(&m_scene->showJumping);
     m_scene->showJumping.isPenaltyFromTarvendo = true;
     race.physic2logic.insert(178, Vek3Enum::QLAP2);
     QSignalSpy printed(app.printer(), &Printer::newText);
@@ -826,6 +838,7 @@ void TestIntakePrograms::swimmingLapsOfARunningHeat()
     RunningRace &race = *m_fixture->race();
     race.setProgramType(SWIMMING);
     race.prgSwimming = &m_scene->swimming;
+    race.lendProgram(&m_scene->swimming);
     SwimmingThread &worker = m_scene->swimmingWorker;
     m_scene->swimming.worker = &worker;
     ResultsListModel &results = m_scene->results;
@@ -865,6 +878,7 @@ void TestIntakePrograms::climbingBeepsOnlyTheLapsItsWorkerAsks()
     RunningRace &race = *m_fixture->race();
     race.setProgramType(SWIMMING);
     race.prgSwimming = &m_scene->swimming;
+    race.lendProgram(&m_scene->swimming);
     m_scene->swimming.configuration = SWEnum::CONFIGURAZIONE_CLIMBING;
     m_scene->swimming.worker = &m_scene->swimmingWorker;
     m_scene->swimmingWorker.takesLaps = true;
@@ -916,6 +930,7 @@ void TestIntakePrograms::dualTimerLanes()
     race.setProgramType(DUAL_TIMER);
     PrgDualTimer &program = m_scene->dualTimer;
     race.prgDualTimer = &program;
+    race.lendProgram(&program);
     program.isHandleHalfTurn = halfTurn;
     program.isChangeTrackAfterStart = changeTrack;
     for (auto &restart : program.laneRunningTimeRestart)

@@ -139,6 +139,8 @@ private:
     std::unique_ptr<IntakeFixture> m_fixture;
     std::unique_ptr<HandleEvents> m_intake;
     qint64 m_base = 0;
+    // Lent to the race in place of its own program: a stopwatch that takes no part.
+    PrgSimpleStopwatch m_idleStopwatch;
 };
 
 void TestIntakeRules::initTestCase()
@@ -164,6 +166,8 @@ void TestIntakeRules::init()
 void TestIntakeRules::cleanup()
 {
     m_intake.reset();
+    if (RunningRace *race = m_fixture->race())
+        race->lendProgram(nullptr);
     IntakeTest::clearBuffersAndJournal();
 }
 
@@ -181,6 +185,7 @@ void TestIntakeRules::resetRace()
         race->lineStatusLap.clear();
         race->lineStatusStop.clear();
         race->prgSimpleStopwatch = nullptr;
+        race->lendProgram(&m_idleStopwatch);
         race->net = nullptr;
         race->sema = nullptr;
     }
@@ -375,6 +380,7 @@ void TestIntakeRules::stopwatchHoldoffSlides()
     PrgSimpleStopwatch stopwatch;
     stopwatch.holdoffTime = 1000;
     race.prgSimpleStopwatch = &stopwatch;
+    race.lendProgram(&stopwatch);
     race.holdoffTimes.insert(Vek3Enum::QLAP_LINE, 0);
 
     QStringList seen;
@@ -385,6 +391,7 @@ void TestIntakeRules::stopwatchHoldoffSlides()
         before = now;
     }
     race.prgSimpleStopwatch = nullptr;
+    race.lendProgram(nullptr);
     // Each refused input restarts the hold-off from its own time.
     QCOMPARE(seen, (QStringList{"B2", "dropped", "dropped", "dropped", "B2"}));
     QCOMPARE(lastOf(2)->getTicksAux(), boost::optional<qint64>(1005));

@@ -334,6 +334,9 @@ void TestRawEventsListModel::showsTheNetTimeFromTheReferenceEvent()
     const int ownType = race.programType();
     race.prgShowJumping = &showJumping;
     race.setProgramType(programType);
+    // The race's program is the show-jumping one only in a show-jumping race.
+    if (programType == SHOW_JUMPING)
+        race.lendProgram(&showJumping);
 
     RawEventsListModel listed;
     EventPtr reference = makeEvent(QStringLiteral("reference"), start + 100 * SECOND);
@@ -349,6 +352,7 @@ void TestRawEventsListModel::showsTheNetTimeFromTheReferenceEvent()
 
     race.prgShowJumping = ownProgram;
     race.setProgramType(ownType);
+    race.lendProgram(nullptr);
     QCOMPARE(shown, QVariant(DateTime::displayNetTime(netTime, 0)));
     QVERIFY(!shown.toString().isEmpty());
     QVERIFY(!withoutTicks.isValid());
@@ -360,6 +364,7 @@ void TestRawEventsListModel::vintageCarsRaceQueuesStopAndLapEventsAsStarts()
     PrgPcOnline pcOnline;
     PrgPcOnline *const ownProgram = race.prgPcOnline;
     race.prgPcOnline = &pcOnline;
+    race.lendProgram(&pcOnline);
 
     pcOnline.setConfiguration(POEnum::AUTOSTORICHE);
     EventPtr stop = makeEvent(QStringLiteral("stop"), 100, Vek3Enum::QSTOP);
@@ -377,6 +382,7 @@ void TestRawEventsListModel::vintageCarsRaceQueuesStopAndLapEventsAsStarts()
     EventPtr otherStop = makeEvent(QStringLiteral("other stop"), 400, Vek3Enum::QSTOP);
     RawEventsListModel::putEventSafe(1, otherStop);
     race.prgPcOnline = ownProgram;
+    race.lendProgram(nullptr);
     QCOMPARE(idsOfRows(buffer(1)), QStringList{QStringLiteral("other stop")});
 }
 

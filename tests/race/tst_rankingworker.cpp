@@ -5,7 +5,7 @@
 #include "trywait.h"
 
 #include "app/utils.h"
-#include "intake/handlerankingthread.h"
+#include "models/handlerankingthread.h"
 #include "models/rankingslistmodelex.h"
 
 #include <QSignalSpy>

@@ -68,6 +68,10 @@ public:
     // what the models ask (usesPhaseBrackets with the boards' answers)
     bool ranksByChallenges() const override { return isRankingByChallenges; }
     bool racesTwoLanes() const override { return true; }
+    // what the intake asks (basedualintake.cpp)
+    bool restartsLaneRunningTime(int lane) const override { return getLaneRunningTimeRestart(lane) == 1; }
+    boost::optional<RunningTimeCandidates> runningTimeCandidates(int channel, int bib, int run) const override;
+    bool ranksGap(int run) const override { return isShowGap(run); }
 
     // The name of a track (0 or 1); the base names none.
     Q_INVOKABLE virtual QString getTrackColorString(int track) const

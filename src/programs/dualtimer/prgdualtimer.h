@@ -47,6 +47,9 @@ public:
     int itemColour(int itemIndex) override { return getColorOfItem(itemIndex); }
     bool showsItemBib() const override { return isUseBibNumberInFlag; }
     QString itemBibText(int itemIndex) const override { return getItemBibText(itemIndex); }
+    // what the intake asks (basedualintake.cpp)
+    int queuedLane(bool stopLine) const override;
+    bool holdsLane(int lane, bool stopLine) const override;
 
     // The colour code (DTEnum::Color) of track itemIndex in trackColor; a
     // missing track is added with an empty value and reads 0.

@@ -30,6 +30,8 @@ public:
     // what the models ask
     // Start mode 5 ranks no challenges.
     bool ranksByChallenges() const override { return isRankingByChallenges && startMode != 5; }
+    // what the intake asks (parallelslalomintake.cpp)
+    int routeChannel(int logicalChannel) const override;
 
     // The stored track names, "RED" and "BLUE" from the start.
     QString getTrackColorString(int track) const override

@@ -56,6 +56,19 @@ public:
     PrintedSection printedSection() const override { return PrintedSection::PcOnline; }
     void printConfigurationSection(Printer &printer) const override;
 
+    // what the intake asks
+    boost::optional<qint64> channelHoldoff(int logicalChannel) const override
+    {
+        if (isHoldHoffTimeFastTube && logicalChannel % 2 == 0)
+            return qint64(holdHoffTimeFastTube);
+        return boost::none;
+    }
+    // Mode AUTO_START_MODE starts the starting list automatically.
+    bool startsDueAthletes() const override { return mode == AUTO_START_MODE; }
+    // A vintage-car race queues its stops and laps with the starts.
+    bool buffersAllAsStarts() const override { return configuration() == POEnum::AUTOSTORICHE; }
+
+    static constexpr int AUTO_START_MODE = 3;
     std::atomic<int> mode{0};
 
     int resendDataCount = 20;

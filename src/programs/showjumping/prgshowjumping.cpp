@@ -19,8 +19,26 @@ constexpr qint64 AUX_SEARCH_EXCLUDED_FLAGS = 800;
 constexpr int RUNS_OF_SECOND_PHASE = 100;
 constexpr int PHASE_MODE = 1;
 const QString TABLE_A = QStringLiteral("A");
+// Statuses of a horse on course.
+constexpr int HORSE_RUNNING = 10;
+constexpr int HORSE_RUNNING_1 = 11;
+constexpr int HORSE_RUNNING_2 = 12;
+// The concourse type whose second phase goes on from the first one's time.
+constexpr int TWO_PHASES_CONS = 1;
 
 } // namespace
+
+bool PrgShowJumping::clearsRunningTimeAtStart() const
+{
+    const int horse = status;
+    return ((horse == HORSE_RUNNING || horse == HORSE_RUNNING_2) && countdownValue1 == 0)
+        || (horse == HORSE_RUNNING_1 && countdownValue2 == 0);
+}
+
+bool PrgShowJumping::addsBaseTimeToDifference(int run) const
+{
+    return concourseType == TWO_PHASES_CONS && run >= RUNS_OF_SECOND_PHASE;
+}
 
 boost::optional<qint64> PrgShowJumping::runningTimeOrigin() const
 {

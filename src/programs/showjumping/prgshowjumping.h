@@ -87,6 +87,10 @@ public:
     PrintedSection printedSection() const override { return PrintedSection::ShowJumping; }
     void printConfigurationSection(Printer &printer) const override;
     boost::optional<bool> printsPenaltyRanking(int run) const override;
+    // what the intake asks (prgshowjumping.cpp)
+    bool takesJudgeEntries() const override { return isPenaltyFromTarvendo; }
+    bool clearsRunningTimeAtStart() const override;
+    bool addsBaseTimeToDifference(int run) const override;
 
     // Concourse types 1 to 3 have two phases.
     bool isTwoPhases(int) const { return concourseType >= 1 && concourseType <= 3; }

@@ -80,6 +80,14 @@ public:
     bool flagsCalculatedAuto() const override { return false; }
     bool printsNumberedStartTime() const override;
     boost::optional<qint64> countdownBase() const override;
+    // what the intake asks (simplestopwatchintake.cpp)
+    qint64 slidingHoldoff() const override { return holdoffTime; }
+    int routeChannel(int logicalChannel) const override;
+    bool checkSequence(IntakeImpulse &impulse) override;
+    bool keepsRunningTimeAtStop() const override;
+    bool clearsRunningTimeAtStart() const override;
+    void eventChanged(RunningRace &race, const QSharedPointer<Entities::Event> &event, bool fromEventList) override;
+
     // The score of the points display; no scoring source feeds it yet.
     uint pointValue() const { return 0; }
 

@@ -148,6 +148,18 @@ public:
         return [this](unsigned slot) { onStopRunningTimeTick(slot); };
     }
 
+    // what the intake asks (singlestartintake.cpp, singlestarteventchange.cpp)
+    int takeTypedNumber(int lineKind) override;
+    ImpulseTaken takeImpulse(IntakeImpulse &impulse, int lineKind) override;
+    void impulseBuffered(int lineKind) override;
+    int typedStopNumber() const override;
+    bool keepsRunningTimeAtLap() const override;
+    boost::optional<RunningTimeCandidates> runningTimeCandidates(int channel, int bib, int run) const override;
+    bool startsDueAthletes() const override { return startThread != nullptr; }
+    void dueAthleteStarted(int bib, int run) override;
+    uint rankingRun() const override { return uint(currentRun.load()); }
+    void eventChanged(RunningRace &race, const QSharedPointer<Entities::Event> &event, bool fromEventList) override;
+
     Q_INVOKABLE void init(QObject *form);
     Q_INVOKABLE int startUiStatus() const;
     Q_INVOKABLE int lapUiStatus() const;

@@ -83,6 +83,13 @@ public:
     uint heatLaneBib(int run, int lane) const override;
     void numberHeatLane(int run, int lane) override;
     void recoverHeatStartTime(const Entities::EntityPtr<Entities::Event> &event, int run) override;
+    // what the intake asks (swimmingintake.cpp)
+    bool numbersByInput() const override { return isRowing(); }
+    bool holdsOffPerDevice() const override { return configuration != SWEnum::CONFIGURAZIONE_CANOTTAGGIO; }
+    ImpulseTaken takeImpulse(IntakeImpulse &impulse, int lineKind) override;
+    bool beepsLap(int run) const override;
+    void eventChanged(RunningRace &race, const QSharedPointer<Entities::Event> &event, bool fromEventList) override;
+
     // Cleared when a new race opens; its meaning comes with the program.
     int newRaceCounter = 0;
 

@@ -1,4 +1,4 @@
-#include "intake/rankingthread.h"
+#include "models/rankingthread.h"
 
 #include "entities/wenloexception.h"
 #include "models/rankingslistmodelex.h"

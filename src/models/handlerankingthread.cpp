@@ -1,11 +1,10 @@
-#include "intake/handlerankingthread.h"
+#include "models/handlerankingthread.h"
 
 #include "app/utils.h"
+#include "entities/vek3enum.h"
 #include "entities/wenloexception.h"
-#include "intake/rankingthread.h"
 #include "models/rankingslistmodelex.h"
-#include "programs/dualtimer/prgbasedual.h"
-#include "programs/singlestart/prgsinglestart.h"
+#include "models/rankingthread.h"
 #include "race/runningrace.h"
 
 #include <QThread>
@@ -103,14 +102,13 @@ void HandleRankingThread::stopRun(RankingThread *run)
 
 void HandleRankingThread::prepareModel()
 {
-    const PrgSingleStart *singleStart = m_race ? m_race->prgPsegStart : nullptr;
-    const uint run = singleStart && singleStart->currentRun != 0 ? uint(singleStart->currentRun.load())
-        : m_race                                                 ? m_race->currentRun()
-                                                                 : m_model->rankRun();
+    // Held for the preparation: the race may close meanwhile.
+    const ProgramHold program = m_race ? m_race->program() : ProgramHold();
+    const uint programRun = program ? program->rankingRun() : 0;
+    const uint run = programRun != 0 ? programRun : m_race ? m_race->currentRun() : m_model->rankRun();
     m_model->setRankRun(run);
     const bool showTotal = m_race && m_race->displayMode() == Vek3Enum::SHOW_TOTAL;
-    const PrgBaseDual *twoLanes = m_race ? m_race->prgBaseDual : nullptr;
-    if (twoLanes && twoLanes->isShowGap(int(m_model->rankRun())))
+    if (program && program->ranksGap(int(m_model->rankRun())))
         m_model->setRankResultType(showTotal ? Vek3Enum::RANK_CHALLENGE_TOTAL : Vek3Enum::RANK_CHALLENGE_RUN);
     else
         m_model->setRankResultType(showTotal ? Vek3Enum::RANK_TOTAL : Vek3Enum::RANK_RUN);

@@ -1,0 +1,75 @@
+// PrgSimpleStopwatch: what the intake asks, and what a changed event tells
+// its worker.
+
+#include "programs/simplestopwatch/prgsimplestopwatch.h"
+
+#include "app/utils.h"
+#include "entities/vek3enum.h"
+#include "models/eventflagbits.h"
+#include "programs/startlikestop.h"
+
+namespace Wenlo {
+namespace Vek3 {
+namespace UI {
+
+namespace {
+
+constexpr int HIPPODROME_CONFIGURATION = 7;
+// Worker states: armed, stopped.
+constexpr int STOPWATCH_ARMED = 1;
+constexpr int STOPWATCH_STOPPED = 2;
+
+} // namespace
+
+int PrgSimpleStopwatch::routeChannel(int logicalChannel) const
+{
+    const bool takesStop = isStartLikeStop && worker && isStartLikeStopState(worker->state);
+    if (logicalChannel == Vek3Enum::QSTART && takesStop)
+        return Vek3Enum::QSTOP;
+    return logicalChannel;
+}
+
+bool PrgSimpleStopwatch::checkSequence(IntakeImpulse &impulse)
+{
+    if (configuration != HIPPODROME_CONFIGURATION || currentHippodromeSequence == -1)
+        return true;
+    if (worker && !worker->checkHippodromeSequence(impulse.event()))
+        return false;
+    // Every input of a sequence ends its leg; the event keeps its channel.
+    impulse.setBranchChannel(Vek3Enum::QSTOP);
+    return true;
+}
+
+bool PrgSimpleStopwatch::keepsRunningTimeAtStop() const
+{
+    return worker && worker->state == STOPWATCH_STOPPED;
+}
+
+bool PrgSimpleStopwatch::clearsRunningTimeAtStart() const
+{
+    const int code = configuration;
+    return (code == 1 || code == 2) && worker && worker->state == STOPWATCH_ARMED;
+}
+
+void PrgSimpleStopwatch::eventChanged(RunningRace &race, const QSharedPointer<Entities::Event> &event,
+                                      bool fromEventList)
+{
+    if (!fromEventList || !event) {
+        TimingProgram::eventChanged(race, event, fromEventList);
+        return;
+    }
+    const QVariant wrapped = QVariant::fromValue(event);
+    if (event->getFlag() & EventBits::ANN_FLAG) {
+        Utils::postMessage(PROGRAM_QUEUE, RELOAD_MESSAGE, wrapped);
+        return;
+    }
+    QVariant value1 = wrapped;
+    QVariant value2;
+    if (Utils::findMessage(PROGRAM_QUEUE, RELOAD_MESSAGE, value1, value2, false))
+        return;
+    Utils::postMessage(PROGRAM_QUEUE, RELOAD_MESSAGE);
+}
+
+} // namespace UI
+} // namespace Vek3
+} // namespace Wenlo
