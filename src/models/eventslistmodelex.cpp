@@ -156,7 +156,9 @@ void EventsListModelEx::recoverUnassignedEvents()
             if (input && !RawEventsListModel::waitingEventIds().contains(input->getidEvent().toString())
                 && !events.findEvent(input->getidEvent(), false))
                 RawEventsListModel::pushEventSafe(buffer, input);
-            Utils::processEvents(10, 0);
+            // The window stays live through a long recovery; nothing here
+            // waits for the intake to take the input back.
+            Utils::processEvents(0, 0);
         }
     } catch (const std::exception &caught) {
         logFailure(caught, "Wenlo::Vek3::UI::EventsListModelEx::recoverUnassignedEvents", __LINE__);

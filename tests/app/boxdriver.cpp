@@ -1,5 +1,7 @@
 #include "boxdriver.h"
 
+#include "waitfor.h"
+
 #include "appfixture.h"
 
 #include "app/application.h"
@@ -56,7 +58,7 @@ QPointer<QQuickItem> BoxDriver::openBox() const
 
 QPointer<QQuickItem> BoxDriver::waitForOpenBox()
 {
-    return QTest::qWaitFor([this] { return openBox() != nullptr; }, OPEN_TIMEOUT_MS) ? openBox() : nullptr;
+    return DravoTest::waitFor([this] { return openBox() != nullptr; }, OPEN_TIMEOUT_MS) ? openBox() : nullptr;
 }
 
 void BoxDriver::press(int key)
@@ -151,7 +153,7 @@ QString BoxDriver::qmlWarningText() const
 
 bool waitForThread(QThread &thread, int timeout)
 {
-    return QTest::qWaitFor([&thread] { return thread.isFinished(); }, timeout);
+    return DravoTest::waitFor([&thread] { return thread.isFinished(); }, timeout);
 }
 
 } // namespace AppTest

@@ -1,14 +1,17 @@
 #pragma once
 // QTRY_VERIFY and QTRY_COMPARE look again only every 50 ms, so a wait that
-// ends at once costs up to 50 ms. These wait for the condition itself (events
-// processed meanwhile, a look every 10 ms at most) up to the same time-out,
-// 5 s unless given, and then check it as QVERIFY and QCOMPARE do.
+// ends at once costs up to 50 ms. These wait for the condition itself
+// (DravoTest::waitFor: events processed meanwhile, a look after each round)
+// up to the same time-out, 5 s unless given, and then check it as QVERIFY
+// and QCOMPARE do.
+
+#include "waitfor.h"
 
 #include <QTest>
 
 #define DRAVO_TRY_VERIFY_WITH_TIMEOUT(expr, timeout)                                                                   \
     do {                                                                                                               \
-        (void)QTest::qWaitFor([&]() { return bool(expr); }, timeout);                                                  \
+        (void)DravoTest::waitFor([&]() { return bool(expr); }, timeout);                                               \
         QVERIFY(expr);                                                                                                 \
     } while (false)
 
@@ -16,7 +19,7 @@
 
 #define DRAVO_TRY_VERIFY2_WITH_TIMEOUT(expr, message, timeout)                                                         \
     do {                                                                                                               \
-        (void)QTest::qWaitFor([&]() { return bool(expr); }, timeout);                                                  \
+        (void)DravoTest::waitFor([&]() { return bool(expr); }, timeout);                                               \
         QVERIFY2(expr, message);                                                                                       \
     } while (false)
 
@@ -24,7 +27,7 @@
 
 #define DRAVO_TRY_COMPARE_WITH_TIMEOUT(actual, expected, timeout)                                                      \
     do {                                                                                                               \
-        (void)QTest::qWaitFor([&]() { return bool((actual) == (expected)); }, timeout);                                \
+        (void)DravoTest::waitFor([&]() { return bool((actual) == (expected)); }, timeout);                             \
         QCOMPARE(actual, expected);                                                                                    \
     } while (false)
 

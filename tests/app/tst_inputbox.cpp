@@ -222,7 +222,7 @@ void TestInputBox::twoThreadsAskingAtOnceKeepTheirOwnBoxes()
     QQuickItem *firstBox = driver().waitForOpenBox();
     QVERIFY(firstBox);
     Asker<Entry> second(asking(QStringLiteral("Second"), QStringLiteral("2")));
-    QVERIFY(QTest::qWaitFor([&] { return driver().openBox() && driver().openBox() != firstBox; }, 5000));
+    QVERIFY(DravoTest::waitFor([&] { return driver().openBox() && driver().openBox() != firstBox; }, 5000));
     QQuickItem *secondBox = driver().openBox();
 
     QCOMPARE(firstBox->property("headerText").toString(), QStringLiteral("First"));

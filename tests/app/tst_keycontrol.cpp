@@ -241,7 +241,7 @@ void TestKeyControl::step(const QString &keys)
 
 bool TestKeyControl::waitForActiveField()
 {
-    return QTest::qWaitFor([this] { return field()->property("isEditActive").toBool(); }, 5000);
+    return DravoTest::waitFor([this] { return field()->property("isEditActive").toBool(); }, 5000);
 }
 
 void TestKeyControl::getIntEndsOnItsKeys_data()

@@ -1,5 +1,7 @@
 #include "boardfixture.h"
 
+#include "waitfor.h"
+
 #include "links/socketthread.h"
 
 #include <QCoreApplication>
@@ -27,7 +29,7 @@ bool connectToBoard(DeviceDisplayboard &board, QTcpSocket &client)
     const int before = board.findChildren<SocketThread *>().size();
     client.connectToHost(QHostAddress::LocalHost, board.serverPort());
     return client.waitForConnected(WAIT_MS)
-        && QTest::qWaitFor([&] { return board.findChildren<SocketThread *>().size() > before; }, WAIT_MS);
+        && DravoTest::waitFor([&] { return board.findChildren<SocketThread *>().size() > before; }, WAIT_MS);
 }
 
 QTcpSocket *BoardFixture::connectClient()
@@ -42,7 +44,7 @@ QTcpSocket *BoardFixture::connectClient()
 QByteArray BoardFixture::receive(QTcpSocket &client, int count)
 {
     QByteArray got;
-    (void)QTest::qWaitFor(
+    (void)DravoTest::waitFor(
         [&] {
             got += client.readAll();
             return got.size() >= count;

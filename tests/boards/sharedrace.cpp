@@ -1,16 +1,13 @@
 #include "sharedrace.h"
 
 #include "openrace.h"
-#include "qmldriver.h"
 #include "racesnapshot.h"
 
 #include "app/application.h"
 #include "race/runningrace.h"
 #include "race/steppedtickclock.h"
 
-#include <QQmlApplicationEngine>
 #include <QTest>
-#include <QVariantMap>
 
 using namespace Wenlo::Vek3::UI;
 
@@ -44,13 +41,17 @@ RunningRace &SharedRace::use(const RaceRecipe &recipe)
         return race();
     }
     if (m_snapshot) {
-        replaceRace(recipe.configuration);
+        m_snapshot.reset();
+        closeRace();
+        if (m_clock)
+            m_clock->jumpTo(*m_clockStart);
     } else {
         close();
         if (m_clockStart)
             m_clock = std::make_unique<SteppedTickClock>(*m_clockStart);
-        m_open = std::make_unique<RaceTest::OpenRace>(recipe.configuration);
+        m_application = std::make_unique<RaceTest::SharedApplication>();
     }
+    m_open = std::make_unique<RaceTest::OpenRace>(recipe.configuration);
     m_configuration = recipe.configuration;
     m_preparation = recipe.preparation;
     m_discarded = false;
@@ -77,25 +78,11 @@ bool SharedRace::reusable(const RaceRecipe &recipe)
     return m_snapshot->restore();
 }
 
-void SharedRace::replaceRace(const QString &configuration)
+void SharedRace::closeRace()
 {
-    m_snapshot.reset();
-    if (m_hooks.closing)
+    if (m_open && m_open->race() && m_hooks.closing)
         m_hooks.closing(race());
-    if (m_clock)
-        m_clock->jumpTo(*m_clockStart);
-    // As RaceTest::OpenRace opens its race: a new race file, the race added
-    // to it and opened.
-    AppTest::QmlDriver driver(m_open->engine());
-    driver.call("newDatabase");
-    const QVariantMap fields{{QStringLiteral("idRace"), m_open->app().generateGUID()},
-                             {QStringLiteral("RaceName"), QStringLiteral("Timed")},
-                             {QStringLiteral("idConfiguration"), configuration}};
-    bool opened = false;
-    QMetaObject::invokeMethod(m_open->contextObject("RacesModel"), "addQmlObject", Q_RETURN_ARG(bool, opened),
-                              Q_ARG(QVariantMap, fields), Q_ARG(bool, true));
-    if (!opened || !m_open->race())
-        qFatal("SharedRace: the next race did not open");
+    m_open.reset();
 }
 
 void SharedRace::release()
@@ -112,9 +99,8 @@ void SharedRace::discard()
 void SharedRace::close()
 {
     m_snapshot.reset();
-    if (m_open && m_open->race() && m_hooks.closing)
-        m_hooks.closing(race());
-    m_open.reset();
+    closeRace();
+    m_application.reset();
     m_clock.reset();
 }
 

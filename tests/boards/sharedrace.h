@@ -5,9 +5,9 @@
 // the same and RaceSnapshot could put back what the test before changed.
 // Otherwise (the recipe differs, the race file took a commit, the test
 // before discarded the race) the application puts back its own part of the
-// snapshot and opens a fresh race of the recipe in place of the old one, as
-// the operator does with a new race file; only after a failed test does the
-// application start afresh too.
+// snapshot and opens a fresh race of the recipe in place of the old one in
+// the same application (a RaceTest::SharedApplication); only after a failed
+// test does the application start afresh too.
 //
 // A preparation that stores something (events, athletes, board rows) is
 // part of the recipe: the tests that need it then share it too. A test that
@@ -34,7 +34,8 @@ class SteppedTickClock;
 
 namespace RaceTest {
 class OpenRace;
-}
+class SharedApplication;
+} // namespace RaceTest
 
 namespace BoardsTest {
 
@@ -86,12 +87,15 @@ public:
 private:
     // The open race put back for recipe; false when a fresh race is needed.
     bool reusable(const RaceRecipe &recipe);
-    // The open race closed and a race of configuration opened in its place.
-    void replaceRace(const QString &configuration);
+    // The open race closed, with its race file.
+    void closeRace();
 
     boost::optional<qint64> m_clockStart;
     Hooks m_hooks;
     std::unique_ptr<Wenlo::Vek3::UI::SteppedTickClock> m_clock;
+    // Made with the class's first race: the classes of the area are made
+    // side by side, and one application is shared at a time.
+    std::unique_ptr<RaceTest::SharedApplication> m_application;
     std::unique_ptr<RaceTest::OpenRace> m_open;
     // Of the open race once prepared; null after a failed test.
     std::unique_ptr<RaceSnapshot> m_snapshot;

@@ -8,6 +8,7 @@
 // checksums included).
 
 #include "testmain.h"
+#include "trywait.h"
 
 #include "boardfixture.h"
 #include "layoutgoldens.h"
@@ -107,7 +108,7 @@ bool TestBoardsEndToEnd::expectStep(const QString &step)
         qWarning("step %s: %s", qPrintable(step), qPrintable(error));
         return false;
     }
-    (void)QTest::qWaitFor(
+    (void)DravoTest::waitFor(
         [&] {
             m_received += m_client->readAll();
             return m_received.size() >= expected.size();
@@ -144,7 +145,7 @@ void TestBoardsEndToEnd::startAndFinishReachEveryBoard()
     // The fixture starts the workers after the race opened; the application
     // starts them first, and the board takes their scheduler when it opens.
     board.useCyclicHandler(line.open().app().cyclicHandler());
-    QTRY_VERIFY(board.isCommandGroupIdle(0) && board.isCommandGroupIdle(1));
+    DRAVO_TRY_VERIFY(board.isCommandGroupIdle(0) && board.isCommandGroupIdle(1));
     QTcpSocket client;
     QVERIFY(BoardsTest::connectToBoard(board, client));
     m_client = &client;
@@ -157,7 +158,7 @@ void TestBoardsEndToEnd::startAndFinishReachEveryBoard()
 
     // The start: bib 1 runs on every board that shows a running time.
     press(t0 + TICKS_PER_SECOND, EventGenerator::EVT_GEN_TYPE_START_LINE);
-    QTRY_VERIFY(line.startOf(1, 1));
+    DRAVO_TRY_VERIFY(line.startOf(1, 1));
     QVERIFY(expectStep(QStringLiteral("start")));
 
     // Forty seconds on: the group's task (a period of a second, phased on the
@@ -168,7 +169,7 @@ void TestBoardsEndToEnd::startAndFinishReachEveryBoard()
     QVERIFY(slot);
     clock.advance(40 * TICKS_PER_SECOND + CyclicDisplayboard::DEFAULT_TICK_DELAY
                   + CyclicDisplayboard::DEFAULT_TICK_DELAY / 2);
-    QTRY_COMPARE(handler.slotRecord(*slot).state, int(CyclicHandler::RUNNING));
+    DRAVO_TRY_COMPARE(handler.slotRecord(*slot).state, int(CyclicHandler::RUNNING));
     clock.advance(TICKS_PER_SECOND / 1000);
     QVERIFY(expectStep(QStringLiteral("refresh")));
 

@@ -4,6 +4,7 @@
 // timers are the test's own and are stepped as the cyclic handler does.
 
 #include "testmain.h"
+#include "trywait.h"
 
 #include "sharedrace.h"
 
@@ -216,7 +217,7 @@ void TestCommandRoad::queueCases()
             put(group, fields.at(0).toInt(), fields.at(1).toInt(), channel, fields.at(3).toUInt());
         }
     }
-    QTRY_COMPARE_WITH_TIMEOUT(m_recorder->entries(), drawn, WAIT_MS);
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(m_recorder->entries(), drawn, WAIT_MS);
     QCOMPARE(unsigned(m_timers[0].counter()), hold);
     const int group = current.count(QLatin1Char(':')) == 2 ? current.left(1).toInt() : 0;
     const QString expected = group == 1 ? current.mid(2) : current;
@@ -359,7 +360,7 @@ void TestCommandRoad::wakeWhileBusyIsKept()
     QVERIFY(entered.tryAcquire(1, WAIT_MS));
     endHold(0);
     proceed.release();
-    QTRY_COMPARE_WITH_TIMEOUT(m_recorder->entries(), QStringLiteral("128:1:S 128:2:S 128:3:S"), WAIT_MS);
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(m_recorder->entries(), QStringLiteral("128:1:S 128:2:S 128:3:S"), WAIT_MS);
 }
 
 void TestCommandRoad::rankingRefreshWhileALayoutWaitsForTheGuiThread()
@@ -382,10 +383,10 @@ void TestCommandRoad::rankingRefreshWhileALayoutWaitsForTheGuiThread()
     std::thread worker([this] { put(0, DisplayboardCommand::SHOW_TIME, 1, STOP, 0); });
     QVERIFY(entered.tryAcquire(1, WAIT_MS));
     b.refreshAfterRanking();
-    QTRY_VERIFY_WITH_TIMEOUT(guiAnswered.load(), WAIT_MS);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(guiAnswered.load(), WAIT_MS);
     worker.join();
     // The refresh shows the current result again and tells the layouts.
-    QTRY_COMPARE_WITH_TIMEOUT(m_recorder->entries(), QStringLiteral("128:1:S 133:1:S"), WAIT_MS);
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(m_recorder->entries(), QStringLiteral("128:1:S 133:1:S"), WAIT_MS);
 }
 
 void TestCommandRoad::failingLayoutsLeaveTheOtherBoardsDrawn()

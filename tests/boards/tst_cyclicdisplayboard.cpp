@@ -2,6 +2,7 @@
 // through the clock seam, and the page clearing that races it.
 
 #include "testmain.h"
+#include "trywait.h"
 
 #include "raceevents.h"
 #include "racerecipes.h"
@@ -172,7 +173,7 @@ void TestCyclicDisplayboard::runningTimeRefresh()
         clock.advance(50);
         m_handler->handleCyclicEvents();
     }
-    QTRY_COMPARE_WITH_TIMEOUT(shown.load(), qint64(45000), 5000); // 0.9 s
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(shown.load(), qint64(45000), 5000); // 0.9 s
 
     // A board without a reference shows the time of day.
     qint64 time = 0;

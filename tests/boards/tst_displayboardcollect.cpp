@@ -3,6 +3,7 @@
 // lanes and the whole-second fields of a PC-online race.
 
 #include "testmain.h"
+#include "waitfor.h"
 
 #include "boardframes.h"
 
@@ -48,7 +49,7 @@ void addEvents(RunningRace &race, Events events)
 // The opening's calculation of the real-time ranking ends first.
 bool waitForOpening(RunningRace &race)
 {
-    return QTest::qWaitFor([&] { return race.realTimeRankingModel->isRankingValid(); });
+    return DravoTest::waitFor([&] { return race.realTimeRankingModel->isRankingValid(); });
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "stalledclient.h"
 #include "testmain.h"
+#include "trywait.h"
 
 #include "boardfixture.h"
 
@@ -102,7 +103,7 @@ void TestDisplayboardLink::framesOfTheWriters()
     expected += image + '\x03' + char((sum + 3) & 0x7F);
 
     QCOMPARE(f.receive(*client, expected.size()), expected);
-    QTRY_COMPARE_WITH_TIMEOUT(echoes.count(), 2, WAIT_MS);
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(echoes.count(), 2, WAIT_MS);
     const QList<Echo> got = echoesOf(echoes);
     QCOMPARE(got.at(0).address, 0);
     QCOMPARE(got.at(0).x, 1);
@@ -128,7 +129,7 @@ void TestDisplayboardLink::boardTextIsLatin1()
     QCOMPARE(frames.count(), 2);
     QCOMPARE(frames.at(0).at(0).toByteArray().mid(5, 2), QByteArray("\xff\xe9"));
     QCOMPARE(frames.at(1).at(0).toByteArray().mid(5, 3), QByteArray("1\xff" "2"));
-    QTRY_COMPARE_WITH_TIMEOUT(echoes.count(), 2, WAIT_MS);
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(echoes.count(), 2, WAIT_MS);
     QCOMPARE(echoes.at(0).at(2).toString(), QString::fromLatin1("\xff\xe9"));
     QCOMPARE(drawn.at(0).at(3).toString(), QString::fromLatin1("7\xff"));
 }
@@ -387,7 +388,7 @@ void TestDisplayboardLink::listensOnLoopbackAndClosingFreesThePort()
 
     f.board.closeBoardLink();
     QVERIFY(!f.board.isListening());
-    QTRY_COMPARE_WITH_TIMEOUT(client->state(), QAbstractSocket::UnconnectedState, WAIT_MS);
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(client->state(), QAbstractSocket::UnconnectedState, WAIT_MS);
     QTcpServer next;
     QVERIFY(next.listen(QHostAddress::LocalHost, port));
 
@@ -415,7 +416,7 @@ void TestDisplayboardLink::aClientThatNeverReadsIsDropped()
     BoardFixture f;
     const int stalled = DravoTest::connectStalledClient(f.board.serverPort());
     QVERIFY(stalled >= 0);
-    QTRY_COMPARE_WITH_TIMEOUT(f.board.findChildren<SocketThread *>().size(), 1, WAIT_MS);
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(f.board.findChildren<SocketThread *>().size(), 1, WAIT_MS);
 
     DravoTest::expectMessage(QtWarningMsg, QStringLiteral("dropped"));
     QImage picture(1152, 512, QImage::Format_Mono);
@@ -425,7 +426,7 @@ void TestDisplayboardLink::aClientThatNeverReadsIsDropped()
         f.board.tab_image(13, 0, 0, 1152, 512, 0, picture);
         QCoreApplication::processEvents();
     }
-    QTRY_COMPARE_WITH_TIMEOUT(f.board.findChildren<SocketThread *>().size(), 0, WAIT_MS);
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(f.board.findChildren<SocketThread *>().size(), 0, WAIT_MS);
     ::close(stalled);
 }
 
@@ -444,7 +445,7 @@ void TestDisplayboardLink::boardsPastTheLimitAreRefused()
     QTcpSocket refused;
     refused.connectToHost(QHostAddress::LocalHost, f.board.serverPort());
     QVERIFY(refused.waitForConnected(WAIT_MS));
-    QTRY_COMPARE_WITH_TIMEOUT(refused.state(), QAbstractSocket::UnconnectedState, WAIT_MS);
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(refused.state(), QAbstractSocket::UnconnectedState, WAIT_MS);
 
     f.board.writeLine(0x0001, "AB");
     QCOMPARE(f.receive(*served, 9), QByteArray("\x1b" "AS01AB\x03\x16", 9));

@@ -5,6 +5,7 @@
 // sees what a real board link receives.
 
 #include "testmain.h"
+#include "waitfor.h"
 
 #include "boardfixture.h"
 #include "cyclicboardrace.h"
@@ -386,7 +387,7 @@ void TestLayoutGoldens::sinkSeesWhatABoardLinkReceives()
             sent += item;
     QVERIFY(sent.size() > 20);
     QByteArray got;
-    QVERIFY(QTest::qWaitFor(
+    QVERIFY(DravoTest::waitFor(
         [&] {
             got += client.readAll();
             return got.size() >= sent.size();

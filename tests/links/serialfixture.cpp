@@ -1,5 +1,7 @@
 #include "serialfixture.h"
 
+#include "waitfor.h"
+
 #include "app/application.h"
 #include "app/timersoftware.h"
 #include "boards/runningdisplayboard.h"
@@ -41,7 +43,7 @@ void useAnyFreeTcpPort()
 bool expireTheWaitForTheNextByte(Application &app, const SerialPort &port, int timeoutMs)
 {
     TimerSoftware &timer = *app.serialPathFinder()->receptionTimer(port);
-    const bool waiting = QTest::qWaitFor(
+    const bool waiting = DravoTest::waitFor(
         [&] { return app.serial()->isSerialBufferEmpty(port.key) && timer.isCounting(); }, timeoutMs);
     if (waiting)
         timer.counter() = 0;

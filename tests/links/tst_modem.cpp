@@ -4,6 +4,7 @@
 // time-outs are stepped by counting the modem's timers down.
 
 #include "testmain.h"
+#include "trywait.h"
 
 #include "openrace.h"
 
@@ -277,16 +278,16 @@ void TestModem::modemOnALoopbackClient()
     QTcpSocket device;
     device.connectToHost(QHostAddress::LocalHost, serial().serverPort());
     QVERIFY(device.waitForConnected(5000));
-    QTRY_VERIFY_WITH_TIMEOUT(serial().isBtAppConnected(), 5000);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(serial().isBtAppConnected(), 5000);
     const SerialPort port{SerialEnum::SER_PCA, SerialEnum::SER_PCA};
     const QByteArrayList expected{"AT\r", "AT&F\r", "ATE0\r"};
     for (const QByteArray &command : expected) {
         modem().process();
         QByteArray received;
-        QTRY_COMPARE_WITH_TIMEOUT(received += device.readAll(), command, 5000);
+        DRAVO_TRY_COMPARE_WITH_TIMEOUT(received += device.readAll(), command, 5000);
         device.write(OK);
-        QTRY_VERIFY_WITH_TIMEOUT(!serial().isSerialBufferEmpty(port.key), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(serial().takeAll(port.key).endsWith("OK\r\n"), 5000);
+        DRAVO_TRY_VERIFY_WITH_TIMEOUT(!serial().isSerialBufferEmpty(port.key), 5000);
+        DRAVO_TRY_VERIFY_WITH_TIMEOUT(serial().takeAll(port.key).endsWith("OK\r\n"), 5000);
         for (char lead = m_reader->scanLeadByte(port); lead != 0; lead = m_reader->scanLeadByte(port))
             m_reader->dispatch(lead, port);
     }
@@ -433,7 +434,7 @@ void TestModem::disconnectingKeepsTheGuiThreadResponsive()
     // The call returned after the first "+": the escape's waits lie ahead.
     QCOMPARE(order, QByteArrayList{"+"});
     QTimer::singleShot(0, &scope, [&order] { order << "watchdog"; });
-    QTRY_VERIFY_WITH_TIMEOUT(order.contains("ATH\r\n"), 5000);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(order.contains("ATH\r\n"), 5000);
     QCOMPARE(order, (QByteArrayList{"+", "watchdog", "+", "+", "ATH\r\n"}));
     QCOMPARE(int(modem().getModemStatus()), int(ModemEnum::MODEM_STATUS_READY));
 }

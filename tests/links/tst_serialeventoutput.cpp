@@ -3,6 +3,7 @@
 // stepped through the clock seam, the resends and the off-line downloads.
 
 #include "testmain.h"
+#include "trywait.h"
 
 #include "openrace.h"
 #include "raceevents.h"
@@ -288,7 +289,7 @@ void TestSerialEventOutput::groupStartFansOutToEveryBib()
 
     // Sent on line: the fan-out, no record of the start itself.
     serial().serialOutEvent(true, true, start, '0', false);
-    QTRY_COMPARE_WITH_TIMEOUT(m_writes->count(), 5, WAIT_MS);
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(m_writes->count(), 5, WAIT_MS);
     QCOMPARE(recordsOf(*m_writes), QStringList({"01", "02", "03", "010", "011"}));
 }
 
@@ -324,11 +325,11 @@ void TestSerialEventOutput::recordsReachALoopbackPartner()
     QTcpSocket partner;
     partner.connectToHost(QHostAddress::LocalHost, serial().serverPort());
     QVERIFY(partner.waitForConnected(WAIT_MS));
-    QTRY_VERIFY_WITH_TIMEOUT(serial().isBtAppConnected(), WAIT_MS);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(serial().isBtAppConnected(), WAIT_MS);
     const EventPtr stop = add(4, 1, STOP, S, STOP_BIT_FLAG);
     serial().serialOutSpecialEvent(stop, '0');
     QByteArray received;
-    QTRY_VERIFY_WITH_TIMEOUT((received += partner.readAll()).endsWith("\r\n"), WAIT_MS);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT((received += partner.readAll()).endsWith("\r\n"), WAIT_MS);
     QCOMPARE(received.at(29), '0');
     QCOMPARE(received.mid(12, 5), QByteArray("00004"));
 }
@@ -357,7 +358,7 @@ void TestSerialEventOutput::runningTimeRequest()
         QCOMPARE(handler->slotRecord(*handler->cyclicEvent(1)).period, uint(interval.second));
     }
     // The two queued steps: the zero record, then nothing until the start.
-    QTRY_COMPARE_WITH_TIMEOUT(m_writes->count(), 1, WAIT_MS);
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(m_writes->count(), 1, WAIT_MS);
     QCOMPARE(recordsOf(*m_writes), QStringList({"\x14 r00007d00000000000001000---  \r\n"}));
     QCOMPARE(serial().serialOutDynamic(1).get().state, int(Serial::ARMED_AGAIN));
     serial().serialOutDynamicStep(1);
@@ -377,7 +378,7 @@ void TestSerialEventOutput::runningTimeRequest()
     serial().serialOutDynamic(2).set(request(0, 100));
     serial().serialOutDynamic(2).update([](SerialOutDynamic &b) { b.cyclicSlot = 2; });
     QVERIFY(serial().initSerialOutDynamic(2));
-    QTRY_COMPARE_WITH_TIMEOUT(m_writes->count(), 1, WAIT_MS);
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(m_writes->count(), 1, WAIT_MS);
     QCOMPARE(recordsOf(*m_writes), QStringList({"\x14 r00000D16400500000001000---  \r\n"}));
 }
 
@@ -505,7 +506,7 @@ void TestSerialEventOutput::eventsBetweenTimes()
     const QString date = QStringLiteral("01/01/1970");
     serial().sendLastEventsWithTimeLimits(0, QStringLiteral("16:40:00.0000"), date, QStringLiteral("16:40:02.0000"),
                                           date);
-    QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, WAIT_MS);
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(done.count(), 1, WAIT_MS);
     QCOMPARE(done.at(0).at(0).toString(), QStringLiteral("DONE!"));
     QCOMPARE(recordsOf(*m_writes), QStringList({"02", "04"}));
 }

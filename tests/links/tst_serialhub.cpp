@@ -5,6 +5,7 @@
 
 #include "stalledclient.h"
 #include "testmain.h"
+#include "trywait.h"
 
 #include "serialfixture.h"
 
@@ -56,7 +57,7 @@ void send(QTcpSocket &client, const QByteArray &bytes, QSignalSpy &received)
     const int before = received.count();
     client.write(bytes);
     client.flush();
-    QTRY_VERIFY_WITH_TIMEOUT(received.count() > before, WAIT_MS);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(received.count() > before, WAIT_MS);
 }
 
 QByteArray bufferOf(Serial &serial, int port)
@@ -323,7 +324,7 @@ void TestSerialHub::recordsReachTheClientByteExact()
     const QByteArray expected = QByteArray("\x10R  SO000000" "00012" "000" "001" "015" "255" "O") + QByteArray(14, ' ')
         + "caf\xe9  \r\n" + "\t{\"n\":\"caf\xc3\xa9\"}\x02" + "00007|end\r\n";
     QByteArray got;
-    QTRY_VERIFY_WITH_TIMEOUT((got += client->readAll()).size() >= expected.size(), WAIT_MS);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT((got += client->readAll()).size() >= expected.size(), WAIT_MS);
     QCOMPARE(got, expected);
 }
 
@@ -455,7 +456,8 @@ void TestSerialHub::twoThreadsNumberEveryRecordOnce()
     QVERIFY(two->wait(WAIT_MS * 6));
 
     QByteArray got;
-    QTRY_VERIFY2_WITH_TIMEOUT((got += client->readAll()).size() >= 2 * PER_THREAD * RECORD_SIZE, qPrintable(QString::number(got.size())), WAIT_MS);
+    DRAVO_TRY_VERIFY2_WITH_TIMEOUT((got += client->readAll()).size() >= 2 * PER_THREAD * RECORD_SIZE,
+                                   qPrintable(QString::number(got.size())), WAIT_MS);
     QCOMPARE(got.size(), 2 * PER_THREAD * RECORD_SIZE);
     QVector<int> seen(2 * PER_THREAD);
     for (int at = 0; at < got.size(); at += RECORD_SIZE) {
@@ -491,7 +493,7 @@ void TestSerialHub::aClientThatNeverReadsIsDropped()
             got += reader->readAll();
         }
     }
-    QTRY_VERIFY_WITH_TIMEOUT((got += reader->readAll()).size() >= RECORDS * RECORD_SIZE, WAIT_MS * 3);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT((got += reader->readAll()).size() >= RECORDS * RECORD_SIZE, WAIT_MS * 3);
     QCOMPARE(got.size(), RECORDS * RECORD_SIZE);
     QCOMPARE(got.mid((RECORDS - 1) * RECORD_SIZE + 6, 6).toInt(), RECORDS - 1);
     QVERIFY(serial.isBtAppConnected());
@@ -516,7 +518,7 @@ void TestSerialHub::clientsPastTheLimitAreRefused()
         QTcpSocket refused;
         refused.connectToHost(QHostAddress::LocalHost, serial.serverPort());
         QVERIFY(refused.waitForConnected(WAIT_MS));
-        QTRY_COMPARE_WITH_TIMEOUT(refused.state(), QAbstractSocket::UnconnectedState, WAIT_MS);
+        DRAVO_TRY_COMPARE_WITH_TIMEOUT(refused.state(), QAbstractSocket::UnconnectedState, WAIT_MS);
     }
     send(*second, "B", received);
     QCOMPARE(serial.takeAll(SerialEnum::SER_PCA), QByteArray("B"));
@@ -550,10 +552,10 @@ void TestSerialHub::acceptsAgainAfterTheDescriptorsRanOut()
         waiting = std::make_unique<QTcpSocket>();
         waiting->connectToHost(QHostAddress::LocalHost, serial.serverPort());
         QVERIFY(waiting->waitForConnected(WAIT_MS));
-        QTRY_VERIFY_WITH_TIMEOUT(failed > 0, WAIT_MS);
+        DRAVO_TRY_VERIFY_WITH_TIMEOUT(failed > 0, WAIT_MS);
         QVERIFY(!serial.isBtAppConnected());
     }
-    QTRY_VERIFY_WITH_TIMEOUT(serial.isBtAppConnected(), WAIT_MS);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(serial.isBtAppConnected(), WAIT_MS);
     send(*waiting, "W", received);
     const auto next = connectClient(serial);
     QVERIFY(next);

@@ -5,6 +5,7 @@
 
 #include "dravorun.h"
 #include "testmain.h"
+#include "trywait.h"
 
 #include <QElapsedTimer>
 #include <QTcpServer>
@@ -99,8 +100,8 @@ void TestSerialHubProcess::survivesClientsThatLeaveRightAfterTheirRequest()
     run.process().setStandardOutputFile(QProcess::nullDevice());
     run.process().start(DravoTest::dravoBinary(), QStringList());
     QVERIFY(run.process().waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(run.logContains(QStringLiteral("Version: ")), START_TIMEOUT_MS);
-    QTRY_VERIFY_WITH_TIMEOUT(askAndLeave(port) != nullptr, WAIT_MS);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(run.logContains(QStringLiteral("Version: ")), START_TIMEOUT_MS);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(askAndLeave(port) != nullptr, WAIT_MS);
 
     QElapsedTimer clock;
     clock.start();

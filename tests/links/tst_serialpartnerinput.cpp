@@ -4,6 +4,7 @@
 // over an open race file.
 
 #include "testmain.h"
+#include "trywait.h"
 
 #include "intakefixture.h"
 #include "openrace.h"
@@ -625,7 +626,7 @@ void TestSerialPartnerInput::jsonFrames()
     const QString frame = Utils::createJsonData(QStringLiteral("Athletes"), QString(), QStringLiteral("id-1"), data,
                                                 true);
     feed(PCA, frame.toUtf8());
-    QTRY_COMPARE(race().athletesModel->rowCount(), 1);
+    DRAVO_TRY_COMPARE(race().athletesModel->rowCount(), 1);
     QCOMPARE(writes().join(),
              Utils::createJsonData(QStringLiteral("ACK"), QString(), QStringLiteral("id-1"), QJsonArray(), true)
                  .toUtf8());
@@ -724,7 +725,7 @@ void TestSerialPartnerWorkers::init()
     m_partner = std::make_unique<QTcpSocket>();
     m_partner->connectToHost(QHostAddress::LocalHost, serial.serverPort());
     QVERIFY(m_partner->waitForConnected(WAIT_MS));
-    QTRY_VERIFY_WITH_TIMEOUT(serial.isBtAppConnected(), WAIT_MS);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(serial.isBtAppConnected(), WAIT_MS);
 }
 
 void TestSerialPartnerWorkers::cleanup()
@@ -733,9 +734,9 @@ void TestSerialPartnerWorkers::cleanup()
     // what it does with the race's models before the race closes, and the
     // next partner finds the link without one.
     Application &app = m_open->app();
-    QVERIFY(QTest::qWaitFor([&app] { return !app.serialPathFinder()->isBusy(); }, WAIT_MS));
+    QVERIFY(DravoTest::waitFor([&app] { return !app.serialPathFinder()->isBusy(); }, WAIT_MS));
     m_partner.reset();
-    QVERIFY(QTest::qWaitFor([&app] { return !app.serial()->isBtAppConnected(); }, WAIT_MS));
+    QVERIFY(DravoTest::waitFor([&app] { return !app.serial()->isBtAppConnected(); }, WAIT_MS));
     m_open.reset();
 }
 
@@ -748,7 +749,7 @@ void TestSerialPartnerWorkers::pausedJsonFrameIsDropped()
     // frame and goes idle.
     Application &app = m_open->app();
     QVERIFY(LinksTest::expireTheWaitForTheNextByte(app, PCA, WAIT_MS));
-    QVERIFY(QTest::qWaitFor([&app] { return !app.serialPathFinder()->isBusy(); }, WAIT_MS));
+    QVERIFY(DravoTest::waitFor([&app] { return !app.serialPathFinder()->isBusy(); }, WAIT_MS));
     // The rest of the dropped frame is no frame, and the next whole frame is
     // read as usual: its acknowledgement is all the partner hears, in order.
     send(whole.mid(20).toUtf8() + "\x02");

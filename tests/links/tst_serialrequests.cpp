@@ -3,6 +3,7 @@
 // from an open race file.
 
 #include "testmain.h"
+#include "trywait.h"
 
 #include "intakefixture.h"
 #include "openrace.h"
@@ -297,7 +298,7 @@ void TestSerialRequestWorkers::init()
     m_partner = std::make_unique<QTcpSocket>();
     m_partner->connectToHost(QHostAddress::LocalHost, serial.serverPort());
     QVERIFY(m_partner->waitForConnected(WAIT_MS));
-    QTRY_VERIFY_WITH_TIMEOUT(serial.isBtAppConnected(), WAIT_MS);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(serial.isBtAppConnected(), WAIT_MS);
 }
 
 void TestSerialRequestWorkers::cleanup()
@@ -319,9 +320,9 @@ void TestSerialRequestWorkers::closeRace()
     // to its requests), and the next partner finds the link without one.
     if (m_partner) {
         Application &app = m_open->app();
-        QVERIFY(QTest::qWaitFor([&app] { return !app.serialPathFinder()->isBusy(); }, WAIT_MS));
+        QVERIFY(DravoTest::waitFor([&app] { return !app.serialPathFinder()->isBusy(); }, WAIT_MS));
         m_partner.reset();
-        QVERIFY(QTest::qWaitFor([&app] { return !app.serial()->isBtAppConnected(); }, WAIT_MS));
+        QVERIFY(DravoTest::waitFor([&app] { return !app.serial()->isBtAppConnected(); }, WAIT_MS));
     }
     m_open.reset();
     m_sharedBy.clear();

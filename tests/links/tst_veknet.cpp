@@ -5,6 +5,7 @@
 
 #include "logcapture.h"
 #include "testmain.h"
+#include "trywait.h"
 
 #include "netpeers.h"
 
@@ -297,8 +298,8 @@ void TestVekNet::bigMessageInSmallReadsIsAppliedOnce()
         peer->socket()->waitForBytesWritten(WAIT_MS);
     }
     QCOMPARE(peer->next().id, id);
-    QTRY_COMPARE_WITH_TIMEOUT(appliedCount(), 1, WAIT_MS);
-    QTRY_COMPARE_WITH_TIMEOUT(m_open->race()->athletesModel->rowCount(), 2000, WAIT_MS);
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(appliedCount(), 1, WAIT_MS);
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(m_open->race()->athletesModel->rowCount(), 2000, WAIT_MS);
 
     // The same message again (its acknowledgement was lost): acknowledged, not applied.
     peer->write(framed);
@@ -352,12 +353,12 @@ void TestVekNet::masterSendsQueuedHeadAfterPeerConnects()
     QVERIFY(peer);
     const Received got = peer->next();
     QCOMPARE(got.id, head);
-    QTRY_VERIFY_WITH_TIMEOUT(net().isConnected(), WAIT_MS);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(net().isConnected(), WAIT_MS);
     QCOMPARE(connected.count(), 1);
     QCOMPARE(net().getVekNetList().size(), 1);
 
     m_client->disconnectFromHost();
-    QTRY_VERIFY_WITH_TIMEOUT(!net().isConnected(), WAIT_MS);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(!net().isConnected(), WAIT_MS);
     QVERIFY(net().getVekNetList().isEmpty());
 }
 
@@ -367,11 +368,11 @@ void TestVekNet::slaveConnectsToMasterStartedLater()
     net().setIsActive(true);
     // Its first try finds nobody listening.
     const bool triedInVain =
-        QTest::qWaitFor([&log] { return log.count(QtDebugMsg, QStringLiteral("tries the master")) > 0; }, WAIT_MS);
+        DravoTest::waitFor([&log] { return log.count(QtDebugMsg, QStringLiteral("tries the master")) > 0; }, WAIT_MS);
     QVERIFY(!net().isConnected());
     QVERIFY(m_server.listen(QHostAddress::LocalHost, net().port()));
     QVERIFY(m_server.waitForNewConnection(WAIT_MS));
-    QTRY_VERIFY_WITH_TIMEOUT(net().isConnected(), WAIT_MS);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(net().isConnected(), WAIT_MS);
     QVERIFY(triedInVain);
 }
 
@@ -382,12 +383,12 @@ void TestVekNet::slaveReconnectsToMasterThatCameBack()
     const QString head = newId();
     queue(message(QStringLiteral("Groups"), head));
     QCOMPARE(peer->next().id, head);
-    QTRY_VERIFY_WITH_TIMEOUT(net().isConnected(), WAIT_MS);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(net().isConnected(), WAIT_MS);
 
     // The master goes away before the "ACK" and comes back.
     peer->socket()->abort();
     m_server.close();
-    QTRY_VERIFY_WITH_TIMEOUT(!net().isConnected(), WAIT_MS);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(!net().isConnected(), WAIT_MS);
     QVERIFY(m_server.listen(QHostAddress::LocalHost, net().port()));
     QVERIFY(m_server.waitForNewConnection(WAIT_MS));
     Peer again(m_server.nextPendingConnection());
@@ -410,7 +411,8 @@ void TestVekNet::switchingOnTwiceMakesOneWorker()
     net().setIsActive(true);
     QCOMPARE(net().worker(), worker);
     QCOMPARE(active.count(), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(RaceTest::threadNamesOfThisProcess().count(QStringLiteral("NetThread-127.0")), 1, WAIT_MS);
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(RaceTest::threadNamesOfThisProcess().count(QStringLiteral("NetThread-127.0")), 1,
+                                   WAIT_MS);
     net().setIsActive(false);
     QVERIFY(!net().worker());
     QCOMPARE(active.count(), 2);
@@ -479,7 +481,7 @@ void TestVekNet::peerAfterReconnectStormGetsCurrentCopiesOnly()
 
     QCOMPARE(LinksTest::reconnectStorm(net().port(), STORM_PEERS), STORM_PEERS);
     // The copies the storm asked for are built and queued before anything changes.
-    QTRY_COMPARE_WITH_TIMEOUT(sent.size(), PUSHED_LISTS, WAIT_MS);
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(sent.size(), PUSHED_LISTS, WAIT_MS);
     addEvent(4);
     const QString fresh = QStringLiteral("Fresh");
     race.athletesModel->convertJSonArray(QJsonArray{

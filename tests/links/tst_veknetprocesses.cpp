@@ -3,6 +3,7 @@
 // file; a master ends cleanly after a storm of reconnecting peers.
 
 #include "testmain.h"
+#include "trywait.h"
 
 #include "netpeers.h"
 
@@ -98,7 +99,7 @@ void TestVekNetProcesses::athleteOfMasterReachesSlaveFile()
     QVERIFY(waitForLine(*master, "connected"));
 
     master->write("athlete 7 Rossi\n");
-    QTRY_COMPARE_WITH_TIMEOUT(surnameIn(slaveHome, 7), QStringLiteral("Rossi"), WAIT_MS);
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(surnameIn(slaveHome, 7), QStringLiteral("Rossi"), WAIT_MS);
 
     for (QProcess *process : {master.get(), slave.get()}) {
         process->write("quit\n");

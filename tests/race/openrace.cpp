@@ -61,22 +61,65 @@ void openNewRaceFile(Application &app, AppTest::QmlDriver &driver)
         qFatal("OpenRace: no race file at %s", qPrintable(path));
 }
 
+// The shared application that the race of spec borrows; null when it needs
+// an application of its own.
+SharedApplication *lenderFor(const RaceSpec &spec)
+{
+    if (!sharedApplication || spec.raceFile.isEmpty())
+        return sharedApplication;
+    if (sharedApplication->running())
+        qFatal("OpenRace: a race file reopened after a restart needs an application of its own");
+    return nullptr;
+}
+
 } // namespace
 
-SharedApplication::SharedApplication()
+SharedApplication::SharedApplication(Hooks hooks)
+    : m_hooks(std::move(hooks))
 {
     if (sharedApplication)
         qFatal("SharedApplication: one at a time");
-    AppTest::clearDataFolder();
-    m_fixture.init();
     sharedApplication = this;
 }
 
 SharedApplication::~SharedApplication()
 {
+    end();
+    sharedApplication = nullptr;
+}
+
+SharedApplication *SharedApplication::current()
+{
+    return sharedApplication;
+}
+
+AppTest::AppFixture &SharedApplication::fixture()
+{
+    if (!m_fixture) {
+        m_fixture = std::make_unique<AppTest::AppFixture>();
+        AppTest::clearDataFolder();
+        m_fixture->init();
+        if (m_hooks.started)
+            m_hooks.started(*m_fixture);
+    }
+    return *m_fixture;
+}
+
+void SharedApplication::end()
+{
     if (m_races != 0)
         qFatal("SharedApplication: an OpenRace outlives the application it borrows");
-    sharedApplication = nullptr;
+    if (!m_fixture)
+        return;
+    m_fixture->shutDown();
+    AppTest::clearDataFolder();
+    m_fixture.reset();
+}
+
+void SharedApplication::raceClosed()
+{
+    if (m_hooks.raceClosed && !m_hooks.raceClosed(*m_fixture))
+        end();
 }
 
 OpenRace::OpenRace()
@@ -94,12 +137,11 @@ OpenRace::OpenRace(const QString &idConfiguration)
 }
 
 OpenRace::OpenRace(const RaceSpec &spec)
-    : m_ownFixture(sharedApplication ? nullptr : std::make_unique<AppTest::AppFixture>(!spec.raceFile.isEmpty()))
-    , m_fixture(m_ownFixture ? *m_ownFixture : sharedApplication->m_fixture)
+    : m_shared(lenderFor(spec))
+    , m_ownFixture(m_shared ? nullptr : std::make_unique<AppTest::AppFixture>(!spec.raceFile.isEmpty()))
+    , m_fixture(m_ownFixture ? *m_ownFixture : m_shared->fixture())
 {
     if (!spec.raceFile.isEmpty()) {
-        if (!m_ownFixture)
-            qFatal("OpenRace: a race file reopened after a restart needs an application of its own");
         m_fixture.init();
         AppTest::QmlDriver driver(m_fixture.engine());
         if (spec.beforeOpening)
@@ -113,7 +155,7 @@ OpenRace::OpenRace(const RaceSpec &spec)
         AppTest::clearDataFolder();
         m_fixture.init();
     } else {
-        ++sharedApplication->m_races;
+        ++m_shared->m_races;
     }
     AppTest::QmlDriver driver(m_fixture.engine());
     openNewRaceFile(app(), driver);
@@ -146,7 +188,8 @@ OpenRace::~OpenRace()
     app().closeDatabase();
     AppTest::clearDataFolder();
     app().racesFileSystemListModel()->refresh();
-    --sharedApplication->m_races;
+    --m_shared->m_races;
+    m_shared->raceClosed();
 }
 
 Application &OpenRace::app()

@@ -23,8 +23,10 @@
 // row left it (operator settings, the window's pages, a box set with
 // setMessageBox, its workers, connections to its serial outputs and
 // printer): a row that changes it puts it back, and connects to those
-// objects with a context object that goes with the row; otherwise its class
-// opens its races without a SharedApplication.
+// objects with a context object that goes with the row; or the class's
+// SharedApplication::Hooks tell such a row and end the application after
+// it, so that the next row starts a new one; otherwise its class opens its
+// races without a SharedApplication.
 
 #include "appfixture.h"
 
@@ -62,6 +64,8 @@ struct RaceSpec
     QVariant idRace;
 };
 
+class SharedApplication;
+
 class OpenRace
 {
 public:
@@ -87,6 +91,8 @@ public:
     AppTest::AppFixture &fixture() { return m_fixture; }
 
 private:
+    // The application lent for this race; null for an application of its own.
+    SharedApplication *const m_shared;
     // Null while a SharedApplication lends its application.
     std::unique_ptr<AppTest::AppFixture> m_ownFixture;
     AppTest::AppFixture &m_fixture;
@@ -94,23 +100,46 @@ private:
 };
 
 // The application that the OpenRaces of a test class share (see the top of
-// this file). One at a time; every OpenRace made while it lives is gone
+// this file), started with the first of them (or the first call of
+// fixture()). One at a time; every OpenRace made while it lives is gone
 // before it goes. A race file reopened after a restart (RaceSpec::raceFile)
-// needs an application of its own.
+// needs an application of its own: end this one first.
 class SharedApplication
 {
 public:
-    SharedApplication();
+    struct Hooks
+    {
+        // Runs on each application started, after its init and before its
+        // first race.
+        std::function<void(AppTest::AppFixture &)> started;
+        // Runs after each race closed with its race file: false when the
+        // race left the application otherwise than a new one is found, which
+        // then ends, so that the next race starts a new one.
+        std::function<bool(AppTest::AppFixture &)> raceClosed;
+    };
+
+    explicit SharedApplication(Hooks hooks = {});
     ~SharedApplication();
     SharedApplication(const SharedApplication &) = delete;
     SharedApplication &operator=(const SharedApplication &) = delete;
 
-    // The application, for what a row asks of it without a race.
-    AppTest::AppFixture &fixture() { return m_fixture; }
+    // The shared application of this process; null when none.
+    static SharedApplication *current();
+
+    // The application, for what a row asks of it without a race; started
+    // when none runs.
+    AppTest::AppFixture &fixture();
+    bool running() const { return bool(m_fixture); }
+    // Shuts the application down, between races: the next race starts a
+    // new one.
+    void end();
 
 private:
     friend class OpenRace;
-    AppTest::AppFixture m_fixture;
+    void raceClosed();
+
+    Hooks m_hooks;
+    std::unique_ptr<AppTest::AppFixture> m_fixture;
     int m_races = 0;
 };
 

@@ -482,7 +482,7 @@ void TestCyclicHandler::wakeForANewAllocationOutlivesTheOldRun()
         handler.startCyclicEvent(8, 0, now, 100, 0, [&](unsigned) { newRan.release(); }, 5000);
     }));
     restart->start();
-    QVERIFY(QTest::qWaitFor([&] { return scheduler.slot(*slot).state == CyclicHandler::ARMED; }, WAIT_MS));
+    QVERIFY(DravoTest::waitFor([&] { return scheduler.slot(*slot).state == CyclicHandler::ARMED; }, WAIT_MS));
     QCOMPARE(handler.cyclicEvent(8), slot);
     scheduler.tick(3);
     oldMayEnd.release();

@@ -3,6 +3,7 @@
 // in correctEvent while the GUI thread plays the operator.
 
 #include "testmain.h"
+#include "waitfor.h"
 
 #include "boxdriver.h"
 #include "appfixture.h"
@@ -99,7 +100,7 @@ struct Operator
         if (!text.isNull())
             driver.type(text);
         driver.press(key);
-        return QTest::qWaitFor([box] { return !box || !box->isVisible(); }, 5000);
+        return DravoTest::waitFor([box] { return !box || !box->isVisible(); }, 5000);
     }
 };
 
@@ -252,7 +253,7 @@ void TestEventCorrection::dialog()
     Asker<bool> asker([&] {
         return events.correctEvent(&control, field, event, 0, 0, 0, 0, 0, true, false, false);
     });
-    QVERIFY(QTest::qWaitFor([&] { return field->property("isEditActive").toBool(); }, 5000));
+    QVERIFY(DravoTest::waitFor([&] { return field->property("isEditActive").toBool(); }, 5000));
     Operator op{driver, mask, day, {}};
     act(op);
     if (!asker.waitDone()) {

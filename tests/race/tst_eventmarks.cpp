@@ -4,6 +4,7 @@
 // model's cell edits, maxLap and meta-object; its sends to the network peers.
 
 #include "testmain.h"
+#include "waitfor.h"
 
 #include "boxdriver.h"
 #include "openrace.h"
@@ -344,7 +345,7 @@ void TestEventMarks::setDataOfKeyRoles()
     // An edit goes through update: stamped and announced. The stamp moves
     // in whole milliseconds: the edit comes once the clock has moved on.
     const qint64 stamp = on.stored(event)->getLastModifiedDate();
-    QVERIFY(QTest::qWaitFor([stamp] { return DateTime::getDateTime() > stamp; }));
+    QVERIFY(DravoTest::waitFor([stamp] { return DateTime::getDateTime() > stamp; }));
     QVERIFY(events.setData(row, 9, Biz::EventsListModel::BibNumberRole));
     QCOMPARE(on.stored(event)->getBibNumber(), qint64(9));
     QCOMPARE(events.data(row, Biz::EventsListModel::BibNumberRole).toLongLong(), qint64(9));

@@ -3,6 +3,7 @@
 // and serves the reader's calls into the GUI thread meanwhile.
 
 #include "testmain.h"
+#include "trywait.h"
 
 #include "openrace.h"
 
@@ -62,9 +63,9 @@ void TestProgramHold::closingWaitsForAReaderToLetGo()
         hold.reset();
         readerDone = true;
     });
-    QTRY_VERIFY(held.load());
+    DRAVO_TRY_VERIFY(held.load());
     open.close();
-    QTRY_VERIFY(readerDone.load());
+    DRAVO_TRY_VERIFY(readerDone.load());
     reader.join();
 
     QVERIFY(sawTheClose.load());

@@ -7,6 +7,7 @@
 // ones.
 
 #include "testmain.h"
+#include "waitfor.h"
 
 #include "openrace.h"
 #include "racefile.h"
@@ -87,7 +88,7 @@ public:
         RunningRace &running = race();
         Utils::stopThread(&running.timeToBeatThread, true);
         // The opening's calculation (no events: an empty set) ends first.
-        if (!QTest::qWaitFor([&] { return running.realTimeRankingModel->isRankingValid(); }))
+        if (!DravoTest::waitFor([&] { return running.realTimeRankingModel->isRankingValid(); }))
             qWarning("RankedRace: the opening calculation did not end");
         seedRanking(running);
         running.realTimeRankingModel->refresh();
@@ -96,7 +97,7 @@ public:
     bool ranked()
     {
         RankingsListModelEx &model = *race().realTimeRankingModel;
-        return QTest::qWaitFor([&] { return model.isRankingValid() && model.rowCount() == int(std::size(ROWS)); });
+        return DravoTest::waitFor([&] { return model.isRankingValid() && model.rowCount() == int(std::size(ROWS)); });
     }
 
     RunningRace &race() { return *m_open->race(); }

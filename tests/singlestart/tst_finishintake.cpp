@@ -3,6 +3,7 @@
 // next run, and the skip modes.
 
 #include "testmain.h"
+#include "trywait.h"
 
 #include "answeringbox.h"
 #include "sharedapplicationtest.h"
@@ -49,7 +50,7 @@ EventPtr store(StartLine &line, int run, int channel, qint64 ticks, qint64 flags
 // focus back and the bib entry is open again.
 bool stopIdle(StopThread &stop)
 {
-    return QTest::qWaitFor(
+    return DravoTest::waitFor(
         [&] {
             return (stop.step() == 0 && stop.isWaitingForMessage() && !stop.isKeyEntryWaiting())
                    || (stop.step() == 1 && stop.isKeyEntryWaiting());
@@ -109,12 +110,12 @@ void TestFinishIntake::secondFinishOfABib()
     line.clearRecords();
 
     line.finishImpulse(FINISH_TICKS);
-    QTRY_COMPARE(box.questions.size(), 1);
+    DRAVO_TRY_COMPARE(box.questions.size(), 1);
     QVERIFY2(box.questions.first().startsWith(QLatin1String("Annul previous ")), qPrintable(box.questions.first()));
-    QTRY_VERIFY(line.storedAt(FINISH_TICKS));
-    QTRY_COMPARE(int(fromFile(line.storedAt(FINISH_TICKS))->getBibNumber()), newBib);
+    DRAVO_TRY_VERIFY(line.storedAt(FINISH_TICKS));
+    DRAVO_TRY_COMPARE(int(fromFile(line.storedAt(FINISH_TICKS))->getBibNumber()), newBib);
     // The new finish carries the bib before the question: the annulment is waited for.
-    QTRY_COMPARE(bool(fromFile(earlier)->getFlag() & ANNULLED), earlierAnnulled);
+    DRAVO_TRY_COMPARE(bool(fromFile(earlier)->getFlag() & ANNULLED), earlierAnnulled);
     // Declined: the boards' finish line is blanked.
     QCOMPARE(line.boardCommands().contains(QStringLiteral("64:0")), newBib == 0);
 }
@@ -150,9 +151,9 @@ void TestFinishIntake::finishStartsTheNextRun()
 
     line.finishImpulse(FINISH_TICKS);
     QVERIFY(line.type("txtStopNumber", QStringLiteral("1"), Qt::Key_Return));
-    QTRY_VERIFY(line.events().findPrevious(QVariant(), 1, run, Vek3Enum::QSTOP, EventPtr(), 0, VALID_MASK));
+    DRAVO_TRY_VERIFY(line.events().findPrevious(QVariant(), 1, run, Vek3Enum::QSTOP, EventPtr(), 0, VALID_MASK));
     if (startsNext)
-        QTRY_VERIFY(line.startOf(1, run + 1) && line.startOf(1, run + 1)->getTicks() == FINISH_TICKS);
+        DRAVO_TRY_VERIFY(line.startOf(1, run + 1) && line.startOf(1, run + 1)->getTicks() == FINISH_TICKS);
     QVERIFY(stopIdle(stop));
     const EventPtr start = line.startOf(1, run + 1);
     QCOMPARE(start && start->getTicks() == boost::optional<qint64>(FINISH_TICKS), startsNext);
@@ -188,7 +189,7 @@ void TestFinishIntake::skipModes()
     stop.stopRun = 1;
 
     line.finishImpulse(FINISH_TICKS);
-    QTRY_VERIFY(line.storedAt(FINISH_TICKS));
+    DRAVO_TRY_VERIFY(line.storedAt(FINISH_TICKS));
     const EventPtr stored = line.storedAt(FINISH_TICKS);
     QCOMPARE(bool(stored->getFlag() & SKIPPED), skipped);
     if (skipped) {

@@ -3,6 +3,7 @@
 // board sequence a shown finish sends in each display mode.
 
 #include "testmain.h"
+#include "trywait.h"
 
 #include "sharedapplicationtest.h"
 #include "startlinefixture.h"
@@ -102,13 +103,13 @@ void TestFinishKeys::acceptanceKeys()
     StopThread &stop = *line.program().stopThread;
     stop.stopNumber = 1;
     line.finishImpulse(FINISH_TICKS);
-    QTRY_COMPARE(finishesAt(line, FINISH_TICKS), QStringLiteral("1"));
+    DRAVO_TRY_COMPARE(finishesAt(line, FINISH_TICKS), QStringLiteral("1"));
     for (const FinishKey &key : keys) {
         QVERIFY(line.type("txtStopNumber", key.text, key.key));
-        QTRY_COMPARE(finishesAt(line, FINISH_TICKS), key.after);
+        DRAVO_TRY_COMPARE(finishesAt(line, FINISH_TICKS), key.after);
     }
     // Accepted, annulled or skipped: no entry of this input is left.
-    QTRY_VERIFY(stop.step() != 2);
+    DRAVO_TRY_VERIFY(stop.step() != 2);
     QCOMPARE(finishesAt(line, FINISH_TICKS), keys.last().after);
 }
 

@@ -3,6 +3,7 @@
 // a start and a finish of bib 1 give its net time and rank at the finish.
 
 #include "testmain.h"
+#include "trywait.h"
 
 #include "logcapture.h"
 #include "sharedapplicationtest.h"
@@ -96,9 +97,9 @@ void TestFinishLine::startAndFinishGiveNetTimeAndRank()
     QVERIFY(line.idle());
     QSignalSpy rank(&line.program(), &PrgSingleStart::stopRankChanged);
     line.impulse(START_TICKS);
-    QTRY_VERIFY(line.startOf(1, 1));
+    DRAVO_TRY_VERIFY(line.startOf(1, 1));
     StopThread &stop = *line.program().stopThread;
-    QTRY_COMPARE(int(stop.stopNumber), 1);
+    DRAVO_TRY_COMPARE(int(stop.stopNumber), 1);
 
     line.finishImpulse(START_TICKS + NET_TICKS);
     // The finish waits for Return in the stop-number field.
@@ -107,7 +108,7 @@ void TestFinishLine::startAndFinishGiveNetTimeAndRank()
     QVERIFY(finish);
     QCOMPARE(finish->getFlag() & 4, qint64(4));
     QCOMPARE(finish->getTicks(), boost::optional<qint64>(START_TICKS + NET_TICKS));
-    QTRY_VERIFY(!rank.isEmpty() && rank.last().at(0).toString() == QStringLiteral("1"));
+    DRAVO_TRY_VERIFY(!rank.isEmpty() && rank.last().at(0).toString() == QStringLiteral("1"));
 }
 
 // Boards cleared and re-enabled come back with the athlete on course, taken
@@ -117,7 +118,7 @@ void TestFinishLine::reenabledBoardsShowTheBibAtTheFinishLine()
     StartLine line;
     QVERIFY(line.idle());
     line.impulse(START_TICKS);
-    QTRY_COMPARE(int(line.program().stopThread->stopNumber), 1);
+    DRAVO_TRY_COMPARE(int(line.program().stopThread->stopNumber), 1);
     RunningDisplayboard &board = *line.open().race().displayboard.load();
     board.clear(true);
     line.clearRecords();
@@ -158,64 +159,64 @@ void TestFinishLine::trainingRaceRanksEveryFinish()
     const qint64 starts[] = {T0 + SECOND, T0 + 10 * SECOND, T0 + 20 * SECOND, T0 + 30 * SECOND};
     for (int bib = 1; bib <= 4; ++bib) {
         press(line, clock, starts[bib - 1], EventGenerator::EVT_GEN_TYPE_START_LINE);
-        QTRY_VERIFY(passage(line, bib, Vek3Enum::QSTART));
+        DRAVO_TRY_VERIFY(passage(line, bib, Vek3Enum::QSTART));
         QCOMPARE(passage(line, bib, Vek3Enum::QSTART)->getFlag() & (START_BIT | STOP_BIT), START_BIT);
         QVERIFY(line.idle());
     }
     StopThread &stop = *line.program().stopThread;
 
     // Bib 1 finishes: 60 s to the tick, rank 1.
-    QTRY_COMPARE(int(stop.stopNumber), 1);
+    DRAVO_TRY_COMPARE(int(stop.stopNumber), 1);
     rank.clear();
     time.clear();
     press(line, clock, starts[0] + 60 * SECOND, EventGenerator::EVT_GEN_TYPE_STOP_LINE);
-    QTRY_VERIFY(passage(line, 1, Vek3Enum::QSTOP));
+    DRAVO_TRY_VERIFY(passage(line, 1, Vek3Enum::QSTOP));
     const EventPtr first = passage(line, 1, Vek3Enum::QSTOP);
     QCOMPARE(first->getFlag() & (START_BIT | STOP_BIT), STOP_BIT);
     QCOMPARE(*first->getTicks() - *passage(line, 1, Vek3Enum::QSTART)->getTicks(), 60 * SECOND);
-    QTRY_VERIFY(texts(rank).contains(QStringLiteral("1")));
+    DRAVO_TRY_VERIFY(texts(rank).contains(QStringLiteral("1")));
     QVERIFY2(texts(time).filter(QStringLiteral("1:00.00")).size() == 1, qPrintable(texts(time).join('|')));
-    QTRY_COMPARE(rankings.getRank(1, 1), 1);
+    DRAVO_TRY_COMPARE(rankings.getRank(1, 1), 1);
 
     // Bib 2 is faster: rank 1, and bib 1 shows 2 once the list is refreshed.
-    QTRY_COMPARE(int(stop.stopNumber), 2);
+    DRAVO_TRY_COMPARE(int(stop.stopNumber), 2);
     refreshed.clear();
     rank.clear();
     press(line, clock, starts[1] + 55 * SECOND, EventGenerator::EVT_GEN_TYPE_STOP_LINE);
-    QTRY_VERIFY(passage(line, 2, Vek3Enum::QSTOP));
-    QTRY_VERIFY(texts(rank).contains(QStringLiteral("1")));
-    QTRY_VERIFY(!refreshed.isEmpty());
-    QTRY_COMPARE(rankings.getRank(2, 1), 1);
-    QTRY_COMPARE(rankings.getRank(1, 1), 2);
+    DRAVO_TRY_VERIFY(passage(line, 2, Vek3Enum::QSTOP));
+    DRAVO_TRY_VERIFY(texts(rank).contains(QStringLiteral("1")));
+    DRAVO_TRY_VERIFY(!refreshed.isEmpty());
+    DRAVO_TRY_COMPARE(rankings.getRank(2, 1), 1);
+    DRAVO_TRY_COMPARE(rankings.getRank(1, 1), 2);
 
     // Bib 4 ties bib 2 out of order: the tie mode puts the higher bib first.
-    QTRY_COMPARE(int(stop.stopNumber), 3);
+    DRAVO_TRY_COMPARE(int(stop.stopNumber), 3);
     stop.onNextItemSelected(4, 1, Vek3Enum::QSTOP);
-    QTRY_COMPARE(int(stop.stopNumber), 4);
+    DRAVO_TRY_COMPARE(int(stop.stopNumber), 4);
     press(line, clock, starts[3] + 55 * SECOND, EventGenerator::EVT_GEN_TYPE_STOP_LINE);
-    QTRY_VERIFY(passage(line, 4, Vek3Enum::QSTOP));
-    QTRY_VERIFY(rankings.getRank(4, 1) != 0);
-    QTRY_COMPARE(rankings.getRank(4, 1), 1);
-    QTRY_COMPARE(rankings.getRank(2, 1), 2);
-    QTRY_COMPARE(rankings.getRank(1, 1), 3);
+    DRAVO_TRY_VERIFY(passage(line, 4, Vek3Enum::QSTOP));
+    DRAVO_TRY_VERIFY(rankings.getRank(4, 1) != 0);
+    DRAVO_TRY_COMPARE(rankings.getRank(4, 1), 1);
+    DRAVO_TRY_COMPARE(rankings.getRank(2, 1), 2);
+    DRAVO_TRY_COMPARE(rankings.getRank(1, 1), 3);
 
     // Bib 3 did not finish.
-    QTRY_COMPARE(int(stop.stopNumber), 3);
-    QTRY_COMPARE(stop.step(), 0);
+    DRAVO_TRY_COMPARE(int(stop.stopNumber), 3);
+    DRAVO_TRY_COMPARE(stop.step(), 0);
     stop.declareDNF();
-    QTRY_VERIFY(passage(line, 3, Vek3Enum::QSTOP));
+    DRAVO_TRY_VERIFY(passage(line, 3, Vek3Enum::QSTOP));
     // The list shows the did-not-finish rows.
     rankings.setRankNandbit(rankings.rankNandbit() & ~256u);
     rankings.redoRanking(false, false);
     const auto dnfRow = [&] {
         return Wenlo::Vek3::Biz::RankingsBiz().getElement(rankings.idRankingSet(), 3, 1, Vek3Enum::QSTOP, boost::none);
     };
-    QTRY_VERIFY(dnfRow() && dnfRow()->getRankingFlag() == RANK_DNF);
+    DRAVO_TRY_VERIFY(dnfRow() && dnfRow()->getRankingFlag() == RANK_DNF);
     QCOMPARE(rankings.getRank(3, 1), 0);
 
     // A finish that waits when the race closes: every worker ends.
     press(line, clock, T0 + 200 * SECOND, EventGenerator::EVT_GEN_TYPE_STOP_LINE);
-    QTRY_VERIFY(line.storedAt(T0 + 200 * SECOND));
+    DRAVO_TRY_VERIFY(line.storedAt(T0 + 200 * SECOND));
     line.program().closeThreads();
     QCOMPARE(line.program().startThread, nullptr);
     QCOMPARE(line.program().stopThread, nullptr);
@@ -230,8 +231,8 @@ void TestFinishLine::editOfTheShownAthleteReachesTheFinishLine()
     QVERIFY(line.idle());
     line.impulse(START_TICKS);
     StopThread &stop = *line.program().stopThread;
-    QTRY_COMPARE(int(stop.stopNumber), 1);
-    QTRY_VERIFY(stop.step() == 0 && stop.isWaitingForMessage());
+    DRAVO_TRY_COMPARE(int(stop.stopNumber), 1);
+    DRAVO_TRY_VERIFY(stop.step() == 0 && stop.isWaitingForMessage());
     QSignalSpy time(&line.program(), &PrgSingleStart::stopTimeChanged);
     QSignalSpy rank(&line.program(), &PrgSingleStart::stopRankChanged);
     // Stored without notice, as the list's edit stores it.
@@ -241,7 +242,7 @@ void TestFinishLine::editOfTheShownAthleteReachesTheFinishLine()
     DravoTest::LogCapture log;
     QLoggingCategory::setFilterRules(QStringLiteral("dravo.*.debug=false\ndravo.singlestart.debug=true"));
     Utils::postEventChangeMessage(finish, false, true);
-    QTRY_VERIFY(texts(rank).contains(QStringLiteral("1")));
+    DRAVO_TRY_VERIFY(texts(rank).contains(QStringLiteral("1")));
     QVERIFY(!texts(time).filter(QStringLiteral("2.46")).isEmpty());
     QCOMPARE(log.count(QtDebugMsg, QStringLiteral("StopThread takes code 7")), 1);
 
@@ -251,7 +252,7 @@ void TestFinishLine::editOfTheShownAthleteReachesTheFinishLine()
     stop.stopNumber = 1;
     const EventPtr lap = line.events().storeBasic(QVariant(), 1, 1, 1, 2, START_TICKS + 1000, 0);
     Utils::postEventChangeMessage(lap, false, true);
-    QTRY_COMPARE(log.count(QtDebugMsg, QStringLiteral("LapThread takes code 10")), 1);
+    DRAVO_TRY_COMPARE(log.count(QtDebugMsg, QStringLiteral("LapThread takes code 10")), 1);
 }
 
 template struct DravoTest::Registration<TestFinishLine>;

@@ -4,6 +4,7 @@
 // bank, and clearing the flags of a declaration.
 
 #include "testmain.h"
+#include "trywait.h"
 
 #include "logcapture.h"
 #include "sharedapplicationtest.h"
@@ -93,7 +94,7 @@ bool startBibOne(StartLine &line)
     if (!line.idle())
         return false;
     line.impulse(START_TICKS);
-    return QTest::qWaitFor([&] { return line.program().stopThread->stopNumber == 1 && line.startOf(1, 1); }, 5000);
+    return DravoTest::waitFor([&] { return line.program().stopThread->stopNumber == 1 && line.startOf(1, 1); }, 5000);
 }
 
 
@@ -169,9 +170,10 @@ void TestFinishMends::refusedStoreLeavesTheInputUnconfirmedAndTellsTheOperator()
         // One line names the store and the lock that refused it.
         DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("EventsListModelEx::store"));
         input = finishInput(line, FINISH_TICKS);
-        QTRY_VERIFY(line.messages().join(QLatin1Char('|')).contains(QStringLiteral("Timing events are not stored")));
+        DRAVO_TRY_VERIFY(
+            line.messages().join(QLatin1Char('|')).contains(QStringLiteral("Timing events are not stored")));
         StopThread &stop = *line.program().stopThread;
-        QTRY_VERIFY(stop.step() == 0 && stop.isWaitingForMessage());
+        DRAVO_TRY_VERIFY(stop.step() == 0 && stop.isWaitingForMessage());
     }
     // Nothing stored, nothing confirmed: the journal keeps it for the next opening.
     QCOMPARE(validFinishesAt(line, FINISH_TICKS), 0);
@@ -181,8 +183,8 @@ void TestFinishMends::refusedStoreLeavesTheInputUnconfirmedAndTellsTheOperator()
     // The line goes on: the next finish is stored.
     const EventPtr next = finishInput(line, FINISH_TICKS + 10);
     QVERIFY(line.type("txtStopNumber", QStringLiteral("1"), Qt::Key_Return));
-    QTRY_COMPARE(validFinishesAt(line, FINISH_TICKS + 10), 1);
-    QTRY_VERIFY(journalRow(next)->getFlag() & RawEventsListModel::CONFIRMED_FLAG);
+    DRAVO_TRY_COMPARE(validFinishesAt(line, FINISH_TICKS + 10), 1);
+    DRAVO_TRY_VERIFY(journalRow(next)->getFlag() & RawEventsListModel::CONFIRMED_FLAG);
 }
 
 void TestFinishMends::quitEndsTheWaitForTheStartLine()
@@ -192,7 +194,7 @@ void TestFinishMends::quitEndsTheWaitForTheStartLine()
     // The start line edits: the finish waits for it.
     line.start().setEditStatus(SIEnum::START_EDIT_ACTIVE);
     finishInput(line, FINISH_TICKS);
-    QTRY_VERIFY(line.program().stopThread->waitingForStartEdit);
+    DRAVO_TRY_VERIFY(line.program().stopThread->waitingForStartEdit);
     DravoTest::LogCapture log;
     QLoggingCategory::setFilterRules(QStringLiteral("dravo.*.debug=true"));
     line.program().closeThreads();
@@ -218,21 +220,21 @@ void TestFinishMends::altF3GivesTheInputBackOnce()
     input->setidRace(Entities::EntityPtr<Entities::Race>::create(line.open().race().getIdRace()));
     QVERIFY(Biz::RawEventsBiz().add(input));
     RawEventsListModel::putEventSafe(RawEventsListModel::STOP_BUFFER, input);
-    QTRY_VERIFY(line.storedAt(FINISH_TICKS));
+    DRAVO_TRY_VERIFY(line.storedAt(FINISH_TICKS));
     const EventPtr original = line.storedAt(FINISH_TICKS);
     QVERIFY(line.type("txtStopNumber", QStringLiteral("1"), Qt::Key_F3, Qt::AltModifier));
-    QTRY_VERIFY(fromFile(original)->getFlag() & ANNULLED);
-    QTRY_VERIFY(line.storedAt(FINISH_TICKS) != original);
+    DRAVO_TRY_VERIFY(fromFile(original)->getFlag() & ANNULLED);
+    DRAVO_TRY_VERIFY(line.storedAt(FINISH_TICKS) != original);
     const EventPtr again = fromFile(line.storedAt(FINISH_TICKS));
     QCOMPARE(int(again->getPhysicalChannel()), RADIO_CHANNEL);
     QCOMPARE(again->getRadioSpeed(), boost::optional<qint64>(RADIO_SPEED));
     // The input comes back as a new finish; the operator confirms it.
     QVERIFY(line.type("txtStopNumber", QStringLiteral("1"), Qt::Key_Return));
-    QTRY_COMPARE(validFinishesAt(line, FINISH_TICKS), 1);
+    DRAVO_TRY_COMPARE(validFinishesAt(line, FINISH_TICKS), 1);
     QVERIFY(fromFile(original)->getFlag() & ANNULLED);
     QCOMPARE(int(fromFile(original)->getBibNumber()), 1);
     // Accepted: no finish of that input waits any more.
-    QTRY_VERIFY(line.program().stopThread->step() != 2 && !RawEventsListModel::hasEvents(1));
+    DRAVO_TRY_VERIFY(line.program().stopThread->step() != 2 && !RawEventsListModel::hasEvents(1));
     QCOMPARE(validFinishesAt(line, FINISH_TICKS), 1);
 }
 
@@ -253,7 +255,7 @@ void TestFinishMends::youngRadioInputKeepsItsPlace()
     finishInput(line, now + 100);
     // Each arrival offered the radio input, which stayed first: the input
     // behind it waits with it. Never out of the buffer, never announced again.
-    QTRY_VERIFY(log.count(QtDebugMsg, QStringLiteral("StopThread holds radio input")) >= 2);
+    DRAVO_TRY_VERIFY(log.count(QtDebugMsg, QStringLiteral("StopThread holds radio input")) >= 2);
     QCOMPARE(RawEventsListModel::eventCount(RawEventsListModel::STOP_BUFFER), 2);
     const RawEventsListModel &buffer = *line.open().app().getRawEventsModel(RawEventsListModel::STOP_BUFFER);
     QCOMPARE(buffer.eventAt(0)->getidEvent().toString(), radio->getidEvent().toString());
@@ -263,13 +265,13 @@ void TestFinishMends::youngRadioInputKeepsItsPlace()
     disconnect(counting);
     // Its delay passed: the line offers it again by itself, and first.
     clock.advance(TICKS_PER_SECOND);
-    QTRY_VERIFY(line.storedAt(now));
+    DRAVO_TRY_VERIFY(line.storedAt(now));
     QVERIFY(line.type("txtStopNumber", QStringLiteral("1"), Qt::Key_Return));
-    QTRY_COMPARE(validFinishesAt(line, now), 1);
+    DRAVO_TRY_COMPARE(validFinishesAt(line, now), 1);
     QCOMPARE(validFinishesAt(line, now + 100), 0);
-    QTRY_VERIFY(line.storedAt(now + 100));
+    DRAVO_TRY_VERIFY(line.storedAt(now + 100));
     QVERIFY(line.type("txtStopNumber", QStringLiteral("2"), Qt::Key_Return));
-    QTRY_COMPARE(validFinishesAt(line, now + 100), 1);
+    DRAVO_TRY_COMPARE(validFinishesAt(line, now + 100), 1);
 }
 
 void TestFinishMends::altF4ClearsFlagsButNotADeclaration()
@@ -284,19 +286,19 @@ void TestFinishMends::altF4ClearsFlagsButNotADeclaration()
     Utils::postMessage(2, BIB_ENTRY);
     QVERIFY(line.type("txtStopNumber", QStringLiteral("2"), Qt::Key_F4, Qt::AltModifier));
     // Written to the race file.
-    QTRY_COMPARE(fromFile(finish)->getFlag() & ~OWNER, qint64(0));
+    DRAVO_TRY_COMPARE(fromFile(finish)->getFlag() & ~OWNER, qint64(0));
 
     // A did-not-finish declared at the keyboard keeps its flags.
     stop.setEditStatus(SIEnum::STOP_EDIT_ACTIVE);
     Utils::postMessage(2, BIB_ENTRY);
     QVERIFY(line.type("txtStopNumber", QStringLiteral("3"), Qt::Key_F3));
-    QTRY_VERIFY(line.events().findPrevious(QVariant(), 3, 1, Vek3Enum::QSTOP, EventPtr(), 0, ANNULLED));
+    DRAVO_TRY_VERIFY(line.events().findPrevious(QVariant(), 3, 1, Vek3Enum::QSTOP, EventPtr(), 0, ANNULLED));
     const EventPtr dnf = line.events().findPrevious(QVariant(), 3, 1, Vek3Enum::QSTOP, EventPtr(), 0, ANNULLED);
     QCOMPARE(dnf->getFlag() & ~OWNER, DNF);
     stop.setEditStatus(SIEnum::STOP_EDIT_ACTIVE);
     Utils::postMessage(2, BIB_ENTRY);
     QVERIFY(line.type("txtStopNumber", QStringLiteral("3"), Qt::Key_F4, Qt::AltModifier));
-    QTRY_VERIFY(line.messages().contains(QStringLiteral("Can't edit DNF event")));
+    DRAVO_TRY_VERIFY(line.messages().contains(QStringLiteral("Can't edit DNF event")));
     QCOMPARE(fromFile(dnf)->getFlag() & ~OWNER, DNF);
 }
 
@@ -307,19 +309,19 @@ void TestFinishMends::rankingWaitsForABusyRaceFile()
     QVERIFY(startBibOne(line));
     finishInput(line, FINISH_TICKS);
     QVERIFY(line.type("txtStopNumber", QStringLiteral("1"), Qt::Key_Return));
-    QTRY_COMPARE(validFinishesAt(line, FINISH_TICKS), 1);
+    DRAVO_TRY_COMPARE(validFinishesAt(line, FINISH_TICKS), 1);
     RankingsListModelEx &rankings = *line.open().race().realTimeRankingModel;
-    QTRY_COMPARE(rankings.getRank(1, 1), 1);
+    DRAVO_TRY_COMPARE(rankings.getRank(1, 1), 1);
     DravoTest::LogCapture log;
     {
         RaceFileLock lock(Orm::Database::instance().databaseName());
         QVERIFY(lock.held);
         rankings.redoRanking(false, false);
         // Busy beyond the timeout at least once: calculated again, not dropped.
-        QTRY_VERIFY(log.count(QtInfoMsg, QStringLiteral("the ranking is calculated again")) >= 1);
+        DRAVO_TRY_VERIFY(log.count(QtInfoMsg, QStringLiteral("the ranking is calculated again")) >= 1);
         QVERIFY(!rankings.isRankingValid());
     }
-    QTRY_VERIFY(rankings.isRankingValid());
+    DRAVO_TRY_VERIFY(rankings.isRankingValid());
     QCOMPARE(rankings.getRank(1, 1), 1);
 }
 

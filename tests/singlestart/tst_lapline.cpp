@@ -4,6 +4,7 @@
 // the finish, and the operator's bib entry without an input (step 1).
 
 #include "testmain.h"
+#include "trywait.h"
 
 #include "answeringbox.h"
 #include "boxdriver.h"
@@ -75,7 +76,7 @@ void lapInput(qint64 ticks, int channel, int bib = 0)
 bool lapIdle(StartLine &line)
 {
     LapThread &lap = lapLine(line);
-    return QTest::qWaitFor(
+    return DravoTest::waitFor(
         [&] {
             QVariant first;
             QVariant second;
@@ -101,7 +102,7 @@ bool typeLap(StartLine &line, const char *field, const QString &text, int key, i
 {
     QObject *item = line.open().page()->findChild<QObject *>(QLatin1String(field));
     if (!item
-        || !QTest::qWaitFor(
+        || !DravoTest::waitFor(
             [&] {
                 // Busy: the field is linked to the entry, so the key reaches it.
                 const KeyControl &control = lapLine(line).keyControl();
@@ -118,7 +119,7 @@ bool typeLap(StartLine &line, const char *field, const QString &text, int key, i
 bool endLapEntries(StartLine &line, int key, const QString &text = QString())
 {
     QObject *item = line.open().page()->findChild<QObject *>(QStringLiteral("txtLapNumber"));
-    return item && QTest::qWaitFor(
+    return item && DravoTest::waitFor(
                        [&] {
                            LapThread &lap = lapLine(line);
                            if (lap.step() == 0 && lap.isWaitingForMessage() && !lap.isKeyEntryWaiting()
@@ -241,7 +242,7 @@ void TestLapLine::lapInput()
     lap.lapNumber = 2;
 
     ::lapInput(LAP_TICKS, channel);
-    QTRY_VERIFY(line.storedAt(LAP_TICKS));
+    DRAVO_TRY_VERIFY(line.storedAt(LAP_TICKS));
     QVERIFY(lapIdle(line));
     const EventPtr stored = line.storedAt(LAP_TICKS);
     QCOMPARE(bool(stored->getFlag() & SKIPPED), skipped);
@@ -263,7 +264,7 @@ void TestLapLine::runningLapDisplayClearsTheSelection()
     lap.lapNumber = 2;
     line.open().app().softwareTimer(19).counter() = 100000u;
     ::lapInput(LAP_TICKS, 2);
-    QTRY_VERIFY(line.storedAt(LAP_TICKS));
+    DRAVO_TRY_VERIFY(line.storedAt(LAP_TICKS));
     QVERIFY(lapIdle(line));
     // The selection went first: the input found no bib and was skipped.
     QVERIFY(!validLap(line, 12, 2));
@@ -278,12 +279,12 @@ void TestLapLine::automaticConfirmation()
     QVERIFY(lapIdle(line));
     // With a start: a run time, accepted for its own bib without a question.
     ::lapInput(LAP_TICKS, 1, 7);
-    QTRY_VERIFY(validLap(line, 7, 1));
+    DRAVO_TRY_VERIFY(validLap(line, 7, 1));
     QVERIFY(lapIdle(line));
     QVERIFY(line.reasonsOf(validLap(line, 7, 1)).contains(QLatin1Char('0')));
     // Without a start: no run time, so it becomes a skip.
     ::lapInput(LAP_TICKS + 10, 1, 8);
-    QTRY_VERIFY(line.storedAt(LAP_TICKS + 10));
+    DRAVO_TRY_VERIFY(line.storedAt(LAP_TICKS + 10));
     QVERIFY(lapIdle(line));
     QVERIFY(line.storedAt(LAP_TICKS + 10)->getFlag() & SKIPPED);
     QVERIFY(!validLap(line, 8, 1));
@@ -295,10 +296,10 @@ void TestLapLine::secondPassageOnTheSameLapLosesItsBib()
     QVERIFY(startBib(line, 12));
     QVERIFY(lapIdle(line));
     ::lapInput(LAP_TICKS, 2, 12);
-    QTRY_VERIFY(validLap(line, 12, 2));
+    DRAVO_TRY_VERIFY(validLap(line, 12, 2));
     QVERIFY(lapIdle(line));
     ::lapInput(LAP_TICKS + 500, 2, 12);
-    QTRY_VERIFY(line.storedAt(LAP_TICKS + 500));
+    DRAVO_TRY_VERIFY(line.storedAt(LAP_TICKS + 500));
     QVERIFY(lapIdle(line));
     QCOMPARE(validLap(line, 12, 2)->getTicks(), boost::optional<qint64>(LAP_TICKS));
     QVERIFY(line.storedAt(LAP_TICKS + 500)->getBibNumber() != 12
@@ -332,10 +333,10 @@ void TestLapLine::manualNumbering()
     QVERIFY(lapIdle(line));
     line.program().setLapMode(SIEnum::LAP_MODE_MANUAL);
     ::lapInput(LAP_TICKS, GENERIC, 12);
-    QTRY_VERIFY(line.storedAt(LAP_TICKS));
+    DRAVO_TRY_VERIFY(line.storedAt(LAP_TICKS));
     if (!message.isEmpty())
-        QTRY_VERIFY(line.messages().contains(message));
-    QTRY_COMPARE(int(line.storedAt(LAP_TICKS)->getLogicalChannel()), expectedLap);
+        DRAVO_TRY_VERIFY(line.messages().contains(message));
+    DRAVO_TRY_COMPARE(int(line.storedAt(LAP_TICKS)->getLogicalChannel()), expectedLap);
     // The operator skips it to end the entry.
     QVERIFY(typeLap(line, "txtLapNumber", QStringLiteral("12"), Qt::Key_F2));
     QVERIFY(lapIdle(line));
@@ -350,10 +351,10 @@ void TestLapLine::lastLapBecomesTheFinish()
     QVERIFY(startBib(line, 7));
     QVERIFY(lapIdle(line));
     ::lapInput(LAP_TICKS, 2, 7);
-    QTRY_VERIFY(validLap(line, 7, 2));
+    DRAVO_TRY_VERIFY(validLap(line, 7, 2));
     QVERIFY(lapIdle(line));
     ::lapInput(LAP_TICKS + 1000, 3, 7);
-    QTRY_VERIFY(validLap(line, 7, Vek3Enum::QSTOP));
+    DRAVO_TRY_VERIFY(validLap(line, 7, Vek3Enum::QSTOP));
     QVERIFY(lapIdle(line));
     const EventPtr finish = validLap(line, 7, Vek3Enum::QSTOP);
     QCOMPARE(finish->getTicks(), boost::optional<qint64>(LAP_TICKS + 1000));
@@ -373,9 +374,9 @@ void TestLapLine::genericLapWithoutStartBecomesTheStart()
     QVERIFY(lapIdle(line));
     line.program().setLapMode(SIEnum::LAP_MODE_MANUAL);
     ::lapInput(LAP_TICKS, GENERIC, 9);
-    QTRY_VERIFY(line.messages().contains(QStringLiteral("N.9 not running!")));
+    DRAVO_TRY_VERIFY(line.messages().contains(QStringLiteral("N.9 not running!")));
     QVERIFY(typeLap(line, "txtLapNumber", QStringLiteral("9"), Qt::Key_Return));
-    QTRY_VERIFY(line.startOf(9, 1));
+    DRAVO_TRY_VERIFY(line.startOf(9, 1));
     QCOMPARE(line.startOf(9, 1)->getTicks(), boost::optional<qint64>(LAP_TICKS));
     QVERIFY(line.startOf(9, 1)->getFlag() & START_BIT);
     QVERIFY(lapIdle(line));
@@ -389,9 +390,9 @@ void TestLapLine::sameTimeForTheNextThenReturnZeroAnnulsTheCopy()
     line.program().setLapMode(SIEnum::LAP_MODE_MANUAL);
     ::lapInput(LAP_TICKS, 1, 12);
     QVERIFY(typeLap(line, "txtLapNumber", QStringLiteral("12"), Qt::Key_F3));
-    QTRY_VERIFY(validLap(line, 12, 1));
+    DRAVO_TRY_VERIFY(validLap(line, 12, 1));
     // The same impulse is offered for the next athlete; Return on 0 annuls it.
-    QTRY_COMPARE(eventsAt(line, LAP_TICKS), 2);
+    DRAVO_TRY_COMPARE(eventsAt(line, LAP_TICKS), 2);
     QVERIFY(typeLap(line, "txtLapNumber", QStringLiteral("0"), Qt::Key_Return));
     QVERIFY(lapIdle(line));
     int valid = 0;
@@ -434,13 +435,13 @@ void TestLapLine::storedFinishIsAskedFirst()
     ::lapInput(LAP_TICKS, 3);
     // The first Return gives the lap its bib, the second confirms it.
     QVERIFY(typeLap(line, "txtLapNumber", QStringLiteral("7"), Qt::Key_Return));
-    QTRY_COMPARE(int(line.storedAt(LAP_TICKS)->getBibNumber()), 7);
+    DRAVO_TRY_COMPARE(int(line.storedAt(LAP_TICKS)->getBibNumber()), 7);
     QCOMPARE(box.questions.size(), 0);
     QVERIFY(typeLap(line, "txtLapNumber", QStringLiteral("7"), Qt::Key_Return));
-    QTRY_COMPARE(box.questions.size(), 1);
+    DRAVO_TRY_COMPARE(box.questions.size(), 1);
     QVERIFY2(box.questions.first().startsWith(QStringLiteral("Annul previous")), qPrintable(box.questions.first()));
     if (converted) {
-        QTRY_VERIFY(validLap(line, 7, Vek3Enum::QSTOP) && validLap(line, 7, Vek3Enum::QSTOP) != finish);
+        DRAVO_TRY_VERIFY(validLap(line, 7, Vek3Enum::QSTOP) && validLap(line, 7, Vek3Enum::QSTOP) != finish);
         QVERIFY(fromFile(finish)->getFlag() & ANNULLED);
         QCOMPARE(validLap(line, 7, Vek3Enum::QSTOP)->getTicks(), boost::optional<qint64>(LAP_TICKS));
         QVERIFY(lapIdle(line));
@@ -460,13 +461,13 @@ void TestLapLine::altF3GivesTheInputBackOnce()
     QVERIFY(lapIdle(line));
     line.program().setLapMode(SIEnum::LAP_MODE_MANUAL);
     ::lapInput(LAP_TICKS, 1, 12);
-    QTRY_VERIFY(line.storedAt(LAP_TICKS));
+    DRAVO_TRY_VERIFY(line.storedAt(LAP_TICKS));
     const EventPtr original = line.storedAt(LAP_TICKS);
     QVERIFY(typeLap(line, "txtLapNumber", QStringLiteral("12"), Qt::Key_F3, Qt::AltModifier));
-    QTRY_VERIFY(fromFile(original)->getFlag() & ANNULLED);
+    DRAVO_TRY_VERIFY(fromFile(original)->getFlag() & ANNULLED);
     // The input comes back once, from its own channel, as a new passage
     // that the operator confirms.
-    QTRY_COMPARE(eventsAt(line, LAP_TICKS), 2);
+    DRAVO_TRY_COMPARE(eventsAt(line, LAP_TICKS), 2);
     const EventPtr again = line.storedAt(LAP_TICKS);
     QVERIFY(again->getidEvent() != original->getidEvent());
     QCOMPARE(int(again->getPhysicalChannel()), 2);
@@ -519,7 +520,7 @@ void TestLapLine::stepOneKeys()
     openLapEntry(line);
     QVERIFY(typeLap(line, "txtLapNumber", typed, key));
     if (!shown.isEmpty())
-        QTRY_VERIFY(!bibs.isEmpty() && bibs.last().at(0).toString() == shown);
+        DRAVO_TRY_VERIFY(!bibs.isEmpty() && bibs.last().at(0).toString() == shown);
     QVERIFY(endLapEntries(line, Qt::Key_Escape));
     QVERIFY(lapIdle(line));
     QCOMPARE(box.questions.size(), answer != 0 ? 1 : 0);
@@ -562,15 +563,15 @@ void TestLapLine::substitution()
     QQuickItem *shownBox = driver.waitForOpenBox();
     QQuickItem *boxField = AppTest::BoxDriver::part(shownBox, "textField");
     QVERIFY(boxField);
-    QTRY_COMPARE(driver.window()->activeFocusItem(), boxField);
+    DRAVO_TRY_COMPARE(driver.window()->activeFocusItem(), boxField);
     // The finish line asks for the focus meanwhile: the box keeps it until
     // it is answered, then the page has it.
     emit line.program().forceFocusTxtStopNumber();
     QCOMPARE(driver.window()->activeFocusItem(), boxField);
     driver.type(target);
     driver.press(Qt::Key_Return);
-    QTRY_VERIFY(!driver.openBox());
-    QTRY_VERIFY(line.open().page()->isAncestorOf(driver.window()->activeFocusItem()));
+    DRAVO_TRY_VERIFY(!driver.openBox());
+    DRAVO_TRY_VERIFY(line.open().page()->isAncestorOf(driver.window()->activeFocusItem()));
     QVERIFY(lapIdle(line));
     QCOMPARE(box.questions, question.isEmpty() ? QStringList() : QStringList{question});
     QCOMPARE(int(fromFile(lap)->getBibNumber()), holder);
@@ -607,11 +608,11 @@ void TestLapLine::categoryBox()
     openLapEntry(line);
     QVERIFY(typeLap(line, "txtLapNumber", QStringLiteral("12"), Qt::Key_F1, Qt::AltModifier));
     QQuickItem *shownBox = driver.waitForOpenBox();
-    QTRY_COMPARE(driver.window()->activeFocusItem(), AppTest::BoxDriver::part(shownBox, "textField"));
+    DRAVO_TRY_COMPARE(driver.window()->activeFocusItem(), AppTest::BoxDriver::part(shownBox, "textField"));
     if (!typed.isEmpty())
         driver.type(typed);
     driver.press(key);
-    QTRY_VERIFY(!driver.openBox());
+    DRAVO_TRY_VERIFY(!driver.openBox());
     QVERIFY(lapIdle(line));
     QVector<int> indexes;
     groups.findGroupsOfBib(12, 1, indexes);
@@ -631,20 +632,20 @@ void TestLapLine::altF4ClearsFlagsButNotADeclaration()
     openLapEntry(line);
     QVERIFY(typeLap(line, "txtLapNumber", QStringLiteral("12"), Qt::Key_F4, Qt::AltModifier));
     // Written to the race file.
-    QTRY_COMPARE(fromFile(lap)->getFlag() & ~OWNER, qint64(0));
+    DRAVO_TRY_COMPARE(fromFile(lap)->getFlag() & ~OWNER, qint64(0));
     QVERIFY(lapIdle(line));
 
     // A did-not-finish declared at the keyboard keeps its flags.
     openLapEntry(line);
     QVERIFY(typeLap(line, "txtLapNumber", QStringLiteral("13"), Qt::Key_F3, Qt::AltModifier));
-    QTRY_VERIFY(validLap(line, 13, Vek3Enum::QSTOP));
+    DRAVO_TRY_VERIFY(validLap(line, 13, Vek3Enum::QSTOP));
     QVERIFY(lapIdle(line));
     const EventPtr dnf = validLap(line, 13, Vek3Enum::QSTOP);
     QCOMPARE(dnf->getFlag() & ~OWNER, STOP_BIT | NA);
     lapThread.lapNumber = Vek3Enum::QSTOP;
     openLapEntry(line);
     QVERIFY(typeLap(line, "txtLapNumber", QStringLiteral("13"), Qt::Key_F4, Qt::AltModifier));
-    QTRY_VERIFY(line.messages().contains(QStringLiteral("Can't edit DNF event")));
+    DRAVO_TRY_VERIFY(line.messages().contains(QStringLiteral("Can't edit DNF event")));
     QVERIFY(lapIdle(line));
     QCOMPARE(fromFile(dnf)->getFlag() & ~OWNER, STOP_BIT | NA);
 }

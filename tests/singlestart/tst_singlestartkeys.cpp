@@ -4,6 +4,7 @@
 // keys; and a quit ending the lap line's wait for the start line.
 
 #include "testmain.h"
+#include "trywait.h"
 
 #include "boxdriver.h"
 #include "logcapture.h"
@@ -167,7 +168,7 @@ void TestSingleStartKeys::digitOpensTheEnabledLine()
     QCOMPARE(program.lapThread->editStatus(), SIEnum::LAP_EDIT_ACTIVE);
     // The lap line opens its bib entry with the digit.
     QObject *field = line.open().page()->findChild<QObject *>(QStringLiteral("txtLapNumber"));
-    QTRY_VERIFY(program.lapThread->keyControl().getItem() == field && program.lapThread->keyControl().isBusy());
+    DRAVO_TRY_VERIFY(program.lapThread->keyControl().getItem() == field && program.lapThread->keyControl().isBusy());
     QVERIFY(QMetaObject::invokeMethod(field, "keyPressed", Q_ARG(int, Qt::Key_Escape), Q_ARG(int, 0)));
 }
 
@@ -193,7 +194,7 @@ void TestSingleStartKeys::digitsTypedFastReachTheEntryWhole()
     QCOMPARE(lap.uiStatus(), SIEnum::STATUS_LAP_NUMBER_NO_TIME_EDIT);
     program.onKeyPressed(Qt::Key_2, 0);
     program.onKeyPressed(Qt::Key_Return, 0);
-    QTRY_COMPARE(int(lap.typedNumber), 12);
+    DRAVO_TRY_COMPARE(int(lap.typedNumber), 12);
     QObject *field = line.open().page()->findChild<QObject *>(QStringLiteral("txtLapNumber"));
     QCOMPARE(field->property("displayText").toString(), QStringLiteral("12"));
     QCOMPARE(line.open().app().keyEmitter().take(), 0);
@@ -227,7 +228,7 @@ void TestSingleStartKeys::f3OpensTheCategoryBoxOutsideGroupStarts()
     });
     line.program().onKeyPressed(Qt::Key_F3, 0);
     QCOMPARE(shown, opened);
-    QTRY_VERIFY(!driver.openBox());
+    DRAVO_TRY_VERIFY(!driver.openBox());
 }
 
 void TestSingleStartKeys::menuKey()
@@ -260,8 +261,8 @@ void TestSingleStartKeys::tableEditPostsTheLinesCodes()
     DravoTest::LogCapture log;
     QLoggingCategory::setFilterRules(QStringLiteral("dravo.*.debug=false\ndravo.singlestart.debug=true"));
     line.program().onTableViewEventChanged(-1);
-    QTRY_COMPARE(log.count(QtDebugMsg, QStringLiteral("StartThread takes code 5")), 1);
-    QTRY_COMPARE(log.count(QtDebugMsg, QStringLiteral("StopThread takes code 7")), 1);
+    DRAVO_TRY_COMPARE(log.count(QtDebugMsg, QStringLiteral("StartThread takes code 5")), 1);
+    DRAVO_TRY_COMPARE(log.count(QtDebugMsg, QStringLiteral("StopThread takes code 7")), 1);
     QCOMPARE(log.count(QtDebugMsg, QStringLiteral("LapThread takes code 7")), 0);
     // A lap's edit goes to the lap line.
     const EventPtr lap = line.events().storeBasic(QVariant(), 1, 1, 2, 2, LAP_TICKS, 2);
@@ -271,7 +272,7 @@ void TestSingleStartKeys::tableEditPostsTheLinesCodes()
         if (line.events().get(index)->getidEvent() == lap->getidEvent())
             row = index;
     line.program().onTableViewEventChanged(row);
-    QTRY_COMPARE(log.count(QtDebugMsg, QStringLiteral("LapThread takes code 7")), 1);
+    DRAVO_TRY_COMPARE(log.count(QtDebugMsg, QStringLiteral("LapThread takes code 7")), 1);
 }
 
 void TestSingleStartKeys::lampKeyAsksToConfirmTheActiveLine()
@@ -363,7 +364,7 @@ void TestSingleStartKeys::startLightKey()
     QCOMPARE(light->nextStart, boost::optional<qint64>(day + nextStart));
     QCOMPARE(light->currentStep, 0);
     QVERIFY(light->sequenceStatus());
-    QTRY_VERIFY(line.messages().contains(QStringLiteral("Next start: 10:0%1:00").arg(withTable ? 1 : 2)));
+    DRAVO_TRY_VERIFY(line.messages().contains(QStringLiteral("Next start: 10:0%1:00").arg(withTable ? 1 : 2)));
 }
 
 void TestSingleStartKeys::quitEndsTheLapWaitForTheStartLine()
@@ -378,7 +379,7 @@ void TestSingleStartKeys::quitEndsTheLapWaitForTheStartLine()
     input->setPhysicalChannel(2);
     input->setBibNumber(3);
     RawEventsListModel::putEventSafe(RawEventsListModel::LAP_BUFFER, input);
-    QTRY_VERIFY(line.program().lapThread->waitingForStartEdit);
+    DRAVO_TRY_VERIFY(line.program().lapThread->waitingForStartEdit);
     DravoTest::LogCapture log;
     QLoggingCategory::setFilterRules(QStringLiteral("dravo.*.debug=true"));
     line.program().closeThreads();
@@ -404,27 +405,27 @@ void TestSingleStartKeys::raceDrivenFromTheKeys()
     StopThread &stop = *line.program().stopThread;
 
     altKey(line, Vek3Enum::QKEY_D);
-    QTRY_VERIFY(passage(line, 1, Vek3Enum::QSTART, ANNULLED_FLAG));
+    DRAVO_TRY_VERIFY(passage(line, 1, Vek3Enum::QSTART, ANNULLED_FLAG));
     QVERIFY(passage(line, 1, Vek3Enum::QSTART, ANNULLED_FLAG)->getFlag() & DID_NOT_START);
     QVERIFY(line.idle());
     for (int bib = 2; bib <= 4; ++bib) {
         line.impulse(START_TICKS + (bib - 2) * 10 * SECOND);
-        QTRY_VERIFY(passage(line, bib, Vek3Enum::QSTART));
+        DRAVO_TRY_VERIFY(passage(line, bib, Vek3Enum::QSTART));
         QVERIFY(line.idle());
     }
 
     // Bib 2: 60 s.
-    QTRY_COMPARE(int(stop.stopNumber), 2);
+    DRAVO_TRY_COMPARE(int(stop.stopNumber), 2);
     line.finishImpulse(START_TICKS + 60 * SECOND);
     QVERIFY(line.type("txtStopNumber", QStringLiteral("2"), Qt::Key_Return));
-    QTRY_VERIFY(passage(line, 2, Vek3Enum::QSTOP));
-    QTRY_COMPARE(rankings.getRank(2, 1), 1);
+    DRAVO_TRY_VERIFY(passage(line, 2, Vek3Enum::QSTOP));
+    DRAVO_TRY_COMPARE(rankings.getRank(2, 1), 1);
 
     // Alt+F is refused while the page's focus holds the finish line's bib
     // entry: the operator leaves it and presses again.
-    QTRY_COMPARE(int(stop.stopNumber), 3);
+    DRAVO_TRY_COMPARE(int(stop.stopNumber), 3);
     QObject *stopField = line.open().page()->findChild<QObject *>(QStringLiteral("txtStopNumber"));
-    QVERIFY(QTest::qWaitFor([&] {
+    QVERIFY(DravoTest::waitFor([&] {
         if (passage(line, 3, Vek3Enum::QSTOP, ANNULLED_FLAG))
             return true;
         if (stop.isKeyEntryWaiting())
@@ -437,13 +438,13 @@ void TestSingleStartKeys::raceDrivenFromTheKeys()
 
     // Bib 4, started at 20 s, ends its second and last lap after 50 s.
     lapImpulse(START_TICKS + 45 * SECOND, 1, 4);
-    QTRY_VERIFY(passage(line, 4, 1));
+    DRAVO_TRY_VERIFY(passage(line, 4, 1));
     lapImpulse(START_TICKS + 70 * SECOND, 2, 4);
-    QTRY_VERIFY(passage(line, 4, Vek3Enum::QSTOP));
+    DRAVO_TRY_VERIFY(passage(line, 4, Vek3Enum::QSTOP));
     QCOMPARE(*passage(line, 4, Vek3Enum::QSTOP)->getTicks() - *passage(line, 4, Vek3Enum::QSTART)->getTicks(),
              50 * SECOND);
-    QTRY_COMPARE(rankings.getRank(4, 1), 1);
-    QTRY_COMPARE(rankings.getRank(2, 1), 2);
+    DRAVO_TRY_COMPARE(rankings.getRank(4, 1), 1);
+    DRAVO_TRY_COMPARE(rankings.getRank(2, 1), 2);
     QCOMPARE(rankings.getRank(3, 1), 0);
     QCOMPARE(rankings.getRank(1, 1), 0);
 }

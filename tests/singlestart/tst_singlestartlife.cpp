@@ -3,6 +3,7 @@
 // quit check and the close of its workers.
 
 #include "testmain.h"
+#include "trywait.h"
 
 #include "boxdriver.h"
 #include "logcapture.h"
@@ -91,19 +92,19 @@ void TestSingleStartLife::firstInitMakesThreadsLaterInitWakesThem()
     QCOMPARE(program.startThread->thread()->objectName(), QStringLiteral("StartThread"));
     QCOMPARE(program.stopThread->thread()->objectName(), QStringLiteral("StopThread"));
     QCOMPARE(program.lapThread->thread()->objectName(), QStringLiteral("LapThread"));
-    QTRY_VERIFY(RaceTest::threadNamesOfThisProcess().contains(QStringLiteral("LapThread")));
+    DRAVO_TRY_VERIFY(RaceTest::threadNamesOfThisProcess().contains(QStringLiteral("LapThread")));
     QCOMPARE(open.race().isNewRace(), Vek3Enum::OLD_RACE);
     // The workers wait paused; the first init posts nothing for them.
-    QTRY_VERIFY(program.startThread->isWaitingInPause() && program.stopThread->isWaitingInPause()
-                && program.lapThread->isWaitingInPause());
+    DRAVO_TRY_VERIFY(program.startThread->isWaitingInPause() && program.stopThread->isWaitingInPause()
+                     && program.lapThread->isWaitingInPause());
     QVERIFY(!hasMessage(0, 4) && !hasMessage(2, 4));
     QVERIFY(!open.app().cyclicHandler()->cyclicEvent(PROGRAM_REFRESH_ENTRY));
 
     QVERIFY(QMetaObject::invokeMethod(&program, "init", Q_ARG(QObject *, page)));
     QCOMPARE(open.race().isNewRace(), Vek3Enum::OLD_RACE);
     QVERIFY(open.app().cyclicHandler()->cyclicEvent(PROGRAM_REFRESH_ENTRY));
-    QTRY_VERIFY(log.count(QtDebugMsg, QStringLiteral("StartThread takes code 4")) == 1
-                && log.count(QtDebugMsg, QStringLiteral("StopThread takes code 4")) == 1);
+    DRAVO_TRY_VERIFY(log.count(QtDebugMsg, QStringLiteral("StartThread takes code 4")) == 1
+                     && log.count(QtDebugMsg, QStringLiteral("StopThread takes code 4")) == 1);
     QCOMPARE(log.count(QtDebugMsg, QStringLiteral("LapThread takes code 4")), 0);
     // The stop line has the edit, the workers run.
     QCOMPARE(program.stopThread->editStatus(), SIEnum::STOP_EDIT_ENABLED);
@@ -111,13 +112,13 @@ void TestSingleStartLife::firstInitMakesThreadsLaterInitWakesThem()
     // Forerunner mode sends both lines bib 1 and keeps the bib expected before.
     program.startThread->startNumber = 17;
     open.race().setIsForerunnerEnabled(true);
-    QTRY_VERIFY(log.count(QtDebugMsg, QStringLiteral("StartThread takes code 0")) == 1
-                && log.count(QtDebugMsg, QStringLiteral("StopThread takes code 0")) == 1);
+    DRAVO_TRY_VERIFY(log.count(QtDebugMsg, QStringLiteral("StartThread takes code 0")) == 1
+                     && log.count(QtDebugMsg, QStringLiteral("StopThread takes code 0")) == 1);
     QCOMPARE(storedText(open.race(), "BibNumberBeforeForerunner"), QStringLiteral("17"));
     open.race().setIsForerunnerEnabled(false);
     // The page shows what the workers re-announced.
-    QTRY_COMPARE(page->findChild<QObject *>(QStringLiteral("txtLap"))->property("text").toString(),
-                 QStringLiteral("1"));
+    DRAVO_TRY_COMPARE(page->findChild<QObject *>(QStringLiteral("txtLap"))->property("text").toString(),
+                      QStringLiteral("1"));
 }
 
 void TestSingleStartLife::settingsAreStoredAndReadBack()
@@ -250,7 +251,7 @@ void TestSingleStartLife::closeThreadsEndsPausedAndWaitingWorkers()
     // start worker waiting for a message.
     program.activateStartEdit();
     program.lapThread->pause();
-    QTRY_VERIFY(program.lapThread->isWaitingInPause());
+    DRAVO_TRY_VERIFY(program.lapThread->isWaitingInPause());
     QObject *stopField = page->findChild<QObject *>(QStringLiteral("txtStopNumber"));
     QVERIFY(stopField);
     StopThread *stop = program.stopThread;
@@ -263,7 +264,7 @@ void TestSingleStartLife::closeThreadsEndsPausedAndWaitingWorkers()
                                       0);
         },
         Qt::QueuedConnection);
-    QTRY_VERIFY(stop->isKeyEntryWaiting());
+    DRAVO_TRY_VERIFY(stop->isKeyEntryWaiting());
     QPointer<QThread> threads[] = {program.startThread->thread(), program.stopThread->thread(),
                                    program.lapThread->thread()};
     QElapsedTimer clock;
@@ -306,7 +307,7 @@ void TestSingleStartLife::closeThreadsKeepsAWorkerThatDoesNotStop()
     QVERIFY(!program.startThread && !program.stopThread);
 
     release.release();
-    QTRY_VERIFY(lap->thread()->isFinished());
+    DRAVO_TRY_VERIFY(lap->thread()->isFinished());
     program.closeThreads();
     QVERIFY(!program.lapThread && !lap);
 }

@@ -5,6 +5,7 @@
 // the category box, and what the serial, printer and board recorders get.
 
 #include "testmain.h"
+#include "trywait.h"
 
 #include "answeringbox.h"
 #include "boxdriver.h"
@@ -143,7 +144,7 @@ void TestStartEntry::numberEntryKeys()
     QVERIFY(line.type("txtStartNumber", typed, key));
     if (key == Qt::Key_Up || key == Qt::Key_Down) {
         // The field shows the neighbour, and the entry goes on with it.
-        QTRY_COMPARE(fieldText(line, "txtStartNumber"), QString::number(expectedNumber));
+        DRAVO_TRY_COMPARE(fieldText(line, "txtStartNumber"), QString::number(expectedNumber));
         QCOMPARE(line.start().step(), 1);
         QVERIFY(line.type("txtStartNumber", QString::number(expectedNumber), Qt::Key_Return));
     }
@@ -267,7 +268,7 @@ void TestStartEntry::numberEditRenumbersTheStart()
     const EventPtr stored = line.storedAt(1000);
     QCOMPARE(int(stored->getBibNumber()), 1);
     // The finish line expects bib 1 on course.
-    QTRY_COMPARE(int(line.program().stopThread->stopNumber), 1);
+    DRAVO_TRY_COMPARE(int(line.program().stopThread->stopNumber), 1);
     // Another number: the start goes out as it was (a, form 1), then as now.
     QVERIFY(line.type("txtStartNumber", QStringLiteral("3"), Qt::Key_Return));
     QVERIFY(line.idle());
@@ -275,7 +276,7 @@ void TestStartEntry::numberEditRenumbersTheStart()
     QCOMPARE(line.reasonsOf(stored), QStringLiteral("0,a,0"));
     QCOMPARE(line.formsOf(stored), QStringLiteral("0,1,0"));
     // The finish line is told of bib 3, and the start line goes on after it.
-    QTRY_COMPARE(int(line.program().stopThread->stopNumber), 3);
+    DRAVO_TRY_COMPARE(int(line.program().stopThread->stopNumber), 3);
     QCOMPARE(int(line.start().startNumber), 4);
 }
 
@@ -290,7 +291,7 @@ void TestStartEntry::reusedImpulseIsTheOneTakenAgain()
     line.impulse(2000);
     QVERIFY(line.type("txtStartNumber", QStringLiteral("1"), Qt::Key_F3));
     // The same impulse comes back for the next athlete, before the later one.
-    QTRY_COMPARE(line.start().step(), 3);
+    DRAVO_TRY_COMPARE(line.start().step(), 3);
     QVERIFY(line.start().isImpulseReused);
     QCOMPARE(line.storedStarts(), 2);
     const EventPtr extra = line.storedAt(1000);
@@ -298,11 +299,11 @@ void TestStartEntry::reusedImpulseIsTheOneTakenAgain()
     QVERIFY(!line.storedAt(2000));
     // 0 ends the chain: the extra start is annulled.
     QVERIFY(line.type("txtStartNumber", QStringLiteral("0"), Qt::Key_Return));
-    QTRY_VERIFY(fromFile(extra)->getFlag() & ANNULLED);
+    DRAVO_TRY_VERIFY(fromFile(extra)->getFlag() & ANNULLED);
     QVERIFY(line.startOf(1, 1));
     // Then the later impulse is taken for the next number.
     QVERIFY(line.waitForEntry("txtStartNumber"));
-    QTRY_VERIFY(line.storedAt(2000));
+    DRAVO_TRY_VERIFY(line.storedAt(2000));
     QCOMPARE(int(line.storedAt(2000)->getBibNumber()), 2);
     QVERIFY(line.type("txtStartNumber", QStringLiteral("2"), Qt::Key_Return));
     QVERIFY(line.idle());
@@ -346,14 +347,14 @@ void TestStartEntry::declareDnsOfTheExpectedNumber()
     line.start().setEditStatus(SIEnum::START_EDIT_DISABLED);
     storeStart(line, 1, 1, 400, 1 | 524288);
     QMetaObject::invokeMethod(&line.start(), "declareDNS", Qt::QueuedConnection);
-    QTRY_VERIFY(line.startOf(1, 1, ANNULLED | 524288));
+    DRAVO_TRY_VERIFY(line.startOf(1, 1, ANNULLED | 524288));
     const EventPtr dns = line.startOf(1, 1, ANNULLED | 524288);
     QCOMPARE(flagsOf(dns), DNS);
     // Sent and printed once stored: the file may show it first.
-    QTRY_COMPARE(line.reasonsOf(dns), QStringLiteral("P"));
-    QTRY_COMPARE(line.formsOf(dns), QStringLiteral("2"));
+    DRAVO_TRY_COMPARE(line.reasonsOf(dns), QStringLiteral("P"));
+    DRAVO_TRY_COMPARE(line.formsOf(dns), QStringLiteral("2"));
     // The line moves on to the next number.
-    QTRY_COMPARE(int(line.start().startNumber), 2);
+    DRAVO_TRY_COMPARE(int(line.start().startNumber), 2);
     QVERIFY(line.idle());
     // A number with a valid start is not declared.
     const int events = line.storedStarts();
@@ -396,12 +397,12 @@ void TestStartEntry::forerunnerRestoresBothLinesAndCategoryToggles()
     line.start().startNumber = 3;
     DravoTest::LogCapture log;
     line.open().race().setIsForerunnerEnabled(true);
-    QTRY_COMPARE(int(line.start().startNumber), 1);
-    QTRY_COMPARE(fieldText(line, "txtCategory"), QStringLiteral("Forerunner"));
+    DRAVO_TRY_COMPARE(int(line.start().startNumber), 1);
+    DRAVO_TRY_COMPARE(fieldText(line, "txtCategory"), QStringLiteral("Forerunner"));
     line.open().race().setIsForerunnerEnabled(false);
-    QTRY_COMPARE(int(line.start().startNumber), 3);
+    DRAVO_TRY_COMPARE(int(line.start().startNumber), 3);
     // The stop line was told both times.
-    QTRY_COMPARE(log.count(QtDebugMsg, QStringLiteral("StopThread takes code 0")), 2);
+    DRAVO_TRY_COMPARE(log.count(QtDebugMsg, QStringLiteral("StopThread takes code 0")), 2);
     QVERIFY(line.idle());
 
     // F1 in the category box toggles forerunner mode, stored at once.

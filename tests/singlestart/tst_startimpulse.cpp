@@ -4,6 +4,7 @@
 // with its stepped start-edit timer, and a quit while the worker waits.
 
 #include "testmain.h"
+#include "trywait.h"
 
 #include "sharedapplicationtest.h"
 #include "startlinefixture.h"
@@ -50,7 +51,7 @@ bool startLineLookedAgain(StartLine &line)
         const auto ran = std::make_shared<std::atomic<bool>>(false);
         QMetaObject::invokeMethod(
             &line.start(), [ran] { *ran = true; }, Qt::QueuedConnection);
-        if (!QTest::qWaitFor([&] { return ran->load(); }, 5000))
+        if (!DravoTest::waitFor([&] { return ran->load(); }, 5000))
             return false;
     }
     return true;
@@ -114,7 +115,7 @@ void TestStartImpulse::impulseOverEditStatus()
     line.start().setEditStatus(SIEnum::EditStatus(status));
 
     const EventPtr impulse = line.impulse(1000);
-    QTRY_COMPARE(line.start().step(), waitStep);
+    DRAVO_TRY_COMPARE(line.start().step(), waitStep);
     const EventPtr stored = line.storedAt(1000);
     QVERIFY(stored);
     QCOMPARE(int(stored->getBibNumber()), withBib ? 1 : 0);
@@ -125,7 +126,7 @@ void TestStartImpulse::impulseOverEditStatus()
     QCOMPARE(line.reasonsOf(stored).contains(QLatin1Char('0')), withBib);
     QCOMPARE(line.formsOf(stored) == QStringLiteral("0"), withBib);
     if (status == SIEnum::START_EDIT_ENABLED)
-        QTRY_COMPARE(line.start().editStatus(), SIEnum::START_EDIT_ACTIVE);
+        DRAVO_TRY_COMPARE(line.start().editStatus(), SIEnum::START_EDIT_ACTIVE);
 
     if (waitStep == 2) {
         QVERIFY(line.waitForEntry("txtStartNumber"));
@@ -138,7 +139,7 @@ void TestStartImpulse::impulseOverEditStatus()
     } else {
         QVERIFY(line.type("txtStartNumber", QStringLiteral("4"), Qt::Key_Return));
         // The number edit proposes 4; Enter takes it.
-        QTRY_COMPARE(line.start().uiStatus(), SIEnum::STATUS_START_NUMBER_EDIT);
+        DRAVO_TRY_COMPARE(line.start().uiStatus(), SIEnum::STATUS_START_NUMBER_EDIT);
         QVERIFY(line.type("txtStartNumber", QStringLiteral("4"), Qt::Key_Return));
     }
     QVERIFY2(line.idle(), qPrintable(QStringLiteral("step %1 waiting %2 number %3")
@@ -175,7 +176,7 @@ void TestStartImpulse::inEditOrSkipAllStoresASkippedStart()
     else
         line.program().setAutoSkip(SIEnum::SKIP_ALL);
     line.impulse(1000);
-    QTRY_VERIFY(line.storedAt(1000));
+    DRAVO_TRY_VERIFY(line.storedAt(1000));
     QVERIFY(line.idle());
     const EventPtr skipped = line.storedAt(1000);
     QVERIFY2(skipped && (skipped->getFlag() & SKIPPED), qPrintable(QStringLiteral("%1 %2 rows %3")
@@ -196,14 +197,14 @@ void TestStartImpulse::refusedSkipStaysUnconfirmedInTheJournal()
                                                      "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
     DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("EventsListModelEx::store"));
     const EventPtr refused = line.impulse(1000, 0, true);
-    QTRY_VERIFY(RawEventsListModel::eventCount(RawEventsListModel::START_BUFFER) == 0 && line.idle());
+    DRAVO_TRY_VERIFY(RawEventsListModel::eventCount(RawEventsListModel::START_BUFFER) == 0 && line.idle());
     QVERIFY(StartLine::execOnRaceFile(QStringLiteral("DROP TRIGGER refuseEvents")));
 
     // The line goes on: the next skip is stored and its row confirmed, the
     // refused one's row stays for the next opening.
     const EventPtr next = line.impulse(2000, 0, true);
-    QTRY_VERIFY(line.storedAt(2000));
-    QTRY_VERIFY(StartLine::journalRow(next)->getFlag() & RawEventsListModel::CONFIRMED_FLAG);
+    DRAVO_TRY_VERIFY(line.storedAt(2000));
+    DRAVO_TRY_VERIFY(StartLine::journalRow(next)->getFlag() & RawEventsListModel::CONFIRMED_FLAG);
     QVERIFY(!(StartLine::journalRow(refused)->getFlag() & RawEventsListModel::CONFIRMED_FLAG));
     QCOMPARE(line.storedStarts(), 1);
 }
@@ -214,7 +215,7 @@ void TestStartImpulse::breakLineLocksTheStartLine()
     QVERIFY(line.idle());
     line.program().setIsBreakLineAfterEvent(true);
     line.impulse(1000);
-    QTRY_COMPARE(line.start().step(), 15);
+    DRAVO_TRY_COMPARE(line.start().step(), 15);
     QVERIFY(line.open().race().isLineLocked(0));
     expireStartEdit(line);
     QVERIFY(line.idle());
@@ -251,7 +252,7 @@ void TestStartImpulse::impulseBibs()
     }
     line.start().setEditStatus(SIEnum::START_EDIT_DISABLED);
     line.impulse(1000, impulseBib);
-    QTRY_COMPARE(line.start().step(), 15);
+    DRAVO_TRY_COMPARE(line.start().step(), 15);
     const EventPtr stored = line.storedAt(1000);
     QVERIFY(stored);
     QCOMPARE(int(stored->getBibNumber()), storedBib);
@@ -280,14 +281,14 @@ void TestStartImpulse::waitAfterAStart()
     StartLine line;
     QVERIFY(line.idle());
     line.impulse(1000);
-    QTRY_COMPARE(line.start().step(), 15);
+    DRAVO_TRY_COMPARE(line.start().step(), 15);
     const EventPtr stored = line.startOf(1, 1);
     QVERIFY(stored);
     if (action == QLatin1String("timeout")) {
         expireStartEdit(line);
     } else if (action == QLatin1String("focus")) {
         QMetaObject::invokeMethod(&line.start(), "onStartNumberCheckFocus", Qt::QueuedConnection);
-        QTRY_COMPARE(line.start().step(), 2);
+        DRAVO_TRY_COMPARE(line.start().step(), 2);
         QVERIFY(line.type("txtStartNumber", QStringLiteral("1"), Qt::Key_Return));
     } else {
         line.start().skipEvent();
@@ -320,7 +321,7 @@ void TestStartImpulse::bibLessStartWaitsUntilEnabledSkippedOrAnnulled()
     QVERIFY(line.idle());
     QCOMPARE(int(line.start().startNumber), 0);
     line.impulse(1000);
-    QTRY_VERIFY(line.start().isAwaitingNumber);
+    DRAVO_TRY_VERIFY(line.start().isAwaitingNumber);
     // The wait has no time limit.
     expireStartEdit(line);
     QVERIFY(startLineLookedAgain(line));
@@ -329,7 +330,7 @@ void TestStartImpulse::bibLessStartWaitsUntilEnabledSkippedOrAnnulled()
     QVERIFY(stored);
     if (action == QLatin1String("enable")) {
         line.start().setEditStatus(SIEnum::START_EDIT_ENABLED);
-        QTRY_COMPARE(line.start().step(), 3);
+        DRAVO_TRY_COMPARE(line.start().step(), 3);
         QVERIFY(line.type("txtStartNumber", QStringLiteral("0"), Qt::Key_Escape));
         // Escape without a number keeps the start waiting for one.
         QVERIFY(startLineLookedAgain(line));
@@ -364,7 +365,7 @@ void TestStartImpulse::quitEndsWaitsPromptlyStoringNothing()
         QVERIFY(line.waitForEntry("txtStartNumber"));
     } else {
         line.impulse(1000);
-        QTRY_VERIFY(line.start().isAwaitingNumber);
+        DRAVO_TRY_VERIFY(line.start().isAwaitingNumber);
     }
     const int events = line.storedStarts();
     QPointer<QThread> thread = line.start().thread();

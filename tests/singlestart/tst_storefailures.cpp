@@ -7,6 +7,7 @@
 // again after the fault is gone.
 
 #include "testmain.h"
+#include "trywait.h"
 
 #include "intake/handleevents.h"
 
@@ -84,7 +85,7 @@ public:
     {
         const QString prefix = QStringLiteral("child: ") + tag;
         while (m_process.canReadLine()
-               || QTest::qWaitFor([&] { return m_process.canReadLine() || !running(); }, WAIT_MS)) {
+               || DravoTest::waitFor([&] { return m_process.canReadLine() || !running(); }, WAIT_MS)) {
             if (!m_process.canReadLine())
                 break;
             const QString line = QString::fromUtf8(m_process.readLine()).chopped(1);
@@ -167,7 +168,7 @@ void TestStoreFailures::startImpulsesSurviveARaceFileThatCannotStoreThem()
     // With room again, both rows are in the journal, unconfirmed.
     child.send("free");
     QVERIFY2(child.answer(QStringLiteral("freed")), child.failure().constData());
-    QTRY_COMPARE_WITH_TIMEOUT(readRows(journal, JOURNAL_ROWS, idRace).size(), IMPULSES, WAIT_MS);
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(readRows(journal, JOURNAL_ROWS, idRace).size(), IMPULSES, WAIT_MS);
     QMap<QString, qint64> rows = readRows(journal, JOURNAL_ROWS, idRace);
     QCOMPARE(count(rows, CONFIRMED, false), IMPULSES);
 
@@ -175,7 +176,7 @@ void TestStoreFailures::startImpulsesSurviveARaceFileThatCannotStoreThem()
     child.send("reopen");
     QVERIFY2(child.answer(QStringLiteral("reopened")), child.failure().constData());
     QCOMPARE(readRows(raceFile, STARTS, idRace).keys(), rows.keys());
-    QTRY_COMPARE_WITH_TIMEOUT(count(readRows(journal, JOURNAL_ROWS, idRace), CONFIRMED, true), IMPULSES, WAIT_MS);
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(count(readRows(journal, JOURNAL_ROWS, idRace), CONFIRMED, true), IMPULSES, WAIT_MS);
 
     child.send("quit");
     QVERIFY2(child.endsNormally(), child.failure().constData());

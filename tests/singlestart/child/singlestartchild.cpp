@@ -15,6 +15,7 @@
 #include "answeringbox.h"
 #include "fulldiskvfs.h"
 #include "startlinefixture.h"
+#include "waitfor.h"
 
 #include "app/application.h"
 #include "entities/vek3enum.h"
@@ -73,7 +74,7 @@ bool setFault(const QString &fault, bool on)
 // Waits until the start line took every impulse and waits for the next.
 bool startLineIdle(StartLine &line)
 {
-    return QTest::qWaitFor(
+    return DravoTest::waitFor(
         [&] {
             return RawEventsListModel::eventCount(RawEventsListModel::START_BUFFER) == 0 && line.idle()
                    && !line.open().app().handleEventsThread()->isInputUnderWay();
@@ -127,7 +128,7 @@ int main(int argc, char **argv)
         QSignalSpy taken(&app, &Application::eventReceived);
         clock.advance(IMPULSE_GAP_TICKS);
         app.eventGenerator()->generateEvent(EventGenerator::EVT_GEN_TYPE_START_LINE, true);
-        if (!QTest::qWaitFor([&] { return !taken.isEmpty(); }, WAIT_MS) || !startLineIdle(line))
+        if (!DravoTest::waitFor([&] { return !taken.isEmpty(); }, WAIT_MS) || !startLineIdle(line))
             return 5;
     }
     answer(QStringLiteral("refused %1\t%2\t%3")
@@ -143,7 +144,7 @@ int main(int argc, char **argv)
         } else if (word == "reopen") {
             line.open().reopen();
             // The journal gives both impulses back to the start line.
-            if (!loadPage(line) || !QTest::qWaitFor([&] { return line.storedStarts() >= 2; }, WAIT_MS)
+            if (!loadPage(line) || !DravoTest::waitFor([&] { return line.storedStarts() >= 2; }, WAIT_MS)
                 || !startLineIdle(line))
                 return 7;
             answer(QStringLiteral("reopened"));

@@ -1,0 +1,41 @@
+#pragma once
+// Waits for a condition with this thread's events handled meanwhile, and
+// looks again after each round of events. QTest::qWaitFor sleeps 10 ms
+// between its rounds, so each wait that does not end at once costs 10 ms or
+// more although the condition came sooner. What another thread does posts
+// no event here, so between the rounds this pauses too, at first briefly,
+// then longer (up to a few milliseconds) so that a costly condition (a
+// query, a count over a log) does not take the time of the threads it waits
+// for.
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEvent>
+#include <QEventLoop>
+#include <QThread>
+
+namespace DravoTest {
+
+constexpr unsigned long FIRST_WAIT_PAUSE_US = 250;
+constexpr unsigned long LONGEST_WAIT_PAUSE_US = 4000;
+
+template <class Predicate>
+bool waitFor(Predicate predicate, int timeoutMs = 5000)
+{
+    // Events handled before the first look could undo what is true now.
+    if (predicate())
+        return true;
+    const QDeadlineTimer deadline(timeoutMs, Qt::PreciseTimer);
+    unsigned long pause = FIRST_WAIT_PAUSE_US;
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (predicate())
+            return true;
+        QThread::usleep(pause);
+        pause = qMin(2 * pause, LONGEST_WAIT_PAUSE_US);
+    } while (!deadline.hasExpired());
+    return predicate();
+}
+
+} // namespace DravoTest
