@@ -48,6 +48,7 @@
 #include "programs/swimming/prgswimming.h"
 #include "programs/swimming/swimmingthread.h"
 #include "race/datetime.h"
+#include "models/nexttoslistmodelex.h"
 #include "race/runningrace.h"
 
 #include <QSignalSpy>
@@ -77,6 +78,14 @@ constexpr int GENERIC_LAP = Vek3Enum::QLAP_GENERIC;
 // The first physical channel the tests map to the logical channels they feed.
 constexpr int FIRST_TEST_INPUT = 40;
 
+// A program that takes no part: every question gets its neutral answer.
+class NoProgram : public TimingProgram
+{
+public:
+    void applyRaceConfiguration() override {}
+    void printConfiguration(bool) override {}
+};
+
 // The program objects of one test, owned by it and handed to the race.
 struct Scene
 {
@@ -98,6 +107,7 @@ struct Scene
     PrgSwimming swimming;
     SwimmingThread swimmingWorker;
     PrgDualTimer dualTimer;
+    NoProgram none;
     Sema sema;
     RunningDisplayboard board;
     ResultsListModel results;
@@ -307,8 +317,12 @@ void TestIntakePrograms::init()
     race.sema = nullptr;
     m_scene = std::make_unique<Scene>(m_fixture->race());
     race.setProgramType(SIMPLE_STOPWATCH);
-    // In place of the race's own program: a stopwatch that takes no part.
-    race.lendProgram(&m_scene->stopwatch);
+    // In place of the race's own program: one that takes no part.
+    race.lendProgram(&m_scene->none);
+    // The next-to lists are not what these cases test: their worker would
+    // merge rows for the events a cleanup has just deleted.
+    if (race.nextToModel)
+        race.nextToModel->closeThread();
     race.setIsExitProgram(false);
     race.setCurrentRun(1);
     race.displayboard = &m_scene->board;
