@@ -116,8 +116,12 @@ void TestFinishIntake::secondFinishOfABib()
     DRAVO_TRY_COMPARE(int(fromFile(line.storedAt(FINISH_TICKS))->getBibNumber()), newBib);
     // The new finish carries the bib before the question: the annulment is waited for.
     DRAVO_TRY_COMPARE(bool(fromFile(earlier)->getFlag() & ANNULLED), earlierAnnulled);
-    // Declined: the boards' finish line is blanked.
-    QCOMPARE(line.boardCommands().contains(QStringLiteral("64:0")), newBib == 0);
+    // Declined: the boards' finish line is blanked (the board's command
+    // follows the stored finish on its own road).
+    if (newBib == 0)
+        DRAVO_TRY_VERIFY(line.boardCommands().contains(QStringLiteral("64:0")));
+    else
+        QVERIFY(!line.boardCommands().contains(QStringLiteral("64:0")));
 }
 
 void TestFinishIntake::finishStartsTheNextRun_data()
