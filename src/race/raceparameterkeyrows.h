@@ -5,7 +5,7 @@
 //
 //   using namespace KeyRows;
 //   GroupRows(keys, ParameterGroup::Swimming)
-//       .add("PoolLength", Kind::UInt, value(25), field(&PrgSwimming::poolLength), 4);
+//       .add("PoolLength", Kind::UInt, value(25), field(&Program::poolLength), 4);
 //
 // A target reaches a field of an object of the race (field, fieldOf), a map
 // or a list of records stored as its text (map, recordsOf), or runs get and
