@@ -315,6 +315,7 @@ void TestIntakeRules::withoutARaceOnlyThePressIsDispatchedAndNothingJournaled()
     m_fixture->closeRace();
     const int rowsBefore = IntakeFixture::journalRows().size();
     IntakeTest::BeepRecorder beeps(app);
+    QSignalSpy synchro(&app, &Application::synchroEvent);
     // While a synchronisation is awaited every dispatched input beeps.
     app.setIsCheckSynchro(true);
 
@@ -322,6 +323,10 @@ void TestIntakeRules::withoutARaceOnlyThePressIsDispatchedAndNothingJournaled()
     QCOMPARE(beeps.tones(), QVector<int>{});
     feed(timingInput(Vek3Enum::QSTART_LINE, m_base + 100, FALLING));
     QCOMPARE(beeps.tones(), QVector<int>{HIGH});
+    // Without a race the start line still maps to the start: it is the pulse.
+    QCOMPARE(synchro.count(), 1);
+    QCOMPARE(synchro.at(0).at(0).toUInt(), uint(Vek3Enum::QSTART_LINE));
+    QVERIFY(!app.isCheckSynchro());
 
     QCOMPARE(IntakeFixture::journalRows().size(), rowsBefore);
     QCOMPARE(RawEventsListModel::totalEventCount(), 0);
