@@ -9,6 +9,7 @@
 // Run: build/bench/bench_printoutform [pieces, default 50000] [batch, default 500]
 
 #include "benchtiming.h"
+#include "processmemory.h"
 #include "printouts/printer.h"
 
 #include <QFile>
@@ -48,19 +49,6 @@ ScrollView {
 }
 )";
 
-// The resident memory of the process in kB.
-long residentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return 0;
-}
-
 // Piece number n of the printed roll: four pieces a timing line.
 void printPiece(Printer &printer, int n)
 {
@@ -90,7 +78,7 @@ struct Figures
 Figures run(const QUrl &source, int pieces, int batch, const std::function<bool(QQuickItem *)> &settled)
 {
     Figures figures;
-    const long before = residentKb();
+    const long before = DravoTest::residentKb();
     Printer printer;
     {
         QQuickView view;
@@ -114,7 +102,7 @@ Figures run(const QUrl &source, int pieces, int batch, const std::function<bool(
             while (!settled(view.rootObject()));
             figures.batchMs.push_back(double(timer.nsecsElapsed()) / 1e6);
         }
-        figures.grownKb = residentKb() - before;
+        figures.grownKb = DravoTest::residentKb() - before;
     }
     for (double ms : figures.batchMs)
         figures.totalMs += ms;

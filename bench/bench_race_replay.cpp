@@ -20,6 +20,7 @@
 #include "benchbareinsert.h"
 #include "benchhome.h"
 #include "benchtiming.h"
+#include "processmemory.h"
 #include "racereplay.h"
 
 #include <QDir>
@@ -46,15 +47,6 @@ constexpr int SAMPLE_EVERY = 100;
 constexpr int CHILD_WAIT_MS = 600000;
 
 QElapsedTimer benchClock;
-
-long residentKb()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields.at(1).toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
-}
 
 double cpuSeconds()
 {
@@ -138,20 +130,20 @@ int normalRun(const RaceReplay::Plan &plan)
 
     const int count = replay.impulses().size();
     std::vector<long> resident;
-    const long residentBefore = residentKb();
+    const long residentBefore = DravoTest::residentKb();
     const double cpuBefore = cpuSeconds();
     const auto threadsBefore = threadCpuSeconds();
     QElapsedTimer wall;
     wall.start();
     const bool fed = replay.feed(0, count, [&](int i) {
         if ((i + 1) % SAMPLE_EVERY == 0)
-            resident.push_back(residentKb());
+            resident.push_back(DravoTest::residentKb());
     });
     const qint64 fedMs = wall.elapsed();
     const bool settled = fed && replay.settle(CHILD_WAIT_MS);
     const qint64 settledMs = wall.elapsed();
     const double cpu = cpuSeconds() - cpuBefore;
-    const long residentAfter = residentKb();
+    const long residentAfter = DravoTest::residentKb();
 
     const double raceHours = double(replay.impulses().last().ticks - replay.impulses().first().ticks)
                              / RaceReplay::TICKS_PER_SECOND / 3600;

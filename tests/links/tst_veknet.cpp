@@ -8,6 +8,7 @@
 #include "trywait.h"
 
 #include "netpeers.h"
+#include "processmemory.h"
 
 #include "openrace.h"
 #include "raceevents.h"
@@ -138,28 +139,6 @@ private:
     NetFrameScanner m_scanner;
     QVector<QByteArray> m_documents;
 };
-
-// Starts the process's peak resident memory (VmHWM) afresh, so that a row
-// sees its own peak and not an earlier test's.
-void resetPeakResident()
-{
-    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
-    if (clearRefs.open(QIODevice::WriteOnly))
-        clearRefs.write("5");
-}
-
-// The process's peak resident memory so far (VmHWM), in bytes; 0 when unknown.
-qint64 peakResidentBytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
-    }
-    return 0;
-}
 
 } // namespace
 
@@ -571,7 +550,7 @@ void TestVekNet::hostileFramesAreRefusedWithinBoundedMemory()
     auto peer = startSlave(LONG_RESEND_MS);
     QVERIFY(peer);
     const QByteArray piece = pattern.repeated(1024 * 1024 / pattern.size());
-    resetPeakResident();
+    DravoTest::resetPeakResident();
     QElapsedTimer timer;
     timer.start();
     peer->write(QByteArray(1, NetFrameScanner::FRAME_START));
@@ -585,7 +564,7 @@ void TestVekNet::hostileFramesAreRefusedWithinBoundedMemory()
     QCOMPARE(peer->next(30000).id, after);
     qInfo("%d MB refused and the next message acknowledged in %lld ms", megabytes, timer.elapsed());
     QCOMPARE(appliedCount(), 0);
-    const qint64 peak = peakResidentBytes();
+    const qint64 peak = qint64(DravoTest::processStatusKb("VmHWM")) * 1024;
     QVERIFY2(peak < 300LL * 1024 * 1024, qPrintable(QStringLiteral("peak resident %1 MB").arg(peak >> 20)));
 }
 
