@@ -90,6 +90,7 @@ public:
         , events(*model.m_race->eventsModel)
         , groups(model.m_race->groupsModel)
         , program(model.m_race->program())
+        , phased(program && program->showJumpingRun(0))
         , terminated(terminated)
     {
     }
@@ -113,8 +114,9 @@ private:
     // false: no row.
     bool takeLapsPassage(const EventPtr &event, uint bib, uint run, EventPtr &passage, int &lap, qint64 &flags);
     void buildLapSummaries(int run);
-    // Whether run belongs to a program whose runs have two phases.
-    bool hasPhases(int run) const { return program && program->showJumpingRun(run); }
+    // Whether run belongs to a program whose runs have two phases; such a
+    // program answers for every run, so it is asked once, not per event.
+    bool hasPhases(int) const { return phased; }
 
     RankingsListModelEx &m;
     RunningRace &race;
@@ -122,6 +124,7 @@ private:
     GroupsListModelEx *groups;
     // Held for the whole calculation, which runs on the ranking's worker.
     const ProgramHold program;
+    const bool phased;
     const std::atomic<bool> *terminated;
 
     Vek3Enum::RankDisplayMode type = Vek3Enum::RANK_RUN;
