@@ -7,14 +7,15 @@
 #include "biz/synchronizationesbiz.h"
 #include "devices/systemhw.h"
 #include "entities/configuration.h"
+#include "entities/poenum.h"
 #include "entities/program.h"
 #include "entities/race.h"
 #include "entities/ranking.h"
 #include "entities/startinglist.h"
 #include "entities/synchronizatione.h"
 #include "models/eventslistmodelex.h"
-#include "programs/pconline/prgpconline.h"
 #include "race/datetime.h"
+#include "race/timingprogram.h"
 
 #include <QMutexLocker>
 #include <QQmlContext>
@@ -457,7 +458,10 @@ bool RunningRace::isAStopwatch() const
 
 bool RunningRace::isVintageCarsPcOnline() const
 {
-    return isPcOnline() && prgPcOnline && prgPcOnline->configuration() == POEnum::AUTOSTORICHE;
+    if (!isPcOnline())
+        return false;
+    const ProgramHold program = this->program();
+    return program && program->onlineConfiguration() == int(POEnum::AUTOSTORICHE);
 }
 
 bool RunningRace::isVintageCarsRace() const

@@ -232,6 +232,9 @@ public:
     // Sets the context names of the program objects (and of their lists) to
     // null, so the pages find them before any race opens.
     static void publishNoProgram(QQmlContext *context);
+    // Publishes object to the race's QML context under name (the program's
+    // maker publishes the program and its lists).
+    void publish(const QString &name, QObject *object);
     // The places of timeToBeatItems.
     static constexpr std::size_t TIME_TO_BEAT_AHEAD = 0;
     static constexpr std::size_t TIME_TO_BEAT_TO_BEAT = 1;
@@ -943,12 +946,10 @@ private:
     void saveProgramCurrentValues();
     bool saveParameters(const QString &fileName, bool freshFile);
     // --- the steps of init, closeThreads and closeRace (runningracelifecycle.cpp)
-    void publish(const QString &name, QObject *object);
     void publishRaceObjects();
     void printRaceHeader();
     void clearProgramNames();
     void createProgramObject();
-    void showStopWorkerBibOnBoards();
     void printProgramNameAndUnlockLines(bool printHeader);
     void createListModels();
     void applyProgramConfiguration();

@@ -36,12 +36,11 @@
 #include "models/rundefinitionslistmodelex.h"
 #include "models/startinglistslistmodelex.h"
 #include "models/veknetlistmodel.h"
-#include "programs/singlestart/prgsinglestart.h"
-#include "programs/singlestart/stopthread.h"
 #include "printouts/printer.h"
 #include "race/cyclichandlerex.h"
+#include "race/programmaker.h"
 #include "race/racelogging.h"
-#include "race/runningraceprograms.h"
+#include "race/timingprogram.h"
 
 #include <QCoreApplication>
 #include <QQmlContext>
@@ -230,60 +229,9 @@ void RunningRace::createProgramObject()
 {
     const int type = programTypeOf(m_race ? programIdOf(*m_race) : QString());
     m_programType = type;
-    TimingProgram *made = nullptr;
-    switch (type) {
-    case SINGLE_START:
-    case GROUP_START:
+    if (type == SINGLE_START || type == GROUP_START)
         m_isGroupMode = type == GROUP_START;
-        made = prgPsegStart = new PrgSingleStart(this);
-        (type == SINGLE_START ? prgSingleStart : prgGroupStart) = prgPsegStart;
-        publish(QStringLiteral("prgPsegStart"), prgPsegStart);
-        showStopWorkerBibOnBoards();
-        break;
-    case PC_ONLINE:
-        made = prgPcOnline = new PrgPcOnline(this);
-        publish(QStringLiteral("prgPcOnline"), prgPcOnline);
-        break;
-    case SIMPLE_STOPWATCH:
-        made = prgSimpleStopwatch = new PrgSimpleStopwatch(this);
-        publish(QStringLiteral("prgSimpleStopwatch"), prgSimpleStopwatch);
-        break;
-    case SHOW_JUMPING:
-        made = prgShowJumping = new PrgShowJumping(this);
-        publish(QStringLiteral("prgShowJumping"), prgShowJumping);
-        break;
-    case SWIMMING:
-        made = prgSwimming = new PrgSwimming(this);
-        publish(QStringLiteral("prgSwimming"), prgSwimming);
-        break;
-    case PARALLEL_SLALOM:
-        made = prgParallelSlalom = new PrgParallelSlalom(this);
-        prgBaseDual = prgParallelSlalom;
-        publish(QStringLiteral("prgParallelSlalom"), prgParallelSlalom);
-        publish(QStringLiteral("prgBaseDual"), prgBaseDual);
-        break;
-    case DUAL_TIMER:
-        made = prgDualTimer = new PrgDualTimer(this);
-        prgBaseDual = prgDualTimer;
-        publish(QStringLiteral("prgDualTimer"), prgDualTimer);
-        publish(QStringLiteral("prgBaseDual"), prgBaseDual);
-        publish(QStringLiteral("listBeforeUp"), prgDualTimer->listBeforeUp);
-        publish(QStringLiteral("listAfterUp"), prgDualTimer->listAfterUp);
-        publish(QStringLiteral("listBeforeDown"), prgDualTimer->listBeforeDown);
-        publish(QStringLiteral("listAfterDown"), prgDualTimer->listAfterDown);
-        break;
-    case TRAINING_LIGHT:
-        made = prgTrainingLight = new PrgTrainingLight(this);
-        publish(QStringLiteral("prgTrainingLight"), prgTrainingLight);
-        break;
-    case VINTAGE_CARS_TRAINING:
-        made = prgVintageCarsTraining = new PrgVintageCarsTraining(this);
-        publish(QStringLiteral("prgVintageCarsTraining"), prgVintageCarsTraining);
-        break;
-    default:
-        break;
-    }
-    if (made)
+    if (TimingProgram *made = ProgramMaker::make(*this, type))
         holdProgram(made);
 }
 
@@ -310,23 +258,6 @@ void RunningRace::handOutProgram(TimingProgram *program)
     const std::weak_ptr<TimingProgram> readers = std::atomic_exchange(&m_program, next);
     // A reader may need this thread (a blocking call) before it lets go.
     Utils::pumpEventsUntil([&readers]() { return readers.expired(); });
-}
-
-// Re-enabled boards rebuild the single-start display from the bib at the
-// finish line; its worker exists once the program's page is up.
-void RunningRace::showStopWorkerBibOnBoards()
-{
-    RunningDisplayboard *board = displayboard.load();
-    if (!board)
-        return;
-    const QPointer<PrgSingleStart> program = prgPsegStart;
-    board->programStates.stopWorkerBib = [program]() -> boost::optional<RunningDisplayboard::StopWorkerBib> {
-        const StopThread *stop = program ? program->getStopThread() : nullptr;
-        const int bib = stop ? stop->stopNumber.load() : 0;
-        if (bib <= 0)
-            return boost::none;
-        return RunningDisplayboard::StopWorkerBib{uint(bib), stop->stopRun.load()};
-    };
 }
 
 void RunningRace::printProgramNameAndUnlockLines(bool printHeader)
@@ -373,7 +304,7 @@ void RunningRace::createListModels()
     publish(QStringLiteral("AvailableDisplayboardModel"), availableDisplayboardModel);
     runDefinitionsModel = new RunDefinitionsListModelEx(this);
     publish(QStringLiteral("RunDefinitionsListModel"), runDefinitionsModel);
-    if (prgPsegStart || prgPcOnline) {
+    if (m_programType == SINGLE_START || m_programType == GROUP_START || m_programType == PC_ONLINE) {
         nextToModel = new NextTosListModelEx(this);
         publish(QStringLiteral("NextToModel"), nextToModel);
     }
@@ -405,8 +336,6 @@ void RunningRace::printProgramConfiguration()
 {
     if (TimingProgram *program = m_ownedProgram.get())
         program->printConfiguration(true);
-    if (prgSwimming && m_isNewRace == Vek3Enum::NEW_RACE)
-        prgSwimming->newRaceCounter = 0;
 }
 
 void RunningRace::registerNewRace()

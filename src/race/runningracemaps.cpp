@@ -7,7 +7,7 @@
 #include "app/application.h"
 #include "devices/systemhw.h"
 #include "entities/startinglist.h"
-#include "programs/showjumping/prgshowjumping.h"
+#include "race/timingprogram.h"
 
 #include <QMutexLocker>
 #include <QQmlEngine>
@@ -321,9 +321,8 @@ void RunningRace::setPrgForm(QObject *form)
 
 bool RunningRace::showPenaltyInRanking(int run)
 {
-    if (!prgShowJumping)
-        return prgVintageCarsTraining != nullptr;
-    return prgShowJumping->showsPenaltyInRanking(run);
+    const ProgramHold program = this->program();
+    return program && program->showsPenaltyInRanking(run);
 }
 
 } // namespace UI

@@ -340,6 +340,12 @@ public:
         Q_UNUSED(run)
         return false;
     }
+    // Whether the ranking of run shows penalties.
+    virtual bool showsPenaltyInRanking(int run) const
+    {
+        Q_UNUSED(run)
+        return false;
+    }
     // Asked by the application's event-change bridge (Utils): an event of
     // race changed (by the events list: fromEventList); the
     // program's workers hear of it. Default: an edit of the list posts one

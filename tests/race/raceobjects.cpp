@@ -127,6 +127,8 @@ void RaceObjects::closeProgram()
     m_race.prgSwimming = nullptr;
     m_race.prgTrainingLight = nullptr;
     m_race.prgVintageCarsTraining = nullptr;
+    // The race's own program answers again before the test's goes.
+    m_race.lendProgram(nullptr);
     m_program.reset();
 }
 
@@ -164,6 +166,7 @@ void RaceObjects::openProgram(ParameterGroup group)
     default:
         break;
     }
+    m_race.lendProgram(qobject_cast<TimingProgram *>(m_program.get()));
 }
 
 } // namespace RaceTest

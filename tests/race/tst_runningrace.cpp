@@ -198,6 +198,7 @@ void TestRunningRace::init()
 void TestRunningRace::cleanup()
 {
     race().prgPcOnline = nullptr;
+    race().lendProgram(nullptr);
     m_pcOnline.reset();
     hardware().setLineStatusStartLocked(false);
     hardware().setLineStatusLapLocked(false);
@@ -449,6 +450,7 @@ void TestRunningRace::predicatesFollowTheProgram()
         m_pcOnline = std::make_unique<UI::PrgPcOnline>();
         m_pcOnline->setConfiguration(POEnum::Configuration(pcOnlineConfiguration));
         race().prgPcOnline = m_pcOnline.get();
+        race().lendProgram(m_pcOnline.get());
     }
     for (const char *name : PREDICATES)
         QVERIFY2(predicate(race(), name) == answers.contains(QLatin1String(name)), name);
@@ -510,6 +512,7 @@ void TestRunningRace::utilsReadTheOpenRace()
     m_pcOnline = std::make_unique<UI::PrgPcOnline>();
     m_pcOnline->setConfiguration(POEnum::AUTOSTORICHE);
     race().prgPcOnline = m_pcOnline.get();
+    race().lendProgram(m_pcOnline.get());
     QCOMPARE(Utils::getLogicalChannelString(2), QStringLiteral("T2"));
     QCOMPARE(Utils::getShortLogicalChannelString(3), QStringLiteral("M"));
 

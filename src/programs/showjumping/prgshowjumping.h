@@ -118,7 +118,7 @@ public:
     // what the race asks
     // Whether the run's ranking shows penalties: by the scoring tables of
     // its phases and how they rank.
-    bool showsPenaltyInRanking(int run) const;
+    bool showsPenaltyInRanking(int run) const override;
 
     // Unset: no horse on course.
     boost::optional<OnCourse> onCourse;

@@ -291,6 +291,9 @@ public:
     // what the boards ask (prgsinglestartboards.cpp)
     bool ranksLaps() const override;
     bool takesLastLaps() const override;
+    // Re-enabled boards rebuild the display from the bib at the finish line
+    // (the race's board, once the program is made).
+    void showStopWorkerBibOnBoards();
 
 signals:
     void startNumberChanged(QString text);

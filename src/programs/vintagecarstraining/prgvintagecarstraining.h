@@ -43,6 +43,12 @@ public:
     void saveCurrentValues() override {}
     void applyRaceConfiguration() override { applyRaceParameters(m_race); }
     void printConfiguration(bool printName) override { printConfigurationName(m_race, printName); }
+    // Penalties are part of every vintage-car ranking.
+    bool showsPenaltyInRanking(int run) const override
+    {
+        Q_UNUSED(run)
+        return true;
+    }
     void closeThreads() override {}
 
     std::array<TrainingEntry, 60> onCourse;
