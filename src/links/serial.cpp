@@ -213,7 +213,14 @@ void Serial::receiveClientData(qintptr client, const QByteArray &data)
         if (!protobufLinkActive) {
             if (m_clientInputs->feed(client, data, monotonicMs()))
                 offerClientInput();
-            if (!m_frameTimer->isActive() && m_clientInputs->hasOpenInput())
+            if (m_clientInputs->isFull(client)) {
+                // The client waits for room, slowed by the system's window.
+                for (SocketThread *socket : findChildren<SocketThread *>(QString(), Qt::FindDirectChildrenOnly)) {
+                    if (socket->descriptor() == client)
+                        socket->setReadingPaused(true);
+                }
+            }
+            if (!m_frameTimer->isActive())
                 m_frameTimer->start();
         }
         emit receiveBTProtobufData(data);
@@ -232,7 +239,13 @@ void Serial::expireClientInputs()
 {
     if (m_clientInputs->expire(monotonicMs()))
         offerClientInput();
-    if (!m_clientInputs->hasOpenInput())
+    bool paused = false;
+    for (SocketThread *socket : findChildren<SocketThread *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (socket->isReadingPaused() && !m_clientInputs->isFull(socket->descriptor()))
+            socket->setReadingPaused(false);
+        paused = paused || socket->isReadingPaused();
+    }
+    if (!paused && !m_clientInputs->hasOpenInput())
         m_frameTimer->stop();
 }
 

@@ -474,7 +474,8 @@ private:
     // Moves the clients' next input into port 1's buffer when that is empty,
     // and posts the notice.
     void offerClientInput();
-    // Ends the clients' inputs that ran past the time-out.
+    // Ends the clients' inputs that ran past the time-out, and resumes the
+    // reading of the full clients that have room again.
     void expireClientInputs();
     // Bytes already in their line encoding to the clients: the PCA bit while
     // the protobuf link is not active.
@@ -515,7 +516,8 @@ private:
 
     std::map<int, std::unique_ptr<SerialBuffer>> m_serialBuffers;
     const std::unique_ptr<SerialClientInputs> m_clientInputs;
-    // Runs while a client's input is open, to end it at its time-out.
+    // Runs while a client's input is open, to end it at its time-out, and
+    // while a full client's reading waits, to resume it.
     QTimer *const m_frameTimer;
     std::map<int, std::unique_ptr<QMutex>> m_serialBufferLocks;
     // Per port: an overflow was reported and the buffer has not had room since.

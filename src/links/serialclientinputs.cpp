@@ -1,6 +1,5 @@
 #include "links/serialclientinputs.h"
 
-#include "links/linkslogging.h"
 
 #include <QMutexLocker>
 
@@ -76,27 +75,20 @@ bool SerialClientInputs::hasOpenInput() const
     return false;
 }
 
+bool SerialClientInputs::isFull(qintptr client) const
+{
+    QMutexLocker locker(&m_mutex);
+    const auto connected = m_connected.find(client);
+    return connected != m_connected.end() && m_clients.at(connected->second).waitingBytes >= m_waitingLimit;
+}
+
 bool SerialClientInputs::queue(Client &client, QByteArrayList &inputs)
 {
-    bool queued = false;
-    qint64 dropped = 0;
     for (QByteArray &input : inputs) {
-        if (client.waitingBytes >= m_waitingLimit) {
-            dropped += input.size();
-            continue;
-        }
         client.waitingBytes += input.size();
         client.inputs.push_back(std::move(input));
-        queued = true;
     }
-    if (dropped == 0) {
-        client.overflowReported = client.overflowReported && client.waitingBytes >= m_waitingLimit;
-    } else if (!client.overflowReported) {
-        client.overflowReported = true;
-        qCWarning(lcLinks) << "Serial partner" << client.descriptor << "sends more than is read:" << dropped
-                           << "bytes of input dropped";
-    }
-    return queued;
+    return !inputs.isEmpty();
 }
 
 std::map<quint64, SerialClientInputs::Client>::iterator SerialClientInputs::nextTurn()

@@ -5,8 +5,10 @@
 // time, the clients taking turns. So a client that floods, stalls half-way
 // or trickles delays another client by one of its inputs at most.
 //
-// Each client's waiting inputs are bounded by waitingLimit bytes: past it
-// the client's new inputs are dropped (one warning per run of drops).
+// Each client's waiting inputs are bounded by waitingLimit bytes: its owner
+// stops reading a client that is full (isFull) until it has room again, so
+// the client waits, and nothing it sent is lost; a full client passes the
+// bound by what one read brings at most.
 // Inputs that waited when their client left are still read.
 //
 // Thread rules: every member may be called from any thread; one lock guards
@@ -44,6 +46,8 @@ public:
     // Ends the inputs that ran past the time-out; true when an input now waits.
     bool expire(qint64 nowMs);
     bool hasOpenInput() const;
+    // Whether the client's waiting inputs fill its share: its reading waits.
+    bool isFull(qintptr client) const;
 
     // The next waiting input, the clients taking turns; null when none waits.
     QByteArray takeNext();
@@ -62,7 +66,6 @@ private:
         SerialInputFramer framer;
         std::deque<QByteArray> inputs;
         qint64 waitingBytes = 0;
-        bool overflowReported = false;
     };
 
     // Queues what the framer gave; true when something was queued.

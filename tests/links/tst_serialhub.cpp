@@ -135,6 +135,7 @@ private slots:
     void inputsAreCutWhole_data();
     void inputsAreCutWhole();
     void openInputsEndAtTheirTimeOutOrLimit();
+    void aClientFasterThanTheReaderWaitsAndLosesNothing();
 };
 
 void TestSerialHub::init()
@@ -634,6 +635,34 @@ void TestSerialHub::openInputsEndAtTheirTimeOutOrLimit()
     framer.feed(tooLong.constData(), tooLong.size(), 9000, out);
     QCOMPARE(out, QByteArrayList{"Z"});
     QVERIFY(!framer.hasOpenInput());
+}
+
+// A client sends more than port 1 takes while nobody reads it: its reading
+// pauses with what waits bounded, and once read, every byte came through.
+void TestSerialHub::aClientFasterThanTheReaderWaitsAndLosesNothing()
+{
+    constexpr int SENT = 3 * Serial::PORT_BUFFER_LIMIT;
+    Serial serial;
+    serial.start();
+    const auto client = connectClient(serial);
+    QVERIFY(client);
+    client->write(QByteArray(SENT, 'x'));
+    QSignalSpy received(&serial, &Serial::receiveBTProtobufData);
+    // Port 1's buffer holds one run of these bytes, the rest waits.
+    const int full = Serial::PORT_BUFFER_LIMIT + SerialInputFramer::RUN_LIMIT;
+    QVERIFY(DravoTest::waitFor([&] { return serial.takeAll(SerialEnum::SER_PCA).size() >= full; }, WAIT_MS));
+    // Nothing reads: the client waits instead of filling the hub.
+    QVERIFY(!received.wait(500));
+    QVERIFY(serial.takeAll(SerialEnum::SER_PCA).size() <= full + SocketThread::READ_BUFFER_LIMIT);
+
+    int read = 0;
+    QVERIFY(DravoTest::waitFor(
+        [&] {
+            for (char byte = 0; serial.hasInput(SerialEnum::SER_PCA); ++read)
+                serial.takeSerialByte(SerialEnum::SER_PCA, byte);
+            return read == SENT;
+        },
+        WAIT_MS));
 }
 
 #include "tst_serialhub.moc"
