@@ -8,8 +8,10 @@
 #include "links/linelisten.h"
 #include "links/linkslogging.h"
 #include "links/serialbuffer.h"
+#include "links/serialclientinputs.h"
 #include "links/socketthread.h"
 #include "race/runningrace.h"
+#include "race/tickclock.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -26,6 +28,7 @@ namespace UI {
 const char *const Serial::KEY_TCP_PORT = "SerialTcpPort";
 const char *const Serial::KEY_OPEN_TO_NETWORK = "SerialOpenToNetwork";
 const char *const Serial::KEY_MAX_CLIENTS = "SerialMaxClients";
+const char *const Serial::KEY_FRAME_TIMEOUT = "SerialFrameTimeout";
 const char *const Serial::KEY_OUTPUT_PROTOCOL = "SerialOutputProtocol";
 
 namespace {
@@ -33,6 +36,14 @@ namespace {
 const QString ERROR_COLOR = QStringLiteral("#d12f2f");
 constexpr int ERROR_MESSAGE_MS = 5000;
 const char LINE_NAME[] = "The serial link";
+// How often open client inputs are checked against their time-out.
+constexpr int FRAME_CHECK_MS = 100;
+constexpr qint64 TICKS_PER_MS = 50;
+
+qint64 monotonicMs()
+{
+    return TickClock::monotonic() / TICKS_PER_MS;
+}
 
 // The five ports that have settings, in the order the device start sets them.
 constexpr int SETTING_PORTS[] = {SerialEnum::SER_PCA, SerialEnum::SER_PCB, SerialEnum::SER_USB, SerialEnum::BLUETOOTH,
@@ -48,9 +59,13 @@ bool isFramedEnvelope(const QString &text)
 
 Serial::Serial(QObject *parent)
     : QTcpServer(parent)
+    , m_clientInputs(std::make_unique<SerialClientInputs>(PORT_BUFFER_LIMIT))
+    , m_frameTimer(new QTimer(this))
     , m_clientLimit(LINE_NAME, KEY_MAX_CLIENTS, DEFAULT_MAX_CLIENTS)
     , m_settings(QCoreApplication::organizationName(), QCoreApplication::applicationName())
 {
+    m_frameTimer->setInterval(FRAME_CHECK_MS);
+    connect(m_frameTimer, &QTimer::timeout, this, &Serial::expireClientInputs);
     new AcceptErrorRecovery(this, LINE_NAME);
     for (int port = FIRST_BUFFERED_PORT; port <= LAST_BUFFERED_PORT; ++port) {
         m_serialBuffers[port] = std::make_unique<SerialBuffer>();
@@ -86,6 +101,8 @@ void Serial::start()
     outputProtocol = m_settings.value(QLatin1String(KEY_OUTPUT_PROTOCOL), SerialEnum::TESSARO_VEK2_PROTOCOL).toInt();
 
     m_clientLimit.read(m_settings);
+    setFrameTimeout(
+        m_settings.value(QLatin1String(KEY_FRAME_TIMEOUT), SerialClientInputs::DEFAULT_FRAME_TIMEOUT_MS).toInt());
     listenOnLine(*this, m_settings,
                  {KEY_OPEN_TO_NETWORK, KEY_TCP_PORT, DEFAULT_TCP_PORT, LINE_NAME,
                   tr("The serial link could not open TCP port %1: %2")});
@@ -143,8 +160,7 @@ void Serial::incomingConnection(qintptr socketDescriptor)
     connect(
         client, &SocketThread::dataReceived, this,
         [this, socketDescriptor](const QByteArray &data) {
-            m_lastDataClient = socketDescriptor;
-            receiveSocketData(data);
+            receiveClientData(socketDescriptor, data);
         },
         Qt::QueuedConnection);
     connect(
@@ -161,6 +177,7 @@ void Serial::incomingConnection(qintptr socketDescriptor)
 
 void Serial::onClientGone(qintptr descriptor)
 {
+    m_clientInputs->close(descriptor);
     m_connectedClients = qMax(0, m_connectedClients - 1);
     btAppConnected = m_connectedClients > 0;
     // The protobuf link ends with the client it ran on; the next client
@@ -187,6 +204,55 @@ void Serial::receiveSocketData(const QByteArray &data)
         Exceptions::inlineExceptionHandler(e.what(), "Wenlo::Vek3::UI::Serial::receiveSocketData", __FILE__,
                                            __LINE__);
     }
+}
+
+void Serial::receiveClientData(qintptr client, const QByteArray &data)
+{
+    try {
+        m_lastDataClient = client;
+        if (!protobufLinkActive) {
+            if (m_clientInputs->feed(client, data, monotonicMs()))
+                offerClientInput();
+            if (m_clientInputs->isFull(client)) {
+                // The client waits for room, slowed by the system's window.
+                for (SocketThread *socket : findChildren<SocketThread *>(QString(), Qt::FindDirectChildrenOnly)) {
+                    if (socket->descriptor() == client)
+                        socket->setReadingPaused(true);
+                }
+            }
+            if (!m_frameTimer->isActive())
+                m_frameTimer->start();
+        }
+        emit receiveBTProtobufData(data);
+    } catch (const std::exception &e) {
+        Exceptions::inlineExceptionHandler(e.what(), "Wenlo::Vek3::UI::Serial::receiveClientData", __FILE__,
+                                           __LINE__);
+    }
+}
+
+void Serial::setFrameTimeout(int ms)
+{
+    m_clientInputs->setFrameTimeout(ms);
+}
+
+void Serial::expireClientInputs()
+{
+    if (m_clientInputs->expire(monotonicMs()))
+        offerClientInput();
+    bool paused = false;
+    for (SocketThread *socket : findChildren<SocketThread *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (socket->isReadingPaused() && !m_clientInputs->isFull(socket->descriptor()))
+            socket->setReadingPaused(false);
+        paused = paused || socket->isReadingPaused();
+    }
+    if (!paused && !m_clientInputs->hasOpenInput())
+        m_frameTimer->stop();
+}
+
+void Serial::offerClientInput()
+{
+    hasInput(SerialEnum::SER_PCA);
+    serialInputQueue.post({SerialEnum::SER_PCA, SerialEnum::SER_PCA});
 }
 
 // --- buffers
@@ -256,6 +322,21 @@ bool Serial::takeSerialByte(int port, char &byte)
     return portBuffer(port)->takeFirst(byte);
 }
 
+bool Serial::hasInput(int port)
+{
+    QMutex *lock = portLock(port);
+    if (!lock)
+        return false;
+    QMutexLocker locker(lock);
+    SerialBuffer *buffer = portBuffer(port);
+    if (buffer->isEmpty() && holdsWholeInputs(port)) {
+        const QByteArray next = m_clientInputs->takeNext();
+        // Whole: an input is never cut by the buffer's limit.
+        buffer->append(next.constData(), next.size(), next.size());
+    }
+    return !buffer->isEmpty();
+}
+
 bool Serial::isSerialBufferEmpty(int port)
 {
     QMutex *lock = portLock(port);
@@ -281,7 +362,11 @@ QByteArray Serial::takeAll(int port)
     if (!lock)
         return QByteArray();
     QMutexLocker locker(lock);
-    return portBuffer(port)->takeAll();
+    const QByteArray buffered = portBuffer(port)->takeAll();
+    if (!holdsWholeInputs(port))
+        return buffered;
+    const QByteArray waiting = m_clientInputs->waiting();
+    return waiting.isEmpty() ? buffered : buffered + waiting;
 }
 
 bool Serial::readTextFile(QString fileName)

@@ -13,7 +13,9 @@
 //
 // Invariants: the receive buffers and port locks of ports 1 to 8 exist from
 // construction to destruction (a port outside them has none and reads as
-// empty); a port's buffer holds at most PORT_BUFFER_LIMIT bytes of input;
+// empty); a port's buffer holds at most PORT_BUFFER_LIMIT bytes of input,
+// but for port 1, which the TCP clients feed one whole input at a time (see
+// SerialClientInputs);
 // serialCounter advances atomically and never shows a value above 999999
 // unless one was set from outside; while protobufLinkActive is set the TCP
 // connection carries the protobuf link only.
@@ -47,6 +49,7 @@
 #include <QSettings>
 #include <QString>
 #include <QTcpServer>
+#include <QTimer>
 #include <QVariant>
 
 #include <boost/optional.hpp>
@@ -71,6 +74,7 @@ class Modem;
 class RankingsListModelEx;
 class RunningRace;
 class SerialBuffer;
+class SerialClientInputs;
 
 class Serial : public QTcpServer
 {
@@ -104,13 +108,15 @@ public:
 
     // The TCP port, the operator settings that move it and open it to the
     // network (loopback only unless "SerialOpenToNetwork" is true), the most
-    // clients served at once ("SerialMaxClients"), and the key of the output
-    // protocol.
+    // clients served at once ("SerialMaxClients"), the milliseconds a
+    // client's input may take to come whole ("SerialFrameTimeout"), and the
+    // key of the output protocol.
     static constexpr quint16 DEFAULT_TCP_PORT = 21968;
     static constexpr int DEFAULT_MAX_CLIENTS = 16;
     static const char *const KEY_TCP_PORT;
     static const char *const KEY_OPEN_TO_NETWORK;
     static const char *const KEY_MAX_CLIENTS;
+    static const char *const KEY_FRAME_TIMEOUT;
     static const char *const KEY_OUTPUT_PROTOCOL;
     // Input bytes a port's receive buffer holds; more is dropped.
     static constexpr int PORT_BUFFER_LIMIT = 1 << 20;
@@ -158,11 +164,24 @@ public:
     bool isSerialBufferEmpty(int port);
     // Port 0: every port.
     void clearSerialBuffer(int port);
-    // A copy of the port's buffer (see SerialBuffer::takeAll).
+    // A copy of the port's buffer (see SerialBuffer::takeAll); for port 1
+    // followed by the clients' waiting inputs, in their turns.
     QByteArray takeAll(int port);
-    // Bytes from a TCP client: into port 1 with a notice, and always on as
-    // receiveBTProtobufData.
+    // Bytes for port 1 as they are: into its buffer with a notice, and
+    // always on as receiveBTProtobufData.
     void receiveSocketData(const QByteArray &data);
+    // Bytes from the TCP client of descriptor: its whole inputs wait for
+    // port 1 (see SerialClientInputs), and the bytes go on as
+    // receiveBTProtobufData.
+    void receiveClientData(qintptr client, const QByteArray &data);
+    // Whether the port has bytes to read. Port 1's buffer, once read, takes
+    // the next whole input of the clients, whose turn it is.
+    bool hasInput(int port);
+    // Port 1 holds whole inputs: a reader that finds it empty in the middle
+    // of an input has the input's end, and waits for nothing.
+    static bool holdsWholeInputs(int port) { return port == SerialEnum::SER_PCA; }
+    // Until the next start, which reads "SerialFrameTimeout".
+    void setFrameTimeout(int ms);
     int getPcOnlineChannelMask() const;
     int getPcOfflineChannelMask() const;
     // The port's channel bit when its flag is on, else 0.
@@ -452,6 +471,12 @@ private:
     void appendInput(int port, const char *data, int size);
     void refreshReferences();
     void onClientGone(qintptr descriptor);
+    // Moves the clients' next input into port 1's buffer when that is empty,
+    // and posts the notice.
+    void offerClientInput();
+    // Ends the clients' inputs that ran past the time-out, and resumes the
+    // reading of the full clients that have room again.
+    void expireClientInputs();
     // Bytes already in their line encoding to the clients: the PCA bit while
     // the protobuf link is not active.
     void writeBytes(int channelMask, const QByteArray &bytes);
@@ -490,6 +515,10 @@ private:
                          const QByteArray &rankText);
 
     std::map<int, std::unique_ptr<SerialBuffer>> m_serialBuffers;
+    const std::unique_ptr<SerialClientInputs> m_clientInputs;
+    // Runs while a client's input is open, to end it at its time-out, and
+    // while a full client's reading waits, to resume it.
+    QTimer *const m_frameTimer;
     std::map<int, std::unique_ptr<QMutex>> m_serialBufferLocks;
     // Per port: an overflow was reported and the buffer has not had room since.
     std::array<std::atomic<bool>, LAST_BUFFERED_PORT + 1> m_overflowReported{};

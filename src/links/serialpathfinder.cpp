@@ -86,7 +86,7 @@ void SerialPathFinder::drainPort(const SerialPort &port)
 {
     bool checkFirst = false;
     for (;;) {
-        if (checkFirst && (isStopping() || serial->isSerialBufferEmpty(port.key)))
+        if (checkFirst && (isStopping() || !serial->hasInput(port.key)))
             return;
         checkFirst = true;
         const char lead = scanLeadByte(port);
@@ -269,7 +269,9 @@ int SerialPathFinder::readBytes(const SerialPort &port, char *destination, int c
                                 int mode)
 {
     int left = count;
-    if (timeoutTicks != 0 && !isVirtual(port) && !application) {
+    // A port of whole inputs has all of the current one: its end ends the
+    // read as a time-out would, at once.
+    if (timeoutTicks != 0 && !isVirtual(port) && (!application || Serial::holdsWholeInputs(port.key))) {
         for (char byte = 0; left > 0 && serial->takeSerialByte(port.key, byte); --left) {
             keepInFrameCopy(byte);
             *destination++ = byte;
@@ -399,21 +401,7 @@ int SerialPathFinder::readToken(const SerialPort &port, char *buffer, int size, 
 
 bool SerialPathFinder::isControlByte(char byte)
 {
-    switch (byte) {
-    case DLE:
-    case DC1:
-    case DC3:
-    case NAK:
-    case SYN:
-    case ETB:
-    case CAN:
-    case EM:
-    case SUB:
-    case ESC:
-        return true;
-    default:
-        return false;
-    }
+    return SerialInputFramer::isControlByte(byte);
 }
 
 void SerialPathFinder::showReceiveError(const SerialPort &port, const QString &text)

@@ -8,8 +8,10 @@
 //
 // Every wait for a partner's bytes is bounded: a request byte that does not
 // come within FIELD_TIMEOUT_TICKS of the last one fails the request with its
-// negative reply, and the virtual port, whose input is all there, never
-// waits. Bytes that begin no input cost no pause.
+// negative reply. Port 1, which the TCP clients feed one whole input at a
+// time (Serial::holdsWholeInputs), and the virtual port, whose input is all
+// there, never wait: the end of what is there is the input's end. Bytes
+// that begin no input cost no pause.
 //
 // Thread rules: process and every reader run on the worker's thread;
 // sendRequestGroup, sendRequestStatusRodudu, suspend, resume and quit may be
@@ -17,6 +19,7 @@
 
 #include "app/loopworker.h"
 #include "links/serialbuffer.h"
+#include "links/serialinputframer.h"
 #include "links/serialport.h"
 #include "links/serialrequest.h"
 
@@ -58,6 +61,10 @@ public:
     // A reader of the hub's ports without an Application: no stop but quit,
     // and a timed read does not wait (nothing can arrive meanwhile).
     explicit SerialPathFinder(Serial *hub, QObject *parent = nullptr);
+
+    // The race a reader without an Application reads for (null: none), as
+    // the loop binds the open race for each notice.
+    void bindRace(const QSharedPointer<RunningRace> &race) { runningRace = race; }
 
     Q_INVOKABLE void sendRequestStatusRodudu();
     Q_INVOKABLE void sendRequestGroup();
@@ -129,7 +136,7 @@ public:
     // The virtual port carries a text file's input.
     static bool isVirtual(const SerialPort &port) { return port.type == SerialEnum::SER_VIRTUAL; }
     // JSON frames and climate-probe lines: serialjsonframes.cpp.
-    static constexpr int JSON_FRAME_LIMIT = 4 * 1024 * 1024;
+    static constexpr int JSON_FRAME_LIMIT = SerialInputFramer::INPUT_LIMIT;
     bool readJsonFrame(const SerialPort &port, QByteArray &frame);
     void readClimaLine(const SerialPort &port);
     void readSnowTemperatureLine(const SerialPort &port);

@@ -16,6 +16,7 @@ SocketThread::SocketThread(qintptr descriptor, QObject *parent)
 {
     if (!m_socket->setSocketDescriptor(descriptor, QAbstractSocket::ConnectedState, QIODevice::ReadWrite))
         return;
+    m_socket->setReadBufferSize(READ_BUFFER_LIMIT);
     connect(m_socket, &QTcpSocket::readyRead, this, &SocketThread::readyRead, Qt::DirectConnection);
     connect(
         m_socket, &QTcpSocket::disconnected, this,
@@ -61,8 +62,19 @@ bool SocketThread::isConnected() const
     return m_socket->state() == QAbstractSocket::ConnectedState;
 }
 
+void SocketThread::setReadingPaused(bool paused)
+{
+    if (m_readingPaused == paused)
+        return;
+    m_readingPaused = paused;
+    if (!paused && m_socket->bytesAvailable() > 0)
+        readyRead();
+}
+
 void SocketThread::readyRead()
 {
+    if (m_readingPaused)
+        return;
     try {
         const QByteArray data = m_socket->readAll();
         qCDebug(lcLinks) << m_descriptor << " Data in: " << data.size() << "bytes";

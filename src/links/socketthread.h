@@ -4,6 +4,10 @@
 // object lives in its server's thread and deletes itself later once the
 // client has gone.
 //
+// Input is read as it comes, unless its server pauses the reading: then the
+// socket holds at most READ_BUFFER_LIMIT bytes and the system's window
+// slows the client down, until reading resumes.
+//
 // Output that the client does not take stays in the socket's write buffer;
 // when that would pass OUTPUT_LIMIT the client is dropped, so a partner that
 // never reads cannot make the process grow without end.
@@ -27,6 +31,8 @@ class SocketThread : public QObject
 public:
     // Unsent bytes a client may leave behind before it is dropped.
     static constexpr qint64 OUTPUT_LIMIT = qint64(4) << 20;
+    // Input the socket holds while its reading is paused.
+    static constexpr qint64 READ_BUFFER_LIMIT = 64 * 1024;
 
     explicit SocketThread(qintptr descriptor, QObject *parent = nullptr);
     ~SocketThread() override;
@@ -42,6 +48,9 @@ public:
     // False when the descriptor could not be taken: the object then never
     // reports anything.
     bool isConnected() const;
+    // Stops or resumes reading; what came meanwhile is read on resuming.
+    void setReadingPaused(bool paused);
+    bool isReadingPaused() const { return m_readingPaused; }
 
 signals:
     void error(QTcpSocket::SocketError socketerror);
@@ -59,6 +68,7 @@ private:
     // A child: it lives exactly as long as this object.
     QTcpSocket *const m_socket;
     const qintptr m_descriptor;
+    bool m_readingPaused = false;
 };
 
 } // namespace UI

@@ -1,12 +1,8 @@
 #include "serialfixture.h"
 
-#include "waitfor.h"
-
 #include "app/application.h"
-#include "app/timersoftware.h"
 #include "boards/runningdisplayboard.h"
 #include "links/modem.h"
-#include "links/serialpathfinder.h"
 #include "models/rankingslistmodelex.h"
 #include "programs/pconline/prgpconline.h"
 #include "programs/simplestopwatch/prgsimplestopwatch.h"
@@ -39,17 +35,6 @@ void useAnyFreeTcpPort()
     QSettings(QCoreApplication::organizationName(), QCoreApplication::applicationName())
         .setValue(QLatin1String(Serial::KEY_TCP_PORT), 0);
 }
-
-bool expireTheWaitForTheNextByte(Application &app, const SerialPort &port, int timeoutMs)
-{
-    TimerSoftware &timer = *app.serialPathFinder()->receptionTimer(port);
-    const bool waiting = DravoTest::waitFor(
-        [&] { return app.serial()->isSerialBufferEmpty(port.key) && timer.isCounting(); }, timeoutMs);
-    if (waiting)
-        timer.counter() = 0;
-    return waiting;
-}
-
 SerialFixture::SerialFixture()
     : race(std::make_unique<RunningRace>(nullptr, Wenlo::Vek3::Entities::EntityPtr<Wenlo::Vek3::Entities::Race>(),
                                          false))

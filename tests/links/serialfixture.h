@@ -64,12 +64,4 @@ private:
 // The hub's listening port moved off the fixed one, so test runs never meet.
 void useAnyFreeTcpPort();
 
-// Steps the time-out of the receive worker's timed read on port: once the
-// worker waits for the port's next byte, which is not there, its reception
-// timer is set to its end. False when the worker did not come to wait within
-// timeoutMs. (Stepped just as the worker takes a last byte, the time-out
-// starts again and runs its real length.)
-bool expireTheWaitForTheNextByte(Wenlo::Vek3::UI::Application &app, const Wenlo::Vek3::UI::SerialPort &port,
-                                 int timeoutMs);
-
 } // namespace LinksTest

@@ -11,6 +11,7 @@
 
 #include "entities/vek3enum.h"
 #include "links/serialbuffer.h"
+#include "links/serialinputframer.h"
 #include "links/socketthread.h"
 #include "race/runningrace.h"
 
@@ -131,6 +132,10 @@ private slots:
     void aClientThatNeverReadsIsDropped();
     void clientsPastTheLimitAreRefused();
     void acceptsAgainAfterTheDescriptorsRanOut();
+    void inputsAreCutWhole_data();
+    void inputsAreCutWhole();
+    void openInputsEndAtTheirTimeOutOrLimit();
+    void aClientFasterThanTheReaderWaitsAndLosesNothing();
 };
 
 void TestSerialHub::init()
@@ -561,6 +566,103 @@ void TestSerialHub::acceptsAgainAfterTheDescriptorsRanOut()
     QVERIFY(next);
     send(*next, "N", received);
     QCOMPARE(serial.takeAll(SerialEnum::SER_PCA), QByteArray("WN"));
+}
+
+// A partner's bytes, read by read, come out as the whole inputs that its
+// readers take, and the bytes between them as they come.
+void TestSerialHub::inputsAreCutWhole_data()
+{
+    QTest::addColumn<QByteArrayList>("reads");
+    QTest::addColumn<QByteArrayList>("inputs");
+
+    QTest::newRow("a request in two reads") << QByteArrayList{"\x16R A00", "19001S"}
+                                            << QByteArrayList{"\x16R A0019001S"};
+    QTest::newRow("a request byte ends a request early")
+        << QByteArrayList{"\x16R A0\x11R A00100012X001001000S"}
+        << QByteArrayList{"\x16R A0", "\x11R A00100012X001001000S"};
+    QTest::newRow("bytes of no input pass at once") << QByteArrayList{"AB", "C"} << QByteArrayList{"AB", "C"};
+    QTest::newRow("a frame up to its STX") << QByteArrayList{"x\t{\"a\"", ":\x16}\x02y"}
+                                           << QByteArrayList{"x", "\t{\"a\":\x16}\x02", "y"};
+    QTest::newRow("a printer line up to CR LF") << QByteArrayList{"\x19hi\r", "\nZ"}
+                                                << QByteArrayList{"\x19hi\r\n", "Z"};
+    QTest::newRow("a swimming race line up to CR") << QByteArrayList{"\x18" "1,2\r\n"}
+                                                   << QByteArrayList{"\x18" "1,2\r", "\n"};
+    QTest::newRow("an upload up to its stop marker")
+        << QByteArrayList{"$STARTL\r\n1\tITA\r\n$NO\r\n", "$STOPL\r\n"}
+        << QByteArrayList{"$STARTL\r\n1\tITA\r\n$NO\r\n$STOPL\r", "\n"};
+    QTest::newRow("a marker that starts no upload") << QByteArrayList{"$CLEARM0\r\n"}
+                                                    << QByteArrayList{"$CLEARM0\r", "\n"};
+    QTest::newRow("a long run of bytes of no input")
+        << QByteArrayList{QByteArray(SerialInputFramer::RUN_LIMIT + 1, 'x')}
+        << QByteArrayList{QByteArray(SerialInputFramer::RUN_LIMIT, 'x'), "x"};
+}
+
+void TestSerialHub::inputsAreCutWhole()
+{
+    QFETCH(QByteArrayList, reads);
+    QFETCH(QByteArrayList, inputs);
+    SerialInputFramer framer;
+    QByteArrayList out;
+    for (const QByteArray &read : qAsConst(reads))
+        framer.feed(read.constData(), read.size(), 0, out);
+    QCOMPARE(out, inputs);
+    QVERIFY(!framer.hasOpenInput());
+}
+
+// A frame that does not come whole in time is dropped, another input is read
+// as it is (its reader answers a half input); a frame past the limit is
+// dropped up to its end.
+void TestSerialHub::openInputsEndAtTheirTimeOutOrLimit()
+{
+    constexpr qint64 TIMEOUT = 2000;
+    SerialInputFramer framer(7);
+    QByteArrayList out;
+    const QByteArray open("\t{\"a\"");
+    framer.feed(open.constData(), open.size(), 100, out);
+    QVERIFY(!framer.expire(100 + TIMEOUT - 1, TIMEOUT, out));
+    QVERIFY(framer.expire(100 + TIMEOUT, TIMEOUT, out));
+    QVERIFY(out.isEmpty());
+    QVERIFY(!framer.hasOpenInput());
+
+    const QByteArray half("\x16R A00");
+    framer.feed(half.constData(), half.size(), 5000, out);
+    QVERIFY(framer.expire(5000 + TIMEOUT, TIMEOUT, out));
+    QCOMPARE(out, QByteArrayList{half});
+    out.clear();
+
+    DravoTest::expectMessage(QtWarningMsg, QStringLiteral("Serial partner 7: a frame longer than the limit dropped"));
+    const QByteArray tooLong = "\t" + QByteArray(SerialInputFramer::INPUT_LIMIT, 'x') + "\x16R A\x02Z";
+    framer.feed(tooLong.constData(), tooLong.size(), 9000, out);
+    QCOMPARE(out, QByteArrayList{"Z"});
+    QVERIFY(!framer.hasOpenInput());
+}
+
+// A client sends more than port 1 takes while nobody reads it: its reading
+// pauses with what waits bounded, and once read, every byte came through.
+void TestSerialHub::aClientFasterThanTheReaderWaitsAndLosesNothing()
+{
+    constexpr int SENT = 3 * Serial::PORT_BUFFER_LIMIT;
+    Serial serial;
+    serial.start();
+    const auto client = connectClient(serial);
+    QVERIFY(client);
+    client->write(QByteArray(SENT, 'x'));
+    QSignalSpy received(&serial, &Serial::receiveBTProtobufData);
+    // Port 1's buffer holds one run of these bytes, the rest waits.
+    const int full = Serial::PORT_BUFFER_LIMIT + SerialInputFramer::RUN_LIMIT;
+    QVERIFY(DravoTest::waitFor([&] { return serial.takeAll(SerialEnum::SER_PCA).size() >= full; }, WAIT_MS));
+    // Nothing reads: the client waits instead of filling the hub.
+    QVERIFY(!received.wait(500));
+    QVERIFY(serial.takeAll(SerialEnum::SER_PCA).size() <= full + SocketThread::READ_BUFFER_LIMIT);
+
+    int read = 0;
+    QVERIFY(DravoTest::waitFor(
+        [&] {
+            for (char byte = 0; serial.hasInput(SerialEnum::SER_PCA); ++read)
+                serial.takeSerialByte(SerialEnum::SER_PCA, byte);
+            return read == SENT;
+        },
+        WAIT_MS));
 }
 
 #include "tst_serialhub.moc"

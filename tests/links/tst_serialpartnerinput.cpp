@@ -7,6 +7,7 @@
 #include "trywait.h"
 
 #include "intakefixture.h"
+#include "logcapture.h"
 #include "openrace.h"
 #include "raceevents.h"
 #include "serialfixture.h"
@@ -19,6 +20,7 @@
 #include "entities/startinglist.h"
 #include "entities/vek3enum.h"
 #include "links/serial.h"
+#include "links/serialclientinputs.h"
 #include "links/serialoutdynamic.h"
 #include "links/serialpathfinder.h"
 #include "models/athleteslistmodelex.h"
@@ -50,6 +52,8 @@ const SerialPort PCA{SerialEnum::SER_PCA, SerialEnum::SER_PCA};
 const SerialPort PCB{SerialEnum::SER_PCB, SerialEnum::SER_PCB};
 const SerialPort BT{SerialEnum::BLUETOOTH, SerialEnum::BLUETOOTH};
 const SerialPort VIRTUAL{SerialEnum::SER_VIRTUAL, SerialEnum::SER_VIRTUAL};
+// The time-out of a partner's input where the time-out is under test.
+constexpr int SHORT_FRAME_TIMEOUT_MS = 100;
 
 // An output-control request from kind 'A': first bib on channel 1, second
 // bib 0 on the stop.
@@ -744,11 +748,17 @@ void TestSerialPartnerWorkers::pausedJsonFrameIsDropped()
 {
     const QString whole = Utils::createJsonData(QStringLiteral("Groups"), QString(), QStringLiteral("id-4"),
                                                 QJsonArray(), false);
-    send("\t" + whole.left(20).toUtf8());
-    // The pause outlasts the frame's time-out, stepped: the worker drops the
-    // frame and goes idle.
+    // The time-out under test, short: the pause outlasts it, the frame is
+    // dropped and the worker is idle.
     Application &app = m_open->app();
-    QVERIFY(LinksTest::expireTheWaitForTheNextByte(app, PCA, WAIT_MS));
+    app.serial()->setFrameTimeout(SHORT_FRAME_TIMEOUT_MS);
+    DravoTest::LogCapture log;
+    send("\t" + whole.left(20).toUtf8());
+    const bool dropped = IntakeTest::waitFor(
+        [] { return DravoTest::LogCapture::count(QtInfoMsg, QStringLiteral("a frame not whole within")) == 1; },
+        WAIT_MS);
+    app.serial()->setFrameTimeout(SerialClientInputs::DEFAULT_FRAME_TIMEOUT_MS);
+    QVERIFY(dropped);
     QVERIFY(DravoTest::waitFor([&app] { return !app.serialPathFinder()->isBusy(); }, WAIT_MS));
     // The rest of the dropped frame is no frame, and the next whole frame is
     // read as usual: its acknowledgement is all the partner hears, in order.

@@ -15,6 +15,8 @@
 #include "entities/serialenum.h"
 #include "entities/vek3enum.h"
 #include "links/serial.h"
+#include "links/serialclientinputs.h"
+#include "links/serialinputframer.h"
 #include "links/serialpathfinder.h"
 #include "links/serialscheduler.h"
 #include "models/eventflagbits.h"
@@ -24,7 +26,10 @@
 #include "programs/showjumping/prgshowjumping.h"
 #include "race/runningrace.h"
 
+#include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QTcpSocket>
 #include <QtTest>
 
@@ -41,6 +46,11 @@ constexpr qint64 S = 3000000000LL;
 constexpr qint64 SECOND = 50000;
 constexpr int STOP = Vek3Enum::QSTOP;
 constexpr int WAIT_MS = 10000;
+// The time-out of a partner's input where the time-out is under test.
+constexpr int SHORT_FRAME_TIMEOUT_MS = 100;
+// A partner that trickles sends one byte this often.
+constexpr int TRICKLE_MS = 50;
+constexpr int FLOOD_BYTES = 256 * 1024;
 const SerialPort PCA{SerialEnum::SER_PCA, SerialEnum::SER_PCA};
 
 QByteArrayList writesOf(QSignalSpy &writes)
@@ -210,6 +220,9 @@ private slots:
     void statusReplies();
     void halfARequestTimesOut();
     void floodOfSohHoldsNothingUp();
+    void anotherPartnerIsAnsweredMeanwhile_data();
+    void anotherPartnerIsAnsweredMeanwhile();
+    void aFrameOverTheLimitLeavesTheHubAnswering();
     void statusWithoutRace();
     void runsForTotal();
     void groupQuery();
@@ -263,7 +276,8 @@ namespace {
 // test's own.
 QByteArray sharedRaceOf(const QByteArray &function)
 {
-    if (function == "statusReplies" || function == "halfARequestTimesOut" || function == "floodOfSohHoldsNothingUp")
+    if (function == "statusReplies" || function == "halfARequestTimesOut" || function == "floodOfSohHoldsNothingUp"
+        || function == "anotherPartnerIsAnsweredMeanwhile" || function == "aFrameOverTheLimitLeavesTheHubAnswering")
         return QByteArrayLiteral("status");
     if (function == "eventQueries" || function == "showJumpingStatus" || function == "showJumpingQueries")
         return function;
@@ -563,10 +577,14 @@ void TestSerialRequestWorkers::swimmingPassesOverBib60000()
 
 void TestSerialRequestWorkers::halfARequestTimesOut()
 {
+    // The time-out under test, short: the request's bytes stop half-way,
+    // and the partner's input is read as it is once that time is up.
+    Serial &serial = *m_open->app().serial();
+    serial.setFrameTimeout(SHORT_FRAME_TIMEOUT_MS);
     send("\x16R A00");
-    // The field's time-out, stepped: the worker waits for a byte that never comes.
-    QVERIFY(LinksTest::expireTheWaitForTheNextByte(m_open->app(), PCA, WAIT_MS));
-    QCOMPARE(receiveLines(1), QByteArrayList{"\x17R A0000\r\n"});
+    const QByteArrayList reply = receiveLines(1);
+    serial.setFrameTimeout(SerialClientInputs::DEFAULT_FRAME_TIMEOUT_MS);
+    QCOMPARE(reply, QByteArrayList{"\x17R A0000\r\n"});
     send("\x16R A0019001S");
     QCOMPARE(receiveLines(1), QByteArrayList{"\x18R AE0019001001009002" "0\r\n"});
 }
@@ -574,6 +592,86 @@ void TestSerialRequestWorkers::halfARequestTimesOut()
 void TestSerialRequestWorkers::floodOfSohHoldsNothingUp()
 {
     send(QByteArray(64 * 1024, '\x01') + "\x16R A0019001S");
+    QCOMPARE(receiveLines(1), QByteArrayList{"\x18R AE0019001001009002" "0\r\n"});
+}
+
+// One partner holds a frame open, trickles into one, or floods: another
+// partner's status request is answered meanwhile, while the first one's
+// frame is still open (its time-out is far away).
+void TestSerialRequestWorkers::anotherPartnerIsAnsweredMeanwhile_data()
+{
+    QTest::addColumn<QByteArray>("first");
+    QTest::addColumn<bool>("trickles");
+
+    QRandomGenerator random(1968);
+    QByteArray flood(FLOOD_BYTES, Qt::Uninitialized);
+    random.fillRange(reinterpret_cast<quint32 *>(flood.data()), flood.size() / int(sizeof(quint32)));
+    QTest::newRow("an open frame") << QByteArray("\t{\"Header\":{\"Type\":\"Groups\"") << false;
+    QTest::newRow("a frame that trickles") << QByteArray("\t{") << true;
+    QTest::newRow("a flood of random bytes") << flood << false;
+}
+
+void TestSerialRequestWorkers::anotherPartnerIsAnsweredMeanwhile()
+{
+    QFETCH(QByteArray, first);
+    QFETCH(bool, trickles);
+    Serial &serial = *m_open->app().serial();
+    serial.setFrameTimeout(10 * WAIT_MS);
+    QSignalSpy received(&serial, &Serial::receiveBTProtobufData);
+    QTcpSocket other;
+    other.connectToHost(QHostAddress::LocalHost, serial.serverPort());
+    QVERIFY(other.waitForConnected(WAIT_MS));
+    other.write(first);
+    qint64 arrived = 0;
+    QVERIFY(IntakeTest::waitFor(
+        [&] {
+            for (; !received.isEmpty(); received.removeFirst())
+                arrived += received.first().at(0).toByteArray().size();
+            return arrived == first.size();
+        },
+        WAIT_MS));
+    QTimer trickle;
+    connect(&trickle, &QTimer::timeout, &other, [&other] { other.write("x"); });
+    if (trickles)
+        trickle.start(TRICKLE_MS);
+
+    QElapsedTimer waited;
+    waited.start();
+    send("\x16R A0019001S");
+    const QByteArray reply("\x18R AE0019001001009002" "0\r\n");
+    const bool answered = IntakeTest::waitFor(
+        [&] {
+            m_received += m_partner->readAll();
+            return m_received.contains(reply);
+        },
+        WAIT_MS);
+    const qint64 elapsed = waited.elapsed();
+    trickle.stop();
+    QVERIFY2(answered, qPrintable(QString::fromLatin1(m_received.right(200).toPercentEncoding())));
+    qInfo("Answered %lld ms after the request", elapsed);
+    serial.setFrameTimeout(SerialClientInputs::DEFAULT_FRAME_TIMEOUT_MS);
+    // The other partner's input read to its end and its replies heard: the
+    // tests that share the race hear only their own.
+    other.disconnectFromHost();
+    Application &app = m_open->app();
+    QVERIFY(DravoTest::waitFor(
+        [&] { return serial.takeAll(PCA.key).isEmpty() && !app.serialPathFinder()->isBusy(); }, WAIT_MS));
+    send("\x16R M9999001S");
+    QVERIFY(IntakeTest::waitFor(
+        [&] {
+            m_received += m_partner->readAll();
+            return m_received.contains("\x18R ME999");
+        },
+        WAIT_MS));
+}
+
+// A frame past the hub's limit is dropped up to its end; the next request is
+// answered.
+void TestSerialRequestWorkers::aFrameOverTheLimitLeavesTheHubAnswering()
+{
+    DravoTest::expectMessage(QtWarningMsg, QStringLiteral("a frame longer than the limit dropped"));
+    // Written while this thread's event loop runs: the hub reads on this thread.
+    m_partner->write("\t" + QByteArray(SerialInputFramer::INPUT_LIMIT + 1024 * 1024, 'x') + "\x02\x16R A0019001S");
     QCOMPARE(receiveLines(1), QByteArrayList{"\x18R AE0019001001009002" "0\r\n"});
 }
 
