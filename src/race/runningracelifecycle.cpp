@@ -39,6 +39,7 @@
 #include "programs/singlestart/prgsinglestart.h"
 #include "programs/singlestart/stopthread.h"
 #include "printouts/printer.h"
+#include "race/autostartsequencestore.h"
 #include "race/cyclichandlerex.h"
 #include "race/racelogging.h"
 #include "race/runningraceprograms.h"
@@ -165,6 +166,7 @@ void RunningRace::init(const QString &settingsFileName, bool printHeader)
         printRaceHeader();
     settle();
     resetRaceState();
+    autostartSequences.set(AutostartSequenceStore::load(getIdRace()));
     clearProgramNames();
     createProgramObject();
     printProgramNameAndUnlockLines(printHeader);
