@@ -332,6 +332,24 @@ void upgradeTo_1_24_0(DbSession &session)
                                 QStringLiteral("new")));
 }
 
+void upgradeTo_1_25_0(DbSession &session)
+{
+    run(session, QStringList{
+                     QStringLiteral("CREATE TABLE [AutostartSequences] ("
+                                    "  [idAutostartSequence] INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL"
+                                    ", [idRace] uniqueidentifier NOT NULL"
+                                    ", [Run] bigint NOT NULL"
+                                    ", [FirstBib] bigint NULL"
+                                    ", [LastBib] bigint NULL"
+                                    ", [Increment] bigint NOT NULL"
+                                    ", [StartTicks] bigint NULL"
+                                    ", [IntervalTicks] bigint NULL)"),
+                     // The sequences go with their race.
+                     QStringLiteral("CREATE TRIGGER [AutostartSequencesOfDeletedRace] AFTER DELETE ON [Races] "
+                                    "FOR EACH ROW BEGIN DELETE FROM [AutostartSequences] WHERE [idRace] = OLD.[idRace]; END"),
+                 });
+}
+
 } // namespace
 
 const std::vector<SchemaUpgradeStep> &schemaUpgradeSteps()
@@ -349,6 +367,7 @@ const std::vector<SchemaUpgradeStep> &schemaUpgradeSteps()
         {QVersionNumber(1, 19, 0), upgradeTo_1_19_0}, {QVersionNumber(1, 20, 0), upgradeTo_1_20_0},
         {QVersionNumber(1, 21, 0), upgradeTo_1_21_0}, {QVersionNumber(1, 22, 0), upgradeTo_1_22_0},
         {QVersionNumber(1, 23, 0), upgradeTo_1_23_0}, {QVersionNumber(1, 24, 0), upgradeTo_1_24_0},
+        {QVersionNumber(1, 25, 0), upgradeTo_1_25_0},
     };
     return steps;
 }

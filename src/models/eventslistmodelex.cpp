@@ -14,6 +14,7 @@
 #include "intake/raweventslistmodel.h"
 #include "models/eventcopy.h"
 #include "models/eventflagbits.h"
+#include "models/heldannouncements.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
@@ -230,6 +231,19 @@ QVariant EventsListModelEx::data(const QModelIndex &index, int role) const
 
 namespace {
 
+// Inside a hold of the calling thread the partners hear of a write only once
+// its transaction has committed: announce is kept with the event as written
+// now (a later write of the hold must not show). False when nothing holds.
+bool heldUntilCommit(const std::function<EventsListModelEx::EventPtr()> &written,
+                     std::function<void(const EventsListModelEx::EventPtr &)> announce)
+{
+    HeldAnnouncements &held = HeldAnnouncements::ofEventWrites();
+    if (!held.isHolding())
+        return false;
+    held.keep([event = written(), announce = std::move(announce)] { announce(event); });
+    return true;
+}
+
 // A write for QML and the GUI thread: a failure is logged under function and
 // answers null.
 template <class Write> Entities::EntityPtr<Entities::Event> loggedWrite(const char *function, Write write)
@@ -436,7 +450,12 @@ EventsListModelEx::EventPtr EventsListModelEx::updateEntity(const EventPtr &enti
     replaceStored(stored);
     raiseMaxLap(*stored);
     storing.unlock();
-    announceWrite(stored, flags);
+    const auto announce = [this, flags](const EventPtr &event) { announceWrite(event, flags); };
+    if (!heldUntilCommit([&] {
+        QMutexLocker locker(&mutex());
+        return copyOfEvent(*stored);
+    }, announce))
+        announce(stored);
     return stored;
 }
 
@@ -463,7 +482,12 @@ bool EventsListModelEx::writeHistoryCopy(const EventPtr &annulled, const EventPt
     replaceStored(old);
     publishAppended(added, row, added->getFlag());
     storing.unlock();
-    announceWrite(old, old->getFlag());
+    const auto announce = [this, flags = old->getFlag()](const EventPtr &event) { announceWrite(event, flags); };
+    if (!heldUntilCommit([&] {
+        QMutexLocker locker(&mutex());
+        return copyOfEvent(*old);
+    }, announce))
+        announce(old);
     applyPendingRows();
     return true;
 }

@@ -16,6 +16,7 @@
 #include "links/serial.h"
 #include "models/eventcopy.h"
 #include "models/eventflagbits.h"
+#include "models/heldannouncements.h"
 #include "printouts/printer.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
@@ -305,6 +306,9 @@ bool EventsListModelEx::modifyFoundOnModelThread(EventInfo &info, qint64 setMask
             }
         }
     };
+    // The peers hear of the changes once the race file holds them, never of
+    // a rolled-back one.
+    HeldAnnouncements::Hold held(HeldAnnouncements::ofEventWrites());
     try {
         Dal_QxORM::DbSession session;
         for (EventPtr found = findNext(info, false); found;) {
@@ -328,6 +332,7 @@ bool EventsListModelEx::modifyFoundOnModelThread(EventInfo &info, qint64 setMask
         restore();
         return false;
     }
+    held.release();
     if (!send)
         return true;
     const int program = m_race ? m_race->programType() : RunningRace::NO_PROGRAM;

@@ -48,6 +48,12 @@ QVariant receivedValue(const RunDefinitionFields::Field &field, const QJsonValue
     return NetDocumentReader::toText(value);
 }
 
+bool belongsTo(const RunDefinition &definition, const QVariant &idRace)
+{
+    const QVariant owner = definition.getidRace() ? definition.getidRace()->getidRace() : QVariant();
+    return owner.isValid() && owner.toString() == idRace.toString();
+}
+
 } // namespace
 
 QJsonObject RunDefinitionsListModelEx::convertRunDefinitionToJSon(const EntityPtr<RunDefinition> &entity)
@@ -133,15 +139,24 @@ boost::optional<RunDefinitionsListModelEx::MergedRow> RunDefinitionsListModelEx:
 
     MergedRow row;
     EntityPtr<RunDefinition> definition = service().findRunDefinition(key, false);
+    // A key another race's definition holds stays with it: a peer changes
+    // only the open race's rows. The open race's row of the run then keeps
+    // its own key, a new row gets a new one.
+    const bool keyHeldElsewhere = definition && !belongsTo(*definition, idRace());
+    if (keyHeldElsewhere)
+        definition.reset();
     if (!definition)
         definition = service().getSingleByRun(idRace(), run, false);
     if (definition)
         row.replacedKey = definition->getidRunDefinition();
     else
         definition = EntityPtr<RunDefinition>::create();
+    const QString storedKey = !keyHeldElsewhere ? key
+        : row.replacedKey.isValid()             ? row.replacedKey.toString()
+                                                : NetDocumentReader::newKey();
 
     definition->setidRace(m_race ? m_race->race() : EntityPtr<Entities::Race>());
-    definition->setidRunDefinition(key);
+    definition->setidRunDefinition(storedKey);
     definition->setRun(run);
     for (const RunDefinitionFields::Field &field : RunDefinitionFields::fields()) {
         const QString name = QLatin1String(field.name);
@@ -159,16 +174,20 @@ boost::optional<RunDefinitionsListModelEx::MergedRow> RunDefinitionsListModelEx:
     } else {
         // A definition found by its run takes over the received key: its row
         // moves to that key inside the document's transaction.
-        const bool rekeyed = row.replacedKey.toString() != key;
+        bool rekeyed = false;
         try {
-            if (rekeyed)
-                service().changeKey(row.replacedKey, key);
+            if (row.replacedKey.toString() != storedKey) {
+                service().changeKey(row.replacedKey, storedKey);
+                rekeyed = true;
+            }
             row.stored = service().update(definition);
         } catch (const std::exception &caught) {
             Exceptions::inlineExceptionHandler(caught.what(), "Wenlo::Vek3::UI::RunDefinitionsListModelEx::update",
                                                __FILE__, __LINE__);
+            // Only a move that happened is undone: a refused one left the key
+            // with whichever row held it.
             if (rekeyed)
-                service().changeKey(key, row.replacedKey);
+                service().changeKey(storedKey, row.replacedKey);
         }
     }
     if (!row.stored)

@@ -10,6 +10,7 @@
 #include "models/groupslistmodelex.h"
 #include "printouts/printer.h"
 #include "printouts/printfformat.h"
+#include "race/autostartsequencestore.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
@@ -590,7 +591,7 @@ bool StartingListsListModelEx::insertAutoStart(int fromNumber, int toNumber, int
             sequence.startTime = dateTicks + timeTicks;
         if (interval.isValid())
             sequence.interval = step;
-        m_race->autostartSequences.update([&](QVector<AutostartSequence> &list) { list.append(sequence); });
+        AutostartSequenceStore::add(*m_race, sequence);
         return true;
     } catch (const std::exception &caught) {
         logFailure(caught, "Wenlo::Vek3::UI::StartingListsListModelEx::insertAutoStart", __LINE__);

@@ -37,6 +37,7 @@
 #include "models/startinglistslistmodelex.h"
 #include "models/veknetlistmodel.h"
 #include "printouts/printer.h"
+#include "race/autostartsequencestore.h"
 #include "race/cyclichandlerex.h"
 #include "race/programmaker.h"
 #include "race/racelogging.h"
@@ -164,6 +165,7 @@ void RunningRace::init(const QString &settingsFileName, bool printHeader)
         printRaceHeader();
     settle();
     resetRaceState();
+    autostartSequences.set(AutostartSequenceStore::load(getIdRace()));
     clearProgramNames();
     createProgramObject();
     printProgramNameAndUnlockLines(printHeader);

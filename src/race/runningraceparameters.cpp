@@ -214,6 +214,9 @@ void RunningRace::readGroup(ParameterGroup group, const QVariant &idRace, bool f
             || (key->has(ParameterKey::VersionType1Only) && !versionType1))
             continue;
         const QVariant stored = loadValue(idRace, key->name);
+        // A peer's message changes only the keys it names.
+        if (fromPeer && !stored.isValid())
+            continue;
         QVariant value;
         if (key->has(ParameterKey::PassesAbsence)) {
             value = stored.isValid() ? QVariant(stored.toString()) : QVariant();

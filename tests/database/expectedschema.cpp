@@ -12,7 +12,7 @@ QStringList tables()
             QStringLiteral("NextTos"),          QStringLiteral("Settings"),       QStringLiteral("Groups"),
             QStringLiteral("GroupBibs"),        QStringLiteral("Points"),         QStringLiteral("ChangeLogs"),
             QStringLiteral("Athletes"),         QStringLiteral("StartingLists"),  QStringLiteral("StartingListRelays"),
-            QStringLiteral("Synchronizationes")};
+            QStringLiteral("Synchronizationes"), QStringLiteral("AutostartSequences")};
 }
 
 QStringList namedIndexes()
@@ -92,7 +92,8 @@ QStringList triggers()
         names << QStringLiteral("PointsChangeLogsUpdate") + column;
     names << QStringLiteral("EventsChangeLogsInsert") << QStringLiteral("PointsChangeLogsInsert")
           << QStringLiteral("EventsHistoricalInsert") << QStringLiteral("EventsHistoricalUpdate")
-          << QStringLiteral("PointsHistoricalInsert") << QStringLiteral("PointsHistoricalUpdate");
+          << QStringLiteral("PointsHistoricalInsert") << QStringLiteral("PointsHistoricalUpdate")
+          << QStringLiteral("AutostartSequencesOfDeletedRace");
     return names;
 }
 

@@ -37,7 +37,8 @@ QVector<QVersionNumber> allStepVersions()
             QVersionNumber(1, 8, 0),  QVersionNumber(1, 9, 0),  QVersionNumber(1, 10, 0), QVersionNumber(1, 11, 0),
             QVersionNumber(1, 12, 0), QVersionNumber(1, 13, 0), QVersionNumber(1, 14, 0), QVersionNumber(1, 15, 0),
             QVersionNumber(1, 17, 0), QVersionNumber(1, 18, 0), QVersionNumber(1, 19, 0), QVersionNumber(1, 20, 0),
-            QVersionNumber(1, 21, 0), QVersionNumber(1, 22, 0), QVersionNumber(1, 23, 0), QVersionNumber(1, 24, 0)};
+            QVersionNumber(1, 21, 0), QVersionNumber(1, 22, 0), QVersionNumber(1, 23, 0), QVersionNumber(1, 24, 0),
+            QVersionNumber(1, 25, 0)};
 }
 
 QVector<QVersionNumber> versionsAfter(const QVersionNumber &from)
@@ -117,7 +118,7 @@ void TestSchemaUpgrade::upgradesToTheFreshSchema_data()
     QTest::newRow("1.15.0") << QVersionNumber(1, 15, 0) << QVersionNumber() << versionsAfter(QVersionNumber(1, 15, 0));
     QTest::newRow("1.21.3, a revision no step wrote") << QVersionNumber(1, 21, 0) << QVersionNumber(1, 21, 3)
                                                        << versionsAfter(QVersionNumber(1, 21, 3));
-    QTest::newRow("1.23.0") << QVersionNumber(1, 23, 0) << QVersionNumber() << QVector<QVersionNumber>{QVersionNumber(1, 24, 0)};
+    QTest::newRow("1.23.0") << QVersionNumber(1, 23, 0) << QVersionNumber() << versionsAfter(QVersionNumber(1, 23, 0));
 }
 
 void TestSchemaUpgrade::upgradesToTheFreshSchema()

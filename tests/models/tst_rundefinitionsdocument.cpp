@@ -23,6 +23,8 @@ class TestRunDefinitionsDocument : public QObject
 private slots:
     void mergesByKeyThenByRun();
     void readsMembersByTheDocumentRules();
+    void aKeyOfAnotherRaceStaysThere_data();
+    void aKeyOfAnotherRaceStaysThere();
     void writesEveryMemberThatIsSet();
     void roundTripIntoAnotherRace();
 };
@@ -105,12 +107,42 @@ void TestRunDefinitionsDocument::readsMembersByTheDocumentRules()
     QCOMPARE(model.rowCount(), 2);
 
     QCOMPARE(RunDefinitionsFixture::takeProgramMessages().size(), 2);
+}
 
-    // A known key of another race's definition: it moves into the open race.
-    RunDefinitionsFixture::seed(fixture.otherRace, 9, {}, KNOWN);
-    model.convertJSonArray(array(R"([{"idRunDefinition":"11111111-2222-3333-4444-555555555555","Run":9}])"));
-    QCOMPARE(RunDefinitionsFixture::column(KNOWN, QStringLiteral("idRace")).toString(), fixture.idRace.toString());
-    QCOMPARE(model.rowCount(), 3);
+void TestRunDefinitionsDocument::aKeyOfAnotherRaceStaysThere_data()
+{
+    QTest::addColumn<bool>("openRaceHasTheRun");
+    QTest::newRow("the open race has the run: its row, under its own key") << true;
+    QTest::newRow("a new row of the open race, under a new key") << false;
+}
+
+void TestRunDefinitionsDocument::aKeyOfAnotherRaceStaysThere()
+{
+    QFETCH(bool, openRaceHasTheRun);
+    RunDefinitionsFixture fixture;
+    RunDefinitionsFixture::seed(fixture.otherRace, 9, {{QStringLiteral("Note"), "other"}}, KNOWN);
+    const QVariant own =
+        openRaceHasTheRun ? RunDefinitionsFixture::seed(fixture.idRace, 9, {{QStringLiteral("Heat"), 3}}) : QVariant();
+    fixture.reopen();
+    auto &model = fixture.model();
+
+    model.convertJSonArray(
+        array(R"([{"idRunDefinition":"11111111-2222-3333-4444-555555555555","Run":9,"Note":"received"}])"));
+
+    QCOMPARE(RunDefinitionsFixture::column(KNOWN, QStringLiteral("idRace")).toString(), fixture.otherRace.toString());
+    QCOMPARE(RunDefinitionsFixture::column(KNOWN, QStringLiteral("Note")).toString(), QStringLiteral("other"));
+    QCOMPARE(RunDefinitionsFixture::countOf(fixture.otherRace), 1);
+    QCOMPARE(RunDefinitionsFixture::countOf(fixture.idRace), 1);
+    QCOMPARE(model.rowCount(), 1);
+    const QString key = model.getByRun(9)->getidRunDefinition().toString();
+    QVERIFY(key != KNOWN);
+    if (openRaceHasTheRun) {
+        QCOMPARE(key, own.toString());
+        QCOMPARE(RunDefinitionsFixture::column(own, QStringLiteral("Heat")).toInt(), 3);
+    }
+    QCOMPARE(key.size(), 36);
+    QCOMPARE(RunDefinitionsFixture::column(key, QStringLiteral("Note")).toString(), QStringLiteral("received"));
+    QCOMPARE(RunDefinitionsFixture::takeProgramMessages(), (QVector<QPair<int, qint64>>{qMakePair(15, qint64(9))}));
 }
 
 void TestRunDefinitionsDocument::writesEveryMemberThatIsSet()

@@ -19,14 +19,19 @@
 #include "intake/infobarmessage.h"
 #include "links/serial.h"
 #include "links/serialannouncer.h"
+#include "links/veknet.h"
 #include "models/eventflagbits.h"
 #include "models/eventslistmodelex.h"
 #include "orm/busywait.h"
+#include "orm/session.h"
 #include "programs/simplestopwatch/prgsimplestopwatch.h"
 #include "programs/swimming/prgswimming.h"
 #include "programs/swimming/swimmingthread.h"
 #include "race/runningrace.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QThread>
@@ -87,6 +92,8 @@ private slots:
     void modifyFoundEventsMasks();
     void modifyFoundEventsSendExceptions();
     void modifyFoundEventsRefusedHalfWayChangesNothing();
+    void modifyFoundEventsTellsPartnersOnlyOfCommittedChanges_data();
+    void modifyFoundEventsTellsPartnersOnlyOfCommittedChanges();
     void maxLapRule_data();
     void maxLapRule();
     void lastModifiedDateOnlyForOwnEvents();
@@ -411,6 +418,70 @@ void TestEventStore::modifyFoundEventsRefusedHalfWayChangesNothing()
     QCOMPARE(events().get(1)->getFlag(), STOP_BIT_FLAG);
     QCOMPARE(sent.count(), 0);
     DravoTest::RaceFile::exec(QStringLiteral("DROP TRIGGER refuse666"));
+}
+
+void TestEventStore::modifyFoundEventsTellsPartnersOnlyOfCommittedChanges_data()
+{
+    QTest::addColumn<qint64>("secondBib");
+    QTest::addColumn<QStringList>("told");
+    QTest::addColumn<QStringList>("peers");
+
+    // Bluetooth, then the serial outputs, as each write was told before.
+    QTest::newRow("committed") << 7LL
+                               << QStringList{"bluetooth after commit", "bluetooth after commit", "serial q 5",
+                                              "serial q 7"}
+                               << QStringList{"5 " + QString::number(STOP_BIT_FLAG | SQ_FLAG | OWNER_FLAG),
+                                              "7 " + QString::number(STOP_BIT_FLAG | SQ_FLAG | OWNER_FLAG)};
+    QTest::newRow("rolled back half-way") << 666LL << QStringList() << QStringList();
+}
+
+void TestEventStore::modifyFoundEventsTellsPartnersOnlyOfCommittedChanges()
+{
+    QFETCH(qint64, secondBib);
+    QFETCH(QStringList, told);
+    QFETCH(QStringList, peers);
+
+    events().add(makeEvent(race(), 5, 1, Vek3Enum::QSTOP, 100, STOP_BIT_FLAG | OWNER_FLAG));
+    events().add(makeEvent(race(), secondBib, 1, Vek3Enum::QSTOP, 200, STOP_BIT_FLAG | OWNER_FLAG));
+    DravoTest::RaceFile::exec(QStringLiteral("CREATE TEMP TRIGGER refuse666 BEFORE UPDATE ON Events WHEN "
+                                             "NEW.BibNumber = 666 BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    const auto dropTrigger = qScopeGuard([] { DravoTest::RaceFile::exec(QStringLiteral("DROP TRIGGER refuse666")); });
+    race().net.load()->setIsActive(true);
+    const auto linkOff = qScopeGuard([this] { race().net.load()->setIsActive(false); });
+    QStringList log;
+    QObject context;
+    connect(&events(), &EventsListModelEx::btDataReady, &context, [&log] {
+        log << (Orm::Session::isOpenOnThisThread() ? QStringLiteral("bluetooth inside the transaction")
+                                                   : QStringLiteral("bluetooth after commit"));
+    });
+    RaceTest::logOutputs(race(), log, &context);
+    QSignalSpy net(&events(), &EventsListModelEx::netDataReady);
+    EventInfo info;
+    events().initSearch(info, false);
+    info.requiredFlags = STOP_BIT_FLAG;
+    if (secondBib == 666) {
+        DravoTest::expectMessage(QtCriticalMsg, "refused");
+        DravoTest::expectMessage(QtCriticalMsg, "EventsListModelEx::modifyEvent");
+    }
+    QCOMPARE(events().modifyFoundEvents(info, SQ_FLAG, 0, true, 'q'), secondBib != 666);
+    events().waitForNetSends();
+
+    QCOMPARE(log, told);
+    QStringList sent;
+    for (const QList<QVariant> &signal : net) {
+        QString text = signal.at(0).toString();
+        text = text.mid(1, text.size() - 2);
+        for (const QJsonValue &event :
+             QJsonDocument::fromJson(text.toUtf8()).object().value(QStringLiteral("Data")).toArray()) {
+            const QJsonObject fields = event.toObject();
+            sent << QStringLiteral("%1 %2")
+                        .arg(qint64(fields.value(QStringLiteral("BibNumber")).toDouble()))
+                        .arg(qint64(fields.value(QStringLiteral("Flag")).toDouble()));
+        }
+    }
+    // The pool delivers in any order.
+    sent.sort();
+    QCOMPARE(sent, peers);
 }
 
 void TestEventStore::maxLapRule_data()

@@ -45,6 +45,8 @@ private slots:
     void sendsWhatChangedWhileTheLinkIsActive();
     void receivedSettingsTakeOnlyRunZero_data();
     void receivedSettingsTakeOnlyRunZero();
+    void aMessageChangesOnlyTheKeysItNames_data();
+    void aMessageChangesOnlyTheKeysItNames();
     void anUnknownSectionChangesNothing();
     void messagesAreRefusedUntilTheOperatorAllowsThem();
     void phoneNumbersNeverTravel();
@@ -159,6 +161,29 @@ void TestRaceParametersJson::receivedSettingsTakeOnlyRunZero()
     const auto reload = Utils::takeMessage(3, 0);
     QVERIFY(reload);
     QCOMPARE(reload->code, 13);
+}
+
+void TestRaceParametersJson::aMessageChangesOnlyTheKeysItNames_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::newRow("the complete set") << "Settings";
+    QTest::newRow("the program set") << "RaceSettings";
+}
+
+void TestRaceParametersJson::aMessageChangesOnlyTheKeysItNames()
+{
+    QFETCH(QString, section);
+    race().convertJSonArray(QStringLiteral("Settings"), parameters({{"StopEditTime", "900"},
+                                                                    {"LapEditTime", "800"},
+                                                                    {"TieMode", "1"},
+                                                                    {"ModemType", "2"}}));
+    QCOMPARE(race().prgSingleStart->stopEditTime, 900u);
+
+    race().convertJSonArray(section, parameters({{"LapEditTime", "700"}}));
+    QCOMPARE(race().prgSingleStart->lapEditTime, 700u);
+    QCOMPARE(race().prgSingleStart->stopEditTime, 900u);
+    QCOMPARE(race().tieMode(), Vek3Enum::TIE_FIRST_LOWER);
+    QCOMPARE(int(objects().modem->getModemType()), 2);
 }
 
 void TestRaceParametersJson::anUnknownSectionChangesNothing()
