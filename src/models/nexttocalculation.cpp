@@ -67,6 +67,14 @@ SlotKey slotOf(const Entities::NextTo &entry)
     return qMakePair(qint64(entry.getBibNumber()), qMakePair(qint64(entry.getRun()), qint64(entry.getLogicalChannel())));
 }
 
+QSet<const Entities::NextTo *> entriesOf(const NextTosListModelEx::NextToList &list)
+{
+    QSet<const Entities::NextTo *> entries;
+    for (const auto &entry : list)
+        entries.insert(entry.data());
+    return entries;
+}
+
 } // namespace
 
 // --- requests
@@ -578,7 +586,7 @@ NextTosListModelEx::NextToList NextTosListModelEx::inListOrder(const NextToList 
 }
 
 bool NextTosListModelEx::writeChanges(const NextToList &passed, const QVector<QPair<NextToPtr, NextToPtr>> &replaced,
-                                      NextToList &stored)
+                                      NextToList &stored, NextToList &gone)
 {
     QVector<UnwrittenMarks::Mark> marks;
     {
@@ -595,11 +603,28 @@ bool NextTosListModelEx::writeChanges(const NextToList &passed, const QVector<QP
     try {
         Biz::NextTosBiz store;
         Dal_QxORM::DbSession session;
-        store.writeFlags(passed);
+        // An event deleted since the cycle read it took its rows along: its
+        // entries are neither written nor placed, and their rows leave the
+        // list. Asked inside the transaction, so no delete comes between.
+        NextToList involved = passed;
         for (const auto &change : replaced) {
             if (change.first)
+                involved.append(change.first);
+            involved.append(change.second);
+        }
+        gone = store.withEventGone(involved);
+        const QSet<const NextTo *> goneEntries = entriesOf(gone);
+        NextToList stillPassed;
+        for (const NextToPtr &entry : passed) {
+            if (!goneEntries.contains(entry.data()))
+                stillPassed.append(entry);
+        }
+        store.writeFlags(stillPassed);
+        for (const auto &change : replaced) {
+            if (change.first && !goneEntries.contains(change.first.data()))
                 store.remove(change.first);
-            stored.append(store.addAtRowIndex(m_idRace, change.second));
+            stored.append(goneEntries.contains(change.second.data()) ? NextToPtr()
+                                                                     : store.addAtRowIndex(m_idRace, change.second));
         }
         session.commit();
         return true;
@@ -608,6 +633,8 @@ bool NextTosListModelEx::writeChanges(const NextToList &passed, const QVector<QP
                                            __LINE__);
     }
     // Rolled back: the rows keep what the race file holds.
+    stored.clear();
+    gone.clear();
     takeBack(marks);
     return false;
 }
@@ -623,8 +650,24 @@ void NextTosListModelEx::takeBack(const QVector<UnwrittenMarks::Mark> &marks)
 void NextTosListModelEx::writeUnwrittenMarks()
 {
     QVector<UnwrittenMarks::Mark> refused;
-    if (m_unwrittenMarks.write(refused))
+    NextToList gone;
+    if (m_unwrittenMarks.write(refused, gone)) {
+        if (gone.isEmpty())
+            return;
+        {
+            QMutexLocker calc(&m_calcMutex);
+            if (m_stopRequested)
+                return;
+        }
+        // Their rows went with their events.
+        applyOnGuiThread(
+            [this, gone] {
+                for (const NextToPtr &entry : gone)
+                    dropRow(entry);
+            },
+            Scope{true, {}});
         return;
+    }
     takeBack(refused);
     {
         QMutexLocker calc(&m_calcMutex);
@@ -715,9 +758,16 @@ bool NextTosListModelEx::merge(const NextToList &fresh, const Scope &scope)
         onGuiThread([&] {
             try {
                 Dal_QxORM::DbSession session;
-                clear();
+                NextToList made;
                 for (const auto &change : qAsConst(replaced))
-                    add(change.second);
+                    made.append(change.second);
+                // The entries of an event deleted since the cycle read it.
+                const QSet<const NextTo *> gone = entriesOf(Biz::NextTosBiz().withEventGone(made));
+                clear();
+                for (const NextToPtr &entry : qAsConst(made)) {
+                    if (!gone.contains(entry.data()))
+                        add(entry);
+                }
                 session.commit();
             } catch (const std::exception &e) {
                 Exceptions::inlineExceptionHandler(e.what(), "Wenlo::Vek3::UI::NextTosListModelEx::merge", __FILE__,
@@ -732,12 +782,15 @@ bool NextTosListModelEx::merge(const NextToList &fresh, const Scope &scope)
         // keep the GUI thread in the file. A waiting getNextTo reads the file,
         // so the cycle is published without waiting for a busy GUI thread.
         NextToList stored;
-        const bool written = writeChanges(passed, replaced, stored);
-        applyOnGuiThread([this, written, passed, replaced, stored] {
+        NextToList gone;
+        const bool written = writeChanges(passed, replaced, stored, gone);
+        applyOnGuiThread([this, written, passed, replaced, stored, gone] {
             if (!written) {
                 updateListInternal();
                 return;
             }
+            for (const NextToPtr &entry : gone)
+                dropRow(entry);
             for (const NextToPtr &entry : qAsConst(passed)) {
                 const int row = Biz::NextTosListModel::indexOf(entry);
                 if (row >= 0)

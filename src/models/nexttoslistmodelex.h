@@ -185,11 +185,12 @@ private:
     bool merge(const NextToList &fresh, const Scope &scope);
     // Off the model's thread, in one transaction: the passed entries marked,
     // each replaced row's entry (if any) deleted and the new one placed and
-    // stored (into stored, in order). Marks alone are only kept, up to a
-    // bound. False when the file refused; rolled back, the passed entries
-    // keep their flags.
+    // stored (into stored, in order; null for an entry of a deleted event,
+    // which goes into gone with every row of one). Marks alone are only
+    // kept, up to a bound. False when the file refused; rolled back, the
+    // passed entries keep their flags.
     bool writeChanges(const NextToList &passed, const QVector<QPair<NextToPtr, NextToPtr>> &replaced,
-                      NextToList &stored);
+                      NextToList &stored, NextToList &gone);
     // Gives the marked entries their flags before the marks.
     void takeBack(const QVector<UnwrittenMarks::Mark> &marks);
     // On the model's thread, the list only: the entry's row goes; a stored
