@@ -123,7 +123,8 @@ public:
     bool isPrintAllNetTimesAtStop = true;
     bool isUsePhaseBracket = false;
     bool isBreakLineAfterEvent = false;
-    bool isRankingByChallenges = false;
+    // Read by the ranking calculation's thread.
+    std::atomic<bool> isRankingByChallenges{false};
 
     // what the boards ask (prgbasedualboards.cpp)
     TwoLanes *twoLanes() override { return this; }

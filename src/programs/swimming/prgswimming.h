@@ -180,8 +180,8 @@ public:
     SwimmingTrial currentTrial() const;
 
     bool isSessionConfigured = false;
-    qint64 timeFalseStartAnte = 1000;
-    qint64 timeFalseStartPost = 125;
+    std::atomic<qint64> timeFalseStartAnte{1000};
+    std::atomic<qint64> timeFalseStartPost{125};
     uint poolLength = 25;
     bool isUsingBibNumbers = false;
     bool isPrintHeader = false;
