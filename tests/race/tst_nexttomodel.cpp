@@ -435,7 +435,9 @@ void TestNextToModel::theRowsOfDeletedEventsLeaveWithoutAFailedWrite()
     model().refresh();
     settle();
     QCOMPARE(bibsIn(stored()), (QSet<qint64>{5, 6}));
-    QCOMPARE(listed(), stored());
+    // The worker may have written the marks first: its rows reach the list
+    // through this thread's events.
+    DRAVO_TRY_COMPARE(listed(), stored());
 
     // In one cycle, bib 5's lap placed and bib 6's rows, whose start is
     // deleted, passed over: written in one transaction.
@@ -451,7 +453,7 @@ void TestNextToModel::theRowsOfDeletedEventsLeaveWithoutAFailedWrite()
     QCOMPARE(bibsIn(rows), (QSet<qint64>{5}));
     QVERIFY(std::any_of(rows.cbegin(), rows.cend(),
                         [](const Row &row) { return row.line == 2 && row.ticks == 7000 && row.flag == 0; }));
-    QCOMPARE(listed(), rows);
+    DRAVO_TRY_COMPARE(listed(), stored());
 }
 
 void TestNextToModel::forerunnerEntriesCarryTheirBit()
