@@ -9,7 +9,8 @@
 //
 // Thread rules: isOff, setSemaOff, activate, the sequence switch and
 // confirmBib from any thread; the settings on the thread that loads the race
-// parameters; the running sequence's state under sequenceMutex.
+// parameters, but the false-start check's, which the intake reads on its
+// thread, are atomic; the running sequence's state under sequenceMutex.
 
 #include "entities/entityptr.h"
 
