@@ -140,7 +140,7 @@ void NextTosListModelEx::request(const Scope &scope)
     // with its commit: a cycle started before it would publish the old state
     // as up to date, and nothing would ask again.
     const bool deferred = Orm::Session::deferUntilClosed(this, [this] { requestDeferred(); });
-    QMutexLocker calc(&m_calcMutex);
+    std::unique_lock<std::mutex> calc(m_calcMutex);
     if (deferred) {
         m_deferred[QThread::currentThreadId()].widen(scope);
         return;
@@ -155,7 +155,7 @@ void NextTosListModelEx::requestDeferred()
 {
     Scope scope;
     {
-        QMutexLocker calc(&m_calcMutex);
+        std::unique_lock<std::mutex> calc(m_calcMutex);
         scope = m_deferred.take(QThread::currentThreadId());
     }
     request(scope);
@@ -172,7 +172,7 @@ NextTosListModelEx::Scope NextTosListModelEx::appendScope(const Entities::Event 
 
 void NextTosListModelEx::recreate()
 {
-    QMutexLocker calc(&m_calcMutex);
+    std::unique_lock<std::mutex> calc(m_calcMutex);
     if (m_stopRequested || !computes())
         return;
     m_upToDate = false;
@@ -186,12 +186,12 @@ void NextTosListModelEx::recreate()
 void NextTosListModelEx::closeThread()
 {
     {
-        QMutexLocker calc(&m_calcMutex);
+        std::unique_lock<std::mutex> calc(m_calcMutex);
         m_stopRequested = true;
         m_upToDate = false;
         Utils::clearControlQueue(CONTROL_QUEUE);
         Utils::wakeControlQueue(CONTROL_QUEUE);
-        m_published.wakeAll();
+        m_published.notify_all();
     }
     // The worker may wait on a blocking call into this thread.
     Utils::pumpEventsUntil([this] { return !m_worker.isRunning(); });
@@ -213,7 +213,7 @@ void NextTosListModelEx::connectRace()
         return;
     connect(m_race, &RunningRace::isForerunnerEnabledChanged, this, [this](bool enabled) {
         {
-            QMutexLocker calc(&m_calcMutex);
+            std::unique_lock<std::mutex> calc(m_calcMutex);
             if (enabled == m_forerunnerMode)
                 return;
             m_forerunnerMode = enabled;
@@ -228,13 +228,13 @@ void NextTosListModelEx::connectRace()
 
 quint64 NextTosListModelEx::publishedCycles() const
 {
-    QMutexLocker calc(&m_calcMutex);
+    std::unique_lock<std::mutex> calc(m_calcMutex);
     return m_publishedCount;
 }
 
 quint64 NextTosListModelEx::startedCycles() const
 {
-    QMutexLocker calc(&m_calcMutex);
+    std::unique_lock<std::mutex> calc(m_calcMutex);
     return m_cyclesStarted;
 }
 
@@ -245,7 +245,7 @@ NextTosListModelEx::NextToPtr NextTosListModelEx::getNextTo(const boost::optiona
                                                             const boost::optional<bool> &next)
 {
     try {
-        QMutexLocker calc(&m_calcMutex);
+        std::unique_lock<std::mutex> calc(m_calcMutex);
         if (m_stopRequested)
             return NextToPtr();
         const bool pending = Utils::findControlCommand(CONTROL_QUEUE);
@@ -261,18 +261,18 @@ NextTosListModelEx::NextToPtr NextTosListModelEx::getNextTo(const boost::optiona
                     calc.unlock();
                     const bool answered = SpinWait::until(
                         [this, target] { return m_stopRequested || m_lastPublishedCycle >= target; }, PUBLISHED_SPIN);
-                    calc.relock();
+                    calc.lock();
                     // Published between the last poll and the relock: its
                     // wake-up has gone already.
                     if (!answered && !m_stopRequested && m_lastPublishedCycle < target)
-                        m_published.wait(&m_calcMutex);
+                        m_published.wait(calc);
                     continue;
                 }
                 // The worker's blocking calls into this thread must run meanwhile.
-                m_published.wait(&m_calcMutex, GUI_WAIT_MS);
+                m_published.wait_for(calc, std::chrono::milliseconds(GUI_WAIT_MS));
                 calc.unlock();
                 Utils::processEvents(0);
-                calc.relock();
+                calc.lock();
             }
             m_waitTargets.erase(waiting);
             if (m_stopRequested)
@@ -283,9 +283,9 @@ NextTosListModelEx::NextToPtr NextTosListModelEx::getNextTo(const boost::optiona
         while (isModelThread() && !m_stopRequested && m_appliesDone < m_appliesPosted) {
             calc.unlock();
             Utils::processEvents(0);
-            calc.relock();
+            calc.lock();
             if (m_appliesDone < m_appliesPosted)
-                m_applied.wait(&m_calcMutex, GUI_WAIT_MS);
+                m_applied.wait_for(calc, std::chrono::milliseconds(GUI_WAIT_MS));
         }
         if (m_stopRequested)
             return NextToPtr();
@@ -330,16 +330,16 @@ void NextTosListModelEx::applyOnGuiThread(std::function<void()> work, const Scop
         }
     };
     {
-        QMutexLocker calc(&m_calcMutex);
+        std::unique_lock<std::mutex> calc(m_calcMutex);
         ++m_appliesPosted;
         count(1);
     }
     m_applier.post([this, work = std::move(work), count] {
         work();
-        QMutexLocker calc(&m_calcMutex);
+        std::unique_lock<std::mutex> calc(m_calcMutex);
         ++m_appliesDone;
         count(-1);
-        m_applied.wakeAll();
+        m_applied.notify_all();
     });
 }
 
@@ -356,9 +356,9 @@ bool NextTosListModelEx::rowsInFlightLocked(const Scope &scope) const
 
 bool NextTosListModelEx::waitForRows(const Scope &scope)
 {
-    QMutexLocker calc(&m_calcMutex);
+    std::unique_lock<std::mutex> calc(m_calcMutex);
     while (!m_stopRequested && rowsInFlightLocked(scope))
-        m_applied.wait(&m_calcMutex, ROWS_WAIT_MS);
+        m_applied.wait_for(calc, std::chrono::milliseconds(ROWS_WAIT_MS));
     return !m_stopRequested;
 }
 
@@ -374,7 +374,7 @@ bool NextTosListModelEx::mustAbortLocked() const
 
 bool NextTosListModelEx::mustAbort() const
 {
-    QMutexLocker calc(&m_calcMutex);
+    std::unique_lock<std::mutex> calc(m_calcMutex);
     return mustAbortLocked();
 }
 
@@ -383,7 +383,7 @@ void NextTosListModelEx::calcLists()
     Utils::setCurrentThreadName(QStringLiteral("CalcListThread"));
     for (;;) {
         {
-            QMutexLocker calc(&m_calcMutex);
+            std::unique_lock<std::mutex> calc(m_calcMutex);
             if (m_stopRequested)
                 break;
         }
@@ -406,7 +406,7 @@ void NextTosListModelEx::runCycle()
     quint64 cycle = 0;
     Scope scope;
     {
-        QMutexLocker calc(&m_calcMutex);
+        std::unique_lock<std::mutex> calc(m_calcMutex);
         cycle = ++m_cyclesStarted;
         if (mustAbortLocked())
             return;
@@ -431,7 +431,7 @@ void NextTosListModelEx::runCycle()
             return;
         if (!computed || mustAbort() || !merge(fresh, scope)) {
             // The newer request that stopped this cycle takes its work over.
-            QMutexLocker calc(&m_calcMutex);
+            std::unique_lock<std::mutex> calc(m_calcMutex);
             m_pending.widen(scope);
             return;
         }
@@ -557,7 +557,7 @@ bool NextTosListModelEx::partialHolds(const NextToList &fresh, const Scope &scop
 
 void NextTosListModelEx::markChanged(qint64 logicalChannel)
 {
-    QMutexLocker calc(&m_calcMutex);
+    std::unique_lock<std::mutex> calc(m_calcMutex);
     m_entryChanged = true;
     if (logicalChannel == STOP_LINE)
         m_stopEntryChanged = true;
@@ -655,7 +655,7 @@ void NextTosListModelEx::writeUnwrittenMarks()
         if (gone.isEmpty())
             return;
         {
-            QMutexLocker calc(&m_calcMutex);
+            std::unique_lock<std::mutex> calc(m_calcMutex);
             if (m_stopRequested)
                 return;
         }
@@ -670,7 +670,7 @@ void NextTosListModelEx::writeUnwrittenMarks()
     }
     takeBack(refused);
     {
-        QMutexLocker calc(&m_calcMutex);
+        std::unique_lock<std::mutex> calc(m_calcMutex);
         if (m_stopRequested)
             return;
     }
@@ -690,7 +690,7 @@ bool NextTosListModelEx::merge(const NextToList &fresh, const Scope &scope)
     if (scope.full && fresh.isEmpty()) {
         if (!current.isEmpty()) {
             {
-                QMutexLocker calc(&m_calcMutex);
+                std::unique_lock<std::mutex> calc(m_calcMutex);
                 m_entryChanged = m_lapEntryChanged = m_stopEntryChanged = true;
             }
             onGuiThread([this] { clear(); });
@@ -817,7 +817,7 @@ void NextTosListModelEx::publish(quint64 cycle)
     bool lapEntryChanged = false;
     bool stopEntryChanged = false;
     {
-        QMutexLocker calc(&m_calcMutex);
+        std::unique_lock<std::mutex> calc(m_calcMutex);
         if (mustAbortLocked())
             return;
         m_upToDate = !Utils::findControlCommand(CONTROL_QUEUE);
@@ -839,17 +839,17 @@ void NextTosListModelEx::publish(quint64 cycle)
     };
     bool rowsOnTheirWay = false;
     {
-        QMutexLocker calc(&m_calcMutex);
+        std::unique_lock<std::mutex> calc(m_calcMutex);
         rowsOnTheirWay = m_appliesDone < m_appliesPosted;
     }
     if (rowsOnTheirWay && (entryChanged || lapEntryChanged || stopEntryChanged))
         QMetaObject::invokeMethod(this, announce, Qt::QueuedConnection);
     else
         announce();
-    QMutexLocker calc(&m_calcMutex);
+    std::unique_lock<std::mutex> calc(m_calcMutex);
     m_lastPublishedCycle = cycle;
     ++m_publishedCount;
-    m_published.wakeAll();
+    m_published.notify_all();
 }
 
 } // namespace UI

@@ -42,12 +42,13 @@
 #include <QPair>
 #include <QPointer>
 #include <QSet>
-#include <QWaitCondition>
 
 #include <boost/optional.hpp>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <set>
 
 namespace Wenlo {
@@ -218,9 +219,10 @@ private:
     RunningRace *m_race = nullptr;
     EventsListModelEx *m_eventsModel = nullptr;
 
-    // Guarded by m_calcMutex.
-    mutable QMutex m_calcMutex;
-    QWaitCondition m_published;
+    // Guarded by m_calcMutex: a standard lock, which a thread-sanitizer build
+    // sees (Qt's own locks are not instrumented there).
+    mutable std::mutex m_calcMutex;
+    std::condition_variable m_published;
     // Read without the lock too, by a look-up polling for its cycle, as is
     // m_lastPublishedCycle.
     std::atomic<bool> m_stopRequested{false};
@@ -242,7 +244,7 @@ private:
     // others by athlete, so that a cycle over one athlete waits only for his.
     int m_wholeAppliesInFlight = 0;
     QHash<Athlete, int> m_athletesInFlight;
-    QWaitCondition m_applied;
+    std::condition_variable m_applied;
     // For each waiting getNextTo, the first cycle whose publication answers it.
     std::multiset<quint64> m_waitTargets;
     Scope m_pending;
