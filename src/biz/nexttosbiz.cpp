@@ -46,6 +46,12 @@ void NextTosBiz::writeFlags(const Entities::EntityList<Entities::NextTo> &entrie
     loggedCall("Wenlo::Vek3::Biz::NextTosBiz::writeFlags", __FILE__, __LINE__, [&] { dal()->writeFlags(entries); });
 }
 
+Entities::EntityList<Entities::NextTo> NextTosBiz::withEventGone(const Entities::EntityList<Entities::NextTo> &entries)
+{
+    return loggedCall("Wenlo::Vek3::Biz::NextTosBiz::withEventGone", __FILE__, __LINE__,
+                      [&] { return dal()->withEventGone(entries); });
+}
+
 Entities::EntityList<Entities::NextTo> NextTosBiz::listFilter(const QVariant &idRace)
 {
     return loggedCall("Wenlo::Vek3::Biz::NextTosBiz::listFilter", __FILE__, __LINE__,

@@ -38,6 +38,9 @@ public:
     // Writes the entries' Flags alone, in one statement.
     void writeFlags(const Entities::EntityList<Entities::NextTo> &entries);
 
+    // The entries among entries whose event is gone from the file.
+    Entities::EntityList<Entities::NextTo> withEventGone(const Entities::EntityList<Entities::NextTo> &entries);
+
     // The entries of one race, by line, place, ticks and bib.
     Entities::EntityList<Entities::NextTo> listFilter(const QVariant &idRace);
     // Deletes the entries of one race only.

@@ -4,14 +4,13 @@
 #include "boards/runningdisplayboard.h"
 
 #include "app/applogging.h"
+#include "app/servinglock.h"
 #include "entities/vek3enum.h"
 #include "models/groupslistmodelex.h"
 #include "models/nexttoslistmodelex.h"
 #include "models/rankingslistmodelex.h"
 #include "race/runningrace.h"
 
-#include <QCoreApplication>
-#include <QThread>
 
 #include <exception>
 
@@ -22,31 +21,6 @@ namespace UI {
 namespace {
 
 using Command = DisplayboardCommand;
-constexpr int EXECUTION_LOCK_POLL_MS = 5;
-
-// An execution mutex taken by the GUI thread: an executor holding it may be
-// waiting for the GUI thread, so events are served while it waits.
-class ExecutionLock
-{
-public:
-    explicit ExecutionLock(QMutex &mutex)
-        : m_mutex(mutex)
-    {
-        const QCoreApplication *application = QCoreApplication::instance();
-        if (!application || QThread::currentThread() != application->thread()) {
-            m_mutex.lock();
-            return;
-        }
-        while (!m_mutex.tryLock(EXECUTION_LOCK_POLL_MS))
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
-    ~ExecutionLock() { m_mutex.unlock(); }
-    ExecutionLock(const ExecutionLock &) = delete;
-    ExecutionLock &operator=(const ExecutionLock &) = delete;
-
-private:
-    QMutex &m_mutex;
-};
 
 bool isTwoTrack(int programType)
 {
@@ -61,8 +35,9 @@ void RunningDisplayboard::clear(bool setCleared, bool isClearNoName)
     if (isLocked)
         return;
     try {
-        ExecutionLock first(commandGroup(0).mutex);
-        ExecutionLock second(commandGroup(1).mutex);
+        // An executor holding a group may be waiting for the GUI thread.
+        ServingLock first(commandGroup(0).mutex);
+        ServingLock second(commandGroup(1).mutex);
         const int code = isTwoTrack(programKind()) ? Command::CLEAR_TWO_TRACKS
                          : isClearNoName          ? Command::CLEAR_NO_NAME
                                                   : Command::CLEAR;
@@ -116,7 +91,7 @@ void RunningDisplayboard::reenable(bool refresh, bool resendLastCommand)
 
 bool RunningDisplayboard::isDisplayboardLocked()
 {
-    ExecutionLock locker(commandGroup(0).mutex);
+    ServingLock locker(commandGroup(0).mutex);
     return bool(commandGroup(0).lock.bib);
 }
 
@@ -124,7 +99,7 @@ void RunningDisplayboard::showStopResult(uint bibNumber, int run, int logicalCha
 {
     try {
         CommandGroup &target = commandGroup(0);
-        ExecutionLock locker(target.mutex);
+        ServingLock locker(target.mutex);
         if (target.lock.bib && *target.lock.bib != bibNumber)
             return;
         clearPages(0);

@@ -43,6 +43,10 @@ public:
     // put an old place back. An entry whose row does not exist is an error;
     // the caller's transaction then takes the other entries' writes back.
     virtual void writeFlags(const Entities::EntityList<Entities::NextTo> &entries) = 0;
+    // The entries among entries whose event is no longer in the file (their
+    // rows went with it); an entry without an event is never among them.
+    virtual Entities::EntityList<Entities::NextTo>
+    withEventGone(const Entities::EntityList<Entities::NextTo> &entries) = 0;
     // The entries of one race, by LogicalChannel, RowIndex, Ticks, BibNumber.
     virtual Entities::EntityList<Entities::NextTo> listFilter(const QVariant &idRace) = 0;
     // Deletes the entries of one race; those of other races stay.

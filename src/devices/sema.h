@@ -9,7 +9,8 @@
 //
 // Thread rules: isOff, setSemaOff, activate, the sequence switch and
 // confirmBib from any thread; the settings on the thread that loads the race
-// parameters; the running sequence's state under sequenceMutex.
+// parameters, but the false-start check's, which the intake reads on its
+// thread, are atomic; the running sequence's state under sequenceMutex.
 
 #include "entities/entityptr.h"
 
@@ -132,11 +133,12 @@ public:
 
     int sequenceMode = 0;
     int semaTabType = 1;
-    qint64 setTimeFalseStart = 0;
-    qint64 legalTimeFalseStart = 0;
-    int logicalChannelFalseStart = 1;
-    int logicalChannelBlueFalseStart = 65531;
-    bool isCheckFalseStart = false;
+    // The false-start check, read by the intake's thread.
+    std::atomic<qint64> setTimeFalseStart{0};
+    std::atomic<qint64> legalTimeFalseStart{0};
+    std::atomic<int> logicalChannelFalseStart{1};
+    std::atomic<int> logicalChannelBlueFalseStart{65531};
+    std::atomic<bool> isCheckFalseStart{false};
     bool isGenerateStart = false;
     int offMode = 0;
     QMap<int, int> sequenceType;

@@ -242,6 +242,7 @@ void KeyControl::onKeyPressed(int key, int modifiers)
     wakeUp.hasKey = true;
     wakeUp.key = key;
     wakeUp.alt = (modifiers & Qt::AltModifier) != 0;
+    wakeUp.typed = true;
     postWakeUp(wakeUp);
 }
 
@@ -264,18 +265,18 @@ void KeyControl::resetTimeout()
         timer->stop();
 }
 
-void KeyControl::setQuit(boost::optional<Qt::Key> keyToSet, bool waitUntilSet, bool mantainValue)
+bool KeyControl::setQuit(boost::optional<Qt::Key> keyToSet, bool waitUntilSet, bool mantainValue)
 {
     if (!getItem())
-        return;
+        return false;
     WakeUp wakeUp;
     wakeUp.quit = !mantainValue;
     wakeUp.lastKey = m_lastKey;
     wakeUp.hasKey = bool(keyToSet);
     wakeUp.key = keyToSet ? int(*keyToSet) : 0;
-    postWakeUp(wakeUp);
+    const bool taken = postWakeUp(wakeUp);
     if (!waitUntilSet)
-        return;
+        return taken;
     // On the field's thread the worker may be waiting for a read of the
     // field: keep serving it.
     const bool serveEvents = QThread::currentThread() == thread();
@@ -288,15 +289,49 @@ void KeyControl::setQuit(boost::optional<Qt::Key> keyToSet, bool waitUntilSet, b
             lock.lock();
         }
     }
+    return taken;
 }
 
 // --- the wake-up queue
 
-void KeyControl::postWakeUp(const WakeUp &wakeUp)
+bool KeyControl::postWakeUp(const WakeUp &wakeUp)
 {
     std::lock_guard<std::mutex> lock(m_queueMutex);
+    if (!m_taking) {
+        // Under the lock: after the keys that stopTaking handed on.
+        if (wakeUp.typed)
+            handOnKey(wakeUp.key);
+        return false;
+    }
     m_wakeUps.append(wakeUp);
     m_queueCondition.notify_all();
+    return true;
+}
+
+void KeyControl::startTaking()
+{
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    m_wakeUps.clear();
+    m_taking = true;
+}
+
+void KeyControl::stopTaking()
+{
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    m_taking = false;
+    // Typed after the wait's last take: they are the next entry's. A quit or
+    // a time-out belonged to this one.
+    for (const WakeUp &wakeUp : qAsConst(m_wakeUps)) {
+        if (wakeUp.typed)
+            handOnKey(wakeUp.key);
+    }
+    m_wakeUps.clear();
+}
+
+void KeyControl::handOnKey(int key)
+{
+    if (const QSharedPointer<Application> application = applicationPointer)
+        application->keyEmitter().pushTimedFromControl(key);
 }
 
 void KeyControl::close()
@@ -304,12 +339,6 @@ void KeyControl::close()
     std::lock_guard<std::mutex> lock(m_queueMutex);
     m_closed = true;
     m_queueCondition.notify_all();
-}
-
-void KeyControl::clearWakeUps()
-{
-    std::lock_guard<std::mutex> lock(m_queueMutex);
-    m_wakeUps.clear();
 }
 
 KeyControl::WakeUp KeyControl::takeWakeUp()
@@ -347,7 +376,7 @@ bool KeyControl::beginEntry(QObject *item, Qt::Key *key, bool *altPressed, Timer
 {
     // Before the timer is armed and the field bound: a time-out or a quit
     // that comes before the field shows belongs to this entry.
-    clearWakeUps();
+    startTaking();
     if (item && shows) {
         bindItem(item);
     } else if (item) {
@@ -386,6 +415,7 @@ bool KeyControl::endsAtOnce(const boost::optional<quint32> &timeOut, bool preset
         if (m_key)
             *m_key = timeOutKey;
         // Nothing was shown: the binding stays, the timer stays the caller's.
+        stopTaking();
         setOutParameters(nullptr, nullptr, nullptr);
         return true;
     }
@@ -418,12 +448,12 @@ bool KeyControl::endsOnKey(const WakeUp &wakeUp, KeyMask exitMask, bool bdispEnd
 void KeyControl::finishEntry(bool failed, bool keepKeys, bool timed, TimerSoftware *timer,
                              const std::function<bool()> &changed)
 {
-    if (!failed) {
-        if (!keepKeys)
-            clearBufferedKeys();
-        if (timed)
-            settleTimer(timer, changed());
-    }
+    if (!failed && !keepKeys)
+        clearBufferedKeys();
+    // Keys typed from here on are the next entry's.
+    stopTaking();
+    if (!failed && timed)
+        settleTimer(timer, changed());
     endEntry(timer);
 }
 
@@ -595,6 +625,7 @@ QString KeyControl::getText(QObject *item, bool isFocused, bool isCanLostFocus, 
     } catch (const std::exception &e) {
         Exceptions::inlineExceptionHandler(e.what(), "Wenlo::Vek3::UI::KeyControl::getText", __FILE__, __LINE__);
     }
+    stopTaking();
     endEntry(nullptr);
     return answer;
 }

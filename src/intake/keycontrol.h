@@ -30,9 +30,14 @@
 // - setQuit, resetTimeout, getItem and isBusy may be called from any thread;
 //   setQuit with waitUntilSet must not be called from the thread blocked in
 //   the entry.
-// - Lock order: the state mutex, then a software timer's own mutex; no lock
-//   is held across a call into another thread. The locks are standard ones,
-//   which a thread-sanitizer build sees.
+// - Wake-ups reach an entry only while its wait takes them. A key the
+//   operator types once the wait has ended (the field is still linked while
+//   the entry winds up) goes to the key emitter's buffer, from which the next
+//   entry's field replays it, as a key typed before that field showed.
+// - Lock order: the state mutex, then a software timer's own mutex; the
+//   queue mutex, then the key emitter's buffer mutex; no lock is held across
+//   a call into another thread. The locks are standard ones, which a
+//   thread-sanitizer build sees.
 
 #include <QList>
 #include <QMetaObject>
@@ -116,8 +121,9 @@ public slots:
     void resetTimeout();
     // Ends the running entry: with keyToSet, the worker reports that key;
     // mantainValue keeps what was typed (else the entry ends as cancelled);
-    // waitUntilSet returns only once the entry has ended.
-    void setQuit(boost::optional<Qt::Key> keyToSet = boost::none, bool waitUntilSet = false,
+    // waitUntilSet returns only once the entry has ended. False when no
+    // entry's wait took it any more (one that has ended meanwhile).
+    bool setQuit(boost::optional<Qt::Key> keyToSet = boost::none, bool waitUntilSet = false,
                  bool mantainValue = false);
     // Ends the running entry and every later one at once, as a quit: the
     // worker is going away, and its field may already be gone with its page.
@@ -134,10 +140,18 @@ private:
         bool hasKey = false;
         int key = 0;
         bool alt = false;
+        // A key of the operator's (not a quit's).
+        bool typed = false;
     };
 
-    void postWakeUp(const WakeUp &wakeUp);
-    void clearWakeUps();
+    // Whether an entry's wait takes it; a typed key that none takes goes to
+    // the key emitter's buffer.
+    bool postWakeUp(const WakeUp &wakeUp);
+    // An entry's wait takes the wake-ups posted from here on (the earlier
+    // ones are dropped) until stopTaking, which hands the typed keys left
+    // over to the key emitter's buffer.
+    void startTaking();
+    void stopTaking();
     // The worker's wait: takes the next wake-up, sets the quit flag and
     // writes the out-parameters from it.
     WakeUp takeWakeUp();
@@ -175,6 +189,8 @@ private:
     QString readDisplayText();
     void clearBufferedKeys();
     void pushBdispKey();
+    // A typed key no entry took, into the key emitter's buffer.
+    void handOnKey(int key);
     // Restarts the timer when the value changed, else marks it run out.
     static void settleTimer(TimerSoftware *timer, bool changed);
     void endEntry(TimerSoftware *timer);
@@ -187,6 +203,7 @@ private:
     std::condition_variable m_queueCondition;
     QList<WakeUp> m_wakeUps;
     bool m_closed = false;
+    bool m_taking = false;
 
     // Guards what both the worker and the control's thread use: the bound
     // item, the key lists, the timer, the fast-bar flags, the links. Its

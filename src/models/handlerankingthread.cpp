@@ -81,6 +81,12 @@ void HandleRankingThread::onRankingThreadFinished()
 
 void HandleRankingThread::onRankingCreated()
 {
+    ++m_rankingsCreated;
+}
+
+quint64 HandleRankingThread::rankingsCreated() const
+{
+    return m_rankingsCreated;
 }
 
 RankingThread *HandleRankingThread::takeRun()
@@ -119,7 +125,9 @@ void HandleRankingThread::startRun(bool refreshFirst)
     if (m_model->isRealTime())
         prepareModel();
     m_worker = Utils::createWorker<RankingThread>(RANKING_THREAD, m_race, m_model, refreshFirst);
-    m_connections << connect(m_worker, &RankingThread::finished, this, &HandleRankingThread::rankingThreadFinished,
+    m_connections << connect(m_worker, &RankingThread::rankingCreated, this, &HandleRankingThread::onRankingCreated,
+                             Qt::QueuedConnection)
+                  << connect(m_worker, &RankingThread::finished, this, &HandleRankingThread::rankingThreadFinished,
                              Qt::QueuedConnection);
     m_worker->thread()->start(QThread::InheritPriority);
 }

@@ -40,6 +40,8 @@ public:
 
     // Asks for one ranking run; refreshFirst reloads the athletes first.
     void requestRanking(bool refreshFirst);
+    // The runs that handed over a ranking so far; any thread.
+    quint64 rankingsCreated() const;
 
 signals:
     void quit();
@@ -52,6 +54,7 @@ public slots:
     // Stops and forgets the run (finished or not), then emits
     // rankingThreadFinished.
     void onRankingThreadFinished();
+    // A run handed over its ranking (it was not stopped first).
     void onRankingCreated();
 
 private:
@@ -64,6 +67,7 @@ private:
     void startRun(bool refreshFirst);
 
     std::atomic<bool> m_quit{false};
+    std::atomic<quint64> m_rankingsCreated{0};
     RunningRace *const m_race;
     RankingsListModelEx *const m_model;
     RankingThread *m_worker = nullptr;

@@ -67,6 +67,14 @@ SlotKey slotOf(const Entities::NextTo &entry)
     return qMakePair(qint64(entry.getBibNumber()), qMakePair(qint64(entry.getRun()), qint64(entry.getLogicalChannel())));
 }
 
+QSet<const Entities::NextTo *> entriesOf(const NextTosListModelEx::NextToList &list)
+{
+    QSet<const Entities::NextTo *> entries;
+    for (const auto &entry : list)
+        entries.insert(entry.data());
+    return entries;
+}
+
 } // namespace
 
 // --- requests
@@ -132,7 +140,7 @@ void NextTosListModelEx::request(const Scope &scope)
     // with its commit: a cycle started before it would publish the old state
     // as up to date, and nothing would ask again.
     const bool deferred = Orm::Session::deferUntilClosed(this, [this] { requestDeferred(); });
-    QMutexLocker calc(&m_calcMutex);
+    std::unique_lock<std::mutex> calc(m_calcMutex);
     if (deferred) {
         m_deferred[QThread::currentThreadId()].widen(scope);
         return;
@@ -147,7 +155,7 @@ void NextTosListModelEx::requestDeferred()
 {
     Scope scope;
     {
-        QMutexLocker calc(&m_calcMutex);
+        std::unique_lock<std::mutex> calc(m_calcMutex);
         scope = m_deferred.take(QThread::currentThreadId());
     }
     request(scope);
@@ -164,7 +172,7 @@ NextTosListModelEx::Scope NextTosListModelEx::appendScope(const Entities::Event 
 
 void NextTosListModelEx::recreate()
 {
-    QMutexLocker calc(&m_calcMutex);
+    std::unique_lock<std::mutex> calc(m_calcMutex);
     if (m_stopRequested || !computes())
         return;
     m_upToDate = false;
@@ -178,12 +186,12 @@ void NextTosListModelEx::recreate()
 void NextTosListModelEx::closeThread()
 {
     {
-        QMutexLocker calc(&m_calcMutex);
+        std::unique_lock<std::mutex> calc(m_calcMutex);
         m_stopRequested = true;
         m_upToDate = false;
         Utils::clearControlQueue(CONTROL_QUEUE);
         Utils::wakeControlQueue(CONTROL_QUEUE);
-        m_published.wakeAll();
+        m_published.notify_all();
     }
     // The worker may wait on a blocking call into this thread.
     Utils::pumpEventsUntil([this] { return !m_worker.isRunning(); });
@@ -205,7 +213,7 @@ void NextTosListModelEx::connectRace()
         return;
     connect(m_race, &RunningRace::isForerunnerEnabledChanged, this, [this](bool enabled) {
         {
-            QMutexLocker calc(&m_calcMutex);
+            std::unique_lock<std::mutex> calc(m_calcMutex);
             if (enabled == m_forerunnerMode)
                 return;
             m_forerunnerMode = enabled;
@@ -220,13 +228,13 @@ void NextTosListModelEx::connectRace()
 
 quint64 NextTosListModelEx::publishedCycles() const
 {
-    QMutexLocker calc(&m_calcMutex);
+    std::unique_lock<std::mutex> calc(m_calcMutex);
     return m_publishedCount;
 }
 
 quint64 NextTosListModelEx::startedCycles() const
 {
-    QMutexLocker calc(&m_calcMutex);
+    std::unique_lock<std::mutex> calc(m_calcMutex);
     return m_cyclesStarted;
 }
 
@@ -237,7 +245,7 @@ NextTosListModelEx::NextToPtr NextTosListModelEx::getNextTo(const boost::optiona
                                                             const boost::optional<bool> &next)
 {
     try {
-        QMutexLocker calc(&m_calcMutex);
+        std::unique_lock<std::mutex> calc(m_calcMutex);
         if (m_stopRequested)
             return NextToPtr();
         const bool pending = Utils::findControlCommand(CONTROL_QUEUE);
@@ -253,18 +261,18 @@ NextTosListModelEx::NextToPtr NextTosListModelEx::getNextTo(const boost::optiona
                     calc.unlock();
                     const bool answered = SpinWait::until(
                         [this, target] { return m_stopRequested || m_lastPublishedCycle >= target; }, PUBLISHED_SPIN);
-                    calc.relock();
+                    calc.lock();
                     // Published between the last poll and the relock: its
                     // wake-up has gone already.
                     if (!answered && !m_stopRequested && m_lastPublishedCycle < target)
-                        m_published.wait(&m_calcMutex);
+                        m_published.wait(calc);
                     continue;
                 }
                 // The worker's blocking calls into this thread must run meanwhile.
-                m_published.wait(&m_calcMutex, GUI_WAIT_MS);
+                m_published.wait_for(calc, std::chrono::milliseconds(GUI_WAIT_MS));
                 calc.unlock();
                 Utils::processEvents(0);
-                calc.relock();
+                calc.lock();
             }
             m_waitTargets.erase(waiting);
             if (m_stopRequested)
@@ -275,9 +283,9 @@ NextTosListModelEx::NextToPtr NextTosListModelEx::getNextTo(const boost::optiona
         while (isModelThread() && !m_stopRequested && m_appliesDone < m_appliesPosted) {
             calc.unlock();
             Utils::processEvents(0);
-            calc.relock();
+            calc.lock();
             if (m_appliesDone < m_appliesPosted)
-                m_applied.wait(&m_calcMutex, GUI_WAIT_MS);
+                m_applied.wait_for(calc, std::chrono::milliseconds(GUI_WAIT_MS));
         }
         if (m_stopRequested)
             return NextToPtr();
@@ -322,16 +330,16 @@ void NextTosListModelEx::applyOnGuiThread(std::function<void()> work, const Scop
         }
     };
     {
-        QMutexLocker calc(&m_calcMutex);
+        std::unique_lock<std::mutex> calc(m_calcMutex);
         ++m_appliesPosted;
         count(1);
     }
     m_applier.post([this, work = std::move(work), count] {
         work();
-        QMutexLocker calc(&m_calcMutex);
+        std::unique_lock<std::mutex> calc(m_calcMutex);
         ++m_appliesDone;
         count(-1);
-        m_applied.wakeAll();
+        m_applied.notify_all();
     });
 }
 
@@ -348,9 +356,9 @@ bool NextTosListModelEx::rowsInFlightLocked(const Scope &scope) const
 
 bool NextTosListModelEx::waitForRows(const Scope &scope)
 {
-    QMutexLocker calc(&m_calcMutex);
+    std::unique_lock<std::mutex> calc(m_calcMutex);
     while (!m_stopRequested && rowsInFlightLocked(scope))
-        m_applied.wait(&m_calcMutex, ROWS_WAIT_MS);
+        m_applied.wait_for(calc, std::chrono::milliseconds(ROWS_WAIT_MS));
     return !m_stopRequested;
 }
 
@@ -366,7 +374,7 @@ bool NextTosListModelEx::mustAbortLocked() const
 
 bool NextTosListModelEx::mustAbort() const
 {
-    QMutexLocker calc(&m_calcMutex);
+    std::unique_lock<std::mutex> calc(m_calcMutex);
     return mustAbortLocked();
 }
 
@@ -375,7 +383,7 @@ void NextTosListModelEx::calcLists()
     Utils::setCurrentThreadName(QStringLiteral("CalcListThread"));
     for (;;) {
         {
-            QMutexLocker calc(&m_calcMutex);
+            std::unique_lock<std::mutex> calc(m_calcMutex);
             if (m_stopRequested)
                 break;
         }
@@ -398,7 +406,7 @@ void NextTosListModelEx::runCycle()
     quint64 cycle = 0;
     Scope scope;
     {
-        QMutexLocker calc(&m_calcMutex);
+        std::unique_lock<std::mutex> calc(m_calcMutex);
         cycle = ++m_cyclesStarted;
         if (mustAbortLocked())
             return;
@@ -423,7 +431,7 @@ void NextTosListModelEx::runCycle()
             return;
         if (!computed || mustAbort() || !merge(fresh, scope)) {
             // The newer request that stopped this cycle takes its work over.
-            QMutexLocker calc(&m_calcMutex);
+            std::unique_lock<std::mutex> calc(m_calcMutex);
             m_pending.widen(scope);
             return;
         }
@@ -549,7 +557,7 @@ bool NextTosListModelEx::partialHolds(const NextToList &fresh, const Scope &scop
 
 void NextTosListModelEx::markChanged(qint64 logicalChannel)
 {
-    QMutexLocker calc(&m_calcMutex);
+    std::unique_lock<std::mutex> calc(m_calcMutex);
     m_entryChanged = true;
     if (logicalChannel == STOP_LINE)
         m_stopEntryChanged = true;
@@ -578,7 +586,7 @@ NextTosListModelEx::NextToList NextTosListModelEx::inListOrder(const NextToList 
 }
 
 bool NextTosListModelEx::writeChanges(const NextToList &passed, const QVector<QPair<NextToPtr, NextToPtr>> &replaced,
-                                      NextToList &stored)
+                                      NextToList &stored, NextToList &gone)
 {
     QVector<UnwrittenMarks::Mark> marks;
     {
@@ -595,11 +603,28 @@ bool NextTosListModelEx::writeChanges(const NextToList &passed, const QVector<QP
     try {
         Biz::NextTosBiz store;
         Dal_QxORM::DbSession session;
-        store.writeFlags(passed);
+        // An event deleted since the cycle read it took its rows along: its
+        // entries are neither written nor placed, and their rows leave the
+        // list. Asked inside the transaction, so no delete comes between.
+        NextToList involved = passed;
         for (const auto &change : replaced) {
             if (change.first)
+                involved.append(change.first);
+            involved.append(change.second);
+        }
+        gone = store.withEventGone(involved);
+        const QSet<const NextTo *> goneEntries = entriesOf(gone);
+        NextToList stillPassed;
+        for (const NextToPtr &entry : passed) {
+            if (!goneEntries.contains(entry.data()))
+                stillPassed.append(entry);
+        }
+        store.writeFlags(stillPassed);
+        for (const auto &change : replaced) {
+            if (change.first && !goneEntries.contains(change.first.data()))
                 store.remove(change.first);
-            stored.append(store.addAtRowIndex(m_idRace, change.second));
+            stored.append(goneEntries.contains(change.second.data()) ? NextToPtr()
+                                                                     : store.addAtRowIndex(m_idRace, change.second));
         }
         session.commit();
         return true;
@@ -608,6 +633,8 @@ bool NextTosListModelEx::writeChanges(const NextToList &passed, const QVector<QP
                                            __LINE__);
     }
     // Rolled back: the rows keep what the race file holds.
+    stored.clear();
+    gone.clear();
     takeBack(marks);
     return false;
 }
@@ -623,11 +650,27 @@ void NextTosListModelEx::takeBack(const QVector<UnwrittenMarks::Mark> &marks)
 void NextTosListModelEx::writeUnwrittenMarks()
 {
     QVector<UnwrittenMarks::Mark> refused;
-    if (m_unwrittenMarks.write(refused))
+    NextToList gone;
+    if (m_unwrittenMarks.write(refused, gone)) {
+        if (gone.isEmpty())
+            return;
+        {
+            std::unique_lock<std::mutex> calc(m_calcMutex);
+            if (m_stopRequested)
+                return;
+        }
+        // Their rows went with their events.
+        applyOnGuiThread(
+            [this, gone] {
+                for (const NextToPtr &entry : gone)
+                    dropRow(entry);
+            },
+            Scope{true, {}});
         return;
+    }
     takeBack(refused);
     {
-        QMutexLocker calc(&m_calcMutex);
+        std::unique_lock<std::mutex> calc(m_calcMutex);
         if (m_stopRequested)
             return;
     }
@@ -647,7 +690,7 @@ bool NextTosListModelEx::merge(const NextToList &fresh, const Scope &scope)
     if (scope.full && fresh.isEmpty()) {
         if (!current.isEmpty()) {
             {
-                QMutexLocker calc(&m_calcMutex);
+                std::unique_lock<std::mutex> calc(m_calcMutex);
                 m_entryChanged = m_lapEntryChanged = m_stopEntryChanged = true;
             }
             onGuiThread([this] { clear(); });
@@ -715,9 +758,16 @@ bool NextTosListModelEx::merge(const NextToList &fresh, const Scope &scope)
         onGuiThread([&] {
             try {
                 Dal_QxORM::DbSession session;
-                clear();
+                NextToList made;
                 for (const auto &change : qAsConst(replaced))
-                    add(change.second);
+                    made.append(change.second);
+                // The entries of an event deleted since the cycle read it.
+                const QSet<const NextTo *> gone = entriesOf(Biz::NextTosBiz().withEventGone(made));
+                clear();
+                for (const NextToPtr &entry : qAsConst(made)) {
+                    if (!gone.contains(entry.data()))
+                        add(entry);
+                }
                 session.commit();
             } catch (const std::exception &e) {
                 Exceptions::inlineExceptionHandler(e.what(), "Wenlo::Vek3::UI::NextTosListModelEx::merge", __FILE__,
@@ -732,12 +782,15 @@ bool NextTosListModelEx::merge(const NextToList &fresh, const Scope &scope)
         // keep the GUI thread in the file. A waiting getNextTo reads the file,
         // so the cycle is published without waiting for a busy GUI thread.
         NextToList stored;
-        const bool written = writeChanges(passed, replaced, stored);
-        applyOnGuiThread([this, written, passed, replaced, stored] {
+        NextToList gone;
+        const bool written = writeChanges(passed, replaced, stored, gone);
+        applyOnGuiThread([this, written, passed, replaced, stored, gone] {
             if (!written) {
                 updateListInternal();
                 return;
             }
+            for (const NextToPtr &entry : gone)
+                dropRow(entry);
             for (const NextToPtr &entry : qAsConst(passed)) {
                 const int row = Biz::NextTosListModel::indexOf(entry);
                 if (row >= 0)
@@ -764,7 +817,7 @@ void NextTosListModelEx::publish(quint64 cycle)
     bool lapEntryChanged = false;
     bool stopEntryChanged = false;
     {
-        QMutexLocker calc(&m_calcMutex);
+        std::unique_lock<std::mutex> calc(m_calcMutex);
         if (mustAbortLocked())
             return;
         m_upToDate = !Utils::findControlCommand(CONTROL_QUEUE);
@@ -786,17 +839,17 @@ void NextTosListModelEx::publish(quint64 cycle)
     };
     bool rowsOnTheirWay = false;
     {
-        QMutexLocker calc(&m_calcMutex);
+        std::unique_lock<std::mutex> calc(m_calcMutex);
         rowsOnTheirWay = m_appliesDone < m_appliesPosted;
     }
     if (rowsOnTheirWay && (entryChanged || lapEntryChanged || stopEntryChanged))
         QMetaObject::invokeMethod(this, announce, Qt::QueuedConnection);
     else
         announce();
-    QMutexLocker calc(&m_calcMutex);
+    std::unique_lock<std::mutex> calc(m_calcMutex);
     m_lastPublishedCycle = cycle;
     ++m_publishedCount;
-    m_published.wakeAll();
+    m_published.notify_all();
 }
 
 } // namespace UI

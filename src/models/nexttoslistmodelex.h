@@ -42,12 +42,13 @@
 #include <QPair>
 #include <QPointer>
 #include <QSet>
-#include <QWaitCondition>
 
 #include <boost/optional.hpp>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <set>
 
 namespace Wenlo {
@@ -185,11 +186,12 @@ private:
     bool merge(const NextToList &fresh, const Scope &scope);
     // Off the model's thread, in one transaction: the passed entries marked,
     // each replaced row's entry (if any) deleted and the new one placed and
-    // stored (into stored, in order). Marks alone are only kept, up to a
-    // bound. False when the file refused; rolled back, the passed entries
-    // keep their flags.
+    // stored (into stored, in order; null for an entry of a deleted event,
+    // which goes into gone with every row of one). Marks alone are only
+    // kept, up to a bound. False when the file refused; rolled back, the
+    // passed entries keep their flags.
     bool writeChanges(const NextToList &passed, const QVector<QPair<NextToPtr, NextToPtr>> &replaced,
-                      NextToList &stored);
+                      NextToList &stored, NextToList &gone);
     // Gives the marked entries their flags before the marks.
     void takeBack(const QVector<UnwrittenMarks::Mark> &marks);
     // On the model's thread, the list only: the entry's row goes; a stored
@@ -217,9 +219,10 @@ private:
     RunningRace *m_race = nullptr;
     EventsListModelEx *m_eventsModel = nullptr;
 
-    // Guarded by m_calcMutex.
-    mutable QMutex m_calcMutex;
-    QWaitCondition m_published;
+    // Guarded by m_calcMutex: a standard lock, which a thread-sanitizer build
+    // sees (Qt's own locks are not instrumented there).
+    mutable std::mutex m_calcMutex;
+    std::condition_variable m_published;
     // Read without the lock too, by a look-up polling for its cycle, as is
     // m_lastPublishedCycle.
     std::atomic<bool> m_stopRequested{false};
@@ -241,7 +244,7 @@ private:
     // others by athlete, so that a cycle over one athlete waits only for his.
     int m_wholeAppliesInFlight = 0;
     QHash<Athlete, int> m_athletesInFlight;
-    QWaitCondition m_applied;
+    std::condition_variable m_applied;
     // For each waiting getNextTo, the first cycle whose publication answers it.
     std::multiset<quint64> m_waitTargets;
     Scope m_pending;

@@ -41,7 +41,7 @@ void UnwrittenMarks::drop()
     ++m_drops;
 }
 
-bool UnwrittenMarks::write(QVector<Mark> &refused)
+bool UnwrittenMarks::write(QVector<Mark> &refused, Entities::EntityList<Entities::NextTo> &gone)
 {
     QMutexLocker writing(&m_writeMutex);
     QVector<Mark> marks;
@@ -59,8 +59,13 @@ bool UnwrittenMarks::write(QVector<Mark> &refused)
         entries.reserve(marks.size());
         for (const Mark &mark : qAsConst(marks))
             entries.append(mark.entry);
+        Biz::NextTosBiz store;
         Dal_QxORM::DbSession session;
-        Biz::NextTosBiz().writeFlags(entries);
+        // A deleted event took its entries' rows along: nothing to mark there.
+        gone = store.withEventGone(entries);
+        for (const auto &entry : qAsConst(gone))
+            entries.removeAll(entry);
+        store.writeFlags(entries);
         session.commit();
         written = true;
     } catch (const std::exception &e) {
@@ -72,8 +77,10 @@ bool UnwrittenMarks::write(QVector<Mark> &refused)
         if (m_drops == drops)
             m_marks.remove(0, marks.size());
     }
-    if (!written)
+    if (!written) {
         refused = marks;
+        gone.clear();
+    }
     return written;
 }
 

@@ -44,7 +44,9 @@ public:
     // Writes every kept mark (each entry's flag as it is now) in one
     // transaction on the calling thread's connection. False when the file
     // refused: the marks are then given back in refused, and no longer kept.
-    bool write(QVector<Mark> &refused);
+    // The entries whose events were deleted meanwhile have no row to mark:
+    // they are left out and named in gone.
+    bool write(QVector<Mark> &refused, Entities::EntityList<Entities::NextTo> &gone);
 
 private:
     mutable QMutex m_marksMutex;

@@ -16,9 +16,10 @@
 //   receives it queued, in the order of emission.
 // - mutex is recursive: every emission takes it; a printout that must stay
 //   together holds it from its first piece to its last.
-// - isEnabled and the bound race and cached models are atomic; the option
-//   members are plain fields that QML and the race write on the GUI thread
-//   while printing threads read them.
+// - isEnabled, the options the printouts read, the bound race and the
+//   cached models are atomic: QML and the race write them on the GUI thread
+//   while printing threads read them. The status flags other than isEnabled
+//   are the GUI thread's.
 // - The status and settings setters, init, setRunningRace, the model cache and
 //   the paper-back timer run on the GUI thread.
 
@@ -252,17 +253,19 @@ public:
     QSettings settings;
     std::atomic<bool> isEnabled{true};
     bool isOutOfPaper = false;
-    bool isPrintCrono = true;
-    bool isNamePrintoutEnabled = false;
-    bool isNationPrintoutEnabled = false;
-    bool isReducedPrintout = false;
-    bool isTotalPrintingEnabled = true;
+    // The options: QML and the race set them on the GUI thread, the printing
+    // threads read them.
+    std::atomic<bool> isPrintCrono{true};
+    std::atomic<bool> isNamePrintoutEnabled{false};
+    std::atomic<bool> isNationPrintoutEnabled{false};
+    std::atomic<bool> isReducedPrintout{false};
+    std::atomic<bool> isTotalPrintingEnabled{true};
     // Serial channels chosen for the printout (a SerialChannelType mask); the
     // printer does not read it.
     int sendPrintoutToSerial = 0;
-    bool isPrintGap = true;
-    bool isPrintConfiguration = true;
-    bool isPrintLogo = true;
+    std::atomic<bool> isPrintGap{true};
+    std::atomic<bool> isPrintConfiguration{true};
+    std::atomic<bool> isPrintLogo{true};
     std::atomic<RunningRace *> runningRace{nullptr};
     // Cached on the Application's resetModels; not owned.
     std::atomic<EventsListModelEx *> eventsModel{nullptr};

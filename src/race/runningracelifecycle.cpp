@@ -6,6 +6,7 @@
 #include "app/application.h"
 #include "app/applogging.h"
 #include "app/messagequeue.h"
+#include "app/servinglock.h"
 #include "app/timersoftware.h"
 #include "app/utils.h"
 #include "biz/configurationsbiz.h"
@@ -455,8 +456,11 @@ void RunningRace::clearBoardsForClosing()
     RunningDisplayboard *board = displayboard.load();
     if (!board)
         return;
-    QMutexLocker first(&board->commandGroup(0).mutex);
-    QMutexLocker second(&board->commandGroup(1).mutex);
+    // Both groups are held from the clear to the lock, so that no command
+    // comes in between; an executor holding one may be waiting for the GUI
+    // thread, which serves it while it waits.
+    ServingLock first(board->commandGroup(0).mutex);
+    ServingLock second(board->commandGroup(1).mutex);
     if (board->isBibNumberShown)
         board->showBibNumber();
     board->clear(false, false);

@@ -200,6 +200,7 @@ private slots:
     void closeEndsAnEntryWhosePageIsGoneAndEveryLaterOne();
     void theFieldIsReadOnTheGuiThreadOnly();
     void theGuiThreadNeverWritesTheWorkersVariables();
+    void aKeyTypedWhileAnEntryEndsReachesTheNextEntry();
 
 private:
     // The entry page in the main window, its field focused.
@@ -858,6 +859,46 @@ void TestKeyControl::theGuiThreadNeverWritesTheWorkersVariables()
     QCOMPARE(asker.result().value, boost::optional<quint32>(7u));
     QCOMPARE(asker.result().key, Qt::Key_F2);
     QCOMPARE(asker.result().alt, true);
+}
+
+void TestKeyControl::aKeyTypedWhileAnEntryEndsReachesTheNextEntry()
+{
+    m_page = makePage();
+    field()->setProperty("text", QStringLiteral("5"));
+    KeyEmitter &emitter = app().keyEmitter();
+    emitter.clearKeys();
+    QObject parent;
+    ProbeField probe(&parent);
+    probe.texts = QStringList{QStringLiteral("12")};
+    KeyControl control;
+    // The first entry reads "12" and ends; while it reads, the operator
+    // types F1 into the field, which is still linked.
+    probe.onRead = [&] {
+        if (probe.readers.size() == 1)
+            control.onKeyPressed(Qt::Key_F1, 0);
+    };
+    QObject *item = field();
+    std::atomic<bool> firstDone{false};
+    Asker<Outcome> asker([&] {
+        Outcome first;
+        first.value = control.getInt(&probe, true, true, boost::none, 1u, 59999u, BIB_ENTRY, &first.key,
+                                     &first.alt, KeyControl::MODE_KEEP_KEYS);
+        firstDone = first.value == boost::optional<quint32>(12u) && first.key == Qt::Key_Return;
+        Outcome next;
+        next.value = control.getInt(item, true, true, boost::none, 1u, 59999u, BIB_ENTRY, &next.key, &next.alt,
+                                    KeyControl::MODE_KEEP_KEYS);
+        return next;
+    });
+    EndsEntry<Outcome> ends(control, asker);
+    DRAVO_TRY_VERIFY(probe.active);
+    emit probe.keyPressed(Qt::Key_Return, 0);
+    DRAVO_TRY_VERIFY(firstDone);
+    // The next entry ends on the F1 replayed into its field.
+    QVERIFY2(asker.waitDone(), "the key typed while the first entry ended was lost");
+    QCOMPARE(asker.result().key, Qt::Key_F1);
+    QCOMPARE(asker.result().value, boost::optional<quint32>(5u));
+    QCOMPARE(emitter.take(), 0);
+    m_page.reset();
 }
 
 namespace {

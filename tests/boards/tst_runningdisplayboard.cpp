@@ -19,10 +19,12 @@
 
 #include <QMetaMethod>
 #include <QMutex>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QtTest>
 
 #include <memory>
+#include <thread>
 
 using namespace Wenlo::Vek3;
 using namespace Wenlo::Vek3::UI;
@@ -33,6 +35,10 @@ Q_DECLARE_METATYPE(StateSetup)
 namespace {
 
 using Ids = QList<int>;
+
+// How long the test's executor waits for the GUI thread before it gives up
+// and lets a deadlocked close go on.
+constexpr int EXECUTOR_PATIENCE_MS = 5000;
 
 Ids repeated(int count, int id)
 {
@@ -592,6 +598,34 @@ private slots:
             QVERIFY2(again.property(value.first).toString() == value.second.toString(), value.first);
         reopened.closeThreads();
         reopened.closeRace();
+    }
+
+    // An executor holding a group may be waiting for the GUI thread (a
+    // layout asking a model that lives there): closing the race waits for
+    // that group serving the thread's events, or neither would go on.
+    void closingServesAnExecutorWaitingForTheGuiThread()
+    {
+        open(QStringLiteral("SI_AS"));
+        RunningRace closing(nullptr, race().race(), false);
+        closing.init(QString(), false);
+        RunningDisplayboard &closingBoard = *closing.displayboard.load();
+        QSemaphore held;
+        // Shared: an answer that comes after the executor gave up finds it.
+        const auto answered = std::make_shared<QSemaphore>();
+        bool served = false;
+        std::thread executor([&] {
+            QMutexLocker group(&closingBoard.commandGroup(1).mutex);
+            held.release();
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [answered] { answered->release(); }, Qt::QueuedConnection);
+            served = answered->tryAcquire(1, EXECUTOR_PATIENCE_MS);
+        });
+        held.acquire();
+        closing.closeThreads();
+        executor.join();
+        QVERIFY2(served, "the close kept the GUI thread waiting for the group its executor held");
+        QVERIFY(closingBoard.isLocked);
+        closing.closeRace();
     }
 
     void metaObjectSurfaces()

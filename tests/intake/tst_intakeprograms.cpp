@@ -48,7 +48,6 @@
 #include "programs/swimming/prgswimming.h"
 #include "programs/swimming/swimmingthread.h"
 #include "race/datetime.h"
-#include "models/nexttoslistmodelex.h"
 #include "race/runningrace.h"
 
 #include <QSignalSpy>
@@ -319,10 +318,6 @@ void TestIntakePrograms::init()
     race.setProgramType(SIMPLE_STOPWATCH);
     // In place of the race's own program: one that takes no part.
     race.lendProgram(&m_scene->none);
-    // The next-to lists are not what these cases test: their worker would
-    // merge rows for the events a cleanup has just deleted.
-    if (race.nextToModel)
-        race.nextToModel->closeThread();
     race.setIsExitProgram(false);
     race.setCurrentRun(1);
     race.displayboard = &m_scene->board;

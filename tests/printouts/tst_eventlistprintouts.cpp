@@ -192,7 +192,7 @@ void TestEventListPrintouts::printEventsFrame()
         expected << lineOf(row.value("RowIndex").toInt(), reduced);
     expected << totalAndFooter(rows.size());
     QCOMPARE(printEvents(rows, QStringLiteral("Events"), reduced, run), expected);
-    QCOMPARE(printer().isReducedPrintout, false);
+    QCOMPARE(printer().isReducedPrintout.load(), false);
 }
 
 void TestEventListPrintouts::reducedFormIsGivenBackAfterAnError()
@@ -208,7 +208,7 @@ void TestEventListPrintouts::reducedFormIsGivenBackAfterAnError()
         QCOMPARE(recorder.pieces(), TITLE + QStringList{"N|Run 3\\r\\n"});
         QCOMPARE(notices.count(), 1);
         QVERIFY(notices.at(0).at(0).toString().startsWith(QLatin1String("Error printing events: ")));
-        QCOMPARE(printer().isReducedPrintout, before);
+        QCOMPARE(printer().isReducedPrintout.load(), before);
     }
     printer().isReducedPrintout = false;
     DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("Wenlo::Vek3::UI::Printer::printEventsNumbers"));

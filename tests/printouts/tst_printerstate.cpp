@@ -253,13 +253,13 @@ void TestPrinterState::optionsWrittenFromQmlAnnounceOnlyTheGap()
 
     QVERIFY(printer.setProperty("isReducedPrintout", true));
     QVERIFY(printer.setProperty("sendPrintoutToSerial", 8));
-    QCOMPARE(printer.isReducedPrintout, true);
+    QCOMPARE(printer.isReducedPrintout.load(), true);
     QCOMPARE(printer.sendPrintoutToSerial, 8);
 
     QVERIFY(printer.setProperty("isPrintGap", true));
     QCOMPARE(gapChanged.count(), 0);
     QVERIFY(printer.setProperty("isPrintGap", false));
-    QCOMPARE(printer.isPrintGap, false);
+    QCOMPARE(printer.isPrintGap.load(), false);
     QCOMPARE(gapChanged.count(), 1);
 }
 
@@ -284,16 +284,16 @@ void TestPrinterState::setRunningRaceResetsTheRaceOptions()
     printer.setRunningRace(bind ? &race : nullptr);
 
     QCOMPARE(printer.runningRace.load(), bind ? &race : nullptr);
-    QCOMPARE(printer.isNamePrintoutEnabled, false);
-    QCOMPARE(printer.isNationPrintoutEnabled, false);
-    QCOMPARE(printer.isReducedPrintout, false);
-    QCOMPARE(printer.isTotalPrintingEnabled, true);
+    QCOMPARE(printer.isNamePrintoutEnabled.load(), false);
+    QCOMPARE(printer.isNationPrintoutEnabled.load(), false);
+    QCOMPARE(printer.isReducedPrintout.load(), false);
+    QCOMPARE(printer.isTotalPrintingEnabled.load(), true);
     QCOMPARE(printer.sendPrintoutToSerial, 0);
-    QCOMPARE(printer.isPrintGap, true);
+    QCOMPARE(printer.isPrintGap.load(), true);
     // Kept: the race's parameters set isPrintCrono; the other two are the operator's.
-    QCOMPARE(printer.isPrintCrono, false);
-    QCOMPARE(printer.isPrintConfiguration, false);
-    QCOMPARE(printer.isPrintLogo, false);
+    QCOMPARE(printer.isPrintCrono.load(), false);
+    QCOMPARE(printer.isPrintConfiguration.load(), false);
+    QCOMPARE(printer.isPrintLogo.load(), false);
     QCOMPARE(gapChanged.count() + configurationChanged.count() + logoChanged.count(), 0);
 }
 
@@ -320,8 +320,8 @@ void TestPrinterState::initReadsTheStoredSwitchesSilently()
 
     printer.init();
 
-    QCOMPARE(printer.isPrintConfiguration, expected);
-    QCOMPARE(printer.isPrintLogo, expected);
+    QCOMPARE(printer.isPrintConfiguration.load(), expected);
+    QCOMPARE(printer.isPrintLogo.load(), expected);
     QCOMPARE(configurationChanged.count(), 0);
     QCOMPARE(logoChanged.count(), 0);
 }
@@ -347,8 +347,8 @@ void TestPrinterState::printSwitchesAreStored()
     // Another printer of a later run starts from them.
     Printer later;
     later.init();
-    QCOMPARE(later.isPrintConfiguration, false);
-    QCOMPARE(later.isPrintLogo, false);
+    QCOMPARE(later.isPrintConfiguration.load(), false);
+    QCOMPARE(later.isPrintLogo.load(), false);
 }
 
 void TestPrinterState::modelCacheFollowsResetModels()

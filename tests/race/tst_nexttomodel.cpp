@@ -28,6 +28,7 @@
 #include <QAbstractItemModelTester>
 #include <QDeadlineTimer>
 #include <QSemaphore>
+#include <QSet>
 #include <QSignalSpy>
 #include <QThread>
 #include <QUuid>
@@ -91,6 +92,7 @@ private slots:
     void aRefusedWriteLeavesTheRowsAsTheFileHoldsThem();
     void aPassedMarkCountsAtOnceAndReachesTheFileOnceIdle();
     void aListMadeAgainDropsTheMarksNotWritten();
+    void theRowsOfDeletedEventsLeaveWithoutAFailedWrite();
     void forerunnerEntriesCarryTheirBit();
     void pcOnlineConfigurations_data();
     void pcOnlineConfigurations();
@@ -410,6 +412,48 @@ void TestNextToModel::aListMadeAgainDropsTheMarksNotWritten()
     settle();
     QCOMPARE(listed(), stored());
     QCOMPARE(nextAtStopFromAWorker(1), qint64(3));
+}
+
+// Events deleted behind the events model (a cleanup, another program on the
+// file) take their next-to rows along in the file. A cycle then neither
+// marks nor places anything for them, and their rows leave the list.
+void TestNextToModel::theRowsOfDeletedEventsLeaveWithoutAFailedWrite()
+{
+    open(QStringLiteral("SI_AS"));
+    for (qint64 bib = 4; bib <= 6; ++bib)
+        addEvent(bib, 0, 1000 * bib, START_BIT_FLAG);
+    settle();
+    const auto bibsIn = [](const QVector<Row> &rows) {
+        QSet<qint64> bibs;
+        for (const Row &row : rows)
+            bibs.insert(row.bib);
+        return bibs;
+    };
+
+    // Bib 4's rows would be marked passed: their marks have no row.
+    DravoTest::RaceFile::exec(QStringLiteral("DELETE FROM Events WHERE BibNumber = 4"));
+    model().refresh();
+    settle();
+    QCOMPARE(bibsIn(stored()), (QSet<qint64>{5, 6}));
+    // The worker may have written the marks first: its rows reach the list
+    // through this thread's events.
+    DRAVO_TRY_COMPARE(listed(), stored());
+
+    // In one cycle, bib 5's lap placed and bib 6's rows, whose start is
+    // deleted, passed over: written in one transaction.
+    {
+        Dal_QxORM::DbSession session;
+        DravoTest::RaceFile::exec(QStringLiteral("DELETE FROM Events WHERE BibNumber = 6"));
+        addEvent(5, 1, 7000, LAP_BIT_FLAG);
+        model().refresh();
+        session.commit();
+    }
+    settle();
+    const QVector<Row> rows = stored();
+    QCOMPARE(bibsIn(rows), (QSet<qint64>{5}));
+    QVERIFY(std::any_of(rows.cbegin(), rows.cend(),
+                        [](const Row &row) { return row.line == 2 && row.ticks == 7000 && row.flag == 0; }));
+    DRAVO_TRY_COMPARE(listed(), stored());
 }
 
 void TestNextToModel::forerunnerEntriesCarryTheirBit()

@@ -46,11 +46,15 @@ void TestRankingWorker::quickRequestsCoalesce()
     DRAVO_TRY_COMPARE(finishedRuns.count(), 1);
     // Without a race there is nothing to rank: an empty, valid ranking.
     DRAVO_TRY_VERIFY(model.isRankingValid());
+    // The stopped run handed nothing over; the worker hears of the ranking
+    // before the run's end.
+    QCOMPARE(worker->rankingsCreated(), quint64(1));
 
     // A later request runs on its own.
     worker->requestRanking(true);
     DRAVO_TRY_COMPARE(finishedRuns.count(), 2);
     QVERIFY(model.isRankingValid());
+    QCOMPARE(worker->rankingsCreated(), quint64(2));
 
     QVERIFY(Utils::stopThread(&worker, true));
     QVERIFY(!worker);

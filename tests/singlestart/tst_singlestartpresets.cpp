@@ -101,7 +101,7 @@ void TestSingleStartPresets::codeChoosesThePreset()
     QCOMPARE(int(race.displayMode()), displayMode);
     QCOMPARE(int(race.tieMode()), tieMode);
     QCOMPARE(race.isGapEnabled(), gap);
-    QCOMPARE(open.app().printer()->isPrintCrono, printCrono);
+    QCOMPARE(open.app().printer()->isPrintCrono.load(), printCrono);
     QCOMPARE(programLetters(open.program()), program);
     QCOMPARE(race.lapToBeStop(), lapToBeStop);
     // The common reset: the four lines on their first channels.

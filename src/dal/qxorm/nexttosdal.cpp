@@ -1,6 +1,7 @@
 #include "nexttosdal.h"
 
 #include "database/dbsession.h"
+#include "entities/event.h"
 #include "entities/vek3enum.h"
 
 #include <QJsonArray>
@@ -75,6 +76,12 @@ const QString SQL_WRITE_FLAGS = QStringLiteral(
     "AND NextTos.LogicalChannel = json_extract(marks.value, '$[2]') "
     "AND +NextTos.idNextTo = json_extract(marks.value, '$[0]')");
 const QString PARAM_FLAGS = QStringLiteral(":flags");
+// The event keys of a JSON array that no event has; each is looked up
+// through the key's index, not by reading the events.
+const QString SQL_GONE_EVENTS = QStringLiteral(
+    "SELECT keys.value FROM json_each(:events) AS keys "
+    "WHERE NOT EXISTS (SELECT 1 FROM Events WHERE Events.idEvent = keys.value)");
+const QString PARAM_EVENTS = QStringLiteral(":events");
 const QString SQL_MOVE_BACK = QStringLiteral(
     "UPDATE NextTos SET RowIndex = RowIndex + 1 WHERE idRace = :idRace AND RowIndex >= :RowIndex "
     "AND LogicalChannel = :LogicalChannel");
@@ -265,6 +272,37 @@ void NextTosDal::writeFlags(const Entities::EntityList<Entities::NextTo> &entrie
                                               QStringLiteral("%1 of %2 entries").arg(missing).arg(keys));
         });
     });
+}
+
+Entities::EntityList<Entities::NextTo> NextTosDal::withEventGone(const Entities::EntityList<Entities::NextTo> &entries)
+{
+    QJsonArray keys;
+    QSet<QString> asked;
+    for (const NextToPtr &entry : entries) {
+        const auto event = entry ? entry->getidEvent() : Entities::EntityPtr<Entities::Event>();
+        const QString key = event ? event->getidEvent().toString() : QString();
+        if (!key.isEmpty() && !asked.contains(key)) {
+            asked.insert(key);
+            keys.append(key);
+        }
+    }
+    Entities::EntityList<Entities::NextTo> gone;
+    if (keys.isEmpty())
+        return gone;
+    QSet<QString> goneKeys;
+    translateSqlError([&] {
+        Orm::Query query(SQL_GONE_EVENTS);
+        query.bind(PARAM_EVENTS, QString::fromUtf8(QJsonDocument(keys).toJson(QJsonDocument::Compact)));
+        Orm::callQuery(query, Orm::Connection());
+        for (int row = 0; row < query.rowCount(); ++row)
+            goneKeys.insert(query.value(row, 0).toString());
+    });
+    for (const NextToPtr &entry : entries) {
+        const auto event = entry ? entry->getidEvent() : Entities::EntityPtr<Entities::Event>();
+        if (event && goneKeys.contains(event->getidEvent().toString()))
+            gone.append(entry);
+    }
+    return gone;
 }
 
 Entities::EntityList<Entities::NextTo> NextTosDal::listFilter(const QVariant &idRace)

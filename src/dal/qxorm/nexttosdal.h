@@ -33,6 +33,8 @@ public:
     long long setRowIndex(const QVariant &idRace, const NextToPtr &entry) override;
     NextToPtr addAtRowIndex(const QVariant &idRace, const NextToPtr &entry) override;
     void writeFlags(const Entities::EntityList<Entities::NextTo> &entries) override;
+    Entities::EntityList<Entities::NextTo>
+    withEventGone(const Entities::EntityList<Entities::NextTo> &entries) override;
     Entities::EntityList<Entities::NextTo> listFilter(const QVariant &idRace) override;
     void deleteByRace(const QVariant &idRace) override;
 

@@ -118,12 +118,15 @@ public:
     std::atomic<int> stateValue{0};
     qint64 maxGap = 0;
     bool isAutoMaxGap = false;
-    uint leftTrackSide = 0x40000000;
-    uint leftTrackSideDisplayboard = 0x40000000;
+    // The track sides and the phase brackets are read by the intake and
+    // the boards' executors too.
+    std::atomic<uint> leftTrackSide{0x40000000};
+    std::atomic<uint> leftTrackSideDisplayboard{0x40000000};
     bool isPrintAllNetTimesAtStop = true;
-    bool isUsePhaseBracket = false;
+    std::atomic<bool> isUsePhaseBracket{false};
     bool isBreakLineAfterEvent = false;
-    bool isRankingByChallenges = false;
+    // Read by the ranking calculation's thread.
+    std::atomic<bool> isRankingByChallenges{false};
 
     // what the boards ask (prgbasedualboards.cpp)
     TwoLanes *twoLanes() override { return this; }

@@ -66,10 +66,11 @@ public:
     int timeLapBlocked = DEFAULT_TIME_LAP_BLOCKED;
     // A DTEnum::Configuration; the layouts offered depend on it.
     std::atomic<int> configuration{0};
-    bool isHandleHalfTurn = false;
-    bool isChangeTrackAfterStart = false;
+    // Read by the intake and the boards' executors too, as is isReverseTrack.
+    std::atomic<bool> isHandleHalfTurn{false};
+    std::atomic<bool> isChangeTrackAfterStart{false};
     bool isUseBibNumberInFlag = false;
-    bool isReverseTrack = false;
+    std::atomic<bool> isReverseTrack{false};
     // Colour code by track index as text "0" to "3".
     Guarded<QVariantMap> trackColor;
     // The intake reads the first icon of before-down (stop) and before-up (lap).

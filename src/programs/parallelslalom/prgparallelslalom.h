@@ -8,6 +8,8 @@
 #include "programs/dualtimer/prgbasedual.h"
 #include "programs/raceconfiguration.h"
 
+#include <atomic>
+
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
@@ -45,9 +47,10 @@ public:
     }
     std::array<QString, LANES> trackNames{{tr("RED"), tr("BLUE")}};
 
-    int startMode = 0;
+    // Read by the intake's thread too.
+    std::atomic<int> startMode{0};
     int dragsterMode = 0;
-    bool isStartLikeStop = false;
+    std::atomic<bool> isStartLikeStop{false};
     // Null while not running.
     ParallelSlalomThread *worker = nullptr;
     // what the printouts ask (parallelslalomsection.cpp)

@@ -7,7 +7,10 @@
 // takes the race parameters; the header is the configuration's name and
 // section.
 //
-// Thread rules: every member may be read and set from any thread.
+// Thread rules: the configuration, mode, the hold-off and the options the
+// intake, the links and the models read on their threads are atomic; the
+// other options are the race parameters' and the configuration printout's,
+// on the GUI thread.
 
 #include "entities/poenum.h"
 #include "programs/raceconfiguration.h"
@@ -72,8 +75,9 @@ public:
     std::atomic<int> mode{0};
 
     int resendDataCount = 20;
-    bool checkEventExist = false;
-    bool sendOnlyEventsWithBibNumber = false;
+    // Read by the intake, the links and the models.
+    std::atomic<bool> checkEventExist{false};
+    std::atomic<bool> sendOnlyEventsWithBibNumber{false};
     int timeToConfirm = 6;
     int timeToInsertNumber = 0;
     bool isAlwaysInEdit = false;
@@ -82,7 +86,7 @@ public:
     qint64 availableInterval1 = 30;
     qint64 availableInterval2 = 60;
     qint64 availableInterval3 = 120;
-    int tubesCount = 0;
+    std::atomic<int> tubesCount{0};
     bool isPrintSkippedEvents = true;
 
     // Ticks; used in place of the line's hold-off for even logical channels

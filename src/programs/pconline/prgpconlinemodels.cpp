@@ -10,7 +10,7 @@ namespace UI {
 
 int PrgPcOnline::vintageCarTubes() const
 {
-    return configuration() == POEnum::AUTOSTORICHE ? tubesCount : 0;
+    return configuration() == POEnum::AUTOSTORICHE ? tubesCount.load() : 0;
 }
 
 bool PrgPcOnline::searchesBibZero() const

@@ -112,7 +112,8 @@ public:
     int timeLapBlocked = 0;
     int stopTimeAfterArrival = 0;
     bool isPrintOnlySplit = false;
-    bool isStartLikeStop = false;
+    // Read by the intake's thread.
+    std::atomic<bool> isStartLikeStop{false};
     bool isNewRaceAfterStop = false;
     bool isPrintStartTime = false;
     bool isPrintAllNetTimesAtStop = false;

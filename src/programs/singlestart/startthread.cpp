@@ -306,9 +306,10 @@ void StartThread::moveExpectedNumber(bool backward)
 
 void StartThread::skipEvent()
 {
-    if (keyControl().isBusy())
-        keyControl().setQuit(Qt::Key_F13);
-    else if (step() == 15)
+    // An entry that has just ended takes no skip: the step decides then.
+    if (keyControl().isBusy() && keyControl().setQuit(Qt::Key_F13))
+        return;
+    if (step() == 15)
         setStep(16);
 }
 

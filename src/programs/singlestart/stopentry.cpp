@@ -460,9 +460,10 @@ void StopThread::onNextItemSelected(int bibNumber, int run, int logicalChannel)
 
 void StopThread::skipEvent()
 {
-    if (keyControl().isBusy())
-        keyControl().setQuit(Qt::Key_F15);
-    else if (step() == 15)
+    // An entry that has just ended takes no skip: the step decides then.
+    if (keyControl().isBusy() && keyControl().setQuit(Qt::Key_F15))
+        return;
+    if (step() == 15)
         setStep(16);
 }
 

@@ -86,10 +86,8 @@ void StopThread::endBibEntryForFinish()
 {
     if (step() != 1 || !RawEventsListModel::hasEvents(STOP_BUFFER) || isQuitRequested())
         return;
-    if (keyControl().isBusy()) {
-        keyControl().setQuit(Qt::Key_Escape);
+    if (keyControl().isBusy() && keyControl().setQuit(Qt::Key_Escape))
         return;
-    }
     const QSharedPointer<Application> application = applicationPointer;
     if (!application)
         return;

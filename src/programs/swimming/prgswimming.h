@@ -8,9 +8,9 @@
 // configuration, and closing has no worker to stop yet.
 //
 // Thread rules: the heat is set while no running time is being enabled; the
-// refresh runs on a cyclic task thread; configuration, rightMenuMode and
-// the lane sides (under the worker's mutex) may be read and set from any
-// thread.
+// refresh runs on a cyclic task thread; configuration, rightMenuMode, the
+// atomic options and the lane sides (under the worker's mutex) may be read
+// and set from any thread.
 
 #include "entities/entityptr.h"
 #include "entities/event.h"
@@ -180,10 +180,11 @@ public:
     SwimmingTrial currentTrial() const;
 
     bool isSessionConfigured = false;
-    qint64 timeFalseStartAnte = 1000;
-    qint64 timeFalseStartPost = 125;
+    std::atomic<qint64> timeFalseStartAnte{1000};
+    std::atomic<qint64> timeFalseStartPost{125};
     uint poolLength = 25;
-    bool isUsingBibNumbers = false;
+    // Read by the links' threads too.
+    std::atomic<bool> isUsingBibNumbers{false};
     bool isPrintHeader = false;
     uint totalSides = 1;
     qint64 deltaManual = 0;
