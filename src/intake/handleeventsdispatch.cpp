@@ -170,7 +170,11 @@ bool HandleEvents::setUpDispatch(Dispatch &d)
         d.program = d.race->program();
     const int physical = int(d.event->getPhysicalChannel());
     uint logical = 0;
-    if (d.race) {
+    if (d.replayed && physical == Vek3Enum::QDUMMY_PHYSICAL_CHANNEL) {
+        // A software event came from no input: its channel is its own, and
+        // mapping channel 0 would make a start of it.
+        logical = uint(d.event->getLogicalChannel());
+    } else if (d.race) {
         d.race->physic2logic.update([&](QMap<int, uint> &channels) {
             logical = channels.value(physical, 0);
             if (!channels.contains(physical))
