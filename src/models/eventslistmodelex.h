@@ -242,10 +242,10 @@ public:
     // goes to the serial outputs with reason (not a swimming race's manual
     // events, not a show-jumping race's aux events).
     bool modifyFoundEvents(EventInfo &info, qint64 setMask, qint64 clearMask, bool send, char reason = 0);
-    // Tells the intake that a raw event is consumed, once: an event with a
-    // key and no confirmed bit, whatever its channel, gets that bit and
-    // confirmRawEvent is emitted (queued: it never waits for the intake);
-    // any other does nothing.
+    // Tells the intake that a raw event is consumed: for an event with a key
+    // and no confirmed bit, whatever its channel, confirmRawEvent is emitted
+    // (queued: it never waits for the intake) and the event gets that bit,
+    // unless it is the race's own (OWNER_FLAG); any other does nothing.
     void confirmEvent(const EventPtr &event);
 
     // --- the search (eventsearch.cpp)

@@ -189,7 +189,10 @@ void EventsListModelEx::confirmEvent(const EventPtr &event)
     if (event->getFlag() & EventFlags::CONFIRMED)
         return;
     emit confirmRawEvent(event->getidEvent());
-    event->setFlag(event->getFlag() | EventFlags::CONFIRMED);
+    // The race's own event (stored under the input's id) never takes the
+    // journal's bit: it would be written with it at the next change.
+    if (!(event->getFlag() & OWNER_FLAG))
+        event->setFlag(event->getFlag() | EventFlags::CONFIRMED);
 }
 
 bool EventsListModelEx::swimmingHoldsBackSkip(const EventPtr &event) const

@@ -213,6 +213,15 @@ void TestEventStore::storedEventNeverCarriesTheJournalsBit()
     QCOMPARE(stored->getFlag() & EventFlags::CONFIRMED, 0LL);
     QCOMPARE(inFile(stored)->getFlag(), STOP_BIT_FLAG | OWNER_FLAG);
     QCOMPARE(confirmed.count(), 0);
+
+    // A worker confirms what it stored: the journal row is asked for, the
+    // race's event keeps its flags.
+    QSignalSpy flagChanged(stored.data(), &Entities::Event::FlagChanged);
+    events().confirmEvent(stored);
+    QCOMPARE(confirmed.count(), 1);
+    QCOMPARE(confirmed.at(0).at(0), raw->getidEvent());
+    QCOMPARE(stored->getFlag(), STOP_BIT_FLAG | OWNER_FLAG);
+    QCOMPARE(flagChanged.count(), 0);
 }
 
 void TestEventStore::failedStoreIsNotConfirmed()
