@@ -23,6 +23,12 @@ void RawEventsBiz::removeConfirmed()
                [&] { dal()->removeConfirmed(); });
 }
 
+void RawEventsBiz::setBusyTimeout(int milliseconds)
+{
+    loggedCall("Wenlo::Vek3::Biz::RawEventsBiz::setBusyTimeout", __FILE__, __LINE__,
+               [&] { dal()->setBusyTimeout(milliseconds); });
+}
+
 } // namespace Biz
 } // namespace Vek3
 } // namespace Wenlo

@@ -19,6 +19,7 @@ public:
 
     int confirmAll(const QVariantList &keys);
     void removeConfirmed();
+    void setBusyTimeout(int milliseconds);
 };
 
 } // namespace Biz

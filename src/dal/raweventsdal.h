@@ -22,6 +22,9 @@ public:
     virtual int confirmAll(const QVariantList &keys) = 0;
     // Deletes the confirmed rows; unconfirmed rows stay, whatever their race.
     virtual void removeConfirmed() = 0;
+    // How long a write of this store waits for another connection's lock
+    // before it fails.
+    virtual void setBusyTimeout(int milliseconds) = 0;
 };
 
 } // namespace Dal

@@ -193,6 +193,13 @@ void RawEventsDal::removeConfirmed()
         throw DataException(query.lastError(), {});
 }
 
+void RawEventsDal::setBusyTimeout(int milliseconds)
+{
+    QSqlQuery query(m_database->connection());
+    if (!query.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(qMax(0, milliseconds))))
+        throw DataException(query.lastError(), {});
+}
+
 RawEventsDal::EventPtr RawEventsDal::writeOne(const QString &sql, EventPtr event)
 {
     if (!event)

@@ -58,6 +58,7 @@ public:
     void clear() override;
     int confirmAll(const QVariantList &keys) override;
     void removeConfirmed() override;
+    void setBusyTimeout(int milliseconds) override;
 
     // The name of this store's Qt connection.
     QString connectionName() const;

@@ -116,7 +116,15 @@ void RawEventsDatabase::open()
     const int tables = scalar(m_db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' "
                                                    "AND substr(name, 1, 7) <> 'sqlite_'")).toInt();
     if (tables == 0) {
-        bootstrap();
+        try {
+            bootstrap();
+        } catch (const DataException &) {
+            // Two stores that open a new file at once both find it empty;
+            // the one that builds it second fails on the table the first made.
+            QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
+            if (scalar(m_db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'RawEvents'")).toInt() != 1)
+                throw;
+        }
     } else {
         if (scalar(m_db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'RawEvents'")).toInt() != 1)
             throw DamagedDatabase{QObject::tr("it holds no RawEvents table")};

@@ -15,6 +15,14 @@ constexpr qlonglong LOCKED_LAP = 2;
 constexpr qlonglong LOCKED_STOP = 4;
 // Cleared as an event enters a buffer.
 constexpr qlonglong CONFIRMED = 0x200000;
+// On a journal row only: written as the input was taken, not yet handled by
+// the intake. Above every bit of an event, and cleared before the row is
+// dispatched.
+constexpr qlonglong TAKEN = 0x100000000LL;
+// On a taken row: taken while the intake was suspended (a race closing or
+// opening), so kept for the next opening even if no race is open by the
+// time the intake handles it.
+constexpr qlonglong HELD = 0x200000000LL;
 
 } // namespace EventFlags
 } // namespace UI

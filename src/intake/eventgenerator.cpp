@@ -2,6 +2,8 @@
 
 #include "race/datetime.h"
 
+#include <QThread>
+
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
@@ -19,7 +21,9 @@ void EventGenerator::generateEvent(int type, bool isDown)
     // An open enum: a channel outside the named ones is kept as it is.
     input.set_type(static_cast<protoTimingd::EventType>(type));
     input.set_edge(isDown ? protoTimingd::EDGE_FALLING : protoTimingd::EDGE_RISING);
-    emit signalEvent(input);
+    // On another thread a store of that thread, opened for this input.
+    const QString journalId = QThread::currentThread() == thread() ? m_taken.take(input) : TakenInputs().take(input);
+    emit signalEvent(input, journalId);
 }
 
 } // namespace UI

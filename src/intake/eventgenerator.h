@@ -1,16 +1,20 @@
 #pragma once
 // The software source of timing inputs: the on-screen and keyboard timing
 // keys call generateEvent, which builds the timing unit's input message (no
-// device event id, the tick time now, the channel, the edge) and signals it.
-// The intake worker takes it through a queued connection, so the message is
-// copied onto the intake thread.
+// device event id, the tick time now, the channel, the edge), journals it
+// (TakenInputs::take) and signals it with its row's id. The intake
+// worker takes it through a queued connection, so the message is copied onto
+// the intake thread; an input is in the journal from the moment it is taken,
+// whatever the intake is doing then.
 //
-// Thread rules: generateEvent may be called from any thread; signalEvent is
-// emitted on the calling thread.
+// Thread rules: generateEvent may be called from any thread and writes the
+// journal on it; signalEvent is emitted on the calling thread.
 
+#include "intake/takeninputs.h"
 #include "proto/prototimingd.h"
 
 #include <QObject>
+#include <QString>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -56,12 +60,19 @@ public:
 
     explicit EventGenerator(QObject *parent = nullptr);
 
+    // The journal of this object's thread (the GUI thread's).
+    TakenInputs &takenInputs() { return m_taken; }
+
 public slots:
     // isDown: a press (falling edge); otherwise a release (rising edge).
     void generateEvent(int type, bool isDown);
 
 signals:
-    void signalEvent(protoTimingd::EventInput event);
+    // journalId: the input's journal row, empty when the journal refused it.
+    void signalEvent(protoTimingd::EventInput event, QString journalId);
+
+private:
+    TakenInputs m_taken;
 };
 
 } // namespace UI

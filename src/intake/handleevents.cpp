@@ -63,7 +63,7 @@ void HandleEvents::connectInputs(Application &application)
     if (m_inputs)
         return;
     m_inputs = connect(application.eventGenerator(), &EventGenerator::signalEvent, this,
-                       &HandleEvents::eventInputReceived, Qt::QueuedConnection);
+                       &HandleEvents::takenInputReceived, Qt::QueuedConnection);
     m_connections << m_inputs;
 }
 
@@ -244,10 +244,17 @@ void HandleEvents::replayRows(const QSharedPointer<RunningRace> &race)
     const QSet<QString> waiting = idsWaitingInBuffers();
     int replayed = 0;
     for (const EventPtr &row : qAsConst(rows)) {
-        const auto rowRace = row ? row->getidRace() : EntityPtr<Entities::Race>();
-        if (!rowRace || rowRace->getidRace().toString() != idRace || (row->getFlag() & CONFIRMED_FLAG))
+        if (!row || (row->getFlag() & CONFIRMED_FLAG))
+            continue;
+        const auto rowRace = row->getidRace();
+        const QString rowIdRace = rowRace ? rowRace->getidRace().toString() : QString();
+        const bool taken = (row->getFlag() & EventFlags::TAKEN) != 0;
+        // A row taken while no race was open belongs to the next one opened.
+        if (rowIdRace != idRace && !(taken && rowIdRace.isEmpty()))
             continue;
         try {
+            if (taken && !adoptTakenRow(row, race))
+                continue;
             // Still in a buffer from before the race closed (or the intake restarted).
             if (waiting.contains(row->getidEvent().toString()))
                 continue;
@@ -267,6 +274,46 @@ void HandleEvents::replayRows(const QSharedPointer<RunningRace> &race)
         qCInfo(lcIntake) << replayed << "journaled inputs of the race dispatched again";
 }
 
+bool HandleEvents::adoptTakenRow(const EventPtr &row, const QSharedPointer<RunningRace> &race)
+{
+    m_replayedTakenRows.insert(row->getidEvent().toString());
+    row->setFlag(row->getFlag() & ~(EventFlags::TAKEN | EventFlags::HELD));
+    row->setidRace(race->race());
+    const int edge = (row->getFlag() & EDGE_RISING_FLAG) ? protoTimingd::EDGE_RISING : protoTimingd::EDGE_FALLING;
+    // An edge that times nothing on its channel is only acknowledged: no row.
+    if (!countsEdge(*race, int(row->getPhysicalChannel()), edge)) {
+        forgetTakenRow(row);
+        return false;
+    }
+    rewriteRow(row);
+    return true;
+}
+
+void HandleEvents::forgetTakenRow(const EventPtr &row)
+{
+    // Left as taken when refused: the next opening dispatches it.
+    writeJournal([&row](Biz::RawEventsBiz &store) { store.remove(row); });
+}
+
+bool HandleEvents::isKeptForAnOpening(const QString &takenId)
+{
+    if (takenId.isEmpty())
+        return false;
+    Biz::RawEventsBiz *store = journal();
+    if (!store)
+        return false;
+    try {
+        const Biz::QuietFailures quiet;
+        const EventPtr row = store->getSingle(takenId, false);
+        const auto rowRace = row ? row->getidRace() : EntityPtr<Entities::Race>();
+        const bool ofARace = rowRace && !rowRace->getidRace().toString().isEmpty();
+        return row && (row->getFlag() & EventFlags::TAKEN) && (ofARace || (row->getFlag() & EventFlags::HELD));
+    } catch (const std::exception &) {
+        // Gone, or unreadable: the input is handled as it comes.
+        return false;
+    }
+}
+
 QSet<QString> HandleEvents::idsWaitingInBuffers() const
 {
     return RawEventsListModel::waitingEventIds();
@@ -276,8 +323,8 @@ void HandleEvents::confirmEvent(EventPtr event)
 {
     if (!event || !event->getidRace())
         return;
-    if (!(event->getFlag() & CONFIRMED_FLAG))
-        event->setFlag(event->getFlag() | CONFIRMED_FLAG);
+    if ((event->getFlag() & (CONFIRMED_FLAG | EventFlags::TAKEN | EventFlags::HELD)) != CONFIRMED_FLAG)
+        event->setFlag((event->getFlag() | CONFIRMED_FLAG) & ~(EventFlags::TAKEN | EventFlags::HELD));
     rewriteRow(event);
 }
 

@@ -7,6 +7,13 @@
 // quietly, whenever that race is opened, so no input is lost by a crash, a
 // closed race or a quit.
 //
+// The event generator journals an input as it takes it (a TAKEN row, of the
+// race open then or of none), before this worker hears of it: the intake
+// makes that row its own, or deletes it when the input ends where it would
+// have had no row. An input that comes while the intake is suspended (a race
+// closing or opening) keeps its taken row; the next opening of its race, or
+// of any race for a row of none, adopts the row and dispatches it.
+//
 // The device link's telegrams (radio transmitters, photocells, input boxes)
 // are decoded into events that take the same road (journal row, dispatch),
 // and feed the radio test page and the notices about their devices.
@@ -162,7 +169,22 @@ public slots:
     void onRaceIsOpen();
     void confirmEventById(QVariant idEvent);
 
+private slots:
+    // An input of the event generator with its taken row (empty: none).
+    void takenInputReceived(protoTimingd::EventInput input, QString journalId);
+
 private:
+    void handleInput(const protoTimingd::EventInput &input, const QString &takenId);
+    // Whether the race's timing edge of the channel is that edge.
+    static bool countsEdge(const RunningRace &race, int physicalChannel, int edge);
+    // Deletes the taken row of an input that ends without a row.
+    void forgetTakenRow(const EventPtr &row);
+    // Whether the taken row of that id is still as taken and kept for an
+    // opening: it names a race, or came while the intake was suspended.
+    bool isKeptForAnOpening(const QString &takenId);
+    // A taken row of the race (or of none) made the race's own: true to go
+    // on with its replay, false when it went (an edge that times nothing).
+    bool adoptTakenRow(const EventPtr &row, const QSharedPointer<RunningRace> &race);
     // The queued confirmations, marked now (intake thread).
     void confirmQueued();
     // A new row, written behind the kept ones, or kept with them.
@@ -214,6 +236,7 @@ private:
     Outcome applyHoldoff(Dispatch &d);
     // The program's lanes and lines applied to the channel.
     void routeChannel(Dispatch &d);
+    Outcome keepUnassigned(Dispatch &d);
     Outcome settleRadioWithoutBib(Dispatch &d);
     Outcome checkSequence(Dispatch &d);
     void journalRow(Dispatch &d);
@@ -271,6 +294,9 @@ private:
     QMutex m_confirmMutex;
     // Not empty while a marking is scheduled (confirm mutex).
     QVariantList m_queuedConfirmations;
+    // The taken rows a replay dispatched; their inputs, still queued, are
+    // passed over when they come (intake thread).
+    QSet<QString> m_replayedTakenRows;
     // Counts one input as under way for its scope.
     class InputUnderWay;
 };

@@ -146,6 +146,8 @@ bool HandleEvents::dispatch(Dispatch &d)
                 return *outcome;
         }
         routeChannel(d);
+        if (const Outcome outcome = keepUnassigned(d))
+            return *outcome;
         if (const Outcome outcome = settleRadioWithoutBib(d))
             return *outcome;
         if (const Outcome outcome = checkSequence(d))
@@ -170,7 +172,11 @@ bool HandleEvents::setUpDispatch(Dispatch &d)
         d.program = d.race->program();
     const int physical = int(d.event->getPhysicalChannel());
     uint logical = 0;
-    if (d.race) {
+    if (d.replayed && physical == Vek3Enum::QDUMMY_PHYSICAL_CHANNEL) {
+        // A software event came from no input: its channel is its own, and
+        // mapping channel 0 would make a start of it.
+        logical = uint(d.event->getLogicalChannel());
+    } else if (d.race) {
         d.race->physic2logic.update([&](QMap<int, uint> &channels) {
             logical = channels.value(physical, 0);
             if (!channels.contains(physical))
@@ -225,9 +231,12 @@ void HandleEvents::truncateTicks(Dispatch &d)
 HandleEvents::Outcome HandleEvents::leaveToNetworkLink(Dispatch &d)
 {
     const VekNet *net = d.race->net;
-    if (net && net->isActive() && net->channelMap.value(d.logicalChannel, false))
-        return true;
-    return boost::none;
+    if (!net || !net->isActive() || !net->channelMap.value(d.logicalChannel, false))
+        return boost::none;
+    // The link's peer times it: no row here.
+    if (d.journalRow && (d.journalRow->getFlag() & EventFlags::TAKEN))
+        forgetTakenRow(d.journalRow);
+    return true;
 }
 
 HandleEvents::Outcome HandleEvents::settleJudgeEntry(Dispatch &d)
@@ -316,10 +325,28 @@ HandleEvents::Outcome HandleEvents::checkSequence(Dispatch &d)
 
 void HandleEvents::journalRow(Dispatch &d)
 {
+    if (!d.journalRow)
+        return;
+    if (d.journalRow->getFlag() & EventFlags::TAKEN) {
+        // Written as the input was taken: now the intake's row.
+        d.journalRow->setFlag(d.journalRow->getFlag() & ~(EventFlags::TAKEN | EventFlags::HELD));
+        rewriteRow(d.journalRow);
+        return;
+    }
     // A row the journal refuses is kept and written later: the input is
     // timed all the same.
-    if (d.journalRow)
-        writeRow(d.journalRow);
+    writeRow(d.journalRow);
+}
+
+HandleEvents::Outcome HandleEvents::keepUnassigned(Dispatch &d)
+{
+    if (d.logicalChannel != Vek3Enum::QNOT_ASSIGNED)
+        return boost::none;
+    // A line without its channel yet (a new race) times nothing, but the
+    // input stays in the journal for the race's next opening.
+    if (!d.replayed)
+        journalRow(d);
+    return true;
 }
 
 bool HandleEvents::branch(Dispatch &d)
@@ -329,7 +356,7 @@ bool HandleEvents::branch(Dispatch &d)
         return stopBranch(d);
     if (channel == Vek3Enum::QMANUAL)
         return settleManualInput(d);
-    // Aux, unassigned and the other markers time nothing: settled here, so
+    // Aux, no channel and the other markers time nothing: settled here, so
     // their rows are confirmed and never dispatched again.
     if (channel > Vek3Enum::QMAX_LAP_NUMBER && channel != Vek3Enum::QLAP_GENERIC)
         return false;

@@ -8,6 +8,7 @@
 #include "entities/vek3enum.h"
 #include "entities/wenloexception.h"
 #include "intake/eventgenerator.h"
+#include "intake/takeninputs.h"
 #include "race/runningrace.h"
 
 #include <QUuid>
@@ -51,35 +52,77 @@ uint logicalChannelOf(RunningRace &race, int physicalChannel)
 
 void HandleEvents::eventInputReceived(protoTimingd::EventInput input)
 {
+    handleInput(input, QString());
+}
+
+void HandleEvents::takenInputReceived(protoTimingd::EventInput input, QString journalId)
+{
+    // Its taken row was dispatched already by a replay (a race opened, or
+    // this worker started, while the input waited in the queue).
+    if (!journalId.isEmpty() && m_replayedTakenRows.remove(journalId))
+        return;
+    handleInput(input, journalId);
+}
+
+bool HandleEvents::countsEdge(const RunningRace &race, int physicalChannel, int edge)
+{
+    return isTimingEdge(race, physicalChannel, edge);
+}
+
+void HandleEvents::handleInput(const protoTimingd::EventInput &input, const QString &takenId)
+{
     const InputUnderWay underWay(m_inputsUnderWay);
+    // The taken row of an input that ends here without one: it goes.
+    const auto dropTaken = [&] {
+        if (takenId.isEmpty())
+            return;
+        auto row = EventPtr::create(QVariant(takenId));
+        forgetTakenRow(row);
+    };
     try {
         const QSharedPointer<Application> application = applicationPointer;
         if (!application)
             return;
         const QSharedPointer<RunningRace> race = application->getRunningRace();
-        // A recovering application drops inputs only until its race is open
-        // again: nothing would journal them before that.
+        // A recovering application times no input until its race is open
+        // again; one journaled as it was taken waits for that opening.
         if (application->raceRecovery() && !application->isCheckSynchro() && !race)
             return;
-        if (m_isSuspended)
+        // While a race closes or opens (or the GUI holds the intake) nothing
+        // is dispatched: the input waits in the journal for the next opening.
+        if (m_isSuspended) {
+            // An edge that times nothing on its channel is only acknowledged.
+            const bool counts = !race || isTimingEdge(*race, input.type(), input.edge());
+            if (!counts)
+                dropTaken();
+            else if (takenId.isEmpty())
+                writeRow(TakenInputs::takenRow(input, race));
             return;
+        }
 
         const int type = input.type();
         const qint64 ticks = input.ticks();
         const int edge = input.edge();
         if (type == Vek3Enum::QSTART_LINE) {
             const boost::optional<qint64> planned = application->plannedSynchroTicks();
-            if (planned && qAbs(ticks - *planned) <= SYNCHRO_PULSE_WINDOW)
+            if (planned && qAbs(ticks - *planned) <= SYNCHRO_PULSE_WINDOW) {
+                dropTaken();
                 return;
+            }
         }
         if (m_hasLastEventId && input.eventid() != EventGenerator::NO_DEVICE_EVENT_ID
-            && input.eventid() == m_lastEventId)
+            && input.eventid() == m_lastEventId) {
+            dropTaken();
             return;
-        if (type < 0 || type >= FIRST_NON_TIMING_TYPE)
+        }
+        if (type < 0 || type >= FIRST_NON_TIMING_TYPE) {
+            dropTaken();
             return;
+        }
 
         const uint logical = race ? logicalChannelOf(*race, type) : uint(Vek3Enum::QNO_LOGICAL_CHANNEL);
-        auto event = EventPtr::create(QVariant(QUuid::createUuid().toString(QUuid::WithoutBraces)));
+        const QString id = takenId.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : takenId;
+        auto event = EventPtr::create(QVariant(id));
         event->setTicks(boost::optional<qint64>(ticks));
         event->setPhysicalChannel(type);
         event->setLogicalChannel(logical);
@@ -98,8 +141,13 @@ void HandleEvents::eventInputReceived(protoTimingd::EventInput input)
 
         EventPtr row;
         if (!race) {
+            // Taken while a race was open, or while one closed or opened:
+            // kept for the next opening.
+            if (isKeptForAnOpening(takenId))
+                return;
             if (application->isInStatusLine() && edge == protoTimingd::EDGE_FALLING)
                 application->soundBeepHigh();
+            dropTaken();
             if (edge == protoTimingd::EDGE_RISING) {
                 rememberEventId();
                 return;
@@ -107,6 +155,7 @@ void HandleEvents::eventInputReceived(protoTimingd::EventInput input)
         } else {
             if (!isTimingEdge(*race, type, edge)) {
                 rememberEventId();
+                dropTaken();
                 return;
             }
             event->setidRace(race->race());
@@ -115,11 +164,17 @@ void HandleEvents::eventInputReceived(protoTimingd::EventInput input)
             row->setTicks(event->getTicks());
             row->setPhysicalChannel(type);
             row->setLogicalChannel(logical);
-            row->setFlag(edge == protoTimingd::EDGE_RISING ? EDGE_RISING_FLAG : EDGE_FALLING_FLAG);
+            row->setFlag((edge == protoTimingd::EDGE_RISING ? EDGE_RISING_FLAG : EDGE_FALLING_FLAG)
+                         | (takenId.isEmpty() ? 0 : EventFlags::TAKEN));
         }
         rememberEventId();
 
-        if (!putRawEvent(event, row, false, false, false))
+        const bool left = putRawEvent(event, row, false, false, false);
+        // Still as taken: the dispatch settled it before its journal step,
+        // where it would have had no row.
+        if (row && (row->getFlag() & EventFlags::TAKEN) && !left)
+            forgetTakenRow(row);
+        else if (!left)
             confirmEvent(row);
     } catch (const std::exception &e) {
         Exceptions::inlineExceptionHandler(e.what(), "Wenlo::Vek3::UI::HandleEvents::eventInputReceived", __FILE__,

@@ -3,9 +3,12 @@
 #include "app/application.h"
 #include "biz/raweventsbiz.h"
 #include "entities/wenloexception.h"
+#include "intake/eventgenerator.h"
 #include "intake/handleevents.h"
+#include "intake/takeninputs.h"
 
 #include <QMetaObject>
+#include <QThread>
 
 #include <exception>
 #include <functional>
@@ -43,6 +46,15 @@ void add(const EventPtr &row)
 {
     if (!row)
         return;
+    // The generator's store on its thread: kept open, unlike one of our own.
+    const QSharedPointer<Application> application = applicationPointer;
+    EventGenerator *generator = application ? application->eventGenerator() : nullptr;
+    if (generator && generator->thread() == QThread::currentThread()) {
+        if (generator->takenInputs().write(row))
+            return;
+    } else if (application && TakenInputs().write(row)) {
+        return;
+    }
     request(
         "Wenlo::Vek3::UI::RawEventsJournal::add", [row](HandleEvents &intake) { intake.journalEvent(row); },
         [row](Biz::RawEventsBiz &store) { store.add(row); });

@@ -1,9 +1,12 @@
 #pragma once
 // Requests to the raw-events journal from outside the intake: a row for an
 // event made elsewhere, the confirmation of rows whose events were
-// discarded. The journal belongs to the intake worker's thread, so each
-// request is queued there, behind what was asked before; without an intake
-// worker a store of the calling thread does the work at once.
+// discarded. A row is written at once on the calling thread (TakenInputs),
+// so no crash or state of the intake can lose the event; only a row the
+// journal refuses then is queued to the intake worker, which keeps it until
+// the journal takes it. Confirmations are queued to the intake worker,
+// behind what was asked before; without an intake worker a store of the
+// calling thread does the work at once.
 //
 // Thread rules: any thread; never waits for the intake worker. Failures are
 // logged.

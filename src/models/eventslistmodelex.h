@@ -223,9 +223,10 @@ public:
                    const boost::optional<qint64> &syncOrigin = boost::none);
     EventPtr storeBasic(const QVariant &idEvent, qint64 bibNumber, qint64 run, qint64 logicalChannel,
                         qint64 physicalChannel, boost::optional<qint64> ticks, qint64 flags);
-    // The input as a new event of bib and run (its start and lap bits
-    // dropped, extraFlags added) under the input's idEvent, so that a replay
-    // finds it; the input is confirmed only once it is stored.
+    // The input as a new event of bib and run (its start and lap bits and
+    // the journal's confirmed bit dropped, extraFlags added) under the
+    // input's idEvent, so that a replay finds it; the input is confirmed
+    // only once it is stored.
     EventPtr storeEvent(int bibNumber, const EventPtr &event, int run, qint64 extraFlags = 0);
     // The input as a skip: the next skip number as bib, SKIPPED_FLAG, then
     // sent ("S") and printed unless the swimming rules hold it back.
@@ -241,10 +242,10 @@ public:
     // goes to the serial outputs with reason (not a swimming race's manual
     // events, not a show-jumping race's aux events).
     bool modifyFoundEvents(EventInfo &info, qint64 setMask, qint64 clearMask, bool send, char reason = 0);
-    // Tells the intake that a raw event is consumed, once: an event with a
-    // key, a physical channel other than 0 and 9 and no confirmed bit gets
-    // that bit and confirmRawEvent is emitted (queued: it never waits for
-    // the intake); any other does nothing.
+    // Tells the intake that a raw event is consumed: for an event with a key
+    // and no confirmed bit, whatever its channel, confirmRawEvent is emitted
+    // (queued: it never waits for the intake) and the event gets that bit,
+    // unless it is the race's own (OWNER_FLAG); any other does nothing.
     void confirmEvent(const EventPtr &event);
 
     // --- the search (eventsearch.cpp)

@@ -35,8 +35,6 @@ using namespace EventBits;
 
 namespace {
 
-// Channels that never come from the raw-event journal: nothing to confirm.
-constexpr qint64 NO_INPUT_CHANNEL = 0;
 constexpr qint64 CALCULATED_CHANNEL = 9;
 // Printer line kinds.
 constexpr uint SKIP_LINE = 6;
@@ -167,6 +165,8 @@ EventsListModelEx::EventPtr EventsListModelEx::storeEvent(int bibNumber, const E
     const bool hasId = rawId.isValid() && !rawId.toString().isEmpty();
     if (hasId)
         flags &= ~(START_BIT_FLAG | LAP_BIT_FLAG);
+    // The journal's bit says the input is settled; the race's event never carries it.
+    flags &= ~EventFlags::CONFIRMED;
     flags |= extraFlags;
     EventPtr stored;
     // The input's own id: a replay after a crash between store and
@@ -185,11 +185,15 @@ void EventsListModelEx::confirmEvent(const EventPtr &event)
 {
     if (!event || !event->getidEvent().isValid() || event->getidEvent().toString().isEmpty())
         return;
-    const qint64 channel = event->getPhysicalChannel();
-    if (channel == NO_INPUT_CHANNEL || channel == CALCULATED_CHANNEL || (event->getFlag() & EventFlags::CONFIRMED))
+    // Whatever its channel: a software event has its journal row too, and
+    // the intake passes over an id without one.
+    if (event->getFlag() & EventFlags::CONFIRMED)
         return;
     emit confirmRawEvent(event->getidEvent());
-    event->setFlag(event->getFlag() | EventFlags::CONFIRMED);
+    // The race's own event (stored under the input's id) never takes the
+    // journal's bit: it would be written with it at the next change.
+    if (!(event->getFlag() & OWNER_FLAG))
+        event->setFlag(event->getFlag() | EventFlags::CONFIRMED);
 }
 
 bool EventsListModelEx::swimmingHoldsBackSkip(const EventPtr &event) const

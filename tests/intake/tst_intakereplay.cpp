@@ -154,6 +154,8 @@ void TestIntakeReplay::rowIsDispatchedAsItArrived_data()
         << 7 << qlonglong(1) << true << false << "B1" << qlonglong(0) << qlonglong(1);
     QTest::newRow("a start while a synchronisation is awaited is no pulse")
         << 1 << qlonglong(1) << false << true << "B0" << qlonglong(0) << qlonglong(1);
+    QTest::newRow("a software stop keeps its channel: no input maps it")
+        << 0 << qlonglong(1) << false << false << "B1" << qlonglong(0) << qlonglong(1);
     QTest::newRow("aux times nothing: confirmed")
         << 4 << qlonglong(1) << false << false << "none" << qlonglong(-1) << confirmed;
 }

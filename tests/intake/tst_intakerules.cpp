@@ -229,8 +229,8 @@ void TestIntakeRules::inputsWithARaceOpen_data()
         << QStringList{"B2", "dropped", "B1", "B2"};
     QTest::newRow("generator inputs with equal ticks are both timed")
         << plain << QVector<Input>{press(2, 0), press(3, 0)} << QStringList{"B2", "B1"};
-    QTest::newRow("type 512 is no timing input, 511 is journaled")
-        << plain << QVector<Input>{press(512, 0), press(511, 0)} << QStringList{"dropped", "settled"};
+    QTest::newRow("type 512 is no timing input, 511 (no channel yet) is kept in the journal")
+        << plain << QVector<Input>{press(512, 0), press(511, 0)} << QStringList{"dropped", "journaled"};
     QTest::newRow("normally closed: the press is ignored, the release timed")
         << Setup::StartLineNormallyClosed << QVector<Input>{press(1, 0), Input{1, 100, RISING, NO_ID}}
         << QStringList{"dropped", "B0"};
@@ -247,8 +247,8 @@ void TestIntakeRules::inputsWithARaceOpen_data()
         << plain << QVector<Input>{press(3, 0), press(7, 5)} << QStringList{"B1", "B1"};
     QTest::newRow("an input long before the last one of its channel is never held off")
         << plain << QVector<Input>{press(2, 0), press(2, -50005)} << QStringList{"B2", "B2"};
-    QTest::newRow("suspended: every input is dropped")
-        << Setup::Suspended << QVector<Input>{press(1, 0), press(3, 100000)} << QStringList{"dropped", "dropped"};
+    QTest::newRow("suspended: every input is kept in the journal, untimed")
+        << Setup::Suspended << QVector<Input>{press(1, 0), press(3, 100000)} << QStringList{"journaled", "journaled"};
     QTest::newRow("recovery with the race open times the input")
         << Setup::Recovery << QVector<Input>{press(3, 0)} << QStringList{"B1"};
 }
@@ -285,9 +285,11 @@ void TestIntakeRules::inputsWithARaceOpen()
         before = after;
     }
     QCOMPARE(seen, outcomes);
-    // A timed input's journal row waits for its consumer.
+    // A timed input's journal row waits for its consumer, a kept one for the
+    // race's next opening.
     const auto rows = IntakeFixture::journalRows();
-    QCOMPARE(IntakeTest::unconfirmedCount(rows), RawEventsListModel::totalEventCount());
+    QCOMPARE(IntakeTest::unconfirmedCount(rows),
+             RawEventsListModel::totalEventCount() + int(seen.count(QStringLiteral("journaled"))));
 }
 
 void TestIntakeRules::ticksAreCutToTheirPrecision()
@@ -543,9 +545,10 @@ void TestIntakeRules::channelsThatTimeNothingAreSettled()
         seen << now.outcomeSince(before);
         before = now;
     }
-    // Aux, unassigned and no channel are journaled and confirmed, so never
-    // dispatched again; the highest lap and the generic lap are laps.
-    QCOMPARE(seen, (QStringList{"settled", "settled", "settled", "B2", "B2"}));
+    // Aux and no channel are journaled and confirmed, so never dispatched
+    // again; a line not assigned yet keeps its input in the journal for the
+    // race's next opening; the highest lap and the generic lap are laps.
+    QCOMPARE(seen, (QStringList{"settled", "journaled", "settled", "B2", "B2"}));
 }
 
 void TestIntakeRules::manualInputIsPrintedWithTheNextManualNumber()

@@ -60,6 +60,8 @@ private slots:
 
     void thousandInputsOnFourChannelsAreStoredOnceInTickOrder();
     void inputsGivenWhileTheIntakeStartsAreKept();
+    void inputsTakenBeforeThereIsAnIntakeAreJournaledAndTimedOnceItRuns();
+    void inputsWhileARaceClosesOrOpensAreKeptForItsOpening();
     void stopOnALockedStopLineWaitsUnlessFromTheKey();
     void closingKeepsUnconsumedRowsAndReopeningGivesThemBack();
     void guiThreadStoreConfirmsWhileTheIntakeWaitsForIt();
@@ -152,6 +154,60 @@ void TestIntakeThread::inputsGivenWhileTheIntakeStartsAreKept()
         press(Vek3Enum::QSTOP_LINE);
     waitForBuffered(INPUTS);
     QCOMPARE(IntakeFixture::journalRows().size(), INPUTS);
+}
+
+// No intake worker at all yet (the application starts its workers after its
+// devices): each input is in the journal from the moment it is taken, and
+// the worker, once it runs, times each of them once.
+void TestIntakeThread::inputsTakenBeforeThereIsAnIntakeAreJournaledAndTimedOnceItRuns()
+{
+    constexpr int INPUTS = 3;
+    QVERIFY(!m_fixture->app().handleEventsThread());
+    for (int i = 0; i < INPUTS; ++i)
+        press(Vek3Enum::QSTOP_LINE);
+    QCOMPARE(IntakeFixture::journalRows().size(), 2 * INPUTS);
+    QCOMPARE(IntakeTest::unconfirmedCount(IntakeFixture::journalRows()), 2 * INPUTS);
+
+    m_fixture->startIntake();
+    waitForBuffered(INPUTS);
+    IntakeTest::StoringWorker worker(m_fixture->race()->eventsModel);
+    worker.start();
+    // The releases time nothing: settled with the others.
+    QTRY_COMPARE_WITH_TIMEOUT(IntakeTest::unconfirmedCount(IntakeFixture::journalRows()), 0, WAIT_MS);
+    worker.stop();
+    QCOMPARE(IntakeFixture::storedEvents(m_fixture->idRace()).size(), INPUTS);
+    QCOMPARE(RawEventsListModel::totalEventCount(), 0);
+}
+
+// An input while the race closes (its intake suspended, the race gone) and
+// one while it opens again: both journaled, neither dropped, both timed once
+// the race is open.
+void TestIntakeThread::inputsWhileARaceClosesOrOpensAreKeptForItsOpening()
+{
+    m_fixture->startIntake();
+    Application &app = m_fixture->app();
+    QStringList pressedWith;
+    const QMetaObject::Connection pressing = connect(&app, &Application::idRaceChanged, &app, [&] {
+        QVERIFY(app.handleEventsThread()->isSuspended());
+        pressedWith << (app.getRunningRace() ? QStringLiteral("race") : QStringLiteral("none"));
+        press(Vek3Enum::QSTOP_LINE);
+    });
+    m_fixture->closeRace();
+    // The intake has handled what it was given: the press and its release
+    // wait in the journal.
+    QMetaObject::invokeMethod(app.handleEventsThread(), [] {}, Qt::BlockingQueuedConnection);
+    QCOMPARE(IntakeTest::unconfirmedCount(IntakeFixture::journalRows()), 2);
+    QCOMPARE(RawEventsListModel::totalEventCount(), 0);
+
+    QVERIFY(m_fixture->reopenRace());
+    disconnect(pressing);
+    QCOMPARE(pressedWith, (QStringList{"none", "race"}));
+    waitForBuffered(2);
+    IntakeTest::StoringWorker worker(m_fixture->race()->eventsModel);
+    worker.start();
+    QTRY_COMPARE_WITH_TIMEOUT(IntakeTest::unconfirmedCount(IntakeFixture::journalRows()), 0, WAIT_MS);
+    worker.stop();
+    QCOMPARE(IntakeFixture::storedEvents(m_fixture->idRace()).size(), 2);
 }
 
 void TestIntakeThread::stopOnALockedStopLineWaitsUnlessFromTheKey()
@@ -278,12 +334,15 @@ void TestIntakeThread::guiThreadSuspendsWhileTheIntakeWaitsForIt()
     press(Vek3Enum::QSTOP_LINE);
     waitForBuffered(1);
     QCOMPARE(suspensions, 1);
-    // While suspended an input is dropped. The intake is idle now, so the GUI
-    // thread may wait for it to have handled the input.
+    // While suspended an input is not timed: it waits in the journal for the
+    // race's next opening. The intake is idle now, so the GUI thread may wait
+    // for it to have handled the input.
     app.suspendThreads();
     press(Vek3Enum::QSTOP_KEY);
     QMetaObject::invokeMethod(app.handleEventsThread(), [] {}, Qt::BlockingQueuedConnection);
     app.resumeThreads();
+    // The first press waits in its buffer, the second in the journal.
+    QCOMPARE(IntakeTest::unconfirmedCount(IntakeFixture::journalRows()), 2);
     press(Vek3Enum::QSTOP_LINE);
     waitForBuffered(2);
     QCOMPARE(RawEventsListModel::eventCount(1), 2);

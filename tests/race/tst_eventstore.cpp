@@ -83,6 +83,7 @@ private slots:
     void storeCases();
     void storeWithoutOpenRace();
     void confirmation();
+    void storedEventNeverCarriesTheJournalsBit();
     void failedStoreIsNotConfirmed();
     void refusedStoresAreReportedOncePerBurst();
     void skipsAreNumberedOnFromTheRaceFile();
@@ -197,13 +198,37 @@ void TestEventStore::confirmation()
     events().confirmEvent(raw);
     QCOMPARE(confirmed.count(), 1);
 
-    // Channels 0 and 9 have no journal row: stored, never confirmed.
+    // Whatever the channel: a software event on channel 0 has its journal
+    // row too, and a row left unconfirmed would come back at a replay.
     for (const qint64 channel : {0LL, 9LL}) {
-        const EventPtr unjournaled = input(channel);
-        QVERIFY(events().storeEvent(8, unjournaled, 1));
-        QVERIFY(!(unjournaled->getFlag() & EventFlags::CONFIRMED));
+        const EventPtr software = input(channel);
+        QVERIFY(events().storeEvent(8, software, 1));
+        QVERIFY(software->getFlag() & EventFlags::CONFIRMED);
+        QCOMPARE(confirmed.last().at(0), software->getidEvent());
     }
+    QCOMPARE(confirmed.count(), 3);
+}
+
+// The intake marks an input it stores itself as settled before the store;
+// the race's event must not keep the journal's bit.
+void TestEventStore::storedEventNeverCarriesTheJournalsBit()
+{
+    QSignalSpy confirmed(&events(), &EventsListModelEx::confirmRawEvent);
+    const EventPtr raw = input(Vek3Enum::QSTOP_KEY, Vek3Enum::QSTOP, STOP_BIT_FLAG | EventFlags::CONFIRMED);
+    const EventPtr stored = events().storeEvent(7, raw, 1);
+    QVERIFY(stored);
+    QCOMPARE(stored->getFlag() & EventFlags::CONFIRMED, 0LL);
+    QCOMPARE(inFile(stored)->getFlag(), STOP_BIT_FLAG | OWNER_FLAG);
+    QCOMPARE(confirmed.count(), 0);
+
+    // A worker confirms what it stored: the journal row is asked for, the
+    // race's event keeps its flags.
+    QSignalSpy flagChanged(stored.data(), &Entities::Event::FlagChanged);
+    events().confirmEvent(stored);
     QCOMPARE(confirmed.count(), 1);
+    QCOMPARE(confirmed.at(0).at(0), raw->getidEvent());
+    QCOMPARE(stored->getFlag(), STOP_BIT_FLAG | OWNER_FLAG);
+    QCOMPARE(flagChanged.count(), 0);
 }
 
 void TestEventStore::failedStoreIsNotConfirmed()
