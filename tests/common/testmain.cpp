@@ -213,9 +213,27 @@ int main(int argc, char **argv)
         args.removeAt(classIndex);
     }
 
+    // A class that runs as a ctest entry of its own is left out of its area's.
+    QStringList skipped;
+    for (int at = args.indexOf(QStringLiteral("-skipclass")); at > 0; at = args.indexOf(QStringLiteral("-skipclass"))) {
+        if (at + 1 >= args.size()) {
+            std::fprintf(stderr, "-skipclass needs the name of a test class\n");
+            return EXIT_FAILURE;
+        }
+        skipped.append(args.at(at + 1));
+        args.removeAt(at + 1);
+        args.removeAt(at);
+    }
+
     QStringList names;
     for (const auto &entry : DravoTest::registry())
         names.append(QLatin1String(entry.name));
+    for (const QString &name : skipped) {
+        if (!names.contains(name)) {
+            std::fprintf(stderr, "No test class %s here to skip\n", qUtf8Printable(name));
+            return EXIT_FAILURE;
+        }
+    }
     if (!only.isEmpty() && !names.contains(only)) {
         std::fprintf(stderr, "No test class %s here; the classes are: %s\n", qUtf8Printable(only),
                      qUtf8Printable(names.join(QStringLiteral(", "))));
@@ -224,7 +242,7 @@ int main(int argc, char **argv)
 
     int failures = 0;
     for (const auto &entry : DravoTest::registry()) {
-        if (!only.isEmpty() && only != QLatin1String(entry.name))
+        if ((!only.isEmpty() && only != QLatin1String(entry.name)) || skipped.contains(QLatin1String(entry.name)))
             continue;
         std::unique_ptr<QObject> test(entry.factory());
         if (!DravoTest::runClass(entry.name, test.get(), args))
