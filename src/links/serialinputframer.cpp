@@ -1,6 +1,7 @@
 #include "links/serialinputframer.h"
 
 #include "links/linkslogging.h"
+#include "links/serialleadbytes.h"
 
 #include <cctype>
 
@@ -10,18 +11,8 @@ namespace UI {
 
 namespace {
 
-constexpr char STX = 2;
-constexpr char TAB = 9;
-constexpr char DLE = 16;
-constexpr char DC1 = 17;
-constexpr char DC3 = 19;
-constexpr char NAK = 21;
-constexpr char SYN = 22;
-constexpr char ETB = 23;
-constexpr char CAN = 24;
-constexpr char EM = 25;
-constexpr char SUB = 26;
-constexpr char ESC = 27;
+using namespace SerialLeadBytes;
+
 
 // The whole length of a binary input, lead byte included: the header
 // ("R", blank, kind) and the fields its reader takes; 0 for other bytes.

@@ -9,6 +9,7 @@
 #include "devices/clima.h"
 #include "devices/tavixdevice.h"
 #include "links/serial.h"
+#include "links/serialleadbytes.h"
 #include "models/athleteslistmodelex.h"
 #include "models/displayboardslistmodelex.h"
 #include "models/eventslistmodelex.h"
@@ -29,8 +30,8 @@ namespace UI {
 
 namespace {
 
-constexpr char TAB = 9;
-constexpr char STX = 2;
+using namespace SerialLeadBytes;
+
 constexpr unsigned FRAME_TIMEOUT_TICKS = 100;
 constexpr unsigned BLUETOOTH_FRAME_TIMEOUT_TICKS = 300;
 

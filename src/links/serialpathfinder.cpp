@@ -7,6 +7,7 @@
 #include "devices/clima.h"
 #include "links/linkslogging.h"
 #include "links/serial.h"
+#include "links/serialleadbytes.h"
 #include "race/runningrace.h"
 
 #include <QThread>
@@ -19,19 +20,8 @@ namespace UI {
 
 namespace {
 
-constexpr char SOH = 1;
-constexpr char STX = 2;
-constexpr char TAB = 9;
-constexpr char DLE = 16;
-constexpr char DC1 = 17;
-constexpr char DC3 = 19;
-constexpr char NAK = 21;
-constexpr char SYN = 22;
-constexpr char ETB = 23;
-constexpr char CAN = 24;
-constexpr char EM = 25;
-constexpr char SUB = 26;
-constexpr char ESC = 27;
+using namespace SerialLeadBytes;
+
 constexpr int NOTICE_WAIT_MS = 300;
 constexpr unsigned UPLOAD_TIMEOUT_TICKS = 20;
 constexpr int UPLOAD_READS = 199;
