@@ -158,6 +158,10 @@ void PrgSingleStart::initFirst(QObject *form)
             connect(worker, &SingleStartWorker::editStatusChanged, this, &PrgSingleStart::onSiEditStatusChanged));
     }
     m_connections.append(connect(m_race, &RunningRace::currentRunChanged, this, &PrgSingleStart::onCurrentRunChanged));
+    {
+        QMutexLocker gate(&m_startWorkerGate);
+        m_startWorkerOpen = true;
+    }
     if (SystemHw *hardware = application() ? application()->systemHw() : nullptr) {
         m_connections << connect(hardware, &SystemHw::lineStatusStartLockedChanged, this,
                                  &PrgSingleStart::onLineStatusStartLockedChanged)
@@ -234,6 +238,10 @@ void PrgSingleStart::initLater()
 void PrgSingleStart::closeThreads()
 {
     qCDebug(lcSingleStart).noquote() << framed("Init stopThread PrgSingleStart");
+    {
+        QMutexLocker gate(&m_startWorkerGate);
+        m_startWorkerOpen = false;
+    }
     for (const QMetaObject::Connection &connection : qAsConst(m_connections))
         disconnect(connection);
     m_connections.clear();

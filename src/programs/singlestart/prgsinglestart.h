@@ -155,7 +155,7 @@ public:
     int typedStopNumber() const override;
     bool keepsRunningTimeAtLap() const override;
     boost::optional<RunningTimeCandidates> runningTimeCandidates(int channel, int bib, int run) const override;
-    bool startsDueAthletes() const override { return startThread != nullptr; }
+    bool startsDueAthletes() const override;
     void dueAthleteStarted(int bib, int run) override;
     uint rankingRun() const override { return uint(currentRun.load()); }
     void eventChanged(RunningRace &race, const QSharedPointer<Entities::Event> &event, bool fromEventList) override;
@@ -421,6 +421,11 @@ private:
     std::atomic<bool> m_isRiduzorev{false};
     std::atomic<SIEnum::RightMenuMode> m_rightMenuMode{SIEnum::FAST_EDIT};
     QList<QMetaObject::Connection> m_connections;
+    // The service thread reaches the start worker only while this is open:
+    // opened once init has made the workers, shut before closeThreads stops
+    // them (which waits for a call under way).
+    mutable QMutex m_startWorkerGate;
+    bool m_startWorkerOpen = false;
     // Guards m_cache: the refresh runs on a cyclic task, init resets it.
     QMutex m_cacheMutex;
     RefreshCache m_cache;

@@ -335,9 +335,16 @@ boost::optional<RunningTimeCandidates> PrgSingleStart::runningTimeCandidates(int
     return candidates;
 }
 
+bool PrgSingleStart::startsDueAthletes() const
+{
+    QMutexLocker gate(&m_startWorkerGate);
+    return m_startWorkerOpen && startThread;
+}
+
 void PrgSingleStart::dueAthleteStarted(int bib, int run)
 {
-    if (startThread)
+    QMutexLocker gate(&m_startWorkerGate);
+    if (m_startWorkerOpen && startThread)
         startThread->addToCurrentGroup(bib, run);
 }
 
