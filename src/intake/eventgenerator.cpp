@@ -21,8 +21,10 @@ void EventGenerator::generateEvent(int type, bool isDown)
     // An open enum: a channel outside the named ones is kept as it is.
     input.set_type(static_cast<protoTimingd::EventType>(type));
     input.set_edge(isDown ? protoTimingd::EDGE_FALLING : protoTimingd::EDGE_RISING);
-    // On another thread a store of that thread, opened for this input.
-    const QString journalId = QThread::currentThread() == thread() ? m_taken.take(input) : TakenInputs().take(input);
+    // Each taking thread keeps a store of its own: opening one checks the
+    // whole journal file, which a store opened per input paid every time.
+    thread_local TakenInputs takenHere;
+    const QString journalId = QThread::currentThread() == thread() ? m_taken.take(input) : takenHere.take(input);
     emit signalEvent(input, journalId);
 }
 
