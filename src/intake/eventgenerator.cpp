@@ -13,6 +13,14 @@ EventGenerator::EventGenerator(QObject *parent)
 {
 }
 
+TakenInputs &EventGenerator::takenInputsHere()
+{
+    if (QThread::currentThread() == thread())
+        return m_taken;
+    thread_local TakenInputs ofThisThread;
+    return ofThisThread;
+}
+
 void EventGenerator::generateEvent(int type, bool isDown)
 {
     protoTimingd::EventInput input;
@@ -21,10 +29,7 @@ void EventGenerator::generateEvent(int type, bool isDown)
     // An open enum: a channel outside the named ones is kept as it is.
     input.set_type(static_cast<protoTimingd::EventType>(type));
     input.set_edge(isDown ? protoTimingd::EDGE_FALLING : protoTimingd::EDGE_RISING);
-    // Each taking thread keeps a store of its own: opening one checks the
-    // whole journal file, which a store opened per input paid every time.
-    thread_local TakenInputs takenHere;
-    const QString journalId = QThread::currentThread() == thread() ? m_taken.take(input) : takenHere.take(input);
+    const QString journalId = takenInputsHere().take(input);
     emit signalEvent(input, journalId);
 }
 

@@ -60,8 +60,10 @@ public:
 
     explicit EventGenerator(QObject *parent = nullptr);
 
-    // The journal of this object's thread (the GUI thread's).
-    TakenInputs &takenInputs() { return m_taken; }
+    // The journal store of the calling thread: the generator's own on its
+    // thread, one kept per thread on any other, since opening a store checks
+    // the whole journal file.
+    TakenInputs &takenInputsHere();
 
 public slots:
     // isDown: a press (falling edge); otherwise a release (rising edge).

@@ -8,7 +8,6 @@
 #include "intake/takeninputs.h"
 
 #include <QMetaObject>
-#include <QThread>
 
 #include <exception>
 #include <functional>
@@ -46,15 +45,11 @@ void add(const EventPtr &row)
 {
     if (!row)
         return;
-    // The generator's store on its thread: kept open, unlike one of our own.
+    // The calling thread's journal store, kept open.
     const QSharedPointer<Application> application = applicationPointer;
     EventGenerator *generator = application ? application->eventGenerator() : nullptr;
-    if (generator && generator->thread() == QThread::currentThread()) {
-        if (generator->takenInputs().write(row))
-            return;
-    } else if (application && TakenInputs().write(row)) {
+    if (application && (generator ? generator->takenInputsHere().write(row) : TakenInputs().write(row)))
         return;
-    }
     request(
         "Wenlo::Vek3::UI::RawEventsJournal::add", [row](HandleEvents &intake) { intake.journalEvent(row); },
         [row](Biz::RawEventsBiz &store) { store.add(row); });
