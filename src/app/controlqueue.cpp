@@ -2,6 +2,7 @@
 
 #include "app/spinwait.h"
 
+#include <QDeadlineTimer>
 #include <QMutexLocker>
 
 namespace Wenlo {
@@ -19,10 +20,18 @@ bool ControlQueue::take(unsigned long timeoutMs, std::chrono::microseconds spin)
 {
     SpinWait::until([this] { return m_tokens.load(std::memory_order_acquire) > 0; }, spin);
     QMutexLocker lock(&m_mutex);
-    const bool result = m_tokens > 0 || m_condition.wait(&m_mutex, timeoutMs);
-    if (m_tokens > 0)
-        --m_tokens;
-    return result;
+    // The answer is whether a token was taken: a token that came in as the
+    // wait timed out is taken, so it must count as a wake-up, or it is lost.
+    const QDeadlineTimer deadline(timeoutMs == ULONG_MAX ? QDeadlineTimer(QDeadlineTimer::Forever)
+                                                         : QDeadlineTimer(qint64(timeoutMs)));
+    while (m_tokens == 0) {
+        if (!m_condition.wait(&m_mutex, deadline))
+            break;
+    }
+    if (m_tokens == 0)
+        return false;
+    --m_tokens;
+    return true;
 }
 
 bool ControlQueue::find() const

@@ -26,8 +26,7 @@ public:
 
     // Appends one token and wakes every waiter.
     void wake();
-    // True when a token was there or the wait was woken, false on time-out;
-    // takes the first token when there is one. With spin, polls that long
+    // Takes one token, waiting for it up to timeoutMs; false when none came. With spin, polls that long
     // before it parks (see SpinWait); the time-out counts from then.
     bool take(unsigned long timeoutMs, std::chrono::microseconds spin = std::chrono::microseconds(0));
     // Whether a token waits; nothing is taken.

@@ -53,6 +53,8 @@ constexpr int UNWRITTEN_MARKS_BOUND = 64;
 // A look-up that waits for its cycle polls this long before it parks: the
 // cycle under way takes a few hundred µs.
 constexpr std::chrono::microseconds PUBLISHED_SPIN(1000);
+// A look-up that waits this long checks that a cycle is still coming.
+constexpr std::chrono::seconds PUBLISHED_WAIT(5);
 
 bool isPassed(const Entities::NextTo &entry)
 {
@@ -264,8 +266,9 @@ NextTosListModelEx::NextToPtr NextTosListModelEx::getNextTo(const boost::optiona
                     calc.lock();
                     // Published between the last poll and the relock: its
                     // wake-up has gone already.
-                    if (!answered && !m_stopRequested && m_lastPublishedCycle < target)
-                        m_published.wait(calc);
+                    if (!answered && !m_stopRequested && m_lastPublishedCycle < target &&
+                        m_published.wait_for(calc, PUBLISHED_WAIT) == std::cv_status::timeout)
+                        askAgainIfIdleLocked(target);
                     continue;
                 }
                 // The worker's blocking calls into this thread must run meanwhile.
@@ -299,6 +302,18 @@ NextTosListModelEx::NextToPtr NextTosListModelEx::getNextTo(const boost::optiona
                                            __LINE__);
         return NextToPtr();
     }
+}
+
+void NextTosListModelEx::askAgainIfIdleLocked(quint64 target)
+{
+    // No cycle under way and none asked for: the wait would last until the
+    // race closes, and the line would take no passage meanwhile.
+    if (m_stopRequested || m_lastPublishedCycle >= target || m_lastPublishedCycle < m_cyclesStarted ||
+        Utils::findControlCommand(CONTROL_QUEUE))
+        return;
+    qWarning().noquote() << QStringLiteral("Next-to look-up waited for cycle %1 that no request will start: asked again")
+                                .arg(target);
+    requestLocked();
 }
 
 // --- the worker

@@ -167,6 +167,7 @@ private:
     void followRows();
     // Under the calc lock: set up to date false and post one token.
     void requestLocked();
+    void askAgainIfIdleLocked(quint64 target);
     // Asks for a cycle over scope; inside a transaction, after its end.
     void request(const Scope &scope);
     void requestDeferred();

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 using namespace Wenlo::Vek3::UI;
 
@@ -59,6 +60,7 @@ private slots:
     void closedQueueDropsPostsAndAnswersAtOnce();
     void controlQueueCountsTokens();
     void controlQueuePollsThenParks();
+    void controlQueueLosesNoTokenAtATimeOut();
     void paceAsksForAPollOnlyInABurst();
 };
 
@@ -243,6 +245,46 @@ void TestMessageQueue::controlQueuePollsThenParks()
     waited.start();
     QVERIFY(!queue.take(30, milliseconds(30)));
     QVERIFY(waited.elapsed() >= 55);
+}
+
+// A token that comes just as a take times out is either taken by it, and
+// counted, or left for the next take: a worker that idles with short takes
+// must see every request.
+void TestMessageQueue::controlQueueLosesNoTokenAtATimeOut()
+{
+    // Wakes spaced about as long as the take's time-out, so that some land
+    // as a take gives up; several pairs at once, as the window is narrow.
+    constexpr int PAIRS = 8;
+    constexpr int WAKES = 1500;
+    std::vector<std::unique_ptr<QThread>> threads;
+    std::atomic<int> lost{0};
+    for (int pair = 0; pair < PAIRS; ++pair) {
+        threads.emplace_back(QThread::create([&lost, pair] {
+            ControlQueue queue;
+            std::atomic<bool> done{false};
+            std::unique_ptr<QThread> waker(QThread::create([&] {
+                for (int i = 0; i < WAKES; ++i) {
+                    queue.wake();
+                    QThread::usleep(unsigned(700 + (i * 37 + pair * 101) % 600));
+                }
+                done = true;
+            }));
+            waker->start();
+            int taken = 0;
+            while (!done) {
+                if (queue.take(1))
+                    ++taken;
+            }
+            waker->wait();
+            while (queue.take(0))
+                ++taken;
+            lost += WAKES - taken;
+        }));
+        threads.back()->start();
+    }
+    for (const auto &thread : threads)
+        thread->wait();
+    QCOMPARE(lost.load(), 0);
 }
 
 void TestMessageQueue::paceAsksForAPollOnlyInABurst()
