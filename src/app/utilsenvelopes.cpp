@@ -151,7 +151,7 @@ QByteArray Utils::createProtobufData(int msgId, std::unique_ptr<google::protobuf
             cobs_encode(encoded.data(), static_cast<std::uint32_t>(encoded.size()),
                         reinterpret_cast<const std::uint8_t *>(serialised.data()), size);
         if (result.status != COBS_OK) {
-            qCDebug(lcApp) << "createProtobufData cobs_encode " << result.status;
+            qCDebug(lcApp).nospace() << "createProtobufData cobs_encode " << result.status;
             return QByteArray();
         }
         QByteArray frame;
@@ -201,7 +201,7 @@ bool Utils::parseProtobufData(const QByteArray &buffer, int &length, bool &parse
                         reinterpret_cast<const std::uint8_t *>(buffer.constData() + start + LENGTH_DIGITS),
                         static_cast<std::uint32_t>(length));
         if (result.status != COBS_OK) {
-            qCDebug(lcApp) << "parseProtobufData cobs_decode " << result.status;
+            qCDebug(lcApp).nospace() << "parseProtobufData cobs_decode " << result.status;
             return true;
         }
         envelope.Clear();

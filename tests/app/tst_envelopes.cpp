@@ -1,4 +1,5 @@
 #include "testmain.h"
+#include "logcapture.h"
 
 #include "app/jsontext.h"
 #include "app/utils.h"
@@ -378,11 +379,13 @@ void TestEnvelopes::refusesZeroAbsurdAndUnreadableLengths()
 
 void TestEnvelopes::refusesUndecodableContent()
 {
-    // A zero byte inside the COBS block.
+    // A zero byte inside the COBS block: logged with the decoder's status.
+    DravoTest::LogCapture log;
     Frame read = parse(QByteArray("00000003") + hex("020100"));
     QVERIFY(read.complete);
     QVERIFY(!read.parsed);
     QCOMPARE(read.consumed, 11);
+    QCOMPARE(log.count(QtDebugMsg, QStringLiteral("parseProtobufData cobs_decode 4")), 1);
 
     // Valid COBS around bytes that are no envelope (a field with wire type 7).
     read = parse(QByteArray("00000003") + hex("030F0F"));
