@@ -253,16 +253,21 @@ bool SerialPathFinder::receiveList(const SerialPort &port)
                         autostart = begins(receiveBuffer, "$STARTA");
                         state = 2;
                         if (!isVirtual(port))
-                            Utils::showInfoMessage(translated("START LIST UPLOAD"), 1500, PROGRESS_COLOR);
+                            Utils::showInfoMessage(autostart ? translated("START AUTOSTART LIST UPLOAD")
+                                                             : translated("START LIST UPLOAD"),
+                                                   3000, PROGRESS_COLOR);
                     } else if (read && begins(receiveBuffer, "$CLEAR")) {
                         clearStartLists(port);
                     } else {
                         fail(translated("Protocol error"));
                     }
-                } else if (!read || begins(receiveBuffer, "$STOPP") || begins(receiveBuffer, "$STOPA")) {
+                } else if (!read || begins(receiveBuffer, autostart ? "$STOPA" : "$STOPP")) {
+                    // The other kind's stop marker is only one more token of this block.
                     state = 0;
                     if (read && !isVirtual(port))
-                        Utils::showInfoMessage(translated("END START LIST UPLOAD"), 1500, PROGRESS_COLOR);
+                        Utils::showInfoMessage(autostart ? translated("END AUTOSTART LIST UPLOAD")
+                                                         : translated("END START LIST UPLOAD"),
+                                               3000, PROGRESS_COLOR);
                 }
                 continue;
             }

@@ -19,6 +19,7 @@
 #include "entities/serialenum.h"
 #include "entities/startinglist.h"
 #include "entities/vek3enum.h"
+#include "intake/infobarmessage.h"
 #include "links/serial.h"
 #include "links/serialclientinputs.h"
 #include "links/serialoutdynamic.h"
@@ -126,6 +127,8 @@ private slots:
     void startingListUpload();
     void autostartDates_data();
     void autostartDates();
+    void uploadBlockEndsOnItsOwnStopMarker_data();
+    void uploadBlockEndsOnItsOwnStopMarker();
     void competitorNames();
     void fileReplacesItsRuns();
 
@@ -582,6 +585,48 @@ void TestSerialPartnerInput::autostartDates()
         QCOMPARE(m_forms->last().at(0).toString(), message);
         QCOMPARE(writes(), QByteArrayList{"\x17R  000M\r\n"});
     }
+}
+
+void TestSerialPartnerInput::uploadBlockEndsOnItsOwnStopMarker_data()
+{
+    QTest::addColumn<QByteArray>("kind");
+    QTest::addColumn<QByteArray>("otherKind");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("end");
+    QTest::newRow("starting list") << QByteArray("P") << QByteArray("A") << QStringLiteral("START LIST UPLOAD")
+                                   << QStringLiteral("END START LIST UPLOAD");
+    QTest::newRow("autostart list") << QByteArray("A") << QByteArray("P")
+                                    << QStringLiteral("START AUTOSTART LIST UPLOAD")
+                                    << QStringLiteral("END AUTOSTART LIST UPLOAD");
+}
+
+// The other kind's stop marker inside a block is ignored: the entry after it
+// still belongs to the block. Each kind shows its own texts for 3 s.
+void TestSerialPartnerInput::uploadBlockEndsOnItsOwnStopMarker()
+{
+    QFETCH(QByteArray, kind);
+    QFETCH(QByteArray, otherKind);
+    QFETCH(QString, start);
+    QFETCH(QString, end);
+    const bool autostart = kind == "A";
+    const auto entry = [autostart](int bib) {
+        const QByteArray number = QByteArray::number(bib) + "\r\n";
+        return autostart ? number + "10\r\n30\r\n0\r\n0\r\n" : number;
+    };
+    const QByteArray date = autostart ? QByteArray("DATE\r\n1\r\n3\r\n2100\r\n") : QByteArray();
+    QSignalSpy shown(&m_open->app().infoBarMessage(), &InfoBarMessage::showInfoMessage);
+    feed(PCA, "$START" + kind + "\r\nMS\r\n1\r\n" + date + entry(5) + "$STOP" + otherKind + "\r\n" + entry(6) +
+                  "$STOP" + kind + "\r\n");
+    QCOMPARE(writes(), QByteArrayList());
+    StartingListsListModelEx &lists = *race().startingListModel;
+    QVERIFY(lists.getElement(5, 1));
+    QVERIFY(lists.getElement(6, 1));
+    QStringList texts;
+    for (const QVariantList &message : shown) {
+        QCOMPARE(message.at(1).toInt(), 3000);
+        texts << message.at(0).toString();
+    }
+    QCOMPARE(texts, (QStringList{start, end}));
 }
 
 void TestSerialPartnerInput::competitorNames()
