@@ -44,15 +44,17 @@ struct LengthRun
 };
 
 // The runs of consecutive channels from first to last with equal lengths,
-// from the stored channels only.
-QVector<LengthRun> lengthRuns(const QMap<int, uint> &lengths, int first, int last)
+// from the stored channels only; a run begins on lastStart at the latest.
+QVector<LengthRun> lengthRuns(const QMap<int, uint> &lengths, int first, int last, int lastStart)
 {
     QVector<LengthRun> runs;
     for (auto entry = lengths.lowerBound(first); entry != lengths.cend() && entry.key() <= last; ++entry) {
         if (!runs.isEmpty() && runs.last().last + 1 == entry.key() && runs.last().length == entry.value())
             runs.last().last = entry.key();
-        else
+        else if (entry.key() <= lastStart)
             runs.append(LengthRun{entry.key(), entry.key(), entry.value()});
+        else
+            break;
     }
     return runs;
 }
@@ -137,7 +139,7 @@ void Printer::printAverageSpeedBases(const RunningRace &race)
     const QByteArray lapLabel = trFormat(trials ? TRIAL_LABEL : LAP_LABEL);
     const QByteArray oneLap = lapLabel + "%u" + valueFormat(kilometres);
     const QByteArray severalLaps = lapLabel + "%u..%u" + valueFormat(kilometres);
-    for (const LengthRun &run : lengthRuns(lengths, 1, Vek3Enum::QMAX_LAP_NUMBER)) {
+    for (const LengthRun &run : lengthRuns(lengths, 1, Vek3Enum::QMAX_LAP_NUMBER, Vek3Enum::QMAX_LAP_NUMBER)) {
         const LengthParts parts = lengthParts(run.length, kilometres);
         if (run.first == run.last)
             printFormattedText(1, 2, oneLap.constData(), uint(run.first), parts.major, parts.minor);
@@ -165,8 +167,8 @@ void Printer::printRadioSpeedBases(const RunningRace &race)
     }
     if (race.isMultibase()) {
         const QByteArray lapLabel = trFormat(race.programType() == RunningRace::VINTAGE_CARS_TRAINING ? TRIAL_LABEL : LAP_LABEL);
-        // A run may begin on the last radio lap.
-        for (const LengthRun &run : lengthRuns(lengths, 1, Vek3Enum::QMAX_LAP_RADIO)) {
+        // The last radio lap only ends a run: a base on it alone is not printed.
+        for (const LengthRun &run : lengthRuns(lengths, 1, Vek3Enum::QMAX_LAP_RADIO, Vek3Enum::QMAX_LAP_RADIO - 1)) {
             const LengthParts parts = lengthParts(run.length, false);
             if (run.first == run.last)
                 printFormattedText(1, 2, (lapLabel + "%u:%um %ucm\r\n").constData(), uint(run.first), parts.major,
@@ -202,7 +204,7 @@ void Printer::printSwimmingLengths()
     for (int index = 0; index < SWIMMING_LENGTHS; ++index)
         lengths.insert(index, program->specialLapLength(index).value_or(0));
     const QByteArray label = trFormat(SWIMMING_LAP_LABEL);
-    for (const LengthRun &run : lengthRuns(lengths, 0, SWIMMING_LENGTHS - 1)) {
+    for (const LengthRun &run : lengthRuns(lengths, 0, SWIMMING_LENGTHS - 1, SWIMMING_LENGTHS - 1)) {
         if (run.first == run.last)
             printFormattedText(1, 2, (label + "%u:%um\r\n").constData(), uint(run.first + 1), run.length);
         else
