@@ -9,6 +9,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDynamicPropertyChangeEvent>
+#include <QEvent>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -29,11 +31,47 @@ QString logFilePath()
     return QCoreApplication::instance()->property(PROPERTY_LOGFILE).toString();
 }
 
+const char *const LOG_SWITCH_WATCH = "logSwitchWatch";
+
+// The switch is the application object's property, which anyone may set: the
+// next message must see it, however it was set.
+class LogSwitchWatch : public QObject
+{
+public:
+    explicit LogSwitchWatch(Application &app)
+        : QObject(&app)
+        , m_app(app)
+        , m_announced(app.isLogEnabled())
+    {
+        setObjectName(QLatin1String(LOG_SWITCH_WATCH));
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == QCoreApplication::instance() && event->type() == QEvent::DynamicPropertyChange &&
+            static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName() == PROPERTY_LOGFILE_ENABLED) {
+            const bool enabled = m_app.isLogEnabled();
+            setLogFileEnabled(enabled);
+            if (enabled != m_announced) {
+                m_announced = enabled;
+                emit m_app.isLogEnabledChanged();
+            }
+        }
+        return false;
+    }
+
+private:
+    Application &m_app;
+    bool m_announced;
+};
+
 } // namespace
 
 void Application::installMessageHandler()
 {
     installLogMessageHandler(logFilePath(), isLogEnabled());
+    if (!findChild<QObject *>(QLatin1String(LOG_SWITCH_WATCH), Qt::FindDirectChildrenOnly))
+        QCoreApplication::instance()->installEventFilter(new LogSwitchWatch(*this));
 }
 
 bool Application::isLogEnabled() const
@@ -49,8 +87,11 @@ void Application::setIsLogEnabled(bool value)
     if (enabled.isValid() && enabled.toBool() == value)
         return;
     QCoreApplication::instance()->setProperty(PROPERTY_LOGFILE_ENABLED, value);
-    setLogFileEnabled(value);
-    emit isLogEnabledChanged();
+    // Once the handler is installed, its watch follows the change.
+    if (!findChild<QObject *>(QLatin1String(LOG_SWITCH_WATCH), Qt::FindDirectChildrenOnly)) {
+        setLogFileEnabled(value);
+        emit isLogEnabledChanged();
+    }
 }
 
 bool Application::copyLogFile(const QString &destFileName)

@@ -204,6 +204,16 @@ void TestLogMessageHandler::switchedOffWritesNoLineButKeepsTheView()
     QTest::ignoreMessage(QtWarningMsg, "switched on again");
     logWithContext(QtWarningMsg, "void g()", QStringLiteral("switched on again"));
     QVERIFY(logLines().last().endsWith(QStringLiteral("switched on again")));
+
+    // The switch is the application's property, whoever sets it.
+    QCoreApplication::instance()->setProperty("LOGFILE_ENABLED", false);
+    QCOMPARE(switched.count(), 3);
+    const int offAgain = logLines().size();
+    QTest::ignoreMessage(QtWarningMsg, "property switched off");
+    logWithContext(QtWarningMsg, "void g()", QStringLiteral("property switched off"));
+    QCOMPARE(logLines().size(), offAgain);
+    app.setIsLogEnabled(true);
+    QCOMPARE(switched.count(), 4);
 }
 
 void TestLogMessageHandler::updatesTheViewOnTheGuiThreadFromWorkers()
