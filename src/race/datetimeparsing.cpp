@@ -46,12 +46,24 @@ QString workingCopy(const QString &text)
     return copy;
 }
 
-// A field that converts as a decimal integer (a sign is accepted) and lies in 0..maximum.
-bool readField(const QStringRef &text, int maximum, int &out)
+// A field of a typed time: it converts as a decimal integer and is at most
+// maximum. The conversion takes a leading sign, so "-1:00:00" is an hour
+// before zero.
+bool readTypedField(const QStringRef &text, int maximum, int &out)
 {
     bool ok = false;
     const int value = text.toInt(&ok);
-    if (!ok || value < 0 || value > maximum)
+    if (!ok || value > maximum)
+        return false;
+    out = value;
+    return true;
+}
+
+// A field of a partner's line: as a typed one, and never below 0.
+bool readField(const QStringRef &text, int maximum, int &out)
+{
+    int value = 0;
+    if (!readTypedField(text, maximum, value) || value < 0)
         return false;
     out = value;
     return true;
@@ -92,7 +104,7 @@ bool readSeconds(const QString &copy, qint64 &out)
         return false;
     const QStringRef fraction = copy.midRef(separator + 1);
     int decimals = 0;
-    if (fraction.isEmpty() || fraction.size() > 4 || !readField(fraction, MAX_DECIMALS, decimals))
+    if (fraction.isEmpty() || fraction.size() > 4 || !readTypedField(fraction, MAX_DECIMALS, decimals))
         return false;
     out += qint64(decimals) * DECIMAL_FACTORS[fraction.size()] * DateTime::QDMIL1;
     return true;
@@ -121,8 +133,9 @@ bool readFixedClock(const QString &copy, qint64 &out)
     int hours = 0;
     int minutes = 0;
     int seconds = 0;
-    if (!readField(copy.midRef(0, 2), MAX_HOURS, hours) || !readField(copy.midRef(3, 2), MAX_MINUTES, minutes)
-        || !readField(copy.midRef(6, 2), MAX_SECONDS, seconds))
+    if (!readTypedField(copy.midRef(0, 2), MAX_HOURS, hours)
+        || !readTypedField(copy.midRef(3, 2), MAX_MINUTES, minutes)
+        || !readTypedField(copy.midRef(6, 2), MAX_SECONDS, seconds))
         return false;
     int decimals = 0;
     const int digits = copy.size() - 9;
@@ -158,7 +171,7 @@ bool readFreeClock(const QString &copy, qint64 &out, QChar timeSeparator, QChar 
     const int point = copy.lastIndexOf(decimalSeparator);
     if (point >= 1) {
         const QStringRef fraction = copy.midRef(point + 1);
-        if (fraction.isEmpty() || !readField(fraction, MAX_DECIMALS, decimals))
+        if (fraction.isEmpty() || !readTypedField(fraction, MAX_DECIMALS, decimals))
             return false;
         decimals *= DECIMAL_FACTORS[qMin(fraction.size(), 4)];
         if (decimals > MAX_DECIMALS)
@@ -169,18 +182,18 @@ bool readFreeClock(const QString &copy, qint64 &out, QChar timeSeparator, QChar 
     int minutes = 0;
     int seconds = 0;
     const QStringRef secondsText = fieldBefore(time, time.size());
-    if (!isDigits(secondsText) || !readField(secondsText, MAX_SECONDS, seconds))
+    if (!isDigits(secondsText) || !readTypedField(secondsText, MAX_SECONDS, seconds))
         return false;
     const int j = time.size() - secondsText.size() - 1;
     if (j > 0) {
         if (time.at(j) != timeSeparator)
             return false;
         const QStringRef minutesText = fieldBefore(time, j);
-        if (!readField(minutesText, MAX_MINUTES, minutes))
+        if (!readTypedField(minutesText, MAX_MINUTES, minutes))
             return false;
         const int j2 = j - minutesText.size() - 1;
         if (j2 > 0) {
-            if (time.at(j2) != timeSeparator || !readField(fieldBefore(time, j2), MAX_HOURS, hours))
+            if (time.at(j2) != timeSeparator || !readTypedField(fieldBefore(time, j2), MAX_HOURS, hours))
                 return false;
         }
     }

@@ -98,7 +98,9 @@ void TestTimeParsing::typedTimes_data()
     QTest::newRow("blanks read as zeros") << " 1:02:03" << false << true << 186150000LL;
     QTest::newRow("hour 24") << "24:00:00" << false << false << 0LL;
     QTest::newRow("minute 60") << "00:60:00" << false << false << 0LL;
-    QTest::newRow("a negative hour") << "-1:02:03" << false << false << 0LL;
+    // The fields convert with their sign: an hour before zero.
+    QTest::newRow("a negative hour") << "-1:02:03" << false << true << -173850000LL;
+    QTest::newRow("-1:00:00") << "-1:00:00" << false << true << -180000000LL;
     // Free clock layout, read from the right.
     QTest::newRow("1:02:03") << "1:02:03" << false << true << 186150000LL;
     QTest::newRow("5:12") << "5:12" << false << true << 15600000LL;
