@@ -22,17 +22,32 @@ QByteArray format(int width, const char *format, ...)
     return text;
 }
 
-QByteArray timeText(qint64 time, uint flags, bool onlySeconds, int width, bool noDots)
+namespace {
+
+QByteArray formattedTime(qint64 time, uint flags, bool onlySeconds, bool noDots)
 {
     char buffer[32] = {};
     const uint start = qMin<uint>(
         DateTime::formatOptionalTime(time, buffer, int(sizeof buffer), flags, onlySeconds, noDots, 0, false, nullptr),
         sizeof buffer - 1);
-    QByteArray text(buffer + start);
+    return QByteArray(buffer + start);
+}
+
+} // namespace
+
+QByteArray timeText(qint64 time, uint flags, bool onlySeconds, int width, bool noDots)
+{
+    const QByteArray text = formattedTime(time, flags, onlySeconds, noDots);
     width = qMax(0, width);
     if (text.size() > width)
         return text.right(width);
     return QByteArray(width - text.size(), ' ') + text;
+}
+
+QByteArray leadingTimeText(qint64 time, uint flags, bool onlySeconds, int width)
+{
+    width = qMax(0, width);
+    return formattedTime(time, flags, onlySeconds, false).left(width).leftJustified(width, ' ');
 }
 
 QString tr(const char *context, const char *source)

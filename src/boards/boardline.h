@@ -16,6 +16,9 @@ QByteArray format(int width, const char *format, ...);
 // width bytes: blanks in front of a shorter text, the leading characters of
 // a longer one dropped.
 QByteArray timeText(qint64 time, uint flags, bool onlySeconds, int width, bool noDots = false);
+// The same text kept from its start: its first width bytes, blanks after a
+// shorter one.
+QByteArray leadingTimeText(qint64 time, uint flags, bool onlySeconds, int width);
 // A board text through the translation of its context.
 QString tr(const char *context, const char *source);
 QByteArray trLatin1(const char *context, const char *source);

@@ -348,7 +348,7 @@ void FunctionDisplayboard::writeBoardType4NumberRanking(const NumberRankingEntry
 void FunctionDisplayboard::writeGeminiTime(uint bib, qint64 time, int kindValue, char letter)
 {
     const RunningRace *race = runningRace();
-    QByteArray text = BoardLine::timeText(time, 0x4020, race && race->isOnlySeconds(), TIME_TEXT);
+    QByteArray text = BoardLine::leadingTimeText(time, 0x4020, race && race->isOnlySeconds(), TIME_TEXT);
     if (letter == 'R')
         text.replace(9, 3, "   ");
     QByteArray frame;
