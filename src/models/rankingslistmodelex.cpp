@@ -11,6 +11,7 @@
 #include "models/groupslistmodelex.h"
 #include "models/handlerankingthread.h"
 #include "models/result.h"
+#include "models/startinglistslistmodelex.h"
 #include "orm/session.h"
 #include "race/runningrace.h"
 
@@ -780,7 +781,9 @@ QVariant RankingsListModelEx::data(const QModelIndex &index, int role) const
         locker.unlock();
         return groups->getGroupName(uint(ranking->getRun()), uint(*group));
     }
-    const auto athlete = athleteOfBib(int(ranking->getBibNumber()));
+    // The starting list is asked without the rows' lock.
+    locker.unlock();
+    const auto athlete = getAthleteOfRanking(*ranking);
     switch (role) {
     case AthleteSexRole:
         return ranking->getSex() ? *ranking->getSex() : athlete ? athlete->getSex_() : QString();
@@ -1069,6 +1072,50 @@ Entities::EntityPtr<Entities::Athlete> RankingsListModelEx::athleteOfBib(int bib
 {
     QMutexLocker locker(&m_athletesMutex);
     return m_athleteTable.value(QString::number(bibNumber));
+}
+
+Entities::EntityPtr<Entities::Athlete> RankingsListModelEx::getAthleteOfRanking(const Entities::Ranking &ranking) const
+{
+    int bib = int(ranking.getBibNumber());
+    const int run = int(ranking.getRun());
+    StartingListsListModelEx *startingLists = m_race ? m_race->startingListModel : nullptr;
+    if (startingLists && run > 1)
+        bib = startingLists->getOldBibNumberRiduzorev(bib, run);
+    return athleteOfBib(bib);
+}
+
+void RankingsListModelEx::copyRank(const Entities::EntityList<Entities::Ranking> &list)
+{
+    try {
+        QMutexLocker copy(&m_copyMutex);
+        if (isModelThread())
+            updateList(list);
+        else
+            QMetaObject::invokeMethod(this, [this, list] { updateList(list); }, Qt::BlockingQueuedConnection);
+        rankingValid = true;
+    } catch (const std::exception &caught) {
+        Exceptions::inlineExceptionHandler(caught.what(), "Wenlo::Vek3::UI::RankingsListModelEx::copyRank", __FILE__,
+                                           __LINE__);
+    }
+}
+
+void RankingsListModelEx::copySwimmingRank(const Entities::EntityList<Entities::Ranking> &list, uint rankLogicalChannel,
+                                           uint laneOfFirst)
+{
+    try {
+        QMutexLocker copy(&m_copyMutex);
+        const auto apply = [this, list, rankLogicalChannel, laneOfFirst] {
+            updateSwimmingList(list, rankLogicalChannel, laneOfFirst);
+        };
+        if (isModelThread())
+            apply();
+        else
+            QMetaObject::invokeMethod(this, apply, Qt::BlockingQueuedConnection);
+        rankingValid = true;
+    } catch (const std::exception &caught) {
+        Exceptions::inlineExceptionHandler(caught.what(), "Wenlo::Vek3::UI::RankingsListModelEx::copySwimmingRank",
+                                           __FILE__, __LINE__);
+    }
 }
 
 } // namespace UI

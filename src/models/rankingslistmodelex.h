@@ -153,6 +153,11 @@ public:
                                         uint laneOfFirst);
     Q_INVOKABLE void updateList(const Entities::EntityList<Entities::Ranking> &list);
     using Biz::RankingsListModel::updateList;
+    // A ranking made elsewhere becomes the rows, on the model's thread, and
+    // the ranking counts as valid.
+    void copyRank(const Entities::EntityList<Entities::Ranking> &list);
+    void copySwimmingRank(const Entities::EntityList<Entities::Ranking> &list, uint rankLogicalChannel,
+                          uint laneOfFirst);
     // Back to the default filter, without change signals.
     Q_INVOKABLE void resetFilter();
 
@@ -179,6 +184,9 @@ public:
     // Reloads the race's athletes by bib.
     void refreshAthleteTable();
     Entities::EntityPtr<Entities::Athlete> athleteOfBib(int bibNumber) const;
+    // The row's athlete; a renumbered run's bib first goes back to the
+    // athlete's bib through the starting list.
+    Entities::EntityPtr<Entities::Athlete> getAthleteOfRanking(const Entities::Ranking &ranking) const;
     // The row at the 0-based position; false outside the rows.
     bool getRankData(int position, RankingPtr &ranking) const;
 

@@ -11,10 +11,15 @@
 #include "entities/ranking.h"
 #include "models/pointslistmodelex.h"
 #include "models/rankingslistmodelex.h"
+#include "models/startinglistslistmodelex.h"
+#include "programs/singlestart/prgsinglestart.h"
 #include "race/runningrace.h"
 
 #include <QSignalSpy>
+#include <QThread>
 #include <QtTest>
+
+#include <memory>
 
 using DravoTest::RaceFile;
 using ModelsTest::PreparationFixture;
@@ -62,6 +67,7 @@ private slots:
     void rankGroupWrites();
     void filterPropertiesAndReset();
     void rolesAndGaps();
+    void copiedRankingOfARenumberedRunShowsItsAthletes();
     void mergesReplaceOnlyChangedRows_data();
     void mergesReplaceOnlyChangedRows();
     void mergesFollowTheListLength();
@@ -157,6 +163,45 @@ void TestRankingsListModelEx::rolesAndGaps()
     QVERIFY(!at(4, RankingsListModelEx::BibNumberRole).isValid());
     QCOMPARE(model.roleNames().value(369), QByteArray("PenaltyGap"));
     QCOMPARE(model.roleNames().value(275), QByteArray("RankingNetTime"));
+}
+
+// A ranking made by a worker becomes the rows and counts as valid; from the
+// second run of a renumbered (pursuit) race on, a row's athlete is the one
+// whose bib the starting list recorded, not the one of the new bib.
+void TestRankingsListModelEx::copiedRankingOfARenumberedRunShowsItsAthletes()
+{
+    PreparationFixture fixture;
+    UI::RunningRace &race = fixture.race();
+    fixture.addAthlete(7, QStringLiteral("Rossi"));
+    fixture.addAthlete(31, QStringLiteral("Bianchi"));
+    fixture.addAthlete(40, QStringLiteral("Verdi"));
+    fixture.addRow(40, 2, 1, 31);
+    UI::PrgSingleStart singleStart;
+    singleStart.setIsRiduzorev(true);
+    race.prgSingleStart = &singleStart;
+    race.lendProgram(&singleStart);
+    UI::StartingListsListModelEx startingList(&race);
+    race.startingListModel = &startingList;
+
+    RankingsListModelEx model(&fixture.race(), RaceFile::newKey(), false, true);
+    model.refreshAthleteTable();
+    QVERIFY(!model.isRankingValid());
+    auto pursued = row(40, 1000, 1);
+    pursued->setRun(2);
+    const EntityList<Ranking> list{pursued, row(7, 1500, 2)};
+    std::unique_ptr<QThread> worker(QThread::create([&] { model.copyRank(list); }));
+    worker->start();
+    // The rows change on this thread, which must keep serving meanwhile.
+    QTRY_VERIFY_WITH_TIMEOUT(worker->isFinished(), 10000);
+    QVERIFY(model.isRankingValid());
+    QCOMPARE(model.rowCount(), 2);
+    const auto surname = [&](int r) { return model.data(model.index(r), RankingsListModelEx::SurnameRole); };
+    QCOMPARE(surname(0), QVariant(QStringLiteral("Bianchi")));
+    QCOMPARE(surname(1), QVariant(QStringLiteral("Rossi")));
+
+    race.startingListModel = nullptr;
+    race.lendProgram(nullptr);
+    race.prgSingleStart = nullptr;
 }
 
 void TestRankingsListModelEx::mergesReplaceOnlyChangedRows_data()
