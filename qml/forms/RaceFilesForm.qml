@@ -4,7 +4,8 @@ import "../customcontrols"
 import "../styles"
 
 // The race files of the database folder: Enter opens the chosen one, F1
-// makes a new race (name, then configuration), F2 closes the open race, F3
+// makes a new race (name, then configuration: grouped by program; Home, End,
+// PgUp, PgDn and typed letters move through it), F2 closes the open race, F3
 // exports the chosen file, F4 imports a file, Delete removes a file after
 // the PIN.
 PageBase {
@@ -12,7 +13,9 @@ PageBase {
     objectName: "raceFilesForm"
 
     title: qsTr("Race files")
-    keyHints: qsTr("Enter: open  F1: new  F2: close  F3: export  F4: import  Del: delete")
+    keyHints: step === "configuration"
+              ? qsTr("Letters: find  Home/End PgUp/PgDn: move  Enter: create  Esc: cancel")
+              : qsTr("Enter: open  F1: new  F2: close  F3: export  F4: import  Del: delete")
 
     // The step of a new race or of a transfer that waits for the operator.
     property string step: ""
@@ -54,13 +57,20 @@ PageBase {
             cancelStep()
             return
         }
+        configurationChoices.clear()
+        var choices = ConfigurationsModel.choices()
+        for (var i = 0; i < choices.length; ++i)
+            configurationChoices.append(choices[i])
         step = "configuration"
+        configurationList.typed = ""
         configurationList.currentIndex = 0
         configurationList.forceActiveFocus()
     }
 
     function createRace(row) {
-        var id = ConfigurationsModel.data(ConfigurationsModel.index(row, 0), 257)
+        if (row < 0 || row >= configurationChoices.count)
+            return
+        var id = configurationChoices.get(row).idConfiguration
         var ok = RacesModel.addQmlObject({"idRace": application.generateGUID(), "RaceName": nameField.text.trim(),
                                           "idConfiguration": id}, true)
         step = ""
@@ -184,18 +194,101 @@ PageBase {
                 id: configurationList
                 objectName: "configurationList"
                 width: parent.width
-                height: Math.min(5, count) * Style.rowHeight
+                // As many rows as the page has room for.
+                height: Math.min(contentHeight, Math.max(3 * Style.rowHeight,
+                                 stepPanel.parent.height - nameField.height - 2 * Style.margin - stepColumn.spacing - 4))
                 visible: raceFilesForm.step === "configuration"
                 clip: true
                 keyNavigationEnabled: true
                 highlightMoveDuration: 0
-                model: raceFilesForm.step === "configuration" && typeof ConfigurationsModel !== "undefined" ? ConfigurationsModel : null
-                Keys.onReturnPressed: raceFilesForm.createRace(currentIndex)
-                Keys.onEnterPressed: raceFilesForm.createRace(currentIndex)
-                delegate: Label {
+                model: ListModel { id: configurationChoices }
+                section.property: "ProgramName"
+                section.criteria: ViewSection.FullString
+                section.delegate: Label {
                     width: configurationList.width
                     height: Style.rowHeight
                     leftPadding: Style.spacing
+                    verticalAlignment: Text.AlignVCenter
+                    text: section
+                    textFormat: Text.PlainText
+                    font.pixelSize: Style.fontSize
+                    font.bold: true
+                    color: Style.text
+                }
+
+                // The chosen row's configuration and program.
+                readonly property string currentConfiguration:
+                    currentIndex >= 0 && currentIndex < count ? configurationChoices.get(currentIndex).idConfiguration : ""
+                readonly property string currentProgram:
+                    currentIndex >= 0 && currentIndex < count ? configurationChoices.get(currentIndex).ProgramName : ""
+
+                // Typed letters find a configuration by its name, else by its
+                // program; a pause starts a new search.
+                property string typed: ""
+                Timer {
+                    id: typedPause
+                    interval: 1000
+                    onTriggered: configurationList.typed = ""
+                }
+
+                function pageRows() {
+                    return Math.max(1, Math.floor(height / Style.rowHeight) - 1)
+                }
+                // The first row from row "from" on (round the end) whose name,
+                // else whose program, starts with text; -1 for none.
+                function find(text, from) {
+                    var wanted = text.toLowerCase()
+                    for (var field = 0; field < 2; ++field) {
+                        var role = field === 0 ? "ConfigurationName" : "ProgramName"
+                        for (var i = 0; i < count; ++i) {
+                            var row = (from + i) % count
+                            if (String(configurationChoices.get(row)[role]).toLowerCase().indexOf(wanted) === 0)
+                                return row
+                        }
+                    }
+                    return -1
+                }
+                // One letter typed again moves on to its next match.
+                function findTyped(letter) {
+                    var text = typed + letter
+                    var row = find(text, currentIndex)
+                    if (row < 0 && typed.length > 0) {
+                        text = letter
+                        var again = typed.toLowerCase() === letter.toLowerCase().repeat(typed.length)
+                        row = find(letter, again ? currentIndex + 1 : currentIndex)
+                    }
+                    typed = row < 0 ? "" : text
+                    return row
+                }
+
+                Keys.onReturnPressed: raceFilesForm.createRace(currentIndex)
+                Keys.onEnterPressed: raceFilesForm.createRace(currentIndex)
+                Keys.onPressed: {
+                    if (event.key === Qt.Key_Home) {
+                        currentIndex = 0
+                    } else if (event.key === Qt.Key_End) {
+                        currentIndex = count - 1
+                    } else if (event.key === Qt.Key_PageDown) {
+                        currentIndex = Math.min(count - 1, currentIndex + pageRows())
+                    } else if (event.key === Qt.Key_PageUp) {
+                        currentIndex = Math.max(0, currentIndex - pageRows())
+                    } else if (event.text.length === 1 && (event.text > " " || (event.text === " " && typed.length > 0))
+                               && !(event.modifiers & (Qt.ControlModifier | Qt.AltModifier))) {
+                        var row = findTyped(event.text)
+                        if (row >= 0)
+                            currentIndex = row
+                        typedPause.restart()
+                    } else {
+                        return
+                    }
+                    positionViewAtIndex(currentIndex, ListView.Contain)
+                    event.accepted = true
+                }
+
+                delegate: Label {
+                    width: configurationList.width
+                    height: Style.rowHeight
+                    leftPadding: 3 * Style.spacing
                     verticalAlignment: Text.AlignVCenter
                     text: ConfigurationName || idConfiguration
                     textFormat: Text.PlainText

@@ -25,6 +25,11 @@ public:
     // configuration of the program and version type; empty when there is
     // none or the store fails (logged).
     Q_INVOKABLE QVariantList listByProgram(const QString &idProgram, int versionType);
+    // Every stored configuration as a map {"idConfiguration",
+    // "ConfigurationName", "ProgramName"}, grouped by program in the
+    // programs' order, each program's in its own order: what a new race is
+    // chosen from. Empty when the store fails (logged).
+    Q_INVOKABLE QVariantList choices();
 };
 
 } // namespace UI

@@ -64,6 +64,7 @@ private slots:
     void singleStartRaceByKeys();
     void finishImpulsesShowTheRanking();
     void raceFilesByKeys();
+    void configurationsGroupedByProgramAndFoundByKeys();
 
 private:
     QAbstractItemModel *model(const char *name) { return qobject_cast<QAbstractItemModel *>(m_fixture->contextObject(name)); }
@@ -127,15 +128,51 @@ void TestOperatorRun::createRace(const QString &name)
     m_window->type(name);
     m_window->press(Qt::Key_Return);
     QTRY_COMPARE(m_window->focusName(), QStringLiteral("configurationList"));
-    // Down to the single-start configuration of alpine skiing.
-    const QStringList configurations = columnOf(model("ConfigurationsModel"), "idConfiguration");
-    const int row = configurations.indexOf(QStringLiteral("SI_AS"));
-    QVERIFY2(row >= 0, qPrintable(configurations.join(QLatin1Char(' '))));
-    for (int i = 0; i < row; ++i)
-        m_window->press(Qt::Key_Down);
+    // The single-start configuration of alpine skiing, found by its name.
+    m_window->type(QStringLiteral("Alpine"));
+    QCOMPARE(m_window->item("configurationList")->property("currentConfiguration").toString(), QStringLiteral("SI_AS"));
     m_window->press(Qt::Key_Return);
     QTRY_VERIFY_WITH_TIMEOUT(m_fixture->app().isRaceExist(), WAIT_MS);
     QVERIFY(m_window->waitForPage("mainMenu"));
+}
+
+// The new race's configurations come grouped by program, single start first,
+// and the keys move through them: Home/End, the pages, typed names.
+void TestOperatorRun::configurationsGroupedByProgramAndFoundByKeys()
+{
+    openMenuEntry(Qt::Key_F1, "raceFilesForm");
+    m_window->press(Qt::Key_F1);
+    QTRY_COMPARE(m_window->focusName(), QStringLiteral("newRaceNameEntry"));
+    m_window->type(QStringLiteral("Choices"));
+    m_window->press(Qt::Key_Return);
+    QTRY_COMPARE(m_window->focusName(), QStringLiteral("configurationList"));
+    QQuickItem *list = m_window->item("configurationList");
+    const auto current = [list] { return list->property("currentConfiguration").toString(); };
+    const auto program = [list] { return list->property("currentProgram").toString(); };
+    QCOMPARE(list->property("count").toInt(), model("ConfigurationsModel")->rowCount());
+    QCOMPARE(current(), QStringLiteral("SI_AS"));
+    QCOMPARE(program(), QStringLiteral("Single Start"));
+    m_window->press(Qt::Key_End);
+    QCOMPARE(current(), QStringLiteral("VT_RA"));
+    m_window->press(Qt::Key_Home);
+    QCOMPARE(current(), QStringLiteral("SI_AS"));
+    m_window->press(Qt::Key_PageDown);
+    const int paged = list->property("currentIndex").toInt();
+    QVERIFY2(paged >= 3, qPrintable(QString::number(paged)));
+    m_window->press(Qt::Key_PageUp);
+    QCOMPARE(current(), QStringLiteral("SI_AS"));
+    // By name, and by program when no name starts so.
+    m_window->type(QStringLiteral("Rowing n"));
+    QCOMPARE(current(), QStringLiteral("SW_RN"));
+    QTRY_COMPARE(list->property("typed").toString(), QString());
+    m_window->type(QStringLiteral("Baloon"));
+    QCOMPARE(current(), QStringLiteral("SS_BA"));
+    QCOMPARE(program(), QStringLiteral("Simple Stopwatch"));
+    QTRY_COMPARE(list->property("typed").toString(), QString());
+    m_window->type(QStringLiteral("Show"));
+    QCOMPARE(program(), QStringLiteral("Show Jumping"));
+    m_window->grab(QStringLiteral("configurations-800x480"));
+    m_window->press(Qt::Key_Escape);
 }
 
 void TestOperatorRun::addAthlete(const QString &surname)
