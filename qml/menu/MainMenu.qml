@@ -14,7 +14,7 @@ PageBase {
     signal openPage(string url)
 
     title: application && application.isRaceExist ? qsTr("Menu - race open") : qsTr("Menu - no race open")
-    keyHints: qsTr("Enter: open   F1-F9: entry   Ctrl+P: printout")
+    keyHints: qsTr("Enter: open   F1-F%1: entry   Ctrl+P: printout").arg(menuModel.count)
 
     function isOpenable(row) {
         var entry = menuModel.get(row)
@@ -51,7 +51,7 @@ PageBase {
             if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
                 mainMenu.activate(currentIndex)
                 event.accepted = true
-            } else if (event.key >= Qt.Key_F1 && event.key <= Qt.Key_F9) {
+            } else if (event.key >= Qt.Key_F1 && event.key < Qt.Key_F1 + menuModel.count) {
                 mainMenu.activate(event.key - Qt.Key_F1)
                 event.accepted = true
             }

@@ -73,6 +73,12 @@ private slots:
         window.press(Qt::Key_Right);
         QTRY_COMPARE(board.readStopPause(), 10u);
         window.grab(QStringLiteral("displayboards"));
+
+        // The menu labels the entry F10, and F10 opens it.
+        window.press(Qt::Key_Escape);
+        QVERIFY(window.waitForPage("mainMenu"));
+        window.press(Qt::Key_F10);
+        QVERIFY(window.waitForPage("displayboardsForm"));
     }
 };
 
