@@ -7,7 +7,8 @@ import "../styles"
 // stores, Escape drops the edit), Insert or F1 asks for a new row, Delete
 // asks to remove the current one. A cell is stored through the model's own
 // setData, so its checks decide; the page is told of a refusal.
-// columns: [{role, title, width (share of the row), editable}]
+// columns: [{role, title, width (share of the row), editable, date}]; a date
+// column shows the day in the application's date order, others a time of day.
 FocusScope {
     id: modelTable
 
@@ -89,9 +90,16 @@ FocusScope {
         return value === undefined || value === null ? "" : String(value)
     }
 
-    function displayOf(value) {
-        if (value instanceof Date)
-            return isNaN(value.getTime()) ? "" : Qt.formatTime(value, "hh:mm:ss")
+    function displayOf(value, column) {
+        if (value instanceof Date) {
+            if (isNaN(value.getTime()))
+                return ""
+            if (!column || !column.date)
+                return Qt.formatTime(value, "hh:mm:ss")
+            // Always with '/', in the order of the application's date format.
+            var order = application ? application.dateFormat : 0
+            return Qt.formatDate(value, order === 1 ? "MM/dd/yyyy" : "dd/MM/yyyy")
+        }
         return text(value)
     }
 
@@ -176,7 +184,7 @@ FocusScope {
                             leftPadding: Style.spacing
                             verticalAlignment: Text.AlignVCenter
                             visible: !cell.editing
-                            text: modelTable.displayOf(row.rowModel[cell.role])
+                            text: modelTable.displayOf(row.rowModel[cell.role], modelData)
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
                             color: Style.text

@@ -71,8 +71,9 @@ PageBase {
         if (row < 0 || row >= configurationChoices.count)
             return
         var id = configurationChoices.get(row).idConfiguration
+        // A new race is dated the day it is made.
         var ok = RacesModel.addQmlObject({"idRace": application.generateGUID(), "RaceName": nameField.text.trim(),
-                                          "idConfiguration": id}, true)
+                                          "idConfiguration": id, "RaceDate": new Date()}, true)
         step = ""
         notify(ok, qsTr("Race created"), qsTr("The race could not be created"))
         refresh()
@@ -141,7 +142,7 @@ PageBase {
         model: RacesFileSystemListModel
         columns: [{"role": "RaceName", "title": qsTr("Race"), "width": 3},
             {"role": "ProgramName", "title": qsTr("Program"), "width": 2},
-            {"role": "RaceDate", "title": qsTr("Date"), "width": 1.5}]
+            {"role": "RaceDate", "title": qsTr("Date"), "width": 1.5, "date": true}]
         onAddRequested: raceFilesForm.startNew()
         onRemoveRequested: raceFilesForm.deleteChosen()
         Keys.onPressed: {

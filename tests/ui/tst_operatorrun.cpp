@@ -43,6 +43,20 @@ QStringList columnOf(QAbstractItemModel *model, const QByteArray &role)
     return values;
 }
 
+// Whether an item under root shows exactly text.
+bool showsText(QQuickItem *root, const QString &text)
+{
+    if (!root)
+        return false;
+    if (root->property("text").toString() == text && root->isVisible())
+        return true;
+    for (QQuickItem *child : root->childItems()) {
+        if (showsText(child, text))
+            return true;
+    }
+    return false;
+}
+
 // The row texts that a short list of the timing page shows.
 QStringList shownRows(QQuickItem *list)
 {
@@ -309,6 +323,9 @@ void TestOperatorRun::singleStartRaceByKeys()
     QVERIFY(waitForStartLine());
     m_window->press(Qt::Key_Menu);
     openMenuEntry(Qt::Key_F1, "raceFilesForm");
+    // A new race is dated the day it was made, shown in the date order.
+    const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    QTRY_VERIFY(showsText(m_window->item("raceFilesTable"), today));
     m_window->press(Qt::Key_F2);
     QTRY_VERIFY_WITH_TIMEOUT(!m_fixture->app().isRaceExist(), WAIT_MS);
     m_window->grab(QStringLiteral("racefiles-800x480"));
@@ -350,6 +367,9 @@ void TestOperatorRun::raceFilesByKeys()
     if (QTest::currentTestFailed())
         return;
     openMenuEntry(Qt::Key_F1, "raceFilesForm");
+    // A new race is dated the day it was made, shown in the date order.
+    const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    QTRY_VERIFY(showsText(m_window->item("raceFilesTable"), today));
     m_window->press(Qt::Key_F2);
     QTRY_VERIFY_WITH_TIMEOUT(!m_fixture->app().isRaceExist(), WAIT_MS);
     QCOMPARE(AppTest::raceFilesOfDataFolder().size(), 1);
