@@ -12,7 +12,7 @@ PageBase {
     objectName: "settingsForm"
 
     title: qsTr("Settings")
-    keyHints: qsTr("Up/Down: field  Left/Right: choose  F2: change PIN  F3: print version  F4: Print setup  Esc: back")
+    keyHints: qsTr("Up/Down, Tab: field  Left/Right: choose  F2: change PIN  F3: print version  F4: Print setup  Esc: back")
 
     readonly property var languages: ["en_EN", "it_IT", "de_DE", "fr_FR", "es_ES", "zh_CN"]
     readonly property var languageNames: ["English", "Italiano", "Deutsch", "Français", "Español", "中文"]
@@ -52,7 +52,29 @@ PageBase {
         objectName: "settingsList"
         anchors.fill: parent
         spacing: 4
-        focus: true
+
+        // Up/Down and Tab/Shift+Tab go from row to row; a row takes
+        // Left/Right itself.
+        function move(by) {
+            var rows = [languageChoice, layoutChoice, dateChoice, timeChoice, contrastChoice, logChoice]
+            for (var i = 0; i < rows.length; ++i) {
+                if (rows[i].activeFocus) {
+                    rows[Math.max(0, Math.min(rows.length - 1, i + by))].forceActiveFocus()
+                    return
+                }
+            }
+            rows[0].forceActiveFocus()
+        }
+        Keys.onPressed: {
+            if (event.key === Qt.Key_Down || event.key === Qt.Key_Tab) {
+                move(1)
+            } else if (event.key === Qt.Key_Up || event.key === Qt.Key_Backtab) {
+                move(-1)
+            } else {
+                return
+            }
+            event.accepted = true
+        }
 
         ChoiceRow {
             width: Math.min(parent.width, 640)
@@ -66,7 +88,6 @@ PageBase {
                 application.currentLanguage = settingsForm.languages[index]
                 application.saveSettings()
             }
-            KeyNavigation.down: layoutChoice
         }
         ChoiceRow {
             width: Math.min(parent.width, 640)
@@ -79,7 +100,6 @@ PageBase {
                 application.useHDReadyResolution = index === 1
                 application.saveSettings()
             }
-            KeyNavigation.down: dateChoice
         }
         ChoiceRow {
             width: Math.min(parent.width, 640)
@@ -92,7 +112,6 @@ PageBase {
                 application.dateFormat = index
                 application.saveSettings()
             }
-            KeyNavigation.down: timeChoice
         }
         ChoiceRow {
             width: Math.min(parent.width, 640)
@@ -105,7 +124,6 @@ PageBase {
                 application.timeFormat = index
                 application.saveSettings()
             }
-            KeyNavigation.down: contrastChoice
         }
         ChoiceRow {
             width: Math.min(parent.width, 640)
@@ -118,7 +136,6 @@ PageBase {
                 application.isHighContrastTimingMenu = index === 1
                 application.saveSettings()
             }
-            KeyNavigation.down: logChoice
         }
         ChoiceRow {
             width: Math.min(parent.width, 640)

@@ -79,6 +79,7 @@ private slots:
     void finishImpulsesShowTheRanking();
     void raceFilesByKeys();
     void configurationsGroupedByProgramAndFoundByKeys();
+    void settingsRowsByArrowsAndTab();
 
 private:
     QAbstractItemModel *model(const char *name) { return qobject_cast<QAbstractItemModel *>(m_fixture->contextObject(name)); }
@@ -186,6 +187,27 @@ void TestOperatorRun::configurationsGroupedByProgramAndFoundByKeys()
     m_window->type(QStringLiteral("Show"));
     QCOMPARE(program(), QStringLiteral("Show Jumping"));
     m_window->grab(QStringLiteral("configurations-800x480"));
+    m_window->press(Qt::Key_Escape);
+}
+
+void TestOperatorRun::settingsRowsByArrowsAndTab()
+{
+    openMenuEntry(Qt::Key_F8, "settingsForm");
+    QTRY_COMPARE(m_window->focusName(), QStringLiteral("languageChoice"));
+    m_window->press(Qt::Key_Down);
+    QCOMPARE(m_window->focusName(), QStringLiteral("layoutChoice"));
+    m_window->press(Qt::Key_Tab);
+    QCOMPARE(m_window->focusName(), QStringLiteral("dateChoice"));
+    // Left/Right choose within the row.
+    const int format = m_fixture->app().dateFormat();
+    m_window->press(format == 0 ? Qt::Key_Right : Qt::Key_Left);
+    QVERIFY(m_fixture->app().dateFormat() != format);
+    m_window->press(format == 0 ? Qt::Key_Left : Qt::Key_Right);
+    QCOMPARE(m_fixture->app().dateFormat(), format);
+    m_window->press(Qt::Key_Up);
+    QCOMPARE(m_window->focusName(), QStringLiteral("layoutChoice"));
+    m_window->press(Qt::Key_Backtab);
+    QCOMPARE(m_window->focusName(), QStringLiteral("languageChoice"));
     m_window->press(Qt::Key_Escape);
 }
 
