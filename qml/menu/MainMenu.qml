@@ -4,8 +4,8 @@ import "../customcontrols"
 import "../menudata"
 import "../styles"
 
-// The main menu: Up and Down choose, Enter opens, F1 to F9 open an entry at
-// once. An entry that needs a race stays shut while none is open.
+// The main menu: Up and Down choose, Enter opens, an entry's F-key opens it
+// at once. An entry that needs a race stays shut while none is open.
 PageBase {
     id: mainMenu
     objectName: "mainMenu"
@@ -21,6 +21,14 @@ PageBase {
         return entry && (!entry.needsRace || (application && application.isRaceExist))
     }
 
+    // The timing page of the open race's program; "" while it has none.
+    // A program's page joins here with its program object's context name.
+    function timingPage() {
+        if (typeof prgPsegStart !== "undefined" && prgPsegStart)
+            return "qrc:/prgs/PrgSingleStart/PrgSingleStart.qml"
+        return ""
+    }
+
     function activate(row) {
         if (row < 0 || row >= menuModel.count)
             return
@@ -29,7 +37,13 @@ PageBase {
             infoBarMessage.showInfoMessage(qsTr("Open a race first"), 2000, Style.warning)
             return
         }
-        openPage(menuModel.get(row).page)
+        var entry = menuModel.get(row)
+        var page = entry.entryName === "timing" ? timingPage() : entry.page
+        if (page === "") {
+            infoBarMessage.showInfoMessage(qsTr("The program of this race has no timing page yet"), 3000, Style.warning)
+            return
+        }
+        openPage(page)
     }
 
     MainMenuModel {

@@ -1,7 +1,8 @@
 import QtQuick 2.15
 
 // The entries of the main menu: the page each opens and whether it needs an
-// open race. The F-key of an entry is its place in the list (F1 first).
+// open race. The F-key of an entry is its place in the list (F1 first). The
+// timing entry's page is the open race's program's own (MainMenu.timingPage).
 ListModel {
     ListElement { entryName: "raceFiles"; title: QT_TR_NOOP("Race files"); page: "qrc:/forms/RaceFilesForm.qml"; needsRace: false }
     ListElement { entryName: "athletes"; title: QT_TR_NOOP("Athletes"); page: "qrc:/forms/AthletesForm.qml"; needsRace: true }
@@ -9,7 +10,7 @@ ListModel {
     ListElement { entryName: "groups"; title: QT_TR_NOOP("Groups and bib ranges"); page: "qrc:/forms/GroupsForm.qml"; needsRace: true }
     ListElement { entryName: "runDefinitions"; title: QT_TR_NOOP("Run definitions"); page: "qrc:/forms/RunDefinitionsForm.qml"; needsRace: true }
     ListElement { entryName: "raceParameters"; title: QT_TR_NOOP("Race parameters"); page: "qrc:/forms/RaceParametersForm.qml"; needsRace: true }
-    ListElement { entryName: "timing"; title: QT_TR_NOOP("Timing"); page: "qrc:/prgs/PrgSingleStart/PrgSingleStart.qml"; needsRace: true }
+    ListElement { entryName: "timing"; title: QT_TR_NOOP("Timing"); page: ""; needsRace: true }
     ListElement { entryName: "settings"; title: QT_TR_NOOP("Settings"); page: "qrc:/forms/SettingsForm.qml"; needsRace: false }
     ListElement { entryName: "log"; title: QT_TR_NOOP("Log"); page: "qrc:/forms/LogForm.qml"; needsRace: false }
     ListElement { entryName: "displayboards"; title: QT_TR_NOOP("Displayboards"); page: "qrc:/forms/DisplayboardsForm.qml"; needsRace: true }

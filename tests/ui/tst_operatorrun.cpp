@@ -7,6 +7,7 @@
 #include "windowdriver.h"
 
 #include "app/application.h"
+#include "intake/infobarmessage.h"
 #include "programs/singlestart/prgsinglestart.h"
 #include "programs/singlestart/startthread.h"
 #include "race/cyclichandlerex.h"
@@ -17,6 +18,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <memory>
@@ -80,11 +82,14 @@ private slots:
     void raceFilesByKeys();
     void configurationsGroupedByProgramAndFoundByKeys();
     void settingsRowsByArrowsAndTab();
+    void timingEntryOfAProgramWithoutItsPageStaysInTheMenu();
 
 private:
     QAbstractItemModel *model(const char *name) { return qobject_cast<QAbstractItemModel *>(m_fixture->contextObject(name)); }
     void openMenuEntry(int key, const char *page);
-    void createRace(const QString &name);
+    // Makes a race from the window: the configuration found by typing its name.
+    void createRace(const QString &name, const QString &typed = QStringLiteral("Alpine"),
+                    const QString &configuration = QStringLiteral("SI_AS"));
     void addAthlete(const QString &surname);
     void makeStartingList();
     void openTimingPage();
@@ -135,7 +140,7 @@ void TestOperatorRun::openMenuEntry(int key, const char *page)
     QVERIFY2(m_window->waitForPage(page), page);
 }
 
-void TestOperatorRun::createRace(const QString &name)
+void TestOperatorRun::createRace(const QString &name, const QString &typed, const QString &configuration)
 {
     openMenuEntry(Qt::Key_F1, "raceFilesForm");
     m_window->press(Qt::Key_F1);
@@ -143,9 +148,8 @@ void TestOperatorRun::createRace(const QString &name)
     m_window->type(name);
     m_window->press(Qt::Key_Return);
     QTRY_COMPARE(m_window->focusName(), QStringLiteral("configurationList"));
-    // The single-start configuration of alpine skiing, found by its name.
-    m_window->type(QStringLiteral("Alpine"));
-    QCOMPARE(m_window->item("configurationList")->property("currentConfiguration").toString(), QStringLiteral("SI_AS"));
+    m_window->type(typed);
+    QCOMPARE(m_window->item("configurationList")->property("currentConfiguration").toString(), configuration);
     m_window->press(Qt::Key_Return);
     QTRY_VERIFY_WITH_TIMEOUT(m_fixture->app().isRaceExist(), WAIT_MS);
     QVERIFY(m_window->waitForPage("mainMenu"));
@@ -209,6 +213,19 @@ void TestOperatorRun::settingsRowsByArrowsAndTab()
     m_window->press(Qt::Key_Backtab);
     QCOMPARE(m_window->focusName(), QStringLiteral("languageChoice"));
     m_window->press(Qt::Key_Escape);
+}
+
+void TestOperatorRun::timingEntryOfAProgramWithoutItsPageStaysInTheMenu()
+{
+    createRace(QStringLiteral("Pool"), QStringLiteral("Manual"), QStringLiteral("SW_MA"));
+    if (QTest::currentTestFailed())
+        return;
+    QSignalSpy shown(&m_fixture->app().infoBarMessage(), &Wenlo::Vek3::UI::InfoBarMessage::showInfoMessage);
+    m_window->press(Qt::Key_F7);
+    QTRY_COMPARE(shown.count(), 1);
+    QCOMPARE(shown.first().first().toString(), QStringLiteral("The program of this race has no timing page yet"));
+    QCOMPARE(m_window->currentPage()->objectName(), QStringLiteral("mainMenu"));
+    QCOMPARE(m_window->focusName(), QStringLiteral("menuEntry_timing"));
 }
 
 void TestOperatorRun::addAthlete(const QString &surname)
