@@ -9,6 +9,7 @@
 #include "links/linkslogging.h"
 #include "links/serialbuffer.h"
 #include "links/serialclientinputs.h"
+#include "links/serialpathfinder.h"
 #include "links/socketthread.h"
 #include "race/runningrace.h"
 #include "race/tickclock.h"
@@ -329,12 +330,24 @@ bool Serial::hasInput(int port)
         return false;
     QMutexLocker locker(lock);
     SerialBuffer *buffer = portBuffer(port);
-    if (buffer->isEmpty() && holdsWholeInputs(port)) {
+    if (buffer->isEmpty() && holdsWholeInputs(port) && !requestsWaiting()) {
         const QByteArray next = m_clientInputs->takeNext();
         // Whole: an input is never cut by the buffer's limit.
         buffer->append(next.constData(), next.size(), next.size());
     }
     return !buffer->isEmpty();
+}
+
+bool Serial::requestsWaiting() const
+{
+    Application *application = applicationPointer.data();
+    SerialPathFinder *reader = application ? application->serialPathFinder() : nullptr;
+    return reader && reader->requestQueue.size() > 0;
+}
+
+void Serial::requestsTakenUp()
+{
+    offerClientInput();
 }
 
 bool Serial::isSerialBufferEmpty(int port)

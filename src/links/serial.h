@@ -175,8 +175,13 @@ public:
     // receiveBTProtobufData.
     void receiveClientData(qintptr client, const QByteArray &data);
     // Whether the port has bytes to read. Port 1's buffer, once read, takes
-    // the next whole input of the clients, whose turn it is.
+    // the next whole input of the clients, whose turn it is, once the
+    // requests read before it have been taken up: a partner that floods
+    // then waits in its own queue, not in the requests ahead of another's.
     bool hasInput(int port);
+    // The request worker took up the requests read so far: the clients' next
+    // input may come.
+    void requestsTakenUp();
     // Port 1 holds whole inputs: a reader that finds it empty in the middle
     // of an input has the input's end, and waits for nothing.
     static bool holdsWholeInputs(int port) { return port == SerialEnum::SER_PCA; }
@@ -474,6 +479,8 @@ private:
     // Moves the clients' next input into port 1's buffer when that is empty,
     // and posts the notice.
     void offerClientInput();
+    // Requests read from the port wait for the request worker.
+    bool requestsWaiting() const;
     // Ends the clients' inputs that ran past the time-out, and resumes the
     // reading of the full clients that have room again.
     void expireClientInputs();

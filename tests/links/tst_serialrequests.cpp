@@ -222,6 +222,7 @@ private slots:
     void floodOfSohHoldsNothingUp();
     void anotherPartnerIsAnsweredMeanwhile_data();
     void anotherPartnerIsAnsweredMeanwhile();
+    void aPartnerAskingInBulkTakesTurnsWithAnother();
     void aFrameOverTheLimitLeavesTheHubAnswering();
     void statusWithoutRace();
     void runsForTotal();
@@ -277,7 +278,8 @@ namespace {
 QByteArray sharedRaceOf(const QByteArray &function)
 {
     if (function == "statusReplies" || function == "halfARequestTimesOut" || function == "floodOfSohHoldsNothingUp"
-        || function == "anotherPartnerIsAnsweredMeanwhile" || function == "aFrameOverTheLimitLeavesTheHubAnswering")
+        || function == "anotherPartnerIsAnsweredMeanwhile" || function == "aFrameOverTheLimitLeavesTheHubAnswering"
+        || function == "aPartnerAskingInBulkTakesTurnsWithAnother")
         return QByteArrayLiteral("status");
     if (function == "eventQueries" || function == "showJumpingStatus" || function == "showJumpingQueries")
         return function;
@@ -663,6 +665,56 @@ void TestSerialRequestWorkers::anotherPartnerIsAnsweredMeanwhile()
             return m_received.contains("\x18R ME999");
         },
         WAIT_MS));
+}
+
+// One partner sends a hundred requests at once: they wait in its own queue,
+// not ahead of another partner's request, which is answered after one or two
+// of them rather than after all.
+void TestSerialRequestWorkers::aPartnerAskingInBulkTakesTurnsWithAnother()
+{
+    constexpr int BULK = 100;
+    Serial &serial = *m_open->app().serial();
+    QSignalSpy received(&serial, &Serial::receiveBTProtobufData);
+    QTcpSocket other;
+    other.connectToHost(QHostAddress::LocalHost, serial.serverPort());
+    QVERIFY(other.waitForConnected(WAIT_MS));
+    QByteArray bulk;
+    for (int i = 0; i < BULK; ++i)
+        bulk += "\x16R A0019001S";
+    other.write(bulk);
+    qint64 arrived = 0;
+    QVERIFY(IntakeTest::waitFor(
+        [&] {
+            for (; !received.isEmpty(); received.removeFirst())
+                arrived += received.first().at(0).toByteArray().size();
+            return arrived == bulk.size();
+        },
+        WAIT_MS));
+
+    // Every reply reaches every partner: count the bulk's replies heard
+    // between this partner's request and its reply.
+    const QByteArray bulkReply("\x18R AE0019001");
+    const QByteArray ownReply("\x18R AE9999001");
+    m_received += m_partner->readAll();
+    const int before = m_received.count(bulkReply);
+    send("\x16R A9999001S");
+    QVERIFY(IntakeTest::waitFor(
+        [&] {
+            m_received += m_partner->readAll();
+            return m_received.contains(ownReply);
+        },
+        WAIT_MS));
+    const int between = m_received.left(m_received.indexOf(ownReply)).count(bulkReply) - before;
+    QVERIFY2(between <= 3, qPrintable(QString::number(between)));
+
+    // The rest of the bulk is answered too.
+    QVERIFY(IntakeTest::waitFor(
+        [&] {
+            m_received += m_partner->readAll();
+            return m_received.count(bulkReply) == BULK;
+        },
+        10 * WAIT_MS));
+    other.disconnectFromHost();
 }
 
 // A frame past the hub's limit is dropped up to its end; the next request is
