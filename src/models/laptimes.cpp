@@ -25,7 +25,7 @@ bool isLap(qint64 channel)
 
 QString timeText(const boost::optional<qint64> &ticks)
 {
-    return ticks ? DateTime::displayNetTime(*ticks, Vek3Enum::QFMT_CRONO_RIGHT_OVERWRITE) : QString();
+    return DateTime::displayTimeWithDecimals(ticks, Vek3Enum::QFMT_CRONO_RIGHT_OVERWRITE);
 }
 
 } // namespace

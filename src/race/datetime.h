@@ -182,6 +182,12 @@ public:
                                        bool noDots, char prefix, bool proportionalFont, char *updateCheck);
     static QString displayOptionalNetTime(const boost::optional<qint64> &dateTime, uint format,
                                           boost::optional<bool> onlySeconds);
+    // A split or lap time with the race's decimals (a net time at the race
+    // precision); empty when unset.
+    static QString displayTimeWithDecimals(const boost::optional<qint64> &ticks, uint format)
+    {
+        return displayOptionalNetTime(ticks, format, boost::none);
+    }
     static QString displayPenaltyWithPrecision(boost::optional<double> penalty, uint format);
     // compact: "ddmmyyyy".
     static QString displayOptionalDate(const boost::optional<qint64> &date, bool compact);
