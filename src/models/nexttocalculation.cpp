@@ -106,8 +106,8 @@ bool NextTosListModelEx::computes() const
 void NextTosListModelEx::requestLocked()
 {
     m_upToDate = false;
-    Utils::clearControlQueue(CONTROL_QUEUE);
-    Utils::wakeControlQueue(CONTROL_QUEUE);
+    m_requests.clear();
+    m_requests.wake();
 }
 
 void NextTosListModelEx::Scope::widen(const Scope &other)
@@ -181,8 +181,8 @@ void NextTosListModelEx::recreate()
     m_pending.full = true;
     m_pending.athletes.clear();
     clear();
-    Utils::clearControlQueue(CONTROL_QUEUE);
-    Utils::wakeControlQueue(CONTROL_QUEUE);
+    m_requests.clear();
+    m_requests.wake();
 }
 
 void NextTosListModelEx::closeThread()
@@ -191,8 +191,8 @@ void NextTosListModelEx::closeThread()
         std::unique_lock<std::mutex> calc(m_calcMutex);
         m_stopRequested = true;
         m_upToDate = false;
-        Utils::clearControlQueue(CONTROL_QUEUE);
-        Utils::wakeControlQueue(CONTROL_QUEUE);
+        m_requests.clear();
+        m_requests.wake();
         m_published.notify_all();
     }
     // The worker may wait on a blocking call into this thread.
@@ -250,7 +250,7 @@ NextTosListModelEx::NextToPtr NextTosListModelEx::getNextTo(const boost::optiona
         std::unique_lock<std::mutex> calc(m_calcMutex);
         if (m_stopRequested)
             return NextToPtr();
-        const bool pending = Utils::findControlCommand(CONTROL_QUEUE);
+        const bool pending = m_requests.find();
         if (pending || !m_upToDate) {
             // The answer must come from a cycle that saw every request made
             // before this call: the pending one, or the one that took the last.
@@ -309,7 +309,7 @@ void NextTosListModelEx::askAgainIfIdleLocked(quint64 target)
     // No cycle under way and none asked for: the wait would last until the
     // race closes, and the line would take no passage meanwhile.
     if (m_stopRequested || m_lastPublishedCycle >= target || m_lastPublishedCycle < m_cyclesStarted ||
-        Utils::findControlCommand(CONTROL_QUEUE))
+        m_requests.find())
         return;
     qWarning().noquote() << QStringLiteral("Next-to look-up waited for cycle %1 that no request will start: asked again")
                                 .arg(target);
@@ -381,7 +381,7 @@ bool NextTosListModelEx::mustAbortLocked() const
 {
     if (m_stopRequested)
         return true;
-    if (!Utils::findControlCommand(CONTROL_QUEUE))
+    if (!m_requests.find())
         return false;
     // A newer request waits; the cycle still completes for a getNextTo that waits for it.
     return m_waitTargets.empty() || *m_waitTargets.begin() > m_cyclesStarted;
@@ -412,7 +412,7 @@ void NextTosListModelEx::runCycle()
 {
     const bool marksWait = !m_unwrittenMarks.isEmpty();
     const bool requested =
-        Utils::takeControlCommand(CONTROL_QUEUE, marksWait ? UNWRITTEN_MARKS_IDLE_MS : WAIT_FOREVER, m_requestPace.spin());
+        m_requests.take(marksWait ? UNWRITTEN_MARKS_IDLE_MS : WAIT_FOREVER, m_requestPace.spin());
     if (!requested && marksWait) {
         writeUnwrittenMarks();
         return;
@@ -835,7 +835,7 @@ void NextTosListModelEx::publish(quint64 cycle)
         std::unique_lock<std::mutex> calc(m_calcMutex);
         if (mustAbortLocked())
             return;
-        m_upToDate = !Utils::findControlCommand(CONTROL_QUEUE);
+        m_upToDate = !m_requests.find();
         std::swap(entryChanged, m_entryChanged);
         std::swap(lapEntryChanged, m_lapEntryChanged);
         std::swap(stopEntryChanged, m_stopEntryChanged);

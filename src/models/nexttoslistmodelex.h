@@ -31,6 +31,7 @@
 // lock; neither is held across a call into another thread.
 
 #include "app/aheadinvoker.h"
+#include "app/controlqueue.h"
 #include "app/spinwait.h"
 #include "biz/nexttoslistmodel.h"
 #include "models/nexttoathleteindex.h"
@@ -70,9 +71,6 @@ public:
     // Flag bits of an entry.
     static constexpr qint64 FORERUNNER_BIT = 524288;
     static constexpr qint64 PASSED_BIT = 1048576;
-    // The request queue of the worker.
-    static constexpr int CONTROL_QUEUE = 19;
-
     // Loads the race's stored entries and starts the worker.
     explicit NextTosListModelEx(RunningRace *race, QObject *parent = nullptr);
     ~NextTosListModelEx() override;
@@ -224,6 +222,9 @@ private:
     // sees (Qt's own locks are not instrumented there).
     mutable std::mutex m_calcMutex;
     std::condition_variable m_published;
+    // The worker's requests: this list's own, so that another race's list
+    // never takes them.
+    ControlQueue m_requests;
     // Read without the lock too, by a look-up polling for its cycle, as is
     // m_lastPublishedCycle.
     std::atomic<bool> m_stopRequested{false};

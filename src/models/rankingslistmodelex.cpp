@@ -118,9 +118,7 @@ void RankingsListModelEx::refreshLoop()
     } dropConnection;
     SpinWait::Pace requests(SpinWait::BURST_WINDOW);
     for (;;) {
-        // Without the Application there is no queue to wait on.
-        if (!Utils::takeControlCommand(controlQueue(), ULONG_MAX, requests.spin()))
-            return;
+        m_requests.take(ULONG_MAX, requests.spin());
         requests.taken();
         QSet<int> changedBibs;
         bool whole = false;
@@ -137,8 +135,8 @@ void RankingsListModelEx::refreshLoop()
 
 void RankingsListModelEx::wakeRefreshLocked()
 {
-    Utils::clearControlQueue(controlQueue());
-    Utils::wakeControlQueue(controlQueue());
+    m_requests.clear();
+    m_requests.wake();
 }
 
 void RankingsListModelEx::requestRanking()
@@ -184,13 +182,11 @@ void RankingsListModelEx::closeThread()
         {
             QMutexLocker locker(&m_controlMutex);
             m_quit = true;
-            Utils::clearControlQueue(controlQueue());
-            Utils::wakeControlQueue(controlQueue());
+            m_requests.clear();
+            m_requests.wake();
         }
-        // A reload in progress hands its rows over through this thread. A
-        // model that shares the queue may have taken the wake-up: wake again.
-        Utils::pumpEventsUntil([this] { return m_refreshTask.isFinished(); },
-                               [this] { Utils::wakeControlQueue(controlQueue()); });
+        // A reload in progress hands its rows over through this thread.
+        Utils::pumpEventsUntil([this] { return m_refreshTask.isFinished(); });
     }
     Utils::stopThread(&m_worker, true);
 }

@@ -27,6 +27,7 @@
 // used from any thread; closeThread on the GUI thread (it waits, processing
 // events).
 
+#include "app/controlqueue.h"
 #include "biz/rankingslistmodel.h"
 #include "entities/vek3enum.h"
 #include "race/showjumpingrun.h"
@@ -97,8 +98,6 @@ public:
     static constexpr qint64 OUT_OF_RANKING = 248;
     static constexpr uint NAND_MASK = 4760489;
     static constexpr uint SWIMMING_NAND_MASK = 38314921;
-    static constexpr int REAL_TIME_QUEUE = 20;
-    static constexpr int OTHER_QUEUE = 21;
 
     // isRealTime: the race's real-time list. isWithoutThreads: a passive
     // model, which clears only its own set; the others empty the whole
@@ -163,6 +162,8 @@ public:
 
     // Wakes the refresh task once; requests made before it wakes collapse.
     void requestRanking();
+    // Whether a request waits for the refresh loop.
+    bool requestWaits() const { return m_requests.find(); }
     // The same for a change of one bib's rows: unless the whole list is asked
     // for as well, the reload reads only the changed bibs' rows (wake false:
     // the next reload takes the bib along).
@@ -283,7 +284,6 @@ signals:
     void rankPurged(int bibNumber, int run, int logicalChannel);
 
 private:
-    int controlQueue() const { return m_isRealTime ? REAL_TIME_QUEUE : OTHER_QUEUE; }
     void refreshLoop();
     // Hands the bibs changed inside this thread's ended transaction over.
     void requestDeferred();
@@ -500,6 +500,9 @@ private:
     std::atomic<quint64> m_mergedLoad{0};
     std::atomic<quint64> m_setReplacements{0};
     QMutex m_controlMutex;
+    // The refresh loop's requests: this model's own, so that another model
+    // never takes them.
+    ControlQueue m_requests;
     // What the refresh task is asked to read again; under the control mutex.
     QSet<int> m_changedBibs;
     bool m_wholeListChanged = false;

@@ -174,13 +174,13 @@ void TestRankingRefresh::requestBurstGivesOneReload()
         // behind it leaves one token.
         QMutexLocker hold(&model.copyMutex());
         model.requestRanking();
-        QTRY_VERIFY(!Utils::findControlCommand(RankingsListModelEx::REAL_TIME_QUEUE));
+        QTRY_VERIFY(!model.requestWaits());
         for (int i = 0; i < 50; ++i)
             model.requestRanking();
-        QVERIFY(Utils::findControlCommand(RankingsListModelEx::REAL_TIME_QUEUE));
+        QVERIFY(model.requestWaits());
     }
     QTRY_COMPARE(reloads.count(), 2);
-    QVERIFY(!Utils::findControlCommand(RankingsListModelEx::REAL_TIME_QUEUE));
+    QVERIFY(!model.requestWaits());
 }
 
 void TestRankingRefresh::aChangedBibIsReadAloneAndTheWholeSetOnRequest()
@@ -323,7 +323,7 @@ void TestRankingRefresh::closingWhileAReloadWaitsForTheGui()
     model.requestRanking();
     // No events are processed here: the reload's hand-over to this thread
     // waits until the close serves it.
-    while (Utils::findControlCommand(RankingsListModelEx::REAL_TIME_QUEUE) && taken.elapsed() < 10000)
+    while (model.requestWaits() && taken.elapsed() < 10000)
         QThread::yieldCurrentThread();
     {
         const Watchdog watchdog(30);
