@@ -17,7 +17,6 @@
 #include "models/groupslistmodelex.h"
 #include "models/rankingslistmodelex.h"
 #include "programs/singlestart/prgsinglestart.h"
-#include "programs/singlestart/startthread.h"
 #include "programs/singlestart/stopthread.h"
 #include "race/cyclichandlerex.h"
 #include "race/runningrace.h"
@@ -280,6 +279,7 @@ void TestFinishGroups::twoGroupsTimedToTheFinish()
 
     // A 11 in 60 s, B 21 in 55 s, A 12 in 70 s, B 22 in 70 s.
     QSignalSpy time(&line.program(), &PrgSingleStart::stopTimeChanged);
+    QSignalSpy rank(&line.program(), &PrgSingleStart::stopRankChanged);
     const QList<QPair<int, qint64>> finishes{
         {11, T0 + 60 * SECOND}, {21, T0 + 65 * SECOND}, {12, T0 + 70 * SECOND}, {22, T0 + 80 * SECOND}};
     for (const auto &finish : finishes) {
@@ -289,9 +289,8 @@ void TestFinishGroups::twoGroupsTimedToTheFinish()
         QVERIFY(line.type("txtStopNumber", QString::number(finish.first), Qt::Key_Return));
         DRAVO_TRY_VERIFY(finishOf(line, finish.first));
     }
-    const QStringList expected{"513:/0/4",    "512:1/1/4",    "513:/0/4",     "512:2/1/4",
-                               "513:11/1/8",  "128:11/1/1",   "513:21/1/8",   "128:21/1/1",
-                               "513:12/1/8",  "128:12/1/1",   "513:22/1/8",   "128:22/1/1"};
+    const QStringList expected{"513:/0/4",   "512:1/1/4",  "513:/0/4",   "512:2/1/4",  "513:11/1/8", "128:11/1/1",
+                               "513:21/1/8", "128:21/1/1", "513:12/1/8", "128:12/1/1", "513:22/1/8", "128:22/1/1"};
     // Whether the search after a finish blanks the finish line (64: nobody
     // expected) depends on when the focus opens the bib entry again.
     const auto shownOnBoards = [&line] {
@@ -301,11 +300,26 @@ void TestFinishGroups::twoGroupsTimedToTheFinish()
     };
     DRAVO_TRY_VERIFY2(shownOnBoards() == expected, qPrintable(line.boardSequence().join(QLatin1Char(' '))));
     // Net times from each group's start: A 11 60 s, B 21 55 s.
-    QStringList shown;
-    for (const QList<QVariant> &arguments : time)
-        shown << arguments.at(0).toString().trimmed();
-    QVERIFY2(shown.contains(QStringLiteral("1:00.0")) && shown.contains(QStringLiteral("55.0")),
-             qPrintable(shown.join(QLatin1Char('|'))));
+    const auto timesShown = [&time] {
+        QStringList shown;
+        for (const QList<QVariant> &arguments : time)
+            shown << arguments.at(0).toString().trimmed();
+        return shown;
+    };
+    DRAVO_TRY_VERIFY2(timesShown().contains(QStringLiteral("1:00.0")) && timesShown().contains(QStringLiteral("55.0")),
+                      qPrintable(timesShown().join(QLatin1Char('|'))));
+
+    // The finish line shows each member's position in its group.
+    const auto ranksShown = [&rank] {
+        QStringList ranks;
+        for (const QList<QVariant> &arguments : rank) {
+            if (!arguments.at(0).toString().isEmpty())
+                ranks << arguments.at(0).toString();
+        }
+        return ranks;
+    };
+    DRAVO_TRY_VERIFY2(ranksShown() == (QStringList{"1", "1", "2", "2"}),
+                      qPrintable(ranksShown().join(QLatin1Char(','))));
 
     RankingsListModelEx &rankings = *line.open().race().rankingModel;
     rankings.setRankGroup(-1);
