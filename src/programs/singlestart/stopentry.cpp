@@ -446,7 +446,8 @@ void StopThread::stepGroup(bool down)
     };
     uint group = uint(int(stopGroupNumber));
     for (;;) {
-        const uint next = down ? groups->previousGroupNumber(group, uint(run)) : groups->nextGroupNumber(group, uint(run));
+        const uint next =
+            down ? groups->previousGroupNumber(group, uint(run)) : groups->nextGroupNumber(group, uint(run));
         const bool moved = next != group;
         group = next;
         if (!moved || !finished(group))
