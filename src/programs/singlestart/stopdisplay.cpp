@@ -238,6 +238,55 @@ void StopThread::showBib(int bib, int run, bool sendToSerial, bool showWithoutTi
     }
 }
 
+// The group's start is the start event stored under the group number.
+void StopThread::showGroup(int group, int run, bool showWithoutTime)
+{
+    stopNumber = 0;
+    stopRun = run;
+    if (group != stopGroupNumber) {
+        stopGroupNumber = group;
+        emit stopGroupLabelVisibleChanged(group != 0);
+    }
+    if (group == 0) {
+        clearStop();
+        return;
+    }
+    emit stopNumberChanged(QString::number(group));
+    emit stopRankChanged(QString());
+    const RunningRace *open = race();
+    EventsListModelEx *model = events();
+    const EventPtr start = model ? model->findPrevious(QVariant(), group, run, Vek3Enum::QSTART, EventPtr(), 0,
+                                                       GROUP_START_MASK)
+                                 : EventPtr();
+    setCurrentStart(start, boost::none);
+    RunningDisplayboard *board = open ? open->displayboard.load() : nullptr;
+    const bool boardsFree = board && !boardsShowOther(group);
+    if (start) {
+        if (boardsFree) {
+            QMutexLocker lock(&board->commandGroup(0).mutex);
+            putBoard(SELECT_COMMAND, boost::none, lastBoardRun(), Vek3Enum::SHOW_GROUP);
+            putBoard(RUNNING_TIME_COMMAND, group, run, Vek3Enum::SHOW_GROUP);
+        }
+        const QSharedPointer<Application> application = applicationPointer;
+        CyclicHandlerEx *cyclic = application ? application->cyclicHandler() : nullptr;
+        if (!cyclic || !cyclic->cyclicEvent(RUNNING_TIME_TASK))
+            setShownEvent(EventPtr(), false);
+        if (cyclic)
+            cyclic->enableRunningTimeCyclicEvent(Vek3Enum::SHOW_GROUP, true);
+    } else {
+        stopBoardRunningTime();
+        emitStopTime(boost::none);
+        if (boardsFree) {
+            QMutexLocker lock(&board->commandGroup(0).mutex);
+            putBoard(SELECT_COMMAND, boost::none, lastBoardRun(), Vek3Enum::SHOW_GROUP);
+            if (showWithoutTime)
+                putBoard(WITHOUT_TIME_COMMAND, group, run, Vek3Enum::SHOW_GROUP);
+        }
+    }
+    emitStopRun();
+    emit stopGroupLabelVisibleChanged(true);
+}
+
 void StopThread::clearStop()
 {
     stopNumber = 0;

@@ -15,6 +15,7 @@
 #include "intake/keyemitter.h"
 #include "intake/msgbox.h"
 #include "models/eventslistmodelex.h"
+#include "models/groupslistmodelex.h"
 #include "models/nexttoslistmodelex.h"
 #include "models/result.h"
 #include "printouts/printer.h"
@@ -412,12 +413,50 @@ void StopThread::declareDNF()
 
 void StopThread::onArrUp()
 {
-    showNextExpected(false);
+    const RunningRace *open = race();
+    if (open && open->isGroupMode() && (stopGroupNumber != 0 || stopNumber == 0))
+        stepGroup(false);
+    else
+        showNextExpected(false);
 }
 
 void StopThread::onArrDown()
 {
-    showNextExpected(true);
+    const RunningRace *open = race();
+    if (open && open->isGroupMode() && (stopGroupNumber != 0 || stopNumber == 0))
+        stepGroup(true);
+    else
+        showNextExpected(true);
+}
+
+// Groups whose start is stored and who all finished are passed over; at the
+// end of the groups, such a group leaves the one shown as it is.
+void StopThread::stepGroup(bool down)
+{
+    m_selectedBib = boost::none;
+    const RunningRace *open = race();
+    GroupsListModelEx *groups = open ? open->groupsModel : nullptr;
+    EventsListModelEx *model = events();
+    if (!groups || !model)
+        return;
+    const int run = stopRun;
+    const auto finished = [&](uint group) {
+        return group != 0 && model->existStart(int(group), run)
+               && !model->isRunning(int(group), run, int(Vek3Enum::QSTART));
+    };
+    uint group = uint(int(stopGroupNumber));
+    for (;;) {
+        const uint next =
+            down ? groups->previousGroupNumber(group, uint(run)) : groups->nextGroupNumber(group, uint(run));
+        const bool moved = next != group;
+        group = next;
+        if (!moved || !finished(group))
+            break;
+    }
+    if (finished(group))
+        group = uint(int(stopGroupNumber));
+    showGroup(int(group), run, true);
+    stopNumber = 0;
 }
 
 // The athlete expected at the finish before (Up) or after (Down) the stop

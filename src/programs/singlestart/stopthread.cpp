@@ -108,12 +108,14 @@ void StopThread::reinit()
         else if (open)
             stopRun = int(open->currentRun());
     }
-    emitStopRun();
-    emit stopNumberChanged(QString::number(stopNumber));
-    const bool showsGroup = open && open->isGroupMode() && stopGroupNumber != 0 && stopNumber == 0;
-    if (showsGroup)
-        emit stopNumberChanged(QString::number(stopGroupNumber));
-    emit stopGroupLabelVisibleChanged(showsGroup);
+    if (open && open->isGroupMode() && stopGroupNumber != 0 && stopNumber == 0) {
+        showClearedBib(stopNumber);
+        showGroup(stopGroupNumber, stopRun, false);
+    } else {
+        emitStopRun();
+        emit stopNumberChanged(QString::number(stopNumber));
+        emit stopGroupLabelVisibleChanged(false);
+    }
     Utils::postMessage(STOP_QUEUE, REFRESH);
 }
 
@@ -419,7 +421,7 @@ void StopThread::refreshStop()
                             && !(prg && prg->getIsInEdit()) && !(autoSkip == SIEnum::SKIP_SEMIAUTO && stopNumber == 0);
     const bool inputWaits = RawEventsListModel::hasEvents(STOP_BUFFER) && wouldStore;
     if (open && open->isGroupMode() && stopGroupNumber != 0 && stopNumber == 0)
-        emit stopNumberChanged(QString::number(stopGroupNumber));
+        showGroup(stopGroupNumber, stopRun, true);
     else if (inputWaits && stopNumber != 0 && !radioBYoungAfter(DateTime::getDateTime()))
         keepBibForInput();
     else

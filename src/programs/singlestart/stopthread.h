@@ -130,10 +130,16 @@ private:
 
     // --- display (stopdisplay.cpp)
     void showBib(int bib, int run, bool sendToSerial, bool showWithoutTime);
+    // A start group in place of a bib (group mode): its running time from
+    // the group's start, or the group without time before it started.
+    void showGroup(int group, int run, bool showWithoutTime);
     // What showBib keeps of the stop bib for an input that is stored for it
     // at once: no look-up, no running time.
     void keepBibForInput();
     void showNextExpected(bool down);
+    // Up (nextGroupNumber) or Down (previousGroupNumber) to the next start
+    // group that has not finished.
+    void stepGroup(bool down);
     void clearStop();
     void showClearedBib(int bib);
     void stopShownFinish();
