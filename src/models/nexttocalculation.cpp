@@ -195,8 +195,15 @@ void NextTosListModelEx::closeThread()
         Utils::wakeControlQueue(CONTROL_QUEUE);
         m_published.notify_all();
     }
-    // The worker may wait on a blocking call into this thread.
-    Utils::pumpEventsUntil([this] { return !m_worker.isRunning(); });
+    // The worker may wait on a blocking call into this thread. The queue is
+    // the application's: the list thread of another race open beside this
+    // one (a reopening) may take the wake-up, so one is kept waiting until
+    // the worker is gone.
+    Utils::pumpEventsUntil([this] { return !m_worker.isRunning(); },
+                           [] {
+                               if (!Utils::findControlCommand(CONTROL_QUEUE))
+                                   Utils::wakeControlQueue(CONTROL_QUEUE);
+                           });
 }
 
 void NextTosListModelEx::connectRace()
