@@ -44,29 +44,6 @@ QString sides(const QList<Item> &expected, const QList<Item> &actual)
     return QStringLiteral("\n  expected:\n%1\n  actual:\n%2").arg(decodeItems(expected), decodeItems(actual));
 }
 
-// DRAVO_GOLDENS_SHARD "k/n" runs the fixtures whose place among
-// fixtureNames() is k modulo n: their rows of everyFixtureOpens and of
-// goldens, each fixture's race opened once per function.
-struct Shard
-{
-    int index = 0;
-    int count = 1;
-};
-
-// False when the variable is malformed.
-bool readShard(Shard *shard)
-{
-    const QString text = qEnvironmentVariable("DRAVO_GOLDENS_SHARD");
-    if (text.isEmpty())
-        return true;
-    const QStringList parts = text.split(QLatin1Char('/'));
-    if (parts.size() != 2)
-        return false;
-    shard->index = parts.at(0).toInt();
-    shard->count = parts.at(1).toInt();
-    return shard->count > 0 && shard->index >= 0 && shard->index < shard->count;
-}
-
 struct GoldenRow
 {
     QString tag;
@@ -105,12 +82,6 @@ bool readRows(std::vector<GoldenRow> *rows, QString *error)
     return true;
 }
 
-// A row naming no fixture runs in shard 0, where it fails.
-bool holds(const Shard &shard, const QString &fixture)
-{
-    const int place = fixtureNames().indexOf(fixture);
-    return place < 0 ? shard.index == 0 : place % shard.count == shard.index;
-}
 
 } // namespace
 
@@ -230,16 +201,12 @@ void TestLayoutGoldens::encoderFollowsTheFrameFormats()
 void TestLayoutGoldens::everyFixtureOpens_data()
 {
     QTest::addColumn<QString>("fixture");
-    Shard shard;
-    QVERIFY2(readShard(&shard), qPrintable(qEnvironmentVariable("DRAVO_GOLDENS_SHARD")));
     // From the last fixture to the first: the first golden rows, which run
     // next, take the race of the first.
     QStringList names = fixtureNames();
     std::reverse(names.begin(), names.end());
-    for (const QString &name : qAsConst(names)) {
-        if (holds(shard, name))
-            QTest::newRow(qPrintable(name)) << name;
-    }
+    for (const QString &name : qAsConst(names))
+        QTest::newRow(qPrintable(name)) << name;
 }
 
 void TestLayoutGoldens::everyFixtureOpens()
@@ -252,8 +219,6 @@ void TestLayoutGoldens::everyFixtureOpens()
 void TestLayoutGoldens::goldens_data()
 {
     QTest::addColumn<QStringList>("row");
-    Shard shard;
-    QVERIFY2(readShard(&shard), qPrintable(qEnvironmentVariable("DRAVO_GOLDENS_SHARD")));
     // The rows of one fixture run one after the other, on one race.
     std::vector<GoldenRow> rows;
     QString error;
@@ -261,10 +226,8 @@ void TestLayoutGoldens::goldens_data()
     std::stable_sort(rows.begin(), rows.end(), [](const GoldenRow &a, const GoldenRow &b) {
         return a.columns.value(FIXTURE) < b.columns.value(FIXTURE);
     });
-    for (const GoldenRow &row : rows) {
-        if (holds(shard, row.columns.value(FIXTURE)))
-            QTest::newRow(qPrintable(row.tag)) << row.columns;
-    }
+    for (const GoldenRow &row : rows)
+        QTest::newRow(qPrintable(row.tag)) << row.columns;
 }
 
 void TestLayoutGoldens::goldens()
@@ -301,10 +264,6 @@ void TestLayoutGoldens::goldens()
 void TestLayoutGoldens::tableFixturesDrawWithoutARace_data()
 {
     QTest::addColumn<QStringList>("row");
-    Shard shard;
-    QVERIFY2(readShard(&shard), qPrintable(qEnvironmentVariable("DRAVO_GOLDENS_SHARD")));
-    if (shard.index != 0)
-        return;
     std::vector<GoldenRow> rows;
     QString error;
     QVERIFY2(readRows(&rows, &error), qPrintable(error));
