@@ -45,7 +45,7 @@ boost::optional<int> bibOf(const DisplayboardCommand &command)
 
 bool isPointsDisplay(const AvailableDisplayboards &board)
 {
-    const RunningRace *race = board.runningRace();
+    const BoardDataSource *race = board.boardData();
     if (!race || race->programType() != RunningRace::SIMPLE_STOPWATCH)
         return false;
     const ProgramHold program = race->program();
@@ -54,7 +54,7 @@ bool isPointsDisplay(const AvailableDisplayboards &board)
 
 uint pointValue(const AvailableDisplayboards &board)
 {
-    const RunningRace *race = board.runningRace();
+    const BoardDataSource *race = board.boardData();
     const ProgramHold program = race ? race->program() : ProgramHold();
     return program ? program->boardsPointValue() : 0u;
 }
@@ -66,13 +66,13 @@ int boardTypeOf(const DisplayboardCommand &command)
 
 int precisionOf(const AvailableDisplayboards &board)
 {
-    const RunningRace *race = board.runningRace();
+    const BoardDataSource *race = board.boardData();
     return race ? int(race->timePrecision()) : int(Vek3Enum::TIME_PRECISION_CEN);
 }
 
 int programOf(const AvailableDisplayboards &board)
 {
-    const RunningRace *race = board.runningRace();
+    const BoardDataSource *race = board.boardData();
     return race ? race->programType() : -1;
 }
 
@@ -223,7 +223,7 @@ const char *const LAP_SAMPLES[] = {QT_TRANSLATE_NOOP("AvailableDisplayboards", "
 
 QVariant translatedSpeedSample(const AvailableDisplayboards &board, const char *const (&samples)[4])
 {
-    const RunningRace *race = board.runningRace();
+    const BoardDataSource *race = board.boardData();
     const int unit = race ? int(race->speedUnit()) : -1;
     if (unit < 0 || unit > 3)
         return QVariant();
@@ -245,7 +245,7 @@ void drawSpeedLine(AvailableDisplayboards &board, int boardType, uint y, const Q
         board.drawGraphicTextInTextUnits(boardType, 28, y, HOLD, 2, "%6.2f", *value);
     else
         board.clearRectInTextUnits(boardType, 28, y, 38, 12, HOLD);
-    const RunningRace *race = board.runningRace();
+    const BoardDataSource *race = board.boardData();
     drawLabel(board, boardType, 66, y, unitOperation, 2, race ? race->getSpeedString() : QString());
 }
 

@@ -26,7 +26,7 @@ constexpr int TRACK_QUEUE_TIMERS[] = {0, 10};
 // A dual-timer race in the four-lane skating configuration shows one track.
 bool comparesTracks(const AvailableDisplayboards &board)
 {
-    const RunningRace *race = board.runningRace();
+    const BoardDataSource *race = board.boardData();
     const int program = programOf(board);
     if (!isTwoTrack(program))
         return false;
@@ -50,7 +50,7 @@ bool bothTracksQueued()
 
 bool sameTimeLeavesEmpty(const AvailableDisplayboards &board)
 {
-    const RunningRace *race = board.runningRace();
+    const BoardDataSource *race = board.boardData();
     if (!race || race->programType() != RunningRace::PARALLEL_SLALOM)
         return false;
     const std::shared_ptr<TwoLanes> lanes = FunctionDisplayboard::twoLaneProgram(race);
@@ -73,7 +73,7 @@ QVariant AvailableDisplayboards::crandelWinnerTimeLayout(DisplayboardCommand com
         case LayoutQuery::SAMPLE_ROW1:
             return sampleTime(27, precision, false);
         case LayoutQuery::SAMPLE_ROW2: {
-            const std::shared_ptr<TwoLanes> dual = twoLaneProgram(runningRace());
+            const std::shared_ptr<TwoLanes> dual = twoLaneProgram(boardData());
             if (isTwoTrack(program))
                 return formatted("(Graphic %s Track)", dual ? dual->trackNameOf(0) : QString());
             return text("(Graphic)");

@@ -15,14 +15,14 @@ namespace {
 enum class LayoutBuild { Own, Empty, VCrand, VNix, TwoRows, ThreeRows, StartList };
 
 // The race's simple stopwatch counts points.
-bool countsPoints(const RunningRace *race)
+bool countsPoints(const BoardDataSource *race)
 {
     const ProgramHold program = race->program();
     return program && program->countsPoints();
 }
 
 // The race's dual timer is in its four-lane skating configuration.
-bool isQuadSkating(const RunningRace *race)
+bool isQuadSkating(const BoardDataSource *race)
 {
     const ProgramHold program = race->program();
     const TwoLanes *lanes = program ? program->twoLanes() : nullptr;
@@ -488,7 +488,7 @@ QVariant AvailableDisplayboards::catalogueAnswer(int layoutId, const Displayboar
     const LayoutDescriptor *const layout = descriptorOf(layoutId);
     if (!layout || command.group != 0)
         return QVariant();
-    const RunningRace *const race = runningRace();
+    const BoardDataSource *const race = boardData();
     const int program = race ? race->programType() : -1;
     switch (command.code) {
     case LayoutQuery::FAMILY:
@@ -557,7 +557,7 @@ DisplayboardLayoutFunction AvailableDisplayboards::catalogueLayout(int layoutId)
     const LayoutMember member = own.member;
     const bool memberAnswers = own.answersQueries;
     return [this, layout, member, memberAnswers](DisplayboardCommand command, uint boardIndex) -> QVariant {
-        const RunningRace *const race = runningRace();
+        const BoardDataSource *const race = boardData();
         const int program = race ? race->programType() : -1;
         if (command.group == 0 && isTwoTrackOnly(layout->id, program) && isLayoutQuery(command.code))
             return command.code == LayoutQuery::PROGRAM_TYPES ? QVariant(QVariantList()) : QVariant();

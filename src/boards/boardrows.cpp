@@ -34,7 +34,7 @@ void FunctionDisplayboard::drawRankLaneHeader(const boost::optional<int> &bib, i
 {
     if (!bib)
         return;
-    RunningRace *race = runningRace();
+    BoardDataSource *race = boardData();
     const bool swimming = race && race->programType() == RunningRace::SWIMMING;
     QByteArray label = BoardLine::trLatin1("Number", "N");
     boost::optional<int> x = bib;
@@ -183,25 +183,25 @@ struct LaneRowGeometry
 
 } // namespace
 
-static bool drawLaneRow(FunctionDisplayboard &board, RunningRace *race, RankingsListModelEx *rankings,
+static bool drawLaneRow(FunctionDisplayboard &board, BoardDataSource *race, RankingsListModelEx *rankings,
                         DisplayboardCommand command, int position, int boardIndex, int row, bool withName,
                         uint operation, int rankLimit, const LaneRowGeometry &g);
 
 bool FunctionDisplayboard::drawLaneColumn(DisplayboardCommand command, int position, int boardIndex, int row,
                                           bool withName, uint operation, int rankLimit)
 {
-    return drawLaneRow(*this, runningRace(), m_rankingsModel, std::move(command), position, boardIndex, row, withName,
+    return drawLaneRow(*this, boardData(), m_rankingsModel, std::move(command), position, boardIndex, row, withName,
                        operation, rankLimit, {false, 2, 85, 58});
 }
 
 bool FunctionDisplayboard::drawLaneColumnShort(DisplayboardCommand command, int position, int boardIndex, int row,
                                                bool withName, uint operation, int rankLimit)
 {
-    return drawLaneRow(*this, runningRace(), m_rankingsModel, std::move(command), position, boardIndex, row, withName,
+    return drawLaneRow(*this, boardData(), m_rankingsModel, std::move(command), position, boardIndex, row, withName,
                        operation, rankLimit, {true, 1, 14, 10});
 }
 
-static bool drawLaneRow(FunctionDisplayboard &board, RunningRace *race, RankingsListModelEx *rankings,
+static bool drawLaneRow(FunctionDisplayboard &board, BoardDataSource *race, RankingsListModelEx *rankings,
                         DisplayboardCommand command, int position, int boardIndex, int row, bool withName,
                         uint operation, int rankLimit, const LaneRowGeometry &g)
 {
@@ -281,7 +281,7 @@ static bool drawLaneRow(FunctionDisplayboard &board, RunningRace *race, Rankings
 void FunctionDisplayboard::writeRunningTime(int boardIndex, int boardType, int columns, qint64 time, int kind,
                                             char sign, bool running)
 {
-    const RunningRace *race = runningRace();
+    const BoardDataSource *race = boardData();
     if (boardType == 0) {
         const char s = signOf(time);
         const boost::optional<bool> onlySeconds = race && race->isOnlySeconds();
@@ -308,7 +308,7 @@ void FunctionDisplayboard::writeRunningTime(int boardIndex, int boardType, int c
 void FunctionDisplayboard::drawLapCounter(int boardType, int boardIndex, const boost::optional<qint64> &time,
                                           uint lap, int precision, char sign, bool fill, char mark)
 {
-    RunningRace *race = runningRace();
+    BoardDataSource *race = boardData();
     if (!time) {
         if (boardType == 15)
             clearRectInTextUnits(boardType, 0, uint(16 * boardIndex), 96, 16, TEXT_OPERATION);
@@ -469,7 +469,7 @@ void FunctionDisplayboard::writeBoardType4Lane(const boost::optional<int> &lane)
 
 void FunctionDisplayboard::blankBoardType4LaneDigit(int laneIndex)
 {
-    RunningRace *race = runningRace();
+    BoardDataSource *race = boardData();
     const SwimmingLanes::Heats swimming = SwimmingLanes::program(race);
     if (swimming && laneIndex < swimming->raceLaneCount())
         writeBoardType4Line(laneIndex,
@@ -497,7 +497,7 @@ constexpr qint64 POINT_UNIT = 50000;
 bool FunctionDisplayboard::drawRankingLine(int displayMode, int position, int line, const boost::optional<int> &group,
                                            int mode)
 {
-    RunningRace *race = runningRace();
+    BoardDataSource *race = boardData();
     RankingsListModelEx *rankings = m_rankingsModel;
     const int entryPosition = mode == 2 ? (position - 1) / 2 + 1 : position;
     Entities::EntityPtr<Entities::Ranking> found;

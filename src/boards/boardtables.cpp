@@ -39,14 +39,14 @@ QString FunctionDisplayboard::lapsBehindText(int lapsBehind, bool characterBoard
 
 bool FunctionDisplayboard::countsLaps() const
 {
-    const RunningRace *race = runningRace();
+    const BoardDataSource *race = boardData();
     const ProgramHold program = race ? race->program() : ProgramHold();
     return program && program->ranksLaps();
 }
 
 bool FunctionDisplayboard::hasPenaltyColumn(int run) const
 {
-    const RunningRace *race = runningRace();
+    const BoardDataSource *race = boardData();
     const ProgramHold program =
         race && race->programType() == RunningRace::SHOW_JUMPING ? race->program() : ProgramHold();
     const boost::optional<ShowJumpingRun> jumping = program ? program->showJumpingRun(run) : boost::none;
@@ -59,7 +59,7 @@ void FunctionDisplayboard::drawLapsBehind(int boardType, const boost::optional<i
                                           uint operation, char sign)
 {
     const uint y = uint(24 * line + 8 * row);
-    const int precision = runningRace() ? int(runningRace()->timePrecision()) : 2;
+    const int precision = boardData() ? int(boardData()->timePrecision()) : 2;
     const bool wideBib = boardType == 13 || boardType == 15;
     const int bibLimit = wideBib ? 9998 : 998;
     const bool hasBib = bib && *bib <= bibLimit;
@@ -120,7 +120,7 @@ void FunctionDisplayboard::drawLapsBehindShort(const boost::optional<int> &bib, 
                                                int labelValue)
 {
     Q_UNUSED(row)
-    const int precision = runningRace() ? int(runningRace()->timePrecision()) : 2;
+    const int precision = boardData() ? int(boardData()->timePrecision()) : 2;
     if (!timeOnly)
         drawRankLaneHeader(bib, 0, run, nullptr, line, 0, rank, labelValue != 0, false);
     const auto timeOrBlanks = [&](int column, char s) {
@@ -155,7 +155,7 @@ void FunctionDisplayboard::drawLapsBehindColumn(int boardType, const boost::opti
                                                 int penaltyPrecision, bool timeOnly, uint operation, char sign)
 {
     const uint y = uint(24 * line + 12 * row);
-    const int precision = runningRace() ? int(runningRace()->timePrecision()) : 2;
+    const int precision = boardData() ? int(boardData()->timePrecision()) : 2;
     const int L = layoutArgument;
     const bool hasBib = bib && *bib < 999;
     if (!timeOnly) {
@@ -213,7 +213,7 @@ void FunctionDisplayboard::drawRankRowWide(int boardType, const boost::optional<
                                            bool timeOnly, uint operation)
 {
     const uint y = uint(24 * line);
-    const int precision = runningRace() ? int(runningRace()->timePrecision()) : 2;
+    const int precision = boardData() ? int(boardData()->timePrecision()) : 2;
     if (timeOnly) {
         if (time)
             drawRunningTimeField(boardType, 114, y, operation, precision, 4, 95, time, 0);
@@ -306,7 +306,7 @@ void FunctionDisplayboard::drawRankEntryBlank(int line, int row, const Entities:
                                               int boardType, int layout, uint operation)
 {
     RankingsListModelEx *rankings = m_rankingsModel;
-    const int precision = runningRace() ? int(runningRace()->timePrecision()) : 2;
+    const int precision = boardData() ? int(boardData()->timePrecision()) : 2;
     if (entry && rankings) {
         qint64 gap = 0;
         qint64 penalty = 0;
@@ -356,7 +356,7 @@ bool gapPlacement(qint64 d, int precision, int *offset, int *kind)
 
 } // namespace
 
-static void drawHeatRow(FunctionDisplayboard &board, RunningRace *race, RankingsListModelEx *rankings, int line,
+static void drawHeatRow(FunctionDisplayboard &board, BoardDataSource *race, RankingsListModelEx *rankings, int line,
                         const Entities::EntityPtr<Entities::Ranking> &row,
                         const Entities::EntityPtr<Entities::Ranking> &reference, bool lapRow, int lap, uint operation,
                         bool table)
@@ -419,20 +419,20 @@ void FunctionDisplayboard::drawRankLaneNumberHeader(int line, const Entities::En
                                                     const Entities::EntityPtr<Entities::Ranking> &reference,
                                                     bool lapRow, int lap, uint operation)
 {
-    drawHeatRow(*this, runningRace(), m_rankingsModel, line, row, reference, lapRow, lap, operation, false);
+    drawHeatRow(*this, boardData(), m_rankingsModel, line, row, reference, lapRow, lap, operation, false);
 }
 
 void FunctionDisplayboard::drawRankLaneNumberTable(int line, const Entities::EntityPtr<Entities::Ranking> &row,
                                                    const Entities::EntityPtr<Entities::Ranking> &reference,
                                                    bool lapRow, int lap, uint operation)
 {
-    drawHeatRow(*this, runningRace(), m_rankingsModel, line, row, reference, lapRow, lap, operation, true);
+    drawHeatRow(*this, boardData(), m_rankingsModel, line, row, reference, lapRow, lap, operation, true);
 }
 
 void FunctionDisplayboard::drawTwoLaneResult(int line, const boost::optional<qint64> &redTime,
                                              const boost::optional<qint64> &blueTime)
 {
-    RunningRace *race = runningRace();
+    BoardDataSource *race = boardData();
     const std::shared_ptr<TwoLanes> dual = twoLaneProgram(race);
     const bool swapped = dual && dual->currentTrackFlag() == uint(Vek3Enum::QPISTA_R);
     const int redColumn = swapped ? 9 : 0;

@@ -43,9 +43,9 @@ BibResult resultOf(FunctionDisplayboard &board, DisplayboardCommand command, con
 
 bool FunctionDisplayboard::twoLaneCompares() const
 {
-    const RunningRace *race = runningRace();
+    const BoardDataSource *race = boardData();
     const std::shared_ptr<TwoLanes> dual = twoLaneProgram(race);
-    return race && race->twoLaneStateValue != 0 && (!dual || dual->showsTrackComparison());
+    return race && race->twoLaneStateValue() != 0 && (!dual || dual->showsTrackComparison());
 }
 
 void FunctionDisplayboard::drawTwoLaneTimes(DisplayboardCommand command, int line)
@@ -77,7 +77,7 @@ void FunctionDisplayboard::drawTwoLaneTimes(DisplayboardCommand command, int lin
         const bool redFaster = *red.time <= *blue.time;
         time = (command.code == FASTER) == redFaster ? red.time : blue.time;
     }
-    const RunningRace *race = runningRace();
+    const BoardDataSource *race = boardData();
     writeLine(lineAddress(line, 0), "         ");
     writeTimeField(lineAddress(line, 0), time, NINE, race ? int(race->timePrecision()) : 2, 0);
 }

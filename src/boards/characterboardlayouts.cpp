@@ -89,14 +89,14 @@ QVariant AvailableDisplayboards::characterLayoutAnswer(int code, const QVariant 
 
 QString AvailableDisplayboards::characterSampleTime(int width) const
 {
-    const RunningRace *race = runningRace();
+    const BoardDataSource *race = boardData();
     return sampleTime(width, race ? int(race->timePrecision()) : int(Vek3Enum::TIME_PRECISION_CEN),
                       isTimeWithoutPoint);
 }
 
 bool AvailableDisplayboards::stoppedAtFirstArrival() const
 {
-    const RunningRace *race = runningRace();
+    const BoardDataSource *race = boardData();
     if (!stopAfterFirstArrival)
         return false;
     const SwimmingLanes::Heats swimming = SwimmingLanes::program(race);
@@ -154,7 +154,7 @@ QVariant AvailableDisplayboards::nixelRunningTimeLayout(DisplayboardCommand comm
 {
     if (command.group != 0)
         return QVariant();
-    const bool keep = keepsTrackTime(runningRace(), command.programValue2);
+    const bool keep = keepsTrackTime(boardData(), command.programValue2);
     if (endRunningLine(command.code, boardIndex, &FunctionDisplayboard::clearRowShort, keep))
         return QVariant();
     switch (command.code) {
@@ -262,7 +262,7 @@ QVariant AvailableDisplayboards::nixelPointTimeLayout(DisplayboardCommand comman
         Result result;
         qint64 penalty = 0;
         collectDisplayData(command, time, NIXEL, nullptr, 0, boost::none, result, &penalty, nullptr, nullptr);
-        const RunningRace *race = runningRace();
+        const BoardDataSource *race = boardData();
         const int points = int((penalty / DateTime::QSEC1) % 100);
         writeLine(lineAddress(int(boardIndex), 0), "%2d", points);
         writeTimeField(lineAddress(int(boardIndex), 3), time, 0x600u,

@@ -2,6 +2,7 @@
 // Small helpers the character-board layout files share.
 
 #include "entities/vek3enum.h"
+#include "boards/boarddatasource.h"
 #include "race/runningrace.h"
 
 #include <QByteArray>
@@ -52,13 +53,13 @@ inline QByteArray threeDigitBib(uint bib)
 }
 
 // In the two-track programs a status of 1 keeps the track's running time.
-inline bool keepsTrackTime(const RunningRace *race, const boost::optional<int> &status)
+inline bool keepsTrackTime(const BoardDataSource *race, const boost::optional<int> &status)
 {
     const int kind = race ? race->programType() : -1;
     return (kind == RunningRace::PARALLEL_SLALOM || kind == RunningRace::DUAL_TIMER) && status && *status == 1;
 }
 
-inline int precisionOf(const RunningRace *race)
+inline int precisionOf(const BoardDataSource *race)
 {
     return race ? int(race->timePrecision()) : int(Vek3Enum::TIME_PRECISION_CEN);
 }

@@ -39,7 +39,7 @@ QVariant AvailableDisplayboards::numberTimeAnswer(int code, bool digitsOnly, boo
         return QVariant();
     }
     return characterLayoutAnswer(
-        code, sampleWith(QStringLiteral("123 %s"), sampleTime(5, precisionOf(runningRace()), digitsOnly)), 19);
+        code, sampleWith(QStringLiteral("123 %s"), sampleTime(5, precisionOf(boardData()), digitsOnly)), 19);
 }
 
 QVariant AvailableDisplayboards::nixelNumberTimeLayout(DisplayboardCommand command, uint boardIndex)
@@ -56,10 +56,10 @@ QVariant AvailableDisplayboards::nixelNumberTimeRankLayout(DisplayboardCommand c
 // the split registration and draws the lettered rank header on code 131.
 QVariant AvailableDisplayboards::numberTimeLine(DisplayboardCommand command, uint boardIndex, bool rankForm)
 {
-    const bool keep = !rankForm && keepsTrackTime(runningRace(), command.programValue2);
+    const bool keep = !rankForm && keepsTrackTime(boardData(), command.programValue2);
     if (command.group != 0 || endRunningLine(command.code, boardIndex, &FunctionDisplayboard::clearRowShort, keep))
         return QVariant();
-    const int precision = precisionOf(runningRace());
+    const int precision = precisionOf(boardData());
     const bool cen = precision == int(Vek3Enum::TIME_PRECISION_CEN);
     const int column = cen ? 3 : 4;
     const uint widthCode = cen ? 0x600u : 0x500u;
@@ -269,7 +269,7 @@ AvailableDisplayboards::RankingPtr AvailableDisplayboards::bestTimeRow(const Dis
     if (channel == DisplayboardCommand::NO_LOGICAL_CHANNEL)
         channel = int(rankings->rankLogicalChannel());
     // Only a single start that ranks its laps shows a lap's best time.
-    const RunningRace *race = runningRace();
+    const BoardDataSource *race = boardData();
     const ProgramHold program =
         race && race->programType() == RunningRace::SINGLE_START ? race->program() : ProgramHold();
     if (!program || !program->ranksLaps())
@@ -388,7 +388,7 @@ QVariant AvailableDisplayboards::nixelStaticLapTimeLayout(DisplayboardCommand co
     if (!staticLineCommand(command))
         return QVariant();
     const auto zeroTime = [&] {
-        writeTimeField(lineAddress(int(boardIndex), 0), qint64(0), 0x900u, precisionOf(runningRace()), 0);
+        writeTimeField(lineAddress(int(boardIndex), 0), qint64(0), 0x900u, precisionOf(boardData()), 0);
     };
     switch (command.code) {
     case DisplayboardCommand::START_RUNNING_TIME:
@@ -420,7 +420,7 @@ QVariant AvailableDisplayboards::nixelStaticLapTimeLayout(DisplayboardCommand co
 void AvailableDisplayboards::writeSpeedLine(uint boardIndex, const boost::optional<double> &speed,
                                             const boost::optional<uint> &bib)
 {
-    const RunningRace *race = runningRace();
+    const BoardDataSource *race = boardData();
     const QString unit = race ? race->getSpeedString() : QString();
     // The unit and the translated letter are values, never part of a format.
     const QString value = speed ? QString::asprintf("%6.2f", *speed) : QStringLiteral("---.--");
@@ -432,7 +432,7 @@ void AvailableDisplayboards::writeSpeedLine(uint boardIndex, const boost::option
 QVariant AvailableDisplayboards::speedSample() const
 {
     static const char *const units[] = {"m/s", "kmh", "mph", "knt"};
-    const RunningRace *race = runningRace();
+    const BoardDataSource *race = boardData();
     const int u = race ? int(race->speedUnit()) : -1;
     return u >= 0 && u < 4 ? QVariant(QStringLiteral("123.45") + QLatin1String(units[u])) : QVariant();
 }

@@ -32,7 +32,7 @@ QByteArray lapFormat(const char *source, const char *disambiguation)
 
 // The total and the done laps of a swimming run: the heat's lap count and
 // the most laps any lane has swum.
-void swimmingLaps(const RunningRace *race, int run, uint *total, uint *done)
+void swimmingLaps(const BoardDataSource *race, int run, uint *total, uint *done)
 {
     *total = 0;
     *done = 0;
@@ -177,7 +177,7 @@ QVariant AvailableDisplayboards::nixelDynamicLapTimeLayout(DisplayboardCommand c
 
 QVariant AvailableDisplayboards::nixelLapCounterLayout(DisplayboardCommand command, uint boardIndex)
 {
-    const RunningRace *race = runningRace();
+    const BoardDataSource *race = boardData();
     const bool swimming = race && race->programType() == RunningRace::SWIMMING;
     const int code = command.code;
     if (command.group != 0

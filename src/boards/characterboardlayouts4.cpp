@@ -55,7 +55,7 @@ void AvailableDisplayboards::registerSplitPause()
 void AvailableDisplayboards::drawNumberTimeResult(const DisplayboardCommand &command, int boardType, uint boardIndex,
                                                uint y)
 {
-    const RunningRace *race = runningRace();
+    const BoardDataSource *race = boardData();
     const uint bib = bibToShow(command.bibNumber);
     boost::optional<qint64> time;
     Result result;
@@ -127,7 +127,7 @@ QVariant AvailableDisplayboards::nixelNumberTimeWideLayout(DisplayboardCommand c
             break;
         }
         writeLine(lineAddress(i, 0), "%-3.1u", *command.bibNumber);
-        writeTimeField(lineAddress(i, 3), time, boost::none, precisionOf(runningRace()), 0);
+        writeTimeField(lineAddress(i, 3), time, boost::none, precisionOf(boardData()), 0);
         break;
     }
     case DisplayboardCommand::START_RUNNING_TIME: {

@@ -50,7 +50,7 @@ int CyclicDisplayboard::startRunningTimeTask(DisplayboardCommand command, int bo
 {
     Q_UNUSED(extraArgument)
     QMutexLocker locker(&m_displayboardMutex);
-    RunningRace *race = runningRace();
+    BoardDataSource *race = boardData();
     EventsListModelEx *events = m_eventsModel;
     CyclicHandlerEx *handler = m_cyclicHandler;
     if (!race)
@@ -147,7 +147,7 @@ int CyclicDisplayboard::startRunningTimeTask(DisplayboardCommand command, int bo
         setTrackFlag(command);
         const std::shared_ptr<TwoLanes> lanes = twoLaneProgram(race);
         if (markRunning && !(lanes && lanes->holdsRunningTimeFlag()))
-            race->runningTimeFlags[0] = true;
+            race->setRunningTimeFlag(0, true);
         return 1;
     }
 
@@ -171,14 +171,14 @@ int CyclicDisplayboard::startRunningTimeTask(DisplayboardCommand command, int bo
         if (ticksOff && serial && !handler->cyclicEvent(otherTask))
             setTrackFlag(command);
         if (markRunning && !isTwoLane(kind))
-            race->runningTimeFlags[0] = true;
+            race->setRunningTimeFlag(0, true);
     }
     return answer;
 }
 
 void CyclicDisplayboard::setTrackFlag(const DisplayboardCommand &command)
 {
-    RunningRace *race = runningRace();
+    BoardDataSource *race = boardData();
     if (!race || !isTwoLane(race->programType()))
         return;
     if (const std::shared_ptr<TwoLanes> dual = twoLaneProgram(race))
@@ -192,7 +192,7 @@ void CyclicDisplayboard::currentRunningTime(uint boardIndex, qint64 *time, qint6
 {
     Q_UNUSED(further2)
     Q_UNUSED(real2)
-    RunningRace *race = runningRace();
+    BoardDataSource *race = boardData();
     const qint64 now = DateTime::getDateTime();
     if (running)
         *running = true;
@@ -272,7 +272,7 @@ void CyclicDisplayboard::refreshGroup(unsigned slot)
 
 void CyclicDisplayboard::serialRunningTimeOutput(unsigned slot)
 {
-    RunningRace *race = runningRace();
+    BoardDataSource *race = boardData();
     Serial *serial = serialLink();
     if (!race || !serial || !anySerialTicks())
         return;
@@ -281,7 +281,7 @@ void CyclicDisplayboard::serialRunningTimeOutput(unsigned slot)
         twoLaneRunningTime(slot, DisplayboardCommand::BOARD_TYPE_NOT_SET, 0, 0);
         return;
     }
-    if (!race->runningTimeFlags[0] && kind != RunningRace::PC_ONLINE)
+    if (!race->runningTimeFlag(0) && kind != RunningRace::PC_ONLINE)
         return;
     const SerialResultLine line = serialRunningTimeLine();
     const int displayMode = boardState(SERIAL_BOARD).displayMode;
@@ -321,7 +321,7 @@ SerialResultLine CyclicDisplayboard::serialRunningTimeLine()
 void CyclicDisplayboard::twoLaneRunningTime(unsigned slot, int boardType, int row, uint flags)
 {
     Q_UNUSED(slot)
-    RunningRace *race = runningRace();
+    BoardDataSource *race = boardData();
     if (!race)
         return;
     const std::shared_ptr<TwoLanes> dual = twoLaneProgram(race);
@@ -335,7 +335,7 @@ void CyclicDisplayboard::twoLaneRunningTime(unsigned slot, int boardType, int ro
         const EventPtr start = dual->laneStart(lane);
         if (!start || !start->getTicks())
             continue;
-        if (dual->coupleState() == 2 && !race->runningTimeFlags.at(std::size_t(lane)))
+        if (dual->coupleState() == 2 && !race->runningTimeFlag(lane))
             continue;
         twoLaneTrackOutput(0, tracks[lane], boardType, row, now - *start->getTicks(), boost::none, 0);
     }
@@ -345,7 +345,7 @@ void CyclicDisplayboard::twoLaneTrackOutput(uint boardIndex, uint trackFlag, int
                                             const boost::optional<qint64> &secondTime, int mark)
 {
     Q_UNUSED(mark)
-    RunningRace *race = runningRace();
+    BoardDataSource *race = boardData();
     if (!race)
         return;
     const std::shared_ptr<TwoLanes> dual = twoLaneProgram(race);

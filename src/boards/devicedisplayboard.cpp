@@ -9,6 +9,7 @@
 #include "links/linkslogging.h"
 #include "links/serial.h"
 #include "links/socketthread.h"
+#include "boards/raceboarddatasource.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
@@ -56,6 +57,7 @@ QString withoutCr(QString text)
 DeviceDisplayboard::DeviceDisplayboard(RunningRace *race, QObject *parent)
     : QTcpServer(parent)
     , m_runningRace(race)
+    , m_boardData(race ? std::make_unique<RaceBoardDataSource>(*race) : nullptr)
     , m_clientLimit(LINE_NAME, KEY_MAX_CLIENTS, DEFAULT_MAX_CLIENTS)
 {
     new AcceptErrorRecovery(this, LINE_NAME);
@@ -219,7 +221,8 @@ bool DeviceDisplayboard::onlySecondsFor(const boost::optional<bool> &onlySeconds
 {
     if (onlySeconds)
         return *onlySeconds;
-    return m_runningRace && m_runningRace->isOnlySeconds();
+    const BoardDataSource *data = boardData();
+    return data && data->isOnlySeconds();
 }
 
 void DeviceDisplayboard::sendRawFrame(const char *frame)

@@ -17,6 +17,7 @@
 // mutex, so the frames of two threads reach the clients whole and in order.
 // Clients and the emulator are reached through queued connections.
 
+#include "boards/boarddatasource.h"
 #include "links/clientlimit.h"
 
 #include <QByteArray>
@@ -28,6 +29,7 @@
 
 #include <atomic>
 #include <cstdarg>
+#include <memory>
 
 class QImage;
 
@@ -62,6 +64,9 @@ public:
     ~DeviceDisplayboard() override;
 
     RunningRace *runningRace() const { return m_runningRace; }
+    // What the layouts read of the race; null for a board without a race
+    // until it is given one.
+    BoardDataSource *boardData() const { return m_boardData.get(); }
     EmulatorDisplayboardThread *emulator() const { return m_emulator; }
 
     // --- the board link (GUI thread)
@@ -149,6 +154,7 @@ signals:
 
 protected:
     void incomingConnection(qintptr socketDescriptor) override;
+    void setBoardData(std::unique_ptr<BoardDataSource> data) { m_boardData = std::move(data); }
 
 private:
     // The character-line frame head: ESC, letter, kind, two column digits.
@@ -159,6 +165,7 @@ private:
     void startEmulatorThread();
 
     RunningRace *const m_runningRace;
+    std::unique_ptr<BoardDataSource> m_boardData;
     ClientLimit m_clientLimit;
     QMutex m_deviceMutex{QMutex::Recursive};
     EmulatorDisplayboardThread *m_emulator = nullptr;

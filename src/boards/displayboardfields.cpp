@@ -200,7 +200,7 @@ void FunctionDisplayboard::athleteNameText(int displayMode, const boost::optiona
                                            int width2, bool clear, int clearWidth, uint operation, QString *output,
                                            bool groupName)
 {
-    RunningRace *race = runningRace();
+    BoardDataSource *race = boardData();
     QString name;
     QString second;
     if (!groupName) {
@@ -393,7 +393,7 @@ void FunctionDisplayboard::showJumpingTimes(Result &result, int code, int bib, i
                                             int penaltyCode, boost::optional<qint64> &time, qint64 *penaltyTime,
                                             int *timePrecision, double *extraValue, double *extra2, double *extra3)
 {
-    RunningRace *race = runningRace();
+    BoardDataSource *race = boardData();
     EventsListModelEx *events = m_eventsModel;
     const ProgramHold program = race ? race->program() : ProgramHold();
     const boost::optional<ShowJumpingRun> jumping = program ? program->showJumpingRun(run) : boost::none;
@@ -429,7 +429,7 @@ void FunctionDisplayboard::showJumpingTimes(Result &result, int code, int bib, i
 
 void FunctionDisplayboard::showWinnerLane(const DisplayboardCommand &command)
 {
-    RunningRace *race = runningRace();
+    BoardDataSource *race = boardData();
     const SwimmingLanes::Heats swimming = SwimmingLanes::heatsOf(race);
     if (!swimming)
         return;

@@ -46,7 +46,7 @@ bool FunctionDisplayboard::isTwoLane(int kind)
     return kind == RunningRace::PARALLEL_SLALOM || kind == RunningRace::DUAL_TIMER;
 }
 
-std::shared_ptr<TwoLanes> FunctionDisplayboard::twoLaneProgram(const RunningRace *race)
+std::shared_ptr<TwoLanes> FunctionDisplayboard::twoLaneProgram(const BoardDataSource *race)
 {
     const ProgramHold program = race ? race->program() : ProgramHold();
     TwoLanes *lanes = program ? program->twoLanes() : nullptr;
@@ -55,17 +55,28 @@ std::shared_ptr<TwoLanes> FunctionDisplayboard::twoLaneProgram(const RunningRace
 
 void FunctionDisplayboard::resetModels()
 {
-    RunningRace *race = runningRace();
-    m_athletesModel = race ? race->athletesModel : nullptr;
-    m_eventsModel = race ? race->eventsModel : nullptr;
-    m_groupsModel = race ? race->groupsModel : nullptr;
-    m_rankingsModel = race ? race->rankingModel : nullptr;
-    m_pointsModel = race ? race->pointModel : nullptr;
-    m_displayboardsModel = race ? race->displayboardModel : nullptr;
-    m_nextToModel = race ? race->nextToModel : nullptr;
+    copyModels();
     if (Application *application = applicationPointer.data())
         if (CyclicHandlerEx *handler = application->cyclicHandler())
             m_cyclicHandler = handler;
+}
+
+void FunctionDisplayboard::useBoardData(std::unique_ptr<BoardDataSource> data)
+{
+    setBoardData(std::move(data));
+    copyModels();
+}
+
+void FunctionDisplayboard::copyModels()
+{
+    BoardDataSource *race = boardData();
+    m_athletesModel = race ? race->athletesModel() : nullptr;
+    m_eventsModel = race ? race->eventsModel() : nullptr;
+    m_groupsModel = race ? race->groupsModel() : nullptr;
+    m_rankingsModel = race ? race->rankingModel() : nullptr;
+    m_pointsModel = race ? race->pointModel() : nullptr;
+    m_displayboardsModel = race ? race->displayboardModel() : nullptr;
+    m_nextToModel = race ? race->nextToModel() : nullptr;
 }
 
 Serial *FunctionDisplayboard::serialLink() const
@@ -76,7 +87,7 @@ Serial *FunctionDisplayboard::serialLink() const
 
 int FunctionDisplayboard::programKind() const
 {
-    RunningRace *race = runningRace();
+    BoardDataSource *race = boardData();
     return race ? race->programType() : RunningRace::NO_PROGRAM;
 }
 
@@ -121,7 +132,7 @@ void FunctionDisplayboard::collectDisplayData(const DisplayboardCommand &command
 {
     result.reset();
     timeToShow = boost::none;
-    RunningRace *race = runningRace();
+    BoardDataSource *race = boardData();
     if (penaltyTime)
         *penaltyTime = 0;
     if (timePrecision)
@@ -286,7 +297,7 @@ void FunctionDisplayboard::showBibTime(const DisplayboardCommand &command, boost
                                        int *timePrecision, double *extraValue)
 {
     timeToShow = 0;
-    RunningRace *race = runningRace();
+    BoardDataSource *race = boardData();
     if (!race)
         return;
     const int kind = race->programType();
@@ -349,7 +360,7 @@ bool FunctionDisplayboard::isRankShown(uint position, const boost::optional<int>
 int FunctionDisplayboard::currentProgramValue(const boost::optional<int> &first,
                                               const boost::optional<int> &second) const
 {
-    RunningRace *race = runningRace();
+    BoardDataSource *race = boardData();
     const std::shared_ptr<TwoLanes> dual = twoLaneProgram(race);
     const int current = dual ? int(dual->currentTrackFlag()) : 0;
     if (programKind() != RunningRace::DUAL_TIMER || !dual || !first || !second || (*first == 0 && *second == 0))
@@ -382,7 +393,7 @@ boost::optional<int> FunctionDisplayboard::currentLaneOf(const DisplayboardComma
 
 boost::optional<int> FunctionDisplayboard::laneOfBib(const boost::optional<int> &bib, int run) const
 {
-    RunningRace *race = runningRace();
+    BoardDataSource *race = boardData();
     const ProgramHold program =
         race && race->programType() == RunningRace::SWIMMING ? race->program() : ProgramHold();
     const SwimmingHeats *swimming = program ? program->swimmingHeats() : nullptr;

@@ -6,9 +6,10 @@
 // command shows for its bib (collectDisplayData), the time and name fields,
 // and the look-ups of ranks, tracks, lanes and names.
 //
-// The model pointers are copied from the open race on each resetModels of
-// the application; before the first one they are null and every look-up
-// answers empty, so nothing is drawn.
+// The layouts read the race through boardData() (BoardDataSource). The model
+// pointers are copied from it on each resetModels of the application; before
+// the first one they are null and every look-up answers empty, so nothing is
+// drawn.
 //
 // Board texts from outside (names, group names, translations) are passed
 // as values, never as formats, and their control characters are blanked:
@@ -61,7 +62,7 @@ class FunctionDisplayboard : public DeviceDisplayboard
 public:
     // The two lanes of the race's program, which the hold keeps alive;
     // empty in the other programs.
-    static std::shared_ptr<TwoLanes> twoLaneProgram(const RunningRace *race);
+    static std::shared_ptr<TwoLanes> twoLaneProgram(const BoardDataSource *race);
 
     using EventPtr = Entities::EntityPtr<Entities::Event>;
     using RankingPtr = Entities::EntityPtr<Entities::Ranking>;
@@ -97,8 +98,11 @@ public:
     explicit FunctionDisplayboard(RunningRace *race, QObject *parent = nullptr);
     ~FunctionDisplayboard() override;
 
-    // Copies the open race's seven list models (the resetModels handler).
+    // Copies the data source's seven list models (the resetModels handler).
     void resetModels();
+    // Replaces the race as what the layouts read (a test's table), its
+    // models included; call it while no layout runs.
+    void useBoardData(std::unique_ptr<BoardDataSource> data);
     // The cyclic scheduler the refresh uses; the application's by default.
     void useCyclicHandler(CyclicHandlerEx *handler) { m_cyclicHandler = handler; }
     CyclicHandlerEx *cyclicHandler() const { return m_cyclicHandler; }
@@ -419,6 +423,7 @@ protected:
     bool anySerialTicks() const;
 
 private:
+    void copyModels();
     void drawName(int boardType, uint x, uint y, uint x2, uint line, uint font, int width, int width2,
                   const QString &name, const QString &second, bool twoFields, QString *output);
 };

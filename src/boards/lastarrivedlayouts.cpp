@@ -146,7 +146,7 @@ QVariant AvailableDisplayboards::lastArrivedLayout(DisplayboardCommand command, 
         return QVariant();
     }
     EventsListModelEx *events = m_eventsModel;
-    const RunningRace *race = runningRace();
+    const BoardDataSource *race = boardData();
     if (!count || !events || !race)
         return QVariant();
     EventInfo info;
@@ -256,7 +256,7 @@ QVariant AvailableDisplayboards::crandelTimeAndLastArrivedLayout(DisplayboardCom
         return QVariant();
     }
     EventsListModelEx *events = m_eventsModel;
-    const RunningRace *race = runningRace();
+    const BoardDataSource *race = boardData();
     const int program = race ? race->programType() : -1;
     const qint64 mask = program == RunningRace::SHOW_JUMPING ? SHOW_JUMPING_MASK
         : isTwoLane(program)                                 ? NO_ARRIVAL_MASK

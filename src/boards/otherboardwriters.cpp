@@ -75,7 +75,7 @@ QByteArray FunctionDisplayboard::boardFormat(const char *context, const char *so
 
 QByteArray FunctionDisplayboard::formatBoardType4Time(char letter, qint64 time, int count) const
 {
-    const RunningRace *race = runningRace();
+    const BoardDataSource *race = boardData();
     TimeFields fields;
     DateTime::ticksToTimeFields(time, fields, 0);
     QByteArray text;
@@ -289,7 +289,7 @@ void FunctionDisplayboard::writeBoardType4TrackRecord(bool shortFlag, const Trac
 
 void FunctionDisplayboard::writeBoardType4NumberRanking(const NumberRankingEntry &entry, int mode)
 {
-    RunningRace *race = runningRace();
+    BoardDataSource *race = boardData();
     if (!race)
         return;
     const int kind = race->programType();
@@ -347,7 +347,7 @@ void FunctionDisplayboard::writeBoardType4NumberRanking(const NumberRankingEntry
 
 void FunctionDisplayboard::writeGeminiTime(uint bib, qint64 time, int kindValue, char letter)
 {
-    const RunningRace *race = runningRace();
+    const BoardDataSource *race = boardData();
     QByteArray text = BoardLine::leadingTimeText(time, 0x4020, race && race->isOnlySeconds(), TIME_TEXT);
     if (letter == 'R')
         text.replace(9, 3, "   ");
@@ -361,7 +361,7 @@ void FunctionDisplayboard::writeGeminiTime(uint bib, qint64 time, int kindValue,
 
 void FunctionDisplayboard::writeTelecronTime(uint bib, qint64 time, char letter)
 {
-    const RunningRace *race = runningRace();
+    const BoardDataSource *race = boardData();
     TimeFields fields;
     DateTime::ticksToTimeFields(time, fields, 0);
     const uint hundredths = fields.tenThousandths / 100;

@@ -73,7 +73,7 @@ QVariant AvailableDisplayboards::algeShowJumpingCommon(const DisplayboardCommand
         clearPages(0);
         return QVariant();
     default:
-        return characterLayoutAnswer(command.code, precisionSample(precisionOf(runningRace()), samples),
+        return characterLayoutAnswer(command.code, precisionSample(precisionOf(boardData()), samples),
                                      SHOW_JUMPING_HEIGHT);
     }
 }

@@ -42,7 +42,7 @@ QVariant AvailableDisplayboards::algeLaneRankingLayout(DisplayboardCommand comma
 {
     if (boardIndex >= LANE_LINES)
         return QVariant();
-    const RunningRace *race = runningRace();
+    const BoardDataSource *race = boardData();
     const int group = command.group;
     switch (command.code) {
     case LayoutQuery::FAMILY:

@@ -64,7 +64,7 @@ bool AvailableDisplayboards::startBoardRunningTime(const DisplayboardCommand &co
 
 namespace OtherMakerLayouts {
 
-QString rankNumberTimeSample(const RunningRace *race)
+QString rankNumberTimeSample(const BoardDataSource *race)
 {
     return QString::asprintf("%3d 4567 ", 123)
         + FunctionDisplayboard::sampleTime(9, precisionOf(race), false);
@@ -77,7 +77,7 @@ QString rankNumberTimeSample(const RunningRace *race)
 QVariant AvailableDisplayboards::algeDynamicLayouts(const DisplayboardCommand &command, uint boardIndex, int rows,
                                                     int track)
 {
-    const RunningRace *race = runningRace();
+    const BoardDataSource *race = boardData();
     if (track == 1 && command.group == 0 && isCatalogueQuery(command.code)) {
         // The second track's layouts are offered to the two-track races alone.
         const int program = race ? race->programType() : -1;
@@ -188,7 +188,7 @@ QVariant AvailableDisplayboards::algeStaticBestTimeLayouts(DisplayboardCommand c
 {
     if (command.group != 0)
         return QVariant();
-    const RunningRace *race = runningRace();
+    const BoardDataSource *race = boardData();
     if (command.code == LayoutQuery::SAMPLE_ROW2)
         return QString(15, QLatin1Char(' '));
     if (isLayoutQuery(command.code) || command.code == LayoutQuery::SAMPLE_ROW1)
@@ -232,7 +232,7 @@ QVariant AvailableDisplayboards::algeStaticTimeLayouts(const DisplayboardCommand
             ++board->timeToBeatBoardCount;
         return QVariant();
     }
-    return characterLayoutAnswer(command.code, rows == 1 ? layoutText("Time") : rankNumberTimeSample(runningRace()),
+    return characterLayoutAnswer(command.code, rows == 1 ? layoutText("Time") : rankNumberTimeSample(boardData()),
                                  ALGE_HEIGHT);
 }
 

@@ -10,7 +10,7 @@ namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
-class RunningRace;
+class BoardDataSource;
 
 namespace OtherMakerLayouts {
 
@@ -50,7 +50,7 @@ inline int boardPlace(int order)
 int laneOfPlace(const SwimmingHeats::HeatLanes &lanes, int place, const boost::optional<uint> &bib);
 
 // "123 4567 " and a 9-character time sample.
-QString rankNumberTimeSample(const RunningRace *race);
+QString rankNumberTimeSample(const BoardDataSource *race);
 
 } // namespace OtherMakerLayouts
 

@@ -37,7 +37,7 @@ bool sameBib(const boost::optional<uint> &bib, int laneBib)
 QVariant AvailableDisplayboards::osm6AresLayouts(DisplayboardCommand command, uint boardIndex, int rowSelector,
                                                  int boardSelector)
 {
-    RunningRace *race = runningRace();
+    BoardDataSource *race = boardData();
     const int kind = race ? race->programType() : -1;
     const bool twoTrack = kind == RunningRace::PARALLEL_SLALOM || kind == RunningRace::DUAL_TIMER;
     if (command.group == 0 && isCatalogueQuery(command.code)) {

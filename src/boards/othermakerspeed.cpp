@@ -52,7 +52,7 @@ QVariant AvailableDisplayboards::averageSpeedLayouts(DisplayboardCommand command
         boost::optional<qint64> time;
         Result result;
         collectDisplayData(command, time, selector, nullptr, 0, boost::none, result, nullptr, nullptr, nullptr);
-        const RunningRace *race = runningRace();
+        const BoardDataSource *race = boardData();
         if (!result.AverageSpeedStSp || !race) {
             noSpeed();
             return;

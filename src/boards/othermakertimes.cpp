@@ -60,7 +60,7 @@ QVariant AvailableDisplayboards::timeDisplayLayout(const DisplayboardCommand &co
 {
     if (command.group != 0)
         return QVariant();
-    const RunningRace *race = runningRace();
+    const BoardDataSource *race = boardData();
     const int kind = race ? race->programType() : -1;
     const bool timeOnly = display.writer == TimeDisplay::TIME_ONLY;
     const auto clear = [&] { (this->*display.clear)(); };

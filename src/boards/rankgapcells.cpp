@@ -98,7 +98,7 @@ void FunctionDisplayboard::drawRankNumberGapCells(int boardType, const boost::op
         clearRectInTextUnits(boardType, 90, y, 90, 12, HOLD);
         return;
     }
-    const RunningRace *race = runningRace();
+    const BoardDataSource *race = boardData();
     const int precision = race ? int(race->timePrecision()) : 2;
     // The leader's gap to the row to beat is its lead: no plus sign.
     const char sign = number == 1 ? signOf(*gap) : '+';
@@ -117,7 +117,7 @@ void FunctionDisplayboard::drawRankLaneNumberTable(int boardType, const boost::o
         drawBibOrLaneCell(boardType, y, mode, bib, run, "FunctionDisplayboard");
         return;
     }
-    const RunningRace *race = runningRace();
+    const BoardDataSource *race = boardData();
     const int precision = race ? int(race->timePrecision()) : 2;
     clearRectInTextUnits(boardType, NUMBER_X, y, 50, 12, HOLD);
     drawTimeGraphic(boardType, NUMBER_X, y, mode, precision, FONT, 50, qAbs(*gap), '+');

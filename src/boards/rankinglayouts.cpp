@@ -32,7 +32,7 @@ bool hasBib(const DisplayboardCommand &command)
 
 bool lapsMode(const AvailableDisplayboards &board)
 {
-    const RunningRace *race = board.runningRace();
+    const BoardDataSource *race = board.boardData();
     const ProgramHold program = race ? race->program() : ProgramHold();
     return program && program->takesLastLaps();
 }

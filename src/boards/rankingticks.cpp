@@ -56,16 +56,8 @@ void AvailableDisplayboards::crandelTimePrevNextTick(uint boardIndex)
 
 bool AvailableDisplayboards::takeTimeToBeatRows(bool leaderOnly, RankingPtr *shown, RankingPtr *leader)
 {
-    RunningRace *race = runningRace();
-    if (!race)
-        return false;
-    QMutexLocker locker(&race->timeToBeatMutex);
-    if (race->timeToBeatRepeatCount <= 0)
-        return false;
-    --race->timeToBeatRepeatCount;
-    *leader = race->timeToBeatItems.at(RunningRace::TIME_TO_BEAT_LEADER);
-    *shown = leaderOnly ? *leader : race->timeToBeatItems.at(RunningRace::TIME_TO_BEAT_TO_BEAT);
-    return true;
+    BoardDataSource *race = boardData();
+    return race && race->takeTimeToBeat(leaderOnly, shown, leader);
 }
 
 void AvailableDisplayboards::timeToBeatTick(uint boardIndex)

@@ -125,7 +125,7 @@ QVariant AvailableDisplayboards::rollingWindowLayout(const DisplayboardCommand &
         registerRolling();
         return QVariant();
     case DisplayboardCommand::REGISTER_HEIGHT: {
-        const RunningRace *race = runningRace();
+        const BoardDataSource *race = boardData();
         const int run = race ? int(race->currentRun()) : 0;
         if (count == 2)
             registerHeightOf(*this, 154, 208, run);
@@ -219,7 +219,7 @@ QVariant nixelRollingLayout(AvailableDisplayboards &board, const DisplayboardCom
         board.registerRolling();
         return QVariant();
     case DisplayboardCommand::REGISTER_HEIGHT: {
-        const RunningRace *race = board.runningRace();
+        const BoardDataSource *race = board.boardData();
         registerHeightOf(board, 51, 61, race ? int(race->currentRun()) : 0);
         return QVariant();
     }

@@ -79,7 +79,7 @@ void RunningDisplayboard::reenable(bool refresh, bool resendLastCommand)
         isCleared = false;
         emit isClearedChanged();
         rollingRank.set(0, 0, true);
-        RunningRace *race = runningRace();
+        BoardDataSource *race = boardData();
         if (!resendLastCommand || (race && race->isForerunnerEnabled()))
             return;
         askActiveLayouts(Command::REGISTER_FEATURES, -1);
@@ -104,7 +104,7 @@ void RunningDisplayboard::showStopResult(uint bibNumber, int run, int logicalCha
             return;
         clearPages(0);
         target.queue.clear();
-        RunningRace *race = runningRace();
+        BoardDataSource *race = boardData();
         const int kind = programKind();
         int mode = race ? int(race->displayMode()) : int(Vek3Enum::SHOW_MANCHE);
         const uint stop = stopPause;

@@ -399,10 +399,10 @@ void RunningDisplayboard::showBibNumber(int group, const OptionalUint &bibNumber
         enqueueCommand(0, Command::STOP_RUNNING_TIME, OptionalUint(0u), 0, Command::NO_LOGICAL_CHANNEL,
                        Command::NO_DISPLAY_MODE, boost::none, boost::none, boost::none, boost::none, boost::none,
                        boost::none);
-        RunningRace *open = runningRace();
+        BoardDataSource *open = boardData();
         const int mode = open ? int(open->displayMode()) : 0;
         if (open && isRunningTimeRefreshOn()) {
-            open->runningTimeFlags[0] = true;
+            open->setRunningTimeFlag(0, true);
             enqueueCommand(group, Command::START_RUNNING_TIME, bibNumber, run, Command::NO_LOGICAL_CHANNEL, mode,
                            boost::none, boost::none, programValue1, programValue2, firstTrackBib, secondTrackBib);
         } else if (eventExists(bibNumber, run, logicalChannel)) {
@@ -456,7 +456,7 @@ int RunningDisplayboard::startRunningTime(int group, const OptionalUint &bibNumb
                                           const OptionalUint &firstTrackBib, const OptionalUint &secondTrackBib)
 {
     return showAndLock(group, bibNumber, run, [&](CommandGroup &target) {
-        RunningRace *open = runningRace();
+        BoardDataSource *open = boardData();
         const int mode = open ? int(open->displayMode()) : 0;
         const bool stopwatch = programKind() == RunningRace::SIMPLE_STOPWATCH;
         if (isRunningTimeRefreshOn() && !stopwatch) {
@@ -482,7 +482,7 @@ void RunningDisplayboard::showBibFromEvents(const ShowRequest &request)
 {
     const int group = request.group;
     showAndLock(group, request.bibNumber, request.run, [&](CommandGroup &target) {
-        RunningRace *open = runningRace();
+        BoardDataSource *open = boardData();
         const int mode = open ? int(open->displayMode()) : 0;
         int channel = request.logicalChannel;
         if (programKind() == RunningRace::SIMPLE_STOPWATCH) {

@@ -50,7 +50,7 @@ void RunningDisplayboard::queueProgramState()
 
 void RunningDisplayboard::queueTwoPassState(int group)
 {
-    RunningRace *race = runningRace();
+    BoardDataSource *race = boardData();
     const int mode = race ? int(race->displayMode()) : int(Vek3Enum::SHOW_MANCHE);
     const int currentRun = race ? int(race->currentRun()) : 0;
     const auto put = [&](int onGroup, int code, uint bib, int run, int channel, bool holds) {
@@ -135,7 +135,7 @@ void RunningDisplayboard::queueSwimmingState()
     const boost::optional<SwimmingHeat> heat = programStates.swimmingHeat();
     if (!heat)
         return;
-    RunningRace *race = runningRace();
+    BoardDataSource *race = boardData();
     const int mode = race ? int(race->displayMode()) : int(Vek3Enum::SHOW_MANCHE);
     const int run = race ? int(race->currentRun()) : 0;
     const auto result = [&](int group, int code, bool holds) {

@@ -64,7 +64,7 @@ bool RunningDisplayboard::setVisualizations(const LayoutIdList &layoutIds, bool 
 bool RunningDisplayboard::storeBoardRows(const LayoutIdList &layoutIds, const boost::optional<qint64> &dataBase,
                                          const boost::optional<qint64> &dataStep)
 {
-    DisplayboardsListModelEx *boards = runningRace() ? runningRace()->displayboardModel : nullptr;
+    DisplayboardsListModelEx *boards = boardData() ? boardData()->displayboardModel() : nullptr;
     if (!boards)
         return true;
     Entities::EntityList<Entities::Displayboard> rows;
@@ -91,7 +91,7 @@ int RunningDisplayboard::recreateBdispFunctions()
     active.fill(-1);
     int rowCount = 0;
     try {
-        DisplayboardsListModelEx *boards = runningRace() ? runningRace()->displayboardModel : nullptr;
+        DisplayboardsListModelEx *boards = boardData() ? boardData()->displayboardModel() : nullptr;
         rowCount = boards ? boards->rowCount() : 0;
         for (int row = 0; row < rowCount; ++row) {
             const auto board = boards->get(row);

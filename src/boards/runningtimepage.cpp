@@ -27,9 +27,9 @@ bool timerIdle(int index)
 
 // The board right after the ranked swimmers of the heat, while a lane of
 // the heat is still in the water and that lane is not left out.
-bool isFirstFreeRow(CyclicDisplayboard &board, RunningRace *race, uint boardIndex)
+bool isFirstFreeRow(CyclicDisplayboard &board, BoardDataSource *race, uint boardIndex)
 {
-    RankingsListModelEx *rankings = race->rankingModel;
+    RankingsListModelEx *rankings = race->rankingModel();
     const int ranked = rankings ? rankings->count() : 0;
     if (int(boardIndex) != ranked)
         return false;
@@ -48,14 +48,14 @@ bool isFirstFreeRow(CyclicDisplayboard &board, RunningRace *race, uint boardInde
 
 bool gateOpen(CyclicDisplayboard &board, uint boardIndex, uint gate)
 {
-    RunningRace *race = board.runningRace();
+    BoardDataSource *race = board.boardData();
     if (!race)
         return false;
-    if ((gate & FLAG_1) && !race->runningTimeFlags[0])
+    if ((gate & FLAG_1) && !race->runningTimeFlag(0))
         return false;
-    if ((gate & FLAG_2) && !race->runningTimeFlags[1])
+    if ((gate & FLAG_2) && !race->runningTimeFlag(1))
         return false;
-    if ((gate & GROUP_FLAG) && !race->runningTimeFlags[board.boardState(boardIndex).boardGroup == 1 ? 1 : 0])
+    if ((gate & GROUP_FLAG) && !race->runningTimeFlag(board.boardState(boardIndex).boardGroup == 1 ? 1 : 0))
         return false;
     const int kind = race->programType();
     if ((gate & TIMER_0) && !timerIdle(0))
@@ -89,7 +89,7 @@ std::array<boost::optional<qint64>, 2> trackTimes(CyclicDisplayboard &board, uin
                                                    const std::array<uint, 2> &gates)
 {
     std::array<boost::optional<qint64>, 2> times;
-    RunningRace *race = board.runningRace();
+    BoardDataSource *race = board.boardData();
     const std::shared_ptr<TwoLanes> dual = FunctionDisplayboard::twoLaneProgram(race);
     if (!dual)
         return times;
@@ -106,7 +106,7 @@ std::array<boost::optional<qint64>, 2> trackTimes(CyclicDisplayboard &board, uin
 
 bool hundredths(const CyclicDisplayboard &board)
 {
-    const RunningRace *race = board.runningRace();
+    const BoardDataSource *race = board.boardData();
     return race && race->timePrecision() == Vek3Enum::TIME_PRECISION_CEN;
 }
 

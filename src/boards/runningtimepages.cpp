@@ -28,7 +28,7 @@ constexpr uint FIVE = 1280;
 // The time at a column: running, or standing when the board's time stands.
 void characterTime(CyclicDisplayboard &board, uint boardIndex, const Time &t, int column, uint widthCode)
 {
-    RunningRace *race = board.runningRace();
+    BoardDataSource *race = board.boardData();
     const uint address = FunctionDisplayboard::lineAddress(int(boardIndex), column);
     if (t.running)
         board.writeRunningTimeField(address, t.time, widthCode, t.kind, t.mark, race->isOnlySeconds());
@@ -84,7 +84,7 @@ void CyclicDisplayboard::runningTimePage5(uint boardIndex)
 void CyclicDisplayboard::runningTimePage6(uint boardIndex)
 {
     const BoardState state = boardState(boardIndex);
-    const bool swimming = runningRace() && runningRace()->programType() == RunningRace::SWIMMING;
+    const bool swimming = boardData() && boardData()->programType() == RunningRace::SWIMMING;
     const QByteArray format = swimming ? boardFormat("Rank, Lane", "R   L%3.1u") : boardFormat("Rank, Number", "R   N%3.1u");
     const uint address = lineAddress(int(boardIndex), 0);
     if (state.bib >= 1000 || state.displayMode == Vek3Enum::SHOW_GROUP)
@@ -150,15 +150,8 @@ int CyclicDisplayboard::nextRankingPosition(uint boardIndex)
 
 bool CyclicDisplayboard::takeRankingPage()
 {
-    RunningRace *race = runningRace();
-    bool taken = false;
-    if (race)
-        race->rankingPageCount.update([&](qint32 &count) {
-            taken = count > 0;
-            if (taken)
-                --count;
-        });
-    return taken;
+    BoardDataSource *race = boardData();
+    return race && race->takeRankingPage();
 }
 
 void CyclicDisplayboard::drawRankingPage(uint boardIndex, int line, int boardType, int layout, uint operation,
@@ -195,7 +188,7 @@ void CyclicDisplayboard::runningTimePage13(uint boardIndex)
     const BoardState state = boardState(boardIndex);
     if (!state.reference)
         return;
-    const RunningRace *race = runningRace();
+    const BoardDataSource *race = boardData();
     const qint64 time = DateTime::getDateTime() - *state.reference - tickDelay;
     writeRunningTimeField(lineAddress(int(boardIndex), 0), time, NINE, int(race->timePrecision()), 0,
                           race->isOnlySeconds());
@@ -279,7 +272,7 @@ void CyclicDisplayboard::runningTimePage55(uint boardIndex)
 {
     if (!gateOpen(*this, boardIndex, FLAG_1))
         return;
-    RunningRace *race = runningRace();
+    BoardDataSource *race = boardData();
     if (isTwoLane(race->programType())) {
         twoLaneRunningTime(boardIndex, 0, 2, 0);
         return;

@@ -55,7 +55,7 @@ constexpr GraphicPage samePlace(uint gate, Place at)
 
 void drawAt(CyclicDisplayboard &board, uint boardIndex, const Time &t, const Place &p, bool running, qint64 time)
 {
-    RunningRace *race = board.runningRace();
+    BoardDataSource *race = board.boardData();
     const int boardType = board.boardState(boardIndex).boardType;
     const uint y = 24 * boardIndex + p.y;
     const int kind = p.precision >= 0 ? p.precision : t.kind;

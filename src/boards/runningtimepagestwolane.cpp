@@ -58,7 +58,7 @@ void CyclicDisplayboard::runningTimePage21(uint boardIndex)
     if (!gateOpen(*this, boardIndex, FLAG_1))
         return;
     const Time t = timeOf(*this, boardIndex);
-    const RunningRace *race = runningRace();
+    const BoardDataSource *race = boardData();
     writeBoardType4TwoTimeLine(uint(boardState(boardIndex).bib), t.time, t.extra, t.running ? algeLetter() : 'A', 0,
                                race->programType());
 }
@@ -72,7 +72,7 @@ void CyclicDisplayboard::runningTimePage22(uint boardIndex)
 
 void CyclicDisplayboard::runningTimePage23(uint boardIndex)
 {
-    RunningRace *race = runningRace();
+    BoardDataSource *race = boardData();
     if (!race)
         return;
     const int kind = race->programType();
@@ -116,8 +116,8 @@ void CyclicDisplayboard::referenceTimePage(uint boardIndex, int row)
 {
     if (!gateOpen(*this, boardIndex, FLAG_1))
         return;
-    RunningRace *race = runningRace();
-    const boost::optional<qint64> record = race->currentReferenceRecord.get();
+    BoardDataSource *race = boardData();
+    const boost::optional<qint64> record = race->currentReferenceRecord();
     if (!record)
         return;
     const Time t = timeOf(*this, boardIndex);
@@ -140,7 +140,7 @@ void algeTrackPage(CyclicDisplayboard &board, uint boardIndex, const std::array<
 void graphicTrackPage(CyclicDisplayboard &board, uint boardIndex, uint x, uint font, int width)
 {
     const auto times = trackTimes(board, boardIndex, TRACK_GATES);
-    const RunningRace *race = board.runningRace();
+    const BoardDataSource *race = board.boardData();
     const int boardType = board.boardState(boardIndex).boardType;
     for (uint lane = 0; lane < 2; ++lane)
         if (times[lane])

@@ -104,7 +104,7 @@ void AvailableDisplayboards::drawShowJumpingPenaltyLabel(int boardType, uint boa
         drawLabel(*this, boardType, 141, y + 12, HOLD, 2, text("P", "Penalty"));
         return;
     }
-    const RunningRace *race = runningRace();
+    const BoardDataSource *race = boardData();
     const bool points = race && race->penaltyPointVisualizationMode() == Vek3Enum::PTS;
     drawLabel(*this, boardType, 153, y, HOLD, 2, points ? text("Pts", "Points") : text("Pen", "Penalties"));
 }

@@ -33,7 +33,7 @@ bool isSpeedCode(int code)
 
 QString speedUnit(const AvailableDisplayboards &board)
 {
-    const RunningRace *race = board.runningRace();
+    const BoardDataSource *race = board.boardData();
     return race ? race->getSpeedString() : QString();
 }
 

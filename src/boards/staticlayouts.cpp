@@ -91,7 +91,7 @@ static FirstPosition firstPositionOf(DisplayboardsListModelEx *boards, uint boar
 static QVariant rankingLayoutAnswer(FunctionDisplayboard &board, DisplayboardCommand command, uint boardIndex,
                                     const RankingLayout &layout, const FirstPosition &first)
 {
-    const RunningRace *race = board.runningRace();
+    const BoardDataSource *race = board.boardData();
     const bool swimming = race && race->programType() == RunningRace::SWIMMING;
     // In swimming the second group's commands belong to the heat boards.
     if (swimming && command.group != 0)
@@ -252,8 +252,8 @@ QVariant FunctionDisplayboard::staticStartListLayout(const DisplayboardCommand &
     }
     if (!isRenderCode(command.code))
         return QVariant();
-    RunningRace *race = runningRace();
-    StartingListsListModelEx *startList = race ? race->startingListModel : nullptr;
+    BoardDataSource *race = boardData();
+    StartingListsListModelEx *startList = race ? race->startingListModel() : nullptr;
     for (uint i = 0; i < 3; ++i) {
         const uint y = 24 * boardIndex + 8 * i;
         const int row = firstRow + int(i);

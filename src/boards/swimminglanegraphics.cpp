@@ -23,7 +23,7 @@ constexpr int LANE_BAND_HEIGHT = 97;
 // What the lane and place bands answer of themselves but their height.
 QVariant laneBandAnswer(AvailableDisplayboards &board, int code, int group, uint boardIndex, bool byPlace)
 {
-    const Heats swimming = program(board.runningRace());
+    const Heats swimming = program(board.boardData());
     const uint lane = swimming ? uint(swimming->shownLane(int(boardIndex))) : boardIndex;
     switch (code) {
     case LayoutQuery::FAMILY:
@@ -97,7 +97,7 @@ QVariant AvailableDisplayboards::crandelLaneAndRankingLayout(DisplayboardCommand
         return command.group == 0 ? characterLayoutAnswer(command.code, QVariant(), LANE_BAND_HEIGHT) : QVariant();
     if (command.group != 1 || isLayoutQuery(command.code))
         return laneBandAnswer(*this, command.code, command.group, boardIndex, false);
-    const Heats swimming = program(runningRace());
+    const Heats swimming = program(boardData());
     if (!swimming)
         return QVariant();
     const int type = boardTypeOf(command);
@@ -180,7 +180,7 @@ QVariant AvailableDisplayboards::crandelRankingAndLaneLayout(DisplayboardCommand
     }
     if (isLayoutQuery(command.code))
         return laneBandAnswer(*this, command.code, command.group, boardIndex, true);
-    const Heats swimming = program(runningRace());
+    const Heats swimming = program(boardData());
     if (!swimming)
         return QVariant();
     const int type = boardTypeOf(command);

@@ -210,7 +210,7 @@ QVariant AvailableDisplayboards::crandelLaneRowLayouts(DisplayboardCommand comma
     if (n > LANES - 1)
         return QVariant();
     const int laneNumber = n + 1;
-    const Heats swimming = program(runningRace());
+    const Heats swimming = program(boardData());
     const uint shownLane = swimming ? uint(swimming->shownLane(laneNumber)) : uint(laneNumber);
     if (isLayoutQuery(command.code)) {
         if (command.group == 1 && command.code == DisplayboardCommand::REGISTER_HEIGHT)
@@ -341,7 +341,7 @@ QVariant AvailableDisplayboards::crandelLaneGroupLayouts(DisplayboardCommand com
     // Two lanes: 2b - 1 and 2b; three: 3b - 1 to 3b + 1 (lane 1 is shown
     // by the lane row of board 0).
     const int firstLane = perBand == 3 ? 3 * b - 1 : 2 * b - 1;
-    const Heats swimming = program(runningRace());
+    const Heats swimming = program(boardData());
     const auto shownOf = [&](int lane) {
         return swimming ? uint(swimming->shownLane(lane)) : uint(lane);
     };
@@ -464,7 +464,7 @@ QVariant AvailableDisplayboards::crandelRankingLayouts(DisplayboardCommand comma
         }
         return QVariant();
     }
-    const Heats swimming = program(runningRace());
+    const Heats swimming = program(boardData());
     if (!swimming)
         return QVariant();
     const int type = boardTypeOf(command);

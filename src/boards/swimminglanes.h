@@ -2,6 +2,7 @@
 // What the swimming layouts read of a heat: its lanes, lengths, places and
 // the texts they share.
 
+#include "boards/boarddatasource.h"
 #include "race/runningrace.h"
 #include "race/swimmingheats.h"
 #include "race/timingprogram.h"
@@ -25,7 +26,7 @@ constexpr int LAST_RANKED_ORDER = 20;
 // The heats of the race's program, which the hold keeps alive; empty when
 // the program keeps none.
 using Heats = std::shared_ptr<const SwimmingHeats>;
-inline Heats heatsOf(const RunningRace *race)
+inline Heats heatsOf(const BoardDataSource *race)
 {
     const ProgramHold program = race ? race->program() : ProgramHold();
     const SwimmingHeats *heats = program ? program->swimmingHeats() : nullptr;
@@ -33,7 +34,7 @@ inline Heats heatsOf(const RunningRace *race)
 }
 
 // The heats of a swimming race; empty otherwise.
-inline Heats program(const RunningRace *race)
+inline Heats program(const BoardDataSource *race)
 {
     return race && race->programType() == RunningRace::SWIMMING ? heatsOf(race) : Heats();
 }

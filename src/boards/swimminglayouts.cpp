@@ -153,7 +153,7 @@ QVariant AvailableDisplayboards::swimmingBoardAnswer(int code, uint boardIndex, 
     if (lines != 1 && lines != 2 && lines != 4)
         return code == LayoutQuery::NAME || code == LayoutQuery::SAMPLE_ROW1 ? QVariant(QString()) : QVariant();
     const uint n = boardIndex;
-    const RunningRace *race = runningRace();
+    const BoardDataSource *race = boardData();
     const int precision = race ? int(race->timePrecision()) : int(Vek3Enum::TIME_PRECISION_CEN);
     const QByteArray wide = sampleTime(9, precision, isTimeWithoutPoint).toLatin1();
     const QByteArray narrow = sampleTime(6, precision, true).toLatin1();
@@ -236,7 +236,7 @@ QVariant AvailableDisplayboards::charBoardLaneLayouts(DisplayboardCommand comman
             break;
         }
         const boost::optional<int> lane = currentLaneOf(command);
-        const Heats swimming = program(runningRace());
+        const Heats swimming = program(boardData());
         uint rank = 0;
         uint shown = 0;
         if (lane && swimming) {
@@ -295,7 +295,7 @@ QVariant AvailableDisplayboards::charBoardLaneRankLayouts(DisplayboardCommand co
     }
     if (isAnswerCode(command.code))
         return swimmingBoardAnswer(command.code, boardIndex, LANE_RANK, lines, false);
-    const Heats swimming = program(runningRace());
+    const Heats swimming = program(boardData());
     if (!swimming)
         return QVariant();
     const SwimmingHeats::HeatLanes lanes = heat(*swimming, command.run);
@@ -405,7 +405,7 @@ QVariant AvailableDisplayboards::charBoardRankingLayouts(DisplayboardCommand com
     }
     if (isAnswerCode(command.code))
         return swimmingBoardAnswer(command.code, boardIndex, RANKING, lines, false);
-    const Heats swimming = program(runningRace());
+    const Heats swimming = program(boardData());
     if (!swimming)
         return QVariant();
     const bool lapMode = swimming->showsSideLaps();

@@ -58,7 +58,7 @@ void swimmingTimeTick(CyclicDisplayboard &board, uint boardIndex, uint font, int
     if (!gateOpen(board, boardIndex, FLAG_1 | SWIM_ARRIVAL))
         return;
     const Time t = timeOf(board, boardIndex);
-    RunningRace *race = board.runningRace();
+    BoardDataSource *race = board.boardData();
     const int type = board.boardState(boardIndex).boardType;
     if (t.running)
         board.drawRunningTimeGraphic(type, 0, 24 * boardIndex, 0, t.kind, font, width, t.time, 0,

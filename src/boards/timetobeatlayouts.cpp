@@ -21,11 +21,8 @@ using namespace RankingLayouts;
 
 void AvailableDisplayboards::requestTimeToBeatReset()
 {
-    RunningRace *race = runningRace();
-    if (!race)
-        return;
-    QMutexLocker locker(&race->timeToBeatStateMutex);
-    race->timeToBeatResetRequest = true;
+    if (BoardDataSource *race = boardData())
+        race->requestTimeToBeatReset();
 }
 
 bool AvailableDisplayboards::changesAthlete(const DisplayboardCommand &command)
@@ -120,7 +117,7 @@ QVariant targetAnswer(AvailableDisplayboards &board, const TargetLayout &layout,
             board.countTimeToBeatBoard();
         return QVariant();
     case DisplayboardCommand::REGISTER_HEIGHT: {
-        const RunningRace *race = board.runningRace();
+        const BoardDataSource *race = board.boardData();
         if (layout.target == Target::Leader)
             registerHeightOf(board, 154, 208, race ? int(race->currentRun()) : 0);
         else if (layout.target == Target::NextToBeat)

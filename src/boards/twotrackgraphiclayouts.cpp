@@ -52,7 +52,7 @@ uint AvailableDisplayboards::firstTrackX(const DisplayboardCommand &command, uin
 bool AvailableDisplayboards::drawTwoTrackLowerLine(const DisplayboardCommand &command, uint boardIndex, int type,
                                                    uint x1, uint x2, bool compared)
 {
-    const TwoTrackProgram program(runningRace());
+    const TwoTrackProgram program(boardData());
     const uint y = 24 * boardIndex;
     const auto drawTime = [&](uint x, uint mode, const boost::optional<qint64> &time, char sign) {
         drawTimeGraphic(type, x + 8, y + 12, mode, program.precision, 2, 0, time, sign);
@@ -117,7 +117,7 @@ bool AvailableDisplayboards::trackEventsWaiting(int group) const
 // stays in its first run, or whose bracket has no base run, as code 129.
 QVariant AvailableDisplayboards::crandelTwoTrackNumberNameTimeLayout(DisplayboardCommand command, uint boardIndex)
 {
-    const TwoTrackProgram program(runningRace());
+    const TwoTrackProgram program(boardData());
     const int type = boardTypeOf(command);
     const uint y = 24 * boardIndex;
     if (program.rally)
@@ -191,7 +191,7 @@ QVariant AvailableDisplayboards::crandelTwoTrackNumberNameTimeLayout(Displayboar
     case DisplayboardCommand::SHOW_TIME_SECOND_VARIANT: {
         if (command.displayMode == 0 || command.displayMode == Vek3Enum::SHOW_FORERUNNER)
             break;
-        const RunningRace *race = runningRace();
+        const BoardDataSource *race = boardData();
         bool counts = false;
         for (int run = 1; race && run < command.run && !counts; ++run)
             counts = race->getRunsForTotal(run);
@@ -227,7 +227,7 @@ QVariant AvailableDisplayboards::crandelTwoTrackNumberNameTimeLayout(Displayboar
 // left half.
 QVariant AvailableDisplayboards::crandelTwoTrackGapLayout(DisplayboardCommand command, uint boardIndex)
 {
-    const TwoTrackProgram program(runningRace());
+    const TwoTrackProgram program(boardData());
     const int type = boardTypeOf(command);
     const uint y = 24 * boardIndex;
     if (isLayoutQuery(command.code)) {
@@ -306,7 +306,7 @@ QVariant AvailableDisplayboards::crandelTwoTrackGapLayout(DisplayboardCommand co
 // Each half: the rank or lap and the track's name above, the time below.
 QVariant AvailableDisplayboards::crandelTwoTrackLapLayout(DisplayboardCommand command, uint boardIndex)
 {
-    const TwoTrackProgram program(runningRace());
+    const TwoTrackProgram program(boardData());
     const int type = boardTypeOf(command);
     const uint y = 24 * boardIndex;
     if (isLayoutQuery(command.code)) {

@@ -114,7 +114,7 @@ static int firstTrackColumn(uint trackFlag)
 void AvailableDisplayboards::drawTwoTrackResult(const DisplayboardCommand &command, uint boardIndex,
                                                 boost::optional<qint64> first, boost::optional<qint64> second)
 {
-    const TwoTrackProgram program(runningRace());
+    const TwoTrackProgram program(boardData());
     if (!first && !second)
         std::tie(first, second) = twoTrackTimes(command, boardIndex);
     const uint flag = command.programValue1 && command.programValue2
@@ -160,7 +160,7 @@ void AvailableDisplayboards::drawTwoTrackGap(DisplayboardCommand command, uint b
     const auto times = twoTrackTimes(command, boardIndex);
     if (!times.first || !times.second)
         return;
-    const TwoTrackProgram program(runningRace());
+    const TwoTrackProgram program(boardData());
     boost::optional<qint64> gap;
     const int order = DateTime::compareOptionalTicks(times.first, times.second, &gap);
     const uint address = lineAddress(int(boardIndex), 0);
@@ -177,12 +177,12 @@ void AvailableDisplayboards::drawTwoTrackGap(DisplayboardCommand command, uint b
 QVariant AvailableDisplayboards::swimmingLanePair(DisplayboardCommand command, uint boardIndex)
 {
     const int b = int(boardIndex);
-    const int precision = TwoTrackProgram(runningRace()).precision;
+    const int precision = TwoTrackProgram(boardData()).precision;
     if (command.code == LayoutQuery::SAMPLE_ROW1)
         return sampleTime(9, precision, false) + sampleTime(9, precision, false);
     if (boardIndex > 4)
         return QVariant();
-    const SwimmingLanes::Heats swimming = SwimmingLanes::program(runningRace());
+    const SwimmingLanes::Heats swimming = SwimmingLanes::program(boardData());
     const int lanes[] = {2 * b + 1, 2 * b + 2};
     if (isLayoutQuery(command.code)) {
         const auto shown = [&](int lane) { return uint(swimming ? swimming->shownLane(lane) : lane); };
@@ -258,7 +258,7 @@ QVariant AvailableDisplayboards::swimmingLanePair(DisplayboardCommand command, u
 
 QVariant AvailableDisplayboards::nixelTwoTrackTimesLayout(DisplayboardCommand command, uint boardIndex)
 {
-    const TwoTrackProgram program(runningRace());
+    const TwoTrackProgram program(boardData());
     const int b = int(boardIndex);
     // Only the swimming name depends on the board: its lanes.
     if (command.group == 0 && isCatalogueQuery(command.code)
@@ -333,7 +333,7 @@ QVariant AvailableDisplayboards::nixelTwoTrackTimesLayout(DisplayboardCommand co
         break;
     }
     case DisplayboardCommand::SHOW_TIME_SECOND_VARIANT:
-        if (totalRunBefore(runningRace(), command))
+        if (totalRunBefore(boardData(), command))
             drawTwoTrackResult(command, boardIndex, boost::none, boost::none);
         break;
     case DisplayboardCommand::CLEAR_TRACK_ROW:
@@ -359,7 +359,7 @@ QVariant AvailableDisplayboards::nixelTwoTrackTimesLayout(DisplayboardCommand co
 
 QVariant AvailableDisplayboards::nixelTwoTrackNumbersLayout(DisplayboardCommand command, uint boardIndex)
 {
-    const TwoTrackProgram program(runningRace());
+    const TwoTrackProgram program(boardData());
     if (!program.twoTrack)
         return QVariant();
     if (isLayoutQuery(command.code))
@@ -394,7 +394,7 @@ QVariant AvailableDisplayboards::nixelTwoTrackNumbersLayout(DisplayboardCommand 
 
 QVariant AvailableDisplayboards::nixelGapRunningGapLayout(DisplayboardCommand command, uint boardIndex)
 {
-    const TwoTrackProgram program(runningRace());
+    const TwoTrackProgram program(boardData());
     if (isLayoutQuery(command.code))
         return characterLayoutAnswer(command.code, sampleTime(9, program.precision, isTimeWithoutPoint), 14);
     const int b = int(boardIndex);

@@ -58,7 +58,7 @@ QVariant AvailableDisplayboards::nixelSecondTrackNameLayout(DisplayboardCommand 
 
 QVariant AvailableDisplayboards::trackNamesLine(DisplayboardCommand command, uint boardIndex, int width)
 {
-    const TwoTrackProgram program(runningRace());
+    const TwoTrackProgram program(boardData());
     if (!program.twoTrack)
         return QVariant();
     const bool wide = width == LINE;
@@ -105,7 +105,7 @@ QVariant AvailableDisplayboards::trackNamesLine(DisplayboardCommand command, uin
 
 QVariant AvailableDisplayboards::trackNameLine(DisplayboardCommand command, uint boardIndex, int track)
 {
-    const TwoTrackProgram program(runningRace());
+    const TwoTrackProgram program(boardData());
     if (!program.twoTrack)
         return QVariant();
     if (isLayoutQuery(command.code))
@@ -140,7 +140,7 @@ QVariant AvailableDisplayboards::trackNameLine(DisplayboardCommand command, uint
 // Group 0 asks, group 1 draws.
 QVariant AvailableDisplayboards::nixelSecondTrackNumberTimeLayout(DisplayboardCommand command, uint boardIndex)
 {
-    const TwoTrackProgram program(runningRace());
+    const TwoTrackProgram program(boardData());
     if (command.group == 0) {
         if (command.code == LayoutQuery::SAMPLE_ROW1)
             return sampleWith(QStringLiteral("123 %s"), sampleTime(5, program.precision, false));

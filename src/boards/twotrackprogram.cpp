@@ -8,7 +8,7 @@ namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
-TwoTrackProgram::TwoTrackProgram(const RunningRace *race)
+TwoTrackProgram::TwoTrackProgram(const BoardDataSource *race)
 {
     if (!race)
         return;
@@ -85,7 +85,7 @@ bool showsCouple(const DisplayboardCommand &command)
         && (command.group == 1 || (command.group == 0 && command.secondTrackBib == EMPTY_TRACK));
 }
 
-bool totalRunBefore(const RunningRace *race, DisplayboardCommand &command)
+bool totalRunBefore(const BoardDataSource *race, DisplayboardCommand &command)
 {
     if (command.displayMode == 0 || command.displayMode == Vek3Enum::SHOW_FORERUNNER)
         return false;

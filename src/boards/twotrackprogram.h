@@ -4,6 +4,7 @@
 // track yet: those read 0, and every run but 0 shows the gap.
 
 #include "boards/displayboardcommand.h"
+#include "boards/boarddatasource.h"
 #include "race/runningrace.h"
 #include "race/twolanes.h"
 
@@ -18,7 +19,7 @@ namespace UI {
 
 struct TwoTrackProgram
 {
-    explicit TwoTrackProgram(const RunningRace *race);
+    explicit TwoTrackProgram(const BoardDataSource *race);
 
     // The race's program type; -1 without a race.
     int programType = -1;
@@ -69,7 +70,7 @@ bool otherTrackStopped(const DisplayboardCommand &command);
 bool showsCouple(const DisplayboardCommand &command);
 // Code 130 shows the times once a run before the command's counts for the
 // total; the display mode becomes 0 then.
-bool totalRunBefore(const RunningRace *race, DisplayboardCommand &command);
+bool totalRunBefore(const BoardDataSource *race, DisplayboardCommand &command);
 // A layout text with the letters of track 1 and track 2 filled in.
 QString withLetters(const char *source, const TwoTrackProgram &program, bool translated = true);
 

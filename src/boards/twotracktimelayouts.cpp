@@ -67,7 +67,7 @@ static bool clearTrackLine(AvailableDisplayboards &board, const DisplayboardComm
 
 QVariant AvailableDisplayboards::crandelTwoTrackTimeLayout(DisplayboardCommand command, uint boardIndex)
 {
-    const TwoTrackProgram program(runningRace());
+    const TwoTrackProgram program(boardData());
     if (isLayoutQuery(command.code)) {
         if (command.code == LayoutQuery::SAMPLE_ROW2)
             return withLetters("%c & %c", program, false);
@@ -113,7 +113,7 @@ QVariant AvailableDisplayboards::crandelTwoTrackTimeLayout(DisplayboardCommand c
 
 QVariant AvailableDisplayboards::crandelTwoTrackLapTimeLayout(DisplayboardCommand command, uint boardIndex)
 {
-    const TwoTrackProgram program(runningRace());
+    const TwoTrackProgram program(boardData());
     if (isLayoutQuery(command.code)) {
         if (command.code == LayoutQuery::SAMPLE_ROW2)
             return withLetters("LAP %c & %c", program, true);
@@ -130,7 +130,7 @@ QVariant AvailableDisplayboards::crandelTwoTrackLapTimeLayout(DisplayboardComman
         return QVariant();
     drawLabel(*this, type, 0, y, HOLD, 2, QString(program.letter(0)));
     drawLabel(*this, type, 0, y + 12, HOLD, 2, QString(program.letter(1)));
-    const RunningRace *race = runningRace();
+    const BoardDataSource *race = boardData();
     const QByteArray lapFormat = boardFormat("AvailableDisplayboards", "L%-2u", "Lap");
     const auto drawLap = [&](const boost::optional<uint> &bib, uint line) {
         DisplayboardCommand copy = command;
@@ -164,7 +164,7 @@ QVariant AvailableDisplayboards::crandelSecondTrackNumberTimeLayout(Displayboard
 
 QVariant AvailableDisplayboards::trackNumberTimeBand(DisplayboardCommand command, uint boardIndex, int group)
 {
-    const TwoTrackProgram program(runningRace());
+    const TwoTrackProgram program(boardData());
     if (command.group == 0 && isLayoutQuery(command.code)) {
         if (command.code == LayoutQuery::SAMPLE_ROW2)
             return sampleTime(13, program.precision, false);

@@ -28,7 +28,7 @@ constexpr uint WIDE_HALF = 180;
 
 QVariant AvailableDisplayboards::crandelTwoTrackNameTimeLayout(DisplayboardCommand command, uint boardIndex)
 {
-    const TwoTrackProgram program(runningRace());
+    const TwoTrackProgram program(boardData());
     if (program.rally)
         invalidateRowNames(int(boardIndex), true, true, false);
     if (isLayoutQuery(command.code)) {
@@ -77,7 +77,7 @@ QVariant AvailableDisplayboards::crandelTwoTrackNameTimeLayout(DisplayboardComma
         drawBothTimes();
         break;
     case DisplayboardCommand::SHOW_TIME_SECOND_VARIANT:
-        if (totalRunBefore(runningRace(), command))
+        if (totalRunBefore(boardData(), command))
             drawBothTimes();
         break;
     case DisplayboardCommand::SHOW_BIB:
@@ -106,7 +106,7 @@ QVariant AvailableDisplayboards::crandelTwoTrackNameTimeLayout(DisplayboardComma
 
 QVariant AvailableDisplayboards::crandelTwoTrackNamesLayout(DisplayboardCommand command, uint boardIndex)
 {
-    const TwoTrackProgram program(runningRace());
+    const TwoTrackProgram program(boardData());
     if (program.rally)
         invalidateRowNames(int(boardIndex), true, true, false);
     if (isLayoutQuery(command.code)) {
@@ -158,7 +158,7 @@ QVariant AvailableDisplayboards::crandelTwoTrackNamesLayout(DisplayboardCommand 
 
 QVariant AvailableDisplayboards::crandelTwoTrackTimesLayout(DisplayboardCommand command, uint boardIndex)
 {
-    const TwoTrackProgram program(runningRace());
+    const TwoTrackProgram program(boardData());
     if (isLayoutQuery(command.code)) {
         if (command.code == LayoutQuery::SAMPLE_ROW2)
             return text("(Graphic)");
@@ -240,7 +240,7 @@ QVariant AvailableDisplayboards::crandelTwoTrackTimesLayout(DisplayboardCommand 
         drawBothTimes();
         break;
     case DisplayboardCommand::SHOW_TIME_SECOND_VARIANT:
-        if (totalRunBefore(runningRace(), command))
+        if (totalRunBefore(boardData(), command))
             drawBothTimes();
         break;
     case DisplayboardCommand::SHOW_BIB:
@@ -267,7 +267,7 @@ QVariant AvailableDisplayboards::crandelTwoTrackTimesLayout(DisplayboardCommand 
 
 QVariant AvailableDisplayboards::crandelTrackTwoTimeLayout(DisplayboardCommand command, uint boardIndex)
 {
-    const TwoTrackProgram program(runningRace());
+    const TwoTrackProgram program(boardData());
     if (isLayoutQuery(command.code)) {
         if (command.group != 0)
             return QVariant();

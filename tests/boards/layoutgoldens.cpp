@@ -400,9 +400,11 @@ struct FrameSink::Connections
     QList<QMetaObject::Connection> list;
 };
 
-FrameSink::FrameSink(RunningRace &race) : m_race(race), m_connections(new Connections)
+FrameSink::FrameSink(RunningRace &race) : FrameSink(*race.displayboard.load()) {}
+
+FrameSink::FrameSink(RunningDisplayboard &sinkBoard) : m_board(sinkBoard), m_connections(new Connections)
 {
-    RunningDisplayboard *board = race.displayboard.load();
+    RunningDisplayboard *board = &sinkBoard;
     resetState();
     QList<QMetaObject::Connection> &c = m_connections->list;
     c << QObject::connect(board, &DeviceDisplayboard::sendSocketData, [this](const QByteArray &frame) { m_items << frame; });
@@ -426,14 +428,13 @@ FrameSink::~FrameSink()
 {
     for (const QMetaObject::Connection &c : qAsConst(m_connections->list))
         QObject::disconnect(c);
-    if (RunningDisplayboard *board = m_race.displayboard.load())
-        board->setSideEffectObserver({});
+    m_board.setSideEffectObserver({});
     delete m_connections;
 }
 
 void FrameSink::resetState()
 {
-    RunningDisplayboard &board = *m_race.displayboard.load();
+    RunningDisplayboard &board = m_board;
     board.layoutWidth = 0;
     board.layoutHeight = 0;
     board.isSplitPause = false;
@@ -445,7 +446,7 @@ void FrameSink::resetState()
 
 QList<Item> FrameSink::take()
 {
-    RunningDisplayboard &board = *m_race.displayboard.load();
+    RunningDisplayboard &board = m_board;
     QList<Item> items = m_items;
     m_items.clear();
     for (int group = 0; group < 2; ++group) {
@@ -913,6 +914,32 @@ bool prepareFixture(const QString &name, RunningRace &race)
     if (fixture == fixtures().end())
         return false;
     fixture->second(race);
+    return true;
+}
+
+bool tableFixture(const QString &name, BoardsTest::TableBoardData::Values *values)
+{
+    using Values = BoardsTest::TableBoardData::Values;
+    static const std::map<QString, std::function<void(Values &)>> tables{
+        {QStringLiteral("single"), [](Values &v) { v.programType = RunningRace::SINGLE_START; }},
+        {QStringLiteral("lapstop5"),
+         [](Values &v) {
+             v.programType = RunningRace::SIMPLE_STOPWATCH;
+             v.lapToBeStop = 5;
+         }},
+        {QStringLiteral("swimming"), [](Values &v) { v.programType = RunningRace::SWIMMING; }},
+        {QStringLiteral("slalomidle"), [](Values &v) { v.programType = RunningRace::PARALLEL_SLALOM; }},
+        {QStringLiteral("precision4"),
+         [](Values &v) {
+             v.programType = RunningRace::SHOW_JUMPING;
+             v.timePrecision = 4;
+         }},
+    };
+    const auto table = tables.find(name);
+    if (table == tables.end())
+        return false;
+    *values = Values();
+    table->second(*values);
     return true;
 }
 

@@ -44,6 +44,8 @@
 //  5. Expected ops come from the published formats and layouts, never from
 //     our own output. A failing row prints both sides decoded to ops.
 
+#include "tableboarddata.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -87,6 +89,7 @@ class FrameSink
 {
 public:
     explicit FrameSink(Wenlo::Vek3::UI::RunningRace &race);
+    explicit FrameSink(Wenlo::Vek3::UI::RunningDisplayboard &board);
     ~FrameSink();
     FrameSink(const FrameSink &) = delete;
     FrameSink &operator=(const FrameSink &) = delete;
@@ -98,7 +101,7 @@ public:
 private:
     void resetState();
     struct Connections;
-    Wenlo::Vek3::UI::RunningRace &m_race;
+    Wenlo::Vek3::UI::RunningDisplayboard &m_board;
     QList<Item> m_items;
     Connections *m_connections;
 };
@@ -109,6 +112,10 @@ constexpr qint64 START = 3000000000LL;
 constexpr qint64 SECOND = 50000;
 QStringList fixtureNames();
 bool prepareFixture(const QString &name, Wenlo::Vek3::UI::RunningRace &race);
+// The fixtures that are race values alone, as the table that stands for the
+// race: false for a fixture that needs the race's results or program (an
+// empty events model draws a time of 0 where none draws nothing).
+bool tableFixture(const QString &name, BoardsTest::TableBoardData::Values *values);
 
 // Calls the named running-time page on board; false for an unknown name.
 bool callPage(Wenlo::Vek3::UI::RunningDisplayboard &board, const QString &name, uint boardIndex);

@@ -12,6 +12,7 @@
 #include "layoutcataloguefile.h"
 #include "layoutgoldens.h"
 #include "openrace.h"
+#include "tableboarddata.h"
 
 #include "app/application.h"
 #include "boards/availabledisplayboards.h"
@@ -27,6 +28,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 using namespace Wenlo::Vek3::UI;
@@ -42,35 +44,44 @@ QString sides(const QList<Item> &expected, const QList<Item> &actual)
     return QStringLiteral("\n  expected:\n%1\n  actual:\n%2").arg(decodeItems(expected), decodeItems(actual));
 }
 
-// DRAVO_GOLDENS_SHARD "k/n" runs the fixtures whose place among
-// fixtureNames() is k modulo n: their rows of everyFixtureOpens and of
-// goldens, each fixture's race opened once per function.
-struct Shard
+struct GoldenRow
 {
-    int index = 0;
-    int count = 1;
+    QString tag;
+    QStringList columns;
 };
 
-// False when the variable is malformed.
-bool readShard(Shard *shard)
+// Every row of every goldens/*.tsv, file by file; false and error when a
+// file cannot be read.
+bool readRows(std::vector<GoldenRow> *rows, QString *error)
 {
-    const QString text = qEnvironmentVariable("DRAVO_GOLDENS_SHARD");
-    if (text.isEmpty())
-        return true;
-    const QStringList parts = text.split(QLatin1Char('/'));
-    if (parts.size() != 2)
+    const QDir dir(QFINDTESTDATA("goldens"));
+    const QStringList files = dir.entryList({QStringLiteral("*.tsv")}, QDir::Files, QDir::Name);
+    if (files.isEmpty()) {
+        *error = dir.path();
         return false;
-    shard->index = parts.at(0).toInt();
-    shard->count = parts.at(1).toInt();
-    return shard->count > 0 && shard->index >= 0 && shard->index < shard->count;
+    }
+    for (const QString &name : files) {
+        QFile file(dir.filePath(name));
+        if (!file.open(QIODevice::ReadOnly)) {
+            *error = file.fileName();
+            return false;
+        }
+        QTextStream in(&file);
+        in.setCodec("UTF-8");
+        int lineNumber = 0;
+        while (!in.atEnd()) {
+            const QString line = in.readLine();
+            ++lineNumber;
+            if (line.trimmed().isEmpty() || line.startsWith(QLatin1Char('#')))
+                continue;
+            QStringList row = line.split(QLatin1Char('\t'));
+            rows->push_back(
+                {QStringLiteral("%1:%2 %3").arg(name.chopped(4)).arg(lineNumber).arg(row.value(COMMENT)), row});
+        }
+    }
+    return true;
 }
 
-// A row naming no fixture runs in shard 0, where it fails.
-bool holds(const Shard &shard, const QString &fixture)
-{
-    const int place = fixtureNames().indexOf(fixture);
-    return place < 0 ? shard.index == 0 : place % shard.count == shard.index;
-}
 
 } // namespace
 
@@ -86,6 +97,8 @@ private slots:
     void everyFixtureOpens();
     void goldens_data();
     void goldens();
+    void tableFixturesDrawWithoutARace_data();
+    void tableFixturesDrawWithoutARace();
     void filedRunningTimeIsRefreshed();
     void ledTwinsDrawLikeTheirInnerIds();
     void sinkSeesWhatABoardLinkReceives();
@@ -106,6 +119,9 @@ private:
 
     // The rows of one fixture share its race.
     BoardsTest::CyclicBoardRace m_races{START};
+    // A board of no race with its own scheduler, for the rows drawn from a table.
+    std::unique_ptr<CyclicHandlerEx> m_bareHandler;
+    std::unique_ptr<RunningDisplayboard> m_bareBoard;
 };
 
 bool TestLayoutGoldens::open(const QString &fixture)
@@ -126,6 +142,10 @@ void TestLayoutGoldens::cleanup()
 
 void TestLayoutGoldens::cleanupTestCase()
 {
+    m_bareBoard.reset();
+    if (m_bareHandler)
+        m_bareHandler->quitHandler();
+    m_bareHandler.reset();
     m_races.close();
 }
 
@@ -181,16 +201,12 @@ void TestLayoutGoldens::encoderFollowsTheFrameFormats()
 void TestLayoutGoldens::everyFixtureOpens_data()
 {
     QTest::addColumn<QString>("fixture");
-    Shard shard;
-    QVERIFY2(readShard(&shard), qPrintable(qEnvironmentVariable("DRAVO_GOLDENS_SHARD")));
     // From the last fixture to the first: the first golden rows, which run
     // next, take the race of the first.
     QStringList names = fixtureNames();
     std::reverse(names.begin(), names.end());
-    for (const QString &name : qAsConst(names)) {
-        if (holds(shard, name))
-            QTest::newRow(qPrintable(name)) << name;
-    }
+    for (const QString &name : qAsConst(names))
+        QTest::newRow(qPrintable(name)) << name;
 }
 
 void TestLayoutGoldens::everyFixtureOpens()
@@ -203,36 +219,15 @@ void TestLayoutGoldens::everyFixtureOpens()
 void TestLayoutGoldens::goldens_data()
 {
     QTest::addColumn<QStringList>("row");
-    const QDir dir(QFINDTESTDATA("goldens"));
-    const QStringList files = dir.entryList({QStringLiteral("*.tsv")}, QDir::Files, QDir::Name);
-    QVERIFY2(!files.isEmpty(), qPrintable(dir.path()));
-    Shard shard;
-    QVERIFY2(readShard(&shard), qPrintable(qEnvironmentVariable("DRAVO_GOLDENS_SHARD")));
     // The rows of one fixture run one after the other, on one race.
-    std::vector<std::pair<QString, QStringList>> rows;
-    for (const QString &name : files) {
-        QFile file(dir.filePath(name));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QTextStream in(&file);
-        in.setCodec("UTF-8");
-        int lineNumber = 0;
-        while (!in.atEnd()) {
-            const QString line = in.readLine();
-            ++lineNumber;
-            if (line.trimmed().isEmpty() || line.startsWith(QLatin1Char('#')))
-                continue;
-            QStringList row = line.split(QLatin1Char('\t'));
-            rows.emplace_back(QStringLiteral("%1:%2 %3").arg(name.chopped(4)).arg(lineNumber).arg(row.value(COMMENT)),
-                              row);
-        }
-    }
-    std::stable_sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) {
-        return a.second.value(FIXTURE) < b.second.value(FIXTURE);
+    std::vector<GoldenRow> rows;
+    QString error;
+    QVERIFY2(readRows(&rows, &error), qPrintable(error));
+    std::stable_sort(rows.begin(), rows.end(), [](const GoldenRow &a, const GoldenRow &b) {
+        return a.columns.value(FIXTURE) < b.columns.value(FIXTURE);
     });
-    for (const auto &row : rows) {
-        if (holds(shard, row.second.value(FIXTURE)))
-            QTest::newRow(qPrintable(row.first)) << row.second;
-    }
+    for (const GoldenRow &row : rows)
+        QTest::newRow(qPrintable(row.tag)) << row.columns;
 }
 
 void TestLayoutGoldens::goldens()
@@ -261,6 +256,67 @@ void TestLayoutGoldens::goldens()
     if (filed >= 0)
         checkRefresh(actual, row.at(OPS).mid(filed).section(QRegularExpression(QStringLiteral("[ ;]")), 0, 0),
                      boardIndex, row.size() == COLUMNS ? row.at(REFRESH) : QString());
+}
+
+// The rows whose fixture is race values alone draw on a board of no race
+// whose data source is the fixture's table: what a layout shows comes
+// through the source, never from a race beside it.
+void TestLayoutGoldens::tableFixturesDrawWithoutARace_data()
+{
+    QTest::addColumn<QStringList>("row");
+    std::vector<GoldenRow> rows;
+    QString error;
+    QVERIFY2(readRows(&rows, &error), qPrintable(error));
+    BoardsTest::TableBoardData::Values values;
+    for (const GoldenRow &row : rows) {
+        if (tableFixture(row.columns.value(FIXTURE), &values))
+            QTest::newRow(qPrintable(row.tag)) << row.columns;
+    }
+}
+
+void TestLayoutGoldens::tableFixturesDrawWithoutARace()
+{
+    QFETCH(QStringList, row);
+    QVERIFY(row.size() == REFRESH || row.size() == COLUMNS);
+    BoardsTest::TableBoardData::Values values;
+    QVERIFY(tableFixture(row.at(FIXTURE), &values));
+    QVERIFY2(!row.at(OPS).contains(QLatin1String("runningTimePage")), "a filed running time needs the race's clock");
+    // The display timers a layout arms are the application's.
+    if (!applicationPointer)
+        QVERIFY(open(QStringLiteral("single")));
+    if (!m_bareHandler) {
+        m_bareHandler = std::make_unique<CyclicHandlerEx>(CyclicHandler::TickSource::Caller);
+        m_bareHandler->process();
+    }
+    // A fresh board for each row: nothing an earlier row drew carries over.
+    m_bareBoard.reset();
+    m_bareBoard = std::make_unique<RunningDisplayboard>(nullptr);
+    RunningDisplayboard &board = *m_bareBoard;
+    board.useCyclicHandler(m_bareHandler.get());
+    board.tickDelay = 0;
+    board.useBoardData(std::make_unique<BoardsTest::TableBoardData>(values));
+
+    DisplayboardCommand command;
+    command.group = row.at(GROUP).toInt();
+    command.code = row.at(CODE).toInt();
+    QString error;
+    QVERIFY2(parseFields(row.at(FIELDS), command, &error), qPrintable(error));
+    const uint boardIndex = row.at(BOARD).toUInt();
+    const QList<Item> expected = encodeOps(row.at(OPS), boardIndex, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const int id = row.at(ID).toInt();
+    const DisplayboardLayoutFunction layout = board.catalogueLayout(id);
+    QVERIFY2(layout, qPrintable(QStringLiteral("no layout %1").arg(id)));
+    board.setActiveLayout(int(boardIndex), id);
+    QList<Item> actual;
+    QVariant answer;
+    {
+        FrameSink sink(board);
+        answer = layout(command, boardIndex);
+        actual = sink.take();
+    }
+    QCOMPARE(answerText(answer), row.at(ANSWER).trimmed());
+    QVERIFY2(actual == expected, qPrintable(sides(expected, actual)));
 }
 
 void TestLayoutGoldens::checkRefresh(const QList<Item> &actual, const QString &page, uint boardIndex,

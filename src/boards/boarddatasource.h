@@ -1,0 +1,96 @@
+#pragma once
+// What the board layouts read of the race they draw for: the race's values
+// and program, the running-time state the boards share with the programs,
+// and the race's result and name models. The open race answers through
+// RaceBoardDataSource; a test answers from a table of its own, so a layout
+// can be drawn without opening a race.
+//
+// Names follow RunningRace's, so one value has one name on both sides.
+//
+// Thread rules: the layouts call it from the board groups' executors and
+// from cyclic task threads; an implementation answers from any thread
+// without blocking on the GUI thread.
+
+#include "entities/entityptr.h"
+#include "entities/vek3enum.h"
+
+#include <QString>
+
+#include <boost/optional.hpp>
+
+#include <memory>
+
+namespace Wenlo {
+namespace Vek3 {
+namespace Entities {
+class Ranking;
+}
+namespace UI {
+
+class AthletesListModelEx;
+class DisplayboardsListModelEx;
+class EventsListModelEx;
+class GroupsListModelEx;
+class NextTosListModelEx;
+class PointsListModelEx;
+class RankingsListModelEx;
+class StartingListsListModelEx;
+class TimingProgram;
+using ProgramHold = std::shared_ptr<TimingProgram>;
+
+class BoardDataSource
+{
+public:
+    using RankingPtr = Entities::EntityPtr<Entities::Ranking>;
+
+    virtual ~BoardDataSource() = default;
+
+    // --- the race's values
+    virtual int programType() const = 0;
+    virtual uint timePrecision() const = 0;
+    virtual bool isOnlySeconds() const = 0;
+    virtual Vek3Enum::DisplayMode displayMode() const = 0;
+    virtual uint currentRun() const = 0;
+    virtual uint lapToBeStop() const = 0;
+    virtual uint bestTimeOfRuns() const = 0;
+    virtual bool isForerunnerEnabled() const = 0;
+    virtual bool getRunsForTotal(int run) const = 0;
+    virtual Vek3Enum::SpeedUnit speedUnit() const = 0;
+    virtual QString getSpeedString() const = 0;
+    virtual Vek3Enum::PointPrecision pointPrecision() const = 0;
+    virtual Vek3Enum::PenaltyPointVisualizationMode penaltyPointVisualizationMode() const = 0;
+    // The race's one program; empty while none is set.
+    virtual ProgramHold program() const = 0;
+
+    // --- the running-time state the boards share with the programs
+    // lane 0: a board's running time runs; lane 1: the second track's.
+    virtual bool runningTimeFlag(int lane) const = 0;
+    virtual void setRunningTimeFlag(int lane, bool on) = 0;
+    // Non-zero while the two-lane boards compare the two tracks.
+    virtual int twoLaneStateValue() const = 0;
+    // The time the two-lane time pages subtract from the running time.
+    virtual boost::optional<qint64> currentReferenceRecord() const = 0;
+    // Takes one of the ranking pages still to show; false when none is left.
+    virtual bool takeRankingPage() = 0;
+    // Counts one showing of the time to beat down and hands out its rows
+    // (the leader's for both when leaderOnly); false when nothing is left
+    // to show.
+    virtual bool takeTimeToBeat(bool leaderOnly, RankingPtr *shown, RankingPtr *leader) = 0;
+    // Asks the time-to-beat worker to start afresh.
+    virtual void requestTimeToBeatReset() = 0;
+
+    // --- the results and names: the race's models, null where a source has
+    // none (every look-up then answers empty)
+    virtual AthletesListModelEx *athletesModel() const = 0;
+    virtual EventsListModelEx *eventsModel() const = 0;
+    virtual GroupsListModelEx *groupsModel() const = 0;
+    virtual RankingsListModelEx *rankingModel() const = 0;
+    virtual PointsListModelEx *pointModel() const = 0;
+    virtual DisplayboardsListModelEx *displayboardModel() const = 0;
+    virtual NextTosListModelEx *nextToModel() const = 0;
+    virtual StartingListsListModelEx *startingListModel() const = 0;
+};
+
+} // namespace UI
+} // namespace Vek3
+} // namespace Wenlo

@@ -1,0 +1,59 @@
+#pragma once
+// The open race as the boards' data source: the one place of the board code
+// that reads RunningRace and its models for a layout.
+//
+// Thread rules: as BoardDataSource; the race outlives the source (the
+// race's board owns it).
+
+#include "boards/boarddatasource.h"
+
+namespace Wenlo {
+namespace Vek3 {
+namespace UI {
+
+class RunningRace;
+
+class RaceBoardDataSource final : public BoardDataSource
+{
+public:
+    explicit RaceBoardDataSource(RunningRace &race) : m_race(race) {}
+
+    int programType() const override;
+    uint timePrecision() const override;
+    bool isOnlySeconds() const override;
+    Vek3Enum::DisplayMode displayMode() const override;
+    uint currentRun() const override;
+    uint lapToBeStop() const override;
+    uint bestTimeOfRuns() const override;
+    bool isForerunnerEnabled() const override;
+    bool getRunsForTotal(int run) const override;
+    Vek3Enum::SpeedUnit speedUnit() const override;
+    QString getSpeedString() const override;
+    Vek3Enum::PointPrecision pointPrecision() const override;
+    Vek3Enum::PenaltyPointVisualizationMode penaltyPointVisualizationMode() const override;
+    ProgramHold program() const override;
+
+    bool runningTimeFlag(int lane) const override;
+    void setRunningTimeFlag(int lane, bool on) override;
+    int twoLaneStateValue() const override;
+    boost::optional<qint64> currentReferenceRecord() const override;
+    bool takeRankingPage() override;
+    bool takeTimeToBeat(bool leaderOnly, RankingPtr *shown, RankingPtr *leader) override;
+    void requestTimeToBeatReset() override;
+
+    AthletesListModelEx *athletesModel() const override;
+    EventsListModelEx *eventsModel() const override;
+    GroupsListModelEx *groupsModel() const override;
+    RankingsListModelEx *rankingModel() const override;
+    PointsListModelEx *pointModel() const override;
+    DisplayboardsListModelEx *displayboardModel() const override;
+    NextTosListModelEx *nextToModel() const override;
+    StartingListsListModelEx *startingListModel() const override;
+
+private:
+    RunningRace &m_race;
+};
+
+} // namespace UI
+} // namespace Vek3
+} // namespace Wenlo
