@@ -154,7 +154,7 @@ bool SerialPathFinder::readOutputControl(const SerialPort &port)
                 } else if (!showing) {
                     board->requested.set(RunningDisplayboard::Shown{int(bib), int(run)});
                     board->isBibNumberShown = true;
-                    board->putCommand(0, 37, int(bib), int(run), channel, int(open->displayMode()));
+                    board->startRunningTime(0, bib, int(run), channel);
                 }
             }
         }

@@ -72,6 +72,7 @@ private slots:
     void acceptanceKeys();
     void boardSequencePerDisplayMode_data();
     void boardSequencePerDisplayMode();
+    void handheldBibWithNobodyAtTheFinish();
 };
 
 void TestFinishKeys::init()
@@ -162,6 +163,33 @@ void TestFinishKeys::boardSequencePerDisplayMode()
     // The same finish again sends nothing more.
     QVERIFY(stop.showFinish(finish, result, &lastShown));
     QCOMPARE(line.boardSequence().filter(QRegularExpression(QStringLiteral("^(513|128):1/"))), sequence);
+}
+
+// A bib from a handheld makes the next athlete; with nobody at the finish
+// line it becomes that line's athlete too, shown on the boards without time.
+// With an athlete there, the finish line keeps it.
+void TestFinishKeys::handheldBibWithNobodyAtTheFinish()
+{
+    SingleStartTest::LineOptions options;
+    options.bibs = {1, 2, 3, 4};
+    StartLine line(options);
+    QVERIFY(line.idle());
+    StopThread &stop = *line.program().stopThread;
+    QCOMPARE(stop.stopNumber.load(), 0);
+    line.clearRecords();
+    line.program().takeHandheldBib(4);
+    QTRY_COMPARE(stop.stopNumber.load(), 4);
+    const QString mode = QString::number(line.open().race().displayMode());
+    const QString shown = QStringLiteral("513:4/1/%1 37:4/1/%1").arg(mode);
+    QTRY_VERIFY2(line.boardSequence().join(QLatin1Char(' ')).startsWith(shown),
+                 qPrintable(line.boardSequence().join(QLatin1Char(' '))));
+
+    line.clearRecords();
+    line.program().takeHandheldBib(2);
+    QVERIFY(line.idle());
+    QCOMPARE(stop.stopNumber.load(), 4);
+    QVERIFY2(line.boardSequence().filter(QRegularExpression(QStringLiteral(":2/"))).isEmpty(),
+             qPrintable(line.boardSequence().join(QLatin1Char(' '))));
 }
 
 template struct DravoTest::Registration<TestFinishKeys>;

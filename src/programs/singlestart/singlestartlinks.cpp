@@ -4,6 +4,10 @@
 #include "programs/singlestart/prgsinglestart.h"
 
 #include "app/utils.h"
+#include "boards/runningdisplayboard.h"
+#include "programs/singlestart/startthread.h"
+#include "programs/singlestart/stoplineconstants.h"
+#include "programs/singlestart/stopthread.h"
 #include "race/runningrace.h"
 
 namespace Wenlo {
@@ -22,6 +26,20 @@ void PrgSingleStart::takeHandheldBib(uint bib)
     if (m_race->prgSingleStart == this && startThread)
         startThread->startNumber = int(bib);
     Utils::postMessage(0, 9, QVariant(), QVariant());
+    // With nobody at the finish line, the next athlete becomes its own.
+    if (m_race->prgSingleStart != this || !startThread || !stopThread || stopThread->stopNumber != 0)
+        return;
+    const int next = startThread->startNumber;
+    if (next == 0)
+        return;
+    stopThread->stopNumber = next;
+    if (RunningDisplayboard *board = m_race->displayboard.load()) {
+        const int run = stopThread->stopRun;
+        const int mode = int(m_race->displayMode());
+        board->putCommand(0, StopLine::SELECT_COMMAND, next, run, Vek3Enum::QNO_LOGICAL_CHANNEL, mode);
+        board->putCommand(0, StopLine::WITHOUT_TIME_COMMAND, next, run, Vek3Enum::QNO_LOGICAL_CHANNEL, mode);
+    }
+    Utils::postMessage(StopLine::STOP_QUEUE, StopLine::REFRESH);
 }
 
 } // namespace UI
