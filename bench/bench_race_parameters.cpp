@@ -11,7 +11,7 @@
 // Run: build/bench/bench_race_parameters [rounds, default 20]
 
 #include "app/application.h"
-#include "app/qmltypes.h"
+#include "shell/qmltypes.h"
 #include "app/startup.h"
 #include "benchtiming.h"
 #include "biz/racesbiz.h"

@@ -2,8 +2,9 @@
 
 #include "app/applogging.h"
 #include "app/appmetatypes.h"
+#include "app/imageprovider.h"
 #include "app/logmessagehandler.h"
-#include "app/qmltypes.h"
+#include "app/qmluri.h"
 #include "app/releasecheck.h"
 #include "app/utils.h"
 #include "app/versionstring.h"
@@ -19,7 +20,6 @@
 #include "models/configurationslistmodelex.h"
 #include "models/raceslistmodelex.h"
 #include "printouts/printer.h"
-#include "qmlitems/imageprovider.h"
 #include "race/runningrace.h"
 
 #include <QCoreApplication>

@@ -1,11 +1,11 @@
 #include "boards/emulatordisplayboardthread.h"
 
 #include "app/application.h"
+#include "app/imageprovider.h"
 #include "boards/boardfonts.h"
 #include "boards/devicedisplayboard.h"
 #include "entities/vek3enum.h"
 #include "links/linkslogging.h"
-#include "qmlitems/imageprovider.h"
 #include "race/runningrace.h"
 
 #include <QMutexLocker>

@@ -13,6 +13,7 @@
 // thread, are atomic; the running sequence's state under sequenceMutex.
 
 #include "entities/entityptr.h"
+#include "race/semainterval.h"
 
 #include <QMap>
 #include <QObject>
@@ -39,16 +40,9 @@ class Sema : public QObject
     Q_OBJECT
     Q_PROPERTY(bool isOff READ isOff NOTIFY isOffChanged)
 public:
-    // One step of a start-light sequence.
-    struct Interval
-    {
-        qint64 time = 0; // ticks
-        int sound = 0;
-        int color = 0;
-        bool isFalseStartWindow = false;
-    };
-    // Ordered by the first number, then the second.
-    using IntervalKey = QPair<int, int>;
+    // The race parameters store them, so they live below the start light.
+    using Interval = SemaInterval;
+    using IntervalKey = SemaIntervalKey;
 
     explicit Sema(RunningRace *race = nullptr, QObject *parent = nullptr)
         : QObject(parent)

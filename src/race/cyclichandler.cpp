@@ -2,8 +2,8 @@
 
 #include "app/application.h"
 #include "app/utils.h"
-#include "boards/runningdisplayboard.h"
 #include "race/racelogging.h"
+#include "race/raceparts.h"
 #include "race/runningrace.h"
 #include "race/tickclock.h"
 #include "race/timer10ms.h"
@@ -237,7 +237,7 @@ void CyclicHandler::handleCyclicEvents()
         application->softwareTimer(timer).countDown();
 
     const QSharedPointer<RunningRace> race = application->getRunningRace();
-    RunningDisplayboard *board = race ? race->displayboard.load() : nullptr;
+    RaceParts &boards = RaceParts::installed();
     bool boardTimer0Handled = false;
     for (int group = 0; group < BOARD_TIMERS; ++group) {
         TimerSoftware &timer = application->softwareTimer(group);
@@ -246,13 +246,12 @@ void CyclicHandler::handleCyclicEvents()
         // Stopped before the wake: a hold that the woken executor sets is
         // never cut off by this stop.
         timer.stop();
-        if (board)
-            board->wakeExecutor(group);
+        boards.wakeBoardExecutor(*race, group);
         boardTimer0Handled = boardTimer0Handled || group == 0;
     }
     // Still under the handler mutex, so that a race closing after its
     // events were stopped never has its board used here.
-    if (boardTimer0Handled && race->programType() == RunningRace::SIMPLE_STOPWATCH && board && board->isCommandGroupIdle(0))
+    if (boardTimer0Handled && race->programType() == RunningRace::SIMPLE_STOPWATCH && boards.isBoardGroupIdle(*race, 0))
         race->simpleStopwatchBoardFree() = true;
 }
 

@@ -6,8 +6,8 @@
 
 #include "app/application.h"
 #include "app/utils.h"
-#include "devices/gps.h"
 #include "entities/wenloexception.h"
+#include "race/raceparts.h"
 #include "race/runningrace.h"
 #include "race/tickclock.h"
 
@@ -51,8 +51,7 @@ bool applySynchronization(int origin, qint64 timestamp, const boost::optional<qi
 
 qint64 gpsShiftTicks()
 {
-    const QSharedPointer<Application> application = applicationPointer;
-    return application && application->gps() ? application->gps()->timeZoneShiftTicks() : 0;
+    return RaceParts::installed().timeZoneShiftTicks();
 }
 
 QString dateText(const char *pattern, const DateFields &date)

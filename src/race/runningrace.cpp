@@ -5,7 +5,6 @@
 #include "app/physicalchannelnames.h"
 #include "biz/settingsbiz.h"
 #include "biz/synchronizationesbiz.h"
-#include "devices/systemhw.h"
 #include "entities/configuration.h"
 #include "entities/poenum.h"
 #include "entities/program.h"
@@ -13,8 +12,8 @@
 #include "entities/ranking.h"
 #include "entities/startinglist.h"
 #include "entities/synchronizatione.h"
-#include "models/eventslistmodelex.h"
 #include "race/datetime.h"
+#include "race/raceparts.h"
 #include "race/timingprogram.h"
 
 #include <QMutexLocker>
@@ -216,22 +215,16 @@ bool RunningRace::getIsNormallyClosed(int index) const
 
 bool RunningRace::isLineLocked(int logicalChannel) const
 {
-    const QSharedPointer<Application> application = applicationPointer;
-    const SystemHw *hardware = application ? application->systemHw() : nullptr;
-    if (!hardware)
-        return false;
-    return (hardware->lineStatusStartLocked() && lineStatusStart.value(logicalChannel, false))
-        || (hardware->lineStatusLapLocked() && lineStatusLap.value(logicalChannel, false))
-        || (hardware->lineStatusStopLocked() && lineStatusStop.value(logicalChannel, false))
-        || (hardware->lineStatusAuxLocked() && lineStatusAux.value(logicalChannel, false));
+    const RaceParts &hardware = RaceParts::installed();
+    return (hardware.isLineLocked(RaceParts::Line::Start) && lineStatusStart.value(logicalChannel, false))
+        || (hardware.isLineLocked(RaceParts::Line::Lap) && lineStatusLap.value(logicalChannel, false))
+        || (hardware.isLineLocked(RaceParts::Line::Stop) && lineStatusStop.value(logicalChannel, false))
+        || (hardware.isLineLocked(RaceParts::Line::Aux) && lineStatusAux.value(logicalChannel, false));
 }
 
 bool RunningRace::isAnyLineLocked() const
 {
-    const QSharedPointer<Application> application = applicationPointer;
-    const SystemHw *hardware = application ? application->systemHw() : nullptr;
-    if (!hardware)
-        return false;
+    const RaceParts &hardware = RaceParts::installed();
     const auto holdsLockedLap = [](const GuardedMap<int, bool> &map) {
         return map.read([](const QMap<int, bool> &lines) {
             for (auto entry = lines.cbegin(); entry != lines.cend(); ++entry) {
@@ -241,10 +234,10 @@ bool RunningRace::isAnyLineLocked() const
             return false;
         });
     };
-    return (hardware->lineStatusStartLocked() && holdsLockedLap(lineStatusStart))
-        || (hardware->lineStatusLapLocked() && holdsLockedLap(lineStatusLap))
-        || (hardware->lineStatusStopLocked() && holdsLockedLap(lineStatusStop))
-        || (hardware->lineStatusAuxLocked() && holdsLockedLap(lineStatusAux));
+    return (hardware.isLineLocked(RaceParts::Line::Start) && holdsLockedLap(lineStatusStart))
+        || (hardware.isLineLocked(RaceParts::Line::Lap) && holdsLockedLap(lineStatusLap))
+        || (hardware.isLineLocked(RaceParts::Line::Stop) && holdsLockedLap(lineStatusStop))
+        || (hardware.isLineLocked(RaceParts::Line::Aux) && holdsLockedLap(lineStatusAux));
 }
 
 bool RunningRace::isPennetDefined() const
@@ -360,18 +353,10 @@ bool RunningRace::importReferenceData(int bibNumber, int run, int seconds)
     if (!eventsModel)
         return false;
     QMap<int, ReferenceData> found;
-    const auto take = [&](int logicalChannel) {
-        const auto event = eventsModel->findEvent(QVariant(), bibNumber, run, logicalChannel, {}, boost::none,
-                                                  REFERENCE_EXCLUDED_FLAGS);
-        const auto time = eventsModel->calcEventTime(event, REFERENCE_EXCLUDED_FLAGS);
-        if (time)
-            found.insert(logicalChannel, ReferenceData{*time, seconds, seconds});
-    };
-    if (const auto lastLap = eventsModel->getMaxLogicalChannel(bibNumber, run, REFERENCE_EXCLUDED_FLAGS)) {
-        for (int lap = Vek3Enum::QLAP1; lap <= *lastLap; ++lap)
-            take(lap);
-    }
-    take(Vek3Enum::QSTOP);
+    const QMap<int, qint64> times =
+        RaceParts::installed().passageTimes(*this, bibNumber, run, REFERENCE_EXCLUDED_FLAGS);
+    for (auto time = times.cbegin(); time != times.cend(); ++time)
+        found.insert(time.key(), ReferenceData{time.value(), seconds, seconds});
     if (found.isEmpty())
         return false;
     referenceData.set(found);
@@ -496,10 +481,8 @@ void RunningRace::resetRaceState()
                       {Vek3Enum::SPEED_UNIT_KMH, QStringLiteral("kmh")},
                       {Vek3Enum::SPEED_UNIT_MPH, QStringLiteral("mph")},
                       {Vek3Enum::SPEED_UNIT_KNT, QStringLiteral("knt")}});
-    const QSharedPointer<Application> application = applicationPointer;
-    if (SystemHw *hardware = application ? application->systemHw() : nullptr)
-        hardware->setNoiseFilter(m_isNoiseFilterStartOn, m_isNoiseFilterLapOn, m_isNoiseFilterStopOn,
-                                 m_isNoiseFilterAuxOn);
+    RaceParts::installed().setNoiseFilters(m_isNoiseFilterStartOn, m_isNoiseFilterLapOn, m_isNoiseFilterStopOn,
+                                           m_isNoiseFilterAuxOn);
 }
 
 // --- properties

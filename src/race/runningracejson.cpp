@@ -7,9 +7,9 @@
 #include "biz/settingsbiz.h"
 #include "database/databasepool.h"
 #include "entities/wenloexception.h"
-#include "links/veknet.h"
 #include "race/parametersprocedure.h"
 #include "race/racelogging.h"
+#include "race/raceparts.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -150,18 +150,10 @@ void RunningRace::sendNetData(bool completeParameters, bool force)
     if (!force && !m_isSettingChanged && !completeParameters)
         return;
     m_isSettingChanged = false;
-    VekNet *link = net;
-    if (!link || !link->isActive())
-        return;
-    {
-        const std::lock_guard<std::mutex> locker(m_netTasksMutex);
-        // One not yet started reads the parameters as they are then.
-        if (completeParameters && m_isCompleteNetDataQueued)
-            return;
-        m_isCompleteNetDataQueued = m_isCompleteNetDataQueued || completeParameters;
-        ++m_netTasks;
-    }
-    std::function<void()> task = link->messageTask(
+    // Made first: none comes back while no link is active, and one that is
+    // dropped unrun does nothing.
+    std::function<void()> task = RaceParts::installed().netMessageTask(
+        *this,
         [this, completeParameters] {
             if (completeParameters) {
                 const std::lock_guard<std::mutex> locker(m_netTasksMutex);
@@ -173,6 +165,16 @@ void RunningRace::sendNetData(bool completeParameters, bool force)
         },
         [this](const QString &message) { emit netDataReady(message); },
         completeParameters ? TYPE_COMMANDS : QString());
+    if (!task)
+        return;
+    {
+        const std::lock_guard<std::mutex> locker(m_netTasksMutex);
+        // One not yet started reads the parameters as they are then.
+        if (completeParameters && m_isCompleteNetDataQueued)
+            return;
+        m_isCompleteNetDataQueued = m_isCompleteNetDataQueued || completeParameters;
+        ++m_netTasks;
+    }
     QThreadPool::globalInstance()->start([this, task = std::move(task)] {
         task();
         const std::lock_guard<std::mutex> locker(m_netTasksMutex);

@@ -6,48 +6,23 @@
 #include "app/application.h"
 #include "app/applogging.h"
 #include "app/messagequeue.h"
-#include "app/servinglock.h"
 #include "app/timersoftware.h"
 #include "app/utils.h"
 #include "biz/configurationsbiz.h"
 #include "biz/racesfilesystemlistmodel.h"
-#include "boards/runningdisplayboard.h"
-#include "devices/sema.h"
-#include "devices/systemhw.h"
 #include "entities/configuration.h"
 #include "entities/program.h"
 #include "entities/race.h"
 #include "entities/wenloexception.h"
-#include "intake/raweventslistmodel.h"
-#include "intake/timetobeatthread.h"
-#include "links/modem.h"
-#include "links/serial.h"
-#include "links/veknet.h"
-#include "models/athleteslistmodelex.h"
-#include "models/availabledisplayboardslistmodel.h"
-#include "models/displayboardslistmodelex.h"
-#include "models/dualtimeritemslistmodelex.h"
-#include "models/eventslistmodelex.h"
-#include "models/groupbibslistmodelex.h"
-#include "models/groupslistmodelex.h"
-#include "models/nexttoslistmodelex.h"
-#include "models/pointslistmodelex.h"
-#include "models/rankingslistmodelex.h"
-#include "models/resultslistmodel.h"
-#include "models/rundefinitionslistmodelex.h"
-#include "models/startinglistslistmodelex.h"
-#include "models/veknetlistmodel.h"
-#include "printouts/printer.h"
 #include "race/autostartsequencestore.h"
 #include "race/cyclichandlerex.h"
 #include "race/programmaker.h"
+#include "race/raceparts.h"
 #include "race/racelogging.h"
 #include "race/timingprogram.h"
 
 #include <QCoreApplication>
 #include <QQmlContext>
-#include <QThread>
-#include <QUuid>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -130,11 +105,9 @@ bool isRaceRecovery()
     return application && application->raceRecovery();
 }
 
-template <class T>
-void deleteAndClear(T *&object)
+RaceParts &parts()
 {
-    delete object;
-    object = nullptr;
+    return RaceParts::installed();
 }
 
 } // namespace
@@ -146,20 +119,8 @@ void RunningRace::init(const QString &settingsFileName, bool printHeader)
         for (int n = 0; n < Application::MESSAGE_QUEUE_COUNT; ++n)
             application->messageQueue(n)->clear();
     }
-    if (serial)
-        serial->setRunningRace(this);
-    if (printer)
-        printer->setRunningRace(this);
-
-    displayboard = new RunningDisplayboard(this);
-    net = new VekNet(this);
-    sema = new Sema(this);
-    modem = new Modem(this);
-    publish(QStringLiteral("displayboard"), displayboard);
-    publish(QStringLiteral("net"), net);
-    publish(QStringLiteral("sema"), sema);
-    publish(QStringLiteral("modem"), modem);
-    displayboard.load()->listenForBoards();
+    parts().attachDevices(*this, this);
+    parts().buildOutputs(*this);
 
     const bool recovery = isRaceRecovery();
     if (!recovery && printHeader)
@@ -199,21 +160,22 @@ void RunningRace::publish(const QString &name, QObject *object)
 
 void RunningRace::printRaceHeader()
 {
-    if (!printer)
+    RaceParts &paper = parts();
+    if (!paper.hasPrinter(*this))
         return;
     const QString name = m_race ? m_race->getRaceName() : QString();
-    printer->printText(1, 2, HEADER_RULE, false);
+    paper.printText(*this, 1, 2, HEADER_RULE);
     if (name.size() < HEADER_WIDTH)
-        printer->printText(1, 2, QString((HEADER_WIDTH - name.size()) / 2, QLatin1Char(' ')), false);
-    printer->printText(1, 2, name + LINE_END, false);
+        paper.printText(*this, 1, 2, QString((HEADER_WIDTH - name.size()) / 2, QLatin1Char(' ')));
+    paper.printText(*this, 1, 2, name + LINE_END);
     // A race without a date has no date line.
     const auto date = m_race ? m_race->getRaceDate() : boost::none;
     const QSharedPointer<Application> application = applicationPointer;
     if (date && application)
-        printer->printText(1, 2, SEVEN_SPACES + date->toString(application->dateFormatString()) + LINE_END, false);
-    printer->printText(0, 0, HEADER_RULE, false);
+        paper.printText(*this, 1, 2, SEVEN_SPACES + date->toString(application->dateFormatString()) + LINE_END);
+    paper.printText(*this, 0, 0, HEADER_RULE);
     const QString status = m_isNewRace == Vek3Enum::NEW_RACE ? tr("New Race") : tr("Race Recalled");
-    printer->printText(0, 0, status + LINE_END, false);
+    paper.printText(*this, 0, 0, status + LINE_END);
 }
 
 void RunningRace::publishNoProgram(QQmlContext *context)
@@ -267,58 +229,21 @@ void RunningRace::printProgramNameAndUnlockLines(bool printHeader)
 {
     if (isRaceRecovery())
         return;
-    if (printHeader && printer) {
-        printer->printText(0, 0, Utils::getProgramName(m_race ? programIdOf(*m_race) : QString()), false);
-        printer->printLineFeed(printer->isPrintConfiguration ? 2 : 1);
+    RaceParts &outside = parts();
+    if (printHeader && outside.hasPrinter(*this)) {
+        outside.printText(*this, 0, 0, Utils::getProgramName(m_race ? programIdOf(*m_race) : QString()));
+        outside.printLineFeeds(*this, outside.printsConfiguration(*this) ? 2 : 1);
     }
-    const QSharedPointer<Application> application = applicationPointer;
-    if (SystemHw *hardware = application ? application->systemHw() : nullptr) {
-        hardware->setLineStatusStartLocked(false);
-        hardware->setLineStatusLapLocked(false);
-        hardware->setLineStatusStopLocked(false);
-        hardware->setLineStatusAuxLocked(false);
-    }
+    for (const RaceParts::Line line :
+         {RaceParts::Line::Start, RaceParts::Line::Lap, RaceParts::Line::Stop, RaceParts::Line::Aux})
+        outside.setLineLocked(line, false);
 }
 
 void RunningRace::createListModels()
 {
-    startingListModel = new StartingListsListModelEx(this, false, nullptr);
-    publish(QStringLiteral("StartingListModel"), startingListModel);
+    parts().buildStartingList(*this);
     m_currentRun = loadUIntValue(getIdRace(), QStringLiteral("CurrentRun"), 1);
-    // PC online lists the not-started of every run.
-    nextStartingListModel = m_programType == PC_ONLINE
-        ? new StartingListsListModelEx(this, true, nullptr)
-        : new StartingListsListModelEx(this, uint(m_currentRun), true, nullptr);
-    publish(QStringLiteral("NextStartingListModel"), nextStartingListModel);
-    settle();
-    athletesModel = new AthletesListModelEx(this);
-    publish(QStringLiteral("AthletesModel"), athletesModel);
-    eventsModel = new EventsListModelEx(this);
-    publish(QStringLiteral("EventsModel"), eventsModel);
-    groupsModel = new GroupsListModelEx(this);
-    publish(QStringLiteral("GroupsModel"), groupsModel);
-    groupBibsModel = new GroupBibsListModelEx(this);
-    publish(QStringLiteral("GroupBibsModel"), groupBibsModel);
-    pointModel = new PointsListModelEx(this);
-    publish(QStringLiteral("PointModel"), pointModel);
-    displayboardModel = new DisplayboardsListModelEx(this, displayboard);
-    publish(QStringLiteral("DisplayboardModel"), displayboardModel);
-    availableDisplayboardModel = new AvailableDisplayboardsListModel(this, displayboard);
-    publish(QStringLiteral("AvailableDisplayboardModel"), availableDisplayboardModel);
-    runDefinitionsModel = new RunDefinitionsListModelEx(this);
-    publish(QStringLiteral("RunDefinitionsListModel"), runDefinitionsModel);
-    if (m_programType == SINGLE_START || m_programType == GROUP_START || m_programType == PC_ONLINE) {
-        nextToModel = new NextTosListModelEx(this);
-        publish(QStringLiteral("NextToModel"), nextToModel);
-    }
-    netListModel = new VekNetListModel(this);
-    publish(QStringLiteral("VekNetListModel"), netListModel);
-    resultsModel = new ResultsListModel(this);
-    publish(QStringLiteral("ResultsListModel"), resultsModel);
-    realTimeRankingModel = new RankingsListModelEx(this, getIdRace(), true);
-    publish(QStringLiteral("RealTimeRankingModel"), realTimeRankingModel);
-    rankingModel = new RankingsListModelEx(this, QUuid::createUuid().toString(QUuid::WithoutBraces));
-    publish(QStringLiteral("RankingModel"), rankingModel);
+    parts().buildListModels(*this);
 }
 
 void RunningRace::applyProgramConfiguration()
@@ -361,33 +286,26 @@ void RunningRace::registerNewRace()
 
 void RunningRace::resumeForerunnerMode(bool print)
 {
-    if (RunningDisplayboard *board = displayboard.load())
-        board->clear(true, false);
+    parts().clearBoards(*this, true);
     emit isForerunnerEnabledChanged(true);
-    if (!print || !printer)
+    if (!print || !parts().hasPrinter(*this))
         return;
-    printer->printText(0, 0, QStringLiteral("\r\n**********************\r\n"), false);
-    printer->printText(0, 0, tr("*** FORERUNNER MODE **"), false);
-    printer->printText(0, 0, QStringLiteral("\r\n**********************\r\n\r\n"), false);
+    parts().printText(*this, 0, 0, QStringLiteral("\r\n**********************\r\n"));
+    parts().printText(*this, 0, 0, tr("*** FORERUNNER MODE **"));
+    parts().printText(*this, 0, 0, QStringLiteral("\r\n**********************\r\n\r\n"));
 }
 
 void RunningRace::prepareModelsAndBoards()
 {
-    const QSharedPointer<Application> application = applicationPointer;
-    if (SystemHw *hardware = application ? application->systemHw() : nullptr)
-        hardware->checkToActivatePennet();
+    parts().checkToActivatePennet();
     settle();
     if (m_programType == SWIMMING && resultsModel) {
-        resultsModel->refresh();
+        parts().refreshResults(*this);
         settle();
     }
-    if (nextToModel)
-        nextToModel->refresh();
+    parts().refreshNextTo(*this);
     settle();
-    if (RunningDisplayboard *board = displayboard) {
-        board->recreateBdispFunctions();
-        board->checkSelectedDisplayboards(m_isNewRace == Vek3Enum::NEW_RACE);
-    }
+    parts().prepareBoards(*this, m_isNewRace == Vek3Enum::NEW_RACE);
     settle();
 }
 
@@ -395,24 +313,23 @@ void RunningRace::startTimeToBeatWorker()
 {
     if (m_programType != SINGLE_START && m_programType != GROUP_START && m_programType != SHOW_JUMPING)
         return;
-    timeToBeatThread = Utils::createWorker<TimeToBeatThread>(QStringLiteral("Time to beat thread"), this);
-    timeToBeatThread->thread()->start(QThread::InheritPriority);
+    parts().startTimeToBeatWorker(*this);
 }
 
 void RunningRace::startRanking()
 {
     if (m_programType == DUAL_TIMER || m_programType == PARALLEL_SLALOM)
         setRankingType(Vek3Enum::RANK_TYPE_CHALLENGE);
-    if (m_programType != SWIMMING && realTimeRankingModel)
-        realTimeRankingModel->redoRanking(true, true);
+    if (m_programType != SWIMMING)
+        parts().redoRealTimeRanking(*this);
 }
 
 void RunningRace::restoreStartLight()
 {
     if (!loadBoolValue(getIdRace(), QStringLiteral("SemaIsActive"), false))
         return;
-    if (Sema *light = sema)
-        light->activate(true, loadBoolValue(getIdRace(), QStringLiteral("SemaIsOff"), true));
+    if (sema)
+        parts().activateStartLight(*this, loadBoolValue(getIdRace(), QStringLiteral("SemaIsOff"), true));
 }
 
 // --- closing
@@ -423,25 +340,19 @@ void RunningRace::closeThreads()
         return;
     try {
         qCDebug(lcApp) << "********Init RunningRace closeThreads********";
-        if (Sema *light = sema)
-            light->setSequenceStatus(false);
+        parts().stopStartLightSequence(*this);
         clearBoardsForClosing();
-        if (timeToBeatThread) {
-            emit timeToBeatThread->quit();
-            qCDebug(lcApp) << "emit timeToBeatThread->quit()";
-        }
+        parts().askTimeToBeatWorkerToQuit(*this);
         const QSharedPointer<Application> application = applicationPointer;
         if (CyclicHandlerEx *cyclic = application ? application->cyclicHandler() : nullptr)
             cyclic->stopAllCyclicEvents();
-        if (timeToBeatThread)
-            Utils::stopThread(&timeToBeatThread, false);
+        parts().stopTimeToBeatWorker(*this);
         stopModelWorkers();
         if (TimingProgram *program = m_ownedProgram.get())
             program->closeThreads();
         qCDebug(lcApp) << "program->closeThread()";
         // Not confirmed: the journal gives these inputs back when the race opens again.
-        for (int n = 0; n < Application::RAW_EVENTS_BUFFER_COUNT; ++n)
-            RawEventsListModel::clearSafe(n);
+        parts().dropUnconfirmedInputs();
         m_threadsClosed = true;
         qCDebug(lcApp) << "********RunningRace closeThreads********";
     } catch (const std::exception &e) {
@@ -453,38 +364,12 @@ void RunningRace::closeThreads()
 
 void RunningRace::clearBoardsForClosing()
 {
-    RunningDisplayboard *board = displayboard.load();
-    if (!board)
-        return;
-    // Both groups are held from the clear to the lock, so that no command
-    // comes in between; an executor holding one may be waiting for the GUI
-    // thread, which serves it while it waits.
-    ServingLock first(board->commandGroup(0).mutex);
-    ServingLock second(board->commandGroup(1).mutex);
-    if (board->isBibNumberShown)
-        board->showBibNumber();
-    board->clear(false, false);
-    if (Sema *light = sema)
-        light->setSequenceStatus(false);
-    board->isLocked = true;
+    parts().clearBoardsForClosing(*this);
 }
 
 void RunningRace::stopModelWorkers()
 {
-    qCDebug(lcApp) << "resultsListModel->closeThread()";
-    if (resultsModel)
-        resultsModel->closeThread();
-    qCDebug(lcApp) << "resultsListModel->closeThread() done";
-    if (rankingModel)
-        rankingModel->closeThread();
-    qCDebug(lcApp) << "rankingsListModel->closeThread()";
-    if (realTimeRankingModel)
-        realTimeRankingModel->closeThread();
-    qCDebug(lcApp) << "realTimeRankingsListModel->closeThread()";
-    if (nextToModel) {
-        nextToModel->closeThread();
-        qCDebug(lcApp) << "nextTosListModel->closeThread()";
-    }
+    parts().stopModelWorkers(*this);
 }
 
 void RunningRace::closeRace()
@@ -511,10 +396,7 @@ void RunningRace::closeRace()
         clearProgramNames();
         if (application)
             emit application->resetModels();
-        if (serial)
-            serial->setRunningRace(nullptr);
-        if (printer)
-            printer->setRunningRace(nullptr);
+        parts().attachDevices(*this, nullptr);
         qCDebug(lcApp) << "********RunningRace closeRace********";
     } catch (const std::exception &e) {
         Exceptions::inlineExceptionHandler(e.what(), "Wenlo::Vek3::UI::RunningRace::closeRace", __FILE__, __LINE__);
@@ -528,8 +410,7 @@ void RunningRace::deleteProgramObject()
 {
     // QML must not see a name of a program object that is gone.
     clearProgramNames();
-    if (RunningDisplayboard *board = displayboard.load())
-        board->programStates.stopWorkerBib = RunningDisplayboard::ProgramStates().stopWorkerBib;
+    parts().forgetProgramStates(*this);
     letGoOfProgram();
     prgPsegStart = prgSingleStart = prgGroupStart = nullptr;
     prgPcOnline = nullptr;
@@ -560,33 +441,12 @@ void RunningRace::clearObjectNames()
 
 void RunningRace::deleteRaceObjects()
 {
-    // The link first: it waits for the message tasks that read the race.
-    delete net.exchange(nullptr);
-    if (RunningDisplayboard *board = displayboard.exchange(nullptr)) {
-        board->closeBoardLink();
-        delete board;
-    }
-    delete sema.exchange(nullptr);
-    deleteAndClear(modem);
+    parts().deleteOutputs(*this);
 }
 
 void RunningRace::deleteListModels()
 {
-    deleteAndClear(resultsModel);
-    deleteAndClear(nextToModel);
-    deleteAndClear(rankingModel);
-    deleteAndClear(realTimeRankingModel);
-    deleteAndClear(netListModel);
-    deleteAndClear(startingListModel);
-    deleteAndClear(nextStartingListModel);
-    deleteAndClear(athletesModel);
-    deleteAndClear(groupsModel);
-    deleteAndClear(groupBibsModel);
-    deleteAndClear(eventsModel);
-    deleteAndClear(pointModel);
-    deleteAndClear(displayboardModel);
-    deleteAndClear(availableDisplayboardModel);
-    deleteAndClear(runDefinitionsModel);
+    parts().deleteListModels(*this);
 }
 
 } // namespace UI

@@ -5,8 +5,8 @@
 #include "race/runningrace.h"
 
 #include "app/application.h"
-#include "devices/systemhw.h"
 #include "entities/startinglist.h"
+#include "race/raceparts.h"
 #include "race/timingprogram.h"
 
 #include <QMutexLocker>
@@ -274,34 +274,28 @@ void RunningRace::ensureHoldoffEntries()
 
 void RunningRace::setAllLinesLocked(bool locked)
 {
-    const QSharedPointer<Application> application = applicationPointer;
-    SystemHw *hardware = application ? application->systemHw() : nullptr;
-    if (!hardware)
-        return;
+    RaceParts &hardware = RaceParts::installed();
     if (lineStatusStart.read(holdsLapChannel))
-        hardware->setLineStatusStartLocked(locked);
+        hardware.setLineLocked(RaceParts::Line::Start, locked);
     if (lineStatusLap.read(holdsLapChannel))
-        hardware->setLineStatusLapLocked(locked);
+        hardware.setLineLocked(RaceParts::Line::Lap, locked);
     if (lineStatusStop.read(holdsLapChannel))
-        hardware->setLineStatusStopLocked(locked);
+        hardware.setLineLocked(RaceParts::Line::Stop, locked);
     if (lineStatusAux.read(holdsLapChannel))
-        hardware->setLineStatusAuxLocked(locked);
+        hardware.setLineLocked(RaceParts::Line::Aux, locked);
 }
 
 void RunningRace::setLineLocked(bool locked, int logicalChannel)
 {
-    const QSharedPointer<Application> application = applicationPointer;
-    SystemHw *hardware = application ? application->systemHw() : nullptr;
-    if (!hardware)
-        return;
+    RaceParts &hardware = RaceParts::installed();
     if (lineStatusStart.value(logicalChannel, false))
-        hardware->setLineStatusStartLocked(locked);
+        hardware.setLineLocked(RaceParts::Line::Start, locked);
     if (lineStatusLap.value(logicalChannel, false))
-        hardware->setLineStatusLapLocked(locked);
+        hardware.setLineLocked(RaceParts::Line::Lap, locked);
     if (lineStatusStop.value(logicalChannel, false))
-        hardware->setLineStatusStopLocked(locked);
+        hardware.setLineLocked(RaceParts::Line::Stop, locked);
     if (lineStatusAux.value(logicalChannel, false))
-        hardware->setLineStatusAuxLocked(locked);
+        hardware.setLineLocked(RaceParts::Line::Aux, locked);
 }
 
 void RunningRace::setSharedItem(EntityPtr<Entities::StartingList> item)

@@ -6,27 +6,18 @@
 
 #include "app/application.h"
 #include "biz/settingsbiz.h"
-#include "boards/runningdisplayboard.h"
 #include "database/dbsession.h"
-#include "models/athleteslistmodelex.h"
-#include "models/displayboardslistmodelex.h"
-#include "devices/sema.h"
-#include "devices/systemhw.h"
 #include "entities/configuration.h"
 #include "entities/globalconstants.h"
 #include "entities/program.h"
 #include "entities/race.h"
 #include "entities/setting.h"
 #include "entities/wenloexception.h"
-#include "intake/msgbox.h"
-#include "links/modem.h"
-#include "models/rankingslistmodelex.h"
-#include "models/startinglistslistmodelex.h"
-#include "printouts/printer.h"
 #include "race/otherracefile.h"
 #include "race/parametersprocedure.h"
 #include "race/racelogging.h"
 #include "race/raceparameterkeys.h"
+#include "race/raceparts.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -243,23 +234,8 @@ void RunningRace::readGroup(ParameterGroup group, const QVariant &idRace, bool f
             emit emulatorDisplayboardRowsChanged();
         handNoiseFiltersToHardware();
         break;
-    case ParameterGroup::Sema:
-        if (Sema *light = sema) {
-            if (!light->intervals.contains({0, 7}))
-                light->configurationUpHillNoCountdown(7);
-            if (!light->intervals.contains({0, 8}))
-                light->configurationUpHillCountdown(8);
-        }
-        break;
-    case ParameterGroup::Modem:
-        if (modem) {
-            emit modem->modemTypeChanged();
-            emit modem->modemSerialTypeChanged();
-            emit modem->printNetTimeModemChanged();
-            emit modem->forceDisplayboardOnStopModemChanged();
-        }
-        break;
     default:
+        RaceParts::installed().groupRead(*this, group);
         break;
     }
 }
@@ -298,10 +274,8 @@ void RunningRace::writeRaceKeys(const char *function, std::initializer_list<cons
 
 void RunningRace::handNoiseFiltersToHardware()
 {
-    const QSharedPointer<Application> application = applicationPointer;
-    if (SystemHw *hardware = application ? application->systemHw() : nullptr)
-        hardware->setNoiseFilter(m_isNoiseFilterStartOn, m_isNoiseFilterLapOn, m_isNoiseFilterStopOn,
-                                 m_isNoiseFilterAuxOn);
+    RaceParts::installed().setNoiseFilters(m_isNoiseFilterStartOn, m_isNoiseFilterLapOn, m_isNoiseFilterStopOn,
+                                           m_isNoiseFilterAuxOn);
 }
 
 void RunningRace::takeStoredCurrentRun(uint run)
@@ -604,9 +578,9 @@ void RunningRace::setCurrentRun(int run)
             emit startingListFormRunChanged();
     }
     if (redoRanking)
-        rankingModel->redoRanking(false, false);
-    if (startingListModel && !(prgSingleStart || prgGroupStart || prgPcOnline))
-        startingListModel->setRun(run);
+        RaceParts::installed().redoRanking(*this);
+    if (!(prgSingleStart || prgGroupStart || prgPcOnline))
+        RaceParts::installed().showStartingListRun(*this, run);
 }
 
 void RunningRace::setIsForerunnerEnabled(bool value)
@@ -618,21 +592,16 @@ void RunningRace::setIsForerunnerEnabled(bool value)
     const QSharedPointer<Application> application = applicationPointer;
     if (application && application->raceRecovery())
         return;
-    RunningDisplayboard *board = displayboard;
-    if (board)
-        board->clear(true);
-    const auto print = [this](const QString &text) {
-        if (printer)
-            printer->printText(1, 2, text, false);
-    };
+    RaceParts &parts = RaceParts::installed();
+    parts.clearBoards(*this, true);
+    const auto print = [this, &parts](const QString &text) { parts.printText(*this, 1, 2, text); };
     if (value) {
         print(STARS_OPEN);
         print(tr("*** FORERUNNER MODE **"));
         print(STARS_CLOSE);
         return;
     }
-    if (board)
-        board->reenable(false, false);
+    parts.reenableBoards(*this);
     print(STARS_OPEN);
     print(tr("*** FORERUNNER MODE **") + QStringLiteral("\r\n"));
     print(tr("**** DISABLED !!! ****"));
@@ -818,7 +787,7 @@ bool RunningRace::loadFromOtherRace(const QString &fileName)
         if (!application)
             return false;
         application->hideWaitPlease();
-        return application->messageBox().sure(question);
+        return RaceParts::installed().askOperator(question);
     };
     try {
         readRaceParameters(otherRace, false);
@@ -844,13 +813,11 @@ bool RunningRace::loadFromOtherRace(const QString &fileName)
         QCoreApplication::processEvents();
         if (takeAthletes) {
             other.copyAthletes(otherRace, openRace);
-            if (athletesModel)
-                athletesModel->invalidateNames();
+            RaceParts::installed().athletesCopied(*this);
         }
         QCoreApplication::processEvents();
         other.copyDisplayboards(otherRace, openRace);
-        if (displayboardModel)
-            displayboardModel->refresh();
+        RaceParts::installed().displayboardsCopied(*this);
         QCoreApplication::processEvents();
         if (takeGroups)
             other.copyGroups(otherRace, openRace);

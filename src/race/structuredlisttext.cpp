@@ -75,7 +75,7 @@ void read(const QString &text, QMap<int, RunningRace::ReferenceData> &references
     references = read;
 }
 
-QString write(const QMap<Sema::IntervalKey, Sema::Interval> &intervals)
+QString write(const QMap<SemaIntervalKey, SemaInterval> &intervals)
 {
     QJsonArray array;
     for (auto entry = intervals.cbegin(); entry != intervals.cend(); ++entry) {
@@ -88,12 +88,12 @@ QString write(const QMap<Sema::IntervalKey, Sema::Interval> &intervals)
     return compact(array);
 }
 
-void read(const QString &text, QMap<Sema::IntervalKey, Sema::Interval> &intervals)
+void read(const QString &text, QMap<SemaIntervalKey, SemaInterval> &intervals)
 {
-    QMap<Sema::IntervalKey, Sema::Interval> read;
+    QMap<SemaIntervalKey, SemaInterval> read;
     if (!forEachObject(text, [&](const QJsonObject &object) {
             const QJsonArray key = object.value(KEY).toArray();
-            Sema::Interval interval;
+            SemaInterval interval;
             interval.time = object.value(TIME).toInt();
             interval.sound = object.value(SOUND).toInt();
             interval.color = object.value(COLOR).toInt();

@@ -16,8 +16,8 @@
 //
 // Thread rules: none; they work on the caller's list.
 
-#include "devices/sema.h"
 #include "race/runningrace.h"
+#include "race/semainterval.h"
 #include "race/tubestep.h"
 
 #include <QMap>
@@ -32,8 +32,8 @@ namespace StructuredListText {
 QString write(const QMap<int, RunningRace::ReferenceData> &references);
 void read(const QString &text, QMap<int, RunningRace::ReferenceData> &references);
 
-QString write(const QMap<Sema::IntervalKey, Sema::Interval> &intervals);
-void read(const QString &text, QMap<Sema::IntervalKey, Sema::Interval> &intervals);
+QString write(const QMap<SemaIntervalKey, SemaInterval> &intervals);
+void read(const QString &text, QMap<SemaIntervalKey, SemaInterval> &intervals);
 
 QString write(const QVector<TubeStep> &steps);
 void read(const QString &text, QVector<TubeStep> &steps);

@@ -1,7 +1,7 @@
 #include "appfixture.h"
 
 #include "app/application.h"
-#include "app/qmltypes.h"
+#include "shell/qmltypes.h"
 #include "app/startup.h"
 #include "../common/testmain.h"
 

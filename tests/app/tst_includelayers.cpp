@@ -33,10 +33,11 @@ const QHash<QString, int> &layerOfFolder()
     static const QHash<QString, int> layers{
         {QStringLiteral("entities"), 0}, {QStringLiteral("proto"), 0},     {QStringLiteral("orm"), 1},
         {QStringLiteral("database"), 2}, {QStringLiteral("ormtables"), 2}, {QStringLiteral("dal"), 3},
-        {QStringLiteral("biz"), 4},      {QStringLiteral("app"), 5},       {QStringLiteral("qmlitems"), 5},
-        {QStringLiteral("race"), 6},     {QStringLiteral("models"), 7},    {QStringLiteral("intake"), 8},
-        {QStringLiteral("boards"), 9},   {QStringLiteral("links"), 9},     {QStringLiteral("printouts"), 9},
-        {QStringLiteral("bluetooth"), 9}, {QStringLiteral("devices"), 9},  {QStringLiteral("programs"), 10},
+        {QStringLiteral("biz"), 4},      {QStringLiteral("app"), 5},       {QStringLiteral("race"), 6},
+        {QStringLiteral("models"), 7},   {QStringLiteral("intake"), 8},    {QStringLiteral("boards"), 9},
+        {QStringLiteral("links"), 9},    {QStringLiteral("printouts"), 9}, {QStringLiteral("bluetooth"), 9},
+        {QStringLiteral("devices"), 9},  {QStringLiteral("programs"), 10}, {QStringLiteral("qmlitems"), 11},
+        {QStringLiteral("shell"), 11},
     };
     return layers;
 }

@@ -1,6 +1,6 @@
 #include "proxyfixture.h"
 
-#include "app/qmltypes.h"
+#include "shell/qmltypes.h"
 
 #include <QAbstractItemModelTester>
 #include <QQmlComponent>

@@ -3,7 +3,7 @@
 
 #include "testmain.h"
 
-#include "qmlitems/imageprovider.h"
+#include "app/imageprovider.h"
 
 #include <QSignalSpy>
 #include <QtTest>

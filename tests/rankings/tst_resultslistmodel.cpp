@@ -7,7 +7,7 @@
 #include "preparationfixture.h"
 #include "rankedrace.h"
 
-#include "app/qmltypes.h"
+#include "shell/qmltypes.h"
 
 #include "entities/vek3enum.h"
 #include "models/result.h"

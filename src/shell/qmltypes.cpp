@@ -1,5 +1,6 @@
-#include "app/qmltypes.h"
+#include "shell/qmltypes.h"
 
+#include "app/qmluri.h"
 #include "app/utils.h"
 #include "entities/dtenum.h"
 #include "entities/gpsenum.h"
@@ -41,8 +42,6 @@
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
-
-const char *const QML_URI = "tessaro.Vek3";
 
 void registerQmlTypes()
 {

@@ -1,4 +1,4 @@
-#include "qmlitems/imageprovider.h"
+#include "app/imageprovider.h"
 
 #include <QMutexLocker>
 

@@ -7,9 +7,9 @@
 #include "app/applogging.h"
 #include "app/guardedexec.h"
 #include "app/processsignals.h"
-#include "app/qmltypes.h"
 #include "app/riviziapplication.h"
 #include "app/startup.h"
+#include "shell/qmltypes.h"
 
 #include <QQmlApplicationEngine>
 #include <QQmlContext>

@@ -4,9 +4,6 @@ namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
-// The QML URI of every type of ours.
-extern const char *const QML_URI;
-
 // Registers the creatable QML types under "tessaro.Vek3" 1.0 that main
 // publishes. The proxy models, the date-time helper, the validators, the
 // spreadsheet and PDF objects, the radial bar and the Bluetooth types are
