@@ -195,11 +195,8 @@ void NextTosListModelEx::closeThread()
         m_requests.wake();
         m_published.notify_all();
     }
-    // The worker may wait on a blocking call into this thread. The control
-    // queue is the process's: the worker of another race open at the same
-    // time (a test keeps two) may take the one wake, so wake until it ends.
-    Utils::pumpEventsUntil([this] { return !m_worker.isRunning(); },
-                           [] { Utils::wakeControlQueue(CONTROL_QUEUE); });
+    // The worker may wait on a blocking call into this thread.
+    Utils::pumpEventsUntil([this] { return !m_worker.isRunning(); });
 }
 
 void NextTosListModelEx::connectRace()
