@@ -83,6 +83,7 @@ private slots:
     void configurationsGroupedByProgramAndFoundByKeys();
     void settingsRowsByArrowsAndTab();
     void timingEntryOfAProgramWithoutItsPageStaysInTheMenu();
+    void everyPageLeavesByEscape();
 
 private:
     QAbstractItemModel *model(const char *name) { return qobject_cast<QAbstractItemModel *>(m_fixture->contextObject(name)); }
@@ -226,6 +227,29 @@ void TestOperatorRun::timingEntryOfAProgramWithoutItsPageStaysInTheMenu()
     QCOMPARE(shown.first().first().toString(), QStringLiteral("The program of this race has no timing page yet"));
     QCOMPARE(m_window->currentPage()->objectName(), QStringLiteral("mainMenu"));
     QCOMPARE(m_window->focusName(), QStringLiteral("menuEntry_timing"));
+}
+
+// No page traps the operator: each one the menu opens goes back to the menu
+// on Escape, with a race open.
+void TestOperatorRun::everyPageLeavesByEscape()
+{
+    createRace(QStringLiteral("Pages"));
+    if (QTest::currentTestFailed())
+        return;
+    struct Page
+    {
+        int key;
+        const char *name;
+    };
+    for (const Page &page : {Page{Qt::Key_F1, "raceFilesForm"}, Page{Qt::Key_F2, "athletesForm"},
+                             Page{Qt::Key_F3, "startingListForm"}, Page{Qt::Key_F4, "groupsForm"},
+                             Page{Qt::Key_F5, "runDefinitionsForm"}, Page{Qt::Key_F6, "raceParametersForm"},
+                             Page{Qt::Key_F8, "settingsForm"}, Page{Qt::Key_F9, "logForm"},
+                             Page{Qt::Key_F10, "displayboardsForm"}}) {
+        openMenuEntry(page.key, page.name);
+        m_window->press(Qt::Key_Escape);
+        QVERIFY2(m_window->waitForPage("mainMenu"), page.name);
+    }
 }
 
 void TestOperatorRun::addAthlete(const QString &surname)
