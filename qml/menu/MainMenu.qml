@@ -5,7 +5,8 @@ import "../menudata"
 import "../styles"
 
 // The main menu: Up and Down choose, Enter opens, an entry's F-key opens it
-// at once. An entry that needs a race stays shut while none is open.
+// at once. An entry that needs a race stays shut while none is open. With no
+// race open, the last race file still there is offered: R reopens it.
 PageBase {
     id: mainMenu
     objectName: "mainMenu"
@@ -50,10 +51,64 @@ PageBase {
         id: menuModel
     }
 
+    // The race file opened last, while no race is open; undefined for none.
+    property var lastRace: undefined
+
+    function findLastRace() {
+        if (!application || application.isRaceExist) {
+            lastRace = undefined
+            return
+        }
+        // The list of race files is the one the last race is looked up in.
+        if (typeof RacesFileSystemListModel === "undefined" || !RacesFileSystemListModel) {
+            lastRace = undefined
+            return
+        }
+        RacesFileSystemListModel.refresh()
+        lastRace = application.getLastRace()
+    }
+
+    function reopenLastRace() {
+        if (!lastRace)
+            return
+        var ok = application.loadDatabase(lastRace.Path) && RacesModel.loadFromIdRace(lastRace.idRace)
+        infoBarMessage.showInfoMessage(ok ? qsTr("Race opened") : qsTr("The race could not be opened"), 2000,
+                                       ok ? Style.confirmation : Style.error)
+        findLastRace()
+    }
+
+    Component.onCompleted: findLastRace()
+    StackView.onActivated: findLastRace()
+    Connections {
+        target: application
+        function onIsRaceExistChanged() { mainMenu.findLastRace() }
+    }
+
+    Label {
+        id: lastRaceLine
+        objectName: "lastRaceLine"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        height: visible ? Style.rowHeight + 4 : 0
+        visible: mainMenu.lastRace !== undefined
+        leftPadding: Style.margin
+        verticalAlignment: Text.AlignVCenter
+        text: visible ? qsTr("Last race: %1   R: reopen it").arg(String(mainMenu.lastRace.RaceName)) : ""
+        textFormat: Text.PlainText
+        elide: Text.ElideRight
+        color: Style.text
+        font.pixelSize: Style.fontSize
+        background: Rectangle { color: Style.panel }
+    }
+
     ListView {
         id: menuList
         objectName: "menuList"
-        anchors.fill: parent
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: lastRaceLine.bottom
+        anchors.bottom: parent.bottom
         focus: true
         clip: true
         model: menuModel
@@ -64,6 +119,9 @@ PageBase {
         Keys.onPressed: {
             if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
                 mainMenu.activate(currentIndex)
+                event.accepted = true
+            } else if (event.key === Qt.Key_R && mainMenu.lastRace !== undefined) {
+                mainMenu.reopenLastRace()
                 event.accepted = true
             } else if (event.key >= Qt.Key_F1 && event.key < Qt.Key_F1 + menuModel.count) {
                 mainMenu.activate(event.key - Qt.Key_F1)

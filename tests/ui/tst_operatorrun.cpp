@@ -84,6 +84,7 @@ private slots:
     void settingsRowsByArrowsAndTab();
     void timingEntryOfAProgramWithoutItsPageStaysInTheMenu();
     void everyPageLeavesByEscape();
+    void lastRaceIsOfferedAgain();
 
 private:
     QAbstractItemModel *model(const char *name) { return qobject_cast<QAbstractItemModel *>(m_fixture->contextObject(name)); }
@@ -250,6 +251,29 @@ void TestOperatorRun::everyPageLeavesByEscape()
         m_window->press(Qt::Key_Escape);
         QVERIFY2(m_window->waitForPage("mainMenu"), page.name);
     }
+}
+
+// With no race open, the menu names the race opened last, and R opens it.
+void TestOperatorRun::lastRaceIsOfferedAgain()
+{
+    createRace(QStringLiteral("Again"));
+    if (QTest::currentTestFailed())
+        return;
+    QQuickItem *line = m_window->item("lastRaceLine");
+    QVERIFY(line);
+    QVERIFY(!line->isVisible());
+    openMenuEntry(Qt::Key_F1, "raceFilesForm");
+    m_window->press(Qt::Key_F2);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_fixture->app().isRaceExist(), WAIT_MS);
+    m_window->press(Qt::Key_Escape);
+    QVERIFY(m_window->waitForPage("mainMenu"));
+    QTRY_VERIFY(line->isVisible());
+    QVERIFY2(line->property("text").toString().contains(QStringLiteral("Again")),
+             qPrintable(line->property("text").toString()));
+    m_window->grab(QStringLiteral("lastrace-800x480"));
+    m_window->press(Qt::Key_R);
+    QTRY_VERIFY_WITH_TIMEOUT(m_fixture->app().isRaceExist(), WAIT_MS);
+    QTRY_VERIFY(!line->isVisible());
 }
 
 void TestOperatorRun::addAthlete(const QString &surname)
