@@ -7,9 +7,11 @@
 #include "links/accepterrorrecovery.h"
 #include "links/linelisten.h"
 #include "links/linkslogging.h"
+#include "links/serialeventrecords.h"
 #include "links/serialbuffer.h"
 #include "links/serialclientinputs.h"
 #include "links/socketthread.h"
+#include "models/eventslistmodelex.h"
 #include "race/runningrace.h"
 #include "race/tickclock.h"
 
@@ -147,6 +149,9 @@ void Serial::refreshReferences()
     Application *application = applicationPointer.data();
     m_clima = application ? application->clima() : nullptr;
     m_cyclicHandler = application ? application->cyclicHandler() : nullptr;
+    // Once per open race: its road ends with its events model.
+    if (EventsListModelEx *events = m_eventsModel)
+        subscribeSerial(events->road(), *this);
 }
 
 // --- TCP clients
