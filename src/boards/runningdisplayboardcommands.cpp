@@ -7,6 +7,7 @@
 #include "app/applogging.h"
 #include "app/timersoftware.h"
 #include "app/utils.h"
+#include "boards/boardeventsubscriber.h"
 #include "boards/commandexecutor.h"
 #include "entities/vek3enum.h"
 #include "models/eventslistmodelex.h"
@@ -59,6 +60,7 @@ RunningDisplayboard::RunningDisplayboard(RunningRace *race, QObject *parent)
         lastCommands.at(std::size_t(group)) = current;
     }
     startExecuteCommandsThread();
+    subscribeBoardToEachRace(*this);
 }
 
 RunningDisplayboard::~RunningDisplayboard()

@@ -7,10 +7,12 @@
 #include "links/accepterrorrecovery.h"
 #include "links/linelisten.h"
 #include "links/linkslogging.h"
+#include "links/serialeventrecords.h"
 #include "links/serialbuffer.h"
 #include "links/serialclientinputs.h"
 #include "links/serialpathfinder.h"
 #include "links/socketthread.h"
+#include "models/eventslistmodelex.h"
 #include "race/runningrace.h"
 #include "race/tickclock.h"
 
@@ -148,6 +150,9 @@ void Serial::refreshReferences()
     Application *application = applicationPointer.data();
     m_clima = application ? application->clima() : nullptr;
     m_cyclicHandler = application ? application->cyclicHandler() : nullptr;
+    // Once per open race: its road ends with its events model.
+    if (EventsListModelEx *events = m_eventsModel)
+        subscribeSerial(events->road(), *this);
 }
 
 // --- TCP clients

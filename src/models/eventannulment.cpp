@@ -12,12 +12,11 @@
 #include "entities/wenloexception.h"
 #include "intake/msgbox.h"
 #include "intake/servicethread.h"
-#include "links/serial.h"
 #include "models/eventcopy.h"
 #include "models/eventflagbits.h"
+#include "models/eventroad.h"
 #include "models/rankingslistmodelex.h"
 #include "models/startinglistslistmodelex.h"
-#include "printouts/printer.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
@@ -43,8 +42,6 @@ constexpr qint64 SKIPS = SKIPPED_FLAG | SKIPPED_LAP_FLAG; // 4227072
 constexpr qint64 EXCHANGE_MARK = 1024;
 // Annulled, speed, did not start, skipped, forerunner, skipped lap.
 constexpr qint64 NOT_A_GROUP_START = 4751536;
-constexpr int ANNULLED_LINE = 1;
-constexpr int SUBSTITUTE_LINE = 4;
 // How long the group annulment waits for the service worker's pass to end.
 constexpr unsigned long SERVICE_PAUSE_MS = 10000;
 
@@ -100,12 +97,8 @@ bool EventsListModelEx::annulEvent(EventPtr &event, bool askGroup)
         return true;
     if (!setAnnulled(event))
         return false;
-    if (!(event->getFlag() & SKIPS)) {
-        if (serial)
-            serial->serialOutEvent(true, true, event, 'a', 0);
-        if (printer)
-            printer->printEvent(event, uint(ANNULLED_LINE), 1);
-    }
+    if (!(event->getFlag() & SKIPS))
+        road().announce(eventNotice(EventNotice::Kind::Annulled, event, EventNotice::Reason::Annulled));
     Utils::postMessage(PROGRAM_QUEUE, ANNULLED, QVariant(qint64(event->getRowIndex())), QVariant());
     return true;
 }
@@ -288,16 +281,10 @@ int EventsListModelEx::askBibNumberConflict(EventPtr incoming, EventPtr existing
         }
         if (!setAnnulled(existing))
             return 0;
-        if (serial)
-            serial->serialOutEvent(true, true, incoming, 'a', 0);
-        if (printer)
-            printer->printEvent(incoming, uint(ANNULLED_LINE), 1);
+        road().announce(eventNotice(EventNotice::Kind::Annulled, incoming, EventNotice::Reason::Annulled));
         if (!modifyEvent(incoming, replacement))
             return 0;
-        if (serial)
-            serial->serialOutEvent(true, true, incoming, 'C', 1);
-        if (printer)
-            printer->printEvent(incoming, uint(SUBSTITUTE_LINE), 1);
+        road().announce(eventNotice(EventNotice::Kind::Changed, incoming, EventNotice::Reason::TookOverBib));
         return 1;
     }
     if (key != Qt::Key_F2 && key != Qt::Key_F4)
@@ -310,12 +297,9 @@ int EventsListModelEx::askBibNumberConflict(EventPtr incoming, EventPtr existing
             this, [&] { exchanged = exchangeEvents(existing, incoming); }, Qt::BlockingQueuedConnection);
     if (!exchanged)
         return 0;
-    for (const EventPtr &event : {existing, incoming})
-        if (serial)
-            serial->serialOutEvent(true, true, event, 'C', 1);
-    for (const EventPtr &event : {existing, incoming})
-        if (printer)
-            printer->printEvent(event, uint(SUBSTITUTE_LINE), 1);
+    EventNotice exchange = eventNotice(EventNotice::Kind::Changed, existing, EventNotice::Reason::BibsExchanged);
+    exchange.other = incoming;
+    road().announce(std::move(exchange));
     return 2;
 }
 

@@ -10,11 +10,10 @@
 #include "intake/inputbox.h"
 #include "intake/keycontrol.h"
 #include "intake/msgbox.h"
-#include "links/serial.h"
 #include "models/eventcopy.h"
 #include "models/eventedits.h"
+#include "models/eventroad.h"
 #include "models/groupslistmodelex.h"
-#include "printouts/printer.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
@@ -41,8 +40,6 @@ constexpr int DATE_LENGTH = 10;
 constexpr int RUN_LENGTH = 3;
 constexpr int NUMBER_LENGTH = 5;
 // printEvent options: print even without isPrintCrono, with the date.
-constexpr uint PRINT_TIME = 1;
-constexpr uint PRINT_DATE = 3;
 
 bool accepts(Qt::Key key)
 {
@@ -124,8 +121,7 @@ bool EventsListModelEx::correctEvent(KeyControl *control, QObject *field, EventP
             const int channel = int(event->getLogicalChannel());
             const EventPtr held = findPrevious(QVariant(), bib, int(*newRun), channel, EventPtr(), 0, NOT_LIVE);
             if (!held || askAnnulPrevious(held)) {
-                if (printer)
-                    printer->printEvent(event, uint(LINE_ANNULLED), PRINT_TIME);
+                road().announce(eventNotice(EventNotice::Kind::Changed, event, EventNotice::Reason::LeavesRun));
                 EventChange change;
                 change.run = *newRun;
                 change.setMask = KEYB_FLAG;
@@ -136,10 +132,8 @@ bool EventsListModelEx::correctEvent(KeyControl *control, QObject *field, EventP
                     before->setRun(oldRun);
                     purgeStopFromRanking(before);
                 }
-                if (serial)
-                    serial->serialOutEvent(true, true, event, '0', 0);
-                if (printer)
-                    printer->printEvent(event, uint(LINE_NORMAL), PRINT_TIME);
+                road().announce(
+                    eventNotice(EventNotice::Kind::Changed, event, EventNotice::Reason::MovedToRunOrNumber));
                 moveOtherEventsOfRun(event, oldRun, int(*newRun));
                 followUp(event);
             }
@@ -183,10 +177,8 @@ bool EventsListModelEx::correctEvent(KeyControl *control, QObject *field, EventP
                         if (showResult && type != RunningRace::PC_ONLINE)
                             followUp(event);
                     }
-                    if (serial)
-                        serial->serialOutEvent(true, true, event, '0', 0);
-                    if (printer)
-                        printer->printEvent(event, uint(LINE_NORMAL), PRINT_TIME);
+                    road().announce(
+                        eventNotice(EventNotice::Kind::Changed, event, EventNotice::Reason::MovedToRunOrNumber));
                     if (type != RunningRace::PC_ONLINE)
                         followUp(event);
                 }
@@ -196,8 +188,7 @@ bool EventsListModelEx::correctEvent(KeyControl *control, QObject *field, EventP
         if (!timeChanged && date == oldDate)
             return false;
 
-        char letter = 'K';
-        int lineKind = LINE_CORRECTED;
+        EventNotice::Reason reason = EventNotice::Reason::TimeTyped;
         if (!event) {
             auto fresh = EventPtr::create();
             fresh->setTicks(date * DAY + typed);
@@ -219,8 +210,7 @@ bool EventsListModelEx::correctEvent(KeyControl *control, QObject *field, EventP
             event = storeEvent(int(bibNumber), fresh, int(run), newFlags);
             if (!event)
                 return false;
-            letter = '0';
-            lineKind = LINE_NORMAL;
+            reason = EventNotice::Reason::TimeTypedNew;
         }
         EventChange change;
         change.ticks = date * DAY + typed;
@@ -229,10 +219,11 @@ bool EventsListModelEx::correctEvent(KeyControl *control, QObject *field, EventP
             change.keepMask = ~(NP_FLAG | NA_FLAG);
         if (!modifyEvent(event, change))
             return false;
-        if (serial)
-            serial->serialOutEvent(true, true, event, letter, 0);
-        if (printer)
-            printer->printEvent(event, uint(lineKind), date != oldDate ? PRINT_DATE : PRINT_TIME);
+        EventNotice typedTime = eventNotice(
+            reason == EventNotice::Reason::TimeTypedNew ? EventNotice::Kind::Stored : EventNotice::Kind::Changed, event,
+            reason);
+        typedTime.dateChanged = date != oldDate;
+        road().announce(std::move(typedTime));
         if (type == RunningRace::SWIMMING || type == RunningRace::SHOW_JUMPING || type == RunningRace::PC_ONLINE
             || groupStart || (event->getLogicalChannel() == Vek3Enum::QSTART && m_race->isGroupMode()))
             return true;
@@ -286,10 +277,7 @@ void EventsListModelEx::moveOtherEventsOfRun(const EventPtr &event, int oldRun, 
         const EventPtr copy = replaceEvent(found, bib, newRun, int(found->getLogicalChannel()));
         if (!copy)
             return;
-        if (serial)
-            serial->serialOutEvent(true, true, copy, '0', 0);
-        if (printer)
-            printer->printEvent(copy, uint(LINE_NORMAL), PRINT_TIME);
+        road().announce(eventNotice(EventNotice::Kind::Changed, copy, EventNotice::Reason::MovedToRunOrNumber));
     }
 }
 

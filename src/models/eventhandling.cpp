@@ -1,14 +1,13 @@
 // The consequences of a stored or changed event, in one place: the program,
-// the serial outputs, the ranking, the running displayboard and the printer.
+// the serial outputs, the ranking, the running displayboard (on the road)
+// and the printer.
 
 #include "models/eventslistmodelex.h"
 
 #include "app/utils.h"
-#include "boards/displayboardcommand.h"
-#include "boards/runningdisplayboard.h"
-#include "entities/wenloexception.h"
 #include "links/serial.h"
 #include "models/eventflagbits.h"
+#include "models/eventroad.h"
 #include "models/groupslistmodelex.h"
 #include "models/rankingslistmodelex.h"
 #include "models/result.h"
@@ -25,8 +24,6 @@ using namespace EventBits;
 
 namespace {
 
-constexpr int SHOWS_GROUP = 4;
-constexpr int SHOW_RESULT = 133;
 constexpr qint64 NOT_SENT = ANN_FLAG | NP_FLAG | NA_FLAG | SQ_FLAG | SKIPPED_FLAG; // 33696
 constexpr qint64 NOT_PREVIOUS = ANN_FLAG | SPEED_BIT_FLAG | SKIPPED_FLAG; // 32816
 constexpr qint64 NOT_REFERENCE = ANN_FLAG | SPEED_BIT_FLAG | NP_FLAG | NA_FLAG | SKIPPED_FLAG; // 33200
@@ -80,7 +77,7 @@ void EventsListModelEx::handleEvent(const EventPtr &event, bool sendPrevious, bo
     } else if (!reference && channel != Vek3Enum::QSTART && programType != RunningRace::SWIMMING && realTimeRankingModel) {
         rankingChanged = realTimeRankingModel->rankPurge(bib, run, channel, true, false);
     }
-    if (rankingChanged && displayboard)
+    if (rankingChanged)
         refreshBoardLines(row);
 
     if (programType == RunningRace::SWIMMING || !print || (fromNet && !m_race->isPrintDataFromNet()) || !printer)
@@ -97,40 +94,11 @@ void EventsListModelEx::handleEvent(const EventPtr &event, bool sendPrevious, bo
 
 void EventsListModelEx::refreshBoardLines(const Result &row)
 {
-    boost::optional<int> boardGroup;
-    if (displayboard->displayState == SHOWS_GROUP) {
-        boardGroup = displayboard->shownGroup;
-    } else if (groupsModel) {
-        const RunningDisplayboard::Shown shown = displayboard->shown.get();
-        if (shown.bib) {
-            if (const boost::optional<uint> group = groupsModel->getGroup(uint(*shown.bib), uint(shown.run)))
-                boardGroup = int(*group);
-        }
-    }
-    // The board already shows this group's result.
-    if (row.Group && boardGroup && int(*row.Group) == *boardGroup)
-        return;
-    DisplayboardCommand command;
-    command.code = SHOW_RESULT;
-    command.bibNumber = uint(row.BibNumber);
-    command.run = row.Run;
-    command.logicalChannel = row.LogicalChannel;
-    command.groupIndex = row.Group;
-    command.programTime = row.TotalTime ? row.TotalTime : row.RunTime;
-    command.displayMode = int(m_race->displayMode());
-    for (int line = 0; line < RunningDisplayboard::DISPLAY_LINES; ++line) {
-        QMutexLocker locker(&displayboard->displayLine(line).mutex);
-        command.group = line;
-        for (int slot = 0; slot < RunningDisplayboard::LAYOUT_SLOTS; ++slot) {
-            try {
-                displayboard->layoutFunctionFor(slot, command);
-            } catch (const std::exception &caught) {
-                Exceptions::inlineExceptionHandler(caught.what(), "Wenlo::Vek3::UI::EventsListModelEx::handleEvent",
-                                                   __FILE__, __LINE__);
-                break;
-            }
-        }
-    }
+    EventNotice notice;
+    notice.reason = EventNotice::Reason::RankingChanged;
+    notice.run = row.Run;
+    notice.result = std::make_shared<const Result>(row);
+    road().announce(std::move(notice));
 }
 
 } // namespace UI

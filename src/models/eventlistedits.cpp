@@ -7,6 +7,7 @@
 #include "app/utils.h"
 #include "links/serial.h"
 #include "models/eventedits.h"
+#include "models/eventroad.h"
 #include "models/rankingslistmodelex.h"
 #include "printouts/printer.h"
 #include "race/datetime.h"
@@ -32,16 +33,13 @@ bool EventsListModelEx::changeEvent(EventPtr event, int bibNumber, int run, int 
     if (!event)
         return false;
     const bool wasValid = !(event->getFlag() & (ANN_FLAG | SKIPPED_FLAG));
-    char letter = '0';
-    int lineKind = LINE_NORMAL;
-    if (wasValid) {
-        if (serial)
-            serial->serialOutEvent(true, true, event, 'a', 0);
-        if (print && printer)
-            printer->printEvent(event, uint(LINE_ANNULLED), 1);
-        letter = 'C';
-        lineKind = LINE_SUBSTITUTE;
-    }
+    const auto announce = [&](EventNotice::Kind kind, EventNotice::Reason reason) {
+        EventNotice notice = eventNotice(kind, event, reason);
+        notice.printed = print;
+        road().announce(std::move(notice));
+    };
+    if (wasValid)
+        announce(EventNotice::Kind::Annulled, EventNotice::Reason::Annulled);
     qint64 flags = (event->getFlag() & ~LINE_BITS) | lineBitOf(logicalChannel);
     if (reinstate)
         flags &= ~REINSTATED;
@@ -53,10 +51,7 @@ bool EventsListModelEx::changeEvent(EventPtr event, int bibNumber, int run, int 
     if (!modifyEvent(event, change))
         return false;
     if (event->getFlag() & SKIPPED_FLAG) {
-        if (serial)
-            serial->serialOutEvent(true, true, event, 'S', 0);
-        if (print && printer)
-            printer->printEvent(event, uint(LINE_SKIPPED), 1);
+        announce(EventNotice::Kind::Skipped, EventNotice::Reason::Skipped);
     } else if (m_race && m_race->programType() == RunningRace::PC_ONLINE) {
         const qint64 bib = event->getBibNumber();
         if (print && printer)
@@ -65,10 +60,8 @@ bool EventsListModelEx::changeEvent(EventPtr event, int bibNumber, int run, int 
         if (serial)
             serial->serialOutEvent(true, true, event, 'K', 0);
     } else {
-        if (serial)
-            serial->serialOutEvent(true, true, event, letter, 0);
-        if (print && printer)
-            printer->printEvent(event, uint(lineKind), 1);
+        announce(EventNotice::Kind::Changed,
+                 wasValid ? EventNotice::Reason::Substitute : EventNotice::Reason::Reinstated);
     }
     return true;
 }
@@ -87,17 +80,13 @@ void EventsListModelEx::changeTick(EventPtr event, qint64 ticks)
         if (!modifyEvent(event, change))
             return;
         if (event->getFlag() & SKIPPED_FLAG) {
-            if (serial)
-                serial->serialOutEvent(true, true, event, 'S', 0);
-            if (printer)
-                printer->printEvent(event, uint(LINE_SKIPPED), 1);
+            road().announce(eventNotice(EventNotice::Kind::Skipped, event, EventNotice::Reason::Skipped));
             return;
         }
-        if (serial)
-            serial->serialOutEvent(true, true, event, 'K', 0);
         const int type = m_race ? m_race->programType() : RunningRace::NO_PROGRAM;
-        if (printer && type != RunningRace::SIMPLE_STOPWATCH)
-            printer->printEvent(event, uint(LINE_CORRECTED), 1);
+        EventNotice corrected = eventNotice(EventNotice::Kind::Changed, event, EventNotice::Reason::TimeCorrected);
+        corrected.printed = type != RunningRace::SIMPLE_STOPWATCH;
+        road().announce(std::move(corrected));
         if (type == RunningRace::SWIMMING) {
             const ProgramHold program = m_race->program();
             if (program && program->rankHeat(int(event->getRun())))

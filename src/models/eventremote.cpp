@@ -9,11 +9,11 @@
 #include "biz/eventsbiz.h"
 #include "entities/globalconstants.h"
 #include "entities/wenloexception.h"
-#include "links/serial.h"
 #include "models/eventcopy.h"
 #include "models/eventflagbits.h"
 #include "models/eventjson.h"
 #include "models/eventprotobuf.h"
+#include "models/eventroad.h"
 #include "models/result.h"
 #include "race/runningrace.h"
 
@@ -276,9 +276,7 @@ void EventsListModelEx::handleRemoteEvent(EventPtr incoming, EventPtr existing, 
 
     if (withdrawOld) {
         existing->setFlag(existing->getFlag() | ANN_FLAG);
-        if (serial)
-            serial->updateSerialOutDynamic(true, uint(existing->getBibNumber()), int(existing->getLogicalChannel()),
-                                           int(existing->getRun()), 'a', existing->getTicks());
+        road().announce(eventNotice(EventNotice::Kind::Annulled, existing, EventNotice::Reason::RemoteWithdrawn));
         handleEvent(existing, false, fromNet, notify, true);
         if (stored->getBibNumber() == 0) {
             // The old competitor's results are computed again with the event.
@@ -287,9 +285,8 @@ void EventsListModelEx::handleRemoteEvent(EventPtr incoming, EventPtr existing, 
         }
     }
     if (sendNew) {
-        if (serial)
-            serial->updateSerialOutDynamic(true, uint(stored->getBibNumber()), int(stored->getLogicalChannel()),
-                                           int(stored->getRun()), serialReasonOf(stored->getFlag()), stored->getTicks());
+        road().announce(eventNotice(existing ? EventNotice::Kind::Changed : EventNotice::Kind::Stored, stored,
+                                    EventNotice::Reason::Remote));
         handleEvent(stored, false, fromNet, notify, true);
     }
 }

@@ -4,10 +4,8 @@
 
 #include "models/eventslistmodelex.h"
 
-#include "app/application.h"
-#include "app/timersoftware.h"
-#include "boards/runningdisplayboard.h"
 #include "models/eventflagbits.h"
+#include "models/eventroad.h"
 #include "models/rankingslistmodelex.h"
 #include "models/result.h"
 #include "printouts/printer.h"
@@ -21,14 +19,6 @@ using namespace EventBits;
 
 namespace {
 
-// Board display states and commands.
-constexpr int BOARD_HOLDS_RESULT = 0x200;
-constexpr int BOARD_RELEASE_RESULT = 0x201;
-constexpr int BOARD_PAUSES = 0x20;
-constexpr int BOARD_RESTART = 0x40;
-constexpr int BOARD_SHOW_ATHLETE = 0x80;
-// Group 0's software timer paces the board's group 0.
-constexpr int BOARD_TIMER = 0;
 constexpr int FINAL_RESULT = 1;
 constexpr int INTERMEDIATE_RESULT = 0;
 
@@ -95,24 +85,13 @@ void EventsListModelEx::showResultAgain(const EventPtr &passage, qint64 finishEx
 
 void EventsListModelEx::refreshBoardFor(int bibNumber, int run, int logicalChannel)
 {
-    if (!displayboard || !m_race)
+    if (!m_race)
         return;
-    const RunningDisplayboard::Shown shown = displayboard->shown.get();
-    if (!shown.bib || *shown.bib != bibNumber || shown.run != run)
-        return;
-    const int state = displayboard->displayState;
-    const int mode = int(m_race->displayMode());
-    if (state == BOARD_HOLDS_RESULT) {
-        displayboard->putCommand(0, BOARD_RELEASE_RESULT, bibNumber, run, logicalChannel, mode);
-    } else if (state & BOARD_PAUSES) {
-        const QSharedPointer<Application> application = applicationPointer;
-        if (application)
-            application->softwareTimer(BOARD_TIMER).counter() = displayboard->stopPause;
-        displayboard->putCommand(0, BOARD_RESTART, bibNumber, run, logicalChannel, mode);
-    } else {
-        return;
-    }
-    displayboard->putCommand(0, BOARD_SHOW_ATHLETE, bibNumber, run, logicalChannel, mode);
+    auto shownAgain = EventPtr::create();
+    shownAgain->setBibNumber(bibNumber);
+    shownAgain->setRun(run);
+    shownAgain->setLogicalChannel(logicalChannel);
+    road().announce(eventNotice(EventNotice::Kind::Changed, shownAgain, EventNotice::Reason::ResultShownAgain));
 }
 
 void EventsListModelEx::purgeStopFromRanking(const EventPtr &stop)

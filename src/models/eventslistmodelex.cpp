@@ -14,6 +14,7 @@
 #include "intake/raweventslistmodel.h"
 #include "models/eventcopy.h"
 #include "models/eventflagbits.h"
+#include "models/eventroad.h"
 #include "models/heldannouncements.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
@@ -57,6 +58,7 @@ EventsListModelEx::EventsListModelEx(RunningRace *race, QObject *parent)
     , m_race(race)
     , m_idRace(race ? race->getIdRace() : QVariant())
     , m_historicalEvents(std::make_unique<Biz::HistoricalEventsBiz>())
+    , m_road(std::make_unique<EventRoad>())
 {
     copyLinks();
     if (const QSharedPointer<Application> application = applicationPointer)

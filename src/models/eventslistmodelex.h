@@ -68,6 +68,7 @@ struct EventFilter;
 } // namespace Dal
 namespace UI {
 
+class EventRoad;
 class GroupsListModelEx;
 class KeyControl;
 class MsgBox;
@@ -279,6 +280,9 @@ public:
     // model's signals are fixed; one per owner, empty to stop.
     using AppendObserver = std::function<void(int row, const EventPtr &event)>;
     void setAppendObserver(const void *owner, AppendObserver observer);
+    // The road on which the race's outputs hear of each change of an event
+    // (eventroad.h); it lives as long as this model.
+    EventRoad &road() const { return *m_road; }
     bool getEventAtIndex(int index, EventPtr &event) const;
     EventPtr getFirst() const;
     EventPtr getLast() const;
@@ -827,6 +831,7 @@ private:
     QMutex jsonMutex;
     mutable std::mutex m_searchMemoMutex;
     std::unique_ptr<Biz::HistoricalEventsBiz> m_historicalEvents;
+    const std::unique_ptr<EventRoad> m_road;
     // Last: its tasks end before the members they read go.
     NetSendTasks m_netSends;
 };

@@ -7,9 +7,8 @@
 
 #include "app/utils.h"
 #include "intake/msgbox.h"
-#include "links/serial.h"
 #include "models/eventedits.h"
-#include "printouts/printer.h"
+#include "models/eventroad.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
@@ -23,6 +22,15 @@ namespace {
 
 constexpr int FIRST_LANE = 1;
 constexpr int LAST_LANE = 10;
+
+// A change the serial link hears of and the printer does not.
+void announceUnprintedOn(EventRoad &road, EventNotice::Kind kind, const Entities::EntityPtr<Entities::Event> &event,
+                         EventNotice::Reason reason)
+{
+    EventNotice notice = eventNotice(kind, event, reason);
+    notice.printed = false;
+    road.announce(std::move(notice));
+}
 
 } // namespace
 
@@ -57,8 +65,7 @@ bool EventsListModelEx::changeSwimmingLaneFromListView(int row, const QString &l
             moved.flags = flags & ~(ANN_FLAG | SKIPPED_FLAG);
             if (!modifyEvent(existing, moved))
                 return false;
-            if (serial)
-                serial->serialOutEvent(true, true, existing, 'C', 0);
+            announceUnprintedOn(road(), EventNotice::Kind::Changed, existing, EventNotice::Reason::Substitute);
         }
         EventChange edited;
         edited.bibNumber = bib;
@@ -67,8 +74,8 @@ bool EventsListModelEx::changeSwimmingLaneFromListView(int row, const QString &l
         EventPtr changed = event;
         if (!modifyEvent(changed, edited))
             return false;
-        if (serial)
-            serial->serialOutEvent(true, true, changed, existing ? 'C' : '0', 0);
+        announceUnprintedOn(road(), EventNotice::Kind::Changed, changed,
+                          existing ? EventNotice::Reason::Substitute : EventNotice::Reason::Reinstated);
         const ProgramHold program = m_race ? m_race->program() : nullptr;
         if (program && program->rankHeat(run)) {
             if (existing)
@@ -94,12 +101,10 @@ bool EventsListModelEx::offerRunStartAnnulment(int run, bool &annulled)
     MsgBox *box = messageBox();
     if (!box || !box->sure(annulPreviousText(held)))
         return false;
-    if (printer)
-        printer->printEvent(held, uint(LINE_START), 1);
+    road().announce(eventNotice(EventNotice::Kind::Changed, held, EventNotice::Reason::RunStartReplaced));
     while (EventPtr start =
                findPrevious(QVariant(), 0, run, Vek3Enum::QSTART, EventPtr(), 0, NOT_VALID_OR_FORERUNNER)) {
-        if (serial)
-            serial->serialOutEvent(true, true, start, 'a', 0);
+        announceUnprintedOn(road(), EventNotice::Kind::Annulled, start, EventNotice::Reason::Annulled);
         if (!setAnnulled(start))
             return false;
     }
@@ -144,8 +149,8 @@ bool EventsListModelEx::changeSwimmingStartRunFromListView(int row, int run)
                     program->numberHeatLane(run, int(*lane));
                 bib = laneBib(run, *lane);
             }
-            if (wasValid && serial)
-                serial->serialOutEvent(true, true, start, 'a', 0);
+            if (wasValid)
+                announceUnprintedOn(road(), EventNotice::Kind::Annulled, start, EventNotice::Reason::Annulled);
             EventChange change;
             change.bibNumber = bib;
             change.run = run;
@@ -153,16 +158,15 @@ bool EventsListModelEx::changeSwimmingStartRunFromListView(int row, int run)
             change.flags = (flags & ~(LINE_BITS | REINSTATED)) | START_BIT_FLAG;
             if (!modifyEvent(start, change))
                 return false;
-            if (serial)
-                serial->serialOutEvent(true, true, start,
-                                       (start->getFlag() & SKIPPED_FLAG) ? 'S'
-                                           : !wasValid                    ? '0'
-                                           : pcOnline                     ? 'K'
-                                                                          : 'C',
-                                       0);
+            if (start->getFlag() & SKIPPED_FLAG)
+                announceUnprintedOn(road(), EventNotice::Kind::Skipped, start, EventNotice::Reason::Skipped);
+            else
+                announceUnprintedOn(road(), EventNotice::Kind::Changed, start,
+                                  !wasValid ? EventNotice::Reason::Reinstated
+                                      : pcOnline ? EventNotice::Reason::ChangedOnline
+                                                 : EventNotice::Reason::Substitute);
         }
-        if (printer)
-            printer->printEvent(event, uint(LINE_NORMAL), 1);
+        road().announce(eventNotice(EventNotice::Kind::Changed, event, EventNotice::Reason::HeatStartChanged));
         Utils::postMessage(PROGRAM_QUEUE, START_CHANGED, qint64(oldRun));
         Utils::postMessage(PROGRAM_QUEUE, START_CHANGED, qint64(run));
         return true;
@@ -207,10 +211,7 @@ bool EventsListModelEx::changeSwimmingStartTicks(EventPtr start, qint64 ticks)
             change.setMask = KEYB_FLAG;
             if (!modifyEvent(found, change))
                 return false;
-            const qint64 flags = found->getFlag();
-            if (serial)
-                serial->serialOutEvent(true, true, found,
-                                       (flags & SKIPPED_FLAG) ? 'S' : (flags & NP_FLAG) ? 'P' : 'K', 0);
+            road().announce(eventNotice(EventNotice::Kind::Changed, found, EventNotice::Reason::StartTimeChanged));
             info.current = move(found, 1);
             if (!info.current)
                 break;
@@ -221,14 +222,12 @@ bool EventsListModelEx::changeSwimmingStartTicks(EventPtr start, qint64 ticks)
         passages.run = quint32(run);
         passages.excludedFlags = ANN_FLAG | SKIPPED_FLAG | START_BIT_FLAG | SWIMMING_MANUAL_FLAG;
         for (EventPtr found = findNext(passages, false); found; found = findNext(passages, false)) {
-            if (serial)
-                serial->serialOutEvent(true, false, found, '0', 0);
+            road().announce(eventNotice(EventNotice::Kind::Changed, found, EventNotice::Reason::NetTimeChanged));
             passages.current = move(found, 1);
             if (!passages.current)
                 break;
         }
-        if (printer)
-            printer->printEvent(start, uint(LINE_NORMAL), 1);
+        road().announce(eventNotice(EventNotice::Kind::Changed, start, EventNotice::Reason::HeatStartChanged));
         Utils::postMessage(PROGRAM_QUEUE, START_CHANGED, qint64(run));
         return true;
     } catch (const std::exception &caught) {

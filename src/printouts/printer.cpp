@@ -3,6 +3,8 @@
 #include "app/application.h"
 #include "app/utils.h"
 #include "entities/wenloexception.h"
+#include "models/eventslistmodelex.h"
+#include "printouts/printereventlines.h"
 #include "printouts/printfformat.h"
 #include "printouts/printoutslogging.h"
 #include "race/datetime.h"
@@ -125,6 +127,9 @@ void Printer::cacheModels(Application *application)
     modem = race ? race->modem : nullptr;
     rankingModel = race ? race->realTimeRankingModel : nullptr;
     clima = application->clima();
+    // Once per open race: its road ends with its events model.
+    if (EventsListModelEx *events = eventsModel)
+        subscribePrinter(events->road(), *this);
 }
 
 // --- line output

@@ -55,6 +55,7 @@ public:
     ~AnnulmentRace() { drain(); }
 
     RunningRace &race() { return *m_open->race(); }
+    Application &app() { return m_open->app(); }
     // Closes the race and opens it again from its file: a new events model
     // read from the file. The serial and printer are no longer recorded.
     bool reopen()
@@ -144,6 +145,7 @@ private slots:
     }
     void annulmentRoad();
     void refusedAnnulmentAnnouncesNothing();
+    void outputsHearEachChangeOnce();
     void bibConflict();
     void failedBibExchangeStaysUndoneAfterReopening();
     void listEdits_data();
@@ -215,6 +217,26 @@ void TestEventAnnulment::refusedAnnulmentAnnouncesNothing()
     QVERIFY(!(stop->getFlag() & ANN_FLAG));
     QVERIFY(!(on.stored(stop)->getFlag() & ANN_FLAG));
     DravoTest::RaceFile::exec(QStringLiteral("DROP TRIGGER refuseAnnul"));
+}
+
+// The outputs subscribe whenever the race's models are set up: set up
+// twice, or a race opened anew, they still send and print each change once.
+void TestEventAnnulment::outputsHearEachChangeOnce()
+{
+    AnnulmentRace on;
+    emit on.app().resetModels();
+    emit on.app().resetModels();
+    EventPtr stop = on.add(21, 1, Vek3Enum::QSTOP, 40 * SECOND, STOP_BIT_FLAG);
+    QVERIFY(on.events().annulEvent(stop, false));
+    QCOMPARE(on.log, (QStringList{"serial a 21", "print 1 21"}));
+
+    QVERIFY(on.reopen());
+    QStringList heard;
+    QObject context;
+    RaceTest::logOutputs(on.race(), heard, &context);
+    EventPtr lap = on.add(22, 1, 3, 41 * SECOND, LAP_BIT_FLAG);
+    QVERIFY(on.events().annulEvent(lap, false));
+    QCOMPARE(heard, (QStringList{"serial a 22", "print 1 22"}));
 }
 
 void TestEventAnnulment::bibConflict()

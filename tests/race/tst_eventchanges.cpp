@@ -107,6 +107,8 @@ private slots:
     void newEventReplacesTheEventOfItsId();
     void handleEventConsequences();
     void handleEventPrintsFromNetOnlyWhenAsked();
+    void correctedResultGoesBackToTheShownAthlete_data();
+    void correctedResultGoesBackToTheShownAthlete();
 
 private:
     std::unique_ptr<RaceTest::SharedApplication> m_shared;
@@ -440,4 +442,55 @@ void TestEventChanges::handleEventPrintsFromNetOnlyWhenAsked()
 }
 
 template struct DravoTest::Registration<TestEventChanges>;
+void TestEventChanges::correctedResultGoesBackToTheShownAthlete_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<int>("shownBib");
+    QTest::addColumn<QStringList>("commands");
+    QTest::addColumn<bool>("paceReset");
+
+    QTest::newRow("holding the result: released, shown again")
+        << 0x200 << 31 << QStringList{"0 513 31", "0 128 31"} << false;
+    QTest::newRow("pausing: restarted with the stop pause, shown again")
+        << 0x20 << 31 << QStringList{"0 64 31", "0 128 31"} << true;
+    QTest::newRow("showing it without a hold: left alone") << 0 << 31 << QStringList() << false;
+    QTest::newRow("showing another athlete: left alone") << 0x200 << 32 << QStringList() << false;
+}
+
+// A corrected finish time puts the board back on the athlete it holds or
+// pauses on.
+void TestEventChanges::correctedResultGoesBackToTheShownAthlete()
+{
+    QFETCH(int, state);
+    QFETCH(int, shownBib);
+    QFETCH(QStringList, commands);
+    QFETCH(bool, paceReset);
+
+    ChangesOnRace on;
+    RunningDisplayboard &board = *on.race().displayboard.load();
+    on.add(31, Vek3Enum::QSTART, 0, START_BIT_FLAG);
+    const EventPtr stop = on.add(31, Vek3Enum::QSTOP, 30 * SECOND, STOP_BIT_FLAG);
+    while (Utils::takeMessage(3, 0)) {
+    }
+    RunningDisplayboard::Shown shown;
+    shown.bib = shownBib;
+    shown.run = 1;
+    board.shown.set(shown);
+    board.displayState = state;
+    auto &pace = on.app().softwareTimer(0).counter();
+    pace = 1;
+    QStringList put;
+    QObject context;
+    QObject::connect(&board, &RunningDisplayboard::commandPut, &context,
+                     [&](int group, int command, QVariant bib, int, int, int) {
+        put << QStringLiteral("%1 %2 %3").arg(group).arg(command).arg(bib.toInt());
+    });
+
+    on.events().changeTick(stop, 31 * SECOND);
+    QCOMPARE(put, commands);
+    QCOMPARE(unsigned(pace), paceReset ? unsigned(board.stopPause) : 1u);
+    while (Utils::takeMessage(3, 0)) {
+    }
+}
+
 #include "tst_eventchanges.moc"

@@ -1,0 +1,21 @@
+#pragma once
+// The printer's lines for the changes the events model announces on its
+// road: which line kind and which parts of the time each reason prints.
+
+namespace Wenlo {
+namespace Vek3 {
+namespace UI {
+
+class EventRoad;
+class Printer;
+struct EventNotice;
+
+// Prints the lines of one change.
+void printEventNotice(Printer &printer, const EventNotice &notice);
+
+// Subscribes printer to road (again: the same subscription).
+void subscribePrinter(EventRoad &road, Printer &printer);
+
+} // namespace UI
+} // namespace Vek3
+} // namespace Wenlo
