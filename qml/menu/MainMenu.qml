@@ -5,8 +5,8 @@ import "../menudata"
 import "../styles"
 
 // The main menu: Up and Down choose, Enter opens, an entry's F-key opens it
-// at once. An entry that needs a race stays shut while none is open. With no
-// race open, the last race file still there is offered: R reopens it.
+// at once. An entry that needs a race stays shut while none is open. At start,
+// with no race open, the last race file still there is offered: R reopens it.
 PageBase {
     id: mainMenu
     objectName: "mainMenu"
@@ -51,19 +51,15 @@ PageBase {
         id: menuModel
     }
 
-    // The race file opened last, while no race is open; undefined for none.
+    // The race file opened last, offered once at start while no race is
+    // open; undefined for none.
     property var lastRace: undefined
 
     function findLastRace() {
-        if (!application || application.isRaceExist) {
-            lastRace = undefined
+        if (!application || application.isRaceExist || typeof RacesFileSystemListModel === "undefined"
+                || !RacesFileSystemListModel)
             return
-        }
         // The list of race files is the one the last race is looked up in.
-        if (typeof RacesFileSystemListModel === "undefined" || !RacesFileSystemListModel) {
-            lastRace = undefined
-            return
-        }
         RacesFileSystemListModel.refresh()
         lastRace = application.getLastRace()
     }
@@ -74,14 +70,15 @@ PageBase {
         var ok = application.loadDatabase(lastRace.Path) && RacesModel.loadFromIdRace(lastRace.idRace)
         infoBarMessage.showInfoMessage(ok ? qsTr("Race opened") : qsTr("The race could not be opened"), 2000,
                                        ok ? Style.confirmation : Style.error)
-        findLastRace()
     }
 
     Component.onCompleted: findLastRace()
-    StackView.onActivated: findLastRace()
     Connections {
         target: application
-        function onIsRaceExistChanged() { mainMenu.findLastRace() }
+        function onIsRaceExistChanged() {
+            if (application.isRaceExist)
+                mainMenu.lastRace = undefined
+        }
     }
 
     Label {

@@ -84,7 +84,7 @@ private slots:
     void settingsRowsByArrowsAndTab();
     void timingEntryOfAProgramWithoutItsPageStaysInTheMenu();
     void everyPageLeavesByEscape();
-    void lastRaceIsOfferedAgain();
+    void lastRaceIsOfferedAfterARestart();
 
 private:
     QAbstractItemModel *model(const char *name) { return qobject_cast<QAbstractItemModel *>(m_fixture->contextObject(name)); }
@@ -253,20 +253,27 @@ void TestOperatorRun::everyPageLeavesByEscape()
     }
 }
 
-// With no race open, the menu names the race opened last, and R opens it.
-void TestOperatorRun::lastRaceIsOfferedAgain()
+// After a restart with no race open, the menu names the race opened last,
+// and R opens it.
+void TestOperatorRun::lastRaceIsOfferedAfterARestart()
 {
     createRace(QStringLiteral("Again"));
     if (QTest::currentTestFailed())
         return;
-    QQuickItem *line = m_window->item("lastRaceLine");
-    QVERIFY(line);
-    QVERIFY(!line->isVisible());
+    QVERIFY(!m_window->item("lastRaceLine")->isVisible());
     openMenuEntry(Qt::Key_F1, "raceFilesForm");
     m_window->press(Qt::Key_F2);
     QTRY_VERIFY_WITH_TIMEOUT(!m_fixture->app().isRaceExist(), WAIT_MS);
-    m_window->press(Qt::Key_Escape);
+
+    // The same data folder and settings, a new application.
+    m_window.reset();
+    m_fixture.reset();
+    m_fixture = std::make_unique<AppTest::AppFixture>(true);
+    m_fixture->init();
+    m_fixture->app().startWorkers();
+    m_window = std::make_unique<UiTest::WindowDriver>(*m_fixture);
     QVERIFY(m_window->waitForPage("mainMenu"));
+    QQuickItem *line = m_window->item("lastRaceLine");
     QTRY_VERIFY(line->isVisible());
     QVERIFY2(line->property("text").toString().contains(QStringLiteral("Again")),
              qPrintable(line->property("text").toString()));
