@@ -296,4 +296,14 @@ QStringList StartLine::messages() const
     return texts;
 }
 
+bool stopIdle(Wenlo::Vek3::UI::StopThread &stop)
+{
+    const bool idle = QTest::qWaitFor(
+        [&] { return stop.step() == 0 && stop.isWaitingForMessage() && !stop.isKeyEntryWaiting(); }, 5000);
+    if (!idle)
+        qInfo("stop line: step %d, waiting %d, entry %d, paused %d", stop.step(), int(stop.isWaitingForMessage()),
+              int(stop.isKeyEntryWaiting()), int(stop.isPaused()));
+    return idle;
+}
+
 } // namespace SingleStartTest

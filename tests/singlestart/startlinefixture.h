@@ -23,6 +23,7 @@ namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 class StartThread;
+class StopThread;
 class EventsListModelEx;
 } // namespace UI
 } // namespace Vek3
@@ -123,5 +124,9 @@ private:
     QList<Record> m_info;
     QList<QMetaObject::Connection> m_connections;
 };
+
+// Waits up to 5 s for the stop line to be idle: step 0, waiting for a
+// message, no key entry open; logs where it stands when it is not.
+bool stopIdle(Wenlo::Vek3::UI::StopThread &stop);
 
 } // namespace SingleStartTest

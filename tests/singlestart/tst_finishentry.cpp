@@ -29,6 +29,7 @@ using namespace Wenlo::Vek3;
 using SingleStartTest::EventPtr;
 using SingleStartTest::LineOptions;
 using SingleStartTest::StartLine;
+using SingleStartTest::stopIdle;
 
 namespace {
 
@@ -54,16 +55,6 @@ void openEntry(StopThread &stop)
 {
     stop.setEditStatus(SIEnum::STOP_EDIT_ACTIVE);
     Utils::postMessage(2, BIB_ENTRY);
-}
-
-bool stopIdle(StopThread &stop)
-{
-    const bool idle = QTest::qWaitFor(
-        [&] { return stop.step() == 0 && stop.isWaitingForMessage() && !stop.isKeyEntryWaiting(); }, 5000);
-    if (!idle)
-        qInfo("stop line: step %d, waiting %d, entry %d, paused %d", stop.step(), int(stop.isWaitingForMessage()),
-              int(stop.isKeyEntryWaiting()), int(stop.isPaused()));
-    return idle;
 }
 
 } // namespace

@@ -30,6 +30,7 @@ using namespace Wenlo::Vek3;
 using SingleStartTest::EventPtr;
 using SingleStartTest::LineOptions;
 using SingleStartTest::StartLine;
+using SingleStartTest::stopIdle;
 
 namespace {
 
@@ -57,16 +58,6 @@ LineOptions groupRace()
 }
 
 const QMap<int, QList<int>> MEMBERS{{1, {11, 12, 13}}, {2, {21, 22}}, {3, {31, 32}}};
-
-bool stopIdle(StopThread &stop)
-{
-    const bool idle = QTest::qWaitFor(
-        [&] { return stop.step() == 0 && stop.isWaitingForMessage() && !stop.isKeyEntryWaiting(); }, 5000);
-    if (!idle)
-        qInfo("stop line: step %d, waiting %d, entry %d, paused %d", stop.step(), int(stop.isWaitingForMessage()),
-              int(stop.isKeyEntryWaiting()), int(stop.isPaused()));
-    return idle;
-}
 
 // The worker waits at its pause gate: what the test calls is all it does.
 // The program lifts the pause when a line's edit status changes: paused
