@@ -4,7 +4,6 @@
 // command shows.
 
 #include "boards/displayboardcommand.h"
-#include "boards/displayhold.h"
 
 #include <QString>
 

@@ -269,7 +269,7 @@ QVariant rankGapLayout(AvailableDisplayboards &board, DisplayboardCommand comman
         Result result;
         const boost::optional<qint64> time = collectTime(board, command, type, boardIndex, result, nullptr, nullptr);
         if (!time) {
-            endDisplayHold(0);
+            board.endDisplayHold(0);
             clearRankNumberAndSecondLine(board, type, y, layout.wide ? HOLD : 0);
             if (layout.wide)
                 board.clearRectInTextUnits(type, 90, y, 90, 24, 0);

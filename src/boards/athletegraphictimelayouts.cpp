@@ -68,7 +68,7 @@ QVariant nameTimeLayout(AvailableDisplayboards &board, DisplayboardCommand comma
         } else if (time) {
             board.drawTimeGraphic(type, 10, y + 12, 0, precision, 2, 0, time, 0);
         } else {
-            endDisplayHold(group);
+            board.endDisplayHold(group);
             board.clearRectInTextUnits(type, 0, y + 12, 90, 12, 0);
         }
         return QVariant();

@@ -3,7 +3,6 @@
 
 #include "boards/athletegraphiclayouts.h"
 
-#include "app/application.h"
 #include "app/timersoftware.h"
 #include "boards/availabledisplayboards.h"
 #include "models/result.h"
@@ -36,13 +35,11 @@ bool comparesTracks(const AvailableDisplayboards &board)
     return !(lanes && lanes->isQuadSkating());
 }
 
-bool bothTracksQueued()
+bool bothTracksQueued(const FunctionDisplayboard &board)
 {
-    Application *application = applicationPointer.data();
-    if (!application)
-        return false;
-    for (int timer : TRACK_QUEUE_TIMERS) {
-        if (!application->softwareTimer(timer).isCounting())
+    for (int index : TRACK_QUEUE_TIMERS) {
+        const TimerSoftware *timer = board.softwareTimer(index);
+        if (!timer || !timer->isCounting())
             return false;
     }
     return true;
@@ -135,7 +132,7 @@ QVariant AvailableDisplayboards::crandelWinnerTimeLayout(DisplayboardCommand com
                 erase();
             else
                 draw(*first, 0);
-        } else if (first && second && bothTracksQueued()) {
+        } else if (first && second && bothTracksQueued(*this)) {
             if (order == 0)
                 erase();
             if (order <= 0)

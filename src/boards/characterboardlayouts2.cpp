@@ -2,7 +2,6 @@
 // of the ranking, and the static split, lap and speed lines.
 
 #include "boards/availabledisplayboards.h"
-#include "boards/displayhold.h"
 #include "boards/characterboardlayouts.h"
 
 #include "entities/event.h"

@@ -2,7 +2,6 @@
 // Nixel number-and-time line.
 
 #include "boards/availabledisplayboards.h"
-#include "boards/displayhold.h"
 #include "boards/characterboardlayouts.h"
 
 #include "boards/runningdisplayboard.h"

@@ -35,11 +35,25 @@ FunctionDisplayboard::FunctionDisplayboard(RunningRace *race, QObject *parent)
 {
     if (Application *application = applicationPointer.data()) {
         m_cyclicHandler = application->cyclicHandler();
+        m_softwareTimers.reserve(Application::SOFTWARE_TIMER_COUNT);
+        for (int index = 0; index < Application::SOFTWARE_TIMER_COUNT; ++index)
+            m_softwareTimers.push_back(&application->softwareTimer(index));
         connect(application, &Application::resetModels, this, &FunctionDisplayboard::resetModels);
     }
 }
 
 FunctionDisplayboard::~FunctionDisplayboard() = default;
+
+TimerSoftware *FunctionDisplayboard::softwareTimer(int index) const
+{
+    return index >= 0 && std::size_t(index) < m_softwareTimers.size() ? m_softwareTimers[std::size_t(index)] : nullptr;
+}
+
+void FunctionDisplayboard::endDisplayHold(int group)
+{
+    if (TimerSoftware *timer = softwareTimer(group))
+        timer->counter() = 0u;
+}
 
 bool FunctionDisplayboard::isTwoLane(int kind)
 {
@@ -224,8 +238,7 @@ void FunctionDisplayboard::collectDisplayData(const DisplayboardCommand &command
             return;
         const uint address = lineAddress(**boardIndex, column);
         if (!timeToShow) {
-            if (Application *application = applicationPointer.data())
-                application->softwareTimer(0).counter() = 0;
+            endDisplayHold(0);
             writeLine(address, "%s", NINE_BLANKS);
             return;
         }

@@ -35,6 +35,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -53,6 +54,7 @@ class NextTosListModelEx;
 class PointsListModelEx;
 class RankingsListModelEx;
 class Serial;
+class TimerSoftware;
 class TwoLanes;
 struct Result;
 
@@ -106,6 +108,15 @@ public:
     // The cyclic scheduler the refresh uses; the application's by default.
     void useCyclicHandler(CyclicHandlerEx *handler) { m_cyclicHandler = handler; }
     CyclicHandlerEx *cyclicHandler() const { return m_cyclicHandler; }
+    // The software timers the layouts arm and poll (display holds, the two
+    // tracks' queues), by the application's numbering: the application's
+    // unless a caller gives others, so a layout draws without an
+    // application. Give them while no layout runs.
+    void useSoftwareTimers(std::vector<TimerSoftware *> timers) { m_softwareTimers = std::move(timers); }
+    // Null for a number the board has no timer of.
+    TimerSoftware *softwareTimer(int index) const;
+    // The group's next queued command is not held back any longer.
+    void endDisplayHold(int group);
     EventsListModelEx *eventsModel() const { return m_eventsModel; }
     GroupsListModelEx *groupsModel() const { return m_groupsModel; }
     RankingsListModelEx *rankingsModel() const { return m_rankingsModel; }
@@ -406,6 +417,8 @@ protected:
     std::atomic<DisplayboardsListModelEx *> m_displayboardsModel{nullptr};
     std::atomic<NextTosListModelEx *> m_nextToModel{nullptr};
     std::atomic<CyclicHandlerEx *> m_cyclicHandler{nullptr};
+    // Set before the board runs, then only read.
+    std::vector<TimerSoftware *> m_softwareTimers;
 
     // Under m_displayboardMutex.
     std::array<QMap<uint, PageCallback>, BOARD_GROUPS> m_pageMaps;

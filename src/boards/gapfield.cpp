@@ -11,7 +11,6 @@
 // its lap time and running time. Either group clears the field.
 
 #include "boards/availabledisplayboards.h"
-#include "boards/displayhold.h"
 
 #include "boards/rankinglayouts.h"
 #include "boards/runningtimepage.h"

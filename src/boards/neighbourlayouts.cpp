@@ -2,7 +2,6 @@
 // ranked just before, just after, or both around his own line.
 
 #include "boards/availabledisplayboards.h"
-#include "boards/displayhold.h"
 
 #include "boards/rankinglayouts.h"
 #include "entities/ranking.h"

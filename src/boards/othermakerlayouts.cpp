@@ -2,7 +2,6 @@
 // time, best time and gap lines.
 
 #include "boards/availabledisplayboards.h"
-#include "boards/displayhold.h"
 #include "boards/characterboardlayouts.h"
 #include "boards/othermakerlayouts.h"
 #include "boards/runningdisplayboard.h"

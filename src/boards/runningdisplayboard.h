@@ -264,7 +264,7 @@ public:
     CommandGroup &commandGroup(int group) { return m_commandGroups.at(static_cast<std::size_t>(group)); }
     // True when the group neither holds nor has a command waiting.
     bool isCommandGroupIdle(int group);
-    // The display timers; the application's timers 0 and 1 unless set.
+    // The display timers; the board's software timers 0 and 1 unless set.
     void useDisplayTimers(TimerSoftware *group0, TimerSoftware *group1);
 
     ProgramStates programStates;

@@ -126,8 +126,7 @@ TimerSoftware *RunningDisplayboard::displayTimer(int group) const
 {
     if (TimerSoftware *timer = m_displayTimers.at(std::size_t(group)))
         return timer;
-    Application *application = applicationPointer.data();
-    return application ? &application->softwareTimer(group) : nullptr;
+    return softwareTimer(group);
 }
 
 bool RunningDisplayboard::isHolding(int group) const

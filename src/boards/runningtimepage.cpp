@@ -1,6 +1,5 @@
 #include "boards/runningtimepage.h"
 
-#include "app/application.h"
 #include "app/timersoftware.h"
 #include "boards/cyclicdisplayboard.h"
 #include "boards/swimminglanes.h"
@@ -19,10 +18,10 @@ namespace RunningTimePage {
 namespace {
 
 // Whether a software timer is idle: stopped, not counting down.
-bool timerIdle(int index)
+bool timerIdle(const CyclicDisplayboard &board, int index)
 {
-    Application *application = applicationPointer.data();
-    return !application || !application->softwareTimer(index).isRunning();
+    const TimerSoftware *timer = board.softwareTimer(index);
+    return !timer || !timer->isRunning();
 }
 
 // The board right after the ranked swimmers of the heat, while a lane of
@@ -58,14 +57,14 @@ bool gateOpen(CyclicDisplayboard &board, uint boardIndex, uint gate)
     if ((gate & GROUP_FLAG) && !race->runningTimeFlag(board.boardState(boardIndex).boardGroup == 1 ? 1 : 0))
         return false;
     const int kind = race->programType();
-    if ((gate & TIMER_0) && !timerIdle(0))
+    if ((gate & TIMER_0) && !timerIdle(board, 0))
         return false;
     if ((gate & TIMER_0_TWO_LANE) && (kind == RunningRace::PARALLEL_SLALOM || kind == RunningRace::DUAL_TIMER)
-        && !timerIdle(0))
+        && !timerIdle(board, 0))
         return false;
-    if ((gate & TIMER_10) && !timerIdle(10))
+    if ((gate & TIMER_10) && !timerIdle(board, 10))
         return false;
-    if ((gate & TIMER_11) && !timerIdle(11))
+    if ((gate & TIMER_11) && !timerIdle(board, 11))
         return false;
     if ((gate & SWIM_ARRIVAL) && board.stopAfterFirstArrival && kind == RunningRace::SWIMMING) {
         const SwimmingLanes::Heats swimming = SwimmingLanes::heatsOf(race);

@@ -2,7 +2,6 @@
 // This file: the Nixel lane and place boards of 1, 2 or 4 lines.
 
 #include "boards/availabledisplayboards.h"
-#include "boards/displayhold.h"
 #include "boards/boardline.h"
 #include "boards/swimminglanes.h"
 #include "entities/vek3enum.h"

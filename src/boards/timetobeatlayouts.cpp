@@ -155,7 +155,7 @@ static QVariant halfTargetLayout(AvailableDisplayboards &board, DisplayboardComm
         else
             board.drawRankLines(index, 0, line.toBeat, type, 2, line.leader, HOLD);
         if (!line.time || !hasBib(command)) {
-            endDisplayHold(0);
+            board.endDisplayHold(0);
             // The lower half only: the band below is another board's.
             board.clearRectInTextUnits(type, 0, y + 12, 180, 12, 0);
             board.invalidateRowNames(index, true, true, false);
@@ -219,7 +219,7 @@ static QVariant bigTargetLayout(AvailableDisplayboards &board, DisplayboardComma
             return QVariant();
         }
         if (!line.time || !hasBib(command)) {
-            endDisplayHold(0);
+            board.endDisplayHold(0);
             clearBand();
             return QVariant();
         }

@@ -4,12 +4,10 @@
 
 #include "boards/availabledisplayboards.h"
 #include "boards/characterboardlayouts.h"
-#include "boards/displayhold.h"
 #include "boards/runningdisplayboard.h"
 #include "boards/swimminglanes.h"
 #include "boards/twotrackprogram.h"
 
-#include "app/application.h"
 #include "app/timersoftware.h"
 #include "entities/vek3enum.h"
 #include "models/result.h"
@@ -94,8 +92,8 @@ AvailableDisplayboards::twoTrackTimes(const DisplayboardCommand &command, uint b
 
 bool AvailableDisplayboards::softwareTimerCounting(int index) const
 {
-    Application *application = applicationPointer.data();
-    return application && application->softwareTimer(index).isCounting();
+    const TimerSoftware *timer = softwareTimer(index);
+    return timer && timer->isCounting();
 }
 
 int AvailableDisplayboards::currentCommandCode(int group)

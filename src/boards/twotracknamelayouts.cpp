@@ -2,7 +2,6 @@
 // Nixel boards in the two-track races.
 
 #include "boards/availabledisplayboards.h"
-#include "boards/displayhold.h"
 #include "boards/characterboardlayouts.h"
 #include "boards/twotrackprogram.h"
 

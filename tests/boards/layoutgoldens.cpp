@@ -384,17 +384,6 @@ bool parseFields(const QString &fields, DisplayboardCommand &command, QString *e
 
 // --- the sink
 
-namespace {
-
-// The display timer of group, or null without an application.
-TimerSoftware *displayTimer(int group)
-{
-    Application *application = applicationPointer.data();
-    return application ? &application->softwareTimer(group) : nullptr;
-}
-
-} // namespace
-
 struct FrameSink::Connections
 {
     QList<QMetaObject::Connection> list;
@@ -440,7 +429,7 @@ void FrameSink::resetState()
     board.isSplitPause = false;
     board.timeToBeatBoardCount = 0;
     for (int group = 0; group < 2; ++group)
-        if (TimerSoftware *timer = displayTimer(group))
+        if (TimerSoftware *timer = board.softwareTimer(group))
             timer->stop();
 }
 
@@ -450,7 +439,7 @@ QList<Item> FrameSink::take()
     QList<Item> items = m_items;
     m_items.clear();
     for (int group = 0; group < 2; ++group) {
-        TimerSoftware *timer = displayTimer(group);
+        TimerSoftware *timer = board.softwareTimer(group);
         const unsigned count = timer ? unsigned(timer->counter()) : TimerSoftware::IDLE_VALUE;
         if (count != TimerSoftware::IDLE_VALUE)
             items << record('D', {group, count});

@@ -15,6 +15,7 @@
 #include "tableboarddata.h"
 
 #include "app/application.h"
+#include "app/timersoftware.h"
 #include "boards/availabledisplayboards.h"
 #include "boards/displayboardcommand.h"
 #include "boards/runningdisplayboard.h"
@@ -121,6 +122,7 @@ private:
     BoardsTest::CyclicBoardRace m_races{START};
     // A board of no race with its own scheduler, for the rows drawn from a table.
     std::unique_ptr<CyclicHandlerEx> m_bareHandler;
+    std::vector<std::unique_ptr<TimerSoftware>> m_bareTimers;
     std::unique_ptr<RunningDisplayboard> m_bareBoard;
 };
 
@@ -281,20 +283,25 @@ void TestLayoutGoldens::tableFixturesDrawWithoutARace()
     BoardsTest::TableBoardData::Values values;
     QVERIFY(tableFixture(row.at(FIXTURE), &values));
     QVERIFY2(!row.at(OPS).contains(QLatin1String("runningTimePage")), "a filed running time needs the race's clock");
-    // The display timers a layout arms are the application's.
-    if (!applicationPointer)
-        QVERIFY(open(QStringLiteral("single")));
     if (!m_bareHandler) {
         m_bareHandler = std::make_unique<CyclicHandlerEx>(CyclicHandler::TickSource::Caller);
         m_bareHandler->process();
     }
     // A fresh board for each row: nothing an earlier row drew carries over.
     m_bareBoard.reset();
+    // Timers of the board's own, so a row needs no application.
+    m_bareTimers.clear();
+    for (int index = 0; index < Application::SOFTWARE_TIMER_COUNT; ++index)
+        m_bareTimers.push_back(std::make_unique<TimerSoftware>());
     m_bareBoard = std::make_unique<RunningDisplayboard>(nullptr);
     RunningDisplayboard &board = *m_bareBoard;
     board.useCyclicHandler(m_bareHandler.get());
     board.tickDelay = 0;
     board.useBoardData(std::make_unique<BoardsTest::TableBoardData>(values));
+    std::vector<TimerSoftware *> timers;
+    for (const std::unique_ptr<TimerSoftware> &timer : m_bareTimers)
+        timers.push_back(timer.get());
+    board.useSoftwareTimers(timers);
 
     DisplayboardCommand command;
     command.group = row.at(GROUP).toInt();
