@@ -335,22 +335,34 @@ bool Serial::hasInput(int port)
         return false;
     QMutexLocker locker(lock);
     SerialBuffer *buffer = portBuffer(port);
-    if (buffer->isEmpty() && holdsWholeInputs(port) && !requestsWaiting()) {
-        const QByteArray next = m_clientInputs->takeNext();
+    if (buffer->isEmpty() && holdsWholeInputs(port)) {
+        quint64 client = 0;
+        const QByteArray next = m_clientInputs->takeNext(clientsWithRequests(), &client);
+        if (!next.isEmpty())
+            m_inputClient = client;
         // Whole: an input is never cut by the buffer's limit.
         buffer->append(next.constData(), next.size(), next.size());
     }
     return !buffer->isEmpty();
 }
 
-bool Serial::requestsWaiting() const
+std::set<quint64> Serial::clientsWithRequests() const
 {
+    std::set<quint64> clients;
     Application *application = applicationPointer.data();
     SerialPathFinder *reader = application ? application->serialPathFinder() : nullptr;
-    return reader && reader->requestQueue.size() > 0;
+    if (!reader)
+        return clients;
+    reader->requestQueue.withLock([&clients](const std::deque<SerialRequestPtr> &requests) {
+        for (const SerialRequestPtr &request : requests) {
+            if (request && request->client != 0)
+                clients.insert(request->client);
+        }
+    });
+    return clients;
 }
 
-void Serial::requestsTakenUp()
+void Serial::requestTakenUp()
 {
     offerClientInput();
 }

@@ -60,6 +60,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -175,13 +176,14 @@ public:
     // receiveBTProtobufData.
     void receiveClientData(qintptr client, const QByteArray &data);
     // Whether the port has bytes to read. Port 1's buffer, once read, takes
-    // the next whole input of the clients, whose turn it is, once the
-    // requests read before it have been taken up: a partner that floods
-    // then waits in its own queue, not in the requests ahead of another's.
+    // the next whole input of the clients whose turn it is, passing over a
+    // client with a request still waiting for the request worker: a partner
+    // that floods then waits in its own queue, not ahead of another's.
     bool hasInput(int port);
-    // The request worker took up the requests read so far: the clients' next
-    // input may come.
-    void requestsTakenUp();
+    // The hub client whose input port 1's buffer holds (0 for none).
+    quint64 inputClient() const { return m_inputClient; }
+    // The request worker took a request up: its client's next input may come.
+    void requestTakenUp();
     // Port 1 holds whole inputs: a reader that finds it empty in the middle
     // of an input has the input's end, and waits for nothing.
     static bool holdsWholeInputs(int port) { return port == SerialEnum::SER_PCA; }
@@ -479,8 +481,8 @@ private:
     // Moves the clients' next input into port 1's buffer when that is empty,
     // and posts the notice.
     void offerClientInput();
-    // Requests read from the port wait for the request worker.
-    bool requestsWaiting() const;
+    // The clients with a request waiting for the request worker.
+    std::set<quint64> clientsWithRequests() const;
     // Ends the clients' inputs that ran past the time-out, and resumes the
     // reading of the full clients that have room again.
     void expireClientInputs();
@@ -523,6 +525,8 @@ private:
 
     std::map<int, std::unique_ptr<SerialBuffer>> m_serialBuffers;
     const std::unique_ptr<SerialClientInputs> m_clientInputs;
+    // Set under port 1's lock when its buffer takes a client's input.
+    std::atomic<quint64> m_inputClient{0};
     // Runs while a client's input is open, to end it at its time-out, and
     // while a full client's reading waits, to resume it.
     QTimer *const m_frameTimer;

@@ -91,33 +91,40 @@ bool SerialClientInputs::queue(Client &client, QByteArrayList &inputs)
     return !inputs.isEmpty();
 }
 
-std::map<quint64, SerialClientInputs::Client>::iterator SerialClientInputs::nextTurn()
+std::map<quint64, SerialClientInputs::Client>::iterator SerialClientInputs::nextTurn(const std::set<quint64> &held)
 {
+    const auto waits = [&held](const std::pair<const quint64, Client> &entry) {
+        return !entry.second.inputs.empty() && held.count(entry.first) == 0;
+    };
     for (auto it = m_clients.upper_bound(m_lastTurn); it != m_clients.end(); ++it) {
-        if (!it->second.inputs.empty())
+        if (waits(*it))
             return it;
     }
     for (auto it = m_clients.begin(); it != m_clients.end() && it->first <= m_lastTurn; ++it) {
-        if (!it->second.inputs.empty())
+        if (waits(*it))
             return it;
     }
     return m_clients.end();
 }
 
-QByteArray SerialClientInputs::takeNext()
+QByteArray SerialClientInputs::takeNext(const std::set<quint64> &held, quint64 *client)
 {
     QMutexLocker locker(&m_mutex);
-    const auto turn = nextTurn();
+    if (client)
+        *client = 0;
+    const auto turn = nextTurn(held);
     if (turn == m_clients.end())
         return QByteArray();
-    Client &client = turn->second;
-    QByteArray input = std::move(client.inputs.front());
-    client.inputs.pop_front();
-    client.waitingBytes -= input.size();
+    if (client)
+        *client = turn->first;
+    Client &from = turn->second;
+    QByteArray input = std::move(from.inputs.front());
+    from.inputs.pop_front();
+    from.waitingBytes -= input.size();
     m_lastTurn = turn->first;
-    const auto connected = m_connected.find(client.descriptor);
+    const auto connected = m_connected.find(from.descriptor);
     const bool gone = connected == m_connected.end() || connected->second != turn->first;
-    if (gone && client.inputs.empty())
+    if (gone && from.inputs.empty())
         m_clients.erase(turn);
     return input;
 }

@@ -21,6 +21,7 @@
 
 #include <deque>
 #include <map>
+#include <set>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -49,8 +50,10 @@ public:
     // Whether the client's waiting inputs fill its share: its reading waits.
     bool isFull(qintptr client) const;
 
-    // The next waiting input, the clients taking turns; null when none waits.
-    QByteArray takeNext();
+    // The next waiting input, the clients taking turns, passing over the
+    // clients in held; null when none waits. *client is the key of the
+    // client it came from (0 for none).
+    QByteArray takeNext(const std::set<quint64> &held = {}, quint64 *client = nullptr);
     // Every waiting input, in the order takeNext would give them.
     QByteArray waiting() const;
 
@@ -72,7 +75,7 @@ private:
     bool queue(Client &client, QByteArrayList &inputs);
     // The first client after the last turn that has an input, wrapping
     // round; end when none waits.
-    std::map<quint64, Client>::iterator nextTurn();
+    std::map<quint64, Client>::iterator nextTurn(const std::set<quint64> &held);
 
     const int m_waitingLimit;
     mutable QMutex m_mutex;

@@ -403,6 +403,9 @@ void SerialPathFinder::showReceiveError(const SerialPort &port, const QString &t
 bool SerialPathFinder::queue(const SerialRequestPtr &request, const SerialPort &port, char kind, unsigned number,
                              char fieldLetter)
 {
+    // A hub client's next input waits while this request does.
+    if (port.key == SerialEnum::SER_PCA && serial)
+        request->client = serial->inputClient();
     if (!requestQueue.push(request)) {
         sendFieldError(port, kind, number, fieldLetter);
         return false;

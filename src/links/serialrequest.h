@@ -30,6 +30,10 @@ namespace UI {
 
 struct SerialRequest
 {
+    // The hub client whose input asked it (SerialClientInputs' key); 0 for
+    // the other ports and the hub's own requests.
+    quint64 client = 0;
+
     struct EventQuery
     {
         bool isCancelled = false;

@@ -99,8 +99,8 @@ void SerialScheduler::runLoop()
             QThread::msleep(unsigned(pause));
         SerialRequestQueue *queue = requestQueue();
         const SerialRequestPtr request = queue ? queue->takeFirst() : nullptr;
-        if (request && serial && queue->size() == 0)
-            serial->requestsTakenUp();
+        if (request && request->client != 0 && serial)
+            serial->requestTakenUp();
         if (!request) {
             // Without an application there is no queue to wait on: only the quit can come.
             if (!Utils::takeControlCommand(SEMA_SERIAL_OUTPUT, WorkerGate::WAIT_FOREVER))

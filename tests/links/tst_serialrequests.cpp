@@ -668,8 +668,8 @@ void TestSerialRequestWorkers::anotherPartnerIsAnsweredMeanwhile()
 }
 
 // One partner sends a hundred requests at once: they wait in its own queue,
-// not ahead of another partner's request, which is answered after one or two
-// of them rather than after all.
+// one of them at a time with the request worker, so another partner's
+// request is answered after one or two of them rather than after all.
 void TestSerialRequestWorkers::aPartnerAskingInBulkTakesTurnsWithAnother()
 {
     constexpr int BULK = 100;
