@@ -362,11 +362,6 @@ std::set<quint64> Serial::clientsWithRequests() const
     return clients;
 }
 
-void Serial::requestTakenUp()
-{
-    offerClientInput();
-}
-
 bool Serial::isSerialBufferEmpty(int port)
 {
     QMutex *lock = portLock(port);

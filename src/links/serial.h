@@ -182,8 +182,10 @@ public:
     bool hasInput(int port);
     // The hub client whose input port 1's buffer holds (0 for none).
     quint64 inputClient() const { return m_inputClient; }
-    // The request worker took a request up: its client's next input may come.
-    void requestTakenUp();
+    // Moves the clients' next input into port 1's buffer when that is empty,
+    // and posts the notice: called again once a held client's request is
+    // taken up.
+    void offerClientInput();
     // Port 1 holds whole inputs: a reader that finds it empty in the middle
     // of an input has the input's end, and waits for nothing.
     static bool holdsWholeInputs(int port) { return port == SerialEnum::SER_PCA; }
@@ -478,9 +480,6 @@ private:
     void appendInput(int port, const char *data, int size);
     void refreshReferences();
     void onClientGone(qintptr descriptor);
-    // Moves the clients' next input into port 1's buffer when that is empty,
-    // and posts the notice.
-    void offerClientInput();
     // The clients with a request waiting for the request worker.
     std::set<quint64> clientsWithRequests() const;
     // Ends the clients' inputs that ran past the time-out, and resumes the

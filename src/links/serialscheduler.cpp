@@ -100,7 +100,7 @@ void SerialScheduler::runLoop()
         SerialRequestQueue *queue = requestQueue();
         const SerialRequestPtr request = queue ? queue->takeFirst() : nullptr;
         if (request && request->client != 0 && serial)
-            serial->requestTakenUp();
+            serial->offerClientInput();
         if (!request) {
             // Without an application there is no queue to wait on: only the quit can come.
             if (!Utils::takeControlCommand(SEMA_SERIAL_OUTPUT, WorkerGate::WAIT_FOREVER))

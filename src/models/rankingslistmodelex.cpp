@@ -274,10 +274,15 @@ void RankingsListModelEx::mergeOnModelThread(const Dal::RelistedRanking &reading
         m_mergedLoad = load;
         notifyMerged(replaced, moved);
     };
+    onModelThreadWaiting(apply);
+}
+
+void RankingsListModelEx::onModelThreadWaiting(const std::function<void()> &work)
+{
     if (isModelThread())
-        apply();
+        work();
     else
-        QMetaObject::invokeMethod(this, apply, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(this, work, Qt::BlockingQueuedConnection);
 }
 
 QVector<int> RankingsListModelEx::applyRelisted(const Dal::RelistedRanking &reading, const QVector<int> &positions,
@@ -1082,35 +1087,24 @@ Entities::EntityPtr<Entities::Athlete> RankingsListModelEx::getAthleteOfRanking(
 
 void RankingsListModelEx::copyRank(const Entities::EntityList<Entities::Ranking> &list)
 {
-    try {
-        QMutexLocker copy(&m_copyMutex);
-        if (isModelThread())
-            updateList(list);
-        else
-            QMetaObject::invokeMethod(this, [this, list] { updateList(list); }, Qt::BlockingQueuedConnection);
-        rankingValid = true;
-    } catch (const std::exception &caught) {
-        Exceptions::inlineExceptionHandler(caught.what(), "Wenlo::Vek3::UI::RankingsListModelEx::copyRank", __FILE__,
-                                           __LINE__);
-    }
+    copyRows("Wenlo::Vek3::UI::RankingsListModelEx::copyRank", [this, list] { updateList(list); });
 }
 
 void RankingsListModelEx::copySwimmingRank(const Entities::EntityList<Entities::Ranking> &list, uint rankLogicalChannel,
                                            uint laneOfFirst)
 {
+    copyRows("Wenlo::Vek3::UI::RankingsListModelEx::copySwimmingRank",
+             [this, list, rankLogicalChannel, laneOfFirst] { updateSwimmingList(list, rankLogicalChannel, laneOfFirst); });
+}
+
+void RankingsListModelEx::copyRows(const char *operation, const std::function<void()> &apply)
+{
     try {
         QMutexLocker copy(&m_copyMutex);
-        const auto apply = [this, list, rankLogicalChannel, laneOfFirst] {
-            updateSwimmingList(list, rankLogicalChannel, laneOfFirst);
-        };
-        if (isModelThread())
-            apply();
-        else
-            QMetaObject::invokeMethod(this, apply, Qt::BlockingQueuedConnection);
+        onModelThreadWaiting(apply);
         rankingValid = true;
     } catch (const std::exception &caught) {
-        Exceptions::inlineExceptionHandler(caught.what(), "Wenlo::Vek3::UI::RankingsListModelEx::copySwimmingRank",
-                                           __FILE__, __LINE__);
+        Exceptions::inlineExceptionHandler(caught.what(), operation, __FILE__, __LINE__);
     }
 }
 

@@ -41,6 +41,7 @@
 #include <boost/optional.hpp>
 
 #include <atomic>
+#include <functional>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -285,6 +286,10 @@ signals:
 
 private:
     void refreshLoop();
+    // Runs work on the model's thread; from another thread the caller waits.
+    void onModelThreadWaiting(const std::function<void()> &work);
+    // A ranking made elsewhere becomes the rows under the copy lock.
+    void copyRows(const char *operation, const std::function<void()> &apply);
     // Hands the bibs changed inside this thread's ended transaction over.
     void requestDeferred();
     // Under the control mutex: one wake-up, however many requests.

@@ -40,6 +40,26 @@ namespace {
 // The columns of a golden row.
 enum Column { COMMENT, ID, FIXTURE, GROUP, CODE, FIELDS, BOARD, ANSWER, OPS, REFRESH, COLUMNS };
 
+// What a golden row asks of its layout, and the items it expects.
+struct RowCall
+{
+    DisplayboardCommand command;
+    uint boardIndex = 0;
+    QList<Item> expected;
+};
+
+// False and error on a malformed fields or ops column.
+bool readCall(const QStringList &row, RowCall *call, QString *error)
+{
+    call->command.group = row.at(GROUP).toInt();
+    call->command.code = row.at(CODE).toInt();
+    if (!parseFields(row.at(FIELDS), call->command, error))
+        return false;
+    call->boardIndex = row.at(BOARD).toUInt();
+    call->expected = encodeOps(row.at(OPS), call->boardIndex, error);
+    return error->isEmpty();
+}
+
 QString sides(const QList<Item> &expected, const QList<Item> &actual)
 {
     return QStringLiteral("\n  expected:\n%1\n  actual:\n%2").arg(decodeItems(expected), decodeItems(actual));
@@ -240,14 +260,12 @@ void TestLayoutGoldens::goldens()
     QVERIFY2(open(row.at(FIXTURE)),
              qPrintable(QStringLiteral("no fixture \"%1\"; there are %2")
                             .arg(row.at(FIXTURE), fixtureNames().join(QLatin1String(", ")))));
-    DisplayboardCommand command;
-    command.group = row.at(GROUP).toInt();
-    command.code = row.at(CODE).toInt();
+    RowCall call;
     QString error;
-    QVERIFY2(parseFields(row.at(FIELDS), command, &error), qPrintable(error));
-    const uint boardIndex = row.at(BOARD).toUInt();
-    const QList<Item> expected = encodeOps(row.at(OPS), boardIndex, &error);
-    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QVERIFY2(readCall(row, &call, &error), qPrintable(error));
+    DisplayboardCommand &command = call.command;
+    const uint boardIndex = call.boardIndex;
+    const QList<Item> &expected = call.expected;
 
     QVariant answer;
     const QList<Item> actual = run(row.at(ID).toInt(), command, boardIndex, &answer);
@@ -303,14 +321,12 @@ void TestLayoutGoldens::tableFixturesDrawWithoutARace()
         timers.push_back(timer.get());
     board.useSoftwareTimers(timers);
 
-    DisplayboardCommand command;
-    command.group = row.at(GROUP).toInt();
-    command.code = row.at(CODE).toInt();
+    RowCall call;
     QString error;
-    QVERIFY2(parseFields(row.at(FIELDS), command, &error), qPrintable(error));
-    const uint boardIndex = row.at(BOARD).toUInt();
-    const QList<Item> expected = encodeOps(row.at(OPS), boardIndex, &error);
-    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QVERIFY2(readCall(row, &call, &error), qPrintable(error));
+    DisplayboardCommand &command = call.command;
+    const uint boardIndex = call.boardIndex;
+    const QList<Item> &expected = call.expected;
     const int id = row.at(ID).toInt();
     const DisplayboardLayoutFunction layout = board.catalogueLayout(id);
     QVERIFY2(layout, qPrintable(QStringLiteral("no layout %1").arg(id)));
