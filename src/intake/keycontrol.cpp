@@ -345,12 +345,14 @@ KeyControl::WakeUp KeyControl::takeWakeUp()
 {
     std::unique_lock<std::mutex> lock(m_queueMutex);
     while (m_wakeUps.isEmpty() && !m_closed) {
+        m_waitingForKey = m_taking;
         if (m_queueCondition.wait_for(lock, WAIT_SLICE) == std::cv_status::timeout) {
             lock.unlock();
             QCoreApplication::processEvents();
             lock.lock();
         }
     }
+    m_waitingForKey = false;
     WakeUp wakeUp;
     if (!m_wakeUps.isEmpty()) {
         wakeUp = m_wakeUps.takeFirst();
@@ -445,9 +447,16 @@ bool KeyControl::endsOnKey(const WakeUp &wakeUp, KeyMask exitMask, bool bdispEnd
     return endsWithoutReading(wakeUp.lastKey, endMask);
 }
 
+void KeyControl::takeEntryFocusEvents()
+{
+    if (QThread::currentThread() != thread())
+        QCoreApplication::processEvents();
+}
+
 void KeyControl::finishEntry(bool failed, bool keepKeys, bool timed, TimerSoftware *timer,
                              const std::function<bool()> &changed)
 {
+    takeEntryFocusEvents();
     if (!failed && !keepKeys)
         clearBufferedKeys();
     // Keys typed from here on are the next entry's.
@@ -625,6 +634,7 @@ QString KeyControl::getText(QObject *item, bool isFocused, bool isCanLostFocus, 
     } catch (const std::exception &e) {
         Exceptions::inlineExceptionHandler(e.what(), "Wenlo::Vek3::UI::KeyControl::getText", __FILE__, __LINE__);
     }
+    takeEntryFocusEvents();
     stopTaking();
     endEntry(nullptr);
     return answer;

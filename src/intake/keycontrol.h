@@ -80,6 +80,10 @@ public:
     // The bound field; null when no entry runs.
     QObject *getItem() const;
     bool isBusy() const { return m_busy; }
+    // The entry's wait blocks for the next key: a key typed now is this
+    // entry's, whereas one typed while busy but not waiting may already
+    // belong to the next entry.
+    bool isWaitingForKey() const { return m_waitingForKey; }
 
     // A number typed into item, or preset on a cancel. No value only when the
     // field is confirmed empty without a minimum. A zero time-out with a
@@ -180,6 +184,10 @@ private:
     // F16 (handed to the key emitter; ending when bdispEnds) and the keys of
     // the end mask end an entry without reading the field.
     bool endsOnKey(const WakeUp &wakeUp, KeyMask exitMask, bool bdispEnds, KeyMask endMask);
+    // While the entry is still busy, runs the worker's pending events: the
+    // focus its own field reported when it showed is then the entry's, and
+    // never reaches the worker later as a focus of its own.
+    void takeEntryFocusEvents();
     // The buffered keys and the timer after the loop (not after a failure),
     // then endEntry.
     void finishEntry(bool failed, bool keepKeys, bool timed, TimerSoftware *timer,
@@ -198,6 +206,7 @@ private:
     void linkItem(QObject *item);
 
     std::atomic<bool> m_busy{false};
+    std::atomic<bool> m_waitingForKey{false};
 
     std::mutex m_queueMutex;
     std::condition_variable m_queueCondition;

@@ -2,6 +2,7 @@
 
 #include "app/application.h"
 #include "app/utils.h"
+#include "app/messagequeue.h"
 #include "biz/raweventsbiz.h"
 #include "entities/race.h"
 #include "entities/vek3enum.h"
@@ -16,6 +17,8 @@
 #include "orm/database.h"
 #include "printouts/printer.h"
 #include "programs/singlestart/prgsinglestart.h"
+#include "programs/singlestart/lapthread.h"
+#include "programs/singlestart/startthread.h"
 #include "programs/singlestart/stopthread.h"
 #include "race/runningrace.h"
 
@@ -175,6 +178,31 @@ bool StartLine::idle()
         WAIT_MS);
 }
 
+bool StartLine::settled()
+{
+    Application &app = m_open.app();
+    const auto quiet = [&] {
+        for (const SingleStartWorker *worker : {static_cast<const SingleStartWorker *>(program().startThread),
+                                                static_cast<const SingleStartWorker *>(program().stopThread),
+                                                static_cast<const SingleStartWorker *>(program().lapThread)}) {
+            const MessageQueue *queue = app.messageQueue(worker->queue());
+            if (worker->step() != 0 || !worker->isWaitingForMessage() || worker->isKeyEntryWaiting()
+                || (queue && queue->count() != 0))
+                return false;
+        }
+        return true;
+    };
+    // Seen quiet on consecutive looks: one line's message to another may be
+    // on its way at any single look.
+    int quietLooks = 0;
+    return QTest::qWaitFor(
+        [&] {
+            quietLooks = quiet() ? quietLooks + 1 : 0;
+            return quietLooks >= 3;
+        },
+        WAIT_MS);
+}
+
 bool StartLine::waitForEntry(const char *field)
 {
     QQuickItem *page = m_open.page();
@@ -184,13 +212,21 @@ bool StartLine::waitForEntry(const char *field)
                [&] {
                    // Busy: the field is linked to the entry, so a key typed now reaches it.
                    const auto entryOn = [item](const KeyControl &control) {
-                       return control.getItem() == item && control.isBusy();
+                       return control.getItem() == item && control.isWaitingForKey();
                    };
                    const bool on = entryOn(start().keyControl())
                                    || (program().stopThread && entryOn(program().stopThread->keyControl()));
                    return on && item->property("isEditActive").toBool();
                },
-               WAIT_MS);
+               WAIT_MS)
+           || (qWarning() << "no entry on" << field << "start" << start().keyControl().isBusy()
+                          << start().keyControl().isWaitingForKey() << (start().keyControl().getItem() == item)
+                          << "stop" << program().stopThread->keyControl().isBusy()
+                          << program().stopThread->keyControl().isWaitingForKey()
+                          << (program().stopThread->keyControl().getItem() == item) << "step"
+                          << program().stopThread->step() << "active" << item->property("isEditActive") << "status" << int(program().stopThread->editStatus())
+                          << "focus" << item->property("activeFocus") << "ui" << int(program().stopThread->uiStatus()),
+               false);
 }
 
 bool StartLine::type(const char *field, const QString &text, int key, int modifiers)

@@ -77,6 +77,9 @@ public:
     static bool execOnRaceFile(const QString &sql);
     // Waits for the worker to be idle (step 0, no message of queue 0 left).
     bool idle();
+    // Waits for the start, finish and lap lines to be idle together with
+    // their queues empty.
+    bool settled();
     // Waits for an entry on that field, types text and ends with key.
     bool type(const char *field, const QString &text, int key, int modifiers = 0);
     bool waitForEntry(const char *field);

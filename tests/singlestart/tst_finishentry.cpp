@@ -2,6 +2,7 @@
 // the bib entry at their bounds, a bib without finish, the "exists" box of a
 // bib with one, and the substitution box that moves a finish to another bib.
 
+#include "crossthreadspy.h"
 #include "testmain.h"
 
 #include "answeringbox.h"
@@ -21,7 +22,6 @@
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QQuickItem>
-#include <QSignalSpy>
 #include <QtTest>
 
 using namespace Wenlo::Vek3::UI;
@@ -122,7 +122,7 @@ void TestFinishEntry::typedBib()
     stop.stopNumber = 3;
     stop.stopRun = 1;
     line.clearRecords();
-    QSignalSpy shown(&stop, &StopThread::stopNumberChanged);
+    DravoTest::CrossThreadSpy shown(&stop, &StopThread::stopNumberChanged);
 
     openEntry(stop);
     QVERIFY(line.type("txtStopNumber", typed, key));

@@ -105,6 +105,8 @@ void TestFinishIntake::secondFinishOfABib()
     store(line, 1, Vek3Enum::QSTART, START_TICKS, START_BIT);
     // Stored by this station: it carries OWNER.
     const EventPtr earlier = store(line, 1, Vek3Enum::QSTOP, FINISH_TICKS - 5000, STOP_BIT);
+    // A line's refresh after the stores would otherwise overwrite the bib set here.
+    QVERIFY(line.settled());
     stop.stopNumber = 1;
     stop.stopRun = 1;
     line.clearRecords();

@@ -173,7 +173,8 @@ void TestFinishKeys::handheldBibWithNobodyAtTheFinish()
     SingleStartTest::LineOptions options;
     options.bibs = {1, 2, 3, 4};
     StartLine line(options);
-    QVERIFY(line.idle());
+    // The finish line's own blank board line after opening comes first.
+    QVERIFY(line.settled());
     StopThread &stop = *line.program().stopThread;
     QCOMPARE(stop.stopNumber.load(), 0);
     line.clearRecords();

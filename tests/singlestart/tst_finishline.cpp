@@ -2,6 +2,7 @@
 // threads, raw buffers 0 and 1, the events and rankings models and the page:
 // a start and a finish of bib 1 give its net time and rank at the finish.
 
+#include "crossthreadspy.h"
 #include "testmain.h"
 #include "trywait.h"
 
@@ -42,13 +43,11 @@ namespace {
 constexpr qint64 START_TICKS = 1000000;
 constexpr qint64 NET_TICKS = 123456;
 
-
 constexpr qint64 SECOND = 50000;
 constexpr qint64 START_BIT = 1;
 constexpr qint64 STOP_BIT = 4;
 constexpr qint64 VALID_MASK = 0x408030;
 constexpr qint64 RANK_DNF = 32;
-
 
 // A press and release of a timing key at that time, through the event generator.
 void press(StartLine &line, SteppedTickClock &clock, qint64 ticks, int type)
@@ -154,7 +153,7 @@ void TestFinishLine::trainingRaceRanksEveryFinish()
     rankings.redoRanking(false, false);
     QSignalSpy rank(&line.program(), &PrgSingleStart::stopRankChanged);
     QSignalSpy time(&line.program(), &PrgSingleStart::stopTimeChanged);
-    QSignalSpy refreshed(&rankings, &RankingsListModelEx::refreshAfterRank);
+    DravoTest::CrossThreadSpy refreshed(&rankings, &RankingsListModelEx::refreshAfterRank);
 
     const qint64 starts[] = {T0 + SECOND, T0 + 10 * SECOND, T0 + 20 * SECOND, T0 + 30 * SECOND};
     for (int bib = 1; bib <= 4; ++bib) {
@@ -191,7 +190,11 @@ void TestFinishLine::trainingRaceRanksEveryFinish()
 
     // Bib 4 ties bib 2 out of order: the tie mode puts the higher bib first.
     DRAVO_TRY_COMPARE(int(stop.stopNumber), 3);
-    stop.onNextItemSelected(4, 1, Vek3Enum::QSTOP);
+    // Selected as the page does, on the finish line's thread once it is done
+    // with bib 2's finish.
+    QVERIFY(SingleStartTest::stopIdle(stop));
+    QVERIFY(QMetaObject::invokeMethod(&stop, "onNextItemSelected", Qt::QueuedConnection, Q_ARG(int, 4), Q_ARG(int, 1),
+                                      Q_ARG(int, Vek3Enum::QSTOP)));
     DRAVO_TRY_COMPARE(int(stop.stopNumber), 4);
     press(line, clock, starts[3] + 55 * SECOND, EventGenerator::EVT_GEN_TYPE_STOP_LINE);
     DRAVO_TRY_VERIFY(passage(line, 4, Vek3Enum::QSTOP));

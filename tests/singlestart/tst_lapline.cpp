@@ -3,6 +3,7 @@
 // and manual numbering, the operator's confirmation, a last lap turned into
 // the finish, and the operator's bib entry without an input (step 1).
 
+#include "crossthreadspy.h"
 #include "testmain.h"
 #include "trywait.h"
 
@@ -29,7 +30,6 @@
 #include <QLoggingCategory>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QSignalSpy>
 #include <QUuid>
 #include <QtTest>
 
@@ -76,15 +76,20 @@ void lapInput(qint64 ticks, int channel, int bib = 0)
 bool lapIdle(StartLine &line)
 {
     LapThread &lap = lapLine(line);
-    return DravoTest::waitFor(
+    QVariant first;
+    QVariant second;
+    const bool idle = DravoTest::waitFor(
         [&] {
-            QVariant first;
-            QVariant second;
             return lap.step() == 0 && lap.isWaitingForMessage() && !lap.isKeyEntryWaiting()
                    && !Utils::findMessage(1, 11, first, second, false)
                    && !RawEventsListModel::hasEvents(RawEventsListModel::LAP_BUFFER);
         },
         WAIT_MS);
+    if (!idle)
+        qWarning() << "lap line busy: step" << lap.step() << "waiting" << lap.isWaitingForMessage() << "key entry"
+                   << lap.isKeyEntryWaiting() << "message" << Utils::findMessage(1, 11, first, second, false)
+                   << "buffer" << RawEventsListModel::hasEvents(RawEventsListModel::LAP_BUFFER);
+    return idle;
 }
 
 EventPtr startBib(StartLine &line, int bib, qint64 ticks = START_TICKS)
@@ -106,7 +111,7 @@ bool typeLap(StartLine &line, const char *field, const QString &text, int key, i
             [&] {
                 // Busy: the field is linked to the entry, so the key reaches it.
                 const KeyControl &control = lapLine(line).keyControl();
-                return control.getItem() == item && control.isBusy() && item->property("isEditActive").toBool();
+                return control.getItem() == item && control.isWaitingForKey() && item->property("isEditActive").toBool();
             },
             WAIT_MS))
         return false;
@@ -516,7 +521,7 @@ void TestLapLine::stepOneKeys()
     QVERIFY(lapIdle(line));
     LapThread &lapThread = lapLine(line);
     lapThread.lapNumber = 1;
-    QSignalSpy bibs(&lapThread, &LapThread::lapNumberChanged);
+    DravoTest::CrossThreadSpy bibs(&lapThread, &LapThread::lapNumberChanged);
     openLapEntry(line);
     QVERIFY(typeLap(line, "txtLapNumber", typed, key));
     if (!shown.isEmpty())

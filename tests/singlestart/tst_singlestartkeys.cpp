@@ -168,7 +168,7 @@ void TestSingleStartKeys::digitOpensTheEnabledLine()
     QCOMPARE(program.lapThread->editStatus(), SIEnum::LAP_EDIT_ACTIVE);
     // The lap line opens its bib entry with the digit.
     QObject *field = line.open().page()->findChild<QObject *>(QStringLiteral("txtLapNumber"));
-    DRAVO_TRY_VERIFY(program.lapThread->keyControl().getItem() == field && program.lapThread->keyControl().isBusy());
+    DRAVO_TRY_VERIFY(program.lapThread->keyControl().getItem() == field && program.lapThread->keyControl().isWaitingForKey());
     QVERIFY(QMetaObject::invokeMethod(field, "keyPressed", Q_ARG(int, Qt::Key_Escape), Q_ARG(int, 0)));
 }
 

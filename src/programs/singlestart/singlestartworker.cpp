@@ -62,6 +62,18 @@ SingleStartWorker::SingleStartWorker(const char *name, int queue, SIEnum::EditSt
     , m_keyControl(std::make_unique<KeyControl>())
 {
     m_gate.suspend();
+    // The program applies the asked status later, on its own thread.
+    if (program)
+        connect(
+            this, &SingleStartWorker::editStatusChanged, this,
+            [this](SIEnum::EditStatus status) { m_statusAsked = int(status); }, Qt::DirectConnection);
+}
+
+void SingleStartWorker::setEditStatus(SIEnum::EditStatus status)
+{
+    m_editStatus = status;
+    int asked = int(status);
+    m_statusAsked.compare_exchange_strong(asked, NO_STATUS_ASKED);
 }
 
 SingleStartWorker::~SingleStartWorker()
@@ -197,9 +209,10 @@ void SingleStartWorker::numberFieldFocused(SIEnum::EditStatus enabled, SIEnum::E
     const SIEnum::EditStatus status = m_editStatus;
     if (status == active) {
         focusEditedField();
-        // A step under way (not an entry of it) may still end with the line
-        // enabled: the field keeps the focus it got, so the entry opens then.
-        if (m_step != 0 && !m_keyControl->isBusy())
+        // A step under way (not an entry of it), or one whose status the
+        // program has yet to apply, may still leave the line enabled: the
+        // field keeps the focus it got, so the entry opens then.
+        if ((m_step != 0 || m_statusAsked != NO_STATUS_ASKED) && !m_keyControl->isBusy())
             m_focusInStep = FocusInStep{enabled, active, entryCode};
         return;
     }
@@ -214,6 +227,9 @@ void SingleStartWorker::numberFieldFocused(SIEnum::EditStatus enabled, SIEnum::E
 void SingleStartWorker::takeFocusInStep()
 {
     if (!m_focusInStep)
+        return;
+    // What the step left the line is known once the program applied it.
+    if (m_statusAsked != NO_STATUS_ASKED)
         return;
     const FocusInStep focus = *m_focusInStep;
     m_focusInStep = boost::none;

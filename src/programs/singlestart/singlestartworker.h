@@ -77,7 +77,7 @@ public:
     bool isWaitingForMessage() const { return m_isWaitingForMessage; }
 
     SIEnum::EditStatus editStatus() const { return m_editStatus; }
-    void setEditStatus(SIEnum::EditStatus status) { m_editStatus = status; }
+    void setEditStatus(SIEnum::EditStatus status);
     SIEnum::UiStatus uiStatus() const { return m_uiStatus; }
     void setUiStatus(SIEnum::UiStatus status) { m_uiStatus = status; }
     int step() const { return m_step; }
@@ -246,6 +246,9 @@ private:
     QList<QMetaObject::Connection> m_connections;
     // The worker's thread only.
     boost::optional<FocusInStep> m_focusInStep;
+    // The status the line asked the program for and that it has not applied.
+    static constexpr int NO_STATUS_ASKED = -1;
+    std::atomic<int> m_statusAsked{NO_STATUS_ASKED};
 };
 
 } // namespace UI
