@@ -51,10 +51,15 @@ EventPtr storeFinish(StartLine &line, int bib, qint64 ticks, qint64 flags = STOP
 }
 
 // The operator clicks the stop-number field: step 1 opens.
-void openEntry(StopThread &stop)
+// As the field's focus opens it. The lines settle first: a status a line
+// asked for at its start-up would otherwise land on the open entry.
+bool openEntry(StartLine &line, StopThread &stop)
 {
+    if (!line.settled())
+        return false;
     stop.setEditStatus(SIEnum::STOP_EDIT_ACTIVE);
     Utils::postMessage(2, BIB_ENTRY);
+    return true;
 }
 
 } // namespace
@@ -124,14 +129,15 @@ void TestFinishEntry::typedBib()
     line.clearRecords();
     DravoTest::CrossThreadSpy shown(&stop, &StopThread::stopNumberChanged);
 
-    openEntry(stop);
+    QVERIFY(openEntry(line, stop));
     QVERIFY(line.type("txtStopNumber", typed, key));
     if (!stepped.isEmpty()) {
         QTRY_VERIFY(!shown.isEmpty() && shown.last().at(0).toString() == stepped);
         // The entry opens again on the stepped bib; Escape leaves it.
         QVERIFY(line.type("txtStopNumber", stepped, Qt::Key_Escape));
     }
-    // The field keeps the focus: once done, the entry opens again.
+    // Once done, the line waits idle: the focus the entry had is its own and
+    // opens no other entry.
     if (answer != 0) {
         QTRY_COMPARE(box.questions.size(), 1);
         QVERIFY2(box.questions.first().endsWith(QLatin1String(" exists!")), qPrintable(box.questions.first()));
@@ -140,7 +146,7 @@ void TestFinishEntry::typedBib()
         QTRY_VERIFY2(line.boardCommands().contains(board), qPrintable(line.boardCommands().join(QLatin1Char(' '))));
     QTRY_COMPARE(int(stop.stopNumber), stopNumber);
     QTRY_COMPARE(bool(fromFile(finish)->getFlag() & ANNULLED), annulled);
-    QVERIFY(line.waitForEntry("txtStopNumber"));
+    QVERIFY(stopIdle(stop));
     QCOMPARE(box.questions.size(), answer != 0 ? 1 : 0);
 }
 
@@ -175,7 +181,7 @@ void TestFinishEntry::substitution()
     stop.stopNumber = 1;
     stop.stopRun = 1;
 
-    openEntry(stop);
+    QVERIFY(openEntry(line, stop));
     QVERIFY(line.type("txtStopNumber", QStringLiteral("2"), Qt::Key_F2));
     // Guarded from the start: the worker may delete an answered box while a
     // key click still processes events.
@@ -199,7 +205,7 @@ void TestFinishEntry::substitution()
     QTRY_VERIFY(!driver.openBox());
     if (holder != 2)
         QTRY_VERIFY(line.events().findPrevious(QVariant(), holder, 1, Vek3Enum::QSTOP, EventPtr(), 0, VALID_FINISH_MASK));
-    QVERIFY(line.waitForEntry("txtStopNumber"));
+    QVERIFY(stopIdle(stop));
     const EventPtr held = line.events().findPrevious(QVariant(), holder, 1, Vek3Enum::QSTOP, EventPtr(), 0,
                                                      VALID_FINISH_MASK);
     QVERIFY(held);
@@ -223,7 +229,7 @@ void TestFinishEntry::closingEndsAnOpenBox()
     stop.stopNumber = 1;
     stop.stopRun = 1;
 
-    openEntry(stop);
+    QVERIFY(openEntry(line, stop));
     QVERIFY(line.type("txtStopNumber", QStringLiteral("2"), Qt::Key_F2));
     const QPointer<QQuickItem> shownBox = driver.waitForOpenBox();
     QVERIFY(shownBox);
