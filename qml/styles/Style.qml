@@ -25,8 +25,10 @@ QtObject {
     readonly property color paper: "#ffffff"
     readonly property color paperText: "#000000"
 
-    readonly property string fontFamily: "Droid Sans"
-    readonly property string numbersFontFamily: "Droid Sans Numbers"
+    // Installed with the system's packages (fonts-dejavu-core), so no text
+    // asks for a family that is missing; its digits are of one width.
+    readonly property string fontFamily: "DejaVu Sans"
+    readonly property string numbersFontFamily: fontFamily
     readonly property string monoFontFamily: "monospace"
     readonly property int fontSize: 18
     readonly property int headerFontSize: 22

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <climits>
 #include <cstring>
 #include <ctime>
@@ -233,6 +234,27 @@ QString logLine(QtMsgType type, const QDateTime &time, const QString &function, 
 QString logViewEntry(const QTime &time, const QString &function, const QString &message)
 {
     return VIEW_ENTRY.arg(time.toString(VIEW_TIME_FORMAT), function, message);
+}
+
+namespace {
+
+QtMessageHandler consoleHandler = nullptr;
+
+void consoleFilter(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtDebugMsg || type == QtInfoMsg)
+        return;
+    if (consoleHandler)
+        consoleHandler(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
+} // namespace
+
+void keepDebugOffTheConsole()
+{
+    consoleHandler = qInstallMessageHandler(consoleFilter);
 }
 
 bool installLogMessageHandler(const QString &logFile, bool fileEnabled)

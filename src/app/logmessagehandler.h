@@ -37,6 +37,12 @@ void logMessageHandler(QtMsgType type, const QMessageLogContext &context, const 
 // Switches the file output; the path stays.
 void setLogFileEnabled(bool enabled);
 
+// From here on debug and info messages stay off the console, and only
+// warnings and errors reach it; the log file, installed later, still gets
+// them all. Call before installLogMessageHandler, which hands its messages on
+// to this filter.
+void keepDebugOffTheConsole();
+
 // Where warnings and errors go besides the file; null for nowhere. A caller
 // that sets its tail must clear it (or set another) before the tail dies.
 void setLogTail(LogTail *tail);

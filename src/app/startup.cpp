@@ -47,10 +47,11 @@ void prepareProcessWideSettings()
         qputenv("QT_NO_GLIB", "1");
 }
 
-void prepareProcessEnvironment()
+void prepareProcessEnvironment(bool verbose)
 {
     prepareProcessWideSettings();
-    qputenv("QT_LOGGING_DEBUG", LOGGING_RULES.toLatin1());
+    if (verbose)
+        qputenv("QT_LOGGING_DEBUG", LOGGING_RULES.toLatin1());
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
     QCoreApplication::setAttribute(Qt::AA_UseDesktopOpenGL, true);
 }

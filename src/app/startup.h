@@ -23,7 +23,8 @@ void prepareProcessWideSettings();
 
 // Before the application object exists: the above, the environment and the
 // attributes.
-void prepareProcessEnvironment();
+// verbose: Qt also tells which logging rules it loads.
+void prepareProcessEnvironment(bool verbose);
 
 // Right after the application object exists.
 void capGlobalThreadPool();

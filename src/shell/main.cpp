@@ -6,6 +6,7 @@
 #include "app/application.h"
 #include "app/applogging.h"
 #include "app/guardedexec.h"
+#include "app/logmessagehandler.h"
 #include "app/processsignals.h"
 #include "app/riviziapplication.h"
 #include "app/startup.h"
@@ -15,14 +16,33 @@
 #include <QQmlContext>
 #include <QTimer>
 
+#include <cstring>
+
 using namespace Wenlo::Vek3::UI;
+
+namespace {
+
+bool askedForVerbose(int argc, char *argv[])
+{
+    for (int index = 1; index < argc; ++index) {
+        if (std::strcmp(argv[index], "--verbose") == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
     // Before anything else: a stop request during start-up must not kill the
     // process with the default action.
     ProcessSignals::install();
-    prepareProcessEnvironment();
+    // Debug lines go to the log file; on the console only when asked for.
+    const bool verbose = askedForVerbose(argc, argv) || qEnvironmentVariableIsSet("QT_LOGGING_RULES");
+    if (!verbose)
+        keepDebugOffTheConsole();
+    prepareProcessEnvironment(verbose);
     RivIziApplication app(argc, argv);
     capGlobalThreadPool();
     QQmlApplicationEngine engine;

@@ -36,6 +36,8 @@ private slots:
     void endsInOrderOnAStopSignalSentWhileStarting();
     void logsACrashOnceAndTakesTheDefaultAction();
     void runsTheWorkerAndCyclicTaskThreadsUntilAStopSignal();
+    void debugLinesReachTheConsoleOnlyWhenAskedFor_data();
+    void debugLinesReachTheConsoleOnlyWhenAskedFor();
 };
 
 void TestStartupProcess::initTestCase()
@@ -173,5 +175,41 @@ void TestStartupProcess::runsTheWorkerAndCyclicTaskThreadsUntilAStopSignal()
 }
 
 template struct DravoTest::Registration<TestStartupProcess>;
+
+
+void TestStartupProcess::debugLinesReachTheConsoleOnlyWhenAskedFor_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("rules"); // QT_LOGGING_RULES, empty: unset
+    QTest::addColumn<bool>("onConsole");
+
+    QTest::newRow("plain start") << QStringList() << QString() << false;
+    QTest::newRow("--verbose") << QStringList{QStringLiteral("--verbose")} << QString() << true;
+    QTest::newRow("logging rules set") << QStringList() << QStringLiteral("dravo.*=true") << true;
+}
+
+void TestStartupProcess::debugLinesReachTheConsoleOnlyWhenAskedFor()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, rules);
+    QFETCH(bool, onConsole);
+
+    DravoRun run;
+    QProcessEnvironment env = run.process().processEnvironment();
+    env.remove(QStringLiteral("QT_LOGGING_RULES"));
+    if (!rules.isEmpty())
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), rules);
+    run.process().setProcessEnvironment(env);
+    run.process().start(dravoBinary(), arguments);
+    QVERIFY(run.process().waitForStarted());
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(run.logContains(QStringLiteral("Version: ")), START_TIMEOUT_MS);
+    run.signal(SIGTERM);
+    QVERIFY(run.process().waitForFinished(START_TIMEOUT_MS));
+    const QString console = QString::fromLocal8Bit(run.output());
+    QCOMPARE(console.contains(QStringLiteral("Version: ")), onConsole);
+    QCOMPARE(console.contains(QStringLiteral("Application::aboutToQuit")), onConsole);
+    // The log file has them either way.
+    QVERIFY(run.logContains(QStringLiteral("Application::aboutToQuit")));
+}
 
 #include "tst_startupprocess.moc"

@@ -8,6 +8,7 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QFont>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickItem>
@@ -50,6 +51,7 @@ private slots:
     void cleanupTestCase();
     void everyFileLoads_data();
     void everyFileLoads();
+    void styleNamesFontsThatExist();
 
 private:
     std::unique_ptr<AppTest::AppFixture> m_fixture;
@@ -114,6 +116,21 @@ void TestQmlFiles::everyFileLoads()
     for (const QQmlError &warning : qAsConst(m_warnings))
         texts << warning.toString();
     QVERIFY2(texts.isEmpty(), qPrintable(texts.join(QLatin1Char('\n'))));
+}
+
+// A family that is not installed falls back with a warning at every start.
+void TestQmlFiles::styleNamesFontsThatExist()
+{
+    QQmlComponent component(&m_fixture->engine());
+    component.setData("import QtQml 2.15\nimport \"qrc:/styles\"\n"
+                      "QtObject { property string text: Style.fontFamily; property string numbers: Style.numbersFontFamily }\n",
+                      QUrl(QStringLiteral("qrc:/tests/StyleFonts.qml")));
+    std::unique_ptr<QObject> probe(component.create());
+    QVERIFY2(probe, qPrintable(component.errorString()));
+    for (const char *name : {"text", "numbers"}) {
+        const QString family = probe->property(name).toString();
+        QVERIFY2(QFont(family).exactMatch(), qPrintable(family));
+    }
 }
 
 template struct DravoTest::Registration<TestQmlFiles>;
