@@ -34,7 +34,8 @@ namespace {
 
 // The printed line of a manual input.
 constexpr int MANUAL_LINE_KIND = 9;
-const QString SEMA_OFF_COLOR = QStringLiteral("#d29730");
+const QString WARNING_COLOR = QStringLiteral("#d29730");
+constexpr int UNASSIGNED_NOTICE_MS = 4000;
 constexpr int SEMA_OFF_MS = 1500;
 
 constexpr int JUDGE_MESSAGE_QUEUE = 3;
@@ -210,7 +211,7 @@ HandleEvents::Outcome HandleEvents::settleSynchronization(Dispatch &d)
     Sema *sema = d.race ? d.race->sema.load() : nullptr;
     if (sema && !sema->isOff()) {
         sema->setSemaOff();
-        Utils::showInfoMessage(tr("Sema is off"), SEMA_OFF_MS, SEMA_OFF_COLOR);
+        Utils::showInfoMessage(tr("Sema is off"), SEMA_OFF_MS, WARNING_COLOR);
     }
     return false;
 }
@@ -343,9 +344,17 @@ HandleEvents::Outcome HandleEvents::keepUnassigned(Dispatch &d)
     if (d.logicalChannel != Vek3Enum::QNOT_ASSIGNED)
         return boost::none;
     // A line without its channel yet (a new race) times nothing, but the
-    // input stays in the journal for the race's next opening.
-    if (!d.replayed)
+    // input stays in the journal for the race's next opening. The operator
+    // learns at once why nothing was timed.
+    if (!d.replayed) {
         journalRow(d);
+        const int physical = int(d.event->getPhysicalChannel());
+        QString line = d.application->physicalChannelName(physical).simplified();
+        if (line.isEmpty())
+            line = tr("Input %1").arg(physical);
+        Utils::showInfoMessage(tr("%1 has no channel: set it under Menu, Race parameters").arg(line),
+                               UNASSIGNED_NOTICE_MS, WARNING_COLOR);
+    }
     return true;
 }
 

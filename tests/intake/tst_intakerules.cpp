@@ -538,6 +538,7 @@ void TestIntakeRules::channelsThatTimeNothingAreSettled()
     race.physic2logic.insert(18, Vek3Enum::QMAX_LAP_NUMBER);
     race.physic2logic.insert(19, Vek3Enum::QLAP_GENERIC);
 
+    QSignalSpy notices(&m_fixture->app().infoBarMessage(), &InfoBarMessage::showInfoMessage);
     QStringList seen;
     Snapshot before = Snapshot::take();
     for (const int physical : {int(Vek3Enum::QAUX_LINE), 16, 17, 18, 19}) {
@@ -549,6 +550,12 @@ void TestIntakeRules::channelsThatTimeNothingAreSettled()
     // again; a line not assigned yet keeps its input in the journal for the
     // race's next opening; the highest lap and the generic lap are laps.
     QCOMPARE(seen, (QStringList{"settled", "journaled", "settled", "B2", "B2"}));
+    // Only the line without its channel says so, naming it and where to set it.
+    QTRY_COMPARE(notices.size(), 1);
+    const QString text = notices.first().at(0).toString();
+    QVERIFY2(text.startsWith(m_fixture->app().physicalChannelName(16).simplified() + QStringLiteral(" has no channel"))
+                 && text.contains(QStringLiteral("Race parameters")),
+             qPrintable(text));
 }
 
 void TestIntakeRules::manualInputIsPrintedWithTheNextManualNumber()
