@@ -153,7 +153,8 @@ void TestIntakeThread::inputsGivenWhileTheIntakeStartsAreKept()
     for (int i = 0; i < INPUTS; ++i)
         press(Vek3Enum::QSTOP_LINE);
     waitForBuffered(INPUTS);
-    QCOMPARE(IntakeFixture::journalRows().size(), INPUTS);
+    // The last release's taken row goes once the worker has seen it.
+    QTRY_COMPARE_WITH_TIMEOUT(IntakeFixture::journalRows().size(), INPUTS, WAIT_MS);
 }
 
 // No intake worker at all yet (the application starts its workers after its
