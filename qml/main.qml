@@ -182,6 +182,17 @@ ApplicationWindow {
             mainItem.setFocusAfterClosingMessageBox()
     }
 
+    // The on-screen keyboard under the pages, shown and hidden with Ctrl+K.
+    footer: CustomKeyboard {
+        visible: false
+    }
+
+    Shortcut {
+        objectName: "keyboardShortcut"
+        sequence: "Ctrl+K"
+        onActivated: mainForm.footer.visible = !mainForm.footer.visible
+    }
+
     Shortcut {
         objectName: "printoutShortcut"
         sequence: "Ctrl+P"
