@@ -156,15 +156,7 @@ ApplicationWindow {
     // Pushes the page of that URL; a page that does not load is logged and
     // the menu stays.
     function openPage(url) {
-        var component = Qt.createComponent(url)
-        if (component.status !== Component.Ready) {
-            console.warn(component.errorString())
-            return null
-        }
-        var page = pages.push(component)
-        if (page)
-            page.forceActiveFocus()
-        return page
+        return pages.currentItem.pushPage(url)
     }
 
     // Back to the main menu, whatever is open.
@@ -188,6 +180,17 @@ ApplicationWindow {
             printoutForm.forceActiveFocus()
         else
             mainItem.setFocusAfterClosingMessageBox()
+    }
+
+    // The on-screen keyboard under the pages, shown and hidden with Ctrl+K.
+    footer: CustomKeyboard {
+        visible: false
+    }
+
+    Shortcut {
+        objectName: "keyboardShortcut"
+        sequence: "Ctrl+K"
+        onActivated: mainForm.footer.visible = !mainForm.footer.visible
     }
 
     Shortcut {

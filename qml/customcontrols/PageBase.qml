@@ -19,6 +19,22 @@ FocusScope {
             StackView.view.pop()
     }
 
+    // Pushes the page of that URL on this page's stack and gives it the
+    // focus; a page that does not load is logged and this one stays.
+    function pushPage(url) {
+        if (!StackView.view)
+            return null
+        var component = Qt.createComponent(url)
+        if (component.status !== Component.Ready) {
+            console.warn(component.errorString())
+            return null
+        }
+        var page = StackView.view.push(component)
+        if (page)
+            page.forceActiveFocus()
+        return page
+    }
+
     Keys.onEscapePressed: goBack()
 
     Rectangle {

@@ -6,13 +6,14 @@ import "../styles"
 // The open race's displayboards: the layout of each board, the swimming
 // presets, the stop-result hold times, clearing and re-enabling the boards.
 // Up and Down choose a row, Left and Right a value; Enter applies the preset
-// or sets the board's layout (an empty layout removes the board).
+// or sets the board's layout (an empty layout removes the board). F5 shows
+// the boards' emulator.
 PageBase {
     id: displayboardsForm
     objectName: "displayboardsForm"
 
     title: qsTr("Displayboards")
-    keyHints: qsTr("Up/Down: row  Left/Right: choose  Enter: apply  F2: clear  F3: re-enable  F4: print  Esc: back")
+    keyHints: qsTr("Arrows: row, value  Enter: apply  F2: clear  F3: re-enable  F4: print  F5: emulator  Esc: back")
 
     // The open race's boards and their rows; null while no race is open.
     readonly property var board: typeof displayboard !== "undefined" ? displayboard : null
@@ -91,6 +92,8 @@ PageBase {
             board.reenable(false)
         } else if (event.key === Qt.Key_F4 && typeof printer !== "undefined") {
             printer.printConfigDisplayboard()
+        } else if (event.key === Qt.Key_F5) {
+            pushPage("qrc:/forms/NixelEmulator.qml")
         } else {
             return
         }

@@ -6,13 +6,13 @@ import "../styles"
 // The operator's settings: language, window layout, date and time formats,
 // the high-contrast timing page and the PIN. Each choice is stored at once;
 // a new PIN needs the old one first. F3 prints the release header, F4
-// ("Print setup") the whole configuration.
+// ("Print setup") the whole configuration; F5 opens the printer's options.
 PageBase {
     id: settingsForm
     objectName: "settingsForm"
 
     title: qsTr("Settings")
-    keyHints: qsTr("Up/Down, Tab: field  Left/Right: choose  F2: change PIN  F3: print version  F4: Print setup  Esc: back")
+    keyHints: qsTr("Up/Down, Tab: field  Left/Right: choose  F2: PIN  F3: print version  F4: Print setup  F5: printer  Esc: back")
 
     readonly property var languages: ["en_EN", "it_IT", "de_DE", "fr_FR", "es_ES", "zh_CN"]
     readonly property var languageNames: ["English", "Italiano", "Deutsch", "Français", "Español", "中文"]
@@ -43,6 +43,9 @@ PageBase {
             event.accepted = true
         } else if (event.key === Qt.Key_F4 && typeof printer !== "undefined") {
             printer.printGlobalConfiguration()
+            event.accepted = true
+        } else if (event.key === Qt.Key_F5) {
+            pushPage("qrc:/forms/PrinterSettingsForm.qml")
             event.accepted = true
         }
     }

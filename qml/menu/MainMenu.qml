@@ -15,7 +15,7 @@ PageBase {
     signal openPage(string url)
 
     title: application && application.isRaceExist ? qsTr("Menu - race open") : qsTr("Menu - no race open")
-    keyHints: qsTr("Enter: open   F1-F%1: entry   Ctrl+P: printout").arg(menuModel.count)
+    keyHints: qsTr("Enter: open   F1-F%1: entry   Ctrl+P: printout   Ctrl+K: keyboard").arg(menuModel.count)
 
     function isOpenable(row) {
         var entry = menuModel.get(row)

@@ -3,10 +3,14 @@
 // page shows its title, its key line and an item with the focus.
 
 #include "appfixture.h"
+#include "openrace.h"
 #include "qmldriver.h"
 #include "windowdriver.h"
 
 #include "app/application.h"
+#include "boards/runningdisplayboard.h"
+#include "entities/vek3enum.h"
+#include "race/runningrace.h"
 #include "testmain.h"
 
 #include <QQuickItem>
@@ -14,6 +18,19 @@
 #include <QtTest>
 
 #include <memory>
+
+namespace {
+
+// The two window layouts.
+void layoutRows()
+{
+    QTest::addColumn<bool>("hdLayout");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("800x480") << false << QSize(800, 480);
+    QTest::newRow("1280x720") << true << QSize(1280, 720);
+}
+
+} // namespace
 
 class TestScreenshots : public QObject
 {
@@ -47,10 +64,7 @@ void TestScreenshots::cleanup()
 
 void TestScreenshots::mainPages_data()
 {
-    QTest::addColumn<bool>("hdLayout");
-    QTest::addColumn<QSize>("size");
-    QTest::newRow("800x480") << false << QSize(800, 480);
-    QTest::newRow("1280x720") << true << QSize(1280, 720);
+    layoutRows();
 }
 
 void TestScreenshots::mainPages()
@@ -82,6 +96,45 @@ void TestScreenshots::mainPages()
     }
 }
 
+// The pages of an open race.
+class TestRaceScreenshots : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void racePages_data() { layoutRows(); }
+    void racePages();
+};
+
+void TestRaceScreenshots::racePages()
+{
+    using namespace Wenlo::Vek3::UI;
+    QFETCH(bool, hdLayout);
+    QFETCH(QSize, size);
+    RaceTest::OpenRace open(QStringLiteral("SW_MA"));
+    RunningRace &race = *open.race();
+    race.setEmulatorDisplayboardType(Vek3Enum::EMULATOR_DISP_TYPE_GRAPHIC);
+    race.setEmulatorDisplayboardColumns(2);
+    open.app().setUseHDReadyResolution(hdLayout);
+    UiTest::WindowDriver window(open.fixture());
+    QTRY_COMPARE(window.window()->size(), size);
+    const QString suffix = QStringLiteral("-%1x%2").arg(size.width()).arg(size.height());
+
+    QVERIFY(window.waitForPage("mainMenu"));
+    window.press(Qt::Key_F10);
+    QVERIFY(window.waitForPage("displayboardsForm"));
+    window.press(Qt::Key_F5);
+    QVERIFY(window.waitForPage("nixelEmulatorForm"));
+    QQuickItem *page = window.currentPage();
+    const int revision = page->property("revision").toInt();
+    // Font 3 of the graphic boards: 32 dot rows, a board's height.
+    race.displayboard.load()->drawText(13, 4, 0, QStringLiteral("12:34.56"), 0, 3, false);
+    QTRY_VERIFY(page->property("revision").toInt() > revision);
+    QTRY_COMPARE(page->size(), QSizeF(size));
+    window.grab(QStringLiteral("nixelEmulatorForm") + suffix);
+}
+
 template struct DravoTest::Registration<TestScreenshots>;
+template struct DravoTest::Registration<TestRaceScreenshots>;
 
 #include "tst_screenshots.moc"

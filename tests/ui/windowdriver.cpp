@@ -10,6 +10,18 @@ namespace {
 
 constexpr int WAIT_MS = 5000;
 
+QQuickItem *findItem(QQuickItem *parent, const QString &name)
+{
+    const QList<QQuickItem *> children = parent->childItems();
+    for (QQuickItem *child : children) {
+        if (child->objectName() == name)
+            return child;
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 WindowDriver::WindowDriver(AppTest::AppFixture &fixture)
@@ -36,7 +48,11 @@ bool WindowDriver::waitForPage(const char *objectName)
 
 QQuickItem *WindowDriver::item(const char *objectName) const
 {
-    return window()->findChild<QQuickItem *>(QString::fromLatin1(objectName));
+    const QString name = QString::fromLatin1(objectName);
+    if (QQuickItem *found = window()->findChild<QQuickItem *>(name))
+        return found;
+    // A Repeater's items are not the QObject children of what they show in.
+    return findItem(window()->contentItem(), name);
 }
 
 QString WindowDriver::focusName() const
