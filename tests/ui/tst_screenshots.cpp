@@ -1,12 +1,17 @@
 // Pictures of the main pages, taken from the real window at 800 x 480 and in
 // the larger layout, written to <build folder>/screenshots for a look; each
-// page shows its title, its key line and an item with the focus.
+// page shows its title, its key line and an item with the focus. The pages
+// that need a race are taken with a race of timed athletes open.
 
 #include "appfixture.h"
+#include "openrace.h"
 #include "qmldriver.h"
+#include "timedrace.h"
 #include "windowdriver.h"
 
 #include "app/application.h"
+#include "models/rankingslistmodelex.h"
+#include "race/runningrace.h"
 #include "testmain.h"
 
 #include <QQuickItem>
@@ -45,12 +50,22 @@ void TestScreenshots::cleanup()
     AppTest::clearDataFolder();
 }
 
-void TestScreenshots::mainPages_data()
+namespace {
+
+// The two window layouts.
+void addLayoutRows()
 {
     QTest::addColumn<bool>("hdLayout");
     QTest::addColumn<QSize>("size");
     QTest::newRow("800x480") << false << QSize(800, 480);
     QTest::newRow("1280x720") << true << QSize(1280, 720);
+}
+
+} // namespace
+
+void TestScreenshots::mainPages_data()
+{
+    addLayoutRows();
 }
 
 void TestScreenshots::mainPages()
@@ -82,6 +97,35 @@ void TestScreenshots::mainPages()
     }
 }
 
+class TestRaceScreenshots : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void racePages_data() { addLayoutRows(); }
+    void racePages();
+};
+
+void TestRaceScreenshots::racePages()
+{
+    QFETCH(bool, hdLayout);
+    QFETCH(QSize, size);
+    RaceTest::OpenRace open(QStringLiteral("SI_AS"));
+    QVERIFY(QTest::qWaitFor([&] { return open.race()->realTimeRankingModel->isRankingValid(); }));
+    UiTest::addTimedAthletes(open);
+    UiTest::WindowDriver window(open.fixture());
+    open.app().setUseHDReadyResolution(hdLayout);
+    QTRY_COMPARE(window.window()->size(), size);
+    QVERIFY(window.waitForPage("mainMenu"));
+    window.press(Qt::Key_F11);
+    QVERIFY(window.waitForPage("resultsForm"));
+    QTRY_COMPARE(window.currentPage()->size(), QSizeF(size));
+    QTRY_COMPARE(window.item("rankingList")->property("count").toInt(), 3);
+    QVERIFY(window.window()->activeFocusItem());
+    window.grab(QStringLiteral("resultsForm-%1x%2").arg(size.width()).arg(size.height()));
+}
+
 template struct DravoTest::Registration<TestScreenshots>;
+template struct DravoTest::Registration<TestRaceScreenshots>;
 
 #include "tst_screenshots.moc"
