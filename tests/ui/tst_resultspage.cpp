@@ -1,7 +1,8 @@
 // The rankings page through the real window, keys only: opened from the main
 // menu by its F-key, it shows the ranking of the chosen run in order with the
 // athletes' names; Left/Right change the run, F2 switches to the total, F3
-// cycles the start-group filter, F4 prints the list shown and Escape leaves.
+// cycles the start-group filter, PgUp/PgDn move by a page, F4 prints the
+// list shown and Escape leaves.
 // F5 on the starting lists page prints the run's starting list.
 
 #include "openrace.h"
@@ -86,6 +87,13 @@ void TestResultsPage::rankingsByKeys()
     QCOMPARE(window.focusName(), QStringLiteral("rankingList"));
     QCOMPARE(labelText(window, "resultsRun"), QStringLiteral("Run 1"));
     QTRY_COMPARE(shownRows(page), (QStringList{"1|2|Bravo Ben", "2|1|Alpha Anna", "3|3|Charlie Carl"}));
+
+    // A page down reaches the last row here, a page up the first.
+    QQuickItem *list = window.item("rankingList");
+    window.press(Qt::Key_PageDown);
+    QCOMPARE(list->property("currentIndex").toInt(), 2);
+    window.press(Qt::Key_PageUp);
+    QCOMPARE(list->property("currentIndex").toInt(), 0);
 
     window.press(Qt::Key_Right);
     QCOMPARE(labelText(window, "resultsRun"), QStringLiteral("Run 2"));
