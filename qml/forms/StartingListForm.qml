@@ -1,18 +1,19 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
+import tessaro.Vek3 1.0
 import "../customcontrols"
 import "../styles"
 
 // The starting lists of the open race: Insert adds a row, Enter edits in
 // place, Delete removes; F2 fills a run automatically (bibs from..to, with
 // start times from a first time and an interval), F3 empties a run, F4
-// prints the automatic start sequences.
+// prints the automatic start sequences, F5 prints the run's starting list.
 PageBase {
     id: startingListForm
     objectName: "startingListForm"
 
     title: qsTr("Starting lists")
-    keyHints: qsTr("Ins: add  Enter: edit  Del: remove  F2: automatic  F3: clear run  F4: print automatic  Esc: back")
+    keyHints: qsTr("Ins: add  Enter: edit  Del: remove  F2: automatic  F3: clear run  F4: print automatic  F5: print list  Esc: back")
 
     function currentRun() {
         var run = Number(runField.text)
@@ -28,6 +29,21 @@ PageBase {
         }
         table.currentIndex = table.count - 1
         table.beginEdit(0)
+    }
+
+    function printList() {
+        if (typeof printer !== "undefined" && printer)
+            printer.printStartingList(printedList, printer.isPrintGap)
+    }
+
+    // The rows of the run in their running order, as the printout takes them.
+    StartingListsProxyModel {
+        id: printedList
+        objectName: "printedStartingList"
+        source: typeof StartingListModel !== "undefined" ? StartingListModel : null
+        run: startingListForm.currentRun()
+        sortRole: "RowIndex"
+        sortOrder: Qt.AscendingOrder
     }
 
     function showAuto() {
@@ -96,6 +112,9 @@ PageBase {
                 event.accepted = true
             } else if (event.key === Qt.Key_F4 && typeof printer !== "undefined") {
                 printer.printAutostart()
+                event.accepted = true
+            } else if (event.key === Qt.Key_F5) {
+                startingListForm.printList()
                 event.accepted = true
             }
         }

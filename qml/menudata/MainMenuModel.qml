@@ -14,4 +14,5 @@ ListModel {
     ListElement { entryName: "settings"; title: QT_TR_NOOP("Settings"); page: "qrc:/forms/SettingsForm.qml"; needsRace: false }
     ListElement { entryName: "log"; title: QT_TR_NOOP("Log"); page: "qrc:/forms/LogForm.qml"; needsRace: false }
     ListElement { entryName: "displayboards"; title: QT_TR_NOOP("Displayboards"); page: "qrc:/forms/DisplayboardsForm.qml"; needsRace: true }
+    ListElement { entryName: "rankings"; title: QT_TR_NOOP("Rankings"); page: "qrc:/forms/ResultsForm.qml"; needsRace: true }
 }

@@ -1,15 +1,18 @@
 // Pictures of the main pages, taken from the real window at 800 x 480 and in
 // the larger layout, written to <build folder>/screenshots for a look; each
-// page shows its title, its key line and an item with the focus.
+// page shows its title, its key line and an item with the focus. The pages
+// that need a race are taken with a race of timed athletes open.
 
 #include "appfixture.h"
 #include "openrace.h"
 #include "qmldriver.h"
+#include "timedrace.h"
 #include "windowdriver.h"
 
 #include "app/application.h"
 #include "boards/runningdisplayboard.h"
 #include "entities/vek3enum.h"
+#include "models/rankingslistmodelex.h"
 #include "race/runningrace.h"
 #include "testmain.h"
 
@@ -104,6 +107,8 @@ class TestRaceScreenshots : public QObject
 private slots:
     void racePages_data() { layoutRows(); }
     void racePages();
+    void resultsPage_data() { layoutRows(); }
+    void resultsPage();
 };
 
 void TestRaceScreenshots::racePages()
@@ -132,6 +137,25 @@ void TestRaceScreenshots::racePages()
     QTRY_VERIFY(page->property("revision").toInt() > revision);
     QTRY_COMPARE(page->size(), QSizeF(size));
     window.grab(QStringLiteral("nixelEmulatorForm") + suffix);
+}
+
+void TestRaceScreenshots::resultsPage()
+{
+    QFETCH(bool, hdLayout);
+    QFETCH(QSize, size);
+    RaceTest::OpenRace open(QStringLiteral("SI_AS"));
+    QVERIFY(QTest::qWaitFor([&] { return open.race()->realTimeRankingModel->isRankingValid(); }));
+    UiTest::addTimedAthletes(open);
+    UiTest::WindowDriver window(open.fixture());
+    open.app().setUseHDReadyResolution(hdLayout);
+    QTRY_COMPARE(window.window()->size(), size);
+    QVERIFY(window.waitForPage("mainMenu"));
+    window.press(Qt::Key_F11);
+    QVERIFY(window.waitForPage("resultsForm"));
+    QTRY_COMPARE(window.currentPage()->size(), QSizeF(size));
+    QTRY_COMPARE(window.item("rankingList")->property("count").toInt(), 3);
+    QVERIFY(window.window()->activeFocusItem());
+    window.grab(QStringLiteral("resultsForm-%1x%2").arg(size.width()).arg(size.height()));
 }
 
 template struct DravoTest::Registration<TestScreenshots>;
