@@ -582,7 +582,8 @@ void TestOperatorRun::rankingPagesByKeysAndNamesFollowTheAthletes()
 }
 
 // At 800 x 480, whatever the race's precision, the start-time field is wide
-// enough for the last time of a day: none of its digits is cut off.
+// enough for the last time of a day: none of its digits is cut off, and the
+// lines still fit in the window.
 void TestOperatorRun::startTimeFieldShowsTheLongestTimeOfItsPrecision()
 {
     createRace(QStringLiteral("Precise"));
@@ -609,6 +610,12 @@ void TestOperatorRun::startTimeFieldShowsTheLongestTimeOfItsPrecision()
                                     .arg(input->property("contentWidth").toReal())
                                     .arg(input->width())));
     }
+    // The wider field leaves the lines whole: the last column still ends
+    // inside the window.
+    QQuickItem *lastColumn = m_window->item("boardGauge");
+    QVERIFY(lastColumn);
+    const qreal right = lastColumn->mapToScene(QPointF(lastColumn->width(), 0)).x();
+    QVERIFY2(right <= m_window->window()->width(), qPrintable(QString::number(right)));
     m_window->grab(QStringLiteral("starttime-800x480"));
 }
 
