@@ -81,8 +81,10 @@ private slots:
         const int row3 = model.data(model.index(0), Biz::AthletesListModel::BibNumberRole).toInt() == 3 ? 0 : 1;
         switch (write) {
         case Write::Add:
-            QVERIFY(model.addQmlObject(
-                {{"idAthlete", RaceFile::newKey()}, {"idRace", fixture.idRace()}, {"BibNumber", 9}, {"Surname", "Nine"}}));
+            QVERIFY(model.addQmlObject({{"idAthlete", RaceFile::newKey()},
+                                        {"idRace", fixture.idRace()},
+                                        {"BibNumber", 9},
+                                        {"Surname", "Nine"}}));
             break;
         case Write::Rename:
             QVERIFY(model.setData(model.index(row3), QStringLiteral("Other"), Biz::AthletesListModel::SurnameRole));

@@ -578,7 +578,8 @@ void TestOperatorRun::rankingPagesByKeysAndNamesFollowTheAthletes()
     QAbstractItemModel *athletesModel = model("AthletesModel");
     const int surnameRole = athletesModel->roleNames().key("Surname");
     QVERIFY(athletesModel->setData(athletesModel->index(1, 0), QStringLiteral("Zulu"), surnameRole));
-    QTRY_VERIFY2(shownRows(ranking).at(1).startsWith(QStringLiteral("2.  2  Zulu  ")), qPrintable(shownRows(ranking).at(1)));
+    QTRY_VERIFY2(shownRows(ranking).at(1).startsWith(QStringLiteral("2.  2  Zulu  ")),
+                 qPrintable(shownRows(ranking).at(1)));
 }
 
 // At 800 x 480, whatever the race's precision, the start-time field is wide
@@ -595,27 +596,27 @@ void TestOperatorRun::startTimeFieldShowsTheLongestTimeOfItsPrecision()
     QQuickItem *field = m_window->item("txtStartTime");
     QVERIFY(race && field);
     auto *input = field->findChild<QQuickItem *>(QStringLiteral("lineInputText"));
-    QVERIFY(input);
+    // The wider field leaves the lines whole: their last column still ends
+    // inside the window.
+    QQuickItem *lastColumn = m_window->item("boardGauge");
+    QVERIFY(input && lastColumn);
+    const auto lastColumnEnd = [lastColumn] { return lastColumn->mapToScene(QPointF(lastColumn->width(), 0)).x(); };
     using Wenlo::Vek3::UI::DateTime;
     using Wenlo::Vek3::UI::Vek3Enum;
     for (const uint precision : {Vek3Enum::TIME_PRECISION_DMIL, Vek3Enum::TIME_PRECISION_MIL,
                                  Vek3Enum::TIME_PRECISION_CEN, Vek3Enum::TIME_PRECISION_DEC,
                                  Vek3Enum::TIME_PRECISION_SEC}) {
         race->setProperty("timePrecision", precision);
-        const QString longest = DateTime::displayTime(DateTime::QH24 - DateTime::QDMIL1, precision | Vek3Enum::QFMT_CRONO);
+        const QString longest =
+            DateTime::displayTime(DateTime::QH24 - DateTime::QDMIL1, precision | Vek3Enum::QFMT_CRONO);
         field->setProperty("text", longest);
         QTRY_VERIFY2(input->property("contentWidth").toReal() <= input->width(),
                      qPrintable(QStringLiteral("%1: %2 in %3")
                                     .arg(longest)
                                     .arg(input->property("contentWidth").toReal())
                                     .arg(input->width())));
+        QVERIFY2(lastColumnEnd() <= m_window->window()->width(), qPrintable(QString::number(lastColumnEnd())));
     }
-    // The wider field leaves the lines whole: the last column still ends
-    // inside the window.
-    QQuickItem *lastColumn = m_window->item("boardGauge");
-    QVERIFY(lastColumn);
-    const qreal right = lastColumn->mapToScene(QPointF(lastColumn->width(), 0)).x();
-    QVERIFY2(right <= m_window->window()->width(), qPrintable(QString::number(right)));
     m_window->grab(QStringLiteral("starttime-800x480"));
 }
 
