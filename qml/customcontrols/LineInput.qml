@@ -21,6 +21,12 @@ FocusScope {
     property bool hasError: false
     property bool canLoseFocus: true
     property bool hasTimeValidator: false
+    // A field of times of day: the precision (decimals cut) of the times it
+    // shows, -1 for none. fitWidth is the width that shows the longest of
+    // them whole (the cursor takes a pixel beyond the text).
+    property int cronoPrecision: -1
+    readonly property real fitWidth: cronoPrecision < 0 ? 0 : Math.ceil(longestTime.advanceWidth) + 1
+                                                      + textInput.anchors.leftMargin + textInput.anchors.rightMargin
 
     signal keyPressed(int key, int modifiers)
 
@@ -133,5 +139,18 @@ FocusScope {
 
     TimeValidator {
         id: timeValidator
+    }
+
+    TextMetrics {
+        id: longestTime
+        font: textInput.font
+        // The last tick of a day.
+        text: lineInput.cronoPrecision < 0 ? ""
+                                           : clock.displayTime(24 * 3600 * DateTimeUtil.QSEC1 - DateTimeUtil.QDMIL1,
+                                                               lineInput.cronoPrecision | Vek3Enum.QFMT_CRONO)
+    }
+
+    DateTimeUtil {
+        id: clock
     }
 }

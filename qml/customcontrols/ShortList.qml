@@ -3,7 +3,7 @@ import QtQuick.Controls 2.15
 import "../styles"
 
 // A small read-only list with a caption; each row is the text that
-// rowText(row values) gives.
+// rowText(row values) gives. scrollPages moves it by whole pages of rows.
 Rectangle {
     id: shortList
 
@@ -14,6 +14,16 @@ Rectangle {
     property var rowText: function (values) { return "" }
     // Newest last: the view keeps its end in sight.
     property bool followEnd: false
+    readonly property int rowHeight: 24
+    // The rows the list shows whole at once.
+    readonly property int pageRows: Math.max(1, Math.floor(listView.height / rowHeight))
+
+    // pages down (up when negative), no further than the ends.
+    function scrollPages(pages) {
+        var top = listView.indexAt(0, listView.contentY + rowHeight / 2)
+        var target = Math.min(Math.max(0, top) + pages * pageRows, count - pageRows)
+        listView.positionViewAtIndex(Math.max(0, target), ListView.Beginning)
+    }
 
     // The texts of the rows, in order (what the operator reads).
     function texts() {
@@ -57,10 +67,13 @@ Rectangle {
         anchors.margins: 2
         clip: true
         interactive: false
-        onCountChanged: if (shortList.followEnd) positionViewAtEnd()
+        // Once the new row is laid out: positioned while the count changes,
+        // the view stops at the end it had before the row came.
+        onCountChanged: if (shortList.followEnd) Qt.callLater(positionViewAtEnd)
+        onHeightChanged: if (shortList.followEnd) Qt.callLater(positionViewAtEnd)
         delegate: Label {
             width: listView.width
-            height: 24
+            height: shortList.rowHeight
             leftPadding: Style.spacing
             verticalAlignment: Text.AlignVCenter
             text: shortList.rowText(model)

@@ -87,7 +87,13 @@ FocusScope {
         Caption { text: qsTr("Start") }
         Field { id: txtStartNumber; objectName: "txtStartNumber" }
         Field { id: txtStartRun; objectName: "txtStartRun" }
-        Field { id: txtStartTime; objectName: "txtStartTime" }
+        Field {
+            id: txtStartTime
+            objectName: "txtStartTime"
+            // Wide enough for the longest start time of the race's precision.
+            cronoPrecision: typeof currentRace !== "undefined" && currentRace ? currentRace.timePrecision : -1
+            Layout.preferredWidth: Math.max(110, fitWidth)
+        }
         Field { id: txtCategory; objectName: "txtCategory" }
         Item { Layout.preferredWidth: 1 }
         Caption { id: startMemory; objectName: "startMemory" }

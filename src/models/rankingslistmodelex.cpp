@@ -6,6 +6,7 @@
 #include "database/databasepool.h"
 #include "entities/athlete.h"
 #include "entities/ranking.h"
+#include "models/athleteslistmodelex.h"
 #include "models/eventinfo.h"
 #include "models/eventslistmodelex.h"
 #include "models/groupslistmodelex.h"
@@ -79,6 +80,13 @@ RankingsListModelEx::RankingsListModelEx(RunningRace *race, const QVariant &idRa
     }
     if (race)
         service().clear();
+    // Views of an active model hear of athletes added or edited while the
+    // race is open; a passive one reads them when it is made.
+    if (race && race->athletesModel && race->athletesModel->thread() == thread()) {
+        connect(&m_athletes, &AthletesByBib::bibsChanged, this,
+                [this](const QSet<qint64> &bibs) { onAthletesChanged(bibs); }, Qt::DirectConnection);
+        m_athletes.follow(race->athletesModel);
+    }
     m_worker = Utils::createWorker<HandleRankingThread>(HANDLE_RANKING_THREAD, race, this);
     connect(m_worker, &HandleRankingThread::rankingThreadFinished, this, &RankingsListModelEx::rankingThreadFinished);
     if (race)
@@ -1058,31 +1066,58 @@ void RankingsListModelEx::setRowOffset(const boost::optional<int> &offset)
 
 void RankingsListModelEx::refreshAthleteTable()
 {
-    QHash<QString, Entities::EntityPtr<Entities::Athlete>> table;
-    if (m_race) {
-        for (const auto &athlete : Biz::AthletesBiz().listFilter(m_race->getIdRace())) {
-            if (athlete && athlete->getBibNumber())
-                table.insert(QString::number(*athlete->getBibNumber()), athlete);
-        }
-    }
-    QMutexLocker locker(&m_athletesMutex);
-    m_athleteTable = table;
+    m_athletes.replace(m_race ? Biz::AthletesBiz().listFilter(m_race->getIdRace())
+                              : Entities::EntityList<Entities::Athlete>());
 }
 
 Entities::EntityPtr<Entities::Athlete> RankingsListModelEx::athleteOfBib(int bibNumber) const
 {
-    QMutexLocker locker(&m_athletesMutex);
-    return m_athleteTable.value(QString::number(bibNumber));
+    return m_athletes.find(bibNumber);
+}
+
+int RankingsListModelEx::athleteBibOf(const Entities::Ranking &ranking) const
+{
+    const int bib = int(ranking.getBibNumber());
+    const int run = int(ranking.getRun());
+    StartingListsListModelEx *startingLists = m_race ? m_race->startingListModel : nullptr;
+    return startingLists && run > 1 ? startingLists->getOldBibNumberRiduzorev(bib, run) : bib;
 }
 
 Entities::EntityPtr<Entities::Athlete> RankingsListModelEx::getAthleteOfRanking(const Entities::Ranking &ranking) const
 {
-    int bib = int(ranking.getBibNumber());
-    const int run = int(ranking.getRun());
-    StartingListsListModelEx *startingLists = m_race ? m_race->startingListModel : nullptr;
-    if (startingLists && run > 1)
-        bib = startingLists->getOldBibNumberRiduzorev(bib, run);
-    return athleteOfBib(bib);
+    return athleteOfBib(athleteBibOf(ranking));
+}
+
+void RankingsListModelEx::onAthletesChanged(const QSet<qint64> &bibs)
+{
+    QMutexLocker locker(&m_athletesMutex);
+    const bool scheduled = !m_changedAthletes.isEmpty();
+    m_changedAthletes += bibs;
+    if (!scheduled)
+        QMetaObject::invokeMethod(this, [this] { notifyAthleteRows(); }, Qt::QueuedConnection);
+}
+
+void RankingsListModelEx::notifyAthleteRows()
+{
+    QSet<qint64> bibs;
+    {
+        QMutexLocker locker(&m_athletesMutex);
+        bibs.swap(m_changedAthletes);
+    }
+    Entities::EntityList<Entities::Ranking> shown;
+    {
+        QMutexLocker locker(&mutex());
+        shown = rows();
+    }
+    // The starting list is asked without the rows' lock; the rows change on
+    // this thread only.
+    QVector<int> changed;
+    for (int row = 0; row < shown.size(); ++row) {
+        if (shown.at(row) && bibs.contains(athleteBibOf(*shown.at(row))))
+            changed.append(row);
+    }
+    notifyReplaced(changed, {SurnameRole, NameRole, AuxiliaryNameRole, NationRole, AthleteSexRole, BirthDateRole,
+                             AthleteCategoryRole, AthleteGroupNameRole, ClubRole, NotesRole});
 }
 
 void RankingsListModelEx::copyRank(const Entities::EntityList<Entities::Ranking> &list)

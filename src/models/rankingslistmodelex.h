@@ -30,6 +30,7 @@
 #include "app/controlqueue.h"
 #include "biz/rankingslistmodel.h"
 #include "entities/vek3enum.h"
+#include "models/athletesbybib.h"
 #include "race/showjumpingrun.h"
 
 #include <QFuture>
@@ -183,7 +184,8 @@ public:
     // its penalty. The phase-based courses keep the result as it is.
     void showJumpingGetResultForRanking(Result *result, const Entities::EntityPtr<Entities::Event> &event);
 
-    // Reloads the race's athletes by bib.
+    // Reloads the race's athletes by bib from the store. Between reloads the
+    // athletes follow the race's athletes model (an active model only).
     void refreshAthleteTable();
     Entities::EntityPtr<Entities::Athlete> athleteOfBib(int bibNumber) const;
     // The row's athlete; a renumbered run's bib first goes back to the
@@ -518,8 +520,16 @@ private:
     QMutex m_calculationMutex;
     bool m_quit = false;
     QFuture<void> m_refreshTask;
-    mutable QMutex m_athletesMutex;
-    QHash<QString, Entities::EntityPtr<Entities::Athlete>> m_athleteTable;
+    // The bib whose athlete the row shows.
+    int athleteBibOf(const Entities::Ranking &ranking) const;
+    // From the athletes' thread: the rows of bibs tell their views of their
+    // athletes once the change is over, on the model's thread.
+    void onAthletesChanged(const QSet<qint64> &bibs);
+    void notifyAthleteRows();
+    AthletesByBib m_athletes;
+    QMutex m_athletesMutex;
+    // Bibs whose rows are yet to be told; under the athletes mutex.
+    QSet<qint64> m_changedAthletes;
 };
 
 } // namespace UI

@@ -1,6 +1,7 @@
 // An operator's single-start race through the real main window, keys only:
-// a new race file, three athletes, a starting list, the timing page with
-// the event generator's keys, then the race closed and opened again.
+// a new race file, its athletes, a starting list, the timing page with the
+// event generator's keys and its lists, then the race closed and opened
+// again.
 
 #include "appfixture.h"
 #include "qmldriver.h"
@@ -11,6 +12,8 @@
 #include "programs/singlestart/prgsinglestart.h"
 #include "programs/singlestart/startthread.h"
 #include "race/cyclichandlerex.h"
+#include "race/datetime.h"
+#include "race/runningrace.h"
 #include "race/steppedtickclock.h"
 #include "testmain.h"
 
@@ -21,6 +24,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <functional>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -68,6 +73,35 @@ QStringList shownRows(QQuickItem *list)
     return texts.value<QJSValue>().toVariant().toStringList();
 }
 
+// The rows of a short list that its view shows whole, first to last.
+QList<int> rowsInSight(QQuickItem *list)
+{
+    QList<int> rows;
+    auto *view = list ? qvariant_cast<QQuickItem *>(list->property("listView")) : nullptr;
+    if (!view)
+        return rows;
+    const qreal top = view->property("contentY").toReal();
+    const qreal bottom = top + view->height();
+    const int count = view->property("count").toInt();
+    for (int row = 0; row < count; ++row) {
+        QQuickItem *item = nullptr;
+        QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, row));
+        if (item && item->y() >= top - 0.5 && item->y() + item->height() <= bottom + 0.5)
+            rows << row;
+    }
+    return rows;
+}
+
+QString rowsText(const QList<int> &rows)
+{
+    QStringList texts;
+    for (int row : rows)
+        texts << QString::number(row);
+    return texts.join(QLatin1Char(' '));
+}
+
+const char *const SURNAMES[] = {"Alpha", "Bravo", "Charlie", "Delta", "Echo", "Foxtrot", "Golf", "Hotel"};
+
 } // namespace
 
 class TestOperatorRun : public QObject
@@ -79,6 +113,9 @@ private slots:
     void cleanup();
     void singleStartRaceByKeys();
     void finishImpulsesShowTheRanking();
+    void latestEventsKeepTheNewestInSight();
+    void rankingPagesByKeysAndNamesFollowTheAthletes();
+    void startTimeFieldShowsTheLongestTimeOfItsPrecision();
     void raceFilesByKeys();
     void configurationsGroupedByProgramAndFoundByKeys();
     void settingsRowsByArrowsAndTab();
@@ -93,11 +130,14 @@ private:
     void createRace(const QString &name, const QString &typed = QStringLiteral("Alpine"),
                     const QString &configuration = QStringLiteral("SI_AS"));
     void addAthlete(const QString &surname);
-    void makeStartingList();
+    void makeStartingList(int athletes);
     void openTimingPage();
-    // A new race with three athletes, their starting list and its lines,
-    // then three starts on the timing page.
-    void prepareRace();
+    // A new race with athletes (SURNAMES, bibs from 1), their starting list
+    // and its lines, then a start of each on the timing page.
+    void prepareRace(int athletes = 3);
+    // A finish of each athlete, in bib order, each 14 s after the one
+    // before; afterEach runs once each finish is stored.
+    void finishAll(int athletes, const std::function<void(int)> &afterEach = {});
     void assignLines();
 
     // Time passes: the clock moves on, and the software timers (the start
@@ -292,14 +332,14 @@ void TestOperatorRun::addAthlete(const QString &surname)
     QTRY_COMPARE(m_window->focusName(), QStringLiteral("tableList"));
 }
 
-void TestOperatorRun::makeStartingList()
+void TestOperatorRun::makeStartingList(int athletes)
 {
     m_window->press(Qt::Key_F2);
     QTRY_COMPARE(m_window->focusName(), QStringLiteral("autoFromEntry"));
     m_window->type(QStringLiteral("1"));
     m_window->press(Qt::Key_Tab);
     QCOMPARE(m_window->focusName(), QStringLiteral("autoToEntry"));
-    m_window->type(QStringLiteral("3"));
+    m_window->type(QString::number(athletes));
     m_window->press(Qt::Key_Return);
     QTRY_COMPARE(m_window->focusName(), QStringLiteral("tableList"));
 }
@@ -358,28 +398,33 @@ bool TestOperatorRun::waitForStartLine()
         WAIT_MS);
 }
 
-void TestOperatorRun::prepareRace()
+void TestOperatorRun::prepareRace(int athletes)
 {
+    QVERIFY(athletes <= int(std::size(SURNAMES)));
     createRace(QStringLiteral("Slalom"));
     if (QTest::currentTestFailed())
         return;
 
     openMenuEntry(Qt::Key_F2, "athletesForm");
-    for (const char *surname : {"Alpha", "Bravo", "Charlie"}) {
-        addAthlete(QString::fromLatin1(surname));
+    QStringList bibs;
+    QStringList surnames;
+    for (int athlete = 1; athlete <= athletes; ++athlete) {
+        bibs << QString::number(athlete);
+        surnames << QString::fromLatin1(SURNAMES[athlete - 1]);
+        addAthlete(surnames.last());
         if (QTest::currentTestFailed())
             return;
     }
-    QCOMPARE(columnOf(model("AthletesModel"), "BibNumber"), (QStringList{"1", "2", "3"}));
-    QCOMPARE(columnOf(model("AthletesModel"), "Surname"), (QStringList{"Alpha", "Bravo", "Charlie"}));
+    QCOMPARE(columnOf(model("AthletesModel"), "BibNumber"), bibs);
+    QCOMPARE(columnOf(model("AthletesModel"), "Surname"), surnames);
     m_window->grab(QStringLiteral("athletes-800x480"));
     m_window->press(Qt::Key_Escape);
 
     openMenuEntry(Qt::Key_F3, "startingListForm");
-    makeStartingList();
+    makeStartingList(athletes);
     if (QTest::currentTestFailed())
         return;
-    QTRY_COMPARE(columnOf(model("StartingListModel"), "BibNumber"), (QStringList{"1", "2", "3"}));
+    QTRY_COMPARE(columnOf(model("StartingListModel"), "BibNumber"), bibs);
     m_window->grab(QStringLiteral("startinglist-800x480"));
     m_window->press(Qt::Key_Escape);
 
@@ -391,13 +436,30 @@ void TestOperatorRun::prepareRace()
     QQuickItem *events = m_window->item("eventsList");
     QVERIFY(events);
     // Each start impulse times the next athlete of the starting list.
-    for (int athlete = 1; athlete <= 3; ++athlete) {
+    for (int athlete = 1; athlete <= athletes; ++athlete) {
         impulse(Qt::Key_F10);
         QTRY_COMPARE_WITH_TIMEOUT(shownRows(events).size(), athlete, WAIT_MS);
         QVERIFY2(shownRows(events).last().startsWith(QStringLiteral("%1  Start  ").arg(athlete)),
                  qPrintable(shownRows(events).join(QLatin1Char('|'))));
     }
-    QCOMPARE(columnOf(model("EventsModel"), "BibNumber"), (QStringList{"1", "2", "3"}));
+    QCOMPARE(columnOf(model("EventsModel"), "BibNumber"), bibs);
+}
+
+void TestOperatorRun::finishAll(int athletes, const std::function<void(int)> &afterEach)
+{
+    // Each finish waits in the stop-number field until the operator takes it.
+    // Starts 7 s apart, finishes 14 s apart: the net times grow with the bib.
+    for (int athlete = 1; athlete <= athletes; ++athlete) {
+        passTime(IMPULSE_STEP_TICKS);
+        impulse(Qt::Key_F12);
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->item("txtStopNumber")->property("isEditActive").toBool(), WAIT_MS);
+        m_window->press(Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(columnOf(model("EventsModel"), "BibNumber").size(), athletes + athlete, WAIT_MS);
+        if (afterEach)
+            afterEach(athlete);
+        if (QTest::currentTestFailed())
+            return;
+    }
 }
 
 void TestOperatorRun::singleStartRaceByKeys()
@@ -437,21 +499,125 @@ void TestOperatorRun::finishImpulsesShowTheRanking()
     prepareRace();
     if (QTest::currentTestFailed())
         return;
-    // Each finish waits in the stop-number field until the operator takes it.
-    // Starts 7 s apart, finishes 14 s apart: the net times grow with the bib.
-    for (int athlete = 1; athlete <= 3; ++athlete) {
-        passTime(IMPULSE_STEP_TICKS);
-        impulse(Qt::Key_F12);
-        QTRY_VERIFY_WITH_TIMEOUT(m_window->item("txtStopNumber")->property("isEditActive").toBool(), WAIT_MS);
-        m_window->press(Qt::Key_Return);
-        QTRY_COMPARE_WITH_TIMEOUT(columnOf(model("EventsModel"), "BibNumber").size(), 3 + athlete, WAIT_MS);
-    }
+    finishAll(3);
+    if (QTest::currentTestFailed())
+        return;
     QQuickItem *ranking = m_window->item("rankingList");
     QTRY_COMPARE_WITH_TIMEOUT(shownRows(ranking).size(), 3, WAIT_MS);
     for (int athlete = 1; athlete <= 3; ++athlete)
         QVERIFY2(shownRows(ranking).at(athlete - 1).startsWith(QStringLiteral("%1.  %1  ").arg(athlete)),
                  qPrintable(shownRows(ranking).join(QLatin1Char('|'))));
     m_window->grab(QStringLiteral("ranking-800x480"));
+}
+
+// More events than the list has room for: each new one comes into sight
+// whole, at the bottom.
+void TestOperatorRun::latestEventsKeepTheNewestInSight()
+{
+    constexpr int athletes = 5;
+    prepareRace(athletes);
+    if (QTest::currentTestFailed())
+        return;
+    QQuickItem *events = m_window->item("eventsList");
+    const int pageRows = events->property("pageRows").toInt();
+    QVERIFY2(pageRows < 2 * athletes, qPrintable(QString::number(pageRows)));
+    finishAll(athletes, [&](int athlete) {
+        const int newest = athletes + athlete - 1;
+        QTRY_VERIFY2(rowsInSight(events).contains(newest), qPrintable(rowsText(rowsInSight(events))));
+        QCOMPARE(rowsInSight(events).last(), newest);
+        QVERIFY2(shownRows(events).at(newest).startsWith(QStringLiteral("%1  Finish  ").arg(athlete)),
+                 qPrintable(shownRows(events).at(newest)));
+    });
+    m_window->grab(QStringLiteral("events-800x480"));
+}
+
+// The ranking of more finishers than it shows at once: every row it has room
+// for is used, PgDn and PgUp page through the rest, and each row names its
+// athlete (added while the race was open) and follows an edit of the name.
+void TestOperatorRun::rankingPagesByKeysAndNamesFollowTheAthletes()
+{
+    constexpr int athletes = 8;
+    prepareRace(athletes);
+    if (QTest::currentTestFailed())
+        return;
+    finishAll(athletes);
+    if (QTest::currentTestFailed())
+        return;
+    QQuickItem *ranking = m_window->item("rankingList");
+    QTRY_COMPARE_WITH_TIMEOUT(shownRows(ranking).size(), athletes, WAIT_MS);
+    for (int athlete = 1; athlete <= athletes; ++athlete) {
+        const QString row = shownRows(ranking).at(athlete - 1);
+        QVERIFY2(row.startsWith(QStringLiteral("%1.  %1  %2  ").arg(athlete).arg(QLatin1String(SURNAMES[athlete - 1]))),
+                 qPrintable(row));
+    }
+
+    // As many rows as fit, from the top.
+    const auto *view = qvariant_cast<QQuickItem *>(ranking->property("listView"));
+    const int pageRows = int(view->height()) / ranking->property("rowHeight").toInt();
+    QVERIFY2(pageRows >= 4 && pageRows < athletes, qPrintable(QString::number(pageRows)));
+    QList<int> firstPage;
+    for (int row = 0; row < pageRows; ++row)
+        firstPage << row;
+    QCOMPARE(rowsInSight(ranking), firstPage);
+    m_window->grab(QStringLiteral("ranking-top-800x480"));
+
+    // PgDn: the next page, no further than the last row; PgUp: back.
+    const QString focus = m_window->focusName();
+    m_window->press(Qt::Key_PageDown);
+    QTRY_VERIFY2(rowsInSight(ranking).contains(athletes - 1), qPrintable(rowsText(rowsInSight(ranking))));
+    QCOMPARE(rowsInSight(ranking).size(), pageRows);
+    m_window->grab(QStringLiteral("ranking-paged-800x480"));
+    m_window->press(Qt::Key_PageDown);
+    QCOMPARE(rowsInSight(ranking).last(), athletes - 1);
+    m_window->press(Qt::Key_PageUp);
+    QTRY_COMPARE(rowsInSight(ranking), firstPage);
+    // Paging leaves the focus where the timing keys find it.
+    QCOMPARE(m_window->focusName(), focus);
+
+    // An athlete renamed while ranked.
+    QAbstractItemModel *athletesModel = model("AthletesModel");
+    const int surnameRole = athletesModel->roleNames().key("Surname");
+    QVERIFY(athletesModel->setData(athletesModel->index(1, 0), QStringLiteral("Zulu"), surnameRole));
+    QTRY_VERIFY2(shownRows(ranking).at(1).startsWith(QStringLiteral("2.  2  Zulu  ")),
+                 qPrintable(shownRows(ranking).at(1)));
+}
+
+// At 800 x 480, whatever the race's precision, the start-time field is wide
+// enough for the last time of a day: none of its digits is cut off, and the
+// lines still fit in the window.
+void TestOperatorRun::startTimeFieldShowsTheLongestTimeOfItsPrecision()
+{
+    createRace(QStringLiteral("Precise"));
+    if (QTest::currentTestFailed())
+        return;
+    openTimingPage();
+    QTRY_COMPARE(m_window->window()->size(), QSize(800, 480));
+    QObject *race = m_fixture->contextObject("currentRace");
+    QQuickItem *field = m_window->item("txtStartTime");
+    QVERIFY(race && field);
+    auto *input = field->findChild<QQuickItem *>(QStringLiteral("lineInputText"));
+    // The wider field leaves the lines whole: their last column still ends
+    // inside the window.
+    QQuickItem *lastColumn = m_window->item("boardGauge");
+    QVERIFY(input && lastColumn);
+    const auto lastColumnEnd = [lastColumn] { return lastColumn->mapToScene(QPointF(lastColumn->width(), 0)).x(); };
+    using Wenlo::Vek3::UI::DateTime;
+    using Wenlo::Vek3::UI::Vek3Enum;
+    for (const uint precision : {Vek3Enum::TIME_PRECISION_DMIL, Vek3Enum::TIME_PRECISION_MIL,
+                                 Vek3Enum::TIME_PRECISION_CEN, Vek3Enum::TIME_PRECISION_DEC,
+                                 Vek3Enum::TIME_PRECISION_SEC}) {
+        race->setProperty("timePrecision", precision);
+        const QString longest =
+            DateTime::displayTime(DateTime::QH24 - DateTime::QDMIL1, precision | Vek3Enum::QFMT_CRONO);
+        field->setProperty("text", longest);
+        QTRY_VERIFY2(input->property("contentWidth").toReal() <= input->width(),
+                     qPrintable(QStringLiteral("%1: %2 in %3")
+                                    .arg(longest)
+                                    .arg(input->property("contentWidth").toReal())
+                                    .arg(input->width())));
+        QVERIFY2(lastColumnEnd() <= m_window->window()->width(), qPrintable(QString::number(lastColumnEnd())));
+    }
+    m_window->grab(QStringLiteral("starttime-800x480"));
 }
 
 void TestOperatorRun::raceFilesByKeys()

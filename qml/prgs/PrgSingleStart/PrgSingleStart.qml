@@ -6,9 +6,10 @@ import "../../styles"
 // The single-start timing page: the program object fills the lines of its
 // form and takes the operator's keys there; this page adds the running
 // time, the lists and the event generator's keys (F10 start, F11
-// intermediate, F12 finish: one press and release of that line). The Menu
-// key goes to the program wherever the focus is; the page goes back to the
-// menu once the program is closing.
+// intermediate, F12 finish: one press and release of that line) and PgUp /
+// PgDn, which page through the ranking. The Menu key goes to the program
+// wherever the focus is; the page goes back to the menu once the program is
+// closing.
 PrgSingleStartForm {
     id: prgSingleStart
     objectName: "prgSingleStart"
@@ -118,6 +119,18 @@ PrgSingleStartForm {
         sequence: "F12"
         enabled: prgSingleStart.isCurrentPage
         onActivated: prgSingleStart.impulse(EventGenerator.EVT_GEN_TYPE_STOP_LINE)
+    }
+    Shortcut {
+        objectName: "rankingUpKey"
+        sequence: "PgUp"
+        enabled: prgSingleStart.isCurrentPage
+        onActivated: prgSingleStart.rankingList.scrollPages(-1)
+    }
+    Shortcut {
+        objectName: "rankingDownKey"
+        sequence: "PgDown"
+        enabled: prgSingleStart.isCurrentPage
+        onActivated: prgSingleStart.rankingList.scrollPages(1)
     }
     Shortcut {
         objectName: "leaveKey"

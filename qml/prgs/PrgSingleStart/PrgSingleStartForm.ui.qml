@@ -50,7 +50,8 @@ PageBase {
     ]
 
     // The lines' form keeps its own column widths; on a narrow screen it is
-    // shown smaller rather than cut.
+    // shown smaller rather than cut. Its design width takes the widest start
+    // time, that of a race timed to the ten-thousandth.
     Item {
         id: linesArea
         anchors.left: parent.left
@@ -60,7 +61,7 @@ PageBase {
 
         SingleStartForm {
             id: singleStartForm
-            readonly property int designWidth: 880
+            readonly property int designWidth: 912
             width: Math.max(linesArea.width, designWidth)
             height: 6 * (Style.rowHeight + 8) + 16
             scale: Math.min(1, linesArea.width / designWidth)

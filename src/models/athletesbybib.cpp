@@ -1,0 +1,203 @@
+#include "models/athletesbybib.h"
+
+#include "biz/athleteslistmodel.h"
+#include "entities/athlete.h"
+
+#include <QMutexLocker>
+
+#include <algorithm>
+
+namespace Wenlo {
+namespace Vek3 {
+namespace UI {
+
+AthletesByBib::AthletesByBib(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void AthletesByBib::replace(const Entities::EntityList<Entities::Athlete> &athletes)
+{
+    QMutexLocker locker(&m_lock);
+    m_byBib.clear();
+    for (const AthletePtr &athlete : athletes)
+        add(rowOf(athlete));
+}
+
+void AthletesByBib::follow(Biz::AthletesListModel *model)
+{
+    if (m_model)
+        disconnect(m_model, nullptr, this, nullptr);
+    m_model = model;
+    if (!model)
+        return;
+    // Direct: a removal must be read before the rows go.
+    const auto direct = Qt::DirectConnection;
+    connect(
+        model, &QAbstractItemModel::rowsInserted, this,
+        [this](const QModelIndex &, int first, int last) { onRowsInserted(first, last); }, direct);
+    connect(
+        model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+        [this](const QModelIndex &, int first, int last) { onRowsAboutToBeRemoved(first, last); }, direct);
+    connect(
+        model, &QAbstractItemModel::rowsMoved, this,
+        [this](const QModelIndex &, int first, int last, const QModelIndex &, int destination) {
+            onRowsMoved(first, last, destination);
+        },
+        direct);
+    connect(
+        model, &QAbstractItemModel::dataChanged, this,
+        [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+            onDataChanged(topLeft.row(), bottomRight.row());
+        },
+        direct);
+    connect(model, &QAbstractItemModel::modelReset, this, [this] { onReset(); }, direct);
+    connect(model, &QAbstractItemModel::layoutChanged, this, [this] { onReset(); }, direct);
+    onReset();
+}
+
+AthletesByBib::AthletePtr AthletesByBib::find(qint64 bib) const
+{
+    QMutexLocker locker(&m_lock);
+    const auto found = m_byBib.constFind(bib);
+    return found == m_byBib.constEnd() || found->isEmpty() ? AthletePtr() : found->last();
+}
+
+AthletesByBib::Row AthletesByBib::rowOf(const AthletePtr &athlete)
+{
+    return Row{athlete, athlete ? athlete->getBibNumber() : boost::none};
+}
+
+AthletesByBib::AthletePtr AthletesByBib::snapshot(const AthletePtr &athlete)
+{
+    if (!athlete)
+        return athlete;
+    auto copy = AthletePtr::create(athlete->get_Key());
+    copy->setBibNumber(athlete->getBibNumber());
+    for (const auto &field : Biz::AthletesListModel::textFields())
+        ((*copy).*field.set)(((*athlete).*field.get)());
+    copy->setidRace(athlete->getidRace());
+    return copy;
+}
+
+QVector<AthletesByBib::Row> AthletesByBib::modelRows(int first, int last) const
+{
+    QVector<Row> rows;
+    for (int row = first; row <= last; ++row)
+        rows.append(rowOf(snapshot(m_model->rowAt(row))));
+    return rows;
+}
+
+void AthletesByBib::add(const Row &row)
+{
+    if (!row.athlete || !row.bib)
+        return;
+    remove(row);
+    m_byBib[*row.bib].append(row.athlete);
+}
+
+void AthletesByBib::remove(const Row &row)
+{
+    if (!row.athlete || !row.bib)
+        return;
+    const auto held = m_byBib.find(*row.bib);
+    if (held == m_byBib.end())
+        return;
+    const QString key = row.athlete->get_Key();
+    held->erase(std::remove_if(held->begin(), held->end(),
+                               [&key](const AthletePtr &athlete) { return athlete->get_Key() == key; }),
+                held->end());
+    if (held->isEmpty())
+        m_byBib.erase(held);
+}
+
+void AthletesByBib::onRowsInserted(int first, int last)
+{
+    const QVector<Row> inserted = modelRows(first, last);
+    QSet<qint64> bibs;
+    {
+        QMutexLocker locker(&m_lock);
+        const int at = std::min(first, m_rows.size());
+        for (int i = 0; i < inserted.size(); ++i) {
+            m_rows.insert(at + i, inserted.at(i));
+            add(inserted.at(i));
+            if (inserted.at(i).bib)
+                bibs.insert(*inserted.at(i).bib);
+        }
+    }
+    announce(bibs);
+}
+
+void AthletesByBib::onRowsAboutToBeRemoved(int first, int last)
+{
+    QSet<qint64> bibs;
+    {
+        QMutexLocker locker(&m_lock);
+        for (int row = std::min(last, m_rows.size() - 1); row >= first; --row) {
+            const Row removed = m_rows.takeAt(row);
+            remove(removed);
+            if (removed.bib)
+                bibs.insert(*removed.bib);
+        }
+    }
+    announce(bibs);
+}
+
+void AthletesByBib::onRowsMoved(int first, int last, int destination)
+{
+    QMutexLocker locker(&m_lock);
+    const QVector<Row> moved = m_rows.mid(first, last - first + 1);
+    m_rows.remove(first, moved.size());
+    const int at = destination > first ? destination - moved.size() : destination;
+    for (int i = 0; i < moved.size(); ++i)
+        m_rows.insert(at + i, moved.at(i));
+}
+
+void AthletesByBib::onDataChanged(int first, int last)
+{
+    const QVector<Row> changed = modelRows(first, last);
+    QSet<qint64> bibs;
+    {
+        QMutexLocker locker(&m_lock);
+        for (int i = 0; i < changed.size() && first + i < m_rows.size(); ++i) {
+            Row &indexed = m_rows[first + i];
+            if (indexed.bib)
+                bibs.insert(*indexed.bib);
+            remove(indexed);
+            indexed = changed.at(i);
+            add(indexed);
+            if (indexed.bib)
+                bibs.insert(*indexed.bib);
+        }
+    }
+    announce(bibs);
+}
+
+void AthletesByBib::onReset()
+{
+    QVector<Row> rows = modelRows(0, m_model->rowCount() - 1);
+    QSet<qint64> bibs;
+    {
+        QMutexLocker locker(&m_lock);
+        for (auto held = m_byBib.cbegin(); held != m_byBib.cend(); ++held)
+            bibs.insert(held.key());
+        m_byBib.clear();
+        m_rows = std::move(rows);
+        for (const Row &row : qAsConst(m_rows)) {
+            add(row);
+            if (row.bib)
+                bibs.insert(*row.bib);
+        }
+    }
+    announce(bibs);
+}
+
+void AthletesByBib::announce(const QSet<qint64> &bibs)
+{
+    if (!bibs.isEmpty())
+        emit bibsChanged(bibs);
+}
+
+} // namespace UI
+} // namespace Vek3
+} // namespace Wenlo
