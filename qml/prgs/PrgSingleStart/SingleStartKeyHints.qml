@@ -36,8 +36,9 @@ QtObject {
                                               + "Esc: keeps waiting  F1: annul  F2: skip  F3: same time for next  F4: time  "
                                               + "F5: lap  Up/Down: athlete"),
         [SIEnum.STATUS_LAP_EDIT]: qsTr("Digits: lap  Enter: take it  Esc: back"),
-        [SIEnum.STATUS_LAP_NUMBER_NO_TIME_EDIT]: qsTr("Bib without intermediate  Enter: show it  Esc: back  F1: annul  "
-                                                      + "F4: time  F5: lap  Up/Down: bib"),
+        [SIEnum.STATUS_LAP_NUMBER_NO_TIME_EDIT]: qsTr("Bib without intermediate  Enter: show it  Esc: back  F1: annul its time  "
+                                                      + "F2: substitute  F3: skipped lap  Alt+F3: DNF  F5: lap  "
+                                                      + "Up/Down: bib"),
         [SIEnum.STATUS_LAP_TIME_EDIT]: timeEntry,
         [SIEnum.STATUS_LAP_TIME_EDIT_NO_EVENT]: timeEntry,
         [SIEnum.STATUS_STOP_SELECTED]: qsTr("Digits/Enter: finish bib  Up/Down: athlete  Shift+F12: DNF of the shown bib  "
