@@ -83,13 +83,18 @@ FocusScope {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        height: visible ? Style.rowHeight : 0
+        // A page whose keys need more than one line gets a second one.
+        height: visible ? Math.max(Style.rowHeight, implicitHeight) : 0
         visible: text.length > 0
         leftPadding: Style.margin
         rightPadding: Style.margin
+        topPadding: 2
+        bottomPadding: 2
         verticalAlignment: Text.AlignVCenter
         text: pageBase.keyHints
         textFormat: Text.PlainText
+        wrapMode: Text.WordWrap
+        maximumLineCount: 2
         elide: Text.ElideRight
         color: Style.dimText
         font.pixelSize: Style.smallFontSize

@@ -20,6 +20,8 @@ FocusScope {
     signal isInMenu(bool value)
     signal nextItemSelected(int bibNumber, int run, int logicalChannel)
 
+    // The UI status (SIEnum.UiStatus) of the line with the edit, as the
+    // program last reported it.
     property int uiStatus: 0
 
     implicitWidth: 640
@@ -47,16 +49,48 @@ FocusScope {
         color: Style.text
     }
 
-    component Gauge: Rectangle {
+    // The small name above or before a value of the "Edit" row; its object
+    // name is the value's with "Label" after it.
+    component ValueLabel: Text {
+        font.pixelSize: Style.smallFontSize
+        color: Style.dimText
+    }
+
+    component Gauge: Column {
+        id: gauge
         property int value: 0
         property int maxValue: 0
+        property alias label: gaugeLabel.text
         Layout.preferredWidth: 110
-        height: 4
-        color: Style.panel
+        spacing: 2
+        ValueLabel {
+            id: gaugeLabel
+            objectName: gauge.objectName + "Label"
+        }
         Rectangle {
-            height: parent.height
-            width: parent.maxValue > 0 ? parent.width * Math.min(1, parent.value / parent.maxValue) : 0
-            color: Style.highlight
+            width: gauge.width
+            height: 4
+            color: Style.panel
+            Rectangle {
+                height: parent.height
+                width: gauge.maxValue > 0 ? parent.width * Math.min(1, gauge.value / gauge.maxValue) : 0
+                color: Style.highlight
+            }
+        }
+    }
+
+    component Reading: Row {
+        id: reading
+        property alias label: readingLabel.text
+        property alias text: readingValue.text
+        spacing: 6
+        ValueLabel {
+            id: readingLabel
+            objectName: reading.objectName + "Label"
+            anchors.baseline: readingValue.baseline
+        }
+        Caption {
+            id: readingValue
         }
     }
 
@@ -82,7 +116,8 @@ FocusScope {
         Caption { text: qsTr("Time") }
         Caption { text: qsTr("Lap / Category") }
         Caption { text: qsTr("Rank") }
-        Caption { text: qsTr("Memory") }
+        // The inputs of each line that wait behind the one shown.
+        Caption { objectName: "memoryCaption"; text: qsTr("In memory") }
 
         Caption { text: qsTr("Start") }
         Field { id: txtStartNumber; objectName: "txtStartNumber" }
@@ -115,12 +150,12 @@ FocusScope {
         Caption { id: stopMemory; objectName: "stopMemory" }
 
         Caption { text: qsTr("Edit") }
-        Gauge { id: startGauge; objectName: "startGauge" }
-        Gauge { id: lapGauge; objectName: "lapGauge" }
-        Gauge { id: stopGauge; objectName: "stopGauge" }
-        Caption { id: boardNumber; objectName: "boardNumber" }
-        Caption { id: boardStatus; objectName: "boardStatus" }
-        Gauge { id: boardGauge; objectName: "boardGauge"; maxValue: 100 }
+        Gauge { id: startGauge; objectName: "startGauge"; label: qsTr("Start edit") }
+        Gauge { id: lapGauge; objectName: "lapGauge"; label: qsTr("Int. edit") }
+        Gauge { id: stopGauge; objectName: "stopGauge"; label: qsTr("Finish edit") }
+        Reading { id: boardNumber; objectName: "boardNumber"; label: qsTr("Board bib") }
+        Reading { id: boardStatus; objectName: "boardStatus"; label: qsTr("Board") }
+        Gauge { id: boardGauge; objectName: "boardGauge"; maxValue: 100; label: qsTr("Board pause") }
 
         Caption { text: qsTr("Start light") }
         Lamp { id: semaRed; objectName: "semaRed"; onColor: "red" }
@@ -159,6 +194,8 @@ FocusScope {
         function onSemaGreenChanged(isOn) { semaGreen.isOn = isOn }
         function onSemaTimeChanged(text) { semaTime.text = text }
         function onUiStatusChanged(status) { singleStartForm.uiStatus = status }
+        // A line that gave up the edit reports no status of its own.
+        function onUiStatusRefresh() { singleStartForm.uiStatus = prgPsegStart.editLineUiStatus() }
         function onForceFocusTxtStartNumber() { txtStartNumber.takeFocus() }
         function onForceFocusTxtStartRun() { txtStartRun.takeFocus() }
         function onForceFocusTxtStartTime() { txtStartTime.takeFocus() }

@@ -107,7 +107,8 @@ void TestInputBox::digitsOnlyFieldStartsFromTheOldText()
 
     QCOMPARE(fieldText, shown);
     QCOMPARE(hasIntegerValidator, integerValidator);
-    QCOMPARE(family, QStringLiteral("Droid Sans Numbers"));
+    // The style's numbers face: DejaVu Sans, whose digits are of one width.
+    QCOMPARE(family, QStringLiteral("DejaVu Sans"));
     QCOMPARE(entry.key, int(Qt::Key_Escape));
 }
 
@@ -125,7 +126,7 @@ void TestInputBox::anyOtherInputMethodIsAWideTextField()
     });
 
     QCOMPARE(width, 500.0);
-    QCOMPARE(family, QStringLiteral("Droid Sans"));
+    QCOMPARE(family, QStringLiteral("DejaVu Sans"));
     QVERIFY(!hasValidator);
 }
 

@@ -1,5 +1,6 @@
 // The program's keys over the running lines: the skip and lap modes, a
-// digit opening the enabled line, the category key, the Menu key, edits in
+// digit opening the enabled line, the UI status of the line with the edit
+// (the page's key hints follow it), the category key, the Menu key, edits in
 // the events list, the lamp and start-light keys, a race driven from the
 // keys; and a quit ending the lap line's wait for the start line.
 
@@ -102,6 +103,8 @@ private slots:
     void f2CyclesTheSkipModeAndStoresIt();
     void f5TogglesTheLapModeUnlessInFastEdit();
     void digitOpensTheEnabledLine();
+    void editLineUiStatus_data();
+    void editLineUiStatus();
     void digitsTypedFastReachTheEntryWhole();
     void f3OpensTheCategoryBoxOutsideGroupStarts_data();
     void f3OpensTheCategoryBoxOutsideGroupStarts();
@@ -170,6 +173,50 @@ void TestSingleStartKeys::digitOpensTheEnabledLine()
     QObject *field = line.open().page()->findChild<QObject *>(QStringLiteral("txtLapNumber"));
     DRAVO_TRY_VERIFY(program.lapThread->keyControl().getItem() == field && program.lapThread->keyControl().isWaitingForKey());
     QVERIFY(QMetaObject::invokeMethod(field, "keyPressed", Q_ARG(int, Qt::Key_Escape), Q_ARG(int, 0)));
+}
+
+void TestSingleStartKeys::editLineUiStatus_data()
+{
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("stop");
+    QTest::addColumn<int>("lap");
+    QTest::addColumn<int>("status");
+
+    QTest::newRow("the enabled finish line")
+        << int(SIEnum::START_EDIT_DISABLED) << int(SIEnum::STOP_EDIT_ENABLED) << int(SIEnum::LAP_EDIT_DISABLED)
+        << int(SIEnum::STATUS_STOP_NUMBER_EDIT);
+    QTest::newRow("an active line before an enabled one")
+        << int(SIEnum::START_EDIT_ENABLED) << int(SIEnum::STOP_EDIT_DISABLED) << int(SIEnum::LAP_EDIT_ACTIVE)
+        << int(SIEnum::STATUS_LAP_NUMBER_EDIT);
+    QTest::newRow("the start line first among enabled ones")
+        << int(SIEnum::START_EDIT_ENABLED) << int(SIEnum::STOP_EDIT_ENABLED) << int(SIEnum::LAP_EDIT_DISABLED)
+        << int(SIEnum::STATUS_START_NUMBER_EDIT);
+    QTest::newRow("a suspended line holds no edit")
+        << int(SIEnum::START_EDIT_SUSPENDED) << int(SIEnum::STOP_EDIT_DISABLED) << int(SIEnum::LAP_EDIT_DISABLED)
+        << int(SIEnum::STATUS_DEFAULT);
+}
+
+// The page's hint bar asks for the status of the line that holds the edit
+// once a line gave it up.
+void TestSingleStartKeys::editLineUiStatus()
+{
+    QFETCH(int, start);
+    QFETCH(int, stop);
+    QFETCH(int, lap);
+    QFETCH(int, status);
+
+    StartLine line;
+    QVERIFY(line.idle());
+    PrgSingleStart &program = line.program();
+    program.startThread->setUiStatus(SIEnum::STATUS_START_NUMBER_EDIT);
+    program.stopThread->setUiStatus(SIEnum::STATUS_STOP_NUMBER_EDIT);
+    program.lapThread->setUiStatus(SIEnum::STATUS_LAP_NUMBER_EDIT);
+    program.startThread->setEditStatus(SIEnum::EditStatus(start));
+    program.stopThread->setEditStatus(SIEnum::EditStatus(stop));
+    program.lapThread->setEditStatus(SIEnum::EditStatus(lap));
+    QCOMPARE(program.editLineUiStatus(), status);
+    program.startThread->setEditStatus(SIEnum::START_EDIT_DISABLED);
+    program.lapThread->setEditStatus(SIEnum::LAP_EDIT_DISABLED);
 }
 
 // "12" and Return typed while the lap line is still opening its entry: the

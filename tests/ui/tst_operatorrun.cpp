@@ -1,19 +1,20 @@
 // An operator's single-start race through the real main window, keys only:
-// a new race file, its athletes, a starting list, the timing page with the
-// event generator's keys and its lists, then the race closed and opened
-// again.
+// a new race file, three athletes, a starting list, the timing page with
+// the event generator's keys, then the race closed and opened again.
 
 #include "appfixture.h"
+#include "operatorrace.h"
 #include "qmldriver.h"
 #include "windowdriver.h"
 
 #include "app/application.h"
+#include "devices/systemhw.h"
 #include "intake/infobarmessage.h"
+#include "intake/keycontrol.h"
 #include "programs/singlestart/prgsinglestart.h"
 #include "programs/singlestart/startthread.h"
-#include "race/cyclichandlerex.h"
+#include "programs/singlestart/stopthread.h"
 #include "race/datetime.h"
-#include "race/runningrace.h"
 #include "race/steppedtickclock.h"
 #include "testmain.h"
 
@@ -25,29 +26,43 @@
 #include <QtTest>
 
 #include <functional>
-#include <iterator>
 #include <memory>
+
+using UiTest::IMPULSE_STEP_TICKS;
+using UiTest::columnOf;
+using UiTest::shownRows;
 
 namespace {
 
 constexpr int WAIT_MS = 10000;
-constexpr qint64 TICKS_PER_SECOND = 50000;
-// The software timers count down once per tick of the cyclic handler.
-constexpr qint64 TICKS_PER_TIMER_TICK = TICKS_PER_SECOND / 100;
-// Between two impulses: past the lines' hold-off and the start's edit time
-// (6 s).
-constexpr qint64 IMPULSE_STEP_TICKS = 7 * TICKS_PER_SECOND;
+constexpr int QSTART = 0;
+constexpr int QSTOP = 65535;
+constexpr qint64 DID_NOT_START = 128;
+constexpr qint64 DID_NOT_FINISH = 256;
+constexpr qint64 SKIPPED = 32768;
 
-// The values of one role in every row of a list model.
-QStringList columnOf(QAbstractItemModel *model, const QByteArray &role)
+// Whether a finish waits in its bib entry for the operator's key.
+bool finishWaitsForItsBib(Wenlo::Vek3::UI::PrgSingleStart *program)
 {
-    QStringList values;
-    if (!model)
-        return values;
-    const int roleNumber = model->roleNames().key(role, -1);
-    for (int row = 0; row < model->rowCount(); ++row)
-        values << model->data(model->index(row, 0), roleNumber).toString();
-    return values;
+    return program && program->stopThread && program->stopThread->step() == 2
+           && program->stopThread->keyControl().isWaitingForKey();
+}
+
+// The bibs of the events of the open race on channel that carry flag, in
+// the order stored.
+QStringList flaggedBibs(QAbstractItemModel *events, int channel, qint64 flag)
+{
+    QStringList bibs;
+    if (!events)
+        return bibs;
+    const QStringList channels = columnOf(events, "LogicalChannel");
+    const QStringList flags = columnOf(events, "Flag");
+    const QStringList numbers = columnOf(events, "BibNumber");
+    for (int row = 0; row < channels.size(); ++row) {
+        if (channels.at(row).toInt() == channel && (flags.at(row).toLongLong() & flag))
+            bibs << numbers.at(row);
+    }
+    return bibs;
 }
 
 // Whether an item under root shows exactly text.
@@ -62,15 +77,6 @@ bool showsText(QQuickItem *root, const QString &text)
             return true;
     }
     return false;
-}
-
-// The row texts that a short list of the timing page shows.
-QStringList shownRows(QQuickItem *list)
-{
-    QVariant texts;
-    if (!list || !QMetaObject::invokeMethod(list, "texts", Q_RETURN_ARG(QVariant, texts)))
-        return {};
-    return texts.value<QJSValue>().toVariant().toStringList();
 }
 
 // The rows of a short list that its view shows whole, first to last.
@@ -100,8 +106,6 @@ QString rowsText(const QList<int> &rows)
     return texts.join(QLatin1Char(' '));
 }
 
-const char *const SURNAMES[] = {"Alpha", "Bravo", "Charlie", "Delta", "Echo", "Foxtrot", "Golf", "Hotel"};
-
 } // namespace
 
 class TestOperatorRun : public QObject
@@ -116,6 +120,9 @@ private slots:
     void latestEventsKeepTheNewestInSight();
     void rankingPagesByKeysAndNamesFollowTheAthletes();
     void startTimeFieldShowsTheLongestTimeOfItsPrecision();
+    void finishWaitingForItsBibShowsItsKeys();
+    void pcKeysDoWhatTheDeviceKeysDo_data();
+    void pcKeysDoWhatTheDeviceKeysDo();
     void raceFilesByKeys();
     void configurationsGroupedByProgramAndFoundByKeys();
     void settingsRowsByArrowsAndTab();
@@ -124,36 +131,12 @@ private slots:
     void lastRaceIsOfferedAfterARestart();
 
 private:
-    QAbstractItemModel *model(const char *name) { return qobject_cast<QAbstractItemModel *>(m_fixture->contextObject(name)); }
-    void openMenuEntry(int key, const char *page);
-    // Makes a race from the window: the configuration found by typing its name.
-    void createRace(const QString &name, const QString &typed = QStringLiteral("Alpine"),
-                    const QString &configuration = QStringLiteral("SI_AS"));
-    void addAthlete(const QString &surname);
-    void makeStartingList(int athletes);
-    void openTimingPage();
-    // A new race with athletes (SURNAMES, bibs from 1), their starting list
-    // and its lines, then a start of each on the timing page.
-    void prepareRace(int athletes = 3);
-    // A finish of each athlete, in bib order, each 14 s after the one
-    // before; afterEach runs once each finish is stored.
-    void finishAll(int athletes, const std::function<void(int)> &afterEach = {});
-    void assignLines();
-
-    // Time passes: the clock moves on, and the software timers (the start
-    // line's edit window among them) count the same time down at once
-    // instead of in real 10 ms ticks.
-    void passTime(qint64 ticks);
-    // An impulse of the event generator's key, IMPULSE_STEP_TICKS after the
-    // one before.
-    void impulse(int key);
-    // Until the start line waits for its next impulse (its edit time over):
-    // the program lets the operator leave only then.
-    bool waitForStartLine();
+    QAbstractItemModel *model(const char *name) { return m_run->model(name); }
 
     std::unique_ptr<Wenlo::Vek3::UI::SteppedTickClock> m_clock;
     std::unique_ptr<AppTest::AppFixture> m_fixture;
     std::unique_ptr<UiTest::WindowDriver> m_window;
+    std::unique_ptr<UiTest::OperatorRace> m_run;
 };
 
 void TestOperatorRun::init()
@@ -165,43 +148,25 @@ void TestOperatorRun::init()
     // The cyclic scheduler and the intake, as main starts them.
     m_fixture->app().startWorkers();
     m_window = std::make_unique<UiTest::WindowDriver>(*m_fixture);
+    m_run = std::make_unique<UiTest::OperatorRace>(*m_fixture, *m_window, *m_clock);
 }
 
 void TestOperatorRun::cleanup()
 {
+    m_run.reset();
     m_window.reset();
     m_fixture.reset();
     m_clock.reset();
     AppTest::clearDataFolder();
 }
 
-void TestOperatorRun::openMenuEntry(int key, const char *page)
-{
-    QVERIFY2(m_window->waitForPage("mainMenu"), qPrintable(m_window->focusName()));
-    m_window->press(key);
-    QVERIFY2(m_window->waitForPage(page), page);
-}
 
-void TestOperatorRun::createRace(const QString &name, const QString &typed, const QString &configuration)
-{
-    openMenuEntry(Qt::Key_F1, "raceFilesForm");
-    m_window->press(Qt::Key_F1);
-    QTRY_COMPARE(m_window->focusName(), QStringLiteral("newRaceNameEntry"));
-    m_window->type(name);
-    m_window->press(Qt::Key_Return);
-    QTRY_COMPARE(m_window->focusName(), QStringLiteral("configurationList"));
-    m_window->type(typed);
-    QCOMPARE(m_window->item("configurationList")->property("currentConfiguration").toString(), configuration);
-    m_window->press(Qt::Key_Return);
-    QTRY_VERIFY_WITH_TIMEOUT(m_fixture->app().isRaceExist(), WAIT_MS);
-    QVERIFY(m_window->waitForPage("mainMenu"));
-}
 
 // The new race's configurations come grouped by program, single start first,
 // and the keys move through them: Home/End, the pages, typed names.
 void TestOperatorRun::configurationsGroupedByProgramAndFoundByKeys()
 {
-    openMenuEntry(Qt::Key_F1, "raceFilesForm");
+    m_run->openMenuEntry(Qt::Key_F1, "raceFilesForm");
     m_window->press(Qt::Key_F1);
     QTRY_COMPARE(m_window->focusName(), QStringLiteral("newRaceNameEntry"));
     m_window->type(QStringLiteral("Choices"));
@@ -238,7 +203,7 @@ void TestOperatorRun::configurationsGroupedByProgramAndFoundByKeys()
 
 void TestOperatorRun::settingsRowsByArrowsAndTab()
 {
-    openMenuEntry(Qt::Key_F8, "settingsForm");
+    m_run->openMenuEntry(Qt::Key_F8, "settingsForm");
     QTRY_COMPARE(m_window->focusName(), QStringLiteral("languageChoice"));
     m_window->press(Qt::Key_Down);
     QCOMPARE(m_window->focusName(), QStringLiteral("layoutChoice"));
@@ -259,7 +224,7 @@ void TestOperatorRun::settingsRowsByArrowsAndTab()
 
 void TestOperatorRun::timingEntryOfAProgramWithoutItsPageStaysInTheMenu()
 {
-    createRace(QStringLiteral("Pool"), QStringLiteral("Manual"), QStringLiteral("SW_MA"));
+    m_run->createRace(QStringLiteral("Pool"), QStringLiteral("Manual"), QStringLiteral("SW_MA"));
     if (QTest::currentTestFailed())
         return;
     QSignalSpy shown(&m_fixture->app().infoBarMessage(), &Wenlo::Vek3::UI::InfoBarMessage::showInfoMessage);
@@ -274,7 +239,7 @@ void TestOperatorRun::timingEntryOfAProgramWithoutItsPageStaysInTheMenu()
 // on Escape, with a race open.
 void TestOperatorRun::everyPageLeavesByEscape()
 {
-    createRace(QStringLiteral("Pages"));
+    m_run->createRace(QStringLiteral("Pages"));
     if (QTest::currentTestFailed())
         return;
     struct Page
@@ -287,7 +252,7 @@ void TestOperatorRun::everyPageLeavesByEscape()
                              Page{Qt::Key_F5, "runDefinitionsForm"}, Page{Qt::Key_F6, "raceParametersForm"},
                              Page{Qt::Key_F8, "settingsForm"}, Page{Qt::Key_F9, "logForm"},
                              Page{Qt::Key_F10, "displayboardsForm"}}) {
-        openMenuEntry(page.key, page.name);
+        m_run->openMenuEntry(page.key, page.name);
         m_window->press(Qt::Key_Escape);
         QVERIFY2(m_window->waitForPage("mainMenu"), page.name);
     }
@@ -297,21 +262,23 @@ void TestOperatorRun::everyPageLeavesByEscape()
 // and R opens it.
 void TestOperatorRun::lastRaceIsOfferedAfterARestart()
 {
-    createRace(QStringLiteral("Again"));
+    m_run->createRace(QStringLiteral("Again"));
     if (QTest::currentTestFailed())
         return;
     QVERIFY(!m_window->item("lastRaceLine")->isVisible());
-    openMenuEntry(Qt::Key_F1, "raceFilesForm");
+    m_run->openMenuEntry(Qt::Key_F1, "raceFilesForm");
     m_window->press(Qt::Key_F2);
     QTRY_VERIFY_WITH_TIMEOUT(!m_fixture->app().isRaceExist(), WAIT_MS);
 
     // The same data folder and settings, a new application.
+    m_run.reset();
     m_window.reset();
     m_fixture.reset();
     m_fixture = std::make_unique<AppTest::AppFixture>(true);
     m_fixture->init();
     m_fixture->app().startWorkers();
     m_window = std::make_unique<UiTest::WindowDriver>(*m_fixture);
+    m_run = std::make_unique<UiTest::OperatorRace>(*m_fixture, *m_window, *m_clock);
     QVERIFY(m_window->waitForPage("mainMenu"));
     QQuickItem *line = m_window->item("lastRaceLine");
     QTRY_VERIFY(line->isVisible());
@@ -323,148 +290,17 @@ void TestOperatorRun::lastRaceIsOfferedAfterARestart()
     QTRY_VERIFY(!line->isVisible());
 }
 
-void TestOperatorRun::addAthlete(const QString &surname)
-{
-    m_window->press(Qt::Key_Insert);
-    QTRY_COMPARE(m_window->focusName(), QStringLiteral("cellEditor"));
-    m_window->type(surname);
-    m_window->press(Qt::Key_Return);
-    QTRY_COMPARE(m_window->focusName(), QStringLiteral("tableList"));
-}
 
-void TestOperatorRun::makeStartingList(int athletes)
-{
-    m_window->press(Qt::Key_F2);
-    QTRY_COMPARE(m_window->focusName(), QStringLiteral("autoFromEntry"));
-    m_window->type(QStringLiteral("1"));
-    m_window->press(Qt::Key_Tab);
-    QCOMPARE(m_window->focusName(), QStringLiteral("autoToEntry"));
-    m_window->type(QString::number(athletes));
-    m_window->press(Qt::Key_Return);
-    QTRY_COMPARE(m_window->focusName(), QStringLiteral("tableList"));
-}
 
-void TestOperatorRun::assignLines()
-{
-    openMenuEntry(Qt::Key_F6, "raceParametersForm");
-    QTRY_COMPARE(m_window->focusName(), QStringLiteral("raceNameEntry"));
-    for (int field = 0; field < 5; ++field)
-        m_window->press(Qt::Key_Tab);
-    // Start, intermediate and finish line: the first, second and third
-    // channel after "not assigned".
-    for (int line = 1; line <= 3; ++line) {
-        QCOMPARE(m_window->focusName(), QStringLiteral("line%1").arg(line));
-        for (int step = 0; step < line; ++step)
-            m_window->press(Qt::Key_Right);
-        m_window->press(Qt::Key_Tab);
-    }
-    m_window->press(Qt::Key_F2);
-    m_window->grab(QStringLiteral("raceparameters-800x480"));
-    m_window->press(Qt::Key_Escape);
-}
 
-void TestOperatorRun::openTimingPage()
-{
-    openMenuEntry(Qt::Key_F7, "prgSingleStart");
-}
 
-void TestOperatorRun::passTime(qint64 ticks)
-{
-    m_clock->advance(ticks);
-    // The ticks run on the handler's thread, as its own ones do.
-    Wenlo::Vek3::UI::CyclicHandlerEx *handler = m_fixture->app().cyclicHandler();
-    QVERIFY(handler);
-    const qint64 timerTicks = ticks / TICKS_PER_TIMER_TICK;
-    QVERIFY(QMetaObject::invokeMethod(
-        handler,
-        [handler, timerTicks] {
-            for (qint64 tick = 0; tick < timerTicks; ++tick)
-                handler->handleCyclicEvents();
-        },
-        Qt::BlockingQueuedConnection));
-}
 
-void TestOperatorRun::impulse(int key)
-{
-    passTime(IMPULSE_STEP_TICKS);
-    m_window->press(key);
-}
 
-bool TestOperatorRun::waitForStartLine()
-{
-    auto *program = qobject_cast<Wenlo::Vek3::UI::PrgSingleStart *>(m_fixture->contextObject("prgPsegStart"));
-    return program && program->startThread && QTest::qWaitFor(
-        [program] { return program->startThread->step() == 0 && program->startThread->isWaitingForMessage(); },
-        WAIT_MS);
-}
 
-void TestOperatorRun::prepareRace(int athletes)
-{
-    QVERIFY(athletes <= int(std::size(SURNAMES)));
-    createRace(QStringLiteral("Slalom"));
-    if (QTest::currentTestFailed())
-        return;
-
-    openMenuEntry(Qt::Key_F2, "athletesForm");
-    QStringList bibs;
-    QStringList surnames;
-    for (int athlete = 1; athlete <= athletes; ++athlete) {
-        bibs << QString::number(athlete);
-        surnames << QString::fromLatin1(SURNAMES[athlete - 1]);
-        addAthlete(surnames.last());
-        if (QTest::currentTestFailed())
-            return;
-    }
-    QCOMPARE(columnOf(model("AthletesModel"), "BibNumber"), bibs);
-    QCOMPARE(columnOf(model("AthletesModel"), "Surname"), surnames);
-    m_window->grab(QStringLiteral("athletes-800x480"));
-    m_window->press(Qt::Key_Escape);
-
-    openMenuEntry(Qt::Key_F3, "startingListForm");
-    makeStartingList(athletes);
-    if (QTest::currentTestFailed())
-        return;
-    QTRY_COMPARE(columnOf(model("StartingListModel"), "BibNumber"), bibs);
-    m_window->grab(QStringLiteral("startinglist-800x480"));
-    m_window->press(Qt::Key_Escape);
-
-    assignLines();
-    if (QTest::currentTestFailed())
-        return;
-
-    openTimingPage();
-    QQuickItem *events = m_window->item("eventsList");
-    QVERIFY(events);
-    // Each start impulse times the next athlete of the starting list.
-    for (int athlete = 1; athlete <= athletes; ++athlete) {
-        impulse(Qt::Key_F10);
-        QTRY_COMPARE_WITH_TIMEOUT(shownRows(events).size(), athlete, WAIT_MS);
-        QVERIFY2(shownRows(events).last().startsWith(QStringLiteral("%1  Start  ").arg(athlete)),
-                 qPrintable(shownRows(events).join(QLatin1Char('|'))));
-    }
-    QCOMPARE(columnOf(model("EventsModel"), "BibNumber"), bibs);
-}
-
-void TestOperatorRun::finishAll(int athletes, const std::function<void(int)> &afterEach)
-{
-    // Each finish waits in the stop-number field until the operator takes it.
-    // Starts 7 s apart, finishes 14 s apart: the net times grow with the bib.
-    for (int athlete = 1; athlete <= athletes; ++athlete) {
-        passTime(IMPULSE_STEP_TICKS);
-        impulse(Qt::Key_F12);
-        QTRY_VERIFY_WITH_TIMEOUT(m_window->item("txtStopNumber")->property("isEditActive").toBool(), WAIT_MS);
-        m_window->press(Qt::Key_Return);
-        QTRY_COMPARE_WITH_TIMEOUT(columnOf(model("EventsModel"), "BibNumber").size(), athletes + athlete, WAIT_MS);
-        if (afterEach)
-            afterEach(athlete);
-        if (QTest::currentTestFailed())
-            return;
-    }
-}
 
 void TestOperatorRun::singleStartRaceByKeys()
 {
-    prepareRace();
+    m_run->prepareRace();
     if (QTest::currentTestFailed())
         return;
     const QStringList starts = shownRows(m_window->item("eventsList"));
@@ -475,10 +311,10 @@ void TestOperatorRun::singleStartRaceByKeys()
     m_fixture->app().setUseHDReadyResolution(false);
 
     // Back to the menu, the race closed and opened again from its file.
-    passTime(IMPULSE_STEP_TICKS);
-    QVERIFY(waitForStartLine());
+    m_run->passTime(IMPULSE_STEP_TICKS);
+    QVERIFY(m_run->waitForStartLine());
     m_window->press(Qt::Key_Menu);
-    openMenuEntry(Qt::Key_F1, "raceFilesForm");
+    m_run->openMenuEntry(Qt::Key_F1, "raceFilesForm");
     // A new race is dated the day it was made, shown in the date order.
     const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
     QTRY_VERIFY(showsText(m_window->item("raceFilesTable"), today));
@@ -490,18 +326,24 @@ void TestOperatorRun::singleStartRaceByKeys()
     QVERIFY(m_window->waitForPage("mainMenu"));
     QCOMPARE(columnOf(model("AthletesModel"), "Surname"), (QStringList{"Alpha", "Bravo", "Charlie"}));
 
-    openTimingPage();
+    m_run->openTimingPage();
     QTRY_COMPARE_WITH_TIMEOUT(shownRows(m_window->item("eventsList")), starts, WAIT_MS);
 }
 
 void TestOperatorRun::finishImpulsesShowTheRanking()
 {
-    prepareRace();
+    m_run->prepareRace();
     if (QTest::currentTestFailed())
         return;
-    finishAll(3);
-    if (QTest::currentTestFailed())
-        return;
+    // Each finish waits in the stop-number field until the operator takes it.
+    // Starts 7 s apart, finishes 14 s apart: the net times grow with the bib.
+    for (int athlete = 1; athlete <= 3; ++athlete) {
+        m_run->passTime(IMPULSE_STEP_TICKS);
+        m_run->impulse(Qt::Key_F12);
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->item("txtStopNumber")->property("isEditActive").toBool(), WAIT_MS);
+        m_window->press(Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(columnOf(model("EventsModel"), "BibNumber").size(), 3 + athlete, WAIT_MS);
+    }
     QQuickItem *ranking = m_window->item("rankingList");
     QTRY_COMPARE_WITH_TIMEOUT(shownRows(ranking).size(), 3, WAIT_MS);
     for (int athlete = 1; athlete <= 3; ++athlete)
@@ -510,18 +352,145 @@ void TestOperatorRun::finishImpulsesShowTheRanking()
     m_window->grab(QStringLiteral("ranking-800x480"));
 }
 
+// A finish waits in its bib field until a bare Enter: the hint bar says so
+// and where a second finish goes, the Memory shows that one waiting, and the
+// bar is back to the finish line's keys once both are confirmed. The values
+// of the lines' form each carry their label.
+void TestOperatorRun::finishWaitingForItsBibShowsItsKeys()
+{
+    m_run->prepareRace();
+    if (QTest::currentTestFailed())
+        return;
+    // The hint bar of the timing page; the menu beneath it has its own.
+    QQuickItem *hints = m_window->currentPage()->findChild<QQuickItem *>(QStringLiteral("keyHints"));
+    QVERIFY(hints);
+    const auto hint = [hints] { return hints->property("text").toString(); };
+    m_run->passTime(IMPULSE_STEP_TICKS);
+    QVERIFY(m_run->waitForStartLine());
+    QTRY_VERIFY2_WITH_TIMEOUT(hint().contains(QStringLiteral("Shift+F12: DNF")), qPrintable(hint()), WAIT_MS);
+    const QString idle = hint();
+
+    m_run->impulse(Qt::Key_F12);
+    QTRY_VERIFY_WITH_TIMEOUT(finishWaitsForItsBib(m_run->program()), WAIT_MS);
+    QTRY_VERIFY2_WITH_TIMEOUT(hint().startsWith(QStringLiteral("Finish waits")), qPrintable(hint()), WAIT_MS);
+    QVERIFY2(hint().contains(QStringLiteral("Enter: confirm")), qPrintable(hint()));
+    QVERIFY2(hint().contains(QStringLiteral("F12: next finish to Memory")), qPrintable(hint()));
+
+    // The page's refresh shows the Memory as the clock goes on.
+    QQuickItem *memory = m_window->item("stopMemory");
+    const auto memoryShows = [&](const QString &count) {
+        for (int step = 0; step < 100 && memory->property("text").toString() != count; ++step) {
+            m_run->passTime(UiTest::TICKS_PER_SECOND / 10);
+            QTest::qWait(20);
+        }
+        return memory->property("text").toString() == count;
+    };
+    m_run->impulse(Qt::Key_F12);
+    QVERIFY2(memoryShows(QStringLiteral("1")), qPrintable(memory->property("text").toString()));
+    // The first finish is confirmed; the one from the Memory waits next.
+    m_window->press(Qt::Key_Return);
+    QVERIFY2(memoryShows(QStringLiteral("0")), qPrintable(memory->property("text").toString()));
+    QTRY_VERIFY_WITH_TIMEOUT(finishWaitsForItsBib(m_run->program()), WAIT_MS);
+    QVERIFY2(hint().startsWith(QStringLiteral("Finish waits")), qPrintable(hint()));
+    m_window->press(Qt::Key_Return);
+    // Back to the finish line's own keys: idle, or the bib entry its field
+    // opens when it keeps the focus.
+    QTRY_VERIFY2_WITH_TIMEOUT(!hint().startsWith(QStringLiteral("Finish waits")), qPrintable(hint()), WAIT_MS);
+    QVERIFY2(hint() == idle || hint().startsWith(QStringLiteral("Bib without finish")), qPrintable(hint()));
+    QCOMPARE(columnOf(model("EventsModel"), "LogicalChannel").count(QString::number(QSTOP)), 2);
+
+    for (const char *label : {"memoryCaption", "startGaugeLabel", "lapGaugeLabel", "stopGaugeLabel",
+                              "boardNumberLabel", "boardStatusLabel", "boardGaugeLabel"}) {
+        QQuickItem *item = m_window->item(label);
+        QVERIFY2(item && item->isVisible() && !item->property("text").toString().isEmpty(), label);
+    }
+}
+
+void TestOperatorRun::pcKeysDoWhatTheDeviceKeysDo_data()
+{
+    QTest::addColumn<int>("pcKey");
+    QTest::addColumn<int>("pcModifiers");
+    QTest::addColumn<int>("deviceKey");
+    QTest::addColumn<bool>("deviceAlt");
+    QTest::addColumn<int>("channel");
+    // The key acts on an impulse that waits for its bib, else on the bib the
+    // line shows.
+    QTest::addColumn<bool>("onImpulse");
+    QTest::addColumn<qint64>("flag");
+
+    QTest::newRow("Ctrl+F12 skips the finish as F15")
+        << int(Qt::Key_F12) << int(Qt::ControlModifier) << int(Qt::Key_F15) << false << QSTOP << true << SKIPPED;
+    QTest::newRow("Shift+F12 declares DNF as Alt+F15")
+        << int(Qt::Key_F12) << int(Qt::ShiftModifier) << int(Qt::Key_F15) << true << QSTOP << false << DID_NOT_FINISH;
+    QTest::newRow("Ctrl+F10 skips the start as F13")
+        << int(Qt::Key_F10) << int(Qt::ControlModifier) << int(Qt::Key_F13) << false << QSTART << true << SKIPPED;
+    QTest::newRow("Shift+F10 declares DNS as Alt+F13")
+        << int(Qt::Key_F10) << int(Qt::ShiftModifier) << int(Qt::Key_F13) << true << QSTART << false << DID_NOT_START;
+}
+
+// The PC key into the window, then the device key as the device's keyboard
+// gives it to the program (with its own Alt): both act alike.
+void TestOperatorRun::pcKeysDoWhatTheDeviceKeysDo()
+{
+    QFETCH(int, pcKey);
+    QFETCH(int, pcModifiers);
+    QFETCH(int, deviceKey);
+    QFETCH(bool, deviceAlt);
+    QFETCH(int, channel);
+    QFETCH(bool, onImpulse);
+    QFETCH(qint64, flag);
+
+    // The finish line's athletes must have started; the start line's must not.
+    m_run->prepareRace(channel == QSTOP);
+    if (QTest::currentTestFailed())
+        return;
+    m_run->passTime(IMPULSE_STEP_TICKS);
+    QVERIFY(m_run->waitForStartLine());
+    Wenlo::Vek3::UI::PrgSingleStart *program = m_run->program();
+    QVERIFY(program);
+    QQuickItem *field = m_window->item(channel == QSTOP ? "txtStopNumber" : "txtStartNumber");
+    QVERIFY(field);
+    // A finish waits in its bib entry; a start, while the finish line has the
+    // edit, waits out its edit time.
+    const auto impulseWaits = [&] {
+        return channel == QSTART ? program->startThread->step() == 15 : finishWaitsForItsBib(program);
+    };
+    const auto deviceKeyPress = [&] {
+        Wenlo::Vek3::UI::SystemHw &hardware = *m_fixture->app().systemHw();
+        hardware.setIsAltPressed(deviceAlt);
+        program->onKeyPressed(deviceKey, 0);
+        hardware.setIsAltPressed(false);
+    };
+    const auto pcKeyPress = [&] { m_window->press(pcKey, Qt::KeyboardModifiers(pcModifiers)); };
+    const QVector<std::function<void()>> presses{pcKeyPress, deviceKeyPress};
+    for (int press = 0; press < presses.size(); ++press) {
+        if (onImpulse) {
+            m_run->impulse(channel == QSTOP ? Qt::Key_F12 : Qt::Key_F10);
+            QTRY_VERIFY_WITH_TIMEOUT(impulseWaits(), WAIT_MS);
+        } else {
+            // A bib the line shows that no key has acted on yet.
+            const auto shown = [&] { return field->property("text").toString(); };
+            QTRY_VERIFY2_WITH_TIMEOUT(!shown().isEmpty() && shown() != QStringLiteral("0")
+                                          && !flaggedBibs(model("EventsModel"), channel, flag).contains(shown()),
+                                      qPrintable(shown()), WAIT_MS);
+        }
+        presses.at(press)();
+        QTRY_COMPARE_WITH_TIMEOUT(flaggedBibs(model("EventsModel"), channel, flag).size(), press + 1, WAIT_MS);
+    }
+}
+
 // More events than the list has room for: each new one comes into sight
 // whole, at the bottom.
 void TestOperatorRun::latestEventsKeepTheNewestInSight()
 {
     constexpr int athletes = 5;
-    prepareRace(athletes);
+    m_run->prepareRace(true, athletes);
     if (QTest::currentTestFailed())
         return;
     QQuickItem *events = m_window->item("eventsList");
     const int pageRows = events->property("pageRows").toInt();
     QVERIFY2(pageRows < 2 * athletes, qPrintable(QString::number(pageRows)));
-    finishAll(athletes, [&](int athlete) {
+    m_run->finishAll(athletes, [&](int athlete) {
         const int newest = athletes + athlete - 1;
         QTRY_VERIFY2(rowsInSight(events).contains(newest), qPrintable(rowsText(rowsInSight(events))));
         QCOMPARE(rowsInSight(events).last(), newest);
@@ -537,17 +506,17 @@ void TestOperatorRun::latestEventsKeepTheNewestInSight()
 void TestOperatorRun::rankingPagesByKeysAndNamesFollowTheAthletes()
 {
     constexpr int athletes = 8;
-    prepareRace(athletes);
+    m_run->prepareRace(true, athletes);
     if (QTest::currentTestFailed())
         return;
-    finishAll(athletes);
+    m_run->finishAll(athletes);
     if (QTest::currentTestFailed())
         return;
     QQuickItem *ranking = m_window->item("rankingList");
     QTRY_COMPARE_WITH_TIMEOUT(shownRows(ranking).size(), athletes, WAIT_MS);
     for (int athlete = 1; athlete <= athletes; ++athlete) {
         const QString row = shownRows(ranking).at(athlete - 1);
-        QVERIFY2(row.startsWith(QStringLiteral("%1.  %1  %2  ").arg(athlete).arg(QLatin1String(SURNAMES[athlete - 1]))),
+        QVERIFY2(row.startsWith(QStringLiteral("%1.  %1  %2  ").arg(athlete).arg(UiTest::surnameOf(athlete))),
                  qPrintable(row));
     }
 
@@ -587,10 +556,10 @@ void TestOperatorRun::rankingPagesByKeysAndNamesFollowTheAthletes()
 // lines still fit in the window.
 void TestOperatorRun::startTimeFieldShowsTheLongestTimeOfItsPrecision()
 {
-    createRace(QStringLiteral("Precise"));
+    m_run->createRace(QStringLiteral("Precise"));
     if (QTest::currentTestFailed())
         return;
-    openTimingPage();
+    m_run->openTimingPage();
     QTRY_COMPARE(m_window->window()->size(), QSize(800, 480));
     QObject *race = m_fixture->contextObject("currentRace");
     QQuickItem *field = m_window->item("txtStartTime");
@@ -623,10 +592,10 @@ void TestOperatorRun::startTimeFieldShowsTheLongestTimeOfItsPrecision()
 void TestOperatorRun::raceFilesByKeys()
 {
     m_fixture->app().setPIN(2468);
-    createRace(QStringLiteral("Giant"));
+    m_run->createRace(QStringLiteral("Giant"));
     if (QTest::currentTestFailed())
         return;
-    openMenuEntry(Qt::Key_F1, "raceFilesForm");
+    m_run->openMenuEntry(Qt::Key_F1, "raceFilesForm");
     // A new race is dated the day it was made, shown in the date order.
     const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
     QTRY_VERIFY(showsText(m_window->item("raceFilesTable"), today));

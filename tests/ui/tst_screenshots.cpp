@@ -1,10 +1,12 @@
 // Pictures of the main pages, taken from the real window at 800 x 480 and in
 // the larger layout, written to <build folder>/screenshots for a look; each
 // page shows its title, its key line and an item with the focus. The pages
-// that need a race are taken with a race of timed athletes open.
+// that need a race are taken with a race of timed athletes open, the timing
+// page with a finish waiting for its bib.
 
 #include "appfixture.h"
 #include "openrace.h"
+#include "operatorrace.h"
 #include "qmldriver.h"
 #include "timedrace.h"
 #include "windowdriver.h"
@@ -14,6 +16,7 @@
 #include "entities/vek3enum.h"
 #include "models/rankingslistmodelex.h"
 #include "race/runningrace.h"
+#include "race/steppedtickclock.h"
 #include "testmain.h"
 
 #include <QQuickItem>
@@ -158,7 +161,63 @@ void TestRaceScreenshots::resultsPage()
     window.grab(QStringLiteral("resultsForm-%1x%2").arg(size.width()).arg(size.height()));
 }
 
+// The timing page with a finish waiting for its bib.
+class TestTimingScreenshots : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void finishWaitingForItsBib();
+
+private:
+    std::unique_ptr<Wenlo::Vek3::UI::SteppedTickClock> m_clock;
+    std::unique_ptr<AppTest::AppFixture> m_fixture;
+    std::unique_ptr<UiTest::WindowDriver> m_window;
+    std::unique_ptr<UiTest::OperatorRace> m_run;
+};
+
+void TestTimingScreenshots::init()
+{
+    AppTest::clearDataFolder();
+    m_clock = std::make_unique<Wenlo::Vek3::UI::SteppedTickClock>(QDateTime(QDate(2026, 1, 10), QTime(10, 0)));
+    m_fixture = std::make_unique<AppTest::AppFixture>();
+    m_fixture->init();
+    m_fixture->app().startWorkers();
+    m_window = std::make_unique<UiTest::WindowDriver>(*m_fixture);
+    m_run = std::make_unique<UiTest::OperatorRace>(*m_fixture, *m_window, *m_clock);
+}
+
+void TestTimingScreenshots::cleanup()
+{
+    m_run.reset();
+    m_window.reset();
+    m_fixture.reset();
+    m_clock.reset();
+    AppTest::clearDataFolder();
+}
+
+void TestTimingScreenshots::finishWaitingForItsBib()
+{
+    m_run->prepareRace();
+    if (QTest::currentTestFailed())
+        return;
+    m_run->passTime(UiTest::IMPULSE_STEP_TICKS);
+    QVERIFY(m_run->waitForStartLine());
+    m_run->impulse(Qt::Key_F12);
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->item("txtStopNumber")->property("isEditActive").toBool(), 10000);
+    QQuickItem *hints = m_window->currentPage()->findChild<QQuickItem *>(QStringLiteral("keyHints"));
+    QVERIFY(hints);
+    QTRY_VERIFY(hints->property("text").toString().startsWith(QStringLiteral("Finish waits")));
+    m_window->grab(QStringLiteral("finish-waiting-800x480"));
+    m_fixture->app().setUseHDReadyResolution(true);
+    QTRY_COMPARE(m_window->currentPage()->size(), QSizeF(1280, 720));
+    m_window->grab(QStringLiteral("finish-waiting-1280x720"));
+}
+
 template struct DravoTest::Registration<TestScreenshots>;
 template struct DravoTest::Registration<TestRaceScreenshots>;
+template struct DravoTest::Registration<TestTimingScreenshots>;
 
 #include "tst_screenshots.moc"

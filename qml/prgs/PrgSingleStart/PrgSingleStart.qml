@@ -6,13 +6,27 @@ import "../../styles"
 // The single-start timing page: the program object fills the lines of its
 // form and takes the operator's keys there; this page adds the running
 // time, the lists and the event generator's keys (F10 start, F11
-// intermediate, F12 finish: one press and release of that line) and PgUp /
-// PgDn, which page through the ranking. The Menu key goes to the program
-// wherever the focus is; the page goes back to the menu once the program is
-// closing.
+// intermediate, F12 finish: one press and release of that line), PgUp / PgDn,
+// which page through the ranking, the PC keys for the device keys a PC
+// keyboard lacks, and the hint bar that says what the keys do in the state of
+// the line with the edit. The Menu key goes to the program wherever the focus
+// is; the page goes back to the menu once the program is closing.
 PrgSingleStartForm {
     id: prgSingleStart
     objectName: "prgSingleStart"
+
+    // PC keys for the device's F13 (start line) and F15 (finish line): skip
+    // the waiting input, and with the device's Alt declare the shown bib did
+    // not start or did not finish. Shortcuts, so an entry field that holds
+    // the focus cannot take them first.
+    readonly property var deviceKeys: [
+        { sequence: "Ctrl+F10", key: Qt.Key_F13, alt: false },
+        { sequence: "Shift+F10", key: Qt.Key_F13, alt: true },
+        { sequence: "Ctrl+F12", key: Qt.Key_F15, alt: false },
+        { sequence: "Shift+F12", key: Qt.Key_F15, alt: true }
+    ]
+
+    keyHints: keyHintTable.text(lines.uiStatus)
 
     readonly property bool isCurrentPage: StackView.status === StackView.Active || !StackView.view
     // The form's own first init of a new or recalled race only makes the
@@ -72,6 +86,10 @@ PrgSingleStartForm {
         id: clock
     }
 
+    SingleStartKeyHints {
+        id: keyHintTable
+    }
+
     Timer {
         interval: 100
         repeat: true
@@ -119,6 +137,14 @@ PrgSingleStartForm {
         sequence: "F12"
         enabled: prgSingleStart.isCurrentPage
         onActivated: prgSingleStart.impulse(EventGenerator.EVT_GEN_TYPE_STOP_LINE)
+    }
+    Instantiator {
+        model: prgSingleStart.deviceKeys
+        delegate: Shortcut {
+            sequence: modelData.sequence
+            enabled: prgSingleStart.isCurrentPage && typeof prgPsegStart !== "undefined" && prgPsegStart !== null
+            onActivated: prgPsegStart.onDeviceKeyPressed(modelData.key, modelData.alt)
+        }
     }
     Shortcut {
         objectName: "rankingUpKey"

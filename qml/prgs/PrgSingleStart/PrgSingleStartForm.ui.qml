@@ -19,7 +19,6 @@ PageBase {
     property alias rankingList: rankingList
 
     title: qsTr("Single start")
-    keyHints: qsTr("F10: start  F11: intermediate  F12: finish  Menu: menu")
 
     titleItems: [
         RadialBar {

@@ -462,6 +462,21 @@ int PrgSingleStart::stopUiStatus() const
     return stopThread ? int(stopThread->uiStatus()) : 0;
 }
 
+int PrgSingleStart::editLineUiStatus() const
+{
+    const Line lines[] = {{startThread, SIEnum::START_EDIT_DISABLED},
+                          {stopThread, SIEnum::STOP_EDIT_DISABLED},
+                          {lapThread, SIEnum::LAP_EDIT_DISABLED}};
+    // An active line is the one being typed into; else the one keys open.
+    for (int wanted : {ACTIVE, ENABLED}) {
+        for (const Line &line : lines) {
+            if (line.worker && line.status() == wanted)
+                return int(line.worker->uiStatus());
+        }
+    }
+    return 0;
+}
+
 // --- refresh
 
 void PrgSingleStart::onCyclicRefresh(unsigned)

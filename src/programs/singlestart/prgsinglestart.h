@@ -164,6 +164,9 @@ public:
     Q_INVOKABLE int startUiStatus() const;
     Q_INVOKABLE int lapUiStatus() const;
     Q_INVOKABLE int stopUiStatus() const;
+    // The UI status of the line that holds the edit (the active one, else the
+    // enabled one); 0 when no line does.
+    Q_INVOKABLE int editLineUiStatus() const;
     // False, with a message, while a line still waits for the operator.
     Q_INVOKABLE bool checkQuit();
     Q_INVOKABLE void enterInEditMenu();
@@ -352,6 +355,9 @@ public slots:
     // The operator's keys, the event table, the settings page and the line
     // locks reach these; today only a requested edit status is applied.
     void onKeyPressed(int key, int modifiers);
+    // A key of the device's keyboard with its Alt key held or not, for a PC
+    // key that stands for one the PC keyboard lacks (F13, Alt+F15 ...).
+    void onDeviceKeyPressed(int key, bool altHeld);
     void onSiEditStatusChanged(Wenlo::Vek3::UI::SIEnum::EditStatus status);
     void onTableViewEventChanged(int row);
     void onQuitFromSettings();
@@ -397,6 +403,7 @@ private:
     };
 
     // --- the operator's keys (prgsinglestartkeys.cpp)
+    void handleKey(int key, int modifiers, bool alt);
     // The start light's key (startlightkey.cpp): switches the light off,
     // takes its activation or restarts its sequence on the minute.
     void startLightKey();

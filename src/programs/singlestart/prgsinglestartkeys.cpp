@@ -89,10 +89,19 @@ void showLockedEvents(const QString &, const QMap<int, bool> &, bool, const Enti
 
 void PrgSingleStart::onKeyPressed(int key, int modifiers)
 {
+    handleKey(key, modifiers, isAltHeld());
+}
+
+void PrgSingleStart::onDeviceKeyPressed(int key, bool altHeld)
+{
+    handleKey(key, 0, altHeld);
+}
+
+void PrgSingleStart::handleKey(int key, int modifiers, bool alt)
+{
     Application *app = application();
     if (!app || !m_race || !startThread || !stopThread || !lapThread)
         return;
-    const bool alt = isAltHeld();
     const SIEnum::EditStatus start = startThread->editStatus();
     const SIEnum::EditStatus stop = stopThread->editStatus();
     const SIEnum::EditStatus lap = lapThread->editStatus();

@@ -1,0 +1,233 @@
+#include "operatorrace.h"
+
+#include "appfixture.h"
+#include "windowdriver.h"
+
+#include "app/application.h"
+#include "programs/singlestart/prgsinglestart.h"
+#include "programs/singlestart/startthread.h"
+#include "race/cyclichandlerex.h"
+#include "race/steppedtickclock.h"
+
+#include <QAbstractItemModel>
+#include <QJSValue>
+#include <QQuickItem>
+#include <QtTest>
+
+namespace UiTest {
+
+namespace {
+
+constexpr int WAIT_MS = 10000;
+// The software timers count down once per tick of the cyclic handler.
+constexpr qint64 TICKS_PER_TIMER_TICK = TICKS_PER_SECOND / 100;
+
+} // namespace
+
+QStringList columnOf(QAbstractItemModel *model, const QByteArray &role)
+{
+    QStringList values;
+    if (!model)
+        return values;
+    const int roleNumber = model->roleNames().key(role, -1);
+    for (int row = 0; row < model->rowCount(); ++row)
+        values << model->data(model->index(row, 0), roleNumber).toString();
+    return values;
+}
+
+QStringList shownRows(QQuickItem *list)
+{
+    QVariant texts;
+    if (!list || !QMetaObject::invokeMethod(list, "texts", Q_RETURN_ARG(QVariant, texts)))
+        return {};
+    return texts.value<QJSValue>().toVariant().toStringList();
+}
+
+QString surnameOf(int bib)
+{
+    static const char *const SURNAMES[MAX_PREPARED_ATHLETES] = {"Alpha", "Bravo", "Charlie", "Delta",
+                                                                "Echo",  "Foxtrot", "Golf", "Hotel"};
+    return bib >= 1 && bib <= MAX_PREPARED_ATHLETES ? QString::fromLatin1(SURNAMES[bib - 1]) : QString();
+}
+
+OperatorRace::OperatorRace(AppTest::AppFixture &fixture, WindowDriver &window,
+                           Wenlo::Vek3::UI::SteppedTickClock &clock)
+    : m_fixture(fixture)
+    , m_window(window)
+    , m_clock(clock)
+{
+}
+
+QAbstractItemModel *OperatorRace::model(const char *name) const
+{
+    return qobject_cast<QAbstractItemModel *>(m_fixture.contextObject(name));
+}
+
+Wenlo::Vek3::UI::PrgSingleStart *OperatorRace::program() const
+{
+    return qobject_cast<Wenlo::Vek3::UI::PrgSingleStart *>(m_fixture.contextObject("prgPsegStart"));
+}
+
+void OperatorRace::openMenuEntry(int key, const char *page)
+{
+    QVERIFY2(m_window.waitForPage("mainMenu"), qPrintable(m_window.focusName()));
+    m_window.press(key);
+    QVERIFY2(m_window.waitForPage(page), page);
+}
+
+void OperatorRace::createRace(const QString &name, const QString &typed, const QString &configuration)
+{
+    openMenuEntry(Qt::Key_F1, "raceFilesForm");
+    m_window.press(Qt::Key_F1);
+    QTRY_COMPARE(m_window.focusName(), QStringLiteral("newRaceNameEntry"));
+    m_window.type(name);
+    m_window.press(Qt::Key_Return);
+    QTRY_COMPARE(m_window.focusName(), QStringLiteral("configurationList"));
+    m_window.type(typed);
+    QCOMPARE(m_window.item("configurationList")->property("currentConfiguration").toString(), configuration);
+    m_window.press(Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(m_fixture.app().isRaceExist(), WAIT_MS);
+    QVERIFY(m_window.waitForPage("mainMenu"));
+}
+
+void OperatorRace::addAthlete(const QString &surname)
+{
+    m_window.press(Qt::Key_Insert);
+    QTRY_COMPARE(m_window.focusName(), QStringLiteral("cellEditor"));
+    m_window.type(surname);
+    m_window.press(Qt::Key_Return);
+    QTRY_COMPARE(m_window.focusName(), QStringLiteral("tableList"));
+}
+
+void OperatorRace::makeStartingList(int athletes)
+{
+    m_window.press(Qt::Key_F2);
+    QTRY_COMPARE(m_window.focusName(), QStringLiteral("autoFromEntry"));
+    m_window.type(QStringLiteral("1"));
+    m_window.press(Qt::Key_Tab);
+    QCOMPARE(m_window.focusName(), QStringLiteral("autoToEntry"));
+    m_window.type(QString::number(athletes));
+    m_window.press(Qt::Key_Return);
+    QTRY_COMPARE(m_window.focusName(), QStringLiteral("tableList"));
+}
+
+void OperatorRace::assignLines()
+{
+    openMenuEntry(Qt::Key_F6, "raceParametersForm");
+    QTRY_COMPARE(m_window.focusName(), QStringLiteral("raceNameEntry"));
+    for (int field = 0; field < 5; ++field)
+        m_window.press(Qt::Key_Tab);
+    // Start, intermediate and finish line: the first, second and third
+    // channel after "not assigned".
+    for (int line = 1; line <= 3; ++line) {
+        QCOMPARE(m_window.focusName(), QStringLiteral("line%1").arg(line));
+        for (int step = 0; step < line; ++step)
+            m_window.press(Qt::Key_Right);
+        m_window.press(Qt::Key_Tab);
+    }
+    m_window.press(Qt::Key_F2);
+    m_window.grab(QStringLiteral("raceparameters-800x480"));
+    m_window.press(Qt::Key_Escape);
+}
+
+void OperatorRace::openTimingPage()
+{
+    openMenuEntry(Qt::Key_F7, "prgSingleStart");
+}
+
+void OperatorRace::prepareRace(bool withStarts, int athletes)
+{
+    QVERIFY(athletes >= 1 && athletes <= MAX_PREPARED_ATHLETES);
+    createRace(QStringLiteral("Slalom"));
+    if (QTest::currentTestFailed())
+        return;
+
+    openMenuEntry(Qt::Key_F2, "athletesForm");
+    QStringList bibs;
+    QStringList surnames;
+    for (int athlete = 1; athlete <= athletes; ++athlete) {
+        bibs << QString::number(athlete);
+        surnames << surnameOf(athlete);
+        addAthlete(surnames.last());
+        if (QTest::currentTestFailed())
+            return;
+    }
+    QCOMPARE(columnOf(model("AthletesModel"), "BibNumber"), bibs);
+    QCOMPARE(columnOf(model("AthletesModel"), "Surname"), surnames);
+    m_window.grab(QStringLiteral("athletes-800x480"));
+    m_window.press(Qt::Key_Escape);
+
+    openMenuEntry(Qt::Key_F3, "startingListForm");
+    makeStartingList(athletes);
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_COMPARE(columnOf(model("StartingListModel"), "BibNumber"), bibs);
+    m_window.grab(QStringLiteral("startinglist-800x480"));
+    m_window.press(Qt::Key_Escape);
+
+    assignLines();
+    if (QTest::currentTestFailed())
+        return;
+
+    openTimingPage();
+    if (!withStarts)
+        return;
+    QQuickItem *events = m_window.item("eventsList");
+    QVERIFY(events);
+    // Each start impulse times the next athlete of the starting list.
+    for (int athlete = 1; athlete <= athletes; ++athlete) {
+        impulse(Qt::Key_F10);
+        QTRY_COMPARE_WITH_TIMEOUT(shownRows(events).size(), athlete, WAIT_MS);
+        QVERIFY2(shownRows(events).last().startsWith(QStringLiteral("%1  Start  ").arg(athlete)),
+                 qPrintable(shownRows(events).join(QLatin1Char('|'))));
+    }
+    QCOMPARE(columnOf(model("EventsModel"), "BibNumber"), bibs);
+}
+
+void OperatorRace::finishAll(int athletes, const std::function<void(int)> &afterEach)
+{
+    // Each finish waits in the stop-number field until the operator takes it.
+    // Starts 7 s apart, finishes 14 s apart: the net times grow with the bib.
+    for (int athlete = 1; athlete <= athletes; ++athlete) {
+        passTime(IMPULSE_STEP_TICKS);
+        impulse(Qt::Key_F12);
+        QTRY_VERIFY_WITH_TIMEOUT(m_window.item("txtStopNumber")->property("isEditActive").toBool(), WAIT_MS);
+        m_window.press(Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(columnOf(model("EventsModel"), "BibNumber").size(), athletes + athlete, WAIT_MS);
+        if (afterEach)
+            afterEach(athlete);
+        if (QTest::currentTestFailed())
+            return;
+    }
+}
+
+void OperatorRace::passTime(qint64 ticks)
+{
+    m_clock.advance(ticks);
+    // The ticks run on the handler's thread, as its own ones do.
+    Wenlo::Vek3::UI::CyclicHandlerEx *handler = m_fixture.app().cyclicHandler();
+    QVERIFY(handler);
+    const qint64 timerTicks = ticks / TICKS_PER_TIMER_TICK;
+    QVERIFY(QMetaObject::invokeMethod(
+        handler,
+        [handler, timerTicks] {
+            for (qint64 tick = 0; tick < timerTicks; ++tick)
+                handler->handleCyclicEvents();
+        },
+        Qt::BlockingQueuedConnection));
+}
+
+void OperatorRace::impulse(int key)
+{
+    passTime(IMPULSE_STEP_TICKS);
+    m_window.press(key);
+}
+
+bool OperatorRace::waitForStartLine()
+{
+    Wenlo::Vek3::UI::PrgSingleStart *prg = program();
+    return prg && prg->startThread && QTest::qWaitFor(
+        [prg] { return prg->startThread->step() == 0 && prg->startThread->isWaitingForMessage(); }, WAIT_MS);
+}
+
+} // namespace UiTest
