@@ -1,6 +1,7 @@
 #include "operatorrace.h"
 
 #include "appfixture.h"
+#include "qmldriver.h"
 #include "windowdriver.h"
 
 #include "app/application.h"
@@ -228,6 +229,43 @@ bool OperatorRace::waitForStartLine()
     Wenlo::Vek3::UI::PrgSingleStart *prg = program();
     return prg && prg->startThread && QTest::qWaitFor(
         [prg] { return prg->startThread->step() == 0 && prg->startThread->isWaitingForMessage(); }, WAIT_MS);
+}
+
+OperatorSession::OperatorSession()
+    : m_clock(std::make_unique<Wenlo::Vek3::UI::SteppedTickClock>(QDateTime(QDate(2026, 1, 10), QTime(10, 0))))
+{
+    AppTest::clearDataFolder();
+    start(false);
+}
+
+OperatorSession::~OperatorSession()
+{
+    stop();
+    m_clock.reset();
+    AppTest::clearDataFolder();
+}
+
+void OperatorSession::restart()
+{
+    stop();
+    start(true);
+}
+
+void OperatorSession::start(bool keepsData)
+{
+    m_fixture = std::make_unique<AppTest::AppFixture>(keepsData);
+    m_fixture->init();
+    // The cyclic scheduler and the intake, as main starts them.
+    m_fixture->app().startWorkers();
+    m_window = std::make_unique<WindowDriver>(*m_fixture);
+    m_run = std::make_unique<OperatorRace>(*m_fixture, *m_window, *m_clock);
+}
+
+void OperatorSession::stop()
+{
+    m_run.reset();
+    m_window.reset();
+    m_fixture.reset();
 }
 
 } // namespace UiTest

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class QAbstractItemModel;
 class QByteArray;
@@ -89,6 +90,35 @@ private:
     AppTest::AppFixture &m_fixture;
     WindowDriver &m_window;
     Wenlo::Vek3::UI::SteppedTickClock &m_clock;
+};
+
+// The application as main starts it (its workers running), its window and
+// an operator's race on a stepped clock the application reads, for one test
+// case: made on a clean data folder, gone in order, the folder cleaned.
+class OperatorSession
+{
+public:
+    OperatorSession();
+    ~OperatorSession();
+    OperatorSession(const OperatorSession &) = delete;
+    OperatorSession &operator=(const OperatorSession &) = delete;
+
+    // A new application on the same data folder and settings, as after a
+    // restart; the clock stays.
+    void restart();
+
+    AppTest::AppFixture &fixture() { return *m_fixture; }
+    WindowDriver &window() { return *m_window; }
+    OperatorRace &run() { return *m_run; }
+
+private:
+    void start(bool keepsData);
+    void stop();
+
+    std::unique_ptr<Wenlo::Vek3::UI::SteppedTickClock> m_clock;
+    std::unique_ptr<AppTest::AppFixture> m_fixture;
+    std::unique_ptr<WindowDriver> m_window;
+    std::unique_ptr<OperatorRace> m_run;
 };
 
 } // namespace UiTest

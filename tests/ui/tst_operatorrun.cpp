@@ -133,31 +133,30 @@ private slots:
 private:
     QAbstractItemModel *model(const char *name) { return m_run->model(name); }
 
-    std::unique_ptr<Wenlo::Vek3::UI::SteppedTickClock> m_clock;
-    std::unique_ptr<AppTest::AppFixture> m_fixture;
-    std::unique_ptr<UiTest::WindowDriver> m_window;
-    std::unique_ptr<UiTest::OperatorRace> m_run;
+    std::unique_ptr<UiTest::OperatorSession> m_session;
+    AppTest::AppFixture *m_fixture = nullptr;
+    UiTest::WindowDriver *m_window = nullptr;
+    UiTest::OperatorRace *m_run = nullptr;
+    // Points the members at the session's parts.
+    void takeParts();
 };
 
 void TestOperatorRun::init()
 {
-    AppTest::clearDataFolder();
-    m_clock = std::make_unique<Wenlo::Vek3::UI::SteppedTickClock>(QDateTime(QDate(2026, 1, 10), QTime(10, 0)));
-    m_fixture = std::make_unique<AppTest::AppFixture>();
-    m_fixture->init();
-    // The cyclic scheduler and the intake, as main starts them.
-    m_fixture->app().startWorkers();
-    m_window = std::make_unique<UiTest::WindowDriver>(*m_fixture);
-    m_run = std::make_unique<UiTest::OperatorRace>(*m_fixture, *m_window, *m_clock);
+    m_session = std::make_unique<UiTest::OperatorSession>();
+    takeParts();
 }
 
 void TestOperatorRun::cleanup()
 {
-    m_run.reset();
-    m_window.reset();
-    m_fixture.reset();
-    m_clock.reset();
-    AppTest::clearDataFolder();
+    m_session.reset();
+}
+
+void TestOperatorRun::takeParts()
+{
+    m_fixture = &m_session->fixture();
+    m_window = &m_session->window();
+    m_run = &m_session->run();
 }
 
 
@@ -271,14 +270,8 @@ void TestOperatorRun::lastRaceIsOfferedAfterARestart()
     QTRY_VERIFY_WITH_TIMEOUT(!m_fixture->app().isRaceExist(), WAIT_MS);
 
     // The same data folder and settings, a new application.
-    m_run.reset();
-    m_window.reset();
-    m_fixture.reset();
-    m_fixture = std::make_unique<AppTest::AppFixture>(true);
-    m_fixture->init();
-    m_fixture->app().startWorkers();
-    m_window = std::make_unique<UiTest::WindowDriver>(*m_fixture);
-    m_run = std::make_unique<UiTest::OperatorRace>(*m_fixture, *m_window, *m_clock);
+    m_session->restart();
+    takeParts();
     QVERIFY(m_window->waitForPage("mainMenu"));
     QQuickItem *line = m_window->item("lastRaceLine");
     QTRY_VERIFY(line->isVisible());

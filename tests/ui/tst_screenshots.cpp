@@ -167,53 +167,32 @@ class TestTimingScreenshots : public QObject
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
+    void init() { m_session = std::make_unique<UiTest::OperatorSession>(); }
+    void cleanup() { m_session.reset(); }
     void finishWaitingForItsBib();
 
 private:
-    std::unique_ptr<Wenlo::Vek3::UI::SteppedTickClock> m_clock;
-    std::unique_ptr<AppTest::AppFixture> m_fixture;
-    std::unique_ptr<UiTest::WindowDriver> m_window;
-    std::unique_ptr<UiTest::OperatorRace> m_run;
+    std::unique_ptr<UiTest::OperatorSession> m_session;
 };
-
-void TestTimingScreenshots::init()
-{
-    AppTest::clearDataFolder();
-    m_clock = std::make_unique<Wenlo::Vek3::UI::SteppedTickClock>(QDateTime(QDate(2026, 1, 10), QTime(10, 0)));
-    m_fixture = std::make_unique<AppTest::AppFixture>();
-    m_fixture->init();
-    m_fixture->app().startWorkers();
-    m_window = std::make_unique<UiTest::WindowDriver>(*m_fixture);
-    m_run = std::make_unique<UiTest::OperatorRace>(*m_fixture, *m_window, *m_clock);
-}
-
-void TestTimingScreenshots::cleanup()
-{
-    m_run.reset();
-    m_window.reset();
-    m_fixture.reset();
-    m_clock.reset();
-    AppTest::clearDataFolder();
-}
 
 void TestTimingScreenshots::finishWaitingForItsBib()
 {
-    m_run->prepareRace();
+    UiTest::OperatorRace &run = m_session->run();
+    UiTest::WindowDriver &window = m_session->window();
+    run.prepareRace();
     if (QTest::currentTestFailed())
         return;
-    m_run->passTime(UiTest::IMPULSE_STEP_TICKS);
-    QVERIFY(m_run->waitForStartLine());
-    m_run->impulse(Qt::Key_F12);
-    QTRY_VERIFY_WITH_TIMEOUT(m_window->item("txtStopNumber")->property("isEditActive").toBool(), 10000);
-    QQuickItem *hints = m_window->currentPage()->findChild<QQuickItem *>(QStringLiteral("keyHints"));
+    run.passTime(UiTest::IMPULSE_STEP_TICKS);
+    QVERIFY(run.waitForStartLine());
+    run.impulse(Qt::Key_F12);
+    QTRY_VERIFY_WITH_TIMEOUT(window.item("txtStopNumber")->property("isEditActive").toBool(), 10000);
+    QQuickItem *hints = window.currentPage()->findChild<QQuickItem *>(QStringLiteral("keyHints"));
     QVERIFY(hints);
     QTRY_VERIFY(hints->property("text").toString().startsWith(QStringLiteral("Finish waits")));
-    m_window->grab(QStringLiteral("finish-waiting-800x480"));
-    m_fixture->app().setUseHDReadyResolution(true);
-    QTRY_COMPARE(m_window->currentPage()->size(), QSizeF(1280, 720));
-    m_window->grab(QStringLiteral("finish-waiting-1280x720"));
+    window.grab(QStringLiteral("finish-waiting-800x480"));
+    m_session->fixture().app().setUseHDReadyResolution(true);
+    QTRY_COMPARE(window.currentPage()->size(), QSizeF(1280, 720));
+    window.grab(QStringLiteral("finish-waiting-1280x720"));
 }
 
 template struct DravoTest::Registration<TestScreenshots>;
