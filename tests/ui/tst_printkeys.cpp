@@ -4,6 +4,7 @@
 // displayboard settings; F4 on the settings page prints the whole
 // configuration; F4 on the runs-for-total page prints the runs left out.
 #include "openrace.h"
+#include "printedtext.h"
 #include "windowdriver.h"
 
 #include "app/application.h"
@@ -15,19 +16,6 @@
 #include <QtTest>
 
 using namespace Wenlo::Vek3::UI;
-
-namespace {
-
-// The pieces printed so far, joined.
-QString printed(const QSignalSpy &pieces)
-{
-    QString text;
-    for (const QList<QVariant> &piece : pieces)
-        text += piece.at(0).toString();
-    return text;
-}
-
-} // namespace
 
 class TestPrintKeys : public QObject
 {
@@ -62,7 +50,7 @@ private slots:
         QVERIFY(window.waitForPage(page.toLatin1().constData()));
         QSignalSpy pieces(open.app().printer(), &Printer::newText);
         window.press(Qt::Key_F4);
-        QTRY_VERIFY2(printed(pieces).contains(text), qPrintable(printed(pieces)));
+        QTRY_VERIFY2(UiTest::printedText(pieces).contains(text), qPrintable(UiTest::printedText(pieces)));
     }
 
     // Race parameters, F5: the runs page; Space on run 3 leaves it out of
@@ -85,9 +73,9 @@ private slots:
         QVERIFY(open.race()->getRunsForTotal(2));
         QSignalSpy pieces(open.app().printer(), &Printer::newText);
         window.press(Qt::Key_F4);
-        QTRY_VERIFY2(printed(pieces).contains(QStringLiteral("Runs excluded for\r\n")), qPrintable(printed(pieces)));
-        QVERIFY2(printed(pieces).contains(QStringLiteral("Run 3\r\n")), qPrintable(printed(pieces)));
-        QVERIFY(!printed(pieces).contains(QStringLiteral("Run 2\r\n")));
+        QTRY_VERIFY2(UiTest::printedText(pieces).contains(QStringLiteral("Runs excluded for\r\n")), qPrintable(UiTest::printedText(pieces)));
+        QVERIFY2(UiTest::printedText(pieces).contains(QStringLiteral("Run 3\r\n")), qPrintable(UiTest::printedText(pieces)));
+        QVERIFY(!UiTest::printedText(pieces).contains(QStringLiteral("Run 2\r\n")));
     }
 };
 

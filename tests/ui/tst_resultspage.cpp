@@ -6,6 +6,7 @@
 // F5 on the starting lists page prints the run's starting list.
 
 #include "openrace.h"
+#include "printedtext.h"
 #include "timedrace.h"
 #include "windowdriver.h"
 
@@ -26,14 +27,6 @@ using namespace Wenlo::Vek3::UI;
 
 namespace {
 
-// The pieces printed so far, joined.
-QString printed(const QSignalSpy &pieces)
-{
-    QString text;
-    for (const QList<QVariant> &piece : pieces)
-        text += piece.at(0).toString();
-    return text;
-}
 
 // Position, bib and name of each row the page shows.
 QStringList shownRows(QQuickItem *page)
@@ -120,8 +113,8 @@ void TestResultsPage::rankingsByKeys()
     // The printout has the rows shown, in their order, under the selector's text.
     QSignalSpy pieces(open.app().printer(), &Printer::newText);
     window.press(Qt::Key_F4);
-    QTRY_VERIFY2(printed(pieces).contains(QStringLiteral("Hour: ")), qPrintable(printed(pieces)));
-    const QString text = printed(pieces);
+    QTRY_VERIFY2(UiTest::printedText(pieces).contains(QStringLiteral("Hour: ")), qPrintable(UiTest::printedText(pieces)));
+    const QString text = UiTest::printedText(pieces);
     QVERIFY2(text.contains(QStringLiteral("RANKING")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("Run Time\r\n")), qPrintable(text));
     const int first = text.indexOf(QStringLiteral("1    2    "));
@@ -147,8 +140,8 @@ void TestResultsPage::f5PrintsTheStartingList()
     QVERIFY(window.waitForPage("startingListForm"));
     QSignalSpy pieces(open.app().printer(), &Printer::newText);
     window.press(Qt::Key_F5);
-    QTRY_VERIFY2(printed(pieces).contains(QStringLiteral("Starting List\r\n")), qPrintable(printed(pieces)));
-    const QString text = printed(pieces);
+    QTRY_VERIFY2(UiTest::printedText(pieces).contains(QStringLiteral("Starting List\r\n")), qPrintable(UiTest::printedText(pieces)));
+    const QString text = UiTest::printedText(pieces);
     // In the running order of the run: 3, 2, 1.
     const int third = text.indexOf(QStringLiteral("1    3"));
     const int second = text.indexOf(QStringLiteral("2    2"));
