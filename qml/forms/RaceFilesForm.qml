@@ -94,24 +94,21 @@ PageBase {
 
     function askPath(kind) {
         step = kind
-        var folder = application.databaseExportDirectory
         var row = table.currentIndex
         if (kind === "export" && row >= 0) {
             var path = String(rowValue(row, "Path"))
-            pathField.text = (folder.length > 0 ? folder : path.substring(0, path.lastIndexOf("/"))) + "/export_"
-                    + path.substring(path.lastIndexOf("/") + 1)
+            pathField.ask(path.substring(0, path.lastIndexOf("/")), "export_" + path.substring(path.lastIndexOf("/") + 1))
         } else {
-            pathField.text = folder.length > 0 ? folder + "/" : ""
+            pathField.ask("", "")
         }
-        pathField.focusEntry()
     }
 
-    function transfer() {
+    function transfer(path) {
         var ok
         if (step === "export")
-            ok = application.exportDB(rowValue(table.currentIndex, "Path"), pathField.text)
+            ok = application.exportDB(rowValue(table.currentIndex, "Path"), path)
         else
-            ok = application.importDB(pathField.text)
+            ok = application.importDB(path)
         notify(ok, step === "export" ? qsTr("Race file exported") : qsTr("Race file imported"),
                step === "export" ? qsTr("Export failed") : qsTr("Import failed"))
         step = ""
@@ -304,13 +301,13 @@ PageBase {
                 }
             }
 
-            FormField {
+            FilePathField {
                 id: pathField
                 objectName: "transferPath"
                 width: parent.width
                 visible: raceFilesForm.step === "export" || raceFilesForm.step === "import"
                 caption: raceFilesForm.step === "export" ? qsTr("Export to") : qsTr("Import from")
-                onEntered: raceFilesForm.transfer()
+                onPathEntered: raceFilesForm.transfer(path)
             }
         }
     }
