@@ -30,6 +30,12 @@ PageBase {
         return ""
     }
 
+    // The menu of the open race's program's own entries; "" while it has
+    // none. A program's menu page joins here as its timing page does.
+    function programMenuPage() {
+        return ""
+    }
+
     function activate(row) {
         if (row < 0 || row >= menuModel.count)
             return
@@ -39,9 +45,13 @@ PageBase {
             return
         }
         var entry = menuModel.get(row)
-        var page = entry.entryName === "timing" ? timingPage() : entry.page
+        var page = entry.entryName === "timing" ? timingPage()
+                 : entry.entryName === "programMenu" ? programMenuPage() : entry.page
         if (page === "") {
-            infoBarMessage.showInfoMessage(qsTr("The program of this race has no timing page yet"), 3000, Style.warning)
+            infoBarMessage.showInfoMessage(entry.entryName === "timing"
+                                           ? qsTr("The program of this race has no timing page yet")
+                                           : qsTr("The program of this race has no menu of its own yet"),
+                                           3000, Style.warning)
             return
         }
         openPage(page)

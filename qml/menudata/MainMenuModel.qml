@@ -2,7 +2,8 @@ import QtQuick 2.15
 
 // The entries of the main menu: the page each opens and whether it needs an
 // open race. The F-key of an entry is its place in the list (F1 first). The
-// timing entry's page is the open race's program's own (MainMenu.timingPage).
+// timing entry's page is the open race's program's own (MainMenu.timingPage),
+// and so is the program menu's (MainMenu.programMenuPage).
 ListModel {
     ListElement { entryName: "raceFiles"; title: QT_TR_NOOP("Race files"); page: "qrc:/forms/RaceFilesForm.qml"; needsRace: false }
     ListElement { entryName: "athletes"; title: QT_TR_NOOP("Athletes"); page: "qrc:/forms/AthletesForm.qml"; needsRace: true }
@@ -15,4 +16,5 @@ ListModel {
     ListElement { entryName: "log"; title: QT_TR_NOOP("Log"); page: "qrc:/forms/LogForm.qml"; needsRace: false }
     ListElement { entryName: "displayboards"; title: QT_TR_NOOP("Displayboards"); page: "qrc:/forms/DisplayboardsForm.qml"; needsRace: true }
     ListElement { entryName: "rankings"; title: QT_TR_NOOP("Rankings"); page: "qrc:/forms/ResultsForm.qml"; needsRace: true }
+    ListElement { entryName: "programMenu"; title: QT_TR_NOOP("Program menu"); page: ""; needsRace: true }
 }

@@ -126,7 +126,7 @@ private slots:
     void raceFilesByKeys();
     void configurationsGroupedByProgramAndFoundByKeys();
     void settingsRowsByArrowsAndTab();
-    void timingEntryOfAProgramWithoutItsPageStaysInTheMenu();
+    void programEntriesWithoutTheirPagesStayInTheMenu();
     void everyPageLeavesByEscape();
     void lastRaceIsOfferedAfterARestart();
 
@@ -221,7 +221,7 @@ void TestOperatorRun::settingsRowsByArrowsAndTab()
     m_window->press(Qt::Key_Escape);
 }
 
-void TestOperatorRun::timingEntryOfAProgramWithoutItsPageStaysInTheMenu()
+void TestOperatorRun::programEntriesWithoutTheirPagesStayInTheMenu()
 {
     m_run->createRace(QStringLiteral("Pool"), QStringLiteral("Manual"), QStringLiteral("SW_MA"));
     if (QTest::currentTestFailed())
@@ -232,6 +232,12 @@ void TestOperatorRun::timingEntryOfAProgramWithoutItsPageStaysInTheMenu()
     QCOMPARE(shown.first().first().toString(), QStringLiteral("The program of this race has no timing page yet"));
     QCOMPARE(m_window->currentPage()->objectName(), QStringLiteral("mainMenu"));
     QCOMPARE(m_window->focusName(), QStringLiteral("menuEntry_timing"));
+    // Nor has it a menu of its own yet.
+    m_window->press(Qt::Key_F12);
+    QTRY_COMPARE(shown.count(), 2);
+    QCOMPARE(shown.last().first().toString(), QStringLiteral("The program of this race has no menu of its own yet"));
+    QCOMPARE(m_window->currentPage()->objectName(), QStringLiteral("mainMenu"));
+    QCOMPARE(m_window->focusName(), QStringLiteral("menuEntry_programMenu"));
 }
 
 // No page traps the operator: each one the menu opens goes back to the menu
@@ -250,7 +256,7 @@ void TestOperatorRun::everyPageLeavesByEscape()
                              Page{Qt::Key_F3, "startingListForm"}, Page{Qt::Key_F4, "groupsForm"},
                              Page{Qt::Key_F5, "runDefinitionsForm"}, Page{Qt::Key_F6, "raceParametersForm"},
                              Page{Qt::Key_F8, "settingsForm"}, Page{Qt::Key_F9, "logForm"},
-                             Page{Qt::Key_F10, "displayboardsForm"}}) {
+                             Page{Qt::Key_F10, "displayboardsForm"}, Page{Qt::Key_F11, "resultsForm"}}) {
         m_run->openMenuEntry(page.key, page.name);
         m_window->press(Qt::Key_Escape);
         QVERIFY2(m_window->waitForPage("mainMenu"), page.name);
