@@ -71,8 +71,8 @@ void TestResultsPage::rankingsByKeys()
     UiTest::addTimedAthletes(open);
     UiTest::WindowDriver window(open.fixture());
     QVERIFY(window.waitForPage("mainMenu"));
-    // The menu's key line names the new last key.
-    QVERIFY2(labelText(window, "keyHints").contains(QStringLiteral("F1-F11")), qPrintable(labelText(window, "keyHints")));
+    // The menu's key line reaches the last entry's key, past the rankings'.
+    QVERIFY2(labelText(window, "keyHints").contains(QStringLiteral("F1-F12")), qPrintable(labelText(window, "keyHints")));
 
     window.press(Qt::Key_F11);
     QVERIFY(window.waitForPage("resultsForm"));
