@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
+import tessaro.Vek3 1.0
 import "../customcontrols"
 import "../styles"
 
@@ -193,6 +194,19 @@ PageBase {
             model: [qsTr("Off"), qsTr("On")]
             currentIndex: board && board.stopAfterFirstArrival ? 1 : 0
             onChosen: displayboardsForm.store("stopAfterFirstArrival", index === 1)
+            KeyNavigation.down: emulatorChoice
+        }
+        // What the on-screen emulator draws: the text boards' lines, or the
+        // graphic boards' picture (F5).
+        ChoiceRow {
+            id: emulatorChoice
+            objectName: "emulatorChoice"
+            width: Math.min(parent.width, 720)
+            caption: qsTr("Emulator")
+            model: [qsTr("Text boards"), qsTr("Graphic boards")]
+            currentIndex: race && race.emulatorDisplayboardType === Vek3Enum.EMULATOR_DISP_TYPE_GRAPHIC ? 1 : 0
+            onChosen: if (race) race.emulatorDisplayboardType = index === 1 ? Vek3Enum.EMULATOR_DISP_TYPE_GRAPHIC
+                                                                            : Vek3Enum.EMULATOR_DISP_TYPE_ALPHA
             KeyNavigation.down: boardList
         }
 

@@ -74,6 +74,19 @@ private slots:
         QTRY_COMPARE(board.readStopPause(), 10u);
         window.grab(QStringLiteral("displayboards"));
 
+        // Once the graphic boards are chosen, F5 shows their picture.
+        QCOMPARE(open.race()->emulatorDisplayboardType(), Vek3Enum::EMULATOR_DISP_TYPE_ALPHA);
+        for (const char *row : {"lapPauseChoice", "blockChoice", "emulatorChoice"}) {
+            window.press(Qt::Key_Down);
+            QTRY_COMPARE(window.focusName(), QLatin1String(row));
+        }
+        window.press(Qt::Key_Right);
+        QTRY_COMPARE(open.race()->emulatorDisplayboardType(), Vek3Enum::EMULATOR_DISP_TYPE_GRAPHIC);
+        window.press(Qt::Key_F5);
+        QVERIFY(window.waitForPage("nixelEmulatorForm"));
+        window.press(Qt::Key_Escape);
+        QVERIFY(window.waitForPage("displayboardsForm"));
+
         // The menu labels the entry F10, and F10 opens it.
         window.press(Qt::Key_Escape);
         QVERIFY(window.waitForPage("mainMenu"));
