@@ -207,26 +207,24 @@ bool StartLine::waitForEntry(const char *field)
 {
     QQuickItem *page = m_open.page();
     QObject *item = page ? page->findChild<QObject *>(QLatin1String(field)) : nullptr;
-    return item
-           && QTest::qWaitFor(
-               [&] {
-                   // Busy: the field is linked to the entry, so a key typed now reaches it.
-                   const auto entryOn = [item](const KeyControl &control) {
-                       return control.getItem() == item && control.isWaitingForKey();
-                   };
-                   const bool on = entryOn(start().keyControl())
-                                   || (program().stopThread && entryOn(program().stopThread->keyControl()));
-                   return on && item->property("isEditActive").toBool();
-               },
-               WAIT_MS)
-           || (qWarning() << "no entry on" << field << "start" << start().keyControl().isBusy()
-                          << start().keyControl().isWaitingForKey() << (start().keyControl().getItem() == item)
-                          << "stop" << program().stopThread->keyControl().isBusy()
-                          << program().stopThread->keyControl().isWaitingForKey()
-                          << (program().stopThread->keyControl().getItem() == item) << "step"
-                          << program().stopThread->step() << "active" << item->property("isEditActive") << "status" << int(program().stopThread->editStatus())
-                          << "focus" << item->property("activeFocus") << "ui" << int(program().stopThread->uiStatus()),
-               false);
+    if (!item)
+        return false;
+    // Waiting for a key: a key typed now is this entry's, not the next one's.
+    const auto entryOn = [item](const KeyControl &control) {
+        return control.getItem() == item && control.isWaitingForKey();
+    };
+    StopThread *stop = program().stopThread;
+    const bool open = QTest::qWaitFor(
+        [&] {
+            const bool on = entryOn(start().keyControl()) || (stop && entryOn(stop->keyControl()));
+            return on && item->property("isEditActive").toBool();
+        },
+        WAIT_MS);
+    if (!open)
+        qWarning() << "no entry on" << field << "start busy" << start().keyControl().isBusy() << "stop busy"
+                   << (stop && stop->keyControl().isBusy()) << "stop step" << (stop ? stop->step() : -1)
+                   << "active" << item->property("isEditActive");
+    return open;
 }
 
 bool StartLine::type(const char *field, const QString &text, int key, int modifiers)

@@ -378,11 +378,14 @@ void TestOperatorRun::finishWaitingForItsBibShowsItsKeys()
     // The page's refresh shows the Memory as the clock goes on.
     QQuickItem *memory = m_window->item("stopMemory");
     const auto memoryShows = [&](const QString &count) {
-        for (int step = 0; step < 100 && memory->property("text").toString() != count; ++step) {
-            m_run->passTime(UiTest::TICKS_PER_SECOND / 10);
-            QTest::qWait(20);
-        }
-        return memory->property("text").toString() == count;
+        return QTest::qWaitFor(
+            [&] {
+                if (memory->property("text").toString() == count)
+                    return true;
+                m_run->passTime(UiTest::TICKS_PER_SECOND / 10);
+                return false;
+            },
+            WAIT_MS);
     };
     m_run->impulse(Qt::Key_F12);
     QVERIFY2(memoryShows(QStringLiteral("1")), qPrintable(memory->property("text").toString()));
