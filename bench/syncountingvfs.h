@@ -26,7 +26,10 @@ public:
 
     static long syncs() { return state().syncs.load(); }
     // The syncs made on the calling thread.
-    static long threadSyncs() { return threadCount(); }
+    static long threadSyncs() { return threadCount().all; }
+    // The syncs of database files (not logs) made on the calling thread:
+    // a checkpoint's, not a restarted log's header.
+    static long threadDatabaseSyncs() { return threadCount().databases; }
     static long watchedSyncs() { return state().watchedSyncs.load(); }
     // Clock time of the last write to a watched file.
     static qint64 lastWatchedWriteNs() { return state().lastWatchedWrite.load(); }
@@ -45,10 +48,12 @@ public:
         return result;
     }
 
-    static int sync(sqlite3_file *real, bool watched, int flags)
+    static int sync(sqlite3_file *real, bool watched, bool mainDb, int flags)
     {
         ++state().syncs;
-        ++threadCount();
+        ++threadCount().all;
+        if (mainDb)
+            ++threadCount().databases;
         if (watched)
             ++state().watchedSyncs;
         return real->pMethods->xSync(real, flags);
@@ -70,9 +75,15 @@ private:
         return s;
     }
 
-    static long &threadCount()
+    struct ThreadCount
     {
-        thread_local long count = 0;
+        long all = 0;
+        long databases = 0;
+    };
+
+    static ThreadCount &threadCount()
+    {
+        thread_local ThreadCount count;
         return count;
     }
 };

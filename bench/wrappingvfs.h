@@ -6,7 +6,9 @@
 //
 //   bool watches(const char *path);   // at open: the file is watched
 //   int write(sqlite3_file *real, bool watched, const void *data, int amount, sqlite3_int64 offset);
-//   int sync(sqlite3_file *real, bool watched, int flags);
+//   int sync(sqlite3_file *real, bool watched, bool mainDb, int flags);
+//
+// mainDb: the file is a database itself, not its log or journal.
 //
 // write and sync pass the call on to real themselves, or answer without it.
 
@@ -36,6 +38,7 @@ private:
         sqlite3_file base;
         sqlite3_file *real;
         bool watched;
+        bool mainDb;
     };
 
     struct State
@@ -53,12 +56,14 @@ private:
 
     static sqlite3_file *real(sqlite3_file *file) { return reinterpret_cast<File *>(file)->real; }
     static bool watched(sqlite3_file *file) { return reinterpret_cast<File *>(file)->watched; }
+    static bool mainDb(sqlite3_file *file) { return reinterpret_cast<File *>(file)->mainDb; }
 
     static int open(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flags, int *outFlags)
     {
         File *wrapped = reinterpret_cast<File *>(file);
         wrapped->real = reinterpret_cast<sqlite3_file *>(wrapped + 1);
         wrapped->watched = name && Hooks::watches(name);
+        wrapped->mainDb = (flags & SQLITE_OPEN_MAIN_DB) != 0;
         const int rc = state().real->xOpen(state().real, name, wrapped->real, flags, outFlags);
         if (rc != SQLITE_OK || !wrapped->real->pMethods) {
             wrapped->base.pMethods = nullptr;
@@ -77,7 +82,7 @@ private:
             methods.xTruncate = [](sqlite3_file *f, sqlite3_int64 size) {
                 return real(f)->pMethods->xTruncate(real(f), size);
             };
-            methods.xSync = [](sqlite3_file *f, int flags) { return Hooks::sync(real(f), watched(f), flags); };
+            methods.xSync = [](sqlite3_file *f, int flags) { return Hooks::sync(real(f), watched(f), mainDb(f), flags); };
             methods.xFileSize = [](sqlite3_file *f, sqlite3_int64 *size) {
                 return real(f)->pMethods->xFileSize(real(f), size);
             };

@@ -35,7 +35,7 @@ public:
         return real->pMethods->xWrite(real, data, amount, offset);
     }
 
-    static int sync(sqlite3_file *real, bool, int flags) { return real->pMethods->xSync(real, flags); }
+    static int sync(sqlite3_file *real, bool, bool, int flags) { return real->pMethods->xSync(real, flags); }
 
 private:
     struct State

@@ -232,7 +232,7 @@ void TestOrmDatabase::writerWaitsForALockedFileUpToTheTimeout()
 }
 
 // A commit that fills the log leaves writing it back into the file to the
-// checkpoint thread: the committing thread makes no file sync, yet the file
+// checkpoint thread: the committing thread syncs no database file, yet the file
 // gets the pages. A writer that never pauses still keeps the log bounded.
 void TestOrmDatabase::aCommitLeavesTheCheckpointToItsOwnThread()
 {
@@ -248,13 +248,13 @@ void TestOrmDatabase::aCommitLeavesTheCheckpointToItsOwnThread()
             Orm::Query(QStringLiteral("INSERT INTO t VALUES (zeroblob(900))")).exec(db);
     };
 
-    const long syncsBefore = SyncCountingVfs::threadSyncs();
+    const long syncsBefore = SyncCountingVfs::threadDatabaseSyncs();
     const unsigned long long checkpointsBefore = Orm::backgroundCheckpoints();
     // One page a row: 1,200 pages in one commit, past a checkpoint's worth.
     Orm::Query(QStringLiteral("BEGIN")).exec(db);
     insertRows(1200);
     Orm::Query(QStringLiteral("COMMIT")).exec(db);
-    QCOMPARE(SyncCountingVfs::threadSyncs(), syncsBefore);
+    QCOMPARE(SyncCountingVfs::threadDatabaseSyncs(), syncsBefore);
     QTRY_VERIFY(Orm::backgroundCheckpoints() > checkpointsBefore);
     QTRY_VERIFY2(QFileInfo(path).size() > 1200 * 1024, qPrintable(QString::number(QFileInfo(path).size())));
 
@@ -284,14 +284,16 @@ void TestOrmDatabase::theRawEventsJournalsCommitsLeaveItsCheckpointsToo()
         event->setTicks(boost::optional<qint64>(bib));
         store.add(event);
     };
-    // The log's first frames sync its header: not a checkpoint.
     addInput(0);
-    const long syncsBefore = SyncCountingVfs::threadSyncs();
+    // A log started again after a checkpoint caught up syncs its header on
+    // the committing thread: a log sync, not a checkpoint, so only syncs of
+    // the database file count.
+    const long syncsBefore = SyncCountingVfs::threadDatabaseSyncs();
     const unsigned long long checkpointsBefore = Orm::backgroundCheckpoints();
     // An input a commit, each a page or two of log: past a checkpoint's worth.
     for (int bib = 1; bib <= 1500; ++bib)
         addInput(bib);
-    QCOMPARE(SyncCountingVfs::threadSyncs(), syncsBefore);
+    QCOMPARE(SyncCountingVfs::threadDatabaseSyncs(), syncsBefore);
     QTRY_VERIFY(Orm::backgroundCheckpoints() > checkpointsBefore);
     QCOMPARE(store.list(false).size(), 1501);
 }
