@@ -40,11 +40,11 @@
 #include "app/timersoftware.h"
 #include "entities/entityptr.h"
 #include "entities/vek3enum.h"
-#include "intake/infobarmessage.h"
-#include "intake/inputbox.h"
-#include "intake/inputcombobox.h"
+#include "app/infobarmessage.h"
+#include "app/inputbox.h"
+#include "app/inputcombobox.h"
 #include "intake/keyemitter.h"
-#include "intake/msgbox.h"
+#include "app/msgbox.h"
 
 #include <QMap>
 #include <QMutex>

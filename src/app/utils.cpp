@@ -5,7 +5,7 @@
 #include "app/physicalchannelnames.h"
 #include "database/filecopy.h"
 #include "entities/vek3enum.h"
-#include "intake/infobarmessage.h"
+#include "app/infobarmessage.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
 

@@ -44,7 +44,7 @@
 #include "app/failureburst.h"
 #include "entities/entityptr.h"
 #include "entities/event.h"
-#include "intake/eventflags.h"
+#include "models/eventflags.h"
 #include "intake/journalbacklog.h"
 #include "proto/prototimingd.h"
 #include "race/intakeimpulse.h"

@@ -1,6 +1,6 @@
 #include "intake/raweventsbox.h"
 
-#include "intake/boxquestion.h"
+#include "app/boxquestion.h"
 
 namespace Wenlo {
 namespace Vek3 {

@@ -8,7 +8,7 @@
 // Thread rules: show may be called from any thread and blocks until the
 // question has ended; one question at a time per object.
 
-#include "intake/messageresult.h"
+#include "app/messageresult.h"
 
 #include <QObject>
 #include <QPointer>

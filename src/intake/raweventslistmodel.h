@@ -32,7 +32,7 @@
 
 #include "entities/entityptr.h"
 #include "entities/event.h"
-#include "intake/eventflags.h"
+#include "models/eventflags.h"
 
 #include <QAbstractListModel>
 #include <QMap>

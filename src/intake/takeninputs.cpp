@@ -5,7 +5,7 @@
 #include "biz/raweventsbiz.h"
 #include "entities/race.h"
 #include "entities/vek3enum.h"
-#include "intake/eventflags.h"
+#include "models/eventflags.h"
 #include "intake/handleevents.h"
 #include "race/runningrace.h"
 

@@ -10,7 +10,7 @@
 #include "database/dbsession.h"
 #include "entities/startinglist.h"
 #include "entities/wenloexception.h"
-#include "intake/msgbox.h"
+#include "app/msgbox.h"
 #include "intake/servicethread.h"
 #include "models/eventcopy.h"
 #include "models/eventflagbits.h"

@@ -7,9 +7,9 @@
 #include "models/eventslistmodelex.h"
 
 #include "app/application.h"
-#include "intake/inputbox.h"
+#include "app/inputbox.h"
 #include "intake/keycontrol.h"
-#include "intake/msgbox.h"
+#include "app/msgbox.h"
 #include "models/eventcopy.h"
 #include "models/eventedits.h"
 #include "models/eventroad.h"

@@ -6,7 +6,7 @@
 #include "app/utils.h"
 #include "database/dbsession.h"
 #include "entities/wenloexception.h"
-#include "intake/msgbox.h"
+#include "app/msgbox.h"
 #include "models/eventcopy.h"
 #include "models/eventflagbits.h"
 #include "printouts/printer.h"

@@ -10,7 +10,7 @@
 #include "database/dbsession.h"
 #include "entities/race.h"
 #include "entities/wenloexception.h"
-#include "intake/eventflags.h"
+#include "models/eventflags.h"
 #include "intake/raweventslistmodel.h"
 #include "models/eventcopy.h"
 #include "models/eventflagbits.h"

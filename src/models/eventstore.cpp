@@ -11,7 +11,7 @@
 #include "devices/clima.h"
 #include "entities/race.h"
 #include "entities/wenloexception.h"
-#include "intake/eventflags.h"
+#include "models/eventflags.h"
 #include "intake/raweventslistmodel.h"
 #include "links/serial.h"
 #include "models/eventcopy.h"

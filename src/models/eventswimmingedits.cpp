@@ -6,7 +6,7 @@
 #include "models/eventslistmodelex.h"
 
 #include "app/utils.h"
-#include "intake/msgbox.h"
+#include "app/msgbox.h"
 #include "models/eventedits.h"
 #include "models/eventroad.h"
 #include "race/datetime.h"

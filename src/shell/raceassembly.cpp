@@ -8,7 +8,7 @@
 #include "devices/gps.h"
 #include "devices/sema.h"
 #include "devices/systemhw.h"
-#include "intake/msgbox.h"
+#include "app/msgbox.h"
 #include "intake/raweventslistmodel.h"
 #include "intake/timetobeatthread.h"
 #include "links/modem.h"

@@ -5,9 +5,9 @@
 
 #include "app/application.h"
 #include "app/utils.h"
-#include "intake/inputbox.h"
-#include "intake/inputcombobox.h"
-#include "intake/msgbox.h"
+#include "app/inputbox.h"
+#include "app/inputcombobox.h"
+#include "app/msgbox.h"
 #include "intake/raweventsbox.h"
 
 #include <QQuickItem>

@@ -4,7 +4,7 @@
 #include "boxtestcase.h"
 
 #include "app/application.h"
-#include "intake/inputbox.h"
+#include "app/inputbox.h"
 
 #include <QIntValidator>
 #include <QJSValue>

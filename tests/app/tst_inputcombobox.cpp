@@ -3,7 +3,7 @@
 #include "boxtestcase.h"
 
 #include "app/application.h"
-#include "intake/inputcombobox.h"
+#include "app/inputcombobox.h"
 
 #include <QQuickItem>
 #include <QtTest>

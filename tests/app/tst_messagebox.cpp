@@ -4,7 +4,7 @@
 #include "boxtestcase.h"
 
 #include "app/application.h"
-#include "intake/msgbox.h"
+#include "app/msgbox.h"
 
 #include <QQmlApplicationEngine>
 #include <QQmlContext>

@@ -23,7 +23,7 @@
 #include "entities/software.h"
 #include "intake/handleevents.h"
 #include "intake/servicethread.h"
-#include "intake/infobarmessage.h"
+#include "app/infobarmessage.h"
 #include "models/configurationslistmodelex.h"
 #include "models/raceslistmodelex.h"
 #include "race/runningrace.h"

@@ -15,7 +15,7 @@
 #include "entities/swenum.h"
 #include "entities/vek3enum.h"
 #include "intake/handleevents.h"
-#include "intake/infobarmessage.h"
+#include "app/infobarmessage.h"
 #include "intake/ostreltelegram.h"
 #include "intake/raweventslistmodel.h"
 #include "printouts/printer.h"

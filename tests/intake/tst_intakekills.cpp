@@ -13,7 +13,7 @@
 
 #include "app/application.h"
 #include "entities/race.h"
-#include "intake/eventflags.h"
+#include "models/eventflags.h"
 #include "intake/raweventslistmodel.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"

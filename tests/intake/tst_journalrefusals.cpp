@@ -15,7 +15,7 @@
 #include "entities/race.h"
 #include "entities/vek3enum.h"
 #include "intake/handleevents.h"
-#include "intake/infobarmessage.h"
+#include "app/infobarmessage.h"
 #include "intake/raweventslistmodel.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"

@@ -14,7 +14,7 @@
 #include "entities/race.h"
 #include "entities/sjenum.h"
 #include "entities/vek3enum.h"
-#include "intake/infobarmessage.h"
+#include "app/infobarmessage.h"
 #include "intake/raweventslistmodel.h"
 #include "programs/showjumping/prgshowjumping.h"
 #include "race/datetime.h"

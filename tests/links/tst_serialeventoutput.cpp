@@ -10,7 +10,7 @@
 #include "showjumpingride.h"
 
 #include "app/application.h"
-#include "intake/infobarmessage.h"
+#include "app/infobarmessage.h"
 #include "entities/serialenum.h"
 #include "entities/vek3enum.h"
 #include "links/modem.h"

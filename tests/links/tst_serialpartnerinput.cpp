@@ -19,7 +19,7 @@
 #include "entities/serialenum.h"
 #include "entities/startinglist.h"
 #include "entities/vek3enum.h"
-#include "intake/infobarmessage.h"
+#include "app/infobarmessage.h"
 #include "links/serial.h"
 #include "links/serialclientinputs.h"
 #include "links/serialoutdynamic.h"

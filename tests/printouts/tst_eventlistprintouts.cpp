@@ -14,7 +14,7 @@
 
 #include "app/application.h"
 #include "entities/race.h"
-#include "intake/infobarmessage.h"
+#include "app/infobarmessage.h"
 #include "models/eventflagbits.h"
 #include "models/eventslistmodelex.h"
 #include "models/eventslistsproxymodel.h"

@@ -10,7 +10,7 @@
 
 #include "app/application.h"
 #include "entities/wenloexception.h"
-#include "intake/infobarmessage.h"
+#include "app/infobarmessage.h"
 #include "printouts/printer.h"
 #include "printouts/printfformat.h"
 #include "printouts/printoutguard.h"

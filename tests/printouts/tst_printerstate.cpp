@@ -9,7 +9,7 @@
 
 #include "app/application.h"
 #include "devices/clima.h"
-#include "intake/infobarmessage.h"
+#include "app/infobarmessage.h"
 #include "links/modem.h"
 #include "models/eventslistmodelex.h"
 #include "models/groupslistmodelex.h"

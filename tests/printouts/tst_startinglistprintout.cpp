@@ -10,7 +10,7 @@
 #include "printerfixture.h"
 
 #include "app/application.h"
-#include "intake/infobarmessage.h"
+#include "app/infobarmessage.h"
 #include "entities/dtenum.h"
 #include "entities/race.h"
 #include "models/startinglistsproxymodel.h"

@@ -10,7 +10,7 @@
 #include "printerfixture.h"
 
 #include "app/application.h"
-#include "intake/infobarmessage.h"
+#include "app/infobarmessage.h"
 #include "entities/group.h"
 #include "entities/groupbib.h"
 #include "models/groupslistmodelex.h"

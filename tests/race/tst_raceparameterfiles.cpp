@@ -20,7 +20,7 @@
 #include "entities/configuration.h"
 #include "entities/program.h"
 #include "entities/race.h"
-#include "intake/msgbox.h"
+#include "app/msgbox.h"
 #include "race/runningrace.h"
 
 #include <QFile>

@@ -7,7 +7,7 @@
 #include "app/utils.h"
 #include "devices/systemhw.h"
 #include "intake/keyemitter.h"
-#include "intake/msgbox.h"
+#include "app/msgbox.h"
 #include "links/serial.h"
 #include "printouts/printer.h"
 #include "programs/singlestart/prgsinglestart.h"

@@ -8,7 +8,7 @@
 #include "entities/vek3enum.h"
 #include "boards/runningdisplayboard.h"
 #include "entities/startinglist.h"
-#include "intake/infobarmessage.h"
+#include "app/infobarmessage.h"
 #include "intake/keycontrol.h"
 #include "intake/raweventslistmodel.h"
 #include "links/serial.h"

@@ -9,7 +9,7 @@
 
 #include "app/application.h"
 #include "devices/systemhw.h"
-#include "intake/infobarmessage.h"
+#include "app/infobarmessage.h"
 #include "intake/keycontrol.h"
 #include "programs/singlestart/prgsinglestart.h"
 #include "programs/singlestart/startthread.h"

@@ -7,7 +7,7 @@
 #include "devices/sema.h"
 #include "devices/systemhw.h"
 #include "entities/semaenum.h"
-#include "intake/msgbox.h"
+#include "app/msgbox.h"
 #include "intake/keycontrol.h"
 #include "intake/raweventslistmodel.h"
 #include "programs/singlestart/setdata.h"

@@ -10,7 +10,7 @@
 #include "boards/runningdisplayboard.h"
 #include "devices/systemhw.h"
 #include "entities/vek3enum.h"
-#include "intake/inputbox.h"
+#include "app/inputbox.h"
 #include "intake/keycontrol.h"
 #include "intake/keyemitter.h"
 #include "links/serial.h"

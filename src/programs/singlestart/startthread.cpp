@@ -9,7 +9,7 @@
 #include "entities/startinglist.h"
 #include "entities/vek3enum.h"
 #include "entities/wenloexception.h"
-#include "intake/inputbox.h"
+#include "app/inputbox.h"
 #include "intake/keycontrol.h"
 #include "intake/keyemitter.h"
 #include "intake/raweventslistmodel.h"

@@ -13,7 +13,7 @@
 #include "intake/keycontrol.h"
 #include "intake/raweventslistmodel.h"
 #include "intake/keyemitter.h"
-#include "intake/msgbox.h"
+#include "app/msgbox.h"
 #include "models/eventslistmodelex.h"
 #include "models/groupslistmodelex.h"
 #include "models/nexttoslistmodelex.h"

@@ -1,6 +1,6 @@
 #include "programs/singlestart/substitutionbox.h"
 
-#include "intake/inputbox.h"
+#include "app/inputbox.h"
 
 #include <QCoreApplication>
 

@@ -1,4 +1,4 @@
-#include "intake/messageresult.h"
+#include "app/messageresult.h"
 
 namespace Wenlo {
 namespace Vek3 {

@@ -1,8 +1,8 @@
-#include "intake/boxquestion.h"
+#include "app/boxquestion.h"
 
 #include "app/application.h"
 #include "app/blockingcall.h"
-#include "intake/intakelogging.h"
+#include "app/applogging.h"
 
 #include <QJSValue>
 #include <QQmlEngine>
@@ -83,7 +83,7 @@ bool BoxQuestion::ask(const std::function<bool(QObject *form)> &show, const char
 {
     const Opened opened = open(show);
     if (opened == Opened::NotShown && failureLog)
-        qCDebug(lcIntake) << failureLog;
+        qCDebug(lcApp) << failureLog;
     if (opened == Opened::Shown)
         m_loop.exec(QEventLoop::AllEvents);
     release();

@@ -1,7 +1,7 @@
-#include "intake/inputbox.h"
+#include "app/inputbox.h"
 
-#include "intake/boxquestion.h"
-#include "intake/messageresult.h"
+#include "app/boxquestion.h"
+#include "app/messageresult.h"
 
 namespace Wenlo {
 namespace Vek3 {
