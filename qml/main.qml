@@ -116,6 +116,24 @@ ApplicationWindow {
             replaceExit: null
             initialItem: MainMenu {
                 onOpenPage: mainForm.openPage(url)
+                onOpenTimingPage: mainForm.openTimingPage(url)
+            }
+        }
+
+        // Where the timing page waits while the operator is in the menu: the
+        // program's line workers keep the fields they found on it when the
+        // race began, so it lives as long as the race.
+        Item {
+            id: keptPages
+            visible: false
+            property Item timingPage: null
+            property string timingPageUrl
+            property var raceId
+
+            function drop() {
+                if (timingPage)
+                    timingPage.destroy()
+                timingPage = null
             }
         }
 
@@ -159,6 +177,27 @@ ApplicationWindow {
         return pages.currentItem.pushPage(url)
     }
 
+    // Pushes the open race's timing page, made the first time it is asked
+    // for; a page that does not load is logged and the menu stays.
+    function openTimingPage(url) {
+        if (keptPages.timingPage && (keptPages.timingPageUrl !== url || keptPages.raceId !== application.idRace))
+            keptPages.drop()
+        if (!keptPages.timingPage) {
+            var component = Qt.createComponent(url)
+            if (component.status !== Component.Ready) {
+                console.warn(component.errorString())
+                return null
+            }
+            keptPages.timingPage = component.createObject(keptPages)
+            keptPages.timingPageUrl = url
+            keptPages.raceId = application.idRace
+        }
+        var page = pages.push(keptPages.timingPage)
+        if (page)
+            page.forceActiveFocus()
+        return page
+    }
+
     // Back to the main menu, whatever is open.
     function showMenu() {
         pages.pop(null)
@@ -171,6 +210,8 @@ ApplicationWindow {
             // The race's pages go with the race.
             if (!application.isRaceExist && pages.depth > 1 && pages.currentItem.objectName !== "raceFilesForm")
                 mainForm.showMenu()
+            if (!application.isRaceExist)
+                keptPages.drop()
         }
     }
 

@@ -84,7 +84,7 @@ FocusScope {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         // A page whose keys need more than one line gets a second one.
-        height: visible ? Math.max(Style.rowHeight, implicitHeight) : 0
+        height: text.length > 0 ? Math.max(Style.rowHeight, implicitHeight) : 0
         visible: text.length > 0
         leftPadding: Style.margin
         rightPadding: Style.margin

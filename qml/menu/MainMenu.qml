@@ -13,6 +13,8 @@ PageBase {
 
     // Asked to open a page; the window's page stack does it.
     signal openPage(string url)
+    // The open race's timing page, which lives as long as the race.
+    signal openTimingPage(string url)
 
     title: application && application.isRaceExist ? qsTr("Menu - race open") : qsTr("Menu - no race open")
     keyHints: qsTr("Enter: open   F1-F%1: entry   Ctrl+P: printout   Ctrl+K: keyboard").arg(menuModel.count)
@@ -54,7 +56,10 @@ PageBase {
                                            3000, Style.warning)
             return
         }
-        openPage(page)
+        if (entry.entryName === "timing")
+            openTimingPage(page)
+        else
+            openPage(page)
     }
 
     MainMenuModel {

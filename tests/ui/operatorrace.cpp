@@ -6,7 +6,9 @@
 
 #include "app/application.h"
 #include "programs/singlestart/prgsinglestart.h"
+#include "intake/keycontrol.h"
 #include "programs/singlestart/startthread.h"
+#include "programs/singlestart/stopthread.h"
 #include "race/cyclichandlerex.h"
 #include "race/steppedtickclock.h"
 
@@ -42,6 +44,38 @@ QStringList shownRows(QQuickItem *list)
     if (!list || !QMetaObject::invokeMethod(list, "texts", Q_RETURN_ARG(QVariant, texts)))
         return {};
     return texts.value<QJSValue>().toVariant().toStringList();
+}
+
+QStringList rankingRowsShown(QQuickItem *resultsPage)
+{
+    QVariant rows;
+    if (!resultsPage || !QMetaObject::invokeMethod(resultsPage, "shownRows", Q_RETURN_ARG(QVariant, rows)))
+        return {};
+    QStringList shown;
+    for (const QString &row : rows.value<QJSValue>().toVariant().toStringList())
+        shown << row.section(QLatin1Char('|'), 0, 2);
+    return shown;
+}
+
+QStringList flaggedBibs(QAbstractItemModel *events, int channel, qint64 flag)
+{
+    QStringList bibs;
+    if (!events)
+        return bibs;
+    const QStringList channels = columnOf(events, "LogicalChannel");
+    const QStringList flags = columnOf(events, "Flag");
+    const QStringList numbers = columnOf(events, "BibNumber");
+    for (int row = 0; row < channels.size(); ++row) {
+        if (channels.at(row).toInt() == channel && (flags.at(row).toLongLong() & flag))
+            bibs << numbers.at(row);
+    }
+    return bibs;
+}
+
+bool finishWaitsForItsBib(Wenlo::Vek3::UI::PrgSingleStart *program)
+{
+    return program && program->stopThread && program->stopThread->step() == 2
+           && program->stopThread->keyControl().isWaitingForKey();
 }
 
 QString surnameOf(int bib)

@@ -41,6 +41,14 @@ constexpr qint64 IMPULSE_STEP_TICKS = 7 * TICKS_PER_SECOND;
 QStringList columnOf(QAbstractItemModel *model, const QByteArray &role);
 // The row texts that a short list of the timing page shows.
 QStringList shownRows(QQuickItem *list);
+// Position, bib and name of each row the results page shows ("1|2|Bravo Ben").
+QStringList rankingRowsShown(QQuickItem *resultsPage);
+// The bibs of the events of the open race on channel that carry flag, in
+// the order stored.
+QStringList flaggedBibs(QAbstractItemModel *events, int channel, qint64 flag);
+// Whether a finish waits in its bib entry for the operator's key.
+bool finishWaitsForItsBib(Wenlo::Vek3::UI::PrgSingleStart *program);
+
 // The surname prepareRace gives the athlete of that bib (1 to 8).
 QString surnameOf(int bib);
 constexpr int MAX_PREPARED_ATHLETES = 8;

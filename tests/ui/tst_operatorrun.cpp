@@ -30,6 +30,8 @@
 
 using UiTest::IMPULSE_STEP_TICKS;
 using UiTest::columnOf;
+using UiTest::finishWaitsForItsBib;
+using UiTest::flaggedBibs;
 using UiTest::shownRows;
 
 namespace {
@@ -40,30 +42,6 @@ constexpr int QSTOP = 65535;
 constexpr qint64 DID_NOT_START = 128;
 constexpr qint64 DID_NOT_FINISH = 256;
 constexpr qint64 SKIPPED = 32768;
-
-// Whether a finish waits in its bib entry for the operator's key.
-bool finishWaitsForItsBib(Wenlo::Vek3::UI::PrgSingleStart *program)
-{
-    return program && program->stopThread && program->stopThread->step() == 2
-           && program->stopThread->keyControl().isWaitingForKey();
-}
-
-// The bibs of the events of the open race on channel that carry flag, in
-// the order stored.
-QStringList flaggedBibs(QAbstractItemModel *events, int channel, qint64 flag)
-{
-    QStringList bibs;
-    if (!events)
-        return bibs;
-    const QStringList channels = columnOf(events, "LogicalChannel");
-    const QStringList flags = columnOf(events, "Flag");
-    const QStringList numbers = columnOf(events, "BibNumber");
-    for (int row = 0; row < channels.size(); ++row) {
-        if (channels.at(row).toInt() == channel && (flags.at(row).toLongLong() & flag))
-            bibs << numbers.at(row);
-    }
-    return bibs;
-}
 
 // Whether an item under root shows exactly text.
 bool showsText(QQuickItem *root, const QString &text)
@@ -117,6 +95,7 @@ private slots:
     void cleanup();
     void singleStartRaceByKeys();
     void finishImpulsesShowTheRanking();
+    void finishesWaitForTheirBibAfterTheOperatorCameBack();
     void latestEventsKeepTheNewestInSight();
     void rankingPagesByKeysAndNamesFollowTheAthletes();
     void startTimeFieldShowsTheLongestTimeOfItsPrecision();
@@ -349,6 +328,28 @@ void TestOperatorRun::finishImpulsesShowTheRanking()
         QVERIFY2(shownRows(ranking).at(athlete - 1).startsWith(QStringLiteral("%1.  %1  ").arg(athlete)),
                  qPrintable(shownRows(ranking).join(QLatin1Char('|'))));
     m_window->grab(QStringLiteral("ranking-800x480"));
+}
+
+// The lines keep the fields they found on the timing page when the race
+// began: back from the menu, the same page shows again and a finish still
+// waits in its field for Enter (a new page left the lines without fields,
+// and finishes were taken unconfirmed).
+void TestOperatorRun::finishesWaitForTheirBibAfterTheOperatorCameBack()
+{
+    m_run->prepareRace();
+    if (QTest::currentTestFailed())
+        return;
+    QQuickItem *page = m_window->currentPage();
+    m_run->passTime(IMPULSE_STEP_TICKS);
+    QVERIFY(m_run->waitForStartLine());
+    m_window->press(Qt::Key_Menu);
+    QVERIFY(m_window->waitForPage("mainMenu"));
+    m_run->openTimingPage();
+    QCOMPARE(m_window->currentPage(), page);
+    m_run->finishAll(3);
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_COMPARE_WITH_TIMEOUT(shownRows(m_window->item("rankingList")).size(), 3, WAIT_MS);
 }
 
 // A finish waits in its bib field until a bare Enter: the hint bar says so

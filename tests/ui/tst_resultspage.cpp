@@ -6,6 +6,7 @@
 // F5 on the starting lists page prints the run's starting list.
 
 #include "openrace.h"
+#include "operatorrace.h"
 #include "printedtext.h"
 #include "timedrace.h"
 #include "windowdriver.h"
@@ -17,7 +18,6 @@
 #include "race/runningrace.h"
 #include "testmain.h"
 
-#include <QJSValue>
 #include <QQuickItem>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -26,19 +26,6 @@
 using namespace Wenlo::Vek3::UI;
 
 namespace {
-
-
-// Position, bib and name of each row the page shows.
-QStringList shownRows(QQuickItem *page)
-{
-    QVariant rows;
-    if (!page || !QMetaObject::invokeMethod(page, "shownRows", Q_RETURN_ARG(QVariant, rows)))
-        return {};
-    QStringList shown;
-    for (const QString &row : rows.value<QJSValue>().toVariant().toStringList())
-        shown << row.section(QLatin1Char('|'), 0, 2);
-    return shown;
-}
 
 QString labelText(UiTest::WindowDriver &window, const char *name)
 {
@@ -79,7 +66,7 @@ void TestResultsPage::rankingsByKeys()
     QQuickItem *page = window.currentPage();
     QCOMPARE(window.focusName(), QStringLiteral("rankingList"));
     QCOMPARE(labelText(window, "resultsRun"), QStringLiteral("Run 1"));
-    QTRY_COMPARE(shownRows(page), (QStringList{"1|2|Bravo Ben", "2|1|Alpha Anna", "3|3|Charlie Carl"}));
+    QTRY_COMPARE(UiTest::rankingRowsShown(page), (QStringList{"1|2|Bravo Ben", "2|1|Alpha Anna", "3|3|Charlie Carl"}));
 
     // A page down reaches the last row here, a page up the first.
     QQuickItem *list = window.item("rankingList");
@@ -90,25 +77,25 @@ void TestResultsPage::rankingsByKeys()
 
     window.press(Qt::Key_Right);
     QCOMPARE(labelText(window, "resultsRun"), QStringLiteral("Run 2"));
-    QTRY_COMPARE(shownRows(page), (QStringList{"1|1|Alpha Anna", "2|3|Charlie Carl", "3|2|Bravo Ben"}));
+    QTRY_COMPARE(UiTest::rankingRowsShown(page), (QStringList{"1|1|Alpha Anna", "2|3|Charlie Carl", "3|2|Bravo Ben"}));
     QCOMPARE(open.race()->rankingFormRun(), 2);
 
     window.press(Qt::Key_F2);
     QCOMPARE(labelText(window, "resultsMode"), QStringLiteral("Total time"));
-    QTRY_COMPARE(shownRows(page), (QStringList{"1|1|Alpha Anna", "2|2|Bravo Ben", "3|3|Charlie Carl"}));
+    QTRY_COMPARE(UiTest::rankingRowsShown(page), (QStringList{"1|1|Alpha Anna", "2|2|Bravo Ben", "3|3|Charlie Carl"}));
     window.press(Qt::Key_F2);
     QCOMPARE(labelText(window, "resultsMode"), QStringLiteral("Run Time"));
     window.press(Qt::Key_Left);
-    QTRY_COMPARE(shownRows(page), (QStringList{"1|2|Bravo Ben", "2|1|Alpha Anna", "3|3|Charlie Carl"}));
+    QTRY_COMPARE(UiTest::rankingRowsShown(page), (QStringList{"1|2|Bravo Ben", "2|1|Alpha Anna", "3|3|Charlie Carl"}));
 
     // Each group apart, positions restarting in each; then the men alone.
     window.press(Qt::Key_F3);
     QCOMPARE(labelText(window, "resultsGroup"), QStringLiteral("Each group"));
-    QTRY_COMPARE(shownRows(page), (QStringList{"1|1|Alpha Anna", "1|2|Bravo Ben", "2|3|Charlie Carl"}));
+    QTRY_COMPARE(UiTest::rankingRowsShown(page), (QStringList{"1|1|Alpha Anna", "1|2|Bravo Ben", "2|3|Charlie Carl"}));
     window.press(Qt::Key_F3);
     window.press(Qt::Key_F3);
     QCOMPARE(labelText(window, "resultsGroup"), QStringLiteral("Men"));
-    QTRY_COMPARE(shownRows(page), (QStringList{"1|2|Bravo Ben", "2|3|Charlie Carl"}));
+    QTRY_COMPARE(UiTest::rankingRowsShown(page), (QStringList{"1|2|Bravo Ben", "2|3|Charlie Carl"}));
 
     // The printout has the rows shown, in their order, under the selector's text.
     QSignalSpy pieces(open.app().printer(), &Printer::newText);

@@ -28,16 +28,22 @@ PrgSingleStartForm {
 
     keyHints: keyHintTable.text(lines.uiStatus)
 
-    readonly property bool isCurrentPage: StackView.status === StackView.Active || !StackView.view
+    // Out of the stack the page is either loaded alone (tests) or kept
+    // hidden for the next visit.
+    readonly property bool isCurrentPage: StackView.status === StackView.Active || (!StackView.view && visible)
     // The form's own first init of a new or recalled race only makes the
     // program's workers; the page's showing gives the second init that sets
     // them going.
     property bool needsSecondInit: false
+    // The Menu key suspended the lines: the next showing sets them going
+    // again.
+    property bool wasLeft: false
 
     StackView.onActivated: {
-        if (!needsSecondInit)
+        if (!needsSecondInit && !wasLeft)
             return
         needsSecondInit = false
+        wasLeft = false
         if (typeof prgPsegStart !== "undefined" && prgPsegStart)
             prgPsegStart.init(lines)
     }
@@ -77,6 +83,7 @@ PrgSingleStartForm {
         target: typeof prgPsegStart !== "undefined" ? prgPsegStart : null
         ignoreUnknownSignals: true
         function onClosing() {
+            prgSingleStart.wasLeft = true
             if (prgSingleStart.isCurrentPage)
                 goBack()
         }
