@@ -146,10 +146,10 @@ void TestApplicationSteps::buildsAndStartsThePartsInOrder()
     fixture.app().startDevices();
     fixture.app().startWorkers();
 
-    const QStringList expected{QStringLiteral("buildInputs"),        QStringLiteral("buildDevices"),
-                               QStringLiteral("registerMetaTypes"),  QStringLiteral("buildOutputs"),
-                               QStringLiteral("buildRawEventBuffers"), QStringLiteral("startDevices"),
-                               QStringLiteral("startCyclicHandler"), QStringLiteral("startServiceWorkers")};
+    const QStringList expected = QStringLiteral("buildInputs buildDevices registerMetaTypes buildOutputs "
+                                                "buildRawEventBuffers startDevices startCyclicHandler "
+                                                "startServiceWorkers")
+                                     .split(QLatin1Char(' '));
     QCOMPARE(parts.steps, expected);
     // QML binds to them as the main window loads.
     QCOMPARE(parts.afterMainWindow, QStringList());
@@ -167,16 +167,12 @@ void TestApplicationSteps::stopsTheWorkersAroundTheOpenRaceInOrder()
 
     open.appFixture().shutDown();
 
-    const QStringList &steps = parts.steps;
-    QCOMPARE(steps.count(QStringLiteral("closeServiceWorkers")), 1);
-    QCOMPARE(steps.count(QStringLiteral("quietenRaceWorkers")), 1);
-    QCOMPARE(steps.count(QStringLiteral("stopCyclicHandler")), 1);
-    QVERIFY(steps.contains(QStringLiteral("releaseRaceModels")));
-    QVERIFY2(steps.indexOf(QStringLiteral("closeServiceWorkers")) < steps.indexOf(QStringLiteral("quietenRaceWorkers")),
-             qPrintable(steps.join(QLatin1Char(' '))));
-    QVERIFY2(steps.indexOf(QStringLiteral("quietenRaceWorkers")) < steps.indexOf(QStringLiteral("releaseRaceModels")),
-             qPrintable(steps.join(QLatin1Char(' '))));
-    QCOMPARE(steps.last(), QStringLiteral("stopCyclicHandler"));
+    // The race's lists go with its database, and again with the database
+    // that aboutToQuit closes after the race: both before the cyclic handler.
+    const QStringList expected = QStringLiteral("closeServiceWorkers quietenRaceWorkers releaseRaceModels "
+                                                "releaseRaceModels stopCyclicHandler")
+                                     .split(QLatin1Char(' '));
+    QCOMPARE(parts.steps, expected);
     QVERIFY(!open.app().cyclicHandler());
     QVERIFY(!open.app().handleEventsThread());
 }
