@@ -5,7 +5,7 @@
 
 #include "fuzzsupport.h"
 
-#include "bluetooth/cobs.h"
+#include "app/cobs.h"
 
 #include <cstddef>
 #include <cstdint>

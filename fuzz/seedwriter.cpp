@@ -6,9 +6,9 @@
 
 #include "fuzzsupport.h"
 
+#include "app/cobs.h"
 #include "app/synchronizationjson.h"
 #include "app/utils.h"
-#include "bluetooth/cobs.h"
 #include "database/bootstrapscript.h"
 #include "database/connectionopenhook.h"
 #include "database/databasefiles.h"

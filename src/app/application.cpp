@@ -4,23 +4,11 @@
 #include "app/appmetatypes.h"
 #include "app/imageprovider.h"
 #include "app/logmessagehandler.h"
-#include "app/qmluri.h"
 #include "app/releasecheck.h"
 #include "app/utils.h"
 #include "app/versionstring.h"
 #include "biz/racesfilesystemlistmodel.h"
-#include "bluetooth/btdevices.h"
-#include "devices/clima.h"
-#include "devices/gps.h"
-#include "devices/systemhw.h"
-#include "devices/tavixdevice.h"
 #include "entities/wenloexception.h"
-#include "intake/eventgenerator.h"
-#include "links/serial.h"
-#include "models/configurationslistmodelex.h"
-#include "models/raceslistmodelex.h"
-#include "printouts/printer.h"
-#include "race/runningrace.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -28,7 +16,6 @@
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQuickWindow>
-#include <qqml.h>
 #include <QUrl>
 #include <QVersionNumber>
 
@@ -51,8 +38,6 @@ const QString KEY_UPDATE_ADDRESS = QStringLiteral("UpdateAddress");
 const QString MAIN_QML = QStringLiteral("qrc:/main.qml");
 const QString MAIN_WINDOW_NAME = QStringLiteral("MainForm");
 const QString MAIN_THREAD_NAME = QStringLiteral("Main thread");
-const QString START_CLOCK_ERROR_COLOR = QStringLiteral("#d12f2f");
-constexpr int START_CLOCK_ERROR_MS = 1500;
 constexpr int SYNCHRO_AT_TIME_CHECK_MS = 100;
 
 // Context properties that an open race replaces.
@@ -76,9 +61,10 @@ Application::Application(QGuiApplication *app, QQmlApplicationEngine *engine, co
     , m_app(app)
     , m_engine(engine)
     , m_rootContext(rootContext)
-    , m_eventGenerator(new EventGenerator(this))
+    , m_parts(ApplicationParts::installed())
     , m_settings(QCoreApplication::organizationName(), QCoreApplication::applicationName())
 {
+    m_parts.buildInputs(*this, m_held);
     setLogTail(&m_logTail);
     connect(&m_logTail, &LogTail::textChanged, this, &Application::logStringChanged);
 
@@ -106,8 +92,8 @@ Application::~Application()
 {
     // The lists and the race go before the race-file list and the engine.
     m_runningRace.reset();
-    m_racesModel.reset();
-    m_configurationsModel.reset();
+    m_held.racesModel.reset();
+    m_held.configurationsModel.reset();
     clearLogTail(&m_logTail);
 }
 
@@ -136,49 +122,31 @@ void Application::init()
     synchronizeAtStart();
     saveSettings();
 
-    m_systemHw = new SystemHw(this);
-    m_gps = new GPS(this);
-    m_btDevices = new BTDevices(this);
-    m_tavixDevice = new TavixDevice(this);
+    // The devices, published with the inputs.
+    m_parts.buildDevices(*this, m_held, *m_rootContext);
 
     connect(this, &Application::showMessageBox, this, &Application::onShowMessageBox);
-    connect(m_tavixDevice, &TavixDevice::someError, this,
-            [](const QString &err) { Utils::showInfoMessage(err, START_CLOCK_ERROR_MS, START_CLOCK_ERROR_COLOR); });
     // Between the steps of the start the signals queued so far are delivered;
     // nothing is waited for, so no step sleeps.
     QCoreApplication::processEvents();
 
     for (const char *name : RACE_CONTEXT_NAMES)
         m_rootContext->setContextProperty(QString::fromLatin1(name), nullptr);
-    m_rootContext->setContextProperty(QStringLiteral("keyEmitter"), &m_keyEmitter);
     m_rootContext->setContextProperty(QStringLiteral("infoBarMessage"), &m_infoBarMessage);
-    m_rootContext->setContextProperty(QStringLiteral("eventGenerator"), m_eventGenerator);
     m_rootContext->setContextProperty(QStringLiteral("messageBox"), &m_messageBox);
     m_rootContext->setContextProperty(QStringLiteral("inputBox"), &m_inputBox);
     m_rootContext->setContextProperty(QStringLiteral("inputComboBox"), &m_inputComboBox);
-    m_rootContext->setContextProperty(QStringLiteral("systemHw"), m_systemHw);
-    m_rootContext->setContextProperty(QStringLiteral("gps"), m_gps);
-    m_rootContext->setContextProperty(QStringLiteral("btDevices"), m_btDevices);
-    m_rootContext->setContextProperty(QStringLiteral("tavixDevice"), m_tavixDevice);
-
-    static const int eventGeneratorType = qmlRegisterType<EventGenerator>(QML_URI, 1, 0, "EventGenerator");
-    Q_UNUSED(eventGeneratorType)
 
     m_imageProvider = new ImageProvider;
     m_rootContext->setContextProperty(QStringLiteral("ImageProvider"), m_imageProvider);
     m_engine->addImageProvider(QStringLiteral("images"), m_imageProvider);
 
     registerApplicationMetaTypes();
+    m_parts.registerMetaTypes();
     QCoreApplication::processEvents();
 
-    m_printer = new Printer(this);
-    m_serial = new Serial(this);
-    m_clima = new Clima(this);
-    m_rootContext->setContextProperty(QStringLiteral("printer"), m_printer);
-    m_rootContext->setContextProperty(QStringLiteral("serial"), m_serial);
-    m_rootContext->setContextProperty(QStringLiteral("clima"), m_clima);
-
-    RunningRace::publishNoProgram(m_rootContext);
+    // The printer, the serial link and the weather station, published.
+    m_parts.buildOutputs(*this, m_held, *m_rootContext);
 
     initChannelsAndBuffers();
 
@@ -229,17 +197,7 @@ void Application::checkForNewRelease()
 
 void Application::startDevices()
 {
-    QCoreApplication::processEvents();
-    m_gps->loadSettings();
-    m_systemHw->loadSettings();
-    m_serial->start();
-    m_printer->init();
-    m_clima->loadSettings();
-    QCoreApplication::processEvents();
-    if (!m_raceRecovery) {
-        m_printer->printReleaseVersion();
-        QCoreApplication::processEvents();
-    }
+    m_parts.startDevices(m_held, m_raceRecovery);
 }
 
 void Application::aboutToQuit()
@@ -270,20 +228,17 @@ void Application::aboutToQuit()
 
 void Application::soundBeepLow()
 {
-    if (m_systemHw)
-        m_systemHw->setSound(750, 300, false, false);
+    m_parts.sound(m_held, 750);
 }
 
 void Application::soundBeepMedium()
 {
-    if (m_systemHw)
-        m_systemHw->setSound(1000, 300, false, false);
+    m_parts.sound(m_held, 1000);
 }
 
 void Application::soundBeepHigh()
 {
-    if (m_systemHw)
-        m_systemHw->setSound(1250, 300, false, false);
+    m_parts.sound(m_held, 1250);
 }
 
 QString Application::getVersionNumber(bool addVersionInfo) const

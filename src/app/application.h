@@ -1,9 +1,13 @@
 #pragma once
 // The one application object: the service locator that every subsystem reaches
 // through applicationPointer and that QML sees as "application". It owns the
-// QML helpers, the devices, the software timers, the message and control
-// queues, the six raw-event buffers, the physical-channel names, the worker
-// threads, the operator settings and the language, and it writes the log tail.
+// QML helpers, the software timers, the message and control queues, the
+// physical-channel names, the operator settings and the language, and it
+// writes the log tail. The devices, the raw-event buffers, the worker threads
+// and the lists of the open database are built above it by the installed
+// ApplicationParts, which it calls in the order of its steps; it holds them
+// (ApplicationParts::Held) and hands them out. The open race is reached
+// through RaceAccess.
 //
 // Life: constructed by main (members, settings checks), init (devices, QML
 // window, settings, language, release check), startDevices, startWorkers, the
@@ -33,18 +37,18 @@
 // statusLineEvent, the radio and synchronisation inputs, showFormMessage,
 // showMessageBox).
 
+#include "app/applicationparts.h"
 #include "app/controlqueue.h"
+#include "app/infobarmessage.h"
+#include "app/inputbox.h"
+#include "app/inputcombobox.h"
 #include "app/logtail.h"
 #include "app/messagequeue.h"
+#include "app/msgbox.h"
 #include "app/pinattempts.h"
 #include "app/timersoftware.h"
 #include "entities/entityptr.h"
 #include "entities/vek3enum.h"
-#include "app/infobarmessage.h"
-#include "app/inputbox.h"
-#include "app/inputcombobox.h"
-#include "intake/keyemitter.h"
-#include "app/msgbox.h"
 
 #include <QMap>
 #include <QMutex>
@@ -80,24 +84,7 @@ class RacesFileSystemListModel;
 } // namespace Biz
 namespace UI {
 
-class BTDevices;
-class ConfigurationsListModelEx;
-class RacesListModelEx;
 class RunningRace;
-class Clima;
-class CyclicHandlerEx;
-class EventGenerator;
-class GPS;
-class HandleEvents;
-class HandleProtobufBTThread;
-class Printer;
-class RawEventsListModel;
-class Serial;
-class SerialPathFinder;
-class SerialScheduler;
-class ServiceThread;
-class SystemHw;
-class TavixDevice;
 
 class Application : public QObject
 {
@@ -154,7 +141,7 @@ public:
     static constexpr int SOFTWARE_TIMER_COUNT = 33;
     static constexpr int CONTROL_QUEUE_COUNT = 26;
     static constexpr int MESSAGE_QUEUE_COUNT = 6;
-    static constexpr int RAW_EVENTS_BUFFER_COUNT = 6;
+    static constexpr int RAW_EVENTS_BUFFER_COUNT = ApplicationParts::RAW_EVENTS_BUFFER_COUNT;
 
     Application(QGuiApplication *app, QQmlApplicationEngine *engine, const QString &dataDirectory,
                 QQmlContext *rootContext, QObject *parent = nullptr);
@@ -180,14 +167,14 @@ public:
     void loadLanguage();
 
     // The key emitter of the whole run ("keyEmitter").
-    KeyEmitter &keyEmitter() { return m_keyEmitter; }
+    KeyEmitter &keyEmitter() { return *m_held.keyEmitter; }
     InfoBarMessage &infoBarMessage() { return m_infoBarMessage; }
     // The operator questions of the whole run ("messageBox", "inputBox", "inputComboBox").
     MsgBox &messageBox() { return m_messageBox; }
     InputBox &inputBox() { return m_inputBox; }
     InputComboBox &inputComboBox() { return m_inputComboBox; }
     // The on-screen timing keys' source of inputs ("eventGenerator").
-    EventGenerator *eventGenerator() const { return m_eventGenerator; }
+    EventGenerator *eventGenerator() const { return m_held.eventGenerator; }
     QQuickWindow *getMainWindow() const { return m_mainWindow; }
     // The source "image://images" ("ImageProvider"); null before init. The
     // QML engine owns it.
@@ -203,29 +190,29 @@ public:
     // Empty for a channel without a name; never adds to the table.
     QString physicalChannelName(int physicalChannel) const { return m_physicalChannelNames.value(physicalChannel); }
     const QMap<int, int> &physic2LogicMap() const { return m_physic2LogicMap; }
-    SystemHw *systemHw() const { return m_systemHw; }
+    SystemHw *systemHw() const { return m_held.systemHw; }
     // Null before init.
-    GPS *gps() const { return m_gps; }
-    BTDevices *btDevices() const { return m_btDevices; }
-    Printer *printer() const { return m_printer; }
-    Clima *clima() const { return m_clima; }
-    TavixDevice *tavixDevice() const { return m_tavixDevice; }
-    Serial *serial() const { return m_serial; }
+    GPS *gps() const { return m_held.gps; }
+    BTDevices *btDevices() const { return m_held.btDevices; }
+    Printer *printer() const { return m_held.printer; }
+    Clima *clima() const { return m_held.clima; }
+    TavixDevice *tavixDevice() const { return m_held.tavixDevice; }
+    Serial *serial() const { return m_held.serial; }
 
     // The workers; null while absent.
-    CyclicHandlerEx *cyclicHandler() const { return m_cyclicHandler; }
-    HandleEvents *handleEventsThread() const { return m_handleEventsThread; }
-    SerialPathFinder *serialPathFinder() const { return m_serialPathFinder; }
-    SerialScheduler *serialSchedulerFinder() const { return m_serialSchedulerFinder; }
-    ServiceThread *serviceThread() const { return m_serviceThread; }
-    HandleProtobufBTThread *handleProtobufBTThread() const { return m_handleProtobufBTThread; }
+    CyclicHandlerEx *cyclicHandler() const { return m_held.cyclicHandler; }
+    HandleEvents *handleEventsThread() const { return m_held.handleEvents; }
+    SerialPathFinder *serialPathFinder() const { return m_held.serialPathFinder; }
+    SerialScheduler *serialSchedulerFinder() const { return m_held.serialScheduler; }
+    ServiceThread *serviceThread() const { return m_held.serviceThread; }
+    HandleProtobufBTThread *handleProtobufBTThread() const { return m_held.handleProtobufBTThread; }
 
     // The open race (null when none), the race-file list (from init on) and
     // the lists of the open database (null when none).
     QSharedPointer<RunningRace> getRunningRace() const;
     Biz::RacesFileSystemListModel *racesFileSystemListModel() const { return m_racesFileSystemListModel; }
-    RacesListModelEx *racesModel() const { return m_racesModel.data(); }
-    ConfigurationsListModelEx *configurationsModel() const { return m_configurationsModel.data(); }
+    RacesListModelEx *racesModel() const { return m_held.racesModel.data(); }
+    ConfigurationsListModelEx *configurationsModel() const { return m_held.configurationsModel.data(); }
 
     // --- invokables, in the order QML relies on
 
@@ -550,7 +537,6 @@ private:
     // the radio notices.
     void initChannelsAndBuffers();
     void showRadioNotice(const char *text, uint physicalChannel);
-    void startServiceWorkers(const QString &bluetoothThreadName);
     void stopCyclicHandler();
     // Closes the message queues: whatever is still posted is dropped.
     void deleteVars();
@@ -581,22 +567,15 @@ private:
     QQmlApplicationEngine *m_engine;
     QQmlContext *m_rootContext;
 
-    KeyEmitter m_keyEmitter;
+    // The parts of the whole run: those installed when this was constructed.
+    ApplicationParts &m_parts;
+    ApplicationParts::Held m_held;
+
     InfoBarMessage m_infoBarMessage;
     MsgBox m_messageBox;
     InputBox m_inputBox;
     InputComboBox m_inputComboBox;
-    // A child of the Application; a pointer so that this header needs no
-    // protobuf headers.
-    EventGenerator *m_eventGenerator = nullptr;
 
-    SystemHw *m_systemHw = nullptr;
-    GPS *m_gps = nullptr;
-    BTDevices *m_btDevices = nullptr;
-    TavixDevice *m_tavixDevice = nullptr;
-    Printer *m_printer = nullptr;
-    Serial *m_serial = nullptr;
-    Clima *m_clima = nullptr;
     Biz::RacesFileSystemListModel *m_racesFileSystemListModel = nullptr;
     ImageProvider *m_imageProvider = nullptr;
 
@@ -605,23 +584,10 @@ private:
     std::array<TimerSoftware, SOFTWARE_TIMER_COUNT> m_softwareTimers;
     std::array<ControlQueue, CONTROL_QUEUE_COUNT> m_controlQueues;
     std::array<MessageQueue, MESSAGE_QUEUE_COUNT> m_messageQueues;
-    // Children of the Application; fixed once initChannelsAndBuffers has run.
-    std::array<RawEventsListModel *, RAW_EVENTS_BUFFER_COUNT> m_rawEventsModels{};
     QMap<int, int> m_physic2LogicMap;
     QMap<int, QString> m_physicalChannelNames;
 
-    // Each worker owns its thread (QObject::thread()); both are deleted by
-    // Utils::stopThread once the thread has ended.
-    CyclicHandlerEx *m_cyclicHandler = nullptr;
-    HandleEvents *m_handleEventsThread = nullptr;
-    SerialPathFinder *m_serialPathFinder = nullptr;
-    SerialScheduler *m_serialSchedulerFinder = nullptr;
-    ServiceThread *m_serviceThread = nullptr;
-    HandleProtobufBTThread *m_handleProtobufBTThread = nullptr;
-
     QSharedPointer<RunningRace> m_runningRace;
-    QSharedPointer<RacesListModelEx> m_racesModel;
-    QSharedPointer<ConfigurationsListModelEx> m_configurationsModel;
     Entities::EntityPtr<Entities::Synchronizatione> m_currentSynchronization;
     // The race file that the ORM works on; empty while none is open. Unlike
     // databaseFileName, QML cannot write it.

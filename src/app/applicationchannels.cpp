@@ -5,19 +5,12 @@
 
 #include "app/physicalchannelnames.h"
 #include "app/utils.h"
-#include "intake/raweventslistmodel.h"
-
-#include <QQmlContext>
 
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
 namespace {
-
-const char *const RAW_EVENTS_LIST_NAMES[Application::RAW_EVENTS_BUFFER_COUNT] = {
-    "StartRawEventsList",       "StopRawEventsList",       "LapRawEventsList",
-    "LockedStartRawEventsList", "LockedStopRawEventsList", "LockedLapRawEventsList"};
 
 const QString RADIO_NOTICE_COLOR = QStringLiteral("#d29730");
 constexpr int RADIO_NOTICE_MS = 3000;
@@ -36,17 +29,13 @@ MessageQueue *Application::messageQueue(int index)
 
 RawEventsListModel *Application::getRawEventsModel(int index) const
 {
-    return index >= 0 && index < RAW_EVENTS_BUFFER_COUNT ? m_rawEventsModels[static_cast<std::size_t>(index)]
+    return index >= 0 && index < RAW_EVENTS_BUFFER_COUNT ? m_held.rawEventsModels[static_cast<std::size_t>(index)]
                                                          : nullptr;
 }
 
 void Application::initChannelsAndBuffers()
 {
-    for (int n = 0; n < RAW_EVENTS_BUFFER_COUNT; ++n) {
-        auto *buffer = new RawEventsListModel(this, n);
-        m_rawEventsModels[static_cast<std::size_t>(n)] = buffer;
-        m_rootContext->setContextProperty(QString::fromLatin1(RAW_EVENTS_LIST_NAMES[n]), buffer);
-    }
+    m_parts.buildRawEventBuffers(*this, m_held, *m_rootContext);
     Utils::resetPhysic2LogicMap(m_physic2LogicMap);
     m_physicalChannelNames = buildPhysicalChannelNames();
 

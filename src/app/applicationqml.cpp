@@ -9,7 +9,6 @@
 #include "app/utils.h"
 #include "app/versionstring.h"
 #include "biz/racesfilesystemlistmodel.h"
-#include "intake/raweventslistmodel.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -124,7 +123,7 @@ QVariantList Application::getPhysicalChannelStrings()
 
 void Application::generateEvent(uint logicalChannel, uint physicalChannel)
 {
-    RawEventsListModel::generateEvent(logicalChannel, physicalChannel);
+    m_parts.generateEvent(logicalChannel, physicalChannel);
 }
 
 QJSValue Application::getLastRace()

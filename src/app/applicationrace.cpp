@@ -5,9 +5,9 @@
 #include "app/application.h"
 
 #include "app/applogging.h"
+#include "app/raceaccess.h"
 #include "app/racefilename.h"
 #include "app/utils.h"
-#include "biz/racesbiz.h"
 #include "biz/racesfilesystemlistmodel.h"
 #include "biz/raweventsbiz.h"
 #include "biz/settingsbiz.h"
@@ -23,18 +23,11 @@
 #include "entities/race.h"
 #include "entities/software.h"
 #include "entities/wenloexception.h"
-#include "intake/handleevents.h"
-#include "intake/servicethread.h"
-#include "intake/raweventslistmodel.h"
-#include "models/configurationslistmodelex.h"
-#include "models/raceslistmodelex.h"
-#include "race/runningrace.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QQmlContext>
-#include <QQmlEngine>
 #include <QStandardPaths>
 #include <QThread>
 #include <QVersionNumber>
@@ -52,8 +45,6 @@ using Exceptions::WenloException;
 namespace {
 
 const QString CONTEXT_CURRENT_RACE = QStringLiteral("currentRace");
-const QString CONTEXT_RACES_MODEL = QStringLiteral("RacesModel");
-const QString CONTEXT_CONFIGURATIONS_MODEL = QStringLiteral("ConfigurationsModel");
 const QString PARAMETER_ID_CONFIGURATION = QStringLiteral("IdConfiguration");
 const QString FIRMWARE = QStringLiteral("Firmware");
 const QString DEFAULT_CONFIG_FILE = QStringLiteral("/DefaultConfig.");
@@ -66,10 +57,6 @@ constexpr int NEW_NAME_ATTEMPTS = 1000;
 // RACE_CLOSING_WAIT_MS, so that closing never hangs.
 constexpr int RACE_CLOSING_WAITS = 100;
 constexpr unsigned long RACE_CLOSING_WAIT_MS = 100;
-// The wait for an input or service pass under way before the race's objects
-// go: at most WORKER_IDLE_WAITS times WORKER_IDLE_WAIT_MS.
-constexpr int WORKER_IDLE_WAITS = 1000;
-constexpr unsigned long WORKER_IDLE_WAIT_MS = 10;
 
 struct ProgramName
 {
@@ -155,7 +142,7 @@ QSharedPointer<RunningRace> Application::getRunningRace() const
 QVariant Application::idRace() const
 {
     const QSharedPointer<RunningRace> race = getRunningRace();
-    return race ? race->getIdRace() : QVariant();
+    return race ? RaceAccess::installed().idRace(*race) : QVariant();
 }
 
 void Application::setIsRaceClosing(bool value)
@@ -255,19 +242,7 @@ void Application::addFirmwareRow()
 
 void Application::createRaceModels()
 {
-    QSharedPointer<RacesListModelEx> races = QSharedPointer<RacesListModelEx>::create(
-        nullptr, [] { return Biz::RacesBiz().list(false); }, true);
-    QQmlEngine::setObjectOwnership(races.data(), QQmlEngine::CppOwnership);
-    m_rootContext->setContextProperty(CONTEXT_RACES_MODEL, races.data());
-    // The previous list goes once QML names the new one.
-    m_racesModel.swap(races);
-    races.reset();
-
-    QSharedPointer<ConfigurationsListModelEx> configurations = QSharedPointer<ConfigurationsListModelEx>::create();
-    QQmlEngine::setObjectOwnership(configurations.data(), QQmlEngine::CppOwnership);
-    m_rootContext->setContextProperty(CONTEXT_CONFIGURATIONS_MODEL, configurations.data());
-    m_configurationsModel.swap(configurations);
-    configurations.reset();
+    m_parts.buildRaceModels(m_held, *m_rootContext);
 }
 
 void Application::loadRace(EntityPtr<Entities::Race> race)
@@ -290,14 +265,16 @@ void Application::openRace(EntityPtr<Entities::Race> race, bool isNew, const QSt
     // One race at a time: the open one ends, workers and all, before the next starts.
     closeRunningRace();
 
-    const auto running = QSharedPointer<RunningRace>::create(m_rootContext, race, isNew);
-    QQmlEngine::setObjectOwnership(running.data(), QQmlEngine::CppOwnership);
+    RaceAccess &access = RaceAccess::installed();
+    const QSharedPointer<RunningRace> running = access.create(m_rootContext, race, isNew);
+    if (!running)
+        throw WenloException(tr("No race to open"));
     setRunningRace(running);
-    running->init(parametersFile, printHeader);
+    access.init(*running, parametersFile, printHeader);
     if (isNew)
         rememberLastRace(m_openedDatabasePath);
     emit raceIsOpen();
-    running->addSynchronization(ensureSynchronization());
+    access.addSynchronization(*running, ensureSynchronization());
 }
 
 void Application::setRunningRace(const QSharedPointer<RunningRace> &race)
@@ -308,7 +285,7 @@ void Application::setRunningRace(const QSharedPointer<RunningRace> &race)
         QMutexLocker locker(&m_mutex);
         m_runningRace = race;
     }
-    m_rootContext->setContextProperty(CONTEXT_CURRENT_RACE, race.data());
+    m_rootContext->setContextProperty(CONTEXT_CURRENT_RACE, RaceAccess::installed().qmlObject(race.data()));
     if (existed != isRaceExist())
         emit isRaceExistChanged();
     if (previousId != idRace())
@@ -319,7 +296,7 @@ void Application::closeRaceThreads()
 {
     guarded("Wenlo::Vek3::UI::Application::closeRaceThreads", __LINE__, [this] {
         if (const QSharedPointer<RunningRace> race = getRunningRace())
-            race->closeThreads();
+            RaceAccess::installed().closeThreads(*race);
     });
 }
 
@@ -348,33 +325,15 @@ void Application::closeRunningRace()
         return;
     setIsRaceClosing(true);
     setRaceCorrectlyClosed(true);
-    // The intake and the service pass reach the race's objects through the
-    // race alone: neither may be in them while they are deleted.
-    const bool intakeWasSuspended = m_handleEventsThread && m_handleEventsThread->isSuspended();
-    const bool serviceWasSuspended = m_serviceThread && m_serviceThread->isSuspended();
-    const ScopeExit resume([&] {
-        if (m_handleEventsThread && !intakeWasSuspended)
-            m_handleEventsThread->resume();
-        if (m_serviceThread && !serviceWasSuspended)
-            m_serviceThread->resume();
-    });
-    if (m_handleEventsThread)
-        m_handleEventsThread->suspend();
-    if (m_serviceThread)
-        m_serviceThread->suspend();
-    const auto busy = [this] {
-        return (m_handleEventsThread && m_handleEventsThread->isInputUnderWay())
-            || (m_serviceThread && m_serviceThread->isPassUnderWay());
-    };
-    for (int wait = 0; busy() && wait < WORKER_IDLE_WAITS; ++wait)
-        Utils::processEvents(WORKER_IDLE_WAIT_MS);
+    const ScopeExit resume(m_parts.quietenRaceWorkers(m_held));
+    RaceAccess &access = RaceAccess::installed();
     try {
-        race->closeThreads();
+        access.closeThreads(*race);
     } catch (const std::exception &e) {
         // Logged by the race; its objects are closed all the same.
         qCWarning(lcApp) << "The race's workers did not all stop:" << e.what();
     }
-    race->closeRace();
+    access.close(*race);
     setRunningRace({});
     race.reset();
     for (int wait = 0; m_isRaceClosing && wait < RACE_CLOSING_WAITS; ++wait)
@@ -389,10 +348,7 @@ void Application::closeRunningRace()
 
 void Application::releaseDatabase(bool deleteFile)
 {
-    m_rootContext->setContextProperty(CONTEXT_RACES_MODEL, nullptr);
-    m_racesModel.reset();
-    m_rootContext->setContextProperty(CONTEXT_CONFIGURATIONS_MODEL, nullptr);
-    m_configurationsModel.reset();
+    m_parts.releaseRaceModels(m_held, *m_rootContext);
     Dal_QxORM::closeAllDatabases();
     const QString opened = m_openedDatabasePath;
     m_openedDatabasePath.clear();
@@ -607,16 +563,14 @@ void Application::clearRawEvents()
 {
     // The journal belongs to the intake's thread; a store of our own only
     // while there is no intake worker.
-    if (m_handleEventsThread) {
-        emit m_handleEventsThread->clearEvents();
+    if (m_parts.clearJournalThroughIntake(m_held))
         return;
-    }
     Biz::RawEventsBiz().removeConfirmed();
 }
 
 bool Application::isBufferedEvent(bool resendAllMessage, bool askToDelete)
 {
-    return RawEventsListModel::isBufferedEvent(resendAllMessage, askToDelete);
+    return m_parts.isBufferedEvent(resendAllMessage, askToDelete);
 }
 
 } // namespace UI

@@ -7,15 +7,13 @@
 #include "app/application.h"
 
 #include "app/applogging.h"
+#include "app/clockaccess.h"
+#include "app/raceaccess.h"
 #include "app/synchronizationjson.h"
-#include "devices/systemhw.h"
 #include "entities/synchronizatione.h"
 #include "entities/wenloexception.h"
-#include "race/datetime.h"
-#include "race/runningrace.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QEventLoop>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
@@ -24,6 +22,7 @@
 #include <QUrl>
 
 #include <exception>
+#include <memory>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -42,17 +41,16 @@ const QString START_SYNCHRO_KEY_EMITTER = QStringLiteral("startSynchroKeyEmitter
 const QString MESSAGE_BOX = QStringLiteral("messageBox");
 // A system clock this far from the PC clock has jumped: the stored record is stale.
 constexpr qint64 CLOCK_AGREEMENT_TICKS = 3000000;
-// The chronometer layout cut to whole seconds at full width: "HH:MM:SS".
-constexpr uint WHOLE_SECONDS = Vek3Enum::QFMT_CRONO_RIGHT_OVERWRITE | Vek3Enum::TIME_PRECISION_SEC;
 
 } // namespace
 
 void Application::synchronizeAtStart()
 {
-    const qint64 pcNow = DateTime::qDateTimeToTicks(QDateTime::currentDateTime());
-    const qint64 systemNow = DateTime::getDateTime();
+    ClockAccess &clock = ClockAccess::installed();
+    const qint64 pcNow = clock.pcNow();
+    const qint64 systemNow = clock.now();
     if (m_correctlyClosedAtStart || qAbs(systemNow - pcNow) > CLOCK_AGREEMENT_TICKS)
-        DateTime::applySynchronizationAt(Vek3Enum::NO_SYNCH_ORIGIN, pcNow);
+        clock.applySynchronizationAt(Vek3Enum::NO_SYNCH_ORIGIN, pcNow);
     else
         loadLastSynchronization(pcNow);
 }
@@ -78,7 +76,7 @@ void Application::applySynchronization(int origin, qint64 timestamp, const boost
     record->setOffset(offset);
     record->setSourceOrigin(sourceOrigin);
     if (const QSharedPointer<RunningRace> race = getRunningRace())
-        race->addSynchronization(record);
+        RaceAccess::installed().addSynchronization(*race, record);
     storeSetting(KEY_LAST_SYNCHRONIZATION, SynchronizationJson::toText(*record));
     emit synchronizationOriginChanged();
 }
@@ -100,7 +98,7 @@ void Application::loadLastSynchronization(qint64 now)
 void Application::resetSynchronization()
 {
     try {
-        applySynchronization(Vek3Enum::NO_SYNCH_ORIGIN, DateTime::getDateTime(), boost::none, boost::none);
+        applySynchronization(Vek3Enum::NO_SYNCH_ORIGIN, ClockAccess::installed().now(), boost::none, boost::none);
     } catch (const std::exception &e) {
         Exceptions::inlineExceptionHandler(e.what(), "Wenlo::Vek3::UI::Application::resetSynchronization",
                                            __FILE__, __LINE__);
@@ -137,14 +135,14 @@ void Application::setIsTestSynchro(bool value)
 
 QString Application::synchroAtTime() const
 {
-    return m_synchroAtTime ? DateTime::displayCronoTime(*m_synchroAtTime, WHOLE_SECONDS, false) : QString();
+    return m_synchroAtTime ? ClockAccess::installed().wholeSecondsText(*m_synchroAtTime) : QString();
 }
 
 void Application::setSynchroAtTime(const QString &text)
 {
     m_synchroAtTimeTimer.stop();
     if (!text.isEmpty()) {
-        scheduleSynchroAtTime(DateTime::stringToOptionalTime(text, false, ':', '.'), true);
+        scheduleSynchroAtTime(ClockAccess::installed().parseTimeOfDay(text), true);
         return;
     }
     scheduleSynchroAtTime(boost::none, false);
@@ -153,13 +151,13 @@ void Application::setSynchroAtTime(const QString &text)
 
 QString Application::repetitionSynchroAtTime() const
 {
-    return m_repetitionSynchroAtTime ? DateTime::displayCronoTime(*m_repetitionSynchroAtTime, WHOLE_SECONDS, false)
+    return m_repetitionSynchroAtTime ? ClockAccess::installed().wholeSecondsText(*m_repetitionSynchroAtTime)
                                      : QString();
 }
 
 void Application::setRepetitionSynchroAtTime(const QString &text)
 {
-    m_repetitionSynchroAtTime = text.isEmpty() ? boost::none : DateTime::stringToOptionalTime(text, false, ':', '.');
+    m_repetitionSynchroAtTime = text.isEmpty() ? boost::none : ClockAccess::installed().parseTimeOfDay(text);
     emit repetitionSynchroAtTimeChanged();
 }
 
@@ -172,12 +170,8 @@ boost::optional<qint64> Application::plannedSynchroTicks() const
 void Application::scheduleSynchroAtTime(const boost::optional<qint64> &value, bool recompute)
 {
     boost::optional<qint64> planned = value;
-    if (planned && recompute) {
-        const qint64 now = DateTime::getDateTime();
-        const qint64 today = DateTime::getOnlyDate(now) * DateTime::QH24;
-        const qint64 timeOfDay = DateTime::getOnlyTime(now);
-        planned = today + *value + (timeOfDay < *value ? 0 : DateTime::QH24);
-    }
+    if (planned && recompute)
+        planned = ClockAccess::installed().nextTimeOfDay(*value);
     {
         QMutexLocker locker(&m_mutex);
         m_synchroAtTime = planned;
@@ -194,7 +188,7 @@ void Application::scheduleSynchroAtTime(const boost::optional<qint64> &value, bo
 
 void Application::checkSynchroAtTime()
 {
-    if (!m_synchroAtTime || m_synchroPulseSent || DateTime::getDateTime() < *m_synchroAtTime)
+    if (!m_synchroAtTime || m_synchroPulseSent || ClockAccess::installed().now() < *m_synchroAtTime)
         return;
     m_synchroPulseSent = true;
     emit synchSent();
@@ -207,10 +201,10 @@ void Application::checkSynchroAtTime()
 
 void Application::showStartSynchro()
 {
-    if (!m_startSynchroRequested || (m_systemHw && m_systemHw->isInCalibration()))
+    if (!m_startSynchroRequested || m_parts.isInCalibration(m_held))
         return;
-    KeyEmitter startSynchroKeyEmitter;
-    m_rootContext->setContextProperty(START_SYNCHRO_KEY_EMITTER, &startSynchroKeyEmitter);
+    const std::unique_ptr<QObject> startSynchroKeyEmitter = m_parts.makeKeyEmitter();
+    m_rootContext->setContextProperty(START_SYNCHRO_KEY_EMITTER, startSynchroKeyEmitter.get());
     MsgBox localMessageBox;
 
     QQmlComponent component(m_engine, QUrl(START_SYNCHRO_QML));

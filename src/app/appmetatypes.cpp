@@ -14,8 +14,6 @@
 #include "entities/entityptr.h"
 #include "entities/ranking.h"
 #include "entities/startinglist.h"
-#include "models/result.h"
-#include "models/veknetdevice.h"
 #include "proto/protometatypes.h"
 
 #include <QMetaType>
@@ -30,13 +28,10 @@ using Entities::Ranking;
 using Entities::StartingList;
 
 // "ResultsListModel::ResultsListMode" and "SetData" are registered with
-// their models.
+// their models, "VekNetDevice" and "Result" by the application's parts.
 void registerApplicationMetaTypes()
 {
     Proto::registerProtoMetaTypes();
-    qRegisterMetaType<VekNetDevice>("VekNetDevice");
-    qRegisterMetaType<Result>("Result");
-    qRegisterMetaType<QVector<Result>>("QVector<Result>");
     qRegisterMetaType<QVector<int>>("QVector<int>");
     qRegisterMetaType<SIEnum::EditStatus>("SIEnum::EditStatus");
     qRegisterMetaType<SIEnum::UiStatus>("SIEnum::UiStatus");

@@ -6,8 +6,7 @@
 #include "database/filecopy.h"
 #include "entities/vek3enum.h"
 #include "app/infobarmessage.h"
-#include "race/datetime.h"
-#include "race/runningrace.h"
+#include "app/raceaccess.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -107,7 +106,7 @@ double Utils::round(double dbVal, int nPlaces)
 double Utils::roundPenalty(double penalty)
 {
     const QSharedPointer<RunningRace> race = currentRunningRace();
-    return race ? roundPenalty(penalty, race->pointPrecision()) : penalty;
+    return race ? roundPenalty(penalty, RaceAccess::installed().pointPrecision(*race)) : penalty;
 }
 
 double Utils::roundPenalty(double penalty, int pointPrecision)
@@ -169,7 +168,7 @@ void Utils::processEvents(unsigned long mSec, unsigned long every)
 void Utils::copyPennetLogicalChannelToPennetRadio()
 {
     if (const QSharedPointer<RunningRace> race = currentRunningRace())
-        race->physic2logic.update([](QMap<int, uint> &map) { copyPennetLogicalChannelToPennetRadio(map); });
+        RaceAccess::installed().copyPennetLogicalChannelToPennetRadio(*race);
 }
 
 void Utils::copyPennetLogicalChannelToPennetRadio(QMap<int, int> &map)
@@ -255,7 +254,7 @@ qint64 Utils::secondsToTicks(const boost::optional<double> &seconds)
 {
     if (!seconds || *seconds == 0.0)
         return 0;
-    return static_cast<qint64>(std::round(*seconds * DateTime::QSEC1));
+    return static_cast<qint64>(std::round(*seconds * TICKS_PER_SECOND));
 }
 
 qint64 Utils::secondsToTicksAbs(const boost::optional<double> &seconds)

@@ -107,6 +107,8 @@ public:
     Q_INVOKABLE static void getStackTrace();
 
     // Not for QML.
+    // Tick time counts 20 us ticks (DateTime::QSEC1).
+    static constexpr qint64 TICKS_PER_SECOND = 50000;
     static double roundPenalty(double penalty, int pointPrecision);
     static qint64 secondsToTicks(const boost::optional<double> &seconds);
     static qint64 secondsToTicksAbs(const boost::optional<double> &seconds);
@@ -132,6 +134,9 @@ public:
     // What the channel names depend on in the open race.
     struct ChannelNaming
     {
+        // The program type whose laps are trials (RunningRace::VINTAGE_CARS_TRAINING).
+        static constexpr int VINTAGE_CARS_TRAINING = 9;
+
         int programType = -1;
         bool isVintageCarsRace = false;
         bool isVintageCarsPcOnline = false;

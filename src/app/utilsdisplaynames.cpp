@@ -3,8 +3,8 @@
 #include "app/utils.h"
 
 #include "app/application.h"
+#include "app/raceaccess.h"
 #include "entities/vek3enum.h"
-#include "race/runningrace.h"
 
 #include <QHash>
 
@@ -62,14 +62,8 @@ QString number(const char *format, uint value)
 
 Utils::ChannelNaming openRaceNaming()
 {
-    Utils::ChannelNaming naming;
-    if (const QSharedPointer<RunningRace> race = currentRunningRace()) {
-        naming.programType = race->programType();
-        naming.isVintageCarsRace = race->isVintageCarsRace();
-        naming.isVintageCarsPcOnline = race->isVintageCarsPcOnline();
-        naming.isSimpleStopwatch = race->isSimpleStopwatch();
-    }
-    return naming;
+    const QSharedPointer<RunningRace> race = currentRunningRace();
+    return race ? RaceAccess::installed().channelNaming(*race) : Utils::ChannelNaming();
 }
 
 } // namespace
@@ -216,7 +210,7 @@ QString Utils::getLogicalChannelString(uint logicalChannel, qlonglong flag, cons
         break;
     }
     if (logicalChannel >= 1 && logicalChannel <= LAST_LAP_CHANNEL) {
-        const QString prefix = race.programType == RunningRace::VINTAGE_CARS_TRAINING ? tr("TR", "Trial") : tr("LAP");
+        const QString prefix = race.programType == ChannelNaming::VINTAGE_CARS_TRAINING ? tr("TR", "Trial") : tr("LAP");
         return prefix + number("%3u", logicalChannel);
     }
     if (logicalChannel > LAST_LAP_CHANNEL && logicalChannel <= LAST_SPLIT_CHANNEL)
@@ -260,7 +254,7 @@ QString Utils::getShortLogicalChannelString(uint logicalChannel, qlonglong flag,
         break;
     }
     if (logicalChannel >= 1 && logicalChannel <= LAST_LAP_CHANNEL) {
-        const QString prefix = race.programType == RunningRace::VINTAGE_CARS_TRAINING ? tr("T", "Trial, max 1 letter")
+        const QString prefix = race.programType == ChannelNaming::VINTAGE_CARS_TRAINING ? tr("T", "Trial, max 1 letter")
                                                                        : tr("L", "Lap, max 1 letter");
         return prefix + number("%2u", logicalChannel % 100);
     }
@@ -291,7 +285,7 @@ QString Utils::getPhysicalChannelString(uint logicalChannel)
 uint Utils::getPenaltyPrecision()
 {
     const QSharedPointer<RunningRace> race = currentRunningRace();
-    return race ? getPenaltyPrecision(race->pointPrecision()) : 0;
+    return race ? getPenaltyPrecision(RaceAccess::installed().pointPrecision(*race)) : 0;
 }
 
 uint Utils::getPenaltyPrecision(int pointPrecision)

@@ -4,8 +4,8 @@
 #include "app/utils.h"
 
 #include "app/applogging.h"
+#include "app/cobs.h"
 #include "app/jsontext.h"
-#include "bluetooth/cobs.h"
 #include "entities/wenloexception.h"
 
 #include "protobuf_envelope.pb.h"

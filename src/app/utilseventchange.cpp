@@ -4,7 +4,7 @@
 #include "app/utils.h"
 
 #include "app/application.h"
-#include "race/runningrace.h"
+#include "app/raceaccess.h"
 
 namespace Wenlo {
 namespace Vek3 {
@@ -17,10 +17,7 @@ void Utils::postEventChangeMessage(const QSharedPointer<Entities::Event> &event,
     const QSharedPointer<RunningRace> race = currentRunningRace();
     if (!race)
         return;
-    if (const ProgramHold program = race->program())
-        program->eventChanged(*race, event, fromEventList);
-    else
-        TimingProgram::postReload(fromEventList);
+    RaceAccess::installed().eventChanged(*race, event, fromEventList);
 }
 
 } // namespace UI

@@ -1,9 +1,9 @@
 #include "testmain.h"
 #include "logcapture.h"
 
+#include "app/cobs.h"
 #include "app/jsontext.h"
 #include "app/utils.h"
-#include "bluetooth/cobs.h"
 
 #include "protobuf_envelope.pb.h"
 

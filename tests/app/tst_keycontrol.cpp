@@ -16,6 +16,7 @@
 #include "app/application.h"
 #include "app/timersoftware.h"
 #include "intake/keycontrol.h"
+#include "intake/keyemitter.h"
 
 #include <QKeySequence>
 #include <QQmlApplicationEngine>

@@ -9,6 +9,7 @@
 
 #include "app/application.h"
 #include "entities/vek3enum.h"
+#include "intake/keyemitter.h"
 
 #include <QGuiApplication>
 #include <QQuickItem>

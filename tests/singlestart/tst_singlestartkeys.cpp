@@ -21,6 +21,7 @@
 #include "entities/sienum.h"
 #include "entities/vek3enum.h"
 #include "intake/keycontrol.h"
+#include "intake/keyemitter.h"
 #include "intake/raweventslistmodel.h"
 #include "models/eventslistmodelex.h"
 #include "models/rankingslistmodelex.h"

@@ -1,4 +1,4 @@
-#include "bluetooth/cobs.h"
+#include "app/cobs.h"
 
 namespace Wenlo {
 namespace Vek3 {
