@@ -23,6 +23,7 @@
 #include "boards/displayboardqueue.h"
 #include "boards/rollingrankstate.h"
 #include "entities/serialenum.h"
+#include "models/displayboardlayouts.h"
 #include "race/guarded.h"
 
 #include <QList>
@@ -50,7 +51,7 @@ class TimerSoftware;
 using OptionalIntValue = boost::optional<int>;
 using OptionalUintValue = boost::optional<uint>;
 
-class RunningDisplayboard : public AvailableDisplayboards
+class RunningDisplayboard : public AvailableDisplayboards, public DisplayboardLayouts
 {
     Q_OBJECT
     // Hold and scroll times are seconds outside and 10 ms counts (x 100)
@@ -282,7 +283,11 @@ public:
     // The layout of that id; an empty function when the table lacks it.
     DisplayboardLayoutFunction layoutFunction(int layoutId) const;
     // Every layout id of the table, ascending.
-    QList<int> layoutIds() const;
+    QList<int> layoutIds() const override;
+    // The lists' side of the table and of the boards' list
+    // (runningdisplayboardlists.cpp).
+    Query layoutQuery(int layoutId) const override;
+    void replaceBoardList(const std::function<void()> &replace) override;
     // An empty function leaves an entry that holds none.
     void setLayoutFunction(int layoutId, DisplayboardLayoutFunction function);
     // layoutId -1 empties the slot.

@@ -1,8 +1,8 @@
 #include "models/availabledisplayboardslistmodel.h"
 
-#include "boards/displayboardlayout.h"
-#include "boards/runningdisplayboard.h"
 #include "entities/wenloexception.h"
+#include "models/displayboardlayouts.h"
+#include "models/layoutquery.h"
 #include "models/rolevalues.h"
 #include "race/runningrace.h"
 
@@ -14,7 +14,7 @@ namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
-AvailableDisplayboardsListModel::AvailableDisplayboardsListModel(RunningRace *race, RunningDisplayboard *displayboard,
+AvailableDisplayboardsListModel::AvailableDisplayboardsListModel(RunningRace *race, DisplayboardLayouts *displayboard,
                                                                  QObject *parent)
     : QAbstractListModel(parent)
     , m_race(race)
@@ -34,25 +34,25 @@ void AvailableDisplayboardsListModel::loadList(int row, int number, const QStrin
         const QList<int> ids = m_displayboard ? m_displayboard->layoutIds() : QList<int>();
         const uint board = uint(row);
         for (const int id : ids) {
-            const DisplayboardLayoutFunction layout = m_displayboard->layoutFunction(id);
+            const DisplayboardLayouts::Query layout = m_displayboard->layoutQuery(id);
             if (!layout)
                 continue;
             AvailableDisplayboardItem item;
             item.Index = id;
-            const QVariant programs = askLayout(layout, LayoutQuery::PROGRAM_TYPES, board);
+            const QVariant programs = layout(LayoutQuery::PROGRAM_TYPES, board);
             if (programs.isNull() || !programs.toList().contains(programType))
                 continue;
-            item.Type = askLayout(layout, LayoutQuery::KIND, board).toString();
-            item.Number = askLayout(layout, LayoutQuery::BOARD_NUMBER, board).toInt();
+            item.Type = layout(LayoutQuery::KIND, board).toString();
+            item.Number = layout(LayoutQuery::BOARD_NUMBER, board).toInt();
             if (number == 0 || number != item.Number)
                 continue;
-            item.Info = askLayout(layout, LayoutQuery::FAMILY, board).toString();
+            item.Info = layout(LayoutQuery::FAMILY, board).toString();
             if (item.Info != info)
                 continue;
-            item.Visualization = askLayout(layout, LayoutQuery::NAME, board).toString();
-            item.VisualizationRow1 = askLayout(layout, LayoutQuery::SAMPLE_ROW1, board).toString();
-            item.VisualizationRow2 = askLayout(layout, LayoutQuery::SAMPLE_ROW2, board).toString();
-            item.AskData = askLayout(layout, LayoutQuery::DATA_PROMPT, board).toString();
+            item.Visualization = layout(LayoutQuery::NAME, board).toString();
+            item.VisualizationRow1 = layout(LayoutQuery::SAMPLE_ROW1, board).toString();
+            item.VisualizationRow2 = layout(LayoutQuery::SAMPLE_ROW2, board).toString();
+            item.AskData = layout(LayoutQuery::DATA_PROMPT, board).toString();
             m_rows.append(item);
         }
     } catch (const std::exception &caught) {
@@ -67,11 +67,11 @@ QString AvailableDisplayboardsListModel::askText(int index, int queryCode, const
     QMutexLocker locker(&m_mutex);
     try {
         // An id without a layout answers nothing; it is never added.
-        const DisplayboardLayoutFunction layout =
-            m_displayboard ? m_displayboard->layoutFunction(index) : DisplayboardLayoutFunction();
+        const DisplayboardLayouts::Query layout =
+            m_displayboard ? m_displayboard->layoutQuery(index) : DisplayboardLayouts::Query();
         if (!layout)
             return QString();
-        return askLayout(layout, queryCode, 0).toString();
+        return layout(queryCode, 0).toString();
     } catch (const std::exception &caught) {
         Exceptions::inlineExceptionHandler(caught.what(), function, __FILE__, __LINE__);
         return QString();

@@ -17,7 +17,7 @@ namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
-class RunningDisplayboard;
+class DisplayboardLayouts;
 class RunningRace;
 
 class AvailableDisplayboardsListModel : public QAbstractListModel
@@ -35,11 +35,11 @@ public:
         AskDataRole
     };
 
-    AvailableDisplayboardsListModel(RunningRace *race, RunningDisplayboard *displayboard, QObject *parent = nullptr);
+    AvailableDisplayboardsListModel(RunningRace *race, DisplayboardLayouts *displayboard, QObject *parent = nullptr);
     ~AvailableDisplayboardsListModel() override;
 
     RunningRace *race() const { return m_race; }
-    RunningDisplayboard *displayboard() const { return m_displayboard; }
+    DisplayboardLayouts *displayboard() const { return m_displayboard; }
 
     // The layouts for board index row of board number `number` and family
     // info; number 0 lists none. A layout that fails ends the list there
@@ -63,7 +63,7 @@ private:
     QString askText(int index, int queryCode, const char *function);
 
     RunningRace *const m_race;
-    RunningDisplayboard *const m_displayboard;
+    DisplayboardLayouts *const m_displayboard;
     mutable QRecursiveMutex m_mutex;
     QVector<AvailableDisplayboardItem> m_rows;
 };

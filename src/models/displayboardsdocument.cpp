@@ -4,10 +4,9 @@
 #include "models/displayboardslistmodelex.h"
 
 #include "app/utils.h"
-#include "boards/runningdisplayboard.h"
 #include "entities/displayboard.h"
 #include "entities/wenloexception.h"
-#include "links/veknet.h"
+#include "models/displayboardlayouts.h"
 #include "models/netdocumentreader.h"
 #include "race/racelogging.h"
 #include "race/runningrace.h"
@@ -146,16 +145,13 @@ bool DisplayboardsListModelEx::importFromFile(const QString &fileName)
         QFile file(fileName);
         if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
             return false;
-        const bool hadAlge = m_displayboard && m_displayboard->hasAlge();
-        const bool hadOSM6 = m_displayboard && m_displayboard->hasOSM6();
         const QString text = QString::fromUtf8(file.readAll());
         file.close();
-        convertJSonStringToDisplayboards(text);
-        if (m_displayboard) {
-            m_displayboard->recreateBdispFunctions();
-            m_displayboard->checkSelectedDisplayboards(hadAlge != m_displayboard->hasAlge()
-                                                       || hadOSM6 != m_displayboard->hasOSM6());
-        }
+        const auto replace = [this, &text] { convertJSonStringToDisplayboards(text); };
+        if (m_displayboard)
+            m_displayboard->replaceBoardList(replace);
+        else
+            replace();
         return true;
     } catch (const std::exception &caught) {
         logFailure(caught, "Wenlo::Vek3::UI::DisplayboardsListModelEx::importFromFile", __LINE__);

@@ -1,11 +1,11 @@
 #include "models/displayboardslistmodelex.h"
 
-#include "boards/displayboardlayout.h"
-#include "boards/runningdisplayboard.h"
 #include "database/dbsession.h"
 #include "entities/displayboard.h"
 #include "entities/race.h"
 #include "entities/wenloexception.h"
+#include "models/displayboardlayouts.h"
+#include "models/layoutquery.h"
 #include "models/netdocumentreader.h"
 #include "models/rolevalues.h"
 #include "race/runningrace.h"
@@ -29,7 +29,7 @@ void DisplayboardsListModelEx::logFailure(const std::exception &caught, const ch
     Exceptions::inlineExceptionHandler(caught.what(), function, __FILE__, line);
 }
 
-DisplayboardsListModelEx::DisplayboardsListModelEx(RunningRace *race, RunningDisplayboard *displayboard,
+DisplayboardsListModelEx::DisplayboardsListModelEx(RunningRace *race, DisplayboardLayouts *displayboard,
                                                    QObject *parent)
     : Biz::DisplayboardsListModel(
         parent,
@@ -70,16 +70,16 @@ QVariant DisplayboardsListModelEx::askLayout(const Displayboard &board, int role
     try {
         if (!m_displayboard)
             return QVariant();
-        const DisplayboardLayoutFunction layout = m_displayboard->layoutFunction(int(board.getDisplayboardIndex()));
+        const DisplayboardLayouts::Query layout = m_displayboard->layoutQuery(int(board.getDisplayboardIndex()));
         const uint boardIndex = uint(board.getRowIndex());
         switch (role) {
         case DisplayTypeRole:
-            return UI::askLayout(layout, LayoutQuery::FAMILY, boardIndex);
+            return layout(LayoutQuery::FAMILY, boardIndex);
         case NumberRole:
-            return UI::askLayout(layout, LayoutQuery::BOARD_NUMBER, boardIndex);
+            return layout(LayoutQuery::BOARD_NUMBER, boardIndex);
         default: {
-            const QVariant named = UI::askLayout(layout, LayoutQuery::NAME_WITH_DATA, boardIndex);
-            return named.isNull() ? UI::askLayout(layout, LayoutQuery::NAME, boardIndex) : named;
+            const QVariant named = layout(LayoutQuery::NAME_WITH_DATA, boardIndex);
+            return named.isNull() ? layout(LayoutQuery::NAME, boardIndex) : named;
         }
         }
     } catch (const std::exception &caught) {

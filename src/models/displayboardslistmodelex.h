@@ -37,7 +37,7 @@ namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
-class RunningDisplayboard;
+class DisplayboardLayouts;
 class RunningRace;
 
 class DisplayboardsListModelEx : public Biz::DisplayboardsListModel
@@ -48,11 +48,11 @@ public:
     enum DisplayRoles { DisplayTypeRole = IndexRole + 100, NumberRole, VisualizationRole };
 
     // The stored boards of the open race, loaded at once.
-    explicit DisplayboardsListModelEx(RunningRace *race, RunningDisplayboard *displayboard, QObject *parent = nullptr);
+    explicit DisplayboardsListModelEx(RunningRace *race, DisplayboardLayouts *displayboard, QObject *parent = nullptr);
     ~DisplayboardsListModelEx() override;
 
     RunningRace *race() const { return m_race; }
-    RunningDisplayboard *displayboard() const { return m_displayboard; }
+    DisplayboardLayouts *displayboard() const { return m_displayboard; }
 
     // Roles 356 to 358 ask the row's layout; a layout that fails answers an
     // invalid value (logged).
@@ -119,7 +119,7 @@ private:
     QVariant askLayout(const Displayboard &board, int role) const;
 
     RunningRace *const m_race;
-    RunningDisplayboard *const m_displayboard;
+    DisplayboardLayouts *const m_displayboard;
     NetSendTasks m_sendTasks;
 };
 

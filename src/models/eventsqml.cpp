@@ -4,9 +4,9 @@
 
 #include "entities/globalconstants.h"
 #include "entities/wenloexception.h"
-#include "links/veknet.h"
 #include "models/eventcopy.h"
 #include "models/eventflagbits.h"
+#include "models/netpeers.h"
 #include "race/runningrace.h"
 
 #include <QMutexLocker>
@@ -94,10 +94,7 @@ void EventsListModelEx::sendNetEvent(const EventPtr &event)
 
 void EventsListModelEx::sendNetData()
 {
-    if (!m_race)
-        return;
-    VekNet *const link = m_race->net.load();
-    if (!link || !link->isActive())
+    if (!m_race || !NetPeers::installed().isLinkActive(*m_race))
         return;
     const EventList events = netEventsCopy(true);
     m_netSends.sendList(

@@ -1,11 +1,11 @@
 #include "models/groupslistmodelex.h"
 
-#include "boards/runningdisplayboard.h"
 #include "database/dbsession.h"
 #include "entities/group.h"
 #include "entities/groupbib.h"
 #include "entities/race.h"
 #include "entities/wenloexception.h"
+#include "models/boardnotices.h"
 #include "models/groupbibslistmodelex.h"
 #include "race/runningrace.h"
 
@@ -110,10 +110,8 @@ bool GroupsListModelEx::refresh()
         logFailure(caught, "Wenlo::Vek3::UI::GroupsListModelEx::refresh", __LINE__);
         return false;
     }
-    if (m_race) {
-        if (RunningDisplayboard *board = m_race->displayboard)
-            board->syncRankingGroupFilter();
-    }
+    if (m_race)
+        BoardNotices::installed().groupsRefreshed(*m_race);
     return true;
 }
 

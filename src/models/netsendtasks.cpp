@@ -1,6 +1,6 @@
 #include "models/netsendtasks.h"
 
-#include "links/veknet.h"
+#include "race/raceparts.h"
 #include "race/runningrace.h"
 
 #include <QMutexLocker>
@@ -15,10 +15,13 @@ namespace UI {
 
 namespace {
 
-VekNet *activeLink(RunningRace *race)
+// An empty function while race has no active link.
+std::function<void()> linkTask(RunningRace *race, std::function<QString()> build,
+                               std::function<void(const QString &)> deliver, const QString &list = QString())
 {
-    VekNet *const net = race ? race->net.load() : nullptr;
-    return net && net->isActive() ? net : nullptr;
+    if (!race)
+        return {};
+    return RaceParts::installed().netMessageTask(*race, std::move(build), std::move(deliver), list);
 }
 
 } // namespace
@@ -31,10 +34,10 @@ NetSendTasks::~NetSendTasks()
 QFuture<void> NetSendTasks::send(RunningRace *race, std::function<QString()> build,
                                  std::function<void(const QString &)> deliver)
 {
-    VekNet *const net = activeLink(race);
-    if (!net)
+    std::function<void()> message = linkTask(race, std::move(build), std::move(deliver));
+    if (!message)
         return QFuture<void>();
-    QFuture<void> task = QtConcurrent::run(net->messageTask(std::move(build), std::move(deliver)));
+    QFuture<void> task = QtConcurrent::run(std::move(message));
     QMutexLocker locker(&m_mutex);
     keep(task);
     return task;
@@ -43,10 +46,9 @@ QFuture<void> NetSendTasks::send(RunningRace *race, std::function<QString()> bui
 QFuture<void> NetSendTasks::sendList(RunningRace *race, const QString &list, std::function<QString()> build,
                                      std::function<void(const QString &)> deliver)
 {
-    VekNet *const net = activeLink(race);
-    if (!net)
+    std::function<void()> task = linkTask(race, std::move(build), std::move(deliver), list);
+    if (!task)
         return QFuture<void>();
-    std::function<void()> task = net->messageTask(std::move(build), std::move(deliver), list);
     QMutexLocker locker(&m_mutex);
     m_nextList = std::move(task);
     if (!m_isSendingLists) {

@@ -1,7 +1,7 @@
 #pragma once
 // The sends of a race list to the PC-to-PC link: while the open race's link
 // is active, each send builds its text on the global thread pool through the
-// link's message tasks (VekNet::messageTask) and hands it on (the list's
+// link's message tasks (RaceParts::netMessageTask) and hands it on (the list's
 // netDataReady, then the link). A copy of the whole list is sent one at a
 // time: a request that has not started when a newer one comes gives way to
 // it, as the newer carries the fresher data, and the copies leave in the

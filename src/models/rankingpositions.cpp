@@ -6,10 +6,10 @@
 
 #include "app/utils.h"
 #include "biz/rankingsbiz.h"
-#include "boards/runningdisplayboard.h"
 #include "entities/event.h"
 #include "entities/ranking.h"
 #include "entities/wenloexception.h"
+#include "models/boardnotices.h"
 #include "models/eventflagbits.h"
 #include "models/groupslistmodelex.h"
 #include "models/handlerankingthread.h"
@@ -414,8 +414,7 @@ int RankingsListModelEx::rankDisplay(Result &result, int displayMode)
             }
         }
         position = queryRankPosition(bib, channel, group);
-        if (RunningDisplayboard *board = m_race->displayboard.load())
-            board->resetStateBlock();
+        BoardNotices::installed().rankingStored(*m_race);
         rankingChanged = true;
         return position;
     } catch (const std::exception &caught) {

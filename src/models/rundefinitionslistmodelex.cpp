@@ -5,7 +5,6 @@
 #include "entities/race.h"
 #include "entities/rundefinition.h"
 #include "entities/wenloexception.h"
-#include "links/veknet.h"
 #include "race/runningrace.h"
 
 #include <QMetaObject>

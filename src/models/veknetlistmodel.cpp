@@ -1,7 +1,7 @@
 #include "models/veknetlistmodel.h"
 
 #include "entities/wenloexception.h"
-#include "links/veknet.h"
+#include "models/netpeers.h"
 #include "race/runningrace.h"
 
 #include <QMutexLocker>
@@ -129,8 +129,7 @@ void VekNetListModel::remove(const VekNetDevice &entity)
 
 void VekNetListModel::refresh()
 {
-    VekNet *const net = m_race ? m_race->net.load() : nullptr;
-    const QVariantList peers = net ? net->getVekNetList() : QVariantList();
+    const QVariantList peers = m_race ? NetPeers::installed().peers(*m_race) : QVariantList();
     QStringList names;
     for (const QVariant &peer : peers)
         names.append(peer.toMap().value(QStringLiteral("Name")).toString());

@@ -1,0 +1,30 @@
+#pragma once
+// What the list models tell the open race's displayboard, on the thread of
+// the change and before they return: the groups were read again, a ranking
+// row was stored. The boards' folder installs the one implementation when
+// the library loads; without it (or without a board) nothing happens.
+
+#include "models/installable.h"
+
+#include <QtGlobal>
+
+namespace Wenlo {
+namespace Vek3 {
+namespace UI {
+
+class RunningRace;
+
+class BoardNotices : public Installable<BoardNotices>
+{
+public:
+    virtual ~BoardNotices() = default;
+
+    // The board's ranking follows the group of the bib on show again.
+    virtual void groupsRefreshed(const RunningRace &race) { Q_UNUSED(race) }
+    // The board's layouts start their drawing state afresh.
+    virtual void rankingStored(const RunningRace &race) { Q_UNUSED(race) }
+};
+
+} // namespace UI
+} // namespace Vek3
+} // namespace Wenlo
