@@ -4,7 +4,7 @@
 // row was stored. The boards' folder installs the one implementation when
 // the library loads; without it (or without a board) nothing happens.
 
-#include "models/installable.h"
+#include "app/installedpart.h"
 
 #include <QtGlobal>
 
@@ -14,7 +14,7 @@ namespace UI {
 
 class RunningRace;
 
-class BoardNotices : public Installable<BoardNotices>
+class BoardNotices : public InstalledPart<BoardNotices>
 {
 public:
     virtual ~BoardNotices() = default;

@@ -6,7 +6,7 @@
 //
 // Thread rules: any thread, as the link allows for isActive and its peers.
 
-#include "models/installable.h"
+#include "app/installedpart.h"
 
 #include <QVariantList>
 #include <QtGlobal>
@@ -17,7 +17,7 @@ namespace UI {
 
 class RunningRace;
 
-class NetPeers : public Installable<NetPeers>
+class NetPeers : public InstalledPart<NetPeers>
 {
 public:
     virtual ~NetPeers() = default;
