@@ -4,8 +4,8 @@
 
 #include "intake/handleeventsdispatch.h"
 
-#include "devices/sema.h"
 #include "entities/vek3enum.h"
+#include "intake/startlightdrive.h"
 #include "models/eventslistmodelex.h"
 
 namespace Wenlo {
@@ -102,17 +102,18 @@ ImpulseTaken HandleEvents::offerToProgram(Dispatch &d, int lineKind)
 
 bool HandleEvents::putFalseStart(Dispatch &d)
 {
-    const Sema *sema = d.race->sema;
-    if (!sema || (sema->setTimeFalseStart == 0 && sema->legalTimeFalseStart == 0))
+    const boost::optional<StartLightDrive::FalseStartLines> lines =
+        StartLightDrive::installed().falseStartLines(*d.race);
+    if (!lines)
         return false;
     const bool headToHead = d.race->isParallelOrDualTimer();
     const int channel = d.logicalChannel;
     int falseStart = 0;
-    if (headToHead && channel == sema->logicalChannelFalseStart)
+    if (headToHead && channel == lines->red)
         falseStart = FALSE_START_RED;
-    else if (headToHead && channel == sema->logicalChannelBlueFalseStart)
+    else if (headToHead && channel == lines->blue)
         falseStart = FALSE_START_BLUE;
-    else if (channel == sema->logicalChannelFalseStart || (d.race->isSwimming() && (channel == 3 || channel == 4)))
+    else if (channel == lines->red || (d.race->isSwimming() && (channel == 3 || channel == 4)))
         falseStart = channel == 3 ? FALSE_START_LANE_3 : (channel == 4 ? FALSE_START_LANE_4 : channel);
     else
         return false;

@@ -6,15 +6,15 @@
 #include "intake/handleeventsdispatch.h"
 
 #include "app/utils.h"
-#include "bluetooth/btdevices.h"
-#include "devices/gps.h"
 #include "entities/race.h"
 #include "entities/vek3enum.h"
 #include "entities/wenloexception.h"
+#include "intake/inputsources.h"
+#include "intake/intakelines.h"
 #include "intake/intakelogging.h"
 #include "intake/ostreltelegram.h"
-#include "printouts/printer.h"
 #include "race/datetime.h"
+#include "race/raceparts.h"
 
 #include <QUuid>
 
@@ -37,8 +37,6 @@ constexpr int BUSY_FREQUENCY_NOTICE_MS = 6000;
 // A test packet this far from the unit's own time was sent by another
 // system on the same frequency.
 constexpr qint64 BUSY_FREQUENCY_DISTANCE = 250000;
-constexpr int PRINT_MODE = 1;
-constexpr int PRINT_LINE_FEED = 2;
 
 // A device's name as the operator may see and print it: the printer takes
 // control characters as commands, so none goes through.
@@ -80,15 +78,15 @@ void HandleEvents::eventOstrelReceived(protoTimingd::EventOstrel input)
             return;
 
         const QByteArray data = QByteArray::fromStdString(input.data());
-        const GPS *gps = t.application->gps();
-        const qint64 utcShift = input.ticks_is_utc() && gps ? gps->timeZoneShiftTicks() : 0;
+        const qint64 utcShift = input.ticks_is_utc() ? RaceParts::installed().timeZoneShiftTicks() : 0;
         t.decoded = OstrelTelegram::decode(input.header_code(), input.radio_input(), data, input.ticks(), utcShift);
         if (t.decoded.isCut)
             qCWarning(lcIntake) << "A device telegram of" << data.size() << "bytes; only the first"
                                 << OstrelTelegram::DATA_BYTES << "are read";
         t.isOnRadioChannel = t.decoded.radioChannel == t.application->radioChannel();
-        if (const BTDevices *devices = t.application->btDevices())
-            t.deviceName = printableName(devices->getDisplayName(QString::fromStdString(input.btdevice_name())));
+        if (const boost::optional<QString> name = InputSources::installed().deviceDisplayName(
+                *t.application, QString::fromStdString(input.btdevice_name())))
+            t.deviceName = printableName(*name);
 
         switch (t.decoded.kind) {
         case OstrelTelegram::Kind::InputBox:
@@ -238,10 +236,7 @@ void HandleEvents::warnUnsynchronizedDevice(const Telegram &t)
 {
     const QString text = tr("%1 is not synchronized!").arg(t.deviceName);
     Utils::showInfoMessage(text, UNSYNCHRONIZED_NOTICE_MS, ERROR_COLOR);
-    if (Printer *printer = t.application->printer()) {
-        printer->printText(PRINT_MODE, PRINT_LINE_FEED, text, false);
-        printer->printEmptyLines(1);
-    }
+    IntakeLines::installed().printWarning(*t.application, text);
 }
 
 } // namespace UI

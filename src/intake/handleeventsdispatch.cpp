@@ -7,16 +7,14 @@
 
 #include "app/utils.h"
 #include "biz/raweventsbiz.h"
-#include "devices/sema.h"
-#include "devices/systemhw.h"
 #include "entities/vek3enum.h"
 #include "entities/wenloexception.h"
+#include "intake/inputsources.h"
+#include "intake/intakelines.h"
 #include "intake/intakelogging.h"
 #include "intake/raweventslistmodel.h"
-#include "links/veknet.h"
+#include "intake/startlightdrive.h"
 #include "models/eventslistmodelex.h"
-#include "printouts/printer.h"
-#include "printouts/printfformat.h"
 #include "race/datetime.h"
 
 #include <QUuid>
@@ -32,17 +30,12 @@ using namespace IntakeDispatch;
 
 namespace {
 
-// The printed line of a manual input.
-constexpr int MANUAL_LINE_KIND = 9;
 const QString WARNING_COLOR = QStringLiteral("#d29730");
 constexpr int UNASSIGNED_NOTICE_MS = 4000;
 constexpr int SEMA_OFF_MS = 1500;
 
 constexpr int JUDGE_MESSAGE_QUEUE = 3;
 constexpr int JUDGE_MESSAGE_CODE = 16;
-// The print mode and line feed of a judge's line.
-constexpr int JUDGE_PRINT_MODE = 1;
-constexpr int JUDGE_LINE_FEED = 2;
 
 bool isKey(int physicalChannel)
 {
@@ -80,14 +73,12 @@ bool isLap(int logicalChannel)
 }
 
 // Whether the timing unit holds the event's line off itself.
-bool isHeldOffByHardware(const RunningRace &race, const SystemHw *hardware, int logicalChannel)
+bool isHeldOffByHardware(const RunningRace &race, const InputSources::LineHoldoffs &holdoffs, int logicalChannel)
 {
-    if (!hardware)
-        return false;
-    return (race.lineStatusStart.value(logicalChannel, false) && hardware->lineStatusStartHoldoff())
-        || (race.lineStatusLap.value(logicalChannel, false) && hardware->lineStatusLapHoldoff())
-        || (race.lineStatusStop.value(logicalChannel, false) && hardware->lineStatusStopHoldoff())
-        || (race.lineStatusAux.value(logicalChannel, false) && hardware->lineStatusAuxHoldoff());
+    return (holdoffs.start && race.lineStatusStart.value(logicalChannel, false))
+        || (holdoffs.lap && race.lineStatusLap.value(logicalChannel, false))
+        || (holdoffs.stop && race.lineStatusStop.value(logicalChannel, false))
+        || (holdoffs.aux && race.lineStatusAux.value(logicalChannel, false));
 }
 
 } // namespace
@@ -208,11 +199,8 @@ HandleEvents::Outcome HandleEvents::settleSynchronization(Dispatch &d)
         return false;
     }
     application.clearIsCheckSynchro();
-    Sema *sema = d.race ? d.race->sema.load() : nullptr;
-    if (sema && !sema->isOff()) {
-        sema->setSemaOff();
+    if (d.race && StartLightDrive::installed().switchOff(*d.race))
         Utils::showInfoMessage(tr("Sema is off"), SEMA_OFF_MS, WARNING_COLOR);
-    }
     return false;
 }
 
@@ -231,8 +219,7 @@ void HandleEvents::truncateTicks(Dispatch &d)
 
 HandleEvents::Outcome HandleEvents::leaveToNetworkLink(Dispatch &d)
 {
-    const VekNet *net = d.race->net;
-    if (!net || !net->isActive() || !net->channelMap.value(d.logicalChannel, false))
+    if (!InputSources::installed().isTimedByLink(*d.race, d.logicalChannel))
         return boost::none;
     // The link's peer times it: no row here.
     if (d.journalRow && (d.journalRow->getFlag() & EventFlags::TAKEN))
@@ -251,11 +238,8 @@ HandleEvents::Outcome HandleEvents::settleJudgeEntry(Dispatch &d)
         return false;
     m_lastJudgeTicks = ticks;
     const int judge = radioBankIndex(int(d.event->getPhysicalChannel())).value_or(0);
-    if (Printer *printer = d.application->printer()) {
-        const char *judgeFormat = QT_TR_NOOP("Judge: %u");
-        printer->printFormattedText(JUDGE_PRINT_MODE, JUDGE_LINE_FEED,
-                                    (checkedFormat(tr(judgeFormat), judgeFormat) + "\r\n").constData(), uint(judge));
-    }
+    const char *judgeFormat = QT_TR_NOOP("Judge: %u");
+    IntakeLines::installed().printJudge(*d.application, tr(judgeFormat), judgeFormat, uint(judge));
     Utils::postMessage(JUDGE_MESSAGE_QUEUE, JUDGE_MESSAGE_CODE, QVariant(qint64(d.bib())), QVariant());
     if (!d.quiet)
         d.application->soundBeepHigh();
@@ -266,7 +250,8 @@ HandleEvents::Outcome HandleEvents::applyHoldoff(Dispatch &d)
 {
     const RunningRace &race = *d.race;
     const int physical = int(d.event->getPhysicalChannel());
-    if (!isAlwaysHeldOffBank(physical) && isHeldOffByHardware(race, d.application->systemHw(), d.logicalChannel))
+    if (!isAlwaysHeldOffBank(physical)
+        && isHeldOffByHardware(race, InputSources::installed().lineHoldoffs(*d.application), d.logicalChannel))
         return boost::none;
     const bool perBib = d.holdoffPerBib || (d.program && d.program->numbersByInput());
     boost::optional<qint64> sinceLast;
@@ -382,8 +367,7 @@ bool HandleEvents::settleManualInput(Dispatch &d)
     manual->setTicks(d.event->getTicks());
     manual->setPhysicalChannel(d.event->getPhysicalChannel());
     manual->setLogicalChannel(Vek3Enum::QMANUAL);
-    if (Printer *printer = d.application->printer())
-        printer->printEvent(manual, MANUAL_LINE_KIND, true);
+    IntakeLines::installed().printManualInput(*d.application, manual);
     if (!d.quiet)
         d.application->soundBeepMedium();
     return false;

@@ -5,11 +5,9 @@
 #include "intake/handleeventsdispatch.h"
 
 #include "app/timersoftware.h"
-#include "boards/runningdisplayboard.h"
 #include "entities/vek3enum.h"
-#include "links/serial.h"
+#include "intake/runningtimeoutputs.h"
 #include "race/datetime.h"
-
 
 #include <array>
 
@@ -38,11 +36,8 @@ void clearTrack(RunningRace &race, int lane)
 // Whether the board shows no athlete, or the one given.
 bool boardShowsNoneOr(const RunningRace &race, int bib)
 {
-    const RunningDisplayboard *board = race.displayboard;
-    if (!board)
-        return true;
-    const boost::optional<int> shown = board->shown.read([](const RunningDisplayboard::Shown &s) { return s.bib; });
-    return !shown || *shown == 0 || (bib != 0 && *shown == bib);
+    const int shown = RunningTimeOutputs::installed().shownBib(race);
+    return shown == 0 || (bib != 0 && shown == bib);
 }
 
 int typedStopNumber(const ProgramHold &program)
@@ -120,72 +115,29 @@ void HandleEvents::restartLaneRunningTime(Dispatch &d, int lane)
     clearTrack(*d.race, lane);
     if (!d.program->restartsLaneRunningTime(lane))
         return;
-    const RunningDisplayboard *board = d.race->displayboard;
+    const boost::optional<int> refreshCount = RunningTimeOutputs::installed().refreshCount(*d.race);
     TimerSoftware &timer = d.application->softwareTimer(LANE_TIMERS[std::size_t(lane)]);
-    if (board && !timer.isRunning())
-        timer.counter() = unsigned(board->refreshCount.load());
+    if (refreshCount && !timer.isRunning())
+        timer.counter() = unsigned(*refreshCount);
 }
 
 void HandleEvents::updateSerialRunningTime(Dispatch &d)
 {
-    Serial *serial = d.application->serial();
-    if (!d.counted || !serial)
+    RunningTimeOutputs &outputs = RunningTimeOutputs::installed();
+    if (!d.counted || !outputs.hasPorts(*d.application))
         return;
     const RunningRace &race = *d.race;
-    const int channel = d.logicalChannel;
-    const int bib = d.bib();
-    const boost::optional<RunningTimeCandidates> found =
-        d.program ? d.program->runningTimeCandidates(channel, bib, int(race.currentRun())) : boost::none;
-    if (!found)
+    const boost::optional<RunningTimeCandidates> candidates =
+        d.program ? d.program->runningTimeCandidates(d.logicalChannel, d.bib(), int(race.currentRun())) : boost::none;
+    if (!candidates)
         return;
-    const RunningTimeCandidates &candidates = *found;
-
-    const qint64 ticks = d.event->getTicks_();
-    boost::optional<qint64> startTime(ticks);
+    RunningTimeOutputs::PortImpulse impulse;
+    impulse.logicalChannel = d.logicalChannel;
+    impulse.ticks = d.event->getTicks_();
+    impulse.startTicks = impulse.ticks;
     if (race.isCronoCut())
-        DateTime::roundOptionalTimeToPrecision(startTime);
-    for (int port = 1; port <= Serial::RUNNING_TIME_PORTS; ++port) {
-        bool sendNow = false;
-        bool started = false;
-        serial->serialOutDynamic(port).update([&](SerialOutDynamic &output) {
-            const auto matches = [&](bool (SerialOutDynamic::*definition)(uint, int, uint) const, int wanted) {
-                for (const int bib : candidates.bibs) {
-                    if ((output.*definition)(uint(bib), wanted, uint(candidates.run)))
-                        return true;
-                }
-                return false;
-            };
-            if ((output.state == Serial::ARMED || output.state == Serial::ARMED_AGAIN)
-                && matches(&SerialOutDynamic::matchesStart, channel)) {
-                output.startTime = startTime;
-                if (output.finishTime) {
-                    output.showRunning = false;
-                    output.state = Serial::STOPPED;
-                    sendNow = true;
-                } else {
-                    output.state = Serial::RUNNING;
-                    output.showRunning = true;
-                    sendNow = output.timeOffset && *output.timeOffset == 0;
-                }
-                started = true;
-            } else if (output.state == Serial::WAITING_FOR_STOP
-                       && (matches(&SerialOutDynamic::matchesStop, channel)
-                           || (channel == Vek3Enum::QLAP_GENERIC && output.stopLogicalChannel
-                               && matches(&SerialOutDynamic::matchesStop, *output.stopLogicalChannel)))) {
-                output.finishTime = ticks;
-                output.showRunning = false;
-                // A generic lap is a split: the port keeps waiting for the stop.
-                if (channel != Vek3Enum::QLAP_GENERIC) {
-                    output.state = Serial::STOPPED;
-                    sendNow = true;
-                }
-            }
-        });
-        if (sendNow)
-            emit serial->serialOutDynamicAsync(port);
-        if (started)
-            serial->startSerialOutDynamic(port);
-    }
+        DateTime::roundOptionalTimeToPrecision(impulse.startTicks);
+    outputs.takeImpulse(*d.application, impulse, *candidates);
 }
 
 } // namespace UI

@@ -1,8 +1,8 @@
 #include "intake/keyemitter.h"
 
 #include "app/application.h"
-#include "devices/systemhw.h"
 #include "entities/wenloexception.h"
+#include "intake/inputsources.h"
 #include "race/datetime.h"
 
 #include <QCoreApplication>
@@ -49,7 +49,7 @@ QString keyText(int key)
 bool hardwareAltPressed()
 {
     const QSharedPointer<Application> application = applicationPointer;
-    return application && application->systemHw() && application->systemHw()->isAltPressed();
+    return application && InputSources::installed().isAltPressed(*application);
 }
 
 void postKeyEvent(QObject *target, QEvent::Type type, int key, Qt::KeyboardModifiers modifiers, const QString &text,

@@ -2,17 +2,14 @@
 
 #include "app/application.h"
 #include "app/utils.h"
-#include "boards/runningdisplayboard.h"
-#include "devices/clima.h"
-#include "devices/sema.h"
 #include "entities/startinglist.h"
 #include "entities/wenloexception.h"
+#include "intake/cyclicoutputs.h"
+#include "intake/intakelines.h"
 #include "intake/intakelogging.h"
-#include "links/modem.h"
-#include "links/serial.h"
+#include "intake/startlightdrive.h"
 #include "models/eventslistmodelex.h"
 #include "models/startinglistslistmodelex.h"
-#include "printouts/printer.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
@@ -27,8 +24,6 @@ namespace UI {
 namespace {
 constexpr int START_WORKER_QUEUE = 0;
 constexpr int AUTO_START_MESSAGE = 9;
-// The timing line's code of an automatic start ("AS").
-constexpr uint AUTO_START_CODE = 10;
 } // namespace
 
 ServiceThread::ServiceThread(QObject *parent)
@@ -125,19 +120,14 @@ void ServiceThread::pass()
     const QSharedPointer<Application> application = applicationPointer;
     if (!application)
         return;
-    if (Clima *clima = application->clima())
-        clima->periodicUpdate();
+    CyclicOutputs &outputs = CyclicOutputs::installed();
+    outputs.serviceStation(*application);
     const QSharedPointer<RunningRace> race = application->getRunningRace();
     if (!race)
         return;
-    RunningDisplayboard *board = race->displayboard;
-    if (board)
-        board->updateRequestedAthlete();
+    outputs.beforeAutomaticStart(*race);
     startDueAthlete(*race);
-    if (board)
-        board->periodicService();
-    if (Modem *modem = race->modem)
-        modem->process();
+    outputs.afterAutomaticStart(*race);
 }
 
 void ServiceThread::startDueAthlete(RunningRace &race)
@@ -173,8 +163,7 @@ void ServiceThread::startDueAthlete(RunningRace &race)
         startingList->refreshNextAutoStart();
         return;
     }
-    if (Sema *sema = race.sema)
-        sema->confirmBib(unsigned(bib));
+    StartLightDrive::installed().confirmBib(race, unsigned(bib));
     EventsListModelEx::EventPtr stored;
     events->store(stored, QVariant(QUuid::createUuid().toString(QUuid::WithoutBraces)), bib, run, Vek3Enum::QSTART,
                   AUTO_START_PHYSICAL_CHANNEL, planned, boost::none, boost::none, boost::none, boost::none,
@@ -184,10 +173,7 @@ void ServiceThread::startDueAthlete(RunningRace &race)
     if (!stored)
         return;
     program->dueAthleteStarted(bib, run);
-    if (race.printer)
-        race.printer->printEvent(stored, AUTO_START_CODE, 0);
-    if (race.serial)
-        race.serial->serialOutEvent(true, true, stored, '0', 0);
+    IntakeLines::installed().recordAutomaticStart(race, stored);
     startingList->refreshNextAutoStart();
     startingList->removeElement(bib, run);
     Utils::postMessage(START_WORKER_QUEUE, AUTO_START_MESSAGE);

@@ -1,8 +1,8 @@
 #include "intake/timetobeatthread.h"
 
-#include "boards/runningdisplayboard.h"
 #include "entities/ranking.h"
 #include "entities/wenloexception.h"
+#include "intake/runningtimeoutputs.h"
 #include "models/rankingslistmodelex.h"
 #include "race/runningrace.h"
 
@@ -33,7 +33,6 @@ TimeToBeatThread::TimeToBeatThread(RunningRace *race, QObject *parent)
     : QObject(parent)
     , m_race(race)
     , m_rankings(race ? race->realTimeRankingModel : nullptr)
-    , m_displayboard(race ? race->displayboard.load() : nullptr)
 {
     connect(this, &TimeToBeatThread::quit, this, &TimeToBeatThread::quitHandler, Qt::DirectConnection);
 }
@@ -78,7 +77,7 @@ bool TimeToBeatThread::pass()
     if (changed) {
         store(state);
         QMutexLocker locker(&m_race->timeToBeatMutex);
-        m_race->timeToBeatRepeatCount = m_displayboard ? m_displayboard->timeToBeatBoardCount.load() : 0;
+        m_race->timeToBeatRepeatCount = RunningTimeOutputs::installed().timeToBeatBoardCount(*m_race);
     }
     bool reset = false;
     {
@@ -93,17 +92,19 @@ bool TimeToBeatThread::pass()
 
 bool TimeToBeatThread::isActive(int &bib, qint64 &runningTime) const
 {
-    if (!m_rankings || !m_displayboard || !m_rankings->isRankingValid())
+    if (!m_rankings)
         return false;
-    const RunningDisplayboard::RunningTimeEntry entry =
-        m_displayboard->runningTimes.value(RunningDisplayboard::RUNNING_TIME_ENTRY);
+    const RunningTimeOutputs &outputs = RunningTimeOutputs::installed();
+    const boost::optional<RunningTimeOutputs::BoardEntry> entry = outputs.athleteOnCourse(*m_race);
+    if (!entry || !m_rankings->isRankingValid())
+        return false;
     const qint64 rankRun = m_rankings->rankRun();
-    const bool sameRun = entry.run == rankRun
-        || (m_race->programType() == SHOW_JUMPING && entry.run == rankRun + SECOND_PHASE_OFFSET);
-    if (entry.bib == 0 || !sameRun)
+    const bool sameRun = entry->run == rankRun
+        || (m_race->programType() == SHOW_JUMPING && entry->run == rankRun + SECOND_PHASE_OFFSET);
+    if (entry->bib == 0 || !sameRun)
         return false;
-    bib = entry.bib;
-    return m_displayboard->getRunningTime(RunningDisplayboard::RUNNING_TIME_ENTRY, runningTime);
+    bib = entry->bib;
+    return outputs.runningTimeOnCourse(*m_race, runningTime);
 }
 
 bool TimeToBeatThread::compute(State &state, int bib, qint64 runningTime) const

@@ -32,7 +32,6 @@ class Ranking;
 namespace UI {
 
 class RankingsListModelEx;
-class RunningDisplayboard;
 class RunningRace;
 
 class TimeToBeatThread : public QObject
@@ -41,7 +40,8 @@ class TimeToBeatThread : public QObject
 public:
     static constexpr unsigned long PASS_MS = 200;
 
-    // Takes the race's real-time ranking and running displayboard.
+    // Takes the race's real-time ranking; the running displayboard is read
+    // through the running-time outputs.
     explicit TimeToBeatThread(RunningRace *race, QObject *parent = nullptr);
 
     // One pass without the sleep: the state computed (or emptied), the
@@ -73,7 +73,6 @@ private:
     std::atomic<bool> m_quit{false};
     RunningRace *const m_race;
     RankingsListModelEx *const m_rankings;
-    RunningDisplayboard *const m_displayboard;
     QMutex m_sleepMutex;
     QWaitCondition m_sleep;
 };

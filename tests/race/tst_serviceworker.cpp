@@ -1,25 +1,32 @@
 // The service worker's automatic start on a PC-online race in its automatic
 // mode: the next athlete of the starting list stored as started once, at the
-// planned time, at the first pass at or after it; and the Application's
-// service loop suspended and resumed. Time stands still on a stepped clock.
+// planned time, at the first pass at or after it; the outputs a pass drives,
+// in their order and on the worker's thread; and the Application's service
+// loop suspended and resumed. Time stands still on a stepped clock.
 
 #include "testmain.h"
 #include "trywait.h"
 
 #include "openrace.h"
+#include "raceevents.h"
 #include "racefile.h"
 
 #include "app/application.h"
 #include "app/utils.h"
 #include "entities/startinglist.h"
 #include "entities/vek3enum.h"
+#include "intake/cyclicoutputs.h"
+#include "intake/intakelines.h"
 #include "intake/servicethread.h"
+#include "intake/startlightdrive.h"
 #include "models/startinglistslistmodelex.h"
 #include "programs/pconline/prgpconline.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
 #include "race/steppedtickclock.h"
 
+#include <QMutex>
+#include <QThread>
 #include <QtTest>
 
 #include <memory>
@@ -75,6 +82,107 @@ private:
     std::unique_ptr<RaceTest::OpenRace> m_open;
 };
 
+// The calls a pass makes of the intake's outputs, each with the thread it
+// ran on; the installed parts still do the work.
+class CallLog
+{
+public:
+    void add(const QString &call)
+    {
+        QMutexLocker locker(&m_mutex);
+        m_calls << call;
+        m_threads << QThread::currentThread();
+    }
+    QStringList calls() const
+    {
+        QMutexLocker locker(&m_mutex);
+        return m_calls;
+    }
+    QList<QThread *> threads() const
+    {
+        QMutexLocker locker(&m_mutex);
+        return m_threads;
+    }
+
+private:
+    mutable QMutex m_mutex;
+    QStringList m_calls;
+    QList<QThread *> m_threads;
+};
+
+class LoggingCyclicOutputs : public CyclicOutputs
+{
+public:
+    LoggingCyclicOutputs(CyclicOutputs &inner, CallLog &log) : m_inner(inner), m_log(log) {}
+    void serviceStation(Application &application) override
+    {
+        m_log.add(QStringLiteral("station"));
+        m_inner.serviceStation(application);
+    }
+    void beforeAutomaticStart(RunningRace &race) override
+    {
+        m_log.add(QStringLiteral("before start"));
+        m_inner.beforeAutomaticStart(race);
+    }
+    void afterAutomaticStart(RunningRace &race) override
+    {
+        m_log.add(QStringLiteral("after start"));
+        m_inner.afterAutomaticStart(race);
+    }
+
+private:
+    CyclicOutputs &m_inner;
+    CallLog &m_log;
+};
+
+class LoggingStartLight : public StartLightDrive
+{
+public:
+    LoggingStartLight(StartLightDrive &inner, CallLog &log) : m_inner(inner), m_log(log) {}
+    bool switchOff(RunningRace &race) override { return m_inner.switchOff(race); }
+    boost::optional<FalseStartLines> falseStartLines(const RunningRace &race) const override
+    {
+        return m_inner.falseStartLines(race);
+    }
+    void confirmBib(RunningRace &race, unsigned bib) override
+    {
+        m_log.add(QStringLiteral("light %1").arg(bib));
+        m_inner.confirmBib(race, bib);
+    }
+
+private:
+    StartLightDrive &m_inner;
+    CallLog &m_log;
+};
+
+class LoggingLines : public IntakeLines
+{
+public:
+    LoggingLines(IntakeLines &inner, CallLog &log) : m_inner(inner), m_log(log) {}
+    void printJudge(Application &application, const QString &translatedFormat, const char *sourceFormat,
+                    uint judge) override
+    {
+        m_inner.printJudge(application, translatedFormat, sourceFormat, judge);
+    }
+    void printManualInput(Application &application, const EventPtr &event) override
+    {
+        m_inner.printManualInput(application, event);
+    }
+    void printWarning(Application &application, const QString &text) override
+    {
+        m_inner.printWarning(application, text);
+    }
+    void recordAutomaticStart(RunningRace &race, const EventPtr &event) override
+    {
+        m_log.add(QStringLiteral("record %1 %2").arg(event->getBibNumber()).arg(event->getTicks_()));
+        m_inner.recordAutomaticStart(race, event);
+    }
+
+private:
+    IntakeLines &m_inner;
+    CallLog &m_log;
+};
+
 } // namespace
 
 class TestServiceWorker : public QObject
@@ -83,6 +191,7 @@ class TestServiceWorker : public QObject
 
 private slots:
     void dueStartIsStoredOnceWithThePlannedTime();
+    void passDrivesTheOutputsInOrderOnItsThread();
     void suspendedLoopWaitsAndResumes();
 };
 
@@ -121,6 +230,50 @@ void TestServiceWorker::dueStartIsStoredOnceWithThePlannedTime()
     fixture.clock().advance(500 * TICKS_PER_MS);
     service.pass();
     QCOMPARE(startsOf(7), 1);
+}
+
+void TestServiceWorker::passDrivesTheOutputsInOrderOnItsThread()
+{
+    AutoStartRace fixture;
+    QVERIFY(fixture.plan(7, QStringLiteral("10:00:00")));
+    fixture.clock().advance(1000 * TICKS_PER_MS);
+    CallLog log;
+    LoggingCyclicOutputs cyclic(CyclicOutputs::installed(), log);
+    LoggingStartLight light(StartLightDrive::installed(), log);
+    LoggingLines lines(IntakeLines::installed(), log);
+    CyclicOutputs *const libraryCyclic = CyclicOutputs::install(&cyclic);
+    StartLightDrive *const libraryLight = StartLightDrive::install(&light);
+    IntakeLines *const libraryLines = IntakeLines::install(&lines);
+    const auto uninstall = qScopeGuard([&] {
+        CyclicOutputs::install(libraryCyclic);
+        StartLightDrive::install(libraryLight);
+        IntakeLines::install(libraryLines);
+    });
+    QStringList outputs;
+    QObject context;
+    RaceTest::logOutputs(fixture.race(), outputs, &context);
+
+    ServiceThread *worker = Utils::createWorker<ServiceThread>(QStringLiteral("Service thread"));
+    QThread *const thread = worker->thread();
+    {
+        const auto stop = qScopeGuard([&worker] { Utils::stopThread(&worker, true); });
+        thread->start();
+        DRAVO_TRY_COMPARE(startsOf(7), 1);
+        DRAVO_TRY_VERIFY(log.calls().contains(QStringLiteral("after start")));
+    }
+
+    // The first pass starts the athlete: the board's request before the
+    // start, the light's bib before the store, the stored start printed and
+    // sent, then the board's service and the modem.
+    QCOMPARE(log.calls().mid(0, 5), (QStringList{QStringLiteral("station"), QStringLiteral("before start"),
+                                                 QStringLiteral("light 7"), QStringLiteral("record 7 %1").arg(DUE),
+                                                 QStringLiteral("after start")}));
+    for (QThread *called : log.threads())
+        QCOMPARE(called, thread);
+    DRAVO_TRY_VERIFY(outputs.contains(QStringLiteral("serial 0 7")));
+    const int printed = outputs.indexOf(QStringLiteral("print 10 7"));
+    QVERIFY(printed >= 0);
+    QVERIFY(printed < outputs.indexOf(QStringLiteral("serial 0 7")));
 }
 
 void TestServiceWorker::suspendedLoopWaitsAndResumes()
