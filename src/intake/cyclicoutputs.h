@@ -8,7 +8,7 @@
 // Thread rules: called on the service worker's thread, which is the one
 // these services run on.
 
-#include "intake/installedpart.h"
+#include "app/installedpart.h"
 
 #include <QtGlobal>
 

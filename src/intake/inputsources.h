@@ -8,7 +8,7 @@
 // Thread rules: any thread; the values read are atomic or guarded on the
 // devices' side.
 
-#include "intake/installedpart.h"
+#include "app/installedpart.h"
 
 #include <QString>
 #include <QtGlobal>

@@ -10,7 +10,7 @@
 // service worker's.
 
 #include "entities/entityptr.h"
-#include "intake/installedpart.h"
+#include "app/installedpart.h"
 
 #include <QString>
 #include <QtGlobal>

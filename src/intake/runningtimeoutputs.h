@@ -8,7 +8,7 @@
 // Thread rules: any thread; what the board and the ports share is guarded
 // or atomic on their side.
 
-#include "intake/installedpart.h"
+#include "app/installedpart.h"
 
 #include <QtGlobal>
 

@@ -7,7 +7,7 @@
 // Thread rules: any thread (the intake's and the service worker's); the
 // light's members are atomic.
 
-#include "intake/installedpart.h"
+#include "app/installedpart.h"
 
 #include <QtGlobal>
 
