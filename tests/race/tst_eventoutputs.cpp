@@ -60,6 +60,8 @@ private slots:
     void changesReachTheLinksThenThePrinter();
     void changesWaitForTheCommitOfTheirHold_data();
     void changesWaitForTheCommitOfTheirHold();
+    void judgesRecordsPrintTheStartsNewValue_data();
+    void judgesRecordsPrintTheStartsNewValue();
 
 private:
     RunningRace &race() { return *m_open->race(); }
@@ -177,6 +179,36 @@ void TestEventOutputs::changesWaitForTheCommitOfTheirHold()
             hold.release();
     }
     QCOMPARE(m_log, heard);
+}
+
+void TestEventOutputs::judgesRecordsPrintTheStartsNewValue_data()
+{
+    QTest::addColumn<char>("letter");
+    QTest::addColumn<QString>("printed");
+
+    // The start holds 4 penalty points and a correction of 1 s; the record
+    // brings 2 s. The bib's line, then the start's new value: the points add
+    // up, the correction is replaced.
+    QTest::newRow("penalty") << 'p' << QStringLiteral("N 40     Run   N.1  \r\n Points          6.00p\r\n");
+    QTest::newRow("time correction") << 'u' << QStringLiteral("N 40     Run   N.1  \r\n T.Corr.         2.00s\r\n");
+}
+
+void TestEventOutputs::judgesRecordsPrintTheStartsNewValue()
+{
+    QFETCH(char, letter);
+    QFETCH(QString, printed);
+    // A show-jumping race in place of the row's own.
+    m_open.reset();
+    m_open = std::make_unique<RaceTest::OpenRace>(QStringLiteral("SJ_SJ"));
+    auto start = RaceTest::makeEvent(race(), 40, 1, Vek3Enum::QSTART, 10 * SECOND, START_BIT_FLAG);
+    start->setPenalty(boost::optional<double>(4.0));
+    start->setTimeCorrection(boost::optional<qint64>(SECOND));
+    QVERIFY(events().add(start));
+    QString text;
+    QObject context;
+    QObject::connect(race().printer, &Printer::newText, &context, [&text](const QString &piece, bool) { text += piece; });
+    events().applySerialEvent(letter, 40, 1, 0, 2 * SECOND, 3, 0, true);
+    QCOMPARE(text, printed);
 }
 
 template struct DravoTest::Registration<TestEventOutputs>;
