@@ -1,5 +1,6 @@
 #include "links/serialeventrecords.h"
 
+#include "entities/vek3enum.h"
 #include "links/serial.h"
 #include "models/eventflagbits.h"
 #include "models/eventnotice.h"
@@ -50,6 +51,21 @@ Record recordOf(const EventNotice &notice)
     }
     case Reason::NetTimeChanged:
         return {'0', false, false};
+    case Reason::Marked:
+        return {notice.event && (notice.event->getFlag() & NA_FLAG) ? 'A' : 'P', false, true};
+    case Reason::SwapWithdrawn:
+    case Reason::LapSkipped:
+    case Reason::Withdrawn:
+        return {'a', false, true};
+    case Reason::SwapMoved:
+        return {'C', false, true};
+    case Reason::SkipNumbered:
+    case Reason::SkipTyped:
+        return {'S', false, true};
+    case Reason::StartTyped:
+        return {'0', false, true};
+    case Reason::FollowsStart:
+        return {'K', false, true};
     case Reason::LeavesRun:
     case Reason::RunStartReplaced:
     case Reason::HeatStartChanged:
@@ -57,9 +73,29 @@ Record recordOf(const EventNotice &notice)
     case Reason::Remote:
     case Reason::RankingChanged:
     case Reason::ResultShownAgain:
+    case Reason::Handled:
+    case Reason::RunningTimeWithdrawn:
+    case Reason::StartTypedShown:
+    case Reason::ResultPrinted:
+    case Reason::HandledPrintout:
+    case Reason::FlagsChanged:
+    case Reason::JudgesTimeCorrection:
+    case Reason::JudgesPenalty:
         return {0, false, false};
     }
     return {0, false, false};
+}
+
+// The special record of a stored or changed event, then the record of the
+// event or the passage before it.
+void sendHandled(Serial &serial, const EventNotice &notice)
+{
+    const qint64 flags = notice.event->getFlag();
+    if (notice.specialRecord)
+        serial.serialOutSpecialEvent(notice.event, serialReasonOf(flags));
+    if (notice.other)
+        serial.serialOutEvent(true, notice.other->getLogicalChannel() == Vek3Enum::QSTART, notice.other,
+                              (flags & KEYB_FLAG) ? 'K' : '0', 0);
 }
 
 } // namespace
@@ -67,13 +103,23 @@ Record recordOf(const EventNotice &notice)
 void sendEventNotice(Serial &serial, const EventNotice &notice)
 {
     using Reason = EventNotice::Reason;
-    if (notice.reason == Reason::RemoteWithdrawn || notice.reason == Reason::Remote) {
-        // A partner's change reaches the running time only; its records
-        // follow with the event's consequences.
+    if (notice.reason == Reason::Handled) {
+        sendHandled(serial, notice);
+        return;
+    }
+    if (notice.reason == Reason::RemoteWithdrawn || notice.reason == Reason::Remote
+        || notice.reason == Reason::RunningTimeWithdrawn) {
+        // A partner's change, or an event about to be skipped, reaches the
+        // running time only; its records follow with the event's
+        // consequences.
         const Entities::Event &event = *notice.event;
         const char letter = notice.reason == Reason::Remote ? serialReasonOf(event.getFlag()) : 'a';
         serial.updateSerialOutDynamic(true, uint(event.getBibNumber()), int(event.getLogicalChannel()),
                                       int(event.getRun()), letter, event.getTicks());
+        return;
+    }
+    if (notice.reason == Reason::FlagsChanged) {
+        serial.serialOutEvent(true, true, notice.event, notice.letter, 0);
         return;
     }
     const Record record = recordOf(notice);

@@ -11,8 +11,8 @@
 #include "entities/startinglist.h"
 #include "entities/wenloexception.h"
 #include "app/msgbox.h"
-#include "intake/servicethread.h"
 #include "models/eventcopy.h"
+#include "models/intakerequests.h"
 #include "models/eventflagbits.h"
 #include "models/eventroad.h"
 #include "models/rankingslistmodelex.h"
@@ -64,18 +64,21 @@ public:
         : m_worker(worker)
     {
         if (m_worker)
-            m_worker->suspend();
+            IntakeRequests::installed().suspendService(m_worker);
     }
     ~ServicePause()
     {
         if (m_worker)
-            m_worker->resume();
+            IntakeRequests::installed().resumeService(m_worker);
     }
     ServicePause(const ServicePause &) = delete;
     ServicePause &operator=(const ServicePause &) = delete;
 
     // False when the pass under way did not end in time or the worker quit.
-    bool waitUntilPaused() { return !m_worker || m_worker->waitUntilIdle(SERVICE_PAUSE_MS); }
+    bool waitUntilPaused()
+    {
+        return !m_worker || IntakeRequests::installed().waitUntilPaused(m_worker, SERVICE_PAUSE_MS);
+    }
 
 private:
     ServiceThread *const m_worker;

@@ -8,9 +8,9 @@
 
 #include "app/application.h"
 #include "app/inputbox.h"
-#include "intake/keycontrol.h"
 #include "app/msgbox.h"
 #include "models/eventcopy.h"
+#include "models/intakerequests.h"
 #include "models/eventedits.h"
 #include "models/eventroad.h"
 #include "models/groupslistmodelex.h"
@@ -91,7 +91,7 @@ bool EventsListModelEx::correctEvent(KeyControl *control, QObject *field, EventP
         Qt::Key key = Qt::Key(0);
         bool alt = false;
         const qint64 typed =
-            control->getTime(field, true, fieldOption, oldTime, KeyMask(mode), boost::none, &key, &alt, 0);
+            IntakeRequests::installed().typeTime(control, field, fieldOption, oldTime, quint64(mode), &key, &alt);
         const bool timeChanged = !oldTime || typed != *oldTime;
         const auto followUp = [this](const EventPtr &of) {
             if (!(of->getLogicalChannel() == Vek3Enum::QSTART && m_race->isGroupMode()))

@@ -30,15 +30,6 @@ constexpr int PROGRAM_QUEUE = 3;
 constexpr int EVENT_CHANGED = 13;
 constexpr int START_CHANGED = 14;
 
-// Printer line kinds.
-constexpr int LINE_NORMAL = 0;
-constexpr int LINE_ANNULLED = 1;
-constexpr int LINE_SUBSTITUTE = 4;
-constexpr int LINE_CORRECTED = 5;
-constexpr int LINE_SKIPPED = 6;
-constexpr int LINE_CHANGED_NUMBER = 9;
-constexpr int LINE_START = 13;
-
 // One day in ticks.
 constexpr qint64 DAY = 4320000000LL;
 

@@ -1,17 +1,16 @@
 // The consequences of a stored or changed event, in one place: the program,
-// the serial outputs, the ranking, the running displayboard (on the road)
-// and the printer.
+// the ranking, and on the road the serial outputs, the printer and the
+// running displayboard.
 
 #include "models/eventslistmodelex.h"
 
 #include "app/utils.h"
-#include "links/serial.h"
 #include "models/eventflagbits.h"
 #include "models/eventroad.h"
 #include "models/groupslistmodelex.h"
+#include "models/modelprintouts.h"
 #include "models/rankingslistmodelex.h"
 #include "models/result.h"
-#include "printouts/printer.h"
 #include "race/runningrace.h"
 
 #include <exception>
@@ -27,8 +26,6 @@ namespace {
 constexpr qint64 NOT_SENT = ANN_FLAG | NP_FLAG | NA_FLAG | SQ_FLAG | SKIPPED_FLAG; // 33696
 constexpr qint64 NOT_PREVIOUS = ANN_FLAG | SPEED_BIT_FLAG | SKIPPED_FLAG; // 32816
 constexpr qint64 NOT_REFERENCE = ANN_FLAG | SPEED_BIT_FLAG | NP_FLAG | NA_FLAG | SKIPPED_FLAG; // 33200
-constexpr int FINISH_KIND = 1;
-constexpr int SPLIT_KIND = 0;
 
 } // namespace
 
@@ -47,19 +44,19 @@ void EventsListModelEx::handleEvent(const EventPtr &event, bool sendPrevious, bo
     Utils::postEventChangeMessage(event, fromNet, notify);
 
     if (serial) {
+        EventNotice handled = eventNotice(EventNotice::Kind::Changed, event, EventNotice::Reason::Handled);
         if (bib != 0 || programType == RunningRace::PC_ONLINE || (flags & ANN_FLAG)) {
-            const char reason = serialReasonOf(flags);
-            if (reason == 'S')
+            if (serialReasonOf(flags) == 'S')
                 ++skipCounter;
-            serial->serialOutSpecialEvent(event, reason);
+            handled.specialRecord = true;
         }
-        const char kind = (flags & KEYB_FLAG) ? 'K' : '0';
         if (!sendPrevious) {
             if (!(flags & NOT_SENT))
-                serial->serialOutEvent(true, channel == Vek3Enum::QSTART, event, kind, 0);
-        } else if (const EventPtr previous = findPrevious(QVariant(), bib, run, channel, EventPtr(), 0, NOT_PREVIOUS)) {
-            serial->serialOutEvent(true, previous->getLogicalChannel() == Vek3Enum::QSTART, previous, kind, 0);
+                handled.other = event;
+        } else {
+            handled.other = findPrevious(QVariant(), bib, run, channel, EventPtr(), 0, NOT_PREVIOUS);
         }
+        road().announce(std::move(handled));
     }
 
     const int rankedChannel = (channel == Vek3Enum::QSTART && realTimeRankingModel)
@@ -70,8 +67,8 @@ void EventsListModelEx::handleEvent(const EventPtr &event, bool sendPrevious, bo
     bool rankingChanged = false;
     if (reference && programType != RunningRace::SHOW_JUMPING && programType != RunningRace::SWIMMING) {
         calcEventTimes(QVariant(), 0, 0, 0, reference, true, row, nullptr,
-                       boost::optional<int>(int(m_race->bestTimeOfRuns())), 0, printer && printer->isTotalPrintingEnabled,
-                       true);
+                       boost::optional<int>(int(m_race->bestTimeOfRuns())), 0,
+                       ModelPrintouts::installed().printsTotals(printer), true);
         if (realTimeRankingModel)
             rankingChanged = realTimeRankingModel->rankDisplay(row, int(m_race->displayMode()));
     } else if (!reference && channel != Vek3Enum::QSTART && programType != RunningRace::SWIMMING && realTimeRankingModel) {
@@ -82,14 +79,16 @@ void EventsListModelEx::handleEvent(const EventPtr &event, bool sendPrevious, bo
 
     if (programType == RunningRace::SWIMMING || !print || (fromNet && !m_race->isPrintDataFromNet()) || !printer)
         return;
-    printer->printEvent(event);
-    if (printsAllNetTimesAtStop()) {
-        if (channel == Vek3Enum::QSTOP
-            || findEvent(QVariant(), bib, run, Vek3Enum::QSTOP, EventPtr(), boost::none, NOT_VALID_OR_ABSENT))
-            printer->printRunResult(uint(bib), uint(run), false);
-        return;
+    EventNotice printout = eventNotice(EventNotice::Kind::Changed, event, EventNotice::Reason::HandledPrintout);
+    if (!printsAllNetTimesAtStop()) {
+        printout.resultLine =
+            channel == Vek3Enum::QSTOP ? EventNotice::ResultLine::FinalTime : EventNotice::ResultLine::SplitTime;
+        printout.result = std::make_shared<const Result>(row);
+    } else if (channel == Vek3Enum::QSTOP
+               || findEvent(QVariant(), bib, run, Vek3Enum::QSTOP, EventPtr(), boost::none, NOT_VALID_OR_ABSENT)) {
+        printout.resultLine = EventNotice::ResultLine::RunResult;
     }
-    printer->printTimeResult(uint(bib), channel == Vek3Enum::QSTOP ? FINISH_KIND : SPLIT_KIND, row);
+    road().announce(std::move(printout));
 }
 
 void EventsListModelEx::refreshBoardLines(const Result &row)

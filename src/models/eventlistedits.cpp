@@ -5,11 +5,9 @@
 #include "models/eventslistmodelex.h"
 
 #include "app/utils.h"
-#include "links/serial.h"
 #include "models/eventedits.h"
 #include "models/eventroad.h"
 #include "models/rankingslistmodelex.h"
-#include "printouts/printer.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
@@ -53,12 +51,7 @@ bool EventsListModelEx::changeEvent(EventPtr event, int bibNumber, int run, int 
     if (event->getFlag() & SKIPPED_FLAG) {
         announce(EventNotice::Kind::Skipped, EventNotice::Reason::Skipped);
     } else if (m_race && m_race->programType() == RunningRace::PC_ONLINE) {
-        const qint64 bib = event->getBibNumber();
-        if (print && printer)
-            printer->printEvent(event, uint(bib < 0 || (bib >= 1 && bib <= 59998) ? LINE_CHANGED_NUMBER : LINE_NORMAL),
-                                1);
-        if (serial)
-            serial->serialOutEvent(true, true, event, 'K', 0);
+        announce(EventNotice::Kind::Changed, EventNotice::Reason::ChangedOnline);
     } else {
         announce(EventNotice::Kind::Changed,
                  wasValid ? EventNotice::Reason::Substitute : EventNotice::Reason::Reinstated);

@@ -9,7 +9,8 @@
 #include "app/msgbox.h"
 #include "models/eventcopy.h"
 #include "models/eventflagbits.h"
-#include "printouts/printer.h"
+#include "models/eventroad.h"
+#include "models/modelprintouts.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
@@ -38,7 +39,6 @@ constexpr int LANE_DISQUALIFIED = 0x20;
 // The second phase of a show-jumping run.
 constexpr uint SECOND_PHASE = 99;
 
-enum PrintKind : uint { WITHDRAWN = 1, DNS_LINE = 2, DNF_LINE = 3, CHANGED_ATHLETE = 4 };
 
 bool handlesBibNumber(const RunningRace *race)
 {
@@ -71,7 +71,7 @@ int EventsListModelEx::markDnsChannel() const
 void EventsListModelEx::setDNF(uint bibNumber, uint run)
 {
     storeMark(bibNumber, run, markStopChannel(), DNF_FLAGS,
-              tr("ATTENTION: STOP already present in memory. Delete STOP"), 'A', DNF_LINE);
+              tr("ATTENTION: STOP already present in memory. Delete STOP"));
 }
 
 void EventsListModelEx::setDNS(uint bibNumber, uint run)
@@ -80,11 +80,10 @@ void EventsListModelEx::setDNS(uint bibNumber, uint run)
     const QString name = Utils::getLogicalChannelString(uint(channel));
     const bool groupStart = m_race && m_race->programType() == RunningRace::GROUP_START;
     storeMark(bibNumber, run, channel, groupStart ? GROUP_DNS_FLAGS : DNS_FLAGS,
-              tr("ATTENTION: %1 already present in memory. Delete %1").arg(name), 'P', DNS_LINE);
+              tr("ATTENTION: %1 already present in memory. Delete %1").arg(name));
 }
 
-void EventsListModelEx::storeMark(uint bibNumber, uint run, int channel, qint64 flags, const QString &question,
-                                  char reason, uint printKind)
+void EventsListModelEx::storeMark(uint bibNumber, uint run, int channel, qint64 flags, const QString &question)
 {
     EventPtr present = findPrevious(QVariant(), int(bibNumber), int(run), channel, EventPtr(), 0, NOT_VALID_OR_SPEED);
     if (present) {
@@ -99,9 +98,7 @@ void EventsListModelEx::storeMark(uint bibNumber, uint run, int channel, qint64 
     const EventPtr stored = storeBasic(QVariant(), bibNumber, run, channel, 0, ticks, flags);
     if (!stored)
         return;
-    sendEvent(stored, reason);
-    if (printer)
-        printer->printEvent(stored, printKind);
+    road().announce(eventNotice(EventNotice::Kind::Stored, stored, EventNotice::Reason::Marked));
     Utils::postEventChangeMessage(stored, false, true);
 }
 
@@ -164,7 +161,7 @@ void EventsListModelEx::setQualifiedDisqualified(uint bibNumber, uint run)
     }
     if (printer) {
         const QString line = requalify ? QStringLiteral("N%1 R%2 is qualified") : QStringLiteral("N%1 R%2 is disqualified");
-        printer->printText(0, 0, line.arg(bibNumber).arg(run) + QStringLiteral("\r\n"));
+        ModelPrintouts::installed().printLine(printer, line.arg(bibNumber).arg(run));
     }
 }
 
@@ -234,16 +231,10 @@ void EventsListModelEx::swapAllEvents(uint bibNumber1, uint run1, uint bibNumber
             }
             return;
         }
-        for (const EventPtr &event : withdrawn) {
-            sendEvent(event, 'a');
-            if (printer)
-                printer->printEvent(event, WITHDRAWN);
-        }
-        for (const EventPtr &event : moved) {
-            sendEvent(event, 'C');
-            if (printer)
-                printer->printEvent(event, CHANGED_ATHLETE);
-        }
+        for (const EventPtr &event : withdrawn)
+            road().announce(eventNotice(EventNotice::Kind::Annulled, event, EventNotice::Reason::SwapWithdrawn));
+        for (const EventPtr &event : moved)
+            road().announce(eventNotice(EventNotice::Kind::Changed, event, EventNotice::Reason::SwapMoved));
     } catch (const std::exception &caught) {
         Exceptions::inlineExceptionHandler(caught.what(), "Wenlo::Vek3::UI::EventsListModelEx::swapAllEvents",
                                            __FILE__, __LINE__);

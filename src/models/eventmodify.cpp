@@ -7,11 +7,9 @@
 #include "biz/raweventsbiz.h"
 #include "entities/race.h"
 #include "entities/wenloexception.h"
-#include "intake/raweventslistmodel.h"
-#include "links/serial.h"
 #include "models/eventcopy.h"
+#include "models/intakerequests.h"
 #include "models/eventflagbits.h"
-#include "printouts/printer.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
@@ -236,9 +234,7 @@ void EventsListModelEx::newSkip(int run, int logicalChannel)
               showJumping ? boost::optional<qint64>(0) : boost::none, boost::none, flags);
         if (!skip)
             return;
-        sendEvent(skip, 'S');
-        if (printer)
-            printer->printEvent(skip);
+        announceEvent(skip, EventNotice::Reason::SkipTyped);
     } catch (const std::exception &caught) {
         logFailure(caught, "Wenlo::Vek3::UI::EventsListModelEx::newSkip", __LINE__);
     }
@@ -279,7 +275,7 @@ bool EventsListModelEx::duplicateEvent(const EventPtr &event)
         // program takes it leaves it for the intake's replay.
         if (!Biz::RawEventsBiz().add(input))
             return false;
-        RawEventsListModel::pushEventSafe(buffer, input);
+        IntakeRequests::installed().pushInput(buffer, input);
         return true;
     } catch (const std::exception &caught) {
         logFailure(caught, "Wenlo::Vek3::UI::EventsListModelEx::duplicateEvent", __LINE__);

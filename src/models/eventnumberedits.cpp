@@ -10,12 +10,11 @@
 #include "dal/eventfilter.h"
 #include "app/inputbox.h"
 #include "app/msgbox.h"
-#include "links/serial.h"
 #include "models/eventedits.h"
+#include "models/eventroad.h"
 #include "models/groupslistmodelex.h"
 #include "models/rankingslistmodelex.h"
 #include "models/result.h"
-#include "printouts/printer.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
@@ -28,12 +27,8 @@ using namespace EventEdits;
 namespace {
 
 constexpr qint64 NOT_A_VALID_START = REINSTATED | SPEED_BIT_FLAG | NP_FLAG; // 4227248
-constexpr int FINAL_RESULT = 1;
-constexpr int INTERMEDIATE_RESULT = 0;
 // Digits only, for the input box.
 constexpr int DIGITS_ONLY = 0x10000;
-// The lap that became the finish, before the result.
-const Printer::FormatText STOP_LINE = {"N %u %s >>> STOP", "Number"};
 
 } // namespace
 
@@ -139,26 +134,29 @@ void EventsListModelEx::printExchangedResult(const EventPtr &existing, int typed
 {
     if (!printer)
         return;
+    using ResultLine = EventNotice::ResultLine;
     Result row;
+    EventNotice notice;
     if (existing->getLogicalChannel() == Vek3Enum::QSTART) {
         const EventPtr finish = findPrevious(QVariant(), int(existing->getBibNumber()), int(existing->getRun()),
                                              Vek3Enum::QSTOP, EventPtr(), 0, NOT_A_TIMED_FINISH);
         if (!finish)
             return;
         calcResult(finish, row);
-        if (printsAllNetTimesAtStop())
-            printer->printRunResult(uint(typedBib), uint(finish->getRun()), true);
+        notice = resultNotice(EventNotice::Reason::ResultPrinted, typedBib, finish->getRun(), Vek3Enum::QSTOP);
+        notice.resultLine = printsAllNetTimesAtStop() ? ResultLine::RunResultWithBib : ResultLine::FinalTime;
+    } else {
+        calcResult(existing, row);
+        const bool finish = existing->getLogicalChannel() == Vek3Enum::QSTOP;
+        notice = resultNotice(EventNotice::Reason::ResultPrinted, existing->getBibNumber(), existing->getRun(),
+                              existing->getLogicalChannel());
+        if (finish && printsAllNetTimesAtStop())
+            notice.resultLine = ResultLine::RunResultWithBib;
         else
-            printer->printTimeResult(uint(typedBib), FINAL_RESULT, row);
-        return;
+            notice.resultLine = finish ? ResultLine::FinalTime : ResultLine::SplitTime;
     }
-    calcResult(existing, row);
-    const int bib = int(existing->getBibNumber());
-    const bool finish = existing->getLogicalChannel() == Vek3Enum::QSTOP;
-    if (finish && printsAllNetTimesAtStop())
-        printer->printRunResult(uint(bib), uint(existing->getRun()), true);
-    else
-        printer->printTimeResult(uint(bib), finish ? FINAL_RESULT : INTERMEDIATE_RESULT, row);
+    notice.result = std::make_shared<const Result>(row);
+    road().announce(std::move(notice));
 }
 
 void EventsListModelEx::printRenumberedResult(const EventPtr &event, const boost::optional<int> &lastLap)
@@ -172,19 +170,17 @@ void EventsListModelEx::printRenumberedResult(const EventPtr &event, const boost
     Result row;
     calcResult(event, row);
     if (printer) {
+        using ResultLine = EventNotice::ResultLine;
+        EventNotice printout = resultNotice(EventNotice::Reason::ResultPrinted, bib, run, event->getLogicalChannel());
         if (event->getLogicalChannel() == Vek3Enum::QSTOP) {
-            if (lastLap) {
-                const QByteArray format = Printer::trFormat(STOP_LINE) + "\r\n";
-                printer->printFormattedText(0, 0, format.constData(), uint(bib),
-                                            Utils::getLogicalChannelString(uint(*lastLap)).toLatin1().constData());
-            }
-            if (printsAllNetTimesAtStop())
-                printer->printRunResult(uint(bib), uint(run), true);
-            else
-                printer->printTimeResult(uint(bib), FINAL_RESULT, row);
+            if (lastLap)
+                printout.lapBecameFinish = *lastLap;
+            printout.resultLine = printsAllNetTimesAtStop() ? ResultLine::RunResultWithBib : ResultLine::FinalTime;
         } else {
-            printer->printTimeResult(uint(bib), INTERMEDIATE_RESULT, row);
+            printout.resultLine = ResultLine::SplitTime;
         }
+        printout.result = std::make_shared<const Result>(row);
+        road().announce(std::move(printout));
     }
     refreshBoardFor(bib, run, int(event->getLogicalChannel()));
 }
@@ -212,8 +208,8 @@ bool EventsListModelEx::changeAux2FromListView(int row, const QString &value)
                 return false;
         }
     }
-    if (stopwatch && event->getAux2() && serial)
-        serial->serialOutEvent(true, true, event, 'a', 0);
+    if (stopwatch && event->getAux2())
+        road().announce(eventNotice(EventNotice::Kind::Changed, event, EventNotice::Reason::Withdrawn));
     EventPtr changed = event;
     EventChange change;
     change.aux2 = aux2;
@@ -250,11 +246,9 @@ bool EventsListModelEx::changeSimpleStopwatchStartTicksFromListView(int bibNumbe
         if (!modifyEvent(start, change))
             return false;
         const ProgramHold program = m_race ? m_race->program() : nullptr;
-        const uint withStart = program && program->printsNumberedStartTime() ? 1 : 0;
-        if (serial)
-            serial->serialOutEvent(true, true, start, '0', 0);
-        if (printer)
-            printer->printEvent(start, uint(LINE_NORMAL), withStart);
+        EventNotice typed = eventNotice(EventNotice::Kind::Changed, start, EventNotice::Reason::StartTyped);
+        typed.numberedStart = program && program->printsNumberedStartTime();
+        road().announce(std::move(typed));
         EventInfo info;
         initSearch(info, false);
         info.bibNumber = quint32(bibNumber);
@@ -265,13 +259,11 @@ bool EventsListModelEx::changeSimpleStopwatchStartTicksFromListView(int bibNumbe
             const EventPtr later = findNext(info, false);
             if (!later)
                 break;
-            if (serial)
-                serial->serialOutEvent(true, true, later, 'K', 0);
+            road().announce(eventNotice(EventNotice::Kind::Changed, later, EventNotice::Reason::FollowsStart));
             Utils::postMessage(PROGRAM_QUEUE, EVENT_CHANGED, QVariant::fromValue(later), true);
             info.current = move(later, 1);
         }
-        if (printer)
-            printer->printEvent(start, uint(LINE_NORMAL), 1);
+        road().announce(eventNotice(EventNotice::Kind::Changed, start, EventNotice::Reason::StartTypedShown));
         return true;
     } catch (const std::exception &caught) {
         logFailure(caught, "Wenlo::Vek3::UI::EventsListModelEx::changeSimpleStopwatchStartTicksFromListView",

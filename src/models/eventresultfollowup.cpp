@@ -1,14 +1,15 @@
 // What a corrected event shows again: the athlete's result worked out anew,
-// the real-time ranking, the running displayboard and the printer. Shared by
+// the real-time ranking, and on the road the printer and the running
+// displayboard. Shared by
 // the corrections from the events list and the correction dialog.
 
 #include "models/eventslistmodelex.h"
 
 #include "models/eventflagbits.h"
 #include "models/eventroad.h"
+#include "models/modelprintouts.h"
 #include "models/rankingslistmodelex.h"
 #include "models/result.h"
-#include "printouts/printer.h"
 #include "race/runningrace.h"
 
 namespace Wenlo {
@@ -16,13 +17,6 @@ namespace Vek3 {
 namespace UI {
 
 using namespace EventBits;
-
-namespace {
-
-constexpr int FINAL_RESULT = 1;
-constexpr int INTERMEDIATE_RESULT = 0;
-
-} // namespace
 
 bool EventsListModelEx::printsAllNetTimesAtStop() const
 {
@@ -38,7 +32,7 @@ void EventsListModelEx::calcResult(const EventPtr &passage, Result &row)
 {
     calcEventTimes(QVariant(), 0, 0, 0, passage, true, row, nullptr,
                    boost::optional<int>(int(m_race->bestTimeOfRuns())), 0,
-                   printer && printer->isTotalPrintingEnabled, true);
+                   ModelPrintouts::installed().printsTotals(printer), true);
 }
 
 void EventsListModelEx::showResultAgain(const EventPtr &passage, qint64 finishExcluded, bool refreshRanking,
@@ -72,26 +66,25 @@ void EventsListModelEx::showResultAgain(const EventPtr &passage, qint64 finishEx
     refreshBoardFor(bib, int(finish->getRun()), int(finish->getLogicalChannel()));
     if (!printer)
         return;
+    using ResultLine = EventNotice::ResultLine;
+    EventNotice printout =
+        resultNotice(EventNotice::Reason::ResultPrinted, bib, finish->getRun(), finish->getLogicalChannel());
     const bool printAll = printsAllNetTimesAtStop();
-    if (finish->getLogicalChannel() == Vek3Enum::QSTOP) {
-        if (runResultAtStop && printAll)
-            printer->printRunResult(uint(bib), uint(finish->getRun()), true);
-        else
-            printer->printTimeResult(uint(bib), FINAL_RESULT, row);
-    } else if (!printAll) {
-        printer->printTimeResult(uint(bib), INTERMEDIATE_RESULT, row);
-    }
+    if (finish->getLogicalChannel() == Vek3Enum::QSTOP)
+        printout.resultLine = runResultAtStop && printAll ? ResultLine::RunResultWithBib : ResultLine::FinalTime;
+    else if (!printAll)
+        printout.resultLine = ResultLine::SplitTime;
+    else
+        return;
+    printout.result = std::make_shared<const Result>(row);
+    road().announce(std::move(printout));
 }
 
 void EventsListModelEx::refreshBoardFor(int bibNumber, int run, int logicalChannel)
 {
     if (!m_race)
         return;
-    auto shownAgain = EventPtr::create();
-    shownAgain->setBibNumber(bibNumber);
-    shownAgain->setRun(run);
-    shownAgain->setLogicalChannel(logicalChannel);
-    road().announce(eventNotice(EventNotice::Kind::Changed, shownAgain, EventNotice::Reason::ResultShownAgain));
+    road().announce(resultNotice(EventNotice::Reason::ResultShownAgain, bibNumber, run, logicalChannel));
 }
 
 void EventsListModelEx::purgeStopFromRanking(const EventPtr &stop)

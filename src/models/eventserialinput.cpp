@@ -7,7 +7,7 @@
 #include "app/applogging.h"
 #include "app/utils.h"
 #include "models/eventflagbits.h"
-#include "printouts/printer.h"
+#include "models/eventroad.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
@@ -24,7 +24,6 @@ constexpr int TWO_LANE_BIB = 64999;
 // which only this station sets: KEYB_FLAG, AUTO_FLAG, OWNER_FLAG, bit 23.
 constexpr qint64 LOCAL_BITS = 8521792;
 constexpr qint64 TICKS_PER_SECOND = 50000;
-constexpr uint PRINT_VALUE = 0x2000;
 
 bool validChannel(int channel)
 {
@@ -184,24 +183,11 @@ EventsListModelEx::EventPtr EventsListModelEx::applyJudgesRecord(char letter, in
     if (!modifyEvent(start, change))
         return EventPtr();
 
-    if (printer) {
-        const ProgramHold program = m_race->program();
-        const bool onCourse = program && program->isOnCourse(start->getBibNumber());
-        if (!onCourse)
-            printer->printBibNumberLine(uint(bibNumber), uint(run));
-        QString label;
-        if (letter == 'u')
-            label = tr(" T.Corr.  ");
-        else
-            label = m_race->penaltyMode() == Vek3Enum::PENALTY_MODE_POINT ? tr(" Points   ") : tr(" Penalty  ");
-        printer->printText(0, 0, label);
-        const uint precision = m_race->timePrecision();
-        if (letter == 'u')
-            printer->printTime(0, 0, precision | PRINT_VALUE, change.timeCorrection, 0, 's', true, boost::none);
-        else
-            printer->printTime(0, 0, qMin(precision, Utils::getPenaltyPrecision()) | PRINT_VALUE,
-                               Utils::secondsToTicks(change.penalty), 0, 'p', true, boost::none);
-    }
+    EventNotice judged = eventNotice(EventNotice::Kind::Changed, start,
+                                     letter == 'u' ? EventNotice::Reason::JudgesTimeCorrection
+                                                   : EventNotice::Reason::JudgesPenalty);
+    judged.run = run;
+    road().announce(std::move(judged));
     // The changed start is neither sent nor handled again here: the record
     // came from the device that shows it.
     return EventPtr();

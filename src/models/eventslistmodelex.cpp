@@ -11,8 +11,8 @@
 #include "entities/race.h"
 #include "entities/wenloexception.h"
 #include "models/eventflags.h"
-#include "intake/raweventslistmodel.h"
 #include "models/eventcopy.h"
+#include "models/intakerequests.h"
 #include "models/eventflagbits.h"
 #include "models/eventroad.h"
 #include "models/heldannouncements.h"
@@ -156,9 +156,10 @@ void EventsListModelEx::recoverUnassignedEvents()
             }
             // Back once: not when it waits in a buffer already (the intake's
             // replay) or was stored already.
-            if (input && !RawEventsListModel::waitingEventIds().contains(input->getidEvent().toString())
+            IntakeRequests &intake = IntakeRequests::installed();
+            if (input && !intake.waitingInputIds().contains(input->getidEvent().toString())
                 && !events.findEvent(input->getidEvent(), false))
-                RawEventsListModel::pushEventSafe(buffer, input);
+                intake.pushInput(buffer, input);
             // The window stays live through a long recovery; nothing here
             // waits for the intake to take the input back.
             Utils::processEvents(0, 0);

@@ -29,6 +29,7 @@
 #include "app/failureburst.h"
 #include "biz/eventslistmodel.h"
 #include "models/eventinfo.h"
+#include "models/eventnotice.h"
 #include "models/lapgroup.h"
 #include "models/eventslots.h"
 #include "models/netsendtasks.h"
@@ -729,8 +730,8 @@ private:
     // The stop channel and the DNS channel of the marks in this race.
     int markStopChannel() const;
     int markDnsChannel() const;
-    void storeMark(uint bibNumber, uint run, int channel, qint64 flags, const QString &question, char reason,
-                   uint printKind);
+    // The mark's event is announced as Marked: its flags tell which mark.
+    void storeMark(uint bibNumber, uint run, int channel, qint64 flags, const QString &question);
     void resetMark(uint bibNumber, uint run, int channel, qint64 mark);
     // Sets or clears bit on event through modifyEvent, only when it differs.
     void markBit(EventPtr event, qint64 bit, bool on);
@@ -748,7 +749,8 @@ private:
     // The output of a new or marked skip: reason "S" and line kind 6,
     // unless the swimming rules hold it back.
     bool swimmingHoldsBackSkip(const EventPtr &event) const;
-    void sendEvent(const EventPtr &event, char reason) const;
+    // Announces a change of event on the road.
+    void announceEvent(const EventPtr &event, EventNotice::Reason reason);
     // The bib of the next skip; the counter changes only under the list mutex.
     int nextSkipNumber();
     bool modifyFoundOnModelThread(EventInfo &info, qint64 setMask, qint64 clearMask, bool send, char reason);

@@ -8,16 +8,15 @@
 #include "biz/eventsbiz.h"
 #include "biz/quietfailures.h"
 #include "database/dbsession.h"
-#include "devices/clima.h"
 #include "entities/race.h"
 #include "entities/wenloexception.h"
+#include "models/climatereadings.h"
 #include "models/eventflags.h"
-#include "intake/raweventslistmodel.h"
-#include "links/serial.h"
 #include "models/eventcopy.h"
+#include "models/intakerequests.h"
 #include "models/eventflagbits.h"
+#include "models/eventroad.h"
 #include "models/heldannouncements.h"
-#include "printouts/printer.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
@@ -36,12 +35,6 @@ using namespace EventBits;
 namespace {
 
 constexpr qint64 CALCULATED_CHANNEL = 9;
-// Printer line kinds.
-constexpr uint SKIP_LINE = 6;
-constexpr uint EVENT_LINE = 1;
-constexpr uint SKIPPED_LAP_LINE = 7;
-constexpr char NEW_SKIP = 'S';
-constexpr char WITHDRAWN = 'a';
 // The info bar's notice of refused stores.
 constexpr int STORE_NOTICE_MS = 5000;
 const QString ERROR_COLOR = QStringLiteral("#d12f2f");
@@ -119,9 +112,11 @@ EventsListModelEx::EventPtr EventsListModelEx::store(EventPtr &event, const QVar
         if (syncOrigin)
             made->setSyncOrigin(syncOrigin);
         const QSharedPointer<Application> application = applicationPointer;
-        const Clima *clima = application ? application->clima() : nullptr;
-        if (clima && clima->getIsUsingClimaProbe() && (flags & STOP_BIT_FLAG))
-            made->setExtra(clima->readingsJson());
+        if (flags & STOP_BIT_FLAG) {
+            if (const boost::optional<QString> readings =
+                    ClimateReadings::installed().readingsJson(application ? application->clima() : nullptr))
+                made->setExtra(*readings);
+        }
         event = addOnCallersThread(made);
         if (!event)
             reportRefusedStore("the event was not stored");
@@ -208,10 +203,9 @@ int EventsListModelEx::nextSkipNumber()
     return ++skipCounter;
 }
 
-void EventsListModelEx::sendEvent(const EventPtr &event, char reason) const
+void EventsListModelEx::announceEvent(const EventPtr &event, EventNotice::Reason reason)
 {
-    if (serial)
-        serial->serialOutEvent(true, true, event, reason, 0);
+    road().announce(eventNotice(EventNotice::Kind::Changed, event, reason));
 }
 
 EventsListModelEx::EventPtr EventsListModelEx::addSkip(const EventPtr &event, int run, qint64 flags)
@@ -222,9 +216,7 @@ EventsListModelEx::EventPtr EventsListModelEx::addSkip(const EventPtr &event, in
     const EventPtr stored = storeEvent(number, event, run, flags | SKIPPED_FLAG);
     if (!stored || swimmingHoldsBackSkip(stored))
         return stored;
-    sendEvent(stored, NEW_SKIP);
-    if (printer)
-        printer->printEvent(stored, SKIP_LINE);
+    announceEvent(stored, EventNotice::Reason::SkipNumbered);
     return stored;
 }
 
@@ -233,7 +225,7 @@ int EventsListModelEx::skipRawEvents(int n, int run, qint64 flags)
     int made = 0;
     for (;;) {
         EventPtr input;
-        if (!RawEventsListModel::getEventSafe(n, input) || !input)
+        if (!IntakeRequests::installed().takeInput(n, input) || !input)
             break;
         if (addSkip(input, run, flags))
             ++made;
@@ -248,22 +240,19 @@ void EventsListModelEx::setSkipped(EventPtr event)
     if (!event || !event->getTicks())
         return;
     const int number = nextSkipNumber();
-    if (serial)
-        serial->updateSerialOutDynamic(true, uint(event->getBibNumber()), int(event->getLogicalChannel()),
-                                       int(event->getRun()), WITHDRAWN, event->getTicks());
+    announceEvent(event, EventNotice::Reason::RunningTimeWithdrawn);
     EventChange skip;
     skip.bibNumber = number;
     skip.keepMask = ~ANN_FLAG;
     skip.setMask = SKIPPED_FLAG;
     if (!modifyEvent(event, skip))
         return;
-    sendEvent(event, NEW_SKIP);
+    EventNotice skipped = eventNotice(EventNotice::Kind::Skipped, event, EventNotice::Reason::SkipNumbered);
     const ProgramHold program = m_race ? m_race->program() : nullptr;
     const bool laneEvent = event->getLogicalChannel() != Vek3Enum::QSTART && event->getAux();
-    if (laneEvent && program && program->printHeatResults(int(event->getRun()), int(*event->getAux())))
-        return;
-    if (printer)
-        printer->printEvent(event, SKIP_LINE);
+    // A lane's heat prints its results in place of the skip's line.
+    skipped.printed = !(laneEvent && program && program->printHeatResults(int(event->getRun()), int(*event->getAux())));
+    road().announce(std::move(skipped));
 }
 
 void EventsListModelEx::setSkippedLap(EventPtr event)
@@ -274,11 +263,7 @@ void EventsListModelEx::setSkippedLap(EventPtr event)
     lap.setMask = SKIPPED_LAP_FLAG;
     if (!modifyEvent(event, lap))
         return;
-    sendEvent(event, WITHDRAWN);
-    if (printer) {
-        printer->printEvent(event, EVENT_LINE);
-        printer->printEvent(event, SKIPPED_LAP_LINE);
-    }
+    announceEvent(event, EventNotice::Reason::LapSkipped);
 }
 
 bool EventsListModelEx::modifyFoundEvents(EventInfo &info, qint64 setMask, qint64 clearMask, bool send, char reason)
@@ -345,7 +330,9 @@ bool EventsListModelEx::modifyFoundOnModelThread(EventInfo &info, qint64 setMask
         if ((program == RunningRace::SWIMMING && (flags & SWIMMING_MANUAL_FLAG))
             || (program == RunningRace::SHOW_JUMPING && (flags & AUX_BIT_FLAG)))
             continue;
-        sendEvent(entry.first, reason);
+        EventNotice notice = eventNotice(EventNotice::Kind::Changed, entry.first, EventNotice::Reason::FlagsChanged);
+        notice.letter = reason;
+        road().announce(std::move(notice));
     }
     return true;
 }

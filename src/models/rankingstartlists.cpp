@@ -9,8 +9,8 @@
 #include "entities/ranking.h"
 #include "entities/startinglist.h"
 #include "entities/wenloexception.h"
+#include "models/modelprintouts.h"
 #include "models/startinglistslistmodelex.h"
-#include "printouts/printer.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
@@ -124,7 +124,7 @@ bool reportStartListFailure(RunningRace *race, const std::exception &caught, con
     } else {
         text = QString::fromUtf8(caught.what());
     }
-    printer->printText(0, 0, text + QStringLiteral("\r\n"));
+    ModelPrintouts::installed().printLine(printer, text);
     return false;
 }
 

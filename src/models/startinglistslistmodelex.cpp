@@ -8,8 +8,7 @@
 #include "entities/startinglist.h"
 #include "entities/wenloexception.h"
 #include "models/groupslistmodelex.h"
-#include "printouts/printer.h"
-#include "printouts/printfformat.h"
+#include "models/modelprintouts.h"
 #include "race/autostartsequencestore.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
@@ -306,10 +305,9 @@ void StartingListsListModelEx::printError(const char *format, const boost::optio
     Printer *printer = m_race ? m_race->printer : nullptr;
     if (!printer)
         return;
-    const QByteArray checked =
-        checkedFormat(QCoreApplication::translate("Wenlo::Vek3::UI::StartingListsListModelEx", format), format)
-        + "\r\n";
-    printer->printFormattedText(0, 0, checked.constData(), static_cast<long long>(bibNumber.value_or(0)));
+    ModelPrintouts::installed().printFormattedLine(
+        printer, QCoreApplication::translate("Wenlo::Vek3::UI::StartingListsListModelEx", format), format,
+        static_cast<long long>(bibNumber.value_or(0)));
 }
 
 bool StartingListsListModelEx::addElement(StartingListPtr entity)

@@ -1,6 +1,7 @@
 #pragma once
 // The printer's lines for the changes the events model announces on its
-// road: which line kind and which parts of the time each reason prints.
+// road: which line kind and which parts of the time each reason prints, the
+// athlete's result after it, and the judges' corrections.
 
 namespace Wenlo {
 namespace Vek3 {
