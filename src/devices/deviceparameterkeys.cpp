@@ -1,9 +1,8 @@
 // The race-parameter groups of the race's devices and lists: printer, serial
 // link, board, board list, weather station, real-time ranking, start light
-// and modem. One file above all of them, so that the race's table reaches
-// them without including upwards.
+// and modem, in one file above all of them.
 
-#include "race/raceparameterkeys.h"
+#include "devices/deviceparameterkeys.h"
 
 #include "app/application.h"
 #include "boards/runningdisplayboard.h"
@@ -16,6 +15,7 @@
 #include "printouts/printer.h"
 #include "race/datetime.h"
 #include "race/raceparameterkeyrows.h"
+#include "race/raceparameterkeys.h"
 #include "race/runningrace.h"
 
 #include <QStringList>
@@ -125,7 +125,7 @@ Target semaRepetitionTime()
 
 } // namespace
 
-void RaceParameterKeys::addDeviceKeys(QVector<ParameterKey> &keys)
+void addDeviceParameterKeys(QVector<ParameterKey> &keys)
 {
     GroupRows(keys, ParameterGroup::Printer)
         .add("PrinterIsPrintCrono", Kind::Bool, value(true), field(&Printer::isPrintCrono), 1)

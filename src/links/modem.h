@@ -26,6 +26,7 @@
 #include <QQueue>
 #include <QStringList>
 #include <QVariantList>
+#include <QVector>
 
 #include <array>
 #include <atomic>
@@ -36,11 +37,13 @@ namespace Vek3 {
 namespace UI {
 
 class ModemLineReader;
-class RaceParameterKeys;
+struct ParameterKey;
 class Printer;
 class RunningRace;
 class Serial;
 class TimerSoftware;
+
+void addDeviceParameterKeys(QVector<ParameterKey> &keys);
 
 // One queued SMS.
 struct SmsEntry
@@ -174,7 +177,7 @@ signals:
 
 private:
     // Reads and writes the four settings as race parameters.
-    friend class RaceParameterKeys;
+    friend void addDeviceParameterKeys(QVector<ParameterKey> &keys);
 
     void saveSettings();
     int channelMask() const { return modemChannelMask(modemSerialType); }

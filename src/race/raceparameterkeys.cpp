@@ -198,8 +198,8 @@ const QVector<const ParameterKey *> &groupOf(const QHash<int, QVector<const Para
 void RaceParameterKeys::build(QVector<ParameterKey> &keys)
 {
     addRaceWideKeys(keys);
-    addDeviceKeys(keys);
-    addProgramKeys(keys);
+    ParameterKeySources::installed().addDeviceKeys(keys);
+    ParameterKeySources::installed().addProgramKeys(keys);
 }
 
 const QVector<ParameterKey> &RaceParameterKeys::all()

@@ -19,11 +19,13 @@
 //
 // The rows are written with race/raceparameterkeyrows.h: the race's own in
 // race/raceparameterkeys.cpp, the devices' in devices/deviceparameterkeys.cpp,
-// each program's in its own folder (race/runningraceparameterkeys.h).
+// each program's in its own folder (programs/programparameterkeys.h); the
+// devices' and programs' groups come through ParameterKeySources.
 //
 // Thread rules: the table is built once, on first use, and never changes; a
 // target runs on the thread of the procedure that reads or writes.
 
+#include "app/installedpart.h"
 #include "race/parametertext.h"
 
 #include <QString>
@@ -126,9 +128,17 @@ public:
 private:
     // The race-wide group reaches the race's own fields.
     static void addRaceWideKeys(QVector<ParameterKey> &keys);
-    // The device groups reach the devices' private settings.
-    static void addDeviceKeys(QVector<ParameterKey> &keys);
-    static void addProgramKeys(QVector<ParameterKey> &keys);
+};
+
+// The groups of the race's devices and of the programs, which live above
+// the race: their folders add them through the implementation installed when
+// the library loads, after the race-wide group, devices first.
+class ParameterKeySources : public InstalledPart<ParameterKeySources>
+{
+public:
+    virtual ~ParameterKeySources() = default;
+    virtual void addDeviceKeys(QVector<ParameterKey> &keys) { Q_UNUSED(keys) }
+    virtual void addProgramKeys(QVector<ParameterKey> &keys) { Q_UNUSED(keys) }
 };
 
 } // namespace UI

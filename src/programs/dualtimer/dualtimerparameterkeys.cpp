@@ -1,6 +1,6 @@
 // The dual-timer program's group of race parameters.
 
-#include "race/runningraceparameterkeys.h"
+#include "programs/programparameterkeys.h"
 
 #include "programs/dualtimer/prgdualtimer.h"
 #include "race/raceparameterkeyrows.h"

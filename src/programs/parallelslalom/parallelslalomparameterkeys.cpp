@@ -1,6 +1,6 @@
 // The parallel-slalom program's group of race parameters.
 
-#include "race/runningraceparameterkeys.h"
+#include "programs/programparameterkeys.h"
 
 #include "programs/parallelslalom/prgparallelslalom.h"
 #include "race/raceparameterkeyrows.h"

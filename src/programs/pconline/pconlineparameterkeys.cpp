@@ -1,6 +1,6 @@
 // The PC-online program's group of race parameters.
 
-#include "race/runningraceparameterkeys.h"
+#include "programs/programparameterkeys.h"
 
 #include "programs/pconline/prgpconline.h"
 #include "race/raceparameterkeyrows.h"

@@ -1,6 +1,6 @@
 // The show-jumping program's group of race parameters.
 
-#include "race/runningraceparameterkeys.h"
+#include "programs/programparameterkeys.h"
 
 #include "programs/showjumping/prgshowjumping.h"
 #include "race/raceparameterkeyrows.h"

@@ -1,6 +1,6 @@
 // The simple-stopwatch program's group of race parameters.
 
-#include "race/runningraceparameterkeys.h"
+#include "programs/programparameterkeys.h"
 
 #include "programs/simplestopwatch/prgsimplestopwatch.h"
 #include "race/raceparameterkeyrows.h"

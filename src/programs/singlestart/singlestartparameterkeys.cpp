@@ -1,6 +1,6 @@
 // The single-start program's group of race parameters.
 
-#include "race/runningraceparameterkeys.h"
+#include "programs/programparameterkeys.h"
 
 #include "programs/singlestart/prgsinglestart.h"
 #include "race/raceparameterkeyrows.h"

@@ -1,6 +1,6 @@
 // The swimming program's group of race parameters.
 
-#include "race/runningraceparameterkeys.h"
+#include "programs/programparameterkeys.h"
 
 #include "programs/swimming/prgswimming.h"
 #include "race/raceparameterkeyrows.h"

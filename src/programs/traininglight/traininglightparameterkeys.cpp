@@ -1,6 +1,6 @@
 // The training-light program's group of race parameters.
 
-#include "race/runningraceparameterkeys.h"
+#include "programs/programparameterkeys.h"
 
 #include "programs/traininglight/prgtraininglight.h"
 #include "race/raceparameterkeyrows.h"

@@ -1,6 +1,6 @@
 // The vintage-cars training program's group of race parameters.
 
-#include "race/runningraceparameterkeys.h"
+#include "programs/programparameterkeys.h"
 
 #include "programs/vintagecarstraining/prgvintagecarstraining.h"
 #include "race/raceparameterkeyrows.h"

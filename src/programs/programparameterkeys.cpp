@@ -1,12 +1,10 @@
-#include "race/runningraceparameterkeys.h"
-
-#include "race/raceparameterkeys.h"
+#include "programs/programparameterkeys.h"
 
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
-void RaceParameterKeys::addProgramKeys(QVector<ParameterKey> &keys)
+void addProgramParameterKeys(QVector<ParameterKey> &keys)
 {
     addSingleStartParameterKeys(keys);
     addDualTimerParameterKeys(keys);

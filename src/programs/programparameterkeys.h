@@ -1,7 +1,7 @@
 #pragma once
 // The programs' groups of race parameters: each program's folder adds its
 // own rows (with race/raceparameterkeyrows.h); the race's table takes them
-// in this order.
+// after the devices' groups, in the order addProgramParameterKeys gives.
 
 #include <QVector>
 
@@ -20,6 +20,9 @@ void addSimpleStopwatchParameterKeys(QVector<ParameterKey> &keys);
 void addSwimmingParameterKeys(QVector<ParameterKey> &keys);
 void addTrainingLightParameterKeys(QVector<ParameterKey> &keys);
 void addVintageCarsTrainingParameterKeys(QVector<ParameterKey> &keys);
+
+// Every program's group, in the table's order.
+void addProgramParameterKeys(QVector<ParameterKey> &keys);
 
 } // namespace UI
 } // namespace Vek3
