@@ -53,7 +53,7 @@ class ServiceThread;
 class SystemHw;
 class TavixDevice;
 
-class ApplicationParts
+class ApplicationParts : public InstalledPart<ApplicationParts>
 {
 public:
     static constexpr int RAW_EVENTS_BUFFER_COUNT = 6;
@@ -89,13 +89,6 @@ public:
 
     virtual ~ApplicationParts() = default;
 
-    // Returns the parts it replaces (tests put theirs in and back).
-    static ApplicationParts *install(ApplicationParts *parts)
-    {
-        return InstalledPart<ApplicationParts>::install(parts);
-    }
-    // The installed parts, or those that do nothing.
-    static ApplicationParts &installed() { return InstalledPart<ApplicationParts>::installed(); }
 
     // --- building, in the order the Application calls them
 

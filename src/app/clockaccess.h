@@ -21,15 +21,11 @@ namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
-class ClockAccess
+class ClockAccess : public InstalledPart<ClockAccess>
 {
 public:
     virtual ~ClockAccess() = default;
 
-    // Returns the access it replaces (tests put theirs in and back).
-    static ClockAccess *install(ClockAccess *access) { return InstalledPart<ClockAccess>::install(access); }
-    // The installed access, or the one that answers neutrally.
-    static ClockAccess &installed() { return InstalledPart<ClockAccess>::installed(); }
 
     // The synchronised system clock, in ticks.
     virtual qint64 now() const { return 0; }

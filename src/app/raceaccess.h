@@ -36,15 +36,11 @@ namespace UI {
 
 class RunningRace;
 
-class RaceAccess
+class RaceAccess : public InstalledPart<RaceAccess>
 {
 public:
     virtual ~RaceAccess() = default;
 
-    // Returns the access it replaces (tests put theirs in and back).
-    static RaceAccess *install(RaceAccess *access) { return InstalledPart<RaceAccess>::install(access); }
-    // The installed access, or the one that opens nothing.
-    static RaceAccess &installed() { return InstalledPart<RaceAccess>::installed(); }
 
     // --- the open race's life
 

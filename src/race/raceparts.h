@@ -16,6 +16,8 @@
 // the time-zone shift may be called from any thread; what they reach states
 // its own rules.
 
+#include "app/installedpart.h"
+
 #include <QMap>
 #include <QString>
 #include <QtGlobal>
@@ -29,7 +31,7 @@ namespace UI {
 class RunningRace;
 enum class ParameterGroup;
 
-class RaceParts
+class RaceParts : public InstalledPart<RaceParts>
 {
 public:
     // The hardware's input lines, each with its own lock.
@@ -37,10 +39,6 @@ public:
 
     virtual ~RaceParts() = default;
 
-    // Returns the parts it replaces (tests put theirs in and back).
-    static RaceParts *install(RaceParts *parts);
-    // The installed parts, or those that do nothing.
-    static RaceParts &installed();
 
     // --- opening, in the order init calls them
 

@@ -22,6 +22,21 @@ namespace UI {
 
 namespace {
 
+// Acts on each service worker that exists, in the order they start.
+template <class Act>
+void forEachServiceWorker(ApplicationParts::Held &held, Act act)
+{
+    const auto each = [&act](auto *worker) {
+        if (worker)
+            act(worker);
+    };
+    each(held.handleEvents);
+    each(held.serialPathFinder);
+    each(held.serialScheduler);
+    each(held.serviceThread);
+    each(held.handleProtobufBTThread);
+}
+
 const QString CYCLIC_HANDLER_THREAD = QStringLiteral("CyclicHandler thread");
 const QString HANDLE_EVENTS_THREAD = QStringLiteral("HandleEvents thread");
 const QString SERIAL_PATH_FINDER_THREAD = QStringLiteral("SerialPathFinder thread");
@@ -112,30 +127,12 @@ void ApplicationAssembly::closeServiceWorkers(Held &held, QQmlContext &context)
 
 void ApplicationAssembly::suspendServiceWorkers(Held &held)
 {
-    if (held.handleEvents)
-        held.handleEvents->suspend();
-    if (held.serialPathFinder)
-        held.serialPathFinder->suspend();
-    if (held.serialScheduler)
-        held.serialScheduler->suspend();
-    if (held.serviceThread)
-        held.serviceThread->suspend();
-    if (held.handleProtobufBTThread)
-        held.handleProtobufBTThread->suspend();
+    forEachServiceWorker(held, [](auto *worker) { worker->suspend(); });
 }
 
 void ApplicationAssembly::resumeServiceWorkers(Held &held)
 {
-    if (held.handleEvents)
-        held.handleEvents->resume();
-    if (held.serialPathFinder)
-        held.serialPathFinder->resume();
-    if (held.serialScheduler)
-        held.serialScheduler->resume();
-    if (held.serviceThread)
-        held.serviceThread->resume();
-    if (held.handleProtobufBTThread)
-        held.handleProtobufBTThread->resume();
+    forEachServiceWorker(held, [](auto *worker) { worker->resume(); });
 }
 
 bool ApplicationAssembly::stopIntakeWorker(Held &held)
