@@ -25,17 +25,14 @@ PageBase {
     }
 
     // The timing page of the open race's program; "" while it has none.
-    // A program's page joins here with its program object's context name.
     function timingPage() {
-        if (typeof prgPsegStart !== "undefined" && prgPsegStart)
-            return "qrc:/prgs/PrgSingleStart/PrgSingleStart.qml"
-        return ""
+        return typeof currentRace !== "undefined" && currentRace ? currentRace.programTimingPage() : ""
     }
 
     // The menu of the open race's program's own entries; "" while it has
-    // none. A program's menu page joins here as its timing page does.
+    // none.
     function programMenuPage() {
-        return ""
+        return typeof currentRace !== "undefined" && currentRace ? currentRace.programMenuPage() : ""
     }
 
     function activate(row) {

@@ -56,6 +56,11 @@ public:
     // Live values a worker holds into the race parameters (race close).
     virtual void saveCurrentValues() {}
 
+    // The program's timing page and the page of its own menu entries, as
+    // resource URLs; empty while the program has none.
+    virtual QString timingPageUrl() const { return QString(); }
+    virtual QString menuPageUrl() const { return QString(); }
+
     // --- the running time of whoever is on course
     // The ticks it counts from; none while nobody is on course.
     virtual boost::optional<qint64> runningTimeOrigin() const { return boost::none; }

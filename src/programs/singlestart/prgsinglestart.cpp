@@ -285,6 +285,11 @@ void PrgSingleStart::closeThreads()
     qCDebug(lcSingleStart).noquote() << framed("stopThread PrgSingleStart");
 }
 
+QString PrgSingleStart::timingPageUrl() const
+{
+    return QStringLiteral("qrc:/prgs/PrgSingleStart/PrgSingleStart.qml");
+}
+
 void PrgSingleStart::saveCurrentValues()
 {
     if (startThread)

@@ -113,6 +113,7 @@ public:
     void setWorkerStopWaits(int waits) { m_workerStopWaits = waits; }
     // Start, lap, stop.
     void saveCurrentValues() override;
+    QString timingPageUrl() const override;
     // The common reset, the preset of the race's configuration code, then the
     // race parameters saved (new race) or loaded.
     void applyConfiguration();
