@@ -20,7 +20,6 @@
 #include "programs/singlestart/laplineconstants.h"
 #include "programs/singlestart/prgsinglestart.h"
 #include "programs/singlestart/startthread.h"
-#include "programs/singlestart/substitutionbox.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
@@ -199,7 +198,7 @@ bool LapThread::substituteLap(int bib, EventPtr lap)
     showEventTime(lap);
     showBib(true, bib);
     const boost::optional<int> answer =
-        SubstitutionBox::ask(application->inputBox(), bib, [this] { return isQuitRequested(); });
+        askSubstitution(bib);
     if (!answer)
         return isQuitRequested();
     const int other = *answer;

@@ -1,5 +1,7 @@
 #include "programs/singlestart/singlestartworker.h"
 
+#include "programs/singlestart/substitutionbox.h"
+
 #include "app/application.h"
 #include "app/blockingcall.h"
 #include "app/utils.h"
@@ -212,7 +214,7 @@ void SingleStartWorker::numberFieldFocused(SIEnum::EditStatus enabled, SIEnum::E
         // A step under way (not an entry of it), or one whose status the
         // program has yet to apply, may still leave the line enabled: the
         // field keeps the focus it got, so the entry opens then.
-        if ((m_step != 0 || m_statusAsked != NO_STATUS_ASKED) && !m_keyControl->isBusy())
+        if (m_boxAskedInStep && (m_step != 0 || m_statusAsked != NO_STATUS_ASKED) && !m_keyControl->isBusy())
             m_focusInStep = FocusInStep{enabled, active, entryCode};
         return;
     }
@@ -226,10 +228,11 @@ void SingleStartWorker::numberFieldFocused(SIEnum::EditStatus enabled, SIEnum::E
 
 void SingleStartWorker::takeFocusInStep()
 {
-    if (!m_focusInStep)
-        return;
     // What the step left the line is known once the program applied it.
     if (m_statusAsked != NO_STATUS_ASKED)
+        return;
+    m_boxAskedInStep = false;
+    if (!m_focusInStep)
         return;
     const FocusInStep focus = *m_focusInStep;
     m_focusInStep = boost::none;
@@ -465,6 +468,15 @@ bool SingleStartWorker::editEventTime(const char *field, Entities::EntityPtr<Ent
     change.setMask = EventBits::KEYB_FLAG;
     events()->modifyEvent(event, change);
     return true;
+}
+
+boost::optional<int> SingleStartWorker::askSubstitution(int bib)
+{
+    const QSharedPointer<Application> application = applicationPointer;
+    if (!application)
+        return boost::none;
+    m_boxAskedInStep = true;
+    return SubstitutionBox::ask(application->inputBox(), bib, [this] { return isQuitRequested(); });
 }
 
 void SingleStartWorker::setStep(int step)

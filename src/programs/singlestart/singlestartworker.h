@@ -125,9 +125,11 @@ protected:
     // The line's number field took the focus: while an impulse waits for the
     // other line, the line asks for enabled; otherwise it takes the edit and
     // opens its number entry (entryCode of its own queue). A focus that
-    // reaches an active line inside a step (the field got it back from an
-    // answered box) is looked at again between steps: the step may end with
-    // the line enabled and the field focused, which then opens the entry.
+    // reaches an active line inside a step that asked a box (the field got
+    // it back from the answered box) is looked at again between steps: the
+    // step may end with the line enabled and the field focused, which then
+    // opens the entry. The focus a step's own entry gives the field opens
+    // nothing afterwards: the operator did not ask for another entry.
     void numberFieldFocused(SIEnum::EditStatus enabled, SIEnum::EditStatus active, int entryCode);
     // Gives the focus to the field the UI status edits.
     virtual void focusEditedField() {}
@@ -179,6 +181,9 @@ protected:
     // A did-not-start or did-not-finish that is not annulled is refused
     // with its message: keyboard declarations keep their flags.
     bool refusesDeclaration(const Entities::EntityPtr<Entities::Event> &event) const;
+
+    // The substitution box for bib, asked inside the current step.
+    boost::optional<int> askSubstitution(int bib);
 
     // --- shapes the finish and lap lines share
     enum class StartLineWait {
@@ -246,6 +251,7 @@ private:
     QList<QMetaObject::Connection> m_connections;
     // The worker's thread only.
     boost::optional<FocusInStep> m_focusInStep;
+    bool m_boxAskedInStep = false;
     // The status the line asked the program for and that it has not applied.
     static constexpr int NO_STATUS_ASKED = -1;
     std::atomic<int> m_statusAsked{NO_STATUS_ASKED};

@@ -22,7 +22,6 @@
 #include "programs/singlestart/setdata.h"
 #include "programs/singlestart/startthreadconstants.h"
 #include "programs/singlestart/stopthread.h"
-#include "programs/singlestart/substitutionbox.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
@@ -580,7 +579,7 @@ void StartThread::substitute(int n, EventPtr start, int shownRun)
         return;
     setShownStartEvent(start);
     const boost::optional<int> answer =
-        SubstitutionBox::ask(application->inputBox(), n, [this] { return isQuitRequested(); });
+        askSubstitution(n);
     if (!answer)
         return;
     const int m = *answer;

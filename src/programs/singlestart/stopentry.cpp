@@ -21,7 +21,6 @@
 #include "printouts/printer.h"
 #include "programs/singlestart/prgsinglestart.h"
 #include "programs/singlestart/stoplineconstants.h"
-#include "programs/singlestart/substitutionbox.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
@@ -285,7 +284,7 @@ void StopThread::substitute(int bib, EventPtr finish)
     setShownEvent(finish, false);
     emit stopNumberChanged(QString::number(bib));
     const boost::optional<int> answer =
-        SubstitutionBox::ask(application->inputBox(), bib, [this] { return isQuitRequested(); });
+        askSubstitution(bib);
     if (!answer || *answer == bib)
         return;
     const int other = *answer;

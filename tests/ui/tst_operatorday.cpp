@@ -1,0 +1,214 @@
+// An operator's whole race through the real main window, keys only: a race
+// made from the window with five athletes, their starting list and lines, a
+// graphic board, four starts and a DNS, a DNF and three finishes confirmed,
+// the ranking read on the results page with names and printed, and the
+// board's picture changed on the emulator page.
+#include "appfixture.h"
+#include "operatorrace.h"
+#include "printedtext.h"
+#include "windowdriver.h"
+
+#include "app/application.h"
+#include "printouts/printer.h"
+#include "programs/singlestart/prgsinglestart.h"
+#include "race/runningrace.h"
+#include "testmain.h"
+
+#include <QAbstractItemModel>
+#include <QImage>
+#include <QQuickItem>
+#include <QQuickItemGrabResult>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+using UiTest::columnOf;
+using UiTest::flaggedBibs;
+using UiTest::shownRows;
+
+namespace {
+
+constexpr int WAIT_MS = 10000;
+constexpr int QSTART = 0;
+constexpr int QSTOP = 65535;
+constexpr qint64 DID_NOT_START = 128;
+constexpr qint64 DID_NOT_FINISH = 256;
+constexpr int ATHLETES = 5;
+// A graphic layout of the running time and the last finish.
+constexpr int GRAPHIC_LAYOUT = 8;
+
+QImage rendered(QQuickItem *item)
+{
+    const QSharedPointer<QQuickItemGrabResult> grab = item ? item->grabToImage() : nullptr;
+    if (!grab)
+        return QImage();
+    QSignalSpy ready(grab.data(), &QQuickItemGrabResult::ready);
+    return ready.wait() ? grab->image() : QImage();
+}
+
+} // namespace
+
+class TestOperatorDay : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void aRaceFromTheWindowToTheRankingPrintoutAndTheBoard();
+
+private:
+    QAbstractItemModel *model(const char *name) { return m_session->run().model(name); }
+    // The board settings page: board 1 gets the graphic layout and the
+    // emulator draws the graphic boards.
+    void showTheGraphicBoard();
+    // The emulator page's picture of board 1, the page left again.
+    void boardPicture(QImage &picture);
+
+    std::unique_ptr<UiTest::OperatorSession> m_session;
+};
+
+void TestOperatorDay::init()
+{
+    m_session = std::make_unique<UiTest::OperatorSession>();
+}
+
+void TestOperatorDay::cleanup()
+{
+    m_session.reset();
+}
+
+void TestOperatorDay::showTheGraphicBoard()
+{
+    UiTest::WindowDriver &window = m_session->window();
+    m_session->run().openMenuEntry(Qt::Key_F10, "displayboardsForm");
+    QTRY_COMPARE(window.focusName(), QStringLiteral("presetChoice"));
+    window.press(Qt::Key_Down);
+    QTRY_COMPARE(window.focusName(), QStringLiteral("boardChoice"));
+    window.press(Qt::Key_Down);
+    QTRY_COMPARE(window.focusName(), QStringLiteral("layoutField"));
+    window.type(QString::number(GRAPHIC_LAYOUT));
+    window.press(Qt::Key_Return);
+    for (const char *row : {"stopPauseChoice", "lapPauseChoice", "blockChoice", "emulatorChoice"}) {
+        window.press(Qt::Key_Down);
+        QTRY_COMPARE(window.focusName(), QLatin1String(row));
+    }
+    window.press(Qt::Key_Right);
+    QTRY_COMPARE(m_session->fixture().app().getRunningRace()->emulatorDisplayboardType(),
+                 Wenlo::Vek3::UI::Vek3Enum::EMULATOR_DISP_TYPE_GRAPHIC);
+    window.press(Qt::Key_Escape);
+    QVERIFY(window.waitForPage("mainMenu"));
+}
+
+void TestOperatorDay::boardPicture(QImage &picture)
+{
+    UiTest::WindowDriver &window = m_session->window();
+    m_session->run().openMenuEntry(Qt::Key_F10, "displayboardsForm");
+    window.press(Qt::Key_F5);
+    QVERIFY(window.waitForPage("nixelEmulatorForm"));
+    QTRY_VERIFY(window.item("emulatorBoardNumber")->property("text").toString().startsWith(QStringLiteral("Board 1")));
+    picture = rendered(window.item("emulatorBoard"));
+    QVERIFY(!picture.isNull());
+    window.press(Qt::Key_Escape);
+    QVERIFY(window.waitForPage("displayboardsForm"));
+    window.press(Qt::Key_Escape);
+    QVERIFY(window.waitForPage("mainMenu"));
+}
+
+void TestOperatorDay::aRaceFromTheWindowToTheRankingPrintoutAndTheBoard()
+{
+    UiTest::OperatorRace &run = m_session->run();
+    UiTest::WindowDriver &window = m_session->window();
+    run.prepareRace(false, ATHLETES);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(run.waitForStartLine());
+    window.press(Qt::Key_Menu);
+    QVERIFY(window.waitForPage("mainMenu"));
+    showTheGraphicBoard();
+    if (QTest::currentTestFailed())
+        return;
+    QImage before;
+    boardPicture(before);
+    if (QTest::currentTestFailed())
+        return;
+    run.openTimingPage();
+
+    // Four athletes start; the fifth, shown next on the start line, does not.
+    QQuickItem *events = window.item("eventsList");
+    for (int athlete = 1; athlete < ATHLETES; ++athlete) {
+        run.impulse(Qt::Key_F10);
+        QTRY_COMPARE_WITH_TIMEOUT(shownRows(events).size(), athlete, WAIT_MS);
+    }
+    QVERIFY(run.waitForStartLine());
+    QQuickItem *startField = window.item("txtStartNumber");
+    QTRY_COMPARE_WITH_TIMEOUT(startField->property("text").toString(), QString::number(ATHLETES), WAIT_MS);
+    window.press(Qt::Key_F10, Qt::ShiftModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(flaggedBibs(model("EventsModel"), QSTART, DID_NOT_START), QStringList{"5"}, WAIT_MS);
+
+    // The first does not finish; the other three finish in order, each
+    // confirmed with Enter.
+    QQuickItem *stopField = window.item("txtStopNumber");
+    QTRY_COMPARE_WITH_TIMEOUT(stopField->property("text").toString(), QStringLiteral("1"), WAIT_MS);
+    window.press(Qt::Key_F12, Qt::ShiftModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(flaggedBibs(model("EventsModel"), QSTOP, DID_NOT_FINISH), QStringList{"1"}, WAIT_MS);
+    const auto stops = [this] { return columnOf(model("EventsModel"), "LogicalChannel").count(QString::number(QSTOP)); };
+    for (int athlete = 2; athlete < ATHLETES; ++athlete) {
+        run.passTime(UiTest::IMPULSE_STEP_TICKS);
+        run.impulse(Qt::Key_F12);
+        QTRY_VERIFY_WITH_TIMEOUT(UiTest::finishWaitsForItsBib(run.program()), WAIT_MS);
+        QCOMPARE(stopField->property("text").toString(), QString::number(athlete));
+        window.press(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(!UiTest::finishWaitsForItsBib(run.program()), WAIT_MS);
+        QTRY_COMPARE_WITH_TIMEOUT(stops(), athlete, WAIT_MS);
+    }
+
+    // Every line settled, the operator leaves for the results: no entry
+    // opened behind the confirmed finishes holds the Menu key back.
+    run.passTime(UiTest::IMPULSE_STEP_TICKS);
+    QVERIFY(run.waitForStartLine());
+    window.press(Qt::Key_Menu);
+    QVERIFY2(window.waitForPage("mainMenu"), qPrintable(window.focusName()));
+    run.openMenuEntry(Qt::Key_F11, "resultsForm");
+    QQuickItem *results = window.currentPage();
+    const QStringList ranked{QStringLiteral("1|2|%1").arg(UiTest::surnameOf(2)),
+                             QStringLiteral("2|3|%1").arg(UiTest::surnameOf(3)),
+                             QStringLiteral("3|4|%1").arg(UiTest::surnameOf(4))};
+    QTRY_VERIFY2_WITH_TIMEOUT(UiTest::rankingRowsShown(results).size() >= 3,
+                              qPrintable(UiTest::rankingRowsShown(results).join(QLatin1Char(' '))), WAIT_MS);
+    const QStringList shown = UiTest::rankingRowsShown(results);
+    for (int row = 0; row < ranked.size(); ++row)
+        QVERIFY2(shown.value(row).startsWith(ranked.at(row)), qPrintable(shown.join(QLatin1Char(' '))));
+    window.grab(QStringLiteral("operator-results-800x480"));
+
+    // The printer's roll moves on the application's clock.
+    QSignalSpy pieces(m_session->fixture().app().printer(), &Wenlo::Vek3::UI::Printer::newText);
+    window.press(Qt::Key_F4);
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     if (UiTest::printedText(pieces).contains(QStringLiteral("Hour: ")))
+                         return true;
+                     run.passTime(UiTest::TICKS_PER_SECOND / 10);
+                     return false;
+                 },
+                 WAIT_MS),
+             qPrintable(UiTest::printedText(pieces)));
+    const QString printed = UiTest::printedText(pieces);
+    QVERIFY2(printed.contains(QStringLiteral("RANKING")), qPrintable(printed));
+    const int first = printed.indexOf(QStringLiteral("1    2    "));
+    const int third = printed.indexOf(QStringLiteral("3    4    "));
+    QVERIFY2(first >= 0 && third > first, qPrintable(printed));
+    window.press(Qt::Key_Escape);
+    QVERIFY(window.waitForPage("mainMenu"));
+
+    QImage after;
+    boardPicture(after);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(after != before);
+}
+
+template struct DravoTest::Registration<TestOperatorDay>;
+
+#include "tst_operatorday.moc"
