@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
+import tessaro.Vek3 1.0
 import "../customcontrols"
 import "../menudata"
 import "../styles"
@@ -26,13 +27,13 @@ PageBase {
 
     // The timing page of the open race's program; "" while it has none.
     function timingPage() {
-        return typeof currentRace !== "undefined" && currentRace ? currentRace.programTimingPage() : ""
+        return ProgramPages.timingPage()
     }
 
     // The menu of the open race's program's own entries; "" while it has
     // none.
     function programMenuPage() {
-        return typeof currentRace !== "undefined" && currentRace ? currentRace.programMenuPage() : ""
+        return ProgramPages.menuPage()
     }
 
     function activate(row) {

@@ -69,6 +69,7 @@ Serial::Serial(QObject *parent)
 {
     m_frameTimer->setInterval(FRAME_CHECK_MS);
     connect(m_frameTimer, &QTimer::timeout, this, &Serial::expireClientInputs);
+    connect(this, &Serial::sendSocketData, this, &Serial::keepOutput, Qt::DirectConnection);
     new AcceptErrorRecovery(this, LINE_NAME);
     for (int port = FIRST_BUFFERED_PORT; port <= LAST_BUFFERED_PORT; ++port) {
         m_serialBuffers[port] = std::make_unique<SerialBuffer>();
@@ -159,10 +160,11 @@ void Serial::refreshReferences()
 
 void Serial::incomingConnection(qintptr socketDescriptor)
 {
+    // What was sent before the client came is not its output.
+    flushOutput();
     auto *client = SocketThread::accept(socketDescriptor, this, m_clientLimit);
     if (!client)
         return;
-    connect(this, &Serial::sendSocketData, client, &SocketThread::sendData, Qt::QueuedConnection);
     connect(
         client, &SocketThread::dataReceived, this,
         [this, socketDescriptor](const QByteArray &data) {
@@ -259,6 +261,32 @@ void Serial::offerClientInput()
 {
     hasInput(SerialEnum::SER_PCA);
     serialInputQueue.post({SerialEnum::SER_PCA, SerialEnum::SER_PCA});
+}
+
+void Serial::keepOutput(const QByteArray &bytes)
+{
+    {
+        QMutexLocker locker(&m_outputMutex);
+        m_pendingOutput += bytes;
+        if (m_outputPosted)
+            return;
+        m_outputPosted = true;
+    }
+    QMetaObject::invokeMethod(this, &Serial::flushOutput, Qt::QueuedConnection);
+}
+
+void Serial::flushOutput()
+{
+    QByteArray output;
+    {
+        QMutexLocker locker(&m_outputMutex);
+        output.swap(m_pendingOutput);
+        m_outputPosted = false;
+    }
+    if (output.isEmpty())
+        return;
+    for (SocketThread *client : findChildren<SocketThread *>(QString(), Qt::FindDirectChildrenOnly))
+        client->sendData(output);
 }
 
 // --- buffers

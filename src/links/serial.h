@@ -26,8 +26,11 @@
 //   lines), the buffer operations, the flags, maps and counters may be used
 //   from any thread: flags and counters are atomic, the maps and the result
 //   line are Guarded, a buffer is reached under its port lock, then its own.
-// - No lock of the hub is held while output is emitted; sendSocketData
-//   reaches the clients queued.
+// - No lock of the hub is held while output is emitted. What sendSocketData
+//   carries waits in one output buffer until the GUI thread next writes it
+//   to every client: a burst of records costs one event, not one per record
+//   and client, so the answer to one partner never queues behind thousands
+//   of replies to another.
 // - setRunningRace and the refresh of the cached references run on the GUI
 //   thread; the race is unbound before it is destroyed, and the writers that
 //   read it run on threads the race stops first.
@@ -479,6 +482,10 @@ private:
     // posts the notice.
     void appendInput(int port, const char *data, int size);
     void refreshReferences();
+    // Keeps bytes for every client; any thread.
+    void keepOutput(const QByteArray &bytes);
+    // Gives every client the output kept so far; the GUI thread.
+    void flushOutput();
     void onClientGone(qintptr descriptor);
     // The clients with a request waiting for the request worker.
     std::set<quint64> clientsWithRequests() const;
@@ -529,6 +536,11 @@ private:
     // Runs while a client's input is open, to end it at its time-out, and
     // while a full client's reading waits, to resume it.
     QTimer *const m_frameTimer;
+    // The output no client has been given yet, in the order it was sent;
+    // m_outputPosted while a write of it is on its way to the GUI thread.
+    QMutex m_outputMutex;
+    QByteArray m_pendingOutput;
+    bool m_outputPosted = false;
     std::map<int, std::unique_ptr<QMutex>> m_serialBufferLocks;
     // Per port: an overflow was reported and the buffer has not had room since.
     std::array<std::atomic<bool>, LAST_BUFFERED_PORT + 1> m_overflowReported{};

@@ -336,18 +336,6 @@ bool RunningRace::findReferenceTime(int logicalChannel) const
     return referenceData.contains(logicalChannel);
 }
 
-QString RunningRace::programTimingPage() const
-{
-    const ProgramHold held = program();
-    return held ? held->timingPageUrl() : QString();
-}
-
-QString RunningRace::programMenuPage() const
-{
-    const ProgramHold held = program();
-    return held ? held->menuPageUrl() : QString();
-}
-
 bool RunningRace::getRunsForTotal(int run) const
 {
     QMutexLocker locker(&m_runsForTotalMutex);

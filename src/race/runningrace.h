@@ -277,10 +277,6 @@ public:
 
     // --- the QML interface, in the order QML and the meta-object readers rely on
 
-    // The open program's pages for the main menu; empty while it has none.
-    Q_INVOKABLE QString programTimingPage() const;
-    Q_INVOKABLE QString programMenuPage() const;
-
     // channel map and runs
     // 0 for a channel without entry.
     Q_INVOKABLE uint getPhysic2Logic(int physicalChannel) const;

@@ -36,6 +36,7 @@
 #include "qmlitems/radialbar.h"
 #include "qmlitems/timevalidator.h"
 #include "race/datetime.h"
+#include "shell/programpages.h"
 
 #include <QtQml>
 
@@ -80,6 +81,8 @@ void registerQmlTypes()
     qmlRegisterType<SemaEnum>(QML_URI, 1, 0, "SemaEnum");
     qmlRegisterType<GPSEnum>(QML_URI, 1, 0, "GPSEnum");
     qmlRegisterType<ModemEnum>(QML_URI, 1, 0, "ModemEnum");
+    qmlRegisterSingletonType<ProgramPages>(QML_URI, 1, 0, "ProgramPages",
+                                           [](QQmlEngine *, QJSEngine *) -> QObject * { return new ProgramPages; });
 }
 
 } // namespace UI

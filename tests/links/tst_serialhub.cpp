@@ -29,6 +29,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <thread>
 
 using namespace Wenlo::Vek3::UI;
 
@@ -123,6 +124,7 @@ private slots:
     void protobufLinkHoldsTheConnection();
     void connectedWhileAnyClientIs();
     void recordsReachTheClientByteExact();
+    void aBurstFromThreadsReachesEveryClientWholeAndInOrder();
     void listensOnLoopbackAndReportsAFailedListen();
     void channelMasksAndSpeeds_data();
     void channelMasksAndSpeeds();
@@ -331,6 +333,42 @@ void TestSerialHub::recordsReachTheClientByteExact()
     QByteArray got;
     DRAVO_TRY_VERIFY_WITH_TIMEOUT((got += client->readAll()).size() >= expected.size(), WAIT_MS);
     QCOMPARE(got, expected);
+}
+
+// Lines written from another thread while the GUI thread is busy reach
+// every client whole and in the order written; a client that comes later
+// gets only what was written after it came.
+void TestSerialHub::aBurstFromThreadsReachesEveryClientWholeAndInOrder()
+{
+    LinksTest::SerialFixture f;
+    f.serial.start();
+    const auto first = connectClient(f.serial);
+    const auto second = connectClient(f.serial);
+    QVERIFY(first && second);
+    constexpr int LINES = 2000;
+    QByteArray expected;
+    for (int line = 0; line < LINES; ++line)
+        expected += QByteArray::number(line).rightJustified(5, '0') + "\r\n";
+    std::thread writer([&f] {
+        for (int line = 0; line < LINES; ++line)
+            f.serial.serial_out(SerialEnum::SERIAL_CHANNEL_PCA, 0, "%05d\r\n", line);
+    });
+    writer.join();
+    QByteArray firstGot;
+    QByteArray secondGot;
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT((firstGot += first->readAll()).size() >= expected.size()
+                                      && (secondGot += second->readAll()).size() >= expected.size(),
+                                  WAIT_MS);
+    QCOMPARE(firstGot, expected);
+    QCOMPARE(secondGot, expected);
+
+    f.serial.serial_out(SerialEnum::SERIAL_CHANNEL_PCA, 0, "%s", "before\r\n");
+    const auto late = connectClient(f.serial);
+    QVERIFY(late);
+    f.serial.serial_out(SerialEnum::SERIAL_CHANNEL_PCA, 0, "%s", "after\r\n");
+    QByteArray lateGot;
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT((lateGot += late->readAll()).endsWith("after\r\n"), WAIT_MS);
+    QCOMPARE(lateGot, QByteArray("after\r\n"));
 }
 
 void TestSerialHub::listensOnLoopbackAndReportsAFailedListen()

@@ -1,0 +1,27 @@
+#pragma once
+// The open race's program's own pages for the main menu, as the QML
+// singleton "ProgramPages": the menu asks here and never learns a program's
+// name.
+
+#include <QObject>
+#include <QString>
+
+namespace Wenlo {
+namespace Vek3 {
+namespace UI {
+
+class ProgramPages : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // Resource URLs; empty without an open race or while its program has
+    // no such page.
+    Q_INVOKABLE QString timingPage() const;
+    Q_INVOKABLE QString menuPage() const;
+};
+
+} // namespace UI
+} // namespace Vek3
+} // namespace Wenlo
