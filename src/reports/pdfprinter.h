@@ -1,5 +1,5 @@
 #pragma once
-// The PDF reports of results and rankings. This part lays out their result
+// The PDF reports of results and rankings; so far the layout of their result
 // tables: the columns for the race's laps, names, totals and penalties
 // (buildResultColumns), the cells of each row with its lap blocks and status
 // (fillResultRow, fillLapCells), and the standing of each split against the
