@@ -37,8 +37,7 @@ const QHash<QString, int> &layerOfFolder()
         {QStringLiteral("models"), 7},   {QStringLiteral("intake"), 8},    {QStringLiteral("boards"), 9},
         {QStringLiteral("links"), 9},    {QStringLiteral("printouts"), 9}, {QStringLiteral("bluetooth"), 9},
         {QStringLiteral("devices"), 9},  {QStringLiteral("reports"), 9},   {QStringLiteral("programs"), 10},
-        {QStringLiteral("qmlitems"), 11},
-        {QStringLiteral("shell"), 11},
+        {QStringLiteral("qmlitems"), 11}, {QStringLiteral("shell"), 11},
     };
     return layers;
 }
