@@ -34,8 +34,7 @@ QVariant stored(const QDateTime &at)
 } // namespace
 
 ExportFixture::ExportFixture(const QString &configuration)
-    : m_open(configuration.isEmpty() ? std::make_unique<RaceTest::OpenRace>()
-                                     : std::make_unique<RaceTest::OpenRace>(configuration))
+    : m_open(std::make_unique<RaceTest::OpenRace>(configuration))
 {
     m_overlay = std::make_unique<QSignalSpy>(&m_open->app(), &Application::waitPleaseChanged);
 }

@@ -48,8 +48,9 @@ struct SeededEvent
 class ExportFixture
 {
 public:
-    // A race of that configuration (the first listed when empty).
-    explicit ExportFixture(const QString &configuration = QString());
+    // A race of that configuration (single starts of alpine skiing unless
+    // given).
+    explicit ExportFixture(const QString &configuration = QStringLiteral("SI_AS"));
     ~ExportFixture();
 
     Wenlo::Vek3::UI::RunningRace &race();

@@ -281,17 +281,21 @@ void TestExcelLists::pcOnlineNewestFirst()
     QCOMPARE(events->count(), 3);
     const QString path = fixture.path(QStringLiteral("online.xlsx"));
     QVERIFY(fixture.excel().exportToExcelPcOnline(events, path));
-    fixture.race().lendProgram(nullptr);
-    const WorkbookReadBack back(path);
-    QVERIFY2(back.ok(), qPrintable(back.error()));
+    // The channels are named as the program names them.
     const bool withRun = configuration == POEnum::AUTOSTORICHE;
     const auto row = [withRun](const QString &index, const QString &bib, qint64 ticks) {
         return QStringList{index, bib} + timeAndChannels(ticks, Vek3Enum::QSTOP)
             + QStringList{DateTime::displayDate(ticks)} + (withRun ? QStringList{"3"} : QStringList());
     };
-    QCOMPARE(back.row(1), row("3", "7", third) + QStringList{"*"});
-    QCOMPARE(back.row(2), row("2", "DNS 6", second));
-    QCOMPARE(back.row(3), row("1", "5", first));
+    const QStringList newest = row("3", "7", third) + QStringList{"*"};
+    const QStringList middle = row("2", "DNS 6", second);
+    const QStringList oldest = row("1", "5", first);
+    fixture.race().lendProgram(nullptr);
+    const WorkbookReadBack back(path);
+    QVERIFY2(back.ok(), qPrintable(back.error()));
+    QCOMPARE(back.row(1), newest);
+    QCOMPARE(back.row(2), middle);
+    QCOMPARE(back.row(3), oldest);
     // Its columns are sized to their content.
     QVERIFY(back.widths().contains("F"));
 }
@@ -346,6 +350,7 @@ void TestExcelLists::simpleStopwatch()
     if (speeds)
         race.averageSpeedLength.set({{Vek3Enum::QSTOP, 100}});
     fixture.addAthlete(qint64(7), QStringLiteral("Verdi"), QString());
+    race.resultsModel->refreshAthleteList();
 
     Result finish;
     finish.Index = 2;

@@ -169,7 +169,8 @@ void TestWorkbookWriter::columnWidths()
     QVERIFY2(widths.value("A").toDouble() >= 30, qPrintable(QString::number(widths.value("A").toDouble())));
     // A short column keeps at least the default width.
     QVERIFY(widths.value("B").toDouble() >= 8.43 && widths.value("B").toDouble() < 10);
-    QCOMPARE(widths.value("C").toDouble(), 30.0);
+    // Excel's files keep a width with its cell margin (0.71 characters).
+    QVERIFY(qAbs(widths.value("C").toDouble() - 30.71) < 0.01);
     // Sizing is the sheet's own.
     QVERIFY(back.widths(1).isEmpty());
 }
