@@ -53,6 +53,7 @@ private slots:
     void cleanupTestCase();
     void exportsByKeys_data();
     void exportsByKeys();
+    void singleStartListsByKeys();
 
 private:
     std::unique_ptr<RaceTest::SharedApplication> m_shared;
@@ -127,6 +128,41 @@ void TestExcelPages::exportsByKeys()
     QVERIFY(driver.qmlWarnings().isEmpty());
     driver.press(Qt::Key_Escape);
     QTRY_COMPARE(currentPageName(window), QStringLiteral("mainMenu"));
+}
+
+void TestExcelPages::singleStartListsByKeys()
+{
+    ExportFixture fixture;
+    fixture.addEvents({{0, 5, 1, 0, 1, 1, 100 * 50000}, {1, 6, 1, 0, 1, 1, 110 * 50000}});
+    AppTest::BoxDriver driver(m_shared->fixture());
+    QQuickWindow &window = *driver.window();
+    QTRY_COMPARE(currentPageName(window), QStringLiteral("mainMenu"));
+    driver.press(Qt::Key_F7);
+    QTRY_COMPARE(currentPageName(window), QStringLiteral("prgSingleStart"));
+
+    const struct
+    {
+        Qt::Key key;
+        const char *file;
+        QStringList header;
+    } lists[] = {{Qt::Key_E, "events", {}}, {Qt::Key_R, "ranking", {"Rank", "Bib", "Time", "Gap", "Name"}}};
+    for (const auto &list : lists) {
+        QTest::keyClick(&window, list.key, Qt::ControlModifier);
+        QTRY_COMPARE(focusName(window), QStringLiteral("singleStartExportPathEntry"));
+        const QString path = fixture.path(QString::fromLatin1(list.file) + QStringLiteral(".xlsx"));
+        window.activeFocusItem()->setProperty("text", path);
+        driver.press(Qt::Key_Return);
+        QTRY_VERIFY(QFile::exists(path));
+        const WorkbookReadBack back(path);
+        QVERIFY2(back.ok(), qPrintable(back.error()));
+        if (list.header.isEmpty()) {
+            QCOMPARE(back.rowCount(), 2);
+            QCOMPARE(back.row(1).mid(0, 2), (QStringList{"1", "5"}));
+        } else {
+            QCOMPARE(back.row(1), list.header);
+        }
+    }
+    QVERIFY2(driver.qmlWarnings().isEmpty(), qPrintable(driver.qmlWarningText()));
 }
 
 template struct DravoTest::Registration<TestExcelPages>;

@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import tessaro.Vek3 1.0
+import "../../customcontrols"
 import "../../styles"
 
 // The single-start timing page: the program object fills the lines of its
