@@ -17,9 +17,11 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <map>
+#include <utility>
 
 namespace Wenlo {
 namespace Vek3 {
