@@ -28,6 +28,12 @@ ApplicationWindow {
         objectName: "dateValidator"
     }
 
+    // The spreadsheet exports of the pages' lists.
+    Excel {
+        id: excel
+        objectName: "excel"
+    }
+
     // Makes the operator boxes on request of the C++ box classes and hands the
     // focus on when one closes.
     FocusScope {

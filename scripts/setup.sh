@@ -15,6 +15,7 @@ packages=(
   libxlsxwriter-dev libminizip-dev zlib1g-dev
   sqlite3 libsqlite3-dev
   libmimalloc-dev
+  python3-openpyxl  # the report tests read the workbooks back
   fonts-dejavu-core fonts-droid-fallback
 )
 if [ "${DRAVO_FUZZ:-0}" != 0 ]; then

@@ -1,16 +1,18 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
+import tessaro.Vek3 1.0
 import "../customcontrols"
 import "../styles"
 
 // The athletes of the open race: Insert adds one with the next free bib and
-// edits its surname, Enter edits a row in place, Delete removes it.
+// edits its surname, Enter edits a row in place, Delete removes it; F6
+// exports the list as a spreadsheet.
 PageBase {
     id: athletesForm
     objectName: "athletesForm"
 
     title: qsTr("Athletes")
-    keyHints: qsTr("Ins/F1: add  Enter: edit  Tab: next field  Del: remove  Esc: back")
+    keyHints: qsTr("Ins/F1: add  Enter: edit  Tab: next field  Del: remove  F6: export Excel  Esc: back")
 
     function nextBib() {
         var highest = 0
@@ -29,6 +31,20 @@ PageBase {
         table.beginEdit(1)
     }
 
+    // The list in the table's order, as the spreadsheet takes it.
+    AthletesListsProxyModel {
+        id: exportedAthletes
+        objectName: "exportedAthletes"
+        source: typeof AthletesModel !== "undefined" ? AthletesModel : null
+    }
+
+    function exportExcel() {
+        exportPanel.ask("athletes.xlsx", function (path) {
+            return excel.exportToExcelAthlete([qsTr("Bib"), qsTr("Surname"), qsTr("Name"), qsTr("Aux. name"),
+                                               qsTr("Nation")], exportedAthletes, path)
+        })
+    }
+
     ModelTable {
         id: table
         objectName: "athletesTable"
@@ -44,5 +60,17 @@ PageBase {
         onAddRequested: athletesForm.addAthlete()
         onRemoveRequested: AthletesModel.removeRows(row, 1)
         onEditRefused: infoBarMessage.showInfoMessage(qsTr("Value refused"), 2000, Style.error)
+        Keys.onPressed: {
+            if (event.key === Qt.Key_F6) {
+                athletesForm.exportExcel()
+                event.accepted = true
+            }
+        }
+    }
+
+    ExcelExportPanel {
+        id: exportPanel
+        objectName: "athletesExport"
+        returnItem: table
     }
 }

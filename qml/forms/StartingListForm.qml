@@ -7,13 +7,14 @@ import "../styles"
 // The starting lists of the open race: Insert adds a row, Enter edits in
 // place, Delete removes; F2 fills a run automatically (bibs from..to, with
 // start times from a first time and an interval), F3 empties a run, F4
-// prints the automatic start sequences, F5 prints the run's starting list.
+// prints the automatic start sequences, F5 prints the run's starting list,
+// F6 exports it as a spreadsheet.
 PageBase {
     id: startingListForm
     objectName: "startingListForm"
 
     title: qsTr("Starting lists")
-    keyHints: qsTr("Ins: add  Enter: edit  Del: remove  F2: automatic  F3: clear run  F4: print automatic  F5: print list  Esc: back")
+    keyHints: qsTr("Ins: add  Enter: edit  Del: remove  F2: automatic  F3: clear run  F4: print automatic  F5: print list  F6: export Excel  Esc: back")
 
     function currentRun() {
         var run = Number(runField.text)
@@ -44,6 +45,12 @@ PageBase {
         run: startingListForm.currentRun()
         sortRole: "RowIndex"
         sortOrder: Qt.AscendingOrder
+    }
+
+    function exportExcel() {
+        exportPanel.ask("startinglist_" + currentRun() + ".xlsx", function (path) {
+            return excel.exportToExcelStartingList(startingListForm, "startingListTable", printedList, path)
+        })
     }
 
     function showAuto() {
@@ -115,6 +122,9 @@ PageBase {
                 event.accepted = true
             } else if (event.key === Qt.Key_F5) {
                 startingListForm.printList()
+                event.accepted = true
+            } else if (event.key === Qt.Key_F6) {
+                startingListForm.exportExcel()
                 event.accepted = true
             }
         }
@@ -192,5 +202,11 @@ PageBase {
                 nextField: fromField
             }
         }
+    }
+
+    ExcelExportPanel {
+        id: exportPanel
+        objectName: "startingListExport"
+        returnItem: table
     }
 }

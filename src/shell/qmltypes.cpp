@@ -36,6 +36,7 @@
 #include "qmlitems/radialbar.h"
 #include "qmlitems/timevalidator.h"
 #include "race/datetime.h"
+#include "reports/excel.h"
 #include "shell/programpages.h"
 
 #include <QtQml>
@@ -65,6 +66,7 @@ void registerQmlTypes()
     qmlRegisterType<DateTime>(QML_URI, 1, 0, "DateTimeUtil");
     qmlRegisterType<TimeValidator>(QML_URI, 1, 0, "TimeValidator");
     qmlRegisterType<DateValidator>(QML_URI, 1, 0, "DateValidator");
+    qmlRegisterType<Excel>(QML_URI, 1, 0, "Excel");
     qmlRegisterType<Utils>(QML_URI, 1, 0, "Utils");
     qmlRegisterType<RadialBar>(QML_URI, 1, 0, "RadialBar");
     qmlRegisterType<SIEnum>(QML_URI, 1, 0, "SIEnum");

@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import tessaro.Vek3 1.0
+import "../../customcontrols"
 import "../../styles"
 
 // The single-start timing page: the program object fills the lines of its
@@ -10,7 +11,8 @@ import "../../styles"
 // which page through the ranking, the PC keys for the device keys a PC
 // keyboard lacks, and the hint bar that says what the keys do in the state of
 // the line with the edit. The Menu key goes to the program wherever the focus
-// is; the page goes back to the menu once the program is closing.
+// is; the page goes back to the menu once the program is closing. Ctrl+E and
+// Ctrl+R export the events and the ranking as spreadsheets.
 PrgSingleStartForm {
     id: prgSingleStart
     objectName: "prgSingleStart"
@@ -93,6 +95,39 @@ PrgSingleStartForm {
         id: clock
     }
 
+    // The lists as the spreadsheets take them, in the lists' order.
+    EventsListsProxyModel {
+        id: exportedEvents
+        objectName: "exportedEvents"
+        source: typeof EventsModel !== "undefined" ? EventsModel : null
+    }
+    RankingProxyModel {
+        id: exportedRanking
+        objectName: "exportedRanking"
+        source: typeof RealTimeRankingModel !== "undefined" ? RealTimeRankingModel : null
+    }
+
+    function exportEvents() {
+        exportPanel.ask("events.xlsx", function (path) {
+            return excel.exportToExcelEditEvents(exportedEvents, path)
+        })
+    }
+
+    // The ranking list shows the position, the bib, the name and the net
+    // time; the gap joins them in the sheet.
+    function exportRanking() {
+        exportPanel.ask("ranking.xlsx", function (path) {
+            return excel.exportToExcelRankings([qsTr("Rank"), qsTr("Bib"), qsTr("Time"), qsTr("Gap")], exportedRanking,
+                                               false, false, false, true, false, path)
+        })
+    }
+
+    ExcelExportPanel {
+        id: exportPanel
+        objectName: "singleStartExport"
+        returnItem: prgSingleStart.lines
+    }
+
     SingleStartKeyHints {
         id: keyHintTable
     }
@@ -164,6 +199,18 @@ PrgSingleStartForm {
         sequence: "PgDown"
         enabled: prgSingleStart.isCurrentPage
         onActivated: prgSingleStart.rankingList.scrollPages(1)
+    }
+    Shortcut {
+        objectName: "exportEventsKey"
+        sequence: "Ctrl+E"
+        enabled: prgSingleStart.isCurrentPage && !exportPanel.visible
+        onActivated: prgSingleStart.exportEvents()
+    }
+    Shortcut {
+        objectName: "exportRankingKey"
+        sequence: "Ctrl+R"
+        enabled: prgSingleStart.isCurrentPage && !exportPanel.visible
+        onActivated: prgSingleStart.exportRanking()
     }
     Shortcut {
         objectName: "leaveKey"

@@ -1,0 +1,60 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import "../styles"
+
+// Asks where to write a list as a spreadsheet (the shared file-path field,
+// ".xlsx" files), then runs the export that ask was given and tells the
+// outcome in the info bar. Escape drops the export; either way the focus
+// goes back to returnItem.
+Rectangle {
+    id: excelExportPanel
+
+    property Item returnItem: null
+    // function (path) -> bool, the export of this request.
+    property var exporter: null
+
+    function ask(fileName, exportFunction) {
+        exporter = exportFunction
+        visible = true
+        pathField.ask("", fileName)
+    }
+
+    function close() {
+        visible = false
+        exporter = null
+        if (returnItem)
+            returnItem.forceActiveFocus()
+    }
+
+    function run(path) {
+        var exportFunction = exporter
+        close()
+        if (!exportFunction || path.length === 0)
+            return
+        var ok = exportFunction(path)
+        infoBarMessage.showInfoMessage(ok ? qsTr("Export excel file done") : qsTr("Error to export excel file"), 2000,
+                                       ok ? Style.confirmation : Style.error)
+    }
+
+    anchors.centerIn: parent
+    width: Math.min(parent.width, 560)
+    height: pathField.height + 2 * Style.margin
+    visible: false
+    color: Style.panel
+    border.color: Style.focusFrame
+    border.width: 2
+    z: 3
+
+    Keys.onEscapePressed: close()
+
+    FilePathField {
+        id: pathField
+        objectName: excelExportPanel.objectName + "Path"
+        x: Style.margin
+        y: Style.margin
+        width: parent.width - 2 * Style.margin
+        caption: qsTr("Export to")
+        suffix: ".xlsx"
+        onPathEntered: excelExportPanel.run(path)
+    }
+}

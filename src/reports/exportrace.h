@@ -1,0 +1,52 @@
+#pragma once
+// What the exports read of the open race, taken once at the start of an
+// export: which program it runs and the program's answers that change the
+// columns. Without an open race every answer is the neutral one.
+
+#include "race/timingprogram.h"
+
+#include <QSharedPointer>
+#include <QString>
+
+#include <boost/optional.hpp>
+
+namespace Wenlo {
+namespace Vek3 {
+namespace UI {
+
+class RunningRace;
+
+class ExportRace
+{
+public:
+    ExportRace();
+
+    bool isShowJumping() const { return m_showJumping; }
+    bool isPcOnline() const { return m_pcOnline; }
+    bool isVintageCarsTraining() const { return m_vintageCarsTraining; }
+    // The PC-online mode (POEnum::Configuration); none for another program.
+    boost::optional<int> onlineConfiguration() const { return m_onlineConfiguration; }
+    // The stopwatch keys its athletes by bib (the events' Aux2).
+    bool handlesBibNumbers() const { return m_handlesBibNumbers; }
+    bool hasAverageSpeedLengths() const { return m_averageSpeedLengths; }
+    // A head-to-head race (two lanes), and the name of track 0 or 1.
+    bool hasTwoLanes() const;
+    QString trackName(int track) const;
+    // The application's date format (a Qt date format).
+    QString dateFormat() const { return m_dateFormat; }
+
+private:
+    QSharedPointer<RunningRace> m_race;
+    ProgramHold m_program;
+    bool m_showJumping = false;
+    bool m_pcOnline = false;
+    bool m_vintageCarsTraining = false;
+    boost::optional<int> m_onlineConfiguration;
+    bool m_handlesBibNumbers = false;
+    bool m_averageSpeedLengths = false;
+    QString m_dateFormat;
+};
+
+} // namespace UI
+} // namespace Vek3
+} // namespace Wenlo

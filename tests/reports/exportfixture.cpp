@@ -1,0 +1,138 @@
+#include "exportfixture.h"
+
+#include "racefile.h"
+
+#include "app/application.h"
+#include "models/athleteslistmodelex.h"
+#include "models/eventslistmodelex.h"
+#include "models/sortfilterproxymodel.h"
+#include "models/startinglistslistmodelex.h"
+#include "race/runningrace.h"
+
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QtTest>
+
+using namespace Wenlo::Vek3::UI;
+using DravoTest::RaceFile;
+
+namespace ReportsTest {
+
+namespace {
+
+QVariant orNull(const QString &text)
+{
+    return text.isNull() ? QVariant(QVariant::String) : QVariant(text);
+}
+
+QVariant stored(const QDateTime &at)
+{
+    return at.isValid() ? QVariant(at.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"))) : QVariant(QVariant::String);
+}
+
+} // namespace
+
+ExportFixture::ExportFixture(const QString &configuration)
+    : m_open(std::make_unique<RaceTest::OpenRace>(configuration))
+{
+    m_overlay = std::make_unique<QSignalSpy>(&m_open->app(), &Application::waitPleaseChanged);
+}
+
+ExportFixture::~ExportFixture()
+{
+    m_made.clear();
+}
+
+RunningRace &ExportFixture::race()
+{
+    return *m_open->race();
+}
+
+QQmlEngine &ExportFixture::engine()
+{
+    return m_open->engine();
+}
+
+QString ExportFixture::path(const QString &name) const
+{
+    return m_dir.filePath(name);
+}
+
+QObject *ExportFixture::qml(const QByteArray &text)
+{
+    QQmlComponent component(&engine());
+    component.setData(text, QUrl(QStringLiteral("qrc:/exporttest.qml")));
+    QObject *made = component.create(engine().rootContext());
+    if (!made) {
+        qWarning("%s", qPrintable(component.errorString()));
+        return nullptr;
+    }
+    m_made.emplace_back(made);
+    return made;
+}
+
+SortFilterProxyModel *ExportFixture::proxy(const QByteArray &type, QObject *source, const QByteArray &properties)
+{
+    QObject *made = qml("import tessaro.Vek3 1.0\n" + type + " {\n" + properties + "\n}\n");
+    auto *proxy = qobject_cast<SortFilterProxyModel *>(made);
+    if (proxy)
+        proxy->setSource(source);
+    return proxy;
+}
+
+void ExportFixture::addAthlete(const boost::optional<qint64> &bib, const QString &surname, const QString &name,
+                               const QString &auxiliaryName, const QString &nation)
+{
+    RaceFile::exec(QStringLiteral("INSERT INTO Athletes (idAthlete, idRace, BibNumber, Surname, Name, AuxiliaryName, "
+                                  "Nation) VALUES (:id, :race, :bib, :surname, :name, :aux, :nation)"),
+                   {{":id", RaceFile::newKey()},
+                    {":race", m_open->idRace()},
+                    {":bib", bib ? QVariant(*bib) : QVariant(QVariant::LongLong)},
+                    {":surname", orNull(surname)},
+                    {":name", orNull(name)},
+                    {":aux", orNull(auxiliaryName)},
+                    {":nation", orNull(nation)}});
+    race().athletesModel->refresh();
+}
+
+void ExportFixture::addStartingRow(qint64 bib, qint64 run, qint64 rowIndex, const QDateTime &startTime,
+                                   const QDateTime &gap)
+{
+    RaceFile::exec(QStringLiteral("INSERT INTO StartingLists (idStartingList, idRace, BibNumber, Run, RowIndex, "
+                                  "StartTime, Gap) VALUES (:id, :race, :bib, :run, :rowIndex, :start, :gap)"),
+                   {{":id", RaceFile::newKey()},
+                    {":race", m_open->idRace()},
+                    {":bib", bib},
+                    {":run", run},
+                    {":rowIndex", rowIndex},
+                    {":start", stored(startTime)},
+                    {":gap", stored(gap)}});
+    race().startingListModel->refresh();
+}
+
+void ExportFixture::addEvents(const QVector<SeededEvent> &events)
+{
+    for (const SeededEvent &seed : events) {
+        RaceFile::exec(QStringLiteral("INSERT INTO Events (idEvent, idRace, RowIndex, BibNumber, Run, "
+                                      "PhysicalChannel, LogicalChannel, Flag, Ticks) VALUES (:id, :race, :rowIndex, "
+                                      ":bib, :run, :physical, :logical, :flag, :ticks)"),
+                       {{":id", RaceFile::newKey()},
+                        {":race", m_open->idRace()},
+                        {":rowIndex", seed.rowIndex},
+                        {":bib", seed.bib},
+                        {":run", seed.run},
+                        {":physical", seed.physicalChannel},
+                        {":logical", seed.logicalChannel},
+                        {":flag", seed.flag},
+                        {":ticks", seed.ticks ? QVariant(*seed.ticks) : QVariant(QVariant::LongLong)}});
+    }
+    race().eventsModel->refresh();
+}
+
+bool ExportFixture::overlayShownAndHidden() const
+{
+    return m_overlay->size() >= 2 && m_overlay->first().at(0).toBool() && !m_overlay->last().at(0).toBool();
+}
+
+} // namespace ReportsTest

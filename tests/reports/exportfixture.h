@@ -1,0 +1,87 @@
+#pragma once
+// An open race for the export tests: rows seeded into its race file and
+// reloaded by its models, list proxies made by its QML engine as a page
+// makes them (so their rows can be read as script objects), the Excel
+// object, a folder for the workbooks, and the wait overlay's changes.
+// One at a time; a test class keeps one SharedApplication for its rows.
+
+#include "openrace.h"
+
+#include "reports/excel.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QSignalSpy>
+#include <QString>
+#include <QTemporaryDir>
+#include <QVariantMap>
+
+#include <boost/optional.hpp>
+
+#include <memory>
+#include <vector>
+
+class QQmlEngine;
+
+namespace Wenlo {
+namespace Vek3 {
+namespace UI {
+class RunningRace;
+class SortFilterProxyModel;
+} // namespace UI
+} // namespace Vek3
+} // namespace Wenlo
+
+namespace ReportsTest {
+
+struct SeededEvent
+{
+    qint64 rowIndex = 0;
+    qint64 bib = 0;
+    qint64 run = 1;
+    qint64 logicalChannel = 0;
+    qint64 physicalChannel = 1;
+    qint64 flag = 0;
+    boost::optional<qint64> ticks;
+};
+
+class ExportFixture
+{
+public:
+    // A race of that configuration (single starts of alpine skiing unless
+    // given).
+    explicit ExportFixture(const QString &configuration = QStringLiteral("SI_AS"));
+    ~ExportFixture();
+
+    Wenlo::Vek3::UI::RunningRace &race();
+    Wenlo::Vek3::UI::Excel &excel() { return m_excel; }
+    QQmlEngine &engine();
+    // A path in the fixture's folder.
+    QString path(const QString &name) const;
+
+    // A QML object made from text by the race's engine, owned by the
+    // fixture; null (and a warning) when it does not load.
+    QObject *qml(const QByteArray &text);
+    // A list proxy of that QML type over source, made as a page makes it.
+    Wenlo::Vek3::UI::SortFilterProxyModel *proxy(const QByteArray &type, QObject *source,
+                                                 const QByteArray &properties = QByteArray());
+
+    // Rows written into the race file, then the model reloads.
+    void addAthlete(const boost::optional<qint64> &bib, const QString &surname, const QString &name,
+                    const QString &auxiliaryName = QString(), const QString &nation = QString());
+    void addStartingRow(qint64 bib, qint64 run, qint64 rowIndex, const QDateTime &startTime = QDateTime(),
+                        const QDateTime &gap = QDateTime());
+    void addEvents(const QVector<SeededEvent> &events);
+
+    // Whether the wait overlay was shown and is hidden again.
+    bool overlayShownAndHidden() const;
+
+private:
+    std::unique_ptr<RaceTest::OpenRace> m_open;
+    QTemporaryDir m_dir;
+    Wenlo::Vek3::UI::Excel m_excel;
+    std::vector<std::unique_ptr<QObject>> m_made;
+    std::unique_ptr<QSignalSpy> m_overlay;
+};
+
+} // namespace ReportsTest

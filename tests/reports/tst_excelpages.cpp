@@ -1,0 +1,170 @@
+// "Export Excel" on the pages, by keys in the real window of an open race:
+// F6 on the athletes and starting-list pages asks the path in the shared
+// file-path field (".xlsx" added), writes the list the page shows and says
+// so in the info bar; a path that cannot be written says the export failed.
+
+#include "testmain.h"
+
+#include "boxdriver.h"
+#include "exportfixture.h"
+#include "workbookreadback.h"
+
+#include "app/infobarmessage.h"
+#include "race/runningrace.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+using namespace Wenlo::Vek3::UI;
+using namespace ReportsTest;
+
+namespace {
+
+QQuickItem *currentPage(QQuickWindow &window)
+{
+    QObject *stack = window.findChild<QQuickItem *>(QStringLiteral("pageStack"));
+    return stack ? qvariant_cast<QQuickItem *>(stack->property("currentItem")) : nullptr;
+}
+
+QString currentPageName(QQuickWindow &window)
+{
+    QQuickItem *page = currentPage(window);
+    return page ? page->objectName() : QString();
+}
+
+QString focusName(QQuickWindow &window)
+{
+    QQuickItem *focus = window.activeFocusItem();
+    return focus ? focus->objectName() : QString();
+}
+
+} // namespace
+
+class TestExcelPages : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void exportsByKeys_data();
+    void exportsByKeys();
+    void singleStartListsByKeys();
+
+private:
+    std::unique_ptr<RaceTest::SharedApplication> m_shared;
+};
+
+void TestExcelPages::initTestCase()
+{
+    m_shared = std::make_unique<RaceTest::SharedApplication>();
+}
+
+void TestExcelPages::cleanupTestCase()
+{
+    m_shared.reset();
+}
+
+void TestExcelPages::exportsByKeys_data()
+{
+    QTest::addColumn<int>("menuKey");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QStringList>("header");
+    QTest::addColumn<QStringList>("firstRow");
+    QTest::newRow("athletes") << int(Qt::Key_F2) << "athletesForm" << "athletesExportPathEntry"
+                              << QStringList{"Bib", "Surname", "Name", "Aux. name", "Nation"}
+                              << QStringList{"5", "Rossi", "Mario", "", ""};
+    QTest::newRow("starting list") << int(Qt::Key_F3) << "startingListForm" << "startingListExportPathEntry"
+                                   << QStringList{"Bib", "Run", "Order", "Start time", "Notes"}
+                                   << QStringList{"1", "5", "", "", "1"};
+}
+
+void TestExcelPages::exportsByKeys()
+{
+    QFETCH(int, menuKey);
+    QFETCH(QString, page);
+    QFETCH(QString, field);
+    QFETCH(QStringList, header);
+    QFETCH(QStringList, firstRow);
+    ExportFixture fixture;
+    fixture.addAthlete(qint64(5), QStringLiteral("Rossi"), QStringLiteral("Mario"));
+    fixture.addStartingRow(5, 1, 1);
+    AppTest::BoxDriver driver(m_shared->fixture());
+    QQuickWindow &window = *driver.window();
+    auto *info = qobject_cast<InfoBarMessage *>(m_shared->fixture().contextObject("infoBarMessage"));
+    QVERIFY(info);
+    QSignalSpy notices(info, &InfoBarMessage::showInfoMessage);
+
+    QTRY_COMPARE(currentPageName(window), QStringLiteral("mainMenu"));
+    driver.press(menuKey);
+    QTRY_COMPARE(currentPageName(window), page);
+    driver.press(Qt::Key_F6);
+    QTRY_COMPARE(focusName(window), field);
+    QQuickItem *entry = window.activeFocusItem();
+    const QString path = fixture.path(QStringLiteral("list"));
+    entry->setProperty("text", path);
+    driver.press(Qt::Key_Return);
+    QTRY_VERIFY(QFile::exists(path + QStringLiteral(".xlsx")));
+    QTRY_COMPARE(notices.size(), 1);
+    QCOMPARE(notices.first().at(0).toString(), QStringLiteral("Export excel file done"));
+    const WorkbookReadBack back(path + QStringLiteral(".xlsx"));
+    QVERIFY2(back.ok(), qPrintable(back.error()));
+    QCOMPARE(back.row(1), header);
+    QCOMPARE(back.row(2).mid(0, firstRow.size()), firstRow);
+
+    // A folder that is missing: the page says the export failed.
+    driver.press(Qt::Key_F6);
+    QTRY_COMPARE(focusName(window), field);
+    window.activeFocusItem()->setProperty("text", fixture.path(QStringLiteral("missing/list.xlsx")));
+    DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("exportToExcel"));
+    driver.press(Qt::Key_Return);
+    QTRY_COMPARE(notices.size(), 2);
+    QCOMPARE(notices.last().at(0).toString(), QStringLiteral("Error to export excel file"));
+    QVERIFY(driver.qmlWarnings().isEmpty());
+    driver.press(Qt::Key_Escape);
+    QTRY_COMPARE(currentPageName(window), QStringLiteral("mainMenu"));
+}
+
+void TestExcelPages::singleStartListsByKeys()
+{
+    ExportFixture fixture;
+    fixture.addEvents({{0, 5, 1, 0, 1, 1, 100 * 50000}, {1, 6, 1, 0, 1, 1, 110 * 50000}});
+    AppTest::BoxDriver driver(m_shared->fixture());
+    QQuickWindow &window = *driver.window();
+    QTRY_COMPARE(currentPageName(window), QStringLiteral("mainMenu"));
+    driver.press(Qt::Key_F7);
+    QTRY_COMPARE(currentPageName(window), QStringLiteral("prgSingleStart"));
+
+    const struct
+    {
+        Qt::Key key;
+        const char *file;
+        QStringList header;
+    } lists[] = {{Qt::Key_E, "events", {}}, {Qt::Key_R, "ranking", {"Rank", "Bib", "Time", "Gap", "Name"}}};
+    for (const auto &list : lists) {
+        QTest::keyClick(&window, list.key, Qt::ControlModifier);
+        QTRY_COMPARE(focusName(window), QStringLiteral("singleStartExportPathEntry"));
+        const QString path = fixture.path(QString::fromLatin1(list.file) + QStringLiteral(".xlsx"));
+        window.activeFocusItem()->setProperty("text", path);
+        driver.press(Qt::Key_Return);
+        QTRY_VERIFY(QFile::exists(path));
+        const WorkbookReadBack back(path);
+        QVERIFY2(back.ok(), qPrintable(back.error()));
+        if (list.header.isEmpty()) {
+            QCOMPARE(back.rowCount(), 2);
+            QCOMPARE(back.row(1).mid(0, 2), (QStringList{"1", "5"}));
+        } else {
+            QCOMPARE(back.row(1), list.header);
+        }
+    }
+    QVERIFY2(driver.qmlWarnings().isEmpty(), qPrintable(driver.qmlWarningText()));
+}
+
+template struct DravoTest::Registration<TestExcelPages>;
+
+#include "tst_excelpages.moc"
