@@ -423,9 +423,13 @@ private slots:
                                            << QStringList{"0:512:9:1:65531:0", "1:37:9:1:65531:0"};
         QTest::newRow("stopwatch stopped, mode 1") << "SS_CY" << stopwatch(2, 1, 3)
                                                    << QStringList{"0:128:9:1:3:0", "1:512:9:1:65531:0"};
+        // The cycling preset stops the boards at the first arrival.
         QTest::newRow("stopwatch stopped, mode 0") << "SS_CY" << stopwatch(2, 0, 3)
-                                                   << QStringList{"0:512:9:1:65531:0", "1:512:9:1:65531:0"};
+                                                   << QStringList{"0:128:9:1:65535:0", "1:512:9:1:65531:0"};
         QTest::newRow("stopwatch state 4") << "SS_CY" << stopwatch(4, 0, 3) << QStringList();
+        // The relay preset lets them run on.
+        QTest::newRow("stopwatch stopped, mode 0, boards run on")
+            << "SS_RE" << stopwatch(2, 0, 3) << QStringList{"0:512:9:1:65531:0", "1:512:9:1:65531:0"};
         QTest::newRow("show jumping on course")
             << "SJ_SJ" << StateSetup([](P::ProgramStates &s) {
                    s.showJumpingState = [] { return P::ShowJumpingState{2, 14, false}; };

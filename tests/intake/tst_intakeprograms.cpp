@@ -727,7 +727,7 @@ void TestIntakePrograms::rulesOfTheOtherPrograms_data()
             race.lendProgram(&scene.stopwatch);
             scene.stopwatch.worker = &scene.stopwatchWorker;
             scene.stopwatch.isStartLikeStop = startLikeStop;
-            scene.stopwatchWorker.state = state;
+            scene.stopwatchWorker.status = state;
         };
     };
     QTest::newRow("stopwatch running: its start is the stop") << stopwatchInState(1, true) << 0 << "B1 65535 bib 0";

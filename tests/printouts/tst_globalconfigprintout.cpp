@@ -248,7 +248,7 @@ void TestGlobalConfigPrintout::wholePrintout_data()
                                         << Setup([speedBases](RunningRace &race) {
                                                PrgSimpleStopwatch &stopwatch = *race.prgSimpleStopwatch;
                                                stopwatch.configuration = SSEnum::NORMAL_MODE_CRONO_BASE;
-                                               stopwatch.countdownBaseTime = 0;
+                                               stopwatch.baseTime = 0;
                                                stopwatch.timeLapBlocked = 150;
                                                stopwatch.stopTimeAfterArrival = 0;
                                                stopwatch.isStartLikeStop = true;

@@ -207,7 +207,7 @@ void TestProgramSections::sections_data()
         PrgSimpleStopwatch &stopwatch = *p.runningRace.load()->prgSimpleStopwatch;
         lend(p, &stopwatch);
         stopwatch.configuration = SSEnum::NORMAL_MODE_CRONO_BASE;
-        stopwatch.countdownBaseTime = 0;
+        stopwatch.baseTime = 0;
         stopwatch.timeLapBlocked = 150;
         stopwatch.stopTimeAfterArrival = 0;
         stopwatch.isStartLikeStop = true;
@@ -221,7 +221,7 @@ void TestProgramSections::sections_data()
             PrgSimpleStopwatch &stopwatch = *race.prgSimpleStopwatch;
             lend(p, &stopwatch);
             stopwatch.configuration = configuration;
-            stopwatch.countdownBaseTime = (3600 + 2 * 60 + 3) * 50000LL;
+            stopwatch.baseTime = (3600 + 2 * 60 + 3) * 50000LL;
             stopwatch.isNewRaceAfterStop = true;
             stopwatch.isPrintAllNetTimesAtStop = true;
             p.printConfigSimpleStopwatch();

@@ -179,7 +179,7 @@ void TestEventTimes::resultRows_data()
     }) << Check([](const Result &row) { QCOMPARE(row.Flag, qint64(Vek3Enum::QRANK_EL)); });
     QTest::newRow("countdown -60 s over 130 s") << "SS_AT" << 0 << Setup([](EventsOnRace &on) {
         on.race().prgSimpleStopwatch->configuration = 1;
-        on.race().prgSimpleStopwatch->countdownBaseTime = -60 * SECOND;
+        on.race().prgSimpleStopwatch->baseTime = -60 * SECOND;
         on.add({7, 1, Vek3Enum::QSTART, 0});
         return on.add({7, 1, Vek3Enum::QSTOP, 130 * SECOND});
     }) << Check([](const Result &row) { QCOMPARE(*row.RunTime, -50 * SECOND); });
@@ -187,7 +187,7 @@ void TestEventTimes::resultRows_data()
     // addition.
     QTest::newRow("countdown of one tick") << "SS_AT" << 0 << Setup([](EventsOnRace &on) {
         on.race().prgSimpleStopwatch->configuration = 1;
-        on.race().prgSimpleStopwatch->countdownBaseTime = -1;
+        on.race().prgSimpleStopwatch->baseTime = -1;
         on.add({7, 1, Vek3Enum::QSTART, 0});
         return on.add({7, 1, Vek3Enum::QSTOP, 1000000 * SECOND});
     }) << Check([](const Result &row) { QCOMPARE(*row.RunTime, 0LL); });

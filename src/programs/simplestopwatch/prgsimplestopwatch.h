@@ -1,22 +1,34 @@
 #pragma once
-// The simple-stopwatch program in least form: the record the running time
-// counts from, the time offsets, the mode, the hold-off of its inputs, the
-// two running-time refreshes (mode 1 and the others), which only announce
-// themselves, its configuration and worker as the intake reads them, and the
-// options that the race parameters set (no live values to save yet). Applying
-// the configuration takes the race parameters, the header is the
-// configuration's name and section, and closing has no worker to stop yet.
+// The simple-stopwatch program of the open race ("prgSimpleStopwatch",
+// configuration codes "SS_..."): its race parameters as properties, the nine
+// sport presets and the configuration header, its one worker
+// (SimpleStopwatchThread) on its own thread, the 100 ms poll of the lap hold
+// timer and the start light for the page, and the page's edit permissions.
 //
-// Thread rules: the records are set while no running time is being enabled;
-// the refreshes run on a cyclic task thread; holdoffTime and configuration
-// may be read and set from any thread; the worker is set before the race's
-// inputs reach it and cleared after.
+// The running time counts from current (the start and its offset) plus
+// timeOffset; the boards read state and currentStartTime.
+//
+// Thread rules: the object lives on the GUI thread; QML, the race, init,
+// closeThreads and the slots run there. The settings are atomic: the worker,
+// the intake, the serial and board threads and the cyclic tasks read them from
+// their threads. pollSema and the running-time refreshes run on cyclic task
+// threads (their signals reach QML queued); pollSema alone uses the poll cache
+// between two inits, which empty it under its lock. getLastEvent and
+// getCurrentEvent copy the worker's events under its event lock, from any
+// thread. worker is set by init and cleared by closeThreads, on the GUI thread.
 
 #include "entities/entityptr.h"
 #include "entities/event.h"
-#include "programs/raceconfiguration.h"
+#include "entities/ssenum.h"
 #include "programs/simplestopwatch/simplestopwatchthread.h"
 #include "race/timingprogram.h"
+
+#include <QList>
+#include <QMetaObject>
+#include <QMutex>
+#include <QString>
+
+#include <boost/optional.hpp>
 
 #include <atomic>
 
@@ -29,6 +41,23 @@ class RunningRace;
 class PrgSimpleStopwatch : public TimingProgram
 {
     Q_OBJECT
+    Q_PROPERTY(int timeLapBlocked READ getTimeLapBlocked WRITE setTimeLapBlocked)
+    Q_PROPERTY(int stopTimeAfterArrival READ getStopTimeAfterArrival WRITE setStopTimeAfterArrival)
+    Q_PROPERTY(bool isPrintOnlySplit READ getIsPrintOnlySplit WRITE setIsPrintOnlySplit)
+    Q_PROPERTY(bool isStartLikeStop READ getIsStartLikeStop WRITE setIsStartLikeStop)
+    Q_PROPERTY(bool isNewRaceAfterStop READ getIsNewRaceAfterStop WRITE setIsNewRaceAfterStop)
+    Q_PROPERTY(bool isPrintStartTime READ getIsPrintStartTime WRITE setIsPrintStartTime NOTIFY isPrintStartTimeChanged)
+    Q_PROPERTY(
+        bool isHandleBibNumber READ getIsHandleBibNumber WRITE setIsHandleBibNumber NOTIFY isHandleBibNumberChanged)
+    Q_PROPERTY(bool isAlwaysInEdit READ getIsAlwaysInEdit WRITE setIsAlwaysInEdit NOTIFY isAlwaysInEditChanged)
+    Q_PROPERTY(qlonglong holdoffTime READ getHoldoffTime WRITE setHoldoffTime)
+    Q_PROPERTY(bool isPrintAllNetTimesAtStop READ getIsPrintAllNetTimesAtStop WRITE setIsPrintAllNetTimesAtStop)
+    Q_PROPERTY(int currentLapToBeStop READ getCurrentLapToBeStop WRITE setCurrentLapToBeStop)
+    Q_PROPERTY(
+        bool isSingleCountdown READ getIsSingleCountdown WRITE setIsSingleCountdown NOTIFY isSingleCountdownChanged)
+    Q_PROPERTY(Wenlo::Vek3::UI::SSEnum::Configuration configuration READ getConfiguration WRITE setConfiguration NOTIFY
+                   configurationChanged)
+
 public:
     struct Current
     {
@@ -36,11 +65,41 @@ public:
         qint64 timeOffset = 0;
     };
 
-    explicit PrgSimpleStopwatch(RunningRace *race = nullptr, QObject *parent = nullptr)
-        : TimingProgram(race, parent)
-    {
-    }
+    // One preset's values (simplestopwatchpresets.cpp).
+    struct Preset;
 
+    // Takes nothing from the race but its recalled configuration code.
+    explicit PrgSimpleStopwatch(RunningRace *race = nullptr, QObject *parent = nullptr);
+    ~PrgSimpleStopwatch() override;
+
+    // --- what the race calls
+    // The common defaults, the preset of the race's code, then the race
+    // parameters saved (new race) or loaded (simplestopwatchpresets.cpp).
+    void applyConfiguration();
+    void resetConfigurationDefaults();
+    // The configuration's name (printName), then, while the printer prints
+    // the configuration, the program's block, accuracy, rounding and main
+    // lines.
+    void printConfigurationHeader(bool printName);
+    void applyRaceConfiguration() override { applyConfiguration(); }
+    void printConfiguration(bool printName) override { printConfigurationHeader(printName); }
+    // Saves the worker's values, stops the poll and the running time, then
+    // quits and stops the worker.
+    void closeThreads() override;
+    void saveCurrentValues() override;
+    QString timingPageUrl() const override;
+    QString menuPageUrl() const override;
+
+    // Copies of the worker's last stored and current events; null without a
+    // worker.
+    Entities::EntityPtr<Entities::Event> getLastEvent() const;
+    Entities::EntityPtr<Entities::Event> getCurrentEvent() const;
+
+    // Every 100 ms from init on (cyclic event 7): the lap hold timer's gauge,
+    // the start-light lamps and text, each only when it changed.
+    void pollSema(unsigned slot);
+
+    // --- the running time
     void refreshRunningTime(unsigned slot) { emit runningTimeRefreshed(slot); }
     void refreshRunningTimeMode1(unsigned slot) { emit runningTimeMode1Refreshed(slot); }
     boost::optional<qint64> runningTimeOrigin() const override
@@ -55,41 +114,119 @@ public:
             return [this](unsigned slot) { refreshRunningTimeMode1(slot); };
         return [this](unsigned slot) { refreshRunningTime(slot); };
     }
-    void saveCurrentValues() override {}
-    // Copies of the worker's last stored and current events; null without a
-    // worker.
-    Entities::EntityPtr<Entities::Event> getLastEvent() const
-    {
-        return worker ? worker->lastEvent.get() : Entities::EntityPtr<Entities::Event>();
-    }
-    Entities::EntityPtr<Entities::Event> getCurrentEvent() const
-    {
-        return worker ? worker->currentEvent.get() : Entities::EntityPtr<Entities::Event>();
-    }
-    void applyRaceConfiguration() override { applyRaceParameters(m_race); }
-    void printConfiguration(bool printName) override
-    {
-        printProgramHeader(m_race, printName, ProgramSection::SimpleStopwatch);
-    }
-    void closeThreads() override {}
 
-    // what the models ask
+    // --- what the models ask
     bool keysAthletesByAux2() const override { return true; }
     bool handlesBibInAux() const override { return isHandleBibNumber; }
     bool ranksFirstStopOnly() const override { return !isHandleBibNumber; }
     bool flagsCalculatedAuto() const override { return false; }
     bool printsNumberedStartTime() const override;
     boost::optional<qint64> countdownBase() const override;
-    // what the intake asks (simplestopwatchintake.cpp)
+    // --- what the intake asks (simplestopwatchintake.cpp)
     qint64 slidingHoldoff() const override { return holdoffTime; }
     int routeChannel(int logicalChannel) const override;
     bool checkSequence(IntakeImpulse &impulse) override;
     bool keepsRunningTimeAtStop() const override;
     bool clearsRunningTimeAtStart() const override;
     void eventChanged(RunningRace &race, const QSharedPointer<Entities::Event> &event, bool fromEventList) override;
+    // --- what the links ask
+    bool handlesBibInAux2() const override { return isHandleBibNumber; }
+    bool netTimeEvents(Entities::EntityPtr<Entities::Event> &last,
+                       Entities::EntityPtr<Entities::Event> &current) const override
+    {
+        last = getLastEvent();
+        current = getCurrentEvent();
+        return true;
+    }
+    // --- what the printouts ask (simplestopwatchsection.cpp)
+    PrintedSection printedSection() const override { return PrintedSection::SimpleStopwatch; }
+    void printConfigurationSection(Printer &printer) const override;
+    // --- what the boards ask (prgsimplestopwatchboards.cpp)
+    bool countsPoints() const override;
+    uint boardsPointValue() const override;
+    boost::optional<qint64> stopwatchStartTime() const override;
+    bool stopwatchHidesStart() const override;
+    qint64 stopwatchTimeOffset() const override;
+    Entities::EntityPtr<Entities::Event> stopwatchCurrentEvent() const override;
 
     // The score of the points display; no scoring source feeds it yet.
     uint pointValue() const { return 0; }
+
+    // --- invokables
+    // The first call after the race opened makes the worker and its thread;
+    // every call lets the worker run, reloads it and (re)installs pollSema.
+    Q_INVOKABLE void init(QObject *form);
+    Q_INVOKABLE void configAthletic();
+    Q_INVOKABLE void configAthleticWithBibs();
+    Q_INVOKABLE void configRelay();
+    Q_INVOKABLE void configCarving();
+    Q_INVOKABLE void configCountdown();
+    Q_INVOKABLE void configCars();
+    Q_INVOKABLE void configPlayTime();
+    Q_INVOKABLE void configCycling();
+    Q_INVOKABLE void configHippodromes();
+    // False, with a message, while the worker's entry waits for Return.
+    Q_INVOKABLE bool checkQuit();
+    Q_INVOKABLE bool canEditMaxLapNumber() const;
+    Q_INVOKABLE bool canEditBibNumber() const;
+    Q_INVOKABLE bool canEditRun() const;
+
+    // --- properties
+    int getTimeLapBlocked() const { return timeLapBlocked; }
+    void setTimeLapBlocked(int value) { timeLapBlocked = value; }
+    int getStopTimeAfterArrival() const { return stopTimeAfterArrival; }
+    void setStopTimeAfterArrival(int value) { stopTimeAfterArrival = value; }
+    bool getIsPrintOnlySplit() const { return isPrintOnlySplit; }
+    void setIsPrintOnlySplit(bool value) { isPrintOnlySplit = value; }
+    bool getIsStartLikeStop() const { return isStartLikeStop; }
+    void setIsStartLikeStop(bool value) { isStartLikeStop = value; }
+    bool getIsNewRaceAfterStop() const { return isNewRaceAfterStop; }
+    void setIsNewRaceAfterStop(bool value) { isNewRaceAfterStop = value; }
+    bool getIsPrintStartTime() const { return isPrintStartTime; }
+    void setIsPrintStartTime(bool value);
+    bool getIsHandleBibNumber() const { return isHandleBibNumber; }
+    void setIsHandleBibNumber(bool value);
+    bool getIsAlwaysInEdit() const { return isAlwaysInEdit; }
+    void setIsAlwaysInEdit(bool value);
+    qlonglong getHoldoffTime() const { return holdoffTime; }
+    void setHoldoffTime(qlonglong value) { holdoffTime = value; }
+    bool getIsPrintAllNetTimesAtStop() const { return isPrintAllNetTimesAtStop; }
+    void setIsPrintAllNetTimesAtStop(bool value) { isPrintAllNetTimesAtStop = value; }
+    int getCurrentLapToBeStop() const { return currentLapToBeStop; }
+    void setCurrentLapToBeStop(int value) { currentLapToBeStop = value; }
+    bool getIsSingleCountdown() const { return isSingleCountdown; }
+    // Also stores "IsSingleCountdown"; the same value does nothing.
+    void setIsSingleCountdown(bool value);
+    SSEnum::Configuration getConfiguration() const { return SSEnum::Configuration(configuration.load()); }
+    void setConfiguration(SSEnum::Configuration value);
+
+    // --- the settings (race parameters), read from every thread
+    std::atomic<int> configuration{SSEnum::NORMAL_MODE_CRONO_BASE};
+    std::atomic<int> stopTimeAfterArrival{0};
+    // Hundredths of a second.
+    std::atomic<int> timeLapBlocked{0};
+    std::atomic<bool> isPrintOnlySplit{false};
+    std::atomic<bool> isStartLikeStop{false};
+    std::atomic<bool> isNewRaceAfterStop{false};
+    std::atomic<bool> isPrintStartTime{false};
+    // Ticks between two groups; 0: none. An input within it of the previous
+    // one is ignored and still restarts it.
+    std::atomic<qint64> holdoffTime{0};
+    // Ticks the timing loops start from (a countdown: negative).
+    std::atomic<qint64> baseTime{0};
+    // Written by the play-time preset only; not stored.
+    std::atomic<qint64> presetTime2{0};
+    std::atomic<bool> isFollowTimeOfDay{false};
+    std::atomic<int> currentLapToBeStop{1};
+    std::atomic<bool> isPrintAllNetTimesAtStop{false};
+    std::atomic<bool> isSingleCountdown{true};
+    // The bib of an event is its Aux2, and an aux event counts as a stop.
+    std::atomic<bool> isHandleBibNumber{false};
+    std::atomic<bool> isAlwaysInEdit{false};
+    std::atomic<int> currentHippodromeSequence{-1};
+
+    // Null before the first init and after closeThreads.
+    SimpleStopwatchThread *worker = nullptr;
 
     // Null start event: nothing running.
     Current current;
@@ -99,56 +236,79 @@ public:
     std::atomic<int> state{0};
     std::atomic<qint64> currentStartTime{0};
     int mode = 0;
-    // Ticks; 0: none. An input within it of the previous one is ignored and
-    // still restarts it.
-    std::atomic<qint64> holdoffTime{0};
-    // 7: hippodrome sequences.
-    std::atomic<int> configuration{0};
-    // Null while not running.
-    SimpleStopwatchThread *worker = nullptr;
-    // The bib of an event is its Aux2, and an aux event counts as a stop.
-    std::atomic<bool> isHandleBibNumber{false};
-
-    int timeLapBlocked = 0;
-    int stopTimeAfterArrival = 0;
-    bool isPrintOnlySplit = false;
-    // Read by the intake's thread.
-    std::atomic<bool> isStartLikeStop{false};
-    bool isNewRaceAfterStop = false;
-    bool isPrintStartTime = false;
-    bool isPrintAllNetTimesAtStop = false;
-    bool isSingleCountdown = true;
-    qint64 countdownBaseTime = 0;
-    bool isFollowTimeOfDay = false;
-    int currentLapToBeStop = 1;
-    bool isAlwaysInEdit = true;
-    int currentHippodromeSequence = -1;
-
-    // what the links ask
-    bool handlesBibInAux2() const override { return isHandleBibNumber; }
-    bool netTimeEvents(Entities::EntityPtr<Entities::Event> &last,
-                       Entities::EntityPtr<Entities::Event> &current) const override
-    {
-        last = getLastEvent();
-        current = getCurrentEvent();
-        return true;
-    }
-
-    // what the printouts ask (simplestopwatchsection.cpp)
-    PrintedSection printedSection() const override { return PrintedSection::SimpleStopwatch; }
-    void printConfigurationSection(Printer &printer) const override;
-    // what the boards ask (prgsimplestopwatchboards.cpp)
-    bool countsPoints() const override;
-    uint boardsPointValue() const override;
-    boost::optional<qint64> stopwatchStartTime() const override;
-    bool stopwatchHidesStart() const override;
-    qint64 stopwatchTimeOffset() const override;
-    Entities::EntityPtr<Entities::Event> stopwatchCurrentEvent() const override;
 
 signals:
+    void bibNumberChanged(QString text);
+    void runChanged(QString text);
+    void timeChanged(QString text);
+    void allTimesChanged(QString runTime, QString lapTime);
+    void startTimeChanged(QString text);
+    void lapNumberChanged(QString lapNumber, QString totalLap);
+    void lapTimeChanged(QString text);
+    void timerGaugeChanged(int value, int maxValue);
+    void statusChanged(Wenlo::Vek3::UI::SSEnum::Status status, Wenlo::Vek3::UI::SSEnum::Status oldStatus);
+    void closing();
+    void uiStatusChanged(Wenlo::Vek3::UI::SSEnum::UiStatus uiStatus);
+    void uiStatusRefresh();
+    void goToFirstStop();
+    void semaGreenChanged(bool isOn);
+    void semaYellowChanged(bool isOn);
+    void semaRedChanged(bool isOn);
+    void semaTimeChanged(QString text);
+    void isSingleCountdownChanged();
+    void isPrintStartTimeChanged();
+    void isHandleBibNumberChanged();
+    void isAlwaysInEditChanged();
+    void addedNewStop();
+    void configurationChanged();
     void runningTimeRefreshed(unsigned slot);
     void runningTimeMode1Refreshed(unsigned slot);
 
+public slots:
+    void onSetQuit();
+    void onQuitFromSettings();
+    void onQmlDestroyed(QObject *obj);
+    void onLineStatusStartLockedChanged(bool isLocked);
+    void onLineStatusLapLockedChanged(bool isLocked);
+    void onLineStatusStopLockedChanged(bool isLocked);
+    void onLineStatusAuxLockedChanged(bool isLocked);
+    void onLineStatusStartLockedHandle();
+    void onLineStatusLapLockedHandle();
+    void onLineStatusStopLockedHandle();
+    void onLineStatusAuxLockedHandle();
+    void onAllLineStatusLockedHandle();
+    void onHandleBDispKey(bool altPressed);
+    void onHandleLampKey(bool altPressed);
+
+private:
+    // What pollSema last emitted; empty until it emitted once.
+    struct PollCache
+    {
+        boost::optional<unsigned> lastGaugeCount;
+        boost::optional<int> lastLightState;
+        boost::optional<QString> lastLightText;
+    };
+
+    void applyPreset(const Preset &preset);
+    void resetVisualizations();
+    void createWorker(QObject *form);
+    void connectForm(QObject *form);
+    void connectLineStatus();
+    // Shortens a running lap hold-off longer than timeLapBlocked.
+    void clampLapHoldoff();
+    void startPoll();
+    void stopPoll();
+    // The worker's status and UI status, a new worker's when there is none.
+    SSEnum::Status workerStatus() const;
+    SSEnum::UiStatus workerUiStatus() const;
+    // The worker's entry waits for the operator: its field shows the error
+    // and the operator is told to confirm.
+    bool refusesUnconfirmedEntry();
+
+    QObject *m_form = nullptr;
+    QList<QMetaObject::Connection> m_connections;
+    QMutex m_pollMutex;
+    PollCache m_poll;
 };
 
 } // namespace UI

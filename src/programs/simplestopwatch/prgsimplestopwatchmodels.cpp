@@ -15,7 +15,7 @@ bool PrgSimpleStopwatch::printsNumberedStartTime() const
 
 boost::optional<qint64> PrgSimpleStopwatch::countdownBase() const
 {
-    return configuration == SSEnum::COUNTDOWN ? boost::optional<qint64>(countdownBaseTime) : boost::none;
+    return configuration == SSEnum::COUNTDOWN ? boost::optional<qint64>(baseTime.load()) : boost::none;
 }
 
 } // namespace UI

@@ -23,7 +23,7 @@ constexpr int STOPWATCH_STOPPED = 2;
 
 int PrgSimpleStopwatch::routeChannel(int logicalChannel) const
 {
-    const bool takesStop = isStartLikeStop && worker && isStartLikeStopState(worker->state);
+    const bool takesStop = isStartLikeStop && worker && isStartLikeStopState(worker->status);
     if (logicalChannel == Vek3Enum::QSTART && takesStop)
         return Vek3Enum::QSTOP;
     return logicalChannel;
@@ -42,13 +42,13 @@ bool PrgSimpleStopwatch::checkSequence(IntakeImpulse &impulse)
 
 bool PrgSimpleStopwatch::keepsRunningTimeAtStop() const
 {
-    return worker && worker->state == STOPWATCH_STOPPED;
+    return worker && worker->status == STOPWATCH_STOPPED;
 }
 
 bool PrgSimpleStopwatch::clearsRunningTimeAtStart() const
 {
     const int code = configuration;
-    return (code == 1 || code == 2) && worker && worker->state == STOPWATCH_ARMED;
+    return (code == 1 || code == 2) && worker && worker->status == STOPWATCH_ARMED;
 }
 
 void PrgSimpleStopwatch::eventChanged(RunningRace &race, const QSharedPointer<Entities::Event> &event,

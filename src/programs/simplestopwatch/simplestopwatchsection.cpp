@@ -28,13 +28,13 @@ void PrgSimpleStopwatch::printConfigurationSection(Printer &printer) const
     if (!race)
         return;
     const int code = configuration;
-    const qint64 baseTime = countdownBaseTime;
-    if (baseTime > 0) {
+    const qint64 base = baseTime;
+    if (base > 0) {
         printer.printText(1, 2, Printer::tr("Start time") + QStringLiteral(":") + LINE_END);
         // The formatted time is data: it is emitted as it stands.
         printer.printText(
             0, 0,
-            printer.timeField(baseTime, race->timePrecision() | Vek3Enum::QFMT_RUNNING, race->isOnlySeconds())
+            printer.timeField(base, race->timePrecision() | Vek3Enum::QFMT_RUNNING, race->isOnlySeconds())
                 + LINE_END);
     }
     const bool countsDown = code == SSEnum::COUNTDOWN || code == SSEnum::STOPCOUNTDOWN;

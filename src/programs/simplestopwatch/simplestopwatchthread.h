@@ -1,35 +1,158 @@
 #pragma once
-// The simple-stopwatch worker in least form: its state, its last
-// stored and current events (none is set yet), and its check of an input
-// against the running hippodrome sequence, which today answers
-// acceptsSequenceInputs (no sequence is read yet).
+// The one worker of a simple-stopwatch race: the competitor's run (bib,
+// status, the events of the run in progress), the suspend gate and quit of
+// its loop, the page's field focus, and the display signals that the program
+// object relays to QML. process runs the countdown loop in the COUNTDOWN
+// configuration and the stopwatch loop otherwise; both take the messages of
+// queue 3 (50 ms per pass) behind the gate.
 //
-// Thread rules: every member may be read and set from any thread.
+// Life: built suspended on the GUI thread by the program's first init, moved
+// to the thread "SimpleStopwatchThread", whose start runs process; the
+// program resumes and suspends it, and stops it with quit, resume and
+// Utils::stopThread.
+//
+// Thread rules: process, the loop and the queued slots (keys, focus) run on
+// the worker's thread. quitHandler and eventReceived run on the emitting
+// thread (direct connections) and only set flags, wake the gate and post;
+// quitHandler also quits the worker's thread, which ends a box the worker
+// waits in. resume, suspend and saveCurrentValues run on the GUI thread.
+// status, uiStatus and the gate may be read from any thread; lastEvent and
+// currentEvent are written and read under eventMutex. The key control lives
+// on the GUI thread, where its fields are.
 
+#include "app/workergate.h"
 #include "entities/entityptr.h"
 #include "entities/event.h"
-#include "race/guarded.h"
+#include "entities/ssenum.h"
+#include "intake/keycontrol.h"
+
+#include <QList>
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+#include <QRecursiveMutex>
+#include <QString>
 
 #include <atomic>
+#include <functional>
 
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
-class SimpleStopwatchThread
+class PrgSimpleStopwatch;
+struct QueueMessage;
+
+class SimpleStopwatchThread : public QObject
 {
+    Q_OBJECT
 public:
-    // False refuses the input.
+    // A worker without program or form (a model's own test) answers as an
+    // idle stopwatch.
+    explicit SimpleStopwatchThread(PrgSimpleStopwatch *prg = nullptr, QObject *form = nullptr,
+                                   QObject *parent = nullptr);
+    ~SimpleStopwatchThread() override;
+
+    // Lifts the gate; the loop takes messages again.
+    void resume();
+    // The loop stops at the gate; posts -1 so that a loop waiting for a
+    // message sees it.
+    void suspend();
+    bool isSuspended() const { return gate.isSuspended(); }
+    // The loop waits at the gate.
+    bool isWaiting() const { return waiting; }
+    // "CurrentBibNumber", "CurrentRun" and "CurrentLapToBeStop" of the race.
+    void saveCurrentValues();
+    // Emits statusChanged even for the same status.
+    void setStatus(SSEnum::Status value);
+    void setUiStatus(SSEnum::UiStatus value);
+    SSEnum::Status getStatus() const { return SSEnum::Status(status.load()); }
+    SSEnum::UiStatus getUiStatus() const { return uiStatus; }
+    // Stops the running time (boards and page).
+    void clearRunningTime();
+    void emitLapNumber();
+    // The key control of the worker's entries.
+    KeyControl &getKeyControl() { return keyControl; }
+
+    // False refuses the input (hippodrome sequences; none is read yet).
     bool checkHippodromeSequence(const Entities::EntityPtr<Entities::Event> &event) const
     {
         Q_UNUSED(event)
         return acceptsSequenceInputs;
     }
-
-    std::atomic<int> state{0};
     std::atomic<bool> acceptsSequenceInputs{true};
-    Guarded<Entities::EntityPtr<Entities::Event>> lastEvent;
-    Guarded<Entities::EntityPtr<Entities::Event>> currentEvent;
+
+    // The run in progress. SSEnum::Status; read by the intake's thread.
+    std::atomic<int> status{SSEnum::RESET_STATE};
+    std::atomic<uint> currentBibNumber{1};
+    // The start of the run, and its stop (else its last lap).
+    mutable QRecursiveMutex eventMutex;
+    Entities::EntityPtr<Entities::Event> currentEvent;
+    Entities::EntityPtr<Entities::Event> lastEvent;
+
+signals:
+    void quit();
+    void finished();
+    void bibNumberChanged(QString text);
+    void runChanged(QString text);
+    void timeChanged(QString text);
+    void allTimesChanged(QString runTime, QString lapTime);
+    void startTimeChanged(QString text);
+    void lapNumberChanged(QString lapNumber, QString totalLap);
+    void lapTimeChanged(QString text);
+    void statusChanged(Wenlo::Vek3::UI::SSEnum::Status status, Wenlo::Vek3::UI::SSEnum::Status oldStatus);
+    void uiStatusChanged(Wenlo::Vek3::UI::SSEnum::UiStatus uiStatus);
+    void uiStatusRefresh();
+    void goToFirstStop();
+
+public slots:
+    void process();
+    void quitHandler();
+    // A timing input waits in the raw-event buffers: code 11, unless the
+    // operator reviews the events.
+    void eventReceived();
+    void timeOutTimer();
+    void onBibNumberCheckFocus();
+    void onRunCheckFocus();
+    void onMaxLapNumberCheckFocus();
+    void onTimeCheckFocus();
+    // The operator's keys; the commands come with the timing loops.
+    void onKeyPressed(int key, int modifiers);
+    void onKeyPressedCountdown(int key, int modifiers);
+
+private:
+    // Takes the messages of queue 3 behind the gate until quit; handle runs
+    // each message but the wake-up -1, inside the exception boundary.
+    void runLoop(const char *function, const std::function<void(const QueueMessage &)> &handle);
+    void stopwatchLoop();
+    void countdownLoop();
+    // True while the loop may go on: waits at the gate while suspended.
+    bool passGate();
+    void connectField(QObject *field, const char *slot);
+    void connectDisplay();
+    void loadCurrentValues();
+    // Sends key to the form, as if typed (the page's key handling opens
+    // the matching entry).
+    void sendKey(int key);
+    bool isIdleAtReset() const;
+
+    const QPointer<QObject> form;
+    QPointer<QObject> bibNumberField;
+    QPointer<QObject> runField;
+    QPointer<QObject> maxLapNumberField;
+    QPointer<QObject> timeField;
+    PrgSimpleStopwatch *const prg;
+    QList<QMetaObject::Connection> connections;
+    WorkerGate gate;
+    std::atomic<bool> waiting{false};
+    std::atomic<bool> isQuit{false};
+    std::atomic<SSEnum::UiStatus> uiStatus{SSEnum::STATUS_DEFAULT};
+    // Pause offset of the run (ticks).
+    qint64 tickOffset = 0;
+    Entities::EntityPtr<Entities::Event> lapEvent;
+    Entities::EntityPtr<Entities::Event> splitEvent;
+    Entities::EntityPtr<Entities::Event> latestEvent;
+    KeyControl keyControl;
 };
 
 } // namespace UI
