@@ -9,6 +9,7 @@
 
 #include "app/application.h"
 #include "app/utils.h"
+#include "intake/keycontrol.h"
 #include "programs/swimming/prgswimming.h"
 #include "race/cyclichandlerex.h"
 #include "race/runningrace.h"
@@ -46,6 +47,7 @@ private slots:
     void queueCodes();
     void pausedLoopServesOnlyReloads();
     void closeThreadsStopsAPausedWorkerOnce();
+    void quitEndsAKeyEntry();
     void closingDuringTheSessionMenuFreesTheWorker();
 };
 
@@ -153,6 +155,34 @@ void TestSwimmingLife::closeThreadsStopsAPausedWorkerOnce()
     open.program().closeThreads();
     QVERIFY(!open.program().hasWorker());
     QCOMPARE(open.program().getLaneSide(1, 1), 0);
+}
+
+void TestSwimmingLife::quitEndsAKeyEntry()
+{
+    SwimmingRace open;
+    QVERIFY(open.loadPage());
+    QPointer<SwimmingThread> worker = open.runningWorker();
+    QVERIFY(worker);
+    QObject *runField = open.page()->findChild<QObject *>(QStringLiteral("txtRun"));
+    QVERIFY(runField);
+    SwimmingThread *entering = worker;
+    QMetaObject::invokeMethod(
+        entering,
+        [entering, runField] {
+            Qt::Key key = Qt::Key(0);
+            bool alt = false;
+            entering->keyControl().getInt(runField, true, true, boost::none, boost::none, boost::none, 0, &key, &alt,
+                                          0);
+        },
+        Qt::QueuedConnection);
+    QVERIFY(DravoTest::waitFor([&] { return worker->isKeyEntryWaiting(); }));
+    // The page cannot be left while the operator types.
+    QVERIFY(!open.program().checkQuit());
+    QPointer<QThread> thread = worker->thread();
+    open.program().closeThreads();
+    QVERIFY(!open.program().worker);
+    QVERIFY(!worker);
+    QVERIFY(DravoTest::waitFor([&] { return thread.isNull(); }));
 }
 
 void TestSwimmingLife::closingDuringTheSessionMenuFreesTheWorker()

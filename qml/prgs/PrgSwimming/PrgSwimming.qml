@@ -107,7 +107,6 @@ FocusScope {
             SwimmingField {
                 id: txtRun
                 objectName: "txtRun"
-                readOnly: true
                 Layout.preferredWidth: 60
             }
             Label { text: qsTr("Lap") }
@@ -116,13 +115,11 @@ FocusScope {
             SwimmingField {
                 id: txtMaxLapNumber
                 objectName: "txtMaxLapNumber"
-                readOnly: true
                 Layout.preferredWidth: 60
             }
             SwimmingField {
                 id: txtTime
                 objectName: "txtTime"
-                readOnly: true
                 Layout.fillWidth: true
             }
         }

@@ -1,10 +1,9 @@
 import QtQuick 2.15
-import QtQuick.Controls 2.15
+import "../../customcontrols"
 
-// A field of the swimming page the worker looks up by name; it says when it
-// takes the focus.
-TextField {
+// A field of the swimming page the worker looks up by name and its key
+// control drives; it says when it takes the focus.
+LineInput {
     signal checkFocus()
-    selectByMouse: true
     onActiveFocusChanged: if (activeFocus) checkFocus()
 }
