@@ -49,6 +49,14 @@ bool WorkerGate::wait(unsigned long timeoutMs)
     return !m_quit;
 }
 
+bool WorkerGate::waitSlice(unsigned long sliceMs)
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_paused && !m_quit)
+        m_condition.wait(&m_mutex, sliceMs);
+    return !m_paused || m_quit;
+}
+
 } // namespace UI
 } // namespace Vek3
 } // namespace Wenlo

@@ -32,6 +32,10 @@ public:
     // Waits while suspended, then up to timeoutMs for a resume or the quit.
     // False once quit was requested: the loop should end.
     bool wait(unsigned long timeoutMs);
+    // While suspended, waits up to sliceMs for a resume or the quit: false
+    // when the slice ran out still suspended, so the caller can do its work
+    // between slices.
+    bool waitSlice(unsigned long sliceMs);
 
 private:
     mutable QMutex m_mutex;

@@ -151,7 +151,7 @@ QVector<Result> ResultsListModel::buildTimeList() const
     const int cur = int(m_race->currentRun());
     int last = cur + 1;
     while (!isCancelled() && program->timesRowing() && last <= MAX_RUN) {
-        const int status = trialOf(last).status;
+        const int status = trialOf(last).raceFlags;
         if (!(status & SWEnum::FLAG_RACE_STARTED) || (status & SWEnum::FLAG_RACE_FINISH_ALL))
             break;
         ++last;
@@ -165,14 +165,14 @@ QVector<Result> ResultsListModel::buildTimeList() const
             const int side = program->heatLaneSide(t, lane);
             const SwimmingLane &entry = trial.lanes.at(std::size_t(lane));
             if (entry.isActive(side))
-                maxLap = std::max(maxLap, entry.laps.at(std::size_t(side)));
+                maxLap = std::max(maxLap, entry.touchpadLap.at(std::size_t(side)));
         }
         for (int j = 1; j <= SWEnum::QMAX_CORSIE && !isCancelled(); ++j) {
             const int side = program->heatLaneSide(t, j);
             const SwimmingLane &entry = trial.lanes.at(std::size_t(j));
-            const uint laps = entry.laps.at(std::size_t(side));
-            const EntityPtr<Event> &te = entry.timeEvent.at(std::size_t(side));
-            const EntityPtr<Event> &be = entry.backupEvent.at(std::size_t(side));
+            const uint laps = entry.touchpadLap.at(std::size_t(side));
+            const EntityPtr<Event> &te = entry.lastTouchpadEvent.at(std::size_t(side));
+            const EntityPtr<Event> &be = entry.lastManualEvent.at(std::size_t(side));
             qint64 flag = te ? (te->getFlag() & Vek3Enum::QSWIMMING_AUTO) : 0;
             if (!entry.isActive(side))
                 continue;
@@ -180,7 +180,7 @@ QVector<Result> ResultsListModel::buildTimeList() const
             boost::optional<qint64> backup;
             if (laps != 0 && te && start && !(start->getFlag() & Vek3Enum::QANN)) {
                 time = te->getTicks().value() - start->getTicks().value();
-                if (be && entry.backupLaps.at(std::size_t(side)) == laps) {
+                if (be && entry.manualLap.at(std::size_t(side)) == laps) {
                     backup = be->getTicks().value() - start->getTicks().value();
                     DateTime::roundOptionalTimeToPrecision(backup);
                     if (be->getFlag() & Vek3Enum::QSWIMMING_AUTO)
@@ -190,7 +190,7 @@ QVector<Result> ResultsListModel::buildTimeList() const
             if (!missingList && laps != maxLap)
                 continue;
             Result row;
-            row.BibNumber = int(entry.bib);
+            row.BibNumber = int(entry.bibNumber);
             row.Run = t;
             row.RankingRunTime = time;
             row.RunTime = time;
@@ -202,7 +202,7 @@ QVector<Result> ResultsListModel::buildTimeList() const
             row.idEvent = te ? te->getidEvent() : QVariant();
             row.Lane = j;
             row.LapNumber = int(laps);
-            row.LogicalChannel = laps == trial.lapTotal ? int(Vek3Enum::QSTOP) : int(laps);
+            row.LogicalChannel = laps == uint(trial.totalLaps) ? int(Vek3Enum::QSTOP) : int(laps);
             row.Flag = flag;
             int at = list.size();
             while (at > 0 && placesBefore(row, list.at(at - 1)))
@@ -220,7 +220,7 @@ Result ResultsListModel::sequenceRow(const EntityPtr<Event> &event, const Entity
     const qint64 diff = event->getTicks().value() - start->getTicks().value();
     row.Index = int(event->getRowIndex());
     // A lane past the run record's entries has no athlete.
-    row.BibNumber = lane >= 0 && lane < SwimmingTrial::LANE_ENTRIES ? int(trial.lanes.at(std::size_t(lane)).bib) : 0;
+    row.BibNumber = lane >= 0 && lane < SwimmingTrial::LANE_ENTRIES ? int(trial.lanes.at(std::size_t(lane)).bibNumber) : 0;
     row.LogicalChannel = int(event->getLogicalChannel());
     row.Run = int(event->getRun());
     row.RankingRunTime = diff;
@@ -230,7 +230,7 @@ Result ResultsListModel::sequenceRow(const EntityPtr<Event> &event, const Entity
     row.idEvent = event->getidEvent();
     row.event = event;
     row.Lane = lane;
-    row.LapNumber = row.LogicalChannel == Vek3Enum::QSTOP ? int(trial.lapTotal) : row.LogicalChannel;
+    row.LapNumber = row.LogicalChannel == Vek3Enum::QSTOP ? int(trial.totalLaps) : row.LogicalChannel;
     row.Flag = EventsListModelEx::flagsToResultCode(quint32(event->getFlag()));
     return row;
 }

@@ -1,11 +1,18 @@
 #pragma once
-// A lane program's record of one heat (swimming): its status, its start, the
-// laps after which a lane has finished and the lanes 0 to 11, of which 1 to
-// 10 are the pool's. Each lane has two sides (the two ends of the pool).
+// A swimming trial (one start of a heat; its number is the race's run) and
+// its lanes, as the swimming worker keeps them and the shared layers read
+// copies of them. Lanes 1 to 10 are the pool's; entries 0 and 11 stay at
+// their defaults. Each lane has two sides: side 0 is the pool end where the
+// last lap ends.
 
 #include "entities/entityptr.h"
 #include "entities/event.h"
+#include "entities/rundefinition.h"
 #include "entities/swenum.h"
+
+#include <QtGlobal>
+
+#include <boost/optional.hpp>
 
 #include <array>
 
@@ -16,20 +23,26 @@ namespace UI {
 struct SwimmingLane
 {
     using EventPtr = Entities::EntityPtr<Entities::Event>;
-    // The athlete in the lane; 0: none.
-    uint bib = 0;
-    // Per side 0 and 1.
-    std::array<uint, 2> laps{};
-    std::array<uint, 2> backupLaps{};
-    // SWEnum::FlagLane bits.
-    std::array<int, 2> flags{};
-    std::array<EventPtr, 2> timeEvent{};
-    std::array<EventPtr, 2> backupEvent{};
+    // The lane's place in the heat and its rank position (the ranking's).
+    uint rank = 0;
+    uint place = 0;
+    // The athlete; 0 or above SWEnum::QMAX_ATHLETE_NUMBER: none.
+    uint bibNumber = 0;
+    // Per side: the last touchpad lap (0xFFFF: none) and manual lap.
+    std::array<uint, 2> touchpadLap{};
+    std::array<uint, 2> manualLap{};
+    // Per side, SWEnum::FlagLane bits.
+    std::array<int, 2> laneFlags{};
+    std::array<EventPtr, 2> lastTouchpadEvent{};
+    std::array<EventPtr, 2> lastManualEvent{};
+    // The last balance impulse; the start stored for the lane.
+    EventPtr laneExtraEvent;
+    EventPtr laneStartEvent;
 
     // Present and taken, neither disqualified nor retired.
     bool isActive(int side) const
     {
-        const int f = flags.at(std::size_t(side));
+        const int f = laneFlags.at(std::size_t(side));
         return (f & SWEnum::FLAG_LANE_PRESENTE) && (f & SWEnum::FLAG_LANE_ABITATA)
             && !(f & (SWEnum::FLAG_LANE_SQUALIFICATO | SWEnum::FLAG_LANE_RITIRATO));
     }
@@ -38,11 +51,27 @@ struct SwimmingLane
 struct SwimmingTrial
 {
     static constexpr int LANE_ENTRIES = SWEnum::QMAX_CORSIE + 2;
-    // SWEnum::FlagRace bits.
-    int status = 0;
-    Entities::EntityPtr<Entities::Event> startEvent;
-    uint lapTotal = 0;
+    // While set, the trial's settings are not copied from another trial.
+    Entities::EntityPtr<Entities::RunDefinition> runDefinition;
     std::array<SwimmingLane, LANE_ENTRIES> lanes{};
+    // SWEnum::FlagRace bits.
+    int raceFlags = 0;
+    Entities::EntityPtr<Entities::Event> startEvent;
+    // The touch that opened the leading lap.
+    boost::optional<qint64> firstEventTime;
+    int lapNumber = 0;
+    // Its parity fixes on which side each lap ends.
+    int totalLaps = 1;
+    // Metres; 0: computed from the laps.
+    int length = 0;
+    // Seconds of dead time after a touch or the start.
+    qint64 rearmTime = 10;
+    SWEnum::Event event = SWEnum::EVENT_NONDEF;
+    int heat = 1;
+    SWEnum::Sex sex = SWEnum::SEX_NONDEF;
+    SWEnum::Style style = SWEnum::STYLE_NONDEF;
+    SWEnum::StepHeat stepHeat = SWEnum::INCREASE_STEP_HEAT;
+    bool isPennetInverted = false;
 };
 
 } // namespace UI

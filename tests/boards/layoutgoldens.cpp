@@ -523,7 +523,6 @@ void swimmingHeat(RunningRace &race, bool lanesFrom0)
     race.prgSwimming = lentProgram<PrgSwimming>(race);
     race.prgSwimming->setIsStaticRankingOnDisplayboard(true);
     race.prgSwimming->isLaneNumberFrom0 = lanesFrom0;
-    race.prgSwimming->isLaneFromZero = lanesFrom0;
     PrgSwimming::HeatLanes lanes{};
     lanes[9].bib = 7;
     lanes[9].place = 1;
@@ -630,8 +629,8 @@ void swimmingLaneHeat(RunningRace &race, bool fromZero, bool lapMode)
     race.setProgramType(RunningRace::SWIMMING);
     race.prgSwimming = lentProgram<PrgSwimming>(race);
     PrgSwimming &swimming = *race.prgSwimming;
-    swimming.laneCount = 8;
-    swimming.isLaneFromZero = fromZero;
+    swimming.totalLanes = 8;
+    swimming.isLaneNumberFrom0 = fromZero;
     swimming.isLapMode = lapMode;
     swimming.isSideMode = lapMode;
     addRanking(race);

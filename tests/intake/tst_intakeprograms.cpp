@@ -858,9 +858,9 @@ void TestIntakePrograms::swimmingLapsOfARunningHeat()
 
     auto start = EventPtr::create(QVariant(QStringLiteral("heat")));
     start->setTicks(boost::optional<qint64>(m_base + 1000000));
-    worker.heatStartEvent = start;
-    worker.trials[1].startEvent = start;
-    worker.runs[1].counter = 3;
+    worker.setPendingStart(start);
+    worker.updateTrial(1, [&](SwimmingTrial &trial) { trial.startEvent = start; });
+    worker.setRunRecord(1, {3, false});
     // Within 2 s of the start, once the run counted its touches: the start's touch.
     QCOMPARE(feed(3, 0, 1000000 + 99995), QStringLiteral("settled"));
     // From 2 s on: a skipped lap of the current run.
@@ -872,7 +872,7 @@ void TestIntakePrograms::swimmingLapsOfARunningHeat()
     QCOMPARE(feed(4, 0, 1200000), QStringLiteral("skip #/1 4"));
     QCOMPARE(results.rowCount(), 0);
     // Before the run counted three touches every lap is skipped.
-    worker.runs[1].counter = 2;
+    worker.setRunRecord(1, {2, false});
     QCOMPARE(feed(5, 0, 1000000 + 10), QStringLiteral("skip #/1 5"));
     // A lap the worker takes goes to the lap buffer; rowing leaves laps alone.
     worker.takesLaps = true;
@@ -895,7 +895,7 @@ void TestIntakePrograms::climbingBeepsOnlyTheLapsItsWorkerAsks()
 
     QCOMPARE(feed(1, 0, 0), QStringLiteral("B2 1 bib 0"));
     QCOMPARE(beeps.tones(), QVector<int>{});
-    m_scene->swimmingWorker.runs[1].isLapBeep = true;
+    m_scene->swimmingWorker.setRunRecord(1, {0, true});
     QCOMPARE(feed(1, 0, 200000), QStringLiteral("B2 1 bib 0"));
     QCOMPARE(beeps.tones(), QVector<int>{MEDIUM});
 }

@@ -441,8 +441,8 @@ void TestEventAnnulment::swimmingEdits()
     QCOMPARE(on.stored(touch)->getBibNumber(), 12LL);
     QCOMPARE(on.stored(touch)->getAux(), boost::optional<qint64>(2));
     QCOMPARE(on.log, QStringList{"serial 0 12"});
-    QCOMPARE(worker.rankedRuns, QList<int>{1});
-    QCOMPARE(worker.printedLanes, (QList<QPair<int, int>>{{1, 2}}));
+    QCOMPARE(worker.rankedRuns(), QList<int>{1});
+    QCOMPARE(worker.printedLanes(), (QList<QPair<int, int>>{{1, 2}}));
     QCOMPARE(AnnulmentRace::codes(3), (QList<int>{13, 13}));
 
     // A new start time: the start is sent as corrected, the touch again
@@ -474,8 +474,8 @@ void TestEventAnnulment::swimmingEdits()
     on.log.clear();
     QVERIFY(events.recoverySwimmingStartTimeFromListView(touchRow, 2));
     QVERIFY(on.stored(start)->getFlag() & ANN_FLAG);
-    QCOMPARE(worker.recoveredStarts.size(), 1);
-    QCOMPARE(worker.recoveredStarts.at(0).second, 2);
+    QCOMPARE(worker.recoveredStarts().size(), 1);
+    QCOMPARE(worker.recoveredStarts().at(0).second, 2);
     QCOMPARE(AnnulmentRace::codes(3), (QList<int>{14, 14}));
     on.race().prgSwimming->worker = nullptr;
 }

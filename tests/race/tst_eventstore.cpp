@@ -354,7 +354,7 @@ void TestEventStore::setSkippedAndSkippedLap()
     QCOMPARE(sent.count(), 1);
     QCOMPARE(sent.at(0).at(2).value<char>(), 'S');
     // The lane's heat results are printed by the swimming worker.
-    QCOMPARE(worker.printedLanes, (QList<QPair<int, int>>{qMakePair(2, 4)}));
+    QCOMPARE(worker.printedLanes(), (QList<QPair<int, int>>{qMakePair(2, 4)}));
 
     // A skipped lap is marked once.
     EventPtr lap = events().add(makeEvent(race(), 7, 1, 2, 6000, LAP_BIT_FLAG));

@@ -280,22 +280,24 @@ void TestResultsListModel::timeListOfTheLanesWithRanks()
     Swimming swimming(fixture.race());
     fixture.race().setRankType(Vek3Enum::RankType(rankType));
     swimming.program.rightMenuMode = menu;
-    UI::SwimmingTrial &trial = swimming.worker.trials[int(fixture.race().currentRun())];
+    const int trialRun = int(fixture.race().currentRun());
+    UI::SwimmingTrial trial;
     trial.startEvent = timedEvent(1000 * SECOND);
-    trial.lapTotal = 2;
+    trial.totalLaps = 2;
     const auto lane = [&](int number, uint laps, boost::optional<qint64> time) {
         UI::SwimmingLane &entry = trial.lanes.at(std::size_t(number));
-        entry.bib = uint(100 + number);
-        entry.flags[0] = UI::SWEnum::FLAG_LANE_PRESENTE | UI::SWEnum::FLAG_LANE_ABITATA;
-        entry.laps[0] = laps;
+        entry.bibNumber = uint(100 + number);
+        entry.laneFlags[0] = UI::SWEnum::FLAG_LANE_PRESENTE | UI::SWEnum::FLAG_LANE_ABITATA;
+        entry.touchpadLap[0] = laps;
         if (time)
-            entry.timeEvent[0] = timedEvent(1000 * SECOND + *time);
+            entry.lastTouchpadEvent[0] = timedEvent(1000 * SECOND + *time);
     };
     lane(1, 2, boost::none);
     lane(2, 2, 30 * SECOND);
     lane(3, 2, 30 * SECOND);
     lane(4, 2, 29 * SECOND);
     lane(5, 1, 15 * SECOND);
+    swimming.worker.updateTrial(trialRun, [&](UI::SwimmingTrial &t) { t = trial; });
     ResultsListModel model(&fixture.race());
     QSignalSpy done(&model, &ResultsListModel::isResultsCompletedChanged);
     model.refresh();
@@ -310,23 +312,25 @@ void TestResultsListModel::refreshDuringAPassAndStopBeforeWaiting()
 {
     PreparationFixture fixture;
     Swimming swimming(fixture.race());
-    UI::SwimmingTrial &trial = swimming.worker.trials[int(fixture.race().currentRun())];
+    const int trialRun = int(fixture.race().currentRun());
+    UI::SwimmingTrial trial;
     trial.startEvent = timedEvent(1000 * SECOND);
     UI::SwimmingLane &entry = trial.lanes.at(1);
-    entry.flags[0] = UI::SWEnum::FLAG_LANE_PRESENTE | UI::SWEnum::FLAG_LANE_ABITATA;
-    entry.laps[0] = 1;
-    entry.timeEvent[0] = timedEvent(1010 * SECOND);
+    entry.laneFlags[0] = UI::SWEnum::FLAG_LANE_PRESENTE | UI::SWEnum::FLAG_LANE_ABITATA;
+    entry.touchpadLap[0] = 1;
+    entry.lastTouchpadEvent[0] = timedEvent(1010 * SECOND);
+    swimming.worker.updateTrial(trialRun, [&](UI::SwimmingTrial &t) { t = trial; });
     swimming.program.rightMenuMode = UI::SWEnum::MISSING_LIST;
     {
         ResultsListModel model(&fixture.race());
         QSignalSpy done(&model, &ResultsListModel::isResultsCompletedChanged);
-        // The pass waits on the worker's lock; the second request arrives
-        // while it runs and is served by a following pass, not lost.
-        swimming.worker.mutex.lock();
-        model.refresh();
-        entry.laps[0] = 2;
-        model.refresh();
-        swimming.worker.mutex.unlock();
+        // The pass waits on the worker's table lock; the second request
+        // arrives while it runs and is served by a following pass, not lost.
+        swimming.worker.updateTrial(trialRun, [&](UI::SwimmingTrial &t) {
+            model.refresh();
+            t.lanes.at(1).touchpadLap[0] = 2;
+            model.refresh();
+        });
         QVERIFY(QTest::qWaitFor([&] { return model.rowCount() == 1 && roleOf(model, 0, "LapNumber").toInt() == 2; },
                                 5000));
         model.closeThread();
@@ -351,9 +355,11 @@ void TestResultsListModel::addResultsLeavesOutEventsWithoutTimeAndLanesPastTheRe
     PreparationFixture fixture;
     Swimming swimming(fixture.race());
     const int run = int(fixture.race().currentRun());
-    UI::SwimmingTrial &trial = swimming.worker.trials[run];
+    const int trialRun = run;
+    UI::SwimmingTrial trial;
     trial.startEvent = timedEvent(1000 * SECOND, Vek3Enum::QANN);
-    trial.lanes.at(2).bib = 22;
+    trial.lanes.at(2).bibNumber = 22;
+    swimming.worker.updateTrial(trialRun, [&](UI::SwimmingTrial &t) { t = trial; });
     ResultsListModel model(&fixture.race());
     model.setResultMode(ResultsListModel::MODE_SWIMMING_TIME_SEQUENCE);
     const auto event = [&](qint64 aux, qint64 channel) {
@@ -550,21 +556,23 @@ void TestResultsListModel::tiesUnderEachRankType()
     Swimming swimming(fixture.race());
     fixture.race().setRankType(Vek3Enum::RankType(rankType));
     swimming.program.rightMenuMode = UI::SWEnum::TIME_LIST;
-    UI::SwimmingTrial &trial = swimming.worker.trials[int(fixture.race().currentRun())];
+    const int trialRun = int(fixture.race().currentRun());
+    UI::SwimmingTrial trial;
     trial.startEvent = timedEvent(1000 * SECOND);
-    trial.lapTotal = 1;
+    trial.totalLaps = 1;
     const qint64 times[] = {31, 30, 29, 30};
     for (int lane = 1; lane <= 4; ++lane) {
         UI::SwimmingLane &entry = trial.lanes.at(std::size_t(lane));
-        entry.bib = uint(lane);
-        entry.flags[0] = UI::SWEnum::FLAG_LANE_PRESENTE | UI::SWEnum::FLAG_LANE_ABITATA;
-        entry.laps[0] = 1;
-        entry.timeEvent[0] = timedEvent(1000 * SECOND + times[lane - 1] * SECOND);
+        entry.bibNumber = uint(lane);
+        entry.laneFlags[0] = UI::SWEnum::FLAG_LANE_PRESENTE | UI::SWEnum::FLAG_LANE_ABITATA;
+        entry.touchpadLap[0] = 1;
+        entry.lastTouchpadEvent[0] = timedEvent(1000 * SECOND + times[lane - 1] * SECOND);
     }
     UI::SwimmingLane &untimed = trial.lanes.at(5);
-    untimed.bib = 5;
-    untimed.flags[0] = UI::SWEnum::FLAG_LANE_PRESENTE | UI::SWEnum::FLAG_LANE_ABITATA;
-    untimed.laps[0] = 1;
+    untimed.bibNumber = 5;
+    untimed.laneFlags[0] = UI::SWEnum::FLAG_LANE_PRESENTE | UI::SWEnum::FLAG_LANE_ABITATA;
+    untimed.touchpadLap[0] = 1;
+    swimming.worker.updateTrial(trialRun, [&](UI::SwimmingTrial &t) { t = trial; });
     ResultsListModel model(&fixture.race());
     QSignalSpy done(&model, &ResultsListModel::isResultsCompletedChanged);
     model.refresh();
@@ -620,12 +628,14 @@ void TestResultsListModel::timeSequenceOfTheEventsList()
 
     Swimming swimming(race);
     race.setRankType(Vek3Enum::DENSE);
-    UI::SwimmingTrial &trial = swimming.worker.trials[int(run)];
+    const int trialRun = int(run);
+    UI::SwimmingTrial trial;
     trial.startEvent = start;
-    trial.lapTotal = 2;
-    trial.lanes.at(2).bib = 22;
-    trial.lanes.at(3).bib = 33;
-    trial.lanes.at(4).bib = 44;
+    trial.totalLaps = 2;
+    trial.lanes.at(2).bibNumber = 22;
+    trial.lanes.at(3).bibNumber = 33;
+    trial.lanes.at(4).bibNumber = 44;
+    swimming.worker.updateTrial(trialRun, [&](UI::SwimmingTrial &t) { t = trial; });
     ResultsListModel model(&race);
     model.setResultMode(mode);
     QSignalSpy done(&model, &ResultsListModel::isResultsCompletedChanged);

@@ -25,7 +25,7 @@ PrgSwimming::HeatLengths PrgSwimming::lengthsOfRun(int run) const
 
 int PrgSwimming::raceLaneCount() const
 {
-    return laneCount;
+    return int(totalLanes);
 }
 
 bool PrgSwimming::showsSideLaps() const
@@ -50,7 +50,7 @@ bool PrgSwimming::isHeatReady() const
 
 int PrgSwimming::shownLane(int lane) const
 {
-    return getValueFromLaneNumber(lane);
+    return int(getValueFromLaneNumber(uint(lane)));
 }
 
 uint PrgSwimming::printedLane(uint lane) const
@@ -60,7 +60,7 @@ uint PrgSwimming::printedLane(uint lane) const
 
 int PrgSwimming::laneSideOf(int run, int lane) const
 {
-    return getLaneSide(run, lane);
+    return getLaneSide(uint(run), uint(lane));
 }
 
 bool PrgSwimming::isLaneSideTested(int run, int lane) const
@@ -77,12 +77,25 @@ void PrgSwimming::lapsOfRun(int run, uint *total, uint *done) const
 {
     *total = 0;
     *done = 0;
-    if (!worker)
+    if (!SwimmingThread::isValidRun(run))
         return;
-    const SwimmingTrial trial = worker->trial(run);
-    *total = trial.lapTotal;
-    for (const SwimmingLane &lane : trial.lanes)
-        *done = std::max({*done, lane.laps[0], lane.laps[1]});
+    withWorker([&](const SwimmingThread &w) {
+        w.readTrial(run, [&](const SwimmingTrial &trial) {
+            *total = uint(trial.totalLaps);
+            for (const SwimmingLane &lane : trial.lanes)
+                *done = std::max({*done, lane.touchpadLap[0], lane.touchpadLap[1]});
+        });
+    });
+}
+
+int PrgSwimming::laneSideFlags(int run, int lane) const
+{
+    if (lane < 1 || lane > 10)
+        return 0;
+    const int side = getLaneSide(uint(run), uint(lane));
+    return heatTable.read([&](const QMap<int, HeatLanes> &table) {
+        return table.value(run).at(std::size_t(lane - 1)).sideFlags.at(std::size_t(side & 1));
+    });
 }
 
 } // namespace UI

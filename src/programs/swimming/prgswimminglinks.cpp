@@ -13,9 +13,8 @@ namespace UI {
 
 bool PrgSwimming::laneOfBib(int run, uint bib, int &lane, bool &present) const
 {
-    if (!worker)
-        return false;
-    const boost::optional<SwimmingThread::LaneOfBib> found = worker->findLane(run, bib);
+    boost::optional<SwimmingThread::LaneOfBib> found;
+    withWorker([&](const SwimmingThread &w) { found = w.findLane(run, bib); });
     if (!found)
         return false;
     lane = found->lane;
@@ -25,6 +24,9 @@ bool PrgSwimming::laneOfBib(int run, uint bib, int &lane, bool &present) const
 
 bool PrgSwimming::storeUploadedRace(int number, const UploadedSwimmingRace &record, bool single, uint currentRun)
 {
+    // A race number from a partner outside the trial table is refused.
+    if (!SwimmingThread::isValidRun(number))
+        return false;
     bool changed = false;
     bool receivedBefore = false;
     const bool bibs = isUsingBibNumbers;

@@ -14,51 +14,59 @@ bool PrgSwimming::holdsBackSkip(const Entities::EntityPtr<Entities::Event> &even
 {
     if (configuration == SWEnum::CONFIGURAZIONE_CANOTTAGGIO_SENZA_NUMERI)
         return true;
-    return worker && event->getLogicalChannel() != Vek3Enum::QSTART && event->getAux();
+    return hasWorker() && event->getLogicalChannel() != Vek3Enum::QSTART && event->getAux();
+}
+
+bool PrgSwimming::hasHeatResults() const
+{
+    return hasWorker();
 }
 
 boost::optional<SwimmingTrial> PrgSwimming::heatTrial(int run) const
 {
-    return worker ? boost::optional<SwimmingTrial>(worker->trial(run)) : boost::none;
+    boost::optional<SwimmingTrial> trial;
+    withWorker([&](const SwimmingThread &w) { trial = w.trial(run); });
+    return trial;
 }
 
+// The trial change index and the event list name runs and lanes unchecked:
+// one outside the table is refused here.
 bool PrgSwimming::rankHeat(int run)
 {
-    if (!worker)
+    if (!SwimmingThread::isValidRun(run))
         return false;
-    worker->calcRanking(run);
-    return true;
+    return withWorker([&](SwimmingThread &w) { w.calcRanking(run); });
 }
 
 bool PrgSwimming::printHeatResults(int run, int lane)
 {
-    if (!worker)
+    if (!SwimmingThread::isValidRun(run) || !SwimmingThread::isValidLane(lane, true))
         return false;
-    worker->printResults(run, lane);
-    return true;
+    return withWorker([&](SwimmingThread &w) { w.printResults(run, lane); });
 }
 
 void PrgSwimming::markHeatLane(int run, uint bib, int state, bool on)
 {
-    if (worker)
-        worker->markLane(run, bib, state, on);
+    withWorker([&](SwimmingThread &w) { w.markLane(run, bib, state, on); });
 }
 
 uint PrgSwimming::heatLaneBib(int run, int lane) const
 {
-    return worker ? worker->laneBib(run, lane) : 0;
+    uint bib = 0;
+    withWorker([&](const SwimmingThread &w) { bib = w.laneBib(run, lane); });
+    return bib;
 }
 
 void PrgSwimming::numberHeatLane(int run, int lane)
 {
-    if (!isUsingBibNumbers && worker)
-        worker->setLaneBib(run, lane, uint(lane));
+    if (!isUsingBibNumbers)
+        withWorker([&](SwimmingThread &w) { w.setLaneBib(run, lane, uint(lane)); });
 }
 
 void PrgSwimming::recoverHeatStartTime(const Entities::EntityPtr<Entities::Event> &event, int run)
 {
-    if (worker)
-        worker->recoverStartTime(event, run);
+    if (SwimmingThread::isValidRun(run))
+        withWorker([&](SwimmingThread &w) { w.recoverStartTime(event, run); });
 }
 
 } // namespace UI

@@ -25,20 +25,22 @@ constexpr int RESULTS_WITH_SKIPS = 2;
 
 ImpulseTaken PrgSwimming::takeImpulse(IntakeImpulse &impulse, int lineKind)
 {
-    SwimmingThread *const swimmingWorker = worker;
-    if (lineKind != IntakeImpulse::LAP_KIND || !swimmingWorker || isRowing())
+    if (lineKind != IntakeImpulse::LAP_KIND || isRowing())
         return ImpulseTaken::Left;
     RunningRace &race = impulse.race();
     const int run = int(race.currentRun());
-    if (swimmingWorker->checkEvent(impulse.event(), run))
-        return ImpulseTaken::Left;
+    bool takes = false;
     Entities::EntityPtr<Entities::Event> heatStart;
     SwimmingThread::RunRecord record;
-    {
-        QMutexLocker locker(&swimmingWorker->mutex);
-        heatStart = swimmingWorker->heatStartEvent;
-        record = swimmingWorker->runs.value(run);
-    }
+    int resultSetting = 0;
+    const bool working = withWorker([&](const SwimmingThread &w) {
+        takes = w.checkEvent(impulse.event(), run);
+        heatStart = w.getPendingStart();
+        record = w.runRecord(run);
+        resultSetting = w.resultSetting;
+    });
+    if (!working || takes)
+        return ImpulseTaken::Left;
     if (!heatStart) {
         impulse.confirm();
         return ImpulseTaken::Finished;
@@ -49,7 +51,7 @@ ImpulseTaken PrgSwimming::takeImpulse(IntakeImpulse &impulse, int lineKind)
         return ImpulseTaken::Finished;
     }
     const Entities::EntityPtr<Entities::Event> skipped = impulse.recordSkip(run, IntakeImpulse::LAP_KIND);
-    if (swimmingWorker->resultSetting == RESULTS_WITH_SKIPS && race.resultsModel)
+    if (resultSetting == RESULTS_WITH_SKIPS && race.resultsModel)
         race.resultsModel->addResults(skipped);
     return ImpulseTaken::Finished;
 }
@@ -59,11 +61,9 @@ bool PrgSwimming::beepsLap(int run) const
     if (configuration != SWEnum::CONFIGURAZIONE_CLIMBING || run == 0)
         return true;
     // A climbing run beeps only the laps its worker asks for.
-    SwimmingThread *const swimmingWorker = worker;
-    if (!swimmingWorker)
-        return false;
-    QMutexLocker locker(&swimmingWorker->mutex);
-    return swimmingWorker->runs.value(run).isLapBeep;
+    bool beeps = false;
+    withWorker([&](const SwimmingThread &w) { beeps = w.runRecord(run).isLapBeep; });
+    return beeps;
 }
 
 void PrgSwimming::eventChanged(RunningRace &race, const QSharedPointer<Entities::Event> &event, bool fromEventList)

@@ -24,7 +24,7 @@ namespace {
 
 QVariant assignRowingEventsOnlyToCurrentRunDefault(const RunningRace &race)
 {
-    return race.prgSwimming && race.prgSwimming->configuration == 7;
+    return race.prgSwimming && race.prgSwimming->configuration == SWEnum::CONFIGURAZIONE_CANOTTAGGIO_SENZA_NUMERI;
 }
 
 } // namespace

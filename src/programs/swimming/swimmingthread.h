@@ -1,146 +1,256 @@
 #pragma once
-// The swimming worker in least form: what the intake and the serial
-// output read of it: the heat in the water, one record per run (its touch
-// counter and whether a lap beeps), the lanes of each trial, the result
-// setting, the lanes whose results it was asked to print, the runs it was
-// asked to rank, the starts it was asked to take, and its check of a lap for
-// a run, which today answers takesLaps, and each run's trial record.
+// The swimming worker: the table of 1000 trials (trial = run 0 to 999, trial 0
+// also holds which lanes the race has) of 12 lanes (1 to 10 used), the loop
+// on message queue 3 with its pause protocol, and the lane-side queries.
 //
-// Thread rules: heatStartEvent, runs and trials are guarded by mutex; the
-// other members may be read and set from any thread.
+// Life: built paused on the GUI thread by the program's first init
+// (Utils::createWorker), started, then resumed; quit and Utils::stopThread
+// end it (closeThreads). Every wait (pause slice, queue take) ends at once on
+// quit (WorkerGate).
+//
+// Thread rules:
+// - The trial table is guarded by tableMutex and by nothing else: every
+//   reader on another thread takes a copy (trial()) or reads under the lock;
+//   the lock is never held across a call into another thread, a signal to
+//   another thread or event processing.
+// - pendingStart is guarded by startMutex (recursive).
+// - process runs on the worker's thread; quitHandler and eventReceived run on
+//   the emitting thread and only touch the gate, the key control and queue 3.
+// - The operator slots run on the GUI thread (direct calls of the program),
+//   bracketing changes of the current trial with pauseAndWait and
+//   resumeAndRefresh.
+// - Runs outside 0 to 999 and lanes outside 1 to 10 are refused at every
+//   entry point (isValidRun, isValidLane).
 
+#include "app/workergate.h"
 #include "entities/entityptr.h"
 #include "entities/event.h"
-
 #include "entities/swenum.h"
 #include "programs/swimming/swimmingtrial.h"
 
-#include <QMap>
+#include <QList>
+#include <QMetaObject>
 #include <QMutex>
-#include <QMutexLocker>
+#include <QObject>
+#include <QPointer>
+#include <QRecursiveMutex>
+#include <QString>
 
 #include <boost/optional.hpp>
 
 #include <array>
 #include <atomic>
+#include <functional>
+#include <memory>
 
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
-class SwimmingThread
+class CyclicHandlerEx;
+class EventsListModelEx;
+class KeyControl;
+class PrgSwimming;
+class Printer;
+class RankingsListModelEx;
+class ResultsListModel;
+class RunDefinitionsListModelEx;
+class RunningDisplayboard;
+class RunningRace;
+class Sema;
+class Serial;
+struct QueueMessage;
+
+class SwimmingThread : public QObject
 {
+    Q_OBJECT
 public:
+    static constexpr int TRIALS = 1000;
+    static constexpr int QUEUE = 3;
+    static constexpr unsigned long PAUSE_SLICE_MS = 200;
+    static constexpr unsigned long MESSAGE_TIMEOUT_MS = 50;
+    static constexpr uint NO_LAP = 0xFFFF;
+    static constexpr qint64 TICKS_PER_SECOND = 50000;
+
+    using Trials = std::array<SwimmingTrial, TRIALS>;
+    using EventPtr = Entities::EntityPtr<Entities::Event>;
+
+    // program may be null (a worker read by the shared layers' tests alone).
+    explicit SwimmingThread(PrgSwimming *program = nullptr, QObject *form = nullptr);
+    ~SwimmingThread() override;
+
+    static bool isValidRun(int run) { return run >= 0 && run < TRIALS; }
+    // allLanes: 0 means every lane.
+    static bool isValidLane(int lane, bool allLanes = false)
+    {
+        return (allLanes && lane == 0) || (lane >= 1 && lane <= SWEnum::QMAX_CORSIE);
+    }
+
+    void connectForm(PrgSwimming *program, QObject *form);
+
+    // --- the trial table (any thread)
+    // A copy of trial run; a default trial for a run outside 0 to 999.
+    SwimmingTrial trial(int run) const;
+    // Runs change on trial run under the table lock; false (nothing run) for
+    // a run outside 0 to 999. change must not call into another thread.
+    bool updateTrial(int run, const std::function<void(SwimmingTrial &)> &change);
+    bool readTrial(int run, const std::function<void(const SwimmingTrial &)> &read) const;
+    // The race's current run; 0 without a race.
+    int currentRun() const;
+
+    // --- lane-side queries (any thread; the boards call them)
+    int getLapSide(int trial, uint count) const;
+    int getLaneSide(int trial, int lane) const;
+    int getLaneManualSide(int trial, int lane) const;
+    bool isLaneSideFlagged(int trial, int lane) const;
+    int getEventSide(const EventPtr &event, boost::optional<int> trial = boost::none,
+                     boost::optional<int> lane = boost::none) const;
+    int getTimeFormatFlags(qint64 ticks) const;
+    bool isWithinRearmTime(int trial, int lane, int side, qint64 ticks) const;
+    // The lane is enabled in the race (trial 0).
+    bool isLaneEnabled(int lane) const;
+
+    // --- pause protocol
+    void pause();
+    // As pause; from another thread, waits (serving its own events) until
+    // the loop sits in its pause, is resumed again, or quits.
+    void pauseAndWait();
+    void resume();
+    void resumeAndRefresh();
+    bool isPaused() const { return m_gate.isSuspended(); }
+    bool isWaitingInPause() const { return m_isWaitingInPause; }
+    bool isQuit() const { return m_gate.isQuitRequested(); }
+    bool isKeyEntryWaiting() const;
+    KeyControl &keyControl() { return *m_keyControl; }
+
+    void saveCurrentRun();
+    void resetHeatDisplay();
+    void emitLapNumbers();
+
+    // --- the operations later parts fill in; neutral until then
+    void recalcLanes(int run, int lane);
+    void recalcPendingEdits();
+    void loadRunData(boost::optional<int> run);
+    void setTrial(uint newRun, bool showRaceConfigMenu, bool forceDisplay);
+    void setTotalLaps(uint run, uint laps);
+
+    // --- what the intake and the models read until the impulse checks,
+    // rankings and printouts land (under the table lock)
     struct RunRecord
     {
         int counter = 0;
         bool isLapBeep = false;
     };
-
-    using SwimmingLane = UI::SwimmingLane;
-    using SwimmingTrial = UI::SwimmingTrial;
     struct LaneOfBib
     {
         int lane = 0;
         int flags = 0; // side 0
     };
-
-    // The pool lane where bib sits in the trial of run; none for bib 0.
-    boost::optional<LaneOfBib> findLane(int run, uint bib) const
-    {
-        if (bib == 0)
-            return boost::none;
-        QMutexLocker locker(&mutex);
-        const auto trial = trials.constFind(run);
-        if (trial == trials.cend())
-            return boost::none;
-        for (int lane = 1; lane <= SWEnum::QMAX_CORSIE; ++lane) {
-            const SwimmingLane &entry = trial->lanes.at(std::size_t(lane));
-            if (entry.bib == bib)
-                return LaneOfBib{lane, entry.flags[0]};
-        }
-        return boost::none;
-    }
-
-    // True when the worker takes the lap for the run itself.
-    bool checkEvent(const Entities::EntityPtr<Entities::Event> &event, int run) const
-    {
-        Q_UNUSED(event)
-        Q_UNUSED(run)
-        return takesLaps;
-    }
-
-    // Prints the heat's results of lane in run; in least form it records
-    // the request.
-    void printResults(int run, int lane)
-    {
-        QMutexLocker locker(&mutex);
-        printedLanes.append(qMakePair(run, lane));
-    }
-
-    // The athlete of lane in the trial of run; 0 for none or a lane outside
-    // the pool.
-    uint laneBib(int run, int lane) const
-    {
-        if (lane < 1 || lane > SWEnum::QMAX_CORSIE)
-            return 0;
-        QMutexLocker locker(&mutex);
-        const auto trial = trials.constFind(run);
-        return trial == trials.cend() ? 0 : trial->lanes.at(std::size_t(lane)).bib;
-    }
-    void setLaneBib(int run, int lane, uint bib)
-    {
-        if (lane < 1 || lane > SWEnum::QMAX_CORSIE)
-            return;
-        QMutexLocker locker(&mutex);
-        trials[run].lanes.at(std::size_t(lane)).bib = bib;
-    }
-    // Sets or clears mark in both words of the first pool lane of run where
-    // bib sits; nothing when it sits in none.
-    void markLane(int run, uint bib, int mark, bool on)
-    {
-        QMutexLocker locker(&mutex);
-        const auto trial = trials.find(run);
-        if (bib == 0 || trial == trials.end())
-            return;
-        for (int lane = 1; lane <= SWEnum::QMAX_CORSIE; ++lane) {
-            SwimmingLane &entry = trial->lanes.at(std::size_t(lane));
-            if (entry.bib != bib)
-                continue;
-            for (int &word : entry.flags)
-                word = on ? (word | mark) : (word & ~mark);
-            return;
-        }
-    }
-    // The run's ranking worked out again; in least form it records the run.
-    void calcRanking(int run)
-    {
-        QMutexLocker locker(&mutex);
-        rankedRuns.append(run);
-    }
-    // The event becomes the run's start; in least form it records both.
-    void recoverStartTime(const Entities::EntityPtr<Entities::Event> &event, int run)
-    {
-        QMutexLocker locker(&mutex);
-        recoveredStarts.append(qMakePair(event, run));
-    }
-    // A copy of the record of run; an empty record for a run without one.
-    SwimmingTrial trial(int run) const
-    {
-        QMutexLocker locker(&mutex);
-        return trials.value(run);
-    }
-    mutable QMutex mutex;
-    QList<int> rankedRuns;
-    QList<QPair<Entities::EntityPtr<Entities::Event>, int>> recoveredStarts;
-    QList<QPair<int, int>> printedLanes;
-    // Null while no heat is running.
-    Entities::EntityPtr<Entities::Event> heatStartEvent;
-    QMap<int, RunRecord> runs;
-    // By run; a run without entry has no lane in use.
-    QMap<int, SwimmingTrial> trials;
+    boost::optional<LaneOfBib> findLane(int run, uint bib) const;
+    uint laneBib(int run, int lane) const;
+    void setLaneBib(int run, int lane, uint bib);
+    void markLane(int run, uint bib, int mark, bool on);
+    RunRecord runRecord(int run) const;
+    void setRunRecord(int run, const RunRecord &record);
+    bool checkEvent(const EventPtr &event, int run) const;
+    void calcRanking(int run);
+    void printResults(int run, int lane);
+    void recoverStartTime(const EventPtr &event, int run);
+    QList<int> rankedRuns() const;
+    QList<QPair<int, int>> printedLanes() const;
+    QList<QPair<EventPtr, int>> recoveredStarts() const;
     std::atomic<int> resultSetting{0};
     std::atomic<bool> takesLaps{false};
+
+    // --- the heat being started or running (startMutex)
+    EventPtr getPendingStart() const;
+    void setPendingStart(const EventPtr &event);
+
+signals:
+    void quit();
+    void finished();
+    void runChanged(QString text);
+    void timeChanged(QString text);
+    void gapChanged(QString text);
+    void lapNumberChanged(QString lap, QString totalLap);
+    void uiStatusChanged(Wenlo::Vek3::UI::SWEnum::UiStatus uiStatus);
+    void uiStatusRefresh();
+    void laneLapChanged(uint row, int side, uint lap);
+    void laneTimeChanged(uint row, int side, QString time);
+    void laneFlagChanged(uint row, int side, Wenlo::Vek3::UI::SWEnum::StatusLane flag, uint rank = 0);
+    void laneManualChanged(uint row, int side);
+    void laneTouchpadChanged(uint row, int side);
+    void laneBalanceChanged(uint row, int side);
+    void laneDirectionChanged(uint row, int side, int expectedTime, int currentTime);
+
+public slots:
+    void process();
+    void quitHandler();
+    void eventReceived();
+    void onMaxLapNumberCheckFocus();
+    void onRunCheckFocus();
+    void onKeyPressed(int key, int modifiers);
+    void onStatusLineEvent(uint physicalChannel, bool isFalling);
+    void onDeleteLap(uint run, uint lane, uint lap, bool forceDeleteManual, bool createExtraEvent);
+    void onDeleteManualLap(uint run, uint lane, uint lap);
+    void onAssignBackup(uint run, uint lane, uint lap);
+    void onAddLap(uint run, uint lane, uint lap);
+    void onNewTrial();
+    void onDeleteTrial(uint run);
+    void onChangeRun(uint newRun);
+    void onChangeMaxLapNumber(uint maxLapNumber);
+    void onPrintRanking(int printoutType);
+    void onEditStartTime();
+    void onRightMenuModeChanged();
+    void onPrintHeader();
+
+private:
+    void keep(const QMetaObject::Connection &connection) { connections.append(connection); }
+    void resetTrials();
+    void emitEmptyDisplay();
+    // The loop (crnSwimming): false once quit.
+    void crnSwimming();
+    bool waitWhilePaused();
+    void servePausedReload();
+    void handleMessage(const QueueMessage &message);
+    void reloadRun(const QVariant &run);
+    int highestLap(const std::array<uint, 2> &laps) const;
+    bool isTwoSides() const;
+    bool isRowing() const;
+
+    QPointer<QObject> form;
+    QPointer<QObject> runItem;
+    QPointer<QObject> maxLapNumberItem;
+    QPointer<QObject> timeItem;
+    RunningRace *runningRace = nullptr;
+    EventsListModelEx *eventsModel = nullptr;
+    RunningDisplayboard *displayboard = nullptr;
+    Sema *sema = nullptr;
+    Serial *serial = nullptr;
+    Printer *printer = nullptr;
+    CyclicHandlerEx *cyclicHandler = nullptr;
+    RankingsListModelEx *rankingsModel = nullptr;
+    ResultsListModel *resultsModel = nullptr;
+    RunDefinitionsListModelEx *runDefinitionsModel = nullptr;
+    QList<QMetaObject::Connection> connections;
+    // Pause and quit of the loop (isPaused and isQuit).
+    WorkerGate m_gate;
+    EventPtr lastRowingStart;
+    PrgSwimming *program = nullptr;
+    mutable QRecursiveMutex startMutex;
+    EventPtr pendingStart;
+    EventPtr leaderEvent;
+    std::atomic<int> infoIndex{0};
+    mutable QMutex tableMutex;
+    // Allocated once with the worker, never resized.
+    std::unique_ptr<Trials> trials;
+    std::array<RunRecord, TRIALS> runs{};
+    QList<int> m_rankedRuns;
+    QList<QPair<int, int>> m_printedLanes;
+    QList<QPair<EventPtr, int>> m_recoveredStarts;
+    std::atomic<qint64> lastNetTime{0};
+    std::atomic<bool> m_isWaitingInPause{false};
+    std::unique_ptr<KeyControl> m_keyControl;
 };
 
 } // namespace UI

@@ -1,0 +1,157 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtQuick.Layouts 1.15
+
+// The swimming timing page: the run, its laps and time, and one row per
+// lane with the lap, time and state the program reports for each pool side.
+// Keyboard first: digits select a lane, Escape deselects, F2 a new trial,
+// F3 the start time, F4 the ranking printout, F9 the heat header, Menu
+// leaves the page. Every command goes to the program object (prgSwimming),
+// which holds the timing logic.
+FocusScope {
+    id: page
+    objectName: "prgSwimmingPage"
+    focus: true
+
+    signal tableViewEventChanged(int row)
+    signal quitFromSettings()
+    signal enterInEdit()
+    signal quitFromEdit()
+    signal setQuit()
+    signal handleBDispKey(bool altPressed)
+    signal handleLampKey(bool altPressed)
+    signal laneSelected(int lane)
+    signal keyPressed(int key, int modifiers)
+    signal deleteLap(int run, int lane, int lap, bool forceDeleteManual, bool createExtraEvent)
+    signal deleteManualLap(int run, int lane, int lap)
+    signal assignBackup(int run, int lane, int lap)
+    signal addLap(int run, int lane, int lap)
+    signal newTrial()
+    signal deleteTrial(int run)
+    signal changeRun(int run)
+    signal changeMaxLapNumber(int maxLapNumber)
+    signal printRanking(int printoutType)
+    signal editStartTime()
+    signal printHeader()
+
+    readonly property var program: typeof prgSwimming !== "undefined" ? prgSwimming : null
+    property string statusText: ""
+
+    ListModel {
+        id: lanes
+        ListElement { lane: 1; lap0: 0; lap1: 0; time0: ""; time1: ""; flag0: 7; flag1: 7 }
+        ListElement { lane: 2; lap0: 0; lap1: 0; time0: ""; time1: ""; flag0: 7; flag1: 7 }
+        ListElement { lane: 3; lap0: 0; lap1: 0; time0: ""; time1: ""; flag0: 7; flag1: 7 }
+        ListElement { lane: 4; lap0: 0; lap1: 0; time0: ""; time1: ""; flag0: 7; flag1: 7 }
+        ListElement { lane: 5; lap0: 0; lap1: 0; time0: ""; time1: ""; flag0: 7; flag1: 7 }
+        ListElement { lane: 6; lap0: 0; lap1: 0; time0: ""; time1: ""; flag0: 7; flag1: 7 }
+        ListElement { lane: 7; lap0: 0; lap1: 0; time0: ""; time1: ""; flag0: 7; flag1: 7 }
+        ListElement { lane: 8; lap0: 0; lap1: 0; time0: ""; time1: ""; flag0: 7; flag1: 7 }
+        ListElement { lane: 9; lap0: 0; lap1: 0; time0: ""; time1: ""; flag0: 7; flag1: 7 }
+        ListElement { lane: 10; lap0: 0; lap1: 0; time0: ""; time1: ""; flag0: 7; flag1: 7 }
+    }
+
+    Connections {
+        target: page.program
+        function onRunChanged(text) { txtRun.text = text }
+        function onTimeChanged(text) { txtTime.text = text }
+        function onLapNumberChanged(lap, totalLap) { txtMaxLapNumber.text = totalLap; lapText.text = lap }
+        function onLaneLapChanged(row, side, lap) {
+            if (row >= 1 && row <= 10)
+                lanes.setProperty(row - 1, side === 0 ? "lap0" : "lap1", lap)
+        }
+        function onLaneTimeChanged(row, side, time) {
+            if (row >= 1 && row <= 10)
+                lanes.setProperty(row - 1, side === 0 ? "time0" : "time1", time)
+        }
+        function onLaneFlagChanged(row, side, flag, rank) {
+            if (row >= 1 && row <= 10)
+                lanes.setProperty(row - 1, side === 0 ? "flag0" : "flag1", flag)
+        }
+        function onClosing() {
+            if (page.StackView.view)
+                page.StackView.view.pop()
+        }
+    }
+
+    Keys.onPressed: {
+        var alt = (event.modifiers & Qt.AltModifier) !== 0
+        if (event.key === Qt.Key_F2) {
+            newTrial()
+        } else if (event.key === Qt.Key_F3) {
+            editStartTime()
+        } else if (event.key === Qt.Key_F4) {
+            printRanking(0)
+        } else if (event.key === Qt.Key_F9) {
+            printHeader()
+        } else if (event.key === Qt.Key_F7) {
+            handleBDispKey(alt)
+        } else if (event.key === Qt.Key_F8) {
+            handleLampKey(alt)
+        } else if (event.key === Qt.Key_Menu) {
+            setQuit()
+        } else {
+            keyPressed(event.key, event.modifiers)
+            return
+        }
+        event.accepted = true
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 8
+        spacing: 4
+
+        RowLayout {
+            Label { text: qsTr("Run") }
+            SwimmingField {
+                id: txtRun
+                objectName: "txtRun"
+                Layout.preferredWidth: 60
+            }
+            Label { text: qsTr("Lap") }
+            Label { id: lapText; objectName: "lapText" }
+            Label { text: "/" }
+            SwimmingField {
+                id: txtMaxLapNumber
+                objectName: "txtMaxLapNumber"
+                Layout.preferredWidth: 60
+            }
+            SwimmingField {
+                id: txtTime
+                objectName: "txtTime"
+                Layout.fillWidth: true
+            }
+        }
+
+        ListView {
+            id: laneList
+            objectName: "laneList"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            model: lanes
+            delegate: RowLayout {
+                width: laneList.width
+                Label {
+                    text: page.program ? page.program.getStringFromLaneNumber(model.lane, false) : model.lane
+                    Layout.preferredWidth: 40
+                    font.bold: page.program && page.program.selectedLane === model.lane
+                }
+                Label { text: model.lap0; Layout.preferredWidth: 40 }
+                Label { text: model.time0; Layout.fillWidth: true }
+                Label { text: model.lap1; Layout.preferredWidth: 40; visible: page.program && page.program.isTwoSides }
+                Label { text: model.time1; Layout.fillWidth: true; visible: page.program && page.program.isTwoSides }
+            }
+        }
+
+        Label {
+            objectName: "keyHints"
+            text: qsTr("0-9 lane  Esc deselect  F2 new trial  F3 start time  F4 ranking  F9 header  Menu back")
+        }
+    }
+
+    Component.onCompleted: {
+        if (program)
+            program.init(page)
+    }
+}

@@ -1,0 +1,269 @@
+// SwimmingThread: the operator's slots (lane selection, the input test
+// display and the edits the program object forwards), the operations later
+// parts fill in, and what the intake and the models read of the table.
+
+#include "programs/swimming/swimmingthread.h"
+
+#include "models/resultslistmodel.h"
+#include "programs/swimming/prgswimming.h"
+#include "programs/swimming/swimmingconfigurations.h"
+#include "race/runningrace.h"
+
+namespace Wenlo {
+namespace Vek3 {
+namespace UI {
+
+void SwimmingThread::onMaxLapNumberCheckFocus() {}
+
+void SwimmingThread::onRunCheckFocus() {}
+
+void SwimmingThread::onKeyPressed(int key, int modifiers)
+{
+    Q_UNUSED(modifiers)
+    if (!program)
+        return;
+    if (key >= Qt::Key_0 && key <= Qt::Key_9) {
+        const int digit = key - Qt::Key_0;
+        const int lane = program->isLaneNumberFrom0 ? digit + 1 : (digit == 0 ? 10 : digit);
+        if (!isLaneEnabled(lane))
+            return;
+        program->setSelectedLane(lane);
+        updateTrial(currentRun(), [](SwimmingTrial &t) { t.raceFlags |= SWEnum::FLAG_RACE_ROW_SELECTED; });
+    } else if (key == Qt::Key_Escape) {
+        updateTrial(currentRun(), [](SwimmingTrial &t) { t.raceFlags &= ~SWEnum::FLAG_RACE_ROW_SELECTED; });
+        program->setSelectedLane(0);
+    } else {
+        return;
+    }
+    emit program->selectedLaneChanged();
+}
+
+void SwimmingThread::onStatusLineEvent(uint physicalChannel, bool isFalling)
+{
+    Q_UNUSED(isFalling)
+    if (!program || !runningRace)
+        return;
+    const uint logical = runningRace->getPhysic2Logic(int(physicalChannel));
+    if (logical == 0 || logical > 200)
+        return;
+    int side = logical >= 100 ? 1 : 0;
+    if (trial(currentRun()).isPennetInverted && program->isTwoSides())
+        side = 1 - side;
+    const uint lane = uint(SwimmingConfigurations::laneOfChannel(logical));
+    const uint kind = logical % 100;
+    if ((kind >= 11 && kind <= 20) || (kind >= 71 && kind <= 80) || kind > 90 || kind == 0)
+        emit program->laneManualChanged(lane, side);
+    else if (kind >= 31 && kind <= 40)
+        emit program->laneTouchpadChanged(lane, side);
+    else if (kind >= 51 && kind <= 60)
+        emit program->laneBalanceChanged(lane, side);
+}
+
+// The lap edits come with their part; until then a request for a trial or
+// lane outside the table is refused and any other changes nothing.
+void SwimmingThread::onDeleteLap(uint run, uint lane, uint lap, bool forceDeleteManual, bool createExtraEvent)
+{
+    Q_UNUSED(lap)
+    Q_UNUSED(forceDeleteManual)
+    Q_UNUSED(createExtraEvent)
+    if (!isValidRun(int(run)) || !isValidLane(int(lane), true))
+        return;
+}
+
+void SwimmingThread::onDeleteManualLap(uint run, uint lane, uint lap)
+{
+    Q_UNUSED(lap)
+    if (!isValidRun(int(run)) || !isValidLane(int(lane), true))
+        return;
+}
+
+void SwimmingThread::onAssignBackup(uint run, uint lane, uint lap)
+{
+    Q_UNUSED(lap)
+    if (!isValidRun(int(run)) || !isValidLane(int(lane), true))
+        return;
+}
+
+void SwimmingThread::onAddLap(uint run, uint lane, uint lap)
+{
+    Q_UNUSED(lap)
+    if (!isValidRun(int(run)) || !isValidLane(int(lane), true))
+        return;
+}
+
+void SwimmingThread::onNewTrial()
+{
+    const int next = currentRun() + 1;
+    if (isValidRun(next))
+        setTrial(uint(next), true, false);
+}
+
+void SwimmingThread::onDeleteTrial(uint run)
+{
+    if (!isValidRun(int(run)))
+        return;
+}
+
+void SwimmingThread::onChangeRun(uint newRun)
+{
+    if (isValidRun(int(newRun)))
+        setTrial(newRun, true, false);
+}
+
+void SwimmingThread::onChangeMaxLapNumber(uint maxLapNumber)
+{
+    if (program)
+        program->setTotalLaps(uint(currentRun()), maxLapNumber);
+}
+
+void SwimmingThread::onPrintRanking(int printoutType)
+{
+    Q_UNUSED(printoutType)
+}
+
+void SwimmingThread::onEditStartTime() {}
+
+void SwimmingThread::onRightMenuModeChanged()
+{
+    if (resultsModel)
+        resultsModel->refresh();
+}
+
+void SwimmingThread::onPrintHeader() {}
+
+void SwimmingThread::recalcLanes(int run, int lane)
+{
+    Q_UNUSED(run)
+    Q_UNUSED(lane)
+}
+
+void SwimmingThread::recalcPendingEdits() {}
+
+void SwimmingThread::loadRunData(boost::optional<int> run)
+{
+    Q_UNUSED(run)
+}
+
+void SwimmingThread::setTrial(uint newRun, bool showRaceConfigMenu, bool forceDisplay)
+{
+    Q_UNUSED(newRun)
+    Q_UNUSED(showRaceConfigMenu)
+    Q_UNUSED(forceDisplay)
+}
+
+void SwimmingThread::setTotalLaps(uint run, uint laps)
+{
+    Q_UNUSED(run)
+    Q_UNUSED(laps)
+}
+
+// --- what the intake and the models read
+
+boost::optional<SwimmingThread::LaneOfBib> SwimmingThread::findLane(int run, uint bib) const
+{
+    if (bib == 0)
+        return boost::none;
+    boost::optional<LaneOfBib> found;
+    readTrial(run, [&](const SwimmingTrial &t) {
+        for (int lane = 1; lane <= SWEnum::QMAX_CORSIE && !found; ++lane) {
+            const SwimmingLane &entry = t.lanes.at(std::size_t(lane));
+            if (entry.bibNumber == bib)
+                found = LaneOfBib{lane, entry.laneFlags[0]};
+        }
+    });
+    return found;
+}
+
+uint SwimmingThread::laneBib(int run, int lane) const
+{
+    if (!isValidLane(lane))
+        return 0;
+    uint bib = 0;
+    readTrial(run, [&](const SwimmingTrial &t) { bib = t.lanes.at(std::size_t(lane)).bibNumber; });
+    return bib;
+}
+
+void SwimmingThread::setLaneBib(int run, int lane, uint bib)
+{
+    if (isValidLane(lane))
+        updateTrial(run, [&](SwimmingTrial &t) { t.lanes.at(std::size_t(lane)).bibNumber = bib; });
+}
+
+void SwimmingThread::markLane(int run, uint bib, int mark, bool on)
+{
+    if (bib == 0)
+        return;
+    updateTrial(run, [&](SwimmingTrial &t) {
+        for (int lane = 1; lane <= SWEnum::QMAX_CORSIE; ++lane) {
+            SwimmingLane &entry = t.lanes.at(std::size_t(lane));
+            if (entry.bibNumber != bib)
+                continue;
+            for (int &word : entry.laneFlags)
+                word = on ? (word | mark) : (word & ~mark);
+            return;
+        }
+    });
+}
+
+SwimmingThread::RunRecord SwimmingThread::runRecord(int run) const
+{
+    if (!isValidRun(run))
+        return RunRecord();
+    QMutexLocker lock(&tableMutex);
+    return runs.at(std::size_t(run));
+}
+
+void SwimmingThread::setRunRecord(int run, const RunRecord &record)
+{
+    if (!isValidRun(run))
+        return;
+    QMutexLocker lock(&tableMutex);
+    runs.at(std::size_t(run)) = record;
+}
+
+bool SwimmingThread::checkEvent(const EventPtr &event, int run) const
+{
+    Q_UNUSED(event)
+    Q_UNUSED(run)
+    return takesLaps;
+}
+
+void SwimmingThread::calcRanking(int run)
+{
+    QMutexLocker lock(&tableMutex);
+    m_rankedRuns.append(run);
+}
+
+void SwimmingThread::printResults(int run, int lane)
+{
+    QMutexLocker lock(&tableMutex);
+    m_printedLanes.append(qMakePair(run, lane));
+}
+
+void SwimmingThread::recoverStartTime(const EventPtr &event, int run)
+{
+    QMutexLocker lock(&tableMutex);
+    m_recoveredStarts.append(qMakePair(event, run));
+}
+
+QList<int> SwimmingThread::rankedRuns() const
+{
+    QMutexLocker lock(&tableMutex);
+    return m_rankedRuns;
+}
+
+QList<QPair<int, int>> SwimmingThread::printedLanes() const
+{
+    QMutexLocker lock(&tableMutex);
+    return m_printedLanes;
+}
+
+QList<QPair<SwimmingThread::EventPtr, int>> SwimmingThread::recoveredStarts() const
+{
+    QMutexLocker lock(&tableMutex);
+    return m_recoveredStarts;
+}
+
+} // namespace UI
+} // namespace Vek3
+} // namespace Wenlo

@@ -1,0 +1,43 @@
+#pragma once
+// A swimming race open with its timing page loaded in the main window: the
+// page's completion runs the program's first init.
+
+#include "openrace.h"
+#include "testpage.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace Wenlo {
+namespace Vek3 {
+namespace UI {
+class PrgSwimming;
+class SwimmingThread;
+} // namespace UI
+} // namespace Vek3
+} // namespace Wenlo
+
+namespace SwimmingTest {
+
+class SwimmingRace
+{
+public:
+    explicit SwimmingRace(const QString &code = QStringLiteral("SW_A2"));
+    ~SwimmingRace();
+
+    RaceTest::OpenRace &open() { return m_open; }
+    Wenlo::Vek3::UI::RunningRace &race();
+    Wenlo::Vek3::UI::PrgSwimming &program();
+    // Null when the page did not load.
+    QQuickItem *loadPage();
+    QQuickItem *page() const { return m_page ? m_page->root() : nullptr; }
+    // The worker, once the first init made it and its loop runs unpaused.
+    Wenlo::Vek3::UI::SwimmingThread *runningWorker();
+
+private:
+    RaceTest::OpenRace m_open;
+    std::unique_ptr<AppTest::TestPage> m_page;
+};
+
+} // namespace SwimmingTest
