@@ -177,6 +177,7 @@ public:
     QString trackNameOf(int track) const override;
     bool usesPhaseBrackets() const override;
     QString phaseNameOfRun(int run) const override { return getPhaseName(run); }
+    qint64 laneBaseTime(int lane) const override;
 
 signals:
     void runningTimeRefreshed(unsigned slot);

@@ -25,6 +25,11 @@ Entities::EntityPtr<Entities::Event> PrgBaseDual::laneStart(int lane) const
     return lane == 0 ? getStartEvent1() : lane == 1 ? getStartEvent2() : Entities::EntityPtr<Entities::Event>();
 }
 
+qint64 PrgBaseDual::laneBaseTime(int lane) const
+{
+    return lane == 0 ? getBaseTime1() : lane == 1 ? getBaseTime2() : 0;
+}
+
 int PrgBaseDual::coupleState() const
 {
     return pairState;
