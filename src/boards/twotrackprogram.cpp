@@ -25,6 +25,8 @@ TwoTrackProgram::TwoTrackProgram(const BoardDataSource *race)
         quadSkating = dual->isQuadSkating();
         rally = dual->isRally();
         currentTrackFlag = dual->currentTrackFlag();
+        baseTime1 = dual->laneBaseTime(0);
+        baseTime2 = dual->laneBaseTime(1);
     }
 }
 
@@ -49,8 +51,8 @@ void TwoTrackProgram::addCarriedTimes(int run, qint64 &first, qint64 &second) co
     if (programType != RunningRace::PARALLEL_SLALOM || !withoutStart || displayMode != Vek3Enum::SHOW_TOTAL
         || run < 2 || phaseState != 0)
         return;
-    first += carriedTimeTrack1;
-    second += carriedTimeTrack2;
+    first += baseTime1;
+    second += baseTime2;
 }
 
 void TwoTrackProgram::forShownTracks(

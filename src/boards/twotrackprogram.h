@@ -1,7 +1,7 @@
 #pragma once
 // What the two-track layouts read of the race's head-to-head program, in
-// one record. The programs keep no carried times, phase state or excluded
-// track yet: those read 0, and every run but 0 shows the gap.
+// one record. The programs keep no phase state or excluded track yet: those
+// read 0, and every run but 0 shows the gap.
 
 #include "boards/displayboardcommand.h"
 #include "boards/boarddatasource.h"
@@ -35,8 +35,9 @@ struct TwoTrackProgram
     uint currentTrackFlag = 0;
     uint excludedTrackFlag = 0;
     int phaseState = 0;
-    qint64 carriedTimeTrack1 = 0;
-    qint64 carriedTimeTrack2 = 0;
+    // The ticks tracks 1 and 2 carry from earlier runs.
+    qint64 baseTime1 = 0;
+    qint64 baseTime2 = 0;
     int precision = 2;
     int displayMode = 0;
     uint currentRun = 0;
@@ -46,7 +47,7 @@ struct TwoTrackProgram
     QString name(int track) const;
     bool isShowGap(int run) const;
     // With display mode total in the parallel slalom without a start, from
-    // run 2 on and outside a phase, the carried times count.
+    // run 2 on and outside a phase, the base times count.
     void addCarriedTimes(int run, qint64 &first, qint64 &second) const;
     // Calls draw for each track the program does not exclude with its bib,
     // as the name lookup takes it, x1 for track 1 or x2 for track 2, and its

@@ -97,6 +97,8 @@ public:
     }
     // The sequence menu: announced only.
     void modifyAutoSequence() { emit sequenceMenuRequested(); }
+    // Switches the light's output off at time (ticks): announced only.
+    void outputOff(qint64 time) { emit outputSwitchedOff(time); }
     // All lamps off and the shown colour cleared.
     void resetLights() { setSemaTime(QString(), 0); }
     // Sets the sequence running from its first step with the light on.
@@ -153,6 +155,7 @@ public:
 signals:
     void isOffChanged();
     void sequenceMenuRequested();
+    void outputSwitchedOff(qint64 time);
 
 private:
     RunningRace *const m_race;

@@ -608,6 +608,9 @@ public:
     // of the ranking and starting-list forms), then redoes the ranking and
     // shows the run's starting list; nothing for the current run.
     void setCurrentRun(int run);
+    // A program restoring its own saved values: the run, neither stored
+    // nor announced.
+    void restoreCurrentRun(uint run) { m_currentRun = run; }
     uint lapToBeStop() const { return m_lapToBeStop; }
     bool isGroupMode() const { return m_isGroupMode; }
     bool lockKeyDeleteEvents() const { return m_lockKeyDeleteEvents; }

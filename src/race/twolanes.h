@@ -60,6 +60,13 @@ public:
         Q_UNUSED(lapToBeStop)
         return current;
     }
+    // The ticks lane 0 or 1 carries from earlier runs, added to its times
+    // in the total display; 0 for none.
+    virtual qint64 laneBaseTime(int lane) const
+    {
+        Q_UNUSED(lane)
+        return 0;
+    }
     // The bib text of the list item (2 or 3) of the lanes beyond the two.
     virtual QString extraLaneBibText(int item) const
     {

@@ -607,7 +607,7 @@ void twoTrackRace(RunningRace &race, int program, uint currentTrack)
     else
         dual = race.prgDualTimer = lentProgram<PrgDualTimer>(race);
     race.prgBaseDual = dual;
-    dual->currentTrack = currentTrack;
+    dual->boardTrackSide = int(currentTrack);
     dual->leftTrackSideDisplayboard = currentTrack;
     race.twoLaneStateValue = 1;
     const qint64 hundredths[] = {4120, 4200, 4120, 0};

@@ -74,7 +74,7 @@ RaceSnapshot::RaceSnapshot(Application &app, RunningRace &race)
         m_timeToBeatResetRequest = race.timeToBeatResetRequest;
     }
     for (const PrgBaseDual *program : twoLanePrograms(race))
-        m_currentTracks.push_back(program->currentTrack);
+        m_currentTracks.push_back(uint(program->boardTrackSide.load()));
     if (m_serial) {
         m_serialTick = m_serial->runningTimeTickValue;
         m_serialSpeeds = m_serial->serialSpeed.get();
@@ -149,7 +149,7 @@ bool RaceSnapshot::restore()
         return false;
     const std::vector<PrgBaseDual *> twoLane = twoLanePrograms(m_race);
     for (std::size_t i = 0; i < twoLane.size(); ++i)
-        twoLane.at(i)->currentTrack = m_currentTracks.at(i);
+        twoLane.at(i)->boardTrackSide = int(m_currentTracks.at(i));
     m_race.setProgramType(m_programType);
     setFlags(m_race.runningTimeFlags, m_runningTimeFlags);
     setFlags(m_race.trackFlags, m_trackFlags);

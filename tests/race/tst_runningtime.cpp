@@ -53,6 +53,19 @@ EventPtr passage(qint64 ticks, qint64 flag = 0, int run = 1, int bib = 12)
     return made;
 }
 
+// A dual timer whose worker has started tracks 1 and 2, carrying base times.
+class DualTimerOnCourse : public PrgDualTimer
+{
+public:
+    using PrgDualTimer::PrgDualTimer;
+    std::array<EventPtr, 2> starts;
+    std::array<qint64, 2> baseTimes{};
+    EventPtr getStartEvent1() const override { return starts[0]; }
+    EventPtr getStartEvent2() const override { return starts[1]; }
+    qint64 getBaseTime1() const override { return baseTimes[0]; }
+    qint64 getBaseTime2() const override { return baseTimes[1]; }
+};
+
 } // namespace
 
 class TestRunningTime : public QObject
@@ -147,16 +160,19 @@ void TestRunningTime::placeOnCourse(const QString &program)
         m_swimming->currentHeat.startEvent = passage(S);
         race().prgSwimming = m_swimming.get();
     } else if (program == QLatin1String("DT")) {
-        // Lane B starts first.
-        m_dualTimer = std::make_unique<PrgDualTimer>(&race());
-        m_dualTimer->laneStartEvents = {passage(S + 1000), passage(S)};
-        m_dualTimer->laneTimeOffsets = {7000, 9000};
+        // Lane B's start is the earlier row, though timed later.
+        auto dualTimer = std::make_unique<DualTimerOnCourse>(&race());
+        dualTimer->starts = {passage(S - 1000, 0x20000001), passage(S, 0x40000001)};
+        dualTimer->starts[0]->setRowIndex(2);
+        dualTimer->starts[1]->setRowIndex(1);
+        dualTimer->baseTimes = {7000, 9000};
+        m_dualTimer = std::move(dualTimer);
         race().prgDualTimer = m_dualTimer.get();
         race().prgBaseDual = m_dualTimer.get();
     } else if (program == QLatin1String("PS")) {
         // A tie goes to lane R.
         m_parallelSlalom = std::make_unique<PrgParallelSlalom>(&race());
-        m_parallelSlalom->laneStartEvents = {passage(S), passage(S)};
+        m_parallelSlalom->laneStartEvents = {passage(S, 0x20000001), passage(S, 0x40000001)};
         m_parallelSlalom->laneTimeOffsets = {7000, 9000};
         race().prgParallelSlalom = m_parallelSlalom.get();
         race().prgBaseDual = m_parallelSlalom.get();

@@ -17,7 +17,7 @@ boost::optional<RunningTimeCandidates> PrgBaseDual::runningTimeCandidates(int ch
     if (bib != 0)
         candidates.bibs << bib;
     else
-        candidates.bibs << laneBibs[0] << laneBibs[1];
+        candidates.bibs << laneBib(0) << laneBib(1);
     candidates.run = run;
     return candidates;
 }

@@ -1,26 +1,261 @@
 #include "programs/dualtimer/prgbasedual.h"
 
+#include "app/utils.h"
 #include "entities/vek3enum.h"
 
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
-int PrgBaseDual::earlierLane() const
+namespace {
+
+constexpr int TRACK_BITS = PrgBaseDual::TRACK_RED | PrgBaseDual::TRACK_BLUE;
+
+} // namespace
+
+PrgBaseDual::PrgBaseDual(RunningRace *race, QObject *parent)
+    : TimingProgram(race, parent)
 {
-    const auto &first = laneStartEvents[0];
-    const auto &second = laneStartEvents[1];
-    if (!first)
-        return second ? 1 : -1;
-    if (!second)
-        return 0;
-    return second->getTicks_() < first->getTicks_() ? 1 : 0;
+}
+
+bool PrgBaseDual::isShowGap(int) const
+{
+    return false;
+}
+
+QString PrgBaseDual::getTrackColorString(int) const
+{
+    return QString();
+}
+
+char PrgBaseDual::getTrackColorLetter(int) const
+{
+    return 0;
+}
+
+int PrgBaseDual::getLeftTrackSide() const
+{
+    return 0;
+}
+
+int PrgBaseDual::getLeftTrackSideDisplayboard() const
+{
+    return 0;
+}
+
+bool PrgBaseDual::getIsUsePhaseBracket() const
+{
+    return false;
+}
+
+int PrgBaseDual::getCurrentBaseRun() const
+{
+    return 0;
+}
+
+boost::optional<int> PrgBaseDual::getTrackBibNumber1() const
+{
+    return boost::none;
+}
+
+boost::optional<int> PrgBaseDual::getTrackBibNumber2() const
+{
+    return boost::none;
+}
+
+boost::optional<int> PrgBaseDual::getTrackBibNumber3() const
+{
+    return boost::none;
+}
+
+boost::optional<int> PrgBaseDual::getTrackBibNumber4() const
+{
+    return boost::none;
+}
+
+Entities::EntityPtr<Entities::Event> PrgBaseDual::getStartEvent1() const
+{
+    return {};
+}
+
+Entities::EntityPtr<Entities::Event> PrgBaseDual::getStartEvent2() const
+{
+    return {};
+}
+
+Entities::EntityPtr<Entities::Event> PrgBaseDual::getStartEvent3() const
+{
+    return {};
+}
+
+Entities::EntityPtr<Entities::Event> PrgBaseDual::getStartEvent4() const
+{
+    return {};
+}
+
+Entities::EntityPtr<Entities::Event> PrgBaseDual::getLastEvent1() const
+{
+    return {};
+}
+
+Entities::EntityPtr<Entities::Event> PrgBaseDual::getLastEvent2() const
+{
+    return {};
+}
+
+Entities::EntityPtr<Entities::Event> PrgBaseDual::getLastEvent3() const
+{
+    return {};
+}
+
+Entities::EntityPtr<Entities::Event> PrgBaseDual::getLastEvent4() const
+{
+    return {};
+}
+
+qint64 PrgBaseDual::getBaseTime1() const
+{
+    return 0;
+}
+
+qint64 PrgBaseDual::getBaseTime2() const
+{
+    return 0;
+}
+
+qint64 PrgBaseDual::getBaseTime3() const
+{
+    return 0;
+}
+
+qint64 PrgBaseDual::getBaseTime4() const
+{
+    return 0;
+}
+
+int PrgBaseDual::getRun1() const
+{
+    return 0;
+}
+
+int PrgBaseDual::getRun2() const
+{
+    return 0;
+}
+
+boost::optional<TrackPassage> PrgBaseDual::getPassage1() const
+{
+    return boost::none;
+}
+
+boost::optional<TrackPassage> PrgBaseDual::getPassage2() const
+{
+    return boost::none;
+}
+
+boost::optional<TrackPassage> PrgBaseDual::getPassage3() const
+{
+    return boost::none;
+}
+
+boost::optional<TrackPassage> PrgBaseDual::getPassage4() const
+{
+    return boost::none;
+}
+
+int PrgBaseDual::getOutTrackFlags() const
+{
+    return 0;
+}
+
+int PrgBaseDual::getIsDeletedA() const
+{
+    return 0;
+}
+
+bool PrgBaseDual::isTrackStarted1() const
+{
+    return false;
+}
+
+bool PrgBaseDual::isTrackStarted2() const
+{
+    return false;
+}
+
+bool PrgBaseDual::isTrackStarted3() const
+{
+    return false;
+}
+
+bool PrgBaseDual::isTrackStarted4() const
+{
+    return false;
+}
+
+int PrgBaseDual::getStatus1() const
+{
+    return 0;
+}
+
+int PrgBaseDual::getStatus2() const
+{
+    return 0;
+}
+
+int PrgBaseDual::getStatus3() const
+{
+    return 0;
+}
+
+int PrgBaseDual::getStatus4() const
+{
+    return 0;
+}
+
+int PrgBaseDual::getPreviousBaseRun() const
+{
+    return 0;
+}
+
+int PrgBaseDual::getBaseRun() const
+{
+    return 0;
+}
+
+QString PrgBaseDual::getBasePhaseName() const
+{
+    return QString();
+}
+
+QString PrgBaseDual::getPhaseName(int) const
+{
+    return QString();
+}
+
+bool PrgBaseDual::getIsRankingByChallenges() const
+{
+    return false;
+}
+
+void PrgBaseDual::refreshData()
+{
+    Utils::postMessage(PROGRAM_QUEUE, RELOAD_MESSAGE, QVariant(), QVariant());
 }
 
 Entities::EntityPtr<Entities::Event> PrgBaseDual::getEarlierEvent() const
 {
-    const int lane = earlierLane();
-    return lane < 0 ? Entities::EntityPtr<Entities::Event>() : laneStartEvents[static_cast<std::size_t>(lane)];
+    const Entities::EntityPtr<Entities::Event> first = getStartEvent1();
+    const Entities::EntityPtr<Entities::Event> second = getStartEvent2();
+    if (first && second)
+        return second->getRowIndex() < first->getRowIndex() ? second : first;
+    return first ? first : second;
+}
+
+int PrgBaseDual::getEarlierEventFlags() const
+{
+    const Entities::EntityPtr<Entities::Event> earlier = getEarlierEvent();
+    return earlier ? int(earlier->getFlag() & TRACK_BITS) : 0;
 }
 
 boost::optional<qint64> PrgBaseDual::runningTimeOrigin() const
@@ -32,25 +267,18 @@ boost::optional<qint64> PrgBaseDual::runningTimeOrigin() const
 qint64 PrgBaseDual::runningTimeTotalOffset() const
 {
     switch (getEarlierEventFlags()) {
-    case Vek3Enum::QPISTA_R:
-        return laneTimeOffsets[0];
-    case Vek3Enum::QPISTA_B:
-        return laneTimeOffsets[1];
+    case TRACK_RED:
+        return getBaseTime1();
+    case TRACK_BLUE:
+        return getBaseTime2();
     default:
         return 0;
     }
 }
 
-qint64 PrgBaseDual::getEarlierEventFlags() const
+QString PrgBaseDual::bracketPhaseName(int run) const
 {
-    switch (earlierLane()) {
-    case 0:
-        return Vek3Enum::QPISTA_R;
-    case 1:
-        return Vek3Enum::QPISTA_B;
-    default:
-        return 0;
-    }
+    return isUsePhaseBracket ? phaseName(run / 10 * 10) : QString();
 }
 
 QString PrgBaseDual::phaseName(int phase)

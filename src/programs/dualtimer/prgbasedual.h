@@ -1,21 +1,31 @@
 #pragma once
-// The two-lane programs in least form: the start events and time
-// offsets of the two lanes, the earlier of the two starts, the lanes' bibs and
-// running-time queries that the intake reads, a running-time refresh that
-// only announces itself, its test of a challenge run (none is one yet), and
-// the options of both programs that the race parameters set.
+// The base of the two head-to-head programs (dual timer, parallel slalom):
+// one virtual interface through which the running time, the boards, the
+// serial output, the rankings and both workers ask the open head-to-head
+// program for its tracks, their colours and its run phases, without knowing
+// which of the two is open. The base answers false, 0, empty texts, empty
+// optionals and null events; a program answers for its own tracks.
 //
-// Thread rules: the lanes are set while no running time is being enabled;
-// the refresh runs on a cyclic task thread; the lane bibs and queries may be
-// read and set from any thread.
+// It also answers the shared layers' questions (TimingProgram, TwoLanes)
+// through that interface, and keeps the options both programs' race
+// parameter groups set, and the boards' two-lane state that the boards'
+// executors write and read.
+//
+// Thread rules: the per-track getters are called from the GUI thread, the
+// cyclic scheduler's task threads and the program workers; the base takes no
+// lock, a program reads its worker under the worker's rules. Every value
+// here that another thread writes is atomic.
 
 #include "entities/entityptr.h"
 #include "entities/event.h"
+#include "programs/dualtimer/trackpassage.h"
 #include "race/timingprogram.h"
 #include "race/twolanes.h"
 
 #include <QChar>
 #include <QString>
+
+#include <boost/optional.hpp>
 
 #include <array>
 #include <atomic>
@@ -29,31 +39,92 @@ class PrgBaseDual : public TimingProgram, public TwoLanes
 {
     Q_OBJECT
 public:
-    // LANES (lane 0 carries the event flag QPISTA_R, lane 1 QPISTA_B) and
-    // NO_LAP are TwoLanes'.
     // Lanes A to D; the dual timer uses all four.
     static constexpr int LANE_QUERIES = 4;
+    // The track bits of Vek3Enum::EventFlag (QPISTA_R, QPISTA_B).
+    static constexpr int TRACK_RED = 0x20000000;
+    static constexpr int TRACK_BLUE = 0x40000000;
 
-    explicit PrgBaseDual(RunningRace *race = nullptr, QObject *parent = nullptr)
-        : TimingProgram(race, parent)
-    {
-    }
+    explicit PrgBaseDual(RunningRace *race = nullptr, QObject *parent = nullptr);
 
-    // The earlier of the two lanes' start events: lane 0's on a tie, the
-    // other when one is missing, null when both are.
+    // --- the head-to-head interface, in its order
+    Q_INVOKABLE virtual bool isShowGap(int run) const;
+    Q_INVOKABLE virtual QString getTrackColorString(int index) const;
+    // The first Latin-1 letter of the track's colour abbreviation.
+    virtual char getTrackColorLetter(int index) const;
+    virtual int getLeftTrackSide() const;
+    virtual int getLeftTrackSideDisplayboard() const;
+    virtual bool getIsUsePhaseBracket() const;
+    virtual int getCurrentBaseRun() const;
+    // 64999: the track has no bib.
+    virtual boost::optional<int> getTrackBibNumber1() const;
+    virtual boost::optional<int> getTrackBibNumber2() const;
+    virtual boost::optional<int> getTrackBibNumber3() const;
+    virtual boost::optional<int> getTrackBibNumber4() const;
+    virtual Entities::EntityPtr<Entities::Event> getStartEvent1() const;
+    virtual Entities::EntityPtr<Entities::Event> getStartEvent2() const;
+    virtual Entities::EntityPtr<Entities::Event> getStartEvent3() const;
+    virtual Entities::EntityPtr<Entities::Event> getStartEvent4() const;
+    virtual Entities::EntityPtr<Entities::Event> getLastEvent1() const;
+    virtual Entities::EntityPtr<Entities::Event> getLastEvent2() const;
+    virtual Entities::EntityPtr<Entities::Event> getLastEvent3() const;
+    virtual Entities::EntityPtr<Entities::Event> getLastEvent4() const;
+    virtual qint64 getBaseTime1() const;
+    virtual qint64 getBaseTime2() const;
+    virtual qint64 getBaseTime3() const;
+    virtual qint64 getBaseTime4() const;
+    virtual int getRun1() const;
+    virtual int getRun2() const;
+    virtual boost::optional<TrackPassage> getPassage1() const;
+    virtual boost::optional<TrackPassage> getPassage2() const;
+    virtual boost::optional<TrackPassage> getPassage3() const;
+    virtual boost::optional<TrackPassage> getPassage4() const;
+    virtual int getOutTrackFlags() const;
+    virtual int getIsDeletedA() const;
+    virtual bool isTrackStarted1() const;
+    virtual bool isTrackStarted2() const;
+    virtual bool isTrackStarted3() const;
+    virtual bool isTrackStarted4() const;
+    // DTEnum::Status.
+    virtual int getStatus1() const;
+    virtual int getStatus2() const;
+    virtual int getStatus3() const;
+    virtual int getStatus4() const;
+    Q_INVOKABLE virtual int getPreviousBaseRun() const;
+    Q_INVOKABLE virtual int getBaseRun() const;
+    Q_INVOKABLE virtual QString getBasePhaseName() const;
+    Q_INVOKABLE virtual QString getPhaseName(int run) const;
+    Q_INVOKABLE virtual bool getIsRankingByChallenges() const;
+
+    // Asks the running worker to reload its view (code 13 to queue 3); the
+    // message waits there when no worker runs.
+    Q_INVOKABLE void refreshData();
+
+    // The earlier start of the first couple: the smaller RowIndex of the
+    // track 1 and track 2 starts, track 1's on a tie, the one present when
+    // only one is, null for none.
     Entities::EntityPtr<Entities::Event> getEarlierEvent() const;
-    // The lane flag of the earlier start event; 0 when there is none.
-    qint64 getEarlierEventFlags() const;
+    // Its track bits (Flag & 0x60000000); 0 without one.
+    int getEarlierEventFlags() const;
 
-    void refreshRunningTime(unsigned slot) { emit runningTimeRefreshed(slot); }
-    // From the lane that started first.
+    // "Qualifications" for 0, "Finals" 10, "Semifinals" 20, "Quarters" 40,
+    // "Eights" 80, "Sixteenths" 160; empty for any other value.
+    static QString phaseName(int phase);
+
+    // The track side the boards' running-time task shows (0, TRACK_RED or
+    // TRACK_BLUE): written by that task, read by the boards' lines, reset by
+    // the dual worker when it clears a run.
+    std::atomic<int> boardTrackSide{0};
+
+    // The running time from the earlier start, counting back its base time
+    // in the total display.
     boost::optional<qint64> runningTimeOrigin() const override;
-    // The offset of the lane that started first; 0 for none.
     qint64 runningTimeTotalOffset() const override;
     std::function<void(unsigned)> runningTimeRefresh() override
     {
         return [this](unsigned slot) { refreshRunningTime(slot); };
     }
+    void refreshRunningTime(unsigned slot) { emit runningTimeRefreshed(slot); }
 
     // 1 when the lane's running time is to be restarted: today the value set
     // in laneRunningTimeRestart.
@@ -61,71 +132,36 @@ public:
     {
         return lane >= 0 && lane < LANE_QUERIES ? laneRunningTimeRestart[std::size_t(lane)].load() : 0;
     }
+    std::array<std::atomic<int>, LANE_QUERIES> laneRunningTimeRestart{};
 
-    // No worker yet: no live values to save.
-    void saveCurrentValues() override {}
-
-    // what the models ask (usesPhaseBrackets with the boards' answers)
-    bool ranksByChallenges() const override { return isRankingByChallenges; }
+    // what the models ask
+    bool ranksByChallenges() const override { return getIsRankingByChallenges(); }
     bool racesTwoLanes() const override { return true; }
     // what the intake asks (basedualintake.cpp)
     bool restartsLaneRunningTime(int lane) const override { return getLaneRunningTimeRestart(lane) == 1; }
     boost::optional<RunningTimeCandidates> runningTimeCandidates(int channel, int bib, int run) const override;
     bool ranksGap(int run) const override { return isShowGap(run); }
 
-    // The name of a track (0 or 1); the base names none.
-    Q_INVOKABLE virtual QString getTrackColorString(int track) const
-    {
-        Q_UNUSED(track)
-        return QString();
-    }
-    // The track's letter; the base gives the character 0.
-    virtual QChar getTrackLetter(int track) const
-    {
-        Q_UNUSED(track)
-        return QChar();
-    }
-    // The knockout phase of run (its tens) by name while phase brackets are
-    // used; empty otherwise or for a tens value that is no phase.
-    QString getPhaseName(int run) const { return isUsePhaseBracket ? phaseName(run / 10 * 10) : QString(); }
-    // "Qualifications" for 0, "Finals" 10, "Semifinals" 20, "Quarters" 40,
-    // "Eights" 80, "Sixteenths" 160; empty for any other value.
-    static QString phaseName(int phase);
-
-    // Whether run is a challenge run whose gap is shown; no run is one yet.
-    bool isShowGap(int run) const
-    {
-        Q_UNUSED(run)
-        return false;
-    }
-
-    std::array<Entities::EntityPtr<Entities::Event>, LANES> laneStartEvents;
-    std::array<qint64, LANES> laneTimeOffsets{};
-    // 0: no bib on the lane.
-    std::array<std::atomic<int>, LANES> laneBibs{};
-    std::array<std::atomic<int>, LANE_QUERIES> laneRunningTimeRestart{};
-
-    // The displayboards' track state: the current track flag (QPISTA_R or
-    // QPISTA_B, 0 none), the flags of the tracks that finished, each lane's
-    // lap (NO_LAP: none yet) and the pair state (non-zero: boards show the
-    // run time).
-    std::atomic<uint> currentTrack{0};
+    // The boards' track state: the flags of the tracks that finished, each
+    // lane's lap (NO_LAP: none yet) and the pair state (non-zero: boards
+    // show the run time); with the race's two-lane state value, whether the
+    // boards compare.
     std::atomic<uint> trackFlagBits{0};
     std::array<std::atomic<uint>, LANES> laneLaps{{{NO_LAP}, {NO_LAP}}};
     std::atomic<int> pairState{0};
-    // With the race's two-lane state value: whether the boards compare.
     std::atomic<bool> stateFlag{false};
     std::atomic<int> stateValue{0};
+
+    // The options both programs' race parameter groups set. The track
+    // sides, the phase brackets and the challenge ranking are read by the
+    // intake, the boards' executors and the ranking's thread too.
     qint64 maxGap = 0;
     bool isAutoMaxGap = false;
-    // The track sides and the phase brackets are read by the intake and
-    // the boards' executors too.
     std::atomic<uint> leftTrackSide{0x40000000};
     std::atomic<uint> leftTrackSideDisplayboard{0x40000000};
     bool isPrintAllNetTimesAtStop = true;
     std::atomic<bool> isUsePhaseBracket{false};
     bool isBreakLineAfterEvent = false;
-    // Read by the ranking calculation's thread.
     std::atomic<bool> isRankingByChallenges{false};
 
     // what the boards ask (prgbasedualboards.cpp)
@@ -141,12 +177,15 @@ public:
     QString trackNameOf(int track) const override;
     bool usesPhaseBrackets() const override;
     QString phaseNameOfRun(int run) const override { return getPhaseName(run); }
+    qint64 laneBaseTime(int lane) const override;
 
 signals:
     void runningTimeRefreshed(unsigned slot);
 
-private:
-    int earlierLane() const;
+protected:
+    // The knockout phase of run (its tens) by name while phase brackets are
+    // used; empty otherwise or for a tens value that is no phase.
+    QString bracketPhaseName(int run) const;
 };
 
 } // namespace UI

@@ -1,4 +1,5 @@
-// What the boards read and set of the two lanes.
+// What the boards read and set of the two lanes, through the head-to-head
+// interface.
 
 #include "programs/dualtimer/prgbasedual.h"
 
@@ -6,14 +7,27 @@ namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
+namespace {
+
+// The worker's bib of a track without one.
+constexpr int NO_BIB = 64999;
+
+} // namespace
+
 int PrgBaseDual::laneBib(int lane) const
 {
-    return laneBibs.at(std::size_t(lane));
+    const boost::optional<int> bib = lane == 0 ? getTrackBibNumber1() : lane == 1 ? getTrackBibNumber2() : boost::none;
+    return bib && *bib != NO_BIB ? *bib : 0;
 }
 
 Entities::EntityPtr<Entities::Event> PrgBaseDual::laneStart(int lane) const
 {
-    return laneStartEvents.at(std::size_t(lane));
+    return lane == 0 ? getStartEvent1() : lane == 1 ? getStartEvent2() : Entities::EntityPtr<Entities::Event>();
+}
+
+qint64 PrgBaseDual::laneBaseTime(int lane) const
+{
+    return lane == 0 ? getBaseTime1() : lane == 1 ? getBaseTime2() : 0;
 }
 
 int PrgBaseDual::coupleState() const
@@ -23,17 +37,17 @@ int PrgBaseDual::coupleState() const
 
 uint PrgBaseDual::currentTrackFlag() const
 {
-    return currentTrack;
+    return uint(boardTrackSide.load());
 }
 
 void PrgBaseDual::setCurrentTrackFlag(uint flag)
 {
-    currentTrack = flag;
+    boardTrackSide = int(flag);
 }
 
 uint PrgBaseDual::boardsLeftTrackFlag() const
 {
-    return leftTrackSideDisplayboard;
+    return uint(getLeftTrackSideDisplayboard());
 }
 
 bool PrgBaseDual::showsTrackComparison() const
@@ -43,7 +57,7 @@ bool PrgBaseDual::showsTrackComparison() const
 
 QChar PrgBaseDual::trackLetterOf(int track) const
 {
-    return getTrackLetter(track);
+    return QChar::fromLatin1(getTrackColorLetter(track));
 }
 
 QString PrgBaseDual::trackNameOf(int track) const
@@ -53,7 +67,7 @@ QString PrgBaseDual::trackNameOf(int track) const
 
 bool PrgBaseDual::usesPhaseBrackets() const
 {
-    return isUsePhaseBracket;
+    return getIsUsePhaseBracket();
 }
 
 } // namespace UI

@@ -1,12 +1,64 @@
 #include "programs/dualtimer/prgdualtimer.h"
 
+#include "app/application.h"
+#include "app/utils.h"
+#include "boards/runningdisplayboard.h"
+#include "devices/sema.h"
+#include "devices/systemhw.h"
 #include "entities/dtenum.h"
+#include "entities/configuration.h"
+#include "entities/race.h"
+#include "entities/vek3enum.h"
+#include "intake/keycontrol.h"
+#include "intake/raweventslistmodel.h"
 #include "models/dualtimeritemslistmodelex.h"
+#include "models/eventslistmodelex.h"
+#include "models/startinglistslistmodelex.h"
+#include "programs/dualtimer/dualtimerlogging.h"
+#include "programs/dualtimer/dualtimerthread.h"
+#include "race/cyclichandlerex.h"
 #include "race/runningrace.h"
+
+#include <QThread>
 
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
+
+namespace {
+
+constexpr int QUIT_MESSAGE_MS = 1500;
+// The lamp poll: from start 0 every 100 ms, at a tick within 5000 of the
+// reference 100.
+constexpr qint64 LAMP_POLL_REFERENCE = 100;
+constexpr uint LAMP_POLL_PERIOD_MS = 100;
+constexpr qint64 LAMP_POLL_WINDOW = 5000;
+// The worker's close waits this long before and after the running time stops.
+constexpr int CLOSE_PAUSE_MS = 150;
+constexpr int NO_BIB = DualTimerThread::NO_BIB;
+
+QString framed(const char *text)
+{
+    return QStringLiteral("********%1********").arg(QLatin1String(text));
+}
+
+Application *application()
+{
+    return applicationPointer.data();
+}
+
+int configurationOf(const QString &idConfiguration)
+{
+    if (idConfiguration == QLatin1String("DT_SK"))
+        return DTEnum::CONFIGURATIONE_PATTINAGGIO;
+    if (idConfiguration == QLatin1String("DT_SQ"))
+        return DTEnum::CONFIGURATIONE_PATTINAGGIO_QUAD;
+    if (idConfiguration == QLatin1String("DT_RA"))
+        return DTEnum::CONFIGURATIONE_RALLY;
+    return DTEnum::CONFIGURATIONE_CICLISMO;
+}
+
+} // namespace
 
 PrgDualTimer::PrgDualTimer(RunningRace *race, QObject *parent)
     : PrgBaseDual(race, parent)
@@ -15,9 +67,341 @@ PrgDualTimer::PrgDualTimer(RunningRace *race, QObject *parent)
     , listBeforeDown(new DualTimerItemsListModelEx(race, DTEnum::BEFORE_DOWN, this, this))
     , listAfterDown(new DualTimerItemsListModelEx(race, DTEnum::AFTER_DOWN, this, this))
 {
+    isRankingByChallenges = true;
+    if (race)
+        m_printer = race->printer;
+    if (race && race->isNewRace() == Vek3Enum::RECALLED_RACE && race->race()) {
+        if (const Entities::EntityPtr<Entities::Configuration> configured = race->race()->getidConfiguration())
+            configuration = configurationOf(configured->getidConfiguration());
+    }
 }
 
-PrgDualTimer::~PrgDualTimer() = default;
+PrgDualTimer::~PrgDualTimer()
+{
+    qCDebug(lcDualTimer).noquote() << framed("Init ~PrgDualTimer");
+    // The race cleared the lists' context names before the program goes.
+    listBeforeUp = listAfterUp = listBeforeDown = listAfterDown = nullptr;
+    qCDebug(lcDualTimer).noquote() << framed("~PrgDualTimer");
+}
+
+QString PrgDualTimer::timingPageUrl() const
+{
+    return QStringLiteral("qrc:/prgs/PrgDualTimer/PrgDualTimer.qml");
+}
+
+// --- init and leaving the page
+
+void PrgDualTimer::init(QObject *form)
+{
+    RunningRace *const open = race();
+    if (!open)
+        return;
+    const Vek3Enum::RaceStatus status = open->isNewRace();
+    open->setIsExitProgram(status != Vek3Enum::NEW_RACE);
+    open->isJustOpened = status == Vek3Enum::NEW_RACE;
+    m_form = form;
+    m_rankingsModel = open->realTimeRankingModel;
+    m_challengeListModel = open->startingListModel;
+    m_viewListModel = open->nextStartingListModel;
+    if (!m_worker) {
+        makeWorker(form);
+    } else {
+        if (Application *app = application()) {
+            if (app->raceRecovery())
+                RawEventsListModel::resendAllEventsMessages();
+            else
+                app->isBufferedEvent(true, true);
+        }
+        Utils::postMessage(PROGRAM_QUEUE, RELOAD_MESSAGE, QVariant(), QVariant());
+        emit uiStatusRefresh();
+    }
+    // Every showing ends with the worker running and the lamps polled, the
+    // first one too: otherwise nothing is timed until the page shows again.
+    m_worker->resumeWorker();
+    stopLampPoll();
+    m_lastSemaState = boost::none;
+    m_lastSemaTime = boost::none;
+    startLampPoll();
+    open->setIsNewRace(Vek3Enum::OLD_RACE);
+}
+
+void PrgDualTimer::makeWorker(QObject *form)
+{
+    m_worker = Utils::createWorker<DualTimerThread>(QStringLiteral("DualTimerThread"), this, form);
+    if (form) {
+        const struct
+        {
+            const char *signal;
+            const char *slot;
+        } links[] = {
+            {SIGNAL(destroyed(QObject *)), SLOT(onQmlDestroyed(QObject *))},
+            {SIGNAL(quitFromSettings()), SLOT(onQuitFromSettings())},
+            {SIGNAL(setQuit()), SLOT(onSetQuit())},
+            {SIGNAL(tableViewEventChanged(int)), SLOT(onTableViewEventChanged(int))},
+            {SIGNAL(handleBDispKey(bool)), SLOT(onHandleBDispKey(bool))},
+            {SIGNAL(handleLampKey(bool)), SLOT(onHandleLampKey(bool))},
+        };
+        const QMetaObject *meta = form->metaObject();
+        for (const auto &link : links) {
+            // SIGNAL() prefixes the code digit 2.
+            const QByteArray signature = QMetaObject::normalizedSignature(link.signal + 1);
+            if (meta->indexOfSignal(signature.constData()) >= 0)
+                m_connections.append(connect(form, link.signal, this, link.slot));
+        }
+    }
+    if (SystemHw *hardware = application() ? application()->systemHw() : nullptr) {
+        m_connections << connect(hardware, &SystemHw::lineStatusStartLockedChanged, this,
+                                 &PrgDualTimer::onLineStatusStartLockedChanged)
+                      << connect(hardware, &SystemHw::lineStatusLapLockedChanged, this,
+                                 &PrgDualTimer::onLineStatusLapLockedChanged)
+                      << connect(hardware, &SystemHw::lineStatusStopLockedChanged, this,
+                                 &PrgDualTimer::onLineStatusStopLockedChanged)
+                      << connect(hardware, &SystemHw::lineStatusAuxLockedChanged, this,
+                                 &PrgDualTimer::onLineStatusAuxLockedChanged)
+                      << connect(hardware, &SystemHw::lineStatusStartLockedHandle, this,
+                                 &PrgDualTimer::onLineStatusStartLockedHandle)
+                      << connect(hardware, &SystemHw::lineStatusLapLockedHandle, this,
+                                 &PrgDualTimer::onLineStatusLapLockedHandle)
+                      << connect(hardware, &SystemHw::lineStatusStopLockedHandle, this,
+                                 &PrgDualTimer::onLineStatusStopLockedHandle)
+                      << connect(hardware, &SystemHw::lineStatusAuxLockedHandle, this,
+                                 &PrgDualTimer::onLineStatusAuxLockedHandle)
+                      << connect(hardware, &SystemHw::allLineStatusLockedHandle, this,
+                                 &PrgDualTimer::onAllLineStatusLockedHandle);
+    }
+    m_worker->thread()->start(QThread::InheritPriority);
+}
+
+bool PrgDualTimer::refusesLeaving()
+{
+    if (!m_worker || !m_worker->keyControl().isBusy())
+        return false;
+    emit m_worker->keyControl().setError();
+    if (Application *app = application())
+        app->messageBox().show(tr("Please confirm the entered data"), QUIT_MESSAGE_MS);
+    return true;
+}
+
+bool PrgDualTimer::checkQuit()
+{
+    return !refusesLeaving();
+}
+
+void PrgDualTimer::onSetQuit()
+{
+    if (refusesLeaving())
+        return;
+    if (m_worker)
+        m_worker->pauseWorker();
+    if (RunningRace *open = race())
+        open->setIsExitProgram(true);
+    if (m_worker)
+        m_worker->saveBibNumbers();
+    stopLampPoll();
+    emit closing();
+}
+
+void PrgDualTimer::closeThreads()
+{
+    qCDebug(lcDualTimer).noquote() << framed("Init stopThread PrgDualTimer");
+    for (const QMetaObject::Connection &connection : qAsConst(m_connections))
+        disconnect(connection);
+    m_connections.clear();
+    if (m_worker)
+        m_worker->saveBibNumbers();
+    stopLampPoll();
+    QThread::msleep(CLOSE_PAUSE_MS);
+    if (CyclicHandlerEx *cyclic = cyclicHandler())
+        cyclic->stopRunningTime();
+    QThread::msleep(CLOSE_PAUSE_MS);
+    if (m_worker) {
+        emit m_worker->quit();
+        m_worker->resumeWorker();
+        Utils::stopThread(&m_worker, false);
+    }
+    qCDebug(lcDualTimer).noquote() << framed("stopThread PrgDualTimer");
+}
+
+void PrgDualTimer::saveCurrentValues()
+{
+    if (m_worker)
+        m_worker->saveBibNumbers();
+}
+
+// --- the lamps
+
+CyclicHandlerEx *PrgDualTimer::cyclicHandler() const
+{
+    // The application starts its scheduler after a race may have opened.
+    return application() ? application()->cyclicHandler() : nullptr;
+}
+
+void PrgDualTimer::startLampPoll()
+{
+    if (CyclicHandlerEx *cyclic = cyclicHandler())
+        cyclic->startCyclicEvent(LAMP_POLL_EVENT, 0, LAMP_POLL_REFERENCE, LAMP_POLL_PERIOD_MS, 0,
+                                          [this](unsigned slot) { pollLamps(slot); }, LAMP_POLL_WINDOW);
+}
+
+void PrgDualTimer::stopLampPoll()
+{
+    // Returns once no poll runs any more.
+    if (CyclicHandlerEx *cyclic = cyclicHandler())
+        cyclic->stopCyclicEvent(LAMP_POLL_EVENT);
+}
+
+Sema *PrgDualTimer::startLight() const
+{
+    // The race makes its start light after its program.
+    return race() ? race()->sema.load() : nullptr;
+}
+
+void PrgDualTimer::pollLamps(unsigned)
+{
+    Sema *const light = startLight();
+    if (!light)
+        return;
+    const QPair<QString, int> shown = light->getSemaTime();
+    const int state = shown.second;
+    if (!m_lastSemaState || *m_lastSemaState != state) {
+        m_lastSemaState = state;
+        switch (state) {
+        case 2:
+            emit semaRedChanged(true);
+            emit semaGreenChanged(false);
+            emit semaYellowChanged(false);
+            break;
+        case 3:
+        case 5:
+        case 6:
+            emit semaYellowChanged(true);
+            emit semaRedChanged(false);
+            emit semaGreenChanged(false);
+            break;
+        case 4:
+            emit semaGreenChanged(true);
+            emit semaRedChanged(false);
+            emit semaYellowChanged(false);
+            break;
+        default:
+            emit semaYellowChanged(false);
+            emit semaRedChanged(false);
+            emit semaGreenChanged(false);
+            break;
+        }
+    }
+    if (!m_lastSemaTime || *m_lastSemaTime != shown.first) {
+        m_lastSemaTime = shown.first;
+        emit semaTimeChanged(shown.first);
+    }
+}
+
+// --- slots
+
+void PrgDualTimer::onQuitFromSettings()
+{
+    Utils::postMessage(PROGRAM_QUEUE, RELOAD_MESSAGE, QVariant(), QVariant());
+}
+
+void PrgDualTimer::onQmlDestroyed(QObject *) {}
+
+void PrgDualTimer::onTableViewEventChanged(int)
+{
+    Utils::postMessage(PROGRAM_QUEUE, RELOAD_MESSAGE, QVariant(), QVariant());
+}
+
+void PrgDualTimer::onHandleBDispKey(bool altPressed)
+{
+    RunningDisplayboard *board = race() ? race()->displayboard.load() : nullptr;
+    if (!altPressed || !board)
+        return;
+    if (board->readCleared())
+        board->reenable(false, true);
+    else
+        board->clear(true, false);
+}
+
+void PrgDualTimer::onHandleLampKey(bool altPressed)
+{
+    Sema *const light = startLight();
+    if (altPressed && light)
+        light->modifyAutoSequence();
+}
+
+// The emulator has no line-lock notice nor locked-events popup: the
+// hardware's line signals are heard and show nothing.
+void PrgDualTimer::onLineStatusStartLockedChanged(bool) {}
+void PrgDualTimer::onLineStatusLapLockedChanged(bool) {}
+void PrgDualTimer::onLineStatusStopLockedChanged(bool) {}
+void PrgDualTimer::onLineStatusAuxLockedChanged(bool) {}
+void PrgDualTimer::onLineStatusStartLockedHandle() {}
+void PrgDualTimer::onLineStatusLapLockedHandle() {}
+void PrgDualTimer::onLineStatusStopLockedHandle() {}
+void PrgDualTimer::onLineStatusAuxLockedHandle() {}
+void PrgDualTimer::onAllLineStatusLockedHandle() {}
+
+// --- properties
+
+void PrgDualTimer::setConfiguration(int value)
+{
+    if (configuration.exchange(value) != value)
+        emit configurationChanged();
+}
+
+void PrgDualTimer::setIsReverseTrack(bool value)
+{
+    if (isReverseTrack.exchange(value) != value)
+        emit isReverseTrackChanged();
+}
+
+void PrgDualTimer::setLeftTrackSide(uint value)
+{
+    if (leftTrackSide.exchange(value) != value)
+        emit leftTrackSideChanged();
+}
+
+void PrgDualTimer::setIsUsePhaseBracket(bool value)
+{
+    if (isUsePhaseBracket.exchange(value) != value)
+        emit isUsePhaseBracketChanged();
+}
+
+void PrgDualTimer::setRightMenuMode(int value)
+{
+    if (rightMenuMode.exchange(value) != value)
+        emit rightMenuModeChanged();
+}
+
+void PrgDualTimer::setTrackColor(const QVariantMap &value)
+{
+    bool changed = false;
+    trackColor.update([&](QVariantMap &colours) {
+        changed = colours != value;
+        if (changed)
+            colours = value;
+    });
+    if (changed)
+        emit trackColorChanged();
+}
+
+void PrgDualTimer::setIsUseBibNumberInFlag(bool value)
+{
+    if (isUseBibNumberInFlag.exchange(value) != value)
+        emit isUseBibNumberInFlagChanged();
+}
+
+void PrgDualTimer::setIsRankingByChallenges(bool value)
+{
+    if (isRankingByChallenges.exchange(value) != value)
+        emit isRankingByChallengesChanged();
+}
+
+bool PrgDualTimer::isQuadConfiguration() const
+{
+    return configuration == DTEnum::CONFIGURATIONE_PATTINAGGIO_QUAD;
+}
+
+// --- colours
 
 int PrgDualTimer::getColorOfItem(int itemIndex)
 {
@@ -31,19 +415,15 @@ int PrgDualTimer::getColorOfItem(int itemIndex)
     return code;
 }
 
-namespace {
-
-int colourCode(const Guarded<QVariantMap> &trackColor, int track)
+int PrgDualTimer::colourCodeOf(int index) const
 {
-    const QString key = QString::number(track);
+    const QString key = QString::number(index);
     return trackColor.read([&key](const QVariantMap &colours) { return colours.value(key).toInt(); });
 }
 
-} // namespace
-
-QString PrgDualTimer::getTrackColorString(int track) const
+QString PrgDualTimer::getTrackColorString(int index) const
 {
-    switch (colourCode(trackColor, track)) {
+    switch (colourCodeOf(index)) {
     case DTEnum::RED:
         return tr("RED");
     case DTEnum::BLUE:
@@ -59,37 +439,259 @@ QString PrgDualTimer::getTrackColorString(int track) const
     }
 }
 
-QChar PrgDualTimer::getTrackLetter(int track) const
+QString PrgDualTimer::getTrackColorHeaderString(int index) const
 {
-    QString letter;
-    switch (colourCode(trackColor, track)) {
+    switch (colourCodeOf(index)) {
     case DTEnum::RED:
-        letter = tr("R", "RED");
-        break;
+        return tr("R", "RED");
     case DTEnum::BLUE:
-        letter = tr("B", "BLUE");
-        break;
+        return tr("B", "BLUE");
     case DTEnum::WHITE:
-        letter = tr("W", "WHITE");
-        break;
+        return tr("W", "WHITE");
     case DTEnum::GREEN:
-        letter = tr("G", "GREEN");
-        break;
+        return tr("G", "GREEN");
     case DTEnum::YELLOW:
-        letter = tr("Y", "YELLOW");
-        break;
+        return tr("Y", "YELLOW");
     default:
-        break;
+        return QString();
     }
-    return letter.isEmpty() ? QLatin1Char(' ') : letter.at(0);
 }
+
+char PrgDualTimer::getTrackColorLetter(int index) const
+{
+    const QString letter = getTrackColorHeaderString(index);
+    return letter.isEmpty() ? ' ' : letter.at(0).toLatin1();
+}
+
+// --- bibs and laps
 
 QString PrgDualTimer::getItemBibText(int itemIndex) const
 {
+    if (itemIndex < 0 || itemIndex >= DualTimerThread::TRACKS)
+        return QString();
+    if (m_worker)
+        return QString::number(m_worker->trackBib[std::size_t(itemIndex)]);
     RunningRace *const open = race();
-    if (!open || itemIndex < 0 || itemIndex > 3)
+    if (!open)
         return QString();
     return open->loadStringValue(open->getIdRace(), QStringLiteral("CurrentBibNumber%1").arg(itemIndex + 1), QString());
+}
+
+QString PrgDualTimer::getBibNumber1() const
+{
+    return m_worker ? m_worker->getBibNumber1() : QString();
+}
+
+QString PrgDualTimer::getBibNumber2() const
+{
+    return m_worker ? m_worker->getBibNumber2() : QString();
+}
+
+QString PrgDualTimer::getBibNumber3() const
+{
+    return m_worker ? m_worker->getBibNumber3() : QString();
+}
+
+QString PrgDualTimer::getBibNumber4() const
+{
+    return m_worker ? m_worker->getBibNumber4() : QString();
+}
+
+bool PrgDualTimer::setBibNumber1(const QString &)
+{
+    return false;
+}
+
+bool PrgDualTimer::setBibNumber2(const QString &)
+{
+    return false;
+}
+
+bool PrgDualTimer::setBibNumber3(const QString &)
+{
+    return false;
+}
+
+bool PrgDualTimer::setBibNumber4(const QString &)
+{
+    return false;
+}
+
+QString PrgDualTimer::lastLapOf(int index) const
+{
+    const Entities::EntityPtr<Entities::Event> last = workerLast(index);
+    if (!last)
+        return QString();
+    const qint64 channel = last->getLogicalChannel();
+    return channel >= 1 && channel <= Vek3Enum::QMAX_LAP_NUMBER ? QString::number(channel) : QString();
+}
+
+QString PrgDualTimer::getLastLap1() const
+{
+    return lastLapOf(0);
+}
+
+QString PrgDualTimer::getLastLap2() const
+{
+    return lastLapOf(1);
+}
+
+QString PrgDualTimer::getLastLap3() const
+{
+    return lastLapOf(2);
+}
+
+QString PrgDualTimer::getLastLap4() const
+{
+    return lastLapOf(3);
+}
+
+// --- next bib
+
+boost::optional<int> PrgDualTimer::challengeBib(int track)
+{
+    RunningRace *const open = race();
+    if (!m_worker || !open || !m_challengeListModel)
+        return boost::none;
+    const int challenge = track < 2 ? m_worker->challengeA : m_worker->challengeB;
+    const int position = track % 2 == 0 ? 1 : 2;
+    const boost::optional<int> bib =
+        m_challengeListModel->getBibNumberChallenge(int(open->currentRun()), challenge, position);
+    if (!bib || *bib == 0)
+        return boost::none;
+    return bib;
+}
+
+QString PrgDualTimer::nextStartAfter(int bib, bool refresh)
+{
+    EventsListModelEx *events = race() ? race()->eventsModel : nullptr;
+    if (!events)
+        return QString();
+    return QString::number(events->nextStart(refresh, bib, false, false, nullptr));
+}
+
+namespace {
+
+// The first of the bibs that is not the no-bib value; 0 when all are.
+int firstBib(std::initializer_list<int> bibs)
+{
+    for (int bib : bibs) {
+        if (bib != NO_BIB)
+            return bib;
+    }
+    return 0;
+}
+
+} // namespace
+
+QString PrgDualTimer::getNextBibNumber1()
+{
+    RunningRace *const open = race();
+    if (!m_worker || !open || open->isForerunnerEnabled() || open->currentRun() == 0)
+        return QString();
+    if (const boost::optional<int> bib = challengeBib(0)) {
+        if (m_viewListModel) {
+            if (m_viewListModel->run().toUInt() != open->currentRun())
+                m_viewListModel->setRun(open->currentRun());
+            else
+                m_viewListModel->refresh();
+        }
+        return QString::number(*bib);
+    }
+    return nextStartAfter(firstBib({m_worker->lastBibNumber, m_worker->trackBib[0]}), true);
+}
+
+QString PrgDualTimer::getNextBibNumber2()
+{
+    RunningRace *const open = race();
+    if (!m_worker || !open || open->isForerunnerEnabled() || open->currentRun() == 0)
+        return QString();
+    if (const boost::optional<int> bib = challengeBib(1))
+        return QString::number(*bib);
+    return nextStartAfter(firstBib({m_worker->trackBib[0], m_worker->lastBibNumber}), false);
+}
+
+QString PrgDualTimer::getNextBibNumber3()
+{
+    RunningRace *const open = race();
+    if (!m_worker || !open || open->isForerunnerEnabled() || open->currentRun() == 0)
+        return QString();
+    if (const boost::optional<int> bib = challengeBib(2))
+        return QString::number(*bib);
+    const int onTrack = firstBib({m_worker->trackBib[1], m_worker->trackBib[0]});
+    if (onTrack != 0)
+        return nextStartAfter(onTrack, false);
+    return nextStartAfter(firstBib({m_worker->lastBibNumber}), true);
+}
+
+QString PrgDualTimer::getNextBibNumber4()
+{
+    RunningRace *const open = race();
+    if (!m_worker || !open || open->isForerunnerEnabled() || open->currentRun() == 0)
+        return QString();
+    if (const boost::optional<int> bib = challengeBib(3))
+        return QString::number(*bib);
+    return nextStartAfter(firstBib({m_worker->trackBib[2], m_worker->trackBib[1], m_worker->trackBib[0],
+                                    m_worker->lastBibNumber}),
+                          false);
+}
+
+// --- the worker's track state
+
+boost::optional<int> PrgDualTimer::workerBib(int index) const
+{
+    return m_worker ? m_worker->trackBibOf(index) : boost::none;
+}
+
+Entities::EntityPtr<Entities::Event> PrgDualTimer::workerStart(int index) const
+{
+    return m_worker ? m_worker->trackStartEventOf(index) : Entities::EntityPtr<Entities::Event>();
+}
+
+Entities::EntityPtr<Entities::Event> PrgDualTimer::workerLast(int index) const
+{
+    return m_worker ? m_worker->trackLastEventOf(index) : Entities::EntityPtr<Entities::Event>();
+}
+
+qint64 PrgDualTimer::workerBaseTime(int index) const
+{
+    return m_worker ? m_worker->trackBaseTimeOf(index) : 0;
+}
+
+int PrgDualTimer::workerRun() const
+{
+    return m_worker && race() ? int(race()->currentRun()) : 0;
+}
+
+boost::optional<TrackPassage> PrgDualTimer::workerPassage(int index) const
+{
+    return m_worker ? m_worker->trackPassageOf(index) : boost::none;
+}
+
+bool PrgDualTimer::workerStarted(int index) const
+{
+    return m_worker && index >= 0 && index < DualTimerThread::TRACKS && m_worker->trackStarted[std::size_t(index)];
+}
+
+int PrgDualTimer::workerStatus(int index) const
+{
+    return m_worker && index >= 0 && index < DualTimerThread::TRACKS ? m_worker->trackStatus[std::size_t(index)].load()
+                                                                     : 0;
+}
+
+int PrgDualTimer::getOutTrackFlags() const
+{
+    return m_worker ? m_worker->outFlagsA.load() : 0;
+}
+
+int PrgDualTimer::getIsDeletedA() const
+{
+    return m_worker ? m_worker->isDeletedA.load() : 0;
+}
+
+int PrgDualTimer::getIsDeletedB() const
+{
+    return m_worker ? m_worker->isDeletedB.load() : 0;
 }
 
 } // namespace UI

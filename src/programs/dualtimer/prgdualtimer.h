@@ -1,20 +1,29 @@
 #pragma once
-// The dual-timer program in least form: the lanes of its base, its four icon
-// lists (children of the program, published to QML by the race), the track
-// colours and bibs the lists show, and its own options that the race
-// parameters set. Applying the configuration takes the race parameters, the
-// header is the configuration's name and section, and closing has no worker
-// to stop yet.
+// The dual-timer program object: what QML talks to ("prgDualTimer", and
+// "prgBaseDual" for the head-to-head base), the four icon lists of the track
+// view (children of the program, published by the race), and the worker
+// DualTimerThread it makes on the page's first init, resumes on every init,
+// pauses when the page is left and stops when the race closes. Most track
+// state lives in the worker; the program answers the head-to-head interface
+// from it (the base's answers while there is none).
 //
-// Thread rules: trackColor and getColorOfItem from any thread; the lists as
-// their header says.
+// Thread rules: the GUI thread, but the lamp poll (a cyclic task thread,
+// which only emits) and the head-to-head getters (any thread; they read the
+// worker's atomics and its event-guarded state through its accessors).
+// trackColor and getColorOfItem from any thread. The worker is made and
+// dropped on the GUI thread only.
 
+#include "entities/dtenum.h"
 #include "models/dualtimeritemrules.h"
 #include "programs/dualtimer/prgbasedual.h"
 #include "programs/raceconfiguration.h"
 #include "race/guarded.h"
 
+#include <QList>
+#include <QMetaObject>
+#include <QPointer>
 #include <QString>
+#include <QVariant>
 #include <QVariantMap>
 
 #include <atomic>
@@ -23,15 +32,49 @@ namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
+class CyclicHandlerEx;
 class DualTimerItemsListModelEx;
+class DualTimerThread;
+class Printer;
+class RankingsListModelEx;
+class Sema;
+class StartingListsListModelEx;
 
 class PrgDualTimer : public PrgBaseDual, public DualTimerItemRules
 {
     Q_OBJECT
+    Q_PROPERTY(int configuration READ getConfiguration WRITE setConfiguration NOTIFY configurationChanged)
+    Q_PROPERTY(int timeLapBlocked READ getTimeLapBlocked WRITE setTimeLapBlocked)
+    Q_PROPERTY(qint64 maxGap READ getMaxGap WRITE setMaxGap)
+    Q_PROPERTY(bool isAutoMaxGap READ getIsAutoMaxGap WRITE setIsAutoMaxGap)
+    Q_PROPERTY(bool isReverseTrack READ getIsReverseTrack WRITE setIsReverseTrack NOTIFY isReverseTrackChanged)
+    Q_PROPERTY(uint leftTrackSide READ getLeftTrackSide WRITE setLeftTrackSide NOTIFY leftTrackSideChanged)
+    Q_PROPERTY(bool isPrintAllNetTimesAtStop READ getIsPrintAllNetTimesAtStop WRITE setIsPrintAllNetTimesAtStop)
+    Q_PROPERTY(uint leftTrackSideDisplayboard READ getLeftTrackSideDisplayboard WRITE setLeftTrackSideDisplayboard)
+    Q_PROPERTY(
+        bool isUsePhaseBracket READ getIsUsePhaseBracket WRITE setIsUsePhaseBracket NOTIFY isUsePhaseBracketChanged)
+    Q_PROPERTY(QString bibNumber1 READ getBibNumber1 WRITE setBibNumber1 NOTIFY bibNumber1Changed)
+    Q_PROPERTY(QString bibNumber2 READ getBibNumber2 WRITE setBibNumber2 NOTIFY bibNumber2Changed)
+    Q_PROPERTY(QString bibNumber3 READ getBibNumber3 WRITE setBibNumber3 NOTIFY bibNumber3Changed)
+    Q_PROPERTY(QString bibNumber4 READ getBibNumber4 WRITE setBibNumber4 NOTIFY bibNumber4Changed)
+    Q_PROPERTY(uint isDeletedA READ getIsDeletedA NOTIFY isDeletedAChanged)
+    Q_PROPERTY(uint isDeletedB READ getIsDeletedB NOTIFY isDeletedBChanged)
+    Q_PROPERTY(bool isBreakLineAfterEvent READ getIsBreakLineAfterEvent WRITE setIsBreakLineAfterEvent)
+    Q_PROPERTY(bool isHandleHalfTurn READ getIsHandleHalfTurn WRITE setIsHandleHalfTurn)
+    Q_PROPERTY(int rightMenuMode READ getRightMenuMode WRITE setRightMenuMode NOTIFY rightMenuModeChanged)
+    Q_PROPERTY(QVariantMap trackColor READ getTrackColor WRITE setTrackColor NOTIFY trackColorChanged)
+    Q_PROPERTY(bool isChangeTrackAfterStart READ getIsChangeTrackAfterStart WRITE setIsChangeTrackAfterStart)
+    Q_PROPERTY(bool isUseBibNumberInFlag READ getIsUseBibNumberInFlag WRITE setIsUseBibNumberInFlag NOTIFY
+                   isUseBibNumberInFlagChanged)
+    Q_PROPERTY(bool isRankingByChallenges READ getIsRankingByChallenges WRITE setIsRankingByChallenges NOTIFY
+                   isRankingByChallengesChanged)
 public:
     static constexpr int DEFAULT_TIME_LAP_BLOCKED = 10;
+    // The cyclic handler's identifier of the lamp poll.
+    static constexpr int LAMP_POLL_EVENT = 7;
 
-    // Creates the four lists over race (empty without one).
+    // The four lists over race (empty without one); a recalled race takes
+    // its configuration from the race's configuration identifier.
     explicit PrgDualTimer(RunningRace *race = nullptr, QObject *parent = nullptr);
     ~PrgDualTimer() override;
 
@@ -40,7 +83,141 @@ public:
     {
         printProgramHeader(race(), printName, ProgramSection::DualTimer);
     }
-    void closeThreads() override {}
+    // Saves the worker's values, stops the lamp poll and the running time,
+    // then ends the worker.
+    void closeThreads() override;
+    // The worker's bibs and the run into the race settings.
+    void saveCurrentValues() override;
+    QString timingPageUrl() const override;
+
+    // --- QML
+    // The page shows itself: the first time after the race opened makes
+    // the worker; every time resumes it and restarts the lamp poll.
+    Q_INVOKABLE void init(QObject *form);
+    // False, with the message, while a key entry waits for confirmation.
+    Q_INVOKABLE bool checkQuit();
+    QString getTrackColorString(int index) const override;
+    Q_INVOKABLE QString getTrackColorHeaderString(int index) const;
+    char getTrackColorLetter(int index) const override;
+    Q_INVOKABLE QString getNextBibNumber1();
+    Q_INVOKABLE QString getNextBibNumber2();
+    Q_INVOKABLE QString getNextBibNumber3();
+    Q_INVOKABLE QString getNextBibNumber4();
+    Q_INVOKABLE QString getBibNumber1() const;
+    Q_INVOKABLE QString getBibNumber2() const;
+    Q_INVOKABLE QString getBibNumber3() const;
+    Q_INVOKABLE QString getBibNumber4() const;
+    // The bib entry reaches the worker with its own operations; until then
+    // nothing is taken.
+    Q_INVOKABLE bool setBibNumber1(const QString &bibNumberStr);
+    Q_INVOKABLE bool setBibNumber2(const QString &bibNumberStr);
+    Q_INVOKABLE bool setBibNumber3(const QString &bibNumberStr);
+    Q_INVOKABLE bool setBibNumber4(const QString &bibNumberStr);
+    // The lap of the track's last event as text; empty for none, a start or
+    // a stop.
+    Q_INVOKABLE QString getLastLap1() const;
+    Q_INVOKABLE QString getLastLap2() const;
+    Q_INVOKABLE QString getLastLap3() const;
+    Q_INVOKABLE QString getLastLap4() const;
+
+    // --- the head-to-head answers (the base's without a worker)
+    int getLeftTrackSide() const override { return int(leftTrackSide.load()); }
+    int getLeftTrackSideDisplayboard() const override { return int(leftTrackSideDisplayboard.load()); }
+    bool getIsUsePhaseBracket() const override { return isUsePhaseBracket; }
+    QString getPhaseName(int run) const override { return bracketPhaseName(run); }
+    bool getIsRankingByChallenges() const override { return isRankingByChallenges; }
+    boost::optional<int> getTrackBibNumber1() const override { return workerBib(0); }
+    boost::optional<int> getTrackBibNumber2() const override { return workerBib(1); }
+    boost::optional<int> getTrackBibNumber3() const override { return workerBib(2); }
+    boost::optional<int> getTrackBibNumber4() const override { return workerBib(3); }
+    Entities::EntityPtr<Entities::Event> getStartEvent1() const override { return workerStart(0); }
+    Entities::EntityPtr<Entities::Event> getStartEvent2() const override { return workerStart(1); }
+    Entities::EntityPtr<Entities::Event> getStartEvent3() const override { return workerStart(2); }
+    Entities::EntityPtr<Entities::Event> getStartEvent4() const override { return workerStart(3); }
+    Entities::EntityPtr<Entities::Event> getLastEvent1() const override { return workerLast(0); }
+    Entities::EntityPtr<Entities::Event> getLastEvent2() const override { return workerLast(1); }
+    Entities::EntityPtr<Entities::Event> getLastEvent3() const override { return workerLast(2); }
+    Entities::EntityPtr<Entities::Event> getLastEvent4() const override { return workerLast(3); }
+    qint64 getBaseTime1() const override { return workerBaseTime(0); }
+    qint64 getBaseTime2() const override { return workerBaseTime(1); }
+    qint64 getBaseTime3() const override { return workerBaseTime(2); }
+    qint64 getBaseTime4() const override { return workerBaseTime(3); }
+    int getRun1() const override { return workerRun(); }
+    int getRun2() const override { return workerRun(); }
+    boost::optional<TrackPassage> getPassage1() const override { return workerPassage(0); }
+    boost::optional<TrackPassage> getPassage2() const override { return workerPassage(1); }
+    boost::optional<TrackPassage> getPassage3() const override { return workerPassage(2); }
+    boost::optional<TrackPassage> getPassage4() const override { return workerPassage(3); }
+    int getOutTrackFlags() const override;
+    int getIsDeletedA() const override;
+    int getIsDeletedB() const;
+    bool isTrackStarted1() const override { return workerStarted(0); }
+    bool isTrackStarted2() const override { return workerStarted(1); }
+    bool isTrackStarted3() const override { return workerStarted(2); }
+    bool isTrackStarted4() const override { return workerStarted(3); }
+    int getStatus1() const override { return workerStatus(0); }
+    int getStatus2() const override { return workerStatus(1); }
+    int getStatus3() const override { return workerStatus(2); }
+    int getStatus4() const override { return workerStatus(3); }
+
+    // --- for the other parts of the program
+    // The colour code (DTEnum::Color) of track itemIndex in trackColor; a
+    // missing track is added with an empty value and reads 0.
+    int getColorOfItem(int itemIndex);
+    // The bib the lists show for track itemIndex (0 to 3): the worker's,
+    // 64999 included; without a worker the stored "CurrentBibNumber1" ..
+    // "CurrentBibNumber4". Empty for any other index.
+    QString getItemBibText(int itemIndex) const;
+    // The four-track skating configuration, the only one with tracks 3 and 4.
+    bool isQuadConfiguration() const;
+    DualTimerThread *worker() const { return m_worker; }
+
+    // --- the properties' accessors
+    int getConfiguration() const { return configuration; }
+    void setConfiguration(int value);
+    int getTimeLapBlocked() const { return timeLapBlocked; }
+    void setTimeLapBlocked(int value) { timeLapBlocked = value; }
+    qint64 getMaxGap() const { return maxGap; }
+    void setMaxGap(qint64 value) { maxGap = value; }
+    bool getIsAutoMaxGap() const { return isAutoMaxGap; }
+    void setIsAutoMaxGap(bool value) { isAutoMaxGap = value; }
+    bool getIsReverseTrack() const { return isReverseTrack; }
+    void setIsReverseTrack(bool value);
+    void setLeftTrackSide(uint value);
+    bool getIsPrintAllNetTimesAtStop() const { return isPrintAllNetTimesAtStop; }
+    void setIsPrintAllNetTimesAtStop(bool value) { isPrintAllNetTimesAtStop = value; }
+    void setLeftTrackSideDisplayboard(uint value) { leftTrackSideDisplayboard = value; }
+    void setIsUsePhaseBracket(bool value);
+    bool getIsBreakLineAfterEvent() const { return isBreakLineAfterEvent; }
+    void setIsBreakLineAfterEvent(bool value) { isBreakLineAfterEvent = value; }
+    bool getIsHandleHalfTurn() const { return isHandleHalfTurn; }
+    void setIsHandleHalfTurn(bool value) { isHandleHalfTurn = value; }
+    int getRightMenuMode() const { return rightMenuMode; }
+    void setRightMenuMode(int value);
+    QVariantMap getTrackColor() const { return trackColor.get(); }
+    void setTrackColor(const QVariantMap &value);
+    bool getIsChangeTrackAfterStart() const { return isChangeTrackAfterStart; }
+    void setIsChangeTrackAfterStart(bool value) { isChangeTrackAfterStart = value; }
+    bool getIsUseBibNumberInFlag() const { return isUseBibNumberInFlag; }
+    void setIsUseBibNumberInFlag(bool value);
+    void setIsRankingByChallenges(bool value);
+
+    int timeLapBlocked = DEFAULT_TIME_LAP_BLOCKED;
+    // A DTEnum::Configuration; the layouts offered depend on it.
+    std::atomic<int> configuration{0};
+    // Read by the intake and the boards' executors too, as is isReverseTrack.
+    std::atomic<bool> isHandleHalfTurn{false};
+    std::atomic<bool> isChangeTrackAfterStart{false};
+    std::atomic<bool> isUseBibNumberInFlag{false};
+    std::atomic<bool> isReverseTrack{false};
+    std::atomic<int> rightMenuMode{0};
+    // Colour code by track index as text "0" to "3".
+    Guarded<QVariantMap> trackColor;
+    // The intake reads the first icon of before-down (stop) and before-up (lap).
+    DualTimerItemsListModelEx *listBeforeUp = nullptr;
+    DualTimerItemsListModelEx *listAfterUp = nullptr;
+    DualTimerItemsListModelEx *listBeforeDown = nullptr;
+    DualTimerItemsListModelEx *listAfterDown = nullptr;
 
     // what the models' icon lists ask
     qint64 itemStartTimerValue() const override { return 10 * qint64(timeLapBlocked); }
@@ -50,45 +227,126 @@ public:
     // what the intake asks (basedualintake.cpp)
     int queuedLane(bool stopLine) const override;
     bool holdsLane(int lane, bool stopLine) const override;
-
-    // The colour code (DTEnum::Color) of track itemIndex in trackColor; a
-    // missing track is added with an empty value and reads 0.
-    int getColorOfItem(int itemIndex);
-    // The colour of the track's code in trackColor: "RED", "BLUE", "WHITE",
-    // "GREEN" or "YELLOW"; empty for no colour.
-    QString getTrackColorString(int track) const override;
-    // The colour's first letter; a blank for no colour.
-    QChar getTrackLetter(int track) const override;
-    // The bib the lists show for track itemIndex (0 to 3): the race
-    // parameter "CurrentBibNumber1" .. "CurrentBibNumber4"; empty otherwise.
-    QString getItemBibText(int itemIndex) const;
-
-    int timeLapBlocked = DEFAULT_TIME_LAP_BLOCKED;
-    // A DTEnum::Configuration; the layouts offered depend on it.
-    std::atomic<int> configuration{0};
-    // Read by the intake and the boards' executors too, as is isReverseTrack.
-    std::atomic<bool> isHandleHalfTurn{false};
-    std::atomic<bool> isChangeTrackAfterStart{false};
-    bool isUseBibNumberInFlag = false;
-    std::atomic<bool> isReverseTrack{false};
-    // Colour code by track index as text "0" to "3".
-    Guarded<QVariantMap> trackColor;
-    // The intake reads the first icon of before-down (stop) and before-up (lap).
-    DualTimerItemsListModelEx *listBeforeUp = nullptr;
-    DualTimerItemsListModelEx *listAfterUp = nullptr;
-    DualTimerItemsListModelEx *listBeforeDown = nullptr;
-    DualTimerItemsListModelEx *listAfterDown = nullptr;
     // what the printouts ask (dualtimersection.cpp)
     PrintedSection printedSection() const override { return PrintedSection::DualTimer; }
     void printConfigurationSection(Printer &printer) const override;
-
-
     // what the boards ask (prgdualtimerboards.cpp)
     bool holdsRunningTimeFlag() const override;
     bool isQuadSkating() const override;
     bool isRally() const override;
     int trackAfterLaps(int current, uint lapToBeStop) const override;
     QString extraLaneBibText(int item) const override;
+
+signals:
+    void bibNumber1Changed(QString text);
+    void bibNumber2Changed(QString text);
+    void bibNumber3Changed(QString text);
+    void bibNumber4Changed(QString text);
+    void runChanged(QString run, QString phase);
+    void time1Changed(QString text);
+    void time2Changed(QString text);
+    void time3Changed(QString text);
+    void time4Changed(QString text);
+    void lap1Changed(QString text);
+    void lap2Changed(QString text);
+    void lap3Changed(QString text);
+    void lap4Changed(QString text);
+    void gap1Changed(QString text);
+    void gap2Changed(QString text);
+    void gap3Changed(QString text);
+    void gap4Changed(QString text);
+    void timerGaugeChanged(int value, int maxValue);
+    void statusChanged(Wenlo::Vek3::UI::DTEnum::Status status);
+    void status1Changed(Wenlo::Vek3::UI::DTEnum::Status status);
+    void status2Changed(Wenlo::Vek3::UI::DTEnum::Status status);
+    void status3Changed(Wenlo::Vek3::UI::DTEnum::Status status);
+    void status4Changed(Wenlo::Vek3::UI::DTEnum::Status status);
+    void lapNumberChanged(QString lapNumber, QString totalLap);
+    void closing();
+    void setFocusOnRun();
+    void resetFocusOnRun();
+    void setFocusOnBibNumber1();
+    void resetFocusOnBibNumber1();
+    void setFocusOnBibNumber2();
+    void resetFocusOnBibNumber2();
+    void setFocusOnBibNumber3();
+    void resetFocusOnBibNumber3();
+    void setFocusOnBibNumber4();
+    void resetFocusOnBibNumber4();
+    void uiStatusChanged(Wenlo::Vek3::UI::DTEnum::UiStatus uiStatus);
+    void uiStatusRefresh();
+    void semaGreenChanged(bool isOn);
+    void semaYellowChanged(bool isOn);
+    void semaRedChanged(bool isOn);
+    void semaTimeChanged(QString text);
+    void rightMenuModeChanged();
+    void runCleared();
+    void isReverseTrackChanged();
+    void leftTrackSideChanged();
+    void isUsePhaseBracketChanged();
+    void configurationChanged();
+    void isDeletedAChanged();
+    void isDeletedBChanged();
+    void trackColorChanged();
+    void isUseBibNumberInFlagChanged();
+    void isRankingByChallengesChanged();
+
+public slots:
+    void onSetQuit();
+    void onQuitFromSettings();
+    void onQmlDestroyed(QObject *obj);
+    void onTableViewEventChanged(int row);
+    void onHandleBDispKey(bool altPressed);
+    void onHandleLampKey(bool altPressed);
+    void onLineStatusStartLockedChanged(bool isLocked);
+    void onLineStatusLapLockedChanged(bool isLocked);
+    void onLineStatusStopLockedChanged(bool isLocked);
+    void onLineStatusAuxLockedChanged(bool isLocked);
+    void onLineStatusStartLockedHandle();
+    void onLineStatusLapLockedHandle();
+    void onLineStatusStopLockedHandle();
+    void onLineStatusAuxLockedHandle();
+    void onAllLineStatusLockedHandle();
+
+private:
+    // The first init after the race opened: the worker, its thread and the
+    // page's and hardware's connections.
+    void makeWorker(QObject *form);
+    // The cyclic callback of the lamp poll; emits only.
+    void pollLamps(unsigned slot);
+    void startLampPoll();
+    void stopLampPoll();
+    Sema *startLight() const;
+    CyclicHandlerEx *cyclicHandler() const;
+    // A key entry of the worker waits for confirmation: refused with the
+    // message.
+    bool refusesLeaving();
+    // The next bib after bib in the start order (refresh: the list first).
+    QString nextStartAfter(int bib, bool refresh);
+    // The challenge pair's bib of track (0 to 3) in the current run.
+    boost::optional<int> challengeBib(int track);
+    QString lastLapOf(int index) const;
+    int colourCodeOf(int index) const;
+
+    boost::optional<int> workerBib(int index) const;
+    Entities::EntityPtr<Entities::Event> workerStart(int index) const;
+    Entities::EntityPtr<Entities::Event> workerLast(int index) const;
+    qint64 workerBaseTime(int index) const;
+    int workerRun() const;
+    boost::optional<TrackPassage> workerPassage(int index) const;
+    bool workerStarted(int index) const;
+    int workerStatus(int index) const;
+
+    QPointer<QObject> m_form;
+    DualTimerThread *m_worker = nullptr;
+    // Cleared by init; the lamp poll's thread only otherwise.
+    boost::optional<int> m_lastSemaState;
+    boost::optional<QString> m_lastSemaTime;
+    Printer *m_printer = nullptr;
+    RankingsListModelEx *m_rankingsModel = nullptr;
+    StartingListsListModelEx *m_challengeListModel = nullptr;
+    StartingListsListModelEx *m_viewListModel = nullptr;
+    QList<QMetaObject::Connection> m_connections;
 };
 
 } // namespace UI

@@ -1,0 +1,253 @@
+#pragma once
+// The dual-timer worker: the live state of up to four tracks in two couples
+// (couple A tracks 1 and 2, couple B tracks 3 and 4; the first track of a
+// couple is its red track, the second its blue one), the loop that takes the
+// program queue's messages and the display values of the program page.
+//
+// Life: made paused on the GUI thread by the program's first init
+// (Utils::createWorker, thread "DualTimerThread"); process runs the loop on
+// that thread until quit. The program resumes it at the end of every init,
+// pauses it when the page is left and stops it with quit, resume and
+// Utils::stopThread.
+//
+// Thread rules:
+// - process, the loop and the slots the page's signals reach run on the
+//   worker's thread; the page's slots run only between two passes.
+// - quitHandler and eventReceived run on the emitting thread (direct
+//   connections): they set flags, wake the gate and post. quitHandler also
+//   ends a key entry and quits the worker's thread, which ends a box the
+//   worker waits on.
+// - Immutable after construction: the race, models and outputs, the fields.
+// - Atomic, read from any thread: the bibs, statuses, started flags, the
+//   couples' words, isDragging and the pause and quit state.
+// - Under eventMutex (recursive), from any thread: the tracks' start and
+//   last events, base times, rank offsets, passages and the time and gap
+//   texts. The program's running-time pass holds it for a whole pass.
+// - The display operations emit from their caller's thread; the program
+//   relays the time and gap signals queued.
+
+#include "app/workergate.h"
+#include "entities/dtenum.h"
+#include "entities/entityptr.h"
+#include "entities/event.h"
+#include "programs/dualtimer/trackpassage.h"
+
+#include <QList>
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+#include <QRecursiveMutex>
+#include <QString>
+
+#include <boost/optional.hpp>
+
+#include <array>
+#include <atomic>
+#include <memory>
+
+class QQuickItem;
+
+namespace Wenlo {
+namespace Vek3 {
+namespace UI {
+
+class CyclicHandlerEx;
+class EventsListModelEx;
+class KeyControl;
+class Printer;
+class PrgDualTimer;
+class RankingsListModelEx;
+class RunningDisplayboard;
+class RunningRace;
+class Serial;
+
+class DualTimerThread : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int TRACKS = 4;
+    // The bib of a track without one.
+    static constexpr int NO_BIB = 64999;
+    // The program worker's queue and its codes.
+    static constexpr int QUEUE = 3;
+    static constexpr int TAKE_EVENT = 11;
+    static constexpr int WAKE = -1;
+    static constexpr int RESET_RUN = 12;
+    static constexpr int RELOAD = 13;
+    static constexpr int ANNULLED = 17;
+
+    DualTimerThread(PrgDualTimer *program, QObject *viewItem, QObject *parent = nullptr);
+    ~DualTimerThread() override;
+
+    // --- pause and quit (any thread)
+    void pauseWorker();
+    void resumeWorker();
+    bool isPaused() const { return m_gate.isSuspended(); }
+    bool isWaitingResume() const { return m_isWaitingResume; }
+    bool quitRequested() const { return m_gate.isQuitRequested(); }
+    KeyControl &keyControl() { return *m_keyControl; }
+
+    // --- the display values of the page (the caller's thread)
+    // Track 1 to 4. The bib's text; empty for none, 0 or 64999.
+    void showBibNumber(int track, const boost::optional<int> &bib);
+    // The running or final time, kept as the track's time text.
+    void showTime(int track, const boost::optional<qint64> &ticks,
+                  const boost::optional<int> &precision = boost::none);
+    // The gap, only while the program shows gaps in the current run; a gap
+    // shown empties the partner's.
+    void showGap(int track, const boost::optional<qint64> &ticks,
+                 const boost::optional<int> &precision = boost::none);
+    // The lap: the channel as text, lapToBeStop for the stop, empty for none or 0.
+    void showLap(int track, const boost::optional<qint64> &logicalChannel);
+    // The lap of event; empty for none or a disqualified one.
+    void showLapOfEvent(int track, const Entities::EntityPtr<Entities::Event> &event);
+    void showRun(const boost::optional<int> &run);
+    // Each couple's start difference from the tracks' base times.
+    void showGapsFromBaseTimes();
+    // Stores "CurrentBibNumber1" .. "4", "lastBibNumber" and "CurrentRun".
+    void saveBibNumbers();
+    // Restores the bibs, lastBibNumber and the race's run of a recalled race.
+    void loadCurrentValues();
+
+    // --- what the program reads (any thread)
+    // The bib of track 1 to 4 as text; empty for none.
+    QString getBibNumber1() const { return bibText(0); }
+    QString getBibNumber2() const { return bibText(1); }
+    QString getBibNumber3() const { return bibText(2); }
+    QString getBibNumber4() const { return bibText(3); }
+    // Track index 0 to 3; none (null) for any other.
+    boost::optional<int> trackBibOf(int index) const;
+    Entities::EntityPtr<Entities::Event> trackLastEventOf(int index) const;
+    Entities::EntityPtr<Entities::Event> trackStartEventOf(int index) const;
+    qint64 trackBaseTimeOf(int index) const;
+    boost::optional<TrackPassage> trackPassageOf(int index) const;
+    QString timeTextOf(int index) const;
+    QString gapTextOf(int index) const;
+    // Sets a track's events, base time (both copies) and passage at once,
+    // as a reload does.
+    void setTrackState(int index, const Entities::EntityPtr<Entities::Event> &start,
+                       const Entities::EntityPtr<Entities::Event> &last, qint64 baseTime,
+                       const boost::optional<TrackPassage> &passage);
+
+    // Guards the tracks' events, base times, passages and texts.
+    mutable QRecursiveMutex eventMutex;
+
+    std::array<std::atomic<int>, TRACKS> trackBib{{{NO_BIB}, {NO_BIB}, {NO_BIB}, {NO_BIB}}};
+    std::atomic<int> lastBibNumber{NO_BIB};
+    std::array<std::atomic<int>, TRACKS> trackStatus{};
+    std::array<std::atomic<bool>, TRACKS> trackStarted{};
+    std::atomic<int> challengeA{0};
+    std::atomic<int> challengeB{0};
+    std::atomic<int> winnerA{0};
+    std::atomic<int> winnerB{0};
+    std::atomic<int> coupleDisplayMode{0};
+    std::atomic<int> outFlagsA{0};
+    std::atomic<int> outFlagsB{0};
+    std::atomic<int> isDeletedA{0};
+    std::atomic<int> isDeletedB{0};
+    std::atomic<int> maxGapTrackA{0};
+    std::atomic<int> maxGapTrackB{0};
+    std::atomic<bool> isDragging{false};
+
+signals:
+    void quit();
+    void finished();
+    void bibNumber1Changed(QString text);
+    void bibNumber2Changed(QString text);
+    void bibNumber3Changed(QString text);
+    void bibNumber4Changed(QString text);
+    void runChanged(QString run, QString phase);
+    void time1Changed(QString text);
+    void time2Changed(QString text);
+    void time3Changed(QString text);
+    void time4Changed(QString text);
+    void lap1Changed(QString text);
+    void lap2Changed(QString text);
+    void lap3Changed(QString text);
+    void lap4Changed(QString text);
+    void gap1Changed(QString text);
+    void gap2Changed(QString text);
+    void gap3Changed(QString text);
+    void gap4Changed(QString text);
+    void lapNumberChanged(QString lapNumber, QString totalLap);
+    void statusChanged(Wenlo::Vek3::UI::DTEnum::Status status);
+    void status1Changed(Wenlo::Vek3::UI::DTEnum::Status status);
+    void status2Changed(Wenlo::Vek3::UI::DTEnum::Status status);
+    void status3Changed(Wenlo::Vek3::UI::DTEnum::Status status);
+    void status4Changed(Wenlo::Vek3::UI::DTEnum::Status status);
+    void setFocusOnRun();
+    void resetFocusOnRun();
+    void setFocusOnBibNumber1();
+    void resetFocusOnBibNumber1();
+    void setFocusOnBibNumber2();
+    void resetFocusOnBibNumber2();
+    void setFocusOnBibNumber3();
+    void resetFocusOnBibNumber3();
+    void setFocusOnBibNumber4();
+    void resetFocusOnBibNumber4();
+    void uiStatusChanged(Wenlo::Vek3::UI::DTEnum::UiStatus uiStatus);
+    void uiStatusRefresh();
+    void isDeletedAChanged();
+    void isDeletedBChanged();
+    void runCleared();
+
+public slots:
+    void process();
+    void quitHandler();
+    void eventReceived();
+    void onKeyPressed(int key, int modifiers);
+    void onIsDraggingChanged(bool isDragging);
+
+private:
+    void connectViewSignals(PrgDualTimer *program, QObject *viewItem);
+    // The view's signal (by signature) to a slot of this worker, when the
+    // view has it.
+    void connectView(const char *signal, const char *slot);
+    void crnDualTimer();
+    void loopEntry();
+    // One pass of the loop; false: the loop goes to its next pass at once.
+    void runPass();
+    // What each message code does; the timing and run handlers fill them.
+    void takeDualEvent();
+    void resetRun(bool fromLoop, bool resetTexts);
+    void reloadTracks(bool afterClear);
+
+    QString bibText(int index) const;
+    uint timeFormat(const boost::optional<int> &precision, uint flags) const;
+    void emitTime(int track, const QString &text);
+    void emitGap(int track, const QString &text);
+
+    QPointer<QObject> m_viewItem;
+    std::array<QPointer<QQuickItem>, TRACKS> m_bibFields;
+    QPointer<QObject> m_runField;
+    RunningRace *m_race = nullptr;
+    EventsListModelEx *m_eventsModel = nullptr;
+    RunningDisplayboard *m_displayboard = nullptr;
+    Serial *m_serial = nullptr;
+    Printer *m_printer = nullptr;
+    CyclicHandlerEx *m_cyclicHandler = nullptr;
+    RankingsListModelEx *m_rankingsModel = nullptr;
+    QList<QMetaObject::Connection> m_connections;
+    WorkerGate m_gate;
+    std::atomic<bool> m_isWaitingResume{false};
+    PrgDualTimer *m_program = nullptr;
+
+    // Under eventMutex.
+    std::array<QString, TRACKS> m_timeTexts;
+    std::array<QString, TRACKS> m_gapTexts;
+    std::array<Entities::EntityPtr<Entities::Event>, TRACKS> m_trackStartEvent;
+    std::array<Entities::EntityPtr<Entities::Event>, TRACKS> m_trackLastEvent;
+    std::array<qint64, TRACKS> m_trackBaseTime{};
+    std::array<qint64, TRACKS> m_trackRankOffset{};
+    std::array<boost::optional<TrackPassage>, TRACKS> m_trackPassage;
+
+    std::unique_ptr<KeyControl> m_keyControl;
+
+    // The worker's thread only: the event taken in this pass and its kind.
+    Entities::EntityPtr<Entities::Event> m_currentEvent;
+    boost::optional<int> m_eventKind;
+};
+
+} // namespace UI
+} // namespace Vek3
+} // namespace Wenlo
