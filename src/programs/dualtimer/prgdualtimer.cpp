@@ -1,4 +1,5 @@
 #include "programs/dualtimer/prgdualtimer.h"
+#include "programs/unconfirmedentry.h"
 
 #include "app/application.h"
 #include "app/utils.h"
@@ -27,7 +28,6 @@ namespace UI {
 
 namespace {
 
-constexpr int QUIT_MESSAGE_MS = 1500;
 // The lamp poll: from start 0 every 100 ms, at a tick within 5000 of the
 // reference 100.
 constexpr qint64 LAMP_POLL_REFERENCE = 100;
@@ -174,12 +174,7 @@ void PrgDualTimer::makeWorker(QObject *form)
 
 bool PrgDualTimer::refusesLeaving()
 {
-    if (!m_worker || !m_worker->keyControl().isBusy())
-        return false;
-    emit m_worker->keyControl().setError();
-    if (Application *app = application())
-        app->messageBox().show(tr("Please confirm the entered data"), QUIT_MESSAGE_MS);
-    return true;
+    return m_worker && refuseUnconfirmedEntry(m_worker->keyControl());
 }
 
 bool PrgDualTimer::checkQuit()

@@ -1,4 +1,5 @@
 #include "programs/simplestopwatch/prgsimplestopwatch.h"
+#include "programs/unconfirmedentry.h"
 
 #include "app/application.h"
 #include "app/msgbox.h"
@@ -30,7 +31,6 @@ constexpr int POLL_ENTRY = 7;
 constexpr qint64 POLL_DELTA_TICKS = 100;
 constexpr uint POLL_PERIOD_MS = 100;
 constexpr qint64 POLL_WINDOW_TICKS = 5000;
-constexpr int QUIT_MESSAGE_MS = 1500;
 constexpr int NO_LOGICAL_CHANNEL = 65531;
 
 // The configuration each code sets already when a recalled race is built.
@@ -317,12 +317,7 @@ void PrgSimpleStopwatch::clampLapHoldoff()
 
 bool PrgSimpleStopwatch::refusesUnconfirmedEntry()
 {
-    if (!worker || !worker->getKeyControl().isBusy())
-        return false;
-    emit worker->getKeyControl().setError();
-    if (Application *app = application())
-        app->messageBox().show(tr("Please confirm the entered data"), QUIT_MESSAGE_MS);
-    return true;
+    return worker && refuseUnconfirmedEntry(worker->getKeyControl());
 }
 
 bool PrgSimpleStopwatch::checkQuit()
