@@ -90,6 +90,8 @@ void TestShowJumpingProperties::keysRoundTrip()
     program().isPenaltyFromRezidive = true;
     program().secondsForPoint2 = 4 * SECOND;
     QVERIFY(m_race->race().saveRaceParameters());
+    // The current run's definition takes the saved settings.
+    QCOMPARE(m_race->runs().getTMax(int(m_race->race().currentRun()), 0), qint64(75));
     program().maxTime = 1;
     program().tableFISE2 = QStringLiteral("A");
     program().coeffMaxTime2 = 1.0;
@@ -104,6 +106,7 @@ void TestShowJumpingProperties::keysRoundTrip()
     QCOMPARE(program().concourseType, int(SJEnum::TWO_PHASES_SEP));
     QVERIFY(program().isPenaltyFromRezidive);
     QCOMPARE(program().secondsForPoint2, 4 * SECOND);
+    QCOMPARE(refreshed.count(), 1);
 }
 
 void TestShowJumpingProperties::radioDelayOnlyForVersionOne()

@@ -9,6 +9,7 @@
 #include "intake/keycontrol.h"
 #include "intake/raweventslistmodel.h"
 #include "models/eventslistmodelex.h"
+#include "models/rankingslistmodelex.h"
 #include "programs/raceconfiguration.h"
 #include "programs/showjumping/showjumpingthread.h"
 #include "race/cyclichandlerex.h"
@@ -199,6 +200,8 @@ void PrgShowJumping::init(QObject *form)
         if (CyclicHandlerEx *handler = app->cyclicHandler())
             handler->stopCyclicEvent(START_LIGHT_SLOT);
     m_race->setIsNewRace(Vek3Enum::OLD_RACE);
+    if (RankingsListModelEx *rankings = m_race->rankingModel)
+        rankings->redoRanking(true, false);
 }
 
 void PrgShowJumping::startWorker(QObject *form)

@@ -199,6 +199,10 @@ public:
     void printConfiguration(bool) override {}
     void closeThreads() override;
     void saveCurrentValues() override;
+    // After the race parameters: the settings pages hear of the loaded
+    // values, and the current run's definition takes the saved ones.
+    void raceParametersLoaded() override { emit refreshSettings(); }
+    void raceParametersSaved() override;
     QString timingPageUrl() const override;
     boost::optional<qint64> runningTimeOrigin() const override;
     boost::optional<qint64> runningTimePhaseOffset() const override;

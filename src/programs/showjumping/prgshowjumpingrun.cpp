@@ -224,6 +224,12 @@ void PrgShowJumping::saveRunSettings(int run, bool sendNetData)
             model->sendNetData(definition);
 }
 
+void PrgShowJumping::raceParametersSaved()
+{
+    if (m_race)
+        saveRunSettings(int(m_race->currentRun()), false);
+}
+
 void PrgShowJumping::loadRunSettings(int run)
 {
     // QML reads the properties on this thread: they change only here.
