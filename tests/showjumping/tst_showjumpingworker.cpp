@@ -4,8 +4,12 @@
 
 #include "testmain.h"
 
+#include "boxdriver.h"
 #include "jumpingrace.h"
 
+#include "intake/keycontrol.h"
+
+#include <QQuickItem>
 #include <QThread>
 #include <QtTest>
 
@@ -34,6 +38,7 @@ private slots:
     void forerunnerWithoutSavedBib();
     void handheldBibOnlyWhileARiderIsAwaited();
     void closeStopsThePausedWorker();
+    void quitRefusedWhileABibIsTyped();
 
 private:
     PrgShowJumping &program() { return m_race->program(); }
@@ -142,6 +147,34 @@ void TestShowJumpingWorker::closeStopsThePausedWorker()
     program().closeThreads();
     QVERIFY(!program().worker);
     QCOMPARE(m_race->race().loadUIntValue(m_race->race().getIdRace(), QStringLiteral("CurrentBibNumber"), 0), 31u);
+}
+
+// The page stays while the worker waits for a typed bib: the operator is
+// asked to confirm it, and the worker goes on.
+void TestShowJumpingWorker::quitRefusedWhileABibIsTyped()
+{
+    ShowJumpingThread &worker = started();
+    QMetaObject::invokeMethod(
+        &worker,
+        [&worker] {
+            Qt::Key key = Qt::Key(0);
+            bool alt = false;
+            worker.getKeyControl().getInt(nullptr, false, true, 5u, 1u, 59999u, 0, &key, &alt, 0);
+        },
+        Qt::QueuedConnection);
+    QTRY_VERIFY(worker.isKeyEntryWaiting());
+    AppTest::BoxDriver boxes(m_race->open().fixture());
+    QString shown;
+    boxes.answerWhenOpen([&](QQuickItem *box) {
+        shown = box->property("headerText").toString();
+        boxes.press(Qt::Key_Escape);
+    });
+    QSignalSpy closing(&program(), &PrgShowJumping::closing);
+    program().onSetQuit();
+    QCOMPARE(closing.count(), 0);
+    QVERIFY(!worker.isPaused());
+    QVERIFY(!m_race->race().isExitProgram());
+    QCOMPARE(shown, QStringLiteral("Please confirm the entered data"));
 }
 
 template struct DravoTest::Registration<TestShowJumpingWorker>;
