@@ -172,7 +172,7 @@ void TestShowJumpingRunSettings::loadingARunWithoutDefinitionCreatesItsKeys()
     program().concourseType = SJEnum::BARRAGE;
     QVERIFY(!m_race->runs().getByRun(7));
     QSignalSpy refreshed(&program(), &PrgShowJumping::refreshSettings);
-    program().loadRunSettings(107);
+    program().loadRunSettings(106);
     QCOMPARE(refreshed.count(), 1);
     QCOMPARE(program().maxTime, qint64(77));
     const auto definition = m_race->runs().getByRun(7);
