@@ -264,8 +264,8 @@ public:
     // 4 when table C scores the run, else 2.
     int getTableFlagsOfRun(int run) const;
     // The 21 keys of the run (from 100: of run - 99) from the properties;
-    // with sendNetData the definition goes to the peers.
-    Q_INVOKABLE void saveRunSettings(int run, bool sendNetData = true);
+    // with sendNetData the definition goes to the peers: saveRunSettings,
+    // invokable, below.
     // The properties from the run's definition, the present values as
     // defaults; then the definition holds all 21 keys. On the GUI thread: a
     // caller on another thread waits for it.
@@ -276,8 +276,8 @@ public:
     // --- the trial list and data output (showjumpingtrials.cpp)
     // The trials of run (0: all; from 100: run - 99), newest first, each
     // rider and run once. Built in a list of its own, so a call made while
-    // another one is building cannot clear it.
-    Q_INVOKABLE QVariantList getAllTrialsList(int run);
+    // another one is building cannot clear it: getAllTrialsList, invokable,
+    // below.
 
     // --- the race's configuration (showjumpingconfiguration.cpp)
     void configShowJumping();
@@ -366,6 +366,7 @@ public:
     // The page shows: the first call for a new or recalled race starts the
     // worker, every later one resumes it and reloads the run's settings.
     Q_INVOKABLE void init(QObject *form);
+    Q_INVOKABLE QVariantList getAllTrialsList(int run);
     Q_INVOKABLE void printAllData(int bibNumber, int run);
     Q_INVOKABLE void sendAllData(int bibNumber, int run);
     // False (with the message) while the worker waits for a typed value.
@@ -375,6 +376,7 @@ public:
     // "1" or "2" for a two-phase current run, else "One".
     Q_INVOKABLE QString getPhase();
     Q_INVOKABLE bool isTwoPhases(unsigned run = 0) const;
+    Q_INVOKABLE void saveRunSettings(int run, bool sendNetData = true);
     Q_INVOKABLE void setForerunner(bool enable);
     Q_INVOKABLE bool existsRunData();
     Q_INVOKABLE void resendRunData();

@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QThread>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -231,8 +232,14 @@ bool ShowJumpingThread::isKeyEntryWaiting() const
 void ShowJumpingThread::quitHandler()
 {
     gate.requestQuit();
-    if (keyControl->isBusy())
-        keyControl->setQuit();
+    // Ends a typed entry the worker waits on, and every later one.
+    keyControl->close();
+    // Ends an operator box the worker waits on (it waits in an event loop of
+    // its thread); a worker without a thread of its own leaves the GUI alone.
+    QThread *own = thread();
+    const QCoreApplication *instance = QCoreApplication::instance();
+    if (instance && own != instance->thread())
+        own->quit();
     Utils::postMessage(QUEUE, WAKE_ONLY, QVariant(), QVariant());
 }
 
