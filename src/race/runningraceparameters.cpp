@@ -738,6 +738,8 @@ bool RunningRace::loadRaceParameters(const QString &fileName)
     try {
         readRaceParameters(getIdRace(), fromFile);
         loadDisplayboards(getIdRace());
+        if (const ProgramHold held = program())
+            held->raceParametersLoaded();
     } catch (const std::exception &e) {
         logException(e, "Wenlo::Vek3::UI::RunningRace::loadRaceParameters", __LINE__);
         result = false;
@@ -882,6 +884,10 @@ bool RunningRace::saveParameters(const QString &fileName, bool freshFile)
             logException(e, "Wenlo::Vek3::UI::RunningRace::saveRaceParameters", __LINE__);
             result = false;
         }
+    }
+    if (!toFile) {
+        if (const ProgramHold held = program())
+            held->raceParametersSaved();
     }
     result = result && m_failedWrites == failedBefore;
     if (toFile) {

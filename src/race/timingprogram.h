@@ -55,6 +55,9 @@ public:
     virtual void closeThreads() {}
     // Live values a worker holds into the race parameters (race close).
     virtual void saveCurrentValues() {}
+    // The race parameters were read into the program, or written from it.
+    virtual void raceParametersLoaded() {}
+    virtual void raceParametersSaved() {}
 
     // The program's timing page and the page of its own menu entries, as
     // resource URLs; empty while the program has none.

@@ -807,7 +807,7 @@ void TestIntakePrograms::judgesKeypad()
     race.setProgramType(SHOW_JUMPING);
     race.prgShowJumping = &m_scene->showJumping;
     race.lendProgram(&m_scene->showJumping);
-    m_scene->showJumping.isPenaltyFromTarvendo = true;
+    m_scene->showJumping.isPenaltyFromRezidive = true;
     race.physic2logic.insert(178, Vek3Enum::QLAP2);
     QSignalSpy printed(app.printer(), &Printer::newText);
     IntakeTest::BeepRecorder beeps(app);
@@ -838,7 +838,7 @@ void TestIntakePrograms::judgesKeypad()
 
     // Without bib, or with penalties not from the keypad: a timing input.
     QCOMPARE(feed(STOP, 0, 200000, int(Vek3Enum::QSTOP_LINE)), QStringLiteral("B1 65535 bib 0"));
-    m_scene->showJumping.isPenaltyFromTarvendo = false;
+    m_scene->showJumping.isPenaltyFromRezidive = false;
     QCOMPARE(feed(Vek3Enum::QLAP2, 7, 300000, 178), QStringLiteral("B2 2 bib 7"));
 }
 

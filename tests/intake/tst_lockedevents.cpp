@@ -17,6 +17,7 @@
 #include "app/infobarmessage.h"
 #include "intake/raweventslistmodel.h"
 #include "programs/showjumping/prgshowjumping.h"
+#include "programs/showjumping/showjumpingthread.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
@@ -427,7 +428,9 @@ void TestLockedEvents::showJumpingListsNetTimesFromTheHorsesStart()
     auto start = EventPtr::create(QVariant(QStringLiteral("horse start")));
     start->setTicks(boost::optional<qint64>(100 * SECOND));
     PrgShowJumping showJumping;
-    showJumping.onCourse = PrgShowJumping::OnCourse{start, EventPtr(), 0, boost::none};
+    ShowJumpingThread worker(&showJumping, nullptr);
+    showJumping.worker = &worker;
+    worker.phase1StartEvent = start;
 
     QList<QVariant> shown;
     const Act readNetTime = [&](QQuickItem *box) {
@@ -436,7 +439,7 @@ void TestLockedEvents::showJumpingListsNetTimesFromTheHorsesStart()
         m_driver->click(box, "buttonQuit");
     };
     for (const SJEnum::Status status : {SJEnum::HORSE_RUNNING, SJEnum::IDLE}) {
-        showJumping.status = status;
+        worker.status = status;
         answerInTurn({readNetTime});
         showJumping.onAllLineStatusLockedHandle();
         QVERIFY(answeredAll());

@@ -180,6 +180,9 @@ void TestSerialEventOutput::init()
     m_protocol = serial().getOutputProtocol();
     if (!onShowJumpingRace())
         race().setProgramType(RunningRace::SINGLE_START);
+    // The records below show hours and minutes: not the show-jumping
+    // configuration's seconds only.
+    race().setIsOnlySeconds(false);
     serial().setRunningRace(&race());
     m_handler = std::make_unique<CyclicHandlerEx>(CyclicHandler::TickSource::Caller);
     m_handler->process();

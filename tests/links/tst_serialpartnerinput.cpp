@@ -108,7 +108,6 @@ private slots:
     void outputControlRefusals_data();
     void outputControlRefusals();
     void handheldBibRestartsTheAthlete();
-    void handheldBibReachesTheShowJumpingWorker_data();
     void handheldBibReachesTheShowJumpingWorker();
     void parameterCommands();
 
@@ -306,23 +305,9 @@ void TestSerialPartnerInput::handheldBibRestartsTheAthlete()
     QCOMPARE(writes(), QByteArrayList());
 }
 
-void TestSerialPartnerInput::handheldBibReachesTheShowJumpingWorker_data()
-{
-    QTest::addColumn<int>("phase");
-    QTest::addColumn<bool>("taken");
-
-    QTest::newRow("phase 0") << 0 << true;
-    QTest::newRow("phase 1") << 1 << false;
-    QTest::newRow("phase 2") << 2 << true;
-    QTest::newRow("phase 3") << 3 << true;
-    QTest::newRow("phase 4") << 4 << false;
-}
-
-// Only a worker waiting for a rider takes the bib and is woken.
+// The handheld's bib reaches the show-jumping worker through its queue.
 void TestSerialPartnerInput::handheldBibReachesTheShowJumpingWorker()
 {
-    QFETCH(int, phase);
-    QFETCH(bool, taken);
     m_forms.reset();
     m_writes.reset();
     m_reader.reset();
@@ -332,15 +317,16 @@ void TestSerialPartnerInput::handheldBibReachesTheShowJumpingWorker()
     m_reader = std::make_unique<SerialPathFinder>();
     m_writes = std::make_unique<QSignalSpy>(&serial(), &Serial::sendSocketData);
     m_open->app().setVersionType(Vek3Enum::SORVIK_VERSION);
-    PrgShowJumping &program = *race().prgShowJumping;
-    program.workerPhase = phase;
-    program.workerBib = 0;
     while (Utils::takeMessage(3, 0)) {
     }
     feed(PCA, outputControl('T', 12, 1, 1, '0', "0000000000", '0', 20));
-    QCOMPARE(program.workerBib.load(), taken ? 12u : 0u);
+    // The bib goes to the worker's queue only; the worker takes it while it
+    // waits for a rider.
     const auto message = Utils::takeMessage(3, 0);
-    QCOMPARE(message && message->code == 13, taken);
+    QVERIFY(message);
+    QCOMPARE(message->code, 2);
+    QCOMPARE(message->value1.toInt(), 12);
+    QVERIFY(message->value2.toBool());
     QVERIFY(!Utils::takeMessage(3, 0));
 }
 

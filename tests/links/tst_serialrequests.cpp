@@ -309,6 +309,9 @@ void TestSerialRequestWorkers::init()
     serial.start();
     if (!showJumping)
         race().setProgramType(RunningRace::SINGLE_START);
+    // The records below show hours and minutes: not the show-jumping
+    // configuration's seconds only.
+    race().setIsOnlySeconds(false);
     serial.setRunningRace(&race());
     m_open->app().startWorkers();
     m_partner = std::make_unique<QTcpSocket>();

@@ -1,0 +1,560 @@
+#include "programs/showjumping/showjumpingthread.h"
+
+#include "app/application.h"
+#include "app/utils.h"
+#include "entities/vek3enum.h"
+#include "entities/wenloexception.h"
+#include "intake/keycontrol.h"
+#include "intake/raweventslistmodel.h"
+#include "models/eventslistmodelex.h"
+#include "models/rankingslistmodelex.h"
+#include "models/result.h"
+#include "programs/showjumping/prgshowjumping.h"
+#include "race/cyclichandlerex.h"
+#include "race/datetime.h"
+#include "race/runningrace.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QThread>
+
+namespace Wenlo {
+namespace Vek3 {
+namespace UI {
+
+namespace {
+
+constexpr int QUEUE = 3;
+constexpr int WAKE_ONLY = -1;
+constexpr int BIB_MESSAGE = 2;
+constexpr int NEXT_RIDER_MESSAGE = 12;
+constexpr int REFRESH_MESSAGE = 13;
+constexpr int RUN_SETTINGS_MESSAGE = 15;
+constexpr int EVENT_MESSAGE = 11;
+// The slice after which a loop waiting for a message looks at the held start.
+constexpr unsigned long MESSAGE_SLICE_MS = 50;
+constexpr int KEY_F4 = 0x01000033;
+constexpr uint RUNNING_FORMAT = 0x2060;
+constexpr uint SECONDS_FORMAT = 0x2000;
+constexpr qint64 ANNULLED = 32;
+constexpr qint64 TIME_LIMIT_BIT = 0x80000000LL;
+constexpr qint64 MAX_TIME_PHASE1 = 0x20000000LL;
+constexpr qint64 MAX_TIME_PHASE2 = 0x40000000LL;
+constexpr int FIRST_PHASE_LAST_RUN = 99;
+constexpr int STOP_CHANNEL = 65535;
+
+QString framed(const char *text)
+{
+    return QStringLiteral("********%1********").arg(QLatin1String(text));
+}
+
+} // namespace
+
+ShowJumpingThread::ShowJumpingThread(PrgShowJumping *program, QObject *form, QObject *parent)
+    : QObject(parent)
+    , keyControl(std::make_unique<KeyControl>())
+{
+    gate.suspend();
+    connectSignals(program, form);
+    if (Application *app = applicationPointer.data())
+        connections.append(
+            connect(app, &Application::eventReceived, this, &ShowJumpingThread::eventReceived, Qt::DirectConnection));
+    connections.append(connect(this, &ShowJumpingThread::quit, this, &ShowJumpingThread::quitHandler,
+                               Qt::DirectConnection));
+}
+
+ShowJumpingThread::~ShowJumpingThread()
+{
+    qDebug().noquote() << framed("~ShowJumpingThread");
+    for (const QMetaObject::Connection &connection : qAsConst(connections))
+        QObject::disconnect(connection);
+}
+
+void ShowJumpingThread::connectSignals(PrgShowJumping *owner, QObject *page)
+{
+    program = owner;
+    form = page;
+    runningRace = owner ? owner->race() : nullptr;
+    if (runningRace) {
+        eventsModel = runningRace->eventsModel;
+        runningDisplayboard = runningRace->displayboard;
+        startLight = runningRace->sema;
+        rankingsModel = runningRace->rankingModel;
+        serial = runningRace->serial;
+        printer = runningRace->printer;
+    }
+    if (Application *app = applicationPointer.data())
+        cyclicHandler = app->cyclicHandler();
+    if (page) {
+        bibNumberField = page->findChild<QObject *>(QStringLiteral("txtBibNumber"));
+        runField = page->findChild<QObject *>(QStringLiteral("txtRun"));
+        timeField = page->findChild<QObject *>(QStringLiteral("txtTime"));
+        const struct
+        {
+            QObject *field;
+            const char *slot;
+        } focus[] = {{bibNumberField, SLOT(onBibNumberCheckFocus())},
+                     {runField, SLOT(onRunCheckFocus())},
+                     {timeField, SLOT(onTimeCheckFocus())}};
+        for (const auto &entry : focus)
+            if (entry.field && entry.field->metaObject()->indexOfSignal("checkFocus()") >= 0)
+                connections.append(connect(entry.field, SIGNAL(checkFocus()), this, entry.slot, Qt::QueuedConnection));
+        const struct
+        {
+            const char *signal;
+            const char *slot;
+        } links[] = {
+            {SIGNAL(keyPressed(int, int)), SLOT(onKeyPressed(int, int))},
+            {SIGNAL(addPenalty(double, bool)), SLOT(onAddPenalty(double, bool))},
+            {SIGNAL(addTimeCorrection(int, bool)), SLOT(onAddTimeCorrection(int, bool))},
+            {SIGNAL(nextItemSelected(int, int, int)), SLOT(onNextItemSelected(int, int, int))},
+            {SIGNAL(memoSetPenalty(int, double)), SLOT(onMemoSetPenalty(int, double))},
+            {SIGNAL(memoSetTimeCorrection(int, int)), SLOT(onMemoSetTimeCorrection(int, int))},
+        };
+        for (const auto &link : links)
+            if (page->metaObject()->indexOfSignal(QMetaObject::normalizedSignature(link.signal + 1).constData()) >= 0)
+                connections.append(connect(page, link.signal, this, link.slot));
+    }
+    if (owner) {
+        connections << connect(this, &ShowJumpingThread::timeChanged, owner, &PrgShowJumping::timeChanged,
+                               Qt::QueuedConnection)
+                    << connect(this, &ShowJumpingThread::timeVisibleChanged, owner,
+                               &PrgShowJumping::timeVisibleChanged, Qt::QueuedConnection)
+                    << connect(this, &ShowJumpingThread::runChanged, owner, &PrgShowJumping::runChanged)
+                    << connect(this, &ShowJumpingThread::bibNumberChanged, owner, &PrgShowJumping::bibNumberChanged)
+                    << connect(this, &ShowJumpingThread::phaseChanged, owner, &PrgShowJumping::phaseChanged)
+                    << connect(this, &ShowJumpingThread::penaltyChanged, owner, &PrgShowJumping::penaltyChanged)
+                    << connect(this, &ShowJumpingThread::timeCorrectionChanged, owner,
+                               &PrgShowJumping::timeCorrectionChanged)
+                    << connect(this, &ShowJumpingThread::setPenaltyChanged, owner, &PrgShowJumping::setPenaltyChanged)
+                    << connect(this, &ShowJumpingThread::runnerStatusChanged, owner,
+                               &PrgShowJumping::runnerStatusChanged)
+                    << connect(this, &ShowJumpingThread::maxTimeChanged, owner, &PrgShowJumping::maxTimeChanged)
+                    << connect(this, &ShowJumpingThread::rankChanged, owner, &PrgShowJumping::rankChanged)
+                    << connect(this, &ShowJumpingThread::uiStatusChanged, owner, &PrgShowJumping::uiStatusChanged)
+                    << connect(this, &ShowJumpingThread::statusChanged, owner, &PrgShowJumping::statusChanged)
+                    << connect(this, &ShowJumpingThread::uiStatusRefresh, owner, &PrgShowJumping::uiStatusRefresh);
+    }
+    if (runningRace && runningRace->isNewRace() == Vek3Enum::RECALLED_RACE)
+        restoreCurrentValues();
+    showTime(boost::none);
+    showRun(boost::none, false);
+    showBibNumber(boost::none, false);
+    showPhase(boost::none);
+    showPenalty(boost::none);
+    showTimeCorrection(boost::none);
+    showSetPenalty(boost::none);
+    emit runnerStatusChanged(QString());
+    emit maxTimeChanged(QString());
+    emit rankChanged(QString());
+}
+
+// --- life
+
+void ShowJumpingThread::process()
+{
+    qDebug().noquote() << framed("ShowJumpingThread process");
+    while (!gate.isQuitRequested()) {
+        QCoreApplication::processEvents();
+        if (gate.isSuspended()) {
+            waitingInPause = true;
+            const bool goOn = gate.wait(0);
+            waitingInPause = false;
+            if (!goOn)
+                break;
+            continue;
+        }
+        try {
+            const boost::optional<QueueMessage> message = Utils::takeMessageProcessingEvents(QUEUE, MESSAGE_SLICE_MS);
+            if (message)
+                handleMessage(*message);
+        } catch (const std::exception &e) {
+            Exceptions::inlineExceptionHandler(e.what(), "Wenlo::Vek3::UI::ShowJumpingThread::process", __FILE__,
+                                               __LINE__);
+        }
+    }
+    emit finished();
+}
+
+void ShowJumpingThread::handleMessage(const QueueMessage &message)
+{
+    switch (message.code) {
+    case BIB_MESSAGE: {
+        // The bib of the forerunner switch, or of the handheld (second
+        // value true), which counts only while a rider is awaited.
+        const int current = status;
+        const bool handheld = message.value2.toBool();
+        if (!message.value1.isValid()
+            || (handheld && current != SJEnum::IDLE && current != SJEnum::WAITING
+                && current != SJEnum::WAITING_NO_COUNTDOWN))
+            break;
+        bibNumber = message.value1.toInt();
+        showBibNumber(int(bibNumber), true);
+        if (runningRace)
+            runningRace->saveValue(QStringLiteral("CurrentBibNumber"), QString::number(bibNumber.load()));
+        if (handheld)
+            Utils::postMessage(QUEUE, REFRESH_MESSAGE, QVariant(), QVariant());
+        break;
+    }
+    case NEXT_RIDER_MESSAGE:
+        resetCompetitorDisplay();
+        break;
+    case REFRESH_MESSAGE:
+        operatorAction(0, 0, true);
+        break;
+    case RUN_SETTINGS_MESSAGE:
+        if (program && runningRace)
+            program->loadRunSettings(message.value1.isValid() ? message.value1.toInt()
+                                                              : int(runningRace->currentRun()));
+        break;
+    default:
+        // Impulses, keypad penalties and annulments wait for the timing rules.
+        break;
+    }
+}
+
+void ShowJumpingThread::pauseWorker()
+{
+    gate.suspend();
+    Utils::postMessage(QUEUE, WAKE_ONLY, QVariant(), QVariant());
+}
+
+void ShowJumpingThread::resumeWorker()
+{
+    gate.resume();
+}
+
+bool ShowJumpingThread::isKeyEntryWaiting() const
+{
+    return keyControl->isBusy();
+}
+
+void ShowJumpingThread::quitHandler()
+{
+    gate.requestQuit();
+    // Ends a typed entry the worker waits on, and every later one.
+    keyControl->close();
+    // Ends an operator box the worker waits on (it waits in an event loop of
+    // its thread); a worker without a thread of its own leaves the GUI alone.
+    QThread *own = thread();
+    const QCoreApplication *instance = QCoreApplication::instance();
+    if (instance && own != instance->thread())
+        own->quit();
+    Utils::postMessage(QUEUE, WAKE_ONLY, QVariant(), QVariant());
+}
+
+void ShowJumpingThread::eventReceived()
+{
+    Utils::postMessage(QUEUE, EVENT_MESSAGE, QVariant(), QVariant());
+}
+
+void ShowJumpingThread::timeOutTimer()
+{
+    showTime(boost::none);
+    showBibNumber(boost::none, false);
+}
+
+// --- state
+
+void ShowJumpingThread::saveStatus() const
+{
+    if (runningRace)
+        runningRace->saveValue(QStringLiteral("CurrentStatus"), QString::number(status.load()));
+}
+
+void ShowJumpingThread::setStatus(int newStatus, bool notify, bool force)
+{
+    if (newStatus == status && !force)
+        return;
+    status = newStatus;
+    if (!notify)
+        return;
+    emit statusChanged(SJEnum::Status(newStatus));
+    notifiedStatus = newStatus;
+    Utils::postMessage(QUEUE, WAKE_ONLY, QVariant(), QVariant());
+    saveStatus();
+}
+
+void ShowJumpingThread::saveCurrentValues()
+{
+    if (!runningRace)
+        return;
+    runningRace->saveValue(QStringLiteral("CurrentBibNumber"), QString::number(bibNumber.load()));
+    runningRace->saveValue(QStringLiteral("CurrentRun"), QString::number(runningRace->currentRun()));
+    saveStatus();
+}
+
+void ShowJumpingThread::restoreCurrentValues()
+{
+    if (!runningRace)
+        return;
+    const QVariant id = runningRace->getIdRace();
+    bibNumber = int(runningRace->loadUIntValue(id, QStringLiteral("CurrentBibNumber"), 1));
+    runningRace->setCurrentRun(int(runningRace->loadUIntValue(id, QStringLiteral("CurrentRun"), 1)));
+    status = runningRace->loadIntValue(id, QStringLiteral("CurrentStatus"), 1);
+    notifiedStatus = status.load();
+}
+
+ShowJumpingThread::EventPtr ShowJumpingThread::getCurrentStartEvent() const
+{
+    QMutexLocker lock(&eventsMutex);
+    if (phase2StartEvent && !(phase2StartEvent->getFlag() & ANNULLED))
+        return phase2StartEvent;
+    return phase1StartEvent;
+}
+
+bool ShowJumpingThread::requeueEarlierEvent(const EventPtr &startEvent, const EventPtr &rawEvent)
+{
+    if (!startEvent || !rawEvent || !startEvent->getTicks())
+        return false;
+    if (rawEvent->getTicks() && *rawEvent->getTicks() >= *startEvent->getTicks())
+        return false;
+    if (program) {
+        program->isTiming = false;
+        program->phaseTimer.set(boost::none);
+    }
+    operatorAction(0x01000030, 0, true);
+    EventPtr back = rawEvent;
+    RawEventsListModel::pushEventSafe(0, back);
+    return true;
+}
+
+void ShowJumpingThread::updateRank(const Result &result, const EventPtr &stopEvent, bool show)
+{
+    if (!stopEvent || !rankingsModel || !runningRace)
+        return;
+    Result row = result;
+    if (stopEvent->getFlag() & TIME_LIMIT_BIT) {
+        rankingsModel->rankPurge(int(stopEvent->getBibNumber()), int(stopEvent->getRun()), STOP_CHANNEL, true, false);
+        showRank(boost::none);
+        return;
+    }
+    rankingsModel->showJumpingGetResultForRanking(&row, stopEvent);
+    const int rank = rankingsModel->rankDisplay(row, int(runningRace->displayMode()));
+    if (show)
+        showRank(rank != 0 ? boost::optional<int>(rank) : boost::none);
+}
+
+// --- the displays
+
+QString ShowJumpingThread::text(const char *source)
+{
+    return QCoreApplication::translate("ShowJumpingThread", source);
+}
+
+bool ShowJumpingThread::holdText(QString &held, const QString &shown, bool force)
+{
+    if (!force && !held.isNull() && held == shown)
+        return false;
+    // A null text differs from every text shown, the empty one too.
+    held = shown.isNull() ? QStringLiteral("") : shown;
+    return true;
+}
+
+void ShowJumpingThread::showBibNumber(const boost::optional<int> &bib, bool force)
+{
+    if (holdText(bibNumberText, bib ? QString::number(*bib) : QString(), force))
+        emit bibNumberChanged(bibNumberText);
+}
+
+void ShowJumpingThread::showRun(const boost::optional<int> &run, bool force)
+{
+    const QString shown = run ? QString::number(*run > FIRST_PHASE_LAST_RUN ? *run - FIRST_PHASE_LAST_RUN : *run)
+                              : QString();
+    if (holdText(runText, shown, force))
+        emit runChanged(runText);
+}
+
+void ShowJumpingThread::showPhase(const boost::optional<int> &run)
+{
+    QString shown;
+    if (run) {
+        if (program && program->isTwoPhases(uint(*run)))
+            shown = *run > FIRST_PHASE_LAST_RUN ? QStringLiteral("2") : QStringLiteral("1");
+        else
+            shown = text("One");
+    }
+    if (holdText(phaseText, shown, false))
+        emit phaseChanged(phaseText);
+}
+
+void ShowJumpingThread::showTime(const boost::optional<qint64> &ticks, const boost::optional<uint> &precision)
+{
+    QString shown;
+    if (ticks && runningRace)
+        shown = DateTime::displayTime(*ticks, precision.value_or(runningRace->timePrecision()) | RUNNING_FORMAT,
+                                      runningRace->isOnlySeconds());
+    if (!holdText(timeText, shown, false))
+        return;
+    emit timeChanged(timeText);
+    emit timeVisibleChanged(true);
+}
+
+void ShowJumpingThread::showTimeCorrection(const boost::optional<qint64> &ticks)
+{
+    QString shown;
+    if (ticks && runningRace)
+        shown = DateTime::displayTime(*ticks, runningRace->timePrecision() | SECONDS_FORMAT, true).trimmed();
+    if (holdText(timeCorrectionText, shown, false))
+        emit timeCorrectionChanged(timeCorrectionText);
+}
+
+namespace {
+
+QString penaltyTextOf(const boost::optional<double> &seconds)
+{
+    if (!seconds)
+        return QString();
+    return DateTime::displayTime(Utils::secondsToTicks(seconds), Utils::getPenaltyPrecision() | SECONDS_FORMAT, true)
+        .trimmed();
+}
+
+} // namespace
+
+void ShowJumpingThread::showPenalty(const boost::optional<double> &seconds)
+{
+    if (holdText(penaltyText, penaltyTextOf(seconds), false))
+        emit penaltyChanged(penaltyText);
+}
+
+void ShowJumpingThread::showSetPenalty(const boost::optional<double> &seconds)
+{
+    if (holdText(setPenaltyText, penaltyTextOf(seconds), false))
+        emit setPenaltyChanged(setPenaltyText);
+}
+
+void ShowJumpingThread::showRank(const boost::optional<int> &rank)
+{
+    emit rankChanged(rank ? QString::number(*rank) : QString());
+}
+
+void ShowJumpingThread::refreshRunValues(const boost::optional<double> &shownPenalty)
+{
+    showPenalty(shownPenalty);
+    if (status == SJEnum::COUNTDOWN_STOPPED)
+        return;
+    const EventPtr start = getCurrentStartEvent();
+    if (!start)
+        return;
+    switch (status) {
+    case SJEnum::RESET_STATE:
+    case SJEnum::WAITING:
+    case SJEnum::WAITING_NO_COUNTDOWN:
+    case SJEnum::COUNTDOWN:
+    case SJEnum::COUNTDOWN_2:
+        showTimeCorrection(boost::none);
+        break;
+    default:
+        showTimeCorrection(start->getTimeCorrection());
+        break;
+    }
+    const bool secondPhase = start->getRun() > FIRST_PHASE_LAST_RUN;
+    showSetPenalty(getTotalPenalty(secondPhase, false));
+    const qint64 flags = start->getFlag();
+    if (flags & TIME_LIMIT_BIT)
+        emit maxTimeChanged(text("T > TLim"));
+    else if (flags & (secondPhase ? MAX_TIME_PHASE2 : MAX_TIME_PHASE1))
+        emit maxTimeChanged(text("T > TMax"));
+}
+
+// --- operator: least forms
+
+void ShowJumpingThread::operatorAction(int key, int, bool force)
+{
+    if (key == KEY_F4 && status == SJEnum::IDLE) {
+        setStatus(SJEnum::WAITING, true, false);
+        return;
+    }
+    if (key != 0)
+        return;
+    const EventPtr start = getCurrentStartEvent();
+    const boost::optional<qint64> flags = start ? boost::optional<qint64>(start->getFlag()) : boost::none;
+    if (!force && lastRefreshStatus == status.load() && lastRefreshFlags == flags && !lastRefreshForced)
+        return;
+    lastRefreshStatus = status.load();
+    lastRefreshFlags = flags;
+    lastRefreshForced = force;
+    showBibNumber(int(bibNumber), false);
+    if (runningRace) {
+        showRun(int(runningRace->currentRun()), false);
+        showPhase(int(runningRace->currentRun()));
+    }
+    refreshRunValues(penalty);
+}
+
+void ShowJumpingThread::resetCompetitorDisplay()
+{
+    if (program) {
+        program->isTiming = false;
+        program->phaseTimer.set(boost::none);
+    }
+    setStatus(SJEnum::RESET_STATE, false, false);
+    {
+        QMutexLocker lock(&eventsMutex);
+        phase1StartEvent.reset();
+        phase2StartEvent.reset();
+    }
+    currentEvent.reset();
+    stoppedTicks = 0;
+    penalty = 0;
+    phase1Penalty = 0;
+    previousRunsPenalty = 0;
+    penaltyBeforeStart = 0;
+    lastTime = qint64(0);
+    previousRunsTime = qint64(0);
+    showPenalty(boost::none);
+    showSetPenalty(boost::none);
+    showTimeCorrection(boost::none);
+    emit runnerStatusChanged(QString());
+    emit maxTimeChanged(QString());
+    showTime(program ? boost::optional<qint64>(program->countdownOffset.load()) : boost::none);
+    setStatus(SJEnum::IDLE, true, false);
+}
+
+void ShowJumpingThread::printResult(int, int, int, const EventPtr &, int)
+{
+    // The result block comes with the printout rules.
+}
+
+// --- slots: least forms until the operator's rules come
+
+void ShowJumpingThread::onBibNumberCheckFocus()
+{
+}
+
+void ShowJumpingThread::onRunCheckFocus()
+{
+}
+
+void ShowJumpingThread::onTimeCheckFocus()
+{
+}
+
+void ShowJumpingThread::onKeyPressed(int key, int modifiers)
+{
+    operatorAction(key, modifiers, false);
+}
+
+void ShowJumpingThread::onAddPenalty(double, bool)
+{
+}
+
+void ShowJumpingThread::onAddTimeCorrection(int, bool)
+{
+}
+
+void ShowJumpingThread::onNextItemSelected(int, int, int)
+{
+}
+
+void ShowJumpingThread::onMemoSetPenalty(const int, const double)
+{
+}
+
+void ShowJumpingThread::onMemoSetTimeCorrection(const int, const int)
+{
+}
+
+} // namespace UI
+} // namespace Vek3
+} // namespace Wenlo

@@ -1,0 +1,230 @@
+#pragma once
+// The show-jumping worker: it holds the rider on course (bib, run, status,
+// the start events of the two phases, penalties), takes the earliest timing
+// impulse from the raw-event buffers, computes the running time and its
+// penalty, closes phase 1 and shows the rider on the program's page through
+// text signals, which the program relays to QML.
+//
+// Life: built paused on the GUI thread by the program's first init, moved to
+// its own thread ("ShowJumpingThread"), whose start runs process; the program
+// resumes and pauses it and finally stops it (quit, then Utils::stopThread).
+// The loop takes message queue 3: -1 only wakes it; 2 a new bib (first
+// value); 12 the next rider; 13 a redraw; 15 the run's settings changed
+// (first value the run); 11, 16 and 17 wait for the timing rules.
+//
+// Thread rules: process, the slots and the operations run on the worker's
+// thread, except: quitHandler and eventReceived (the emitting thread; they
+// only set flags, open the gate and post), pauseWorker and resumeWorker (any
+// thread), getTotalPenalty, getRunningTime and getCurrentStartEvent (any
+// thread; the phase start events are read and written under eventsMutex).
+// bibNumber and status are atomics that other threads read; only the worker
+// writes them. The program's settings are written on the GUI thread only.
+
+#include "app/workergate.h"
+#include "entities/entityptr.h"
+#include "entities/event.h"
+#include "entities/sjenum.h"
+
+#include <QList>
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+#include <QRecursiveMutex>
+#include <QString>
+
+#include <boost/optional.hpp>
+
+#include <atomic>
+#include <memory>
+
+namespace Wenlo {
+namespace Vek3 {
+namespace UI {
+
+class CyclicHandler;
+class EventsListModelEx;
+class KeyControl;
+class PrgShowJumping;
+class Printer;
+class RankingsListModelEx;
+class RunningDisplayboard;
+class RunningRace;
+class Sema;
+class Serial;
+struct QueueMessage;
+struct Result;
+
+class ShowJumpingThread : public QObject
+{
+    Q_OBJECT
+public:
+    using EventPtr = Entities::EntityPtr<Entities::Event>;
+
+    // The raw-event buffer an impulse was taken from (takeNextEvent).
+    enum Source { START_SOURCE = 0, STOP_SOURCE = 1, LAP1_SOURCE = 2, LAP2_SOURCE = 3 };
+
+    ShowJumpingThread(PrgShowJumping *program, QObject *form, QObject *parent = nullptr);
+    ~ShowJumpingThread() override;
+
+    // --- life and pause
+    void pauseWorker();
+    void resumeWorker();
+    bool isPaused() const { return gate.isSuspended(); }
+    bool isWaitingInPause() const { return waitingInPause; }
+    bool isQuitRequested() const { return gate.isQuitRequested(); }
+    // A typed value is awaited.
+    bool isKeyEntryWaiting() const;
+    KeyControl &getKeyControl() { return *keyControl; }
+
+    // --- state
+    // Stored; with notify announced, saved as "CurrentStatus" and the loop woken.
+    void setStatus(int newStatus, bool notify, bool force);
+    void saveCurrentValues();
+    void restoreCurrentValues();
+    // The phase-2 start while it is set and not annulled, else the phase-1 start.
+    EventPtr getCurrentStartEvent() const;
+
+    // --- event taking and running values
+    // The earliest pending impulse of the start, stop and lap buffers; the
+    // others go back to the front of their buffers. A second-radio-bank
+    // start younger than the program's delayRadioBEvent (version type 1)
+    // keeps its place at the front of the start buffer and is looked at
+    // again on a later pass. A lap impulse of a channel other than 1 or 2 is
+    // stored as a skipped event.
+    boost::optional<int> takeNextEvent(EventPtr &event);
+    // A radio start is held back: the loop looks again after a slice.
+    bool isHoldingStart() const { return holdingStart; }
+    double getTotalPenalty(bool secondPhase, bool withoutPhase1) const;
+    // time: in now, out the running time; returns the penalty to show.
+    double getRunningTime(qint64 &time, boost::optional<qint64> *zeroOut, bool boardView,
+                          boost::optional<qint64> *tenths) const;
+    void showRiderResult(int bibNumber, int run, int logicalChannel, EventPtr event, const Result &result,
+                         const boost::optional<double> &shownPenalty, const boost::optional<qint64> &time);
+    void endPhase1(const EventPtr &event, EventPtr phase2Start);
+    // The start has a time and the impulse none or an earlier one: the run
+    // is cleared (F1) and the impulse goes back to the front of the start
+    // buffer; true. Otherwise false, nothing changed.
+    bool requeueEarlierEvent(const EventPtr &startEvent, const EventPtr &rawEvent);
+    // Ranks the stop's result; with showRank shows the rank.
+    void updateRank(const Result &result, const EventPtr &stopEvent, bool showRank);
+
+    // --- the displays (each emits only on a changed text, bib and run also forced)
+    void showBibNumber(const boost::optional<int> &bib, bool force);
+    void showRun(const boost::optional<int> &run, bool force);
+    void showPhase(const boost::optional<int> &run);
+    void showTime(const boost::optional<qint64> &ticks, const boost::optional<uint> &precision = boost::none);
+    void showTimeCorrection(const boost::optional<qint64> &ticks);
+    void showPenalty(const boost::optional<double> &seconds);
+    void showSetPenalty(const boost::optional<double> &seconds);
+    void showRank(const boost::optional<int> &rank);
+    // The penalty, and for the current start its time correction, set
+    // penalty and maximum-time text.
+    void refreshRunValues(const boost::optional<double> &shownPenalty);
+
+    // --- operator: least forms until the operator's rules come
+    // Key 0 redraws when the status, the start's flags or force changed;
+    // F4 in IDLE waits for the rider.
+    void operatorAction(int key, int modifiers, bool force);
+    // The next rider: reset displays and values, IDLE.
+    void resetCompetitorDisplay();
+    void printResult(int bib, int run, int logicalChannel, const EventPtr &event, int flag);
+
+    // --- fields
+    QPointer<QObject> form;
+    QPointer<QObject> bibNumberField;
+    QPointer<QObject> runField;
+    QPointer<QObject> timeField;
+    RunningRace *runningRace = nullptr;
+    EventsListModelEx *eventsModel = nullptr;
+    RunningDisplayboard *runningDisplayboard = nullptr;
+    Sema *startLight = nullptr;
+    RankingsListModelEx *rankingsModel = nullptr;
+    Serial *serial = nullptr;
+    Printer *printer = nullptr;
+    CyclicHandler *cyclicHandler = nullptr;
+    QList<QMetaObject::Connection> connections;
+    PrgShowJumping *program = nullptr;
+    EventPtr currentEvent;
+    EventPtr phaseStartEvent;
+    boost::optional<qint64> lastRefreshFlags;
+    int savedStatus = 0;
+    int keyActionStatus = 0;
+    boost::optional<int> lastRefreshStatus;
+    QString bibNumberText;
+    QString runText;
+    QString phaseText;
+    QString timeText;
+    QString timeCorrectionText;
+    QString penaltyText;
+    QString setPenaltyText;
+    bool lastRefreshForced = false;
+    qint64 stoppedTicks = 0;
+    boost::optional<qint64> previousRunsTime;
+    mutable QRecursiveMutex eventsMutex;
+    EventPtr phase1StartEvent;
+    EventPtr phase2StartEvent;
+    EventPtr operatorEvent;
+    std::atomic<int> bibNumber{1};
+    boost::optional<qint64> lastTime{qint64(0)};
+    double penalty = 0;
+    double previousRunsPenalty = 0;
+    double penaltyBeforeStart = 0;
+    double phase1Penalty = 0;
+    std::atomic<int> status{SJEnum::RESET_STATE};
+    std::atomic<int> notifiedStatus{SJEnum::IDLE};
+    std::atomic<int> uiStatus{SJEnum::STATUS_DEFAULT};
+
+signals:
+    void quit();
+    void finished();
+    void bibNumberChanged(const QString &text);
+    void runChanged(const QString &text);
+    void phaseChanged(const QString &text);
+    void timeChanged(const QString &text);
+    void timeVisibleChanged(bool visible);
+    void totalTimeChanged(const QString &text);
+    void penaltyChanged(const QString &text);
+    void timeCorrectionChanged(const QString &text);
+    void setPenaltyChanged(const QString &text);
+    void runnerStatusChanged(const QString &text);
+    void maxTimeChanged(const QString &text);
+    void rankChanged(const QString &text);
+    void statusChanged(Wenlo::Vek3::UI::SJEnum::Status status);
+    void uiStatusChanged(Wenlo::Vek3::UI::SJEnum::UiStatus uiStatus);
+    void uiStatusRefresh();
+
+public slots:
+    void process();
+    void quitHandler();
+    void eventReceived();
+    void timeOutTimer();
+    void onBibNumberCheckFocus();
+    void onRunCheckFocus();
+    void onTimeCheckFocus();
+    void onKeyPressed(int key, int modifiers);
+    void onAddPenalty(double penalty, bool refused);
+    void onAddTimeCorrection(int timeCorrection, bool refused);
+    void onNextItemSelected(int bibNumber, int run, int logicalChannel);
+    void onMemoSetPenalty(const int index, const double penalty);
+    void onMemoSetTimeCorrection(const int index, const int timeCorrection);
+
+private:
+    void connectSignals(PrgShowJumping *program, QObject *form);
+    void handleMessage(const QueueMessage &message);
+    // The text into held; emits through changed when it differs or force.
+    bool holdText(QString &held, const QString &text, bool force);
+    // The translated text of the worker.
+    static QString text(const char *source);
+    void saveStatus() const;
+
+    WorkerGate gate;
+    std::atomic<bool> waitingInPause{false};
+    std::unique_ptr<KeyControl> keyControl;
+    // Set by takeNextEvent while a radio start waits at the front of the
+    // start buffer for its age.
+    bool holdingStart = false;
+};
+
+} // namespace UI
+} // namespace Vek3
+} // namespace Wenlo

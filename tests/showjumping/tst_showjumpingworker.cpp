@@ -1,0 +1,182 @@
+// The show-jumping worker on its thread over a real race: the first and
+// later init of the page, a recalled race's current values, and the bibs
+// that reach it only through its queue.
+
+#include "testmain.h"
+
+#include "boxdriver.h"
+#include "jumpingrace.h"
+
+#include "intake/keycontrol.h"
+
+#include <QQuickItem>
+#include <QThread>
+#include <QtTest>
+
+using namespace Wenlo::Vek3;
+using namespace Wenlo::Vek3::UI;
+using namespace ShowJumpingTest;
+
+class TestShowJumpingWorker : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { m_shared = std::make_unique<RaceTest::SharedApplication>(); }
+    void init() { m_race = std::make_unique<JumpingRace>(); }
+    void cleanup()
+    {
+        m_race->program().closeThreads();
+        m_race.reset();
+    }
+    void cleanupTestCase() { m_shared.reset(); }
+
+    void firstInitStartsARunningWorker();
+    void laterInitReloadsTheRunSettings();
+    void recalledRaceRestoresItsCurrentValues();
+    void forerunnerBibGoesThroughTheQueue();
+    void forerunnerWithoutSavedBib();
+    void handheldBibOnlyWhileARiderIsAwaited();
+    void closeStopsThePausedWorker();
+    void quitRefusedWhileABibIsTyped();
+
+private:
+    PrgShowJumping &program() { return m_race->program(); }
+    ShowJumpingThread &started()
+    {
+        m_race->race().setIsNewRace(Vek3Enum::NEW_RACE);
+        program().init(nullptr);
+        return *program().worker;
+    }
+    std::unique_ptr<RaceTest::SharedApplication> m_shared;
+    std::unique_ptr<JumpingRace> m_race;
+};
+
+// The first init ends as a later one does: the worker runs.
+void TestShowJumpingWorker::firstInitStartsARunningWorker()
+{
+    ShowJumpingThread &worker = started();
+    QCOMPARE(worker.thread()->objectName(), QStringLiteral("ShowJumpingThread"));
+    QVERIFY(worker.thread()->isRunning());
+    QVERIFY(!worker.isPaused());
+    QCOMPARE(m_race->race().isNewRace(), Vek3Enum::OLD_RACE);
+    // A running loop takes its queue.
+    Utils::postMessage(3, 12, QVariant(), QVariant());
+    QTRY_COMPARE(int(worker.status), int(SJEnum::IDLE));
+    program().init(nullptr);
+    QCOMPARE(program().worker, &worker);
+}
+
+void TestShowJumpingWorker::laterInitReloadsTheRunSettings()
+{
+    ShowJumpingThread &worker = started();
+    program().onSetQuit();
+    QTRY_VERIFY(worker.isWaitingInPause());
+    m_race->race().setCurrentRun(3);
+    m_race->runs().setTMax(3, 33);
+    QSignalSpy refreshed(&program(), &PrgShowJumping::refreshSettings);
+    program().init(nullptr);
+    QTRY_COMPARE(program().maxTime, qint64(33));
+    QVERIFY(!worker.isPaused());
+}
+
+void TestShowJumpingWorker::recalledRaceRestoresItsCurrentValues()
+{
+    RunningRace &race = m_race->race();
+    race.saveValue(QStringLiteral("CurrentBibNumber"), QStringLiteral("17"));
+    race.saveValue(QStringLiteral("CurrentRun"), QStringLiteral("4"));
+    race.saveValue(QStringLiteral("CurrentStatus"), QStringLiteral("13"));
+    race.setIsNewRace(Vek3Enum::RECALLED_RACE);
+    program().init(nullptr);
+    ShowJumpingThread &worker = *program().worker;
+    QCOMPARE(worker.bibNumber.load(), 17);
+    QCOMPARE(int(worker.status), int(SJEnum::HORSE_ARRIVED));
+    QCOMPARE(int(worker.notifiedStatus), int(SJEnum::HORSE_ARRIVED));
+    QCOMPARE(race.currentRun(), 4u);
+}
+
+// Only the worker writes its bib: a switch while it is paused waits for it.
+void TestShowJumpingWorker::forerunnerBibGoesThroughTheQueue()
+{
+    ShowJumpingThread &worker = started();
+    Utils::postMessage(3, 2, 23, QVariant());
+    QTRY_COMPARE(worker.bibNumber.load(), 23);
+    program().onSetQuit();
+    QTRY_VERIFY(worker.isWaitingInPause());
+    program().setForerunner(true);
+    QVERIFY(m_race->race().isForerunnerEnabled());
+    QCOMPARE(worker.bibNumber.load(), 23);
+    program().init(nullptr);
+    QTRY_COMPARE(worker.bibNumber.load(), 1);
+    program().setForerunner(false);
+    QTRY_COMPARE(worker.bibNumber.load(), 23);
+}
+
+void TestShowJumpingWorker::forerunnerWithoutSavedBib()
+{
+    ShowJumpingThread &worker = started();
+    program().setForerunner(false);
+    QTRY_COMPARE(worker.bibNumber.load(), 64999);
+}
+
+// The handheld's bib reaches the worker through its queue, and counts while
+// it waits for a rider (IDLE, WAITING, WAITING_NO_COUNTDOWN) only.
+void TestShowJumpingWorker::handheldBibOnlyWhileARiderIsAwaited()
+{
+    ShowJumpingThread &worker = started();
+    QCOMPARE(int(worker.status), int(SJEnum::RESET_STATE));
+    program().onSetQuit();
+    QTRY_VERIFY(worker.isWaitingInPause());
+    program().takeHandheldBib(9);
+    Utils::postMessage(3, 12, QVariant(), QVariant());
+    QCOMPARE(worker.bibNumber.load(), 1);
+    program().init(nullptr);
+    QTRY_COMPARE(int(worker.status), int(SJEnum::IDLE));
+    QCOMPARE(worker.bibNumber.load(), 1);
+    program().takeHandheldBib(12);
+    QTRY_COMPARE(worker.bibNumber.load(), 12);
+}
+
+void TestShowJumpingWorker::closeStopsThePausedWorker()
+{
+    ShowJumpingThread &worker = started();
+    Utils::postMessage(3, 2, 31, QVariant());
+    QTRY_COMPARE(worker.bibNumber.load(), 31);
+    program().onSetQuit();
+    QTRY_VERIFY(worker.isWaitingInPause());
+    program().closeThreads();
+    QVERIFY(!program().worker);
+    QCOMPARE(m_race->race().loadUIntValue(m_race->race().getIdRace(), QStringLiteral("CurrentBibNumber"), 0), 31u);
+}
+
+// The page stays while the worker waits for a typed bib: the operator is
+// asked to confirm it, and the worker goes on.
+void TestShowJumpingWorker::quitRefusedWhileABibIsTyped()
+{
+    ShowJumpingThread &worker = started();
+    QMetaObject::invokeMethod(
+        &worker,
+        [&worker] {
+            Qt::Key key = Qt::Key(0);
+            bool alt = false;
+            worker.getKeyControl().getInt(nullptr, false, true, 5u, 1u, 59999u, 0, &key, &alt, 0);
+        },
+        Qt::QueuedConnection);
+    QTRY_VERIFY(worker.isKeyEntryWaiting());
+    AppTest::BoxDriver boxes(m_race->open().fixture());
+    QString shown;
+    boxes.answerWhenOpen([&](QQuickItem *box) {
+        shown = box->property("headerText").toString();
+        boxes.press(Qt::Key_Escape);
+    });
+    QSignalSpy closing(&program(), &PrgShowJumping::closing);
+    program().onSetQuit();
+    QCOMPARE(closing.count(), 0);
+    QVERIFY(!worker.isPaused());
+    QVERIFY(!m_race->race().isExitProgram());
+    QCOMPARE(shown, QStringLiteral("Please confirm the entered data"));
+}
+
+template struct DravoTest::Registration<TestShowJumpingWorker>;
+
+#include "tst_showjumpingworker.moc"
