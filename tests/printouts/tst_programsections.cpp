@@ -279,7 +279,7 @@ void TestProgramSections::programHeaders_data()
     QTest::newRow("dual timer")
         << PrintCall([](Printer &p) {
             lend(p, p.runningRace.load()->prgDualTimer);
-            p.runningRace.load()->prgDualTimer->printConfiguration(false);
+            p.runningRace.load()->prgDualTimer->printHeader(false);
         })
         << PrintCall([](Printer &p) {
             lend(p, p.runningRace.load()->prgDualTimer);
@@ -288,7 +288,7 @@ void TestProgramSections::programHeaders_data()
     QTest::newRow("parallel slalom")
         << PrintCall([](Printer &p) {
             lend(p, p.runningRace.load()->prgParallelSlalom);
-            p.runningRace.load()->prgParallelSlalom->printConfiguration(false);
+            p.runningRace.load()->prgParallelSlalom->printHeader(false);
         })
         << PrintCall([](Printer &p) {
             lend(p, p.runningRace.load()->prgParallelSlalom);
@@ -297,7 +297,7 @@ void TestProgramSections::programHeaders_data()
     QTest::newRow("PC online")
         << PrintCall([](Printer &p) {
             lend(p, p.runningRace.load()->prgPcOnline);
-            p.runningRace.load()->prgPcOnline->printConfiguration(false);
+            p.runningRace.load()->prgPcOnline->printHeader(false);
         })
         << PrintCall([](Printer &p) {
             lend(p, p.runningRace.load()->prgPcOnline);
@@ -306,7 +306,7 @@ void TestProgramSections::programHeaders_data()
     QTest::newRow("simple stopwatch")
         << PrintCall([](Printer &p) {
             lend(p, p.runningRace.load()->prgSimpleStopwatch);
-            p.runningRace.load()->prgSimpleStopwatch->printConfiguration(false);
+            p.runningRace.load()->prgSimpleStopwatch->printHeader(false);
         })
         << PrintCall([](Printer &p) {
             lend(p, p.runningRace.load()->prgSimpleStopwatch);
@@ -315,7 +315,7 @@ void TestProgramSections::programHeaders_data()
     QTest::newRow("training light")
         << PrintCall([](Printer &p) {
             lend(p, p.runningRace.load()->prgTrainingLight);
-            p.runningRace.load()->prgTrainingLight->printConfiguration(false);
+            p.runningRace.load()->prgTrainingLight->printHeader(false);
         })
         << PrintCall([](Printer &p) {
             lend(p, p.runningRace.load()->prgTrainingLight);

@@ -68,7 +68,7 @@ public:
     void saveCurrentValues() override {}
     void applyRaceConfiguration() override { applyRaceParameters(m_race); }
     // Show jumping prints no configuration when the race opens.
-    void printConfiguration(bool) override {}
+    void printHeader(bool) override {}
     void closeThreads() override {}
 
     // a run's settings, asked by the models, boards, links and printouts

@@ -67,7 +67,7 @@ public:
         return worker ? worker->currentEvent.get() : Entities::EntityPtr<Entities::Event>();
     }
     void applyRaceConfiguration() override { applyRaceParameters(m_race); }
-    void printConfiguration(bool printName) override
+    void printHeader(bool printName) override
     {
         printProgramHeader(m_race, printName, ProgramSection::SimpleStopwatch);
     }

@@ -63,7 +63,7 @@ public:
     // accuracy and rounding, the main lines and the special lap lengths of a
     // manual configuration that uses them.
     void printRaceHeader(bool withTitle);
-    void printConfiguration(bool printName) override { printRaceHeader(printName); }
+    void printHeader(bool printName) override { printRaceHeader(printName); }
     void closeThreads() override {}
 
     // what the models ask

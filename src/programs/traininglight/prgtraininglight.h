@@ -36,7 +36,7 @@ public:
     }
     void saveCurrentValues() override {}
     void applyRaceConfiguration() override { applyRaceParameters(m_race); }
-    void printConfiguration(bool printName) override
+    void printHeader(bool printName) override
     {
         printProgramHeader(m_race, printName, ProgramSection::TrainingLight);
     }
