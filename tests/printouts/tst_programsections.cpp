@@ -241,6 +241,7 @@ void TestProgramSections::sections_data()
         race.prgTrainingLight->confirmTimeStart = 125000;
         race.prgTrainingLight->confirmTimeLap = 49999;
         race.prgTrainingLight->confirmTimeStop = -100000;
+        race.prgTrainingLight->isPrintAllNetTimesAtStop = true;
         p.printConfigTrainingLight();
     }) << "section_training_light";
 }

@@ -60,6 +60,8 @@ const char *const SIGNALS[] = {"currentRunChanged()",
 
 // Invokable methods as "result name(types)", in declaration order.
 const char *const INVOKABLES[] = {
+    // The open program's pages.
+    "QString programTimingPage()", "QString programMenuPage()",
     // Channel map and runs.
     "uint getPhysic2Logic(int)", "void setPhysic2Logic(int,uint)", "bool getRunsForTotal(int)",
     "void setRunsForTotal(int,bool)", "void resetRunsForTotal(bool)", "void resetRunForTotal(int)",
@@ -182,7 +184,7 @@ void TestRaceInterface::signalsAndInvokablesInOrder()
     QCOMPARE(methodsOf(meta, true), listOf(std::begin(SIGNALS), std::end(SIGNALS)));
     QCOMPARE(int(std::size(SIGNALS)), 39);
     QCOMPARE(methodsOf(meta, false), listOf(std::begin(INVOKABLES), std::end(INVOKABLES)));
-    QCOMPARE(int(std::size(INVOKABLES)), 99);
+    QCOMPARE(int(std::size(INVOKABLES)), 101);
 }
 
 void TestRaceInterface::notifySignalsAndEnumerations()
