@@ -5,7 +5,9 @@
 
 #include "testmain.h"
 
+#include "boxdriver.h"
 #include "openrace.h"
+#include "testpage.h"
 
 #include "devices/sema.h"
 #include "entities/semaenum.h"
@@ -16,6 +18,8 @@
 #include "race/cyclichandlerex.h"
 #include "race/runningrace.h"
 
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
 #include <QSignalSpy>
 #include <QThread>
 #include <QtTest>
@@ -25,6 +29,23 @@
 using namespace Wenlo::Vek3::UI;
 
 namespace {
+
+// A page with one entry field for the worker's key control.
+const QByteArray ENTRY_PAGE = R"(
+import QtQuick 2.15
+import "qrc:/customcontrols"
+
+Item {
+    width: 400
+    height: 200
+    property bool isShowFastBarCommand: false
+    LineInput {
+        objectName: "field"
+        focus: true
+        width: 240
+    }
+}
+)";
 
 // The lamp signals of one poll.
 struct Lamps
@@ -64,6 +85,7 @@ private slots:
     void lampColours_data();
     void lampColours();
     void leavingPausesAndStopsThePoll();
+    void leavingIsRefusedWhileAnEntryWaits();
     void closingStopsTheWorker();
 
 private:
@@ -211,6 +233,40 @@ void TestTrainingLightInit::leavingPausesAndStopsThePoll()
     QCOMPARE(race.loadIntValue(race.getIdRace(), QStringLiteral("BibNumberRow0"), -1), 1);
     QCOMPARE(race.loadIntValue(race.getIdRace(), QStringLiteral("RunRow0"), -1), 1);
     QCOMPARE(race.loadIntValue(race.getIdRace(), QStringLiteral("BibNumberRow5"), -1), 0);
+}
+
+void TestTrainingLightInit::leavingIsRefusedWhileAnEntryWaits()
+{
+    RunningRace &race = *m_open->race();
+    program().init(&m_form);
+    program().init(&m_form);
+    TrainingLightThread *worker = program().worker;
+    QTRY_VERIFY(!race.isExitProgram());
+    AppTest::BoxDriver boxes(m_open->fixture());
+    AppTest::TestPage page(m_open->engine(), boxes.mainItem(), ENTRY_PAGE);
+    QObject *field = page.item("field");
+    QVERIFY(field);
+    KeyControl &control = worker->keyControl();
+    AppTest::Asker<QString> entry([&] {
+        Qt::Key key = Qt::Key(0);
+        return control.getText(field, true, true, &key, QString());
+    });
+    QTRY_VERIFY(worker->isKeyEntryWaiting());
+
+    QSignalSpy errors(&control, &KeyControl::setError);
+    QSignalSpy closing(&program(), &PrgTrainingLight::closing);
+    QVERIFY(!program().checkQuit());
+    QCOMPARE(errors.count(), 1);
+    program().onSetQuit();
+    QCOMPARE(errors.count(), 2);
+    QCOMPARE(closing.count(), 0);
+    QVERIFY(!worker->isPaused());
+    QVERIFY(!race.isExitProgram());
+
+    control.setQuit();
+    QVERIFY(entry.waitDone());
+    QTRY_VERIFY(!worker->isKeyEntryWaiting());
+    QVERIFY(program().checkQuit());
 }
 
 void TestTrainingLightInit::closingStopsTheWorker()
