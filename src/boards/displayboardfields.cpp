@@ -410,7 +410,7 @@ void FunctionDisplayboard::showJumpingTimes(Result &result, int code, int bib, i
         if (base && resultTime)
             *resultTime += *base;
     }
-    double penalty = result.Penalty.value_or(0);
+    double penalty = result.PhasePenalty.value_or(0);
     if (code == 129 && jumping->addPenaltyTableC == 0
         && (run < 100 || (run >= 100 ? jumping->tableFISE2 : jumping->tableFISE) == QLatin1String("C")))
         penalty = 0;
@@ -422,9 +422,9 @@ void FunctionDisplayboard::showJumpingTimes(Result &result, int code, int bib, i
     if (timePrecision && race)
         *timePrecision = int(race->timePrecision());
     if (extra2)
-        *extra2 = result.TimePenalty.value_or(0);
+        *extra2 = result.PhaseTimePenalty.value_or(0);
     if (extra3)
-        *extra3 = result.TotalTimePenalty.value_or(0);
+        *extra3 = result.FinalTimePenalty.value_or(0);
 }
 
 void FunctionDisplayboard::showWinnerLane(const DisplayboardCommand &command)

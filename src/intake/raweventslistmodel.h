@@ -211,6 +211,11 @@ public:
     // line-status maps; referenceEvent (may be null) is where "NetTime"
     // counts from. Nothing while the dialog is open already.
     static void handleAllLocked(EventPtr referenceEvent);
+    // What a program hands on when a line is locked or its lock is to be
+    // handled: the line's title, its line-status map, whether it is locked
+    // and the program's event of that line. Shows nothing in this build.
+    static void showLockedLineEvents(const QString &title, const QMap<int, bool> &lineStatus, bool isLocked,
+                                     const EventPtr &event);
     // handleLockedEvents of buffers 3, 4 and 5, in order.
     static void handleAllLockedEvents(const QMap<int, bool> &lineStatus, RawEventsListModel &destModel);
     // Adds to count the events of buffer n on a line marked true.

@@ -240,6 +240,8 @@ void RawEventsListModel::handleLockedBatch(RawEventsListModel &listed, int filte
     }
 }
 
+void RawEventsListModel::showLockedLineEvents(const QString &, const QMap<int, bool> &, bool, const EventPtr &) {}
+
 void RawEventsListModel::handleAllLocked(EventPtr referenceEvent)
 {
     const QSharedPointer<Application> application = applicationPointer;

@@ -428,11 +428,11 @@ bool Serial::downloadTimes(const boost::optional<uint> &run, const boost::option
                 if (logicalChannel == Vek3Enum::QSTOP)
                     writeClimaRecords(mask, event, bib, groupField, recordNumber);
             }
-            if (kind == '4' && logicalChannel != Vek3Enum::QSTART && (row.RadioTicks || row.RadioSpeed)) {
+            if (kind == '4' && logicalChannel != Vek3Enum::QSTART && (row.EventRadioSpeed || row.RadioSpeed)) {
                 if (row.RadioSpeed)
-                    write('4', row.RadioTicks.value_or(0), *row.RadioSpeed);
+                    write('4', row.EventRadioSpeed.value_or(0), *row.RadioSpeed);
                 else
-                    write('5', *row.RadioTicks, 0.0);
+                    write('5', *row.EventRadioSpeed, 0.0);
                 if (row.AverageSpeed)
                     write('9', 0, *row.AverageSpeed);
                 if (row.AverageSpeedStSp)

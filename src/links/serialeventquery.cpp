@@ -297,7 +297,7 @@ void SerialScheduler::answerEventQuery(SerialRequest &request)
                 sendValue('4', timesOf(event, false).RadioSpeed);
             break;
         case '5':
-            sendTime('5', timesOf(event, false).RadioTicks);
+            sendTime('5', timesOf(event, false).EventRadioSpeed);
             break;
         case '9':
             sendValue('9', timesOf(event, false).AverageSpeed);

@@ -335,8 +335,8 @@ void Serial::writeComputedTimes(int mask, const EntityPtr<Event> &event, const b
         if (logicalChannel != Vek3Enum::QSTART) {
             if (row.RadioSpeed)
                 write('4', 0, *row.RadioSpeed);
-            else if (row.RadioTicks)
-                write('5', *row.RadioTicks, 0.0);
+            else if (row.EventRadioSpeed)
+                write('5', *row.EventRadioSpeed, 0.0);
         }
         if (row.AverageSpeed)
             write('9', 0, *row.AverageSpeed);

@@ -50,8 +50,8 @@ ShowJumpingFigures ShowJumpingFigures::of(RunningRace &race, int bib, int run,
     }
     if (!figures.finish)
         return figures;
-    figures.penalty = ticksOf(figures.row.Penalty);
-    figures.timePenalty = ticksOf(figures.row.TimePenalty);
+    figures.penalty = ticksOf(figures.row.PhasePenalty);
+    figures.timePenalty = ticksOf(figures.row.PhaseTimePenalty);
     figures.points = ticksOf(points);
     return figures;
 }

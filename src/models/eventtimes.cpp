@@ -298,7 +298,7 @@ EventsListModelEx::EventPtr EventsListModelEx::calcEventTimes(const QVariant &id
             return EventPtr();
         boost::optional<uint> group;
         const EventPtr start = findStart(QVariant(), bibNumber, run, event, true, false, &group);
-        row.start = start;
+        row.startEvent = start;
 
         if (programType == RunningRace::TRAINING_LIGHT
             && (logicalChannel == JUDGE_CHANNEL || findEvent(QVariant(), bibNumber, run, JUDGE_CHANNEL, EventPtr())))
@@ -429,11 +429,11 @@ EventsListModelEx::EventPtr EventsListModelEx::calcEventTimes(const QVariant &id
         row.TimeCorrection = (programType == RunningRace::SHOW_JUMPING && start) ? start->getTimeCorrection()
                                                                      : passage->getTimeCorrection();
         row.Group = group;
-        row.RadioTicks = passage->getRadioSpeed();
+        row.EventRadioSpeed = passage->getRadioSpeed();
         row.Aux = passage->getAux();
         row.Aux2 = passage->getAux2();
         if (previous)
-            row.PreviousLogicalChannel = int(previous->getLogicalChannel());
+            row.PreviousFlag = quint32(previous->getFlag());
         if (passageFlags & FG_FLAG)
             row.Flag |= Vek3Enum::QRANK_FG;
         if (passageFlags & EL_FLAG)
@@ -540,7 +540,7 @@ EventsListModelEx::EventPtr EventsListModelEx::calcEventTimes(const QVariant &id
                 if (*row.Aux > 1) {
                     row.LapTime = boost::none;
                     row.AverageSpeed = boost::none;
-                    row.LapSpeed = boost::none;
+                    row.Slot21 = boost::none;
                     EventInfo info;
                     initSearch(info, false);
                     info.bibNumber = quint32(bibNumber);

@@ -405,7 +405,7 @@ bool RankingsListModelEx::Calculation::rankEvent(const EventPtr &event, const bo
     case Vek3Enum::RANK_RADIO_SPEED:
         value = result.RadioSpeed;
         if (!value)
-            time = result.RadioTicks;
+            time = result.EventRadioSpeed;
         break;
     }
     const bool penaltyType = type == Vek3Enum::RANK_RUN || type == Vek3Enum::RANK_TOTAL || isChallengeType(type);

@@ -258,7 +258,7 @@ QVariant ResultsListModel::data(const QModelIndex &index, int role) const
                 m_race && m_race->programType() == RunningRace::TRAINING_LIGHT ? m_race->program() : nullptr;
             if (!program || !program->showsStartInfo())
                 return QVariant();
-            return EventsListModelEx::getExtraInfo(row.start);
+            return EventsListModelEx::getExtraInfo(row.startEvent);
         }
         default:
             if (role >= SurnameRole && role <= NotesRole)
@@ -527,10 +527,10 @@ void ResultsListModel::addFromEvent(const EntityPtr<Event> &event)
     {
         QMutexLocker locker(&m_rowMutex);
         for (const Result &existing : qAsConst(m_rows)) {
-            if (existing.BibNumber != int(event->getBibNumber()) || existing.Run != int(event->getRun()))
+            if (existing.BibNumber != quint32(event->getBibNumber()) || existing.Run != quint32(event->getRun()))
                 continue;
             found = true;
-            if (int(event->getLogicalChannel()) < existing.LogicalChannel)
+            if (quint32(event->getLogicalChannel()) < existing.LogicalChannel)
                 events.calcEventTimes(QVariant(), existing.BibNumber, existing.Run, existing.LogicalChannel,
                                       existing.event, true, row, nullptr, boost::none, 0, true, true);
             break;

@@ -74,7 +74,7 @@ void setRanks(QVector<Result> &list, Vek3Enum::RankType rankType)
     if (list.isEmpty())
         return;
     qint64 previousTime = -1;
-    int previousLap = list.first().LapNumber;
+    quint32 previousLap = list.first().LapNumber;
     qint64 rank = 0;
     for (int i = 0; i < list.size(); ++i) {
         Result &row = list[i];

@@ -72,18 +72,18 @@ EventsListModelEx::EventPtr EventsListModelEx::calcShowJumpingResult(
     // A second phase without a first-phase stop carries no points.
     if (secondPhase && rules.takePointForPhase2)
         calcLastEventTimes(uint(finish->getBibNumber()), uint(finishRun), row);
-    const double carried = secondPhase && rules.takePointForPhase2 ? row.PreviousPoints.value_or(0.0) : 0.0;
+    const double carried = secondPhase && rules.takePointForPhase2 ? row.Phase1TotalPenalty.value_or(0.0) : 0.0;
     if (timeCorrection)
         *timeCorrection = start->getTimeCorrection();
 
     const Result previous = row;
     calcEventTimes(QVariant(), int(finish->getBibNumber()), finishRun, int(finish->getLogicalChannel()), finish,
                    false, row, nullptr, boost::none, 0, false, true);
-    row.PreviousNetTime = previous.PreviousNetTime;
-    row.PreviousPoints = previous.PreviousPoints;
-    row.PreviousPenalty = previous.PreviousPenalty;
-    row.PreviousTimePenalty = previous.PreviousTimePenalty;
-    row.PreviousTimeCorrection = previous.PreviousTimeCorrection;
+    row.Phase1Time = previous.Phase1Time;
+    row.Phase1TotalPenalty = previous.Phase1TotalPenalty;
+    row.Phase1Penalty = previous.Phase1Penalty;
+    row.Phase1TimePenalty = previous.Phase1TimePenalty;
+    row.Phase1TimeCorrection = previous.Phase1TimeCorrection;
 
     boost::optional<qint64> &total = row.TotalTime;
     if (!total)
@@ -150,13 +150,13 @@ EventsListModelEx::EventPtr EventsListModelEx::calcShowJumpingResult(
         }
     }
 
-    row.Points = result;
     if (points)
         *points = result;
-    row.Penalty = startPenalty;
-    row.TotalPenalty = row.PreviousPenalty.value_or(0.0) + startPenalty;
-    row.TimePenalty = timePenalty;
-    row.TotalTimePenalty = row.PreviousTimePenalty.value_or(0.0) + timePenalty;
+    row.PhasePenalty = startPenalty;
+    row.FinalPenalty = row.Phase1Penalty.value_or(0.0) + startPenalty;
+    row.TotalPenalty = row.FinalPenalty;
+    row.PhaseTimePenalty = timePenalty;
+    row.FinalTimePenalty = row.Phase1TimePenalty.value_or(0.0) + timePenalty;
     if (startAsTime && resultTime && tableC == 2)
         *resultTime = total;
     if (startOut)
@@ -180,11 +180,11 @@ void EventsListModelEx::calcLastEventTimes(uint bibNumber, uint run, Result &row
         *row.RunTime += *row.TimeCorrection;
     const double penalty = start->getPenalty().value_or(0.0);
     const double timePenalty = (row.RunTime && program) ? program->timePenaltyOf(*row.RunTime, phaseRun) : 0.0;
-    row.PreviousNetTime = row.RunTime;
-    row.PreviousTimeCorrection = row.TimeCorrection;
-    row.PreviousPoints = penalty + timePenalty;
-    row.PreviousPenalty = penalty;
-    row.PreviousTimePenalty = timePenalty;
+    row.Phase1Time = row.RunTime;
+    row.Phase1TimeCorrection = row.TimeCorrection;
+    row.Phase1TotalPenalty = penalty + timePenalty;
+    row.Phase1Penalty = penalty;
+    row.Phase1TimePenalty = timePenalty;
 }
 
 boost::optional<double> EventsListModelEx::roundToPointPrecision(const boost::optional<double> &value) const

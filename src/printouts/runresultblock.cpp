@@ -57,7 +57,7 @@ const Printer::FormatText TIME_SPEED_FORMAT =
 
 bool hasTimes(const Result &result)
 {
-    return result.RunTime || result.TotalTime || result.LapTime || result.RadioTicks || result.AverageSpeed;
+    return result.RunTime || result.TotalTime || result.LapTime || result.EventRadioSpeed || result.AverageSpeed;
 }
 
 // The athlete's name and nation; both empty when the bib has none.
@@ -265,7 +265,7 @@ void Printer::printTimeBlock(const BibLineText *bibLine, uint isStop, const Resu
             printFormattedText(0, 0, "   %6.6s ", resultChannelName(channel).toUtf8().constData());
         printTimeField(result.LapTime);
     }
-    if (!onlySeconds && result.RadioTicks) {
+    if (!onlySeconds && result.EventRadioSpeed) {
         if (result.RadioSpeed) {
             printSpeedLine(tr("RSpe", "RSpe is Radio speed"), *result.RadioSpeed);
         } else {
@@ -274,7 +274,7 @@ void Printer::printTimeBlock(const BibLineText *bibLine, uint isStop, const Resu
             // Seconds and four decimals. The label leaves room for seven
             // characters: a time of ten seconds or more keeps its tens and
             // its sign rather than losing them to a blanked lead.
-            const QString time = timeField(result.RadioTicks, RUNNING_TIME_FORMAT, onlySeconds);
+            const QString time = timeField(result.EventRadioSpeed, RUNNING_TIME_FORMAT, onlySeconds);
             int from = 0;
             while (from < TIME_SPEED_LEAD && from < time.size() && time.at(from) == QLatin1Char(' '))
                 ++from;
@@ -319,7 +319,7 @@ bool Printer::printTimeResult(uint bib, uint isStop, const Result &result)
     bool printed = false;
     if (runningRace && hasTimes(result)) {
         const BibLineText line =
-            gatherBibLine(bib, uint(result.Run), (result.Flag & Vek3Enum::QRANK_FORERUNNER) != 0, result.start, true);
+            gatherBibLine(bib, uint(result.Run), (result.Flag & Vek3Enum::QRANK_FORERUNNER) != 0, result.startEvent, true);
         printTimeBlock(&line, isStop, result);
         printed = true;
     }
@@ -359,7 +359,7 @@ RunResultBlock Printer::gatherRunResult(uint bib, uint run, bool printBibLine) c
     // nothing came before it.
     const auto add = [&](const EntityPtr<Event> &passage, const RunResultBlock::Step &times, bool alwaysBibLine) {
         if (printBibLine && (alwaysBibLine || !block.printed)) {
-            block.steps << bibLineStep(passage, alwaysBibLine ? passage : times.result.start);
+            block.steps << bibLineStep(passage, alwaysBibLine ? passage : times.result.startEvent);
             block.printed = bib != 0;
         }
         block.steps << times;

@@ -263,7 +263,7 @@ void RunningRace::loadSettingsFile(const QString &settingsFileName)
 void RunningRace::printProgramConfiguration()
 {
     if (TimingProgram *program = m_ownedProgram.get())
-        program->printConfiguration(true);
+        program->printHeader(true);
 }
 
 void RunningRace::registerNewRace()

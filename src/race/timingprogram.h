@@ -50,7 +50,7 @@ public:
     virtual void applyRaceConfiguration() = 0;
     // The program's part of the configuration printout; printName adds the
     // configuration's name.
-    virtual void printConfiguration(bool printName) = 0;
+    virtual void printHeader(bool printName) = 0;
     // The workers stop; the program stays readable until it is deleted.
     virtual void closeThreads() {}
     // Live values a worker holds into the race parameters (race close).

@@ -82,7 +82,7 @@ class NoProgram : public TimingProgram
 {
 public:
     void applyRaceConfiguration() override {}
-    void printConfiguration(bool) override {}
+    void printHeader(bool) override {}
 };
 
 // The program objects of one test, owned by it and handed to the race.

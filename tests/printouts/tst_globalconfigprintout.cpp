@@ -291,6 +291,7 @@ void TestGlobalConfigPrintout::wholePrintout_data()
                                              race.prgTrainingLight->confirmTimeStart = 125000;
                                              race.prgTrainingLight->confirmTimeLap = 49999;
                                              race.prgTrainingLight->confirmTimeStop = -100000;
+                                             race.prgTrainingLight->isPrintAllNetTimesAtStop = true;
                                              speedBases(race);
                                          })
                                       << "configuration_program_8";

@@ -241,6 +241,7 @@ void TestProgramSections::sections_data()
         race.prgTrainingLight->confirmTimeStart = 125000;
         race.prgTrainingLight->confirmTimeLap = 49999;
         race.prgTrainingLight->confirmTimeStop = -100000;
+        race.prgTrainingLight->isPrintAllNetTimesAtStop = true;
         p.printConfigTrainingLight();
     }) << "section_training_light";
 }
@@ -279,7 +280,7 @@ void TestProgramSections::programHeaders_data()
     QTest::newRow("dual timer")
         << PrintCall([](Printer &p) {
             lend(p, p.runningRace.load()->prgDualTimer);
-            p.runningRace.load()->prgDualTimer->printConfiguration(false);
+            p.runningRace.load()->prgDualTimer->printHeader(false);
         })
         << PrintCall([](Printer &p) {
             lend(p, p.runningRace.load()->prgDualTimer);
@@ -288,7 +289,7 @@ void TestProgramSections::programHeaders_data()
     QTest::newRow("parallel slalom")
         << PrintCall([](Printer &p) {
             lend(p, p.runningRace.load()->prgParallelSlalom);
-            p.runningRace.load()->prgParallelSlalom->printConfiguration(false);
+            p.runningRace.load()->prgParallelSlalom->printHeader(false);
         })
         << PrintCall([](Printer &p) {
             lend(p, p.runningRace.load()->prgParallelSlalom);
@@ -297,7 +298,7 @@ void TestProgramSections::programHeaders_data()
     QTest::newRow("PC online")
         << PrintCall([](Printer &p) {
             lend(p, p.runningRace.load()->prgPcOnline);
-            p.runningRace.load()->prgPcOnline->printConfiguration(false);
+            p.runningRace.load()->prgPcOnline->printHeader(false);
         })
         << PrintCall([](Printer &p) {
             lend(p, p.runningRace.load()->prgPcOnline);
@@ -306,7 +307,7 @@ void TestProgramSections::programHeaders_data()
     QTest::newRow("simple stopwatch")
         << PrintCall([](Printer &p) {
             lend(p, p.runningRace.load()->prgSimpleStopwatch);
-            p.runningRace.load()->prgSimpleStopwatch->printConfiguration(false);
+            p.runningRace.load()->prgSimpleStopwatch->printHeader(false);
         })
         << PrintCall([](Printer &p) {
             lend(p, p.runningRace.load()->prgSimpleStopwatch);
@@ -315,7 +316,7 @@ void TestProgramSections::programHeaders_data()
     QTest::newRow("training light")
         << PrintCall([](Printer &p) {
             lend(p, p.runningRace.load()->prgTrainingLight);
-            p.runningRace.load()->prgTrainingLight->printConfiguration(false);
+            p.runningRace.load()->prgTrainingLight->printHeader(false);
         })
         << PrintCall([](Printer &p) {
             lend(p, p.runningRace.load()->prgTrainingLight);

@@ -74,7 +74,7 @@ Result withRunTime(Result result, double value)
 
 Result withRadio(Result result, double time, boost::optional<double> speed)
 {
-    result.RadioTicks = seconds(time);
+    result.EventRadioSpeed = seconds(time);
     result.RadioSpeed = speed;
     return result;
 }

@@ -144,13 +144,14 @@ void TestEventTimes::resultRows_data()
         on.race().setAverageSpeedLength(Vek3Enum::QLAP_GENERIC, 50000);
         on.add({7, 1, Vek3Enum::QSTART, 0});
         on.add({7, 1, 1, 10 * SECOND});
-        on.add({7, 1, 2, 20 * SECOND});
+        on.add({7, 1, 2, 20 * SECOND, KEYB_FLAG});
         return on.add({7, 1, Vek3Enum::QSTOP, 30 * SECOND});
     }) << Check([](const Result &row) {
         // 1,500 m in 30 s.
         QCOMPARE(*row.AverageSpeedStSp, 180.0);
         QCOMPARE(*row.LapTime, 10 * SECOND);
-        QCOMPARE(*row.PreviousLogicalChannel, 2);
+        // The flags of lap 2, the passage the lap time runs from.
+        QVERIFY(row.PreviousFlag && (*row.PreviousFlag & KEYB_FLAG));
         // 500 m in 10 s.
         QCOMPARE(*row.AverageSpeed, 180.0);
     });

@@ -20,6 +20,7 @@
 #include "programs/singlestart/prgsinglestart.h"
 #include "programs/swimming/prgswimming.h"
 #include "programs/traininglight/prgtraininglight.h"
+#include "programs/traininglight/traininglightthread.h"
 #include "programs/vintagecarstraining/prgvintagecarstraining.h"
 #include "race/cyclichandler.h"
 #include "race/runningrace.h"
@@ -97,6 +98,8 @@ private:
     std::unique_ptr<PrgParallelSlalom> m_parallelSlalom;
     std::unique_ptr<PrgDualTimer> m_dualTimer;
     std::unique_ptr<PrgTrainingLight> m_trainingLight;
+    // The training rows' worker, never started.
+    std::unique_ptr<TrainingLightThread> m_trainingRows;
     std::unique_ptr<PrgVintageCarsTraining> m_vintageCarsTraining;
     std::unique_ptr<EventsListModelEx> m_events;
     int m_rowIndex = 0;
@@ -133,6 +136,9 @@ void TestRunningTime::cleanup()
     m_swimming.reset();
     m_parallelSlalom.reset();
     m_dualTimer.reset();
+    if (m_trainingLight)
+        m_trainingLight->worker = nullptr;
+    m_trainingRows.reset();
     m_trainingLight.reset();
     m_vintageCarsTraining.reset();
     Biz::EventsBiz().clear();
@@ -177,12 +183,19 @@ void TestRunningTime::placeOnCourse(const QString &program)
         race().prgParallelSlalom = m_parallelSlalom.get();
         race().prgBaseDual = m_parallelSlalom.get();
     } else if (program == QLatin1String("TL")) {
-        // The highest entry in use whose running time is shown.
+        // The highest row on course (running or showing a lap).
         m_trainingLight = std::make_unique<PrgTrainingLight>(&race());
-        m_trainingLight->onCourse[0] = {true, 0x08, passage(S - 5000)};
-        m_trainingLight->onCourse[3] = {true, 0x10, passage(S)};
-        m_trainingLight->onCourse[4] = {false, 0x18, passage(S + 7)};
-        m_trainingLight->onCourse[5] = {true, 0x04, passage(S + 9)};
+        m_trainingRows = std::make_unique<TrainingLightThread>(m_trainingLight.get(), nullptr);
+        auto &rows = m_trainingRows->rows;
+        rows[0].status = 0x08;
+        rows[0].startEvent = passage(S - 5000);
+        rows[3].status = 0x10;
+        rows[3].startEvent = passage(S);
+        rows[4].status = 0x01;
+        rows[4].startEvent = passage(S + 7);
+        rows[5].status = 0x20;
+        rows[5].startEvent = passage(S + 9);
+        m_trainingLight->worker = m_trainingRows.get();
         race().prgTrainingLight = m_trainingLight.get();
     } else if (program == QLatin1String("VT")) {
         m_vintageCarsTraining = std::make_unique<PrgVintageCarsTraining>(&race());

@@ -193,10 +193,9 @@ void TestShowJumpingResult::oneRider()
         QVERIFY(out.row == Result());
         return;
     }
-    QCOMPARE(out.row.Points, boost::optional<double>(points));
-    QCOMPARE(out.row.Penalty, boost::optional<double>(ride.penalty));
+    QCOMPARE(out.row.PhasePenalty, boost::optional<double>(ride.penalty));
     QCOMPARE(out.resultTime, boost::optional<qint64>(ride.net + ride.correction.value_or(0)));
-    QCOMPARE(out.row.TotalTimePenalty, out.row.TimePenalty);
+    QCOMPARE(out.row.FinalTimePenalty, out.row.PhaseTimePenalty);
 }
 
 void TestShowJumpingResult::secondPhaseCarriesFirstPhasePoints()
@@ -216,15 +215,16 @@ void TestShowJumpingResult::secondPhaseCarriesFirstPhasePoints()
         const JumpingRace::Outcome out = on.result(3, 100);
         QVERIFY(out.finish);
         QCOMPARE(out.points, takePoints ? 14.0 : 8.0);
-        QCOMPARE(out.row.PreviousPoints, takePoints ? boost::optional<double>(6.0) : boost::none);
-        QCOMPARE(out.row.TotalPenalty, boost::optional<double>(takePoints ? 12.0 : 8.0));
-        QCOMPARE(out.row.PreviousNetTime, takePoints ? boost::optional<qint64>(62 * SECOND) : boost::none);
+        QCOMPARE(out.row.Phase1TotalPenalty, takePoints ? boost::optional<double>(6.0) : boost::none);
+        QCOMPARE(out.row.FinalPenalty, boost::optional<double>(takePoints ? 12.0 : 8.0));
+        QCOMPARE(out.row.TotalPenalty, out.row.FinalPenalty);
+        QCOMPARE(out.row.Phase1Time, takePoints ? boost::optional<qint64>(62 * SECOND) : boost::none);
 
         // A second phase whose first phase has no stop carries nothing.
         on.ride(4, second);
         const JumpingRace::Outcome alone = on.result(4, 100);
         QCOMPARE(alone.points, 8.0);
-        QCOMPARE(alone.row.PreviousPoints, boost::optional<double>());
+        QCOMPARE(alone.row.Phase1TotalPenalty, boost::optional<double>());
     }
 }
 

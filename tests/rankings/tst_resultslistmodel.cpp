@@ -485,8 +485,8 @@ void TestResultsListModel::athleteKeysAndTrainingInfo()
     ResultsListModel model(&race);
     Result r = row(7);
     r.Aux2 = 31;
-    r.start = timedEvent(5);
-    r.start->setExtra(boost::optional<QString>(QStringLiteral("{\"Info\":\"Lane 3\"}")));
+    r.startEvent = timedEvent(5);
+    r.startEvent->setExtra(boost::optional<QString>(QStringLiteral("{\"Info\":\"Lane 3\"}")));
     model.add(r);
     QCOMPARE(roleOf(model, 0, "Surname").toString(), QStringLiteral("Rossi"));
     // The simple stopwatch keys its athletes by Aux2, none without it.
@@ -529,7 +529,7 @@ void TestResultsListModel::athleteKeysAndTrainingInfo()
     QVERIFY(!roleOf(model, 0, "Info").isValid());
     training.isShowInfo = true;
     QCOMPARE(roleOf(model, 0, "Info").toString(), QStringLiteral("Lane 3"));
-    r.start = timedEvent(5);
+    r.startEvent = timedEvent(5);
     model.update(r);
     QCOMPARE(roleOf(model, 0, "Info"), QVariant(QString()));
     race.setProgramType(programType);

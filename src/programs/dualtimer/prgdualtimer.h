@@ -79,7 +79,7 @@ public:
     ~PrgDualTimer() override;
 
     void applyRaceConfiguration() override { applyRaceParameters(race()); }
-    void printConfiguration(bool printName) override
+    void printHeader(bool printName) override
     {
         printProgramHeader(race(), printName, ProgramSection::DualTimer);
     }

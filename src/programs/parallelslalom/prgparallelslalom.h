@@ -23,7 +23,7 @@ public:
     using PrgBaseDual::PrgBaseDual;
 
     void applyRaceConfiguration() override { applyRaceParameters(race()); }
-    void printConfiguration(bool printName) override
+    void printHeader(bool printName) override
     {
         printProgramHeader(race(), printName, ProgramSection::ParallelSlalom);
     }

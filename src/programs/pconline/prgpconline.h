@@ -39,7 +39,7 @@ public:
     bool isUsingBibs() const { return int(m_configuration) >= 1 && int(m_configuration) <= 3; }
     void saveCurrentValues() override {}
     void applyRaceConfiguration() override { applyRaceParameters(m_race); }
-    void printConfiguration(bool printName) override
+    void printHeader(bool printName) override
     {
         printProgramHeader(m_race, printName, ProgramSection::PcOnline);
     }

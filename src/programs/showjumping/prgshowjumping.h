@@ -196,7 +196,7 @@ public:
     // --- TimingProgram
     void applyRaceConfiguration() override;
     // Show jumping prints no configuration when the race opens.
-    void printConfiguration(bool) override {}
+    void printHeader(bool) override {}
     void closeThreads() override;
     void saveCurrentValues() override;
     // After the race parameters: the settings pages hear of the loaded

@@ -82,7 +82,7 @@ public:
     // lines.
     void printConfigurationHeader(bool printName);
     void applyRaceConfiguration() override { applyConfiguration(); }
-    void printConfiguration(bool printName) override { printConfigurationHeader(printName); }
+    void printHeader(bool printName) override { printConfigurationHeader(printName); }
     // Saves the worker's values, stops the poll and the running time, then
     // quits and stops the worker.
     void closeThreads() override;

@@ -122,7 +122,7 @@ public:
     // and the main lines.
     void printConfigurationHeader(bool printName);
     void applyRaceConfiguration() override { applyConfiguration(); }
-    void printConfiguration(bool printName) override { printConfigurationHeader(printName); }
+    void printHeader(bool printName) override { printConfigurationHeader(printName); }
     void resetRaceDefaults();
     // NO_DISPLAY_MODE without a race; SHOW_FORERUNNER in forerunner mode
     // unless the race shows groups; else the race's display mode.

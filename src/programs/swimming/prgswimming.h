@@ -96,7 +96,7 @@ public:
     // accuracy and rounding, the main lines and the special lap lengths of a
     // manual configuration that uses them.
     void printRaceHeader(bool withTitle);
-    void printConfiguration(bool printName) override { printRaceHeader(printName); }
+    void printHeader(bool printName) override { printRaceHeader(printName); }
     void closeThreads() override;
     void saveCurrentValues() override;
     QString timingPageUrl() const override;

@@ -1,6 +1,6 @@
 #pragma once
-// The training programs in least form: one entry of their on-course
-// tables.
+// The vintage-cars training program in least form: one entry of its
+// on-course table (the training-light rows are TrainingLightThread's).
 
 #include "entities/entityptr.h"
 #include "entities/event.h"

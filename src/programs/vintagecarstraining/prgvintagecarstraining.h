@@ -42,7 +42,7 @@ public:
     }
     void saveCurrentValues() override {}
     void applyRaceConfiguration() override { applyRaceParameters(m_race); }
-    void printConfiguration(bool printName) override { printConfigurationName(m_race, printName); }
+    void printHeader(bool printName) override { printConfigurationName(m_race, printName); }
     // Penalties are part of every vintage-car ranking.
     bool showsPenaltyInRanking(int run) const override
     {

@@ -1,0 +1,135 @@
+// PrgTrainingLight: what the cyclic tasks show, the start light's lamps and
+// the rows' running times.
+
+#include "programs/traininglight/prgtraininglight.h"
+
+#include "devices/sema.h"
+#include "entities/semaenum.h"
+#include "entities/tlenum.h"
+#include "entities/vek3enum.h"
+#include "entities/wenloexception.h"
+#include "programs/traininglight/traininglightthread.h"
+#include "race/datetime.h"
+#include "race/runningrace.h"
+
+#include <QMutexLocker>
+
+namespace Wenlo {
+namespace Vek3 {
+namespace UI {
+
+namespace {
+
+// A start younger than this shows no running time yet.
+constexpr qint64 RUNNING_TIME_LAG_TICKS = 5000;
+constexpr uint RUNNING_TIME_FORMAT = 0x2003;
+constexpr int ON_COURSE = TLEnum::STATUS_RUNNING | TLEnum::STATUS_SHOW_LAP;
+
+} // namespace
+
+boost::optional<qint64> PrgTrainingLight::runningTimeOrigin() const
+{
+    TrainingLightThread *rows = worker;
+    if (!rows || !rowsMutex.tryLock(0))
+        return boost::none;
+    boost::optional<qint64> origin;
+    for (int index = ROW_COUNT - 1; index >= 0; --index) {
+        const TrainingLightThread::Row &row = rows->rows[std::size_t(index)];
+        if ((row.status & ON_COURSE) && row.startEvent) {
+            origin = row.startEvent->getTicks();
+            break;
+        }
+    }
+    rowsMutex.unlock();
+    return origin;
+}
+
+std::function<void(unsigned)> PrgTrainingLight::runningTimeRefresh()
+{
+    return [this](unsigned slot) { showRunningTimeTrainingLight(slot); };
+}
+
+void PrgTrainingLight::showRunningTimeTrainingLight(unsigned)
+{
+    TrainingLightThread *rows = worker;
+    if (!rows || !m_race)
+        return;
+    QMutexLocker runningTime(&rows->runningTimeMutex);
+    // A busy table only skips this refresh.
+    if (!rowsMutex.tryLock(0))
+        return;
+    try {
+        qint64 now = 0;
+        DateTime::currentTicks(now);
+        now -= RUNNING_TIME_LAG_TICKS;
+        const bool total = m_race->displayMode() == Vek3Enum::SHOW_TOTAL;
+        for (int index = ROW_COUNT - 1; index >= 0; --index) {
+            const TrainingLightThread::Row &row = rows->rows[std::size_t(index)];
+            if (!(row.status & TLEnum::STATUS_RUNNING) || !row.startEvent)
+                continue;
+            qint64 elapsed = 0;
+            if (DateTime::compareTicks(now, row.startEvent->getTicks().value(), &elapsed) < 0)
+                continue;
+            if (total && row.run && *row.run > 1 && row.baseTime)
+                elapsed += *row.baseTime;
+            emit timeChanged(index, DateTime::displayRunningTime(elapsed, RUNNING_TIME_FORMAT));
+        }
+    } catch (const std::exception &e) {
+        Exceptions::inlineExceptionHandler(e.what(), "Wenlo::Vek3::UI::PrgTrainingLight::showRunningTimeTrainingLight",
+                                           __FILE__, __LINE__);
+    }
+    rowsMutex.unlock();
+}
+
+void PrgTrainingLight::pollStartLight(unsigned)
+{
+    Sema *light = m_race ? m_race->sema.load() : nullptr;
+    if (!light)
+        return;
+    const QPair<QString, int> shown = light->getSemaTime();
+    bool newColour = false;
+    bool newText = false;
+    {
+        std::lock_guard<std::mutex> lock(lightMutex);
+        if (!lastLightColour || *lastLightColour != shown.second) {
+            lastLightColour = shown.second;
+            newColour = true;
+        }
+        if (!lastLightTime || *lastLightTime != shown.first) {
+            lastLightTime = shown.first;
+            newText = true;
+        }
+    }
+    if (newColour) {
+        switch (shown.second) {
+        case SemaEnum::SEMA_COLOR_RED:
+            emit semaRedChanged(true);
+            emit semaGreenChanged(false);
+            emit semaYellowChanged(false);
+            break;
+        case SemaEnum::SEMA_COLOR_GREEN:
+            emit semaGreenChanged(true);
+            emit semaRedChanged(false);
+            emit semaYellowChanged(false);
+            break;
+        case SemaEnum::SEMA_COLOR_YELLOW:
+        case SemaEnum::SEMA_COLOR_PIXEL:
+        case SemaEnum::SEMA_COLOR_YELLOW_PIXEL:
+            emit semaYellowChanged(true);
+            emit semaRedChanged(false);
+            emit semaGreenChanged(false);
+            break;
+        default:
+            emit semaYellowChanged(false);
+            emit semaRedChanged(false);
+            emit semaGreenChanged(false);
+            break;
+        }
+    }
+    if (newText)
+        emit semaTimeChanged(shown.first);
+}
+
+} // namespace UI
+} // namespace Vek3
+} // namespace Wenlo
