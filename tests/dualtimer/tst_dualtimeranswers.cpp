@@ -36,7 +36,7 @@ class BareDual : public PrgBaseDual
 public:
     using PrgBaseDual::PrgBaseDual;
     void applyRaceConfiguration() override {}
-    void printConfiguration(bool) override {}
+    void printHeader(bool) override {}
     EventPtr getStartEvent1() const override { return first; }
     EventPtr getStartEvent2() const override { return second; }
     EventPtr first;

@@ -366,8 +366,8 @@ void ShowJumpingThread::endPhase1(const EventPtr &event, EventPtr phase2Start)
     if (program->isTakePointForPhase2) {
         Result row;
         eventsModel->calcLastEventTimes(uint(bibNumber.load()), uint(run), row);
-        if (row.PreviousPoints)
-            phase1Penalty = *row.PreviousPoints;
+        if (row.Phase1TotalPenalty)
+            phase1Penalty = *row.Phase1TotalPenalty;
     }
     if (handler)
         handler->enableRunningTimeCyclicEvent(runningRace->displayMode(), false);

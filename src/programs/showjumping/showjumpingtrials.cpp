@@ -128,7 +128,7 @@ QVariantList PrgShowJumping::getAllTrialsList(int run)
                 const bool overLimit = result->getFlag() & TIME_LIMIT_BIT;
                 trial.insert(QStringLiteral("TotalTime"), timeText(row.TotalTime));
                 trial.insert(QStringLiteral("TotalPenalty"), penaltyText(row.TotalPenalty));
-                trial.insert(QStringLiteral("SetPenalty"), penaltyText(row.Penalty));
+                trial.insert(QStringLiteral("SetPenalty"), penaltyText(row.PhasePenalty));
                 trial.insert(QStringLiteral("TimeCorrection"),
                              DateTime::displayOptionalTime(row.TimeCorrection, precision | SECONDS_FORMAT, true, false,
                                                            0, false, nullptr)
