@@ -67,11 +67,14 @@ private slots:
         QTRY_COMPARE(board.activeLayoutId(1), 47);
         QCOMPARE(rows.getByRowIndex(1)->getDisplayboardIndex(), 47);
 
-        // The stop result's hold: one step right of 9 s.
+        // The stop result's hold: one step right of what the race's
+        // configuration set (the choices go by one second up to 10 s).
+        const unsigned configuredPause = board.readStopPause();
+        QVERIFY(configuredPause < 10);
         window.press(Qt::Key_Down);
         QTRY_COMPARE(window.focusName(), QStringLiteral("stopPauseChoice"));
         window.press(Qt::Key_Right);
-        QTRY_COMPARE(board.readStopPause(), 10u);
+        QTRY_COMPARE(board.readStopPause(), configuredPause + 1);
         window.grab(QStringLiteral("displayboards"));
 
         // Once the graphic boards are chosen, F5 shows their picture.

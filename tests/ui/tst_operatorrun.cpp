@@ -202,7 +202,7 @@ void TestOperatorRun::settingsRowsByArrowsAndTab()
 
 void TestOperatorRun::programEntriesWithoutTheirPagesStayInTheMenu()
 {
-    m_run->createRace(QStringLiteral("Pool"), QStringLiteral("Manual"), QStringLiteral("SW_MA"));
+    m_run->createRace(QStringLiteral("Rocks"), QStringLiteral("Rock"), QStringLiteral("PS_RS"));
     if (QTest::currentTestFailed())
         return;
     QSignalSpy shown(&m_fixture->app().infoBarMessage(), &Wenlo::Vek3::UI::InfoBarMessage::showInfoMessage);

@@ -42,7 +42,7 @@ PageBase {
         menuList.currentIndex = row
         var entry = shownModel.get(row)
         if (entry.entryName === "timing") {
-            var url = typeof currentRace !== "undefined" && currentRace ? currentRace.programTimingPage() : ""
+            var url = ProgramPages.timingPage()
             var window = ApplicationWindow.window
             if (url !== "" && window && window.openTimingPage)
                 window.openTimingPage(url)

@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
+import tessaro.Vek3 1.0
 import "../../customcontrols"
 import "../../menudata/PrgTrainingLight"
 import "../../styles"
@@ -15,7 +16,7 @@ PageBase {
     keyHints: qsTr("Enter: open   F1-F%1: entry   S: settings   Esc: back").arg(entries.count)
 
     function openTiming() {
-        var url = typeof currentRace !== "undefined" && currentRace ? currentRace.programTimingPage() : ""
+        var url = ProgramPages.timingPage()
         if (url !== "" && typeof mainForm !== "undefined" && mainForm)
             return mainForm.openTimingPage(url)
         return null
