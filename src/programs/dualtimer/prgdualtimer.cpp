@@ -1,4 +1,5 @@
 #include "programs/dualtimer/prgdualtimer.h"
+#include "programs/programlinks.h"
 #include "programs/unconfirmedentry.h"
 
 #include "app/application.h"
@@ -129,45 +130,18 @@ void PrgDualTimer::makeWorker(QObject *form)
 {
     m_worker = Utils::createWorker<DualTimerThread>(QStringLiteral("DualTimerThread"), this, form);
     if (form) {
-        const struct
-        {
-            const char *signal;
-            const char *slot;
-        } links[] = {
-            {SIGNAL(destroyed(QObject *)), SLOT(onQmlDestroyed(QObject *))},
-            {SIGNAL(quitFromSettings()), SLOT(onQuitFromSettings())},
-            {SIGNAL(setQuit()), SLOT(onSetQuit())},
-            {SIGNAL(tableViewEventChanged(int)), SLOT(onTableViewEventChanged(int))},
-            {SIGNAL(handleBDispKey(bool)), SLOT(onHandleBDispKey(bool))},
-            {SIGNAL(handleLampKey(bool)), SLOT(onHandleLampKey(bool))},
-        };
-        const QMetaObject *meta = form->metaObject();
-        for (const auto &link : links) {
-            // SIGNAL() prefixes the code digit 2.
-            const QByteArray signature = QMetaObject::normalizedSignature(link.signal + 1);
-            if (meta->indexOfSignal(signature.constData()) >= 0)
-                m_connections.append(connect(form, link.signal, this, link.slot));
-        }
+        linkPageSignals(form, this,
+                        {{SIGNAL(destroyed(QObject *)), SLOT(onQmlDestroyed(QObject *))},
+                         {SIGNAL(quitFromSettings()), SLOT(onQuitFromSettings())},
+                         {SIGNAL(setQuit()), SLOT(onSetQuit())},
+                         {SIGNAL(tableViewEventChanged(int)), SLOT(onTableViewEventChanged(int))},
+                         {SIGNAL(handleBDispKey(bool)), SLOT(onHandleBDispKey(bool))},
+                         {SIGNAL(handleLampKey(bool)), SLOT(onHandleLampKey(bool))}},
+                        m_connections);
     }
     if (SystemHw *hardware = application() ? application()->systemHw() : nullptr) {
-        m_connections << connect(hardware, &SystemHw::lineStatusStartLockedChanged, this,
-                                 &PrgDualTimer::onLineStatusStartLockedChanged)
-                      << connect(hardware, &SystemHw::lineStatusLapLockedChanged, this,
-                                 &PrgDualTimer::onLineStatusLapLockedChanged)
-                      << connect(hardware, &SystemHw::lineStatusStopLockedChanged, this,
-                                 &PrgDualTimer::onLineStatusStopLockedChanged)
-                      << connect(hardware, &SystemHw::lineStatusAuxLockedChanged, this,
-                                 &PrgDualTimer::onLineStatusAuxLockedChanged)
-                      << connect(hardware, &SystemHw::lineStatusStartLockedHandle, this,
-                                 &PrgDualTimer::onLineStatusStartLockedHandle)
-                      << connect(hardware, &SystemHw::lineStatusLapLockedHandle, this,
-                                 &PrgDualTimer::onLineStatusLapLockedHandle)
-                      << connect(hardware, &SystemHw::lineStatusStopLockedHandle, this,
-                                 &PrgDualTimer::onLineStatusStopLockedHandle)
-                      << connect(hardware, &SystemHw::lineStatusAuxLockedHandle, this,
-                                 &PrgDualTimer::onLineStatusAuxLockedHandle)
-                      << connect(hardware, &SystemHw::allLineStatusLockedHandle, this,
-                                 &PrgDualTimer::onAllLineStatusLockedHandle);
+        linkLineLockChanges(*hardware, this, m_connections);
+        linkLineLockHandles(*hardware, this, m_connections);
     }
     m_worker->thread()->start(QThread::InheritPriority);
 }

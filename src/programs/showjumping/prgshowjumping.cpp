@@ -1,4 +1,5 @@
 #include "programs/showjumping/prgshowjumping.h"
+#include "programs/programlinks.h"
 
 #include "app/application.h"
 #include "app/msgbox.h"
@@ -208,37 +209,17 @@ void PrgShowJumping::startWorker(QObject *form)
 {
     worker = Utils::createWorker<ShowJumpingThread>(QStringLiteral("ShowJumpingThread"), this, form);
     if (form) {
-        const struct
-        {
-            const char *signal;
-            const char *slot;
-        } links[] = {
-            {SIGNAL(destroyed(QObject *)), SLOT(onQmlDestroyed(QObject *))},
-            {SIGNAL(tableViewEventChanged(int)), SLOT(onTableViewEventChanged(int))},
-            {SIGNAL(quitFromSettings()), SLOT(onQuitFromSettings())},
-            {SIGNAL(setQuit()), SLOT(onSetQuit())},
-            {SIGNAL(handleBDispKey(bool)), SLOT(onHandleBDispKey(bool))},
-            {SIGNAL(handleLampKey(bool)), SLOT(onHandleLampKey(bool))},
-        };
-        // The page may lack some of these signals; only those it has are linked.
-        const QMetaObject *meta = form->metaObject();
-        for (const auto &link : links) {
-            const QByteArray signature = QMetaObject::normalizedSignature(link.signal + 1);
-            if (meta->indexOfSignal(signature.constData()) >= 0)
-                m_connections.append(connect(form, link.signal, this, link.slot));
-        }
+        linkPageSignals(form, this,
+                        {{SIGNAL(destroyed(QObject *)), SLOT(onQmlDestroyed(QObject *))},
+                         {SIGNAL(tableViewEventChanged(int)), SLOT(onTableViewEventChanged(int))},
+                         {SIGNAL(quitFromSettings()), SLOT(onQuitFromSettings())},
+                         {SIGNAL(setQuit()), SLOT(onSetQuit())},
+                         {SIGNAL(handleBDispKey(bool)), SLOT(onHandleBDispKey(bool))},
+                         {SIGNAL(handleLampKey(bool)), SLOT(onHandleLampKey(bool))}},
+                        m_connections);
     }
     if (SystemHw *hardware = application() ? application()->systemHw() : nullptr) {
-        m_connections << connect(hardware, &SystemHw::lineStatusStartLockedHandle, this,
-                                 &PrgShowJumping::onLineStatusStartLockedHandle)
-                      << connect(hardware, &SystemHw::lineStatusLapLockedHandle, this,
-                                 &PrgShowJumping::onLineStatusLapLockedHandle)
-                      << connect(hardware, &SystemHw::lineStatusStopLockedHandle, this,
-                                 &PrgShowJumping::onLineStatusStopLockedHandle)
-                      << connect(hardware, &SystemHw::lineStatusAuxLockedHandle, this,
-                                 &PrgShowJumping::onLineStatusAuxLockedHandle)
-                      << connect(hardware, &SystemHw::allLineStatusLockedHandle, this,
-                                 &PrgShowJumping::onAllLineStatusLockedHandle);
+        linkLineLockHandles(*hardware, this, m_connections);
     }
     worker->thread()->start(QThread::InheritPriority);
 }

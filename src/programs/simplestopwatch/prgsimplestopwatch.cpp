@@ -1,4 +1,5 @@
 #include "programs/simplestopwatch/prgsimplestopwatch.h"
+#include "programs/programlinks.h"
 #include "programs/unconfirmedentry.h"
 
 #include "app/application.h"
@@ -156,24 +157,13 @@ void PrgSimpleStopwatch::connectForm(QObject *form)
     if (!form)
         return;
     // The page may lack some of these signals; only those it has are linked.
-    const struct
-    {
-        const char *signal;
-        const char *slot;
-    } links[] = {
-        {SIGNAL(destroyed(QObject *)), SLOT(onQmlDestroyed(QObject *))},
-        {SIGNAL(quitFromSettings()), SLOT(onQuitFromSettings())},
-        {SIGNAL(setQuit()), SLOT(onSetQuit())},
-        {SIGNAL(handleBDispKey(bool)), SLOT(onHandleBDispKey(bool))},
-        {SIGNAL(handleLampKey(bool)), SLOT(onHandleLampKey(bool))},
-    };
-    const QMetaObject *meta = form->metaObject();
-    for (const auto &link : links) {
-        // SIGNAL() prefixes the code digit 2.
-        const QByteArray signature = QMetaObject::normalizedSignature(link.signal + 1);
-        if (meta->indexOfSignal(signature.constData()) >= 0)
-            m_connections.append(connect(form, link.signal, this, link.slot));
-    }
+    linkPageSignals(form, this,
+                    {{SIGNAL(destroyed(QObject *)), SLOT(onQmlDestroyed(QObject *))},
+                     {SIGNAL(quitFromSettings()), SLOT(onQuitFromSettings())},
+                     {SIGNAL(setQuit()), SLOT(onSetQuit())},
+                     {SIGNAL(handleBDispKey(bool)), SLOT(onHandleBDispKey(bool))},
+                     {SIGNAL(handleLampKey(bool)), SLOT(onHandleLampKey(bool))}},
+                    m_connections);
 }
 
 void PrgSimpleStopwatch::connectLineStatus()
@@ -181,17 +171,8 @@ void PrgSimpleStopwatch::connectLineStatus()
     SystemHw *hardware = application() ? application()->systemHw() : nullptr;
     if (!hardware)
         return;
-    using P = PrgSimpleStopwatch;
-    m_connections << connect(hardware, &SystemHw::lineStatusStartLockedChanged, this,
-                             &P::onLineStatusStartLockedChanged)
-                  << connect(hardware, &SystemHw::lineStatusLapLockedChanged, this, &P::onLineStatusLapLockedChanged)
-                  << connect(hardware, &SystemHw::lineStatusStopLockedChanged, this, &P::onLineStatusStopLockedChanged)
-                  << connect(hardware, &SystemHw::lineStatusAuxLockedChanged, this, &P::onLineStatusAuxLockedChanged)
-                  << connect(hardware, &SystemHw::lineStatusStartLockedHandle, this, &P::onLineStatusStartLockedHandle)
-                  << connect(hardware, &SystemHw::lineStatusLapLockedHandle, this, &P::onLineStatusLapLockedHandle)
-                  << connect(hardware, &SystemHw::lineStatusStopLockedHandle, this, &P::onLineStatusStopLockedHandle)
-                  << connect(hardware, &SystemHw::lineStatusAuxLockedHandle, this, &P::onLineStatusAuxLockedHandle)
-                  << connect(hardware, &SystemHw::allLineStatusLockedHandle, this, &P::onAllLineStatusLockedHandle);
+    linkLineLockChanges(*hardware, this, m_connections);
+    linkLineLockHandles(*hardware, this, m_connections);
 }
 
 void PrgSimpleStopwatch::startPoll()

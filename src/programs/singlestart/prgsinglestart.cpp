@@ -1,4 +1,5 @@
 #include "programs/singlestart/prgsinglestart.h"
+#include "programs/programlinks.h"
 
 #include "app/application.h"
 #include "app/timersoftware.h"
@@ -163,24 +164,8 @@ void PrgSingleStart::initFirst(QObject *form)
         m_startWorkerOpen = true;
     }
     if (SystemHw *hardware = application() ? application()->systemHw() : nullptr) {
-        m_connections << connect(hardware, &SystemHw::lineStatusStartLockedChanged, this,
-                                 &PrgSingleStart::onLineStatusStartLockedChanged)
-                      << connect(hardware, &SystemHw::lineStatusLapLockedChanged, this,
-                                 &PrgSingleStart::onLineStatusLapLockedChanged)
-                      << connect(hardware, &SystemHw::lineStatusStopLockedChanged, this,
-                                 &PrgSingleStart::onLineStatusStopLockedChanged)
-                      << connect(hardware, &SystemHw::lineStatusAuxLockedChanged, this,
-                                 &PrgSingleStart::onLineStatusAuxLockedChanged)
-                      << connect(hardware, &SystemHw::lineStatusStartLockedHandle, this,
-                                 &PrgSingleStart::onLineStatusStartLockedHandle)
-                      << connect(hardware, &SystemHw::lineStatusLapLockedHandle, this,
-                                 &PrgSingleStart::onLineStatusLapLockedHandle)
-                      << connect(hardware, &SystemHw::lineStatusStopLockedHandle, this,
-                                 &PrgSingleStart::onLineStatusStopLockedHandle)
-                      << connect(hardware, &SystemHw::lineStatusAuxLockedHandle, this,
-                                 &PrgSingleStart::onLineStatusAuxLockedHandle)
-                      << connect(hardware, &SystemHw::allLineStatusLockedHandle, this,
-                                 &PrgSingleStart::onAllLineStatusLockedHandle);
+        linkLineLockChanges(*hardware, this, m_connections);
+        linkLineLockHandles(*hardware, this, m_connections);
     }
     startThread->thread()->start(QThread::InheritPriority);
     stopThread->thread()->start(QThread::InheritPriority);
@@ -192,26 +177,15 @@ void PrgSingleStart::connectForm(QObject *form)
     if (!form)
         return;
     // The page may lack some of these signals; only those it has are linked.
-    const struct
-    {
-        const char *signal;
-        const char *slot;
-    } links[] = {
-        {SIGNAL(destroyed(QObject *)), SLOT(onQmlDestroyed(QObject *))},
-        {SIGNAL(keyPressed(int, int)), SLOT(onKeyPressed(int, int))},
-        {SIGNAL(tableViewEventChanged(int)), SLOT(onTableViewEventChanged(int))},
-        {SIGNAL(quitFromSettings()), SLOT(onQuitFromSettings())},
-        {SIGNAL(handleBDispKey(bool)), SLOT(onHandleBDispKey(bool))},
-        {SIGNAL(handleLampKey(bool)), SLOT(onHandleLampKey(bool))},
-        {SIGNAL(isInMenu(bool)), SLOT(onIsInMenu(bool))},
-    };
-    const QMetaObject *meta = form->metaObject();
-    for (const auto &link : links) {
-        // SIGNAL() prefixes the code digit 2.
-        const QByteArray signature = QMetaObject::normalizedSignature(link.signal + 1);
-        if (meta->indexOfSignal(signature.constData()) >= 0)
-            m_connections.append(connect(form, link.signal, this, link.slot));
-    }
+    linkPageSignals(form, this,
+                    {{SIGNAL(destroyed(QObject *)), SLOT(onQmlDestroyed(QObject *))},
+                     {SIGNAL(keyPressed(int, int)), SLOT(onKeyPressed(int, int))},
+                     {SIGNAL(tableViewEventChanged(int)), SLOT(onTableViewEventChanged(int))},
+                     {SIGNAL(quitFromSettings()), SLOT(onQuitFromSettings())},
+                     {SIGNAL(handleBDispKey(bool)), SLOT(onHandleBDispKey(bool))},
+                     {SIGNAL(handleLampKey(bool)), SLOT(onHandleLampKey(bool))},
+                     {SIGNAL(isInMenu(bool)), SLOT(onIsInMenu(bool))}},
+                    m_connections);
 }
 
 void PrgSingleStart::initLater()

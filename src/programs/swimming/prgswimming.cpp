@@ -3,6 +3,7 @@
 // access to it.
 
 #include "programs/swimming/prgswimming.h"
+#include "programs/programlinks.h"
 
 #include "app/application.h"
 #include "app/msgbox.h"
@@ -214,62 +215,34 @@ void PrgSwimming::connectForm(QObject *form)
         disconnect(connection);
     m_connections.clear();
     if (form) {
-        struct Link
-        {
-            const char *signal;
-            const char *slot;
-        };
-        static const Link links[] = {
-            {SIGNAL(destroyed(QObject *)), SLOT(onQmlDestroyed(QObject *))},
-            {SIGNAL(tableViewEventChanged(int)), SLOT(onTableViewEventChanged(int))},
-            {SIGNAL(quitFromSettings()), SLOT(onQuitFromSettings())},
-            {SIGNAL(enterInEdit()), SLOT(onEnterInEdit())},
-            {SIGNAL(quitFromEdit()), SLOT(onQuitFromEdit())},
-            {SIGNAL(setQuit()), SLOT(onSetQuit())},
-            {SIGNAL(handleBDispKey(bool)), SLOT(onHandleBDispKey(bool))},
-            {SIGNAL(handleLampKey(bool)), SLOT(onHandleLampKey(bool))},
-            {SIGNAL(laneSelected(int)), SLOT(onLaneSelected(int))},
-            {SIGNAL(keyPressed(int, int)), SLOT(onKeyPressed(int, int))},
-            {SIGNAL(deleteLap(int, int, int, bool, bool)), SLOT(onDeleteLap(int, int, int, bool, bool))},
-            {SIGNAL(deleteManualLap(int, int, int)), SLOT(onDeleteManualLap(int, int, int))},
-            {SIGNAL(assignBackup(int, int, int)), SLOT(onAssignBackup(int, int, int))},
-            {SIGNAL(addLap(int, int, int)), SLOT(onAddLap(int, int, int))},
-            {SIGNAL(newTrial()), SLOT(onNewTrial())},
-            {SIGNAL(deleteTrial(int)), SLOT(onDeleteTrial(int))},
-            {SIGNAL(changeRun(int)), SLOT(onChangeRun(int))},
-            {SIGNAL(changeMaxLapNumber(int)), SLOT(onChangeMaxLapNumber(int))},
-            {SIGNAL(printRanking(int)), SLOT(onPrintRanking(int))},
-            {SIGNAL(editStartTime()), SLOT(onEditStartTime())},
-            {SIGNAL(printHeader()), SLOT(onPrintHeader())},
-        };
-        const QMetaObject *meta = form->metaObject();
-        for (const Link &link : links) {
-            // SIGNAL() prefixes the code digit 2.
-            const QByteArray signature = QMetaObject::normalizedSignature(link.signal + 1);
-            if (meta->indexOfSignal(signature.constData()) >= 0)
-                m_connections.append(connect(form, link.signal, this, link.slot));
-        }
+        linkPageSignals(form, this,
+                        {{SIGNAL(destroyed(QObject *)), SLOT(onQmlDestroyed(QObject *))},
+                         {SIGNAL(tableViewEventChanged(int)), SLOT(onTableViewEventChanged(int))},
+                         {SIGNAL(quitFromSettings()), SLOT(onQuitFromSettings())},
+                         {SIGNAL(enterInEdit()), SLOT(onEnterInEdit())},
+                         {SIGNAL(quitFromEdit()), SLOT(onQuitFromEdit())},
+                         {SIGNAL(setQuit()), SLOT(onSetQuit())},
+                         {SIGNAL(handleBDispKey(bool)), SLOT(onHandleBDispKey(bool))},
+                         {SIGNAL(handleLampKey(bool)), SLOT(onHandleLampKey(bool))},
+                         {SIGNAL(laneSelected(int)), SLOT(onLaneSelected(int))},
+                         {SIGNAL(keyPressed(int, int)), SLOT(onKeyPressed(int, int))},
+                         {SIGNAL(deleteLap(int, int, int, bool, bool)), SLOT(onDeleteLap(int, int, int, bool, bool))},
+                         {SIGNAL(deleteManualLap(int, int, int)), SLOT(onDeleteManualLap(int, int, int))},
+                         {SIGNAL(assignBackup(int, int, int)), SLOT(onAssignBackup(int, int, int))},
+                         {SIGNAL(addLap(int, int, int)), SLOT(onAddLap(int, int, int))},
+                         {SIGNAL(newTrial()), SLOT(onNewTrial())},
+                         {SIGNAL(deleteTrial(int)), SLOT(onDeleteTrial(int))},
+                         {SIGNAL(changeRun(int)), SLOT(onChangeRun(int))},
+                         {SIGNAL(changeMaxLapNumber(int)), SLOT(onChangeMaxLapNumber(int))},
+                         {SIGNAL(printRanking(int)), SLOT(onPrintRanking(int))},
+                         {SIGNAL(editStartTime()), SLOT(onEditStartTime())},
+                         {SIGNAL(printHeader()), SLOT(onPrintHeader())}},
+                        m_connections);
     }
     const QSharedPointer<Application> application = applicationPointer;
     if (SystemHw *hardware = application ? application->systemHw() : nullptr) {
-        m_connections << connect(hardware, &SystemHw::lineStatusStartLockedChanged, this,
-                                 &PrgSwimming::onLineStatusStartLockedChanged)
-                      << connect(hardware, &SystemHw::lineStatusLapLockedChanged, this,
-                                 &PrgSwimming::onLineStatusLapLockedChanged)
-                      << connect(hardware, &SystemHw::lineStatusStopLockedChanged, this,
-                                 &PrgSwimming::onLineStatusStopLockedChanged)
-                      << connect(hardware, &SystemHw::lineStatusAuxLockedChanged, this,
-                                 &PrgSwimming::onLineStatusAuxLockedChanged)
-                      << connect(hardware, &SystemHw::lineStatusStartLockedHandle, this,
-                                 &PrgSwimming::onLineStatusStartLockedHandle)
-                      << connect(hardware, &SystemHw::lineStatusLapLockedHandle, this,
-                                 &PrgSwimming::onLineStatusLapLockedHandle)
-                      << connect(hardware, &SystemHw::lineStatusStopLockedHandle, this,
-                                 &PrgSwimming::onLineStatusStopLockedHandle)
-                      << connect(hardware, &SystemHw::lineStatusAuxLockedHandle, this,
-                                 &PrgSwimming::onLineStatusAuxLockedHandle)
-                      << connect(hardware, &SystemHw::allLineStatusLockedHandle, this,
-                                 &PrgSwimming::onAllLineStatusLockedHandle);
+        linkLineLockChanges(*hardware, this, m_connections);
+        linkLineLockHandles(*hardware, this, m_connections);
     }
 }
 

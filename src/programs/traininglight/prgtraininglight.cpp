@@ -2,6 +2,7 @@
 // page's, keys' and hardware's slots, and the end of the worker.
 
 #include "programs/traininglight/prgtraininglight.h"
+#include "programs/programlinks.h"
 
 #include "app/application.h"
 #include "app/msgbox.h"
@@ -123,24 +124,13 @@ void PrgTrainingLight::connectForm(QObject *page)
     if (!page)
         return;
     // The page may lack some of these signals; only those it has are linked.
-    const struct
-    {
-        const char *signal;
-        const char *slot;
-    } links[] = {
-        {SIGNAL(destroyed(QObject *)), SLOT(onQmlDestroyed(QObject *))},
-        {SIGNAL(quitFromSettings()), SLOT(onQuitFromSettings())},
-        {SIGNAL(setQuit()), SLOT(onSetQuit())},
-        {SIGNAL(handleBDispKey(bool)), SLOT(onHandleBDispKey(bool))},
-        {SIGNAL(handleLampKey(bool)), SLOT(onHandleLampKey(bool))},
-    };
-    const QMetaObject *meta = page->metaObject();
-    for (const auto &link : links) {
-        // SIGNAL() prefixes the code digit 2.
-        const QByteArray signature = QMetaObject::normalizedSignature(link.signal + 1);
-        if (meta->indexOfSignal(signature.constData()) >= 0)
-            connections.append(connect(page, link.signal, this, link.slot));
-    }
+    linkPageSignals(page, this,
+                    {{SIGNAL(destroyed(QObject *)), SLOT(onQmlDestroyed(QObject *))},
+                     {SIGNAL(quitFromSettings()), SLOT(onQuitFromSettings())},
+                     {SIGNAL(setQuit()), SLOT(onSetQuit())},
+                     {SIGNAL(handleBDispKey(bool)), SLOT(onHandleBDispKey(bool))},
+                     {SIGNAL(handleLampKey(bool)), SLOT(onHandleLampKey(bool))}},
+                    connections);
 }
 
 void PrgTrainingLight::connectHardware()
@@ -148,24 +138,8 @@ void PrgTrainingLight::connectHardware()
     SystemHw *hardware = application() ? application()->systemHw() : nullptr;
     if (!hardware)
         return;
-    connections << connect(hardware, &SystemHw::lineStatusStartLockedChanged, this,
-                           &PrgTrainingLight::onLineStatusStartLockedChanged)
-                << connect(hardware, &SystemHw::lineStatusLapLockedChanged, this,
-                           &PrgTrainingLight::onLineStatusLapLockedChanged)
-                << connect(hardware, &SystemHw::lineStatusStopLockedChanged, this,
-                           &PrgTrainingLight::onLineStatusStopLockedChanged)
-                << connect(hardware, &SystemHw::lineStatusAuxLockedChanged, this,
-                           &PrgTrainingLight::onLineStatusAuxLockedChanged)
-                << connect(hardware, &SystemHw::lineStatusStartLockedHandle, this,
-                           &PrgTrainingLight::onLineStatusStartLockedHandle)
-                << connect(hardware, &SystemHw::lineStatusLapLockedHandle, this,
-                           &PrgTrainingLight::onLineStatusLapLockedHandle)
-                << connect(hardware, &SystemHw::lineStatusStopLockedHandle, this,
-                           &PrgTrainingLight::onLineStatusStopLockedHandle)
-                << connect(hardware, &SystemHw::lineStatusAuxLockedHandle, this,
-                           &PrgTrainingLight::onLineStatusAuxLockedHandle)
-                << connect(hardware, &SystemHw::allLineStatusLockedHandle, this,
-                           &PrgTrainingLight::onAllLineStatusLockedHandle);
+    linkLineLockChanges(*hardware, this, connections);
+    linkLineLockHandles(*hardware, this, connections);
 }
 
 void PrgTrainingLight::closeThreads()
