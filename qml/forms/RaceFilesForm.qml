@@ -1,11 +1,14 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
+import tessaro.Vek3 1.0
 import "../customcontrols"
 import "../styles"
 
 // The race files of the database folder: Enter opens the chosen one, F1
 // makes a new race (name, then configuration: grouped by program; Home, End,
-// PgUp, PgDn and typed letters move through it), F2 closes the open race, F3
+// PgUp, PgDn and typed letters move through it; then, when the configuration
+// left the lines without channels, the usual ones are offered), F2 closes the
+// open race, F3
 // exports the chosen file, F4 imports a file, Delete removes a file after
 // the PIN.
 PageBase {
@@ -15,6 +18,7 @@ PageBase {
     title: qsTr("Race files")
     keyHints: step === "configuration"
               ? qsTr("Letters: find  Home/End PgUp/PgDn: move  Enter: create  Esc: cancel")
+              : step === "lines" ? qsTr("Enter: assign these lines  Esc: leave them unassigned")
               : qsTr("Enter: open  F1: new  F2: close  F3: export  F4: import  Del: delete")
 
     // The step of a new race or of a transfer that waits for the operator.
@@ -77,13 +81,52 @@ PageBase {
         step = ""
         notify(ok, qsTr("Race created"), qsTr("The race could not be created"))
         refresh()
-        if (ok)
+        if (ok && linesUnassigned()) {
+            // A race times nothing until its lines have channels: the usual
+            // ones are offered at once.
+            step = "lines"
+            linesOffer.forceActiveFocus()
+        } else if (ok) {
             goBack()
-        else
+        } else {
             table.forceActiveFocus()
+        }
+    }
+
+    // The start, intermediate and finish lines with the channel each times
+    // in a race of one start after the other.
+    readonly property var usualLines: [{"physical": Vek3Enum.QSTART_LINE, "logical": Vek3Enum.QSTART},
+        {"physical": Vek3Enum.QLAP_LINE, "logical": Vek3Enum.QLAP1},
+        {"physical": Vek3Enum.QSTOP_LINE, "logical": Vek3Enum.QSTOP}]
+
+    // Whether the open race's configuration left all three lines without a
+    // channel.
+    function linesUnassigned() {
+        if (typeof currentRace === "undefined" || !currentRace)
+            return false
+        for (var i = 0; i < usualLines.length; ++i) {
+            if (currentRace.getPhysic2Logic(usualLines[i].physical) !== Vek3Enum.QNOT_ASSIGNED)
+                return false
+        }
+        return true
+    }
+
+    function assignUsualLines() {
+        for (var i = 0; i < usualLines.length; ++i)
+            currentRace.setPhysic2Logic(usualLines[i].physical, usualLines[i].logical)
+        currentRace.saveLinesAssignment()
+        notify(true, qsTr("Lines assigned"), "")
+        step = ""
+        goBack()
     }
 
     function cancelStep() {
+        // The race is made: its lines wait for the race parameters.
+        if (step === "lines") {
+            step = ""
+            goBack()
+            return
+        }
         // A new file without its race is not kept.
         if (step === "configuration")
             application.deleteDatabase()
@@ -299,6 +342,19 @@ PageBase {
                         border.width: parent.ListView.isCurrentItem && configurationList.activeFocus ? 2 : 0
                     }
                 }
+            }
+
+            Label {
+                id: linesOffer
+                objectName: "linesOffer"
+                width: parent.width
+                visible: raceFilesForm.step === "lines"
+                wrapMode: Text.WordWrap
+                color: Style.text
+                font.pixelSize: Style.fontSize
+                text: qsTr("The lines of this race have no channel yet. Assign the usual ones? Start line: Start, intermediate line: Intermediate 1, finish line: Finish. They can be changed under Race parameters.")
+                Keys.onReturnPressed: raceFilesForm.assignUsualLines()
+                Keys.onEnterPressed: raceFilesForm.assignUsualLines()
             }
 
             FilePathField {

@@ -110,7 +110,8 @@ void OperatorRace::openMenuEntry(int key, const char *page)
     QVERIFY2(m_window.waitForPage(page), page);
 }
 
-void OperatorRace::createRace(const QString &name, const QString &typed, const QString &configuration)
+void OperatorRace::createRace(const QString &name, const QString &typed, const QString &configuration,
+                              bool usualLines)
 {
     openMenuEntry(Qt::Key_F1, "raceFilesForm");
     m_window.press(Qt::Key_F1);
@@ -122,6 +123,10 @@ void OperatorRace::createRace(const QString &name, const QString &typed, const Q
     QCOMPARE(m_window.item("configurationList")->property("currentConfiguration").toString(), configuration);
     m_window.press(Qt::Key_Return);
     QTRY_VERIFY_WITH_TIMEOUT(m_fixture.app().isRaceExist(), WAIT_MS);
+    // A race whose configuration left its lines without channels is offered
+    // the usual ones.
+    if (m_window.focusName() == QLatin1String("linesOffer"))
+        m_window.press(usualLines ? Qt::Key_Return : Qt::Key_Escape);
     QVERIFY(m_window.waitForPage("mainMenu"));
 }
 

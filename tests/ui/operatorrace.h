@@ -67,8 +67,10 @@ public:
 
     void openMenuEntry(int key, const char *page);
     // Makes a race from the window: the configuration found by typing its name.
+    // The usual lines it offers are taken (Enter) with usualLines, else left
+    // unassigned (Escape).
     void createRace(const QString &name, const QString &typed = QStringLiteral("Alpine"),
-                    const QString &configuration = QStringLiteral("SI_AS"));
+                    const QString &configuration = QStringLiteral("SI_AS"), bool usualLines = false);
     void addAthlete(const QString &surname);
     // The starting list of bibs 1 to athletes.
     void makeStartingList(int athletes = 3);

@@ -15,6 +15,7 @@
 #include "programs/singlestart/startthread.h"
 #include "programs/singlestart/stopthread.h"
 #include "race/datetime.h"
+#include "race/runningrace.h"
 #include "race/steppedtickclock.h"
 #include "testmain.h"
 
@@ -108,6 +109,7 @@ private slots:
     void programEntriesWithoutTheirPagesStayInTheMenu();
     void everyPageLeavesByEscape();
     void lastRaceIsOfferedAfterARestart();
+    void aNewRaceIsOfferedTheUsualLines();
 
 private:
     QAbstractItemModel *model(const char *name) { return m_run->model(name); }
@@ -244,6 +246,25 @@ void TestOperatorRun::everyPageLeavesByEscape()
 
 // After a restart with no race open, the menu names the race opened last,
 // and R opens it.
+// A new race whose configuration leaves its lines without channels is
+// offered the usual ones at once: taken with Enter, the race times its
+// first start without a visit to the race parameters.
+void TestOperatorRun::aNewRaceIsOfferedTheUsualLines()
+{
+    m_run->createRace(QStringLiteral("Lines"), QStringLiteral("Alpine"), QStringLiteral("SI_AS"), true);
+    if (QTest::currentTestFailed())
+        return;
+    const QSharedPointer<Wenlo::Vek3::UI::RunningRace> race = m_fixture->app().getRunningRace();
+    QVERIFY(race);
+    QCOMPARE(race->getPhysic2Logic(Wenlo::Vek3::UI::Vek3Enum::QSTART_LINE), uint(Wenlo::Vek3::UI::Vek3Enum::QSTART));
+    QCOMPARE(race->getPhysic2Logic(Wenlo::Vek3::UI::Vek3Enum::QLAP_LINE), uint(Wenlo::Vek3::UI::Vek3Enum::QLAP1));
+    QCOMPARE(race->getPhysic2Logic(Wenlo::Vek3::UI::Vek3Enum::QSTOP_LINE), uint(Wenlo::Vek3::UI::Vek3Enum::QSTOP));
+    m_run->openTimingPage();
+    m_run->impulse(Qt::Key_F10);
+    QTRY_COMPARE_WITH_TIMEOUT(columnOf(model("EventsModel"), "LogicalChannel"), QStringList{QString::number(QSTART)},
+                              WAIT_MS);
+}
+
 void TestOperatorRun::lastRaceIsOfferedAfterARestart()
 {
     m_run->createRace(QStringLiteral("Again"));
