@@ -94,13 +94,20 @@ void PrgShowJumping::writeConcourseType(SJEnum::ConcourseType value)
 
 void PrgShowJumping::setIsSubtractPenaltyIfMaxTime(bool value)
 {
-    // The ranking reads the run's own setting through the run rule.
+    if (isSubtractPenaltyIfMaxTime == value)
+        return;
     isSubtractPenaltyIfMaxTime = value;
+    if (m_race)
+        m_race->rankingPenaltyFlag = !value;
 }
 
 void PrgShowJumping::setMaxNumberInRank(uint value)
 {
+    if (maxNumberInRank == value)
+        return;
     maxNumberInRank = value;
+    if (RankingsListModelEx *rankings = m_race ? m_race->rankingModel : nullptr)
+        rankings->maxRankingRows = value;
 }
 
 bool PrgShowJumping::setAvailablePenalty(double &held, double value, const char *key)
