@@ -264,6 +264,8 @@ public:
     std::atomic<bool> rankingValid{false};
     // Set by setRankingFilter; the running displayboard tests and clears it.
     std::atomic<bool> isFilterChanged{false};
+    // The maximum number of ranking rows the program asks for; 0: no limit.
+    std::atomic<uint> maxRankingRows{0};
 
 public slots:
     void onForerunnerEnabledChanged(bool value);

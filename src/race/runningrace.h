@@ -788,6 +788,9 @@ public:
     // Cleared by the program object or its worker when it starts working on
     // the race.
     std::atomic<bool> isJustOpened{true};
+    // Whether the rankings keep time penalties over the maximum time as
+    // penalties; the program clears it where they are to be subtracted.
+    std::atomic<bool> rankingPenaltyFlag{true};
     // The boards' running-time flags: the first is set when a board's
     // running time starts, the second by the parallel slalom's second track.
     std::array<std::atomic<bool>, 2> runningTimeFlags{};

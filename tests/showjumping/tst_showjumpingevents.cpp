@@ -8,6 +8,10 @@
 
 #include "race/datetime.h"
 
+#include "app/timersoftware.h"
+#include "boards/runningdisplayboard.h"
+#include "printouts/printer.h"
+
 #include "models/eventflagbits.h"
 #include "models/result.h"
 #include "race/steppedtickclock.h"
@@ -50,6 +54,8 @@ private slots:
     void endOfPhase1Carries_data();
     void endOfPhase1Carries();
     void earlierImpulseIsRequeued();
+    void endOfPhase1Outputs_data();
+    void endOfPhase1Outputs();
 
 private:
     std::unique_ptr<RaceTest::SharedApplication> m_shared;
@@ -262,6 +268,80 @@ void TestShowJumpingEvents::earlierImpulseIsRequeued()
     const EventPtr untimed = m_race->stored(4, 1, 0, T0, START_BIT_FLAG, 0.0);
     untimed->setTicks(boost::none);
     QVERIFY(!worker.requeueEarlierEvent(untimed, earlier));
+}
+
+void TestShowJumpingEvents::endOfPhase1Outputs_data()
+{
+    QTest::addColumn<int>("concourse");
+    QTest::addColumn<int>("visualization");
+    QTest::addColumn<int>("resultChannel");
+    QTest::addColumn<unsigned>("blink");
+    QTest::addColumn<QString>("pointsLabel");
+    QTest::newRow("two phases, penalties") << int(SJEnum::TWO_PHASES_CONS) << int(Vek3Enum::PEN) << 0xFFFF << 400u
+                                           << QStringLiteral(" Penal. 1 ");
+    QTest::newRow("barrage, points") << int(SJEnum::BARRAGE) << int(Vek3Enum::PTS) << 65535
+                                     << TimerSoftware::IDLE_VALUE << QStringLiteral(" Points 1 ");
+}
+
+void TestShowJumpingEvents::endOfPhase1Outputs()
+{
+    QFETCH(int, concourse);
+    QFETCH(int, visualization);
+    QFETCH(int, resultChannel);
+    QFETCH(unsigned, blink);
+    QFETCH(QString, pointsLabel);
+    PrgShowJumping &program = m_race->program();
+    program.concourseType = concourse;
+    m_race->race().setCurrentRun(1);
+    m_race->race().setPenaltyPointVisualizationMode(Vek3Enum::PenaltyPointVisualizationMode(visualization));
+    RunningDisplayboard *board = m_race->race().displayboard;
+    QVERIFY(board);
+    board->shown.set({boost::optional<int>(17), 3});
+    TimerSoftware &timer = m_race->app().softwareTimer(16);
+    timer.stop();
+    // The printer is the application's: on and recorded while this test runs.
+    Printer &printer = *m_race->race().printer;
+    const bool wasEnabled = printer.isEnabled;
+    printer.setIsEnabled(true);
+    QStringList pieces;
+    QObject recorder;
+    connect(&printer, &Printer::newText, &recorder, [&pieces](const QString &text, bool) { pieces << text; },
+            Qt::DirectConnection);
+    QSignalSpy commands(board, &RunningDisplayboard::commandPut);
+
+    ShowJumpingThread &worker = m_race->detached();
+    worker.bibNumber = 5;
+    worker.lastTime = 61 * SECOND;
+    worker.status = SJEnum::HORSE_RUNNING_1;
+    worker.phase1StartEvent = m_race->stored(5, 1, 0, T0, START_BIT_FLAG | OWNER_FLAG, 2.0);
+    const EventPtr end = m_race->stored(5, 1, 65535, T0 + 61 * SECOND, STOP_BIT_FLAG | OWNER_FLAG);
+    worker.currentEvent = end;
+    worker.endPhase1(end, m_race->impulse(0, T0 + 61 * SECOND));
+    printer.setIsEnabled(wasEnabled);
+
+    // The board's own athlete is sent again before the phase-1 result.
+    QVERIFY(commands.count() >= 2);
+    QCOMPARE(commands.at(0), (QVariantList{0, 513, QVariant(17u), 3, 0xFFFB, 8}));
+    QCOMPARE(commands.at(1).at(1).toInt(), 128);
+    QCOMPARE(commands.at(1).at(2), QVariant(5u));
+    QCOMPARE(commands.at(1).at(3).toInt(), 1);
+    QCOMPARE(commands.at(1).at(4).toInt(), resultChannel);
+    QCOMPARE(timer.counter().get(), blink);
+    timer.stop();
+
+    // Each label of the phase-1 summary is followed by its value.
+    const QStringList labels{QStringLiteral(" End Ph.1 "), QStringLiteral(" T.Corr.1 "), QStringLiteral(" T>Tmax 1 "),
+                             pointsLabel};
+    int at = -1;
+    for (const QString &label : labels) {
+        const int found = pieces.indexOf(label, at + 1);
+        QVERIFY2(found > at, qPrintable(label));
+        QVERIFY(found + 1 < pieces.size());
+        at = found;
+    }
+    QVERIFY(pieces.at(pieces.indexOf(labels.at(0)) + 1).contains(QLatin1String("61")));
+    QVERIFY(pieces.at(pieces.indexOf(pointsLabel) + 1).contains(QLatin1Char('2')));
+    QVERIFY(pieces.at(pieces.indexOf(pointsLabel) + 1).contains(QLatin1Char('p')));
 }
 
 template struct DravoTest::Registration<TestShowJumpingEvents>;

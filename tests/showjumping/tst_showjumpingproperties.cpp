@@ -5,6 +5,8 @@
 
 #include "jumpingrace.h"
 
+#include "models/rankingslistmodelex.h"
+
 #include <QMetaMethod>
 #include <QMetaProperty>
 #include <QtTest>
@@ -31,6 +33,7 @@ private slots:
     void radioDelayOnlyForVersionOne();
     void availablePenaltySavesOnceOnChange();
     void writesFromQmlSignalOnlyWhereNamed();
+    void rankingSettingsReachTheRankings();
 
 private:
     PrgShowJumping &program() { return m_race->program(); }
@@ -158,6 +161,29 @@ void TestShowJumpingProperties::writesFromQmlSignalOnlyWhereNamed()
     QVERIFY(program().setProperty("typeOfStop", 2u));
     QVERIFY(program().setProperty("typeOfStop", 2u));
     QCOMPARE(stop.count(), 1);
+}
+
+// The two ranking settings written from QML, and as loaded when the worker
+// comes.
+void TestShowJumpingProperties::rankingSettingsReachTheRankings()
+{
+    RunningRace &race = m_race->race();
+    RankingsListModelEx *rankings = race.rankingModel;
+    QVERIFY(rankings);
+    QVERIFY(program().setProperty("isSubtractPenaltyIfMaxTime", true));
+    QCOMPARE(race.rankingPenaltyFlag.load(), false);
+    QVERIFY(program().setProperty("isSubtractPenaltyIfMaxTime", false));
+    QCOMPARE(race.rankingPenaltyFlag.load(), true);
+    QVERIFY(program().setProperty("maxNumberInRank", 20u));
+    QCOMPARE(rankings->maxRankingRows.load(), 20u);
+    QVERIFY(program().setProperty("maxNumberInRank", 0u));
+    QCOMPARE(rankings->maxRankingRows.load(), 0u);
+
+    program().isSubtractPenaltyIfMaxTime = true;
+    program().maxNumberInRank = 8;
+    m_race->detached();
+    QCOMPARE(race.rankingPenaltyFlag.load(), false);
+    QCOMPARE(rankings->maxRankingRows.load(), 8u);
 }
 
 template struct DravoTest::Registration<TestShowJumpingProperties>;

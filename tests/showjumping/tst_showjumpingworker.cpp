@@ -1,13 +1,15 @@
 // The show-jumping worker on its thread over a real race: the first and
 // later init of the page, a recalled race's current values, and the bibs
-// that reach it only through its queue.
+// that reach it only through its queue, and the start-light poll.
 
 #include "testmain.h"
 
 #include "boxdriver.h"
 #include "jumpingrace.h"
 
+#include "devices/sema.h"
 #include "intake/keycontrol.h"
+#include "race/cyclichandlerex.h"
 
 #include <QQuickItem>
 #include <QThread>
@@ -28,6 +30,10 @@ private slots:
     {
         m_race->program().closeThreads();
         m_race.reset();
+        if (m_scheduler) {
+            m_scheduler->quitHandler();
+            m_scheduler.reset();
+        }
     }
     void cleanupTestCase() { m_shared.reset(); }
 
@@ -39,6 +45,9 @@ private slots:
     void handheldBibOnlyWhileARiderIsAwaited();
     void closeStopsThePausedWorker();
     void quitRefusedWhileABibIsTyped();
+    void startLightPolledWhileThePageShows();
+    void lampsFollowTheStartLight_data();
+    void lampsFollowTheStartLight();
 
 private:
     PrgShowJumping &program() { return m_race->program(); }
@@ -50,6 +59,7 @@ private:
     }
     std::unique_ptr<RaceTest::SharedApplication> m_shared;
     std::unique_ptr<JumpingRace> m_race;
+    std::unique_ptr<CyclicHandlerEx> m_scheduler;
 };
 
 // The first init ends as a later one does: the worker runs.
@@ -175,6 +185,58 @@ void TestShowJumpingWorker::quitRefusedWhileABibIsTyped()
     QVERIFY(!worker.isPaused());
     QVERIFY(!m_race->race().isExitProgram());
     QCOMPARE(shown, QStringLiteral("Please confirm the entered data"));
+}
+
+void TestShowJumpingWorker::startLightPolledWhileThePageShows()
+{
+    // A scheduler of the test's own: nothing runs on it unless stepped.
+    m_scheduler = std::make_unique<CyclicHandlerEx>(CyclicHandler::TickSource::Caller);
+    m_scheduler->process();
+    CyclicHandlerEx *handler = m_scheduler.get();
+    program().useCyclicHandler(handler);
+    started();
+    QVERIFY(handler->cyclicEvent(7));
+    program().onSetQuit();
+    QVERIFY(!handler->cyclicEvent(7));
+    program().init(nullptr);
+    QVERIFY(handler->cyclicEvent(7));
+    program().closeThreads();
+    QVERIFY(!handler->cyclicEvent(7));
+}
+
+void TestShowJumpingWorker::lampsFollowTheStartLight_data()
+{
+    // The lamps' signals in order, R red, Y yellow, G green, upper case on.
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QString>("lamps");
+    QTest::newRow("2 red") << 2 << "Rgy";
+    QTest::newRow("3 yellow") << 3 << "Yrg";
+    QTest::newRow("4 green") << 4 << "Gry";
+    QTest::newRow("5 yellow") << 5 << "Yrg";
+    QTest::newRow("6 yellow") << 6 << "Yrg";
+    QTest::newRow("7 all off") << 7 << "yrg";
+}
+
+void TestShowJumpingWorker::lampsFollowTheStartLight()
+{
+    QFETCH(int, state);
+    QFETCH(QString, lamps);
+    Sema *light = m_race->race().sema.load();
+    QVERIFY(light);
+    QString shown;
+    const auto record = [&shown](QChar lamp) { return [&shown, lamp](bool on) { shown += on ? lamp.toUpper() : lamp; }; };
+    connect(&program(), &PrgShowJumping::semaRedChanged, this, record(QLatin1Char('r')));
+    connect(&program(), &PrgShowJumping::semaYellowChanged, this, record(QLatin1Char('y')));
+    connect(&program(), &PrgShowJumping::semaGreenChanged, this, record(QLatin1Char('g')));
+    QSignalSpy text(&program(), &PrgShowJumping::semaTimeChanged);
+    light->setSemaTime(QStringLiteral("00:10"), state);
+    program().pollStartLight(0);
+    program().pollStartLight(0);
+    // Each only when it changed.
+    QCOMPARE(shown, lamps);
+    QCOMPARE(text.count(), 1);
+    QCOMPARE(text.at(0).at(0).toString(), QStringLiteral("00:10"));
+    disconnect(&program(), nullptr, this, nullptr);
 }
 
 template struct DravoTest::Registration<TestShowJumpingWorker>;

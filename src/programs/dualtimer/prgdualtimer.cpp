@@ -6,6 +6,7 @@
 #include "app/utils.h"
 #include "boards/runningdisplayboard.h"
 #include "devices/sema.h"
+#include "programs/startlightpoll.h"
 #include "devices/systemhw.h"
 #include "entities/dtenum.h"
 #include "entities/configuration.h"
@@ -29,11 +30,6 @@ namespace UI {
 
 namespace {
 
-// The lamp poll: from start 0 every 100 ms, at a tick within 5000 of the
-// reference 100.
-constexpr qint64 LAMP_POLL_REFERENCE = 100;
-constexpr uint LAMP_POLL_PERIOD_MS = 100;
-constexpr qint64 LAMP_POLL_WINDOW = 5000;
 // The worker's close waits this long before and after the running time stops.
 constexpr int CLOSE_PAUSE_MS = 150;
 constexpr int NO_BIB = DualTimerThread::NO_BIB;
@@ -207,16 +203,13 @@ CyclicHandlerEx *PrgDualTimer::cyclicHandler() const
 
 void PrgDualTimer::startLampPoll()
 {
-    if (CyclicHandlerEx *cyclic = cyclicHandler())
-        cyclic->startCyclicEvent(LAMP_POLL_EVENT, 0, LAMP_POLL_REFERENCE, LAMP_POLL_PERIOD_MS, 0,
-                                          [this](unsigned slot) { pollLamps(slot); }, LAMP_POLL_WINDOW);
+    startStartLightPoll(cyclicHandler(), [this](unsigned slot) { pollLamps(slot); });
 }
 
 void PrgDualTimer::stopLampPoll()
 {
     // Returns once no poll runs any more.
-    if (CyclicHandlerEx *cyclic = cyclicHandler())
-        cyclic->stopCyclicEvent(LAMP_POLL_EVENT);
+    stopStartLightPoll(cyclicHandler());
 }
 
 Sema *PrgDualTimer::startLight() const
@@ -231,38 +224,11 @@ void PrgDualTimer::pollLamps(unsigned)
     if (!light)
         return;
     const QPair<QString, int> shown = light->getSemaTime();
-    const int state = shown.second;
-    if (!m_lastSemaState || *m_lastSemaState != state) {
-        m_lastSemaState = state;
-        switch (state) {
-        case 2:
-            emit semaRedChanged(true);
-            emit semaGreenChanged(false);
-            emit semaYellowChanged(false);
-            break;
-        case 3:
-        case 5:
-        case 6:
-            emit semaYellowChanged(true);
-            emit semaRedChanged(false);
-            emit semaGreenChanged(false);
-            break;
-        case 4:
-            emit semaGreenChanged(true);
-            emit semaRedChanged(false);
-            emit semaYellowChanged(false);
-            break;
-        default:
-            emit semaYellowChanged(false);
-            emit semaRedChanged(false);
-            emit semaGreenChanged(false);
-            break;
-        }
-    }
-    if (!m_lastSemaTime || *m_lastSemaTime != shown.first) {
-        m_lastSemaTime = shown.first;
+    const StartLightChange change = updateStartLight(shown, m_lastSemaState, m_lastSemaTime);
+    if (change.state)
+        emitStartLightLamps(*this, shown.second);
+    if (change.text)
         emit semaTimeChanged(shown.first);
-    }
 }
 
 // --- slots

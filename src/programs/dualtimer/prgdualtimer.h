@@ -17,6 +17,7 @@
 #include "models/dualtimeritemrules.h"
 #include "programs/dualtimer/prgbasedual.h"
 #include "programs/raceconfiguration.h"
+#include "programs/startlightpoll.h"
 #include "race/guarded.h"
 
 #include <QList>
@@ -71,7 +72,7 @@ class PrgDualTimer : public PrgBaseDual, public DualTimerItemRules
 public:
     static constexpr int DEFAULT_TIME_LAP_BLOCKED = 10;
     // The cyclic handler's identifier of the lamp poll.
-    static constexpr int LAMP_POLL_EVENT = 7;
+    static constexpr int LAMP_POLL_EVENT = START_LIGHT_POLL_EVENT;
 
     // The four lists over race (empty without one); a recalled race takes
     // its configuration from the race's configuration identifier.

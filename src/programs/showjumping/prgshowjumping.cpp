@@ -1,5 +1,6 @@
 #include "programs/showjumping/prgshowjumping.h"
 #include "programs/programlinks.h"
+#include "programs/startlightpoll.h"
 
 #include "app/application.h"
 #include "app/msgbox.h"
@@ -39,7 +40,6 @@ const QString TABLE_A = QStringLiteral("A");
 constexpr int WAKE_ONLY = -1;
 constexpr int BIB_MESSAGE = 2;
 constexpr int RUN_SETTINGS_MESSAGE = 15;
-constexpr int START_LIGHT_SLOT = 7;
 constexpr int QUIT_MESSAGE_MS = 1500;
 constexpr uint FORERUNNER_BIB = 1;
 constexpr uint NO_BIB_BEFORE_FORERUNNER = 64999;
@@ -94,13 +94,20 @@ void PrgShowJumping::writeConcourseType(SJEnum::ConcourseType value)
 
 void PrgShowJumping::setIsSubtractPenaltyIfMaxTime(bool value)
 {
-    // The ranking reads the run's own setting through the run rule.
+    if (isSubtractPenaltyIfMaxTime == value)
+        return;
     isSubtractPenaltyIfMaxTime = value;
+    if (m_race)
+        m_race->rankingPenaltyFlag = !value;
 }
 
 void PrgShowJumping::setMaxNumberInRank(uint value)
 {
+    if (maxNumberInRank == value)
+        return;
     maxNumberInRank = value;
+    if (RankingsListModelEx *rankings = m_race ? m_race->rankingModel : nullptr)
+        rankings->maxRankingRows = value;
 }
 
 bool PrgShowJumping::setAvailablePenalty(double &held, double value, const char *key)
@@ -197,9 +204,12 @@ void PrgShowJumping::init(QObject *form)
         Utils::postMessage(PROGRAM_QUEUE, RUN_SETTINGS_MESSAGE, int(m_race->currentRun()), QVariant());
         emit uiStatusRefresh();
     }
-    if (Application *app = application())
-        if (CyclicHandlerEx *handler = app->cyclicHandler())
-            handler->stopCyclicEvent(START_LIGHT_SLOT);
+    startStartLightPoll(scheduler(), [this](unsigned slot) { pollStartLight(slot); });
+    {
+        std::lock_guard<std::mutex> lock(startLightMutex);
+        lastStartLightState = boost::none;
+        lastStartLightText = boost::none;
+    }
     m_race->setIsNewRace(Vek3Enum::OLD_RACE);
     if (RankingsListModelEx *rankings = m_race->rankingModel)
         rankings->redoRanking(true, false);
@@ -236,11 +246,10 @@ void PrgShowJumping::closeThreads()
     qDebug() << "********Init stopThread PrgShowJumping********";
     if (worker)
         worker->saveCurrentValues();
-    if (Application *app = application())
-        if (CyclicHandlerEx *handler = app->cyclicHandler()) {
-            handler->stopCyclicEvent(START_LIGHT_SLOT);
-            handler->stopRunningTime();
-        }
+    if (CyclicHandlerEx *handler = scheduler()) {
+        stopStartLightPoll(handler);
+        handler->stopRunningTime();
+    }
     if (worker) {
         emit worker->quit();
         worker->resumeWorker();
@@ -261,10 +270,33 @@ void PrgShowJumping::onSetQuit()
         m_race->setIsExitProgram(true);
     if (worker)
         worker->saveCurrentValues();
-    if (Application *app = application())
-        if (CyclicHandlerEx *handler = app->cyclicHandler())
-            handler->stopCyclicEvent(START_LIGHT_SLOT);
+    stopStartLightPoll(scheduler());
     emit closing();
+}
+
+CyclicHandlerEx *PrgShowJumping::scheduler() const
+{
+    if (cyclicHandler)
+        return cyclicHandler;
+    // The application starts its scheduler after a race may have opened.
+    return application() ? application()->cyclicHandler() : nullptr;
+}
+
+void PrgShowJumping::pollStartLight(unsigned)
+{
+    Sema *light = m_race ? m_race->sema.load() : nullptr;
+    if (!light)
+        return;
+    const QPair<QString, int> shown = light->getSemaTime();
+    StartLightChange change;
+    {
+        std::lock_guard<std::mutex> lock(startLightMutex);
+        change = updateStartLight(shown, lastStartLightState, lastStartLightText);
+    }
+    if (change.state)
+        emitStartLightLamps(*this, shown.second);
+    if (change.text)
+        emit semaTimeChanged(shown.first);
 }
 
 void PrgShowJumping::onQuitFromSettings()

@@ -32,11 +32,13 @@
 #include <boost/optional.hpp>
 
 #include <atomic>
+#include <mutex>
 
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
+class CyclicHandlerEx;
 class EventsListModelEx;
 class RunDefinitionsListModelEx;
 class RunningRace;
@@ -382,7 +384,15 @@ public:
     Q_INVOKABLE void resendRunData();
     Q_INVOKABLE void reprintRunData();
 
+    // Cyclic event 7 while the page shows: mirrors the start light into the
+    // sema signals, each only when it changed.
+    void pollStartLight(unsigned slot);
+    // The scheduler of the poll and the running time: the Application's
+    // unless one is given here.
+    void useCyclicHandler(CyclicHandlerEx *handler) { cyclicHandler = handler; }
+
 private:
+    CyclicHandlerEx *scheduler() const;
     // Stores and saves under key unless value equals the held one; true when changed.
     bool setAvailablePenalty(double &held, double value, const char *key);
     bool setAvailableTimeCorrection(qint64 &held, qint64 value, const char *key);
@@ -394,6 +404,11 @@ private:
 
     QPointer<QObject> m_form;
     QList<QMetaObject::Connection> m_connections;
+    CyclicHandlerEx *cyclicHandler = nullptr;
+    // The start light last mirrored; the poll runs on a cyclic task thread.
+    std::mutex startLightMutex;
+    boost::optional<int> lastStartLightState;
+    boost::optional<QString> lastStartLightText;
 };
 
 } // namespace UI

@@ -4,6 +4,7 @@
 #include "programs/showjumping/showjumpingthread.h"
 
 #include "app/application.h"
+#include "app/timersoftware.h"
 #include "app/utils.h"
 #include "boards/runningdisplayboard.h"
 #include "entities/vek3enum.h"
@@ -50,6 +51,14 @@ constexpr qint64 TIME_LIMIT_BIT = 0x80000000LL;
 constexpr qint64 CARRIED_LIMIT_BITS = 0xA0000000LL;
 constexpr int BOARD_RESULT = 128;
 constexpr int BOARD_RUNNING_TIME = 512;
+constexpr int BOARD_RESEND_SHOWN = 513;
+constexpr int BOARD_RESEND_KIND = 8;
+// Software timer that blinks the time field between the phases.
+constexpr int PHASE_BLINK_TIMER = 16;
+constexpr unsigned PHASE_BLINK_COUNT = 400;
+constexpr uint SECONDS_FORMAT = 0x2000;
+constexpr int ADD_TIME_AND_PENALTY_AT_END = 2;
+constexpr int ADD_ONLY_PENALTY_AT_END = 4;
 constexpr int BOARD_PHASE_CHANNEL = 0xFFFB;
 constexpr int STOP_CHANNEL = 0xFFFF;
 const QString TABLE_C = QStringLiteral("C");
@@ -292,6 +301,7 @@ void ShowJumpingThread::endPhase1(const EventPtr &event, EventPtr phase2Start)
 {
     if (!runningRace || !program || !eventsModel || !event)
         return;
+    const char mark = isTableC(event) ? 's' : 'p';
     showTime(lastTime);
     refreshRunValues(penalty);
     EventPtr first;
@@ -314,23 +324,31 @@ void ShowJumpingThread::endPhase1(const EventPtr &event, EventPtr phase2Start)
 
     if (program->concourseType == SJEnum::BARRAGE) {
         setStatus(SJEnum::BARRAGE_PAUSE, true, false);
-        if (board)
+        if (board) {
+            resendShownBoard(*board);
             board->putCommand(0, BOARD_RESULT, bibNumber.load(), run - FIRST_PHASE_LAST_RUN,
                               int(event->getLogicalChannel()), displayMode);
+        }
         if (serial) {
             serial->serialOutEvent(true, true, event, '0', false);
             serial->serialOutEvent(true, true, event, '@', false);
         }
         if (printer)
             printer->printEvent(event);
+        const int summaryRun = currentEvent ? int(currentEvent->getRun()) : run;
+        printPhase1Summary(mark, summaryRun, program->getAddPreviousRunsOfRun(summaryRun));
         program->countdownOffset = -program->startTime2 * TICKS_PER_SECOND;
         if (handler)
             handler->enableRunningTimeCyclicEvent(runningRace->displayMode(), false);
         return;
     }
 
-    if (board)
+    if (Application *app = applicationPointer.data())
+        app->softwareTimer(PHASE_BLINK_TIMER).counter() = PHASE_BLINK_COUNT;
+    if (board) {
+        resendShownBoard(*board);
         board->putCommand(0, BOARD_RESULT, bibNumber.load(), run - FIRST_PHASE_LAST_RUN, STOP_CHANNEL, displayMode);
+    }
     if (serial) {
         serial->serialOutEvent(true, true, event, '0', false);
         serial->serialOutEvent(true, true, event, '@', false);
@@ -359,6 +377,8 @@ void ShowJumpingThread::endPhase1(const EventPtr &event, EventPtr phase2Start)
         }
         if (serial && currentEvent)
             serial->serialOutEvent(true, true, currentEvent, '0', false);
+        if (currentEvent)
+            printPhase1Summary(mark, int(currentEvent->getRun()), program->getAddPreviousRunsOfRun(run));
         if (printer && currentEvent)
             printer->printEvent(currentEvent);
     }
@@ -373,6 +393,50 @@ void ShowJumpingThread::endPhase1(const EventPtr &event, EventPtr phase2Start)
         handler->enableRunningTimeCyclicEvent(runningRace->displayMode(), false);
     if (board)
         board->putCommand(0, BOARD_RUNNING_TIME, bibNumber.load(), run, BOARD_PHASE_CHANNEL, displayMode);
+}
+
+void ShowJumpingThread::resendShownBoard(RunningDisplayboard &board)
+{
+    const RunningDisplayboard::Shown shown = board.shown.get();
+    board.putCommand(0, BOARD_RESEND_SHOWN, shown.bib, shown.run, BOARD_PHASE_CHANNEL, BOARD_RESEND_KIND);
+}
+
+void ShowJumpingThread::printPhase1Summary(char mark, int run, int addPrevious)
+{
+    if (!printer || !runningRace || !eventsModel || !currentEvent)
+        return;
+    const int phase1Run = run > FIRST_PHASE_LAST_RUN ? run - FIRST_PHASE_LAST_RUN : run;
+    Result result;
+    eventsModel->calcShowJumpingResult(uint(currentEvent->getBibNumber()), uint(phase1Run), STOP_CHANNEL, EventPtr(),
+                                       result, false, nullptr, nullptr, addPrevious,
+                                       program->getIsAddTimeCorrectionAtEndOfRun(phase1Run), int(status), false);
+    EventPtr first;
+    {
+        QMutexLocker lock(&eventsMutex);
+        first = phase1StartEvent;
+    }
+    const uint timeFormat = runningRace->timePrecision() | SECONDS_FORMAT;
+    const uint penaltyPrecision = Utils::getPenaltyPrecision();
+    const uint pointFormat = (mark == 'p' && penaltyPrecision < runningRace->timePrecision())
+        ? (penaltyPrecision | SECONDS_FORMAT)
+        : timeFormat;
+    const bool onlySeconds = runningRace->isOnlySeconds();
+    const auto label = [this](const QString &text) { printer->printText(1, 2, text); };
+    label(QCoreApplication::translate("ShowJumpingThread", " End Ph.1 "));
+    printer->printTime(0, 2, timeFormat, lastTime, 0, 's', true, onlySeconds);
+    label(QCoreApplication::translate("ShowJumpingThread", " T.Corr.1 "));
+    const boost::optional<qint64> correction = first ? first->getTimeCorrection() : boost::none;
+    printer->printTime(1, 2, timeFormat, correction, 0, 's', false, onlySeconds);
+    printer->printDayOffsetAndLineEnd(correction, 1);
+    label(QCoreApplication::translate("ShowJumpingThread", " T>Tmax 1 "));
+    printer->printTime(0, 2, pointFormat, Utils::secondsToTicksAbs(result.PhaseTimePenalty), 0, mark, true, true);
+    label(runningRace->penaltyPointVisualizationMode() == Vek3Enum::PTS
+              ? QCoreApplication::translate("ShowJumpingThread", " Points 1 ")
+              : QCoreApplication::translate("ShowJumpingThread", " Penal. 1 "));
+    const double points = (addPrevious == ADD_TIME_AND_PENALTY_AT_END || addPrevious == ADD_ONLY_PENALTY_AT_END)
+        ? livePenalty(first)
+        : result.TotalPenalty.value_or(0.0);
+    printer->printTime(0, 2, pointFormat, Utils::secondsToTicksAbs(points), 0, mark, true, true);
 }
 
 } // namespace UI

@@ -137,6 +137,11 @@ void ShowJumpingThread::connectSignals(PrgShowJumping *owner, QObject *page)
     }
     if (runningRace && runningRace->isNewRace() == Vek3Enum::RECALLED_RACE)
         restoreCurrentValues();
+    // The loaded settings reach the rankings as their setters would pass them.
+    if (owner && rankingsModel)
+        rankingsModel->maxRankingRows = owner->maxNumberInRank;
+    if (owner && runningRace)
+        runningRace->rankingPenaltyFlag = !owner->isSubtractPenaltyIfMaxTime;
     showTime(boost::none);
     showRun(boost::none, false);
     showBibNumber(boost::none, false);

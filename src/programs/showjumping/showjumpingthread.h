@@ -101,6 +101,11 @@ public:
     void showRiderResult(int bibNumber, int run, int logicalChannel, EventPtr event, const Result &result,
                          const boost::optional<double> &shownPenalty, const boost::optional<qint64> &time);
     void endPhase1(const EventPtr &event, EventPtr phase2Start);
+    // The printer's phase-1 lines of the current rider: end time, time
+    // correction, time penalty and penalty (or points) of run's first phase.
+    void printPhase1Summary(char mark, int run, int addPrevious);
+    // Group 0 shows again what the board shows now.
+    void resendShownBoard(RunningDisplayboard &board);
     // The start has a time and the impulse none or an earlier one: the run
     // is cleared (F1) and the impulse goes back to the front of the start
     // buffer; true. Otherwise false, nothing changed.

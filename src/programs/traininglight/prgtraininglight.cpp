@@ -3,6 +3,7 @@
 
 #include "programs/traininglight/prgtraininglight.h"
 #include "programs/programlinks.h"
+#include "programs/startlightpoll.h"
 
 #include "app/application.h"
 #include "app/msgbox.h"
@@ -29,11 +30,6 @@ namespace UI {
 namespace {
 
 constexpr int QUIT_MESSAGE_MS = 1500;
-// Cyclic event 7: from the start of the day, every 100 ms, a tick within
-// 0.1 s after each period boundary.
-constexpr qint64 POLL_REFERENCE_TICKS = 100;
-constexpr uint POLL_PERIOD_MS = 100;
-constexpr qint64 POLL_WINDOW_TICKS = 5000;
 
 Application *application()
 {
@@ -112,11 +108,7 @@ void PrgTrainingLight::initLater()
     }
     worker->resume();
     Utils::postMessage(PROGRAM_QUEUE, RELOAD_MESSAGE);
-    if (cyclicHandler) {
-        cyclicHandler->stopCyclicEvent(START_LIGHT_EVENT);
-        cyclicHandler->startCyclicEvent(START_LIGHT_EVENT, 0, POLL_REFERENCE_TICKS, POLL_PERIOD_MS, 0,
-                                        [this](unsigned slot) { pollStartLight(slot); }, POLL_WINDOW_TICKS);
-    }
+    startStartLightPoll(cyclicHandler, [this](unsigned slot) { pollStartLight(slot); });
 }
 
 void PrgTrainingLight::connectForm(QObject *page)
@@ -148,10 +140,9 @@ void PrgTrainingLight::closeThreads()
     if (worker)
         worker->storeRows();
     // Each stop returns once no callback of its event runs any more.
-    if (cyclicHandler) {
-        cyclicHandler->stopCyclicEvent(START_LIGHT_EVENT);
+    stopStartLightPoll(cyclicHandler);
+    if (cyclicHandler)
         cyclicHandler->stopRunningTime();
-    }
     for (const QMetaObject::Connection &connection : qAsConst(connections))
         disconnect(connection);
     connections.clear();
@@ -211,8 +202,7 @@ void PrgTrainingLight::onSetQuit()
         m_race->setIsExitProgram(true);
     if (worker)
         worker->storeRows();
-    if (cyclicHandler)
-        cyclicHandler->stopCyclicEvent(START_LIGHT_EVENT);
+    stopStartLightPoll(cyclicHandler);
     emit closing();
 }
 

@@ -16,6 +16,7 @@
 // before it.
 
 #include "entities/tlenum.h"
+#include "programs/startlightpoll.h"
 #include "race/timingprogram.h"
 
 #include <QList>
@@ -51,7 +52,7 @@ class PrgTrainingLight : public TimingProgram
 
 public:
     static constexpr int ROW_COUNT = 6;
-    static constexpr int START_LIGHT_EVENT = 7;
+    static constexpr int START_LIGHT_EVENT = START_LIGHT_POLL_EVENT;
 
     // The race's board, start light and events model are taken when used;
     // the scheduler is the Application's unless useCyclicHandler gave one.

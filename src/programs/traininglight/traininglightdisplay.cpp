@@ -4,7 +4,6 @@
 #include "programs/traininglight/prgtraininglight.h"
 
 #include "devices/sema.h"
-#include "entities/semaenum.h"
 #include "entities/tlenum.h"
 #include "entities/vek3enum.h"
 #include "entities/wenloexception.h"
@@ -87,46 +86,14 @@ void PrgTrainingLight::pollStartLight(unsigned)
     if (!light)
         return;
     const QPair<QString, int> shown = light->getSemaTime();
-    bool newColour = false;
-    bool newText = false;
+    StartLightChange change;
     {
         std::lock_guard<std::mutex> lock(lightMutex);
-        if (!lastLightColour || *lastLightColour != shown.second) {
-            lastLightColour = shown.second;
-            newColour = true;
-        }
-        if (!lastLightTime || *lastLightTime != shown.first) {
-            lastLightTime = shown.first;
-            newText = true;
-        }
+        change = updateStartLight(shown, lastLightColour, lastLightTime);
     }
-    if (newColour) {
-        switch (shown.second) {
-        case SemaEnum::SEMA_COLOR_RED:
-            emit semaRedChanged(true);
-            emit semaGreenChanged(false);
-            emit semaYellowChanged(false);
-            break;
-        case SemaEnum::SEMA_COLOR_GREEN:
-            emit semaGreenChanged(true);
-            emit semaRedChanged(false);
-            emit semaYellowChanged(false);
-            break;
-        case SemaEnum::SEMA_COLOR_YELLOW:
-        case SemaEnum::SEMA_COLOR_PIXEL:
-        case SemaEnum::SEMA_COLOR_YELLOW_PIXEL:
-            emit semaYellowChanged(true);
-            emit semaRedChanged(false);
-            emit semaGreenChanged(false);
-            break;
-        default:
-            emit semaYellowChanged(false);
-            emit semaRedChanged(false);
-            emit semaGreenChanged(false);
-            break;
-        }
-    }
-    if (newText)
+    if (change.state)
+        emitStartLightLamps(*this, shown.second);
+    if (change.text)
         emit semaTimeChanged(shown.first);
 }
 
