@@ -277,10 +277,12 @@ void TestShowJumpingEvents::endOfPhase1Outputs_data()
     QTest::addColumn<int>("resultChannel");
     QTest::addColumn<unsigned>("blink");
     QTest::addColumn<QString>("pointsLabel");
+    // The second phase's running time: a second one for the phase-2 start.
+    QTest::addColumn<bool>("secondRunningTime");
     QTest::newRow("two phases, penalties") << int(SJEnum::TWO_PHASES_CONS) << int(Vek3Enum::PEN) << 0xFFFF << 400u
-                                           << QStringLiteral(" Penal. 1 ");
+                                           << QStringLiteral(" Penal. 1 ") << true;
     QTest::newRow("barrage, points") << int(SJEnum::BARRAGE) << int(Vek3Enum::PTS) << 65535
-                                     << TimerSoftware::IDLE_VALUE << QStringLiteral(" Points 1 ");
+                                     << TimerSoftware::IDLE_VALUE << QStringLiteral(" Points 1 ") << false;
 }
 
 void TestShowJumpingEvents::endOfPhase1Outputs()
@@ -290,7 +292,10 @@ void TestShowJumpingEvents::endOfPhase1Outputs()
     QFETCH(int, resultChannel);
     QFETCH(unsigned, blink);
     QFETCH(QString, pointsLabel);
+    QFETCH(bool, secondRunningTime);
     PrgShowJumping &program = m_race->program();
+    for (std::atomic<bool> &flag : m_race->race().runningTimeFlags)
+        flag = false;
     program.concourseType = concourse;
     m_race->race().setCurrentRun(1);
     m_race->race().setPenaltyPointVisualizationMode(Vek3Enum::PenaltyPointVisualizationMode(visualization));
@@ -328,6 +333,8 @@ void TestShowJumpingEvents::endOfPhase1Outputs()
     QCOMPARE(commands.at(1).at(4).toInt(), resultChannel);
     QCOMPARE(timer.counter().get(), blink);
     timer.stop();
+    QVERIFY(m_race->race().runningTimeFlags[0]);
+    QCOMPARE(bool(m_race->race().runningTimeFlags[1]), secondRunningTime);
 
     // Each label of the phase-1 summary is followed by its value.
     const QStringList labels{QStringLiteral(" End Ph.1 "), QStringLiteral(" T.Corr.1 "), QStringLiteral(" T>Tmax 1 "),

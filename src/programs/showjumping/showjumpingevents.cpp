@@ -340,6 +340,7 @@ void ShowJumpingThread::endPhase1(const EventPtr &event, EventPtr phase2Start)
         program->countdownOffset = -program->startTime2 * TICKS_PER_SECOND;
         if (handler)
             handler->enableRunningTimeCyclicEvent(runningRace->displayMode(), false);
+        runningRace->runningTimeFlags[0] = true;
         return;
     }
 
@@ -391,8 +392,10 @@ void ShowJumpingThread::endPhase1(const EventPtr &event, EventPtr phase2Start)
     }
     if (handler)
         handler->enableRunningTimeCyclicEvent(runningRace->displayMode(), false);
+    runningRace->runningTimeFlags[0] = true;
     if (board)
         board->putCommand(0, BOARD_RUNNING_TIME, bibNumber.load(), run, BOARD_PHASE_CHANNEL, displayMode);
+    runningRace->runningTimeFlags[1] = true;
 }
 
 void ShowJumpingThread::resendShownBoard(RunningDisplayboard &board)
