@@ -21,8 +21,6 @@ namespace SwimmingLanes {
 
 constexpr int LANES = 10;
 constexpr int FINISH = 65535;
-// A touchpad lap of none.
-constexpr uint NO_LAP = 0xFFFF;
 // An order value above this keeps the lane out of the ranking.
 constexpr int LAST_RANKED_ORDER = 20;
 
@@ -79,7 +77,7 @@ inline SwimmingHeats::HeatLanes lanesOf(const Heats &swimming, const SwimmingTri
         e.flags = lane.laneFlags.at(side);
         e.sideFlags = lane.laneFlags;
         for (std::size_t s = 0; s < 2; ++s)
-            e.sideLaps.at(s) = lane.touchpadLap.at(s) == NO_LAP ? 0 : int(lane.touchpadLap.at(s));
+            e.sideLaps.at(s) = lane.touchpadLap.at(s) == SwimmingLane::NO_LAP ? 0 : int(lane.touchpadLap.at(s));
         e.lap = e.sideLaps.at(side);
         e.lastEvent = lane.lastTouchpadEvent.at(side);
         e.lastChannel = e.lastEvent ? int(e.lastEvent->getLogicalChannel()) : 0;
