@@ -220,7 +220,7 @@ static bool drawLaneRow(FunctionDisplayboard &board, BoardDataSource *race, Rank
     const SwimmingLanes::Heats swimming = SwimmingLanes::heatsOf(race);
     if (!swimming)
         return true;
-    const SwimmingHeats::HeatLanes heat = SwimmingLanes::heat(*swimming, command.run);
+    const SwimmingHeats::HeatLanes heat = SwimmingLanes::heat(swimming, command.run);
     const auto placeOf = [](int value) { return value == 0 ? 0 : (value % 10 == 0 ? 10 : value % 10); };
     boost::optional<qint64> reference;
     int lane = 0;

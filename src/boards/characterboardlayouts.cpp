@@ -100,7 +100,7 @@ bool AvailableDisplayboards::stoppedAtFirstArrival() const
     if (!stopAfterFirstArrival)
         return false;
     const SwimmingLanes::Heats swimming = SwimmingLanes::program(race);
-    return swimming && !swimming->isHeatReady();
+    return SwimmingLanes::hasFirstArrival(swimming);
 }
 
 bool AvailableDisplayboards::startCharacterRunningTime(const DisplayboardCommand &command, uint boardIndex,

@@ -242,7 +242,7 @@ void FunctionDisplayboard::athleteNameText(int displayMode, const boost::optiona
                 *output = QString(clearWidth, QLatin1Char(' '));
         }
         const SwimmingLanes::Heats swimming = SwimmingLanes::program(race);
-        const bool notReady = swimming && !swimming->isHeatReady();
+        const bool notReady = SwimmingLanes::hasFirstArrival(swimming);
         if (name.isEmpty() || displayMode == Vek3Enum::SHOW_GROUP || notReady) {
             if (cached)
                 m_nameCache.remove(rowKey);
@@ -433,7 +433,7 @@ void FunctionDisplayboard::showWinnerLane(const DisplayboardCommand &command)
     const SwimmingLanes::Heats swimming = SwimmingLanes::heatsOf(race);
     if (!swimming)
         return;
-    const SwimmingHeats::HeatLanes lanes = SwimmingLanes::heat(*swimming, command.run);
+    const SwimmingHeats::HeatLanes lanes = SwimmingLanes::heat(swimming, command.run);
     for (const SwimmingHeats::HeatLane &lane : lanes) {
         if (lane.place == 0 || lane.place % 10 != 1)
             continue;

@@ -14,7 +14,7 @@
 #include "models/result.h"
 #include "race/cyclichandlerex.h"
 #include "race/runningrace.h"
-#include "race/swimmingheats.h"
+#include "race/swimmingtrial.h"
 #include "race/timingprogram.h"
 #include "race/twolanes.h"
 
@@ -409,15 +409,14 @@ boost::optional<int> FunctionDisplayboard::laneOfBib(const boost::optional<int> 
     BoardDataSource *race = boardData();
     const ProgramHold program =
         race && race->programType() == RunningRace::SWIMMING ? race->program() : ProgramHold();
-    const SwimmingHeats *swimming = program ? program->swimmingHeats() : nullptr;
-    if (!swimming || !bib)
+    if (!program || !bib)
         return boost::none;
-    const boost::optional<SwimmingHeats::HeatLanes> heat = swimming->lanesOfRun(run);
-    if (!heat)
+    const boost::optional<SwimmingTrial> trial = program->heatTrial(run);
+    if (!trial)
         return boost::none;
-    for (int lane = 0; lane < SWIMMING_LANES; ++lane)
-        if (heat->at(std::size_t(lane)).bib == *bib)
-            return lane + 1;
+    for (int lane = 1; lane <= SWIMMING_LANES; ++lane)
+        if (qint64(trial->lanes.at(std::size_t(lane)).bibNumber) == *bib)
+            return lane;
     return boost::none;
 }
 

@@ -97,7 +97,7 @@ QVariant AvailableDisplayboards::algeLaneRankingLayout(DisplayboardCommand comma
             writeBoardType4Lane(line);
             break;
         }
-        if (laneOfPlace(SwimmingLanes::heat(*swimming, command.run), int(boardIndex) + 1, command.bibNumber) != 0)
+        if (laneOfPlace(SwimmingLanes::heat(swimming, command.run), int(boardIndex) + 1, command.bibNumber) != 0)
             writeBoardType4Lane(line);
         break;
     }
@@ -105,7 +105,7 @@ QVariant AvailableDisplayboards::algeLaneRankingLayout(DisplayboardCommand comma
         RankingsListModelEx *rankings = rankingsModel();
         if (!swimming || boardIndex > uint(rankings ? rankings->count() : 0))
             break;
-        const SwimmingHeats::HeatLanes lanes = SwimmingLanes::heat(*swimming, command.run);
+        const SwimmingHeats::HeatLanes lanes = SwimmingLanes::heat(swimming, command.run);
         const int lane = laneOfPlace(lanes, int(boardIndex) + 1, command.bibNumber);
         if (lane == 0)
             break;

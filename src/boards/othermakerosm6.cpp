@@ -72,7 +72,7 @@ QVariant AvailableDisplayboards::osm6AresLayouts(DisplayboardCommand command, ui
         const auto timeText = [&](qint64 time) {
             return BoardLine::timeText(time, flags, race->isOnlySeconds(), 16).trimmed();
         };
-        const SwimmingHeats::HeatLanes lanes = SwimmingLanes::heat(*swimming, command.run);
+        const SwimmingHeats::HeatLanes lanes = SwimmingLanes::heat(swimming, command.run);
         const bool lapMode = swimming->countsHeatLaps();
         const auto laneOf = [&](int place) { return laneOfPlace(lanes, place, command.bibNumber); };
         switch (command.code) {

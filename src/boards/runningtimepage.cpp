@@ -39,7 +39,7 @@ bool isFirstFreeRow(CyclicDisplayboard &board, BoardDataSource *race, uint board
         return false;
     const int heat = board.boardState(boardIndex).run;
     const int lane = ranked;
-    const boost::optional<SwimmingHeats::HeatLanes> lanes = swimming->lanesOfRun(heat);
+    const boost::optional<SwimmingHeats::HeatLanes> lanes = SwimmingLanes::lanesOfRun(swimming, heat);
     return !lanes || lane >= int(lanes->size()) || !(lanes->at(std::size_t(lane)).flags & 8192);
 }
 
@@ -68,7 +68,7 @@ bool gateOpen(CyclicDisplayboard &board, uint boardIndex, uint gate)
         return false;
     if ((gate & SWIM_ARRIVAL) && board.stopAfterFirstArrival && kind == RunningRace::SWIMMING) {
         const SwimmingLanes::Heats swimming = SwimmingLanes::heatsOf(race);
-        if (swimming && !swimming->isHeatReady())
+        if (SwimmingLanes::hasFirstArrival(swimming))
             return false;
     }
     if ((gate & FIRST_FREE_ROW) && !isFirstFreeRow(board, race, boardIndex))

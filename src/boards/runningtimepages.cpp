@@ -282,7 +282,7 @@ void CyclicDisplayboard::runningTimePage55(uint boardIndex)
         return;
     const Time t = timeOf(*this, boardIndex);
     const int heat = boardState(boardIndex).run;
-    const SwimmingHeats::HeatLanes lanes = SwimmingLanes::heat(*swimming, heat);
+    const SwimmingHeats::HeatLanes lanes = SwimmingLanes::heat(swimming, heat);
     for (int k = 0; k < 2; ++k) {
         const std::size_t lane = std::size_t(2 * boardIndex + uint(k));
         if (lane >= lanes.size() || !lanes[lane].bib || lanes[lane].place != 0)

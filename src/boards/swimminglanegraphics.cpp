@@ -102,7 +102,7 @@ QVariant AvailableDisplayboards::crandelLaneAndRankingLayout(DisplayboardCommand
         return QVariant();
     const int type = boardTypeOf(command);
     const uint y = 24 * boardIndex;
-    const SwimmingHeats::HeatLane lane = entry(heat(*swimming, command.run), n);
+    const SwimmingHeats::HeatLane lane = entry(heat(swimming, command.run), n);
     const int side = swimming->laneSideOf(command.run, n) & 1;
     const int flags = lane.sideFlags.at(std::size_t(side));
     const bool arrived = isTimed(flags);
@@ -131,7 +131,7 @@ QVariant AvailableDisplayboards::crandelLaneAndRankingLayout(DisplayboardCommand
         }
         if (!sideMode) {
             RankingsListModelEx *rankings = rankingsModel();
-            if (lane.lastChannel != lengths(*swimming, command.run).finalChannel || !rankings
+            if (lane.lastChannel != lengths(swimming, command.run).finalChannel || !rankings
                 || rankings->getRankingCount() == 0
                 || ((flags & SwimmingHeats::SIDE_NOT_RANKED) && command.logicalChannel != FINISH))
                 break;
@@ -191,19 +191,19 @@ QVariant AvailableDisplayboards::crandelRankingAndLaneLayout(DisplayboardCommand
     switch (command.code) {
     case DisplayboardCommand::SHOW_TIME: {
         RankingsListModelEx *rankings = rankingsModel();
-        const SwimmingHeats::HeatLanes lanes = heat(*swimming, command.run);
+        const SwimmingHeats::HeatLanes lanes = heat(swimming, command.run);
         const int lane = rankedPlaceLane(rankings ? rankings->getRankingCount() : 0, lanes, n,
                                          command.bibNumber.value_or(0));
         if (lane == 0)
             break;
-        const LaneState state = laneState(*swimming, lanes, command.run, lane);
+        const LaneState state = laneState(swimming, lanes, command.run, lane);
         const SwimmingHeats::HeatLane &e = state.entry;
         if (!sideMode && (state.flags & SwimmingHeats::SIDE_NOT_RANKED) && command.logicalChannel != FINISH)
             break;
-        const SwimmingHeats::HeatLengths heatLengths = lengths(*swimming, command.run);
+        const SwimmingHeats::HeatLengths runLengths = lengths(swimming, command.run);
         command.bibNumber = uint(e.bib);
-        const int channel = sideMode ? e.lastChannel : heatLengths.currentChannel;
-        command.logicalChannel = channel == heatLengths.finalChannel ? FINISH : channel;
+        const int channel = sideMode ? e.lastChannel : runLengths.currentChannel;
+        command.logicalChannel = channel == runLengths.finalChannel ? FINISH : channel;
         drawLaneResult(*this, command, type, boardIndex, uint(swimming->shownLane(lane)),
                        placeOf(e.place), false);
         break;
@@ -222,7 +222,7 @@ QVariant AvailableDisplayboards::crandelRankingAndLaneLayout(DisplayboardCommand
             placeCell();
             break;
         }
-        const int lane = laneInPlace(heat(*swimming, command.run), uint(n), command.bibNumber.value_or(0));
+        const int lane = laneInPlace(heat(swimming, command.run), uint(n), command.bibNumber.value_or(0));
         if (lane != 0 && !swimming->isLaneSideTested(command.run, lane)) {
             clearRectInTextUnits(type, 0, y, 90, 24, 0);
             placeCell();

@@ -73,10 +73,10 @@ int rankingCount(AvailableDisplayboards &board)
 // Whether a timed lane's result is shown: in lap mode always, otherwise at
 // the length being swum, once the ranking holds rows and the length is
 // ranked or the command is for the finish.
-bool showsResult(AvailableDisplayboards &board, const SwimmingHeats &swimming, const LaneState &lane,
+bool showsResult(AvailableDisplayboards &board, const Heats &swimming, const LaneState &lane,
                  const DisplayboardCommand &command)
 {
-    if (swimming.showsSideLaps())
+    if (swimming->showsSideLaps())
         return true;
     return lane.entry.sideLaps.at(std::size_t(lane.side)) == lengths(swimming, command.run).current
         && rankingCount(board) > 0
@@ -86,11 +86,11 @@ bool showsResult(AvailableDisplayboards &board, const SwimmingHeats &swimming, c
 // A command of a lane on the result codes: false when the lane stays as it
 // is (lap mode without the side test, another swimmer's bib); otherwise the
 // command takes the lane's bib.
-bool takeLaneCommand(DisplayboardCommand &command, const SwimmingHeats &swimming, const LaneState &lane)
+bool takeLaneCommand(DisplayboardCommand &command, const Heats &swimming, const LaneState &lane)
 {
     if (command.code == DisplayboardCommand::SHOW_TIME_SECOND_VARIANT)
         command.bibNumber = uint(lane.entry.bib);
-    if (swimming.showsSideLaps() && !lane.sideTest)
+    if (swimming->showsSideLaps() && !lane.sideTest)
         return false;
     if (command.bibNumber && *command.bibNumber != 0 && *command.bibNumber != uint(lane.entry.bib))
         return false;
@@ -262,7 +262,7 @@ QVariant AvailableDisplayboards::crandelLaneRowLayouts(DisplayboardCommand comma
         }
         return QVariant();
     }
-    const LaneState lane = laneState(*swimming, heat(*swimming, command.run), command.run, laneNumber);
+    const LaneState lane = laneState(swimming, heat(swimming, command.run), command.run, laneNumber);
     const auto drawName = [&](int displayMode) {
         if (width == 2)
             athleteNameText(displayMode, boost::optional<int>(lane.entry.bib), command.run, 3 * n + 2, 1, type, 95,
@@ -274,7 +274,7 @@ QVariant AvailableDisplayboards::crandelLaneRowLayouts(DisplayboardCommand comma
     switch (command.code) {
     case DisplayboardCommand::SHOW_TIME:
     case DisplayboardCommand::SHOW_TIME_SECOND_VARIANT: {
-        if (!takeLaneCommand(command, *swimming, lane))
+        if (!takeLaneCommand(command, swimming, lane))
             break;
         if (!lane.timed) {
             clearRectInTextUnits(type, 0, y + 8, rowWidth, 8, HOLD);
@@ -282,7 +282,7 @@ QVariant AvailableDisplayboards::crandelLaneRowLayouts(DisplayboardCommand comma
                 invalidateRowNames(n, false, false, true);
             break;
         }
-        if (!showsResult(*this, *swimming, lane, command))
+        if (!showsResult(*this, swimming, lane, command))
             break;
         if (rankingShown(*this))
             drawNumberPair(*this, type, 0, y, HOLD, 1, shownLane, label("R", "Rank"), placeOf(lane.entry.rank));
@@ -354,7 +354,7 @@ QVariant AvailableDisplayboards::crandelLaneGroupLayouts(DisplayboardCommand com
     const int precision = precisionOf(*this);
     const uint y = 24 * boardIndex;
     const uint rowWidth = uint(width) * 90;
-    const SwimmingHeats::HeatLanes lanes = heat(*swimming, command.run);
+    const SwimmingHeats::HeatLanes lanes = heat(swimming, command.run);
     const auto markRow = [&](int k) {
         if (width == 2)
             invalidateRowNames(b, k == 0, k == 1, perBand == 2 || k == 2);
@@ -370,7 +370,7 @@ QVariant AvailableDisplayboards::crandelLaneGroupLayouts(DisplayboardCommand com
         for (int k = 0; k < rows.count; ++k) {
             const int laneNumber = firstLane + k;
             const uint rowY = y + uint(k) * rows.height;
-            const LaneState lane = laneState(*swimming, lanes, command.run, laneNumber);
+            const LaneState lane = laneState(swimming, lanes, command.run, laneNumber);
             if (command.code == DisplayboardCommand::START_RUNNING_TIME && swimming->showsSideLaps() && lane.sideTest)
                 continue;
             if (lane.timed) {
@@ -388,16 +388,16 @@ QVariant AvailableDisplayboards::crandelLaneGroupLayouts(DisplayboardCommand com
         for (int k = 0; k < rows.count; ++k) {
             const int laneNumber = firstLane + k;
             const uint rowY = y + uint(k) * rows.height;
-            const LaneState lane = laneState(*swimming, lanes, command.run, laneNumber);
+            const LaneState lane = laneState(swimming, lanes, command.run, laneNumber);
             DisplayboardCommand laneCommand = command;
-            if (!takeLaneCommand(laneCommand, *swimming, lane))
+            if (!takeLaneCommand(laneCommand, swimming, lane))
                 continue;
             if (!lane.timed) {
                 clearRectInTextUnits(type, 0, rowY, rowWidth, rows.height, HOLD);
                 markRow(k);
                 continue;
             }
-            if (!showsResult(*this, *swimming, lane, laneCommand))
+            if (!showsResult(*this, swimming, lane, laneCommand))
                 continue;
             if (rankingShown(*this))
                 drawNumberPair(*this, type, 0, rowY, HOLD, rows.font, lane.shown, label("R", "Rank"),
@@ -419,7 +419,7 @@ QVariant AvailableDisplayboards::crandelLaneGroupLayouts(DisplayboardCommand com
             break;
         }
         for (int k = 0; k < rows.count; ++k) {
-            const LaneState lane = laneState(*swimming, lanes, command.run, firstLane + k);
+            const LaneState lane = laneState(swimming, lanes, command.run, firstLane + k);
             if (command.bibNumber && *command.bibNumber != 0 && *command.bibNumber != uint(lane.entry.bib))
                 break;
             if (!lane.sideTest)
@@ -472,8 +472,8 @@ QVariant AvailableDisplayboards::crandelRankingLayouts(DisplayboardCommand comma
     const uint y = 24 * boardIndex;
     const uint rowWidth = uint(width) * 90;
     const bool lapMode = swimming->showsSideLaps();
-    const SwimmingHeats::HeatLanes lanes = heat(*swimming, command.run);
-    const SwimmingHeats::HeatLengths heatLengths = lengths(*swimming, command.run);
+    const SwimmingHeats::HeatLanes lanes = heat(swimming, command.run);
+    const SwimmingHeats::HeatLengths runLengths = lengths(swimming, command.run);
     const auto markRow = [&](int k) {
         if (width == 2)
             invalidateRowNames(b, k == 0, k == 1, perBand == 2 || k == 2);
@@ -493,20 +493,20 @@ QVariant AvailableDisplayboards::crandelRankingLayouts(DisplayboardCommand comma
             const int laneNumber = laneInPlace(lanes, uint(place), command.bibNumber.value_or(0));
             if (laneNumber == 0)
                 continue;
-            const LaneState lane = laneState(*swimming, lanes, command.run, laneNumber);
+            const LaneState lane = laneState(swimming, lanes, command.run, laneNumber);
             if (!lapMode && (lane.flags & SwimmingHeats::SIDE_NOT_RANKED) && command.logicalChannel != FINISH)
                 continue;
             DisplayboardCommand placeCommand = command;
             placeCommand.bibNumber = uint(lane.entry.bib);
             if (lapMode) {
                 const int lap = lane.entry.sideLaps.at(std::size_t(lane.side));
-                placeCommand.logicalChannel = lap == heatLengths.last ? FINISH : lap;
+                placeCommand.logicalChannel = lap == runLengths.last ? FINISH : lap;
                 if (placeCommand.logicalChannel != FINISH && !lane.sideTest) {
                     placeWithoutTime(uint(place), rowY, 148);
                     continue;
                 }
             } else {
-                placeCommand.logicalChannel = heatLengths.current == heatLengths.last ? FINISH : heatLengths.current;
+                placeCommand.logicalChannel = runLengths.current == runLengths.last ? FINISH : runLengths.current;
             }
             Result result;
             const boost::optional<qint64> time =

@@ -1,17 +1,18 @@
 #pragma once
-// What the swimming layouts read of a heat: its lanes, lengths, places and
-// the texts they share.
+// What the swimming layouts read of a heat: a copy of its trial, seen as
+// its lanes, lengths and places, and the texts they share.
 
 #include "boards/boarddatasource.h"
 #include "race/runningrace.h"
 #include "race/swimmingheats.h"
+#include "race/swimmingtrial.h"
 #include "race/timingprogram.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QString>
 
-#include <memory>
+#include <boost/optional.hpp>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -23,14 +24,23 @@ constexpr int FINISH = 65535;
 // An order value above this keeps the lane out of the ranking.
 constexpr int LAST_RANKED_ORDER = 20;
 
-// The heats of the race's program, which the hold keeps alive; empty when
-// the program keeps none.
-using Heats = std::shared_ptr<const SwimmingHeats>;
+// The swimming side of the race's program, with the hold that keeps the
+// program alive; false when the program is not a swimming one.
+struct Heats
+{
+    ProgramHold program;
+    const SwimmingHeats *heats = nullptr;
+
+    explicit operator bool() const { return heats != nullptr; }
+    const SwimmingHeats *operator->() const { return heats; }
+    const SwimmingHeats &operator*() const { return *heats; }
+};
+
 inline Heats heatsOf(const BoardDataSource *race)
 {
     const ProgramHold program = race ? race->program() : ProgramHold();
     const SwimmingHeats *heats = program ? program->swimmingHeats() : nullptr;
-    return heats ? Heats(program, heats) : Heats();
+    return heats ? Heats{program, heats} : Heats();
 }
 
 // The heats of a swimming race; empty otherwise.
@@ -46,15 +56,64 @@ inline uint placeOf(int value)
     return value <= 0 ? 0u : (value % 10 == 0 ? 10u : uint(value % 10));
 }
 
-// The lanes of the heat of run.
-inline SwimmingHeats::HeatLanes heat(const SwimmingHeats &swimming, int run)
+// A copy of the trial of run; none without one.
+inline boost::optional<SwimmingTrial> trialOf(const Heats &swimming, int run)
 {
-    return swimming.lanesOfRun(run).value_or(SwimmingHeats::HeatLanes());
+    return swimming ? swimming.program->heatTrial(run) : boost::none;
 }
 
-inline SwimmingHeats::HeatLengths lengths(const SwimmingHeats &swimming, int run)
+// The lanes of a trial as the layouts read them, each on the side its
+// swimmer is on.
+inline SwimmingHeats::HeatLanes lanesOf(const Heats &swimming, const SwimmingTrial &trial, int run)
 {
-    return swimming.lengthsOfRun(run);
+    SwimmingHeats::HeatLanes lanes;
+    for (int number = 1; number <= LANES; ++number) {
+        const SwimmingLane &lane = trial.lanes.at(std::size_t(number));
+        SwimmingHeats::HeatLane &e = lanes.at(std::size_t(number - 1));
+        const std::size_t side = std::size_t(swimming->laneSideOf(run, number) & 1);
+        e.bib = int(lane.bibNumber);
+        e.place = int(lane.place);
+        e.rank = int(lane.rank);
+        e.flags = lane.laneFlags.at(side);
+        e.sideFlags = lane.laneFlags;
+        for (std::size_t s = 0; s < 2; ++s)
+            e.sideLaps.at(s) = lane.touchpadLap.at(s) == SwimmingLane::NO_LAP ? 0 : int(lane.touchpadLap.at(s));
+        e.lap = e.sideLaps.at(side);
+        e.lastEvent = lane.lastTouchpadEvent.at(side);
+        e.lastChannel = e.lastEvent ? int(e.lastEvent->getLogicalChannel()) : 0;
+    }
+    return lanes;
+}
+
+// The lanes of the heat of run; none without its trial.
+inline boost::optional<SwimmingHeats::HeatLanes> lanesOfRun(const Heats &swimming, int run)
+{
+    const boost::optional<SwimmingTrial> trial = trialOf(swimming, run);
+    return trial ? boost::make_optional(lanesOf(swimming, *trial, run)) : boost::none;
+}
+
+inline SwimmingHeats::HeatLanes heat(const Heats &swimming, int run)
+{
+    return lanesOfRun(swimming, run).value_or(SwimmingHeats::HeatLanes());
+}
+
+// The lengths of run: a touch names its lap, the last one the finish.
+inline SwimmingHeats::HeatLengths lengths(const Heats &swimming, int run)
+{
+    SwimmingHeats::HeatLengths lengths;
+    if (const boost::optional<SwimmingTrial> trial = trialOf(swimming, run)) {
+        lengths.current = trial->lapNumber;
+        lengths.last = trial->totalLaps;
+        lengths.currentChannel = trial->lapNumber == trial->totalLaps ? FINISH : trial->lapNumber;
+        lengths.finalChannel = FINISH;
+    }
+    return lengths;
+}
+
+// The current trial has its first arrival.
+inline bool hasFirstArrival(const Heats &swimming)
+{
+    return swimming && (swimming.program->currentHeatTrial().raceFlags & SWEnum::FLAG_RACE_FINISH_ONE);
 }
 
 // The entry of lane 1 to 10.
@@ -94,15 +153,15 @@ struct LaneState
     bool sideTest = false;
 };
 
-inline LaneState laneState(const SwimmingHeats &swimming, const SwimmingHeats::HeatLanes &lanes, int run, int lane)
+inline LaneState laneState(const Heats &swimming, const SwimmingHeats::HeatLanes &lanes, int run, int lane)
 {
     LaneState state;
     state.entry = entry(lanes, lane);
-    state.side = swimming.laneSideOf(run, lane) & 1;
+    state.side = swimming->laneSideOf(run, lane) & 1;
     state.flags = state.entry.sideFlags.at(std::size_t(state.side));
-    state.shown = uint(swimming.shownLane(lane));
+    state.shown = uint(swimming->shownLane(lane));
     state.timed = isTimed(state.flags);
-    state.sideTest = swimming.isLaneSideTested(run, lane);
+    state.sideTest = swimming->isLaneSideTested(run, lane);
     return state;
 }
 

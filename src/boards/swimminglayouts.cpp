@@ -239,7 +239,7 @@ QVariant AvailableDisplayboards::charBoardLaneLayouts(DisplayboardCommand comman
         uint rank = 0;
         uint shown = 0;
         if (lane && swimming) {
-            rank = placeOf(entry(heat(*swimming, command.run), *lane).rank);
+            rank = placeOf(entry(heat(swimming, command.run), *lane).rank);
             shown = uint(swimming->shownLane(*lane));
         }
         QByteArray text;
@@ -297,7 +297,7 @@ QVariant AvailableDisplayboards::charBoardLaneRankLayouts(DisplayboardCommand co
     const Heats swimming = program(boardData());
     if (!swimming)
         return QVariant();
-    const SwimmingHeats::HeatLanes lanes = heat(*swimming, command.run);
+    const SwimmingHeats::HeatLanes lanes = heat(swimming, command.run);
     const SwimmingHeats::HeatLane &lane = entry(lanes, n);
     const uint laneBib = uint(lane.bib);
     const uint shown = uint(swimming->shownLane(n));
@@ -337,7 +337,7 @@ QVariant AvailableDisplayboards::charBoardLaneRankLayouts(DisplayboardCommand co
         if (!lapMode) {
             RankingsListModelEx *rankings = rankingsModel();
             const bool notRanked = lane.sideFlags.at(std::size_t(side)) & SwimmingHeats::SIDE_NOT_RANKED;
-            if (lane.sideLaps.at(std::size_t(side)) != lengths(*swimming, command.run).current || !rankings
+            if (lane.sideLaps.at(std::size_t(side)) != lengths(swimming, command.run).current || !rankings
                 || rankings->getRankingCount() == 0 || (notRanked && command.logicalChannel != FINISH))
                 break;
         }
@@ -417,28 +417,28 @@ QVariant AvailableDisplayboards::charBoardRankingLayouts(DisplayboardCommand com
     switch (command.code) {
     case DisplayboardCommand::SHOW_TIME: {
         RankingsListModelEx *rankings = rankingsModel();
-        const SwimmingHeats::HeatLanes lanes = heat(*swimming, command.run);
+        const SwimmingHeats::HeatLanes lanes = heat(swimming, command.run);
         const int lane = rankedPlaceLane(rankings ? rankings->getRankingCount() : 0, lanes, n,
                                          command.bibNumber.value_or(0));
         if (lane == 0)
             break;
-        const LaneState state = laneState(*swimming, lanes, command.run, lane);
+        const LaneState state = laneState(swimming, lanes, command.run, lane);
         const SwimmingHeats::HeatLane &e = state.entry;
         const int side = state.side;
-        const SwimmingHeats::HeatLengths heatLengths = lengths(*swimming, command.run);
+        const SwimmingHeats::HeatLengths runLengths = lengths(swimming, command.run);
         if (!lapMode && (state.flags & SwimmingHeats::SIDE_NOT_RANKED) && command.logicalChannel != FINISH)
             break;
         command.bibNumber = uint(e.bib);
         const QByteArray noTime = SwimmingLanes::text("R   L             ", "Ranking & Lane").toLatin1();
         if (lapMode) {
             const int lap = e.sideLaps.at(std::size_t(side));
-            command.logicalChannel = lap == heatLengths.last ? FINISH : lap;
+            command.logicalChannel = lap == runLengths.last ? FINISH : lap;
             if (command.logicalChannel != FINISH && !state.sideTest) {
                 writeLine(lineAddress(n, 0), "%s", noTime.constData());
                 break;
             }
         } else {
-            command.logicalChannel = heatLengths.current == heatLengths.last ? FINISH : heatLengths.current;
+            command.logicalChannel = runLengths.current == runLengths.last ? FINISH : runLengths.current;
         }
         if (!swimmingBoardTime(command, boardIndex, lines)) {
             writeLine(lineAddress(n, 0), "%s", (lines == 1 ? QByteArray("  ") : noTime).constData());
@@ -474,7 +474,7 @@ QVariant AvailableDisplayboards::charBoardRankingLayouts(DisplayboardCommand com
             invalidateRowNames(n, true, false, false);
             break;
         }
-        const SwimmingHeats::HeatLanes lanes = heat(*swimming, command.run);
+        const SwimmingHeats::HeatLanes lanes = heat(swimming, command.run);
         const uint bib = command.bibNumber.value_or(0);
         for (int lane = 1; lane <= LANES; ++lane) {
             const SwimmingHeats::HeatLane &e = entry(lanes, lane);

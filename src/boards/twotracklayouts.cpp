@@ -192,7 +192,7 @@ QVariant AvailableDisplayboards::swimmingLanePair(DisplayboardCommand command, u
     }
     const int group = command.group == 1 ? 1 : 0;
     const auto laneState = [&](int lane) {
-        return SwimmingLanes::laneState(*swimming, SwimmingLanes::heat(*swimming, command.run), command.run, lane);
+        return SwimmingLanes::laneState(swimming, SwimmingLanes::heat(swimming, command.run), command.run, lane);
     };
     switch (command.code) {
     case DisplayboardCommand::SHOW_BIB:

@@ -1,17 +1,16 @@
 #pragma once
-// What the shared layers read of a swimming race's heats: the lanes of each
-// heat (run), its lengths, and how the race counts and numbers its lanes.
-// The swimming program answers; TimingProgram::swimmingHeats() hands it out.
+// What the shared layers read of a swimming race beside its trials (which
+// TimingProgram::heatTrial hands out as copies): how the race counts and
+// numbers its lanes, and the lane-side queries. The swimming program
+// answers; TimingProgram::swimmingHeats() hands it out. HeatLane and
+// HeatLengths are the boards' view of a trial copy.
 //
-// Thread rules: every question may be asked from any thread; a heat comes
-// out as a copy.
+// Thread rules: every question may be asked from any thread.
 
 #include "entities/entityptr.h"
 #include "entities/event.h"
 
 #include <QtGlobal>
-
-#include <boost/optional.hpp>
 
 #include <array>
 
@@ -22,27 +21,30 @@ namespace UI {
 class SwimmingHeats
 {
 public:
-    // One heat (run) as the boards read it: lanes 1 to 10 at 0 to 9.
+    // One lane of a trial copy as the boards read it (lanes 1 to 10 at 0 to
+    // 9), on the side its swimmer is on where a field has one per side.
     static constexpr int FLAG_LANE_PRESENTE = 1;
     struct HeatLane
     {
         int bib = 0;
+        // The flag word of the swimmer's side.
         int flags = 0;
         // Place = value % 10 (0 meaning 10); 0: no place yet.
         int place = 0;
+        // The last touch on the swimmer's side.
         Entities::EntityPtr<Entities::Event> lastEvent;
-        // The lane's lap count.
+        // The touchpad lap of the swimmer's side.
         int lap = 0;
         // Rank = value % 10 (0 meaning 10); 0: no rank.
         int rank = 0;
         // The logical channel of the lane's last arrival.
         int lastChannel = 0;
-        // Per pool side: the length the swimmer last touched there and the
-        // lane's flag word there (SIDE_* bits).
+        // Per pool side: the length the swimmer last touched there (0 for
+        // none) and the lane's flag word there (SIDE_* bits).
         std::array<int, 2> sideLaps{};
         std::array<int, 2> sideFlags{};
     };
-    // Lane flag bits of a pool side.
+    // Lane flag bits of a pool side (the trial's lane flags).
     static constexpr int SIDE_PRESENT = 0x1;
     static constexpr int SIDE_TAKEN = 0x2;
     static constexpr int SIDE_TEST = 0x4;
@@ -59,10 +61,6 @@ public:
         int finalChannel = 0;
     };
 
-    // The lanes of run's heat; none when the program keeps no heat of run.
-    virtual boost::optional<HeatLanes> lanesOfRun(int run) const = 0;
-    // The lengths of run's heat; all 0 when it keeps none.
-    virtual HeatLengths lengthsOfRun(int run) const = 0;
     // The race's number of lanes.
     virtual int raceLaneCount() const = 0;
     // Laps are shown as the swimmers touch at either side.
@@ -71,8 +69,6 @@ public:
     virtual bool countsPerSide() const = 0;
     // Laps are counted: a lane on another lap than the leader's is not shown.
     virtual bool countsHeatLaps() const = 0;
-    // False while the heat is being set up.
-    virtual bool isHeatReady() const = 0;
     // A lane as the boards show it: 0 stays 0; otherwise lane - 1 when the
     // lanes count from 0.
     virtual int shownLane(int lane) const = 0;

@@ -28,7 +28,9 @@ struct SwimmingLane
     uint place = 0;
     // The athlete; 0 or above SWEnum::QMAX_ATHLETE_NUMBER: none.
     uint bibNumber = 0;
-    // Per side: the last touchpad lap (0xFFFF: none) and manual lap.
+    // A touchpad lap of none.
+    static constexpr uint NO_LAP = 0xFFFF;
+    // Per side: the last touchpad lap (NO_LAP: none) and manual lap.
     std::array<uint, 2> touchpadLap{};
     std::array<uint, 2> manualLap{};
     // Per side, SWEnum::FlagLane bits.

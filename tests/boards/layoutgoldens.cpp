@@ -29,6 +29,7 @@
 #include "programs/showjumping/prgshowjumping.h"
 #include "programs/singlestart/prgsinglestart.h"
 #include "programs/swimming/prgswimming.h"
+#include "programs/swimming/swimmingthread.h"
 #include "race/runningrace.h"
 
 #include <QJsonArray>
@@ -517,18 +518,31 @@ void showJumpingPenalty(RunningRace &race, double penalty)
     race.prgShowJumping->phaseTimer.set(phase);
 }
 
+// The swimming program's trial table, on a worker without thread owned by
+// the program: every trial's lanes without bib, flags or touches, as a
+// race whose heats nobody entered.
+SwimmingThread &blankTrials(PrgSwimming &program)
+{
+    auto *worker = new SwimmingThread(nullptr, nullptr);
+    worker->setParent(&program);
+    program.worker = worker;
+    for (int run = 0; run < SwimmingThread::TRIALS; ++run)
+        worker->updateTrial(run, [](SwimmingTrial &trial) { trial.lanes = {}; });
+    return *worker;
+}
+
 void swimmingHeat(RunningRace &race, bool lanesFrom0)
 {
     race.setProgramType(RunningRace::SWIMMING);
     race.prgSwimming = lentProgram<PrgSwimming>(race);
     race.prgSwimming->setIsStaticRankingOnDisplayboard(true);
     race.prgSwimming->isLaneNumberFrom0 = lanesFrom0;
-    PrgSwimming::HeatLanes lanes{};
-    lanes[9].bib = 7;
-    lanes[9].place = 1;
-    lanes[2].bib = 8;
-    lanes[2].place = 2;
-    race.prgSwimming->heatTable.set({{1, lanes}});
+    blankTrials(*race.prgSwimming).updateTrial(1, [](SwimmingTrial &trial) {
+        trial.lanes[10].bibNumber = 7;
+        trial.lanes[10].place = 1;
+        trial.lanes[3].bibNumber = 8;
+        trial.lanes[3].place = 2;
+    });
     addStart(race, 7, START - 4120 * SECOND / 100);
     addFinish(race, 7, START);
 }
@@ -538,10 +552,10 @@ void orderedLane(RunningRace &race, int order)
     race.setProgramType(RunningRace::SWIMMING);
     race.prgSwimming = lentProgram<PrgSwimming>(race);
     race.prgSwimming->isLapCounted = true;
-    PrgSwimming::HeatLanes lanes{};
-    lanes[2].bib = 8;
-    lanes[2].place = order;
-    race.prgSwimming->heatTable.set({{1, lanes}});
+    blankTrials(*race.prgSwimming).updateTrial(1, [&](SwimmingTrial &trial) {
+        trial.lanes[3].bibNumber = 8;
+        trial.lanes[3].place = uint(order);
+    });
 }
 
 // Board rows 0, 1, ... with these stored values (none: a row without one).
@@ -639,20 +653,24 @@ void swimmingLaneHeat(RunningRace &race, bool fromZero, bool lapMode)
         int lane, bib, rank, place;
     };
     const Lane lanes[] = {{3, 1, 1, 1}, {1, 2, 2, 2}, {2, 4, 10, 10}, {5, 3, 0, 3}, {6, 20, 0, 4}};
-    PrgSwimming::HeatLanes heat;
-    for (const Lane &l : lanes) {
-        PrgSwimming::HeatLane &entry = heat.at(std::size_t(l.lane - 1));
-        entry.bib = l.bib;
-        entry.rank = l.rank;
-        entry.place = l.place;
-        entry.lastChannel = lapMode ? 2 : int(Vek3Enum::QSTOP);
-        entry.sideLaps[0] = lapMode ? 2 : 4;
-        entry.sideFlags[0] = PrgSwimming::SIDE_PRESENT | PrgSwimming::SIDE_TAKEN
-            | (lapMode && l.lane != 3 ? PrgSwimming::SIDE_TEST : 0);
-    }
-    swimming.heatTable.set({{1, heat}});
-    const int channel = lapMode ? 2 : int(Vek3Enum::QSTOP);
-    swimming.heatLengths.set({{1, PrgSwimming::HeatLengths{lapMode ? 2 : 4, 4, channel, int(Vek3Enum::QSTOP)}}});
+    // The touch each lane last made: at length 2, or the finish.
+    const auto touch = [&](const Lane &l) {
+        return RaceTest::makeEvent(race, l.bib, 1, lapMode ? 2 : int(Vek3Enum::QSTOP), START);
+    };
+    blankTrials(swimming).updateTrial(1, [&](SwimmingTrial &trial) {
+        trial.lapNumber = lapMode ? 2 : 4;
+        trial.totalLaps = 4;
+        for (const Lane &l : lanes) {
+            SwimmingLane &lane = trial.lanes.at(std::size_t(l.lane));
+            lane.bibNumber = uint(l.bib);
+            lane.rank = uint(l.rank);
+            lane.place = uint(l.place);
+            lane.lastTouchpadEvent[0] = touch(l);
+            lane.touchpadLap[0] = lapMode ? 2 : 4;
+            lane.laneFlags[0] = SWEnum::FLAG_LANE_PRESENTE | SWEnum::FLAG_LANE_ABITATA
+                | (lapMode && l.lane != 3 ? SWEnum::FLAG_LANE_PARTITA : 0);
+        }
+    });
 }
 
 using Fixture = std::function<void(RunningRace &)>;
@@ -761,7 +779,9 @@ const std::map<QString, Fixture> &fixtures()
          [](RunningRace &race) {
              race.setProgramType(RunningRace::SWIMMING);
              race.prgSwimming = lentProgram<PrgSwimming>(race);
-             race.prgSwimming->isReady = false;
+             blankTrials(*race.prgSwimming).updateTrial(int(race.currentRun()), [](SwimmingTrial &trial) {
+                 trial.raceFlags |= SWEnum::FLAG_RACE_FINISH_ONE;
+             });
              race.displayboard.load()->stopAfterFirstArrival = true;
              addStart(race, 7, START - SECOND);
          }},

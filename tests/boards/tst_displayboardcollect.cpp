@@ -17,8 +17,10 @@
 #include "models/rankingslistmodelex.h"
 #include "models/result.h"
 #include "programs/swimming/prgswimming.h"
+#include "programs/swimming/swimmingthread.h"
 #include "race/runningrace.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -248,13 +250,23 @@ void TestDisplayboardCollect::laneOfBib()
 {
     RunningRace &race = this->race();
     QVERIFY(race.prgSwimming);
-    // The heat table is not put back for the next test.
+    // The trial table is not put back for the next test.
     m_races.discard();
-    race.prgSwimming->heatTable.update([](QMap<int, PrgSwimming::HeatLanes> &table) {
-        table[1].at(9).bib = 7;
-        table[1].at(0).bib = 3;
-        table[2].at(4).bib = 7;
-    });
+    QVERIFY(!race.displayboard.load()->laneOfBib(7, 1));
+    SwimmingThread worker;
+    race.prgSwimming->worker = &worker;
+    const auto noWorker = qScopeGuard([&race] { race.prgSwimming->worker = nullptr; });
+    const auto bibs = [&worker](int run, std::initializer_list<std::pair<int, uint>> lanes) {
+        worker.updateTrial(run, [&](SwimmingTrial &trial) {
+            for (SwimmingLane &lane : trial.lanes)
+                lane.bibNumber = 0;
+            for (const auto &lane : lanes)
+                trial.lanes.at(std::size_t(lane.first)).bibNumber = lane.second;
+        });
+    };
+    bibs(1, {{10, 7}, {1, 3}});
+    bibs(2, {{5, 7}});
+    bibs(3, {});
     RunningDisplayboard &board = *race.displayboard.load();
     QCOMPARE(board.laneOfBib(7, 1), boost::optional<int>(10));
     QCOMPARE(board.laneOfBib(3, 1), boost::optional<int>(1));

@@ -146,13 +146,10 @@ public:
     bool entersBibNumbers() const override { return isUsingBibNumbers; }
     // --- what the boards ask (prgswimmingboards.cpp)
     const SwimmingHeats *swimmingHeats() const override { return this; }
-    boost::optional<HeatLanes> lanesOfRun(int run) const override;
-    HeatLengths lengthsOfRun(int run) const override;
     int raceLaneCount() const override;
     bool showsSideLaps() const override;
     bool countsPerSide() const override;
     bool countsHeatLaps() const override;
-    bool isHeatReady() const override;
     int shownLane(int lane) const override;
     uint printedLane(uint lane) const override;
     int laneSideOf(int run, int lane) const override;
@@ -315,21 +312,12 @@ public:
     // The pool side (0 or 1) of lane in trial; 0 without worker.
     int getLaneSide(uint trial, uint lane) const;
 
-    // --- the stand-in board records the displayboard layouts still read
     // Null start event: no heat running.
     Heat currentHeat;
-    Guarded<QMap<int, HeatLanes>> heatTable;
-    Guarded<QMap<int, HeatLengths>> heatLengths;
+    // How the boards count and show a heat's laps; the trials do not say.
     std::atomic<bool> isLapMode{false};
     std::atomic<bool> isSideMode{false};
-    std::atomic<bool> isReady{true};
     std::atomic<bool> isLapCounted{false};
-    int laneSideFlags(int run, int lane) const;
-    bool isLaneSideFlagged(int run, int lane) const
-    {
-        const int flags = laneSideFlags(run, lane);
-        return (flags & SIDE_TEST) && !(flags & SIDE_NOT_RANKED);
-    }
     // The heat number of each run, by run number; 0 for a run without one.
     Guarded<QMap<int, int>> runHeats;
     int heatOfRun(int run) const { return runHeats.get().value(run, 0); }

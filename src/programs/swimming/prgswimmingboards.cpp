@@ -8,21 +8,6 @@ namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
-boost::optional<PrgSwimming::HeatLanes> PrgSwimming::lanesOfRun(int run) const
-{
-    return heatTable.read([&](const QMap<int, HeatLanes> &table) -> boost::optional<HeatLanes> {
-        const auto heat = table.constFind(run);
-        if (heat == table.constEnd())
-            return boost::none;
-        return *heat;
-    });
-}
-
-PrgSwimming::HeatLengths PrgSwimming::lengthsOfRun(int run) const
-{
-    return heatLengths.read([&](const QMap<int, HeatLengths> &table) { return table.value(run); });
-}
-
 int PrgSwimming::raceLaneCount() const
 {
     return int(totalLanes);
@@ -43,11 +28,6 @@ bool PrgSwimming::countsHeatLaps() const
     return isLapCounted;
 }
 
-bool PrgSwimming::isHeatReady() const
-{
-    return isReady;
-}
-
 int PrgSwimming::shownLane(int lane) const
 {
     return int(getValueFromLaneNumber(uint(lane)));
@@ -65,7 +45,9 @@ int PrgSwimming::laneSideOf(int run, int lane) const
 
 bool PrgSwimming::isLaneSideTested(int run, int lane) const
 {
-    return isLaneSideFlagged(run, lane);
+    bool flagged = false;
+    withWorker([&](const SwimmingThread &w) { flagged = w.isLaneSideFlagged(run, lane); });
+    return flagged;
 }
 
 bool PrgSwimming::keepsStaticRanking() const
@@ -85,16 +67,6 @@ void PrgSwimming::lapsOfRun(int run, uint *total, uint *done) const
             for (const SwimmingLane &lane : trial.lanes)
                 *done = std::max({*done, lane.touchpadLap[0], lane.touchpadLap[1]});
         });
-    });
-}
-
-int PrgSwimming::laneSideFlags(int run, int lane) const
-{
-    if (lane < 1 || lane > 10)
-        return 0;
-    const int side = getLaneSide(uint(run), uint(lane));
-    return heatTable.read([&](const QMap<int, HeatLanes> &table) {
-        return table.value(run).at(std::size_t(lane - 1)).sideFlags.at(std::size_t(side & 1));
     });
 }
 

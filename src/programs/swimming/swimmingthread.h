@@ -69,7 +69,7 @@ public:
     static constexpr int QUEUE = 3;
     static constexpr unsigned long PAUSE_SLICE_MS = 200;
     static constexpr unsigned long MESSAGE_TIMEOUT_MS = 50;
-    static constexpr uint NO_LAP = 0xFFFF;
+    static constexpr uint NO_LAP = SwimmingLane::NO_LAP;
     static constexpr qint64 TICKS_PER_SECOND = 50000;
 
     using Trials = std::array<SwimmingTrial, TRIALS>;
