@@ -6,8 +6,7 @@
 // Run: build/bench/bench_showjumping_program
 
 #include "benchhome.h"
-#include "appfixture.h"
-#include "qmldriver.h"
+#include "openrace.h"
 
 #include "app/application.h"
 #include "database/dbsession.h"
@@ -22,7 +21,6 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QQmlApplicationEngine>
 #include <QUuid>
 
 #include <cstdio>
@@ -100,13 +98,8 @@ int main(int argc, char **argv)
     const BenchHome home;
     QGuiApplication application(argc, argv);
 
-    AppTest::clearDataFolder();
-    AppTest::AppFixture fixture;
-    fixture.init();
-    AppTest::QmlDriver driver(fixture.engine());
-    driver.call("newDatabase");
-    driver.call("addRace", {fixture.app().generateGUID(), QStringLiteral("Bench"), QStringLiteral("SJ_SJ"), true});
-    RunningRace &race = *fixture.app().getRunningRace();
+    RaceTest::OpenRace open(QStringLiteral("SJ_SJ"));
+    RunningRace &race = *open.race();
     PrgShowJumping &program = *race.prgShowJumping;
     EventsListModelEx &events = *race.eventsModel;
 

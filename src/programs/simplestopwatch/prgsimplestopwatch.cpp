@@ -1,5 +1,6 @@
 #include "programs/simplestopwatch/prgsimplestopwatch.h"
 #include "programs/programlinks.h"
+#include "programs/startlightpoll.h"
 #include "programs/unconfirmedentry.h"
 
 #include "app/application.h"
@@ -250,37 +251,11 @@ void PrgSimpleStopwatch::pollSema(unsigned)
     if (!light)
         return;
     const QPair<QString, int> lamp = light->getSemaTime();
-    if (!m_poll.lastLightState || *m_poll.lastLightState != lamp.second) {
-        m_poll.lastLightState = lamp.second;
-        switch (lamp.second) {
-        case SemaEnum::SEMA_COLOR_RED:
-            emit semaRedChanged(true);
-            emit semaGreenChanged(false);
-            emit semaYellowChanged(false);
-            break;
-        case SemaEnum::SEMA_COLOR_GREEN:
-            emit semaGreenChanged(true);
-            emit semaRedChanged(false);
-            emit semaYellowChanged(false);
-            break;
-        case SemaEnum::SEMA_COLOR_YELLOW:
-        case SemaEnum::SEMA_COLOR_PIXEL:
-        case SemaEnum::SEMA_COLOR_YELLOW_PIXEL:
-            emit semaYellowChanged(true);
-            emit semaRedChanged(false);
-            emit semaGreenChanged(false);
-            break;
-        default:
-            emit semaYellowChanged(false);
-            emit semaRedChanged(false);
-            emit semaGreenChanged(false);
-            break;
-        }
-    }
-    if (!m_poll.lastLightText || *m_poll.lastLightText != lamp.first) {
-        m_poll.lastLightText = lamp.first;
+    const StartLightChange change = updateStartLight(lamp, m_poll.lastLightState, m_poll.lastLightText);
+    if (change.state)
+        emitStartLightLamps(*this, lamp.second);
+    if (change.text)
         emit semaTimeChanged(lamp.first);
-    }
 }
 
 void PrgSimpleStopwatch::clampLapHoldoff()
