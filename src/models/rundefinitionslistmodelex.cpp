@@ -186,6 +186,26 @@ void RunDefinitionsListModelEx::saveListToDatabase()
     });
 }
 
+void RunDefinitionsListModelEx::clearList()
+{
+    runOnModelThread([this] {
+        try {
+            QMutexLocker locker(&mutex());
+            {
+                Dal_QxORM::DbSession session;
+                service().deleteByRace(idRace());
+                session.commit();
+            }
+            beginResetModel();
+            rows().clear();
+            endResetModel();
+        } catch (const std::exception &caught) {
+            // Rolled back: the table and the rows stay as they were.
+            logFailure(caught, "Wenlo::Vek3::UI::RunDefinitionsListModelEx::clearList", __LINE__);
+        }
+    });
+}
+
 void RunDefinitionsListModelEx::sendNetData()
 {
     m_toSend = false;

@@ -76,6 +76,9 @@ public:
     // Replaces the open race's stored definitions with the list, in one
     // transaction; the rows of other races stay.
     void saveListToDatabase();
+    // Empties the open race's definitions: the rows and the stored ones, in
+    // one transaction; the rows of other races stay.
+    void clearList();
 
     bool toSend() const { return m_toSend; }
 

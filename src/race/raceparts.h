@@ -88,9 +88,12 @@ public:
     // Board clear (RunningDisplayboard::clear) and re-enable after it.
     virtual void clearBoards(RunningRace &race, bool setCleared) { Q_UNUSED(race) Q_UNUSED(setCleared) }
     virtual void reenableBoards(RunningRace &race) { Q_UNUSED(race) }
-    // Another race's athletes or boards were copied into this one.
+    // Another race's athletes, boards or groups were copied into this one.
     virtual void athletesCopied(RunningRace &race) { Q_UNUSED(race) }
     virtual void displayboardsCopied(RunningRace &race) { Q_UNUSED(race) }
+    virtual void groupsCopied(RunningRace &race) { Q_UNUSED(race) }
+    // The race's run definitions are emptied, list and file.
+    virtual void clearRunDefinitions(RunningRace &race) { Q_UNUSED(race) }
     // The operator's yes or no; false without anyone to ask.
     virtual bool askOperator(const QString &question) { Q_UNUSED(question) return false; }
 

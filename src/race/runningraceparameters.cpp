@@ -821,8 +821,12 @@ bool RunningRace::loadFromOtherRace(const QString &fileName)
         other.copyDisplayboards(otherRace, openRace);
         RaceParts::installed().displayboardsCopied(*this);
         QCoreApplication::processEvents();
-        if (takeGroups)
+        if (takeGroups) {
             other.copyGroups(otherRace, openRace);
+            RaceParts::installed().groupsCopied(*this);
+        }
+        QCoreApplication::processEvents();
+        RaceParts::installed().clearRunDefinitions(*this);
     } catch (const std::exception &e) {
         logException(e, "Wenlo::Vek3::UI::RunningRace::loadRaceParameters", __LINE__);
         return false;

@@ -326,6 +326,20 @@ void RaceAssembly::displayboardsCopied(RunningRace &race)
         race.displayboardModel->refresh();
 }
 
+void RaceAssembly::groupsCopied(RunningRace &race)
+{
+    if (race.groupsModel)
+        race.groupsModel->refresh();
+    if (race.groupBibsModel)
+        race.groupBibsModel->refresh();
+}
+
+void RaceAssembly::clearRunDefinitions(RunningRace &race)
+{
+    if (race.runDefinitionsModel)
+        race.runDefinitionsModel->clearList();
+}
+
 bool RaceAssembly::askOperator(const QString &question)
 {
     const QSharedPointer<Application> application = applicationPointer;

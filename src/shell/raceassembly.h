@@ -44,6 +44,8 @@ public:
     void reenableBoards(RunningRace &race) override;
     void athletesCopied(RunningRace &race) override;
     void displayboardsCopied(RunningRace &race) override;
+    void groupsCopied(RunningRace &race) override;
+    void clearRunDefinitions(RunningRace &race) override;
     bool askOperator(const QString &question) override;
 
     bool hasPrinter(const RunningRace &race) const override;

@@ -109,6 +109,8 @@ public:
     void reenableBoards(RunningRace &race) override { m_inner.reenableBoards(race); }
     void athletesCopied(RunningRace &race) override { m_inner.athletesCopied(race); }
     void displayboardsCopied(RunningRace &race) override { m_inner.displayboardsCopied(race); }
+    void groupsCopied(RunningRace &race) override { m_inner.groupsCopied(race); }
+    void clearRunDefinitions(RunningRace &race) override { m_inner.clearRunDefinitions(race); }
     bool askOperator(const QString &question) override { return m_inner.askOperator(question); }
     bool hasPrinter(const RunningRace &race) const override { return m_inner.hasPrinter(race); }
     void printText(RunningRace &race, uint mode, uint attribute, const QString &text) override

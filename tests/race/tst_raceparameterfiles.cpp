@@ -21,6 +21,9 @@
 #include "entities/program.h"
 #include "entities/race.h"
 #include "app/msgbox.h"
+#include "models/groupbibslistmodelex.h"
+#include "models/groupslistmodelex.h"
+#include "models/rundefinitionslistmodelex.h"
 #include "race/runningrace.h"
 
 #include <QFile>
@@ -96,6 +99,7 @@ private slots:
     void aRaceDatabaseWithoutRacesChangesNothing();
     void aFileThatIsNoRaceDatabaseIsRefused();
     void anotherRaceAsksWhileTheOpenRaceKeepsItsFile();
+    void anotherRacesGroupsReachTheOpenListsAndTheRunDefinitionsGo();
     void exportReplacesOnlyASettingsFile_data();
     void exportReplacesOnlyASettingsFile();
     void anUnwritableSettingsFileAnswersFalse();
@@ -287,6 +291,38 @@ void TestRaceParameterFiles::anotherRaceAsksWhileTheOpenRaceKeepsItsFile()
 
     for (const char *table : {"Athletes", "Displayboards"})
         RaceFile::exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+}
+
+void TestRaceParameterFiles::anotherRacesGroupsReachTheOpenListsAndTheRunDefinitionsGo()
+{
+    const QString path = otherRaceFile([](const QVariant &idRace) {
+        RaceFile::addGroupBib(RaceFile::addGroup(idRace, 1, 1, QStringLiteral("Juniors")), 1, 99);
+    });
+    RaceFile::exec(QStringLiteral("INSERT INTO RunDefinitions (idRunDefinition, idRace, Run, EventName) "
+                                  "VALUES (:id, :race, 1, 'Heats')"),
+                   {{QStringLiteral(":id"), RaceFile::newKey()}, {QStringLiteral(":race"), race().getIdRace()}});
+    QVERIFY(race().groupsModel && race().groupBibsModel && race().runDefinitionsModel);
+    QVERIFY(race().runDefinitionsModel->refresh());
+    QCOMPARE(race().runDefinitionsModel->rowCount(), 1);
+    QCOMPARE(race().groupsModel->rowCount(), 0);
+    m_box.answer = [](const QString &question) {
+        return question.startsWith(QStringLiteral("Import groups")) ? int(Qt::Key_F2) : int(Qt::Key_F3);
+    };
+
+    QVERIFY(race().loadRaceParameters(path));
+
+    // The open pages see the copied groups without a reload.
+    QCOMPARE(RaceFile::rowCount(QStringLiteral("Groups")), 1);
+    QCOMPARE(race().groupsModel->rowCount(), 1);
+    QCOMPARE(race().groupBibsModel->rowCount(), 1);
+    // The open race's run definitions are emptied, on the page and in the file.
+    QCOMPARE(race().runDefinitionsModel->rowCount(), 0);
+    QCOMPARE(RaceFile::rowCount(QStringLiteral("RunDefinitions")), 0);
+
+    for (const char *table : {"GroupBibs", "Groups"})
+        RaceFile::exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+    QVERIFY(race().groupsModel->refresh());
+    QVERIFY(race().groupBibsModel->refresh());
 }
 
 void TestRaceParameterFiles::exportReplacesOnlyASettingsFile_data()
