@@ -360,6 +360,8 @@ bool RunningRace::importReferenceData(int bibNumber, int run, int seconds)
     if (found.isEmpty())
         return false;
     referenceData.set(found);
+    // The windows belong to the race, so the next opening keeps them.
+    saveReferenceData();
     return true;
 }
 

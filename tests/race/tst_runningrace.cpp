@@ -488,6 +488,7 @@ void TestRunningRace::importsReferenceDataFromAnAthletesPassages()
     // Nobody with passages: the windows stay.
     QVERIFY(!race().importReferenceData(7, 2, 5));
     QCOMPARE(race().referenceData.get().keys(), QList<int>{9});
+    QVERIFY(!race().loadValue(race().getIdRace(), QStringLiteral("ReferenceData")).toString().contains("40000"));
 
     QVERIFY(race().importReferenceData(7, 1, 5));
     const QMap<int, RunningRace::ReferenceData> windows = race().referenceData.get();
@@ -497,6 +498,9 @@ void TestRunningRace::importsReferenceDataFromAnAthletesPassages()
     QCOMPARE(windows.value(Vek3Enum::QSTOP).Time, qint64(40000));
     QCOMPARE(windows.value(3).LowerGap, qint64(5));
     QCOMPARE(windows.value(3).UpperGap, qint64(5));
+    // Stored with the race.
+    const QString stored = race().loadValue(race().getIdRace(), QStringLiteral("ReferenceData")).toString();
+    QVERIFY2(stored.contains(QStringLiteral("\"time\":40000")), qPrintable(stored));
     race().eventsModel = nullptr;
 }
 
