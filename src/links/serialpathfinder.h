@@ -31,6 +31,9 @@
 
 namespace Wenlo {
 namespace Vek3 {
+namespace Entities {
+class Event;
+}
 namespace UI {
 
 class Application;
@@ -109,6 +112,9 @@ public:
     // Time records, line inputs and upload markers: serialtimerecords.cpp.
     // The line readers stop at the receive buffer's end.
     void readTimeRecord(const SerialPort &port, int &state, int physicalChannel, bool showStop, bool withIndex);
+    // A finish received for an athlete the program is not following goes
+    // to the boards at once.
+    void showReceivedFinish(RunningRace &open, const Entities::Event &finish);
     void readAlgeTimeLine(const SerialPort &port, int &state);
     bool readFixedField(const SerialPort &port, int count, int &state);
     void readPrinterLine(const SerialPort &port);

@@ -7,6 +7,8 @@
 #include "app/application.h"
 #include "app/utils.h"
 #include "bluetooth/btdevices.h"
+#include "boards/runningdisplayboard.h"
+#include "entities/event.h"
 #include "links/serial.h"
 #include "models/eventslistmodelex.h"
 #include "models/startinglistslistmodelex.h"
@@ -52,7 +54,6 @@ QString SerialPathFinder::translatedWithNumber(const char *source, unsigned numb
 void SerialPathFinder::readTimeRecord(const SerialPort &port, int &state, int physicalChannel, bool showStop,
                                       bool withIndex)
 {
-    Q_UNUSED(showStop) // the board shows a finish from the stored event's own output
     const char kind = readRequestHeader(port, state);
     if (state != STATE_HEADER_READ)
         return;
@@ -102,8 +103,25 @@ void SerialPathFinder::readTimeRecord(const SerialPort &port, int &state, int ph
         ticks += date;
     }
     const QSharedPointer<RunningRace> open = race();
-    if (open && open->eventsModel)
+    if (!open || !open->eventsModel)
+        return;
+    const EventsListModelEx::EventPtr stored =
         open->eventsModel->applySerialEvent(kind, bib, run, logicalChannel, ticks, physical, 0, true, row);
+    if (showStop && stored && stored->getLogicalChannel() == STOP_CHANNEL)
+        showReceivedFinish(*open, *stored);
+}
+
+void SerialPathFinder::showReceivedFinish(RunningRace &open, const Entities::Event &finish)
+{
+    const uint bib = uint(finish.getBibNumber());
+    const int run = int(finish.getRun());
+    {
+        const ProgramHold program = open.program();
+        if (program && program->isCurrentAthlete(bib, run))
+            return;
+    }
+    if (RunningDisplayboard *board = open.displayboard.load())
+        board->showStopResult(bib, run, int(finish.getLogicalChannel()));
 }
 
 bool SerialPathFinder::readFixedField(const SerialPort &port, int count, int &state)

@@ -417,6 +417,9 @@ public:
     virtual bool laneOfBib(int run, uint bib, int &lane, bool &present) const { return false; }
     // A handheld partner names the bib to start next.
     virtual void takeHandheldBib(uint bib) {}
+    // The athlete the program follows to the finish now; a finish received
+    // for anyone else is shown on the boards as it comes.
+    virtual bool isCurrentAthlete(uint bib, int run) const { return false; }
     // Stores a race uploaded as number while the race is at currentRun;
     // single: one race line, not a whole list. False: the program takes no
     // uploaded races.

@@ -29,9 +29,11 @@
 #include "models/eventslistmodelex.h"
 #include "models/groupslistmodelex.h"
 #include "models/startinglistslistmodelex.h"
+#include "boards/runningdisplayboard.h"
 #include "programs/showjumping/prgshowjumping.h"
 #include "programs/swimming/prgswimming.h"
 #include "race/runningrace.h"
+#include "race/timingprogram.h"
 
 #include <QJsonArray>
 #include <QElapsedTimer>
@@ -89,6 +91,22 @@ QByteArray timeRecord(char kind, int bib, const char *channel, const char *physi
          + "1200000000" + "05032024";
 }
 
+// A program whose finish line follows one bib of run 1.
+class FollowingProgram : public TimingProgram
+{
+public:
+    explicit FollowingProgram(uint bib)
+        : m_bib(bib)
+    {
+    }
+    void applyRaceConfiguration() override {}
+    void printHeader(bool) override {}
+    bool isCurrentAthlete(uint bib, int run) const override { return bib == m_bib && run == 1; }
+
+private:
+    uint m_bib;
+};
+
 } // namespace
 
 class TestSerialPartnerInput : public QObject
@@ -113,6 +131,8 @@ private slots:
 
     void timeRecords();
     void radioModemBlankPhysicalChannel();
+    void finishesBySmsReachTheBoards_data();
+    void finishesBySmsReachTheBoards();
     void algeTimeLines();
     void printerLineStopsAtTheBuffersEnd();
     void deviceLineAnswersTheMtuQuestion();
@@ -395,6 +415,49 @@ void TestSerialPartnerInput::radioModemBlankPhysicalChannel()
     feed(PCA, timeRecord('0', 9, "255", "   ", "001"));
     QCOMPARE(eventCount(), 1);
     QCOMPARE(storedEvent(0)->getPhysicalChannel(), qint64(0));
+}
+
+void TestSerialPartnerInput::finishesBySmsReachTheBoards_data()
+{
+    QTest::addColumn<bool>("showStop");
+    QTest::addColumn<QByteArray>("channel");
+    QTest::addColumn<int>("followed"); // the bib the finish line follows in run 1
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("shown") << true << QByteArray("255") << 0 << true;
+    QTest::newRow("another athlete followed") << true << QByteArray("255") << 8 << true;
+    QTest::newRow("the athlete followed shows his own") << true << QByteArray("255") << 7 << false;
+    QTest::newRow("not asked for") << false << QByteArray("255") << 0 << false;
+    QTest::newRow("a lap") << true << QByteArray("001") << 0 << false;
+}
+
+// A finish the modem received goes to the boards unless the finish line
+// shows it itself.
+void TestSerialPartnerInput::finishesBySmsReachTheBoards()
+{
+    QFETCH(bool, showStop);
+    QFETCH(QByteArray, channel);
+    QFETCH(int, followed);
+    QFETCH(bool, shown);
+    RunningDisplayboard *board = race().displayboard.load();
+    QVERIFY(board);
+    FollowingProgram program{uint(followed)};
+    race().lendProgram(&program);
+    QSignalSpy put(board, &RunningDisplayboard::commandPut);
+
+    const QByteArray record = timeRecord('0', 7, channel.constData(), "   ", "001");
+    serial().ungetSerialData(VIRTUAL.key, record.constData() + 1, record.size() - 1);
+    int state = 1;
+    m_reader->readTimeRecord(VIRTUAL, state, Vek3Enum::QSMS_CODE, showStop, false);
+    race().lendProgram(nullptr);
+
+    QCOMPARE(eventCount(), 1);
+    QCOMPARE(storedEvent(0)->getPhysicalChannel(), qint64(Vek3Enum::QSMS_CODE));
+    bool showsTheFinish = false;
+    for (const QList<QVariant> &command : put) {
+        if (command.at(1).toInt() == DisplayboardCommand::SHOW_TIME && command.at(2).toUInt() == 7u)
+            showsTheFinish = true;
+    }
+    QCOMPARE(showsTheFinish, shown);
 }
 
 void TestSerialPartnerInput::algeTimeLines()

@@ -288,6 +288,7 @@ public:
     // what the links ask (singlestartlinks.cpp)
     bool sendsReducedTime(int run) const override;
     void takeHandheldBib(uint bib) override;
+    bool isCurrentAthlete(uint bib, int run) const override;
 
     // what the printouts ask (singlestartsection.cpp)
     PrintedSection printedSection() const override { return PrintedSection::SingleStart; }

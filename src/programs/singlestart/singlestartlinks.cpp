@@ -19,6 +19,12 @@ bool PrgSingleStart::sendsReducedTime(int run) const
     return m_race && m_race->prgSingleStart == this && isRiduzorev() && isReferenceTimeRiduzorev && run != 1;
 }
 
+bool PrgSingleStart::isCurrentAthlete(uint bib, int run) const
+{
+    return m_race && m_race->prgSingleStart == this && stopThread && stopThread->stopNumber == int(bib)
+           && stopThread->stopRun == run;
+}
+
 void PrgSingleStart::takeHandheldBib(uint bib)
 {
     if (!m_race || m_race->programType() != RunningRace::SINGLE_START)
