@@ -545,17 +545,91 @@ void ResultsListModel::addFromEvent(const EntityPtr<Event> &event)
 void ResultsListModel::resetModel(bool reset)
 {
     clear();
-    m_suppressNotifications = true;
-    if (m_race && m_race->eventsModel) {
-        EventsListModelEx &events = *m_race->eventsModel;
-        for (EntityPtr<Event> event = events.getLast(); event; event = events.move(event, -1))
-            addFromEvent(event);
+    QVector<Result> rows;
+    if (m_race && m_race->eventsModel)
+        rows = rowsFromEvents(*m_race->eventsModel);
+    onModelThread([this, &rows, reset] {
+        QMutexLocker locker(&m_rowMutex);
+        if (reset)
+            beginResetModel();
+        else if (!rows.isEmpty())
+            beginInsertRows(QModelIndex(), 0, rows.size() - 1);
+        m_rows = std::move(rows);
+        if (reset)
+            endResetModel();
+        else if (!m_rows.isEmpty())
+            endInsertRows();
+    });
+}
+
+// addFromEvent over every event from the last to the first, into a list of
+// its own: the first row of a bib and run and the row of an event are looked
+// up, not walked, so the rebuild grows with the events, not with their square.
+QVector<Result> ResultsListModel::rowsFromEvents(EventsListModelEx &events) const
+{
+    const ProgramHold program = m_race ? m_race->program() : nullptr;
+    const bool swimming = program && program->runsHeatsOfLanes();
+    QVector<Result> rows;
+    rows.reserve(events.rowCount());
+    QHash<QPair<quint32, quint32>, int> firstOfBibRun;
+    QHash<QString, int> firstOfKey;
+    QHash<const Event *, int> firstOfEvent;
+    // Rows match by key while every row has one, by event while every row
+    // has its event and none a key; otherwise the rows are walked.
+    bool allKeyed = true;
+    bool byEvent = true;
+    const auto matchingRow = [&](const Result &given) {
+        if (allKeyed && given.idEvent.isValid())
+            return firstOfKey.value(given.idEvent.toString(), -1);
+        if (byEvent && given.event)
+            return firstOfEvent.value(given.event.get(), -1);
+        for (int i = 0; i < rows.size(); ++i) {
+            if (rowsMatch(given, rows.at(i), swimming))
+                return i;
+        }
+        return -1;
+    };
+    const auto append = [&](Result &row) {
+        const QPair<quint32, quint32> bibRun{row.BibNumber, row.Run};
+        const int at = rows.size();
+        if (!firstOfBibRun.contains(bibRun))
+            firstOfBibRun.insert(bibRun, at);
+        if (row.idEvent.isValid()) {
+            byEvent = false;
+            const QString key = row.idEvent.toString();
+            if (allKeyed && !firstOfKey.contains(key))
+                firstOfKey.insert(key, at);
+        } else {
+            allKeyed = false;
+        }
+        if (!row.event)
+            byEvent = false;
+        else if (byEvent && !firstOfEvent.contains(row.event.get()))
+            firstOfEvent.insert(row.event.get(), at);
+        rows.append(std::move(row));
+    };
+    for (EntityPtr<Event> event = events.getLast(); event; event = events.move(event, -1)) {
+        if (event->getFlag() & EventBits::ANN_FLAG)
+            continue;
+        Result row;
+        if (!events.calcEventTimes(QVariant(), 0, 0, 0, event, true, row, nullptr, boost::none, 0, true, true))
+            continue;
+        const auto found = firstOfBibRun.constFind({quint32(event->getBibNumber()), quint32(event->getRun())});
+        if (found == firstOfBibRun.constEnd()) {
+            append(row);
+            continue;
+        }
+        const Result &existing = rows.at(*found);
+        if (quint32(event->getLogicalChannel()) < existing.LogicalChannel)
+            events.calcEventTimes(QVariant(), existing.BibNumber, existing.Run, existing.LogicalChannel,
+                                  existing.event, true, row, nullptr, boost::none, 0, true, true);
+        const int i = matchingRow(row);
+        if (i < 0)
+            append(row);
+        else
+            rows[i] = std::move(row);
     }
-    m_suppressNotifications = false;
-    if (reset) {
-        beginResetModel();
-        endResetModel();
-    }
+    return rows;
 }
 
 void ResultsListModel::removeByEvent(const EntityPtr<Event> &event)

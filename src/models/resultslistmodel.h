@@ -38,6 +38,7 @@ namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
+class EventsListModelEx;
 class RequestLoop;
 class RunningRace;
 struct SwimmingTrial;
@@ -177,6 +178,7 @@ signals:
 private:
     bool isSwimmingRace() const;
     int indexOfLocked(const Result &entity) const;
+    QVector<Result> rowsFromEvents(EventsListModelEx &events) const;
     bool rowsMatch(const Result &given, const Result &row, bool swimming) const;
     QVariant athleteData(const Result &row, int role) const;
     QVariant runTimeString(const Result &row, uint format) const;

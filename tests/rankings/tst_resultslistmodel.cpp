@@ -12,6 +12,7 @@
 #include "entities/vek3enum.h"
 #include "models/result.h"
 #include "models/resultslistmodel.h"
+#include "models/eventslistmodelex.h"
 #include "models/resultslistsproxymodel.h"
 #include "models/startinglistslistmodelex.h"
 #include "programs/simplestopwatch/prgsimplestopwatch.h"
@@ -102,6 +103,7 @@ private slots:
     void timeSequenceOfTheEventsList_data();
     void timeSequenceOfTheEventsList();
     void proxiesDeclaredInQml();
+    void rebuildEqualsEachEventAddedFromTheLast();
 
 private:
     struct Swimming
@@ -723,4 +725,50 @@ void TestResultsListModel::proxiesDeclaredInQml()
 }
 
 template struct DravoTest::Registration<TestResultsListModel>;
+
+// The rebuild is every event of the race handed to addFromEvent from the
+// last to the first: the same rows in the same order, a bib's second finish
+// a row of its own, an annulled finish none.
+void TestResultsListModel::rebuildEqualsEachEventAddedFromTheLast()
+{
+    using RankingsTest::T0;
+    RankingsTest::RankedRace ranked;
+    UI::RunningRace &race = ranked.race();
+    const qint64 run = race.currentRun();
+    const auto store = [&](qint64 bib, qint64 channel, qint64 offset, qint64 flags = 0) {
+        QVERIFY(ranked.events().add(RaceTest::makeEvent(race, bib, run, channel, T0 + offset, flags)));
+    };
+    for (qint64 bib = 1; bib <= 4; ++bib)
+        store(bib, Vek3Enum::QSTART, bib * SECOND, UI::EventBits::START_BIT_FLAG);
+    store(1, Vek3Enum::QSTOP, 40 * SECOND);
+    store(2, 1, 20 * SECOND);
+    store(2, Vek3Enum::QSTOP, 45 * SECOND);
+    store(2, Vek3Enum::QSTOP, 46 * SECOND);
+    store(3, Vek3Enum::QSTOP, 50 * SECOND, Vek3Enum::QANN);
+    store(4, 2, 30 * SECOND);
+    store(5, 1, 35 * SECOND);
+    QVERIFY(race.eventsModel);
+
+    ResultsListModel rebuilt(&race);
+    QSignalSpy reset(&rebuilt, &ResultsListModel::modelReset);
+    rebuilt.resetModel(true);
+    QCOMPARE(reset.count(), 1);
+
+    ResultsListModel added(&race);
+    UI::EventsListModelEx &events = *race.eventsModel;
+    for (EntityPtr<Event> event = events.getLast(); event; event = events.move(event, -1))
+        added.addFromEvent(event);
+
+    QCOMPARE(rebuilt.rowCount(), added.rowCount());
+    QVERIFY(rebuilt.rowCount() >= 5);
+    for (int i = 0; i < added.rowCount(); ++i)
+        QVERIFY2(*rebuilt.resultAt(i) == *added.resultAt(i), qPrintable(QString::number(i)));
+
+    // Built again without the reset signal: the rows arrive as one insertion.
+    QSignalSpy inserted(&rebuilt, &ResultsListModel::rowsInserted);
+    rebuilt.resetModel(false);
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(rebuilt.rowCount(), added.rowCount());
+}
+
 #include "tst_resultslistmodel.moc"
