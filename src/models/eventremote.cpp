@@ -7,6 +7,7 @@
 #include "app/applogging.h"
 #include "app/utils.h"
 #include "biz/eventsbiz.h"
+#include "database/dbsession.h"
 #include "entities/globalconstants.h"
 #include "entities/wenloexception.h"
 #include "models/eventcopy.h"
@@ -168,8 +169,19 @@ void EventsListModelEx::convertJSonArray(const QJsonArray &data, bool clearFirst
                                           " into the list instead";
         }
         const bool single = data.size() == 1;
-        for (const QJsonValue &element : data)
-            convertJSonStringToEvent(element.toObject(), clearOwner, single);
+        if (single) {
+            convertJSonStringToEvent(data.first().toObject(), clearOwner, single);
+        } else {
+            // A whole list is merged on the model's thread in one transaction:
+            // one commit, and no hop between threads for each event. What the
+            // merge announces goes out once the list is committed.
+            runOnModelThread([&] {
+                Dal_QxORM::DbSession session;
+                for (const QJsonValue &element : data)
+                    convertJSonStringToEvent(element.toObject(), clearOwner, single);
+                session.commit();
+            });
+        }
         const int program = m_race ? m_race->programType() : RunningRace::SINGLE_START;
         if (!single && program != RunningRace::SINGLE_START && program != RunningRace::GROUP_START)
             Utils::postMessage(PROGRAM_QUEUE, RELOAD_CODE, QVariant(), QVariant());
