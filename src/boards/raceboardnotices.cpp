@@ -25,6 +25,13 @@ public:
         if (RunningDisplayboard *board = race.displayboard.load())
             board->resetStateBlock();
     }
+
+    void rankingRenewed(const RunningRace &race, RankingsListModelEx &rankings) override
+    {
+        RunningDisplayboard *board = race.displayboard.load();
+        if (board && board->rankingsModel() == &rankings)
+            board->refreshAfterRanking();
+    }
 };
 
 RaceBoardNotices notices;

@@ -645,8 +645,13 @@ void RunningDisplayboard::runRankingRefresh()
 {
     QMutexLocker first(&commandGroup(0).mutex);
     QMutexLocker second(&commandGroup(1).mutex);
-    if (rollingRank.isActive())
+    RankingsListModelEx *rankings = m_rankingsModel;
+    const bool restart = rankings && rankings->isRankingRestart.exchange(false);
+    if (rollingRank.isActive()) {
+        if (restart)
+            rollingRank.restart();
         resetStateBlock();
+    }
     for (int group = 0; group < COMMAND_GROUPS; ++group) {
         const Command current = lastCommands.at(std::size_t(group));
         if (isTimedResult(current.code) && current.bibNumber

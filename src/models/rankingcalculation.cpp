@@ -566,6 +566,8 @@ void RankingsListModelEx::calculateAndStore(bool refreshImmediately, const std::
     if (!m_race || !m_race->eventsModel || m_race->eventsModel->isEmpty()) {
         dropRankingSet();
         rankingValid = true;
+        // An empty ranking is new too: the boards drop the ranks they show.
+        announceNewRanking();
         return;
     }
     Calculation calculation(*this, terminated);
@@ -587,6 +589,7 @@ void RankingsListModelEx::calculateAndStore(bool refreshImmediately, const std::
     }
     rankingValid = true;
     reloadAfterCalculation(refreshImmediately);
+    announceNewRanking();
 }
 
 void RankingsListModelEx::reloadAfterCalculation(bool refreshImmediately)

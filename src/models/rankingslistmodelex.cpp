@@ -7,6 +7,7 @@
 #include "entities/athlete.h"
 #include "entities/ranking.h"
 #include "models/athleteslistmodelex.h"
+#include "models/boardnotices.h"
 #include "models/eventinfo.h"
 #include "models/eventslistmodelex.h"
 #include "models/groupslistmodelex.h"
@@ -338,6 +339,7 @@ void RankingsListModelEx::redoRanking(bool isRefreshAthletes, bool isResetFilter
 {
     emit rankingRedone(isRefreshAthletes, isResetFilters);
     rankingValid = false;
+    isRankingRestart = true;
     if (isResetFilters)
         resetFilter();
     if (m_race && m_race->isPcOnline())
@@ -1132,12 +1134,19 @@ void RankingsListModelEx::copySwimmingRank(const Entities::EntityList<Entities::
              [this, list, rankLogicalChannel, laneOfFirst] { updateSwimmingList(list, rankLogicalChannel, laneOfFirst); });
 }
 
+void RankingsListModelEx::announceNewRanking()
+{
+    if (m_race)
+        BoardNotices::installed().rankingRenewed(*m_race, *this);
+}
+
 void RankingsListModelEx::copyRows(const char *operation, const std::function<void()> &apply)
 {
     try {
         QMutexLocker copy(&m_copyMutex);
         onModelThreadWaiting(apply);
         rankingValid = true;
+        announceNewRanking();
     } catch (const std::exception &caught) {
         Exceptions::inlineExceptionHandler(caught.what(), operation, __FILE__, __LINE__);
     }

@@ -264,6 +264,9 @@ public:
     std::atomic<bool> rankingValid{false};
     // Set by setRankingFilter; the running displayboard tests and clears it.
     std::atomic<bool> isFilterChanged{false};
+    // Set when a new ranking begins; the running displayboard's refresh after
+    // the ranking takes it to start its rotation again from rank 1.
+    std::atomic<bool> isRankingRestart{false};
     // The maximum number of ranking rows the program asks for; 0: no limit.
     std::atomic<uint> maxRankingRows{0};
 
@@ -294,6 +297,8 @@ private:
     void onModelThreadWaiting(const std::function<void()> &work);
     // A ranking made elsewhere becomes the rows under the copy lock.
     void copyRows(const char *operation, const std::function<void()> &apply);
+    // The open race's board shows its results again with the new ranks.
+    void announceNewRanking();
     // Hands the bibs changed inside this thread's ended transaction over.
     void requestDeferred();
     // Under the control mutex: one wake-up, however many requests.

@@ -10,6 +10,7 @@
 
 #include "app/timersoftware.h"
 #include "boards/runningdisplayboard.h"
+#include "models/rankingslistmodelex.h"
 #include "entities/vek3enum.h"
 #include "race/cyclichandlerex.h"
 #include "race/runningrace.h"
@@ -91,6 +92,7 @@ private slots:
     void destructionReturns();
     void wakeWhileBusyIsKept();
     void rankingRefreshWhileALayoutWaitsForTheGuiThread();
+    void newRankingRestartsTheRotationOnce();
     void failingLayoutsLeaveTheOtherBoardsDrawn();
 
 private:
@@ -387,6 +389,26 @@ void TestCommandRoad::rankingRefreshWhileALayoutWaitsForTheGuiThread()
     worker.join();
     // The refresh shows the current result again and tells the layouts.
     DRAVO_TRY_COMPARE_WITH_TIMEOUT(m_recorder->entries(), QStringLiteral("128:1:S 133:1:S"), WAIT_MS);
+}
+
+// A ranking calculated anew takes the rotation back to rank 1 once; a
+// refresh that follows no new ranking leaves it where it is.
+void TestCommandRoad::newRankingRestartsTheRotationOnce()
+{
+    RunningDisplayboard &b = board();
+    RankingsListModelEx *rankings = b.rankingsModel();
+    QVERIFY(rankings);
+    b.rollingRank.set(4, 6, false);
+    rankings->redoRanking();
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(m_recorder->entries(), QStringLiteral("133:-1"), WAIT_MS);
+    QCOMPARE(b.rollingRank.values().start, 1);
+    QCOMPARE(b.rollingRank.values().next, 1);
+    QVERIFY(!rankings->isRankingRestart);
+    b.rollingRank.set(4, 6, false);
+    b.refreshAfterRanking();
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(m_recorder->entries(), QStringLiteral("133:-1 133:-1"), WAIT_MS);
+    QCOMPARE(b.rollingRank.values().start, 4);
+    QCOMPARE(b.rollingRank.values().next, 6);
 }
 
 void TestCommandRoad::failingLayoutsLeaveTheOtherBoardsDrawn()
