@@ -794,6 +794,11 @@ public:
     // The boards' running-time flags: the first is set when a board's
     // running time starts, the second by the parallel slalom's second track.
     std::array<std::atomic<bool>, 2> runningTimeFlags{};
+    // Set by the finish line when it has queued a board running time and when
+    // it has started the cyclic one; an input of the second radio bank old
+    // enough to be taken clears both.
+    std::atomic<bool> runningTimeQueued{false};
+    std::atomic<bool> runningTimeStarted{false};
     // The ranking pages the boards still have to show; the ranking pages
     // take one each under its lock.
     Guarded<qint32> rankingPageCount;

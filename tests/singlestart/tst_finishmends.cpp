@@ -246,6 +246,8 @@ void TestFinishMends::youngRadioInputKeepsItsPlace()
     line.open().app().setVersionType(Vek3Enum::SORVIK_VERSION);
     line.program().setDelayRadioBEvent(TICKS_PER_SECOND);
     QVERIFY(startBibOne(line));
+    // The finish line follows bib 1's running time on the boards.
+    DRAVO_TRY_VERIFY(line.open().race().runningTimeStarted && line.open().race().runningTimeQueued);
     std::atomic<int> announced{0};
     const QMetaObject::Connection counting =
         connect(&line.open().app(), &Application::eventReceived, this, [&] { ++announced; }, Qt::DirectConnection);
@@ -266,6 +268,9 @@ void TestFinishMends::youngRadioInputKeepsItsPlace()
     // Its delay passed: the line offers it again by itself, and first.
     clock.advance(TICKS_PER_SECOND);
     DRAVO_TRY_VERIFY(line.storedAt(now));
+    // Taken old enough, it ended the running time the line had started.
+    QVERIFY(!line.open().race().runningTimeStarted);
+    QVERIFY(!line.open().race().runningTimeQueued);
     QVERIFY(line.type("txtStopNumber", QStringLiteral("1"), Qt::Key_Return));
     DRAVO_TRY_COMPARE(validFinishesAt(line, now), 1);
     QCOMPARE(validFinishesAt(line, now + 100), 0);

@@ -47,11 +47,15 @@ constexpr KeyMask MENU_KEY = KeyMask(1) << 33;
 constexpr KeyMask FINISH_ENTRY_KEYS = KeyMask(0x13039F) | MENU_KEY | KeyMask(0x3E00000);
 constexpr KeyMask RUN_ENTRY_KEYS = KeyMask(0x130387);
 
+bool isRadioBInput(const Entities::Event &input)
+{
+    return (int(input.getPhysicalChannel()) & RADIO_BANK_MASK) == RADIO_B_BANK;
+}
+
 // An input of the second radio bank timed after the given time.
 bool isRadioBInputAfter(const Entities::Event &input, qint64 after)
 {
-    return (int(input.getPhysicalChannel()) & RADIO_BANK_MASK) == RADIO_B_BANK && input.getTicks()
-        && *input.getTicks() > after;
+    return isRadioBInput(input) && input.getTicks() && *input.getTicks() > after;
 }
 
 bool isConfirm(int key)
@@ -97,6 +101,10 @@ void StopThread::takeFinishInput()
         setStep(5);
         model->confirmEvent(input);
         return;
+    }
+    if (youngAfter && isRadioBInput(*input)) {
+        open->runningTimeStarted = false;
+        open->runningTimeQueued = false;
     }
     const bool locksLine = prg->getIsBreakLineAfterEvent() && !(input->getFlag() & QWAS_LOCKED);
     if (locksLine)

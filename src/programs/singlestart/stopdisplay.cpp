@@ -216,11 +216,14 @@ void StopThread::showBib(int bib, int run, bool sendToSerial, bool showWithoutTi
                         && !(asked.bib && *asked.bib == bib && asked.run == run))
                         putBoard(SELECT_COMMAND, boost::none, lastBoardRun(), NO_DISPLAY_MODE);
                     putBoard(RUNNING_TIME_COMMAND, bib, run, displayMode());
+                    race()->runningTimeQueued = true;
                 }
                 if (!cyclic || !cyclic->cyclicEvent(RUNNING_TIME_TASK))
                     setShownEvent(EventPtr(), false);
-                if (cyclic)
+                if (cyclic) {
                     cyclic->enableRunningTimeCyclicEvent(Vek3Enum::DisplayMode(displayMode()), true);
+                    race()->runningTimeStarted = true;
+                }
             }
         } else {
             stopBoardRunningTime();
@@ -266,13 +269,16 @@ void StopThread::showGroup(int group, int run, bool showWithoutTime)
             QMutexLocker lock(&board->commandGroup(0).mutex);
             putBoard(SELECT_COMMAND, boost::none, lastBoardRun(), Vek3Enum::SHOW_GROUP);
             putBoard(RUNNING_TIME_COMMAND, group, run, Vek3Enum::SHOW_GROUP);
+            race()->runningTimeQueued = true;
         }
         const QSharedPointer<Application> application = applicationPointer;
         CyclicHandlerEx *cyclic = application ? application->cyclicHandler() : nullptr;
         if (!cyclic || !cyclic->cyclicEvent(RUNNING_TIME_TASK))
             setShownEvent(EventPtr(), false);
-        if (cyclic)
+        if (cyclic) {
             cyclic->enableRunningTimeCyclicEvent(Vek3Enum::SHOW_GROUP, true);
+            race()->runningTimeStarted = true;
+        }
     } else {
         stopBoardRunningTime();
         emitStopTime(boost::none);
