@@ -52,6 +52,15 @@ bool TimerSoftware::isCounting() const
     return remaining != idleValue && remaining != 0;
 }
 
+bool TimerSoftware::stopIfExpired()
+{
+    QMutexLocker lock(&mutex);
+    if (remaining != 0)
+        return false;
+    remaining = idleValue;
+    return true;
+}
+
 void TimerSoftware::countDown()
 {
     QMutexLocker lock(&mutex);

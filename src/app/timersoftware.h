@@ -45,6 +45,9 @@ public:
     bool isRunning() const;
     // Counting and not yet at 0.
     bool isCounting() const;
+    // Stops an expired timer, in one step with the test so that a user
+    // arming it meanwhile is not undone; true when it had expired.
+    bool stopIfExpired();
 
     // One 10 ms tick of the countdown.
     void countDown();

@@ -42,8 +42,7 @@ QString TwoTrackProgram::name(int track) const
 
 bool TwoTrackProgram::isShowGap(int run) const
 {
-    // The programs keep no gap switch yet: every run but 0 shows the gap.
-    return run != 0;
+    return dual ? dual->showsGapInRun(run) : run != 0;
 }
 
 void TwoTrackProgram::addCarriedTimes(int run, qint64 &first, qint64 &second) const

@@ -1,7 +1,8 @@
 #pragma once
 // What the two-track layouts read of the race's head-to-head program, in
 // one record. The programs keep no phase state or excluded track yet: those
-// read 0, and every run but 0 shows the gap.
+// read 0. Whether a run shows the gap is the program's answer (without one,
+// every run but 0).
 
 #include "boards/displayboardcommand.h"
 #include "boards/boarddatasource.h"

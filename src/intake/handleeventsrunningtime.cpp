@@ -8,8 +8,7 @@
 #include "entities/vek3enum.h"
 #include "intake/runningtimeoutputs.h"
 #include "race/datetime.h"
-
-#include <array>
+#include "race/lanetimers.h"
 
 namespace Wenlo {
 namespace Vek3 {
@@ -21,10 +20,8 @@ namespace {
 
 constexpr int LANE_A = 0;
 constexpr int LANE_B = 1;
-constexpr int DUAL_TIMER_LANES = 4;
-// The software timer of each lane's running time, lanes A to D, and the
-// one the dual timer's queues are busy with.
-constexpr std::array<int, DUAL_TIMER_LANES> LANE_TIMERS{11, 10, 13, 12};
+constexpr int DUAL_TIMER_LANES = LaneTimers::LANES;
+// The software timer the dual timer's queues are busy with.
 constexpr int DUAL_TIMER_QUEUE_TIMER = 7;
 
 void clearTrack(RunningRace &race, int lane)
@@ -116,9 +113,9 @@ void HandleEvents::restartLaneRunningTime(Dispatch &d, int lane)
     if (!d.program->restartsLaneRunningTime(lane))
         return;
     const boost::optional<int> refreshCount = RunningTimeOutputs::installed().refreshCount(*d.race);
-    TimerSoftware &timer = d.application->softwareTimer(LANE_TIMERS[std::size_t(lane)]);
-    if (refreshCount && !timer.isRunning())
-        timer.counter() = unsigned(*refreshCount);
+    TimerSoftware *timer = LaneTimers::of(*d.application, lane);
+    if (refreshCount && timer && !timer->isRunning())
+        timer->counter() = unsigned(*refreshCount);
 }
 
 void HandleEvents::updateSerialRunningTime(Dispatch &d)

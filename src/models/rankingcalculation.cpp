@@ -71,13 +71,6 @@ bool isTotalType(Vek3Enum::RankDisplayMode type)
     return type == Vek3Enum::RANK_TOTAL || type == Vek3Enum::RANK_CHALLENGE_TOTAL;
 }
 
-bool isBracketRun(int run)
-{
-    const int phase = run / 10;
-    const int step = run % 10;
-    return (phase == 1 || phase == 2 || phase == 4 || phase == 8 || phase == 16) && step >= 1 && step <= 3;
-}
-
 } // namespace
 
 // One calculation: the working filter, its passes and the rows they made.
@@ -704,7 +697,7 @@ bool RankingsListModelEx::isChallengeEvent(const EventPtr &event) const
     const ProgramHold program = m_race->program();
     if (!program || !program->ranksByChallenges())
         return false;
-    return !program->usesPhaseBrackets() || isBracketRun(int(event->getRun()));
+    return !program->usesPhaseBrackets() || program->getPhaseBracketOfRun(int(event->getRun())) != 0;
 }
 
 } // namespace UI

@@ -203,6 +203,13 @@ public:
     // Two-lane programs: the runs of the current knockout phase count from
     // its base run (tens).
     virtual bool usesPhaseBrackets() const { return false; }
+    // The phase bracket (base run) of run while phase brackets are used;
+    // 0 for a run outside every bracket, and without phase brackets.
+    virtual int getPhaseBracketOfRun(int run) const
+    {
+        Q_UNUSED(run)
+        return 0;
+    }
     // A run's challenge (aux) ranks it.
     virtual bool ranksByChallenges() const { return false; }
     // The two lanes run one pair at a time.

@@ -45,6 +45,9 @@ public:
     // The knockout phase of run by name; empty without phase brackets.
     virtual QString phaseNameOfRun(int run) const = 0;
 
+    // The boards show the gap between the tracks in run; by default every
+    // run but 0 does.
+    virtual bool showsGapInRun(int run) const { return run != 0; }
     // A parallel slalom run without a start: equal times show as one.
     virtual bool runsWithoutStart() const { return false; }
     // The boards leave the running-time flag to the program.

@@ -433,7 +433,9 @@ void DualTimerThread::showRun(const boost::optional<int> &run)
     int bracket = 0;
     QString phase;
     if (m_program && m_program->getIsUsePhaseBracket()) {
-        bracket = m_program->getCurrentBaseRun();
+        // Read only from here: a run outside the brackets is repaired on the
+        // GUI thread.
+        bracket = m_program->getPhaseBracket();
         if (m_race && m_race->isForerunnerEnabled())
             phase = m_program->getBasePhaseName();
     }
@@ -548,6 +550,50 @@ QString DualTimerThread::gapTextOf(int index) const
         return QString();
     QMutexLocker lock(&eventMutex);
     return m_gapTexts[std::size_t(index)];
+}
+
+void DualTimerThread::releasePassageHold(int index)
+{
+    if (!isTrack(index))
+        return;
+    QMutexLocker lock(&eventMutex);
+    if (boost::optional<TrackPassage> &passage = m_trackPassage[std::size_t(index)])
+        passage->hold = false;
+}
+
+int DualTimerThread::maxGapTrackOf(int couple) const
+{
+    if (couple < 0 || couple >= int(m_maxGapTrack.size()))
+        return 0;
+    QMutexLocker lock(&eventMutex);
+    return m_maxGapTrack[std::size_t(couple)];
+}
+
+void DualTimerThread::setMaxGapTrack(int couple, int trackBit)
+{
+    if (couple < 0 || couple >= int(m_maxGapTrack.size()))
+        return;
+    QMutexLocker lock(&eventMutex);
+    m_maxGapTrack[std::size_t(couple)] = trackBit;
+}
+
+void DualTimerThread::clearMaxGapTrackUnless(int couple, int trackBit)
+{
+    if (couple < 0 || couple >= int(m_maxGapTrack.size()))
+        return;
+    QMutexLocker lock(&eventMutex);
+    int &word = m_maxGapTrack[std::size_t(couple)];
+    if ((word & trackBit) == 0)
+        word = 0;
+}
+
+void DualTimerThread::resetForRun(int challenge)
+{
+    challengeA = challenge;
+    challengeB = challenge + 1;
+    for (std::atomic<int> &bib : trackBib)
+        bib = NO_BIB;
+    lastBibNumber = NO_BIB;
 }
 
 void DualTimerThread::setTrackState(int index, const Entities::EntityPtr<Entities::Event> &start,

@@ -21,8 +21,10 @@
 // - Atomic, read from any thread: the bibs, statuses, started flags, the
 //   couples' words, isDragging and the pause and quit state.
 // - Under eventMutex (recursive), from any thread: the tracks' start and
-//   last events, base times, rank offsets, passages and the time and gap
-//   texts. The program's running-time pass holds it for a whole pass.
+//   last events, base times, rank offsets, passages, the couples'
+//   maximum-gap words and the time and gap texts. The program's
+//   running-time pass holds it for a whole pass, and takes the lanes' hold
+//   timers (their own mutexes) inside it: take them in that order.
 // - The display operations emit from their caller's thread; the program
 //   relays the time and gap signals queued.
 
@@ -123,6 +125,17 @@ public:
     boost::optional<TrackPassage> trackPassageOf(int index) const;
     QString timeTextOf(int index) const;
     QString gapTextOf(int index) const;
+    // Clears the hold flag of the passage of track index 0 to 3.
+    void releasePassageHold(int index);
+    // Couple 0 (A) or 1 (B): 0, or the track bit of the track whose arrival
+    // the maximum-gap rule replaced.
+    int maxGapTrackOf(int couple) const;
+    void setMaxGapTrack(int couple, int trackBit);
+    // The couple's word becomes 0 unless it holds trackBit.
+    void clearMaxGapTrackUnless(int couple, int trackBit);
+    // A new run: couple A takes challenge, couple B the next one; no track
+    // has a bib, nor has the last bib.
+    void resetForRun(int challenge);
     // Sets a track's events, base time (both copies) and passage at once,
     // as a reload does.
     void setTrackState(int index, const Entities::EntityPtr<Entities::Event> &start,
@@ -145,8 +158,6 @@ public:
     std::atomic<int> outFlagsB{0};
     std::atomic<int> isDeletedA{0};
     std::atomic<int> isDeletedB{0};
-    std::atomic<int> maxGapTrackA{0};
-    std::atomic<int> maxGapTrackB{0};
     std::atomic<bool> isDragging{false};
 
 signals:
@@ -240,6 +251,7 @@ private:
     std::array<qint64, TRACKS> m_trackBaseTime{};
     std::array<qint64, TRACKS> m_trackRankOffset{};
     std::array<boost::optional<TrackPassage>, TRACKS> m_trackPassage;
+    std::array<int, 2> m_maxGapTrack{};
 
     std::unique_ptr<KeyControl> m_keyControl;
 

@@ -1,6 +1,7 @@
 #include "programs/dualtimer/prgbasedual.h"
 
 #include "app/utils.h"
+#include "entities/dtenum.h"
 #include "entities/vek3enum.h"
 
 namespace Wenlo {
@@ -281,24 +282,47 @@ QString PrgBaseDual::bracketPhaseName(int run) const
     return isUsePhaseBracket ? phaseName(run / 10 * 10) : QString();
 }
 
-QString PrgBaseDual::phaseName(int phase)
+const char *PrgBaseDual::phaseSource(int phase)
 {
     switch (phase) {
     case 0:
-        return tr("Qualifications");
+        return QT_TR_NOOP("Qualifications");
     case 10:
-        return tr("Finals");
+        return QT_TR_NOOP("Finals");
     case 20:
-        return tr("Semifinals");
+        return QT_TR_NOOP("Semifinals");
     case 40:
-        return tr("Quarters");
+        return QT_TR_NOOP("Quarters");
     case 80:
-        return tr("Eights");
+        return QT_TR_NOOP("Eights");
     case 160:
-        return tr("Sixteenths");
+        return QT_TR_NOOP("Sixteenths");
     default:
-        return QString();
+        return nullptr;
     }
+}
+
+QString PrgBaseDual::phaseName(int phase)
+{
+    const char *source = phaseSource(phase);
+    return source ? tr(source) : QString();
+}
+
+boost::optional<int> PrgBaseDual::bracketOfRun(int run)
+{
+    if (run >= 0 && run <= 3)
+        return 0;
+    const int bracket = run / 10 * 10;
+    const int inPhase = run - bracket;
+    const bool isBracket = bracket == 10 || bracket == 20 || bracket == 40 || bracket == 80 || bracket == 160;
+    if (isBracket && inPhase >= 1 && inPhase <= DTEnum::QMAX_RUN_NUMBER_PHASE_PARALLEL)
+        return bracket;
+    return boost::none;
+}
+
+int PrgBaseDual::getPhaseBracketOfRun(int run) const
+{
+    return getIsUsePhaseBracket() ? bracketOfRun(run).value_or(0) : 0;
 }
 
 } // namespace UI

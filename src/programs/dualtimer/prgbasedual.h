@@ -110,6 +110,13 @@ public:
     // "Qualifications" for 0, "Finals" 10, "Semifinals" 20, "Quarters" 40,
     // "Eights" 80, "Sixteenths" 160; empty for any other value.
     static QString phaseName(int phase);
+    // The untranslated name of phase, for a program that translates it in
+    // its own context; null for a value that is no phase.
+    static const char *phaseSource(int phase);
+    // The phase bracket a run number lies in while phase brackets are used:
+    // 0 for runs 0 to 3 (no run, qualifications), the bracket for its runs
+    // 1 to 3 (11-13, 21-23, 41-43, 81-83, 161-163); none for any other run.
+    static boost::optional<int> bracketOfRun(int run);
 
     // The track side the boards' running-time task shows (0, TRACK_RED or
     // TRACK_BLUE): written by that task, read by the boards' lines, reset by
@@ -141,6 +148,9 @@ public:
     bool restartsLaneRunningTime(int lane) const override { return getLaneRunningTimeRestart(lane) == 1; }
     boost::optional<RunningTimeCandidates> runningTimeCandidates(int channel, int bib, int run) const override;
     bool ranksGap(int run) const override { return isShowGap(run); }
+    // While phase brackets are used: the bracket of a bracket run, 0 for the
+    // qualifications and any run outside the brackets.
+    int getPhaseBracketOfRun(int run) const override;
 
     // The boards' track state: the flags of the tracks that finished, each
     // lane's lap (NO_LAP: none yet) and the pair state (non-zero: boards

@@ -44,17 +44,6 @@ Application *application()
     return applicationPointer.data();
 }
 
-int configurationOf(const QString &idConfiguration)
-{
-    if (idConfiguration == QLatin1String("DT_SK"))
-        return DTEnum::CONFIGURATIONE_PATTINAGGIO;
-    if (idConfiguration == QLatin1String("DT_SQ"))
-        return DTEnum::CONFIGURATIONE_PATTINAGGIO_QUAD;
-    if (idConfiguration == QLatin1String("DT_RA"))
-        return DTEnum::CONFIGURATIONE_RALLY;
-    return DTEnum::CONFIGURATIONE_CICLISMO;
-}
-
 } // namespace
 
 PrgDualTimer::PrgDualTimer(RunningRace *race, QObject *parent)
@@ -69,7 +58,7 @@ PrgDualTimer::PrgDualTimer(RunningRace *race, QObject *parent)
         m_printer = race->printer;
     if (race && race->isNewRace() == Vek3Enum::RECALLED_RACE && race->race()) {
         if (const Entities::EntityPtr<Entities::Configuration> configured = race->race()->getidConfiguration())
-            configuration = configurationOf(configured->getidConfiguration());
+            configuration = configurationOfIdentifier(configured->getidConfiguration()).value_or(0);
     }
 }
 
@@ -235,6 +224,8 @@ void PrgDualTimer::pollLamps(unsigned)
 
 void PrgDualTimer::onQuitFromSettings()
 {
+    if (isUsePhaseBracket)
+        setRunsForTotal();
     Utils::postMessage(PROGRAM_QUEUE, RELOAD_MESSAGE, QVariant(), QVariant());
 }
 

@@ -8,15 +8,16 @@
 // from it (the base's answers while there is none).
 //
 // Thread rules: the GUI thread, but the lamp poll (a cyclic task thread,
-// which only emits) and the head-to-head getters (any thread; they read the
-// worker's atomics and its event-guarded state through its accessors).
+// which only emits), the running-time pass (a cyclic task thread, under the
+// worker's event mutex), getPhaseBracket (any thread; it repairs the run on
+// the GUI thread only) and the head-to-head getters (any thread; they read
+// the worker's atomics and its event-guarded state through its accessors).
 // trackColor and getColorOfItem from any thread. The worker is made and
 // dropped on the GUI thread only.
 
 #include "entities/dtenum.h"
 #include "models/dualtimeritemrules.h"
 #include "programs/dualtimer/prgbasedual.h"
-#include "programs/raceconfiguration.h"
 #include "programs/startlightpoll.h"
 #include "race/guarded.h"
 
@@ -79,11 +80,22 @@ public:
     explicit PrgDualTimer(RunningRace *race = nullptr, QObject *parent = nullptr);
     ~PrgDualTimer() override;
 
-    void applyRaceConfiguration() override { applyRaceParameters(race()); }
-    void printHeader(bool printName) override
-    {
-        printProgramHeader(race(), printName, ProgramSection::DualTimer);
-    }
+    // --- configurations and header (dualtimerpresets.cpp)
+    // What a preset writes: one row of the preset table.
+    struct Preset;
+    void applyRaceConfiguration() override { applyConfiguration(); }
+    // The base configuration, then the preset of the race's configuration
+    // identifier (none for an unknown one); a new race stores the result as
+    // its parameters, any other loads its stored parameters over it.
+    void applyConfiguration();
+    void applyBaseConfiguration();
+    // The configuration's name (withConfigurationName); then, while the
+    // printer prints configurations, the dual-timer section, the net-times
+    // accuracy, the rounding and the main lines.
+    void printHeader(bool withConfigurationName) override;
+    // The DTEnum::Configuration of a configuration identifier; none for an
+    // identifier of no preset.
+    static boost::optional<int> configurationOfIdentifier(const QString &idConfiguration);
     // Saves the worker's values, stops the lamp poll and the running time,
     // then ends the worker.
     void closeThreads() override;
@@ -95,10 +107,53 @@ public:
     // The page shows itself: the first time after the race opened makes
     // the worker; every time resumes it and restarts the lamp poll.
     Q_INVOKABLE void init(QObject *form);
+    // The presets; none writes the race parameters itself.
+    Q_INVOKABLE void configCycling();
+    Q_INVOKABLE void configSkating();
+    Q_INVOKABLE void configSkatingQuad();
+    Q_INVOKABLE void configRally();
     // False, with the message, while a key entry waits for confirmation.
     Q_INVOKABLE bool checkQuit();
     QString getTrackColorString(int index) const override;
     Q_INVOKABLE QString getTrackColorHeaderString(int index) const;
+
+    // --- runs and phases (dualtimerphases.cpp). In phase mode
+    // (isUsePhaseBracket) a run number is its phase bracket plus the run
+    // within the phase, 1 to 3; the race's current run is the only state.
+    // The bracket of the current run. A run outside every bracket is
+    // repaired into run 1 of the qualifications (printed as setRun prints),
+    // on the GUI thread only: another thread gets 0 and leaves the repair to
+    // the GUI thread.
+    Q_INVOKABLE int getPhaseBracket();
+    // Phase mode: enters the phase of bracket value at its run 1.
+    Q_INVOKABLE void setBaseRun(int value);
+    // Phase mode: only runs 1 to 3 of baseRun's bracket count for the total.
+    Q_INVOKABLE void setRunsForTotal(int baseRun);
+    // Phase mode: those of the current bracket; else every run 0 to 999.
+    Q_INVOKABLE void setRunsForTotal();
+    // Makes run (the run within the phase) the race's current run, prints
+    // it and resets the worker for it. False, with nothing printed or
+    // changed, without a worker or for a run outside 0 to 3 (phase mode) or
+    // 0 to 999.
+    Q_INVOKABLE bool setRun(const QVariant &run);
+    // The current run within its phase as text; empty for run 0.
+    Q_INVOKABLE QString getRun();
+    bool isShowGap(int run) const override;
+    int getCurrentBaseRun() const override { return getBaseRun(); }
+    int getPreviousBaseRun() const override;
+    int getBaseRun() const override;
+    QString getBasePhaseName() const override;
+    QString getPhaseName(int run) const override;
+
+    // --- the running-time display (dualtimerrunningtime.cpp)
+    // One pass of the cyclic running-time event: hold ends, the started
+    // tracks' times and the couples' gaps, under the worker's event mutex.
+    // A cyclic task thread; nothing without a race or a worker.
+    void showRunningTimes(unsigned cyclicEventHandle);
+    std::function<void(unsigned)> runningTimeRefresh() override
+    {
+        return [this](unsigned handle) { showRunningTimes(handle); };
+    }
     char getTrackColorLetter(int index) const override;
     Q_INVOKABLE QString getNextBibNumber1();
     Q_INVOKABLE QString getNextBibNumber2();
@@ -125,7 +180,6 @@ public:
     int getLeftTrackSide() const override { return int(leftTrackSide.load()); }
     int getLeftTrackSideDisplayboard() const override { return int(leftTrackSideDisplayboard.load()); }
     bool getIsUsePhaseBracket() const override { return isUsePhaseBracket; }
-    QString getPhaseName(int run) const override { return bracketPhaseName(run); }
     bool getIsRankingByChallenges() const override { return isRankingByChallenges; }
     boost::optional<int> getTrackBibNumber1() const override { return workerBib(0); }
     boost::optional<int> getTrackBibNumber2() const override { return workerBib(1); }
@@ -172,6 +226,10 @@ public:
     // The four-track skating configuration, the only one with tracks 3 and 4.
     bool isQuadConfiguration() const;
     DualTimerThread *worker() const { return m_worker; }
+    // A worker its caller made and runs (a test drives one without a
+    // thread) in place of the page's; null takes it away again. The program
+    // neither owns nor stops it. GUI thread, while no running time runs.
+    void attachWorker(DualTimerThread *worker) { m_worker = worker; }
 
     // --- the properties' accessors
     int getConfiguration() const { return configuration; }
@@ -232,6 +290,7 @@ public:
     PrintedSection printedSection() const override { return PrintedSection::DualTimer; }
     void printConfigurationSection(Printer &printer) const override;
     // what the boards ask (prgdualtimerboards.cpp)
+    bool showsGapInRun(int run) const override { return isShowGap(run); }
     bool holdsRunningTimeFlag() const override;
     bool isQuadSkating() const override;
     bool isRally() const override;
@@ -328,6 +387,10 @@ private:
     boost::optional<int> challengeBib(int track);
     QString lastLapOf(int index) const;
     int colourCodeOf(int index) const;
+    void applyPreset(const Preset &preset);
+    // A new run: the worker's challenges and bibs, the track texts and the
+    // view's starting list.
+    void resetWorkerForRun();
 
     boost::optional<int> workerBib(int index) const;
     Entities::EntityPtr<Entities::Event> workerStart(int index) const;

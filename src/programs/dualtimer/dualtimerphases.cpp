@@ -1,0 +1,207 @@
+// PrgDualTimer: run numbering and knockout phases. In phase mode a race's
+// run number is its phase bracket (0 qualifications, 160, 80, 40, 20, 10)
+// plus the run within the phase, 1 to 3.
+
+#include "programs/dualtimer/prgdualtimer.h"
+
+#include "models/eventslistmodelex.h"
+#include "models/rankingslistmodelex.h"
+#include "models/startinglistslistmodelex.h"
+#include "printouts/printer.h"
+#include "printouts/printfformat.h"
+#include "programs/dualtimer/dualtimerthread.h"
+#include "race/runningrace.h"
+
+#include <QThread>
+
+namespace Wenlo {
+namespace Vek3 {
+namespace UI {
+
+namespace {
+
+constexpr int LAST_RUN = 999;
+constexpr int RUNS_IN_PHASE = DTEnum::QMAX_RUN_NUMBER_PHASE_PARALLEL;
+const char *const RUN_FORMAT = QT_TRANSLATE_NOOP("Wenlo::Vek3::UI::PrgDualTimer", "Run N.%3d");
+
+// The operator's run within the phase: blank is 0; none for anything that
+// is not a whole number.
+boost::optional<int> enteredRun(const QVariant &run)
+{
+    const QString text = run.toString().trimmed();
+    if (text.isEmpty())
+        return 0;
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    return ok ? boost::optional<int>(value) : boost::none;
+}
+
+} // namespace
+
+int PrgDualTimer::getBaseRun() const
+{
+    RunningRace *const open = race();
+    if (!isUsePhaseBracket || !open)
+        return 0;
+    const int run = int(open->currentRun());
+    return run - run % 10;
+}
+
+int PrgDualTimer::getPreviousBaseRun() const
+{
+    if (!isUsePhaseBracket)
+        return 0;
+    switch (getBaseRun()) {
+    case DTEnum::MANCHE_FINALI:
+        return DTEnum::MANCHE_SEMIFINALI;
+    case DTEnum::MANCHE_SEMIFINALI:
+        return DTEnum::MANCHE_QUARTI;
+    case DTEnum::MANCHE_QUARTI:
+        return DTEnum::MANCHE_OTTAVI;
+    case DTEnum::MANCHE_OTTAVI:
+        return DTEnum::MANCHE_SEDICESIMI;
+    default:
+        return 0;
+    }
+}
+
+QString PrgDualTimer::getBasePhaseName() const
+{
+    return isUsePhaseBracket ? getPhaseName(getBaseRun()) : QString();
+}
+
+QString PrgDualTimer::getPhaseName(int run) const
+{
+    if (!isUsePhaseBracket)
+        return QString();
+    const char *source = phaseSource(run / 10 * 10);
+    return source ? tr(source) : QString();
+}
+
+int PrgDualTimer::getPhaseBracket()
+{
+    RunningRace *const open = race();
+    if (!isUsePhaseBracket || !open)
+        return 0;
+    if (const boost::optional<int> bracket = bracketOfRun(int(open->currentRun())))
+        return *bracket;
+    // The repair sets the run and the GUI thread's models: from any other
+    // thread (the worker showing its run) it is only asked for.
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(this, [this] { getPhaseBracket(); }, Qt::QueuedConnection);
+        return 0;
+    }
+    open->restoreCurrentRun(0);
+    setRun(QStringLiteral("1"));
+    return 0;
+}
+
+void PrgDualTimer::setBaseRun(int value)
+{
+    RunningRace *const open = race();
+    // Only a bracket's base: another value would leave the race on a run of
+    // no phase; without a worker setRun would change nothing after it.
+    if (!isUsePhaseBracket || !open || !m_worker || value == getBaseRun() || !bracketOfRun(value + 1)
+        || value % 10 != 0)
+        return;
+    open->restoreCurrentRun(uint(value));
+    setRun(QStringLiteral("1"));
+}
+
+void PrgDualTimer::setRunsForTotal(int baseRun)
+{
+    RunningRace *const open = race();
+    if (!isUsePhaseBracket || !open)
+        return;
+    const int base = baseRun / 10 * 10;
+    open->resetRunsForTotal(false);
+    for (int run = base + 1; run <= base + RUNS_IN_PHASE; ++run)
+        open->setRunsForTotal(run, true);
+}
+
+void PrgDualTimer::setRunsForTotal()
+{
+    RunningRace *const open = race();
+    if (!open)
+        return;
+    if (isUsePhaseBracket)
+        setRunsForTotal(getBaseRun());
+    else
+        open->resetRunsForTotal(true);
+}
+
+bool PrgDualTimer::setRun(const QVariant &run)
+{
+    RunningRace *const open = race();
+    if (!m_worker || !open)
+        return false;
+    const boost::optional<int> entered = enteredRun(run);
+    const int highest = isUsePhaseBracket ? RUNS_IN_PHASE : LAST_RUN;
+    if (!entered || *entered < 0 || *entered > highest)
+        return false;
+    const int value = *entered;
+    if (isUsePhaseBracket) {
+        setRunsForTotal();
+        if (m_printer)
+            m_printer->printText(1, 0, getBasePhaseName() + QStringLiteral("\r\n"));
+    }
+    const int target = getBaseRun() + value;
+    if (value != 0) {
+        if (m_printer) {
+            const QByteArray format = checkedFormat(tr(RUN_FORMAT), RUN_FORMAT) + "\r\n";
+            m_printer->printFormattedText(0, 0, format.constData(), value);
+        }
+        if (target != int(open->currentRun())) {
+            open->setCurrentRun(target);
+            resetWorkerForRun();
+        }
+    } else if (open->currentRun() != 0) {
+        open->setCurrentRun(0);
+        resetWorkerForRun();
+    }
+    m_worker->saveBibNumbers();
+    if (RankingsListModelEx *rankings = open->realTimeRankingModel)
+        rankings->redoRanking(false, false);
+    return true;
+}
+
+QString PrgDualTimer::getRun()
+{
+    RunningRace *const open = race();
+    if (!open || open->currentRun() == 0)
+        return QString();
+    const int bracket = isUsePhaseBracket ? getPhaseBracket() : 0;
+    return QString::number(int(open->currentRun()) - bracket);
+}
+
+bool PrgDualTimer::isShowGap(int run) const
+{
+    RunningRace *const open = race();
+    if (run == 0 || !isRankingByChallenges || !open)
+        return false;
+    if (isUsePhaseBracket && bracketOfRun(run).value_or(0) == 0)
+        return false;
+    return open->bestTimeOfRuns() == 0;
+}
+
+void PrgDualTimer::resetWorkerForRun()
+{
+    RunningRace *const open = race();
+    if (!m_worker || !open)
+        return;
+    const int run = int(open->currentRun());
+    EventsListModelEx *const events = open->eventsModel;
+    m_worker->resetForRun(events ? events->getChallengeNumber(run, 0, 0) : 0);
+    for (const auto bibChanged : {&PrgDualTimer::bibNumber1Changed, &PrgDualTimer::bibNumber2Changed,
+                                  &PrgDualTimer::bibNumber3Changed, &PrgDualTimer::bibNumber4Changed})
+        emit(this->*bibChanged)(QString());
+    for (const auto gapChanged : {&PrgDualTimer::gap1Changed, &PrgDualTimer::gap2Changed, &PrgDualTimer::gap3Changed,
+                                  &PrgDualTimer::gap4Changed})
+        emit(this->*gapChanged)(QString());
+    if (StartingListsListModelEx *view = open->nextStartingListModel)
+        view->setRun(run);
+}
+
+} // namespace UI
+} // namespace Vek3
+} // namespace Wenlo

@@ -1,0 +1,219 @@
+// PrgDualTimer: the base configuration every opened race gets, the four
+// discipline presets as one table, and the header printed when a race opens.
+
+#include "programs/dualtimer/prgdualtimer.h"
+
+#include "boards/runningdisplayboard.h"
+#include "devices/sema.h"
+#include "entities/configuration.h"
+#include "entities/race.h"
+#include "entities/vek3enum.h"
+#include "links/serial.h"
+#include "printouts/printer.h"
+#include "programs/raceconfiguration.h"
+#include "race/runningrace.h"
+
+#include <QLatin1String>
+
+#include <array>
+
+namespace Wenlo {
+namespace Vek3 {
+namespace UI {
+
+struct PrgDualTimer::Preset
+{
+    const char *idConfiguration;
+    DTEnum::Configuration configuration;
+    // The race's precision; its step follows from the code (50 ticks for
+    // thousandths, 500 for hundredths) and no preset rounds up.
+    uint precision;
+    Vek3Enum::DisplayMode displayMode;
+    uint lapToBeStop;
+    bool isChangeTrackAfterStart;
+    bool isReverseTrack;
+    bool isHandleHalfTurn;
+    // The colours of tracks 1 to 4 (keys "0" to "3" of trackColor).
+    std::array<DTEnum::Color, 4> colours;
+};
+
+namespace {
+
+using Preset = PrgDualTimer::Preset;
+
+constexpr uint MIL = Vek3Enum::TIME_PRECISION_MIL;
+constexpr uint CEN = Vek3Enum::TIME_PRECISION_CEN;
+constexpr auto TOTAL = Vek3Enum::SHOW_TOTAL;
+constexpr auto MANCHE = Vek3Enum::SHOW_MANCHE;
+constexpr auto RED = DTEnum::RED;
+constexpr auto BLUE = DTEnum::BLUE;
+constexpr auto WHITE = DTEnum::WHITE;
+constexpr auto GREEN = DTEnum::GREEN;
+constexpr auto YELLOW = DTEnum::YELLOW;
+constexpr auto NONE = DTEnum::NO_COLOR;
+
+// In the order the identifiers are compared.
+// clang-format off
+const Preset PRESETS[] = {
+//   identifier configuration                           precision display lap change reverse half  colours
+    {"DT_CY", DTEnum::CONFIGURATIONE_CICLISMO,         MIL, TOTAL,  4, true,  true,  false, {{RED, GREEN, NONE, NONE}}},
+    {"DT_SK", DTEnum::CONFIGURATIONE_PATTINAGGIO,      CEN, TOTAL,  4, false, false, false, {{WHITE, RED, NONE, NONE}}},
+    {"DT_SQ", DTEnum::CONFIGURATIONE_PATTINAGGIO_QUAD, CEN, MANCHE, 4, false, false, false, {{WHITE, RED, YELLOW, BLUE}}},
+    {"DT_RA", DTEnum::CONFIGURATIONE_RALLY,            MIL, TOTAL,  2, false, true,  true,  {{RED, GREEN, NONE, NONE}}},
+};
+// clang-format on
+
+const Preset &presetOf(DTEnum::Configuration configuration)
+{
+    for (const Preset &preset : PRESETS) {
+        if (preset.configuration == configuration)
+            return preset;
+    }
+    return PRESETS[0];
+}
+
+// The base configuration's values.
+constexpr int LAYOUT_ID = 22;
+constexpr int START_CHANNEL = Vek3Enum::QSTART;
+constexpr int LAP_CHANNEL = 1;
+constexpr int STOP_CHANNEL = Vek3Enum::QSTOP;
+constexpr int AUX_CHANNEL = 2;
+constexpr uint BOARD_PAUSE_SECONDS = 6;
+constexpr int FALSE_START_CHANNEL = 13;
+constexpr int BLUE_FALSE_START_CHANNEL = 14;
+// The physical channels whose inputs are blue false starts.
+constexpr int BLUE_FALSE_START_INPUTS[] = {190, 238, 254, 270, 286, 558};
+
+QString configurationIdentifier(const RunningRace &race)
+{
+    const auto entity = race.race();
+    const auto configuration = entity ? entity->getidConfiguration() : nullptr;
+    return configuration ? configuration->getidConfiguration() : QString();
+}
+
+} // namespace
+
+boost::optional<int> PrgDualTimer::configurationOfIdentifier(const QString &idConfiguration)
+{
+    for (const Preset &preset : PRESETS) {
+        if (idConfiguration == QLatin1String(preset.idConfiguration))
+            return int(preset.configuration);
+    }
+    return boost::none;
+}
+
+void PrgDualTimer::applyConfiguration()
+{
+    RunningRace *const open = race();
+    if (!open)
+        return;
+    const QString identifier = configurationIdentifier(*open);
+    applyBaseConfiguration();
+    for (const Preset &preset : PRESETS) {
+        if (identifier == QLatin1String(preset.idConfiguration)) {
+            applyPreset(preset);
+            break;
+        }
+    }
+    applyRaceParameters(open);
+}
+
+void PrgDualTimer::applyBaseConfiguration()
+{
+    RunningRace *const open = race();
+    if (!open)
+        return;
+    RunningDisplayboard *const board = open->displayboard;
+    if (board)
+        board->setVisualizations({LAYOUT_ID}, open->isNewRace() == Vek3Enum::NEW_RACE);
+    open->resetAllLineStatus();
+    open->setLineStatusStart(START_CHANNEL, true);
+    open->setLineStatusLap(LAP_CHANNEL, true);
+    open->setLineStatusStop(STOP_CHANNEL, true);
+    open->setLineStatusAux(AUX_CHANNEL, true);
+    if (Serial *serial = open->serial) {
+        serial->setIsSkippedOnline(false);
+        serial->setIsSkippedOffline(false);
+    }
+    if (board) {
+        board->writeStopPause(BOARD_PAUSE_SECONDS);
+        board->writeLapPause(BOARD_PAUSE_SECONDS);
+    }
+    open->setIsMultibase(false);
+    open->setLapToBeStop(1);
+    Sema *const light = open->sema;
+    if (light) {
+        light->setTimeFalseStart = 0;
+        light->legalTimeFalseStart = 0;
+        light->logicalChannelFalseStart = FALSE_START_CHANNEL;
+        light->logicalChannelBlueFalseStart = BLUE_FALSE_START_CHANNEL;
+    }
+    if (Printer *printer = open->printer)
+        printer->isReducedPrintout = true;
+    isAutoMaxGap = false;
+    for (int input : BLUE_FALSE_START_INPUTS)
+        open->setPhysic2Logic(input, BLUE_FALSE_START_CHANNEL);
+    if (light && light->isOff()) {
+        light->outputOff(0);
+        light->outputOff(0);
+    }
+}
+
+void PrgDualTimer::applyPreset(const Preset &preset)
+{
+    RunningRace *const open = race();
+    if (!open)
+        return;
+    open->setTimePrecision(preset.precision);
+    open->setTimeRounding(0);
+    open->setDisplayMode(preset.displayMode);
+    if (Printer *printer = open->printer)
+        printer->isPrintCrono = false;
+    isPrintAllNetTimesAtStop = false;
+    open->setIsGapEnabled(false);
+    isUsePhaseBracket = false;
+    emit isUsePhaseBracketChanged();
+    open->setLapToBeStop(preset.lapToBeStop);
+    isChangeTrackAfterStart = preset.isChangeTrackAfterStart;
+    isReverseTrack = preset.isReverseTrack;
+    isHandleHalfTurn = preset.isHandleHalfTurn;
+    trackColor.update([&preset](QVariantMap &colours) {
+        for (int track = 0; track < int(preset.colours.size()); ++track)
+            colours.insert(QString::number(track), int(preset.colours[std::size_t(track)]));
+    });
+    emit isReverseTrackChanged();
+    emit trackColorChanged();
+    configuration = int(preset.configuration);
+    emit configurationChanged();
+}
+
+void PrgDualTimer::configCycling()
+{
+    applyPreset(presetOf(DTEnum::CONFIGURATIONE_CICLISMO));
+}
+
+void PrgDualTimer::configSkating()
+{
+    applyPreset(presetOf(DTEnum::CONFIGURATIONE_PATTINAGGIO));
+}
+
+void PrgDualTimer::configSkatingQuad()
+{
+    applyPreset(presetOf(DTEnum::CONFIGURATIONE_PATTINAGGIO_QUAD));
+}
+
+void PrgDualTimer::configRally()
+{
+    applyPreset(presetOf(DTEnum::CONFIGURATIONE_RALLY));
+}
+
+void PrgDualTimer::printHeader(bool withConfigurationName)
+{
+    // The printer's own accuracy and rounding lines are this header's: the
+    // rounding format's translation is checked before it is used.
+    printProgramHeader(race(), withConfigurationName, ProgramSection::DualTimer);
+}
+
+} // namespace UI
+} // namespace Vek3
+} // namespace Wenlo
