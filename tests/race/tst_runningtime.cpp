@@ -161,7 +161,7 @@ void TestRunningTime::placeOnCourse(const QString &program)
         } else {
             race().prgGroupStart = m_singleStart.get();
         }
-    } else if (program == QLatin1String("SS")) {
+    } else if (program.startsWith(QLatin1String("SS"))) {
         // The pause offset and the start's TicksAux move the origin.
         m_simpleStopwatch = std::make_unique<PrgSimpleStopwatch>(&race());
         m_stopwatchWorker = std::make_unique<SimpleStopwatchThread>(m_simpleStopwatch.get());
@@ -169,6 +169,8 @@ void TestRunningTime::placeOnCourse(const QString &program)
         m_stopwatchWorker->currentEvent->setTicksAux(qint64(-500));
         m_stopwatchWorker->tickOffset = -200;
         m_simpleStopwatch->worker = m_stopwatchWorker.get();
+        if (program == QLatin1String("SS countdown"))
+            m_simpleStopwatch->configuration = SSEnum::COUNTDOWN;
         race().prgSimpleStopwatch = m_simpleStopwatch.get();
     } else if (program == QLatin1String("SW")) {
         m_swimming = std::make_unique<PrgSwimming>(&race());
@@ -251,6 +253,7 @@ void TestRunningTime::countsFromTheStartOnCourse_data()
         QTest::addRow("single start, mode %d shows none", mode) << "SI" << 1 << mode << NOTHING;
     QTest::newRow("simple stopwatch, with both offsets") << "SS" << 1 << run << S + 300 + DELAY;
     QTest::newRow("simple stopwatch, in any mode") << "SS" << 1 << int(Vek3Enum::SHOW_GAP) << S + 300 + DELAY;
+    QTest::newRow("simple stopwatch, not its countdown") << "SS countdown" << 1 << run << NOTHING;
     QTest::newRow("swimming heat") << "SW" << 1 << run << S + DELAY;
     QTest::newRow("dual timer, the earlier lane") << "DT" << 1 << run << S + DELAY;
     QTest::newRow("dual timer, total less lane B's offset") << "DT" << 1 << total << S + DELAY - 9000;

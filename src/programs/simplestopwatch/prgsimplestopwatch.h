@@ -98,7 +98,7 @@ public:
 
     // --- the running time (prgsimplestopwatchrunningtime.cpp)
     // From the worker's current event (else its last), less its pause
-    // offset; none without a worker or events.
+    // offset; none without a worker or events, and in the countdown.
     boost::optional<qint64> runningTimeOrigin() const override;
     // The stopwatch shows its time in every display mode.
     boost::optional<qint64> runningTimePhaseOffset() const override;

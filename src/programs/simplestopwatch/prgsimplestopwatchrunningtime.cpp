@@ -37,7 +37,8 @@ struct Shown
 boost::optional<qint64> PrgSimpleStopwatch::runningTimeOrigin() const
 {
     const SimpleStopwatchThread *running = worker;
-    if (!running)
+    // The countdown has a running time of its own, not bound here.
+    if (!running || configuration == SSEnum::COUNTDOWN)
         return boost::none;
     QMutexLocker lock(&running->eventMutex);
     const EventPtr from = running->currentEvent ? running->currentEvent : running->lastEvent;
