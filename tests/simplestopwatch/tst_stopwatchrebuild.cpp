@@ -6,6 +6,7 @@
 
 #include "testmain.h"
 
+#include "printerfixture.h"
 #include "stopwatchrace.h"
 
 #include "app/application.h"
@@ -14,6 +15,7 @@
 #include "models/eventslistmodelex.h"
 #include "models/result.h"
 #include "models/resultslistmodel.h"
+#include "printouts/printer.h"
 #include "programs/simplestopwatch/prgsimplestopwatch.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
@@ -133,6 +135,8 @@ private slots:
     void startTimeOnlyOfAValidStart();
     void annulledItemLosesItsRow();
     void otherCompetitorsItemOnlyUpdatesItsRow();
+    void changedItemIsPrintedUnlessAllAtTheStop_data();
+    void changedItemIsPrintedUnlessAllAtTheStop();
     void boardsPerStatus_data();
     void boardsPerStatus();
     void resetForTheNextCompetitor();
@@ -261,6 +265,32 @@ void TestStopwatchRebuild::otherCompetitorsItemOnlyUpdatesItsRow()
     QCOMPARE(statuses.count(), 0);
     QCOMPARE(worker.currentEvent, EventPtr());
     Q_UNUSED(otherStart)
+}
+
+void TestStopwatchRebuild::changedItemIsPrintedUnlessAllAtTheStop_data()
+{
+    QTest::addColumn<bool>("sendItem");
+    QTest::addColumn<bool>("allAtTheStop");
+    QTest::addColumn<bool>("printed");
+    QTest::newRow("sent item") << true << false << true;
+    QTest::newRow("not sent") << false << false << false;
+    QTest::newRow("every net time printed at the stop") << true << true << false;
+}
+
+void TestStopwatchRebuild::changedItemIsPrintedUnlessAllAtTheStop()
+{
+    QFETCH(bool, sendItem);
+    QFETCH(bool, allAtTheStop);
+    QFETCH(bool, printed);
+    StopwatchRace open(QStringLiteral("SS_AT"));
+    open.program().isPrintAllNetTimesAtStop = allAtTheStop;
+    const QVector<EventPtr> stored = storeRun(open, {"S", "L1"});
+    SimpleStopwatchThread worker(&open.program());
+    worker.currentBibNumber = BIB;
+    PrintoutsTest::PieceRecorder recorder(*open.app().printer());
+    worker.reloadStopwatch(false, stored.at(1), sendItem);
+    // The lap's block, offline: its label and its run time.
+    QCOMPARE(recorder.pieces().contains(QStringLiteral("L|   SLR1   ")), printed);
 }
 
 void TestStopwatchRebuild::boardsPerStatus_data()
