@@ -483,6 +483,9 @@ public:
     Guarded<LastCommand> lastCommand;
     // Of group 0: the athlete asked for, and the one on show.
     Guarded<Shown> requested;
+    // Non-zero: the stopwatch's running display shows its page again once
+    // (codes 513 and 512) and clears it.
+    std::atomic<qint64> pendingRestart{0};
     GuardedMap<int, RunningTimeEntry> runningTimes;
     std::atomic<bool> isBibNumberShown{false};
     // Set when the race closes: no command is queued any more, and clear and

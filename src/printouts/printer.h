@@ -222,6 +222,8 @@ public:
     bool printAthleteName(uint bib, uint run, uint lineEnd);
     // The channel word of a time line.
     QString resultChannelName(uint logicalChannel) const;
+    // "   " label " = %6.3f %s\r\n" with the race's speed unit.
+    void printSpeedLine(const QString &label, double speed);
 
     // Renders text as a one-bit raster for a graphic print (rows of 24
     // characters, 384 x 31 pixels each, 48 bytes a pixel row); the raster goes
@@ -321,7 +323,6 @@ private:
                               bool printName) const;
     bool printBibLine(const BibLineText &line, uint lineEnd);
     void printTimeBlock(const BibLineText *bibLine, uint isStop, const Result &result);
-    void printSpeedLine(const QString &label, double speed);
     // The short printouts' pieces.
     void printStartTimeAndDate(qint64 startTime);
     void printSyncHead(const QString &title, uint physicalChannel, const QString &text);

@@ -59,9 +59,10 @@ QString goldenLine(const QString &text, bool largeLF)
     return (largeLF ? QStringLiteral("L|") : QStringLiteral("N|")) + escaped(text);
 }
 
-QStringList goldenPieces(const QString &caseName)
+QStringList goldenPieces(const QString &caseName, const QString &folder)
 {
-    const QString path = QFINDTESTDATA(QStringLiteral("golden/%1.txt").arg(caseName));
+    const QString path = folder.isEmpty() ? QFINDTESTDATA(QStringLiteral("golden/%1.txt").arg(caseName))
+                                          : QStringLiteral("%1/%2.txt").arg(folder, caseName);
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
         QTest::qFail(qPrintable(QStringLiteral("no golden %1").arg(caseName)), __FILE__, __LINE__);
@@ -73,9 +74,9 @@ QStringList goldenPieces(const QString &caseName)
     return lines;
 }
 
-QString goldenMismatch(const QStringList &pieces, const QString &caseName)
+QString goldenMismatch(const QStringList &pieces, const QString &caseName, const QString &folder)
 {
-    const QStringList golden = goldenPieces(caseName);
+    const QStringList golden = goldenPieces(caseName, folder);
     if (pieces == golden)
         return QString();
     QString report = QStringLiteral("pieces differ from golden/%1.txt\n").arg(caseName);

@@ -49,10 +49,11 @@ private:
 
 // One piece as a golden line.
 QString goldenLine(const QString &text, bool largeLF);
-// The lines of golden/<caseName>.txt; the test fails when it cannot be read.
-QStringList goldenPieces(const QString &caseName);
+// The lines of golden/<caseName>.txt (of folder when given: another area's
+// golden folder); the test fails when it cannot be read.
+QStringList goldenPieces(const QString &caseName, const QString &folder = QString());
 // Empty when the pieces are the golden's; otherwise both sides, line by line.
-QString goldenMismatch(const QStringList &pieces, const QString &caseName);
+QString goldenMismatch(const QStringList &pieces, const QString &caseName, const QString &folder = QString());
 
 // The state a golden row prints in: a race bound to the printer (or none)
 // with its time settings, the Application's date format, the printer on or

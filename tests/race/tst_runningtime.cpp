@@ -17,6 +17,7 @@
 #include "programs/parallelslalom/prgparallelslalom.h"
 #include "programs/showjumping/prgshowjumping.h"
 #include "programs/simplestopwatch/prgsimplestopwatch.h"
+#include "programs/simplestopwatch/simplestopwatchthread.h"
 #include "programs/singlestart/prgsinglestart.h"
 #include "programs/swimming/prgswimming.h"
 #include "programs/traininglight/prgtraininglight.h"
@@ -93,6 +94,8 @@ private:
     std::unique_ptr<RaceTest::OpenRace> m_openRace;
     std::unique_ptr<PrgSingleStart> m_singleStart;
     std::unique_ptr<PrgSimpleStopwatch> m_simpleStopwatch;
+    // The stopwatch's worker, never started.
+    std::unique_ptr<SimpleStopwatchThread> m_stopwatchWorker;
     std::unique_ptr<PrgShowJumping> m_showJumping;
     std::unique_ptr<PrgSwimming> m_swimming;
     std::unique_ptr<PrgParallelSlalom> m_parallelSlalom;
@@ -131,6 +134,9 @@ void TestRunningTime::cleanup()
     race().prgTrainingLight = nullptr;
     race().prgVintageCarsTraining = nullptr;
     m_singleStart.reset();
+    if (m_simpleStopwatch)
+        m_simpleStopwatch->worker = nullptr;
+    m_stopwatchWorker.reset();
     m_simpleStopwatch.reset();
     m_showJumping.reset();
     m_swimming.reset();
@@ -155,11 +161,16 @@ void TestRunningTime::placeOnCourse(const QString &program)
         } else {
             race().prgGroupStart = m_singleStart.get();
         }
-    } else if (program == QLatin1String("SS")) {
+    } else if (program.startsWith(QLatin1String("SS"))) {
+        // The pause offset and the start's TicksAux move the origin.
         m_simpleStopwatch = std::make_unique<PrgSimpleStopwatch>(&race());
-        m_simpleStopwatch->current.startEvent = passage(S);
-        m_simpleStopwatch->current.timeOffset = 100;
-        m_simpleStopwatch->timeOffset = 200;
+        m_stopwatchWorker = std::make_unique<SimpleStopwatchThread>(m_simpleStopwatch.get());
+        m_stopwatchWorker->currentEvent = passage(S);
+        m_stopwatchWorker->currentEvent->setTicksAux(qint64(-500));
+        m_stopwatchWorker->tickOffset = -200;
+        m_simpleStopwatch->worker = m_stopwatchWorker.get();
+        if (program == QLatin1String("SS countdown"))
+            m_simpleStopwatch->configuration = SSEnum::COUNTDOWN;
         race().prgSimpleStopwatch = m_simpleStopwatch.get();
     } else if (program == QLatin1String("SW")) {
         m_swimming = std::make_unique<PrgSwimming>(&race());
@@ -241,6 +252,8 @@ void TestRunningTime::countsFromTheStartOnCourse_data()
     for (int mode : {Vek3Enum::SHOW_RIDUZOREV, Vek3Enum::SHOW_GAP, Vek3Enum::NO_DISPLAY_MODE})
         QTest::addRow("single start, mode %d shows none", mode) << "SI" << 1 << mode << NOTHING;
     QTest::newRow("simple stopwatch, with both offsets") << "SS" << 1 << run << S + 300 + DELAY;
+    QTest::newRow("simple stopwatch, in any mode") << "SS" << 1 << int(Vek3Enum::SHOW_GAP) << S + 300 + DELAY;
+    QTest::newRow("simple stopwatch, not its countdown") << "SS countdown" << 1 << run << NOTHING;
     QTest::newRow("swimming heat") << "SW" << 1 << run << S + DELAY;
     QTest::newRow("dual timer, the earlier lane") << "DT" << 1 << run << S + DELAY;
     QTest::newRow("dual timer, total less lane B's offset") << "DT" << 1 << total << S + DELAY - 9000;
@@ -333,30 +346,22 @@ void TestRunningTime::refreshesThroughTheRaceProgram()
     CyclicHandler handler(CyclicHandler::TickSource::Caller);
     handler.process();
     placeOnCourse(QStringLiteral("SS"));
-    QSemaphore plain;
-    QSemaphore mode1;
-    connect(m_simpleStopwatch.get(), &PrgSimpleStopwatch::runningTimeRefreshed, this,
-            [&plain](unsigned slot) { plain.release(int(slot)); }, Qt::DirectConnection);
-    connect(m_simpleStopwatch.get(), &PrgSimpleStopwatch::runningTimeMode1Refreshed, this,
-            [&mode1](unsigned slot) { mode1.release(int(slot)); }, Qt::DirectConnection);
-    const auto refreshOnce = [&] {
-        handler.enableRunningTimeCyclicEvent(Vek3Enum::SHOW_MANCHE, false);
-        // Once 50 ms after the start: one refresh in these 80 ms.
-        for (int tick = 0; tick < 8; ++tick) {
-            clock.advance(500);
-            handler.handleCyclicEvents();
-        }
-    };
-    refreshOnce();
-    QVERIFY(plain.tryAcquire(15, WAIT_MS));
-    m_simpleStopwatch->mode = 1;
-    refreshOnce();
-    QVERIFY(mode1.tryAcquire(15, WAIT_MS));
+    race().runningTimeFlags[0] = true;
+    QSemaphore shown;
+    connect(m_simpleStopwatch.get(), &PrgSimpleStopwatch::allTimesChanged, this,
+            [&shown](const QString &, const QString &) { shown.release(); }, Qt::DirectConnection);
+    handler.enableRunningTimeCyclicEvent(Vek3Enum::SHOW_MANCHE, false);
+    // Once 50 ms after the start: one refresh in these 80 ms.
+    for (int tick = 0; tick < 8; ++tick) {
+        clock.advance(500);
+        handler.handleCyclicEvents();
+    }
+    QVERIFY(shown.tryAcquire(1, WAIT_MS));
     handler.stopRunningTime();
     QCOMPARE(handler.cyclicEvent(CyclicHandler::RUNNING_TIME_EVENT), boost::none);
     handler.quitHandler();
-    QCOMPARE(plain.available(), 0);
-    QCOMPARE(mode1.available(), 0);
+    race().runningTimeFlags[0] = false;
+    QCOMPARE(shown.available(), 0);
 }
 
 void TestRunningTime::leavesTheSameReferenceRunning()

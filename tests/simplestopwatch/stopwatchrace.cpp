@@ -3,6 +3,7 @@
 #include "testpage.h"
 
 #include "app/application.h"
+#include "models/eventslistmodelex.h"
 #include "programs/simplestopwatch/prgsimplestopwatch.h"
 #include "race/runningrace.h"
 
@@ -95,6 +96,23 @@ QQuickItem *StopwatchRace::loadResourcePage(const char *typeName)
                             + QByteArray(typeName) + " {}\n";
     m_page = std::make_unique<AppTest::TestPage>(m_open->engine(), window->contentItem(), text);
     return m_page->root();
+}
+
+Wenlo::Vek3::Entities::EntityPtr<Wenlo::Vek3::Entities::Event>
+StopwatchRace::store(qint64 bib, qint64 run, qint64 channel, qint64 ticks, qint64 flags,
+                     const boost::optional<qint64> &aux, const boost::optional<qint64> &ticksAux)
+{
+    auto event = Wenlo::Vek3::Entities::EntityPtr<Wenlo::Vek3::Entities::Event>::create();
+    event->setBibNumber(bib);
+    event->setRun(run);
+    event->setLogicalChannel(channel);
+    event->setPhysicalChannel(3);
+    event->setTicks(ticks);
+    event->setFlag(flags);
+    event->setAux(aux);
+    event->setTicksAux(ticksAux);
+    event->setidRace(race().race());
+    return race().eventsModel->add(event);
 }
 
 void StopwatchRace::reopen()

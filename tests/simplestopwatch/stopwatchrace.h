@@ -7,7 +7,12 @@
 
 #include "openrace.h"
 
+#include "entities/entityptr.h"
+#include "entities/event.h"
+
 #include <QByteArray>
+
+#include <boost/optional.hpp>
 
 #include <memory>
 
@@ -52,6 +57,10 @@ public:
     QQuickItem *loadResourcePage(const char *typeName);
     // Closes the race and opens it again from its file: a recalled race.
     void reopen();
+    // An event of the race stored through its events model (stop line).
+    Wenlo::Vek3::Entities::EntityPtr<Wenlo::Vek3::Entities::Event>
+    store(qint64 bib, qint64 run, qint64 channel, qint64 ticks, qint64 flags,
+          const boost::optional<qint64> &aux = boost::none, const boost::optional<qint64> &ticksAux = boost::none);
 
 private:
     std::unique_ptr<RaceTest::OpenRace> m_open;

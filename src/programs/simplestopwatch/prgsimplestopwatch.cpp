@@ -231,6 +231,12 @@ Entities::EntityPtr<Entities::Event> PrgSimpleStopwatch::getCurrentEvent() const
     return worker->currentEvent;
 }
 
+void PrgSimpleStopwatch::printAllData(int bibNumber, int run, bool isOffline)
+{
+    if (worker)
+        worker->printAllData(uint(bibNumber), uint(run), true, isOffline);
+}
+
 // --- the poll
 
 void PrgSimpleStopwatch::pollSema(unsigned)

@@ -5,8 +5,8 @@
 // (SimpleStopwatchThread) on its own thread, the 100 ms poll of the lap hold
 // timer and the start light for the page, and the page's edit permissions.
 //
-// The running time counts from current (the start and its offset) plus
-// timeOffset; the boards read state and currentStartTime.
+// The running time counts from the worker's events; the boards read state,
+// currentStartTime and timeOffset.
 //
 // Thread rules: the object lives on the GUI thread; QML, the race, init,
 // closeThreads and the slots run there. The settings are atomic: the worker,
@@ -15,7 +15,8 @@
 // threads (their signals reach QML queued); pollSema alone uses the poll cache
 // between two inits, which empty it under its lock. getLastEvent and
 // getCurrentEvent copy the worker's events under its event lock, from any
-// thread. worker is set by init and cleared by closeThreads, on the GUI thread.
+// thread. worker is set by init and cleared by closeThreads, on the GUI thread;
+// the cyclic event that reads it is stopped before it goes.
 
 #include "entities/entityptr.h"
 #include "entities/event.h"
@@ -27,6 +28,8 @@
 #include <QMetaObject>
 #include <QMutex>
 #include <QString>
+#include <QVariantList>
+#include <QVariantMap>
 
 #include <boost/optional.hpp>
 
@@ -59,12 +62,6 @@ class PrgSimpleStopwatch : public TimingProgram
                    configurationChanged)
 
 public:
-    struct Current
-    {
-        Entities::EntityPtr<Entities::Event> startEvent;
-        qint64 timeOffset = 0;
-    };
-
     // One preset's values (simplestopwatchpresets.cpp).
     struct Preset;
 
@@ -99,21 +96,17 @@ public:
     // the start-light lamps and text, each only when it changed.
     void pollSema(unsigned slot);
 
-    // --- the running time
-    void refreshRunningTime(unsigned slot) { emit runningTimeRefreshed(slot); }
-    void refreshRunningTimeMode1(unsigned slot) { emit runningTimeMode1Refreshed(slot); }
-    boost::optional<qint64> runningTimeOrigin() const override
-    {
-        const boost::optional<qint64> start = current.startEvent ? current.startEvent->getTicks() : boost::none;
-        return start ? boost::optional<qint64>(*start + timeOffset + current.timeOffset) : boost::none;
-    }
-    // Mode 1 refreshes the running time of its own display.
-    std::function<void(unsigned)> runningTimeRefresh() override
-    {
-        if (mode == 1)
-            return [this](unsigned slot) { refreshRunningTimeMode1(slot); };
-        return [this](unsigned slot) { refreshRunningTime(slot); };
-    }
+    // --- the running time (prgsimplestopwatchrunningtime.cpp)
+    // From the worker's current event (else its last), less its pause
+    // offset; none without a worker or events, and in the countdown.
+    boost::optional<qint64> runningTimeOrigin() const override;
+    // The stopwatch shows its time in every display mode.
+    boost::optional<qint64> runningTimePhaseOffset() const override;
+    // stopwatchRunningTime; the countdown has its own (none yet).
+    std::function<void(unsigned)> runningTimeRefresh() override;
+    // Every 100 ms on a cyclic task thread: the run and lap times on the
+    // page, and the boards' pending restart.
+    void stopwatchRunningTime();
 
     // --- what the models ask
     bool keysAthletesByAux2() const override { return true; }
@@ -170,6 +163,16 @@ public:
     Q_INVOKABLE bool canEditMaxLapNumber() const;
     Q_INVOKABLE bool canEditBibNumber() const;
     Q_INVOKABLE bool canEditRun() const;
+    // The whole run printed by the worker, with its header.
+    Q_INVOKABLE void printAllData(int bibNumber, int run, bool isOffline);
+    // --- trials (prgsimplestopwatchtrials.cpp), GUI thread
+    // Every valid start of run (0: of every run), newest first, each with
+    // its times as getTrial gives them.
+    Q_INVOKABLE QVariantList getAllTrialsList(int run);
+    // "BibNumber", "Run", "StartTime", "RunTime" and "LapTime" of the trial.
+    Q_INVOKABLE QVariantMap getTrial(int bibNumber, int run);
+    // The name of the hippodrome sequence in use; empty while none is read.
+    QString getCurrentHippodromeSequenceName() const { return QString(); }
 
     // --- properties
     int getTimeLapBlocked() const { return timeLapBlocked; }
@@ -228,14 +231,12 @@ public:
     // Null before the first init and after closeThreads.
     SimpleStopwatchThread *worker = nullptr;
 
-    // Null start event: nothing running.
-    Current current;
+    // Ticks the boards add to the running time they show.
     qint64 timeOffset = 0;
     // The boards' view of the stopwatch: its state (6: a shown bib keeps its
     // start time off the boards) and the start time it counts from.
     std::atomic<int> state{0};
     std::atomic<qint64> currentStartTime{0};
-    int mode = 0;
 
 signals:
     void bibNumberChanged(QString text);
@@ -261,8 +262,6 @@ signals:
     void isAlwaysInEditChanged();
     void addedNewStop();
     void configurationChanged();
-    void runningTimeRefreshed(unsigned slot);
-    void runningTimeMode1Refreshed(unsigned slot);
 
 public slots:
     void onSetQuit();

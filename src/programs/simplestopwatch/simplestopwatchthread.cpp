@@ -77,6 +77,11 @@ SimpleStopwatchThread::SimpleStopwatchThread(PrgSimpleStopwatch *prg, QObject *f
 SimpleStopwatchThread::~SimpleStopwatchThread()
 {
     qCDebug(lcSimpleStopwatch).noquote() << QStringLiteral("********~SimpleStopwatchThread********");
+    // A printout's task prints with this worker's operations.
+    {
+        QMutexLocker lock(&printTaskMutex);
+        printTask.waitForFinished();
+    }
     for (const QMetaObject::Connection &connection : qAsConst(connections))
         disconnect(connection);
 }
@@ -104,16 +109,6 @@ void SimpleStopwatchThread::connectDisplay()
                 << connect(this, &W::statusChanged, prg, &P::statusChanged)
                 << connect(this, &W::uiStatusRefresh, prg, &P::uiStatusRefresh)
                 << connect(this, &W::goToFirstStop, prg, &P::goToFirstStop);
-}
-
-void SimpleStopwatchThread::loadCurrentValues()
-{
-    RunningRace *race = prg ? prg->race() : nullptr;
-    if (!race)
-        return;
-    const QVariant idRace = race->getIdRace();
-    currentBibNumber = race->loadUIntValue(idRace, QStringLiteral("CurrentBibNumber"), currentBibNumber);
-    prg->currentLapToBeStop = race->loadIntValue(idRace, QStringLiteral("CurrentLapToBeStop"), prg->currentLapToBeStop);
 }
 
 void SimpleStopwatchThread::saveCurrentValues()

@@ -16,9 +16,11 @@
 // thread (direct connections) and only set flags, wake the gate and post;
 // quitHandler also quits the worker's thread, which ends a box the worker
 // waits in. resume, suspend and saveCurrentValues run on the GUI thread.
-// status, uiStatus and the gate may be read from any thread; lastEvent and
-// currentEvent are written and read under eventMutex. The key control lives
-// on the GUI thread, where its fields are.
+// status, uiStatus and the gate may be read from any thread; the events of
+// the run and tickOffset are written under eventMutex, and read under it from
+// other threads. printAllData's task prints on a pool thread; the worker
+// waits for it when it goes. The key control lives on the GUI thread, where
+// its fields are.
 
 #include "app/workergate.h"
 #include "entities/entityptr.h"
@@ -26,8 +28,10 @@
 #include "entities/ssenum.h"
 #include "intake/keycontrol.h"
 
+#include <QFuture>
 #include <QList>
 #include <QMetaObject>
+#include <QMutex>
 #include <QObject>
 #include <QPointer>
 #include <QRecursiveMutex>
@@ -41,7 +45,9 @@ namespace Vek3 {
 namespace UI {
 
 class PrgSimpleStopwatch;
+class RunningRace;
 struct QueueMessage;
+struct Result;
 
 class SimpleStopwatchThread : public QObject
 {
@@ -74,6 +80,30 @@ public:
     // The key control of the worker's entries.
     KeyControl &getKeyControl() { return keyControl; }
 
+    // --- the run rebuilt from the stored events (simplestopwatchrebuild.cpp)
+    // The run of the current bib and run again from its stored events:
+    // events, status, displays, boards; item (may be empty) is the event that
+    // changed, sent when sendItem. printAll prints the whole run.
+    void reloadStopwatch(bool printAll, const Entities::EntityPtr<Entities::Event> &item, bool sendItem);
+    // Nobody running: the boards cleared, the run of the current bib (or of
+    // the next with runs left) made current.
+    void resetStopwatch();
+    // One result row on the page and in the results list.
+    void showResult(const Result &row);
+    // "CurrentBibNumber", "CurrentRun" and "CurrentLapToBeStop" of a recalled race.
+    void loadCurrentValues();
+    // The order of the all-data printout: by the event's Ticks (none first),
+    // then RowIndex; rows without an event first, equal among themselves.
+    static bool isResultEarlier(const Result &a, const Result &b);
+
+    // --- printouts (simplestopwatchprintouts.cpp), on the worker's thread or
+    // in printAllData's task
+    void printRaceHeader(uint bibNumber, uint run, bool isOffline);
+    void printSplitLine(const Result &row, bool isOffline);
+    // The run's header (printHeader), start and rows, gathered first and then
+    // printed as one block, in a task on the global pool; the task's future.
+    QFuture<void> printAllData(uint bibNumber, uint run, bool printHeader, bool isOffline);
+
     // False refuses the input (hippodrome sequences; none is read yet).
     bool checkHippodromeSequence(const Entities::EntityPtr<Entities::Event> &event) const
     {
@@ -85,10 +115,16 @@ public:
     // The run in progress. SSEnum::Status; read by the intake's thread.
     std::atomic<int> status{SSEnum::RESET_STATE};
     std::atomic<uint> currentBibNumber{1};
-    // The start of the run, and its stop (else its last lap).
+    // Under eventMutex: the start of the run, and its stop (else its last
+    // lap); its last lap, last split and latest event but splits; the pause
+    // offset (ticks, 0 or negative).
     mutable QRecursiveMutex eventMutex;
     Entities::EntityPtr<Entities::Event> currentEvent;
     Entities::EntityPtr<Entities::Event> lastEvent;
+    Entities::EntityPtr<Entities::Event> lapEvent;
+    Entities::EntityPtr<Entities::Event> splitEvent;
+    Entities::EntityPtr<Entities::Event> latestEvent;
+    qint64 tickOffset = 0;
 
 signals:
     void quit();
@@ -130,7 +166,13 @@ private:
     bool passGate();
     void connectField(QObject *field, const char *slot);
     void connectDisplay();
-    void loadCurrentValues();
+    RunningRace *race() const;
+    // The lap hold timer after a rebuild: restarted, or counting the rest of
+    // the hold after lap.
+    void holdLapTimer(const Entities::EntityPtr<Entities::Event> &lap);
+    // The displays and boards of the status the rebuild left; shown: the
+    // run's first stop, else its last lap.
+    void showRebuiltStatus(bool printAll, const Entities::EntityPtr<Entities::Event> &shown, bool hasStart);
     // Sends key to the form, as if typed (the page's key handling opens
     // the matching entry).
     void sendKey(int key);
@@ -147,12 +189,10 @@ private:
     std::atomic<bool> waiting{false};
     std::atomic<bool> isQuit{false};
     std::atomic<SSEnum::UiStatus> uiStatus{SSEnum::STATUS_DEFAULT};
-    // Pause offset of the run (ticks).
-    qint64 tickOffset = 0;
-    Entities::EntityPtr<Entities::Event> lapEvent;
-    Entities::EntityPtr<Entities::Event> splitEvent;
-    Entities::EntityPtr<Entities::Event> latestEvent;
     KeyControl keyControl;
+    // The last printAllData task; GUI or worker thread.
+    QMutex printTaskMutex;
+    QFuture<void> printTask;
 };
 
 } // namespace UI
