@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 
+#include <cstring>
+
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
@@ -408,13 +410,22 @@ QVariantList programList(const char *text)
     return list;
 }
 
-// %u takes the next name value, %c a track letter; other conversions are
-// filled by the layouts that draw them.
-QString fillName(const QString &text, const LayoutDescriptor &layout)
+// The names whose numbers only the layout knows (a lane or a place of the
+// board it is asked for): the layout answers them itself.
+bool isNamedByLayout(const char *name)
+{
+    return std::strstr(name, "%2.1u") || std::strstr(name, "%1.1u");
+}
+
+// %u takes the next name value, %c a track letter and %s a track name (of
+// the race's head-to-head program; none without one).
+QString fillName(const QString &text, const LayoutDescriptor &layout, const BoardDataSource *race)
 {
     QString filled;
     auto value = layout.nameValues.begin();
     int track = layout.secondTrack ? 1 : 0;
+    int named = 0;
+    const std::shared_ptr<TwoLanes> lanes = FunctionDisplayboard::twoLaneProgram(race);
     for (int i = 0; i < text.size(); ++i) {
         const QChar next = i + 1 < text.size() ? text.at(i + 1) : QChar();
         if (text.at(i) == QLatin1Char('%') && next == QLatin1Char('u') && value != layout.nameValues.end()) {
@@ -423,6 +434,11 @@ QString fillName(const QString &text, const LayoutDescriptor &layout)
         } else if (text.at(i) == QLatin1Char('%') && next == QLatin1Char('c')) {
             filled += AvailableDisplayboards::trackLetter(track);
             track = 1;
+            ++i;
+        } else if (text.at(i) == QLatin1Char('%') && next == QLatin1Char('s')) {
+            if (lanes)
+                filled += lanes->trackNameOf(named);
+            named = 1;
             ++i;
         } else {
             filled += text.at(i);
@@ -511,7 +527,7 @@ QVariant AvailableDisplayboards::catalogueAnswer(int layoutId, const Displayboar
             name = layout->showJumpingName;
         else if (program == RunningRace::SIMPLE_STOPWATCH && layout->pointsStopwatchName && countsPoints(race))
             name = layout->pointsStopwatchName;
-        return fillName(QCoreApplication::translate("AvailableDisplayboards", name), *layout);
+        return fillName(QCoreApplication::translate("AvailableDisplayboards", name), *layout, race);
     }
     case LayoutQuery::PROGRAM_TYPES:
         if (program == RunningRace::DUAL_TIMER && layout->notInQuadSkating && isQuadSkating(race))
@@ -561,7 +577,8 @@ DisplayboardLayoutFunction AvailableDisplayboards::catalogueLayout(int layoutId)
         const int program = race ? race->programType() : -1;
         if (command.group == 0 && isTwoTrackOnly(layout->id, program) && isLayoutQuery(command.code))
             return command.code == LayoutQuery::PROGRAM_TYPES ? QVariant(QVariantList()) : QVariant();
-        if (command.group == 0 && !memberAnswers && isCatalogueQuery(command.code))
+        if (command.group == 0 && !memberAnswers && isCatalogueQuery(command.code)
+            && !(command.code == LayoutQuery::NAME && member && isNamedByLayout(layout->name)))
             return catalogueAnswer(layout->id, command);
         const auto &a = layout->args;
         switch (layout->build) {

@@ -25,6 +25,7 @@ namespace {
 constexpr uint TEXT_OPERATION = 0x80;
 constexpr int COLUMN_WIDTH = 90;
 constexpr int NAME_MODE = 8;
+constexpr int LAP_LIMIT = 61440;
 
 } // namespace
 
@@ -44,10 +45,16 @@ void FunctionDisplayboard::drawRankLaneHeader(const boost::optional<int> &bib, i
     }
     int r = 0;
     bool isLap = false;
-    if (rankValue != 0)
+    if (rankValue != 0) {
         r = rankValue;
-    else if (withDetails)
-        r = resolveLapAndNames(run, 0, group && *group ? **group : 0, bib, boost::none, &isLap, nullptr);
+    } else if (withDetails) {
+        // A finish (or the start) answers with the bib's ranking row, not a
+        // number: the row's rank is what the operator expects beside it.
+        Entities::EntityPtr<Entities::Ranking> row;
+        r = resolveLapAndNames(run, logicalChannel, group && *group ? **group : 0, bib, boost::none, &isLap, &row);
+        if (row && !isLap && (logicalChannel == 0 || logicalChannel > LAP_LIMIT))
+            r = row->rank().toInt();
+    }
     const QByteArray R = BoardLine::trLatin1("Rank", "R");
     const QByteArray L = BoardLine::trLatin1("Lap", "L");
     const QByteArray dashes = swimming ? BoardLine::trLatin1("Rank & Lane", "R-- L--- ") : BoardLine::trLatin1("Rank & Number", "R-- N--- ");

@@ -5,6 +5,7 @@
 
 #include "boards/swimminglanes.h"
 
+#include "app/utils.h"
 #include "entities/event.h"
 #include "entities/ranking.h"
 #include "entities/vek3enum.h"
@@ -415,8 +416,9 @@ void FunctionDisplayboard::showJumpingTimes(Result &result, int code, int bib, i
         && (run < 100 || (run >= 100 ? jumping->tableFISE2 : jumping->tableFISE) == QLatin1String("C")))
         penalty = 0;
     time = resultTime;
+    // The points go out as a tick time, as every penalty field reads it.
     if (penaltyTime)
-        *penaltyTime = qint64(penalty);
+        *penaltyTime = Utils::secondsToTicks(penalty);
     if (extraValue)
         *extraValue = penalty;
     if (timePrecision && race)

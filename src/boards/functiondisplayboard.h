@@ -228,6 +228,12 @@ public:
         boost::optional<qint64> penalty;
         // The line of the two-lane form.
         int line = 0;
+        // The ranking rows under the athlete (mode 0): the display mode and
+        // start group they are drawn for, and the row selector of the OSM6
+        // and ARES layouts (1: one line an entry, 2: two); 0 draws none.
+        int displayMode = 0;
+        boost::optional<int> group;
+        int rankingRows = 0;
     };
     void writeBoardType4NumberRanking(const NumberRankingEntry &entry, int mode);
     void writeGeminiTime(uint bib, qint64 time, int kindValue, char letter);

@@ -33,6 +33,9 @@ constexpr char DC3 = 0x13;
 constexpr char DC4 = 0x14;
 constexpr qint64 TICKS_PER_SECOND = 50000;
 constexpr int TIME_TEXT = 12;
+// Lines 4 to 9 of an OSM6 or ARES board hold the ranking under the athlete.
+constexpr int FIRST_RANKING_LINE = 4;
+constexpr int RANKING_ROWS = 6;
 constexpr uint RUNNING_MODE = Vek3Enum::QFMT_RUNNING;
 
 // Trailing digits a type-4 time hides at a race precision.
@@ -342,6 +345,11 @@ void FunctionDisplayboard::writeBoardType4NumberRanking(const NumberRankingEntry
             athleteNameText(0, entry.bib + 1000, entry.run, -1, 0, 4, 0, 0, 0, 12, 0, false, 0, 0, &horse, false);
             writeBoardType4Line(3, horse.left(12).toLatin1());
         }
+    }
+    if (mode == 0 && entry.rankingRows != 0) {
+        for (int position = 1; position <= RANKING_ROWS; ++position)
+            drawRankingLine(entry.displayMode, position, FIRST_RANKING_LINE + position - 1, entry.group,
+                            entry.rankingRows);
     }
 }
 

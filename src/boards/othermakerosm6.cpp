@@ -198,6 +198,9 @@ QVariant AvailableDisplayboards::osm6AresLayouts(DisplayboardCommand command, ui
             if (penalty != 0)
                 entry.penalty = penalty;
             entry.line = line;
+            entry.displayMode = command.displayMode;
+            entry.group = optionalInt(command.groupIndex);
+            entry.rankingRows = rowSelector;
             writeBoardType4NumberRanking(entry, 0);
         }
         break;

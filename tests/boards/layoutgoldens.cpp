@@ -864,6 +864,17 @@ const std::map<QString, Fixture> &fixtures()
              DravoTest::RaceFile::addSetting(race.getIdRace(), QStringLiteral("CurrentBibNumber4"), QStringLiteral("44"));
          }},
         {QStringLiteral("jumping"), showJumpingRound},
+        // "jumping", and rider 14 jumped 41.20 s with 4 penalty points
+        // (200000 ticks) on the start.
+        {QStringLiteral("jumpingfault"),
+         [](RunningRace &race) {
+             showJumpingRound(race);
+             auto start = RaceTest::makeEvent(race, 14, 1, Vek3Enum::QSTART, START - 4120 * SECOND / 100,
+                                              EventBits::START_BIT_FLAG);
+             start->setPenalty(boost::optional<double>(4.0));
+             race.eventsModel->add(start);
+             addFinish(race, 14, START);
+         }},
         // Show jumping at a time precision no sample has, and one whose
         // penalties are shown as points.
         {QStringLiteral("precision4"),

@@ -17,6 +17,7 @@
 #include "programs/dualtimer/prgdualtimer.h"
 #include "programs/simplestopwatch/prgsimplestopwatch.h"
 #include "race/runningrace.h"
+#include "race/twolanes.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -60,8 +61,9 @@ QString barName(int id)
 }
 
 // "%u&%u Num Time" (1, 2) filled: %u by the values, %c by the track letters
-// (the first, then the second; the second alone when the row says so).
-QString filledName(const QString &written, bool secondTrack)
+// (the first, then the second; the second alone when the row says so), %s
+// by the track names.
+QString filledName(const QString &written, bool secondTrack, const QStringList &trackNames)
 {
     static const QRegularExpression form(QStringLiteral("^\"(.*)\"(?: \\(([\\d, ]+)\\))?"));
     const QRegularExpressionMatch match = form.match(written);
@@ -74,7 +76,19 @@ QString filledName(const QString &written, bool secondTrack)
         name.replace(at, 2, AvailableDisplayboards::trackLetter(track));
         track = 1;
     }
+    for (const QString &trackName : trackNames) {
+        const int at = name.indexOf(QStringLiteral("%s"));
+        if (at >= 0)
+            name.replace(at, 2, trackName);
+    }
     return name;
+}
+
+// A lane, place or position of the board asked: the layout fills it, so the
+// catalogue's text is not the answer.
+bool namedByLayout(const CatalogueRow &row)
+{
+    return row.name.contains(QStringLiteral("%2.1u")) || row.name.contains(QStringLiteral("%1.1u"));
 }
 
 // The name elsewhere for a context, or an empty string.
@@ -98,17 +112,17 @@ QString nameElsewhere(const CatalogueRow &row, const Context &context)
 
 bool namesSecondTrack(const CatalogueRow &row);
 
-QVariant expectedName(const CatalogueRow &row, const Context &context)
+QVariant expectedName(const CatalogueRow &row, const Context &context, const QStringList &trackNames)
 {
     if (row.name.isEmpty())
         return QVariant();
     const QString other = nameElsewhere(row, context);
     const bool second = row.elsewhere.contains(QStringLiteral("second track's letter")) || namesSecondTrack(row);
     if (!other.isEmpty())
-        return filledName(other, second);
+        return filledName(other, second, trackNames);
     if (row.name == QLatin1String("see below"))
-        return filledName(QLatin1Char('"') + barName(row.id) + QLatin1Char('"'), second);
-    return filledName(row.name, second);
+        return filledName(QLatin1Char('"') + barName(row.id) + QLatin1Char('"'), second, trackNames);
+    return filledName(row.name, second, trackNames);
 }
 
 // The id whose layout answers for row: the inner id of a twin.
@@ -295,9 +309,16 @@ void TestLayoutCatalogue::answers()
         QVERIFY2(ask(id, 36) == textOrNull(kind), where.constData());
         QVERIFY2(ask(id, 33) == textOrNull(elements), where.constData());
         const QVariant name = ask(id, 34);
-        const QVariant expected = expectedName(written, context);
-        QVERIFY2(name == expected,
-                 (where + ": " + name.toString().toUtf8() + " != " + expected.toString().toUtf8()).constData());
+        if (namedByLayout(written)) {
+            QVERIFY2(!name.toString().contains(QLatin1Char('%')), (where + ": " + name.toString().toUtf8()).constData());
+        } else {
+            const std::shared_ptr<TwoLanes> lanes = FunctionDisplayboard::twoLaneProgram(board().boardData());
+            const QStringList trackNames = lanes ? QStringList{lanes->trackNameOf(0), lanes->trackNameOf(1)}
+                                                 : QStringList{QString(), QString()};
+            const QVariant expected = expectedName(written, context, trackNames);
+            QVERIFY2(name == expected,
+                     (where + ": " + name.toString().toUtf8() + " != " + expected.toString().toUtf8()).constData());
+        }
         QVERIFY2(ask(id, 40) == expectedPrograms(written, context), where.constData());
         const QVariant tag = ask(id, AvailableDisplayboards::QUERY_TAG);
         // Twins of the penalty layouts answer their tags too.
