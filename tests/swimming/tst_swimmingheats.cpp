@@ -11,6 +11,9 @@
 
 #include "app/application.h"
 #include "app/utils.h"
+#include "biz/raweventsbiz.h"
+#include "intake/handleevents.h"
+#include "orm/database.h"
 #include "entities/vek3enum.h"
 #include "intake/raweventslistmodel.h"
 #include "boards/runningdisplayboard.h"
@@ -21,6 +24,9 @@
 
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QUuid>
 #include <QQuickItem>
 #include <QtTest>
@@ -231,6 +237,7 @@ private slots:
     void touches();
     void impulsesNoLaneTakesAreKept();
     void anImpulseNoMessageAnnouncedIsTaken();
+    void aRefusedStoreLeavesItsImpulseUnconfirmed();
 };
 
 void TestSwimmingTouches::touches_data()
@@ -358,6 +365,64 @@ void TestSwimmingTouches::anImpulseNoMessageAnnouncedIsTaken()
     heat.worker().resume();
     QVERIFY(heat.waitForEvents(before + 1));
     QCOMPARE(heat.describe(before), QStringList{"1:1:2"});
+}
+
+namespace {
+
+// Runs sql on the race file through a connection of its own.
+bool execOnRaceFile(const QString &sql)
+{
+    const QString name = QStringLiteral("swimming-race-file");
+    bool done = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(Wenlo::Vek3::Orm::Database::instance().databaseName());
+        done = db.open() && QSqlQuery(db).exec(sql);
+    }
+    QSqlDatabase::removeDatabase(name);
+    return done;
+}
+
+// The journal's rows of a physical input: whether each is confirmed.
+QList<bool> journalConfirmed(int physical)
+{
+    QList<bool> confirmed;
+    for (const EventPtr &row : Wenlo::Vek3::Biz::RawEventsBiz().list(false)) {
+        if (row->getPhysicalChannel() == physical)
+            confirmed << bool(row->getFlag() & HandleEvents::CONFIRMED_FLAG);
+    }
+    return confirmed;
+}
+
+} // namespace
+
+void TestSwimmingTouches::aRefusedStoreLeavesItsImpulseUnconfirmed()
+{
+    constexpr int LANE2_TOUCH = 19;
+    SwimmingHeat heat(QStringLiteral("SW_A1"), twoLanes(READY, READY, 4));
+    QVERIFY(heat.isRunning());
+    heat.start();
+    QVERIFY(heat.settle());
+    const int before = heat.events().size();
+
+    // Stored: its journal row is confirmed.
+    heat.press(LANE2_TOUCH, 11 * SECOND);
+    QVERIFY(heat.waitForEvents(before + 1));
+    QVERIFY(DravoTest::waitFor([] { return journalConfirmed(LANE2_TOUCH) == QList<bool>{true}; }));
+
+    // Refused by the race file: the operator is told, the row stays unconfirmed.
+    QVERIFY(execOnRaceFile(QStringLiteral(
+        "CREATE TRIGGER refuseEvents BEFORE INSERT ON Events BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("EventsListModelEx::store")));
+    heat.press(LANE1_TOUCH, SECOND);
+    QVERIFY(DravoTest::waitFor([&] {
+        return !heat.recorder().messages().filter(QStringLiteral("Timing events are not stored")).isEmpty();
+    }));
+    QVERIFY(heat.settle());
+    QTest::qWait(300);
+    QCOMPARE(journalConfirmed(LANE1_TOUCH), QList<bool>{false});
+    QCOMPARE(heat.events().size(), before + 1);
+    QVERIFY(execOnRaceFile(QStringLiteral("DROP TRIGGER refuseEvents")));
 }
 
 class TestSwimmingStopLine : public QObject

@@ -73,6 +73,9 @@ SwimmingThread::EventPtr SwimmingThread::storeImpulse(uint bib, const EventPtr &
     // The next store of this impulse is a row of its own.
     if (stored)
         event->setidEvent(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    // A refused store leaves the impulse to the journal: it is not confirmed.
+    else if (event == m_held)
+        m_heldFailed = true;
     return stored;
 }
 
@@ -83,6 +86,8 @@ SwimmingThread::EventPtr SwimmingThread::skipImpulse(const EventPtr &event, int 
     const EventPtr stored = eventsModel->addSkip(event, run, flags);
     if (stored)
         event->setidEvent(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    else if (event == m_held)
+        m_heldFailed = true;
     return stored;
 }
 
