@@ -432,6 +432,7 @@ class TestSwimmingStopLine : public QObject
 private slots:
     void theOperatorGivesTheLane();
     void aLaneNotStartedIsAskedAgainAndCancelKeepsTheImpulse();
+    void aRowingFinishWhoseQuestionIsCancelledIsKept();
     void closingEndsTheQuestion();
 };
 
@@ -487,6 +488,23 @@ void TestSwimmingStopLine::aLaneNotStartedIsAskedAgainAndCancelKeepsTheImpulse()
     QVERIFY(again);
     driver.press(Qt::Key_Escape);
     // Not lost: a skipped finish of the current run.
+    QVERIFY(heat.waitForEvents(before + 1));
+    QCOMPARE(heat.describe(before), QStringList{"-:65535:8004"});
+    QCOMPARE(heat.events().last()->getRun(), qint64(1));
+}
+
+void TestSwimmingStopLine::aRowingFinishWhoseQuestionIsCancelledIsKept()
+{
+    SwimmingHeat heat(QStringLiteral("SW_RO"), twoLanes(READY, READY, 1));
+    QVERIFY(heat.isRunning());
+    AppTest::BoxDriver driver(heat.open().open().fixture());
+    heat.start();
+    QVERIFY(heat.settle());
+    const int before = heat.events().size();
+
+    heat.press(STOP_LINE, 30 * SECOND);
+    QVERIFY(driver.waitForOpenBox());
+    driver.press(Qt::Key_Escape);
     QVERIFY(heat.waitForEvents(before + 1));
     QCOMPARE(heat.describe(before), QStringList{"-:65535:8004"});
     QCOMPARE(heat.events().last()->getRun(), qint64(1));

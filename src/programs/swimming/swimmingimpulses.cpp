@@ -359,7 +359,7 @@ void SwimmingThread::assignRowingImpulse(const EventPtr &e, qint64 x, int t, qin
         }
     } else {
         assigned = true;
-        if (physical == AUX_LINE || (noNumbers && finish)) {
+        if (physical == AUX_LINE || noNumbers) {
             const QSharedPointer<Application> application = applicationPointer;
             if (application && application->systemHw())
                 application->systemHw()->triggerOutput(0);
@@ -386,13 +386,15 @@ void SwimmingThread::assignRowingImpulse(const EventPtr &e, qint64 x, int t, qin
             lane = 0;
             return;
         }
-        if (noNumbers)
-            return;
         e->setLogicalChannel(lc);
         lane = classifyImpulse(t, e);
     }
-    if (lane == 0)
+    if (lane == 0) {
+        // No lane (the question cancelled, a lap for another trial, an input
+        // of no boat): kept as skipped in the current run, not lost.
+        skipImpulse(e, currentRun(), finish ? STOP_BIT : LAP_BIT);
         return;
+    }
     const SwimmingTrial now = trial(t);
     const qint64 channel = e->getLogicalChannel();
     if ((lc != Vek3Enum::QSTOP && channel > now.lapNumber) || (lc == Vek3Enum::QSTOP && now.lapNumber != now.totalLaps))
