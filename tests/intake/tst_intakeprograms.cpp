@@ -859,25 +859,40 @@ void TestIntakePrograms::swimmingLapsOfARunningHeat()
     auto start = EventPtr::create(QVariant(QStringLiteral("heat")));
     start->setTicks(boost::optional<qint64>(m_base + 1000000));
     worker.setPendingStart(start);
-    worker.updateTrial(1, [&](SwimmingTrial &trial) { trial.startEvent = start; });
-    worker.setRunRecord(1, {3, false});
-    // Within 2 s of the start, once the run counted its touches: the start's touch.
+    worker.updateTrial(1, [&](SwimmingTrial &trial) {
+        trial.startEvent = start;
+        trial.style = SWEnum::STYLE_DORSO;
+        trial.totalLaps = 4;
+    });
+    // Within 2 s of a backstroke start: the start's push.
     QCOMPARE(feed(3, 0, 1000000 + 99995), QStringLiteral("settled"));
     // From 2 s on: a skipped lap of the current run.
     QCOMPARE(feed(3, 0, 1000000 + 100000), QStringLiteral("skip #/1 3"));
     QCOMPARE(results.rowCount(), 0);
-    // With skips in the results the skip goes to the time sequence, which
-    // lists only events with a lane.
-    worker.resultSetting = 2;
+    // With the time sequence on show the skip goes to it, which lists only
+    // events with a lane.
+    m_scene->swimming.rightMenuMode = SWEnum::TIME_SEQUENCE;
     QCOMPARE(feed(4, 0, 1200000), QStringLiteral("skip #/1 4"));
     QCOMPARE(results.rowCount(), 0);
-    // Before the run counted three touches every lap is skipped.
-    worker.setRunRecord(1, {2, false});
+    // Another stroke has no push at the start: every lap is skipped.
+    worker.updateTrial(1, [&](SwimmingTrial &trial) { trial.style = SWEnum::STYLE_LIBERO; });
     QCOMPARE(feed(5, 0, 1000000 + 10), QStringLiteral("skip #/1 5"));
-    // A lap the worker takes goes to the lap buffer; rowing leaves laps alone.
-    worker.takesLaps = true;
-    QCOMPARE(feed(6, 0, 1400000), QStringLiteral("B2 6 bib 0"));
-    worker.takesLaps = false;
+    // Lane 1's touchpad, once the lane is armed again after the start's
+    // dead time (10 s in the trial of run 0 the bare worker takes as
+    // current), is the lane's first lap and goes to the lap buffer.
+    worker.updateTrial(1, [&](SwimmingTrial &trial) {
+        trial.lanes[1].laneFlags = {SWEnum::FLAG_LANE_PRESENTE | SWEnum::FLAG_LANE_ABITATA | SWEnum::FLAG_LANE_PARTITA,
+                                    0};
+        trial.lanes[2].laneFlags = {0, 0};
+    });
+    QCOMPARE(feed(31, 0, 1000000 + 499999), QStringLiteral("skip #/1 1"));
+    QCOMPARE(feed(31, 0, 1000000 + 500000 + 5000), QStringLiteral("B2 1 bib 0"));
+    // A lane the race does not have takes nothing.
+    QCOMPARE(feed(32, 0, 1000000 + 600000), QStringLiteral("skip #/1 1"));
+    // The aux line's finish has no lane: the loop takes it as it is.
+    race.physic2logic.insert(4, uint(Vek3Enum::QLAP_GENERIC));
+    QCOMPARE(feed(Vek3Enum::QLAP_GENERIC, 0, 1700000, 4), QStringLiteral("B2 65526 bib 0"));
+    // Rowing leaves laps alone.
     m_scene->swimming.configuration = SWEnum::CONFIGURAZIONE_CANOTTAGGIO;
     QCOMPARE(feed(7, 0, 1500000), QStringLiteral("B2 7 bib 0"));
 }
@@ -889,14 +904,20 @@ void TestIntakePrograms::climbingBeepsOnlyTheLapsItsWorkerAsks()
     race.prgSwimming = &m_scene->swimming;
     race.lendProgram(&m_scene->swimming);
     m_scene->swimming.configuration = SWEnum::CONFIGURAZIONE_CLIMBING;
-    m_scene->swimming.worker = &m_scene->swimmingWorker;
-    m_scene->swimmingWorker.takesLaps = true;
+    SwimmingThread &worker = m_scene->swimmingWorker;
+    m_scene->swimming.worker = &worker;
+    // Lane 1 armed, in a heat of four laps.
+    worker.updateTrial(1, [&](SwimmingTrial &trial) {
+        trial.totalLaps = 4;
+        trial.lanes[1].laneFlags = {SWEnum::FLAG_LANE_PRESENTE | SWEnum::FLAG_LANE_ABITATA | SWEnum::FLAG_LANE_ARMATA,
+                                    0};
+    });
     IntakeTest::BeepRecorder beeps(m_fixture->app());
 
-    QCOMPARE(feed(1, 0, 0), QStringLiteral("B2 1 bib 0"));
+    QCOMPARE(feed(31, 0, 0), QStringLiteral("B2 1 bib 0"));
     QCOMPARE(beeps.tones(), QVector<int>{});
-    m_scene->swimmingWorker.setRunRecord(1, {0, true});
-    QCOMPARE(feed(1, 0, 200000), QStringLiteral("B2 1 bib 0"));
+    worker.updateTrial(1, [&](SwimmingTrial &trial) { trial.raceFlags |= SWEnum::FLAG_RACE_STARTED; });
+    QCOMPARE(feed(31, 0, 200000), QStringLiteral("B2 1 bib 0"));
     QCOMPARE(beeps.tones(), QVector<int>{MEDIUM});
 }
 

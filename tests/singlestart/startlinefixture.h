@@ -6,6 +6,8 @@
 
 #include "singlestartfixture.h"
 
+#include "eventrecorder.h"
+
 #include "entities/entityptr.h"
 #include "entities/event.h"
 
@@ -94,38 +96,21 @@ public:
     // Every event of the race, annulled or skipped ones too.
     int storedStarts();
 
-    // The serial reasons sent for the event, in order.
-    QString reasonsOf(const EventPtr &event) const;
-    // The printer forms of the event, in order ("0,1").
-    QString formsOf(const EventPtr &event) const;
-    // The displayboard commands "command:bib" in order.
-    QStringList boardCommands() const;
-    // The displayboard commands "command:bib/run/mode" in order.
-    QStringList boardSequence() const;
-    // The info-bar texts shown.
-    QStringList messages() const;
-
-    // Forgets what was recorded.
-    void clearRecords();
+    // What the outputs said (EventRecorder).
+    EventRecorder &recorder() { return *m_recorder; }
+    QString reasonsOf(const EventPtr &event) const { return m_recorder->reasonsOf(event); }
+    QString formsOf(const EventPtr &event) const { return m_recorder->formsOf(event); }
+    QStringList boardCommands() const { return m_recorder->boardCommands(); }
+    QStringList boardSequence() const { return m_recorder->boardSequence(); }
+    QStringList messages() const { return m_recorder->messages(); }
+    void clearRecords() { m_recorder->clearRecords(); }
 
 private:
-    struct Record
-    {
-        QString id;
-        QString what;
-    };
-    void record(QList<Record> &list, const QString &id, const QString &what);
     // Writes the input's row to the journal, unconfirmed.
     void journal(const EventPtr &input);
 
     SingleStartRace m_open;
-    mutable QMutex m_mutex;
-    QList<Record> m_sent;
-    QList<Record> m_printed;
-    QList<Record> m_board;
-    QList<Record> m_boardSequence;
-    QList<Record> m_info;
-    QList<QMetaObject::Connection> m_connections;
+    std::unique_ptr<EventRecorder> m_recorder;
 };
 
 // Waits up to 5 s for the stop line to be idle: step 0, waiting for a

@@ -170,6 +170,8 @@ public:
     SwimmingTrial currentTrial() const;
     // The race's heat-reset request, taken (and cleared) by the worker's loop.
     bool takeHeatResetRequest() { return heatResetRequest.exchange(false); }
+    // The edit page's list of the heat's times ("EditResultsListModel").
+    ResultsListModel *editResultsModel() const { return m_editResultsModel; }
     // Stops slot 7 and allocates the 100 ms display task there.
     void restartDisplayTask();
     // The run definition of run held by its trial, made and stored when absent.

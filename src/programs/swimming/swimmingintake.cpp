@@ -1,9 +1,10 @@
 // PrgSwimming: what the intake asks. A lap input the heat's worker does not
-// take is a touch of the start, or is recorded as a skipped lap.
+// take is the push of a backstroke start, or is recorded as a skipped lap.
 
 #include "programs/swimming/prgswimming.h"
 
 #include "app/utils.h"
+#include "entities/vek3enum.h"
 #include "models/resultslistmodel.h"
 #include "programs/eventchange.h"
 #include "race/runningrace.h"
@@ -14,12 +15,9 @@ namespace UI {
 
 namespace {
 
-// A lap within this time of the heat's start, once the run has counted
-// its touches, is the touch of the start.
+// A lap within this time of the heat's start may be the start's push.
 constexpr qint64 START_WINDOW = 100000;
-constexpr int TOUCHES_COUNTED = 3;
-// The worker's result setting that lists skipped laps as results.
-constexpr int RESULTS_WITH_SKIPS = 2;
+constexpr int AUX_LINE = 4;
 
 } // namespace
 
@@ -28,16 +26,18 @@ ImpulseTaken PrgSwimming::takeImpulse(IntakeImpulse &impulse, int lineKind)
     if (lineKind != IntakeImpulse::LAP_KIND || isRowing())
         return ImpulseTaken::Left;
     RunningRace &race = impulse.race();
+    // The aux line's finish has no lane: the loop takes it as it is.
+    if (impulse.event()->getPhysicalChannel() == AUX_LINE
+        && race.getPhysic2Logic(AUX_LINE) == uint(Vek3Enum::QLAP_GENERIC))
+        return ImpulseTaken::Left;
     const int run = int(race.currentRun());
     bool takes = false;
     Entities::EntityPtr<Entities::Event> heatStart;
-    SwimmingThread::RunRecord record;
-    int resultSetting = 0;
-    const bool working = withWorker([&](const SwimmingThread &w) {
-        takes = w.checkEvent(impulse.event(), run);
+    bool startPush = false;
+    const bool working = withWorker([&](SwimmingThread &w) {
+        takes = w.classifyImpulse(run, impulse.event()) != 0;
         heatStart = w.getPendingStart();
-        record = w.runRecord(run);
-        resultSetting = w.resultSetting;
+        startPush = w.takesStartPushes(run);
     });
     if (!working || takes)
         return ImpulseTaken::Left;
@@ -46,12 +46,12 @@ ImpulseTaken PrgSwimming::takeImpulse(IntakeImpulse &impulse, int lineKind)
         return ImpulseTaken::Finished;
     }
     const boost::optional<qint64> startTicks = heatStart->getTicks();
-    if (record.counter >= TOUCHES_COUNTED && startTicks && impulse.event()->getTicks_() - *startTicks < START_WINDOW) {
+    if (startPush && startTicks && impulse.event()->getTicks_() - *startTicks < START_WINDOW) {
         impulse.confirm();
         return ImpulseTaken::Finished;
     }
     const Entities::EntityPtr<Entities::Event> skipped = impulse.recordSkip(run, IntakeImpulse::LAP_KIND);
-    if (resultSetting == RESULTS_WITH_SKIPS && race.resultsModel)
+    if (rightMenuMode == SWEnum::TIME_SEQUENCE && race.resultsModel)
         race.resultsModel->addResults(skipped);
     return ImpulseTaken::Finished;
 }
@@ -60,9 +60,8 @@ bool PrgSwimming::beepsLap(int run) const
 {
     if (configuration != SWEnum::CONFIGURAZIONE_CLIMBING || run == 0)
         return true;
-    // A climbing run beeps only the laps its worker asks for.
     bool beeps = false;
-    withWorker([&](const SwimmingThread &w) { beeps = w.runRecord(run).isLapBeep; });
+    withWorker([&](const SwimmingThread &w) { beeps = w.beepsLaps(run); });
     return beeps;
 }
 

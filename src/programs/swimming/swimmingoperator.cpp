@@ -205,29 +205,6 @@ void SwimmingThread::markLane(int run, uint bib, int mark, bool on)
     });
 }
 
-SwimmingThread::RunRecord SwimmingThread::runRecord(int run) const
-{
-    if (!isValidRun(run))
-        return RunRecord();
-    QMutexLocker lock(&tableMutex);
-    return runs.at(std::size_t(run));
-}
-
-void SwimmingThread::setRunRecord(int run, const RunRecord &record)
-{
-    if (!isValidRun(run))
-        return;
-    QMutexLocker lock(&tableMutex);
-    runs.at(std::size_t(run)) = record;
-}
-
-bool SwimmingThread::checkEvent(const EventPtr &event, int run) const
-{
-    Q_UNUSED(event)
-    Q_UNUSED(run)
-    return takesLaps;
-}
-
 void SwimmingThread::calcRanking(int run)
 {
     QMutexLocker lock(&tableMutex);

@@ -275,22 +275,29 @@ void SwimmingThread::process()
 
 void SwimmingThread::crnSwimming()
 {
-    if (program && program->takeHeatResetRequest())
-        resetHeatDisplay();
+    beforeFirstPass();
     while (!m_gate.isQuitRequested()) {
         QCoreApplication::processEvents();
+        confirmHeld();
         if (!waitWhilePaused())
             break;
         try {
-            const boost::optional<QueueMessage> message = Utils::takeMessage(QUEUE, MESSAGE_TIMEOUT_MS);
-            if (!message || m_gate.isQuitRequested())
-                continue;
-            handleMessage(*message);
+            if (!pass())
+                break;
         } catch (const std::exception &e) {
             Exceptions::inlineExceptionHandler(e.what(), "Wenlo::Vek3::UI::SwimmingThread::crnSwimming", __FILE__,
                                                __LINE__);
+            m_idleLane = 0;
+            // The journal keeps the impulse for a replay; the operator hears of it.
+            if (m_held) {
+                m_heldFailed = true;
+                Utils::showInfoMessage(tr("A timing input was not handled: %1").arg(QString::fromUtf8(e.what())),
+                                       3000, QStringLiteral("#d29730"));
+            }
         }
     }
+    // Released unconfirmed: a quit leaves it to the journal.
+    m_held.reset();
 }
 
 bool SwimmingThread::waitWhilePaused()
@@ -337,7 +344,7 @@ void SwimmingThread::handleMessage(const QueueMessage &message)
     switch (message.code) {
     case TAKE_EVENT:
     case WAKE_ONLY:
-        // The earliest buffered raw event is taken by the timing loop's body.
+        // The pass itself takes the earliest buffered impulse.
         break;
     case RESET_HEAT:
         resetHeatDisplay();
@@ -392,6 +399,11 @@ void SwimmingThread::quitHandler()
     m_gate.requestQuit();
     if (m_keyControl->isBusy())
         m_keyControl->close();
+    // A lane question ends when its thread is told to quit; a worker driven
+    // on the GUI thread (tests) must not end that thread's loop.
+    QThread *own = thread();
+    if (own && own != QCoreApplication::instance()->thread())
+        own->quit();
     Utils::postMessage(QUEUE, WAKE_ONLY);
 }
 

@@ -14,6 +14,13 @@
 //   the lock is never held across a call into another thread, a signal to
 //   another thread or event processing.
 // - pendingStart is guarded by startMutex (recursive).
+// - classifyImpulse runs on the intake's thread too (it classifies every lap
+//   input of the current run before the buffer takes it); like every other
+//   reader and writer there it reads and writes the table in short locked
+//   steps.
+// - The loop's own state (the held impulse, the idle lane, the lane-side
+//   flag cache, the last stored start, infoIndex's writes) is the worker
+//   thread's.
 // - process runs on the worker's thread; quitHandler and eventReceived run on
 //   the emitting thread and only touch the gate, the key control and queue 3.
 // - The operator slots run on the GUI thread (direct calls of the program),
@@ -134,13 +141,47 @@ public:
     void setTrial(uint newRun, bool showRaceConfigMenu, bool forceDisplay);
     void setTotalLaps(uint run, uint laps);
 
-    // --- what the intake and the models read until the impulse checks,
-    // rankings and printouts land (under the table lock)
-    struct RunRecord
-    {
-        int counter = 0;
-        bool isLapBeep = false;
-    };
+    // --- touch registration (swimmingtouches.cpp; worker thread, or the GUI
+    // thread while the loop is paused)
+    uint highestTouchpadLap(int trial, int lane) const;
+    uint nextTouchpadLap(int trial, int lane, int side, bool store);
+    uint nextManualLap(int trial, int lane, int side, bool store);
+    void registerTouch(int trial, const EventPtr &event, int lane, int origin, int kind,
+                       boost::optional<int> side = boost::none);
+    void registerManualTouch(int trial, const EventPtr &event, int lane, boost::optional<int> side = boost::none);
+    void registerBackupTouch(int trial, const EventPtr &event, int lane, int side);
+    void storeBalance(const EventPtr &event, int lane);
+    void showTime(const boost::optional<qint64> &ticks, const boost::optional<uint> &precision = boost::none);
+    void showGap(const boost::optional<qint64> &ticks, const boost::optional<uint> &precision = boost::none);
+    void refreshTimeAndGap();
+    int laneAtPosition(int trial, int position);
+
+    // --- impulse checks (swimmingimpulses.cpp)
+    // Rowing: the lane of the impulse (0: none). Swimming: 1 when the lane
+    // takes it, else 0. The intake asks it too, on its own thread.
+    int classifyImpulse(int trial, const EventPtr &event);
+    void assignRowingImpulse(const EventPtr &event, qint64 ticks, int trial, qint64 &logicalChannel, int &lane,
+                             bool &assigned);
+    // Empty when cancelled, or when the worker quits meanwhile.
+    boost::optional<int> askLaneNumber(bool allowManualHint, const boost::optional<int> &run);
+    void checkFalseStart(int lane);
+    void updateRowingCountdown();
+    void updateLaneArming(int trial, int lane, qint64 now);
+    static void addEventFlag(const EventPtr &event, quint32 low, quint32 high);
+    void setEventSourceFlag(const EventPtr &event, int kind);
+    // The impulse kind (bits 32 to 36 of the flag).
+    static int impulseKind(const EventPtr &event);
+    // The lane display; neutral until the lane status part lands.
+    void updateLane(uint lane, bool force, uint side);
+    void updateLaneDirection(uint lane, const boost::optional<qint64> &expectedLapTime);
+
+    // --- what the intake asks (any thread)
+    // A touch within 2 s of the start of a backstroke heat is the start's push.
+    bool takesStartPushes(int run) const;
+    // A climbing lap beeps only while its heat runs.
+    bool beepsLaps(int run) const;
+
+    // --- what the models read until the rankings and printouts land
     struct LaneOfBib
     {
         int lane = 0;
@@ -150,17 +191,15 @@ public:
     uint laneBib(int run, int lane) const;
     void setLaneBib(int run, int lane, uint bib);
     void markLane(int run, uint bib, int mark, bool on);
-    RunRecord runRecord(int run) const;
-    void setRunRecord(int run, const RunRecord &record);
-    bool checkEvent(const EventPtr &event, int run) const;
     void calcRanking(int run);
     void printResults(int run, int lane);
     void recoverStartTime(const EventPtr &event, int run);
     QList<int> rankedRuns() const;
     QList<QPair<int, int>> printedLanes() const;
     QList<QPair<EventPtr, int>> recoveredStarts() const;
-    std::atomic<int> resultSetting{0};
-    std::atomic<bool> takesLaps{false};
+
+    // The row of the events list the idle pass publishes next.
+    int publicationIndex() const { return infoIndex; }
 
     // --- the heat being started or running (startMutex)
     EventPtr getPendingStart() const;
@@ -214,6 +253,40 @@ private:
     void servePausedReload();
     void handleMessage(const QueueMessage &message);
     void reloadRun(const QVariant &run);
+
+    // --- the timing loop (swimmingloop.cpp; worker thread)
+    void beforeFirstPass();
+    // One pass after the pause protocol; false when the loop quits.
+    bool pass();
+    void confirmHeld();
+    void handleEvent(const EventPtr &event, int buffer);
+    void startHeat(const EventPtr &event);
+    void startRowingTrial(const EventPtr &event);
+    // Steps 2.1 to 2.7 of a start for one lane of trial run; the lane's start
+    // event, null for a lane the race does not have.
+    EventPtr startLane(int run, int lane, const EventPtr &event, bool withPendingStart);
+    void swimmingImpulse(const EventPtr &event, int eventType);
+    void auxLineFinish(const EventPtr &event);
+    void takeLane(const EventPtr &event, int lane, int kind, int side, int eventType);
+    void idlePass();
+    void reconcileSide(int run, int lane, int side, qint64 now);
+    void publishOneEvent();
+    void refreshIdleLane(int lane);
+    // The raw event stored for bib in run; a raw event stored more than once
+    // gets a new id each time.
+    EventPtr storeImpulse(uint bib, const EventPtr &event, int run, qint64 flags);
+    EventPtr skipImpulse(const EventPtr &event, int run, qint64 flags);
+    // Step 14 of registerTouch: the results list on show takes the event.
+    void addToResults(const EventPtr &event);
+    void refreshResults();
+    void setRunningTimeFlags(bool on);
+    void loadSoftwareTimer(int index, unsigned value);
+    void restartSoftwareTimer(int index);
+    qint64 roundedDifference(qint64 later, qint64 earlier) const;
+    SwimmingLane laneOf(int run, int lane) const;
+    bool updateLaneOf(int run, int lane, const std::function<void(SwimmingLane &)> &change);
+    uint sideCount() const { return isTwoSides() ? 2 : 1; }
+    int configurationCode() const;
     int highestLap(const std::array<uint, 2> &laps) const;
     bool isTwoSides() const;
     bool isRowing() const;
@@ -244,7 +317,14 @@ private:
     mutable QMutex tableMutex;
     // Allocated once with the worker, never resized.
     std::unique_ptr<Trials> trials;
-    std::array<RunRecord, TRIALS> runs{};
+    // The loop's own (worker thread): the held event and its buffer, the
+    // idle lane, the lane-side flag cache and the last stored start.
+    EventPtr m_held;
+    int m_heldBuffer = -1;
+    bool m_heldFailed = false;
+    int m_idleLane = 0;
+    std::array<std::array<boost::optional<int>, 2>, SwimmingTrial::LANE_ENTRIES> m_flagCache{};
+    EventPtr m_lastStoredStart;
     QList<int> m_rankedRuns;
     QList<QPair<int, int>> m_printedLanes;
     QList<QPair<EventPtr, int>> m_recoveredStarts;
