@@ -37,11 +37,6 @@ namespace {
 
 constexpr int WAIT_MS = 5000;
 
-QString idOf(const EventPtr &event)
-{
-    return event ? event->getidEvent().toString() : QString();
-}
-
 } // namespace
 
 StartLine::StartLine(const LineOptions &options)
@@ -63,28 +58,7 @@ StartLine::StartLine(const LineOptions &options)
     if (options.stopEditTime != 0)
         program().setStopEditTime(options.stopEditTime);
 
-    Application &app = m_open.app();
-    m_connections << QObject::connect(&app.serial()->announcer, &SerialAnnouncer::eventSent,
-                                      [this](bool, const EventPtr &event, char reason) {
-                                          record(m_sent, idOf(event), QString(QLatin1Char(reason)));
-                                      });
-    m_connections << QObject::connect(app.printer(), &Printer::eventPrinted, [this](const EventPtr &event, int code) {
-        record(m_printed, idOf(event), QString::number(code));
-    });
-    m_connections << QObject::connect(race.displayboard.load(), &RunningDisplayboard::commandPut,
-                                      [this](int, int command, const QVariant &bib, int run, int, int mode) {
-                                          record(m_board, QString(),
-                                                 QStringLiteral("%1:%2").arg(command).arg(bib.toString()));
-                                          record(m_boardSequence, QString(),
-                                                 QStringLiteral("%1:%2/%3/%4")
-                                                     .arg(command)
-                                                     .arg(bib.toString())
-                                                     .arg(run)
-                                                     .arg(mode));
-                                      });
-    m_connections << QObject::connect(
-        &app.infoBarMessage(), &InfoBarMessage::showInfoMessage,
-        [this](const QString &text, int, const QString &) { record(m_info, QString(), text); });
+    m_recorder = std::make_unique<EventRecorder>(m_open.app(), race.displayboard.load());
 
     QQuickItem *page = m_open.loadPage();
     if (!page || !QMetaObject::invokeMethod(&program(), "init", Q_ARG(QObject *, page)))
@@ -93,8 +67,7 @@ StartLine::StartLine(const LineOptions &options)
 
 StartLine::~StartLine()
 {
-    for (const QMetaObject::Connection &connection : qAsConst(m_connections))
-        QObject::disconnect(connection);
+    m_recorder.reset();
     program().closeThreads();
 }
 
@@ -265,69 +238,34 @@ int StartLine::storedStarts()
     return storedEvents().size();
 }
 
-void StartLine::record(QList<Record> &list, const QString &id, const QString &what)
-{
-    QMutexLocker locker(&m_mutex);
-    list.append({id, what});
-}
-
 void StartLine::clearRecords()
 {
-    QMutexLocker locker(&m_mutex);
-    m_sent.clear();
-    m_printed.clear();
-    m_board.clear();
-    m_boardSequence.clear();
-    m_info.clear();
+    m_recorder->clear();
 }
 
 QString StartLine::reasonsOf(const EventPtr &event) const
 {
-    QMutexLocker locker(&m_mutex);
-    QStringList reasons;
-    for (const Record &entry : m_sent) {
-        if (entry.id == idOf(event))
-            reasons << entry.what;
-    }
-    return reasons.join(QLatin1Char(','));
+    return m_recorder->reasonsOf(event);
 }
 
 QString StartLine::formsOf(const EventPtr &event) const
 {
-    QMutexLocker locker(&m_mutex);
-    QStringList forms;
-    for (const Record &entry : m_printed) {
-        if (entry.id == idOf(event))
-            forms << entry.what;
-    }
-    return forms.join(QLatin1Char(','));
+    return m_recorder->formsOf(event);
 }
 
 QStringList StartLine::boardCommands() const
 {
-    QMutexLocker locker(&m_mutex);
-    QStringList commands;
-    for (const Record &entry : m_board)
-        commands << entry.what;
-    return commands;
+    return m_recorder->boardCommands();
 }
 
 QStringList StartLine::boardSequence() const
 {
-    QMutexLocker locker(&m_mutex);
-    QStringList commands;
-    for (const Record &entry : m_boardSequence)
-        commands << entry.what;
-    return commands;
+    return m_recorder->boardSequence();
 }
 
 QStringList StartLine::messages() const
 {
-    QMutexLocker locker(&m_mutex);
-    QStringList texts;
-    for (const Record &entry : m_info)
-        texts << entry.what;
-    return texts;
+    return m_recorder->messages();
 }
 
 bool stopIdle(Wenlo::Vek3::UI::StopThread &stop)

@@ -4,6 +4,7 @@
 // expected; recorders of the serial, printer and displayboard outputs, and
 // the operator's hand on the start line's fields.
 
+#include "eventrecorder.h"
 #include "singlestartfixture.h"
 
 #include "entities/entityptr.h"
@@ -109,23 +110,11 @@ public:
     void clearRecords();
 
 private:
-    struct Record
-    {
-        QString id;
-        QString what;
-    };
-    void record(QList<Record> &list, const QString &id, const QString &what);
     // Writes the input's row to the journal, unconfirmed.
     void journal(const EventPtr &input);
 
     SingleStartRace m_open;
-    mutable QMutex m_mutex;
-    QList<Record> m_sent;
-    QList<Record> m_printed;
-    QList<Record> m_board;
-    QList<Record> m_boardSequence;
-    QList<Record> m_info;
-    QList<QMetaObject::Connection> m_connections;
+    std::unique_ptr<EventRecorder> m_recorder;
 };
 
 // Waits up to 5 s for the stop line to be idle: step 0, waiting for a
