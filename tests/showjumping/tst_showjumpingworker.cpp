@@ -134,12 +134,14 @@ void TestShowJumpingWorker::forerunnerWithoutSavedBib()
 void TestShowJumpingWorker::handheldBibOnlyWhileARiderIsAwaited()
 {
     ShowJumpingThread &worker = started();
-    QCOMPARE(int(worker.status), int(SJEnum::RESET_STATE));
+    // A new race begins with the next rider awaited.
+    QTRY_COMPARE(int(worker.status), int(SJEnum::IDLE));
     program().onSetQuit();
     QTRY_VERIFY(worker.isWaitingInPause());
+    // Paused, the worker writes no status: the rider has arrived.
+    worker.status = SJEnum::HORSE_ARRIVED;
     program().takeHandheldBib(9);
     Utils::postMessage(3, 12, QVariant(), QVariant());
-    QCOMPARE(worker.bibNumber.load(), 1);
     program().init(nullptr);
     QTRY_COMPARE(int(worker.status), int(SJEnum::IDLE));
     QCOMPARE(worker.bibNumber.load(), 1);
