@@ -60,6 +60,7 @@ private slots:
     void lateStartAfterGeneratedStartIsADelay_data();
     void lateStartAfterGeneratedStartIsADelay();
     void twoStopsAddUp();
+    void earlierStartRestartsTheRider();
     void arrivalStoresTheResult();
     void keypadPenaltyByStatus_data();
     void keypadPenaltyByStatus();
@@ -345,6 +346,16 @@ void TestShowJumpingLoop::stopEndsPhase1OnlyAsItsStop()
     QCOMPARE(int(worker().status), status);
     QCOMPARE(int(m_race->race().currentRun()), run);
     QCOMPARE(m_race->race().runningTimeFlags[0].load(), true);
+    if (status == int(SJEnum::HORSE_RUNNING_2)) {
+        // The one impulse ends phase 1 and starts phase 2: two events.
+        const QVector<EventPtr> all = stored();
+        QCOMPARE(all.size(), 3);
+        QCOMPARE(all.at(1)->getLogicalChannel(), 65535);
+        QCOMPARE(all.at(2)->getLogicalChannel(), 0);
+        QCOMPARE(all.at(2)->getRun(), 100);
+        QVERIFY(all.at(1)->getidEvent() != all.at(2)->getidEvent());
+        QCOMPARE(worker().phase2StartEvent->getidEvent(), all.at(2)->getidEvent());
+    }
 }
 
 void TestShowJumpingLoop::penaltyInPhase1EndsTheRun_data()
@@ -436,6 +447,21 @@ void TestShowJumpingLoop::twoStopsAddUp()
     const QVector<EventPtr> all = stored();
     QCOMPARE(all.last()->getLogicalChannel(), 65534);
     QCOMPARE(all.last()->getTicksAux(), boost::optional<qint64>(25 * SECOND));
+}
+
+// A start impulse earlier than the rider's start: the start is annulled and
+// the earlier impulse starts the rider.
+void TestShowJumpingLoop::earlierStartRestartsTheRider()
+{
+    const EventPtr first = riding(SJEnum::HORSE_RUNNING, T0);
+    m_race->buffered(0, 0, T0 - 2 * SECOND, RADIO_START);
+    QVERIFY(step());
+    QCOMPARE(int(worker().status), int(SJEnum::WAITING_NO_COUNTDOWN));
+    QVERIFY(step());
+    QCOMPARE(int(worker().status), int(SJEnum::HORSE_RUNNING));
+    const QVector<EventPtr> all = stored();
+    QVERIFY(all.at(int(first->getRowIndex()))->getFlag() & 32);
+    QCOMPARE(worker().phase1StartEvent->getTicks(), boost::optional<qint64>(T0 - 2 * SECOND));
 }
 
 void TestShowJumpingLoop::arrivalStoresTheResult()

@@ -155,6 +155,10 @@ void TestShowJumpingRiderEndToEnd::riderTimed()
     QTRY_COMPARE(recorder.reasonsOf(stop), QStringLiteral("0"));
     if (byStop) {
         QCOMPARE(stop->getTicks(), boost::optional<qint64>(T0 + 110 * SECOND));
+        // A judge's keypad: the penalty goes onto the start and out with '$'.
+        Utils::postMessage(3, 16, QVariant(qint64(4)), QVariant());
+        QTRY_COMPARE(PrgShowJumping::getPenalty(stored(events).at(1)), 4.0);
+        QTRY_VERIFY(recorder.reasonsOf(start).contains(QLatin1Char('$')));
     } else {
         QCOMPARE(stop->getPhysicalChannel(), 0);
         QVERIFY(start->getFlag() & 0x80000000LL);
