@@ -48,6 +48,7 @@ class TestShowJumpingRiderEndToEnd : public QObject
 private slots:
     void riderTimed_data();
     void riderTimed();
+    void twoPhases();
 
 private:
     static QVector<EventPtr> stored(EventsListModelEx &events);
@@ -136,7 +137,10 @@ void TestShowJumpingRiderEndToEnd::riderTimed()
     QTRY_VERIFY(recorder.printedLines().contains(QStringLiteral(" START    ")));
 
     // Past the maximum time: the start is marked, the page says so.
+    // The scheduler may have ended the countdown by itself meanwhile (its
+    // start then only sets the flags again): the running time is on.
     clock.advance(62 * SECOND);
+    race.runningTimeFlags[0] = true;
     program.showRunningTimeShowJumping(0);
     QTRY_VERIFY(start->getFlag() & 0x20000000LL);
 
@@ -163,6 +167,69 @@ void TestShowJumpingRiderEndToEnd::riderTimed()
         QCOMPARE(stop->getPhysicalChannel(), 0);
         QVERIFY(start->getFlag() & 0x80000000LL);
     }
+    program.closeThreads();
+}
+
+// Two phases: the stop ends phase 1 and starts phase 2 (run 100 on), the
+// next stop is the arrival of phase 2.
+void TestShowJumpingRiderEndToEnd::twoPhases()
+{
+    SteppedTickClock clock(T0);
+    RaceTest::RaceSpec spec;
+    spec.idConfiguration = QStringLiteral("SJ_SJ");
+    RaceTest::OpenRace open(spec);
+    Application &app = open.app();
+    RunningRace &race = *open.race();
+    PrgShowJumping &program = *race.prgShowJumping;
+    program.isClockAdvise = false;
+    program.isBreakLineAfterEvent = false;
+    program.isDeletedAfterPhase1 = false;
+    program.writeConcourseType(SJEnum::TWO_PHASES_CONS);
+    program.typeOfStop1 = 65535;
+    program.typeOfStop = 65535;
+    program.startTime = 45;
+    // Stored as the settings page stores them: the page's init reloads the run's.
+    program.saveRunSettings(int(race.currentRun()), false);
+    race.setIsNewRace(Vek3Enum::NEW_RACE);
+    app.restartHandleEventsThread();
+    std::atomic<bool> intake{false};
+    QMetaObject::invokeMethod(app.handleEventsThread(), [&intake] { intake = true; }, Qt::QueuedConnection);
+    QTRY_VERIFY(intake);
+
+    QQuickWindow *window = app.getMainWindow();
+    QVERIFY(window);
+    AppTest::TestPage page(open.engine(), window->contentItem(), PAGE);
+    QVERIFY(page.root());
+    QTRY_VERIFY(program.worker);
+    ShowJumpingThread &worker = *program.worker;
+    QTRY_COMPARE(int(worker.status), int(SJEnum::IDLE));
+    QVERIFY(program.isTwoPhases(race.currentRun()));
+    page.root()->forceActiveFocus();
+    QTest::keyClick(window, Qt::Key_F4);
+    QTRY_COMPARE(int(worker.status), int(SJEnum::WAITING));
+
+    EventsListModelEx &events = *race.eventsModel;
+    impulse(app, EventGenerator::EVT_GEN_TYPE_RADIO_LAP14);
+    QTRY_COMPARE(int(worker.status), int(SJEnum::COUNTDOWN));
+    clock.advance(45 * SECOND);
+    impulse(app, EventGenerator::EVT_GEN_TYPE_RADIO_START);
+    QTRY_COMPARE(int(worker.status), int(SJEnum::HORSE_RUNNING_1));
+    clock.advance(30 * SECOND);
+    impulse(app, EventGenerator::EVT_GEN_TYPE_RADIO_STOP);
+    QTRY_COMPARE(int(worker.status), int(SJEnum::HORSE_RUNNING_2));
+    QCOMPARE(race.currentRun(), 100u);
+    clock.advance(20 * SECOND);
+    impulse(app, EventGenerator::EVT_GEN_TYPE_RADIO_STOP);
+    QTRY_COMPARE(int(worker.status), int(SJEnum::HORSE_ARRIVED));
+    QTRY_COMPARE(stored(events).size(), 5);
+    const QVector<EventPtr> all = stored(events);
+    QCOMPARE(all.at(2)->getRun(), 1);
+    QCOMPARE(all.at(2)->getLogicalChannel(), 65535);
+    QCOMPARE(all.at(3)->getRun(), 100);
+    QCOMPARE(all.at(3)->getLogicalChannel(), 0);
+    QCOMPARE(all.at(4)->getRun(), 100);
+    QCOMPARE(all.at(4)->getLogicalChannel(), 65535);
+    QCOMPARE(all.at(4)->getTicks(), boost::optional<qint64>(T0 + 95 * SECOND));
     program.closeThreads();
 }
 
