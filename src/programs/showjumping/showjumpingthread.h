@@ -177,7 +177,7 @@ public:
     // impulse stored as skipped).
     enum class Answer { Manage, Delete, Keep };
     Answer askStartAcquired(const Impulse &impulse, bool countdownTitle);
-    // The result of event into result (Part of the events model).
+    // The events model's result of event into result, with the run's carry rules.
     EventPtr riderResult(const EventPtr &event, Result &result, bool mark, boost::optional<qint64> *time,
                          double *total);
     void sendCommand(int code, const boost::optional<int> &bib, int run, int channel, int mode,
