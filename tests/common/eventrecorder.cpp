@@ -4,9 +4,8 @@
 #include "app/infobarmessage.h"
 #include "boards/runningdisplayboard.h"
 #include "links/serial.h"
+#include "links/serialannouncer.h"
 #include "printouts/printer.h"
-
-#include <QVariant>
 
 using namespace Wenlo::Vek3::UI;
 
@@ -28,7 +27,9 @@ EventRecorder::EventRecorder(Application &app, RunningDisplayboard *board)
     m_connections << QObject::connect(app.printer(), &Printer::eventPrinted, [this](const EventPtr &event, int code) {
         record(m_printed, idOf(event), QString::number(code));
     });
-    if (board)
+    m_connections << QObject::connect(app.printer(), &Printer::newText,
+                                      [this](const QString &text, bool) { record(m_lines, QString(), text); });
+    if (board) {
         m_connections << QObject::connect(board, &RunningDisplayboard::commandPut,
                                           [this](int, int command, const QVariant &bib, int run, int, int mode) {
                                               record(m_board, QString(),
@@ -40,6 +41,7 @@ EventRecorder::EventRecorder(Application &app, RunningDisplayboard *board)
                                                          .arg(run)
                                                          .arg(mode));
                                           });
+    }
     m_connections << QObject::connect(
         &app.infoBarMessage(), &InfoBarMessage::showInfoMessage,
         [this](const QString &text, int, const QString &) { record(m_info, QString(), text); });
@@ -57,61 +59,72 @@ void EventRecorder::record(QList<Record> &list, const QString &id, const QString
     list.append({id, what});
 }
 
-void EventRecorder::clearRecords()
+void EventRecorder::clear()
 {
     QMutexLocker locker(&m_mutex);
     m_sent.clear();
     m_printed.clear();
+    m_lines.clear();
     m_board.clear();
     m_boardSequence.clear();
     m_info.clear();
 }
 
+QString EventRecorder::joined(const QList<Record> &list, const QString &id)
+{
+    QStringList found;
+    for (const Record &entry : list) {
+        if (entry.id == id)
+            found << entry.what;
+    }
+    return found.join(QLatin1Char(','));
+}
+
+QStringList EventRecorder::whats(const QList<Record> &list)
+{
+    QStringList found;
+    for (const Record &entry : list)
+        found << entry.what;
+    return found;
+}
+
 QString EventRecorder::reasonsOf(const EventPtr &event) const
 {
     QMutexLocker locker(&m_mutex);
-    QStringList reasons;
-    for (const Record &entry : m_sent) {
-        if (entry.id == idOf(event))
-            reasons << entry.what;
-    }
-    return reasons.join(QLatin1Char(','));
+    return joined(m_sent, idOf(event));
 }
 
 QString EventRecorder::formsOf(const EventPtr &event) const
 {
     QMutexLocker locker(&m_mutex);
-    QStringList forms;
-    for (const Record &entry : m_printed) {
-        if (entry.id == idOf(event))
-            forms << entry.what;
-    }
-    return forms.join(QLatin1Char(','));
+    return joined(m_printed, idOf(event));
+}
+
+QStringList EventRecorder::printedLines() const
+{
+    QMutexLocker locker(&m_mutex);
+    return whats(m_lines);
+}
+
+QString EventRecorder::printedText() const
+{
+    return printedLines().join(QString());
 }
 
 QStringList EventRecorder::boardCommands() const
 {
     QMutexLocker locker(&m_mutex);
-    QStringList commands;
-    for (const Record &entry : m_board)
-        commands << entry.what;
-    return commands;
+    return whats(m_board);
 }
 
 QStringList EventRecorder::boardSequence() const
 {
     QMutexLocker locker(&m_mutex);
-    QStringList commands;
-    for (const Record &entry : m_boardSequence)
-        commands << entry.what;
-    return commands;
+    return whats(m_boardSequence);
 }
 
 QStringList EventRecorder::messages() const
 {
     QMutexLocker locker(&m_mutex);
-    QStringList texts;
-    for (const Record &entry : m_info)
-        texts << entry.what;
-    return texts;
+    return whats(m_info);
 }

@@ -1,7 +1,8 @@
 #pragma once
-// Records what a race's outputs said, in order: the serial reasons and the
-// printer forms of each event, the displayboard commands and the info-bar
-// texts. Any thread may emit them; the recorder keeps them under its lock.
+// Records what the timing road sends out while a test runs: the serial
+// reasons and the printer's forms of each event, the printed lines, the
+// displayboard commands and the info-bar texts. Recording runs on the
+// emitting threads; every list is read under one lock.
 
 #include "entities/entityptr.h"
 #include "entities/event.h"
@@ -26,17 +27,19 @@ class EventRecorder
 public:
     using EventPtr = Wenlo::Vek3::Entities::EntityPtr<Wenlo::Vek3::Entities::Event>;
 
-    // Listens to the application's serial hub, printer and info bar, and to
-    // the race's running displayboard.
     EventRecorder(Wenlo::Vek3::UI::Application &app, Wenlo::Vek3::UI::RunningDisplayboard *board);
     ~EventRecorder();
     EventRecorder(const EventRecorder &) = delete;
     EventRecorder &operator=(const EventRecorder &) = delete;
 
-    // The serial reasons sent for the event, in order.
+    // The serial reasons sent for the event, in order ("0,$").
     QString reasonsOf(const EventPtr &event) const;
-    // The printer forms of the event, in order ("0,1").
+    // The printer forms of the event, in order ("0,6").
     QString formsOf(const EventPtr &event) const;
+    // The printer's text pieces in order, line ends kept.
+    QStringList printedLines() const;
+    // All printed text as one string.
+    QString printedText() const;
     // The displayboard commands "command:bib" in order.
     QStringList boardCommands() const;
     // The displayboard commands "command:bib/run/mode" in order.
@@ -45,7 +48,7 @@ public:
     QStringList messages() const;
 
     // Forgets what was recorded.
-    void clearRecords();
+    void clear();
 
 private:
     struct Record
@@ -54,10 +57,13 @@ private:
         QString what;
     };
     void record(QList<Record> &list, const QString &id, const QString &what);
+    static QString joined(const QList<Record> &list, const QString &id);
+    static QStringList whats(const QList<Record> &list);
 
     mutable QMutex m_mutex;
     QList<Record> m_sent;
     QList<Record> m_printed;
+    QList<Record> m_lines;
     QList<Record> m_board;
     QList<Record> m_boardSequence;
     QList<Record> m_info;

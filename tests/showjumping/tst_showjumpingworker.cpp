@@ -13,11 +13,34 @@
 
 #include <QQuickItem>
 #include <QThread>
+
+#include <atomic>
 #include <QtTest>
 
 using namespace Wenlo::Vek3;
 using namespace Wenlo::Vek3::UI;
 using namespace ShowJumpingTest;
+
+namespace {
+
+// A message box that never answers, as an operator who walked away.
+class SilentBox : public QObject
+{
+    Q_OBJECT
+public:
+    std::atomic<int> asked{0};
+    Q_INVOKABLE void setVisible(const QVariant &, const QVariant &, const QVariant &, const QVariant &,
+                                const QVariant &, const QVariant &, const QVariant &, const QVariant &,
+                                const QVariant &)
+    {
+        ++asked;
+    }
+signals:
+    void setResult(int key);
+    void closing();
+};
+
+} // namespace
 
 class TestShowJumpingWorker : public QObject
 {
@@ -45,6 +68,7 @@ private slots:
     void handheldBibOnlyWhileARiderIsAwaited();
     void closeStopsThePausedWorker();
     void quitRefusedWhileABibIsTyped();
+    void quitEndsTheStartQuestionKeepingTheImpulse();
     void startLightPolledWhileThePageShows();
     void lampsFollowTheStartLight_data();
     void lampsFollowTheStartLight();
@@ -134,12 +158,14 @@ void TestShowJumpingWorker::forerunnerWithoutSavedBib()
 void TestShowJumpingWorker::handheldBibOnlyWhileARiderIsAwaited()
 {
     ShowJumpingThread &worker = started();
-    QCOMPARE(int(worker.status), int(SJEnum::RESET_STATE));
+    // A new race begins with the next rider awaited.
+    QTRY_COMPARE(int(worker.status), int(SJEnum::IDLE));
     program().onSetQuit();
     QTRY_VERIFY(worker.isWaitingInPause());
+    // Paused, the worker writes no status: the rider has arrived.
+    worker.status = SJEnum::HORSE_ARRIVED;
     program().takeHandheldBib(9);
     Utils::postMessage(3, 12, QVariant(), QVariant());
-    QCOMPARE(worker.bibNumber.load(), 1);
     program().init(nullptr);
     QTRY_COMPARE(int(worker.status), int(SJEnum::IDLE));
     QCOMPARE(worker.bibNumber.load(), 1);
@@ -185,6 +211,26 @@ void TestShowJumpingWorker::quitRefusedWhileABibIsTyped()
     QVERIFY(!worker.isPaused());
     QVERIFY(!m_race->race().isExitProgram());
     QCOMPARE(shown, QStringLiteral("Please confirm the entered data"));
+}
+
+// The race closes while the start question waits for the operator: the
+// question ends and the impulse is kept, as a skip.
+void TestShowJumpingWorker::quitEndsTheStartQuestionKeepingTheImpulse()
+{
+    SilentBox box;
+    m_race->app().messageBox().setMessageBox(&box);
+    ShowJumpingThread &worker = started();
+    QTRY_COMPARE(int(worker.status), int(SJEnum::IDLE));
+    m_race->buffered(0, 0, 1000 * SECOND, 176);
+    QTRY_COMPARE(box.asked.load(), 1);
+    program().closeThreads();
+    QVERIFY(!program().worker);
+    int skips = 0;
+    EventPtr event;
+    for (int row = 0; m_race->events().getEventAtIndex(row, event); ++row)
+        skips += (event->getFlag() & 0x8000) != 0;
+    QCOMPARE(skips, 1);
+    m_race->app().messageBox().setMessageBox(nullptr);
 }
 
 void TestShowJumpingWorker::startLightPolledWhileThePageShows()

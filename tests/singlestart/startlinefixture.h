@@ -4,9 +4,8 @@
 // expected; recorders of the serial, printer and displayboard outputs, and
 // the operator's hand on the start line's fields.
 
-#include "singlestartfixture.h"
-
 #include "eventrecorder.h"
+#include "singlestartfixture.h"
 
 #include "entities/entityptr.h"
 #include "entities/event.h"
@@ -103,7 +102,7 @@ public:
     QStringList boardCommands() const { return m_recorder->boardCommands(); }
     QStringList boardSequence() const { return m_recorder->boardSequence(); }
     QStringList messages() const { return m_recorder->messages(); }
-    void clearRecords() { m_recorder->clearRecords(); }
+    void clearRecords() { m_recorder->clear(); }
 
 private:
     // Writes the input's row to the journal, unconfirmed.

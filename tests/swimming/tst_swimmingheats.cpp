@@ -663,7 +663,7 @@ void TestSwimmingIdlePass::publicationBoardCommandsByPlace()
     };
     for (const auto &entry : cases) {
         heat.worker().updateTrial(1, [&](SwimmingTrial &t) { t.lanes[1].place = entry.first; });
-        heat.recorder().clearRecords();
+        heat.recorder().clear();
         const EventPtr lap = events.storeBasic(QVariant(), 1, 1, 1, LANE1_TOUCH, heat.now(), 2);
         QVERIFY(DravoTest::waitFor([&] { return !heat.recorder().reasonsOf(lap).isEmpty(); }));
         QTest::qWait(100);

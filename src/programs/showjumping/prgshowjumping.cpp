@@ -481,6 +481,12 @@ bool PrgShowJumping::addsBaseTimeToDifference(int run) const
 
 boost::optional<qint64> PrgShowJumping::runningTimeOrigin() const
 {
+    // The routine reads the worker's rider itself: its start (the
+    // countdown's end while counting down) only sets the beat.
+    if (worker) {
+        const EventPtr start = worker->getCurrentStartEvent();
+        return start ? start->getTicks() : boost::none;
+    }
     if (!onCourse || !m_race)
         return boost::none;
     const EventPtr start = m_race->currentRun() < RUNS_OF_SECOND_PHASE ? onCourse->startEvent

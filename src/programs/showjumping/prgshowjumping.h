@@ -187,7 +187,13 @@ public:
     // While the rider is timed: the current run time (ticks).
     std::atomic<bool> isTiming{false};
     std::atomic<qint64> currentRunTime{0};
-    void refreshRunningTime(unsigned slot) { emit runningTimeRefreshed(slot); }
+    // The running time of the rider (showjumpingrunningtime.cpp): called by
+    // the cyclic handler on its task thread while the race's first
+    // running-time flag is set; shows the time, checks the limits with
+    // their tones, and ends a countdown or a phase by itself at its end.
+    void showRunningTimeShowJumping(unsigned slot);
+    // Calls of the routine that reached a worker.
+    std::atomic<quint64> runningTimeCalls{0};
 
     // The worker: null until the first init and after closeThreads; owned
     // with its thread.
@@ -210,7 +216,7 @@ public:
     boost::optional<qint64> runningTimePhaseOffset() const override;
     std::function<void(unsigned)> runningTimeRefresh() override
     {
-        return [this](unsigned slot) { refreshRunningTime(slot); };
+        return [this](unsigned slot) { showRunningTimeShowJumping(slot); };
     }
     // a run's settings, asked by the models, boards, links and printouts
     // (prgshowjumpingrun.cpp)
@@ -346,7 +352,6 @@ signals:
     void typeOfStart2Changed();
     void memoDataChanged();
     void refreshSettings();
-    void runningTimeRefreshed(unsigned slot);
 
 public slots:
     // The operator leaves the page: refused while a typed value is awaited.
@@ -405,6 +410,18 @@ private:
     QPointer<QObject> m_form;
     QList<QMetaObject::Connection> m_connections;
     CyclicHandlerEx *cyclicHandler = nullptr;
+    // The clock advice of the routine: the tenths seen last for a phase (its
+    // start event and status), so that each tone sounds once when its
+    // instant passes, whatever the period of the calls.
+    struct AdviceMark
+    {
+        QString startId;
+        int status = -1;
+        qint64 tenths = 0;
+    };
+    AdviceMark adviceMark;
+    // The tones whose instant lies after previous and at most now (tenths).
+    void adviseClock(qint64 previous, qint64 now, bool countdown, qint64 maxTenths, qint64 limitTenths);
     // The start light last mirrored; the poll runs on a cyclic task thread.
     std::mutex startLightMutex;
     boost::optional<int> lastStartLightState;

@@ -26,14 +26,11 @@ namespace {
 
 constexpr int QUEUE = 3;
 constexpr int WAKE_ONLY = -1;
-constexpr int BIB_MESSAGE = 2;
-constexpr int NEXT_RIDER_MESSAGE = 12;
-constexpr int REFRESH_MESSAGE = 13;
-constexpr int RUN_SETTINGS_MESSAGE = 15;
 constexpr int EVENT_MESSAGE = 11;
-// The slice after which a loop waiting for a message looks at the held start.
-constexpr unsigned long MESSAGE_SLICE_MS = 50;
 constexpr int KEY_F4 = 0x01000033;
+constexpr int KEY_F1 = 0x01000030;
+constexpr qint64 TICKS_PER_SECOND = 50000;
+constexpr unsigned long EARLIER_START_WAIT_MS = 100;
 constexpr uint RUNNING_FORMAT = 0x2060;
 constexpr uint SECONDS_FORMAT = 0x2000;
 constexpr qint64 ANNULLED = 32;
@@ -159,63 +156,8 @@ void ShowJumpingThread::connectSignals(PrgShowJumping *owner, QObject *page)
 void ShowJumpingThread::process()
 {
     qDebug().noquote() << framed("ShowJumpingThread process");
-    while (!gate.isQuitRequested()) {
-        QCoreApplication::processEvents();
-        if (gate.isSuspended()) {
-            waitingInPause = true;
-            const bool goOn = gate.wait(0);
-            waitingInPause = false;
-            if (!goOn)
-                break;
-            continue;
-        }
-        try {
-            const boost::optional<QueueMessage> message = Utils::takeMessageProcessingEvents(QUEUE, MESSAGE_SLICE_MS);
-            if (message)
-                handleMessage(*message);
-        } catch (const std::exception &e) {
-            Exceptions::inlineExceptionHandler(e.what(), "Wenlo::Vek3::UI::ShowJumpingThread::process", __FILE__,
-                                               __LINE__);
-        }
-    }
+    crnShowJumping();
     emit finished();
-}
-
-void ShowJumpingThread::handleMessage(const QueueMessage &message)
-{
-    switch (message.code) {
-    case BIB_MESSAGE: {
-        // The bib of the forerunner switch, or of the handheld (second
-        // value true), which counts only while a rider is awaited.
-        const int current = status;
-        const bool handheld = message.value2.toBool();
-        if (!message.value1.isValid()
-            || (handheld && current != SJEnum::IDLE && current != SJEnum::WAITING
-                && current != SJEnum::WAITING_NO_COUNTDOWN))
-            break;
-        bibNumber = message.value1.toInt();
-        showBibNumber(int(bibNumber), true);
-        if (runningRace)
-            runningRace->saveValue(QStringLiteral("CurrentBibNumber"), QString::number(bibNumber.load()));
-        if (handheld)
-            Utils::postMessage(QUEUE, REFRESH_MESSAGE, QVariant(), QVariant());
-        break;
-    }
-    case NEXT_RIDER_MESSAGE:
-        resetCompetitorDisplay();
-        break;
-    case REFRESH_MESSAGE:
-        operatorAction(0, 0, true);
-        break;
-    case RUN_SETTINGS_MESSAGE:
-        if (program && runningRace)
-            program->loadRunSettings(message.value1.isValid() ? message.value1.toInt()
-                                                              : int(runningRace->currentRun()));
-        break;
-    default:
-        // Impulses, keypad penalties and annulments wait for the timing rules.
-        break;
-    }
 }
 
 void ShowJumpingThread::pauseWorker()
@@ -318,7 +260,9 @@ bool ShowJumpingThread::requeueEarlierEvent(const EventPtr &startEvent, const Ev
         program->isTiming = false;
         program->phaseTimer.set(boost::none);
     }
-    operatorAction(0x01000030, 0, true);
+    setRunningTimeFlags(false, false);
+    QThread::msleep(EARLIER_START_WAIT_MS);
+    operatorAction(KEY_F1, 1, true);
     EventPtr back = rawEvent;
     RawEventsListModel::pushEventSafe(0, back);
     return true;
@@ -349,6 +293,7 @@ QString ShowJumpingThread::text(const char *source)
 
 bool ShowJumpingThread::holdText(QString &held, const QString &shown, bool force)
 {
+    QMutexLocker lock(&textMutex);
     if (!force && !held.isNull() && held == shown)
         return false;
     // A null text differs from every text shown, the empty one too.
@@ -391,7 +336,7 @@ void ShowJumpingThread::showTime(const boost::optional<qint64> &ticks, const boo
                                       runningRace->isOnlySeconds());
     if (!holdText(timeText, shown, false))
         return;
-    emit timeChanged(timeText);
+    emit timeChanged(shown.isNull() ? QStringLiteral("") : shown);
     emit timeVisibleChanged(true);
 }
 
@@ -401,7 +346,7 @@ void ShowJumpingThread::showTimeCorrection(const boost::optional<qint64> &ticks)
     if (ticks && runningRace)
         shown = DateTime::displayTime(*ticks, runningRace->timePrecision() | SECONDS_FORMAT, true).trimmed();
     if (holdText(timeCorrectionText, shown, false))
-        emit timeCorrectionChanged(timeCorrectionText);
+        emit timeCorrectionChanged(shown.isNull() ? QStringLiteral("") : shown);
 }
 
 namespace {
@@ -418,14 +363,16 @@ QString penaltyTextOf(const boost::optional<double> &seconds)
 
 void ShowJumpingThread::showPenalty(const boost::optional<double> &seconds)
 {
-    if (holdText(penaltyText, penaltyTextOf(seconds), false))
-        emit penaltyChanged(penaltyText);
+    const QString shown = penaltyTextOf(seconds);
+    if (holdText(penaltyText, shown, false))
+        emit penaltyChanged(shown.isNull() ? QStringLiteral("") : shown);
 }
 
 void ShowJumpingThread::showSetPenalty(const boost::optional<double> &seconds)
 {
-    if (holdText(setPenaltyText, penaltyTextOf(seconds), false))
-        emit setPenaltyChanged(setPenaltyText);
+    const QString shown = penaltyTextOf(seconds);
+    if (holdText(setPenaltyText, shown, false))
+        emit setPenaltyChanged(shown.isNull() ? QStringLiteral("") : shown);
 }
 
 void ShowJumpingThread::showRank(const boost::optional<int> &rank)
@@ -464,10 +411,17 @@ void ShowJumpingThread::refreshRunValues(const boost::optional<double> &shownPen
 
 // --- operator: least forms
 
-void ShowJumpingThread::operatorAction(int key, int, bool force)
+void ShowJumpingThread::operatorAction(int key, int modifiers, bool force)
 {
     if (key == KEY_F4 && status == SJEnum::IDLE) {
+        // The rider is called: the countdown of phase 1 comes next.
+        if (program)
+            program->countdownOffset = -program->startTime * TICKS_PER_SECOND;
         setStatus(SJEnum::WAITING, true, false);
+        return;
+    }
+    if (key == KEY_F1 && modifiers == 1) {
+        clearPhaseStart();
         return;
     }
     if (key != 0)
@@ -485,6 +439,28 @@ void ShowJumpingThread::operatorAction(int key, int, bool force)
         showPhase(int(runningRace->currentRun()));
     }
     refreshRunValues(penalty);
+}
+
+void ShowJumpingThread::clearPhaseStart()
+{
+    const int current = status;
+    if (current != SJEnum::HORSE_RUNNING && current != SJEnum::HORSE_RUNNING_1 && current != SJEnum::HORSE_RUNNING_2)
+        return;
+    const bool secondPhase = current == SJEnum::HORSE_RUNNING_2;
+    EventPtr start;
+    {
+        QMutexLocker lock(&eventsMutex);
+        start = secondPhase ? phase2StartEvent : phase1StartEvent;
+        if (secondPhase)
+            phase2StartEvent.reset();
+        else
+            phase1StartEvent.reset();
+    }
+    if (start && eventsModel)
+        eventsModel->annulEvent(start, false);
+    // Phase 1 waits for the earlier impulse, which then starts the rider.
+    if (!secondPhase)
+        setStatus(SJEnum::WAITING_NO_COUNTDOWN, true, false);
 }
 
 void ShowJumpingThread::resetCompetitorDisplay()

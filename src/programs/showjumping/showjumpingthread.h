@@ -8,9 +8,13 @@
 // Life: built paused on the GUI thread by the program's first init, moved to
 // its own thread ("ShowJumpingThread"), whose start runs process; the program
 // resumes and pauses it and finally stops it (quit, then Utils::stopThread).
-// The loop takes message queue 3: -1 only wakes it; 2 a new bib (first
-// value); 12 the next rider; 13 a redraw; 15 the run's settings changed
-// (first value the run); 11, 16 and 17 wait for the timing rules.
+// The loop (crnShowJumping, showjumpingloop.cpp) takes message queue 3:
+// 11 and -1 impulses may wait; 2 a new bib (first value); 12 the next
+// rider; 13 a redraw; 15 the run's settings changed (first value the run);
+// 16 a judge's keypad penalty; 17 an event annulled (first value its row).
+// Each impulse goes to the handler of the status: waiting, countdown and
+// start in showjumpingstart.cpp, the phases and the arrival in
+// showjumpingrunning.cpp.
 //
 // Thread rules: process, the slots and the operations run on the worker's
 // thread, except: quitHandler and eventReceived (the emitting thread; they
@@ -26,6 +30,7 @@
 #include "entities/sjenum.h"
 
 #include <QList>
+#include <QMutex>
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
@@ -59,6 +64,18 @@ class ShowJumpingThread : public QObject
     Q_OBJECT
 public:
     using EventPtr = Entities::EntityPtr<Entities::Event>;
+
+    // One impulse taken by the loop and what it means for the rider.
+    struct Impulse
+    {
+        EventPtr event;
+        // The buffer it came from (Source).
+        int source = START_SOURCE;
+        bool isCountdownImpulse = false;
+        bool isPhase2Start = false;
+        bool isPhase1End = false;
+        bool isAuxImpulse = false;
+    };
 
     // The raw-event buffer an impulse was taken from (takeNextEvent).
     enum Source { START_SOURCE = 0, STOP_SOURCE = 1, LAP1_SOURCE = 2, LAP2_SOURCE = 3 };
@@ -126,10 +143,81 @@ public:
     // penalty and maximum-time text.
     void refreshRunValues(const boost::optional<double> &shownPenalty);
 
+    // --- the timing loop (showjumpingloop.cpp)
+    void crnShowJumping();
+    // The four meanings of an impulse from buffer source (Source).
+    Impulse classify(const EventPtr &event, int source);
+    // An impulse the loop took: kept as a skip while no bib is set, else
+    // classified and handed to the handler of the status.
+    void handleTaken(const EventPtr &rawEvent, int rawSource);
+    // Runs the handler of the status; a no-op for the statuses that ignore impulses.
+    void handleImpulse(Impulse &impulse);
+    void handleMessage(const QueueMessage &message, EventPtr &rawEvent, boost::optional<int> &rawSource);
+    void keypadPenalty(double penalty);
+    void forerunnerSwitched(const QueueMessage &message);
+    void eventAnnulled(int index);
+    // Re-applies the status to the displays and the running time.
+    void applyState(bool refresh);
+    // 0x4000000 for table C in phase 1, 0x8000000 in phase 2.
+    qint64 tableCFlags() const;
+    // The shared procedures of the handlers.
+    void lockLines();
+    void startRunningTime();
+    void setRunningTimeFlags(bool first, bool second);
+    void printTimeLine(const QString &label, const boost::optional<qint64> &ticks);
+    // Stores the impulse as channel with flags (and the table-C flags
+    // unless exact) for the rider; with newId under an id of its own, so an
+    // impulse stored twice gives two events.
+    EventPtr storeAs(const EventPtr &event, int channel, qint64 flags, bool exact = false, bool newId = false);
+    // The impulse's timing fields under a new id: one impulse that becomes
+    // two events (a phase's end and the next phase's start) stores twice.
+    static EventPtr freshCopy(const EventPtr &event);
+    // The start-acquired question: Manage (F3), Delete (F2, the impulse
+    // printed only), or Keep (any other answer, a box closed or a quit: the
+    // impulse stored as skipped).
+    enum class Answer { Manage, Delete, Keep };
+    Answer askStartAcquired(const Impulse &impulse, bool countdownTitle);
+    // The events model's result of event into result, with the run's carry rules.
+    EventPtr riderResult(const EventPtr &event, Result &result, bool mark, boost::optional<qint64> *time,
+                         double *total);
+    void sendCommand(int code, const boost::optional<int> &bib, int run, int channel, int mode,
+                     const boost::optional<uint> &first = boost::none, const boost::optional<uint> &second = boost::none);
+    void putBack(int buffer, const EventPtr &event);
+    int currentRun() const;
+    bool isTwoPhaseRun() const;
+
+    // --- waiting, countdown and start (showjumpingstart.cpp)
+    void handleIdle(Impulse &impulse);
+    void handleWaiting(Impulse &impulse);
+    void handleWaitingNoCountdown(Impulse &impulse);
+    void handleBarragePause(Impulse &impulse);
+    void handleCountdown(Impulse &impulse);
+    void handleCountdownStopped(Impulse &impulse);
+    void countdownStart(Impulse &impulse, bool secondPhase);
+    void startAfterCountdown(Impulse &impulse, bool secondPhase);
+    void countdownInterruption(Impulse &impulse);
+    void countdownResumption(Impulse &impulse);
+
+    // --- running phases and arrival (showjumpingrunning.cpp)
+    void handleRunning(Impulse &impulse);
+    void handleRunningPhase1(Impulse &impulse);
+    void handleRunningStopped(Impulse &impulse);
+    void handleArrived(Impulse &impulse);
+    void stopRunning(Impulse &impulse);
+    void arrival(Impulse &impulse);
+    void intermediateTime(Impulse &impulse);
+    void startDelay(Impulse &impulse);
+    void phase1End(Impulse &impulse);
+    // phase1StartEvent up to run 99, phase2StartEvent from run 100.
+    EventPtr currentPhaseStart() const;
+
     // --- operator: least forms until the operator's rules come
     // Key 0 redraws when the status, the start's flags or force changed;
     // F4 in IDLE waits for the rider.
     void operatorAction(int key, int modifiers, bool force);
+    // F1 with modifier 1 while running: the phase's start is annulled and
+    // forgotten; phase 1 waits for a start again (WAITING_NO_COUNTDOWN).
+    void clearPhaseStart();
     // The next rider: reset displays and values, IDLE.
     void resetCompetitorDisplay();
     void printResult(int bib, int run, int logicalChannel, const EventPtr &event, int flag);
@@ -215,13 +303,18 @@ public slots:
 
 private:
     void connectSignals(PrgShowJumping *program, QObject *form);
-    void handleMessage(const QueueMessage &message);
     // The text into held; emits through changed when it differs or force.
     bool holdText(QString &held, const QString &text, bool force);
+public:
     // The translated text of the worker.
     static QString text(const char *source);
+
+private:
     void saveStatus() const;
 
+    // Guards the held display texts: the running-time routine shows from
+    // its task thread.
+    QMutex textMutex;
     WorkerGate gate;
     std::atomic<bool> waitingInPause{false};
     std::unique_ptr<KeyControl> keyControl;
