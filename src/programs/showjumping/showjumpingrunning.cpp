@@ -103,24 +103,8 @@ void ShowJumpingThread::handleRunningStopped(Impulse &impulse)
 {
     if (!impulse.isCountdownImpulse || !eventsModel)
         return;
-    EventInfo info;
-    eventsModel->initSearch(info, false);
-    info.bibNumber = quint32(bibNumber.load());
-    info.run = quint32(currentRun());
-    info.logicalChannel = STOP_CHANNEL;
-    info.requiredFlags = AUX_BIT;
-    info.excludedFlags = ANNULLED;
-    EventPtr stop = eventsModel->findNext(info, false);
     qint64 pause = 0;
-    if (stop) {
-        EventsListModelEx::EventChange change;
-        change.logicalChannel = RESUMED_CHANNEL;
-        eventsModel->modifyEvent(stop, change);
-        pause = impulse.event->getTicks().value_or(0) - stop->getTicks().value_or(0);
-    }
-    stoppedTicks += pause;
-    impulse.event->setTicksAux(stoppedTicks);
-    const EventPtr stored = storeAs(impulse.event, RESUMED_CHANNEL, AUX_BIT, true);
+    const EventPtr stored = storeResumption(impulse, false, &pause);
     const int run = currentRun();
     if (!isTwoPhaseRun())
         setStatus(SJEnum::HORSE_RUNNING, true, false);

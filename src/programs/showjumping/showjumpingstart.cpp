@@ -298,28 +298,34 @@ void ShowJumpingThread::countdownInterruption(Impulse &impulse)
     lockLines();
 }
 
-void ShowJumpingThread::countdownResumption(Impulse &impulse)
+EventPtr ShowJumpingThread::storeResumption(Impulse &impulse, bool backward, qint64 *pause)
 {
-    if (!eventsModel)
-        return;
     EventInfo info;
-    eventsModel->initSearch(info, true);
+    eventsModel->initSearch(info, backward);
     info.bibNumber = quint32(bibNumber.load());
     info.run = quint32(currentRun());
     info.logicalChannel = STOP_CHANNEL;
     info.requiredFlags = AUX_BIT;
     info.excludedFlags = ANNULLED;
     EventPtr interruption = eventsModel->findNext(info, false);
-    qint64 pause = 0;
+    *pause = 0;
     if (interruption) {
         EventsListModelEx::EventChange change;
         change.logicalChannel = RESUMED_CHANNEL;
         eventsModel->modifyEvent(interruption, change);
-        pause = impulse.event->getTicks().value_or(0) - interruption->getTicks().value_or(0);
+        *pause = impulse.event->getTicks().value_or(0) - interruption->getTicks().value_or(0);
     }
-    stoppedTicks += pause;
+    stoppedTicks += *pause;
     impulse.event->setTicksAux(stoppedTicks);
-    const EventPtr stored = storeAs(impulse.event, RESUMED_CHANNEL, AUX_BIT, true);
+    return storeAs(impulse.event, RESUMED_CHANNEL, AUX_BIT, true);
+}
+
+void ShowJumpingThread::countdownResumption(Impulse &impulse)
+{
+    if (!eventsModel)
+        return;
+    qint64 pause = 0;
+    const EventPtr stored = storeResumption(impulse, true, &pause);
     if (printer && stored)
         printer->printEvent(stored, uint(PRINT_LINE));
     printTimeLine(text(" PauseT   "), pause);

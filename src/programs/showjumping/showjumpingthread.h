@@ -169,6 +169,10 @@ public:
     // unless exact) for the rider; with newId under an id of its own, so an
     // impulse stored twice gives two events.
     EventPtr storeAs(const EventPtr &event, int channel, qint64 flags, bool exact = false, bool newId = false);
+    // The rider's pending interruption (searched from the list's end when
+    // backward) becomes a resumption, and the impulse is stored as the
+    // resumption with the time stopped so far; pause: the interruption's length.
+    EventPtr storeResumption(Impulse &impulse, bool backward, qint64 *pause);
     // The impulse's timing fields under a new id: one impulse that becomes
     // two events (a phase's end and the next phase's start) stores twice.
     static EventPtr freshCopy(const EventPtr &event);

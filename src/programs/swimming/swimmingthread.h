@@ -288,6 +288,9 @@ private:
     uint sideCount() const { return isTwoSides() ? 2 : 1; }
     int configurationCode() const;
     int highestLap(const std::array<uint, 2> &laps) const;
+    // The next lap of one of a lane's two counters, per side.
+    using LapCounter = std::array<uint, 2> SwimmingLane::*;
+    uint nextLapOf(LapCounter counter, int trial, int lane, int side, bool store);
     bool isTwoSides() const;
     bool isRowing() const;
 

@@ -97,34 +97,29 @@ uint nextLap(const std::array<uint, 2> &laps, int side, int totalLaps, bool twoS
 
 } // namespace
 
-uint SwimmingThread::nextTouchpadLap(int trial, int lane, int side, bool store)
+uint SwimmingThread::nextLapOf(LapCounter counter, int trial, int lane, int side, bool store)
 {
     uint next = 0;
     const bool twoSides = isTwoSides();
     updateTrial(trial, [&](SwimmingTrial &t) {
         if (lane < 0 || lane >= SwimmingTrial::LANE_ENTRIES)
             return;
-        SwimmingLane &entry = t.lanes.at(std::size_t(lane));
-        next = nextLap(entry.touchpadLap, side, t.totalLaps, twoSides);
+        std::array<uint, 2> &laps = t.lanes.at(std::size_t(lane)).*counter;
+        next = nextLap(laps, side, t.totalLaps, twoSides);
         if (store)
-            entry.touchpadLap.at(std::size_t(side)) = next;
+            laps.at(std::size_t(side)) = next;
     });
     return next;
 }
 
+uint SwimmingThread::nextTouchpadLap(int trial, int lane, int side, bool store)
+{
+    return nextLapOf(&SwimmingLane::touchpadLap, trial, lane, side, store);
+}
+
 uint SwimmingThread::nextManualLap(int trial, int lane, int side, bool store)
 {
-    uint next = 0;
-    const bool twoSides = isTwoSides();
-    updateTrial(trial, [&](SwimmingTrial &t) {
-        if (lane < 0 || lane >= SwimmingTrial::LANE_ENTRIES)
-            return;
-        SwimmingLane &entry = t.lanes.at(std::size_t(lane));
-        next = nextLap(entry.manualLap, side, t.totalLaps, twoSides);
-        if (store)
-            entry.manualLap.at(std::size_t(side)) = next;
-    });
-    return next;
+    return nextLapOf(&SwimmingLane::manualLap, trial, lane, side, store);
 }
 
 void SwimmingThread::setRunningTimeFlags(bool on)
