@@ -58,8 +58,7 @@ FocusScope {
             }
             made += fittedPart(parts[i])
         }
-        pendingRows += made
-        Qt.callLater(writeRows)
+        return made
     }
 
     // The part appended to the last row, wrapped at 24 characters once the
@@ -81,11 +80,15 @@ FocusScope {
 
     function takePieces() {
         var count = textData.count
+        // Joined once: a property grown piece by piece copies the whole text
+        // at each piece, and a busy road queues thousands of them.
+        var made = []
         for (var i = 0; i < count; ++i) {
             var queued = textData.get(i)
-            addText(queued.text, queued.largeLF)
+            made.push(addText(queued.text, queued.largeLF))
         }
         textData.remove(0, count)
+        pendingRows += made.join("")
         writeRows()
     }
 
