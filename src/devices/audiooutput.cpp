@@ -20,8 +20,12 @@ AudioOutput::AudioOutput(QMutex *toneMutex, int frequencyHz, int durationMs, QOb
 
 AudioOutput::~AudioOutput()
 {
-    // A thread that outlives the wait is reported there and keeps its
-    // worker: deleting either while it runs would end the process.
+    // A player ends at the first ask and goes without a word in the log. One
+    // that does not is stopped as every worker is: a thread that outlives
+    // that wait is reported there and keeps its worker, since deleting
+    // either while it runs would end the process.
+    emit m_worker->quit();
+    m_worker->thread()->wait(Utils::STOP_THREAD_WAIT_MS);
     Utils::stopThread(&m_worker, true);
 }
 
