@@ -11,6 +11,8 @@
 #include <QObject>
 #include <QWaitCondition>
 
+#include <atomic>
+
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
@@ -38,10 +40,11 @@ private:
     const int m_frequencyHz;
     QMutex m_mutex;
     QWaitCondition m_condition;
-    // Under m_mutex.
-    bool m_idle = true;
-    bool m_waiting = false;
-    bool m_quit = false;
+    // Changed under m_mutex; atomic as well, since the wait condition
+    // relocks the mutex out of the thread sanitizer's sight.
+    std::atomic<bool> m_idle{true};
+    std::atomic<bool> m_waiting{false};
+    std::atomic<bool> m_quit{false};
 };
 
 } // namespace UI

@@ -1,15 +1,17 @@
 #pragma once
 // A tone generator that records each tone (frequency, duration) and, while
 // held, keeps every play call waiting until it is let go, as a real tone
-// would keep its thread.
+// would keep its thread. Standard mutex and condition, which the thread
+// sanitizer follows into the wait.
 
 #include "devices/tonegenerator.h"
 
-#include <QDeadlineTimer>
-#include <QMutex>
 #include <QPair>
 #include <QVector>
-#include <QWaitCondition>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 namespace DevicesTest {
 
@@ -20,63 +22,54 @@ public:
 
     void play(uint frequencyHz, uint durationMs) override
     {
-        QMutexLocker locker(&m_mutex);
+        std::unique_lock<std::mutex> locker(m_mutex);
         m_tones.append({frequencyHz, durationMs});
         ++m_playing;
-        m_changed.wakeAll();
-        while (m_held)
-            m_changed.wait(&m_mutex);
+        m_changed.notify_all();
+        m_changed.wait(locker, [this] { return !m_held; });
         --m_playing;
-        m_changed.wakeAll();
+        m_changed.notify_all();
     }
 
     void hold()
     {
-        QMutexLocker locker(&m_mutex);
+        std::lock_guard<std::mutex> locker(m_mutex);
         m_held = true;
     }
     void release()
     {
-        QMutexLocker locker(&m_mutex);
+        std::lock_guard<std::mutex> locker(m_mutex);
         m_held = false;
-        m_changed.wakeAll();
+        m_changed.notify_all();
     }
     // Waits up to timeoutMs until count tones are playing at once.
-    bool waitForPlaying(int count, unsigned long timeoutMs = 5000)
+    bool waitForPlaying(int count, int timeoutMs = 5000)
     {
-        QMutexLocker locker(&m_mutex);
-        QDeadlineTimer deadline(timeoutMs);
-        while (m_playing < count) {
-            if (!m_changed.wait(&m_mutex, deadline))
-                return m_playing >= count;
-        }
-        return true;
+        std::unique_lock<std::mutex> locker(m_mutex);
+        return m_changed.wait_for(locker, std::chrono::milliseconds(timeoutMs),
+                                  [this, count] { return m_playing >= count; });
     }
     // Waits up to timeoutMs until count tones have been asked for.
-    bool waitForTones(int count, unsigned long timeoutMs = 5000)
+    bool waitForTones(int count, int timeoutMs = 5000)
     {
-        QMutexLocker locker(&m_mutex);
-        QDeadlineTimer deadline(timeoutMs);
-        while (m_tones.size() < count) {
-            if (!m_changed.wait(&m_mutex, deadline))
-                return m_tones.size() >= count;
-        }
-        return true;
+        std::unique_lock<std::mutex> locker(m_mutex);
+        return m_changed.wait_for(locker, std::chrono::milliseconds(timeoutMs),
+                                  [this, count] { return m_tones.size() >= count; });
     }
     QVector<Tone> tones() const
     {
-        QMutexLocker locker(&m_mutex);
+        std::lock_guard<std::mutex> locker(m_mutex);
         return m_tones;
     }
     int playing() const
     {
-        QMutexLocker locker(&m_mutex);
+        std::lock_guard<std::mutex> locker(m_mutex);
         return m_playing;
     }
 
 private:
-    mutable QMutex m_mutex;
-    QWaitCondition m_changed;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
     QVector<Tone> m_tones;
     int m_playing = 0;
     bool m_held = false;

@@ -38,6 +38,7 @@ private slots:
     void ambientLightSwitchAnnouncesBrightnessAfterIt();
     void equalWritesOfKeyBeepAreSilentOfAltAnnounced();
     void givesTheTwelveVoltageTexts();
+    void drivesChangeAgainstTheRememberedList();
     void namesRadioDevices_data();
     void namesRadioDevices();
     void runsTwelveTonePlayersUntilDestroyed();
@@ -220,6 +221,29 @@ void TestSystemHw::givesTheTwelveVoltageTexts()
     QCOMPARE(hardware.getVoltageData(), expected);
     hardware.setVoltageData(QVariantMap{{"AdcTimingStartHigh", "2.00"}});
     QCOMPARE(hardware.getVoltageData(), expected);
+}
+
+// The remembered list is the one drives or mountedVolumes read last; a
+// check compares the PC's drives with it and leaves it as it is.
+void TestSystemHw::drivesChangeAgainstTheRememberedList()
+{
+    SystemHw hardware;
+    QSignalSpy changed(&hardware, &SystemHw::devicesConnectedChanged);
+    hardware.checkForDriveChanges();
+    hardware.checkForDriveChanges();
+    QCOMPARE(changed.count(), 2);
+
+    QVERIFY(hardware.drives().contains(QStringLiteral("/")));
+    hardware.checkForDriveChanges();
+    QCOMPARE(changed.count(), 2);
+
+    const QVariantList volumes = hardware.mountedVolumes();
+    QVERIFY(!volumes.isEmpty());
+    for (const QVariant &volume : volumes)
+        QVERIFY(volume.toMap().value(QStringLiteral("DisplayName")).toString().startsWith(
+            volume.toMap().value(QStringLiteral("RootPath")).toString()));
+    hardware.checkForDriveChanges();
+    QCOMPARE(changed.count(), 2);
 }
 
 void TestSystemHw::namesRadioDevices_data()
