@@ -130,7 +130,7 @@ void SystemHw::storeSetting(const QString &key, const QVariant &value)
 {
     // One settings object per write: QSettings objects on different threads
     // may share the file, one object may not be shared.
-    QMutexLocker locker(&m_settingsMutex);
+    std::lock_guard<std::mutex> locker(m_settingsMutex);
     QSettings settings(QCoreApplication::organizationName(), QCoreApplication::applicationName());
     settings.setValue(key, value);
 }

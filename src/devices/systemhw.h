@@ -30,6 +30,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -315,7 +316,9 @@ private:
                        void (SystemHw::*changed)(bool));
 
     const bool m_hardwarePresent = false;
-    QMutex m_settingsMutex;
+    // A standard mutex: the thread sanitizer follows it (Qt's own is not
+    // instrumented in the system's build of Qt).
+    std::mutex m_settingsMutex;
 
     // The twelve players share it; nothing locks it in this build.
     QMutex m_toneMutex;

@@ -15,6 +15,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <thread>
 
 using namespace Wenlo::Vek3::UI;
 
@@ -155,27 +156,25 @@ void TestLineLocks::workersAndTheGuiLockLinesAtOnce()
     const std::unique_ptr<SystemHw> hardware = startedHardware();
     constexpr int WRITES = 60;
     SystemHw *lines = hardware.get();
-    QScopedPointer<QThread> startWorker(QThread::create([lines] {
+    std::thread startWorker([lines] {
         for (int n = 0; n < WRITES; ++n) {
             lines->setLineStatusStartLocked(n % 2 == 0);
             lines->setLineStatusStartHoldoff(n % 2 == 0);
         }
-    }));
-    QScopedPointer<QThread> stopWorker(QThread::create([lines] {
+    });
+    std::thread stopWorker([lines] {
         for (int n = 0; n < WRITES; ++n) {
             lines->setLineStatusStopLocked(n % 2 == 1);
             Q_UNUSED(lines->getLineStatusLapLocked())
         }
-    }));
-    startWorker->start();
-    stopWorker->start();
+    });
     int seenLocked = 0;
     for (int n = 0; n < WRITES; ++n) {
         lines->setLineStatusLapLocked(n % 3 == 0);
         seenLocked += lines->getLineStatusStartLocked() + lines->getLineStatusStopLocked();
     }
-    QVERIFY(startWorker->wait(20000));
-    QVERIFY(stopWorker->wait(20000));
+    startWorker.join();
+    stopWorker.join();
     Q_UNUSED(seenLocked)
 
     // The last writes: start n = 59 (odd) false, stop n = 59 true, lap
