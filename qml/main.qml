@@ -17,6 +17,13 @@ ApplicationWindow {
     height: isHDLayout ? Style.hdHeight : Style.screenHeight
     color: Style.background
 
+    // Touch and key activity of the whole window reach the hardware object,
+    // which drops pointer events while the touch screen is off or in standby.
+    Component.onCompleted: {
+        if (typeof systemHw !== "undefined" && systemHw)
+            systemHw.touchListenerListenTo(mainForm)
+    }
+
     // The validators that the pages' time and date fields share.
     TimeValidator {
         id: timeValidator

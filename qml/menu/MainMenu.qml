@@ -18,7 +18,11 @@ PageBase {
     signal openTimingPage(string url)
 
     title: application && application.isRaceExist ? qsTr("Menu - race open") : qsTr("Menu - no race open")
-    keyHints: qsTr("Enter: open   F1-F%1: entry   Ctrl+P: printout   Ctrl+K: keyboard").arg(menuModel.count)
+    keyHints: qsTr("Enter: open   F1-F%1: entry   Ctrl+P: printout   Ctrl+K: keyboard").arg(functionKeyCount)
+
+    // A PC keyboard ends at F12: the entries after the twelfth are opened
+    // with Up/Down and Enter.
+    readonly property int functionKeyCount: Math.min(menuModel.count, 12)
 
     function isOpenable(row) {
         var entry = menuModel.get(row)
@@ -133,7 +137,7 @@ PageBase {
             } else if (event.key === Qt.Key_R && mainMenu.lastRace !== undefined) {
                 mainMenu.reopenLastRace()
                 event.accepted = true
-            } else if (event.key >= Qt.Key_F1 && event.key < Qt.Key_F1 + menuModel.count) {
+            } else if (event.key >= Qt.Key_F1 && event.key < Qt.Key_F1 + mainMenu.functionKeyCount) {
                 mainMenu.activate(event.key - Qt.Key_F1)
                 event.accepted = true
             }
@@ -151,7 +155,7 @@ PageBase {
                 anchors.fill: parent
                 leftPadding: Style.margin
                 verticalAlignment: Text.AlignVCenter
-                text: "F" + (index + 1) + "   " + qsTr(title)
+                text: (index < mainMenu.functionKeyCount ? "F" + (index + 1) : "   ") + "   " + qsTr(title)
                 elide: Text.ElideRight
                 color: Style.text
                 opacity: mainMenu.isOpenable(index) ? 1 : 0.45

@@ -17,4 +17,5 @@ ListModel {
     ListElement { entryName: "displayboards"; title: QT_TR_NOOP("Displayboards"); page: "qrc:/forms/DisplayboardsForm.qml"; needsRace: true }
     ListElement { entryName: "rankings"; title: QT_TR_NOOP("Rankings"); page: "qrc:/forms/ResultsForm.qml"; needsRace: true }
     ListElement { entryName: "programMenu"; title: QT_TR_NOOP("Program menu"); page: ""; needsRace: true }
+    ListElement { entryName: "device"; title: QT_TR_NOOP("Device"); page: "qrc:/menu/DeviceMenu.qml"; needsRace: false }
 }

@@ -1,6 +1,6 @@
 #pragma once
-// No Bluetooth device is connected in this build; a device's display name is
-// its device name as given, and a command to the devices goes nowhere.
+// No Bluetooth device is connected in this build: a command to the devices
+// goes nowhere.
 
 #include <QByteArray>
 #include <QObject>
@@ -16,7 +16,6 @@ class BTDevices : public QObject
 public:
     explicit BTDevices(QObject *parent = nullptr) : QObject(parent) {}
 
-    QString getDisplayName(const QString &deviceName) const { return deviceName; }
     // The next bib for the devices.
     void sendSetBibNumber(uint bibNumber) { Q_UNUSED(bibNumber) }
     // A device's reply line; no device is connected, so none is accepted.

@@ -1,6 +1,6 @@
 #pragma once
 // What the intake reads of where its inputs come from: the timing unit's
-// line hold-offs and Alt key, the Bluetooth devices' names, and the PC-to-PC
+// line hold-offs and Alt key, the radio devices' labels, and the PC-to-PC
 // link, which times the channels it maps itself. Implemented above those
 // devices and installed when the library loads; without one there is no
 // unit, no device and no link.
@@ -46,7 +46,7 @@ public:
         Q_UNUSED(application)
         return false;
     }
-    // The name the operator gave the device; none without the devices.
+    // The label of a device's announced name; none without the devices.
     virtual boost::optional<QString> deviceDisplayName(const Application &application,
                                                        const QString &deviceName) const
     {

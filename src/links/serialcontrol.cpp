@@ -328,7 +328,7 @@ bool SerialPathFinder::readParameterCommand(const SerialPort &port)
             return false;
         }
         if (SystemHw *hardware = application ? application->systemHw() : nullptr)
-            hardware->triggerOutput(DateTime::getDate() + time);
+            hardware->triggerOutput(DateTime::getDate() + time, 0, 0);
         break;
     }
     case '4':

@@ -464,6 +464,10 @@ public:
     // The bibs are bib numbers, not lanes.
     virtual bool entersBibNumbers() const { return false; }
 
+    // --- asked by the devices (src/devices/)
+    // The hardware looks for Pennet receivers on the race's channels.
+    virtual bool activatesPennets() const { return true; }
+
     // --- asked by the race parameters (src/race/)
 
 protected:

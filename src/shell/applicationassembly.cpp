@@ -8,6 +8,7 @@
 #include "devices/clima.h"
 #include "devices/gps.h"
 #include "devices/systemhw.h"
+#include "devices/systemstatus.h"
 #include "devices/tavixdevice.h"
 #include "intake/eventgenerator.h"
 #include "intake/keyemitter.h"
@@ -79,6 +80,8 @@ void ApplicationAssembly::buildDevices(Application &application, Held &held, QQm
 
     static const int eventGeneratorType = qmlRegisterType<EventGenerator>(QML_URI, 1, 0, "EventGenerator");
     Q_UNUSED(eventGeneratorType)
+    static const int systemStatusType = qmlRegisterType<SystemStatus>(QML_URI, 1, 0, "SystemStatusItem");
+    Q_UNUSED(systemStatusType)
 }
 
 void ApplicationAssembly::registerMetaTypes()
@@ -112,8 +115,8 @@ void ApplicationAssembly::buildRawEventBuffers(Application &application, Held &h
 void ApplicationAssembly::startDevices(Held &held, bool raceRecovery)
 {
     QCoreApplication::processEvents();
-    held.gps->loadSettings();
-    held.systemHw->loadSettings();
+    held.gps->init();
+    held.systemHw->start();
     held.serial->start();
     held.printer->init();
     held.clima->loadSettings();

@@ -3,7 +3,6 @@
 // library loads.
 
 #include "app/application.h"
-#include "bluetooth/btdevices.h"
 #include "devices/systemhw.h"
 #include "intake/inputsources.h"
 #include "links/veknet.h"
@@ -22,10 +21,10 @@ public:
     {
         LineHoldoffs holdoffs;
         if (const SystemHw *hardware = application.systemHw()) {
-            holdoffs.start = hardware->lineStatusStartHoldoff();
-            holdoffs.lap = hardware->lineStatusLapHoldoff();
-            holdoffs.stop = hardware->lineStatusStopHoldoff();
-            holdoffs.aux = hardware->lineStatusAuxHoldoff();
+            holdoffs.start = hardware->getLineStatusStartHoldoff();
+            holdoffs.lap = hardware->getLineStatusLapHoldoff();
+            holdoffs.stop = hardware->getLineStatusStopHoldoff();
+            holdoffs.aux = hardware->getLineStatusAuxHoldoff();
         }
         return holdoffs;
     }
@@ -39,9 +38,8 @@ public:
     boost::optional<QString> deviceDisplayName(const Application &application,
                                                const QString &deviceName) const override
     {
-        if (const BTDevices *devices = application.btDevices())
-            return devices->getDisplayName(deviceName);
-        return boost::none;
+        Q_UNUSED(application)
+        return SystemHw::deviceDisplayName(deviceName);
     }
 
     bool isTimedByLink(const RunningRace &race, int logicalChannel) const override

@@ -379,13 +379,13 @@ bool RaceAssembly::isLineLocked(Line line) const
         return false;
     switch (line) {
     case Line::Start:
-        return lines->lineStatusStartLocked();
+        return lines->getLineStatusStartLocked();
     case Line::Lap:
-        return lines->lineStatusLapLocked();
+        return lines->getLineStatusLapLocked();
     case Line::Stop:
-        return lines->lineStatusStopLocked();
+        return lines->getLineStatusStopLocked();
     case Line::Aux:
-        return lines->lineStatusAuxLocked();
+        return lines->getLineStatusAuxLocked();
     }
     return false;
 }

@@ -105,6 +105,7 @@ private slots:
     void journalRowKeepsTheBibAndPenalty();
     void rowingBoatsAreTheirInputBoxChannels();
     void unsynchronizedDeviceIsNoticedAndPrintedWithoutControlCharacters();
+    void unsynchronizedDeviceIsNamedByItsLabel();
     void radioTestPageShowsTheInputsAndLeavesThemToTheRace();
     void radioTestPacketFarFromNowMeansABusyFrequency();
     void radioStatusAndLowBattery();
@@ -266,6 +267,20 @@ void TestIntakeDeviceLink::unsynchronizedDeviceIsNoticedAndPrintedWithoutControl
     QCOMPARE(printed.at(1).at(0).toString(), QStringLiteral("\r\n"));
     QCOMPARE(RawEventsListModel::totalEventCount(), 0);
     QCOMPARE(IntakeFixture::journalRows().size(), 0);
+}
+
+// The device announces its model code and serial number; the operator
+// reads the model's label.
+void TestIntakeDeviceLink::unsynchronizedDeviceIsNamedByItsLabel()
+{
+    Application &app = m_fixture->app();
+    QSignalSpy notices(&app.infoBarMessage(), &InfoBarMessage::showInfoMessage);
+    m_intake->eventOstrelReceived(telegram(165, BT_DEVICE,
+                                           deviceTelegram(205, 0x01, 0x21, 10, 0x10, quint64(m_base) + 1, 0),
+                                           m_base, QStringLiteral("MRV1A2123456")));
+
+    QCOMPARE(notices.count(), 1);
+    QCOMPARE(notices.at(0).at(0).toString(), QStringLiteral("Mirvel 500mW SN123456 is not synchronized!"));
 }
 
 void TestIntakeDeviceLink::radioTestPageShowsTheInputsAndLeavesThemToTheRace()

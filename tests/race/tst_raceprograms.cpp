@@ -193,8 +193,8 @@ void TestRacePrograms::openingEachProgram()
     if (challenge)
         QCOMPARE(race->rankingType(), Vek3Enum::RANK_TYPE_CHALLENGE);
     // A new race, not in recovery: the locks are off.
-    QVERIFY(!open.app().systemHw()->lineStatusStartLocked());
-    QVERIFY(!open.app().systemHw()->lineStatusStopLocked());
+    QVERIFY(!open.app().systemHw()->getLineStatusStartLocked());
+    QVERIFY(!open.app().systemHw()->getLineStatusStopLocked());
 
     // The header: centred name (none past 23 characters), the date, "New Race".
     const int spaces = raceName.size() < 24 ? (24 - raceName.size()) / 2 : -1;
@@ -256,8 +256,8 @@ void TestRacePrograms::recalledRaceInRecovery()
     QVERIFY(opened && open.race());
     QCOMPARE(open.race()->isNewRace(), Vek3Enum::RECALLED_RACE);
     QVERIFY2(pieces.all().isEmpty(), qPrintable(pieces.all().join(QLatin1Char(','))));
-    QVERIFY(app.systemHw()->lineStatusStartLocked());
-    QVERIFY(app.systemHw()->lineStatusAuxLocked());
+    QVERIFY(app.systemHw()->getLineStatusStartLocked());
+    QVERIFY(app.systemHw()->getLineStatusAuxLocked());
     QVERIFY(open.race()->sema.load()->isActive());
     QVERIFY(!open.race()->sema.load()->isOff());
 
@@ -268,7 +268,7 @@ void TestRacePrograms::recalledRaceInRecovery()
                               Q_ARG(QVariant, idRace));
     QVERIFY(opened);
     QVERIFY(pieces.all().contains(QStringLiteral("Race Recalled\r\n|L")));
-    QVERIFY(!app.systemHw()->lineStatusStartLocked());
+    QVERIFY(!app.systemHw()->getLineStatusStartLocked());
 }
 
 template struct DravoTest::Registration<TestRacePrograms>;

@@ -136,6 +136,7 @@ public:
     void printConfigurationSection(Printer &printer) const override;
     // --- what the boards ask (prgsimplestopwatchboards.cpp)
     bool countsPoints() const override;
+    bool activatesPennets() const override;
     uint boardsPointValue() const override;
     boost::optional<qint64> stopwatchStartTime() const override;
     bool stopwatchHidesStart() const override;

@@ -122,7 +122,7 @@ void SwimmingThread::connectForm(PrgSwimming *owner, QObject *page)
                      [] {
                          const QSharedPointer<Application> app = applicationPointer;
                          if (app && app->systemHw())
-                             app->systemHw()->triggerOutput(0);
+                             app->systemHw()->triggerOutput(0, 0, 16);
                      },
                      Qt::DirectConnection));
     }
