@@ -362,7 +362,7 @@ void SwimmingThread::assignRowingImpulse(const EventPtr &e, qint64 x, int t, qin
         if (physical == AUX_LINE || noNumbers) {
             const QSharedPointer<Application> application = applicationPointer;
             if (application && application->systemHw())
-                application->systemHw()->triggerOutput(0);
+                application->systemHw()->triggerOutput(0, 16, 0);
             loadSoftwareTimer(OUTPUT_TIMER, OUTPUT_LOAD);
             // The unassigned finish.
             e->setLogicalChannel(Vek3Enum::QSTOP);

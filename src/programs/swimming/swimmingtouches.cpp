@@ -233,7 +233,7 @@ void SwimmingThread::registerTouch(int t, const EventPtr &e, int lane, int origi
                 setRunningTimeFlags(false);
                 const QSharedPointer<Application> application = applicationPointer;
                 if (application && application->systemHw())
-                    application->systemHw()->triggerOutput(0);
+                    application->systemHw()->triggerOutput(0, 16, 0);
                 loadSoftwareTimer(OUTPUT_TIMER, OUTPUT_LOAD);
             }
             newLap = uint(before.totalLaps);
