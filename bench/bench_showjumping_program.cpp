@@ -6,6 +6,7 @@
 // Run: build/bench/bench_showjumping_program
 
 #include "benchhome.h"
+#include "benchtiming.h"
 #include "openrace.h"
 
 #include "app/application.h"
@@ -81,16 +82,6 @@ int plainWalk(EventsListModelEx &events)
     return stops;
 }
 
-template <class Call>
-double millis(Call &&call, int repeats)
-{
-    QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < repeats; ++i)
-        call();
-    return double(timer.nsecsElapsed()) / 1e6 / repeats;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -110,9 +101,9 @@ int main(int argc, char **argv)
         addRiders(race, riders + 1, size);
         riders = size;
         int rows = 0;
-        const double list = millis([&] { rows = program.getAllTrialsList(1).size(); }, 3);
+        const double list = BenchTiming::msPerCall(3, [&] { rows = program.getAllTrialsList(1).size(); });
         int stops = 0;
-        const double walk = millis([&] { stops = plainWalk(events); }, REPEATS);
+        const double walk = BenchTiming::msPerCall(REPEATS, [&] { stops = plainWalk(events); });
         std::printf("%-8d %8d %14.2f %14.3f  (%d stops)\n", size, rows, list, walk, stops);
     }
 
@@ -121,13 +112,11 @@ int main(int argc, char **argv)
     const auto definition = runs.getByRun(3);
     std::printf("\nthe settings of run 3 (ms per call)\n");
     int toggle = 0;
-    const double save = millis(
-        [&] {
+    const double save = BenchTiming::msPerCall(REPEATS, [&] {
             program.maxTime = 60 + (++toggle % 2);
             program.saveRunSettings(3, false);
-        },
-        REPEATS);
-    const double one = millis([&] { runs.addOrUpdate(definition); }, REPEATS);
+        });
+    const double one = BenchTiming::msPerCall(REPEATS, [&] { runs.addOrUpdate(definition); });
     std::printf("%-28s %10.3f\n%-28s %10.3f\n", "saveRunSettings (21 keys)", save, "one addOrUpdate", one);
     return 0;
 }

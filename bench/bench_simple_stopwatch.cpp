@@ -7,6 +7,7 @@
 // Run: build/bench/bench_simple_stopwatch
 
 #include "benchhome.h"
+#include "benchtiming.h"
 #include "openrace.h"
 
 #include "database/dbsession.h"
@@ -112,16 +113,6 @@ int startWalk(EventsListModelEx &events)
     return starts;
 }
 
-template <class Call>
-double millis(Call &&call, int repeats)
-{
-    QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < repeats; ++i)
-        call();
-    return double(timer.nsecsElapsed()) / 1e6 / repeats;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -143,13 +134,13 @@ int main(int argc, char **argv)
         int bib = 100;
         for (const int size : {10000, 50000}) {
             fillTo(race, size, bib);
-            const double reload = millis([&] { worker.reloadStopwatch(false, EventPtr(), false); }, 3);
+            const double reload = BenchTiming::msPerCall(3, [&] { worker.reloadStopwatch(false, EventPtr(), false); });
             program.worker = &worker;
             race.runningTimeFlags[0] = true;
-            const double cycle = millis([&] { program.stopwatchRunningTime(); }, REPEATS * 50);
+            const double cycle = BenchTiming::msPerCall(REPEATS * 50, [&] { program.stopwatchRunningTime(); });
             program.worker = nullptr;
             int hits = 0;
-            const double search = millis([&] { hits = runSearch(events); }, REPEATS);
+            const double search = BenchTiming::msPerCall(REPEATS, [&] { hits = runSearch(events); });
             std::printf("%-8d %14.3f %14.4f %14.3f  (%d events of the run)\n", events.rowCount(), reload, cycle,
                         search, hits);
         }
@@ -162,9 +153,9 @@ int main(int argc, char **argv)
     int bib = 0;
     fillTo(race, 2001, bib);
     int rows = 0;
-    const double list = millis([&] { rows = race.prgSimpleStopwatch->getAllTrialsList(0).size(); }, 2);
+    const double list = BenchTiming::msPerCall(2, [&] { rows = race.prgSimpleStopwatch->getAllTrialsList(0).size(); });
     int starts = 0;
-    const double walk = millis([&] { starts = startWalk(*race.eventsModel); }, REPEATS);
+    const double walk = BenchTiming::msPerCall(REPEATS, [&] { starts = startWalk(*race.eventsModel); });
     std::printf("%-8s %14s %14s\n%-8d %14.1f %14.3f  (%d starts)\n", "trials", "trials list", "start walk", rows,
                 list, walk, starts);
     return 0;

@@ -15,6 +15,7 @@
 #include "models/result.h"
 #include "printouts/printer.h"
 #include "programs/showjumping/prgshowjumping.h"
+#include "programs/showjumping/showjumpingcodes.h"
 #include "race/cyclichandler.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
@@ -27,36 +28,20 @@ namespace UI {
 
 namespace {
 
+using namespace ShowJumpingCodes;
+
 using EventPtr = ShowJumpingThread::EventPtr;
 
 constexpr int START_BUFFER = 0;
 constexpr int STOP_BUFFER = 1;
 constexpr int LAP_BUFFER = 2;
-constexpr int QUEUE = 3;
-constexpr int EVENT_MESSAGE = 11;
 constexpr uint RADIO_BANK_MASK = 0xFF0;
 constexpr uint SECOND_RADIO_BANK = 0x110;
-constexpr qint64 TICKS_PER_SECOND = 50000;
-constexpr int FIRST_PHASE_LAST_RUN = 99;
-constexpr qint64 START_BIT = 1;
-constexpr qint64 ANNULLED = 32;
 constexpr qint64 ABANDONED = 256;
 constexpr qint64 DISQUALIFIED = 512;
-constexpr qint64 TABLE_C_PHASE1 = 0x4000000LL;
-constexpr qint64 TABLE_C_PHASE2 = 0x8000000LL;
-constexpr qint64 OUT_AFTER_PHASE1 = 0x10000000LL;
-constexpr qint64 MAX_TIME_PHASE1 = 0x20000000LL;
-constexpr qint64 MAX_TIME_PHASE2 = 0x40000000LL;
-constexpr qint64 TIME_LIMIT_BIT = 0x80000000LL;
-constexpr qint64 CARRIED_LIMIT_BITS = 0xA0000000LL;
-constexpr int BOARD_RESULT = 128;
-constexpr int BOARD_RUNNING_TIME = 512;
-constexpr int BOARD_RESEND_SHOWN = 513;
-constexpr int BOARD_RESEND_KIND = 8;
 // Software timer that blinks the time field between the phases.
 constexpr int PHASE_BLINK_TIMER = 16;
 constexpr unsigned PHASE_BLINK_COUNT = 400;
-constexpr uint SECONDS_FORMAT = 0x2000;
 constexpr int ADD_TIME_AND_PENALTY_AT_END = 2;
 constexpr int ADD_ONLY_PENALTY_AT_END = 4;
 constexpr int BOARD_PHASE_CHANNEL = 0xFFFB;

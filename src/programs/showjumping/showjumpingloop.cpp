@@ -19,6 +19,7 @@
 #include "models/result.h"
 #include "printouts/printer.h"
 #include "programs/showjumping/prgshowjumping.h"
+#include "programs/showjumping/showjumpingcodes.h"
 #include "race/cyclichandler.h"
 #include "race/runningrace.h"
 
@@ -36,12 +37,11 @@ namespace UI {
 
 namespace {
 
+using namespace ShowJumpingCodes;
+
 using EventPtr = ShowJumpingThread::EventPtr;
 
-constexpr int QUEUE = 3;
-constexpr int WAKE_ONLY = -1;
 constexpr int FORERUNNER_MESSAGE = 2;
-constexpr int EVENT_MESSAGE = 11;
 constexpr int NEXT_RIDER_MESSAGE = 12;
 constexpr int REFRESH_MESSAGE = 13;
 constexpr int RUN_SETTINGS_MESSAGE = 15;
@@ -50,25 +50,12 @@ constexpr int ANNULLED_MESSAGE = 17;
 constexpr unsigned long MESSAGE_WAIT_MS = 50;
 constexpr int KEY_F3 = 0x01000032;
 constexpr int KEY_F2 = 0x01000031;
-constexpr int KEYPAD_TIMER = 8;
 constexpr unsigned KEYPAD_TIMER_COUNT = 300;
-constexpr qint64 TABLE_C_PHASE1 = 0x4000000LL;
-constexpr qint64 TABLE_C_PHASE2 = 0x8000000LL;
-constexpr qint64 LAP_BIT = 2;
-constexpr qint64 STOP_BIT = 4;
 constexpr qint64 SPEED = 16;
-constexpr qint64 ANNULLED = 32;
 constexpr uint RUNNING_FORMAT = 0x2000;
-constexpr int FIRST_PHASE_LAST_RUN = 99;
-constexpr int ANY_CHANNEL = 65531;
 constexpr int STOP_CHANNEL = 65535;
-constexpr int SECOND_START_CHANNEL = 65522;
 constexpr int BOARD_BIB = 37;
-constexpr int BOARD_RESULT = 128;
 constexpr int BOARD_HALVED_RESULT = 134;
-constexpr int PRINT_DELETED = 6;
-constexpr int GENERATED_START = 9;
-constexpr int GENERATED_STOP = 0;
 constexpr int START_TONE_HZ = 3000;
 constexpr int START_TONE_MS = 300;
 constexpr unsigned long BEEP_GAP_MS = 500;

@@ -14,6 +14,7 @@
 #include "models/result.h"
 #include "printouts/printer.h"
 #include "programs/showjumping/prgshowjumping.h"
+#include "programs/showjumping/showjumpingcodes.h"
 #include "race/cyclichandler.h"
 #include "race/runningrace.h"
 
@@ -23,32 +24,15 @@ namespace UI {
 
 namespace {
 
+using namespace ShowJumpingCodes;
+
 using EventPtr = ShowJumpingThread::EventPtr;
 
-constexpr qint64 TICKS_PER_SECOND = 50000;
 // A start-line crossing this long after a countdown that ended by itself
 // is the rider's late start, printed as a delay.
 constexpr qint64 DELAY_WINDOW = 45 * TICKS_PER_SECOND;
-constexpr qint64 LAP_BIT = 2;
-constexpr qint64 STOP_BIT = 4;
-constexpr qint64 AUX_BIT = 8;
-constexpr qint64 ANNULLED = 32;
-constexpr qint64 OUT_AFTER_PHASE1 = 0x10000000LL;
-constexpr qint64 MAX_TIME_PHASE1 = 0x20000000LL;
-constexpr qint64 TIME_LIMIT_BIT = 0x80000000LL;
-constexpr qint64 CARRIED_LIMIT_BITS = 0xA0000000LL;
 constexpr int TABLE_C_RUN = 4;
-constexpr int ANY_CHANNEL = 65531;
-constexpr int RESUMED_CHANNEL = 65534;
 constexpr int STOP_CHANNEL = 65535;
-constexpr int FIRST_PHASE_LAST_RUN = 99;
-constexpr int BOARD_RESULT = 128;
-constexpr int BOARD_RUNNING_TIME = 512;
-constexpr int BOARD_RESEND_SHOWN = 513;
-constexpr int BOARD_RESEND_KIND = 8;
-constexpr int GENERATED_START = 9;
-constexpr int PRINT_LINE = 0;
-constexpr int PRINT_DELETED = 6;
 // The software timer that holds an intermediate time on the page.
 constexpr int INTERMEDIATE_TIMER = 16;
 constexpr unsigned INTERMEDIATE_TIMER_COUNT = 400;

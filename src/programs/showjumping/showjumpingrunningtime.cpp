@@ -19,6 +19,7 @@
 #include "models/eventflagbits.h"
 #include "models/eventslistmodelex.h"
 #include "printouts/printer.h"
+#include "programs/showjumping/showjumpingcodes.h"
 #include "programs/showjumping/showjumpingthread.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
@@ -31,26 +32,17 @@ namespace UI {
 
 namespace {
 
+using namespace ShowJumpingCodes;
+
 using EventPtr = Entities::EntityPtr<Entities::Event>;
 
-constexpr qint64 TICKS_PER_SECOND = 50000;
 constexpr qint64 TICKS_PER_TENTH = 5000;
-constexpr qint64 MAX_TIME_PHASE1 = 0x20000000LL;
-constexpr qint64 MAX_TIME_PHASE2 = 0x40000000LL;
-constexpr qint64 TIME_LIMIT_BIT = 0x80000000LL;
-constexpr int FIRST_PHASE_LAST_RUN = 99;
-constexpr int QUEUE = 3;
-constexpr int WAKE_ONLY = -1;
-constexpr int KEYPAD_TIMER = 8;
 constexpr int BLINK_TIMER = 16;
 constexpr unsigned BLINK_BIT = 32;
-constexpr int GENERATED_START = 9;
-constexpr int GENERATED_STOP = 0;
 constexpr int ADVICE_HZ = 3686;
 constexpr int LIMIT_HZ = 2800;
 constexpr int SHORT_TONE_MS = 300;
 constexpr int LONG_TONE_MS = 1000;
-constexpr int SECOND_START_CHANNEL = 65522;
 constexpr int TWO_PHASES_CONS = 1;
 
 void sound(int hz, int ms)

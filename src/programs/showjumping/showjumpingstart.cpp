@@ -14,6 +14,7 @@
 #include "models/result.h"
 #include "printouts/printer.h"
 #include "programs/showjumping/prgshowjumping.h"
+#include "programs/showjumping/showjumpingcodes.h"
 #include "race/runningrace.h"
 
 namespace Wenlo {
@@ -22,25 +23,13 @@ namespace UI {
 
 namespace {
 
+using namespace ShowJumpingCodes;
+
 using EventPtr = ShowJumpingThread::EventPtr;
 
 constexpr int KEY_ENTER = 0x01000005;
-constexpr int KEY_F4 = 0x01000033;
-constexpr qint64 TICKS_PER_SECOND = 50000;
-constexpr qint64 START_BIT = 1;
-constexpr qint64 AUX_BIT = 8;
-constexpr qint64 ANNULLED = 32;
 constexpr int COUNTDOWN_CHANNEL = 65524;
-constexpr int ANY_CHANNEL = 65531;
-constexpr int RESUMED_CHANNEL = 65534;
 constexpr int STOP_CHANNEL = 65535;
-constexpr int FIRST_PHASE_LAST_RUN = 99;
-constexpr int BOARD_RESULT = 128;
-constexpr int BOARD_RUNNING_TIME = 512;
-constexpr int BOARD_RESEND_SHOWN = 513;
-constexpr int BOARD_RESEND_KIND = 8;
-constexpr int GENERATED_START = 9;
-constexpr int PRINT_LINE = 0;
 
 } // namespace
 

@@ -10,6 +10,7 @@
 #include "models/rankingslistmodelex.h"
 #include "models/result.h"
 #include "programs/showjumping/prgshowjumping.h"
+#include "programs/showjumping/showjumpingcodes.h"
 #include "race/cyclichandlerex.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
@@ -24,20 +25,11 @@ namespace UI {
 
 namespace {
 
-constexpr int QUEUE = 3;
-constexpr int WAKE_ONLY = -1;
-constexpr int EVENT_MESSAGE = 11;
-constexpr int KEY_F4 = 0x01000033;
+using namespace ShowJumpingCodes;
+
 constexpr int KEY_F1 = 0x01000030;
-constexpr qint64 TICKS_PER_SECOND = 50000;
 constexpr unsigned long EARLIER_START_WAIT_MS = 100;
 constexpr uint RUNNING_FORMAT = 0x2060;
-constexpr uint SECONDS_FORMAT = 0x2000;
-constexpr qint64 ANNULLED = 32;
-constexpr qint64 TIME_LIMIT_BIT = 0x80000000LL;
-constexpr qint64 MAX_TIME_PHASE1 = 0x20000000LL;
-constexpr qint64 MAX_TIME_PHASE2 = 0x40000000LL;
-constexpr int FIRST_PHASE_LAST_RUN = 99;
 constexpr int STOP_CHANNEL = 65535;
 
 QString framed(const char *text)
