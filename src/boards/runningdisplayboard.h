@@ -578,6 +578,7 @@ private:
     std::array<CommandExecutor *, COMMAND_GROUPS> m_executors{};
     std::array<TimerSoftware *, COMMAND_GROUPS> m_displayTimers{};
     std::atomic<bool> m_rankingRefreshPending{false};
+    std::atomic<bool> m_rankingRefreshRunning{false};
     mutable QMutex m_layoutMutex;
     QMap<int, DisplayboardLayoutFunction> m_layouts;
     // Layout id per slot; -1 none.

@@ -98,8 +98,14 @@ void RunningDisplayboard::stopExecutors()
 void RunningDisplayboard::runExecutor(int group)
 {
     try {
-        if (group == 0 && m_rankingRefreshPending.exchange(false))
+        if (group == 0 && m_rankingRefreshPending) {
+            // Marked before the request is taken: the group never looks idle
+            // between the two.
+            m_rankingRefreshRunning = true;
+            m_rankingRefreshPending = false;
             runRankingRefresh();
+            m_rankingRefreshRunning = false;
+        }
         executeCommands(group);
     } catch (const std::exception &e) {
         qCCritical(lcApp).noquote() << "****Exception**** RunningDisplayboard::startExecuteCommandsThread: "
@@ -147,6 +153,8 @@ void RunningDisplayboard::releaseGroup(int group)
 
 bool RunningDisplayboard::isCommandGroupIdle(int group)
 {
+    if (group == 0 && (m_rankingRefreshPending || m_rankingRefreshRunning))
+        return false;
     return !isHolding(group) && isQueueEmpty(group);
 }
 

@@ -558,9 +558,11 @@ void RankingsListModelEx::calculateAndStore(bool refreshImmediately, const std::
     }
     if (!m_race || !m_race->eventsModel || m_race->eventsModel->isEmpty()) {
         dropRankingSet();
-        rankingValid = true;
         // An empty ranking is new too: the boards drop the ranks they show.
+        // Told before the ranking counts as valid, so that whoever waits for
+        // a valid ranking finds the boards' refresh under way.
         announceNewRanking();
+        rankingValid = true;
         return;
     }
     Calculation calculation(*this, terminated);
