@@ -375,10 +375,20 @@ void TestIntakeThread::journalThatCannotBeOpenedIsReportedAndKept()
     press(Vek3Enum::QSTOP_KEY);
     waitForBuffered(2);
     const EventList rows = IntakeFixture::journalRows();
-    // Both earlier rows are still there, and the input after the repair is journaled.
-    QCOMPARE(rows.size(), 3);
+    // Both earlier rows are still there, and the input after the repair is
+    // journaled. The input taken without a journal may be written too, when
+    // its confirmation comes after the repair.
     QCOMPARE(rowsOf(rows, OTHER_RACE).size(), 1);
-    QCOMPARE(rowsOf(rows, idRace).size(), 2);
+    int afterRepair = 0;
+    int lineRows = 0;
+    for (const auto &row : rowsOf(rows, idRace)) {
+        if (int(row->getPhysicalChannel()) == Vek3Enum::QSTOP_KEY)
+            ++afterRepair;
+        else if (int(row->getPhysicalChannel()) == Vek3Enum::QSTOP_LINE)
+            ++lineRows;
+    }
+    QCOMPARE(afterRepair, 1);
+    QVERIFY2(lineRows == 1 || lineRows == 2, qPrintable(QString::number(lineRows)));
 }
 
 namespace {
