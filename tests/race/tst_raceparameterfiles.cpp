@@ -149,7 +149,10 @@ QString TestRaceParameterFiles::otherRaceFile(const std::function<void(const QVa
     seed(race().getIdRace());
     Wenlo::Vek3::Dal_QxORM::flush();
     const QString path = m_folder->filePath(QStringLiteral("Other%1.hdb").arg(++m_files));
-    if (!QFile::copy(openRace().app().databaseFileName(), path))
+    // A snapshot with what the write-ahead log still holds: a copy of the
+    // main file alone misses the rows not yet checkpointed.
+    RaceFile::exec(QStringLiteral("VACUUM INTO :path"), {{QStringLiteral(":path"), path}});
+    if (!QFile::exists(path))
         qFatal("cannot copy the race file");
     for (const char *table : {"Settings", "Athletes", "Groups", "Displayboards"})
         RaceFile::exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));

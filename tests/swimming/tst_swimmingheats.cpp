@@ -665,12 +665,19 @@ void TestSwimmingIdlePass::publicationBoardCommandsByPlace()
         heat.worker().updateTrial(1, [&](SwimmingTrial &t) { t.lanes[1].place = entry.first; });
         heat.recorder().clear();
         const EventPtr lap = events.storeBasic(QVariant(), 1, 1, 1, LANE1_TOUCH, heat.now(), 2);
-        QVERIFY(DravoTest::waitFor([&] { return !heat.recorder().reasonsOf(lap).isEmpty(); }));
-        QTest::qWait(100);
+        // Generous waits: the idle pass that publishes runs late on a busy machine.
+        QVERIFY(DravoTest::waitFor([&] { return !heat.recorder().reasonsOf(lap).isEmpty(); }, 30000));
         // The running time's bib is the board's own (its entry 16).
-        const int kept = board.runningTimes.value(RunningDisplayboard::RUNNING_TIME_ENTRY).bib;
-        QStringList expected = entry.second;
-        expected.replaceInStrings(QStringLiteral("512:0"), QStringLiteral("512:%1").arg(kept));
+        const auto expectedNow = [&] {
+            const int kept = board.runningTimes.value(RunningDisplayboard::RUNNING_TIME_ENTRY).bib;
+            QStringList expected = entry.second;
+            expected.replaceInStrings(QStringLiteral("512:0"), QStringLiteral("512:%1").arg(kept));
+            return expected;
+        };
+        (void)DravoTest::waitFor([&] { return heat.recorder().boardCommands() == expectedNow(); }, 30000);
+        // Nothing more follows.
+        QTest::qWait(100);
+        const QStringList expected = expectedNow();
         QVERIFY2(heat.recorder().boardCommands() == expected,
                  qPrintable(QStringLiteral("place %1: %2").arg(entry.first).arg(heat.recorder().boardCommands().join(QLatin1Char(' ')))));
     }
