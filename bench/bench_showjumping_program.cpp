@@ -7,6 +7,7 @@
 
 #include "benchhome.h"
 #include "benchtiming.h"
+#include "benchwalk.h"
 #include "openrace.h"
 
 #include "app/application.h"
@@ -65,23 +66,6 @@ void addRiders(RunningRace &race, int from, int to)
     session.commit();
 }
 
-// The stops the list walks, without results: how many.
-int plainWalk(EventsListModelEx &events)
-{
-    EventInfo info;
-    events.initSearch(info, true);
-    info.logicalChannel = 65535;
-    info.excludedFlags = 48;
-    int stops = 0;
-    while (const EventPtr stop = events.findNext(info, false)) {
-        ++stops;
-        info.current = events.move(stop, -1);
-        if (!info.current)
-            break;
-    }
-    return stops;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -103,7 +87,7 @@ int main(int argc, char **argv)
         int rows = 0;
         const double list = BenchTiming::msPerCall(3, [&] { rows = program.getAllTrialsList(1).size(); });
         int stops = 0;
-        const double walk = BenchTiming::msPerCall(REPEATS, [&] { stops = plainWalk(events); });
+        const double walk = BenchTiming::msPerCall(REPEATS, [&] { stops = countBackward(events, 65535, 48); });
         std::printf("%-8d %8d %14.2f %14.3f  (%d stops)\n", size, rows, list, walk, stops);
     }
 

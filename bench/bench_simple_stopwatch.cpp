@@ -8,6 +8,7 @@
 
 #include "benchhome.h"
 #include "benchtiming.h"
+#include "benchwalk.h"
 #include "openrace.h"
 
 #include "database/dbsession.h"
@@ -96,23 +97,6 @@ int runSearch(EventsListModelEx &events)
     return hits;
 }
 
-// The starts the trials list walks, without their times: how many.
-int startWalk(EventsListModelEx &events)
-{
-    EventInfo info;
-    events.initSearch(info, true);
-    info.logicalChannel = Vek3Enum::QSTART;
-    info.excludedFlags = ANN_FLAG | SPEED_BIT_FLAG;
-    int starts = 0;
-    for (EventPtr start = events.findNext(info, false); start; start = events.findNext(info, false)) {
-        ++starts;
-        info.current = events.move(start, -1);
-        if (!info.current)
-            break;
-    }
-    return starts;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -155,7 +139,7 @@ int main(int argc, char **argv)
     int rows = 0;
     const double list = BenchTiming::msPerCall(2, [&] { rows = race.prgSimpleStopwatch->getAllTrialsList(0).size(); });
     int starts = 0;
-    const double walk = BenchTiming::msPerCall(REPEATS, [&] { starts = startWalk(*race.eventsModel); });
+    const double walk = BenchTiming::msPerCall(REPEATS, [&] { starts = countBackward(*race.eventsModel, Vek3Enum::QSTART, ANN_FLAG | SPEED_BIT_FLAG); });
     std::printf("%-8s %14s %14s\n%-8d %14.1f %14.3f  (%d starts)\n", "trials", "trials list", "start walk", rows,
                 list, walk, starts);
     return 0;

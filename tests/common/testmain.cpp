@@ -190,6 +190,22 @@ QVector<QPair<QByteArray, QString>> homeVariables(const QString &root)
 
 } // namespace DravoTest
 
+// Takes every "flag name" pair out of args into names; false (and a line
+// on stderr) when a flag has no name after it.
+static bool takeClassNames(QStringList &args, const QString &flag, QStringList *names)
+{
+    for (int at = args.indexOf(flag); at > 0; at = args.indexOf(flag)) {
+        if (at + 1 >= args.size()) {
+            std::fprintf(stderr, "%s needs the name of a test class\n", qUtf8Printable(flag));
+            return false;
+        }
+        names->append(args.at(at + 1));
+        args.removeAt(at + 1);
+        args.removeAt(at);
+    }
+    return true;
+}
+
 int main(int argc, char **argv)
 {
     DravoTest::enterSandbox();
@@ -201,29 +217,13 @@ int main(int argc, char **argv)
     }
 
     QStringList args = app.arguments();
-    QString only;
-    const int classIndex = args.indexOf(QStringLiteral("-class"));
-    if (classIndex > 0) {
-        if (classIndex + 1 >= args.size()) {
-            std::fprintf(stderr, "-class needs the name of a test class\n");
-            return EXIT_FAILURE;
-        }
-        only = args.at(classIndex + 1);
-        args.removeAt(classIndex + 1);
-        args.removeAt(classIndex);
-    }
-
-    // A class that runs as a ctest entry of its own is left out of its area's.
+    // "-class" runs only the classes named (a ctest entry of its own); a
+    // class that runs so is left out of its area's entry by "-skipclass".
+    QStringList only;
     QStringList skipped;
-    for (int at = args.indexOf(QStringLiteral("-skipclass")); at > 0; at = args.indexOf(QStringLiteral("-skipclass"))) {
-        if (at + 1 >= args.size()) {
-            std::fprintf(stderr, "-skipclass needs the name of a test class\n");
-            return EXIT_FAILURE;
-        }
-        skipped.append(args.at(at + 1));
-        args.removeAt(at + 1);
-        args.removeAt(at);
-    }
+    if (!takeClassNames(args, QStringLiteral("-class"), &only)
+        || !takeClassNames(args, QStringLiteral("-skipclass"), &skipped))
+        return EXIT_FAILURE;
 
     QStringList names;
     for (const auto &entry : DravoTest::registry())
@@ -234,15 +234,17 @@ int main(int argc, char **argv)
             return EXIT_FAILURE;
         }
     }
-    if (!only.isEmpty() && !names.contains(only)) {
-        std::fprintf(stderr, "No test class %s here; the classes are: %s\n", qUtf8Printable(only),
-                     qUtf8Printable(names.join(QStringLiteral(", "))));
-        return EXIT_FAILURE;
+    for (const QString &name : qAsConst(only)) {
+        if (!names.contains(name)) {
+            std::fprintf(stderr, "No test class %s here; the classes are: %s\n", qUtf8Printable(name),
+                         qUtf8Printable(names.join(QStringLiteral(", "))));
+            return EXIT_FAILURE;
+        }
     }
 
     int failures = 0;
     for (const auto &entry : DravoTest::registry()) {
-        if ((!only.isEmpty() && only != QLatin1String(entry.name)) || skipped.contains(QLatin1String(entry.name)))
+        if ((!only.isEmpty() && !only.contains(QLatin1String(entry.name))) || skipped.contains(QLatin1String(entry.name)))
             continue;
         std::unique_ptr<QObject> test(entry.factory());
         if (!DravoTest::runClass(entry.name, test.get(), args))

@@ -8,7 +8,7 @@
 // compiled together in a unity group cannot clash over it).
 //
 // Arguments after the executable name are passed to every class; "-class Name"
-// runs only the class of that name (an unknown name fails the run).
+// (repeatable) runs only the classes named (an unknown name fails the run).
 //
 // A test that logs a warning or critical message fails unless it declared the
 // message with QTest::ignoreMessage before it came (from any thread); the run

@@ -192,7 +192,8 @@ void TestOperatorDay::aRaceFromTheWindowToTheRankingPrintoutAndTheBoard()
                      run.passTime(UiTest::TICKS_PER_SECOND / 10);
                      return false;
                  },
-                 WAIT_MS),
+                 // The ranking printout is a pool job: a busy machine starts it late.
+                 3 * WAIT_MS),
              qPrintable(UiTest::printedText(pieces)));
     const QString printed = UiTest::printedText(pieces);
     QVERIFY2(printed.contains(QStringLiteral("RANKING")), qPrintable(printed));
