@@ -558,10 +558,11 @@ void RankingsListModelEx::calculateAndStore(bool refreshImmediately, const std::
     }
     if (!m_race || !m_race->eventsModel || m_race->eventsModel->isEmpty()) {
         dropRankingSet();
-        // An empty ranking is new too: the boards drop the ranks they show.
-        // Told before the ranking counts as valid, so that whoever waits for
-        // a valid ranking finds the boards' refresh under way.
-        announceNewRanking();
+        // An empty ranking begun anew is new too: the boards drop the ranks
+        // they show. Told before the ranking counts as valid, so that whoever
+        // waits for a valid ranking finds the boards' refresh under way.
+        if (isRankingRestart)
+            announceNewRanking();
         rankingValid = true;
         return;
     }
@@ -584,7 +585,10 @@ void RankingsListModelEx::calculateAndStore(bool refreshImmediately, const std::
     }
     rankingValid = true;
     reloadAfterCalculation(refreshImmediately);
-    announceNewRanking();
+    // Only a ranking begun anew (redoRanking) refreshes the boards: the
+    // calculation after each finish leaves them to the finish's own commands.
+    if (isRankingRestart)
+        announceNewRanking();
 }
 
 void RankingsListModelEx::reloadAfterCalculation(bool refreshImmediately)
