@@ -647,6 +647,9 @@ public:
     void setEmulatorDisplayboardColumns(int value);
     void setEmulatorDisplayboardZoom(float value);
     Vek3Enum::PenaltyOrder penaltyOrder() const { return m_penaltyOrder; }
+    // Written directly, as a program's defaults are; the race parameter
+    // "PenaltyOrder" stores it.
+    void setPenaltyOrder(Vek3Enum::PenaltyOrder value) { m_penaltyOrder = value; }
 
     // --- direct property writes: a change is stored and notified; nothing
     // is saved (storing the parameters is saveRaceParameters).

@@ -97,8 +97,10 @@ void PrgShowJumping::setIsSubtractPenaltyIfMaxTime(bool value)
     if (isSubtractPenaltyIfMaxTime == value)
         return;
     isSubtractPenaltyIfMaxTime = value;
-    if (m_race)
+    if (m_race) {
         m_race->rankingPenaltyFlag = !value;
+        m_race->setPenaltyOrder(value ? Vek3Enum::PENALTY_DESC : Vek3Enum::PENALTY_ASC);
+    }
 }
 
 void PrgShowJumping::setMaxNumberInRank(uint value)

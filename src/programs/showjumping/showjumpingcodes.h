@@ -19,6 +19,7 @@ constexpr qint64 START_BIT = 1;
 constexpr qint64 LAP_BIT = 2;
 constexpr qint64 STOP_BIT = 4;
 constexpr qint64 AUX_BIT = 8;
+constexpr qint64 SPEED = 16;
 constexpr qint64 ANNULLED = 32;
 constexpr qint64 TABLE_C_PHASE1 = 0x4000000LL;
 constexpr qint64 TABLE_C_PHASE2 = 0x8000000LL;
@@ -29,6 +30,9 @@ constexpr qint64 TIME_LIMIT_BIT = 0x80000000LL;
 constexpr qint64 CARRIED_LIMIT_BITS = 0xA0000000LL;
 
 // Logical channels and event sources.
+constexpr int START_CHANNEL = 0;
+constexpr int COUNTDOWN_CHANNEL = 65524;
+constexpr int STOP_CHANNEL = 65535;
 constexpr int SECOND_START_CHANNEL = 65522;
 constexpr int ANY_CHANNEL = 65531;
 constexpr int RESUMED_CHANNEL = 65534;
@@ -50,6 +54,7 @@ constexpr int PRINT_DELETED = 6;
 constexpr uint SECONDS_FORMAT = 0x2000;
 
 // Keys and timers.
+constexpr int KEY_F1 = 0x01000030;
 constexpr int KEY_F4 = 0x01000033;
 constexpr int KEYPAD_TIMER = 8;
 

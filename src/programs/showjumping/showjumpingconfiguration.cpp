@@ -31,6 +31,9 @@ constexpr uint THOUSANDTHS = 1;
 constexpr uint STOP_PAUSE = 800;
 constexpr uint LAP_PAUSE = 400;
 constexpr qint64 TICK_DELAY = 20000;
+// The lap line's hold-off: one second.
+constexpr int LAP_LINE_INPUT = 2;
+constexpr qint64 LAP_LINE_HOLDOFF = 50000;
 
 // The logical channel of an offset within a bank.
 uint bankChannel(int offset)
@@ -56,6 +59,7 @@ void PrgShowJumping::configShowJumping()
     for (const int bank : INPUT_BANKS)
         for (int offset = 0; offset < 16; ++offset)
             m_race->setPhysic2Logic(bank + offset, bankChannel(offset));
+    m_race->holdoffTimes.insert(LAP_LINE_INPUT, LAP_LINE_HOLDOFF);
     m_race->resetAllLineStatus();
     m_race->setLineStatusStart(int(START_CHANNEL), true);
     m_race->setLineStatusStop(int(STOP_CHANNEL), true);
@@ -71,12 +75,16 @@ void PrgShowJumping::configShowJumping()
     }
     m_race->setIsMultibase(false);
     m_race->setIsOnlySeconds(true);
+    if (Printer *printer = m_race->printer)
+        printer->isPrintGap = false;
     m_race->setTimePrecision(HUNDREDTHS);
     m_race->setTimeRounding(0);
     m_race->setDisplayMode(Vek3Enum::DisplayMode(1));
+    m_race->setPenaltyOrder(Vek3Enum::PENALTY_ASC);
     const Application *app = applicationPointer.data();
     if (!app || app->versionType() != Vek3Enum::SORVIK_VERSION)
         return;
+    // The variant's own defaults.
     m_race->setTimePrecision(THOUSANDTHS);
     m_race->setTimeRounding(0);
     m_race->setIsOnlySeconds(false);

@@ -45,7 +45,6 @@ constexpr unsigned PHASE_BLINK_COUNT = 400;
 constexpr int ADD_TIME_AND_PENALTY_AT_END = 2;
 constexpr int ADD_ONLY_PENALTY_AT_END = 4;
 constexpr int BOARD_PHASE_CHANNEL = 0xFFFB;
-constexpr int STOP_CHANNEL = 0xFFFF;
 const QString TABLE_C = QStringLiteral("C");
 
 // impulse replaces candidate unless it has a time strictly later than the

@@ -32,7 +32,6 @@ using EventPtr = ShowJumpingThread::EventPtr;
 // is the rider's late start, printed as a delay.
 constexpr qint64 DELAY_WINDOW = 45 * TICKS_PER_SECOND;
 constexpr int TABLE_C_RUN = 4;
-constexpr int STOP_CHANNEL = 65535;
 // The software timer that holds an intermediate time on the page.
 constexpr int INTERMEDIATE_TIMER = 16;
 constexpr unsigned INTERMEDIATE_TIMER_COUNT = 400;

@@ -28,8 +28,6 @@ using namespace ShowJumpingCodes;
 using EventPtr = ShowJumpingThread::EventPtr;
 
 constexpr int KEY_ENTER = 0x01000005;
-constexpr int COUNTDOWN_CHANNEL = 65524;
-constexpr int STOP_CHANNEL = 65535;
 
 } // namespace
 

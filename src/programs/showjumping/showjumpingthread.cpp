@@ -6,6 +6,7 @@
 #include "entities/wenloexception.h"
 #include "intake/keycontrol.h"
 #include "intake/raweventslistmodel.h"
+#include "models/eventinfo.h"
 #include "models/eventslistmodelex.h"
 #include "models/rankingslistmodelex.h"
 #include "models/result.h"
@@ -27,10 +28,8 @@ namespace {
 
 using namespace ShowJumpingCodes;
 
-constexpr int KEY_F1 = 0x01000030;
 constexpr unsigned long EARLIER_START_WAIT_MS = 100;
 constexpr uint RUNNING_FORMAT = 0x2060;
-constexpr int STOP_CHANNEL = 65535;
 
 QString framed(const char *text)
 {
@@ -212,6 +211,89 @@ void ShowJumpingThread::setStatus(int newStatus, bool notify, bool force)
     notifiedStatus = newStatus;
     Utils::postMessage(QUEUE, WAKE_ONLY, QVariant(), QVariant());
     saveStatus();
+}
+
+namespace {
+
+// The rider's latest countdown, start and stop of one phase.
+struct PhaseEvents
+{
+    ShowJumpingThread::EventPtr countdown;
+    ShowJumpingThread::EventPtr start;
+    ShowJumpingThread::EventPtr stop;
+};
+
+bool marked(const ShowJumpingThread::EventPtr &event)
+{
+    return event && (event->getFlag() & AUX_BIT);
+}
+
+bool unmarked(const ShowJumpingThread::EventPtr &event)
+{
+    return event && !(event->getFlag() & AUX_BIT);
+}
+
+} // namespace
+
+void ShowJumpingThread::restoreStartEvents()
+{
+    if (!runningRace || !eventsModel || !program)
+        return;
+    const int run = int(runningRace->currentRun());
+    const int phase1Run = run > FIRST_PHASE_LAST_RUN ? run - FIRST_PHASE_LAST_RUN : run;
+    EventInfo info;
+    eventsModel->initSearch(info, false);
+    info.bibNumber = quint32(bibNumber.load());
+    info.excludedFlags = SPEED | ANNULLED;
+    const auto collect = [&](int phaseRun) {
+        PhaseEvents phase;
+        info.run = quint32(phaseRun);
+        for (EventPtr found = eventsModel->findNext(info, false); found;) {
+            currentEvent = found;
+            const qint64 channel = found->getLogicalChannel();
+            if (channel == COUNTDOWN_CHANNEL)
+                phase.countdown = found;
+            else if (channel == START_CHANNEL)
+                phase.start = found;
+            else if (channel == STOP_CHANNEL)
+                phase.stop = found;
+            info.current = eventsModel->move(found, 1);
+            info.stop = eventsModel->getLast();
+            if (!info.current)
+                break;
+            found = eventsModel->findNext(info, false);
+        }
+        // The second phase's search starts again from the first event.
+        eventsModel->positionSearch(info, false);
+        return phase;
+    };
+    const PhaseEvents first = collect(phase1Run);
+    const PhaseEvents second = collect(phase1Run + FIRST_PHASE_LAST_RUN);
+    const bool twoPhases = program->isTwoPhases(0);
+    int restored = notifiedStatus;
+    if (second.stop)
+        restored = unmarked(second.stop) ? SJEnum::HORSE_ARRIVED
+            : unmarked(second.start)     ? SJEnum::RUNNING_STOPPED
+                                         : SJEnum::COUNTDOWN_STOPPED;
+    else if (unmarked(second.start))
+        restored = SJEnum::HORSE_RUNNING_2;
+    else if (second.countdown)
+        restored = SJEnum::COUNTDOWN_2;
+    else if (marked(first.stop))
+        restored = unmarked(first.start) ? SJEnum::RUNNING_STOPPED : SJEnum::COUNTDOWN_STOPPED;
+    else if (first.stop) {
+        if (!twoPhases)
+            restored = SJEnum::HORSE_ARRIVED;
+        else if (program->concourseType == SJEnum::BARRAGE)
+            restored = SJEnum::BARRAGE_PAUSE;
+    } else if (unmarked(first.start))
+        restored = twoPhases ? SJEnum::HORSE_RUNNING_1 : SJEnum::HORSE_RUNNING;
+    else if (first.countdown)
+        restored = SJEnum::COUNTDOWN;
+    else
+        restored = program->startTime != 0 ? SJEnum::WAITING : SJEnum::WAITING_NO_COUNTDOWN;
+    notifiedStatus = restored;
+    setStatus(restored, true, false);
 }
 
 void ShowJumpingThread::saveCurrentValues()
@@ -482,11 +564,6 @@ void ShowJumpingThread::resetCompetitorDisplay()
     emit maxTimeChanged(QString());
     showTime(program ? boost::optional<qint64>(program->countdownOffset.load()) : boost::none);
     setStatus(SJEnum::IDLE, true, false);
-}
-
-void ShowJumpingThread::printResult(int, int, int, const EventPtr &, int)
-{
-    // The result block comes with the printout rules.
 }
 
 // --- slots: least forms until the operator's rules come

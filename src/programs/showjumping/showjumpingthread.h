@@ -98,6 +98,9 @@ public:
     void setStatus(int newStatus, bool notify, bool force);
     void saveCurrentValues();
     void restoreCurrentValues();
+    // The status the rider's stored countdown, start and stop events of the
+    // current run give (the latest of each phase), notified.
+    void restoreStartEvents();
     // The phase-2 start while it is set and not annulled, else the phase-1 start.
     EventPtr getCurrentStartEvent() const;
 
@@ -224,7 +227,13 @@ public:
     void clearPhaseStart();
     // The next rider: reset displays and values, IDLE.
     void resetCompetitorDisplay();
-    void printResult(int bib, int run, int logicalChannel, const EventPtr &event, int flag);
+    // The final-result block of the stop (else of bib's latest stop on
+    // logicalChannel in run's second phase, then in its first), held
+    // together on the printer; with startedCount the number of riders
+    // started in the current run follows.
+    void printResult(int bib, int run, int logicalChannel, const EventPtr &stop, bool startedCount);
+    // The non-annulled starts of run (a first-phase number).
+    uint countStarted(uint run) const;
 
     // --- fields
     QPointer<QObject> form;
@@ -315,6 +324,12 @@ public:
 
 private:
     void saveStatus() const;
+    class ResultLines;
+    void gatherResult(ResultLines &lines, int bib, int run, int logicalChannel, const EventPtr &givenStop,
+                      bool startedCount);
+    // The delay between the countdown's end and the start, or the line
+    // telling that the rider started without one.
+    void startDelayLine(ResultLines &lines, qint64 delay) const;
 
     // Guards the held display texts: the running-time routine shows from
     // its task thread.

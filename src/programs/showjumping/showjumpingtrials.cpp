@@ -152,7 +152,7 @@ QVariantList PrgShowJumping::getAllTrialsList(int run)
 void PrgShowJumping::printAllData(int bibNumber, int run)
 {
     if (worker)
-        worker->printResult(bibNumber, run, STOP_CHANNEL, EventPtr(), 0);
+        worker->printResult(bibNumber, run, STOP_CHANNEL, EventPtr(), false);
 }
 
 void PrgShowJumping::sendRunEvents(int bibNumber, int run, bool onlyBib)
