@@ -125,6 +125,11 @@ void TestShowJumpingResultPrint::goldens_data()
     QTest::addColumn<QString>("golden");
     QTest::newRow("one phase") << Setup(onePhase) << false << false << "sj_one_phase";
     QTest::newRow("one phase found by bib and run") << Setup(onePhase) << true << false << "sj_one_phase";
+    QTest::newRow("a start without a correction: 0") << Setup([](JumpingRace &race) {
+        const EventPtr stop = onePhase(race);
+        race.events().findStart(QVariant(), BIB, 1, stop, false, false)->setTimeCorrection(boost::none);
+        return stop;
+    }) << false << false << "sj_one_phase";
     QTest::newRow("start without countdown") << Setup([](JumpingRace &race) {
         // The start came with the countdown's beginning: the delay is minus
         // the countdown's length, which the rider's reset also marks.

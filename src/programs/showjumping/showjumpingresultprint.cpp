@@ -174,7 +174,7 @@ void ShowJumpingThread::gatherResult(ResultLines &lines, int bib, int run, int l
             lines.dayTime(0, first.RunTime);
         }
         lines.label(text(" T.Corr.1 "));
-        lines.dayTime(1, phase1Start->getTimeCorrection());
+        lines.dayTime(1, phase1Start->getTimeCorrection().value_or(0));
         if (first.TotalTime) {
             lines.label(text(" Tot.T. 1 "));
             lines.dayTime(0, first.TotalTime);
@@ -218,7 +218,8 @@ void ShowJumpingThread::gatherResult(ResultLines &lines, int bib, int run, int l
         lines.dayTime(1, result.RunTime);
     }
     lines.label(phase2Labels ? text(" T.Corr.2 ") : text(" T.Corr.  "));
-    lines.dayTime(1, start->getTimeCorrection());
+    // A start without a correction has none: 0.
+    lines.dayTime(1, start->getTimeCorrection().value_or(0));
     if (totalTime) {
         lines.label(text(" Tot.T.   "));
         lines.dayTime(0, totalTime);
