@@ -12,7 +12,9 @@
 
 #include "printouts/printer.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
+#include <QTranslator>
 #include <QThread>
 #include <QtTest>
 
@@ -89,6 +91,28 @@ EventPtr twoPhases(JumpingRace &race, int concourse, EventPtr *firstStop = nullp
     return race.stored(BIB, 100, STOP, at(123), STOP_FLAG);
 }
 
+// Translates the started-count format of the worker as it is told.
+class StartedTranslator : public QTranslator
+{
+public:
+    explicit StartedTranslator(QString translation) : m_translation(std::move(translation))
+    {
+        QCoreApplication::installTranslator(this);
+    }
+    ~StartedTranslator() override { QCoreApplication::removeTranslator(this); }
+
+    QString translate(const char *context, const char *sourceText, const char *, int) const override
+    {
+        if (qstrcmp(context, "ShowJumpingThread") == 0 && qstrcmp(sourceText, "Started run %2u:%5u") == 0)
+            return m_translation;
+        return QString();
+    }
+    bool isEmpty() const override { return false; }
+
+private:
+    const QString m_translation;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Setup)
@@ -109,6 +133,8 @@ private slots:
 
     void goldens_data();
     void goldens();
+    void startedCountThroughItsTranslation_data();
+    void startedCountThroughItsTranslation();
     void failureMidwayFreesThePrinter();
 
 private:
@@ -212,6 +238,31 @@ void TestShowJumpingResultPrint::goldens()
         worker.printResult(BIB + 40, 7, STOP, stop, startedCount);
     const QString mismatch = goldenMismatch(recorder.pieces(), golden, QFINDTESTDATA("golden"));
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+}
+
+// A translation reading other arguments than the format's source is not
+// used: the source is printed.
+void TestShowJumpingResultPrint::startedCountThroughItsTranslation_data()
+{
+    QTest::addColumn<QString>("translation");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("same conversions") << "Partiti %2u:%5u" << "N|Partiti  1:    1\\r\\n";
+    QTest::newRow("a string for a number") << "Started %s:%5u" << "N|Started run  1:    1\\r\\n";
+    QTest::newRow("one argument more") << "Started %2u:%5u %u" << "N|Started run  1:    1\\r\\n";
+}
+
+void TestShowJumpingResultPrint::startedCountThroughItsTranslation()
+{
+    QFETCH(QString, translation);
+    QFETCH(QString, line);
+    const StartedTranslator translator(translation);
+    ShowJumpingThread &worker = m_race->detached();
+    const EventPtr stop = onePhase(*m_race);
+    PieceRecorder recorder(printer());
+    if (line.contains(QStringLiteral("Started run")))
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("has other conversions than its source")));
+    worker.printResult(0, 0, 0, stop, true);
+    QVERIFY2(recorder.pieces().contains(line), qPrintable(recorder.pieces().join(QLatin1Char('\n'))));
 }
 
 // A piece that cannot be printed ends the block there: what was printed
