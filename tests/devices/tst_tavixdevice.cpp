@@ -9,6 +9,7 @@
 #include "devices/tavixdevice.h"
 #include "devices/tavixlinks.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QMetaMethod>
@@ -20,6 +21,7 @@
 
 #include <functional>
 #include <memory>
+#include <thread>
 
 using namespace Wenlo::Vek3::UI;
 
@@ -38,12 +40,22 @@ public:
     {
         bluetooth.append({bytes, address});
     }
-    void sendToBoard(const QByteArray &bytes) override { boardFrames.append(bytes); }
+    void sendToBoard(const QByteArray &bytes) override
+    {
+        QMutexLocker locker(&mutex);
+        boardFrames.append(bytes);
+    }
+    QByteArrayList sentToBoard() const
+    {
+        QMutexLocker locker(&mutex);
+        return boardFrames;
+    }
 
     boost::optional<bool> hardware = false;
     boost::optional<bool> board = true;
     QList<QPair<QByteArray, QString>> bluetooth;
     QByteArrayList boardFrames;
+    mutable QMutex mutex;
 };
 
 struct Clock
@@ -334,6 +346,41 @@ private slots:
         clock.device->getStatus();
         QCOMPARE(clock.links->boardFrames.size(), 2);
         QCOMPARE(shown, QStringList{SEND_ERROR});
+    }
+
+    // Requests from one thread, acknowledgements from another (the serial
+    // reader's): each request leaves once, in order, and none is lost.
+    void requestsAndAcksFromTwoThreads()
+    {
+        constexpr int COUNT = 200;
+        Clock clock;
+        std::thread requester([&] {
+            for (int n = 0; n < COUNT; ++n)
+                clock.device->setBibNumber(QString::number(n));
+        });
+        std::thread acknowledger([&] {
+            int acknowledged = 0;
+            const QDeadlineTimer deadline(10000);
+            while (acknowledged < COUNT && !deadline.hasExpired()) {
+                const QByteArrayList sent = clock.links->sentToBoard();
+                if (sent.size() > acknowledged) {
+                    clock.device->handleSemaAck(idOf(sent.at(acknowledged)), "SetBibNumber", {});
+                    ++acknowledged;
+                } else {
+                    std::this_thread::yield();
+                }
+            }
+        });
+        requester.join();
+        acknowledger.join();
+        const QByteArrayList sent = clock.links->sentToBoard();
+        QCOMPARE(sent.size(), COUNT);
+        for (int n = 0; n < COUNT; ++n) {
+            const QJsonObject data =
+                QJsonDocument::fromJson(sent.at(n).mid(1, sent.at(n).size() - 2)).object().value("Data").toArray().at(0).toObject();
+            QCOMPARE(data.value("BibNumber").toString(), QString::number(n));
+        }
+        QVERIFY(clock.device->queuedRequests().isEmpty());
     }
 
     // A request without a route is never queued, so it cannot hold the
