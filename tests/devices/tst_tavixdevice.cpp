@@ -3,6 +3,7 @@
 // (acknowledgements, errors, the time-out, requests without a route), the
 // replies and notifications as a table, and the file exports.
 
+#include "logcapture.h"
 #include "testmain.h"
 
 #include "boards/devicedisplayboard.h"
@@ -12,6 +13,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonDocument>
+#include <QLoggingCategory>
 #include <QMetaMethod>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -244,6 +246,23 @@ private slots:
         clock.links->board = false;
         clock.device->sendText("x");
         QCOMPARE(clock.links->boardFrames.size(), 2);
+    }
+
+    // What the device logs of a request and of a network list.
+    void loggedFramesCarryNoPassword()
+    {
+        QLoggingCategory::setFilterRules(QStringLiteral("dravo.devices.debug=true"));
+        DravoTest::LogCapture log;
+        Clock clock;
+        clock.links->hardware = true;
+        clock.device->setNetwork("net", "s3cr3t-one");
+        clock.device->convertJSonArray(
+            "GetNetworkList",
+            QJsonDocument::fromJson("[{\"NetworkList\":[{\"SSID\":\"n\",\"Password\":\"s3cr3t-two\"}]}]").array());
+        QLoggingCategory::setFilterRules(QString());
+        QCOMPARE(log.count(QtDebugMsg, "SetNetwork"), 1);
+        QCOMPARE(log.count(QtDebugMsg, "\"Password\":\"***\""), 2);
+        QCOMPARE(log.count(QtDebugMsg, "s3cr3t"), 0);
     }
 
     void passwordsMaskedInTheLog_data()
