@@ -17,5 +17,6 @@ ListModel {
     ListElement { entryName: "displayboards"; title: QT_TR_NOOP("Displayboards"); page: "qrc:/forms/DisplayboardsForm.qml"; needsRace: true }
     ListElement { entryName: "rankings"; title: QT_TR_NOOP("Rankings"); page: "qrc:/forms/ResultsForm.qml"; needsRace: true }
     ListElement { entryName: "programMenu"; title: QT_TR_NOOP("Program menu"); page: ""; needsRace: true }
+    ListElement { entryName: "startClock"; title: QT_TR_NOOP("Start clock"); page: "qrc:/forms/StartClockForm.qml"; needsRace: false }
     ListElement { entryName: "device"; title: QT_TR_NOOP("Device"); page: "qrc:/menu/DeviceMenu.qml"; needsRace: false }
 }

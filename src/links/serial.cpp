@@ -597,6 +597,13 @@ void Serial::sendToBTApp(const QByteArray &data)
         emit sendSocketData(data);
 }
 
+void Serial::sendToBTDevice(const QByteArray &data, const QString &deviceType, const QString &address)
+{
+    Q_UNUSED(data)
+    Q_UNUSED(deviceType)
+    Q_UNUSED(address)
+}
+
 // --- properties and QML
 
 QVariant Serial::getRunOffline() const

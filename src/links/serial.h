@@ -218,6 +218,10 @@ public:
     void serial_out(const SerialPort &port, const char *format, ...);
     // The protobuf link's exit: only while protobufLinkActive.
     void sendToBTApp(const QByteArray &data);
+    // Bytes for a paired Bluetooth device (a device-type code such as "TVX"
+    // and its address, empty for any): this build has no radio, so nothing
+    // is sent.
+    void sendToBTDevice(const QByteArray &data, const QString &deviceType, const QString &address);
     bool isProtobufLinkActive() const { return protobufLinkActive; }
     // Set by the protobuf link when the companion application starts it on
     // the client that sent the last bytes; cleared when that client goes.

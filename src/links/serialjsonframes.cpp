@@ -100,9 +100,9 @@ bool SerialPathFinder::readJsonFrame(const SerialPort &port, QByteArray &frame)
         if (type == QLatin1String("Sema"))
             clock->convertJSonArray(section, data);
         else if (type == QLatin1String("SemaACK"))
-            clock->onCommandAck(id, section, data);
+            clock->handleSemaAck(id, section, data);
         else if (type == QLatin1String("SemaError"))
-            clock->onCommandError(section, data);
+            clock->handleSemaError(section, data);
     }
     const bool quiet = bluetooth || type.isEmpty() || id.isEmpty() || type == QLatin1String("ACK")
                        || (type == QLatin1String("Sema") && section == QLatin1String("Status"))

@@ -1,0 +1,219 @@
+// The start clock from end to end: Dravo with a race whose boards include a
+// "Tavix" start clock, and a fake clock that reads the board link and
+// answers on the serial hub. The start clock page's requests arrive one at a
+// time, each released by the clock's acknowledgement; its requests for the
+// selected clock (a Bluetooth link this build lacks) report at once. The
+// serial reader acknowledges the clock's notifications but its status.
+
+#include "testmain.h"
+
+#include "openrace.h"
+#include "waitfor.h"
+#include "windowdriver.h"
+
+#include "app/application.h"
+#include "app/utils.h"
+#include "boards/runningdisplayboard.h"
+#include "devices/tavixdevice.h"
+#include "links/serial.h"
+#include "links/socketthread.h"
+#include "race/runningrace.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QTcpSocket>
+#include <QtTest>
+
+#include <memory>
+
+using namespace Wenlo::Vek3::UI;
+
+namespace {
+
+constexpr int WAIT_MS = 10000;
+
+// Reads the board link's frames (TAB ... STX ETX checksum) and answers on
+// the serial hub when told to.
+class FakeClock
+{
+public:
+    bool connect(RunningDisplayboard &board, Serial &serial)
+    {
+        const int before = board.findChildren<SocketThread *>().size();
+        boardLink.connectToHost(QHostAddress::LocalHost, board.serverPort());
+        hub.connectToHost(QHostAddress::LocalHost, serial.serverPort());
+        if (!boardLink.waitForConnected(WAIT_MS) || !hub.waitForConnected(WAIT_MS)) {
+            qInfo() << "board port" << board.serverPort() << boardLink.errorString() << "hub port"
+                    << serial.serverPort() << hub.errorString();
+            return false;
+        }
+        return DravoTest::waitFor([&] { return board.findChildren<SocketThread *>().size() > before; }, WAIT_MS);
+    }
+
+    // The envelopes received so far; false on a frame whose trailer is wrong.
+    bool read()
+    {
+        pending += boardLink.readAll();
+        for (int stx = pending.indexOf('\x02'); stx >= 0 && pending.size() >= stx + 3; stx = pending.indexOf('\x02')) {
+            const QByteArray frame = pending.left(stx + 1);
+            const char etx = pending.at(stx + 1);
+            const char checksum = pending.at(stx + 2);
+            pending.remove(0, stx + 3);
+            uint sum = 3;
+            for (const char byte : frame)
+                sum += uchar(byte);
+            if (!frame.startsWith('\x09') || etx != '\x03' || checksum != char(sum & 0x7F))
+                return false;
+            envelopes << QJsonDocument::fromJson(frame.mid(1, frame.size() - 2)).object();
+        }
+        return true;
+    }
+    bool waitForEnvelopes(int count)
+    {
+        return DravoTest::waitFor([&] { return read() && envelopes.size() >= count; }, WAIT_MS)
+            && envelopes.size() == count;
+    }
+    QString section(int n) const { return envelopes.at(n).value("Header").toObject().value("Section").toString(); }
+    QStringList sections() const
+    {
+        QStringList all;
+        for (int n = 0; n < envelopes.size(); ++n)
+            all << section(n);
+        return all;
+    }
+    void acknowledgeLast()
+    {
+        const QJsonObject header = envelopes.last().value("Header").toObject();
+        send("SemaACK", header.value("Section").toString(), header.value("ID").toString(), QJsonArray());
+    }
+    void send(const QString &type, const QString &section, const QString &id, const QJsonArray &data)
+    {
+        hub.write(Utils::createJsonData(type, section, id, data, true).toUtf8());
+        hub.flush();
+    }
+
+    QTcpSocket boardLink;
+    QTcpSocket hub;
+    QByteArray pending;
+    QList<QJsonObject> envelopes;
+};
+
+} // namespace
+
+class TestStartClockPage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        m_open = std::make_unique<RaceTest::OpenRace>(QStringLiteral("SI_AS"));
+        m_window = std::make_unique<UiTest::WindowDriver>(m_open->fixture());
+        // The serial hub listens and its reader runs.
+        m_open->app().startDevices();
+        m_open->app().startWorkers();
+        RunningDisplayboard *board = m_open->race()->displayboard.load();
+        QVERIFY(board);
+        QVERIFY(board->setVisualizations(QList<int>{300}, true));
+        QVERIFY(board->tavixSelected);
+        QVERIFY(m_clock.connect(*board, *m_open->app().serial()));
+    }
+    void cleanupTestCase()
+    {
+        m_clock.boardLink.close();
+        m_clock.hub.close();
+        m_window.reset();
+        m_open.reset();
+    }
+
+    void pageRequestsLeaveOneAtATime()
+    {
+        TavixDevice &device = *m_open->app().tavixDevice();
+        for (int n = 0; n < 5 && !m_window->waitForPage("mainMenu"); ++n)
+            m_window->press(Qt::Key_Escape);
+        for (int n = 0; n < 20 && m_window->focusName() != QLatin1String("menuEntry_startClock"); ++n)
+            m_window->press(Qt::Key_Down);
+        QCOMPARE(m_window->focusName(), QStringLiteral("menuEntry_startClock"));
+        m_window->press(Qt::Key_Return);
+        QVERIFY(m_window->waitForPage("startClockPage"));
+
+        // Status, stop, pause: one on the wire, two waiting.
+        m_window->press(Qt::Key_F1);
+        m_window->press(Qt::Key_F3);
+        m_window->press(Qt::Key_F4);
+        QCOMPARE(device.queuedRequests().size(), 3);
+        QVERIFY(m_clock.waitForEnvelopes(1));
+        QCOMPARE(m_clock.section(0), QStringLiteral("GetStatus"));
+        QCOMPARE(m_clock.envelopes.at(0).value("Data").toArray(), QJsonArray{QJsonObject()});
+        for (int n = 1; n < 3; ++n) {
+            QCOMPARE(device.queuedRequests().size(), 3 - n + 1);
+            m_clock.acknowledgeLast();
+            QVERIFY(m_clock.waitForEnvelopes(n + 1));
+        }
+        QCOMPARE(m_clock.sections(), (QStringList{"GetStatus", "SetStopSequence", "SetPauseSequence"}));
+        m_clock.acknowledgeLast();
+        QTRY_VERIFY_WITH_TIMEOUT(device.queuedRequests().isEmpty(), WAIT_MS);
+
+        // The bib typed on the page.
+        m_window->press(Qt::Key_Tab);
+        QTRY_COMPARE(m_window->focusName(), QStringLiteral("startClockBib"));
+        m_window->type("42");
+        m_window->press(Qt::Key_Return);
+        m_window->press(Qt::Key_F2);
+        QVERIFY(m_clock.waitForEnvelopes(4));
+        QCOMPARE(m_clock.section(3), QStringLiteral("SetBibNumber"));
+        QCOMPARE(m_clock.envelopes.at(3).value("Data").toArray(), (QJsonArray{QJsonObject{{"BibNumber", "42"}}}));
+        m_clock.acknowledgeLast();
+        QTRY_VERIFY_WITH_TIMEOUT(device.queuedRequests().isEmpty(), WAIT_MS);
+
+        // For the selected clock: said at once, nothing sent or queued.
+        m_window->press(Qt::Key_F8);
+        QCOMPARE(m_window->item("startClockError")->property("text").toString(),
+                 QStringLiteral("Error sending data to Tavix"));
+        QVERIFY(device.queuedRequests().isEmpty());
+        m_window->press(Qt::Key_F1);
+        QVERIFY(m_clock.waitForEnvelopes(5));
+        QCOMPARE(m_clock.section(4), QStringLiteral("GetStatus"));
+        m_clock.acknowledgeLast();
+        QTRY_VERIFY_WITH_TIMEOUT(device.queuedRequests().isEmpty(), WAIT_MS);
+        m_window->grab(QStringLiteral("device_startClock"));
+        QVERIFY2(m_window->boxes().qmlWarnings().isEmpty(), qPrintable(m_window->boxes().qmlWarningText()));
+    }
+
+    // The clock's status is not acknowledged, its event is; the page shows
+    // the status.
+    void readerAcknowledgesNotificationsButStatus()
+    {
+        TavixDevice &device = *m_open->app().tavixDevice();
+        QSignalSpy events(&device, &TavixDevice::eventReceived);
+        m_clock.hub.readAll();
+        m_clock.send("Sema", "Status", "st-1", QJsonArray{QJsonObject{{"IsActive", true}, {"BibNumber", 7}}});
+        m_clock.send("Sema", "Event", "ev-1", QJsonArray{QJsonObject{{"PhysicalChannel", 1}, {"BibNumber", 7}}});
+        const QByteArray ack =
+            Utils::createJsonData(QStringLiteral("ACK"), QString(), QStringLiteral("ev-1"), QJsonArray(), true).toUtf8();
+        QByteArray heard;
+        QVERIFY(DravoTest::waitFor(
+            [&] {
+                heard += m_clock.hub.readAll();
+                return heard.size() >= ack.size();
+            },
+            WAIT_MS));
+        QCOMPARE(heard, ack);
+        QTRY_COMPARE_WITH_TIMEOUT(events.count(), 1, WAIT_MS);
+        QCOMPARE(events.at(0).at(0).toString(), QStringLiteral("1"));
+        if (m_window->waitForPage("startClockPage"))
+            QTRY_VERIFY(m_window->item("startClockStatus")->property("text").toString().startsWith("Enabled"));
+    }
+
+private:
+    std::unique_ptr<RaceTest::OpenRace> m_open;
+    std::unique_ptr<UiTest::WindowDriver> m_window;
+    FakeClock m_clock;
+};
+
+template struct DravoTest::Registration<TestStartClockPage>;
+
+#include "tst_startclockpage.moc"
