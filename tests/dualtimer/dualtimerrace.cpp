@@ -9,6 +9,7 @@
 #include "app/messagequeue.h"
 #include "app/utils.h"
 #include "entities/vek3enum.h"
+#include "intake/eventgenerator.h"
 #include "intake/raweventslistmodel.h"
 #include "models/dualtimeritemslistmodelex.h"
 #include "models/eventslistmodelex.h"
@@ -45,8 +46,20 @@ DualTimerRace::DualTimerRace(const QString &configuration)
 {
     while (Utils::takeMessage(DualTimerThread::QUEUE, 0)) {
     }
+    // The intake takes the generator's inputs once it runs with the race open.
+    m_open->app().startWorkers();
     RunningRace &open = race();
     open.setCurrentRun(1);
+    // The timing unit's lines: start, lap (channel 1), stop, aux (channel 2,
+    // the up side's line), without hold-off.
+    const std::pair<int, uint> lines[] = {{START_INPUT, uint(Vek3Enum::QSTART)},
+                                          {LAP_INPUT, uint(Vek3Enum::QLAP1)},
+                                          {STOP_INPUT, uint(Vek3Enum::QSTOP)},
+                                          {UP_INPUT, uint(Vek3Enum::QLAP2)}};
+    for (const auto &line : lines) {
+        open.physic2logic.insert(line.first, line.second);
+        open.holdoffTimes.insert(line.first, 0);
+    }
     m_recorder = std::make_unique<EventRecorder>(m_open->app(), open.displayboard.load());
     if (QQuickWindow *window = m_open->app().getMainWindow())
         m_page = std::make_unique<AppTest::TestPage>(m_open->engine(), window->contentItem(), PAGE);
@@ -99,21 +112,12 @@ void DualTimerRace::setBibs(const QVector<int> &bibs)
     program().checkIconsOnTrack();
 }
 
-EventPtr DualTimerRace::press(int input, qint64 afterTicks)
+void DualTimerRace::press(int input, qint64 afterTicks)
 {
     advance(afterTicks);
-    int buffer = RawEventsListModel::LAP_BUFFER;
-    qint64 channel = Vek3Enum::QLAP1;
-    if (input == START_INPUT) {
-        buffer = RawEventsListModel::START_BUFFER;
-        channel = Vek3Enum::QSTART;
-    } else if (input == STOP_INPUT) {
-        buffer = RawEventsListModel::STOP_BUFFER;
-        channel = Vek3Enum::QSTOP;
-    } else if (input == UP_INPUT) {
-        channel = Vek3Enum::QLAP2;
-    }
-    return put(buffer, now(), channel);
+    EventGenerator *generator = m_open->app().eventGenerator();
+    generator->generateEvent(input, true);
+    generator->generateEvent(input, false);
 }
 
 void DualTimerRace::advance(qint64 ticks)

@@ -1,7 +1,7 @@
 #pragma once
-// A dual-timer race on a stepped clock with its page shown and its worker
-// running, and the outputs recorded; the impulses are put into the raw-event
-// buffers as the intake puts them there.
+// A dual-timer race on a stepped clock with its page shown, its worker and
+// the intake running, the timing unit's four lines mapped without hold-off,
+// and the outputs recorded.
 
 #include "eventrecorder.h"
 
@@ -38,7 +38,7 @@ namespace DualTimerTest {
 
 using EventPtr = Wenlo::Vek3::Entities::EntityPtr<Wenlo::Vek3::Entities::Event>;
 
-// The timing unit's lines.
+// The timing unit's lines (physical inputs).
 constexpr int START_INPUT = 1;
 constexpr int LAP_INPUT = 2;
 constexpr int STOP_INPUT = 3;
@@ -61,10 +61,9 @@ public:
     // The bibs of tracks 1 to 4 (0: none), with their icons placed as the
     // page places them.
     void setBibs(const QVector<int> &bibs);
-    // An impulse of the line after the clock moved on, into its buffer as
-    // the intake puts it there (the lap line on logical channel 1, the aux
-    // line, the up side's, on 2).
-    EventPtr press(int input, qint64 afterTicks = 0);
+    // A press of the line's input after the clock moved on, through the
+    // event generator and the intake.
+    void press(int input, qint64 afterTicks = 0);
     void advance(qint64 ticks);
     qint64 now() const;
     // An impulse straight into raw-event buffer n (none: without ticks), as

@@ -41,17 +41,18 @@ struct Input
 {
     int buffer;
     qint64 channel;
+    int physical;
 };
 
 Input inputOf(const QString &kind)
 {
     if (kind == QLatin1String("start"))
-        return {RawEventsListModel::START_BUFFER, Vek3Enum::QSTART};
+        return {RawEventsListModel::START_BUFFER, Vek3Enum::QSTART, START_INPUT};
     if (kind == QLatin1String("stop"))
-        return {RawEventsListModel::STOP_BUFFER, STOP_CHANNEL};
+        return {RawEventsListModel::STOP_BUFFER, STOP_CHANNEL, STOP_INPUT};
     if (kind == QLatin1String("up"))
-        return {RawEventsListModel::LAP_BUFFER, Vek3Enum::QLAP2};
-    return {RawEventsListModel::LAP_BUFFER, Vek3Enum::QLAP1};
+        return {RawEventsListModel::LAP_BUFFER, Vek3Enum::QLAP2, UP_INPUT};
+    return {RawEventsListModel::LAP_BUFFER, Vek3Enum::QLAP1, LAP_INPUT};
 }
 
 } // namespace
@@ -117,21 +118,25 @@ void TestDualTimerIntake::takingOrder()
     QCOMPARE(race.items(DTEnum::BEFORE_DOWN), QStringLiteral("1"));
     QVERIFY(race.pause());
 
+    // Through the event generator; impulses without ticks straight into
+    // their buffers, which pass them on only in the radio test.
     const QStringList list = inputs.split(QLatin1Char(' '));
+    const bool direct = inputs.contains(QLatin1String("@-"));
     Application &app = *applicationPointer;
-    app.setIsInTestRadio(inputs.contains(QLatin1String("@-")));
-    QVector<EventPtr> taken;
+    app.setIsInTestRadio(direct);
     qint64 at = 0;
     for (const QString &one : list) {
         const Input input = inputOf(one.section(QLatin1Char('@'), 0, 0));
         const QString time = one.section(QLatin1Char('@'), 1);
         const bool withTicks = time != QLatin1String("-");
-        if (withTicks) {
-            race.advance((time.toLongLong() - at) * TICKS_PER_MS);
-            at = time.toLongLong();
+        const qint64 step = withTicks ? (time.toLongLong() - at) * TICKS_PER_MS : 0;
+        at = withTicks ? time.toLongLong() : at;
+        if (direct) {
+            race.advance(step);
+            race.put(input.buffer, withTicks ? boost::optional<qint64>(race.now()) : boost::none, input.channel);
+        } else {
+            race.press(input.physical, step);
         }
-        taken << race.put(input.buffer, withTicks ? boost::optional<qint64>(race.now()) : boost::none,
-                          input.channel);
     }
     QVERIFY(race.buffered(list.size()));
     race.resume();
@@ -140,11 +145,12 @@ void TestDualTimerIntake::takingOrder()
 
     DRAVO_TRY_COMPARE(describe(race.stored()), stored);
     QCOMPARE(describePassages(race.locked()), locked);
-    // Each impulse stored or skipped is settled; a passage that waits is not.
-    for (const EventPtr &input : taken) {
-        const bool waits = race.locked().contains(input);
-        QCOMPARE(bool(input->getFlag() & RawEventsListModel::CONFIRMED_FLAG), !waits);
-    }
+    // Each input stored or skipped is settled in the journal; a passage
+    // that waits is not.
+    for (const EventPtr &event : race.stored())
+        DRAVO_TRY_VERIFY(journalConfirmed(event));
+    for (const EventPtr &event : race.locked())
+        QVERIFY(direct || !journalConfirmed(event));
 }
 
 void TestDualTimerIntake::aPassageDuringADragIsTakenAfterIt()
