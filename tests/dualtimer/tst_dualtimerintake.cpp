@@ -291,19 +291,21 @@ void TestDualTimerIntake::aBurstIsHandledOnce()
         race.press(inputs[k % 5], 10 * TICKS_PER_MS);
         pressed << race.now();
     }
-    DRAVO_TRY_VERIFY_WITH_TIMEOUT(race.settle() && RawEventsListModel::totalEventCount() == 0, 20000);
-
     // Each impulse once: a start that started both tracks is one row per
     // track, with the same ticks and another track bit.
     QHash<qint64, QList<qint64>> rowsByTicks;
-    const auto count = [&](const QVector<EventPtr> &events) {
-        for (const EventPtr &event : events)
-            rowsByTicks[event->getTicks_()] << (event->getFlag() & 0x60000000);
+    const auto handled = [&] {
+        rowsByTicks.clear();
+        for (const QVector<EventPtr> &events : {race.stored(), race.locked()}) {
+            for (const EventPtr &event : events)
+                rowsByTicks[event->getTicks_()] << (event->getFlag() & 0x60000000);
+        }
+        return rowsByTicks.size();
     };
-    DRAVO_TRY_VERIFY(race.stored().size() + race.locked().size() >= BURST);
-    count(race.stored());
-    count(race.locked());
-    QCOMPARE(rowsByTicks.size(), pressed.size());
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(handled(), pressed.size(), 20000);
+    QVERIFY(race.settle());
+    QCOMPARE(RawEventsListModel::totalEventCount(), 0);
+    QCOMPARE(handled(), pressed.size());
     for (auto rows = rowsByTicks.cbegin(); rows != rowsByTicks.cend(); ++rows) {
         const QList<qint64> &bits = rows.value();
         QVERIFY2(bits.size() == 1 || (bits.size() == 2 && bits.at(0) != bits.at(1) && bits.at(0) && bits.at(1)),
