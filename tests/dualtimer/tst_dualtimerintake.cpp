@@ -67,6 +67,8 @@ private slots:
     void takingOrder_data();
     void takingOrder();
     void aPassageDuringADragIsTakenAfterIt();
+    void aReloadPlacesTheIcons_data();
+    void aReloadPlacesTheIcons();
     void trackOfAPassage_data();
     void trackOfAPassage();
     void lapsBeforeTheStop();
@@ -171,6 +173,25 @@ void TestDualTimerIntake::aPassageDuringADragIsTakenAfterIt()
     DRAVO_TRY_COMPARE(describePassages(race.locked()), QStringLiteral("1/12/65535"));
     QVERIFY(race.settle());
     QVERIFY(race.stored().isEmpty());
+}
+
+void TestDualTimerIntake::aReloadPlacesTheIcons_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::newRow("operator commands") << DualTimerThread::RELOAD;
+    QTest::newRow("an annulment") << DualTimerThread::ANNULLED;
+}
+
+void TestDualTimerIntake::aReloadPlacesTheIcons()
+{
+    QFETCH(int, code);
+    DualTimerRace race;
+    QVERIFY(race.ready());
+    race.worker().trackBib[0] = 11;
+    race.worker().trackBib[1] = 12;
+    Utils::postMessage(DualTimerThread::QUEUE, code);
+    DRAVO_TRY_COMPARE(race.items(DTEnum::BEFORE_UP), QStringLiteral("0"));
+    QCOMPARE(race.items(DTEnum::BEFORE_DOWN), QStringLiteral("1"));
 }
 
 void TestDualTimerIntake::trackOfAPassage_data()
