@@ -1,10 +1,12 @@
 #include "programs/dualtimer/dualtimerthread.h"
 
 #include "app/application.h"
+#include "app/blockingcall.h"
 #include "app/utils.h"
 #include "entities/vek3enum.h"
 #include "entities/wenloexception.h"
 #include "intake/keycontrol.h"
+#include "intake/raweventslistmodel.h"
 #include "models/dualtimeritemslistmodelex.h"
 #include "models/eventslistmodelex.h"
 #include "programs/dualtimer/dualtimerlogging.h"
@@ -190,6 +192,12 @@ void DualTimerThread::onKeyPressed(int, int) {}
 void DualTimerThread::onIsDraggingChanged(bool dragging)
 {
     isDragging = dragging;
+    // The takes asked for during the drag took nothing: one take for each
+    // impulse that waited.
+    if (dragging)
+        return;
+    for (int waiting = RawEventsListModel::totalEventCount(); waiting > 0; --waiting)
+        Utils::postMessage(QUEUE, TAKE_EVENT, QVariant(), QVariant());
 }
 
 // --- the loop
@@ -213,6 +221,7 @@ void DualTimerThread::crnDualTimer()
         }
     }
     m_currentEvent.reset();
+    m_currentItem.reset();
     m_eventKind = boost::none;
 }
 
@@ -241,10 +250,13 @@ void DualTimerThread::runPass()
 {
     // The page's queued slot calls run here, between two events.
     QCoreApplication::processEvents();
-    if (m_eventKind && m_currentEvent && m_eventsModel)
+    if (m_eventKind && m_currentEvent && m_eventsModel && !m_storeRefused)
         m_eventsModel->confirmEvent(m_currentEvent);
     m_currentEvent.reset();
+    m_currentItem.reset();
     m_eventKind = boost::none;
+    m_isRequeued = false;
+    m_storeRefused = false;
     if (m_gate.isSuspended()) {
         m_isWaitingResume = true;
         const bool goOn = m_gate.wait(0);
@@ -274,13 +286,11 @@ void DualTimerThread::runPass()
             break;
         }
     }
-    if (!m_eventKind)
-        return;
+    if (m_eventKind)
+        dispatchEvent();
 }
 
-// The taking of raw events and the run's handlers build on these.
-void DualTimerThread::takeDualEvent() {}
-
+// The run commands build on these.
 void DualTimerThread::resetRun(bool, bool)
 {
     if (m_race)
@@ -291,6 +301,8 @@ void DualTimerThread::reloadTracks(bool)
 {
     if (m_race)
         m_race->setIsExitProgram(false);
+    if (PrgDualTimer *program = m_program)
+        runOnThreadOf(program, [program] { program->checkIconsOnTrack(); });
 }
 
 // --- the display values

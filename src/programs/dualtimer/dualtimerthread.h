@@ -30,6 +30,7 @@
 
 #include "app/workergate.h"
 #include "entities/dtenum.h"
+#include "entities/dualtimeritem.h"
 #include "entities/entityptr.h"
 #include "entities/event.h"
 #include "programs/dualtimer/trackpassage.h"
@@ -54,6 +55,7 @@ namespace Vek3 {
 namespace UI {
 
 class CyclicHandlerEx;
+class DualTimerItemsListModelEx;
 class EventsListModelEx;
 class KeyControl;
 class Printer;
@@ -77,6 +79,8 @@ public:
     static constexpr int RESET_RUN = 12;
     static constexpr int RELOAD = 13;
     static constexpr int ANNULLED = 17;
+    // A passage the program returns to a buffer for the track in its Aux.
+    static constexpr qint64 REQUEUED_FLAG = 0x2000000;
 
     DualTimerThread(PrgDualTimer *program, QObject *viewItem, QObject *parent = nullptr);
     ~DualTimerThread() override;
@@ -207,9 +211,13 @@ public slots:
     void quitHandler();
     void eventReceived();
     void onKeyPressed(int key, int modifiers);
+    // The end of a drag asks for the impulses that waited through it.
     void onIsDraggingChanged(bool isDragging);
 
 private:
+    using EventPtr = Entities::EntityPtr<Entities::Event>;
+    using ItemPtr = Entities::EntityPtr<Entities::DualTimerItem>;
+
     void connectViewSignals(PrgDualTimer *program, QObject *viewItem);
     // The view's signal (by signature) to a slot of this worker, when the
     // view has it.
@@ -218,8 +226,44 @@ private:
     void loopEntry();
     // One pass of the loop; false: the loop goes to its next pass at once.
     void runPass();
-    // What each message code does; the timing and run handlers fill them.
+    // --- taking the impulses (dualtimerintake.cpp)
+    // The earliest impulse of the start, stop and lap buffers becomes the
+    // current event with its kind (DualEventKind).
     void takeDualEvent();
+    // The passage's track from the icons; false when none takes it.
+    bool assignPassage();
+    // A passage before the race's last lap becomes a lap; false when the
+    // lap number cannot be used.
+    bool countLap();
+    void dispatchEvent();
+    // Until arrivals and laps are handled, a passage waits in the locked
+    // Stop buffer, unconfirmed, with its track, bib and lap.
+    void handOnPassage();
+    // The current event stored for bib (skip: as a skipped impulse); the
+    // impulse then takes a new id, so that a second store of it is a row of
+    // its own. A refused store leaves it unconfirmed, to be replayed.
+    EventPtr storeImpulse(int bib, qint64 flags);
+    EventPtr skipImpulse(qint64 flags);
+    // An impulse the loop cannot use is kept as a skipped event; the pass
+    // confirms nothing more.
+    void dropAsSkipped();
+    int currentRun() const;
+    // The program's list of a DTEnum::ListType; null without a program.
+    DualTimerItemsListModelEx *itemList(int listType) const;
+    // --- the start (dualtimerstart.cpp)
+    void startImpulse();
+    // The red or blue side: the first item of its BEFORE list; true when
+    // the side handled the impulse (started or skipped).
+    bool startRedSide();
+    void startBlueSide();
+    bool isReady(int index) const;
+    // Track index's partner has no bib and is being typed.
+    bool isPartnerBeingTyped(int index) const;
+    void startTrack(int index, const ItemPtr &item);
+    void sendStartToBoard(int index);
+    void lockLineAfterStart();
+    void emitStatus(int index);
+    // --- what the later run handlers fill
     void resetRun(bool fromLoop, bool resetTexts);
     void reloadTracks(bool afterClear);
 
@@ -258,6 +302,11 @@ private:
     // The worker's thread only: the event taken in this pass and its kind.
     Entities::EntityPtr<Entities::Event> m_currentEvent;
     boost::optional<int> m_eventKind;
+    ItemPtr m_currentItem;
+    // The current passage was returned to its buffer for a given track.
+    bool m_isRequeued = false;
+    // A store of the current event was refused: it stays in the journal.
+    bool m_storeRefused = false;
 };
 
 } // namespace UI

@@ -391,18 +391,6 @@ char PrgDualTimer::getTrackColorLetter(int index) const
 
 // --- bibs and laps
 
-QString PrgDualTimer::getItemBibText(int itemIndex) const
-{
-    if (itemIndex < 0 || itemIndex >= DualTimerThread::TRACKS)
-        return QString();
-    if (m_worker)
-        return QString::number(m_worker->trackBib[std::size_t(itemIndex)]);
-    RunningRace *const open = race();
-    if (!open)
-        return QString();
-    return open->loadStringValue(open->getIdRace(), QStringLiteral("CurrentBibNumber%1").arg(itemIndex + 1), QString());
-}
-
 QString PrgDualTimer::getBibNumber1() const
 {
     return m_worker ? m_worker->getBibNumber1() : QString();

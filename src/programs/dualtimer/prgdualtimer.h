@@ -215,6 +215,20 @@ public:
     int getStatus3() const override { return workerStatus(2); }
     int getStatus4() const override { return workerStatus(3); }
 
+    // --- the icons of the track view (dualtimericons.cpp; GUI thread, the
+    // worker through a blocking queued call)
+    // Places track itemIndex's icon by its last event: before its next
+    // line, after it once arrived, in no list once disqualified (toInsert:
+    // at the top). Nothing without a worker, during a drag or when the
+    // icon is where it belongs.
+    Q_INVOKABLE void setIconsOnTrack(int itemIndex, bool toInsert);
+    // Places the icons of the tracks with a bib and none (tracks 3 and 4
+    // only in the quad configuration), but not a deleted track's.
+    Q_INVOKABLE void checkIconsOnTrack();
+    bool isItemOnTrack(int itemIndex) const;
+    void removeItemFromLists(int itemIndex);
+    void refreshLists();
+
     // --- for the other parts of the program
     // The colour code (DTEnum::Color) of track itemIndex in trackColor; a
     // missing track is added with an empty value and reads 0.
