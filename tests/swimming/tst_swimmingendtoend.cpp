@@ -5,9 +5,11 @@
 
 #include "testmain.h"
 
+#include "logcapture.h"
 #include "swimmingheat.h"
 #include "waitfor.h"
 
+#include "entities/vek3enum.h"
 #include "models/rankingslistmodelex.h"
 #include "models/rundefinitionslistmodelex.h"
 #include "programs/swimming/prgswimming.h"
@@ -22,7 +24,8 @@ using namespace SwimmingTest;
 
 namespace {
 
-// The touchpads of lanes 1 and 2 (SW_A1).
+// The start key, and the touchpads of lanes 1 and 2 (SW_A1).
+constexpr int START_KEY = 5;
 constexpr int LANE1_TOUCH = 17;
 constexpr int LANE2_TOUCH = 19;
 constexpr int READY = SWEnum::FLAG_LANE_PRESENTE | SWEnum::FLAG_LANE_ABITATA;
@@ -73,8 +76,19 @@ void TestSwimmingHeatEndToEnd::twoLanesTwoLaps()
     heat.program().totalLanes = 2;
     RunningRace &race = heat.open().race();
 
-    heat.start();
+    const DravoTest::LogCapture log;
+    // The timing unit's start key starts the heat.
+    race.physic2logic.insert(START_KEY, Vek3Enum::QSTART);
+    const int beforeStart = heat.events().size();
+    heat.press(START_KEY);
+    QVERIFY(DravoTest::waitFor([&] { return heat.worker().trial(1).raceFlags & SWEnum::FLAG_RACE_STARTED; }));
     QVERIFY(heat.settle());
+    // A start per lane (start channel, start bit, the lane in Aux), the heat
+    // on both board groups, its start and the table header printed.
+    QCOMPARE(heat.describe(beforeStart), (QStringList{"1:0:0", "2:0:0"}));
+    for (int lane = 1; lane <= 2; ++lane)
+        QCOMPARE(heat.worker().trial(1).lanes[std::size_t(lane)].laneStartEvent->getFlag() & 1, 1LL);
+    QCOMPARE(heat.recorder().boardCommands().filter(QStringLiteral("512:")).size(), 2);
     QVERIFY(heat.recorder().printedText().contains(QStringLiteral(" Rank      \r\n")));
     const int before = heat.events().size();
 
@@ -107,6 +121,8 @@ void TestSwimmingHeatEndToEnd::twoLanesTwoLaps()
     QVERIFY2(printed.contains(QStringLiteral(" 2  2  2 ")), qPrintable(printed));
     QVERIFY(DravoTest::waitFor([&] { return placeShown(heat.open().page(), 2) == QLatin1String("2"); }));
     QCOMPARE(placeShown(heat.open().page(), 1), QStringLiteral("1"));
+    QCOMPARE(log.count(QtCriticalMsg, QStringLiteral("****Exception****")), 0);
+    QCOMPARE(log.count(QtWarningMsg, QStringLiteral("****Exception****")), 0);
 }
 
 template struct DravoTest::Registration<TestSwimmingHeatEndToEnd>;
