@@ -83,7 +83,7 @@ void EventsListModelEx::changeTick(EventPtr event, qint64 ticks)
         if (type == RunningRace::SWIMMING) {
             const ProgramHold program = m_race->program();
             if (program && program->rankHeat(int(event->getRun())))
-                program->printHeatResults(int(event->getRun()), int(event->getAux().value_or(0)));
+                program->printHeatResults(event, int(event->getAux().value_or(0)));
             return;
         }
         if (type == RunningRace::SIMPLE_STOPWATCH) {

@@ -251,7 +251,7 @@ void EventsListModelEx::setSkipped(EventPtr event)
     const ProgramHold program = m_race ? m_race->program() : nullptr;
     const bool laneEvent = event->getLogicalChannel() != Vek3Enum::QSTART && event->getAux();
     // A lane's heat prints its results in place of the skip's line.
-    skipped.printed = !(laneEvent && program && program->printHeatResults(int(event->getRun()), int(*event->getAux())));
+    skipped.printed = !(laneEvent && program && program->printHeatResults(event, int(*event->getAux())));
     road().announce(std::move(skipped));
 }
 

@@ -79,8 +79,8 @@ bool EventsListModelEx::changeSwimmingLaneFromListView(int row, const QString &l
         const ProgramHold program = m_race ? m_race->program() : nullptr;
         if (program && program->rankHeat(run)) {
             if (existing)
-                program->printHeatResults(run, int(formerLane));
-            program->printHeatResults(run, newLane);
+                program->printHeatResults(existing, int(formerLane));
+            program->printHeatResults(changed, newLane);
         }
         if (formerLane != 0)
             Utils::postMessage(PROGRAM_QUEUE, EVENT_CHANGED, formerLane, qint64(run));

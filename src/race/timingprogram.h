@@ -165,10 +165,11 @@ public:
         Q_UNUSED(run)
         return false;
     }
-    // The lane worker prints the lane's results; false when none runs.
-    virtual bool printHeatResults(int run, int lane)
+    // The lane worker prints the result lines of event, a touch of lane
+    // (0: the event's); false when none runs.
+    virtual bool printHeatResults(const Entities::EntityPtr<Entities::Event> &event, int lane)
     {
-        Q_UNUSED(run)
+        Q_UNUSED(event)
         Q_UNUSED(lane)
         return false;
     }

@@ -441,8 +441,8 @@ void TestEventAnnulment::swimmingEdits()
     QCOMPARE(on.stored(touch)->getBibNumber(), 12LL);
     QCOMPARE(on.stored(touch)->getAux(), boost::optional<qint64>(2));
     QCOMPARE(on.log, QStringList{"serial 0 12"});
-    QCOMPARE(worker.rankedRuns(), QList<int>{1});
-    QCOMPARE(worker.printedLanes(), (QList<QPair<int, int>>{{1, 2}}));
+    // The heat is ranked again: every lane has its key (none has touched).
+    QCOMPARE(worker.trial(1).lanes[2].rank, 242u);
     QCOMPARE(AnnulmentRace::codes(3), (QList<int>{13, 13}));
 
     // A new start time: the start is sent as corrected, the touch again

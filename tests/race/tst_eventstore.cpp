@@ -20,6 +20,7 @@
 #include "links/serial.h"
 #include "links/serialannouncer.h"
 #include "links/veknet.h"
+#include "printouts/printer.h"
 #include "models/eventflagbits.h"
 #include "models/eventslistmodelex.h"
 #include "orm/busywait.h"
@@ -32,6 +33,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QThread>
@@ -333,8 +335,15 @@ void TestEventStore::setSkippedAndSkippedLap()
     QCOMPARE(sent.count(), 0);
 
     PrgSwimming swimming(&race());
-    SwimmingThread worker;
+    SwimmingThread worker(&swimming);
     swimming.worker = &worker;
+    // Heat 2 has started: its lane lines can be printed.
+    worker.updateTrial(2, [this](SwimmingTrial &t) { t.startEvent = makeEvent(race(), 0, 2, 0, 1000); });
+    QString printedText;
+    const QMetaObject::Connection printing = connect(
+        race().printer, &Printer::newText, this, [&printedText](const QString &text, bool) { printedText += text; },
+        Qt::DirectConnection);
+    const auto stopPrinting = qScopeGuard([printing] { disconnect(printing); });
     race().prgSwimming = &swimming;
     race().lendProgram(&swimming);
     const auto giveBack = qScopeGuard([this] { race().lendProgram(nullptr); });
@@ -353,8 +362,9 @@ void TestEventStore::setSkippedAndSkippedLap()
     QCOMPARE(withdrawn.at(1).at(3).value<char>(), 'S');
     QCOMPARE(sent.count(), 1);
     QCOMPARE(sent.at(0).at(2).value<char>(), 'S');
-    // The lane's heat results are printed by the swimming worker.
-    QCOMPARE(worker.printedLanes(), (QList<QPair<int, int>>{qMakePair(2, 4)}));
+    // The lane's heat results are printed by the swimming worker: the
+    // skipped touch of lane 4.
+    QVERIFY2(printedText.contains(QRegularExpression(QStringLiteral("--  4  3 +\\S+ Skp\\r\\n"))), qPrintable(printedText));
 
     // A skipped lap is marked once.
     EventPtr lap = events().add(makeEvent(race(), 7, 1, 2, 6000, LAP_BIT_FLAG));

@@ -20,6 +20,7 @@
 #include "programs/simplestopwatch/simplestopwatchthread.h"
 #include "programs/singlestart/prgsinglestart.h"
 #include "programs/swimming/prgswimming.h"
+#include "programs/swimming/swimmingthread.h"
 #include "programs/traininglight/prgtraininglight.h"
 #include "programs/traininglight/traininglightthread.h"
 #include "programs/vintagecarstraining/prgvintagecarstraining.h"
@@ -98,6 +99,7 @@ private:
     std::unique_ptr<SimpleStopwatchThread> m_stopwatchWorker;
     std::unique_ptr<PrgShowJumping> m_showJumping;
     std::unique_ptr<PrgSwimming> m_swimming;
+    std::unique_ptr<SwimmingThread> m_swimmingWorker;
     std::unique_ptr<PrgParallelSlalom> m_parallelSlalom;
     std::unique_ptr<PrgDualTimer> m_dualTimer;
     std::unique_ptr<PrgTrainingLight> m_trainingLight;
@@ -139,6 +141,9 @@ void TestRunningTime::cleanup()
     m_stopwatchWorker.reset();
     m_simpleStopwatch.reset();
     m_showJumping.reset();
+    if (m_swimming)
+        m_swimming->worker = nullptr;
+    m_swimmingWorker.reset();
     m_swimming.reset();
     m_parallelSlalom.reset();
     m_dualTimer.reset();
@@ -173,8 +178,11 @@ void TestRunningTime::placeOnCourse(const QString &program)
             m_simpleStopwatch->configuration = SSEnum::COUNTDOWN;
         race().prgSimpleStopwatch = m_simpleStopwatch.get();
     } else if (program == QLatin1String("SW")) {
+        // The heat's start, which the worker holds.
         m_swimming = std::make_unique<PrgSwimming>(&race());
-        m_swimming->currentHeat.startEvent = passage(S);
+        m_swimmingWorker = std::make_unique<SwimmingThread>();
+        m_swimmingWorker->setPendingStart(passage(S));
+        m_swimming->worker = m_swimmingWorker.get();
         race().prgSwimming = m_swimming.get();
     } else if (program == QLatin1String("DT")) {
         // Lane B's start is the earlier row, though timed later.

@@ -27,6 +27,7 @@
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSignalSpy>
 #include <QUuid>
 #include <QQuickItem>
 #include <QtTest>
@@ -602,12 +603,27 @@ void TestSwimmingIdlePass::manualTimesAgainstTouches()
     heat.program().autoManual = autoManual;
     heat.program().autoTouchpad = autoTouchpad;
     heat.step(wait);
+    // A limit lasts one refresh of the lane and blinks: it shows during the
+    // first second of every two. Where no time is filled in, the clock moves
+    // on to such a second.
+    if (autoManual == 0 && autoTouchpad == 0) {
+        const qint64 tenths = heat.now() / (SECOND / 10);
+        if (tenths % 20 >= 10)
+            heat.step((20 - tenths % 20) * (SECOND / 10));
+    }
+    QSignalSpy shown(&heat.program(), &PrgSwimming::laneFlagChanged);
     // The idle pass visits every lane about twice a second.
     if (stored.size() > presses.size())
         QVERIFY(heat.waitForEvents(before + stored.size()));
     QTest::qWait(700);
     QCOMPARE(heat.describe(before), stored);
-    const bool limited = heat.worker().trial(1).lanes[1].laneFlags[0] & SWEnum::FLAG_LANE_LIMITE;
+    bool limited = false;
+    for (const QList<QVariant> &emitted : qAsConst(shown)) {
+        const int status = emitted.at(2).toInt();
+        limited = limited
+               || (emitted.at(0).toUInt() == 1 && emitted.at(1).toInt() == 0
+                   && (status == SWEnum::STATUS_LANE_LIMITE || status == SWEnum::STATUS_LANE_LIMITE_ARRIVATA));
+    }
     QCOMPARE(limited, limit);
 }
 

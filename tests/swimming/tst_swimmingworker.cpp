@@ -324,8 +324,13 @@ void TestSwimmingWorker::entriesOutsideTheTableAreRefused()
     QCOMPARE(swimming.heatLaneBib(-1, 1), 0u);
     QCOMPARE(swimming.heatLaneBib(1000, 1), 0u);
     QVERIFY(!swimming.rankHeat(1000));
-    QVERIFY(!swimming.printHeatResults(1, 11));
-    QVERIFY(swimming.printHeatResults(1, 0));
+    const auto touch = eventAt(SECOND);
+    touch->setRun(1);
+    QVERIFY(!swimming.printHeatResults(touch, 11));
+    QVERIFY(swimming.printHeatResults(touch, 0));
+    touch->setRun(1000);
+    QVERIFY(!swimming.printHeatResults(touch, 0));
+    QVERIFY(!swimming.printHeatResults(nullptr, 0));
     swimming.markHeatLane(1000, 3, SWEnum::FLAG_LANE_SQUALIFICATO, true);
     swimming.numberHeatLane(5000, 1);
     swimming.recoverHeatStartTime(eventAt(SECOND), -5);

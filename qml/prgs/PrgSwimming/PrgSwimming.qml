@@ -36,19 +36,24 @@ FocusScope {
 
     readonly property var program: typeof prgSwimming !== "undefined" ? prgSwimming : null
     property string statusText: ""
+    // What each lane state (SWEnum::StatusLane) shows.
+    readonly property var stateTexts: [qsTr("Armed"), qsTr("Wait"), qsTr("Off"), qsTr("Limit"), qsTr("Limit"),
+        qsTr("Finish"), qsTr("Arrived"), qsTr("Ready"), "", qsTr("Locked"), qsTr("Retired"), qsTr("DSQ")]
+    // The direction of a side: 0 and 1 the two ends, 3 none.
+    readonly property var directionTexts: ["<", ">", "", ""]
 
     ListModel {
         id: lanes
-        ListElement { lane: 1; lap0: 0; lap1: 0; time0: ""; time1: ""; flag0: 7; flag1: 7 }
-        ListElement { lane: 2; lap0: 0; lap1: 0; time0: ""; time1: ""; flag0: 7; flag1: 7 }
-        ListElement { lane: 3; lap0: 0; lap1: 0; time0: ""; time1: ""; flag0: 7; flag1: 7 }
-        ListElement { lane: 4; lap0: 0; lap1: 0; time0: ""; time1: ""; flag0: 7; flag1: 7 }
-        ListElement { lane: 5; lap0: 0; lap1: 0; time0: ""; time1: ""; flag0: 7; flag1: 7 }
-        ListElement { lane: 6; lap0: 0; lap1: 0; time0: ""; time1: ""; flag0: 7; flag1: 7 }
-        ListElement { lane: 7; lap0: 0; lap1: 0; time0: ""; time1: ""; flag0: 7; flag1: 7 }
-        ListElement { lane: 8; lap0: 0; lap1: 0; time0: ""; time1: ""; flag0: 7; flag1: 7 }
-        ListElement { lane: 9; lap0: 0; lap1: 0; time0: ""; time1: ""; flag0: 7; flag1: 7 }
-        ListElement { lane: 10; lap0: 0; lap1: 0; time0: ""; time1: ""; flag0: 7; flag1: 7 }
+        ListElement { lane: 1; lap0: 0; lap1: 0; time0: ""; time1: ""; flag0: 7; flag1: 7; rank0: 0; rank1: 0; direction: 3 }
+        ListElement { lane: 2; lap0: 0; lap1: 0; time0: ""; time1: ""; flag0: 7; flag1: 7; rank0: 0; rank1: 0; direction: 3 }
+        ListElement { lane: 3; lap0: 0; lap1: 0; time0: ""; time1: ""; flag0: 7; flag1: 7; rank0: 0; rank1: 0; direction: 3 }
+        ListElement { lane: 4; lap0: 0; lap1: 0; time0: ""; time1: ""; flag0: 7; flag1: 7; rank0: 0; rank1: 0; direction: 3 }
+        ListElement { lane: 5; lap0: 0; lap1: 0; time0: ""; time1: ""; flag0: 7; flag1: 7; rank0: 0; rank1: 0; direction: 3 }
+        ListElement { lane: 6; lap0: 0; lap1: 0; time0: ""; time1: ""; flag0: 7; flag1: 7; rank0: 0; rank1: 0; direction: 3 }
+        ListElement { lane: 7; lap0: 0; lap1: 0; time0: ""; time1: ""; flag0: 7; flag1: 7; rank0: 0; rank1: 0; direction: 3 }
+        ListElement { lane: 8; lap0: 0; lap1: 0; time0: ""; time1: ""; flag0: 7; flag1: 7; rank0: 0; rank1: 0; direction: 3 }
+        ListElement { lane: 9; lap0: 0; lap1: 0; time0: ""; time1: ""; flag0: 7; flag1: 7; rank0: 0; rank1: 0; direction: 3 }
+        ListElement { lane: 10; lap0: 0; lap1: 0; time0: ""; time1: ""; flag0: 7; flag1: 7; rank0: 0; rank1: 0; direction: 3 }
     }
 
     Connections {
@@ -65,9 +70,24 @@ FocusScope {
                 lanes.setProperty(row - 1, side === 0 ? "time0" : "time1", time)
         }
         function onLaneFlagChanged(row, side, flag, rank) {
-            if (row >= 1 && row <= 10)
-                lanes.setProperty(row - 1, side === 0 ? "flag0" : "flag1", flag)
+            if (row < 1 || row > 10)
+                return
+            lanes.setProperty(row - 1, side === 0 ? "flag0" : "flag1", flag)
+            lanes.setProperty(row - 1, side === 0 ? "rank0" : "rank1", rank)
         }
+        function onLaneDirectionChanged(row, side, expectedTime, currentTime) {
+            if (row >= 1 && row <= 10)
+                lanes.setProperty(row - 1, "direction", side)
+        }
+        function onGapChanged(text) { txtGap.text = text }
+        function onTimerGaugeChanged(value, maxValue) {
+            gauge.to = Math.max(maxValue, 1)
+            gauge.value = value
+        }
+        function onSemaRedChanged(isOn) { lampRed.on = isOn }
+        function onSemaYellowChanged(isOn) { lampYellow.on = isOn }
+        function onSemaGreenChanged(isOn) { lampGreen.on = isOn }
+        function onSemaTimeChanged(text) { semaTime.text = text }
         function onClosing() {
             if (page.StackView.view)
                 page.StackView.view.pop()
@@ -122,6 +142,54 @@ FocusScope {
                 objectName: "txtTime"
                 Layout.fillWidth: true
             }
+            Label { text: qsTr("Gap") }
+            Label { id: txtGap; objectName: "txtGap"; Layout.preferredWidth: 90 }
+        }
+
+        RowLayout {
+            ProgressBar {
+                id: gauge
+                objectName: "gauge"
+                from: 0
+                to: 1
+                Layout.fillWidth: true
+            }
+            Rectangle {
+                id: lampRed
+                objectName: "lampRed"
+                property bool on: false
+                width: 16
+                height: 16
+                radius: 8
+                color: on ? "red" : "transparent"
+                border.color: "red"
+            }
+            Rectangle {
+                id: lampYellow
+                objectName: "lampYellow"
+                property bool on: false
+                width: 16
+                height: 16
+                radius: 8
+                color: on ? "yellow" : "transparent"
+                border.color: "yellow"
+            }
+            Rectangle {
+                id: lampGreen
+                objectName: "lampGreen"
+                property bool on: false
+                width: 16
+                height: 16
+                radius: 8
+                color: on ? "green" : "transparent"
+                border.color: "green"
+            }
+            Label { id: semaTime; objectName: "semaTime" }
+            Label {
+                objectName: "armedStart"
+                visible: page.program && page.program.isArmedStartEnabled
+                text: page.program && page.program.isArmedStart ? qsTr("Start armed") : qsTr("Start not armed")
+            }
         }
 
         ListView {
@@ -131,16 +199,23 @@ FocusScope {
             Layout.fillHeight: true
             model: lanes
             delegate: RowLayout {
+                objectName: "lane" + model.lane
                 width: laneList.width
+                readonly property bool twoSides: page.program && page.program.isTwoSides
                 Label {
                     text: page.program ? page.program.getStringFromLaneNumber(model.lane, false) : model.lane
                     Layout.preferredWidth: 40
                     font.bold: page.program && page.program.selectedLane === model.lane
                 }
-                Label { text: model.lap0; Layout.preferredWidth: 40 }
-                Label { text: model.time0; Layout.fillWidth: true }
-                Label { text: model.lap1; Layout.preferredWidth: 40; visible: page.program && page.program.isTwoSides }
-                Label { text: model.time1; Layout.fillWidth: true; visible: page.program && page.program.isTwoSides }
+                Label { objectName: "state0"; text: page.stateTexts[model.flag0] || ""; Layout.preferredWidth: 60 }
+                Label { objectName: "place0"; text: model.rank0 > 0 ? model.rank0 % 10 || 10 : ""; Layout.preferredWidth: 24 }
+                Label { objectName: "lap0"; text: model.lap0; Layout.preferredWidth: 32 }
+                Label { objectName: "time0"; text: model.time0; Layout.fillWidth: true }
+                Label { objectName: "direction"; text: page.directionTexts[model.direction] || ""; Layout.preferredWidth: 16 }
+                Label { objectName: "state1"; text: page.stateTexts[model.flag1] || ""; Layout.preferredWidth: 60; visible: parent.twoSides }
+                Label { objectName: "place1"; text: model.rank1 > 0 ? model.rank1 % 10 || 10 : ""; Layout.preferredWidth: 24; visible: parent.twoSides }
+                Label { objectName: "lap1"; text: model.lap1; Layout.preferredWidth: 32; visible: parent.twoSides }
+                Label { objectName: "time1"; text: model.time1; Layout.fillWidth: true; visible: parent.twoSides }
             }
         }
 

@@ -155,9 +155,7 @@ void PrgSwimming::init(QObject *form)
     m_race->setIsExitProgram(status != Vek3Enum::NEW_RACE);
     heatResetRequest = status == Vek3Enum::NEW_RACE;
     m_form = form;
-    m_lastCountdown = boost::none;
-    m_lastSemaStatus = boost::none;
-    m_lastSemaTime = boost::none;
+    clearDisplayCaches();
 
     if (status == Vek3Enum::NEW_RACE || status == Vek3Enum::RECALLED_RACE) {
         // Made before the session menu, so a race closed meanwhile frees it.
@@ -204,9 +202,8 @@ void PrgSwimming::restartDisplayTask()
     CyclicHandlerEx *cyclic = cyclicHandler();
     if (!cyclic)
         return;
-    // The display of the page comes with its part; the task runs from now.
     cyclic->startCyclicEvent(DISPLAY_TASK_ENTRY, 0, DISPLAY_TASK_REFERENCE, DISPLAY_TASK_PERIOD_MS, 0,
-                             [](unsigned) {}, DISPLAY_TASK_WINDOW);
+                             [this](unsigned) { refreshDisplays(); }, DISPLAY_TASK_WINDOW);
 }
 
 void PrgSwimming::connectForm(QObject *form)
@@ -344,37 +341,12 @@ void PrgSwimming::setRightMenuMode(SWEnum::RightMenuMode mode)
         emit rightMenuModeChanged();
 }
 
-void PrgSwimming::setIsArmedStart(bool armed)
-{
-    const int value = armed ? SWEnum::START_ARMED : SWEnum::START_NOT_ARMED;
-    if (armedStart.exchange(value) != value)
-        emit armedStartChanged();
-}
-
-void PrgSwimming::setIsArmedStartEnabled(bool enabled)
-{
-    if (m_isArmedStartEnabled == enabled)
-        return;
-    m_isArmedStartEnabled = enabled;
-    emit armedStartChanged();
-}
-
 void PrgSwimming::setIsStaticRankingOnDisplayboard(bool value)
 {
     if (m_isStaticRankingOnDisplayboard == value)
         return;
     m_isStaticRankingOnDisplayboard = value;
     emit isStaticRankingOnDisplayboardChanged();
-}
-
-bool PrgSwimming::isShowDirectionRightToLeft() const
-{
-    return isCurrentPennetInverted() != isDirectionRightToLeft;
-}
-
-bool PrgSwimming::isCurrentPennetInverted() const
-{
-    return currentTrial().isPennetInverted;
 }
 
 // --- slots
@@ -429,11 +401,6 @@ void PrgSwimming::onHandleLampKey(bool altPressed)
     Sema *light = m_race ? m_race->sema.load() : nullptr;
     if (altPressed && light)
         light->modifyAutoSequence();
-}
-
-void PrgSwimming::onLaneSelected(int lane)
-{
-    Q_UNUSED(lane)
 }
 
 void PrgSwimming::onKeyPressed(int key, int modifiers)

@@ -102,15 +102,18 @@ public:
     QString timingPageUrl() const override;
 
     // --- the running time
-    void refreshRunningTime(unsigned slot) { emit runningTimeRefreshed(slot); }
-    boost::optional<qint64> runningTimeOrigin() const override
-    {
-        return currentHeat.startEvent ? currentHeat.startEvent->getTicks() : boost::none;
-    }
+    // The page's running time or gap, on cyclic identifier 0 (a cyclic
+    // task thread).
+    void refreshRunningTime(unsigned slot);
+    // The start of the heat on course (the worker's pending start).
+    boost::optional<qint64> runningTimeOrigin() const override;
     std::function<void(unsigned)> runningTimeRefresh() override
     {
         return [this](unsigned slot) { refreshRunningTime(slot); };
     }
+    // The page's gauge and lamps every 100 ms while it is shown (a cyclic
+    // task thread).
+    void refreshDisplays();
 
     // --- what the models ask (prgswimmingmodels.cpp)
     bool runsHeatsOfLanes() const override { return true; }
@@ -124,7 +127,7 @@ public:
     Entities::EntityPtr<Entities::Event> currentHeatStart() const override { return currentHeat.startEvent; }
     bool holdsBackSkip(const Entities::EntityPtr<Entities::Event> &event) const override;
     bool rankHeat(int run) override;
-    bool printHeatResults(int run, int lane) override;
+    bool printHeatResults(const Entities::EntityPtr<Entities::Event> &event, int lane) override;
     void markHeatLane(int run, uint bib, int state, bool on) override;
     uint heatLaneBib(int run, int lane) const override;
     void numberHeatLane(int run, int lane) override;
@@ -203,7 +206,7 @@ public:
     bool isCurrentPennetInverted() const;
     bool isArmedStart() const { return armedStart == SWEnum::START_ARMED; }
     void setIsArmedStart(bool armed);
-    bool isArmedStartEnabled() const { return m_isArmedStartEnabled; }
+    bool isArmedStartEnabled() const { return armedStart != SWEnum::ARMED_START_NOT_ENABLED; }
     void setIsArmedStartEnabled(bool enabled);
     bool isStaticRankingOnDisplayboard() const { return m_isStaticRankingOnDisplayboard; }
     void setIsStaticRankingOnDisplayboard(bool value);
@@ -367,8 +370,6 @@ signals:
     void laneDirectionChanged(uint row, int side, int expectedTime, int currentTime);
     void rightMenuModeChanged();
     void notifyBackgroundRaceDataChanged();
-    // The running-time callback ran (the display comes with the page part).
-    void runningTimeRefreshed(unsigned slot);
 
 public slots:
     void onSetQuit();
@@ -425,9 +426,12 @@ private:
     QList<QMetaObject::Connection> m_connections;
     ResultsListModel *m_editResultsModel = nullptr;
     bool m_isStaticRankingOnDisplayboard = false;
-    bool m_isArmedStartEnabled = false;
-    // The display task's caches.
-    boost::optional<int> m_lastCountdown;
+    // The display task's caches (m_displayMutex): cleared by init on the
+    // GUI thread, used by the task on its cyclic thread.
+    void clearDisplayCaches();
+    void driveArmedOutput();
+    QMutex m_displayMutex;
+    boost::optional<unsigned> m_lastCountdown;
     boost::optional<int> m_lastSemaStatus;
     boost::optional<QString> m_lastSemaTime;
 };

@@ -4,6 +4,10 @@
 
 #include "entities/event.h"
 #include "entities/vek3enum.h"
+#include "entities/wenloexception.h"
+#include "race/runningrace.h"
+
+#include <QThread>
 #include "programs/swimming/swimmingthread.h"
 
 namespace Wenlo {
@@ -35,14 +39,32 @@ bool PrgSwimming::rankHeat(int run)
 {
     if (!SwimmingThread::isValidRun(run))
         return false;
-    return withWorker([&](SwimmingThread &w) { w.calcRanking(run); });
+    RankingsListModelEx *rankings = m_race ? m_race->realTimeRankingModel : nullptr;
+    // On the GUI thread the worker cannot go meanwhile, and the ranking's
+    // signals reach the page at once: its handlers must find the worker
+    // lock free.
+    if (QThread::currentThread() == thread()) {
+        if (!worker)
+            return false;
+        worker->calcRanking(uint(run), rankings, false);
+        return true;
+    }
+    return withWorker([&](SwimmingThread &w) { w.calcRanking(uint(run), rankings, false); });
 }
 
-bool PrgSwimming::printHeatResults(int run, int lane)
+bool PrgSwimming::printHeatResults(const Entities::EntityPtr<Entities::Event> &event, int lane)
 {
-    if (!SwimmingThread::isValidRun(run) || !SwimmingThread::isValidLane(lane, true))
+    if (!event || !SwimmingThread::isValidRun(int(event->getRun())) || !SwimmingThread::isValidLane(lane, true))
         return false;
-    return withWorker([&](SwimmingThread &w) { w.printResults(run, lane); });
+    return withWorker([&](SwimmingThread &w) {
+        try {
+            w.printResults(SWEnum::STAMPA_STANDARD, event, uint(lane), false, nullptr, false);
+        } catch (const std::exception &e) {
+            // An edited touch without a time prints nothing; the edit stands.
+            Exceptions::inlineExceptionHandler(e.what(), "Wenlo::Vek3::UI::SwimmingThread::printResults", __FILE__,
+                                               __LINE__);
+        }
+    });
 }
 
 void PrgSwimming::markHeatLane(int run, uint bib, int state, bool on)

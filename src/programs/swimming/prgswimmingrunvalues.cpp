@@ -310,7 +310,6 @@ void PrgSwimming::setLocked(uint lane)
     Q_UNUSED(lane)
 }
 
-void PrgSwimming::quitFromRowSelected() {}
 
 QVariantList PrgSwimming::getRacesList() const
 {

@@ -339,8 +339,9 @@ void SwimmingThread::assignRowingImpulse(const EventPtr &e, qint64 x, int t, qin
         assigned = true;
         kind = physical == STOP_KEY ? KIND_KEYBOARD : KIND_TOUCH;
         if (t == currentRun()) {
-            if ((ti.raceFlags & SWEnum::FLAG_RACE_FINISH_ONE) && leaderEvent)
-                showGap(roundedDifference(x, leaderEvent->getTicks_()));
+            const EventPtr leader = getLeaderEvent();
+            if ((ti.raceFlags & SWEnum::FLAG_RACE_FINISH_ONE) && leader)
+                showGap(roundedDifference(x, leader->getTicks_()));
             else if (!(ti.raceFlags & SWEnum::FLAG_RACE_FINISH_ONE) && ti.startEvent)
                 showTime(roundedDifference(x, ti.startEvent->getTicks_()));
         }
@@ -382,7 +383,7 @@ void SwimmingThread::assignRowingImpulse(const EventPtr &e, qint64 x, int t, qin
             }
             if (printer)
                 printer->printEvent(e, 1u, 0);
-            printResults(t, 0);
+            printResults(SWEnum::STAMPA_STANDARD, e, 0, false, nullptr, false);
             lane = 0;
             return;
         }

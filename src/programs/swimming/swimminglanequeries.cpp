@@ -38,12 +38,11 @@ int SwimmingThread::highestLap(const std::array<uint, 2> &laps) const
 
 int SwimmingThread::getLapSide(int trial, uint count) const
 {
-    if (!isTwoSides() || count == 0 || count == NO_LAP)
+    if (!isTwoSides())
         return 0;
-    int total = 0;
-    if (!readTrial(trial, [&](const SwimmingTrial &t) { total = t.totalLaps; }))
-        return 0;
-    return sameParity(count, total) ? 0 : 1;
+    int side = 0;
+    readTrial(trial, [&](const SwimmingTrial &t) { side = SwimmingLaneRanking::lapSide(t.totalLaps, count, true); });
+    return side;
 }
 
 int SwimmingThread::getLaneSide(int trial, int lane) const
@@ -51,10 +50,7 @@ int SwimmingThread::getLaneSide(int trial, int lane) const
     if (!isTwoSides() || !isValidLane(lane))
         return 0;
     int side = 0;
-    readTrial(trial, [&](const SwimmingTrial &t) {
-        const int m = highestLap(t.lanes.at(std::size_t(lane)).touchpadLap);
-        side = uint(m) != NO_LAP && !sameParity(m, t.totalLaps) ? 1 : 0;
-    });
+    readTrial(trial, [&](const SwimmingTrial &t) { side = SwimmingLaneRanking::laneSide(t, lane, true); });
     return side;
 }
 

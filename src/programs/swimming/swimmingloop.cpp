@@ -273,6 +273,7 @@ void SwimmingThread::startHeat(const EventPtr &event)
             printer->printEvent(pending, 13u);
         m_idleLane = 0;
     }
+    printTableHeader(false);
     // Without a stored start nothing before the list's end is ours to publish.
     infoIndex = lastStart ? int(lastStart->getRowIndex()) + 1 : (eventsModel ? eventsModel->count(false) : 0);
     if (runningRace)
@@ -386,7 +387,7 @@ void SwimmingThread::auxLineFinish(const EventPtr &event)
                                         boost::none, 0, QString());
             if (printer)
                 printer->printEvent(event, 0u, 0);
-            printResults(run, 0);
+            printResults(SWEnum::STAMPA_STANDARD, event, 0, false, nullptr, false);
             return;
         }
     }
@@ -536,7 +537,7 @@ void SwimmingThread::publishOneEvent()
             if (config != SWEnum::CONFIGURAZIONE_CANOTTAGGIO_SENZA_NUMERI && program && program->holdsBackSkip(event)) {
                 if (serial)
                     serial->serialOutEvent(true, true, event, 'S', false);
-                printResults(eventRun, 0);
+                printResults(SWEnum::STAMPA_STANDARD, event, 0, false, nullptr, false);
             }
         } else {
             const boost::optional<LaneOfBib> found = findLane(eventRun, uint(event->getBibNumber()));
@@ -552,11 +553,11 @@ void SwimmingThread::publishOneEvent()
                         serial->serialOutEvent(true, true, event, 'Q', false);
                 } else if (flag & SWIMMING_MANUAL) {
                     if (!isWholeManualConfiguration(config))
-                        printResults(eventRun, found->lane);
+                        printResults(SWEnum::STAMPA_STANDARD, event, uint(found->lane), false, nullptr, false);
                 } else {
                     if (serial)
                         serial->serialOutEvent(true, true, event, '0', false);
-                    printResults(eventRun, found->lane);
+                    printResults(SWEnum::STAMPA_STANDARD, event, uint(found->lane), false, nullptr, false);
                     const int run = currentRun();
                     const uint place = laneOf(eventRun, found->lane).place;
                     if (eventRun == run && place <= PLACES_WITH_BOARD && displayboard) {
@@ -568,7 +569,7 @@ void SwimmingThread::publishOneEvent()
                                                      runningRace ? int(runningRace->displayMode()) : 0,
                                                      uint(displayboard->stopPause), uint(displayboard->lapPause));
                         }
-                        if (!(leaderEvent && displayboard->isStopAfterFirstArrival())) {
+                        if (!(getLeaderEvent() && displayboard->isStopAfterFirstArrival())) {
                             const int bib =
                                 displayboard->runningTimes.value(RunningDisplayboard::RUNNING_TIME_ENTRY).bib;
                             displayboard->putCommand(0, BOARD_RUNNING, bib, run, Vek3Enum::QNO_LOGICAL_CHANNEL,

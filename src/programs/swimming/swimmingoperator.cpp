@@ -205,34 +205,10 @@ void SwimmingThread::markLane(int run, uint bib, int mark, bool on)
     });
 }
 
-void SwimmingThread::calcRanking(int run)
-{
-    QMutexLocker lock(&tableMutex);
-    m_rankedRuns.append(run);
-}
-
-void SwimmingThread::printResults(int run, int lane)
-{
-    QMutexLocker lock(&tableMutex);
-    m_printedLanes.append(qMakePair(run, lane));
-}
-
 void SwimmingThread::recoverStartTime(const EventPtr &event, int run)
 {
     QMutexLocker lock(&tableMutex);
     m_recoveredStarts.append(qMakePair(event, run));
-}
-
-QList<int> SwimmingThread::rankedRuns() const
-{
-    QMutexLocker lock(&tableMutex);
-    return m_rankedRuns;
-}
-
-QList<QPair<int, int>> SwimmingThread::printedLanes() const
-{
-    QMutexLocker lock(&tableMutex);
-    return m_printedLanes;
 }
 
 QList<QPair<SwimmingThread::EventPtr, int>> SwimmingThread::recoveredStarts() const

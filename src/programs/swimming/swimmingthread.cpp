@@ -131,7 +131,7 @@ void SwimmingThread::connectForm(PrgSwimming *owner, QObject *page)
         runningRace->runningTimeFlags[1] = false;
     }
     setPendingStart(EventPtr());
-    leaderEvent.reset();
+    setLeaderEvent(EventPtr());
     // The real-time ranking keeps nothing for heats of lanes.
     if (resultsModel)
         resultsModel->clear();
@@ -424,6 +424,18 @@ void SwimmingThread::setPendingStart(const EventPtr &event)
 {
     QMutexLocker lock(&startMutex);
     pendingStart = event;
+}
+
+SwimmingThread::EventPtr SwimmingThread::getLeaderEvent() const
+{
+    QMutexLocker lock(&startMutex);
+    return leaderEvent;
+}
+
+void SwimmingThread::setLeaderEvent(const EventPtr &event)
+{
+    QMutexLocker lock(&startMutex);
+    leaderEvent = event;
 }
 
 } // namespace UI

@@ -32,7 +32,9 @@
 #include "app/workergate.h"
 #include "entities/entityptr.h"
 #include "entities/event.h"
+#include "entities/ranking.h"
 #include "entities/swenum.h"
+#include "programs/swimming/swimminglaneranking.h"
 #include "programs/swimming/swimmingtrial.h"
 
 #include <QList>
@@ -132,7 +134,33 @@ public:
 
     void saveCurrentRun();
     void resetHeatDisplay();
+
+    // --- the lane display of the current trial (swimminglanedisplay.cpp;
+    // worker thread, or the GUI thread while the loop is paused)
+    // Emits the lane signals of one side; unforced, only a side marked
+    // changed or blinking emits.
+    void updateLane(uint lane, bool force, uint side);
+    void refreshAllLanes();
     void emitLapNumbers();
+    // expectedLapTime: none asks the events model for the lap's duration.
+    void updateLaneDirection(uint lane, const boost::optional<qint64> &expectedLapTime);
+
+    // --- rankings (swimmingranking.cpp; on the caller's thread)
+    // Ranks the lanes of trial run, writes their positions, the trial's lap
+    // number, finish flags and the run definition's "IsRaceFinishAll", hands
+    // the rows to model (may be null) and, for the current run unless
+    // silent, refreshes the page and the results.
+    Entities::EntityList<Entities::Ranking> calcRanking(uint run, RankingsListModelEx *model, bool silent);
+    // Ranks lap of every started trial of run's event into model.
+    void calcHeatRanking(uint run, uint lap, const QSharedPointer<RankingsListModelEx> &model);
+
+    // --- printouts (swimmingprintouts.cpp; on the caller's thread)
+    // The result line of a touch (lane 0: the event's Aux) with its backup
+    // and difference lines; lastRank, when given, holds the rank digit
+    // printed last. Throws when the touch or the trial's start has no time.
+    void printResults(SWEnum::PrintoutType type, const EventPtr &event, uint lane, bool isRankingPrintout,
+                      uint *lastRank, bool withName);
+    void printTableHeader(bool withLastColumn);
 
     // --- the operations later parts fill in; neutral until then
     void recalcLanes(int run, int lane);
@@ -171,9 +199,6 @@ public:
     void setEventSourceFlag(const EventPtr &event, int kind);
     // The impulse kind (bits 32 to 36 of the flag).
     static int impulseKind(const EventPtr &event);
-    // The lane display; neutral until the lane status part lands.
-    void updateLane(uint lane, bool force, uint side);
-    void updateLaneDirection(uint lane, const boost::optional<qint64> &expectedLapTime);
 
     // --- what the intake asks (any thread)
     // A touch within 2 s of the start of a backstroke heat is the start's push.
@@ -191,11 +216,7 @@ public:
     uint laneBib(int run, int lane) const;
     void setLaneBib(int run, int lane, uint bib);
     void markLane(int run, uint bib, int mark, bool on);
-    void calcRanking(int run);
-    void printResults(int run, int lane);
     void recoverStartTime(const EventPtr &event, int run);
-    QList<int> rankedRuns() const;
-    QList<QPair<int, int>> printedLanes() const;
     QList<QPair<EventPtr, int>> recoveredStarts() const;
 
     // The row of the events list the idle pass publishes next.
@@ -204,6 +225,11 @@ public:
     // --- the heat being started or running (startMutex)
     EventPtr getPendingStart() const;
     void setPendingStart(const EventPtr &event);
+    // The leading lane's finishing touch of the current heat (startMutex).
+    EventPtr getLeaderEvent() const;
+    void setLeaderEvent(const EventPtr &event);
+    // The net time last shown while the time-display timer runs.
+    qint64 getLastNetTime() const { return lastNetTime; }
 
 signals:
     void quit();
@@ -245,6 +271,15 @@ public slots:
 
 private:
     void keep(const QMetaObject::Connection &connection) { connections.append(connection); }
+    // The worker's own ranking of trial run: shown for the current run,
+    // silent for any other.
+    void rankTrial(int run);
+    SwimmingLaneRanking::Settings rankingSettings(const SwimmingTrial &t) const;
+    void markFinishAll(uint run, bool finished);
+    // The formatted net time of ticks (difference: a signed difference).
+    QString printedTime(qint64 ticks, bool difference) const;
+    // The lap that ended with touch: its ticks less the lane's touch before.
+    boost::optional<qint64> lapDuration(const SwimmingTrial &t, int lane, const EventPtr &touch) const;
     void resetTrials();
     void emitEmptyDisplay();
     // The loop (crnSwimming): false once quit.
@@ -328,8 +363,6 @@ private:
     int m_idleLane = 0;
     std::array<std::array<boost::optional<int>, 2>, SwimmingTrial::LANE_ENTRIES> m_flagCache{};
     EventPtr m_lastStoredStart;
-    QList<int> m_rankedRuns;
-    QList<QPair<int, int>> m_printedLanes;
     QList<QPair<EventPtr, int>> m_recoveredStarts;
     std::atomic<qint64> lastNetTime{0};
     std::atomic<bool> m_isWaitingInPause{false};

@@ -315,7 +315,7 @@ void SwimmingThread::registerTouch(int t, const EventPtr &e, int lane, int origi
         return;
     }
     if (t != currentRun()) {
-        calcRanking(t);
+        rankTrial(t);
         addToResults(stored);
         return;
     }
@@ -329,7 +329,7 @@ void SwimmingThread::registerTouch(int t, const EventPtr &e, int lane, int origi
             updateLaneOf(t, lane, [&](SwimmingLane &l) { l.laneFlags.at(std::size_t(s)) |= SWEnum::FLAG_LANE_IN_ARRIVO; });
     }
     const int count = rankingsModel ? rankingsModel->count() : 0;
-    calcRanking(t);
+    rankTrial(t);
     const SwimmingLane ranked = laneOf(t, lane);
     const uint rank = ranked.rank;
     const bool firstOfTen = rank % 10 == 1;
@@ -386,7 +386,7 @@ void SwimmingThread::registerTouch(int t, const EventPtr &e, int lane, int origi
             if ((other.laneFlags[0] & RUNNING_LANE_MASK) != RUNNING_LANE)
                 continue;
             if (displayboard) {
-                if (!leaderEvent || !displayboard->isStopAfterFirstArrival())
+                if (!getLeaderEvent() || !displayboard->isStopAfterFirstArrival())
                     displayboard->putCommand(0, BOARD_RUNNING, int(other.bibNumber), currentRun(),
                                              Vek3Enum::QNO_LOGICAL_CHANNEL, KIND_RUNNING);
                 displayboard->putCommand(1, BOARD_RUNNING, int(other.bibNumber), currentRun(),
@@ -402,18 +402,19 @@ void SwimmingThread::registerTouch(int t, const EventPtr &e, int lane, int origi
                             | Vek3Enum::QLEFT_OVERWRITE;
         emit laneTimeChanged(uint(lane), s,
                              DateTime::displayTime(net, format, runningRace && runningRace->isOnlySeconds()));
-        const bool isLeader = leaderEvent && leaderEvent == stored;
+        const EventPtr leader = getLeaderEvent();
+        const bool isLeader = leader && leader == stored;
         if (lapShown && !finish && rank <= SHOWN_RANKS && firstOfTen && !isLeader) {
             restartSoftwareTimer(LAP_TIME_TIMER);
             lastNetTime = net;
             loadSoftwareTimer(LAP_TIME_TIMER, LAP_TIME_LOAD);
-        } else if (leaderEvent) {
+        } else if (leader) {
             restartSoftwareTimer(LAP_TIME_TIMER);
             if (isLeader) {
                 lastNetTime = net;
                 showTime(qint64(lastNetTime));
             } else if (after.raceFlags & SWEnum::FLAG_RACE_FINISH_ALL) {
-                const qint64 leaderNet = roundedDifference(leaderEvent->getTicks_(), after.startEvent->getTicks_());
+                const qint64 leaderNet = roundedDifference(leader->getTicks_(), after.startEvent->getTicks_());
                 lastNetTime = net - leaderNet;
                 showGap(qint64(lastNetTime));
             }
@@ -534,7 +535,7 @@ void SwimmingThread::showGap(const boost::optional<qint64> &ticks, const boost::
 
 int SwimmingThread::laneAtPosition(int t, int position)
 {
-    calcRanking(t);
+    rankTrial(t);
     const SwimmingTrial ti = trial(t);
     if (position >= 1 && position <= SWEnum::QMAX_CORSIE) {
         for (int lane = 1; lane <= SWEnum::QMAX_CORSIE; ++lane) {
@@ -602,26 +603,14 @@ void SwimmingThread::refreshTimeAndGap()
         const int lane = laneAtPosition(run, SWEnum::QMAX_CORSIE + 1);
         const SwimmingLane entry = laneOf(run, lane);
         const EventPtr touch = lane != 0 ? entry.lastTouchpadEvent.at(std::size_t(getLaneSide(run, lane))) : EventPtr();
-        if (touch && leaderEvent)
-            showGap(roundedDifference(touch->getTicks_(), leaderEvent->getTicks_()));
+        const EventPtr leader = getLeaderEvent();
+        if (touch && leader)
+            showGap(roundedDifference(touch->getTicks_(), leader->getTicks_()));
         else
             showGap(boost::none);
     } else if (ti.raceFlags & SWEnum::FLAG_RACE_STARTED) {
         startShown();
     }
-}
-
-void SwimmingThread::updateLane(uint lane, bool force, uint side)
-{
-    Q_UNUSED(lane)
-    Q_UNUSED(force)
-    Q_UNUSED(side)
-}
-
-void SwimmingThread::updateLaneDirection(uint lane, const boost::optional<qint64> &expectedLapTime)
-{
-    Q_UNUSED(lane)
-    Q_UNUSED(expectedLapTime)
 }
 
 } // namespace UI

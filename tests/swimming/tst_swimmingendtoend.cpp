@@ -1,0 +1,130 @@
+// A swimming heat timed end to end on the real road: the start, a lap and
+// the finish of two lanes pressed on their touchpads, through the ranking,
+// the run definition's finish mark, the real-time ranking, the boards, the
+// printer and the page's places.
+
+#include "testmain.h"
+
+#include "logcapture.h"
+#include "swimmingheat.h"
+#include "waitfor.h"
+
+#include "entities/vek3enum.h"
+#include "models/rankingslistmodelex.h"
+#include "models/rundefinitionslistmodelex.h"
+#include "programs/swimming/prgswimming.h"
+#include "programs/swimming/swimmingthread.h"
+#include "race/runningrace.h"
+
+#include <QQuickItem>
+#include <QtTest>
+
+using namespace Wenlo::Vek3::UI;
+using namespace SwimmingTest;
+
+namespace {
+
+// The start key, and the touchpads of lanes 1 and 2 (SW_A1).
+constexpr int START_KEY = 5;
+constexpr int LANE1_TOUCH = 17;
+constexpr int LANE2_TOUCH = 19;
+constexpr int READY = SWEnum::FLAG_LANE_PRESENTE | SWEnum::FLAG_LANE_ABITATA;
+
+// The delegates of a view are its content's visual children, not always
+// its QObject children: the search walks the items.
+QQuickItem *itemNamed(QQuickItem *from, const QString &name)
+{
+    if (!from)
+        return nullptr;
+    if (from->objectName() == name)
+        return from;
+    const QList<QQuickItem *> children = from->childItems();
+    for (QQuickItem *child : children) {
+        if (QQuickItem *found = itemNamed(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+QString placeShown(QQuickItem *page, int lane)
+{
+    QQuickItem *place = itemNamed(itemNamed(page, QStringLiteral("lane%1").arg(lane)), QStringLiteral("place0"));
+    return place ? place->property("text").toString() : QString();
+}
+
+} // namespace
+
+class TestSwimmingHeatEndToEnd : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void twoLanesTwoLaps();
+};
+
+void TestSwimmingHeatEndToEnd::twoLanesTwoLaps()
+{
+    SwimmingHeat heat(QStringLiteral("SW_A1"), [](SwimmingTrial &t) {
+        t.totalLaps = 2;
+        t.rearmTime = 1;
+        for (int lane = 1; lane <= SWEnum::QMAX_CORSIE; ++lane)
+            t.lanes[std::size_t(lane)].laneFlags = {0, 0};
+        t.lanes[1].laneFlags = {READY, READY};
+        t.lanes[2].laneFlags = {READY, READY};
+    });
+    QVERIFY(heat.isRunning());
+    heat.program().totalLanes = 2;
+    RunningRace &race = heat.open().race();
+
+    const DravoTest::LogCapture log;
+    // The timing unit's start key starts the heat.
+    race.physic2logic.insert(START_KEY, Vek3Enum::QSTART);
+    const int beforeStart = heat.events().size();
+    heat.press(START_KEY);
+    QVERIFY(DravoTest::waitFor([&] { return heat.worker().trial(1).raceFlags & SWEnum::FLAG_RACE_STARTED; }));
+    QVERIFY(heat.settle());
+    // A start per lane (start channel, start bit, the lane in Aux), the heat
+    // on both board groups, its start and the table header printed.
+    QCOMPARE(heat.describe(beforeStart), (QStringList{"1:0:0", "2:0:0"}));
+    for (int lane = 1; lane <= 2; ++lane)
+        QCOMPARE(heat.worker().trial(1).lanes[std::size_t(lane)].laneStartEvent->getFlag() & 1, 1LL);
+    QCOMPARE(heat.recorder().boardCommands().filter(QStringLiteral("512:")).size(), 2);
+    QVERIFY(heat.recorder().printedText().contains(QStringLiteral(" Rank      \r\n")));
+    const int before = heat.events().size();
+
+    const QVector<QPair<int, qint64>> presses{
+        {LANE1_TOUCH, 3 * SECOND / 2}, {LANE2_TOUCH, SECOND / 10}, {LANE1_TOUCH, 28 * SECOND}, {LANE2_TOUCH, SECOND}};
+    for (int i = 0; i < presses.size(); ++i) {
+        heat.press(presses.at(i).first, presses.at(i).second);
+        QVERIFY2(heat.waitForEvents(before + i + 1), qPrintable(heat.describe(before).join(QLatin1Char(' '))));
+        QVERIFY(heat.settle());
+    }
+    QCOMPARE(heat.describe(before), (QStringList{"1:1:2", "2:1:2", "1:65535:4", "2:65535:4"}));
+
+    const SwimmingTrial trial = heat.worker().trial(1);
+    QVERIFY(trial.raceFlags & SWEnum::FLAG_RACE_FINISH_ALL);
+    QCOMPARE(trial.lapNumber, 2);
+    QCOMPARE(trial.lanes[1].rank, 1u);
+    QCOMPARE(trial.lanes[2].rank, 2u);
+    QVERIFY(race.runDefinitionsModel->getIsRaceFinishAll(1, false));
+
+    RankingsListModelEx &rankings = *race.realTimeRankingModel;
+    QVERIFY(DravoTest::waitFor([&] {
+        RankingsListModelEx::RankingPtr first;
+        RankingsListModelEx::RankingPtr second;
+        return rankings.getRankData(0, first) && rankings.getRankData(1, second) && first->getBibNumber() == 1
+            && second->getBibNumber() == 2;
+    }));
+    QVERIFY(heat.recorder().boardCommands().contains(QStringLiteral("128:1")));
+    const QString printed = heat.recorder().printedText();
+    QVERIFY2(printed.contains(QStringLiteral(" 1  1  2 ")), qPrintable(printed));
+    QVERIFY2(printed.contains(QStringLiteral(" 2  2  2 ")), qPrintable(printed));
+    QVERIFY(DravoTest::waitFor([&] { return placeShown(heat.open().page(), 2) == QLatin1String("2"); }));
+    QCOMPARE(placeShown(heat.open().page(), 1), QStringLiteral("1"));
+    QCOMPARE(log.count(QtCriticalMsg, QStringLiteral("****Exception****")), 0);
+    QCOMPARE(log.count(QtWarningMsg, QStringLiteral("****Exception****")), 0);
+}
+
+template struct DravoTest::Registration<TestSwimmingHeatEndToEnd>;
+
+#include "tst_swimmingendtoend.moc"
