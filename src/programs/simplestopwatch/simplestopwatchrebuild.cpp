@@ -10,7 +10,6 @@
 #include "app/utils.h"
 #include "boards/runningdisplayboard.h"
 #include "entities/vek3enum.h"
-#include "links/serial.h"
 #include "models/eventflagbits.h"
 #include "models/eventinfo.h"
 #include "models/eventslistmodelex.h"
