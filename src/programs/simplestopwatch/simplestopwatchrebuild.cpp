@@ -10,13 +10,13 @@
 #include "app/utils.h"
 #include "boards/runningdisplayboard.h"
 #include "entities/vek3enum.h"
-#include "links/serial.h"
 #include "models/eventflagbits.h"
 #include "models/eventinfo.h"
 #include "models/eventslistmodelex.h"
 #include "models/result.h"
 #include "models/resultslistmodel.h"
 #include "programs/simplestopwatch/prgsimplestopwatch.h"
+#include "programs/simplestopwatch/simplestopwatchsteps.h"
 #include "race/cyclichandlerex.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
@@ -30,61 +30,11 @@ namespace UI {
 namespace {
 
 using namespace EventBits;
-using EventPtr = Entities::EntityPtr<Entities::Event>;
+using namespace StopwatchSteps;
 
-constexpr qint64 SPLIT_BIT = 0x20000000;
-constexpr int LAP_HOLD_TIMER = 14;
-constexpr qint64 TICKS_PER_HUNDREDTH = 500;
 constexpr uint SHOWN_TIME_FORMAT = 0x2060;
-constexpr int NO_CHANNEL = Vek3Enum::QNO_LOGICAL_CHANNEL;
-constexpr int NO_MODE = Vek3Enum::NO_DISPLAY_MODE;
-constexpr int BIB_WITHOUT_TIME = 37;
 constexpr int NO_BIB = 64;
 constexpr int LAP_SHOWN = 50;
-constexpr int RESULT_SHOWN = 128;
-constexpr int RUNNING_TIME = 512;
-constexpr int PAGE_RESET = 513;
-const char *const NO_RUN_COLOR = "#d29730";
-constexpr int NO_RUN_MS = 3000;
-
-enum class Role { None, Start, Split, Lap, Stop };
-
-// By the first role bit the event has, in this order.
-Role roleOf(qint64 flag)
-{
-    if (flag & START_BIT_FLAG)
-        return Role::Start;
-    if (flag & SPLIT_BIT)
-        return Role::Split;
-    if (flag & LAP_BIT_FLAG)
-        return Role::Lap;
-    if (flag & STOP_BIT_FLAG)
-        return Role::Stop;
-    return Role::None;
-}
-
-bool isAnnulled(const EventPtr &event)
-{
-    return event && (event->getFlag() & ANN_FLAG);
-}
-
-Application *application()
-{
-    return applicationPointer.data();
-}
-
-void sendEvent(const EventPtr &event, char reason)
-{
-    if (Serial *serial = application() ? application()->serial() : nullptr)
-        serial->serialOutEvent(true, true, event, reason, false);
-}
-
-Result timesOf(EventsListModelEx &events, const EventPtr &event)
-{
-    Result row;
-    events.calcEventTimes(QVariant(), 0, 0, 0, event, false, row, nullptr, boost::none, 0, false, true);
-    return row;
-}
 
 } // namespace
 
@@ -126,8 +76,8 @@ void SimpleStopwatchThread::reloadStopwatch(bool printAll, const EventPtr &item,
         changed.reset();
     }
 
-    // Annulled events take part in the classification: the exclusion leaves
-    // out speed events alone.
+    // Annulled starts, laps and splits take part in the classification: the
+    // exclusion leaves out speed events alone.
     EventInfo info;
     events->initSearch(info, false);
     info.bibNumber = bib;
@@ -152,6 +102,9 @@ void SimpleStopwatchThread::reloadStopwatch(bool printAll, const EventPtr &item,
             lap = hit;
             break;
         case Role::Stop:
+            // An annulled stop ends nothing: the run goes on without it.
+            if (isAnnulled(hit))
+                break;
             if (!stop)
                 stop = hit;
             ++stopCount;

@@ -67,6 +67,9 @@ SimpleStopwatchThread::SimpleStopwatchThread(PrgSimpleStopwatch *prg, QObject *f
     emit runChanged(QString());
     emit lapTimeChanged(QString());
     emit bibNumberChanged(QString());
+    // No hippodrome sequence is read yet: one item, the stop.
+    if (prg && prg->configuration == SSEnum::CRONO_IPPODROMI)
+        setLapToBeStop(1);
     if (Application *app = application())
         connections.append(connect(app, &Application::eventReceived, this, &SimpleStopwatchThread::eventReceived,
                                    Qt::DirectConnection));
@@ -135,7 +138,7 @@ void SimpleStopwatchThread::process()
 
 void SimpleStopwatchThread::stopwatchLoop()
 {
-    runLoop("Wenlo::Vek3::UI::SimpleStopwatchThread::stopwatchLoop", [](const QueueMessage &) {});
+    crnSimpleStopwatch();
 }
 
 void SimpleStopwatchThread::countdownLoop()
@@ -143,21 +146,25 @@ void SimpleStopwatchThread::countdownLoop()
     runLoop("Wenlo::Vek3::UI::SimpleStopwatchThread::countdownLoop", [](const QueueMessage &) {});
 }
 
-void SimpleStopwatchThread::runLoop(const char *function, const std::function<void(const QueueMessage &)> &handle)
+void SimpleStopwatchThread::runLoop(const char *function, const std::function<void(const QueueMessage &)> &handle,
+                                    const std::function<void()> &failed)
 {
     while (!isQuit) {
         // The operator's keys and the fields' focus arrive as queued calls.
         QCoreApplication::processEvents();
         if (!passGate())
             break;
-        const boost::optional<QueueMessage> message = Utils::takeMessage(PROGRAM_QUEUE, MESSAGE_SLICE_MS);
-        if (!message || message->code == WAKE_ONLY)
+        const boost::optional<QueueMessage> message =
+            isQuit ? boost::none : Utils::takeMessageProcessingEvents(PROGRAM_QUEUE, MESSAGE_SLICE_MS);
+        if (!message || isQuit)
             continue;
         qCDebug(lcSimpleStopwatch).noquote() << QStringLiteral("SimpleStopwatchThread takes code %1").arg(message->code);
         try {
             handle(*message);
         } catch (const std::exception &e) {
             Exceptions::inlineExceptionHandler(e.what(), function, __FILE__, __LINE__);
+            if (failed)
+                failed();
         }
     }
 }

@@ -18,15 +18,17 @@
 // waits in. resume, suspend and saveCurrentValues run on the GUI thread.
 // status, uiStatus and the gate may be read from any thread; the events of
 // the run and tickOffset are written under eventMutex, and read under it from
-// other threads. printAllData's task prints on a pool thread; the worker
-// waits for it when it goes. The key control lives on the GUI thread, where
-// its fields are.
+// other threads. setLapToBeStop may be called from any thread: its
+// questions and undo run on the worker's thread. printAllData's task prints
+// on a pool thread; the worker waits for it when it goes. The key control
+// lives on the GUI thread, where its fields are.
 
 #include "app/workergate.h"
 #include "entities/entityptr.h"
 #include "entities/event.h"
 #include "entities/ssenum.h"
 #include "intake/keycontrol.h"
+#include "models/result.h"
 
 #include <QFuture>
 #include <QList>
@@ -36,6 +38,8 @@
 #include <QPointer>
 #include <QRecursiveMutex>
 #include <QString>
+
+#include <boost/optional.hpp>
 
 #include <atomic>
 #include <functional>
@@ -104,6 +108,13 @@ public:
     // printed as one block, in a task on the global pool; the task's future.
     QFuture<void> printAllData(uint bibNumber, uint run, bool printHeader, bool isOffline);
 
+    // --- the lap that becomes the stop (simplestopwatchlapstop.cpp)
+    // L becomes the lap that becomes the stop (0: every stop-line impulse a
+    // lap). From any thread: the values are set at once; when L changed and
+    // is not 0, the questions and the undo of the laps or stop that L
+    // changes run on the worker's thread.
+    void setLapToBeStop(int lapToBeStop);
+
     // False refuses the input (hippodrome sequences; none is read yet).
     bool checkHippodromeSequence(const Entities::EntityPtr<Entities::Event> &event) const
     {
@@ -155,11 +166,87 @@ public slots:
     // The operator's keys; the commands come with the timing loops.
     void onKeyPressed(int key, int modifiers);
     void onKeyPressedCountdown(int key, int modifiers);
+    // The questions of setLapToBeStop from oldValue to lapToBeStop, and the
+    // undo they confirm; worker's thread.
+    void askLapToBeStop(int lapToBeStop, int oldValue);
 
 private:
+    // The impulse a pass took (worker's thread): its buffer, its TicksAux as
+    // it arrived, and whether it is settled (stored, stored as a skip,
+    // confirmed, or given back to its buffer).
+    struct TakenImpulse
+    {
+        Entities::EntityPtr<Entities::Event> event;
+        int buffer = 0;
+        boost::optional<qint64> arrivedTicksAux;
+        bool settled = false;
+    };
+
     // Takes the messages of queue 3 behind the gate until quit; handle runs
-    // each message but the wake-up -1, inside the exception boundary.
-    void runLoop(const char *function, const std::function<void(const QueueMessage &)> &handle);
+    // each message inside the exception boundary, and failed after a
+    // message whose handling threw.
+    void runLoop(const char *function, const std::function<void(const QueueMessage &)> &handle,
+                 const std::function<void()> &failed = {});
+    // --- the stopwatch loop (simplestopwatchloop.cpp)
+    void crnSimpleStopwatch();
+    void handleStopwatchMessage(const QueueMessage &message);
+    // Code 2: the next competitor of the starting order.
+    void nextCompetitor();
+    // The bib after the current one: nextStart with the order used unless
+    // the bibs are the operator's or the PC-to-PC link runs.
+    uint nextBibNumber();
+    // Codes 11 and -1: the earliest waiting impulse, by its buffer.
+    void takeImpulse();
+    // A taken impulse never stored: confirmed, so it is not replayed.
+    void confirmTaken();
+    // A taken impulse that times nothing: stored as a skip.
+    void skipTaken();
+    // A pass that threw: its impulse stays unconfirmed in the journal.
+    void dropFailedImpulse();
+    // One command to group's boards for the current bib and run.
+    void putBoard(int group, int code, qint64 channel, int mode,
+                  const boost::optional<uint> &stopHold = boost::none,
+                  const boost::optional<uint> &lapHold = boost::none,
+                  const boost::optional<qint64> &value = boost::none);
+    // Command 513 to group, for the bib and run the boards show.
+    void resetBoardPage(int group);
+    // Commands 128 and 129 (and 130 with third) to group 0 for event, with
+    // half the boards' hold times.
+    void showEventOnBoards(const Entities::EntityPtr<Entities::Event> &event, bool third,
+                           const boost::optional<qint64> &value);
+    // A ten-character text, then time on its own line.
+    void printTextAndTime(const QString &text, qint64 ticks);
+    void printStored(const Entities::EntityPtr<Entities::Event> &event, bool timeOfDay = false);
+    void enableRunningTime();
+    // The lap hold timer after event's time (a lap from the stop line).
+    void holdLapTimerAfter(const Entities::EntityPtr<Entities::Event> &event);
+    // --- the lines (simplestopwatchstartline.cpp, simplestopwatchlapline.cpp,
+    // simplestopwatchstopline.cpp)
+    void startLineImpulse();
+    void startRun();
+    void resumeRun();
+    void secondStart();
+    void storeOtherStart();
+    // A start's ticks: midnight of the impulse's day under the time-of-day
+    // lock, else the impulse's ticks less baseTime (a resumed start too).
+    qint64 startTicks(qint64 ticks) const;
+    void lapLineImpulse();
+    void storeSplit();
+    void moveStartBack(bool annul);
+    void lapOnTheFly();
+    void stopLineImpulse();
+    bool isStopImpulse();
+    void storeLap();
+    void storeStop();
+    void prepareNextCompetitor();
+    void furtherArrival();
+    void commonTail(const boost::optional<Result> &pausedRow);
+    // Code 17: the run of the annulled event at RowIndex renumbered
+    // (simplestopwatchannulment.cpp).
+    void renumberAfterAnnulment(qint64 rowIndex);
+    // setLapToBeStop's undo of one lap or stop: annulled and its impulse fed
+    // again to the stop line (simplestopwatchlapstop.cpp).
+    void undoForRefeed(Entities::EntityPtr<Entities::Event> event);
     void stopwatchLoop();
     void countdownLoop();
     // True while the loop may go on: waits at the gate while suspended.
@@ -193,6 +280,8 @@ private:
     // The last printAllData task; GUI or worker thread.
     QMutex printTaskMutex;
     QFuture<void> printTask;
+    // Worker's thread.
+    TakenImpulse taken;
 };
 
 } // namespace UI

@@ -11,10 +11,8 @@
 #include "entities/wenloexception.h"
 #include "intake/keycontrol.h"
 #include "intake/keyemitter.h"
-#include "biz/raweventsbiz.h"
-#include "intake/raweventslistmodel.h"
+#include "intake/journaledinput.h"
 #include "links/serial.h"
-#include "models/eventcopy.h"
 #include "models/eventflagbits.h"
 #include "models/eventslistmodelex.h"
 #include "printouts/printer.h"
@@ -443,14 +441,7 @@ SingleStartWorker::StartLineWait SingleStartWorker::waitForStartLine(SIEnum::Edi
 
 void SingleStartWorker::returnInput(const Entities::EntityPtr<Entities::Event> &event, int buffer)
 {
-    auto input = Entities::EntityPtr<Entities::Event>::create(newEventId());
-    input->setidRace(event->getidRace());
-    input->setTicks(event->getTicks());
-    input->setLogicalChannel(event->getLogicalChannel());
-    input->setPhysicalChannel(event->getPhysicalChannel());
-    input->setRadioSpeed(event->getRadioSpeed());
-    if (Biz::RawEventsBiz().add(input))
-        RawEventsListModel::pushEventSafe(buffer, input);
+    pushJournaledInput(buffer, event, event->getLogicalChannel());
     Utils::postMessage(m_queue, INPUT_WAITS);
 }
 

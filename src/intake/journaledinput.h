@@ -1,0 +1,21 @@
+#pragma once
+// An input fed to the programs again, on the road a new input takes: a new
+// journal row first, so a crash before a program takes it leaves it for the
+// intake's replay, then the front of its raw-event buffer (which wakes the
+// running worker). Any thread; the buffer's rules are raweventslistmodel.h's.
+
+#include "entities/entityptr.h"
+#include "entities/event.h"
+
+namespace Wenlo {
+namespace Vek3 {
+namespace UI {
+
+// A new input with from's race, Ticks, physical channel and radio speed and
+// the given logical channel, journaled and put at the front of buffer.
+// False when the journal refused it: then nothing was put back.
+bool pushJournaledInput(int buffer, const Entities::EntityPtr<Entities::Event> &from, qint64 logicalChannel);
+
+} // namespace UI
+} // namespace Vek3
+} // namespace Wenlo

@@ -1,0 +1,152 @@
+#include "stopwatchloop.h"
+
+#include "waitfor.h"
+
+#include "app/application.h"
+#include "app/messagequeue.h"
+#include "app/utils.h"
+#include "entities/vek3enum.h"
+#include "intake/eventgenerator.h"
+#include "intake/raweventslistmodel.h"
+#include "models/eventslistmodelex.h"
+#include "programs/simplestopwatch/prgsimplestopwatch.h"
+#include "programs/simplestopwatch/simplestopwatchthread.h"
+#include "race/runningrace.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QQuickItem>
+#include <QTime>
+
+using namespace Wenlo::Vek3;
+using namespace Wenlo::Vek3::UI;
+
+namespace StopwatchTest {
+
+namespace {
+
+constexpr int PROGRAM_QUEUE = 3;
+// A code the loop does nothing with: once it is taken, every message
+// before it was handled.
+constexpr int MARKER = 99;
+constexpr int LAST_INPUT = 560;
+
+} // namespace
+
+QString describeEvent(const EventPtr &event)
+{
+    const qint64 flag = event->getFlag();
+    QString roles;
+    if (flag & 1)
+        roles += QLatin1Char('S');
+    if (flag & 2)
+        roles += QLatin1Char('L');
+    if (flag & 4)
+        roles += QLatin1Char('P');
+    if (flag & 0x20000000)
+        roles += QLatin1Char('X');
+    if (flag & 32768)
+        roles += QLatin1Char('K');
+    QString text = QStringLiteral("%1/%2:%3:%4")
+                       .arg(event->getBibNumber())
+                       .arg(event->getRun())
+                       .arg(event->getLogicalChannel())
+                       .arg(roles);
+    if (event->getAux() && (flag & 4))
+        text += QStringLiteral("#%1").arg(*event->getAux());
+    if (flag & 32)
+        text += QStringLiteral(":a");
+    return text;
+}
+
+StopwatchLoop::StopwatchLoop(const QString &code,
+                             const std::function<void(PrgSimpleStopwatch &, RunningRace &)> &prepare)
+    : m_clock(std::make_unique<SteppedTickClock>(QDateTime(QDate::currentDate(), QTime(10, 0))))
+    , m_race(std::make_unique<StopwatchRace>(code))
+{
+    RunningRace &open = race();
+    open.physic2logic.insert(START_LINE, Vek3Enum::QSTART);
+    open.physic2logic.insert(STOP_LINE, Vek3Enum::QSTOP);
+    open.physic2logic.insert(SPLIT_LINE, 2);
+    open.physic2logic.insert(LAP_LINE, 1);
+    // The loop, not the hold-off, decides here.
+    for (int physical = 0; physical <= LAST_INPUT; ++physical)
+        open.holdoffTimes.insert(physical, 0);
+    program().holdoffTime = 0;
+    program().isStartLikeStop = false;
+    open.setIsNewRace(Vek3Enum::NEW_RACE);
+    while (Utils::takeMessage(PROGRAM_QUEUE, 0)) {
+    }
+    if (prepare)
+        prepare(program(), open);
+    m_recorder = std::make_unique<EventRecorder>(m_race->app(), open.displayboard.load());
+    QQuickItem *page = m_race->loadPage();
+    if (!page || !QMetaObject::invokeMethod(&program(), "init", Q_ARG(QObject *, page))) {
+        qWarning("the page did not load");
+        return;
+    }
+    m_running = program().worker != nullptr && settle();
+}
+
+StopwatchLoop::~StopwatchLoop()
+{
+    m_recorder.reset();
+    if (program().worker)
+        program().closeThreads();
+    m_race.reset();
+}
+
+SimpleStopwatchThread &StopwatchLoop::worker()
+{
+    return *program().worker;
+}
+
+void StopwatchLoop::press(int physical, qint64 after)
+{
+    m_clock->advance(after);
+    EventGenerator *generator = m_race->app().eventGenerator();
+    generator->generateEvent(physical, true);
+    generator->generateEvent(physical, false);
+}
+
+QVector<EventPtr> StopwatchLoop::events()
+{
+    QVector<EventPtr> all;
+    EventsListModelEx &model = *race().eventsModel;
+    EventPtr event;
+    for (int row = 0; model.getEventAtIndex(row, event); ++row)
+        all << event;
+    return all;
+}
+
+bool StopwatchLoop::waitForEvents(int count)
+{
+    return DravoTest::waitFor([&] { return events().size() >= count; });
+}
+
+bool StopwatchLoop::settle()
+{
+    Utils::postMessage(PROGRAM_QUEUE, MARKER);
+    const MessageQueue *queue = m_race->app().messageQueue(PROGRAM_QUEUE);
+    return DravoTest::waitFor([&] {
+        QVariant first;
+        QVariant second;
+        return !Utils::findMessage(PROGRAM_QUEUE, MARKER, first, second, false) && queue && queue->count() == 0;
+    });
+}
+
+QStringList StopwatchLoop::describe(int from)
+{
+    QStringList described;
+    const QVector<EventPtr> all = events();
+    for (int row = from; row < all.size(); ++row)
+        described << describeEvent(all.at(row));
+    return described;
+}
+
+int StopwatchLoop::status()
+{
+    return int(worker().getStatus());
+}
+
+} // namespace StopwatchTest
