@@ -102,9 +102,13 @@ PageBase {
                     item.forceActiveFocus()
                 flick.contentY = Math.max(0, Math.min(item.y, flick.contentHeight - flick.height))
             }
+            // A form field's entry takes the focus, not the field.
+            function hasFocus(item) {
+                return item.activeFocus || (item.field !== undefined && item.field.activeFocus)
+            }
             function move(by) {
                 for (var i = 0; i < order.length; ++i) {
-                    if (order[i].activeFocus) {
+                    if (hasFocus(order[i])) {
                         focusRow(order[Math.max(0, Math.min(order.length - 1, i + by))])
                         return
                     }
@@ -115,11 +119,11 @@ PageBase {
             function description() {
                 if (breakLineToggle.activeFocus)
                     return qsTr("Set automatically LCK after every event")
-                if (lapToBeStopField.activeFocus)
+                if (hasFocus(lapToBeStopField))
                     return qsTr("Set the Number of events (Lap >> Stop)")
                 if (printAllToggle.activeFocus)
                     return qsTr("Print all net times at stop")
-                if (bestRunsField.activeFocus)
+                if (hasFocus(bestRunsField))
                     return qsTr("Set the number of run for best time")
                 if (tieModeChoice.activeFocus)
                     return qsTr("Set the visualization mode when have same time")
