@@ -1,5 +1,6 @@
 #include "app/appmetatypes.h"
 
+#include "entities/duenum.h"
 #include "entities/gpsenum.h"
 #include "entities/modemenum.h"
 #include "entities/poenum.h"
@@ -109,6 +110,8 @@ void registerApplicationMetaTypes()
     qRegisterMetaType<PSEnum::RunPhaseBracket>("PSEnum::RunPhaseBracket");
     qRegisterMetaType<PSEnum::Status>("PSEnum::Status");
     qRegisterMetaType<PSEnum::UiStatus>("PSEnum::UiStatus");
+    qRegisterMetaType<DUEnum::RunPhaseBracket>("DUEnum::RunPhaseBracket");
+    qRegisterMetaType<DUEnum::DUStatusType>("DUEnum::DUStatusType");
     qRegisterMetaType<TLEnum::Configuration>("TLEnum::Configuration");
     qRegisterMetaType<TLEnum::Status>("TLEnum::Status");
     qRegisterMetaType<TLEnum::UiStatus>("TLEnum::UiStatus");

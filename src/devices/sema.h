@@ -126,6 +126,22 @@ public:
     QVariant getRepetitionTime() const { return m_repetitionTime.toString().isEmpty() ? QVariant() : m_repetitionTime; }
     void configurationUpHillNoCountdown(int id) { intervals.insert({0, id}, Interval()); }
     void configurationUpHillCountdown(int id) { intervals.insert({0, id}, Interval()); }
+    // What the program presets set. The rally configuration takes its
+    // sequence mode; no lamp is driven yet.
+    void configurationRally(int mode) { setSequenceMode(mode); }
+    void clearSequenceType() { sequenceType.clear(); }
+    void setSequenceType(int index, int type) { sequenceType.insert(index, type); }
+    // A changed mode stops the running sequence.
+    void setSequenceMode(int mode)
+    {
+        if (mode == sequenceMode)
+            return;
+        sequenceMode = mode;
+        m_sequenceStatus = false;
+    }
+    // Registers the sequence's cyclic callback again: no sequence runs
+    // cyclically yet, so nothing to register.
+    void startSequenceCyclic() {}
 
     int sequenceMode = 0;
     int semaTabType = 1;

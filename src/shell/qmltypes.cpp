@@ -3,6 +3,7 @@
 #include "app/qmluri.h"
 #include "app/utils.h"
 #include "entities/dtenum.h"
+#include "entities/duenum.h"
 #include "entities/gpsenum.h"
 #include "entities/modemenum.h"
 #include "entities/poenum.h"
@@ -75,6 +76,7 @@ void registerQmlTypes()
     qmlRegisterType<SWEnum>(QML_URI, 1, 0, "SWEnum");
     qmlRegisterType<PSEnum>(QML_URI, 1, 0, "PSEnum");
     qmlRegisterType<DTEnum>(QML_URI, 1, 0, "DTEnum");
+    qmlRegisterType<DUEnum>(QML_URI, 1, 0, "DUEnum");
     qmlRegisterType<POEnum>(QML_URI, 1, 0, "POEnum");
     qmlRegisterType<TLEnum>(QML_URI, 1, 0, "TLEnum");
     qmlRegisterType<VTEnum>(QML_URI, 1, 0, "VTEnum");

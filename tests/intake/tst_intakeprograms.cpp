@@ -736,8 +736,8 @@ void TestIntakePrograms::rulesOfTheOtherPrograms_data()
     QTest::newRow("stopwatch without start-like-stop: a start") << stopwatchInState(1, false) << 0 << "B0 0 bib 0";
     const auto slalomLanes = [slalomWith](int first, int second) -> ProgramSetup {
         return slalomWith([first, second](Scene &scene) {
-            scene.slalomWorker.laneStates[0] = first;
-            scene.slalomWorker.laneStates[1] = second;
+            scene.slalomWorker.status1 = first;
+            scene.slalomWorker.status2 = second;
             scene.slalom.worker = &scene.slalomWorker;
             scene.slalom.isStartLikeStop = true;
             scene.slalom.leftTrackSide = 0;

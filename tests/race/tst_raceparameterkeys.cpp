@@ -109,6 +109,9 @@ QVariant sample(const ParameterKey &key, int variant, int index)
     // The emulator holds 1 to 9 boards across and 1 to 16 down.
     if (key.name == QLatin1String("EmulatorDisplayboardRows") || key.name == QLatin1String("EmulatorDisplayboardColumns"))
         return variant == 0 ? 2 : 1;
+    // A left track side is a track bit, red or blue.
+    if (key.name == QLatin1String("LeftTrackSide"))
+        return variant == 0 ? 0x20000000u : 0x40000000u;
     if (key.name == QLatin1String("SemaStartDate"))
         return variant == 0 ? QVariant(2 * DateTime::QH24) : QVariant();
     switch (key.kind) {

@@ -14,6 +14,7 @@
 #include "entities/vek3enum.h"
 #include "models/eventslistmodelex.h"
 #include "programs/dualtimer/prgdualtimer.h"
+#include "programs/parallelslalom/parallelslalomthread.h"
 #include "programs/parallelslalom/prgparallelslalom.h"
 #include "programs/showjumping/prgshowjumping.h"
 #include "programs/simplestopwatch/prgsimplestopwatch.h"
@@ -101,6 +102,8 @@ private:
     std::unique_ptr<PrgSwimming> m_swimming;
     std::unique_ptr<SwimmingThread> m_swimmingWorker;
     std::unique_ptr<PrgParallelSlalom> m_parallelSlalom;
+    // The slalom's worker, never started.
+    std::unique_ptr<ParallelSlalomThread> m_slalomWorker;
     std::unique_ptr<PrgDualTimer> m_dualTimer;
     std::unique_ptr<PrgTrainingLight> m_trainingLight;
     // The training rows' worker, never started.
@@ -145,6 +148,9 @@ void TestRunningTime::cleanup()
         m_swimming->worker = nullptr;
     m_swimmingWorker.reset();
     m_swimming.reset();
+    if (m_parallelSlalom)
+        m_parallelSlalom->worker = nullptr;
+    m_slalomWorker.reset();
     m_parallelSlalom.reset();
     m_dualTimer.reset();
     if (m_trainingLight)
@@ -197,8 +203,10 @@ void TestRunningTime::placeOnCourse(const QString &program)
     } else if (program == QLatin1String("PS")) {
         // A tie goes to lane R.
         m_parallelSlalom = std::make_unique<PrgParallelSlalom>(&race());
-        m_parallelSlalom->laneStartEvents = {passage(S, 0x20000001), passage(S, 0x40000001)};
-        m_parallelSlalom->laneTimeOffsets = {7000, 9000};
+        m_slalomWorker = std::make_unique<ParallelSlalomThread>();
+        m_slalomWorker->setTrackState(1, passage(S, 0x20000001), nullptr, 7000, 7000, boost::none);
+        m_slalomWorker->setTrackState(2, passage(S, 0x40000001), nullptr, 9000, 9000, boost::none);
+        m_parallelSlalom->worker = m_slalomWorker.get();
         race().prgParallelSlalom = m_parallelSlalom.get();
         race().prgBaseDual = m_parallelSlalom.get();
     } else if (program == QLatin1String("TL")) {

@@ -213,12 +213,12 @@ void TestOperatorRun::programEntriesWithoutTheirPagesStayInTheMenu()
     QCOMPARE(shown.first().first().toString(), QStringLiteral("The program of this race has no timing page yet"));
     QCOMPARE(m_window->currentPage()->objectName(), QStringLiteral("mainMenu"));
     QCOMPARE(m_window->focusName(), QStringLiteral("menuEntry_timing"));
-    // Nor has it a menu of its own yet.
+    // Its own menu it has, and Escape comes back from it.
     m_window->press(Qt::Key_F12);
-    QTRY_COMPARE(shown.count(), 2);
-    QCOMPARE(shown.last().first().toString(), QStringLiteral("The program of this race has no menu of its own yet"));
-    QCOMPARE(m_window->currentPage()->objectName(), QStringLiteral("mainMenu"));
-    QCOMPARE(m_window->focusName(), QStringLiteral("menuEntry_programMenu"));
+    QVERIFY(m_window->waitForPage("menuParallelSlalom"));
+    m_window->press(Qt::Key_Escape);
+    QVERIFY(m_window->waitForPage("mainMenu"));
+    QCOMPARE(shown.count(), 1);
 }
 
 // No page traps the operator: each one the menu opens goes back to the menu

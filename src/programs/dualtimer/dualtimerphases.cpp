@@ -24,18 +24,6 @@ constexpr int LAST_RUN = 999;
 constexpr int RUNS_IN_PHASE = DTEnum::QMAX_RUN_NUMBER_PHASE_PARALLEL;
 const char *const RUN_FORMAT = QT_TRANSLATE_NOOP("Wenlo::Vek3::UI::PrgDualTimer", "Run N.%3d");
 
-// The operator's run within the phase: blank is 0; none for anything that
-// is not a whole number.
-boost::optional<int> enteredRun(const QVariant &run)
-{
-    const QString text = run.toString().trimmed();
-    if (text.isEmpty())
-        return 0;
-    bool ok = false;
-    const int value = text.toInt(&ok);
-    return ok ? boost::optional<int>(value) : boost::none;
-}
-
 } // namespace
 
 int PrgDualTimer::getBaseRun() const
@@ -49,20 +37,7 @@ int PrgDualTimer::getBaseRun() const
 
 int PrgDualTimer::getPreviousBaseRun() const
 {
-    if (!isUsePhaseBracket)
-        return 0;
-    switch (getBaseRun()) {
-    case DTEnum::MANCHE_FINALI:
-        return DTEnum::MANCHE_SEMIFINALI;
-    case DTEnum::MANCHE_SEMIFINALI:
-        return DTEnum::MANCHE_QUARTI;
-    case DTEnum::MANCHE_QUARTI:
-        return DTEnum::MANCHE_OTTAVI;
-    case DTEnum::MANCHE_OTTAVI:
-        return DTEnum::MANCHE_SEDICESIMI;
-    default:
-        return 0;
-    }
+    return isUsePhaseBracket ? previousBracket(getBaseRun()) : 0;
 }
 
 QString PrgDualTimer::getBasePhaseName() const

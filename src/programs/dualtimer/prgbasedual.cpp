@@ -320,6 +320,29 @@ boost::optional<int> PrgBaseDual::bracketOfRun(int run)
     return boost::none;
 }
 
+int PrgBaseDual::previousBracket(int bracket)
+{
+    switch (bracket) {
+    case 10:
+    case 20:
+    case 40:
+    case 80:
+        return 2 * bracket;
+    default:
+        return 0;
+    }
+}
+
+boost::optional<int> PrgBaseDual::enteredRun(const QVariant &run)
+{
+    const QString text = run.toString().trimmed();
+    if (text.isEmpty())
+        return 0;
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    return ok ? boost::optional<int>(value) : boost::none;
+}
+
 int PrgBaseDual::getPhaseBracketOfRun(int run) const
 {
     return getIsUsePhaseBracket() ? bracketOfRun(run).value_or(0) : 0;

@@ -24,6 +24,7 @@
 
 #include <QChar>
 #include <QString>
+#include <QVariant>
 
 #include <boost/optional.hpp>
 
@@ -117,6 +118,12 @@ public:
     // 0 for runs 0 to 3 (no run, qualifications), the bracket for its runs
     // 1 to 3 (11-13, 21-23, 41-43, 81-83, 161-163); none for any other run.
     static boost::optional<int> bracketOfRun(int run);
+    // The phase before bracket: 20 before the finals (10), 40 before 20, 80
+    // before 40, 160 before 80; 0 for any other value.
+    static int previousBracket(int bracket);
+    // The operator's run within a phase: blank is 0; none for anything that
+    // is not a whole number.
+    static boost::optional<int> enteredRun(const QVariant &run);
 
     // The track side the boards' running-time task shows (0, TRACK_RED or
     // TRACK_BLUE): written by that task, read by the boards' lines, reset by
@@ -193,6 +200,12 @@ signals:
     void runningTimeRefreshed(unsigned slot);
 
 protected:
+    // The defaults both programs give an opened race before its preset:
+    // board layout 22, the four lines' maps, no skipped output, 6 s board
+    // holds, no multibase, one lap to the stop, the start light's
+    // false-start channels, no automatic max gap, the blue false-start
+    // inputs; a start light that is off has its output switched off.
+    void applyHeadToHeadDefaults(RunningRace &open);
     // The knockout phase of run (its tens) by name while phase brackets are
     // used; empty otherwise or for a tens value that is no phase.
     QString bracketPhaseName(int run) const;

@@ -35,10 +35,10 @@ int PrgParallelSlalom::routeChannel(int logicalChannel) const
         else if ((channel == Vek3Enum::QSTART || channel == Vek3Enum::QLAP1) && startMode != START_MODE_SAME_LANES)
             channel = channel == Vek3Enum::QSTART ? Vek3Enum::QLAP1 : Vek3Enum::QSTART;
     }
-    const ParallelSlalomThread *laneWorker = isStartLikeStop ? worker : nullptr;
-    if (channel == Vek3Enum::QSTART && laneWorker && isStartLikeStopState(laneWorker->laneStates[0]))
+    const ParallelSlalomThread *laneWorker = isStartLikeStop ? worker.load() : nullptr;
+    if (channel == Vek3Enum::QSTART && laneWorker && isStartLikeStopState(laneWorker->status1))
         channel = Vek3Enum::QSTOP;
-    if (channel == Vek3Enum::QLAP1 && laneWorker && isStartLikeStopState(laneWorker->laneStates[1]))
+    if (channel == Vek3Enum::QLAP1 && laneWorker && isStartLikeStopState(laneWorker->status2))
         channel = Vek3Enum::QLAP2;
     return channel;
 }

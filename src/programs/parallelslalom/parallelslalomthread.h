@@ -1,20 +1,273 @@
 #pragma once
-// The parallel-slalom worker in least form: the states of its two
-// lanes, as the intake reads them.
+// The parallel-slalom worker: the live state of the two tracks (bib, run,
+// status, start and last events, carried totals, the pair's flags), the
+// loop that takes the program queue's messages, the rebuild of that state
+// from the events model (refresh), its clearing (reset), its current values
+// as race settings and the display values of the program page.
 //
-// Thread rules: every member may be read and set from any thread.
+// Life: made held on the GUI thread by the program's first init
+// (Utils::createWorker, thread "ParallelSlalomThread"); process runs the
+// loop on that thread until quit. The program releases it on every init,
+// holds it when the page is left and stops it with quit, release and
+// Utils::stopThread.
+//
+// Thread rules:
+// - process, the loop, refresh, reset and the slots the page's signals
+//   reach run on the worker's thread; queued calls (the program's run
+//   change) run between two passes.
+// - quitHandler and eventReceived run on the emitting thread (direct
+//   connections): they set flags, wake the gate and post. quitHandler also
+//   ends a key entry and quits the worker's thread, which ends a box the
+//   worker waits on.
+// - Immutable after construction: the race, models and outputs, the fields.
+// - Atomic, read from any thread: the bibs, runs, statuses, running flags,
+//   the challenge number and the pair's flag words.
+// - Under eventsMutex (recursive), from any thread: the four event pointers,
+//   the four carried totals and the two last laps. Nothing that calls into
+//   another thread runs while it is held.
+// - The display operations emit from their caller's thread; the program
+//   relays the time and gap signals queued.
+
+#include "app/workergate.h"
+#include "entities/entityptr.h"
+#include "entities/event.h"
+#include "entities/psenum.h"
+#include "programs/dualtimer/trackpassage.h"
+
+#include <QCoreApplication>
+#include <QList>
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+#include <QRecursiveMutex>
+#include <QString>
+
+#include <boost/optional.hpp>
 
 #include <array>
 #include <atomic>
+#include <memory>
+
+class QQuickItem;
 
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
-class ParallelSlalomThread
+class CyclicHandlerEx;
+class EventsListModelEx;
+class KeyControl;
+class Printer;
+class PrgParallelSlalom;
+class RankingsListModelEx;
+class RunningDisplayboard;
+class RunningRace;
+class Sema;
+class Serial;
+
+class ParallelSlalomThread : public QObject
 {
+    Q_OBJECT
 public:
-    std::array<std::atomic<int>, 2> laneStates{};
+    static constexpr int NO_BIB = 64999;
+    static constexpr int TRACK_R = 0x20000000;
+    static constexpr int TRACK_B = 0x40000000;
+    // The program worker's queue and its codes.
+    static constexpr int QUEUE = 3;
+    static constexpr int TAKE_EVENT = 11;
+    static constexpr int WAKE = -1;
+    static constexpr int RESET_RUN = 12;
+    static constexpr int RELOAD = 13;
+    static constexpr int ANNULLED = 17;
+
+    // A worker without a program or page (a test's) reads no page and
+    // relays nothing.
+    explicit ParallelSlalomThread(PrgParallelSlalom *prg = nullptr, QObject *form = nullptr,
+                                  QObject *parent = nullptr);
+    ~ParallelSlalomThread() override;
+
+    // Every operator text of the worker, in the context "ParallelSlalomThread"
+    // (Q_OBJECT's own tr would take the namespaced class name).
+    static QString translated(const char *sourceText, const char *disambiguation = nullptr, int n = -1)
+    {
+        return QCoreApplication::translate("ParallelSlalomThread", sourceText, disambiguation, n);
+    }
+
+    // --- hold and quit (any thread)
+    // The start hold: the loop stops at its next pass.
+    void hold();
+    void release();
+    bool isHeld() const { return m_gate.isSuspended(); }
+    // The loop waits in its hold.
+    bool isBlocked() const { return m_isBlocked; }
+    bool quitRequested() const { return m_gate.isQuitRequested(); }
+    KeyControl &keyControl() { return *m_keyControl; }
+
+    // --- the pair (the worker's thread)
+    void setStatus(PSEnum::Status status);
+    // Rebuilds both tracks from the events model.
+    void refresh(bool reenableBoards);
+    // Clears the pair; firstCode: boards code 64, else 66; clearTimes: the
+    // time and gap texts too.
+    void reset(bool firstCode, bool clearTimes);
+    // A new current run: the pair's challenge, both runs and no bibs, then
+    // the values saved.
+    void startRun(int run, int challenge);
+
+    // --- current values as race settings
+    void loadCurrentValues();
+    // Stores "CurrentBibNumber1", "CurrentBibNumber2", "LastBibNumber",
+    // "CurrentRun", "CurrentRun1" and "CurrentRun2".
+    void saveCurrentValues();
+
+    // --- the display values of the page (the caller's thread)
+    void showBibNumber1(const boost::optional<int> &bib) { showBibNumber(1, bib); }
+    void showBibNumber2(const boost::optional<int> &bib) { showBibNumber(2, bib); }
+    void showRun1(const boost::optional<int> &run) { showTrackRun(1, run); }
+    void showRun2(const boost::optional<int> &run) { showTrackRun(2, run); }
+    void showRun(const boost::optional<int> &run);
+    void showTime1(const boost::optional<qint64> &time, const boost::optional<int> &format = boost::none)
+    {
+        showTime(1, time, format);
+    }
+    void showTime2(const boost::optional<qint64> &time, const boost::optional<int> &format = boost::none)
+    {
+        showTime(2, time, format);
+    }
+    void showGap1(const boost::optional<qint64> &gap, const boost::optional<int> &format = boost::none)
+    {
+        showGap(1, gap, format);
+    }
+    void showGap2(const boost::optional<qint64> &gap, const boost::optional<int> &format = boost::none)
+    {
+        showGap(2, gap, format);
+    }
+    void clearGap1() { showGap1(boost::none); }
+    void clearGap2() { showGap2(boost::none); }
+    QString bibNumber1Text() const { return bibText(bibNumber1); }
+    QString bibNumber2Text() const { return bibText(bibNumber2); }
+    QString timeText(int track) const;
+    QString gapText(int track) const;
+
+    // --- what the program reads (any thread)
+    Entities::EntityPtr<Entities::Event> startEventOf(int track) const;
+    Entities::EntityPtr<Entities::Event> lastEventOf(int track) const;
+    qint64 totalOffsetOf(int track) const;
+    qint64 previousTotalOf(int track) const;
+    boost::optional<TrackPassage> lastLapOf(int track) const;
+    // Sets a track's events, carried totals and last lap at once (track 1 or 2).
+    void setTrackState(int track, const Entities::EntityPtr<Entities::Event> &start,
+                       const Entities::EntityPtr<Entities::Event> &last, qint64 totalOffset, qint64 previousTotal,
+                       const boost::optional<TrackPassage> &lastLap);
+
+    std::atomic<int> bibNumber1{NO_BIB};
+    std::atomic<int> bibNumber2{NO_BIB};
+    std::atomic<int> lastBibNumber{NO_BIB};
+    std::atomic<int> run1{1};
+    std::atomic<int> run2{1};
+    // PSEnum::Status; the intake reads them too.
+    std::atomic<int> status1{PSEnum::RESET_STATE};
+    std::atomic<int> status2{PSEnum::RESET_STATE};
+    std::atomic<bool> isTimeRunning1{false};
+    std::atomic<bool> isTimeRunning2{false};
+    std::atomic<int> challengeNumber{0};
+    std::atomic<int> runWinnerFlags{0};
+    std::atomic<int> effectiveDisplayMode{0};
+    std::atomic<int> disqualifiedFlags{0};
+    std::atomic<int> outFlags{0};
+    std::atomic<int> maxGapOverflowFlags{0};
+    // The dragster start-light input state (the worker's thread).
+    int dragsterInput = 0;
+    int dragsterAppliedInput = 0;
+    boost::optional<qint64> stagedSince;
+
+signals:
+    void quit();
+    void finished();
+    void bibNumber1Changed(QString text);
+    void bibNumber2Changed(QString text);
+    void runChanged(QString run, QString phase);
+    void time1Changed(QString text);
+    void time2Changed(QString text);
+    void run1Changed(QString text);
+    void run2Changed(QString text);
+    void gap1Changed(QString text);
+    void gap2Changed(QString text);
+    void lapNumberChanged(QString lapNumber, QString totalLap);
+    void statusChanged(Wenlo::Vek3::UI::PSEnum::Status status);
+    void status1Changed(Wenlo::Vek3::UI::PSEnum::Status status);
+    void status2Changed(Wenlo::Vek3::UI::PSEnum::Status status);
+    void setFocusOnRun();
+    void resetFocusOnRun();
+    void setFocusOnBibNumber1();
+    void resetFocusOnBibNumber1();
+    void setFocusOnBibNumber2();
+    void resetFocusOnBibNumber2();
+    void uiStatusChanged(Wenlo::Vek3::UI::PSEnum::UiStatus uiStatus);
+    void uiStatusRefresh();
+    void isDeletedChanged();
+    void semaRadioButtonChanged(int index, bool on);
+
+public slots:
+    void process();
+    void quitHandler();
+    void eventReceived();
+    void onKeyPressed(int key, int modifiers);
+
+private:
+    // What refresh reads of one track before it takes eventsMutex.
+    struct TrackRead;
+    void connectSignals(PrgParallelSlalom *prg, QObject *form);
+    void crnParallelSlalom();
+    void loopEntry();
+    // One pass of the loop.
+    void runPass();
+    TrackRead readTrack(int track);
+    void refreshTrackDisplay(int track, const TrackRead &read);
+    void showTrackResult(int track);
+    void emitStatus(int track);
+    void showBibNumber(int track, const boost::optional<int> &bib);
+    void showTrackRun(int track, const boost::optional<int> &run);
+    void showTime(int track, const boost::optional<qint64> &time, const boost::optional<int> &format);
+    void showGap(int track, const boost::optional<qint64> &gap, const boost::optional<int> &format);
+    QString bibText(int bib) const;
+    uint formatOf(const boost::optional<int> &format, uint flags) const;
+    qint64 rounded(qint64 ticks) const;
+    void stopRunningTimes();
+    int currentRun() const;
+
+    QPointer<QObject> m_form;
+    QPointer<QQuickItem> m_txtBibNumber1;
+    QPointer<QQuickItem> m_txtBibNumber2;
+    QPointer<QObject> m_txtRun;
+    QPointer<QObject> m_txtRun1;
+    QPointer<QObject> m_txtRun2;
+    RunningRace *m_race = nullptr;
+    EventsListModelEx *m_eventsModel = nullptr;
+    RunningDisplayboard *m_displayboard = nullptr;
+    Sema *m_sema = nullptr;
+    Serial *m_serial = nullptr;
+    Printer *m_printer = nullptr;
+    CyclicHandlerEx *m_cyclicHandler = nullptr;
+    RankingsListModelEx *m_rankingsModel = nullptr;
+    QList<QMetaObject::Connection> m_connections;
+    PrgParallelSlalom *m_prg = nullptr;
+    // The start hold (isWaiting) and quit (isQuit) of the loop.
+    WorkerGate m_gate;
+    std::atomic<bool> m_isBlocked{false};
+
+    // Guards the event pointers, the carried totals, the last laps and the
+    // shown time and gap texts.
+    mutable QRecursiveMutex eventsMutex;
+    std::array<QString, 2> m_timeText;
+    std::array<QString, 2> m_gapText;
+    std::array<Entities::EntityPtr<Entities::Event>, 2> m_startEvent;
+    std::array<Entities::EntityPtr<Entities::Event>, 2> m_lastEvent;
+    std::array<qint64, 2> m_totalOffset{};
+    std::array<qint64, 2> m_previousTotal{};
+    std::array<boost::optional<TrackPassage>, 2> m_lastLap;
+
+    std::unique_ptr<KeyControl> m_keyControl;
 };
 
 } // namespace UI

@@ -1,92 +1,321 @@
 #pragma once
-// The parallel-slalom program in least form: the two lanes of its base, its
-// worker as the intake reads it, and its own options that the race parameters
-// set. Applying the configuration takes the race parameters, the header is
-// the configuration's name and section, and closing has no worker to stop
-// yet.
+// The parallel-slalom program object: what QML talks to
+// ("prgParallelSlalom", and "prgBaseDual" for the head-to-head base), the
+// program's race parameters and six presets, its runs and knockout phases,
+// and the worker ParallelSlalomThread it makes on the page's first init,
+// releases on every init, holds when the page is left and stops when the
+// race closes. The two tracks' state lives in the worker; the program
+// answers the head-to-head interface from it (the base's empty answers while
+// there is none).
+//
+// Thread rules: the GUI thread, but the lamp poll (a cyclic task thread,
+// which only emits), getPhaseBracket (any thread; it repairs the run on the
+// GUI thread only) and the head-to-head getters (any thread; they read the
+// worker's atomics and its event-guarded state through its accessors). The
+// settings the intake, the boards' executors and the worker read are
+// atomic, the track colour names guarded. The worker pointer is set and
+// cleared on the GUI thread only; other threads load it once per question.
 
+#include "entities/psenum.h"
 #include "programs/dualtimer/prgbasedual.h"
-#include "programs/raceconfiguration.h"
+#include "race/guarded.h"
 
+#include <QList>
+#include <QMetaObject>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+
+#include <array>
 #include <atomic>
 
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
+class CyclicHandlerEx;
 class ParallelSlalomThread;
+class Printer;
+class RankingsListModelEx;
+class Sema;
+class StartingListsListModelEx;
 
 class PrgParallelSlalom : public PrgBaseDual
 {
     Q_OBJECT
+    Q_PROPERTY(int configuration READ getConfiguration WRITE setConfiguration NOTIFY configurationChanged)
+    Q_PROPERTY(int startMode READ getStartMode WRITE setStartMode NOTIFY startModeChanged)
+    Q_PROPERTY(qlonglong maxGap READ getMaxGap WRITE setMaxGap)
+    Q_PROPERTY(bool isAutoMaxGap READ getIsAutoMaxGap WRITE setIsAutoMaxGap)
+    Q_PROPERTY(uint leftTrackSide READ getLeftTrackSideFlag WRITE setLeftTrackSide NOTIFY leftTrackSideChanged)
+    Q_PROPERTY(bool isPrintAllNetTimesAtStop READ getIsPrintAllNetTimesAtStop WRITE setIsPrintAllNetTimesAtStop)
+    Q_PROPERTY(int dragsterMode READ getDragsterMode WRITE setDragsterMode)
+    Q_PROPERTY(uint leftTrackSideDisplayboard READ getLeftTrackSideDisplayboardFlag WRITE
+                   setLeftTrackSideDisplayboard)
+    Q_PROPERTY(
+        bool isUsePhaseBracket READ getIsUsePhaseBracket WRITE setIsUsePhaseBracket NOTIFY isUsePhaseBracketChanged)
+    Q_PROPERTY(QString bibNumber1 READ getBibNumber1 WRITE setBibNumber1 NOTIFY bibNumber1Changed)
+    Q_PROPERTY(QString bibNumber2 READ getBibNumber2 WRITE setBibNumber2 NOTIFY bibNumber2Changed)
+    Q_PROPERTY(uint isDeleted READ getIsDeleted NOTIFY isDeletedChanged)
+    Q_PROPERTY(bool isBreakLineAfterEvent READ getIsBreakLineAfterEvent WRITE setIsBreakLineAfterEvent)
+    Q_PROPERTY(int rightMenuMode READ getRightMenuMode WRITE setRightMenuMode NOTIFY rightMenuModeChanged)
+    Q_PROPERTY(bool isStartLikeStop READ getIsStartLikeStop WRITE setIsStartLikeStop)
+    Q_PROPERTY(bool isRankingByChallenges READ getIsRankingByChallenges WRITE setIsRankingByChallenges NOTIFY
+                   isRankingByChallengesChanged)
 public:
-    using PrgBaseDual::PrgBaseDual;
+    // The bib of a track without one.
+    static constexpr int NO_BIB = 64999;
+    // The cyclic handler's identifier of the lamp poll.
+    static constexpr int LAMP_POLL_EVENT = 7;
 
-    void applyRaceConfiguration() override { applyRaceParameters(race()); }
-    void printHeader(bool printName) override
+    // A recalled race takes its configuration from the race's configuration
+    // identifier; every other case starts at snowboard.
+    explicit PrgParallelSlalom(RunningRace *race = nullptr, QObject *parent = nullptr);
+    ~PrgParallelSlalom() override;
+
+    // --- configurations and header (parallelslalompresets.cpp)
+    struct Preset;
+    void applyRaceConfiguration() override { applyConfiguration(); }
+    // The common defaults, then the preset of the race's configuration
+    // identifier (none for an unknown one); a new race stores the result as
+    // its parameters, any other loads its stored parameters over it.
+    void applyConfiguration();
+    void resetConfigurationDefaults();
+    void printHeader(bool printName) override { printConfigurationHeader(printName); }
+    // The configuration's name (printName); then, while the printer prints
+    // configurations, the slalom section, the net-times accuracy, the
+    // rounding and the main lines.
+    void printConfigurationHeader(bool printName);
+    // The PSEnum::Configuration of a configuration identifier; none for an
+    // identifier of no preset.
+    static boost::optional<int> configurationOfIdentifier(const QString &idConfiguration);
+    Q_INVOKABLE void configSnowboard();
+    Q_INVOKABLE void configAlpineSki();
+    Q_INVOKABLE void configRally();
+    Q_INVOKABLE void configRockSpeed();
+    Q_INVOKABLE void configRelay();
+    Q_INVOKABLE void configDragster();
+
+    // --- life (prgparallelslalom.cpp)
+    // The page shows itself: the first time after the race opened makes the
+    // worker; every time releases it, asks it to reload and polls the lamps.
+    Q_INVOKABLE void init(QObject *form);
+    // False, with the message, while a key entry waits for confirmation.
+    Q_INVOKABLE bool checkQuit();
+    // Saves the worker's values, stops the lamp poll and the running time,
+    // then ends the worker.
+    void closeThreads() override;
+    void saveCurrentValues() override;
+    // The running page comes with the running display; the menu is here.
+    QString menuPageUrl() const override;
+    // One pass of the lamp poll (a cyclic task thread); emits only.
+    void pollSema(unsigned slot = 0);
+
+    // The four lines' lock titles and the line-status maps they hand on, as
+    // seen from the left track: with the blue track on the left the tracks'
+    // start and finish lines change places.
+    enum class Line { Start, Lap, Stop, Aux };
+    struct LineLock
     {
-        printProgramHeader(race(), printName, ProgramSection::ParallelSlalom);
-    }
-    void closeThreads() override {}
+        QString title;
+        QMap<int, bool> lineStatus;
+    };
+    LineLock lineLockOf(Line line) const;
 
-    // what the models ask
-    // Start mode 5 ranks no challenges.
-    bool ranksByChallenges() const override { return getIsRankingByChallenges() && startMode != 5; }
-    // what the intake asks (parallelslalomintake.cpp)
-    int routeChannel(int logicalChannel) const override;
+    // --- runs and phases (parallelslalomphases.cpp). In phase mode
+    // (isUsePhaseBracket) a run number is its phase bracket plus the run
+    // within the phase, 1 to 3; the race's current run is the only state.
+    // The bracket of the current run. A run outside every bracket is
+    // repaired into run 1 of the qualifications, on the GUI thread only:
+    // another thread gets 0 and leaves the repair to the GUI thread.
+    Q_INVOKABLE int getPhaseBracket();
+    int getCurrentBaseRun() const override { return getBaseRun(); }
+    int getPreviousBaseRun() const override;
+    int getBaseRun() const override;
+    QString getBasePhaseName() const override;
+    QString getPhaseName(int run) const override;
+    Q_INVOKABLE void setBaseRun(int value);
+    Q_INVOKABLE void setRunsForTotal(int baseRun);
+    Q_INVOKABLE void setRunsForTotal();
+    // Makes run (within the phase) the race's current run, prints it and
+    // resets the worker's pair for it. False without a worker, or for a run
+    // that is no whole number within 0 to 3 (phase mode) or 0 to 999.
+    Q_INVOKABLE bool setRun(const QVariant &run);
+    Q_INVOKABLE QString getRun();
+    bool isShowGap(int run) const override;
+    Q_INVOKABLE QString getNextBibNumber1();
+    Q_INVOKABLE QString getNextBibNumber2();
+    Q_INVOKABLE QString getBibNumber1() const;
+    Q_INVOKABLE QString getBibNumber2() const;
+    // The bib entry reaches the worker with its bib change; until then
+    // nothing is taken.
+    Q_INVOKABLE bool setBibNumber1(const QString &bibNumberStr);
+    Q_INVOKABLE bool setBibNumber2(const QString &bibNumberStr);
+    Q_INVOKABLE QString getLastLap1() const;
+    Q_INVOKABLE QString getLastLap2() const;
 
-    // The stored track names, "RED" and "BLUE" from the start.
-    QString getTrackColorString(int track) const override
-    {
-        return track == 0 || track == 1 ? trackNames[std::size_t(track)] : QString();
-    }
-    char getTrackColorLetter(int track) const override
-    {
-        const QString name = getTrackColorString(track);
-        return name.isEmpty() ? 0 : name.at(0).toLatin1();
-    }
-    std::array<QString, LANES> trackNames{{tr("RED"), tr("BLUE")}};
+    // --- track colours
+    QString getTrackColorString(int index) const override;
+    Q_INVOKABLE QString getTrackColorHeaderString(int index) const;
+    char getTrackColorLetter(int index) const override;
+    // "RED" and "BLUE", translated.
+    void setDefaultTrackColors();
 
-    // The head-to-head answers of the two tracks, from the lanes below
-    // until the program has a worker.
+    // --- the head-to-head answers (the base's without a worker)
+    int getLeftTrackSide() const override { return int(leftTrackSide.load()); }
     int getLeftTrackSideDisplayboard() const override { return int(leftTrackSideDisplayboard.load()); }
     bool getIsUsePhaseBracket() const override { return isUsePhaseBracket; }
-    QString getPhaseName(int run) const override { return bracketPhaseName(run); }
     bool getIsRankingByChallenges() const override { return isRankingByChallenges; }
-    boost::optional<int> getTrackBibNumber1() const override { return laneBibOf(0); }
-    boost::optional<int> getTrackBibNumber2() const override { return laneBibOf(1); }
-    Entities::EntityPtr<Entities::Event> getStartEvent1() const override { return laneStartEvents[0]; }
-    Entities::EntityPtr<Entities::Event> getStartEvent2() const override { return laneStartEvents[1]; }
-    qint64 getBaseTime1() const override { return laneTimeOffsets[0]; }
-    qint64 getBaseTime2() const override { return laneTimeOffsets[1]; }
+    boost::optional<int> getTrackBibNumber1() const override;
+    boost::optional<int> getTrackBibNumber2() const override;
+    Entities::EntityPtr<Entities::Event> getStartEvent1() const override;
+    Entities::EntityPtr<Entities::Event> getStartEvent2() const override;
+    Entities::EntityPtr<Entities::Event> getLastEvent1() const override;
+    Entities::EntityPtr<Entities::Event> getLastEvent2() const override;
+    qint64 getBaseTime1() const override;
+    qint64 getBaseTime2() const override;
+    int getRun1() const override;
+    int getRun2() const override;
+    boost::optional<TrackPassage> getPassage1() const override;
+    boost::optional<TrackPassage> getPassage2() const override;
+    int getDisqualifiedFlags() const;
+    int getOutTrackFlags() const override;
+    bool isTrackStarted1() const override;
+    bool isTrackStarted2() const override;
+    int getStatus1() const override;
+    int getStatus2() const override;
 
-    // The lanes' start events and carried times, set while no running time
-    // is being enabled; their bibs (0: none) from any thread.
-    std::array<Entities::EntityPtr<Entities::Event>, LANES> laneStartEvents;
-    std::array<qint64, LANES> laneTimeOffsets{};
-    std::array<std::atomic<int>, LANES> laneBibs{};
+    // --- the properties' accessors
+    int getConfiguration() const { return configuration; }
+    void setConfiguration(int value);
+    int getStartMode() const { return startMode; }
+    void setStartMode(int value);
+    qlonglong getMaxGap() const { return maxGap; }
+    void setMaxGap(qlonglong value) { maxGap = value; }
+    bool getIsAutoMaxGap() const { return isAutoMaxGap; }
+    void setIsAutoMaxGap(bool value) { isAutoMaxGap = value; }
+    uint getLeftTrackSideFlag() const { return leftTrackSide; }
+    void setLeftTrackSide(uint value);
+    bool getIsPrintAllNetTimesAtStop() const { return isPrintAllNetTimesAtStop; }
+    void setIsPrintAllNetTimesAtStop(bool value) { isPrintAllNetTimesAtStop = value; }
+    int getDragsterMode() const { return dragsterMode; }
+    void setDragsterMode(int value) { dragsterMode = value; }
+    uint getLeftTrackSideDisplayboardFlag() const { return leftTrackSideDisplayboard; }
+    void setLeftTrackSideDisplayboard(uint value) { leftTrackSideDisplayboard = value; }
+    void setIsUsePhaseBracket(bool value);
+    uint getIsDeleted() const;
+    bool getIsBreakLineAfterEvent() const { return isBreakLineAfterEvent; }
+    void setIsBreakLineAfterEvent(bool value) { isBreakLineAfterEvent = value; }
+    int getRightMenuMode() const { return rightMenuMode; }
+    void setRightMenuMode(int value);
+    bool getIsStartLikeStop() const { return isStartLikeStop; }
+    void setIsStartLikeStop(bool value) { isStartLikeStop = value; }
+    void setIsRankingByChallenges(bool value);
 
-    // Read by the intake's thread too.
-    std::atomic<int> startMode{0};
-    int dragsterMode = 0;
+    // A PSEnum::Configuration.
+    std::atomic<int> configuration{0};
+    // PSEnum::StartMode; read by the intake, the boards and the worker too.
+    std::atomic<int> startMode{PSEnum::START_SDOPPIATO};
     std::atomic<bool> isStartLikeStop{false};
-    // Null while not running.
-    ParallelSlalomThread *worker = nullptr;
+    // PSEnum::DragsterMode; the dragster watch reads it.
+    std::atomic<int> dragsterMode{PSEnum::DRAGSTER_PARTENZA_SPORT};
+    std::atomic<int> rightMenuMode{PSEnum::FAST_EDIT};
+    // Track 1's and track 2's colour names; init and the worker's refresh
+    // name them again (in the language of the moment).
+    Guarded<std::array<QString, LANES>> trackColor;
+    // Null before init and after closeThreads.
+    std::atomic<ParallelSlalomThread *> worker{nullptr};
+
+    // what the intake asks (parallelslalomintake.cpp)
+    // Start mode 5 ranks no challenges.
+    bool ranksByChallenges() const override { return getIsRankingByChallenges() && startMode != 5; }
+    int routeChannel(int logicalChannel) const override;
     // what the printouts ask (parallelslalomsection.cpp)
     PrintedSection printedSection() const override { return PrintedSection::ParallelSlalom; }
     void printConfigurationSection(Printer &printer) const override;
-
-
     // what the boards ask (prgparallelslalomboards.cpp)
+    bool showsGapInRun(int run) const override { return isShowGap(run); }
     bool runsWithoutStart() const override;
     bool holdsRunningTimeFlag() const override;
 
+signals:
+    void bibNumber1Changed(QString text);
+    void bibNumber2Changed(QString text);
+    void runChanged(QString run, QString phase);
+    void time1Changed(QString text);
+    void time2Changed(QString text);
+    void run1Changed(QString text);
+    void run2Changed(QString text);
+    void gap1Changed(QString text);
+    void gap2Changed(QString text);
+    void timerGaugeChanged(int value, int maxValue);
+    void statusChanged(Wenlo::Vek3::UI::PSEnum::Status status);
+    void status1Changed(Wenlo::Vek3::UI::PSEnum::Status status);
+    void status2Changed(Wenlo::Vek3::UI::PSEnum::Status status);
+    void lapNumberChanged(QString lapNumber, QString totalLap);
+    void closing();
+    void setFocusOnRun();
+    void resetFocusOnRun();
+    void setFocusOnBibNumber1();
+    void resetFocusOnBibNumber1();
+    void setFocusOnBibNumber2();
+    void resetFocusOnBibNumber2();
+    void uiStatusChanged(Wenlo::Vek3::UI::PSEnum::UiStatus uiStatus);
+    void uiStatusRefresh();
+    void semaGreenChanged(bool isOn);
+    void semaYellowChanged(bool isOn);
+    void semaRedChanged(bool isOn);
+    void semaTimeChanged(QString text);
+    void rightMenuModeChanged();
+    void leftTrackSideChanged();
+    void isUsePhaseBracketChanged();
+    void startModeChanged();
+    void configurationChanged();
+    void isRankingByChallengesChanged();
+    void isDeletedChanged();
+
+public slots:
+    void onSetQuit();
+    void onQuitFromSettings();
+    void onQmlDestroyed(QObject *obj);
+    void onLineStatusStartLockedChanged(bool isLocked);
+    void onLineStatusLapLockedChanged(bool isLocked);
+    void onLineStatusStopLockedChanged(bool isLocked);
+    void onLineStatusAuxLockedChanged(bool isLocked);
+    void onLineStatusStartLockedHandle();
+    void onLineStatusLapLockedHandle();
+    void onLineStatusStopLockedHandle();
+    void onLineStatusAuxLockedHandle();
+    void onAllLineStatusLockedHandle();
+    void onTableViewEventChanged(int row);
+    void onHandleBDispKey(bool altPressed);
+    void onHandleLampKey(bool altPressed);
+
 private:
-    boost::optional<int> laneBibOf(int lane) const
-    {
-        const int bib = laneBibs[std::size_t(lane)];
-        return bib != 0 ? boost::optional<int>(bib) : boost::none;
-    }
+    // The first init after the race opened: the worker, its thread and the
+    // page's and hardware's connections.
+    void makeWorker(QObject *form);
+    void startLampPoll();
+    void stopLampPoll();
+    CyclicHandlerEx *cyclicHandler() const;
+    Sema *startLight() const;
+    bool refusesLeaving();
+    void showLockedLine(Line line, bool isLocked);
+    void applyPreset(const Preset &preset);
+    // A new run: the worker's challenge, runs and bibs, the track texts and
+    // the view's starting list.
+    void resetWorkerForRun();
+    QString nextStartAfter(int bib, bool refresh);
+    QString lastLapOf(int track) const;
+
+    QPointer<QObject> m_form;
+    // Cleared by init; the lamp poll's thread only otherwise.
+    boost::optional<int> m_lastLightState;
+    boost::optional<QString> m_lastSemaText;
+    RankingsListModelEx *m_rankingsModel = nullptr;
+    StartingListsListModelEx *m_startingListModel = nullptr;
+    StartingListsListModelEx *m_nextStartingListModel = nullptr;
+    QList<QMetaObject::Connection> m_connections;
 };
 
 } // namespace UI

@@ -1,0 +1,571 @@
+#include "programs/parallelslalom/prgparallelslalom.h"
+
+#include "app/application.h"
+#include "app/utils.h"
+#include "boards/runningdisplayboard.h"
+#include "devices/sema.h"
+#include "devices/systemhw.h"
+#include "entities/configuration.h"
+#include "entities/race.h"
+#include "entities/vek3enum.h"
+#include "intake/raweventslistmodel.h"
+#include "programs/parallelslalom/parallelslalomlogging.h"
+#include "programs/parallelslalom/parallelslalomthread.h"
+#include "programs/programlinks.h"
+#include "programs/startlightpoll.h"
+#include "programs/unconfirmedentry.h"
+#include "race/cyclichandlerex.h"
+#include "race/runningrace.h"
+
+#include <QThread>
+
+namespace Wenlo {
+namespace Vek3 {
+namespace UI {
+
+namespace {
+
+static_assert(PrgParallelSlalom::LAMP_POLL_EVENT == START_LIGHT_POLL_EVENT, "the programs poll on one event");
+
+// The worker's close waits this long before and after the running time stops.
+constexpr int CLOSE_PAUSE_MS = 150;
+
+QString framed(const char *text)
+{
+    return QStringLiteral("********%1********").arg(QLatin1String(text));
+}
+
+Application *application()
+{
+    return applicationPointer.data();
+}
+
+} // namespace
+
+PrgParallelSlalom::PrgParallelSlalom(RunningRace *race, QObject *parent)
+    : PrgBaseDual(race, parent)
+{
+    isRankingByChallenges = true;
+    // Named from the start: the boards' two-track lines print the names'
+    // letters, which would be NUL characters before the page is shown.
+    setDefaultTrackColors();
+    if (race && race->isNewRace() == Vek3Enum::RECALLED_RACE && race->race()) {
+        if (const Entities::EntityPtr<Entities::Configuration> configured = race->race()->getidConfiguration())
+            configuration = configurationOfIdentifier(configured->getidConfiguration()).value_or(0);
+    }
+}
+
+PrgParallelSlalom::~PrgParallelSlalom()
+{
+    qCDebug(lcParallelSlalom).noquote() << framed("Init ~PrgParallelSlalom");
+    for (const QMetaObject::Connection &connection : qAsConst(m_connections))
+        disconnect(connection);
+    qCDebug(lcParallelSlalom).noquote() << framed("~PrgParallelSlalom");
+}
+
+QString PrgParallelSlalom::menuPageUrl() const
+{
+    return QStringLiteral("qrc:/prgs/PrgParallelSlalom/MenuParallelSlalom.qml");
+}
+
+// --- init and leaving the page
+
+void PrgParallelSlalom::init(QObject *form)
+{
+    RunningRace *const open = race();
+    if (!open)
+        return;
+    const Vek3Enum::RaceStatus status = open->isNewRace();
+    open->setIsExitProgram(status != Vek3Enum::NEW_RACE);
+    open->isJustOpened = status == Vek3Enum::NEW_RACE;
+    m_form = form;
+    m_rankingsModel = open->realTimeRankingModel;
+    m_startingListModel = open->startingListModel;
+    m_nextStartingListModel = open->nextStartingListModel;
+    ParallelSlalomThread *current = worker;
+    if (!current) {
+        makeWorker(form);
+        current = worker;
+    } else if (Application *app = application()) {
+        if (app->raceRecovery())
+            RawEventsListModel::resendAllEventsMessages();
+        else
+            app->isBufferedEvent(true, true);
+    }
+    // Every showing ends with the worker released, reloading and the lamps
+    // polled, the first one too: otherwise nothing is timed until the page
+    // shows a second time.
+    current->release();
+    if (isUsePhaseBracket)
+        setRunsForTotal();
+    Utils::postMessage(PROGRAM_QUEUE, RELOAD_MESSAGE, QVariant(), QVariant());
+    emit uiStatusRefresh();
+    stopLampPoll();
+    m_lastLightState = boost::none;
+    m_lastSemaText = boost::none;
+    startLampPoll();
+    open->setIsNewRace(Vek3Enum::OLD_RACE);
+    setDefaultTrackColors();
+}
+
+void PrgParallelSlalom::makeWorker(QObject *form)
+{
+    worker = Utils::createWorker<ParallelSlalomThread>(QStringLiteral("ParallelSlalomThread"), this, form);
+    if (form) {
+        linkPageSignals(form, this,
+                        {{SIGNAL(destroyed(QObject *)), SLOT(onQmlDestroyed(QObject *))},
+                         {SIGNAL(quitFromSettings()), SLOT(onQuitFromSettings())},
+                         {SIGNAL(setQuit()), SLOT(onSetQuit())},
+                         {SIGNAL(tableViewEventChanged(int)), SLOT(onTableViewEventChanged(int))},
+                         {SIGNAL(handleBDispKey(bool)), SLOT(onHandleBDispKey(bool))},
+                         {SIGNAL(handleLampKey(bool)), SLOT(onHandleLampKey(bool))}},
+                        m_connections);
+    }
+    if (SystemHw *hardware = application() ? application()->systemHw() : nullptr) {
+        linkLineLockChanges(*hardware, this, m_connections);
+        linkLineLockHandles(*hardware, this, m_connections);
+    }
+    worker.load()->thread()->start(QThread::InheritPriority);
+}
+
+bool PrgParallelSlalom::refusesLeaving()
+{
+    ParallelSlalomThread *const current = worker;
+    return current && refuseUnconfirmedEntry(current->keyControl());
+}
+
+bool PrgParallelSlalom::checkQuit()
+{
+    return !refusesLeaving();
+}
+
+void PrgParallelSlalom::onSetQuit()
+{
+    if (refusesLeaving())
+        return;
+    ParallelSlalomThread *const current = worker;
+    if (current)
+        current->hold();
+    if (RunningRace *open = race())
+        open->setIsExitProgram(true);
+    if (current)
+        current->saveCurrentValues();
+    stopLampPoll();
+    emit closing();
+}
+
+void PrgParallelSlalom::closeThreads()
+{
+    qCDebug(lcParallelSlalom).noquote() << framed("Init stopThread PrgParallelSlalom");
+    for (const QMetaObject::Connection &connection : qAsConst(m_connections))
+        disconnect(connection);
+    m_connections.clear();
+    ParallelSlalomThread *current = worker;
+    if (current)
+        current->saveCurrentValues();
+    stopLampPoll();
+    QThread::msleep(CLOSE_PAUSE_MS);
+    if (CyclicHandlerEx *cyclic = cyclicHandler())
+        cyclic->stopRunningTime();
+    QThread::msleep(CLOSE_PAUSE_MS);
+    if (current) {
+        // Other threads stop asking the worker before it goes.
+        worker = nullptr;
+        emit current->quit();
+        current->release();
+        if (!Utils::stopThread(&current, false))
+            worker = current;
+    }
+    qCDebug(lcParallelSlalom).noquote() << framed("stopThread PrgParallelSlalom");
+}
+
+void PrgParallelSlalom::saveCurrentValues()
+{
+    if (ParallelSlalomThread *current = worker)
+        current->saveCurrentValues();
+}
+
+// --- the lamps
+
+CyclicHandlerEx *PrgParallelSlalom::cyclicHandler() const
+{
+    // The application starts its scheduler after a race may have opened.
+    return application() ? application()->cyclicHandler() : nullptr;
+}
+
+Sema *PrgParallelSlalom::startLight() const
+{
+    // The race makes its start light after its program.
+    return race() ? race()->sema.load() : nullptr;
+}
+
+void PrgParallelSlalom::startLampPoll()
+{
+    startStartLightPoll(cyclicHandler(), [this](unsigned slot) { pollSema(slot); });
+}
+
+void PrgParallelSlalom::stopLampPoll()
+{
+    // Returns once no poll runs any more.
+    stopStartLightPoll(cyclicHandler());
+}
+
+void PrgParallelSlalom::pollSema(unsigned)
+{
+    Sema *const light = startLight();
+    if (!light)
+        return;
+    const QPair<QString, int> shown = light->getSemaTime();
+    const StartLightChange change = updateStartLight(shown, m_lastLightState, m_lastSemaText);
+    if (change.state)
+        emitStartLightLamps(*this, shown.second);
+    if (change.text)
+        emit semaTimeChanged(shown.first);
+}
+
+// --- slots
+
+void PrgParallelSlalom::onQuitFromSettings()
+{
+    if (isUsePhaseBracket)
+        setRunsForTotal();
+    Utils::postMessage(PROGRAM_QUEUE, RELOAD_MESSAGE, QVariant(), QVariant());
+}
+
+void PrgParallelSlalom::onQmlDestroyed(QObject *) {}
+
+void PrgParallelSlalom::onTableViewEventChanged(int)
+{
+    Utils::postMessage(PROGRAM_QUEUE, RELOAD_MESSAGE, QVariant(), QVariant());
+}
+
+void PrgParallelSlalom::onHandleBDispKey(bool altPressed)
+{
+    RunningDisplayboard *board = race() ? race()->displayboard.load() : nullptr;
+    if (!altPressed || !board)
+        return;
+    if (board->readCleared())
+        board->reenable(false, true);
+    else
+        board->clear(true, false);
+}
+
+void PrgParallelSlalom::onHandleLampKey(bool altPressed)
+{
+    Sema *const light = startLight();
+    if (altPressed && light)
+        light->modifyAutoSequence();
+}
+
+PrgParallelSlalom::LineLock PrgParallelSlalom::lineLockOf(Line line) const
+{
+    LineLock lock;
+    RunningRace *const open = race();
+    // With the blue track on the left, its start is the lap line and its
+    // finish the aux line.
+    const bool blueOnLeft = leftTrackSide == uint(TRACK_BLUE);
+    switch (line) {
+    case Line::Start:
+        lock.title = QStringLiteral("START LCK");
+        if (open)
+            lock.lineStatus = blueOnLeft ? open->lineStatusLap.get() : open->lineStatusStart.get();
+        break;
+    case Line::Lap:
+        lock.title = QStringLiteral("LAP LCK");
+        if (open)
+            lock.lineStatus = blueOnLeft ? open->lineStatusStart.get() : open->lineStatusLap.get();
+        break;
+    case Line::Stop:
+        lock.title = QStringLiteral("STOP LCK");
+        if (open)
+            lock.lineStatus = blueOnLeft ? open->lineStatusAux.get() : open->lineStatusStop.get();
+        break;
+    case Line::Aux:
+        lock.title = QStringLiteral("AUX LCK");
+        if (open)
+            lock.lineStatus = blueOnLeft ? open->lineStatusStop.get() : open->lineStatusAux.get();
+        break;
+    }
+    return lock;
+}
+
+void PrgParallelSlalom::showLockedLine(Line line, bool isLocked)
+{
+    const LineLock lock = lineLockOf(line);
+    RawEventsListModel::showLockedLineEvents(lock.title, lock.lineStatus, isLocked, {});
+}
+
+void PrgParallelSlalom::onLineStatusStartLockedChanged(bool isLocked)
+{
+    if (race() && race()->isDisplayEventLockedWithPopup())
+        showLockedLine(Line::Start, isLocked);
+}
+
+void PrgParallelSlalom::onLineStatusLapLockedChanged(bool isLocked)
+{
+    if (race() && race()->isDisplayEventLockedWithPopup())
+        showLockedLine(Line::Lap, isLocked);
+}
+
+void PrgParallelSlalom::onLineStatusStopLockedChanged(bool isLocked)
+{
+    if (race() && race()->isDisplayEventLockedWithPopup())
+        showLockedLine(Line::Stop, isLocked);
+}
+
+void PrgParallelSlalom::onLineStatusAuxLockedChanged(bool isLocked)
+{
+    if (race() && race()->isDisplayEventLockedWithPopup())
+        showLockedLine(Line::Aux, isLocked);
+}
+
+void PrgParallelSlalom::onLineStatusStartLockedHandle()
+{
+    showLockedLine(Line::Start, false);
+}
+
+void PrgParallelSlalom::onLineStatusLapLockedHandle()
+{
+    showLockedLine(Line::Lap, false);
+}
+
+void PrgParallelSlalom::onLineStatusStopLockedHandle()
+{
+    showLockedLine(Line::Stop, false);
+}
+
+void PrgParallelSlalom::onLineStatusAuxLockedHandle()
+{
+    showLockedLine(Line::Aux, false);
+}
+
+void PrgParallelSlalom::onAllLineStatusLockedHandle()
+{
+    RawEventsListModel::handleAllLocked({});
+}
+
+// --- properties
+
+void PrgParallelSlalom::setConfiguration(int value)
+{
+    if (configuration.exchange(value) != value)
+        emit configurationChanged();
+}
+
+void PrgParallelSlalom::setStartMode(int value)
+{
+    if (startMode.exchange(value) != value)
+        emit startModeChanged();
+}
+
+void PrgParallelSlalom::setLeftTrackSide(uint value)
+{
+    if (leftTrackSide.exchange(value) != value)
+        emit leftTrackSideChanged();
+}
+
+void PrgParallelSlalom::setIsUsePhaseBracket(bool value)
+{
+    if (isUsePhaseBracket.exchange(value) != value)
+        emit isUsePhaseBracketChanged();
+}
+
+void PrgParallelSlalom::setRightMenuMode(int value)
+{
+    if (rightMenuMode.exchange(value) != value)
+        emit rightMenuModeChanged();
+}
+
+void PrgParallelSlalom::setIsRankingByChallenges(bool value)
+{
+    if (isRankingByChallenges.exchange(value) != value)
+        emit isRankingByChallengesChanged();
+}
+
+uint PrgParallelSlalom::getIsDeleted() const
+{
+    return uint(getOutTrackFlags());
+}
+
+// --- colours
+
+void PrgParallelSlalom::setDefaultTrackColors()
+{
+    trackColor.set({{tr("RED"), tr("BLUE")}});
+}
+
+QString PrgParallelSlalom::getTrackColorString(int index) const
+{
+    if (index < 0 || index >= LANES)
+        return QString();
+    return trackColor.read([index](const std::array<QString, LANES> &names) { return names[std::size_t(index)]; });
+}
+
+QString PrgParallelSlalom::getTrackColorHeaderString(int index) const
+{
+    return getTrackColorString(index).left(1);
+}
+
+char PrgParallelSlalom::getTrackColorLetter(int index) const
+{
+    const QString name = getTrackColorString(index);
+    return name.isEmpty() ? 0 : name.at(0).toLatin1();
+}
+
+// --- bibs and laps
+
+QString PrgParallelSlalom::getBibNumber1() const
+{
+    const ParallelSlalomThread *current = worker;
+    return current ? current->bibNumber1Text() : QString();
+}
+
+QString PrgParallelSlalom::getBibNumber2() const
+{
+    const ParallelSlalomThread *current = worker;
+    return current ? current->bibNumber2Text() : QString();
+}
+
+bool PrgParallelSlalom::setBibNumber1(const QString &)
+{
+    return false;
+}
+
+bool PrgParallelSlalom::setBibNumber2(const QString &)
+{
+    return false;
+}
+
+QString PrgParallelSlalom::lastLapOf(int track) const
+{
+    const ParallelSlalomThread *current = worker;
+    const Entities::EntityPtr<Entities::Event> last = current ? current->lastEventOf(track) : nullptr;
+    if (!last)
+        return QString();
+    const qint64 channel = last->getLogicalChannel();
+    return channel >= 1 && channel <= Vek3Enum::QMAX_LAP_NUMBER ? QString::number(channel) : QString();
+}
+
+QString PrgParallelSlalom::getLastLap1() const
+{
+    return lastLapOf(1);
+}
+
+QString PrgParallelSlalom::getLastLap2() const
+{
+    return lastLapOf(2);
+}
+
+// --- the worker's track state
+
+boost::optional<int> PrgParallelSlalom::getTrackBibNumber1() const
+{
+    const ParallelSlalomThread *current = worker;
+    return current ? boost::optional<int>(current->bibNumber1.load()) : boost::none;
+}
+
+boost::optional<int> PrgParallelSlalom::getTrackBibNumber2() const
+{
+    const ParallelSlalomThread *current = worker;
+    return current ? boost::optional<int>(current->bibNumber2.load()) : boost::none;
+}
+
+Entities::EntityPtr<Entities::Event> PrgParallelSlalom::getStartEvent1() const
+{
+    const ParallelSlalomThread *current = worker;
+    return current ? current->startEventOf(1) : nullptr;
+}
+
+Entities::EntityPtr<Entities::Event> PrgParallelSlalom::getStartEvent2() const
+{
+    const ParallelSlalomThread *current = worker;
+    return current ? current->startEventOf(2) : nullptr;
+}
+
+Entities::EntityPtr<Entities::Event> PrgParallelSlalom::getLastEvent1() const
+{
+    const ParallelSlalomThread *current = worker;
+    return current ? current->lastEventOf(1) : nullptr;
+}
+
+Entities::EntityPtr<Entities::Event> PrgParallelSlalom::getLastEvent2() const
+{
+    const ParallelSlalomThread *current = worker;
+    return current ? current->lastEventOf(2) : nullptr;
+}
+
+qint64 PrgParallelSlalom::getBaseTime1() const
+{
+    const ParallelSlalomThread *current = worker;
+    return current ? current->totalOffsetOf(1) : 0;
+}
+
+qint64 PrgParallelSlalom::getBaseTime2() const
+{
+    const ParallelSlalomThread *current = worker;
+    return current ? current->totalOffsetOf(2) : 0;
+}
+
+int PrgParallelSlalom::getRun1() const
+{
+    const ParallelSlalomThread *current = worker;
+    return current ? current->run1.load() : 0;
+}
+
+int PrgParallelSlalom::getRun2() const
+{
+    const ParallelSlalomThread *current = worker;
+    return current ? current->run2.load() : 0;
+}
+
+boost::optional<TrackPassage> PrgParallelSlalom::getPassage1() const
+{
+    const ParallelSlalomThread *current = worker;
+    return current ? current->lastLapOf(1) : boost::none;
+}
+
+boost::optional<TrackPassage> PrgParallelSlalom::getPassage2() const
+{
+    const ParallelSlalomThread *current = worker;
+    return current ? current->lastLapOf(2) : boost::none;
+}
+
+int PrgParallelSlalom::getDisqualifiedFlags() const
+{
+    const ParallelSlalomThread *current = worker;
+    return current ? current->disqualifiedFlags.load() : 0;
+}
+
+int PrgParallelSlalom::getOutTrackFlags() const
+{
+    const ParallelSlalomThread *current = worker;
+    return current ? current->outFlags.load() : 0;
+}
+
+bool PrgParallelSlalom::isTrackStarted1() const
+{
+    const ParallelSlalomThread *current = worker;
+    return current && current->isTimeRunning1;
+}
+
+bool PrgParallelSlalom::isTrackStarted2() const
+{
+    const ParallelSlalomThread *current = worker;
+    return current && current->isTimeRunning2;
+}
+
+int PrgParallelSlalom::getStatus1() const
+{
+    const ParallelSlalomThread *current = worker;
+    return current ? current->status1.load() : 0;
+}
+
+int PrgParallelSlalom::getStatus2() const
+{
+    const ParallelSlalomThread *current = worker;
+    return current ? current->status2.load() : 0;
+}
+
+} // namespace UI
+} // namespace Vek3
+} // namespace Wenlo
