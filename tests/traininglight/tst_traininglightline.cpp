@@ -2,7 +2,6 @@
 // running on its thread, three runners started, lapped and stopped on the
 // event generator's keys with the clock stepped; what is stored, how the
 // rows move and what the serial outputs, the printer and the boards get.
-// The lines' impulses enter the intake's raw-event buffers directly.
 
 #include "testmain.h"
 
@@ -12,6 +11,7 @@
 #include "testpage.h"
 
 #include "app/application.h"
+#include "biz/raweventsbiz.h"
 #include "entities/event.h"
 #include "entities/tlenum.h"
 #include "entities/vek3enum.h"
@@ -32,7 +32,6 @@
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QUuid>
 #include <QtTest>
 
 #include <memory>
@@ -62,6 +61,9 @@ private slots:
 private:
     void press(int second, int type);
     QString rows() const;
+    // The input's row in the journal is confirmed (the race's event carries
+    // the input's id).
+    static bool confirmedInJournal(const EventPtr &stored);
     // The newest stored event on that channel.
     EventPtr storedOn(qint64 channel, qint64 bib);
     PrgTrainingLight &program() { return *m_open->race()->prgTrainingLight; }
@@ -79,6 +81,8 @@ void TestTrainingLightLine::initTestCase()
     m_clock = std::make_unique<SteppedTickClock>(QDateTime(QDate::currentDate(), QTime(10, 0)));
     m_t0 = m_clock->now();
     m_open = std::make_unique<RaceTest::OpenRace>(QStringLiteral("TL_TR"));
+    // The cyclic scheduler and the intake, as main starts them.
+    m_open->app().startWorkers();
     // The timing unit's start, lap and stop lines.
     RunningRace &race = *m_open->race();
     race.physic2logic.insert(Vek3Enum::QSTART_LINE, Vek3Enum::QSTART);
@@ -108,21 +112,8 @@ void TestTrainingLightLine::cleanupTestCase()
 void TestTrainingLightLine::press(int second, int type)
 {
     m_clock->jumpTo(m_t0 + second * SECOND);
-    // The intake's buffers, as a timing line fills them.
-    auto input = EventPtr::create(QUuid::createUuid().toString(QUuid::WithoutBraces));
-    input->setTicks(boost::optional<qint64>(m_clock->now()));
-    input->setPhysicalChannel(type);
-    int buffer = RawEventsListModel::START_BUFFER;
-    if (type == EventGenerator::EVT_GEN_TYPE_START_LINE) {
-        input->setLogicalChannel(Vek3Enum::QSTART);
-    } else if (type == EventGenerator::EVT_GEN_TYPE_LAP_LINE) {
-        input->setLogicalChannel(1);
-        buffer = RawEventsListModel::LAP_BUFFER;
-    } else {
-        input->setLogicalChannel(Vek3Enum::QSTOP);
-        buffer = RawEventsListModel::STOP_BUFFER;
-    }
-    RawEventsListModel::putEventSafe(buffer, input);
+    m_open->app().eventGenerator()->generateEvent(type, true);
+    m_open->app().eventGenerator()->generateEvent(type, false);
 }
 
 QString TestTrainingLightLine::rows() const
@@ -137,6 +128,15 @@ QString TestTrainingLightLine::rows() const
                      .arg(row.status);
     }
     return shown.join(QLatin1Char(' '));
+}
+
+bool TestTrainingLightLine::confirmedInJournal(const EventPtr &stored)
+{
+    for (const EventPtr &row : Biz::RawEventsBiz().list(false)) {
+        if (row->getidEvent().toString() == stored->getidEvent().toString())
+            return row->getFlag() & RawEventsListModel::CONFIRMED_FLAG;
+    }
+    return false;
 }
 
 EventPtr TestTrainingLightLine::storedOn(qint64 channel, qint64 bib)
@@ -183,6 +183,8 @@ void TestTrainingLightLine::threeRunnersStartedLappedAndStopped()
     QVERIFY(lap);
     QCOMPARE(lap->getFlag() & (START_BIT_FLAG | LAP_BIT_FLAG | STOP_BIT_FLAG), LAP_BIT_FLAG);
     QCOMPARE(*stop->getTicks() - *start->getTicks(), 40 * SECOND);
+    for (const EventPtr &stored : {start, lap, stop})
+        QTRY_VERIFY(confirmedInJournal(stored));
     QTRY_COMPARE(m_recorder->reasonsOf(start), QStringLiteral("0"));
     QTRY_COMPARE(m_recorder->reasonsOf(stop), QStringLiteral("0"));
     QTRY_VERIFY(!ranks.isEmpty());
@@ -217,6 +219,13 @@ void TestTrainingLightLine::refusedStoreStaysInTheJournalAndTheRowsAreRebuilt()
     DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("EventsListModelEx::store"));
     DravoTest::expectMessage(QtWarningMsg, QStringLiteral("could not handle the input"));
     m_recorder->clear();
+    const auto unconfirmed = [] {
+        int count = 0;
+        for (const EventPtr &row : Biz::RawEventsBiz().list(false))
+            count += (row->getFlag() & RawEventsListModel::CONFIRMED_FLAG) ? 0 : 1;
+        return count;
+    };
+    const int waiting = unconfirmed();
     const int before = events().rowCount();
     press(80, EventGenerator::EVT_GEN_TYPE_START_LINE);
     QTRY_VERIFY2(m_recorder->messages().contains(QStringLiteral("Timing input not handled: kept for replay")),
@@ -225,6 +234,8 @@ void TestTrainingLightLine::refusedStoreStaysInTheJournalAndTheRowsAreRebuilt()
     // Rebuilt from the race: nobody was started, row 0 still waits.
     QTRY_COMPARE(rows(), QStringLiteral("4/1 3/8 2/8 -/1 -/1 -/1"));
     QCOMPARE(events().rowCount(), before);
+    // The input stays in the journal for the next opening.
+    QVERIFY(unconfirmed() > waiting);
 }
 
 template struct DravoTest::Registration<TestTrainingLightLine>;
