@@ -34,6 +34,7 @@
 #include <QSqlQuery>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
 
 using namespace Wenlo::Vek3;
@@ -56,6 +57,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void threeRunnersStartedLappedAndStopped();
+    void rowsAreFreeWhileAStopIsStored();
     void refusedStoreStaysInTheJournalAndTheRowsAreRebuilt();
 
 private:
@@ -200,6 +202,27 @@ void TestTrainingLightLine::threeRunnersStartedLappedAndStopped()
     QTRY_COMPARE(rows(), QStringLiteral("4/1 3/8 2/8 -/1 -/1 -/1"));
 }
 
+void TestTrainingLightLine::rowsAreFreeWhileAStopIsStored()
+{
+    // The store waits for this thread; the page's canMove and move take the
+    // rows' mutex here meanwhile.
+    std::atomic<int> stores{0};
+    std::atomic<int> blocked{0};
+    events().setAppendObserver(this, [&](int, const EventPtr &) {
+        ++stores;
+        if (!program().rowsMutex.tryLock(2000)) {
+            ++blocked;
+            return;
+        }
+        program().rowsMutex.unlock();
+    });
+    press(85, EventGenerator::EVT_GEN_TYPE_STOP_LINE);
+    QTRY_COMPARE(rows(), QStringLiteral("4/1 3/8 2/96 -/1 -/1 -/1"));
+    events().setAppendObserver(this, {});
+    QVERIFY(stores > 0);
+    QCOMPARE(int(blocked), 0);
+}
+
 void TestTrainingLightLine::refusedStoreStaysInTheJournalAndTheRowsAreRebuilt()
 {
     // Another program locks the race file's events.
@@ -225,17 +248,18 @@ void TestTrainingLightLine::refusedStoreStaysInTheJournalAndTheRowsAreRebuilt()
             count += (row->getFlag() & RawEventsListModel::CONFIRMED_FLAG) ? 0 : 1;
         return count;
     };
-    const int waiting = unconfirmed();
+    // Every input so far was handled and confirmed.
+    QTRY_COMPARE(unconfirmed(), 0);
     const int before = events().rowCount();
-    press(80, EventGenerator::EVT_GEN_TYPE_START_LINE);
+    press(90, EventGenerator::EVT_GEN_TYPE_START_LINE);
     QTRY_VERIFY2(m_recorder->messages().contains(QStringLiteral("Timing input not handled: kept for replay")),
                  qPrintable(m_recorder->messages().join(QLatin1Char('|'))));
     QVERIFY(exec(QStringLiteral("DROP TRIGGER refuseEvents")));
     // Rebuilt from the race: nobody was started, row 0 still waits.
-    QTRY_COMPARE(rows(), QStringLiteral("4/1 3/8 2/8 -/1 -/1 -/1"));
+    QTRY_COMPARE(rows(), QStringLiteral("4/1 3/8 2/96 -/1 -/1 -/1"));
     QCOMPARE(events().rowCount(), before);
     // The input stays in the journal for the next opening.
-    QVERIFY(unconfirmed() > waiting);
+    QTRY_COMPARE(unconfirmed(), 1);
 }
 
 template struct DravoTest::Registration<TestTrainingLightLine>;
