@@ -28,7 +28,6 @@ namespace {
 
 constexpr int LAST_ROW = TrainingLightThread::ROW_COUNT - 1;
 constexpr int FREE_BIT = 1;
-constexpr int ON_COURSE = TLEnum::STATUS_RUNNING | TLEnum::STATUS_SHOW_LAP;
 constexpr qint64 AUTOMATIC_DNF_FLAGS = STOP_BIT_FLAG | NA_FLAG | AUTO_FLAG;
 constexpr qint64 DECLARED_DNF_FLAGS = STOP_BIT_FLAG | NA_FLAG;
 constexpr uint DNF_LINE = 3;
@@ -277,11 +276,6 @@ bool TrainingLightThread::isLowestOccupiedRow(int index) const
             return false;
     }
     return true;
-}
-
-bool TrainingLightThread::isRowOnCourse(int index) const
-{
-    return validRow(index) && (row(index).status & ON_COURSE);
 }
 
 } // namespace UI

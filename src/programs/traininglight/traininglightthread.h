@@ -192,7 +192,6 @@ private:
     // Row 0 takes bib's next run; false with "No race available!".
     bool takeBibIntoRowZero(int bibNumber);
     void noRaceAvailable();
-    bool isRowOnCourse(int row) const;
     // The stored event onto the row that holds before's athlete now.
     void keepOnRow(int row, const Row &before, const EventPtr &stored, bool isStart);
     EventsListModelEx *eventsModel() const;
