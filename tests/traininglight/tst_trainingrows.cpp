@@ -16,6 +16,7 @@
 #include "race/runningrace.h"
 
 #include <QSignalSpy>
+#include <QUuid>
 #include <QtTest>
 
 #include <functional>
@@ -36,7 +37,7 @@ constexpr int FREE = TLEnum::STATUS_CLEARED;
 
 EventPtr passage(qint64 bib, qint64 channel, qint64 seconds)
 {
-    EventPtr event(new Entities::Event);
+    auto event = EventPtr::create(QUuid::createUuid().toString(QUuid::WithoutBraces));
     event->setBibNumber(bib);
     event->setRun(1);
     event->setLogicalChannel(channel);
@@ -77,6 +78,7 @@ private slots:
     void nothingWithoutAWorker();
     void infoOfARun();
     void infoWithoutAStartStaysOnTheRow();
+    void swappedStopsAreWrittenToTheRaceFile();
 
 private:
     PrgTrainingLight &program() { return *m_open->race()->prgTrainingLight; }
@@ -151,6 +153,19 @@ void TestTrainingRows::moves()
 
     m_rows->rows = {};
     table(m_rows->rows);
+    // The rows' events are the race's: a move writes the stops it moves.
+    EventsListModelEx &events = *race().eventsModel;
+    for (TrainingLightThread::Row &row : m_rows->rows) {
+        const bool single = row.lastEvent == row.startEvent;
+        for (EventPtr *event : {&row.startEvent, &row.lastEvent}) {
+            if (!*event || (single && event == &row.lastEvent))
+                continue;
+            (*event)->setidRace(race().race());
+            *event = events.add(*event);
+        }
+        if (single)
+            row.lastEvent = row.startEvent;
+    }
     const int before = m_rows->rows[std::size_t(from)].bibNumber.value_or(0);
     QCOMPARE(program().canMove(from), movable);
     program().move(from, to);
@@ -209,6 +224,34 @@ void TestTrainingRows::infoWithoutAStartStaysOnTheRow()
     QCOMPARE(infos.count(), 1);
     QCOMPARE(m_rows->row(2).info, QStringLiteral("Warm-up"));
     QCOMPARE(program().getInfo(31, 2), QString());
+}
+
+void TestTrainingRows::swappedStopsAreWrittenToTheRaceFile()
+{
+    EventsListModelEx &events = *race().eventsModel;
+    const auto stored = [&](qint64 bib, qint64 channel, qint64 seconds) {
+        return events.add(RaceTest::makeEvent(race(), bib, 1, channel, seconds * SECOND,
+                                              channel == Vek3Enum::QSTART ? 1 : 4));
+    };
+    // Two finished runners whose stops the operator exchanges.
+    m_rows->rows = {};
+    TrainingLightThread::Row &first = m_rows->rows[1];
+    first = runner(41, STOP, 10, 50);
+    first.startEvent = stored(41, Vek3Enum::QSTART, 10);
+    first.lastEvent = stored(41, Vek3Enum::QSTOP, 50);
+    TrainingLightThread::Row &second = m_rows->rows[2];
+    second = runner(42, STOP_TO_PRN, 5, 45);
+    second.startEvent = stored(42, Vek3Enum::QSTART, 5);
+    second.lastEvent = stored(42, Vek3Enum::QSTOP, 45);
+    QVERIFY(first.lastEvent && second.lastEvent);
+
+    program().move(1, 2);
+    // What a reopening reads: the race file's stops under their new bibs.
+    const EventPtr stop41 = events.findEvent(QVariant(), 41, 1, Vek3Enum::QSTOP, EventPtr());
+    const EventPtr stop42 = events.findEvent(QVariant(), 42, 1, Vek3Enum::QSTOP, EventPtr());
+    QVERIFY(stop41 && stop42);
+    QCOMPARE(*stop41->getTicks(), 45 * SECOND);
+    QCOMPARE(*stop42->getTicks(), 50 * SECOND);
 }
 
 template struct DravoTest::Registration<TestTrainingRows>;

@@ -85,6 +85,7 @@ public:
 
     // The scheduler the program arms its events on; null: the Application's.
     void useCyclicHandler(CyclicHandlerEx *handler) { cyclicHandler = handler; }
+    CyclicHandlerEx *scheduler() const { return cyclicHandler; }
 
     // what the models and links ask
     bool showsStartInfo() const override { return isShowInfo; }

@@ -4,10 +4,13 @@
 #include "app/jsontext.h"
 #include "app/queuemessage.h"
 #include "app/utils.h"
+#include "database/dbsession.h"
 #include "entities/tlenum.h"
 #include "entities/vek3enum.h"
 #include "entities/wenloexception.h"
 #include "intake/keycontrol.h"
+#include "intake/raweventslistmodel.h"
+#include "models/eventslistmodelex.h"
 #include "programs/traininglight/prgtraininglight.h"
 #include "programs/traininglight/traininglightlogging.h"
 #include "race/runningrace.h"
@@ -16,6 +19,9 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QMutexLocker>
+#include <QThread>
+
+#include <vector>
 
 #include <utility>
 
@@ -28,6 +34,8 @@ namespace {
 constexpr int WAKE_ONLY = -1;
 constexpr int INPUT_WAITS = 11;
 constexpr int RELOAD = 13;
+constexpr int NOT_HANDLED_MS = 3000;
+const char *const NOTICE_COLOUR = "#d29730";
 const char *const LOOP_FUNCTION = "Wenlo::Vek3::UI::TrainingLightThread::crnTrainingLight";
 
 bool validRow(int row)
@@ -59,6 +67,12 @@ TrainingLightThread::TrainingLightThread(PrgTrainingLight *program, QObject *for
                       << connect(this, &TrainingLightThread::statusChanged, m_program,
                                  &PrgTrainingLight::statusChanged);
     }
+    if (RunningRace *open = race()) {
+        if (open->isNewRace() == Vek3Enum::RECALLED_RACE)
+            loadRows();
+    }
+    for (int index = 0; index < ROW_COUNT; ++index)
+        emitRowTextsEmpty(index);
     if (const QSharedPointer<Application> application = applicationPointer)
         m_connections << connect(application.data(), &Application::eventReceived, this,
                                  &TrainingLightThread::eventReceived, Qt::DirectConnection);
@@ -108,10 +122,9 @@ void TrainingLightThread::crnTrainingLight()
 {
     qCDebug(lcTrainingLight).noquote() << QStringLiteral("********TrainingLightThread process********");
     try {
-        // The hand-over flags the program set before it made the worker.
         RunningRace *open = race();
-        if (open)
-            open->isJustOpened = false;
+        if (open && open->isJustOpened)
+            initNewRace();
         if (open && open->isExitProgram())
             reloadSettings();
     } catch (const std::exception &e) {
@@ -133,31 +146,56 @@ void TrainingLightThread::runPass()
     m_isWaiting = isPaused();
     const bool goOn = gate().wait(0);
     m_isWaiting = false;
-    if (!goOn)
+    if (!goOn || isQuit())
         return;
+    settleHeld();
+    const boost::optional<QueueMessage> message = Utils::takeMessage(QUEUE, MESSAGE_WAIT_MS);
     if (isQuit())
         return;
-    const boost::optional<QueueMessage> message = Utils::takeMessage(QUEUE, MESSAGE_WAIT_MS);
-    if (!message || isQuit())
-        return;
-    handleMessage(*message);
+    m_skipPeriodic = false;
+    if (message)
+        handleMessage(*message);
+    if (!m_skipPeriodic)
+        periodic();
 }
 
 void TrainingLightThread::handleMessage(const QueueMessage &message)
 {
     qCDebug(lcTrainingLight).noquote() << QStringLiteral("trainingLightThread takes code %1").arg(message.code);
-    if (message.code == RELOAD)
+    if (message.code == RELOAD) {
         reloadSettings();
-    // Codes 11 and -1 take the earliest buffered impulse once the worker
-    // handles impulses; until then they stay buffered. Other codes: nothing.
+        return;
+    }
+    if (message.code != INPUT_WAITS && message.code != WAKE_ONLY)
+        return;
+    EventPtr impulse;
+    const boost::optional<int> buffer = RawEventsListModel::takeEarliestEvent(impulse);
+    if (!buffer || !impulse)
+        return;
+    // Held before it is handled: a pass that throws leaves it unsettled.
+    m_held = impulse;
+    m_heldSettled = false;
+    m_heldSettled = handleImpulse(*buffer, impulse);
+    qCDebug(lcTrainingLight).noquote()
+        << QStringLiteral("trainingLightThread handled an input of buffer %1: %2").arg(*buffer).arg(m_heldSettled);
 }
 
-void TrainingLightThread::reloadSettings()
+void TrainingLightThread::settleHeld()
 {
-    if (RunningRace *open = race())
-        open->setIsExitProgram(false);
-    for (int index = 0; index < ROW_COUNT; ++index)
-        displayRow(index);
+    if (!m_held)
+        return;
+    const EventPtr held = std::exchange(m_held, EventPtr());
+    if (m_heldSettled) {
+        if (EventsListModelEx *events = eventsModel())
+            events->confirmEvent(held);
+        return;
+    }
+    // Kept in the input journal for a replay; the rows may be half-moved.
+    qCWarning(lcTrainingLight).noquote()
+        << QStringLiteral("trainingLightThread could not handle the input %1").arg(held->getidEvent().toString());
+    Utils::showInfoMessage(tr("Timing input not handled: kept for replay"), NOT_HANDLED_MS,
+                           QLatin1String(NOTICE_COLOUR));
+    Utils::postMessage(QUEUE, RELOAD);
 }
 
 TrainingLightThread::Row TrainingLightThread::row(int index) const
@@ -216,53 +254,64 @@ void TrainingLightThread::swapRows(int rowA, int rowB, bool notify)
 
 void TrainingLightThread::swapStopEvents(int rowA, int rowB)
 {
-    if (!validRow(rowA) || !validRow(rowB) || !m_program)
+    EventsListModelEx *events = eventsModel();
+    if (!validRow(rowA) || !validRow(rowB) || !m_program || !events)
         return;
     const auto isStop = [](const EventPtr &event) {
         return event && event->getLogicalChannel() == Vek3Enum::QSTOP;
     };
+    if (QThread::currentThread() != events->thread()) {
+        QMetaObject::invokeMethod(
+            events, [&] { swapStopEvents(rowA, rowB); }, Qt::BlockingQueuedConnection);
+        return;
+    }
     {
         QMutexLocker lock(&m_program->rowsMutex);
         Row &a = rows[std::size_t(rowA)];
         Row &b = rows[std::size_t(rowB)];
-        // A stop keeps following its athlete: it takes the other row's bib.
+        // A stop keeps following its row: it takes the other row's bib, both
+        // written together so that a reload finds them where they are shown.
+        struct Move
+        {
+            EventPtr *slot;
+            EventPtr original;
+            qint64 bibBefore;
+            qint64 bibAfter;
+        };
+        std::vector<Move> moves;
         if (isStop(a.lastEvent))
-            a.lastEvent->setBibNumber(b.bibNumber.value_or(0));
+            moves.push_back({&a.lastEvent, a.lastEvent, a.lastEvent->getBibNumber(), qint64(b.bibNumber.value_or(0))});
         if (isStop(b.lastEvent))
-            b.lastEvent->setBibNumber(a.bibNumber.value_or(0));
+            moves.push_back({&b.lastEvent, b.lastEvent, b.lastEvent->getBibNumber(), qint64(a.bibNumber.value_or(0))});
+        bool written = true;
+        {
+            Dal_QxORM::DbSession session;
+            for (Move &move : moves) {
+                EventsListModelEx::EventChange change;
+                change.bibNumber = move.bibAfter;
+                // A race that keeps history gives the slot the changed copy.
+                written = written && events->modifyEvent(*move.slot, change);
+            }
+            if (written) {
+                session.commit();
+            } else {
+                session.rollback();
+                for (const Move &move : moves) {
+                    move.original->setBibNumber(move.bibBefore);
+                    *move.slot = move.original;
+                }
+            }
+        }
+        if (!written) {
+            qCWarning(lcTrainingLight).noquote() << QStringLiteral("trainingLightThread could not move the stops");
+            return;
+        }
         std::swap(a.lastEvent, b.lastEvent);
     }
     for (const int index : {rowA, rowB}) {
         if (isStop(row(index).lastEvent))
             refreshRow(index, false);
     }
-}
-
-void TrainingLightThread::displayRow(int index)
-{
-    if (!validRow(index))
-        return;
-    const Row shown = row(index);
-    if (!shown.bibNumber || (index > 0 && (shown.status & TLEnum::STATUS_CLEARED))) {
-        for (auto signal : {&TrainingLightThread::bibNumberChanged, &TrainingLightThread::runChanged,
-                            &TrainingLightThread::timeChanged, &TrainingLightThread::lapDataChanged,
-                            &TrainingLightThread::speedDataChanged, &TrainingLightThread::infoChanged})
-            emit(this->*signal)(index, QString());
-        return;
-    }
-    emit bibNumberChanged(index, numberText(shown.bibNumber));
-    emit infoChanged(index, shown.info);
-    emit runChanged(index, numberText(shown.run));
-}
-
-void TrainingLightThread::refreshRow(int index, bool)
-{
-    if (!validRow(index))
-        return;
-    const Row shown = row(index);
-    emit bibNumberChanged(index, numberText(shown.bibNumber));
-    emit runChanged(index, numberText(shown.run));
-    emit infoChanged(index, shown.info);
 }
 
 QString TrainingLightThread::makeInfoExtra(const QString &info, const boost::optional<QString> &extra)
@@ -279,6 +328,12 @@ QString TrainingLightThread::makeInfoExtra(const QString &info, const boost::opt
 QString TrainingLightThread::numberText(const boost::optional<int> &number)
 {
     return number ? QString::number(*number) : QString();
+}
+
+EventsListModelEx *TrainingLightThread::eventsModel() const
+{
+    RunningRace *open = race();
+    return open ? open->eventsModel : nullptr;
 }
 
 RunningRace *TrainingLightThread::race() const

@@ -4,15 +4,20 @@
 // loop that takes the messages of queue 3. The loop is LoopWorker's: it starts
 // paused on its gate; pause, resume and quit act on the gate; each pass runs
 // the thread's queued slots, waits while paused, then waits at most 50 ms for
-// a message. An exception in a pass is logged and the loop goes on. Impulses
-// stay in the raw-event buffers until the worker assigns them to rows.
+// a message, takes at most one impulse and runs the periodic part. An
+// exception in a pass is logged and the loop goes on. An impulse is confirmed
+// to the input journal at the next pass only when it was stored, skipped or
+// dropped on purpose; any other stays in the journal, the operator is told
+// and the rows are rebuilt (code 13).
 //
 // Thread rules: constructed on the GUI thread and moved to its own thread,
 // where process runs the loop. quitHandler and eventReceived run on the
 // emitting thread (direct connections) and only set flags, wake and post.
 // The rows are guarded by the program's recursive rowsMutex; the row
-// operations take it and may be called from the program's thread too. Lock
-// order: runningTimeMutex before rowsMutex, never the other way.
+// operations take it and may be called from the program's thread too. It is
+// never held across a store or any other call that waits for another thread
+// (the GUI thread's canMove and move take it). Lock order: runningTimeMutex
+// before rowsMutex, never the other way.
 
 #include "app/loopworker.h"
 #include "entities/entityptr.h"
@@ -34,8 +39,10 @@ namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
+class EventsListModelEx;
 class KeyControl;
 class PrgTrainingLight;
+struct Result;
 class RunningRace;
 struct QueueMessage;
 
@@ -101,6 +108,43 @@ public:
     void refreshRow(int row, bool isNew);
     // The Extra text of a start: extra's JSON object with "Info" set to info.
     static QString makeInfoExtra(const QString &info, const boost::optional<QString> &extra);
+    // The board shows the running time of the earliest start on course, or
+    // the athlete waiting in row 0 when nobody runs.
+    void updateDisplayboard();
+
+    // --- the impulses and the periodic part (traininglightimpulses.cpp).
+    // Each handler answers whether the impulse is settled: stored, skipped,
+    // or dropped on purpose; an unsettled one stays in the input journal.
+    enum Buffer { START_BUFFER = 0, STOP_BUFFER = 1, LAP_BUFFER = 2 };
+    bool handleImpulse(int buffer, const EventPtr &impulse);
+    bool handleStart(const EventPtr &impulse);
+    bool handleStop(const EventPtr &impulse);
+    bool handleLap(const EventPtr &impulse);
+    // Start confirmation, lap and stop windows, the automatic DNF; only while
+    // the page holds no edit.
+    void periodic();
+
+    // --- start-up and reload (traininglightstartup.cpp)
+    void initNewRace();
+    // The rows again from the race's events and stored rows (code 13).
+    void reloadSettings();
+    // "BibNumberRow<n>" and "RunRow<n>" into the rows; nothing emitted.
+    void loadRows();
+    // The stop channel's reference plus its upper tolerance; 0: no limit.
+    qint64 longestRunningTime() const;
+
+    // --- row operations (traininglightrowops.cpp), over the row count
+    void pushRowsDown();
+    void copyRow(int from, int to, bool notify);
+    void clearRow(int row, bool restoreToTop);
+    EventPtr storeRowEvent(int row, qint64 logicalChannel, const EventPtr &impulse, qint64 flags);
+    EventPtr storeRowPassage(int row, qint64 logicalChannel, const boost::optional<qint64> &ticks, qint64 flags);
+    EventPtr storeDNF(int row, bool isAutomatic);
+    void doDeclareDNF(int row, bool isAutomatic);
+    // Row 0 takes the next athlete; false, and row 0 unchanged, without one.
+    bool prepareNextStart();
+    bool isOutOfReferenceWindow(int row, const EventPtr &impulse) const;
+    bool isLowestOccupiedRow(int row) const;
 
     // The table, guarded by the program's rowsMutex (recursive).
     std::array<Row, ROW_COUNT> rows;
@@ -135,8 +179,25 @@ private:
     void crnTrainingLight();
     void runPass();
     void handleMessage(const QueueMessage &message);
-    // Code 13: the program's settings and the rows again.
-    void reloadSettings();
+    // The impulse taken by the previous pass: confirmed when settled; else it
+    // stays in the journal, the operator is told and the rows are rebuilt.
+    void settleHeld();
+    // The athlete's times after a stop, as the program prints them.
+    void printStopTimes(int bibNumber, int run, const Result &result);
+    // A late stop of the device link that replaces an automatic DNF; true
+    // when it was handled (stored or dropped).
+    bool replacesAutomaticDnf(const EventPtr &impulse);
+    // Stores the stop for a row found by the normal stop rules.
+    void stopRow(int row, bool pushed, const EventPtr &impulse);
+    // Row 0 takes bib's next run; false with "No race available!".
+    bool takeBibIntoRowZero(int bibNumber);
+    void noRaceAvailable();
+    // The stored event onto the row that holds before's athlete now.
+    void keepOnRow(int row, const Row &before, const EventPtr &stored, bool isStart);
+    EventsListModelEx *eventsModel() const;
+    static bool isBibOf(const EventPtr &event, const boost::optional<int> &bib);
+    Result eventTimes(const EventPtr &event);
+    void emitRowTextsEmpty(int row);
     // Bib and run of a row as the page shows them.
     static QString numberText(const boost::optional<int> &number);
     RunningRace *race() const;
@@ -146,6 +207,11 @@ private:
     std::unique_ptr<KeyControl> m_keyControl;
     QList<QMetaObject::Connection> m_connections;
     std::atomic<bool> m_isWaiting{false};
+    // The impulse of the previous pass and whether it was settled.
+    EventPtr m_held;
+    bool m_heldSettled = false;
+    // A start the start light took ends the pass without its periodic part.
+    bool m_skipPeriodic = false;
 };
 
 } // namespace UI

@@ -1,0 +1,288 @@
+// TrainingLightThread: the texts of a row, the outputs of a new passage and
+// the displayboard's running time.
+
+#include "programs/traininglight/traininglightthread.h"
+
+#include "boards/runningdisplayboard.h"
+#include "entities/tlenum.h"
+#include "entities/vek3enum.h"
+#include "entities/wenloexception.h"
+#include "links/serial.h"
+#include "models/eventflagbits.h"
+#include "models/eventslistmodelex.h"
+#include "models/rankingslistmodelex.h"
+#include "models/result.h"
+#include "models/startinglistslistmodelex.h"
+#include "printouts/printer.h"
+#include "programs/traininglight/prgtraininglight.h"
+#include "race/datetime.h"
+#include "race/runningrace.h"
+
+#include <QMutexLocker>
+
+namespace Wenlo {
+namespace Vek3 {
+namespace UI {
+
+using namespace EventBits;
+
+namespace {
+
+constexpr int TO_CLEAR_BITS = 3;
+constexpr int SHOWS_PASSAGE = 112;
+constexpr int SHOWS_STOP = 96;
+constexpr int ON_COURSE = TLEnum::STATUS_RUNNING | TLEnum::STATUS_SHOW_LAP;
+constexpr int BOARD_RUNNING = 512;
+constexpr int BOARD_RELEASE = 513;
+constexpr int BOARD_PASSAGE = 128;
+constexpr int BOARD_WAITING = 37;
+constexpr uint PASSAGE_LINE = 0;
+constexpr uint DNF_LINE = 3;
+constexpr uint WITH_OPTION = 1;
+
+using OptionalUint = RunningDisplayboard::OptionalUint;
+
+OptionalUint unsignedBib(const boost::optional<int> &bib)
+{
+    return bib ? OptionalUint(uint(*bib)) : OptionalUint();
+}
+
+} // namespace
+
+void TrainingLightThread::displayRow(int index)
+{
+    if (index < 0 || index >= ROW_COUNT || !m_program)
+        return;
+    Row shown = row(index);
+    if (!shown.bibNumber || (index > 0 && (shown.status & TLEnum::STATUS_CLEARED))) {
+        emitRowTextsEmpty(index);
+        return;
+    }
+    emit bibNumberChanged(index, numberText(shown.bibNumber));
+    emit infoChanged(index, shown.info);
+    RunningRace *open = race();
+    EventsListModelEx *events = eventsModel();
+    const bool toClear = (shown.status & TO_CLEAR_BITS) == TO_CLEAR_BITS;
+    if (toClear && events) {
+        const bool noList = !open || !open->startingListModel || open->startingListModel->rowCount() == 0;
+        if (noList || !shown.run
+            || events->findStart(QVariant(), *shown.bibNumber, *shown.run, EventPtr(), false, false)) {
+            shown.run = int(events->getNextRun(uint(*shown.bibNumber), 1, EventPtr(), Vek3Enum::QNO_LOGICAL_CHANNEL));
+        }
+    }
+    emit runChanged(index, numberText(shown.run));
+    if (open && events && open->displayMode() == Vek3Enum::SHOW_TOTAL && shown.run && *shown.run > 1) {
+        if (!shown.baseTime)
+            events->calcBaseTime(*shown.bibNumber, uint(*shown.run), EventPtr(), int(open->bestTimeOfRuns()),
+                                 shown.baseTime);
+    } else {
+        shown.baseTime = boost::none;
+    }
+    {
+        QMutexLocker lock(&m_program->rowsMutex);
+        Row &kept = rows[std::size_t(index)];
+        if (kept.bibNumber == shown.bibNumber) {
+            kept.run = shown.run;
+            kept.baseTime = shown.baseTime;
+        }
+    }
+    if (!toClear) {
+        refreshRow(index, false);
+        return;
+    }
+    if (shown.status != TLEnum::STATUS_TO_CLEAR_NO_TIME)
+        emit timeChanged(index, DateTime::displayNetTime(shown.baseTime.value_or(0)));
+    emit lapDataChanged(index, QString());
+    emit speedDataChanged(index, QString());
+    emit infoChanged(index, QString());
+    setRowStatus(index, TLEnum::STATUS_CLEARED);
+}
+
+void TrainingLightThread::refreshRow(int index, bool isNew)
+{
+    if (index < 0 || index >= ROW_COUNT || !m_program)
+        return;
+    const Row shown = row(index);
+    if (!shown.bibNumber || !shown.run)
+        throw Exceptions::WenloException(QStringLiteral("Row %1 has no athlete").arg(index));
+    emit bibNumberChanged(index, numberText(shown.bibNumber));
+    emit runChanged(index, numberText(shown.run));
+    emit infoChanged(index, shown.info);
+    if (!shown.lastEvent) {
+        emit lapDataChanged(index, QString());
+        emit speedDataChanged(index, QString());
+        emit stopRankChanged(index, QString());
+        return;
+    }
+    RunningRace *open = race();
+    Serial *serial = open ? open->serial : nullptr;
+    Printer *printer = open ? open->printer : nullptr;
+    RunningDisplayboard *board = open ? open->displayboard.load() : nullptr;
+    Result result = eventTimes(shown.lastEvent);
+    const int bib = *shown.bibNumber;
+    const int run = *shown.run;
+    if (shown.lastEvent->getFlag() & NA_FLAG) {
+        emit timeChanged(index, tr("DNF"));
+        emit lapDataChanged(index, QString());
+        emit speedDataChanged(index, QString());
+        if (!isNew)
+            return;
+        if (board) {
+            const RunningDisplayboard::Shown onBoard = board->shown.get();
+            if (onBoard.bib == shown.bibNumber && onBoard.run == run && isLowestOccupiedRow(index))
+                board->discardQueuedCommands(uint(bib), run, boost::none, true);
+        }
+        if (serial)
+            serial->serialOutEvent(true, true, shown.lastEvent, 'A', 0);
+        if (printer)
+            printer->printEvent(shown.lastEvent, DNF_LINE, WITH_OPTION);
+        return;
+    }
+    const uint format = (open ? open->timePrecision() : 0) | Vek3Enum::QFMT_RUNNING;
+    const bool onlySeconds = open && open->isOnlySeconds();
+    const auto precisionTime = [&](qint64 ticks) { return DateTime::displayTime(ticks, format, onlySeconds); };
+    const bool isStop = result.LogicalChannel == Vek3Enum::QSTOP;
+    QString lapData;
+    if (result.LapTime) {
+        const QString prefix = isStop ? tr("LAP F", "Final Lap") + QLatin1Char(' ')
+                                      : tr("LAP") + QLatin1Char(' ') + QString::number(result.LogicalChannel)
+                + QLatin1Char(' ');
+        lapData = prefix + precisionTime(*result.LapTime) + QLatin1Char(' ');
+    }
+    emit lapDataChanged(index, lapData);
+    const Vek3Enum::DisplayMode mode = open ? open->displayMode() : Vek3Enum::SHOW_MANCHE;
+    if (shown.status & SHOWS_PASSAGE) {
+        const boost::optional<qint64> time = mode != Vek3Enum::SHOW_MANCHE ? result.TotalTime : result.RunTime;
+        emit timeChanged(index, time ? precisionTime(*time) : QString());
+        if (shown.status & SHOWS_STOP) {
+            RankingsListModelEx *rankings = open ? open->realTimeRankingModel : nullptr;
+            const int rank = rankings ? rankings->rankDisplay(result, int(mode)) : 0;
+            emit stopRankChanged(index, rank != 0 ? QString::number(rank) : QString());
+        }
+    }
+    QString speedData;
+    const QString unit = open ? open->getSpeedString() : QString();
+    const auto addSpeed = [&](const QString &label, const boost::optional<double> &speed) {
+        if (speed)
+            speedData += label + QLatin1Char(' ') + QString::number(*speed, 'f', 1) + unit + QLatin1Char(' ');
+    };
+    // The times fill the speed since the start as AverageSpeedStSp and the
+    // lap's speed as AverageSpeed.
+    addSpeed(tr("SR", "Radio Speed"), result.RadioSpeed);
+    addSpeed(tr("SA", "Average Speed"), result.AverageSpeedStSp);
+    addSpeed(tr("SL", "Lap Speed"), result.AverageSpeed);
+    emit speedDataChanged(index, speedData);
+    if (!isNew)
+        return;
+    if (serial)
+        serial->serialOutEvent(true, true, shown.lastEvent, '0', 0);
+    if (printer)
+        printer->printEvent(shown.lastEvent, PASSAGE_LINE, 0);
+    const auto boardCommands = [&](int logicalChannel) {
+        if (!board)
+            return;
+        const RunningDisplayboard::Shown onBoard = board->shown.get();
+        board->putCommand(0, BOARD_RELEASE, unsignedBib(onBoard.bib), onBoard.run, Vek3Enum::QNO_LOGICAL_CHANNEL,
+                          Vek3Enum::NO_DISPLAY_MODE, boost::none, boost::none, boost::none, true);
+        board->putCommand(0, BOARD_PASSAGE, OptionalUint(uint(bib)), run, logicalChannel, int(mode),
+                          OptionalUint(board->stopPause.load()), OptionalUint(board->lapPause.load()), boost::none,
+                          true);
+    };
+    const bool printAll = m_program->isPrintAllNetTimesAtStop;
+    if (isStop) {
+        printStopTimes(bib, run, result);
+        if (board)
+            board->discardQueuedCommands(uint(bib), run, boost::none, true);
+        boardCommands(int(result.LogicalChannel));
+    } else {
+        if (!printAll && printer)
+            printer->printTimeResult(uint(bib), 0, result);
+        if (isLowestOccupiedRow(index))
+            boardCommands(int(result.LogicalChannel));
+    }
+    updateDisplayboard();
+}
+
+void TrainingLightThread::printStopTimes(int bib, int run, const Result &result)
+{
+    Printer *printer = race() ? race()->printer : nullptr;
+    if (!printer)
+        return;
+    if (m_program->isPrintAllNetTimesAtStop)
+        printer->printRunResult(uint(bib), uint(run), true);
+    else
+        printer->printTimeResult(uint(bib), 1, result);
+}
+
+void TrainingLightThread::updateDisplayboard()
+{
+    RunningRace *open = race();
+    RunningDisplayboard *board = open ? open->displayboard.load() : nullptr;
+    if (!board || !m_program)
+        return;
+    int lowest = -1;
+    Row runner;
+    Row top;
+    {
+        QMutexLocker lock(&m_program->rowsMutex);
+        for (int r = ROW_COUNT - 1; r >= 0 && lowest < 0; --r) {
+            if (rows[std::size_t(r)].status & ON_COURSE) {
+                lowest = r;
+                runner = rows[std::size_t(r)];
+            }
+        }
+        top = rows[0];
+    }
+    const DisplayboardCommand current = board->currentCommand(0);
+    const auto boardShows = [&](int code, const Row &athlete) {
+        const boost::optional<int> shownBib =
+            current.bibNumber ? boost::optional<int>(int(*current.bibNumber)) : boost::none;
+        return current.code == code && shownBib == athlete.bibNumber && current.run == athlete.run.value_or(0);
+    };
+    const RunningDisplayboard::Shown onBoard = board->shown.get();
+    const int mode = int(open->displayMode());
+    if (lowest >= 0) {
+        if (!boardShows(BOARD_RUNNING, runner)) {
+            if (!(runner.status & TLEnum::STATUS_SHOW_LAP))
+                board->discardQueuedCommands(unsignedBib(runner.bibNumber), runner.run, boost::none, true);
+            board->putCommand(0, BOARD_RELEASE, unsignedBib(onBoard.bib), onBoard.run, Vek3Enum::QNO_LOGICAL_CHANNEL,
+                              Vek3Enum::NO_DISPLAY_MODE, boost::none, boost::none, boost::none, true);
+            board->putCommand(0, BOARD_RUNNING, unsignedBib(runner.bibNumber), runner.run.value_or(0),
+                              Vek3Enum::QSTART, mode, boost::none, boost::none, boost::none, true);
+        }
+        open->runningTimeFlags[0] = true;
+        return;
+    }
+    if (boardShows(BOARD_WAITING, top))
+        return;
+    board->discardQueuedCommands(boost::none, boost::none, 0, false);
+    board->putCommand(0, BOARD_RELEASE, unsignedBib(onBoard.bib), onBoard.run, Vek3Enum::QNO_LOGICAL_CHANNEL,
+                      Vek3Enum::NO_DISPLAY_MODE, boost::none, boost::none, boost::none, true);
+    if (top.bibNumber && top.run)
+        board->putCommand(0, BOARD_WAITING, unsignedBib(top.bibNumber), *top.run, Vek3Enum::QSTART, mode, boost::none,
+                          boost::none, boost::none, true);
+}
+
+void TrainingLightThread::emitRowTextsEmpty(int index)
+{
+    for (auto signal : {&TrainingLightThread::bibNumberChanged, &TrainingLightThread::runChanged,
+                        &TrainingLightThread::timeChanged, &TrainingLightThread::lapDataChanged,
+                        &TrainingLightThread::speedDataChanged, &TrainingLightThread::infoChanged})
+        emit(this->*signal)(index, QString());
+}
+
+Result TrainingLightThread::eventTimes(const EventPtr &event)
+{
+    Result result;
+    EventsListModelEx *events = eventsModel();
+    const RunningRace *open = race();
+    if (!events || !event)
+        return result;
+    const boost::optional<int> bestRuns = open ? boost::optional<int>(int(open->bestTimeOfRuns())) : boost::none;
+    events->calcEventTimes(QVariant(), 0, 0, 0, event, true, result, nullptr, bestRuns, 0, false, true);
+    return result;
+}
+
+} // namespace UI
+} // namespace Vek3
+} // namespace Wenlo

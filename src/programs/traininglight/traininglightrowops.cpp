@@ -1,0 +1,283 @@
+// TrainingLightThread: the row operations, written over the row count. Each
+// takes the program's rowsMutex where it writes rows; none holds it across a
+// store, which waits for the events model's thread (the GUI thread, whose
+// canMove and move take the same mutex).
+
+#include "programs/traininglight/traininglightthread.h"
+
+#include "app/utils.h"
+#include "entities/tlenum.h"
+#include "entities/vek3enum.h"
+#include "links/serial.h"
+#include "models/eventflagbits.h"
+#include "models/eventslistmodelex.h"
+#include "printouts/printer.h"
+#include "programs/traininglight/prgtraininglight.h"
+#include "race/datetime.h"
+#include "race/runningrace.h"
+
+#include <QMutexLocker>
+
+namespace Wenlo {
+namespace Vek3 {
+namespace UI {
+
+using namespace EventBits;
+
+namespace {
+
+constexpr int LAST_ROW = TrainingLightThread::ROW_COUNT - 1;
+constexpr int FREE_BIT = 1;
+constexpr qint64 AUTOMATIC_DNF_FLAGS = STOP_BIT_FLAG | NA_FLAG | AUTO_FLAG;
+constexpr qint64 DECLARED_DNF_FLAGS = STOP_BIT_FLAG | NA_FLAG;
+constexpr uint DNF_LINE = 3;
+constexpr uint WITH_OPTION = 1;
+constexpr char DNF_REASON = 'A';
+constexpr int NO_RACE_MS = 3000;
+const char *const NOTICE_COLOUR = "#d29730";
+
+bool validRow(int row)
+{
+    return row >= 0 && row < TrainingLightThread::ROW_COUNT;
+}
+
+bool sameAthlete(const TrainingLightThread::Row &row, const boost::optional<int> &bib, const boost::optional<int> &run)
+{
+    return row.bibNumber == bib && row.run == run;
+}
+
+} // namespace
+
+void TrainingLightThread::pushRowsDown()
+{
+    QMutexLocker lock(&m_program->rowsMutex);
+    for (int r = LAST_ROW; r > 0; --r)
+        copyRow(r - 1, r, true);
+}
+
+void TrainingLightThread::copyRow(int from, int to, bool notify)
+{
+    if (!validRow(from) || !validRow(to) || !m_program)
+        return;
+    {
+        QMutexLocker lock(&m_program->rowsMutex);
+        rows[std::size_t(to)] = rows[std::size_t(from)];
+        storeRow(to);
+    }
+    if (!notify)
+        return;
+    displayRow(to);
+    setRowStatus(to, row(to).status);
+}
+
+void TrainingLightThread::clearRow(int index, bool restoreToTop)
+{
+    if (!validRow(index) || !m_program)
+        return;
+    QMutexLocker lock(&m_program->rowsMutex);
+    if (index == 0) {
+        Row &top = rows[0];
+        top.lastEvent.reset();
+        top.startEvent.reset();
+        setRowStatus(0, TLEnum::STATUS_CLEARED);
+        emit timeChanged(0, DateTime::displayNetTime(top.baseTime.value_or(0)));
+        storeRow(0);
+        return;
+    }
+    if (restoreToTop && index == 1 && (rows[0].status & FREE_BIT)) {
+        rows[0] = rows[1];
+        rows[0].lastEvent.reset();
+        rows[0].startEvent.reset();
+        setRowStatus(0, TLEnum::STATUS_CLEARED);
+        displayRow(0);
+    }
+    int last = LAST_ROW;
+    for (int r = index; r < LAST_ROW; ++r) {
+        if (rows[std::size_t(r)].status & FREE_BIT) {
+            last = r;
+            break;
+        }
+    }
+    for (int r = index; r < last; ++r)
+        rows[std::size_t(r)] = rows[std::size_t(r + 1)];
+    rows[std::size_t(last)] = Row();
+    setRowStatus(last, TLEnum::STATUS_CLEARED);
+    for (int r = index; r <= last; ++r)
+        displayRow(r);
+    storeRows();
+}
+
+TrainingLightThread::EventPtr TrainingLightThread::storeRowEvent(int index, qint64 logicalChannel,
+                                                                 const EventPtr &impulse, qint64 flags)
+{
+    EventsListModelEx *events = eventsModel();
+    if (!validRow(index) || !impulse || !events)
+        return EventPtr();
+    const Row before = row(index);
+    if (logicalChannel == Vek3Enum::QSTART)
+        impulse->setExtra(makeInfoExtra(before.info, boost::none));
+    if (!before.bibNumber || !before.run)
+        return EventPtr();
+    if (impulse->getLogicalChannel() != logicalChannel)
+        impulse->setLogicalChannel(logicalChannel);
+    const EventPtr stored = events->storeEvent(*before.bibNumber, impulse, *before.run, flags);
+    if (!stored)
+        return stored;
+    keepOnRow(index, before, stored, logicalChannel == Vek3Enum::QSTART);
+    return stored;
+}
+
+void TrainingLightThread::keepOnRow(int index, const Row &before, const EventPtr &stored, bool isStart)
+{
+    QMutexLocker lock(&m_program->rowsMutex);
+    // The operator may have moved the athlete while the store waited.
+    int target = -1;
+    for (int r = 0; r < ROW_COUNT; ++r) {
+        if (sameAthlete(rows[std::size_t(r)], before.bibNumber, before.run) && (target < 0 || r == index))
+            target = r;
+    }
+    if (target < 0)
+        return;
+    Row &written = rows[std::size_t(target)];
+    if (isStart)
+        written.startEvent = stored;
+    written.lastEvent = stored;
+}
+
+TrainingLightThread::EventPtr TrainingLightThread::storeRowPassage(int index, qint64 logicalChannel,
+                                                                   const boost::optional<qint64> &ticks,
+                                                                   qint64 flags)
+{
+    EventsListModelEx *events = eventsModel();
+    if (!validRow(index) || !events)
+        return EventPtr();
+    const Row before = row(index);
+    if (!before.bibNumber || !before.run)
+        return EventPtr();
+    const boost::optional<QString> extra = logicalChannel == Vek3Enum::QSTART
+        ? boost::optional<QString>(makeInfoExtra(before.info, boost::none))
+        : boost::none;
+    EventPtr stored;
+    events->store(stored, QVariant(), *before.bibNumber, *before.run, logicalChannel, Vek3Enum::QNO_PHYSICAL_CHANNEL,
+                  ticks, boost::none, boost::none, boost::none, boost::none, boost::none, flags, extra);
+    if (!stored)
+        return stored;
+    keepOnRow(index, before, stored, logicalChannel == Vek3Enum::QSTART);
+    return stored;
+}
+
+TrainingLightThread::EventPtr TrainingLightThread::storeDNF(int index, bool isAutomatic)
+{
+    EventsListModelEx *events = eventsModel();
+    if (!validRow(index) || !events)
+        return EventPtr();
+    setRowStatus(index, TLEnum::STATUS_DNF);
+    const Row runner = row(index);
+    qint64 now = 0;
+    DateTime::currentTicks(now);
+    boost::optional<qint64> ticks = now;
+    const qint64 longest = maxRunningTime;
+    const boost::optional<qint64> start = runner.startEvent ? runner.startEvent->getTicks() : boost::none;
+    if (longest != 0 && start && now - *start >= longest)
+        ticks = *start + longest;
+    if (runner.lastEvent && runner.lastEvent->getLogicalChannel() == Vek3Enum::QSTOP) {
+        EventPtr stop = runner.lastEvent;
+        events->annulEvent(stop, false);
+    }
+    const EventPtr dnf =
+        storeRowPassage(index, Vek3Enum::QSTOP, ticks, isAutomatic ? AUTOMATIC_DNF_FLAGS : DECLARED_DNF_FLAGS);
+    if (!dnf)
+        return dnf;
+    if (Serial *serial = race() ? race()->serial : nullptr)
+        serial->serialOutEvent(true, true, dnf, DNF_REASON, 0);
+    if (Printer *printer = race() ? race()->printer : nullptr)
+        printer->printEvent(dnf, DNF_LINE, WITH_OPTION);
+    return dnf;
+}
+
+void TrainingLightThread::doDeclareDNF(int index, bool isAutomatic)
+{
+    if (!validRow(index) || !row(index).startEvent)
+        return;
+    storeDNF(index, isAutomatic);
+    if (index > 0) {
+        clearRow(index, false);
+    } else {
+        setRowStatus(0, TLEnum::STATUS_TO_CLEAR);
+        prepareNextStart();
+    }
+    updateDisplayboard();
+}
+
+bool TrainingLightThread::prepareNextStart()
+{
+    EventsListModelEx *events = eventsModel();
+    RunningRace *open = race();
+    if (!events || !open)
+        return false;
+    const Row top = row(0);
+    const uint bib = events->nextStart(true, top.bibNumber, false, true, nullptr);
+    const uint run = events->getNextRun(bib, 1, EventPtr(), Vek3Enum::QNO_LOGICAL_CHANNEL);
+    if (run == 0) {
+        noRaceAvailable();
+        // A row 0 still holding the athlete pushed down would start or push
+        // that athlete again: it is left free without one.
+        QMutexLocker lock(&m_program->rowsMutex);
+        Row &stale = rows[0];
+        if (stale.startEvent) {
+            stale.bibNumber = boost::none;
+            stale.run = boost::none;
+            stale.baseTime = boost::none;
+            stale.startEvent.reset();
+            stale.lastEvent.reset();
+            stale.info.clear();
+            storeRow(0);
+            displayRow(0);
+        }
+        return false;
+    }
+    {
+        QMutexLocker lock(&m_program->rowsMutex);
+        Row &next = rows[0];
+        next.bibNumber = int(bib);
+        next.run = int(run);
+        next.baseTime = boost::none;
+        next.startEvent.reset();
+        next.lastEvent.reset();
+        next.info.clear();
+    }
+    open->setCurrentRun(int(run));
+    storeRow(0);
+    open->saveValue(QStringLiteral("CurrentBibNumber"), QString::number(bib));
+    displayRow(0);
+    return true;
+}
+
+void TrainingLightThread::noRaceAvailable()
+{
+    Utils::showInfoMessage(tr("No race available!"), NO_RACE_MS, QLatin1String(NOTICE_COLOUR));
+}
+
+bool TrainingLightThread::isOutOfReferenceWindow(int index, const EventPtr &impulse) const
+{
+    const RunningRace *open = race();
+    const Row runner = row(index);
+    if (!open || !impulse || !impulse->getTicks() || !runner.startEvent || !runner.startEvent->getTicks())
+        return false;
+    return !open->getLapReference(int(impulse->getLogicalChannel()),
+                                  *impulse->getTicks() - *runner.startEvent->getTicks());
+}
+
+bool TrainingLightThread::isLowestOccupiedRow(int index) const
+{
+    QMutexLocker lock(&m_program->rowsMutex);
+    for (int r = index + 1; r < ROW_COUNT; ++r) {
+        if (!(rows[std::size_t(r)].status & FREE_BIT))
+            return false;
+    }
+    return true;
+}
+
+} // namespace UI
+} // namespace Vek3
+} // namespace Wenlo

@@ -1,0 +1,267 @@
+// A training race timed end to end: the page loaded (offscreen), its worker
+// running on its thread, three runners started, lapped and stopped on the
+// event generator's keys with the clock stepped; what is stored, how the
+// rows move and what the serial outputs, the printer and the boards get.
+
+#include "testmain.h"
+
+#include "crossthreadspy.h"
+#include "eventrecorder.h"
+#include "openrace.h"
+#include "testpage.h"
+
+#include "app/application.h"
+#include "biz/raweventsbiz.h"
+#include "entities/event.h"
+#include "entities/tlenum.h"
+#include "entities/vek3enum.h"
+#include "intake/eventgenerator.h"
+#include "intake/raweventslistmodel.h"
+#include "models/eventflagbits.h"
+#include "models/eventslistmodelex.h"
+#include "orm/database.h"
+#include "programs/traininglight/prgtraininglight.h"
+#include "programs/traininglight/traininglightthread.h"
+#include "race/runningrace.h"
+#include "race/steppedtickclock.h"
+
+#include <QDateTime>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QtTest>
+
+#include <atomic>
+#include <memory>
+
+using namespace Wenlo::Vek3;
+using namespace Wenlo::Vek3::UI;
+using namespace Wenlo::Vek3::UI::EventBits;
+using EventPtr = TrainingLightThread::EventPtr;
+
+namespace {
+
+constexpr qint64 SECOND = 50000;
+const QByteArray PAGE = "import QtQuick 2.15\nimport \"qrc:/prgs/PrgTrainingLight\"\nPrgTrainingLight {}\n";
+
+} // namespace
+
+class TestTrainingLightLine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void threeRunnersStartedLappedAndStopped();
+    void rowsAreFreeWhileAStopIsStored();
+    void refusedStoreStaysInTheJournalAndTheRowsAreRebuilt();
+
+private:
+    void press(int second, int type);
+    QString rows() const;
+    // The input's row in the journal is confirmed (the race's event carries
+    // the input's id).
+    static bool confirmedInJournal(const EventPtr &stored);
+    // The newest stored event on that channel.
+    EventPtr storedOn(qint64 channel, qint64 bib);
+    PrgTrainingLight &program() { return *m_open->race()->prgTrainingLight; }
+    EventsListModelEx &events() { return *m_open->race()->eventsModel; }
+
+    std::unique_ptr<SteppedTickClock> m_clock;
+    std::unique_ptr<RaceTest::OpenRace> m_open;
+    std::unique_ptr<EventRecorder> m_recorder;
+    std::unique_ptr<AppTest::TestPage> m_page;
+    qint64 m_t0 = 0;
+};
+
+void TestTrainingLightLine::initTestCase()
+{
+    m_clock = std::make_unique<SteppedTickClock>(QDateTime(QDate::currentDate(), QTime(10, 0)));
+    m_t0 = m_clock->now();
+    m_open = std::make_unique<RaceTest::OpenRace>(QStringLiteral("TL_TR"));
+    // The cyclic scheduler and the intake, as main starts them.
+    m_open->app().startWorkers();
+    // The timing unit's start, lap and stop lines.
+    RunningRace &race = *m_open->race();
+    race.physic2logic.insert(Vek3Enum::QSTART_LINE, Vek3Enum::QSTART);
+    race.physic2logic.insert(Vek3Enum::QLAP_LINE, 1);
+    race.physic2logic.insert(Vek3Enum::QSTOP_LINE, Vek3Enum::QSTOP);
+    m_recorder = std::make_unique<EventRecorder>(m_open->app(), race.displayboard.load());
+    QQuickWindow *window = m_open->app().getMainWindow();
+    QVERIFY(window);
+    // The page's completion makes the worker; the showing sets it going.
+    m_page = std::make_unique<AppTest::TestPage>(m_open->engine(), window->contentItem(), PAGE);
+    QVERIFY(m_page->root());
+    QVERIFY(program().worker);
+    QVERIFY(QMetaObject::invokeMethod(&program(), "init", Q_ARG(QObject *, static_cast<QObject *>(m_page->root()))));
+    QTRY_COMPARE(rows(), QStringLiteral("1/1 -/1 -/1 -/1 -/1 -/1"));
+}
+
+void TestTrainingLightLine::cleanupTestCase()
+{
+    m_recorder.reset();
+    if (m_open && m_open->race() && m_open->race()->prgTrainingLight)
+        program().closeThreads();
+    m_page.reset();
+    m_open.reset();
+    m_clock.reset();
+}
+
+void TestTrainingLightLine::press(int second, int type)
+{
+    m_clock->jumpTo(m_t0 + second * SECOND);
+    m_open->app().eventGenerator()->generateEvent(type, true);
+    m_open->app().eventGenerator()->generateEvent(type, false);
+}
+
+QString TestTrainingLightLine::rows() const
+{
+    TrainingLightThread *worker = m_open->race()->prgTrainingLight->worker;
+    if (!worker)
+        return QString();
+    QStringList shown;
+    for (int r = 0; r < TrainingLightThread::ROW_COUNT; ++r) {
+        const TrainingLightThread::Row row = worker->row(r);
+        shown << QStringLiteral("%1/%2").arg(row.bibNumber ? QString::number(*row.bibNumber) : QStringLiteral("-"))
+                     .arg(row.status);
+    }
+    return shown.join(QLatin1Char(' '));
+}
+
+bool TestTrainingLightLine::confirmedInJournal(const EventPtr &stored)
+{
+    for (const EventPtr &row : Biz::RawEventsBiz().list(false)) {
+        if (row->getidEvent().toString() == stored->getidEvent().toString())
+            return row->getFlag() & RawEventsListModel::CONFIRMED_FLAG;
+    }
+    return false;
+}
+
+EventPtr TestTrainingLightLine::storedOn(qint64 channel, qint64 bib)
+{
+    for (int i = events().rowCount() - 1; i >= 0; --i) {
+        const EventPtr event = events().get(i);
+        if (event && event->getLogicalChannel() == channel && event->getBibNumber() == bib)
+            return event;
+    }
+    return EventPtr();
+}
+
+void TestTrainingLightLine::threeRunnersStartedLappedAndStopped()
+{
+    DravoTest::CrossThreadSpy ranks(program().worker, &TrainingLightThread::stopRankChanged);
+    press(0, EventGenerator::EVT_GEN_TYPE_START_LINE);
+    QTRY_COMPARE(rows(), QStringLiteral("1/136 -/1 -/1 -/1 -/1 -/1"));
+    press(2, EventGenerator::EVT_GEN_TYPE_START_LINE);
+    QTRY_COMPARE(rows(), QStringLiteral("2/136 1/136 -/1 -/1 -/1 -/1"));
+    // Past the start window the started runner moves down and row 0 takes
+    // the next athlete; each key is pressed once the rows have settled.
+    m_clock->jumpTo(m_t0 + 20 * SECOND);
+    QTRY_COMPARE(rows(), QStringLiteral("3/1 2/8 1/136 -/1 -/1 -/1"));
+    press(20, EventGenerator::EVT_GEN_TYPE_START_LINE);
+    QTRY_COMPARE(rows(), QStringLiteral("3/136 2/8 1/136 -/1 -/1 -/1"));
+    m_clock->jumpTo(m_t0 + 30 * SECOND);
+    QTRY_COMPARE(rows(), QStringLiteral("4/1 3/8 2/8 1/136 -/1 -/1"));
+
+    // The lap goes to the earliest start on course; its mark ends after the
+    // lap window.
+    press(30, EventGenerator::EVT_GEN_TYPE_LAP_LINE);
+    QTRY_COMPARE(rows().section(QLatin1Char(' '), 3, 3), QStringLiteral("1/16"));
+    m_clock->jumpTo(m_t0 + 40 * SECOND);
+    QTRY_COMPARE(rows().section(QLatin1Char(' '), 3, 3), QStringLiteral("1/8"));
+    press(40, EventGenerator::EVT_GEN_TYPE_STOP_LINE);
+    QTRY_COMPARE(rows().section(QLatin1Char(' '), 3, 3), QStringLiteral("1/96"));
+
+    const EventPtr start = storedOn(Vek3Enum::QSTART, 1);
+    const EventPtr stop = storedOn(Vek3Enum::QSTOP, 1);
+    QVERIFY(start && stop);
+    QCOMPARE(start->getFlag() & (START_BIT_FLAG | LAP_BIT_FLAG | STOP_BIT_FLAG), START_BIT_FLAG);
+    QCOMPARE(stop->getFlag() & (START_BIT_FLAG | LAP_BIT_FLAG | STOP_BIT_FLAG), STOP_BIT_FLAG);
+    const EventPtr lap = storedOn(1, 1);
+    QVERIFY(lap);
+    QCOMPARE(lap->getFlag() & (START_BIT_FLAG | LAP_BIT_FLAG | STOP_BIT_FLAG), LAP_BIT_FLAG);
+    QCOMPARE(*stop->getTicks() - *start->getTicks(), 40 * SECOND);
+    for (const EventPtr &stored : {start, lap, stop})
+        QTRY_VERIFY(confirmedInJournal(stored));
+    QTRY_COMPARE(m_recorder->reasonsOf(start), QStringLiteral("0"));
+    QTRY_COMPARE(m_recorder->reasonsOf(stop), QStringLiteral("0"));
+    QTRY_VERIFY(!ranks.isEmpty());
+    QTRY_COMPARE(ranks.last().at(1).toString(), QStringLiteral("1"));
+    QCOMPARE(ranks.last().at(0).toInt(), 3);
+    const QString board = m_recorder->boardCommands().join(QLatin1Char(' '));
+    QVERIFY2(board.contains(QStringLiteral("512:")), qPrintable(board));
+    QVERIFY2(board.contains(QStringLiteral("513:")), qPrintable(board));
+    QVERIFY2(board.contains(QStringLiteral("128:1")), qPrintable(board));
+
+    // The finished row is cleared once its stop window ends.
+    m_clock->jumpTo(m_t0 + 75 * SECOND);
+    QTRY_COMPARE(rows(), QStringLiteral("4/1 3/8 2/8 -/1 -/1 -/1"));
+}
+
+void TestTrainingLightLine::rowsAreFreeWhileAStopIsStored()
+{
+    // The store waits for this thread; the page's canMove and move take the
+    // rows' mutex here meanwhile.
+    std::atomic<int> stores{0};
+    std::atomic<int> blocked{0};
+    events().setAppendObserver(this, [&](int, const EventPtr &) {
+        ++stores;
+        if (!program().rowsMutex.tryLock(2000)) {
+            ++blocked;
+            return;
+        }
+        program().rowsMutex.unlock();
+    });
+    press(85, EventGenerator::EVT_GEN_TYPE_STOP_LINE);
+    QTRY_COMPARE(rows(), QStringLiteral("4/1 3/8 2/96 -/1 -/1 -/1"));
+    events().setAppendObserver(this, {});
+    QVERIFY(stores > 0);
+    QCOMPARE(int(blocked), 0);
+}
+
+void TestTrainingLightLine::refusedStoreStaysInTheJournalAndTheRowsAreRebuilt()
+{
+    // Another program locks the race file's events.
+    const auto exec = [](const QString &sql) {
+        const QString name = QStringLiteral("training-light-race-file");
+        bool done = false;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(Wenlo::Vek3::Orm::Database::instance().databaseName());
+            done = db.open() && QSqlQuery(db).exec(sql);
+        }
+        QSqlDatabase::removeDatabase(name);
+        return done;
+    };
+    QVERIFY(exec(QStringLiteral("CREATE TRIGGER refuseEvents BEFORE INSERT ON Events "
+                                "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+    DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("EventsListModelEx::store"));
+    DravoTest::expectMessage(QtWarningMsg, QStringLiteral("could not handle the input"));
+    m_recorder->clear();
+    const auto unconfirmed = [] {
+        int count = 0;
+        for (const EventPtr &row : Biz::RawEventsBiz().list(false))
+            count += (row->getFlag() & RawEventsListModel::CONFIRMED_FLAG) ? 0 : 1;
+        return count;
+    };
+    // Every input so far was handled and confirmed.
+    QTRY_COMPARE(unconfirmed(), 0);
+    const int before = events().rowCount();
+    press(90, EventGenerator::EVT_GEN_TYPE_START_LINE);
+    QTRY_VERIFY2(m_recorder->messages().contains(QStringLiteral("Timing input not handled: kept for replay")),
+                 qPrintable(m_recorder->messages().join(QLatin1Char('|'))));
+    QVERIFY(exec(QStringLiteral("DROP TRIGGER refuseEvents")));
+    // Rebuilt from the race: nobody was started, row 0 still waits.
+    QTRY_COMPARE(rows(), QStringLiteral("4/1 3/8 2/96 -/1 -/1 -/1"));
+    QCOMPARE(events().rowCount(), before);
+    // The input stays in the journal for the next opening.
+    QTRY_COMPARE(unconfirmed(), 1);
+}
+
+template struct DravoTest::Registration<TestTrainingLightLine>;
+
+#include "tst_traininglightline.moc"
