@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QHostAddress>
 #include <QSignalSpy>
+#include <QStringList>
 #include <QTcpSocket>
 
 #include <memory>
