@@ -3,6 +3,7 @@
 // hold on the connection, the port settings, records from several threads,
 // and accepting again after the descriptors ran out.
 
+#include "hubclient.h"
 #include "stalledclient.h"
 #include "testmain.h"
 #include "trywait.h"
@@ -43,15 +44,9 @@ std::unique_ptr<QSettings> operatorSettings()
     return std::make_unique<QSettings>(QCoreApplication::organizationName(), QCoreApplication::applicationName());
 }
 
-// A client of the hub, connected once the hub has taken it.
 std::unique_ptr<QTcpSocket> connectClient(Serial &serial)
 {
-    QSignalSpy connected(&serial, &Serial::btAppConnectedChanged);
-    auto client = std::make_unique<QTcpSocket>();
-    client->connectToHost(QHostAddress::LocalHost, serial.serverPort());
-    if (!client->waitForConnected(WAIT_MS) || !connected.wait(WAIT_MS))
-        return nullptr;
-    return client;
+    return DravoTest::connectHubClient(serial, WAIT_MS);
 }
 
 void send(QTcpSocket &client, const QByteArray &bytes, QSignalSpy &received)

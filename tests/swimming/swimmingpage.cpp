@@ -51,6 +51,13 @@ QQuickItem *SwimmingRace::loadPage()
     return m_page->root();
 }
 
+QQuickItem *SwimmingRace::reopen()
+{
+    m_page.reset();
+    m_open.app().loadRace(race().race());
+    return loadPage();
+}
+
 SwimmingThread *SwimmingRace::runningWorker()
 {
     PrgSwimming &swimming = program();

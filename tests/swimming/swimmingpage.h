@@ -32,6 +32,9 @@ public:
     // Null when the page did not load.
     QQuickItem *loadPage();
     QQuickItem *page() const { return m_page ? m_page->root() : nullptr; }
+    // Closes the page, opens the race again from its file and loads the page
+    // anew: a recalled race. Null when the page did not load.
+    QQuickItem *reopen();
     // The worker, once the first init made it and its loop runs unpaused.
     Wenlo::Vek3::UI::SwimmingThread *runningWorker();
 

@@ -1,15 +1,22 @@
 // A swimming heat timed end to end on the real road: the start, a lap and
-// the finish of two lanes pressed on their touchpads, through the ranking,
+// the finish of two lanes pressed on their touchpads and a stop key whose
+// lane question is cancelled, through the serial hub's client, the ranking,
 // the run definition's finish mark, the real-time ranking, the boards, the
-// printer and the page's places.
+// printer, the input journal and the page's places; the race reopened.
 
 #include "testmain.h"
 
+#include "boxdriver.h"
+#include "hubclient.h"
 #include "logcapture.h"
+#include "startlinefixture.h"
 #include "swimmingheat.h"
 #include "waitfor.h"
 
+#include "app/application.h"
 #include "entities/vek3enum.h"
+#include "intake/raweventslistmodel.h"
+#include "links/serial.h"
 #include "models/rankingslistmodelex.h"
 #include "models/rundefinitionslistmodelex.h"
 #include "programs/swimming/prgswimming.h"
@@ -17,6 +24,7 @@
 #include "race/runningrace.h"
 
 #include <QQuickItem>
+#include <QTcpSocket>
 #include <QtTest>
 
 using namespace Wenlo::Vek3::UI;
@@ -28,6 +36,7 @@ namespace {
 constexpr int START_KEY = 5;
 constexpr int LANE1_TOUCH = 17;
 constexpr int LANE2_TOUCH = 19;
+constexpr int STOP_KEY = 7;
 constexpr int READY = SWEnum::FLAG_LANE_PRESENTE | SWEnum::FLAG_LANE_ABITATA;
 
 // The delegates of a view are its content's visual children, not always
@@ -71,22 +80,36 @@ void TestSwimmingHeatEndToEnd::twoLanesTwoLaps()
             t.lanes[std::size_t(lane)].laneFlags = {0, 0};
         t.lanes[1].laneFlags = {READY, READY};
         t.lanes[2].laneFlags = {READY, READY};
+        // Present without an athlete: started, told to the hub as "P".
+        t.lanes[3].laneFlags = {SWEnum::FLAG_LANE_PRESENTE, SWEnum::FLAG_LANE_PRESENTE};
     });
     QVERIFY(heat.isRunning());
-    heat.program().totalLanes = 2;
+    heat.program().totalLanes = 3;
     RunningRace &race = heat.open().race();
 
     const DravoTest::LogCapture log;
-    // The timing unit's start key starts the heat.
+    AppTest::BoxDriver boxes(heat.open().open().fixture());
+    // The hub listens; a partner on loopback reads what it sends.
+    heat.open().open().app().startDevices();
+    const std::unique_ptr<QTcpSocket> partner = DravoTest::connectHubClient(*heat.open().open().app().serial());
+    QVERIFY(partner);
+    // The timing unit's start and stop keys.
     race.physic2logic.insert(START_KEY, Vek3Enum::QSTART);
+    race.physic2logic.insert(STOP_KEY, Vek3Enum::QSTOP);
     const int beforeStart = heat.events().size();
     heat.press(START_KEY);
     QVERIFY(DravoTest::waitFor([&] { return heat.worker().trial(1).raceFlags & SWEnum::FLAG_RACE_STARTED; }));
     QVERIFY(heat.settle());
     // A start per lane (start channel, start bit, the lane in Aux), the heat
     // on both board groups, its start and the table header printed.
-    QCOMPARE(heat.describe(beforeStart), (QStringList{"1:0:0", "2:0:0"}));
-    for (int lane = 1; lane <= 2; ++lane)
+    QCOMPARE(heat.describe(beforeStart), (QStringList{"1:0:0", "2:0:0", "3:0:0"}));
+    QByteArray received;
+    QVERIFY(DravoTest::waitFor([&] {
+        received += partner->readAll();
+        return DravoTest::hubEventRecords(received).size() >= 3;
+    }));
+    QCOMPARE(DravoTest::hubEventRecords(received), (QStringList{"00001:0", "00002:0", "00003:P"}));
+    for (int lane = 1; lane <= 3; ++lane)
         QCOMPARE(heat.worker().trial(1).lanes[std::size_t(lane)].laneStartEvent->getFlag() & 1, 1LL);
     QCOMPARE(heat.recorder().boardCommands().filter(QStringLiteral("512:")).size(), 2);
     QVERIFY(heat.recorder().printedText().contains(QStringLiteral(" Rank      \r\n")));
@@ -100,6 +123,23 @@ void TestSwimmingHeatEndToEnd::twoLanesTwoLaps()
         QVERIFY(heat.settle());
     }
     QCOMPARE(heat.describe(before), (QStringList{"1:1:2", "2:1:2", "1:65535:4", "2:65535:4"}));
+
+    // The stop key asks for its lane; cancelled, it is kept as skipped.
+    heat.press(STOP_KEY, SECOND);
+    const QPointer<QQuickItem> box = boxes.waitForOpenBox();
+    QVERIFY(box);
+    boxes.press(Qt::Key_Escape);
+    QVERIFY(heat.waitForEvents(before + 5));
+    QVERIFY(heat.settle());
+    QCOMPARE(heat.describe(before + 4), QStringList{"-:65535:8004"});
+    // Every impulse's journal row is confirmed once its event is stored.
+    const QVector<EventPtr> pressed = heat.events().mid(before);
+    for (const EventPtr &event : pressed) {
+        QVERIFY(DravoTest::waitFor([&] {
+            const EventPtr row = SingleStartTest::StartLine::journalRow(event);
+            return row && (row->getFlag() & RawEventsListModel::CONFIRMED_FLAG);
+        }));
+    }
 
     const SwimmingTrial trial = heat.worker().trial(1);
     QVERIFY(trial.raceFlags & SWEnum::FLAG_RACE_FINISH_ALL);
@@ -121,6 +161,15 @@ void TestSwimmingHeatEndToEnd::twoLanesTwoLaps()
     QVERIFY2(printed.contains(QStringLiteral(" 2  2  2 ")), qPrintable(printed));
     QVERIFY(DravoTest::waitFor([&] { return placeShown(heat.open().page(), 2) == QLatin1String("2"); }));
     QCOMPARE(placeShown(heat.open().page(), 1), QStringLiteral("1"));
+
+    // Reopened, the page and the worker come back over the stored heat with
+    // its finish mark. (Rebuilding the trial table from the events is the
+    // run loading's, which this program does not have yet.)
+    const int stored = heat.events().size();
+    QVERIFY(heat.open().reopen());
+    QVERIFY(heat.open().runningWorker());
+    QCOMPARE(heat.events().size(), stored);
+    QVERIFY(heat.open().race().runDefinitionsModel->getIsRaceFinishAll(1, false));
     QCOMPARE(log.count(QtCriticalMsg, QStringLiteral("****Exception****")), 0);
     QCOMPARE(log.count(QtWarningMsg, QStringLiteral("****Exception****")), 0);
 }

@@ -1,7 +1,8 @@
 // The lane ranking of a trial and the heat ranking of a lap, on the worker's
 // table without its loop: rank types and ties, leader-only and static
 // rankings, the finish flags with the run definition's mark, an empty
-// trial, and a heat ranked over trials of different lengths.
+// trial, and a heat ranked over trials of different lengths, one of them
+// failing.
 
 #include "testmain.h"
 
@@ -75,6 +76,7 @@ private slots:
     void removedFinishClearsTheMark();
     void emptyTrial();
     void heatRankingOverDifferentTotals();
+    void heatRankingLeavesOutAFailingTrial();
 
 private:
     RunningRace &race() { return *m_open->race(); }
@@ -317,6 +319,31 @@ void TestSwimmingRanking::heatRankingOverDifferentTotals()
     for (int i = 0; heat->getRankData(i, row); ++i)
         got << QStringLiteral("%1/%2 %3").arg(row->getRun()).arg(row->getBibNumber()).arg(row->rank().toInt());
     QCOMPARE(got, (QStringList{"11/102 1", "12/103 2", "11/101 3"}));
+}
+
+// Trial 15's start lost its time: that trial alone drops out, logged; the
+// trials ranked before and after it keep their rows.
+void TestSwimmingRanking::heatRankingLeavesOutAFailingTrial()
+{
+    const QList<QPair<int, Touch>> touches{{14, {1, 2, 62 * SECOND}}, {15, {2, 2, 60 * SECOND}},
+                                           {16, {3, 2, 61 * SECOND}}};
+    EventsListModelEx &events = *race().eventsModel;
+    for (const auto &touched : touches) {
+        touch(touched.first, 2, {touched.second});
+        const Touch &t = touched.second;
+        QVERIFY(events.add(RaceTest::makeEvent(race(), 100 + t.lane, touched.first, Vek3Enum::QSTOP, START + t.net)));
+    }
+    m_worker->updateTrial(15, [](SwimmingTrial &t) { t.startEvent->setTicks(boost::optional<qint64>()); });
+
+    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("^\\*{4}Exception\\*{4} .*calcHeatRanking")));
+    QTest::ignoreMessage(QtWarningMsg, "Trial 15 left out of the heat ranking");
+    auto heat = QSharedPointer<RankingsListModelEx>::create(&race(), QVariant(QStringLiteral("heats")), false, true);
+    m_worker->calcHeatRanking(14, 2, heat);
+    RankingsListModelEx::RankingPtr row;
+    QStringList got;
+    for (int i = 0; heat->getRankData(i, row); ++i)
+        got << QStringLiteral("%1/%2 %3").arg(row->getRun()).arg(row->getBibNumber()).arg(row->rank().toInt());
+    QCOMPARE(got, (QStringList{"16/103 1", "14/101 2"}));
 }
 
 template struct DravoTest::Registration<TestSwimmingRanking>;
