@@ -8,7 +8,8 @@ namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
-bool pushJournaledInput(int buffer, const Entities::EntityPtr<Entities::Event> &from, qint64 logicalChannel)
+bool pushJournaledInput(int buffer, const Entities::EntityPtr<Entities::Event> &from, qint64 logicalChannel,
+                        bool atFront)
 {
     if (!from)
         return false;
@@ -20,7 +21,10 @@ bool pushJournaledInput(int buffer, const Entities::EntityPtr<Entities::Event> &
     input->setRadioSpeed(from->getRadioSpeed());
     if (!Biz::RawEventsBiz().add(input))
         return false;
-    RawEventsListModel::pushEventSafe(buffer, input);
+    if (atFront)
+        RawEventsListModel::pushEventSafe(buffer, input);
+    else
+        RawEventsListModel::putEventSafe(buffer, input);
     return true;
 }
 

@@ -12,9 +12,11 @@ namespace Vek3 {
 namespace UI {
 
 // A new input with from's race, Ticks, physical channel and radio speed and
-// the given logical channel, journaled and put at the front of buffer.
-// False when the journal refused it: then nothing was put back.
-bool pushJournaledInput(int buffer, const Entities::EntityPtr<Entities::Event> &from, qint64 logicalChannel);
+// the given logical channel, journaled and put at the front of buffer (at
+// its back when atFront is false). False when the journal refused it: then
+// nothing was put back.
+bool pushJournaledInput(int buffer, const Entities::EntityPtr<Entities::Event> &from, qint64 logicalChannel,
+                        bool atFront = true);
 
 } // namespace UI
 } // namespace Vek3

@@ -55,6 +55,7 @@ namespace Vek3 {
 namespace UI {
 
 class CyclicHandlerEx;
+struct Result;
 class EventsListModelEx;
 class KeyControl;
 class Printer;
@@ -113,6 +114,40 @@ public:
     // A new current run: the pair's challenge, both runs and no bibs, then
     // the values saved.
     void startRun(int run, int challenge);
+
+    // --- run and race results (parallelslalomresults.cpp; the worker's thread)
+    // The run result of a track whose finish the caller stored; winnerFlags
+    // receives the run's winner (both bits: the same time).
+    void showRunResult1(Result &row, int &winnerFlags) { showRunResult(1, row, winnerFlags); }
+    void showRunResult2(Result &row, int &winnerFlags) { showRunResult(2, row, winnerFlags); }
+    void printRaceResult(int winnerFlags);
+    // Opens a new pair and prints the result of the previous run.
+    void chronometerReady();
+    // The gap of the carried totals.
+    void showTotalGap();
+    void printSpeeds(const Result &row);
+    // A finish of the track at ticks, made by the max-gap rules: journaled,
+    // then queued in tick order among the track's waiting finishes. None is
+    // made while a finish of the track earlier than ticks waits (the track
+    // arrived before the cap): false then. Any thread; takes no lock.
+    bool queueCappedFinish(int track, qint64 ticks);
+    // The finish channel of a track: the stop line for track 1, the aux
+    // line (lap 2) for track 2; and the raw-event buffer it arrives in.
+    static int finishChannelOf(int track);
+    static int finishBufferOf(int track);
+
+    // --- the running display's cycle (parallelslalomrunningdisplay.cpp)
+    // What one cycle decided that must happen once eventsMutex is released.
+    struct RunningCycle
+    {
+        // 0, or the track whose run the automatic max gap capped at capTicks.
+        int cappedTrack = 0;
+        qint64 capTicks = 0;
+    };
+    // Times, gaps, lap-display expiry and the automatic max gap of one
+    // cycle at now, under eventsMutex; calls nothing that waits on another
+    // thread.
+    RunningCycle runningTimeCycle(qint64 now);
 
     // --- current values as race settings
     void loadCurrentValues();
@@ -235,6 +270,23 @@ private:
     qint64 rounded(qint64 ticks) const;
     void stopRunningTimes();
     int currentRun() const;
+    void showRunResult(int track, Result &row, int &winnerFlags);
+    // The max-gap rule of a run result; d = X's run time minus Y's.
+    void applyMaxGap(int track, const Result &row, qint64 d);
+    void showRunBoards(int track, bool showGap, qint64 gap, int &winnerFlags);
+    void putResultCommand(int group, int code, int track, uint divisor);
+    void putTrackCommand(int group, int code, int track);
+    // Prints a one-argument format translated in the worker's context.
+    // prefix and suffix are joined to the format as they are (no conversions).
+    void printFormat(uint mode, const char *source, const char *disambiguation, const QByteArray &argument,
+                     const char *prefix = "", const char *suffix = "");
+    void printTrackGap(const char *source, const char *disambiguation, int colourTrack, qint64 gap);
+    void printWinner(int winnerFlags, bool lineEnd);
+    void printDisqualifiedWinner(uint mode);
+    QByteArray colourOf(int track) const;
+    void trackDisplayCycle(int track, qint64 now, const std::array<qint64, 2> &runTime,
+                           const std::array<qint64, 2> &shownTime, const std::array<bool, 2> &lapEnded,
+                           RunningCycle &cycle);
 
     QPointer<QObject> m_form;
     QPointer<QQuickItem> m_txtBibNumber1;

@@ -235,6 +235,12 @@ public:
     void printConfigurationSection(Printer &printer) const override;
     // what the boards ask (prgparallelslalomboards.cpp)
     bool showsGapInRun(int run) const override { return isShowGap(run); }
+    // what the cyclic scheduler calls every 100 ms (prgparallelslalomrunningtime.cpp)
+    std::function<void(unsigned)> runningTimeRefresh() override
+    {
+        return [this](unsigned slot) { onRunningTime(slot); };
+    }
+    void onRunningTime(unsigned slot);
     bool runsWithoutStart() const override;
     bool holdsRunningTimeFlag() const override;
 
