@@ -1,12 +1,30 @@
 #include "intake/journaledinput.h"
 
 #include "biz/raweventsbiz.h"
+#include "intake/intakelogging.h"
 #include "intake/raweventslistmodel.h"
 #include "models/eventcopy.h"
+
+#include <exception>
 
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
+
+namespace {
+
+bool journal(const Entities::EntityPtr<Entities::Event> &input)
+{
+    try {
+        return Biz::RawEventsBiz().add(input);
+    } catch (const std::exception &e) {
+        qCWarning(lcIntake).noquote() << QStringLiteral("An input fed again is not journaled: %1")
+                                             .arg(QString::fromLocal8Bit(e.what()));
+        return false;
+    }
+}
+
+} // namespace
 
 bool pushJournaledInput(int buffer, const Entities::EntityPtr<Entities::Event> &from, qint64 logicalChannel,
                         bool atFront)
@@ -19,13 +37,14 @@ bool pushJournaledInput(int buffer, const Entities::EntityPtr<Entities::Event> &
     input->setLogicalChannel(logicalChannel);
     input->setPhysicalChannel(from->getPhysicalChannel());
     input->setRadioSpeed(from->getRadioSpeed());
-    if (!Biz::RawEventsBiz().add(input))
-        return false;
+    const bool journaled = journal(input);
+    // The caller has already let go of the input it feeds again (annulled,
+    // taken): a journal that refuses must not lose it, only its replay.
     if (atFront)
         RawEventsListModel::pushEventSafe(buffer, input);
     else
         RawEventsListModel::putEventSafe(buffer, input);
-    return true;
+    return journaled;
 }
 
 } // namespace UI

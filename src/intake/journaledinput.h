@@ -13,8 +13,8 @@ namespace UI {
 
 // A new input with from's race, Ticks, physical channel and radio speed and
 // the given logical channel, journaled and put at the front of buffer (at
-// its back when atFront is false). False when the journal refused it: then
-// nothing was put back.
+// its back when atFront is false). False when the journal refused it: it is
+// put in all the same (timed now, but a crash before it is taken loses it).
 bool pushJournaledInput(int buffer, const Entities::EntityPtr<Entities::Event> &from, qint64 logicalChannel,
                         bool atFront = true);
 

@@ -15,8 +15,11 @@
 #include "programs/simplestopwatch/simplestopwatchthread.h"
 #include "race/runningrace.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QQuickItem>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QtTest>
 
 using namespace Wenlo::Vek3;
@@ -70,6 +73,36 @@ uint savedLapToBeStop(RunningRace &race)
     return race.loadUIntValue(race.getIdRace(), QStringLiteral("LapToBeStop"), 77);
 }
 
+// While it lives, the raw-events journal refuses every new row, as a full
+// disk does.
+class RefusingJournal
+{
+public:
+    RefusingJournal()
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), CONNECTION);
+        db.setDatabaseName(qApp->property("DATABASE_NAME_RAW_EVENTS").toString());
+        m_ok = db.open()
+            && QSqlQuery(db).exec(QStringLiteral("CREATE TRIGGER refuseRows BEFORE INSERT ON RawEvents "
+                                                 "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"));
+    }
+    ~RefusingJournal()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(CONNECTION);
+            QSqlQuery(db).exec(QStringLiteral("DROP TRIGGER IF EXISTS refuseRows"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(CONNECTION);
+    }
+    bool isRefusing() const { return m_ok; }
+
+private:
+    static constexpr const char *CONNECTION_NAME = "refusingJournal";
+    const QString CONNECTION = QLatin1String(CONNECTION_NAME);
+    bool m_ok = false;
+};
+
 } // namespace
 
 class TestStopwatchRenumber : public QObject
@@ -87,6 +120,7 @@ private slots:
     void lapToBeStopChanged();
     void sameLapToBeStopSavesNothing();
     void lapToBeStopZeroAsksNothing();
+    void refedStopIsTimedWhenTheJournalRefusesIt();
 
 private:
     std::unique_ptr<RaceTest::SharedApplication> m_shared;
@@ -210,6 +244,29 @@ void TestStopwatchRenumber::lapToBeStopZeroAsksNothing()
     QVERIFY(loop.waitForEvents(start + 4));
     QVERIFY(loop.settle());
     QCOMPARE(loop.describe(start), (QStringList{"1/1:0:S", "1/1:1:L", "1/1:65535:P#1", "1/1:65535:P#2"}));
+}
+
+void TestStopwatchRenumber::refedStopIsTimedWhenTheJournalRefusesIt()
+{
+    StopwatchLoop loop(QStringLiteral("SS_AT"), withLapToBeStop(2));
+    QVERIFY(loop.isRunning());
+    AppTest::BoxDriver boxes(loop.open().open().fixture());
+    const int start = timeRun(loop, 2);
+    QVERIFY(start >= 0);
+    {
+        RefusingJournal refusing;
+        QVERIFY(refusing.isRefusing());
+        DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("database or disk is full"));
+        DravoTest::expectMessage(QtWarningMsg, QStringLiteral("An input fed again is not journaled"));
+        loop.worker().setLapToBeStop(4);
+        const QPointer<QQuickItem> box = boxes.waitForOpenBox();
+        QVERIFY(box);
+        boxes.press(Qt::Key_F2);
+        // Annulled before it is fed again: never lost with the journal row.
+        QVERIFY(loop.waitForEvents(start + 4));
+        QVERIFY(loop.settle());
+    }
+    QCOMPARE(loop.describe(start), (QStringList{"1/1:0:S", "1/1:1:L", "1/1:65535:P#1:a", "1/1:2:L"}));
 }
 
 template struct DravoTest::Registration<TestStopwatchRenumber>;

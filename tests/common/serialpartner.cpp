@@ -1,0 +1,47 @@
+#include "serialpartner.h"
+
+#include "waitfor.h"
+
+#include "links/serial.h"
+
+#include <QHostAddress>
+
+#include <functional>
+
+namespace {
+
+constexpr int CONNECT_MS = 5000;
+
+} // namespace
+
+SerialPartner::SerialPartner(Wenlo::Vek3::UI::Serial &serial)
+{
+    if (!serial.isListening())
+        serial.start();
+    if (!serial.isListening())
+        return;
+    m_socket.connectToHost(QHostAddress::LocalHost, serial.serverPort());
+    m_connected = m_socket.waitForConnected(CONNECT_MS)
+        && DravoTest::waitFor([&] { return serial.isBtAppConnected(); }, CONNECT_MS);
+}
+
+QList<QByteArray> SerialPartner::records()
+{
+    m_pending += m_socket.readAll();
+    for (int end = m_pending.indexOf("\r\n"); end >= 0; end = m_pending.indexOf("\r\n")) {
+        m_records << m_pending.left(end);
+        m_pending.remove(0, end + 2);
+    }
+    return m_records;
+}
+
+bool SerialPartner::waitForRecords(const std::function<bool(const QList<QByteArray> &)> &predicate, int timeoutMs)
+{
+    return DravoTest::waitFor([&] { return predicate(records()); }, timeoutMs);
+}
+
+void SerialPartner::clear()
+{
+    records();
+    m_records.clear();
+}
