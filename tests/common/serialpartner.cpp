@@ -1,10 +1,9 @@
 #include "serialpartner.h"
 
+#include "hubclient.h"
 #include "waitfor.h"
 
 #include "links/serial.h"
-
-#include <QHostAddress>
 
 #include <functional>
 
@@ -20,14 +19,14 @@ SerialPartner::SerialPartner(Wenlo::Vek3::UI::Serial &serial)
         serial.start();
     if (!serial.isListening())
         return;
-    m_socket.connectToHost(QHostAddress::LocalHost, serial.serverPort());
-    m_connected = m_socket.waitForConnected(CONNECT_MS)
-        && DravoTest::waitFor([&] { return serial.isBtAppConnected(); }, CONNECT_MS);
+    m_socket = DravoTest::connectHubClient(serial, CONNECT_MS);
+    m_connected = m_socket != nullptr;
 }
 
 QList<QByteArray> SerialPartner::records()
 {
-    m_pending += m_socket.readAll();
+    if (m_socket)
+        m_pending += m_socket->readAll();
     for (int end = m_pending.indexOf("\r\n"); end >= 0; end = m_pending.indexOf("\r\n")) {
         m_records << m_pending.left(end);
         m_pending.remove(0, end + 2);

@@ -10,6 +10,7 @@
 #include <QTcpSocket>
 
 #include <functional>
+#include <memory>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -36,7 +37,7 @@ public:
     void clear();
 
 private:
-    QTcpSocket m_socket;
+    std::unique_ptr<QTcpSocket> m_socket;
     QByteArray m_pending;
     QList<QByteArray> m_records;
     bool m_connected = false;
