@@ -216,6 +216,16 @@ void TestShowJumpingChangeover::confirmedRunCallsTheNextRider()
     worker().setStatus(SJEnum::IDLE_AND_CONFIRM, true, true);
     worker().prepareNextCompetitor();
     QCOMPARE(worker().status.load(), int(SJEnum::WAITING_NO_COUNTDOWN));
+    // A countdown start the operator manages is kept for the next rider,
+    // who is called at once.
+    program().startTime = 45;
+    worker().setStatus(SJEnum::HORSE_ARRIVED, true, true);
+    m_race->buffered(2, 1, T0, 6);
+    m_box.answer = [](const QString &) { return F3; };
+    worker().prepareNextCompetitor();
+    QCOMPARE(m_box.questions.size(), 1);
+    QCOMPARE(RawEventsListModel::eventCount(2), 1);
+    QCOMPARE(worker().status.load(), int(SJEnum::WAITING));
 }
 
 // --- the state rebuilt
