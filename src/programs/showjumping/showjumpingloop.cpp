@@ -74,10 +74,8 @@ void ShowJumpingThread::crnShowJumping()
         if (runningRace && !runningRace->isExitProgram()) {
             prepareNextCompetitor();
         } else if (runningRace) {
-            const bool countingDown = status == SJEnum::IDLE_COUNTDOWN;
-            if (countingDown)
-                notifiedStatus = SJEnum::IDLE;
-            applyState(countingDown);
+            // A recalled race or a page opened again goes on from the stored events.
+            restoreRunState(true);
         }
     } catch (const std::exception &e) {
         Exceptions::inlineExceptionHandler(e.what(), "Wenlo::Vek3::UI::ShowJumpingThread::crnShowJumping", __FILE__,
