@@ -63,6 +63,7 @@ private slots:
     void firstInitStartsARunningWorker();
     void laterInitReloadsTheRunSettings();
     void recalledRaceRestoresItsCurrentValues();
+    void recalledRaceGoesOnFromItsStoredEvents();
     void forerunnerBibGoesThroughTheQueue();
     void forerunnerWithoutSavedBib();
     void handheldBibOnlyWhileARiderIsAwaited();
@@ -117,6 +118,9 @@ void TestShowJumpingWorker::laterInitReloadsTheRunSettings()
 void TestShowJumpingWorker::recalledRaceRestoresItsCurrentValues()
 {
     RunningRace &race = m_race->race();
+    // The stored events say the same, so the loop's first round keeps it.
+    m_race->stored(17, 4, 0, 1000 * SECOND, 1);
+    m_race->stored(17, 4, 65535, 1060 * SECOND, 4);
     race.saveValue(QStringLiteral("CurrentBibNumber"), QStringLiteral("17"));
     race.saveValue(QStringLiteral("CurrentRun"), QStringLiteral("4"));
     race.saveValue(QStringLiteral("CurrentStatus"), QStringLiteral("13"));
@@ -127,6 +131,24 @@ void TestShowJumpingWorker::recalledRaceRestoresItsCurrentValues()
     QCOMPARE(int(worker.status), int(SJEnum::HORSE_ARRIVED));
     QCOMPARE(int(worker.notifiedStatus), int(SJEnum::HORSE_ARRIVED));
     QCOMPARE(race.currentRun(), 4u);
+}
+
+// The loop's first round of a recalled race goes on from its stored events:
+// a rider in phase 2 runs again on the phase-2 run.
+void TestShowJumpingWorker::recalledRaceGoesOnFromItsStoredEvents()
+{
+    RunningRace &race = m_race->race();
+    m_race->stored(17, 1, 0, 1000 * SECOND, 1);
+    m_race->stored(17, 1, 65535, 1030 * SECOND, 4);
+    m_race->stored(17, 100, 0, 1030 * SECOND, 1);
+    race.saveValue(QStringLiteral("CurrentBibNumber"), QStringLiteral("17"));
+    race.saveValue(QStringLiteral("CurrentRun"), QStringLiteral("1"));
+    race.saveValue(QStringLiteral("CurrentStatus"), QStringLiteral("0"));
+    race.setIsNewRace(Vek3Enum::RECALLED_RACE);
+    program().init(nullptr);
+    ShowJumpingThread &worker = *program().worker;
+    QTRY_COMPARE(int(worker.status), int(SJEnum::HORSE_RUNNING_2));
+    QCOMPARE(race.currentRun(), 100u);
 }
 
 // Only the worker writes its bib: a switch while it is paused waits for it.

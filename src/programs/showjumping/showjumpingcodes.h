@@ -13,6 +13,8 @@ namespace ShowJumpingCodes {
 constexpr int QUEUE = 3;
 constexpr int WAKE_ONLY = -1;
 constexpr int EVENT_MESSAGE = 11;
+constexpr int NEXT_RIDER_MESSAGE = 12;
+constexpr int REFRESH_MESSAGE = 13;
 
 // Event flags.
 constexpr qint64 START_BIT = 1;
@@ -43,6 +45,9 @@ constexpr int GENERATED_START = 9;
 constexpr int FIRST_PHASE_LAST_RUN = 99;
 
 // Board commands.
+constexpr int BOARD_BIB = 37;
+constexpr int BOARD_CLEAR = 64;
+constexpr int BOARD_SET_BIB = 66;
 constexpr int BOARD_RESULT = 128;
 constexpr int BOARD_RUNNING_TIME = 512;
 constexpr int BOARD_RESEND_SHOWN = 513;
@@ -54,8 +59,14 @@ constexpr int PRINT_DELETED = 6;
 constexpr uint SECONDS_FORMAT = 0x2000;
 
 // Keys and timers.
+constexpr int KEY_ENTER = 0x01000005;
+constexpr int KEY_UP = 0x01000013;
+constexpr int KEY_DOWN = 0x01000015;
 constexpr int KEY_F1 = 0x01000030;
+constexpr int KEY_F2 = 0x01000031;
+constexpr int KEY_F3 = 0x01000032;
 constexpr int KEY_F4 = 0x01000033;
+constexpr int KEY_BOARD = 0x0100003F;
 constexpr int KEYPAD_TIMER = 8;
 
 constexpr qint64 TICKS_PER_SECOND = 50000;

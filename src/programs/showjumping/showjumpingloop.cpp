@@ -42,17 +42,12 @@ using namespace ShowJumpingCodes;
 using EventPtr = ShowJumpingThread::EventPtr;
 
 constexpr int FORERUNNER_MESSAGE = 2;
-constexpr int NEXT_RIDER_MESSAGE = 12;
-constexpr int REFRESH_MESSAGE = 13;
 constexpr int RUN_SETTINGS_MESSAGE = 15;
 constexpr int KEYPAD_MESSAGE = 16;
 constexpr int ANNULLED_MESSAGE = 17;
 constexpr unsigned long MESSAGE_WAIT_MS = 50;
-constexpr int KEY_F3 = 0x01000032;
-constexpr int KEY_F2 = 0x01000031;
 constexpr unsigned KEYPAD_TIMER_COUNT = 300;
 constexpr uint RUNNING_FORMAT = 0x2000;
-constexpr int BOARD_BIB = 37;
 constexpr int BOARD_HALVED_RESULT = 134;
 constexpr int START_TONE_HZ = 3000;
 constexpr int START_TONE_MS = 300;
@@ -77,12 +72,10 @@ void ShowJumpingThread::crnShowJumping()
 {
     try {
         if (runningRace && !runningRace->isExitProgram()) {
-            resetCompetitorDisplay();
+            prepareNextCompetitor();
         } else if (runningRace) {
-            const bool countingDown = status == SJEnum::IDLE_COUNTDOWN;
-            if (countingDown)
-                notifiedStatus = SJEnum::IDLE;
-            applyState(countingDown);
+            // A recalled race or a page opened again goes on from the stored events.
+            restoreRunState(true);
         }
     } catch (const std::exception &e) {
         Exceptions::inlineExceptionHandler(e.what(), "Wenlo::Vek3::UI::ShowJumpingThread::crnShowJumping", __FILE__,
@@ -109,7 +102,7 @@ void ShowJumpingThread::crnShowJumping()
                 if (queue && queue->count() == 0)
                     setStatus(SJEnum::IDLE, true, false);
             }
-            operatorAction(0, 0, false);
+            operatorAction(0, false, false);
             if (gate.isQuitRequested())
                 break;
             boost::optional<int> rawSource;
@@ -141,7 +134,7 @@ void ShowJumpingThread::handleMessage(const QueueMessage &message, EventPtr &raw
         applyState(true);
         break;
     case NEXT_RIDER_MESSAGE:
-        resetCompetitorDisplay();
+        prepareNextCompetitor();
         break;
     case RUN_SETTINGS_MESSAGE: {
         const int run = message.value1.isValid() ? message.value1.toInt() : 0;
@@ -407,7 +400,7 @@ void ShowJumpingThread::applyState(bool refresh)
     default:
         break;
     }
-    operatorAction(0, 0, refresh);
+    operatorAction(refresh ? KEY_ENTER : 0, false, false);
 }
 
 // --- the impulse
@@ -599,14 +592,15 @@ EventPtr ShowJumpingThread::riderResult(const EventPtr &event, Result &result, b
 }
 
 void ShowJumpingThread::sendCommand(int code, const boost::optional<int> &bib, int run, int channel, int mode,
-                                    const boost::optional<uint> &first, const boost::optional<uint> &second)
+                                    const boost::optional<uint> &first, const boost::optional<uint> &second,
+                                    int group, bool withBib)
 {
     if (!runningDisplayboard)
         return;
     const RunningDisplayboard::OptionalUint number =
         bib ? RunningDisplayboard::OptionalUint(uint(*bib)) : boost::none;
-    runningDisplayboard->enqueueCommand(0, code, number, run, channel, mode, first, second, int(status), boost::none,
-                                        boost::none, boost::none);
+    runningDisplayboard->enqueueCommand(group, code, number, run, channel, mode, first, second, int(status),
+                                        boost::none, boost::none, boost::none, boost::none, withBib);
 }
 
 void ShowJumpingThread::putBack(int buffer, const EventPtr &event)

@@ -27,7 +27,6 @@ using namespace ShowJumpingCodes;
 
 using EventPtr = ShowJumpingThread::EventPtr;
 
-constexpr int KEY_ENTER = 0x01000005;
 
 } // namespace
 
@@ -40,7 +39,7 @@ void ShowJumpingThread::handleIdle(Impulse &impulse)
         return;
     if (program)
         program->countdownOffset = -program->startTime * TICKS_PER_SECOND;
-    operatorAction(KEY_F4, 0, false);
+    operatorAction(KEY_F4, false, false);
     if (fromStart) {
         setStatus(SJEnum::WAITING_NO_COUNTDOWN, true, false);
         putBack(RawEventsListModel::START_BUFFER, impulse.event);
@@ -76,7 +75,7 @@ void ShowJumpingThread::handleWaiting(Impulse &impulse)
     if (program)
         program->countdownOffset = -program->startTime * TICKS_PER_SECOND;
     setStatus(SJEnum::WAITING_NO_COUNTDOWN, true, false);
-    operatorAction(KEY_ENTER, 0, false);
+    operatorAction(KEY_ENTER, false, false);
     putBack(RawEventsListModel::START_BUFFER, impulse.event);
 }
 
@@ -174,7 +173,7 @@ void ShowJumpingThread::handleCountdownStopped(Impulse &impulse)
         showBibNumber(int(bibNumber), false);
         showRun(currentRun(), false);
         showPhase(currentRun());
-        operatorAction(KEY_ENTER, 0, false);
+        operatorAction(KEY_ENTER, false, false);
         putBack(RawEventsListModel::START_BUFFER, impulse.event);
         countdownResumption(impulse);
         return;

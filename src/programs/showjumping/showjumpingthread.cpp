@@ -215,14 +215,6 @@ void ShowJumpingThread::setStatus(int newStatus, bool notify, bool force)
 
 namespace {
 
-// The rider's latest countdown, start and stop of one phase.
-struct PhaseEvents
-{
-    ShowJumpingThread::EventPtr countdown;
-    ShowJumpingThread::EventPtr start;
-    ShowJumpingThread::EventPtr stop;
-};
-
 bool marked(const ShowJumpingThread::EventPtr &event)
 {
     return event && (event->getFlag() & AUX_BIT);
@@ -235,12 +227,13 @@ bool unmarked(const ShowJumpingThread::EventPtr &event)
 
 } // namespace
 
-void ShowJumpingThread::restoreStartEvents()
+ShowJumpingThread::StoredRun ShowJumpingThread::storedRunEvents()
 {
-    if (!runningRace || !eventsModel || !program)
-        return;
+    StoredRun found;
+    if (!runningRace || !eventsModel)
+        return found;
     const int run = int(runningRace->currentRun());
-    const int phase1Run = run > FIRST_PHASE_LAST_RUN ? run - FIRST_PHASE_LAST_RUN : run;
+    found.phase1Run = run > FIRST_PHASE_LAST_RUN ? run - FIRST_PHASE_LAST_RUN : run;
     EventInfo info;
     eventsModel->initSearch(info, false);
     info.bibNumber = quint32(bibNumber.load());
@@ -248,50 +241,67 @@ void ShowJumpingThread::restoreStartEvents()
     const auto collect = [&](int phaseRun) {
         PhaseEvents phase;
         info.run = quint32(phaseRun);
-        for (EventPtr found = eventsModel->findNext(info, false); found;) {
-            currentEvent = found;
-            const qint64 channel = found->getLogicalChannel();
+        for (EventPtr event = eventsModel->findNext(info, false); event;) {
+            found.last = event;
+            const qint64 channel = event->getLogicalChannel();
             if (channel == COUNTDOWN_CHANNEL)
-                phase.countdown = found;
+                phase.countdown = event;
             else if (channel == START_CHANNEL)
-                phase.start = found;
+                phase.start = event;
             else if (channel == STOP_CHANNEL)
-                phase.stop = found;
-            info.current = eventsModel->move(found, 1);
+                phase.stop = event;
+            info.current = eventsModel->move(event, 1);
             info.stop = eventsModel->getLast();
             if (!info.current)
                 break;
-            found = eventsModel->findNext(info, false);
+            event = eventsModel->findNext(info, false);
         }
         // The second phase's search starts again from the first event.
         eventsModel->positionSearch(info, false);
         return phase;
     };
-    const PhaseEvents first = collect(phase1Run);
-    const PhaseEvents second = collect(phase1Run + FIRST_PHASE_LAST_RUN);
-    const bool twoPhases = program->isTwoPhases(0);
-    int restored = notifiedStatus;
+    found.first = collect(found.phase1Run);
+    found.second = collect(found.phase1Run + FIRST_PHASE_LAST_RUN);
+    return found;
+}
+
+int ShowJumpingThread::statusOfStoredRun(const StoredRun &found, int unchanged) const
+{
+    const PhaseEvents &first = found.first;
+    const PhaseEvents &second = found.second;
+    const bool twoPhases = program && program->isTwoPhases(0);
     if (second.stop)
-        restored = unmarked(second.stop) ? SJEnum::HORSE_ARRIVED
-            : unmarked(second.start)     ? SJEnum::RUNNING_STOPPED
-                                         : SJEnum::COUNTDOWN_STOPPED;
-    else if (unmarked(second.start))
-        restored = SJEnum::HORSE_RUNNING_2;
-    else if (second.countdown)
-        restored = SJEnum::COUNTDOWN_2;
-    else if (marked(first.stop))
-        restored = unmarked(first.start) ? SJEnum::RUNNING_STOPPED : SJEnum::COUNTDOWN_STOPPED;
-    else if (first.stop) {
+        return unmarked(second.stop) ? SJEnum::HORSE_ARRIVED
+            : unmarked(second.start) ? SJEnum::RUNNING_STOPPED
+                                     : SJEnum::COUNTDOWN_STOPPED;
+    if (unmarked(second.start))
+        return SJEnum::HORSE_RUNNING_2;
+    if (second.countdown)
+        return SJEnum::COUNTDOWN_2;
+    if (marked(first.stop))
+        return unmarked(first.start) ? SJEnum::RUNNING_STOPPED : SJEnum::COUNTDOWN_STOPPED;
+    if (first.stop) {
         if (!twoPhases)
-            restored = SJEnum::HORSE_ARRIVED;
-        else if (program->concourseType == SJEnum::BARRAGE)
-            restored = SJEnum::BARRAGE_PAUSE;
-    } else if (unmarked(first.start))
-        restored = twoPhases ? SJEnum::HORSE_RUNNING_1 : SJEnum::HORSE_RUNNING;
-    else if (first.countdown)
-        restored = SJEnum::COUNTDOWN;
-    else
-        restored = program->startTime != 0 ? SJEnum::WAITING : SJEnum::WAITING_NO_COUNTDOWN;
+            return SJEnum::HORSE_ARRIVED;
+        if (program->concourseType == SJEnum::BARRAGE)
+            return SJEnum::BARRAGE_PAUSE;
+        return unchanged;
+    }
+    if (unmarked(first.start))
+        return twoPhases ? SJEnum::HORSE_RUNNING_1 : SJEnum::HORSE_RUNNING;
+    if (first.countdown)
+        return SJEnum::COUNTDOWN;
+    return program && program->startTime != 0 ? SJEnum::WAITING : SJEnum::WAITING_NO_COUNTDOWN;
+}
+
+void ShowJumpingThread::restoreStartEvents()
+{
+    if (!runningRace || !eventsModel || !program)
+        return;
+    const StoredRun found = storedRunEvents();
+    if (found.last)
+        currentEvent = found.last;
+    const int restored = statusOfStoredRun(found, notifiedStatus);
     notifiedStatus = restored;
     setStatus(restored, true, false);
 }
@@ -336,7 +346,7 @@ bool ShowJumpingThread::requeueEarlierEvent(const EventPtr &startEvent, const Ev
     }
     setRunningTimeFlags(false, false);
     QThread::msleep(EARLIER_START_WAIT_MS);
-    operatorAction(KEY_F1, 1, true);
+    operatorAction(KEY_F1, true, false);
     EventPtr back = rawEvent;
     RawEventsListModel::pushEventSafe(0, back);
     return true;
@@ -483,89 +493,6 @@ void ShowJumpingThread::refreshRunValues(const boost::optional<double> &shownPen
         emit maxTimeChanged(text("T > TMax"));
 }
 
-// --- operator: least forms
-
-void ShowJumpingThread::operatorAction(int key, int modifiers, bool force)
-{
-    if (key == KEY_F4 && status == SJEnum::IDLE) {
-        // The rider is called: the countdown of phase 1 comes next.
-        if (program)
-            program->countdownOffset = -program->startTime * TICKS_PER_SECOND;
-        setStatus(SJEnum::WAITING, true, false);
-        return;
-    }
-    if (key == KEY_F1 && modifiers == 1) {
-        clearPhaseStart();
-        return;
-    }
-    if (key != 0)
-        return;
-    const EventPtr start = getCurrentStartEvent();
-    const boost::optional<qint64> flags = start ? boost::optional<qint64>(start->getFlag()) : boost::none;
-    if (!force && lastRefreshStatus == status.load() && lastRefreshFlags == flags && !lastRefreshForced)
-        return;
-    lastRefreshStatus = status.load();
-    lastRefreshFlags = flags;
-    lastRefreshForced = force;
-    showBibNumber(int(bibNumber), false);
-    if (runningRace) {
-        showRun(int(runningRace->currentRun()), false);
-        showPhase(int(runningRace->currentRun()));
-    }
-    refreshRunValues(penalty);
-}
-
-void ShowJumpingThread::clearPhaseStart()
-{
-    const int current = status;
-    if (current != SJEnum::HORSE_RUNNING && current != SJEnum::HORSE_RUNNING_1 && current != SJEnum::HORSE_RUNNING_2)
-        return;
-    const bool secondPhase = current == SJEnum::HORSE_RUNNING_2;
-    EventPtr start;
-    {
-        QMutexLocker lock(&eventsMutex);
-        start = secondPhase ? phase2StartEvent : phase1StartEvent;
-        if (secondPhase)
-            phase2StartEvent.reset();
-        else
-            phase1StartEvent.reset();
-    }
-    if (start && eventsModel)
-        eventsModel->annulEvent(start, false);
-    // Phase 1 waits for the earlier impulse, which then starts the rider.
-    if (!secondPhase)
-        setStatus(SJEnum::WAITING_NO_COUNTDOWN, true, false);
-}
-
-void ShowJumpingThread::resetCompetitorDisplay()
-{
-    if (program) {
-        program->isTiming = false;
-        program->phaseTimer.set(boost::none);
-    }
-    setStatus(SJEnum::RESET_STATE, false, false);
-    {
-        QMutexLocker lock(&eventsMutex);
-        phase1StartEvent.reset();
-        phase2StartEvent.reset();
-    }
-    currentEvent.reset();
-    stoppedTicks = 0;
-    penalty = 0;
-    phase1Penalty = 0;
-    previousRunsPenalty = 0;
-    penaltyBeforeStart = 0;
-    lastTime = qint64(0);
-    previousRunsTime = qint64(0);
-    showPenalty(boost::none);
-    showSetPenalty(boost::none);
-    showTimeCorrection(boost::none);
-    emit runnerStatusChanged(QString());
-    emit maxTimeChanged(QString());
-    showTime(program ? boost::optional<qint64>(program->countdownOffset.load()) : boost::none);
-    setStatus(SJEnum::IDLE, true, false);
-}
-
 // --- slots: least forms until the operator's rules come
 
 void ShowJumpingThread::onBibNumberCheckFocus()
@@ -582,7 +509,7 @@ void ShowJumpingThread::onTimeCheckFocus()
 
 void ShowJumpingThread::onKeyPressed(int key, int modifiers)
 {
-    operatorAction(key, modifiers, false);
+    operatorAction(key, false, (modifiers & Qt::AltModifier) != 0);
 }
 
 void ShowJumpingThread::onAddPenalty(double, bool)

@@ -101,6 +101,25 @@ public:
     // The status the rider's stored countdown, start and stop events of the
     // current run give (the latest of each phase), notified.
     void restoreStartEvents();
+    // The rider's latest countdown, start and stop of one phase, and of
+    // both phases of the current run (annulled events left out).
+    struct PhaseEvents
+    {
+        EventPtr countdown;
+        EventPtr start;
+        EventPtr stop;
+    };
+    struct StoredRun
+    {
+        int phase1Run = 0;
+        PhaseEvents first;
+        PhaseEvents second;
+        EventPtr last;
+    };
+    StoredRun storedRunEvents();
+    // The status the stored events give; unchanged for a first-phase stop
+    // of a two-phase run that is no barrage.
+    int statusOfStoredRun(const StoredRun &found, int unchanged) const;
     // The phase-2 start while it is set and not annulled, else the phase-1 start.
     EventPtr getCurrentStartEvent() const;
 
@@ -188,7 +207,8 @@ public:
     EventPtr riderResult(const EventPtr &event, Result &result, bool mark, boost::optional<qint64> *time,
                          double *total);
     void sendCommand(int code, const boost::optional<int> &bib, int run, int channel, int mode,
-                     const boost::optional<uint> &first = boost::none, const boost::optional<uint> &second = boost::none);
+                     const boost::optional<uint> &first = boost::none, const boost::optional<uint> &second = boost::none,
+                     int group = 0, bool withBib = true);
     void putBack(int buffer, const EventPtr &event);
     int currentRun() const;
     bool isTwoPhaseRun() const;
@@ -218,15 +238,39 @@ public:
     // phase1StartEvent up to run 99, phase2StartEvent from run 100.
     EventPtr currentPhaseStart() const;
 
-    // --- operator: least forms until the operator's rules come
-    // Key 0 redraws when the status, the start's flags or force changed;
-    // F4 in IDLE waits for the rider.
-    void operatorAction(int key, int modifiers, bool force);
-    // F1 with modifier 1 while running: the phase's start is annulled and
+    // --- change-over (showjumpingchangeover.cpp)
+    // Shows the rider about to ride with the values carried from earlier runs.
+    void resetCompetitorDisplay();
+    // The time and penalty carried from the rider's earlier runs.
+    void carriedValues();
+    // After a run: the next rider in the start order, or the bib's next run.
+    void prepareNextCompetitor();
+    // The rider's state rebuilt from the stored events; with decide the
+    // status too.
+    void restoreRunState(bool decide);
+    // Drops the impulses taken before the next rider; true when the
+    // operator keeps a countdown start for him.
+    bool checkAcquiredStart();
+    // Whether bib holds events in run other than annulled and countdown ones.
+    bool hasRunEvents(int bib, int run) const;
+
+    // --- clearing and deleting a run (showjumpingrunclear.cpp)
+    void clearRun(int bib, int run);
+    void deleteRun(int bib, int run, bool abandon);
+    bool selectRunOperation(bool &abandon);
+    // Sets setMask on bib's events of run that are not annulled.
+    void flagRunEvents(int bib, int run, qint64 setMask, char reason);
+
+    // --- operator (showjumpingoperator.cpp)
+    // Every operator key and every refresh of the loop (key 0).
+    void operatorAction(int key, bool forced, bool alt);
+    void boardKey(bool alt);
+    void idleKeys(int key);
+    void waitingKeys(int key);
+    // F1 forced while running: the phase's start is annulled and
     // forgotten; phase 1 waits for a start again (WAITING_NO_COUNTDOWN).
     void clearPhaseStart();
-    // The next rider: reset displays and values, IDLE.
-    void resetCompetitorDisplay();
+    static bool isAltPressed();
     // The final-result block of the stop (else of bib's latest stop on
     // logicalChannel in run's second phase, then in its first), held
     // together on the printer; with startedCount the number of riders
