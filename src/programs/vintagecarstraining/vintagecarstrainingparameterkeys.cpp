@@ -23,8 +23,15 @@ PrgVintageCarsTraining *objectOf<PrgVintageCarsTraining>(const RunningRace &race
 void addVintageCarsTrainingParameterKeys(QVector<ParameterKey> &keys)
 {
     using namespace KeyRows;
+    using VT = PrgVintageCarsTraining;
+    // The printing and confirm settings under the training light's keys, so
+    // that a change on the settings page survives reopening the race.
     GroupRows(keys, ParameterGroup::VintageCarsTraining)
-        .add("TubesSequence", Kind::Text, keep(), recordsOf(&PrgVintageCarsTraining::tubesSequence), 1);
+        .add("TubesSequence", Kind::Text, keep(), recordsOf(&VT::tubesSequence), 1)
+        .add("IsPrintAllNetTimesAtStop", Kind::Bool, value(true), field(&VT::isPrintAllNetTimesAtStop), 2)
+        .add("ConfirmTimeStart", Kind::Int64, value(0), field(&VT::confirmTimeStart), 3)
+        .add("ConfirmTimeLap", Kind::Int64, value(0), field(&VT::confirmTimeLap), 4)
+        .add("ConfirmTimeStop", Kind::Int64, value(0), field(&VT::confirmTimeStop), 5);
 }
 
 } // namespace UI

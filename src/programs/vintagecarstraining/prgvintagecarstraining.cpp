@@ -1,0 +1,105 @@
+// PrgVintageCarsTraining: construction, the properties, the tube sequence and
+// the end of the background printouts.
+
+#include "programs/vintagecarstraining/prgvintagecarstraining.h"
+
+#include "entities/configuration.h"
+#include "entities/race.h"
+#include "entities/vek3enum.h"
+#include "race/runningrace.h"
+
+#include <QThread>
+
+namespace Wenlo {
+namespace Vek3 {
+namespace UI {
+
+namespace {
+
+constexpr int WAIT_STEP_MS = 5;
+
+} // namespace
+
+PrgVintageCarsTraining::PrgVintageCarsTraining(RunningRace *race, QObject *parent)
+    : TimingProgram(race, parent)
+    , m_trialPrinter(std::make_unique<VintageCarsTrainingThread>(race))
+{
+    if (!race || race->isNewRace() != Vek3Enum::RECALLED_RACE)
+        return;
+    const auto entity = race->race();
+    const auto config = entity ? entity->getidConfiguration() : nullptr;
+    const QString code = config ? config->getidConfiguration() : QString();
+    if (code == QLatin1String("VT_RA"))
+        configuration = VTEnum::RACE;
+}
+
+PrgVintageCarsTraining::~PrgVintageCarsTraining()
+{
+    // A printout still running would use the worker.
+    waitForPrintouts();
+}
+
+void PrgVintageCarsTraining::closeThreads()
+{
+    waitForPrintouts();
+}
+
+bool PrgVintageCarsTraining::waitForPrintouts(int msecs)
+{
+    int waited = 0;
+    while (m_printJobs->load() > 0) {
+        if (msecs >= 0 && waited >= msecs)
+            return false;
+        QThread::msleep(WAIT_STEP_MS);
+        waited += WAIT_STEP_MS;
+    }
+    return true;
+}
+
+void PrgVintageCarsTraining::setCurrentUiStatus(VTEnum::UiStatus status)
+{
+    if (currentUiStatus.exchange(int(status)) != int(status))
+        emit currentUIStatusChanged();
+}
+
+void PrgVintageCarsTraining::setMaxRowVintageCarsTraining(int value)
+{
+    if (maxRowVintageCarsTraining.exchange(value) != value)
+        emit maxRowVintageCarsTrainingChanged();
+}
+
+QVariantList PrgVintageCarsTraining::getListTubesSequence()
+{
+    QVariantList list;
+    for (int i = 0; i < tubesSequence.size(); ++i) {
+        const int trial = i + 1;
+        qint64 time = 0;
+        if (m_race) {
+            if (m_race->referenceTimes.contains(trial))
+                time = m_race->referenceTimes.value(trial);
+            else
+                m_race->referenceTimes.insert(trial, 0);
+        }
+        list.append(QVariantMap{{QStringLiteral("Time"), time},
+                                {QStringLiteral("FromTube"), tubesSequence.at(i).fromTube},
+                                {QStringLiteral("ToTube"), tubesSequence.at(i).toTube}});
+    }
+    return list;
+}
+
+void PrgVintageCarsTraining::setListTubesSequence(const QVariantList &list)
+{
+    tubesSequence.clear();
+    QMap<int, qint64> times;
+    for (int i = 0; i < list.size(); ++i) {
+        const QVariantList element = list.at(i).toList();
+        tubesSequence.append({element.value(0).toInt(), element.value(1).toInt()});
+        times.insert(i + 1, element.value(2).toLongLong());
+    }
+    if (m_race)
+        m_race->referenceTimes.set(times);
+}
+
+} // namespace UI
+} // namespace Vek3
+} // namespace Wenlo
