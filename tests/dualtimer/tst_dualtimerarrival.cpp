@@ -79,6 +79,7 @@ private slots:
     void runResults();
     void partnerOverranMaxGap();
     void passagesOfTracks();
+    void lapGaps_data();
     void lapGaps();
 
 private:
@@ -250,11 +251,19 @@ void TestDualTimerArrival::passagesOfTracks()
     QCOMPARE(race.stored().size(), started + 1);
 }
 
+void TestDualTimerArrival::lapGaps_data()
+{
+    QTest::addColumn<bool>("gaps");
+    QTest::newRow("gaps shown") << true;
+    QTest::newRow("no gaps in the run") << false;
+}
+
 void TestDualTimerArrival::lapGaps()
 {
+    QFETCH(bool, gaps);
     DualTimerRace race;
     QVERIFY(race.ready());
-    race.program().setIsRankingByChallenges(true);
+    race.program().setIsRankingByChallenges(gaps);
     DualTimerThread &worker = race.worker();
     QVERIFY(startCoupleA(race, {11, 12}, 3));
     // Lap 1: track 1 first holds; track 2 half a second later.
@@ -269,11 +278,11 @@ void TestDualTimerArrival::lapGaps()
     QVERIFY(!worker.trackPassageOf(0)->hold);
     QVERIFY(!worker.trackPassageOf(1)->hold);
     QVERIFY(worker.gapTextOf(0).isEmpty());
-    QVERIFY(!worker.gapTextOf(1).isEmpty());
+    QCOMPARE(!worker.gapTextOf(1).isEmpty(), gaps);
     const QString text = race.recorder().printedText();
     QVERIFY2(text.contains(QStringLiteral("LAP1 GREEN")), qPrintable(text));
-    QVERIFY2(text.contains(QStringLiteral("GAP GREEN ")), qPrintable(text));
-    QVERIFY2(text.contains(QStringLiteral("0.500")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("GAP GREEN ")) == gaps, qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("0.500+")) == gaps, qPrintable(text));
     const QStringList boards = race.recorder().boardCommands();
     QVERIFY2(boards.join(QLatin1Char(' ')).contains(QStringLiteral("128:12")), qPrintable(boards.join(' ')));
 }
