@@ -253,36 +253,41 @@ void TestDualTimerArrival::passagesOfTracks()
 
 void TestDualTimerArrival::lapGaps_data()
 {
+    // Gaps shown in the run; how far track 2 completes the lap behind.
     QTest::addColumn<bool>("gaps");
-    QTest::newRow("gaps shown") << true;
-    QTest::newRow("no gaps in the run") << false;
+    QTest::addColumn<int>("behindMs");
+    QTest::newRow("gaps shown") << true << 500;
+    QTest::newRow("no gaps in the run") << false << 500;
+    QTest::newRow("the same time: no gap") << true << 0;
 }
 
 void TestDualTimerArrival::lapGaps()
 {
     QFETCH(bool, gaps);
+    QFETCH(int, behindMs);
+    const bool gapShown = gaps && behindMs != 0;
     DualTimerRace race;
     QVERIFY(race.ready());
     race.program().setIsRankingByChallenges(gaps);
     DualTimerThread &worker = race.worker();
     QVERIFY(startCoupleA(race, {11, 12}, 3));
-    // Lap 1: track 1 first holds; track 2 half a second later.
+    // Lap 1: track 1 first holds; track 2 completes it behindMs later.
     pass(race, 0, 20 * SECOND);
     DRAVO_TRY_VERIFY(worker.trackPassageOf(0) && worker.trackPassageOf(0)->lap == 1);
     QVERIFY(race.settle());
     QVERIFY(worker.trackPassageOf(0)->hold);
     race.recorder().clear();
-    pass(race, 1, SECOND / 2);
+    pass(race, 1, behindMs * TICKS_PER_MS);
     DRAVO_TRY_VERIFY(worker.trackPassageOf(1) && worker.trackPassageOf(1)->lap == 1);
     QVERIFY(race.settle());
     QVERIFY(!worker.trackPassageOf(0)->hold);
     QVERIFY(!worker.trackPassageOf(1)->hold);
     QVERIFY(worker.gapTextOf(0).isEmpty());
-    QCOMPARE(!worker.gapTextOf(1).isEmpty(), gaps);
+    QCOMPARE(!worker.gapTextOf(1).isEmpty(), gapShown);
     const QString text = race.recorder().printedText();
     QVERIFY2(text.contains(QStringLiteral("LAP1 GREEN")), qPrintable(text));
-    QVERIFY2(text.contains(QStringLiteral("GAP GREEN ")) == gaps, qPrintable(text));
-    QVERIFY2(text.contains(QStringLiteral("0.500+")) == gaps, qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("GAP GREEN ")) == gapShown, qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("0.500+")) == gapShown, qPrintable(text));
     const QStringList boards = race.recorder().boardCommands();
     QVERIFY2(boards.join(QLatin1Char(' ')).contains(QStringLiteral("128:12")), qPrintable(boards.join(' ')));
 }
