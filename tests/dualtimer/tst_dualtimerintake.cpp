@@ -251,27 +251,24 @@ void TestDualTimerIntake::lapsBeforeTheStop()
     DualTimerRace race;
     QVERIFY(race.ready());
     race.race().setLapToBeStop(3);
-    race.setBibs({11, 12});
+    race.setBibs({11});
     race.press(START_INPUT);
-    DRAVO_TRY_COMPARE(race.stored().size(), 2);
+    DRAVO_TRY_COMPARE(race.stored().size(), 1);
     QVERIFY(race.settle());
     // After its start track 1 waits before the down line, as the page's
     // icon timer puts it.
     race.program().setIconsOnTrack(0, false);
-    race.program().setIconsOnTrack(1, false);
     QCOMPARE(race.items(DTEnum::BEFORE_DOWN), QStringLiteral("0"));
-    QCOMPARE(race.items(DTEnum::BEFORE_UP), QStringLiteral("1"));
 
-    EventsListModelEx &events = *race.race().eventsModel;
+    // The lines alternate: each lap moves the icon before the other line.
     for (int passage = 1; passage <= 3; ++passage) {
-        race.press(STOP_INPUT, 1000 * TICKS_PER_MS);
-        DRAVO_TRY_COMPARE(race.locked().size(), passage);
+        race.press(passage % 2 == 1 ? STOP_INPUT : UP_INPUT, 1000 * TICKS_PER_MS);
+        DRAVO_TRY_COMPARE(race.stored().size(), 1 + passage);
         QVERIFY(race.settle());
-        // The lap as the lap handling stores it.
-        if (passage < 3)
-            QVERIFY(events.storeBasic(QVariant(), 11, 1, passage, STOP_INPUT, race.now(), EventBits::LAP_BIT_FLAG));
+        race.program().setIconsOnTrack(0, false);
     }
-    QCOMPARE(describePassages(race.locked()), QStringLiteral("0/11/3 0/11/5 0/11/65535"));
+    QVERIFY(race.locked().isEmpty());
+    QCOMPARE(describePassages(race.stored().mid(1)), QStringLiteral("1/11/1 1/11/2 1/11/65535"));
 }
 
 void TestDualTimerIntake::passageCount_data()

@@ -83,7 +83,10 @@ void DualTimerThread::dispatchEvent()
     }
     if (!assignPassage() || !countLap())
         return;
-    handOnPassage();
+    if (*m_eventKind == DualEventKind::LAP_DOWN || *m_eventKind == DualEventKind::LAP_UP)
+        handleLap();
+    else
+        handleArrival();
 }
 
 bool DualTimerThread::assignPassage()
@@ -133,6 +136,7 @@ bool DualTimerThread::countLap()
         dropAsSkipped();
         return false;
     case PassageCount::Lap:
+        m_lineChannel = m_currentEvent->getLogicalChannel();
         m_eventKind = *m_eventKind == DualEventKind::STOP_DOWN ? int(DualEventKind::LAP_DOWN)
                                                                 : int(DualEventKind::LAP_UP);
         m_currentEvent->setLogicalChannel(lapChannel(nextLap));

@@ -13,6 +13,7 @@
 #include "models/dualtimeritemslistmodelex.h"
 #include "models/eventslistmodelex.h"
 #include "printouts/printer.h"
+#include "programs/dualtimer/dualtracks.h"
 #include "programs/dualtimer/prgdualtimer.h"
 #include "race/cyclichandlerex.h"
 #include "race/runningrace.h"
@@ -26,23 +27,11 @@ namespace UI {
 
 namespace {
 
-constexpr qint64 RED_BIT = Vek3Enum::QPISTA_R;
-constexpr qint64 BLUE_BIT = Vek3Enum::QPISTA_B;
-constexpr qint64 COUPLE_A_BIT = 0x04000000;
-constexpr qint64 COUPLE_B_BIT = 0x08000000;
+using namespace DualTracks;
+
 constexpr qint64 START_KIND_BIT = 1;
 constexpr int START_BOARD_COMMAND = 512;
 constexpr qint64 CONFIRMED_BIT = 0x200000;
-
-bool isRed(int index)
-{
-    return index % 2 == 0;
-}
-
-qint64 trackBit(int index)
-{
-    return isRed(index) ? RED_BIT : BLUE_BIT;
-}
 
 } // namespace
 
@@ -165,17 +154,22 @@ void DualTimerThread::startTrack(int index, const ItemPtr &item)
 
 void DualTimerThread::sendStartToBoard(int index)
 {
-    if (m_displayboard && m_race) {
-        const auto bibOf = [this](int track) {
-            return boost::optional<uint>(uint(trackBib[std::size_t(track)].load()));
-        };
-        m_displayboard->enqueueCommand(index, START_BOARD_COMMAND, bibOf(index), currentRun(), 0, coupleDisplayMode,
-                                       boost::none, boost::none, int(trackStatus[0]), int(trackStatus[1]), bibOf(0),
-                                       bibOf(1), boost::none, true);
-    }
+    sendCoupleCommand(index, START_BOARD_COMMAND, uint(trackBib[std::size_t(index)].load()), currentRun(), 0,
+                      coupleDisplayMode);
     const int partner = index == 0 ? 1 : 0;
     if (trackStatus[std::size_t(partner)] != DTEnum::RUNNING_STATE && m_cyclicHandler && m_race)
         m_cyclicHandler->enableRunningTimeCyclicEvent(m_race->displayMode(), false);
+}
+
+void DualTimerThread::sendCoupleCommand(int group, int code, const boost::optional<uint> &bib, int run,
+                                        int logicalChannel, int displayMode, const boost::optional<uint> &stopPause,
+                                        const boost::optional<uint> &lapPause)
+{
+    if (!m_displayboard || !m_race)
+        return;
+    const auto bibOf = [this](int track) { return boost::optional<uint>(uint(trackBib[std::size_t(track)].load())); };
+    m_displayboard->enqueueCommand(group, code, bib, run, logicalChannel, displayMode, stopPause, lapPause,
+                                   int(trackStatus[0]), int(trackStatus[1]), bibOf(0), bibOf(1), boost::none, true);
 }
 
 void DualTimerThread::lockLineAfterStart()

@@ -35,6 +35,7 @@
 #include "entities/event.h"
 #include "programs/dualtimer/trackpassage.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QMetaObject>
 #include <QObject>
@@ -64,6 +65,8 @@ class RankingsListModelEx;
 class RunningDisplayboard;
 class RunningRace;
 class Serial;
+
+struct Result;
 
 class DualTimerThread : public QObject
 {
@@ -236,9 +239,50 @@ private:
     // lap number cannot be used.
     bool countLap();
     void dispatchEvent();
-    // Until arrivals and laps are handled, a passage waits in the locked
-    // Stop buffer, unconfirmed, with its track, bib and lap.
+    // A passage its track cannot take waits in the locked Stop buffer,
+    // unconfirmed, with its track, bib and lap, for the operator.
     void handOnPassage();
+    // --- arrivals and laps (dualtimerarrival.cpp, dualtimerlaps.cpp)
+    void handleArrival();
+    void handleLap();
+    // The passage's track from its Aux; -1 when it names none.
+    int passageTrack() const;
+    // A half turn of the track on the down or up line moves its icon past
+    // the line and stores nothing; false when the passage is no half turn.
+    bool takeHalfTurn(int index, bool down);
+    // The track's icon from the line's before list to its after list.
+    void moveIconPastLine(int index, bool down, bool arrived);
+    // The couple's display holds end now; the running-time pass releases them.
+    void endCoupleHolds(int couple);
+    // --- run results (dualtimerrunresult.cpp); result: the arrival's
+    // record, winner: the couple's result flags.
+    void runResult1(Result &result, std::atomic<int> &winner) { runResult(0, result, winner); }
+    void runResult2(Result &result, std::atomic<int> &winner) { runResult(1, result, winner); }
+    void runResult3(Result &result, std::atomic<int> &winner) { runResult(2, result, winner); }
+    void runResult4(Result &result, std::atomic<int> &winner) { runResult(3, result, winner); }
+    void runResult(int index, Result &result, std::atomic<int> &winner);
+    // The maximum-gap rule for an arrival d ticks behind its stopped
+    // partner's; true when an arrival was replaced and the result ends.
+    bool applyMaxGap(int index, const Result &result, std::atomic<int> &winner, qint64 d);
+    void printRunResultBlock(int index, bool gapShown, std::atomic<int> &winner);
+    void sendRunResultToBoards(int index, bool gapShown, qint64 gap);
+    // An arrival for the track at ticks, at the front of its raw-event buffer.
+    void returnArrival(int index, qint64 ticks);
+    // The stored event annulled, sent with 'a' and printed.
+    void annulStored(EventPtr event);
+    void printSpeedLines(const Result &result);
+    // A command of couple A's boards with both tracks' statuses and bibs.
+    void sendCoupleCommand(int group, int code, const boost::optional<uint> &bib, int run, int logicalChannel,
+                           int displayMode, const boost::optional<uint> &stopPause = boost::none,
+                           const boost::optional<uint> &lapPause = boost::none);
+    // Track 1 to 4's absolute time of its last passage, and the gap of
+    // track index to its partner (positive: index trails).
+    qint64 absoluteTime(int index) const;
+    qint64 gapToPartner(int index) const;
+    // The translated printf format of source, checked against it.
+    static QByteArray textFormat(const char *source, const char *disambiguation = nullptr);
+    QByteArray colourText(int index) const;
+    uint runningFormat() const;
     // The current event stored for bib (skip: as a skipped impulse); the
     // impulse then takes a new id, so that a second store of it is a row of
     // its own. A refused store leaves it unconfirmed, to be replayed.
@@ -303,6 +347,8 @@ private:
     Entities::EntityPtr<Entities::Event> m_currentEvent;
     boost::optional<int> m_eventKind;
     ItemPtr m_currentItem;
+    // A lap's channel before it was counted.
+    qint64 m_lineChannel = 0;
     // The current passage was returned to its buffer for a given track.
     bool m_isRequeued = false;
     // A store of the current event was refused: it stays in the journal.
