@@ -21,20 +21,20 @@ QString idOf(const EventRecorder::EventPtr &event)
 EventRecorder::EventRecorder(Application &app, RunningDisplayboard *board)
 {
     m_connections << QObject::connect(&app.serial()->announcer, &SerialAnnouncer::eventSent,
-                                      [this](bool, const EventPtr &event, char reason) {
-                                          record(m_sent, idOf(event), QString(QLatin1Char(reason)));
+                                      [lists = m_lists](bool, const EventPtr &event, char reason) {
+                                          record(*lists, &Lists::sent, idOf(event), QString(QLatin1Char(reason)));
                                       });
-    m_connections << QObject::connect(app.printer(), &Printer::eventPrinted, [this](const EventPtr &event, int code) {
-        record(m_printed, idOf(event), QString::number(code));
+    m_connections << QObject::connect(app.printer(), &Printer::eventPrinted, [lists = m_lists](const EventPtr &event, int code) {
+        record(*lists, &Lists::printed, idOf(event), QString::number(code));
     });
     m_connections << QObject::connect(app.printer(), &Printer::newText,
-                                      [this](const QString &text, bool) { record(m_lines, QString(), text); });
+                                      [lists = m_lists](const QString &text, bool) { record(*lists, &Lists::lines, QString(), text); });
     if (board) {
         m_connections << QObject::connect(board, &RunningDisplayboard::commandPut,
-                                          [this](int, int command, const QVariant &bib, int run, int, int mode) {
-                                              record(m_board, QString(),
+                                          [lists = m_lists](int, int command, const QVariant &bib, int run, int, int mode) {
+                                              record(*lists, &Lists::board, QString(),
                                                      QStringLiteral("%1:%2").arg(command).arg(bib.toString()));
-                                              record(m_boardSequence, QString(),
+                                              record(*lists, &Lists::boardSequence, QString(),
                                                      QStringLiteral("%1:%2/%3/%4")
                                                          .arg(command)
                                                          .arg(bib.toString())
@@ -44,7 +44,7 @@ EventRecorder::EventRecorder(Application &app, RunningDisplayboard *board)
     }
     m_connections << QObject::connect(
         &app.infoBarMessage(), &InfoBarMessage::showInfoMessage,
-        [this](const QString &text, int, const QString &) { record(m_info, QString(), text); });
+        [lists = m_lists](const QString &text, int, const QString &) { record(*lists, &Lists::info, QString(), text); });
 }
 
 EventRecorder::~EventRecorder()
@@ -53,21 +53,21 @@ EventRecorder::~EventRecorder()
         QObject::disconnect(connection);
 }
 
-void EventRecorder::record(QList<Record> &list, const QString &id, const QString &what)
+void EventRecorder::record(Lists &lists, QList<Record> Lists::*list, const QString &id, const QString &what)
 {
-    QMutexLocker locker(&m_mutex);
-    list.append({id, what});
+    QMutexLocker locker(&lists.mutex);
+    (lists.*list).append({id, what});
 }
 
 void EventRecorder::clear()
 {
-    QMutexLocker locker(&m_mutex);
-    m_sent.clear();
-    m_printed.clear();
-    m_lines.clear();
-    m_board.clear();
-    m_boardSequence.clear();
-    m_info.clear();
+    QMutexLocker locker(&m_lists->mutex);
+    m_lists->sent.clear();
+    m_lists->printed.clear();
+    m_lists->lines.clear();
+    m_lists->board.clear();
+    m_lists->boardSequence.clear();
+    m_lists->info.clear();
 }
 
 QString EventRecorder::joined(const QList<Record> &list, const QString &id)
@@ -90,20 +90,20 @@ QStringList EventRecorder::whats(const QList<Record> &list)
 
 QString EventRecorder::reasonsOf(const EventPtr &event) const
 {
-    QMutexLocker locker(&m_mutex);
-    return joined(m_sent, idOf(event));
+    QMutexLocker locker(&m_lists->mutex);
+    return joined(m_lists->sent, idOf(event));
 }
 
 QString EventRecorder::formsOf(const EventPtr &event) const
 {
-    QMutexLocker locker(&m_mutex);
-    return joined(m_printed, idOf(event));
+    QMutexLocker locker(&m_lists->mutex);
+    return joined(m_lists->printed, idOf(event));
 }
 
 QStringList EventRecorder::printedLines() const
 {
-    QMutexLocker locker(&m_mutex);
-    return whats(m_lines);
+    QMutexLocker locker(&m_lists->mutex);
+    return whats(m_lists->lines);
 }
 
 QString EventRecorder::printedText() const
@@ -113,18 +113,18 @@ QString EventRecorder::printedText() const
 
 QStringList EventRecorder::boardCommands() const
 {
-    QMutexLocker locker(&m_mutex);
-    return whats(m_board);
+    QMutexLocker locker(&m_lists->mutex);
+    return whats(m_lists->board);
 }
 
 QStringList EventRecorder::boardSequence() const
 {
-    QMutexLocker locker(&m_mutex);
-    return whats(m_boardSequence);
+    QMutexLocker locker(&m_lists->mutex);
+    return whats(m_lists->boardSequence);
 }
 
 QStringList EventRecorder::messages() const
 {
-    QMutexLocker locker(&m_mutex);
-    return whats(m_info);
+    QMutexLocker locker(&m_lists->mutex);
+    return whats(m_lists->info);
 }

@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
@@ -56,16 +58,22 @@ private:
         QString id;
         QString what;
     };
-    void record(QList<Record> &list, const QString &id, const QString &what);
+    // Shared with the connected slots, so that a slot still running on an
+    // emitting thread while the recorder goes never writes freed lists.
+    struct Lists
+    {
+        mutable QMutex mutex;
+        QList<Record> sent;
+        QList<Record> printed;
+        QList<Record> lines;
+        QList<Record> board;
+        QList<Record> boardSequence;
+        QList<Record> info;
+    };
+    static void record(Lists &lists, QList<Record> Lists::*list, const QString &id, const QString &what);
     static QString joined(const QList<Record> &list, const QString &id);
     static QStringList whats(const QList<Record> &list);
 
-    mutable QMutex m_mutex;
-    QList<Record> m_sent;
-    QList<Record> m_printed;
-    QList<Record> m_lines;
-    QList<Record> m_board;
-    QList<Record> m_boardSequence;
-    QList<Record> m_info;
+    std::shared_ptr<Lists> m_lists = std::make_shared<Lists>();
     QList<QMetaObject::Connection> m_connections;
 };

@@ -176,9 +176,10 @@ void TestTrainingLightLine::threeRunnersStartedLappedAndStopped()
     press(40, EventGenerator::EVT_GEN_TYPE_STOP_LINE);
     QTRY_COMPARE(rows().section(QLatin1Char(' '), 3, 3), QStringLiteral("1/96"));
 
+    // The rows move before the list shows the stored rows.
+    QTRY_VERIFY(storedOn(Vek3Enum::QSTART, 1) && storedOn(Vek3Enum::QSTOP, 1));
     const EventPtr start = storedOn(Vek3Enum::QSTART, 1);
     const EventPtr stop = storedOn(Vek3Enum::QSTOP, 1);
-    QVERIFY(start && stop);
     QCOMPARE(start->getFlag() & (START_BIT_FLAG | LAP_BIT_FLAG | STOP_BIT_FLAG), START_BIT_FLAG);
     QCOMPARE(stop->getFlag() & (START_BIT_FLAG | LAP_BIT_FLAG | STOP_BIT_FLAG), STOP_BIT_FLAG);
     const EventPtr lap = storedOn(1, 1);

@@ -9,12 +9,11 @@
 #include "intake/raweventslistmodel.h"
 #include "models/dualtimeritemslistmodelex.h"
 #include "models/eventslistmodelex.h"
+#include "programs/impulserows.h"
 #include "programs/dualtimer/dualeventkind.h"
 #include "programs/dualtimer/dualtimerlogging.h"
 #include "programs/dualtimer/prgdualtimer.h"
 #include "race/runningrace.h"
-
-#include <QUuid>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -159,10 +158,8 @@ DualTimerThread::EventPtr DualTimerThread::storeImpulse(int bib, qint64 flags)
 {
     if (!m_currentEvent || !m_eventsModel)
         return EventPtr();
-    const EventPtr stored = m_eventsModel->storeEvent(bib, m_currentEvent, currentRun(), flags);
-    if (stored)
-        m_currentEvent->setidEvent(QUuid::createUuid().toString(QUuid::WithoutBraces));
-    else
+    const EventPtr stored = storeImpulseRow(*m_eventsModel, bib, m_currentEvent, currentRun(), flags);
+    if (!stored)
         m_storeRefused = true;
     return stored;
 }
@@ -171,10 +168,8 @@ DualTimerThread::EventPtr DualTimerThread::skipImpulse(qint64 flags)
 {
     if (!m_currentEvent || !m_eventsModel)
         return EventPtr();
-    const EventPtr stored = m_eventsModel->addSkip(m_currentEvent, currentRun(), flags);
-    if (stored)
-        m_currentEvent->setidEvent(QUuid::createUuid().toString(QUuid::WithoutBraces));
-    else
+    const EventPtr stored = skipImpulseRow(*m_eventsModel, m_currentEvent, currentRun(), flags);
+    if (!stored)
         m_storeRefused = true;
     return stored;
 }

@@ -26,15 +26,6 @@ const char *const RUN_FORMAT = QT_TRANSLATE_NOOP("Wenlo::Vek3::UI::PrgDualTimer"
 
 } // namespace
 
-int PrgDualTimer::getBaseRun() const
-{
-    RunningRace *const open = race();
-    if (!isUsePhaseBracket || !open)
-        return 0;
-    const int run = int(open->currentRun());
-    return run - run % 10;
-}
-
 int PrgDualTimer::getPreviousBaseRun() const
 {
     return isUsePhaseBracket ? previousBracket(getBaseRun()) : 0;
@@ -81,28 +72,6 @@ void PrgDualTimer::setBaseRun(int value)
         return;
     open->restoreCurrentRun(uint(value));
     setRun(QStringLiteral("1"));
-}
-
-void PrgDualTimer::setRunsForTotal(int baseRun)
-{
-    RunningRace *const open = race();
-    if (!isUsePhaseBracket || !open)
-        return;
-    const int base = baseRun / 10 * 10;
-    open->resetRunsForTotal(false);
-    for (int run = base + 1; run <= base + RUNS_IN_PHASE; ++run)
-        open->setRunsForTotal(run, true);
-}
-
-void PrgDualTimer::setRunsForTotal()
-{
-    RunningRace *const open = race();
-    if (!open)
-        return;
-    if (isUsePhaseBracket)
-        setRunsForTotal(getBaseRun());
-    else
-        open->resetRunsForTotal(true);
 }
 
 bool PrgDualTimer::setRun(const QVariant &run)

@@ -1,8 +1,11 @@
 #include "programs/dualtimer/prgbasedual.h"
 
 #include "app/utils.h"
+#include "boards/runningdisplayboard.h"
+#include "devices/sema.h"
 #include "entities/dtenum.h"
 #include "entities/vek3enum.h"
+#include "race/runningrace.h"
 
 namespace Wenlo {
 namespace Vek3 {
@@ -11,6 +14,8 @@ namespace UI {
 namespace {
 
 constexpr int TRACK_BITS = PrgBaseDual::TRACK_RED | PrgBaseDual::TRACK_BLUE;
+// Runs 1 to 3 of a knockout bracket; the same for both programs.
+constexpr int RUNS_IN_PHASE = DTEnum::QMAX_RUN_NUMBER_PHASE_PARALLEL;
 
 } // namespace
 
@@ -221,7 +226,71 @@ int PrgBaseDual::getPreviousBaseRun() const
 
 int PrgBaseDual::getBaseRun() const
 {
-    return 0;
+    RunningRace *const open = race();
+    if (!isUsePhaseBracket || !open)
+        return 0;
+    const int run = int(open->currentRun());
+    return run - run % 10;
+}
+
+void PrgBaseDual::setRunsForTotal(int baseRun)
+{
+    RunningRace *const open = race();
+    if (!isUsePhaseBracket || !open)
+        return;
+    const int base = baseRun / 10 * 10;
+    open->resetRunsForTotal(false);
+    for (int run = base + 1; run <= base + RUNS_IN_PHASE; ++run)
+        open->setRunsForTotal(run, true);
+}
+
+void PrgBaseDual::setRunsForTotal()
+{
+    RunningRace *const open = race();
+    if (!open)
+        return;
+    if (isUsePhaseBracket)
+        setRunsForTotal(getBaseRun());
+    else
+        open->resetRunsForTotal(true);
+}
+
+Sema *PrgBaseDual::startLight() const
+{
+    // The race makes its start light after its program.
+    return race() ? race()->sema.load() : nullptr;
+}
+
+// --- slots
+
+void PrgBaseDual::onQuitFromSettings()
+{
+    if (isUsePhaseBracket)
+        setRunsForTotal();
+    Utils::postMessage(PROGRAM_QUEUE, RELOAD_MESSAGE, QVariant(), QVariant());
+}
+
+void PrgBaseDual::onTableViewEventChanged(int)
+{
+    Utils::postMessage(PROGRAM_QUEUE, RELOAD_MESSAGE, QVariant(), QVariant());
+}
+
+void PrgBaseDual::onHandleBDispKey(bool altPressed)
+{
+    RunningDisplayboard *board = race() ? race()->displayboard.load() : nullptr;
+    if (!altPressed || !board)
+        return;
+    if (board->readCleared())
+        board->reenable(false, true);
+    else
+        board->clear(true, false);
+}
+
+void PrgBaseDual::onHandleLampKey(bool altPressed)
+{
+    Sema *const light = startLight();
+    if (altPressed && light)
+        light->modifyAutoSequence();
 }
 
 QString PrgBaseDual::getBasePhaseName() const

@@ -36,6 +36,7 @@ namespace Vek3 {
 namespace UI {
 
 class RunningRace;
+class Sema;
 class PrgBaseDual : public TimingProgram, public TwoLanes
 {
     Q_OBJECT
@@ -92,6 +93,7 @@ public:
     virtual int getStatus3() const;
     virtual int getStatus4() const;
     Q_INVOKABLE virtual int getPreviousBaseRun() const;
+    // Phase mode: the current run's bracket (its tens); 0 otherwise.
     Q_INVOKABLE virtual int getBaseRun() const;
     Q_INVOKABLE virtual QString getBasePhaseName() const;
     Q_INVOKABLE virtual QString getPhaseName(int run) const;
@@ -196,10 +198,26 @@ public:
     QString phaseNameOfRun(int run) const override { return getPhaseName(run); }
     qint64 laneBaseTime(int lane) const override;
 
+    // Phase mode: only runs 1 to 3 of baseRun's bracket count for the total.
+    Q_INVOKABLE void setRunsForTotal(int baseRun);
+    // Phase mode: those of the current bracket; else every run 0 to 999.
+    Q_INVOKABLE void setRunsForTotal();
+
 signals:
     void runningTimeRefreshed(unsigned slot);
 
+public slots:
+    // The page's settings closed or its events table changed: the worker
+    // reloads its view.
+    void onQuitFromSettings();
+    void onTableViewEventChanged(int row);
+    // Alt with the board key clears the boards or enables them again.
+    void onHandleBDispKey(bool altPressed);
+    // Alt with the lamp key opens the automatic start sequence.
+    void onHandleLampKey(bool altPressed);
+
 protected:
+    Sema *startLight() const;
     // The defaults both programs give an opened race before its preset:
     // board layout 22, the four lines' maps, no skipped output, 6 s board
     // holds, no multibase, one lap to the stop, the start light's

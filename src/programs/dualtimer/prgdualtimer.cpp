@@ -201,12 +201,6 @@ void PrgDualTimer::stopLampPoll()
     stopStartLightPoll(cyclicHandler());
 }
 
-Sema *PrgDualTimer::startLight() const
-{
-    // The race makes its start light after its program.
-    return race() ? race()->sema.load() : nullptr;
-}
-
 void PrgDualTimer::pollLamps(unsigned)
 {
     Sema *const light = startLight();
@@ -222,37 +216,7 @@ void PrgDualTimer::pollLamps(unsigned)
 
 // --- slots
 
-void PrgDualTimer::onQuitFromSettings()
-{
-    if (isUsePhaseBracket)
-        setRunsForTotal();
-    Utils::postMessage(PROGRAM_QUEUE, RELOAD_MESSAGE, QVariant(), QVariant());
-}
-
 void PrgDualTimer::onQmlDestroyed(QObject *) {}
-
-void PrgDualTimer::onTableViewEventChanged(int)
-{
-    Utils::postMessage(PROGRAM_QUEUE, RELOAD_MESSAGE, QVariant(), QVariant());
-}
-
-void PrgDualTimer::onHandleBDispKey(bool altPressed)
-{
-    RunningDisplayboard *board = race() ? race()->displayboard.load() : nullptr;
-    if (!altPressed || !board)
-        return;
-    if (board->readCleared())
-        board->reenable(false, true);
-    else
-        board->clear(true, false);
-}
-
-void PrgDualTimer::onHandleLampKey(bool altPressed)
-{
-    Sema *const light = startLight();
-    if (altPressed && light)
-        light->modifyAutoSequence();
-}
 
 // The emulator has no line-lock notice nor locked-events popup: the
 // hardware's line signals are heard and show nothing.

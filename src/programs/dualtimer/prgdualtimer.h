@@ -127,10 +127,6 @@ public:
     Q_INVOKABLE int getPhaseBracket();
     // Phase mode: enters the phase of bracket value at its run 1.
     Q_INVOKABLE void setBaseRun(int value);
-    // Phase mode: only runs 1 to 3 of baseRun's bracket count for the total.
-    Q_INVOKABLE void setRunsForTotal(int baseRun);
-    // Phase mode: those of the current bracket; else every run 0 to 999.
-    Q_INVOKABLE void setRunsForTotal();
     // Makes run (the run within the phase) the race's current run, prints
     // it and resets the worker for it. False, with nothing printed or
     // changed, without a worker or for a run outside 0 to 3 (phase mode) or
@@ -141,7 +137,6 @@ public:
     bool isShowGap(int run) const override;
     int getCurrentBaseRun() const override { return getBaseRun(); }
     int getPreviousBaseRun() const override;
-    int getBaseRun() const override;
     QString getBasePhaseName() const override;
     QString getPhaseName(int run) const override;
 
@@ -367,11 +362,7 @@ signals:
 
 public slots:
     void onSetQuit();
-    void onQuitFromSettings();
     void onQmlDestroyed(QObject *obj);
-    void onTableViewEventChanged(int row);
-    void onHandleBDispKey(bool altPressed);
-    void onHandleLampKey(bool altPressed);
     void onLineStatusStartLockedChanged(bool isLocked);
     void onLineStatusLapLockedChanged(bool isLocked);
     void onLineStatusStopLockedChanged(bool isLocked);
@@ -390,7 +381,6 @@ private:
     void pollLamps(unsigned slot);
     void startLampPoll();
     void stopLampPoll();
-    Sema *startLight() const;
     CyclicHandlerEx *cyclicHandler() const;
     // A key entry of the worker waits for confirmation: refused with the
     // message.

@@ -27,15 +27,6 @@ constexpr int NO_BIB = PrgParallelSlalom::NO_BIB;
 
 } // namespace
 
-int PrgParallelSlalom::getBaseRun() const
-{
-    RunningRace *const open = race();
-    if (!isUsePhaseBracket || !open)
-        return 0;
-    const int run = int(open->currentRun());
-    return run - run % 10;
-}
-
 int PrgParallelSlalom::getPreviousBaseRun() const
 {
     return isUsePhaseBracket ? previousBracket(getBaseRun()) : 0;
@@ -79,28 +70,6 @@ void PrgParallelSlalom::setBaseRun(int value)
         return;
     open->restoreCurrentRun(uint(value));
     setRun(QStringLiteral("1"));
-}
-
-void PrgParallelSlalom::setRunsForTotal(int baseRun)
-{
-    RunningRace *const open = race();
-    if (!isUsePhaseBracket || !open)
-        return;
-    const int base = baseRun / 10 * 10;
-    open->resetRunsForTotal(false);
-    for (int run = base + 1; run <= base + RUNS_IN_PHASE; ++run)
-        open->setRunsForTotal(run, true);
-}
-
-void PrgParallelSlalom::setRunsForTotal()
-{
-    RunningRace *const open = race();
-    if (!open)
-        return;
-    if (isUsePhaseBracket)
-        setRunsForTotal(getBaseRun());
-    else
-        open->resetRunsForTotal(true);
 }
 
 bool PrgParallelSlalom::setRun(const QVariant &run)

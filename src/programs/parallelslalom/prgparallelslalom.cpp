@@ -193,12 +193,6 @@ CyclicHandlerEx *PrgParallelSlalom::cyclicHandler() const
     return application() ? application()->cyclicHandler() : nullptr;
 }
 
-Sema *PrgParallelSlalom::startLight() const
-{
-    // The race makes its start light after its program.
-    return race() ? race()->sema.load() : nullptr;
-}
-
 void PrgParallelSlalom::startLampPoll()
 {
     startStartLightPoll(cyclicHandler(), [this](unsigned slot) { pollSema(slot); });
@@ -225,37 +219,7 @@ void PrgParallelSlalom::pollSema(unsigned)
 
 // --- slots
 
-void PrgParallelSlalom::onQuitFromSettings()
-{
-    if (isUsePhaseBracket)
-        setRunsForTotal();
-    Utils::postMessage(PROGRAM_QUEUE, RELOAD_MESSAGE, QVariant(), QVariant());
-}
-
 void PrgParallelSlalom::onQmlDestroyed(QObject *) {}
-
-void PrgParallelSlalom::onTableViewEventChanged(int)
-{
-    Utils::postMessage(PROGRAM_QUEUE, RELOAD_MESSAGE, QVariant(), QVariant());
-}
-
-void PrgParallelSlalom::onHandleBDispKey(bool altPressed)
-{
-    RunningDisplayboard *board = race() ? race()->displayboard.load() : nullptr;
-    if (!altPressed || !board)
-        return;
-    if (board->readCleared())
-        board->reenable(false, true);
-    else
-        board->clear(true, false);
-}
-
-void PrgParallelSlalom::onHandleLampKey(bool altPressed)
-{
-    Sema *const light = startLight();
-    if (altPressed && light)
-        light->modifyAutoSequence();
-}
 
 PrgParallelSlalom::LineLock PrgParallelSlalom::lineLockOf(Line line) const
 {

@@ -131,12 +131,9 @@ public:
     Q_INVOKABLE int getPhaseBracket();
     int getCurrentBaseRun() const override { return getBaseRun(); }
     int getPreviousBaseRun() const override;
-    int getBaseRun() const override;
     QString getBasePhaseName() const override;
     QString getPhaseName(int run) const override;
     Q_INVOKABLE void setBaseRun(int value);
-    Q_INVOKABLE void setRunsForTotal(int baseRun);
-    Q_INVOKABLE void setRunsForTotal();
     // Makes run (within the phase) the race's current run, prints it and
     // resets the worker's pair for it. False without a worker, or for a run
     // that is no whole number within 0 to 3 (phase mode) or 0 to 999.
@@ -282,7 +279,6 @@ signals:
 
 public slots:
     void onSetQuit();
-    void onQuitFromSettings();
     void onQmlDestroyed(QObject *obj);
     void onLineStatusStartLockedChanged(bool isLocked);
     void onLineStatusLapLockedChanged(bool isLocked);
@@ -293,9 +289,6 @@ public slots:
     void onLineStatusStopLockedHandle();
     void onLineStatusAuxLockedHandle();
     void onAllLineStatusLockedHandle();
-    void onTableViewEventChanged(int row);
-    void onHandleBDispKey(bool altPressed);
-    void onHandleLampKey(bool altPressed);
 
 private:
     // The first init after the race opened: the worker, its thread and the
@@ -304,7 +297,6 @@ private:
     void startLampPoll();
     void stopLampPoll();
     CyclicHandlerEx *cyclicHandler() const;
-    Sema *startLight() const;
     bool refusesLeaving();
     void showLockedLine(Line line, bool isLocked);
     void applyPreset(const Preset &preset);

@@ -20,6 +20,7 @@
 #include "models/eventslistmodelex.h"
 #include "models/resultslistmodel.h"
 #include "printouts/printer.h"
+#include "programs/impulserows.h"
 #include "programs/swimming/prgswimming.h"
 #include "programs/swimming/swimmingflags.h"
 #include "programs/swimming/swimminglogging.h"
@@ -69,12 +70,9 @@ SwimmingThread::EventPtr SwimmingThread::storeImpulse(uint bib, const EventPtr &
 {
     if (!event || !eventsModel)
         return EventPtr();
-    const EventPtr stored = eventsModel->storeEvent(int(bib), event, run, flags);
-    // The next store of this impulse is a row of its own.
-    if (stored)
-        event->setidEvent(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    const EventPtr stored = storeImpulseRow(*eventsModel, int(bib), event, run, flags);
     // A refused store leaves the impulse to the journal: it is not confirmed.
-    else if (event == m_held)
+    if (!stored && event == m_held)
         m_heldFailed = true;
     return stored;
 }
@@ -83,10 +81,8 @@ SwimmingThread::EventPtr SwimmingThread::skipImpulse(const EventPtr &event, int 
 {
     if (!event || !eventsModel)
         return EventPtr();
-    const EventPtr stored = eventsModel->addSkip(event, run, flags);
-    if (stored)
-        event->setidEvent(QUuid::createUuid().toString(QUuid::WithoutBraces));
-    else if (event == m_held)
+    const EventPtr stored = skipImpulseRow(*eventsModel, event, run, flags);
+    if (!stored && event == m_held)
         m_heldFailed = true;
     return stored;
 }
