@@ -12,8 +12,6 @@
 #include "programs/dualtimer/dualtimerthread.h"
 #include "race/runningrace.h"
 
-#include <QThread>
-
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
@@ -26,40 +24,12 @@ const char *const RUN_FORMAT = QT_TRANSLATE_NOOP("Wenlo::Vek3::UI::PrgDualTimer"
 
 } // namespace
 
-int PrgDualTimer::getPreviousBaseRun() const
-{
-    return isUsePhaseBracket ? previousBracket(getBaseRun()) : 0;
-}
-
-QString PrgDualTimer::getBasePhaseName() const
-{
-    return isUsePhaseBracket ? getPhaseName(getBaseRun()) : QString();
-}
-
 QString PrgDualTimer::getPhaseName(int run) const
 {
     if (!isUsePhaseBracket)
         return QString();
     const char *source = phaseSource(run / 10 * 10);
     return source ? tr(source) : QString();
-}
-
-int PrgDualTimer::getPhaseBracket()
-{
-    RunningRace *const open = race();
-    if (!isUsePhaseBracket || !open)
-        return 0;
-    if (const boost::optional<int> bracket = bracketOfRun(int(open->currentRun())))
-        return *bracket;
-    // The repair sets the run and the GUI thread's models: from any other
-    // thread (the worker showing its run) it is only asked for.
-    if (QThread::currentThread() != thread()) {
-        QMetaObject::invokeMethod(this, [this] { getPhaseBracket(); }, Qt::QueuedConnection);
-        return 0;
-    }
-    open->restoreCurrentRun(0);
-    setRun(QStringLiteral("1"));
-    return 0;
 }
 
 void PrgDualTimer::setBaseRun(int value)

@@ -7,6 +7,8 @@
 #include "entities/vek3enum.h"
 #include "race/runningrace.h"
 
+#include <QThread>
+
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
@@ -221,7 +223,7 @@ int PrgBaseDual::getStatus4() const
 
 int PrgBaseDual::getPreviousBaseRun() const
 {
-    return 0;
+    return isUsePhaseBracket ? previousBracket(getBaseRun()) : 0;
 }
 
 int PrgBaseDual::getBaseRun() const
@@ -253,6 +255,29 @@ void PrgBaseDual::setRunsForTotal()
         setRunsForTotal(getBaseRun());
     else
         open->resetRunsForTotal(true);
+}
+
+int PrgBaseDual::getPhaseBracket()
+{
+    RunningRace *const open = race();
+    if (!isUsePhaseBracket || !open)
+        return 0;
+    if (const boost::optional<int> bracket = bracketOfRun(int(open->currentRun())))
+        return *bracket;
+    // The repair sets the run and the GUI thread's models: from any other
+    // thread (the worker showing its run) it is only asked for.
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(this, [this] { getPhaseBracket(); }, Qt::QueuedConnection);
+        return 0;
+    }
+    open->restoreCurrentRun(0);
+    setRun(QStringLiteral("1"));
+    return 0;
+}
+
+bool PrgBaseDual::setRun(const QVariant &)
+{
+    return false;
 }
 
 Sema *PrgBaseDual::startLight() const
@@ -295,7 +320,7 @@ void PrgBaseDual::onHandleLampKey(bool altPressed)
 
 QString PrgBaseDual::getBasePhaseName() const
 {
-    return QString();
+    return isUsePhaseBracket ? getPhaseName(getBaseRun()) : QString();
 }
 
 QString PrgBaseDual::getPhaseName(int) const

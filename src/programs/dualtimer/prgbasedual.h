@@ -198,6 +198,15 @@ public:
     QString phaseNameOfRun(int run) const override { return getPhaseName(run); }
     qint64 laneBaseTime(int lane) const override;
 
+    // In phase mode (isUsePhaseBracket) a run number is its phase bracket
+    // plus the run within the phase, 1 to 3; the race's current run is the
+    // only state. The bracket of the current run: a run outside every
+    // bracket is repaired into run 1 of the qualifications, on the GUI
+    // thread only; another thread gets 0 and leaves the repair to it.
+    Q_INVOKABLE int getPhaseBracket();
+    // Makes run (within the phase) the race's current run; the programs
+    // give it. False here.
+    Q_INVOKABLE virtual bool setRun(const QVariant &run);
     // Phase mode: only runs 1 to 3 of baseRun's bracket count for the total.
     Q_INVOKABLE void setRunsForTotal(int baseRun);
     // Phase mode: those of the current bracket; else every run 0 to 999.

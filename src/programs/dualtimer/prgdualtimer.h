@@ -117,27 +117,19 @@ public:
     QString getTrackColorString(int index) const override;
     Q_INVOKABLE QString getTrackColorHeaderString(int index) const;
 
-    // --- runs and phases (dualtimerphases.cpp). In phase mode
-    // (isUsePhaseBracket) a run number is its phase bracket plus the run
-    // within the phase, 1 to 3; the race's current run is the only state.
-    // The bracket of the current run. A run outside every bracket is
-    // repaired into run 1 of the qualifications (printed as setRun prints),
-    // on the GUI thread only: another thread gets 0 and leaves the repair to
-    // the GUI thread.
-    Q_INVOKABLE int getPhaseBracket();
+    // --- runs and phases (dualtimerphases.cpp; the bracket arithmetic is
+    // PrgBaseDual's)
     // Phase mode: enters the phase of bracket value at its run 1.
     Q_INVOKABLE void setBaseRun(int value);
     // Makes run (the run within the phase) the race's current run, prints
     // it and resets the worker for it. False, with nothing printed or
     // changed, without a worker or for a run outside 0 to 3 (phase mode) or
     // 0 to 999.
-    Q_INVOKABLE bool setRun(const QVariant &run);
+    bool setRun(const QVariant &run) override;
     // The current run within its phase as text; empty for run 0.
     Q_INVOKABLE QString getRun();
     bool isShowGap(int run) const override;
     int getCurrentBaseRun() const override { return getBaseRun(); }
-    int getPreviousBaseRun() const override;
-    QString getBasePhaseName() const override;
     QString getPhaseName(int run) const override;
 
     // --- the running-time display (dualtimerrunningtime.cpp)

@@ -122,22 +122,15 @@ public:
     };
     LineLock lineLockOf(Line line) const;
 
-    // --- runs and phases (parallelslalomphases.cpp). In phase mode
-    // (isUsePhaseBracket) a run number is its phase bracket plus the run
-    // within the phase, 1 to 3; the race's current run is the only state.
-    // The bracket of the current run. A run outside every bracket is
-    // repaired into run 1 of the qualifications, on the GUI thread only:
-    // another thread gets 0 and leaves the repair to the GUI thread.
-    Q_INVOKABLE int getPhaseBracket();
+    // --- runs and phases (parallelslalomphases.cpp; the bracket arithmetic
+    // is PrgBaseDual's)
     int getCurrentBaseRun() const override { return getBaseRun(); }
-    int getPreviousBaseRun() const override;
-    QString getBasePhaseName() const override;
     QString getPhaseName(int run) const override;
     Q_INVOKABLE void setBaseRun(int value);
     // Makes run (within the phase) the race's current run, prints it and
     // resets the worker's pair for it. False without a worker, or for a run
     // that is no whole number within 0 to 3 (phase mode) or 0 to 999.
-    Q_INVOKABLE bool setRun(const QVariant &run);
+    bool setRun(const QVariant &run) override;
     Q_INVOKABLE QString getRun();
     bool isShowGap(int run) const override;
     Q_INVOKABLE QString getNextBibNumber1();
