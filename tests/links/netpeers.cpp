@@ -1,6 +1,5 @@
 #include "netpeers.h"
 
-#include <QTcpServer>
 #include <QTcpSocket>
 
 namespace LinksTest {
@@ -27,13 +26,6 @@ bool connectAndClose(quint16 port)
 }
 
 } // namespace
-
-quint16 freeNetPort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 int reconnectStorm(quint16 port, int count)
 {

@@ -1,13 +1,10 @@
 #pragma once
-// Peers of the PC-to-PC link for the tests: a free loopback port, and a storm
-// of peers that connect and close at once.
+// Peers of the PC-to-PC link for the tests: a storm of peers that connect
+// and close at once.
 
 #include <QtGlobal>
 
 namespace LinksTest {
-
-// A port nobody listens on right now.
-quint16 freeNetPort();
 
 // Connects to port on loopback and closes again, count times, each peer
 // after the last has connected; how many connected.

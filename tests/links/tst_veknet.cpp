@@ -7,6 +7,7 @@
 #include "testmain.h"
 #include "trywait.h"
 
+#include "loopbackport.h"
 #include "netpeers.h"
 #include "processmemory.h"
 
@@ -190,7 +191,7 @@ void TestVekNet::init()
 {
     m_open = std::make_unique<RaceTest::OpenRace>();
     m_applied = 0;
-    net().setPort(LinksTest::freeNetPort());
+    net().setPort(DravoTest::freeLoopbackPort());
 }
 
 void TestVekNet::cleanup()

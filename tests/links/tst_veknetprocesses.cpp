@@ -5,6 +5,7 @@
 #include "testmain.h"
 #include "trywait.h"
 
+#include "loopbackport.h"
 #include "netpeers.h"
 
 #include <QDir>
@@ -91,7 +92,7 @@ void TestVekNetProcesses::athleteOfMasterReachesSlaveFile()
         QSKIP("sqlite3 is not installed");
     QTemporaryDir masterHome;
     QTemporaryDir slaveHome;
-    const quint16 port = LinksTest::freeNetPort();
+    const quint16 port = DravoTest::freeLoopbackPort();
     auto master = start(masterHome, QStringLiteral("master"), port);
     QVERIFY(waitForLine(*master, "ready"));
     auto slave = start(slaveHome, QStringLiteral("slave"), port);
@@ -110,7 +111,7 @@ void TestVekNetProcesses::athleteOfMasterReachesSlaveFile()
 void TestVekNetProcesses::masterQuitsPromptlyAfterReconnectStorm()
 {
     QTemporaryDir home;
-    const quint16 port = LinksTest::freeNetPort();
+    const quint16 port = DravoTest::freeLoopbackPort();
     auto master = start(home, QStringLiteral("master"), port);
     QVERIFY(waitForLine(*master, "ready"));
     // Every peer makes the master send its lists again: many builds are

@@ -8,11 +8,13 @@
 #include "answeringbox.h"
 #include "eventrecorder.h"
 #include "jumpingrace.h"
+#include "loopbackport.h"
 
 #include "app/queuemessage.h"
 #include "boards/runningdisplayboard.h"
 #include "entities/vek3enum.h"
 #include "intake/raweventslistmodel.h"
+#include "links/veknet.h"
 #include "models/eventinfo.h"
 
 #include <QSignalSpy>
@@ -55,6 +57,8 @@ private slots:
     void nextRider_data();
     void nextRider();
     void confirmedRunCallsTheNextRider();
+    void presentWithTheLink_data();
+    void presentWithTheLink();
     void stateFromTheStoredEvents_data();
     void stateFromTheStoredEvents();
     void earlyImpulses_data();
@@ -226,6 +230,52 @@ void TestShowJumpingChangeover::confirmedRunCallsTheNextRider()
     QCOMPARE(m_box.questions.size(), 1);
     QCOMPARE(RawEventsListModel::eventCount(2), 1);
     QCOMPARE(worker().status.load(), int(SJEnum::WAITING));
+}
+
+// A rider's run may already be in the race through the PC link: the
+// operator keeps him or passes to the next rider.
+void TestShowJumpingChangeover::presentWithTheLink_data()
+{
+    QTest::addColumn<bool>("linked");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<int>("nextBib");
+    QTest::newRow("no link: not asked") << false << F2 << 0 << BIB;
+    QTest::newRow("F2 keeps him") << true << F2 << 1 << BIB;
+    QTest::newRow("F3 passes to the next") << true << F3 << 1 << BIB + 1;
+    QTest::newRow("another key asks again") << true << F1 << 2 << BIB + 1;
+}
+
+void TestShowJumpingChangeover::presentWithTheLink()
+{
+    QFETCH(bool, linked);
+    QFETCH(int, answer);
+    QFETCH(int, questions);
+    QFETCH(int, nextBib);
+    VekNet &net = *m_race->race().net.load();
+    net.setPort(DravoTest::freeLoopbackPort());
+    net.setIsMaster(true);
+    net.setIsActive(linked);
+    // A start of bib 7 marked as taken from its countdown: no run of his,
+    // but present in memory.
+    m_race->stored(BIB, 1, 0, T0, 1 | 8);
+    m_box.answer = [&](const QString &) { return m_box.questions.size() < 2 ? answer : F3; };
+    worker().setStatus(SJEnum::HORSE_ARRIVED, true, true);
+    emptyQueue();
+
+    worker().prepareNextCompetitor();
+    QCOMPARE(m_box.questions.size(), questions);
+    if (questions)
+        QCOMPARE(m_box.questions.at(0), QStringLiteral("ATTENTION: competitor n.7 run 1 already present in memory"));
+    QCOMPARE(worker().bibNumber.load(), nextBib);
+    QCOMPARE(m_race->race().currentRun(), 1u);
+    QCOMPARE(worker().status.load(), int(SJEnum::IDLE));
+    // The rider kept is redrawn.
+    bool redraw = false;
+    while (const auto message = Utils::takeMessage(3, 0))
+        redraw = redraw || message->code == 13;
+    QCOMPARE(redraw, linked && answer == F2);
+    net.setIsActive(false);
 }
 
 // --- the state rebuilt

@@ -15,12 +15,14 @@
 #include "models/eventinfo.h"
 #include "models/eventslistmodelex.h"
 #include "models/result.h"
+#include "printouts/printfformat.h"
 #include "programs/showjumping/prgshowjumping.h"
 #include "programs/showjumping/showjumpingcodes.h"
 #include "race/cyclichandler.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
+#include <QCoreApplication>
 #include <QThread>
 
 #include <algorithm>
@@ -38,6 +40,8 @@ using EventPtr = ShowJumpingThread::EventPtr;
 constexpr int NO_DISPLAY_MODE = 8;
 constexpr int LAST_BIB = 59999;
 constexpr unsigned long RUNNING_TIME_STOP_MS = 100;
+const char *const PRESENT_FORMAT =
+    QT_TRANSLATE_NOOP("ShowJumpingThread", "ATTENTION: competitor n.%u run %u already present in memory");
 // Flags that do not make a rider's run: annulled and countdown events.
 constexpr qint64 NOT_RUN_EVENTS = ANNULLED | AUX_BIT;
 // Flags of the events the "already present" question passes over.
@@ -187,10 +191,9 @@ void ShowJumpingThread::prepareNextCompetitor()
                                                      NOT_PRESENT_EVENTS);
             if (!currentEvent || !app || gate.isQuitRequested())
                 break;
-            const QString title = text("ATTENTION: competitor n.%u run %u already present in memory")
-                                      .replace(QLatin1String("%u"), QLatin1String("%1"))
-                                      .arg(bib)
-                                      .arg(currentRun());
+            // A printf format: its translation is used only with the same conversions.
+            const QString title = QString::asprintf(checkedFormat(text(PRESENT_FORMAT), PRESENT_FORMAT).constData(),
+                                                    uint(bib), uint(currentRun()));
             const int key = app->messageBox().show(title, QString(), text("Continue"), text("Quit"), QString(),
                                                    QString(), Qt::Key(KEY_F3));
             if (key == KEY_F2) {
