@@ -450,9 +450,11 @@ void TestShowJumpingLoop::twoStopsAddUp()
 }
 
 // A start impulse earlier than the rider's start: the start is annulled and
-// the earlier impulse starts the rider.
+// the earlier impulse starts the rider, who is not moved on.
 void TestShowJumpingLoop::earlierStartRestartsTheRider()
 {
+    // He was waiting for a start without countdown.
+    worker().savedWaitStatus = SJEnum::WAITING_NO_COUNTDOWN;
     const EventPtr first = riding(SJEnum::HORSE_RUNNING, T0);
     m_race->buffered(0, 0, T0 - 2 * SECOND, RADIO_START);
     QVERIFY(step());

@@ -42,8 +42,6 @@ constexpr int LAST_BIB = 59999;
 constexpr unsigned long RUNNING_TIME_STOP_MS = 100;
 const char *const PRESENT_FORMAT =
     QT_TRANSLATE_NOOP("ShowJumpingThread", "ATTENTION: competitor n.%u run %u already present in memory");
-// Flags that do not make a rider's run: annulled and countdown events.
-constexpr qint64 NOT_RUN_EVENTS = ANNULLED | AUX_BIT;
 // Flags of the events the "already present" question passes over.
 constexpr qint64 NOT_PRESENT_EVENTS = 0x4081A0;
 // The physical channels whose lap 1 starts a countdown: lap line, lap
@@ -68,15 +66,7 @@ bool ShowJumpingThread::isAltPressed()
 
 bool ShowJumpingThread::hasRunEvents(int bib, int run) const
 {
-    // Bib 0 would search every bib.
-    if (!eventsModel || bib == 0)
-        return false;
-    EventInfo info;
-    eventsModel->initSearch(info, false);
-    info.bibNumber = quint32(bib);
-    info.run = quint32(run);
-    info.excludedFlags = NOT_RUN_EVENTS;
-    return bool(eventsModel->findNext(info, false));
+    return bool(firstRunEvent(bib, run));
 }
 
 void ShowJumpingThread::carriedValues()

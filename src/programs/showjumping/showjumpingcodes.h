@@ -22,6 +22,7 @@ constexpr qint64 LAP_BIT = 2;
 constexpr qint64 STOP_BIT = 4;
 constexpr qint64 AUX_BIT = 8;
 constexpr qint64 SPEED = 16;
+constexpr qint64 NOT_ARRIVED_BIT = 256;
 constexpr qint64 ANNULLED = 32;
 constexpr qint64 TABLE_C_PHASE1 = 0x4000000LL;
 constexpr qint64 TABLE_C_PHASE2 = 0x8000000LL;
@@ -59,6 +60,7 @@ constexpr int PRINT_DELETED = 6;
 constexpr uint SECONDS_FORMAT = 0x2000;
 
 // Keys and timers.
+constexpr int KEY_RETURN = 0x01000004;
 constexpr int KEY_ENTER = 0x01000005;
 constexpr int KEY_UP = 0x01000013;
 constexpr int KEY_DOWN = 0x01000015;
@@ -66,6 +68,7 @@ constexpr int KEY_F1 = 0x01000030;
 constexpr int KEY_F2 = 0x01000031;
 constexpr int KEY_F3 = 0x01000032;
 constexpr int KEY_F4 = 0x01000033;
+constexpr int KEY_F5 = 0x01000034;
 constexpr int KEY_BOARD = 0x0100003F;
 constexpr int KEYPAD_TIMER = 8;
 

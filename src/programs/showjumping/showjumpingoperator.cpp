@@ -55,6 +55,8 @@ void ShowJumpingThread::operatorAction(int key, bool forced, bool alt)
 
     if (key == KEY_BOARD)
         boardKey(alt);
+    if (!program || !runningRace || !eventsModel)
+        return;
     switch (current) {
     case SJEnum::IDLE:
         idleKeys(key);
@@ -68,17 +70,28 @@ void ShowJumpingThread::operatorAction(int key, bool forced, bool alt)
     case SJEnum::IDLE_RUN:
     case SJEnum::IDLE_AND_CONFIRM:
         break;
+    case SJEnum::BARRAGE_PAUSE:
+        barragePauseKeys(key);
+        break;
+    case SJEnum::COUNTDOWN:
+    case SJEnum::COUNTDOWN_2:
+        countdownKeys(key);
+        break;
+    case SJEnum::HORSE_RUNNING:
+    case SJEnum::HORSE_RUNNING_1:
+    case SJEnum::HORSE_RUNNING_2:
+        runningKeys(key, forced, alt);
+        break;
+    case SJEnum::HORSE_ARRIVED:
+        arrivedKeys(key, alt);
+        break;
+    case SJEnum::RUNNING_STOPPED:
+        runningStoppedKeys(key);
+        break;
+    case SJEnum::COUNTDOWN_STOPPED:
+        countdownStoppedKeys(key);
+        break;
     default:
-        // The countdown, run, arrival and pause keys are not here yet: only
-        // the forced clear of a start and a redraw.
-        if (key == KEY_F1 && forced) {
-            clearPhaseStart();
-            break;
-        }
-        showBibNumber(int(bibNumber), false);
-        showRun(currentRun(), false);
-        showPhase(currentRun());
-        refreshRunValues(penalty);
         break;
     }
 }
@@ -142,12 +155,13 @@ void ShowJumpingThread::idleKeys(int key)
         const boost::optional<quint32> entered =
             keyControl->getInt(runField, true, true, quint32(shownRun), 1u, quint32(LAST_RUN), 0, &ended, &alt, 0);
         // An entry without a value leaves the run as it is.
-        if (entered && int(*entered) != currentRun()) {
-            runningRace->setCurrentRun(int(*entered));
-            program->loadRunSettings(int(*entered));
-            Utils::postMessage(QUEUE, NEXT_RIDER_MESSAGE, QVariant(), QVariant());
-            if (rankingsModel)
-                rankingsModel->redoRanking(false, false);
+        if (entered) {
+            checkCompetitorPresent(bib, int(*entered), isAltPressed());
+            if (currentRun() != int(*entered)) {
+                Utils::postMessage(QUEUE, NEXT_RIDER_MESSAGE, QVariant(), QVariant());
+                if (rankingsModel)
+                    rankingsModel->redoRanking(false, false);
+            }
         }
         uiStatus = SJEnum::STATUS_DEFAULT;
         emit uiStatusChanged(SJEnum::STATUS_DEFAULT);
@@ -160,7 +174,7 @@ void ShowJumpingThread::idleKeys(int key)
 void ShowJumpingThread::waitingKeys(int key)
 {
     showRank(boost::none);
-    keyActionStatus = status;
+    savedWaitStatus = status;
     Application *app = applicationPointer.data();
     if ((key == KEY_UP || key == KEY_DOWN) && eventsModel) {
         const uint next = eventsModel->nextStart(true, bibNumber.load(), key == KEY_UP, true, nullptr);
@@ -183,7 +197,7 @@ void ShowJumpingThread::waitingKeys(int key)
     } else if (key == KEY_F3) {
         status = SJEnum::IDLE_COUNTDOWN;
         if (!app || !app->messageBox().sure(text("Delete"))) {
-            status = keyActionStatus;
+            status = savedWaitStatus;
         } else {
             Utils::postMessage(QUEUE, NEXT_RIDER_MESSAGE, QVariant(), QVariant());
             if (printer) {
@@ -205,32 +219,10 @@ void ShowJumpingThread::waitingKeys(int key)
     }
     showPenalty(previousRunsPenalty + penaltyBeforeStart);
     showSetPenalty(penaltyBeforeStart);
-    emit runnerStatusChanged(keyActionStatus == SJEnum::WAITING ? text("Lap or F2 = Start Countdown")
+    emit runnerStatusChanged(savedWaitStatus == SJEnum::WAITING ? text("Lap or F2 = Start Countdown")
                                                                 : text("Wait for start"));
     const qint64 origin = program ? program->countdownOffset.load() : 0;
     showTime(origin != 0 ? boost::optional<qint64>(origin) : previousRunsTime);
-}
-
-void ShowJumpingThread::clearPhaseStart()
-{
-    const int current = status;
-    if (current != SJEnum::HORSE_RUNNING && current != SJEnum::HORSE_RUNNING_1 && current != SJEnum::HORSE_RUNNING_2)
-        return;
-    const bool secondPhase = current == SJEnum::HORSE_RUNNING_2;
-    EventPtr start;
-    {
-        QMutexLocker lock(&eventsMutex);
-        start = secondPhase ? phase2StartEvent : phase1StartEvent;
-        if (secondPhase)
-            phase2StartEvent.reset();
-        else
-            phase1StartEvent.reset();
-    }
-    if (start && eventsModel)
-        eventsModel->annulEvent(start, false);
-    // Phase 1 waits for the earlier impulse, which then starts the rider.
-    if (!secondPhase)
-        setStatus(SJEnum::WAITING_NO_COUNTDOWN, true, false);
 }
 
 } // namespace UI

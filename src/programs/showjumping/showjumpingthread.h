@@ -267,10 +267,56 @@ public:
     void boardKey(bool alt);
     void idleKeys(int key);
     void waitingKeys(int key);
-    // F1 forced while running: the phase's start is annulled and
-    // forgotten; phase 1 waits for a start again (WAITING_NO_COUNTDOWN).
-    void clearPhaseStart();
     static bool isAltPressed();
+
+    // --- keys during the countdown, the round, the arrival and the pauses
+    // (showjumpingroundkeys.cpp)
+    void barragePauseKeys(int key);
+    void countdownKeys(int key);
+    void runningKeys(int key, bool forced, bool alt);
+    void arrivedKeys(int key, bool alt);
+    void runningStoppedKeys(int key);
+    void countdownStoppedKeys(int key);
+    // F1 while running: the last event, or the phase's start re-timed to the
+    // end of its countdown (annulled without one).
+    void annulLastOrStart(bool forced);
+    // Held status during the question, restored when it is refused.
+    bool confirmHeld(const QString &question, int held);
+    void confirmClearRun(int held);
+    void chooseDeleteRun(int held);
+    // Every valid event of the rider's current run annulled, sent with 'a'.
+    void annulAll();
+    // Annulled alone; annulled and announced (serial 'a', printer, the loop told).
+    void annulOnly(EventPtr event);
+    void annulAndAnnounce(EventPtr event);
+    void announce(const EventPtr &event);
+    // The rider's last valid event of channel in the current run; with
+    // required only those carrying it.
+    EventPtr lastRunEvent(int channel, qint64 required = 0);
+    // The rider's stop of the current run.
+    EventPtr theStop();
+    // The rider's result of run: its stop, time and penalty.
+    EventPtr runResult(int run, boost::optional<qint64> *time, double *penaltyOut);
+    // Software timer index idle again.
+    static void idleTimer(int index);
+    void boardReset();
+    void boardRunningTime();
+    void boardBib();
+    void printLine(const char *source, bool lineEnd = true);
+
+    // --- the rider change (showjumpingriderchange.cpp)
+    // A typed bib or run becomes the current rider and run; a rider who
+    // already rode it is offered a new run, the old one deleted or given
+    // to another bib.
+    void checkCompetitorPresent(int bib, int run, bool alt);
+    void takeOver(int bib, int run);
+    void restoreRiderDisplay();
+    // The events of the rider on course move to bib in run (a phase-1
+    // number); true when second-phase events moved too.
+    bool moveRunTo(int previous, int bib, int run);
+    void substituteRider(int bib, int run);
+    // The first event of bib in run other than annulled and countdown ones.
+    EventPtr firstRunEvent(int bib, int run) const;
     // The final-result block of the stop (else of bib's latest stop on
     // logicalChannel in run's second phase, then in its first), held
     // together on the printer; with startedCount the number of riders
@@ -298,7 +344,10 @@ public:
     EventPtr phaseStartEvent;
     boost::optional<qint64> lastRefreshFlags;
     int savedStatus = 0;
-    int keyActionStatus = 0;
+    // The waiting or countdown status of the last key, for a start annulled later.
+    int savedWaitStatus = 0;
+    // The status of the last key in a pause or a round.
+    int savedKeyStatus = 0;
     boost::optional<int> lastRefreshStatus;
     QString bibNumberText;
     QString runText;
