@@ -1,7 +1,8 @@
 // The show-jumping worker's idle loop: 60 s of stepped time at the loop's
 // 50 ms pass, each pass pumping events and taking queue 3 as the loop does,
 // with the operator refresh (key 0) on every pass, beside the same passes
-// without it; CPU time per pass, in IDLE and in WAITING.
+// without it; CPU time per pass, while idle, waiting, counting down, riding
+// and arrived.
 //
 // Run: build/bench/bench_showjumping_idle
 
@@ -67,14 +68,23 @@ int main(int argc, char **argv)
     worker.bibNumber = 7;
 
     std::printf("the idle loop, %d s of stepped passes at 50 ms, %d times (CPU us per pass)\n", PASSES / 20, ROUNDS);
-    std::printf("%-38s %12s\n", "passes", "us per pass");
-    for (const int status : {int(SJEnum::IDLE), int(SJEnum::WAITING)}) {
-        worker.setStatus(status, false, true);
+    std::printf("%-44s %12s\n", "passes", "us per pass");
+    const struct
+    {
+        int status;
+        const char *name;
+    } states[] = {{SJEnum::IDLE, "IDLE"},
+                  {SJEnum::WAITING, "WAITING"},
+                  {SJEnum::COUNTDOWN, "COUNTDOWN"},
+                  {SJEnum::HORSE_RUNNING, "HORSE_RUNNING"},
+                  {SJEnum::HORSE_ARRIVED, "HORSE_ARRIVED"}};
+    for (const auto &state : states) {
+        worker.setStatus(state.status, false, true);
         const double bare = passes(clock, nullptr);
         const double refreshed = passes(clock, &worker);
-        const char *name = status == SJEnum::IDLE ? "IDLE" : "WAITING";
-        std::printf("%-38s %12.2f\n", (std::string("without refresh (baseline), ") + name).c_str(), bare);
-        std::printf("%-38s %12.2f\n", (std::string("with key 0, ") + name).c_str(), refreshed);
+        const char *name = state.name;
+        std::printf("%-44s %12.2f\n", (std::string("without refresh (baseline), ") + name).c_str(), bare);
+        std::printf("%-44s %12.2f\n", (std::string("with key 0, ") + name).c_str(), refreshed);
     }
     return 0;
 }
