@@ -9,6 +9,7 @@
 #include "eventrecorder.h"
 #include "jumpingrace.h"
 
+#include "app/timersoftware.h"
 #include "boards/runningdisplayboard.h"
 #include "entities/vek3enum.h"
 
@@ -53,6 +54,7 @@ private slots:
     void confirmedArrivalOnTheBoards_data();
     void confirmedArrivalOnTheBoards();
     void phase1CorrectionWhilePhase2Runs();
+    void undoneJumpOffPauseEndsItsTimers();
 
 private:
     ShowJumpingThread &worker() { return m_race->detached(); }
@@ -425,6 +427,27 @@ void TestShowJumpingRoundKeys::phase1CorrectionWhilePhase2Runs()
     // Every key waits until phase 1 is edited.
     worker().operatorAction(F1, false, false);
     QVERIFY(m_box.questions.isEmpty());
+}
+
+// The pause's blink (timer 16) and the boards' delay (timer 0) end when
+// phase 1 runs again.
+void TestShowJumpingRoundKeys::undoneJumpOffPauseEndsItsTimers()
+{
+    program().concourseType = SJEnum::BARRAGE;
+    m_race->race().setCurrentRun(100);
+    storeRun({"1/0/1/0", QStringLiteral("1/65535/%1/60").arg(PHASE1_STOP)});
+    worker().setStatus(SJEnum::BARRAGE_PAUSE, true, true);
+    Application &app = m_race->app();
+    for (const int timer : {0, 16})
+        app.softwareTimer(timer).counter() = 400;
+    answer({});
+    worker().operatorAction(F1, false, false);
+    QVERIFY(app.softwareTimer(16).isRunning());
+    answer({"Delete event=F2"});
+    worker().operatorAction(F1, false, false);
+    QCOMPARE(worker().status.load(), int(SJEnum::HORSE_RUNNING_1));
+    QVERIFY(!app.softwareTimer(16).isRunning());
+    QVERIFY(!app.softwareTimer(0).isRunning());
 }
 
 template struct DravoTest::Registration<TestShowJumpingRoundKeys>;
