@@ -241,7 +241,7 @@ void TestShowJumpingResultPrint::goldens()
 }
 
 // A translation reading other arguments than the format's source is not
-// used: the source is printed.
+// used: the source is printed, after a result and after a deleted run.
 void TestShowJumpingResultPrint::startedCountThroughItsTranslation_data()
 {
     QTest::addColumn<QString>("translation");
@@ -263,6 +263,13 @@ void TestShowJumpingResultPrint::startedCountThroughItsTranslation()
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("has other conversions than its source")));
     worker.printResult(0, 0, 0, stop, true);
     QVERIFY2(recorder.pieces().contains(line), qPrintable(recorder.pieces().join(QLatin1Char('\n'))));
+    // A deleted run prints the count too, with the start made for it.
+    PieceRecorder deleted(printer());
+    if (line.contains(QStringLiteral("Started run")))
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("has other conversions than its source")));
+    worker.deleteRun(BIB + 1, 1, false);
+    const QString counted = QString(line).replace(QStringLiteral("1:    1"), QStringLiteral("1:    2"));
+    QVERIFY2(deleted.pieces().contains(counted), qPrintable(deleted.pieces().join(QLatin1Char('\n'))));
 }
 
 // A piece that cannot be printed ends the block there: what was printed

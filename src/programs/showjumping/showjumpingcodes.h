@@ -74,6 +74,9 @@ constexpr int KEYPAD_TIMER = 8;
 
 constexpr qint64 TICKS_PER_SECOND = 50000;
 
+// The printed count of riders started in a run: a translated printf format.
+constexpr const char *STARTED_FORMAT = QT_TRANSLATE_NOOP("ShowJumpingThread", "Started run %2u:%5u");
+
 } // namespace ShowJumpingCodes
 } // namespace UI
 } // namespace Vek3

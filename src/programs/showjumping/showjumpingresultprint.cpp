@@ -40,7 +40,6 @@ bool carriesOwnPenalty(int addPrevious)
     return addPrevious == SJEnum::ADD_TIME_AND_PENALTY_AT_END || addPrevious == SJEnum::ADD_ONLY_PENALTY_AT_END;
 }
 
-const char *const STARTED_FORMAT = QT_TRANSLATE_NOOP("ShowJumpingThread", "Started run %2u:%5u");
 
 } // namespace
 

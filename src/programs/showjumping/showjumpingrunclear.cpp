@@ -13,6 +13,7 @@
 #include "models/eventslistmodelex.h"
 #include "models/rankingslistmodelex.h"
 #include "printouts/printer.h"
+#include "printouts/printfformat.h"
 #include "programs/showjumping/prgshowjumping.h"
 #include "programs/showjumping/showjumpingcodes.h"
 #include "race/cyclichandler.h"
@@ -129,7 +130,7 @@ void ShowJumpingThread::deleteRun(int bib, int run, bool abandon)
     if (printer) {
         printer->printLineFeed(1);
         const uint raceRun = uint(phase1Of(currentRun()));
-        const QByteArray format = (text("Started run %2u:%5u") + QStringLiteral("\r\n")).toLatin1();
+        const QByteArray format = checkedFormat(text(STARTED_FORMAT), STARTED_FORMAT) + "\r\n";
         printer->printFormattedText(1, PRINT_ATTRIBUTE, format.constData(), raceRun, countStarted(raceRun));
     }
     if (program->isTakeDisqualified && serial && operatorEvent)
