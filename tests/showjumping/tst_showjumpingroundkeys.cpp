@@ -228,6 +228,12 @@ void TestShowJumpingRoundKeys::confirmedKeys_data()
         << QStringList{"1@0", QStringLiteral("%1@60").arg(PHASE1_STOP | 32), "40@90", "33@140"}
         << int(SJEnum::HORSE_RUNNING_1) << 1u << reset << false << QStringLiteral("START Ph2 deleted\r\n");
 
+    QTest::newRow("jump-off phase 2 F1 without its countdown: back into phase 1")
+        << int(SJEnum::BARRAGE) << int(SJEnum::HORSE_RUNNING_2) << countdown << 100u
+        << QStringList{phase2.at(0), phase2.at(1), phase2.at(3)} << F1 << false << QStringList{"Annul START=F2"}
+        << QStringList{"Annul START"} << QStringList{"1@0", QStringLiteral("%1@60").arg(PHASE1_STOP | 32), "33@140"}
+        << int(SJEnum::HORSE_RUNNING_1) << 1u << reset << false << QStringLiteral("START Ph2 deleted\r\n");
+
     QTest::newRow("countdown F1: waiting again")
         << one << countdown << countdown << 1u << QStringList{"1/65524/8/0"} << F1 << false
         << QStringList{"Delete event=F2"} << QStringList{"Delete event"} << QStringList{"40@0"}
