@@ -394,8 +394,7 @@ void ParallelSlalomThread::applyMaxGap(int track, const Result &row, qint64 d)
     }
     (y == 1 ? status1 : status2) = PSEnum::RUNNING_STATE;
     emitStatus(y);
-    if (m_race)
-        m_race->runningTimeFlags[indexOf(y)] = true;
+    setRunningTimeBytes(y, true);
     (y == 1 ? isTimeRunning1 : isTimeRunning2) = true;
     restartTimer(0);
     if (m_displayboard)
@@ -512,6 +511,7 @@ void ParallelSlalomThread::chronometerReady()
             }
         }
     }
+    askDeleteAcquiredEvents(uint(BOTH));
     dragsterAppliedInput = 0;
     stagedSince = boost::none;
     if (m_race) {

@@ -4,6 +4,7 @@
 #include "app/utils.h"
 #include "boards/runningdisplayboard.h"
 #include "devices/sema.h"
+#include "devices/systemhw.h"
 #include "entities/vek3enum.h"
 #include "entities/wenloexception.h"
 #include "intake/keycontrol.h"
@@ -26,7 +27,6 @@ namespace UI {
 
 namespace {
 
-constexpr unsigned long MESSAGE_WAIT_MS = 50;
 // Refresh and reset let a running-time pass end before they go on.
 constexpr unsigned long RUNNING_TIME_PAUSE_MS = 100;
 constexpr uint TIME_FLAGS = Vek3Enum::QFMT_RUNNING | Vek3Enum::QLEFT_OVERWRITE | Vek3Enum::QRIGHT_OVERWRITE;
@@ -150,6 +150,16 @@ void ParallelSlalomThread::connectSignals(PrgParallelSlalom *prg, QObject *form)
         relay(&W::uiStatusRefresh, &P::uiStatusRefresh);
         relay(&W::isDeletedChanged, &P::isDeletedChanged);
     }
+    // The device has no start-light inputs: the read answers 0.
+    readStartLightInputs = [](StartLightInputs &) {
+        const QSharedPointer<Application> application = applicationPointer;
+        const SystemHw *hardware = application ? application->systemHw() : nullptr;
+        return hardware ? hardware->readStartLightInputs() : 0;
+    };
+    isTypingBibNumber2 = [this] {
+        const QPointer<QQuickItem> field = m_txtBibNumber2;
+        return field && field->hasActiveFocus();
+    };
     if (form && form->metaObject()->indexOfSignal("keyPressed(int,int)") >= 0)
         m_connections.append(connect(form, SIGNAL(keyPressed(int, int)), this, SLOT(onKeyPressed(int, int))));
     if (m_race && m_race->isNewRace() == Vek3Enum::RECALLED_RACE)
@@ -222,33 +232,7 @@ void ParallelSlalomThread::crnParallelSlalom()
                                                __FILE__, __LINE__);
         }
     }
-}
-
-void ParallelSlalomThread::loopEntry()
-{
-    // A race opened new starts from a cleared pair.
-    if (m_race && m_race->isJustOpened)
-        reset(true, true);
-}
-
-void ParallelSlalomThread::runPass()
-{
-    // Queued calls (the program's run change) run here, between two messages.
-    QCoreApplication::processEvents();
-    const boost::optional<QueueMessage> message = Utils::takeMessage(QUEUE, MESSAGE_WAIT_MS);
-    if (!message || m_gate.isQuitRequested())
-        return;
-    switch (message->code) {
-    case RESET_RUN:
-        reset(true, true);
-        break;
-    case RELOAD:
-    case ANNULLED:
-        refresh(false);
-        break;
-    default:
-        break;
-    }
+    settleTaken();
 }
 
 // --- the pair
@@ -274,6 +258,13 @@ void ParallelSlalomThread::stopRunningTimes()
         for (std::atomic<bool> &flag : m_race->runningTimeFlags)
             flag = false;
     }
+}
+
+void ParallelSlalomThread::setRunningTimeBytes(int track, bool on)
+{
+    if (!m_race || !isTrack(track))
+        return;
+    m_race->runningTimeFlags[indexOf(track)] = on;
 }
 
 qint64 ParallelSlalomThread::rounded(qint64 ticks) const
@@ -409,8 +400,7 @@ void ParallelSlalomThread::showTrackResult(int track)
     const int run = track == 1 ? run1 : run2;
     switch (status) {
     case PSEnum::RUNNING_STATE:
-        if (m_race)
-            m_race->runningTimeFlags[indexOf(track)] = true;
+        setRunningTimeBytes(track, true);
         (track == 1 ? isTimeRunning1 : isTimeRunning2) = true;
         if (m_cyclicHandler && m_race && (track == 1 || status1 != PSEnum::RUNNING_STATE))
             m_cyclicHandler->enableRunningTimeCyclicEvent(m_race->displayMode(), false);
