@@ -3,7 +3,8 @@
 // running track in a multi-pass race (each becomes an intermediate: stored,
 // timed, shown, printed), with the GUI thread idle and busy in stretches,
 // beside a bare storeEvent of as many impulses; and the question about the
-// skipped starts among 10k and 50k events, beside one search of them.
+// skipped starts of a new pair among 10k and 50k events (none found, so no
+// box waits for the operator), beside one search of them.
 //
 // Run: build/bench/bench_parallel_slalom_loop
 
@@ -251,8 +252,7 @@ int main(int argc, char **argv)
         program.worker = nullptr;
     }
 
-    std::printf("\nThe question about skipped starts (one of track 1, annulled and fed again) "
-                "beside one search for them (ms)\n");
+    std::printf("\nThe question about skipped starts of a new pair (none found) beside one search for them (ms)\n");
     std::printf("%-8s %14s %14s\n", "events", "question", "one search");
     RaceTest::OpenRace open(QStringLiteral("PS_SN"));
     RunningRace &race = *open.race();
@@ -264,19 +264,13 @@ int main(int argc, char **argv)
     int bib = 100;
     for (const int size : {10000, 50000}) {
         fillTo(race, size, bib);
-        double question = 0;
-        for (int i = 0; i < QUESTIONS; ++i) {
-            events.addSkip(impulse(race, T0 + i * SECOND, Vek3Enum::QSTART), 1, QPISTA_R | START_BIT_FLAG);
-            QElapsedTimer timer;
-            timer.start();
-            // No window: the box answers at once, as "Manage".
-            worker.askDeleteAcquiredEvents(uint(QPISTA_R));
-            question += double(timer.nsecsElapsed()) / 1e6;
-            RawEventsListModel::clearAllEvents();
-        }
+        // Nothing to ask: the walk over every event, then the look at the
+        // empty buffers (a question would wait for the operator).
+        const double question =
+            BenchTiming::msPerCall(QUESTIONS, [&] { worker.askDeleteAcquiredEvents(uint(QPISTA_R | QPISTA_B)); });
         int hits = 0;
         const double search = BenchTiming::msPerCall(20, [&] { hits = skippedStartSearch(events); });
-        std::printf("%-8d %14.3f %14.3f\n", events.rowCount(), question / QUESTIONS, search);
+        std::printf("%-8d %14.3f %14.3f\n", events.rowCount(), question, search);
     }
     program.worker = nullptr;
     return 0;

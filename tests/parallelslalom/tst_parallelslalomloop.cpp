@@ -5,6 +5,7 @@
 
 #include "testmain.h"
 
+#include "logcapture.h"
 #include "printerfixture.h"
 #include "slalomloop.h"
 #include "waitfor.h"
@@ -12,6 +13,7 @@
 #include "app/application.h"
 #include "app/timersoftware.h"
 #include "app/utils.h"
+#include "biz/raweventsbiz.h"
 #include "boards/runningdisplayboard.h"
 #include "entities/vek3enum.h"
 #include "intake/raweventslistmodel.h"
@@ -71,6 +73,8 @@ private slots:
     void intermediates();
     void intermediateLapsFromTheirChannels();
     void repeatedIntermediateIsSetAsideWithItsChannel();
+    void falseStartAnnulledAtAPassage();
+    void passThatThrowsKeepsItsInput();
 
 private:
     std::unique_ptr<RaceTest::SharedApplication> m_shared;
@@ -340,6 +344,68 @@ void TestParallelSlalomLoop::repeatedIntermediateIsSetAsideWithItsChannel()
     // Still its line's channel: released, it is that line's impulse again.
     QCOMPARE(lockedChannels(loop.open().app(), RawEventsListModel::LOCKED_LAP_BUFFER), QStringList{"3L"});
     loop.race().displayboard.load()->lapPause = 900;
+}
+
+void TestParallelSlalomLoop::falseStartAnnulledAtAPassage()
+{
+    SlalomLoop loop([](PrgParallelSlalom &, RunningRace &race) { race.setLapToBeStop(3); });
+    QVERIFY(loop.isRunning());
+    Printer &printer = *loop.open().app().printer();
+    const int before = loop.events().size();
+    loop.press(START_LINE, SECOND);
+    loop.press(START_LINE, SECOND);
+    QVERIFY(loop.waitForEvents(before + 2));
+    QVERIFY(loop.settle());
+    printer.isPrintCrono = false;
+    PrintoutsTest::PieceRecorder pieces(printer);
+
+    // The first stop-line passage of three: an intermediate.
+    loop.press(FINISH_LINE_1, SECOND);
+    QVERIFY(loop.waitForEvents(before + 3));
+    QVERIFY(loop.settle());
+    printer.isPrintCrono = true;
+
+    QCOMPARE(loop.describe(before), (QStringList{"1/1:0:RS", "K/1:0:RSK:a", "1/1:1:RL"}));
+    const QString mismatch = PrintoutsTest::goldenMismatch(pieces.pieces(), QStringLiteral("ps_lap_false_start"),
+                                                           goldenFolder());
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+    QCOMPARE(loop.worker().status1.load(), int(PSEnum::RUNNING_STATE));
+}
+
+void TestParallelSlalomLoop::passThatThrowsKeepsItsInput()
+{
+    SlalomLoop loop([](PrgParallelSlalom &program, RunningRace &) { program.startMode = PSEnum::START_UNICO; });
+    QVERIFY(loop.isRunning());
+    loop.worker().bibNumber2 = ParallelSlalomThread::NO_BIB;
+    loop.worker().isTypingBibNumber2 = []() -> bool { throw std::runtime_error("the page went away"); };
+    const auto unconfirmedStarts = [] {
+        int count = 0;
+        for (const EventPtr &row : Biz::RawEventsBiz().list(false)) {
+            if (row->getPhysicalChannel() == START_LINE && !(row->getFlag() & RawEventsListModel::CONFIRMED_FLAG))
+                ++count;
+        }
+        return count;
+    };
+    const int unconfirmed = unconfirmedStarts();
+    const int before = loop.events().size();
+    QTest::ignoreMessage(QtCriticalMsg,
+                         QRegularExpression(QStringLiteral("Exception.*ParallelSlalomThread::crnParallelSlalom.*"
+                                                           "the page went away")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("could not handle the input")));
+    loop.press(START_LINE, SECOND);
+    QVERIFY(DravoTest::waitFor([&] {
+        return loop.recorder().messages().contains(QStringLiteral("Timing input not handled: kept for replay"));
+    }));
+    QVERIFY(loop.settle());
+    QCOMPARE(loop.events().size(), before);
+    // Never confirmed: the next opening replays it.
+    QCOMPARE(unconfirmedStarts(), unconfirmed + 1);
+    // The loop goes on.
+    loop.worker().isTypingBibNumber2 = [] { return false; };
+    loop.press(START_LINE, SECOND);
+    QVERIFY(loop.waitForEvents(before + 1));
+    QVERIFY(loop.settle());
+    QCOMPARE(loop.describe(before), QStringList{"1/1:0:RS"});
 }
 
 template struct DravoTest::Registration<TestParallelSlalomLoop>;

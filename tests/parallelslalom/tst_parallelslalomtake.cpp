@@ -304,6 +304,10 @@ void TestParallelSlalomTake::manageRequeuesTheSkippedStarts()
     QVERIFY(old);
     QVERIFY(events.annulEvent(old, false));
     const int before = desk.eventCount();
+    // With the start light's false-start time set, what waited is wiped:
+    // never the starts fed again.
+    desk.race.sema.load()->setTimeFalseStart = 1;
+    desk.wait(P, T0 + 3 * SECOND, 65535);
 
     AppTest::Asker<bool> asker([&desk] {
         desk.worker.askDeleteAcquiredEvents(uint(R | B));
@@ -318,7 +322,9 @@ void TestParallelSlalomTake::manageRequeuesTheSkippedStarts()
     // Fed again: track 1's at the Start buffer, track 2's on its start line.
     QCOMPARE(desk.waiting(S), QStringList{QStringLiteral("%1/0").arg(SECOND)});
     QCOMPARE(desk.waiting(L), QStringList{QStringLiteral("%1/1").arg(2 * SECOND)});
+    QVERIFY(desk.waiting(P).isEmpty());
     QCOMPARE(desk.eventCount(), before);
+    desk.race.sema.load()->setTimeFalseStart = 0;
 }
 
 void TestParallelSlalomTake::deleteKeepsARunningTracksStop()

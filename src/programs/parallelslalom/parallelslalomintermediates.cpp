@@ -15,6 +15,7 @@
 #include "intake/raweventslistmodel.h"
 #include "links/serial.h"
 #include "models/eventflagbits.h"
+#include "models/eventinfo.h"
 #include "models/eventslistmodelex.h"
 #include "models/result.h"
 #include "printouts/printer.h"
@@ -44,6 +45,10 @@ constexpr int RUNNING_TIME_CODE = 512;
 // The display mode that shows laps.
 constexpr int LAP_DISPLAY_MODE = 2;
 constexpr uint PRINTED_TIME = Vek3Enum::QFMT_RUNNING;
+// A start impulse this close after a passage (2 s), or before it, was a
+// false start.
+constexpr qint64 FALSE_START_TICKS = 100000;
+constexpr qint64 NOT_ACQUIRED = EventBits::ANN_FLAG | EventBits::NP_FLAG | EventBits::NA_FLAG | EventBits::SQ_FLAG;
 
 boost::optional<uint> bibOf(int bib)
 {
@@ -150,6 +155,8 @@ void ParallelSlalomThread::handleIntermediate(int track)
     const uint lapToBeStop = m_race ? m_race->lapToBeStop() : 0;
     if (lapToBeStop != 0 && m_sema && m_sema->isOff())
         m_sema->outputOff(0);
+    if (lapToBeStop != 0 && m_prg && m_prg->startMode == PSEnum::START_SDOPPIATO)
+        annulFalseStarts(track, stored);
     showTime(track, shown, boost::none);
     const uint precision = (m_race ? m_race->timePrecision() : 0u) | PRINTED_TIME;
     const boost::optional<bool> onlySeconds = m_race ? boost::optional<bool>(m_race->isOnlySeconds()) : boost::none;
@@ -176,6 +183,44 @@ void ParallelSlalomThread::handleIntermediate(int track)
         armTimer(LIGHT_TIMERS[k], LIGHT_PULSE_TICKS);
     printSpeeds(row);
     emit uiStatusRefresh();
+}
+
+void ParallelSlalomThread::annulFalseStarts(int track, const EventPtr &passage)
+{
+    const EventPtr start = startEventOf(track);
+    if (!m_eventsModel || !start || !start->getTicks() || !passage || !passage->getTicks())
+        return;
+    // The track's skipped starts of its run since its valid start: the valid
+    // start itself is no skip and never matches.
+    EventInfo info;
+    m_eventsModel->initSearch(info, false);
+    info.logicalChannel = Vek3Enum::QSTART;
+    info.run = quint32(track == 1 ? run1 : run2);
+    info.requiredFlags = bitOf(track) | EventBits::SKIPPED_FLAG;
+    info.excludedFlags = NOT_ACQUIRED;
+    QList<EventPtr> matches;
+    for (EventPtr found = m_eventsModel->findNext(info, false); found;) {
+        if (found->getTicks() && *found->getTicks() >= *start->getTicks())
+            matches.append(found);
+        info.current = m_eventsModel->move(found, 1);
+        info.stop = m_eventsModel->getLast();
+        if (!info.current)
+            break;
+        found = m_eventsModel->findNext(info, false);
+    }
+    const uint precision = (m_race ? m_race->timePrecision() : 0u) | PRINTED_TIME;
+    const boost::optional<bool> onlySeconds = m_race ? boost::optional<bool>(m_race->isOnlySeconds()) : boost::none;
+    for (EventPtr match : qAsConst(matches)) {
+        EventsListModelEx::EventChange change;
+        change.setMask = EventBits::ANN_FLAG;
+        m_eventsModel->modifyEvent(match, change);
+        const qint64 difference = *match->getTicks() - *passage->getTicks();
+        if (difference >= FALSE_START_TICKS || !m_printer)
+            continue;
+        printFormat(1, "FALSE START %.4s TRACK", nullptr, colourOf(track), "", "\r\n");
+        m_printer->printText(0, 0, translated("Anticip.: "), false);
+        m_printer->printTime(0, 0, precision, qAbs(difference), '-', 0, true, onlySeconds);
+    }
 }
 
 } // namespace UI

@@ -312,6 +312,10 @@ private:
     void handleStop(int track);
     void handleStopWithoutStartImpulse(int track);
     void handleIntermediate(int track);
+    // The track's skipped starts since its start are annulled after a
+    // passage of a multi-pass race; one close to the passage is printed as a
+    // false start.
+    void annulFalseStarts(int track, const Entities::EntityPtr<Entities::Event> &passage);
     void handleLamp();
     void lockLineAfter(int channelIfLeftBlue, int channelOtherwise);
     // Stand-in of the start light's check of a start impulse or lamp event:
