@@ -5,7 +5,9 @@
 
 #include "testmain.h"
 
+#include "hubclient.h"
 #include "logcapture.h"
+#include "serialpartner.h"
 #include "printerfixture.h"
 #include "slalomloop.h"
 #include "waitfor.h"
@@ -17,6 +19,7 @@
 #include "boards/runningdisplayboard.h"
 #include "entities/vek3enum.h"
 #include "intake/raweventslistmodel.h"
+#include "links/serial.h"
 #include "models/eventslistmodelex.h"
 #include "printouts/printer.h"
 #include "programs/parallelslalom/parallelslalomthread.h"
@@ -84,6 +87,11 @@ void TestParallelSlalomLoop::splitStartRunOfAPair()
 {
     SlalomLoop loop;
     QVERIFY(loop.isRunning());
+    SerialPartner partner(*loop.open().app().serial());
+    QVERIFY(partner.isConnected());
+    Serial &serial = *loop.open().app().serial();
+    const bool skippedOnline = serial.getIsSkippedOnline();
+    serial.setIsSkippedOnline(true);
     ParallelSlalomThread &worker = loop.worker();
     const int before = loop.events().size();
     loop.press(START_LINE, SECOND);
@@ -111,6 +119,15 @@ void TestParallelSlalomLoop::splitStartRunOfAPair()
     QCOMPARE(worker.status2.load(), int(PSEnum::STOPPED_STATE));
     // Track 2 started a second later and arrived half a second later: ahead.
     QCOMPARE(worker.runWinnerFlags.load(), ParallelSlalomThread::TRACK_B);
+    // The partners hear of the starts and stops ('0') and of the extra stop ('S').
+    const auto records = [&partner] { return DravoTest::hubEventRecords(partner.records().join("\n") + "\n"); };
+    QVERIFY2(partner.waitForRecords([&](const QList<QByteArray> &) {
+        const QStringList heard = records();
+        return heard.contains(QStringLiteral("00001:0")) && heard.contains(QStringLiteral("00002:0"))
+               && heard.contains(QStringLiteral("00001:S"));
+    }),
+             qPrintable(records().join(QLatin1Char(' '))));
+    serial.setIsSkippedOnline(skippedOnline);
     // Each row timed for a track carries the pair's challenge.
     for (const int row : {before, before + 2, before + 3, before + 4, before + 5})
         QCOMPARE(all.at(row)->getAux(), boost::optional<qint64>(worker.challengeNumber.load()));

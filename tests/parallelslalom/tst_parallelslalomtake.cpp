@@ -14,6 +14,7 @@
 #include "app/application.h"
 #include "app/timersoftware.h"
 #include "app/utils.h"
+#include "biz/raweventsbiz.h"
 #include "devices/sema.h"
 #include "entities/vek3enum.h"
 #include "intake/raweventslistmodel.h"
@@ -450,6 +451,12 @@ void TestParallelSlalomTake::dragsterLampEvents()
     QCOMPARE(second->getLogicalChannel(), qint64(ParallelSlalomThread::LAMP_CHANNEL_2));
     QVERIFY(first != second && first->getidEvent() != second->getidEvent());
     QCOMPARE(first->getTicks(), second->getTicks());
+    // Each has its journal row, so a crash before the loop takes it keeps it.
+    QSet<QString> journaled;
+    for (const EventPtr &row : Biz::RawEventsBiz().list(false))
+        journaled.insert(row->getidEvent().toString());
+    QVERIFY(journaled.contains(first->getidEvent().toString()));
+    QVERIFY(journaled.contains(second->getidEvent().toString()));
     QCOMPARE(lamps.count(), 4);
     QCOMPARE(lamps.at(0).at(1).toBool(), true);
     QCOMPARE(lamps.at(3).at(1).toBool(), false);
