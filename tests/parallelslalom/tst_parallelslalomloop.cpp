@@ -219,6 +219,10 @@ void TestParallelSlalomLoop::lineLocks_data()
     QTest::newRow("start line, left blue") << blue << START_LINE << int(Vek3Enum::QSTART);
     QTest::newRow("track 2's start line, left red") << red << START_LINE_2 << 1;
     QTest::newRow("track 2's start line, left blue") << blue << START_LINE_2 << 1;
+    QTest::newRow("finish line 1, left red") << red << FINISH_LINE_1 << int(Vek3Enum::QSTOP);
+    QTest::newRow("finish line 1, left blue") << blue << FINISH_LINE_1 << int(Vek3Enum::QSTOP);
+    QTest::newRow("finish line 2, left red") << red << FINISH_LINE_2 << 2;
+    QTest::newRow("finish line 2, left blue") << blue << FINISH_LINE_2 << 2;
 }
 
 void TestParallelSlalomLoop::lineLocks()
@@ -231,12 +235,26 @@ void TestParallelSlalomLoop::lineLocks()
         program.leftTrackSide = leftSide;
     });
     QVERIFY(loop.isRunning());
-    const int before = loop.events().size();
+    int before = loop.events().size();
+    const bool finish = line == FINISH_LINE_1 || line == FINISH_LINE_2;
+    if (finish) {
+        // Both tracks run first; their start lines lock and are freed again.
+        loop.press(START_LINE, SECOND);
+        loop.press(START_LINE_2, HUNDREDTH);
+        QVERIFY(loop.waitForEvents(before + 2));
+        QVERIFY(loop.settle());
+        loop.race().setLineLocked(false, Vek3Enum::QSTART);
+        loop.race().setLineLocked(false, 1);
+        before += 2;
+    }
     loop.press(line, SECOND);
     QVERIFY(loop.waitForEvents(before + 1));
     QVERIFY(loop.settle());
     QVERIFY(loop.race().isLineLocked(locked));
-    QVERIFY(!loop.race().isLineLocked(locked == 1 ? 0 : 1));
+    if (!finish)
+        QVERIFY(!loop.race().isLineLocked(locked == 1 ? 0 : 1));
+    else
+        QVERIFY(!loop.race().isLineLocked(locked == 2 ? Vek3Enum::QSTOP : 2));
     loop.race().setLineLocked(false, locked);
 }
 
