@@ -52,7 +52,7 @@ constexpr qint64 NOT_ACQUIRED = EventBits::ANN_FLAG | EventBits::NP_FLAG | Event
 
 boost::optional<uint> bibOf(int bib)
 {
-    return bib == ParallelSlalomThread::NO_BIB ? boost::optional<uint>() : boost::optional<uint>(uint(bib));
+    return boardBibOf(bib, ParallelSlalomThread::NO_BIB);
 }
 
 } // namespace

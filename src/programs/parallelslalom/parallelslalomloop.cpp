@@ -64,7 +64,7 @@ int lightTimerOf(int track)
 
 boost::optional<uint> bibOf(int bib)
 {
-    return bib == ParallelSlalomThread::NO_BIB ? boost::optional<uint>() : boost::optional<uint>(uint(bib));
+    return boardBibOf(bib, ParallelSlalomThread::NO_BIB);
 }
 
 // The channel of the event at the front of buffer n, looked at only.

@@ -10,6 +10,7 @@
 #include "intake/keycontrol.h"
 #include "models/eventslistmodelex.h"
 #include "programs/parallelslalom/parallelslalomlogging.h"
+#include "programs/parallelslalom/parallelslalomtracks.h"
 #include "programs/parallelslalom/prgparallelslalom.h"
 #include "race/cyclichandlerex.h"
 #include "race/datetime.h"
@@ -25,6 +26,8 @@ namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
+using namespace ParallelSlalomTracks;
+
 namespace {
 
 // Refresh and reset let a running-time pass end before they go on.
@@ -33,26 +36,11 @@ constexpr uint TIME_FLAGS = Vek3Enum::QFMT_RUNNING | Vek3Enum::QLEFT_OVERWRITE |
 constexpr uint GAP_FLAGS = Vek3Enum::QFMT_GAP | Vek3Enum::QLEFT_OVERWRITE | Vek3Enum::QRIGHT_OVERWRITE;
 // Not started, not arrived, disqualified, eliminated.
 constexpr qint64 OUT_OF_RUN = Vek3Enum::QNP | Vek3Enum::QNA | Vek3Enum::QSQ | Vek3Enum::QEL;
-constexpr int BOTH_TRACKS = ParallelSlalomThread::TRACK_R | ParallelSlalomThread::TRACK_B;
+constexpr int BOTH_TRACKS = int(BOTH);
 constexpr int RUNNING_TIME_CODE = 512;
 constexpr int GROUP_RESET_CODE = 513;
 constexpr int FIRST_CLEAR_CODE = 64;
 constexpr int CLEAR_CODE = 66;
-
-int trackBit(int track)
-{
-    return track == 1 ? ParallelSlalomThread::TRACK_R : ParallelSlalomThread::TRACK_B;
-}
-
-bool isTrack(int track)
-{
-    return track == 1 || track == 2;
-}
-
-std::size_t indexOf(int track)
-{
-    return std::size_t(track - 1);
-}
 
 bool isFinish(const Entities::EntityPtr<Entities::Event> &event)
 {
@@ -376,13 +364,13 @@ void ParallelSlalomThread::refreshTrackDisplay(int track, const TrackRead &read)
         showBibNumber(track, boost::none);
         showTime(track, boost::none, boost::none);
         showGap(track, boost::none, boost::none);
-        outFlags = trackBit(track);
+        outFlags = int(bitOf(track));
         status = PSEnum::RESET_STATE;
         emitStatus(track);
         return;
     }
     if (read.earlierRunOut)
-        disqualifiedFlags = track == 1 || disqualifiedFlags != TRACK_R ? trackBit(track) : BOTH_TRACKS;
+        disqualifiedFlags = track == 1 || disqualifiedFlags != TRACK_R ? int(bitOf(track)) : BOTH_TRACKS;
     showBibNumber(track, track == 1 ? bibNumber1.load() : bibNumber2.load());
     showTrackRun(track, track == 1 ? run1.load() : run2.load());
     status = read.status;
@@ -428,7 +416,7 @@ void ParallelSlalomThread::showTrackResult(int track)
                 runWinnerFlags = TRACK_B;
             }
         } else if (otherStatus == PSEnum::RESET_STATE) {
-            runWinnerFlags = trackBit(track);
+            runWinnerFlags = int(bitOf(track));
         }
         (track == 1 ? isTimeRunning1 : isTimeRunning2) = false;
         showTime(track, withoutStart ? time : time + carried, boost::none);
@@ -439,7 +427,7 @@ void ParallelSlalomThread::showTrackResult(int track)
         if (last && (last->getFlag() & OUT_OF_RUN)) {
             showTime(track, boost::none, boost::none);
             showGap(track, boost::none, boost::none);
-            outFlags = trackBit(track);
+            outFlags = int(bitOf(track));
         } else {
             showTime(track, withoutStart ? 0 : carried, boost::none);
         }

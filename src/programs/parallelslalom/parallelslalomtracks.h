@@ -1,8 +1,11 @@
 #pragma once
 // The two tracks of the parallel slalom by number (1 red, 2 blue): their
-// flag bits and the other track, shared by the worker's files.
+// flag bits, the other track and a bib for the boards, shared by the
+// worker's files.
 
 #include "models/eventflagbits.h"
+
+#include <boost/optional.hpp>
 
 #include <cstddef>
 
@@ -31,6 +34,12 @@ constexpr int otherOf(int track)
 constexpr std::size_t indexOf(int track)
 {
     return std::size_t(track - 1);
+}
+
+// A track's bib as the boards take it: none for the no-bib mark.
+inline boost::optional<uint> boardBibOf(int bib, int noBib)
+{
+    return bib == noBib ? boost::optional<uint>() : boost::optional<uint>(uint(bib));
 }
 
 } // namespace ParallelSlalomTracks
