@@ -20,6 +20,10 @@
 //   ends a key entry and quits the worker's thread, which ends a box the
 //   worker waits on.
 // - Immutable after construction: the race, models and outputs, the fields.
+//   readStartLightInputs and isTypingBibNumber2 are set at construction (a
+//   test replaces them while the loop waits) and called on the worker's thread.
+// - The loop's own: the impulse in hand, the intermediate gap mark and the
+//   start light's applied inputs.
 // - Atomic, read from any thread: the bibs, runs, statuses, running flags,
 //   the challenge number and the pair's flag words.
 // - Under eventsMutex (recursive), from any thread: the four event pointers,
