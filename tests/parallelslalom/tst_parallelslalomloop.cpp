@@ -65,6 +65,7 @@ private slots:
     void splitStartRunOfAPair();
     void singleStartOneImpulseStartsBoth();
     void singleStartWhileBib2IsTyped();
+    void singleStartWithoutBibsIsKept();
     void stopOfATrackNotStartedIsSetAside();
     void withoutStartImpulsesTheFirstArrivalStartsThePair();
     void lineLocks_data();
@@ -163,6 +164,20 @@ void TestParallelSlalomLoop::singleStartWhileBib2IsTyped()
     QCOMPARE(loop.describe(before), QStringList{"K/1:0:RSK"});
     QCOMPARE(loop.worker().status1.load(), int(PSEnum::RESET_STATE));
     QCOMPARE(loop.worker().status2.load(), int(PSEnum::RESET_STATE));
+}
+
+void TestParallelSlalomLoop::singleStartWithoutBibsIsKept()
+{
+    SlalomLoop loop([](PrgParallelSlalom &program, RunningRace &) { program.startMode = PSEnum::START_UNICO; });
+    QVERIFY(loop.isRunning());
+    loop.worker().bibNumber1 = ParallelSlalomThread::NO_BIB;
+    loop.worker().bibNumber2 = ParallelSlalomThread::NO_BIB;
+    const int before = loop.events().size();
+    loop.press(START_LINE, SECOND);
+    QVERIFY(loop.waitForEvents(before + 1));
+    QVERIFY(loop.settle());
+    // Neither track takes it; the race keeps it as a skipped start.
+    QCOMPARE(loop.describe(before), QStringList{"K/1:0:RSK"});
 }
 
 void TestParallelSlalomLoop::stopOfATrackNotStartedIsSetAside()

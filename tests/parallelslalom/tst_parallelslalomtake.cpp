@@ -161,6 +161,7 @@ private slots:
     void take_data();
     void take();
     void extraStopThenTheNextImpulse();
+    void withoutStartImpulsesAStopOfATrackWithoutBibIsSetAside();
     void manageRequeuesTheSkippedStarts();
     void deleteKeepsARunningTracksStop();
     void runningTrackAsksNothingThatDeletes();
@@ -291,6 +292,22 @@ void TestParallelSlalomTake::extraStopThenTheNextImpulse()
     QVERIFY(wake);
     QCOMPARE(wake->code, WAKES);
     QCOMPARE(desk.worker.takeNextTrackEvent(event), boost::optional<Kind>(Kind::KIND_LAP_2));
+}
+
+void TestParallelSlalomTake::withoutStartImpulsesAStopOfATrackWithoutBibIsSetAside()
+{
+    Desk desk;
+    desk.program.startMode = PSEnum::START_NON_PRESENTE;
+    desk.worker.bibNumber1 = ParallelSlalomThread::NO_BIB;
+    desk.wait(P, T0, 65535);
+    drainProgramQueue();
+
+    EventPtr event;
+    QVERIFY(!desk.worker.takeNextTrackEvent(event));
+    // For the operator, not left at the front to be taken again and again.
+    QCOMPARE(RawEventsListModel::eventCount(P), 0);
+    QCOMPARE(RawEventsListModel::eventCount(RawEventsListModel::LOCKED_STOP_BUFFER), 1);
+    QVERIFY(!desk.worker.takeNextTrackEvent(event));
 }
 
 void TestParallelSlalomTake::manageRequeuesTheSkippedStarts()
