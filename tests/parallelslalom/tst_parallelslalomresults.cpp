@@ -1,18 +1,25 @@
 // The result of a parallel-slalom pair over a real race: the run result of
 // the track that finishes (gap, max-gap rule, winners), the race-result
 // printout, the opening of a new pair and the running display's cycle on a
-// stepped clock. Printed text, board commands and capped finishes in the
-// raw-event buffers are what is compared.
+// stepped clock. Printed pieces (against the goldens), board commands,
+// serial records at a loopback partner and capped finishes in the raw-event
+// buffers are what is compared.
 
 #include "testmain.h"
 
 #include "eventrecorder.h"
+#include "hubclient.h"
 #include "openrace.h"
+#include "printerfixture.h"
+#include "serialpartner.h"
 #include "raceevents.h"
 #include "watchdog.h"
 
 #include "app/application.h"
 #include "app/timersoftware.h"
+#include "app/utils.h"
+#include "links/veknet.h"
+#include "printouts/printer.h"
 #include "entities/vek3enum.h"
 #include "intake/raweventslistmodel.h"
 #include "models/eventflagbits.h"
@@ -42,6 +49,17 @@ constexpr int R = ParallelSlalomThread::TRACK_R;
 constexpr int B = ParallelSlalomThread::TRACK_B;
 using EventPtr = Entities::EntityPtr<Entities::Event>;
 
+QString goldenFolder()
+{
+    return QFINDTESTDATA("golden");
+}
+
+// Empty when the printed pieces are the golden's.
+QString mismatchOf(const PrintoutsTest::PieceRecorder &pieces, const QString &golden)
+{
+    return PrintoutsTest::goldenMismatch(pieces.pieces(), golden, goldenFolder());
+}
+
 // One pair on an opened race: bib 1 on track 1, bib 2 on track 2.
 struct Pair
 {
@@ -51,6 +69,7 @@ struct Pair
         , program(*race.prgParallelSlalom)
         , worker(&program, nullptr)
         , recorder(open.app(), race.displayboard)
+        , printer(*open.app().printer())
     {
         race.restoreCurrentRun(uint(run));
         race.setDisplayMode(mode);
@@ -62,6 +81,7 @@ struct Pair
         worker.run1 = run;
         worker.run2 = run;
         worker.effectiveDisplayMode = int(mode);
+        printer.isPrintCrono = true;
         RawEventsListModel::clearAllEvents();
     }
     ~Pair()
@@ -130,6 +150,7 @@ struct Pair
     PrgParallelSlalom &program;
     ParallelSlalomThread worker;
     EventRecorder recorder;
+    Printer &printer;
 };
 
 QString cap(qint64 ticks, int channel)
@@ -146,6 +167,7 @@ class TestParallelSlalomResults : public QObject
 private slots:
     void initTestCase() { m_shared = std::make_unique<RaceTest::SharedApplication>(); }
     void cleanupTestCase() { m_shared.reset(); }
+    void init() { drainProgramQueue(); }
 
     void maxGapRule_data();
     void maxGapRule();
@@ -155,12 +177,23 @@ private slots:
     void runResult();
     void raceResult_data();
     void raceResult();
+    void chronometerReady_data();
     void chronometerReady();
+    void reloadPostedOnlyWithAnActivePcLink();
     void runningDisplay_data();
     void runningDisplay();
+    void lapDisplayExpiry_data();
+    void lapDisplayExpiry();
+    void withoutStartImpulseInTotalMode_data();
+    void withoutStartImpulseInTotalMode();
     void automaticMaxGapOnceWithoutDeadlock();
 
 private:
+    static void drainProgramQueue()
+    {
+        while (Utils::takeMessage(ParallelSlalomThread::QUEUE, 0)) {
+        }
+    }
     std::unique_ptr<RaceTest::SharedApplication> m_shared;
 };
 
@@ -198,21 +231,23 @@ void TestParallelSlalomResults::maxGapRule()
     int winner = 0;
 
     pair.recorder.clear();
+    PrintoutsTest::PieceRecorder pieces(pair.printer);
     pair.worker.showRunResult2(row, winner);
 
-    const QString printed = pair.recorder.printedText();
     QCOMPARE(pair.annulled(2), capped);
-    QCOMPARE(printed.contains(QStringLiteral("\r\nMax gap BLUE overflow\r\n")), capped);
     if (capped) {
+        const QString mismatch = mismatchOf(pieces, QStringLiteral("ps_max_gap_later_slower"));
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
         QCOMPARE(pair.waiting(RawEventsListModel::LAP_BUFFER),
                  QStringList{cap(START2 + 40 * SECOND + maxGap, Vek3Enum::QLAP2)});
         QCOMPARE(pair.worker.maxGapOverflowFlags.load(), B);
         QCOMPARE(pair.worker.status2.load(), int(PSEnum::RUNNING_STATE));
-        QVERIFY(!printed.contains(QStringLiteral("STOP BLUE")));
     } else {
+        const QString printed = pair.recorder.printedText();
         QVERIFY(pair.waiting(RawEventsListModel::LAP_BUFFER).isEmpty());
         QCOMPARE(pair.worker.status2.load(), int(PSEnum::STOPPED_STATE));
         QCOMPARE(winner, R);
+        QVERIFY(!printed.contains(QStringLiteral("Max gap")));
         QVERIFY(printed.contains(QStringLiteral("STOP BLUE")));
         QVERIFY(printed.contains(QStringLiteral("GAP BLUE  ")));
     }
@@ -226,10 +261,17 @@ void TestParallelSlalomResults::earlierFinisherSlowerIsReopenedAndCapped()
     pair.start(1);
     pair.start(2);
     pair.arrived(2, 40 * SECOND + 30 * HUNDREDTH);
+    const EventPtr annulledStop = pair.race.eventsModel->findStop(QVariant(), 2, 1, {});
+    QVERIFY(annulledStop);
     Result row = pair.finish(1, 40 * SECOND);
     int winner = 0;
+    SerialPartner partner(*pair.open.app().serial());
+    QVERIFY(partner.isConnected());
+    // The annulled stop's timing line is not part of the golden.
+    pair.printer.isPrintCrono = false;
 
     pair.recorder.clear();
+    PrintoutsTest::PieceRecorder pieces(pair.printer);
     pair.worker.showRunResult1(row, winner);
 
     // Track 1 keeps its stored finish: closed, nothing queued for it.
@@ -242,11 +284,16 @@ void TestParallelSlalomResults::earlierFinisherSlowerIsReopenedAndCapped()
     QCOMPARE(pair.waiting(RawEventsListModel::LAP_BUFFER),
              QStringList{cap(START2 + 40 * SECOND + 20 * HUNDREDTH, Vek3Enum::QLAP2)});
     QCOMPARE(pair.worker.maxGapOverflowFlags.load(), B);
-    const QString printed = pair.recorder.printedText();
-    QVERIFY2(printed.contains(QStringLiteral("STOP BLUE annulled!\r\n")), qPrintable(printed));
-    QVERIFY(printed.contains(QStringLiteral("\r\nMax gap BLUE overflow\r\n")));
+    const QString mismatch = mismatchOf(pieces, QStringLiteral("ps_max_gap_earlier_slower"));
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+    QCOMPARE(pair.recorder.formsOf(annulledStop).isEmpty(), false);
     const QStringList commands = pair.recorder.boardCommands();
     QVERIFY2(commands.join(QLatin1Char(' ')).contains(QStringLiteral("67:2 512:2 128:1")), qPrintable(commands.join(' ')));
+    // The annulled finish reaches the partners as a change ('a').
+    QVERIFY2(partner.waitForRecords([](const QList<QByteArray> &records) {
+        return DravoTest::hubEventRecords(records.join("\n") + "\n").contains(QStringLiteral("00002:a"));
+    }),
+             qPrintable(DravoTest::hubEventRecords(partner.records().join("\n") + "\n").join(QLatin1Char(' '))));
 }
 
 void TestParallelSlalomResults::capWaitsBehindARealFinish()
@@ -276,31 +323,28 @@ void TestParallelSlalomResults::runResult_data()
     QTest::addColumn<int>("startMode");
     QTest::addColumn<Setup>("setup");
     QTest::addColumn<int>("winner");
-    // Texts the printout holds (| between them) and texts it must not.
-    QTest::addColumn<QString>("printed");
-    QTest::addColumn<QString>("absent");
+    QTest::addColumn<QString>("golden");
     QTest::addColumn<QString>("commands");
 
     QTest::newRow("track 1 never started") << 1 << int(PSEnum::START_SDOPPIATO) << Setup([](Pair &pair) {
         pair.start(2);
         pair.worker.status1 = PSEnum::RESET_STATE;
-    }) << B << "STOP BLUE" << "GAP" << "42:2 128:2";
+    }) << B << "ps_run_never_started" << "42:2 128:2";
     QTest::newRow("same time, run 1") << 1 << int(PSEnum::START_SDOPPIATO) << Setup([](Pair &pair) {
         pair.start(1);
         pair.start(2);
         pair.arrived(1, 40 * SECOND);
-    }) << (R | B) << "STOP BLUE" << "Run result|GAP" << "513:2 128:2 135:1";
+    }) << (R | B) << "ps_run_same_time" << "513:2 128:2 135:1";
     QTest::newRow("run 2, red wins") << 2 << int(PSEnum::START_SDOPPIATO) << Setup([](Pair &pair) {
         pair.start(1);
         pair.start(2);
         pair.arrived(1, 39 * SECOND);
-    }) << R << "GAP BLUE  |Run result\r\n|WINS RED N1|Race result\r\n|GAP T BLUE" << "SAMETIME"
-       << "513:2 128:2 135:1 129:2 135:1 130:2 135:1 131:2 135:1";
+    }) << R << "ps_run_2_red_wins" << "513:2 128:2 135:1 129:2 135:1 130:2 135:1 131:2 135:1";
     QTest::newRow("no start impulse, run 2") << 2 << int(PSEnum::START_NON_PRESENTE) << Setup([](Pair &pair) {
         pair.start(1);
         pair.start(2);
         pair.arrived(1, 39 * SECOND);
-    }) << R << "GAP R BLUE|Run result" << "GAP BLUE  " << "513:2 128:2 135:1";
+    }) << R << "ps_run_2_no_start_impulse" << "513:2 128:2 135:1";
 }
 
 void TestParallelSlalomResults::runResult()
@@ -309,8 +353,7 @@ void TestParallelSlalomResults::runResult()
     QFETCH(int, startMode);
     QFETCH(Setup, setup);
     QFETCH(int, winner);
-    QFETCH(QString, printed);
-    QFETCH(QString, absent);
+    QFETCH(QString, golden);
     QFETCH(QString, commands);
     Pair pair(run);
     pair.program.startMode = startMode;
@@ -319,14 +362,12 @@ void TestParallelSlalomResults::runResult()
     int flags = 0;
 
     pair.recorder.clear();
+    PrintoutsTest::PieceRecorder pieces(pair.printer);
     pair.worker.showRunResult2(row, flags);
 
     QCOMPARE(flags, winner);
-    const QString text = pair.recorder.printedText();
-    for (const QString &part : printed.split(QLatin1Char('|')))
-        QVERIFY2(text.contains(part), qPrintable(part + QStringLiteral(" not in: ") + text));
-    for (const QString &part : absent.split(QLatin1Char('|')))
-        QVERIFY2(!text.contains(part), qPrintable(part + QStringLiteral(" in: ") + text));
+    const QString mismatch = mismatchOf(pieces, golden);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     QCOMPARE(pair.recorder.boardCommands().join(QLatin1Char(' ')), commands);
     QCOMPARE(pair.worker.status2.load(), int(PSEnum::STOPPED_STATE));
     if (winner == (R | B))
@@ -338,16 +379,13 @@ void TestParallelSlalomResults::raceResult_data()
     QTest::addColumn<int>("disqualified");
     QTest::addColumn<int>("winner");
     QTest::addColumn<int>("run");
-    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("golden");
 
-    const QString line = QStringLiteral("________________________\r\n");
-    QTest::newRow("both disqualified, equal totals")
-        << (R | B) << 0 << 1 << QStringLiteral("Race result\r\nDisqualified athletes\r\n") + line;
-    QTest::newRow("track 1 disqualified") << R << 0 << 1
-                                          << QStringLiteral("Race result\r\nWins BLUE for disq.\r\n") + line;
-    QTest::newRow("same time") << 0 << (R | B) << 1 << QStringLiteral("SAMETIME\r\n") + line;
-    QTest::newRow("blue wins") << 0 << B << 1 << QStringLiteral("WINS BLUE N2\r\n") + line;
-    QTest::newRow("gap not shown") << 0 << B << 0 << line;
+    QTest::newRow("both disqualified, equal totals") << (R | B) << 0 << 1 << "ps_race_both_disqualified";
+    QTest::newRow("track 1 disqualified") << R << 0 << 1 << "ps_race_red_disqualified";
+    QTest::newRow("same time") << 0 << (R | B) << 1 << "ps_race_same_time";
+    QTest::newRow("blue wins") << 0 << B << 1 << "ps_race_blue_wins";
+    QTest::newRow("gap not shown") << 0 << B << 0 << "ps_race_gap_not_shown";
 }
 
 void TestParallelSlalomResults::raceResult()
@@ -355,40 +393,66 @@ void TestParallelSlalomResults::raceResult()
     QFETCH(int, disqualified);
     QFETCH(int, winner);
     QFETCH(int, run);
-    QFETCH(QString, expected);
+    QFETCH(QString, golden);
     Pair pair(run);
     pair.program.isPrintAllNetTimesAtStop = false;
     pair.worker.disqualifiedFlags = disqualified;
     EventPtr waiting = RaceTest::makeEvent(pair.race, 0, 0, Vek3Enum::QSTOP, START1);
     RawEventsListModel::putEventSafe(RawEventsListModel::STOP_BUFFER, waiting);
 
-    pair.recorder.clear();
+    PrintoutsTest::PieceRecorder pieces(pair.printer);
     pair.worker.printRaceResult(winner);
 
-    QCOMPARE(pair.recorder.printedText(), expected);
+    const QString mismatch = mismatchOf(pieces, golden);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     // What waits is left for the next pair's question.
     QCOMPARE(RawEventsListModel::eventCount(RawEventsListModel::STOP_BUFFER), 1);
 }
 
+void TestParallelSlalomResults::chronometerReady_data()
+{
+    QTest::addColumn<qint64>("total1");
+    QTest::addColumn<QString>("golden");
+
+    QTest::newRow("track 2 behind (P < 0)") << 80 * SECOND << "ps_ready_blue_behind";
+    QTest::newRow("track 1 behind (P > 0)") << 82 * SECOND << "ps_ready_red_behind";
+}
+
 void TestParallelSlalomResults::chronometerReady()
 {
+    QFETCH(qint64, total1);
+    QFETCH(QString, golden);
     Pair pair(2, Vek3Enum::SHOW_TOTAL);
-    pair.worker.setTrackState(1, {}, {}, 80 * SECOND, 80 * SECOND, boost::none);
+    pair.worker.setTrackState(1, {}, {}, total1, total1, boost::none);
     pair.worker.setTrackState(2, {}, {}, 81 * SECOND, 81 * SECOND, boost::none);
 
     pair.recorder.clear();
+    PrintoutsTest::PieceRecorder pieces(pair.printer);
     pair.worker.chronometerReady();
 
     QVERIFY(pair.recorder.messages().contains(QStringLiteral("Chronometer ready")));
     QCOMPARE(pair.recorder.boardCommands().join(QLatin1Char(' ')), QStringLiteral("66: 66: 37:1 37:2"));
-    const QString printed = pair.recorder.printedText();
-    QVERIFY2(printed.startsWith(QStringLiteral("Result previous run\r\nGAP BLUE  ")), qPrintable(printed));
-    QVERIFY2(printed.contains(QStringLiteral("+1.00")), qPrintable(printed));
+    const QString mismatch = mismatchOf(pieces, golden);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+}
 
-    pair.recorder.clear();
-    pair.worker.setTrackState(1, {}, {}, 82 * SECOND, 82 * SECOND, boost::none);
+void TestParallelSlalomResults::reloadPostedOnlyWithAnActivePcLink()
+{
+    Pair pair;
+    VekNet *net = pair.race.net.load();
+    QVERIFY(net);
+
+    net->setIsActive(false);
     pair.worker.chronometerReady();
-    QVERIFY(pair.recorder.printedText().startsWith(QStringLiteral("Result previous run\r\nGAP RED   ")));
+    QVERIFY(!Utils::takeMessage(ParallelSlalomThread::QUEUE, 0));
+
+    net->setIsActive(true);
+    pair.worker.chronometerReady();
+    const boost::optional<QueueMessage> posted = Utils::takeMessage(ParallelSlalomThread::QUEUE, 0);
+    net->setIsActive(false);
+    QVERIFY(posted);
+    QCOMPARE(posted->code, int(ParallelSlalomThread::RELOAD));
+    QVERIFY(!Utils::takeMessage(ParallelSlalomThread::QUEUE, 0));
 }
 
 void TestParallelSlalomResults::runningDisplay_data()
@@ -424,7 +488,7 @@ void TestParallelSlalomResults::runningDisplay()
     pair.arrived(2, 30 * SECOND);
     SteppedTickClock clock(START1 + elapsed);
 
-    pair.recorder.clear();
+    PrintoutsTest::PieceRecorder pieces(pair.printer);
     pair.program.onRunningTime(0);
     pair.program.onRunningTime(0);
 
@@ -433,11 +497,94 @@ void TestParallelSlalomResults::runningDisplay()
     QVERIFY2(pair.worker.gapText(2).contains(gap2) && (gap2.isEmpty() == pair.worker.gapText(2).trimmed().isEmpty()),
              qPrintable(pair.worker.gapText(2)));
     QCOMPARE(pair.waiting(RawEventsListModel::STOP_BUFFER), capped);
-    const QString printed = pair.recorder.printedText();
-    QCOMPARE(printed.count(QStringLiteral("Max gap    RED overflow")), capped.size());
+    // The line once, never a second time.
+    const QString mismatch = mismatchOf(pieces, capped.isEmpty() ? QStringLiteral("nothing")
+                                                                 : QStringLiteral("ps_running_max_gap_red"));
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     QCOMPARE(pair.worker.isTimeRunning1.load(), capped.isEmpty());
-    if (!capped.isEmpty())
+    if (!capped.isEmpty()) {
         QCOMPARE(pair.worker.maxGapOverflowFlags.load(), R);
+        for (const std::atomic<bool> &flag : pair.race.runningTimeFlags)
+            QVERIFY(!flag);
+    }
+}
+
+void TestParallelSlalomResults::lapDisplayExpiry_data()
+{
+    QTest::addColumn<bool>("otherHolds");
+    QTest::addColumn<QString>("gap2");
+
+    QTest::newRow("the other's lap still shown: the gap stays") << true << QStringLiteral("0.5");
+    QTest::newRow("both lap displays over: gaps cleared") << false << QString();
+}
+
+void TestParallelSlalomResults::lapDisplayExpiry()
+{
+    QFETCH(bool, otherHolds);
+    QFETCH(QString, gap2);
+    Pair pair;
+    pair.start(1);
+    pair.start(2);
+    // Both passed intermediate 1, track 2 half a second behind.
+    pair.worker.setTrackState(1, pair.worker.startEventOf(1), pair.worker.startEventOf(1), 0, 0,
+                              TrackPassage{true, 1, 10 * SECOND});
+    pair.worker.setTrackState(2, pair.worker.startEventOf(2), pair.worker.startEventOf(2), 0, 0,
+                              TrackPassage{false, 1, 10 * SECOND + 50 * HUNDREDTH});
+    pair.worker.showGap2(50 * HUNDREDTH, int(Vek3Enum::TIME_PRECISION_DEC));
+    Application &app = pair.open.app();
+    app.softwareTimer(11).counter() = 0;
+    app.softwareTimer(10).counter() = otherHolds ? 100u : TimerSoftware::IDLE_VALUE;
+    SteppedTickClock clock(START2 + 12 * SECOND);
+
+    pair.program.onRunningTime(0);
+    app.softwareTimer(10).stop();
+
+    QVERIFY(!app.softwareTimer(11).isRunning());
+    const boost::optional<TrackPassage> lap1 = pair.worker.lastLapOf(1);
+    QVERIFY(lap1 && !lap1->hold);
+    QCOMPARE(pair.worker.gapText(2).trimmed().remove(QLatin1Char('+')), gap2);
+    QVERIFY(pair.worker.gapText(1).trimmed().isEmpty());
+    // Track 1 runs on: its running time is shown again.
+    QVERIFY2(pair.worker.timeText(1).contains(QStringLiteral("14.0")), qPrintable(pair.worker.timeText(1)));
+}
+
+void TestParallelSlalomResults::withoutStartImpulseInTotalMode_data()
+{
+    QTest::addColumn<int>("run");
+    QTest::addColumn<qint64>("total1");
+    QTest::addColumn<QString>("time1");
+    QTest::addColumn<QString>("gap1");
+    QTest::addColumn<QString>("gap2");
+
+    // Track 2 arrived at 30.0 s, track 1 runs at 31.0 s; track 2 carries 81 s.
+    QTest::newRow("run 2: the carried totals in the gap") << 2 << 82 * SECOND << "1:53.0" << "2.0" << "";
+    QTest::newRow("run 2: totals level the run gap") << 2 << 80 * SECOND << "1:51.0" << "" << "";
+    QTest::newRow("run 2: behind on totals") << 2 << 78 * SECOND << "1:49.0" << "" << "2.0";
+    QTest::newRow("run 1: the run gap alone") << 1 << 82 * SECOND << "1:53.0" << "1.0" << "";
+}
+
+void TestParallelSlalomResults::withoutStartImpulseInTotalMode()
+{
+    QFETCH(int, run);
+    QFETCH(qint64, total1);
+    QFETCH(QString, time1);
+    QFETCH(QString, gap1);
+    QFETCH(QString, gap2);
+    Pair pair(run, Vek3Enum::SHOW_TOTAL);
+    pair.program.startMode = PSEnum::START_NON_PRESENTE;
+    pair.program.maxGap = 0;
+    pair.start(1, total1);
+    pair.start(2, 81 * SECOND);
+    pair.arrived(2, 30 * SECOND);
+    SteppedTickClock clock(START1 + 31 * SECOND);
+
+    pair.program.onRunningTime(0);
+
+    QVERIFY2(pair.worker.timeText(1).trimmed() == time1, qPrintable(pair.worker.timeText(1)));
+    QVERIFY2(pair.worker.gapText(1).trimmed().remove(QLatin1Char('+')).remove(QLatin1Char('-')) == gap1,
+             qPrintable(pair.worker.gapText(1)));
+    QVERIFY2(pair.worker.gapText(2).trimmed().remove(QLatin1Char('+')).remove(QLatin1Char('-')) == gap2,
+             qPrintable(pair.worker.gapText(2)));
 }
 
 void TestParallelSlalomResults::automaticMaxGapOnceWithoutDeadlock()

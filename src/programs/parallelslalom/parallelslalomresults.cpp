@@ -28,6 +28,7 @@
 #include "models/result.h"
 #include "printouts/printer.h"
 #include "printouts/printfformat.h"
+#include "programs/parallelslalom/parallelslalomtracks.h"
 #include "programs/parallelslalom/prgparallelslalom.h"
 #include "race/cyclichandlerex.h"
 #include "race/runningrace.h"
@@ -38,9 +39,10 @@ namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
+using namespace ParallelSlalomTracks;
+
 namespace {
 
-constexpr int BOTH = ParallelSlalomThread::TRACK_R | ParallelSlalomThread::TRACK_B;
 constexpr uint PRINTED_TIME = Vek3Enum::QFMT_RUNNING;
 constexpr int GROUP_RESET_CODE = 513;
 constexpr int RUNNING_TIME_CODE = 512;
@@ -53,31 +55,11 @@ constexpr int OTHER_TRACK_CODE = 135;
 constexpr int INFO_MS = 3000;
 const char *const INFO_COLOUR = "#007743";
 
-int bitOf(int track)
-{
-    return track == 1 ? ParallelSlalomThread::TRACK_R : ParallelSlalomThread::TRACK_B;
-}
-
-int otherOf(int track)
-{
-    return track == 1 ? 2 : 1;
-}
-
 // Our software timers have no period of their own: a restart stops the count.
 void restartTimer(int index)
 {
     if (const QSharedPointer<Application> application = applicationPointer)
         application->softwareTimer(index).counter() = TimerSoftware::IDLE_VALUE;
-}
-
-bool isTrack(int track)
-{
-    return track == 1 || track == 2;
-}
-
-std::size_t indexOf(int track)
-{
-    return std::size_t(track - 1);
 }
 
 } // namespace
@@ -282,7 +264,7 @@ void ParallelSlalomThread::putResultCommand(int group, int code, int track, uint
 {
     if (!m_displayboard)
         return;
-    const auto bibOf = [](int bib) { return bib == NO_BIB ? boost::optional<uint>() : boost::optional<uint>(uint(bib)); };
+    const auto bibOf = [](int bib) { return boardBibOf(bib, NO_BIB); };
     const int bib = track == 1 ? bibNumber1 : bibNumber2;
     const int run = track == 1 ? run1 : run2;
     boost::optional<uint> stopHold;
@@ -394,8 +376,7 @@ void ParallelSlalomThread::applyMaxGap(int track, const Result &row, qint64 d)
     }
     (y == 1 ? status1 : status2) = PSEnum::RUNNING_STATE;
     emitStatus(y);
-    if (m_race)
-        m_race->runningTimeFlags[indexOf(y)] = true;
+    setRunningTimeBytes(y, true);
     (y == 1 ? isTimeRunning1 : isTimeRunning2) = true;
     restartTimer(0);
     if (m_displayboard)
@@ -512,6 +493,7 @@ void ParallelSlalomThread::chronometerReady()
             }
         }
     }
+    askDeleteAcquiredEvents(uint(BOTH));
     dragsterAppliedInput = 0;
     stagedSince = boost::none;
     if (m_race) {

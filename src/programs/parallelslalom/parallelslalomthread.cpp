@@ -4,11 +4,13 @@
 #include "app/utils.h"
 #include "boards/runningdisplayboard.h"
 #include "devices/sema.h"
+#include "devices/systemhw.h"
 #include "entities/vek3enum.h"
 #include "entities/wenloexception.h"
 #include "intake/keycontrol.h"
 #include "models/eventslistmodelex.h"
 #include "programs/parallelslalom/parallelslalomlogging.h"
+#include "programs/parallelslalom/parallelslalomtracks.h"
 #include "programs/parallelslalom/prgparallelslalom.h"
 #include "race/cyclichandlerex.h"
 #include "race/datetime.h"
@@ -24,35 +26,21 @@ namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
+using namespace ParallelSlalomTracks;
+
 namespace {
 
-constexpr unsigned long MESSAGE_WAIT_MS = 50;
 // Refresh and reset let a running-time pass end before they go on.
 constexpr unsigned long RUNNING_TIME_PAUSE_MS = 100;
 constexpr uint TIME_FLAGS = Vek3Enum::QFMT_RUNNING | Vek3Enum::QLEFT_OVERWRITE | Vek3Enum::QRIGHT_OVERWRITE;
 constexpr uint GAP_FLAGS = Vek3Enum::QFMT_GAP | Vek3Enum::QLEFT_OVERWRITE | Vek3Enum::QRIGHT_OVERWRITE;
 // Not started, not arrived, disqualified, eliminated.
 constexpr qint64 OUT_OF_RUN = Vek3Enum::QNP | Vek3Enum::QNA | Vek3Enum::QSQ | Vek3Enum::QEL;
-constexpr int BOTH_TRACKS = ParallelSlalomThread::TRACK_R | ParallelSlalomThread::TRACK_B;
+constexpr int BOTH_TRACKS = int(BOTH);
 constexpr int RUNNING_TIME_CODE = 512;
 constexpr int GROUP_RESET_CODE = 513;
 constexpr int FIRST_CLEAR_CODE = 64;
 constexpr int CLEAR_CODE = 66;
-
-int trackBit(int track)
-{
-    return track == 1 ? ParallelSlalomThread::TRACK_R : ParallelSlalomThread::TRACK_B;
-}
-
-bool isTrack(int track)
-{
-    return track == 1 || track == 2;
-}
-
-std::size_t indexOf(int track)
-{
-    return std::size_t(track - 1);
-}
 
 bool isFinish(const Entities::EntityPtr<Entities::Event> &event)
 {
@@ -150,6 +138,16 @@ void ParallelSlalomThread::connectSignals(PrgParallelSlalom *prg, QObject *form)
         relay(&W::uiStatusRefresh, &P::uiStatusRefresh);
         relay(&W::isDeletedChanged, &P::isDeletedChanged);
     }
+    // The device has no start-light inputs: the read answers 0.
+    readStartLightInputs = [](StartLightInputs &) {
+        const QSharedPointer<Application> application = applicationPointer;
+        const SystemHw *hardware = application ? application->systemHw() : nullptr;
+        return hardware ? hardware->readStartLightInputs() : 0;
+    };
+    isTypingBibNumber2 = [this] {
+        const QPointer<QQuickItem> field = m_txtBibNumber2;
+        return field && field->hasActiveFocus();
+    };
     if (form && form->metaObject()->indexOfSignal("keyPressed(int,int)") >= 0)
         m_connections.append(connect(form, SIGNAL(keyPressed(int, int)), this, SLOT(onKeyPressed(int, int))));
     if (m_race && m_race->isNewRace() == Vek3Enum::RECALLED_RACE)
@@ -222,33 +220,7 @@ void ParallelSlalomThread::crnParallelSlalom()
                                                __FILE__, __LINE__);
         }
     }
-}
-
-void ParallelSlalomThread::loopEntry()
-{
-    // A race opened new starts from a cleared pair.
-    if (m_race && m_race->isJustOpened)
-        reset(true, true);
-}
-
-void ParallelSlalomThread::runPass()
-{
-    // Queued calls (the program's run change) run here, between two messages.
-    QCoreApplication::processEvents();
-    const boost::optional<QueueMessage> message = Utils::takeMessage(QUEUE, MESSAGE_WAIT_MS);
-    if (!message || m_gate.isQuitRequested())
-        return;
-    switch (message->code) {
-    case RESET_RUN:
-        reset(true, true);
-        break;
-    case RELOAD:
-    case ANNULLED:
-        refresh(false);
-        break;
-    default:
-        break;
-    }
+    settleTaken();
 }
 
 // --- the pair
@@ -274,6 +246,13 @@ void ParallelSlalomThread::stopRunningTimes()
         for (std::atomic<bool> &flag : m_race->runningTimeFlags)
             flag = false;
     }
+}
+
+void ParallelSlalomThread::setRunningTimeBytes(int track, bool on)
+{
+    if (!m_race || !isTrack(track))
+        return;
+    m_race->runningTimeFlags[indexOf(track)] = on;
 }
 
 qint64 ParallelSlalomThread::rounded(qint64 ticks) const
@@ -385,13 +364,13 @@ void ParallelSlalomThread::refreshTrackDisplay(int track, const TrackRead &read)
         showBibNumber(track, boost::none);
         showTime(track, boost::none, boost::none);
         showGap(track, boost::none, boost::none);
-        outFlags = trackBit(track);
+        outFlags = int(bitOf(track));
         status = PSEnum::RESET_STATE;
         emitStatus(track);
         return;
     }
     if (read.earlierRunOut)
-        disqualifiedFlags = track == 1 || disqualifiedFlags != TRACK_R ? trackBit(track) : BOTH_TRACKS;
+        disqualifiedFlags = track == 1 || disqualifiedFlags != TRACK_R ? int(bitOf(track)) : BOTH_TRACKS;
     showBibNumber(track, track == 1 ? bibNumber1.load() : bibNumber2.load());
     showTrackRun(track, track == 1 ? run1.load() : run2.load());
     status = read.status;
@@ -409,8 +388,7 @@ void ParallelSlalomThread::showTrackResult(int track)
     const int run = track == 1 ? run1 : run2;
     switch (status) {
     case PSEnum::RUNNING_STATE:
-        if (m_race)
-            m_race->runningTimeFlags[indexOf(track)] = true;
+        setRunningTimeBytes(track, true);
         (track == 1 ? isTimeRunning1 : isTimeRunning2) = true;
         if (m_cyclicHandler && m_race && (track == 1 || status1 != PSEnum::RUNNING_STATE))
             m_cyclicHandler->enableRunningTimeCyclicEvent(m_race->displayMode(), false);
@@ -438,7 +416,7 @@ void ParallelSlalomThread::showTrackResult(int track)
                 runWinnerFlags = TRACK_B;
             }
         } else if (otherStatus == PSEnum::RESET_STATE) {
-            runWinnerFlags = trackBit(track);
+            runWinnerFlags = int(bitOf(track));
         }
         (track == 1 ? isTimeRunning1 : isTimeRunning2) = false;
         showTime(track, withoutStart ? time : time + carried, boost::none);
@@ -449,7 +427,7 @@ void ParallelSlalomThread::showTrackResult(int track)
         if (last && (last->getFlag() & OUT_OF_RUN)) {
             showTime(track, boost::none, boost::none);
             showGap(track, boost::none, boost::none);
-            outFlags = trackBit(track);
+            outFlags = int(bitOf(track));
         } else {
             showTime(track, withoutStart ? 0 : carried, boost::none);
         }

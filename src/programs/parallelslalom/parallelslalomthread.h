@@ -20,6 +20,10 @@
 //   ends a key entry and quits the worker's thread, which ends a box the
 //   worker waits on.
 // - Immutable after construction: the race, models and outputs, the fields.
+//   readStartLightInputs and isTypingBibNumber2 are set at construction (a
+//   test replaces them while the loop waits) and called on the worker's thread.
+// - The loop's own: the impulse in hand, the intermediate gap mark and the
+//   start light's applied inputs.
 // - Atomic, read from any thread: the bibs, runs, statuses, running flags,
 //   the challenge number and the pair's flag words.
 // - Under eventsMutex (recursive), from any thread: the four event pointers,
@@ -46,6 +50,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class QQuickItem;
@@ -56,6 +61,7 @@ namespace UI {
 
 class CyclicHandlerEx;
 struct Result;
+class Application;
 class EventsListModelEx;
 class KeyControl;
 class Printer;
@@ -80,6 +86,24 @@ public:
     static constexpr int RESET_RUN = 12;
     static constexpr int RELOAD = 13;
     static constexpr int ANNULLED = 17;
+
+    // What a take of the loop found: a start, a stop or an intermediate of a
+    // track, or a lamp event of the start light.
+    enum TrackEventKind {
+        KIND_START = 0,
+        KIND_STOP_1 = 1,
+        KIND_LAP_1 = 2,
+        KIND_START_2 = 3,
+        KIND_STOP_2 = 4,
+        KIND_LAP_2 = 5,
+        KIND_LAMP = 6
+    };
+    // The start light's two lamp channels (track 1, track 2).
+    static constexpr int LAMP_CHANNEL_1 = 65527;
+    static constexpr int LAMP_CHANNEL_2 = 65528;
+    // The start light's inputs of both lanes: a, b and c of group 1 (track
+    // 2), then of group 2 (track 1).
+    using StartLightInputs = std::array<bool, 6>;
 
     // A worker without a program or page (a test's) reads no page and
     // relays nothing.
@@ -114,6 +138,27 @@ public:
     // A new current run: the pair's challenge, both runs and no bibs, then
     // the values saved.
     void startRun(int run, int challenge);
+
+    // --- the timing loop (parallelslalomtake.cpp, parallelslalomloop.cpp,
+    // parallelslalomintermediates.cpp, parallelslalomdragster.cpp; the
+    // worker's thread)
+    // The earliest waiting impulse of the Start, Stop and Lap buffers and
+    // what it is for the two tracks; the others stay at their fronts. An
+    // impulse no track can use is settled here (stored as skipped, set aside
+    // in a locked buffer or, inside an intermediate hold, dropped): none then,
+    // and code 11 posted while others wait.
+    boost::optional<TrackEventKind> takeNextTrackEvent(Entities::EntityPtr<Entities::Event> &event);
+    // The stored skipped starts of the tracks of trackBits, put to the
+    // operator: annulled, and fed again unless deleted.
+    void askDeleteAcquiredEvents(uint trackBits);
+    // One pass's watch of the dragster start light while both tracks wait:
+    // lamps, lamp events and the armed sequence.
+    void watchStartLight();
+    // Reads the start light's inputs into the six booleans; the word read.
+    // The device has none: 0 and nothing set, unless a test injects inputs.
+    std::function<int(StartLightInputs &)> readStartLightInputs;
+    // Whether the operator types in track 2's bib field (the page's focus).
+    std::function<bool()> isTypingBibNumber2;
 
     // --- run and race results (parallelslalomresults.cpp; the worker's thread)
     // The run result of a track whose finish the caller stored; winnerFlags
@@ -257,6 +302,52 @@ private:
     void loopEntry();
     // One pass of the loop.
     void runPass();
+    // What became of the impulse the last pass took.
+    enum class Taken { None, Open, Settled, HandedOn };
+    // Confirms the last pass's impulse, or tells the operator it stays in
+    // the journal when its pass did not settle it.
+    void settleTaken();
+    void takeAndHandle();
+    // The multi-pass rule: a stop before the race's lap to be stop becomes
+    // an intermediate. False when the impulse was settled instead.
+    bool applyMultiPass(TrackEventKind &kind);
+    void handleStart();
+    void handleStartOfTrack2();
+    void handleStop(int track);
+    void handleStopWithoutStartImpulse(int track);
+    void handleIntermediate(int track);
+    // The track's skipped starts since its start are annulled after a
+    // passage of a multi-pass race; one close to the passage is printed as a
+    // false start.
+    void annulFalseStarts(int track, const Entities::EntityPtr<Entities::Event> &passage);
+    void handleLamp();
+    void lockLineAfter(int channelIfLeftBlue, int channelOtherwise);
+    // Stand-in of the start light's check of a start impulse or lamp event:
+    // 1 when the light dealt with it itself. The light has no check yet.
+    int printStartCheck(const Entities::EntityPtr<Entities::Event> &event, int bib, int run,
+                        const Entities::EntityPtr<Entities::Event> &start, boost::optional<qint64> &reactionA,
+                        boost::optional<qint64> &reactionB);
+    // Stand-in of the start light's lamp command: the light drives no lamp yet.
+    void sendSerialLights(bool l1, bool l2, bool l3, bool l4);
+    // --- storing (the current impulse)
+    // The impulse stored for the track with the flags (Aux = the pair's
+    // challenge); null when the store refused it (the impulse stays open).
+    Entities::EntityPtr<Entities::Event> storeForTrack(int track, qint64 flags);
+    // The impulse stored as skipped with the track's run; settles it.
+    void skipForTrack(int track, qint64 flags);
+    // A stop of a track that has stopped: a skipped stop, sent 'S'.
+    void storeExtraStop(int track, const Entities::EntityPtr<Entities::Event> &event);
+    // The impulse set aside in a locked buffer for the operator.
+    void handOn(int buffer);
+    void dropTaken();
+    void announce(const Entities::EntityPtr<Entities::Event> &event);
+    void startTrack(int track, const Entities::EntityPtr<Entities::Event> &start, bool announceIt);
+    void putRunningTime(int track);
+    void enableRunningTime();
+    void setStartEvent(int track, const Entities::EntityPtr<Entities::Event> &start);
+    Application *application() const;
+    void armTimer(int index, unsigned ticks);
+    bool isTimerCounting(int index) const;
     TrackRead readTrack(int track);
     void refreshTrackDisplay(int track, const TrackRead &read);
     void showTrackResult(int track);
@@ -269,6 +360,10 @@ private:
     uint formatOf(const boost::optional<int> &format, uint flags) const;
     qint64 rounded(qint64 ticks) const;
     void stopRunningTimes();
+    // The open race's running-time flag of the track (flag 0 for track 1,
+    // 1 for track 2): the page's display and the boards of the track's group
+    // read it.
+    void setRunningTimeBytes(int track, bool on);
     int currentRun() const;
     void showRunResult(int track, Result &row, int &winnerFlags);
     // The max-gap rule of a run result; d = X's run time minus Y's.
@@ -320,6 +415,14 @@ private:
     std::array<boost::optional<TrackPassage>, 2> m_lastLap;
 
     std::unique_ptr<KeyControl> m_keyControl;
+
+    // The loop's impulse in hand (the worker's thread).
+    Entities::EntityPtr<Entities::Event> m_taken;
+    Taken m_takenState = Taken::None;
+    // Whether the gap at an intermediate is shown (the first track there
+    // held its mark).
+    bool m_gapShown = false;
+    StartLightInputs m_appliedInputs{};
 };
 
 } // namespace UI
