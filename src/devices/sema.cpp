@@ -242,9 +242,13 @@ void Sema::setSequenceMode(SemaEnum::SemaSequenceMode mode)
 
 void Sema::setSemaTabType(SemaEnum::SemaTabType type)
 {
-    if (semaTabType == type)
-        return;
-    semaTabType = type;
+    {
+        // The tick reads it.
+        Lock lock(sequenceMutex);
+        if (semaTabType == type)
+            return;
+        semaTabType = type;
+    }
     emit semaTabTypeChanged();
 }
 

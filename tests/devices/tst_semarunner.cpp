@@ -364,6 +364,27 @@ private slots:
         QVERIFY(!light.isOff());
     }
 
+    // Switched off and on again with its lamp already armed, the light arms
+    // the same start again after resetting its lamps: the lamp is armed again.
+    void rearmedLampIsArmedAgain()
+    {
+        SteppedLight run(app(), at(QTime(10, 3, 12)));
+        Sema &light = run.light;
+        light.setSequenceMode(SemaEnum::SEQUENCE_MODE_AUTO);
+        light.setStartTime(at(QTime(10, 0)));
+        light.setStartDate(at(QTime(10, 0)));
+        light.setRepetitionTime(30 * SECOND);
+        light.isRestartWithNextMinute = false;
+        light.startAutoSequence();
+        run.runTo(at(QTime(10, 3, 19, 900)));
+        light.setIsOff(true);
+        QSignalSpy outputs(app().systemHw(), &SystemHw::outputTriggered);
+        light.setIsOff(false);
+        QCOMPARE(light.sequenceBase(), boost::optional<qint64>(at(QTime(10, 3, 30))));
+        run.runTo(at(QTime(10, 3, 20)));
+        QVERIFY(outputs.contains(QVariantList{at(QTime(10, 3, 20)), 1, 0}));
+    }
+
     void autoWithoutTimesSwitchesOff()
     {
         SteppedLight run(app(), at(QTime(10, 0)));
