@@ -15,7 +15,9 @@
 // Thread rules: QML edits on the GUI thread, the race parameters on the
 // thread that loads them, program workers and the cyclic task from their own
 // threads. The tables, mode, base, current step and run state are guarded by
-// sequenceMutex (recursive), which a tick holds throughout; the lamp
+// sequenceMutex (recursive), which a tick holds throughout (a tick that
+// finds it held skips its round: the setters stop the tick's event under
+// it, and a stop waits for a tick under way); the lamp
 // bookkeeping by the lamp mutex; the display text, displayed colour and
 // numOfPixels by the text mutex. Lock order: sequence, lamp, text. The
 // false-start settings, which the intake reads on its thread, the light
