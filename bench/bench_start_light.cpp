@@ -124,7 +124,8 @@ int main(int argc, char **argv)
     light.setInterval(STEPS, personal, SemaInterval{SECOND, SemaEnum::NO_SEMA_SOUND, SemaEnum::SEMA_COLOR_OFF, false});
     light.setSequenceType(0, personal);
     light.setSequenceMode(SemaEnum::SEQUENCE_MODE_AUTO);
-    const qint64 now = DateTime::getDateTime();
+    // Start times are whole seconds.
+    const qint64 now = DateTime::getDateTime() / SECOND * SECOND;
     light.setStartDate(now);
     light.setStartTime(now);
     light.setRepetitionTime(qlonglong(STEPS + 1) * SECOND);
