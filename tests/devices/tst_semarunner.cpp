@@ -5,6 +5,7 @@
 
 #include "testmain.h"
 
+#include "boxdriver.h"
 #include "openrace.h"
 #include "racefile.h"
 #include "waitfor.h"
@@ -31,6 +32,7 @@
 #include <QQmlContext>
 #include <QElapsedTimer>
 #include <QQmlExpression>
+#include <QQuickItem>
 #include <QThread>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -417,6 +419,39 @@ private slots:
         QVERIFY(!light.getRepetitionTime().isValid());
         QVERIFY(light.isOff());
         QVERIFY(!light.sequenceStatus());
+    }
+
+    void checkStartDate_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        // The button of the question, none when it must not be asked.
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("empty") << QVariant(QString()) << QString() << true;
+        QTest::newRow("the stored date") << QVariant(at(QTime(0, 0)) - 4320000000LL) << QString() << true;
+        QTest::newRow("today") << QVariant(at(QTime(0, 0))) << QString() << true;
+        QTest::newRow("yesterday, confirmed") << QVariant(at(QTime(0, 0)) - 2 * 4320000000LL) << "buttonF2" << true;
+        QTest::newRow("yesterday, refused") << QVariant(at(QTime(0, 0)) - 2 * 4320000000LL) << "buttonF3" << false;
+    }
+
+    void checkStartDate()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QString, answer);
+        QFETCH(bool, accepted);
+        SteppedLight run(app(), at(QTime(10, 0)));
+        Sema &light = run.light;
+        light.setStartDate(at(QTime(0, 0)) - 4320000000LL);
+        AppTest::BoxDriver boxes(m_open->fixture());
+        QString question;
+        boxes.answerWhenOpen([&](QQuickItem *box) {
+            question = box->property("headerText").toString();
+            boxes.click(box, answer.isEmpty() ? "buttonF3" : qPrintable(answer));
+        });
+        QCOMPARE(light.checkStartDate(value), accepted);
+        QCOMPARE(question.isEmpty(), answer.isEmpty());
+        if (!answer.isEmpty())
+            QVERIFY(question.startsWith(QStringLiteral("The date is earlier than the current date")));
     }
 
     void minimumRepetition_data()
