@@ -10,6 +10,7 @@
 #include "links/serial.h"
 #include "links/socketthread.h"
 #include "boards/raceboarddatasource.h"
+#include "intake/startlightdrive.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
@@ -305,11 +306,8 @@ void DeviceDisplayboard::parseBoardInput(int length, const char *buffer)
 
 void DeviceDisplayboard::showOnStartClock(const QString &text)
 {
-    if (!m_runningRace || !m_runningRace->sema.load())
-        return;
-    QByteArray frame;
-    frame.append(TAB).append(ESC).append(text.toLatin1()).append(STX);
-    sendData(frame, 0, nullptr, true);
+    if (m_runningRace)
+        StartLightDrive::installed().showOnStartClock(*m_runningRace, text);
 }
 
 } // namespace UI

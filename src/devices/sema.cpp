@@ -2,6 +2,7 @@
 
 #include "app/application.h"
 #include "app/utils.h"
+#include "devices/semaconstants.h"
 #include "devices/tavixdevice.h"
 #include "race/cyclichandlerex.h"
 #include "race/datetime.h"
@@ -13,23 +14,11 @@ namespace UI {
 
 namespace {
 
-using Lock = std::lock_guard<std::recursive_mutex>;
+using namespace SemaConstants;
 
-constexpr int CYCLIC_EVENT = 6;
-constexpr uint NEXT_START_FORMAT = 0x4025;
-constexpr int NEXT_START_WIDTH = 18;
-constexpr int NEXT_START_MS = 3000;
-constexpr const char *NEXT_START_COLOR = "#007743";
 constexpr uint START_TIME_FORMAT = 0x25;
 constexpr uint SHORT_REPETITION_FORMAT = 0x325;
 constexpr uint LONG_REPETITION_FORMAT = 0x25;
-constexpr qint64 HOUR = 180000000;
-
-// A value that unsets a property: null or empty text.
-bool isEmptyValue(const QVariant &value)
-{
-    return value.isNull() || value.toString().isEmpty();
-}
 
 QVariant toVariant(const boost::optional<qint64> &value)
 {
@@ -51,7 +40,11 @@ Sema::Sema(RunningRace *race, QObject *parent)
     configurationUpHillCountdown(SemaEnum::SEMA_SEQUENCE_UPHILL_COUNTDOWN);
 }
 
-Sema::~Sema() = default;
+// The callback may be running: stopping the event waits for it.
+Sema::~Sema()
+{
+    stopCyclic();
+}
 
 QPair<QString, int> Sema::getSemaTime() const
 {
@@ -64,6 +57,29 @@ void Sema::setSemaTime(const QString &text, int color)
     std::lock_guard<std::mutex> lock(m_textMutex);
     m_displayText = text;
     m_displayColor = color;
+}
+
+void Sema::setSemaText(const QString &text)
+{
+    std::lock_guard<std::mutex> lock(m_textMutex);
+    m_displayText = text;
+}
+
+void Sema::setDisplayColor(int color)
+{
+    bool changed = false;
+    {
+        std::lock_guard<std::mutex> lock(m_textMutex);
+        m_displayColor = color;
+        if (color == SemaEnum::SEMA_COLOR_PIXEL || color == SemaEnum::SEMA_COLOR_YELLOW_PIXEL) {
+            m_numOfPixels = m_numOfPixels == 0 ? PIXELS : m_numOfPixels - 1;
+            changed = true;
+        } else {
+            changed = setNumOfPixelsLocked(0);
+        }
+    }
+    if (changed)
+        emit numOfPixelsChanged();
 }
 
 int Sema::numOfPixels() const
@@ -82,15 +98,52 @@ bool Sema::setNumOfPixelsLocked(int value)
     return true;
 }
 
-void Sema::resetSequence(bool tellClock)
+void Sema::clearPixels()
 {
-    Lock lock(sequenceMutex);
+    bool changed = false;
+    {
+        std::lock_guard<std::mutex> text(m_textMutex);
+        changed = setNumOfPixelsLocked(0);
+    }
+    if (changed)
+        emit numOfPixelsChanged();
+}
+
+void Sema::stopCyclic()
+{
     if (Application *app = applicationPointer.data()) {
         if (CyclicHandlerEx *handler = app->cyclicHandler())
             handler->stopCyclicEvent(CYCLIC_EVENT);
     }
-    m_sequenceStatus = false;
-    m_isActive = false;
+}
+
+void Sema::allocateCyclic()
+{
+    if (Application *app = applicationPointer.data()) {
+        if (CyclicHandlerEx *handler = app->cyclicHandler())
+            handler->startCyclicEvent(CYCLIC_EVENT, 0, 0, TICK_MS, CyclicHandler::RESTRICTED_SLOT_RANGE,
+                                      [this](unsigned slot) { sequenceTick(slot); }, CYCLIC_WINDOW);
+    }
+}
+
+void Sema::startSequenceCyclic()
+{
+    stopCyclic();
+    allocateCyclic();
+}
+
+// The handler records one event per identifier, so the allocation replaces
+// the previous one.
+void Sema::armSequenceCyclic()
+{
+    allocateCyclic();
+}
+
+void Sema::resetSequence(bool tellClock)
+{
+    Lock lock(sequenceMutex);
+    stopCyclic();
+    m_step = -1;
     m_isOff = true;
     m_bibFrozen = false;
     bool pixelsChanged = false;
@@ -102,6 +155,8 @@ void Sema::resetSequence(bool tellClock)
     }
     if (pixelsChanged)
         emit numOfPixelsChanged();
+    if (semaTabType != SemaEnum::TAB_BEEPER_NO_TAB)
+        clearBoardArea();
     if (!tellClock)
         return;
     if (Application *app = applicationPointer.data()) {
@@ -114,7 +169,7 @@ void Sema::saveState()
 {
     if (!m_race)
         return;
-    m_race->saveValue(QStringLiteral("SemaIsActive"), m_sequenceStatus ? QStringLiteral("1") : QStringLiteral("0"));
+    m_race->saveValue(QStringLiteral("SemaIsActive"), isActive() ? QStringLiteral("1") : QStringLiteral("0"));
     m_race->saveValue(QStringLiteral("SemaIsOff"), m_isOff ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
@@ -125,43 +180,43 @@ void Sema::setIsOff(bool off)
         if (m_isOff == off)
             return;
         m_isOff = off;
-        if (off && sequenceMode == SemaEnum::SEQUENCE_MODE_MANUAL) {
-            currentStep = 0;
-            m_sequenceStatus = true;
-        }
-    }
-    if (off) {
-        if (Application *app = applicationPointer.data()) {
-            if (TavixDevice *clock = app->tavixDevice())
-                clock->pauseSequence();
+        if (!off && sequenceMode == SemaEnum::SEQUENCE_MODE_AUTO) {
+            qint64 now = DateTime::getDateTime();
+            DateTime::roundTicks(now, SECOND, 0);
+            if (isRestartWithNextMinute)
+                restartWithNextMinute(now);
+            else
+                startAutoSequence(now);
+        } else if (off) {
+            if (sequenceMode == SemaEnum::SEQUENCE_MODE_MANUAL)
+                m_step = 0;
+            if (Application *app = applicationPointer.data()) {
+                if (TavixDevice *clock = app->tavixDevice())
+                    clock->pauseSequence();
+            }
         }
     }
     emit isOffChanged();
     saveState();
 }
 
-void Sema::setSemaOff()
-{
-    m_bibFrozen = false;
-    if (!m_isOff.exchange(true))
-        emit isOffChanged();
-}
-
 bool Sema::sequenceStatus() const
 {
-    return m_sequenceStatus;
+    return isActive();
 }
 
 void Sema::setSequenceStatus(bool running)
 {
     {
         Lock lock(sequenceMutex);
-        if (m_sequenceStatus == running)
+        if (isActive() == running)
             return;
-        if (running)
+        if (running) {
+            sendSequenceToStartClock();
             startAutoSequence();
-        else
+        } else {
             resetSequence();
+        }
     }
     emit sequenceStatusChanged();
     saveState();
@@ -169,8 +224,7 @@ void Sema::setSequenceStatus(bool running)
 
 SemaEnum::SemaSequenceMode Sema::getSequenceMode() const
 {
-    Lock lock(sequenceMutex);
-    return SemaEnum::SemaSequenceMode(sequenceMode);
+    return SemaEnum::SemaSequenceMode(sequenceMode.load());
 }
 
 void Sema::setSequenceMode(SemaEnum::SemaSequenceMode mode)
@@ -188,9 +242,13 @@ void Sema::setSequenceMode(SemaEnum::SemaSequenceMode mode)
 
 void Sema::setSemaTabType(SemaEnum::SemaTabType type)
 {
-    if (semaTabType == type)
-        return;
-    semaTabType = type;
+    {
+        // The tick reads it.
+        Lock lock(sequenceMutex);
+        if (semaTabType == type)
+            return;
+        semaTabType = type;
+    }
     emit semaTabTypeChanged();
 }
 
@@ -202,10 +260,8 @@ void Sema::setSetTimeFalseStart(qlonglong ticks)
 
 void Sema::setOffMode(SemaEnum::SemaOffMode mode)
 {
-    if (offMode == mode)
-        return;
-    offMode = mode;
-    emit offModeChanged();
+    if (offMode.exchange(mode) != mode)
+        emit offModeChanged();
 }
 
 QVariant Sema::getStartTime() const
@@ -223,7 +279,7 @@ QVariant Sema::getStartDate() const
 QVariant Sema::getRepetitionTime() const
 {
     Lock lock(sequenceMutex);
-    const auto entry = repetitionTimes.constFind(sequenceType.value(0));
+    const auto entry = repetitionTimes.constFind(slotType());
     return entry == repetitionTimes.constEnd() ? QVariant() : QVariant(qlonglong(*entry));
 }
 
@@ -231,13 +287,13 @@ void Sema::setStartTime(const QVariant &value)
 {
     {
         Lock lock(sequenceMutex);
-        if (isEmptyValue(value) ? !startTime : (startTime && *startTime == value.toLongLong() % DateTime::QH24))
+        if (isEmptyValue(value) ? !startTime : (startTime && *startTime == value.toLongLong() % DAY))
             return;
         resetSequence();
         if (isEmptyValue(value))
             startTime = boost::none;
         else
-            startTime = value.toLongLong() % DateTime::QH24;
+            startTime = value.toLongLong() % DAY;
     }
     emit startTimeChanged();
     saveState();
@@ -247,7 +303,7 @@ void Sema::setStartDate(const QVariant &value)
 {
     {
         Lock lock(sequenceMutex);
-        const qint64 day = value.toLongLong() / DateTime::QH24 * DateTime::QH24;
+        const qint64 day = value.toLongLong() / DAY * DAY;
         if (isEmptyValue(value) ? !startDate : (startDate && *startDate == day))
             return;
         resetSequence();
@@ -260,19 +316,33 @@ void Sema::setStartDate(const QVariant &value)
     saveState();
 }
 
+// The early return of both repetition setters. An equal value is compared
+// with the slot-0 type's entry, which the comparison creates (as 0) when the
+// table has entries but none for that type.
+bool Sema::repetitionUnchanged(const QVariant &value)
+{
+    if (isEmptyValue(value))
+        return repetitionTimes.isEmpty();
+    return !repetitionTimes.isEmpty() && repetitionTimes[slotType()] == value.toLongLong();
+}
+
+bool Sema::setRepetitionEntryLocked(const QVariant &value)
+{
+    if (isEmptyValue(value))
+        repetitionTimes.remove(slotType());
+    else
+        repetitionTimes.insert(slotType(), value.toLongLong());
+    return true;
+}
+
 void Sema::setRepetitionTime(const QVariant &value)
 {
     {
         Lock lock(sequenceMutex);
-        const int type = sequenceType.value(0);
-        if (isEmptyValue(value) ? repetitionTimes.isEmpty()
-                                : (!repetitionTimes.isEmpty() && repetitionTimes[type] == value.toLongLong()))
+        if (repetitionUnchanged(value))
             return;
         resetSequence();
-        if (isEmptyValue(value))
-            repetitionTimes.remove(type);
-        else
-            repetitionTimes.insert(type, value.toLongLong());
+        setRepetitionEntryLocked(value);
     }
     emit repetitionTimeChanged();
     saveState();
@@ -282,19 +352,11 @@ void Sema::changeRepetitionTimeWhenIsOff(const QVariant &repetitionTime)
 {
     {
         Lock lock(sequenceMutex);
-        const int type = sequenceType.value(0);
-        if (isEmptyValue(repetitionTime)
-                ? repetitionTimes.isEmpty()
-                : (!repetitionTimes.isEmpty() && repetitionTimes[type] == repetitionTime.toLongLong()))
+        if (repetitionUnchanged(repetitionTime))
             return;
-        if (Application *app = applicationPointer.data()) {
-            if (CyclicHandlerEx *handler = app->cyclicHandler())
-                handler->stopCyclicEvent(CYCLIC_EVENT);
-        }
-        if (isEmptyValue(repetitionTime))
-            repetitionTimes.remove(type);
-        else
-            repetitionTimes.insert(type, repetitionTime.toLongLong());
+        stopCyclic();
+        setRepetitionEntryLocked(repetitionTime);
+        calculateRepetitionTime();
     }
     emit repetitionTimeChanged();
 }
@@ -314,20 +376,44 @@ QString Sema::repetitionTimeString() const
     Lock lock(sequenceMutex);
     if (sequenceMode != SemaEnum::SEQUENCE_MODE_AUTO)
         return QString();
-    const qint64 repetition = repetitionTimes.value(sequenceType.value(0));
+    const qint64 repetition = repetitionTimes.value(slotType());
     if (repetition == 0)
         return QStringLiteral("--:--");
     return DateTime::displayTime(repetition, repetition < HOUR ? SHORT_REPETITION_FORMAT : LONG_REPETITION_FORMAT);
 }
 
+int Sema::slotType() const
+{
+    return sequenceType.value(0);
+}
+
+void Sema::showInfo(const QString &text, int ms, const char *color)
+{
+    Utils::showInfoMessage(text, ms, QLatin1String(color));
+}
+
 void Sema::showNextStart()
 {
-    if (!m_sequenceStatus || !nextStart)
-        return;
-    char time[NEXT_START_WIDTH] = {};
-    DateTime::timeFormatter(*nextStart, time, NEXT_START_WIDTH, NEXT_START_FORMAT, false, false, 0, false, nullptr);
-    Utils::showInfoMessage(tr("Next start") + QStringLiteral(": ") + QString::fromLatin1(time).trimmed(),
-                           NEXT_START_MS, QLatin1String(NEXT_START_COLOR));
+    QString text;
+    {
+        Lock lock(sequenceMutex);
+        if (!isActive() || !m_base)
+            return;
+        char time[NEXT_START_WIDTH] = {};
+        DateTime::timeFormatter(*m_base, time, NEXT_START_WIDTH, NEXT_START_FORMAT, false, false, 0, false,
+                                nullptr);
+        text = tr("Next start") + QStringLiteral(": ") + QString::fromLatin1(time).trimmed();
+    }
+    showInfo(text, NEXT_START_MS, NEXT_START_COLOR);
+}
+
+void Sema::tavixDownloadStartingList(const QVariantList &listStartingList)
+{
+    if (Application *app = applicationPointer.data()) {
+        if (TavixDevice *clock = app->tavixDevice())
+            clock->setStartingList(QStringLiteral("13B059CE-DC0A-478A-8A41-89DBE423FAB1"),
+                                   QStringLiteral("Dravo Starting list"), listStartingList, true);
+    }
 }
 
 } // namespace UI

@@ -5,12 +5,23 @@
 // to run (slot 0 runs), the repetition time per type, the operating mode and
 // the settings the race parameters keep.
 //
+// Running: while a sequence is active, sequenceTick runs every 100 ms on a
+// cyclic task (identifier 6). A step's lamp output is armed up to 0.2 s
+// ahead with the step's own instant; its tone, colour and pixel count follow
+// in the first tick at or after it. Where the base lies is the mode's:
+// MANUAL from an activation, AUTO on the start-time grid, AUTOSTART on the
+// next competitor's scheduled start.
+//
 // Thread rules: QML edits on the GUI thread, the race parameters on the
 // thread that loads them, program workers and the cyclic task from their own
-// threads. The tables, mode, base and current step are guarded by
-// sequenceMutex (recursive); the display text, displayed colour and
-// numOfPixels by the text mutex. Lock order: sequence, then text. The
-// false-start settings, which the intake reads on its thread, are atomic.
+// threads. The tables, mode, base, current step and run state are guarded by
+// sequenceMutex (recursive), which a tick holds throughout (a tick that
+// finds it held skips its round: the setters stop the tick's event under
+// it, and a stop waits for a tick under way); the lamp
+// bookkeeping by the lamp mutex; the display text, displayed colour and
+// numOfPixels by the text mutex. Lock order: sequence, lamp, text. The
+// false-start settings, which the intake reads on its thread, the light
+// switch and the active flag are atomic.
 
 #include "entities/entityptr.h"
 #include "entities/semaenum.h"
@@ -27,6 +38,7 @@
 #include <boost/optional.hpp>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 
 namespace Wenlo {
@@ -54,10 +66,10 @@ class Sema : public QObject
     Q_PROPERTY(uint logicalChannelBlueFalseStart READ getLogicalChannelBlueFalseStart WRITE
                    setLogicalChannelBlueFalseStart)
     Q_PROPERTY(bool isCheckFalseStart READ getIsCheckFalseStart WRITE setIsCheckFalseStart)
-    Q_PROPERTY(bool isGenerateStart MEMBER isGenerateStart)
+    Q_PROPERTY(bool isGenerateStart READ getIsGenerateStart WRITE setIsGenerateStart)
     Q_PROPERTY(bool isSkipOutOfWindow MEMBER isSkipOutOfWindow)
-    Q_PROPERTY(bool isRestartWithNextMinute MEMBER isRestartWithNextMinute)
-    Q_PROPERTY(bool isInternalSound MEMBER isInternalSound)
+    Q_PROPERTY(bool isRestartWithNextMinute READ getIsRestartWithNextMinute WRITE setIsRestartWithNextMinute)
+    Q_PROPERTY(bool isInternalSound READ getIsInternalSound WRITE setIsInternalSound)
     Q_PROPERTY(Wenlo::Vek3::UI::SemaEnum::SemaOffMode offMode READ getOffMode WRITE setOffMode NOTIFY offModeChanged)
     Q_PROPERTY(QVariant startTime READ getStartTime WRITE setStartTime NOTIFY startTimeChanged)
     Q_PROPERTY(QVariant startDate READ getStartDate WRITE setStartDate NOTIFY startDateChanged)
@@ -79,7 +91,55 @@ public:
     int checkStartEvent(const Entities::EntityPtr<Entities::Event> &) const { return 0; }
     // The lamp text and colour (SemaEnum::SemaColor) the programs show.
     QPair<QString, int> getSemaTime() const;
+    // Text and colour in one step, as a running sequence leaves them.
     void setSemaTime(const QString &text, int color);
+    void setSemaText(const QString &text);
+    // Colours 5 and 6 count the pixels down from 5; the others clear them.
+    void setDisplayColor(int color);
+
+    // --- the runner
+    // The cyclic callback; the argument is the task's slot.
+    void sequenceTick(unsigned slot = 0);
+    // Allocates the 100 ms cyclic event without stopping the previous one.
+    void armSequenceCyclic();
+    void switchOn();
+    // All lamps off at time (ticks; 0 now); at 0 also the shown colour.
+    void resetLights(qint64 time = 0);
+    void outputOff(qint64 time);
+    // The external light on serial output 2.
+    void sendSerialLights(bool a1, bool a2, bool a3, bool a4);
+    // Whether a bib is stored for the next start.
+    bool updateBibNumber();
+    void confirmBib(unsigned bib);
+    void sendSequenceToStartClock();
+    void sendStartSequenceToStartClock();
+    // Text for the start clock's display, framed TAB, ESC, text, STX.
+    void sendTextToStartClock(const QString &text);
+    // Where the runner's short pauses go (milliseconds; 0 a yield while a
+    // step's instant is a few ms away). A test or benchmark on a stepped
+    // clock steps it here.
+    void setPause(std::function<void(int)> pause);
+
+    // --- starting
+    // Arms the sequence for the current mode at time (none: now).
+    void startAutoSequence(const boost::optional<qint64> &time = boost::none);
+    // Activates a manual sequence at instant.
+    void setStartReference(qint64 instant);
+    void applyActivation();
+    void syncAutoStart(qint64 now);
+    void showNextStart();
+    void restoreState(bool active, bool off);
+    // The activation request the operator's lamp key leaves pending.
+    bool hasActivationTime() const;
+    void clearActivationTime();
+    // Moves the start time to the next whole minute after now less the
+    // first step's time and arms the sequence there.
+    void restartWithNextMinute(qint64 now);
+    // The sequence base (start instant of the current run); none when unset.
+    boost::optional<qint64> sequenceBase() const;
+    // The current step; none while the sequence is inactive.
+    boost::optional<int> currentStep() const;
+    bool isActive() const { return m_step.load() >= 0; }
 
     // --- properties
     bool isOff() const { return m_isOff; }
@@ -100,7 +160,13 @@ public:
     void setLogicalChannelBlueFalseStart(uint channel) { logicalChannelBlueFalseStart = int(channel); }
     bool getIsCheckFalseStart() const { return isCheckFalseStart; }
     void setIsCheckFalseStart(bool check) { isCheckFalseStart = check; }
-    SemaEnum::SemaOffMode getOffMode() const { return SemaEnum::SemaOffMode(offMode); }
+    bool getIsGenerateStart() const { return isGenerateStart; }
+    void setIsGenerateStart(bool value) { isGenerateStart = value; }
+    bool getIsRestartWithNextMinute() const { return isRestartWithNextMinute; }
+    void setIsRestartWithNextMinute(bool value) { isRestartWithNextMinute = value; }
+    bool getIsInternalSound() const { return isInternalSound; }
+    void setIsInternalSound(bool value) { isInternalSound = value; }
+    SemaEnum::SemaOffMode getOffMode() const { return SemaEnum::SemaOffMode(offMode.load()); }
     void setOffMode(SemaEnum::SemaOffMode mode);
     QVariant getStartTime() const;
     void setStartTime(const QVariant &value);
@@ -116,6 +182,8 @@ public:
     // --- QML operations, in the order QML meets them
     Q_INVOKABLE void setSemaOff();
     Q_INVOKABLE void changePause() { setIsOff(!m_isOff); }
+    // Stops the cyclic event and allocates it again.
+    Q_INVOKABLE void startSequenceCyclic();
     Q_INVOKABLE void lock() { sequenceMutex.lock(); }
     Q_INVOKABLE void unlock() { sequenceMutex.unlock(); }
     // A missing slot is created with type 0.
@@ -152,8 +220,15 @@ public:
     Q_INVOKABLE void changeRepetitionTimeWhenIsOff() { changeRepetitionTimeWhenIsOff(QVariant()); }
     // The sequence menu: announced only.
     Q_INVOKABLE void modifyAutoSequence() { emit sequenceMenuRequested(); }
-    // The operator's activation of the light: noted only, no sequence runs.
-    Q_INVOKABLE void setActivationTime() { m_hasActivationTime = true; }
+    Q_INVOKABLE void setActivationTime();
+    // True for an empty value, the stored date, or a date not before today;
+    // else the operator is asked.
+    Q_INVOKABLE bool checkStartDate(const QVariant &value);
+    // AUTO: the first to last step of the slot-0 type, plus a second unless
+    // the last step is a silent end marker; 0 in the other modes.
+    Q_INVOKABLE qlonglong getMinRepetitionTime();
+    // AUTO: a repetition time of 0 or below the minimum is refused and removed.
+    Q_INVOKABLE void calculateRepetitionTime();
     // The preset's steps under the type given (named sequenceMode where
     // declared); steps beyond the preset stay.
     Q_INVOKABLE void configurationAlpineSki(int sequenceMode);
@@ -162,56 +237,15 @@ public:
     Q_INVOKABLE void configurationShakedown(int sequenceMode);
     Q_INVOKABLE void configurationUpHillNoCountdown(int sequenceMode);
     Q_INVOKABLE void configurationUpHillCountdown(int sequenceMode);
+    Q_INVOKABLE void tavixDownloadStartingList(const QVariantList &listStartingList);
 
     // The steps of one type in step order.
     QList<SemaInterval> getIntervals(SemaEnum::SemaSequenceType sequence) const;
 
-    bool isActive() const { return m_isActive; }
-    void activate(bool active, bool isOff)
-    {
-        m_isActive = active;
-        if (m_isOff.exchange(isOff) != isOff)
-            emit isOffChanged();
-    }
-    // The bib of an automatic start, stored by the service worker.
-    void confirmBib(unsigned bib) { m_confirmedBib = bib; }
-    bool hasActivationTime() const { return m_hasActivationTime; }
-    void clearActivationTime() { m_hasActivationTime = false; }
-    // Marks the sequence running and the light on; no lamp is driven.
-    void startAutoSequence()
-    {
-        m_sequenceStatus = true;
-        if (m_isOff.exchange(false))
-            emit isOffChanged();
-    }
-    // Switches the light's output off at time (ticks): announced only.
-    void outputOff(qint64 time) { emit outputSwitchedOff(time); }
-    // All lamps off and the shown colour cleared.
-    void resetLights() { setSemaTime(QString(), 0); }
-    // Sets the sequence running from its first step with the light on.
-    void startFromFirstStep()
-    {
-        currentStep = 0;
-        startAutoSequence();
-    }
-    // The time of the current step; 0 when the table has no such step.
-    qint64 currentStepTime() const
-    {
-        return currentStep >= 0 && currentStep < stepTimes.size() ? stepTimes.at(currentStep) : 0;
-    }
-    // The closing operations after a (re)start: the lamp text refresh (no
-    // runner yet, so nothing) and the next start on the information bar.
-    void refreshDisplay() {}
-    void showNextStart();
     // Held around the sequence operations and QML edits.
     mutable std::recursive_mutex sequenceMutex;
-    unsigned confirmedBib() const { return m_confirmedBib; }
 
-    // Registers the sequence's cyclic callback again: no sequence runs
-    // cyclically yet, so nothing to register.
-    void startSequenceCyclic() {}
-
-    int sequenceMode = SemaEnum::SEQUENCE_MODE_MANUAL;
+    std::atomic<int> sequenceMode = SemaEnum::SEQUENCE_MODE_MANUAL;
     int semaTabType = SemaEnum::TAB_BEEPER_NO_TAB;
     // The false-start check, read by the intake's thread.
     std::atomic<qint64> setTimeFalseStart{0};
@@ -219,8 +253,8 @@ public:
     std::atomic<int> logicalChannelFalseStart{1};
     std::atomic<int> logicalChannelBlueFalseStart{65531};
     std::atomic<bool> isCheckFalseStart{false};
-    bool isGenerateStart = false;
-    int offMode = SemaEnum::SEMA_OFF_MODE_OFF;
+    std::atomic<bool> isGenerateStart{false};
+    std::atomic<int> offMode{SemaEnum::SEMA_OFF_MODE_OFF};
     // Slot to type; slot 0 runs.
     QMap<int, int> sequenceType;
     QMap<IntervalKey, Interval> intervals;
@@ -229,15 +263,8 @@ public:
     boost::optional<qint64> startTime;
     boost::optional<qint64> startDate;
     bool isSkipOutOfWindow = false;
-    bool isRestartWithNextMinute = true;
-    bool isInternalSound = true;
-    // The running sequence as the operator's key restarts it: the step
-    // times of its type (empty: no table), the current step, the next
-    // start (step time 0) and the repetition time of the first step.
-    QVector<qint64> stepTimes;
-    int currentStep = 0;
-    boost::optional<qint64> nextStart;
-    qint64 firstStepRepetition = 0;
+    std::atomic<bool> isRestartWithNextMinute{true};
+    std::atomic<bool> isInternalSound{true};
 
 signals:
     void isOffChanged();
@@ -282,7 +309,6 @@ signals:
     void gpsTimeZoneShift(int timeZoneShift);
     void lastMinRepetitionTimeChanged();
     void sequenceMenuRequested();
-    void outputSwitchedOff(qint64 time);
 
 private:
     using Step = SemaInterval;
@@ -296,18 +322,80 @@ private:
     void resetSequence(bool tellClock = true);
     void saveState();
     bool setNumOfPixelsLocked(int value);
+    void clearPixels();
+
+    // The runner, under the sequence mutex.
+    boost::optional<SemaInterval> stepAt(int index) const;
+    int slotType() const;
+    void runSteps(qint64 &now0, qint64 &now);
+    void endOfSequence(qint64 now);
+    void applyOffMode(int mode, qint64 now, bool forced = false);
+    void refreshRule(qint64 now);
+    void lampCommand(int color, qint64 instant);
+    void playTone(int sound);
+    void postEndMessage();
+    void stopCyclic();
+    void allocateCyclic();
+    void arm(int step = 0);
+    void armedTick();
+    void pause(int ms);
+    // Lamp commands, each under the lamp mutex.
+    void setRed(qint64 time);
+    void setGreen(qint64 time);
+    void setYellow(qint64 time);
+    void setPixel(qint64 time, bool yellow = false);
+    void setGreenOff(qint64 time);
+    void setYellowOff(qint64 time);
+    void finishPixelFlashes();
+    void trigger(qint64 time, int first, int second);
+    // Seams that the start check and the running displayboard fill.
+    boost::optional<unsigned> getNextBib();
+    boost::optional<qint64> getNextStartTime() const;
+    void updateDisplay(qint64 now);
+    void redrawBoardLabels() {}
+    void clearBoardArea() {}
+    void startGeneratedStartJob(bool firstPass, int step) { Q_UNUSED(firstPass) Q_UNUSED(step) }
+    void showInfo(const QString &text, int ms, const char *color);
+    void setOffAndSave();
+    void switchOffForAuto();
+    bool setRepetitionEntryLocked(const QVariant &value);
+    bool repetitionUnchanged(const QVariant &value);
 
     RunningRace *const m_race;
     std::atomic<bool> m_isOff{true};
-    std::atomic<bool> m_isActive{false};
-    std::atomic<bool> m_sequenceStatus{false};
-    std::atomic<unsigned> m_confirmedBib{0};
-    std::atomic<bool> m_hasActivationTime{false};
+    // The current step; -1 while the sequence is inactive.
+    std::atomic<int> m_step{-1};
     mutable std::mutex m_textMutex;
     QString m_displayText;
     int m_displayColor = SemaEnum::NO_SEMA_COLOR;
     int m_numOfPixels = 0;
-    bool m_bibFrozen = false;
+    std::atomic<bool> m_bibFrozen{false};
+
+    // Run state (sequence mutex).
+    boost::optional<qint64> m_base;
+    boost::optional<qint64> m_lastRefresh;
+    boost::optional<qint64> m_lastBlink;
+    bool m_blinkPhase = false;
+    boost::optional<int> m_lastOffMode;
+    boost::optional<qint64> m_lastCommanded;
+    qint64 m_lastTextInstant = 0;
+    bool m_sequenceText = false;
+    boost::optional<qint64> m_activation;
+    boost::optional<qint64> m_lastMinRepetition;
+    boost::optional<unsigned> m_nextBib;
+    boost::optional<int> m_nextRun;
+    QString m_bibText;
+    QString m_sentSequenceId;
+
+    // Lamp bookkeeping (lamp mutex).
+    std::recursive_mutex m_lampMutex;
+    quint8 m_red = 0;
+    quint8 m_green = 0;
+    quint8 m_yellow = 0;
+    int m_pixelCounter = 0;
+    bool m_pendingPulse = false;
+
+    std::function<void(int)> m_pause;
 };
 
 } // namespace UI

@@ -38,6 +38,12 @@ public:
         if (Sema *sema = race.sema)
             sema->confirmBib(bib);
     }
+
+    void showOnStartClock(RunningRace &race, const QString &text) override
+    {
+        if (Sema *sema = race.sema)
+            sema->sendTextToStartClock(text);
+    }
 };
 
 SemaStartLightDrive drive;

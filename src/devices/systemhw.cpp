@@ -137,7 +137,7 @@ void SystemHw::storeSetting(const QString &key, const QVariant &value)
 
 void SystemHw::triggerOutput(qint64 time, int output, int value)
 {
-    Q_UNUSED(time) Q_UNUSED(output) Q_UNUSED(value)
+    emit outputTriggered(time, output, value);
 }
 
 void SystemHw::setNoiseFilter(bool start, bool lap, bool stop, bool aux)

@@ -306,6 +306,9 @@ signals:
     // Every tone asked of setSound, on the asking thread before it plays:
     // for the listeners that count tones.
     void soundRequested(int frequencyHz, int durationMs);
+    // Every output asked of triggerOutput, on the asking thread: for the
+    // listeners that follow the outputs.
+    void outputTriggered(qint64 time, int output, int value);
 
 private:
     static constexpr quint16 MAX_BRIGHTNESS = 10;

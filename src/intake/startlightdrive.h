@@ -1,7 +1,8 @@
 #pragma once
 // The start light as the intake drives it: a synchronisation pulse switches
 // it off, its false-start lines send their inputs to the lap buffer, and an
-// automatic start confirms the bib it shows. Implemented beside the light and
+// automatic start confirms the bib it shows. The running displayboard hands
+// it the text for the start clock's display. Implemented beside the light and
 // installed when the library loads; without one the race has no light.
 //
 // Thread rules: any thread (the intake's and the service worker's); the
@@ -9,6 +10,7 @@
 
 #include "app/installedpart.h"
 
+#include <QString>
 #include <QtGlobal>
 
 #include <boost/optional.hpp>
@@ -45,6 +47,13 @@ public:
         return boost::none;
     }
     virtual void confirmBib(RunningRace &race, unsigned bib) { Q_UNUSED(race) Q_UNUSED(bib) }
+    // The light frames the text and sends it to the start clock; nothing
+    // while the race has no light.
+    virtual void showOnStartClock(RunningRace &race, const QString &text)
+    {
+        Q_UNUSED(race)
+        Q_UNUSED(text)
+    }
 };
 
 } // namespace UI

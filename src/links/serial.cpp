@@ -562,6 +562,7 @@ void Serial::serialOutText(int channelMask, int, const QString &text)
 
 void Serial::writeBytes(int channelMask, const QByteArray &bytes)
 {
+    emit written(channelMask, bytes);
     if ((channelMask & SerialEnum::SERIAL_CHANNEL_PCA) != 0 && !protobufLinkActive)
         emit sendSocketData(bytes);
 }

@@ -385,6 +385,8 @@ public:
     // Held by the group-start fan-out.
     QMutex specialOutputLock;
     std::atomic<bool> downloadInProgress{false};
+    // True until the start light has sent the start clock a sequence.
+    std::atomic<bool> firstSend{true};
     // The result line that the displayboard code fills before each call.
     Guarded<SerialResultLine> serialResultLine;
     // Each call of the event output and of the running time is announced
@@ -405,6 +407,9 @@ signals:
     void receiveBTProtobufData(QByteArray data);
     void serialOutDynamicAsync(int serRunning);
     void sendSocketData(QByteArray sendData);
+    // Every text written by the writers, with its channel mask, on the
+    // writing thread: for the listeners that follow the outputs.
+    void written(int channelMask, QByteArray bytes);
     void btAppConnectedChanged(bool isConnected);
 
 public slots:

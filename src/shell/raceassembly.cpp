@@ -162,7 +162,7 @@ void RaceAssembly::redoRealTimeRanking(RunningRace &race)
 void RaceAssembly::activateStartLight(RunningRace &race, bool off)
 {
     if (Sema *light = race.sema)
-        light->activate(true, off);
+        light->restoreState(true, off);
 }
 
 // --- closing

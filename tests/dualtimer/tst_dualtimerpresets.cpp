@@ -12,6 +12,7 @@
 #include "app/utils.h"
 #include "boards/runningdisplayboard.h"
 #include "devices/sema.h"
+#include "devices/systemhw.h"
 #include "entities/configuration.h"
 #include "entities/race.h"
 #include "entities/vek3enum.h"
@@ -205,7 +206,7 @@ void TestDualTimerPresets::unknownIdentifierGetsTheBaseOnly()
     board.writeStopPause(9);
     race().setIsNewRace(Vek3Enum::NEW_RACE);
     useIdentifier(QStringLiteral("DT_XX"));
-    QSignalSpy switchedOff(&light, &Sema::outputSwitchedOff);
+    QSignalSpy switchedOff(m_open->app().systemHw(), &SystemHw::outputTriggered);
 
     program().applyConfiguration();
 
@@ -237,6 +238,7 @@ void TestDualTimerPresets::unknownIdentifierGetsTheBaseOnly()
     QVERIFY(light.isOff());
     QCOMPARE(switchedOff.count(), 2);
     QCOMPARE(switchedOff.at(0).at(0).toLongLong(), qint64(0));
+    QCOMPARE(switchedOff.at(1).at(1).toInt() + switchedOff.at(1).at(2).toInt(), 0);
 }
 
 void TestDualTimerPresets::newRaceStoresThePreset()

@@ -481,7 +481,7 @@ void TestIntakeRules::synchronisationTakesOnlyAStartInput()
     Application &app = m_fixture->app();
     RunningRace &race = *m_fixture->race();
     Sema sema;
-    sema.activate(true, false);
+    sema.restoreState(true, false);
     race.sema = &sema;
     IntakeTest::BeepRecorder beeps(app);
     QSignalSpy synchro(&app, &Application::synchroEvent);

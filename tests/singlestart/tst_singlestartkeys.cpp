@@ -19,6 +19,7 @@
 #include "devices/systemhw.h"
 #include "entities/semaenum.h"
 #include "entities/sienum.h"
+#include "entities/startinglist.h"
 #include "entities/vek3enum.h"
 #include "intake/keycontrol.h"
 #include "intake/keyemitter.h"
@@ -347,27 +348,27 @@ void TestSingleStartKeys::startLightKey_data()
     QTest::addColumn<int>("mode");
     QTest::addColumn<bool>("running");
     QTest::addColumn<bool>("lightOn");
-    QTest::addColumn<bool>("withTable");
-    QTest::addColumn<qint64>("repetition");
-    // Afterwards: the light on, the next start (-1: none) and start time.
+    QTest::addColumn<QTime>("now");
+    // Afterwards: the light on, the new start (-1: not armed anew) and the
+    // start time.
     QTest::addColumn<bool>("onAfter");
     QTest::addColumn<qint64>("nextStart");
     QTest::addColumn<qint64>("startTime");
 
     const int automatic = SemaEnum::SEQUENCE_MODE_AUTO;
-    // Now is 10:00:17.3; step 1 of the table lies 10 s after the start.
-    QTest::newRow("table: the next whole minute after now less the step")
-        << automatic << true << false << true << 2 * MINUTE << true << at(10, 1, 0) << at(10, 1, 0);
-    QTest::newRow("no table: the grid from the start time")
-        << automatic << true << false << false << 2 * MINUTE << true << at(10, 2, 0) << at(9, 0, 0);
-    QTest::newRow("light on: switched off") << automatic << true << true << true << 2 * MINUTE << false << qint64(-1)
-                                            << at(9, 0, 0);
-    QTest::newRow("no repetition: stays off")
-        << automatic << true << false << true << qint64(0) << false << qint64(-1) << at(9, 0, 0);
+    // Alpine ski: the first step lies 10 s before the start; a grid of two
+    // minutes from 9:00.
+    QTest::newRow("the next whole minute after now less the first step")
+        << automatic << true << false << QTime(10, 0, 17, 300) << true << at(10, 1, 0) << at(10, 1, 0);
+    QTest::newRow("10 s past 10:00:55 is past the minute")
+        << automatic << true << false << QTime(10, 0, 55) << true << at(10, 2, 0) << at(10, 2, 0);
+    QTest::newRow("light on: switched off")
+        << automatic << true << true << QTime(10, 0, 17, 300) << false << qint64(-1) << at(9, 0, 0);
     QTest::newRow("no sequence running: nothing")
-        << automatic << false << false << true << 2 * MINUTE << false << qint64(-1) << at(9, 0, 0);
-    QTest::newRow("autostart: started") << int(SemaEnum::SEQUENCE_MODE_AUTOSTART) << true << false << true
-                                        << 2 * MINUTE << true << qint64(-1) << at(9, 0, 0);
+        << automatic << false << false << QTime(10, 0, 17, 300) << false << qint64(-1) << at(9, 0, 0);
+    QTest::newRow("autostart: armed on the next competitor")
+        << int(SemaEnum::SEQUENCE_MODE_AUTOSTART) << true << false << QTime(10, 0, 17, 300) << true << at(10, 5, 0)
+        << at(9, 0, 0);
 }
 
 void TestSingleStartKeys::startLightKey()
@@ -375,13 +376,12 @@ void TestSingleStartKeys::startLightKey()
     QFETCH(int, mode);
     QFETCH(bool, running);
     QFETCH(bool, lightOn);
-    QFETCH(bool, withTable);
-    QFETCH(qint64, repetition);
+    QFETCH(QTime, now);
     QFETCH(bool, onAfter);
     QFETCH(qint64, nextStart);
     QFETCH(qint64, startTime);
 
-    SteppedTickClock clock(QDateTime(QDate(2026, 1, 10), QTime(10, 0, 17, 300)));
+    SteppedTickClock clock(QDateTime(QDate(2026, 1, 10), now));
     const qint64 day = DateTime::getDateTime() / DateTime::QH24 * DateTime::QH24;
     StartLine line;
     QVERIFY(line.idle());
@@ -389,30 +389,36 @@ void TestSingleStartKeys::startLightKey()
     program.lapThread->setEditStatus(SIEnum::LAP_EDIT_DISABLED);
     Sema *light = line.open().race().sema.load();
     QVERIFY(light);
-    light->sequenceMode = mode;
-    light->setSequenceStatus(running);
-    light->activate(running, !lightOn);
-    light->startTime = at(9, 0, 0);
-    light->startDate = day;
-    light->firstStepRepetition = repetition;
-    if (withTable)
-        light->stepTimes = {0, 10 * SECOND};
-    light->currentStep = 1;
+    light->setSequenceMode(SemaEnum::SemaSequenceMode(mode));
+    light->setStartTime(at(9, 0, 0));
+    light->setStartDate(day);
+    light->setRepetitionTime(2 * MINUTE);
+    if (running)
+        light->setSequenceStatus(true);
+    if (running && !lightOn)
+        light->setIsOff(true);
+    if (mode == SemaEnum::SEQUENCE_MODE_AUTOSTART) {
+        auto item = Entities::EntityPtr<Entities::StartingList>::create();
+        item->setStartTime(boost::optional<QDateTime>(QDateTime(QDate(2026, 1, 10), QTime(10, 5))));
+        line.open().race().setSharedItem(item);
+    }
     QSignalSpy refreshed(&program, &PrgSingleStart::uiStatusRefresh);
+    QSignalSpy startTimeChanged(light, &Sema::startTimeChanged);
 
     program.onKeyPressed(Qt::Key_F4, 0);
     QCOMPARE(!light->isOff(), onAfter);
-    QCOMPARE(light->startTime, boost::optional<qint64>(startTime));
-    QCOMPARE(light->startDate, boost::optional<qint64>(day));
+    QCOMPARE(light->getStartTime().toLongLong(), startTime);
+    QCOMPARE(light->getStartDate().toLongLong(), day);
     QCOMPARE(refreshed.count(), running ? 1 : 0);
-    if (nextStart < 0) {
-        QVERIFY(!light->nextStart);
+    if (nextStart < 0)
         return;
-    }
-    QCOMPARE(light->nextStart, boost::optional<qint64>(day + nextStart));
-    QCOMPARE(light->currentStep, 0);
+    QCOMPARE(light->sequenceBase(), boost::optional<qint64>(day + nextStart));
     QVERIFY(light->sequenceStatus());
-    DRAVO_TRY_VERIFY(line.messages().contains(QStringLiteral("Next start: 10:0%1:00").arg(withTable ? 1 : 2)));
+    // A page showing the start time hears of the new one.
+    if (startTime != at(9, 0, 0))
+        QVERIFY(startTimeChanged.count() >= 1);
+    const QString shown = QDateTime(QDate(2026, 1, 10), QTime(0, 0)).addMSecs(nextStart / 50).toString("hh:mm:ss");
+    DRAVO_TRY_VERIFY(line.messages().contains(QStringLiteral("Next start: ") + shown));
 }
 
 void TestSingleStartKeys::quitEndsTheLapWaitForTheStartLine()

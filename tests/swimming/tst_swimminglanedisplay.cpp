@@ -351,7 +351,7 @@ void TestSwimmingLaneDisplay::lampsOnChangeOnly()
     QCOMPARE(green.last().at(0).toBool(), true);
     QCOMPARE(red.last().at(0).toBool(), false);
     QCOMPARE(gauge.count(), 1);
-    light->resetLights();
+    light->setSemaTime(QString(), 0);
 }
 
 void TestSwimmingLaneDisplay::runningTime()

@@ -23,7 +23,6 @@ namespace {
 constexpr int SEQUENCE_ENTRY = 6;
 constexpr uint LIGHT_ROW = 3840;
 constexpr qint64 SECOND = 50000;
-constexpr qint64 MINUTE = 3000000;
 
 } // namespace
 
@@ -46,7 +45,7 @@ void PrgSingleStart::startLightKey()
         if (!light->isOff())
             light->setSemaOff();
         else if (light->sequenceMode == SemaEnum::SEQUENCE_MODE_AUTO && light->startTime && light->startDate
-                 && light->firstStepRepetition != 0)
+                 && light->getRepetitionTime().toLongLong() != 0)
             restartSequenceOnTheMinute(*light);
         else if (light->sequenceMode == SemaEnum::SEQUENCE_MODE_AUTOSTART)
             light->startAutoSequence();
@@ -59,9 +58,7 @@ void PrgSingleStart::startLightKey()
     emit uiStatusRefresh();
 }
 
-// The next start lies on the grid of the first step's repetition time from
-// the start date and time; with a table of step times the grid is first
-// moved to the next whole minute.
+// The start light's own next-minute start, after the key's stop.
 void PrgSingleStart::restartSequenceOnTheMinute(Sema &light)
 {
     CyclicHandlerEx *cyclic = applicationPointer ? applicationPointer.data()->cyclicHandler() : nullptr;
@@ -74,21 +71,7 @@ void PrgSingleStart::restartSequenceOnTheMinute(Sema &light)
         board->writeLine(LIGHT_ROW, "%36s", "");
     qint64 now = DateTime::getDateTime();
     DateTime::roundTicks(now, SECOND, 0);
-    if (!light.stepTimes.isEmpty()) {
-        const qint64 next = ((now - light.currentStepTime()) / MINUTE + 1) * MINUTE;
-        light.startTime = next % DateTime::QH24;
-        light.startDate = next / DateTime::QH24 * DateTime::QH24;
-    }
-    qint64 next = *light.startDate + *light.startTime;
-    while (next + light.currentStepTime() < now) {
-        if (light.firstStepRepetition == 0)
-            return;
-        next += light.firstStepRepetition;
-    }
-    light.nextStart = next;
-    light.startFromFirstStep();
-    light.refreshDisplay();
-    light.showNextStart();
+    light.restartWithNextMinute(now);
 }
 
 } // namespace UI
