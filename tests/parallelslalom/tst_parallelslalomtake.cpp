@@ -21,6 +21,7 @@
 #include "models/eventslistmodelex.h"
 #include "programs/parallelslalom/parallelslalomthread.h"
 #include "programs/parallelslalom/prgparallelslalom.h"
+#include "race/cyclichandlerex.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
 #include "race/steppedtickclock.h"
@@ -145,6 +146,17 @@ struct Queued
     qint64 channel;
 };
 using QueuedList = QVector<Queued>;
+
+// Leaves the race's light at rest for the next test: no sequence, no
+// cyclic event, off, pausing for real again.
+void stopLight(Desk &desk, Sema &light)
+{
+    light.restoreState(false, true);
+    if (CyclicHandlerEx *handler = desk.open.app().cyclicHandler())
+        handler->stopCyclicEvent(6);
+    light.setIsOff(true);
+    light.setPause({});
+}
 
 } // namespace
 
@@ -421,9 +433,10 @@ void TestParallelSlalomTake::dragsterArming()
     Desk desk;
     SteppedTickClock clock(T0);
     Sema &light = *desk.race.sema;
-    light.activate(true, false);
+    light.setPause([&clock](int ms) { clock.advance(qMax(ms, 1) * 50); });
+    light.restoreState(false, false);
+    light.setIsOff(false);
     light.offMode = 0;
-    light.nextStart = boost::none;
     desk.program.dragsterMode = mode;
     // Both lanes ready: a and c set, b clear, in both groups.
     desk.worker.readStartLightInputs = [](ParallelSlalomThread::StartLightInputs &in) {
@@ -435,21 +448,27 @@ void TestParallelSlalomTake::dragsterArming()
     QVERIFY(desk.worker.stagedSince);
     clock.advance(100000);
     desk.worker.watchStartLight();
-    QVERIFY2(!light.nextStart, "exactly 2 s staged arms nothing");
+    QVERIFY2(!light.sequenceBase(), "exactly 2 s staged arms nothing");
     clock.advance(1);
     desk.worker.watchStartLight();
-    QCOMPARE(bool(light.nextStart), arms);
-    light.nextStart = boost::none;
-    light.activate(false, true);
+    QCOMPARE(bool(light.sequenceBase()), arms);
+    stopLight(desk, light);
 }
 
 void TestParallelSlalomTake::dragsterLampEvents()
 {
     Desk desk;
+    SteppedTickClock clock(T0);
     Sema &light = *desk.race.sema;
-    light.activate(true, false);
+    light.setPause([&clock](int ms) { clock.advance(qMax(ms, 1) * 50); });
+    // A manual sequence activated now, ticked on to its second step.
+    light.startAutoSequence();
+    light.setActivationTime();
+    while (light.currentStep() != boost::optional<int>(1)) {
+        clock.advance(5000);
+        light.sequenceTick(0);
+    }
     light.offMode = 1;
-    light.currentStep = 1;
     int word = 1;
     ParallelSlalomThread::StartLightInputs inputs{true, false, false, true, false, false};
     desk.worker.readStartLightInputs = [&](ParallelSlalomThread::StartLightInputs &in) {
@@ -484,15 +503,15 @@ void TestParallelSlalomTake::dragsterLampEvents()
     desk.worker.watchStartLight();
     QTRY_COMPARE(RawEventsListModel::eventCount(S), 3);
     QCOMPARE(start->eventAt(0)->getLogicalChannel(), qint64(ParallelSlalomThread::LAMP_CHANNEL_1));
-    light.currentStep = 0;
-    light.activate(false, true);
+    stopLight(desk, light);
 }
 
 void TestParallelSlalomTake::dragsterLightOffSignalsNothing()
 {
     Desk desk;
     Sema &light = *desk.race.sema;
-    light.activate(true, true);
+    light.restoreState(false, true);
+    light.setIsOff(true);
     desk.worker.readStartLightInputs = [](ParallelSlalomThread::StartLightInputs &in) {
         in = {true, false, true, true, false, true};
         return 3;
@@ -501,7 +520,6 @@ void TestParallelSlalomTake::dragsterLightOffSignalsNothing()
     desk.worker.watchStartLight();
     QCOMPARE(lamps.count(), 0);
     QCOMPARE(RawEventsListModel::eventCount(S), 0);
-    light.activate(false, true);
 }
 
 template struct DravoTest::Registration<TestParallelSlalomTake>;

@@ -91,13 +91,14 @@ void ParallelSlalomThread::watchStartLight()
                 sendSerialLights(l1, l2, l3, l4);
             } else {
                 std::lock_guard<std::recursive_mutex> lock(light->sequenceMutex);
-                if (light->currentStep == 0) {
+                const boost::optional<int> step = light->currentStep();
+                if (step && *step == 0) {
                     light->offMode = 0;
                     light->startTime = boost::none;
-                    light->nextStart = boost::none;
+                    light->clearActivationTime();
                     sendSerialLights(l1, l2, l3, l4);
                     dragsterAppliedInput = 0;
-                } else if (light->currentStep == 1 || light->currentStep == 2) {
+                } else if (step && (*step == 1 || *step == 2)) {
                     const qint64 at = DateTime::roundTimeLowPrecision(DateTime::getDateTime());
                     const auto lamp = [&](int channel) {
                         auto event = EventPtr::create(newEventId());
@@ -123,15 +124,16 @@ void ParallelSlalomThread::watchStartLight()
             DateTime::setNow(stagedSince);
         else
             stagedSince = boost::none;
-    } else if (stagedSince && light && light->offMode == 0 && !light->isOff() && !light->nextStart) {
+    } else if (stagedSince && light && light->offMode == 0 && !light->isOff() && !light->sequenceBase()) {
         std::lock_guard<std::recursive_mutex> lock(light->sequenceMutex);
         qint64 now = 0;
         DateTime::currentTicks(now);
         const int mode = m_prg ? int(m_prg->dragsterMode) : -1;
         if (now - *stagedSince > STAGED_TICKS
             && (mode == PSEnum::DRAGSTER_PARTENZA_SPORT || mode == PSEnum::DRAGSTER_PARTENZA_PRO)) {
-            light->nextStart = now;
+            // The sequence waits at its first step; the activation starts it now.
             light->startAutoSequence();
+            light->setStartReference(now);
         }
     }
     if (light && !light->isOff()) {
