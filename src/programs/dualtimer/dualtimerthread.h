@@ -149,6 +149,10 @@ public:
                        const Entities::EntityPtr<Entities::Event> &last, qint64 baseTime,
                        const boost::optional<TrackPassage> &passage);
 
+    // The speed lines of a run result or lap (the worker's thread, or a
+    // caller that owns the printer meanwhile).
+    void printSpeedLines(const Result &result);
+
     // Guards the tracks' events, base times, passages and texts.
     mutable QRecursiveMutex eventMutex;
 
@@ -270,7 +274,6 @@ private:
     void returnArrival(int index, qint64 ticks);
     // The stored event annulled, sent with 'a' and printed.
     void annulStored(EventPtr event);
-    void printSpeedLines(const Result &result);
     // A command of couple A's boards with both tracks' statuses and bibs.
     void sendCoupleCommand(int group, int code, const boost::optional<uint> &bib, int run, int logicalChannel,
                            int displayMode, const boost::optional<uint> &stopPause = boost::none,
