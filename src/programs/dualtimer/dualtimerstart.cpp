@@ -163,13 +163,15 @@ void DualTimerThread::sendStartToBoard(int index)
 
 void DualTimerThread::sendCoupleCommand(int group, int code, const boost::optional<uint> &bib, int run,
                                         int logicalChannel, int displayMode, const boost::optional<uint> &stopPause,
-                                        const boost::optional<uint> &lapPause)
+                                        const boost::optional<uint> &lapPause, int couple)
 {
     if (!m_displayboard || !m_race)
         return;
     const auto bibOf = [this](int track) { return boost::optional<uint>(uint(trackBib[std::size_t(track)].load())); };
+    const int red = 2 * couple;
     m_displayboard->enqueueCommand(group, code, bib, run, logicalChannel, displayMode, stopPause, lapPause,
-                                   int(trackStatus[0]), int(trackStatus[1]), bibOf(0), bibOf(1), boost::none, true);
+                                   int(trackStatus[std::size_t(red)]), int(trackStatus[std::size_t(red + 1)]),
+                                   bibOf(red), bibOf(red + 1), boost::none, true);
 }
 
 void DualTimerThread::lockLineAfterStart()
