@@ -7,6 +7,7 @@
 #include "trywait.h"
 
 #include "answeringbox.h"
+#include "waitfor.h"
 #include "dualtimerrace.h"
 #include "openrace.h"
 #include "watchdog.h"
@@ -21,12 +22,14 @@
 #include "models/rankingslistmodelex.h"
 #include "programs/dualtimer/dualtimerthread.h"
 #include "programs/dualtimer/prgdualtimer.h"
+#include "boards/runningdisplayboard.h"
 #include "race/runningrace.h"
 
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
 
 using namespace Wenlo::Vek3;
@@ -117,6 +120,7 @@ private slots:
     void duplicateBibs();
     void resetFromTheLoop();
     void reloadNeverWaitsForTheGuiThreadUnderTheLock();
+    void reloadTakesNoBoardLockUnderTheTracksLock();
     void confirmRun();
     void clearRun();
     void forerunnerKeepsTheBibs();
@@ -165,6 +169,9 @@ void TestDualTimerRuns::reloadTracks_data()
     QTest::newRow("a disqualified arrival")
         << QStringList{"11/1/0/0/24000001", "11/1/65535/60/24000204", "12/1/0/0/44000001", "12/1/65535/61/44000004"}
         << 1 << manche << "0,2" << int(BLUE) << int(RED) << 0 << manche << "t2" << QString() << false;
+    QTest::newRow("a not-arrived arrival")
+        << QStringList{"11/1/0/0/24000001", "11/1/65535/60/24000104", "12/1/0/0/44000001"} << 1 << manche << "0,1"
+        << 0 << int(RED) << 0 << manche << "" << "512:12/1/0" << true;
     QTest::newRow("both arrived with equal totals")
         << QStringList{"11/1/0/0/24000001", "11/1/65535/60/24000004", "12/1/0/0/44000001", "12/1/65535/60/44000004"}
         << 1 << manche << "2,2" << int(BOTH) << 0 << 0 << manche << "t1 t2" << QString() << true;
@@ -333,6 +340,35 @@ void TestDualTimerRuns::reloadNeverWaitsForTheGuiThreadUnderTheLock()
     }
     QVERIFY(race.settle());
     QVERIFY(race.program().isItemOnTrack(0) && race.program().isItemOnTrack(1));
+}
+
+void TestDualTimerRuns::reloadTakesNoBoardLockUnderTheTracksLock()
+{
+    const auto made = race();
+    DualTimerRace &race = *made;
+    QVERIFY(race.ready());
+    DualTimerThread &worker = race.worker();
+    // No running time to start: only the rebuild asks for locks.
+    race.race().setDisplayMode(Vek3Enum::SHOW_GAP);
+    storeRows(race, {QStringLiteral("11/1/0/0/24000001"), QStringLiteral("12/1/0/0/44000001")});
+    setBibs(race, {11, 12});
+    std::atomic<bool> inside{false};
+    const QMetaObject::Connection seen = connect(
+        &worker, &DualTimerThread::status1Changed, &worker, [&inside] { inside = true; }, Qt::DirectConnection);
+    // A board layout holds its group and reads the tracks.
+    QMutex &group = race.race().displayboard.load()->commandGroup(0).mutex;
+    group.lock();
+    Utils::postMessage(DualTimerThread::QUEUE, DualTimerThread::RELOAD, QVariant(), QVariant());
+    const bool rebuilding = DravoTest::waitFor([&inside] { return inside.load(); });
+    const bool free = worker.eventMutex.tryLock(5000);
+    if (free)
+        worker.eventMutex.unlock();
+    group.unlock();
+    disconnect(seen);
+    QVERIFY(rebuilding);
+    QVERIFY(free);
+    QVERIFY(race.settle());
+    QCOMPARE(statuses(race), QStringLiteral("1,1"));
 }
 
 void TestDualTimerRuns::confirmRun()
@@ -611,6 +647,10 @@ void TestDualTimerRuns::chronometerReady()
     worker.setTrackState(1, EventPtr(), EventPtr(), 10 * SECOND, boost::none);
     race.recorder().clear();
     worker.chronometerReady();
+    // Without an active link to another PC the view is not rebuilt.
+    QVariant first;
+    QVariant second;
+    QVERIFY(!Utils::findMessage(DualTimerThread::QUEUE, DualTimerThread::RELOAD, first, second, false));
     race.resume();
     QCOMPARE(worker.challengeB.load(), worker.challengeA + 1);
     QCOMPARE(worker.coupleDisplayMode.load(), int(Vek3Enum::SHOW_TOTAL));
