@@ -38,7 +38,7 @@ namespace {
 
 constexpr qint64 SECOND = 50000;
 constexpr int REBUILDS = 20;
-constexpr int PASSES = 400;
+constexpr qint64 PASSES_FOR_MS = 2000;
 
 // Starts and stops of other bibs up to count events; the four tracks' bibs
 // 1 to 4 started, track 2 arrived.
@@ -84,14 +84,14 @@ struct Passes
     std::vector<double> pass;
 };
 
-// PASSES running-time passes on this (the cyclic) thread, each timed from
+// Running-time passes on this thread for PASSES_FOR_MS, each timed from
 // asking for eventMutex, the GUI's queued calls handled between two.
 Passes runPasses(PrgDualTimer &program, DualTimerThread &worker)
 {
     Passes passes;
     QElapsedTimer clock;
     clock.start();
-    for (int i = 0; i < PASSES; ++i) {
+    while (clock.elapsed() < PASSES_FOR_MS) {
         const qint64 asked = clock.nsecsElapsed();
         worker.eventMutex.lock();
         const qint64 locked = clock.nsecsElapsed();
@@ -174,7 +174,8 @@ int main(int argc, char **argv)
             while (!finished)
                 QCoreApplication::processEvents();
             rebuilder.join();
-            std::printf("\nrunning-time pass at 10000 events (ms), %d rebuilds beside\n", rounds.load());
+            std::printf("\nrunning-time passes for %lld ms at 10000 events (ms): %zu alone, %zu beside %d rebuilds\n",
+                        static_cast<long long>(PASSES_FOR_MS), alone.pass.size(), beside.pass.size(), rounds.load());
             printRow("pass alone: wait for eventMutex", alone.wait);
             printRow("pass alone: the pass", alone.pass);
             printRow("beside reloadTracks: wait for eventMutex", beside.wait);
