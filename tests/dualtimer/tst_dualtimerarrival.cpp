@@ -11,6 +11,7 @@
 #include "entities/dtenum.h"
 #include "entities/vek3enum.h"
 #include "intake/raweventslistmodel.h"
+#include "models/dualtimeritemslistmodelex.h"
 #include "models/eventslistmodelex.h"
 #include "models/result.h"
 #include "programs/dualtimer/dualtimerthread.h"
@@ -87,6 +88,7 @@ private slots:
     void printedResult();
     void partnerOverranMaxGap();
     void passagesOfTracks();
+    void viewCheckDuringAnIconMove();
     void lapGaps_data();
     void lapGaps();
     void invalidLapWaitsLocked();
@@ -350,6 +352,30 @@ void TestDualTimerArrival::passagesOfTracks()
     QVERIFY(race.settle());
     QCOMPARE(describe(race.stored()).section(QLatin1Char(' '), -1), QStringLiteral("1:44000004"));
     QCOMPARE(allIcons(race), icons);
+}
+
+void TestDualTimerArrival::viewCheckDuringAnIconMove()
+{
+    DualTimerRace race;
+    QVERIFY(race.ready());
+    PrgDualTimer &program = race.program();
+    DualTimerThread &worker = race.worker();
+    QVERIFY(race.startTracks({11, 12}));
+    // The view checks the icons whenever it gets round to it: here right
+    // after track 1's icon left its list.
+    const QMetaObject::Connection check = connect(
+        program.listBeforeDown, &QAbstractItemModel::rowsRemoved, &program, [&program] { program.checkIconsOnTrack(); },
+        Qt::QueuedConnection);
+    race.recorder().clear();
+    pass(race, 0, 60 * SECOND);
+    DRAVO_TRY_COMPARE(int(worker.trackStatus[0]), int(DTEnum::STOPPED_STATE));
+    QVERIFY(race.settle());
+    disconnect(check);
+    const EventPtr stop = worker.trackLastEventOf(0);
+    QVERIFY(stop);
+    QCOMPARE(race.recorder().reasonsOf(stop), QStringLiteral("0"));
+    QCOMPARE(race.items(DTEnum::AFTER_DOWN), QStringLiteral("0"));
+    QCOMPARE(race.items(DTEnum::BEFORE_DOWN), QString());
 }
 
 void TestDualTimerArrival::lapGaps_data()

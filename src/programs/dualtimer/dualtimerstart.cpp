@@ -123,15 +123,9 @@ void DualTimerThread::startTrack(int index, const ItemPtr &item)
     }
     if (!m_isRequeued && m_program) {
         const bool red = isRed(index);
-        DualTimerItemsListModelEx *before = itemList(red ? DTEnum::BEFORE_UP : DTEnum::BEFORE_DOWN);
         const bool toUp = red != bool(m_program->isChangeTrackAfterStart);
-        DualTimerItemsListModelEx *after = itemList(toUp ? DTEnum::AFTER_UP : DTEnum::AFTER_DOWN);
-        const int blocked = 10 * m_program->getTimeLapBlocked();
-        if (before && after) {
-            before->removeItem(int(item->getItemIndex()));
-            after->addItem(index, false);
-            after->setTimerValue(after->indexOfItemIndex(index), blocked);
-        }
+        moveIcon(int(item->getItemIndex()), red ? DTEnum::BEFORE_UP : DTEnum::BEFORE_DOWN,
+                 toUp ? DTEnum::AFTER_UP : DTEnum::AFTER_DOWN, false, 10 * m_program->getTimeLapBlocked());
     }
     {
         QMutexLocker lock(&eventMutex);

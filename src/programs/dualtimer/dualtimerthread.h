@@ -321,6 +321,9 @@ private:
     int currentRun() const;
     // The program's list of a DTEnum::ListType; null without a program.
     DualTimerItemsListModelEx *itemList(int listType) const;
+    // Track index's icon from one list to another in one call on the lists'
+    // thread, so that the view never finds it on no list.
+    void moveIcon(int index, int fromList, int toList, bool arrived, int timerValue);
     // --- the start (dualtimerstart.cpp)
     void startImpulse();
     // The red or blue side: the first item of its BEFORE list; true when
