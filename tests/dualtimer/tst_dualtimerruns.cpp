@@ -415,6 +415,11 @@ void TestDualTimerRuns::confirmRun()
     QCOMPARE(open.loadUIntValue(open.getIdRace(), QStringLiteral("CurrentBibNumber1"), 0), 64999u);
     QCOMPARE(statuses(race, 4), QStringLiteral("0,0,0,0"));
     DRAVO_TRY_COMPARE(focus.count(), 1);
+    // The new run's reset outside the loop ends with 66 on both groups.
+    const QStringList sent = race.recorder().boardSequence();
+    QVERIFY2(sent.size() >= 4 && sent.mid(sent.size() - 4, 2).join(QLatin1Char(' ')).count(QStringLiteral("513:")) == 2
+                 && sent.mid(sent.size() - 2) == (QStringList{"66:0/0/8", "66:0/0/8"}),
+             qPrintable(sent.join(QLatin1Char(' '))));
 }
 
 void TestDualTimerRuns::clearRun()
