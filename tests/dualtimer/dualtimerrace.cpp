@@ -64,6 +64,8 @@ DualTimerRace::DualTimerRace(const QString &configuration)
     if (QQuickWindow *window = m_open->app().getMainWindow())
         m_page = std::make_unique<AppTest::TestPage>(m_open->engine(), window->contentItem(), PAGE);
     if (ready()) {
+        // The loop's entry resets the new race's run first.
+        settle();
         worker().challengeA = 1;
         worker().challengeB = 2;
     }
@@ -112,6 +114,24 @@ void DualTimerRace::setBibs(const QVector<int> &bibs)
     program().checkIconsOnTrack();
 }
 
+bool DualTimerRace::startTracks(const QVector<int> &bibs, uint lapToBeStop)
+{
+    race().setLapToBeStop(lapToBeStop);
+    setBibs(bibs);
+    // One start impulse starts a track on each side: couple B takes a second.
+    for (int couple = 0; couple < 2 && 2 * couple < bibs.size(); ++couple) {
+        const int before = stored().size();
+        press(START_INPUT, couple == 0 ? 0 : 1);
+        if (!DravoTest::waitFor([&] { return stored().size() > before; }) || !settle())
+            return false;
+    }
+    for (int k = 0; k < bibs.size() && k < DualTimerThread::TRACKS; ++k) {
+        if (bibs.at(k) != 0)
+            program().setIconsOnTrack(k, false);
+    }
+    return true;
+}
+
 void DualTimerRace::press(int input, qint64 afterTicks)
 {
     advance(afterTicks);
@@ -157,11 +177,16 @@ bool DualTimerRace::settle(int waiting)
         quietLooks = still ? quietLooks + 1 : 0;
         return quietLooks >= 3;
     });
-    Utils::postMessage(DualTimerThread::QUEUE, SENTINEL);
-    QVariant first;
-    QVariant second;
-    const bool taken = DravoTest::waitFor(
-        [&] { return !Utils::findMessage(DualTimerThread::QUEUE, SENTINEL, first, second, false); });
+    // Two rounds: a pass that takes the first may have begun before a
+    // queued command reached the worker; the next one runs it first.
+    bool taken = true;
+    for (int round = 0; round < 2 && taken; ++round) {
+        Utils::postMessage(DualTimerThread::QUEUE, SENTINEL);
+        QVariant first;
+        QVariant second;
+        taken = DravoTest::waitFor(
+            [&] { return !Utils::findMessage(DualTimerThread::QUEUE, SENTINEL, first, second, false); });
+    }
     // The rows the worker wrote join the list on this thread's next turn.
     QCoreApplication::processEvents();
     return quiet && taken;

@@ -61,6 +61,10 @@ public:
     // The bibs of tracks 1 to 4 (0: none), with their icons placed as the
     // page places them.
     void setBibs(const QVector<int> &bibs);
+    // The tracks with the given bibs (0: none) started, couple B on a
+    // second start impulse, each started icon waiting before the line of
+    // its next passage.
+    bool startTracks(const QVector<int> &bibs, uint lapToBeStop = 0);
     // A press of the line's input after the clock moved on, through the
     // event generator and the intake.
     void press(int input, qint64 afterTicks = 0);

@@ -10,7 +10,10 @@
 
 #include "entities/dtenum.h"
 #include "entities/vek3enum.h"
+#include "intake/raweventslistmodel.h"
+#include "models/dualtimeritemslistmodelex.h"
 #include "models/eventslistmodelex.h"
+#include "models/result.h"
 #include "programs/dualtimer/dualtimerthread.h"
 #include "programs/dualtimer/prgdualtimer.h"
 #include "race/runningrace.h"
@@ -27,23 +30,6 @@ namespace {
 
 constexpr qint64 TICKS_PER_MS = 50;
 constexpr qint64 SECOND = 1000 * TICKS_PER_MS;
-
-// Couple A started on one impulse with the given bibs (0: none), each
-// started icon waiting before the line of its arrival.
-bool startCoupleA(DualTimerRace &race, const QVector<int> &bibs, uint lapToBeStop = 0)
-{
-    race.race().setLapToBeStop(lapToBeStop);
-    race.setBibs(bibs);
-    const int before = race.stored().size();
-    race.press(START_INPUT);
-    if (!QTest::qWaitFor([&] { return race.stored().size() > before; }, 5000) || !race.settle())
-        return false;
-    for (int k = 0; k < 2; ++k) {
-        if (bibs.value(k) != 0)
-            race.program().setIconsOnTrack(k, false);
-    }
-    return true;
-}
 
 // Track index 0 arrives on the down line, track 1 on the up line, ticks
 // after the clock's now.
@@ -66,6 +52,27 @@ QString validStops(DualTimerRace &race)
     return out.join(QLatin1Char(' '));
 }
 
+// Whether the pieces stand in text in this order.
+bool inOrder(const QString &text, const QStringList &pieces)
+{
+    int at = 0;
+    for (const QString &piece : pieces) {
+        at = text.indexOf(piece, at);
+        if (at < 0)
+            return false;
+        at += piece.size();
+    }
+    return true;
+}
+
+// The icons of the four lists, "beforeUp|afterUp|beforeDown|afterDown".
+QString allIcons(DualTimerRace &race)
+{
+    return QStringList{race.items(DTEnum::BEFORE_UP), race.items(DTEnum::AFTER_UP), race.items(DTEnum::BEFORE_DOWN),
+                       race.items(DTEnum::AFTER_DOWN)}
+        .join(QLatin1Char('|'));
+}
+
 } // namespace
 
 class TestDualTimerArrival : public QObject
@@ -77,10 +84,17 @@ private slots:
     void cleanupTestCase() { m_shared.reset(); }
     void runResults_data();
     void runResults();
+    void printedResult_data();
+    void printedResult();
     void partnerOverranMaxGap();
     void passagesOfTracks();
+    void viewCheckDuringAnIconMove();
     void lapGaps_data();
     void lapGaps();
+    void invalidLapWaitsLocked();
+    void coupleBStaysOffTheBoards();
+    void speedLines_data();
+    void speedLines();
 
 private:
     std::unique_ptr<RaceTest::SharedApplication> m_shared;
@@ -151,7 +165,7 @@ void TestDualTimerArrival::runResults()
     program.setIsRankingByChallenges(gaps);
     program.setMaxGap(maxGap * TICKS_PER_MS);
     program.setIsAutoMaxGap(maxGap != 0);
-    QVERIFY(startCoupleA(race, bibs));
+    QVERIFY(race.startTracks(bibs));
     race.recorder().clear();
 
     pass(race, 0, first * TICKS_PER_MS);
@@ -183,6 +197,86 @@ void TestDualTimerArrival::runResults()
     }
 }
 
+void TestDualTimerArrival::printedResult_data()
+{
+    // Track 2 arrives 1.5 s behind track 1 (60 s), gaps shown. Its colour
+    // (0: the preset's), the run, the race's and the couple's display mode,
+    // the time track 1 carries into the run; then the printed pieces in
+    // order and those that must be missing.
+    QTest::addColumn<int>("colour");
+    QTest::addColumn<int>("run");
+    QTest::addColumn<int>("displayMode");
+    QTest::addColumn<int>("carriedMs");
+    QTest::addColumn<QStringList>("printed");
+    QTest::addColumn<QStringList>("absent");
+
+    const int manche = int(Vek3Enum::SHOW_MANCHE);
+    const int total = int(Vek3Enum::SHOW_TOTAL);
+    QTest::newRow("yellow cut to each width, run 2 result block")
+        << int(DTEnum::YELLOW) << 2 << manche << 0
+        << QStringList{QStringLiteral("STOP YELLO"), QStringLiteral("GAP YELLOW"), QStringLiteral("Run result"),
+                       QStringLiteral("WINS RED N11"), QStringLiteral("Race result"), QStringLiteral("GAP T YELL"),
+                       QStringLiteral("1.500")}
+        << QStringList{QStringLiteral("STOP YELLOW"), QStringLiteral("GAP T YELLO"), QStringLiteral("RUN TIME")};
+    QTest::newRow("run 1: no result block")
+        << 0 << 1 << manche << 0 << QStringList{QStringLiteral("STOP GREEN"), QStringLiteral("GAP GREEN ")}
+        << QStringList{QStringLiteral("Run result"), QStringLiteral("Race result"), QStringLiteral("GAP T")};
+    QTest::newRow("run 2 showing totals: no result block")
+        << 0 << 2 << total << 0 << QStringList{QStringLiteral("STOP GREEN"), QStringLiteral("GAP GREEN ")}
+        << QStringList{QStringLiteral("Run result"), QStringLiteral("RUN TIME")};
+    // 70 s against 61.5 s: track 1 trails by 8.5 s.
+    QTest::newRow("total with a carried time")
+        << 0 << 2 << total << 10000
+        << QStringList{QStringLiteral("STOP RED  "), QStringLiteral("1:10.0"), QStringLiteral("RUN TIME  "),
+                       QStringLiteral("1:00.0"), QStringLiteral("STOP GREEN"), QStringLiteral("GAP RED   "),
+                       QStringLiteral("8.500")}
+        << QStringList{QStringLiteral("Run result")};
+}
+
+void TestDualTimerArrival::printedResult()
+{
+    QFETCH(int, colour);
+    QFETCH(int, run);
+    QFETCH(int, displayMode);
+    QFETCH(int, carriedMs);
+    QFETCH(QStringList, printed);
+    QFETCH(QStringList, absent);
+
+    DualTimerRace race;
+    QVERIFY(race.ready());
+    PrgDualTimer &program = race.program();
+    DualTimerThread &worker = race.worker();
+    program.setIsRankingByChallenges(true);
+    if (colour != 0) {
+        QVariantMap colours = program.getTrackColor();
+        colours.insert(QStringLiteral("1"), colour);
+        program.setTrackColor(colours);
+    }
+    race.race().setCurrentRun(uint(run));
+    race.race().setDisplayMode(Vek3Enum::DisplayMode(displayMode));
+    QVERIFY(race.startTracks({11, 12}));
+    worker.coupleDisplayMode = displayMode;
+    if (carriedMs != 0) {
+        const EventPtr start = worker.trackStartEventOf(0);
+        worker.setTrackState(0, start, worker.trackLastEventOf(0), carriedMs * TICKS_PER_MS, boost::none);
+    }
+    race.recorder().clear();
+
+    pass(race, 0, 60 * SECOND);
+    DRAVO_TRY_COMPARE(int(worker.trackStatus[0]), int(DTEnum::STOPPED_STATE));
+    QVERIFY(race.settle());
+    pass(race, 1, 1500 * TICKS_PER_MS);
+    DRAVO_TRY_COMPARE(int(worker.trackStatus[1]), int(DTEnum::STOPPED_STATE));
+    QVERIFY(race.settle());
+
+    const QString text = race.recorder().printedText();
+    QVERIFY2(inOrder(text, printed), qPrintable(text));
+    for (const QString &piece : absent)
+        QVERIFY2(!text.contains(piece), qPrintable(piece + QStringLiteral(" in ") + text));
+    // Only the track that carries a time prints its run time apart.
+    QVERIFY(text.count(QStringLiteral("RUN TIME")) <= 1);
+}
+
 void TestDualTimerArrival::partnerOverranMaxGap()
 {
     DualTimerRace race;
@@ -191,7 +285,7 @@ void TestDualTimerArrival::partnerOverranMaxGap()
     DualTimerThread &worker = race.worker();
     program.setMaxGap(5 * SECOND);
     program.setIsAutoMaxGap(true);
-    QVERIFY(startCoupleA(race, {11, 12}));
+    QVERIFY(race.startTracks({11, 12}));
     const qint64 start = race.now();
     // Track 2 arrives at 70 s; track 1's arrival at 60 s comes late.
     pass(race, 1, 70 * SECOND);
@@ -228,7 +322,7 @@ void TestDualTimerArrival::passagesOfTracks()
     race.program().isHandleHalfTurn = true;
     race.program().isChangeTrackAfterStart = false;
     DualTimerThread &worker = race.worker();
-    QVERIFY(startCoupleA(race, {11, 12}));
+    QVERIFY(race.startTracks({11, 12}));
     const int started = race.stored().size();
     // Track 2 (blue) on the up line without track change: a half turn.
     pass(race, 1, SECOND);
@@ -249,6 +343,39 @@ void TestDualTimerArrival::passagesOfTracks()
     DRAVO_TRY_COMPARE(race.locked().size(), 1);
     QCOMPARE(describePassages(race.locked()), QStringLiteral("0/11/65535"));
     QCOMPARE(race.stored().size(), started + 1);
+    // An arrival returned for running track 2 is stored and timed where its
+    // icon stands: no icon moves.
+    const QString icons = allIcons(race);
+    race.put(RawEventsListModel::LAP_BUFFER, race.now() + SECOND, Vek3Enum::QLAP2, qint64(1),
+             DualTimerThread::REQUEUED_FLAG);
+    DRAVO_TRY_COMPARE(int(worker.trackStatus[1]), int(DTEnum::STOPPED_STATE));
+    QVERIFY(race.settle());
+    QCOMPARE(describe(race.stored()).section(QLatin1Char(' '), -1), QStringLiteral("1:44000004"));
+    QCOMPARE(allIcons(race), icons);
+}
+
+void TestDualTimerArrival::viewCheckDuringAnIconMove()
+{
+    DualTimerRace race;
+    QVERIFY(race.ready());
+    PrgDualTimer &program = race.program();
+    DualTimerThread &worker = race.worker();
+    QVERIFY(race.startTracks({11, 12}));
+    // The view checks the icons whenever it gets round to it: here right
+    // after track 1's icon left its list.
+    const QMetaObject::Connection check = connect(
+        program.listBeforeDown, &QAbstractItemModel::rowsRemoved, &program, [&program] { program.checkIconsOnTrack(); },
+        Qt::QueuedConnection);
+    race.recorder().clear();
+    pass(race, 0, 60 * SECOND);
+    DRAVO_TRY_COMPARE(int(worker.trackStatus[0]), int(DTEnum::STOPPED_STATE));
+    QVERIFY(race.settle());
+    disconnect(check);
+    const EventPtr stop = worker.trackLastEventOf(0);
+    QVERIFY(stop);
+    QCOMPARE(race.recorder().reasonsOf(stop), QStringLiteral("0"));
+    QCOMPARE(race.items(DTEnum::AFTER_DOWN), QStringLiteral("0"));
+    QCOMPARE(race.items(DTEnum::BEFORE_DOWN), QString());
 }
 
 void TestDualTimerArrival::lapGaps_data()
@@ -270,7 +397,7 @@ void TestDualTimerArrival::lapGaps()
     QVERIFY(race.ready());
     race.program().setIsRankingByChallenges(gaps);
     DualTimerThread &worker = race.worker();
-    QVERIFY(startCoupleA(race, {11, 12}, 3));
+    QVERIFY(race.startTracks({11, 12}, 3));
     // Lap 1: track 1 first holds; track 2 completes it behindMs later.
     pass(race, 0, 20 * SECOND);
     DRAVO_TRY_VERIFY(worker.trackPassageOf(0) && worker.trackPassageOf(0)->lap == 1);
@@ -290,6 +417,91 @@ void TestDualTimerArrival::lapGaps()
     QVERIFY2(text.contains(QStringLiteral("0.500+")) == gapShown, qPrintable(text));
     const QStringList boards = race.recorder().boardCommands();
     QVERIFY2(boards.join(QLatin1Char(' ')).contains(QStringLiteral("128:12")), qPrintable(boards.join(' ')));
+}
+
+void TestDualTimerArrival::invalidLapWaitsLocked()
+{
+    DualTimerRace race;
+    QVERIFY(race.ready());
+    DualTimerThread &worker = race.worker();
+    QVERIFY(race.startTracks({11, 12}, 3));
+    pass(race, 0, 20 * SECOND);
+    DRAVO_TRY_VERIFY(worker.trackPassageOf(0) && worker.trackPassageOf(0)->lap == 1);
+    QVERIFY(race.settle());
+    const int stored = race.stored().size();
+    // Track 1 is held (not running): its next lap is none it can take.
+    worker.trackStatus[0] = DTEnum::PAUSE_STATE;
+    race.recorder().clear();
+    race.put(RawEventsListModel::STOP_BUFFER, race.now() + 20 * SECOND, Vek3Enum::QSTOP, qint64(0),
+             DualTimerThread::REQUEUED_FLAG);
+    DRAVO_TRY_COMPARE(race.locked().size(), 1);
+    QVERIFY(race.settle());
+    // It waits as a passage of its line, not as the lap it was counted as.
+    QCOMPARE(describePassages(race.locked()), QStringLiteral("0/11/65535"));
+    QCOMPARE(race.stored().size(), stored);
+    QVERIFY(race.recorder().printedText().isEmpty());
+}
+
+void TestDualTimerArrival::coupleBStaysOffTheBoards()
+{
+    DualTimerRace race(QStringLiteral("DT_SQ"));
+    QVERIFY(race.ready());
+    DualTimerThread &worker = race.worker();
+    race.program().setIsRankingByChallenges(true);
+    QVERIFY(race.startTracks({11, 12, 13, 14}, 2));
+    QCOMPARE(int(worker.trackStatus[3]), int(DTEnum::RUNNING_STATE));
+    race.recorder().clear();
+    const qint64 start = race.now();
+    // Tracks 3 and 4: a lap each, then both arrive (track 4 0.5 s behind).
+    for (const qint64 at : {20 * SECOND, 40 * SECOND}) {
+        race.put(RawEventsListModel::STOP_BUFFER, start + at, Vek3Enum::QSTOP, qint64(2), DualTimerThread::REQUEUED_FLAG);
+        race.put(RawEventsListModel::LAP_BUFFER, start + at + SECOND / 2, Vek3Enum::QLAP2, qint64(3),
+                 DualTimerThread::REQUEUED_FLAG);
+        QVERIFY(race.settle());
+    }
+    DRAVO_TRY_COMPARE(int(worker.trackStatus[2]), int(DTEnum::STOPPED_STATE));
+    DRAVO_TRY_COMPARE(int(worker.trackStatus[3]), int(DTEnum::STOPPED_STATE));
+    QCOMPARE(worker.winnerB.load(), 0x20000000);
+    const QString text = race.recorder().printedText();
+    QVERIFY2(inOrder(text, {QStringLiteral("LAP1"), QStringLiteral("GAP"), QStringLiteral("STOP"), QStringLiteral("GAP")}),
+             qPrintable(text));
+    for (const QString &command : race.recorder().boardCommands())
+        QVERIFY2(!command.endsWith(QStringLiteral(":13")) && !command.endsWith(QStringLiteral(":14")),
+                 qPrintable(command));
+    QCOMPARE(int(worker.trackStatus[0]), int(DTEnum::RUNNING_STATE));
+}
+
+void TestDualTimerArrival::speedLines_data()
+{
+    // The record's logical channel; which of its three speeds it has; the
+    // labels printed.
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<QStringList>("printed");
+    const QStringList all{QStringLiteral("ASpe"), QStringLiteral("LSpe"), QStringLiteral("RSpe")};
+    QTest::newRow("arrival: all three") << int(Vek3Enum::QSTOP) << all;
+    QTest::newRow("first lap: no average speed")
+        << 1 << QStringList{QStringLiteral("LSpe"), QStringLiteral("RSpe")};
+    QTest::newRow("start: no lap speed") << 0 << QStringList{QStringLiteral("ASpe"), QStringLiteral("RSpe")};
+}
+
+void TestDualTimerArrival::speedLines()
+{
+    QFETCH(int, channel);
+    QFETCH(QStringList, printed);
+    DualTimerRace race;
+    QVERIFY(race.ready());
+    QVERIFY(race.pause());
+    race.recorder().clear();
+    Result result;
+    result.LogicalChannel = quint32(channel);
+    result.AverageSpeedStSp = 41.5;
+    result.AverageSpeed = 42.25;
+    result.RadioSpeed = 43.0;
+    race.worker().printSpeedLines(result);
+    race.resume();
+    const QString text = race.recorder().printedText();
+    QVERIFY2(inOrder(text, printed), qPrintable(text));
+    QCOMPARE(text.count(QStringLiteral("Spe = ")), printed.size());
 }
 
 template struct DravoTest::Registration<TestDualTimerArrival>;

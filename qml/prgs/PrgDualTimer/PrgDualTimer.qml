@@ -16,6 +16,11 @@ FocusScope {
     // The worker's view signals.
     signal keyPressed(int key, int modifiers)
     signal isDraggingChanged(bool isDragging)
+    signal changeForerunnerMode()
+    signal deleteItem(int itemIndex)
+    signal dnfItem(int itemIndex)
+    signal clearRun()
+    signal confirmRun()
     // The program's.
     signal setQuit()
     signal quitFromSettings()

@@ -98,13 +98,10 @@ bool DualTimerThread::takeHalfTurn(int index, bool down)
 
 void DualTimerThread::moveIconPastLine(int index, bool down, bool arrived)
 {
-    DualTimerItemsListModelEx *before = itemList(down ? DTEnum::BEFORE_DOWN : DTEnum::BEFORE_UP);
-    DualTimerItemsListModelEx *after = itemList(down ? DTEnum::AFTER_DOWN : DTEnum::AFTER_UP);
-    if (!before || !after || !m_program)
+    if (!m_program)
         return;
-    before->removeItem(index);
-    after->addItem(index, arrived);
-    after->setTimerValue(after->indexOfItemIndex(index), arrived ? 0 : 10 * m_program->getTimeLapBlocked());
+    moveIcon(index, down ? DTEnum::BEFORE_DOWN : DTEnum::BEFORE_UP, down ? DTEnum::AFTER_DOWN : DTEnum::AFTER_UP,
+             arrived, arrived ? 0 : 10 * m_program->getTimeLapBlocked());
 }
 
 void DualTimerThread::endCoupleHolds(int couple)

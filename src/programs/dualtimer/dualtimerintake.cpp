@@ -4,6 +4,7 @@
 
 #include "programs/dualtimer/dualtimerthread.h"
 
+#include "app/blockingcall.h"
 #include "app/utils.h"
 #include "entities/vek3enum.h"
 #include "intake/raweventslistmodel.h"
@@ -46,6 +47,19 @@ DualTimerItemsListModelEx *DualTimerThread::itemList(int listType) const
     default:
         return nullptr;
     }
+}
+
+void DualTimerThread::moveIcon(int index, int fromList, int toList, bool arrived, int timerValue)
+{
+    DualTimerItemsListModelEx *from = itemList(fromList);
+    DualTimerItemsListModelEx *to = itemList(toList);
+    if (!from || !to)
+        return;
+    runOnThreadOf(m_program, [from, to, index, arrived, timerValue] {
+        from->removeItem(index);
+        to->addItem(index, arrived);
+        to->setTimerValue(to->indexOfItemIndex(index), timerValue);
+    });
 }
 
 void DualTimerThread::takeDualEvent()

@@ -123,15 +123,9 @@ void DualTimerThread::startTrack(int index, const ItemPtr &item)
     }
     if (!m_isRequeued && m_program) {
         const bool red = isRed(index);
-        DualTimerItemsListModelEx *before = itemList(red ? DTEnum::BEFORE_UP : DTEnum::BEFORE_DOWN);
         const bool toUp = red != bool(m_program->isChangeTrackAfterStart);
-        DualTimerItemsListModelEx *after = itemList(toUp ? DTEnum::AFTER_UP : DTEnum::AFTER_DOWN);
-        const int blocked = 10 * m_program->getTimeLapBlocked();
-        if (before && after) {
-            before->removeItem(int(item->getItemIndex()));
-            after->addItem(index, false);
-            after->setTimerValue(after->indexOfItemIndex(index), blocked);
-        }
+        moveIcon(int(item->getItemIndex()), red ? DTEnum::BEFORE_UP : DTEnum::BEFORE_DOWN,
+                 toUp ? DTEnum::AFTER_UP : DTEnum::AFTER_DOWN, false, 10 * m_program->getTimeLapBlocked());
     }
     {
         QMutexLocker lock(&eventMutex);
@@ -163,13 +157,15 @@ void DualTimerThread::sendStartToBoard(int index)
 
 void DualTimerThread::sendCoupleCommand(int group, int code, const boost::optional<uint> &bib, int run,
                                         int logicalChannel, int displayMode, const boost::optional<uint> &stopPause,
-                                        const boost::optional<uint> &lapPause)
+                                        const boost::optional<uint> &lapPause, int couple)
 {
     if (!m_displayboard || !m_race)
         return;
     const auto bibOf = [this](int track) { return boost::optional<uint>(uint(trackBib[std::size_t(track)].load())); };
+    const int red = 2 * couple;
     m_displayboard->enqueueCommand(group, code, bib, run, logicalChannel, displayMode, stopPause, lapPause,
-                                   int(trackStatus[0]), int(trackStatus[1]), bibOf(0), bibOf(1), boost::none, true);
+                                   int(trackStatus[std::size_t(red)]), int(trackStatus[std::size_t(red + 1)]),
+                                   bibOf(red), bibOf(red + 1), boost::none, true);
 }
 
 void DualTimerThread::lockLineAfterStart()

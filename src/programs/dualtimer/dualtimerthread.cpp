@@ -140,6 +140,11 @@ void DualTimerThread::connectViewSignals(PrgDualTimer *program, QObject *viewIte
     }
     connectView(SIGNAL(keyPressed(int, int)), SLOT(onKeyPressed(int, int)));
     connectView(SIGNAL(isDraggingChanged(bool)), SLOT(onIsDraggingChanged(bool)));
+    connectView(SIGNAL(changeForerunnerMode()), SLOT(onChangeForerunnerMode()));
+    connectView(SIGNAL(deleteItem(int)), SLOT(onDeleteItem(int)));
+    connectView(SIGNAL(dnfItem(int)), SLOT(onDnfItem(int)));
+    connectView(SIGNAL(clearRun()), SLOT(onClearRun()));
+    connectView(SIGNAL(confirmRun()), SLOT(onConfirmRun()));
     if (m_race && m_race->isNewRace() == Vek3Enum::RECALLED_RACE)
         loadCurrentValues();
 }
@@ -288,21 +293,6 @@ void DualTimerThread::runPass()
     }
     if (m_eventKind)
         dispatchEvent();
-}
-
-// The run commands build on these.
-void DualTimerThread::resetRun(bool, bool)
-{
-    if (m_race)
-        m_race->isJustOpened = false;
-}
-
-void DualTimerThread::reloadTracks(bool)
-{
-    if (m_race)
-        m_race->setIsExitProgram(false);
-    if (PrgDualTimer *program = m_program)
-        runOnThreadOf(program, [program] { program->checkIconsOnTrack(); });
 }
 
 // --- the display values

@@ -149,6 +149,10 @@ public:
                        const Entities::EntityPtr<Entities::Event> &last, qint64 baseTime,
                        const boost::optional<TrackPassage> &passage);
 
+    // The speed lines of a run result or lap (the worker's thread, or a
+    // caller that owns the printer meanwhile).
+    void printSpeedLines(const Result &result);
+
     // Guards the tracks' events, base times, passages and texts.
     mutable QRecursiveMutex eventMutex;
 
@@ -216,6 +220,29 @@ public slots:
     void onKeyPressed(int key, int modifiers);
     // The end of a drag asks for the impulses that waited through it.
     void onIsDraggingChanged(bool isDragging);
+    // --- the operator's run commands (dualtimerruns.cpp, dualtimerremoval.cpp)
+    void onChangeForerunnerMode();
+    void onClearRun();
+    void onConfirmRun();
+    // itemIndex: track index 0 to 3.
+    void onDeleteItem(int itemIndex);
+    void onDnfItem(int itemIndex);
+
+public:
+    // --- closing a run and opening the next (dualtimerraceresult.cpp;
+    // the worker's thread, or the GUI thread through the bib entry)
+    void raceResultA() { raceResult(0); }
+    void raceResultB() { raceResult(1); }
+    // The last bib of the couples is in: a new pair, the carried result.
+    void chronometerReady();
+    // Rebuilds every track's values from the stored events of the run.
+    void reloadTracks(bool afterClear);
+    // The skipped starts the loop kept (trackBits: QPISTA_R, QPISTA_B or
+    // both): the operator deletes them or has them taken again.
+    void checkAcquiredEvents(qint64 trackBits);
+    // Takes the athlete of track index 0 to 3 out of the run.
+    void deleteTrackItem(int track) { takeOutTrack(track, false); }
+    void setTrackItemNotArrived(int track) { takeOutTrack(track, true); }
 
 private:
     using EventPtr = Entities::EntityPtr<Entities::Event>;
@@ -270,11 +297,11 @@ private:
     void returnArrival(int index, qint64 ticks);
     // The stored event annulled, sent with 'a' and printed.
     void annulStored(EventPtr event);
-    void printSpeedLines(const Result &result);
-    // A command of couple A's boards with both tracks' statuses and bibs.
+    // A board command that ends with the statuses and bibs of the couple's
+    // two tracks (couple A unless given).
     void sendCoupleCommand(int group, int code, const boost::optional<uint> &bib, int run, int logicalChannel,
                            int displayMode, const boost::optional<uint> &stopPause = boost::none,
-                           const boost::optional<uint> &lapPause = boost::none);
+                           const boost::optional<uint> &lapPause = boost::none, int couple = 0);
     // Track 1 to 4's absolute time of its last passage, and the gap of
     // track index to its partner (positive: index trails).
     qint64 absoluteTime(int index) const;
@@ -294,6 +321,9 @@ private:
     int currentRun() const;
     // The program's list of a DTEnum::ListType; null without a program.
     DualTimerItemsListModelEx *itemList(int listType) const;
+    // Track index's icon from one list to another in one call on the lists'
+    // thread, so that the view never finds it on no list.
+    void moveIcon(int index, int fromList, int toList, bool arrived, int timerValue);
     // --- the start (dualtimerstart.cpp)
     void startImpulse();
     // The red or blue side: the first item of its BEFORE list; true when
@@ -307,9 +337,22 @@ private:
     void sendStartToBoard(int index);
     void lockLineAfterStart();
     void emitStatus(int index);
-    // --- what the later run handlers fill
+    // --- runs (dualtimerruns.cpp)
     void resetRun(bool fromLoop, bool resetTexts);
-    void reloadTracks(bool afterClear);
+    // Places the track's icon from the program's GUI thread.
+    void requestIconsOnTrack(int index, bool inFront);
+    // Lets a running-time pass under way end before the run state changes.
+    void waitForRunningTimePass();
+    // The bib every track takes when the run ends: none.
+    void clearBibs();
+    // lastBibNumber from the last track with a bib (tracks 3 and 4 only in
+    // the quad configuration).
+    void keepLastBib();
+    void raceResult(int couple);
+    void takeOutTrack(int track, bool notArrived);
+    // Track index's STOP of a track taken out.
+    EventPtr storeTakenOutStop(int index, qint64 flags);
+    void rankTakenOutStop(int index, const EventPtr &stop);
 
     QString bibText(int index) const;
     uint timeFormat(const boost::optional<int> &precision, uint flags) const;
