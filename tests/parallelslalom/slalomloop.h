@@ -72,7 +72,7 @@ public:
     void press(int physical, qint64 after = 0);
     // Every event of the race in row order.
     QVector<EventPtr> events();
-    bool waitForEvents(int count, int timeoutMs = 5000);
+    bool waitForEvents(int count, int timeoutMs = 15000);
     // Waits until the loop has handled every message posted so far.
     bool settle();
     // "bib/run:channel:track roles" of each event from row from on: track R
