@@ -1,6 +1,6 @@
 // SwimmingThread: the operator's slots (lane selection, the input test
-// display and the edits the program object forwards), the operations later
-// parts fill in, and what the intake and the models read of the table.
+// display and the edits the program object forwards) and what the intake
+// and the models read of the table.
 
 #include "programs/swimming/swimmingthread.h"
 
@@ -93,21 +93,19 @@ void SwimmingThread::onAddLap(uint run, uint lane, uint lap)
 
 void SwimmingThread::onNewTrial()
 {
-    const int next = currentRun() + 1;
-    if (isValidRun(next))
-        setTrial(uint(next), true, false);
+    setTrial(0, true, false);
 }
 
 void SwimmingThread::onDeleteTrial(uint run)
 {
-    if (!isValidRun(int(run)))
-        return;
+    if (isValidRun(int(run)))
+        deleteTrial(int(run), true);
 }
 
 void SwimmingThread::onChangeRun(uint newRun)
 {
     if (isValidRun(int(newRun)))
-        setTrial(newRun, true, false);
+        setTrial(int(newRun), false, false);
 }
 
 void SwimmingThread::onChangeMaxLapNumber(uint maxLapNumber)
@@ -121,7 +119,10 @@ void SwimmingThread::onPrintRanking(int printoutType)
     Q_UNUSED(printoutType)
 }
 
-void SwimmingThread::onEditStartTime() {}
+void SwimmingThread::onEditStartTime()
+{
+    editStartTime(currentRun());
+}
 
 void SwimmingThread::onRightMenuModeChanged()
 {
@@ -130,32 +131,6 @@ void SwimmingThread::onRightMenuModeChanged()
 }
 
 void SwimmingThread::onPrintHeader() {}
-
-void SwimmingThread::recalcLanes(int run, int lane)
-{
-    Q_UNUSED(run)
-    Q_UNUSED(lane)
-}
-
-void SwimmingThread::recalcPendingEdits() {}
-
-void SwimmingThread::loadRunData(boost::optional<int> run)
-{
-    Q_UNUSED(run)
-}
-
-void SwimmingThread::setTrial(uint newRun, bool showRaceConfigMenu, bool forceDisplay)
-{
-    Q_UNUSED(newRun)
-    Q_UNUSED(showRaceConfigMenu)
-    Q_UNUSED(forceDisplay)
-}
-
-void SwimmingThread::setTotalLaps(uint run, uint laps)
-{
-    Q_UNUSED(run)
-    Q_UNUSED(laps)
-}
 
 // --- what the intake and the models read
 
@@ -203,18 +178,6 @@ void SwimmingThread::markLane(int run, uint bib, int mark, bool on)
             return;
         }
     });
-}
-
-void SwimmingThread::recoverStartTime(const EventPtr &event, int run)
-{
-    QMutexLocker lock(&tableMutex);
-    m_recoveredStarts.append(qMakePair(event, run));
-}
-
-QList<QPair<SwimmingThread::EventPtr, int>> SwimmingThread::recoveredStarts() const
-{
-    QMutexLocker lock(&tableMutex);
-    return m_recoveredStarts;
 }
 
 } // namespace UI
