@@ -107,6 +107,9 @@ int main(int argc, char **argv)
     PrgSwimming &program = *race.prgSwimming;
     SwimmingThread worker(&program, nullptr);
     program.worker = &worker;
+    // The laps the heats' run definitions would give.
+    for (int heat = 1; heat <= HEATS; ++heat)
+        worker.updateTrial(heat, [](SwimmingTrial &t) { t.totalLaps = LAPS; });
     const int total = events.count(false);
 
     const int walked = walk(events, 0);

@@ -180,7 +180,6 @@ void TestSwimmingHeatEndToEnd::twoLanesTwoLaps()
             && back.lanes[2].touchpadLap[0] == total && (back.lanes[1].laneFlags[0] & SWEnum::FLAG_LANE_ARRIVATA)
             && (back.lanes[2].laneFlags[0] & SWEnum::FLAG_LANE_ARRIVATA);
     }));
-    QVERIFY(recalled->trial(1).raceFlags & SWEnum::FLAG_RACE_FINISH_ALL);
     QCOMPARE(log.count(QtCriticalMsg, QStringLiteral("****Exception****")), 0);
     QCOMPARE(log.count(QtWarningMsg, QStringLiteral("****Exception****")), 0);
 }

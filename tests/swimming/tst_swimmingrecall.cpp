@@ -12,6 +12,7 @@
 
 #include "app/utils.h"
 #include "entities/vek3enum.h"
+#include "intake/keycontrol.h"
 #include "models/eventslistmodelex.h"
 #include "models/rundefinitionsettings.h"
 #include "models/rundefinitionslistmodelex.h"
@@ -110,6 +111,7 @@ private slots:
     void fullReloadDuringAHeatGoesOnTiming();
     void recoveredStartMakesTheStartLineASecondStart();
     void pageKeysChangeLapsAndTrial();
+    void startTimeTypedOnThePage();
 };
 
 void TestSwimmingRecall::heatsComeBackLaneByLane()
@@ -238,6 +240,44 @@ void TestSwimmingRecall::pageKeysChangeLapsAndTrial()
     QVERIFY(DravoTest::waitFor([&] { return heat.open().race().currentRun() == 3; }));
     QVERIFY(DravoTest::waitFor([&] { return !heat.worker().isPaused(); }));
     QCOMPARE(heat.worker().trial(3).totalLaps, 4);
+}
+
+void TestSwimmingRecall::startTimeTypedOnThePage()
+{
+    SwimmingHeat heat(QStringLiteral("SW_A1"));
+    QVERIFY(heat.isRunning());
+    twoLanesTwoLaps(heat);
+    QQuickItem *page = heat.open().page();
+    page->forceActiveFocus();
+    QQuickWindow *window = page->window();
+    const int before = heat.events().size();
+
+    // F3 on a heat without a start asks for its time of day: an aborted
+    // entry stores nothing; a typed time becomes the heat's start.
+    QObject *field = page->findChild<QObject *>(QStringLiteral("txtTime"));
+    QVERIFY(field);
+    KeyControl &control = heat.worker().keyControl();
+    const auto enter = [&](const QString &text, Qt::Key end) {
+        QTest::keyClick(window, Qt::Key_F3);
+        QVERIFY(DravoTest::waitFor([&] {
+            return control.getItem() == field && control.isWaitingForKey() && field->property("isEditActive").toBool();
+        }));
+        if (!text.isNull())
+            field->setProperty("text", text);
+        QMetaObject::invokeMethod(field, "keyPressed", Q_ARG(int, int(end)), Q_ARG(int, 0));
+        QVERIFY(DravoTest::waitFor([&] { return !heat.worker().isKeyEntryWaiting(); }));
+        QVERIFY(DravoTest::waitFor([&] { return !heat.worker().isPaused(); }));
+    };
+    enter(QString(), Qt::Key_Escape);
+    QVERIFY(heat.settle());
+    QCOMPARE(heat.events().size(), before);
+    QVERIFY(!(heat.worker().trial(1).raceFlags & SWEnum::FLAG_RACE_STARTED));
+
+    enter(QStringLiteral("09:59:30.00"), Qt::Key_Return);
+    QVERIFY(DravoTest::waitFor([&] { return heat.worker().trial(1).raceFlags & SWEnum::FLAG_RACE_STARTED; }));
+    const EventPtr start = heat.worker().trial(1).startEvent;
+    QVERIFY(start);
+    QCOMPARE(*start->getTicks() % (24 * 3600 * SECOND), (10 * 3600 - 30) * SECOND);
 }
 
 template struct DravoTest::Registration<TestSwimmingRecall>;

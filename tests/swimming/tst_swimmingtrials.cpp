@@ -711,6 +711,8 @@ void TestSwimmingTrialEdits::deleteTrial()
     on.box.answer = [yes](const QString &) { return int(yes ? Qt::Key_F2 : Qt::Key_F3); };
     on.log.clear();
 
+    // Trial 0 holds the race's lanes: it is no heat to annul.
+    QVERIFY(!on.worker().deleteTrial(0, false));
     QCOMPARE(on.worker().deleteTrial(1, ask), annulled);
     QCOMPARE(on.box.questions.size(), ask ? 1 : 0);
     QCOMPARE(on.log, log);

@@ -9,6 +9,8 @@
 #include "programs/swimming/swimmingconfigurations.h"
 #include "race/runningrace.h"
 
+#include <QThread>
+
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
@@ -121,6 +123,20 @@ void SwimmingThread::onPrintRanking(int printoutType)
 
 void SwimmingThread::onEditStartTime()
 {
+    // The time is typed through the key control, which blocks the thread it
+    // waits on: never the GUI thread, which must go on taking the keys.
+    QThread *own = thread();
+    if (own != QThread::currentThread() && own->isRunning()) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                emit uiStatusChanged(SWEnum::STATUS_EDIT_START_TIME);
+                editStartTime(currentRun());
+                emit uiStatusChanged(SWEnum::STATUS_DEFAULT);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     editStartTime(currentRun());
 }
 

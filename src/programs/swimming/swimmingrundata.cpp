@@ -8,7 +8,6 @@
 
 #include "programs/swimming/swimmingthread.h"
 
-#include "app/queuemessage.h"
 #include "app/utils.h"
 #include "boards/runningdisplayboard.h"
 #include "entities/rundefinition.h"

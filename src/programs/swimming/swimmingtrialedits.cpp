@@ -45,6 +45,8 @@ constexpr int BOARD_BIB = 37;
 constexpr int KIND_NONE = 8;
 // Events a conversion leaves alone: annulled, manual-button copies, absent.
 constexpr qint64 NOT_CONVERTED = ANN | MANUAL_BUTTON | NP;
+// The key control's exit mask bits of Escape and Menu: the entry can be left.
+constexpr quint64 LEAVE_KEYS = quint64(1) | (quint64(1) << 33);
 constexpr char BEFORE_CHANGE = 'a';
 constexpr char CHANGED = '0';
 
@@ -185,8 +187,9 @@ void SwimmingThread::editStartTime(int t)
         // Without the page's time field there is nothing to type into.
         Qt::Key key = Qt::Key(0);
         bool alt = false;
-        const qint64 typed = m_keyControl->getTime(timeItem, true, true, qint64(0), 0, boost::none, &key, &alt, 0);
-        if (typed != 0) {
+        const qint64 typed =
+            m_keyControl->getTime(timeItem, true, true, qint64(0), LEAVE_KEYS, boost::none, &key, &alt, 0);
+        if (typed != 0 && key != Qt::Key_Escape && key != Qt::Key_Menu && !isQuit()) {
             EventPtr impulse = EventPtr::create(QUuid::createUuid().toString(QUuid::WithoutBraces));
             impulse->setTicks(DateTime::getDate() + typed);
             impulse->setLogicalChannel(Vek3Enum::QSTART);
