@@ -1,8 +1,8 @@
 // Swimming heats on the real road, then the race file read back: heats
 // timed, the race closed and reopened as recalled, each lane rebuilt as it
-// was; a full reload of the run definitions in the middle of a heat; and a
-// start recovered from an event of the list, after which the start line is
-// a second start.
+// was; a full reload of the run definitions in the middle of a heat; a start
+// recovered from an event of the list, after which the start line is a
+// second start; the page's keys for the laps, the trial and the start time.
 
 #include "testmain.h"
 
@@ -278,6 +278,22 @@ void TestSwimmingRecall::startTimeTypedOnThePage()
     const EventPtr start = heat.worker().trial(1).startEvent;
     QVERIFY(start);
     QCOMPARE(*start->getTicks() % (24 * 3600 * SECOND), (10 * 3600 - 30) * SECOND);
+
+    // With a start, F3 corrects its time: every start of the heat takes it,
+    // marked as keyed.
+    QVERIFY(heat.settle());
+    enter(QStringLiteral("09:59:20.00"), Qt::Key_Return);
+    EventsListModelEx &events = *heat.open().race().eventsModel;
+    int starts = 0;
+    for (const EventPtr &event : heat.events()) {
+        const EventPtr now = events.get(int(event->getRowIndex()));
+        if (now->getRun() != 1 || now->getLogicalChannel() != Vek3Enum::QSTART || (now->getFlag() & 0x8020))
+            continue;
+        ++starts;
+        QCOMPARE(*now->getTicks() % (24 * 3600 * SECOND), (10 * 3600 - 40) * SECOND);
+        QVERIFY(now->getFlag() & 64);
+    }
+    QCOMPARE(starts, 2);
 }
 
 template struct DravoTest::Registration<TestSwimmingRecall>;
