@@ -93,7 +93,8 @@ void PrgSwimming::recoverHeatStartTime(const Entities::EntityPtr<Entities::Event
     // worker lock must not be held meanwhile.
     if (!event || !SwimmingThread::isValidRun(run) || QThread::currentThread() != thread() || !worker)
         return;
-    worker->recoveryStartTime(event);
+    worker->guarded("Wenlo::Vek3::UI::PrgSwimming::recoverHeatStartTime",
+                            [&] { worker->recoveryStartTime(event); });
 }
 
 } // namespace UI

@@ -197,13 +197,19 @@ bool PrgSwimming::checkBibNumber(uint run, uint lane, const QString &bibNumberSt
 void PrgSwimming::changeLapNumber(uint run, uint lapNumber)
 {
     if (worker && validRun(run))
-        worker->setTotalLaps(int(run), lapNumber);
+        worker->guarded("Wenlo::Vek3::UI::PrgSwimming::changeLapNumber",
+                                [&] { worker->setTotalLaps(int(run), lapNumber); });
 }
 
 void PrgSwimming::setTotalLaps(uint run, uint laps)
 {
     if (!worker || !validRun(run) || laps == 0)
         return;
+    worker->guarded("Wenlo::Vek3::UI::PrgSwimming::setTotalLaps", [&] { storeTotalLaps(run, laps); });
+}
+
+void PrgSwimming::storeTotalLaps(uint run, uint laps)
+{
     worker->setTotalLaps(int(run), laps);
     checkRunDefinition(run);
     const uint length = laps * lapLength();
@@ -283,7 +289,8 @@ void PrgSwimming::setIsPennetInverted(uint run, bool value)
 void PrgSwimming::initializeRaceConfig(uint newRun, uint oldRun)
 {
     if (worker && validRun(newRun) && validRun(oldRun))
-        worker->initializeRaceConfig(int(newRun), int(oldRun), 2);
+        worker->guarded("Wenlo::Vek3::UI::PrgSwimming::initializeRaceConfig",
+                                [&] { worker->initializeRaceConfig(int(newRun), int(oldRun), 2); });
 }
 
 // The session and race configuration menus come with their part.
@@ -352,7 +359,8 @@ void PrgSwimming::setTrial(uint newRun, bool showRaceConfigMenu, bool forceDispl
 {
     // 0 asks for the next free trial.
     if (worker && validRun(newRun))
-        worker->setTrial(int(newRun), showRaceConfigMenu, forceDisplay);
+        worker->guarded("Wenlo::Vek3::UI::PrgSwimming::setTrial",
+                                [&] { worker->setTrial(int(newRun), showRaceConfigMenu, forceDisplay); });
 }
 
 } // namespace UI

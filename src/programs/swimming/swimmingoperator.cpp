@@ -4,6 +4,7 @@
 
 #include "programs/swimming/swimmingthread.h"
 
+#include "entities/wenloexception.h"
 #include "models/resultslistmodel.h"
 #include "programs/swimming/prgswimming.h"
 #include "programs/swimming/swimmingconfigurations.h"
@@ -93,21 +94,33 @@ void SwimmingThread::onAddLap(uint run, uint lane, uint lap)
         return;
 }
 
+void SwimmingThread::guarded(const char *function, const std::function<void()> &operation)
+{
+    const bool wasPaused = isPaused();
+    try {
+        operation();
+    } catch (const std::exception &e) {
+        Exceptions::inlineExceptionHandler(e.what(), function, __FILE__, __LINE__);
+        if (!wasPaused && isPaused())
+            resumeAndRefresh();
+    }
+}
+
 void SwimmingThread::onNewTrial()
 {
-    setTrial(0, true, false);
+    guarded("Wenlo::Vek3::UI::SwimmingThread::onNewTrial", [this] { setTrial(0, true, false); });
 }
 
 void SwimmingThread::onDeleteTrial(uint run)
 {
     if (isValidRun(int(run)))
-        deleteTrial(int(run), true);
+        guarded("Wenlo::Vek3::UI::SwimmingThread::onDeleteTrial", [&] { deleteTrial(int(run), true); });
 }
 
 void SwimmingThread::onChangeRun(uint newRun)
 {
     if (isValidRun(int(newRun)))
-        setTrial(int(newRun), false, false);
+        guarded("Wenlo::Vek3::UI::SwimmingThread::onChangeRun", [&] { setTrial(int(newRun), false, false); });
 }
 
 void SwimmingThread::onChangeMaxLapNumber(uint maxLapNumber)
@@ -131,13 +144,13 @@ void SwimmingThread::onEditStartTime()
             this,
             [this] {
                 emit uiStatusChanged(SWEnum::STATUS_EDIT_START_TIME);
-                editStartTime(currentRun());
+                guarded("Wenlo::Vek3::UI::SwimmingThread::onEditStartTime", [this] { editStartTime(currentRun()); });
                 emit uiStatusChanged(SWEnum::STATUS_DEFAULT);
             },
             Qt::QueuedConnection);
         return;
     }
-    editStartTime(currentRun());
+    guarded("Wenlo::Vek3::UI::SwimmingThread::onEditStartTime", [this] { editStartTime(currentRun()); });
 }
 
 void SwimmingThread::onRightMenuModeChanged()

@@ -90,6 +90,10 @@ public:
     ~SwimmingThread() override;
 
     static bool isValidRun(int run) { return run >= 0 && run < TRIALS; }
+    // Runs an operator's edit at a slot's or an invokable's boundary: an
+    // exception is logged (as function) and goes no further, and a loop the
+    // edit paused runs again.
+    void guarded(const char *function, const std::function<void()> &operation);
     // allLanes: 0 means every lane.
     static bool isValidLane(int lane, bool allLanes = false)
     {
