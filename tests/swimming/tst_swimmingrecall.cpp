@@ -240,6 +240,19 @@ void TestSwimmingRecall::pageKeysChangeLapsAndTrial()
     QVERIFY(DravoTest::waitFor([&] { return heat.open().race().currentRun() == 3; }));
     QVERIFY(DravoTest::waitFor([&] { return !heat.worker().isPaused(); }));
     QCOMPARE(heat.worker().trial(3).totalLaps, 4);
+    // Delete: the trial annulled, once the operator says so.
+    QString asked;
+    driver.answerWhenOpen([&](QQuickItem *box) {
+        asked = box->property("headerText").toString();
+        driver.press(Qt::Key_F2);
+    });
+    // The answered box gave the focus back elsewhere: the page takes it.
+    page->forceActiveFocus();
+    QTest::keyClick(window, Qt::Key_Delete);
+    QVERIFY(DravoTest::waitFor([&] { return !asked.isEmpty(); }));
+    QVERIFY2(asked.startsWith(QStringLiteral("Annul start")), qPrintable(asked));
+    QVERIFY(DravoTest::waitFor([&] { return !heat.worker().isPaused(); }));
+    QCOMPARE(heat.worker().trial(3).raceFlags, int(SWEnum::FLAG_RACE_READY | SWEnum::FLAG_RACE_SET));
 }
 
 void TestSwimmingRecall::startTimeTypedOnThePage()

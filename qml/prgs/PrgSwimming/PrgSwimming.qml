@@ -244,6 +244,9 @@ FocusScope {
             function close() {
                 visible = false
                 mode = ""
+                // The hidden field keeps no focus: the page's keys (Delete
+                // among them) reach the page again.
+                entryField.focus = false
                 page.forceActiveFocus()
             }
 
