@@ -470,12 +470,13 @@ void TestEventAnnulment::swimmingEdits()
     QCOMPARE(on.log, (QStringList{"print 13 21", "serial a 21", "serial a 11", "serial C 11", "print 0 11"}));
     QCOMPARE(AnnulmentRace::codes(3), (QList<int>{14, 14}));
 
-    // The touch made the start of run 2 again, after the start there was annulled.
+    // The touch is handed on to be made the start of run 2 again, after the
+    // start there was annulled; a worker without a race of its own seats no
+    // start (the swimming tests cover the seating).
     on.log.clear();
     QVERIFY(events.recoverySwimmingStartTimeFromListView(touchRow, 2));
     QVERIFY(on.stored(start)->getFlag() & ANN_FLAG);
-    QCOMPARE(worker.recoveredStarts().size(), 1);
-    QCOMPARE(worker.recoveredStarts().at(0).second, 2);
+    QVERIFY(!worker.trial(2).startEvent);
     QCOMPARE(AnnulmentRace::codes(3), (QList<int>{14, 14}));
     on.race().prgSwimming->worker = nullptr;
 }

@@ -3,6 +3,7 @@
 #include "waitfor.h"
 
 #include "app/application.h"
+#include "app/utils.h"
 #include "entities/vek3enum.h"
 #include "intake/eventgenerator.h"
 #include "intake/raweventslistmodel.h"
@@ -47,7 +48,19 @@ SwimmingHeat::SwimmingHeat(const QString &code, const std::function<void(Swimmin
     if (!m_race->loadPage())
         return;
     m_worker = m_race->runningWorker();
-    if (m_worker && prepare)
+    if (!m_worker)
+        return;
+    // The page's first init asks the loop to rebuild the current trial from
+    // the race file (code 13): done before the trial is prepared, it cannot
+    // undo what a case sets.
+    const bool rebuilt = DravoTest::waitFor([] {
+        QVariant first;
+        QVariant second;
+        return !Utils::findMessage(SwimmingThread::QUEUE, 13, first, second, false);
+    });
+    if (rebuilt)
+        settle();
+    if (prepare)
         m_worker->updateTrial(1, prepare);
 }
 

@@ -2,7 +2,8 @@
 // the finish of two lanes pressed on their touchpads and a stop key whose
 // lane question is cancelled, through the serial hub's client, the ranking,
 // the run definition's finish mark, the real-time ranking, the boards, the
-// printer, the input journal and the page's places; the race reopened.
+// printer, the input journal and the page's places; the race reopened and
+// its heat rebuilt.
 
 #include "testmain.h"
 
@@ -163,13 +164,22 @@ void TestSwimmingHeatEndToEnd::twoLanesTwoLaps()
     QCOMPARE(placeShown(heat.open().page(), 1), QStringLiteral("1"));
 
     // Reopened, the page and the worker come back over the stored heat with
-    // its finish mark. (Rebuilding the trial table from the events is the
-    // run loading's, which this program does not have yet.)
+    // its finish mark, the heat rebuilt from the race file.
     const int stored = heat.events().size();
     QVERIFY(heat.open().reopen());
-    QVERIFY(heat.open().runningWorker());
+    SwimmingThread *recalled = heat.open().runningWorker();
+    QVERIFY(recalled);
     QCOMPARE(heat.events().size(), stored);
     QVERIFY(heat.open().race().runDefinitionsModel->getIsRaceFinishAll(1, false));
+    QVERIFY(DravoTest::waitFor([&] {
+        const SwimmingTrial back = recalled->trial(1);
+        // (The laps were set on the trial alone, so the race length its run
+        // definition keeps gives the total: the finishes end it.)
+        const uint total = uint(back.totalLaps);
+        return (back.raceFlags & SWEnum::FLAG_RACE_STARTED) && back.lanes[1].touchpadLap[0] == total
+            && back.lanes[2].touchpadLap[0] == total && (back.lanes[1].laneFlags[0] & SWEnum::FLAG_LANE_ARRIVATA)
+            && (back.lanes[2].laneFlags[0] & SWEnum::FLAG_LANE_ARRIVATA);
+    }));
     QCOMPARE(log.count(QtCriticalMsg, QStringLiteral("****Exception****")), 0);
     QCOMPARE(log.count(QtWarningMsg, QStringLiteral("****Exception****")), 0);
 }

@@ -334,7 +334,7 @@ void TestSwimmingWorker::entriesOutsideTheTableAreRefused()
     swimming.markHeatLane(1000, 3, SWEnum::FLAG_LANE_SQUALIFICATO, true);
     swimming.numberHeatLane(5000, 1);
     swimming.recoverHeatStartTime(eventAt(SECOND), -5);
-    QVERIFY(m_worker->recoveredStarts().isEmpty());
+    QVERIFY(!m_worker->trial(1).startEvent);
     QVERIFY(!swimming.heatTrial(1000)->startEvent);
     // From a serial partner.
     UploadedSwimmingRace uploaded;

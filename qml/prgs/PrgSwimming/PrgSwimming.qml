@@ -5,8 +5,9 @@ import QtQuick.Layouts 1.15
 // The swimming timing page: the run, its laps and time, and one row per
 // lane with the lap, time and state the program reports for each pool side.
 // Keyboard first: digits select a lane, Escape deselects, F2 a new trial,
-// F3 the start time, F4 the ranking printout, F9 the heat header, Menu
-// leaves the page. Every command goes to the program object (prgSwimming),
+// F3 the start time, F4 the ranking printout, F5 another trial, F6 the total
+// laps, Delete annuls the trial, F9 the heat header, Menu leaves the page.
+// F5 and F6 open a number entry: Enter sends it, Escape closes it. Every command goes to the program object (prgSwimming),
 // which holds the timing logic.
 FocusScope {
     id: page
@@ -102,6 +103,14 @@ FocusScope {
             editStartTime()
         } else if (event.key === Qt.Key_F4) {
             printRanking(0)
+        } else if (event.key === Qt.Key_F5) {
+            numberEntry.open("run", qsTr("Trial"))
+        } else if (event.key === Qt.Key_F6) {
+            numberEntry.open("laps", qsTr("Total laps"))
+        } else if (event.key === Qt.Key_Delete) {
+            var run = parseInt(txtRun.text)
+            if (run > 0)
+                deleteTrial(run)
         } else if (event.key === Qt.Key_F9) {
             printHeader()
         } else if (event.key === Qt.Key_F7) {
@@ -219,9 +228,54 @@ FocusScope {
             }
         }
 
+        RowLayout {
+            id: numberEntry
+            objectName: "numberEntry"
+            visible: false
+            property string mode: ""
+
+            function open(which, title) {
+                mode = which
+                entryTitle.text = title
+                entryField.text = ""
+                visible = true
+                entryField.forceActiveFocus()
+            }
+            function close() {
+                visible = false
+                mode = ""
+                // The hidden field keeps no focus: the page's keys (Delete
+                // among them) reach the page again.
+                entryField.focus = false
+                page.forceActiveFocus()
+            }
+
+            Label { id: entryTitle; objectName: "entryTitle" }
+            TextField {
+                id: entryField
+                objectName: "entryField"
+                Layout.preferredWidth: 80
+                validator: IntValidator { bottom: 0; top: 999 }
+                Keys.onReturnPressed: accept()
+                Keys.onEnterPressed: accept()
+                Keys.onEscapePressed: numberEntry.close()
+                function accept() {
+                    var value = parseInt(text)
+                    var which = numberEntry.mode
+                    numberEntry.close()
+                    if (isNaN(value))
+                        return
+                    if (which === "run")
+                        page.changeRun(value)
+                    else if (which === "laps" && value > 0)
+                        page.changeMaxLapNumber(value)
+                }
+            }
+        }
+
         Label {
             objectName: "keyHints"
-            text: qsTr("0-9 lane  Esc deselect  F2 new trial  F3 start time  F4 ranking  F9 header  Menu back")
+            text: qsTr("0-9 lane  Esc deselect  F2 new trial  F3 start time  F4 ranking  F5 trial  F6 laps  Del annul trial  F9 header  Menu back")
         }
     }
 

@@ -420,6 +420,8 @@ private:
     // Refused with a message while the worker's key control waits.
     bool refuseWhileKeyEntry();
     void lineLock(const char *label, bool isLocked, bool withPopupTest);
+    // setTotalLaps inside its exception boundary.
+    void storeTotalLaps(uint run, uint laps);
 
     mutable QMutex m_workerMutex;
     QPointer<QObject> m_form;

@@ -85,10 +85,16 @@ void PrgSwimming::numberHeatLane(int run, int lane)
         withWorker([&](SwimmingThread &w) { w.setLaneBib(run, lane, uint(lane)); });
 }
 
+// The trial is the current one (the event's own run when rowing), whatever
+// run the list shows.
 void PrgSwimming::recoverHeatStartTime(const Entities::EntityPtr<Entities::Event> &event, int run)
 {
-    if (SwimmingThread::isValidRun(run))
-        withWorker([&](SwimmingThread &w) { w.recoverStartTime(event, run); });
+    // The worker pauses its loop and waits for it on this thread: the
+    // worker lock must not be held meanwhile.
+    if (!event || !SwimmingThread::isValidRun(run) || QThread::currentThread() != thread() || !worker)
+        return;
+    worker->guarded("Wenlo::Vek3::UI::PrgSwimming::recoverHeatStartTime",
+                            [&] { worker->recoveryStartTime(event); });
 }
 
 } // namespace UI

@@ -1,6 +1,6 @@
 // PrgSwimming: the per-run values of the trials and their run definitions.
 // A run outside 0 to 999 or a lane outside 1 to 10 is refused here, at the
-// page's entry; the edits that later parts fill in keep neutral bodies.
+// page's entry; the setters that later parts fill in keep neutral bodies.
 
 #include "programs/swimming/prgswimming.h"
 
@@ -196,16 +196,30 @@ bool PrgSwimming::checkBibNumber(uint run, uint lane, const QString &bibNumberSt
 
 void PrgSwimming::changeLapNumber(uint run, uint lapNumber)
 {
-    Q_UNUSED(lapNumber)
-    if (!validRun(run))
-        return;
+    if (worker && validRun(run))
+        worker->guarded("Wenlo::Vek3::UI::PrgSwimming::changeLapNumber",
+                                [&] { worker->setTotalLaps(int(run), lapNumber); });
 }
 
 void PrgSwimming::setTotalLaps(uint run, uint laps)
 {
-    Q_UNUSED(laps)
-    if (!validRun(run))
+    if (!worker || !validRun(run) || laps == 0)
         return;
+    worker->guarded("Wenlo::Vek3::UI::PrgSwimming::setTotalLaps", [&] { storeTotalLaps(run, laps); });
+}
+
+void PrgSwimming::storeTotalLaps(uint run, uint laps)
+{
+    worker->setTotalLaps(int(run), laps);
+    checkRunDefinition(run);
+    const uint length = laps * lapLength();
+    worker->updateTrial(int(run), [&](SwimmingTrial &t) { t.length = int(length); });
+    Entities::EntityPtr<Entities::RunDefinition> definition = worker->trial(int(run)).runDefinition;
+    if (definition && m_race && m_race->runDefinitionsModel) {
+        definition->setRaceLength(qlonglong(length));
+        m_race->runDefinitionsModel->addOrUpdate(definition);
+    }
+    emit totalLengthChanged();
 }
 
 uint PrgSwimming::getLength(uint run)
@@ -274,8 +288,9 @@ void PrgSwimming::setIsPennetInverted(uint run, bool value)
 
 void PrgSwimming::initializeRaceConfig(uint newRun, uint oldRun)
 {
-    Q_UNUSED(newRun)
-    Q_UNUSED(oldRun)
+    if (worker && validRun(newRun) && validRun(oldRun))
+        worker->guarded("Wenlo::Vek3::UI::PrgSwimming::initializeRaceConfig",
+                                [&] { worker->initializeRaceConfig(int(newRun), int(oldRun), 2); });
 }
 
 // The session and race configuration menus come with their part.
@@ -342,8 +357,10 @@ QString PrgSwimming::getShortSexString(int value) const
 
 void PrgSwimming::setTrial(uint newRun, bool showRaceConfigMenu, bool forceDisplay)
 {
+    // 0 asks for the next free trial.
     if (worker && validRun(newRun))
-        worker->setTrial(newRun, showRaceConfigMenu, forceDisplay);
+        worker->guarded("Wenlo::Vek3::UI::PrgSwimming::setTrial",
+                                [&] { worker->setTrial(int(newRun), showRaceConfigMenu, forceDisplay); });
 }
 
 } // namespace UI

@@ -91,10 +91,8 @@ void SwimmingThread::beforeFirstPass()
 {
     if (program && program->takeHeatResetRequest())
         resetHeatDisplay();
-    if (runningRace && runningRace->isExitProgram()) {
-        for (int run = 1; run < TRIALS; ++run)
-            recalcLanes(run, 0);
-    }
+    if (runningRace && runningRace->isExitProgram())
+        recalcLanes(true);
     const int run = currentRun();
     if (trial(run).raceFlags & SWEnum::FLAG_RACE_STARTED) {
         const qint64 now = DateTime::getDateTime();

@@ -1,13 +1,16 @@
 // SwimmingThread: the operator's slots (lane selection, the input test
-// display and the edits the program object forwards), the operations later
-// parts fill in, and what the intake and the models read of the table.
+// display and the edits the program object forwards) and what the intake
+// and the models read of the table.
 
 #include "programs/swimming/swimmingthread.h"
 
+#include "entities/wenloexception.h"
 #include "models/resultslistmodel.h"
 #include "programs/swimming/prgswimming.h"
 #include "programs/swimming/swimmingconfigurations.h"
 #include "race/runningrace.h"
+
+#include <QThread>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -91,23 +94,33 @@ void SwimmingThread::onAddLap(uint run, uint lane, uint lap)
         return;
 }
 
+void SwimmingThread::guarded(const char *function, const std::function<void()> &operation)
+{
+    const bool wasPaused = isPaused();
+    try {
+        operation();
+    } catch (const std::exception &e) {
+        Exceptions::inlineExceptionHandler(e.what(), function, __FILE__, __LINE__);
+        if (!wasPaused && isPaused())
+            resumeAndRefresh();
+    }
+}
+
 void SwimmingThread::onNewTrial()
 {
-    const int next = currentRun() + 1;
-    if (isValidRun(next))
-        setTrial(uint(next), true, false);
+    guarded("Wenlo::Vek3::UI::SwimmingThread::onNewTrial", [this] { setTrial(0, true, false); });
 }
 
 void SwimmingThread::onDeleteTrial(uint run)
 {
-    if (!isValidRun(int(run)))
-        return;
+    if (isValidRun(int(run)))
+        guarded("Wenlo::Vek3::UI::SwimmingThread::onDeleteTrial", [&] { deleteTrial(int(run), true); });
 }
 
 void SwimmingThread::onChangeRun(uint newRun)
 {
     if (isValidRun(int(newRun)))
-        setTrial(newRun, true, false);
+        guarded("Wenlo::Vek3::UI::SwimmingThread::onChangeRun", [&] { setTrial(int(newRun), false, false); });
 }
 
 void SwimmingThread::onChangeMaxLapNumber(uint maxLapNumber)
@@ -121,7 +134,24 @@ void SwimmingThread::onPrintRanking(int printoutType)
     Q_UNUSED(printoutType)
 }
 
-void SwimmingThread::onEditStartTime() {}
+void SwimmingThread::onEditStartTime()
+{
+    // The time is typed through the key control, which blocks the thread it
+    // waits on: never the GUI thread, which must go on taking the keys.
+    QThread *own = thread();
+    if (own != QThread::currentThread() && own->isRunning()) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                emit uiStatusChanged(SWEnum::STATUS_EDIT_START_TIME);
+                guarded("Wenlo::Vek3::UI::SwimmingThread::onEditStartTime", [this] { editStartTime(currentRun()); });
+                emit uiStatusChanged(SWEnum::STATUS_DEFAULT);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    guarded("Wenlo::Vek3::UI::SwimmingThread::onEditStartTime", [this] { editStartTime(currentRun()); });
+}
 
 void SwimmingThread::onRightMenuModeChanged()
 {
@@ -130,32 +160,6 @@ void SwimmingThread::onRightMenuModeChanged()
 }
 
 void SwimmingThread::onPrintHeader() {}
-
-void SwimmingThread::recalcLanes(int run, int lane)
-{
-    Q_UNUSED(run)
-    Q_UNUSED(lane)
-}
-
-void SwimmingThread::recalcPendingEdits() {}
-
-void SwimmingThread::loadRunData(boost::optional<int> run)
-{
-    Q_UNUSED(run)
-}
-
-void SwimmingThread::setTrial(uint newRun, bool showRaceConfigMenu, bool forceDisplay)
-{
-    Q_UNUSED(newRun)
-    Q_UNUSED(showRaceConfigMenu)
-    Q_UNUSED(forceDisplay)
-}
-
-void SwimmingThread::setTotalLaps(uint run, uint laps)
-{
-    Q_UNUSED(run)
-    Q_UNUSED(laps)
-}
 
 // --- what the intake and the models read
 
@@ -203,18 +207,6 @@ void SwimmingThread::markLane(int run, uint bib, int mark, bool on)
             return;
         }
     });
-}
-
-void SwimmingThread::recoverStartTime(const EventPtr &event, int run)
-{
-    QMutexLocker lock(&tableMutex);
-    m_recoveredStarts.append(qMakePair(event, run));
-}
-
-QList<QPair<SwimmingThread::EventPtr, int>> SwimmingThread::recoveredStarts() const
-{
-    QMutexLocker lock(&tableMutex);
-    return m_recoveredStarts;
 }
 
 } // namespace UI

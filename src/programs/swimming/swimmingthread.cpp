@@ -137,7 +137,7 @@ void SwimmingThread::connectForm(PrgSwimming *owner, QObject *page)
         resultsModel->clear();
     resetTrials();
     if (runningRace && runningRace->isNewRace() == Vek3Enum::RECALLED_RACE)
-        loadRunData(boost::none);
+        loadRunData(false);
     emitEmptyDisplay();
 }
 
@@ -333,7 +333,7 @@ void SwimmingThread::reloadRun(const QVariant &run)
 {
     if (run.isValid() && !isValidRun(run.toInt()))
         return;
-    loadRunData(run.isValid() ? boost::optional<int>(run.toInt()) : boost::none);
+    loadRunData(run.isValid(), run.isValid() ? run.toInt() : 0);
     if (program && run.isValid() && run.toInt() == currentRun())
         emit program->notifyBackgroundRaceDataChanged();
 }
@@ -353,13 +353,13 @@ void SwimmingThread::handleMessage(const QueueMessage &message)
         const int lane = message.value1.isValid() ? message.value1.toInt() : 0;
         const int run = message.value2.isValid() ? message.value2.toInt() : currentRun();
         if (isValidRun(run) && isValidLane(lane, true))
-            recalcLanes(run, lane);
+            recalcLanes(false, lane ? boost::optional<uint>(uint(lane)) : boost::none, run);
         break;
     }
     case RECALC_RUN: {
         const int run = message.value1.isValid() ? message.value1.toInt() : currentRun();
         if (isValidRun(run))
-            recalcLanes(run, 0);
+            recalcLanes(false, boost::none, run);
         break;
     }
     case RELOAD_RUN:

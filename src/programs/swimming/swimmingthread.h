@@ -51,6 +51,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -89,6 +90,10 @@ public:
     ~SwimmingThread() override;
 
     static bool isValidRun(int run) { return run >= 0 && run < TRIALS; }
+    // Runs an operator's edit at a slot's or an invokable's boundary: an
+    // exception is logged (as function) and goes no further, and a loop the
+    // edit paused runs again.
+    void guarded(const char *function, const std::function<void()> &operation);
     // allLanes: 0 means every lane.
     static bool isValidLane(int lane, bool allLanes = false)
     {
@@ -162,12 +167,41 @@ public:
                       uint *lastRank, bool withName);
     void printTableHeader(bool withLastColumn);
 
-    // --- the operations later parts fill in; neutral until then
-    void recalcLanes(int run, int lane);
+    // --- run data and recalculation (swimmingrundata.cpp; the worker's
+    // thread from the loop, the GUI thread while the loop is paused)
+    // The trials' settings from the run definitions: every row, or only
+    // run's. A full load also takes the current run, the published index and
+    // the lanes of the race, and rebuilds the trials that had started.
+    void loadRunData(bool onlyOne, int run = 0);
+    // Prepares trial from source (mode 1: a new heat, its number stepped;
+    // 2: a copy) unless it has its run definition already.
+    void initializeRaceConfig(int trial, int source, int mode);
+    // Rebuilds lanes and trials from the stored events: run alone when
+    // given, else every trial 1 to 999 with all, else the current trial;
+    // lane alone when given, else every lane.
+    void recalcLanes(bool all, boost::optional<uint> lane = boost::none, boost::optional<int> run = boost::none);
+    // Takes every pending code 13 and 14 off the queue; one recalculation of
+    // every trial when there was any.
     void recalcPendingEdits();
-    void loadRunData(boost::optional<int> run);
-    void setTrial(uint newRun, bool showRaceConfigMenu, bool forceDisplay);
-    void setTotalLaps(uint run, uint laps);
+    // The current trial's lanes shown again, its start pending, its ranking.
+    void refreshCurrentRun();
+    // The boards and serial outputs of a current trial that has just started
+    // (512) or is no longer started.
+    void showStartState(bool started);
+
+    // --- trial change and start recovery (swimmingtrialchange.cpp)
+    // newRun 0: the trial after the last one that has started.
+    void setTrial(int newRun, bool showRaceConfigMenu, bool force);
+    // event becomes the start of the current trial (of its own run when
+    // rowing), copied for every enabled lane; GUI thread.
+    void recoveryStartTime(const EventPtr &event);
+
+    // --- trial edits (swimmingtrialedits.cpp; GUI thread)
+    // True when the trial was annulled.
+    bool deleteTrial(int trial, bool ask);
+    void editStartTime(int trial);
+    // Turns the finishes into laps and back as the new total asks.
+    void setTotalLaps(int trial, uint laps);
 
     // --- touch registration (swimmingtouches.cpp; worker thread, or the GUI
     // thread while the loop is paused)
@@ -216,8 +250,6 @@ public:
     uint laneBib(int run, int lane) const;
     void setLaneBib(int run, int lane, uint bib);
     void markLane(int run, uint bib, int mark, bool on);
-    void recoverStartTime(const EventPtr &event, int run);
-    QList<QPair<EventPtr, int>> recoveredStarts() const;
 
     // The row of the events list the idle pass publishes next.
     int publicationIndex() const { return infoIndex; }
@@ -281,6 +313,21 @@ private:
     // The lap that ended with touch: its ticks less the lane's touch before.
     boost::optional<qint64> lapDuration(const SwimmingTrial &t, int lane, const EventPtr &touch) const;
     void resetTrials();
+    // The last start of bib in run, neither annulled nor skipped (one that
+    // did not start too).
+    EventPtr storedStart(uint bib, int run) const;
+    // recalcLanes over the given trials; runFilter: only that run's events.
+    void recalcTrials(const std::vector<int> &runs, boost::optional<uint> lane, boost::optional<int> runFilter);
+    // A lane back to no touch: counters, events, places, and on each present
+    // side only its presence and athlete (marked changed); clearStart also
+    // forgets its start.
+    static void resetLane(SwimmingLane &lane, bool clearStart);
+    // Both sides of every lane of trial change sides.
+    static void swapSides(SwimmingTrial &trial);
+    // The heat after (mode 1 steps it) source's; warn shows the limit.
+    static int steppedHeat(const SwimmingTrial &source, SWEnum::StepHeat step, bool limit, bool *warn);
+    // The serial link's blank result of the current run, when a port sends ticks.
+    void sendBlankResult();
     void emitEmptyDisplay();
     // The loop (crnSwimming): false once quit.
     void crnSwimming();
@@ -363,7 +410,6 @@ private:
     int m_idleLane = 0;
     std::array<std::array<boost::optional<int>, 2>, SwimmingTrial::LANE_ENTRIES> m_flagCache{};
     EventPtr m_lastStoredStart;
-    QList<QPair<EventPtr, int>> m_recoveredStarts;
     std::atomic<qint64> lastNetTime{0};
     std::atomic<bool> m_isWaitingInPause{false};
     std::unique_ptr<KeyControl> m_keyControl;
