@@ -44,6 +44,11 @@ void PrgVintageCarsTraining::closeThreads()
     waitForPrintouts();
 }
 
+QString PrgVintageCarsTraining::menuPageUrl() const
+{
+    return QStringLiteral("qrc:/prgs/PrgVintageCarsTraining/MenuVintageCarsTraining.qml");
+}
+
 bool PrgVintageCarsTraining::waitForPrintouts(int msecs)
 {
     int waited = 0;

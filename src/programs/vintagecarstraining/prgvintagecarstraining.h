@@ -61,6 +61,7 @@ public:
     void printHeader(bool printName) override;
     void saveCurrentValues() override {}
     void closeThreads() override;
+    QString menuPageUrl() const override;
 
     boost::optional<qint64> runningTimeOrigin() const override { return runningTimeOriginOf(onCourse); }
     std::function<void(unsigned)> runningTimeRefresh() override
