@@ -20,6 +20,7 @@
 // before rowsMutex, never the other way.
 
 #include "app/loopworker.h"
+#include "programs/traininglight/trainingrow.h"
 #include "entities/entityptr.h"
 #include "entities/event.h"
 
@@ -53,18 +54,7 @@ public:
     using EventPtr = Entities::EntityPtr<Entities::Event>;
 
     // One athlete on the course (or waiting at the start, row 0).
-    struct Row
-    {
-        // TLEnum::Status bits; bit 1 marks a free row.
-        int status = 1;
-        boost::optional<int> run;
-        boost::optional<int> bibNumber;
-        // The last event stored for the row (start, lap or stop) and its start.
-        EventPtr lastEvent;
-        EventPtr startEvent;
-        boost::optional<qint64> baseTime;
-        QString info;
-    };
+    using Row = TrainingRow;
 
     static constexpr int ROW_COUNT = 6;
     static constexpr int QUEUE = 3;
