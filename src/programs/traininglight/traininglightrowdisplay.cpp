@@ -265,10 +265,11 @@ void TrainingLightThread::updateDisplayboard()
 
 void TrainingLightThread::emitRowTextsEmpty(int index)
 {
-    for (auto signal : {&TrainingLightThread::bibNumberChanged, &TrainingLightThread::runChanged,
-                        &TrainingLightThread::timeChanged, &TrainingLightThread::lapDataChanged,
-                        &TrainingLightThread::speedDataChanged, &TrainingLightThread::infoChanged})
+    for (auto signal : {&TrainingRowsWorker::bibNumberChanged, &TrainingRowsWorker::runChanged,
+                        &TrainingRowsWorker::timeChanged, &TrainingRowsWorker::lapDataChanged,
+                        &TrainingRowsWorker::speedDataChanged})
         emit(this->*signal)(index, QString());
+    emit infoChanged(index, QString());
 }
 
 Result TrainingLightThread::eventTimes(const EventPtr &event)

@@ -16,14 +16,16 @@ namespace UI {
 
 struct TrainingRow
 {
+    using EventPtr = Entities::EntityPtr<Entities::Event>;
+
     // Status bits of the program (TLEnum::Status, VTEnum::Status); bit 1
     // marks a free row.
     int status = 1;
     boost::optional<int> run;
     boost::optional<int> bibNumber;
     // The last event stored for the row (start, lap or stop) and its start.
-    Entities::EntityPtr<Entities::Event> lastEvent;
-    Entities::EntityPtr<Entities::Event> startEvent;
+    EventPtr lastEvent;
+    EventPtr startEvent;
     // The athlete's time from earlier runs.
     boost::optional<qint64> baseTime;
     // The training light's info text of the run.
