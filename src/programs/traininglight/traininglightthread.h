@@ -68,17 +68,11 @@ public:
     qint64 longestRunningTime() const;
 
     // --- row operations (traininglightrowops.cpp), over the row count
-    void pushRowsDown();
-    void copyRow(int from, int to, bool notify);
     void clearRow(int row, bool restoreToTop);
-    EventPtr storeRowEvent(int row, qint64 logicalChannel, const EventPtr &impulse, qint64 flags);
-    EventPtr storeRowPassage(int row, qint64 logicalChannel, const boost::optional<qint64> &ticks, qint64 flags);
     EventPtr storeDNF(int row, bool isAutomatic);
     void doDeclareDNF(int row, bool isAutomatic);
     // Row 0 takes the next athlete; false, and row 0 unchanged, without one.
     bool prepareNextStart();
-    bool isOutOfReferenceWindow(int row, const EventPtr &impulse) const;
-    bool isLowestOccupiedRow(int row) const;
 
     // The event the program hands to the locked-line handler.
     EventPtr lockedLineEvent;
@@ -89,6 +83,8 @@ signals:
 protected:
     // A new race's first row, a reopened page's reload.
     void startUp() override;
+    // The run's info text.
+    boost::optional<QString> startExtra(const Row &row) const override;
     const char *loopFunction() const override;
     QString workerName() const override;
 
@@ -103,8 +99,6 @@ private:
     // Row 0 takes bib's next run; false with "No race available!".
     bool takeBibIntoRowZero(int bibNumber);
     void noRaceAvailable();
-    // The stored event onto the row that holds before's athlete now.
-    void keepOnRow(int row, const Row &before, const EventPtr &stored, bool isStart);
     static bool isBibOf(const EventPtr &event, const boost::optional<int> &bib);
     Result eventTimes(const EventPtr &event);
     void emitRowTextsEmpty(int row);

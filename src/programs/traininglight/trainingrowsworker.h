@@ -101,6 +101,24 @@ public:
     bool canMoveRow(int row) const;
     void moveRow(int fromRow, int toRow);
 
+    // --- row operations over the row count (trainingrowsworkerops.cpp)
+    // Every row one down (the last one is lost), each shown.
+    void pushRowsDown();
+    // Row to becomes a copy of row from and is stored; with notify, shown.
+    void copyRow(int from, int to, bool notify);
+    // Stores impulse on logicalChannel with flags for the row's athlete and
+    // keeps it on the row that holds that athlete now (a start as its start
+    // too); nothing without a bib or run on the row.
+    EventPtr storeRowEvent(int row, qint64 logicalChannel, const EventPtr &impulse, qint64 flags);
+    // As storeRowEvent, for a passage made of its parts.
+    EventPtr storeRowPassage(int row, qint64 logicalChannel, const boost::optional<qint64> &ticks, qint64 flags);
+    // The window of logicalChannel (the impulse's own when none) refuses the
+    // time from the row's start to the impulse.
+    bool isOutOfReferenceWindow(int row, const EventPtr &impulse,
+                                const boost::optional<qint64> &logicalChannel = boost::none) const;
+    // No row below it (a higher index) holds an athlete.
+    bool isLowestOccupiedRow(int row) const;
+
     // The table, guarded by rowsMutex (recursive).
     std::vector<Row> rows;
     // Taken before rowsMutex by the running-time display.
@@ -136,6 +154,8 @@ protected:
     virtual void displayRow(int row) = 0;
     // A row's times after a passage; isNew: it goes to the outputs too.
     virtual void refreshRow(int row, bool isNew) = 0;
+    // The Extra text a start of the row is stored with; none by default.
+    virtual boost::optional<QString> startExtra(const Row &row) const;
     // The loop's name for the exception log, and the worker's for its messages.
     virtual const char *loopFunction() const = 0;
     virtual QString workerName() const = 0;
@@ -160,6 +180,8 @@ private:
     // The impulse taken by the previous pass: confirmed when settled; else it
     // stays in the journal, the operator is told and the rows are rebuilt.
     void settleHeld();
+    // The stored event onto the row that holds before's athlete now.
+    void keepOnRow(int row, const Row &before, const EventPtr &stored, bool isStart);
 
     TimingProgram *const m_timingProgram;
     QRecursiveMutex &m_rowsMutex;
