@@ -33,8 +33,6 @@ constexpr qint64 DECLARED_DNF_FLAGS = STOP_BIT_FLAG | NA_FLAG;
 constexpr uint DNF_LINE = 3;
 constexpr uint WITH_OPTION = 1;
 constexpr char DNF_REASON = 'A';
-constexpr int NO_RACE_MS = 3000;
-const char *const NOTICE_COLOUR = "#d29730";
 
 bool validRow(int row)
 {
@@ -170,11 +168,6 @@ bool TrainingLightThread::prepareNextStart()
 boost::optional<QString> TrainingLightThread::startExtra(const Row &row) const
 {
     return makeInfoExtra(row.info, boost::none);
-}
-
-void TrainingLightThread::noRaceAvailable()
-{
-    Utils::showInfoMessage(tr("No race available!"), NO_RACE_MS, QLatin1String(NOTICE_COLOUR));
 }
 
 } // namespace UI

@@ -9,6 +9,7 @@
 
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QMutexLocker>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -51,11 +52,26 @@ TrainingLightThread::~TrainingLightThread()
     qCDebug(lcTrainingLight).noquote() << QStringLiteral("********~TrainingLightThread********");
 }
 
+CyclicHandlerEx *TrainingLightThread::scheduler() const
+{
+    return m_program->scheduler();
+}
+
+qint64 TrainingLightThread::lapConfirmTime() const
+{
+    return m_program->confirmTimeLap;
+}
+
 void TrainingLightThread::startUp()
 {
     RunningRace *open = race();
-    if (open && open->isJustOpened)
+    if (open && open->isJustOpened) {
+        {
+            QMutexLocker lock(&runningTimeMutex);
+            lockedLineEvent.reset();
+        }
         initNewRace();
+    }
     if (open && open->isExitProgram())
         reloadSettings();
 }

@@ -19,6 +19,7 @@ namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
+class CyclicHandlerEx;
 class PrgTrainingLight;
 struct Result;
 
@@ -44,7 +45,7 @@ public:
     static QString makeInfoExtra(const QString &info, const boost::optional<QString> &extra);
     // The board shows the running time of the earliest start on course, or
     // the athlete waiting in row 0 when nobody runs.
-    void updateDisplayboard();
+    void updateDisplayboard() override;
 
     // --- the impulses and the periodic part (traininglightimpulses.cpp).
     // Each handler answers whether the impulse is settled: stored, skipped,
@@ -58,14 +59,6 @@ public:
     // the page holds no edit.
     void periodic() override;
 
-    // --- start-up and reload (traininglightstartup.cpp)
-    void initNewRace();
-    // The rows again from the race's events and stored rows (code 13).
-    void reloadSettings() override;
-    // "BibNumberRow<n>" and "RunRow<n>" into the rows; nothing emitted.
-    void loadRows();
-    // The stop channel's reference plus its upper tolerance; 0: no limit.
-    qint64 longestRunningTime() const;
 
     // --- row operations (traininglightrowops.cpp), over the row count
     void clearRow(int row, bool restoreToTop);
@@ -85,6 +78,8 @@ protected:
     void startUp() override;
     // The run's info text.
     boost::optional<QString> startExtra(const Row &row) const override;
+    CyclicHandlerEx *scheduler() const override;
+    qint64 lapConfirmTime() const override;
     const char *loopFunction() const override;
     QString workerName() const override;
 
@@ -98,8 +93,6 @@ private:
     void stopRow(int row, bool pushed, const EventPtr &impulse);
     // Row 0 takes bib's next run; false with "No race available!".
     bool takeBibIntoRowZero(int bibNumber);
-    void noRaceAvailable();
-    static bool isBibOf(const EventPtr &event, const boost::optional<int> &bib);
     Result eventTimes(const EventPtr &event);
     void emitRowTextsEmpty(int row);
 

@@ -44,6 +44,7 @@ namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
+class CyclicHandlerEx;
 class EventsListModelEx;
 class KeyControl;
 class RunningRace;
@@ -119,6 +120,21 @@ public:
     // No row below it (a higher index) holds an athlete.
     bool isLowestOccupiedRow(int row) const;
 
+    // --- start-up and reload (trainingrowsstartup.cpp)
+    // A new race: the running time stopped, the boards cleared, row 0 given
+    // bib 1 (when it has none) and its next run, the rows stored and the
+    // boards shown the athlete waiting.
+    void initNewRace();
+    // The rows again from the race's events and stored rows (code 13).
+    void reloadSettings();
+    // "BibNumberRow<n>" and "RunRow<n>" into the rows; nothing emitted.
+    void loadRows();
+    // The stop channel's reference plus its upper tolerance; 0: no limit.
+    qint64 longestRunningTime() const;
+    // The board shows the running time of the earliest start on course, or
+    // the athlete waiting in row 0 when nobody runs.
+    virtual void updateDisplayboard() = 0;
+
     // The table, guarded by rowsMutex (recursive).
     std::vector<Row> rows;
     // Taken before rowsMutex by the running-time display.
@@ -146,14 +162,20 @@ protected:
     // Whether the impulse taken from buffer is settled: stored, skipped, or
     // dropped on purpose; an unsettled one stays in the input journal.
     virtual bool handleImpulse(int buffer, const EventPtr &impulse) = 0;
-    // The rows again from the race's events and stored rows (code 13).
-    virtual void reloadSettings() = 0;
     // The time-based part of a pass.
     virtual void periodic() = 0;
     // Every text of a row again.
     virtual void displayRow(int row) = 0;
     // A row's times after a passage; isNew: it goes to the outputs too.
     virtual void refreshRow(int row, bool isNew) = 0;
+    // The scheduler of the running-time event, the lap display's time.
+    virtual CyclicHandlerEx *scheduler() const = 0;
+    virtual qint64 lapConfirmTime() const = 0;
+    // Hooks of the start-up and reload: row 0's times shown at a new race,
+    // row 0 prepared, a cleared row's times shown.
+    virtual void firstRowTimesShown() {}
+    virtual void firstRowPrepared() {}
+    virtual void clearedRowTimesShown(int row) { Q_UNUSED(row) }
     // The Extra text a start of the row is stored with; none by default.
     virtual boost::optional<QString> startExtra(const Row &row) const;
     // The loop's name for the exception log, and the worker's for its messages.
@@ -171,6 +193,9 @@ protected:
     QRecursiveMutex &rowsMutex() const { return m_rowsMutex; }
     // Bib and run of a row as the page shows them.
     static QString numberText(const boost::optional<int> &number);
+    // "No race available!" on the info bar.
+    void noRaceAvailable();
+    static bool isBibOf(const EventPtr &event, const boost::optional<int> &bib);
 
     QList<QMetaObject::Connection> m_connections;
 
