@@ -14,7 +14,7 @@
 #include "models/eventslistmodelex.h"
 #include "printouts/printer.h"
 #include "programs/vintagecarstraining/prgvintagecarstraining.h"
-#include "programs/vintagecarstraining/vintagecarstrainingthread.h"
+#include "programs/vintagecarstraining/vintagecarstrialprintout.h"
 #include "race/runningrace.h"
 
 #include <QDeadlineTimer>
@@ -154,9 +154,9 @@ void TestVintageTrials::alignRightIsExactlyWide()
     QFETCH(QString, text);
     QFETCH(int, trailing);
     QFETCH(QString, aligned);
-    QCOMPARE(VintageCarsTrainingThread::alignRight(text, trailing, 14), aligned);
-    QCOMPARE(VintageCarsTrainingThread::alignLeft(QStringLiteral("Avg dev."), 10), QStringLiteral("Avg dev.  "));
-    QCOMPARE(VintageCarsTrainingThread::alignLeft(QStringLiteral("Difference!"), 10), QStringLiteral("Difference"));
+    QCOMPARE(VintageCarsTrialPrintout::alignRight(text, trailing, 14), aligned);
+    QCOMPARE(VintageCarsTrialPrintout::alignLeft(QStringLiteral("Avg dev."), 10), QStringLiteral("Avg dev.  "));
+    QCOMPARE(VintageCarsTrialPrintout::alignLeft(QStringLiteral("Difference!"), 10), QStringLiteral("Difference"));
 }
 
 void TestVintageTrials::raceWithoutFinishListsNothing()

@@ -43,9 +43,6 @@ public:
     void refreshRow(int row, bool isNew) override;
     // The Extra text of a start: extra's JSON object with "Info" set to info.
     static QString makeInfoExtra(const QString &info, const boost::optional<QString> &extra);
-    // The board shows the running time of the earliest start on course, or
-    // the athlete waiting in row 0 when nobody runs.
-    void updateDisplayboard() override;
 
     // --- the impulses and the periodic part (traininglightimpulses.cpp).
     // Each handler answers whether the impulse is settled: stored, skipped,

@@ -132,8 +132,10 @@ public:
     // The stop channel's reference plus its upper tolerance; 0: no limit.
     qint64 longestRunningTime() const;
     // The board shows the running time of the earliest start on course, or
-    // the athlete waiting in row 0 when nobody runs.
-    virtual void updateDisplayboard() = 0;
+    // the athlete waiting in row 0 when nobody runs (trainingrowsboard.cpp).
+    void updateDisplayboard();
+    // A passage of bib's run on the board (codes 513 and 128).
+    void showPassageOnBoard(int bibNumber, int run, int logicalChannel);
 
     // The table, guarded by rowsMutex (recursive).
     std::vector<Row> rows;

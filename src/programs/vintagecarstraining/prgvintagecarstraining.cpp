@@ -22,7 +22,7 @@ constexpr int WAIT_STEP_MS = 5;
 
 PrgVintageCarsTraining::PrgVintageCarsTraining(RunningRace *race, QObject *parent)
     : TimingProgram(race, parent)
-    , m_trialPrinter(std::make_unique<VintageCarsTrainingThread>(race))
+    , m_trialPrinter(std::make_unique<VintageCarsTrialPrintout>(race))
 {
     if (!race || race->isNewRace() != Vek3Enum::RECALLED_RACE)
         return;

@@ -13,7 +13,7 @@
 
 #include "entities/vtenum.h"
 #include "programs/traininglight/trainingentry.h"
-#include "programs/vintagecarstraining/vintagecarstrainingthread.h"
+#include "programs/vintagecarstraining/vintagecarstrialprintout.h"
 #include "race/timingprogram.h"
 #include "race/tubestep.h"
 
@@ -30,6 +30,7 @@ namespace Vek3 {
 namespace UI {
 
 class RunningRace;
+class VintageCarsTrainingThread;
 
 class PrgVintageCarsTraining : public TimingProgram
 {
@@ -111,7 +112,7 @@ public:
     void setMaxRowVintageCarsTraining(int value);
 
     // The trial printout's operations; they read no rows.
-    VintageCarsTrainingThread &trialPrinter() { return *m_trialPrinter; }
+    VintageCarsTrialPrintout &trialPrinter() { return *m_trialPrinter; }
 
     // --- members the race parameters, the printouts and the worker read
     std::atomic<int> configuration{VTEnum::TRAINING};
@@ -123,6 +124,10 @@ public:
     std::atomic<qint32> confirmTimeStop{1500000};
     std::array<TrainingEntry, ROW_COUNT> onCourse;
     QVector<TubeStep> tubesSequence;
+    // Guards the worker's rows.
+    mutable QRecursiveMutex rowsMutex;
+    // The row-table worker; null until the timing page made it.
+    VintageCarsTrainingThread *worker = nullptr;
 
 signals:
     void runningTimeRefreshed(unsigned slot);
@@ -130,13 +135,23 @@ signals:
     void maxRowVintageCarsTrainingChanged();
     void timeChanged(int index, const QString &text);
     void lapTimeChanged(int index, const QString &text);
+    void bibNumberChanged(int index, const QString &text);
+    void runChanged(int index, const QString &text);
+    void lapDataChanged(int index, const QString &text);
+    void speedDataChanged(int index, const QString &text);
+    void statusChanged(int index, int status);
+    void avgDevChanged(int index, const QString &text);
+    void sumDevChanged(int index, const QString &text);
+    void lapsChanged(int index, const QVariantList &laps);
+    void currentTrialChanged(int index, const QString &text);
+    void currentReferenceTimeChanged(int index, const QString &text);
     void closing();
 
 private:
     void applyDefaults();
     void applyCommonPreset();
 
-    std::unique_ptr<VintageCarsTrainingThread> m_trialPrinter;
+    std::unique_ptr<VintageCarsTrialPrintout> m_trialPrinter;
     // Counts the printAllData jobs still running.
     std::shared_ptr<std::atomic<int>> m_printJobs = std::make_shared<std::atomic<int>>(0);
 };

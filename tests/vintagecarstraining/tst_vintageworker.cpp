@@ -1,0 +1,247 @@
+// The vintage-car worker without its thread, over a sequence of three tubes
+// (two trials): cars started, lapped and finished over the tubes in the
+// table's order, a manual impulse without a car kept as skipped, the rows
+// rolling down once when no next car waits, a car past its longest running
+// time given a did-not-arrive finish, and what a passage shows.
+
+#include "testmain.h"
+
+#include "openrace.h"
+#include "raceevents.h"
+
+#include "entities/event.h"
+#include "entities/vek3enum.h"
+#include "entities/vtenum.h"
+#include "models/eventflagbits.h"
+#include "models/eventslistmodelex.h"
+#include "printouts/printer.h"
+#include "programs/vintagecarstraining/prgvintagecarstraining.h"
+#include "programs/vintagecarstraining/vintagecarstrainingthread.h"
+#include "race/datetime.h"
+#include "race/runningrace.h"
+#include "race/steppedtickclock.h"
+
+#include <QDateTime>
+#include <QSignalSpy>
+#include <QUuid>
+#include <QtTest>
+
+#include <memory>
+
+using namespace Wenlo::Vek3;
+using namespace Wenlo::Vek3::UI;
+using namespace Wenlo::Vek3::UI::EventBits;
+using EventPtr = VintageCarsTrainingThread::EventPtr;
+
+namespace {
+
+constexpr qint64 SECOND = 50000;
+// Tubes 1, 2 and 3 carry channels 2, 4 and 6; the manual input of tube 1 is 3.
+constexpr qint64 TUBE1 = 2;
+constexpr qint64 TUBE2 = 4;
+constexpr qint64 TUBE3 = 6;
+constexpr qint64 MANUAL = 3;
+
+} // namespace
+
+class TestVintageWorker : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { m_shared = std::make_unique<RaceTest::SharedApplication>(); }
+    void cleanupTestCase() { m_shared.reset(); }
+    void init();
+    void cleanup();
+
+    void twoCarsOverTheTubes();
+    void tubeOutsideTheSequenceIsSkipped();
+    void manualImpulseWithoutACarIsKeptSkipped();
+    void rowsRollDownOnceWithoutANextCar();
+    void carPastItsLongestRunningTimeDoesNotArrive();
+
+private:
+    void impulse(qint64 channel, int second, qint64 bib = 0);
+    // "bib/status" of the rows up to the last one in use, "-" for no bib.
+    QString rows() const;
+    // "bib:channel:aux:flags" of every stored event in order; flags without
+    // the owner and confirmed bits.
+    QString stored();
+    PrgVintageCarsTraining &program() { return *m_open->race()->prgVintageCarsTraining; }
+    EventsListModelEx &events() { return *m_open->race()->eventsModel; }
+
+    std::unique_ptr<RaceTest::SharedApplication> m_shared;
+    std::unique_ptr<SteppedTickClock> m_clock;
+    std::unique_ptr<RaceTest::OpenRace> m_open;
+    std::unique_ptr<VintageCarsTrainingThread> m_worker;
+    qint64 m_t0 = 0;
+};
+
+void TestVintageWorker::init()
+{
+    m_clock = std::make_unique<SteppedTickClock>(QDateTime(QDate::currentDate(), QTime(10, 0)));
+    m_t0 = m_clock->now();
+    m_open = std::make_unique<RaceTest::OpenRace>(QStringLiteral("VT_RA"));
+    program().setListTubesSequence({QVariantList{1, 2, 20 * SECOND}, QVariantList{2, 3, 30 * SECOND}});
+    m_worker = std::make_unique<VintageCarsTrainingThread>(&program(), nullptr);
+    program().worker = m_worker.get();
+}
+
+void TestVintageWorker::cleanup()
+{
+    program().worker = nullptr;
+    m_worker.reset();
+    m_open.reset();
+    m_clock.reset();
+}
+
+void TestVintageWorker::impulse(qint64 channel, int second, qint64 bib)
+{
+    m_clock->jumpTo(m_t0 + second * SECOND);
+    auto event = EventPtr::create(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    event->setLogicalChannel(channel);
+    event->setPhysicalChannel(1);
+    event->setBibNumber(bib);
+    event->setTicks(boost::optional<qint64>(m_clock->now()));
+    QVERIFY2(m_worker->handleImpulse(0, event), "the impulse was not settled");
+}
+
+QString TestVintageWorker::rows() const
+{
+    int last = 0;
+    for (int r = 0; r < VintageCarsTrainingThread::ROW_COUNT; ++r) {
+        if (m_worker->row(r).bibNumber)
+            last = r;
+    }
+    QStringList shown;
+    for (int r = 0; r <= last; ++r) {
+        const VintageCarsTrainingThread::Row row = m_worker->row(r);
+        shown << QStringLiteral("%1/%2").arg(row.bibNumber ? QString::number(*row.bibNumber) : QStringLiteral("-"))
+                     .arg(row.status);
+    }
+    return shown.join(QLatin1Char(' '));
+}
+
+QString TestVintageWorker::stored()
+{
+    QStringList all;
+    for (int i = 0; i < events().rowCount(); ++i) {
+        const EventPtr event = events().get(i);
+        all << QStringLiteral("%1:%2:%3:%4")
+                   .arg(event->getBibNumber())
+                   .arg(event->getLogicalChannel())
+                   .arg(event->getAux() ? QString::number(*event->getAux()) : QStringLiteral("-"))
+                   .arg(event->getFlag() & ~(OWNER_FLAG | 0x200000));
+    }
+    return all.join(QLatin1Char(' '));
+}
+
+// Car 1 starts; after its start window the rows roll down and car 2 waits
+// in row 0 and starts; tube 2 laps the older car first, then the younger;
+// tube 3 finishes car 1, whose row shows its trials.
+void TestVintageWorker::twoCarsOverTheTubes()
+{
+    // The trials' reference windows, which the trials list shows.
+    RunningRace::ReferenceData reference;
+    reference.Time = 20 * SECOND;
+    m_open->race()->referenceData.insert(1, reference);
+    QSignalSpy laps(m_worker.get(), &VintageCarsTrainingThread::lapsChanged);
+    QSignalSpy trial(m_worker.get(), &VintageCarsTrainingThread::currentTrialChanged);
+    impulse(TUBE1, 0);
+    QCOMPARE(rows(), QStringLiteral("1/136"));
+    m_clock->jumpTo(m_t0 + 7 * SECOND);
+    m_worker->periodic();
+    QCOMPARE(rows(), QStringLiteral("2/1 1/8"));
+    impulse(TUBE1, 10);
+    QCOMPARE(rows(), QStringLiteral("2/136 1/8"));
+    impulse(TUBE2, 21);
+    impulse(TUBE2, 32);
+    QCOMPARE(rows(), QStringLiteral("2/16 1/16"));
+    impulse(TUBE3, 52);
+    QCOMPARE(rows(), QStringLiteral("2/16 1/96"));
+    QCOMPARE(stored(), QStringLiteral("1:0:-:1 2:0:-:1 1:1:1:2 2:1:1:2 1:65535:2:4"));
+    // Car 1's trials: 21 s for trial 1 (1 s over), 31 s for trial 2 (1 s over).
+    QVariantList shown;
+    for (const QList<QVariant> &signal : qAsConst(laps)) {
+        if (signal.at(0).toInt() == 1)
+            shown = signal.at(1).toList();
+    }
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown.at(0).toMap().value(QStringLiteral("Time")).toString(), QStringLiteral("21.00"));
+    QCOMPARE(shown.at(0).toMap().value(QStringLiteral("ReferenceTime")).toString(), QStringLiteral("20.00"));
+    QCOMPARE(shown.at(1).toMap().value(QStringLiteral("Lap")).toString(), QStringLiteral("2"));
+    QCOMPARE(shown.at(1).toMap().value(QStringLiteral("Time")).toString(), QStringLiteral("31.00"));
+    // Car 2 after its lap is in trial 2.
+    QVERIFY(trial.contains(QVariantList{0, QStringLiteral("2")}));
+}
+
+void TestVintageWorker::tubeOutsideTheSequenceIsSkipped()
+{
+    impulse(TUBE2, 0);
+    impulse(8, 1);
+    QCOMPARE(rows(), QStringLiteral("1/1"));
+    const QStringList kept = stored().split(QLatin1Char(' '));
+    QCOMPARE(kept.size(), 2);
+    QVERIFY2(kept.at(0).endsWith(QStringLiteral(":4:-:32769")) && kept.at(1).endsWith(QStringLiteral(":8:-:32769")),
+             qPrintable(kept.join(QLatin1Char(' '))));
+}
+
+// A manual impulse goes to row 0's car as channel 1; without a car it is
+// kept as skipped and nothing empty goes out.
+void TestVintageWorker::manualImpulseWithoutACarIsKeptSkipped()
+{
+    impulse(MANUAL, 0);
+    {
+        QMutexLocker lock(&program().rowsMutex);
+        m_worker->rows[0].bibNumber = boost::none;
+        m_worker->rows[0].run = boost::none;
+    }
+    QSignalSpy printed(m_open->race()->printer, &Printer::eventPrinted);
+    impulse(MANUAL, 1);
+    const QStringList kept = stored().split(QLatin1Char(' '));
+    QCOMPARE(kept.size(), 2);
+    QCOMPARE(kept.at(0), QStringLiteral("1:1:-:8"));
+    QVERIFY2(kept.at(1).endsWith(QStringLiteral(":3:-:32776")), qPrintable(kept.at(1)));
+    // Only the skipped passage itself is printed, never an empty event.
+    for (const QList<QVariant> &signal : qAsConst(printed)) {
+        const EventPtr event = signal.at(0).value<EventPtr>();
+        QVERIFY(event && (event->getFlag() & SKIPPED_FLAG) && event->getTicks());
+    }
+}
+
+// No car waits for the start: the started car rolls down once and row 0
+// stays empty, however many passes follow.
+void TestVintageWorker::rowsRollDownOnceWithoutANextCar()
+{
+    events().add(RaceTest::makeEvent(*m_open->race(), 2, Vek3Enum::QMAX_RUN_NUMBER, Vek3Enum::QSTART, 1,
+                                     START_BIT_FLAG));
+    impulse(TUBE1, 0);
+    m_clock->jumpTo(m_t0 + 7 * SECOND);
+    for (int pass = 0; pass < 5; ++pass)
+        m_worker->periodic();
+    QCOMPARE(rows(), QStringLiteral("-/3 1/8"));
+}
+
+void TestVintageWorker::carPastItsLongestRunningTimeDoesNotArrive()
+{
+    RunningRace::ReferenceData window;
+    window.Time = 500 * SECOND;
+    window.UpperGap = 100;
+    m_open->race()->referenceData.insert(Vek3Enum::QSTOP, window);
+    m_worker->maxRunningTime = m_worker->longestRunningTime();
+    QCOMPARE(m_worker->maxRunningTime.load(), qint64(30000000));
+    impulse(TUBE1, 0);
+    m_clock->jumpTo(m_t0 + 599 * SECOND);
+    m_worker->periodic();
+    QVERIFY(stored().endsWith(QStringLiteral("1:0:-:1")));
+    m_clock->jumpTo(m_t0 + 650 * SECOND);
+    m_worker->periodic();
+    const EventPtr dnf = events().get(events().rowCount() - 1);
+    QCOMPARE(dnf->getLogicalChannel(), qint64(Vek3Enum::QSTOP));
+    QVERIFY(dnf->getFlag() & NA_FLAG);
+    QCOMPARE(*dnf->getTicks(), m_t0 + 600 * SECOND);
+}
+
+template struct DravoTest::Registration<TestVintageWorker>;
+
+#include "tst_vintageworker.moc"
