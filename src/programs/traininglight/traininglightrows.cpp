@@ -27,22 +27,6 @@ void logFailure(const std::exception &e, const char *function)
 
 } // namespace
 
-bool PrgTrainingLight::canMove(int row)
-{
-    return worker && worker->canMoveRow(row);
-}
-
-void PrgTrainingLight::move(int fromRow, int toRow)
-{
-    if (!worker)
-        return;
-    try {
-        worker->moveRow(fromRow, toRow);
-    } catch (const std::exception &e) {
-        logFailure(e, "Wenlo::Vek3::UI::PrgTrainingLight::move");
-    }
-}
-
 QString PrgTrainingLight::getInfo(int bibNumber, int run)
 {
     EventsListModelEx *events = m_race ? m_race->eventsModel : nullptr;

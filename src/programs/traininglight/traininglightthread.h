@@ -64,8 +64,6 @@ public:
     // Row 0 takes the next athlete; false, and row 0 unchanged, without one.
     bool prepareNextStart();
 
-    // The event the program hands to the locked-line handler.
-    EventPtr lockedLineEvent;
 
 signals:
     void infoChanged(int index, const QString &text);

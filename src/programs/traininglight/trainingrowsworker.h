@@ -143,6 +143,8 @@ public:
     QRecursiveMutex runningTimeMutex;
     // The longest running time in ticks; 0: no limit.
     std::atomic<qint64> maxRunningTime{0};
+    // The event the program hands to the locked-line handler.
+    EventPtr lockedLineEvent;
 
 signals:
     void bibNumberChanged(int index, const QString &text);
