@@ -1,7 +1,8 @@
 // The vintage-cars trials of 60 cars x 3 runs x 10 trials: the memo page's
-// getAllTrialsList and the trial printout of every run (printAllData on the
-// pool), each beside one full scan of the events list and one calcEventTimes
-// of a finish, in the same run.
+// getAllTrialsList, the trial printout of every run (printAllData on the
+// pool) and the worker's refreshRow of a finish, each beside one full scan of
+// the events list and one calcEventTimes of a finish, in the same run; then
+// tube impulses per second through the worker's assignment into 60 rows.
 //
 // Run: build/bench/bench_vintage_trials
 
@@ -17,8 +18,10 @@
 #include "models/eventslistmodelex.h"
 #include "models/result.h"
 #include "programs/vintagecarstraining/prgvintagecarstraining.h"
+#include "programs/vintagecarstraining/vintagecarstrainingthread.h"
 #include "race/runningrace.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QUuid>
 
@@ -127,5 +130,47 @@ int main(int argc, char **argv)
                 list / times);
     std::printf("%-34s %12.1f  = %.0f scans, %.0f calcEventTimes\n", "printAllData of every run", print,
                 print / scan, print / times);
+
+    // refreshRow of car 60's last finish, printed as a new passage would not
+    // be: only the row's texts and trials.
+    {
+        VintageCarsTrainingThread worker(&program, nullptr);
+        worker.rows[59].bibNumber = CARS;
+        worker.rows[59].run = RUNS;
+        worker.rows[59].status = 96;
+        worker.rows[59].startEvent = finish;
+        worker.rows[59].lastEvent = finish;
+        const double refresh = BenchTiming::msPerCall(50, [&] { worker.refreshRow(59, false); });
+        std::printf("%-34s %12.3f  = %.1f calcEventTimes\n", "refreshRow of a finish", refresh, refresh / times);
+    }
+
+    // Tube impulses into the rows: 60 cars started, then each over two tubes
+    // (a lap and the finish), assigned over the sequence and stored.
+    {
+        RaceTest::OpenRace tubes(QStringLiteral("VT_RA"));
+        PrgVintageCarsTraining &timed = *tubes.race()->prgVintageCarsTraining;
+        timed.setListTubesSequence({QVariantList{1, 2, 20 * SECOND}, QVariantList{2, 3, 30 * SECOND}});
+        VintageCarsTrainingThread worker(&timed, nullptr);
+        qint64 at = T0;
+        int stored = 0;
+        const auto impulse = [&](qint64 channel) {
+            auto event = EventPtr::create(QUuid::createUuid().toString(QUuid::WithoutBraces));
+            event->setLogicalChannel(channel);
+            event->setPhysicalChannel(1);
+            event->setTicks(boost::optional<qint64>(at += SECOND / 10));
+            stored += worker.handleImpulse(0, event) ? 1 : 0;
+        };
+        QElapsedTimer timer;
+        timer.start();
+        // Each start pushes the cars before it one row down.
+        for (int car = 0; car < CARS; ++car)
+            impulse(2);
+        for (const qint64 tube : {4, 6})
+            for (int car = 0; car < CARS; ++car)
+                impulse(tube);
+        const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        std::printf("\n%d tube impulses into 60 rows: %.0f per second (%.3f ms each, %.1f calcEventTimes)\n",
+                    stored, stored / seconds, 1000.0 * seconds / stored, 1000.0 * seconds / stored / times);
+    }
     return 0;
 }

@@ -1,7 +1,8 @@
 // The vintage-car pages, keys only: the main menu's program entry opens the
 // program's menu, S its settings (no "Show info" row), the tubes-sequence page
 // adds and edits a trial that the race stores, and the trials page lists the
-// finished runs and prints the one chosen.
+// finished runs and prints the one chosen; Timing shows the sixty rows and
+// sets the worker going.
 #include "openrace.h"
 #include "printerfixture.h"
 #include "raceevents.h"
@@ -13,6 +14,7 @@
 #include "models/eventslistmodelex.h"
 #include "printouts/printer.h"
 #include "programs/vintagecarstraining/prgvintagecarstraining.h"
+#include "programs/vintagecarstraining/vintagecarstrainingthread.h"
 #include "race/runningrace.h"
 #include "testmain.h"
 
@@ -110,6 +112,20 @@ void TestVintagePages::menuSettingsTubesAndTrialsByKeys()
     QVERIFY(recorder.pieces().contains(PrintoutsTest::goldenLine(QStringLiteral("N.8 \r\n"), false)));
     window.press(Qt::Key_Escape);
     QVERIFY(window.waitForPage("menuVintageCarsTraining"));
+
+    // Timing: the page makes the worker and sets it going; the row with the
+    // focus follows the keys; leaving pauses the worker.
+    window.press(Qt::Key_F1);
+    QVERIFY(window.waitForPage("prgVintageCarsTraining"));
+    QTRY_VERIFY(program.worker);
+    QTRY_VERIFY(!program.worker->isPaused());
+    QTRY_COMPARE(window.focusName(), QStringLiteral("vintageCarsRow0"));
+    window.press(Qt::Key_Down);
+    QTRY_COMPARE(window.focusName(), QStringLiteral("vintageCarsRow1"));
+    window.grab(QStringLiteral("vintagecars_timing"));
+    window.press(Qt::Key_Escape);
+    QVERIFY(window.waitForPage("menuVintageCarsTraining"));
+    QTRY_VERIFY(program.worker->isPaused());
     QVERIFY2(window.boxes().qmlWarningText().isEmpty(), qPrintable(window.boxes().qmlWarningText()));
 }
 

@@ -15,6 +15,7 @@
 #include "models/eventflagbits.h"
 #include "models/eventslistmodelex.h"
 #include "printouts/printer.h"
+#include "boards/runningdisplayboard.h"
 #include "programs/vintagecarstraining/prgvintagecarstraining.h"
 #include "programs/vintagecarstraining/vintagecarstrainingthread.h"
 #include "race/datetime.h"
@@ -59,6 +60,9 @@ private slots:
     void manualImpulseWithoutACarIsKeptSkipped();
     void rowsRollDownOnceWithoutANextCar();
     void carPastItsLongestRunningTimeDoesNotArrive();
+    void newRaceWaitsWithBibOneInRowZero();
+    void startedCarShowsTrialOne();
+    void lapOffTheLowestRowPutsNoPassageOnTheBoard();
 
 private:
     void impulse(qint64 channel, int second, qint64 bib = 0);
@@ -240,6 +244,57 @@ void TestVintageWorker::carPastItsLongestRunningTimeDoesNotArrive()
     QCOMPARE(dnf->getLogicalChannel(), qint64(Vek3Enum::QSTOP));
     QVERIFY(dnf->getFlag() & NA_FLAG);
     QCOMPARE(*dnf->getTicks(), m_t0 + 600 * SECOND);
+}
+
+// A new race: row 0 holds bib 1 in run 1, stored as the rows and as the
+// current bib.
+void TestVintageWorker::newRaceWaitsWithBibOneInRowZero()
+{
+    QSignalSpy trial(m_worker.get(), &VintageCarsTrainingThread::currentTrialChanged);
+    m_worker->initNewRace();
+    QCOMPARE(rows(), QStringLiteral("1/1"));
+    RunningRace &race = *m_open->race();
+    const QVariant id = race.getIdRace();
+    QCOMPARE(race.loadUIntValue(id, QStringLiteral("BibNumberRow0"), 9), 1u);
+    QCOMPARE(race.loadUIntValue(id, QStringLiteral("RunRow0"), 9), 1u);
+    QCOMPARE(race.loadUIntValue(id, QStringLiteral("BibNumberRow59"), 9), 0u);
+    QCOMPARE(race.loadUIntValue(id, QStringLiteral("CurrentBibNumber"), 9), 1u);
+    QVERIFY(trial.contains(QVariantList{0, QStringLiteral("1")}));
+}
+
+// A car only started: one trial entry, trial 1 with its reference time from
+// the tube sequence; lap data and deviations empty.
+void TestVintageWorker::startedCarShowsTrialOne()
+{
+    QSignalSpy laps(m_worker.get(), &VintageCarsTrainingThread::lapsChanged);
+    QSignalSpy deviation(m_worker.get(), &VintageCarsTrainingThread::avgDevChanged);
+    impulse(TUBE1, 0);
+    m_worker->refreshRow(0, false);
+    QVERIFY(!laps.isEmpty());
+    const QVariantList shown = laps.last().at(1).toList();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.at(0).toMap().value(QStringLiteral("Lap")).toString(), QStringLiteral("1"));
+    QCOMPARE(shown.at(0).toMap().value(QStringLiteral("ReferenceTime")).toString(), QStringLiteral("20.00"));
+    QVERIFY(shown.at(0).toMap().value(QStringLiteral("Time")).toString().isEmpty());
+    QCOMPARE(deviation.last().at(1).toString(), QString());
+}
+
+// The older car laps while a younger one runs below it: printed and sent,
+// but no passage (code 128) on the board.
+void TestVintageWorker::lapOffTheLowestRowPutsNoPassageOnTheBoard()
+{
+    impulse(TUBE1, 0);
+    m_clock->jumpTo(m_t0 + 7 * SECOND);
+    m_worker->periodic();
+    impulse(TUBE1, 10);
+    // Car 2 (row 0) laps first: it is not the lowest row.
+    QSignalSpy commands(m_open->race()->displayboard.load(), &RunningDisplayboard::commandPut);
+    QSignalSpy printed(m_open->race()->printer, &Printer::eventPrinted);
+    impulse(TUBE2, 25, 2);
+    QCOMPARE(rows(), QStringLiteral("2/16 1/8"));
+    QVERIFY(!printed.isEmpty());
+    for (const QList<QVariant> &command : qAsConst(commands))
+        QVERIFY2(command.at(1).toInt() != 128, "a passage went to the board");
 }
 
 template struct DravoTest::Registration<TestVintageWorker>;

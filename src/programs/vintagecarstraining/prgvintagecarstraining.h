@@ -12,9 +12,8 @@
 // model and prints; the running-time refresh runs on a cyclic task thread.
 
 #include "entities/vtenum.h"
-#include "programs/traininglight/trainingentry.h"
 #include "programs/vintagecarstraining/vintagecarstrialprintout.h"
-#include "race/timingprogram.h"
+#include "programs/traininglight/prgtrainingrows.h"
 #include "race/tubestep.h"
 
 #include <QMutex>
@@ -32,7 +31,7 @@ namespace UI {
 class RunningRace;
 class VintageCarsTrainingThread;
 
-class PrgVintageCarsTraining : public TimingProgram
+class PrgVintageCarsTraining : public PrgTrainingRows
 {
     Q_OBJECT
     Q_PROPERTY(bool isPrintAllNetTimesAtStop READ getIsPrintAllNetTimesAtStop WRITE setIsPrintAllNetTimesAtStop)
@@ -61,17 +60,18 @@ public:
     // configurations, the accuracy, rounding and main lines.
     void printHeader(bool printName) override;
     void saveCurrentValues() override {}
+    // The worker stopped (its rows stored first), the printouts waited for.
     void closeThreads() override;
+    QString timingPageUrl() const override;
     QString menuPageUrl() const override;
 
-    boost::optional<qint64> runningTimeOrigin() const override { return runningTimeOriginOf(onCourse); }
     std::function<void(unsigned)> runningTimeRefresh() override
     {
         return [this](unsigned slot) { showRunningTimeVintageCarsTraining(slot); };
     }
-    // The rows' running times (the running-time cyclic event); the rows come
-    // with the worker's loop, so only the refresh is announced today.
-    void showRunningTimeVintageCarsTraining(unsigned slot) { emit runningTimeRefreshed(slot); }
+    // The rows' running times and the times since their last passage (the
+    // running-time cyclic event).
+    void showRunningTimeVintageCarsTraining(unsigned slot);
     // Penalties are part of every vintage-car ranking.
     bool showsPenaltyInRanking(int run) const override
     {
@@ -122,18 +122,13 @@ public:
     std::atomic<qint32> confirmTimeStart{300000};
     std::atomic<qint32> confirmTimeLap{150000};
     std::atomic<qint32> confirmTimeStop{1500000};
-    std::array<TrainingEntry, ROW_COUNT> onCourse;
     QVector<TubeStep> tubesSequence;
-    // Guards the worker's rows.
-    mutable QRecursiveMutex rowsMutex;
-    // The row-table worker; null until the timing page made it.
+    // Made by the first init, null again after closeThreads.
     VintageCarsTrainingThread *worker = nullptr;
 
 signals:
-    void runningTimeRefreshed(unsigned slot);
     void currentUIStatusChanged();
     void maxRowVintageCarsTrainingChanged();
-    void timeChanged(int index, const QString &text);
     void lapTimeChanged(int index, const QString &text);
     void bibNumberChanged(int index, const QString &text);
     void runChanged(int index, const QString &text);
@@ -145,7 +140,11 @@ signals:
     void lapsChanged(int index, const QVariantList &laps);
     void currentTrialChanged(int index, const QString &text);
     void currentReferenceTimeChanged(int index, const QString &text);
-    void closing();
+
+protected:
+    TrainingRowsWorker *makeWorker(QObject *page) override;
+    TrainingRowsWorker *rowsWorker() const override;
+    void stopWorker() override;
 
 private:
     void applyDefaults();
