@@ -6,9 +6,12 @@
 
 #include "testmain.h"
 
+#include "answeringbox.h"
 #include "openrace.h"
 #include "raceevents.h"
 
+#include "app/application.h"
+#include "app/msgbox.h"
 #include "entities/event.h"
 #include "entities/vek3enum.h"
 #include "entities/vtenum.h"
@@ -63,6 +66,7 @@ private slots:
     void newRaceWaitsWithBibOneInRowZero();
     void startedCarShowsTrialOne();
     void lapOffTheLowestRowPutsNoPassageOnTheBoard();
+    void declarations();
 
 private:
     void impulse(qint64 channel, int second, qint64 bib = 0);
@@ -295,6 +299,34 @@ void TestVintageWorker::lapOffTheLowestRowPutsNoPassageOnTheBoard()
     QVERIFY(!printed.isEmpty());
     for (const QList<QVariant> &command : qAsConst(commands))
         QVERIFY2(command.at(1).toInt() != 128, "a passage went to the board");
+}
+
+// DNS of the waiting car after a yes (refused while it runs), DSQ only of a
+// finished run after a yes.
+void TestVintageWorker::declarations()
+{
+    RaceTest::AnsweringBox box;
+    box.answer = [](const QString &) { return int(Qt::Key_F2); };
+    m_open->app().messageBox().setMessageBox(&box);
+    m_worker->doDeclareDNS();
+    QCOMPARE(box.questions.size(), 1);
+    QVERIFY(box.questions.at(0).startsWith(QStringLiteral("Declare 1 DNS\n")));
+    QCOMPARE(stored(), QStringLiteral("1:0:-:129"));
+    QVERIFY(m_worker->row(0).bibNumber != 1);
+
+    impulse(TUBE1, 0);
+    m_worker->doDeclareDNS();
+    QCOMPARE(box.questions.size(), 1);
+
+    const int car = *m_worker->row(0).bibNumber;
+    m_worker->doDeclareDSQ(0, 0, 0);
+    QCOMPARE(box.questions.size(), 1);
+    impulse(TUBE2, 21);
+    impulse(TUBE3, 52);
+    m_worker->doDeclareDSQ(-1, car, 1);
+    QVERIFY(box.questions.last().startsWith(QStringLiteral("Declare %1 DSQ\n").arg(car)));
+    QVERIFY(events().get(events().rowCount() - 1)->getFlag() & SQ_FLAG);
+    m_open->app().messageBox().setMessageBox(nullptr);
 }
 
 template struct DravoTest::Registration<TestVintageWorker>;

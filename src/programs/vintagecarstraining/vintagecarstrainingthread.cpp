@@ -4,6 +4,8 @@
 #include "programs/vintagecarstraining/vintagecarstrainingthread.h"
 
 #include "app/application.h"
+#include "app/msgbox.h"
+#include "app/utils.h"
 #include "devices/sema.h"
 #include "entities/vek3enum.h"
 #include "entities/vtenum.h"
@@ -42,6 +44,8 @@ constexpr int MAY_LEAVE = 355;
 constexpr qint64 DNF_FLAGS = STOP_BIT_FLAG | NA_FLAG;
 constexpr uint DNF_LINE = 3;
 constexpr char DNF_REASON = 'A';
+constexpr int MESSAGE_MS = 1500;
+const char *const NOTICE_COLOUR = "#d29730";
 
 bool isBib(const boost::optional<int> &bib, qint64 number)
 {
@@ -488,6 +492,60 @@ void VintageCarsTrainingThread::doDeclareDNF(int index)
         setRowStatus(0, VTEnum::STATUS_TO_CLEAR);
         loadNextAthlete();
     }
+}
+
+void VintageCarsTrainingThread::doDeclareDNS()
+{
+    RunningRace *open = race();
+    EventsListModelEx *events = eventsModel();
+    Application *app = applicationPointer.data();
+    if (!open || !events || !app)
+        return;
+    const Row top = row(0);
+    if (top.startEvent) {
+        Utils::showInfoMessage(tr("Athlete is running"), MESSAGE_MS, QLatin1String(NOTICE_COLOUR));
+        return;
+    }
+    if (!top.bibNumber || !top.run)
+        return;
+    if (!app->messageBox().sure(tr("Declare %1 DNS").arg(*top.bibNumber)))
+        return;
+    qint64 now = 0;
+    DateTime::currentTicks(now);
+    const EventPtr dns = events->storeBasic(QVariant(), *top.bibNumber, *top.run, Vek3Enum::QSTART,
+                                            Vek3Enum::QNO_PHYSICAL_CHANNEL, now, NP_FLAG | START_BIT_FLAG);
+    if (!dns)
+        return;
+    if (open->serial)
+        open->serial->serialOutEvent(true, true, dns, 'P', 0);
+    if (open->printer)
+        open->printer->printEvent(dns, 2u, 1);
+    loadNextAthlete();
+}
+
+void VintageCarsTrainingThread::doDeclareDSQ(int index, int bibNumber, int run)
+{
+    EventsListModelEx *events = eventsModel();
+    Application *app = applicationPointer.data();
+    if (!events || !app)
+        return;
+    if (index != -1) {
+        const Row car = row(index);
+        if (!isValidRow(index) || !car.bibNumber || !car.run)
+            return;
+        bibNumber = *car.bibNumber;
+        run = *car.run;
+    }
+    if (!events->existStart(bibNumber, run)) {
+        Utils::showInfoMessage(tr("Athlete is not started"), MESSAGE_MS, QLatin1String(NOTICE_COLOUR));
+        return;
+    }
+    if (!events->existStop(bibNumber, run)) {
+        Utils::showInfoMessage(tr("Athlete is not arrived"), MESSAGE_MS, QLatin1String(NOTICE_COLOUR));
+        return;
+    }
+    if (app->messageBox().sure(tr("Declare %1 DSQ").arg(bibNumber)))
+        events->setQualifiedDisqualified(uint(bibNumber), uint(run));
 }
 
 } // namespace UI

@@ -57,6 +57,13 @@ public:
     // The DNF of a car on course; the row leaves the table (row 0 waits for
     // its next car).
     void doDeclareDNF(int row);
+    // The car in row 0 did not start: after the operator's yes, a start
+    // marked NP at the current time, sent and printed; row 0 takes the next
+    // car. Refused with a message while the car runs.
+    void doDeclareDNS();
+    // The disqualification of a finished run switched, after the operator's
+    // yes: of the row's car, or of bibNumber and run for row -1.
+    void doDeclareDSQ(int row, int bibNumber, int run);
 
     // --- the row display (vintagecarsrowdisplay.cpp)
     // Every text of a row; a row waiting to be cleared is settled.
