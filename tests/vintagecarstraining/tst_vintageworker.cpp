@@ -67,6 +67,8 @@ private slots:
     void startedCarShowsTrialOne();
     void lapOffTheLowestRowPutsNoPassageOnTheBoard();
     void declarations();
+    void reloadRebuildsTheRows_data();
+    void reloadRebuildsTheRows();
 
 private:
     void impulse(qint64 channel, int second, qint64 bib = 0);
@@ -327,6 +329,52 @@ void TestVintageWorker::declarations()
     QVERIFY(box.questions.last().startsWith(QStringLiteral("Declare %1 DSQ\n").arg(car)));
     QVERIFY(events().get(events().rowCount() - 1)->getFlag() & SQ_FLAG);
     m_open->app().messageBox().setMessageBox(nullptr);
+}
+
+// The rows rebuilt from the stored rows and the race's events. Events are
+// "bib:channel:seconds ago[:flags]"; stored rows "row:bib:run".
+void TestVintageWorker::reloadRebuildsTheRows_data()
+{
+    QTest::addColumn<QStringList>("seeded");
+    QTest::addColumn<QStringList>("storedRows");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("no events: bib 1 waits") << QStringList() << QStringList() << "1/1";
+    QTest::newRow("two cars running, one stored: the other takes the first free row")
+        << QStringList{"4:0:60", "5:0:30"} << QStringList{"1:4:1"} << "5/8 4/8";
+    QTest::newRow("a lap 2 s old is shown, one 4 s old runs")
+        << QStringList{"4:0:60", "4:1:2", "5:0:50", "5:1:4"} << QStringList{"0:5:1", "1:4:1"} << "5/8 4/16";
+    QTest::newRow("did not arrive; finished") << QStringList{"4:0:60", "4:65535:10:NA", "5:0:50", "5:65535:5"}
+                                              << QStringList{"0:5:1", "1:4:1"} << "5/96 4/256";
+    QTest::newRow("a stored bib with run 0 is no car") << QStringList{"4:0:60"} << QStringList{"3:12:0"} << "4/8";
+}
+
+void TestVintageWorker::reloadRebuildsTheRows()
+{
+    QFETCH(QStringList, seeded);
+    QFETCH(QStringList, storedRows);
+    QFETCH(QString, expected);
+    RunningRace &race = *m_open->race();
+    m_clock->jumpTo(m_t0 + 100 * SECOND);
+    for (const QString &text : seeded) {
+        const QStringList part = text.split(QLatin1Char(':'));
+        const qint64 channel = part.at(1).toLongLong();
+        qint64 flags = channel == 0 ? START_BIT_FLAG : (channel == Vek3Enum::QSTOP ? STOP_BIT_FLAG : LAP_BIT_FLAG);
+        if (part.value(3) == QLatin1String("NA"))
+            flags |= NA_FLAG;
+        QVERIFY(events().add(RaceTest::makeEvent(race, part.at(0).toLongLong(), 1, channel,
+                                                 m_clock->now() - part.at(2).toLongLong() * SECOND, flags)));
+    }
+    for (int r = 0; r < VintageCarsTrainingThread::ROW_COUNT; ++r) {
+        race.saveValue(QStringLiteral("BibNumberRow%1").arg(r), QStringLiteral("0"));
+        race.saveValue(QStringLiteral("RunRow%1").arg(r), QStringLiteral("0"));
+    }
+    for (const QString &text : storedRows) {
+        const QStringList part = text.split(QLatin1Char(':'));
+        race.saveValue(QStringLiteral("BibNumberRow") + part.at(0), part.at(1));
+        race.saveValue(QStringLiteral("RunRow") + part.at(0), part.at(2));
+    }
+    m_worker->reloadSettings();
+    QCOMPARE(rows(), expected);
 }
 
 template struct DravoTest::Registration<TestVintageWorker>;
