@@ -67,6 +67,8 @@ private slots:
     void startedCarShowsTrialOne();
     void lapOffTheLowestRowPutsNoPassageOnTheBoard();
     void declarations();
+    void trialsAfterTwoLaps_data();
+    void trialsAfterTwoLaps();
     void reloadRebuildsTheRows_data();
     void reloadRebuildsTheRows();
 
@@ -329,6 +331,39 @@ void TestVintageWorker::declarations()
     QVERIFY(box.questions.last().startsWith(QStringLiteral("Declare %1 DSQ\n").arg(car)));
     QVERIFY(events().get(events().rowCount() - 1)->getFlag() & SQ_FLAG);
     m_open->app().messageBox().setMessageBox(nullptr);
+}
+
+// Three trials, a car past two of them: both trials with their times, then
+// the pending third with only its reference; a split reference shows the
+// time since the start.
+void TestVintageWorker::trialsAfterTwoLaps_data()
+{
+    QTest::addColumn<int>("referenceType");
+    QTest::addColumn<QString>("secondTime");
+    QTest::newRow("lap references: the trial alone") << int(Vek3Enum::TEMPO_DI_RIFERIMENTO_LAP) << "31.00";
+    QTest::newRow("split references: since the start") << int(Vek3Enum::TEMPO_DI_RIFERIMENTO_SPLIT) << "52.00";
+}
+
+void TestVintageWorker::trialsAfterTwoLaps()
+{
+    QFETCH(int, referenceType);
+    QFETCH(QString, secondTime);
+    program().setListTubesSequence(
+        {QVariantList{1, 2, 20 * SECOND}, QVariantList{2, 3, 30 * SECOND}, QVariantList{3, 4, 40 * SECOND}});
+    m_open->race()->setReferenceTimeType(Vek3Enum::ReferenceTimeType(referenceType));
+    QSignalSpy laps(m_worker.get(), &VintageCarsTrainingThread::lapsChanged);
+    impulse(TUBE1, 0);
+    impulse(TUBE2, 21);
+    impulse(TUBE3, 52);
+    const QVariantList shown = laps.last().at(1).toList();
+    QCOMPARE(shown.size(), 3);
+    QCOMPARE(shown.at(0).toMap().value(QStringLiteral("Time")).toString(), QStringLiteral("21.00"));
+    QCOMPARE(shown.at(1).toMap().value(QStringLiteral("Time")).toString(), secondTime);
+    const QVariantMap pending = shown.at(2).toMap();
+    QCOMPARE(pending.value(QStringLiteral("Lap")).toString(), QStringLiteral("3"));
+    QCOMPARE(pending.value(QStringLiteral("ReferenceTime")).toString(), QStringLiteral("40.00"));
+    QVERIFY(pending.value(QStringLiteral("Time")).toString().isEmpty());
+    m_open->race()->setReferenceTimeType(Vek3Enum::TEMPO_DI_RIFERIMENTO_LAP);
 }
 
 // The rows rebuilt from the stored rows and the race's events. Events are
