@@ -99,49 +99,54 @@ int main(int argc, char **argv)
     const BenchHome home;
     QGuiApplication application(argc, argv);
 
-    RaceTest::OpenRace open(QStringLiteral("VT_TR"));
-    RunningRace &race = *open.race();
-    PrgVintageCarsTraining &program = *race.prgVintageCarsTraining;
-    EventsListModelEx &events = *race.eventsModel;
-    const EventPtr finish = seed(race);
-
-    int scanned = 0;
-    const double scan = BenchTiming::msPerCall(20, [&] { scanned = fullScan(events); });
-    const double times = BenchTiming::msPerCall(200, [&] {
-        Result result;
-        events.calcEventTimes(QVariant(), 0, 0, 0, finish, true, result, nullptr, boost::none, 0, true, true);
-    });
-    int runs = 0;
-    const double list = BenchTiming::msPerCall(3, [&] { runs = program.getAllTrialsList().size(); });
-    QVariantList picked;
-    for (int run = 1; run <= RUNS; ++run)
-        for (int car = 1; car <= CARS; ++car)
-            picked << QVariantMap{{QStringLiteral("BibNumber"), car}, {QStringLiteral("Run"), run}};
-    const double print = BenchTiming::msPerCall(2, [&] {
-        program.printAllData(picked);
-        program.waitForPrintouts();
-    });
-
-    std::printf("%d cars x %d runs x %d trials: %d events, %d finished runs listed (ms per call)\n", CARS, RUNS,
-                TRIALS, scanned, runs);
-    std::printf("%-34s %12.3f\n", "one full scan of the events", scan);
-    std::printf("%-34s %12.3f\n", "one calcEventTimes of a finish", times);
-    std::printf("%-34s %12.1f  = %.0f scans, %.0f calcEventTimes\n", "getAllTrialsList", list, list / scan,
-                list / times);
-    std::printf("%-34s %12.1f  = %.0f scans, %.0f calcEventTimes\n", "printAllData of every run", print,
-                print / scan, print / times);
-
-    // refreshRow of car 60's last finish, printed as a new passage would not
-    // be: only the row's texts and trials.
+    // One calcEventTimes, the baseline of every figure.
+    double times = 0.0;
+    // Races are opened one after the other, never two at once.
     {
-        VintageCarsTrainingThread worker(&program, nullptr);
-        worker.rows[59].bibNumber = CARS;
-        worker.rows[59].run = RUNS;
-        worker.rows[59].status = 96;
-        worker.rows[59].startEvent = finish;
-        worker.rows[59].lastEvent = finish;
-        const double refresh = BenchTiming::msPerCall(50, [&] { worker.refreshRow(59, false); });
-        std::printf("%-34s %12.3f  = %.1f calcEventTimes\n", "refreshRow of a finish", refresh, refresh / times);
+        RaceTest::OpenRace open(QStringLiteral("VT_TR"));
+        RunningRace &race = *open.race();
+        PrgVintageCarsTraining &program = *race.prgVintageCarsTraining;
+        EventsListModelEx &events = *race.eventsModel;
+        const EventPtr finish = seed(race);
+
+        int scanned = 0;
+        const double scan = BenchTiming::msPerCall(20, [&] { scanned = fullScan(events); });
+        times = BenchTiming::msPerCall(200, [&] {
+            Result result;
+            events.calcEventTimes(QVariant(), 0, 0, 0, finish, true, result, nullptr, boost::none, 0, true, true);
+        });
+        int runs = 0;
+        const double list = BenchTiming::msPerCall(3, [&] { runs = program.getAllTrialsList().size(); });
+        QVariantList picked;
+        for (int run = 1; run <= RUNS; ++run)
+            for (int car = 1; car <= CARS; ++car)
+                picked << QVariantMap{{QStringLiteral("BibNumber"), car}, {QStringLiteral("Run"), run}};
+        const double print = BenchTiming::msPerCall(2, [&] {
+            program.printAllData(picked);
+            program.waitForPrintouts();
+        });
+
+        std::printf("%d cars x %d runs x %d trials: %d events, %d finished runs listed (ms per call)\n", CARS, RUNS,
+                    TRIALS, scanned, runs);
+        std::printf("%-34s %12.3f\n", "one full scan of the events", scan);
+        std::printf("%-34s %12.3f\n", "one calcEventTimes of a finish", times);
+        std::printf("%-34s %12.1f  = %.0f scans, %.0f calcEventTimes\n", "getAllTrialsList", list, list / scan,
+                    list / times);
+        std::printf("%-34s %12.1f  = %.0f scans, %.0f calcEventTimes\n", "printAllData of every run", print,
+                    print / scan, print / times);
+
+        // refreshRow of car 60's last finish, not as a new passage: only the
+        // row's texts and trials.
+        {
+            VintageCarsTrainingThread worker(&program, nullptr);
+            worker.rows[59].bibNumber = CARS;
+            worker.rows[59].run = RUNS;
+            worker.rows[59].status = 96;
+            worker.rows[59].startEvent = finish;
+            worker.rows[59].lastEvent = finish;
+            const double refresh = BenchTiming::msPerCall(50, [&] { worker.refreshRow(59, false); });
+            std::printf("%-34s %12.3f  = %.1f calcEventTimes\n", "refreshRow of a finish", refresh, refresh / times);
+        }
     }
 
     // Tube impulses into the rows: 60 cars started, then each over two tubes
