@@ -25,6 +25,7 @@
 #include "programs/traininglight/prgtraininglight.h"
 #include "programs/traininglight/traininglightthread.h"
 #include "programs/vintagecarstraining/prgvintagecarstraining.h"
+#include "programs/vintagecarstraining/vintagecarstrainingthread.h"
 #include "race/cyclichandler.h"
 #include "race/runningrace.h"
 #include "race/steppedtickclock.h"
@@ -109,6 +110,8 @@ private:
     // The training rows' worker, never started.
     std::unique_ptr<TrainingLightThread> m_trainingRows;
     std::unique_ptr<PrgVintageCarsTraining> m_vintageCarsTraining;
+    // The vintage cars' rows, never started.
+    std::unique_ptr<VintageCarsTrainingThread> m_vintageRows;
     std::unique_ptr<EventsListModelEx> m_events;
     int m_rowIndex = 0;
 };
@@ -157,6 +160,9 @@ void TestRunningTime::cleanup()
         m_trainingLight->worker = nullptr;
     m_trainingRows.reset();
     m_trainingLight.reset();
+    if (m_vintageCarsTraining)
+        m_vintageCarsTraining->worker = nullptr;
+    m_vintageRows.reset();
     m_vintageCarsTraining.reset();
     Biz::EventsBiz().clear();
 }
@@ -226,7 +232,10 @@ void TestRunningTime::placeOnCourse(const QString &program)
         race().prgTrainingLight = m_trainingLight.get();
     } else if (program == QLatin1String("VT")) {
         m_vintageCarsTraining = std::make_unique<PrgVintageCarsTraining>(&race());
-        m_vintageCarsTraining->onCourse[59] = {true, 0x08, passage(S)};
+        m_vintageRows = std::make_unique<VintageCarsTrainingThread>(m_vintageCarsTraining.get(), nullptr);
+        m_vintageRows->rows[59].status = 0x08;
+        m_vintageRows->rows[59].startEvent = passage(S);
+        m_vintageCarsTraining->worker = m_vintageRows.get();
         race().prgVintageCarsTraining = m_vintageCarsTraining.get();
     } else if (program.startsWith(QLatin1String("SJ"))) {
         m_showJumping = std::make_unique<PrgShowJumping>(&race());

@@ -153,7 +153,8 @@ EventPtr TestTrainingLightLine::storedOn(qint64 channel, qint64 bib)
 
 void TestTrainingLightLine::threeRunnersStartedLappedAndStopped()
 {
-    DravoTest::CrossThreadSpy ranks(program().worker, &TrainingLightThread::stopRankChanged);
+    DravoTest::CrossThreadSpy ranks(static_cast<TrainingRowsWorker *>(program().worker),
+                                    &TrainingRowsWorker::stopRankChanged);
     press(0, EventGenerator::EVT_GEN_TYPE_START_LINE);
     QTRY_COMPARE(rows(), QStringLiteral("1/136 -/1 -/1 -/1 -/1 -/1"));
     press(2, EventGenerator::EVT_GEN_TYPE_START_LINE);

@@ -57,7 +57,7 @@ TrainingLightThread::Row runner(int bib, int status, qint64 start, qint64 stop =
     return row;
 }
 
-using Table = std::function<void(std::array<TrainingLightThread::Row, 6> &)>;
+using Table = std::function<void(std::vector<TrainingLightThread::Row> &)>;
 
 } // namespace
 
@@ -151,7 +151,7 @@ void TestTrainingRows::moves()
     QFETCH(int, toBib);
     QFETCH(int, toStatus);
 
-    m_rows->rows = {};
+    m_rows->rows.assign(m_rows->rows.size(), TrainingLightThread::Row());
     table(m_rows->rows);
     // The rows' events are the race's: a move writes the stops it moves.
     EventsListModelEx &events = *race().eventsModel;
@@ -234,7 +234,7 @@ void TestTrainingRows::swappedStopsAreWrittenToTheRaceFile()
                                               channel == Vek3Enum::QSTART ? 1 : 4));
     };
     // Two finished runners whose stops the operator exchanges.
-    m_rows->rows = {};
+    m_rows->rows.assign(m_rows->rows.size(), TrainingLightThread::Row());
     TrainingLightThread::Row &first = m_rows->rows[1];
     first = runner(41, STOP, 10, 50);
     first.startEvent = stored(41, Vek3Enum::QSTART, 10);

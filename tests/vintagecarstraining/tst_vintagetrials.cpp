@@ -6,6 +6,7 @@
 #include "openrace.h"
 #include "printerfixture.h"
 #include "raceevents.h"
+#include "watchdog.h"
 
 #include "app/application.h"
 #include "entities/vek3enum.h"
@@ -13,16 +14,21 @@
 #include "models/eventslistmodelex.h"
 #include "printouts/printer.h"
 #include "programs/vintagecarstraining/prgvintagecarstraining.h"
-#include "programs/vintagecarstraining/vintagecarstrainingthread.h"
+#include "programs/vintagecarstraining/vintagecarstrialprintout.h"
 #include "race/runningrace.h"
 
+#include <QDeadlineTimer>
+#include <QThread>
 #include <QtTest>
 
+#include <future>
 #include <memory>
+#include <thread>
 
 using namespace Wenlo::Vek3::UI;
 using namespace Wenlo::Vek3::UI::EventBits;
 using PrintoutsTest::goldenLine;
+using PrintoutsTest::goldenMismatch;
 using PrintoutsTest::PieceRecorder;
 
 namespace {
@@ -61,13 +67,17 @@ private slots:
     void printoutOfADnfRun();
     void nothingPrintedWithoutAFinish();
     void distanceAndCutValues();
+    void goldens_data();
+    void goldens();
+    void pickedRunsComputeOffThePrinterLock();
 
 private:
     RunningRace &race() { return *m_open->race(); }
     Printer &printer() { return *race().printer; }
     PrgVintageCarsTraining &program() { return *race().prgVintageCarsTraining; }
     void add(qint64 bib, qint64 run, qint64 channel, double seconds, qint64 flags,
-             boost::optional<qint64> aux = boost::none);
+             boost::optional<qint64> aux = boost::none, boost::optional<double> penalty = boost::none);
+    void setReferences(const QMap<int, double> &seconds);
     // Once: car 7 in runs 1 and 2, car 9 not arrived, car 4 started only.
     void seedFixture();
     QStringList printed(uint bib, uint run);
@@ -89,10 +99,11 @@ void TestVintageTrials::cleanupTestCase()
 }
 
 void TestVintageTrials::add(qint64 bib, qint64 run, qint64 channel, double seconds, qint64 flags,
-                            boost::optional<qint64> aux)
+                            boost::optional<qint64> aux, boost::optional<double> penalty)
 {
     auto event = RaceTest::makeEvent(race(), bib, run, channel, qint64(seconds * SECOND), flags);
     event->setAux(aux);
+    event->setPenalty(penalty);
     QVERIFY(race().eventsModel->add(event));
 }
 
@@ -143,9 +154,9 @@ void TestVintageTrials::alignRightIsExactlyWide()
     QFETCH(QString, text);
     QFETCH(int, trailing);
     QFETCH(QString, aligned);
-    QCOMPARE(VintageCarsTrainingThread::alignRight(text, trailing, 14), aligned);
-    QCOMPARE(VintageCarsTrainingThread::alignLeft(QStringLiteral("Avg dev."), 10), QStringLiteral("Avg dev.  "));
-    QCOMPARE(VintageCarsTrainingThread::alignLeft(QStringLiteral("Difference!"), 10), QStringLiteral("Difference"));
+    QCOMPARE(VintageCarsTrialPrintout::alignRight(text, trailing, 14), aligned);
+    QCOMPARE(VintageCarsTrialPrintout::alignLeft(QStringLiteral("Avg dev."), 10), QStringLiteral("Avg dev.  "));
+    QCOMPARE(VintageCarsTrialPrintout::alignLeft(QStringLiteral("Difference!"), 10), QStringLiteral("Difference"));
 }
 
 void TestVintageTrials::raceWithoutFinishListsNothing()
@@ -243,6 +254,148 @@ void TestVintageTrials::distanceAndCutValues()
     QVERIFY(pieces.contains(line(QStringLiteral("# TR 2\r\n"))));
     // 99 hundredths of a metre are 0 whole metres.
     QVERIFY(pieces.contains(line(QStringLiteral("# TR 3 0m\r\n"))));
+}
+
+void TestVintageTrials::setReferences(const QMap<int, double> &seconds)
+{
+    race().referenceData.update([&](QMap<int, RunningRace::ReferenceData> &map) {
+        map.clear();
+        for (auto it = seconds.cbegin(); it != seconds.cend(); ++it) {
+            RunningRace::ReferenceData data;
+            data.Time = qint64(it.value() * SECOND);
+            map.insert(it.key(), data);
+        }
+    });
+}
+
+// Deviations are counted in hundredths of a second (the preset's reference
+// precision) and shown whole (penalties in units); a lap reference measures
+// the trial alone, a split reference the time since the start.
+void TestVintageTrials::goldens_data()
+{
+    QTest::addColumn<int>("bib");
+    QTest::addColumn<int>("run");
+    QTest::addColumn<QString>("golden");
+    QTest::newRow("lap references, distance and speeds, run 2") << 21 << 2 << "vt_lap_references";
+    QTest::newRow("split references") << 23 << 1 << "vt_split_references";
+    QTest::newRow("sum of deviations 7.0349 prints 7") << 22 << 1 << "vt_rounded_deviation";
+}
+
+void TestVintageTrials::goldens()
+{
+    QFETCH(int, bib);
+    QFETCH(int, run);
+    QFETCH(QString, golden);
+    RunningRace &open = race();
+    const Vek3Enum::PointPrecision points = open.pointPrecision();
+    switch (bib) {
+    case 21:
+        setReferences({{1, 10}, {2, 15}});
+        open.setAverageSpeedLength(1, 25000);
+        open.setAverageSpeedLength(0, 100000);
+        add(21, 2, 0, 1000, START_BIT_FLAG);
+        add(21, 2, 1, 1011.5, LAP_BIT_FLAG);
+        add(21, 2, 2, 1025, LAP_BIT_FLAG);
+        add(21, 2, Vek3Enum::QSTOP, 1040, STOP_BIT_FLAG);
+        break;
+    case 23:
+        setReferences({{1, 10}, {2, 25}});
+        open.setReferenceTimeType(Vek3Enum::TEMPO_DI_RIFERIMENTO_SPLIT);
+        add(23, 1, 0, 1100, START_BIT_FLAG);
+        add(23, 1, 1, 1111.5, LAP_BIT_FLAG);
+        add(23, 1, Vek3Enum::QSTOP, 1130, STOP_BIT_FLAG);
+        break;
+    default:
+        setReferences({});
+        open.setPointPrecision(Vek3Enum::POINT_PRECISION_MIL);
+        add(22, 1, 0, 1200, START_BIT_FLAG);
+        add(22, 1, Vek3Enum::QSTOP, 1230, STOP_BIT_FLAG, boost::none, 7.0349);
+        break;
+    }
+    const QStringList pieces = printed(uint(bib), uint(run));
+    setReferences({});
+    open.setReferenceTimeType(Vek3Enum::TEMPO_DI_RIFERIMENTO_LAP);
+    open.setPointPrecision(points);
+    open.setAverageSpeedLength(1, 0);
+    open.setAverageSpeedLength(0, 0);
+    const QString mismatch = goldenMismatch(pieces, golden, QFINDTESTDATA("golden"));
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+}
+
+// The pool works each car's lines out before it takes the printer. Once the
+// first car is printed, the next car's computation is held up (on the
+// reference table, taken from inside the first printout): the GUI thread
+// then gets the printer at once and its line comes between the two cars.
+void TestVintageTrials::pickedRunsComputeOffThePrinterLock()
+{
+    constexpr int CARS = 60;
+    QVariantList picked;
+    for (int car = 1; car <= CARS; ++car) {
+        const double at = 2000 + car * 100;
+        add(300 + car, 1, 0, at, START_BIT_FLAG);
+        add(300 + car, 1, 1, at + 10, LAP_BIT_FLAG);
+        add(300 + car, 1, Vek3Enum::QSTOP, at + 30, STOP_BIT_FLAG);
+        picked << QVariantMap{{QStringLiteral("BibNumber"), 300 + car}, {QStringLiteral("Run"), 1}};
+    }
+    setReferences({{1, 10}});
+    const QString closing = SEPARATOR + QStringLiteral("\r\n");
+    const QString gui = QStringLiteral("GUI line\r\n");
+    const DravoTest::Watchdog watchdog(std::chrono::seconds(60), "printAllData beside a held computation");
+    PieceRecorder recorder(printer());
+    std::promise<void> held;
+    std::future<void> isHeld = held.get_future();
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::thread holder;
+    bool first = true;
+    QObject context;
+    connect(
+        &printer(), &Printer::newText, &context,
+        [&](const QString &text, bool) {
+            if (!first || text != closing)
+                return;
+            first = false;
+            std::promise<void> taken;
+            std::future<void> isTaken = taken.get_future();
+            holder = std::thread([&] {
+                race().referenceData.update([&](QMap<int, RunningRace::ReferenceData> &) {
+                    taken.set_value();
+                    held.set_value();
+                    released.wait();
+                });
+            });
+            isTaken.wait();
+        },
+        Qt::DirectConnection);
+    program().printAllData(picked);
+    isHeld.wait();
+    // The first car's printout still ends; a job that took the printer again
+    // before computing would keep it past this wait. Polled, not waited for,
+    // so the printer is never handed over between two cars.
+    bool printerFree = false;
+    QDeadlineTimer deadline(3000);
+    while (!(printerFree = printer().mutex.tryLock()) && !deadline.hasExpired())
+        QThread::yieldCurrentThread();
+    bool stillFree = false;
+    if (printerFree) {
+        printer().printText(1, 2, gui, false);
+        printer().mutex.unlock();
+        // Only to show that nothing takes the printer meanwhile: by now the
+        // next car's search has long ended and its computation is held up.
+        QThread::msleep(100);
+        stillFree = printer().mutex.tryLock();
+        if (stillFree)
+            printer().mutex.unlock();
+    }
+    release.set_value();
+    holder.join();
+    QVERIFY(printerFree);
+    QVERIFY(stillFree);
+    QVERIFY(program().waitForPrintouts(30000));
+    setReferences({});
+    const QStringList pieces = recorder.pieces();
+    QCOMPARE(pieces.count(line(closing)), CARS);
+    QCOMPARE(pieces.indexOf(line(gui)), pieces.indexOf(line(closing)) + 1);
 }
 
 template struct DravoTest::Registration<TestVintageTrials>;

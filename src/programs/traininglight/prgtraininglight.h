@@ -16,8 +16,7 @@
 // before it.
 
 #include "entities/tlenum.h"
-#include "programs/startlightpoll.h"
-#include "race/timingprogram.h"
+#include "programs/traininglight/prgtrainingrows.h"
 
 #include <QList>
 #include <QMetaObject>
@@ -39,7 +38,7 @@ class EventsListModelEx;
 class RunningRace;
 class TrainingLightThread;
 
-class PrgTrainingLight : public TimingProgram
+class PrgTrainingLight : public PrgTrainingRows
 {
     Q_OBJECT
     Q_PROPERTY(bool isPrintAllNetTimesAtStop READ getIsPrintAllNetTimesAtStop WRITE setIsPrintAllNetTimesAtStop)
@@ -52,7 +51,6 @@ class PrgTrainingLight : public TimingProgram
 
 public:
     static constexpr int ROW_COUNT = 6;
-    static constexpr int START_LIGHT_EVENT = START_LIGHT_POLL_EVENT;
 
     // The race's board, start light and events model are taken when used;
     // the scheduler is the Application's unless useCyclicHandler gave one.
@@ -66,26 +64,13 @@ public:
     // The configuration's name (printName), then, while the printer prints
     // configurations, the training section, accuracy, rounding and main lines.
     void printHeader(bool printName) override;
-    // The worker's rows into the race settings.
-    void saveCurrentValues() override;
-    // Stops the cyclic events and the worker (its rows stored first).
-    void closeThreads() override;
     QString timingPageUrl() const override;
     QString menuPageUrl() const override;
 
-    // The board's running time counts from the start of the lowest row that
-    // shows one (none when rowsMutex is busy).
-    boost::optional<qint64> runningTimeOrigin() const override;
     std::function<void(unsigned)> runningTimeRefresh() override;
     // The rows' running times (the running-time cyclic event).
     void showRunningTimeTrainingLight(unsigned slot);
-    // The lamps and text of the start light (cyclic event 7): each signal only
-    // when its value changed, all of them after an init.
-    void pollStartLight(unsigned slot);
 
-    // The scheduler the program arms its events on; null: the Application's.
-    void useCyclicHandler(CyclicHandlerEx *handler) { cyclicHandler = handler; }
-    CyclicHandlerEx *scheduler() const { return cyclicHandler; }
 
     // what the models and links ask
     bool showsStartInfo() const override { return isShowInfo; }
@@ -95,15 +80,8 @@ public:
     void printConfigurationSection(Printer &printer) const override;
 
     // --- QML
-    // Shows the page: the first call after the race opened makes the worker
-    // (paused); a later one resumes it, asks it to reload and polls the light.
-    Q_INVOKABLE void init(QObject *form);
     Q_INVOKABLE void configTraining();
     Q_INVOKABLE void configRace();
-    // False, with a message, while the worker reads an operator entry.
-    Q_INVOKABLE bool checkQuit();
-    Q_INVOKABLE bool canMove(int row);
-    Q_INVOKABLE void move(int fromRow, int toRow);
     Q_INVOKABLE QString getInfo(int bibNumber, int run);
     // False when the bib has no valid start in that run: only a row showing
     // the athlete takes the text then.
@@ -128,16 +106,12 @@ public:
     std::atomic<int> configuration{TLEnum::TRAINING};
     std::atomic<bool> isPrintAllNetTimesAtStop{false};
     std::atomic<int> currentUiStatus{TLEnum::STATUS_DEFAULT};
-    // Guards the worker's rows.
-    mutable QRecursiveMutex rowsMutex;
-    QPointer<QObject> form;
     // Made by the first init, null again after closeThreads.
     TrainingLightThread *worker = nullptr;
     std::atomic<qint32> confirmTimeStart{300000};
     std::atomic<qint32> confirmTimeLap{150000};
     std::atomic<qint32> confirmTimeStop{1500000};
     std::atomic<bool> isShowInfo{false};
-    EventsListModelEx *eventsModel = nullptr;
 
 signals:
     void infoChanged(int index, const QString &text);
@@ -146,53 +120,20 @@ signals:
     void lapDataChanged(int index, const QString &text);
     void speedDataChanged(int index, const QString &text);
     void statusChanged(int index, int status);
-    void timeChanged(int index, const QString &text);
     void currentUIStatusChanged();
-    void closing();
     void resetAfterDeclare();
-    void semaGreenChanged(bool isOn);
-    void semaYellowChanged(bool isOn);
-    void semaRedChanged(bool isOn);
-    void semaTimeChanged(const QString &text);
     void isShowInfoChanged();
 
-public slots:
-    void onSetQuit();
-    void onQuitFromSettings();
-    void onQmlDestroyed(QObject *obj);
-    void onLineStatusStartLockedChanged(bool isLocked);
-    void onLineStatusLapLockedChanged(bool isLocked);
-    void onLineStatusStopLockedChanged(bool isLocked);
-    void onLineStatusAuxLockedChanged(bool isLocked);
-    void onLineStatusStartLockedHandle();
-    void onLineStatusLapLockedHandle();
-    void onLineStatusStopLockedHandle();
-    void onLineStatusAuxLockedHandle();
-    void onAllLineStatusLockedHandle();
-    void onHandleBDispKey(bool altPressed);
-    void onHandleLampKey(bool altPressed);
+protected:
+    TrainingRowsWorker *makeWorker(QObject *page) override;
+    TrainingRowsWorker *rowsWorker() const override;
+    void stopWorker() override;
 
 private:
     // The defaults both configurations start from (traininglightpresets.cpp).
     void applyDefaults();
     // The settings both configurations write alike.
     void applyCommonPreset();
-    void initFirst(QObject *form);
-    void initLater();
-    void connectForm(QObject *form);
-    void connectHardware();
-    // The worker's key entry is open: its field shows the error and the
-    // operator is told; true then.
-    bool refusesToLeave();
-
-    // The Application's scheduler unless useCyclicHandler gave another.
-    CyclicHandlerEx *cyclicHandler = nullptr;
-    // Every connection init made.
-    QList<QMetaObject::Connection> connections;
-    // What the lamps and the light's text showed last; forgotten by init.
-    std::mutex lightMutex;
-    boost::optional<int> lastLightColour;
-    boost::optional<QString> lastLightTime;
 };
 
 } // namespace UI

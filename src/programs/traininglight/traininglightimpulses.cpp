@@ -81,7 +81,7 @@ bool TrainingLightThread::handleStart(const EventPtr &impulse)
         return false;
     Sema *light = open->sema.load();
     if (light && light->checkStartEvent(impulse) == 1) {
-        m_skipPeriodic = true;
+        skipPeriodic();
         return true;
     }
     const auto skip = [&] { return bool(events->addSkip(impulse, int(open->currentRun()), START_BIT_FLAG)); };

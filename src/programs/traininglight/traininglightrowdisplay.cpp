@@ -31,21 +31,10 @@ namespace {
 constexpr int TO_CLEAR_BITS = 3;
 constexpr int SHOWS_PASSAGE = 112;
 constexpr int SHOWS_STOP = 96;
-constexpr int ON_COURSE = TLEnum::STATUS_RUNNING | TLEnum::STATUS_SHOW_LAP;
-constexpr int BOARD_RUNNING = 512;
-constexpr int BOARD_RELEASE = 513;
-constexpr int BOARD_PASSAGE = 128;
-constexpr int BOARD_WAITING = 37;
 constexpr uint PASSAGE_LINE = 0;
 constexpr uint DNF_LINE = 3;
 constexpr uint WITH_OPTION = 1;
 
-using OptionalUint = RunningDisplayboard::OptionalUint;
-
-OptionalUint unsignedBib(const boost::optional<int> &bib)
-{
-    return bib ? OptionalUint(uint(*bib)) : OptionalUint();
-}
 
 } // namespace
 
@@ -178,27 +167,17 @@ void TrainingLightThread::refreshRow(int index, bool isNew)
         serial->serialOutEvent(true, true, shown.lastEvent, '0', 0);
     if (printer)
         printer->printEvent(shown.lastEvent, PASSAGE_LINE, 0);
-    const auto boardCommands = [&](int logicalChannel) {
-        if (!board)
-            return;
-        const RunningDisplayboard::Shown onBoard = board->shown.get();
-        board->putCommand(0, BOARD_RELEASE, unsignedBib(onBoard.bib), onBoard.run, Vek3Enum::QNO_LOGICAL_CHANNEL,
-                          Vek3Enum::NO_DISPLAY_MODE, boost::none, boost::none, boost::none, true);
-        board->putCommand(0, BOARD_PASSAGE, OptionalUint(uint(bib)), run, logicalChannel, int(mode),
-                          OptionalUint(board->stopPause.load()), OptionalUint(board->lapPause.load()), boost::none,
-                          true);
-    };
     const bool printAll = m_program->isPrintAllNetTimesAtStop;
     if (isStop) {
         printStopTimes(bib, run, result);
         if (board)
             board->discardQueuedCommands(uint(bib), run, boost::none, true);
-        boardCommands(int(result.LogicalChannel));
+        showPassageOnBoard(bib, run, int(result.LogicalChannel));
     } else {
         if (!printAll && printer)
             printer->printTimeResult(uint(bib), 0, result);
         if (isLowestOccupiedRow(index))
-            boardCommands(int(result.LogicalChannel));
+            showPassageOnBoard(bib, run, int(result.LogicalChannel));
     }
     updateDisplayboard();
 }
@@ -214,61 +193,13 @@ void TrainingLightThread::printStopTimes(int bib, int run, const Result &result)
         printer->printTimeResult(uint(bib), 1, result);
 }
 
-void TrainingLightThread::updateDisplayboard()
-{
-    RunningRace *open = race();
-    RunningDisplayboard *board = open ? open->displayboard.load() : nullptr;
-    if (!board || !m_program)
-        return;
-    int lowest = -1;
-    Row runner;
-    Row top;
-    {
-        QMutexLocker lock(&m_program->rowsMutex);
-        for (int r = ROW_COUNT - 1; r >= 0 && lowest < 0; --r) {
-            if (rows[std::size_t(r)].status & ON_COURSE) {
-                lowest = r;
-                runner = rows[std::size_t(r)];
-            }
-        }
-        top = rows[0];
-    }
-    const DisplayboardCommand current = board->currentCommand(0);
-    const auto boardShows = [&](int code, const Row &athlete) {
-        const boost::optional<int> shownBib =
-            current.bibNumber ? boost::optional<int>(int(*current.bibNumber)) : boost::none;
-        return current.code == code && shownBib == athlete.bibNumber && current.run == athlete.run.value_or(0);
-    };
-    const RunningDisplayboard::Shown onBoard = board->shown.get();
-    const int mode = int(open->displayMode());
-    if (lowest >= 0) {
-        if (!boardShows(BOARD_RUNNING, runner)) {
-            if (!(runner.status & TLEnum::STATUS_SHOW_LAP))
-                board->discardQueuedCommands(unsignedBib(runner.bibNumber), runner.run, boost::none, true);
-            board->putCommand(0, BOARD_RELEASE, unsignedBib(onBoard.bib), onBoard.run, Vek3Enum::QNO_LOGICAL_CHANNEL,
-                              Vek3Enum::NO_DISPLAY_MODE, boost::none, boost::none, boost::none, true);
-            board->putCommand(0, BOARD_RUNNING, unsignedBib(runner.bibNumber), runner.run.value_or(0),
-                              Vek3Enum::QSTART, mode, boost::none, boost::none, boost::none, true);
-        }
-        open->runningTimeFlags[0] = true;
-        return;
-    }
-    if (boardShows(BOARD_WAITING, top))
-        return;
-    board->discardQueuedCommands(boost::none, boost::none, 0, false);
-    board->putCommand(0, BOARD_RELEASE, unsignedBib(onBoard.bib), onBoard.run, Vek3Enum::QNO_LOGICAL_CHANNEL,
-                      Vek3Enum::NO_DISPLAY_MODE, boost::none, boost::none, boost::none, true);
-    if (top.bibNumber && top.run)
-        board->putCommand(0, BOARD_WAITING, unsignedBib(top.bibNumber), *top.run, Vek3Enum::QSTART, mode, boost::none,
-                          boost::none, boost::none, true);
-}
-
 void TrainingLightThread::emitRowTextsEmpty(int index)
 {
-    for (auto signal : {&TrainingLightThread::bibNumberChanged, &TrainingLightThread::runChanged,
-                        &TrainingLightThread::timeChanged, &TrainingLightThread::lapDataChanged,
-                        &TrainingLightThread::speedDataChanged, &TrainingLightThread::infoChanged})
+    for (auto signal : {&TrainingRowsWorker::bibNumberChanged, &TrainingRowsWorker::runChanged,
+                        &TrainingRowsWorker::timeChanged, &TrainingRowsWorker::lapDataChanged,
+                        &TrainingRowsWorker::speedDataChanged})
         emit(this->*signal)(index, QString());
+    emit infoChanged(index, QString());
 }
 
 Result TrainingLightThread::eventTimes(const EventPtr &event)

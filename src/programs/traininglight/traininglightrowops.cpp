@@ -1,7 +1,7 @@
-// TrainingLightThread: the row operations, written over the row count. Each
-// takes the program's rowsMutex where it writes rows; none holds it across a
-// store, which waits for the events model's thread (the GUI thread, whose
-// canMove and move take the same mutex).
+// TrainingLightThread: clearing a row, the DNF, the next start. Each takes the
+// program's rowsMutex where it writes rows; none holds it across a store,
+// which waits for the events model's thread (the GUI thread, whose canMove
+// and move take the same mutex).
 
 #include "programs/traininglight/traininglightthread.h"
 
@@ -33,42 +33,13 @@ constexpr qint64 DECLARED_DNF_FLAGS = STOP_BIT_FLAG | NA_FLAG;
 constexpr uint DNF_LINE = 3;
 constexpr uint WITH_OPTION = 1;
 constexpr char DNF_REASON = 'A';
-constexpr int NO_RACE_MS = 3000;
-const char *const NOTICE_COLOUR = "#d29730";
 
 bool validRow(int row)
 {
     return row >= 0 && row < TrainingLightThread::ROW_COUNT;
 }
 
-bool sameAthlete(const TrainingLightThread::Row &row, const boost::optional<int> &bib, const boost::optional<int> &run)
-{
-    return row.bibNumber == bib && row.run == run;
-}
-
 } // namespace
-
-void TrainingLightThread::pushRowsDown()
-{
-    QMutexLocker lock(&m_program->rowsMutex);
-    for (int r = LAST_ROW; r > 0; --r)
-        copyRow(r - 1, r, true);
-}
-
-void TrainingLightThread::copyRow(int from, int to, bool notify)
-{
-    if (!validRow(from) || !validRow(to) || !m_program)
-        return;
-    {
-        QMutexLocker lock(&m_program->rowsMutex);
-        rows[std::size_t(to)] = rows[std::size_t(from)];
-        storeRow(to);
-    }
-    if (!notify)
-        return;
-    displayRow(to);
-    setRowStatus(to, row(to).status);
-}
 
 void TrainingLightThread::clearRow(int index, bool restoreToTop)
 {
@@ -105,65 +76,6 @@ void TrainingLightThread::clearRow(int index, bool restoreToTop)
     for (int r = index; r <= last; ++r)
         displayRow(r);
     storeRows();
-}
-
-TrainingLightThread::EventPtr TrainingLightThread::storeRowEvent(int index, qint64 logicalChannel,
-                                                                 const EventPtr &impulse, qint64 flags)
-{
-    EventsListModelEx *events = eventsModel();
-    if (!validRow(index) || !impulse || !events)
-        return EventPtr();
-    const Row before = row(index);
-    if (logicalChannel == Vek3Enum::QSTART)
-        impulse->setExtra(makeInfoExtra(before.info, boost::none));
-    if (!before.bibNumber || !before.run)
-        return EventPtr();
-    if (impulse->getLogicalChannel() != logicalChannel)
-        impulse->setLogicalChannel(logicalChannel);
-    const EventPtr stored = events->storeEvent(*before.bibNumber, impulse, *before.run, flags);
-    if (!stored)
-        return stored;
-    keepOnRow(index, before, stored, logicalChannel == Vek3Enum::QSTART);
-    return stored;
-}
-
-void TrainingLightThread::keepOnRow(int index, const Row &before, const EventPtr &stored, bool isStart)
-{
-    QMutexLocker lock(&m_program->rowsMutex);
-    // The operator may have moved the athlete while the store waited.
-    int target = -1;
-    for (int r = 0; r < ROW_COUNT; ++r) {
-        if (sameAthlete(rows[std::size_t(r)], before.bibNumber, before.run) && (target < 0 || r == index))
-            target = r;
-    }
-    if (target < 0)
-        return;
-    Row &written = rows[std::size_t(target)];
-    if (isStart)
-        written.startEvent = stored;
-    written.lastEvent = stored;
-}
-
-TrainingLightThread::EventPtr TrainingLightThread::storeRowPassage(int index, qint64 logicalChannel,
-                                                                   const boost::optional<qint64> &ticks,
-                                                                   qint64 flags)
-{
-    EventsListModelEx *events = eventsModel();
-    if (!validRow(index) || !events)
-        return EventPtr();
-    const Row before = row(index);
-    if (!before.bibNumber || !before.run)
-        return EventPtr();
-    const boost::optional<QString> extra = logicalChannel == Vek3Enum::QSTART
-        ? boost::optional<QString>(makeInfoExtra(before.info, boost::none))
-        : boost::none;
-    EventPtr stored;
-    events->store(stored, QVariant(), *before.bibNumber, *before.run, logicalChannel, Vek3Enum::QNO_PHYSICAL_CHANNEL,
-                  ticks, boost::none, boost::none, boost::none, boost::none, boost::none, flags, extra);
-    if (!stored)
-        return stored;
-    keepOnRow(index, before, stored, logicalChannel == Vek3Enum::QSTART);
-    return stored;
 }
 
 TrainingLightThread::EventPtr TrainingLightThread::storeDNF(int index, bool isAutomatic)
@@ -253,29 +165,9 @@ bool TrainingLightThread::prepareNextStart()
     return true;
 }
 
-void TrainingLightThread::noRaceAvailable()
+boost::optional<QString> TrainingLightThread::startExtra(const Row &row) const
 {
-    Utils::showInfoMessage(tr("No race available!"), NO_RACE_MS, QLatin1String(NOTICE_COLOUR));
-}
-
-bool TrainingLightThread::isOutOfReferenceWindow(int index, const EventPtr &impulse) const
-{
-    const RunningRace *open = race();
-    const Row runner = row(index);
-    if (!open || !impulse || !impulse->getTicks() || !runner.startEvent || !runner.startEvent->getTicks())
-        return false;
-    return !open->getLapReference(int(impulse->getLogicalChannel()),
-                                  *impulse->getTicks() - *runner.startEvent->getTicks());
-}
-
-bool TrainingLightThread::isLowestOccupiedRow(int index) const
-{
-    QMutexLocker lock(&m_program->rowsMutex);
-    for (int r = index + 1; r < ROW_COUNT; ++r) {
-        if (!(rows[std::size_t(r)].status & FREE_BIT))
-            return false;
-    }
-    return true;
+    return makeInfoExtra(row.info, boost::none);
 }
 
 } // namespace UI

@@ -1,11 +1,15 @@
-// PrgVintageCarsTraining: construction, the properties, the tube sequence and
-// the end of the background printouts.
+// PrgVintageCarsTraining: construction, its worker and pages, the rows'
+// running times, the properties, the tube sequence and the end of the
+// background printouts.
 
 #include "programs/vintagecarstraining/prgvintagecarstraining.h"
 
+#include "app/utils.h"
 #include "entities/configuration.h"
 #include "entities/race.h"
 #include "entities/vek3enum.h"
+#include "programs/vintagecarstraining/vintagecarstrainingthread.h"
+#include "race/datetime.h"
 #include "race/runningrace.h"
 
 #include <QThread>
@@ -17,12 +21,13 @@ namespace UI {
 namespace {
 
 constexpr int WAIT_STEP_MS = 5;
+constexpr uint RUNNING_TIME_FORMAT = 0x2003;
 
 } // namespace
 
 PrgVintageCarsTraining::PrgVintageCarsTraining(RunningRace *race, QObject *parent)
-    : TimingProgram(race, parent)
-    , m_trialPrinter(std::make_unique<VintageCarsTrainingThread>(race))
+    : PrgTrainingRows(race, parent)
+    , m_trialPrinter(std::make_unique<VintageCarsTrialPrintout>(race))
 {
     if (!race || race->isNewRace() != Vek3Enum::RECALLED_RACE)
         return;
@@ -35,13 +40,59 @@ PrgVintageCarsTraining::PrgVintageCarsTraining(RunningRace *race, QObject *paren
 
 PrgVintageCarsTraining::~PrgVintageCarsTraining()
 {
-    // A printout still running would use the worker.
+    // A worker or a printout still running would go on using this object.
+    if (worker)
+        closeThreads();
     waitForPrintouts();
 }
 
 void PrgVintageCarsTraining::closeThreads()
 {
+    PrgTrainingRows::closeThreads();
     waitForPrintouts();
+}
+
+TrainingRowsWorker *PrgVintageCarsTraining::makeWorker(QObject *page)
+{
+    worker = Utils::createWorker<VintageCarsTrainingThread>(QStringLiteral("vintageCarsTrainingThread"), this, page);
+    return worker;
+}
+
+TrainingRowsWorker *PrgVintageCarsTraining::rowsWorker() const
+{
+    return worker;
+}
+
+void PrgVintageCarsTraining::stopWorker()
+{
+    Utils::stopThread(&worker, false);
+}
+
+void PrgVintageCarsTraining::showRunningTimeVintageCarsTraining(unsigned)
+{
+    const bool total = m_race && m_race->displayMode() == Vek3Enum::SHOW_TOTAL;
+    forEachRunningRow("Wenlo::Vek3::UI::PrgVintageCarsTraining::showRunningTimeVintageCarsTraining",
+                      [&](int index, const TrainingRow &row, qint64 elapsed) {
+                          qint64 sincePassage = elapsed;
+                          if (row.lastEvent && row.lastEvent != row.startEvent && row.lastEvent->getTicks())
+                              sincePassage = elapsed - (*row.lastEvent->getTicks() - *row.startEvent->getTicks());
+                          if (total && row.run && *row.run > 1 && row.baseTime)
+                              elapsed += *row.baseTime;
+                          emit timeChanged(index, DateTime::displayRunningTime(elapsed, RUNNING_TIME_FORMAT));
+                          emit lapTimeChanged(index,
+                                              DateTime::displayRunningTime(qMax<qint64>(0, sincePassage),
+                                                                           RUNNING_TIME_FORMAT));
+                      });
+}
+
+QString PrgVintageCarsTraining::timingPageUrl() const
+{
+    return QStringLiteral("qrc:/prgs/PrgVintageCarsTraining/PrgVintageCarsTraining.qml");
+}
+
+QString PrgVintageCarsTraining::menuPageUrl() const
+{
+    return QStringLiteral("qrc:/prgs/PrgVintageCarsTraining/MenuVintageCarsTraining.qml");
 }
 
 bool PrgVintageCarsTraining::waitForPrintouts(int msecs)

@@ -12,9 +12,8 @@
 // model and prints; the running-time refresh runs on a cyclic task thread.
 
 #include "entities/vtenum.h"
-#include "programs/traininglight/trainingentry.h"
-#include "programs/vintagecarstraining/vintagecarstrainingthread.h"
-#include "race/timingprogram.h"
+#include "programs/vintagecarstraining/vintagecarstrialprintout.h"
+#include "programs/traininglight/prgtrainingrows.h"
 #include "race/tubestep.h"
 
 #include <QMutex>
@@ -30,8 +29,9 @@ namespace Vek3 {
 namespace UI {
 
 class RunningRace;
+class VintageCarsTrainingThread;
 
-class PrgVintageCarsTraining : public TimingProgram
+class PrgVintageCarsTraining : public PrgTrainingRows
 {
     Q_OBJECT
     Q_PROPERTY(bool isPrintAllNetTimesAtStop READ getIsPrintAllNetTimesAtStop WRITE setIsPrintAllNetTimesAtStop)
@@ -60,16 +60,18 @@ public:
     // configurations, the accuracy, rounding and main lines.
     void printHeader(bool printName) override;
     void saveCurrentValues() override {}
+    // The worker stopped (its rows stored first), the printouts waited for.
     void closeThreads() override;
+    QString timingPageUrl() const override;
+    QString menuPageUrl() const override;
 
-    boost::optional<qint64> runningTimeOrigin() const override { return runningTimeOriginOf(onCourse); }
     std::function<void(unsigned)> runningTimeRefresh() override
     {
         return [this](unsigned slot) { showRunningTimeVintageCarsTraining(slot); };
     }
-    // The rows' running times (the running-time cyclic event); the rows come
-    // with the worker's loop, so only the refresh is announced today.
-    void showRunningTimeVintageCarsTraining(unsigned slot) { emit runningTimeRefreshed(slot); }
+    // The rows' running times and the times since their last passage (the
+    // running-time cyclic event).
+    void showRunningTimeVintageCarsTraining(unsigned slot);
     // Penalties are part of every vintage-car ranking.
     bool showsPenaltyInRanking(int run) const override
     {
@@ -110,7 +112,7 @@ public:
     void setMaxRowVintageCarsTraining(int value);
 
     // The trial printout's operations; they read no rows.
-    VintageCarsTrainingThread &trialPrinter() { return *m_trialPrinter; }
+    VintageCarsTrialPrintout &trialPrinter() { return *m_trialPrinter; }
 
     // --- members the race parameters, the printouts and the worker read
     std::atomic<int> configuration{VTEnum::TRAINING};
@@ -120,22 +122,35 @@ public:
     std::atomic<qint32> confirmTimeStart{300000};
     std::atomic<qint32> confirmTimeLap{150000};
     std::atomic<qint32> confirmTimeStop{1500000};
-    std::array<TrainingEntry, ROW_COUNT> onCourse;
     QVector<TubeStep> tubesSequence;
+    // Made by the first init, null again after closeThreads.
+    VintageCarsTrainingThread *worker = nullptr;
 
 signals:
-    void runningTimeRefreshed(unsigned slot);
     void currentUIStatusChanged();
     void maxRowVintageCarsTrainingChanged();
-    void timeChanged(int index, const QString &text);
     void lapTimeChanged(int index, const QString &text);
-    void closing();
+    void bibNumberChanged(int index, const QString &text);
+    void runChanged(int index, const QString &text);
+    void lapDataChanged(int index, const QString &text);
+    void speedDataChanged(int index, const QString &text);
+    void statusChanged(int index, int status);
+    void avgDevChanged(int index, const QString &text);
+    void sumDevChanged(int index, const QString &text);
+    void lapsChanged(int index, const QVariantList &laps);
+    void currentTrialChanged(int index, const QString &text);
+    void currentReferenceTimeChanged(int index, const QString &text);
+
+protected:
+    TrainingRowsWorker *makeWorker(QObject *page) override;
+    TrainingRowsWorker *rowsWorker() const override;
+    void stopWorker() override;
 
 private:
     void applyDefaults();
     void applyCommonPreset();
 
-    std::unique_ptr<VintageCarsTrainingThread> m_trialPrinter;
+    std::unique_ptr<VintageCarsTrialPrintout> m_trialPrinter;
     // Counts the printAllData jobs still running.
     std::shared_ptr<std::atomic<int>> m_printJobs = std::make_shared<std::atomic<int>>(0);
 };

@@ -1,6 +1,6 @@
-// VintageCarsTrainingThread: the trial printout of one car's run.
+// VintageCarsTrialPrintout: the trial printout of one car's run.
 
-#include "programs/vintagecarstraining/vintagecarstrainingthread.h"
+#include "programs/vintagecarstraining/vintagecarstrialprintout.h"
 
 #include "app/utils.h"
 #include "entities/vek3enum.h"
@@ -41,20 +41,19 @@ QString deviationText(const boost::optional<double> &value)
 
 } // namespace
 
-VintageCarsTrainingThread::VintageCarsTrainingThread(RunningRace *race, QObject *parent)
-    : QObject(parent)
-    , m_race(race)
+VintageCarsTrialPrintout::VintageCarsTrialPrintout(RunningRace *race)
+    : m_race(race)
 {
 }
 
-QString VintageCarsTrainingThread::alignLeft(const QString &text, int width)
+QString VintageCarsTrialPrintout::alignLeft(const QString &text, int width)
 {
     if (text.size() > width)
         return text.left(width);
     return text + QString(width - text.size(), QLatin1Char(' '));
 }
 
-QString VintageCarsTrainingThread::alignRight(const QString &text, int trailing, int width)
+QString VintageCarsTrialPrintout::alignRight(const QString &text, int trailing, int width)
 {
     if (text.size() > width)
         return text.left(width);
@@ -64,7 +63,7 @@ QString VintageCarsTrainingThread::alignRight(const QString &text, int trailing,
     return QString(leading, QLatin1Char(' ')) + text + QString(tail, QLatin1Char(' '));
 }
 
-void VintageCarsTrainingThread::printAllData(uint bibNumber, uint run, uint logicalChannel, const EventPtr &event)
+void VintageCarsTrialPrintout::printAllData(uint bibNumber, uint run, uint logicalChannel, const EventPtr &event)
 {
     const EventPtr finish = event ? event : findFinish(bibNumber, run, logicalChannel);
     if (!finish || !m_race)
@@ -82,7 +81,7 @@ void VintageCarsTrainingThread::printAllData(uint bibNumber, uint run, uint logi
     print(record);
 }
 
-VintageCarsTrainingThread::EventPtr VintageCarsTrainingThread::findFinish(uint bibNumber, uint run,
+VintageCarsTrialPrintout::EventPtr VintageCarsTrialPrintout::findFinish(uint bibNumber, uint run,
                                                                           uint logicalChannel) const
 {
     EventsListModelEx *events = m_race ? m_race->eventsModel : nullptr;
@@ -97,7 +96,7 @@ VintageCarsTrainingThread::EventPtr VintageCarsTrainingThread::findFinish(uint b
     return info.current ? events->findNext(info, false) : EventPtr();
 }
 
-void VintageCarsTrainingThread::collectLines(const EventPtr &finish, Record &record)
+void VintageCarsTrialPrintout::collectLines(const EventPtr &finish, Record &record)
 {
     record.lines.append({SEPARATOR, false});
     QString header = QStringLiteral("N.%1 ").arg(record.bibNumber);
@@ -114,7 +113,7 @@ void VintageCarsTrainingThread::collectLines(const EventPtr &finish, Record &rec
                                         [&](const EventPtr &passage) { collectTrial(passage, record); });
 }
 
-void VintageCarsTrainingThread::collectHead(const EventPtr &finish, Record &record)
+void VintageCarsTrialPrintout::collectHead(const EventPtr &finish, Record &record)
 {
     Result result;
     m_race->eventsModel->calcEventTimes(QVariant(), 0, 0, 0, finish, true, result, nullptr, boost::none, 0, true,
@@ -130,7 +129,7 @@ void VintageCarsTrainingThread::collectHead(const EventPtr &finish, Record &reco
                              false});
 }
 
-void VintageCarsTrainingThread::collectTrial(const EventPtr &passage, Record &record)
+void VintageCarsTrialPrintout::collectTrial(const EventPtr &passage, Record &record)
 {
     record.lines.append({SEPARATOR, false});
     if (passage->getFlag() & NA_FLAG)
@@ -159,7 +158,7 @@ void VintageCarsTrainingThread::collectTrial(const EventPtr &passage, Record &re
         add(valueLine(tr("Avg Speed"), QString::number(*result.AverageSpeedStSp, 'f', 1) + unit, true));
 }
 
-void VintageCarsTrainingThread::print(const Record &record)
+void VintageCarsTrialPrintout::print(const Record &record)
 {
     Printer *printer = m_race->printer;
     if (!printer)
@@ -175,13 +174,13 @@ void VintageCarsTrainingThread::print(const Record &record)
         printer->printText(TEXT_MODE, TEXT_ATTRIBUTE, SEPARATOR + LINE_END, false);
 }
 
-QString VintageCarsTrainingThread::valueLine(const QString &label, const QString &value, bool isSpeed) const
+QString VintageCarsTrialPrintout::valueLine(const QString &label, const QString &value, bool isSpeed) const
 {
     const int trailing = isSpeed ? 0 : int(m_race->timePrecision());
     return alignLeft(label, LABEL_WIDTH) + alignRight(value, trailing, VALUE_WIDTH);
 }
 
-QString VintageCarsTrainingThread::timeText(qint64 ticks) const
+QString VintageCarsTrialPrintout::timeText(qint64 ticks) const
 {
     return DateTime::displayTime(ticks, m_race->timePrecision() | Vek3Enum::QFMT_RUNNING, m_race->isOnlySeconds())
         .trimmed();

@@ -123,7 +123,7 @@ void PrgVintageCarsTraining::printAllData(const QVariantList &list)
 {
     if (list.isEmpty())
         return;
-    VintageCarsTrainingThread *printer = m_trialPrinter.get();
+    VintageCarsTrialPrintout *printer = m_trialPrinter.get();
     const std::shared_ptr<std::atomic<int>> jobs = m_printJobs;
     ++*jobs;
     QThreadPool::globalInstance()->start([list, printer, jobs] {

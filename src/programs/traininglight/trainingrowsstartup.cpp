@@ -1,14 +1,13 @@
-// TrainingLightThread: the start-up of a new race, and the rows rebuilt
-// from the stored race (a showing after leaving the page, code 13).
+// TrainingRowsWorker: the start-up of a new race, and the rows rebuilt from
+// the stored race (a showing after leaving the page, code 13).
 
-#include "programs/traininglight/traininglightthread.h"
+#include "programs/traininglight/trainingrowsworker.h"
 
+#include "app/utils.h"
 #include "boards/runningdisplayboard.h"
-#include "entities/tlenum.h"
 #include "entities/vek3enum.h"
 #include "models/eventflagbits.h"
 #include "models/eventslistmodelex.h"
-#include "programs/traininglight/prgtraininglight.h"
 #include "race/cyclichandlerex.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
@@ -29,6 +28,14 @@ constexpr unsigned long RUNNING_TIME_STOP_MS = 100;
 constexpr int BOARD_RELEASE = 513;
 constexpr int BOARD_CLEAR = 64;
 constexpr int BOARD_WAITING = 37;
+constexpr int NO_RACE_MS = 3000;
+const char *const NOTICE_COLOUR = "#d29730";
+// Row statuses shared by the training programs.
+constexpr int CLEARED = 1;
+constexpr int RUNNING = 8;
+constexpr int SHOW_LAP = 16;
+constexpr int SHOW_STOP_TO_PRN = 96;
+constexpr int DNF = 256;
 
 using OptionalUint = RunningDisplayboard::OptionalUint;
 
@@ -42,7 +49,7 @@ void stopRunningTime(RunningRace &open, CyclicHandlerEx *scheduler)
 
 } // namespace
 
-qint64 TrainingLightThread::longestRunningTime() const
+qint64 TrainingRowsWorker::longestRunningTime() const
 {
     const RunningRace *open = race();
     if (!open)
@@ -54,14 +61,14 @@ qint64 TrainingLightThread::longestRunningTime() const
     return stop->Time + stop->UpperGap * TICKS_PER_SECOND;
 }
 
-void TrainingLightThread::initNewRace()
+void TrainingRowsWorker::initNewRace()
 {
     RunningRace *open = race();
     EventsListModelEx *events = eventsModel();
     if (!open || !events)
         return;
     open->isJustOpened = false;
-    stopRunningTime(*open, m_program->scheduler());
+    stopRunningTime(*open, scheduler());
     if (RunningDisplayboard *board = open->displayboard.load()) {
         const RunningDisplayboard::Shown shown = board->shown.get();
         board->putCommand(1, BOARD_RELEASE, shown.bib ? OptionalUint(uint(*shown.bib)) : OptionalUint(), shown.run,
@@ -73,14 +80,11 @@ void TrainingLightThread::initNewRace()
     }
     open->runningTimeFlags[0] = true;
     maxRunningTime = longestRunningTime();
-    {
-        QMutexLocker lock(&runningTimeMutex);
-        lockedLineEvent.reset();
-    }
     emit timeChanged(0, DateTime::displayTime(0, open->timePrecision() | Vek3Enum::QFMT_RUNNING));
+    firstRowTimesShown();
     Row top;
     {
-        QMutexLocker lock(&m_program->rowsMutex);
+        QMutexLocker lock(&m_rowsMutex);
         if (!rows[0].bibNumber)
             rows[0].bibNumber = 1;
         top = rows[0];
@@ -91,10 +95,11 @@ void TrainingLightThread::initNewRace()
         open->setCurrentRun(int(run));
     } else {
         noRaceAvailable();
-        QMutexLocker lock(&m_program->rowsMutex);
+        QMutexLocker lock(&m_rowsMutex);
         rows[0].bibNumber = boost::none;
     }
     emit runChanged(0, QString::number(run));
+    firstRowPrepared();
     storeRows();
     top = row(0);
     if (top.bibNumber)
@@ -108,24 +113,24 @@ void TrainingLightThread::initNewRace()
     }
 }
 
-void TrainingLightThread::loadRows()
+void TrainingRowsWorker::loadRows()
 {
     RunningRace *open = race();
     if (!open)
         return;
     const QVariant idRace = open->getIdRace();
-    for (int i = 0; i < ROW_COUNT; ++i) {
+    for (int i = 0; i < rowCount(); ++i) {
         const QString index = QString::number(i);
         const uint bib = open->loadUIntValue(idRace, QStringLiteral("BibNumberRow") + index, 0);
         const uint run = open->loadUIntValue(idRace, QStringLiteral("RunRow") + index, 0);
-        QMutexLocker lock(&m_program->rowsMutex);
+        QMutexLocker lock(&m_rowsMutex);
         Row &loaded = rows[std::size_t(i)];
         loaded.bibNumber = bib != 0 && run != 0 ? boost::optional<int>(int(bib)) : boost::none;
         loaded.run = bib != 0 && run != 0 ? boost::optional<int>(int(run)) : boost::none;
     }
 }
 
-void TrainingLightThread::reloadSettings()
+void TrainingRowsWorker::reloadSettings()
 {
     RunningRace *open = race();
     EventsListModelEx *events = eventsModel();
@@ -135,16 +140,17 @@ void TrainingLightThread::reloadSettings()
     qint64 now = 0;
     DateTime::currentTicks(now);
     maxRunningTime = longestRunningTime();
-    CyclicHandlerEx *scheduler = m_program->scheduler();
+    CyclicHandlerEx *const cyclic = scheduler();
     if (events->isEmpty()) {
         {
-            QMutexLocker lock(&m_program->rowsMutex);
+            QMutexLocker lock(&m_rowsMutex);
             rows[0].bibNumber = 1;
             rows[0].run = 1;
         }
         displayRow(0);
         emit timeChanged(0, DateTime::displayNetTime(0));
-        stopRunningTime(*open, scheduler);
+        clearedRowTimesShown(0);
+        stopRunningTime(*open, cyclic);
         updateDisplayboard();
         return;
     }
@@ -154,7 +160,7 @@ void TrainingLightThread::reloadSettings()
     {
         // Held for the whole rebuild; every look-up below reads this
         // thread's connection or the list as it stands.
-        QMutexLocker lock(&m_program->rowsMutex);
+        QMutexLocker lock(&m_rowsMutex);
         loadRows();
         EventsListModelEx::EventList running = events->listFromDatabase(0);
         const auto takeEntry = [&](const boost::optional<int> &bib, const boost::optional<int> &run) {
@@ -165,12 +171,12 @@ void TrainingLightThread::reloadSettings()
                 }
             }
         };
-        for (int g = 0; g < ROW_COUNT; ++g) {
+        for (int g = 0; g < rowCount(); ++g) {
             const Row &stored = rows[std::size_t(g)];
             if (stored.bibNumber)
                 takeEntry(stored.bibNumber, stored.run);
         }
-        for (int g = 0; g < ROW_COUNT; ++g) {
+        for (int g = 0; g < rowCount(); ++g) {
             Row &rebuilt = rows[std::size_t(g)];
             if (!rebuilt.bibNumber && !running.isEmpty()) {
                 const EventPtr latest = running.takeLast();
@@ -192,19 +198,20 @@ void TrainingLightThread::reloadSettings()
                     if (!rebuilt.lastEvent)
                         rebuilt.lastEvent = rebuilt.startEvent;
                     const qint64 channel = rebuilt.lastEvent->getLogicalChannel();
-                    int status = TLEnum::STATUS_RUNNING;
+                    int status = RUNNING;
                     if (channel == Vek3Enum::QSTOP) {
-                        status = (rebuilt.lastEvent->getFlag() & NA_FLAG) ? TLEnum::STATUS_DNF
-                                                                          : TLEnum::STATUS_SHOW_STOP_TO_PRN;
+                        status = (rebuilt.lastEvent->getFlag() & NA_FLAG) ? DNF
+                                                                          : SHOW_STOP_TO_PRN;
                     } else if (channel != Vek3Enum::QSTART && rebuilt.lastEvent->getTicks()
-                               && now - *rebuilt.lastEvent->getTicks() <= qint64(m_program->confirmTimeLap)) {
-                        status = TLEnum::STATUS_SHOW_LAP;
+                               && now - *rebuilt.lastEvent->getTicks() <= lapConfirmTime()) {
+                        status = SHOW_LAP;
                     }
                     onCourse = onCourse || channel != Vek3Enum::QSTOP;
                     setRowStatus(g, status);
                 } else {
-                    setRowStatus(g, TLEnum::STATUS_CLEARED);
+                    setRowStatus(g, CLEARED);
                     emit timeChanged(g, DateTime::displayNetTime(rebuilt.baseTime.value_or(0)));
+                    clearedRowTimesShown(g);
                 }
             }
             if (!rebuilt.bibNumber) {
@@ -216,22 +223,28 @@ void TrainingLightThread::reloadSettings()
                         events->calcBaseTime(1, uint(*rebuilt.run), EventPtr(), bestRuns, rebuilt.baseTime);
                 }
                 emit timeChanged(g, DateTime::displayNetTime(rebuilt.baseTime.value_or(0)));
-                setRowStatus(g, TLEnum::STATUS_CLEARED);
+                clearedRowTimesShown(g);
+                setRowStatus(g, CLEARED);
             }
             displayRow(g);
         }
     }
     if (onCourse) {
-        if (scheduler)
-            scheduler->enableRunningTimeCyclicEvent(open->displayMode(), false);
+        if (cyclic)
+            cyclic->enableRunningTimeCyclicEvent(open->displayMode(), false);
         open->runningTimeFlags[0] = true;
     } else {
-        stopRunningTime(*open, scheduler);
+        stopRunningTime(*open, cyclic);
     }
     updateDisplayboard();
 }
 
-bool TrainingLightThread::isBibOf(const EventPtr &event, const boost::optional<int> &bib)
+void TrainingRowsWorker::noRaceAvailable()
+{
+    Utils::showInfoMessage(tr("No race available!"), NO_RACE_MS, QLatin1String(NOTICE_COLOUR));
+}
+
+bool TrainingRowsWorker::isBibOf(const EventPtr &event, const boost::optional<int> &bib)
 {
     return bib && event->getBibNumber() == qint64(*bib);
 }

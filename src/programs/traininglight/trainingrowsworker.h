@@ -1,0 +1,228 @@
+#pragma once
+// The row-table worker frame of the training programs: a table of rows, one
+// athlete or car each, that the program object shows and moves, and the loop
+// that takes the messages of queue 3. The loop is LoopWorker's: it starts
+// paused on its gate; pause, resume and quit act on the gate; each pass runs
+// the thread's queued slots, waits while paused, then waits at most 50 ms for
+// a message, takes at most one impulse and runs the periodic part. Code 13
+// reloads the settings and rows; 11 and -1 take the earliest buffered impulse.
+// An exception in a pass is logged and the loop goes on. An impulse is
+// confirmed to the input journal at the next pass only when it was stored,
+// skipped or dropped on purpose; any other stays in the journal, the operator
+// is told and the rows are rebuilt (code 13).
+//
+// A program gives its impulse handling, periodic part, reload, start-up and
+// row display; the frame keeps the rows, their storage as race settings
+// ("BibNumberRow<n>", "RunRow<n>") and the row exchanges.
+//
+// Thread rules: constructed on the GUI thread and moved to its own thread,
+// where process runs the loop. quitHandler and eventReceived run on the
+// emitting thread (direct connections) and only set flags, wake and post.
+// The rows are guarded by the program's recursive rowsMutex; the row
+// operations take it and may be called from the program's thread too. It is
+// never held across a store or any other call that waits for another thread.
+// Lock order: runningTimeMutex before rowsMutex, never the other way.
+
+#include "app/loopworker.h"
+#include "entities/entityptr.h"
+#include "entities/event.h"
+#include "programs/traininglight/trainingrow.h"
+
+#include <QList>
+#include <QMetaObject>
+#include <QMutex>
+#include <QPointer>
+#include <QString>
+
+#include <boost/optional.hpp>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+namespace Wenlo {
+namespace Vek3 {
+namespace UI {
+
+class CyclicHandlerEx;
+class EventsListModelEx;
+class KeyControl;
+class RunningRace;
+class TimingProgram;
+struct QueueMessage;
+
+class TrainingRowsWorker : public LoopWorker
+{
+    Q_OBJECT
+public:
+    using EventPtr = Entities::EntityPtr<Entities::Event>;
+    using Row = TrainingRow;
+
+    static constexpr int QUEUE = 3;
+    static constexpr unsigned long MESSAGE_WAIT_MS = 50;
+
+    // Paused, with rowCount free rows; the program's rowsMutex guards them.
+    TrainingRowsWorker(TimingProgram *program, QRecursiveMutex &rowsMutex, int rowCount, QObject *form,
+                       QObject *parent = nullptr);
+    ~TrainingRowsWorker() override;
+
+    // The loop holds at the top of its next pass; posts -1 so that a loop
+    // waiting for a message sees it at once.
+    void pause();
+    // Lets a paused loop go on.
+    void resume();
+    bool isPaused() const { return isSuspended(); }
+    // The loop sleeps in its pause.
+    bool isWaiting() const { return m_isWaiting; }
+    bool isQuit() const { return gate().isQuitRequested(); }
+
+    KeyControl &keyControl() { return *m_keyControl; }
+    // An operator entry of the key control is open.
+    bool isKeyEntryWaiting() const;
+    QObject *form() const { return m_form.data(); }
+
+    int rowCount() const { return int(rows.size()); }
+    bool isValidRow(int row) const { return row >= 0 && row < rowCount(); }
+    // A copy of the row under rowsMutex.
+    Row row(int index) const;
+    void setRowStatus(int row, int status);
+    // "BibNumberRow<n>" and "RunRow<n>" of the race ("0" when absent).
+    void storeRow(int row);
+    void storeRows();
+    // Exchanges the rows; with notify, shows both and re-emits their statuses.
+    void swapRows(int rowA, int rowB, bool notify);
+    // Exchanges the rows' last events; a stop takes the bib of the row it
+    // goes to, both written in one transaction (nothing moves when one fails).
+    void swapStopEvents(int rowA, int rowB);
+    // The operator's row moves (the program's canMove and move): a row
+    // running, showing a lap or a stop may move. Two cars on course exchange
+    // rows; otherwise a shown lap returns to running, a finished car never
+    // goes onto a row whose car started after its finish, the upper row runs
+    // and the lower shows its stop, and the stops follow their rows.
+    bool canMoveRow(int row) const;
+    void moveRow(int fromRow, int toRow);
+
+    // --- row operations over the row count (trainingrowsworkerops.cpp)
+    // Every row one down (the last one is lost), each shown.
+    void pushRowsDown();
+    // Row to becomes a copy of row from and is stored; with notify, shown.
+    void copyRow(int from, int to, bool notify);
+    // Stores impulse on logicalChannel with flags for the row's athlete and
+    // keeps it on the row that holds that athlete now (a start as its start
+    // too); nothing without a bib or run on the row.
+    EventPtr storeRowEvent(int row, qint64 logicalChannel, const EventPtr &impulse, qint64 flags);
+    // As storeRowEvent, for a passage made of its parts.
+    EventPtr storeRowPassage(int row, qint64 logicalChannel, const boost::optional<qint64> &ticks, qint64 flags);
+    // The window of logicalChannel (the impulse's own when none) refuses the
+    // time from the row's start to the impulse.
+    bool isOutOfReferenceWindow(int row, const EventPtr &impulse,
+                                const boost::optional<qint64> &logicalChannel = boost::none) const;
+    // No row below it (a higher index) holds an athlete.
+    bool isLowestOccupiedRow(int row) const;
+
+    // --- start-up and reload (trainingrowsstartup.cpp)
+    // A new race: the running time stopped, the boards cleared, row 0 given
+    // bib 1 (when it has none) and its next run, the rows stored and the
+    // boards shown the athlete waiting.
+    void initNewRace();
+    // The rows again from the race's events and stored rows (code 13).
+    void reloadSettings();
+    // "BibNumberRow<n>" and "RunRow<n>" into the rows; nothing emitted.
+    void loadRows();
+    // The stop channel's reference plus its upper tolerance; 0: no limit.
+    qint64 longestRunningTime() const;
+    // The board shows the running time of the earliest start on course, or
+    // the athlete waiting in row 0 when nobody runs (trainingrowsboard.cpp).
+    void updateDisplayboard();
+    // A passage of bib's run on the board (codes 513 and 128).
+    void showPassageOnBoard(int bibNumber, int run, int logicalChannel);
+
+    // The table, guarded by rowsMutex (recursive).
+    std::vector<Row> rows;
+    // Taken before rowsMutex by the running-time display.
+    QRecursiveMutex runningTimeMutex;
+    // The longest running time in ticks; 0: no limit.
+    std::atomic<qint64> maxRunningTime{0};
+    // The event the program hands to the locked-line handler.
+    EventPtr lockedLineEvent;
+
+signals:
+    void bibNumberChanged(int index, const QString &text);
+    void runChanged(int index, const QString &text);
+    void timeChanged(int index, const QString &text);
+    void lapDataChanged(int index, const QString &text);
+    void speedDataChanged(int index, const QString &text);
+    void statusChanged(int index, int status);
+    void stopRankChanged(int index, const QString &text);
+
+public slots:
+    // A timing input waits in the raw-event buffers: code 11 to queue 3.
+    void eventReceived();
+
+protected:
+    // --- what a program gives
+    // Before the first pass: a new race's first row, a reopened page's reload.
+    virtual void startUp() = 0;
+    // Whether the impulse taken from buffer is settled: stored, skipped, or
+    // dropped on purpose; an unsettled one stays in the input journal.
+    virtual bool handleImpulse(int buffer, const EventPtr &impulse) = 0;
+    // The time-based part of a pass.
+    virtual void periodic() = 0;
+    // Every text of a row again.
+    virtual void displayRow(int row) = 0;
+    // A row's times after a passage; isNew: it goes to the outputs too.
+    virtual void refreshRow(int row, bool isNew) = 0;
+    // The scheduler of the running-time event, the lap display's time.
+    virtual CyclicHandlerEx *scheduler() const = 0;
+    virtual qint64 lapConfirmTime() const = 0;
+    // Hooks of the start-up and reload: row 0's times shown at a new race,
+    // row 0 prepared, a cleared row's times shown.
+    virtual void firstRowTimesShown() {}
+    virtual void firstRowPrepared() {}
+    virtual void clearedRowTimesShown(int row) { Q_UNUSED(row) }
+    // The Extra text a start of the row is stored with; none by default.
+    virtual boost::optional<QString> startExtra(const Row &row) const;
+    // The loop's name for the exception log, and the worker's for its messages.
+    virtual const char *loopFunction() const = 0;
+    virtual QString workerName() const = 0;
+
+    void runLoop() override;
+    // Ends an open operator entry, then posts -1 so the loop ends this pass.
+    void wakeLoop() override;
+    // The pass that handles the impulse ends without its periodic part.
+    void skipPeriodic() { m_skipPeriodic = true; }
+
+    RunningRace *race() const;
+    EventsListModelEx *eventsModel() const;
+    QRecursiveMutex &rowsMutex() const { return m_rowsMutex; }
+    // Bib and run of a row as the page shows them.
+    static QString numberText(const boost::optional<int> &number);
+    // "No race available!" on the info bar.
+    void noRaceAvailable();
+    static bool isBibOf(const EventPtr &event, const boost::optional<int> &bib);
+
+    QList<QMetaObject::Connection> m_connections;
+
+private:
+    void runPass();
+    void handleMessage(const QueueMessage &message);
+    // The impulse taken by the previous pass: confirmed when settled; else it
+    // stays in the journal, the operator is told and the rows are rebuilt.
+    void settleHeld();
+    // The stored event onto the row that holds before's athlete now.
+    void keepOnRow(int row, const Row &before, const EventPtr &stored, bool isStart);
+
+    TimingProgram *const m_timingProgram;
+    QRecursiveMutex &m_rowsMutex;
+    const QPointer<QObject> m_form;
+    std::unique_ptr<KeyControl> m_keyControl;
+    std::atomic<bool> m_isWaiting{false};
+    // The impulse of the previous pass and whether it was settled.
+    EventPtr m_held;
+    bool m_heldSettled = false;
+    bool m_skipPeriodic = false;
+};
+
+} // namespace UI
+} // namespace Vek3
+} // namespace Wenlo

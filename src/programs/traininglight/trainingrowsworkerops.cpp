@@ -1,0 +1,139 @@
+// TrainingRowsWorker: the row operations, written over the row count. Each
+// takes rowsMutex where it writes rows; none holds it across a store, which
+// waits for the events model's thread (the GUI thread, whose canMove and
+// move take the same mutex).
+
+#include "programs/traininglight/trainingrowsworker.h"
+
+#include "entities/vek3enum.h"
+#include "models/eventslistmodelex.h"
+#include "race/runningrace.h"
+
+#include <QMutexLocker>
+
+namespace Wenlo {
+namespace Vek3 {
+namespace UI {
+
+namespace {
+
+constexpr int FREE_BIT = 1;
+
+bool sameAthlete(const TrainingRow &row, const boost::optional<int> &bib, const boost::optional<int> &run)
+{
+    return row.bibNumber == bib && row.run == run;
+}
+
+} // namespace
+
+boost::optional<QString> TrainingRowsWorker::startExtra(const Row &row) const
+{
+    Q_UNUSED(row)
+    return boost::none;
+}
+
+void TrainingRowsWorker::pushRowsDown()
+{
+    QMutexLocker lock(&m_rowsMutex);
+    for (int r = rowCount() - 1; r > 0; --r)
+        copyRow(r - 1, r, true);
+}
+
+void TrainingRowsWorker::copyRow(int from, int to, bool notify)
+{
+    if (!isValidRow(from) || !isValidRow(to))
+        return;
+    {
+        QMutexLocker lock(&m_rowsMutex);
+        rows[std::size_t(to)] = rows[std::size_t(from)];
+        storeRow(to);
+    }
+    if (!notify)
+        return;
+    displayRow(to);
+    setRowStatus(to, row(to).status);
+}
+
+TrainingRowsWorker::EventPtr TrainingRowsWorker::storeRowEvent(int index, qint64 logicalChannel,
+                                                               const EventPtr &impulse, qint64 flags)
+{
+    EventsListModelEx *events = eventsModel();
+    if (!isValidRow(index) || !impulse || !events)
+        return EventPtr();
+    const Row before = row(index);
+    if (logicalChannel == Vek3Enum::QSTART) {
+        if (const boost::optional<QString> extra = startExtra(before))
+            impulse->setExtra(*extra);
+    }
+    if (!before.bibNumber || !before.run)
+        return EventPtr();
+    if (impulse->getLogicalChannel() != logicalChannel)
+        impulse->setLogicalChannel(logicalChannel);
+    const EventPtr stored = events->storeEvent(*before.bibNumber, impulse, *before.run, flags);
+    if (!stored)
+        return stored;
+    keepOnRow(index, before, stored, logicalChannel == Vek3Enum::QSTART);
+    return stored;
+}
+
+void TrainingRowsWorker::keepOnRow(int index, const Row &before, const EventPtr &stored, bool isStart)
+{
+    QMutexLocker lock(&m_rowsMutex);
+    // The operator may have moved the athlete while the store waited.
+    int target = -1;
+    for (int r = 0; r < rowCount(); ++r) {
+        if (sameAthlete(rows[std::size_t(r)], before.bibNumber, before.run) && (target < 0 || r == index))
+            target = r;
+    }
+    if (target < 0)
+        return;
+    Row &written = rows[std::size_t(target)];
+    if (isStart)
+        written.startEvent = stored;
+    written.lastEvent = stored;
+}
+
+TrainingRowsWorker::EventPtr TrainingRowsWorker::storeRowPassage(int index, qint64 logicalChannel,
+                                                                 const boost::optional<qint64> &ticks, qint64 flags)
+{
+    EventsListModelEx *events = eventsModel();
+    if (!isValidRow(index) || !events)
+        return EventPtr();
+    const Row before = row(index);
+    if (!before.bibNumber || !before.run)
+        return EventPtr();
+    const boost::optional<QString> extra =
+        logicalChannel == Vek3Enum::QSTART ? startExtra(before) : boost::optional<QString>();
+    EventPtr stored;
+    events->store(stored, QVariant(), *before.bibNumber, *before.run, logicalChannel, Vek3Enum::QNO_PHYSICAL_CHANNEL,
+                  ticks, boost::none, boost::none, boost::none, boost::none, boost::none, flags, extra);
+    if (!stored)
+        return stored;
+    keepOnRow(index, before, stored, logicalChannel == Vek3Enum::QSTART);
+    return stored;
+}
+
+bool TrainingRowsWorker::isOutOfReferenceWindow(int index, const EventPtr &impulse,
+                                                const boost::optional<qint64> &logicalChannel) const
+{
+    const RunningRace *open = race();
+    const Row runner = row(index);
+    if (!open || !impulse || !impulse->getTicks() || !runner.startEvent || !runner.startEvent->getTicks())
+        return false;
+    return !open->getLapReference(int(logicalChannel.value_or(impulse->getLogicalChannel())),
+                                  *impulse->getTicks() - *runner.startEvent->getTicks());
+}
+
+bool TrainingRowsWorker::isLowestOccupiedRow(int index) const
+{
+    QMutexLocker lock(&m_rowsMutex);
+    for (int r = index + 1; r < rowCount(); ++r) {
+        if (!(rows[std::size_t(r)].status & FREE_BIT))
+            return false;
+    }
+    return true;
+}
+
+} // namespace UI
+} // namespace Vek3
+} // namespace Wenlo
