@@ -88,6 +88,7 @@ private slots:
     void startTimeCorrected_data();
     void startTimeCorrected();
     void nextCompetitor();
+    void nextCompetitorWithoutARunLeft();
     void altKeysThatDoNothing();
     void quitEndsTheAlreadyPresentBox();
 
@@ -104,14 +105,6 @@ private:
         for (const QChar c : text)
             QTest::keyClick(&window(loop), c.toLatin1());
     }
-    // A start impulse timed: the run under way.
-    static bool started(StopwatchLoop &loop)
-    {
-        const int before = loop.events().size();
-        loop.press(START_LINE, SECOND);
-        return loop.waitForEvents(before + 1)
-            && DravoTest::waitFor([&] { return loop.status() == SSEnum::RUNNING_STATE; });
-    }
     // The bib entry that the page's focus opens (when the focus moved to
     // its field), ended with Escape: the loop runs again.
     static bool closeBibEntry(StopwatchLoop &loop)
@@ -119,6 +112,17 @@ private:
         if (loop.waitForEntry("txtBibNumber", 2000))
             key(loop, Qt::Key_Escape);
         return idle(loop);
+    }
+    // A start impulse timed: the run under way. The loop times nothing while
+    // an entry is open, so a bib entry that a box's focus opened is ended.
+    static bool started(StopwatchLoop &loop)
+    {
+        if (loop.worker().getUiStatus() == SSEnum::STATUS_EDIT_BIB_NUMBER && !closeBibEntry(loop))
+            return false;
+        const int before = loop.events().size();
+        loop.press(START_LINE, SECOND);
+        return loop.waitForEvents(before + 1)
+            && DravoTest::waitFor([&] { return loop.status() == SSEnum::RUNNING_STATE; });
     }
     // The worker back at its default editing state, every message handled.
     static bool idle(StopwatchLoop &loop)
@@ -234,7 +238,7 @@ void TestStopwatchKeys::timeOfDayLockToggles()
         key(loop, Qt::Key_F2);
         QVERIFY(boxes.waitForOpenBox());
         boxes.press(Qt::Key_F3);
-        QVERIFY(idle(loop));
+        QVERIFY(closeBibEntry(loop));
         QCOMPARE(loop.program().isFollowTimeOfDay.load(), locked != 0);
         QCOMPARE(savedInt(loop.race(), "IsFollowTimeOfDay"), locked);
         QCOMPARE(loop.program().baseTime.load(), qint64(0));
@@ -341,7 +345,9 @@ void TestStopwatchKeys::runEntry()
     key(loop, Qt::Key_Return);
     QVERIFY(boxes.waitForOpenBox());
     boxes.press(answer);
-    QVERIFY(idle(loop));
+    // The box hands the focus back to the bib field, which may open its
+    // entry again.
+    QVERIFY(closeBibEntry(loop));
     QCOMPARE(loop.race().currentRun(), run);
     QCOMPARE(loop.describe(1), stored);
     DRAVO_TRY_COMPARE(loop.status(), status);
@@ -425,18 +431,40 @@ void TestStopwatchKeys::nextCompetitor()
     QVERIFY(boxes.waitForOpenBox());
     boxes.press(Qt::Key_F2);
     DRAVO_TRY_COMPARE(loop.status(), int(SSEnum::RESET_STATE));
-    QVERIFY(idle(loop));
+    QVERIFY(closeBibEntry(loop));
     const uint next = loop.worker().currentBibNumber.load();
     QVERIFY(next != 1u && next != 0u);
     QCOMPARE(savedInt(loop.race(), "CurrentBibNumber"), int(next));
     QVERIFY(loop.race().currentRun() != 0u);
-    // The loop times no impulse while an entry is open.
-    QVERIFY(closeBibEntry(loop));
     const int before = loop.events().size();
     loop.press(START_LINE, SECOND);
     QVERIFY(loop.waitForEvents(before + 1));
     QVERIFY(loop.settle());
     QCOMPARE(loop.describe(2), QStringList{QStringLiteral("%1/1:0:S").arg(next)});
+}
+
+void TestStopwatchKeys::nextCompetitorWithoutARunLeft()
+{
+    StopwatchLoop loop(QStringLiteral("SS_AT"), plain(1), StopwatchLoop::Page::Timing);
+    QVERIFY(ready(loop));
+    AppTest::BoxDriver boxes(loop.open().open().fixture());
+    QVERIFY(closeBibEntry(loop));
+    QVERIFY(started(loop));
+    loop.press(STOP_LINE, 10 * SECOND);
+    QVERIFY(loop.waitForEvents(2));
+    DRAVO_TRY_COMPARE(loop.status(), int(SSEnum::STOPPED_STATE));
+    // Every bib that could come next has used its last run.
+    for (int bib = 2; bib <= 5; ++bib)
+        loop.open().store(bib, Vek3Enum::QMAX_RUN_NUMBER, 0, loop.now(), EventBits::START_BIT_FLAG);
+    loop.recorder().clear();
+    key(loop, Qt::Key_F1);
+    QVERIFY(boxes.waitForOpenBox());
+    boxes.press(Qt::Key_F2);
+    DRAVO_TRY_COMPARE(loop.status(), int(SSEnum::RESET_STATE));
+    QVERIFY(closeBibEntry(loop));
+    // No run 0: the run stays, the operator is told.
+    QCOMPARE(loop.race().currentRun(), 1u);
+    QVERIFY(loop.recorder().messages().contains(QStringLiteral("No race available!")));
 }
 
 void TestStopwatchKeys::altKeysThatDoNothing()
