@@ -14,6 +14,7 @@
 #include "stopwatchloop.h"
 
 #include "app/application.h"
+#include "biz/raweventsbiz.h"
 #include "app/utils.h"
 #include "entities/vek3enum.h"
 #include "models/eventflagbits.h"
@@ -264,6 +265,11 @@ void TestStopwatchKeys::startTimeTyped()
     QCOMPARE(loop.describe(), QStringList{QStringLiteral("1/1:0:S")});
     QCOMPARE(DateTime::getOnlyTime(*events.first()->getTicks()), qint64(9 * 3600 + 30 * 60) * SECOND);
     QCOMPARE(*events.first()->getTicks() / TICKS_PER_DAY, DateTime::getDate() / TICKS_PER_DAY);
+    // Journaled before the loop took it: a crash in between replays it.
+    bool journaled = false;
+    for (const EventPtr &row : Biz::RawEventsBiz().list(false))
+        journaled = journaled || (row->getTicks() == events.first()->getTicks() && row->getPhysicalChannel() == 0);
+    QVERIFY(journaled);
 }
 
 void TestStopwatchKeys::pauseAndContinue()
