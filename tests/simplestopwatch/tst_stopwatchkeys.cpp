@@ -88,6 +88,7 @@ private slots:
     void latestEventDeleted();
     void startTimeCorrected_data();
     void startTimeCorrected();
+    void arrivalTimeRetypedInAHippodromePause();
     void nextCompetitor();
     void nextCompetitorWithoutARunLeft();
     void altKeysThatDoNothing();
@@ -414,6 +415,39 @@ void TestStopwatchKeys::startTimeCorrected()
     QCOMPARE(DateTime::getOnlyTime(*start->getTicks()), timeOfDay);
     QCOMPARE(*start->getTicks() / TICKS_PER_DAY, day);
     QCOMPARE(loop.status(), int(SSEnum::RUNNING_STATE));
+}
+
+void TestStopwatchKeys::arrivalTimeRetypedInAHippodromePause()
+{
+    StopwatchLoop loop(QStringLiteral("SS_IP"), [](PrgSimpleStopwatch &program, RunningRace &race) {
+        plain(1)(program, race);
+        program.stopTimeAfterArrival = 1;
+    }, StopwatchLoop::Page::Timing);
+    QVERIFY(ready(loop));
+    AppTest::BoxDriver boxes(loop.open().open().fixture());
+    QVERIFY(closeBibEntry(loop));
+    QVERIFY(started(loop));
+    loop.press(STOP_LINE, 65 * SECOND);
+    QVERIFY(loop.waitForEvents(2));
+    DRAVO_TRY_COMPARE(loop.status(), int(SSEnum::PAUSE_STATE));
+    QVERIFY(loop.settle());
+    loop.recorder().clear();
+    key(loop, Qt::Key_F2);
+    const QPointer<QQuickItem> box = boxes.waitForOpenBox();
+    QVERIFY(box);
+    boxes.press(Qt::Key_Home);
+    boxes.type(QStringLiteral("0001100000"));
+    boxes.press(Qt::Key_F2);
+    // 1:10 after the start, marked as typed.
+    const auto retyped = [&] {
+        const QVector<EventPtr> events = loop.events();
+        return events.size() == 2 && *events.at(1)->getTicks() - *events.at(0)->getTicks() == 70 * SECOND;
+    };
+    DRAVO_TRY_VERIFY(retyped());
+    QVERIFY(loop.events().at(1)->getFlag() & EventBits::KEYB_FLAG);
+    QCOMPARE(loop.status(), int(SSEnum::PAUSE_STATE));
+    // Its block is printed with the typed mark.
+    DRAVO_TRY_VERIFY(loop.recorder().printedText().contains(QStringLiteral("*")));
 }
 
 void TestStopwatchKeys::nextCompetitor()
