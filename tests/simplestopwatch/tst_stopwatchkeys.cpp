@@ -24,6 +24,8 @@
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -171,6 +173,17 @@ void TestStopwatchKeys::digitsWhileTimingChangeNothing()
     QCOMPARE(loop.worker().currentBibNumber.load(), 1u);
     QCOMPARE(loop.worker().getUiStatus(), SSEnum::STATUS_DEFAULT);
     QCOMPARE(loop.status(), int(SSEnum::RUNNING_STATE));
+    // The special key opens the bib entry in any status. It has no text,
+    // so it is sent as the keyboard sends it.
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent special(type, Vek3Enum::QKEY_SPECIAL, Qt::NoModifier);
+        QGuiApplication::sendEvent(&window(loop), &special);
+    }
+    QVERIFY(loop.waitForEntry("txtBibNumber"));
+    QCOMPARE(loop.worker().getUiStatus(), SSEnum::STATUS_EDIT_BIB_NUMBER);
+    key(loop, Qt::Key_Escape);
+    QVERIFY(idle(loop));
+    QCOMPARE(loop.worker().currentBibNumber.load(), 1u);
 }
 
 void TestStopwatchKeys::bibWithoutAFreeRun()
