@@ -347,8 +347,8 @@ int main(int argc, char **argv)
         int hits = 0;
         const double search = BenchTiming::msPerCall(20, [&] { hits = runSearch(stored, timedBib); });
         if (done)
-            std::printf("%-8d %14.3f %14.3f  (%d events of the run, %d timed again, questions asked: %d)\n", stored.rowCount(),
-                        lowering, search, hits, refed, int(yes.questions.size()));
+            std::printf("%-8d %14.3f %14.3f  (%d events of the run, %d timed again, questions asked: %d)\n",
+                        stored.rowCount(), lowering, search, hits, refed, int(yes.questions.size()));
         else
             std::printf("%-8d the laps fed again were not all stored (questions asked: %d)\n", stored.rowCount(),
                         int(yes.questions.size()));
