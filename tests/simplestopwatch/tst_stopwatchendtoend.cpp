@@ -123,8 +123,9 @@ void TestStopwatchEndToEnd::athleticsByKeys()
     QVERIFY(boxes.waitForOpenBox());
     boxes.press(Qt::Key_F2);
     DRAVO_TRY_COMPARE(loop.status(), int(SSEnum::RESET_STATE));
-    QVERIFY(idle());
-    QCOMPARE(worker.currentBibNumber.load(), 3u);
+    // The box hands the focus back to the bib field, whose entry may open
+    // again: the command key below ends it.
+    DRAVO_TRY_COMPARE(worker.currentBibNumber.load(), 3u);
     DRAVO_TRY_COMPARE(status->property("text").toString(), QStringLiteral("READY"));
 
     // L 3 on its field.

@@ -113,9 +113,24 @@ private:
     // its field), ended with Escape: the loop runs again.
     static bool closeBibEntry(StopwatchLoop &loop)
     {
-        if (loop.waitForEntry("txtBibNumber", 2000))
-            key(loop, Qt::Key_Escape);
-        return idle(loop);
+        loop.waitForEntry("txtBibNumber", 2000);
+        // An entry that opens late (it holds the loop, so the settling
+        // fails) is ended too.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const bool ended = DravoTest::waitFor([&] {
+                if (loop.waitForEntry("txtBibNumber", 0)) {
+                    // Once: a second Escape would leave the page.
+                    key(loop, Qt::Key_Escape);
+                    DravoTest::waitFor([&] { return !loop.worker().getKeyControl().isWaitingForKey(); });
+                    return false;
+                }
+                return loop.worker().getUiStatus() == SSEnum::STATUS_DEFAULT
+                    && !loop.worker().getKeyControl().isBusy();
+            });
+            if (ended && loop.settle())
+                return true;
+        }
+        return false;
     }
     // A start impulse timed: the run under way. The loop times nothing while
     // an entry is open, so a bib entry that a box's focus opened is ended.
