@@ -91,6 +91,7 @@ private slots:
     void startTimeCorrected_data();
     void startTimeCorrected();
     void arrivalTimeRetypedInAHippodromePause();
+    void startDateRetyped();
     void nextCompetitor();
     void nextCompetitorWithoutARunLeft();
     void altKeysThatDoNothing();
@@ -476,6 +477,30 @@ void TestStopwatchKeys::arrivalTimeRetypedInAHippodromePause()
     QCOMPARE(loop.status(), int(SSEnum::PAUSE_STATE));
     // Its block is printed with the typed mark.
     DRAVO_TRY_VERIFY(loop.recorder().printedText().contains(QStringLiteral("*")));
+}
+
+void TestStopwatchKeys::startDateRetyped()
+{
+    StopwatchLoop loop(QStringLiteral("SS_AT"), plain(2), StopwatchLoop::Page::Timing);
+    QVERIFY(ready(loop));
+    AppTest::BoxDriver boxes(loop.open().open().fixture());
+    QVERIFY(closeBibEntry(loop));
+    QVERIFY(started(loop));
+    key(loop, Qt::Key_F5, Qt::AltModifier);
+    QVERIFY(boxes.waitForOpenBox());
+    boxes.press(Qt::Key_Home);
+    boxes.type(QStringLiteral("0959300000"));
+    // F1: the date too.
+    boxes.press(Qt::Key_F1);
+    DRAVO_TRY_VERIFY(boxes.openBox()
+                     && boxes.openBox()->property("headerText").toString().contains(QStringLiteral("start date")));
+    boxes.press(Qt::Key_Home);
+    boxes.type(QStringLiteral("02012027"));
+    boxes.press(Qt::Key_F2);
+    QVERIFY(idle(loop));
+    const qint64 ticks = *loop.events().first()->getTicks();
+    QCOMPARE(DateTime::displayDate(ticks), QStringLiteral("02/01/2027"));
+    QCOMPARE(DateTime::getOnlyTime(ticks), qint64(9 * 3600 + 59 * 60 + 30) * SECOND);
 }
 
 void TestStopwatchKeys::nextCompetitor()
