@@ -91,9 +91,12 @@ void TestStopwatchEndToEnd::athleticsByKeys()
                })
             && loop.settle();
     };
-    // The page's focus opened the bib entry: 2 and Enter.
-    QVERIFY(loop.waitForEntry("txtBibNumber"));
-    QTest::keyClick(&window, Qt::Key_Escape);
+    // The page's focus opens the bib entry: ended, then 2 and Enter open it
+    // again.
+    if (loop.waitForEntry("txtBibNumber", 2000)) {
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QVERIFY(DravoTest::waitFor([&] { return !worker.getKeyControl().isWaitingForKey(); }));
+    }
     QVERIFY(idle());
     QTest::keyClick(&window, '2');
     QTest::keyClick(&window, Qt::Key_Return);

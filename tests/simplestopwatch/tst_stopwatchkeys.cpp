@@ -95,6 +95,8 @@ private slots:
     void nextCompetitor();
     void nextCompetitorWithoutARunLeft();
     void altKeysThatDoNothing();
+    void heatsFollowEachOther();
+    // Last: the worker it quits leaves the application's page behind.
     void quitEndsTheAlreadyPresentBox();
 
 private:
@@ -599,6 +601,34 @@ void TestStopwatchKeys::quitEndsTheAlreadyPresentBox()
     emit loop.worker().quit();
     QVERIFY(AppTest::waitForThread(*thread, 5000));
     QCOMPARE(loop.race().currentRun(), 1u);
+}
+
+void TestStopwatchKeys::heatsFollowEachOther()
+{
+    StopwatchLoop loop(QStringLiteral("SS_AB"), [](PrgSimpleStopwatch &program, RunningRace &race) {
+        plain(1)(program, race);
+        program.isHandleBibNumber = true;
+    }, StopwatchLoop::Page::Timing);
+    QVERIFY(ready(loop));
+    AppTest::BoxDriver boxes(loop.open().open().fixture());
+    QVERIFY(closeBibEntry(loop));
+    QVERIFY(started(loop));
+    loop.press(STOP_LINE, 10 * SECOND);
+    QVERIFY(loop.waitForEvents(2));
+    DRAVO_TRY_COMPARE(loop.status(), int(SSEnum::STOPPED_STATE));
+    // The next heat: asked as a heat; it has no events yet.
+    key(loop, Qt::Key_F1);
+    const QPointer<QQuickItem> box = boxes.waitForOpenBox();
+    QVERIFY(box);
+    QVERIFY(box->property("headerText").toString().contains(QStringLiteral("Set next heat")));
+    boxes.press(Qt::Key_F2);
+    DRAVO_TRY_COMPARE(loop.status(), int(SSEnum::RESET_STATE));
+    QVERIFY(closeBibEntry(loop));
+    QCOMPARE(loop.worker().currentBibNumber.load(), 2u);
+    QCOMPARE(savedInt(loop.race(), "CurrentBibNumber"), 2);
+    QVERIFY(started(loop));
+    QCOMPARE(loop.describe(), (QStringList{QStringLiteral("1/1:0:S"), QStringLiteral("1/1:65535:P#1"),
+                                           QStringLiteral("2/1:0:S")}));
 }
 
 template struct DravoTest::Registration<TestStopwatchKeys>;
