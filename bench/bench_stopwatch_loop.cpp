@@ -2,15 +2,19 @@
 // throughput for bursts of 100 and 1,000 stop-line impulses put into the
 // raw-event buffer, beside a bare storeEvent of as many impulses; and the
 // renumbering after an annulled lap (code 17, with the rebuild it ends
-// with) among 10k and 50k events, beside one search of the run.
+// with) among 10k and 50k events, beside one search of the run; and the lap
+// that becomes the stop lowered under a run timed on the loop (question,
+// undo, rebuild and the laps fed again timed anew) among as many events.
 //
 // Run: build/bench/bench_stopwatch_loop
 
+#include "answeringbox.h"
 #include "benchhome.h"
 #include "benchtiming.h"
 #include "openrace.h"
 
 #include "app/application.h"
+#include "app/msgbox.h"
 #include "app/utils.h"
 #include "database/dbsession.h"
 #include "entities/event.h"
@@ -218,6 +222,27 @@ int runSearch(EventsListModelEx &events, int bib)
     return hits;
 }
 
+// The timed bib's start and laps put into the buffers, so that the loop times
+// them as it times a competitor; false when they are not all stored.
+bool timeRunOnTheLoop(RunningRace &race, SimpleStopwatchThread &worker, int bib, int laps)
+{
+    EventsListModelEx &events = *race.eventsModel;
+    const int before = events.rowCount();
+    worker.currentBibNumber = uint(bib);
+    race.setCurrentRun(1);
+    EventPtr start = impulse(race, T0);
+    start->setLogicalChannel(Vek3Enum::QSTART);
+    start->setPhysicalChannel(Vek3Enum::QSTART_LINE);
+    RawEventsListModel::putEventSafe(RawEventsListModel::START_BUFFER, start);
+    if (!waitUntil([&] { return worker.getStatus() == SSEnum::RUNNING_STATE; }))
+        return false;
+    for (int lap = 1; lap <= laps; ++lap) {
+        EventPtr put = impulse(race, T0 + lap * 30 * SECOND);
+        RawEventsListModel::putEventSafe(RawEventsListModel::STOP_BUFFER, put);
+    }
+    return waitUntil([&] { return events.rowCount() >= before + 1 + laps; });
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -255,33 +280,79 @@ int main(int argc, char **argv)
     std::printf("\nCode 17 after lap 2 of %d is annulled (renumbering and rebuild) beside one search of the run (ms)\n",
                 TIMED_LAPS);
     std::printf("%-8s %14s %14s\n", "events", "code 17", "one search");
-    RaceTest::OpenRace open(QStringLiteral("SS_AT"));
-    RunningRace &race = *open.race();
-    PrgSimpleStopwatch &program = *race.prgSimpleStopwatch;
-    EventsListModelEx &events = *race.eventsModel;
-    RunningWorker running(program);
-    int bib = 100;
-    int timedBib = 1;
+    {
+        RaceTest::OpenRace open(QStringLiteral("SS_AT"));
+        RunningRace &race = *open.race();
+        PrgSimpleStopwatch &program = *race.prgSimpleStopwatch;
+        EventsListModelEx &events = *race.eventsModel;
+        RunningWorker running(program);
+        int bib = 100;
+        int timedBib = 1;
+        for (const int size : {10000, 50000}) {
+            fillTo(race, size - TIMED_LAPS - 1, bib);
+            running.worker->currentBibNumber = uint(timedBib);
+            const int lap2 = addTimedRun(race, timedBib);
+            EventPtr annulled = events.get(lap2);
+            const int lastRow = lap2 + TIMED_LAPS - 2;
+            QElapsedTimer timer;
+            timer.start();
+            events.annulEvent(annulled, false);
+            waitUntil([&] {
+                const EventPtr last = events.getEventByRowIndex(lastRow);
+                return last && last->getLogicalChannel() == TIMED_LAPS - 1;
+            });
+            const double renumber = double(timer.nsecsElapsed()) / 1e6;
+            int hits = 0;
+            const int bibOfSearch = timedBib;
+            const double search = BenchTiming::msPerCall(20, [&] { hits = runSearch(events, bibOfSearch); });
+            std::printf("%-8d %14.3f %14.3f  (%d events of the run)\n", events.rowCount(), renumber, search, hits);
+            ++timedBib;
+        }
+        program.worker = nullptr;
+    }
+
+    std::printf("\nThe lap that becomes the stop lowered from %d to 3 under a run of %d laps (question answered, "
+                "laps 3 on annulled and timed again) beside one search of the run (ms)\n",
+                TIMED_LAPS + 2, TIMED_LAPS);
+    std::printf("%-8s %14s %14s\n", "events", "lap to stop", "one search");
     for (const int size : {10000, 50000}) {
-        fillTo(race, size - TIMED_LAPS - 1, bib);
-        running.worker->currentBibNumber = uint(timedBib);
-        const int lap2 = addTimedRun(race, timedBib);
-        EventPtr annulled = events.get(lap2);
-        const int lastRow = lap2 + TIMED_LAPS - 2;
+        RaceTest::OpenRace lowered(QStringLiteral("SS_AT"));
+        RunningRace &on = *lowered.race();
+        PrgSimpleStopwatch &stopwatch = *on.prgSimpleStopwatch;
+        EventsListModelEx &stored = *on.eventsModel;
+        RaceTest::AnsweringBox yes;
+        yes.answer = [](const QString &) { return int(Qt::Key_F2); };
+        lowered.app().messageBox().setMessageBox(&yes);
+        on.setLapToBeStop(uint(TIMED_LAPS + 2));
+        stopwatch.currentLapToBeStop = TIMED_LAPS + 2;
+        stopwatch.timeLapBlocked = 0;
+        int filler = 100;
+        fillTo(on, size - TIMED_LAPS - 1, filler);
+        RunningWorker timing(stopwatch);
+        const int timedBib = 1;
+        if (!timeRunOnTheLoop(on, *timing.worker, timedBib, TIMED_LAPS)) {
+            std::printf("%-8d the run was not timed on the loop\n", size);
+            stopwatch.worker = nullptr;
+            continue;
+        }
+        // Laps 3 to 20 annulled, then timed again: the stop and 17 arrivals.
+        const int refed = TIMED_LAPS - 2;
+        const int expected = stored.rowCount() + refed;
         QElapsedTimer timer;
         timer.start();
-        events.annulEvent(annulled, false);
-        waitUntil([&] {
-            const EventPtr last = events.getEventByRowIndex(lastRow);
-            return last && last->getLogicalChannel() == TIMED_LAPS - 1;
-        });
-        const double renumber = double(timer.nsecsElapsed()) / 1e6;
+        timing.worker->setLapToBeStop(3);
+        const bool done = waitUntil([&] { return stored.rowCount() >= expected; })
+            && waitUntil([&] { return timing.worker->getStatus() != SSEnum::RUNNING_STATE; });
+        const double lowering = double(timer.nsecsElapsed()) / 1e6;
         int hits = 0;
-        const int bibOfSearch = timedBib;
-        const double search = BenchTiming::msPerCall(20, [&] { hits = runSearch(events, bibOfSearch); });
-        std::printf("%-8d %14.3f %14.3f  (%d events of the run)\n", events.rowCount(), renumber, search, hits);
-        ++timedBib;
+        const double search = BenchTiming::msPerCall(20, [&] { hits = runSearch(stored, timedBib); });
+        if (done)
+            std::printf("%-8d %14.3f %14.3f  (%d events of the run, %d timed again, questions asked: %d)\n",
+                        stored.rowCount(), lowering, search, hits, refed, int(yes.questions.size()));
+        else
+            std::printf("%-8d the laps fed again were not all stored (questions asked: %d)\n", stored.rowCount(),
+                        int(yes.questions.size()));
+        stopwatch.worker = nullptr;
     }
-    program.worker = nullptr;
     return 0;
 }

@@ -16,6 +16,8 @@
 #include <QDate>
 #include <QDateTime>
 #include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
 #include <QTime>
 
 using namespace Wenlo::Vek3;
@@ -60,7 +62,7 @@ QString describeEvent(const EventPtr &event)
 }
 
 StopwatchLoop::StopwatchLoop(const QString &code,
-                             const std::function<void(PrgSimpleStopwatch &, RunningRace &)> &prepare)
+                             const std::function<void(PrgSimpleStopwatch &, RunningRace &)> &prepare, Page page)
     : m_clock(std::make_unique<SteppedTickClock>(QDateTime(QDate::currentDate(), QTime(10, 0))))
     , m_race(std::make_unique<StopwatchRace>(code))
 {
@@ -80,17 +82,84 @@ StopwatchLoop::StopwatchLoop(const QString &code,
     if (prepare)
         prepare(program(), open);
     m_recorder = std::make_unique<EventRecorder>(m_race->app(), open.displayboard.load());
-    QQuickItem *page = m_race->loadPage();
-    if (!page || !QMetaObject::invokeMethod(&program(), "init", Q_ARG(QObject *, page))) {
+    if (page == Page::Timing) {
+        m_running = openTimingPage() && settle();
+        return;
+    }
+    QQuickItem *plain = m_race->loadPage();
+    if (!plain || !QMetaObject::invokeMethod(&program(), "init", Q_ARG(QObject *, plain))) {
         qWarning("the page did not load");
         return;
     }
     m_running = program().worker != nullptr && settle();
 }
 
+namespace {
+
+QQuickItem *currentPageOf(QQuickWindow &window)
+{
+    auto *main = window.findChild<QQuickItem *>(QStringLiteral("mainItem"));
+    QObject *stack = main ? main->property("pageStack").value<QObject *>() : nullptr;
+    return stack ? stack->property("currentItem").value<QQuickItem *>() : nullptr;
+}
+
+} // namespace
+
+bool StopwatchLoop::waitForEntry(const char *fieldName, int timeoutMs)
+{
+    QQuickWindow *window = m_race->app().getMainWindow();
+    return window && DravoTest::waitFor([&] {
+        if (!program().worker || !program().worker->getKeyControl().isWaitingForKey())
+            return false;
+        for (QQuickItem *at = window->activeFocusItem(); at; at = at->parentItem()) {
+            if (at->objectName() == QLatin1String(fieldName))
+                return at->property("isEditActive").toBool();
+        }
+        return false;
+    }, timeoutMs);
+}
+
+bool StopwatchLoop::openTimingPage()
+{
+    QQuickWindow *window = m_race->app().getMainWindow();
+    auto *menu = window ? window->findChild<QQuickItem *>(QStringLiteral("menuList")) : nullptr;
+    if (!menu)
+        return false;
+    window->requestActivate();
+    menu->forceActiveFocus();
+    QTest::keyClick(window, Qt::Key_F7);
+    const bool shown = DravoTest::waitFor([&] {
+        QQuickItem *current = currentPageOf(*window);
+        return current && current->objectName() == QLatin1String("prgSimpleStopwatch") && program().worker
+            && !program().worker->isWaiting();
+    });
+    m_timingPage = shown ? currentPageOf(*window) : nullptr;
+    return shown;
+}
+
 StopwatchLoop::~StopwatchLoop()
 {
     m_recorder.reset();
+    if (m_timingPage) {
+        // Back to the main menu, as the page's Escape leaves it (an entry
+        // that is open would take the key itself).
+        QQuickWindow *window = m_race->app().getMainWindow();
+        const auto atMenu = [&] {
+            QQuickItem *current = currentPageOf(*window);
+            return current && current->objectName() == QLatin1String("mainMenu");
+        };
+        for (int attempt = 0; attempt < 3 && !atMenu(); ++attempt) {
+            // An entry with a text not confirmed keeps the page: Escape ends it.
+            if (program().worker && program().worker->getKeyControl().isWaitingForKey())
+                QTest::keyClick(window, Qt::Key_Escape);
+            DravoTest::waitFor([&] { return !program().worker || !program().worker->getKeyControl().isBusy(); });
+            if (currentPageOf(*window) == m_timingPage)
+                QMetaObject::invokeMethod(m_timingPage, "leave");
+            DravoTest::waitFor(atMenu, 1500);
+        }
+        if (!atMenu())
+            qWarning("the timing page was not left");
+    }
     if (program().worker)
         program().closeThreads();
     m_race.reset();

@@ -15,6 +15,8 @@
 #include "race/steppedtickclock.h"
 
 #include <QStringList>
+
+class QQuickItem;
 #include <QVector>
 
 #include <functional>
@@ -41,10 +43,16 @@ constexpr int LAP_LINE = 4;
 class StopwatchLoop
 {
 public:
+    // Which page the worker serves: a plain one of its fields, or the
+    // program's own timing page opened from the main menu (Timing, F7), as
+    // the operator opens it.
+    enum class Page { Plain, Timing };
+
     // prepare runs on the program and race before the page's init.
     explicit StopwatchLoop(const QString &code = QStringLiteral("SS_AT"),
                            const std::function<void(Wenlo::Vek3::UI::PrgSimpleStopwatch &,
-                                                    Wenlo::Vek3::UI::RunningRace &)> &prepare = {});
+                                                    Wenlo::Vek3::UI::RunningRace &)> &prepare = {},
+                           Page page = Page::Plain);
     ~StopwatchLoop();
 
     StopwatchRace &open() { return *m_race; }
@@ -69,12 +77,21 @@ public:
     // from S(tart) L(ap) P (stop) X (split) K (skip), "a" when annulled.
     QStringList describe(int from = 0);
     int status();
+    // The worker waits in an entry of the field of that name, which has the
+    // keyboard, so that what is typed now is the entry's; false after
+    // timeoutMs.
+    bool waitForEntry(const char *fieldName, int timeoutMs = 5000);
+    // The timing page, with Page::Timing.
+    QQuickItem *timingPage() const { return m_timingPage; }
 
 private:
+    bool openTimingPage();
+
     std::unique_ptr<Wenlo::Vek3::UI::SteppedTickClock> m_clock;
     std::unique_ptr<StopwatchRace> m_race;
     std::unique_ptr<EventRecorder> m_recorder;
     bool m_running = false;
+    QQuickItem *m_timingPage = nullptr;
 };
 
 // Events of a race described as StopwatchLoop::describe does.

@@ -22,6 +22,8 @@
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QThread>
+#include <QQmlApplicationEngine>
+#include <QQmlEngine>
 #include <QtTest>
 
 using namespace Wenlo::Vek3::UI;
@@ -158,6 +160,9 @@ void TestStopwatchLife::fieldsOfThePageAskForTheirEntry()
     QVERIFY(page);
     page->forceActiveFocus();
     QVERIFY(QMetaObject::invokeMethod(&program, "init", Q_ARG(QObject *, page)));
+    // The keys are only listened to here: the commands they open would wait
+    // for the operator.
+    QVERIFY(QObject::disconnect(page, SIGNAL(keyPressed(int, int)), program.worker, nullptr));
     QSignalSpy keys(page, SIGNAL(keyPressed(int, int)));
     const char *const fields[] = {"txtBibNumber", "txtRun", "txtMaxLapNumber", "txtTime"};
     QList<int> expected;
@@ -184,6 +189,7 @@ void TestStopwatchLife::programPagesLoad_data()
     QTest::newRow("timing page") << QByteArray("PrgSimpleStopwatch") << QByteArray("txtBibNumber");
     QTest::newRow("settings page") << QByteArray("SettingsSimpleStopwatch") << QByteArray("newRaceAfterStop");
     QTest::newRow("menu page") << QByteArray("MenuSimpleStopwatch") << QByteArray("menuList");
+    QTest::newRow("memo page") << QByteArray("MemoSimpleStopwatch") << QByteArray("memoTrials");
 }
 
 void TestStopwatchLife::programPagesLoad()
@@ -191,11 +197,19 @@ void TestStopwatchLife::programPagesLoad()
     QFETCH(QByteArray, type);
     QFETCH(QByteArray, focused);
     StopwatchRace open(QStringLiteral("SS_AT"));
+    QStringList warnings;
+    QMetaObject::Connection recording = connect(&open.open().engine(), &QQmlEngine::warnings, this,
+                                                [&](const QList<QQmlError> &errors) {
+                                                    for (const QQmlError &error : errors)
+                                                        warnings << error.toString();
+                                                });
     QQuickItem *page = open.loadResourcePage(type.constData());
     QVERIFY(page);
     QQuickItem *item = page->findChild<QQuickItem *>(QString::fromLatin1(focused));
     QVERIFY(item);
     DRAVO_TRY_VERIFY(item->hasActiveFocus());
+    disconnect(recording);
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
     // The timing page's loading is the program's init.
     QCOMPARE(open.program().worker != nullptr, type == "PrgSimpleStopwatch");
 }

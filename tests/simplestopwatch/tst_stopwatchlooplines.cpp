@@ -2,8 +2,10 @@
 // run on the real road (generator, intake, buffers, worker thread, stepped
 // clock at 10:00): the start with the run's header, a lap time taken on the
 // fly, a lap-line impulse before the start, a resume after the pause and an
-// annulled arrival (after the events model's line of the annulled stop).
-// Hundredths, timing lines printed; the start's time of day not asked for.
+// annulled arrival (after the events model's line of the annulled stop);
+// and, with the net times printed at each passage and the timing lines left
+// out, the blocks of a lap, a split and a stop. Hundredths; the start's time
+// of day not asked for.
 
 #include "testmain.h"
 
@@ -70,6 +72,7 @@ void TestStopwatchLoopLines::goldens_data()
     QTest::addColumn<LoopStep>("before");
     QTest::addColumn<LoopStep>("step");
     QTest::addColumn<QString>("golden");
+    QTest::addColumn<bool>("netTimes");
 
     const LoopStep nothing = [](StopwatchLoop &) {};
     const LoopStep started = [](StopwatchLoop &loop) {
@@ -77,10 +80,10 @@ void TestStopwatchLoopLines::goldens_data()
         loop.press(START_LINE, SECOND);
         QVERIFY(loop.waitForEvents(before + 1));
     };
-    QTest::newRow("start: the run's header and the start") << 1 << 0 << nothing << started << "loop_start";
+    QTest::newRow("start: the run's header and the start") << 1 << 0 << nothing << started << "loop_start" << false;
     QTest::newRow("a lap-line time on the fly") << 1 << 0 << started
                                                 << LoopStep([](StopwatchLoop &loop) { loop.press(LAP_LINE, 5 * SECOND); })
-                                                << "loop_lap_on_the_fly";
+                                                << "loop_lap_on_the_fly" << false;
     QTest::newRow("a lap-line impulse 3 s before the start: the start moved")
         << 1 << 0 << LoopStep([](StopwatchLoop &loop) {
                const int before = loop.events().size();
@@ -89,7 +92,7 @@ void TestStopwatchLoopLines::goldens_data()
                QVERIFY(loop.settle());
                loop.step(-3 * SECOND);
            })
-        << LoopStep([](StopwatchLoop &loop) { loop.press(LAP_LINE); }) << "loop_start_moved_back";
+        << LoopStep([](StopwatchLoop &loop) { loop.press(LAP_LINE); }) << "loop_start_moved_back" << false;
     QTest::newRow("a start 4 s after the stop held the clock")
         << 1 << 1 << LoopStep([](StopwatchLoop &loop) {
                const int before = loop.events().size();
@@ -98,7 +101,7 @@ void TestStopwatchLoopLines::goldens_data()
                QVERIFY(loop.waitForEvents(before + 2));
                QTRY_COMPARE(loop.status(), int(SSEnum::PAUSE_STATE));
            })
-        << LoopStep([](StopwatchLoop &loop) { loop.press(START_LINE, 4 * SECOND); }) << "loop_pause_then_start";
+        << LoopStep([](StopwatchLoop &loop) { loop.press(START_LINE, 4 * SECOND); }) << "loop_pause_then_start" << false;
     QTest::newRow("arrival 2 of 4 annulled") << 1 << 0 << LoopStep([](StopwatchLoop &loop) {
         const int before = loop.events().size();
         loop.press(START_LINE, SECOND);
@@ -108,7 +111,27 @@ void TestStopwatchLoopLines::goldens_data()
     }) << LoopStep([](StopwatchLoop &loop) {
         EventPtr second = loop.events().at(loop.events().size() - 3);
         QVERIFY(loop.race().eventsModel->annulEvent(second, false));
-    }) << "loop_arrival_deleted";
+    }) << "loop_arrival_deleted" << false;
+
+    const auto startAndLaps = [](int laps) {
+        return LoopStep([laps](StopwatchLoop &loop) {
+            const int before = loop.events().size();
+            loop.press(START_LINE, SECOND);
+            for (int lap = 0; lap < laps; ++lap)
+                loop.press(STOP_LINE, 25 * SECOND);
+            QVERIFY(loop.waitForEvents(before + 1 + laps));
+        });
+    };
+    QTest::newRow("lap 2 of 3: its lap time from lap 1")
+        << 3 << 0 << startAndLaps(1) << LoopStep([](StopwatchLoop &loop) { loop.press(STOP_LINE, SECOND * 25 / 2); })
+        << "loop_second_lap" << true;
+    QTest::newRow("the stop after lap 1: arrival 1")
+        << 2 << 0 << startAndLaps(1)
+        << LoopStep([](StopwatchLoop &loop) { loop.press(STOP_LINE, SECOND * 4020 / 100); })
+        << "loop_stop_after_a_lap" << true;
+    QTest::newRow("a split on the lap line's channel 2")
+        << 2 << 0 << startAndLaps(0)
+        << LoopStep([](StopwatchLoop &loop) { loop.press(SPLIT_LINE, SECOND * 1234 / 100); }) << "loop_split" << true;
 }
 
 void TestStopwatchLoopLines::goldens()
@@ -118,6 +141,7 @@ void TestStopwatchLoopLines::goldens()
     QFETCH(LoopStep, before);
     QFETCH(LoopStep, step);
     QFETCH(QString, golden);
+    QFETCH(bool, netTimes);
     StopwatchLoop loop(QStringLiteral("SS_AT"), [&](PrgSimpleStopwatch &program, RunningRace &race) {
         race.setLapToBeStop(uint(lapToBeStop));
         race.setTimePrecision(Vek3Enum::TIME_PRECISION_CEN);
@@ -127,16 +151,18 @@ void TestStopwatchLoopLines::goldens()
         program.isNewRaceAfterStop = false;
         program.isHandleBibNumber = false;
         program.isFollowTimeOfDay = false;
-        program.isPrintAllNetTimesAtStop = true;
+        program.isPrintAllNetTimesAtStop = !netTimes;
+        program.isPrintOnlySplit = false;
         program.isPrintStartTime = false;
         program.baseTime = 0;
     });
     QVERIFY(loop.isRunning());
     Printer &printer = *loop.open().app().printer();
     PrintoutsTest::race().apply(printer, loop.race());
-    // The athletics preset leaves the timing lines out.
+    // The athletics preset leaves the timing lines out; the program's own
+    // blocks are shown without them.
     const bool printCrono = printer.isPrintCrono;
-    printer.isPrintCrono = true;
+    printer.isPrintCrono = !netTimes;
     before(loop);
     if (QTest::currentTestFailed())
         return;

@@ -96,6 +96,9 @@ void TestStopwatchWorker::focusSendsKeysOnlyWhenIdle()
     page->forceActiveFocus();
     // A worker of its own, served on this thread.
     SimpleStopwatchThread worker(&program, page);
+    // The keys are only listened to here: the commands they open would wait
+    // for the operator on this thread.
+    QVERIFY(QObject::disconnect(page, SIGNAL(keyPressed(int, int)), &worker, nullptr));
     worker.setStatus(SSEnum::Status(status));
     worker.setUiStatus(SSEnum::UiStatus(uiStatus));
     QSignalSpy keys(page, SIGNAL(keyPressed(int, int)));

@@ -1,14 +1,17 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
+import QtQuick.Window 2.15
 import tessaro.Vek3 1.0
 import "../../customcontrols"
 import "../../styles"
 
 // The simple-stopwatch timing page: bib, run, laps and time of the
-// competitor, which the program's worker fills and edits; the keys go to the
-// worker (keyPressed). Tab moves between the fields, whose focus opens their
-// entry; Ctrl+B (the board key, with Alt: clear or re-enable the boards) and
-// Ctrl+L (with Alt: the start light's sequence menu) go to the program;
+// competitor, which the program's worker fills and edits, its status and the
+// commands of its function keys, and the results of the run; the keys go to
+// the worker (keyPressed). Tab moves between the fields the program lets the
+// operator edit, whose focus opens their entry; Ctrl+B (the board key, with
+// Alt: clear or re-enable the boards) and Ctrl+L (with Alt: the start
+// light's sequence menu) go to the program; Ctrl+M opens the memo page;
 // Escape leaves the page once the program lets it.
 PageBase {
     id: page
@@ -24,9 +27,60 @@ PageBase {
     // The page is kept while the operator is in the menu: showing it again
     // lets the worker run again.
     property bool wasLeft: false
+    property int status: SSEnum.RESET_STATE
+    property int uiStatus: SSEnum.STATUS_DEFAULT
+    property string shownBib: ""
+    property string shownRun: ""
+    property string totalLaps: ""
+
+    function statusText() {
+        switch (status) {
+        case SSEnum.RUNNING_STATE: return qsTr("RUNNING")
+        case SSEnum.STOPPED_STATE: return qsTr("STOPPED")
+        case SSEnum.PAUSE_STATE: return qsTr("PAUSE")
+        default: return qsTr("READY")
+        }
+    }
+
+    // The command of each function key in the status and editing state.
+    function commandHints() {
+        switch (uiStatus) {
+        case SSEnum.STATUS_EDIT_BIB_NUMBER: return qsTr("Enter: bib (Alt: same run)   Esc: cancel")
+        case SSEnum.STATUS_EDIT_RUN: return qsTr("Enter: run   Esc: cancel")
+        case SSEnum.STATUS_EDIT_LAP: return qsTr("Enter: lap that becomes the stop   Esc: cancel")
+        case SSEnum.STATUS_EDIT_TIME: return qsTr("Enter: preset time   F3: count down   Esc: cancel")
+        case SSEnum.STATUS_EDIT_TIME_MODE: return qsTr("F1: preset time   F2: start time   F3: time of day   F5: quit")
+        case SSEnum.STATUS_REVIEW: return qsTr("Review: the next key ends it")
+        }
+        if (status === SSEnum.RESET_STATE)
+            return qsTr("0-9 Enter: bib   F1: review   F2: time mode   F3: laps   F4: run   Ctrl+M: memo")
+        var hints = qsTr("F1: next competitor (Alt: review)   ")
+        if (status === SSEnum.PAUSE_STATE)
+            hints += qsTr("F2: continue (Alt: print)   ")
+        else
+            hints += qsTr("F2: pause (Alt: print)   ")
+        var lapSet = page.totalLaps !== "" && page.totalLaps !== "0"
+        hints += status === SSEnum.RUNNING_STATE && !lapSet ? qsTr("F3: last lap   ") : qsTr("F3: laps   ")
+        hints += qsTr("F4: delete latest   Alt+F5: start time")
+        return hints
+    }
+
+    // The next field after from that the program lets the operator edit.
+    function nextField(from) {
+        var order = [txtBibNumber, txtRun, txtMaxLapNumber, txtTime]
+        var allowed = [!program || program.canEditBibNumber(), !program || program.canEditRun(),
+                       !program || program.canEditMaxLapNumber(), status === SSEnum.RESET_STATE]
+        var at = order.indexOf(from)
+        for (var step = 1; step <= order.length; ++step) {
+            var i = (at + step) % order.length
+            if (allowed[i])
+                return order[i]
+        }
+        return null
+    }
 
     title: qsTr("Stopwatch")
-    keyHints: qsTr("Tab: next field   Enter: bib   F1-F5: commands   Ctrl+B: board   Ctrl+L: light   Esc: menu")
+    keyHints: commandHints()
 
     Component.onCompleted: {
         if (program)
@@ -55,8 +109,18 @@ PageBase {
             page.wasLeft = true
             goBack()
         }
-        function onBibNumberChanged(text) { txtBibNumber.setText(text) }
-        function onRunChanged(text) { txtRun.setText(text) }
+        function onBibNumberChanged(text) {
+            txtBibNumber.setText(text)
+            if (text !== "" && text !== "-----")
+                page.shownBib = text
+        }
+        function onRunChanged(text) {
+            txtRun.setText(text)
+            if (text !== "")
+                page.shownRun = text
+        }
+        function onStatusChanged(status, oldStatus) { page.status = status }
+        function onUiStatusChanged(uiStatus) { page.uiStatus = uiStatus }
         function onTimeChanged(text) { txtTime.setText(text) }
         function onAllTimesChanged(runTime, lapTime) {
             txtTime.setText(runTime)
@@ -67,6 +131,7 @@ PageBase {
         function onLapNumberChanged(lapNumber, totalLap) {
             lapLabel.text = lapNumber
             txtMaxLapNumber.setText(totalLap)
+            page.totalLaps = totalLap
         }
         function onTimerGaugeChanged(value, maxValue) {
             holdGauge.to = Math.max(1, maxValue)
@@ -99,9 +164,26 @@ PageBase {
                 page.handleBDispKey(alt)
             else if (event.key === Qt.Key_L && (event.modifiers & Qt.ControlModifier))
                 page.handleLampKey(alt)
+            else if (event.key === Qt.Key_M && (event.modifiers & Qt.ControlModifier))
+                page.pushPage("qrc:/prgs/PrgSimpleStopwatch/MemoSimpleStopwatch.qml")
+            else if (event.key === Qt.Key_Tab) {
+                var focused = page.Window.activeFocusItem
+                var next = page.nextField(focused ? keysArea.fieldOf(focused) : null)
+                if (next)
+                    next.forceActiveFocus()
+            }
             else
                 page.keyPressed(event.key, event.modifiers)
             event.accepted = true
+        }
+
+        // The field that holds item, or null.
+        function fieldOf(item) {
+            for (var at = item; at; at = at.parent) {
+                if (at === txtBibNumber || at === txtRun || at === txtMaxLapNumber || at === txtTime)
+                    return at
+            }
+            return null
         }
 
         Grid {
@@ -117,13 +199,11 @@ PageBase {
             StopwatchField {
                 id: txtBibNumber
                 objectName: "txtBibNumber"
-                KeyNavigation.tab: txtRun
             }
             Label { text: qsTr("Run"); color: Style.dimText; font.pixelSize: Style.fontSize; height: Style.rowHeight; verticalAlignment: Text.AlignVCenter }
             StopwatchField {
                 id: txtRun
                 objectName: "txtRun"
-                KeyNavigation.tab: txtMaxLapNumber
             }
             Label { text: qsTr("Laps"); color: Style.dimText; font.pixelSize: Style.fontSize; height: Style.rowHeight; verticalAlignment: Text.AlignVCenter }
             Row {
@@ -141,7 +221,6 @@ PageBase {
                     id: txtMaxLapNumber
                     objectName: "txtMaxLapNumber"
                     width: 100
-                    KeyNavigation.tab: txtTime
                 }
             }
             Label { text: qsTr("Time"); color: Style.dimText; font.pixelSize: Style.fontSize; height: Style.rowHeight; verticalAlignment: Text.AlignVCenter }
@@ -149,12 +228,50 @@ PageBase {
                 id: txtTime
                 objectName: "txtTime"
                 width: 240
-                KeyNavigation.tab: txtBibNumber
             }
             Label { text: qsTr("Start"); color: Style.dimText; font.pixelSize: Style.fontSize }
             Label { id: startTimeLabel; objectName: "startTime"; color: Style.text; font.pixelSize: Style.fontSize }
             Label { text: qsTr("Lap time"); color: Style.dimText; font.pixelSize: Style.fontSize }
             Label { id: lapTimeLabel; objectName: "lapTime"; color: Style.text; font.pixelSize: Style.fontSize }
+            Label { text: qsTr("Status"); color: Style.dimText; font.pixelSize: Style.fontSize }
+            Label { id: statusLabel; objectName: "stopwatchStatus"; text: page.statusText(); color: Style.text; font.pixelSize: Style.fontSize; font.bold: true }
+        }
+
+        SimpleStopwatchResultsListsProxyModel {
+            id: runResults
+            objectName: "runResults"
+            source: typeof ResultsListModel !== "undefined" ? ResultsListModel : null
+            bibNumber: page.shownBib === "" ? undefined : parseInt(page.shownBib)
+            run: page.shownRun === "" ? undefined : parseInt(page.shownRun)
+        }
+
+        // The results of the competitor's run, in time order.
+        ListView {
+            id: resultsList
+            objectName: "runResultsList"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: fields.bottom
+            anchors.bottom: parent.bottom
+            anchors.margins: Style.margin
+            clip: true
+            model: runResults
+            delegate: Row {
+                objectName: "runResult_" + index
+                spacing: Style.spacing
+                Label {
+                    width: 140
+                    text: LogicalChannel === 65535 ? qsTr("STOP %1").arg(Index) : qsTr("LAP %1").arg(LogicalChannel)
+                    color: Style.dimText
+                    font.pixelSize: Style.fontSize
+                }
+                Label {
+                    objectName: "runResultTime"
+                    text: RunTimeString === undefined ? "" : RunTimeString
+                    color: Style.text
+                    font.pixelSize: Style.fontSize
+                }
+            }
         }
 
         Column {

@@ -163,7 +163,7 @@ public slots:
     void onRunCheckFocus();
     void onMaxLapNumberCheckFocus();
     void onTimeCheckFocus();
-    // The operator's keys; the commands come with the timing loops.
+    // The operator's keys (simplestopwatchkeys.cpp).
     void onKeyPressed(int key, int modifiers);
     void onKeyPressedCountdown(int key, int modifiers);
     // The questions of setLapToBeStop from oldValue to lapToBeStop, and the
@@ -247,6 +247,32 @@ private:
     // setLapToBeStop's undo of one lap or stop: annulled and its impulse fed
     // again to the stop line (simplestopwatchlapstop.cpp).
     void undoForRefeed(Entities::EntityPtr<Entities::Event> event);
+    // --- the operator's commands (simplestopwatchkeys.cpp)
+    Entities::EntityPtr<Entities::Event> lastOf() const;
+    Entities::EntityPtr<Entities::Event> currentOf() const;
+    // The first event of bib in run that is neither annulled, not started,
+    // not arrived nor skipped.
+    Entities::EntityPtr<Entities::Event> firstEventOf(uint bib, uint run) const;
+    void enterBibNumber(int key);
+    void nextCompetitorOrHeat();
+    void timeModeMenu();
+    void showBaseTime();
+    void saveFollowTimeOfDay();
+    void pauseRun();
+    void continueRun();
+    // A time typed into an input box: false on a cancel, or when the text
+    // does not read as a time (the operator is told).
+    bool askTime(const QString &header, const QString &shown, const QString &captionF1, qint64 *ticks,
+                 Qt::Key *key);
+    void correctArrivalTime();
+    void setLastLap();
+    void enterLapToBeStop();
+    void enterRun();
+    // Every event of bib in run annulled in one transaction, its result row
+    // removed and the annulment sent.
+    void annulRunOf(uint bib, uint run);
+    void deleteLatestEvent();
+    void correctStartTime();
     void stopwatchLoop();
     void countdownLoop();
     // True while the loop may go on: waits at the gate while suspended.

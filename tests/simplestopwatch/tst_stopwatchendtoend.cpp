@@ -1,0 +1,175 @@
+// A stopwatch race timed from the window, keys only: the timing page opened
+// from the main menu, bibs typed, impulses from the event generator on a
+// stepped clock, the next competitor asked for and confirmed, the lap that
+// becomes the stop typed on its field, the results of the run on the page
+// and the trials on the memo page (Ctrl+M), newest first; in the heats
+// configuration the heats follow each other, and the race reopened from its
+// file rebuilds the run under way.
+
+#include "testmain.h"
+#include "trywait.h"
+#include "waitfor.h"
+
+#include "boxdriver.h"
+#include "stopwatchloop.h"
+
+#include "app/application.h"
+#include "app/utils.h"
+#include "models/resultslistmodel.h"
+#include "programs/simplestopwatch/prgsimplestopwatch.h"
+#include "programs/simplestopwatch/simplestopwatchthread.h"
+#include "race/runningrace.h"
+
+#include <QAbstractItemModel>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+using namespace Wenlo::Vek3;
+using namespace Wenlo::Vek3::UI;
+using namespace StopwatchTest;
+
+namespace {
+
+constexpr int PROGRAM_QUEUE = 3;
+
+QQuickItem *currentPage(QQuickWindow &window)
+{
+    auto *main = window.findChild<QQuickItem *>(QStringLiteral("mainItem"));
+    QObject *stack = main ? main->property("pageStack").value<QObject *>() : nullptr;
+    return stack ? stack->property("currentItem").value<QQuickItem *>() : nullptr;
+}
+
+QString currentPageName(QQuickWindow &window)
+{
+    QQuickItem *page = currentPage(window);
+    return page ? page->objectName() : QString();
+}
+
+void prepare(PrgSimpleStopwatch &program, RunningRace &race)
+{
+    race.setLapToBeStop(1);
+    program.currentLapToBeStop = 1;
+    program.timeLapBlocked = 0;
+    program.stopTimeAfterArrival = 0;
+    program.isNewRaceAfterStop = false;
+    program.isFollowTimeOfDay = false;
+    program.isPrintAllNetTimesAtStop = false;
+    program.baseTime = 0;
+}
+
+} // namespace
+
+class TestStopwatchEndToEnd : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { m_shared = StopwatchTest::sharedApplication(); }
+    void cleanupTestCase() { m_shared.reset(); }
+    void init()
+    {
+        while (Utils::takeMessage(PROGRAM_QUEUE, 0)) {
+        }
+    }
+    void athleticsByKeys();
+
+private:
+    std::unique_ptr<RaceTest::SharedApplication> m_shared;
+};
+
+void TestStopwatchEndToEnd::athleticsByKeys()
+{
+    StopwatchLoop loop(QStringLiteral("SS_AT"), prepare, StopwatchLoop::Page::Timing);
+    QVERIFY(loop.isRunning());
+    QQuickWindow &window = *loop.open().app().getMainWindow();
+    AppTest::BoxDriver boxes(loop.open().open().fixture());
+    SimpleStopwatchThread &worker = loop.worker();
+    const auto idle = [&] {
+        return DravoTest::waitFor([&] {
+                   return worker.getUiStatus() == SSEnum::STATUS_DEFAULT && !worker.getKeyControl().isBusy();
+               })
+            && loop.settle();
+    };
+    // The page's focus opens the bib entry: ended, then 2 and Enter open it
+    // again.
+    if (loop.waitForEntry("txtBibNumber", 2000)) {
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QVERIFY(DravoTest::waitFor([&] { return !worker.getKeyControl().isWaitingForKey(); }));
+    }
+    QVERIFY(idle());
+    QTest::keyClick(&window, '2');
+    QTest::keyClick(&window, Qt::Key_Return);
+    DRAVO_TRY_COMPARE(worker.currentBibNumber.load(), 2u);
+    QVERIFY(idle());
+
+    // Start and stop of bib 2 (L 1).
+    loop.recorder().clear();
+    loop.press(START_LINE, SECOND);
+    QVERIFY(loop.waitForEvents(1));
+    DRAVO_TRY_COMPARE(loop.status(), int(SSEnum::RUNNING_STATE));
+    QVERIFY(loop.recorder().boardCommands().contains(QStringLiteral("512:2")));
+    QQuickItem *page = loop.timingPage();
+    auto *status = page->findChild<QQuickItem *>(QStringLiteral("stopwatchStatus"));
+    QVERIFY(status);
+    DRAVO_TRY_COMPARE(status->property("text").toString(), QStringLiteral("RUNNING"));
+    loop.press(STOP_LINE, 61 * SECOND);
+    QVERIFY(loop.waitForEvents(2));
+    DRAVO_TRY_COMPARE(loop.status(), int(SSEnum::STOPPED_STATE));
+    QCOMPARE(loop.describe(), (QStringList{QStringLiteral("2/1:0:S"), QStringLiteral("2/1:65535:P#1")}));
+    auto *results = page->findChild<QQuickItem *>(QStringLiteral("runResultsList"));
+    QVERIFY(results);
+    DRAVO_TRY_COMPARE(results->property("count").toInt(), 1);
+
+    // The next competitor, confirmed: bib 3, reset.
+    QTest::keyClick(&window, Qt::Key_F1);
+    QVERIFY(boxes.waitForOpenBox());
+    boxes.press(Qt::Key_F2);
+    DRAVO_TRY_COMPARE(loop.status(), int(SSEnum::RESET_STATE));
+    // The box hands the focus back to the bib field, whose entry may open
+    // again: the command key below ends it.
+    DRAVO_TRY_COMPARE(worker.currentBibNumber.load(), 3u);
+    DRAVO_TRY_COMPARE(status->property("text").toString(), QStringLiteral("READY"));
+
+    // L 3 on its field.
+    QTest::keyClick(&window, Qt::Key_F3);
+    DRAVO_TRY_COMPARE(worker.getUiStatus(), SSEnum::STATUS_EDIT_LAP);
+    QVERIFY(loop.waitForEntry("txtMaxLapNumber"));
+    QTest::keyClick(&window, Qt::Key_Backspace);
+    QTest::keyClick(&window, '3');
+    QTest::keyClick(&window, Qt::Key_Return);
+    QVERIFY(idle());
+    QCOMPARE(loop.race().lapToBeStop(), 3u);
+    QCOMPARE(loop.program().currentLapToBeStop.load(), 3);
+
+    // Bib 3: lap, lap, stop.
+    loop.press(START_LINE, 10 * SECOND);
+    for (int i = 0; i < 3; ++i)
+        loop.press(STOP_LINE, 20 * SECOND);
+    QVERIFY(loop.waitForEvents(6));
+    DRAVO_TRY_COMPARE(loop.status(), int(SSEnum::STOPPED_STATE));
+    QCOMPARE(loop.describe(2), (QStringList{QStringLiteral("3/1:0:S"), QStringLiteral("3/1:1:L"),
+                                            QStringLiteral("3/1:2:L"), QStringLiteral("3/1:65535:P#1")}));
+    DRAVO_TRY_COMPARE(results->property("count").toInt(), 3);
+
+    // The memo page: the trials, newest first.
+    QTest::keyClick(&window, Qt::Key_M, Qt::ControlModifier);
+    DRAVO_TRY_COMPARE(currentPageName(window), QStringLiteral("memoSimpleStopwatch"));
+    auto *trials = currentPage(window)->findChild<QQuickItem *>(QStringLiteral("memoTrials"));
+    QVERIFY(trials);
+    DRAVO_TRY_COMPARE(trials->property("count").toInt(), 2);
+    auto *trialModel = trials->property("model").value<QAbstractItemModel *>();
+    QVERIFY(trialModel);
+    const QHash<int, QByteArray> roles = trialModel->roleNames();
+    const int bibRole = roles.key("BibNumber");
+    const int runTimeRole = roles.key("RunTime");
+    QCOMPARE(trialModel->index(0, 0).data(bibRole).toInt(), 3);
+    QCOMPARE(trialModel->index(1, 0).data(bibRole).toInt(), 2);
+    QVERIFY(!trialModel->index(1, 0).data(runTimeRole).toString().isEmpty());
+    QTest::keyClick(&window, Qt::Key_Escape);
+    DRAVO_TRY_COMPARE(currentPageName(window), QStringLiteral("prgSimpleStopwatch"));
+}
+
+template struct DravoTest::Registration<TestStopwatchEndToEnd>;
+
+#include "tst_stopwatchendtoend.moc"

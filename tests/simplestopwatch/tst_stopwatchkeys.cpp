@@ -1,0 +1,636 @@
+// The operator's keys on the stopwatch's timing page, opened from the main
+// menu and typed on the window as the operator types them, with impulses
+// from the event generator and the boxes answered on the window: the bib
+// entry by status, a bib without a free run, the time modes, pause and
+// continue, the last lap set, the run entry's three answers, the latest
+// event deleted, the start time corrected (and a time that does not read),
+// the next competitor, keys that do nothing, and a quit while a box waits.
+
+#include "testmain.h"
+#include "trywait.h"
+#include "waitfor.h"
+
+#include "boxdriver.h"
+#include "stopwatchloop.h"
+
+#include "app/application.h"
+#include "biz/raweventsbiz.h"
+#include "app/utils.h"
+#include "entities/vek3enum.h"
+#include "models/eventflagbits.h"
+#include "models/eventslistmodelex.h"
+#include "programs/simplestopwatch/prgsimplestopwatch.h"
+#include "programs/simplestopwatch/simplestopwatchthread.h"
+#include "race/datetime.h"
+#include "race/runningrace.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+using namespace Wenlo::Vek3;
+using namespace Wenlo::Vek3::UI;
+using namespace StopwatchTest;
+
+namespace {
+
+constexpr int PROGRAM_QUEUE = 3;
+constexpr qint64 TICKS_PER_DAY = 4320000000LL;
+
+using Prepare = std::function<void(PrgSimpleStopwatch &, RunningRace &)>;
+
+Prepare plain(int lapToBeStop)
+{
+    return [lapToBeStop](PrgSimpleStopwatch &program, RunningRace &race) {
+        race.setLapToBeStop(uint(lapToBeStop));
+        program.currentLapToBeStop = lapToBeStop;
+        program.timeLapBlocked = 0;
+        program.stopTimeAfterArrival = 0;
+        program.isNewRaceAfterStop = false;
+        program.isHandleBibNumber = false;
+        program.isFollowTimeOfDay = false;
+        program.isPrintAllNetTimesAtStop = false;
+        program.baseTime = 0;
+    };
+}
+
+int savedInt(RunningRace &race, const char *key)
+{
+    return race.loadIntValue(race.getIdRace(), QLatin1String(key), -12345);
+}
+
+} // namespace
+
+class TestStopwatchKeys : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { m_shared = StopwatchTest::sharedApplication(); }
+    void cleanupTestCase() { m_shared.reset(); }
+    void init()
+    {
+        while (Utils::takeMessage(PROGRAM_QUEUE, 0)) {
+        }
+    }
+    void bibTypedAtReset();
+    void digitsWhileTimingChangeNothing();
+    void bibWithoutAFreeRun();
+    void presetTime_data();
+    void presetTime();
+    void timeOfDayLockToggles();
+    void startTimeTyped();
+    void pauseAndContinue();
+    void lastLapSetWithoutALap();
+    void runEntry_data();
+    void runEntry();
+    void latestEventDeleted();
+    void startTimeCorrected_data();
+    void startTimeCorrected();
+    void arrivalTimeRetypedInAHippodromePause();
+    void startDateRetyped();
+    void nextCompetitor();
+    void nextCompetitorWithoutARunLeft();
+    void altKeysThatDoNothing();
+    void heatsFollowEachOther();
+    // Last: the worker it quits leaves the application's page behind.
+    void quitEndsTheAlreadyPresentBox();
+
+private:
+    // The page open and its worker running, the window active.
+    static bool ready(StopwatchLoop &loop) { return loop.isRunning() && loop.timingPage(); }
+    static QQuickWindow &window(StopwatchLoop &loop) { return *loop.open().app().getMainWindow(); }
+    static void key(StopwatchLoop &loop, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(&window(loop), Qt::Key(key), modifiers);
+    }
+    static void type(StopwatchLoop &loop, const QString &text)
+    {
+        for (const QChar c : text)
+            QTest::keyClick(&window(loop), c.toLatin1());
+    }
+    // The bib entry that the page's focus opens (when the focus moved to
+    // its field), ended with Escape: the loop runs again.
+    static bool closeBibEntry(StopwatchLoop &loop)
+    {
+        loop.waitForEntry("txtBibNumber", 2000);
+        // An entry that opens late (it holds the loop, so the settling
+        // fails) is ended too.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const bool ended = DravoTest::waitFor([&] {
+                if (loop.waitForEntry("txtBibNumber", 0)) {
+                    // Once: a second Escape would leave the page.
+                    key(loop, Qt::Key_Escape);
+                    DravoTest::waitFor([&] { return !loop.worker().getKeyControl().isWaitingForKey(); });
+                    return false;
+                }
+                return loop.worker().getUiStatus() == SSEnum::STATUS_DEFAULT
+                    && !loop.worker().getKeyControl().isBusy();
+            });
+            if (ended && loop.settle())
+                return true;
+        }
+        return false;
+    }
+    // A start impulse timed: the run under way. The loop times nothing while
+    // an entry is open, so a bib entry that a box's focus opened is ended.
+    static bool started(StopwatchLoop &loop)
+    {
+        if (loop.worker().getUiStatus() == SSEnum::STATUS_EDIT_BIB_NUMBER && !closeBibEntry(loop))
+            return false;
+        const int before = loop.events().size();
+        loop.press(START_LINE, SECOND);
+        return loop.waitForEvents(before + 1)
+            && DravoTest::waitFor([&] { return loop.status() == SSEnum::RUNNING_STATE; });
+    }
+    // The worker back at its default editing state, every message handled.
+    static bool idle(StopwatchLoop &loop)
+    {
+        return DravoTest::waitFor([&] {
+                   return loop.worker().getUiStatus() == SSEnum::STATUS_DEFAULT
+                       && !loop.worker().getKeyControl().isBusy();
+               })
+            && loop.settle();
+    }
+
+    std::unique_ptr<RaceTest::SharedApplication> m_shared;
+};
+
+void TestStopwatchKeys::bibTypedAtReset()
+{
+    StopwatchLoop loop(QStringLiteral("SS_AT"), plain(1), StopwatchLoop::Page::Timing);
+    QVERIFY(ready(loop));
+    RunningRace &race = loop.race();
+    const int savedRun = savedInt(race, "CurrentRun");
+    QVERIFY(closeBibEntry(loop));
+    // The digit opens the entry and is its first.
+    type(loop, QStringLiteral("2"));
+    key(loop, Qt::Key_Return);
+    DRAVO_TRY_COMPARE(loop.worker().currentBibNumber.load(), 2u);
+    QVERIFY(idle(loop));
+    QCOMPARE(savedInt(race, "CurrentBibNumber"), 2);
+    QCOMPARE(savedInt(race, "CurrentRun"), savedRun);
+    QCOMPARE(race.currentRun(), 1u);
+    // The bib that is timed.
+    QVERIFY(started(loop));
+    QCOMPARE(loop.describe(), QStringList{QStringLiteral("2/1:0:S")});
+}
+
+void TestStopwatchKeys::digitsWhileTimingChangeNothing()
+{
+    StopwatchLoop loop(QStringLiteral("SS_AT"), plain(2), StopwatchLoop::Page::Timing);
+    QVERIFY(ready(loop));
+    QVERIFY(closeBibEntry(loop));
+    QVERIFY(started(loop));
+    type(loop, QStringLiteral("5"));
+    key(loop, Qt::Key_Return);
+    QVERIFY(idle(loop));
+    QCOMPARE(loop.worker().currentBibNumber.load(), 1u);
+    QCOMPARE(loop.worker().getUiStatus(), SSEnum::STATUS_DEFAULT);
+    QCOMPARE(loop.status(), int(SSEnum::RUNNING_STATE));
+    // The special key opens the bib entry in any status. It has no text,
+    // so it is sent as the keyboard sends it.
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent special(type, Vek3Enum::QKEY_SPECIAL, Qt::NoModifier);
+        QGuiApplication::sendEvent(&window(loop), &special);
+    }
+    QVERIFY(loop.waitForEntry("txtBibNumber"));
+    QCOMPARE(loop.worker().getUiStatus(), SSEnum::STATUS_EDIT_BIB_NUMBER);
+    key(loop, Qt::Key_Escape);
+    QVERIFY(idle(loop));
+    QCOMPARE(loop.worker().currentBibNumber.load(), 1u);
+}
+
+void TestStopwatchKeys::bibWithoutAFreeRun()
+{
+    StopwatchLoop loop(QStringLiteral("SS_AT"), plain(1), StopwatchLoop::Page::Timing);
+    QVERIFY(ready(loop));
+    QVERIFY(closeBibEntry(loop));
+    // Bib 7 has used its last run.
+    loop.open().store(7, Vek3Enum::QMAX_RUN_NUMBER, 0, loop.now(), EventBits::START_BIT_FLAG);
+    type(loop, QStringLiteral("7"));
+    key(loop, Qt::Key_Return);
+    QVERIFY(idle(loop));
+    QCOMPARE(loop.worker().currentBibNumber.load(), 1u);
+    QCOMPARE(loop.race().currentRun(), 1u);
+    QVERIFY(savedInt(loop.race(), "CurrentBibNumber") != 7);
+}
+
+void TestStopwatchKeys::presetTime_data()
+{
+    QTest::addColumn<int>("ending");
+    QTest::addColumn<qint64>("baseTime");
+    QTest::addColumn<int>("followTimeOfDay");
+
+    QTest::newRow("Enter: counted up from 5 s") << int(Qt::Key_Return) << 5 * SECOND << 0;
+    QTest::newRow("F3: counted down from 5 s") << int(Qt::Key_F3) << -5 * SECOND << 0;
+    QTest::newRow("Escape: the old preset stays") << int(Qt::Key_Escape) << 2 * SECOND << 1;
+}
+
+void TestStopwatchKeys::presetTime()
+{
+    QFETCH(int, ending);
+    QFETCH(qint64, baseTime);
+    QFETCH(int, followTimeOfDay);
+    StopwatchLoop loop(QStringLiteral("SS_AT"), [](PrgSimpleStopwatch &program, RunningRace &race) {
+        plain(1)(program, race);
+        program.baseTime = 2 * SECOND;
+        program.isFollowTimeOfDay = true;
+    }, StopwatchLoop::Page::Timing);
+    QVERIFY(ready(loop));
+    AppTest::BoxDriver boxes(loop.open().open().fixture());
+    QVERIFY(closeBibEntry(loop));
+    key(loop, Qt::Key_F2);
+    QVERIFY(boxes.waitForOpenBox());
+    boxes.press(Qt::Key_F1);
+    DRAVO_TRY_COMPARE(loop.worker().getUiStatus(), SSEnum::STATUS_EDIT_TIME);
+    QVERIFY(loop.waitForEntry("txtTime"));
+    // Hundredths: 00:00:05.00.
+    type(loop, QStringLiteral("00000500"));
+    key(loop, ending);
+    QVERIFY(idle(loop));
+    QCOMPARE(loop.program().baseTime.load(), baseTime);
+    QCOMPARE(loop.race().loadValue(loop.race().getIdRace(), QStringLiteral("BaseTime")).toString(),
+             QString::number(baseTime));
+    QCOMPARE(loop.program().isFollowTimeOfDay.load(), followTimeOfDay != 0);
+}
+
+void TestStopwatchKeys::timeOfDayLockToggles()
+{
+    StopwatchLoop loop(QStringLiteral("SS_AT"), [](PrgSimpleStopwatch &program, RunningRace &race) {
+        plain(1)(program, race);
+        program.baseTime = 2 * SECOND;
+    }, StopwatchLoop::Page::Timing);
+    QVERIFY(ready(loop));
+    AppTest::BoxDriver boxes(loop.open().open().fixture());
+    QVERIFY(closeBibEntry(loop));
+    for (const int locked : {1, 0}) {
+        key(loop, Qt::Key_F2);
+        QVERIFY(boxes.waitForOpenBox());
+        boxes.press(Qt::Key_F3);
+        QVERIFY(closeBibEntry(loop));
+        QCOMPARE(loop.program().isFollowTimeOfDay.load(), locked != 0);
+        QCOMPARE(savedInt(loop.race(), "IsFollowTimeOfDay"), locked);
+        QCOMPARE(loop.program().baseTime.load(), qint64(0));
+        DRAVO_TRY_VERIFY(!boxes.openBox());
+    }
+}
+
+void TestStopwatchKeys::startTimeTyped()
+{
+    StopwatchLoop loop(QStringLiteral("SS_AT"), plain(1), StopwatchLoop::Page::Timing);
+    QVERIFY(ready(loop));
+    AppTest::BoxDriver boxes(loop.open().open().fixture());
+    QVERIFY(closeBibEntry(loop));
+    key(loop, Qt::Key_F2);
+    QVERIFY(boxes.waitForOpenBox());
+    boxes.press(Qt::Key_F2);
+    QVERIFY(loop.waitForEntry("txtTime"));
+    type(loop, QStringLiteral("09300000"));
+    key(loop, Qt::Key_Return);
+    QVERIFY(loop.waitForEvents(1));
+    DRAVO_TRY_COMPARE(loop.status(), int(SSEnum::RUNNING_STATE));
+    const QVector<EventPtr> events = loop.events();
+    QCOMPARE(loop.describe(), QStringList{QStringLiteral("1/1:0:S")});
+    QCOMPARE(DateTime::getOnlyTime(*events.first()->getTicks()), qint64(9 * 3600 + 30 * 60) * SECOND);
+    QCOMPARE(*events.first()->getTicks() / TICKS_PER_DAY, DateTime::getDate() / TICKS_PER_DAY);
+    // Journaled before the loop took it: a crash in between replays it.
+    bool journaled = false;
+    for (const EventPtr &row : Biz::RawEventsBiz().list(false))
+        journaled = journaled || (row->getTicks() == events.first()->getTicks() && row->getPhysicalChannel() == 0);
+    QVERIFY(journaled);
+}
+
+void TestStopwatchKeys::pauseAndContinue()
+{
+    StopwatchLoop loop(QStringLiteral("SS_AT"), plain(2), StopwatchLoop::Page::Timing);
+    QVERIFY(ready(loop));
+    QVERIFY(closeBibEntry(loop));
+    QVERIFY(started(loop));
+    key(loop, Qt::Key_F2);
+    DRAVO_TRY_COMPARE(loop.status(), int(SSEnum::PAUSE_STATE));
+    key(loop, Qt::Key_F2);
+    DRAVO_TRY_COMPARE(loop.status(), int(SSEnum::RUNNING_STATE));
+    // A lap and the stop: paused and continued as stopped.
+    loop.press(STOP_LINE, SECOND);
+    loop.press(STOP_LINE, SECOND);
+    QVERIFY(loop.waitForEvents(3));
+    DRAVO_TRY_COMPARE(loop.status(), int(SSEnum::STOPPED_STATE));
+    key(loop, Qt::Key_F2);
+    DRAVO_TRY_COMPARE(loop.status(), int(SSEnum::PAUSE_STATE));
+    key(loop, Qt::Key_F2);
+    DRAVO_TRY_COMPARE(loop.status(), int(SSEnum::STOPPED_STATE));
+}
+
+void TestStopwatchKeys::lastLapSetWithoutALap()
+{
+    StopwatchLoop loop(QStringLiteral("SS_AT"), plain(0), StopwatchLoop::Page::Timing);
+    QVERIFY(ready(loop));
+    QVERIFY(closeBibEntry(loop));
+    QVERIFY(started(loop));
+    key(loop, Qt::Key_F3);
+    DRAVO_TRY_COMPARE(loop.program().currentLapToBeStop.load(), 1);
+    QVERIFY(loop.settle());
+    QCOMPARE(savedInt(loop.race(), "CurrentLapToBeStop"), 1);
+    // The next stop-line impulse is the stop.
+    loop.press(STOP_LINE, SECOND);
+    QVERIFY(loop.waitForEvents(2));
+    QVERIFY(loop.settle());
+    QCOMPARE(loop.describe(), (QStringList{QStringLiteral("1/1:0:S"), QStringLiteral("1/1:65535:P#1")}));
+}
+
+void TestStopwatchKeys::runEntry_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<uint>("run");
+    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<int>("status");
+
+    QTest::newRow("Delete: run 2 annulled, made current")
+        << int(Qt::Key_F1) << 2u << QStringList{QStringLiteral("1/2:0:S:a"), QStringLiteral("1/2:1:L:a")}
+        << int(SSEnum::RESET_STATE);
+    QTest::newRow("Continue: run 2 taken over")
+        << int(Qt::Key_F2) << 2u << QStringList{QStringLiteral("1/2:0:S"), QStringLiteral("1/2:1:L")}
+        << int(SSEnum::RUNNING_STATE);
+    QTest::newRow("Quit: the run stays")
+        << int(Qt::Key_F3) << 3u << QStringList{QStringLiteral("1/2:0:S"), QStringLiteral("1/2:1:L")}
+        << int(SSEnum::RESET_STATE);
+}
+
+void TestStopwatchKeys::runEntry()
+{
+    QFETCH(int, answer);
+    QFETCH(uint, run);
+    QFETCH(QStringList, stored);
+    QFETCH(int, status);
+    StopwatchLoop loop(QStringLiteral("SS_AT"), plain(3), StopwatchLoop::Page::Timing);
+    QVERIFY(ready(loop));
+    AppTest::BoxDriver boxes(loop.open().open().fixture());
+    // Bib 1 has timed runs 1 and 2; run 3 is its next.
+    loop.open().store(1, 1, 0, loop.now(), EventBits::START_BIT_FLAG);
+    loop.open().store(1, 2, 0, loop.now() + SECOND, EventBits::START_BIT_FLAG);
+    loop.open().store(1, 2, 1, loop.now() + 20 * SECOND, EventBits::LAP_BIT_FLAG);
+    QVERIFY(closeBibEntry(loop));
+    loop.race().setCurrentRun(3);
+    key(loop, Qt::Key_F4);
+    DRAVO_TRY_COMPARE(loop.worker().getUiStatus(), SSEnum::STATUS_EDIT_RUN);
+    QVERIFY(loop.waitForEntry("txtRun"));
+    key(loop, Qt::Key_Backspace);
+    type(loop, QStringLiteral("2"));
+    key(loop, Qt::Key_Return);
+    QVERIFY(boxes.waitForOpenBox());
+    boxes.press(answer);
+    // The box hands the focus back to the bib field, which may open its
+    // entry again.
+    QVERIFY(closeBibEntry(loop));
+    QCOMPARE(loop.race().currentRun(), run);
+    QCOMPARE(loop.describe(1), stored);
+    DRAVO_TRY_COMPARE(loop.status(), status);
+}
+
+void TestStopwatchKeys::latestEventDeleted()
+{
+    StopwatchLoop loop(QStringLiteral("SS_AT"), plain(3), StopwatchLoop::Page::Timing);
+    QVERIFY(ready(loop));
+    AppTest::BoxDriver boxes(loop.open().open().fixture());
+    QVERIFY(closeBibEntry(loop));
+    QVERIFY(started(loop));
+    loop.press(STOP_LINE, 10 * SECOND);
+    QVERIFY(loop.waitForEvents(2));
+    QVERIFY(loop.settle());
+    key(loop, Qt::Key_F4);
+    QVERIFY(boxes.waitForOpenBox());
+    boxes.press(Qt::Key_F2);
+    DRAVO_TRY_COMPARE(loop.describe(), (QStringList{QStringLiteral("1/1:0:S"), QStringLiteral("1/1:1:L:a")}));
+    QVERIFY(loop.settle());
+    // The run goes on; the annulled lap keeps its number.
+    QCOMPARE(loop.status(), int(SSEnum::RUNNING_STATE));
+    loop.press(STOP_LINE, SECOND);
+    QVERIFY(loop.waitForEvents(3));
+    QVERIFY(loop.settle());
+    QCOMPARE(loop.describe(2), QStringList{QStringLiteral("1/1:2:L")});
+}
+
+void TestStopwatchKeys::startTimeCorrected_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<qint64>("timeOfDay");
+
+    QTest::newRow("09:59:30.0000") << QStringLiteral("0959300000") << qint64(9 * 3600 + 59 * 60 + 30) * SECOND;
+    // Never midnight: the start stays at 10:00:01.
+    QTest::newRow("a time that does not read") << QStringLiteral("2599990000") << qint64(10 * 3600 + 1) * SECOND;
+}
+
+void TestStopwatchKeys::startTimeCorrected()
+{
+    QFETCH(QString, typed);
+    QFETCH(qint64, timeOfDay);
+    StopwatchLoop loop(QStringLiteral("SS_AT"), plain(2), StopwatchLoop::Page::Timing);
+    QVERIFY(ready(loop));
+    AppTest::BoxDriver boxes(loop.open().open().fixture());
+    QVERIFY(closeBibEntry(loop));
+    QVERIFY(started(loop));
+    const qint64 day = *loop.events().first()->getTicks() / TICKS_PER_DAY;
+    key(loop, Qt::Key_F5, Qt::AltModifier);
+    const QPointer<QQuickItem> box = boxes.waitForOpenBox();
+    QVERIFY(box);
+    // Typed over the time shown, from its first digit.
+    boxes.press(Qt::Key_Home);
+    boxes.type(typed);
+    boxes.press(Qt::Key_F2);
+    QVERIFY(idle(loop));
+    const EventPtr start = loop.events().first();
+    QCOMPARE(DateTime::getOnlyTime(*start->getTicks()), timeOfDay);
+    QCOMPARE(*start->getTicks() / TICKS_PER_DAY, day);
+    QCOMPARE(loop.status(), int(SSEnum::RUNNING_STATE));
+}
+
+void TestStopwatchKeys::arrivalTimeRetypedInAHippodromePause()
+{
+    StopwatchLoop loop(QStringLiteral("SS_IP"), [](PrgSimpleStopwatch &program, RunningRace &race) {
+        plain(1)(program, race);
+        program.stopTimeAfterArrival = 1;
+    }, StopwatchLoop::Page::Timing);
+    QVERIFY(ready(loop));
+    AppTest::BoxDriver boxes(loop.open().open().fixture());
+    QVERIFY(closeBibEntry(loop));
+    QVERIFY(started(loop));
+    loop.press(STOP_LINE, 65 * SECOND);
+    QVERIFY(loop.waitForEvents(2));
+    DRAVO_TRY_COMPARE(loop.status(), int(SSEnum::PAUSE_STATE));
+    QVERIFY(loop.settle());
+    loop.recorder().clear();
+    key(loop, Qt::Key_F2);
+    const QPointer<QQuickItem> box = boxes.waitForOpenBox();
+    QVERIFY(box);
+    boxes.press(Qt::Key_Home);
+    boxes.type(QStringLiteral("0001100000"));
+    boxes.press(Qt::Key_F2);
+    // 1:10 after the start, marked as typed.
+    const auto retyped = [&] {
+        const QVector<EventPtr> events = loop.events();
+        return events.size() == 2 && *events.at(1)->getTicks() - *events.at(0)->getTicks() == 70 * SECOND;
+    };
+    DRAVO_TRY_VERIFY(retyped());
+    QVERIFY(loop.events().at(1)->getFlag() & EventBits::KEYB_FLAG);
+    QCOMPARE(loop.status(), int(SSEnum::PAUSE_STATE));
+    // Its block is printed with the typed mark.
+    DRAVO_TRY_VERIFY(loop.recorder().printedText().contains(QStringLiteral("*")));
+}
+
+void TestStopwatchKeys::startDateRetyped()
+{
+    StopwatchLoop loop(QStringLiteral("SS_AT"), plain(2), StopwatchLoop::Page::Timing);
+    QVERIFY(ready(loop));
+    AppTest::BoxDriver boxes(loop.open().open().fixture());
+    QVERIFY(closeBibEntry(loop));
+    QVERIFY(started(loop));
+    key(loop, Qt::Key_F5, Qt::AltModifier);
+    QVERIFY(boxes.waitForOpenBox());
+    boxes.press(Qt::Key_Home);
+    boxes.type(QStringLiteral("0959300000"));
+    // F1: the date too.
+    boxes.press(Qt::Key_F1);
+    DRAVO_TRY_VERIFY(boxes.openBox()
+                     && boxes.openBox()->property("headerText").toString().contains(QStringLiteral("start date")));
+    boxes.press(Qt::Key_Home);
+    boxes.type(QStringLiteral("02012027"));
+    boxes.press(Qt::Key_F2);
+    QVERIFY(idle(loop));
+    const qint64 ticks = *loop.events().first()->getTicks();
+    QCOMPARE(DateTime::displayDate(ticks), QStringLiteral("02/01/2027"));
+    QCOMPARE(DateTime::getOnlyTime(ticks), qint64(9 * 3600 + 59 * 60 + 30) * SECOND);
+}
+
+void TestStopwatchKeys::nextCompetitor()
+{
+    StopwatchLoop loop(QStringLiteral("SS_AT"), plain(1), StopwatchLoop::Page::Timing);
+    QVERIFY(ready(loop));
+    AppTest::BoxDriver boxes(loop.open().open().fixture());
+    QVERIFY(closeBibEntry(loop));
+    QVERIFY(started(loop));
+    loop.press(STOP_LINE, 10 * SECOND);
+    QVERIFY(loop.waitForEvents(2));
+    DRAVO_TRY_COMPARE(loop.status(), int(SSEnum::STOPPED_STATE));
+    // Refused: nothing moves.
+    key(loop, Qt::Key_F1);
+    QVERIFY(boxes.waitForOpenBox());
+    boxes.press(Qt::Key_F3);
+    QVERIFY(idle(loop));
+    QCOMPARE(loop.status(), int(SSEnum::STOPPED_STATE));
+    QCOMPARE(loop.worker().currentBibNumber.load(), 1u);
+    key(loop, Qt::Key_F1);
+    QVERIFY(boxes.waitForOpenBox());
+    boxes.press(Qt::Key_F2);
+    DRAVO_TRY_COMPARE(loop.status(), int(SSEnum::RESET_STATE));
+    QVERIFY(closeBibEntry(loop));
+    const uint next = loop.worker().currentBibNumber.load();
+    QVERIFY(next != 1u && next != 0u);
+    QCOMPARE(savedInt(loop.race(), "CurrentBibNumber"), int(next));
+    QVERIFY(loop.race().currentRun() != 0u);
+    const int before = loop.events().size();
+    loop.press(START_LINE, SECOND);
+    QVERIFY(loop.waitForEvents(before + 1));
+    QVERIFY(loop.settle());
+    QCOMPARE(loop.describe(2), QStringList{QStringLiteral("%1/1:0:S").arg(next)});
+}
+
+void TestStopwatchKeys::nextCompetitorWithoutARunLeft()
+{
+    StopwatchLoop loop(QStringLiteral("SS_AT"), plain(1), StopwatchLoop::Page::Timing);
+    QVERIFY(ready(loop));
+    AppTest::BoxDriver boxes(loop.open().open().fixture());
+    QVERIFY(closeBibEntry(loop));
+    QVERIFY(started(loop));
+    loop.press(STOP_LINE, 10 * SECOND);
+    QVERIFY(loop.waitForEvents(2));
+    DRAVO_TRY_COMPARE(loop.status(), int(SSEnum::STOPPED_STATE));
+    // Every bib that could come next has used its last run.
+    for (int bib = 2; bib <= 5; ++bib)
+        loop.open().store(bib, Vek3Enum::QMAX_RUN_NUMBER, 0, loop.now(), EventBits::START_BIT_FLAG);
+    loop.recorder().clear();
+    key(loop, Qt::Key_F1);
+    QVERIFY(boxes.waitForOpenBox());
+    boxes.press(Qt::Key_F2);
+    DRAVO_TRY_COMPARE(loop.status(), int(SSEnum::RESET_STATE));
+    QVERIFY(closeBibEntry(loop));
+    // No run 0: the run stays, the operator is told.
+    QCOMPARE(loop.race().currentRun(), 1u);
+    QVERIFY(loop.recorder().messages().contains(QStringLiteral("No race available!")));
+}
+
+void TestStopwatchKeys::altKeysThatDoNothing()
+{
+    StopwatchLoop loop(QStringLiteral("SS_AT"), plain(3), StopwatchLoop::Page::Timing);
+    QVERIFY(ready(loop));
+    AppTest::BoxDriver boxes(loop.open().open().fixture());
+    QVERIFY(closeBibEntry(loop));
+    // Alt+F5 without a start.
+    key(loop, Qt::Key_F5, Qt::AltModifier);
+    QVERIFY(idle(loop));
+    QVERIFY(!boxes.openBox());
+    QVERIFY(started(loop));
+    // Alt+F4 while timing.
+    key(loop, Qt::Key_F4, Qt::AltModifier);
+    QVERIFY(idle(loop));
+    QVERIFY(!boxes.openBox());
+    QCOMPARE(loop.describe(), QStringList{QStringLiteral("1/1:0:S")});
+    QCOMPARE(loop.status(), int(SSEnum::RUNNING_STATE));
+}
+
+void TestStopwatchKeys::quitEndsTheAlreadyPresentBox()
+{
+    StopwatchLoop loop(QStringLiteral("SS_AT"), plain(3), StopwatchLoop::Page::Timing);
+    QVERIFY(ready(loop));
+    AppTest::BoxDriver boxes(loop.open().open().fixture());
+    loop.open().store(1, 2, 0, loop.now(), EventBits::START_BIT_FLAG);
+    QVERIFY(closeBibEntry(loop));
+    key(loop, Qt::Key_F4);
+    QVERIFY(loop.waitForEntry("txtRun"));
+    key(loop, Qt::Key_Backspace);
+    type(loop, QStringLiteral("2"));
+    key(loop, Qt::Key_Return);
+    QVERIFY(boxes.waitForOpenBox());
+    // Another key asks again.
+    boxes.press(Qt::Key_F4);
+    QVERIFY(boxes.waitForOpenBox());
+    QThread *thread = loop.worker().thread();
+    emit loop.worker().quit();
+    QVERIFY(AppTest::waitForThread(*thread, 5000));
+    QCOMPARE(loop.race().currentRun(), 1u);
+}
+
+void TestStopwatchKeys::heatsFollowEachOther()
+{
+    StopwatchLoop loop(QStringLiteral("SS_AB"), [](PrgSimpleStopwatch &program, RunningRace &race) {
+        plain(1)(program, race);
+        program.isHandleBibNumber = true;
+    }, StopwatchLoop::Page::Timing);
+    QVERIFY(ready(loop));
+    AppTest::BoxDriver boxes(loop.open().open().fixture());
+    QVERIFY(closeBibEntry(loop));
+    QVERIFY(started(loop));
+    loop.press(STOP_LINE, 10 * SECOND);
+    QVERIFY(loop.waitForEvents(2));
+    DRAVO_TRY_COMPARE(loop.status(), int(SSEnum::STOPPED_STATE));
+    // The next heat: asked as a heat; it has no events yet.
+    key(loop, Qt::Key_F1);
+    const QPointer<QQuickItem> box = boxes.waitForOpenBox();
+    QVERIFY(box);
+    QVERIFY(box->property("headerText").toString().contains(QStringLiteral("Set next heat")));
+    boxes.press(Qt::Key_F2);
+    DRAVO_TRY_COMPARE(loop.status(), int(SSEnum::RESET_STATE));
+    QVERIFY(closeBibEntry(loop));
+    QCOMPARE(loop.worker().currentBibNumber.load(), 2u);
+    QCOMPARE(savedInt(loop.race(), "CurrentBibNumber"), 2);
+    QVERIFY(started(loop));
+    QCOMPARE(loop.describe(), (QStringList{QStringLiteral("1/1:0:S"), QStringLiteral("1/1:65535:P#1"),
+                                           QStringLiteral("2/1:0:S")}));
+}
+
+template struct DravoTest::Registration<TestStopwatchKeys>;
+
+#include "tst_stopwatchkeys.moc"
