@@ -23,6 +23,17 @@ InputBoxForm {
         return isNaN(number) ? "0" : String(number)
     }
 
+    // A mask whose blank is a digit hands back its text with every typed
+    // digit of that kind taken out as a blank: "09:30" would come back as
+    // "9:3". Such a mask gets "_" as its blank.
+    function maskOf(mask) {
+        var text = textOf(mask)
+        var separator = text.lastIndexOf(";")
+        if (separator >= 0 && separator === text.length - 2 && /[0-9]/.test(text.charAt(separator + 1)))
+            return text.substring(0, separator + 1) + "_"
+        return text
+    }
+
     function setVisible(value, strHeader, strOldText, strF1, strF2, strF3, strF4, strF5, inputMethod,
                         maximumLength, map, mask) {
         headerText = textOf(strHeader)
@@ -35,7 +46,7 @@ InputBoxForm {
         textField.inputMethodHints = inputMethod === undefined ? Qt.ImhNone : inputMethod
         if (maximumLength !== undefined)
             textField.maximumLength = maximumLength
-        textField.inputMask = textOf(mask)
+        textField.inputMask = maskOf(mask)
         textField.text = oldTextInputBox
         if (inputMethod === Qt.ImhDigitsOnly) {
             if (!/[:\/.]/.test(oldTextInputBox)) {

@@ -43,24 +43,26 @@ private slots:
     void handsTheMapToTheForm();
     void qmlShowAnswersQmlWithTheKey();
     void twoThreadsAskingAtOnceKeepTheirOwnBoxes();
+    void maskedTimeKeepsItsZeros_data();
+    void maskedTimeKeepsItsZeros();
 
 private:
     // Asks on a worker thread with the given old text, lets act work on the
     // open box, and returns what the caller saw.
     Entry ask(const QString &oldText, int inputMethod, const std::function<void(QQuickItem *)> &act,
-              const QVariantMap *map = nullptr);
+              const QVariantMap *map = nullptr, const QString &mask = QString());
 
 };
 
 Entry TestInputBox::ask(const QString &oldText, int inputMethod, const std::function<void(QQuickItem *)> &act,
-                        const QVariantMap *map)
+                        const QVariantMap *map, const QString &mask)
 {
     InputBox &inputBox = app().inputBox();
     Asker<Entry> asker([&] {
         Entry entry;
         entry.text = oldText;
         entry.key = inputBox.show(QStringLiteral("Bib number"), entry.text, QString(), QStringLiteral("Ok"),
-                                  QStringLiteral("Cancel"), QString(), QString(), inputMethod, 8, map);
+                                  QStringLiteral("Cancel"), QString(), QString(), inputMethod, 8, map, mask);
         entry.resultString = inputBox.resultString();
         entry.resultKey = inputBox.resultKey();
         return entry;
@@ -242,6 +244,31 @@ void TestInputBox::twoThreadsAskingAtOnceKeepTheirOwnBoxes()
     QCOMPARE(second.result().text, QStringLiteral("22"));
     QCOMPARE(first.result().key, int(Qt::Key_Escape));
     QCOMPARE(first.result().text, QStringLiteral("1"));
+}
+
+void TestInputBox::maskedTimeKeepsItsZeros_data()
+{
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("a time, zero as the blank") << QStringLiteral("00:00:00.0000;0") << QStringLiteral("09:59:30.0000");
+    QTest::newRow("a time, underscore as the blank")
+        << QStringLiteral("00:00:00.0000;_") << QStringLiteral("10:00:05.0100");
+    QTest::newRow("a date, zero as the blank") << QStringLiteral("00/00/0000;0") << QStringLiteral("01/10/2026");
+}
+
+// The time boxes' masks name 0 as their blank; what the operator typed
+// still comes back whole.
+void TestInputBox::maskedTimeKeepsItsZeros()
+{
+    QFETCH(QString, mask);
+    QFETCH(QString, text);
+
+    const Entry entry = ask(text, Qt::ImhDigitsOnly, [&](QQuickItem *) { driver().press(Qt::Key_Return); },
+                            nullptr, mask);
+
+    QCOMPARE(entry.key, int(Qt::Key_Return));
+    QCOMPARE(entry.text, text);
 }
 
 namespace {
