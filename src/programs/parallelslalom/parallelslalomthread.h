@@ -60,6 +60,7 @@ namespace Vek3 {
 namespace UI {
 
 class CyclicHandlerEx;
+struct EventInfo;
 struct Result;
 class Application;
 class EventsListModelEx;
@@ -379,6 +380,54 @@ private:
     void printWinner(int winnerFlags, bool lineEnd);
     void printDisqualifiedWinner(uint mode);
     QByteArray colourOf(int track) const;
+    // --- the operator's keys (parallelslalomcommands.cpp; the worker's thread)
+    bool askOperator(const QString &question);
+    void trackKey(int track, bool alt);
+    // Now, rounded as the events the keys make.
+    qint64 keyTime() const;
+    void sendOut(const Entities::EntityPtr<Entities::Event> &event, char reason);
+    void sendAndPrint(const Entities::EntityPtr<Entities::Event> &event, char reason);
+    void printBibLine(const char *source, int bib);
+    void printPenaltyHeading(int track);
+    void printKeyTime(qint64 time, char sign);
+    void putBoard(int group, int code, int track, int channel, int displayMode, bool withTrack);
+    void putTrackBoard(int code, int track, int channel);
+    void putFixedBoard(int group, int code);
+    void clearBoardGroup(int group);
+    void purgeRanking(int track);
+    void closeTrackDown(int track);
+    void showRankingLine(int track, const Entities::EntityPtr<Entities::Event> &stop);
+    // The heat ends: the next pair is typed.
+    void closeHeat();
+    // A new event of the track's bib and run at ticks (Aux = the challenge).
+    Entities::EntityPtr<Entities::Event> storeKeyEvent(int track, qint64 ticks, int channel, qint64 flags);
+    // The track goes out of the heat; the heat ends when the other was out.
+    void markOut(int track, qint64 flag, char letter, const char *line, bool storesStop);
+    // The valid events of the track's bib and run.
+    EventInfo runOf(int track) const;
+    void moveStart(int track, qint64 by);
+    void putRunningTimeAfterPenalty(int track);
+    void rebuildLastLap(int track);
+    void annulStartOf(int track);
+    void clearHeatWithoutStart(int track);
+    void rebuildCommonStart(int track);
+    // The track's next stop waiting in its buffer (taken), or null; the
+    // other lines' impulses taken before it, in their order, into setAside.
+    Entities::EntityPtr<Entities::Event> takeWaitingStop(int track,
+                                                         QList<Entities::EntityPtr<Entities::Event>> &setAside);
+    void deleteRunning(int track);
+    void deleteArrived(int track);
+    void setNotArrived(int track);
+    void setPenaltyMaxGap(int track);
+    void annulStop(int track);
+    void toggleForerunner();
+    void annulLapOrStart(int track);
+    void annulLap(int track);
+    void annulStart(int track);
+    void applyMaxGapCommand();
+    void annulRunTimes();
+    void setFalseStartPenalty(int track);
+    void confirmResult();
     void trackDisplayCycle(int track, qint64 now, const std::array<qint64, 2> &runTime,
                            const std::array<qint64, 2> &shownTime, const std::array<bool, 2> &lapEnded,
                            RunningCycle &cycle);
