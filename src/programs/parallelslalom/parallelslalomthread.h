@@ -195,6 +195,15 @@ public:
     // thread.
     RunningCycle runningTimeCycle(qint64 now);
 
+    // --- bib entry (parallelslalombibs.cpp; the worker's thread)
+    // The bib of a field's text: 0 for an empty text, 1 to 59999; none for
+    // anything else.
+    static boost::optional<int> bibOfText(const QString &text);
+    // Whether the text was taken; the page learns the bib that holds from
+    // bibNumber1Changed / bibNumber2Changed either way.
+    bool setBibNumber1(const QString &text);
+    bool setBibNumber2(const QString &text);
+
     // --- current values as race settings
     void loadCurrentValues();
     // Stores "CurrentBibNumber1", "CurrentBibNumber2", "LastBibNumber",
@@ -380,6 +389,13 @@ private:
     void printWinner(int winnerFlags, bool lineEnd);
     void printDisqualifiedWinner(uint mode);
     QByteArray colourOf(int track) const;
+    bool setBibNumber(int track, const QString &text, const char *function);
+    bool hasRunEvent(int bib, int run, qint64 excluded) const;
+    void swapEvents(uint bib1, uint runOf1, uint bib2, uint runOf2);
+    // During a heat / before it.
+    bool changeBib(int track, int bib);
+    bool enterBib(int track, int bib);
+    bool keepUsedNumber(int bib, int run);
     // --- the operator's keys (parallelslalomcommands.cpp; the worker's thread)
     bool askOperator(const QString &question);
     void trackKey(int track, bool alt);

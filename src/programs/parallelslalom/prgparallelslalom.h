@@ -284,6 +284,7 @@ public slots:
     void onAllLineStatusLockedHandle();
 
 private:
+    bool handBibToWorker(int track, const QString &text);
     // The first init after the race opened: the worker, its thread and the
     // page's and hardware's connections.
     void makeWorker(QObject *form);
