@@ -63,6 +63,11 @@ PrgParallelSlalom::~PrgParallelSlalom()
     qCDebug(lcParallelSlalom).noquote() << framed("~PrgParallelSlalom");
 }
 
+QString PrgParallelSlalom::timingPageUrl() const
+{
+    return QStringLiteral("qrc:/prgs/PrgParallelSlalom/PrgParallelSlalom.qml");
+}
+
 QString PrgParallelSlalom::menuPageUrl() const
 {
     return QStringLiteral("qrc:/prgs/PrgParallelSlalom/MenuParallelSlalom.qml");

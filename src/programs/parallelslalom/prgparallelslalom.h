@@ -106,7 +106,7 @@ public:
     // then ends the worker.
     void closeThreads() override;
     void saveCurrentValues() override;
-    // The running page comes with the running display; the menu is here.
+    QString timingPageUrl() const override;
     QString menuPageUrl() const override;
     // One pass of the lamp poll (a cyclic task thread); emits only.
     void pollSema(unsigned slot = 0);
