@@ -6,6 +6,7 @@
 #include "testmain.h"
 
 #include "openrace.h"
+#include "slalomloop.h"
 #include "testpage.h"
 
 #include "app/application.h"
@@ -90,28 +91,27 @@ void TestParallelSlalomPages::menuListsTheProgramsEntries()
 
 void TestParallelSlalomPages::timingPageIsDrivenByKeys()
 {
-    RaceTest::OpenRace open(QStringLiteral("PS_SN"));
-    PrgParallelSlalom &program = *open.race()->prgParallelSlalom;
+    SlalomTest::SlalomLoop race(
+        SlalomTest::SlalomLoop::Page{"import QtQuick 2.15\nimport \"qrc:/prgs/PrgParallelSlalom\"\n"
+                                     "PrgParallelSlalom { width: 800; height: 480 }\n"},
+        [](PrgParallelSlalom &program, RunningRace &open) {
+            program.setLeftTrackSide(uint(ParallelSlalomThread::TRACK_B));
+            open.restoreCurrentRun(1);
+        });
+    QVERIFY(race.isRunning());
+    PrgParallelSlalom &program = race.program();
     QCOMPARE(program.timingPageUrl(), QStringLiteral("qrc:/prgs/PrgParallelSlalom/PrgParallelSlalom.qml"));
-    program.setLeftTrackSide(uint(ParallelSlalomThread::TRACK_B));
-    // Without a current run the page asks for the run first.
-    open.race()->restoreCurrentRun(1);
-    QQuickWindow *window = open.app().getMainWindow();
+    QQuickWindow *window = race.open().app().getMainWindow();
     QVERIFY(window);
     window->requestActivate();
-    AppTest::TestPage page(open.engine(), window->contentItem(),
-                           QByteArray("import QtQuick 2.15\nimport \"qrc:/prgs/PrgParallelSlalom\"\n"
-                                      "PrgParallelSlalom { width: 800; height: 480 }\n"));
-    QQuickItem *root = page.root();
-    QVERIFY(root);
+    AppTest::TestPage &page = race.page();
     for (const char *name : {"txtRun", "txtRun1", "txtRun2", "time1", "time2", "gap1", "gap2", "status1", "status2",
                              "nextBib1", "nextBib2", "laps", "redLamp", "yellowLamp", "greenLamp", "keysPanel"})
         QVERIFY2(page.item(name), name);
     QQuickItem *bib1 = page.item("txtBibNumber1");
     QQuickItem *bib2 = page.item("txtBibNumber2");
     QVERIFY(bib1 && bib2);
-    QTRY_VERIFY(program.worker);
-    ParallelSlalomThread &worker = *program.worker;
+    ParallelSlalomThread &worker = race.worker();
     // Blue on the left.
     QVERIFY(page.item("track2")->x() < page.item("track1")->x());
 
@@ -139,17 +139,16 @@ void TestParallelSlalomPages::timingPageIsDrivenByKeys()
     program.setRightMenuMode(PSEnum::FAST_EDIT);
 
     // F1 with both tracks ready goes to the worker: forerunners.
-    const bool forerunner = open.race()->isForerunnerEnabled();
+    const bool forerunner = race.race().isForerunnerEnabled();
     QTest::keyClick(window, Qt::Key_F1);
-    QTRY_COMPARE(open.race()->isForerunnerEnabled(), !forerunner);
+    QTRY_COMPARE(race.race().isForerunnerEnabled(), !forerunner);
     QTest::keyClick(window, Qt::Key_F1);
-    QTRY_COMPARE(open.race()->isForerunnerEnabled(), forerunner);
+    QTRY_COMPARE(race.race().isForerunnerEnabled(), forerunner);
     QTRY_COMPARE(worker.bibNumber1.load(), 12);
 
     QSignalSpy closing(&program, &PrgParallelSlalom::closing);
     QTest::keyClick(window, Qt::Key_Escape);
     QTRY_COMPARE(closing.count(), 1);
-    program.closeThreads();
 }
 
 template struct DravoTest::Registration<TestParallelSlalomPages>;

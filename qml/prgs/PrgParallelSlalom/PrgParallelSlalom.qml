@@ -88,11 +88,16 @@ PrgParallelSlalomForm {
     }
 
     // A bib typed for the track: the program takes it (the worker then says
-    // which bib holds) or refuses it at once.
-    function submitBib(track) {
+    // which bib holds) or refuses it at once. Enter on the bib the track
+    // holds goes to the worker (it confirms an arrived heat).
+    function submitBib(track, key, modifiers) {
         if (!program)
             return
         var field = bibField(track)
+        if (field.text === (track === 1 ? program.bibNumber1 : program.bibNumber2) && field.text !== "") {
+            page.keyPressed(key, modifiers)
+            return
+        }
         field.hasError = false
         var taken = track === 1 ? program.setBibNumber1(field.text) : program.setBibNumber2(field.text)
         if (!taken) {
@@ -138,7 +143,7 @@ PrgParallelSlalomForm {
         target: page.track1
         function onBibKeyPressed(key, modifiers) {
             if (key === Qt.Key_Return || key === Qt.Key_Enter)
-                page.submitBib(1)
+                page.submitBib(1, key, modifiers)
             else
                 page.handleKey(key, modifiers)
         }
@@ -147,7 +152,7 @@ PrgParallelSlalomForm {
         target: page.track2
         function onBibKeyPressed(key, modifiers) {
             if (key === Qt.Key_Return || key === Qt.Key_Enter)
-                page.submitBib(2)
+                page.submitBib(2, key, modifiers)
             else
                 page.handleKey(key, modifiers)
         }
