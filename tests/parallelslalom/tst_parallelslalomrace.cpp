@@ -111,6 +111,13 @@ void TestParallelSlalomRace::heatTimedFromTheWindow()
         QCOMPARE(trackFlags(all.at(before + i)), flags.at(i));
         QCOMPARE(all.at(before + i)->getAux(), boost::optional<qint64>(worker.challengeNumber.load()));
     }
+    // Each goes out on the serial lines once, as a new event.
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(race.recorder().reasonsOf(all.at(before + i)), QStringLiteral("0"));
+    // The boards: both bibs, both running times, both results.
+    const QStringList boards = race.recorder().boardCommands();
+    for (const char *command : {"37:1", "37:2", "512:1", "512:2", "128:1", "128:2"})
+        QVERIFY2(boards.contains(QLatin1String(command)), command);
     // Net times: the tick differences.
     QCOMPARE(worker.lastLapOf(1)->time, 30 * SECOND + 10 * HUNDREDTH);
     QCOMPARE(worker.lastLapOf(2)->time, 30 * SECOND + 50 * HUNDREDTH);
