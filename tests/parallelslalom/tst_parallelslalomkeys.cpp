@@ -330,7 +330,10 @@ void TestParallelSlalomKeys::annulStopReopensWithTheOldStart()
     // The running time goes on from the same start.
     QCOMPARE(worker.startEventOf(1), start);
     QVERIFY(keys.desk.recorder.printedText().contains(QStringLiteral("STOP RED annulled!")));
-    QVERIFY(keys.desk.recorder.boardCommands().contains(QStringLiteral("67:1")));
+    // Its board reopens the track and runs its time again.
+    const QStringList boards = keys.desk.recorder.boardCommands();
+    QVERIFY(boards.contains(QStringLiteral("67:")));
+    QVERIFY(boards.contains(QStringLiteral("512:1")));
 }
 
 void TestParallelSlalomKeys::annulStopWithoutStarts_data()

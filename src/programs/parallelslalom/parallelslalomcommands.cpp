@@ -502,7 +502,7 @@ void ParallelSlalomThread::annulStop(int t)
         showGap(u, boost::none, boost::none);
         showGap(t, boost::none, boost::none);
         clearBoardGroup(t - 1);
-        putTrackBoard(REOPENED_CODE, t, Vek3Enum::QNO_LOGICAL_CHANNEL);
+        putFixedBoard(t - 1, REOPENED_CODE);
         putTrackBoard(RUNNING_TIME_CODE, t, Vek3Enum::QNO_LOGICAL_CHANNEL);
         putTrackBoard(TIME_CODE, u, Vek3Enum::QSTOP);
         enableRunningTime();
@@ -546,7 +546,7 @@ void ParallelSlalomThread::clearHeatWithoutStart(int t)
     clearBoardGroup(0);
     clearBoardGroup(1);
     for (int track = 1; track <= 2; ++track) {
-        putTrackBoard(REOPENED_CODE, track, Vek3Enum::QNO_LOGICAL_CHANNEL);
+        putFixedBoard(track - 1, REOPENED_CODE);
         putTrackBoard(BIB_WITHOUT_TIME_CODE, track, Vek3Enum::QNO_LOGICAL_CHANNEL);
     }
 }
