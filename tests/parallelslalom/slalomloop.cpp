@@ -87,18 +87,17 @@ QString describeEvent(const EventPtr &event)
 }
 
 SlalomLoop::SlalomLoop(const Prepare &prepare)
+    : SlalomLoop(Page(), prepare)
+{
+}
+
+SlalomLoop::SlalomLoop(const Page &page, const Prepare &prepare)
     : m_clock(std::make_unique<SteppedTickClock>(QDateTime(QDate::currentDate(), QTime(10, 0))))
     , m_open(std::make_unique<RaceTest::OpenRace>(QStringLiteral("PS_SN")))
 {
     RunningRace &open = race();
-    open.physic2logic.insert(START_LINE, Vek3Enum::QSTART);
-    open.physic2logic.insert(START_LINE_2, 1);
-    open.physic2logic.insert(FINISH_LINE_1, Vek3Enum::QSTOP);
-    open.physic2logic.insert(FINISH_LINE_2, 2);
-    open.physic2logic.insert(LAP_LINE_1, 3);
-    open.physic2logic.insert(LAP_LINE_2, 4);
-    open.physic2logic.insert(LINE_9, 9);
-    open.physic2logic.insert(LINE_8, 8);
+    if (page.qml.isEmpty())
+        mapTestLines(open);
     // The loop, not the hold-off, decides here.
     for (int physical = 0; physical <= LAST_INPUT; ++physical)
         open.holdoffTimes.insert(physical, 0);
@@ -112,11 +111,37 @@ SlalomLoop::SlalomLoop(const Prepare &prepare)
         qWarning("no main window");
         return;
     }
-    m_page = std::make_unique<AppTest::TestPage>(m_open->engine(), window->contentItem(), PAGE);
+    m_pageQml = page.qml.isEmpty() ? PAGE : page.qml;
+    m_page = std::make_unique<AppTest::TestPage>(m_open->engine(), window->contentItem(), m_pageQml);
     if (!slalom.worker || !settle()) {
         qWarning("the worker did not start");
         return;
     }
+    if (!page.qml.isEmpty()) {
+        if (prepare)
+            prepare(slalom, open);
+        m_running = true;
+        return;
+    }
+    presetPair(prepare);
+}
+
+void SlalomLoop::mapTestLines(RunningRace &open)
+{
+    open.physic2logic.insert(START_LINE, Vek3Enum::QSTART);
+    open.physic2logic.insert(START_LINE_2, 1);
+    open.physic2logic.insert(FINISH_LINE_1, Vek3Enum::QSTOP);
+    open.physic2logic.insert(FINISH_LINE_2, 2);
+    open.physic2logic.insert(LAP_LINE_1, 3);
+    open.physic2logic.insert(LAP_LINE_2, 4);
+    open.physic2logic.insert(LINE_9, 9);
+    open.physic2logic.insert(LINE_8, 8);
+}
+
+void SlalomLoop::presetPair(const Prepare &prepare)
+{
+    RunningRace &open = race();
+    PrgParallelSlalom &slalom = program();
     // The settings the page's init applied give way to the test's.
     slalom.leftTrackSide = 0x20000000;
     slalom.isStartLikeStop = false;
@@ -136,6 +161,22 @@ SlalomLoop::SlalomLoop(const Prepare &prepare)
     loop.outFlags = 0;
     loop.disqualifiedFlags = 0;
     m_running = true;
+}
+
+bool SlalomLoop::reopen()
+{
+    m_recorder.reset();
+    m_page.reset();
+    const auto entity = race().race();
+    m_open->app().loadRace(entity);
+    if (!m_open->race())
+        return false;
+    m_recorder = std::make_unique<EventRecorder>(m_open->app(), race().displayboard.load());
+    QQuickWindow *window = m_open->app().getMainWindow();
+    if (!window)
+        return false;
+    m_page = std::make_unique<AppTest::TestPage>(m_open->engine(), window->contentItem(), m_pageQml);
+    return program().worker && settle();
 }
 
 SlalomLoop::~SlalomLoop()

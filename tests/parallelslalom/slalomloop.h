@@ -15,6 +15,7 @@
 #include "entities/event.h"
 #include "race/steppedtickclock.h"
 
+#include <QByteArray>
 #include <QStringList>
 #include <QVector>
 
@@ -58,6 +59,13 @@ public:
     using Prepare = std::function<void(Wenlo::Vek3::UI::PrgParallelSlalom &, Wenlo::Vek3::UI::RunningRace &)>;
     // prepare runs on the program and race once the page's init has run.
     explicit SlalomLoop(const Prepare &prepare = {});
+    // A page of the test's own (the program's timing page): the race keeps
+    // its lines and settings, and the pair is typed on the page.
+    struct Page
+    {
+        QByteArray qml;
+    };
+    SlalomLoop(const Page &page, const Prepare &prepare);
     ~SlalomLoop();
 
     RaceTest::OpenRace &open() { return *m_open; }
@@ -80,9 +88,18 @@ public:
     // annulled.
     QStringList describe(int from = 0);
 
+    Wenlo::Vek3::UI::SteppedTickClock &clock() { return *m_clock; }
+    // The race closed and opened again from its file, with a new page.
+    bool reopen();
+    AppTest::TestPage &page() { return *m_page; }
+
 private:
+    static void mapTestLines(Wenlo::Vek3::UI::RunningRace &open);
+    void presetPair(const Prepare &prepare);
+
     std::unique_ptr<Wenlo::Vek3::UI::SteppedTickClock> m_clock;
     std::unique_ptr<RaceTest::OpenRace> m_open;
+    QByteArray m_pageQml;
     std::unique_ptr<AppTest::TestPage> m_page;
     std::unique_ptr<EventRecorder> m_recorder;
     bool m_running = false;

@@ -11,6 +11,7 @@
 #include "printerfixture.h"
 #include "slalomloop.h"
 #include "waitfor.h"
+#include "watchdog.h"
 
 #include "app/application.h"
 #include "app/timersoftware.h"
@@ -61,6 +62,7 @@ class TestParallelSlalomLoop : public QObject
 private slots:
     void initTestCase() { m_shared = SlalomTest::sharedApplication(); }
     void cleanupTestCase() { m_shared.reset(); }
+    void bibTypedWhileATrackRunsIsTakenOnTheWorker();
 
     void splitStartRunOfAPair();
     void singleStartOneImpulseStartsBoth();
@@ -456,6 +458,39 @@ void TestParallelSlalomLoop::passThatThrowsKeepsItsInput()
     QVERIFY(loop.waitForEvents(before + 1));
     QVERIFY(loop.settle());
     QCOMPARE(loop.describe(before), QStringList{"1/1:0:RS"});
+}
+
+// The running display holds the worker's lock while it waits on the GUI
+// thread: a bib typed meanwhile is handed over, never taken on the GUI
+// thread, and the page hears the bib that holds from the worker.
+void TestParallelSlalomLoop::bibTypedWhileATrackRunsIsTakenOnTheWorker()
+{
+    SlalomLoop loop;
+    QVERIFY(loop.isRunning());
+    ParallelSlalomThread &worker = loop.worker();
+    worker.bibNumber2 = ParallelSlalomThread::NO_BIB;
+    const int before = loop.events().size();
+    loop.press(START_LINE, SECOND);
+    QVERIFY(loop.waitForEvents(before + 1));
+    QVERIFY(loop.settle());
+    QCOMPARE(worker.status1.load(), int(PSEnum::RUNNING_STATE));
+
+    QThread *heardOn = nullptr;
+    QString heard;
+    QObject::connect(
+        &worker, &ParallelSlalomThread::bibNumber2Changed, &worker,
+        [&heardOn, &heard](const QString &text) {
+            heardOn = QThread::currentThread();
+            heard = text;
+        },
+        Qt::DirectConnection);
+    DravoTest::Watchdog watchdog(std::chrono::seconds(30), "a bib typed while a track runs");
+    QVERIFY(loop.program().setBibNumber2(QStringLiteral("5")));
+    QTRY_COMPARE(worker.bibNumber2.load(), 5);
+    QTRY_COMPARE(heard, QStringLiteral("5"));
+    QVERIFY(heardOn && heardOn != QThread::currentThread());
+    QCOMPARE(heardOn, worker.thread());
+    QCOMPARE(worker.status1.load(), int(PSEnum::RUNNING_STATE));
 }
 
 template struct DravoTest::Registration<TestParallelSlalomLoop>;

@@ -10,6 +10,7 @@
 #include "eventrecorder.h"
 #include "openrace.h"
 #include "raceevents.h"
+#include "slalomdesk.h"
 
 #include "app/application.h"
 #include "app/timersoftware.h"
@@ -37,7 +38,7 @@ using namespace Wenlo::Vek3::UI;
 namespace {
 
 constexpr qint64 SECOND = 50000;
-constexpr qint64 T0 = 3600 * SECOND;
+constexpr qint64 T0 = SlalomTest::DESK_T0;
 constexpr int R = ParallelSlalomThread::TRACK_R;
 constexpr int B = ParallelSlalomThread::TRACK_B;
 constexpr int S = RawEventsListModel::START_BUFFER;
@@ -45,98 +46,11 @@ constexpr int P = RawEventsListModel::STOP_BUFFER;
 constexpr int L = RawEventsListModel::LAP_BUFFER;
 constexpr int NONE = -1;
 constexpr int WAKES = 11;
-constexpr int TIMERS[] = {5, 6, 10, 11};
 using EventPtr = Entities::EntityPtr<Entities::Event>;
 using Kind = ParallelSlalomThread::TrackEventKind;
 
-void drainProgramQueue()
-{
-    while (Utils::takeMessage(ParallelSlalomThread::QUEUE, 0)) {
-    }
-}
-
-// A pair on an opened race with a worker that runs no loop: bib 1 on track
-// 1, bib 2 on track 2, run 1, split start, no lane swap.
-struct Desk
-{
-    Desk()
-        : open(QStringLiteral("PS_SN"))
-        , race(*open.race())
-        , program(*race.prgParallelSlalom)
-        , worker(&program, nullptr)
-        , recorder(open.app(), race.displayboard)
-    {
-        race.restoreCurrentRun(1);
-        race.setLapToBeStop(0);
-        program.worker = &worker;
-        program.setDefaultTrackColors();
-        program.leftTrackSide = uint(R);
-        program.startMode = PSEnum::START_SDOPPIATO;
-        worker.bibNumber1 = 1;
-        worker.bibNumber2 = 2;
-        worker.run1 = 1;
-        worker.run2 = 1;
-        clear();
-    }
-    ~Desk()
-    {
-        program.worker = nullptr;
-        clear();
-    }
-    void clear()
-    {
-        RawEventsListModel::clearAllEvents();
-        drainProgramQueue();
-        for (const int index : TIMERS)
-            open.app().softwareTimer(index).stop();
-    }
-    EventPtr wait(int buffer, qint64 ticks, qint64 channel)
-    {
-        EventPtr event = RaceTest::makeEvent(race, 0, 0, channel, ticks);
-        RawEventsListModel::putEventSafe(buffer, event);
-        return event;
-    }
-    // "ticks/channel" of each event waiting in the buffer, ticks from T0.
-    QStringList waiting(int buffer)
-    {
-        QStringList out;
-        RawEventsListModel *model = open.app().getRawEventsModel(buffer);
-        for (int row = 0; model && row < model->count(); ++row) {
-            const EventPtr event = model->eventAt(row);
-            out << QStringLiteral("%1/%2").arg(*event->getTicks() - T0).arg(event->getLogicalChannel());
-        }
-        return out;
-    }
-    // "bib:channel:flags" of each event stored from row from on (skips as
-    // bib "K"), flags in hex without the journal's bits.
-    QStringList stored(int from = 0)
-    {
-        QStringList out;
-        EventPtr event;
-        for (int row = from; race.eventsModel->getEventAtIndex(row, event); ++row) {
-            const qint64 flags = event->getFlag() & 0x6000FFFF;
-            out << QStringLiteral("%1:%2:%3")
-                       .arg(flags & 0x8000 ? QStringLiteral("K") : QString::number(event->getBibNumber()))
-                       .arg(event->getLogicalChannel())
-                       .arg(QString::number(flags, 16));
-        }
-        return out;
-    }
-    int eventCount()
-    {
-        int count = 0;
-        EventPtr event;
-        while (race.eventsModel->getEventAtIndex(count, event))
-            ++count;
-        return count;
-    }
-
-    RaceTest::OpenRace open;
-    RunningRace &race;
-    PrgParallelSlalom &program;
-    ParallelSlalomThread worker;
-    EventRecorder recorder;
-};
+using SlalomTest::Desk;
+using SlalomTest::drainProgramQueue;
 
 // One queued event: buffer, ticks after T0, channel.
 struct Queued

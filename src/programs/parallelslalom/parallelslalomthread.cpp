@@ -187,8 +187,6 @@ void ParallelSlalomThread::eventReceived()
     Utils::postMessage(QUEUE, TAKE_EVENT, QVariant(), QVariant());
 }
 
-void ParallelSlalomThread::onKeyPressed(int, int) {}
-
 // --- the loop
 
 void ParallelSlalomThread::process()

@@ -60,6 +60,7 @@ namespace Vek3 {
 namespace UI {
 
 class CyclicHandlerEx;
+struct EventInfo;
 struct Result;
 class Application;
 class EventsListModelEx;
@@ -193,6 +194,15 @@ public:
     // cycle at now, under eventsMutex; calls nothing that waits on another
     // thread.
     RunningCycle runningTimeCycle(qint64 now);
+
+    // --- bib entry (parallelslalombibs.cpp; the worker's thread)
+    // The bib of a field's text: 0 for an empty text, 1 to 59999; none for
+    // anything else.
+    static boost::optional<int> bibOfText(const QString &text);
+    // Whether the text was taken; the page learns the bib that holds from
+    // bibNumber1Changed / bibNumber2Changed either way.
+    bool setBibNumber1(const QString &text);
+    bool setBibNumber2(const QString &text);
 
     // --- current values as race settings
     void loadCurrentValues();
@@ -379,6 +389,61 @@ private:
     void printWinner(int winnerFlags, bool lineEnd);
     void printDisqualifiedWinner(uint mode);
     QByteArray colourOf(int track) const;
+    bool setBibNumber(int track, const QString &text, const char *function);
+    bool hasRunEvent(int bib, int run, qint64 excluded) const;
+    void swapEvents(uint bib1, uint runOf1, uint bib2, uint runOf2);
+    // During a heat / before it.
+    bool changeBib(int track, int bib);
+    bool enterBib(int track, int bib);
+    bool keepUsedNumber(int bib, int run);
+    // --- the operator's keys (parallelslalomcommands.cpp; the worker's thread)
+    bool askOperator(const QString &question);
+    void trackKey(int track, bool alt);
+    // Now, rounded as the events the keys make.
+    qint64 keyTime() const;
+    void sendOut(const Entities::EntityPtr<Entities::Event> &event, char reason);
+    void sendAndPrint(const Entities::EntityPtr<Entities::Event> &event, char reason);
+    void printBibLine(const char *source, int bib);
+    void printPenaltyHeading(int track);
+    void printKeyTime(qint64 time, char sign);
+    void putBoard(int group, int code, int track, int channel, int displayMode, bool withTrack);
+    void putTrackBoard(int code, int track, int channel);
+    void putFixedBoard(int group, int code);
+    void clearBoardGroup(int group);
+    void purgeRanking(int track);
+    void closeTrackDown(int track);
+    void showRankingLine(int track, const Entities::EntityPtr<Entities::Event> &stop);
+    // The heat ends: the next pair is typed.
+    void closeHeat();
+    // A new event of the track's bib and run at ticks (Aux = the challenge).
+    Entities::EntityPtr<Entities::Event> storeKeyEvent(int track, qint64 ticks, int channel, qint64 flags);
+    // The track goes out of the heat; the heat ends when the other was out.
+    void markOut(int track, qint64 flag, char letter, const char *line, bool storesStop);
+    // The valid events of the track's bib and run.
+    EventInfo runOf(int track) const;
+    void moveStart(int track, qint64 by);
+    void putRunningTimeAfterPenalty(int track);
+    void rebuildLastLap(int track);
+    void annulStartOf(int track);
+    void clearHeatWithoutStart(int track);
+    void rebuildCommonStart(int track);
+    // The track's next stop waiting in its buffer (taken), or null; the
+    // other lines' impulses taken before it, in their order, into setAside.
+    Entities::EntityPtr<Entities::Event> takeWaitingStop(int track,
+                                                         QList<Entities::EntityPtr<Entities::Event>> &setAside);
+    void deleteRunning(int track);
+    void deleteArrived(int track);
+    void setNotArrived(int track);
+    void setPenaltyMaxGap(int track);
+    void annulStop(int track);
+    void toggleForerunner();
+    void annulLapOrStart(int track);
+    void annulLap(int track);
+    void annulStart(int track);
+    void applyMaxGapCommand();
+    void annulRunTimes();
+    void setFalseStartPenalty(int track);
+    void confirmResult();
     void trackDisplayCycle(int track, qint64 now, const std::array<qint64, 2> &runTime,
                            const std::array<qint64, 2> &shownTime, const std::array<bool, 2> &lapEnded,
                            RunningCycle &cycle);

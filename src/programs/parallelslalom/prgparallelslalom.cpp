@@ -63,6 +63,11 @@ PrgParallelSlalom::~PrgParallelSlalom()
     qCDebug(lcParallelSlalom).noquote() << framed("~PrgParallelSlalom");
 }
 
+QString PrgParallelSlalom::timingPageUrl() const
+{
+    return QStringLiteral("qrc:/prgs/PrgParallelSlalom/PrgParallelSlalom.qml");
+}
+
 QString PrgParallelSlalom::menuPageUrl() const
 {
     return QStringLiteral("qrc:/prgs/PrgParallelSlalom/MenuParallelSlalom.qml");
@@ -390,14 +395,33 @@ QString PrgParallelSlalom::getBibNumber2() const
     return current ? current->bibNumber2Text() : QString();
 }
 
-bool PrgParallelSlalom::setBibNumber1(const QString &)
+// The text goes to the worker's thread, taken between two passes of its
+// loop; false when it is no bib (the page restores and marks the field).
+bool PrgParallelSlalom::setBibNumber1(const QString &bibNumberStr)
 {
-    return false;
+    return handBibToWorker(1, bibNumberStr);
 }
 
-bool PrgParallelSlalom::setBibNumber2(const QString &)
+bool PrgParallelSlalom::setBibNumber2(const QString &bibNumberStr)
 {
-    return false;
+    return handBibToWorker(2, bibNumberStr);
+}
+
+bool PrgParallelSlalom::handBibToWorker(int track, const QString &text)
+{
+    ParallelSlalomThread *current = worker;
+    if (!current || !ParallelSlalomThread::bibOfText(text))
+        return false;
+    QMetaObject::invokeMethod(
+        current,
+        [current, track, text] {
+            if (track == 1)
+                current->setBibNumber1(text);
+            else
+                current->setBibNumber2(text);
+        },
+        Qt::QueuedConnection);
+    return true;
 }
 
 QString PrgParallelSlalom::lastLapOf(int track) const

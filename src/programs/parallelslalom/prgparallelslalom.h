@@ -106,7 +106,7 @@ public:
     // then ends the worker.
     void closeThreads() override;
     void saveCurrentValues() override;
-    // The running page comes with the running display; the menu is here.
+    QString timingPageUrl() const override;
     QString menuPageUrl() const override;
     // One pass of the lamp poll (a cyclic task thread); emits only.
     void pollSema(unsigned slot = 0);
@@ -284,6 +284,7 @@ public slots:
     void onAllLineStatusLockedHandle();
 
 private:
+    bool handBibToWorker(int track, const QString &text);
     // The first init after the race opened: the worker, its thread and the
     // page's and hardware's connections.
     void makeWorker(QObject *form);
