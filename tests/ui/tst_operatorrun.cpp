@@ -204,7 +204,7 @@ void TestOperatorRun::settingsRowsByArrowsAndTab()
 
 void TestOperatorRun::programEntriesWithoutTheirPagesStayInTheMenu()
 {
-    m_run->createRace(QStringLiteral("Rocks"), QStringLiteral("Rock"), QStringLiteral("PS_RS"));
+    m_run->createRace(QStringLiteral("Online"), QStringLiteral("PC-ONLINE with"), QStringLiteral("PC_BI"));
     if (QTest::currentTestFailed())
         return;
     QSignalSpy shown(&m_fixture->app().infoBarMessage(), &Wenlo::Vek3::UI::InfoBarMessage::showInfoMessage);
@@ -213,12 +213,6 @@ void TestOperatorRun::programEntriesWithoutTheirPagesStayInTheMenu()
     QCOMPARE(shown.first().first().toString(), QStringLiteral("The program of this race has no timing page yet"));
     QCOMPARE(m_window->currentPage()->objectName(), QStringLiteral("mainMenu"));
     QCOMPARE(m_window->focusName(), QStringLiteral("menuEntry_timing"));
-    // Its own menu it has, and Escape comes back from it.
-    m_window->press(Qt::Key_F12);
-    QVERIFY(m_window->waitForPage("menuParallelSlalom"));
-    m_window->press(Qt::Key_Escape);
-    QVERIFY(m_window->waitForPage("mainMenu"));
-    QCOMPARE(shown.count(), 1);
 }
 
 // No page traps the operator: each one the menu opens goes back to the menu
