@@ -325,6 +325,28 @@ public:
     // The non-annulled starts of run (a first-phase number).
     uint countStarted(uint run) const;
 
+    // --- operator entry (showjumpingentry.cpp)
+    // The bib typed (key a digit: the entry starts with it).
+    void bibEntry(int key);
+    // F3 in the phase-1 edit.
+    void leavePhase1Edit(bool alt);
+    // Where a time typed for logicalChannel goes in status: a raw-event
+    // buffer (none: -1) under a channel, the status taken, or, after the
+    // arrival, the start corrected in place.
+    struct TimeRoute
+    {
+        int buffer = -1;
+        int channel = 0;
+        boost::optional<int> status;
+        bool correctStart = false;
+    };
+    static TimeRoute timeRoute(int status, int logicalChannel, int newStatus, uint typeOfStop, uint typeOfStop1,
+                               uint typeOfStart2, bool hasSource);
+    // Asks for a time of day; source (may be empty) gives its day and is
+    // annulled when a time is typed.
+    void insertTime(int logicalChannel, int newStatus, EventPtr source);
+    void correctStartAfterArrival(EventPtr source, qint64 ticks);
+
     // --- fields
     QPointer<QObject> form;
     QPointer<QObject> bibNumberField;
