@@ -11,6 +11,7 @@
 #include "eventrecorder.h"
 #include "jumpingrace.h"
 
+#include "app/timersoftware.h"
 #include "entities/vek3enum.h"
 #include "models/eventinfo.h"
 #include "models/rankingslistmodelex.h"
@@ -52,6 +53,8 @@ private slots:
     void addPenalty();
     void faultsInTheEditedPhase1_data();
     void faultsInTheEditedPhase1();
+    void boardsFollowThePenalty_data();
+    void boardsFollowThePenalty();
     void addTimeCorrection_data();
     void addTimeCorrection();
     void penaltyAtTheArrivalReranks();
@@ -247,6 +250,62 @@ void TestShowJumpingPenalties::faultsInTheEditedPhase1()
     QCOMPARE(worker().uiStatus.load(), int(SJEnum::STATUS_DEFAULT));
 }
 
+void TestShowJumpingPenalties::boardsFollowThePenalty_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("edited");
+    QTest::addColumn<bool>("onBoards");
+    // "code:bib/run" of the penalty, result, bib, refresh and result-on commands.
+    QTest::addColumn<QStringList>("commands");
+    QTest::addColumn<bool>("held");
+    QTest::newRow("waiting: the bib") << int(SJEnum::WAITING) << false << false << QStringList{"37:7/1"} << false;
+    QTest::newRow("running, shown: held") << int(SJEnum::HORSE_RUNNING) << false << true << QStringList{} << true;
+    QTest::newRow("running, not shown") << int(SJEnum::HORSE_RUNNING) << false << false << QStringList{} << false;
+    QTest::newRow("stopped, shown: penalty and result")
+        << int(SJEnum::RUNNING_STOPPED) << false << true << QStringList{"134:7/1", "128:7/1"} << false;
+    QTest::newRow("stopped, not shown") << int(SJEnum::RUNNING_STOPPED) << false << false << QStringList{} << false;
+    QTest::newRow("arrived: the result in any case")
+        << int(SJEnum::HORSE_ARRIVED) << false << false << QStringList{"128:7/1"} << false;
+    QTest::newRow("phase 1 edited, shown") << int(SJEnum::IDLE) << true << true
+                                           << QStringList{"513:/0", "134:7/1", "128:7/1", "512:7/100"} << false;
+}
+
+// What the boards get after a fault, and whether they keep the penalty a
+// while (timer 8 at 300).
+void TestShowJumpingPenalties::boardsFollowThePenalty()
+{
+    QFETCH(int, status);
+    QFETCH(bool, edited);
+    QFETCH(bool, onBoards);
+    QFETCH(QStringList, commands);
+    QFETCH(bool, held);
+    program().concourseType = edited ? SJEnum::TWO_PHASES_CONS : SJEnum::ONE_PHASE;
+    program().isShowPenaltyOnDisplayboard = onBoards;
+    start(1, 0.0);
+    const EventPtr stop = m_race->stored(BIB, 1, STOP, T0 + 61 * SECOND, 4);
+    worker().currentEvent = stop;
+    if (edited) {
+        start(100, 0.0);
+        m_race->race().setCurrentRun(100);
+        worker().uiStatus = SJEnum::STATUS_EDIT_PHASE_1;
+    }
+    TimerSoftware &timer = m_race->app().softwareTimer(8);
+    timer.stop();
+    worker().setStatus(status, false, true);
+    m_recorder->clear();
+    worker().onAddPenalty(4.0, false);
+    QCoreApplication::processEvents();
+    QStringList shown;
+    for (const QString &command : m_recorder->boardSequence()) {
+        const int code = command.section(':', 0, 0).toInt();
+        if (code == 37 || code == 128 || code == 134 || code == 512 || code == 513)
+            shown << command.section('/', 0, 1);
+    }
+    QCOMPARE(shown, commands);
+    QCOMPARE(timer.counter() == 300u, held);
+    timer.stop();
+}
+
 void TestShowJumpingPenalties::addTimeCorrection_data()
 {
     QTest::addColumn<int>("status");
@@ -258,6 +317,7 @@ void TestShowJumpingPenalties::addTimeCorrection_data()
     QTest::newRow("negative") << int(SJEnum::HORSE_RUNNING_1) << -2 << qint64(-100000) << true;
     QTest::newRow("stopped") << int(SJEnum::RUNNING_STOPPED) << 1 << qint64(50000) << true;
     QTest::newRow("zero") << int(SJEnum::HORSE_RUNNING) << 0 << qint64(0) << false;
+    QTest::newRow("past 32 bits of ticks") << int(SJEnum::HORSE_RUNNING) << 100000 << qint64(5000000000LL) << true;
     QTest::newRow("idle, not edited: ignored") << int(SJEnum::IDLE) << 5 << qint64(0) << false;
 }
 
@@ -314,6 +374,7 @@ void TestShowJumpingPenalties::memoEdits_data()
     QTest::newRow("phase 1 run 3") << entry(3, "1") << 0 << false << 12.0 << 3;
     QTest::newRow("one phase, correction") << entry(3, "One") << 0 << true << 5.0 << 3;
     QTest::newRow("phase 2 correction") << entry(3, "2") << 0 << true << 5.0 << 102;
+    QTest::newRow("a correction past 32 bits of ticks") << entry(3, "1") << 0 << true << 100000.0 << 3;
     QTest::newRow("not a number") << entry(3, "1") << 0 << false << NaN << 0;
     QTest::newRow("index past the list") << entry(3, "1") << 1 << false << 12.0 << 0;
     QTest::newRow("negative index") << entry(3, "1") << -1 << true << 5.0 << 0;
