@@ -93,10 +93,13 @@ private slots:
     void typedTimeGoesToItsBuffer_data();
     void typedTimeGoesToItsBuffer();
     void startCorrectedAfterTheArrival();
+    void f4AsksForATime_data();
+    void f4AsksForATime();
 
 private:
     ShowJumpingThread &worker() { return m_race->detached(); }
     PrgShowJumping &program() { return m_race->program(); }
+    EventsListModelEx &events() { return m_race->events(); }
     QList<int> uiStatuses() const { return m_uiStatuses; }
     bool refreshPosted();
     // Answers the time box with typed and key while insertTime runs.
@@ -445,6 +448,40 @@ void TestShowJumpingEntry::startCorrectedAfterTheArrival()
     QCOMPARE(m_recorder->reasonsOf(start), QStringLiteral("a,0"));
     QCOMPARE(m_recorder->reasonsOf(stop), QStringLiteral("@"));
     QVERIFY(DravoTest::waitFor([this] { return m_race->race().rankingModel->rowCount() == 1; }, 5000));
+}
+
+void TestShowJumpingEntry::f4AsksForATime_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("alt");
+    QTest::newRow("waiting") << int(SJEnum::WAITING) << false;
+    QTest::newRow("countdown") << int(SJEnum::COUNTDOWN) << false;
+    QTest::newRow("jump-off pause") << int(SJEnum::BARRAGE_PAUSE) << false;
+    QTest::newRow("running") << int(SJEnum::HORSE_RUNNING) << false;
+    QTest::newRow("phase 2 with Alt") << int(SJEnum::HORSE_RUNNING_2) << true;
+    QTest::newRow("arrived with Alt") << int(SJEnum::HORSE_ARRIVED) << true;
+}
+
+// F4 opens the time box where no other F4 rule applies; Escape leaves the
+// rider's events and status as they were.
+void TestShowJumpingEntry::f4AsksForATime()
+{
+    QFETCH(int, status);
+    QFETCH(bool, alt);
+    program().concourseType = SJEnum::TWO_PHASES_CONS;
+    const EventPtr start = m_race->stored(BIB, 1, 0, 1000 * SECOND, 1, 0.0);
+    const EventPtr stop = m_race->stored(BIB, 1, STOP, 1060 * SECOND, 4);
+    {
+        QMutexLocker lock(&worker().eventsMutex);
+        worker().phase1StartEvent = start;
+    }
+    worker().currentEvent = stop;
+    worker().setStatus(status, false, true);
+    ShowJumpingThread *asking = &worker();
+    typeTime([asking, alt] { asking->operatorAction(F4, false, alt); }, QString(), int(Qt::Key_Escape));
+    QCOMPARE(worker().status.load(), status);
+    QCOMPARE(events().rowCount(), 2);
+    QVERIFY(!(stop->getFlag() & 32));
 }
 
 template struct DravoTest::Registration<TestShowJumpingEntry>;
