@@ -14,6 +14,7 @@
 #include "testpage.h"
 
 #include "app/application.h"
+#include "biz/eventsbiz.h"
 #include "intake/eventgenerator.h"
 #include "intake/handleevents.h"
 #include "models/eventslistmodelex.h"
@@ -52,18 +53,26 @@ QVector<EventPtr> storedEvents(EventsListModelEx &events)
     return all;
 }
 
-// "run/channel/flags&0xF/penalty/correction" of each stored event.
+// "run/channel/flags&0xF/penalty/correction/TicksAux" of each stored event,
+// as the race file holds it (TicksAux: the time paused, none in these rounds).
 QStringList rows(EventsListModelEx &events)
 {
     QStringList shown;
-    for (const EventPtr &event : storedEvents(events))
-        shown << QStringLiteral("%1/%2/%3/%4/%5")
+    for (const EventPtr &listed : storedEvents(events)) {
+        const EventPtr event = Biz::EventsBiz().getSingle(listed->getidEvent(), false);
+        if (!event) {
+            shown << QStringLiteral("not in the file");
+            continue;
+        }
+        const auto text = [](const auto &value) {
+            return value ? QString::number(*value) : QStringLiteral("-");
+        };
+        shown << QStringLiteral("%1/%2/%3/%4/%5/%6")
                      .arg(event->getRun())
                      .arg(event->getLogicalChannel())
                      .arg(event->getFlag() & 0xF)
-                     .arg(event->getPenalty() ? QString::number(*event->getPenalty()) : QStringLiteral("-"))
-                     .arg(event->getTimeCorrection() ? QString::number(*event->getTimeCorrection())
-                                                     : QStringLiteral("-"));
+                     .arg(text(event->getPenalty()), text(event->getTimeCorrection()), text(event->getTicksAux()));
+    }
     return shown;
 }
 
@@ -199,11 +208,11 @@ void TestShowJumpingRoundEndToEnd::riderByKeys()
     impulse(EventGenerator::EVT_GEN_TYPE_RADIO_START);
     QTRY_COMPARE(int(worker().status), int(SJEnum::HORSE_RUNNING));
     key(Qt::Key_F10);
-    QTRY_COMPARE(rows(events).value(1), QStringLiteral("1/0/1/4/0"));
+    QTRY_COMPARE(rows(events).value(1), QStringLiteral("1/0/1/4/0/0"));
     m_clock->advance(60 * SECOND + 17000);
     impulse(EventGenerator::EVT_GEN_TYPE_RADIO_STOP);
     QTRY_COMPARE(int(worker().status), int(SJEnum::HORSE_ARRIVED));
-    QTRY_COMPARE(rows(events), (QStringList{"1/65524/8/-/-", "1/0/1/4/0", "1/65535/4/-/-"}));
+    QTRY_COMPARE(rows(events), (QStringList{"1/65524/8/-/-/0", "1/0/1/4/0/0", "1/65535/4/-/-/0"}));
     const QVector<EventPtr> stored = storedEvents(events);
     // The start counts from the countdown's end; the stop is the impulse's.
     QCOMPARE(stored.at(1)->getTicks().value_or(0) - T0, 45 * SECOND);
@@ -252,7 +261,7 @@ void TestShowJumpingRoundEndToEnd::twoPhasesWithFaults()
 
     // A fault in phase 1 from the page's button.
     QVERIFY(QMetaObject::invokeMethod(m_page->item("penalty1"), "clicked"));
-    QTRY_COMPARE(rows(events).value(1), QStringLiteral("1/0/1/4/0"));
+    QTRY_COMPARE(rows(events).value(1), QStringLiteral("1/0/1/4/0/0"));
     m_clock->advance(30 * SECOND);
     impulse(EventGenerator::EVT_GEN_TYPE_RADIO_STOP);
     QTRY_COMPARE(int(worker().status), int(SJEnum::HORSE_RUNNING_2));
@@ -261,12 +270,12 @@ void TestShowJumpingRoundEndToEnd::twoPhasesWithFaults()
 
     // Another in phase 2, from the key.
     key(Qt::Key_F10);
-    QTRY_COMPARE(rows(events).value(3), QStringLiteral("100/0/1/4/0"));
+    QTRY_COMPARE(rows(events).value(3), QStringLiteral("100/0/1/4/0/0"));
     m_clock->advance(20 * SECOND);
     impulse(EventGenerator::EVT_GEN_TYPE_RADIO_STOP);
     QTRY_COMPARE(int(worker().status), int(SJEnum::HORSE_ARRIVED));
-    QTRY_COMPARE(rows(events), (QStringList{"1/65524/8/-/-", "1/0/1/4/0", "1/65535/4/-/-", "100/0/1/4/0",
-                                           "100/65535/4/-/-"}));
+    QTRY_COMPARE(rows(events), (QStringList{"1/65524/8/-/-/0", "1/0/1/4/0/0", "1/65535/4/-/-/0", "100/0/1/4/0/0",
+                                           "100/65535/4/-/-/0"}));
     // Both faults count: 8 shown, the rider ranked first.
     QTRY_COMPARE(m_page->item("penalty")->property("text").toString().toDouble(), 8.0);
     QTRY_COMPARE(race().rankingModel->rowCount(), 1);
