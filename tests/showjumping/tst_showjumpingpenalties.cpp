@@ -376,6 +376,7 @@ void TestShowJumpingPenalties::memoEdits_data()
     QTest::newRow("phase 2 correction") << entry(3, "2") << 0 << true << 5.0 << 102;
     QTest::newRow("a correction past 32 bits of ticks") << entry(3, "1") << 0 << true << 100000.0 << 3;
     QTest::newRow("not a number") << entry(3, "1") << 0 << false << NaN << 0;
+    QTest::newRow("infinite") << entry(3, "1") << 0 << false << INF << 0;
     QTest::newRow("index past the list") << entry(3, "1") << 1 << false << 12.0 << 0;
     QTest::newRow("negative index") << entry(3, "1") << -1 << true << 5.0 << 0;
     QTest::newRow("a run that is no number") << entry("x", "1") << 0 << false << 12.0 << 0;

@@ -397,7 +397,8 @@ void ShowJumpingThread::memoChanged(int bib, int run)
 
 void ShowJumpingThread::onMemoSetPenalty(const int index, const double value)
 {
-    if (std::isnan(value) || !eventsModel)
+    // An infinite penalty is no score either, and would overflow its ticks.
+    if (!std::isfinite(value) || !eventsModel)
         return;
     int bib = 0;
     int run = 0;
