@@ -58,6 +58,22 @@ Item {
                           program.availableTimeCorrection3][which] : 0
     }
 
+    // The memo's chosen run printed, or sent.
+    function printChosen(send) {
+        var trial = chosenTrial()
+        if (!trial || !program)
+            return
+        if (send)
+            program.sendAllData(trial.BibNumber, trial.Run)
+        else
+            program.printAllData(trial.BibNumber, trial.Run)
+    }
+
+    function openSettings() {
+        if (page.StackView.view)
+            page.StackView.view.push("qrc:/prgs/PrgShowJumping/SettingsShowJumping.qml")
+    }
+
     function giveMemoValue(isCorrection) {
         var value = Number(memoValue.text)
         if (memoValue.text === "" || isNaN(value) || trialList.currentIndex < 0)
@@ -126,19 +142,16 @@ Item {
             return
         }
         if ((key === Qt.Key_F7 || key === Qt.Key_F8) && program) {
-            var trial = chosenTrial()
             if (shift && key === Qt.Key_F7)
                 program.reprintRunData()
             else if (shift)
                 program.resendRunData()
-            else if (trial && key === Qt.Key_F7)
-                program.printAllData(trial.BibNumber, trial.Run)
-            else if (trial)
-                program.sendAllData(trial.BibNumber, trial.Run)
+            else
+                printChosen(key === Qt.Key_F8)
             return
         }
-        if (key === Qt.Key_F9 && page.StackView.view) {
-            page.StackView.view.push("qrc:/prgs/PrgShowJumping/SettingsShowJumping.qml")
+        if (key === Qt.Key_F9) {
+            openSettings()
             return
         }
         if (key === Qt.Key_PageUp || key === Qt.Key_PageDown) {
@@ -177,8 +190,8 @@ Item {
     }
 
     function statusName(status) {
-        var names = [qsTr("Idle"), qsTr("Reset"), qsTr("Waiting"), qsTr("Waiting, no countdown"), qsTr("Idle countdown"),
-                     qsTr("Idle run"), qsTr("Idle, confirm"), qsTr("Pause between phases"), qsTr("Countdown"),
+        var names = [qsTr("Idle"), qsTr("Reset"), qsTr("Waiting"), qsTr("Waiting, no countdown"),
+                     qsTr("Idle countdown"), qsTr("Idle run"), qsTr("Idle, confirm"), qsTr("Pause between phases"), qsTr("Countdown"),
                      qsTr("Countdown phase 2"), qsTr("Running"), qsTr("Running phase 1"), qsTr("Running phase 2"),
                      qsTr("Arrived"), qsTr("Stopped"), qsTr("Countdown stopped")]
         return status >= 0 && status < names.length ? names[status] : ""
@@ -268,14 +281,30 @@ Item {
             Row {
                 spacing: 6
                 Layout.columnSpan: 2
-                Button { objectName: "print"; focusPolicy: Qt.NoFocus; text: qsTr("Print")
-                    onClicked: { var trial = page.chosenTrial(); if (trial && page.program) page.program.printAllData(trial.BibNumber, trial.Run) } }
-                Button { objectName: "reprint"; focusPolicy: Qt.NoFocus; text: qsTr("Reprint")
-                    onClicked: if (page.program) page.program.reprintRunData() }
-                Button { objectName: "resend"; focusPolicy: Qt.NoFocus; text: qsTr("Resend")
-                    onClicked: if (page.program) page.program.resendRunData() }
-                Button { objectName: "settings"; focusPolicy: Qt.NoFocus; text: qsTr("Settings")
-                    onClicked: if (page.StackView.view) page.StackView.view.push("qrc:/prgs/PrgShowJumping/SettingsShowJumping.qml") }
+                Button {
+                    objectName: "print"
+                    focusPolicy: Qt.NoFocus
+                    text: qsTr("Print")
+                    onClicked: page.printChosen(false)
+                }
+                Button {
+                    objectName: "reprint"
+                    focusPolicy: Qt.NoFocus
+                    text: qsTr("Reprint")
+                    onClicked: if (page.program) page.program.reprintRunData()
+                }
+                Button {
+                    objectName: "resend"
+                    focusPolicy: Qt.NoFocus
+                    text: qsTr("Resend")
+                    onClicked: if (page.program) page.program.resendRunData()
+                }
+                Button {
+                    objectName: "settings"
+                    focusPolicy: Qt.NoFocus
+                    text: qsTr("Settings")
+                    onClicked: page.openSettings()
+                }
             }
         }
 

@@ -124,8 +124,8 @@ void ShowJumpingThread::onRunCheckFocus()
     uiStatus = SJEnum::STATUS_EDIT_RUN;
     emit uiStatusChanged(SJEnum::STATUS_EDIT_RUN);
     const quint32 current = runningRace->currentRun();
-    const boost::optional<quint32> entered = keyControl->getInt(runField, true, true, current, 1u, LAST_RUN,
-                                                                ENTRY_EXITS, nullptr, nullptr, KeyControl::MODE_KEEP_KEYS);
+    const boost::optional<quint32> entered = keyControl->getInt(
+        runField, true, true, current, 1u, LAST_RUN, ENTRY_EXITS, nullptr, nullptr, KeyControl::MODE_KEEP_KEYS);
     // An entry without a value leaves the run as it is.
     if (entered) {
         checkCompetitorPresent(bibNumber, int(*entered), isAltPressed());
