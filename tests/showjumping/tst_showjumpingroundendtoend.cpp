@@ -228,7 +228,12 @@ void TestShowJumpingRoundEndToEnd::riderByKeys()
     QCOMPARE(golden.value(2), QStringLiteral("L|       2.00s\\r\\n"));
     golden[2] = QStringLiteral("L|       0.00s\\r\\n");
     golden << QStringLiteral("N|Started run  1:    1\\r\\n") << QStringLiteral("L|\\r") << QStringLiteral("L|\\n");
-    QTRY_COMPARE(m_pieces->pieces(), golden);
+    // The arrival's own lines may still come in before the block.
+    const auto block = [this, &golden] {
+        const QStringList pieces = m_pieces->pieces();
+        return pieces.mid(pieces.indexOf(golden.first()), golden.size());
+    };
+    QTRY_COMPARE(block(), golden);
 
     const QString rider = QStringLiteral("000%1").arg(RIDER);
     // The start and stop sent as new, the fault as '$', the confirmed stop

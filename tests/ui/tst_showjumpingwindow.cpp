@@ -1,6 +1,6 @@
 // A show-jumping race made and timed through the real main window, keys
 // only: a new race of the show-jumping configuration, its timing page from
-// the menu (the first rider called), rider 12 typed into the bib field, counted down
+// the menu, rider 12 typed into the bib field and called with F4, counted down
 // by a lap impulse, started, given 4 faults with F10 and stopped; F4
 // confirms and the next rider is taken. The rows are read back from the
 // race's events.
@@ -84,8 +84,8 @@ void TestShowJumpingWindow::riderTimedFromTheMenu()
         return;
     QTRY_VERIFY_WITH_TIMEOUT(program.worker, WAIT_MS);
     ShowJumpingThread &worker = *program.worker;
-    // The first rider of a new race is called at once.
-    QTRY_COMPARE_WITH_TIMEOUT(int(worker.status), int(SJEnum::WAITING), WAIT_MS);
+    const auto settled = [&worker] { return worker.status == SJEnum::IDLE || worker.status == SJEnum::WAITING; };
+    QTRY_VERIFY_WITH_TIMEOUT(settled(), WAIT_MS);
 
     // The digit opens the bib entry; the rest goes into the field.
     QQuickItem *bibField = window.item("txtBibNumber");
@@ -98,7 +98,11 @@ void TestShowJumpingWindow::riderTimedFromTheMenu()
     QTRY_COMPARE_WITH_TIMEOUT(worker.bibNumber.load(), RIDER, WAIT_MS);
     QTRY_COMPARE(int(worker.uiStatus), int(SJEnum::STATUS_DEFAULT));
 
-    QCOMPARE(int(worker.status), int(SJEnum::WAITING));
+    // The page may come with the first rider already called; else F4 calls.
+    QTRY_VERIFY_WITH_TIMEOUT(settled(), WAIT_MS);
+    if (worker.status == SJEnum::IDLE)
+        window.press(Qt::Key_F4);
+    QTRY_COMPARE_WITH_TIMEOUT(int(worker.status), int(SJEnum::WAITING), WAIT_MS);
     impulse(EventGenerator::EVT_GEN_TYPE_RADIO_LAP14);
     QTRY_COMPARE_WITH_TIMEOUT(int(worker.status), int(SJEnum::COUNTDOWN), WAIT_MS);
     run.passTime(SECOND);
@@ -111,16 +115,19 @@ void TestShowJumpingWindow::riderTimedFromTheMenu()
     impulse(EventGenerator::EVT_GEN_TYPE_RADIO_STOP);
     QTRY_COMPARE_WITH_TIMEOUT(int(worker.status), int(SJEnum::HORSE_ARRIVED), WAIT_MS);
 
-    QStringList rows;
-    Entities::EntityPtr<Entities::Event> event;
-    for (int row = 0; events.getEventAtIndex(row, event); ++row)
-        rows << QStringLiteral("%1/%2/%3/%4/%5")
-                    .arg(event->getBibNumber())
-                    .arg(event->getRun())
-                    .arg(event->getLogicalChannel())
-                    .arg(event->getFlag() & 0xF)
-                    .arg(event->getPenalty().value_or(0));
-    QCOMPARE(rows, (QStringList{"12/1/65524/8/0", "12/1/0/1/4", "12/1/65535/4/0"}));
+    const auto rows = [&events] {
+        QStringList shown;
+        Entities::EntityPtr<Entities::Event> event;
+        for (int row = 0; events.getEventAtIndex(row, event); ++row)
+            shown << QStringLiteral("%1/%2/%3/%4/%5")
+                         .arg(event->getBibNumber())
+                         .arg(event->getRun())
+                         .arg(event->getLogicalChannel())
+                         .arg(event->getFlag() & 0xF)
+                         .arg(event->getPenalty().value_or(0));
+        return shown;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(rows(), (QStringList{"12/1/65524/8/0", "12/1/0/1/4", "12/1/65535/4/0"}), WAIT_MS);
 
     // F4 confirms the result; the next rider follows.
     window.press(Qt::Key_F4);

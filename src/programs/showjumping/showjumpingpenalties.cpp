@@ -188,10 +188,16 @@ void ShowJumpingThread::onAddPenalty(double value, bool refused)
     } else {
         if (!cur)
             return;
-        QMutexLocker lock(&eventsMutex);
-        EventPtr target = uiStatus == SJEnum::STATUS_EDIT_PHASE_1 ? phase1StartEvent : cur;
+        EventPtr target;
+        {
+            QMutexLocker lock(&eventsMutex);
+            target = uiStatus == SJEnum::STATUS_EDIT_PHASE_1 ? phase1StartEvent : cur;
+        }
         if (!target)
             return;
+        // The change runs on this thread, as the loop does, so it stays whole
+        // without the lock; held across the model's call into the GUI thread,
+        // the lock would stop that thread's reads of the rider and both wait.
         EventsListModelEx::EventChange change;
         change.penalty = PrgShowJumping::getPenalty(target) + value;
         eventsModel->modifyEvent(target, change);
@@ -317,13 +323,13 @@ void ShowJumpingThread::onAddTimeCorrection(int seconds, bool refused)
     {
         QMutexLocker lock(&eventsMutex);
         first = phase1StartEvent;
-        EventPtr target = editing ? phase1StartEvent : cur;
-        if (!target)
-            return;
-        EventsListModelEx::EventChange change;
-        change.timeCorrection = target->getTimeCorrection().value_or(0) + ticks;
-        eventsModel->modifyEvent(target, change);
     }
+    EventPtr target = editing ? first : cur;
+    if (!target)
+        return;
+    EventsListModelEx::EventChange change;
+    change.timeCorrection = target->getTimeCorrection().value_or(0) + ticks;
+    eventsModel->modifyEvent(target, change);
     printScoreLine(refused, text(" T.Corr.  "), ticks, runningRace->timePrecision() | SECONDS_FORMAT, 's',
                    runningRace->isOnlySeconds());
     if (cur->getFlag() & TIME_LIMIT_BIT)
@@ -407,14 +413,11 @@ void ShowJumpingThread::onMemoSetPenalty(const int index, const double value)
     EventPtr start = eventsModel->findStart(QVariant(), bib, run, EventPtr(), false, false);
     if (!start)
         return;
-    {
-        QMutexLocker lock(&eventsMutex);
-        EventsListModelEx::EventChange change;
-        change.penalty = value;
-        eventsModel->modifyEvent(start, change);
-        if (serial)
-            serial->serialOutEvent(true, true, start, '$', false);
-    }
+    EventsListModelEx::EventChange change;
+    change.penalty = value;
+    eventsModel->modifyEvent(start, change);
+    if (serial)
+        serial->serialOutEvent(true, true, start, '$', false);
     memoChanged(bib, run);
 }
 
@@ -429,13 +432,10 @@ void ShowJumpingThread::onMemoSetTimeCorrection(const int index, const int secon
     EventPtr start = eventsModel->findStart(QVariant(), bib, run, EventPtr(), false, false);
     if (!start)
         return;
-    {
-        // Under the lock, as every other change of a start's score.
-        QMutexLocker lock(&eventsMutex);
-        EventsListModelEx::EventChange change;
-        change.timeCorrection = qint64(seconds) * TICKS_PER_SECOND;
-        eventsModel->modifyEvent(start, change);
-    }
+    // As the penalty: on this thread, outside the lock of the rider's events.
+    EventsListModelEx::EventChange change;
+    change.timeCorrection = qint64(seconds) * TICKS_PER_SECOND;
+    eventsModel->modifyEvent(start, change);
     memoChanged(bib, run);
 }
 
