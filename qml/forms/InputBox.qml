@@ -89,7 +89,9 @@ InputBoxForm {
         } else {
             return
         }
-        setResult(key, textField.text)
+        // A masked text leaves out its blank characters ("0" in a time mask),
+        // so the answer is what the field shows.
+        setResult(key, textField.inputMask !== "" ? textField.displayText : textField.text)
         setClose()
     }
 

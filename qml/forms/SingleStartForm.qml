@@ -38,10 +38,8 @@ FocusScope {
             prgPsegStart.init(singleStartForm)
     }
 
-    component Field: LineInput {
-        signal checkFocus
+    component Field: FocusField {
         Layout.preferredWidth: 110
-        onActiveFocusChanged: if (activeFocus) checkFocus()
     }
 
     component Caption: Text {

@@ -10,6 +10,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QtTest>
 
 using namespace Wenlo::Vek3;
@@ -31,9 +32,11 @@ private slots:
     void cleanupTestCase() { m_shared.reset(); }
 
     void timingPageLoads();
+    void buttonsGiveTheAvailableValues();
     void settingsPageWritesTheProgram();
 
 private:
+    PrgShowJumping &program() { return m_race->program(); }
     std::unique_ptr<AppTest::TestPage> load(const QByteArray &type)
     {
         QQuickWindow *window = m_race->app().getMainWindow();
@@ -54,10 +57,35 @@ void TestShowJumpingPage::timingPageLoads()
     const auto page = load("PrgShowJumping");
     QVERIFY(page && page->root());
     for (const char *name : {"txtBibNumber", "txtRun", "txtTime", "status", "maxTime", "runnerStatus", "lamps",
-                             "semaTime", "trialList"})
+                             "semaTime", "trialList", "penalty1", "penalty3", "refusal", "correction1",
+                             "correction3", "memoValue", "memoSetPenalty", "memoSetTimeCorrection", "nextList",
+                             "keyCaption4", "print", "reprint", "resend"})
         QVERIFY2(page->item(name), name);
     QTRY_VERIFY(m_race->program().worker);
     QTRY_COMPARE(page->item("txtBibNumber")->property("text").toString(), QStringLiteral("1"));
+    // The fields the worker drives say when they take the focus.
+    for (const char *name : {"txtBibNumber", "txtRun", "txtTime"})
+        QVERIFY2(page->item(name)->metaObject()->indexOfSignal("checkFocus()") >= 0, name);
+}
+
+// The buttons give the program's available values; a refusal is the first
+// penalty marked refused.
+void TestShowJumpingPage::buttonsGiveTheAvailableValues()
+{
+    m_race->race().setIsNewRace(Vek3Enum::NEW_RACE);
+    program().setAvailablePenalty2(8);
+    program().setAvailableTimeCorrection3(-2);
+    const auto page = load("PrgShowJumping");
+    QVERIFY(page && page->root());
+    QSignalSpy penaltySpy(page->root(), SIGNAL(addPenalty(double, bool)));
+    QSignalSpy correctionSpy(page->root(), SIGNAL(addTimeCorrection(int, bool)));
+    for (const char *name : {"penalty2", "refusal", "correction3"})
+        QVERIFY(QMetaObject::invokeMethod(page->item(name), "clicked"));
+    QCOMPARE(penaltySpy.size(), 2);
+    QCOMPARE(penaltySpy.at(0), (QVariantList{8.0, false}));
+    QCOMPARE(penaltySpy.at(1), (QVariantList{program().availablePenalty1, true}));
+    QCOMPARE(correctionSpy.size(), 1);
+    QCOMPARE(correctionSpy.at(0), (QVariantList{-2, false}));
 }
 
 void TestShowJumpingPage::settingsPageWritesTheProgram()

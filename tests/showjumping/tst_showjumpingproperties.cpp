@@ -29,6 +29,7 @@ private slots:
     void cleanupTestCase() { m_shared.reset(); }
 
     void metaObjectOrder();
+    void workerMetaObjectOrder();
     void keysRoundTrip();
     void radioDelayOnlyForVersionOne();
     void availablePenaltySavesOnceOnChange();
@@ -37,6 +38,10 @@ private slots:
 
 private:
     PrgShowJumping &program() { return m_race->program(); }
+    static QStringList methodsOf(const QMetaObject &meta);
+    // Indexes 0 to 59 of the program object.
+    static QStringList programMethods();
+
     std::unique_ptr<RaceTest::SharedApplication> m_shared;
     std::unique_ptr<JumpingRace> m_race;
 };
@@ -60,28 +65,101 @@ void TestShowJumpingProperties::metaObjectOrder()
         "optimalTime", "delayRadioBEvent"};
     QCOMPARE(properties, expected);
 
+    QCOMPARE(methodsOf(meta), programMethods());
+}
+
+// Signals, slots and invokables by index, overloads with their default
+// arguments right after them; the worker has no properties.
+void TestShowJumpingProperties::workerMetaObjectOrder()
+{
+    const QMetaObject &meta = ShowJumpingThread::staticMetaObject;
+    QCOMPARE(meta.propertyCount() - meta.propertyOffset(), 0);
+    const QString status = QStringLiteral("Wenlo::Vek3::UI::SJEnum::Status");
+    const QString uiStatus = QStringLiteral("Wenlo::Vek3::UI::SJEnum::UiStatus");
+    const QStringList expected = {
+        "signal quit()", "signal finished()", "signal bibNumberChanged(QString)", "signal runChanged(QString)",
+        "signal phaseChanged(QString)", "signal timeChanged(QString)", "signal timeVisibleChanged(bool)",
+        "signal totalTimeChanged(QString)", "signal penaltyChanged(QString)",
+        "signal timeCorrectionChanged(QString)", "signal setPenaltyChanged(QString)",
+        "signal runnerStatusChanged(QString)", "signal maxTimeChanged(QString)", "signal rankChanged(QString)",
+        "signal statusChanged(" + status + ")", "signal uiStatusChanged(" + uiStatus + ")",
+        "signal uiStatusRefresh()", "slot process()", "slot quitHandler()", "slot eventReceived()",
+        "slot timeOutTimer()", "slot onBibNumberCheckFocus()", "slot onRunCheckFocus()", "slot onTimeCheckFocus()",
+        "slot onKeyPressed(int,int)", "slot onAddPenalty(double,bool)", "slot onAddTimeCorrection(int,bool)",
+        "slot onNextItemSelected(int,int,int)", "slot onMemoSetPenalty(int,double)",
+        "slot onMemoSetTimeCorrection(int,int)"};
+    QCOMPARE(methodsOf(meta), expected);
+}
+
+QStringList TestShowJumpingProperties::methodsOf(const QMetaObject &meta)
+{
     QStringList methods;
-    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i)
-        methods << QLatin1String(meta.method(i).name());
-    const QStringList signalsFirst = {"bibNumberChanged", "runChanged", "timeChanged", "timeVisibleChanged",
-                                      "phaseChanged", "penaltyChanged", "timeCorrectionChanged",
-                                      "setPenaltyChanged", "runnerStatusChanged", "maxTimeChanged", "rankChanged",
-                                      "timerGaugeChanged", "statusChanged", "closing", "uiStatusChanged",
-                                      "uiStatusRefresh"};
-    QCOMPARE(methods.mid(0, signalsFirst.size()), signalsFirst);
-    const QStringList invokables = {"onSetQuit", "onQuitFromSettings", "onQmlDestroyed",
-                                    "onLineStatusStartLockedHandle", "onLineStatusLapLockedHandle",
-                                    "onLineStatusStopLockedHandle", "onLineStatusAuxLockedHandle",
-                                    "onAllLineStatusLockedHandle", "onTableViewEventChanged", "onHandleBDispKey",
-                                    "onHandleLampKey", "init", "getAllTrialsList", "printAllData", "sendAllData",
-                                    "checkQuit", "isCurrentBeyondTimeLimit", "isCurrentOutOfPhase1", "getPhase",
-                                    "isTwoPhases", "saveRunSettings", "setForerunner", "existsRunData",
-                                    "resendRunData", "reprintRunData"};
-    QStringList shown;
-    for (const QString &name : methods)
-        if (invokables.contains(name) && !shown.contains(name))
-            shown << name;
-    QCOMPARE(shown, invokables);
+    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
+        const QMetaMethod method = meta.method(i);
+        const char *kind = method.methodType() == QMetaMethod::Signal ? "signal"
+            : method.methodType() == QMetaMethod::Slot                ? "slot"
+                                                                      : "invokable";
+        QString shown = QLatin1String(kind) + QLatin1Char(' ');
+        // Return types only where they are the interface's.
+        if (method.methodType() == QMetaMethod::Method && qstrcmp(method.typeName(), "void") != 0)
+            shown += QLatin1String(method.typeName()) + QLatin1Char(' ');
+        methods << shown + QLatin1String(method.methodSignature());
+    }
+    return methods;
+}
+
+QStringList TestShowJumpingProperties::programMethods()
+{
+    QStringList expected;
+    for (const char *name : {"bibNumberChanged", "runChanged", "timeChanged"})
+        expected << QStringLiteral("signal %1(QString)").arg(QLatin1String(name));
+    expected << "signal timeVisibleChanged(bool)";
+    for (const char *name : {"phaseChanged", "penaltyChanged", "timeCorrectionChanged", "setPenaltyChanged",
+                             "runnerStatusChanged", "maxTimeChanged", "rankChanged"})
+        expected << QStringLiteral("signal %1(QString)").arg(QLatin1String(name));
+    expected << "signal timerGaugeChanged(int,int)"
+             << "signal statusChanged(Wenlo::Vek3::UI::SJEnum::Status)"
+             << "signal closing()"
+             << "signal uiStatusChanged(Wenlo::Vek3::UI::SJEnum::UiStatus)"
+             << "signal uiStatusRefresh()"
+             << "signal semaGreenChanged(bool)"
+             << "signal semaYellowChanged(bool)"
+             << "signal semaRedChanged(bool)"
+             << "signal semaTimeChanged(QString)";
+    for (const char *name : {"availablePenalty1Changed", "availablePenalty2Changed", "availablePenalty3Changed",
+                             "availableTimeCorrection1Changed", "availableTimeCorrection2Changed",
+                             "availableTimeCorrection3Changed", "rightMenuModeChanged", "concourseTypeChanged",
+                             "typeOfStopChanged", "typeOfStop1Changed", "typeOfStart2Changed", "memoDataChanged",
+                             "refreshSettings"})
+        expected << QStringLiteral("signal %1()").arg(QLatin1String(name));
+    expected << "slot onSetQuit()"
+             << "slot onQuitFromSettings()"
+             << "slot onQmlDestroyed(QObject*)"
+             << "slot onLineStatusStartLockedHandle()"
+             << "slot onLineStatusLapLockedHandle()"
+             << "slot onLineStatusStopLockedHandle()"
+             << "slot onLineStatusAuxLockedHandle()"
+             << "slot onAllLineStatusLockedHandle()"
+             << "slot onTableViewEventChanged(int)"
+             << "slot onHandleBDispKey(bool)"
+             << "slot onHandleLampKey(bool)"
+             << "invokable init(QObject*)"
+             << "invokable QVariantList getAllTrialsList(int)"
+             << "invokable printAllData(int,int)"
+             << "invokable sendAllData(int,int)"
+             << "invokable bool checkQuit()"
+             << "invokable bool isCurrentBeyondTimeLimit()"
+             << "invokable bool isCurrentOutOfPhase1()"
+             << "invokable QString getPhase()"
+             << "invokable bool isTwoPhases(uint)"
+             << "invokable bool isTwoPhases()"
+             << "invokable saveRunSettings(int,bool)"
+             << "invokable saveRunSettings(int)"
+             << "invokable setForerunner(bool)"
+             << "invokable bool existsRunData()"
+             << "invokable resendRunData()"
+             << "invokable reprintRunData()";
+    return expected;
 }
 
 void TestShowJumpingProperties::keysRoundTrip()

@@ -1,13 +1,19 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
+import "../../customcontrols"
 import "../../styles"
 
 // The show-jumping timing page: the rider on course as the worker shows it
-// (bib, run, phase, time, penalties, status texts, the start light's lamps)
-// and the trials of the run. Keys go to the worker; Return or a digit opens
-// the bib entry, F7 prints and F8 sends the chosen trial's data, F9 opens the
-// settings, Escape leaves the page once the program allows it.
+// (bib, run, phase, time, penalties, status texts, the start light's lamps),
+// the faults, refusal and time corrections the operator gives, the memo list
+// of the runs ridden and the riders next to start. Keys go to the worker: a
+// digit or Return opens the bib entry, F1 to F5 act by the rider's status
+// (their captions show what). F10 to F12 give the faults, F13 a refusal,
+// Ctrl+F10 to Ctrl+F12 the time corrections; F7 prints and F8 sends the
+// memo's run, Shift+F7 reprints and Shift+F8 resends the run's data; Ctrl+Up
+// and Ctrl+Down pick a rider next to start, Ctrl+Return calls him; F9 opens
+// the settings; Escape leaves the page once the program allows it.
 Item {
     id: page
     objectName: "prgShowJumping"
@@ -26,11 +32,13 @@ Item {
     signal memoSetTimeCorrection(int index, int timeCorrection)
 
     readonly property var program: typeof prgShowJumping !== "undefined" ? prgShowJumping : null
+    readonly property var race: typeof currentRace !== "undefined" ? currentRace : null
+    property int status: 1
+    property int uiStatus: 0
+    property var trials: []
 
     Component.onCompleted: if (program) program.init(page)
     StackView.onActivated: if (program) program.init(page)
-
-    property var trials: []
 
     function refreshTrials() {
         trials = program ? program.getAllTrialsList(0) : []
@@ -41,34 +49,117 @@ Item {
                                                                                    : null
     }
 
-    Keys.onPressed: {
-        if (event.key === Qt.Key_Escape) {
-            page.setQuit()
-            event.accepted = true
-            return
-        }
+    function penaltyOf(which) {
+        return program ? [program.availablePenalty1, program.availablePenalty2, program.availablePenalty3][which] : 0
+    }
+
+    function correctionOf(which) {
+        return program ? [program.availableTimeCorrection1, program.availableTimeCorrection2,
+                          program.availableTimeCorrection3][which] : 0
+    }
+
+    // The memo's chosen run printed, or sent.
+    function printChosen(send) {
         var trial = chosenTrial()
-        if ((event.key === Qt.Key_F7 || event.key === Qt.Key_F8) && trial && program) {
-            if (event.key === Qt.Key_F7)
-                program.printAllData(trial.BibNumber, trial.Run)
-            else
-                program.sendAllData(trial.BibNumber, trial.Run)
-            event.accepted = true
+        if (!trial || !program)
             return
-        }
-        if (event.key === Qt.Key_F9 && page.StackView.view) {
+        if (send)
+            program.sendAllData(trial.BibNumber, trial.Run)
+        else
+            program.printAllData(trial.BibNumber, trial.Run)
+    }
+
+    function openSettings() {
+        if (page.StackView.view)
             page.StackView.view.push("qrc:/prgs/PrgShowJumping/SettingsShowJumping.qml")
-            event.accepted = true
+    }
+
+    function giveMemoValue(isCorrection) {
+        var value = Number(memoValue.text)
+        if (memoValue.text === "" || isNaN(value) || trialList.currentIndex < 0)
             return
+        if (isCorrection)
+            page.memoSetTimeCorrection(trialList.currentIndex, Math.round(value))
+        else
+            page.memoSetPenalty(trialList.currentIndex, value)
+    }
+
+    function callNextRider() {
+        var entry = nextReader.objectAt(nextList.listView.currentIndex)
+        if (entry && entry.values.BibNumber)
+            page.nextItemSelected(entry.values.BibNumber, race ? race.currentRun : 1, 0)
+    }
+
+    // The captions of F1 to F5 by the rider's status (and the phase-1 edit).
+    function keyCaptions() {
+        if (uiStatus === 3)
+            return ["", "", qsTr("End edit"), "", ""]
+        switch (status) {
+        case 0: return ["", qsTr("Run"), "", qsTr("Ready"), ""]
+        case 2:
+        case 3: return [qsTr("Annul"), qsTr("Clear run"), qsTr("Delete"), qsTr("Insert start"), ""]
+        case 7: return [qsTr("Delete STOP"), qsTr("Clear run"), qsTr("Delete run"), qsTr("Insert start"), ""]
+        case 8:
+        case 9: return [qsTr("Delete countdown"), qsTr("Clear run"), qsTr("Delete run"), qsTr("Insert start"), ""]
+        case 10:
+        case 11: return [qsTr("Annul event"), qsTr("Clear run"), qsTr("Delete run"), qsTr("Insert stop"), ""]
+        case 12: return [qsTr("Annul event"), qsTr("Clear run"), qsTr("Delete run"), qsTr("Edit phase 1"), ""]
+        case 13: return [qsTr("Annul STOP"), qsTr("Clear run"), qsTr("Delete run"), qsTr("Confirm"), qsTr("Continue")]
+        case 14:
+        case 15: return [qsTr("Annul event"), qsTr("Clear run"), qsTr("Delete run"), "", ""]
+        default: return ["", "", "", "", ""]
         }
-        if (event.key === Qt.Key_PageUp || event.key === Qt.Key_PageDown) {
-            trialList.currentIndex = Math.max(0, Math.min(trials.length - 1,
-                                                          trialList.currentIndex + (event.key === Qt.Key_PageDown ? 1 : -1)))
-            event.accepted = true
-            return
-        }
-        page.keyPressed(event.key, event.modifiers)
+    }
+
+    Keys.onPressed: {
+        var key = event.key
+        var ctrl = (event.modifiers & Qt.ControlModifier) !== 0
+        var shift = (event.modifiers & Qt.ShiftModifier) !== 0
         event.accepted = true
+        if (key === Qt.Key_Escape) {
+            page.setQuit()
+            return
+        }
+        if (key >= Qt.Key_F10 && key <= Qt.Key_F12) {
+            if (ctrl)
+                page.addTimeCorrection(correctionOf(key - Qt.Key_F10), false)
+            else
+                page.addPenalty(penaltyOf(key - Qt.Key_F10), false)
+            return
+        }
+        if (key === Qt.Key_F13) {
+            page.addPenalty(penaltyOf(0), true)
+            return
+        }
+        if (ctrl && (key === Qt.Key_Up || key === Qt.Key_Down)) {
+            nextList.listView.currentIndex = Math.max(0, Math.min(nextList.count - 1,
+                                                                  nextList.listView.currentIndex
+                                                                  + (key === Qt.Key_Down ? 1 : -1)))
+            return
+        }
+        if (ctrl && (key === Qt.Key_Return || key === Qt.Key_Enter)) {
+            callNextRider()
+            return
+        }
+        if ((key === Qt.Key_F7 || key === Qt.Key_F8) && program) {
+            if (shift && key === Qt.Key_F7)
+                program.reprintRunData()
+            else if (shift)
+                program.resendRunData()
+            else
+                printChosen(key === Qt.Key_F8)
+            return
+        }
+        if (key === Qt.Key_F9) {
+            openSettings()
+            return
+        }
+        if (key === Qt.Key_PageUp || key === Qt.Key_PageDown) {
+            trialList.currentIndex = Math.max(0, Math.min(trials.length - 1,
+                                                          trialList.currentIndex + (key === Qt.Key_PageDown ? 1 : -1)))
+            return
+        }
+        page.keyPressed(key, event.modifiers)
     }
 
     Connections {
@@ -85,7 +176,12 @@ Item {
         function onRankChanged(text) { rank.text = text }
         function onClosing() { if (page.StackView.view) page.StackView.view.pop() }
         function onTimeVisibleChanged(visible) { txtTime.opacity = visible ? 1 : 0 }
-        function onStatusChanged(status) { statusText.text = page.statusName(status); page.refreshTrials() }
+        function onStatusChanged(status) {
+            page.status = status
+            statusText.text = page.statusName(status)
+            page.refreshTrials()
+        }
+        function onUiStatusChanged(uiStatus) { page.uiStatus = uiStatus }
         function onMemoDataChanged() { page.refreshTrials() }
         function onSemaRedChanged(isOn) { redLamp.on = isOn }
         function onSemaYellowChanged(isOn) { yellowLamp.on = isOn }
@@ -94,86 +190,188 @@ Item {
     }
 
     function statusName(status) {
-        var names = [qsTr("Idle"), qsTr("Reset"), qsTr("Waiting"), qsTr("Waiting, no countdown"), qsTr("Idle countdown"),
-                     qsTr("Idle run"), qsTr("Idle, confirm"), qsTr("Pause between phases"), qsTr("Countdown"),
+        var names = [qsTr("Idle"), qsTr("Reset"), qsTr("Waiting"), qsTr("Waiting, no countdown"),
+                     qsTr("Idle countdown"), qsTr("Idle run"), qsTr("Idle, confirm"), qsTr("Pause between phases"), qsTr("Countdown"),
                      qsTr("Countdown phase 2"), qsTr("Running"), qsTr("Running phase 1"), qsTr("Running phase 2"),
                      qsTr("Arrived"), qsTr("Stopped"), qsTr("Countdown stopped")]
         return status >= 0 && status < names.length ? names[status] : ""
     }
 
-    GridLayout {
+    Instantiator {
+        id: nextReader
+        model: nextList.model
+        delegate: QtObject { property var values: model }
+    }
+
+    RowLayout {
         anchors.fill: parent
         anchors.margins: 12
-        columns: 2
+        spacing: 12
 
-        Label { text: qsTr("Bib") }
-        TextField {
-            id: txtBibNumber
-            objectName: "txtBibNumber"
-            signal checkFocus()
-            readOnly: true
-            onActiveFocusChanged: if (activeFocus) checkFocus()
-        }
-        Label { text: qsTr("Run") }
-        TextField {
-            id: txtRun
-            objectName: "txtRun"
-            signal checkFocus()
-            readOnly: true
-            onActiveFocusChanged: if (activeFocus) checkFocus()
-        }
-        Label { text: qsTr("Phase") }
-        Label { id: phase }
-        Label { text: qsTr("Time") }
-        TextField {
-            id: txtTime
-            objectName: "txtTime"
-            signal checkFocus()
-            readOnly: true
-            onActiveFocusChanged: if (activeFocus) checkFocus()
-        }
-        Label { text: qsTr("Penalty") }
-        Label { id: penalty }
-        Label { text: qsTr("Set penalty") }
-        Label { id: setPenalty }
-        Label { text: qsTr("Time correction") }
-        Label { id: timeCorrection }
-        Label { text: qsTr("Rank") }
-        Label { id: rank }
-        Label { text: qsTr("Status") }
-        Label { id: statusText; objectName: "status" }
-        Label { id: runnerStatus; objectName: "runnerStatus"; Layout.columnSpan: 2 }
-        Label { id: maxTime; objectName: "maxTime"; Layout.columnSpan: 2 }
-        Row {
-            objectName: "lamps"
-            spacing: 6
-            Layout.columnSpan: 2
-            Repeater {
-                model: [{ "id": "red", "color": "red" }, { "id": "yellow", "color": "yellow" },
-                        { "id": "green", "color": "green" }]
-                delegate: Rectangle {
-                    width: 16; height: 16; radius: 8
-                    color: lampOn(modelData.id) ? modelData.color : "grey"
+        GridLayout {
+            Layout.fillHeight: true
+            Layout.preferredWidth: parent.width * 0.6
+            columns: 2
+
+            Label { text: qsTr("Bib") }
+            FocusField { id: txtBibNumber; objectName: "txtBibNumber"; Layout.preferredWidth: 110 }
+            Label { text: qsTr("Run") }
+            FocusField { id: txtRun; objectName: "txtRun"; Layout.preferredWidth: 110 }
+            Label { text: qsTr("Phase") }
+            Label { id: phase; objectName: "phase" }
+            Label { text: qsTr("Time") }
+            FocusField { id: txtTime; objectName: "txtTime"; Layout.preferredWidth: 160 }
+            Label { text: qsTr("Penalty") }
+            Label { id: penalty; objectName: "penalty" }
+            Label { text: qsTr("Set penalty") }
+            Label { id: setPenalty; objectName: "setPenalty" }
+            Label { text: qsTr("Time correction") }
+            Label { id: timeCorrection; objectName: "timeCorrection" }
+            Label { text: qsTr("Rank") }
+            Label { id: rank; objectName: "rank" }
+            Label { text: qsTr("Status") }
+            Label { id: statusText; objectName: "status" }
+            Label { id: runnerStatus; objectName: "runnerStatus"; Layout.columnSpan: 2 }
+            Label { id: maxTime; objectName: "maxTime"; Layout.columnSpan: 2 }
+            Row {
+                objectName: "lamps"
+                spacing: 6
+                Layout.columnSpan: 2
+                Repeater {
+                    model: [{ "id": "red", "color": "red" }, { "id": "yellow", "color": "yellow" },
+                            { "id": "green", "color": "green" }]
+                    delegate: Rectangle {
+                        width: 16; height: 16; radius: 8
+                        color: lampOn(modelData.id) ? modelData.color : "grey"
+                    }
+                }
+                Label { id: semaTime; objectName: "semaTime" }
+            }
+            Row {
+                objectName: "keyCaptions"
+                spacing: 8
+                Layout.columnSpan: 2
+                property var captions: page.keyCaptions()
+                KeyCaption { objectName: "keyCaption1"; number: 1; caption: parent.captions[0] }
+                KeyCaption { objectName: "keyCaption2"; number: 2; caption: parent.captions[1] }
+                KeyCaption { objectName: "keyCaption3"; number: 3; caption: parent.captions[2] }
+                KeyCaption { objectName: "keyCaption4"; number: 4; caption: parent.captions[3] }
+                KeyCaption { objectName: "keyCaption5"; number: 5; caption: parent.captions[4] }
+            }
+            Row {
+                spacing: 6
+                Layout.columnSpan: 2
+                PenaltyButton { objectName: "penalty1"; which: 0 }
+                PenaltyButton { objectName: "penalty2"; which: 1 }
+                PenaltyButton { objectName: "penalty3"; which: 2 }
+                Button {
+                    objectName: "refusal"
+                    focusPolicy: Qt.NoFocus
+                    text: qsTr("Refusal")
+                    onClicked: page.addPenalty(page.penaltyOf(0), true)
                 }
             }
-            Label { id: semaTime; objectName: "semaTime" }
-        }
-        ListView {
-            id: trialList
-            objectName: "trialList"
-            Layout.columnSpan: 2
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            clip: true
-            model: page.trials
-            currentIndex: 0
-            highlight: Rectangle { color: "lightsteelblue" }
-            delegate: Label {
-                width: trialList.width
-                text: modelData.BibNumber + "  " + modelData.Run + "  " + (modelData.Phase || "") + "  "
-                      + (modelData.TotalTime || "") + "  " + (modelData.TotalPenalty || "")
+            Row {
+                spacing: 6
+                Layout.columnSpan: 2
+                CorrectionButton { objectName: "correction1"; which: 0 }
+                CorrectionButton { objectName: "correction2"; which: 1 }
+                CorrectionButton { objectName: "correction3"; which: 2 }
+            }
+            Row {
+                spacing: 6
+                Layout.columnSpan: 2
+                Button {
+                    objectName: "print"
+                    focusPolicy: Qt.NoFocus
+                    text: qsTr("Print")
+                    onClicked: page.printChosen(false)
+                }
+                Button {
+                    objectName: "reprint"
+                    focusPolicy: Qt.NoFocus
+                    text: qsTr("Reprint")
+                    onClicked: if (page.program) page.program.reprintRunData()
+                }
+                Button {
+                    objectName: "resend"
+                    focusPolicy: Qt.NoFocus
+                    text: qsTr("Resend")
+                    onClicked: if (page.program) page.program.resendRunData()
+                }
+                Button {
+                    objectName: "settings"
+                    focusPolicy: Qt.NoFocus
+                    text: qsTr("Settings")
+                    onClicked: page.openSettings()
+                }
             }
         }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            Label { text: qsTr("Memo") }
+            ListView {
+                id: trialList
+                objectName: "trialList"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                clip: true
+                model: page.trials
+                currentIndex: 0
+                highlight: Rectangle { color: "lightsteelblue" }
+                delegate: Label {
+                    width: trialList.width
+                    text: modelData.BibNumber + "  " + modelData.Run + "  " + (modelData.Phase || "") + "  "
+                          + (modelData.TotalTime || "") + "  " + (modelData.TotalPenalty || "") + "  "
+                          + (modelData.TimeCorrection || "")
+                }
+            }
+            Row {
+                spacing: 6
+                TextField {
+                    id: memoValue
+                    objectName: "memoValue"
+                    width: 80
+                    validator: DoubleValidator {}
+                }
+                Button { objectName: "memoSetPenalty"; focusPolicy: Qt.NoFocus; text: qsTr("Set penalty")
+                    onClicked: page.giveMemoValue(false) }
+                Button { objectName: "memoSetTimeCorrection"; focusPolicy: Qt.NoFocus; text: qsTr("Set correction")
+                    onClicked: page.giveMemoValue(true) }
+            }
+            ShortList {
+                id: nextList
+                objectName: "nextList"
+                Layout.fillWidth: true
+                Layout.preferredHeight: 160
+                caption: qsTr("Next to start")
+                model: typeof NextStartingListModel !== "undefined" ? NextStartingListModel : null
+                rowText: function (values) {
+                    return values.BibNumber === undefined || values.BibNumber === null ? "" : String(values.BibNumber)
+                }
+            }
+        }
+    }
+
+    component KeyCaption: Label {
+        property int number: 0
+        property string caption: ""
+        text: caption === "" ? "" : "F" + number + " " + caption
+    }
+    component PenaltyButton: Button {
+        property int which: 0
+        focusPolicy: Qt.NoFocus
+        text: "+" + page.penaltyOf(which)
+        onClicked: page.addPenalty(page.penaltyOf(which), false)
+    }
+    component CorrectionButton: Button {
+        property int which: 0
+        focusPolicy: Qt.NoFocus
+        text: (page.correctionOf(which) >= 0 ? "+" : "") + page.correctionOf(which) + " s"
+        onClicked: page.addTimeCorrection(page.correctionOf(which), false)
     }
 
     QtObject { id: redLamp; property bool on: false }

@@ -389,6 +389,11 @@ public:
     Q_INVOKABLE void resendRunData();
     Q_INVOKABLE void reprintRunData();
 
+    // The memo list: the trials last listed for the page, whose entries the
+    // worker's memo edits address by index. Any thread.
+    QVariantList memoList() const;
+    void setMemoList(const QVariantList &list);
+
     // Cyclic event 7 while the page shows: mirrors the start light into the
     // sema signals, each only when it changed.
     void pollStartLight(unsigned slot);
@@ -424,6 +429,8 @@ private:
     void adviseClock(qint64 previous, qint64 now, bool countdown, qint64 maxTenths, qint64 limitTenths);
     // The start light last mirrored; the poll runs on a cyclic task thread.
     std::mutex startLightMutex;
+    mutable std::mutex memoMutex;
+    QVariantList memo;
     boost::optional<int> lastStartLightState;
     boost::optional<QString> lastStartLightText;
 };

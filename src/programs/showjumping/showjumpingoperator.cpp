@@ -216,6 +216,8 @@ void ShowJumpingThread::waitingKeys(int key)
             QMutexLocker lock(&eventsMutex);
             phase1StartEvent = currentEvent;
         }
+    } else if (key == KEY_F4) {
+        insertTime(START_CHANNEL, status, EventPtr());
     }
     showPenalty(previousRunsPenalty + penaltyBeforeStart);
     showSetPenalty(penaltyBeforeStart);

@@ -192,6 +192,8 @@ void ShowJumpingThread::barragePauseKeys(int key)
         confirmClearRun(SJEnum::IDLE);
     } else if (key == KEY_F3) {
         chooseDeleteRun(SJEnum::IDLE);
+    } else if (key == KEY_F4) {
+        insertTime(START_CHANNEL, status, EventPtr());
     }
     showTime(lastTime);
     refreshRunValues(penalty);
@@ -243,6 +245,8 @@ void ShowJumpingThread::countdownKeys(int key)
         chooseDeleteRun(SJEnum::IDLE_COUNTDOWN);
         if (status == SJEnum::IDLE_AND_CONFIRM)
             status = SJEnum::IDLE_COUNTDOWN;
+    } else if (key == KEY_F4) {
+        insertTime(START_CHANNEL, status, EventPtr());
     }
     emit runnerStatusChanged(text("Countdown"));
 }
@@ -399,6 +403,8 @@ void ShowJumpingThread::runningKeys(int key, bool forced, bool alt)
         emit timeVisibleChanged(true);
         emit runnerStatusChanged(text("Correction Phase1!"));
         return;
+    } else if (key == KEY_F4) {
+        insertTime(STOP_CHANNEL, savedWaitStatus, EventPtr());
     }
     if (status == SJEnum::COUNTDOWN) {
         Utils::postMessage(QUEUE, REFRESH_MESSAGE, QVariant(), QVariant());
@@ -492,6 +498,8 @@ void ShowJumpingThread::arrivedKeys(int key, bool alt)
                     sendCommand(code, shownBib, shownRun, STOP_CHANNEL, mode, stopPause / 4, lapPause / 4, 0,
                                 bibNumber != 0);
         }
+    } else if (key == KEY_F4 && currentEvent) {
+        insertTime(STOP_CHANNEL, savedKeyStatus, stop);
     } else if (key == KEY_F5 && (shownFlags & OUT_AFTER_PHASE1)) {
         Application *app = applicationPointer.data();
         if (!app || !app->messageBox().sure(text("Continue")) || gate.isQuitRequested())

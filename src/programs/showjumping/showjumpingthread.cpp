@@ -321,8 +321,9 @@ void ShowJumpingThread::restoreCurrentValues()
         return;
     const QVariant id = runningRace->getIdRace();
     bibNumber = int(runningRace->loadUIntValue(id, QStringLiteral("CurrentBibNumber"), 1));
-    runningRace->setCurrentRun(int(runningRace->loadUIntValue(id, QStringLiteral("CurrentRun"), 1)));
+    runningRace->restoreCurrentRun(runningRace->loadUIntValue(id, QStringLiteral("CurrentRun"), 1));
     status = runningRace->loadIntValue(id, QStringLiteral("CurrentStatus"), 1);
+    savedStatus = status;
     notifiedStatus = status.load();
 }
 
@@ -491,45 +492,6 @@ void ShowJumpingThread::refreshRunValues(const boost::optional<double> &shownPen
         emit maxTimeChanged(text("T > TLim"));
     else if (flags & (secondPhase ? MAX_TIME_PHASE2 : MAX_TIME_PHASE1))
         emit maxTimeChanged(text("T > TMax"));
-}
-
-// --- slots: least forms until the operator's rules come
-
-void ShowJumpingThread::onBibNumberCheckFocus()
-{
-}
-
-void ShowJumpingThread::onRunCheckFocus()
-{
-}
-
-void ShowJumpingThread::onTimeCheckFocus()
-{
-}
-
-void ShowJumpingThread::onKeyPressed(int key, int modifiers)
-{
-    operatorAction(key, false, (modifiers & Qt::AltModifier) != 0);
-}
-
-void ShowJumpingThread::onAddPenalty(double, bool)
-{
-}
-
-void ShowJumpingThread::onAddTimeCorrection(int, bool)
-{
-}
-
-void ShowJumpingThread::onNextItemSelected(int, int, int)
-{
-}
-
-void ShowJumpingThread::onMemoSetPenalty(const int, const double)
-{
-}
-
-void ShowJumpingThread::onMemoSetTimeCorrection(const int, const int)
-{
 }
 
 } // namespace UI

@@ -325,6 +325,58 @@ public:
     // The non-annulled starts of run (a first-phase number).
     uint countStarted(uint run) const;
 
+    // --- operator entry (showjumpingentry.cpp)
+    // The bib typed (key a digit: the entry starts with it).
+    void bibEntry(int key);
+    // F3 in the phase-1 edit.
+    void leavePhase1Edit(bool alt);
+    // Where a time typed for logicalChannel goes in status: a raw-event
+    // buffer (none: -1) under a channel, the status taken, or, after the
+    // arrival, the start corrected in place.
+    struct TimeRoute
+    {
+        int buffer = -1;
+        int channel = 0;
+        boost::optional<int> status;
+        bool correctStart = false;
+    };
+    static TimeRoute timeRoute(int status, int logicalChannel, int newStatus, uint typeOfStop, uint typeOfStop1,
+                               uint typeOfStart2, bool hasSource);
+    // Asks for a time of day; source (may be empty) gives its day and is
+    // annulled when a time is typed.
+    void insertTime(int logicalChannel, int newStatus, EventPtr source);
+    void correctStartAfterArrival(EventPtr source, qint64 ticks);
+
+    // --- faults, refusals and time corrections (showjumpingpenalties.cpp)
+    // A penalty counts in seconds: the start's table-C mark of its phase,
+    // without a start either table C.
+    bool isPenaltyInSeconds(const EventPtr &current) const;
+    // "**Refuse**" when refused, then label and the value on one line.
+    void printScoreLine(bool refused, const QString &label, qint64 ticks, uint format, char suffix,
+                        bool onlySeconds);
+    // The boards keep the penalty shown a while.
+    void holdPenaltyOnBoards();
+    void sendScore(const EventPtr &event);
+    void boardScore(int code, int run, int channel, const boost::optional<uint> &first,
+                    const boost::optional<uint> &second);
+    // The penalty (with the boards' pauses) and the result (with them when pauses).
+    void boardPenaltyAndResult(int penaltyRun, int resultRun, int resultChannel, bool pauses);
+    // The result of bib's run by the status; its stop.
+    EventPtr resultOfRun(int bib, int run, double *timePenalty, Result &result, boost::optional<qint64> *time);
+    // The shown stop's result shown again; ranked, or its time penalty kept.
+    void showArrivedScore(bool rank);
+    // Phase 1 shown again while it is edited.
+    void showRecomputedResult(bool afterPenalty);
+    // The rider does not go on into phase 2: the run's events annulled and
+    // marked, the race back on the phase-1 run, the rider arrived.
+    void endRunAfterPhase1();
+    // The bib and run (phase 2 from 100) of memo entry index; false for an
+    // index outside the list or a run that is not 1 to 99.
+    bool memoRun(int index, int &bib, int &run) const;
+    void memoChanged(int bib, int run);
+    // The run's result block again, under a line of stars and the bib line.
+    void printRunResult(int bib, int run);
+
     // --- fields
     QPointer<QObject> form;
     QPointer<QObject> bibNumberField;

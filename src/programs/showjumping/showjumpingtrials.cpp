@@ -72,8 +72,10 @@ QVariantList PrgShowJumping::getAllTrialsList(int run)
     // a list of its own and leaves this one alone.
     QVariantList trials;
     EventsListModelEx *events = m_race ? m_race->eventsModel : nullptr;
-    if (!events || events->isEmpty())
+    if (!events || events->isEmpty()) {
+        setMemoList(trials);
         return trials;
+    }
     run = normalisedRun(run);
     const uint precision = m_race->timePrecision();
     const bool onlySeconds = m_race->isOnlySeconds();
@@ -146,13 +148,26 @@ QVariantList PrgShowJumping::getAllTrialsList(int run)
         if (!info.current)
             break;
     }
+    setMemoList(trials);
     return trials;
+}
+
+QVariantList PrgShowJumping::memoList() const
+{
+    std::lock_guard<std::mutex> lock(memoMutex);
+    return memo;
+}
+
+void PrgShowJumping::setMemoList(const QVariantList &list)
+{
+    std::lock_guard<std::mutex> lock(memoMutex);
+    memo = list;
 }
 
 void PrgShowJumping::printAllData(int bibNumber, int run)
 {
     if (worker)
-        worker->printResult(bibNumber, run, STOP_CHANNEL, EventPtr(), false);
+        worker->printRunResult(bibNumber, run);
 }
 
 void PrgShowJumping::sendRunEvents(int bibNumber, int run, bool onlyBib)

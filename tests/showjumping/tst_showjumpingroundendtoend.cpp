@@ -1,0 +1,292 @@
+// A show-jumping round driven by the operator's keys on the page in the
+// application's window, offscreen: the intake and the worker on their own
+// threads, the radio impulses through the event generator, a stepped clock,
+// a partner on the serial hub. Rider 12 is typed, called, counted down,
+// started, faulted and stopped; F4 confirms and prints his result; a
+// two-phase round carries a fault from the page's button into each phase.
+
+#include "testmain.h"
+
+#include "eventrecorder.h"
+#include "hubclient.h"
+#include "openrace.h"
+#include "printerfixture.h"
+#include "testpage.h"
+
+#include "app/application.h"
+#include "biz/eventsbiz.h"
+#include "intake/eventgenerator.h"
+#include "intake/handleevents.h"
+#include "models/eventslistmodelex.h"
+#include "models/rankingslistmodelex.h"
+#include "printouts/printer.h"
+#include "programs/showjumping/prgshowjumping.h"
+#include "programs/showjumping/showjumpingthread.h"
+#include "race/runningrace.h"
+#include "race/steppedtickclock.h"
+
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+#include <atomic>
+
+using namespace Wenlo::Vek3;
+using namespace Wenlo::Vek3::UI;
+
+namespace {
+
+using EventPtr = Entities::EntityPtr<Entities::Event>;
+
+constexpr qint64 SECOND = 50000;
+constexpr qint64 T0 = 36000 * SECOND;
+constexpr int RIDER = 12;
+const QByteArray PAGE = "import QtQuick 2.15\nimport \"qrc:/prgs/PrgShowJumping\"\nPrgShowJumping {}\n";
+
+QVector<EventPtr> storedEvents(EventsListModelEx &events)
+{
+    QVector<EventPtr> all;
+    EventPtr event;
+    for (int row = 0; events.getEventAtIndex(row, event); ++row)
+        all << event;
+    return all;
+}
+
+// "run/channel/flags&0xF/penalty/correction/TicksAux" of each stored event,
+// as the race file holds it (TicksAux: the time paused, none in these rounds).
+QStringList rows(EventsListModelEx &events)
+{
+    QStringList shown;
+    for (const EventPtr &listed : storedEvents(events)) {
+        const EventPtr event = Biz::EventsBiz().getSingle(listed->getidEvent(), false);
+        if (!event) {
+            shown << QStringLiteral("not in the file");
+            continue;
+        }
+        const auto text = [](const auto &value) {
+            return value ? QString::number(*value) : QStringLiteral("-");
+        };
+        shown << QStringLiteral("%1/%2/%3/%4/%5/%6")
+                     .arg(event->getRun())
+                     .arg(event->getLogicalChannel())
+                     .arg(event->getFlag() & 0xF)
+                     .arg(text(event->getPenalty()), text(event->getTimeCorrection()), text(event->getTicksAux()));
+    }
+    return shown;
+}
+
+} // namespace
+
+class TestShowJumpingRoundEndToEnd : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void riderByKeys();
+    void twoPhasesWithFaults();
+
+private:
+    Application &app() { return m_open->app(); }
+    RunningRace &race() { return *m_open->race(); }
+    PrgShowJumping &program() { return *race().prgShowJumping; }
+    ShowJumpingThread &worker() { return *program().worker; }
+    QQuickWindow *window() { return app().getMainWindow(); }
+    void impulse(int type)
+    {
+        app().eventGenerator()->generateEvent(type, true);
+        app().eventGenerator()->generateEvent(type, false);
+    }
+    void key(int code, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(window(), Qt::Key(code), modifiers);
+    }
+    // Opens the page, starts the intake and types rider 12 into the bib field.
+    void openAndTypeRider();
+    QStringList hubRecords()
+    {
+        m_received += m_partner->readAll();
+        return DravoTest::hubEventRecords(m_received);
+    }
+
+    std::unique_ptr<SteppedTickClock> m_clock;
+    std::unique_ptr<RaceTest::OpenRace> m_open;
+    std::unique_ptr<EventRecorder> m_recorder;
+    std::unique_ptr<PrintoutsTest::PieceRecorder> m_pieces;
+    std::unique_ptr<AppTest::TestPage> m_page;
+    std::unique_ptr<QTcpSocket> m_partner;
+    QByteArray m_received;
+};
+
+void TestShowJumpingRoundEndToEnd::init()
+{
+    m_clock = std::make_unique<SteppedTickClock>(T0);
+    RaceTest::RaceSpec spec;
+    spec.idConfiguration = QStringLiteral("SJ_SJ");
+    m_open = std::make_unique<RaceTest::OpenRace>(spec);
+    PrintoutsTest::race().apply(*app().printer(), race());
+    program().isClockAdvise = false;
+    program().isBreakLineAfterEvent = false;
+    program().maxTime = 60;
+    program().coeffMaxTime = 1.0;
+    program().secondsForPoint = SECOND;
+    program().startTime = 45;
+    program().typeOfStop = 65535;
+    program().typeOfStop1 = 65535;
+    program().isTakeDelayAfterCountdown = true;
+    program().isDeletedAfterPhase1 = false;
+    program().setAvailablePenalty1(4);
+    m_recorder = std::make_unique<EventRecorder>(app(), race().displayboard.load());
+    m_pieces = std::make_unique<PrintoutsTest::PieceRecorder>(*app().printer());
+    // The hub listens; a partner on loopback reads what it sends.
+    app().startDevices();
+    m_partner = DravoTest::connectHubClient(*app().serial());
+    QVERIFY(m_partner);
+    m_received.clear();
+}
+
+void TestShowJumpingRoundEndToEnd::cleanup()
+{
+    if (m_open && program().worker)
+        program().closeThreads();
+    m_page.reset();
+    m_partner.reset();
+    m_pieces.reset();
+    m_recorder.reset();
+    m_open.reset();
+    m_clock.reset();
+}
+
+void TestShowJumpingRoundEndToEnd::openAndTypeRider()
+{
+    program().saveRunSettings(int(race().currentRun()), false);
+    race().setIsNewRace(Vek3Enum::NEW_RACE);
+    app().restartHandleEventsThread();
+    std::atomic<bool> intake{false};
+    QMetaObject::invokeMethod(app().handleEventsThread(), [&intake] { intake = true; }, Qt::QueuedConnection);
+    QTRY_VERIFY(intake);
+    QVERIFY(window());
+    m_page = std::make_unique<AppTest::TestPage>(m_open->engine(), window()->contentItem(), PAGE);
+    QVERIFY(m_page->root());
+    QTRY_VERIFY(program().worker);
+    QTRY_COMPARE(int(worker().status), int(SJEnum::IDLE));
+    m_page->root()->forceActiveFocus();
+
+    // A digit opens the bib entry with it; the rest is typed into the field.
+    QQuickItem *bibField = m_page->item("txtBibNumber");
+    key(Qt::Key_1);
+    QTRY_VERIFY(bibField->property("isEditActive").toBool());
+    QTRY_COMPARE(bibField->property("displayText").toString(), QStringLiteral("1"));
+    key(Qt::Key_2);
+    key(Qt::Key_Return);
+    QTRY_COMPARE(worker().bibNumber.load(), RIDER);
+    QTRY_COMPARE(int(worker().uiStatus), int(SJEnum::STATUS_DEFAULT));
+    QTRY_COMPARE(bibField->property("text").toString(), QString::number(RIDER));
+}
+
+void TestShowJumpingRoundEndToEnd::riderByKeys()
+{
+    program().writeConcourseType(SJEnum::ONE_PHASE);
+    openAndTypeRider();
+    if (QTest::currentTestFailed())
+        return;
+    EventsListModelEx &events = *race().eventsModel;
+
+    // F4 calls him; the lap key starts the countdown.
+    key(Qt::Key_F4);
+    QTRY_COMPARE(int(worker().status), int(SJEnum::WAITING));
+    QTRY_COMPARE(m_page->item("keyCaption4")->property("text").toString(), QStringLiteral("F4 Insert start"));
+    impulse(EventGenerator::EVT_GEN_TYPE_RADIO_LAP14);
+    QTRY_COMPARE(int(worker().status), int(SJEnum::COUNTDOWN));
+
+    // Started 2 s after the countdown's end (the time runs from its end),
+    // 4 faults from the page's key, stopped 62.34 s after the countdown.
+    m_clock->advance(47 * SECOND);
+    impulse(EventGenerator::EVT_GEN_TYPE_RADIO_START);
+    QTRY_COMPARE(int(worker().status), int(SJEnum::HORSE_RUNNING));
+    key(Qt::Key_F10);
+    QTRY_COMPARE(rows(events).value(1), QStringLiteral("1/0/1/4/0/0"));
+    m_clock->advance(60 * SECOND + 17000);
+    impulse(EventGenerator::EVT_GEN_TYPE_RADIO_STOP);
+    QTRY_COMPARE(int(worker().status), int(SJEnum::HORSE_ARRIVED));
+    QTRY_COMPARE(rows(events), (QStringList{"1/65524/8/-/-/0", "1/0/1/4/0/0", "1/65535/4/-/-/0"}));
+    const QVector<EventPtr> stored = storedEvents(events);
+    // The start counts from the countdown's end; the stop is the impulse's.
+    QCOMPARE(stored.at(1)->getTicks().value_or(0) - T0, 45 * SECOND);
+    QCOMPARE(stored.at(2)->getTicks().value_or(0) - T0, 107 * SECOND + 17000);
+
+    // F4 confirms: the result block, sent with '@', and the next rider.
+    m_pieces = std::make_unique<PrintoutsTest::PieceRecorder>(*app().printer());
+    key(Qt::Key_F4);
+    QTRY_VERIFY(worker().status != SJEnum::HORSE_ARRIVED && worker().status != SJEnum::IDLE_AND_CONFIRM);
+    // The one-phase golden's block (62.34 s, 3 points over the maximum, 4
+    // faults), started right at the countdown's end, then the count.
+    QStringList golden = PrintoutsTest::goldenPieces(QStringLiteral("sj_one_phase"), QFINDTESTDATA("golden"));
+    QCOMPARE(golden.value(2), QStringLiteral("L|       2.00s\\r\\n"));
+    golden[2] = QStringLiteral("L|       0.00s\\r\\n");
+    golden << QStringLiteral("N|Started run  1:    1\\r\\n") << QStringLiteral("L|\\r") << QStringLiteral("L|\\n");
+    // The arrival's own lines may still come in before the block.
+    const auto block = [this, &golden] {
+        const QStringList pieces = m_pieces->pieces();
+        return pieces.mid(pieces.indexOf(golden.first()), golden.size());
+    };
+    QTRY_COMPARE(block(), golden);
+
+    const QString rider = QStringLiteral("000%1").arg(RIDER);
+    // The start and stop sent as new, the fault as '$', the confirmed stop
+    // as '@'; the hub's partner reads the rider's records.
+    QTRY_COMPARE(m_recorder->reasonsOf(stored.at(1)), QStringLiteral("0,$"));
+    QTRY_COMPARE(m_recorder->reasonsOf(stored.at(2)), QStringLiteral("0,@"));
+    QTRY_VERIFY(!hubRecords().isEmpty());
+    QCOMPARE(hubRecords().first(), rider + QStringLiteral(":0"));
+    for (const QString &record : hubRecords())
+        QVERIFY2(record.startsWith(rider + QLatin1Char(':')), qPrintable(record));
+    QVERIFY(m_recorder->boardCommands().contains(QStringLiteral("128:%1").arg(RIDER)));
+}
+
+void TestShowJumpingRoundEndToEnd::twoPhasesWithFaults()
+{
+    program().writeConcourseType(SJEnum::TWO_PHASES_CONS);
+    program().isTakePointForPhase2 = true;
+    program().startTime2 = 0;
+    openAndTypeRider();
+    if (QTest::currentTestFailed())
+        return;
+    EventsListModelEx &events = *race().eventsModel;
+    key(Qt::Key_F4);
+    QTRY_COMPARE(int(worker().status), int(SJEnum::WAITING));
+    impulse(EventGenerator::EVT_GEN_TYPE_RADIO_LAP14);
+    QTRY_COMPARE(int(worker().status), int(SJEnum::COUNTDOWN));
+    m_clock->advance(45 * SECOND);
+    impulse(EventGenerator::EVT_GEN_TYPE_RADIO_START);
+    QTRY_COMPARE(int(worker().status), int(SJEnum::HORSE_RUNNING_1));
+
+    // A fault in phase 1 from the page's button.
+    QVERIFY(QMetaObject::invokeMethod(m_page->item("penalty1"), "clicked"));
+    QTRY_COMPARE(rows(events).value(1), QStringLiteral("1/0/1/4/0/0"));
+    m_clock->advance(30 * SECOND);
+    impulse(EventGenerator::EVT_GEN_TYPE_RADIO_STOP);
+    QTRY_COMPARE(int(worker().status), int(SJEnum::HORSE_RUNNING_2));
+    QCOMPARE(race().currentRun(), 100u);
+    QCOMPARE(m_page->item("txtRun")->property("text").toString(), QStringLiteral("1"));
+
+    // Another in phase 2, from the key.
+    key(Qt::Key_F10);
+    QTRY_COMPARE(rows(events).value(3), QStringLiteral("100/0/1/4/0/0"));
+    m_clock->advance(20 * SECOND);
+    impulse(EventGenerator::EVT_GEN_TYPE_RADIO_STOP);
+    QTRY_COMPARE(int(worker().status), int(SJEnum::HORSE_ARRIVED));
+    QTRY_COMPARE(rows(events), (QStringList{"1/65524/8/-/-/0", "1/0/1/4/0/0", "1/65535/4/-/-/0", "100/0/1/4/0/0",
+                                           "100/65535/4/-/-/0"}));
+    // Both faults count: 8 shown, the rider ranked first.
+    QTRY_COMPARE(m_page->item("penalty")->property("text").toString().toDouble(), 8.0);
+    QTRY_COMPARE(race().rankingModel->rowCount(), 1);
+    QTRY_COMPARE(m_page->item("rank")->property("text").toString(), QStringLiteral("1"));
+}
+
+template struct DravoTest::Registration<TestShowJumpingRoundEndToEnd>;
+
+#include "tst_showjumpingroundendtoend.moc"
