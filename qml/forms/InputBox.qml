@@ -89,9 +89,7 @@ InputBoxForm {
         } else {
             return
         }
-        // A masked text leaves out its blank characters ("0" in a time mask),
-        // so the answer is what the field shows.
-        setResult(key, textField.inputMask !== "" ? textField.displayText : textField.text)
+        setResult(key, textField.text)
         setClose()
     }
 
