@@ -240,6 +240,12 @@ public:
     // The skipped starts the loop kept (trackBits: QPISTA_R, QPISTA_B or
     // both): the operator deletes them or has them taken again.
     void checkAcquiredEvents(qint64 trackBits);
+    // --- the bib typed for a track (dualtimerbibentry.cpp; the GUI thread)
+    // Text empty: no bib; else 1 to 59999. True when the entry was taken.
+    bool setBibNumber1(const QString &text);
+    bool setBibNumber2(const QString &text);
+    bool setBibNumber3(const QString &text);
+    bool setBibNumber4(const QString &text);
     // Takes the athlete of track index 0 to 3 out of the run.
     void deleteTrackItem(int track) { takeOutTrack(track, false); }
     void setTrackItemNotArrived(int track) { takeOutTrack(track, true); }
@@ -353,6 +359,16 @@ private:
     // Track index's STOP of a track taken out.
     EventPtr storeTakenOutStop(int index, qint64 flags);
     void rankTakenOutStop(int index, const EventPtr &stop);
+
+    // --- the bib entry (dualtimerbibentry.cpp)
+    // 0 for an empty text; none for a text that is no bib.
+    static boost::optional<int> parseBib(const QString &text);
+    bool setBibNumber(int index, const QString &text);
+    bool substituteBib(int index, int bib);
+    bool prepareBib(int index, int bib);
+    void prepareBaseTime(int index, int bib, int run);
+    void markBibFieldError(int index);
+    void emitFocusOnBib(int index);
 
     QString bibText(int index) const;
     uint timeFormat(const boost::optional<int> &precision, uint flags) const;

@@ -375,24 +375,24 @@ QString PrgDualTimer::getBibNumber4() const
     return m_worker ? m_worker->getBibNumber4() : QString();
 }
 
-bool PrgDualTimer::setBibNumber1(const QString &)
+bool PrgDualTimer::setBibNumber1(const QString &bibNumberStr)
 {
-    return false;
+    return m_worker && m_worker->setBibNumber1(bibNumberStr);
 }
 
-bool PrgDualTimer::setBibNumber2(const QString &)
+bool PrgDualTimer::setBibNumber2(const QString &bibNumberStr)
 {
-    return false;
+    return m_worker && m_worker->setBibNumber2(bibNumberStr);
 }
 
-bool PrgDualTimer::setBibNumber3(const QString &)
+bool PrgDualTimer::setBibNumber3(const QString &bibNumberStr)
 {
-    return false;
+    return m_worker && m_worker->setBibNumber3(bibNumberStr);
 }
 
-bool PrgDualTimer::setBibNumber4(const QString &)
+bool PrgDualTimer::setBibNumber4(const QString &bibNumberStr)
 {
-    return false;
+    return m_worker && m_worker->setBibNumber4(bibNumberStr);
 }
 
 QString PrgDualTimer::lastLapOf(int index) const
