@@ -75,6 +75,11 @@ QString PrgDualTimer::timingPageUrl() const
     return QStringLiteral("qrc:/prgs/PrgDualTimer/PrgDualTimer.qml");
 }
 
+QString PrgDualTimer::menuPageUrl() const
+{
+    return QStringLiteral("qrc:/prgs/PrgDualTimer/MenuDualTimer.qml");
+}
+
 // --- init and leaving the page
 
 void PrgDualTimer::init(QObject *form)
