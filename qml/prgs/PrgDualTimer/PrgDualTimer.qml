@@ -35,7 +35,7 @@ PageBase {
     signal handleLampKey(bool altPressed)
 
     title: qsTr("Dual timer")
-    keyHints: qsTr("Enter: bib  F2/F3: add/remove lap  F4: delete  F5: not arrived  F6: clear  F7: confirm  F10: forerunner  F11: last lap  Esc: back")
+    keyHints: qsTr("Enter: bib  F2/F3: add/remove lap  F4: delete  F5: not arrived  F6: clear  F7: confirm  F10: forerunner  F11: last lap  Ctrl+1-4: start, lap, stop, up line  Esc: back")
 
     readonly property var program: typeof prgDualTimer !== "undefined" ? prgDualTimer : null
     property var times: ["", "", "", ""]
@@ -98,8 +98,14 @@ PageBase {
 
     Keys.onPressed: {
         page.keyPressed(event.key, event.modifiers)
-        var alt = (event.modifiers & Qt.AltModifier) !== 0
-        switch (event.key) {
+        event.accepted = page.commandKey(event.key, event.modifiers)
+    }
+
+    // The page's command keys, also from the entry fields, which keep the
+    // function keys, Enter and Escape from the page; true when taken.
+    function commandKey(key, modifiers) {
+        var alt = (modifiers & Qt.AltModifier) !== 0
+        switch (key) {
         case Qt.Key_Escape:
             if (page.program && !page.program.checkQuit())
                 break
@@ -116,9 +122,9 @@ PageBase {
         case Qt.Key_F10: page.changeForerunnerMode(); break
         case Qt.Key_F11: txtLapToBeStop.takeFocus(); break
         default:
-            return
+            return false
         }
-        event.accepted = true
+        return true
     }
 
     Connections {
@@ -169,6 +175,28 @@ PageBase {
         Label { objectName: "lblSemaTime"; text: page.semaText; color: Style.text; font.pixelSize: Style.fontSize }
     ]
 
+    // The event generator's lines: one press and release of the start, lap,
+    // stop and up line. Shortcuts, so a bib field with the focus cannot
+    // take them first.
+    readonly property bool isCurrentPage: StackView.status === StackView.Active || (!StackView.view && visible)
+    function impulse(type) {
+        eventGenerator.generateEvent(type, true)
+        eventGenerator.generateEvent(type, false)
+    }
+    Repeater {
+        model: [{ sequence: "Ctrl+1", type: EventGenerator.EVT_GEN_TYPE_START_LINE },
+                { sequence: "Ctrl+2", type: EventGenerator.EVT_GEN_TYPE_LAP_LINE },
+                { sequence: "Ctrl+3", type: EventGenerator.EVT_GEN_TYPE_STOP_LINE },
+                { sequence: "Ctrl+4", type: EventGenerator.EVT_GEN_TYPE_AUX_LINE }]
+        delegate: Item {
+            Shortcut {
+                sequence: modelData.sequence
+                enabled: page.isCurrentPage && typeof eventGenerator !== "undefined"
+                onActivated: page.impulse(modelData.type)
+            }
+        }
+    }
+
     // Counts the not-arrived icons down.
     Timer {
         interval: 100
@@ -193,6 +221,10 @@ PageBase {
                 objectName: "txtRun"
                 text: page.runText
                 Layout.preferredWidth: 80
+                onKeyPressed: {
+                    if (key === Qt.Key_Return || key === Qt.Key_Enter || key === Qt.Key_Down)
+                        txtBibNumber1.takeFocus()
+                }
             }
             Label { objectName: "lblPhase"; text: page.phaseText; color: Style.text; font.pixelSize: Style.fontSize }
             Item { Layout.fillWidth: true }
@@ -201,10 +233,13 @@ PageBase {
                 id: txtLapToBeStop
                 objectName: "txtLapToBeStop"
                 Layout.preferredWidth: 80
+                isEditActive: true
                 onKeyPressed: {
                     if ((key === Qt.Key_Return || key === Qt.Key_Enter) && page.program) {
                         page.program.setLapToBeStop(text)
                         page.bibField(page.currentTrack).takeFocus()
+                    } else {
+                        page.commandKey(key, modifiers)
                     }
                 }
             }
@@ -284,14 +319,38 @@ PageBase {
     // their track rows.
     LineInput { id: txtBibNumber1; objectName: "txtBibNumber1"; width: 110
         onActiveFocusChanged: if (activeFocus) page.currentTrack = 0
-        onKeyPressed: if (key === Qt.Key_Return || key === Qt.Key_Enter) page.enterBib(0, text) }
+        isEditActive: true
+        onKeyPressed: {
+            if (key === Qt.Key_Return || key === Qt.Key_Enter)
+                page.enterBib(0, text)
+            else
+                page.commandKey(key, modifiers)
+        } }
     LineInput { id: txtBibNumber2; objectName: "txtBibNumber2"; width: 110
         onActiveFocusChanged: if (activeFocus) page.currentTrack = 1
-        onKeyPressed: if (key === Qt.Key_Return || key === Qt.Key_Enter) page.enterBib(1, text) }
+        isEditActive: true
+        onKeyPressed: {
+            if (key === Qt.Key_Return || key === Qt.Key_Enter)
+                page.enterBib(1, text)
+            else
+                page.commandKey(key, modifiers)
+        } }
     LineInput { id: txtBibNumber3; objectName: "txtBibNumber3"; width: 110; visible: page.trackCount > 2
         onActiveFocusChanged: if (activeFocus) page.currentTrack = 2
-        onKeyPressed: if (key === Qt.Key_Return || key === Qt.Key_Enter) page.enterBib(2, text) }
+        isEditActive: true
+        onKeyPressed: {
+            if (key === Qt.Key_Return || key === Qt.Key_Enter)
+                page.enterBib(2, text)
+            else
+                page.commandKey(key, modifiers)
+        } }
     LineInput { id: txtBibNumber4; objectName: "txtBibNumber4"; width: 110; visible: page.trackCount > 2
         onActiveFocusChanged: if (activeFocus) page.currentTrack = 3
-        onKeyPressed: if (key === Qt.Key_Return || key === Qt.Key_Enter) page.enterBib(3, text) }
+        isEditActive: true
+        onKeyPressed: {
+            if (key === Qt.Key_Return || key === Qt.Key_Enter)
+                page.enterBib(3, text)
+            else
+                page.commandKey(key, modifiers)
+        } }
 }

@@ -1,0 +1,146 @@
+// A dual-timer race through the real main window, keys only: a new race
+// file, the timing page from the main menu, the bibs of a couple typed and
+// one start from the event generator's key; the stored events are read back
+// from the race.
+
+#include "appfixture.h"
+#include "operatorrace.h"
+#include "windowdriver.h"
+
+#include "app/application.h"
+#include "app/infobarmessage.h"
+#include "app/utils.h"
+#include "entities/vek3enum.h"
+#include "models/eventslistmodelex.h"
+#include "programs/dualtimer/dualtimerthread.h"
+#include "programs/dualtimer/prgdualtimer.h"
+#include "race/runningrace.h"
+#include "testmain.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+using UiTest::IMPULSE_STEP_TICKS;
+using namespace Wenlo::Vek3;
+using namespace Wenlo::Vek3::UI;
+
+namespace {
+
+constexpr int WAIT_MS = 10000;
+
+RunningRace *openRace()
+{
+    const QSharedPointer<RunningRace> race = currentRunningRace();
+    return race.data();
+}
+
+// "bib/channel/aux" of the race's events that are not skipped, row order.
+QStringList storedRows()
+{
+    QStringList out;
+    RunningRace *race = openRace();
+    if (!race || !race->eventsModel)
+        return out;
+    for (int row = 0;; ++row) {
+        const auto event = race->eventsModel->get(row);
+        if (!event)
+            break;
+        if (event->getFlag() & Vek3Enum::QSKIPPED)
+            continue;
+        out << QStringLiteral("%1/%2/%3")
+                   .arg(event->getBibNumber())
+                   .arg(event->getLogicalChannel())
+                   .arg(event->getAux() ? QString::number(*event->getAux()) : QStringLiteral("-"));
+    }
+    return out;
+}
+
+// The entry field that holds the keyboard focus ("txt..."), or "".
+QString focusedField(UiTest::WindowDriver &window)
+{
+    for (QQuickItem *item = window.window()->activeFocusItem(); item; item = item->parentItem()) {
+        if (item->objectName().startsWith(QLatin1String("txt")))
+            return item->objectName();
+    }
+    return QString();
+}
+
+// The worker runs its loop and has gone round after its last message.
+bool workerGoes()
+{
+    constexpr int SENTINEL = 99;
+    for (int round = 0; round < 2; ++round) {
+        Utils::postMessage(DualTimerThread::QUEUE, SENTINEL);
+        QVariant first;
+        QVariant second;
+        if (!QTest::qWaitFor(
+                [&] { return !Utils::findMessage(DualTimerThread::QUEUE, SENTINEL, first, second, false); },
+                WAIT_MS))
+            return false;
+    }
+    QCoreApplication::processEvents();
+    return true;
+}
+
+} // namespace
+
+class TestDualTimerRun : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { m_session = std::make_unique<UiTest::OperatorSession>(); }
+    void cleanup() { m_session.reset(); }
+    void coupleTimedByKeys();
+
+private:
+    std::unique_ptr<UiTest::OperatorSession> m_session;
+};
+
+void TestDualTimerRun::coupleTimedByKeys()
+{
+    UiTest::OperatorRace &run = m_session->run();
+    UiTest::WindowDriver &window = m_session->window();
+    run.createRace(QStringLiteral("Couples"), QStringLiteral("Skating"), QStringLiteral("DT_SK"), true);
+    if (QTest::currentTestFailed())
+        return;
+    RunningRace *race = openRace();
+    QVERIFY(race && race->prgDualTimer);
+    run.openMenuEntry(Qt::Key_F7, "prgDualTimer");
+    QTRY_VERIFY_WITH_TIMEOUT(race->prgDualTimer->worker(), WAIT_MS);
+    DualTimerThread &worker = *race->prgDualTimer->worker();
+    QVERIFY(workerGoes());
+    QTRY_COMPARE_WITH_TIMEOUT(focusedField(window), QStringLiteral("txtBibNumber1"), WAIT_MS);
+
+    window.type(QStringLiteral("12"));
+    window.press(Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(focusedField(window), QStringLiteral("txtBibNumber2"), WAIT_MS);
+    QSignalSpy shown(&m_session->fixture().app().infoBarMessage(), &InfoBarMessage::showInfoMessage);
+    window.type(QStringLiteral("34"));
+    window.press(Qt::Key_Return);
+    // The couple's second bib announces the new pair.
+    QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), WAIT_MS);
+    QCOMPARE(shown.first().first().toString(), QStringLiteral("Chronometer ready"));
+    QTRY_COMPARE_WITH_TIMEOUT(worker.getBibNumber2(), QStringLiteral("34"), WAIT_MS);
+    QCOMPARE(worker.getBibNumber1(), QStringLiteral("12"));
+
+    // One start impulse starts both tracks.
+    run.passTime(IMPULSE_STEP_TICKS);
+    window.press(Qt::Key_1, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(worker.trackStatus[0] == DTEnum::RUNNING_STATE
+                                 && worker.trackStatus[1] == DTEnum::RUNNING_STATE,
+                             WAIT_MS);
+    QTRY_COMPARE_WITH_TIMEOUT(storedRows().size(), 2, WAIT_MS);
+    const QStringList starts = storedRows();
+    QVERIFY2(starts.at(0).startsWith(QStringLiteral("12/0/")) && starts.at(1).startsWith(QStringLiteral("34/0/")),
+             qPrintable(starts.join(QLatin1Char(' '))));
+    // Both starts carry the couple's challenge.
+    QCOMPARE(starts.at(0).section(QLatin1Char('/'), 2), starts.at(1).section(QLatin1Char('/'), 2));
+}
+
+template struct DravoTest::Registration<TestDualTimerRun>;
+#include "tst_dualtimerrun.moc"
