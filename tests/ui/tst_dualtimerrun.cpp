@@ -1,7 +1,7 @@
 // A dual-timer race through the real main window, keys only: a new race
 // file, the timing page from the main menu, the bibs of a couple typed and
-// one start from the event generator's key; the stored events are read back
-// from the race.
+// one start, laps and arrivals from the event generator's keys, the run
+// confirmed; the stored events are read back from the race.
 
 #include "appfixture.h"
 #include "operatorrace.h"
@@ -11,6 +11,7 @@
 #include "app/infobarmessage.h"
 #include "app/utils.h"
 #include "entities/vek3enum.h"
+#include "models/dualtimeritemslistmodelex.h"
 #include "models/eventslistmodelex.h"
 #include "programs/dualtimer/dualtimerthread.h"
 #include "programs/dualtimer/prgdualtimer.h"
@@ -31,6 +32,7 @@ using namespace Wenlo::Vek3::UI;
 namespace {
 
 constexpr int WAIT_MS = 10000;
+constexpr qint64 HALF_SECOND = UiTest::TICKS_PER_SECOND / 2;
 
 RunningRace *openRace()
 {
@@ -57,6 +59,21 @@ QStringList storedRows()
                    .arg(event->getAux() ? QString::number(*event->getAux()) : QStringLiteral("-"));
     }
     return out;
+}
+
+// The ticks of bib's passage on channel (0: none).
+qint64 ticksOf(int bib, qint64 channel)
+{
+    RunningRace *race = openRace();
+    for (int row = 0; race && race->eventsModel; ++row) {
+        const auto event = race->eventsModel->get(row);
+        if (!event)
+            break;
+        if (event->getBibNumber() == bib && event->getLogicalChannel() == channel
+            && !(event->getFlag() & Vek3Enum::QSKIPPED))
+            return event->getTicks().value_or(0);
+    }
+    return 0;
 }
 
 // The entry field that holds the keyboard focus ("txt..."), or "".
@@ -86,6 +103,26 @@ bool workerGoes()
     return true;
 }
 
+// Waits until track index's icon heads a before list and presses that list's
+// line: the up line (Ctrl+4) or the down line, the stop line (Ctrl+3).
+bool passLine(UiTest::WindowDriver &window, PrgDualTimer &program, int index)
+{
+    bool up = false;
+    const bool heads = QTest::qWaitFor(
+        [&] {
+            if (program.listBeforeUp && program.listBeforeUp->indexOfItemIndex(index) == 0)
+                up = true;
+            else if (!(program.listBeforeDown && program.listBeforeDown->indexOfItemIndex(index) == 0))
+                return false;
+            return true;
+        },
+        WAIT_MS);
+    if (!heads)
+        return false;
+    window.press(up ? Qt::Key_4 : Qt::Key_3, Qt::ControlModifier);
+    return true;
+}
+
 } // namespace
 
 class TestDualTimerRun : public QObject
@@ -110,6 +147,9 @@ void TestDualTimerRun::coupleTimedByKeys()
         return;
     RunningRace *race = openRace();
     QVERIFY(race && race->prgDualTimer);
+    // The usual lines leave the up line without a channel: the aux input
+    // takes it (a preparation step, not what this test is about).
+    race->physic2logic.insert(4, uint(Vek3Enum::QLAP2));
     run.openMenuEntry(Qt::Key_F7, "prgDualTimer");
     QTRY_VERIFY_WITH_TIMEOUT(race->prgDualTimer->worker(), WAIT_MS);
     DualTimerThread &worker = *race->prgDualTimer->worker();
@@ -140,6 +180,40 @@ void TestDualTimerRun::coupleTimedByKeys()
              qPrintable(starts.join(QLatin1Char(' '))));
     // Both starts carry the couple's challenge.
     QCOMPARE(starts.at(0).section(QLatin1Char('/'), 2), starts.at(1).section(QLatin1Char('/'), 2));
+
+    // Laps 1 to 3 and the arrival of both, track 2 half a second behind.
+    PrgDualTimer &program = *race->prgDualTimer;
+    for (int passage = 1; passage <= 4; ++passage) {
+        run.passTime(IMPULSE_STEP_TICKS);
+        QVERIFY(passLine(window, program, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(storedRows().size(), 2 * passage + 1, WAIT_MS);
+        run.passTime(HALF_SECOND);
+        QVERIFY(passLine(window, program, 1));
+        QTRY_COMPARE_WITH_TIMEOUT(storedRows().size(), 2 * passage + 2, WAIT_MS);
+    }
+    const QString aux = starts.at(0).section(QLatin1Char('/'), 2);
+    QStringList expected = starts;
+    for (int lap = 1; lap <= 3; ++lap)
+        expected << QStringLiteral("12/%1/%2").arg(lap).arg(aux) << QStringLiteral("34/%1/%2").arg(lap).arg(aux);
+    expected << QStringLiteral("12/65535/%1").arg(aux) << QStringLiteral("34/65535/%1").arg(aux);
+    QCOMPARE(storedRows().join(QLatin1Char(' ')), expected.join(QLatin1Char(' ')));
+    for (qint64 channel : {qint64(1), qint64(2), qint64(3), qint64(Vek3Enum::QSTOP)})
+        QCOMPARE(ticksOf(34, channel) - ticksOf(12, channel), HALF_SECOND);
+    QTRY_VERIFY_WITH_TIMEOUT(worker.trackStatus[0] == DTEnum::STOPPED_STATE
+                                 && worker.trackStatus[1] == DTEnum::STOPPED_STATE,
+                             WAIT_MS);
+    QCOMPARE(worker.winnerA.load(), int(Vek3Enum::QPISTA_R));
+
+    // The operator confirms the run: the couple's result, a new pair.
+    window.press(Qt::Key_F7);
+    QVERIFY(window.boxes().waitForOpenBox());
+    window.boxes().press(Qt::Key_F2);
+    QTRY_VERIFY_WITH_TIMEOUT(worker.trackStatus[0] == DTEnum::RESET_STATE
+                                 && worker.trackStatus[1] == DTEnum::RESET_STATE,
+                             WAIT_MS);
+    QCOMPARE(worker.getBibNumber1(), QString());
+    QCOMPARE(worker.getBibNumber2(), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(focusedField(window), QStringLiteral("txtBibNumber1"), WAIT_MS);
 }
 
 template struct DravoTest::Registration<TestDualTimerRun>;

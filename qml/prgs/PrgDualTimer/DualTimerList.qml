@@ -32,13 +32,15 @@ Rectangle {
     // Counts the not-arrived icons down, a tenth of a second at a time.
     function tick() {
         for (var row = 0; row < proxy.count; ++row) {
+            // The proxy's rows come as texts.
             var item = proxy.get(row)
-            if (!item || item.IsArrived || item.TimerValue <= 0)
+            var value = item ? parseInt(item.TimerValue) : 0
+            if (!item || item.IsArrived === "true" || !(value > 0))
                 continue
-            var next = Math.max(0, item.TimerValue - 10)
+            var next = Math.max(0, value - 10)
             proxy.setTimerValue(row, next)
             if (next === 0 && typeof prgDualTimer !== "undefined" && prgDualTimer)
-                prgDualTimer.setIconsOnTrack(item.ItemIndex, false)
+                prgDualTimer.setIconsOnTrack(parseInt(item.ItemIndex), false)
         }
     }
 
