@@ -20,7 +20,9 @@
 
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QPointer>
 #include <QSignalSpy>
+#include <QThread>
 #include <QtTest>
 
 #include <memory>
@@ -214,6 +216,25 @@ void TestDualTimerRun::coupleTimedByKeys()
     QCOMPARE(worker.getBibNumber1(), QString());
     QCOMPARE(worker.getBibNumber2(), QString());
     QTRY_COMPARE_WITH_TIMEOUT(focusedField(window), QStringLiteral("txtBibNumber1"), WAIT_MS);
+
+    // A second pair started; closing the race while the worker asks whether
+    // to delete track 1 ends the worker at once.
+    window.type(QStringLiteral("56"));
+    window.press(Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(focusedField(window), QStringLiteral("txtBibNumber2"), WAIT_MS);
+    window.type(QStringLiteral("78"));
+    window.press(Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(worker.getBibNumber2(), QStringLiteral("78"), WAIT_MS);
+    run.passTime(IMPULSE_STEP_TICKS);
+    window.press(Qt::Key_1, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(worker.trackStatus[0] == DTEnum::RUNNING_STATE, WAIT_MS);
+    QTRY_COMPARE_WITH_TIMEOUT(focusedField(window).isEmpty(), false, WAIT_MS);
+    window.press(Qt::Key_F4);
+    QVERIFY(window.boxes().waitForOpenBox());
+    QPointer<QThread> thread = worker.thread();
+    m_session->fixture().app().closeRace();
+    QTRY_VERIFY_WITH_TIMEOUT(!thread || !thread->isRunning(), 2000);
+    QVERIFY(!openRace());
 }
 
 template struct DravoTest::Registration<TestDualTimerRun>;
