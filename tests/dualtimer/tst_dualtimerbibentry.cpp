@@ -246,6 +246,8 @@ void TestDualTimerBibEntry::numberAlreadyUsed()
     QCOMPARE(race.program().setBibNumber2(QStringLiteral("12")), taken);
     QCOMPARE(bibs(race, 2), after);
     QCOMPARE(m_box.questions.value(0), QStringLiteral("Number already used"));
+    // Each caption sits on the key its answer names.
+    QCOMPARE(m_box.captions.value(0), QStringLiteral("|||Continue|Modify"));
     int count = 0;
     for (const EventPtr &row : race.stored())
         count += row->getBibNumber() == 12 && (row->getFlag() & Vek3Enum::QANN) ? 1 : 0;

@@ -42,8 +42,8 @@ constexpr int HIGHEST_BIB = 59999;
 // impulse, an annulled one, a speed line.
 constexpr qint64 NOT_COUNTED = 0x400000 | Vek3Enum::QSKIPPED | Vek3Enum::QANN | 0x10;
 constexpr qint64 OUT_FLAGS = Vek3Enum::QNP | Vek3Enum::QNA | Vek3Enum::QSQ | Vek3Enum::QEL;
-constexpr int ANSWER_CONTINUE = 0x1000033;
-constexpr int ANSWER_MODIFY = 0x1000034;
+constexpr int ANSWER_CONTINUE = Qt::Key_F4;
+constexpr int ANSWER_MODIFY = Qt::Key_F5;
 
 const char *const FUNCTION_NAMES[] = {
     "Wenlo::Vek3::UI::DualTimerThread::setBibNumber1", "Wenlo::Vek3::UI::DualTimerThread::setBibNumber2",
@@ -225,10 +225,11 @@ bool DualTimerThread::prepareBib(int index, int s)
             info.logicalChannel = quint32(Vek3Enum::QSTOP);
             info.excludedFlags = Vek3Enum::QANN | Vek3Enum::QSKIPPED;
             if (m_eventsModel->findNext(info, false)) {
+                // "Continue" and "Modify" on the keys their answers name.
                 const int answer = application
                                        ? int(application->messageBox().show(tr("Number already used"), QString(),
-                                                                            QString(), tr("Continue"), tr("Modify"),
-                                                                            QString(), Qt::Key_Escape))
+                                                                            QString(), QString(), tr("Continue"),
+                                                                            tr("Modify"), Qt::Key_Escape))
                                        : ANSWER_MODIFY;
                 if (answer == ANSWER_CONTINUE) {
                     if (!application->messageBox().sure(tr("Attention data will be deleted!")))
