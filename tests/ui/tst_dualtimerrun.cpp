@@ -4,6 +4,7 @@
 // confirmed; the stored events are read back from the race.
 
 #include "appfixture.h"
+#include "eventrecorder.h"
 #include "operatorrace.h"
 #include "windowdriver.h"
 
@@ -152,6 +153,8 @@ void TestDualTimerRun::coupleTimedByKeys()
     // The usual lines leave the up line without a channel: the aux input
     // takes it (a preparation step, not what this test is about).
     race->physic2logic.insert(4, uint(Vek3Enum::QLAP2));
+    // The serial outputs, the printer and the displayboard commands.
+    EventRecorder recorder(m_session->fixture().app(), race->displayboard.load());
     run.openMenuEntry(Qt::Key_F7, "prgDualTimer");
     QTRY_VERIFY_WITH_TIMEOUT(race->prgDualTimer->worker(), WAIT_MS);
     DualTimerThread &worker = *race->prgDualTimer->worker();
@@ -205,6 +208,14 @@ void TestDualTimerRun::coupleTimedByKeys()
                                  && worker.trackStatus[1] == DTEnum::STOPPED_STATE,
                              WAIT_MS);
     QCOMPARE(worker.winnerA.load(), int(Vek3Enum::QPISTA_R));
+    const QString printed = recorder.printedText();
+    QVERIFY2(printed.contains(QStringLiteral("STOP")) && printed.contains(QStringLiteral("GAP"))
+                 && printed.contains(QStringLiteral("0.50")),
+             qPrintable(printed));
+    // Both starts went to the boards' groups with their bibs.
+    const QString boards = recorder.boardSequence().join(QLatin1Char(' '));
+    QVERIFY2(boards.contains(QStringLiteral("512:12/")) && boards.contains(QStringLiteral("512:34/")),
+             qPrintable(boards));
 
     // The operator confirms the run: the couple's result, a new pair.
     window.press(Qt::Key_F7);
