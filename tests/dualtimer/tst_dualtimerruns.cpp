@@ -115,6 +115,7 @@ private slots:
     void cleanupTestCase() { m_shared.reset(); }
     void reloadTracks_data();
     void reloadTracks();
+    void reloadLeavesCoupleBOffTheBoards();
     void iconsOfChangedTracks();
     void duplicateBibs_data();
     void duplicateBibs();
@@ -236,6 +237,21 @@ void TestDualTimerRuns::reloadTracks()
         DRAVO_TRY_VERIFY2(race.recorder().boardSequence().join(QLatin1Char(' ')).contains(board),
                           qPrintable(race.recorder().boardSequence().join(QLatin1Char(' '))));
     QCOMPARE(race.program().isItemOnTrack(0), icon1);
+}
+
+void TestDualTimerRuns::reloadLeavesCoupleBOffTheBoards()
+{
+    const auto made = race(QStringLiteral("DT_SQ"));
+    DualTimerRace &race = *made;
+    QVERIFY(race.ready());
+    storeRows(race, {"11/1/0/0/24000001", "12/1/0/0/44000001", "13/1/0/0/28000001", "14/1/0/0/48000001"});
+    setBibs(race, {11, 12, 13, 14});
+    race.recorder().clear();
+    QVERIFY(post(race, DualTimerThread::RELOAD));
+
+    QCOMPARE(statuses(race, 4), QStringLiteral("1,1,1,1"));
+    DRAVO_TRY_COMPARE(race.recorder().boardSequence().filter(QStringLiteral("512:")),
+                      (QStringList{"512:11/1/0", "512:12/1/0"}));
 }
 
 void TestDualTimerRuns::iconsOfChangedTracks()

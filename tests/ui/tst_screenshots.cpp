@@ -112,6 +112,8 @@ private slots:
     void racePages();
     void resultsPage_data() { layoutRows(); }
     void resultsPage();
+    void dualTimerPages_data() { layoutRows(); }
+    void dualTimerPages();
 };
 
 void TestRaceScreenshots::racePages()
@@ -159,6 +161,31 @@ void TestRaceScreenshots::resultsPage()
     QTRY_COMPARE(window.item("rankingList")->property("count").toInt(), 3);
     QVERIFY(window.window()->activeFocusItem());
     window.grab(QStringLiteral("resultsForm-%1x%2").arg(size.width()).arg(size.height()));
+}
+
+// The dual timer's timing page, opened from the main menu's Timing entry,
+// and its menu.
+void TestRaceScreenshots::dualTimerPages()
+{
+    QFETCH(bool, hdLayout);
+    QFETCH(QSize, size);
+    RaceTest::OpenRace open(QStringLiteral("DT_SK"));
+    open.app().setUseHDReadyResolution(hdLayout);
+    UiTest::WindowDriver window(open.fixture());
+    QTRY_COMPARE(window.window()->size(), size);
+    const QString suffix = QStringLiteral("-%1x%2").arg(size.width()).arg(size.height());
+    QVERIFY(window.waitForPage("mainMenu"));
+    window.press(Qt::Key_F7);
+    QVERIFY(window.waitForPage("prgDualTimer"));
+    QTRY_COMPARE(window.currentPage()->size(), QSizeF(size));
+    QTRY_VERIFY(window.item("txtBibNumber1")->hasActiveFocus());
+    window.grab(QStringLiteral("prgDualTimer") + suffix);
+    window.press(Qt::Key_Escape);
+    QVERIFY(window.waitForPage("mainMenu"));
+    window.press(Qt::Key_F12);
+    QVERIFY(window.waitForPage("menuDualTimer"));
+    QVERIFY(window.window()->activeFocusItem());
+    window.grab(QStringLiteral("menuDualTimer") + suffix);
 }
 
 // The timing page with a finish waiting for its bib.

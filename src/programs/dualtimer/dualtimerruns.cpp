@@ -293,7 +293,9 @@ void DualTimerThread::reloadTracks(bool afterClear)
                     m_race->trackFlags[2 * t + 1] = true;
                     trackStarted[t] = true;
                     runningTimeOn = true;
-                    startCommands.push_back({k, couple, coupleDisplayMode});
+                    // Only couple A drives the boards.
+                    if (couple == 0)
+                        startCommands.push_back({k, couple, coupleDisplayMode});
                     break;
                 case DTEnum::STOPPED_STATE:
                     if (trackStatus[std::size_t(p)] == DTEnum::STOPPED_STATE) {

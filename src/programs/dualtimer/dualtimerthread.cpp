@@ -141,6 +141,10 @@ void DualTimerThread::connectViewSignals(PrgDualTimer *program, QObject *viewIte
     connectView(SIGNAL(keyPressed(int, int)), SLOT(onKeyPressed(int, int)));
     connectView(SIGNAL(isDraggingChanged(bool)), SLOT(onIsDraggingChanged(bool)));
     connectView(SIGNAL(changeForerunnerMode()), SLOT(onChangeForerunnerMode()));
+    connectView(SIGNAL(dualTimerItemMoved(int, QVariant, QVariant)),
+                SLOT(onDualTimerItemMoved(int, QVariant, QVariant)));
+    connectView(SIGNAL(addLap(int)), SLOT(onAddLap(int)));
+    connectView(SIGNAL(removeLap(int)), SLOT(onRemoveLap(int)));
     connectView(SIGNAL(deleteItem(int)), SLOT(onDeleteItem(int)));
     connectView(SIGNAL(dnfItem(int)), SLOT(onDnfItem(int)));
     connectView(SIGNAL(clearRun()), SLOT(onClearRun()));

@@ -227,6 +227,12 @@ public slots:
     // itemIndex: track index 0 to 3.
     void onDeleteItem(int itemIndex);
     void onDnfItem(int itemIndex);
+    // --- taking back and adding passages (dualtimerannul.cpp)
+    // Both lists hold DualTimerItemsListModelEx pointers of the program.
+    void onDualTimerItemMoved(int itemIndex, QVariant origList, QVariant destList);
+    void onAddLap(int itemIndex);
+    // The track's last passage annulled and its icon one segment back.
+    void onRemoveLap(int itemIndex);
 
 public:
     // --- closing a run and opening the next (dualtimerraceresult.cpp;
@@ -240,6 +246,21 @@ public:
     // The skipped starts the loop kept (trackBits: QPISTA_R, QPISTA_B or
     // both): the operator deletes them or has them taken again.
     void checkAcquiredEvents(qint64 trackBits);
+    // --- the bib typed for a track (dualtimerbibentry.cpp; the GUI thread)
+    // Text empty: no bib; else 1 to 59999. True when the entry was taken.
+    bool setBibNumber1(const QString &text);
+    bool setBibNumber2(const QString &text);
+    bool setBibNumber3(const QString &text);
+    bool setBibNumber4(const QString &text);
+    // The STOP, last lap or START of track index 0 to 3 annulled, by the
+    // track's status; false when nothing was.
+    bool annulTrackEvent(int track);
+    // A passage for the icon of the track, at the front of its raw-event
+    // buffer (now, rounded, unless ticks); nothing for an icon on no list.
+    void addItemPassage(int itemIndex, bool isRequeued, const boost::optional<qint64> &ticks = boost::none);
+    // The list's arrivals take their events' times in ascending order, the
+    // first icon the earliest; nothing changes when one has no timed event.
+    void substituteTrackEvents(DualTimerItemsListModelEx *list);
     // Takes the athlete of track index 0 to 3 out of the run.
     void deleteTrackItem(int track) { takeOutTrack(track, false); }
     void setTrackItemNotArrived(int track) { takeOutTrack(track, true); }
@@ -353,6 +374,22 @@ private:
     // Track index's STOP of a track taken out.
     EventPtr storeTakenOutStop(int index, qint64 flags);
     void rankTakenOutStop(int index, const EventPtr &stop);
+
+    // --- annulments (dualtimerannul.cpp)
+    DualTimerItemsListModelEx *listOf(const QVariant &value) const;
+    // The DTEnum::ListType of one of the program's lists; -1 for another.
+    int listTypeOf(const DualTimerItemsListModelEx *list) const;
+    // The track's last event and passage from its last valid lap, or none.
+    void stepBackToLastLap(int index);
+    // --- the bib entry (dualtimerbibentry.cpp)
+    // 0 for an empty text; none for a text that is no bib.
+    static boost::optional<int> parseBib(const QString &text);
+    bool setBibNumber(int index, const QString &text);
+    bool substituteBib(int index, int bib);
+    bool prepareBib(int index, int bib);
+    void prepareBaseTime(int index, int bib, int run);
+    void markBibFieldError(int index);
+    void emitFocusOnBib(int index);
 
     QString bibText(int index) const;
     uint timeFormat(const boost::optional<int> &precision, uint flags) const;

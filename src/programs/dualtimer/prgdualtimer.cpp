@@ -75,6 +75,11 @@ QString PrgDualTimer::timingPageUrl() const
     return QStringLiteral("qrc:/prgs/PrgDualTimer/PrgDualTimer.qml");
 }
 
+QString PrgDualTimer::menuPageUrl() const
+{
+    return QStringLiteral("qrc:/prgs/PrgDualTimer/MenuDualTimer.qml");
+}
+
 // --- init and leaving the page
 
 void PrgDualTimer::init(QObject *form)
@@ -375,24 +380,24 @@ QString PrgDualTimer::getBibNumber4() const
     return m_worker ? m_worker->getBibNumber4() : QString();
 }
 
-bool PrgDualTimer::setBibNumber1(const QString &)
+bool PrgDualTimer::setBibNumber1(const QString &bibNumberStr)
 {
-    return false;
+    return m_worker && m_worker->setBibNumber1(bibNumberStr);
 }
 
-bool PrgDualTimer::setBibNumber2(const QString &)
+bool PrgDualTimer::setBibNumber2(const QString &bibNumberStr)
 {
-    return false;
+    return m_worker && m_worker->setBibNumber2(bibNumberStr);
 }
 
-bool PrgDualTimer::setBibNumber3(const QString &)
+bool PrgDualTimer::setBibNumber3(const QString &bibNumberStr)
 {
-    return false;
+    return m_worker && m_worker->setBibNumber3(bibNumberStr);
 }
 
-bool PrgDualTimer::setBibNumber4(const QString &)
+bool PrgDualTimer::setBibNumber4(const QString &bibNumberStr)
 {
-    return false;
+    return m_worker && m_worker->setBibNumber4(bibNumberStr);
 }
 
 QString PrgDualTimer::lastLapOf(int index) const

@@ -102,6 +102,7 @@ public:
     // The worker's bibs and the run into the race settings.
     void saveCurrentValues() override;
     QString timingPageUrl() const override;
+    QString menuPageUrl() const override;
 
     // --- QML
     // The page shows itself: the first time after the race opened makes
@@ -156,6 +157,16 @@ public:
     Q_INVOKABLE bool setBibNumber2(const QString &bibNumberStr);
     Q_INVOKABLE bool setBibNumber3(const QString &bibNumberStr);
     Q_INVOKABLE bool setBibNumber4(const QString &bibNumberStr);
+    // The lap whose passage ends a run (1 to 61440): the stored passages of
+    // the run are rewritten to agree with it once the operator confirms; a
+    // declined rewrite keeps the old value.
+    Q_INVOKABLE void setLapToBeStop(const QVariant &laps);
+    // Track index t's passages at or past lapToBeStop: the one on it becomes
+    // the stop, later ones are annulled; its icon goes past the last line.
+    void changeLapToStop(int t, bool post);
+    // Track index t's stop goes back to being lap number lap; its icon goes
+    // back before the next line.
+    void changeStopToLap(int t, int lap, bool post);
     // The lap of the track's last event as text; empty for none, a start or
     // a stop.
     Q_INVOKABLE QString getLastLap1() const;
