@@ -288,7 +288,9 @@ ParallelSlalomThread::TrackRead ParallelSlalomThread::readTrack(int track)
 
 void ParallelSlalomThread::refresh(bool reenableBoards)
 {
-    if (m_race)
+    // A refresh still under way when the page is left must not take the
+    // leaving back.
+    if (m_race && !m_gate.isSuspended())
         m_race->setIsExitProgram(false);
     stopRunningTimes();
     if (m_prg)
