@@ -4,6 +4,7 @@
 // slots of the same names in every program.
 
 #include "devices/systemhw.h"
+#include "entities/entityptr.h"
 
 #include <QList>
 #include <QMetaObject>
@@ -13,7 +14,12 @@
 
 namespace Wenlo {
 namespace Vek3 {
+namespace Entities {
+class Event;
+} // namespace Entities
 namespace UI {
+
+class RunningRace;
 
 struct PageLink
 {
@@ -55,6 +61,13 @@ void linkLineLockHandles(SystemHw &hardware, Program *program, QList<QMetaObject
          << QObject::connect(&hardware, &SystemHw::allLineStatusLockedHandle, program,
                              &Program::onAllLineStatusLockedHandle);
 }
+
+// A line's locked events handed to the raw-event buffers: its title
+// ("START LCK", ...), the race's line-status map of that line, whether it is
+// locked and the event the program holds for it.
+enum class LockedLine { Start, Lap, Stop, Aux };
+void handOverLockedLine(const RunningRace &race, LockedLine line, bool isLocked,
+                        const Entities::EntityPtr<Entities::Event> &event);
 
 } // namespace UI
 } // namespace Vek3

@@ -20,6 +20,13 @@ void applyRaceParameters(RunningRace *race)
         race->loadRaceParameters(QString());
 }
 
+QString configurationCode(const RunningRace *race)
+{
+    const auto entity = race ? race->race() : nullptr;
+    const auto configuration = entity ? entity->getidConfiguration() : nullptr;
+    return configuration ? configuration->getidConfiguration() : QString();
+}
+
 void printConfigurationName(RunningRace *race, bool printName)
 {
     if (!race || !printName || !race->printer)

@@ -8,11 +8,17 @@
 //
 // Thread rules: GUI thread, while the race opens.
 
+#include <QString>
+
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
 class RunningRace;
+
+// The key of the race's configuration record ("PC_ST", "TL_TR", ...); empty
+// without a race or a record.
+QString configurationCode(const RunningRace *race);
 
 // Saves the race parameters of a new race into its database, loads those of
 // a recalled one. Nothing without a race.

@@ -1,6 +1,7 @@
 #include "shell/programpages.h"
 
 #include "app/application.h"
+#include "programs/raceconfiguration.h"
 #include "race/runningrace.h"
 #include "race/timingprogram.h"
 
@@ -28,6 +29,12 @@ QString ProgramPages::menuPage() const
 {
     const ProgramHold program = openProgram();
     return program ? program->menuPageUrl() : QString();
+}
+
+QString ProgramPages::configurationCode() const
+{
+    const QSharedPointer<RunningRace> race = currentRunningRace();
+    return UI::configurationCode(race.data());
 }
 
 } // namespace UI

@@ -20,6 +20,9 @@ public:
     // no such page.
     Q_INVOKABLE QString timingPage() const;
     Q_INVOKABLE QString menuPage() const;
+    // The open race's configuration code ("PC_SA", ...): a program menu
+    // lists some entries only for some codes. Empty without an open race.
+    Q_INVOKABLE QString configurationCode() const;
 };
 
 } // namespace UI

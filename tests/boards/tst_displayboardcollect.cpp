@@ -284,6 +284,9 @@ void TestDisplayboardCollect::pcOnlineShowsWholeSeconds()
     RunningRace &race = this->race();
     QCOMPARE(race.programType(), int(RunningRace::PC_ONLINE));
     RunningDisplayboard &board = *race.displayboard.load();
+    // The fields alone, without the PC-online preset's time-of-day format.
+    const uint presetMode = board.visualizationMode;
+    board.visualizationMode = FunctionDisplayboard::DEFAULT_VISUALIZATION_MODE;
     const qint64 time = 61 * SECOND + 12345;
     const uint address = FunctionDisplayboard::lineAddress(1, 0);
     for (const int kind : {int(Vek3Enum::TIME_PRECISION_CEN), int(Vek3Enum::TIME_PRECISION_DMIL)}) {
@@ -298,6 +301,7 @@ void TestDisplayboardCollect::pcOnlineShowsWholeSeconds()
                      board.drawTimeField(13, 0, 0, 0x80, int(Vek3Enum::TIME_PRECISION_SEC), 2, 40, time, 0);
                  }));
     }
+    board.visualizationMode = presetMode;
 }
 
 template struct DravoTest::Registration<TestDisplayboardCollect>;

@@ -90,7 +90,9 @@ void IntakeFixture::createRace()
 {
     m_raceFile = m_driver->call("newDatabase").toString();
     m_idRace = app().generateGUID();
-    const QVariant configuration = m_driver->call("firstConfiguration");
+    // Passages without bibs: inputs reach their own buffers with the hold-offs
+    // a new race has (the vintage-car configurations send all to the starts).
+    const QVariant configuration = QStringLiteral("PC_ST");
     if (!m_driver->call("addRace", {m_idRace, QStringLiteral("Intake"), configuration, true}).toBool() || !race())
         qFatal("IntakeFixture: the race did not open");
 }

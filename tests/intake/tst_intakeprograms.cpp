@@ -1093,6 +1093,8 @@ void TestIntakePrograms::cronoCutRoundsTheStartOfASerialRunningTime()
 {
     RunningRace &race = *m_fixture->race();
     setRaceKey(QStringLiteral("IsCronoCut"), QStringLiteral("1"));
+    // Hundredths: a start 1234 ticks in is cut to a whole unit.
+    race.setTimePrecision(Vek3Enum::TIME_PRECISION_CEN);
     QVERIFY(race.isCronoCut());
     singleStart([](SingleStart &s) { s.startTyped = 7; })(*m_scene, race);
     SerialOutDynamic output;

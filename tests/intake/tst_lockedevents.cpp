@@ -236,8 +236,8 @@ void TestLockedEvents::showsOnlyANoticeWithoutLockedEventsOnMarkedLines()
     QSignalSpy notices(&m_fixture->app().infoBarMessage(), &InfoBarMessage::showInfoMessage);
     RawEventsListModel::handleAllLocked(EventPtr());
     // A lap line that is not marked, and a channel of no map.
-    m_fixture->race()->lineStatusLap.insert(2, false);
-    waiting(5, QStringLiteral("lap 2"), 100, 2, WAS_LOCKED | 2);
+    m_fixture->race()->lineStatusLap.insert(3, false);
+    waiting(5, QStringLiteral("lap 3"), 100, 3, WAS_LOCKED | 2);
     waiting(4, QStringLiteral("channel 7"), 200, 7, WAS_LOCKED | 4);
     answerInTurn({[](QQuickItem *) {}});
     RawEventsListModel::handleAllLocked(EventPtr());

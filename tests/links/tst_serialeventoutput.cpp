@@ -12,6 +12,8 @@
 #include "app/application.h"
 #include "app/infobarmessage.h"
 #include "entities/serialenum.h"
+#include "entities/poenum.h"
+#include "programs/pconline/prgpconline.h"
 #include "entities/vek3enum.h"
 #include "links/modem.h"
 #include "links/serial.h"
@@ -262,6 +264,7 @@ void TestSerialEventOutput::pcOnlineWritesOneRecordCountedFromTheRow()
     add(3, 1, 0, S, START_BIT_FLAG);
     const EventPtr event = add(3, 1, STOP, S + 10 * SECOND, STOP_BIT_FLAG);
     race().setProgramType(RunningRace::PC_ONLINE);
+    race().prgPcOnline->setConfiguration(POEnum::NO_ASSEGNAZIONE_PETTORALI);
     serial().setRunningRace(&race());
     m_writes->clear();
     serial().serialOutEvent(true, true, event, '0', false);
@@ -598,6 +601,8 @@ void TestSerialEventOutput::groupDownloadInRangeOrder()
 
 void TestSerialEventOutput::algeRecordsCarryTheRank()
 {
+    // The records below show hundredths, not the PC-online ten-thousandths.
+    race().setTimePrecision(Vek3Enum::TIME_PRECISION_CEN);
     addRun(7);
     add(8, 1, 0, S, START_BIT_FLAG);
     const EventPtr faster = add(8, 1, STOP, S + 50 * SECOND, STOP_BIT_FLAG);

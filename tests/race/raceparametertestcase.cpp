@@ -21,7 +21,9 @@ Wenlo::Vek3::UI::RunningRace &RaceParameterTestCase::race()
 
 void RaceParameterTestCase::initTestCase()
 {
-    m_openRace = std::make_unique<OpenRace>();
+    // Passages without bibs: the race's next-to list and starting lists stay
+    // out of the objects these tests lend the race.
+    m_openRace = std::make_unique<OpenRace>(QStringLiteral("PC_ST"));
     raceOpened();
 }
 

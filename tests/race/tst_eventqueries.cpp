@@ -201,6 +201,7 @@ const std::map<QString, Question> &questions()
         {"getNumberOfPassages all", [](EventsListModelEx &m, RunningRace &) { return m.getNumberOfPassages(); }},
         {"getReferenceTime",
          [](EventsListModelEx &m, RunningRace &r) {
+             r.prgPcOnline->setConfiguration(POEnum::NO_ASSEGNAZIONE_PETTORALI);
              r.referenceData.insert(1, RunningRace::ReferenceData{5000, 0, 0});
              r.referenceData.insert(3, RunningRace::ReferenceData{9000, 0, 0});
              return m.getReferenceTime(1) + m.getReferenceTime(2) + m.getReferenceTime(Vek3Enum::QSTOP);
@@ -227,6 +228,7 @@ const std::map<QString, Question> &questions()
          }},
         {"tube without vintage cars",
          [](EventsListModelEx &m, RunningRace &r) {
+             r.prgPcOnline->setConfiguration(POEnum::NO_ASSEGNAZIONE_PETTORALI);
              r.prgPcOnline->tubesCount = 4;
              return QStringLiteral("%1 %2").arg(m.getLastTubeNumber()).arg(m.getLastNumberInTubes());
          }},
@@ -443,7 +445,9 @@ void TestEventQueries::answer()
 
 void TestEventQueries::aDatabaseFailureReachesTheCaller()
 {
-    m_openRace = std::make_unique<RaceTest::OpenRace>();
+    // A race whose next-to list is not worked out from the events, so that
+    // only the calls below meet the missing table.
+    m_openRace = std::make_unique<RaceTest::OpenRace>(QStringLiteral("PC_ST"));
     EventsListModelEx model(&race());
     addRaceEvents(model, race());
     QCOMPARE(model.getChallengeNumber(1, 0, 0), 8);

@@ -427,7 +427,7 @@ void TestRunningRace::predicatesFollowTheProgram_data()
     QTest::newRow("show jumping") << 4 << none << QStringList{"isShowJumping"};
     QTest::newRow("swimming") << 5 << none << QStringList{"isSwimming"};
     QTest::newRow("dual timer") << 6 << none << QStringList{"isParallelOrDualTimer", "isDualTimer"};
-    QTest::newRow("PC online") << PC_ONLINE << none << QStringList{"isPcOnline"};
+    QTest::newRow("PC online") << PC_ONLINE << int(POEnum::NO_ASSEGNAZIONE_PETTORALI) << QStringList{"isPcOnline"};
     QTest::newRow("PC online, bib assignment") << PC_ONLINE << int(POEnum::ASSEGNAZIONE_PETTORALI)
                                                << QStringList{"isPcOnline"};
     QTest::newRow("PC online, vintage cars")

@@ -28,7 +28,7 @@ void PrgPcOnline::printConfigurationSection(Printer &printer) const
         return;
     const QByteArray label =
         Printer::trFormat(race->isVintageCarsPcOnline() ? MAX_PASSAGE_FORMAT : CONFIRM_TIME_FORMAT);
-    printer.printFormattedText(1, 2, (label + ":%ds\r\n").constData(), timeToConfirm);
+    printer.printFormattedText(1, 2, (label + ":%ds\r\n").constData(), timeToConfirm.load());
 }
 
 } // namespace UI
