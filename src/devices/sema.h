@@ -139,6 +139,8 @@ public:
     boost::optional<qint64> sequenceBase() const;
     // The current step; none while the sequence is inactive.
     boost::optional<int> currentStep() const;
+    // The last minimum repetition time worked out (ticks); none before one is.
+    boost::optional<qint64> lastMinRepetitionTime() const;
     bool isActive() const { return m_step.load() >= 0; }
 
     // --- properties

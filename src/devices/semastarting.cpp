@@ -306,6 +306,12 @@ boost::optional<qint64> Sema::sequenceBase() const
     return m_base;
 }
 
+boost::optional<qint64> Sema::lastMinRepetitionTime() const
+{
+    Lock lock(sequenceMutex);
+    return m_lastMinRepetition;
+}
+
 boost::optional<int> Sema::currentStep() const
 {
     const int step = m_step;

@@ -6,7 +6,10 @@
 
 #include "openrace.h"
 
+#include "devices/sema.h"
 #include "entities/poenum.h"
+#include "entities/semaenum.h"
+#include "race/semainterval.h"
 #include "programs/pconline/prgpconline.h"
 #include "race/runningrace.h"
 
@@ -183,15 +186,22 @@ void TestPcOnlineSettings::intervalsShorterThanTheMinimumRepetitionReadZero()
                                 program().property("availableInterval3").toLongLong()};
     };
     QCOMPARE(intervals(), (QList<qlonglong>{30, 60, 120}));
-    boost::optional<qint64> minimum = 40 * TICKS_PER_SECOND;
-    program().useMinRepetitionSource([&minimum] { return minimum; });
+    // An automatic sequence of steps 0 s and 39 s with a tone: 40 s at least
+    // between two starts.
+    Sema &light = *m_open->race()->sema;
+    const auto type = SemaEnum::SEMA_SEQUENCE_PERSONAL_1;
+    light.setSequenceType(0, type);
+    light.setInterval(0, type, SemaInterval{0, 1, SemaEnum::SEMA_COLOR_RED, false});
+    light.setInterval(1, type, SemaInterval{39 * TICKS_PER_SECOND, 1, SemaEnum::SEMA_COLOR_GREEN, false});
+    light.setSequenceMode(SemaEnum::SEQUENCE_MODE_AUTO);
+    QCOMPARE(light.getMinRepetitionTime(), 40 * TICKS_PER_SECOND);
     QCOMPARE(intervals(), (QList<qlonglong>{0, 60, 120}));
-    // An interval as long as the minimum is still available.
-    minimum = 60 * TICKS_PER_SECOND;
-    QCOMPARE(intervals(), (QList<qlonglong>{0, 60, 120}));
-    minimum = boost::none;
+    // A manual light has no minimum.
+    light.setSequenceMode(SemaEnum::SEQUENCE_MODE_MANUAL);
+    light.getMinRepetitionTime();
     QCOMPARE(intervals(), (QList<qlonglong>{30, 60, 120}));
-    program().useMinRepetitionSource({});
+    light.resetListInterval(type);
+    light.clearSequenceType();
 }
 
 template struct DravoTest::Registration<TestPcOnlineSettings>;

@@ -176,7 +176,8 @@ void PrgPcOnline::setTubesCount(int value)
 qlonglong PrgPcOnline::availableInterval(const std::atomic<qint64> &seconds) const
 {
     const qint64 value = seconds;
-    const boost::optional<qint64> minimum = minRepetitionSource ? minRepetitionSource() : boost::none;
+    const Sema *light = m_race ? m_race->sema.load() : nullptr;
+    const boost::optional<qint64> minimum = light ? light->lastMinRepetitionTime() : boost::none;
     if (minimum && *minimum > value * TICKS_PER_SECOND)
         return 0;
     return value;

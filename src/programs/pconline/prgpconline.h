@@ -75,7 +75,6 @@ class PrgPcOnline : public TimingProgram
 
 public:
     using EventPtr = Entities::EntityPtr<Entities::Event>;
-    using MinRepetitionSource = std::function<boost::optional<qint64>()>;
 
     static constexpr int REFRESH_EVENT = 7;
     // Software timers of the confirm window and of the bib entry.
@@ -103,8 +102,6 @@ public:
 
     // The scheduler the refresh runs on; null: the Application's.
     void useCyclicHandler(CyclicHandlerEx *handler) { cyclicHandler = handler; }
-    // Where the start light's last minimum repetition time (ticks) is read.
-    void useMinRepetitionSource(MinRepetitionSource source) { minRepetitionSource = std::move(source); }
 
     // --- what the models ask
     boost::optional<int> onlineConfiguration() const override { return int(configuration()); }
@@ -289,7 +286,6 @@ private:
     std::atomic<int> m_configuration{POEnum::NO_ASSEGNAZIONE_PETTORALI};
     // The Application's scheduler unless useCyclicHandler gave another.
     CyclicHandlerEx *cyclicHandler = nullptr;
-    MinRepetitionSource minRepetitionSource;
     // Every connection init made.
     QList<QMetaObject::Connection> connections;
 
