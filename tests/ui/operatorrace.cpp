@@ -105,7 +105,7 @@ Wenlo::Vek3::UI::PrgSingleStart *OperatorRace::program() const
 
 void OperatorRace::openMenuEntry(int key, const char *page)
 {
-    QVERIFY2(m_window.waitForPage("mainMenu"), qPrintable(m_window.focusName()));
+    QVERIFY2(m_window.waitForPageFocus("mainMenu"), qPrintable(m_window.focusName()));
     m_window.press(key);
     QVERIFY2(m_window.waitForPage(page), page);
 }

@@ -46,6 +46,23 @@ bool WindowDriver::waitForPage(const char *objectName)
         WAIT_MS);
 }
 
+bool WindowDriver::waitForPageFocus(const char *objectName)
+{
+    const QString name = QString::fromLatin1(objectName);
+    return QTest::qWaitFor(
+        [&] {
+            QQuickItem *page = currentPage();
+            if (!page || page->objectName() != name)
+                return false;
+            for (QQuickItem *focus = window()->activeFocusItem(); focus; focus = focus->parentItem()) {
+                if (focus == page)
+                    return true;
+            }
+            return false;
+        },
+        WAIT_MS);
+}
+
 QQuickItem *WindowDriver::item(const char *objectName) const
 {
     const QString name = QString::fromLatin1(objectName);

@@ -24,6 +24,9 @@ public:
     QQuickItem *currentPage() const;
     // Waits until the page on top has that object name.
     bool waitForPage(const char *objectName);
+    // Waits until that page is on top and holds the keyboard focus, so a key
+    // pressed next reaches it and not the page it replaced.
+    bool waitForPageFocus(const char *objectName);
     // An item of that object name anywhere in the window; null for none.
     QQuickItem *item(const char *objectName) const;
     // The object name of the item with the keyboard focus, or of its
