@@ -218,4 +218,28 @@ int StopwatchLoop::status()
     return int(worker().getStatus());
 }
 
+QStringList serialMarks(const QList<QByteArray> &records)
+{
+    // An on-line record of the hub's protocol: lead bytes, record number (6),
+    // bib (5), group (3), run (3), input code (3), logical channel (3), kind.
+    constexpr int BIB_AT = 12;
+    constexpr int RUN_AT = 20;
+    constexpr int CHANNEL_AT = 26;
+    constexpr int KIND_AT = 29;
+    QStringList described;
+    for (const QByteArray &record : records) {
+        if (record.size() <= KIND_AT || !record.startsWith("\x10R"))
+            continue;
+        const char kind = record.at(KIND_AT);
+        if (kind != '0' && kind != 'a')
+            continue;
+        described << QStringLiteral("%1/%2:%3:%4")
+                         .arg(record.mid(BIB_AT, 5).toInt())
+                         .arg(record.mid(RUN_AT, 3).toInt())
+                         .arg(QString::fromLatin1(record.mid(CHANNEL_AT, 3)))
+                         .arg(QLatin1Char(kind));
+    }
+    return described;
+}
+
 } // namespace StopwatchTest

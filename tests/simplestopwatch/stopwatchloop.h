@@ -14,6 +14,8 @@
 #include "entities/event.h"
 #include "race/steppedtickclock.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QStringList>
 
 class QQuickItem;
@@ -93,6 +95,10 @@ private:
     bool m_running = false;
     QQuickItem *m_timingPage = nullptr;
 };
+
+// "bib/run:channel:kind" of the event records (kinds '0' and 'a') among the
+// on-line records a partner of the serial hub received.
+QStringList serialMarks(const QList<QByteArray> &records);
 
 // Events of a race described as StopwatchLoop::describe does.
 QString describeEvent(const EventPtr &event);

@@ -1,7 +1,7 @@
 // A stopwatch race timed from the window, keys only: the timing page opened
 // from the main menu, bibs typed, impulses from the event generator on a
-// stepped clock, the next competitor asked for and confirmed, the lap that
-// becomes the stop typed on its field, the results of the run on the page
+// stepped clock, printed and sent to a serial partner, the next competitor
+// asked for and confirmed, the lap that becomes the stop typed on its field, the results of the run on the page
 // and the trials on the memo page (Ctrl+M), newest first; in the heats
 // configuration the heats follow each other, and the race reopened from its
 // file rebuilds the run under way.
@@ -11,11 +11,15 @@
 #include "waitfor.h"
 
 #include "boxdriver.h"
+#include "printerfixture.h"
+#include "serialpartner.h"
 #include "stopwatchloop.h"
 
 #include "app/application.h"
 #include "app/utils.h"
+#include "links/serial.h"
 #include "models/resultslistmodel.h"
+#include "printouts/printer.h"
 #include "programs/simplestopwatch/prgsimplestopwatch.h"
 #include "programs/simplestopwatch/simplestopwatchthread.h"
 #include "race/runningrace.h"
@@ -44,6 +48,11 @@ QString currentPageName(QQuickWindow &window)
 {
     QQuickItem *page = currentPage(window);
     return page ? page->objectName() : QString();
+}
+
+QString goldenFolder()
+{
+    return QFINDTESTDATA("golden");
 }
 
 void prepare(PrgSimpleStopwatch &program, RunningRace &race)
@@ -105,6 +114,11 @@ void TestStopwatchEndToEnd::athleticsByKeys()
 
     // Start and stop of bib 2 (L 1).
     loop.recorder().clear();
+    SerialPartner partner(*loop.open().app().serial());
+    QVERIFY(partner.isConnected());
+    Printer &printer = *loop.open().app().printer();
+    PrintoutsTest::race().apply(printer, loop.race());
+    PrintoutsTest::PieceRecorder printed(printer);
     loop.press(START_LINE, SECOND);
     QVERIFY(loop.waitForEvents(1));
     DRAVO_TRY_COMPARE(loop.status(), int(SSEnum::RUNNING_STATE));
@@ -151,6 +165,18 @@ void TestStopwatchEndToEnd::athleticsByKeys()
     QCOMPARE(loop.describe(2), (QStringList{QStringLiteral("3/1:0:S"), QStringLiteral("3/1:1:L"),
                                             QStringLiteral("3/1:2:L"), QStringLiteral("3/1:65535:P#1")}));
     DRAVO_TRY_COMPARE(results->property("count").toInt(), 3);
+    QVERIFY(loop.settle());
+
+    // What the printer and a partner of the serial hub received: each run's
+    // header at its start, a block per lap and arrival; the event records.
+    const QStringList printedRace = PrintoutsTest::goldenPieces(QStringLiteral("race_by_keys"), goldenFolder());
+    DravoTest::waitFor([&] { return printed.pieces().size() >= printedRace.size(); });
+    const QString mismatch = PrintoutsTest::goldenMismatch(printed.pieces(), QStringLiteral("race_by_keys"),
+                                                           goldenFolder());
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+    const QStringList marks{"2/1:000:0", "2/1:255:0", "3/1:000:0", "3/1:001:0", "3/1:002:0", "3/1:255:0"};
+    QVERIFY2(partner.waitForRecords([&](const QList<QByteArray> &records) { return serialMarks(records) == marks; }),
+             qPrintable(serialMarks(partner.records()).join(QLatin1Char(' '))));
 
     // The memo page: the trials, newest first.
     QTest::keyClick(&window, Qt::Key_M, Qt::ControlModifier);
