@@ -83,11 +83,17 @@ public:
     // keyboard, so that what is typed now is the entry's; false after
     // timeoutMs.
     bool waitForEntry(const char *fieldName, int timeoutMs = 5000);
+    // With Page::Timing: leaves the timing page, closes the race and opens
+    // it again from its file, lines mapped as before, and opens the timing
+    // page anew (a new program object and worker); false when it did not.
+    bool reopen();
     // The timing page, with Page::Timing.
     QQuickItem *timingPage() const { return m_timingPage; }
 
 private:
+    void mapLines();
     bool openTimingPage();
+    void leaveTimingPage();
 
     std::unique_ptr<Wenlo::Vek3::UI::SteppedTickClock> m_clock;
     std::unique_ptr<StopwatchRace> m_race;

@@ -1,10 +1,10 @@
 // A stopwatch race timed from the window, keys only: the timing page opened
 // from the main menu, bibs typed, impulses from the event generator on a
 // stepped clock, printed and sent to a serial partner, the next competitor
-// asked for and confirmed, the lap that becomes the stop typed on its field, the results of the run on the page
-// and the trials on the memo page (Ctrl+M), newest first; in the heats
-// configuration the heats follow each other, and the race reopened from its
-// file rebuilds the run under way.
+// asked for and confirmed, the lap that becomes the stop typed on its field,
+// the results of the run on the page and the trials on the memo page
+// (Ctrl+M), newest first. (The heats and a reopened race are in the keys
+// tests.)
 
 #include "testmain.h"
 #include "trywait.h"
