@@ -143,7 +143,7 @@ void SimpleStopwatchThread::stopwatchLoop()
 
 void SimpleStopwatchThread::countdownLoop()
 {
-    runLoop("Wenlo::Vek3::UI::SimpleStopwatchThread::countdownLoop", [](const QueueMessage &) {});
+    crnCountdown();
 }
 
 void SimpleStopwatchThread::runLoop(const char *function, const std::function<void(const QueueMessage &)> &handle,

@@ -1,0 +1,189 @@
+// The countdown loop on the real road: a start stores the zero moment, a
+// stop pauses, a start resumes without counting the pause, a lap-line input
+// restarts from the full duration, a stop after zero of a single countdown
+// is a skip, and inputs that time nothing are stored as skips.
+
+#include "testmain.h"
+#include "trywait.h"
+#include "waitfor.h"
+
+#include "stopwatchloop.h"
+
+#include "app/utils.h"
+#include "entities/vek3enum.h"
+#include "programs/simplestopwatch/prgsimplestopwatch.h"
+#include "programs/simplestopwatch/simplestopwatchthread.h"
+#include "race/runningrace.h"
+
+#include <QMutexLocker>
+#include <QtTest>
+
+using namespace Wenlo::Vek3;
+using namespace Wenlo::Vek3::UI;
+using namespace StopwatchTest;
+
+namespace {
+
+constexpr int PROGRAM_QUEUE = 3;
+constexpr qint64 DURATION = 60 * SECOND;
+constexpr qint64 RESUMED = 8;
+
+void countdown(PrgSimpleStopwatch &program, RunningRace &)
+{
+    program.baseTime = -DURATION;
+    program.isSingleCountdown = true;
+    program.isNewRaceAfterStop = false;
+    program.isPrintStartTime = false;
+    program.timeLapBlocked = 0;
+}
+
+qint64 offsetOf(SimpleStopwatchThread &worker)
+{
+    QMutexLocker lock(&worker.eventMutex);
+    return worker.tickOffset;
+}
+
+} // namespace
+
+class TestCountdownLoop : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { m_shared = StopwatchTest::sharedApplication(); }
+    void cleanupTestCase() { m_shared.reset(); }
+    void init()
+    {
+        while (Utils::takeMessage(PROGRAM_QUEUE, 0)) {
+        }
+    }
+    void startPauseAndResume();
+    void restart_data();
+    void restart();
+    void stopOfASingleCountdown_data();
+    void stopOfASingleCountdown();
+    void inputsThatTimeNothingAreSkips();
+
+private:
+    std::unique_ptr<RaceTest::SharedApplication> m_shared;
+};
+
+void TestCountdownLoop::startPauseAndResume()
+{
+    StopwatchLoop loop(QStringLiteral("SS_CO"), countdown);
+    QVERIFY(loop.isRunning());
+    const int before = loop.events().size();
+    loop.press(START_LINE, SECOND);
+    const qint64 started = loop.now();
+    QVERIFY(loop.waitForEvents(before + 1));
+    DRAVO_TRY_COMPARE(loop.status(), int(SSEnum::RUNNING_STATE));
+    // The start holds the moment the countdown reaches zero.
+    QCOMPARE(loop.events().at(before)->getTicks().value(), started + DURATION);
+
+    loop.press(STOP_LINE, 10 * SECOND);
+    QVERIFY(loop.waitForEvents(before + 2));
+    DRAVO_TRY_COMPARE(loop.status(), int(SSEnum::STOPPED_STATE));
+    QCOMPARE(loop.describe(before), (QStringList{"1/1:0:S", "1/1:65535:P#1"}));
+
+    loop.recorder().clear();
+    loop.press(START_LINE, 5 * SECOND);
+    QVERIFY(loop.waitForEvents(before + 3));
+    DRAVO_TRY_COMPARE(loop.status(), int(SSEnum::RUNNING_STATE));
+    QVERIFY(loop.settle());
+    QCOMPARE(offsetOf(loop.worker()), 5 * SECOND);
+    // The stop is turned into a pause, the resume stored once with its own
+    // role; the start stays.
+    const QVector<EventPtr> events = loop.events();
+    QCOMPARE(events.at(before)->getTicks().value(), started + DURATION);
+    QCOMPARE(events.at(before + 1)->getLogicalChannel(), qint64(Vek3Enum::QAUX));
+    QCOMPARE(events.at(before + 2)->getLogicalChannel(), qint64(Vek3Enum::QAUX));
+    QCOMPARE(events.at(before + 2)->getFlag() & 0xF, RESUMED);
+    QCOMPARE(events.at(before + 2)->getTicksAux().value_or(-1), 5 * SECOND);
+    DRAVO_TRY_VERIFY(loop.recorder().printedText().contains(QStringLiteral("   PAUSE  ")));
+}
+
+void TestCountdownLoop::restart_data()
+{
+    QTest::addColumn<bool>("paused");
+    QTest::addColumn<bool>("single");
+    QTest::newRow("while running, single") << false << true;
+    QTest::newRow("while running, repeating") << false << false;
+    QTest::newRow("after a pause of 5 s") << true << true;
+}
+
+void TestCountdownLoop::restart()
+{
+    QFETCH(bool, paused);
+    QFETCH(bool, single);
+    StopwatchLoop loop(QStringLiteral("SS_CO"), [&](PrgSimpleStopwatch &program, RunningRace &race) {
+        countdown(program, race);
+        program.isSingleCountdown = single;
+    });
+    QVERIFY(loop.isRunning());
+    const int before = loop.events().size();
+    loop.press(START_LINE, SECOND);
+    QVERIFY(loop.waitForEvents(before + 1));
+    qint64 pause = 0;
+    if (paused) {
+        loop.press(STOP_LINE, 10 * SECOND);
+        loop.press(START_LINE, 5 * SECOND);
+        QVERIFY(loop.waitForEvents(before + 3));
+        pause = 5 * SECOND;
+    }
+    loop.press(LAP_LINE, 20 * SECOND);
+    const qint64 restarted = loop.now();
+    QVERIFY(loop.settle());
+    // The full duration again from the input, the pause so far left out.
+    DRAVO_TRY_COMPARE(loop.events().at(before)->getTicks().value(), restarted - pause + DURATION);
+    QCOMPARE(loop.status(), int(SSEnum::RUNNING_STATE));
+}
+
+void TestCountdownLoop::stopOfASingleCountdown_data()
+{
+    QTest::addColumn<qint64>("after");
+    QTest::addColumn<QString>("stop");
+    QTest::addColumn<int>("status");
+    QTest::newRow("exactly at zero: taken") << DURATION << "1/1:65535:P#1" << int(SSEnum::STOPPED_STATE);
+    // The input clock is coarser than a tick.
+    QTest::newRow("a hundredth after zero: a skip") << DURATION + 500 << "1/1:65535:K" << int(SSEnum::RUNNING_STATE);
+}
+
+void TestCountdownLoop::stopOfASingleCountdown()
+{
+    QFETCH(qint64, after);
+    QFETCH(QString, stop);
+    QFETCH(int, status);
+    StopwatchLoop loop(QStringLiteral("SS_CO"), countdown);
+    QVERIFY(loop.isRunning());
+    const int before = loop.events().size();
+    loop.press(START_LINE, SECOND);
+    loop.press(STOP_LINE, after);
+    QVERIFY(loop.waitForEvents(before + 2));
+    QVERIFY(loop.settle());
+    QCOMPARE(loop.describe(before + 1), QStringList{stop});
+    QCOMPARE(loop.status(), status);
+}
+
+void TestCountdownLoop::inputsThatTimeNothingAreSkips()
+{
+    StopwatchLoop loop(QStringLiteral("SS_CO"), countdown);
+    QVERIFY(loop.isRunning());
+    const int before = loop.events().size();
+    // A stop at reset, then a stop after the trial stopped.
+    loop.press(STOP_LINE, SECOND);
+    loop.press(START_LINE, SECOND);
+    loop.press(STOP_LINE, SECOND);
+    loop.press(STOP_LINE, SECOND);
+    QVERIFY(loop.waitForEvents(before + 4));
+    QVERIFY(loop.settle());
+    const QStringList described = loop.describe(before);
+    QCOMPARE(described.size(), 4);
+    QVERIFY2(described.at(0).endsWith(QLatin1String(":K")), qPrintable(described.join(' ')));
+    QCOMPARE(described.mid(1, 2), (QStringList{"1/1:0:S", "1/1:65535:P#1"}));
+    QVERIFY2(described.at(3).endsWith(QLatin1String(":K")), qPrintable(described.join(' ')));
+    QCOMPARE(loop.status(), int(SSEnum::STOPPED_STATE));
+}
+
+template struct DravoTest::Registration<TestCountdownLoop>;
+
+#include "tst_countdownloop.moc"
