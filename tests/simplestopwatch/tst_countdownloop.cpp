@@ -1,7 +1,9 @@
 // The countdown loop on the real road: a start stores the zero moment, a
 // stop pauses, a start resumes without counting the pause, a lap-line input
 // restarts from the full duration, a stop after zero of a single countdown
-// is a skip, and inputs that time nothing are stored as skips.
+// is a skip, and inputs that time nothing are stored as skips; the running
+// countdown at zero: a single one beeps and stops itself, a repeating one
+// moves on by its duration; without a duration it counts up.
 
 #include "testmain.h"
 #include "trywait.h"
@@ -9,13 +11,16 @@
 
 #include "stopwatchloop.h"
 
+#include "app/application.h"
 #include "app/utils.h"
+#include "devices/systemhw.h"
 #include "entities/vek3enum.h"
 #include "programs/simplestopwatch/prgsimplestopwatch.h"
 #include "programs/simplestopwatch/simplestopwatchthread.h"
 #include "race/runningrace.h"
 
 #include <QMutexLocker>
+#include <QSignalSpy>
 #include <QtTest>
 
 using namespace Wenlo::Vek3;
@@ -35,6 +40,15 @@ void countdown(PrgSimpleStopwatch &program, RunningRace &)
     program.isNewRaceAfterStop = false;
     program.isPrintStartTime = false;
     program.timeLapBlocked = 0;
+}
+
+// The zero tones among the sounds asked for (an input has its own).
+int zeroTones(const QSignalSpy &sounds)
+{
+    int count = 0;
+    for (const QList<QVariant> &sound : sounds)
+        count += sound.at(0).toInt() == 3686 && sound.at(1).toInt() == 1000 ? 1 : 0;
+    return count;
 }
 
 qint64 offsetOf(SimpleStopwatchThread &worker)
@@ -63,6 +77,10 @@ private slots:
     void stopOfASingleCountdown_data();
     void stopOfASingleCountdown();
     void inputsThatTimeNothingAreSkips();
+    void zeroOfASingleCountdown();
+    void zeroOfARepeatingCountdown_data();
+    void zeroOfARepeatingCountdown();
+    void withoutADurationItCountsUp();
 
 private:
     std::unique_ptr<RaceTest::SharedApplication> m_shared;
@@ -182,6 +200,97 @@ void TestCountdownLoop::inputsThatTimeNothingAreSkips()
     QCOMPARE(described.mid(1, 2), (QStringList{"1/1:0:S", "1/1:65535:P#1"}));
     QVERIFY2(described.at(3).endsWith(QLatin1String(":K")), qPrintable(described.join(' ')));
     QCOMPARE(loop.status(), int(SSEnum::STOPPED_STATE));
+}
+
+void TestCountdownLoop::zeroOfASingleCountdown()
+{
+    StopwatchLoop loop(QStringLiteral("SS_CO"), countdown);
+    QVERIFY(loop.isRunning());
+    QSignalSpy beeps(loop.open().app().systemHw(), &SystemHw::soundRequested);
+    QSignalSpy shown(&loop.program(), &PrgSimpleStopwatch::timeChanged);
+    const int before = loop.events().size();
+    loop.press(START_LINE, SECOND);
+    const qint64 started = loop.now();
+    QVERIFY(loop.waitForEvents(before + 1));
+    QVERIFY(loop.settle());
+    loop.step(10 * SECOND);
+    loop.program().countdownRunningTime();
+    QCOMPARE(zeroTones(beeps), 0);
+    QVERIFY(!shown.isEmpty());
+    QCOMPARE(shown.last().at(0).toString().trimmed(), QStringLiteral("-50.0"));
+
+    loop.step(DURATION - 10 * SECOND);
+    loop.program().countdownRunningTime();
+    // Once: the running time stops with it.
+    loop.program().countdownRunningTime();
+    QCOMPARE(zeroTones(beeps), 1);
+    QVERIFY(loop.waitForEvents(before + 2));
+    DRAVO_TRY_COMPARE(loop.status(), int(SSEnum::STOPPED_STATE));
+    QVERIFY(loop.settle());
+    const QVector<EventPtr> events = loop.events();
+    QCOMPARE(events.size(), before + 2);
+    QCOMPARE(loop.describe(before + 1), QStringList{"1/1:65535:P#1"});
+    QCOMPARE(events.at(before + 1)->getPhysicalChannel(), qint64(0));
+    QCOMPARE(events.at(before + 1)->getTicks().value(), started + DURATION);
+}
+
+void TestCountdownLoop::zeroOfARepeatingCountdown_data()
+{
+    QTest::addColumn<qint64>("after");
+    QTest::addColumn<qint64>("moved");
+    QTest::addColumn<int>("beeps");
+    QTest::newRow("one period: a beep") << DURATION + SECOND << DURATION << 1;
+    QTest::newRow("three periods at once: no beep") << 3 * DURATION + SECOND << 3 * DURATION << 0;
+}
+
+void TestCountdownLoop::zeroOfARepeatingCountdown()
+{
+    QFETCH(qint64, after);
+    QFETCH(qint64, moved);
+    QFETCH(int, beeps);
+    StopwatchLoop loop(QStringLiteral("SS_CO"), [](PrgSimpleStopwatch &program, RunningRace &race) {
+        countdown(program, race);
+        program.isSingleCountdown = false;
+    });
+    QVERIFY(loop.isRunning());
+    QSignalSpy sounds(loop.open().app().systemHw(), &SystemHw::soundRequested);
+    const int before = loop.events().size();
+    loop.press(START_LINE, SECOND);
+    const qint64 started = loop.now();
+    QVERIFY(loop.waitForEvents(before + 1));
+    QVERIFY(loop.settle());
+    loop.step(after);
+    loop.program().countdownRunningTime();
+    QCOMPARE(zeroTones(sounds), beeps);
+    DRAVO_TRY_COMPARE(loop.events().at(before)->getTicks().value(), started + DURATION + moved);
+    QCOMPARE(loop.status(), int(SSEnum::RUNNING_STATE));
+    QCOMPARE(loop.events().size(), before + 1);
+}
+
+void TestCountdownLoop::withoutADurationItCountsUp()
+{
+    StopwatchLoop loop(QStringLiteral("SS_CO"), [](PrgSimpleStopwatch &program, RunningRace &race) {
+        countdown(program, race);
+        program.baseTime = 0;
+    });
+    QVERIFY(loop.isRunning());
+    QSignalSpy sounds(loop.open().app().systemHw(), &SystemHw::soundRequested);
+    QSignalSpy shown(&loop.program(), &PrgSimpleStopwatch::timeChanged);
+    const int before = loop.events().size();
+    loop.press(START_LINE, SECOND);
+    QVERIFY(loop.waitForEvents(before + 1));
+    QVERIFY(loop.settle());
+    loop.step(10 * SECOND);
+    shown.clear();
+    loop.program().countdownRunningTime();
+    QCOMPARE(zeroTones(sounds), 0);
+    QVERIFY(!shown.isEmpty());
+    QVERIFY2(shown.last().at(0).toString().contains(QLatin1String("10")), qPrintable(shown.last().at(0).toString()));
+    // A single countdown without a duration has no zero: its stop is taken.
+    loop.press(STOP_LINE, SECOND);
+    QVERIFY(loop.waitForEvents(before + 2));
+    DRAVO_TRY_COMPARE(loop.status(), int(SSEnum::STOPPED_STATE));
+    QCOMPARE(loop.describe(before + 1), QStringList{"1/1:65535:P#1"});
 }
 
 template struct DravoTest::Registration<TestCountdownLoop>;

@@ -249,8 +249,9 @@ void SimpleStopwatchThread::stopCountdown()
     EventsListModelEx &events = *open->eventsModel;
     const EventPtr input = taken.event;
     // A stop after zero of a single countdown is late; the one made at zero
-    // (physical channel 0) always stops.
-    if (prg->isSingleCountdown && input->getPhysicalChannel() != 0 && countdownValue(*input->getTicks()) > 0)
+    // (physical channel 0) always stops. Without a duration there is no zero.
+    if (prg->isSingleCountdown && prg->baseTime < 0 && input->getPhysicalChannel() != 0
+        && countdownValue(*input->getTicks()) > 0)
         return;
     if (CyclicHandlerEx *cyclic = application() ? application()->cyclicHandler() : nullptr)
         cyclic->stopRunningTime();
