@@ -20,6 +20,7 @@
 #include "race/runningrace.h"
 
 #include <QMutexLocker>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -81,6 +82,7 @@ private slots:
     void zeroOfARepeatingCountdown_data();
     void zeroOfARepeatingCountdown();
     void withoutADurationItCountsUp();
+    void keys();
 
 private:
     std::unique_ptr<RaceTest::SharedApplication> m_shared;
@@ -291,6 +293,55 @@ void TestCountdownLoop::withoutADurationItCountsUp()
     QVERIFY(loop.waitForEvents(before + 2));
     DRAVO_TRY_COMPARE(loop.status(), int(SSEnum::STOPPED_STATE));
     QCOMPARE(loop.describe(before + 1), QStringList{"1/1:65535:P#1"});
+}
+
+void TestCountdownLoop::keys()
+{
+    StopwatchLoop loop(QStringLiteral("SS_CO"), countdown);
+    QVERIFY(loop.isRunning());
+    QQuickWindow &window = *loop.open().app().getMainWindow();
+    SimpleStopwatchThread &worker = loop.worker();
+    const auto press = [&](int key) {
+        QMetaObject::invokeMethod(&worker, "onKeyPressedCountdown", Qt::QueuedConnection, Q_ARG(int, key),
+                                  Q_ARG(int, 0));
+    };
+    const auto idle = [&] {
+        return DravoTest::waitFor([&] {
+            return worker.getUiStatus() == SSEnum::STATUS_DEFAULT && !worker.getKeyControl().isBusy();
+        });
+    };
+    // F2 toggles single and repeating, and keeps it.
+    press(Qt::Key_F2);
+    DRAVO_TRY_COMPARE(loop.program().isSingleCountdown.load(), false);
+    press(Qt::Key_F2);
+    DRAVO_TRY_COMPARE(loop.program().isSingleCountdown.load(), true);
+
+    // A digit at reset opens the bib entry with it.
+    press(Qt::Key_7);
+    QVERIFY(loop.waitForEntry("txtBibNumber"));
+    QTest::keyClick(&window, Qt::Key_Return);
+    QVERIFY(idle());
+    QCOMPARE(worker.currentBibNumber.load(), 7u);
+
+    // Escape in the duration entry keeps the duration and posts nothing.
+    press(Qt::Key_F1);
+    QVERIFY(loop.waitForEntry("txtTime"));
+    QTest::keyClick(&window, Qt::Key_Escape);
+    QVERIFY(idle());
+    QCOMPARE(loop.program().baseTime.load(), -DURATION);
+    QVariant first;
+    QVariant second;
+    QVERIFY(!Utils::findMessage(PROGRAM_QUEUE, 12, first, second, false));
+
+    // Digits while the trial runs change nothing.
+    const int before = loop.events().size();
+    loop.press(START_LINE, SECOND);
+    QVERIFY(loop.waitForEvents(before + 1));
+    DRAVO_TRY_COMPARE(loop.status(), int(SSEnum::RUNNING_STATE));
+    press(Qt::Key_3);
+    QVERIFY(loop.settle());
+    QVERIFY(!loop.waitForEntry("txtBibNumber", 300));
+    QCOMPARE(worker.currentBibNumber.load(), 7u);
 }
 
 template struct DravoTest::Registration<TestCountdownLoop>;

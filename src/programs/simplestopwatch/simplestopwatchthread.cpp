@@ -295,8 +295,6 @@ void SimpleStopwatchThread::onTimeCheckFocus()
     sendKey(countdown ? Qt::Key_F1 : Qt::Key_F2);
 }
 
-void SimpleStopwatchThread::onKeyPressedCountdown(int, int) {}
-
 } // namespace UI
 } // namespace Vek3
 } // namespace Wenlo

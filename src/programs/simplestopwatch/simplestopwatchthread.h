@@ -296,6 +296,9 @@ private:
     void reloadCountdown();
     void showResultTime(const Result &row);
     void printCountdownSplit(const Result &row);
+    // The countdown's entries (simplestopwatchkeys.cpp).
+    void enterCountdownBibNumber(int key);
+    void enterCountdownDuration();
     // True while the loop may go on: waits at the gate while suspended.
     bool passGate();
     void connectField(QObject *field, const char *slot);
