@@ -136,7 +136,10 @@ bool StopwatchLoop::openTimingPage()
     QTest::keyClick(window, Qt::Key_F7);
     const bool shown = DravoTest::waitFor([&] {
         QQuickItem *current = currentPageOf(*window);
-        return current && current->objectName() == QLatin1String("prgSimpleStopwatch") && program().worker
+        return current
+            && (current->objectName() == QLatin1String("prgSimpleStopwatch")
+                || current->objectName() == QLatin1String("prgCountdown"))
+            && program().worker
             && !program().worker->isWaiting();
     });
     m_timingPage = shown ? currentPageOf(*window) : nullptr;

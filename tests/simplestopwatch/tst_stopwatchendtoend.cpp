@@ -4,7 +4,8 @@
 // asked for and confirmed, the lap that becomes the stop typed on its field,
 // the results of the run on the page and the trials on the memo page
 // (Ctrl+M), newest first. (The heats and a reopened race are in the keys
-// tests.)
+// tests.) A countdown timed on its own page: paused and resumed, stopped
+// by itself at zero, and rebuilt stopped when its race is opened again.
 
 #include "testmain.h"
 #include "trywait.h"
@@ -17,6 +18,7 @@
 
 #include "app/application.h"
 #include "app/utils.h"
+#include "devices/systemhw.h"
 #include "links/serial.h"
 #include "models/resultslistmodel.h"
 #include "printouts/printer.h"
@@ -27,6 +29,7 @@
 #include <QAbstractItemModel>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QtTest>
 
 using namespace Wenlo::Vek3;
@@ -82,6 +85,7 @@ private slots:
         }
     }
     void athleticsByKeys();
+    void countdownByKeys();
 
 private:
     std::unique_ptr<RaceTest::SharedApplication> m_shared;
@@ -194,6 +198,80 @@ void TestStopwatchEndToEnd::athleticsByKeys()
     QVERIFY(!trialModel->index(1, 0).data(runTimeRole).toString().isEmpty());
     QTest::keyClick(&window, Qt::Key_Escape);
     DRAVO_TRY_COMPARE(currentPageName(window), QStringLiteral("prgSimpleStopwatch"));
+}
+
+void TestStopwatchEndToEnd::countdownByKeys()
+{
+    constexpr qint64 duration = 60 * SECOND;
+    StopwatchLoop loop(QStringLiteral("SS_CO"), [](PrgSimpleStopwatch &program, RunningRace &) {
+        program.baseTime = -duration;
+        program.isSingleCountdown = true;
+        program.isNewRaceAfterStop = false;
+        program.isPrintStartTime = false;
+    }, StopwatchLoop::Page::Timing);
+    QVERIFY(loop.isRunning());
+    QQuickWindow &window = *loop.open().app().getMainWindow();
+    QCOMPARE(currentPageName(window), QStringLiteral("prgCountdown"));
+    SimpleStopwatchThread &worker = loop.worker();
+    if (loop.waitForEntry("txtBibNumber", 2000)) {
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QVERIFY(DravoTest::waitFor([&] { return !worker.getKeyControl().isWaitingForKey(); }));
+    }
+    QVERIFY(loop.settle());
+    QQuickItem *page = loop.timingPage();
+    auto *time = page->findChild<QQuickItem *>(QStringLiteral("txtTime"));
+    auto *status = page->findChild<QQuickItem *>(QStringLiteral("countdownStatus"));
+    auto *mode = page->findChild<QQuickItem *>(QStringLiteral("countdownMode"));
+    QVERIFY(time && status && mode);
+    QCOMPARE(mode->property("text").toString(), QStringLiteral("SINGLE"));
+    QSignalSpy sounds(loop.open().app().systemHw(), &SystemHw::soundRequested);
+
+    // Start, a stop 10 s later and a resume 5 s after it.
+    const int before = loop.events().size();
+    loop.press(START_LINE, SECOND);
+    const qint64 started = loop.now();
+    QVERIFY(loop.waitForEvents(before + 1));
+    DRAVO_TRY_COMPARE(status->property("text").toString(), QStringLiteral("RUNNING"));
+    QCOMPARE(loop.events().at(before)->getTicks().value(), started + duration);
+    loop.press(STOP_LINE, 10 * SECOND);
+    QVERIFY(loop.waitForEvents(before + 2));
+    DRAVO_TRY_COMPARE(status->property("text").toString(), QStringLiteral("STOPPED"));
+    loop.press(START_LINE, 5 * SECOND);
+    QVERIFY(loop.waitForEvents(before + 3));
+    DRAVO_TRY_COMPARE(status->property("text").toString(), QStringLiteral("RUNNING"));
+    QVERIFY(loop.settle());
+    loop.program().countdownRunningTime();
+    DRAVO_TRY_COMPARE(time->property("text").toString().trimmed(), QStringLiteral("-50.0"));
+
+    // Zero: one tone, 0 shown, one stop made at zero.
+    loop.step(50 * SECOND);
+    loop.program().countdownRunningTime();
+    QVERIFY(loop.waitForEvents(before + 4));
+    DRAVO_TRY_COMPARE(status->property("text").toString(), QStringLiteral("STOPPED"));
+    int tones = 0;
+    for (const QList<QVariant> &sound : sounds)
+        tones += sound.at(0).toInt() == 3686 ? 1 : 0;
+    QCOMPARE(tones, 1);
+    QVERIFY(loop.settle());
+    const QVector<EventPtr> events = loop.events();
+    QCOMPARE(events.size(), before + 4);
+    QCOMPARE(events.at(before + 3)->getLogicalChannel(), qint64(65535));
+    QCOMPARE(events.at(before + 3)->getPhysicalChannel(), qint64(0));
+    const QString result = time->property("text").toString();
+    QVERIFY2(!result.trimmed().isEmpty(), qPrintable(result));
+
+    // Closed and opened again: the trial is rebuilt stopped, its time shown.
+    QVERIFY(loop.reopen());
+    QCOMPARE(currentPageName(window), QStringLiteral("prgCountdown"));
+    if (loop.waitForEntry("txtBibNumber", 2000)) {
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QVERIFY(DravoTest::waitFor([&] { return !loop.worker().getKeyControl().isWaitingForKey(); }));
+    }
+    QVERIFY(loop.settle());
+    QCOMPARE(loop.status(), int(SSEnum::STOPPED_STATE));
+    auto *reopenedTime = loop.timingPage()->findChild<QQuickItem *>(QStringLiteral("txtTime"));
+    QVERIFY(reopenedTime);
+    DRAVO_TRY_COMPARE(reopenedTime->property("text").toString(), result);
 }
 
 template struct DravoTest::Registration<TestStopwatchEndToEnd>;
