@@ -8,6 +8,7 @@
 #include "testmain.h"
 #include "trywait.h"
 #include "waitfor.h"
+#include "watchdog.h"
 
 #include "stopwatchloop.h"
 
@@ -23,6 +24,9 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <atomic>
+#include <thread>
 
 using namespace Wenlo::Vek3;
 using namespace Wenlo::Vek3::UI;
@@ -83,6 +87,7 @@ private slots:
     void zeroOfARepeatingCountdown();
     void withoutADurationItCountsUp();
     void keys();
+    void currentEventAskedWhileTheZeroMoves();
 
 private:
     std::unique_ptr<RaceTest::SharedApplication> m_shared;
@@ -342,6 +347,39 @@ void TestCountdownLoop::keys()
     QVERIFY(loop.settle());
     QVERIFY(!loop.waitForEntry("txtBibNumber", 300));
     QCOMPARE(worker.currentBibNumber.load(), 7u);
+}
+
+void TestCountdownLoop::currentEventAskedWhileTheZeroMoves()
+{
+    StopwatchLoop loop(QStringLiteral("SS_CO"), [](PrgSimpleStopwatch &program, RunningRace &race) {
+        countdown(program, race);
+        program.isSingleCountdown = false;
+    });
+    QVERIFY(loop.isRunning());
+    const int before = loop.events().size();
+    loop.press(START_LINE, SECOND);
+    const qint64 started = loop.now();
+    QVERIFY(loop.waitForEvents(before + 1));
+    QVERIFY(loop.settle());
+    loop.step(DURATION + SECOND);
+    const DravoTest::Watchdog watchdog(std::chrono::seconds(20), "the zero moved on a task thread");
+    // The refresh writes the new zero through the events model, which
+    // answers on this thread; this thread asks for the current event
+    // meanwhile, as the page's queries do.
+    std::atomic<bool> done{false};
+    std::thread refresh([&] {
+        loop.program().countdownRunningTime();
+        done = true;
+    });
+    int asked = 0;
+    while (!done) {
+        if (loop.program().getCurrentEvent())
+            ++asked;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    refresh.join();
+    QVERIFY(asked > 0);
+    DRAVO_TRY_COMPARE(loop.events().at(before)->getTicks().value(), started + 2 * DURATION);
 }
 
 template struct DravoTest::Registration<TestCountdownLoop>;
