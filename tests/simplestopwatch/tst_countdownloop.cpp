@@ -10,6 +10,7 @@
 #include "waitfor.h"
 #include "watchdog.h"
 
+#include "boxdriver.h"
 #include "stopwatchloop.h"
 
 #include "app/application.h"
@@ -21,6 +22,8 @@
 #include "race/runningrace.h"
 
 #include <QMutexLocker>
+#include <QPointer>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QtTest>
@@ -88,6 +91,10 @@ private slots:
     void withoutADurationItCountsUp();
     void keys();
     void currentEventAskedWhileTheZeroMoves();
+    void nextTrialFromTheSerialList_data();
+    void nextTrialFromTheSerialList();
+    void secondStart_data();
+    void secondStart();
 
 private:
     std::unique_ptr<RaceTest::SharedApplication> m_shared;
@@ -380,6 +387,63 @@ void TestCountdownLoop::currentEventAskedWhileTheZeroMoves()
     refresh.join();
     QVERIFY(asked > 0);
     DRAVO_TRY_COMPARE(loop.events().at(before)->getTicks().value(), started + 2 * DURATION);
+}
+
+void TestCountdownLoop::nextTrialFromTheSerialList_data()
+{
+    QTest::addColumn<bool>("runLeft");
+    QTest::newRow("bib 2 has a run: it is next") << true;
+    QTest::newRow("bib 2 has none: the worker goes on") << false;
+}
+
+void TestCountdownLoop::nextTrialFromTheSerialList()
+{
+    QFETCH(bool, runLeft);
+    StopwatchLoop loop(QStringLiteral("SS_CO"), countdown);
+    QVERIFY(loop.isRunning());
+    if (!runLeft)
+        loop.open().store(2, Vek3Enum::QMAX_RUN_NUMBER, 0, loop.now(), 1);
+    loop.recorder().clear();
+    Utils::postMessage(PROGRAM_QUEUE, 2);
+    QVERIFY(loop.settle());
+    QCOMPARE(loop.worker().currentBibNumber.load(), runLeft ? 2u : 1u);
+    QCOMPARE(loop.recorder().messages().contains(QStringLiteral("No race available!")), !runLeft);
+    // The loop still times.
+    const int before = loop.events().size();
+    loop.press(START_LINE, SECOND);
+    QVERIFY(loop.waitForEvents(before + 1));
+    DRAVO_TRY_COMPARE(loop.status(), int(SSEnum::RUNNING_STATE));
+}
+
+void TestCountdownLoop::secondStart_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QStringList>("stored");
+    QTest::newRow("Delete: dropped, the trial runs on") << int(Qt::Key_F2) << QStringList{"1/1:0:S"};
+    QTest::newRow("Manage: bib 2's trial starts with it") << int(Qt::Key_F3) << QStringList{"1/1:0:S", "2/1:0:S"};
+}
+
+void TestCountdownLoop::secondStart()
+{
+    QFETCH(int, answer);
+    QFETCH(QStringList, stored);
+    StopwatchLoop loop(QStringLiteral("SS_CO"), countdown);
+    QVERIFY(loop.isRunning());
+    AppTest::BoxDriver boxes(loop.open().open().fixture());
+    const int before = loop.events().size();
+    loop.press(START_LINE, SECOND);
+    QVERIFY(loop.waitForEvents(before + 1));
+    DRAVO_TRY_COMPARE(loop.status(), int(SSEnum::RUNNING_STATE));
+    loop.press(START_LINE, 5 * SECOND);
+    const QPointer<QQuickItem> box = boxes.waitForOpenBox();
+    QVERIFY(box);
+    QVERIFY(box->property("headerText").toString().contains(QStringLiteral("Event START acquired")));
+    boxes.press(answer);
+    DRAVO_TRY_COMPARE(loop.describe(before), stored);
+    QVERIFY(loop.settle());
+    QCOMPARE(loop.describe(before), stored);
+    DRAVO_TRY_COMPARE(loop.status(), int(SSEnum::RUNNING_STATE));
+    QCOMPARE(loop.worker().currentBibNumber.load(), answer == Qt::Key_F3 ? 2u : 1u);
 }
 
 template struct DravoTest::Registration<TestCountdownLoop>;
