@@ -95,6 +95,8 @@ private slots:
     void nextTrialFromTheSerialList();
     void secondStart_data();
     void secondStart();
+    void nextTrialAfterTheStop();
+    void reopenedWhileRunning();
 
 private:
     std::unique_ptr<RaceTest::SharedApplication> m_shared;
@@ -444,6 +446,57 @@ void TestCountdownLoop::secondStart()
     QCOMPARE(loop.describe(before), stored);
     DRAVO_TRY_COMPARE(loop.status(), int(SSEnum::RUNNING_STATE));
     QCOMPARE(loop.worker().currentBibNumber.load(), answer == Qt::Key_F3 ? 2u : 1u);
+}
+
+void TestCountdownLoop::nextTrialAfterTheStop()
+{
+    StopwatchLoop loop(QStringLiteral("SS_CO"), [](PrgSimpleStopwatch &program, RunningRace &race) {
+        countdown(program, race);
+        program.isNewRaceAfterStop = true;
+    });
+    QVERIFY(loop.isRunning());
+    const int before = loop.events().size();
+    loop.press(START_LINE, SECOND);
+    loop.press(STOP_LINE, 10 * SECOND);
+    QVERIFY(loop.waitForEvents(before + 2));
+    QVERIFY(loop.settle());
+    DRAVO_TRY_COMPARE(loop.status(), int(SSEnum::RESET_STATE));
+    QCOMPARE(loop.worker().currentBibNumber.load(), 2u);
+    // The next start is bib 2's.
+    loop.press(START_LINE, SECOND);
+    QVERIFY(loop.waitForEvents(before + 3));
+    QCOMPARE(loop.describe(before), (QStringList{"1/1:0:S", "1/1:65535:P#1", "2/1:0:S"}));
+}
+
+void TestCountdownLoop::reopenedWhileRunning()
+{
+    StopwatchLoop loop(QStringLiteral("SS_CO"), countdown, StopwatchLoop::Page::Timing);
+    QVERIFY(loop.isRunning());
+    QQuickWindow &window = *loop.open().app().getMainWindow();
+    const auto endBibEntry = [&] {
+        if (loop.waitForEntry("txtBibNumber", 2000)) {
+            QTest::keyClick(&window, Qt::Key_Escape);
+            DravoTest::waitFor([&] { return !loop.worker().getKeyControl().isWaitingForKey(); });
+        }
+        return loop.settle();
+    };
+    QVERIFY(endBibEntry());
+    const int before = loop.events().size();
+    loop.press(START_LINE, SECOND);
+    loop.press(STOP_LINE, 10 * SECOND);
+    loop.press(START_LINE, 5 * SECOND);
+    QVERIFY(loop.waitForEvents(before + 3));
+    QVERIFY(loop.settle());
+    DRAVO_TRY_COMPARE(loop.status(), int(SSEnum::RUNNING_STATE));
+    QVERIFY(loop.reopen());
+    QVERIFY(endBibEntry());
+    // Running again, the pause so far kept.
+    QCOMPARE(loop.status(), int(SSEnum::RUNNING_STATE));
+    QCOMPARE(offsetOf(loop.worker()), 5 * SECOND);
+    loop.program().countdownRunningTime();
+    auto *time = loop.timingPage()->findChild<QQuickItem *>(QStringLiteral("txtTime"));
+    QVERIFY(time);
+    DRAVO_TRY_COMPARE(time->property("text").toString().trimmed(), QStringLiteral("-50.0"));
 }
 
 template struct DravoTest::Registration<TestCountdownLoop>;

@@ -425,6 +425,9 @@ void SimpleStopwatchThread::reloadCountdown()
             start = hit;
         else if (hit->getFlag() & STOP_BIT_FLAG)
             stop = hit;
+        // A resume after the stop: the trial runs again.
+        else if (hit->getFlag() & AUX_BIT_FLAG)
+            stop.reset();
         latest = hit;
         info.current = events.move(hit, 1);
         if (!info.current)
