@@ -225,6 +225,8 @@ void TestStopwatchEndToEnd::countdownByKeys()
     QVERIFY(time && status && mode);
     QCOMPARE(mode->property("text").toString(), QStringLiteral("SINGLE"));
     QSignalSpy sounds(loop.open().app().systemHw(), &SystemHw::soundRequested);
+    SerialPartner partner(*loop.open().app().serial());
+    QVERIFY(partner.isConnected());
 
     // Start, a stop 10 s later and a resume 5 s after it.
     const int before = loop.events().size();
@@ -257,6 +259,10 @@ void TestStopwatchEndToEnd::countdownByKeys()
     QCOMPARE(events.size(), before + 4);
     QCOMPARE(events.at(before + 3)->getLogicalChannel(), qint64(65535));
     QCOMPARE(events.at(before + 3)->getPhysicalChannel(), qint64(0));
+    // The start, the operator's stop and the stop made at zero.
+    const QStringList marks{"1/1:000:0", "1/1:255:0", "1/1:255:0"};
+    QVERIFY2(partner.waitForRecords([&](const QList<QByteArray> &records) { return serialMarks(records) == marks; }),
+             qPrintable(serialMarks(partner.records()).join(QLatin1Char(' '))));
     const QString result = time->property("text").toString();
     QVERIFY2(!result.trimmed().isEmpty(), qPrintable(result));
 
