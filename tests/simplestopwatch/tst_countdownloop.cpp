@@ -3,7 +3,8 @@
 // restarts from the full duration, a stop after zero of a single countdown
 // is a skip, and inputs that time nothing are stored as skips; the running
 // countdown at zero: a single one beeps and stops itself, a repeating one
-// moves on by its duration; without a duration it counts up.
+// moves on by its duration; without a duration it counts up; the printed
+// start and pause against the goldens.
 
 #include "testmain.h"
 #include "trywait.h"
@@ -11,11 +12,13 @@
 #include "watchdog.h"
 
 #include "boxdriver.h"
+#include "printerfixture.h"
 #include "stopwatchloop.h"
 
 #include "app/application.h"
 #include "app/utils.h"
 #include "devices/systemhw.h"
+#include "printouts/printer.h"
 #include "entities/vek3enum.h"
 #include "programs/simplestopwatch/prgsimplestopwatch.h"
 #include "programs/simplestopwatch/simplestopwatchthread.h"
@@ -26,6 +29,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <atomic>
@@ -96,6 +100,7 @@ private slots:
     void secondStart_data();
     void secondStart();
     void nextTrialAfterTheStop();
+    void printed();
     void reopenedWhileRunning();
 
 private:
@@ -497,6 +502,40 @@ void TestCountdownLoop::reopenedWhileRunning()
     auto *time = loop.timingPage()->findChild<QQuickItem *>(QStringLiteral("txtTime"));
     QVERIFY(time);
     DRAVO_TRY_COMPARE(time->property("text").toString().trimmed(), QStringLiteral("-50.0"));
+}
+
+void TestCountdownLoop::printed()
+{
+    StopwatchLoop loop(QStringLiteral("SS_CO"), [](PrgSimpleStopwatch &program, RunningRace &race) {
+        countdown(program, race);
+        race.setTimePrecision(Vek3Enum::TIME_PRECISION_CEN);
+    });
+    QVERIFY(loop.isRunning());
+    Printer &printer = *loop.open().app().printer();
+    PrintoutsTest::race().apply(printer, loop.race());
+    // The timing lines shown too (the preset leaves them out).
+    const bool printCrono = printer.isPrintCrono;
+    printer.isPrintCrono = true;
+    const auto restore = qScopeGuard([&] { printer.isPrintCrono = printCrono; });
+    const QString folder = QFINDTESTDATA("golden");
+    const int before = loop.events().size();
+    {
+        PrintoutsTest::PieceRecorder recorder(printer);
+        loop.press(START_LINE, SECOND);
+        QVERIFY(loop.waitForEvents(before + 1));
+        QVERIFY(loop.settle());
+        const QString mismatch = PrintoutsTest::goldenMismatch(recorder.pieces(), QStringLiteral("countdown_start"), folder);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+    }
+    loop.press(STOP_LINE, 10 * SECOND);
+    QVERIFY(loop.waitForEvents(before + 2));
+    QVERIFY(loop.settle());
+    PrintoutsTest::PieceRecorder recorder(printer);
+    loop.press(START_LINE, 5 * SECOND);
+    QVERIFY(loop.waitForEvents(before + 3));
+    QVERIFY(loop.settle());
+    const QString mismatch = PrintoutsTest::goldenMismatch(recorder.pieces(), QStringLiteral("countdown_resume"), folder);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 }
 
 template struct DravoTest::Registration<TestCountdownLoop>;

@@ -198,7 +198,7 @@ void SimpleStopwatchThread::startCountdown()
     sendEvent(start, '0');
     if (Printer *printer = application() ? application()->printer() : nullptr) {
         QMutexLocker block(&printer->mutex);
-        printer->printText(1, 2, QStringLiteral("************************"));
+        printer->printText(1, 2, QLatin1String(HEADER_STARS));
         const QByteArray line = (tr("N %-5.1u ", "Number") + QStringLiteral("\r\n")).toLatin1();
         printer->printFormattedText(0, 0, line.constData(), bib);
     }
