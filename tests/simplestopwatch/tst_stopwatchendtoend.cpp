@@ -235,9 +235,12 @@ void TestStopwatchEndToEnd::countdownByKeys()
     QVERIFY(loop.waitForEvents(before + 1));
     DRAVO_TRY_COMPARE(status->property("text").toString(), QStringLiteral("RUNNING"));
     QCOMPARE(loop.events().at(before)->getTicks().value(), started + duration);
+    QVERIFY(loop.recorder().boardCommands().contains(QStringLiteral("512:1")));
     loop.press(STOP_LINE, 10 * SECOND);
     QVERIFY(loop.waitForEvents(before + 2));
     DRAVO_TRY_COMPARE(status->property("text").toString(), QStringLiteral("STOPPED"));
+    QVERIFY(loop.settle());
+    QVERIFY(loop.recorder().boardCommands().contains(QStringLiteral("128:1")));
     loop.press(START_LINE, 5 * SECOND);
     QVERIFY(loop.waitForEvents(before + 3));
     DRAVO_TRY_COMPARE(status->property("text").toString(), QStringLiteral("RUNNING"));
