@@ -101,6 +101,7 @@ private slots:
     void secondStart();
     void nextTrialAfterTheStop();
     void printed();
+    void newTrialAndAnnulmentByKeys();
     void reopenedWhileRunning();
 
 private:
@@ -536,6 +537,37 @@ void TestCountdownLoop::printed()
     QVERIFY(loop.settle());
     const QString mismatch = PrintoutsTest::goldenMismatch(recorder.pieces(), QStringLiteral("countdown_resume"), folder);
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+}
+
+void TestCountdownLoop::newTrialAndAnnulmentByKeys()
+{
+    StopwatchLoop loop(QStringLiteral("SS_CO"), countdown);
+    QVERIFY(loop.isRunning());
+    AppTest::BoxDriver boxes(loop.open().open().fixture());
+    SimpleStopwatchThread &worker = loop.worker();
+    const auto press = [&](int key) {
+        QMetaObject::invokeMethod(&worker, "onKeyPressedCountdown", Qt::QueuedConnection, Q_ARG(int, key),
+                                  Q_ARG(int, 0));
+    };
+    const int before = loop.events().size();
+    loop.press(START_LINE, SECOND);
+    loop.press(STOP_LINE, 10 * SECOND);
+    QVERIFY(loop.waitForEvents(before + 2));
+    DRAVO_TRY_COMPARE(loop.status(), int(SSEnum::STOPPED_STATE));
+
+    // F3 annuls the stop, asked first; the trial is rebuilt running.
+    press(Qt::Key_F3);
+    QVERIFY(boxes.waitForOpenBox());
+    boxes.press(Qt::Key_F2);
+    DRAVO_TRY_COMPARE(loop.status(), int(SSEnum::RUNNING_STATE));
+    QCOMPARE(loop.describe(before), (QStringList{"1/1:0:S", "1/1:65535:P#1:a"}));
+
+    // F1 while running, confirmed: bib 2's trial, at reset.
+    press(Qt::Key_F1);
+    QVERIFY(boxes.waitForOpenBox());
+    boxes.press(Qt::Key_F2);
+    DRAVO_TRY_COMPARE(loop.status(), int(SSEnum::RESET_STATE));
+    QCOMPARE(worker.currentBibNumber.load(), 2u);
 }
 
 template struct DravoTest::Registration<TestCountdownLoop>;
