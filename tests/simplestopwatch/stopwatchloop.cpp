@@ -67,15 +67,7 @@ StopwatchLoop::StopwatchLoop(const QString &code,
     , m_race(std::make_unique<StopwatchRace>(code))
 {
     RunningRace &open = race();
-    open.physic2logic.insert(START_LINE, Vek3Enum::QSTART);
-    open.physic2logic.insert(STOP_LINE, Vek3Enum::QSTOP);
-    open.physic2logic.insert(SPLIT_LINE, 2);
-    open.physic2logic.insert(LAP_LINE, 1);
-    // The loop, not the hold-off, decides here.
-    for (int physical = 0; physical <= LAST_INPUT; ++physical)
-        open.holdoffTimes.insert(physical, 0);
-    program().holdoffTime = 0;
-    program().isStartLikeStop = false;
+    mapLines();
     open.setIsNewRace(Vek3Enum::NEW_RACE);
     while (Utils::takeMessage(PROGRAM_QUEUE, 0)) {
     }
@@ -92,6 +84,20 @@ StopwatchLoop::StopwatchLoop(const QString &code,
         return;
     }
     m_running = program().worker != nullptr && settle();
+}
+
+void StopwatchLoop::mapLines()
+{
+    RunningRace &open = race();
+    open.physic2logic.insert(START_LINE, Vek3Enum::QSTART);
+    open.physic2logic.insert(STOP_LINE, Vek3Enum::QSTOP);
+    open.physic2logic.insert(SPLIT_LINE, 2);
+    open.physic2logic.insert(LAP_LINE, 1);
+    // The loop, not the hold-off, decides here.
+    for (int physical = 0; physical <= LAST_INPUT; ++physical)
+        open.holdoffTimes.insert(physical, 0);
+    program().holdoffTime = 0;
+    program().isStartLikeStop = false;
 }
 
 namespace {
@@ -130,7 +136,10 @@ bool StopwatchLoop::openTimingPage()
     QTest::keyClick(window, Qt::Key_F7);
     const bool shown = DravoTest::waitFor([&] {
         QQuickItem *current = currentPageOf(*window);
-        return current && current->objectName() == QLatin1String("prgSimpleStopwatch") && program().worker
+        return current
+            && (current->objectName() == QLatin1String("prgSimpleStopwatch")
+                || current->objectName() == QLatin1String("prgCountdown"))
+            && program().worker
             && !program().worker->isWaiting();
     });
     m_timingPage = shown ? currentPageOf(*window) : nullptr;
@@ -140,29 +149,50 @@ bool StopwatchLoop::openTimingPage()
 StopwatchLoop::~StopwatchLoop()
 {
     m_recorder.reset();
-    if (m_timingPage) {
-        // Back to the main menu, as the page's Escape leaves it (an entry
-        // that is open would take the key itself).
-        QQuickWindow *window = m_race->app().getMainWindow();
-        const auto atMenu = [&] {
-            QQuickItem *current = currentPageOf(*window);
-            return current && current->objectName() == QLatin1String("mainMenu");
-        };
-        for (int attempt = 0; attempt < 3 && !atMenu(); ++attempt) {
-            // An entry with a text not confirmed keeps the page: Escape ends it.
-            if (program().worker && program().worker->getKeyControl().isWaitingForKey())
-                QTest::keyClick(window, Qt::Key_Escape);
-            DravoTest::waitFor([&] { return !program().worker || !program().worker->getKeyControl().isBusy(); });
-            if (currentPageOf(*window) == m_timingPage)
-                QMetaObject::invokeMethod(m_timingPage, "leave");
-            DravoTest::waitFor(atMenu, 1500);
-        }
-        if (!atMenu())
-            qWarning("the timing page was not left");
-    }
+    leaveTimingPage();
     if (program().worker)
         program().closeThreads();
     m_race.reset();
+}
+
+void StopwatchLoop::leaveTimingPage()
+{
+    if (!m_timingPage)
+        return;
+    // Back to the main menu, as the page's Escape leaves it (an entry that
+    // is open would take the key itself).
+    QQuickWindow *window = m_race->app().getMainWindow();
+    const auto atMenu = [&] {
+        QQuickItem *current = currentPageOf(*window);
+        return current && current->objectName() == QLatin1String("mainMenu");
+    };
+    for (int attempt = 0; attempt < 3 && !atMenu(); ++attempt) {
+        // An entry with a text not confirmed keeps the page: Escape ends it.
+        if (program().worker && program().worker->getKeyControl().isWaitingForKey())
+            QTest::keyClick(window, Qt::Key_Escape);
+        DravoTest::waitFor([&] { return !program().worker || !program().worker->getKeyControl().isBusy(); });
+        if (currentPageOf(*window) == m_timingPage)
+            QMetaObject::invokeMethod(m_timingPage, "leave");
+        DravoTest::waitFor(atMenu, 1500);
+    }
+    if (!atMenu())
+        qWarning("the timing page was not left");
+    m_timingPage = nullptr;
+}
+
+bool StopwatchLoop::reopen()
+{
+    if (!m_timingPage)
+        return false;
+    m_recorder.reset();
+    leaveTimingPage();
+    if (program().worker)
+        program().closeThreads();
+    m_race->reopen();
+    mapLines();
+    m_recorder = std::make_unique<EventRecorder>(m_race->app(), race().displayboard.load());
+    m_running = openTimingPage() && settle();
+    return m_running;
 }
 
 SimpleStopwatchThread &StopwatchLoop::worker()
@@ -216,6 +246,30 @@ QStringList StopwatchLoop::describe(int from)
 int StopwatchLoop::status()
 {
     return int(worker().getStatus());
+}
+
+QStringList serialMarks(const QList<QByteArray> &records)
+{
+    // An on-line record of the hub's protocol: lead bytes, record number (6),
+    // bib (5), group (3), run (3), input code (3), logical channel (3), kind.
+    constexpr int BIB_AT = 12;
+    constexpr int RUN_AT = 20;
+    constexpr int CHANNEL_AT = 26;
+    constexpr int KIND_AT = 29;
+    QStringList described;
+    for (const QByteArray &record : records) {
+        if (record.size() <= KIND_AT || !record.startsWith("\x10R"))
+            continue;
+        const char kind = record.at(KIND_AT);
+        if (kind != '0' && kind != 'a')
+            continue;
+        described << QStringLiteral("%1/%2:%3:%4")
+                         .arg(record.mid(BIB_AT, 5).toInt())
+                         .arg(record.mid(RUN_AT, 3).toInt())
+                         .arg(QString::fromLatin1(record.mid(CHANNEL_AT, 3)))
+                         .arg(QLatin1Char(kind));
+    }
+    return described;
 }
 
 } // namespace StopwatchTest

@@ -14,6 +14,8 @@
 #include "entities/event.h"
 #include "race/steppedtickclock.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QStringList>
 
 class QQuickItem;
@@ -81,11 +83,17 @@ public:
     // keyboard, so that what is typed now is the entry's; false after
     // timeoutMs.
     bool waitForEntry(const char *fieldName, int timeoutMs = 5000);
+    // With Page::Timing: leaves the timing page, closes the race and opens
+    // it again from its file, lines mapped as before, and opens the timing
+    // page anew (a new program object and worker); false when it did not.
+    bool reopen();
     // The timing page, with Page::Timing.
     QQuickItem *timingPage() const { return m_timingPage; }
 
 private:
+    void mapLines();
     bool openTimingPage();
+    void leaveTimingPage();
 
     std::unique_ptr<Wenlo::Vek3::UI::SteppedTickClock> m_clock;
     std::unique_ptr<StopwatchRace> m_race;
@@ -93,6 +101,10 @@ private:
     bool m_running = false;
     QQuickItem *m_timingPage = nullptr;
 };
+
+// "bib/run:channel:kind" of the event records (kinds '0' and 'a') among the
+// on-line records a partner of the serial hub received.
+QStringList serialMarks(const QList<QByteArray> &records);
 
 // Events of a race described as StopwatchLoop::describe does.
 QString describeEvent(const EventPtr &event);

@@ -1,21 +1,27 @@
 // A stopwatch race timed from the window, keys only: the timing page opened
 // from the main menu, bibs typed, impulses from the event generator on a
-// stepped clock, the next competitor asked for and confirmed, the lap that
-// becomes the stop typed on its field, the results of the run on the page
-// and the trials on the memo page (Ctrl+M), newest first; in the heats
-// configuration the heats follow each other, and the race reopened from its
-// file rebuilds the run under way.
+// stepped clock, printed and sent to a serial partner, the next competitor
+// asked for and confirmed, the lap that becomes the stop typed on its field,
+// the results of the run on the page and the trials on the memo page
+// (Ctrl+M), newest first. (The heats and a reopened race are in the keys
+// tests.) A countdown timed on its own page: paused and resumed, stopped
+// by itself at zero, and rebuilt stopped when its race is opened again.
 
 #include "testmain.h"
 #include "trywait.h"
 #include "waitfor.h"
 
 #include "boxdriver.h"
+#include "printerfixture.h"
+#include "serialpartner.h"
 #include "stopwatchloop.h"
 
 #include "app/application.h"
 #include "app/utils.h"
+#include "devices/systemhw.h"
+#include "links/serial.h"
 #include "models/resultslistmodel.h"
+#include "printouts/printer.h"
 #include "programs/simplestopwatch/prgsimplestopwatch.h"
 #include "programs/simplestopwatch/simplestopwatchthread.h"
 #include "race/runningrace.h"
@@ -23,6 +29,7 @@
 #include <QAbstractItemModel>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QtTest>
 
 using namespace Wenlo::Vek3;
@@ -44,6 +51,11 @@ QString currentPageName(QQuickWindow &window)
 {
     QQuickItem *page = currentPage(window);
     return page ? page->objectName() : QString();
+}
+
+QString goldenFolder()
+{
+    return QFINDTESTDATA("golden");
 }
 
 void prepare(PrgSimpleStopwatch &program, RunningRace &race)
@@ -73,6 +85,7 @@ private slots:
         }
     }
     void athleticsByKeys();
+    void countdownByKeys();
 
 private:
     std::unique_ptr<RaceTest::SharedApplication> m_shared;
@@ -105,6 +118,11 @@ void TestStopwatchEndToEnd::athleticsByKeys()
 
     // Start and stop of bib 2 (L 1).
     loop.recorder().clear();
+    SerialPartner partner(*loop.open().app().serial());
+    QVERIFY(partner.isConnected());
+    Printer &printer = *loop.open().app().printer();
+    PrintoutsTest::race().apply(printer, loop.race());
+    PrintoutsTest::PieceRecorder printed(printer);
     loop.press(START_LINE, SECOND);
     QVERIFY(loop.waitForEvents(1));
     DRAVO_TRY_COMPARE(loop.status(), int(SSEnum::RUNNING_STATE));
@@ -151,6 +169,18 @@ void TestStopwatchEndToEnd::athleticsByKeys()
     QCOMPARE(loop.describe(2), (QStringList{QStringLiteral("3/1:0:S"), QStringLiteral("3/1:1:L"),
                                             QStringLiteral("3/1:2:L"), QStringLiteral("3/1:65535:P#1")}));
     DRAVO_TRY_COMPARE(results->property("count").toInt(), 3);
+    QVERIFY(loop.settle());
+
+    // What the printer and a partner of the serial hub received: each run's
+    // header at its start, a block per lap and arrival; the event records.
+    const QStringList printedRace = PrintoutsTest::goldenPieces(QStringLiteral("race_by_keys"), goldenFolder());
+    DravoTest::waitFor([&] { return printed.pieces().size() >= printedRace.size(); });
+    const QString mismatch = PrintoutsTest::goldenMismatch(printed.pieces(), QStringLiteral("race_by_keys"),
+                                                           goldenFolder());
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+    const QStringList marks{"2/1:000:0", "2/1:255:0", "3/1:000:0", "3/1:001:0", "3/1:002:0", "3/1:255:0"};
+    QVERIFY2(partner.waitForRecords([&](const QList<QByteArray> &records) { return serialMarks(records) == marks; }),
+             qPrintable(serialMarks(partner.records()).join(QLatin1Char(' '))));
 
     // The memo page: the trials, newest first.
     QTest::keyClick(&window, Qt::Key_M, Qt::ControlModifier);
@@ -168,6 +198,89 @@ void TestStopwatchEndToEnd::athleticsByKeys()
     QVERIFY(!trialModel->index(1, 0).data(runTimeRole).toString().isEmpty());
     QTest::keyClick(&window, Qt::Key_Escape);
     DRAVO_TRY_COMPARE(currentPageName(window), QStringLiteral("prgSimpleStopwatch"));
+}
+
+void TestStopwatchEndToEnd::countdownByKeys()
+{
+    constexpr qint64 duration = 60 * SECOND;
+    StopwatchLoop loop(QStringLiteral("SS_CO"), [](PrgSimpleStopwatch &program, RunningRace &) {
+        program.baseTime = -duration;
+        program.isSingleCountdown = true;
+        program.isNewRaceAfterStop = false;
+        program.isPrintStartTime = false;
+    }, StopwatchLoop::Page::Timing);
+    QVERIFY(loop.isRunning());
+    QQuickWindow &window = *loop.open().app().getMainWindow();
+    QCOMPARE(currentPageName(window), QStringLiteral("prgCountdown"));
+    SimpleStopwatchThread &worker = loop.worker();
+    if (loop.waitForEntry("txtBibNumber", 2000)) {
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QVERIFY(DravoTest::waitFor([&] { return !worker.getKeyControl().isWaitingForKey(); }));
+    }
+    QVERIFY(loop.settle());
+    QQuickItem *page = loop.timingPage();
+    auto *time = page->findChild<QQuickItem *>(QStringLiteral("txtTime"));
+    auto *status = page->findChild<QQuickItem *>(QStringLiteral("countdownStatus"));
+    auto *mode = page->findChild<QQuickItem *>(QStringLiteral("countdownMode"));
+    QVERIFY(time && status && mode);
+    QCOMPARE(mode->property("text").toString(), QStringLiteral("SINGLE"));
+    QSignalSpy sounds(loop.open().app().systemHw(), &SystemHw::soundRequested);
+    SerialPartner partner(*loop.open().app().serial());
+    QVERIFY(partner.isConnected());
+
+    // Start, a stop 10 s later and a resume 5 s after it.
+    const int before = loop.events().size();
+    loop.press(START_LINE, SECOND);
+    const qint64 started = loop.now();
+    QVERIFY(loop.waitForEvents(before + 1));
+    DRAVO_TRY_COMPARE(status->property("text").toString(), QStringLiteral("RUNNING"));
+    QCOMPARE(loop.events().at(before)->getTicks().value(), started + duration);
+    QVERIFY(loop.recorder().boardCommands().contains(QStringLiteral("512:1")));
+    loop.press(STOP_LINE, 10 * SECOND);
+    QVERIFY(loop.waitForEvents(before + 2));
+    DRAVO_TRY_COMPARE(status->property("text").toString(), QStringLiteral("STOPPED"));
+    QVERIFY(loop.settle());
+    QVERIFY(loop.recorder().boardCommands().contains(QStringLiteral("128:1")));
+    loop.press(START_LINE, 5 * SECOND);
+    QVERIFY(loop.waitForEvents(before + 3));
+    DRAVO_TRY_COMPARE(status->property("text").toString(), QStringLiteral("RUNNING"));
+    QVERIFY(loop.settle());
+    loop.program().countdownRunningTime();
+    DRAVO_TRY_COMPARE(time->property("text").toString().trimmed(), QStringLiteral("-50.0"));
+
+    // Zero: one tone, 0 shown, one stop made at zero.
+    loop.step(50 * SECOND);
+    loop.program().countdownRunningTime();
+    QVERIFY(loop.waitForEvents(before + 4));
+    DRAVO_TRY_COMPARE(status->property("text").toString(), QStringLiteral("STOPPED"));
+    int tones = 0;
+    for (const QList<QVariant> &sound : sounds)
+        tones += sound.at(0).toInt() == 3686 ? 1 : 0;
+    QCOMPARE(tones, 1);
+    QVERIFY(loop.settle());
+    const QVector<EventPtr> events = loop.events();
+    QCOMPARE(events.size(), before + 4);
+    QCOMPARE(events.at(before + 3)->getLogicalChannel(), qint64(65535));
+    QCOMPARE(events.at(before + 3)->getPhysicalChannel(), qint64(0));
+    // The start, the operator's stop and the stop made at zero.
+    const QStringList marks{"1/1:000:0", "1/1:255:0", "1/1:255:0"};
+    QVERIFY2(partner.waitForRecords([&](const QList<QByteArray> &records) { return serialMarks(records) == marks; }),
+             qPrintable(serialMarks(partner.records()).join(QLatin1Char(' '))));
+    const QString result = time->property("text").toString();
+    QVERIFY2(!result.trimmed().isEmpty(), qPrintable(result));
+
+    // Closed and opened again: the trial is rebuilt stopped, its time shown.
+    QVERIFY(loop.reopen());
+    QCOMPARE(currentPageName(window), QStringLiteral("prgCountdown"));
+    if (loop.waitForEntry("txtBibNumber", 2000)) {
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QVERIFY(DravoTest::waitFor([&] { return !loop.worker().getKeyControl().isWaitingForKey(); }));
+    }
+    QVERIFY(loop.settle());
+    QCOMPARE(loop.status(), int(SSEnum::STOPPED_STATE));
+    auto *reopenedTime = loop.timingPage()->findChild<QQuickItem *>(QStringLiteral("txtTime"));
+    QVERIFY(reopenedTime);
+    DRAVO_TRY_COMPARE(reopenedTime->property("text").toString(), result);
 }
 
 template struct DravoTest::Registration<TestStopwatchEndToEnd>;

@@ -4,7 +4,8 @@
 // entry by status, a bib without a free run, the time modes, pause and
 // continue, the last lap set, the run entry's three answers, the latest
 // event deleted, the start time corrected (and a time that does not read),
-// the next competitor, keys that do nothing, and a quit while a box waits.
+// the next competitor, the heats one after the other and the race reopened
+// in a heat, keys that do nothing, and a quit while a box waits.
 
 #include "testmain.h"
 #include "trywait.h"
@@ -95,7 +96,7 @@ private slots:
     void nextCompetitor();
     void nextCompetitorWithoutARunLeft();
     void altKeysThatDoNothing();
-    void heatsFollowEachOther();
+    void heatsFollowEachOtherAndReopened();
     // Last: the worker it quits leaves the application's page behind.
     void quitEndsTheAlreadyPresentBox();
 
@@ -603,7 +604,7 @@ void TestStopwatchKeys::quitEndsTheAlreadyPresentBox()
     QCOMPARE(loop.race().currentRun(), 1u);
 }
 
-void TestStopwatchKeys::heatsFollowEachOther()
+void TestStopwatchKeys::heatsFollowEachOtherAndReopened()
 {
     StopwatchLoop loop(QStringLiteral("SS_AB"), [](PrgSimpleStopwatch &program, RunningRace &race) {
         plain(1)(program, race);
@@ -629,6 +630,20 @@ void TestStopwatchKeys::heatsFollowEachOther()
     QVERIFY(started(loop));
     QCOMPARE(loop.describe(), (QStringList{QStringLiteral("1/1:0:S"), QStringLiteral("1/1:65535:P#1"),
                                            QStringLiteral("2/1:0:S")}));
+
+    // Closed and opened again from its file: heat 2 runs on, and its stop
+    // ends it.
+    QVERIFY(loop.reopen());
+    QVERIFY(closeBibEntry(loop));
+    QCOMPARE(loop.status(), int(SSEnum::RUNNING_STATE));
+    QCOMPARE(loop.worker().currentBibNumber.load(), 2u);
+    auto *status = loop.timingPage()->findChild<QQuickItem *>(QStringLiteral("stopwatchStatus"));
+    QVERIFY(status);
+    DRAVO_TRY_COMPARE(status->property("text").toString(), QStringLiteral("RUNNING"));
+    loop.press(STOP_LINE, 10 * SECOND);
+    QVERIFY(loop.waitForEvents(4));
+    DRAVO_TRY_COMPARE(loop.status(), int(SSEnum::STOPPED_STATE));
+    QCOMPARE(loop.describe(2), (QStringList{QStringLiteral("2/1:0:S"), QStringLiteral("2/1:65535:P#1")}));
 }
 
 template struct DravoTest::Registration<TestStopwatchKeys>;

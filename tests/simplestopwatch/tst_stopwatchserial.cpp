@@ -23,31 +23,6 @@ using namespace StopwatchTest;
 namespace {
 
 constexpr int PROGRAM_QUEUE = 3;
-// An on-line record of the hub's protocol: lead bytes, record number (6),
-// bib (5), group (3), run (3), input code (3), logical channel (3), mark.
-constexpr int BIB_AT = 12;
-constexpr int RUN_AT = 20;
-constexpr int CHANNEL_AT = 26;
-constexpr int MARK_AT = 29;
-
-// "bib/run:channel:mark" of the partner's event records (marks '0' and 'a').
-QStringList marks(const QList<QByteArray> &records)
-{
-    QStringList described;
-    for (const QByteArray &record : records) {
-        if (record.size() <= MARK_AT || !record.startsWith("\x10R"))
-            continue;
-        const char mark = record.at(MARK_AT);
-        if (mark != '0' && mark != 'a')
-            continue;
-        described << QStringLiteral("%1/%2:%3:%4")
-                         .arg(record.mid(BIB_AT, 5).toInt())
-                         .arg(record.mid(RUN_AT, 3).toInt())
-                         .arg(QString::fromLatin1(record.mid(CHANNEL_AT, 3)))
-                         .arg(QLatin1Char(mark));
-    }
-    return described;
-}
 
 } // namespace
 
@@ -90,8 +65,8 @@ void TestStopwatchSerial::marksOfARunAndAnAnnulledLap()
     QVERIFY(loop.waitForEvents(before + 6));
     QVERIFY(loop.settle());
     const QStringList run{"1/1:000:0", "1/1:001:0", "1/1:002:0", "1/1:003:0", "1/1:004:0", "1/1:255:0"};
-    QVERIFY2(partner.waitForRecords([&](const QList<QByteArray> &records) { return marks(records) == run; }),
-             qPrintable(marks(partner.records()).join(QLatin1Char(' '))));
+    QVERIFY2(partner.waitForRecords([&](const QList<QByteArray> &records) { return serialMarks(records) == run; }),
+             qPrintable(serialMarks(partner.records()).join(QLatin1Char(' '))));
 
     partner.clear();
     EventPtr lap2 = loop.events().at(before + 2);
@@ -99,8 +74,8 @@ void TestStopwatchSerial::marksOfARunAndAnAnnulledLap()
     QVERIFY(loop.settle());
     // The annulled lap itself, then laps 3 and 4 each before and after.
     const QStringList renumbered{"1/1:002:a", "1/1:003:a", "1/1:002:0", "1/1:004:a", "1/1:003:0"};
-    QVERIFY2(partner.waitForRecords([&](const QList<QByteArray> &records) { return marks(records) == renumbered; }),
-             qPrintable(marks(partner.records()).join(QLatin1Char(' '))));
+    QVERIFY2(partner.waitForRecords([&](const QList<QByteArray> &records) { return serialMarks(records) == renumbered; }),
+             qPrintable(serialMarks(partner.records()).join(QLatin1Char(' '))));
 }
 
 template struct DravoTest::Registration<TestStopwatchSerial>;

@@ -102,6 +102,8 @@ PrgSimpleStopwatch::~PrgSimpleStopwatch()
 
 QString PrgSimpleStopwatch::timingPageUrl() const
 {
+    if (configuration == SSEnum::COUNTDOWN)
+        return QStringLiteral("qrc:/prgs/PrgSimpleStopwatch/PrgCountdown.qml");
     return QStringLiteral("qrc:/prgs/PrgSimpleStopwatch/PrgSimpleStopwatch.qml");
 }
 

@@ -98,15 +98,20 @@ public:
 
     // --- the running time (prgsimplestopwatchrunningtime.cpp)
     // From the worker's current event (else its last), less its pause
-    // offset; none without a worker or events, and in the countdown.
+    // offset (the countdown: its zero moment on the input clock); none
+    // without a worker or events.
     boost::optional<qint64> runningTimeOrigin() const override;
     // The stopwatch shows its time in every display mode.
     boost::optional<qint64> runningTimePhaseOffset() const override;
-    // stopwatchRunningTime; the countdown has its own (none yet).
+    // stopwatchRunningTime, or countdownRunningTime in the countdown.
     std::function<void(unsigned)> runningTimeRefresh() override;
     // Every 100 ms on a cyclic task thread: the run and lap times on the
     // page, and the boards' pending restart.
     void stopwatchRunningTime();
+    // Every 100 ms on a cyclic task thread: the countdown on the page; at
+    // zero a single countdown beeps and feeds its own stop, a repeating one
+    // moves its zero moment on by the duration.
+    void countdownRunningTime();
 
     // --- what the models ask
     bool keysAthletesByAux2() const override { return true; }

@@ -3,7 +3,13 @@
 
 #include "programs/simplestopwatch/prgsimplestopwatch.h"
 
+#include "app/application.h"
 #include "boards/runningdisplayboard.h"
+#include "devices/systemhw.h"
+#include "intake/journaledinput.h"
+#include "intake/raweventslistmodel.h"
+#include "models/eventslistmodelex.h"
+#include "programs/simplestopwatch/simplestopwatchsteps.h"
 #include "entities/vek3enum.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
@@ -22,6 +28,8 @@ constexpr uint RUNNING_FORMAT = 0x2063;
 constexpr uint STOPPED_LAP_FORMAT = 0x8063;
 constexpr int RUNNING_TIME = 512;
 constexpr int PAGE_RESET = 513;
+constexpr uint ZERO_TONE_HZ = 3686;
+constexpr uint ZERO_TONE_MS = 1000;
 
 // What the page shows, decided under the worker's event lock.
 struct Shown
@@ -37,8 +45,7 @@ struct Shown
 boost::optional<qint64> PrgSimpleStopwatch::runningTimeOrigin() const
 {
     const SimpleStopwatchThread *running = worker;
-    // The countdown has a running time of its own, not bound here.
-    if (!running || configuration == SSEnum::COUNTDOWN)
+    if (!running)
         return boost::none;
     QMutexLocker lock(&running->eventMutex);
     const EventPtr from = running->currentEvent ? running->currentEvent : running->lastEvent;
@@ -55,8 +62,71 @@ boost::optional<qint64> PrgSimpleStopwatch::runningTimePhaseOffset() const
 std::function<void(unsigned)> PrgSimpleStopwatch::runningTimeRefresh()
 {
     if (configuration == SSEnum::COUNTDOWN)
-        return {};
+        return [this](unsigned) { countdownRunningTime(); };
     return [this](unsigned) { stopwatchRunningTime(); };
+}
+
+void PrgSimpleStopwatch::countdownRunningTime()
+{
+    RunningRace *open = m_race;
+    SimpleStopwatchThread *running = worker;
+    if (!open || !running || !open->runningTimeFlags[0])
+        return;
+    qint64 now = 0;
+    DateTime::currentTicks(now);
+    EventPtr start;
+    qint64 zero = 0;
+    qint64 value = 0;
+    qint64 offset = 0;
+    // Decided under the worker's lock; the writes below call into the
+    // events model's thread, so they run after it is released.
+    {
+        QMutexLocker lock(&running->eventMutex);
+        start = running->currentEvent;
+        if (!start || !start->getTicks())
+            return;
+        offset = running->tickOffset;
+        zero = *start->getTicks();
+        value = start->getTicksAux().value_or(0) + now - offset - zero;
+    }
+    if (value < 0) {
+        emit timeChanged(DateTime::displayTime(value, RUNNING_FORMAT));
+        return;
+    }
+    const qint64 duration = -baseTime.load();
+    Application *app = StopwatchSteps::application();
+    SystemHw *hardware = app ? app->systemHw() : nullptr;
+    // Without a duration there is no zero to reach: the display counts up.
+    if (isSingleCountdown && duration > 0) {
+        // The zero is claimed once, should two refreshes meet there.
+        if (!open->runningTimeFlags[0].exchange(false))
+            return;
+        if (hardware)
+            hardware->setSound(ZERO_TONE_HZ, ZERO_TONE_MS);
+        emit timeChanged(DateTime::displayTime(0, RUNNING_FORMAT));
+        auto stop = EventPtr::create();
+        stop->setidRace(start->getidRace());
+        stop->setTicks(zero + offset - start->getTicksAux().value_or(0));
+        stop->setPhysicalChannel(0);
+        stop->setLogicalChannel(Vek3Enum::QSTOP);
+        // Journaled first: a crash before the loop takes it keeps the stop.
+        pushJournaledInput(RawEventsListModel::STOP_BUFFER, stop, Vek3Enum::QSTOP);
+        return;
+    }
+    if (duration <= 0) {
+        emit timeChanged(DateTime::displayTime(value, RUNNING_FORMAT));
+        return;
+    }
+    const qint64 periods = value / duration + 1;
+    value -= periods * duration;
+    if (periods == 1 && hardware)
+        hardware->setSound(ZERO_TONE_HZ, ZERO_TONE_MS);
+    emit timeChanged(DateTime::displayTime(value, RUNNING_FORMAT));
+    if (EventsListModelEx *events = open->eventsModel) {
+        EventsListModelEx::EventChange change;
+        change.ticks = zero + periods * duration;
+        events->modifyEvent(start, change);
+    }
 }
 
 void PrgSimpleStopwatch::stopwatchRunningTime()

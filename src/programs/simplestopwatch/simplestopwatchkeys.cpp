@@ -55,6 +55,9 @@ constexpr KeyMask ESCAPE_OR_F3_EXIT = 1 | (KeyMask(1) << 9);
 constexpr KeyMask COMMAND_KEYS_END =
     (KeyMask(1) << 7) | (KeyMask(1) << 8) | (KeyMask(1) << 9) | (KeyMask(1) << 16) | (KeyMask(1) << 17);
 constexpr uint SHOWN_TIME_FORMAT = 0x2060;
+// The countdown's duration entry: its input format and option.
+constexpr quint32 DURATION_ENTRY_FORMAT = 641;
+constexpr int DURATION_ENTRY_MODE = 32;
 constexpr uint CRONO_FORMAT = 0x4000;
 constexpr qint64 TICKS_PER_DAY = 4320000000LL;
 // A mask whose blank is '0' drops every typed zero from the text the box
@@ -716,6 +719,105 @@ void SimpleStopwatchThread::correctStartTime()
     emit startTimeChanged(showStart ? DateTime::displayCronoTime(*changed->getTicks()) : QString());
     printStored(changed, prg->isPrintStartTime || prg->configuration == SSEnum::AUTOMOBILISMO);
     Utils::postMessage(PROGRAM_QUEUE, RELOAD);
+}
+
+// --- the countdown's keys
+
+void SimpleStopwatchThread::onKeyPressedCountdown(int key, int)
+{
+    RunningRace *open = race();
+    Application *app = application();
+    if (!open || !open->eventsModel || !app || isQuit)
+        return;
+    const SSEnum::Status now = getStatus();
+    const bool idle = uiStatus == SSEnum::STATUS_DEFAULT;
+    if (idle && (isDigit(key) || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        if (now == SSEnum::RESET_STATE)
+            enterCountdownBibNumber(key);
+        return;
+    }
+    switch (key) {
+    case Qt::Key_F1:
+        if (now == SSEnum::RESET_STATE) {
+            enterCountdownDuration();
+        } else if (app->messageBox().sure(tr("Set new trial"))) {
+            const uint bib = currentBibNumber + 1;
+            currentBibNumber = bib;
+            open->setCurrentRun(int(open->eventsModel->getNextRun(bib, 1, EventPtr(), NO_CHANNEL)));
+            Utils::postMessage(PROGRAM_QUEUE, RESET);
+            open->saveValue(QStringLiteral("CurrentBibNumber"), QString::number(bib));
+        }
+        break;
+    case Qt::Key_F2:
+        prg->setIsSingleCountdown(!prg->isSingleCountdown);
+        break;
+    case Qt::Key_F3:
+        if (now == SSEnum::STOPPED_STATE) {
+            EventPtr latest;
+            {
+                QMutexLocker lock(&eventMutex);
+                latest = latestEvent;
+            }
+            if (latest && open->eventsModel->askAnnul(latest) && open->resultsModel)
+                open->resultsModel->removeByEvent(latest);
+            Utils::postMessage(PROGRAM_QUEUE, RELOAD);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void SimpleStopwatchThread::enterCountdownBibNumber(int key)
+{
+    RunningRace *open = race();
+    Application *app = application();
+    if (isDigit(key))
+        app->keyEmitter().pushTimed(key);
+    setUiStatus(SSEnum::STATUS_EDIT_BIB_NUMBER);
+    Qt::Key ended = Qt::Key(0);
+    bool altHeld = false;
+    const uint old = currentBibNumber;
+    const uint typed = keyControl
+                           .getInt(bibNumberField.data(), true, true, quint32(old), 1u, MAX_BIB, ESCAPE_EXIT, &ended,
+                                   &altHeld, KeyControl::MODE_KEEP_KEYS)
+                           .value_or(old);
+    if (ended != Qt::Key_Escape && ended != Qt::Key_Menu && !isQuit) {
+        const uint run = open->eventsModel->getNextRun(typed, 1, EventPtr(), NO_CHANNEL);
+        if (run != 0) {
+            open->setCurrentRun(int(run));
+            currentBibNumber = typed;
+            open->saveValue(QStringLiteral("CurrentBibNumber"), QString::number(typed));
+            emit bibNumberChanged(QString::number(typed));
+        } else {
+            Utils::showInfoMessage(tr("No race available!"), NO_RUN_MS, QLatin1String(NO_RUN_COLOR));
+            emit bibNumberChanged(QString::number(old));
+        }
+    }
+    setUiStatus(SSEnum::STATUS_DEFAULT);
+}
+
+void SimpleStopwatchThread::enterCountdownDuration()
+{
+    RunningRace *open = race();
+    setUiStatus(SSEnum::STATUS_EDIT_TIME);
+    const qint64 old = prg->baseTime;
+    const uint format = open->timePrecision() | SHOWN_TIME_FORMAT;
+    emit timeChanged(DateTime::displayTime(-old, format));
+    Utils::processEvents(50);
+    Qt::Key ended = Qt::Key(0);
+    bool altHeld = false;
+    const qint64 typed = keyControl.getTime(timeField.data(), true, true, -old, ESCAPE_EXIT,
+                                            quint32(DURATION_ENTRY_FORMAT), &ended, &altHeld, DURATION_ENTRY_MODE);
+    if (ended == Qt::Key_Escape || ended == Qt::Key_Menu || isQuit) {
+        prg->baseTime = old;
+    } else {
+        prg->baseTime = -typed;
+        Utils::postMessage(PROGRAM_QUEUE, RESET);
+    }
+    emit timeChanged(DateTime::displayTime(prg->baseTime, format));
+    open->saveValue(QStringLiteral("BaseTime"), QString::number(prg->baseTime.load()));
+    setUiStatus(SSEnum::STATUS_DEFAULT);
 }
 
 } // namespace UI

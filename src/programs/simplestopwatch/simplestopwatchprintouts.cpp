@@ -17,6 +17,7 @@
 #include "printouts/printer.h"
 #include "printouts/printfformat.h"
 #include "programs/simplestopwatch/prgsimplestopwatch.h"
+#include "programs/simplestopwatch/simplestopwatchsteps.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
@@ -36,7 +37,6 @@ namespace {
 using namespace EventBits;
 using EventPtr = Entities::EntityPtr<Entities::Event>;
 
-const QString STARS = QStringLiteral("************************\r\n");
 const QString LINE_END = QStringLiteral("\r\n");
 const QString SEPARATOR = QStringLiteral("________________________\r\n");
 constexpr uint RUNNING_FORMAT = 0x2000;
@@ -95,7 +95,7 @@ void SimpleStopwatchThread::printRaceHeader(uint bibNumber, uint run, bool isOff
     if (!printer || !open)
         return;
     QMutexLocker lock(&printer->mutex);
-    printer->printText(1, 2, STARS);
+    printer->printText(1, 2, QLatin1String(StopwatchSteps::HEADER_STARS));
     if (prg->configuration == SSEnum::CRONO_IPPODROMI) {
         const QByteArray raceLine = formatLiteral(tr("Race")) + " %u\r\n";
         printer->printFormattedText(1, 2, raceLine.constData(), bibNumber);
@@ -105,7 +105,7 @@ void SimpleStopwatchThread::printRaceHeader(uint bibNumber, uint run, bool isOff
             printer->printText(1, 2,
                                tr("DISTANCE") + QStringLiteral(": ") + QString::number(total / CENTIMETRES_PER_METRE)
                                    + QStringLiteral("m") + LINE_END);
-        printer->printText(1, 2, STARS);
+        printer->printText(1, 2, QLatin1String(StopwatchSteps::HEADER_STARS));
         printer->printLineFeed(1);
     } else if (prg->isHandleBibNumber) {
         const QByteArray line =

@@ -32,6 +32,8 @@ constexpr int NO_CHANNEL = Vek3Enum::QNO_LOGICAL_CHANNEL;
 constexpr int NO_MODE = Vek3Enum::NO_DISPLAY_MODE;
 const char *const NO_RUN_COLOR = "#d29730";
 constexpr int NO_RUN_MS = 3000;
+// The line that opens a run's printout, on its own line.
+const char *const HEADER_STARS = "************************\r\n";
 
 // Board commands.
 constexpr int BIB_WITHOUT_TIME = 37;

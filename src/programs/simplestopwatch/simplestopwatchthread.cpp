@@ -143,7 +143,7 @@ void SimpleStopwatchThread::stopwatchLoop()
 
 void SimpleStopwatchThread::countdownLoop()
 {
-    runLoop("Wenlo::Vek3::UI::SimpleStopwatchThread::countdownLoop", [](const QueueMessage &) {});
+    crnCountdown();
 }
 
 void SimpleStopwatchThread::runLoop(const char *function, const std::function<void(const QueueMessage &)> &handle,
@@ -294,8 +294,6 @@ void SimpleStopwatchThread::onTimeCheckFocus()
     const bool countdown = prg && prg->configuration == SSEnum::COUNTDOWN;
     sendKey(countdown ? Qt::Key_F1 : Qt::Key_F2);
 }
-
-void SimpleStopwatchThread::onKeyPressedCountdown(int, int) {}
 
 } // namespace UI
 } // namespace Vek3

@@ -275,6 +275,30 @@ private:
     void correctStartTime();
     void stopwatchLoop();
     void countdownLoop();
+    // --- the countdown loop (simplestopwatchcountdown.cpp)
+    void crnCountdown();
+    void handleCountdownMessage(const QueueMessage &message);
+    // Code 2 at reset: the next bib's trial; without a next run the worker
+    // goes on.
+    void nextCountdownTrial();
+    void takeCountdownInput();
+    // The countdown at ticks: negative before zero (eventMutex).
+    qint64 countdownValue(qint64 ticks) const;
+    void startCountdown();
+    // A start-line input while running: "Delete" reloads, "Manage" starts
+    // the next bib's trial with it.
+    void secondCountdownStart();
+    void stopCountdown();
+    void showStopOnBoards(const Entities::EntityPtr<Entities::Event> &stop, const boost::optional<qint64> &value);
+    void resumeCountdown();
+    void restartCountdown();
+    void resetCountdown();
+    void reloadCountdown();
+    void showResultTime(const Result &row);
+    void printCountdownSplit(const Result &row);
+    // The countdown's entries (simplestopwatchkeys.cpp).
+    void enterCountdownBibNumber(int key);
+    void enterCountdownDuration();
     // True while the loop may go on: waits at the gate while suspended.
     bool passGate();
     void connectField(QObject *field, const char *slot);
