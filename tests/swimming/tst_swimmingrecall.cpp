@@ -111,6 +111,7 @@ private slots:
     void fullReloadDuringAHeatGoesOnTiming();
     void recoveredStartMakesTheStartLineASecondStart();
     void pageKeysChangeLapsAndTrial();
+    void pagePrintKeys();
     void startTimeTypedOnThePage();
 };
 
@@ -240,6 +241,8 @@ void TestSwimmingRecall::pageKeysChangeLapsAndTrial()
     QVERIFY(DravoTest::waitFor([&] { return heat.open().race().currentRun() == 3; }));
     QVERIFY(DravoTest::waitFor([&] { return !heat.worker().isPaused(); }));
     QCOMPARE(heat.worker().trial(3).totalLaps, 4);
+    // The new heat, not started, has its header on the tape.
+    QVERIFY(heat.recorder().printedText().contains(QStringLiteral("Race:3  \r\nHeat:")));
     // Delete: the trial annulled, once the operator says so.
     QString asked;
     driver.answerWhenOpen([&](QQuickItem *box) {
@@ -253,6 +256,35 @@ void TestSwimmingRecall::pageKeysChangeLapsAndTrial()
     QVERIFY2(asked.startsWith(QStringLiteral("Annul start")), qPrintable(asked));
     QVERIFY(DravoTest::waitFor([&] { return !heat.worker().isPaused(); }));
     QCOMPARE(heat.worker().trial(3).raceFlags, int(SWEnum::FLAG_RACE_READY | SWEnum::FLAG_RACE_SET));
+}
+
+// F9 prints the heat header with its rearm time; F10 asks for a printout
+// type and the page hands it on, an unknown type not.
+void TestSwimmingRecall::pagePrintKeys()
+{
+    SwimmingHeat heat(QStringLiteral("SW_A1"));
+    QVERIFY(heat.isRunning());
+    AppTest::BoxDriver driver(heat.open().open().fixture());
+    QQuickItem *page = heat.open().page();
+    QVERIFY(page);
+    page->forceActiveFocus();
+    QQuickWindow *window = page->window();
+
+    heat.recorder().clear();
+    QTest::keyClick(window, Qt::Key_F9);
+    QVERIFY(DravoTest::waitFor([&] { return heat.recorder().printedText().contains(QStringLiteral("Rearm:")); }));
+    QVERIFY(heat.recorder().printedText().contains(QStringLiteral("Race:1  \r\n")));
+
+    QSignalSpy printouts(page, SIGNAL(printRanking(int)));
+    for (const QString &digits : {QStringLiteral("3"), QStringLiteral("7")}) {
+        QTest::keyClick(window, Qt::Key_F10);
+        QVERIFY(DravoTest::waitFor([&] { return page->findChild<QQuickItem *>("numberEntry")->isVisible(); }));
+        driver.type(digits);
+        QTest::keyClick(window, Qt::Key_Return);
+        QVERIFY(DravoTest::waitFor([&] { return !page->findChild<QQuickItem *>("numberEntry")->isVisible(); }));
+    }
+    QCOMPARE(printouts.size(), 1);
+    QCOMPARE(printouts.at(0).at(0).toInt(), 3);
 }
 
 void TestSwimmingRecall::startTimeTypedOnThePage()

@@ -113,6 +113,8 @@ FocusScope {
                 deleteTrial(run)
         } else if (event.key === Qt.Key_F9) {
             printHeader()
+        } else if (event.key === Qt.Key_F10) {
+            numberEntry.open("printout", qsTr("Printout type 0-6"))
         } else if (event.key === Qt.Key_F7) {
             handleBDispKey(alt)
         } else if (event.key === Qt.Key_F8) {
@@ -269,13 +271,15 @@ FocusScope {
                         page.changeRun(value)
                     else if (which === "laps" && value > 0)
                         page.changeMaxLapNumber(value)
+                    else if (which === "printout" && value <= 6)
+                        page.printRanking(value)
                 }
             }
         }
 
         Label {
             objectName: "keyHints"
-            text: qsTr("0-9 lane  Esc deselect  F2 new trial  F3 start time  F4 ranking  F5 trial  F6 laps  Del annul trial  F9 header  Menu back")
+            text: qsTr("0-9 lane  Esc deselect  F2 new trial  F3 start time  F4 ranking  F5 trial  F6 laps  Del annul trial  F9 header  F10 printout type  Menu back")
         }
     }
 

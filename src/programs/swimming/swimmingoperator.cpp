@@ -131,7 +131,9 @@ void SwimmingThread::onChangeMaxLapNumber(uint maxLapNumber)
 
 void SwimmingThread::onPrintRanking(int printoutType)
 {
-    Q_UNUSED(printoutType)
+    if (printoutType < SWEnum::STAMPA_STANDARD || printoutType > SWEnum::STAMPA_CLASS_TUTTE)
+        return;
+    printRanking(uint(currentRun()), uint(printoutType));
 }
 
 void SwimmingThread::onEditStartTime()
@@ -159,7 +161,10 @@ void SwimmingThread::onRightMenuModeChanged()
         resultsModel->refresh();
 }
 
-void SwimmingThread::onPrintHeader() {}
+void SwimmingThread::onPrintHeader()
+{
+    guarded("Wenlo::Vek3::UI::SwimmingThread::onPrintHeader", [this] { printHeatHeader(4, currentRun()); });
+}
 
 // --- what the intake and the models read
 

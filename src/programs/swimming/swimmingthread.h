@@ -28,6 +28,9 @@
 //   resumeAndRefresh.
 // - Runs outside 0 to 999 and lanes outside 1 to 10 are refused at every
 //   entry point (isValidRun, isValidLane).
+// - The ranking printout jobs (printRanking) run on the global pool: they
+//   read copies of the trials, write back only the printed mark, and the
+//   worker waits for them when it goes.
 
 #include "app/workergate.h"
 #include "entities/entityptr.h"
@@ -44,6 +47,8 @@
 #include <QPointer>
 #include <QRecursiveMutex>
 #include <QString>
+#include <QFutureSynchronizer>
+#include <QJsonValue>
 
 #include <boost/optional.hpp>
 
@@ -158,6 +163,18 @@ public:
     Entities::EntityList<Entities::Ranking> calcRanking(uint run, RankingsListModelEx *model, bool silent);
     // Ranks lap of every started trial of run's event into model.
     void calcHeatRanking(uint run, uint lap, const QSharedPointer<RankingsListModelEx> &model);
+    // The rows of that ranking in order with their "Rank" (onlyRun: trial
+    // run alone); reads copies of the trials, writes nothing.
+    Entities::EntityList<Entities::Ranking> lapRankingRows(uint run, uint lap, bool onlyRun,
+                                                           const QVariant &idRankingSet) const;
+    // A copy of trial run with the lane ranking applied as calcRanking
+    // would write it, and its rows; the table is left alone.
+    struct RankedTrial
+    {
+        SwimmingTrial trial;
+        Entities::EntityList<Entities::Ranking> rows;
+    };
+    RankedTrial rankedCopy(int run) const;
 
     // --- printouts (swimmingprintouts.cpp; on the caller's thread)
     // The result line of a touch (lane 0: the event's Aux) with its backup
@@ -166,6 +183,13 @@ public:
     void printResults(SWEnum::PrintoutType type, const EventPtr &event, uint lane, bool isRankingPrintout,
                       uint *lastRank, bool withName);
     void printTableHeader(bool withLastColumn);
+    // mode 1: a heat set up, 4: the operator's command (both with the rearm
+    // time), 0: above a ranking, 3: the same without race and heat lines.
+    void printHeatHeader(int mode, int run);
+    // The ranking printout of run (SWEnum::PrintoutType) as a job on the
+    // global pool; returns at once. The worker waits for its jobs when it goes.
+    void printRanking(uint run, uint type);
+    void waitForRankingPrintouts();
 
     // --- run data and recalculation (swimmingrundata.cpp; the worker's
     // thread from the loop, the GUI thread while the loop is paused)
@@ -308,8 +332,21 @@ private:
     void rankTrial(int run);
     SwimmingLaneRanking::Settings rankingSettings(const SwimmingTrial &t) const;
     void markFinishAll(uint run, bool finished);
+    // Writes key into run's definition (made when missing) and stores it.
+    void writeRunExtra(uint run, const QString &key, const QJsonValue &value);
+    static void applyRanking(SwimmingTrial &t, const SwimmingLaneRanking::Result &result, bool rowing);
+    // The job of printRanking (swimmingrankingprintout.cpp).
+    void rankingPrintoutJob(uint run, uint type);
+    // printResults on a copy of the trial.
+    void printResultsOf(const SwimmingTrial &t, SWEnum::PrintoutType type, const EventPtr &event, uint lane,
+                        bool isRankingPrintout, uint *lastRank, bool withName);
     // The formatted net time of ticks (difference: a signed difference).
     QString printedTime(qint64 ticks, bool difference) const;
+    // The heat header of a copy of trial run; takes no model.
+    void printHeatHeaderOf(int mode, int run, const SwimmingTrial &t, uint length);
+    static QString phaseName(int event);
+    static QString styleName(int style);
+    static QString sexName(int sex);
     // The lap that ended with touch: its ticks less the lane's touch before.
     boost::optional<qint64> lapDuration(const SwimmingTrial &t, int lane, const EventPtr &touch) const;
     void resetTrials();
@@ -369,7 +406,9 @@ private:
     bool updateLaneOf(int run, int lane, const std::function<void(SwimmingLane &)> &change);
     uint sideCount() const { return isTwoSides() ? 2 : 1; }
     int configurationCode() const;
-    int highestLap(const std::array<uint, 2> &laps) const;
+    static int highestLap(const std::array<uint, 2> &laps);
+    // The side of a lane's last manual touch in t.
+    static int manualSideOf(const SwimmingTrial &t, int lane, bool twoSides);
     // The next lap of one of a lane's two counters, per side.
     using LapCounter = std::array<uint, 2> SwimmingLane::*;
     uint nextLapOf(LapCounter counter, int trial, int lane, int side, bool store);
@@ -413,6 +452,9 @@ private:
     std::atomic<qint64> lastNetTime{0};
     std::atomic<bool> m_isWaitingInPause{false};
     std::unique_ptr<KeyControl> m_keyControl;
+    // Last: the ranking printouts still running end before the rest goes.
+    QMutex m_printJobsMutex;
+    QFutureSynchronizer<void> m_printJobs;
 };
 
 } // namespace UI

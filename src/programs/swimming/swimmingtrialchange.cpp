@@ -157,6 +157,7 @@ void SwimmingThread::setTrial(int newRun, bool showRaceConfigMenu, bool force)
             updateLaneArming(n, lane, now);
     } else {
         showStartState(false);
+        printHeatHeader(1, n);
         showTime(qint64(0));
     }
     refreshAllLanes();
