@@ -1,7 +1,8 @@
 // The swimming worker's trials rebuilt from the race file and changed by the
 // operator, without the loop: the run definitions loaded into the trials,
 // the lanes rebuilt from the stored events, the next heat and a typed trial,
-// a trial annulled, its start time, its laps changed while it runs.
+// a trial annulled, its start time, its laps changed while it runs; the
+// lane status commands.
 
 #include "testmain.h"
 
@@ -831,9 +832,218 @@ void TestSwimmingTrialEdits::setTotalLaps()
         QVERIFY(!on.worker().isPaused());
 }
 
+// --- the lane status commands on the current trial
+
+class TestSwimmingLaneStatus : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { m_shared = std::make_unique<RaceTest::SharedApplication>(); }
+    void cleanupTestCase() { m_shared.reset(); }
+    void commands_data();
+    void commands();
+    void decisionsSurviveRecalculation();
+    void lockBothSides();
+
+private:
+    std::unique_ptr<RaceTest::SharedApplication> m_shared;
+};
+
+namespace {
+
+constexpr qint64 SQ = 512;
+
+// Lanes 1 to 3 present with bibs 1 to 3 (of four laps); the run not started.
+void threeLanes(TrialRace &on)
+{
+    on.lanes(1, {1, 2, 3}, 4);
+    on.worker().updateTrial(1, [](SwimmingTrial &t) {
+        for (int lane = 1; lane <= 3; ++lane)
+            t.lanes.at(std::size_t(lane)).bibNumber = uint(lane);
+    });
+}
+
+// As threeLanes, started (the starts stored), lane 1 past lap laps with its
+// laps stored.
+void started(TrialRace &on, uint laps)
+{
+    threeLanes(on);
+    const EventPtr start = on.add(1, 1, Vek3Enum::QSTART, 0, 1, START_BIT);
+    on.add(2, 1, Vek3Enum::QSTART, 0, 2, START_BIT);
+    on.add(3, 1, Vek3Enum::QSTART, 0, 3, START_BIT);
+    EventPtr last;
+    for (uint lap = 1; lap <= laps; ++lap)
+        last = on.add(1, 1, qint64(lap), 30 * lap, 1, LAP_BIT);
+    on.worker().updateTrial(1, [&](SwimmingTrial &t) {
+        t.raceFlags |= SWEnum::FLAG_RACE_STARTED;
+        t.startEvent = start;
+        for (int lane = 1; lane <= 3; ++lane)
+            t.lanes.at(std::size_t(lane)).laneFlags = {READY | SWEnum::FLAG_LANE_PARTITA,
+                                                       READY | SWEnum::FLAG_LANE_PARTITA};
+        SwimmingLane &l = t.lanes[1];
+        l.laneStartEvent = start;
+        l.touchpadLap = {laps, 0};
+        l.lastTouchpadEvent[0] = last;
+    });
+}
+
+// "channel:flags" of bib 1's events in row order (the flag bits of the
+// decisions only).
+QStringList eventsOfBib1(TrialRace &on)
+{
+    QStringList found;
+    const int count = on.events().count(false);
+    for (int row = 0; row <= count; ++row) {
+        const EventPtr e = on.events().get(row);
+        if (e && e->getBibNumber() == 1)
+            found << QStringLiteral("%1:%2").arg(e->getLogicalChannel()).arg(e->getFlag() & (START_BIT | LAP_BIT | STOP_BIT | ANN | NP | 256 | SQ));
+    }
+    return found;
+}
+
+} // namespace
+
+void TestSwimmingLaneStatus::commands_data()
+{
+    QTest::addColumn<Setup>("setup");
+    // Run on lane 1 in order: "abandon", "absent", "qualify".
+    QTest::addColumn<QStringList>("commands");
+    QTest::addColumn<bool>("yes");
+    // Afterwards: lane 1's side-0 counter and flags (of STATE_BITS), bib 1's
+    // events, the serial letters, the questions and the info-bar texts.
+    QTest::addColumn<uint>("laps");
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<QStringList>("serial");
+    QTest::addColumn<QStringList>("questions");
+    QTest::addColumn<QStringList>("messages");
+
+    const Setup lastPresent = [](TrialRace &on) {
+        threeLanes(on);
+        on.lanes(1, {1}, 4);
+        on.worker().updateTrial(1, [](SwimmingTrial &t) {
+            t.lanes[2].laneFlags = {SWEnum::FLAG_LANE_PRESENTE, SWEnum::FLAG_LANE_PRESENTE};
+            t.lanes[3].laneFlags = {SWEnum::FLAG_LANE_PRESENTE, SWEnum::FLAG_LANE_PRESENTE};
+        });
+    };
+    const int partita = READY | SWEnum::FLAG_LANE_PARTITA;
+    QTest::newRow("the last present lane stays")
+        << lastPresent << QStringList{"absent"} << true << 0u << READY << QStringList() << QStringList()
+        << QStringList() << QStringList{"Unable to set everyone as absent!"};
+    QTest::newRow("absent before the start, no lap: no question")
+        << Setup(threeLanes) << QStringList{"absent"} << false << 0u << int(SWEnum::FLAG_LANE_PRESENTE)
+        << QStringList{"0:129"} << QStringList{"serial P 1"} << QStringList() << QStringList();
+    QTest::newRow("present again annuls that start")
+        << Setup(threeLanes) << QStringList{"absent", "absent"} << false << 0u << READY << QStringList{"0:161"}
+        << QStringList{"serial P 1", "serial a 1"} << QStringList() << QStringList();
+    QTest::newRow("a started lane absent: its start did not start")
+        << Setup([](TrialRace &on) { started(on, 1); }) << QStringList{"absent"} << true << 1u
+        << int(SWEnum::FLAG_LANE_PRESENTE | SWEnum::FLAG_LANE_PARTITA) << QStringList{"0:129", "1:2"}
+        << QStringList{"serial P 1"} << QStringList{"Set absent lane 1"} << QStringList();
+    QTest::newRow("abandon after 2 of 4 laps")
+        << Setup([](TrialRace &on) { started(on, 2); }) << QStringList{"abandon"} << true << 4u
+        << int(partita | SWEnum::FLAG_LANE_ARRIVATA | SWEnum::FLAG_LANE_RITIRATO)
+        << QStringList{"0:1", "1:2", "2:2", "65535:260"} << QStringList{"serial A 1"}
+        << QStringList{"Abandon lane 1"} << QStringList();
+    QTest::newRow("abandon answered no")
+        << Setup([](TrialRace &on) { started(on, 2); }) << QStringList{"abandon"} << false << 2u << partita
+        << QStringList{"0:1", "1:2", "2:2"} << QStringList() << QStringList{"Abandon lane 1"} << QStringList();
+    QTest::newRow("disqualify")
+        << Setup([](TrialRace &on) { started(on, 1); }) << QStringList{"qualify"} << true << 1u
+        << int(partita | SWEnum::FLAG_LANE_SQUALIFICATO) << QStringList{"0:513", "1:514"}
+        << QStringList{"serial Q 1", "serial Q 1"} << QStringList{"Disqualify lane 1"} << QStringList();
+    QTest::newRow("disqualify, then re-qualify")
+        << Setup([](TrialRace &on) { started(on, 1); }) << QStringList{"qualify", "qualify"} << true << 1u
+        << partita << QStringList{"0:1", "1:2"}
+        << QStringList{"serial Q 1", "serial Q 1", "serial 0 1", "serial 0 1"}
+        << QStringList{"Disqualify lane 1", "Re-qualify lane 1"} << QStringList();
+}
+
+void TestSwimmingLaneStatus::commands()
+{
+    QFETCH(Setup, setup);
+    QFETCH(QStringList, commands);
+    QFETCH(bool, yes);
+    QFETCH(uint, laps);
+    QFETCH(int, flags);
+    QFETCH(QStringList, events);
+    QFETCH(QStringList, serial);
+    QFETCH(QStringList, questions);
+    QFETCH(QStringList, messages);
+
+    TrialRace on(QStringLiteral("SW_A1"));
+    setup(on);
+    on.box.answer = [yes](const QString &) { return int(yes ? Qt::Key_F2 : Qt::Key_F3); };
+    on.log.clear();
+    // Running as after the page's init: every command leaves it running.
+    on.worker().resume();
+    for (const QString &command : commands) {
+        if (command == QLatin1String("abandon"))
+            on.program().setAbandon(1);
+        else if (command == QLatin1String("absent"))
+            on.program().setAbsentPresent(1);
+        else
+            on.program().setDisqualifQualif(1);
+        QVERIFY(!on.worker().isPaused());
+    }
+    const SwimmingLane lane = on.worker().trial(1).lanes[1];
+    QCOMPARE(lane.touchpadLap[0], laps);
+    QCOMPARE(lane.laneFlags[0] & STATE_BITS, flags);
+    QCOMPARE(lane.laneFlags[1] & STATE_BITS, flags);
+    QCOMPARE(eventsOfBib1(on), events);
+    QStringList sent;
+    for (const QString &line : qAsConst(on.log)) {
+        if (line.startsWith(QLatin1String("serial")))
+            sent << line;
+    }
+    QCOMPARE(sent, serial);
+    QCOMPARE(asked(on.box.questions), questions);
+    QCOMPARE(on.recorder->messages(), messages);
+}
+
+// The stored decisions give the same lane flags when the trial is rebuilt
+// from the events.
+void TestSwimmingLaneStatus::decisionsSurviveRecalculation()
+{
+    TrialRace on(QStringLiteral("SW_A1"));
+    started(on, 2);
+    on.box.answer = [](const QString &) { return int(Qt::Key_F2); };
+    on.worker().resume();
+    on.program().setAbsentPresent(1);
+    on.program().setDisqualifQualif(2);
+    on.program().setAbandon(3);
+    on.worker().recalcLanes(false, boost::none, 1);
+    const SwimmingTrial t = on.worker().trial(1);
+    QVERIFY(!(t.lanes[1].laneFlags[0] & SWEnum::FLAG_LANE_ABITATA));
+    QVERIFY(t.lanes[2].laneFlags[0] & SWEnum::FLAG_LANE_SQUALIFICATO);
+    QVERIFY(t.lanes[3].laneFlags[0] & SWEnum::FLAG_LANE_RITIRATO);
+}
+
+// Side 1 locked alone: the lock follows side 0, so both lock; again, both unlock.
+void TestSwimmingLaneStatus::lockBothSides()
+{
+    TrialRace on(QStringLiteral("SW_A2"));
+    threeLanes(on);
+    on.worker().updateTrial(1, [](SwimmingTrial &t) { t.lanes[1].laneFlags[1] |= SWEnum::FLAG_LANE_LOCKED; });
+    on.program().setLocked(1);
+    SwimmingLane lane = on.worker().trial(1).lanes[1];
+    QVERIFY(lane.laneFlags[0] & SWEnum::FLAG_LANE_LOCKED);
+    QVERIFY(lane.laneFlags[1] & SWEnum::FLAG_LANE_LOCKED);
+    on.program().setLocked(1);
+    lane = on.worker().trial(1).lanes[1];
+    QVERIFY(!(lane.laneFlags[0] & SWEnum::FLAG_LANE_LOCKED));
+    QVERIFY(!(lane.laneFlags[1] & SWEnum::FLAG_LANE_LOCKED));
+    QVERIFY(on.box.questions.isEmpty());
+    // A lane the race does not have is left alone.
+    on.program().setLocked(5);
+    QVERIFY(!(on.worker().trial(1).lanes[5].laneFlags[0] & SWEnum::FLAG_LANE_LOCKED));
+}
+
 template struct DravoTest::Registration<TestSwimmingRunData>;
 template struct DravoTest::Registration<TestSwimmingRecalc>;
 template struct DravoTest::Registration<TestSwimmingTrialChange>;
 template struct DravoTest::Registration<TestSwimmingTrialEdits>;
+template struct DravoTest::Registration<TestSwimmingLaneStatus>;
 
 #include "tst_swimmingtrials.moc"

@@ -99,6 +99,8 @@ public:
     // exception is logged (as function) and goes no further, and a loop the
     // edit paused runs again.
     void guarded(const char *function, const std::function<void()> &operation);
+    // The operator's yes to question, on the message box.
+    static bool askOperator(const QString &question);
     // allLanes: 0 means every lane.
     static bool isValidLane(int lane, bool allLanes = false)
     {
@@ -242,6 +244,13 @@ public:
     void refreshTimeAndGap();
     int laneAtPosition(int trial, int position);
 
+    // --- lane status commands on the current trial (swimminglanestatus.cpp;
+    // GUI thread). All but the lock ask first and run with the loop paused.
+    void setAbandon(uint lane);
+    void setAbsentPresent(uint lane);
+    void setDisqualifQualif(uint lane);
+    void setLocked(uint lane);
+
     // --- impulse checks (swimmingimpulses.cpp)
     // Rowing: the lane of the impulse (0: none). Swimming: 1 when the lane
     // takes it, else 0. The intake asks it too, on its own thread.
@@ -335,6 +344,17 @@ private:
     // Writes key into run's definition (made when missing) and stores it.
     void writeRunExtra(uint run, const QString &key, const QJsonValue &value);
     static void applyRanking(SwimmingTrial &t, const SwimmingLaneRanking::Result &result, bool rowing);
+    // The first event of bib in run (on channel, when given) without the
+    // excluded bits and with the required ones.
+    EventPtr findLaneEvent(uint bib, int run, boost::optional<qint64> channel, qint64 excluded,
+                           qint64 required = 0) const;
+    // A decision of the operator stored now as an event of the lane's bib.
+    EventPtr storeLaneDecision(int run, int lane, qint64 channel, qint64 flags);
+    // The frame of a lane command: the question (none when empty), then the
+    // loop paused; and at its end the lanes shown again and the loop resumed.
+    bool beginLaneCommand(const QString &question);
+    void endLaneCommand(int run, int lane, const std::function<void()> &beforeResume = {});
+    QString lanePrompt(const QString &format, int lane) const;
     // The job of printRanking (swimmingrankingprintout.cpp).
     void rankingPrintoutJob(uint run, uint type);
     // printResults on a copy of the trial.

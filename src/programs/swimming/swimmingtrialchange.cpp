@@ -39,8 +39,7 @@ constexpr uint START_PRINT_CODE = 13;
 
 bool sure(const QString &question)
 {
-    const QSharedPointer<Application> application = applicationPointer;
-    return application && application->messageBox().sure(question);
+    return SwimmingThread::askOperator(question);
 }
 
 } // namespace
