@@ -2,7 +2,7 @@
 // operator, without the loop: the run definitions loaded into the trials,
 // the lanes rebuilt from the stored events, the next heat and a typed trial,
 // a trial annulled, its start time, its laps changed while it runs; the
-// lane status commands.
+// lane status commands and the lap edits.
 
 #include "testmain.h"
 
@@ -1040,10 +1040,188 @@ void TestSwimmingLaneStatus::lockBothSides()
     QVERIFY(!(on.worker().trial(1).lanes[5].laneFlags[0] & SWEnum::FLAG_LANE_LOCKED));
 }
 
+// --- the lap edits of a lane
+
+class TestSwimmingLapEdits : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { m_shared = std::make_unique<RaceTest::SharedApplication>(); }
+    void cleanupTestCase() { m_shared.reset(); }
+    void edits_data();
+    void edits();
+    void editLeavesAPauseItFound();
+
+private:
+    std::unique_ptr<RaceTest::SharedApplication> m_shared;
+};
+
+namespace {
+
+constexpr qint64 KEYB = 64;
+constexpr qint64 MANUAL = 0x2000000;
+
+// Trial run started with lane 1 (bib run * 10 + 1) of four laps past
+// touchpad laps; manual: its manual time of the last lap too.
+void lapsOf(TrialRace &on, int run, uint laps, bool manual = false)
+{
+    on.lanes(run, {1, 2}, 4);
+    const qint64 bib = run * 10 + 1;
+    const EventPtr start = on.add(bib, run, Vek3Enum::QSTART, 0, 1, START_BIT);
+    EventPtr last;
+    for (uint lap = 1; lap <= laps; ++lap)
+        last = on.add(bib, run, lap == 4 ? Vek3Enum::QSTOP : qint64(lap), 30 * lap, 1, lap == 4 ? STOP_BIT : LAP_BIT);
+    EventPtr backup;
+    if (manual)
+        backup = on.add(bib, run, laps == 4 ? Vek3Enum::QSTOP : qint64(laps), 30 * laps + 1, 1, LAP_BIT | MANUAL);
+    on.worker().updateTrial(run, [&](SwimmingTrial &t) {
+        t.raceFlags |= SWEnum::FLAG_RACE_STARTED;
+        t.startEvent = start;
+        SwimmingLane &l = t.lanes[1];
+        l.bibNumber = uint(bib);
+        l.laneFlags = {READY | SWEnum::FLAG_LANE_PARTITA, READY | SWEnum::FLAG_LANE_PARTITA};
+        l.laneStartEvent = start;
+        l.touchpadLap = {laps, 0};
+        l.lastTouchpadEvent[0] = last;
+        if (manual) {
+            l.manualLap = {laps, 0};
+            l.lastManualEvent[0] = backup;
+        }
+    });
+}
+
+// "channel:flags" of bib's events in row order.
+QStringList eventsOf(TrialRace &on, qint64 bib)
+{
+    QStringList found;
+    const int count = on.events().count(false);
+    for (int row = 0; row <= count; ++row) {
+        const EventPtr e = on.events().get(row);
+        if (e && e->getBibNumber() == bib)
+            found << QStringLiteral("%1:%2").arg(e->getLogicalChannel()).arg(
+                e->getFlag() & (START_BIT | LAP_BIT | STOP_BIT | ANN | KEYB | MANUAL));
+    }
+    return found;
+}
+
+} // namespace
+
+void TestSwimmingLapEdits::edits_data()
+{
+    QTest::addColumn<Setup>("setup");
+    QTest::addColumn<Setup>("edit");
+    // The trial and the bib looked at.
+    QTest::addColumn<int>("run");
+    QTest::addColumn<qint64>("bib");
+    // Afterwards: the bib's events, lane 1's side-0 touchpad
+    // counter, whether it is retired, the serial letters and the info bar.
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<uint>("laps");
+    QTest::addColumn<bool>("retired");
+    QTest::addColumn<QStringList>("serial");
+    QTest::addColumn<QStringList>("messages");
+
+    const Setup four = [](TrialRace &on) { lapsOf(on, 1, 4); };
+    QTest::newRow("lap 2 of 4: 3 becomes 2, the finish lap 3")
+        << four << Setup([](TrialRace &on) { on.worker().onDeleteLap(1, 1, 2, false, false); }) << 1 << qint64(11)
+        << QStringList{"0:1", "1:2", "2:34", "2:2", "3:2"} << 3u << false
+        << QStringList{"serial a 11", "serial a 11", "serial 0 11", "serial a 11", "serial 0 11"}
+        << QStringList{"Event deleted!"};
+    QTest::newRow("no event found: nothing changes")
+        << Setup([](TrialRace &on) {
+               lapsOf(on, 1, 0);
+               on.worker().updateTrial(1, [](SwimmingTrial &t) { t.lanes[1].touchpadLap = {2, 0}; });
+           })
+        << Setup([](TrialRace &on) { on.worker().onDeleteLap(1, 1, 0, false, false); }) << 1 << qint64(11)
+        << QStringList{"0:1"}
+        << 2u << false << QStringList() << QStringList{"Event not found!"};
+    QTest::newRow("a retired lane's finish")
+        << Setup([](TrialRace &on) {
+               lapsOf(on, 1, 4);
+               on.worker().updateTrial(1, [](SwimmingTrial &t) {
+                   for (int &word : t.lanes[1].laneFlags)
+                       word |= SWEnum::FLAG_LANE_RITIRATO;
+               });
+           })
+        << Setup([](TrialRace &on) { on.worker().onDeleteLap(1, 1, 0, false, false); }) << 1 << qint64(11)
+        << QStringList{"0:1", "1:2", "2:2", "3:2", "65535:36"} << 3u << false << QStringList{"serial a 11"}
+        << QStringList{"Event deleted!"};
+    QTest::newRow("backup of the same lap: the touch annulled, the manual time kept")
+        << Setup([](TrialRace &on) { lapsOf(on, 1, 2, true); })
+        << Setup([](TrialRace &on) { on.worker().onAssignBackup(1, 1, 0); }) << 1 << qint64(11)
+        << QStringList{"0:1", "1:2", "2:34", QStringLiteral("2:%1").arg(LAP_BIT | MANUAL), "2:68"} << 2u << false
+        << QStringList{"serial a 11"} << QStringList();
+    QTest::newRow("backup on another trial: its own bib and run")
+        << Setup([](TrialRace &on) { lapsOf(on, 3, 2, true); })
+        << Setup([](TrialRace &on) { on.worker().onAssignBackup(3, 1, 0); }) << 3 << qint64(31)
+        << QStringList{"0:1", "1:2", "2:34", QStringLiteral("2:%1").arg(LAP_BIT | MANUAL), "2:68"} << 2u << false
+        << QStringList{"serial a 31"} << QStringList();
+    QTest::newRow("manual lap in a manual-only configuration: nothing")
+        << Setup([](TrialRace &on) {
+               lapsOf(on, 1, 2, true);
+               on.program().configuration = SWEnum::CONFIGURAZIONE_MANUALE;
+           })
+        << Setup([](TrialRace &on) { on.worker().onDeleteManualLap(1, 1, 0); }) << 1 << qint64(11)
+        << QStringList{"0:1", "1:2", "2:2", QStringLiteral("2:%1").arg(LAP_BIT | MANUAL)} << 2u << false
+        << QStringList() << QStringList();
+}
+
+void TestSwimmingLapEdits::edits()
+{
+    QFETCH(Setup, setup);
+    QFETCH(Setup, edit);
+    QFETCH(int, run);
+    QFETCH(qint64, bib);
+    QFETCH(QStringList, events);
+    QFETCH(uint, laps);
+    QFETCH(bool, retired);
+    QFETCH(QStringList, serial);
+    QFETCH(QStringList, messages);
+
+    TrialRace on(QStringLiteral("SW_A1"));
+    setup(on);
+    on.log.clear();
+    on.worker().resume();
+    edit(on);
+    QVERIFY(!on.worker().isPaused());
+    QCOMPARE(eventsOf(on, bib), events);
+    const SwimmingLane lane = on.worker().trial(run).lanes[1];
+    QCOMPARE(lane.touchpadLap[0], laps);
+    QCOMPARE(bool(lane.laneFlags[0] & SWEnum::FLAG_LANE_RITIRATO), retired);
+    QCOMPARE(bool(lane.laneFlags[1] & SWEnum::FLAG_LANE_RITIRATO), retired);
+    QStringList sent;
+    for (const QString &line : qAsConst(on.log)) {
+        if (line.startsWith(QLatin1String("serial")))
+            sent << line;
+    }
+    QCOMPARE(sent, serial);
+    QCOMPARE(on.recorder->messages(), messages);
+}
+
+// The page paused the loop (it left the page): an edit, of this trial or of
+// another, leaves it paused.
+void TestSwimmingLapEdits::editLeavesAPauseItFound()
+{
+    TrialRace on(QStringLiteral("SW_A1"));
+    lapsOf(on, 1, 4, true);
+    lapsOf(on, 3, 4, true);
+    on.worker().resume();
+    on.worker().pause();
+    on.worker().onDeleteLap(3, 1, 2, false, false);
+    QVERIFY(on.worker().isPaused());
+    on.worker().onAssignBackup(1, 1, 0);
+    QVERIFY(on.worker().isPaused());
+    on.worker().onDeleteLap(1, 1, 0, false, false);
+    QVERIFY(on.worker().isPaused());
+    QCOMPARE(on.worker().trial(3).lanes[1].touchpadLap[0], 3u);
+}
+
 template struct DravoTest::Registration<TestSwimmingRunData>;
 template struct DravoTest::Registration<TestSwimmingRecalc>;
 template struct DravoTest::Registration<TestSwimmingTrialChange>;
 template struct DravoTest::Registration<TestSwimmingTrialEdits>;
 template struct DravoTest::Registration<TestSwimmingLaneStatus>;
+template struct DravoTest::Registration<TestSwimmingLapEdits>;
 
 #include "tst_swimmingtrials.moc"

@@ -62,31 +62,8 @@ void SwimmingThread::onStatusLineEvent(uint physicalChannel, bool isFalling)
         emit program->laneBalanceChanged(lane, side);
 }
 
-// The lap edits come with their part; until then a request for a trial or
+// The lap addition comes with its part; until then a request for a trial or
 // lane outside the table is refused and any other changes nothing.
-void SwimmingThread::onDeleteLap(uint run, uint lane, uint lap, bool forceDeleteManual, bool createExtraEvent)
-{
-    Q_UNUSED(lap)
-    Q_UNUSED(forceDeleteManual)
-    Q_UNUSED(createExtraEvent)
-    if (!isValidRun(int(run)) || !isValidLane(int(lane), true))
-        return;
-}
-
-void SwimmingThread::onDeleteManualLap(uint run, uint lane, uint lap)
-{
-    Q_UNUSED(lap)
-    if (!isValidRun(int(run)) || !isValidLane(int(lane), true))
-        return;
-}
-
-void SwimmingThread::onAssignBackup(uint run, uint lane, uint lap)
-{
-    Q_UNUSED(lap)
-    if (!isValidRun(int(run)) || !isValidLane(int(lane), true))
-        return;
-}
-
 void SwimmingThread::onAddLap(uint run, uint lane, uint lap)
 {
     Q_UNUSED(lap)

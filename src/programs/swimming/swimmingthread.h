@@ -244,6 +244,16 @@ public:
     void refreshTimeAndGap();
     int laneAtPosition(int trial, int position);
 
+    // --- lap edits (swimminglapedits.cpp; GUI thread). lap 0: the lane's
+    // last. Without the lap's event nothing changes ("Event not found!").
+    void deleteLap(int run, int lane, uint lap, bool forceDeleteManual, bool showMessages);
+    void deleteManualLap(int run, int lane, uint lap);
+    void assignBackup(int run, int lane, uint lap);
+    // The laps after a deleted one (on its side) one lower, each search
+    // past the event before.
+    void renumberTouchpadLaps(int lane, int run, uint lap, const EventPtr &deleted);
+    void renumberManualLaps(int lane, int run, uint lap, uint last, const EventPtr &deleted);
+
     // --- lane status commands on the current trial (swimminglanestatus.cpp;
     // GUI thread). All but the lock ask first and run with the loop paused.
     void setAbandon(uint lane);
@@ -355,6 +365,15 @@ private:
     bool beginLaneCommand(const QString &question);
     void endLaneCommand(int run, int lane, const std::function<void()> &beforeResume = {});
     QString lanePrompt(const QString &format, int lane) const;
+    // The logical channel of lap in t (the finish's for its last lap).
+    static qint64 lapChannel(const SwimmingTrial &t, uint lap);
+    // The lane event of lap: a touch (manual: a manual time), searched
+    // backward from the end, or forward (past after, when given).
+    EventPtr findLap(int run, uint bib, qint64 channel, bool manual, bool backward, const EventPtr &after) const;
+    // Pauses the loop for an edit of the current trial unless it is paused
+    // already; whether it paused.
+    bool pauseForEdit(int run);
+    void finishEditOfCurrent(int run, int lane, int side, bool paused, bool boardsAgain);
     // The job of printRanking (swimmingrankingprintout.cpp).
     void rankingPrintoutJob(uint run, uint type);
     // printResults on a copy of the trial.
