@@ -1052,6 +1052,8 @@ private slots:
     void edits_data();
     void edits();
     void editLeavesAPauseItFound();
+    void insertion_data();
+    void insertion();
 
 private:
     std::unique_ptr<RaceTest::SharedApplication> m_shared;
@@ -1100,7 +1102,7 @@ QStringList eventsOf(TrialRace &on, qint64 bib)
         const EventPtr e = on.events().get(row);
         if (e && e->getBibNumber() == bib)
             found << QStringLiteral("%1:%2").arg(e->getLogicalChannel()).arg(
-                e->getFlag() & (START_BIT | LAP_BIT | STOP_BIT | ANN | KEYB | MANUAL));
+                e->getFlag() & (START_BIT | LAP_BIT | STOP_BIT | ANN | KEYB | SQ | MANUAL));
     }
     return found;
 }
@@ -1215,6 +1217,84 @@ void TestSwimmingLapEdits::editLeavesAPauseItFound()
     on.worker().onDeleteLap(1, 1, 0, false, false);
     QVERIFY(on.worker().isPaused());
     QCOMPARE(on.worker().trial(3).lanes[1].touchpadLap[0], 3u);
+}
+
+void TestSwimmingLapEdits::insertion_data()
+{
+    QTest::addColumn<Setup>("setup");
+    QTest::addColumn<Setup>("edit");
+    // Afterwards: bib 11's events, lane 1's side-0 counter, the serial
+    // letters and the info bar.
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<uint>("laps");
+    QTest::addColumn<QStringList>("serial");
+    QTest::addColumn<QStringList>("messages");
+
+    QTest::newRow("1 counted, lap 3 at 1:00.00: lap 2 filled")
+        << Setup([](TrialRace &on) { lapsOf(on, 1, 1); })
+        << Setup([](TrialRace &on) { on.worker().insertLap(1, 1, 3, 60 * SECOND); })
+        << QStringList{"0:1", "1:2", "3:66", "2:66"} << 3u << QStringList{"serial 0 11", "serial K 11"}
+        << QStringList();
+    QTest::newRow("3 counted, lap 2: 3 becomes the finish, 2 becomes 3")
+        << Setup([](TrialRace &on) { lapsOf(on, 1, 3); })
+        << Setup([](TrialRace &on) { on.worker().insertLap(1, 1, 2, 45 * SECOND); })
+        << QStringList{"0:1", "1:2", "3:2", "65535:4", "2:66"} << 4u
+        << QStringList{"serial a 11", "serial 0 11", "serial a 11", "serial 0 11", "serial 0 11"} << QStringList();
+    QTest::newRow("lap 4 of 4: the finish")
+        << Setup([](TrialRace &on) { lapsOf(on, 1, 3); })
+        << Setup([](TrialRace &on) { on.worker().insertLap(1, 1, 4, 120 * SECOND); })
+        << QStringList{"0:1", "1:2", "2:2", "3:2", "65535:68"} << 4u << QStringList{"serial 0 11"}
+        << QStringList();
+    QTest::newRow("a disqualified lane")
+        << Setup([](TrialRace &on) {
+               lapsOf(on, 1, 3);
+               on.worker().updateTrial(1, [](SwimmingTrial &t) {
+                   for (int &word : t.lanes[1].laneFlags)
+                       word |= SWEnum::FLAG_LANE_SQUALIFICATO;
+               });
+           })
+        << Setup([](TrialRace &on) { on.worker().insertLap(1, 1, 4, 120 * SECOND); })
+        << QStringList{"0:1", "1:2", "2:2", "3:2", "65535:580"} << 4u << QStringList{"serial 0 11"}
+        << QStringList();
+    QTest::newRow("added beyond the total")
+        << Setup([](TrialRace &on) { lapsOf(on, 1, 4); })
+        << Setup([](TrialRace &on) { on.worker().onAddLap(1, 1, 0); })
+        << QStringList{"0:1", "1:2", "2:2", "3:2", "65535:4", "65519:0"} << 4u << QStringList()
+        << QStringList{"Lane is already arrived"};
+    QTest::newRow("added without a start")
+        << Setup([](TrialRace &on) {
+               lapsOf(on, 1, 1);
+               on.worker().updateTrial(1, [](SwimmingTrial &t) { t.startEvent.reset(); });
+           })
+        << Setup([](TrialRace &on) { on.worker().onAddLap(1, 1, 0); })
+        << QStringList{"0:1", "1:2", "65519:0"} << 1u << QStringList() << QStringList{"Lane is not started"};
+}
+
+void TestSwimmingLapEdits::insertion()
+{
+    QFETCH(Setup, setup);
+    QFETCH(Setup, edit);
+    QFETCH(QStringList, events);
+    QFETCH(uint, laps);
+    QFETCH(QStringList, serial);
+    QFETCH(QStringList, messages);
+
+    TrialRace on(QStringLiteral("SW_A1"));
+    setup(on);
+    on.log.clear();
+    on.worker().resume();
+    edit(on);
+    QVERIFY(!on.worker().isPaused());
+    QCOMPARE(eventsOf(on, 11), events);
+    QCOMPARE(on.worker().trial(1).lanes[1].touchpadLap[0], laps);
+    QStringList sent;
+    for (const QString &line : qAsConst(on.log)) {
+        if (line.startsWith(QLatin1String("serial")))
+            sent << line;
+    }
+    QCOMPARE(sent, serial);
+    QCOMPARE(on.recorder->messages(), messages);
+    QVERIFY(on.box.questions.isEmpty());
 }
 
 template struct DravoTest::Registration<TestSwimmingRunData>;

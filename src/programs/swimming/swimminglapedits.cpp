@@ -5,7 +5,10 @@
 
 #include "programs/swimming/swimmingthread.h"
 
+#include "app/application.h"
+#include "app/inputbox.h"
 #include "app/utils.h"
+#include "printouts/printer.h"
 #include "boards/runningdisplayboard.h"
 #include "links/serial.h"
 #include "models/eventinfo.h"
@@ -29,6 +32,12 @@ namespace {
 
 constexpr qint64 STOP_CHANNEL = 65535;
 constexpr qint64 LAP_REMOVED_CHANNEL = 65518;
+constexpr qint64 LAP_ADDED_CHANNEL = 65519;
+// The high mark of an inserted lap: armed again at once.
+constexpr qint64 INSERTED = qint64(0x20) << 32;
+constexpr int INPUT_OPTION = 0x10000;
+constexpr int LAP_LENGTH = 5;
+constexpr int TIME_LENGTH = 8;
 constexpr qint64 TOUCHPAD_EXCLUDED = ANN | NP | NA | SKIPPED | SWIMMING_MANUAL;
 constexpr qint64 MANUAL_EXCLUDED = ANN | NP | NA | SKIPPED;
 constexpr char BEFORE_CHANGE = 'a';
@@ -386,6 +395,176 @@ void SwimmingThread::assignBackup(int run, int lane, uint lap)
     resume();
     if (current)
         refreshResults();
+}
+
+void SwimmingThread::addLap(int run, int lane, uint lap, const boost::optional<qint64> &time, bool showMessages)
+{
+    if (!isValidRun(run) || !isValidLane(lane))
+        return;
+    if (lap == 0)
+        lap = highestTouchpadLap(run, lane) + 1;
+    // The edited trial's own total, whichever trial is current.
+    const SwimmingTrial t = trial(run);
+    if (int(lap) > t.totalLaps) {
+        if (showMessages)
+            tell(tr("Lane is already arrived"));
+        return;
+    }
+    if (!t.startEvent || !t.startEvent->getTicks()) {
+        if (showMessages)
+            tell(tr("Lane is not started"));
+        return;
+    }
+    const qint64 at = time ? *time : DateTime::getDateTime();
+    insertLap(run, uint(lane), lap, roundedDifference(at, *t.startEvent->getTicks()));
+}
+
+void SwimmingThread::insertLap(int run, uint lane, uint lap, qint64 time)
+{
+    if (!isValidRun(run) || !isValidLane(int(lane)))
+        return;
+    const QSharedPointer<Application> application = applicationPointer;
+    const SwimmingTrial t = trial(run);
+    const SwimmingLane entry = t.lanes.at(std::size_t(lane));
+    const bool twoSides = isTwoSides();
+    const uint sides = sideCount();
+    const int side = SwimmingLaneRanking::laneSide(t, int(lane), twoSides);
+    const uint counted = entry.touchpadLap.at(std::size_t(side));
+    const auto cancelled = [](Qt::Key key) {
+        return key == Qt::Key(0) || key == Qt::Key_Escape || key == Qt::Key_F5 || key == Qt::Key_F3;
+    };
+    if (lap == 0) {
+        if (!application)
+            return;
+        QString text = QString::number(counted);
+        const QString title = tr("Lap to insert (last found %1)").arg(counted).left(127);
+        if (cancelled(application->inputBox().show(title, text, QString(), tr("Ok"), tr("Cancel"), QString(),
+                                                   QString(), INPUT_OPTION, LAP_LENGTH)))
+            return;
+        lap = text.trimmed().toUInt();
+    }
+    const int lapSide = SwimmingLaneRanking::lapSide(t.totalLaps, lap, twoSides);
+    if (lap == 0 || int(lap) > t.totalLaps || int(counted) >= t.totalLaps)
+        return;
+    if (time == 0) {
+        if (!application)
+            return;
+        qint64 proposal = 0;
+        const EventPtr known = lap > counted ? (counted != 0 ? entry.lastTouchpadEvent.at(std::size_t(side)) : EventPtr())
+                                             : findLap(run, entry.bibNumber, qint64(lap), false, true, EventPtr());
+        if (known && known->getTicks() && *known->getTicks() > 0 && t.startEvent && t.startEvent->getTicks())
+            proposal = *known->getTicks() - *t.startEvent->getTicks();
+        DateTime::roundTimeToPrecision(proposal);
+        const uint precision = runningRace ? runningRace->timePrecision() : 0;
+        // An unreadable time is asked again, never taken as the start's own.
+        while (time <= 0) {
+            QString text = DateTime::displayTime(proposal, precision);
+            if (cancelled(application->inputBox().show(tr("New Time"), text, QString(), tr("Ok"), tr("Cancel"),
+                                                       QString(), QString(), INPUT_OPTION, TIME_LENGTH, nullptr,
+                                                       QStringLiteral("00:00:00;0"))))
+                return;
+            qint64 parsed = 0;
+            if (DateTime::stringToTimeWithPoint(text.trimmed(), &parsed, false, ':', '.'))
+                time = parsed;
+        }
+    }
+    if (!t.startEvent || !t.startEvent->getTicks())
+        return;
+    const qint64 startTicks = *t.startEvent->getTicks();
+    const qint64 disqualified = (entry.laneFlags.at(std::size_t(lapSide)) & SWEnum::FLAG_LANE_SQUALIFICATO) ? SQ : 0;
+    const auto keyed = [&](qint64 channel) {
+        // The bits follow the channel: the finish's stop bit, a lap's lap bit.
+        return KEYB | (channel == STOP_CHANNEL ? STOP_BIT : LAP_BIT) | disqualified | INSERTED;
+    };
+    auto made = EventPtr::create(QVariant(QUuid::createUuid().toString(QUuid::WithoutBraces)));
+    made->setPhysicalChannel(0);
+    made->setTicks(boost::optional<qint64>(startTicks + time));
+    made->setAux(boost::optional<qint64>(lane));
+    EventPtr stored;
+    if (lap > counted) {
+        const qint64 channel = lapChannel(t, lap);
+        made->setLogicalChannel(channel);
+        stored = storeImpulse(entry.bibNumber, made, run, keyed(channel));
+        if (!stored)
+            return;
+        nextTouchpadLap(run, int(lane), lapSide, true);
+        updateLaneOf(run, int(lane), [&](SwimmingLane &l) { l.lastTouchpadEvent.at(std::size_t(lapSide)) = stored; });
+        emit laneLapChanged(lane, lapSide, laneOf(run, int(lane)).touchpadLap.at(std::size_t(lapSide)));
+    } else {
+        for (int k = int(entry.touchpadLap.at(std::size_t(lapSide))); k >= int(lap); k -= int(sides)) {
+            EventPtr later = findLap(run, entry.bibNumber, qint64(k), false, true, EventPtr());
+            if (!later)
+                continue;
+            if (serial)
+                serial->serialOutEvent(true, true, later, BEFORE_CHANGE, false);
+            const qint64 channel = lapChannel(t, uint(k) + sides);
+            EventsListModelEx::EventChange change;
+            change.logicalChannel = channel;
+            change.flags = (later->getFlag() & ~(LAP_BIT | STOP_BIT)) | (channel == STOP_CHANNEL ? STOP_BIT : LAP_BIT);
+            eventsModel->modifyEvent(later, change);
+            if (channel == STOP_CHANNEL)
+                updateLaneOf(run, int(lane), [&](SwimmingLane &l) { l.lastTouchpadEvent.at(std::size_t(lapSide)) = later; });
+            if (serial)
+                serial->serialOutEvent(true, true, later, CHANGED, false);
+        }
+        made->setLogicalChannel(qint64(lap));
+        stored = storeImpulse(entry.bibNumber, made, run, keyed(qint64(lap)));
+        if (!stored)
+            return;
+        nextTouchpadLap(run, int(lane), lapSide, true);
+    }
+    const bool current = run == currentRun();
+    if (current) {
+        calcRanking(uint(run), rankingsModel, false);
+        for (int l = 1; l <= SWEnum::QMAX_CORSIE; ++l) {
+            updateLaneOf(run, l, [](SwimmingLane &other) {
+                if (other.laneFlags[0] & SWEnum::FLAG_LANE_ARRIVATA)
+                    other.laneFlags[0] |= SWEnum::FLAG_LANE_VARIATA;
+            });
+            updateLaneDirection(uint(l), boost::none);
+        }
+    }
+    if (printer)
+        printer->printEvent(stored, 5u, 0);
+    if (serial)
+        serial->serialOutEvent(true, true, stored, CHANGED, false);
+    const uint now = laneOf(run, int(lane)).touchpadLap.at(std::size_t(lapSide));
+    for (uint k = 1; now < lap && k <= lap - now; ++k) {
+        const int fillSide = getLapSide(run, k);
+        auto fill = EventPtr::create(QVariant(QUuid::createUuid().toString(QUuid::WithoutBraces)));
+        fill->setPhysicalChannel(t.startEvent->getPhysicalChannel());
+        fill->setLogicalChannel(qint64(laneOf(run, int(lane)).touchpadLap.at(std::size_t(fillSide))));
+        fill->setAux(boost::optional<qint64>(lane));
+        fill->setTicks(made->getTicks());
+        const EventPtr filled = storeImpulse(entry.bibNumber, fill, run, keyed(fill->getLogicalChannel()));
+        if (!filled)
+            continue;
+        if (printer)
+            printer->printEvent(filled, 5u, 0);
+        if (serial)
+            serial->serialOutEvent(true, true, filled, 'K', false);
+        nextTouchpadLap(run, int(lane), fillSide, true);
+    }
+    updateLaneDirection(lane, boost::none);
+    if (current && program && (program->isInEdit || program->rightMenuMode == SWEnum::TIME_SEQUENCE))
+        refreshResults();
+}
+
+void SwimmingThread::onAddLap(uint run, uint lane, uint lap)
+{
+    if (!isValidRun(int(run)) || !isValidLane(int(lane), true))
+        return;
+    guarded("Wenlo::Vek3::UI::SwimmingThread::onAddLap", [&] {
+        const bool paused = pauseForEdit(int(run));
+        for (int l = lane == 0 ? 1 : int(lane); l <= (lane == 0 ? SWEnum::QMAX_CORSIE : int(lane)); ++l) {
+            if (lane == 0 && !isLaneEnabled(l))
+                continue;
+            const EventPtr marker = storeLaneDecision(int(run), l, LAP_ADDED_CHANNEL, AUX_BIT);
+            addLap(int(run), l, lap, marker ? marker->getTicks() : boost::none, lane != 0);
+        }
+        if (paused)
+            resumeAndRefresh();
+    });
 }
 
 void SwimmingThread::onDeleteLap(uint run, uint lane, uint lap, bool forceDeleteManual, bool createExtraEvent)

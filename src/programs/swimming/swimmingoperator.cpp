@@ -62,15 +62,6 @@ void SwimmingThread::onStatusLineEvent(uint physicalChannel, bool isFalling)
         emit program->laneBalanceChanged(lane, side);
 }
 
-// The lap addition comes with its part; until then a request for a trial or
-// lane outside the table is refused and any other changes nothing.
-void SwimmingThread::onAddLap(uint run, uint lane, uint lap)
-{
-    Q_UNUSED(lap)
-    if (!isValidRun(int(run)) || !isValidLane(int(lane), true))
-        return;
-}
-
 void SwimmingThread::guarded(const char *function, const std::function<void()> &operation)
 {
     const bool wasPaused = isPaused();

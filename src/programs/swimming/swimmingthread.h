@@ -249,6 +249,12 @@ public:
     void deleteLap(int run, int lane, uint lap, bool forceDeleteManual, bool showMessages);
     void deleteManualLap(int run, int lane, uint lap);
     void assignBackup(int run, int lane, uint lap);
+    // The lap (0: the lane's next) at time of day (none: now); reported
+    // beyond the total or before the start when showMessages.
+    void addLap(int run, int lane, uint lap, const boost::optional<qint64> &time, bool showMessages);
+    // Writes lap at time (net ticks) as a keyed touch; lap or time 0: asked
+    // on the input box. Laps above it move up; skipped ones are filled.
+    void insertLap(int run, uint lane, uint lap, qint64 time);
     // The laps after a deleted one (on its side) one lower, each search
     // past the event before.
     void renumberTouchpadLaps(int lane, int run, uint lap, const EventPtr &deleted);
