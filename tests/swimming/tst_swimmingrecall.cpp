@@ -112,6 +112,7 @@ private slots:
     void recoveredStartMakesTheStartLineASecondStart();
     void pageKeysChangeLapsAndTrial();
     void pagePrintKeys();
+    void pageLaneEditKeys();
     void startTimeTypedOnThePage();
 };
 
@@ -285,6 +286,35 @@ void TestSwimmingRecall::pagePrintKeys()
     }
     QCOMPARE(printouts.size(), 1);
     QCOMPARE(printouts.at(0).at(0).toInt(), 3);
+}
+
+// Lane 1 selected: - deletes its last lap, + adds it again, L locks it.
+void TestSwimmingRecall::pageLaneEditKeys()
+{
+    SwimmingHeat heat(QStringLiteral("SW_A1"));
+    QVERIFY(heat.isRunning());
+    twoLanesTwoLaps(heat);
+    heat.start();
+    touchArmed(heat, 1, 1, LANE1_TOUCH, 3 * SECOND);
+    QVERIFY(heat.settle());
+    QCOMPARE(heat.worker().trial(1).lanes[1].touchpadLap[0], 1u);
+    QQuickItem *page = heat.open().page();
+    QVERIFY(page);
+    page->forceActiveFocus();
+    QQuickWindow *window = page->window();
+
+    QTest::keyClick(window, Qt::Key_1);
+    QVERIFY(DravoTest::waitFor([&] { return heat.program().selectedLane == 1; }));
+    heat.recorder().clear();
+    QTest::keyClick(window, Qt::Key_Minus);
+    QVERIFY(DravoTest::waitFor([&] { return heat.worker().trial(1).lanes[1].touchpadLap[0] == 0; }));
+    QVERIFY(DravoTest::waitFor([&] { return heat.recorder().messages().contains(QStringLiteral("Event deleted!")); }));
+    heat.step(SECOND);
+    QTest::keyClick(window, Qt::Key_Plus);
+    QVERIFY(DravoTest::waitFor([&] { return heat.worker().trial(1).lanes[1].touchpadLap[0] == 1; }));
+    QVERIFY(DravoTest::waitFor([&] { return !heat.worker().isPaused(); }));
+    QTest::keyClick(window, Qt::Key_L);
+    QVERIFY(heat.worker().trial(1).lanes[1].laneFlags[0] & SWEnum::FLAG_LANE_LOCKED);
 }
 
 void TestSwimmingRecall::startTimeTypedOnThePage()
