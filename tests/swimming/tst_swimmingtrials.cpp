@@ -1052,6 +1052,7 @@ private slots:
     void edits_data();
     void edits();
     void editLeavesAPauseItFound();
+    void twoSidesCountByTwo();
     void insertion_data();
     void insertion();
 
@@ -1217,6 +1218,32 @@ void TestSwimmingLapEdits::editLeavesAPauseItFound()
     on.worker().onDeleteLap(1, 1, 0, false, false);
     QVERIFY(on.worker().isPaused());
     QCOMPARE(on.worker().trial(3).lanes[1].touchpadLap[0], 3u);
+}
+
+// Two sides: a side counts every second lap, so deleting one lowers it by
+// two; all lanes at once write one removed-lap mark per enabled lane.
+void TestSwimmingLapEdits::twoSidesCountByTwo()
+{
+    TrialRace on(QStringLiteral("SW_A2"));
+    lapsOf(on, 1, 4);
+    on.worker().updateTrial(0, [](SwimmingTrial &t) {
+        for (int lane = 1; lane <= SWEnum::QMAX_CORSIE; ++lane)
+            t.lanes.at(std::size_t(lane)).laneFlags = {0, 0};
+        t.lanes[1].laneFlags = {SWEnum::FLAG_LANE_PRESENTE, SWEnum::FLAG_LANE_PRESENTE};
+        t.lanes[2].laneFlags = {SWEnum::FLAG_LANE_PRESENTE, SWEnum::FLAG_LANE_PRESENTE};
+    });
+    on.worker().resume();
+    on.worker().onDeleteLap(1, 0, 4, false, true);
+    QCOMPARE(on.worker().trial(1).lanes[1].touchpadLap[0], 2u);
+    QVERIFY(!on.worker().isPaused());
+    int marks = 0;
+    const int count = on.events().count(false);
+    for (int row = 0; row <= count; ++row) {
+        const EventPtr e = on.events().get(row);
+        if (e && e->getLogicalChannel() == 65518)
+            ++marks;
+    }
+    QCOMPARE(marks, 2);
 }
 
 void TestSwimmingLapEdits::insertion_data()
