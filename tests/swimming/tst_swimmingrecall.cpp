@@ -113,6 +113,7 @@ private slots:
     void pageKeysChangeLapsAndTrial();
     void pagePrintKeys();
     void pageLaneEditKeys();
+    void insertedLapAskedOnTheBoxes();
     void startTimeTypedOnThePage();
 };
 
@@ -315,6 +316,41 @@ void TestSwimmingRecall::pageLaneEditKeys()
     QVERIFY(DravoTest::waitFor([&] { return !heat.worker().isPaused(); }));
     QTest::keyClick(window, Qt::Key_L);
     QVERIFY(heat.worker().trial(1).lanes[1].laneFlags[0] & SWEnum::FLAG_LANE_LOCKED);
+}
+
+// Neither lap nor time given: the lap box proposes the last counted lap,
+// the time box the time of that lap; Escape there changes nothing.
+void TestSwimmingRecall::insertedLapAskedOnTheBoxes()
+{
+    SwimmingHeat heat(QStringLiteral("SW_A1"));
+    QVERIFY(heat.isRunning());
+    twoLanesTwoLaps(heat);
+    heat.start();
+    touchArmed(heat, 1, 1, LANE1_TOUCH, 3 * SECOND);
+    QVERIFY(heat.settle());
+    const int before = heat.events().size();
+    AppTest::BoxDriver driver(heat.open().open().fixture());
+    QStringList asked;
+    QString lapShown;
+    QString timeShown;
+    driver.answerWhenOpen([&](QQuickItem *lapBox) {
+        asked << lapBox->property("headerText").toString();
+        lapShown = AppTest::BoxDriver::part(lapBox, "textField")->property("text").toString();
+        driver.answerWhenOpen([&](QQuickItem *timeBox) {
+            asked << timeBox->property("headerText").toString();
+            timeShown = AppTest::BoxDriver::part(timeBox, "textField")->property("text").toString();
+            driver.press(Qt::Key_Escape);
+        });
+        driver.press(Qt::Key_Backspace);
+        driver.type(QStringLiteral("2"));
+        driver.press(Qt::Key_Return);
+    });
+    heat.worker().insertLap(1, 1, 0, 0);
+    QCOMPARE(asked, (QStringList{"Lap to insert (last found 1)", "New Time"}));
+    QCOMPARE(lapShown, QStringLiteral("1"));
+    QVERIFY2(timeShown.contains(QLatin1Char('3')), qPrintable(timeShown));
+    QCOMPARE(heat.events().size(), before);
+    QCOMPARE(heat.worker().trial(1).lanes[1].touchpadLap[0], 1u);
 }
 
 void TestSwimmingRecall::startTimeTypedOnThePage()
