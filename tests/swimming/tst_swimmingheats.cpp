@@ -653,8 +653,8 @@ void TestSwimmingIdlePass::publicationLetters()
         letters << heat.recorder().reasonsOf(event);
     letters << heat.recorder().reasonsOf(skipped);
     QCOMPARE(letters, (QStringList{"0", "a", "A", "Q", "S"}));
-    // Past the last event the index waits.
-    QCOMPARE(heat.worker().publicationIndex(), events.count(false));
+    // Past the last event the index waits (it steps on after the letter went).
+    QVERIFY(DravoTest::waitFor([&] { return heat.worker().publicationIndex() == events.count(false); }));
     QTest::qWait(300);
     QCOMPARE(heat.worker().publicationIndex(), events.count(false));
 }

@@ -111,6 +111,9 @@ private slots:
     void fullReloadDuringAHeatGoesOnTiming();
     void recoveredStartMakesTheStartLineASecondStart();
     void pageKeysChangeLapsAndTrial();
+    void pagePrintKeys();
+    void pageLaneEditKeys();
+    void insertedLapAskedOnTheBoxes();
     void startTimeTypedOnThePage();
 };
 
@@ -240,6 +243,8 @@ void TestSwimmingRecall::pageKeysChangeLapsAndTrial()
     QVERIFY(DravoTest::waitFor([&] { return heat.open().race().currentRun() == 3; }));
     QVERIFY(DravoTest::waitFor([&] { return !heat.worker().isPaused(); }));
     QCOMPARE(heat.worker().trial(3).totalLaps, 4);
+    // The new heat, not started, has its header on the tape.
+    QVERIFY(heat.recorder().printedText().contains(QStringLiteral("Race:3  \r\nHeat:")));
     // Delete: the trial annulled, once the operator says so.
     QString asked;
     driver.answerWhenOpen([&](QQuickItem *box) {
@@ -253,6 +258,99 @@ void TestSwimmingRecall::pageKeysChangeLapsAndTrial()
     QVERIFY2(asked.startsWith(QStringLiteral("Annul start")), qPrintable(asked));
     QVERIFY(DravoTest::waitFor([&] { return !heat.worker().isPaused(); }));
     QCOMPARE(heat.worker().trial(3).raceFlags, int(SWEnum::FLAG_RACE_READY | SWEnum::FLAG_RACE_SET));
+}
+
+// F9 prints the heat header with its rearm time; F10 asks for a printout
+// type and the page hands it on, an unknown type not.
+void TestSwimmingRecall::pagePrintKeys()
+{
+    SwimmingHeat heat(QStringLiteral("SW_A1"));
+    QVERIFY(heat.isRunning());
+    AppTest::BoxDriver driver(heat.open().open().fixture());
+    QQuickItem *page = heat.open().page();
+    QVERIFY(page);
+    page->forceActiveFocus();
+    QQuickWindow *window = page->window();
+
+    heat.recorder().clear();
+    QTest::keyClick(window, Qt::Key_F9);
+    QVERIFY(DravoTest::waitFor([&] { return heat.recorder().printedText().contains(QStringLiteral("Rearm:")); }));
+    QVERIFY(heat.recorder().printedText().contains(QStringLiteral("Race:1  \r\n")));
+
+    QSignalSpy printouts(page, SIGNAL(printRanking(int)));
+    for (const QString &digits : {QStringLiteral("3"), QStringLiteral("7")}) {
+        QTest::keyClick(window, Qt::Key_F10);
+        QVERIFY(DravoTest::waitFor([&] { return page->findChild<QQuickItem *>("numberEntry")->isVisible(); }));
+        driver.type(digits);
+        QTest::keyClick(window, Qt::Key_Return);
+        QVERIFY(DravoTest::waitFor([&] { return !page->findChild<QQuickItem *>("numberEntry")->isVisible(); }));
+    }
+    QCOMPARE(printouts.size(), 1);
+    QCOMPARE(printouts.at(0).at(0).toInt(), 3);
+}
+
+// Lane 1 selected: - deletes its last lap, + adds it again, L locks it.
+void TestSwimmingRecall::pageLaneEditKeys()
+{
+    SwimmingHeat heat(QStringLiteral("SW_A1"));
+    QVERIFY(heat.isRunning());
+    twoLanesTwoLaps(heat);
+    heat.start();
+    touchArmed(heat, 1, 1, LANE1_TOUCH, 3 * SECOND);
+    QVERIFY(heat.settle());
+    QCOMPARE(heat.worker().trial(1).lanes[1].touchpadLap[0], 1u);
+    QQuickItem *page = heat.open().page();
+    QVERIFY(page);
+    page->forceActiveFocus();
+    QQuickWindow *window = page->window();
+
+    QTest::keyClick(window, Qt::Key_1);
+    QVERIFY(DravoTest::waitFor([&] { return heat.program().selectedLane == 1; }));
+    heat.recorder().clear();
+    QTest::keyClick(window, Qt::Key_Minus);
+    QVERIFY(DravoTest::waitFor([&] { return heat.worker().trial(1).lanes[1].touchpadLap[0] == 0; }));
+    QVERIFY(DravoTest::waitFor([&] { return heat.recorder().messages().contains(QStringLiteral("Event deleted!")); }));
+    heat.step(SECOND);
+    QTest::keyClick(window, Qt::Key_Plus);
+    QVERIFY(DravoTest::waitFor([&] { return heat.worker().trial(1).lanes[1].touchpadLap[0] == 1; }));
+    QVERIFY(DravoTest::waitFor([&] { return !heat.worker().isPaused(); }));
+    QTest::keyClick(window, Qt::Key_L);
+    QVERIFY(heat.worker().trial(1).lanes[1].laneFlags[0] & SWEnum::FLAG_LANE_LOCKED);
+}
+
+// Neither lap nor time given: the lap box proposes the last counted lap,
+// the time box the time of that lap; Escape there changes nothing.
+void TestSwimmingRecall::insertedLapAskedOnTheBoxes()
+{
+    SwimmingHeat heat(QStringLiteral("SW_A1"));
+    QVERIFY(heat.isRunning());
+    twoLanesTwoLaps(heat);
+    heat.start();
+    touchArmed(heat, 1, 1, LANE1_TOUCH, 3 * SECOND);
+    QVERIFY(heat.settle());
+    const int before = heat.events().size();
+    AppTest::BoxDriver driver(heat.open().open().fixture());
+    QStringList asked;
+    QString lapShown;
+    QString timeShown;
+    driver.answerWhenOpen([&](QQuickItem *lapBox) {
+        asked << lapBox->property("headerText").toString();
+        lapShown = AppTest::BoxDriver::part(lapBox, "textField")->property("text").toString();
+        driver.answerWhenOpen([&](QQuickItem *timeBox) {
+            asked << timeBox->property("headerText").toString();
+            timeShown = AppTest::BoxDriver::part(timeBox, "textField")->property("text").toString();
+            driver.press(Qt::Key_Escape);
+        });
+        driver.press(Qt::Key_Backspace);
+        driver.type(QStringLiteral("2"));
+        driver.press(Qt::Key_Return);
+    });
+    heat.worker().insertLap(1, 1, 0, 0);
+    QCOMPARE(asked, (QStringList{"Lap to insert (last found 1)", "New Time"}));
+    QCOMPARE(lapShown, QStringLiteral("1"));
+    QVERIFY2(timeShown.contains(QLatin1Char('3')), qPrintable(timeShown));
+    QCOMPARE(heat.events().size(), before);
+    QCOMPARE(heat.worker().trial(1).lanes[1].touchpadLap[0], 1u);
 }
 
 void TestSwimmingRecall::startTimeTypedOnThePage()

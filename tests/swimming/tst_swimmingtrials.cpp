@@ -1,7 +1,8 @@
 // The swimming worker's trials rebuilt from the race file and changed by the
 // operator, without the loop: the run definitions loaded into the trials,
 // the lanes rebuilt from the stored events, the next heat and a typed trial,
-// a trial annulled, its start time, its laps changed while it runs.
+// a trial annulled, its start time, its laps changed while it runs; the
+// lane status commands and the lap edits.
 
 #include "testmain.h"
 
@@ -831,9 +832,503 @@ void TestSwimmingTrialEdits::setTotalLaps()
         QVERIFY(!on.worker().isPaused());
 }
 
+// --- the lane status commands on the current trial
+
+class TestSwimmingLaneStatus : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { m_shared = std::make_unique<RaceTest::SharedApplication>(); }
+    void cleanupTestCase() { m_shared.reset(); }
+    void commands_data();
+    void commands();
+    void decisionsSurviveRecalculation();
+    void lockBothSides();
+
+private:
+    std::unique_ptr<RaceTest::SharedApplication> m_shared;
+};
+
+namespace {
+
+constexpr qint64 SQ = 512;
+
+// Lanes 1 to 3 present with bibs 1 to 3 (of four laps); the run not started.
+void threeLanes(TrialRace &on)
+{
+    on.lanes(1, {1, 2, 3}, 4);
+    on.worker().updateTrial(1, [](SwimmingTrial &t) {
+        for (int lane = 1; lane <= 3; ++lane)
+            t.lanes.at(std::size_t(lane)).bibNumber = uint(lane);
+    });
+}
+
+// As threeLanes, started (the starts stored), lane 1 past lap laps with its
+// laps stored.
+void started(TrialRace &on, uint laps)
+{
+    threeLanes(on);
+    const EventPtr start = on.add(1, 1, Vek3Enum::QSTART, 0, 1, START_BIT);
+    on.add(2, 1, Vek3Enum::QSTART, 0, 2, START_BIT);
+    on.add(3, 1, Vek3Enum::QSTART, 0, 3, START_BIT);
+    EventPtr last;
+    for (uint lap = 1; lap <= laps; ++lap)
+        last = on.add(1, 1, qint64(lap), 30 * lap, 1, LAP_BIT);
+    on.worker().updateTrial(1, [&](SwimmingTrial &t) {
+        t.raceFlags |= SWEnum::FLAG_RACE_STARTED;
+        t.startEvent = start;
+        for (int lane = 1; lane <= 3; ++lane)
+            t.lanes.at(std::size_t(lane)).laneFlags = {READY | SWEnum::FLAG_LANE_PARTITA,
+                                                       READY | SWEnum::FLAG_LANE_PARTITA};
+        SwimmingLane &l = t.lanes[1];
+        l.laneStartEvent = start;
+        l.touchpadLap = {laps, 0};
+        l.lastTouchpadEvent[0] = last;
+    });
+}
+
+// "channel:flags" of bib 1's events in row order (the flag bits of the
+// decisions only).
+QStringList eventsOfBib1(TrialRace &on)
+{
+    QStringList found;
+    const int count = on.events().count(false);
+    for (int row = 0; row <= count; ++row) {
+        const EventPtr e = on.events().get(row);
+        if (e && e->getBibNumber() == 1)
+            found << QStringLiteral("%1:%2").arg(e->getLogicalChannel()).arg(e->getFlag() & (START_BIT | LAP_BIT | STOP_BIT | ANN | NP | 256 | SQ));
+    }
+    return found;
+}
+
+} // namespace
+
+void TestSwimmingLaneStatus::commands_data()
+{
+    QTest::addColumn<Setup>("setup");
+    // Run on lane 1 in order: "abandon", "absent", "qualify".
+    QTest::addColumn<QStringList>("commands");
+    QTest::addColumn<bool>("yes");
+    // Afterwards: lane 1's side-0 counter and flags (of STATE_BITS), bib 1's
+    // events, the serial letters, the questions and the info-bar texts.
+    QTest::addColumn<uint>("laps");
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<QStringList>("serial");
+    QTest::addColumn<QStringList>("questions");
+    QTest::addColumn<QStringList>("messages");
+
+    const Setup lastPresent = [](TrialRace &on) {
+        threeLanes(on);
+        on.lanes(1, {1}, 4);
+        on.worker().updateTrial(1, [](SwimmingTrial &t) {
+            t.lanes[2].laneFlags = {SWEnum::FLAG_LANE_PRESENTE, SWEnum::FLAG_LANE_PRESENTE};
+            t.lanes[3].laneFlags = {SWEnum::FLAG_LANE_PRESENTE, SWEnum::FLAG_LANE_PRESENTE};
+        });
+    };
+    const int partita = READY | SWEnum::FLAG_LANE_PARTITA;
+    QTest::newRow("the last present lane stays")
+        << lastPresent << QStringList{"absent"} << true << 0u << READY << QStringList() << QStringList()
+        << QStringList() << QStringList{"Unable to set everyone as absent!"};
+    QTest::newRow("absent before the start, no lap: no question")
+        << Setup(threeLanes) << QStringList{"absent"} << false << 0u << int(SWEnum::FLAG_LANE_PRESENTE)
+        << QStringList{"0:129"} << QStringList{"serial P 1"} << QStringList() << QStringList();
+    QTest::newRow("present again annuls that start")
+        << Setup(threeLanes) << QStringList{"absent", "absent"} << false << 0u << READY << QStringList{"0:161"}
+        << QStringList{"serial P 1", "serial a 1"} << QStringList() << QStringList();
+    QTest::newRow("a started lane absent: its start did not start")
+        << Setup([](TrialRace &on) { started(on, 1); }) << QStringList{"absent"} << true << 1u
+        << int(SWEnum::FLAG_LANE_PRESENTE | SWEnum::FLAG_LANE_PARTITA) << QStringList{"0:129", "1:2"}
+        << QStringList{"serial P 1"} << QStringList{"Set absent lane 1"} << QStringList();
+    QTest::newRow("abandon after 2 of 4 laps")
+        << Setup([](TrialRace &on) { started(on, 2); }) << QStringList{"abandon"} << true << 4u
+        << int(partita | SWEnum::FLAG_LANE_ARRIVATA | SWEnum::FLAG_LANE_RITIRATO)
+        << QStringList{"0:1", "1:2", "2:2", "65535:260"} << QStringList{"serial A 1"}
+        << QStringList{"Abandon lane 1"} << QStringList();
+    QTest::newRow("abandon answered no")
+        << Setup([](TrialRace &on) { started(on, 2); }) << QStringList{"abandon"} << false << 2u << partita
+        << QStringList{"0:1", "1:2", "2:2"} << QStringList() << QStringList{"Abandon lane 1"} << QStringList();
+    QTest::newRow("disqualify")
+        << Setup([](TrialRace &on) { started(on, 1); }) << QStringList{"qualify"} << true << 1u
+        << int(partita | SWEnum::FLAG_LANE_SQUALIFICATO) << QStringList{"0:513", "1:514"}
+        << QStringList{"serial Q 1", "serial Q 1"} << QStringList{"Disqualify lane 1"} << QStringList();
+    QTest::newRow("disqualify, then re-qualify")
+        << Setup([](TrialRace &on) { started(on, 1); }) << QStringList{"qualify", "qualify"} << true << 1u
+        << partita << QStringList{"0:1", "1:2"}
+        << QStringList{"serial Q 1", "serial Q 1", "serial 0 1", "serial 0 1"}
+        << QStringList{"Disqualify lane 1", "Re-qualify lane 1"} << QStringList();
+}
+
+void TestSwimmingLaneStatus::commands()
+{
+    QFETCH(Setup, setup);
+    QFETCH(QStringList, commands);
+    QFETCH(bool, yes);
+    QFETCH(uint, laps);
+    QFETCH(int, flags);
+    QFETCH(QStringList, events);
+    QFETCH(QStringList, serial);
+    QFETCH(QStringList, questions);
+    QFETCH(QStringList, messages);
+
+    TrialRace on(QStringLiteral("SW_A1"));
+    setup(on);
+    on.box.answer = [yes](const QString &) { return int(yes ? Qt::Key_F2 : Qt::Key_F3); };
+    on.log.clear();
+    // Running as after the page's init: every command leaves it running.
+    on.worker().resume();
+    for (const QString &command : commands) {
+        if (command == QLatin1String("abandon"))
+            on.program().setAbandon(1);
+        else if (command == QLatin1String("absent"))
+            on.program().setAbsentPresent(1);
+        else
+            on.program().setDisqualifQualif(1);
+        QVERIFY(!on.worker().isPaused());
+    }
+    const SwimmingLane lane = on.worker().trial(1).lanes[1];
+    QCOMPARE(lane.touchpadLap[0], laps);
+    QCOMPARE(lane.laneFlags[0] & STATE_BITS, flags);
+    QCOMPARE(lane.laneFlags[1] & STATE_BITS, flags);
+    QCOMPARE(eventsOfBib1(on), events);
+    QStringList sent;
+    for (const QString &line : qAsConst(on.log)) {
+        if (line.startsWith(QLatin1String("serial")))
+            sent << line;
+    }
+    QCOMPARE(sent, serial);
+    QCOMPARE(asked(on.box.questions), questions);
+    QCOMPARE(on.recorder->messages(), messages);
+}
+
+// The stored decisions give the same lane flags when the trial is rebuilt
+// from the events.
+void TestSwimmingLaneStatus::decisionsSurviveRecalculation()
+{
+    TrialRace on(QStringLiteral("SW_A1"));
+    started(on, 2);
+    on.box.answer = [](const QString &) { return int(Qt::Key_F2); };
+    on.worker().resume();
+    on.program().setAbsentPresent(1);
+    on.program().setDisqualifQualif(2);
+    on.program().setAbandon(3);
+    on.worker().recalcLanes(false, boost::none, 1);
+    const SwimmingTrial t = on.worker().trial(1);
+    QVERIFY(!(t.lanes[1].laneFlags[0] & SWEnum::FLAG_LANE_ABITATA));
+    QVERIFY(t.lanes[2].laneFlags[0] & SWEnum::FLAG_LANE_SQUALIFICATO);
+    QVERIFY(t.lanes[3].laneFlags[0] & SWEnum::FLAG_LANE_RITIRATO);
+}
+
+// Side 1 locked alone: the lock follows side 0, so both lock; again, both unlock.
+void TestSwimmingLaneStatus::lockBothSides()
+{
+    TrialRace on(QStringLiteral("SW_A2"));
+    threeLanes(on);
+    on.worker().updateTrial(1, [](SwimmingTrial &t) { t.lanes[1].laneFlags[1] |= SWEnum::FLAG_LANE_LOCKED; });
+    on.program().setLocked(1);
+    SwimmingLane lane = on.worker().trial(1).lanes[1];
+    QVERIFY(lane.laneFlags[0] & SWEnum::FLAG_LANE_LOCKED);
+    QVERIFY(lane.laneFlags[1] & SWEnum::FLAG_LANE_LOCKED);
+    on.program().setLocked(1);
+    lane = on.worker().trial(1).lanes[1];
+    QVERIFY(!(lane.laneFlags[0] & SWEnum::FLAG_LANE_LOCKED));
+    QVERIFY(!(lane.laneFlags[1] & SWEnum::FLAG_LANE_LOCKED));
+    QVERIFY(on.box.questions.isEmpty());
+    // A lane the race does not have is left alone.
+    on.program().setLocked(5);
+    QVERIFY(!(on.worker().trial(1).lanes[5].laneFlags[0] & SWEnum::FLAG_LANE_LOCKED));
+}
+
+// --- the lap edits of a lane
+
+class TestSwimmingLapEdits : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { m_shared = std::make_unique<RaceTest::SharedApplication>(); }
+    void cleanupTestCase() { m_shared.reset(); }
+    void edits_data();
+    void edits();
+    void editLeavesAPauseItFound();
+    void twoSidesCountByTwo();
+    void insertion_data();
+    void insertion();
+
+private:
+    std::unique_ptr<RaceTest::SharedApplication> m_shared;
+};
+
+namespace {
+
+constexpr qint64 KEYB = 64;
+constexpr qint64 MANUAL = 0x2000000;
+
+// Trial run started with lane 1 (bib run * 10 + 1) of four laps past
+// touchpad laps; manual: its manual time of the last lap too.
+void lapsOf(TrialRace &on, int run, uint laps, bool manual = false)
+{
+    on.lanes(run, {1, 2}, 4);
+    const qint64 bib = run * 10 + 1;
+    const EventPtr start = on.add(bib, run, Vek3Enum::QSTART, 0, 1, START_BIT);
+    EventPtr last;
+    for (uint lap = 1; lap <= laps; ++lap)
+        last = on.add(bib, run, lap == 4 ? Vek3Enum::QSTOP : qint64(lap), 30 * lap, 1, lap == 4 ? STOP_BIT : LAP_BIT);
+    EventPtr backup;
+    if (manual)
+        backup = on.add(bib, run, laps == 4 ? Vek3Enum::QSTOP : qint64(laps), 30 * laps + 1, 1, LAP_BIT | MANUAL);
+    on.worker().updateTrial(run, [&](SwimmingTrial &t) {
+        t.raceFlags |= SWEnum::FLAG_RACE_STARTED;
+        t.startEvent = start;
+        SwimmingLane &l = t.lanes[1];
+        l.bibNumber = uint(bib);
+        l.laneFlags = {READY | SWEnum::FLAG_LANE_PARTITA, READY | SWEnum::FLAG_LANE_PARTITA};
+        l.laneStartEvent = start;
+        l.touchpadLap = {laps, 0};
+        l.lastTouchpadEvent[0] = last;
+        if (manual) {
+            l.manualLap = {laps, 0};
+            l.lastManualEvent[0] = backup;
+        }
+    });
+}
+
+// "channel:flags" of bib's events in row order.
+QStringList eventsOf(TrialRace &on, qint64 bib)
+{
+    QStringList found;
+    const int count = on.events().count(false);
+    for (int row = 0; row <= count; ++row) {
+        const EventPtr e = on.events().get(row);
+        if (e && e->getBibNumber() == bib)
+            found << QStringLiteral("%1:%2").arg(e->getLogicalChannel()).arg(
+                e->getFlag() & (START_BIT | LAP_BIT | STOP_BIT | ANN | KEYB | SQ | MANUAL));
+    }
+    return found;
+}
+
+} // namespace
+
+void TestSwimmingLapEdits::edits_data()
+{
+    QTest::addColumn<Setup>("setup");
+    QTest::addColumn<Setup>("edit");
+    // The trial and the bib looked at.
+    QTest::addColumn<int>("run");
+    QTest::addColumn<qint64>("bib");
+    // Afterwards: the bib's events, lane 1's side-0 touchpad
+    // counter, whether it is retired, the serial letters and the info bar.
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<uint>("laps");
+    QTest::addColumn<bool>("retired");
+    QTest::addColumn<QStringList>("serial");
+    QTest::addColumn<QStringList>("messages");
+
+    const Setup four = [](TrialRace &on) { lapsOf(on, 1, 4); };
+    QTest::newRow("lap 2 of 4: 3 becomes 2, the finish lap 3")
+        << four << Setup([](TrialRace &on) { on.worker().onDeleteLap(1, 1, 2, false, false); }) << 1 << qint64(11)
+        << QStringList{"0:1", "1:2", "2:34", "2:2", "3:2"} << 3u << false
+        << QStringList{"serial a 11", "serial a 11", "serial 0 11", "serial a 11", "serial 0 11"}
+        << QStringList{"Event deleted!"};
+    QTest::newRow("no event found: nothing changes")
+        << Setup([](TrialRace &on) {
+               lapsOf(on, 1, 0);
+               on.worker().updateTrial(1, [](SwimmingTrial &t) { t.lanes[1].touchpadLap = {2, 0}; });
+           })
+        << Setup([](TrialRace &on) { on.worker().onDeleteLap(1, 1, 0, false, false); }) << 1 << qint64(11)
+        << QStringList{"0:1"}
+        << 2u << false << QStringList() << QStringList{"Event not found!"};
+    QTest::newRow("a retired lane's finish")
+        << Setup([](TrialRace &on) {
+               lapsOf(on, 1, 4);
+               on.worker().updateTrial(1, [](SwimmingTrial &t) {
+                   for (int &word : t.lanes[1].laneFlags)
+                       word |= SWEnum::FLAG_LANE_RITIRATO;
+               });
+           })
+        << Setup([](TrialRace &on) { on.worker().onDeleteLap(1, 1, 0, false, false); }) << 1 << qint64(11)
+        << QStringList{"0:1", "1:2", "2:2", "3:2", "65535:36"} << 3u << false << QStringList{"serial a 11"}
+        << QStringList{"Event deleted!"};
+    QTest::newRow("backup of the same lap: the touch annulled, the manual time kept")
+        << Setup([](TrialRace &on) { lapsOf(on, 1, 2, true); })
+        << Setup([](TrialRace &on) { on.worker().onAssignBackup(1, 1, 0); }) << 1 << qint64(11)
+        << QStringList{"0:1", "1:2", "2:34", QStringLiteral("2:%1").arg(LAP_BIT | MANUAL), "2:68"} << 2u << false
+        << QStringList{"serial a 11"} << QStringList();
+    QTest::newRow("backup on another trial: its own bib and run")
+        << Setup([](TrialRace &on) { lapsOf(on, 3, 2, true); })
+        << Setup([](TrialRace &on) { on.worker().onAssignBackup(3, 1, 0); }) << 3 << qint64(31)
+        << QStringList{"0:1", "1:2", "2:34", QStringLiteral("2:%1").arg(LAP_BIT | MANUAL), "2:68"} << 2u << false
+        << QStringList{"serial a 31"} << QStringList();
+    QTest::newRow("manual lap in a manual-only configuration: nothing")
+        << Setup([](TrialRace &on) {
+               lapsOf(on, 1, 2, true);
+               on.program().configuration = SWEnum::CONFIGURAZIONE_MANUALE;
+           })
+        << Setup([](TrialRace &on) { on.worker().onDeleteManualLap(1, 1, 0); }) << 1 << qint64(11)
+        << QStringList{"0:1", "1:2", "2:2", QStringLiteral("2:%1").arg(LAP_BIT | MANUAL)} << 2u << false
+        << QStringList() << QStringList();
+}
+
+void TestSwimmingLapEdits::edits()
+{
+    QFETCH(Setup, setup);
+    QFETCH(Setup, edit);
+    QFETCH(int, run);
+    QFETCH(qint64, bib);
+    QFETCH(QStringList, events);
+    QFETCH(uint, laps);
+    QFETCH(bool, retired);
+    QFETCH(QStringList, serial);
+    QFETCH(QStringList, messages);
+
+    TrialRace on(QStringLiteral("SW_A1"));
+    setup(on);
+    on.log.clear();
+    on.worker().resume();
+    edit(on);
+    QVERIFY(!on.worker().isPaused());
+    QCOMPARE(eventsOf(on, bib), events);
+    const SwimmingLane lane = on.worker().trial(run).lanes[1];
+    QCOMPARE(lane.touchpadLap[0], laps);
+    QCOMPARE(bool(lane.laneFlags[0] & SWEnum::FLAG_LANE_RITIRATO), retired);
+    QCOMPARE(bool(lane.laneFlags[1] & SWEnum::FLAG_LANE_RITIRATO), retired);
+    QStringList sent;
+    for (const QString &line : qAsConst(on.log)) {
+        if (line.startsWith(QLatin1String("serial")))
+            sent << line;
+    }
+    QCOMPARE(sent, serial);
+    QCOMPARE(on.recorder->messages(), messages);
+}
+
+// The page paused the loop (it left the page): an edit, of this trial or of
+// another, leaves it paused.
+void TestSwimmingLapEdits::editLeavesAPauseItFound()
+{
+    TrialRace on(QStringLiteral("SW_A1"));
+    lapsOf(on, 1, 4, true);
+    lapsOf(on, 3, 4, true);
+    on.worker().resume();
+    on.worker().pause();
+    on.worker().onDeleteLap(3, 1, 2, false, false);
+    QVERIFY(on.worker().isPaused());
+    on.worker().onAssignBackup(1, 1, 0);
+    QVERIFY(on.worker().isPaused());
+    on.worker().onDeleteLap(1, 1, 0, false, false);
+    QVERIFY(on.worker().isPaused());
+    QCOMPARE(on.worker().trial(3).lanes[1].touchpadLap[0], 3u);
+}
+
+// Two sides: a side counts every second lap, so deleting one lowers it by
+// two; all lanes at once write one removed-lap mark per enabled lane.
+void TestSwimmingLapEdits::twoSidesCountByTwo()
+{
+    TrialRace on(QStringLiteral("SW_A2"));
+    lapsOf(on, 1, 4);
+    on.worker().updateTrial(0, [](SwimmingTrial &t) {
+        for (int lane = 1; lane <= SWEnum::QMAX_CORSIE; ++lane)
+            t.lanes.at(std::size_t(lane)).laneFlags = {0, 0};
+        t.lanes[1].laneFlags = {SWEnum::FLAG_LANE_PRESENTE, SWEnum::FLAG_LANE_PRESENTE};
+        t.lanes[2].laneFlags = {SWEnum::FLAG_LANE_PRESENTE, SWEnum::FLAG_LANE_PRESENTE};
+    });
+    on.worker().resume();
+    on.worker().onDeleteLap(1, 0, 4, false, true);
+    QCOMPARE(on.worker().trial(1).lanes[1].touchpadLap[0], 2u);
+    QVERIFY(!on.worker().isPaused());
+    int marks = 0;
+    const int count = on.events().count(false);
+    for (int row = 0; row <= count; ++row) {
+        const EventPtr e = on.events().get(row);
+        if (e && e->getLogicalChannel() == 65518)
+            ++marks;
+    }
+    QCOMPARE(marks, 2);
+}
+
+void TestSwimmingLapEdits::insertion_data()
+{
+    QTest::addColumn<Setup>("setup");
+    QTest::addColumn<Setup>("edit");
+    // Afterwards: bib 11's events, lane 1's side-0 counter, the serial
+    // letters and the info bar.
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<uint>("laps");
+    QTest::addColumn<QStringList>("serial");
+    QTest::addColumn<QStringList>("messages");
+
+    QTest::newRow("1 counted, lap 3 at 1:00.00: lap 2 filled")
+        << Setup([](TrialRace &on) { lapsOf(on, 1, 1); })
+        << Setup([](TrialRace &on) { on.worker().insertLap(1, 1, 3, 60 * SECOND); })
+        << QStringList{"0:1", "1:2", "3:66", "2:66"} << 3u << QStringList{"serial 0 11", "serial K 11"}
+        << QStringList();
+    QTest::newRow("3 counted, lap 2: 3 becomes the finish, 2 becomes 3")
+        << Setup([](TrialRace &on) { lapsOf(on, 1, 3); })
+        << Setup([](TrialRace &on) { on.worker().insertLap(1, 1, 2, 45 * SECOND); })
+        << QStringList{"0:1", "1:2", "3:2", "65535:4", "2:66"} << 4u
+        << QStringList{"serial a 11", "serial 0 11", "serial a 11", "serial 0 11", "serial 0 11"} << QStringList();
+    QTest::newRow("lap 4 of 4: the finish")
+        << Setup([](TrialRace &on) { lapsOf(on, 1, 3); })
+        << Setup([](TrialRace &on) { on.worker().insertLap(1, 1, 4, 120 * SECOND); })
+        << QStringList{"0:1", "1:2", "2:2", "3:2", "65535:68"} << 4u << QStringList{"serial 0 11"}
+        << QStringList();
+    QTest::newRow("a disqualified lane")
+        << Setup([](TrialRace &on) {
+               lapsOf(on, 1, 3);
+               on.worker().updateTrial(1, [](SwimmingTrial &t) {
+                   for (int &word : t.lanes[1].laneFlags)
+                       word |= SWEnum::FLAG_LANE_SQUALIFICATO;
+               });
+           })
+        << Setup([](TrialRace &on) { on.worker().insertLap(1, 1, 4, 120 * SECOND); })
+        << QStringList{"0:1", "1:2", "2:2", "3:2", "65535:580"} << 4u << QStringList{"serial 0 11"}
+        << QStringList();
+    QTest::newRow("added beyond the total")
+        << Setup([](TrialRace &on) { lapsOf(on, 1, 4); })
+        << Setup([](TrialRace &on) { on.worker().onAddLap(1, 1, 0); })
+        << QStringList{"0:1", "1:2", "2:2", "3:2", "65535:4", "65519:0"} << 4u << QStringList()
+        << QStringList{"Lane is already arrived"};
+    QTest::newRow("added without a start")
+        << Setup([](TrialRace &on) {
+               lapsOf(on, 1, 1);
+               on.worker().updateTrial(1, [](SwimmingTrial &t) { t.startEvent.reset(); });
+           })
+        << Setup([](TrialRace &on) { on.worker().onAddLap(1, 1, 0); })
+        << QStringList{"0:1", "1:2", "65519:0"} << 1u << QStringList() << QStringList{"Lane is not started"};
+}
+
+void TestSwimmingLapEdits::insertion()
+{
+    QFETCH(Setup, setup);
+    QFETCH(Setup, edit);
+    QFETCH(QStringList, events);
+    QFETCH(uint, laps);
+    QFETCH(QStringList, serial);
+    QFETCH(QStringList, messages);
+
+    TrialRace on(QStringLiteral("SW_A1"));
+    setup(on);
+    on.log.clear();
+    on.worker().resume();
+    edit(on);
+    QVERIFY(!on.worker().isPaused());
+    QCOMPARE(eventsOf(on, 11), events);
+    QCOMPARE(on.worker().trial(1).lanes[1].touchpadLap[0], laps);
+    QStringList sent;
+    for (const QString &line : qAsConst(on.log)) {
+        if (line.startsWith(QLatin1String("serial")))
+            sent << line;
+    }
+    QCOMPARE(sent, serial);
+    QCOMPARE(on.recorder->messages(), messages);
+    QVERIFY(on.box.questions.isEmpty());
+}
+
 template struct DravoTest::Registration<TestSwimmingRunData>;
 template struct DravoTest::Registration<TestSwimmingRecalc>;
 template struct DravoTest::Registration<TestSwimmingTrialChange>;
 template struct DravoTest::Registration<TestSwimmingTrialEdits>;
+template struct DravoTest::Registration<TestSwimmingLaneStatus>;
+template struct DravoTest::Registration<TestSwimmingLapEdits>;
 
 #include "tst_swimmingtrials.moc"

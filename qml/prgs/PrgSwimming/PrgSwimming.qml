@@ -7,8 +7,12 @@ import QtQuick.Layouts 1.15
 // Keyboard first: digits select a lane, Escape deselects, F2 a new trial,
 // F3 the start time, F4 the ranking printout, F5 another trial, F6 the total
 // laps, Delete annuls the trial, F9 the heat header, Menu leaves the page.
-// F5 and F6 open a number entry: Enter sends it, Escape closes it. Every command goes to the program object (prgSwimming),
-// which holds the timing logic.
+// F5 and F6 open a number entry: Enter sends it, Escape closes it. On the
+// selected lane: + adds a lap, - deletes its last lap, B takes the backup
+// time, M deletes the last manual lap, A abandons, P sets absent or
+// present, Q disqualifies or re-qualifies, L locks; F11 lists them in a
+// menu. Every command goes to the program object (prgSwimming), which holds
+// the timing logic.
 FocusScope {
     id: page
     objectName: "prgSwimmingPage"
@@ -95,9 +99,43 @@ FocusScope {
         }
     }
 
+    // The selected lane's edits: true when key was one of them.
+    function laneEdit(key) {
+        var lane = program ? program.selectedLane : 0
+        var run = parseInt(txtRun.text)
+        if (lane <= 0 || !(run >= 0))
+            return false
+        if (key === Qt.Key_Plus)
+            addLap(run, lane, 0)
+        else if (key === Qt.Key_Minus)
+            deleteLap(run, lane, 0, false, false)
+        else if (key === Qt.Key_B)
+            assignBackup(run, lane, 0)
+        else if (key === Qt.Key_M)
+            deleteManualLap(run, lane, 0)
+        else if (key === Qt.Key_A)
+            program.setAbandon(lane)
+        else if (key === Qt.Key_P)
+            program.setAbsentPresent(lane)
+        else if (key === Qt.Key_Q)
+            program.setDisqualifQualif(lane)
+        else if (key === Qt.Key_L)
+            program.setLocked(lane)
+        else
+            return false
+        return true
+    }
+
     Keys.onPressed: {
         var alt = (event.modifiers & Qt.AltModifier) !== 0
-        if (event.key === Qt.Key_F2) {
+        if (laneEdit(event.key)) {
+            event.accepted = true
+            return
+        }
+        if (event.key === Qt.Key_F11) {
+            if (program && program.selectedLane > 0)
+                laneMenu.open()
+        } else if (event.key === Qt.Key_F2) {
             newTrial()
         } else if (event.key === Qt.Key_F3) {
             editStartTime()
@@ -113,6 +151,8 @@ FocusScope {
                 deleteTrial(run)
         } else if (event.key === Qt.Key_F9) {
             printHeader()
+        } else if (event.key === Qt.Key_F10) {
+            numberEntry.open("printout", qsTr("Printout type 0-6"))
         } else if (event.key === Qt.Key_F7) {
             handleBDispKey(alt)
         } else if (event.key === Qt.Key_F8) {
@@ -269,13 +309,29 @@ FocusScope {
                         page.changeRun(value)
                     else if (which === "laps" && value > 0)
                         page.changeMaxLapNumber(value)
+                    else if (which === "printout" && value <= 6)
+                        page.printRanking(value)
                 }
             }
         }
 
+        Menu {
+            id: laneMenu
+            objectName: "laneMenu"
+            MenuItem { objectName: "menuAddLap"; text: qsTr("+ Add lap"); onTriggered: page.laneEdit(Qt.Key_Plus) }
+            MenuItem { objectName: "menuDeleteLap"; text: qsTr("- Delete lap"); onTriggered: page.laneEdit(Qt.Key_Minus) }
+            MenuItem { objectName: "menuBackup"; text: qsTr("B Backup time"); onTriggered: page.laneEdit(Qt.Key_B) }
+            MenuItem { objectName: "menuDeleteManual"; text: qsTr("M Delete manual lap"); onTriggered: page.laneEdit(Qt.Key_M) }
+            MenuItem { objectName: "menuAbandon"; text: qsTr("A Abandon"); onTriggered: page.laneEdit(Qt.Key_A) }
+            MenuItem { objectName: "menuAbsent"; text: qsTr("P Absent / present"); onTriggered: page.laneEdit(Qt.Key_P) }
+            MenuItem { objectName: "menuDisqualify"; text: qsTr("Q Disqualify / re-qualify"); onTriggered: page.laneEdit(Qt.Key_Q) }
+            MenuItem { objectName: "menuLock"; text: qsTr("L Lock"); onTriggered: page.laneEdit(Qt.Key_L) }
+            onClosed: page.forceActiveFocus()
+        }
+
         Label {
             objectName: "keyHints"
-            text: qsTr("0-9 lane  Esc deselect  F2 new trial  F3 start time  F4 ranking  F5 trial  F6 laps  Del annul trial  F9 header  Menu back")
+            text: qsTr("0-9 lane  Esc deselect  F2 new trial  F3 start time  F4 ranking  F5 trial  F6 laps  Del annul trial  F9 header  F10 printout type  F11 lane edits  Menu back")
         }
     }
 

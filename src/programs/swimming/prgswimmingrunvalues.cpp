@@ -307,22 +307,28 @@ void PrgSwimming::createRaceConfigMenu(bool initialize, bool firstTime)
 
 void PrgSwimming::setAbsentPresent(uint lane)
 {
-    Q_UNUSED(lane)
+    if (worker)
+        worker->guarded("Wenlo::Vek3::UI::SwimmingThread::setAbsentPresent",
+                        [&] { worker->setAbsentPresent(lane); });
 }
 
 void PrgSwimming::setDisqualifQualif(uint lane)
 {
-    Q_UNUSED(lane)
+    if (worker)
+        worker->guarded("Wenlo::Vek3::UI::SwimmingThread::setDisqualifQualif",
+                        [&] { worker->setDisqualifQualif(lane); });
 }
 
 void PrgSwimming::setAbandon(uint lane)
 {
-    Q_UNUSED(lane)
+    if (worker)
+        worker->guarded("Wenlo::Vek3::UI::SwimmingThread::setAbandon", [&] { worker->setAbandon(lane); });
 }
 
 void PrgSwimming::setLocked(uint lane)
 {
-    Q_UNUSED(lane)
+    if (worker)
+        worker->setLocked(lane);
 }
 
 

@@ -31,7 +31,7 @@ bool sameParity(qint64 a, qint64 b)
 
 } // namespace
 
-int SwimmingThread::highestLap(const std::array<uint, 2> &laps) const
+int SwimmingThread::highestLap(const std::array<uint, 2> &laps)
 {
     return int(std::max(laps[0], laps[1]));
 }
@@ -59,11 +59,16 @@ int SwimmingThread::getLaneManualSide(int trial, int lane) const
     if (!isTwoSides() || !isValidLane(lane))
         return 0;
     int side = 0;
-    readTrial(trial, [&](const SwimmingTrial &t) {
-        const int m = highestLap(t.lanes.at(std::size_t(lane)).manualLap);
-        side = uint(m) != NO_LAP && !sameParity(m, t.totalLaps) ? 1 : 0;
-    });
+    readTrial(trial, [&](const SwimmingTrial &t) { side = manualSideOf(t, lane, true); });
     return side;
+}
+
+int SwimmingThread::manualSideOf(const SwimmingTrial &t, int lane, bool twoSides)
+{
+    if (!twoSides || !isValidLane(lane))
+        return 0;
+    const int m = highestLap(t.lanes.at(std::size_t(lane)).manualLap);
+    return uint(m) != NO_LAP && !sameParity(m, t.totalLaps) ? 1 : 0;
 }
 
 bool SwimmingThread::isLaneSideFlagged(int trial, int lane) const

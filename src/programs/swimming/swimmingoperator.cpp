@@ -62,38 +62,6 @@ void SwimmingThread::onStatusLineEvent(uint physicalChannel, bool isFalling)
         emit program->laneBalanceChanged(lane, side);
 }
 
-// The lap edits come with their part; until then a request for a trial or
-// lane outside the table is refused and any other changes nothing.
-void SwimmingThread::onDeleteLap(uint run, uint lane, uint lap, bool forceDeleteManual, bool createExtraEvent)
-{
-    Q_UNUSED(lap)
-    Q_UNUSED(forceDeleteManual)
-    Q_UNUSED(createExtraEvent)
-    if (!isValidRun(int(run)) || !isValidLane(int(lane), true))
-        return;
-}
-
-void SwimmingThread::onDeleteManualLap(uint run, uint lane, uint lap)
-{
-    Q_UNUSED(lap)
-    if (!isValidRun(int(run)) || !isValidLane(int(lane), true))
-        return;
-}
-
-void SwimmingThread::onAssignBackup(uint run, uint lane, uint lap)
-{
-    Q_UNUSED(lap)
-    if (!isValidRun(int(run)) || !isValidLane(int(lane), true))
-        return;
-}
-
-void SwimmingThread::onAddLap(uint run, uint lane, uint lap)
-{
-    Q_UNUSED(lap)
-    if (!isValidRun(int(run)) || !isValidLane(int(lane), true))
-        return;
-}
-
 void SwimmingThread::guarded(const char *function, const std::function<void()> &operation)
 {
     const bool wasPaused = isPaused();
@@ -131,7 +99,9 @@ void SwimmingThread::onChangeMaxLapNumber(uint maxLapNumber)
 
 void SwimmingThread::onPrintRanking(int printoutType)
 {
-    Q_UNUSED(printoutType)
+    if (printoutType < SWEnum::STAMPA_STANDARD || printoutType > SWEnum::STAMPA_CLASS_TUTTE)
+        return;
+    printRanking(uint(currentRun()), uint(printoutType));
 }
 
 void SwimmingThread::onEditStartTime()
@@ -159,7 +129,10 @@ void SwimmingThread::onRightMenuModeChanged()
         resultsModel->refresh();
 }
 
-void SwimmingThread::onPrintHeader() {}
+void SwimmingThread::onPrintHeader()
+{
+    guarded("Wenlo::Vek3::UI::SwimmingThread::onPrintHeader", [this] { printHeatHeader(4, currentRun()); });
+}
 
 // --- what the intake and the models read
 

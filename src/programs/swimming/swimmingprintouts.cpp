@@ -1,6 +1,6 @@
 // SwimmingThread: the printed result line of a lane touch, with its source
-// label, rank digit, backup and difference lines, and the column header of
-// the ranking rows.
+// label, rank digit, backup and difference lines, the heat header and the
+// column header of the ranking rows.
 //
 // Translated texts are built with QString::arg, never used as a format: a
 // translation cannot bring a conversion the arguments do not match.
@@ -83,10 +83,16 @@ QString SwimmingThread::printedTime(qint64 ticks, bool difference) const
 void SwimmingThread::printResults(SWEnum::PrintoutType type, const EventPtr &event, uint lane, bool isRankingPrintout,
                                   uint *lastRank, bool withName)
 {
+    if (!event)
+        return;
+    printResultsOf(trial(int(event->getRun())), type, event, lane, isRankingPrintout, lastRank, withName);
+}
+
+void SwimmingThread::printResultsOf(const SwimmingTrial &t, SWEnum::PrintoutType type, const EventPtr &event,
+                                    uint lane, bool isRankingPrintout, uint *lastRank, bool withName)
+{
     if (!event || !printer || !program)
         return;
-    const int run = int(event->getRun());
-    const SwimmingTrial t = trial(run);
     if (!t.startEvent)
         return;
     const int config = configurationCode();
@@ -108,7 +114,7 @@ void SwimmingThread::printResults(SWEnum::PrintoutType type, const EventPtr &eve
     try {
         const qint64 channel = event->getLogicalChannel();
         const uint lap = channel == STOP_CHANNEL ? uint(t.totalLaps) : uint(channel);
-        const int side = getLapSide(run, uint(channel));
+        const int side = SwimmingLaneRanking::lapSide(t.totalLaps, uint(channel), isTwoSides());
         const SwimmingLane entry = t.lanes.at(std::size_t(lane));
         const uint laneValue = program->getValueFromLaneNumber(lane);
         const QString time = printedTime(net, false);
@@ -231,6 +237,104 @@ void SwimmingThread::printResults(SWEnum::PrintoutType type, const EventPtr &eve
         Exceptions::inlineExceptionHandler(e.what(), "Wenlo::Vek3::UI::SwimmingThread::printResults", __FILE__,
                                            __LINE__);
     }
+}
+
+QString SwimmingThread::phaseName(int event)
+{
+    switch (event) {
+    case 1: return tr("Qualifications");
+    case 2: return tr("Eights");
+    case 3: return tr("Quarters");
+    case 4: return tr("Semifinals");
+    case 5: return tr("Finals");
+    case 6: return tr("Series");
+    default: return QString();
+    }
+}
+
+QString SwimmingThread::styleName(int style)
+{
+    switch (style) {
+    case 1: return tr("Crawl");
+    case 2: return tr("Frog");
+    case 3: return tr("Backstroke");
+    case 4: return tr("Butterfly");
+    case 5: return tr("Dolphin");
+    case 6: return tr("Mix");
+    case 7: return tr("C1");
+    case 8: return tr("C2");
+    case 9: return tr("C4");
+    case 10: return tr("K1");
+    case 11: return tr("K2");
+    case 12: return tr("K4");
+    default: return QString();
+    }
+}
+
+QString SwimmingThread::sexName(int sex)
+{
+    switch (sex) {
+    case 1: return tr("Men");
+    case 2: return tr("Woman");
+    case 3: return tr("Mix");
+    default: return QString();
+    }
+}
+
+void SwimmingThread::printHeatHeader(int mode, int run)
+{
+    if (!isValidRun(run))
+        return;
+    // The length may be computed and stored by the program: before the lock.
+    const uint length = program ? program->getLength(uint(run)) : uint(trial(run).length);
+    printHeatHeaderOf(mode, run, trial(run), length);
+}
+
+void SwimmingThread::printHeatHeaderOf(int mode, int run, const SwimmingTrial &t, uint length)
+{
+    if (!printer)
+        return;
+    const auto print = [this](const QString &text) { printer->printText(LINE_MODE, ATTRIBUTE, text, false); };
+    const auto value = [&](const QString &label, qint64 number) {
+        print(label + QLatin1Char(':'));
+        print(QString::asprintf("%-3u\r\n", uint(number)));
+    };
+    const QMutexLocker printing(&printer->mutex);
+    if (mode != 3) {
+        printer->printLineFeed(1);
+        value(tr("Race"), run);
+        value(tr("Heat"), t.heat);
+    }
+    if ((program && program->isPrintHeader) || mode == 4) {
+        print(tr("Date") + QLatin1Char(':'));
+        const bool started = t.startEvent && t.startEvent->getTicks() && !(t.startEvent->getFlag() & ANN);
+        printer->printDate(LINE_MODE, ATTRIBUTE, started ? *t.startEvent->getTicks() : DateTime::getDateTime(), true);
+        if (t.event != 0) {
+            print(tr("Phase") + QLatin1Char(':'));
+            const QString name = phaseName(int(t.event));
+            if (!name.isEmpty())
+                print(name + QStringLiteral("\r\n"));
+        }
+        if (t.style != 0) {
+            print(tr("Style") + QLatin1Char(':'));
+            const QString name = styleName(int(t.style));
+            if (!name.isEmpty())
+                print(name);
+            printer->printEmptyLines(1);
+        }
+        if (t.sex != 0) {
+            print(tr("Sex") + QLatin1Char(':'));
+            const QString name = sexName(int(t.sex));
+            if (!name.isEmpty())
+                print(name);
+            printer->printEmptyLines(1);
+        }
+        value(tr("Distance[m]"), length);
+        value(tr("Lap"), t.totalLaps);
+        if (mode == 1 || mode == 4)
+            value(tr("Rearm"), t.rearmTime);
+    }
+    printer->printLineFeed(1);
 }
 
 void SwimmingThread::printTableHeader(bool withLastColumn)

@@ -63,26 +63,9 @@ Entities::EntityList<Entities::Ranking> SwimmingThread::calcRanking(uint run, Ra
         bool wasAll = false;
         bool isAll = false;
         updateTrial(int(run), [&](SwimmingTrial &t) {
-            int &flags = t.raceFlags;
-            wasAll = flags & SWEnum::FLAG_RACE_FINISH_ALL;
-            // A printed rowing trial keeps its finish.
-            const bool kept = rowing && (flags & SWEnum::FLAG_RACE_PRINTED);
-            if (result.finished) {
-                flags |= SWEnum::FLAG_RACE_FINISH_ONE;
-                if (result.everyLaneDone)
-                    flags |= SWEnum::FLAG_RACE_FINISH_ALL;
-                else if (!kept)
-                    flags &= ~SWEnum::FLAG_RACE_FINISH_ALL;
-            } else if (!kept) {
-                flags &= ~(SWEnum::FLAG_RACE_FINISH_ONE | SWEnum::FLAG_RACE_FINISH_ALL);
-            }
-            isAll = flags & SWEnum::FLAG_RACE_FINISH_ALL;
-            t.lapNumber = int(result.leading);
-            for (int lane = 1; lane <= SWEnum::QMAX_CORSIE; ++lane) {
-                SwimmingLane &entry = t.lanes.at(std::size_t(lane));
-                entry.rank = result.rank.at(std::size_t(lane));
-                entry.place = result.place.at(std::size_t(lane));
-            }
+            wasAll = t.raceFlags & SWEnum::FLAG_RACE_FINISH_ALL;
+            applyRanking(t, result, rowing);
+            isAll = t.raceFlags & SWEnum::FLAG_RACE_FINISH_ALL;
         });
         lapArgument = result.finished ? FINISHED_LAP : result.leading;
 
@@ -115,6 +98,38 @@ Entities::EntityList<Entities::Ranking> SwimmingThread::calcRanking(uint run, Ra
     return result.rows;
 }
 
+void SwimmingThread::applyRanking(SwimmingTrial &t, const SwimmingLaneRanking::Result &result, bool rowing)
+{
+    int &flags = t.raceFlags;
+    // A printed rowing trial keeps its finish.
+    const bool kept = rowing && (flags & SWEnum::FLAG_RACE_PRINTED);
+    if (result.finished) {
+        flags |= SWEnum::FLAG_RACE_FINISH_ONE;
+        if (result.everyLaneDone)
+            flags |= SWEnum::FLAG_RACE_FINISH_ALL;
+        else if (!kept)
+            flags &= ~SWEnum::FLAG_RACE_FINISH_ALL;
+    } else if (!kept) {
+        flags &= ~(SWEnum::FLAG_RACE_FINISH_ONE | SWEnum::FLAG_RACE_FINISH_ALL);
+    }
+    t.lapNumber = int(result.leading);
+    for (int lane = 1; lane <= SWEnum::QMAX_CORSIE; ++lane) {
+        SwimmingLane &entry = t.lanes.at(std::size_t(lane));
+        entry.rank = result.rank.at(std::size_t(lane));
+        entry.place = result.place.at(std::size_t(lane));
+    }
+}
+
+SwimmingThread::RankedTrial SwimmingThread::rankedCopy(int run) const
+{
+    RankedTrial ranked;
+    ranked.trial = trial(run);
+    const SwimmingLaneRanking::Result result = SwimmingLaneRanking::rank(run, ranked.trial, rankingSettings(ranked.trial));
+    applyRanking(ranked.trial, result, isRowing());
+    ranked.rows = result.rows;
+    return ranked;
+}
+
 void SwimmingThread::rankTrial(int run)
 {
     if (run == currentRun())
@@ -133,11 +148,18 @@ void SwimmingThread::markFinishAll(uint run, bool finished)
     if (runDefinitionsModel->getIsRaceFinishAll(int(run), RunDefinitionSettings::IS_RACE_FINISH_ALL_DEFAULT)
         == finished)
         return;
+    writeRunExtra(run, RunDefinitionSettings::IS_RACE_FINISH_ALL, QJsonValue(finished));
+}
+
+void SwimmingThread::writeRunExtra(uint run, const QString &key, const QJsonValue &value)
+{
+    if (!runDefinitionsModel || !program)
+        return;
     program->checkRunDefinition(run);
     Entities::EntityPtr<Entities::RunDefinition> definition = trial(int(run)).runDefinition;
     if (!definition)
         return;
-    runDefinitionsModel->setExtraValue(RunDefinitionSettings::IS_RACE_FINISH_ALL, definition, QJsonValue(finished));
+    runDefinitionsModel->setExtraValue(key, definition, value);
     runDefinitionsModel->addOrUpdate(definition);
 }
 
@@ -145,6 +167,14 @@ void SwimmingThread::calcHeatRanking(uint run, uint lap, const QSharedPointer<Ra
 {
     if (!model || !isValidRun(int(run)))
         return;
+    model->copyRank(lapRankingRows(run, lap, false, model->idRankingSet()));
+}
+
+Entities::EntityList<Entities::Ranking> SwimmingThread::lapRankingRows(uint run, uint lap, bool onlyRun,
+                                                                       const QVariant &idRankingSet) const
+{
+    if (!isValidRun(int(run)))
+        return {};
     const SwimmingTrial reference = trial(int(run));
     const qint64 channel = int(lap) == reference.totalLaps ? STOP_CHANNEL : qint64(lap);
     const bool twoSides = isTwoSides();
@@ -153,6 +183,8 @@ void SwimmingThread::calcHeatRanking(uint run, uint lap, const QSharedPointer<Ra
     QVector<qint64> nets;
 
     for (int number = 1; number < TRIALS; ++number) {
+        if (onlyRun && number != int(run))
+            continue;
         const SwimmingTrial t = trial(number);
         if (!(t.raceFlags & SWEnum::FLAG_RACE_STARTED) || t.length != reference.length || t.event != reference.event
             || t.sex != reference.sex || t.style != reference.style)
@@ -178,7 +210,7 @@ void SwimmingThread::calcHeatRanking(uint run, uint lap, const QSharedPointer<Ra
                 const qint64 net = *found->getTicks() - *t.startEvent->getTicks();
                 auto row = Entities::EntityPtr<Entities::Ranking>::create();
                 row->setidRanking(QUuid::createUuid().toString(QUuid::WithoutBraces));
-                row->setidRankingSet(model->idRankingSet());
+                row->setidRankingSet(idRankingSet);
                 row->setBibNumber(entry.bibNumber);
                 row->setRun(number);
                 row->setFlag(0);
@@ -209,7 +241,7 @@ void SwimmingThread::calcHeatRanking(uint run, uint lap, const QSharedPointer<Ra
         }
     }
     SwimmingLaneRanking::setPositions(rows, rankType);
-    model->copyRank(rows);
+    return rows;
 }
 
 } // namespace UI

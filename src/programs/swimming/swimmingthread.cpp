@@ -62,6 +62,8 @@ SwimmingThread::SwimmingThread(PrgSwimming *owner, QObject *page)
 SwimmingThread::~SwimmingThread()
 {
     qCDebug(lcSwimming) << "********~SwimmingThread********";
+    // A ranking printout still running reads this worker.
+    waitForRankingPrintouts();
     for (const QMetaObject::Connection &connection : qAsConst(connections))
         QObject::disconnect(connection);
 }

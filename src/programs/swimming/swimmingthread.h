@@ -28,6 +28,9 @@
 //   resumeAndRefresh.
 // - Runs outside 0 to 999 and lanes outside 1 to 10 are refused at every
 //   entry point (isValidRun, isValidLane).
+// - The ranking printout jobs (printRanking) run on the global pool: they
+//   read copies of the trials, write back only the printed mark, and the
+//   worker waits for them when it goes.
 
 #include "app/workergate.h"
 #include "entities/entityptr.h"
@@ -44,6 +47,8 @@
 #include <QPointer>
 #include <QRecursiveMutex>
 #include <QString>
+#include <QFutureSynchronizer>
+#include <QJsonValue>
 
 #include <boost/optional.hpp>
 
@@ -94,6 +99,8 @@ public:
     // exception is logged (as function) and goes no further, and a loop the
     // edit paused runs again.
     void guarded(const char *function, const std::function<void()> &operation);
+    // The operator's yes to question, on the message box.
+    static bool askOperator(const QString &question);
     // allLanes: 0 means every lane.
     static bool isValidLane(int lane, bool allLanes = false)
     {
@@ -158,6 +165,18 @@ public:
     Entities::EntityList<Entities::Ranking> calcRanking(uint run, RankingsListModelEx *model, bool silent);
     // Ranks lap of every started trial of run's event into model.
     void calcHeatRanking(uint run, uint lap, const QSharedPointer<RankingsListModelEx> &model);
+    // The rows of that ranking in order with their "Rank" (onlyRun: trial
+    // run alone); reads copies of the trials, writes nothing.
+    Entities::EntityList<Entities::Ranking> lapRankingRows(uint run, uint lap, bool onlyRun,
+                                                           const QVariant &idRankingSet) const;
+    // A copy of trial run with the lane ranking applied as calcRanking
+    // would write it, and its rows; the table is left alone.
+    struct RankedTrial
+    {
+        SwimmingTrial trial;
+        Entities::EntityList<Entities::Ranking> rows;
+    };
+    RankedTrial rankedCopy(int run) const;
 
     // --- printouts (swimmingprintouts.cpp; on the caller's thread)
     // The result line of a touch (lane 0: the event's Aux) with its backup
@@ -166,6 +185,13 @@ public:
     void printResults(SWEnum::PrintoutType type, const EventPtr &event, uint lane, bool isRankingPrintout,
                       uint *lastRank, bool withName);
     void printTableHeader(bool withLastColumn);
+    // mode 1: a heat set up, 4: the operator's command (both with the rearm
+    // time), 0: above a ranking, 3: the same without race and heat lines.
+    void printHeatHeader(int mode, int run);
+    // The ranking printout of run (SWEnum::PrintoutType) as a job on the
+    // global pool; returns at once. The worker waits for its jobs when it goes.
+    void printRanking(uint run, uint type);
+    void waitForRankingPrintouts();
 
     // --- run data and recalculation (swimmingrundata.cpp; the worker's
     // thread from the loop, the GUI thread while the loop is paused)
@@ -217,6 +243,29 @@ public:
     void showGap(const boost::optional<qint64> &ticks, const boost::optional<uint> &precision = boost::none);
     void refreshTimeAndGap();
     int laneAtPosition(int trial, int position);
+
+    // --- lap edits (swimminglapedits.cpp; GUI thread). lap 0: the lane's
+    // last. Without the lap's event nothing changes ("Event not found!").
+    void deleteLap(int run, int lane, uint lap, bool forceDeleteManual, bool showMessages);
+    void deleteManualLap(int run, int lane, uint lap);
+    void assignBackup(int run, int lane, uint lap);
+    // The lap (0: the lane's next) at time of day (none: now); reported
+    // beyond the total or before the start when showMessages.
+    void addLap(int run, int lane, uint lap, const boost::optional<qint64> &time, bool showMessages);
+    // Writes lap at time (net ticks) as a keyed touch; lap or time 0: asked
+    // on the input box. Laps above it move up; skipped ones are filled.
+    void insertLap(int run, uint lane, uint lap, qint64 time);
+    // The laps after a deleted one (on its side) one lower, each search
+    // past the event before.
+    void renumberTouchpadLaps(int lane, int run, uint lap, const EventPtr &deleted);
+    void renumberManualLaps(int lane, int run, uint lap, uint last, const EventPtr &deleted);
+
+    // --- lane status commands on the current trial (swimminglanestatus.cpp;
+    // GUI thread). All but the lock ask first and run with the loop paused.
+    void setAbandon(uint lane);
+    void setAbsentPresent(uint lane);
+    void setDisqualifQualif(uint lane);
+    void setLocked(uint lane);
 
     // --- impulse checks (swimmingimpulses.cpp)
     // Rowing: the lane of the impulse (0: none). Swimming: 1 when the lane
@@ -308,8 +357,41 @@ private:
     void rankTrial(int run);
     SwimmingLaneRanking::Settings rankingSettings(const SwimmingTrial &t) const;
     void markFinishAll(uint run, bool finished);
+    // Writes key into run's definition (made when missing) and stores it.
+    void writeRunExtra(uint run, const QString &key, const QJsonValue &value);
+    static void applyRanking(SwimmingTrial &t, const SwimmingLaneRanking::Result &result, bool rowing);
+    // The first event of bib in run (on channel, when given) without the
+    // excluded bits and with the required ones.
+    EventPtr findLaneEvent(uint bib, int run, boost::optional<qint64> channel, qint64 excluded,
+                           qint64 required = 0) const;
+    // A decision of the operator stored now as an event of the lane's bib.
+    EventPtr storeLaneDecision(int run, int lane, qint64 channel, qint64 flags);
+    // The frame of a lane command: the question (none when empty), then the
+    // loop paused; and at its end the lanes shown again and the loop resumed.
+    bool beginLaneCommand(const QString &question);
+    void endLaneCommand(int run, int lane, const std::function<void()> &beforeResume = {});
+    QString lanePrompt(const QString &format, int lane) const;
+    // The logical channel of lap in t (the finish's for its last lap).
+    static qint64 lapChannel(const SwimmingTrial &t, uint lap);
+    // The lane event of lap: a touch (manual: a manual time), searched
+    // backward from the end, or forward (past after, when given).
+    EventPtr findLap(int run, uint bib, qint64 channel, bool manual, bool backward, const EventPtr &after) const;
+    // Pauses the loop for an edit of the current trial unless it is paused
+    // already; whether it paused.
+    bool pauseForEdit(int run);
+    void finishEditOfCurrent(int run, int lane, int side, bool paused, bool boardsAgain);
+    // The job of printRanking (swimmingrankingprintout.cpp).
+    void rankingPrintoutJob(uint run, uint type);
+    // printResults on a copy of the trial.
+    void printResultsOf(const SwimmingTrial &t, SWEnum::PrintoutType type, const EventPtr &event, uint lane,
+                        bool isRankingPrintout, uint *lastRank, bool withName);
     // The formatted net time of ticks (difference: a signed difference).
     QString printedTime(qint64 ticks, bool difference) const;
+    // The heat header of a copy of trial run; takes no model.
+    void printHeatHeaderOf(int mode, int run, const SwimmingTrial &t, uint length);
+    static QString phaseName(int event);
+    static QString styleName(int style);
+    static QString sexName(int sex);
     // The lap that ended with touch: its ticks less the lane's touch before.
     boost::optional<qint64> lapDuration(const SwimmingTrial &t, int lane, const EventPtr &touch) const;
     void resetTrials();
@@ -369,7 +451,9 @@ private:
     bool updateLaneOf(int run, int lane, const std::function<void(SwimmingLane &)> &change);
     uint sideCount() const { return isTwoSides() ? 2 : 1; }
     int configurationCode() const;
-    int highestLap(const std::array<uint, 2> &laps) const;
+    static int highestLap(const std::array<uint, 2> &laps);
+    // The side of a lane's last manual touch in t.
+    static int manualSideOf(const SwimmingTrial &t, int lane, bool twoSides);
     // The next lap of one of a lane's two counters, per side.
     using LapCounter = std::array<uint, 2> SwimmingLane::*;
     uint nextLapOf(LapCounter counter, int trial, int lane, int side, bool store);
@@ -413,6 +497,9 @@ private:
     std::atomic<qint64> lastNetTime{0};
     std::atomic<bool> m_isWaitingInPause{false};
     std::unique_ptr<KeyControl> m_keyControl;
+    // Last: the ranking printouts still running end before the rest goes.
+    QMutex m_printJobsMutex;
+    QFutureSynchronizer<void> m_printJobs;
 };
 
 } // namespace UI

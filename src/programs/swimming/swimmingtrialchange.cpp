@@ -39,8 +39,7 @@ constexpr uint START_PRINT_CODE = 13;
 
 bool sure(const QString &question)
 {
-    const QSharedPointer<Application> application = applicationPointer;
-    return application && application->messageBox().sure(question);
+    return SwimmingThread::askOperator(question);
 }
 
 } // namespace
@@ -157,6 +156,7 @@ void SwimmingThread::setTrial(int newRun, bool showRaceConfigMenu, bool force)
             updateLaneArming(n, lane, now);
     } else {
         showStartState(false);
+        printHeatHeader(1, n);
         showTime(qint64(0));
     }
     refreshAllLanes();

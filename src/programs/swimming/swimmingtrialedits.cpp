@@ -52,8 +52,7 @@ constexpr char CHANGED = '0';
 
 bool sure(const QString &question)
 {
-    const QSharedPointer<Application> application = applicationPointer;
-    return application && application->messageBox().sure(question);
+    return SwimmingThread::askOperator(question);
 }
 
 bool isHeat(int t)
