@@ -278,7 +278,7 @@ void TestRunningTime::countsFromTheStartOnCourse_data()
         QTest::addRow("single start, mode %d shows none", mode) << "SI" << 1 << mode << NOTHING;
     QTest::newRow("simple stopwatch, with both offsets") << "SS" << 1 << run << S + 300 + DELAY;
     QTest::newRow("simple stopwatch, in any mode") << "SS" << 1 << int(Vek3Enum::SHOW_GAP) << S + 300 + DELAY;
-    QTest::newRow("simple stopwatch, not its countdown") << "SS countdown" << 1 << run << NOTHING;
+    QTest::newRow("simple stopwatch, its countdown too") << "SS countdown" << 1 << run << S + 300 + DELAY;
     QTest::newRow("swimming heat") << "SW" << 1 << run << S + DELAY;
     QTest::newRow("dual timer, the earlier lane") << "DT" << 1 << run << S + DELAY;
     QTest::newRow("dual timer, total less lane B's offset") << "DT" << 1 << total << S + DELAY - 9000;
