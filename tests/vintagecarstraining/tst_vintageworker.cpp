@@ -62,6 +62,7 @@ private slots:
     void tubeOutsideTheSequenceIsSkipped();
     void manualImpulseWithoutACarIsKeptSkipped();
     void rowsRollDownOnceWithoutANextCar();
+    void startWithoutANextCarStartsNoCarTwice();
     void carPastItsLongestRunningTimeDoesNotArrive();
     void newRaceWaitsWithBibOneInRowZero();
     void startedCarShowsTrialOne();
@@ -234,6 +235,28 @@ void TestVintageWorker::rowsRollDownOnceWithoutANextCar()
     QCOMPARE(rows(), QStringLiteral("-/3 1/8"));
 }
 
+// A second start inside the first car's start window, with no next car:
+// the rows move down, row 0 is left empty and the start is kept as skipped,
+// never a second start of the car that moved down.
+void TestVintageWorker::startWithoutANextCarStartsNoCarTwice()
+{
+    events().add(RaceTest::makeEvent(*m_open->race(), 2, Vek3Enum::QMAX_RUN_NUMBER, Vek3Enum::QSTART, 1,
+                                     START_BIT_FLAG));
+    impulse(TUBE1, 0);
+    impulse(TUBE1, 3);
+    QVERIFY2(!m_worker->row(0).bibNumber, qPrintable(rows()));
+    QCOMPARE(m_worker->row(1).bibNumber, boost::optional<int>(1));
+    const QStringList kept = stored().split(QLatin1Char(' '));
+    QCOMPARE(kept.size(), 3);
+    QCOMPARE(kept.at(1), QStringLiteral("1:0:-:1"));
+    QVERIFY2(kept.at(2).endsWith(QStringLiteral(":-:32769")), qPrintable(kept.at(2)));
+    // The next pass past the window moves nothing again.
+    m_clock->jumpTo(m_t0 + 10 * SECOND);
+    m_worker->periodic();
+    QCOMPARE(m_worker->row(1).bibNumber, boost::optional<int>(1));
+    QVERIFY(!m_worker->row(2).bibNumber);
+}
+
 void TestVintageWorker::carPastItsLongestRunningTimeDoesNotArrive()
 {
     RunningRace::ReferenceData window;
@@ -255,11 +278,20 @@ void TestVintageWorker::carPastItsLongestRunningTimeDoesNotArrive()
 }
 
 // A new race: row 0 holds bib 1 in run 1, stored as the rows and as the
-// current bib.
+// current bib, and shown waiting on both board groups.
 void TestVintageWorker::newRaceWaitsWithBibOneInRowZero()
 {
     QSignalSpy trial(m_worker.get(), &VintageCarsTrainingThread::currentTrialChanged);
+    QSignalSpy commands(m_open->race()->displayboard.load(), &RunningDisplayboard::commandPut);
     m_worker->initNewRace();
+    // Both board groups show car 1 waiting for run 1 (code 37).
+    QStringList waiting;
+    for (const QList<QVariant> &command : qAsConst(commands)) {
+        if (command.at(1).toInt() == 37)
+            waiting << QStringLiteral("%1:%2:%3").arg(command.at(0).toInt()).arg(command.at(2).toInt())
+                           .arg(command.at(3).toInt());
+    }
+    QCOMPARE(waiting, (QStringList{QStringLiteral("0:1:1"), QStringLiteral("1:1:1")}));
     QCOMPARE(rows(), QStringLiteral("1/1"));
     RunningRace &race = *m_open->race();
     const QVariant id = race.getIdRace();

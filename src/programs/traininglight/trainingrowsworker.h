@@ -119,6 +119,11 @@ public:
                                 const boost::optional<qint64> &logicalChannel = boost::none) const;
     // No row below it (a higher index) holds an athlete.
     bool isLowestOccupiedRow(int row) const;
+    // A row's run and base time before it is shown: a row to clear takes
+    // its athlete's next run when no starting list is loaded, it has no run
+    // or its run has started; in SHOW_TOTAL a run after the first has its
+    // base time. Both go back to the row while it holds the same athlete.
+    void settleRunAndBaseTime(int row, Row &shown, bool toClear);
 
     // --- start-up and reload (trainingrowsstartup.cpp)
     // A new race: the running time stopped, the boards cleared, row 0 given

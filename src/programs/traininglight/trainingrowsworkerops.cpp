@@ -7,6 +7,7 @@
 
 #include "entities/vek3enum.h"
 #include "models/eventslistmodelex.h"
+#include "models/startinglistslistmodelex.h"
 #include "race/runningrace.h"
 
 #include <QMutexLocker>
@@ -30,6 +31,33 @@ boost::optional<QString> TrainingRowsWorker::startExtra(const Row &row) const
 {
     Q_UNUSED(row)
     return boost::none;
+}
+
+void TrainingRowsWorker::settleRunAndBaseTime(int index, Row &shown, bool toClear)
+{
+    if (!isValidRow(index) || !shown.bibNumber)
+        return;
+    RunningRace *open = race();
+    EventsListModelEx *events = eventsModel();
+    if (toClear && events) {
+        const bool noList = !open || !open->startingListModel || open->startingListModel->rowCount() == 0;
+        if (noList || !shown.run
+            || events->findStart(QVariant(), *shown.bibNumber, *shown.run, EventPtr(), false, false))
+            shown.run = int(events->getNextRun(uint(*shown.bibNumber), 1, EventPtr(), Vek3Enum::QNO_LOGICAL_CHANNEL));
+    }
+    if (open && events && open->displayMode() == Vek3Enum::SHOW_TOTAL && shown.run && *shown.run > 1) {
+        if (!shown.baseTime)
+            events->calcBaseTime(*shown.bibNumber, uint(*shown.run), EventPtr(), int(open->bestTimeOfRuns()),
+                                 shown.baseTime);
+    } else {
+        shown.baseTime = boost::none;
+    }
+    QMutexLocker lock(&m_rowsMutex);
+    Row &kept = rows[std::size_t(index)];
+    if (kept.bibNumber == shown.bibNumber) {
+        kept.run = shown.run;
+        kept.baseTime = shown.baseTime;
+    }
 }
 
 void TrainingRowsWorker::pushRowsDown()

@@ -201,10 +201,23 @@ bool VintageCarsTrainingThread::handleManual(const EventPtr &impulse)
 
 void VintageCarsTrainingThread::rollDown(int status)
 {
-    QMutexLocker lock(&rowsMutex());
-    for (int r = LAST_ROW; r > 0; --r)
-        copyRow(r - 1, r, true);
-    setRowStatus(0, status);
+    {
+        QMutexLocker lock(&rowsMutex());
+        for (int r = LAST_ROW; r > 0; --r)
+            copyRow(r - 1, r, true);
+        setRowStatus(0, status);
+    }
+    if (loadNextAthlete())
+        return;
+    // No next car: row 0 must not keep the car that moved down, or a start
+    // or the next pass would take that car a second time.
+    {
+        QMutexLocker lock(&rowsMutex());
+        rows[0] = Row();
+        rows[0].status = status;
+    }
+    storeRow(0);
+    displayRow(0);
 }
 
 bool VintageCarsTrainingThread::handleStart(const EventPtr &impulse)
@@ -235,7 +248,6 @@ bool VintageCarsTrainingThread::handleStart(const EventPtr &impulse)
                 rows[LAST_ROW].status = VTEnum::STATUS_SHOW_STOP;
         }
         rollDown(VTEnum::STATUS_TO_CLEAR_NO_TIME);
-        loadNextAthlete();
     }
     if (!(row(0).status & FREE_BIT))
         return skip(impulse, START_BIT_FLAG);
@@ -362,18 +374,8 @@ void VintageCarsTrainingThread::periodic()
             setRowStatus(0, top.status & ~VTEnum::STATUS_STARTED);
         // The rows move down once: a row 0 left without a next car keeps
         // neither the car that moved down nor its start to roll again.
-        if (row(LAST_ROW).status & MAY_LEAVE) {
+        if (row(LAST_ROW).status & MAY_LEAVE)
             rollDown(VTEnum::STATUS_TO_CLEAR);
-            if (!loadNextAthlete()) {
-                {
-                    QMutexLocker lock(&rowsMutex());
-                    rows[0] = Row();
-                    rows[0].status = VTEnum::STATUS_TO_CLEAR;
-                }
-                storeRow(0);
-                displayRow(0);
-            }
-        }
     }
     for (int r = LAST_ROW; r >= 0; --r) {
         const Row current = row(r);

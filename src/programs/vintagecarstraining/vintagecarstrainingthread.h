@@ -102,7 +102,8 @@ private:
     bool handleFinish(const EventPtr &impulse);
     // Stored as skipped with flags; true when the store took it.
     bool skip(const EventPtr &impulse, qint64 flags);
-    // Every row one down and row 0 set to status, under rowsMutex.
+    // Every row one down and row 0 set to status; row 0 takes the next car,
+    // or is left empty when none waits.
     void rollDown(int status);
     Result eventTimes(const EventPtr &event);
     // The trial entries of the row's run, and the next trial's when it runs.
