@@ -7,7 +7,8 @@ import "../styles"
 // given by the page (rowItem answers the item of a row). Up/Down choose a row,
 // Ctrl+Up/Ctrl+Down move its athlete to the row above or below, S opens the
 // settings, D with Alt clears or re-enables the displayboards, L with Alt
-// opens the start sequence menu. Escape leaves the page, unless an entry
+// opens the start sequence menu. Delete annuls the current row's last
+// passage; F6 goes to the worker. Escape leaves the page, unless an entry
 // still waits for the operator. The page lives as long as the race.
 PageBase {
     id: rowsPage
@@ -16,6 +17,10 @@ PageBase {
     signal quitFromSettings
     signal handleBDispKey(bool altPressed)
     signal handleLampKey(bool altPressed)
+    // To the program's worker: the current row's last passage annulled, and
+    // the keys it acts on itself (F6).
+    signal declareAnnul(int row)
+    signal keyPressed(int key, int modifiers)
 
     property var program: null
     property string settingsPage: ""
@@ -89,6 +94,10 @@ PageBase {
             moveCurrent(-1)
         } else if (ctrl && event.key === Qt.Key_Down) {
             moveCurrent(1)
+        } else if (event.key === Qt.Key_Delete) {
+            declareAnnul(currentRow)
+        } else if (event.key === Qt.Key_F6) {
+            keyPressed(event.key, event.modifiers)
         } else if (event.key === Qt.Key_Up && currentRow > 0) {
             focusRow(currentRow - 1)
         } else if (event.key === Qt.Key_Down && currentRow < rowCount - 1) {

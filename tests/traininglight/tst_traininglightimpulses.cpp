@@ -81,6 +81,7 @@ private slots:
     void passageTexts();
     void lapOffTheLowestRowPutsNoBoardTime();
     void waitingAthleteIsPutOnTheBoardOnce();
+    void annulledStopRunsAgainAndF6WaitsForTheCourse();
 
 private:
     void handle(int buffer, qint64 channel, int second, qint64 bib, qint64 flags = 0);
@@ -456,6 +457,40 @@ void TestTrainingLightImpulses::waitingAthleteIsPutOnTheBoardOnce()
     worker().updateDisplayboard();
     QTest::qWait(50);
     QCOMPARE(m_recorder->boardCommands().filter(QStringLiteral("37:")).size(), 1);
+}
+
+// The stop after a lap annulled: the runner's row shows the lap again and
+// runs, so F6 is refused; once the runner is stopped again F6 switches the
+// forerunner mode and leaves only row 0.
+void TestTrainingLightImpulses::annulledStopRunsAgainAndF6WaitsForTheCourse()
+{
+    RunningRace &race = *m_open->race();
+    const bool was = race.isForerunnerEnabled();
+    const auto rowOf = [this](int bib) {
+        for (int r = 0; r < TrainingLightThread::ROW_COUNT; ++r) {
+            if (worker().row(r).bibNumber == bib)
+                return r;
+        }
+        return -1;
+    };
+    start(0);
+    lap(10);
+    stop(20);
+    const int finished = rowOf(1);
+    QVERIFY(finished > 0);
+    QSignalSpy reset(&program(), &PrgTrainingLight::resetAfterDeclare);
+    worker().onDeclareAnnul(finished);
+    QCOMPARE(reset.size(), 1);
+    QCOMPARE(worker().row(finished).status, int(TLEnum::STATUS_RUNNING));
+    QCOMPARE(worker().row(finished).lastEvent->getLogicalChannel(), qint64(1));
+    QVERIFY(events().get(events().rowCount() - 1)->getFlag() & ANN_FLAG);
+    worker().onKeyPressed(Qt::Key_F6, 0);
+    QCOMPARE(race.isForerunnerEnabled(), was);
+    stop(40);
+    QVERIFY(!(worker().row(rowOf(1)).status & (TLEnum::STATUS_RUNNING | TLEnum::STATUS_SHOW_LAP)));
+    worker().onKeyPressed(Qt::Key_F6, 0);
+    QCOMPARE(race.isForerunnerEnabled(), !was);
+    QCOMPARE(rows(), QStringLiteral("2/1 -/1 -/1 -/1 -/1 -/1"));
 }
 
 template struct DravoTest::Registration<TestTrainingLightImpulses>;

@@ -184,13 +184,17 @@ void TestVintageLine::twoCarsOverThreeTubes()
 
     // Car 1's row: both trials with their deviations; the average of 2.34
     // and 2.35 shown to one decimal, the sum as it is.
-    QTRY_VERIFY(!laps.isEmpty());
-    QVariantList shown;
-    for (const QList<QVariant> &signal : qAsConst(laps)) {
-        if (signal.at(0).toInt() == 2)
-            shown = signal.at(1).toList();
-    }
-    QCOMPARE(shown.size(), 2);
+    // The row's texts reach the program queued, after the rows moved.
+    const auto shownLaps = [&laps] {
+        QVariantList last;
+        for (const QList<QVariant> &signal : qAsConst(laps)) {
+            if (signal.at(0).toInt() == 2)
+                last = signal.at(1).toList();
+        }
+        return last;
+    };
+    QTRY_VERIFY(shownLaps().size() == 2 && !shownLaps().at(1).toMap().value(QStringLiteral("Time")).toString().isEmpty());
+    const QVariantList shown = shownLaps();
     QCOMPARE(shown.at(0).toMap().value(QStringLiteral("Time")).toString(), QStringLiteral("22.34"));
     QCOMPARE(shown.at(0).toMap().value(QStringLiteral("EventPenalty")).toString(), QStringLiteral("+2.34"));
     QCOMPARE(shown.at(1).toMap().value(QStringLiteral("Time")).toString(), QStringLiteral("32.35"));
@@ -204,7 +208,7 @@ void TestVintageLine::twoCarsOverThreeTubes()
         return text;
     };
     QTRY_COMPARE(lastFor(deviations, 2), QStringLiteral("2.3"));
-    QCOMPARE(lastFor(sums, 2), QStringLiteral("4.69"));
+    QTRY_COMPARE(lastFor(sums, 2), QStringLiteral("4.69"));
 
     // A partner of the hub hears both starts, and car 1's lap and finish
     // each with its time record after it (22.34 s and 54.69 s).

@@ -72,6 +72,10 @@ private slots:
     void trialsAfterTwoLaps();
     void reloadRebuildsTheRows_data();
     void reloadRebuildsTheRows();
+    void annulments_data();
+    void annulments();
+    void forerunnerKey();
+    void changedAthleteTakesItsPassages();
 
 private:
     void impulse(qint64 channel, int second, qint64 bib = 0);
@@ -442,6 +446,96 @@ void TestVintageWorker::reloadRebuildsTheRows()
     }
     m_worker->reloadSettings();
     QCOMPARE(rows(), expected);
+}
+
+// Car 1 started, car 2 waiting in row 0 (free), car 1 on row 1.
+void TestVintageWorker::annulments_data()
+{
+    QTest::addColumn<QString>("course");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("rowsAfter");
+    QTest::addColumn<qint64>("lastChannel");
+    QTest::newRow("the finish after a lap: the lap again, running") << "finished" << 1 << "2/1 1/8" << qint64(1);
+    QTest::newRow("the lap: the start again, running") << "lapped" << 1 << "2/1 1/8" << qint64(Vek3Enum::QSTART);
+    QTest::newRow("row 1's start with row 0 free: the car waits in row 0 again") << "started" << 1 << "1/1"
+                                                                                 << qint64(-1);
+    QTest::newRow("a row without start: nothing") << "started" << 0 << "2/1 1/8" << qint64(-1);
+}
+
+void TestVintageWorker::annulments()
+{
+    QFETCH(QString, course);
+    QFETCH(int, row);
+    QFETCH(QString, rowsAfter);
+    QFETCH(qint64, lastChannel);
+    impulse(TUBE1, 0);
+    m_clock->jumpTo(m_t0 + 7 * SECOND);
+    m_worker->periodic();
+    if (course != QLatin1String("started"))
+        impulse(TUBE2, 21);
+    if (course == QLatin1String("finished"))
+        impulse(TUBE3, 52);
+    const QString before = stored();
+    QSignalSpy reset(&program(), &PrgVintageCarsTraining::resetAfterDeclare);
+    m_worker->onDeclareAnnul(row);
+    QCOMPARE(reset.size(), 1);
+    QCOMPARE(rows(), rowsAfter);
+    if (row == 0) {
+        QCOMPARE(stored(), before);
+        return;
+    }
+    // The annulled passage is kept, marked.
+    QVERIFY(events().get(events().rowCount() - 1)->getFlag() & ANN_FLAG);
+    const VintageCarsTrainingThread::Row after = m_worker->row(lastChannel < 0 ? 0 : 1);
+    if (lastChannel < 0) {
+        QVERIFY(!after.startEvent && !after.lastEvent);
+    } else {
+        QVERIFY(after.lastEvent);
+        QCOMPARE(after.lastEvent->getLogicalChannel(), lastChannel);
+    }
+}
+
+// F6 is refused while a car runs, ignored while the page selects a row, and
+// otherwise switches the forerunner mode and clears rows 1 up.
+void TestVintageWorker::forerunnerKey()
+{
+    RunningRace &race = *m_open->race();
+    const bool was = race.isForerunnerEnabled();
+    impulse(TUBE1, 0);
+    m_worker->onKeyPressed(Qt::Key_F6, 0);
+    QCOMPARE(race.isForerunnerEnabled(), was);
+    impulse(TUBE2, 21);
+    impulse(TUBE3, 52);
+    QCOMPARE(m_worker->row(1).status, 96);
+    program().currentUiStatus = VTEnum::STATUS_SELECT_DNF;
+    m_worker->onKeyPressed(Qt::Key_F6, 0);
+    QCOMPARE(race.isForerunnerEnabled(), was);
+    program().currentUiStatus = VTEnum::STATUS_DEFAULT;
+    m_worker->onKeyPressed(Qt::Key_F5, 0);
+    QCOMPARE(race.isForerunnerEnabled(), was);
+    m_worker->onKeyPressed(Qt::Key_F6, Qt::ShiftModifier);
+    QCOMPARE(race.isForerunnerEnabled(), !was);
+    QCOMPARE(m_worker->row(0).bibNumber, boost::optional<int>(2));
+    QVERIFY(!m_worker->row(1).bibNumber);
+}
+
+// A row given another bib takes the car's passages with it (annulled ones
+// stay); the row shows and stores the new car.
+void TestVintageWorker::changedAthleteTakesItsPassages()
+{
+    impulse(TUBE1, 0);
+    m_clock->jumpTo(m_t0 + 7 * SECOND);
+    m_worker->periodic();
+    impulse(TUBE2, 21);
+    m_worker->onDeclareAnnul(1);
+    m_worker->changeRowAthlete(1, 7, 1);
+    QCOMPARE(rows(), QStringLiteral("2/1 7/8"));
+    const QStringList kept = stored().split(QLatin1Char(' '));
+    QCOMPARE(kept.size(), 2);
+    QCOMPARE(kept.at(0), QStringLiteral("7:0:-:1"));
+    QVERIFY2(kept.at(1).startsWith(QStringLiteral("1:1:1:")), qPrintable(kept.at(1)));
+    QCOMPARE(m_open->race()->loadUIntValue(m_open->race()->getIdRace(), QStringLiteral("BibNumberRow1"), 0), 7u);
+    QVERIFY_EXCEPTION_THROWN(m_worker->changeRowAthlete(5, 8, 1), std::exception);
 }
 
 template struct DravoTest::Registration<TestVintageWorker>;

@@ -36,6 +36,7 @@ TrainingLightThread::TrainingLightThread(PrgTrainingLight *program, QObject *for
                   << connect(this, &TrainingLightThread::speedDataChanged, m_program,
                              &PrgTrainingLight::speedDataChanged)
                   << connect(this, &TrainingLightThread::statusChanged, m_program, &PrgTrainingLight::statusChanged);
+    connectFormDeclarations();
     if (RunningRace *open = race()) {
         if (open->isNewRace() == Vek3Enum::RECALLED_RACE)
             loadRows();
@@ -74,6 +75,16 @@ void TrainingLightThread::startUp()
     }
     if (open && open->isExitProgram())
         reloadSettings();
+}
+
+bool TrainingLightThread::isUiIdle() const
+{
+    return m_program->currentUiStatus == TLEnum::STATUS_DEFAULT;
+}
+
+void TrainingLightThread::declarationEnded()
+{
+    emit m_program->resetAfterDeclare();
 }
 
 const char *TrainingLightThread::loopFunction() const

@@ -58,7 +58,7 @@ public:
 
 
     // --- row operations (traininglightrowops.cpp), over the row count
-    void clearRow(int row, bool restoreToTop);
+    void clearRow(int row, bool restoreToTop) override;
     EventPtr storeDNF(int row, bool isAutomatic);
     void doDeclareDNF(int row, bool isAutomatic);
     // Row 0 takes the next athlete; false, and row 0 unchanged, without one.
@@ -75,6 +75,8 @@ protected:
     boost::optional<QString> startExtra(const Row &row) const override;
     CyclicHandlerEx *scheduler() const override;
     qint64 lapConfirmTime() const override;
+    bool isUiIdle() const override;
+    void declarationEnded() override;
     const char *loopFunction() const override;
     QString workerName() const override;
 

@@ -125,6 +125,22 @@ public:
     // base time. Both go back to the row while it holds the same athlete.
     void settleRunAndBaseTime(int row, Row &shown, bool toClear);
 
+    // --- operator changes of the rows (trainingrowsworkerops.cpp)
+    // The row's athlete becomes bibNumber in run, its stored passages (not
+    // the annulled or skipped ones) moving with it; a free row 0 is settled
+    // again for it. Throws when the row has no bib or run.
+    void changeRowAthlete(int row, int bibNumber, int run);
+    // The row's last passage annulled: a start takes the row off the table,
+    // a lap or a stop gives the row its previous passage, running again.
+    // Nothing for a row without start.
+    void annulRowPassage(int row);
+    // Forerunner mode switched and rows 1 up cleared, only when nobody is on
+    // course; else "Athletes still running!". Row 0 keeps its athlete.
+    void switchForerunnerMode();
+    // A row leaves the table (the program's rules for row 0 and the rows
+    // below it).
+    virtual void clearRow(int row, bool restoreToTop) = 0;
+
     // --- start-up and reload (trainingrowsstartup.cpp)
     // A new race: the running time stopped, the boards cleared, row 0 given
     // bib 1 (when it has none) and its next run, the rows stored and the
@@ -163,6 +179,11 @@ signals:
 public slots:
     // A timing input waits in the raw-event buffers: code 11 to queue 3.
     void eventReceived();
+    // The page's declarations and keys (queued from the page): the row's
+    // last passage annulled; F6 switches the forerunner mode while no edit
+    // or selection is open, other keys do nothing.
+    void onDeclareAnnul(int row);
+    void onKeyPressed(int key, int modifiers);
 
 protected:
     // --- what a program gives
@@ -187,6 +208,13 @@ protected:
     virtual void clearedRowTimesShown(int row) { Q_UNUSED(row) }
     // The Extra text a start of the row is stored with; none by default.
     virtual boost::optional<QString> startExtra(const Row &row) const;
+    // No edit, selection or drag of the page is open (STATUS_DEFAULT).
+    virtual bool isUiIdle() const = 0;
+    // A declaration slot ended, whatever it did: the page leaves its
+    // selection state.
+    virtual void declarationEnded() = 0;
+    // The page's declaration and key signals to the slots, queued.
+    void connectFormDeclarations();
     // The loop's name for the exception log, and the worker's for its messages.
     virtual const char *loopFunction() const = 0;
     virtual QString workerName() const = 0;

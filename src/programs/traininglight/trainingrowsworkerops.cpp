@@ -5,7 +5,10 @@
 
 #include "programs/traininglight/trainingrowsworker.h"
 
+#include "app/utils.h"
 #include "entities/vek3enum.h"
+#include "entities/wenloexception.h"
+#include "models/eventflagbits.h"
 #include "models/eventslistmodelex.h"
 #include "models/startinglistslistmodelex.h"
 #include "race/runningrace.h"
@@ -19,6 +22,11 @@ namespace UI {
 namespace {
 
 constexpr int FREE_BIT = 1;
+constexpr int TO_CLEAR = 3;
+constexpr int RUNNING = 8;
+constexpr int ON_COURSE = 8 | 16;
+constexpr int RUNNING_MESSAGE_MS = 3000;
+const char *const NOTICE_COLOUR = "#d29730";
 
 bool sameAthlete(const TrainingRow &row, const boost::optional<int> &bib, const boost::optional<int> &run)
 {
@@ -58,6 +66,114 @@ void TrainingRowsWorker::settleRunAndBaseTime(int index, Row &shown, bool toClea
         kept.run = shown.run;
         kept.baseTime = shown.baseTime;
     }
+}
+
+void TrainingRowsWorker::changeRowAthlete(int index, int bibNumber, int run)
+{
+    EventsListModelEx *events = eventsModel();
+    if (!isValidRow(index) || !events)
+        return;
+    QMutexLocker lock(&m_rowsMutex);
+    const Row before = rows[std::size_t(index)];
+    if (!before.bibNumber || !before.run)
+        throw Exceptions::WenloException(QStringLiteral("Row %1 has no athlete to change").arg(index));
+    EventInfo search;
+    events->initSearch(search, false);
+    search.bibNumber = quint32(*before.bibNumber);
+    search.run = quint32(*before.run);
+    search.excludedFlags = EventBits::SKIPPED_FLAG | EventBits::ANN_FLAG;
+    for (EventPtr found = events->findNext(search, false); found; found = events->findNext(search, false)) {
+        // Found again from the one after it: the change takes it out of the search.
+        search.current = events->move(found, 1);
+        events->changeEvent(found, bibNumber, run, int(found->getLogicalChannel()), true, true);
+        if (!search.current)
+            break;
+    }
+    Row &changed = rows[std::size_t(index)];
+    changed.bibNumber = bibNumber;
+    changed.run = run;
+    changed.baseTime = boost::none;
+    if (index == 0 && (changed.status & FREE_BIT))
+        setRowStatus(0, TO_CLEAR);
+    displayRow(index);
+    storeRow(index);
+}
+
+void TrainingRowsWorker::annulRowPassage(int index)
+{
+    EventsListModelEx *events = eventsModel();
+    if (!isValidRow(index) || !events)
+        return;
+    const Row shown = row(index);
+    if (!shown.startEvent || !shown.lastEvent)
+        return;
+    EventPtr annulled = shown.lastEvent;
+    if (!events->annulEvent(annulled, true))
+        return;
+    if (annulled->getLogicalChannel() == Vek3Enum::QSTART) {
+        clearRow(index, true);
+        return;
+    }
+    emit lapDataChanged(index, QString());
+    emit speedDataChanged(index, QString());
+    setRowStatus(index, RUNNING);
+    const EventPtr lap = shown.bibNumber && shown.run
+        ? events->findLapInGroup(QVariant(), uint(*shown.bibNumber), uint(*shown.run), EventBits::LAP_BIT_FLAG,
+                                 EventBits::NOT_VALID, boost::none)
+        : EventPtr();
+    {
+        QMutexLocker lock(&m_rowsMutex);
+        Row &kept = rows[std::size_t(index)];
+        if (kept.lastEvent == shown.lastEvent)
+            kept.lastEvent = lap ? lap : kept.startEvent;
+    }
+    displayRow(index);
+}
+
+void TrainingRowsWorker::switchForerunnerMode()
+{
+    RunningRace *open = race();
+    if (!open)
+        return;
+    QMutexLocker lock(&m_rowsMutex);
+    for (const Row &each : rows) {
+        if (each.status & ON_COURSE) {
+            Utils::showInfoMessage(tr("Athletes still running!"), RUNNING_MESSAGE_MS, QLatin1String(NOTICE_COLOUR));
+            return;
+        }
+    }
+    open->setIsForerunnerEnabled(!open->isForerunnerEnabled());
+    for (int r = rowCount() - 1; r > 0; --r) {
+        if (!(rows[std::size_t(r)].status & FREE_BIT))
+            clearRow(r, false);
+    }
+}
+
+void TrainingRowsWorker::onDeclareAnnul(int index)
+{
+    annulRowPassage(index);
+    declarationEnded();
+}
+
+void TrainingRowsWorker::onKeyPressed(int key, int modifiers)
+{
+    Q_UNUSED(modifiers)
+    if (key == Qt::Key_F6 && isUiIdle())
+        switchForerunnerMode();
+}
+
+void TrainingRowsWorker::connectFormDeclarations()
+{
+    QObject *page = m_form.data();
+    if (!page)
+        return;
+    const QMetaObject *meta = page->metaObject();
+    const auto connectIfAny = [&](const char *signal, const char *slot, const char *normalized) {
+        if (meta->indexOfSignal(normalized) >= 0)
+            m_connections << connect(page, signal, this, slot, Qt::QueuedConnection);
+    };
+    connectIfAny(SIGNAL(declareAnnul(int)), SLOT(onDeclareAnnul(int)), "declareAnnul(int)");
+    connectIfAny(SIGNAL(keyPressed(int,int)), SLOT(onKeyPressed(int,int)), "keyPressed(int,int)");
 }
 
 void TrainingRowsWorker::pushRowsDown()

@@ -75,6 +75,7 @@ VintageCarsTrainingThread::VintageCarsTrainingThread(PrgVintageCarsTraining *pro
                   << connect(this, &W::lapsChanged, m_program, &P::lapsChanged)
                   << connect(this, &W::currentTrialChanged, m_program, &P::currentTrialChanged)
                   << connect(this, &W::currentReferenceTimeChanged, m_program, &P::currentReferenceTimeChanged);
+    connectFormDeclarations();
     if (RunningRace *open = race()) {
         if (open->isNewRace() == Vek3Enum::RECALLED_RACE)
             loadRows();
@@ -124,6 +125,16 @@ void VintageCarsTrainingThread::firstRowPrepared()
 void VintageCarsTrainingThread::clearedRowTimesShown(int row)
 {
     emit lapTimeChanged(row, DateTime::displayNetTime(0));
+}
+
+bool VintageCarsTrainingThread::isUiIdle() const
+{
+    return m_program->currentUiStatus == VTEnum::STATUS_DEFAULT;
+}
+
+void VintageCarsTrainingThread::declarationEnded()
+{
+    emit m_program->resetAfterDeclare();
 }
 
 const char *VintageCarsTrainingThread::loopFunction() const

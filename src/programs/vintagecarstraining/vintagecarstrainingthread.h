@@ -50,7 +50,7 @@ public:
     bool loadNextAthlete();
     // A free row leaves the table: the rows below it move up (row 0 only
     // loses its events).
-    void clearRow(int row, bool restoreToTop);
+    void clearRow(int row, bool restoreToTop) override;
     // A did-not-arrive finish for the row's car (at its start plus the longest
     // running time when it has run that long), sent and printed.
     EventPtr storeDNF(int row);
@@ -92,6 +92,8 @@ protected:
     void firstRowTimesShown() override;
     void firstRowPrepared() override;
     void clearedRowTimesShown(int row) override;
+    bool isUiIdle() const override;
+    void declarationEnded() override;
     const char *loopFunction() const override;
     QString workerName() const override;
 
