@@ -226,6 +226,15 @@ void TestVintageLine::twoCarsOverThreeTubes()
     const QString board = m_recorder->boardCommands().join(QLatin1Char(' '));
     QVERIFY2(board.contains(QStringLiteral("512:1")), qPrintable(board));
     QVERIFY2(board.contains(QStringLiteral("128:1")), qPrintable(board));
+
+    // Delete on car 1's row annuls its finish: the row runs again, its lap
+    // shown; the page's selection ends.
+    QSignalSpy reset(&program(), &PrgVintageCarsTraining::resetAfterDeclare);
+    QVERIFY(QMetaObject::invokeMethod(m_page->root(), "focusRow", Q_ARG(QVariant, 2)));
+    QTest::keyClick(m_open->app().getMainWindow(), Qt::Key_Delete);
+    QTRY_VERIFY(finish->getFlag() & ANN_FLAG);
+    QTRY_COMPARE(rows(), QStringLiteral("3/1 2/8 1/8"));
+    QTRY_COMPARE(reset.size(), 1);
 }
 
 template struct DravoTest::Registration<TestVintageLine>;
