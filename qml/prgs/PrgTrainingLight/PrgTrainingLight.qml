@@ -10,7 +10,7 @@ TrainingRowsPage {
     objectName: "prgTrainingLight"
 
     title: qsTr("Training light")
-    keyHints: qsTr("Up/Down: row  Ctrl+Up/Down: move runner  S: settings  Alt+D: boards  Alt+L: start sequence  Del: annul  F6: forerunner  Esc: back")
+    keyHints: qsTr("Up/Down: row  Ctrl+Up/Down: move runner  S: settings  Alt+D: boards  Alt+L: start sequence  F: DNF  N: DNS  Q: DSQ  Del: annul  F6: forerunner  Esc: back")
 
     program: typeof prgTrainingLight !== "undefined" ? prgTrainingLight : null
     settingsPage: "qrc:/prgs/PrgTrainingLight/SettingsTrainingLight.qml"

@@ -76,6 +76,8 @@ protected:
     CyclicHandlerEx *scheduler() const override;
     qint64 lapConfirmTime() const override;
     bool isUiIdle() const override;
+    bool takeNextAthlete() override { return prepareNextStart(); }
+    void declareRowDNF(int row) override { doDeclareDNF(row, false); }
     void declarationEnded() override;
     const char *loopFunction() const override;
     QString workerName() const override;

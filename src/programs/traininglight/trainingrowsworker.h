@@ -140,6 +140,13 @@ public:
     // A row leaves the table (the program's rules for row 0 and the rows
     // below it).
     virtual void clearRow(int row, bool restoreToTop) = 0;
+    // The athlete in row 0 did not start: after the operator's yes, a start
+    // marked NP at the current time, sent and printed; row 0 takes the next
+    // athlete. Refused with a message while the athlete runs.
+    void doDeclareDNS();
+    // The disqualification of a finished run switched, after the operator's
+    // yes: of the row's athlete, or of bibNumber and run for row -1.
+    void doDeclareDSQ(int row, int bibNumber, int run);
 
     // --- start-up and reload (trainingrowsstartup.cpp)
     // A new race: the running time stopped, the boards cleared, row 0 given
@@ -182,7 +189,10 @@ public slots:
     // The page's declarations and keys (queued from the page): the row's
     // last passage annulled; F6 switches the forerunner mode while no edit
     // or selection is open, other keys do nothing.
+    void onDeclareDNF(int row);
     void onDeclareAnnul(int row);
+    void onDeclareDNS();
+    void onDeclareDSQ(int row, int bibNumber, int run);
     void onKeyPressed(int key, int modifiers);
 
 protected:
@@ -208,6 +218,10 @@ protected:
     virtual void clearedRowTimesShown(int row) { Q_UNUSED(row) }
     // The Extra text a start of the row is stored with; none by default.
     virtual boost::optional<QString> startExtra(const Row &row) const;
+    // Row 0 takes the next athlete to start; false without one.
+    virtual bool takeNextAthlete() = 0;
+    // The operator's did-not-finish of a row with a start.
+    virtual void declareRowDNF(int row) = 0;
     // No edit, selection or drag of the page is open (STATUS_DEFAULT).
     virtual bool isUiIdle() const = 0;
     // A declaration slot ended, whatever it did: the page leaves its

@@ -5,12 +5,17 @@
 
 #include "programs/traininglight/trainingrowsworker.h"
 
+#include "app/application.h"
+#include "app/msgbox.h"
 #include "app/utils.h"
 #include "entities/vek3enum.h"
 #include "entities/wenloexception.h"
+#include "links/serial.h"
 #include "models/eventflagbits.h"
 #include "models/eventslistmodelex.h"
 #include "models/startinglistslistmodelex.h"
+#include "printouts/printer.h"
+#include "race/datetime.h"
 #include "race/runningrace.h"
 
 #include <QMutexLocker>
@@ -26,6 +31,8 @@ constexpr int TO_CLEAR = 3;
 constexpr int RUNNING = 8;
 constexpr int ON_COURSE = 8 | 16;
 constexpr int RUNNING_MESSAGE_MS = 3000;
+constexpr int DECLARATION_MESSAGE_MS = 1500;
+constexpr uint DNS_LINE = 2;
 const char *const NOTICE_COLOUR = "#d29730";
 
 bool sameAthlete(const TrainingRow &row, const boost::optional<int> &bib, const boost::optional<int> &run)
@@ -149,10 +156,85 @@ void TrainingRowsWorker::switchForerunnerMode()
     }
 }
 
+void TrainingRowsWorker::onDeclareDNF(int index)
+{
+    declareRowDNF(index);
+    declarationEnded();
+}
+
 void TrainingRowsWorker::onDeclareAnnul(int index)
 {
     annulRowPassage(index);
     declarationEnded();
+}
+
+void TrainingRowsWorker::onDeclareDNS()
+{
+    doDeclareDNS();
+    declarationEnded();
+}
+
+void TrainingRowsWorker::onDeclareDSQ(int index, int bibNumber, int run)
+{
+    doDeclareDSQ(index, bibNumber, run);
+    declarationEnded();
+}
+
+void TrainingRowsWorker::doDeclareDNS()
+{
+    RunningRace *open = race();
+    EventsListModelEx *events = eventsModel();
+    Application *app = applicationPointer.data();
+    if (!open || !events || !app)
+        return;
+    const Row top = row(0);
+    if (top.startEvent) {
+        Utils::showInfoMessage(tr("Athlete is running"), DECLARATION_MESSAGE_MS, QLatin1String(NOTICE_COLOUR));
+        return;
+    }
+    if (!top.bibNumber || !top.run)
+        return;
+    if (!app->messageBox().sure(tr("Declare %1 DNS").arg(*top.bibNumber)))
+        return;
+    qint64 now = 0;
+    DateTime::currentTicks(now);
+    const EventPtr dns = events->storeBasic(QVariant(), *top.bibNumber, *top.run, Vek3Enum::QSTART,
+                                            Vek3Enum::QNO_PHYSICAL_CHANNEL, now,
+                                            EventBits::NP_FLAG | EventBits::START_BIT_FLAG);
+    if (!dns)
+        return;
+    if (open->serial)
+        open->serial->serialOutEvent(true, true, dns, 'P', 0);
+    if (open->printer)
+        open->printer->printEvent(dns, DNS_LINE, 1);
+    takeNextAthlete();
+}
+
+void TrainingRowsWorker::doDeclareDSQ(int index, int bibNumber, int run)
+{
+    EventsListModelEx *events = eventsModel();
+    Application *app = applicationPointer.data();
+    if (!events || !app)
+        return;
+    if (index != -1) {
+        if (!isValidRow(index))
+            return;
+        const Row shown = row(index);
+        if (!shown.bibNumber || !shown.run)
+            return;
+        bibNumber = *shown.bibNumber;
+        run = *shown.run;
+    }
+    if (!events->existStart(bibNumber, run)) {
+        Utils::showInfoMessage(tr("Athlete is not started"), DECLARATION_MESSAGE_MS, QLatin1String(NOTICE_COLOUR));
+        return;
+    }
+    if (!events->existStop(bibNumber, run)) {
+        Utils::showInfoMessage(tr("Athlete is not arrived"), DECLARATION_MESSAGE_MS, QLatin1String(NOTICE_COLOUR));
+        return;
+    }
+    if (app->messageBox().sure(tr("Declare %1 DSQ").arg(bibNumber)))
+        events->setQualifiedDisqualified(uint(bibNumber), uint(run));
 }
 
 void TrainingRowsWorker::onKeyPressed(int key, int modifiers)
@@ -172,7 +254,10 @@ void TrainingRowsWorker::connectFormDeclarations()
         if (meta->indexOfSignal(normalized) >= 0)
             m_connections << connect(page, signal, this, slot, Qt::QueuedConnection);
     };
+    connectIfAny(SIGNAL(declareDNF(int)), SLOT(onDeclareDNF(int)), "declareDNF(int)");
     connectIfAny(SIGNAL(declareAnnul(int)), SLOT(onDeclareAnnul(int)), "declareAnnul(int)");
+    connectIfAny(SIGNAL(declareDNS()), SLOT(onDeclareDNS()), "declareDNS()");
+    connectIfAny(SIGNAL(declareDSQ(int,int,int)), SLOT(onDeclareDSQ(int,int,int)), "declareDSQ(int,int,int)");
     connectIfAny(SIGNAL(keyPressed(int,int)), SLOT(onKeyPressed(int,int)), "keyPressed(int,int)");
 }
 

@@ -507,60 +507,6 @@ void VintageCarsTrainingThread::doDeclareDNF(int index)
     }
 }
 
-void VintageCarsTrainingThread::doDeclareDNS()
-{
-    RunningRace *open = race();
-    EventsListModelEx *events = eventsModel();
-    Application *app = applicationPointer.data();
-    if (!open || !events || !app)
-        return;
-    const Row top = row(0);
-    if (top.startEvent) {
-        Utils::showInfoMessage(tr("Athlete is running"), MESSAGE_MS, QLatin1String(NOTICE_COLOUR));
-        return;
-    }
-    if (!top.bibNumber || !top.run)
-        return;
-    if (!app->messageBox().sure(tr("Declare %1 DNS").arg(*top.bibNumber)))
-        return;
-    qint64 now = 0;
-    DateTime::currentTicks(now);
-    const EventPtr dns = events->storeBasic(QVariant(), *top.bibNumber, *top.run, Vek3Enum::QSTART,
-                                            Vek3Enum::QNO_PHYSICAL_CHANNEL, now, NP_FLAG | START_BIT_FLAG);
-    if (!dns)
-        return;
-    if (open->serial)
-        open->serial->serialOutEvent(true, true, dns, 'P', 0);
-    if (open->printer)
-        open->printer->printEvent(dns, 2u, 1);
-    loadNextAthlete();
-}
-
-void VintageCarsTrainingThread::doDeclareDSQ(int index, int bibNumber, int run)
-{
-    EventsListModelEx *events = eventsModel();
-    Application *app = applicationPointer.data();
-    if (!events || !app)
-        return;
-    if (index != -1) {
-        const Row car = row(index);
-        if (!isValidRow(index) || !car.bibNumber || !car.run)
-            return;
-        bibNumber = *car.bibNumber;
-        run = *car.run;
-    }
-    if (!events->existStart(bibNumber, run)) {
-        Utils::showInfoMessage(tr("Athlete is not started"), MESSAGE_MS, QLatin1String(NOTICE_COLOUR));
-        return;
-    }
-    if (!events->existStop(bibNumber, run)) {
-        Utils::showInfoMessage(tr("Athlete is not arrived"), MESSAGE_MS, QLatin1String(NOTICE_COLOUR));
-        return;
-    }
-    if (app->messageBox().sure(tr("Declare %1 DSQ").arg(bibNumber)))
-        events->setQualifiedDisqualified(uint(bibNumber), uint(run));
-}
-
 } // namespace UI
 } // namespace Vek3
 } // namespace Wenlo

@@ -57,13 +57,6 @@ public:
     // The DNF of a car on course; the row leaves the table (row 0 waits for
     // its next car).
     void doDeclareDNF(int row);
-    // The car in row 0 did not start: after the operator's yes, a start
-    // marked NP at the current time, sent and printed; row 0 takes the next
-    // car. Refused with a message while the car runs.
-    void doDeclareDNS();
-    // The disqualification of a finished run switched, after the operator's
-    // yes: of the row's car, or of bibNumber and run for row -1.
-    void doDeclareDSQ(int row, int bibNumber, int run);
 
     // --- the row display (vintagecarsrowdisplay.cpp)
     // Every text of a row; a row waiting to be cleared is settled.
@@ -93,6 +86,8 @@ protected:
     void firstRowPrepared() override;
     void clearedRowTimesShown(int row) override;
     bool isUiIdle() const override;
+    bool takeNextAthlete() override { return loadNextAthlete(); }
+    void declareRowDNF(int row) override { doDeclareDNF(row); }
     void declarationEnded() override;
     const char *loopFunction() const override;
     QString workerName() const override;
