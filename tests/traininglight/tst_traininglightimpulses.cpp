@@ -5,10 +5,13 @@
 
 #include "testmain.h"
 
+#include "answeringbox.h"
 #include "eventrecorder.h"
 #include "openrace.h"
 #include "raceevents.h"
 
+#include "app/application.h"
+#include "app/msgbox.h"
 #include "entities/event.h"
 #include "entities/tlenum.h"
 #include "entities/vek3enum.h"
@@ -82,6 +85,8 @@ private slots:
     void lapOffTheLowestRowPutsNoBoardTime();
     void waitingAthleteIsPutOnTheBoardOnce();
     void annulledStopRunsAgainAndF6WaitsForTheCourse();
+    void declarations_data();
+    void declarations();
 
 private:
     void handle(int buffer, qint64 channel, int second, qint64 bib, qint64 flags = 0);
@@ -491,6 +496,61 @@ void TestTrainingLightImpulses::annulledStopRunsAgainAndF6WaitsForTheCourse()
     worker().onKeyPressed(Qt::Key_F6, 0);
     QCOMPARE(race.isForerunnerEnabled(), !was);
     QCOMPARE(rows(), QStringLiteral("2/1 -/1 -/1 -/1 -/1 -/1"));
+}
+
+// Each declaration as the page sends it, answered yes: what is stored and
+// told, and the page told the declaration ended.
+void TestTrainingLightImpulses::declarations_data()
+{
+    QTest::addColumn<Steps>("course");
+    QTest::addColumn<Steps>("declare");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("lastStored");
+    const Steps none = [](TestTrainingLightImpulses &) {};
+    const Steps started = [](TestTrainingLightImpulses &t) { t.start(0); };
+    const Steps stopped = [](TestTrainingLightImpulses &t) {
+        t.start(0);
+        t.stop(20);
+    };
+    QTest::newRow("DNF of a started row") << started
+                                          << Steps([](TestTrainingLightImpulses &t) { t.worker().onDeclareDNF(0); })
+                                          << "" << "" << "1:65535:260";
+    const Steps dns = [](TestTrainingLightImpulses &t) { t.worker().onDeclareDNS(); };
+    QTest::newRow("DNS of a started row") << started << dns << "" << "Athlete is running" << "1:0:1";
+    QTest::newRow("DNS of the waiting athlete") << none << dns << "Declare 1 DNS" << "" << "1:0:129";
+    const Steps dsq = [](TestTrainingLightImpulses &t) { t.worker().onDeclareDSQ(-1, 1, 1); };
+    QTest::newRow("DSQ without start") << none << dsq << "" << "Athlete is not started" << "";
+    QTest::newRow("DSQ without stop") << started << dsq << "" << "Athlete is not arrived" << "1:0:1";
+    QTest::newRow("DSQ of a stopped run") << stopped << dsq << "Declare 1 DSQ" << "" << "1:65535:516";
+    const Steps disqualified = [](TestTrainingLightImpulses &t) {
+        t.start(0);
+        t.stop(20);
+        t.worker().doDeclareDSQ(-1, 1, 1);
+    };
+    QTest::newRow("DSQ twice: qualified again") << disqualified << dsq << "Declare 1 DSQ" << "" << "1:65535:4";
+}
+
+void TestTrainingLightImpulses::declarations()
+{
+    QFETCH(Steps, course);
+    QFETCH(Steps, declare);
+    QFETCH(QString, question);
+    QFETCH(QString, message);
+    QFETCH(QString, lastStored);
+    RaceTest::AnsweringBox box;
+    box.answer = [](const QString &) { return int(Qt::Key_F2); };
+    m_open->app().messageBox().setMessageBox(&box);
+    course(*this);
+    box.questions.clear();
+    QSignalSpy reset(&program(), &PrgTrainingLight::resetAfterDeclare);
+    m_recorder->clear();
+    declare(*this);
+    m_open->app().messageBox().setMessageBox(nullptr);
+    QCOMPARE(reset.size(), 1);
+    QCOMPARE(box.questions.isEmpty() ? QString() : box.questions.first().section(QLatin1Char('\n'), 0, 0), question);
+    QCOMPARE(m_recorder->messages().join(QLatin1Char('|')), message);
+    QCOMPARE(stored().section(QLatin1Char(' '), -1), lastStored);
 }
 
 template struct DravoTest::Registration<TestTrainingLightImpulses>;
