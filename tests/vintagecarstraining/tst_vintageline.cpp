@@ -6,11 +6,13 @@
 
 #include "testmain.h"
 
+#include "boxdriver.h"
 #include "eventrecorder.h"
 #include "hubclient.h"
 #include "openrace.h"
 #include "serialpartner.h"
 #include "testpage.h"
+#include "watchdog.h"
 
 #include "app/application.h"
 #include "entities/event.h"
@@ -53,6 +55,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void twoCarsOverThreeTubes();
+    void closingEndsAnOpenQuestion();
 
 private:
     void press(qint64 ticks, int type);
@@ -235,6 +238,23 @@ void TestVintageLine::twoCarsOverThreeTubes()
     QTRY_VERIFY(finish->getFlag() & ANN_FLAG);
     QTRY_COMPARE(rows(), QStringLiteral("3/1 2/8 1/8"));
     QTRY_COMPARE(reset.size(), 1);
+}
+
+// N on the page asks whether car 3 did not start; closing the race's
+// program while the question is open ends the question as declined and the
+// worker with it: nothing is stored.
+void TestVintageLine::closingEndsAnOpenQuestion()
+{
+    AppTest::BoxDriver boxes(m_open->appFixture());
+    const int before = events().rowCount();
+    QVERIFY(QMetaObject::invokeMethod(m_page->root(), "focusRow", Q_ARG(QVariant, 0)));
+    QTest::keyClick(m_open->app().getMainWindow(), Qt::Key_N);
+    QVERIFY(boxes.waitForOpenBox());
+    const DravoTest::Watchdog watchdog(std::chrono::seconds(30), "closing a race while its worker asks");
+    program().closeThreads();
+    QVERIFY(!program().worker);
+    QCOMPARE(events().rowCount(), before);
+    QTRY_VERIFY(!boxes.openBox());
 }
 
 template struct DravoTest::Registration<TestVintageLine>;
