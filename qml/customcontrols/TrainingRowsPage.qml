@@ -31,6 +31,8 @@ PageBase {
     property int rowCount: 0
     property int currentRow: 0
     property var rowItem: function (index) { return null }
+    // A program's own keys: true when it took the key.
+    property var programKey: function (key, modifiers) { return false }
     // The settings were open: the next showing has the worker reload them;
     // any other showing sets the worker going (init).
     property bool inSettings: false
@@ -108,6 +110,7 @@ PageBase {
             declareAnnul(currentRow)
         } else if (event.key === Qt.Key_F6) {
             keyPressed(event.key, event.modifiers)
+        } else if (programKey(event.key, event.modifiers)) {
         } else if (event.key === Qt.Key_Up && currentRow > 0) {
             focusRow(currentRow - 1)
         } else if (event.key === Qt.Key_Down && currentRow < rowCount - 1) {

@@ -528,6 +528,16 @@ void TestTrainingLightImpulses::declarations_data()
         t.stop(20);
         t.worker().doDeclareDSQ(-1, 1, 1);
     };
+    const Steps gate = [](TestTrainingLightImpulses &t) { t.worker().onDeclareMissedGate(0, 0, 0); };
+    QTest::newRow("missed gate without start") << none << gate << "" << "Athlete is not started" << "";
+    QTest::newRow("missed gate of a running athlete") << started << gate << "Declare 1 missed gate" << ""
+                                                      << "1:65521:0";
+    const Steps gateStored = [gate](TestTrainingLightImpulses &t) {
+        t.start(0);
+        gate(t);
+    };
+    QTest::newRow("missed gate twice") << gateStored << gate << "" << "Missed gate already inserted for N.1"
+                                       << "1:65521:0";
     QTest::newRow("DSQ twice: qualified again") << disqualified << dsq << "Declare 1 DSQ" << "" << "1:65535:4";
 }
 
@@ -551,6 +561,13 @@ void TestTrainingLightImpulses::declarations()
     QCOMPARE(box.questions.isEmpty() ? QString() : box.questions.first().section(QLatin1Char('\n'), 0, 0), question);
     QCOMPARE(m_recorder->messages().join(QLatin1Char('|')), message);
     QCOMPARE(stored().section(QLatin1Char(' '), -1), lastStored);
+    // A missed gate stored now goes out once on the serial links and once
+    // to the printer, on its own line.
+    if (lastStored.contains(QStringLiteral(":65521:")) && !question.isEmpty()) {
+        const EventPtr gate = events().get(events().rowCount() - 1);
+        QTRY_COMPARE(m_recorder->reasonsOf(gate), QStringLiteral("0"));
+        QTRY_COMPARE(m_recorder->formsOf(gate), QStringLiteral("14"));
+    }
 }
 
 template struct DravoTest::Registration<TestTrainingLightImpulses>;

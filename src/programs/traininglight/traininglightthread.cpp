@@ -37,6 +37,8 @@ TrainingLightThread::TrainingLightThread(PrgTrainingLight *program, QObject *for
                              &PrgTrainingLight::speedDataChanged)
                   << connect(this, &TrainingLightThread::statusChanged, m_program, &PrgTrainingLight::statusChanged);
     connectFormDeclarations();
+    connectFormSignal("declareMissedGate(int,int,int)", SIGNAL(declareMissedGate(int,int,int)),
+                      SLOT(onDeclareMissedGate(int,int,int)));
     if (RunningRace *open = race()) {
         if (open->isNewRace() == Vek3Enum::RECALLED_RACE)
             loadRows();

@@ -65,8 +65,16 @@ public:
     bool prepareNextStart();
 
 
+    // A missed gate of the row's athlete (of bibNumber and run for row -1),
+    // after the operator's yes: one passage on the missed-gate channel, sent
+    // and printed. Refused without a start, or when one is stored already.
+    void doDeclareMissedGate(int row, int bibNumber, int run);
+
 signals:
     void infoChanged(int index, const QString &text);
+
+public slots:
+    void onDeclareMissedGate(int row, int bibNumber, int run);
 
 protected:
     // A new race's first row, a reopened page's reload.

@@ -229,6 +229,9 @@ protected:
     virtual void declarationEnded() = 0;
     // The page's declaration and key signals to the slots, queued.
     void connectFormDeclarations();
+    // A signal of the page (normalized signature, as SIGNAL and SLOT give
+    // them) to a slot of the worker, queued; nothing when the page has none.
+    void connectFormSignal(const char *normalized, const char *signal, const char *slot);
     // The loop's name for the exception log, and the worker's for its messages.
     virtual const char *loopFunction() const = 0;
     virtual QString workerName() const = 0;

@@ -244,21 +244,20 @@ void TrainingRowsWorker::onKeyPressed(int key, int modifiers)
         switchForerunnerMode();
 }
 
-void TrainingRowsWorker::connectFormDeclarations()
+void TrainingRowsWorker::connectFormSignal(const char *normalized, const char *signal, const char *slot)
 {
     QObject *page = m_form.data();
-    if (!page)
-        return;
-    const QMetaObject *meta = page->metaObject();
-    const auto connectIfAny = [&](const char *signal, const char *slot, const char *normalized) {
-        if (meta->indexOfSignal(normalized) >= 0)
-            m_connections << connect(page, signal, this, slot, Qt::QueuedConnection);
-    };
-    connectIfAny(SIGNAL(declareDNF(int)), SLOT(onDeclareDNF(int)), "declareDNF(int)");
-    connectIfAny(SIGNAL(declareAnnul(int)), SLOT(onDeclareAnnul(int)), "declareAnnul(int)");
-    connectIfAny(SIGNAL(declareDNS()), SLOT(onDeclareDNS()), "declareDNS()");
-    connectIfAny(SIGNAL(declareDSQ(int,int,int)), SLOT(onDeclareDSQ(int,int,int)), "declareDSQ(int,int,int)");
-    connectIfAny(SIGNAL(keyPressed(int,int)), SLOT(onKeyPressed(int,int)), "keyPressed(int,int)");
+    if (page && page->metaObject()->indexOfSignal(normalized) >= 0)
+        m_connections << connect(page, signal, this, slot, Qt::QueuedConnection);
+}
+
+void TrainingRowsWorker::connectFormDeclarations()
+{
+    connectFormSignal("declareDNF(int)", SIGNAL(declareDNF(int)), SLOT(onDeclareDNF(int)));
+    connectFormSignal("declareAnnul(int)", SIGNAL(declareAnnul(int)), SLOT(onDeclareAnnul(int)));
+    connectFormSignal("declareDNS()", SIGNAL(declareDNS()), SLOT(onDeclareDNS()));
+    connectFormSignal("declareDSQ(int,int,int)", SIGNAL(declareDSQ(int,int,int)), SLOT(onDeclareDSQ(int,int,int)));
+    connectFormSignal("keyPressed(int,int)", SIGNAL(keyPressed(int,int)), SLOT(onKeyPressed(int,int)));
 }
 
 void TrainingRowsWorker::pushRowsDown()
