@@ -17,6 +17,7 @@
 #include "entities/vek3enum.h"
 #include "models/eventflagbits.h"
 #include "models/eventslistmodelex.h"
+#include "models/result.h"
 #include "programs/traininglight/prgtraininglight.h"
 #include "programs/traininglight/traininglightthread.h"
 #include "race/cyclichandlerex.h"
@@ -567,6 +568,11 @@ void TestTrainingLightImpulses::declarations()
         const EventPtr gate = events().get(events().rowCount() - 1);
         QTRY_COMPARE(m_recorder->reasonsOf(gate), QStringLiteral("0"));
         QTRY_COMPARE(m_recorder->formsOf(gate), QStringLiteral("14"));
+        // The runner's result is marked by it.
+        Result result;
+        events().calcEventTimes(QVariant(), 0, 0, 0, events().get(0), true, result, nullptr, boost::none, 0, false,
+                                true);
+        QVERIFY(result.Flag & Vek3Enum::QRANK_JG);
     }
 }
 
