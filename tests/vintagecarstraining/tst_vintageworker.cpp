@@ -11,6 +11,7 @@
 #include "raceevents.h"
 
 #include "app/application.h"
+#include "app/infobarmessage.h"
 #include "app/msgbox.h"
 #include "entities/event.h"
 #include "entities/vek3enum.h"
@@ -76,6 +77,8 @@ private slots:
     void annulments();
     void forerunnerKey();
     void changedAthleteTakesItsPassages();
+    void typedBibAndRun_data();
+    void typedBibAndRun();
 
 private:
     void impulse(qint64 channel, int second, qint64 bib = 0);
@@ -536,6 +539,68 @@ void TestVintageWorker::changedAthleteTakesItsPassages()
     QVERIFY2(kept.at(1).startsWith(QStringLiteral("1:1:1:")), qPrintable(kept.at(1)));
     QCOMPARE(m_open->race()->loadUIntValue(m_open->race()->getIdRace(), QStringLiteral("BibNumberRow1"), 0), 7u);
     QVERIFY_EXCEPTION_THROWN(m_worker->changeRowAthlete(5, 8, 1), std::exception);
+}
+
+// Car 1 started and moved to row 1, car 2 waiting in row 0; a bib or run
+// typed for a row: "bib/status" of the rows, the stored "bib:channel" of the
+// first event and the message after it.
+void TestVintageWorker::typedBibAndRun_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("typed");
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<QString>("rowsAfter");
+    QTest::addColumn<QString>("firstStored");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("bib unchanged") << "bib" << 1 << 1 << false << "2/1 1/8" << "1:0" << "";
+    QTest::newRow("bib without further run") << "bib" << 1 << 9 << false << "2/1 1/8" << "1:0" << "No race available!";
+    QTest::newRow("row 1 to the bib waiting in row 0: row 0 takes the next")
+        << "bib" << 1 << 2 << true << "3/1 2/8" << "2:0" << "";
+    QTest::newRow("row 0 to another bib") << "bib" << 0 << 5 << true << "5/1 1/8" << "1:0" << "";
+    QTest::newRow("run unchanged") << "run" << 1 << 1 << false << "2/1 1/8" << "1:0" << "";
+    QTest::newRow("run with an annulled start") << "run" << 1 << 2 << false << "2/1 1/8" << "1:0"
+                                                << "ATTENTION: competitor n.1 run 2 already started";
+    QTest::newRow("run free") << "run" << 1 << 3 << true << "2/1 1/8" << "1:0" << "";
+}
+
+void TestVintageWorker::typedBibAndRun()
+{
+    QFETCH(QString, field);
+    QFETCH(int, row);
+    QFETCH(int, typed);
+    QFETCH(bool, changed);
+    QFETCH(QString, rowsAfter);
+    QFETCH(QString, firstStored);
+    QFETCH(QString, message);
+    RunningRace &race = *m_open->race();
+    // Bib 9 has no run left; bib 1 has an annulled start in run 2.
+    QVERIFY(events().add(RaceTest::makeEvent(race, 9, Vek3Enum::QMAX_RUN_NUMBER, Vek3Enum::QSTART, 1, START_BIT_FLAG)));
+    QVERIFY(events().add(RaceTest::makeEvent(race, 1, 2, Vek3Enum::QSTART, 2, START_BIT_FLAG | ANN_FLAG)));
+    impulse(TUBE1, 0);
+    m_clock->jumpTo(m_t0 + 7 * SECOND);
+    m_worker->periodic();
+    QCOMPARE(rows(), QStringLiteral("2/1 1/8"));
+    QStringList messages;
+    QObject context;
+    QObject::connect(&m_open->app().infoBarMessage(), &InfoBarMessage::showInfoMessage, &context,
+                     [&messages](const QString &text) { messages << text; });
+    const bool done = field == QLatin1String("bib") ? m_worker->giveRowBibNumber(row, typed)
+                                                    : m_worker->giveRowRun(row, typed);
+    QCOMPARE(done, changed);
+    QCOMPARE(rows(), rowsAfter);
+    EventPtr first;
+    for (int i = 0; i < events().rowCount() && !first; ++i) {
+        if (events().get(i)->getTicks() == m_t0)
+            first = events().get(i);
+    }
+    QVERIFY(first);
+    QCOMPARE(QStringLiteral("%1:%2").arg(first->getBibNumber()).arg(first->getLogicalChannel()), firstStored);
+    if (field == QLatin1String("run") && changed)
+        QCOMPARE(first->getRun(), qint64(typed));
+    QCOMPARE(messages.join(QLatin1Char('|')), message);
+    if (row == 0 && changed)
+        QCOMPARE(race.loadUIntValue(race.getIdRace(), QStringLiteral("CurrentBibNumber"), 0), uint(typed));
 }
 
 template struct DravoTest::Registration<TestVintageWorker>;

@@ -79,6 +79,12 @@ void TrainingLightThread::startUp()
         reloadSettings();
 }
 
+void TrainingLightThread::firstRowBibTyped(int run)
+{
+    if (RunningRace *open = race())
+        open->setCurrentRun(run);
+}
+
 bool TrainingLightThread::isUiIdle() const
 {
     return m_program->currentUiStatus == TLEnum::STATUS_DEFAULT;

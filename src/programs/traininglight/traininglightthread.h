@@ -85,6 +85,7 @@ protected:
     qint64 lapConfirmTime() const override;
     bool isUiIdle() const override;
     bool takeNextAthlete() override { return prepareNextStart(); }
+    void firstRowBibTyped(int run) override;
     void declareRowDNF(int row) override { doDeclareDNF(row, false); }
     void declarationEnded() override;
     const char *loopFunction() const override;

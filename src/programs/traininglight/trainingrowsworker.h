@@ -130,6 +130,15 @@ public:
     // the annulled or skipped ones) moving with it; a free row 0 is settled
     // again for it. Throws when the row has no bib or run.
     void changeRowAthlete(int row, int bibNumber, int run);
+    // A typed bib for the row: its athlete becomes that bib in its next run
+    // (row 0 also as the current bib); row 0 takes the next athlete when it
+    // held that bib. Without a further run "No race available!" and the
+    // row's previous values shown again. False when nothing changed.
+    bool giveRowBibNumber(int row, int bibNumber);
+    // A typed run for the row's athlete; refused with a message when the bib
+    // has a start in that run, annulled and skipped starts included. False
+    // when nothing changed.
+    bool giveRowRun(int row, int run);
     // The row's last passage annulled: a start takes the row off the table,
     // a lap or a stop gives the row its previous passage, running again.
     // Nothing for a row without start.
@@ -218,6 +227,8 @@ protected:
     virtual void clearedRowTimesShown(int row) { Q_UNUSED(row) }
     // The Extra text a start of the row is stored with; none by default.
     virtual boost::optional<QString> startExtra(const Row &row) const;
+    // Row 0 was given a typed bib, whose next run is run.
+    virtual void firstRowBibTyped(int run) { Q_UNUSED(run) }
     // Row 0 takes the next athlete to start; false without one.
     virtual bool takeNextAthlete() = 0;
     // The operator's did-not-finish of a row with a start.

@@ -12,9 +12,11 @@
 #include "entities/wenloexception.h"
 #include "links/serial.h"
 #include "models/eventflagbits.h"
+#include "models/eventinfo.h"
 #include "models/eventslistmodelex.h"
 #include "models/startinglistslistmodelex.h"
 #include "printouts/printer.h"
+#include "printouts/printfformat.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
@@ -104,6 +106,60 @@ void TrainingRowsWorker::changeRowAthlete(int index, int bibNumber, int run)
         setRowStatus(0, TO_CLEAR);
     displayRow(index);
     storeRow(index);
+}
+
+bool TrainingRowsWorker::giveRowBibNumber(int index, int bibNumber)
+{
+    RunningRace *open = race();
+    EventsListModelEx *events = eventsModel();
+    if (!isValidRow(index) || !open || !events)
+        return false;
+    const Row before = row(index);
+    if (before.bibNumber == bibNumber)
+        return false;
+    const uint run = events->getNextRun(uint(bibNumber), 1, EventPtr(), Vek3Enum::QNO_LOGICAL_CHANNEL);
+    if (run == 0) {
+        noRaceAvailable();
+        emit bibNumberChanged(index, numberText(before.bibNumber));
+        emit runChanged(index, before.run ? numberText(before.run) : QStringLiteral("1"));
+        return false;
+    }
+    if (index == 0) {
+        firstRowBibTyped(int(run));
+        open->saveValue(QStringLiteral("CurrentBibNumber"), QString::number(bibNumber));
+    }
+    changeRowAthlete(index, bibNumber, int(run));
+    if (index != 0 && row(0).bibNumber == bibNumber)
+        takeNextAthlete();
+    return true;
+}
+
+bool TrainingRowsWorker::giveRowRun(int index, int run)
+{
+    EventsListModelEx *events = eventsModel();
+    if (!isValidRow(index) || !events)
+        return false;
+    const Row before = row(index);
+    if (!before.bibNumber || before.run.value_or(1) == run)
+        return false;
+    EventInfo search;
+    events->initSearch(search, false);
+    search.bibNumber = quint32(*before.bibNumber);
+    search.run = quint32(run);
+    search.logicalChannel = quint32(Vek3Enum::QSTART);
+    search.excludedFlags = 0;
+    if (events->findNext(search, false)) {
+        static const char *const ALREADY_STARTED = QT_TR_NOOP("ATTENTION: competitor n.%u run %u already started");
+        const QByteArray format = checkedFormat(tr(ALREADY_STARTED), ALREADY_STARTED);
+        Utils::showInfoMessage(QString::asprintf(format.constData(), uint(*before.bibNumber), uint(run)),
+                               RUNNING_MESSAGE_MS, QLatin1String(NOTICE_COLOUR));
+        emit runChanged(index, before.run ? numberText(before.run) : QStringLiteral("1"));
+        return false;
+    }
+    changeRowAthlete(index, *before.bibNumber, run);
+    if (index != 0 && row(0).bibNumber == before.bibNumber)
+        takeNextAthlete();
+    return true;
 }
 
 void TrainingRowsWorker::annulRowPassage(int index)
