@@ -7,6 +7,7 @@
 #include "testmain.h"
 
 #include "answeringbox.h"
+#include "boxdriver.h"
 #include "openrace.h"
 #include "raceevents.h"
 
@@ -16,6 +17,7 @@
 #include "entities/event.h"
 #include "entities/vek3enum.h"
 #include "entities/vtenum.h"
+#include "intake/keycontrol.h"
 #include "models/eventflagbits.h"
 #include "models/eventslistmodelex.h"
 #include "printouts/printer.h"
@@ -77,6 +79,8 @@ private slots:
     void annulments();
     void forerunnerKey();
     void changedAthleteTakesItsPassages();
+    void bibTypedIntoTheField_data();
+    void bibTypedIntoTheField();
     void typedBibAndRun_data();
     void typedBibAndRun();
 
@@ -539,6 +543,42 @@ void TestVintageWorker::changedAthleteTakesItsPassages()
     QVERIFY2(kept.at(1).startsWith(QStringLiteral("1:1:1:")), qPrintable(kept.at(1)));
     QCOMPARE(m_open->race()->loadUIntValue(m_open->race()->getIdRace(), QStringLiteral("BibNumberRow1"), 0), 7u);
     QVERIFY_EXCEPTION_THROWN(m_worker->changeRowAthlete(5, 8, 1), std::exception);
+}
+
+// The bib field of row 1 (car 1) focused: the page's status shows the edit
+// while the key control waits; Enter takes the typed bib, Escape and an
+// empty field change nothing; the status is back to default either way.
+void TestVintageWorker::bibTypedIntoTheField_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("rowsAfter");
+    QTest::newRow("Enter") << "5" << int(Qt::Key_Return) << "2/1 5/8";
+    QTest::newRow("Escape") << "5" << int(Qt::Key_Escape) << "2/1 1/8";
+    QTest::newRow("the same bib") << "1" << int(Qt::Key_Return) << "2/1 1/8";
+}
+
+void TestVintageWorker::bibTypedIntoTheField()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, key);
+    QFETCH(QString, rowsAfter);
+    impulse(TUBE1, 0);
+    m_clock->jumpTo(m_t0 + 7 * SECOND);
+    m_worker->periodic();
+    QObject field;
+    field.setProperty("displayText", typed);
+    VintageCarsTrainingThread *worker = m_worker.get();
+    AppTest::Asker<bool> entry([worker, &field] {
+        worker->onBibNumberCheckFocus(1, QVariant::fromValue(&field));
+        return true;
+    });
+    QTRY_VERIFY(m_worker->keyControl().isWaitingForKey());
+    QCOMPARE(program().currentUiStatus.load(), int(VTEnum::STATUS_EDIT_BIB_NUMBER));
+    m_worker->keyControl().onKeyPressed(key, 0);
+    QVERIFY(entry.waitDone());
+    QCOMPARE(program().currentUiStatus.load(), int(VTEnum::STATUS_DEFAULT));
+    QCOMPARE(rows(), rowsAfter);
 }
 
 // Car 1 started and moved to row 1, car 2 waiting in row 0; a bib or run

@@ -85,6 +85,21 @@ void TrainingLightThread::firstRowBibTyped(int run)
         open->setCurrentRun(run);
 }
 
+void TrainingLightThread::setRowEdit(RowEdit edit)
+{
+    switch (edit) {
+    case RowEdit::BibNumber:
+        m_program->setCurrentUiStatus(TLEnum::STATUS_EDIT_BIB_NUMBER);
+        break;
+    case RowEdit::Run:
+        m_program->setCurrentUiStatus(TLEnum::STATUS_EDIT_RUN);
+        break;
+    case RowEdit::None:
+        m_program->setCurrentUiStatus(TLEnum::STATUS_DEFAULT);
+        break;
+    }
+}
+
 bool TrainingLightThread::isUiIdle() const
 {
     return m_program->currentUiStatus == TLEnum::STATUS_DEFAULT;

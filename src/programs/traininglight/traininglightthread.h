@@ -84,6 +84,7 @@ protected:
     CyclicHandlerEx *scheduler() const override;
     qint64 lapConfirmTime() const override;
     bool isUiIdle() const override;
+    void setRowEdit(RowEdit edit) override;
     bool takeNextAthlete() override { return prepareNextStart(); }
     void firstRowBibTyped(int run) override;
     void declareRowDNF(int row) override { doDeclareDNF(row, false); }

@@ -33,6 +33,7 @@
 #include <QMutex>
 #include <QPointer>
 #include <QString>
+#include <QVariant>
 
 #include <boost/optional.hpp>
 
@@ -198,6 +199,11 @@ public slots:
     // The page's declarations and keys (queued from the page): the row's
     // last passage annulled; F6 switches the forerunner mode while no edit
     // or selection is open, other keys do nothing.
+    // The page's bib and run fields, focused for an entry: the operator
+    // types into field through the key control; Escape, an unchanged value
+    // or an entry that ends without a value changes nothing.
+    void onBibNumberCheckFocus(int row, const QVariant &field);
+    void onRunCheckFocus(int row, const QVariant &field);
     void onDeclareDNF(int row);
     void onDeclareAnnul(int row);
     void onDeclareDNS();
@@ -227,6 +233,10 @@ protected:
     virtual void clearedRowTimesShown(int row) { Q_UNUSED(row) }
     // The Extra text a start of the row is stored with; none by default.
     virtual boost::optional<QString> startExtra(const Row &row) const;
+    // The edit the worker's entry holds open, for the page's status (none:
+    // STATUS_DEFAULT).
+    enum class RowEdit { None, BibNumber, Run };
+    virtual void setRowEdit(RowEdit edit) = 0;
     // Row 0 was given a typed bib, whose next run is run.
     virtual void firstRowBibTyped(int run) { Q_UNUSED(run) }
     // Row 0 takes the next athlete to start; false without one.

@@ -10,6 +10,7 @@
 #include "app/utils.h"
 #include "entities/vek3enum.h"
 #include "entities/wenloexception.h"
+#include "intake/keycontrol.h"
 #include "links/serial.h"
 #include "models/eventflagbits.h"
 #include "models/eventinfo.h"
@@ -34,6 +35,10 @@ constexpr int RUNNING = 8;
 constexpr int ON_COURSE = 8 | 16;
 constexpr int RUNNING_MESSAGE_MS = 3000;
 constexpr int DECLARATION_MESSAGE_MS = 1500;
+constexpr quint32 MAX_BIB = 59999;
+constexpr quint32 MAX_RUN = 999;
+// Escape and Menu end an entry as cancelled.
+constexpr KeyMask ENTRY_EXITS = (KeyMask(1) << 0) | (KeyMask(1) << 33);
 constexpr uint DNS_LINE = 2;
 const char *const NOTICE_COLOUR = "#d29730";
 
@@ -212,6 +217,39 @@ void TrainingRowsWorker::switchForerunnerMode()
     }
 }
 
+void TrainingRowsWorker::onBibNumberCheckFocus(int index, const QVariant &field)
+{
+    if (!isValidRow(index))
+        return;
+    const Row before = row(index);
+    setRowEdit(RowEdit::BibNumber);
+    Qt::Key key = Qt::Key(0);
+    bool alt = false;
+    const boost::optional<quint32> typed =
+        m_keyControl->getInt(field.value<QObject *>(), true, true,
+                             before.bibNumber ? boost::optional<quint32>(quint32(*before.bibNumber)) : boost::none,
+                             1u, MAX_BIB, ENTRY_EXITS, &key, &alt, 0);
+    // An entry that ends without a value counts as cancelled.
+    if (typed && key != Qt::Key_Escape && !isQuit())
+        giveRowBibNumber(index, int(*typed));
+    setRowEdit(RowEdit::None);
+}
+
+void TrainingRowsWorker::onRunCheckFocus(int index, const QVariant &field)
+{
+    if (!isValidRow(index) || !row(index).bibNumber)
+        return;
+    const Row before = row(index);
+    setRowEdit(RowEdit::Run);
+    Qt::Key key = Qt::Key(0);
+    bool alt = false;
+    const boost::optional<quint32> typed = m_keyControl->getInt(
+        field.value<QObject *>(), true, true, quint32(before.run.value_or(1)), 1u, MAX_RUN, ENTRY_EXITS, &key, &alt, 0);
+    if (typed && key != Qt::Key_Escape && !isQuit())
+        giveRowRun(index, int(*typed));
+    setRowEdit(RowEdit::None);
+}
+
 void TrainingRowsWorker::onDeclareDNF(int index)
 {
     declareRowDNF(index);
@@ -309,6 +347,10 @@ void TrainingRowsWorker::connectFormSignal(const char *normalized, const char *s
 
 void TrainingRowsWorker::connectFormDeclarations()
 {
+    connectFormSignal("checkBibNumberFocus(int,QVariant)", SIGNAL(checkBibNumberFocus(int,QVariant)),
+                      SLOT(onBibNumberCheckFocus(int,QVariant)));
+    connectFormSignal("checkRunFocus(int,QVariant)", SIGNAL(checkRunFocus(int,QVariant)),
+                      SLOT(onRunCheckFocus(int,QVariant)));
     connectFormSignal("declareDNF(int)", SIGNAL(declareDNF(int)), SLOT(onDeclareDNF(int)));
     connectFormSignal("declareAnnul(int)", SIGNAL(declareAnnul(int)), SLOT(onDeclareAnnul(int)));
     connectFormSignal("declareDNS()", SIGNAL(declareDNS()), SLOT(onDeclareDNS()));

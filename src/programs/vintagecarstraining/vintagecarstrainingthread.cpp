@@ -127,6 +127,21 @@ void VintageCarsTrainingThread::clearedRowTimesShown(int row)
     emit lapTimeChanged(row, DateTime::displayNetTime(0));
 }
 
+void VintageCarsTrainingThread::setRowEdit(RowEdit edit)
+{
+    switch (edit) {
+    case RowEdit::BibNumber:
+        m_program->setCurrentUiStatus(VTEnum::STATUS_EDIT_BIB_NUMBER);
+        break;
+    case RowEdit::Run:
+        m_program->setCurrentUiStatus(VTEnum::STATUS_EDIT_RUN);
+        break;
+    case RowEdit::None:
+        m_program->setCurrentUiStatus(VTEnum::STATUS_DEFAULT);
+        break;
+    }
+}
+
 bool VintageCarsTrainingThread::isUiIdle() const
 {
     return m_program->currentUiStatus == VTEnum::STATUS_DEFAULT;

@@ -86,6 +86,7 @@ protected:
     void firstRowPrepared() override;
     void clearedRowTimesShown(int row) override;
     bool isUiIdle() const override;
+    void setRowEdit(RowEdit edit) override;
     bool takeNextAthlete() override { return loadNextAthlete(); }
     void declareRowDNF(int row) override { doDeclareDNF(row); }
     void declarationEnded() override;
