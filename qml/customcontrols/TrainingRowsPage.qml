@@ -7,7 +7,9 @@ import "../styles"
 // given by the page (rowItem answers the item of a row). Up/Down choose a row,
 // Ctrl+Up/Ctrl+Down move its athlete to the row above or below, S opens the
 // settings, D with Alt clears or re-enables the displayboards, L with Alt
-// opens the start sequence menu. Escape leaves the page, unless an entry
+// opens the start sequence menu. F declares the current row's athlete not
+// finished, N row 0's not started, Q the current row's run disqualified,
+// Delete annuls the current row's last passage; F6 goes to the worker. Escape leaves the page, unless an entry
 // still waits for the operator. The page lives as long as the race.
 PageBase {
     id: rowsPage
@@ -16,12 +18,21 @@ PageBase {
     signal quitFromSettings
     signal handleBDispKey(bool altPressed)
     signal handleLampKey(bool altPressed)
+    // To the program's worker: the current row's last passage annulled, and
+    // the keys it acts on itself (F6).
+    signal declareDNF(int row)
+    signal declareAnnul(int row)
+    signal declareDNS
+    signal declareDSQ(int row, int bibNumber, int run)
+    signal keyPressed(int key, int modifiers)
 
     property var program: null
     property string settingsPage: ""
     property int rowCount: 0
     property int currentRow: 0
     property var rowItem: function (index) { return null }
+    // A program's own keys: true when it took the key.
+    property var programKey: function (key, modifiers) { return false }
     // The settings were open: the next showing has the worker reload them;
     // any other showing sets the worker going (init).
     property bool inSettings: false
@@ -89,6 +100,17 @@ PageBase {
             moveCurrent(-1)
         } else if (ctrl && event.key === Qt.Key_Down) {
             moveCurrent(1)
+        } else if (event.key === Qt.Key_F && !alt && !ctrl) {
+            declareDNF(currentRow)
+        } else if (event.key === Qt.Key_N && !alt && !ctrl) {
+            declareDNS()
+        } else if (event.key === Qt.Key_Q && !alt && !ctrl) {
+            declareDSQ(currentRow, 0, 0)
+        } else if (event.key === Qt.Key_Delete) {
+            declareAnnul(currentRow)
+        } else if (event.key === Qt.Key_F6) {
+            keyPressed(event.key, event.modifiers)
+        } else if (programKey(event.key, event.modifiers)) {
         } else if (event.key === Qt.Key_Up && currentRow > 0) {
             focusRow(currentRow - 1)
         } else if (event.key === Qt.Key_Down && currentRow < rowCount - 1) {

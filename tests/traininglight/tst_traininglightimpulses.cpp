@@ -5,15 +5,19 @@
 
 #include "testmain.h"
 
+#include "answeringbox.h"
 #include "eventrecorder.h"
 #include "openrace.h"
 #include "raceevents.h"
 
+#include "app/application.h"
+#include "app/msgbox.h"
 #include "entities/event.h"
 #include "entities/tlenum.h"
 #include "entities/vek3enum.h"
 #include "models/eventflagbits.h"
 #include "models/eventslistmodelex.h"
+#include "models/result.h"
 #include "programs/traininglight/prgtraininglight.h"
 #include "programs/traininglight/traininglightthread.h"
 #include "race/cyclichandlerex.h"
@@ -81,6 +85,9 @@ private slots:
     void passageTexts();
     void lapOffTheLowestRowPutsNoBoardTime();
     void waitingAthleteIsPutOnTheBoardOnce();
+    void annulledStopRunsAgainAndF6WaitsForTheCourse();
+    void declarations_data();
+    void declarations();
 
 private:
     void handle(int buffer, qint64 channel, int second, qint64 bib, qint64 flags = 0);
@@ -456,6 +463,117 @@ void TestTrainingLightImpulses::waitingAthleteIsPutOnTheBoardOnce()
     worker().updateDisplayboard();
     QTest::qWait(50);
     QCOMPARE(m_recorder->boardCommands().filter(QStringLiteral("37:")).size(), 1);
+}
+
+// The stop after a lap annulled: the runner's row shows the lap again and
+// runs, so F6 is refused; once the runner is stopped again F6 switches the
+// forerunner mode and leaves only row 0.
+void TestTrainingLightImpulses::annulledStopRunsAgainAndF6WaitsForTheCourse()
+{
+    RunningRace &race = *m_open->race();
+    const bool was = race.isForerunnerEnabled();
+    const auto rowOf = [this](int bib) {
+        for (int r = 0; r < TrainingLightThread::ROW_COUNT; ++r) {
+            if (worker().row(r).bibNumber == bib)
+                return r;
+        }
+        return -1;
+    };
+    start(0);
+    lap(10);
+    stop(20);
+    const int finished = rowOf(1);
+    QVERIFY(finished > 0);
+    QSignalSpy reset(&program(), &PrgTrainingLight::resetAfterDeclare);
+    worker().onDeclareAnnul(finished);
+    QCOMPARE(reset.size(), 1);
+    QCOMPARE(worker().row(finished).status, int(TLEnum::STATUS_RUNNING));
+    QCOMPARE(worker().row(finished).lastEvent->getLogicalChannel(), qint64(1));
+    QVERIFY(events().get(events().rowCount() - 1)->getFlag() & ANN_FLAG);
+    worker().onKeyPressed(Qt::Key_F6, 0);
+    QCOMPARE(race.isForerunnerEnabled(), was);
+    stop(40);
+    QVERIFY(!(worker().row(rowOf(1)).status & (TLEnum::STATUS_RUNNING | TLEnum::STATUS_SHOW_LAP)));
+    worker().onKeyPressed(Qt::Key_F6, 0);
+    QCOMPARE(race.isForerunnerEnabled(), !was);
+    QCOMPARE(rows(), QStringLiteral("2/1 -/1 -/1 -/1 -/1 -/1"));
+}
+
+// Each declaration as the page sends it, answered yes: what is stored and
+// told, and the page told the declaration ended.
+void TestTrainingLightImpulses::declarations_data()
+{
+    QTest::addColumn<Steps>("course");
+    QTest::addColumn<Steps>("declare");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("lastStored");
+    const Steps none = [](TestTrainingLightImpulses &) {};
+    const Steps started = [](TestTrainingLightImpulses &t) { t.start(0); };
+    const Steps stopped = [](TestTrainingLightImpulses &t) {
+        t.start(0);
+        t.stop(20);
+    };
+    QTest::newRow("DNF of a started row") << started
+                                          << Steps([](TestTrainingLightImpulses &t) { t.worker().onDeclareDNF(0); })
+                                          << "" << "" << "1:65535:260";
+    const Steps dns = [](TestTrainingLightImpulses &t) { t.worker().onDeclareDNS(); };
+    QTest::newRow("DNS of a started row") << started << dns << "" << "Athlete is running" << "1:0:1";
+    QTest::newRow("DNS of the waiting athlete") << none << dns << "Declare 1 DNS" << "" << "1:0:129";
+    const Steps dsq = [](TestTrainingLightImpulses &t) { t.worker().onDeclareDSQ(-1, 1, 1); };
+    QTest::newRow("DSQ without start") << none << dsq << "" << "Athlete is not started" << "";
+    QTest::newRow("DSQ without stop") << started << dsq << "" << "Athlete is not arrived" << "1:0:1";
+    QTest::newRow("DSQ of a stopped run") << stopped << dsq << "Declare 1 DSQ" << "" << "1:65535:516";
+    const Steps disqualified = [](TestTrainingLightImpulses &t) {
+        t.start(0);
+        t.stop(20);
+        t.worker().doDeclareDSQ(-1, 1, 1);
+    };
+    const Steps gate = [](TestTrainingLightImpulses &t) { t.worker().onDeclareMissedGate(0, 0, 0); };
+    QTest::newRow("missed gate without start") << none << gate << "" << "Athlete is not started" << "";
+    QTest::newRow("missed gate of a running athlete") << started << gate << "Declare 1 missed gate" << ""
+                                                      << "1:65521:0";
+    const Steps gateStored = [gate](TestTrainingLightImpulses &t) {
+        t.start(0);
+        gate(t);
+    };
+    QTest::newRow("missed gate twice") << gateStored << gate << "" << "Missed gate already inserted for N.1"
+                                       << "1:65521:0";
+    QTest::newRow("DSQ twice: qualified again") << disqualified << dsq << "Declare 1 DSQ" << "" << "1:65535:4";
+}
+
+void TestTrainingLightImpulses::declarations()
+{
+    QFETCH(Steps, course);
+    QFETCH(Steps, declare);
+    QFETCH(QString, question);
+    QFETCH(QString, message);
+    QFETCH(QString, lastStored);
+    RaceTest::AnsweringBox box;
+    box.answer = [](const QString &) { return int(Qt::Key_F2); };
+    m_open->app().messageBox().setMessageBox(&box);
+    course(*this);
+    box.questions.clear();
+    QSignalSpy reset(&program(), &PrgTrainingLight::resetAfterDeclare);
+    m_recorder->clear();
+    declare(*this);
+    m_open->app().messageBox().setMessageBox(nullptr);
+    QCOMPARE(reset.size(), 1);
+    QCOMPARE(box.questions.isEmpty() ? QString() : box.questions.first().section(QLatin1Char('\n'), 0, 0), question);
+    QCOMPARE(m_recorder->messages().join(QLatin1Char('|')), message);
+    QCOMPARE(stored().section(QLatin1Char(' '), -1), lastStored);
+    // A missed gate stored now goes out once on the serial links and once
+    // to the printer, on its own line.
+    if (lastStored.contains(QStringLiteral(":65521:")) && !question.isEmpty()) {
+        const EventPtr gate = events().get(events().rowCount() - 1);
+        QTRY_COMPARE(m_recorder->reasonsOf(gate), QStringLiteral("0"));
+        QTRY_COMPARE(m_recorder->formsOf(gate), QStringLiteral("14"));
+        // The runner's result is marked by it.
+        Result result;
+        events().calcEventTimes(QVariant(), 0, 0, 0, events().get(0), true, result, nullptr, boost::none, 0, false,
+                                true);
+        QVERIFY(result.Flag & Vek3Enum::QRANK_JG);
+    }
 }
 
 template struct DravoTest::Registration<TestTrainingLightImpulses>;

@@ -202,6 +202,15 @@ void TestTrainingLightLine::threeRunnersStartedLappedAndStopped()
     // The finished row is cleared once its stop window ends.
     m_clock->jumpTo(m_t0 + 75 * SECOND);
     QTRY_COMPARE(rows(), QStringLiteral("4/1 3/8 2/8 -/1 -/1 -/1"));
+
+    // F6 on the page while runners are on course: refused, nothing moves.
+    const bool forerunner = m_open->race()->isForerunnerEnabled();
+    QVERIFY(QMetaObject::invokeMethod(m_page->root(), "focusRow", Q_ARG(QVariant, 0)));
+    QTest::keyClick(m_open->app().getMainWindow(), Qt::Key_F6);
+    QTRY_VERIFY2(m_recorder->messages().contains(QStringLiteral("Athletes still running!")),
+                 qPrintable(m_recorder->messages().join(QLatin1Char('|'))));
+    QCOMPARE(m_open->race()->isForerunnerEnabled(), forerunner);
+    QCOMPARE(rows(), QStringLiteral("4/1 3/8 2/8 -/1 -/1 -/1"));
 }
 
 void TestTrainingLightLine::rowsAreFreeWhileAStopIsStored()

@@ -1,13 +1,18 @@
 // A vintage-car race timed end to end: the timing page loaded (offscreen),
 // its worker running on its thread, two cars over three tubes on the event
 // generator's keys with the clock stepped: what is stored, how the rows move
-// and what the rows show, the serial outputs, the printer and the boards get.
+// and what the rows show, what a partner of the serial hub reads on loopback,
+// what the printer and the boards get.
 
 #include "testmain.h"
 
+#include "boxdriver.h"
 #include "eventrecorder.h"
+#include "hubclient.h"
 #include "openrace.h"
+#include "serialpartner.h"
 #include "testpage.h"
+#include "watchdog.h"
 
 #include "app/application.h"
 #include "entities/event.h"
@@ -50,9 +55,10 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void twoCarsOverThreeTubes();
+    void closingEndsAnOpenQuestion();
 
 private:
-    void press(int second, int type);
+    void press(qint64 ticks, int type);
     QString rows() const;
     EventPtr storedOn(qint64 channel, qint64 bib);
     PrgVintageCarsTraining &program() { return *m_open->race()->prgVintageCarsTraining; }
@@ -61,6 +67,7 @@ private:
     std::unique_ptr<SteppedTickClock> m_clock;
     std::unique_ptr<RaceTest::OpenRace> m_open;
     std::unique_ptr<EventRecorder> m_recorder;
+    std::unique_ptr<SerialPartner> m_partner;
     std::unique_ptr<AppTest::TestPage> m_page;
     qint64 m_t0 = 0;
 };
@@ -82,7 +89,13 @@ void TestVintageLine::initTestCase()
         data.Time = reference.second * SECOND;
         race.referenceData.insert(reference.first, data);
     }
+    // Deviations counted in seconds and kept to the hundredth (the intake
+    // keeps hundredths), so an average of 2.345 reaches the row.
+    race.setPrecisionReferenceTime(Vek3Enum::POINT_PRECISION_UNIT);
+    race.setPointPrecision(Vek3Enum::POINT_PRECISION_CEN);
     m_recorder = std::make_unique<EventRecorder>(m_open->app(), race.displayboard.load());
+    m_partner = std::make_unique<SerialPartner>(*m_open->app().serial());
+    QVERIFY(m_partner->isConnected());
     QQuickWindow *window = m_open->app().getMainWindow();
     QVERIFY(window);
     m_page = std::make_unique<AppTest::TestPage>(m_open->engine(), window->contentItem(), PAGE);
@@ -94,6 +107,7 @@ void TestVintageLine::initTestCase()
 
 void TestVintageLine::cleanupTestCase()
 {
+    m_partner.reset();
     m_recorder.reset();
     if (m_open && m_open->race() && m_open->race()->prgVintageCarsTraining)
         program().closeThreads();
@@ -102,9 +116,9 @@ void TestVintageLine::cleanupTestCase()
     m_clock.reset();
 }
 
-void TestVintageLine::press(int second, int type)
+void TestVintageLine::press(qint64 ticks, int type)
 {
-    m_clock->jumpTo(m_t0 + second * SECOND);
+    m_clock->jumpTo(m_t0 + ticks);
     m_open->app().eventGenerator()->generateEvent(type, true);
     m_open->app().eventGenerator()->generateEvent(type, false);
 }
@@ -139,23 +153,27 @@ EventPtr TestVintageLine::storedOn(qint64 channel, qint64 bib)
 }
 
 // Car 1 starts on tube 1 and rolls down after its start window; car 2
-// starts; tube 2 laps car 1 (the older) 21 s after its start, tube 3
-// finishes it 31 s later: one second over each reference.
+// starts; tube 2 laps car 1 (the older) 2.34 s over its 20 s reference,
+// tube 3 finishes it 2.35 s over its 30 s one.
 void TestVintageLine::twoCarsOverThreeTubes()
 {
+    constexpr qint64 HUNDREDTH = SECOND / 100;
     // The rows' texts as the page gets them, through the program.
     QSignalSpy laps(&program(), &PrgVintageCarsTraining::lapsChanged);
     QSignalSpy deviations(&program(), &PrgVintageCarsTraining::avgDevChanged);
+    QSignalSpy sums(&program(), &PrgVintageCarsTraining::sumDevChanged);
     press(0, EventGenerator::EVT_GEN_TYPE_START_LINE);
     QTRY_COMPARE(rows(), QStringLiteral("1/136"));
     m_clock->jumpTo(m_t0 + 7 * SECOND);
     QTRY_COMPARE(rows(), QStringLiteral("2/1 1/8"));
-    press(10, EventGenerator::EVT_GEN_TYPE_START_LINE);
+    press(10 * SECOND, EventGenerator::EVT_GEN_TYPE_START_LINE);
     QTRY_COMPARE(rows(), QStringLiteral("2/136 1/8"));
     // Past car 2's start window the rows roll down again: car 3 waits.
-    press(21, EventGenerator::EVT_GEN_TYPE_LAP_LINE);
+    const qint64 lapAt = 20 * SECOND + 234 * HUNDREDTH;
+    press(lapAt, EventGenerator::EVT_GEN_TYPE_LAP_LINE);
     QTRY_COMPARE(rows(), QStringLiteral("3/1 2/8 1/16"));
-    press(52, EventGenerator::EVT_GEN_TYPE_STOP_LINE);
+    const qint64 finishAt = lapAt + 30 * SECOND + 235 * HUNDREDTH;
+    press(finishAt, EventGenerator::EVT_GEN_TYPE_STOP_LINE);
     QTRY_COMPARE(rows(), QStringLiteral("3/1 2/8 1/96"));
 
     QTRY_VERIFY(storedOn(Vek3Enum::QSTOP, 1));
@@ -165,34 +183,78 @@ void TestVintageLine::twoCarsOverThreeTubes()
     QVERIFY(start && lap && finish);
     QCOMPARE(lap->getAux().value_or(0), qint64(1));
     QCOMPARE(finish->getAux().value_or(0), qint64(2));
-    QCOMPARE(*finish->getTicks() - *start->getTicks(), 52 * SECOND);
+    QCOMPARE(*finish->getTicks() - *start->getTicks(), finishAt);
 
-    // Car 1's row: both trials, a second over each (100 hundredths).
-    QTRY_VERIFY(!laps.isEmpty());
-    QVariantList shown;
-    for (const QList<QVariant> &signal : qAsConst(laps)) {
-        if (signal.at(0).toInt() == 2)
-            shown = signal.at(1).toList();
-    }
-    QCOMPARE(shown.size(), 2);
-    QCOMPARE(shown.at(0).toMap().value(QStringLiteral("Time")).toString(), QStringLiteral("21.00"));
-    QCOMPARE(shown.at(0).toMap().value(QStringLiteral("EventPenalty")).toString(), QStringLiteral("+100"));
-    QCOMPARE(shown.at(1).toMap().value(QStringLiteral("Time")).toString(), QStringLiteral("31.00"));
-    QString average;
-    QTRY_VERIFY(!deviations.isEmpty());
-    for (const QList<QVariant> &signal : qAsConst(deviations)) {
-        if (signal.at(0).toInt() == 2)
-            average = signal.at(1).toString();
-    }
-    QCOMPARE(average, QStringLiteral("100"));
+    // Car 1's row: both trials with their deviations; the average of 2.34
+    // and 2.35 shown to one decimal, the sum as it is.
+    // The row's texts reach the program queued, after the rows moved.
+    const auto shownLaps = [&laps] {
+        QVariantList last;
+        for (const QList<QVariant> &signal : qAsConst(laps)) {
+            if (signal.at(0).toInt() == 2)
+                last = signal.at(1).toList();
+        }
+        return last;
+    };
+    QTRY_VERIFY(shownLaps().size() == 2 && !shownLaps().at(1).toMap().value(QStringLiteral("Time")).toString().isEmpty());
+    const QVariantList shown = shownLaps();
+    QCOMPARE(shown.at(0).toMap().value(QStringLiteral("Time")).toString(), QStringLiteral("22.34"));
+    QCOMPARE(shown.at(0).toMap().value(QStringLiteral("EventPenalty")).toString(), QStringLiteral("+2.34"));
+    QCOMPARE(shown.at(1).toMap().value(QStringLiteral("Time")).toString(), QStringLiteral("32.35"));
+    QCOMPARE(shown.at(1).toMap().value(QStringLiteral("EventPenalty")).toString(), QStringLiteral("+2.35"));
+    const auto lastFor = [](const QSignalSpy &spy, int index) {
+        QString text;
+        for (const QList<QVariant> &signal : spy) {
+            if (signal.at(0).toInt() == index)
+                text = signal.at(1).toString();
+        }
+        return text;
+    };
+    QTRY_COMPARE(lastFor(deviations, 2), QStringLiteral("2.3"));
+    QTRY_COMPARE(lastFor(sums, 2), QStringLiteral("4.69"));
 
-    // Sent, printed with its trial printout, and shown on the board.
-    QTRY_COMPARE(m_recorder->reasonsOf(start), QStringLiteral("0"));
-    QTRY_COMPARE(m_recorder->reasonsOf(finish), QStringLiteral("0"));
+    // A partner of the hub hears both starts, and car 1's lap and finish
+    // each with its time record after it (22.34 s and 54.69 s).
+    const auto heard = [this] { return DravoTest::hubEventRecords(m_partner->records().join("\n") + "\n"); };
+    const QStringList expected{QStringLiteral("00001:0"), QStringLiteral("00002:0"), QStringLiteral("00001:0"),
+                               QStringLiteral("00001:1"), QStringLiteral("00001:0"), QStringLiteral("00001:1")};
+    QVERIFY2(m_partner->waitForRecords([&](const QList<QByteArray> &) { return heard().size() >= expected.size(); }),
+             qPrintable(heard().join(QLatin1Char(' '))));
+    QCOMPARE(heard(), expected);
+    const QList<QByteArray> records = m_partner->records();
+    QVERIFY2(records.at(2).contains("2234") && records.at(4).contains("5469"), records.join('|').constData());
+
+    // Printed with its trial printout, and shown on the board.
     QTRY_VERIFY(m_recorder->printedText().contains(QStringLiteral("# TR 2")));
     const QString board = m_recorder->boardCommands().join(QLatin1Char(' '));
     QVERIFY2(board.contains(QStringLiteral("512:1")), qPrintable(board));
     QVERIFY2(board.contains(QStringLiteral("128:1")), qPrintable(board));
+
+    // Delete on car 1's row annuls its finish: the row runs again, its lap
+    // shown; the page's selection ends.
+    QSignalSpy reset(&program(), &PrgVintageCarsTraining::resetAfterDeclare);
+    QVERIFY(QMetaObject::invokeMethod(m_page->root(), "focusRow", Q_ARG(QVariant, 2)));
+    QTest::keyClick(m_open->app().getMainWindow(), Qt::Key_Delete);
+    QTRY_VERIFY(finish->getFlag() & ANN_FLAG);
+    QTRY_COMPARE(rows(), QStringLiteral("3/1 2/8 1/8"));
+    QTRY_COMPARE(reset.size(), 1);
+}
+
+// N on the page asks whether car 3 did not start; closing the race's
+// program while the question is open ends the question as declined and the
+// worker with it: nothing is stored.
+void TestVintageLine::closingEndsAnOpenQuestion()
+{
+    AppTest::BoxDriver boxes(m_open->appFixture());
+    const int before = events().rowCount();
+    QVERIFY(QMetaObject::invokeMethod(m_page->root(), "focusRow", Q_ARG(QVariant, 0)));
+    QTest::keyClick(m_open->app().getMainWindow(), Qt::Key_N);
+    QVERIFY(boxes.waitForOpenBox());
+    const DravoTest::Watchdog watchdog(std::chrono::seconds(30), "closing a race while its worker asks");
+    program().closeThreads();
+    QVERIFY(!program().worker);
+    QCOMPARE(events().rowCount(), before);
+    QTRY_VERIFY(!boxes.openBox());
 }
 
 template struct DravoTest::Registration<TestVintageLine>;

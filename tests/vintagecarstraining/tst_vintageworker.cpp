@@ -7,14 +7,17 @@
 #include "testmain.h"
 
 #include "answeringbox.h"
+#include "boxdriver.h"
 #include "openrace.h"
 #include "raceevents.h"
 
 #include "app/application.h"
+#include "app/infobarmessage.h"
 #include "app/msgbox.h"
 #include "entities/event.h"
 #include "entities/vek3enum.h"
 #include "entities/vtenum.h"
+#include "intake/keycontrol.h"
 #include "models/eventflagbits.h"
 #include "models/eventslistmodelex.h"
 #include "printouts/printer.h"
@@ -62,6 +65,7 @@ private slots:
     void tubeOutsideTheSequenceIsSkipped();
     void manualImpulseWithoutACarIsKeptSkipped();
     void rowsRollDownOnceWithoutANextCar();
+    void startWithoutANextCarStartsNoCarTwice();
     void carPastItsLongestRunningTimeDoesNotArrive();
     void newRaceWaitsWithBibOneInRowZero();
     void startedCarShowsTrialOne();
@@ -71,6 +75,14 @@ private slots:
     void trialsAfterTwoLaps();
     void reloadRebuildsTheRows_data();
     void reloadRebuildsTheRows();
+    void annulments_data();
+    void annulments();
+    void forerunnerKey();
+    void changedAthleteTakesItsPassages();
+    void bibTypedIntoTheField_data();
+    void bibTypedIntoTheField();
+    void typedBibAndRun_data();
+    void typedBibAndRun();
 
 private:
     void impulse(qint64 channel, int second, qint64 bib = 0);
@@ -234,6 +246,28 @@ void TestVintageWorker::rowsRollDownOnceWithoutANextCar()
     QCOMPARE(rows(), QStringLiteral("-/3 1/8"));
 }
 
+// A second start inside the first car's start window, with no next car:
+// the rows move down, row 0 is left empty and the start is kept as skipped,
+// never a second start of the car that moved down.
+void TestVintageWorker::startWithoutANextCarStartsNoCarTwice()
+{
+    events().add(RaceTest::makeEvent(*m_open->race(), 2, Vek3Enum::QMAX_RUN_NUMBER, Vek3Enum::QSTART, 1,
+                                     START_BIT_FLAG));
+    impulse(TUBE1, 0);
+    impulse(TUBE1, 3);
+    QVERIFY2(!m_worker->row(0).bibNumber, qPrintable(rows()));
+    QCOMPARE(m_worker->row(1).bibNumber, boost::optional<int>(1));
+    const QStringList kept = stored().split(QLatin1Char(' '));
+    QCOMPARE(kept.size(), 3);
+    QCOMPARE(kept.at(1), QStringLiteral("1:0:-:1"));
+    QVERIFY2(kept.at(2).endsWith(QStringLiteral(":-:32769")), qPrintable(kept.at(2)));
+    // The next pass past the window moves nothing again.
+    m_clock->jumpTo(m_t0 + 10 * SECOND);
+    m_worker->periodic();
+    QCOMPARE(m_worker->row(1).bibNumber, boost::optional<int>(1));
+    QVERIFY(!m_worker->row(2).bibNumber);
+}
+
 void TestVintageWorker::carPastItsLongestRunningTimeDoesNotArrive()
 {
     RunningRace::ReferenceData window;
@@ -255,11 +289,20 @@ void TestVintageWorker::carPastItsLongestRunningTimeDoesNotArrive()
 }
 
 // A new race: row 0 holds bib 1 in run 1, stored as the rows and as the
-// current bib.
+// current bib, and shown waiting on both board groups.
 void TestVintageWorker::newRaceWaitsWithBibOneInRowZero()
 {
     QSignalSpy trial(m_worker.get(), &VintageCarsTrainingThread::currentTrialChanged);
+    QSignalSpy commands(m_open->race()->displayboard.load(), &RunningDisplayboard::commandPut);
     m_worker->initNewRace();
+    // Both board groups show car 1 waiting for run 1 (code 37).
+    QStringList waiting;
+    for (const QList<QVariant> &command : qAsConst(commands)) {
+        if (command.at(1).toInt() == 37)
+            waiting << QStringLiteral("%1:%2:%3").arg(command.at(0).toInt()).arg(command.at(2).toInt())
+                           .arg(command.at(3).toInt());
+    }
+    QCOMPARE(waiting, (QStringList{QStringLiteral("0:1:1"), QStringLiteral("1:1:1")}));
     QCOMPARE(rows(), QStringLiteral("1/1"));
     RunningRace &race = *m_open->race();
     const QVariant id = race.getIdRace();
@@ -410,6 +453,194 @@ void TestVintageWorker::reloadRebuildsTheRows()
     }
     m_worker->reloadSettings();
     QCOMPARE(rows(), expected);
+}
+
+// Car 1 started, car 2 waiting in row 0 (free), car 1 on row 1.
+void TestVintageWorker::annulments_data()
+{
+    QTest::addColumn<QString>("course");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("rowsAfter");
+    QTest::addColumn<qint64>("lastChannel");
+    QTest::newRow("the finish after a lap: the lap again, running") << "finished" << 1 << "2/1 1/8" << qint64(1);
+    QTest::newRow("the lap: the start again, running") << "lapped" << 1 << "2/1 1/8" << qint64(Vek3Enum::QSTART);
+    QTest::newRow("row 1's start with row 0 free: the car waits in row 0 again") << "started" << 1 << "1/1"
+                                                                                 << qint64(-1);
+    QTest::newRow("a row without start: nothing") << "started" << 0 << "2/1 1/8" << qint64(-1);
+}
+
+void TestVintageWorker::annulments()
+{
+    QFETCH(QString, course);
+    QFETCH(int, row);
+    QFETCH(QString, rowsAfter);
+    QFETCH(qint64, lastChannel);
+    impulse(TUBE1, 0);
+    m_clock->jumpTo(m_t0 + 7 * SECOND);
+    m_worker->periodic();
+    if (course != QLatin1String("started"))
+        impulse(TUBE2, 21);
+    if (course == QLatin1String("finished"))
+        impulse(TUBE3, 52);
+    const QString before = stored();
+    QSignalSpy reset(&program(), &PrgVintageCarsTraining::resetAfterDeclare);
+    m_worker->onDeclareAnnul(row);
+    QCOMPARE(reset.size(), 1);
+    QCOMPARE(rows(), rowsAfter);
+    if (row == 0) {
+        QCOMPARE(stored(), before);
+        return;
+    }
+    // The annulled passage is kept, marked.
+    QVERIFY(events().get(events().rowCount() - 1)->getFlag() & ANN_FLAG);
+    const VintageCarsTrainingThread::Row after = m_worker->row(lastChannel < 0 ? 0 : 1);
+    if (lastChannel < 0) {
+        QVERIFY(!after.startEvent && !after.lastEvent);
+    } else {
+        QVERIFY(after.lastEvent);
+        QCOMPARE(after.lastEvent->getLogicalChannel(), lastChannel);
+    }
+}
+
+// F6 is refused while a car runs, ignored while the page selects a row, and
+// otherwise switches the forerunner mode and clears rows 1 up.
+void TestVintageWorker::forerunnerKey()
+{
+    RunningRace &race = *m_open->race();
+    const bool was = race.isForerunnerEnabled();
+    impulse(TUBE1, 0);
+    m_worker->onKeyPressed(Qt::Key_F6, 0);
+    QCOMPARE(race.isForerunnerEnabled(), was);
+    impulse(TUBE2, 21);
+    impulse(TUBE3, 52);
+    QCOMPARE(m_worker->row(1).status, 96);
+    program().currentUiStatus = VTEnum::STATUS_SELECT_DNF;
+    m_worker->onKeyPressed(Qt::Key_F6, 0);
+    QCOMPARE(race.isForerunnerEnabled(), was);
+    program().currentUiStatus = VTEnum::STATUS_DEFAULT;
+    m_worker->onKeyPressed(Qt::Key_F5, 0);
+    QCOMPARE(race.isForerunnerEnabled(), was);
+    m_worker->onKeyPressed(Qt::Key_F6, Qt::ShiftModifier);
+    QCOMPARE(race.isForerunnerEnabled(), !was);
+    QCOMPARE(m_worker->row(0).bibNumber, boost::optional<int>(2));
+    QVERIFY(!m_worker->row(1).bibNumber);
+}
+
+// A row given another bib takes the car's passages with it (annulled ones
+// stay); the row shows and stores the new car.
+void TestVintageWorker::changedAthleteTakesItsPassages()
+{
+    impulse(TUBE1, 0);
+    m_clock->jumpTo(m_t0 + 7 * SECOND);
+    m_worker->periodic();
+    impulse(TUBE2, 21);
+    m_worker->onDeclareAnnul(1);
+    m_worker->changeRowAthlete(1, 7, 1);
+    QCOMPARE(rows(), QStringLiteral("2/1 7/8"));
+    const QStringList kept = stored().split(QLatin1Char(' '));
+    QCOMPARE(kept.size(), 2);
+    QCOMPARE(kept.at(0), QStringLiteral("7:0:-:1"));
+    QVERIFY2(kept.at(1).startsWith(QStringLiteral("1:1:1:")), qPrintable(kept.at(1)));
+    QCOMPARE(m_open->race()->loadUIntValue(m_open->race()->getIdRace(), QStringLiteral("BibNumberRow1"), 0), 7u);
+    QVERIFY_EXCEPTION_THROWN(m_worker->changeRowAthlete(5, 8, 1), std::exception);
+}
+
+// The bib field of row 1 (car 1) focused: the page's status shows the edit
+// while the key control waits; Enter takes the typed bib, Escape and an
+// empty field change nothing; the status is back to default either way.
+void TestVintageWorker::bibTypedIntoTheField_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("rowsAfter");
+    QTest::newRow("Enter") << "5" << int(Qt::Key_Return) << "2/1 5/8";
+    QTest::newRow("Escape") << "5" << int(Qt::Key_Escape) << "2/1 1/8";
+    QTest::newRow("the same bib") << "1" << int(Qt::Key_Return) << "2/1 1/8";
+}
+
+void TestVintageWorker::bibTypedIntoTheField()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, key);
+    QFETCH(QString, rowsAfter);
+    impulse(TUBE1, 0);
+    m_clock->jumpTo(m_t0 + 7 * SECOND);
+    m_worker->periodic();
+    QObject field;
+    field.setProperty("displayText", typed);
+    VintageCarsTrainingThread *worker = m_worker.get();
+    AppTest::Asker<bool> entry([worker, &field] {
+        worker->onBibNumberCheckFocus(1, QVariant::fromValue(&field));
+        return true;
+    });
+    QTRY_VERIFY(m_worker->keyControl().isWaitingForKey());
+    QCOMPARE(program().currentUiStatus.load(), int(VTEnum::STATUS_EDIT_BIB_NUMBER));
+    m_worker->keyControl().onKeyPressed(key, 0);
+    QVERIFY(entry.waitDone());
+    QCOMPARE(program().currentUiStatus.load(), int(VTEnum::STATUS_DEFAULT));
+    QCOMPARE(rows(), rowsAfter);
+}
+
+// Car 1 started and moved to row 1, car 2 waiting in row 0; a bib or run
+// typed for a row: "bib/status" of the rows, the stored "bib:channel" of the
+// first event and the message after it.
+void TestVintageWorker::typedBibAndRun_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("typed");
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<QString>("rowsAfter");
+    QTest::addColumn<QString>("firstStored");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("bib unchanged") << "bib" << 1 << 1 << false << "2/1 1/8" << "1:0" << "";
+    QTest::newRow("bib without further run") << "bib" << 1 << 9 << false << "2/1 1/8" << "1:0" << "No race available!";
+    QTest::newRow("row 1 to the bib waiting in row 0: row 0 takes the next")
+        << "bib" << 1 << 2 << true << "3/1 2/8" << "2:0" << "";
+    QTest::newRow("row 0 to another bib") << "bib" << 0 << 5 << true << "5/1 1/8" << "1:0" << "";
+    QTest::newRow("run unchanged") << "run" << 1 << 1 << false << "2/1 1/8" << "1:0" << "";
+    QTest::newRow("run with an annulled start") << "run" << 1 << 2 << false << "2/1 1/8" << "1:0"
+                                                << "ATTENTION: competitor n.1 run 2 already started";
+    QTest::newRow("run free") << "run" << 1 << 3 << true << "2/1 1/8" << "1:0" << "";
+}
+
+void TestVintageWorker::typedBibAndRun()
+{
+    QFETCH(QString, field);
+    QFETCH(int, row);
+    QFETCH(int, typed);
+    QFETCH(bool, changed);
+    QFETCH(QString, rowsAfter);
+    QFETCH(QString, firstStored);
+    QFETCH(QString, message);
+    RunningRace &race = *m_open->race();
+    // Bib 9 has no run left; bib 1 has an annulled start in run 2.
+    QVERIFY(events().add(RaceTest::makeEvent(race, 9, Vek3Enum::QMAX_RUN_NUMBER, Vek3Enum::QSTART, 1, START_BIT_FLAG)));
+    QVERIFY(events().add(RaceTest::makeEvent(race, 1, 2, Vek3Enum::QSTART, 2, START_BIT_FLAG | ANN_FLAG)));
+    impulse(TUBE1, 0);
+    m_clock->jumpTo(m_t0 + 7 * SECOND);
+    m_worker->periodic();
+    QCOMPARE(rows(), QStringLiteral("2/1 1/8"));
+    QStringList messages;
+    QObject context;
+    QObject::connect(&m_open->app().infoBarMessage(), &InfoBarMessage::showInfoMessage, &context,
+                     [&messages](const QString &text) { messages << text; });
+    const bool done = field == QLatin1String("bib") ? m_worker->giveRowBibNumber(row, typed)
+                                                    : m_worker->giveRowRun(row, typed);
+    QCOMPARE(done, changed);
+    QCOMPARE(rows(), rowsAfter);
+    EventPtr first;
+    for (int i = 0; i < events().rowCount() && !first; ++i) {
+        if (events().get(i)->getTicks() == m_t0)
+            first = events().get(i);
+    }
+    QVERIFY(first);
+    QCOMPARE(QStringLiteral("%1:%2").arg(first->getBibNumber()).arg(first->getLogicalChannel()), firstStored);
+    if (field == QLatin1String("run") && changed)
+        QCOMPARE(first->getRun(), qint64(typed));
+    QCOMPARE(messages.join(QLatin1Char('|')), message);
+    if (row == 0 && changed)
+        QCOMPARE(race.loadUIntValue(race.getIdRace(), QStringLiteral("CurrentBibNumber"), 0), uint(typed));
 }
 
 template struct DravoTest::Registration<TestVintageWorker>;

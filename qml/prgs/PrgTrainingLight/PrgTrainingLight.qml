@@ -9,13 +9,22 @@ TrainingRowsPage {
     id: prgTrainingLightPage
     objectName: "prgTrainingLight"
 
+    // To the worker: a missed gate of the current row's runner (G).
+    signal declareMissedGate(int row, int bibNumber, int run)
+
     title: qsTr("Training light")
-    keyHints: qsTr("Up/Down: row  Ctrl+Up/Down: move runner  S: settings  Alt+D: boards  Alt+L: start sequence  Esc: back")
+    keyHints: qsTr("Up/Down: row  Ctrl+Up/Down: move runner  S: settings  Alt+D: boards  Alt+L: start sequence  F: DNF  N: DNS  Q: DSQ  G: missed gate  Del: annul  F6: forerunner  Esc: back")
 
     program: typeof prgTrainingLight !== "undefined" ? prgTrainingLight : null
     settingsPage: "qrc:/prgs/PrgTrainingLight/SettingsTrainingLight.qml"
     rowCount: 6
     rowItem: function (index) { return rowRepeater.itemAt(index) }
+    programKey: function (key, modifiers) {
+        if (key !== Qt.Key_G || modifiers !== Qt.NoModifier)
+            return false
+        declareMissedGate(currentRow, 0, 0)
+        return true
+    }
 
     Connections {
         target: prgTrainingLightPage.program

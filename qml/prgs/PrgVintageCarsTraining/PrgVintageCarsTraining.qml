@@ -12,7 +12,7 @@ TrainingRowsPage {
     objectName: "prgVintageCarsTraining"
 
     title: qsTr("Vintage cars training")
-    keyHints: qsTr("Up/Down: row  Ctrl+Up/Down: move car  S: settings  Alt+D: boards  Alt+L: start sequence  Esc: back")
+    keyHints: qsTr("Up/Down: row  Ctrl+Up/Down: move car  S: settings  Alt+D: boards  Alt+L: start sequence  F: DNF  N: DNS  Q: DSQ  Del: annul  F6: forerunner  Esc: back")
 
     program: typeof prgVintageCarsTraining !== "undefined" ? prgVintageCarsTraining : null
     settingsPage: "qrc:/prgs/PrgVintageCarsTraining/SettingsVintageCarsTraining.qml"

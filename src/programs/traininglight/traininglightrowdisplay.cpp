@@ -12,7 +12,6 @@
 #include "models/eventslistmodelex.h"
 #include "models/rankingslistmodelex.h"
 #include "models/result.h"
-#include "models/startinglistslistmodelex.h"
 #include "printouts/printer.h"
 #include "programs/traininglight/prgtraininglight.h"
 #include "race/datetime.h"
@@ -49,32 +48,9 @@ void TrainingLightThread::displayRow(int index)
     }
     emit bibNumberChanged(index, numberText(shown.bibNumber));
     emit infoChanged(index, shown.info);
-    RunningRace *open = race();
-    EventsListModelEx *events = eventsModel();
     const bool toClear = (shown.status & TO_CLEAR_BITS) == TO_CLEAR_BITS;
-    if (toClear && events) {
-        const bool noList = !open || !open->startingListModel || open->startingListModel->rowCount() == 0;
-        if (noList || !shown.run
-            || events->findStart(QVariant(), *shown.bibNumber, *shown.run, EventPtr(), false, false)) {
-            shown.run = int(events->getNextRun(uint(*shown.bibNumber), 1, EventPtr(), Vek3Enum::QNO_LOGICAL_CHANNEL));
-        }
-    }
+    settleRunAndBaseTime(index, shown, toClear);
     emit runChanged(index, numberText(shown.run));
-    if (open && events && open->displayMode() == Vek3Enum::SHOW_TOTAL && shown.run && *shown.run > 1) {
-        if (!shown.baseTime)
-            events->calcBaseTime(*shown.bibNumber, uint(*shown.run), EventPtr(), int(open->bestTimeOfRuns()),
-                                 shown.baseTime);
-    } else {
-        shown.baseTime = boost::none;
-    }
-    {
-        QMutexLocker lock(&m_program->rowsMutex);
-        Row &kept = rows[std::size_t(index)];
-        if (kept.bibNumber == shown.bibNumber) {
-            kept.run = shown.run;
-            kept.baseTime = shown.baseTime;
-        }
-    }
     if (!toClear) {
         refreshRow(index, false);
         return;

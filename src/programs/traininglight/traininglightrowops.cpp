@@ -5,6 +5,8 @@
 
 #include "programs/traininglight/traininglightthread.h"
 
+#include "app/application.h"
+#include "app/msgbox.h"
 #include "app/utils.h"
 #include "entities/tlenum.h"
 #include "entities/vek3enum.h"
@@ -33,6 +35,10 @@ constexpr qint64 DECLARED_DNF_FLAGS = STOP_BIT_FLAG | NA_FLAG;
 constexpr uint DNF_LINE = 3;
 constexpr uint WITH_OPTION = 1;
 constexpr char DNF_REASON = 'A';
+constexpr qint64 MISSED_GATE = 65521;
+constexpr uint MISSED_GATE_LINE = 14;
+constexpr int DECLARATION_MESSAGE_MS = 1500;
+const char *const NOTICE_COLOUR = "#d29730";
 
 bool validRow(int row)
 {
@@ -168,6 +174,51 @@ bool TrainingLightThread::prepareNextStart()
 boost::optional<QString> TrainingLightThread::startExtra(const Row &row) const
 {
     return makeInfoExtra(row.info, boost::none);
+}
+
+void TrainingLightThread::onDeclareMissedGate(int index, int bibNumber, int run)
+{
+    doDeclareMissedGate(index, bibNumber, run);
+    declarationEnded();
+}
+
+void TrainingLightThread::doDeclareMissedGate(int index, int bibNumber, int run)
+{
+    RunningRace *open = race();
+    EventsListModelEx *events = eventsModel();
+    Application *app = applicationPointer.data();
+    if (!open || !events || !app)
+        return;
+    if (index != -1) {
+        if (!validRow(index))
+            return;
+        const Row shown = row(index);
+        if (!shown.bibNumber || !shown.run)
+            return;
+        bibNumber = *shown.bibNumber;
+        run = *shown.run;
+    }
+    if (!events->existStart(bibNumber, run)) {
+        Utils::showInfoMessage(tr("Athlete is not started"), DECLARATION_MESSAGE_MS, QLatin1String(NOTICE_COLOUR));
+        return;
+    }
+    if (events->existMissedGate(bibNumber, run)) {
+        Utils::showInfoMessage(tr("Missed gate already inserted for N.%1").arg(bibNumber), DECLARATION_MESSAGE_MS,
+                               QLatin1String(NOTICE_COLOUR));
+        return;
+    }
+    if (!app->messageBox().sure(tr("Declare %1 missed gate").arg(bibNumber)))
+        return;
+    qint64 now = 0;
+    DateTime::currentTicks(now);
+    const EventPtr gate =
+        events->storeBasic(QVariant(), bibNumber, run, MISSED_GATE, Vek3Enum::QNO_PHYSICAL_CHANNEL, now, 0);
+    if (!gate)
+        return;
+    if (open->serial)
+        open->serial->serialOutEvent(true, true, gate, '0', 0);
+    if (open->printer)
+        open->printer->printEvent(gate, MISSED_GATE_LINE, WITH_OPTION);
 }
 
 } // namespace UI

@@ -36,6 +36,9 @@ TrainingLightThread::TrainingLightThread(PrgTrainingLight *program, QObject *for
                   << connect(this, &TrainingLightThread::speedDataChanged, m_program,
                              &PrgTrainingLight::speedDataChanged)
                   << connect(this, &TrainingLightThread::statusChanged, m_program, &PrgTrainingLight::statusChanged);
+    connectFormDeclarations();
+    connectFormSignal("declareMissedGate(int,int,int)", SIGNAL(declareMissedGate(int,int,int)),
+                      SLOT(onDeclareMissedGate(int,int,int)));
     if (RunningRace *open = race()) {
         if (open->isNewRace() == Vek3Enum::RECALLED_RACE)
             loadRows();
@@ -74,6 +77,37 @@ void TrainingLightThread::startUp()
     }
     if (open && open->isExitProgram())
         reloadSettings();
+}
+
+void TrainingLightThread::firstRowBibTyped(int run)
+{
+    if (RunningRace *open = race())
+        open->setCurrentRun(run);
+}
+
+void TrainingLightThread::setRowEdit(RowEdit edit)
+{
+    switch (edit) {
+    case RowEdit::BibNumber:
+        m_program->setCurrentUiStatus(TLEnum::STATUS_EDIT_BIB_NUMBER);
+        break;
+    case RowEdit::Run:
+        m_program->setCurrentUiStatus(TLEnum::STATUS_EDIT_RUN);
+        break;
+    case RowEdit::None:
+        m_program->setCurrentUiStatus(TLEnum::STATUS_DEFAULT);
+        break;
+    }
+}
+
+bool TrainingLightThread::isUiIdle() const
+{
+    return m_program->currentUiStatus == TLEnum::STATUS_DEFAULT;
+}
+
+void TrainingLightThread::declarationEnded()
+{
+    emit m_program->resetAfterDeclare();
 }
 
 const char *TrainingLightThread::loopFunction() const

@@ -58,15 +58,23 @@ public:
 
 
     // --- row operations (traininglightrowops.cpp), over the row count
-    void clearRow(int row, bool restoreToTop);
+    void clearRow(int row, bool restoreToTop) override;
     EventPtr storeDNF(int row, bool isAutomatic);
     void doDeclareDNF(int row, bool isAutomatic);
     // Row 0 takes the next athlete; false, and row 0 unchanged, without one.
     bool prepareNextStart();
 
 
+    // A missed gate of the row's athlete (of bibNumber and run for row -1),
+    // after the operator's yes: one passage on the missed-gate channel, sent
+    // and printed. Refused without a start, or when one is stored already.
+    void doDeclareMissedGate(int row, int bibNumber, int run);
+
 signals:
     void infoChanged(int index, const QString &text);
+
+public slots:
+    void onDeclareMissedGate(int row, int bibNumber, int run);
 
 protected:
     // A new race's first row, a reopened page's reload.
@@ -75,6 +83,12 @@ protected:
     boost::optional<QString> startExtra(const Row &row) const override;
     CyclicHandlerEx *scheduler() const override;
     qint64 lapConfirmTime() const override;
+    bool isUiIdle() const override;
+    void setRowEdit(RowEdit edit) override;
+    bool takeNextAthlete() override { return prepareNextStart(); }
+    void firstRowBibTyped(int run) override;
+    void declareRowDNF(int row) override { doDeclareDNF(row, false); }
+    void declarationEnded() override;
     const char *loopFunction() const override;
     QString workerName() const override;
 

@@ -102,6 +102,14 @@ void TrainingRowsWorker::wakeLoop()
 {
     // A slot blocked in an operator entry returns, so the pass can end.
     m_keyControl->close();
+    // A declaration waiting on the operator's box ends too (a box question
+    // waits in an event loop of this thread and ends when the thread is
+    // told to quit). A worker never moved to a thread of its own leaves the
+    // GUI thread alone.
+    QThread *own = thread();
+    const QCoreApplication *instance = QCoreApplication::instance();
+    if (instance && own != instance->thread())
+        own->quit();
     Utils::postMessage(QUEUE, WAKE_ONLY);
 }
 

@@ -33,6 +33,7 @@
 #include <QMutex>
 #include <QPointer>
 #include <QString>
+#include <QVariant>
 
 #include <boost/optional.hpp>
 
@@ -119,6 +120,43 @@ public:
                                 const boost::optional<qint64> &logicalChannel = boost::none) const;
     // No row below it (a higher index) holds an athlete.
     bool isLowestOccupiedRow(int row) const;
+    // A row's run and base time before it is shown: a row to clear takes
+    // its athlete's next run when no starting list is loaded, it has no run
+    // or its run has started; in SHOW_TOTAL a run after the first has its
+    // base time. Both go back to the row while it holds the same athlete.
+    void settleRunAndBaseTime(int row, Row &shown, bool toClear);
+
+    // --- operator changes of the rows (trainingrowsworkerops.cpp)
+    // The row's athlete becomes bibNumber in run, its stored passages (not
+    // the annulled or skipped ones) moving with it; a free row 0 is settled
+    // again for it. Throws when the row has no bib or run.
+    void changeRowAthlete(int row, int bibNumber, int run);
+    // A typed bib for the row: its athlete becomes that bib in its next run
+    // (row 0 also as the current bib); row 0 takes the next athlete when it
+    // held that bib. Without a further run "No race available!" and the
+    // row's previous values shown again. False when nothing changed.
+    bool giveRowBibNumber(int row, int bibNumber);
+    // A typed run for the row's athlete; refused with a message when the bib
+    // has a start in that run, annulled and skipped starts included. False
+    // when nothing changed.
+    bool giveRowRun(int row, int run);
+    // The row's last passage annulled: a start takes the row off the table,
+    // a lap or a stop gives the row its previous passage, running again.
+    // Nothing for a row without start.
+    void annulRowPassage(int row);
+    // Forerunner mode switched and rows 1 up cleared, only when nobody is on
+    // course; else "Athletes still running!". Row 0 keeps its athlete.
+    void switchForerunnerMode();
+    // A row leaves the table (the program's rules for row 0 and the rows
+    // below it).
+    virtual void clearRow(int row, bool restoreToTop) = 0;
+    // The athlete in row 0 did not start: after the operator's yes, a start
+    // marked NP at the current time, sent and printed; row 0 takes the next
+    // athlete. Refused with a message while the athlete runs.
+    void doDeclareDNS();
+    // The disqualification of a finished run switched, after the operator's
+    // yes: of the row's athlete, or of bibNumber and run for row -1.
+    void doDeclareDSQ(int row, int bibNumber, int run);
 
     // --- start-up and reload (trainingrowsstartup.cpp)
     // A new race: the running time stopped, the boards cleared, row 0 given
@@ -158,6 +196,19 @@ signals:
 public slots:
     // A timing input waits in the raw-event buffers: code 11 to queue 3.
     void eventReceived();
+    // The page's declarations and keys (queued from the page): the row's
+    // last passage annulled; F6 switches the forerunner mode while no edit
+    // or selection is open, other keys do nothing.
+    // The page's bib and run fields, focused for an entry: the operator
+    // types into field through the key control; Escape, an unchanged value
+    // or an entry that ends without a value changes nothing.
+    void onBibNumberCheckFocus(int row, const QVariant &field);
+    void onRunCheckFocus(int row, const QVariant &field);
+    void onDeclareDNF(int row);
+    void onDeclareAnnul(int row);
+    void onDeclareDNS();
+    void onDeclareDSQ(int row, int bibNumber, int run);
+    void onKeyPressed(int key, int modifiers);
 
 protected:
     // --- what a program gives
@@ -182,6 +233,26 @@ protected:
     virtual void clearedRowTimesShown(int row) { Q_UNUSED(row) }
     // The Extra text a start of the row is stored with; none by default.
     virtual boost::optional<QString> startExtra(const Row &row) const;
+    // The edit the worker's entry holds open, for the page's status (none:
+    // STATUS_DEFAULT).
+    enum class RowEdit { None, BibNumber, Run };
+    virtual void setRowEdit(RowEdit edit) = 0;
+    // Row 0 was given a typed bib, whose next run is run.
+    virtual void firstRowBibTyped(int run) { Q_UNUSED(run) }
+    // Row 0 takes the next athlete to start; false without one.
+    virtual bool takeNextAthlete() = 0;
+    // The operator's did-not-finish of a row with a start.
+    virtual void declareRowDNF(int row) = 0;
+    // No edit, selection or drag of the page is open (STATUS_DEFAULT).
+    virtual bool isUiIdle() const = 0;
+    // A declaration slot ended, whatever it did: the page leaves its
+    // selection state.
+    virtual void declarationEnded() = 0;
+    // The page's declaration and key signals to the slots, queued.
+    void connectFormDeclarations();
+    // A signal of the page (normalized signature, as SIGNAL and SLOT give
+    // them) to a slot of the worker, queued; nothing when the page has none.
+    void connectFormSignal(const char *normalized, const char *signal, const char *slot);
     // The loop's name for the exception log, and the worker's for its messages.
     virtual const char *loopFunction() const = 0;
     virtual QString workerName() const = 0;

@@ -128,6 +128,7 @@ public:
 
 signals:
     void currentUIStatusChanged();
+    void resetAfterDeclare();
     void maxRowVintageCarsTrainingChanged();
     void lapTimeChanged(int index, const QString &text);
     void bibNumberChanged(int index, const QString &text);

@@ -13,7 +13,6 @@
 #include "models/eventslistmodelex.h"
 #include "models/rankingslistmodelex.h"
 #include "models/result.h"
-#include "models/startinglistslistmodelex.h"
 #include "printouts/printer.h"
 #include "programs/vintagecarstraining/prgvintagecarstraining.h"
 #include "programs/vintagecarstraining/vintagecarspassages.h"
@@ -147,33 +146,11 @@ void VintageCarsTrainingThread::displayRow(int index)
         return;
     }
     emit bibNumberChanged(index, numberText(shown.bibNumber));
-    RunningRace *open = race();
-    EventsListModelEx *events = eventsModel();
     const bool toClear = (shown.status & TO_CLEAR_BITS) == TO_CLEAR_BITS;
-    if (toClear && events) {
-        const bool noList = !open || !open->startingListModel || open->startingListModel->rowCount() == 0;
-        if (noList || !shown.run
-            || events->findStart(QVariant(), *shown.bibNumber, *shown.run, EventPtr(), false, false))
-            shown.run = int(events->getNextRun(uint(*shown.bibNumber), 1, EventPtr(), Vek3Enum::QNO_LOGICAL_CHANNEL));
-    }
+    settleRunAndBaseTime(index, shown, toClear);
     if (!shown.run)
         throw Exceptions::WenloException(QStringLiteral("Row %1 has no run").arg(index));
     emit runChanged(index, numberText(shown.run));
-    if (open && events && open->displayMode() == Vek3Enum::SHOW_TOTAL && *shown.run > 1) {
-        if (!shown.baseTime)
-            events->calcBaseTime(*shown.bibNumber, uint(*shown.run), EventPtr(), int(open->bestTimeOfRuns()),
-                                 shown.baseTime);
-    } else {
-        shown.baseTime = boost::none;
-    }
-    {
-        QMutexLocker lock(&rowsMutex());
-        Row &kept = rows[std::size_t(index)];
-        if (kept.bibNumber == shown.bibNumber) {
-            kept.run = shown.run;
-            kept.baseTime = shown.baseTime;
-        }
-    }
     if (!toClear) {
         refreshRow(index, false);
         return;

@@ -75,6 +75,7 @@ VintageCarsTrainingThread::VintageCarsTrainingThread(PrgVintageCarsTraining *pro
                   << connect(this, &W::lapsChanged, m_program, &P::lapsChanged)
                   << connect(this, &W::currentTrialChanged, m_program, &P::currentTrialChanged)
                   << connect(this, &W::currentReferenceTimeChanged, m_program, &P::currentReferenceTimeChanged);
+    connectFormDeclarations();
     if (RunningRace *open = race()) {
         if (open->isNewRace() == Vek3Enum::RECALLED_RACE)
             loadRows();
@@ -124,6 +125,31 @@ void VintageCarsTrainingThread::firstRowPrepared()
 void VintageCarsTrainingThread::clearedRowTimesShown(int row)
 {
     emit lapTimeChanged(row, DateTime::displayNetTime(0));
+}
+
+void VintageCarsTrainingThread::setRowEdit(RowEdit edit)
+{
+    switch (edit) {
+    case RowEdit::BibNumber:
+        m_program->setCurrentUiStatus(VTEnum::STATUS_EDIT_BIB_NUMBER);
+        break;
+    case RowEdit::Run:
+        m_program->setCurrentUiStatus(VTEnum::STATUS_EDIT_RUN);
+        break;
+    case RowEdit::None:
+        m_program->setCurrentUiStatus(VTEnum::STATUS_DEFAULT);
+        break;
+    }
+}
+
+bool VintageCarsTrainingThread::isUiIdle() const
+{
+    return m_program->currentUiStatus == VTEnum::STATUS_DEFAULT;
+}
+
+void VintageCarsTrainingThread::declarationEnded()
+{
+    emit m_program->resetAfterDeclare();
 }
 
 const char *VintageCarsTrainingThread::loopFunction() const
@@ -201,10 +227,23 @@ bool VintageCarsTrainingThread::handleManual(const EventPtr &impulse)
 
 void VintageCarsTrainingThread::rollDown(int status)
 {
-    QMutexLocker lock(&rowsMutex());
-    for (int r = LAST_ROW; r > 0; --r)
-        copyRow(r - 1, r, true);
-    setRowStatus(0, status);
+    {
+        QMutexLocker lock(&rowsMutex());
+        for (int r = LAST_ROW; r > 0; --r)
+            copyRow(r - 1, r, true);
+        setRowStatus(0, status);
+    }
+    if (loadNextAthlete())
+        return;
+    // No next car: row 0 must not keep the car that moved down, or a start
+    // or the next pass would take that car a second time.
+    {
+        QMutexLocker lock(&rowsMutex());
+        rows[0] = Row();
+        rows[0].status = status;
+    }
+    storeRow(0);
+    displayRow(0);
 }
 
 bool VintageCarsTrainingThread::handleStart(const EventPtr &impulse)
@@ -235,7 +274,6 @@ bool VintageCarsTrainingThread::handleStart(const EventPtr &impulse)
                 rows[LAST_ROW].status = VTEnum::STATUS_SHOW_STOP;
         }
         rollDown(VTEnum::STATUS_TO_CLEAR_NO_TIME);
-        loadNextAthlete();
     }
     if (!(row(0).status & FREE_BIT))
         return skip(impulse, START_BIT_FLAG);
@@ -362,18 +400,8 @@ void VintageCarsTrainingThread::periodic()
             setRowStatus(0, top.status & ~VTEnum::STATUS_STARTED);
         // The rows move down once: a row 0 left without a next car keeps
         // neither the car that moved down nor its start to roll again.
-        if (row(LAST_ROW).status & MAY_LEAVE) {
+        if (row(LAST_ROW).status & MAY_LEAVE)
             rollDown(VTEnum::STATUS_TO_CLEAR);
-            if (!loadNextAthlete()) {
-                {
-                    QMutexLocker lock(&rowsMutex());
-                    rows[0] = Row();
-                    rows[0].status = VTEnum::STATUS_TO_CLEAR;
-                }
-                storeRow(0);
-                displayRow(0);
-            }
-        }
     }
     for (int r = LAST_ROW; r >= 0; --r) {
         const Row current = row(r);
@@ -492,60 +520,6 @@ void VintageCarsTrainingThread::doDeclareDNF(int index)
         setRowStatus(0, VTEnum::STATUS_TO_CLEAR);
         loadNextAthlete();
     }
-}
-
-void VintageCarsTrainingThread::doDeclareDNS()
-{
-    RunningRace *open = race();
-    EventsListModelEx *events = eventsModel();
-    Application *app = applicationPointer.data();
-    if (!open || !events || !app)
-        return;
-    const Row top = row(0);
-    if (top.startEvent) {
-        Utils::showInfoMessage(tr("Athlete is running"), MESSAGE_MS, QLatin1String(NOTICE_COLOUR));
-        return;
-    }
-    if (!top.bibNumber || !top.run)
-        return;
-    if (!app->messageBox().sure(tr("Declare %1 DNS").arg(*top.bibNumber)))
-        return;
-    qint64 now = 0;
-    DateTime::currentTicks(now);
-    const EventPtr dns = events->storeBasic(QVariant(), *top.bibNumber, *top.run, Vek3Enum::QSTART,
-                                            Vek3Enum::QNO_PHYSICAL_CHANNEL, now, NP_FLAG | START_BIT_FLAG);
-    if (!dns)
-        return;
-    if (open->serial)
-        open->serial->serialOutEvent(true, true, dns, 'P', 0);
-    if (open->printer)
-        open->printer->printEvent(dns, 2u, 1);
-    loadNextAthlete();
-}
-
-void VintageCarsTrainingThread::doDeclareDSQ(int index, int bibNumber, int run)
-{
-    EventsListModelEx *events = eventsModel();
-    Application *app = applicationPointer.data();
-    if (!events || !app)
-        return;
-    if (index != -1) {
-        const Row car = row(index);
-        if (!isValidRow(index) || !car.bibNumber || !car.run)
-            return;
-        bibNumber = *car.bibNumber;
-        run = *car.run;
-    }
-    if (!events->existStart(bibNumber, run)) {
-        Utils::showInfoMessage(tr("Athlete is not started"), MESSAGE_MS, QLatin1String(NOTICE_COLOUR));
-        return;
-    }
-    if (!events->existStop(bibNumber, run)) {
-        Utils::showInfoMessage(tr("Athlete is not arrived"), MESSAGE_MS, QLatin1String(NOTICE_COLOUR));
-        return;
-    }
-    if (app->messageBox().sure(tr("Declare %1 DSQ").arg(bibNumber)))
-        events->setQualifiedDisqualified(uint(bibNumber), uint(run));
 }
 
 } // namespace UI

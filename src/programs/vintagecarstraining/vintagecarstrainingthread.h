@@ -50,20 +50,13 @@ public:
     bool loadNextAthlete();
     // A free row leaves the table: the rows below it move up (row 0 only
     // loses its events).
-    void clearRow(int row, bool restoreToTop);
+    void clearRow(int row, bool restoreToTop) override;
     // A did-not-arrive finish for the row's car (at its start plus the longest
     // running time when it has run that long), sent and printed.
     EventPtr storeDNF(int row);
     // The DNF of a car on course; the row leaves the table (row 0 waits for
     // its next car).
     void doDeclareDNF(int row);
-    // The car in row 0 did not start: after the operator's yes, a start
-    // marked NP at the current time, sent and printed; row 0 takes the next
-    // car. Refused with a message while the car runs.
-    void doDeclareDNS();
-    // The disqualification of a finished run switched, after the operator's
-    // yes: of the row's car, or of bibNumber and run for row -1.
-    void doDeclareDSQ(int row, int bibNumber, int run);
 
     // --- the row display (vintagecarsrowdisplay.cpp)
     // Every text of a row; a row waiting to be cleared is settled.
@@ -92,6 +85,11 @@ protected:
     void firstRowTimesShown() override;
     void firstRowPrepared() override;
     void clearedRowTimesShown(int row) override;
+    bool isUiIdle() const override;
+    void setRowEdit(RowEdit edit) override;
+    bool takeNextAthlete() override { return loadNextAthlete(); }
+    void declareRowDNF(int row) override { doDeclareDNF(row); }
+    void declarationEnded() override;
     const char *loopFunction() const override;
     QString workerName() const override;
 
@@ -102,7 +100,8 @@ private:
     bool handleFinish(const EventPtr &impulse);
     // Stored as skipped with flags; true when the store took it.
     bool skip(const EventPtr &impulse, qint64 flags);
-    // Every row one down and row 0 set to status, under rowsMutex.
+    // Every row one down and row 0 set to status; row 0 takes the next car,
+    // or is left empty when none waits.
     void rollDown(int status);
     Result eventTimes(const EventPtr &event);
     // The trial entries of the row's run, and the next trial's when it runs.
