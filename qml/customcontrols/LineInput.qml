@@ -50,6 +50,10 @@ FocusScope {
     }
 
     function takeFocus() {
+        // A worker's late request for a field of a page already left must
+        // not take the focus from the page now shown.
+        if (!visible)
+            return
         if (typeof keyEmitter !== "undefined" && keyEmitter)
             keyEmitter.giveFocus(textInput)
         else
