@@ -229,8 +229,9 @@ void TestTrainingLightLine::rowsAreFreeWhileAStopIsStored()
     });
     press(85, EventGenerator::EVT_GEN_TYPE_STOP_LINE);
     QTRY_COMPARE(rows(), QStringLiteral("4/1 3/8 2/96 -/1 -/1 -/1"));
+    // The rows move before the list shows the stored stop.
+    QTRY_VERIFY(stores > 0);
     events().setAppendObserver(this, {});
-    QVERIFY(stores > 0);
     QCOMPARE(int(blocked), 0);
 }
 
