@@ -186,6 +186,11 @@ void TestRaceScreenshots::dualTimerPages()
     QVERIFY(window.waitForPage("menuDualTimer"));
     QVERIFY(window.window()->activeFocusItem());
     window.grab(QStringLiteral("menuDualTimer") + suffix);
+    // Its eighth entry, the starting list, and back.
+    window.press(Qt::Key_F8);
+    QVERIFY(window.waitForPage("startingListForm"));
+    window.press(Qt::Key_Escape);
+    QVERIFY(window.waitForPage("menuDualTimer"));
 }
 
 // The timing page with a finish waiting for its bib.
