@@ -68,6 +68,17 @@ void emitStartLightLamps(Program &program, int state)
     }
 }
 
+// What a poll found changed, onto the program's page: the lamps when the
+// state changed, the start light's text when it did.
+template <class Program>
+void emitStartLightChange(Program &program, const StartLightChange &change, const QPair<QString, int> &shown)
+{
+    if (change.state)
+        emitStartLightLamps(program, shown.second);
+    if (change.text)
+        emit program.semaTimeChanged(shown.first);
+}
+
 } // namespace UI
 } // namespace Vek3
 } // namespace Wenlo

@@ -1,10 +1,12 @@
 #include "programs/dualtimer/prgbasedual.h"
 
+#include "app/application.h"
 #include "app/utils.h"
 #include "boards/runningdisplayboard.h"
 #include "devices/sema.h"
 #include "entities/dtenum.h"
 #include "entities/vek3enum.h"
+#include "programs/startlightpoll.h"
 #include "race/runningrace.h"
 
 #include <QThread>
@@ -284,6 +286,17 @@ Sema *PrgBaseDual::startLight() const
 {
     // The race makes its start light after its program.
     return race() ? race()->sema.load() : nullptr;
+}
+
+CyclicHandlerEx *PrgBaseDual::cyclicHandler() const
+{
+    Application *const app = applicationPointer.data();
+    return app ? app->cyclicHandler() : nullptr;
+}
+
+void PrgBaseDual::stopLampPoll()
+{
+    stopStartLightPoll(cyclicHandler());
 }
 
 // --- slots

@@ -36,6 +36,7 @@ namespace Vek3 {
 namespace UI {
 
 class RunningRace;
+class CyclicHandlerEx;
 class Sema;
 class PrgBaseDual : public TimingProgram, public TwoLanes
 {
@@ -227,6 +228,10 @@ public slots:
 
 protected:
     Sema *startLight() const;
+    // The application's scheduler; it starts after a race may have opened.
+    CyclicHandlerEx *cyclicHandler() const;
+    // Returns once no lamp poll runs any more.
+    void stopLampPoll();
     // The defaults both programs give an opened race before its preset:
     // board layout 22, the four lines' maps, no skipped output, 6 s board
     // holds, no multibase, one lap to the stop, the start light's

@@ -189,21 +189,9 @@ void PrgDualTimer::saveCurrentValues()
 
 // --- the lamps
 
-CyclicHandlerEx *PrgDualTimer::cyclicHandler() const
-{
-    // The application starts its scheduler after a race may have opened.
-    return application() ? application()->cyclicHandler() : nullptr;
-}
-
 void PrgDualTimer::startLampPoll()
 {
     startStartLightPoll(cyclicHandler(), [this](unsigned slot) { pollLamps(slot); });
-}
-
-void PrgDualTimer::stopLampPoll()
-{
-    // Returns once no poll runs any more.
-    stopStartLightPoll(cyclicHandler());
 }
 
 void PrgDualTimer::pollLamps(unsigned)
@@ -213,10 +201,7 @@ void PrgDualTimer::pollLamps(unsigned)
         return;
     const QPair<QString, int> shown = light->getSemaTime();
     const StartLightChange change = updateStartLight(shown, m_lastSemaState, m_lastSemaTime);
-    if (change.state)
-        emitStartLightLamps(*this, shown.second);
-    if (change.text)
-        emit semaTimeChanged(shown.first);
+    emitStartLightChange(*this, change, shown);
 }
 
 // --- slots

@@ -383,8 +383,6 @@ private:
     // The cyclic callback of the lamp poll; emits only.
     void pollLamps(unsigned slot);
     void startLampPoll();
-    void stopLampPoll();
-    CyclicHandlerEx *cyclicHandler() const;
     // A key entry of the worker waits for confirmation: refused with the
     // message.
     bool refusesLeaving();

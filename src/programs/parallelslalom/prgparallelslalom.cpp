@@ -192,21 +192,9 @@ void PrgParallelSlalom::saveCurrentValues()
 
 // --- the lamps
 
-CyclicHandlerEx *PrgParallelSlalom::cyclicHandler() const
-{
-    // The application starts its scheduler after a race may have opened.
-    return application() ? application()->cyclicHandler() : nullptr;
-}
-
 void PrgParallelSlalom::startLampPoll()
 {
     startStartLightPoll(cyclicHandler(), [this](unsigned slot) { pollSema(slot); });
-}
-
-void PrgParallelSlalom::stopLampPoll()
-{
-    // Returns once no poll runs any more.
-    stopStartLightPoll(cyclicHandler());
 }
 
 void PrgParallelSlalom::pollSema(unsigned)
@@ -216,10 +204,7 @@ void PrgParallelSlalom::pollSema(unsigned)
         return;
     const QPair<QString, int> shown = light->getSemaTime();
     const StartLightChange change = updateStartLight(shown, m_lastLightState, m_lastSemaText);
-    if (change.state)
-        emitStartLightLamps(*this, shown.second);
-    if (change.text)
-        emit semaTimeChanged(shown.first);
+    emitStartLightChange(*this, change, shown);
 }
 
 // --- slots

@@ -289,8 +289,6 @@ private:
     // page's and hardware's connections.
     void makeWorker(QObject *form);
     void startLampPoll();
-    void stopLampPoll();
-    CyclicHandlerEx *cyclicHandler() const;
     bool refusesLeaving();
     void showLockedLine(Line line, bool isLocked);
     void applyPreset(const Preset &preset);

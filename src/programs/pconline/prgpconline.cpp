@@ -322,10 +322,7 @@ void PrgPcOnline::refreshStartLight()
         return;
     const QPair<QString, int> shown = light->getSemaTime();
     const StartLightChange change = updateStartLight(shown, lastLightColour, lastLightText);
-    if (change.state)
-        emitStartLightLamps(*this, shown.second);
-    if (change.text)
-        emit semaTimeChanged(shown.first);
+    emitStartLightChange(*this, change, shown);
     const int pixels = light->numOfPixels();
     if (!lastPixels || *lastPixels != pixels) {
         lastPixels = pixels;

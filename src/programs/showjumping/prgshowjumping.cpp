@@ -295,10 +295,7 @@ void PrgShowJumping::pollStartLight(unsigned)
         std::lock_guard<std::mutex> lock(startLightMutex);
         change = updateStartLight(shown, lastStartLightState, lastStartLightText);
     }
-    if (change.state)
-        emitStartLightLamps(*this, shown.second);
-    if (change.text)
-        emit semaTimeChanged(shown.first);
+    emitStartLightChange(*this, change, shown);
 }
 
 void PrgShowJumping::onQuitFromSettings()

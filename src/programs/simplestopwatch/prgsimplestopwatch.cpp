@@ -260,10 +260,7 @@ void PrgSimpleStopwatch::pollSema(unsigned)
         return;
     const QPair<QString, int> lamp = light->getSemaTime();
     const StartLightChange change = updateStartLight(lamp, m_poll.lastLightState, m_poll.lastLightText);
-    if (change.state)
-        emitStartLightLamps(*this, lamp.second);
-    if (change.text)
-        emit semaTimeChanged(lamp.first);
+    emitStartLightChange(*this, change, lamp);
 }
 
 void PrgSimpleStopwatch::clampLapHoldoff()

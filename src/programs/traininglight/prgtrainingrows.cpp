@@ -351,10 +351,7 @@ void PrgTrainingRows::pollStartLight(unsigned)
         std::lock_guard<std::mutex> lock(lightMutex);
         change = updateStartLight(shown, lastLightColour, lastLightTime);
     }
-    if (change.state)
-        emitStartLightLamps(*this, shown.second);
-    if (change.text)
-        emit semaTimeChanged(shown.first);
+    emitStartLightChange(*this, change, shown);
 }
 
 } // namespace UI

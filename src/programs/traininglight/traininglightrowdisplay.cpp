@@ -103,9 +103,7 @@ void TrainingLightThread::refreshRow(int index, bool isNew)
             printer->printEvent(shown.lastEvent, DNF_LINE, WITH_OPTION);
         return;
     }
-    const uint format = (open ? open->timePrecision() : 0) | Vek3Enum::QFMT_RUNNING;
-    const bool onlySeconds = open && open->isOnlySeconds();
-    const auto precisionTime = [&](qint64 ticks) { return DateTime::displayTime(ticks, format, onlySeconds); };
+    const auto precisionTime = [this](qint64 ticks) { return rowTimeText(ticks); };
     const bool isStop = result.LogicalChannel == Vek3Enum::QSTOP;
     QString lapData;
     if (result.LapTime) {
@@ -125,18 +123,7 @@ void TrainingLightThread::refreshRow(int index, bool isNew)
             emit stopRankChanged(index, rank != 0 ? QString::number(rank) : QString());
         }
     }
-    QString speedData;
-    const QString unit = open ? open->getSpeedString() : QString();
-    const auto addSpeed = [&](const QString &label, const boost::optional<double> &speed) {
-        if (speed)
-            speedData += label + QLatin1Char(' ') + QString::number(*speed, 'f', 1) + unit + QLatin1Char(' ');
-    };
-    // The times fill the speed since the start as AverageSpeedStSp and the
-    // lap's speed as AverageSpeed.
-    addSpeed(tr("SR", "Radio Speed"), result.RadioSpeed);
-    addSpeed(tr("SA", "Average Speed"), result.AverageSpeedStSp);
-    addSpeed(tr("SL", "Lap Speed"), result.AverageSpeed);
-    emit speedDataChanged(index, speedData);
+    emit speedDataChanged(index, rowSpeedText(result));
     if (!isNew)
         return;
     if (serial)

@@ -50,6 +50,7 @@ class EventsListModelEx;
 class KeyControl;
 class RunningRace;
 class TimingProgram;
+struct Result;
 struct QueueMessage;
 
 class TrainingRowsWorker : public LoopWorker
@@ -125,6 +126,10 @@ public:
     // or its run has started; in SHOW_TOTAL a run after the first has its
     // base time. Both go back to the row while it holds the same athlete.
     void settleRunAndBaseTime(int row, Row &shown, bool toClear);
+    // A time as a row shows it: the race's precision, running format.
+    QString rowTimeText(qint64 ticks) const;
+    // The speeds of a passage ("SR", "SA", "SL") in the race's unit.
+    QString rowSpeedText(const Result &result) const;
 
     // --- operator changes of the rows (trainingrowsworkerops.cpp)
     // The row's athlete becomes bibNumber in run, its stored passages (not

@@ -15,6 +15,7 @@
 #include "models/eventflagbits.h"
 #include "models/eventinfo.h"
 #include "models/eventslistmodelex.h"
+#include "models/result.h"
 #include "models/startinglistslistmodelex.h"
 #include "printouts/printer.h"
 #include "printouts/printfformat.h"
@@ -53,6 +54,30 @@ boost::optional<QString> TrainingRowsWorker::startExtra(const Row &row) const
 {
     Q_UNUSED(row)
     return boost::none;
+}
+
+QString TrainingRowsWorker::rowTimeText(qint64 ticks) const
+{
+    const RunningRace *open = race();
+    const uint format = (open ? open->timePrecision() : 0) | Vek3Enum::QFMT_RUNNING;
+    return DateTime::displayTime(ticks, format, open && open->isOnlySeconds());
+}
+
+QString TrainingRowsWorker::rowSpeedText(const Result &result) const
+{
+    const RunningRace *open = race();
+    const QString unit = open ? open->getSpeedString() : QString();
+    QString text;
+    const auto add = [&](const QString &label, const boost::optional<double> &speed) {
+        if (speed)
+            text += label + QLatin1Char(' ') + QString::number(*speed, 'f', 1) + unit + QLatin1Char(' ');
+    };
+    // The times fill the speed since the start as AverageSpeedStSp and the
+    // lap's speed as AverageSpeed.
+    add(tr("SR", "Radio Speed"), result.RadioSpeed);
+    add(tr("SA", "Average Speed"), result.AverageSpeedStSp);
+    add(tr("SL", "Lap Speed"), result.AverageSpeed);
+    return text;
 }
 
 void TrainingRowsWorker::settleRunAndBaseTime(int index, Row &shown, bool toClear)

@@ -212,9 +212,7 @@ void VintageCarsTrainingThread::refreshRow(int index, bool isNew)
         printAllData(0, 0, 0, shown.lastEvent);
         return;
     }
-    const uint format = (open ? open->timePrecision() : 0) | Vek3Enum::QFMT_RUNNING;
-    const bool onlySeconds = open && open->isOnlySeconds();
-    const auto precisionTime = [&](qint64 ticks) { return DateTime::displayTime(ticks, format, onlySeconds); };
+    const auto precisionTime = [this](qint64 ticks) { return rowTimeText(ticks); };
     const bool isStop = result.LogicalChannel == Vek3Enum::QSTOP;
     EventsListModelEx *events = eventsModel();
     emit lapDataChanged(index, result.LapTime && events
@@ -233,16 +231,7 @@ void VintageCarsTrainingThread::refreshRow(int index, bool isNew)
             emit stopRankChanged(index, rank != 0 ? QString::number(rank) : QString());
         }
     }
-    QString speedData;
-    const QString unit = open ? open->getSpeedString() : QString();
-    const auto addSpeed = [&](const QString &label, const boost::optional<double> &speed) {
-        if (speed)
-            speedData += label + QLatin1Char(' ') + QString::number(*speed, 'f', 1) + unit + QLatin1Char(' ');
-    };
-    addSpeed(tr("SR", "Radio Speed"), result.RadioSpeed);
-    addSpeed(tr("SA", "Average Speed"), result.AverageSpeedStSp);
-    addSpeed(tr("SL", "Lap Speed"), result.AverageSpeed);
-    emit speedDataChanged(index, speedData);
+    emit speedDataChanged(index, rowSpeedText(result));
     emit avgDevChanged(index, significant(result.AvgPenalty, true));
     emit sumDevChanged(index, significant(result.TotalPenalty, false));
     emit lapsChanged(index, trialEntries(result, shown.lastEvent));
