@@ -2,8 +2,6 @@
 
 #include "waitfor.h"
 
-#include "links/socketthread.h"
-
 #include <QCoreApplication>
 #include <QSettings>
 #include <QtTest>
@@ -22,14 +20,6 @@ BoardFixture::BoardFixture()
 {
     useAnyFreeTcpPort();
     board.listenForBoards();
-}
-
-bool connectToBoard(DeviceDisplayboard &board, QTcpSocket &client)
-{
-    const int before = board.findChildren<SocketThread *>().size();
-    client.connectToHost(QHostAddress::LocalHost, board.serverPort());
-    return client.waitForConnected(WAIT_MS)
-        && DravoTest::waitFor([&] { return board.findChildren<SocketThread *>().size() > before; }, WAIT_MS);
 }
 
 QTcpSocket *BoardFixture::connectClient()

@@ -2,6 +2,8 @@
 // A displayboard link on a free loopback port with its clients, and the
 // frames they receive.
 
+#include "boardclient.h"
+
 #include "boards/devicedisplayboard.h"
 
 #include <QByteArray>
@@ -16,8 +18,7 @@ constexpr int WAIT_MS = 10000;
 
 // Makes the next listen take any free port, on loopback.
 void useAnyFreeTcpPort();
-// Connects client to board and waits until the board has taken it.
-bool connectToBoard(Wenlo::Vek3::UI::DeviceDisplayboard &board, QTcpSocket &client);
+using DravoTest::connectToBoard;
 
 struct BoardFixture
 {

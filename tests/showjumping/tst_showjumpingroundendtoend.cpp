@@ -1,12 +1,13 @@
 // A show-jumping round driven by the operator's keys on the page in the
 // application's window, offscreen: the intake and the worker on their own
 // threads, the radio impulses through the event generator, a stepped clock,
-// a partner on the serial hub. Rider 12 is typed, called, counted down,
+// a partner on the serial hub and a board on the board link. Rider 12 is typed, called, counted down,
 // started, faulted and stopped; F4 confirms and prints his result; a
 // two-phase round carries a fault from the page's button into each phase.
 
 #include "testmain.h"
 
+#include "boardclient.h"
 #include "eventrecorder.h"
 #include "hubclient.h"
 #include "openrace.h"
@@ -15,6 +16,7 @@
 
 #include "app/application.h"
 #include "biz/eventsbiz.h"
+#include "boards/runningdisplayboard.h"
 #include "intake/eventgenerator.h"
 #include "intake/handleevents.h"
 #include "models/eventslistmodelex.h"
@@ -111,6 +113,18 @@ private:
         m_received += m_partner->readAll();
         return DravoTest::hubEventRecords(m_received);
     }
+    QByteArray boardFramesSent() const
+    {
+        QByteArray sent;
+        for (const QList<QVariant> &frame : *m_boardFrames)
+            sent += frame.at(0).toByteArray();
+        return sent;
+    }
+    QByteArray boardBytesReceived()
+    {
+        m_boardReceived += m_board->readAll();
+        return m_boardReceived;
+    }
 
     std::unique_ptr<SteppedTickClock> m_clock;
     std::unique_ptr<RaceTest::OpenRace> m_open;
@@ -119,6 +133,9 @@ private:
     std::unique_ptr<AppTest::TestPage> m_page;
     std::unique_ptr<QTcpSocket> m_partner;
     QByteArray m_received;
+    std::unique_ptr<QTcpSocket> m_board;
+    std::unique_ptr<QSignalSpy> m_boardFrames;
+    QByteArray m_boardReceived;
 };
 
 void TestShowJumpingRoundEndToEnd::init()
@@ -139,6 +156,9 @@ void TestShowJumpingRoundEndToEnd::init()
     program().isTakeDelayAfterCountdown = true;
     program().isDeletedAfterPhase1 = false;
     program().setAvailablePenalty1(4);
+    // A character board, whose lines travel on the board link.
+    QVERIFY(race().displayboard.load()->setVisualizations({0}, true));
+    race().displayboard.load()->useCyclicHandler(app().cyclicHandler());
     m_recorder = std::make_unique<EventRecorder>(app(), race().displayboard.load());
     m_pieces = std::make_unique<PrintoutsTest::PieceRecorder>(*app().printer());
     // The hub listens; a partner on loopback reads what it sends.
@@ -146,6 +166,10 @@ void TestShowJumpingRoundEndToEnd::init()
     m_partner = DravoTest::connectHubClient(*app().serial());
     QVERIFY(m_partner);
     m_received.clear();
+    m_board = std::make_unique<QTcpSocket>();
+    QVERIFY(DravoTest::connectToBoard(*race().displayboard.load(), *m_board));
+    m_boardFrames = std::make_unique<QSignalSpy>(race().displayboard.load(), &DeviceDisplayboard::sendSocketData);
+    m_boardReceived.clear();
 }
 
 void TestShowJumpingRoundEndToEnd::cleanup()
@@ -153,6 +177,8 @@ void TestShowJumpingRoundEndToEnd::cleanup()
     if (m_open && program().worker)
         program().closeThreads();
     m_page.reset();
+    m_boardFrames.reset();
+    m_board.reset();
     m_partner.reset();
     m_pieces.reset();
     m_recorder.reset();
@@ -240,11 +266,18 @@ void TestShowJumpingRoundEndToEnd::riderByKeys()
     // as '@'; the hub's partner reads the rider's records.
     QTRY_COMPARE(m_recorder->reasonsOf(stored.at(1)), QStringLiteral("0,$"));
     QTRY_COMPARE(m_recorder->reasonsOf(stored.at(2)), QStringLiteral("0,@"));
-    QTRY_VERIFY(!hubRecords().isEmpty());
-    QCOMPARE(hubRecords().first(), rider + QStringLiteral(":0"));
-    for (const QString &record : hubRecords())
-        QVERIFY2(record.startsWith(rider + QLatin1Char(':')), qPrintable(record));
+    // In order: the start, the fault's penalty, the stop with its paused
+    // time, then the confirmed result's records.
+    QStringList letters;
+    for (const char letter : QByteArray("0I0U12uGHJIp"))
+        letters << rider + QLatin1Char(':') + QLatin1Char(letter);
+    QTRY_COMPARE(hubRecords(), letters);
     QVERIFY(m_recorder->boardCommands().contains(QStringLiteral("128:%1").arg(RIDER)));
+    // The board link carried every frame the boards made, whole and in order.
+    QVERIFY(!boardFramesSent().isEmpty());
+    QTRY_COMPARE(boardBytesReceived(), boardFramesSent());
+    // The last line is the arrival's time, 62.34 s after the countdown.
+    QVERIFY(boardBytesReceived().endsWith(QByteArray("\x1b" "AS01 1:02.34\x03\x15")));
 }
 
 void TestShowJumpingRoundEndToEnd::twoPhasesWithFaults()
