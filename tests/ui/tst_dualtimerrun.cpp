@@ -1,16 +1,22 @@
 // A dual-timer race through the real main window, keys only: a new race
 // file, the timing page from the main menu, the bibs of a couple typed and
 // one start, laps and arrivals from the event generator's keys, the run
-// confirmed; the stored events are read back from the race.
+// confirmed; a second couple whose late arrival is brought to the maximum
+// gap and whose first track is deleted. The stored events are read back from
+// the race; a partner on the serial hub and a board on the board link read
+// what they are sent.
 
 #include "appfixture.h"
+#include "boardclient.h"
 #include "eventrecorder.h"
+#include "hubclient.h"
 #include "operatorrace.h"
 #include "windowdriver.h"
 
 #include "app/application.h"
 #include "app/infobarmessage.h"
 #include "app/utils.h"
+#include "boards/runningdisplayboard.h"
 #include "entities/vek3enum.h"
 #include "models/dualtimeritemslistmodelex.h"
 #include "models/eventslistmodelex.h"
@@ -64,19 +70,42 @@ QStringList storedRows()
     return out;
 }
 
-// The ticks of bib's passage on channel (0: none).
+// The ticks of bib's valid passage on channel (0: none).
 qint64 ticksOf(int bib, qint64 channel)
 {
+    constexpr qint64 NOT_VALID = Vek3Enum::QSKIPPED | Vek3Enum::QANN | Vek3Enum::QSQ;
     RunningRace *race = openRace();
     for (int row = 0; race && race->eventsModel; ++row) {
         const auto event = race->eventsModel->get(row);
         if (!event)
             break;
         if (event->getBibNumber() == bib && event->getLogicalChannel() == channel
-            && !(event->getFlag() & Vek3Enum::QSKIPPED))
+            && !(event->getFlag() & NOT_VALID))
             return event->getTicks().value_or(0);
     }
     return 0;
+}
+
+// "channel:marks" of bib's events, row order; marks: 'A' annulled, 'Q'
+// deleted, '-' valid.
+QStringList marksOf(int bib)
+{
+    QStringList out;
+    RunningRace *race = openRace();
+    for (int row = 0; race && race->eventsModel; ++row) {
+        const auto event = race->eventsModel->get(row);
+        if (!event)
+            break;
+        if (event->getBibNumber() != bib || (event->getFlag() & Vek3Enum::QSKIPPED))
+            continue;
+        QString marks;
+        if (event->getFlag() & Vek3Enum::QANN)
+            marks += QLatin1Char('A');
+        if (event->getFlag() & Vek3Enum::QSQ)
+            marks += QLatin1Char('Q');
+        out << QStringLiteral("%1:%2").arg(event->getLogicalChannel()).arg(marks.isEmpty() ? QStringLiteral("-") : marks);
+    }
+    return out;
 }
 
 // The entry field that holds the keyboard focus ("txt..."), or "".
@@ -134,12 +163,79 @@ class TestDualTimerRun : public QObject
 
 private slots:
     void init() { m_session = std::make_unique<UiTest::OperatorSession>(); }
-    void cleanup() { m_session.reset(); }
+    void cleanup()
+    {
+        m_boardFrames.reset();
+        m_board.reset();
+        m_hub.reset();
+        m_session.reset();
+    }
     void coupleTimedByKeys();
 
 private:
+    // Types the couple's bibs and starts both tracks with one impulse.
+    void startCouple(const QString &first, const QString &second);
+    // Laps 1 to 3 and the arrivals, track 2 half a second behind on the laps
+    // and arrivalGap behind on the arrival.
+    void timeCouple(qint64 arrivalGap);
+    QStringList hubRecords()
+    {
+        m_hubReceived += m_hub->readAll();
+        return DravoTest::hubEventRecords(m_hubReceived);
+    }
+    QByteArray boardFramesSent() const
+    {
+        QByteArray sent;
+        for (const QList<QVariant> &frame : *m_boardFrames)
+            sent += frame.at(0).toByteArray();
+        return sent;
+    }
+    QByteArray boardBytesReceived()
+    {
+        m_boardReceived += m_board->readAll();
+        return m_boardReceived;
+    }
+
     std::unique_ptr<UiTest::OperatorSession> m_session;
+    std::unique_ptr<QTcpSocket> m_hub;
+    QByteArray m_hubReceived;
+    std::unique_ptr<QTcpSocket> m_board;
+    std::unique_ptr<QSignalSpy> m_boardFrames;
+    QByteArray m_boardReceived;
 };
+
+void TestDualTimerRun::startCouple(const QString &first, const QString &second)
+{
+    UiTest::WindowDriver &window = m_session->window();
+    DualTimerThread &worker = *openRace()->prgDualTimer->worker();
+    QTRY_COMPARE_WITH_TIMEOUT(focusedField(window), QStringLiteral("txtBibNumber1"), WAIT_MS);
+    window.type(first);
+    window.press(Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(focusedField(window), QStringLiteral("txtBibNumber2"), WAIT_MS);
+    window.type(second);
+    window.press(Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(worker.getBibNumber2(), second, WAIT_MS);
+    QCOMPARE(worker.getBibNumber1(), first);
+    m_session->run().passTime(IMPULSE_STEP_TICKS);
+    window.press(Qt::Key_1, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(worker.trackStatus[0] == DTEnum::RUNNING_STATE
+                                 && worker.trackStatus[1] == DTEnum::RUNNING_STATE,
+                             WAIT_MS);
+}
+
+void TestDualTimerRun::timeCouple(qint64 arrivalGap)
+{
+    PrgDualTimer &program = *openRace()->prgDualTimer;
+    for (int passage = 1; passage <= 4; ++passage) {
+        const int before = storedRows().size();
+        m_session->run().passTime(IMPULSE_STEP_TICKS);
+        QVERIFY(passLine(m_session->window(), program, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(storedRows().size(), before + 1, WAIT_MS);
+        m_session->run().passTime(passage == 4 ? arrivalGap : HALF_SECOND);
+        QVERIFY(passLine(m_session->window(), program, 1));
+        QTRY_VERIFY_WITH_TIMEOUT(storedRows().size() >= before + 2, WAIT_MS);
+    }
+}
 
 void TestDualTimerRun::coupleTimedByKeys()
 {
@@ -153,8 +249,16 @@ void TestDualTimerRun::coupleTimedByKeys()
     // The usual lines leave the up line without a channel: the aux input
     // takes it (a preparation step, not what this test is about).
     race->physic2logic.insert(4, uint(Vek3Enum::QLAP2));
-    // The serial outputs, the printer and the displayboard commands.
+    // The serial outputs, the printer and the displayboard commands; a
+    // partner on the hub and a character board on the board link.
     EventRecorder recorder(m_session->fixture().app(), race->displayboard.load());
+    m_session->fixture().app().startDevices();
+    m_hub = DravoTest::connectHubClient(*m_session->fixture().app().serial());
+    QVERIFY(m_hub);
+    QVERIFY(race->displayboard.load()->setVisualizations({0}, true));
+    m_board = std::make_unique<QTcpSocket>();
+    QVERIFY(DravoTest::connectToBoard(*race->displayboard.load(), *m_board));
+    m_boardFrames = std::make_unique<QSignalSpy>(race->displayboard.load(), &DeviceDisplayboard::sendSocketData);
     run.openMenuEntry(Qt::Key_F7, "prgDualTimer");
     QTRY_VERIFY_WITH_TIMEOUT(race->prgDualTimer->worker(), WAIT_MS);
     DualTimerThread &worker = *race->prgDualTimer->worker();
@@ -228,19 +332,45 @@ void TestDualTimerRun::coupleTimedByKeys()
     QCOMPARE(worker.getBibNumber2(), QString());
     QTRY_COMPARE_WITH_TIMEOUT(focusedField(window), QStringLiteral("txtBibNumber1"), WAIT_MS);
 
-    // A second pair started; closing the race while the worker asks whether
-    // to delete track 1 ends the worker at once.
-    window.type(QStringLiteral("56"));
-    window.press(Qt::Key_Return);
-    QTRY_COMPARE_WITH_TIMEOUT(focusedField(window), QStringLiteral("txtBibNumber2"), WAIT_MS);
-    window.type(QStringLiteral("78"));
-    window.press(Qt::Key_Return);
-    QTRY_COMPARE_WITH_TIMEOUT(worker.getBibNumber2(), QStringLiteral("78"), WAIT_MS);
-    run.passTime(IMPULSE_STEP_TICKS);
-    window.press(Qt::Key_1, Qt::ControlModifier);
-    QTRY_VERIFY_WITH_TIMEOUT(worker.trackStatus[0] == DTEnum::RUNNING_STATE, WAIT_MS);
-    QTRY_COMPARE_WITH_TIMEOUT(focusedField(window).isEmpty(), false, WAIT_MS);
+    // The partner read the couple's records in the order of the passages:
+    // both starts, then each passage with its two result records.
+    QStringList records{QStringLiteral("00012:0"), QStringLiteral("00034:0")};
+    for (int passage = 1; passage <= 4; ++passage) {
+        for (const QString &bib : {QStringLiteral("00012"), QStringLiteral("00034")})
+            records << bib + QStringLiteral(":0") << bib + QStringLiteral(":1") << bib + QStringLiteral(":2");
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(hubRecords(), records, WAIT_MS);
+
+    // The second couple with an automatic maximum gap of one second: the
+    // arrival three seconds behind is annulled and brought to the gap.
+    program.setMaxGap(UiTest::TICKS_PER_SECOND);
+    program.setIsAutoMaxGap(true);
+    startCouple(QStringLiteral("56"), QStringLiteral("78"));
+    timeCouple(3 * UiTest::TICKS_PER_SECOND);
+    QTRY_VERIFY_WITH_TIMEOUT(worker.trackStatus[0] == DTEnum::STOPPED_STATE
+                                 && worker.trackStatus[1] == DTEnum::STOPPED_STATE,
+                             WAIT_MS);
+    QTRY_COMPARE_WITH_TIMEOUT(marksOf(78).join(QLatin1Char(' ')),
+                              QStringLiteral("0:- 1:- 2:- 3:- 65535:A 65535:-"), WAIT_MS);
+    QCOMPARE(ticksOf(78, Vek3Enum::QSTOP) - ticksOf(56, Vek3Enum::QSTOP), UiTest::TICKS_PER_SECOND);
+    QVERIFY2(recorder.printedText().contains(QStringLiteral("overflow")), qPrintable(recorder.printedText()));
+
+    // F4 deletes the current track after asking: its athlete's events are
+    // marked deleted and a deleted stop is stored; the partner wins.
     window.press(Qt::Key_F4);
+    QVERIFY(window.boxes().waitForOpenBox());
+    window.boxes().press(Qt::Key_F2);
+    QTRY_COMPARE_WITH_TIMEOUT(int(worker.trackStatus[0]), int(DTEnum::RESET_STATE), WAIT_MS);
+    QTRY_COMPARE_WITH_TIMEOUT(marksOf(56).join(QLatin1Char(' ')),
+                              QStringLiteral("0:Q 1:Q 2:Q 3:Q 65535:Q 65535:Q"), WAIT_MS);
+    QCOMPARE(worker.winnerA.load(), int(Vek3Enum::QPISTA_B));
+
+    // Every frame the boards made reached the board link, in order.
+    QVERIFY(!boardFramesSent().isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(boardBytesReceived(), boardFramesSent(), WAIT_MS);
+
+    // Closing the race while the worker asks to confirm ends it at once.
+    window.press(Qt::Key_F7);
     QVERIFY(window.boxes().waitForOpenBox());
     QPointer<QThread> thread = worker.thread();
     m_session->fixture().app().closeRace();

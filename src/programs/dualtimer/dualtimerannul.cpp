@@ -338,7 +338,7 @@ void DualTimerThread::addItemPassage(int itemIndex, bool isRequeued, const boost
         return;
     }
     event->setLogicalChannel(stop ? Vek3Enum::QSTOP : ADDED_LAP);
-    RawEventsListModel::pushEventSafe(stop ? RawEventsListModel::STOP_BUFFER : RawEventsListModel::LAP_BUFFER, event);
+    pushOwnPassage(stop ? RawEventsListModel::STOP_BUFFER : RawEventsListModel::LAP_BUFFER, event);
 }
 
 void DualTimerThread::onAddLap(int itemIndex)

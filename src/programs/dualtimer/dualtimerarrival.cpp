@@ -6,6 +6,7 @@
 
 #include "app/application.h"
 #include "app/timersoftware.h"
+#include "app/utils.h"
 #include "intake/raweventslistmodel.h"
 #include "links/serial.h"
 #include "models/dualtimeritemslistmodelex.h"
@@ -119,16 +120,16 @@ void DualTimerThread::endCoupleHolds(int couple)
 
 void DualTimerThread::returnArrival(int index, qint64 ticks)
 {
-    auto event = EventPtr::create(QUuid::createUuid().toString(QUuid::WithoutBraces));
-    event->setTicks(ticks);
-    event->setPhysicalChannel(0);
-    const bool red = isRed(index);
-    event->setLogicalChannel(red ? Vek3Enum::QSTOP : Vek3Enum::QLAP2);
-    // The track's icon already sits past the line: the loop must give the
-    // arrival to this track and move nothing.
-    event->setAux(qint64(index));
-    event->setFlag(REQUEUED_FLAG);
-    RawEventsListModel::pushEventSafe(red ? RawEventsListModel::STOP_BUFFER : RawEventsListModel::LAP_BUFFER, event);
+    // On the line the track's icon reached, not the one its colour starts
+    // on: after a change of tracks the arrival is on the other line, where a
+    // passage of the colour's line would find no icon.
+    addItemPassage(index, true, ticks);
+}
+
+void DualTimerThread::pushOwnPassage(int buffer, EventPtr event)
+{
+    RawEventsListModel::pushEventSafe(buffer, event);
+    Utils::postMessage(QUEUE, TAKE_EVENT, QVariant(), QVariant());
 }
 
 void DualTimerThread::annulStored(EventPtr event)

@@ -314,8 +314,12 @@ private:
     bool applyMaxGap(int index, const Result &result, std::atomic<int> &winner, qint64 d);
     void printRunResultBlock(int index, bool gapShown, std::atomic<int> &winner);
     void sendRunResultToBoards(int index, bool gapShown, qint64 gap);
-    // An arrival for the track at ticks, at the front of its raw-event buffer.
+    // An arrival for the track at ticks, into the raw-event buffer of the
+    // line its icon is on.
     void returnArrival(int index, qint64 ticks);
+    // A passage the worker makes itself into buffer: nothing else tells the
+    // loop of it, so a take is asked for at once.
+    void pushOwnPassage(int buffer, EventPtr event);
     // The stored event annulled, sent with 'a' and printed.
     void annulStored(EventPtr event);
     // A board command that ends with the statuses and bibs of the couple's
