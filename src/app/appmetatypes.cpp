@@ -1,5 +1,6 @@
 #include "app/appmetatypes.h"
 
+#include "entities/btdevicesenum.h"
 #include "entities/duenum.h"
 #include "entities/gpsenum.h"
 #include "entities/modemenum.h"
@@ -102,7 +103,8 @@ void registerApplicationMetaTypes()
     qRegisterMetaType<SemaEnum::SemaVisualizationMode>("SemaEnum::SemaVisualizationMode");
     qRegisterMetaType<SemaEnum::SemaBrightnessMode>("SemaEnum::SemaBrightnessMode");
     qRegisterMetaType<SemaEnum::SemaDisplayboardColor>("SemaEnum::SemaDisplayboardColor");
-    // "BTDevicesEnum::..." come with the Bluetooth devices.
+    qRegisterMetaType<BTDevicesEnum::BTDevicesGPSSyncMode>("BTDevicesEnum::BTDevicesGPSSyncMode");
+    qRegisterMetaType<BTDevicesEnum::BTDevicesGPSSyncStatus>("BTDevicesEnum::BTDevicesGPSSyncStatus");
     qRegisterMetaType<PSEnum::Configuration>("PSEnum::Configuration");
     qRegisterMetaType<PSEnum::StartMode>("PSEnum::StartMode");
     qRegisterMetaType<PSEnum::DragsterMode>("PSEnum::DragsterMode");

@@ -605,6 +605,13 @@ void Serial::sendToBTDevice(const QByteArray &data, const QString &deviceType, c
     Q_UNUSED(address)
 }
 
+void Serial::sendBTDeviceCommand(const QByteArray &frame, const QString &nameFilter, const QString &address)
+{
+    Q_UNUSED(frame)
+    Q_UNUSED(nameFilter)
+    Q_UNUSED(address)
+}
+
 // --- properties and QML
 
 QVariant Serial::getRunOffline() const

@@ -222,6 +222,10 @@ public:
     // and its address, empty for any): this build has no radio, so nothing
     // is sent.
     void sendToBTDevice(const QByteArray &data, const QString &deviceType, const QString &address);
+    // A command frame of BTDevices for the device of that address, or with a
+    // name filter for every device whose name it matches: no radio here
+    // either, so nothing is sent and nothing is reported.
+    void sendBTDeviceCommand(const QByteArray &frame, const QString &nameFilter, const QString &address);
     bool isProtobufLinkActive() const { return protobufLinkActive; }
     // Set by the protobuf link when the companion application starts it on
     // the client that sent the last bytes; cleared when that client goes.

@@ -2,6 +2,8 @@
 
 #include "app/qmluri.h"
 #include "app/utils.h"
+#include "bluetooth/btdevices.h"
+#include "entities/btdevicesenum.h"
 #include "entities/dtenum.h"
 #include "entities/duenum.h"
 #include "entities/gpsenum.h"
@@ -85,6 +87,8 @@ void registerQmlTypes()
     qmlRegisterType<SemaEnum>(QML_URI, 1, 0, "SemaEnum");
     qmlRegisterType<GPSEnum>(QML_URI, 1, 0, "GPSEnum");
     qmlRegisterType<ModemEnum>(QML_URI, 1, 0, "ModemEnum");
+    qmlRegisterType<BTDevices>(QML_URI, 1, 0, "BTDevices");
+    qmlRegisterType<BTDevicesEnum>(QML_URI, 1, 0, "BTDevicesEnum");
     qmlRegisterSingletonType<ProgramPages>(QML_URI, 1, 0, "ProgramPages",
                                            [](QQmlEngine *, QJSEngine *) -> QObject * { return new ProgramPages; });
 }
