@@ -976,6 +976,9 @@ private slots:
     void edits();
     void editLeavesAPauseItFound();
     void twoSidesCountByTwo();
+    void counterNeverBelowZero();
+    void lastTouchDeleted();
+    void lapAddedToEveryLane();
     void insertion_data();
     void insertion();
 
@@ -1167,6 +1170,69 @@ void TestSwimmingLapEdits::twoSidesCountByTwo()
             ++marks;
     }
     QCOMPARE(marks, 2);
+}
+
+// A side that counted one lap of two sides goes to 0, not below.
+void TestSwimmingLapEdits::counterNeverBelowZero()
+{
+    TrialRace on(QStringLiteral("SW_A2"));
+    lapsOf(on, 1, 1);
+    on.worker().updateTrial(1, [](SwimmingTrial &t) { t.lanes[1].touchpadLap = {1, 1}; });
+    on.worker().resume();
+    on.worker().onDeleteLap(1, 1, 0, false, false);
+    const std::array<uint, 2> counted = on.worker().trial(1).lanes[1].touchpadLap;
+    QCOMPARE(std::min(counted[0], counted[1]), 0u);
+    QCOMPARE(std::max(counted[0], counted[1]), 1u);
+    QCOMPARE(on.recorder->messages(), QStringList{"Event deleted!"});
+}
+
+// The last touch deleted: the lap before it is the side's last touch.
+void TestSwimmingLapEdits::lastTouchDeleted()
+{
+    TrialRace on(QStringLiteral("SW_A1"));
+    lapsOf(on, 1, 3);
+    EventPtr second;
+    const int count = on.events().count(false);
+    for (int row = 0; row <= count; ++row) {
+        const EventPtr e = on.events().get(row);
+        if (e && e->getBibNumber() == 11 && e->getLogicalChannel() == 2)
+            second = e;
+    }
+    QVERIFY(second);
+    on.worker().resume();
+    on.worker().onDeleteLap(1, 1, 0, false, false);
+    const SwimmingLane lane = on.worker().trial(1).lanes[1];
+    QCOMPARE(lane.touchpadLap[0], 2u);
+    QVERIFY(lane.lastTouchpadEvent[0]);
+    QCOMPARE(lane.lastTouchpadEvent[0]->getidEvent(), second->getidEvent());
+    QCOMPARE(eventsOf(on, 11), (QStringList{"0:1", "1:2", "2:2", "3:34"}));
+}
+
+// Lane 0: every lane of the race gets its added-lap mark and its lap.
+void TestSwimmingLapEdits::lapAddedToEveryLane()
+{
+    TrialRace on(QStringLiteral("SW_A1"));
+    lapsOf(on, 1, 2);
+    on.worker().updateTrial(0, [](SwimmingTrial &t) {
+        for (int lane = 1; lane <= SWEnum::QMAX_CORSIE; ++lane)
+            t.lanes.at(std::size_t(lane)).laneFlags = {0, 0};
+        t.lanes[1].laneFlags = {SWEnum::FLAG_LANE_PRESENTE, SWEnum::FLAG_LANE_PRESENTE};
+        t.lanes[2].laneFlags = {SWEnum::FLAG_LANE_PRESENTE, SWEnum::FLAG_LANE_PRESENTE};
+    });
+    on.worker().resume();
+    on.worker().onAddLap(1, 0, 0);
+    QVERIFY(!on.worker().isPaused());
+    QList<qint64> marked;
+    const int count = on.events().count(false);
+    for (int row = 0; row <= count; ++row) {
+        const EventPtr e = on.events().get(row);
+        if (e && e->getLogicalChannel() == 65519)
+            marked << e->getAux().value_or(0);
+    }
+    QCOMPARE(marked, (QList<qint64>{1, 2}));
+    QCOMPARE(on.worker().trial(1).lanes[1].touchpadLap[0], 3u);
+    // All lanes at once tell nothing on the info bar.
+    QCOMPARE(on.recorder->messages(), QStringList());
 }
 
 void TestSwimmingLapEdits::insertion_data()
