@@ -13,6 +13,7 @@
 #include "entities/event.h"
 #include "links/serial.h"
 #include "links/serialannouncer.h"
+#include "links/veknet.h"
 #include "models/eventslistmodelex.h"
 #include "models/rundefinitionslistmodelex.h"
 #include "programs/swimming/prgswimming.h"
@@ -23,6 +24,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QTcpServer>
 
 #include <cstdio>
 
@@ -36,6 +38,21 @@ constexpr qint64 SECOND = 50000;
 constexpr int TRIALS = 999;
 constexpr int EVENTS_PER_ATHLETE = 500;
 constexpr int READY = SWEnum::FLAG_LANE_PRESENTE | SWEnum::FLAG_LANE_ABITATA | SWEnum::FLAG_LANE_PARTITA;
+
+// Events handled until count stays put for 200 ms (the sends run on the pool).
+void settle(const int &count)
+{
+    QElapsedTimer quiet;
+    quiet.start();
+    int last = count;
+    while (quiet.elapsed() < 200) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        if (count != last) {
+            last = count;
+            quiet.restart();
+        }
+    }
+}
 
 } // namespace
 
@@ -51,6 +68,17 @@ int main(int argc, char **argv)
     program.worker = &worker;
     RunDefinitionsListModelEx &definitions = *race.runDefinitionsModel;
     EventsListModelEx &events = *race.eventsModel;
+    // A peer on the PC-to-PC link, so that the definitions are sent.
+    QTcpServer peer;
+    peer.listen(QHostAddress::LocalHost, 0);
+    VekNet &net = *race.net.load();
+    net.setPort(peer.serverPort());
+    net.setIsActive(true);
+    QElapsedTimer connecting;
+    connecting.start();
+    while (!peer.hasPendingConnections() && connecting.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    const bool linked = peer.hasPendingConnections();
 
     int stores = 0;
     int sends = 0;
@@ -62,7 +90,7 @@ int main(int argc, char **argv)
 
     for (int run = 1; run <= TRIALS; ++run)
         program.checkRunDefinition(uint(run));
-    QCoreApplication::processEvents();
+    settle(sends);
 
     // Baseline: each definition stored once more as it is.
     stores = 0;
@@ -71,7 +99,7 @@ int main(int argc, char **argv)
     for (int run = 1; run <= TRIALS; ++run)
         definitions.addOrUpdate(worker.trial(run).runDefinition);
     const qint64 plainNs = clock.nsecsElapsed();
-    QCoreApplication::processEvents();
+    settle(sends);
     const int plainStores = stores;
     const int plainSends = sends;
 
@@ -80,7 +108,7 @@ int main(int argc, char **argv)
     clock.restart();
     program.setRearmTime(1, 45);
     const qint64 rearmNs = clock.nsecsElapsed();
-    QCoreApplication::processEvents();
+    settle(sends);
     const int rearmStores = stores;
     const int rearmSends = sends;
 
@@ -107,6 +135,7 @@ int main(int argc, char **argv)
     const qint64 swapNs = clock.nsecsElapsed();
     const bool swapped = worker.trial(2).lanes[1].bibNumber == 102 && worker.trial(2).lanes[2].bibNumber == 101;
 
+    std::printf("peer link %s\n", linked ? "connected" : "NOT CONNECTED (no sends)");
     std::printf("%-58s %8s %8s %10s\n", "operation", "stores", "sends", "ms");
     std::printf("%-58s %8d %8d %10.1f\n", "baseline: 999 plain addOrUpdate of the definitions", plainStores,
                 plainSends, double(plainNs) / 1e6);
@@ -116,5 +145,6 @@ int main(int argc, char **argv)
                 double(swapNs) / 1e6);
     std::printf("swap %s\n", swapped ? "done" : "NOT DONE");
     program.worker = nullptr;
+    net.setIsActive(false);
     return swapped ? 0 : 1;
 }

@@ -12,6 +12,8 @@
 #include <QJsonValue>
 #include <QUuid>
 
+#include <algorithm>
+
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
