@@ -89,6 +89,15 @@ ApplicationWindow {
             return addBox("qrc:/forms/RawEventsBox.qml", "rawEventsBox")
         }
 
+        // A program's menu page (its path under qrc:/) shown over the pages
+        // with its title; the asker waits for the page's popping().
+        function pushMenu(page, text, title) {
+            var menu = addBox("qrc:/" + page, "menu")
+            if (menu !== null)
+                menu.openMenu(title, text)
+            return menu
+        }
+
         // The focus goes to the newest box still open, else back to the pages.
         function setFocusAfterClosingMessageBox() {
             var numbers = Object.keys(boxes)

@@ -47,8 +47,15 @@ QObject *BoxQuestion::obtainForm()
             return nullptr;
     }
     QVariant made;
+    if (m_addArguments.size() > MAX_INVOKE_VALUES)
+        return nullptr;
+    std::array<QGenericArgument, MAX_INVOKE_VALUES> arguments{};
+    for (int i = 0; i < m_addArguments.size(); ++i)
+        arguments[i] = Q_ARG(QVariant, m_addArguments.at(i));
     if (!QMetaObject::invokeMethod(m_mainItem.data(), m_addFunction, Qt::DirectConnection,
-                                   Q_RETURN_ARG(QVariant, made)))
+                                   Q_RETURN_ARG(QVariant, made), arguments[0], arguments[1], arguments[2],
+                                   arguments[3], arguments[4], arguments[5], arguments[6], arguments[7],
+                                   arguments[8], arguments[9]))
         return nullptr;
     QObject *form = made.value<QObject *>();
     if (form)
@@ -69,7 +76,8 @@ BoxQuestion::Opened BoxQuestion::open(const std::function<bool(QObject *form)> &
         if (!form)
             return;
         m_form = form;
-        m_links.append(QObject::connect(form, SIGNAL(closing()), &m_loop, SLOT(quit()), Qt::QueuedConnection));
+        m_links.append(QObject::connect(form, m_endSignal ? m_endSignal : SIGNAL(closing()), &m_loop, SLOT(quit()),
+                                        Qt::QueuedConnection));
         m_links.append(QObject::connect(form, &QObject::destroyed, &m_loop, &QEventLoop::quit, Qt::QueuedConnection));
         m_links.append(QObject::connect(application.data(), &Application::isClosingChanged, &m_loop,
                                         &QEventLoop::quit, Qt::QueuedConnection));

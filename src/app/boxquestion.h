@@ -43,6 +43,10 @@ public:
     // read on the GUI thread and never deleted.
     BoxQuestion(QPointer<QQuickItem> &mainItem, const char *addFunction,
                 const QPointer<QObject> *preset = nullptr);
+    // The values addFunction is called with (at most 10; none unless set).
+    void setAddArguments(const QVariantList &values) { m_addArguments = values; }
+    // The form's signal that ends the wait, in place of closing().
+    void setEndSignal(const char *signal) { m_endSignal = signal; }
     // Releases the form when that has not happened yet.
     ~BoxQuestion();
     BoxQuestion(const BoxQuestion &) = delete;
@@ -80,6 +84,8 @@ private:
     QPointer<QQuickItem> &m_mainItem;
     const char *m_addFunction;
     const QPointer<QObject> *m_preset;
+    QVariantList m_addArguments;
+    const char *m_endSignal = nullptr;
     QEventLoop m_loop;
     // GUI thread only.
     QPointer<QObject> m_form;

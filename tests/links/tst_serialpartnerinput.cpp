@@ -32,6 +32,7 @@
 #include "boards/runningdisplayboard.h"
 #include "programs/showjumping/prgshowjumping.h"
 #include "programs/swimming/prgswimming.h"
+#include "models/rundefinitionslistmodelex.h"
 #include "race/runningrace.h"
 #include "race/timingprogram.h"
 
@@ -535,7 +536,10 @@ void TestSerialPartnerInput::swimmingRaceLines()
     };
     feed(PCA, "\x18" "5,1,4,F,M,L,11,12,0,0,0,0,0,0,0,0\r");
     QCOMPARE(posted(), QStringList{"15:5"});
-    QCOMPARE(race().prgSwimming->uploadedRaces.get().value(5).totalLaps, 4);
+    // No page yet: the run's definition holds the race for the trial to come.
+    const auto stored = race().runDefinitionsModel->getByRun(5);
+    QVERIFY(stored);
+    QCOMPARE(stored->getRaceLength().value_or(0), qint64(4 * race().prgSwimming->lapLength()));
     // The same race again changes nothing and posts nothing.
     feed(PCA, "\x18" "5,1,4,F,M,L,11,12,0,0,0,0,0,0,0,0\r");
     QCOMPARE(posted(), QStringList());
@@ -544,7 +548,7 @@ void TestSerialPartnerInput::swimmingRaceLines()
     feed(PCA, "\x18" "6,1,4,F,M,L,1,0,0,0,0,0,0,0,0\r");
     feed(PCA, "\x18" "1000,1,4,F,M,L,1,0,0,0,0,0,0,0,0,0\r");
     QCOMPARE(posted(), QStringList());
-    QVERIFY(!race().prgSwimming->uploadedRaces.get().contains(6));
+    QVERIFY(!race().runDefinitionsModel->getByRun(6));
     QCOMPARE(writes(), QByteArrayList());
     // A bad byte in the line answers '1'.
     feed(PCA, "\x18" "5,1\x01\r");

@@ -419,9 +419,12 @@ void TestEventAnnulment::swimmingEdits()
 {
     AnnulmentRace on(QStringLiteral("SW_AS"));
     SwimmingThread worker;
-    worker.setLaneBib(1, 1, 11);
-    worker.setLaneBib(1, 2, 12);
-    worker.setLaneBib(2, 1, 21);
+    const auto bib = [&worker](int run, int lane, uint number) {
+        worker.updateTrial(run, [&](SwimmingTrial &t) { t.lanes.at(std::size_t(lane)).bibNumber = number; });
+    };
+    bib(1, 1, 11);
+    bib(1, 2, 12);
+    bib(2, 1, 21);
     on.race().prgSwimming->worker = &worker;
     const EventPtr start = on.add(11, 1, Vek3Enum::QSTART, 10 * SECOND, START_BIT_FLAG);
     EventPtr touch = on.add(11, 1, Vek3Enum::QSTOP, 40 * SECOND, STOP_BIT_FLAG);

@@ -24,6 +24,7 @@ const QByteArray PAGE = "import QtQuick 2.15\nimport \"qrc:/prgs/PrgSwimming\"\n
 
 SwimmingRace::SwimmingRace(const QString &code)
     : m_open(code)
+    , m_menus(std::make_unique<MenuDriver>(m_open.app().getMainWindow()))
 {
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // A swimming race open with its timing page loaded in the main window: the
-// page's completion runs the program's first init.
+// page's completion runs the program's first init. The program's menus
+// are closed as they open.
 
+#include "menudriver.h"
 #include "openrace.h"
 #include "testpage.h"
 
@@ -37,10 +39,13 @@ public:
     QQuickItem *reopen();
     // The worker, once the first init made it and its loop runs unpaused.
     Wenlo::Vek3::UI::SwimmingThread *runningWorker();
+    // Closes the program's menus as they open.
+    MenuDriver &menus() { return *m_menus; }
 
 private:
     RaceTest::OpenRace m_open;
     std::unique_ptr<AppTest::TestPage> m_page;
+    std::unique_ptr<MenuDriver> m_menus;
 };
 
 } // namespace SwimmingTest

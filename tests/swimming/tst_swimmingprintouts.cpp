@@ -327,7 +327,7 @@ void TestSwimmingRankingPrintout::types_data()
         << 0 << 1
         << QStringList{"Official Standing", "Race:1  ", "Arrival", " 1  2  1    50.00", "    3  1    50.00",
                        " 3  1  1    51.00", "DISQUALIFIED", "Lanes n.:", "4"}
-        << QStringList{" 1  4  1    49.00", "Passage n.  1 (   0)"} << QList<int>{};
+        << QStringList{" 1  4  1    49.00", "Passage n.  1 (  25)"} << QList<int>{};
     QTest::newRow("1: every touch, no lists")
         << 1 << 2 << QStringList{" Unofficial - Backup", "Race:2  ", "--  1  1    15.00", "--  1  3    45.00",
                                  " 1  1  4    59.00"}
@@ -337,13 +337,13 @@ void TestSwimmingRankingPrintout::types_data()
         << QList<int>{1};
     QTest::newRow("3 of one lap: arrival only")
         << 3 << 1 << QStringList{"Official Standing", "Arrival", " 1  2  1    50.00"}
-        << QStringList{"Passage n.  1 (   0)"} << QList<int>{1};
+        << QStringList{"Passage n.  1 (  25)"} << QList<int>{1};
     QTest::newRow("3 of a trial not finished: not marked")
-        << 3 << 4 << QStringList{"Passage n.  1 (   0)", " 1  1  1    20.00"} << QStringList{} << QList<int>{};
+        << 3 << 4 << QStringList{"Passage n.  1 (  50)", " 1  1  1    20.00"} << QStringList{} << QList<int>{};
     QTest::newRow("4: passages, then arrival, over both heats")
         << 4 << 2
-        << QStringList{"Passage n.  1 (   0)", " 1  2  1    14.00    3", " 2  1  1    15.00    2",
-                       "Passage n.  2 (   0)", "Passage n.  3 (   0)", "Arrival",
+        << QStringList{"Passage n.  1 (  50)", " 1  2  1    14.00    3", " 2  1  1    15.00    2",
+                       "Passage n.  2 ( 100)", "Passage n.  3 ( 150)", "Arrival",
                        " 1  2  4    58.00    3", " 2  1  4    59.00    2"}
         << QStringList{"DISQUALIFIED", "Race:2  "} << QList<int>{};
     QTest::newRow("6: every started trial in order")

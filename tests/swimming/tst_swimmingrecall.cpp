@@ -114,6 +114,8 @@ private slots:
     void pagePrintKeys();
     void pageLaneEditKeys();
     void insertedLapAskedOnTheBoxes();
+    void insertedLapBoxAnswers_data();
+    void insertedLapBoxAnswers();
     void startTimeTypedOnThePage();
 };
 
@@ -351,6 +353,62 @@ void TestSwimmingRecall::insertedLapAskedOnTheBoxes()
     QVERIFY2(timeShown.contains(QLatin1Char('3')), qPrintable(timeShown));
     QCOMPARE(heat.events().size(), before);
     QCOMPARE(heat.worker().trial(1).lanes[1].touchpadLap[0], 1u);
+}
+
+void TestSwimmingRecall::insertedLapBoxAnswers_data()
+{
+    // Each box's answer: the key, after the text put into the field when
+    // a ':' follows it ("Return:2").
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<int>("asked");
+    QTest::addColumn<uint>("laps");
+    QTest::newRow("F5 on the lap box") << QStringList{"F5"} << 1 << 1u;
+    QTest::newRow("F5 on the time box") << QStringList{"Return:2", "F5"} << 2 << 1u;
+    QTest::newRow("an unreadable time is asked again")
+        << QStringList{"Return:2", "Return:", "Return"} << 3 << 2u;
+}
+
+void TestSwimmingRecall::insertedLapBoxAnswers()
+{
+    QFETCH(QStringList, answers);
+    QFETCH(int, asked);
+    QFETCH(uint, laps);
+    SwimmingHeat heat(QStringLiteral("SW_A1"));
+    QVERIFY(heat.isRunning());
+    twoLanesTwoLaps(heat);
+    heat.start();
+    touchArmed(heat, 1, 1, LANE1_TOUCH, 3 * SECOND);
+    QVERIFY(heat.settle());
+    const int before = heat.events().size();
+    AppTest::BoxDriver driver(heat.open().open().fixture());
+    QStringList titles;
+    std::function<void(int)> answer = [&](int n) {
+        driver.answerWhenOpen([&, n](QQuickItem *box) {
+            titles << box->property("headerText").toString();
+            const QString step = answers.at(n);
+            QQuickItem *field = AppTest::BoxDriver::part(box, "textField");
+            if (step.contains(QLatin1Char(':')))
+                field->setProperty("text", step.section(QLatin1Char(':'), 1));
+            if (n + 1 < answers.size())
+                answer(n + 1);
+            if (step.startsWith(QLatin1String("F5"))) {
+                // A form that answers with F5, as the box's other layouts do.
+                QMetaObject::invokeMethod(box, "setResult", Q_ARG(int, int(Qt::Key_F5)),
+                                          Q_ARG(QString, field->property("text").toString()));
+                QMetaObject::invokeMethod(box, "setClose");
+            } else {
+                driver.press(Qt::Key_Return);
+            }
+        });
+    };
+    answer(0);
+    heat.worker().insertLap(1, 1, 0, 0);
+    QCOMPARE(titles.size(), asked);
+    QCOMPARE(titles.first(), QStringLiteral("Lap to insert (last found 1)"));
+    for (int n = 1; n < titles.size(); ++n)
+        QCOMPARE(titles.at(n), QStringLiteral("New Time"));
+    QCOMPARE(heat.events().size(), before + int(laps) - 1);
+    QCOMPARE(heat.worker().trial(1).lanes[1].touchpadLap[0], laps);
 }
 
 void TestSwimmingRecall::startTimeTypedOnThePage()

@@ -6,6 +6,8 @@
 
 #include "testmain.h"
 
+#include "trialrace.h"
+
 #include "answeringbox.h"
 #include "eventrecorder.h"
 #include "openrace.h"
@@ -39,102 +41,23 @@ using namespace Wenlo::Vek3::UI;
 
 namespace {
 
-using EventPtr = Entities::EntityPtr<Entities::Event>;
-using DefinitionPtr = Entities::EntityPtr<Entities::RunDefinition>;
+using TrialTest::at;
+using TrialTest::DefinitionPtr;
+using TrialTest::EventPtr;
+using TrialTest::SECOND;
+using TrialTest::TrialRace;
 
-constexpr qint64 SECOND = 50000;
 constexpr qint64 START_BIT = 1;
 constexpr qint64 LAP_BIT = 2;
 constexpr qint64 STOP_BIT = 4;
 constexpr qint64 ANN = 32;
 constexpr qint64 NP = 128;
-constexpr int READY = SWEnum::FLAG_LANE_PRESENTE | SWEnum::FLAG_LANE_ABITATA;
+using TrialTest::READY;
 // The lane bits the rebuild decides (not the display's changed mark, the
 // arming or the limit blink).
 constexpr int STATE_BITS = SWEnum::FLAG_LANE_PRESENTE | SWEnum::FLAG_LANE_ABITATA | SWEnum::FLAG_LANE_PARTITA
                            | SWEnum::FLAG_LANE_IN_ARRIVO | SWEnum::FLAG_LANE_ARRIVATA | SWEnum::FLAG_LANE_SQUALIFICATO
                            | SWEnum::FLAG_LANE_RITIRATO;
-
-// Early today, so every event is in the past.
-qint64 at(qint64 seconds)
-{
-    return DateTime::getDate() + SECOND + seconds * SECOND;
-}
-
-// One race of a configuration with a worker on the GUI thread (no loop),
-// questions answered by a scripted box, outputs recorded. Current run 1.
-class TrialRace
-{
-public:
-    explicit TrialRace(const QString &code)
-        : m_open(code)
-    {
-        race().setCurrentRun(1);
-        m_worker = std::make_unique<SwimmingThread>(&program(), nullptr);
-        program().worker = m_worker.get();
-        m_open.app().messageBox().setMessageBox(&box);
-        recorder = std::make_unique<EventRecorder>(m_open.app(), race().displayboard.load());
-        RaceTest::logOutputs(race(), log, &m_context);
-    }
-    ~TrialRace()
-    {
-        recorder.reset();
-        program().worker = nullptr;
-        m_worker.reset();
-    }
-
-    RunningRace &race() { return *m_open.race(); }
-    PrgSwimming &program() { return *race().prgSwimming; }
-    SwimmingThread &worker() { return *m_worker; }
-    EventsListModelEx &events() { return *race().eventsModel; }
-    RunDefinitionsListModelEx &definitions() { return *race().runDefinitionsModel; }
-
-    EventPtr add(qint64 bib, int run, qint64 channel, qint64 seconds, qint64 lane, qint64 flags)
-    {
-        EventPtr made;
-        return events().store(made, QVariant(), bib, run, channel, 0, at(seconds), boost::none, lane, boost::none,
-                              boost::none, boost::none, flags);
-    }
-    // The stored copy of event, as the list holds it now.
-    EventPtr stored(const EventPtr &event) { return events().get(int(event->getRowIndex())); }
-
-    // A run definition of run: race length (0: none), RearmTime (-1: no
-    // Extra text at all).
-    DefinitionPtr define(int run, qint64 length, qint64 rearm)
-    {
-        auto definition = DefinitionPtr::create();
-        definition->setidRace(race().race());
-        definition->setidRunDefinition(QUuid::createUuid().toString(QUuid::WithoutBraces));
-        definition->setRun(run);
-        if (length != 0)
-            definition->setRaceLength(length);
-        if (rearm >= 0)
-            definitions().setExtraValue(RunDefinitionSettings::REARM_TIME, definition, QJsonValue(rearm));
-        definitions().addOrUpdate(definition);
-        return definition;
-    }
-
-    // Every lane out of the race but those given.
-    void lanes(int run, const QList<int> &present, int totalLaps)
-    {
-        m_worker->updateTrial(run, [&](SwimmingTrial &t) {
-            t.totalLaps = totalLaps;
-            for (int lane = 1; lane <= SWEnum::QMAX_CORSIE; ++lane)
-                t.lanes.at(std::size_t(lane)).laneFlags = {0, 0};
-            for (int lane : present)
-                t.lanes.at(std::size_t(lane)).laneFlags = {READY, READY};
-        });
-    }
-
-    RaceTest::AnsweringBox box;
-    std::unique_ptr<EventRecorder> recorder;
-    QStringList log;
-
-private:
-    RaceTest::OpenRace m_open;
-    std::unique_ptr<SwimmingThread> m_worker;
-    QObject m_context;
-};
 
 // "tp0/tp1 state0/state1" of a lane.
 QString laneState(const SwimmingTrial &t, int lane)
@@ -1053,6 +976,9 @@ private slots:
     void edits();
     void editLeavesAPauseItFound();
     void twoSidesCountByTwo();
+    void counterNeverBelowZero();
+    void lastTouchDeleted();
+    void lapAddedToEveryLane();
     void insertion_data();
     void insertion();
 
@@ -1244,6 +1170,69 @@ void TestSwimmingLapEdits::twoSidesCountByTwo()
             ++marks;
     }
     QCOMPARE(marks, 2);
+}
+
+// A side that counted one lap of two sides goes to 0, not below.
+void TestSwimmingLapEdits::counterNeverBelowZero()
+{
+    TrialRace on(QStringLiteral("SW_A2"));
+    lapsOf(on, 1, 1);
+    on.worker().updateTrial(1, [](SwimmingTrial &t) { t.lanes[1].touchpadLap = {1, 1}; });
+    on.worker().resume();
+    on.worker().onDeleteLap(1, 1, 0, false, false);
+    const std::array<uint, 2> counted = on.worker().trial(1).lanes[1].touchpadLap;
+    QCOMPARE(std::min(counted[0], counted[1]), 0u);
+    QCOMPARE(std::max(counted[0], counted[1]), 1u);
+    QCOMPARE(on.recorder->messages(), QStringList{"Event deleted!"});
+}
+
+// The last touch deleted: the lap before it is the side's last touch.
+void TestSwimmingLapEdits::lastTouchDeleted()
+{
+    TrialRace on(QStringLiteral("SW_A1"));
+    lapsOf(on, 1, 3);
+    EventPtr second;
+    const int count = on.events().count(false);
+    for (int row = 0; row <= count; ++row) {
+        const EventPtr e = on.events().get(row);
+        if (e && e->getBibNumber() == 11 && e->getLogicalChannel() == 2)
+            second = e;
+    }
+    QVERIFY(second);
+    on.worker().resume();
+    on.worker().onDeleteLap(1, 1, 0, false, false);
+    const SwimmingLane lane = on.worker().trial(1).lanes[1];
+    QCOMPARE(lane.touchpadLap[0], 2u);
+    QVERIFY(lane.lastTouchpadEvent[0]);
+    QCOMPARE(lane.lastTouchpadEvent[0]->getidEvent(), second->getidEvent());
+    QCOMPARE(eventsOf(on, 11), (QStringList{"0:1", "1:2", "2:2", "3:34"}));
+}
+
+// Lane 0: every lane of the race gets its added-lap mark and its lap.
+void TestSwimmingLapEdits::lapAddedToEveryLane()
+{
+    TrialRace on(QStringLiteral("SW_A1"));
+    lapsOf(on, 1, 2);
+    on.worker().updateTrial(0, [](SwimmingTrial &t) {
+        for (int lane = 1; lane <= SWEnum::QMAX_CORSIE; ++lane)
+            t.lanes.at(std::size_t(lane)).laneFlags = {0, 0};
+        t.lanes[1].laneFlags = {SWEnum::FLAG_LANE_PRESENTE, SWEnum::FLAG_LANE_PRESENTE};
+        t.lanes[2].laneFlags = {SWEnum::FLAG_LANE_PRESENTE, SWEnum::FLAG_LANE_PRESENTE};
+    });
+    on.worker().resume();
+    on.worker().onAddLap(1, 0, 0);
+    QVERIFY(!on.worker().isPaused());
+    QList<qint64> marked;
+    const int count = on.events().count(false);
+    for (int row = 0; row <= count; ++row) {
+        const EventPtr e = on.events().get(row);
+        if (e && e->getLogicalChannel() == 65519)
+            marked << e->getAux().value_or(0);
+    }
+    QCOMPARE(marked, (QList<qint64>{1, 2}));
+    QCOMPARE(on.worker().trial(1).lanes[1].touchpadLap[0], 3u);
+    // All lanes at once tell nothing on the info bar.
+    QCOMPARE(on.recorder->messages(), QStringList());
 }
 
 void TestSwimmingLapEdits::insertion_data()

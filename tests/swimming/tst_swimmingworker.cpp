@@ -340,7 +340,7 @@ void TestSwimmingWorker::entriesOutsideTheTableAreRefused()
     UploadedSwimmingRace uploaded;
     QVERIFY(!swimming.storeUploadedRace(1000, uploaded, true, 1));
     QVERIFY(!swimming.storeUploadedRace(-1, uploaded, true, 1));
-    QVERIFY(!swimming.uploadedRaces.get().contains(1000));
+    QVERIFY(!swimming.receivedRaces.get().contains(1000));
     // The table itself.
     QVERIFY(!m_worker->updateTrial(1000, [](SwimmingTrial &t) { t.heat = 5; }));
     QVERIFY(!m_worker->updateTrial(-1, [](SwimmingTrial &t) { t.heat = 5; }));

@@ -6,7 +6,8 @@ import QtQuick.Layouts 1.15
 // lane with the lap, time and state the program reports for each pool side.
 // Keyboard first: digits select a lane, Escape deselects, F2 a new trial,
 // F3 the start time, F4 the ranking printout, F5 another trial, F6 the total
-// laps, Delete annuls the trial, F9 the heat header, Menu leaves the page.
+// laps, Delete annuls the trial, F9 the heat header, F12 the settings, Menu
+// leaves the page.
 // F5 and F6 open a number entry: Enter sends it, Escape closes it. On the
 // selected lane: + adds a lap, - deletes its last lap, B takes the backup
 // time, M deletes the last manual lap, A abandons, P sets absent or
@@ -157,6 +158,9 @@ FocusScope {
             handleBDispKey(alt)
         } else if (event.key === Qt.Key_F8) {
             handleLampKey(alt)
+        } else if (event.key === Qt.Key_F12) {
+            if (page.StackView.view)
+                page.StackView.view.push("qrc:/prgs/PrgSwimming/SettingsSwimming.qml")
         } else if (event.key === Qt.Key_Menu) {
             setQuit()
         } else {

@@ -22,10 +22,13 @@
 #include "race/uploadedswimmingrace.h"
 
 #include <QMap>
+#include <QSet>
 #include <QMutex>
 #include <QPointer>
 #include <QVariant>
 #include <QVariantList>
+
+class QQuickItem;
 
 #include <array>
 #include <atomic>
@@ -143,7 +146,7 @@ public:
     bool laneOfBib(int run, uint bib, int &lane, bool &present) const override;
     bool storeUploadedRace(int number, const UploadedSwimmingRace &race, bool single, uint currentRun) override;
     // --- what the printouts ask
-    boost::optional<uint> specialLapLength(int index) const override { return getSpecialLength(index); }
+    boost::optional<uint> specialLapLength(int index) const override { return uint(specialLengths.value(index, 0)); }
     bool printsLanes() const override { return true; }
     int printedHeat(int run) const override { return heatOfRun(run); }
     bool entersBibNumbers() const override { return isUsingBibNumbers; }
@@ -179,6 +182,9 @@ public:
     void restartDisplayTask();
     // The run definition of run held by its trial, made and stored when absent.
     void checkRunDefinition(uint run);
+    // The stored run definition of run; made from trial and stored when
+    // absent. Null without a race.
+    Entities::EntityPtr<Entities::RunDefinition> runDefinitionOf(uint run, const SwimmingTrial &trial);
     // ceil(length / lap length); 0 for a pool length of 0.
     uint getLapsFromLength(uint length) const;
     // The lap length in metres: the pool length, twice it with two sides.
@@ -303,9 +309,10 @@ public:
     Q_INVOKABLE uint getDistanceFromLap(uint run, uint lap) const;
     Q_INVOKABLE QString getLabelOfPennet(uint physicalChannel) const;
     Q_INVOKABLE void setTrial(uint newRun, bool showRaceConfigMenu, bool forceDisplay);
-    // The special length of lap index + 1 in metres; an absent index is 0.
-    Q_INVOKABLE uint getSpecialLength(int index) const { return uint(specialLengths.value(index, 0)); }
-    Q_INVOKABLE void setSpecialLength(int index, uint value) { specialLengths[index] = int(value); }
+    // The special length of lap index + 1 in metres; an absent index 0 to
+    // 999 is inserted with 0. Any other index reads 0 and is never kept.
+    Q_INVOKABLE uint getSpecialLength(int index);
+    Q_INVOKABLE void setSpecialLength(int index, uint value);
     Q_INVOKABLE QString getStringFromLaneNumber(uint num, bool extended) const;
     // 0 stays 0; otherwise lane - 1 when the lanes count from 0.
     Q_INVOKABLE uint getValueFromLaneNumber(uint num) const
@@ -326,9 +333,13 @@ public:
     // The heat number of each run, by run number; 0 for a run without one.
     Guarded<QMap<int, int>> runHeats;
     int heatOfRun(int run) const { return runHeats.get().value(run, 0); }
-    // The races a partner uploads, kept in memory.
-    using UploadedRace = UploadedSwimmingRace;
-    Guarded<QMap<int, UploadedRace>> uploadedRaces;
+    // The athlete of lane in trial run becomes bib (1 to 29999; anything
+    // else empties the lane). A bib another lane holds swaps the two lanes;
+    // in a started trial the athletes' events are renumbered with them, all
+    // or none. The serial reader calls it with a partner's numbers.
+    void setLaneBibNumber(uint run, uint lane, uint bib);
+    // The race numbers a partner has uploaded.
+    Guarded<QSet<int>> receivedRaces;
 
 signals:
     void configurationChanged();
@@ -422,7 +433,22 @@ private:
     void lineLock(const char *label, bool isLocked, bool withPopupTest);
     // setTotalLaps inside its exception boundary.
     void storeTotalLaps(uint run, uint laps);
+    // Writes change into the trial's run definition (made when absent) and
+    // stores it.
+    void storeRunDefinition(uint run, const std::function<void(Entities::RunDefinition &)> &change);
+    // Pushes the menu page on "mainItem" and waits until it pops or the
+    // application closes; false when no page came.
+    bool runMenu(const QString &page);
+    // The lane swap and event renumbering of setLaneBibNumber; false when
+    // the race file refused it (nothing changed then).
+    bool renumberEvents(int run, uint oldBib, uint newBib, bool swap);
+    void applyLaneBib(uint run, uint lane, uint bib);
+    void storeUploadedTrial(uint number, const UploadedSwimmingRace &record, bool single, uint currentRun,
+                            bool receivedBefore);
+    bool storeUploadedDefinition(uint number, const UploadedSwimmingRace &record, bool single, uint currentRun,
+                                 bool receivedBefore);
 
+    QPointer<QQuickItem> m_mainItem;
     mutable QMutex m_workerMutex;
     QPointer<QObject> m_form;
     QList<QMetaObject::Connection> m_connections;

@@ -74,15 +74,22 @@ void PrgSwimming::markHeatLane(int run, uint bib, int state, bool on)
 
 uint PrgSwimming::heatLaneBib(int run, int lane) const
 {
+    // The placeholder of a lane without athlete too: its start carries it.
     uint bib = 0;
-    withWorker([&](const SwimmingThread &w) { bib = w.laneBib(run, lane); });
+    if (SwimmingThread::isValidLane(lane))
+        withWorker([&](const SwimmingThread &w) { bib = w.trial(run).lanes.at(std::size_t(lane)).bibNumber; });
     return bib;
 }
 
 void PrgSwimming::numberHeatLane(int run, int lane)
 {
-    if (!isUsingBibNumbers)
-        withWorker([&](SwimmingThread &w) { w.setLaneBib(run, lane, uint(lane)); });
+    // Lanes number their athletes: the edit that asks renumbers its events
+    // itself, so only the trial's lane changes here.
+    if (isUsingBibNumbers || !SwimmingThread::isValidLane(lane))
+        return;
+    withWorker([&](SwimmingThread &w) {
+        w.updateTrial(run, [&](SwimmingTrial &t) { t.lanes.at(std::size_t(lane)).bibNumber = uint(lane); });
+    });
 }
 
 // The trial is the current one (the event's own run when rowing), whatever

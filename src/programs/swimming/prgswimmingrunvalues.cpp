@@ -1,6 +1,6 @@
-// PrgSwimming: the per-run values of the trials and their run definitions.
-// A run outside 0 to 999 or a lane outside 1 to 10 is refused here, at the
-// page's entry; the setters that later parts fill in keep neutral bodies.
+// PrgSwimming: the per-run values of the trials and their run definitions,
+// their texts and the list of set trials. A run outside 0 to 999 or a lane
+// outside 1 to 10 is refused here, at the page's entry.
 
 #include "programs/swimming/prgswimming.h"
 
@@ -11,6 +11,8 @@
 
 #include <QJsonValue>
 #include <QUuid>
+
+#include <algorithm>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -44,40 +46,52 @@ uint PrgSwimming::getLapsFromLength(uint length) const
     return (length + lap - 1) / lap;
 }
 
+Entities::EntityPtr<Entities::RunDefinition> PrgSwimming::runDefinitionOf(uint run, const SwimmingTrial &trial)
+{
+    RunDefinitionsListModelEx *definitions = m_race ? m_race->runDefinitionsModel : nullptr;
+    if (!definitions || !validRun(run))
+        return {};
+    Entities::EntityPtr<Entities::RunDefinition> definition = definitions->getByRun(int(run));
+    if (definition)
+        return definition;
+    using S = RunDefinitionSettings;
+    definition = Entities::EntityPtr<Entities::RunDefinition>::create();
+    definition->setidRace(m_race->race());
+    definition->setidRunDefinition(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    definition->setRun(qlonglong(run));
+    definition->setRaceLength(qlonglong(trial.length));
+    definition->setEventName(QString::number(int(trial.event)));
+    definition->setHeat(qlonglong(trial.heat));
+    definition->setSex(QString::number(int(trial.sex)));
+    definition->setStyle(QString::number(int(trial.style)));
+    definitions->setExtraValue(S::REARM_TIME, definition, QJsonValue(trial.rearmTime));
+    definitions->setExtraValue(S::STEP_HEAT, definition, QJsonValue(int(trial.stepHeat)));
+    definitions->setExtraValue(S::IS_PENNET_INVERTED, definition, QJsonValue(trial.isPennetInverted));
+    definitions->setExtraValue(S::IS_RUN_PRINTED, definition,
+                               QJsonValue(bool(trial.raceFlags & SWEnum::FLAG_RACE_PRINTED)));
+    definitions->setExtraValue(S::IS_RACE_FINISH_ALL, definition,
+                               QJsonValue(bool(trial.raceFlags & SWEnum::FLAG_RACE_FINISH_ALL)));
+    definitions->addOrUpdate(definition);
+    return definition;
+}
+
 void PrgSwimming::checkRunDefinition(uint run)
 {
-    if (!worker || !m_race || !validRun(run))
+    if (!worker || !validRun(run) || worker->trial(int(run)).runDefinition)
         return;
-    const SwimmingTrial trial = worker->trial(int(run));
-    if (trial.runDefinition)
-        return;
-    RunDefinitionsListModelEx *definitions = m_race->runDefinitionsModel;
-    if (!definitions)
-        return;
-    Entities::EntityPtr<Entities::RunDefinition> definition = definitions->getByRun(int(run));
-    if (!definition) {
-        using S = RunDefinitionSettings;
-        definition = Entities::EntityPtr<Entities::RunDefinition>::create();
-        definition->setidRace(m_race->race());
-        definition->setidRunDefinition(QUuid::createUuid().toString(QUuid::WithoutBraces));
-        definition->setRun(qlonglong(run));
-        definition->setRaceLength(qlonglong(trial.length));
-        definition->setEventName(QString::number(int(trial.event)));
-        definition->setHeat(qlonglong(trial.heat));
-        definition->setSex(QString::number(int(trial.sex)));
-        definition->setStyle(QString::number(int(trial.style)));
-        definitions->setExtraValue(S::REARM_TIME, definition, QJsonValue(trial.rearmTime));
-        definitions->setExtraValue(S::STEP_HEAT, definition, QJsonValue(int(trial.stepHeat)));
-        definitions->setExtraValue(S::IS_PENNET_INVERTED, definition, QJsonValue(trial.isPennetInverted));
-        definitions->setExtraValue(S::IS_RUN_PRINTED, definition,
-                                   QJsonValue(bool(trial.raceFlags & SWEnum::FLAG_RACE_PRINTED)));
-        definitions->setExtraValue(S::IS_RACE_FINISH_ALL, definition,
-                                   QJsonValue(bool(trial.raceFlags & SWEnum::FLAG_RACE_FINISH_ALL)));
+    const Entities::EntityPtr<Entities::RunDefinition> definition = runDefinitionOf(run, worker->trial(int(run)));
+    if (definition)
         worker->updateTrial(int(run), [&](SwimmingTrial &t) { t.runDefinition = definition; });
-        definitions->addOrUpdate(definition);
+}
+
+void PrgSwimming::storeRunDefinition(uint run, const std::function<void(Entities::RunDefinition &)> &change)
+{
+    checkRunDefinition(run);
+    Entities::EntityPtr<Entities::RunDefinition> definition = worker->trial(int(run)).runDefinition;
+    if (!definition || !m_race || !m_race->runDefinitionsModel)
         return;
-    }
-    worker->updateTrial(int(run), [&](SwimmingTrial &t) { t.runDefinition = definition; });
+    change(*definition);
+    m_race->runDefinitionsModel->addOrUpdate(definition);
 }
 
 // --- the trial's values as the page reads them
@@ -158,41 +172,50 @@ int PrgSwimming::getTrialFlag() const
     return currentTrial().raceFlags;
 }
 
-QString PrgSwimming::getBibNumber(uint run, uint lane) const
-{
-    uint bib = 0;
-    if (validRun(run) && validLane(lane))
-        withWorker([&](const SwimmingThread &w) { bib = w.laneBib(int(run), int(lane)); });
-    return bib == 0 ? QString() : QString::number(bib);
-}
-
 uint PrgSwimming::getDistanceFromLap(uint run, uint lap) const
 {
-    Q_UNUSED(run)
-    Q_UNUSED(lap)
-    return 0;
+    if (lap == 0 || !validRun(run))
+        return 0;
+    if (isUsingSpecialLength) {
+        if (lap > uint(specialLengths.size()))
+            return 0;
+        return uint(specialLengths.value(int(lap - 1), 0));
+    }
+    const uint lapMetres = lapLength();
+    int length = 0;
+    withWorker([&](const SwimmingThread &w) { length = w.trial(int(run)).length; });
+    uint distance = lapMetres * lap;
+    // A race that is no whole number of laps starts with a single length.
+    if (lapMetres != 0 && uint(length) % lapMetres != 0)
+        distance -= std::min(distance, poolLength);
+    return distance;
+}
+
+uint PrgSwimming::getSpecialLength(int index)
+{
+    if (index < 0 || index >= SwimmingThread::TRIALS)
+        return 0;
+    return uint(specialLengths.insert(index, specialLengths.value(index, 0)).value());
+}
+
+void PrgSwimming::setSpecialLength(int index, uint value)
+{
+    if (index >= 0 && index < SwimmingThread::TRIALS)
+        specialLengths[index] = int(value);
 }
 
 QString PrgSwimming::getStringFromLaneNumber(uint num, bool extended) const
 {
-    Q_UNUSED(extended)
-    return QString::number(getValueFromLaneNumber(num));
+    if (num == 0)
+        return QString();
+    if (!extended)
+        return QString::number(getValueFromLaneNumber(num));
+    if (isLaneNumberFrom0)
+        return QStringLiteral("0") + QString::number(num - 1);
+    return num >= 10 ? QString::number(num) : QStringLiteral("0") + QString::number(num);
 }
 
-// --- edits that come with their parts: refused out of range, else neutral
-
-void PrgSwimming::setBibNumber(uint run, uint lane, const QString &bibNumberString)
-{
-    Q_UNUSED(bibNumberString)
-    if (!validRun(run) || !validLane(lane))
-        return;
-}
-
-bool PrgSwimming::checkBibNumber(uint run, uint lane, const QString &bibNumberString) const
-{
-    Q_UNUSED(bibNumberString)
-    return validRun(run) && validLane(lane);
-}
+// --- the trial's values as the page and the partners change them
 
 void PrgSwimming::changeLapNumber(uint run, uint lapNumber)
 {
@@ -211,79 +234,117 @@ void PrgSwimming::setTotalLaps(uint run, uint laps)
 void PrgSwimming::storeTotalLaps(uint run, uint laps)
 {
     worker->setTotalLaps(int(run), laps);
-    checkRunDefinition(run);
     const uint length = laps * lapLength();
     worker->updateTrial(int(run), [&](SwimmingTrial &t) { t.length = int(length); });
-    Entities::EntityPtr<Entities::RunDefinition> definition = worker->trial(int(run)).runDefinition;
-    if (definition && m_race && m_race->runDefinitionsModel) {
-        definition->setRaceLength(qlonglong(length));
-        m_race->runDefinitionsModel->addOrUpdate(definition);
-    }
+    storeRunDefinition(run, [&](Entities::RunDefinition &d) { d.setRaceLength(qlonglong(length)); });
     emit totalLengthChanged();
 }
 
 uint PrgSwimming::getLength(uint run)
 {
-    int length = 0;
-    if (validRun(run))
-        withWorker([&](const SwimmingThread &w) { length = w.trial(int(run)).length; });
-    return uint(length);
+    if (!validRun(run) || !worker)
+        return 0;
+    const uint stored = uint(worker->trial(int(run)).length);
+    if (stored != 0)
+        return stored;
+    const uint length = uint(worker->trial(int(run)).totalLaps) * lapLength();
+    worker->updateTrial(int(run), [&](SwimmingTrial &t) { t.length = int(length); });
+    storeRunDefinition(run, [&](Entities::RunDefinition &d) {
+        d.setRaceLength(qlonglong(length));
+        worker->setTotalLaps(int(run), getLapsFromLength(length));
+    });
+    emit totalLengthChanged();
+    return length;
 }
 
 void PrgSwimming::setLength(uint run, uint length)
 {
-    Q_UNUSED(length)
-    if (!validRun(run))
+    if (!worker || !validRun(run))
         return;
+    worker->guarded("Wenlo::Vek3::UI::PrgSwimming::setLength", [&] {
+        worker->updateTrial(int(run), [&](SwimmingTrial &t) { t.length = int(length); });
+        storeRunDefinition(run, [&](Entities::RunDefinition &d) {
+            d.setRaceLength(qlonglong(length));
+            worker->setTotalLaps(int(run), getLapsFromLength(length));
+        });
+        emit totalLengthChanged();
+    });
 }
 
 void PrgSwimming::setRearmTime(uint run, qint64 rearmTime)
 {
-    Q_UNUSED(rearmTime)
-    if (!validRun(run))
+    if (!worker || !validRun(run) || !m_race || !m_race->runDefinitionsModel)
         return;
+    RunDefinitionsListModelEx &definitions = *m_race->runDefinitionsModel;
+    for (int n = int(run); n < SwimmingThread::TRIALS; ++n) {
+        Entities::EntityPtr<Entities::RunDefinition> definition;
+        worker->updateTrial(n, [&](SwimmingTrial &t) {
+            t.rearmTime = rearmTime;
+            definition = t.runDefinition;
+        });
+        // Only the trials already set up are stored; storing sends them.
+        if (!definition)
+            continue;
+        definitions.setExtraValue(RunDefinitionSettings::REARM_TIME, definition, QJsonValue(rearmTime));
+        definitions.addOrUpdate(definition);
+    }
+    worker->guarded("Wenlo::Vek3::UI::PrgSwimming::setRearmTime", [&] { worker->updateRowingCountdown(); });
 }
 
 void PrgSwimming::setEvent(uint run, int value)
 {
-    Q_UNUSED(value)
-    if (!validRun(run))
+    if (!worker || !validRun(run))
         return;
+    worker->updateTrial(int(run), [&](SwimmingTrial &t) { t.event = SWEnum::Event(value); });
+    storeRunDefinition(run, [&](Entities::RunDefinition &d) { d.setEventName(QString::number(value)); });
 }
 
 void PrgSwimming::setHeat(uint run, int value)
 {
-    Q_UNUSED(value)
-    if (!validRun(run))
+    if (!worker || !validRun(run))
         return;
+    worker->updateTrial(int(run), [&](SwimmingTrial &t) { t.heat = value; });
+    storeRunDefinition(run, [&](Entities::RunDefinition &d) { d.setHeat(qlonglong(value)); });
 }
 
 void PrgSwimming::setSex(uint run, int value)
 {
-    Q_UNUSED(value)
-    if (!validRun(run))
+    if (!worker || !validRun(run))
         return;
+    worker->updateTrial(int(run), [&](SwimmingTrial &t) { t.sex = SWEnum::Sex(value); });
+    storeRunDefinition(run, [&](Entities::RunDefinition &d) { d.setSex(QString::number(value)); });
 }
 
 void PrgSwimming::setStyle(uint run, int value)
 {
-    Q_UNUSED(value)
-    if (!validRun(run))
+    if (!worker || !validRun(run))
         return;
+    worker->updateTrial(int(run), [&](SwimmingTrial &t) { t.style = SWEnum::Style(value); });
+    storeRunDefinition(run, [&](Entities::RunDefinition &d) { d.setStyle(QString::number(value)); });
 }
 
 void PrgSwimming::setStepHeat(uint run, int value)
 {
-    Q_UNUSED(value)
-    if (!validRun(run))
+    if (!worker || !validRun(run) || !m_race || !m_race->runDefinitionsModel)
         return;
+    worker->updateTrial(int(run), [&](SwimmingTrial &t) { t.stepHeat = SWEnum::StepHeat(value); });
+    checkRunDefinition(run);
+    Entities::EntityPtr<Entities::RunDefinition> definition = worker->trial(int(run)).runDefinition;
+    m_race->runDefinitionsModel->setExtraValue(RunDefinitionSettings::STEP_HEAT, definition, QJsonValue(value));
+    m_race->runDefinitionsModel->addOrUpdate(definition);
 }
 
 void PrgSwimming::setIsPennetInverted(uint run, bool value)
 {
-    Q_UNUSED(value)
-    if (!validRun(run))
+    if (!worker || !validRun(run) || !m_race || !m_race->runDefinitionsModel)
         return;
+    worker->updateTrial(int(run), [&](SwimmingTrial &t) { t.isPennetInverted = value; });
+    checkRunDefinition(run);
+    Entities::EntityPtr<Entities::RunDefinition> definition = worker->trial(int(run)).runDefinition;
+    m_race->runDefinitionsModel->setExtraValue(RunDefinitionSettings::IS_PENNET_INVERTED, definition,
+                                               QJsonValue(value));
+    m_race->runDefinitionsModel->addOrUpdate(definition);
+    emit isDirectionRightToLeftChanged();
 }
 
 void PrgSwimming::initializeRaceConfig(uint newRun, uint oldRun)
@@ -291,18 +352,6 @@ void PrgSwimming::initializeRaceConfig(uint newRun, uint oldRun)
     if (worker && validRun(newRun) && validRun(oldRun))
         worker->guarded("Wenlo::Vek3::UI::PrgSwimming::initializeRaceConfig",
                                 [&] { worker->initializeRaceConfig(int(newRun), int(oldRun), 2); });
-}
-
-// The session and race configuration menus come with their part.
-void PrgSwimming::createSessionMenu(bool initialize)
-{
-    Q_UNUSED(initialize)
-}
-
-void PrgSwimming::createRaceConfigMenu(bool initialize, bool firstTime)
-{
-    Q_UNUSED(initialize)
-    Q_UNUSED(firstTime)
 }
 
 void PrgSwimming::setAbsentPresent(uint lane)
@@ -331,34 +380,79 @@ void PrgSwimming::setLocked(uint lane)
         worker->setLocked(lane);
 }
 
+// --- the list of set trials and the texts of their values
 
 QVariantList PrgSwimming::getRacesList() const
 {
-    return QVariantList();
+    QVariantList races;
+    races.reserve(SwimmingThread::TRIALS - 1);
+    withWorker([&](const SwimmingThread &w) {
+        for (int n = 1; n < SwimmingThread::TRIALS; ++n) {
+            const SwimmingTrial t = w.trial(n);
+            if (!(t.raceFlags & SWEnum::FLAG_RACE_SET))
+                continue;
+            races.append(QVariantMap{{QStringLiteral("Trial"), n},
+                                     {QStringLiteral("Length"), t.length},
+                                     {QStringLiteral("Flag"), t.raceFlags},
+                                     {QStringLiteral("Heat"), t.heat},
+                                     {QStringLiteral("Event"), getEventString(t.event)},
+                                     {QStringLiteral("Sex"), getShortSexString(t.sex)},
+                                     {QStringLiteral("Style"), getStyleString(t.style)}});
+        }
+    });
+    return races;
 }
 
 QString PrgSwimming::getEventString(int value) const
 {
-    Q_UNUSED(value)
-    return QString();
+    switch (value) {
+    case SWEnum::EVENT_QUALIF: return tr("Qualifications");
+    case SWEnum::EVENT_OTTAVI: return tr("Eights");
+    case SWEnum::EVENT_QUARTI: return tr("Quarters");
+    case SWEnum::EVENT_SEMIFI: return tr("Semifinals");
+    case SWEnum::EVENT_FINALI: return tr("Finals");
+    case SWEnum::EVENT_SERIE: return tr("Series");
+    default: return QString();
+    }
 }
 
 QString PrgSwimming::getStyleString(int value) const
 {
-    Q_UNUSED(value)
-    return QString();
+    switch (value) {
+    case SWEnum::STYLE_LIBERO: return tr("Crawl");
+    case SWEnum::STYLE_RANA: return tr("Frog");
+    case SWEnum::STYLE_DORSO: return tr("Backstroke");
+    case SWEnum::STYLE_FARFALLA: return tr("Butterfly");
+    case SWEnum::STYLE_DELFINO: return tr("Dolphin");
+    case SWEnum::STYLE_MISTI: return tr("Mix");
+    case SWEnum::STYLE_C1: return tr("C1");
+    case SWEnum::STYLE_C2: return tr("C2");
+    case SWEnum::STYLE_C4: return tr("C4");
+    case SWEnum::STYLE_K1: return tr("K1");
+    case SWEnum::STYLE_K2: return tr("K2");
+    case SWEnum::STYLE_K4: return tr("K4");
+    default: return QString();
+    }
 }
 
 QString PrgSwimming::getSexString(int value) const
 {
-    Q_UNUSED(value)
-    return QString();
+    switch (value) {
+    case SWEnum::SEX_MASCHI: return tr("Men");
+    case SWEnum::SEX_FEMMINE: return tr("Woman");
+    case SWEnum::SEX_MISTI: return tr("Mix");
+    default: return QString();
+    }
 }
 
 QString PrgSwimming::getShortSexString(int value) const
 {
-    Q_UNUSED(value)
-    return QString();
+    switch (value) {
+    case SWEnum::SEX_MASCHI: return tr("M", "Men");
+    case SWEnum::SEX_FEMMINE: return tr("W", "Woman");
+    case SWEnum::SEX_MISTI: return tr("A", "Mix");
+    default: return QString();
+    }
 }
 
 void PrgSwimming::setTrial(uint newRun, bool showRaceConfigMenu, bool forceDisplay)

@@ -151,21 +151,6 @@ boost::optional<SwimmingThread::LaneOfBib> SwimmingThread::findLane(int run, uin
     return found;
 }
 
-uint SwimmingThread::laneBib(int run, int lane) const
-{
-    if (!isValidLane(lane))
-        return 0;
-    uint bib = 0;
-    readTrial(run, [&](const SwimmingTrial &t) { bib = t.lanes.at(std::size_t(lane)).bibNumber; });
-    return bib;
-}
-
-void SwimmingThread::setLaneBib(int run, int lane, uint bib)
-{
-    if (isValidLane(lane))
-        updateTrial(run, [&](SwimmingTrial &t) { t.lanes.at(std::size_t(lane)).bibNumber = bib; });
-}
-
 void SwimmingThread::markLane(int run, uint bib, int mark, bool on)
 {
     if (bib == 0)

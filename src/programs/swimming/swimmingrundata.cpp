@@ -7,6 +7,7 @@
 // one locked step, so a board thread never sees a trial half rebuilt.
 
 #include "programs/swimming/swimmingthread.h"
+#include "programs/swimming/swimminglanecolumns.h"
 
 #include "app/utils.h"
 #include "boards/runningdisplayboard.h"
@@ -19,6 +20,7 @@
 #include "models/rundefinitionsettings.h"
 #include "models/rundefinitionslistmodelex.h"
 #include "programs/swimming/prgswimming.h"
+#include "programs/swimming/swimminglanecolumns.h"
 #include "programs/swimming/swimmingflags.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
@@ -47,23 +49,6 @@ constexpr int KIND_START = 4;
 constexpr int KIND_NONE = 8;
 // The serial ports whose tick output is looked at, in this order.
 constexpr int TICK_PORTS[] = {1, 2, 3, 5, 4};
-
-boost::optional<qint64> laneColumn(const Entities::RunDefinition &d, int lane)
-{
-    switch (lane) {
-    case 1: return d.getLane1();
-    case 2: return d.getLane2();
-    case 3: return d.getLane3();
-    case 4: return d.getLane4();
-    case 5: return d.getLane5();
-    case 6: return d.getLane6();
-    case 7: return d.getLane7();
-    case 8: return d.getLane8();
-    case 9: return d.getLane9();
-    case 10: return d.getLane10();
-    default: return boost::none;
-    }
-}
 
 bool isThreeManual(int config)
 {

@@ -296,9 +296,9 @@ public:
         int flags = 0; // side 0
     };
     boost::optional<LaneOfBib> findLane(int run, uint bib) const;
-    uint laneBib(int run, int lane) const;
-    void setLaneBib(int run, int lane, uint bib);
     void markLane(int run, uint bib, int mark, bool on);
+    // The serial link's blank result of the current run, when a port sends ticks.
+    void sendBlankResult();
 
     // The row of the events list the idle pass publishes next.
     int publicationIndex() const { return infoIndex; }
@@ -408,8 +408,6 @@ private:
     static void swapSides(SwimmingTrial &trial);
     // The heat after (mode 1 steps it) source's; warn shows the limit.
     static int steppedHeat(const SwimmingTrial &source, SWEnum::StepHeat step, bool limit, bool *warn);
-    // The serial link's blank result of the current run, when a port sends ticks.
-    void sendBlankResult();
     void emitEmptyDisplay();
     // The loop (crnSwimming): false once quit.
     void crnSwimming();
