@@ -89,6 +89,10 @@ ApplicationWindow {
             return addBox("qrc:/forms/RawEventsBox.qml", "rawEventsBox")
         }
 
+        function addSemaBox() {
+            return addBox("qrc:/forms/SemaBox.qml", "semaBox")
+        }
+
         // The focus goes to the newest box still open, else back to the pages.
         function setFocusAfterClosingMessageBox() {
             var numbers = Object.keys(boxes)

@@ -38,17 +38,21 @@ QObject *BoxQuestion::obtainForm()
 {
     if (m_preset)
         return m_preset->data();
-    if (!m_mainItem) {
-        QQuickWindow *window = applicationPointer->getMainWindow();
+    return makeForm(m_mainItem, m_addFunction);
+}
+
+QObject *BoxQuestion::makeForm(QPointer<QQuickItem> &mainItem, const char *addFunction)
+{
+    if (!mainItem) {
+        QQuickWindow *window = applicationPointer ? applicationPointer->getMainWindow() : nullptr;
         if (!window)
             return nullptr;
-        m_mainItem = window->findChild<QQuickItem *>(MAIN_ITEM_NAME);
-        if (!m_mainItem)
+        mainItem = window->findChild<QQuickItem *>(MAIN_ITEM_NAME);
+        if (!mainItem)
             return nullptr;
     }
     QVariant made;
-    if (!QMetaObject::invokeMethod(m_mainItem.data(), m_addFunction, Qt::DirectConnection,
-                                   Q_RETURN_ARG(QVariant, made)))
+    if (!QMetaObject::invokeMethod(mainItem.data(), addFunction, Qt::DirectConnection, Q_RETURN_ARG(QVariant, made)))
         return nullptr;
     QObject *form = made.value<QObject *>();
     if (form)
