@@ -1,7 +1,8 @@
 // The start light's key menu of the automatic modes in the real window: it
 // opens only while an activation waits, steps the everyday sequence types,
 // edits the repetition and start times through the input box, switches the
-// light and is left with F5, Menu or Escape; and it ends, box and all, when
+// light and is left with F5, Menu or Escape; the light key of any box
+// activates the light; and the menu ends, box and all, when
 // the application or the race starts closing under a worker that waits on it.
 
 #include "testmain.h"
@@ -12,6 +13,7 @@
 
 #include "app/application.h"
 #include "app/infobarmessage.h"
+#include "app/msgbox.h"
 #include "devices/sema.h"
 #include "entities/semaenum.h"
 #include "race/datetime.h"
@@ -57,6 +59,7 @@ private slots:
     void f1WithATimeThatDoesNotParseRemovesTheRepetitionTime();
     void f2SetsTodaysStartTimeAndRestartsALitSequence();
     void autoStartShowsTheSwitchAndQuitOnly();
+    void theLightKeyOfAnyBoxActivatesTheLight();
     void closingEndsTheMenuOfAWorker_data();
     void closingEndsTheMenuOfAWorker();
 
@@ -237,6 +240,21 @@ void TestSemaMenu::autoStartShowsTheSwitchAndQuitOnly()
     m_boxes->press(Qt::Key_F5);
     QVERIFY(menu->waitDone());
     QTRY_VERIFY(!box);
+}
+
+// The box stays open and keeps its question; the light comes on.
+void TestSemaMenu::theLightKeyOfAnyBoxActivatesTheLight()
+{
+    QVERIFY(light().isOff());
+    Asker<int> question([this] { return int(m_open->app().messageBox().show(QStringLiteral("Question"), "One")); });
+    QPointer<QQuickItem> box = m_boxes->waitForOpenBox();
+    QVERIFY(box);
+    m_boxes->press(Qt::Key_ScrollLock);
+    QTRY_VERIFY(!light().isOff());
+    QVERIFY(box && box->isVisible());
+    m_boxes->press(Qt::Key_F1);
+    QVERIFY(question.waitDone());
+    QCOMPARE(question.result(), int(Qt::Key_F1));
 }
 
 void TestSemaMenu::closingEndsTheMenuOfAWorker_data()

@@ -2,11 +2,13 @@
 // "Signal Lights" page writes its property, an earlier start date is asked
 // about first; the step editor stores signed seconds as ticks, copies a
 // preset, saves a shortened sequence whole, asks before a reset and exports
-// the rows as the start clock's sequence file.
+// the rows as the start clock's sequence file; the false-start page saves
+// its limits with the race when left.
 
 #include "testmain.h"
 
 #include "openrace.h"
+#include "racefile.h"
 #include "windowdriver.h"
 
 #include "app/application.h"
@@ -34,6 +36,13 @@ constexpr qint64 SECOND = 50000;
 constexpr qint64 DAY = 4320000000LL;
 constexpr int MANUAL = SemaEnum::SEQUENCE_MODE_MANUAL;
 constexpr int AUTO = SemaEnum::SEQUENCE_MODE_AUTO;
+
+// The race parameter as the race file holds it.
+QVariant stored(const QString &name)
+{
+    return DravoTest::RaceFile::scalar(QStringLiteral("SELECT DataValue FROM Settings WHERE ParameterName = :name"),
+                                       {{QStringLiteral(":name"), name}});
+}
 
 QByteArray readAll(const QString &path)
 {
@@ -402,8 +411,11 @@ void TestSemaPages::falseStartPageWritesTheLimits()
     m_window->press(Qt::Key_Return);
     QTRY_COMPARE(light().getSetTimeFalseStart(), qlonglong(250));
     QTRY_COMPARE(light().getLogicalChannelFalseStart(), 3u);
+    // Left, the page has saved them with the race.
     m_window->press(Qt::Key_Escape);
     QVERIFY(m_window->waitForPage("raceParametersForm"));
+    QCOMPARE(stored(QStringLiteral("SemaSetTimeFalseStart")).toLongLong(), 250);
+    QCOMPARE(stored(QStringLiteral("SemaLogicalFalseStart")).toLongLong(), 3);
 }
 
 template struct DravoTest::Registration<TestSemaPages>;
