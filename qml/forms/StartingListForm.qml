@@ -61,9 +61,10 @@ PageBase {
         var list = []
         for (var i = 0; i < printedList.count; ++i) {
             var row = printedList.get(i)
-            var start = row.StartTime instanceof Date && !isNaN(row.StartTime.getTime()) ? row.StartTime : null
-            list.push({"bibNumber": Number(row.BibNumber), "time": start ? Qt.formatTime(start, "hh:mm:ss") : "",
-                       "date": start ? Qt.formatDate(start, "yyyy-MM-dd") : ""})
+            // The row's start as text: "yyyy-MM-ddThh:mm:ss..." when it has one.
+            var start = /^(\d{4}-\d{2}-\d{2})T(\d{2}:\d{2}:\d{2})/.exec(String(row.StartTime))
+            list.push({"bibNumber": Number(row.BibNumber), "time": start ? start[2] : "",
+                       "date": start ? start[1] : ""})
         }
         sema.tavixDownloadStartingList(list)
     }
