@@ -259,14 +259,15 @@ void TestSemaMenu::theLightKeyOfAnyBoxActivatesTheLight()
 
 void TestSemaMenu::closingEndsTheMenuOfAWorker_data()
 {
+    // Empty: the worker's thread is told to quit, as its stop does.
     QTest::addColumn<QByteArray>("flag");
+    QTest::newRow("worker stop") << QByteArray();
     QTest::newRow("race closing") << QByteArray("isRaceClosing");
-    // Last: the application does not open boxes any more afterwards.
     QTest::newRow("application closing") << QByteArray("isClosing");
 }
 
-// Once closing, the menu leaves as on F5 instead of waiting again, so the
-// worker returns and the shutdown goes on.
+// Once closing, or told to stop, the menu leaves as on F5 instead of waiting
+// again, so the worker returns and the shutdown goes on.
 void TestSemaMenu::closingEndsTheMenuOfAWorker()
 {
     QFETCH(QByteArray, flag);
@@ -276,9 +277,13 @@ void TestSemaMenu::closingEndsTheMenuOfAWorker()
     QVERIFY(box);
 
     DravoTest::Watchdog watchdog(std::chrono::seconds(20), "the start light's menu while closing");
-    m_open->app().setProperty(flag, true);
+    if (flag.isEmpty())
+        menu->quitThread();
+    else
+        m_open->app().setProperty(flag, true);
     const bool done = menu->waitDone();
-    m_open->app().setProperty(flag, false);
+    if (!flag.isEmpty())
+        m_open->app().setProperty(flag, false);
     QVERIFY(done);
     QTRY_VERIFY(!box);
     QVERIFY(!light().hasActivationTime());
