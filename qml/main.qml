@@ -98,6 +98,10 @@ ApplicationWindow {
             return menu
         }
 
+        function addSemaBox() {
+            return addBox("qrc:/forms/SemaBox.qml", "semaBox")
+        }
+
         // The focus goes to the newest box still open, else back to the pages.
         function setFocusAfterClosingMessageBox() {
             var numbers = Object.keys(boxes)

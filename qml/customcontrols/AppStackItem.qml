@@ -4,9 +4,11 @@ import tessaro.Vek3 1.0
 import "../styles"
 
 // The common page of Dravo's boxes: a dimmed, modal page with three function
-// buttons F1 to F3 at the bottom. Key presses that the page's own items do not
-// take, and clicks on the function buttons, are reported through
-// functionButtonPressed(event); a handler sets event.accepted when it uses it.
+// buttons F1 to F3 at the bottom (five for a box that sets functionKeyCount).
+// Key presses that the page's own items do not take, and clicks on the
+// function buttons, are reported through functionButtonPressed(event); a
+// handler sets event.accepted when it uses it. The start light's key
+// activates the open race's start light from any box.
 FocusScope {
     id: appStackItem
 
@@ -14,6 +16,9 @@ FocusScope {
     property string textF1: ""
     property string textF2: ""
     property string textF3: ""
+    property string textF4: ""
+    property string textF5: ""
+    property int functionKeyCount: 3
     property bool isClosing: false
     // The item that made this page (mainItem of "/main.qml"); null for none.
     property Item mainItem: null
@@ -30,7 +35,7 @@ FocusScope {
         return key === Vek3Enum.QKEY_F1 || key === Vek3Enum.QKEY_F2 || key === Vek3Enum.QKEY_F3
     }
 
-    // The caption of F1 to F3; empty for any other key.
+    // The caption of a function key the page shows; empty for any other key.
     function captionOf(key) {
         if (key === Vek3Enum.QKEY_F1)
             return textF1
@@ -38,6 +43,10 @@ FocusScope {
             return textF2
         if (key === Vek3Enum.QKEY_F3)
             return textF3
+        if (key === Vek3Enum.QKEY_F4 && functionKeyCount > 3)
+            return textF4
+        if (key === Vek3Enum.QKEY_F5 && functionKeyCount > 4)
+            return textF5
         return ""
     }
 
@@ -70,7 +79,14 @@ FocusScope {
     anchors.fill: parent
     visible: false
 
-    Keys.onPressed: functionButtonPressed(event)
+    Keys.onPressed: {
+        if (event.key === Vek3Enum.QKEY_LIGHT && typeof sema !== "undefined" && sema) {
+            sema.setActivationTime()
+            event.accepted = true
+            return
+        }
+        functionButtonPressed(event)
+    }
 
     Rectangle {
         anchors.fill: parent
@@ -101,11 +117,12 @@ FocusScope {
         height: Style.functionBarHeight
 
         Repeater {
-            model: [Vek3Enum.QKEY_F1, Vek3Enum.QKEY_F2, Vek3Enum.QKEY_F3]
+            model: [Vek3Enum.QKEY_F1, Vek3Enum.QKEY_F2, Vek3Enum.QKEY_F3, Vek3Enum.QKEY_F4,
+                Vek3Enum.QKEY_F5].slice(0, appStackItem.functionKeyCount)
 
             delegate: Button {
                 objectName: "buttonF" + (index + 1)
-                width: functionBar.width / 3
+                width: functionBar.width / appStackItem.functionKeyCount
                 height: functionBar.height
                 focusPolicy: Qt.NoFocus
                 enabled: text !== ""

@@ -3,15 +3,18 @@ import QtQuick.Controls 2.15
 import "../styles"
 
 // Asks where to write a list as a spreadsheet (the shared file-path field,
-// ".xlsx" files), then runs the export that ask was given and tells the
-// outcome in the info bar. Escape drops the export; either way the focus
-// goes back to returnItem.
+// ".xlsx" files unless suffix says otherwise), then runs the export that ask
+// was given and tells the outcome in the info bar. Escape drops the export;
+// either way the focus goes back to returnItem.
 Rectangle {
     id: excelExportPanel
 
     property Item returnItem: null
     // function (path) -> bool, the export of this request.
     property var exporter: null
+    property string suffix: ".xlsx"
+    property string doneText: qsTr("Export excel file done")
+    property string failText: qsTr("Error to export excel file")
 
     function ask(fileName, exportFunction) {
         exporter = exportFunction
@@ -32,7 +35,7 @@ Rectangle {
         if (!exportFunction || path.length === 0)
             return
         var ok = exportFunction(path)
-        infoBarMessage.showInfoMessage(ok ? qsTr("Export excel file done") : qsTr("Error to export excel file"), 2000,
+        infoBarMessage.showInfoMessage(ok ? doneText : failText, 2000,
                                        ok ? Style.confirmation : Style.error)
     }
 
@@ -54,7 +57,7 @@ Rectangle {
         y: Style.margin
         width: parent.width - 2 * Style.margin
         caption: qsTr("Export to")
-        suffix: ".xlsx"
+        suffix: excelExportPanel.suffix
         onPathEntered: excelExportPanel.run(path)
     }
 }

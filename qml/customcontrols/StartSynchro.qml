@@ -40,6 +40,9 @@ QtObject {
             Keys.onPressed: {
                 if (event.key === Qt.Key_F2) {
                     event.accepted = true
+                    // A light running on the old clock would switch at wrong instants.
+                    if (typeof sema !== "undefined" && sema)
+                        sema.setSemaOff()
                     if (dateTimeUtil.setDateTime(Vek3Enum.SYNC_BUTTON_ORIGIN, dateTimeUtil.getDateTime(),
                                                  timeField.text, dateField.text))
                         startSynchro.close()

@@ -2,18 +2,51 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import tessaro.Vek3 1.0
 import "../customcontrols"
+import "../menudata"
 import "../styles"
 
 // The parameters of the open race an operator sets before timing: Tab goes
 // from field to field, F2 stores them (the race's name and place in the race
 // row, the rest in the race's parameters), F5 opens the runs counting for
-// the total time, Escape leaves without storing.
+// the total time, F1 and F3 the start light's settings pages, Escape leaves
+// without storing.
 PageBase {
     id: raceParametersForm
     objectName: "raceParametersForm"
 
     title: qsTr("Race parameters")
     keyHints: qsTr("Tab: next field  Left/Right: choose  F2: store  F4: print lines  F5: runs for total  Esc: back")
+              + raceSettingsHints()
+
+    // The start light's settings pages, each opened by its key.
+    MenuRaceSettingsModel {
+        id: raceSettingsMenu
+    }
+
+    function raceSettingsKey(entry) {
+        return entry.key === "F1" ? Qt.Key_F1 : entry.key === "F3" ? Qt.Key_F3 : 0
+    }
+
+    function raceSettingsHints() {
+        var hints = ""
+        for (var i = 0; i < raceSettingsMenu.count; ++i) {
+            var entry = raceSettingsMenu.get(i)
+            hints += "  " + entry.key + ": " + qsTranslate("MenuRaceSettingsModel", entry.title)
+        }
+        return hints
+    }
+
+    // Whether key opened one of them.
+    function openRaceSettings(key) {
+        for (var i = 0; i < raceSettingsMenu.count; ++i) {
+            var entry = raceSettingsMenu.get(i)
+            if (raceSettingsKey(entry) === key) {
+                pushPage(entry.page)
+                return true
+            }
+        }
+        return false
+    }
 
     readonly property var race: typeof currentRace !== "undefined" ? currentRace : null
     // The race's precision codes, coarsest first.
@@ -77,7 +110,9 @@ PageBase {
     }
 
     Keys.onPressed: {
-        if (event.key === Qt.Key_F2) {
+        if (openRaceSettings(event.key)) {
+            event.accepted = true
+        } else if (event.key === Qt.Key_F2) {
             store()
             event.accepted = true
         } else if (event.key === Qt.Key_F4 && typeof printer !== "undefined") {

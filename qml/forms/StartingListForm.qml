@@ -8,13 +8,14 @@ import "../styles"
 // place, Delete removes; F2 fills a run automatically (bibs from..to, with
 // start times from a first time and an interval), F3 empties a run, F4
 // prints the automatic start sequences, F5 prints the run's starting list,
-// F6 exports it as a spreadsheet.
+// F6 exports it as a spreadsheet, F7 hands it to the start clock through
+// the start light.
 PageBase {
     id: startingListForm
     objectName: "startingListForm"
 
     title: qsTr("Starting lists")
-    keyHints: qsTr("Ins: add  Enter: edit  Del: remove  F2: automatic  F3: clear run  F4: print automatic  F5: print list  F6: export Excel  Esc: back")
+    keyHints: qsTr("Ins: add  Enter: edit  Del: remove  F2: automatic  F3: clear run  F4: print automatic  F5: print list  F6: export Excel  F7: to start clock  Esc: back")
 
     function currentRun() {
         var run = Number(runField.text)
@@ -51,6 +52,21 @@ PageBase {
         exportPanel.ask("startinglist_" + currentRun() + ".xlsx", function (path) {
             return excel.exportToExcelStartingList(startingListForm, "startingListTable", printedList, path)
         })
+    }
+
+    // The run's rows as the start clock takes them: bib, start time and date.
+    function sendToStartClock() {
+        if (typeof sema === "undefined" || !sema)
+            return
+        var list = []
+        for (var i = 0; i < printedList.count; ++i) {
+            var row = printedList.get(i)
+            // The row's start as text: "yyyy-MM-ddThh:mm:ss..." when it has one.
+            var start = /^(\d{4}-\d{2}-\d{2})T(\d{2}:\d{2}:\d{2})/.exec(String(row.StartTime))
+            list.push({"bibNumber": Number(row.BibNumber), "time": start ? start[2] : "",
+                       "date": start ? start[1] : ""})
+        }
+        sema.tavixDownloadStartingList(list)
     }
 
     function showAuto() {
@@ -125,6 +141,9 @@ PageBase {
                 event.accepted = true
             } else if (event.key === Qt.Key_F6) {
                 startingListForm.exportExcel()
+                event.accepted = true
+            } else if (event.key === Qt.Key_F7) {
+                startingListForm.sendToStartClock()
                 event.accepted = true
             }
         }

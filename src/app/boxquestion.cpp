@@ -38,24 +38,29 @@ QObject *BoxQuestion::obtainForm()
 {
     if (m_preset)
         return m_preset->data();
-    if (!m_mainItem) {
-        QQuickWindow *window = applicationPointer->getMainWindow();
+    return makeForm(m_mainItem, m_addFunction, m_addArguments);
+}
+
+QObject *BoxQuestion::makeForm(QPointer<QQuickItem> &mainItem, const char *addFunction,
+                               const QVariantList &arguments)
+{
+    if (!mainItem) {
+        QQuickWindow *window = applicationPointer ? applicationPointer->getMainWindow() : nullptr;
         if (!window)
             return nullptr;
-        m_mainItem = window->findChild<QQuickItem *>(MAIN_ITEM_NAME);
-        if (!m_mainItem)
+        mainItem = window->findChild<QQuickItem *>(MAIN_ITEM_NAME);
+        if (!mainItem)
             return nullptr;
     }
     QVariant made;
-    if (m_addArguments.size() > MAX_INVOKE_VALUES)
+    if (arguments.size() > MAX_INVOKE_VALUES)
         return nullptr;
-    std::array<QGenericArgument, MAX_INVOKE_VALUES> arguments{};
-    for (int i = 0; i < m_addArguments.size(); ++i)
-        arguments[i] = Q_ARG(QVariant, m_addArguments.at(i));
-    if (!QMetaObject::invokeMethod(m_mainItem.data(), m_addFunction, Qt::DirectConnection,
-                                   Q_RETURN_ARG(QVariant, made), arguments[0], arguments[1], arguments[2],
-                                   arguments[3], arguments[4], arguments[5], arguments[6], arguments[7],
-                                   arguments[8], arguments[9]))
+    std::array<QGenericArgument, MAX_INVOKE_VALUES> values{};
+    for (int i = 0; i < arguments.size(); ++i)
+        values[std::size_t(i)] = Q_ARG(QVariant, arguments.at(i));
+    if (!QMetaObject::invokeMethod(mainItem.data(), addFunction, Qt::DirectConnection, Q_RETURN_ARG(QVariant, made),
+                                   values[0], values[1], values[2], values[3], values[4], values[5], values[6],
+                                   values[7], values[8], values[9]))
         return nullptr;
     QObject *form = made.value<QObject *>();
     if (form)

@@ -71,6 +71,11 @@ public:
     // thread (call from show): this form only, with any number of values;
     // false when the form has no such function or it threw.
     static bool callForm(QObject *form, const char *function, const QVariantList &values);
+    // A new form from mainItem's addFunction, kept by C++ (QML never deletes
+    // it), given the arguments; mainItem is looked up once and cached. GUI
+    // thread only; null when there is no window, no mainItem or no form.
+    static QObject *makeForm(QPointer<QQuickItem> &mainItem, const char *addFunction,
+                             const QVariantList &arguments = {});
 
 private:
     enum class Opened { NoForm, NotShown, Shown };

@@ -31,6 +31,7 @@
 #include <QMetaType>
 #include <QObject>
 #include <QPair>
+#include <QPointer>
 #include <QVariant>
 #include <QVariantList>
 #include <QVector>
@@ -40,6 +41,8 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+
+class QQuickItem;
 
 namespace Wenlo {
 namespace Vek3 {
@@ -220,8 +223,10 @@ public:
     // The stored repetition time goes in without a reset and without saving.
     Q_INVOKABLE void changeRepetitionTimeWhenIsOff(const QVariant &repetitionTime);
     Q_INVOKABLE void changeRepetitionTimeWhenIsOff() { changeRepetitionTimeWhenIsOff(QVariant()); }
-    // The sequence menu: announced only.
-    Q_INVOKABLE void modifyAutoSequence() { emit sequenceMenuRequested(); }
+    // The key menu of the automatic modes, while an activation is pending:
+    // blocks in a local event loop until the operator leaves it, or the
+    // application or the race closes.
+    Q_INVOKABLE void modifyAutoSequence();
     Q_INVOKABLE void setActivationTime();
     // True for an empty value, the stored date, or a date not before today;
     // else the operator is asked.
@@ -240,6 +245,13 @@ public:
     Q_INVOKABLE void configurationUpHillNoCountdown(int sequenceMode);
     Q_INVOKABLE void configurationUpHillCountdown(int sequenceMode);
     Q_INVOKABLE void tavixDownloadStartingList(const QVariantList &listStartingList);
+
+    // The menu's box, made by mainItem's "addSemaBox" on the GUI thread and
+    // kept by C++; null when the window has none.
+    QObject *addSemaBox();
+    // Shows the five lines (F1 to F5) on the box, queued.
+    static void showSemaBox(QObject *box, const QVariant &repetition, const QVariant &time, const QVariant &sequence,
+                            const QVariant &onOff, const QVariant &quit);
 
     // The steps of one type in step order.
     QList<SemaInterval> getIntervals(SemaEnum::SemaSequenceType sequence) const;
@@ -310,7 +322,6 @@ signals:
     void gpsSynchMode(int syncMode);
     void gpsTimeZoneShift(int timeZoneShift);
     void lastMinRepetitionTimeChanged();
-    void sequenceMenuRequested();
 
 private:
     using Step = SemaInterval;
@@ -398,6 +409,8 @@ private:
     bool m_pendingPulse = false;
 
     std::function<void(int)> m_pause;
+    // The window's "mainItem", found once (GUI thread only).
+    QPointer<QQuickItem> m_mainItem;
 };
 
 } // namespace UI

@@ -3,7 +3,8 @@
 // answers on the serial hub. The start clock page's requests arrive one at a
 // time, each released by the clock's acknowledgement; its requests for the
 // selected clock (a Bluetooth link this build lacks) report at once. The
-// serial reader acknowledges the clock's notifications but its status.
+// serial reader acknowledges the clock's notifications but its status. The
+// starting list page hands its run to the clock.
 
 #include "testmain.h"
 
@@ -17,6 +18,8 @@
 #include "devices/tavixdevice.h"
 #include "links/serial.h"
 #include "links/socketthread.h"
+#include "models/startinglistslistmodelex.h"
+#include "race/datetime.h"
 #include "race/runningrace.h"
 
 #include <QJsonArray>
@@ -206,6 +209,39 @@ private slots:
         QCOMPARE(events.at(0).at(0).toString(), QStringLiteral("1"));
         if (m_window->waitForPage("startClockPage"))
             QTRY_VERIFY(m_window->item("startClockStatus")->property("text").toString().startsWith("Enabled"));
+    }
+
+    // F7 on the starting list hands the run's bibs and start times to the
+    // clock through the start light, and selects the list there.
+    void startingListPageHandsTheRunToTheClock()
+    {
+        TavixDevice &device = *m_open->app().tavixDevice();
+        QTRY_VERIFY_WITH_TIMEOUT(device.queuedRequests().isEmpty(), WAIT_MS);
+        QVERIFY(m_open->race()->startingListModel->insertAutoStart(5, 6, 1, 1, QVariant(60),
+                                                                   QStringLiteral("10:00:00"),
+                                                                   DateTime::displayDate(DateTime::getDate())));
+        for (int n = 0; n < 5 && !m_window->waitForPage("mainMenu"); ++n)
+            m_window->press(Qt::Key_Escape);
+        m_window->press(Qt::Key_F3);
+        QVERIFY(m_window->waitForPageFocus("startingListForm"));
+        const int before = m_clock.envelopes.size();
+        m_window->press(Qt::Key_F7);
+        QVERIFY(m_clock.waitForEnvelopes(before + 1));
+        QCOMPARE(m_clock.section(before), QStringLiteral("SetStartingList"));
+        const QJsonObject data = m_clock.envelopes.at(before).value("Data").toArray().at(0).toObject();
+        QCOMPARE(data.value("StartingListId").toString(), QStringLiteral("13B059CE-DC0A-478A-8A41-89DBE423FAB1"));
+        const QJsonArray list = data.value("StartingList").toArray();
+        QCOMPARE(list.size(), 2);
+        QCOMPARE(list.at(0).toObject().value("BibNumber").toInt(), 5);
+        QCOMPARE(list.at(1).toObject().value("Time").toString(), QStringLiteral("10:01:00"));
+        QCOMPARE(list.at(1).toObject().value("Date").toString(),
+                 QDateTime::fromMSecsSinceEpoch(DateTime::getDate() / 50, Qt::UTC).date().toString(Qt::ISODate));
+        m_clock.acknowledgeLast();
+        QVERIFY(m_clock.waitForEnvelopes(before + 2));
+        QCOMPARE(m_clock.section(before + 1), QStringLiteral("SetCurrentStartingListId"));
+        m_clock.acknowledgeLast();
+        QTRY_VERIFY_WITH_TIMEOUT(device.queuedRequests().isEmpty(), WAIT_MS);
+        QVERIFY2(m_window->boxes().qmlWarnings().isEmpty(), qPrintable(m_window->boxes().qmlWarningText()));
     }
 
 private:
