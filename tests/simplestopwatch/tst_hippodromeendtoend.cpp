@@ -7,6 +7,7 @@
 #include "testmain.h"
 #include "trywait.h"
 
+#include "boxdriver.h"
 #include "printerfixture.h"
 #include "stopwatchloop.h"
 #include "waitfor.h"
@@ -189,6 +190,7 @@ void TestHippodromeEndToEnd::pageEditedByKeys()
     QCOMPARE(items.at(0).toMap().value(QStringLiteral("FromTime")).toInt(), 250000);
     QCOMPARE(items.at(0).toMap().value(QStringLiteral("ToTime")).toInt(), 3000000);
     QCOMPARE(program.getCurrentHippodromeSequence(), 0);
+    AppTest::BoxDriver(open.open().fixture()).grab(QStringLiteral("hippodrome_sequences"));
 
     // The last passage removed, and the page left: saved on leaving.
     QCOMPARE(focusName(window), QStringLiteral("passage_2"));
