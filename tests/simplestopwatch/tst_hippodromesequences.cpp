@@ -2,7 +2,8 @@
 // format (whole seconds, quoted fields, UTF-8), what the reader refuses
 // (naming the line), the page's JSON text, the list and file of a program
 // object in a temporary documents folder, choosing a course (laps and speed
-// lengths), and the intake's matching of an input to its passage.
+// lengths), and the intake's matching of an input to its passage, also while
+// the page replaces the list.
 
 #include "testmain.h"
 
@@ -21,6 +22,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QtTest>
+
+#include <atomic>
+#include <thread>
 
 using namespace Wenlo::Vek3;
 using namespace Wenlo::Vek3::UI;
@@ -501,6 +505,7 @@ private slots:
     void passages_data();
     void passages();
     void noCourseChosenAcceptsUnchanged();
+    void listReplacedWhileTheIntakeAsks();
 
 private:
     std::unique_ptr<PrgSimpleStopwatch> m_program;
@@ -603,6 +608,46 @@ void TestHippodromeMatching::noCourseChosenAcceptsUnchanged()
     m_program->configuration = SSEnum::NORMAL_MODE_CRONO_BASE;
     QVERIFY(m_worker->assignHippodromeChannel(impulse));
     QCOMPARE(impulse->getLogicalChannel(), qint64(2));
+}
+
+void TestHippodromeMatching::listReplacedWhileTheIntakeAsks()
+{
+    // Input 4 is passage 1 of the one course, passage 2 of the other; the
+    // page replaces the list while the intake asks from its thread.
+    const QString first = QStringLiteral("[{\"Items\":[{\"PhysicalChannel\":4},{\"PhysicalChannel\":3}]}]");
+    const QString second = QStringLiteral(
+        "[{\"Items\":[{\"PhysicalChannel\":2},{\"PhysicalChannel\":4},{\"PhysicalChannel\":3}]}]");
+    auto start = Entities::EntityPtr<Entities::Event>::create();
+    start->setTicks(boost::optional<qint64>(0));
+    m_worker->currentEvent = start;
+    std::atomic<bool> done{false};
+    std::atomic<int> asked{0};
+    std::atomic<int> wrong{0};
+    std::thread intake([&] {
+        while (!done) {
+            auto impulse = Entities::EntityPtr<Entities::Event>::create();
+            impulse->setTicks(boost::optional<qint64>(S));
+            impulse->setPhysicalChannel(4);
+            const bool accepted = m_worker->assignHippodromeChannel(impulse);
+            const qint64 channel = impulse->getLogicalChannel();
+            if (!accepted || (channel != 1 && channel != 2))
+                ++wrong;
+            ++asked;
+        }
+    });
+    for (int i = 0; i < 40; ++i) {
+        QVERIFY(m_program->setListHippodromeSequence(i % 2 ? second : first));
+        // The worker's events change under their lock meanwhile.
+        auto again = Entities::EntityPtr<Entities::Event>::create();
+        again->setTicks(boost::optional<qint64>(0));
+        QMutexLocker lock(&m_worker->eventMutex);
+        m_worker->currentEvent = again;
+    }
+    while (asked < 100)
+        QThread::yieldCurrentThread();
+    done = true;
+    intake.join();
+    QCOMPARE(wrong.load(), 0);
 }
 
 template struct DravoTest::Registration<TestHippodromeFormat>;
