@@ -5,6 +5,7 @@
 #include "app/application.h"
 
 #include "app/applogging.h"
+#include "app/documentsfolder.h"
 #include "app/raceaccess.h"
 #include "app/racefilename.h"
 #include "app/utils.h"
@@ -531,16 +532,10 @@ QString Application::getSpecialConfigFileName()
 {
     QString result;
     guarded("Wenlo::Vek3::UI::Application::getSpecialConfigFileName", __LINE__, [&] {
-        const QStringList documents = QStandardPaths::standardLocations(QStandardPaths::DocumentsLocation);
-        const QString folder = (documents.isEmpty() ? QString() : documents.first()) + QLatin1Char('/')
-            + QCoreApplication::organizationName() + QLatin1Char('/') + QCoreApplication::applicationName();
-        if (!QDir(folder).exists()) {
-            if (!QDir().mkpath(folder)) {
-                qCWarning(lcApp).noquote() << "Failed to create Documents Location work directory. " + folder;
-                return;
-            }
-            qCDebug(lcApp).noquote() << "Created Documents Location work directory. " + folder;
-        }
+        const QString folder = DocumentsFolder::prepare(QCoreApplication::organizationName() + QLatin1Char('/')
+                                                        + QCoreApplication::applicationName());
+        if (folder.isEmpty())
+            return;
         const QString candidate = folder + DEFAULT_CONFIG_FILE + SETTINGS_EXTENSION;
         if (QFileInfo::exists(candidate))
             result = candidate;

@@ -101,7 +101,7 @@ struct Scene
     PrgParallelSlalom slalom;
     ParallelSlalomThread slalomWorker;
     PrgSimpleStopwatch stopwatch;
-    SimpleStopwatchThread stopwatchWorker;
+    SimpleStopwatchThread stopwatchWorker{&stopwatch};
     PrgShowJumping showJumping;
     PrgSwimming swimming;
     SwimmingThread swimmingWorker;
@@ -748,21 +748,31 @@ void TestIntakePrograms::rulesOfTheOtherPrograms_data()
     QTest::newRow("slalom, lanes idle: the start stays") << slalomLanes(0, 0) << 0 << "B0 0 bib 0";
 
     // --- the hippodrome sequence
-    const auto hippodrome = [](bool accepts) -> ProgramSetup {
-        return [accepts](Scene &scene, RunningRace &race) {
+    // A course of two passages, on the first two inputs the rows feed; the
+    // run started or not.
+    const auto hippodrome = [](bool started) -> ProgramSetup {
+        return [started](Scene &scene, RunningRace &race) {
             race.setProgramType(SIMPLE_STOPWATCH);
             race.prgSimpleStopwatch = &scene.stopwatch;
             race.lendProgram(&scene.stopwatch);
             scene.stopwatch.worker = &scene.stopwatchWorker;
             scene.stopwatch.configuration = 7;
-            scene.stopwatch.currentHippodromeSequence = 0;
-            scene.stopwatchWorker.acceptsSequenceInputs = accepts;
+            QVERIFY(scene.stopwatch.setListHippodromeSequence(
+                QStringLiteral("[{\"Code\":\"A\",\"Items\":[{\"PhysicalChannel\":%1},{\"PhysicalChannel\":%2}]}]")
+                    .arg(FIRST_TEST_INPUT)
+                    .arg(FIRST_TEST_INPUT + 1)));
+            scene.stopwatch.currentLapToBeStop = 2;
+            if (started) {
+                auto start = EventPtr::create();
+                start->setTicks(boost::optional<qint64>(0));
+                scene.stopwatchWorker.currentEvent = start;
+            }
         };
     };
-    QTest::newRow("hippodrome: an input the sequence refuses is dropped") << hippodrome(false) << 1 << "dropped";
-    QTest::newRow("hippodrome: an accepted lap ends the leg, keeping its channel")
+    QTest::newRow("hippodrome: an input of no passage is kept as a skip") << hippodrome(false) << 1 << "skip #/1 1";
+    QTest::newRow("hippodrome: a passage goes to the stop line with its lap")
         << hippodrome(true) << 1 << "B1 1 bib 0";
-    QTest::newRow("hippodrome: the start is no leg") << hippodrome(false) << 0 << "B0 0 bib 0";
+    QTest::newRow("hippodrome: the start is no passage") << hippodrome(false) << 0 << "B0 0 bib 0";
 
     // --- the start light's false starts
     const auto falseStart = [](int programType, qint64 window) -> ProgramSetup {

@@ -3,8 +3,9 @@
 // restarts from the full duration, a stop after zero of a single countdown
 // is a skip, and inputs that time nothing are stored as skips; the running
 // countdown at zero: a single one beeps and stops itself, a repeating one
-// moves on by its duration; without a duration it counts up; the printed
-// start and pause against the goldens.
+// moves on by its duration; without a duration it counts up; an input while
+// the bib is 0 is a skip; the printed start, stop and pause against the
+// goldens.
 
 #include "testmain.h"
 #include "trywait.h"
@@ -89,6 +90,7 @@ private slots:
     void stopOfASingleCountdown_data();
     void stopOfASingleCountdown();
     void inputsThatTimeNothingAreSkips();
+    void inputWithBibZeroIsASkip();
     void zeroOfASingleCountdown();
     void zeroOfARepeatingCountdown_data();
     void zeroOfARepeatingCountdown();
@@ -222,6 +224,21 @@ void TestCountdownLoop::inputsThatTimeNothingAreSkips()
     QCOMPARE(described.mid(1, 2), (QStringList{"1/1:0:S", "1/1:65535:P#1"}));
     QVERIFY2(described.at(3).endsWith(QLatin1String(":K")), qPrintable(described.join(' ')));
     QCOMPARE(loop.status(), int(SSEnum::STOPPED_STATE));
+}
+
+void TestCountdownLoop::inputWithBibZeroIsASkip()
+{
+    StopwatchLoop loop(QStringLiteral("SS_CO"), countdown);
+    QVERIFY(loop.isRunning());
+    loop.worker().currentBibNumber = 0;
+    const int before = loop.events().size();
+    loop.press(START_LINE, SECOND);
+    QVERIFY(loop.waitForEvents(before + 1));
+    QVERIFY(loop.settle());
+    const QStringList described = loop.describe(before);
+    QCOMPARE(described.size(), 1);
+    QVERIFY2(described.at(0).endsWith(QLatin1String(":K")), qPrintable(described.join(' ')));
+    QCOMPARE(loop.status(), int(SSEnum::RESET_STATE));
 }
 
 void TestCountdownLoop::zeroOfASingleCountdown()
@@ -528,9 +545,15 @@ void TestCountdownLoop::printed()
         const QString mismatch = PrintoutsTest::goldenMismatch(recorder.pieces(), QStringLiteral("countdown_start"), folder);
         QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     }
-    loop.press(STOP_LINE, 10 * SECOND);
-    QVERIFY(loop.waitForEvents(before + 2));
-    QVERIFY(loop.settle());
+    {
+        // The stop 10 s in, and what is left of the countdown.
+        PrintoutsTest::PieceRecorder recorder(printer);
+        loop.press(STOP_LINE, 10 * SECOND);
+        QVERIFY(loop.waitForEvents(before + 2));
+        QVERIFY(loop.settle());
+        const QString mismatch = PrintoutsTest::goldenMismatch(recorder.pieces(), QStringLiteral("countdown_stop"), folder);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+    }
     PrintoutsTest::PieceRecorder recorder(printer);
     loop.press(START_LINE, 5 * SECOND);
     QVERIFY(loop.waitForEvents(before + 3));

@@ -12,7 +12,7 @@ ListModel {
     ListElement { entryName: "printouts"; title: QT_TR_NOOP("Printouts"); page: "" }
     ListElement { entryName: "startingLists"; title: QT_TR_NOOP("Starting Lists"); page: "qrc:/forms/StartingListForm.qml" }
     ListElement { entryName: "disqualified"; title: QT_TR_NOOP("Disqualified/DNS/DNF"); page: "" }
-    ListElement { entryName: "hippodromeSequences"; title: QT_TR_NOOP("Hippodrome Sequences"); page: "" }
+    ListElement { entryName: "hippodromeSequences"; title: QT_TR_NOOP("Hippodrome Sequences"); page: "qrc:/prgs/PrgSimpleStopwatch/HippodromeSequence.qml" }
     ListElement { entryName: "computerCommunication"; title: QT_TR_NOOP("Computer Communication"); page: "" }
     ListElement { entryName: "calculator"; title: QT_TR_NOOP("Calculator"); page: "" }
     ListElement { entryName: "configuration"; title: QT_TR_NOOP("SELECT CONFIGURATION"); page: "" }

@@ -16,17 +16,21 @@
 // between two inits, which empty it under its lock. getLastEvent and
 // getCurrentEvent copy the worker's events under its event lock, from any
 // thread. worker is set by init and cleared by closeThreads, on the GUI thread;
-// the cyclic event that reads it is stopped before it goes.
+// the cyclic event that reads it is stopped before it goes. The hippodrome
+// sequences are replaced whole under their lock on the GUI thread; the
+// intake reads them, and the chosen index, from its thread.
 
 #include "entities/entityptr.h"
 #include "entities/event.h"
 #include "entities/ssenum.h"
+#include "programs/simplestopwatch/hippodromesequence.h"
 #include "programs/simplestopwatch/simplestopwatchthread.h"
 #include "race/timingprogram.h"
 
 #include <QList>
 #include <QMetaObject>
 #include <QMutex>
+#include <QSharedPointer>
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
@@ -60,6 +64,13 @@ class PrgSimpleStopwatch : public TimingProgram
         bool isSingleCountdown READ getIsSingleCountdown WRITE setIsSingleCountdown NOTIFY isSingleCountdownChanged)
     Q_PROPERTY(Wenlo::Vek3::UI::SSEnum::Configuration configuration READ getConfiguration WRITE setConfiguration NOTIFY
                    configurationChanged)
+    Q_PROPERTY(QVariantList hippodromeCodes READ getHippodromeCodes NOTIFY hippodromeCodesChanged)
+    Q_PROPERTY(QVariantList hippodromeSequenceNames READ getHippodromeSequenceNames NOTIFY hippodromeCodesChanged)
+    Q_PROPERTY(int currentHippodromeSequence READ getCurrentHippodromeSequence WRITE setCurrentHippodromeSequence NOTIFY
+                   currentHippodromeSequenceChanged)
+    Q_PROPERTY(QString currentHippodromeSequenceName READ getCurrentHippodromeSequenceName NOTIFY
+                   currentHippodromeSequenceChanged)
+    Q_PROPERTY(QString hippodromeSequenceError READ getHippodromeSequenceError NOTIFY hippodromeSequenceErrorChanged)
 
 public:
     // One preset's values (simplestopwatchpresets.cpp).
@@ -177,8 +188,37 @@ public:
     Q_INVOKABLE QVariantList getAllTrialsList(int run);
     // "BibNumber", "Run", "StartTime", "RunTime" and "LapTime" of the trial.
     Q_INVOKABLE QVariantMap getTrial(int bibNumber, int run);
-    // The name of the hippodrome sequence in use; empty while none is read.
-    QString getCurrentHippodromeSequenceName() const { return QString(); }
+    // --- hippodrome sequences (prgsimplestopwatchhippodrome.cpp), GUI thread
+    // The file read whole in place of the list, the chosen course adjusted;
+    // a refused file (a wrong line, named in hippodromeSequenceError) or no
+    // documents folder leaves the list as it was: false.
+    Q_INVOKABLE bool loadHippodromeSequence();
+    // The list written to the file in place of the old one; false, the old
+    // file kept and the reason in hippodromeSequenceError, when it was not.
+    Q_INVOKABLE bool saveHippodromeSequence();
+    Q_INVOKABLE QVariantList getListHippodromeSequence() const;
+    // The list of the page's JSON text, saved, the chosen course applied
+    // again; a refused text changes neither list nor file: false.
+    Q_INVOKABLE bool setListHippodromeSequence(const QString &json);
+    // In the hippodrome configuration, the codes (names) of the courses in
+    // order; else empty.
+    Q_INVOKABLE QVariantList getHippodromeCodes() const;
+    Q_INVOKABLE QVariantList getHippodromeSequenceNames() const;
+    // The chosen course's name; empty when the index designates none.
+    Q_INVOKABLE QString getCurrentHippodromeSequenceName() const;
+    int getCurrentHippodromeSequence() const { return currentHippodromeSequence; }
+    // In the hippodrome configuration only: the course chosen (saved, when
+    // it changed), its passages as the laps of a run (the last the stop) and
+    // its distances as the race's speed lengths.
+    void setCurrentHippodromeSequence(int index);
+    QString getHippodromeSequenceError() const { return m_hippodromeError; }
+    // The list as it is now; any thread.
+    QSharedPointer<const HippodromeSequences> hippodromeSequences() const;
+    // The passages of the chosen course; none when the index designates
+    // none. Any thread.
+    boost::optional<QVector<HippodromeSequenceItem>> currentHippodromeItems() const;
+    // The sequences file, its folder made; empty without a documents folder.
+    static QString hippodromeSequencesPath();
 
     // --- properties
     int getTimeLapBlocked() const { return timeLapBlocked; }
@@ -268,6 +308,9 @@ signals:
     void isAlwaysInEditChanged();
     void addedNewStop();
     void configurationChanged();
+    void hippodromeCodesChanged();
+    void currentHippodromeSequenceChanged();
+    void hippodromeSequenceErrorChanged();
 
 public slots:
     void onSetQuit();
@@ -314,6 +357,15 @@ private:
     QList<QMetaObject::Connection> m_connections;
     QMutex m_pollMutex;
     PollCache m_poll;
+    // Replaced whole under the lock: the intake reads it from its thread.
+    mutable QMutex m_hippodromeMutex;
+    QSharedPointer<const HippodromeSequences> m_hippodromeSequences{new HippodromeSequences()};
+    QString m_hippodromeError;
+    void replaceHippodromeSequences(const HippodromeSequences &sequences);
+    void setHippodromeError(const QString &error);
+    // After a new list: the first course chosen when none was, none when the
+    // list is empty; again (applied anew) when again.
+    void adjustCurrentHippodromeSequence(bool again);
 };
 
 } // namespace UI

@@ -7,6 +7,8 @@
 #include "entities/vek3enum.h"
 #include "models/eventflagbits.h"
 #include "programs/startlikestop.h"
+#include "race/intakeimpulse.h"
+#include "race/runningrace.h"
 
 namespace Wenlo {
 namespace Vek3 {
@@ -14,7 +16,6 @@ namespace UI {
 
 namespace {
 
-constexpr int HIPPODROME_CONFIGURATION = 7;
 // Worker states: armed, stopped.
 constexpr int STOPWATCH_ARMED = 1;
 constexpr int STOPWATCH_STOPPED = 2;
@@ -31,13 +32,18 @@ int PrgSimpleStopwatch::routeChannel(int logicalChannel) const
 
 bool PrgSimpleStopwatch::checkSequence(IntakeImpulse &impulse)
 {
-    if (configuration != HIPPODROME_CONFIGURATION || currentHippodromeSequence == -1)
+    // An index past a list reloaded shorter chooses no course either.
+    if (configuration != SSEnum::CRONO_IPPODROMI || !currentHippodromeItems())
         return true;
-    if (worker && !worker->checkHippodromeSequence(impulse.event()))
-        return false;
-    // Every input of a sequence ends its leg; the event keeps its channel.
-    impulse.setBranchChannel(Vek3Enum::QSTOP);
-    return true;
+    if (worker && worker->assignHippodromeChannel(impulse.event())) {
+        // Every passage goes to the stop line; the event keeps the lap (or
+        // stop) the course gave it.
+        impulse.setBranchChannel(Vek3Enum::QSTOP);
+        return true;
+    }
+    // No passage of the course: kept, timing nothing.
+    impulse.recordSkip(int(impulse.race().currentRun()), IntakeImpulse::STOP_KIND);
+    return false;
 }
 
 bool PrgSimpleStopwatch::keepsRunningTimeAtStop() const

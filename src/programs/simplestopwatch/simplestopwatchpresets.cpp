@@ -112,6 +112,9 @@ void PrgSimpleStopwatch::applyConfiguration()
         m_race->saveRaceParameters(QString());
     else
         m_race->loadRaceParameters(QString());
+    // After the parameters, so that the chosen course's index is the race's.
+    if (configuration == SSEnum::CRONO_IPPODROMI)
+        loadHippodromeSequence();
     emit configurationChanged();
 }
 

@@ -67,9 +67,11 @@ SimpleStopwatchThread::SimpleStopwatchThread(PrgSimpleStopwatch *prg, QObject *f
     emit runChanged(QString());
     emit lapTimeChanged(QString());
     emit bibNumberChanged(QString());
-    // No hippodrome sequence is read yet: one item, the stop.
-    if (prg && prg->configuration == SSEnum::CRONO_IPPODROMI)
-        setLapToBeStop(1);
+    // The chosen course's last passage is the stop; without one, the first.
+    if (prg && prg->configuration == SSEnum::CRONO_IPPODROMI) {
+        const boost::optional<QVector<HippodromeSequenceItem>> items = prg->currentHippodromeItems();
+        setLapToBeStop(items ? items->size() : 1);
+    }
     if (Application *app = application())
         connections.append(connect(app, &Application::eventReceived, this, &SimpleStopwatchThread::eventReceived,
                                    Qt::DirectConnection));

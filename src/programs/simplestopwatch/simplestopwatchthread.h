@@ -115,13 +115,14 @@ public:
     // changes run on the worker's thread.
     void setLapToBeStop(int lapToBeStop);
 
-    // False refuses the input (hippodrome sequences; none is read yet).
-    bool checkHippodromeSequence(const Entities::EntityPtr<Entities::Event> &event) const
-    {
-        Q_UNUSED(event)
-        return acceptsSequenceInputs;
-    }
-    std::atomic<bool> acceptsSequenceInputs{true};
+    // The intake's question for an input of a hippodrome race
+    // (simplestopwatchhippodrome.cpp): true with the impulse's logical
+    // channel set to its passage of the chosen course (65535 for the last,
+    // the stop), or unchanged while no course is chosen; false when it is
+    // none of the passages still to come, in their time windows, or the run
+    // has no start, has ended or its latest event is annulled. Any thread:
+    // the events are read under eventMutex, the course whole.
+    bool assignHippodromeChannel(const Entities::EntityPtr<Entities::Event> &impulse) const;
 
     // The run in progress. SSEnum::Status; read by the intake's thread.
     std::atomic<int> status{SSEnum::RESET_STATE};
