@@ -1,14 +1,15 @@
 // The companion application's link: COBS encoding beside memcpy of the same
-// bytes; the stream reader fed one byte at a time beside whole chunks; and
+// bytes; the stream reader fed one byte at a time beside 4 KiB chunks; and
 // the history of a race of 10k and 50k rows streamed to a client that
-// acknowledges each batch at once, beside a plain SELECT of the same rows.
-// All in one run, so the figures compare on the same machine.
+// acknowledges each batch as it comes, beside the stream's own steps on one
+// thread (each row read by its position, then also converted) and a plain
+// SELECT of the same rows. All in one run, so the figures compare on the
+// same machine.
 //
 // Run: build/bench/bench_companion_link
 
 #include "benchhome.h"
 #include "openrace.h"
-#include "waitfor.h"
 
 #include "app/application.h"
 #include "app/cobs.h"
@@ -18,11 +19,15 @@
 #include "links/serial.h"
 #include "orm/database.h"
 #include "orm/query.h"
+#include "models/eventslistmodelex.h"
 #include "race/runningrace.h"
 
+#include "events.pb.h"
 #include "protobuf_envelope.pb.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QHostAddress>
 #include <QRandomGenerator>
@@ -130,8 +135,9 @@ void seedHistory(const QVariant &idRace, int rows)
     session.commit();
 }
 
-// ms until the client has every row, acknowledging each batch as it comes;
-// -1 when the stream stalled.
+// ms until the client has every row, acknowledging each batch as it comes,
+// driven by the event loop as an application's client is; -1 when the
+// stream stalled.
 double streamToClient(Serial &serial, int rows)
 {
     QTcpSocket client;
@@ -140,32 +146,30 @@ double streamToClient(Serial &serial, int rows)
         return -1;
     ProtobufFrameReader reader;
     int lastIndex = 0;
-    QList<quint32> toAck;
-    const auto keep = [&](int, const protoVek3::Envelope &envelope) {
-        if (envelope.has_events()) {
-            lastIndex = envelope.events().last_index();
-            toAck << envelope.header().msg_id();
-        }
-    };
     int msgId = 1;
+    QEventLoop loop;
+    const auto keep = [&](int, const protoVek3::Envelope &envelope) {
+        if (!envelope.has_events())
+            return;
+        lastIndex = envelope.events().last_index();
+        auto ack = std::make_unique<protoVek3::Ack>();
+        ack->set_msg_id(envelope.header().msg_id());
+        client.write(Utils::createProtobufData(msgId++, std::move(ack)));
+        if (lastIndex >= rows)
+            loop.quit();
+    };
+    QObject::connect(&client, &QTcpSocket::readyRead, &loop, [&] { reader.feed(client.readAll(), keep); });
+    QTimer stall;
+    stall.setSingleShot(true);
+    QObject::connect(&stall, &QTimer::timeout, &loop, &QEventLoop::quit);
+    stall.start(600000);
     QElapsedTimer timer;
     timer.start();
     auto request = std::make_unique<protoVek3::Request>();
     request->mutable_request_all_events()->set_from(1);
     client.write(Utils::createProtobufData(msgId++, std::move(request)));
-    const bool done = DravoTest::waitFor(
-        [&] {
-            reader.feed(client.readAll(), keep);
-            for (const quint32 id : qAsConst(toAck)) {
-                auto ack = std::make_unique<protoVek3::Ack>();
-                ack->set_msg_id(id);
-                client.write(Utils::createProtobufData(msgId++, std::move(ack)));
-            }
-            toAck.clear();
-            return lastIndex >= rows;
-        },
-        600000);
-    return done ? double(timer.nsecsElapsed()) / 1e6 : -1;
+    loop.exec();
+    return lastIndex >= rows ? double(timer.nsecsElapsed()) / 1e6 : -1;
 }
 
 double plainRead(const QVariant &idRace, int &read)
@@ -202,7 +206,8 @@ int main(int argc, char **argv)
     cobsBesideMemcpy();
     readerByteBesideWhole();
 
-    std::printf("%8s %14s %14s %16s\n", "rows", "streamed (ms)", "rows/s", "plain read (ms)");
+    std::printf("%8s %14s %10s %18s %18s %16s\n", "rows", "streamed (ms)", "rows/s", "by position (ms)",
+                "read+convert (ms)", "plain read (ms)");
     RaceTest::SharedApplication shared;
     // The link's worker learns of races that open after it starts.
     shared.fixture().app().startWorkers();
@@ -213,8 +218,22 @@ int main(int argc, char **argv)
         const double streamed = streamToClient(*open.app().serial(), rows);
         int read = 0;
         const double plain = plainRead(open.idRace(), read);
-        std::printf("%8d %14.0f %14.0f %16.1f   (%d rows read)\n", rows, streamed,
-                    streamed > 0 ? rows / (streamed / 1000) : 0.0, plain, read);
+        // The stream's own steps on this thread: each row read by position,
+        // then read and converted.
+        EventsListModelEx &events = *open.race()->eventsModel;
+        QElapsedTimer timer;
+        timer.start();
+        for (int position = 1; position <= rows; ++position)
+            events.getHistoricalEvent(position);
+        const double positions = double(timer.nsecsElapsed()) / 1e6;
+        timer.restart();
+        for (int position = 1; position <= rows; ++position) {
+            protoVek3::EvtRaceEvent message;
+            events.convertEventToProtobuf(events.getHistoricalEvent(position), &message);
+        }
+        const double converted = double(timer.nsecsElapsed()) / 1e6;
+        std::printf("%8d %14.0f %10.0f %18.0f %18.0f %16.1f   (%d rows read)\n", rows, streamed,
+                    streamed > 0 ? rows / (streamed / 1000) : 0.0, positions, converted, plain, read);
     }
     return 0;
 }
