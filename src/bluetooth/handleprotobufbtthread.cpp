@@ -204,7 +204,10 @@ void HandleProtobufBTThread::letGoOfRace()
     {
         QMutexLocker locker(&m_raceMutex);
         m_raceHeld = false;
-        m_letGo = m_race;
+        // The closing race is still the application's: a raceIsOpen not
+        // handled yet must not take it after this.
+        Application *application = applicationPointer.data();
+        m_letGo = application && application->getRunningRace() ? application->getRunningRace() : m_race;
     }
     Utils::pumpEventsUntil([this] { return m_raceUsers == 0; });
     {
