@@ -24,6 +24,19 @@ Entities::EntityPtr<Entities::HistoricalEvent> HistoricalEventsBiz::getSingleByI
                       [&] { return dal()->getSingleByIdRace(idRace, position, withRelations); });
 }
 
+Entities::EntityPtr<Entities::HistoricalEvent> HistoricalEventsBiz::getNthOfRace(const QVariant &idRace, int position)
+{
+    return loggedCall("Wenlo::Vek3::Biz::HistoricalEventsBiz::getNthOfRace", __FILE__, __LINE__,
+                      [&] { return dal()->getNthOfRace(idRace, position); });
+}
+
+Entities::EntityPtr<Entities::HistoricalEvent> HistoricalEventsBiz::getNextOfRace(const QVariant &idRace,
+                                                                                   qint64 afterId)
+{
+    return loggedCall("Wenlo::Vek3::Biz::HistoricalEventsBiz::getNextOfRace", __FILE__, __LINE__,
+                      [&] { return dal()->getNextOfRace(idRace, afterId); });
+}
+
 } // namespace Biz
 } // namespace Vek3
 } // namespace Wenlo

@@ -22,6 +22,8 @@ public:
     // position counts from 1.
     Entities::EntityPtr<Entities::HistoricalEvent> getSingleByIdRace(const QString &idRace, int position,
                                                                      bool withRelations);
+    Entities::EntityPtr<Entities::HistoricalEvent> getNthOfRace(const QVariant &idRace, int position);
+    Entities::EntityPtr<Entities::HistoricalEvent> getNextOfRace(const QVariant &idRace, qint64 afterId);
 };
 
 } // namespace Biz

@@ -23,6 +23,11 @@ public:
     // The race's history row at position (from 1, in id order), or null.
     virtual Entities::EntityPtr<Entities::HistoricalEvent> getSingleByIdRace(const QString &idRace, int position,
                                                                               bool withRelations) = 0;
+    // The race's n-th history row counted among its own rows alone (from 1,
+    // in id order), or null.
+    virtual Entities::EntityPtr<Entities::HistoricalEvent> getNthOfRace(const QVariant &idRace, int position) = 0;
+    // The race's first history row after the row of id afterId, or null.
+    virtual Entities::EntityPtr<Entities::HistoricalEvent> getNextOfRace(const QVariant &idRace, qint64 afterId) = 0;
 };
 
 } // namespace Dal

@@ -193,13 +193,32 @@ void Serial::onClientGone(qintptr descriptor)
     qintptr linkClient = descriptor;
     if (m_protobufLinkClient.compare_exchange_strong(linkClient, -1))
         protobufLinkActive = false;
+    emit btAppClientGone(descriptor);
     emit btAppConnectedChanged(btAppConnected);
 }
 
-void Serial::setProtobufLinkActive(bool active)
+SocketThread *Serial::clientSocket(qintptr descriptor) const
 {
-    m_protobufLinkClient = active ? m_lastDataClient.load() : -1;
-    protobufLinkActive = active;
+    for (SocketThread *socket : findChildren<SocketThread *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (socket->descriptor() == descriptor)
+            return socket;
+    }
+    return nullptr;
+}
+
+void Serial::setProtobufLinkActive(bool active, qint64 client)
+{
+    // On the hub's thread, in turn with the clients' comings and goings: a
+    // client gone meanwhile never holds the link.
+    QMetaObject::invokeMethod(
+        this,
+        [this, active, client] {
+            if (active && !clientSocket(qintptr(client)))
+                return;
+            m_protobufLinkClient = active ? qintptr(client) : -1;
+            protobufLinkActive = active;
+        },
+        Qt::QueuedConnection);
 }
 
 void Serial::receiveSocketData(const QByteArray &data)
@@ -207,7 +226,7 @@ void Serial::receiveSocketData(const QByteArray &data)
     try {
         if (!protobufLinkActive)
             appendInput(SerialEnum::SER_PCA, data.constData(), data.size());
-        emit receiveBTProtobufData(data);
+        emit receiveBTProtobufData(0, data);
     } catch (const std::exception &e) {
         Exceptions::inlineExceptionHandler(e.what(), "Wenlo::Vek3::UI::Serial::receiveSocketData", __FILE__,
                                            __LINE__);
@@ -217,21 +236,22 @@ void Serial::receiveSocketData(const QByteArray &data)
 void Serial::receiveClientData(qintptr client, const QByteArray &data)
 {
     try {
-        m_lastDataClient = client;
-        if (!protobufLinkActive) {
-            if (m_clientInputs->feed(client, data, monotonicMs()))
-                offerClientInput();
-            if (m_clientInputs->isFull(client)) {
-                // The client waits for room, slowed by the system's window.
-                for (SocketThread *socket : findChildren<SocketThread *>(QString(), Qt::FindDirectChildrenOnly)) {
-                    if (socket->descriptor() == client)
-                        socket->setReadingPaused(true);
-                }
-            }
-            if (!m_frameTimer->isActive())
-                m_frameTimer->start();
+        if (protobufLinkActive) {
+            // The link's client alone is heard while the link runs.
+            if (client == m_protobufLinkClient)
+                emit receiveBTProtobufData(client, data);
+            return;
         }
-        emit receiveBTProtobufData(data);
+        if (m_clientInputs->feed(client, data, monotonicMs()))
+            offerClientInput();
+        if (m_clientInputs->isFull(client)) {
+            // The client waits for room, slowed by the system's window.
+            if (SocketThread *socket = clientSocket(client))
+                socket->setReadingPaused(true);
+        }
+        if (!m_frameTimer->isActive())
+            m_frameTimer->start();
+        emit receiveBTProtobufData(client, data);
     } catch (const std::exception &e) {
         Exceptions::inlineExceptionHandler(e.what(), "Wenlo::Vek3::UI::Serial::receiveClientData", __FILE__,
                                            __LINE__);
@@ -594,8 +614,17 @@ void Serial::writeFormatted(int channelMask, const char *format, va_list argumen
 
 void Serial::sendToBTApp(const QByteArray &data)
 {
-    if (protobufLinkActive)
-        emit sendSocketData(data);
+    // Behind any setProtobufLinkActive asked before it, and to the link's
+    // client only: another client never reads a frame.
+    QMetaObject::invokeMethod(
+        this,
+        [this, data] {
+            if (!protobufLinkActive)
+                return;
+            if (SocketThread *socket = clientSocket(m_protobufLinkClient))
+                socket->sendData(data);
+        },
+        Qt::QueuedConnection);
 }
 
 void Serial::sendToBTDevice(const QByteArray &data, const QString &deviceType, const QString &address)

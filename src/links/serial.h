@@ -79,6 +79,7 @@ class RankingsListModelEx;
 class RunningRace;
 class SerialBuffer;
 class SerialClientInputs;
+class SocketThread;
 
 class Serial : public QTcpServer
 {
@@ -172,11 +173,12 @@ public:
     // followed by the clients' waiting inputs, in their turns.
     QByteArray takeAll(int port);
     // Bytes for port 1 as they are: into its buffer with a notice, and
-    // always on as receiveBTProtobufData.
+    // always on as receiveBTProtobufData of client 0.
     void receiveSocketData(const QByteArray &data);
     // Bytes from the TCP client of descriptor: its whole inputs wait for
     // port 1 (see SerialClientInputs), and the bytes go on as
-    // receiveBTProtobufData.
+    // receiveBTProtobufData. While the protobuf link is active only its
+    // client's bytes go on, and no other client's are read at all.
     void receiveClientData(qintptr client, const QByteArray &data);
     // Whether the port has bytes to read. Port 1's buffer, once read, takes
     // the next whole input of the clients whose turn it is, passing over a
@@ -216,7 +218,8 @@ public:
     // printf rules (QString::asprintf), then serialOutText.
     void serial_out(int channelMask, int, const char *format, ...);
     void serial_out(const SerialPort &port, const char *format, ...);
-    // The protobuf link's exit: only while protobufLinkActive.
+    // The protobuf link's exit, any thread: written, in the order given, to
+    // the link's client alone while protobufLinkActive, dropped otherwise.
     void sendToBTApp(const QByteArray &data);
     // Bytes for a paired Bluetooth device (a device-type code such as "TVX"
     // and its address, empty for any): this build has no radio, so nothing
@@ -227,9 +230,11 @@ public:
     // either, so nothing is sent and nothing is reported.
     void sendBTDeviceCommand(const QByteArray &frame, const QString &nameFilter, const QString &address);
     bool isProtobufLinkActive() const { return protobufLinkActive; }
-    // Set by the protobuf link when the companion application starts it on
-    // the client that sent the last bytes; cleared when that client goes.
-    void setProtobufLinkActive(bool active);
+    // Set by the protobuf link, any thread, when the companion application
+    // starts it on client (the one whose bytes carried the request); cleared
+    // when that client goes. Takes effect on the hub's thread, before any
+    // sendToBTApp made after it; refused for a client already gone.
+    void setProtobufLinkActive(bool active, qint64 client);
     bool isBtAppConnected() const { return btAppConnected; }
 
     // One timing record in the output protocol to the ports of the mask.
@@ -408,7 +413,10 @@ signals:
     void runOfflineChanged();
     void groupOfflineChanged();
     void outputProtocolChanged();
-    void receiveBTProtobufData(QByteArray data);
+    // The bytes of one client as they came (client 0: port 1's own input).
+    void receiveBTProtobufData(qint64 client, QByteArray data);
+    // The client is gone: what it left unread is no one's.
+    void btAppClientGone(qint64 client);
     void serialOutDynamicAsync(int serRunning);
     void sendSocketData(QByteArray sendData);
     // Every text written by the writers, with its channel mask, on the
@@ -500,6 +508,8 @@ private:
     // Gives every client the output kept so far; the GUI thread.
     void flushOutput();
     void onClientGone(qintptr descriptor);
+    // The connected client of descriptor; null when gone.
+    SocketThread *clientSocket(qintptr descriptor) const;
     // The clients with a request waiting for the request worker.
     std::set<quint64> clientsWithRequests() const;
     // Ends the clients' inputs that ran past the time-out, and resumes the
@@ -559,8 +569,7 @@ private:
     std::array<std::atomic<bool>, LAST_BUFFERED_PORT + 1> m_overflowReported{};
     std::atomic<bool> btAppConnected{false};
     std::atomic<bool> protobufLinkActive{false};
-    // The client whose bytes came last, and the one the protobuf link runs on.
-    std::atomic<qintptr> m_lastDataClient{-1};
+    // The client the protobuf link runs on.
     std::atomic<qintptr> m_protobufLinkClient{-1};
     int m_connectedClients = 0;
     ClientLimit m_clientLimit;

@@ -25,7 +25,8 @@ bool AthletesListModelEx::convertProtobufToAthletes(
     for (const protoVek3::Athlete &item : athletes) {
         auto athlete = EntityPtr<Athlete>::create();
         athlete->setidRace(race);
-        athlete->setidAthlete(key(item.has_id_athlete(), item.id_athlete()));
+        // Without a key the import matches it by bib or gives it a new one.
+        athlete->setidAthlete(item.has_id_athlete() ? text(item.id_athlete()) : QString());
         athlete->setBibNumber(boost::optional<qint64>(item.bib_number()));
         athlete->setSurname(optionalText(item.has_surname(), item.surname()));
         athlete->setName(optionalText(item.has_name(), item.name()));

@@ -13,6 +13,7 @@
 #include "models/startinglistslistmodelex.h"
 #include "race/runningrace.h"
 
+#include <QHash>
 #include <QJsonObject>
 #include <QMutexLocker>
 #include <QScopeGuard>
@@ -140,18 +141,35 @@ int AthletesListModelEx::importAthletes(const EntityList<Athlete> &received, boo
     int stored = -1;
     auto work = [&] {
         const QVariant race = idRace();
-        QSet<QString> keep;
-        for (const EntityPtr<Athlete> &athlete : received)
-            keep.insert(athlete->get_Key());
         QSet<QString> held;
         stored = NetImport::replace(
             [&] {
-                if (!replace)
-                    return;
-                for (const EntityPtr<Athlete> &athlete : service().listFilter(race)) {
-                    if (keep.contains(athlete->get_Key()))
-                        held.insert(athlete->get_Key());
-                    else
+                const EntityList<Athlete> present = service().listFilter(race);
+                // An athlete sent without key is the race's athlete of its
+                // bib when there is one: sent again, it is not added twice.
+                QHash<qint64, QString> keyOfBib;
+                for (const EntityPtr<Athlete> &athlete : present) {
+                    if (const auto bib = athlete->getBibNumber())
+                        keyOfBib.insert(*bib, athlete->get_Key());
+                }
+                QSet<QString> matched;
+                for (const EntityPtr<Athlete> &athlete : received) {
+                    if (athlete->getidAthlete().toString().isEmpty()) {
+                        const auto bib = athlete->getBibNumber();
+                        const QString key = bib ? keyOfBib.value(*bib) : QString();
+                        athlete->setidAthlete(key.isEmpty() ? NetDocumentReader::newKey() : key);
+                        if (!key.isEmpty())
+                            matched.insert(key);
+                    }
+                }
+                QSet<QString> keep;
+                for (const EntityPtr<Athlete> &athlete : received)
+                    keep.insert(athlete->get_Key());
+                for (const EntityPtr<Athlete> &athlete : present) {
+                    const QString key = athlete->get_Key();
+                    if (keep.contains(key) && (replace || matched.contains(key)))
+                        held.insert(key);
+                    else if (replace)
                         service().remove(athlete);
                 }
             },

@@ -75,7 +75,9 @@ public:
     // From any thread, one blocking call into the model's thread: in one
     // transaction the open race's athletes become the received ones (with
     // replace; else they are added). An athlete whose key the race already
-    // holds is written in place, so its starting-list rows stay; a refused
+    // holds is written in place, so its starting-list rows stay; one without
+    // key takes the key of the race's athlete of its bib (written in place
+    // too, also when adding), else a new one; a refused
     // athlete is logged and left out. The number stored; -1 (logged) when
     // the import stopped: the race keeps its athletes.
     int importAthletes(const Entities::EntityList<Athlete> &received, bool replace = true,

@@ -379,38 +379,68 @@ int EventsListModelEx::getLastTubeNumber()
     return last && tube < tubes ? tube : 0;
 }
 
+namespace {
+
+EventsListModelEx::EventPtr eventOfHistoryRow(const Entities::HistoricalEvent &row, const QVariant &idRace)
+{
+    auto event = EventsListModelEx::EventPtr::create(row.getidEvent());
+    event->setidRace(Entities::EntityPtr<Entities::Race>::create(idRace));
+    event->setLastModifiedDate(row.getLastModifiedDate());
+    event->setBibNumber(row.getBibNumber());
+    event->setRun(row.getRun());
+    event->setTicks(row.getTicks());
+    event->setTicksAux(row.getTicksAux());
+    event->setPhysicalChannel(row.getPhysicalChannel());
+    event->setLogicalChannel(row.getLogicalChannel());
+    event->setPenalty(row.getPenalty());
+    event->setRadioSpeed(row.getRadioSpeed());
+    event->setAux(row.getAux());
+    event->setAux2(row.getAux2());
+    event->setExtra(row.getExtra());
+    event->setFlag(row.getFlag());
+    event->setTimeCorrection(row.getTimeCorrection());
+    event->setDeviceId(row.getDeviceId());
+    event->setX(row.getX());
+    event->setY(row.getY());
+    event->setZ(row.getZ());
+    event->setidSync(row.getidSync());
+    event->setSyncOrigin(row.getSyncOrigin());
+    event->setDeviceType(row.getDeviceType());
+    event->setDeviceSerialNumber(row.getDeviceSerialNumber());
+    event->setDeviceVersionNumber(row.getDeviceVersionNumber());
+    return event;
+}
+
+} // namespace
+
 EventsListModelEx::EventPtr EventsListModelEx::getNextHistoricalEvent(int id)
 {
     if (id == 0)
         return EventPtr();
     try {
         const auto row = m_historicalEvents->getSingleByIdRace(m_idRace.toString(), id, false);
+        return row ? eventOfHistoryRow(*row, m_idRace) : EventPtr();
+    } catch (const std::exception &) {
+        return EventPtr();
+    }
+}
+
+EventsListModelEx::EventPtr EventsListModelEx::getHistoricalEvent(int position)
+{
+    if (position < 1)
+        return EventPtr();
+    try {
+        QMutexLocker locker(&m_historyCursorMutex);
+        // History rows are only ever appended: the row after the last one
+        // read is the next position's.
+        const bool next = m_historyCursorPosition > 0 && position == m_historyCursorPosition + 1;
+        const auto row = next ? m_historicalEvents->getNextOfRace(m_idRace, m_historyCursorId)
+                              : m_historicalEvents->getNthOfRace(m_idRace, position);
         if (!row)
             return EventPtr();
-        auto event = EventPtr::create(row->getidEvent());
-        event->setidRace(Entities::EntityPtr<Entities::Race>::create(m_idRace));
-        event->setLastModifiedDate(row->getLastModifiedDate());
-        event->setBibNumber(row->getBibNumber());
-        event->setRun(row->getRun());
-        event->setTicks(row->getTicks());
-        event->setTicksAux(row->getTicksAux());
-        event->setPhysicalChannel(row->getPhysicalChannel());
-        event->setLogicalChannel(row->getLogicalChannel());
-        event->setPenalty(row->getPenalty());
-        event->setRadioSpeed(row->getRadioSpeed());
-        event->setAux(row->getAux());
-        event->setFlag(row->getFlag());
-        event->setTimeCorrection(row->getTimeCorrection());
-        event->setDeviceId(row->getDeviceId());
-        event->setX(row->getX());
-        event->setY(row->getY());
-        event->setZ(row->getZ());
-        event->setidSync(row->getidSync());
-        event->setSyncOrigin(row->getSyncOrigin());
-        event->setDeviceType(row->getDeviceType());
-        event->setDeviceSerialNumber(row->getDeviceSerialNumber());
-        event->setDeviceVersionNumber(row->getDeviceVersionNumber());
-        return event;
+        m_historyCursorPosition = position;
+        m_historyCursorId = row->getid();
+        return eventOfHistoryRow(*row, m_idRace);
     } catch (const std::exception &) {
         return EventPtr();
     }

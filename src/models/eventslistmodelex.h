@@ -364,6 +364,10 @@ public:
     int getLastNumberInTubes();
     int getLastTubeNumber();
     EventPtr getNextHistoricalEvent(int id);
+    // A new event of the open race's position-th history row (from 1, among
+    // this race's rows alone); null for none. Reading the positions in turn
+    // costs one short query each.
+    EventPtr getHistoricalEvent(int position);
     QVariantMap getQmlObject(int row) const;
     qint64 getReferenceTime(int logicalChannel) const;
 
@@ -833,6 +837,10 @@ private:
     QMutex jsonMutex;
     mutable std::mutex m_searchMemoMutex;
     std::unique_ptr<Biz::HistoricalEventsBiz> m_historicalEvents;
+    // The history row getHistoricalEvent read last: its position and id.
+    QMutex m_historyCursorMutex;
+    int m_historyCursorPosition = 0;
+    qint64 m_historyCursorId = 0;
     const std::unique_ptr<EventRoad> m_road;
     // Last: its tasks end before the members they read go.
     NetSendTasks m_netSends;

@@ -151,6 +151,8 @@ std::function<void()> ApplicationAssembly::quietenRaceWorkers(Held &held)
     // race alone: neither may be in them while they are deleted.
     const bool intakeWasSuspended = held.handleEvents && held.handleEvents->isSuspended();
     const bool serviceWasSuspended = held.serviceThread && held.serviceThread->isSuspended();
+    if (held.handleProtobufBTThread)
+        held.handleProtobufBTThread->letGoOfRace();
     if (held.handleEvents)
         held.handleEvents->suspend();
     if (held.serviceThread)

@@ -7,6 +7,7 @@
 #include "stalledclient.h"
 #include "testmain.h"
 #include "trywait.h"
+#include "waitfor.h"
 
 #include "serialfixture.h"
 
@@ -263,14 +264,24 @@ void TestSerialHub::protobufLinkHoldsTheConnection()
     f.serial.clearSerialBuffer(SerialEnum::SER_PCA);
 
     f.serial.sendToBTApp("before");
-    QVERIFY(f.takeWrites().isEmpty());
-    f.serial.setProtobufLinkActive(true);
+    const qint64 linkClient = received.last().at(0).toLongLong();
+    f.serial.setProtobufLinkActive(true, linkClient);
+    QTRY_VERIFY_WITH_TIMEOUT(f.serial.isProtobufLinkActive(), WAIT_MS);
     send(*client, "more", received);
     QVERIFY(f.serial.isSerialBufferEmpty(SerialEnum::SER_PCA));
     writeStopRecord(f.serial, 12);
     f.serial.serialOutText(SerialEnum::SERIAL_CHANNEL_PCA, 0, QStringLiteral("text"));
+    QVERIFY(f.takeWrites().isEmpty());
+    // The link's frames reach its client alone, by their own way.
     f.serial.sendToBTApp("reply");
-    QCOMPARE(f.takeWrites(), QByteArrayList{"reply"});
+    QByteArray read;
+    QVERIFY(DravoTest::waitFor(
+        [&] {
+            read += client->readAll();
+            return read.size() >= 5;
+        },
+        WAIT_MS));
+    QCOMPARE(read, QByteArray("reply"));
 
     // The link ends with the client it ran on: the next client speaks the
     // serial protocol again.

@@ -631,7 +631,7 @@ void TestSerialRequestWorkers::anotherPartnerIsAnsweredMeanwhile()
     QVERIFY(IntakeTest::waitFor(
         [&] {
             for (; !received.isEmpty(); received.removeFirst())
-                arrived += received.first().at(0).toByteArray().size();
+                arrived += received.first().at(1).toByteArray().size();
             return arrived == first.size();
         },
         WAIT_MS));
@@ -689,7 +689,7 @@ void TestSerialRequestWorkers::aPartnerAskingInBulkTakesTurnsWithAnother()
     QVERIFY(IntakeTest::waitFor(
         [&] {
             for (; !received.isEmpty(); received.removeFirst())
-                arrived += received.first().at(0).toByteArray().size();
+                arrived += received.first().at(1).toByteArray().size();
             return arrived == bulk.size();
         },
         WAIT_MS));

@@ -56,6 +56,29 @@ Entities::EntityPtr<Entities::HistoricalEvent> HistoricalEventsDal::getSingleByI
     });
 }
 
+Entities::EntityPtr<Entities::HistoricalEvent> HistoricalEventsDal::getNthOfRace(const QVariant &idRace, int position)
+{
+    if (position < 1)
+        return {};
+    return translateSqlError([&] {
+        Orm::Query query;
+        query.where(COLUMN_ID_RACE).isEqualTo(idRace).orderAsc(COLUMN_ID).limit(1, position - 1);
+        const Entities::EntityList<Entities::HistoricalEvent> rows = fetchList(query, false);
+        return rows.isEmpty() ? Entities::EntityPtr<Entities::HistoricalEvent>() : rows.first();
+    });
+}
+
+Entities::EntityPtr<Entities::HistoricalEvent> HistoricalEventsDal::getNextOfRace(const QVariant &idRace,
+                                                                                   qint64 afterId)
+{
+    return translateSqlError([&] {
+        Orm::Query query;
+        query.where(COLUMN_ID_RACE).isEqualTo(idRace).and_(COLUMN_ID).isGreaterThan(afterId).orderAsc(COLUMN_ID).limit(1);
+        const Entities::EntityList<Entities::HistoricalEvent> rows = fetchList(query, false);
+        return rows.isEmpty() ? Entities::EntityPtr<Entities::HistoricalEvent>() : rows.first();
+    });
+}
+
 template class BaseDal<Entities::HistoricalEvent, Entities::EntityList<Entities::HistoricalEvent>, long long,
                        HistoricalEvents>;
 

@@ -29,6 +29,8 @@ public:
     bool exists(const QVariant &idRace, int id) override;
     Entities::EntityPtr<Entities::HistoricalEvent> getSingleByIdRace(const QString &idRace, int position,
                                                                       bool withRelations) override;
+    Entities::EntityPtr<Entities::HistoricalEvent> getNthOfRace(const QVariant &idRace, int position) override;
+    Entities::EntityPtr<Entities::HistoricalEvent> getNextOfRace(const QVariant &idRace, qint64 afterId) override;
 };
 
 } // namespace Dal_QxORM
