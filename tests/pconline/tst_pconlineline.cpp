@@ -1,0 +1,245 @@
+// The PC-online worker end to end in a bib-assignment race: inputs of the
+// event generator and of the three buffers become passages that are stored
+// with their line's flag, shown, confirmed, sent to the PC and printed; a
+// typed bib replaces the one the next-to list gave; the confirm window's end
+// sends the passage it held; a duplicate bib is refused in its run and taken
+// in the next; skip and annul act on the pending passage.
+
+#include "testmain.h"
+
+#include "pconlinefixture.h"
+
+#include "app/application.h"
+#include "app/timersoftware.h"
+#include "entities/event.h"
+#include "entities/poenum.h"
+#include "entities/vek3enum.h"
+#include "intake/eventgenerator.h"
+#include "models/eventflags.h"
+#include "models/eventslistmodelex.h"
+#include "programs/pconline/pconlinethread.h"
+#include "programs/pconline/prgpconline.h"
+#include "race/runningrace.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+using namespace Wenlo::Vek3::UI;
+
+using PcOnlineTest::EventPtr;
+
+namespace {
+
+constexpr qint64 SECOND = 50000;
+constexpr qint64 SOURCE_FLAGS = 0x7;
+
+} // namespace
+
+class TestPcOnlineLine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase() { m_line.reset(); }
+    void init();
+
+    void everyInputIsAPassageOfItsLine();
+    void generatedInputWaitsForItsBib();
+    void windowEndSendsTheHeldPassage();
+    void duplicateBibRefusedInItsRunTakenInTheNext();
+    void skipAndAnnulActOnThePendingPassage_data();
+    void skipAndAnnulActOnThePendingPassage();
+
+private:
+    PrgPcOnline &program() { return m_line->program(); }
+    RunningRace &race() { return *m_line->open().race(); }
+    TimerSoftware &editTimer() { return m_line->open().app().softwareTimer(PrgPcOnline::EDIT_TIMER); }
+    // Ticks a second apart, later in every test.
+    qint64 nextTicks() { return m_ticks += SECOND; }
+    // The worker's bib entry opens as when the operator enters the field.
+    void focusBib() { QMetaObject::invokeMethod(m_line->field("txtBibNumber"), "checkFocus"); }
+
+    std::unique_ptr<PcOnlineTest::Line> m_line;
+    qint64 m_ticks = 36000 * SECOND;
+};
+
+void TestPcOnlineLine::initTestCase()
+{
+    m_line = std::make_unique<PcOnlineTest::Line>(QStringLiteral("PC_BI"));
+    QVERIFY(m_line->page());
+    QVERIFY(!m_line->worker().isPaused());
+}
+
+void TestPcOnlineLine::init()
+{
+    QVERIFY(m_line->settled());
+    program().setTimeToConfirm(0);
+    program().setIsPrintTimeImmediately(false);
+    program().setCheckEventExist(false);
+    program().setBibMode(POEnum::BIB_MODE_CLEAR_BIB);
+    race().setCurrentRun(1);
+}
+
+void TestPcOnlineLine::everyInputIsAPassageOfItsLine()
+{
+    const int heardBefore = m_line->heard().size();
+    const EventPtr start = m_line->input(0, Vek3Enum::QSTART, nextTicks(), 41);
+    const EventPtr stop = m_line->input(1, Vek3Enum::QSTOP, nextTicks(), 41);
+    const EventPtr lap = m_line->input(2, Vek3Enum::QLAP1, nextTicks(), 41);
+    QVERIFY(m_line->settled());
+
+    const QList<QPair<EventPtr, qint64>> lines{{start, 1}, {stop, 4}, {lap, 2}};
+    for (const auto &line : lines) {
+        const EventPtr stored = m_line->storedOf(line.first);
+        QVERIFY(stored);
+        QCOMPARE(stored->getFlag() & SOURCE_FLAGS, line.second);
+        QCOMPARE(stored->getBibNumber(), 41);
+        // The input is settled once its passage is stored.
+        QVERIFY(line.first->getFlag() & Wenlo::Vek3::UI::EventFlags::CONFIRMED);
+        // Sent and printed at once: no window with a zero confirm time.
+        QCOMPARE(m_line->recorder().reasonsOf(stored), QStringLiteral("0"));
+        QVERIFY(!m_line->recorder().formsOf(stored).isEmpty());
+    }
+    QVERIFY(m_line->hears(heardBefore + 3));
+    QCOMPARE(m_line->heard().mid(heardBefore, 3),
+             (QStringList{QStringLiteral("00041:0"), QStringLiteral("00041:0"), QStringLiteral("00041:0")}));
+    QVERIFY(!m_line->worker().isPassagePending());
+}
+
+void TestPcOnlineLine::generatedInputWaitsForItsBib()
+{
+    program().setTimeToConfirm(6);
+    program().setIsPrintTimeImmediately(true);
+    const int heardBefore = m_line->heard().size();
+    const int storedBefore = m_line->stored().size();
+    QSignalSpy gauge(&program(), &PrgPcOnline::timerGaugeChanged);
+    EventGenerator &generator = *m_line->open().app().eventGenerator();
+    generator.generateEvent(EventGenerator::EVT_GEN_TYPE_START_LINE, true);
+    generator.generateEvent(EventGenerator::EVT_GEN_TYPE_START_LINE, false);
+
+    // Shown with its time while its window runs; the gauge counts it down.
+    QTRY_VERIFY(m_line->worker().isPassagePending());
+    QTRY_VERIFY(!m_line->field("txtTime")->property("text").toString().isEmpty());
+    QTRY_VERIFY(!gauge.isEmpty() && gauge.last().at(0).toInt() > 0);
+    QCOMPARE(gauge.last().at(1).toInt(), 600);
+    QCOMPARE(m_line->stored().size(), storedBefore + 1);
+    const EventPtr passage = m_line->stored().last();
+    const int given = int(passage->getBibNumber());
+
+    // The operator types bib 33 and confirms it.
+    focusBib();
+    QVERIFY(m_line->type("txtBibNumber", QStringLiteral("33"), Qt::Key_Return));
+    QVERIFY(m_line->settled());
+    QVERIFY(!m_line->worker().isPassagePending());
+    QVERIFY(!editTimer().isRunning());
+    QCOMPARE(m_line->field("txtTime")->property("text").toString(), QString());
+    const EventPtr confirmed = m_line->stored().last();
+    QCOMPARE(confirmed->getidEvent(), passage->getidEvent());
+    QCOMPARE(confirmed->getBibNumber(), 33);
+    // Sent when stored, then the replaced bib annulled ("a") and the new
+    // one sent.
+    QStringList expected{QStringLiteral("%1:0").arg(given, 5, 10, QLatin1Char('0'))};
+    if (given != 0)
+        expected << QStringLiteral("%1:a").arg(given, 5, 10, QLatin1Char('0'));
+    expected << QStringLiteral("00033:0");
+    QVERIFY(m_line->hears(heardBefore + expected.size()));
+    QCOMPARE(m_line->heard().mid(heardBefore), expected);
+}
+
+void TestPcOnlineLine::windowEndSendsTheHeldPassage()
+{
+    program().setTimeToConfirm(6);
+    const int heardBefore = m_line->heard().size();
+    const EventPtr input = m_line->input(0, Vek3Enum::QSTART, nextTicks(), 51);
+    QTRY_VERIFY(m_line->worker().isPassagePending());
+    // A second input waits in its buffer while the window runs.
+    const EventPtr waiting = m_line->input(0, Vek3Enum::QSTART, nextTicks(), 52);
+    const EventPtr held = m_line->storedOf(input);
+    QVERIFY(held);
+    QCOMPARE(m_line->recorder().reasonsOf(held), QString());
+    QVERIFY(!m_line->storedOf(waiting));
+
+    // The window runs out: the held passage is sent and printed, then the
+    // waiting input is taken.
+    editTimer().counter() = 1;
+    QTRY_VERIFY(m_line->storedOf(waiting));
+    QCOMPARE(m_line->recorder().reasonsOf(held), QStringLiteral("0"));
+    QVERIFY(!m_line->recorder().formsOf(held).isEmpty());
+    QTRY_VERIFY(m_line->worker().isPassagePending());
+    editTimer().counter() = 1;
+    QTRY_VERIFY(!m_line->worker().isPassagePending());
+    QVERIFY(m_line->hears(heardBefore + 2));
+    QCOMPARE(m_line->heard().mid(heardBefore), (QStringList{QStringLiteral("00051:0"), QStringLiteral("00052:0")}));
+}
+
+void TestPcOnlineLine::duplicateBibRefusedInItsRunTakenInTheNext()
+{
+    program().setTimeToConfirm(6);
+    program().setCheckEventExist(true);
+    // Bib 61 started in run 1.
+    const EventPtr first = m_line->input(0, Vek3Enum::QSTART, nextTicks(), 61);
+    QTRY_VERIFY(m_line->worker().isPassagePending());
+    editTimer().counter() = 1;
+    QTRY_VERIFY(!m_line->worker().isPassagePending());
+    QCOMPARE(m_line->storedOf(first)->getBibNumber(), 61);
+
+    // A start given bib 61 in run 1 is refused, and the entry stays open.
+    m_line->recorder().clear();
+    const EventPtr second = m_line->input(0, Vek3Enum::QSTART, nextTicks());
+    QTRY_VERIFY(m_line->worker().isPassagePending());
+    focusBib();
+    QVERIFY(m_line->type("txtBibNumber", QStringLiteral("61"), Qt::Key_Return));
+    QTRY_VERIFY(m_line->recorder().printedText().contains(QStringLiteral("!!EVENT ALREADY EXIST!!")));
+    QTRY_VERIFY(m_line->recorder().messages().contains(QStringLiteral("!!!ATTENTION EVENT ALREADY EXIST!!!")));
+    QVERIFY(m_line->waitForEntry("txtBibNumber"));
+    QVERIFY(m_line->worker().isPassagePending());
+    QVERIFY(m_line->storedOf(second)->getBibNumber() != 61);
+
+    // In run 2 the same bib is taken.
+    race().setCurrentRun(2);
+    QVERIFY(m_line->type("txtBibNumber", QStringLiteral("61"), Qt::Key_Return));
+    QVERIFY(m_line->settled());
+    const EventPtr taken = m_line->storedOf(second);
+    QCOMPARE(taken->getBibNumber(), 61);
+    QCOMPARE(taken->getRun(), 2);
+    QVERIFY(!m_line->worker().isPassagePending());
+}
+
+void TestPcOnlineLine::skipAndAnnulActOnThePendingPassage_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("annulled");
+
+    QTest::newRow("F1 skips") << int(Qt::Key_F1) << false;
+    QTest::newRow("F2 annuls") << int(Qt::Key_F2) << true;
+}
+
+void TestPcOnlineLine::skipAndAnnulActOnThePendingPassage()
+{
+    QFETCH(int, key);
+    QFETCH(bool, annulled);
+
+    program().setTimeToConfirm(6);
+    const EventPtr input = m_line->input(0, Vek3Enum::QSTART, nextTicks(), 71);
+    QTRY_VERIFY(m_line->worker().isPassagePending());
+    // Another station's event is stored after the pending passage.
+    QVERIFY(m_line->events().storeBasic(QVariant(), 72, 1, Vek3Enum::QSTOP, 0, nextTicks(), 4));
+    focusBib();
+    QVERIFY(m_line->type("txtBibNumber", QString(), key));
+    QVERIFY(m_line->settled());
+    QVERIFY(!m_line->worker().isPassagePending());
+    const EventPtr pending = m_line->storedOf(input);
+    QCOMPARE(bool(pending->getFlag() & Vek3Enum::QANN), annulled);
+    if (!annulled)
+        QCOMPARE(pending->getBibNumber(), 0);
+    const EventPtr other = m_line->stored().last();
+    QCOMPARE(other->getBibNumber(), 72);
+    QVERIFY(!(other->getFlag() & Vek3Enum::QANN));
+}
+
+template struct DravoTest::Registration<TestPcOnlineLine>;
+
+#include "tst_pconlineline.moc"
