@@ -7,6 +7,7 @@
 
 #include "testmain.h"
 
+#include "answeringbox.h"
 #include "pconlinefixture.h"
 
 #include "app/application.h"
@@ -52,6 +53,9 @@ private slots:
     void duplicateBibRefusedInItsRunTakenInTheNext();
     void skipAndAnnulActOnThePendingPassage_data();
     void skipAndAnnulActOnThePendingPassage();
+    void entryKeys_data();
+    void entryKeys();
+    void entryTimeOutSendsThePassageWithoutBib();
 
 private:
     PrgPcOnline &program() { return m_line->program(); }
@@ -62,6 +66,9 @@ private:
     // The worker's bib entry opens as when the operator enters the field.
     void focusBib() { QMetaObject::invokeMethod(m_line->field("txtBibNumber"), "checkFocus"); }
 
+    // Answers the questions of the page's boxes (F2 yes, F3 no).
+    RaceTest::AnsweringBox m_box;
+    int m_answer = Qt::Key_F3;
     std::unique_ptr<PcOnlineTest::Line> m_line;
     qint64 m_ticks = 36000 * SECOND;
 };
@@ -69,6 +76,8 @@ private:
 void TestPcOnlineLine::initTestCase()
 {
     m_line = std::make_unique<PcOnlineTest::Line>(QStringLiteral("PC_BI"));
+    m_box.answer = [this](const QString &) { return m_answer; };
+    m_line->open().app().messageBox().setMessageBox(&m_box);
     QVERIFY(m_line->page());
     QVERIFY(!m_line->worker().isPaused());
 }
@@ -238,6 +247,109 @@ void TestPcOnlineLine::skipAndAnnulActOnThePendingPassage()
     const EventPtr other = m_line->stored().last();
     QCOMPARE(other->getBibNumber(), 72);
     QVERIFY(!(other->getFlag() & Vek3Enum::QANN));
+}
+
+void TestPcOnlineLine::entryKeys_data()
+{
+    QTest::addColumn<bool>("pending");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("answer");
+    // The bib after the key while the entry stays open; 0: the entry ended.
+    QTest::addColumn<int>("bibInEntry");
+    // What became of the pending passage and of an input that waited
+    // meanwhile: "" still pending and waiting, "skipped", "annulled".
+    QTest::addColumn<QString>("outcome");
+
+    QTest::newRow("Up at 1 wraps") << false << "1" << int(Qt::Key_Up) << 0 << 59999 << "";
+    QTest::newRow("Down at 59999 stays") << false << "59999" << int(Qt::Key_Down) << 0 << 59999 << "";
+    QTest::newRow("Down") << false << "41" << int(Qt::Key_Down) << 0 << 42 << "";
+    QTest::newRow("Escape ends") << false << "12" << int(Qt::Key_Escape) << 0 << 0 << "";
+    QTest::newRow("F1 without a passage") << false << "" << int(Qt::Key_F1) << 0 << -1 << "";
+    QTest::newRow("F2 without a passage") << false << "" << int(Qt::Key_F2) << 0 << -1 << "";
+    QTest::newRow("F3 declined") << true << "" << int(Qt::Key_F3) << int(Qt::Key_F3) << -1 << "";
+    QTest::newRow("F3 skips all") << true << "" << int(Qt::Key_F3) << int(Qt::Key_F2) << 0 << "skipped";
+    QTest::newRow("F4 declined") << true << "" << int(Qt::Key_F4) << int(Qt::Key_F3) << -1 << "";
+    QTest::newRow("F4 annuls all") << true << "" << int(Qt::Key_F4) << int(Qt::Key_F2) << 0 << "annulled";
+}
+
+void TestPcOnlineLine::entryKeys()
+{
+    QFETCH(bool, pending);
+    QFETCH(QString, typed);
+    QFETCH(int, key);
+    QFETCH(int, answer);
+    QFETCH(int, bibInEntry);
+    QFETCH(QString, outcome);
+
+    m_answer = answer;
+    EventPtr passage;
+    if (pending) {
+        program().setTimeToConfirm(6);
+        passage = m_line->input(0, Vek3Enum::QSTART, nextTicks());
+        QTRY_VERIFY(m_line->worker().isPassagePending());
+    }
+    focusBib();
+    QVERIFY(m_line->waitForEntry("txtBibNumber"));
+    // An input comes while the entry is open: it waits in its buffer.
+    const EventPtr waiting = m_line->input(0, Vek3Enum::QSTART, nextTicks());
+    QVERIFY(m_line->type("txtBibNumber", typed, key));
+    if (bibInEntry != 0) {
+        if (bibInEntry > 0)
+            QTRY_COMPARE(m_line->worker().currentBib().value_or(0), quint32(bibInEntry));
+        QVERIFY(m_line->waitForEntry("txtBibNumber"));
+        QVERIFY(!m_line->storedOf(waiting));
+        QCOMPARE(m_line->worker().isPassagePending(), pending);
+        QVERIFY(m_line->type("txtBibNumber", QString(), Qt::Key_Escape));
+    }
+    QTRY_VERIFY(!m_line->worker().isKeyEntryWaiting());
+    if (outcome.isEmpty()) {
+        if (m_line->worker().isPassagePending()) {
+            editTimer().counter() = 1;
+            QTRY_VERIFY(!m_line->worker().isPassagePending());
+        }
+        QVERIFY(m_line->settled());
+        return;
+    }
+    QVERIFY(m_line->settled());
+    QVERIFY(!m_line->worker().isPassagePending());
+    const EventPtr closed = m_line->storedOf(passage);
+    const EventPtr drained = m_line->storedOf(waiting);
+    QVERIFY(drained);
+    if (outcome == QLatin1String("annulled")) {
+        QVERIFY(closed->getFlag() & Vek3Enum::QANN);
+        QVERIFY(drained->getFlag() & Vek3Enum::QANN);
+        QCOMPARE(m_line->recorder().reasonsOf(drained), QStringLiteral("a"));
+    } else {
+        QVERIFY(!(closed->getFlag() & Vek3Enum::QANN));
+        QCOMPARE(closed->getBibNumber(), 0);
+        QCOMPARE(drained->getBibNumber(), 0);
+        QCOMPARE(m_line->recorder().reasonsOf(drained), QStringLiteral("0"));
+    }
+    QVERIFY(m_box.questions.last().startsWith(outcome == QLatin1String("annulled") ? "Annull all events"
+                                                                                   : "Skip all events"));
+}
+
+void TestPcOnlineLine::entryTimeOutSendsThePassageWithoutBib()
+{
+    program().setTimeToConfirm(6);
+    program().setTimeToInsertNumber(3);
+    const EventPtr input = m_line->input(0, Vek3Enum::QSTART, nextTicks());
+    QTRY_VERIFY(m_line->worker().isPassagePending());
+    focusBib();
+    QVERIFY(m_line->waitForEntry("txtBibNumber"));
+    TimerSoftware &entryTimer = m_line->open().app().softwareTimer(PrgPcOnline::ENTRY_TIMER);
+    // A timed entry: the bib is to come within 3 s.
+    QTRY_VERIFY(entryTimer.isRunning());
+    QVERIFY(entryTimer.counter() <= 300u);
+    entryTimer.counter() = 1;
+    QTRY_VERIFY(!m_line->worker().isPassagePending());
+    QVERIFY(m_line->settled());
+    program().setTimeToInsertNumber(0);
+    const EventPtr sent = m_line->storedOf(input);
+    QCOMPARE(sent->getBibNumber(), 0);
+    QCOMPARE(m_line->recorder().reasonsOf(sent), QStringLiteral("0"));
+    QVERIFY(!m_line->recorder().formsOf(sent).isEmpty());
 }
 
 template struct DravoTest::Registration<TestPcOnlineLine>;

@@ -208,6 +208,7 @@ int PcOnlineThread::bibEntryStep(bool timed)
     const boost::optional<quint32> preset = currentBib();
     const boost::optional<quint32> minimum =
         config == POEnum::AUTOSTORICHE && m_passagePending ? boost::optional<quint32>(1u) : boost::none;
+    // A timed entry starts at 0, which its time-out reports.
     const boost::optional<quint32> timeOut =
         timed ? boost::optional<quint32>(quint32(m_program->timeToInsertNumber * 100)) : boost::none;
     Qt::Key key = Qt::Key(0);
@@ -215,7 +216,7 @@ int PcOnlineThread::bibEntryStep(bool timed)
     const boost::optional<quint32> value = m_keyControl->getInt(
         bibNumberField, true, true, preset, minimum, quint32(MAX_BIB), BIB_ENTRY_KEYS, &key, &alt,
         config == POEnum::AUTOSTORICHE ? 0 : KeyControl::MODE_KEEP_KEYS, timeOut,
-        Qt::Key(Vek3Enum::QKEY_SPECIAL), timed ? entryTimer() : nullptr);
+        Qt::Key(Vek3Enum::QKEY_SPECIAL), timed ? entryTimer() : nullptr, false, 0, timed);
     setCurrentBib(value);
     setBib(value ? boost::optional<int>(int(*value)) : boost::none);
     return int(key);
