@@ -17,6 +17,7 @@
 #include "programs/pconline/prgpconline.h"
 #include "race/runningrace.h"
 
+#include <QFileInfo>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -31,7 +32,12 @@ using namespace Wenlo::Vek3::UI;
 namespace {
 
 constexpr int WAIT_MS = 5000;
-const QByteArray PAGE = "import QtQuick 2.15\nimport \"qrc:/prgs/PrgPcOnline\"\nPrgPcOnline {}\n";
+// The page the main menu's Timing entry opens for the race.
+QByteArray pageOf(const PrgPcOnline &program)
+{
+    const QString name = QFileInfo(program.timingPageUrl()).completeBaseName();
+    return "import QtQuick 2.15\nimport \"qrc:/prgs/PrgPcOnline\"\n" + name.toLatin1() + " {}\n";
+}
 
 } // namespace
 
@@ -64,7 +70,8 @@ Line::Line(const QString &code, const QList<int> &bibs)
     m_recorder = std::make_unique<EventRecorder>(app, race.displayboard.load());
     m_partner = std::make_unique<SerialPartner>(*app.serial());
     QQuickWindow *window = app.getMainWindow();
-    m_page = std::make_unique<AppTest::TestPage>(m_open->engine(), window ? window->contentItem() : nullptr, PAGE);
+    m_page = std::make_unique<AppTest::TestPage>(m_open->engine(), window ? window->contentItem() : nullptr,
+                                                 pageOf(program()));
     // The page's own init made the worker; this showing sets it going.
     if (m_page->root())
         program().init(m_page->root());
