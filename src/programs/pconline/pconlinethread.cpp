@@ -25,6 +25,7 @@
 
 #include <QCoreApplication>
 #include <QMutexLocker>
+#include <QThread>
 
 #include <exception>
 
@@ -225,6 +226,13 @@ void PcOnlineThread::wakeLoop()
 {
     // A slot blocked in an operator entry returns, so the pass can end.
     m_keyControl->close();
+    // A box question waits in an event loop of this thread: quitting the
+    // thread ends it, and every one asked afterwards. A worker never moved
+    // to a thread of its own leaves the GUI thread alone.
+    QThread *own = thread();
+    const QCoreApplication *instance = QCoreApplication::instance();
+    if (instance && own != instance->thread())
+        own->quit();
     Utils::postMessage(QUEUE, WAKE);
 }
 
@@ -280,7 +288,14 @@ bool PcOnlineThread::holdsInputs() const
     const TimerSoftware *timer = editTimer();
     if (timer && timer->isRunning())
         return true;
-    return configuration() == POEnum::AUTOSTORICHE && m_passagePending;
+    if (!m_passagePending)
+        return false;
+    if (configuration() == POEnum::AUTOSTORICHE)
+        return true;
+    // The operator closed the window: the close goes first, whatever waits.
+    QVariant first;
+    QVariant second;
+    return Utils::findMessage(QUEUE, CONFIRM_OVER, first, second, false);
 }
 
 bool PcOnlineThread::takeInput()
