@@ -51,6 +51,7 @@ private slots:
     void startLightHoldsTheBib();
     void vintageCarTubes_data();
     void vintageCarTubes();
+    void workerStartsWithTheStoredBib();
 
 private:
     PrgPcOnline &program() { return *m_open->race()->prgPcOnline; }
@@ -209,6 +210,22 @@ void TestPcOnlineBibs::vintageCarTubes()
     int run = 1;
     QCOMPARE(worker().findNextBib(chosen, run, impulse, boost::none), found);
     QCOMPARE(chosen, bib);
+}
+
+void TestPcOnlineBibs::workerStartsWithTheStoredBib()
+{
+    // The bib the race was left with, as a reopened race finds it.
+    QVERIFY(race().saveValue(QStringLiteral("CurrentBibNumber"), QStringLiteral("17")));
+    QSignalSpy shown(&program(), &PrgPcOnline::bibNumberChanged);
+    {
+        PcOnlineThread reopened(&program(), &m_form);
+        QCOMPARE(reopened.currentBib(), boost::optional<quint32>(17u));
+        QCOMPARE(shown.last().at(0).toString(), QStringLiteral("17"));
+        QVERIFY(reopened.isPaused());
+    }
+    QVERIFY(race().saveValue(QStringLiteral("CurrentBibNumber"), QString()));
+    PcOnlineThread fresh(&program(), &m_form);
+    QCOMPARE(fresh.currentBib(), boost::optional<quint32>());
 }
 
 template struct DravoTest::Registration<TestPcOnlineBibs>;

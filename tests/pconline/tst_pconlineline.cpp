@@ -9,6 +9,7 @@
 
 #include "answeringbox.h"
 #include "pconlinefixture.h"
+#include "startlinefixture.h"
 
 #include "app/application.h"
 #include "app/timersoftware.h"
@@ -16,6 +17,7 @@
 #include "entities/poenum.h"
 #include "entities/vek3enum.h"
 #include "intake/eventgenerator.h"
+#include "intake/raweventslistmodel.h"
 #include "models/eventflags.h"
 #include "models/eventslistmodelex.h"
 #include "programs/pconline/pconlinethread.h"
@@ -56,6 +58,7 @@ private slots:
     void entryKeys_data();
     void entryKeys();
     void entryTimeOutSendsThePassageWithoutBib();
+    void refusedStoreStaysUnconfirmedInTheJournal();
 
 private:
     PrgPcOnline &program() { return m_line->program(); }
@@ -304,6 +307,8 @@ void TestPcOnlineLine::entryKeys()
     }
     QTRY_VERIFY(!m_line->worker().isKeyEntryWaiting());
     if (outcome.isEmpty()) {
+        // The input that waited is taken once the entry ended.
+        QVERIFY(m_line->settled());
         if (m_line->worker().isPassagePending()) {
             editTimer().counter() = 1;
             QTRY_VERIFY(!m_line->worker().isPassagePending());
@@ -350,6 +355,28 @@ void TestPcOnlineLine::entryTimeOutSendsThePassageWithoutBib()
     QCOMPARE(sent->getBibNumber(), 0);
     QCOMPARE(m_line->recorder().reasonsOf(sent), QStringLiteral("0"));
     QVERIFY(!m_line->recorder().formsOf(sent).isEmpty());
+}
+
+void TestPcOnlineLine::refusedStoreStaysUnconfirmedInTheJournal()
+{
+    using SingleStartTest::StartLine;
+    QVERIFY(StartLine::execOnRaceFile(QStringLiteral("CREATE TRIGGER refuseEvents BEFORE INSERT ON Events "
+                                                     "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+    DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("EventsListModelEx::store"));
+    DravoTest::expectMessage(QtWarningMsg, QStringLiteral("the passage was not stored"));
+    const EventPtr refused = m_line->input(0, Vek3Enum::QSTART, nextTicks(), 81);
+    QVERIFY(m_line->settled());
+    QVERIFY(StartLine::execOnRaceFile(QStringLiteral("DROP TRIGGER refuseEvents")));
+
+    // The worker goes on: the next input is stored and settled; the refused
+    // one stays in the journal for the next opening.
+    const EventPtr next = m_line->input(0, Vek3Enum::QSTART, nextTicks(), 82);
+    QVERIFY(m_line->settled());
+    QTRY_VERIFY(m_line->storedOf(next));
+    QTRY_VERIFY(StartLine::journalRow(next)->getFlag() & RawEventsListModel::CONFIRMED_FLAG);
+    QVERIFY(!m_line->storedOf(refused));
+    QVERIFY(!(refused->getFlag() & EventFlags::CONFIRMED));
+    QVERIFY(!(StartLine::journalRow(refused)->getFlag() & RawEventsListModel::CONFIRMED_FLAG));
 }
 
 template struct DravoTest::Registration<TestPcOnlineLine>;
