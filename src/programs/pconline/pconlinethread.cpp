@@ -85,6 +85,7 @@ PcOnlineThread::PcOnlineThread(PrgPcOnline *program, QObject *form)
                                  Qt::QueuedConnection);
         timer->signalOnEnd = true;
     }
+    connectPage();
     if (m_program) {
         m_connections << connect(this, &PcOnlineThread::timeChanged, m_program, &PrgPcOnline::timeChanged)
                       << connect(this, &PcOnlineThread::timeWithTimerChanged, m_program,

@@ -163,6 +163,19 @@ public slots:
     // The confirm window ran out (code 2).
     void timeOutEditTimer();
     void onReprintVintageCarPassage(qint64 rowIndex);
+    // The page's keys: confirm, the bib typed without the field, skip and
+    // annul of the pending passage, start mode's start or pause.
+    void onKeyPressed(int key, int modifiers);
+    void onDeclareDNF(int bibNumber, int run);
+    void onDeclareDNS();
+    // The shortcuts that end the window of the first (start) or second
+    // (stop) tube now, or mark the end of a coming one.
+    void onShortCutStartVintageCar();
+    void onShortCutLapVintageCar() {}
+    void onShortCutStopVintageCar();
+    void onShortCutAuxVintageCar() {}
+    // An automatic tube passage now, as a timing input.
+    void onAdvance();
 
 protected:
     void runLoop() override;
@@ -181,6 +194,11 @@ private:
     // inputs wait in their buffers.
     bool holdsInputs() const;
     void vintageCarScan();
+    // Connects the page's command signals it has (pconlinecommands.cpp).
+    void connectPage();
+    void shortCut(int tube);
+    // Start mode's F1: the start light's sequence started or paused.
+    void startOrPauseLight();
 
     // --- the messages (pconlineentry.cpp)
     void selectItem(const QVariant &value);
