@@ -227,11 +227,12 @@ void PcOnlineThread::bibEntry()
     if (TimerSoftware *timer = editTimer())
         timer->stop();
     if (Application *app = application()) {
-        // The key typed before the entry opened is its first.
+        // The keys typed before the entry opened are its first, in order;
+        // an Enter that asked for the entry is not one of them.
         KeyEmitter &keys = app->keyEmitter();
         const int first = keys.take();
         if (first != 0 && first != Qt::Key_Enter && first != Qt::Key_Return)
-            keys.pushTimedFromControl(first);
+            keys.push(first);
     }
     const bool hadBib = bool(currentBib());
     const bool timed = m_passagePending && m_program && m_program->timeToInsertNumber != 0 && !hadBib;
