@@ -24,6 +24,9 @@
 #include <QUuid>
 #include <QtTest>
 
+#include <atomic>
+#include <memory>
+
 namespace PcOnlineTest {
 
 using namespace Wenlo::Vek3;
@@ -148,6 +151,11 @@ QVector<EventPtr> Line::stored()
 bool Line::settled()
 {
     MessageQueue *queue = m_open->app().messageQueue(PcOnlineThread::QUEUE);
+    // The page's signals queued to the worker so far have run.
+    auto flushed = std::make_shared<std::atomic<bool>>(false);
+    QMetaObject::invokeMethod(&worker(), [flushed] { *flushed = true; }, Qt::QueuedConnection);
+    if (!QTest::qWaitFor([&] { return flushed->load(); }, WAIT_MS))
+        return false;
     int quietLooks = 0;
     const bool quiet = QTest::qWaitFor(
         [&] {
