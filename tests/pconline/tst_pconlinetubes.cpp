@@ -45,6 +45,8 @@ private slots:
 
     void carFollowedOverTheTubes();
     void carOutsideTheReferenceLosesItsBib();
+    void reprintPrintsTheWholeWindow();
+    void shortcutEndsTheWindowAndMarksTheNext();
 
 private:
     PrgPcOnline &program() { return m_line->program(); }
@@ -56,6 +58,8 @@ private:
         QVERIFY(m_line->settled());
     }
 
+    EventPtr m_owner;
+    EventPtr m_linked;
     std::unique_ptr<SteppedTickClock> m_clock;
     std::unique_ptr<PcOnlineTest::Line> m_line;
 };
@@ -114,6 +118,8 @@ void TestPcOnlineTubes::carFollowedOverTheTubes()
     QCOMPARE(linked->getAux(), boost::optional<qint64>(owner1->getRowIndex()));
     QCOMPARE(m_line->recorder().reasonsOf(linked), QStringLiteral("0"));
     QCOMPARE(m_line->recorder().formsOf(linked), QString());
+    m_owner = owner1;
+    m_linked = linked;
 
     // The window closes: both passages of the crossing are printed.
     clockTo(start + 30 * SECOND);
@@ -159,6 +165,45 @@ void TestPcOnlineTubes::carOutsideTheReferenceLosesItsBib()
     QCOMPARE(m_line->recorder().reasonsOf(refused), QStringLiteral("0"));
     QVERIFY(!m_line->recorder().formsOf(refused).isEmpty());
     race().referenceData.set({});
+}
+
+void TestPcOnlineTubes::reprintPrintsTheWholeWindow()
+{
+    QVERIFY(m_owner && m_linked);
+    m_line->recorder().clear();
+    // The events model asks for it after a car's passages changed run.
+    program().reprintPassage(m_owner->getRowIndex());
+    QTRY_COMPARE(m_line->recorder().formsOf(m_linked), QStringLiteral("9"));
+    QCOMPARE(m_line->recorder().formsOf(m_owner), QStringLiteral("9"));
+    QCOMPARE(m_line->recorder().printedText().count(QStringLiteral("________________________\r\n")), 2);
+}
+
+void TestPcOnlineTubes::shortcutEndsTheWindowAndMarksTheNext()
+{
+    // Several tubes without following the cars: the shortcuts act.
+    program().setTubesCount(0);
+    const qint64 now = DateTime::getDateTime() + 100 * SECOND;
+    clockTo(now);
+    m_line->input(0, 0, now - 2 * SECOND, 2);
+    QVERIFY(m_line->settled());
+    QCOMPARE(m_line->worker().tube(0).deadline, boost::optional<qint64>(now + 4 * SECOND));
+
+    // The first press ends the window now; the next two mark the end of
+    // coming windows.
+    for (int press = 0; press < 3; ++press)
+        QMetaObject::invokeMethod(m_line->page(), "shortCutStartVintageCar");
+    QVERIFY(m_line->settled());
+    QVERIFY(m_line->worker().tube(0).armed);
+    QCOMPARE(m_line->worker().tube(0).deadline, boost::optional<qint64>(now));
+
+    // A passage after the marks opens the next window: the marks, not
+    // later than it, are spent and its window lasts the confirm time.
+    m_line->input(0, 0, now + SECOND, 3);
+    QVERIFY(m_line->settled());
+    QCOMPARE(m_line->worker().tube(0).deadline, boost::optional<qint64>(now + 7 * SECOND));
+    QVERIFY(!m_line->worker().tube(0).armed);
+    program().setTubesCount(3);
+    clockTo(now + 10 * SECOND);
 }
 
 template struct DravoTest::Registration<TestPcOnlineTubes>;

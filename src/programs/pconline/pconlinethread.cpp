@@ -148,12 +148,6 @@ void PcOnlineThread::saveCurrentBib()
         race->saveValue(QStringLiteral("CurrentBibNumber"), bib ? QString::number(*bib) : QString());
 }
 
-QList<qint64> PcOnlineThread::reprintedRows() const
-{
-    QMutexLocker locker(&mutex);
-    return m_reprintedRows;
-}
-
 int PcOnlineThread::configuration() const
 {
     return m_program ? int(m_program->configuration()) : int(POEnum::NO_ASSEGNAZIONE_PETTORALI);
@@ -219,8 +213,27 @@ void PcOnlineThread::timeOutEditTimer()
 
 void PcOnlineThread::onReprintVintageCarPassage(qint64 rowIndex)
 {
-    QMutexLocker locker(&mutex);
-    m_reprintedRows.append(rowIndex);
+    const EventPtr taken = events ? events->get(int(rowIndex)) : EventPtr();
+    if (!taken)
+        return;
+    separator();
+    const boost::optional<qint64> window = taken->getAux();
+    if (!window) {
+        printKind(taken, 9);
+    } else {
+        bool runPrinted = false;
+        EventPtr at;
+        for (int row = 0; events->getEventAtIndex(row, at); ++row) {
+            if (at->getAux() != window || (at->getFlag() & Vek3Enum::QANN))
+                continue;
+            if (!runPrinted && at->getRun() > 1) {
+                printText(tr("Run") + QStringLiteral(" ") + QString::number(at->getRun()) + QStringLiteral("\r\n"));
+                runPrinted = true;
+            }
+            printKind(at, 9);
+        }
+    }
+    separator();
 }
 
 void PcOnlineThread::wakeLoop()

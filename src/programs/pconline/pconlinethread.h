@@ -112,8 +112,6 @@ public:
     // A passage is shown and waits for its bib or its confirmation.
     bool isPassagePending() const { return m_passagePending; }
 
-    QList<qint64> reprintedRows() const;
-
     PrgPcOnline *program() const { return m_program; }
     QObject *form() const { return m_form.data(); }
 
@@ -162,6 +160,7 @@ public slots:
     void onTimeCheckFocus();
     // The confirm window ran out (code 2).
     void timeOutEditTimer();
+    // A vintage-car passage printed again, with the passages of its window.
     void onReprintVintageCarPassage(qint64 rowIndex);
     // The page's keys: confirm, the bib typed without the field, skip and
     // annul of the pending passage, start mode's start or pause.
@@ -269,7 +268,6 @@ private:
     std::atomic<bool> m_isWaitingForMessage{false};
     mutable QMutex mutex;
     boost::optional<quint32> m_currentBib;
-    QList<qint64> m_reprintedRows;
 
     // The worker's thread.
     std::map<int, TubeState> tubes;
