@@ -106,7 +106,7 @@ private slots:
     void raceFilesByKeys();
     void configurationsGroupedByProgramAndFoundByKeys();
     void settingsRowsByArrowsAndTab();
-    void programEntriesWithoutTheirPagesStayInTheMenu();
+    void pcOnlineTimingEntryOpensItsPage();
     void everyPageLeavesByEscape();
     void lastRaceIsOfferedAfterARestart();
     void aNewRaceIsOfferedTheUsualLines();
@@ -202,16 +202,15 @@ void TestOperatorRun::settingsRowsByArrowsAndTab()
     m_window->press(Qt::Key_Escape);
 }
 
-void TestOperatorRun::programEntriesWithoutTheirPagesStayInTheMenu()
+void TestOperatorRun::pcOnlineTimingEntryOpensItsPage()
 {
     m_run->createRace(QStringLiteral("Online"), QStringLiteral("PC-ONLINE with"), QStringLiteral("PC_BI"));
     if (QTest::currentTestFailed())
         return;
-    QSignalSpy shown(&m_fixture->app().infoBarMessage(), &Wenlo::Vek3::UI::InfoBarMessage::showInfoMessage);
     m_window->press(Qt::Key_F7);
-    QTRY_COMPARE(shown.count(), 1);
-    QCOMPARE(shown.first().first().toString(), QStringLiteral("The program of this race has no timing page yet"));
-    QCOMPARE(m_window->currentPage()->objectName(), QStringLiteral("mainMenu"));
+    QTRY_COMPARE(m_window->currentPage()->objectName(), QStringLiteral("prgPcOnline"));
+    m_window->press(Qt::Key_Escape);
+    QTRY_COMPARE(m_window->currentPage()->objectName(), QStringLiteral("mainMenu"));
     QCOMPARE(m_window->focusName(), QStringLiteral("menuEntry_timing"));
 }
 

@@ -386,6 +386,12 @@ void PrgPcOnline::closeThreads()
     qCDebug(lcPcOnline).noquote() << framed("stopThread PrgPcOnline");
 }
 
+QString PrgPcOnline::timingPageUrl() const
+{
+    return configuration() == POEnum::START_MODE ? QStringLiteral("qrc:/prgs/PrgPcOnline/PrgPcOnlineStart.qml")
+                                                 : QStringLiteral("qrc:/prgs/PrgPcOnline/PrgPcOnline.qml");
+}
+
 QString PrgPcOnline::menuPageUrl() const
 {
     return QStringLiteral("qrc:/prgs/PrgPcOnline/MenuPcOnline.qml");

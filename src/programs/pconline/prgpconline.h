@@ -96,6 +96,8 @@ public:
     // Stops the refresh and the worker (its bib stored first).
     void closeThreads() override;
     QString menuPageUrl() const override;
+    // Start mode has a page of its own.
+    QString timingPageUrl() const override;
 
     // The page's refresh (cyclic event 7); each signal only on change.
     void cyclicRefresh(unsigned slot);

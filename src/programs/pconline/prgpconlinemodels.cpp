@@ -20,8 +20,9 @@ bool PrgPcOnline::searchesBibZero() const
 
 void PrgPcOnline::reprintPassage(qint64 rowIndex)
 {
+    // Printed on the worker's thread, between its passages.
     if (worker)
-        worker->onReprintVintageCarPassage(rowIndex);
+        QMetaObject::invokeMethod(worker, "onReprintVintageCarPassage", Qt::QueuedConnection, Q_ARG(qint64, rowIndex));
 }
 
 } // namespace UI
