@@ -113,6 +113,11 @@ void TestClimaEndToEnd::probeLinesReachTheStopTheRecordsAndTheBlock()
     QCOMPARE(clima().getAvgWindDirection(), QStringLiteral("0°"));
 
     // The stop stored through the events model carries the averages.
+    EventPtr start;
+    race().eventsModel->store(start, QVariant(), 5, 1, 0, 1, m_clock->now() - 60 * SECOND, boost::none, boost::none,
+                              boost::none, boost::none, boost::none, START_BIT_FLAG);
+    QVERIFY(start);
+    QVERIFY(!start->getExtra());
     EventPtr stop;
     race().eventsModel->store(stop, QVariant(), 5, 1, STOP, 2, m_clock->now(), boost::none, boost::none,
                               boost::none, boost::none, boost::none, STOP_BIT_FLAG);
@@ -140,6 +145,24 @@ void TestClimaEndToEnd::probeLinesReachTheStopTheRecordsAndTheBlock()
     QCOMPARE(records.value('8'), QByteArray("056.000%RU+0000000"));
     QCOMPARE(records.value('W'), QByteArray("003.300m/s+0000000"));
     QCOMPARE(records.value('w'), QByteArray("000.000Deg+0000000"));
+
+    // The printed result of the run ends with them.
+    Printer &printer = *m_open->app().printer();
+    printer.setRunningRace(&race());
+    clima().setIsPrintClimaEnabled(true);
+    {
+        PrintoutsTest::PieceRecorder result(printer);
+        QVERIFY(printer.printRunResult(5, 1, false));
+        const QStringList pieces = result.pieces();
+        // After the stop's time: a blank line, then the climate lines.
+        const QString blank = PrintoutsTest::goldenLine(QStringLiteral("\r\n"), false);
+        const int first = pieces.indexOf(PrintoutsTest::goldenLine(QStringLiteral("Air temp. = +12.3°C\r\n"), false));
+        QVERIFY2(first > 1, qPrintable(pieces.join(QLatin1Char('\n'))));
+        QCOMPARE(pieces.at(first - 1), blank);
+        QCOMPARE(pieces.at(first + 1), PrintoutsTest::goldenLine(QStringLiteral("Snow temp =  -3.5°C\r\n"), false));
+        QVERIFY(pieces.contains(PrintoutsTest::goldenLine(QStringLiteral("Pressure  =   1013hPa\r\n"), false)));
+    }
+    clima().setIsPrintClimaEnabled(false);
 
     // The block, one period after it was armed; the service worker or this
     // thread prints it, once.
