@@ -56,19 +56,21 @@ Column {
         columnSpacing: Style.spacing
         rowSpacing: 2
 
+        // The value labels keep their width while empty: a positioner
+        // leaves out items of no width.
         Label { text: qsTr("Wind direction"); color: Style.dimText; font.pixelSize: Style.fontSize; width: 320 }
-        Label { id: windDirectionValue; objectName: "climaWindDirection"; color: Style.text; font.pixelSize: Style.fontSize }
+        Label { id: windDirectionValue; objectName: "climaWindDirection"; width: 200; color: Style.text; font.pixelSize: Style.fontSize }
         Label { text: qsTr("Wind speed"); color: Style.dimText; font.pixelSize: Style.fontSize; width: 320 }
-        Label { id: windSpeedValue; objectName: "climaWindSpeed"; color: Style.text; font.pixelSize: Style.fontSize }
+        Label { id: windSpeedValue; objectName: "climaWindSpeed"; width: 200; color: Style.text; font.pixelSize: Style.fontSize }
         Label { text: qsTr("Pressure"); color: Style.dimText; font.pixelSize: Style.fontSize; width: 320 }
-        Label { id: pressureValue; objectName: "climaPressure"; color: Style.text; font.pixelSize: Style.fontSize }
+        Label { id: pressureValue; objectName: "climaPressure"; width: 200; color: Style.text; font.pixelSize: Style.fontSize }
         Label { text: qsTr("Humidity"); color: Style.dimText; font.pixelSize: Style.fontSize; width: 320 }
-        Label { id: humidityValue; objectName: "climaHumidity"; color: Style.text; font.pixelSize: Style.fontSize }
+        Label { id: humidityValue; objectName: "climaHumidity"; width: 200; color: Style.text; font.pixelSize: Style.fontSize }
         Label { text: qsTr("Temperature"); color: Style.dimText; font.pixelSize: Style.fontSize; width: 320 }
-        Label { id: temperatureValue; objectName: "climaTemperature"; color: Style.text; font.pixelSize: Style.fontSize }
+        Label { id: temperatureValue; objectName: "climaTemperature"; width: 200; color: Style.text; font.pixelSize: Style.fontSize }
         Label { text: qsTr("Dewpoint"); color: Style.dimText; font.pixelSize: Style.fontSize; width: 320 }
-        Label { id: dewpointValue; objectName: "climaDewpoint"; color: Style.text; font.pixelSize: Style.fontSize }
+        Label { id: dewpointValue; objectName: "climaDewpoint"; width: 200; color: Style.text; font.pixelSize: Style.fontSize }
         Label { text: qsTr("Snow temperature"); color: Style.dimText; font.pixelSize: Style.fontSize; width: 320 }
-        Label { id: snowTemperatureValue; objectName: "climaSnowTemperature"; color: Style.text; font.pixelSize: Style.fontSize }
+        Label { id: snowTemperatureValue; objectName: "climaSnowTemperature"; width: 200; color: Style.text; font.pixelSize: Style.fontSize }
     }
 }

@@ -277,7 +277,9 @@ void TestClimaPage::pageSetsTheProbeByKeysAndKeepsTheRaceChoice()
     m_window->press(Qt::Key_Space);
     QTRY_VERIFY(clima.getIsUsingClimaProbe());
     QTRY_VERIFY(m_window->item("climaDataPanel")->isVisible());
-    m_window->grab(QStringLiteral("device_climaPage"));
+    // One average a row, beside its caption, also while empty.
+    QVERIFY(m_window->item("climaWindSpeed")->y() > m_window->item("climaWindDirection")->y());
+    QVERIFY(m_window->item("climaSnowTemperature")->y() > m_window->item("climaDewpoint")->y());
 
     // "Print every" from Disabled to 5 Seconds.
     m_window->press(Qt::Key_Down);
@@ -316,6 +318,7 @@ void TestClimaPage::pageSetsTheProbeByKeysAndKeepsTheRaceChoice()
     QCOMPARE(text("climaTemperature"), QStringLiteral("-2.0°C"));
     QCOMPARE(text("climaDewpoint"), QStringLiteral("4.6°C"));
     QCOMPARE(text("climaSnowTemperature"), QStringLiteral("-3.5°C"));
+    m_window->grab(QStringLiteral("device_climaPage"));
 
     // Leaving keeps the choice in the open race.
     m_window->press(Qt::Key_Escape);
