@@ -66,6 +66,7 @@ private slots:
     void timeFormula_data();
     void timeFormula();
     void sheetsBlocksAndClimate();
+    void rowsOutOfTheRace();
     void emptyRaceGivesTheHeaderOnly();
     void targetThatCannotBeReplacedStays();
 
@@ -73,6 +74,9 @@ private:
     // Bib 1 in runs 1 and 2, bib 2 in run 1, each a start and a stop; the
     // stops of run 1 carry climate values.
     static void seedRuns(ExportFixture &fixture);
+    // One start and one stop of bib in run 1, the stop with flags and extra.
+    static void seedRun(QVector<SeededEvent> &events, qint64 bib, qint64 start, qint64 time, qint64 stopFlags,
+                        const QString &extra);
 
     std::unique_ptr<RaceTest::SharedApplication> m_shared;
 };
@@ -190,6 +194,60 @@ void TestExcelResults::sheetsBlocksAndClimate()
     QVERIFY2(valueAt(book, "A8", 2).startsWith(QLatin1String("#2 ")), qPrintable(valueAt(book, "A8", 2)));
     QCOMPARE(valueAt(book, "A10", 2), QStringLiteral("Rank"));
     QVERIFY(hasWidth(book, 2, "A", 5.0));
+}
+
+void TestExcelResults::seedRun(QVector<SeededEvent> &events, qint64 bib, qint64 start, qint64 time,
+                               qint64 stopFlags, const QString &extra)
+{
+    SeededEvent s;
+    s.rowIndex = events.size();
+    s.bib = bib;
+    s.flag = START_BIT_FLAG;
+    s.ticks = start;
+    events.append(s);
+    SeededEvent e = s;
+    e.rowIndex = events.size();
+    e.logicalChannel = STOP;
+    e.physicalChannel = 2;
+    e.flag = stopFlags;
+    e.ticks = start + time;
+    e.extra = extra;
+    events.append(e);
+}
+
+void TestExcelResults::rowsOutOfTheRace()
+{
+    ExportFixture fixture;
+    Clima &clima = *applicationPointer->clima();
+    clima.setIsUsingClimaProbe(true);
+    // The leader has no gap; the rows out of the race none either.
+    QVector<SeededEvent> events;
+    seedRun(events, 5, T, 50 * SECOND, STOP_BIT_FLAG | SQ_FLAG, CLIMATE);
+    seedRun(events, 4, T + 10 * SECOND, 60 * SECOND, STOP_BIT_FLAG, CLIMATE);
+    seedRun(events, 6, T + 20 * SECOND, 70 * SECOND, STOP_BIT_FLAG | NA_FLAG, CLIMATE);
+    fixture.addEvents(events);
+    const QString path = fixture.path(QStringLiteral("out.xlsx"));
+    const bool written = fixture.excel().exportToExcelResults(path);
+    clima.setIsUsingClimaProbe(false);
+    QVERIFY(written);
+
+    const WorkbookReadBack book(path);
+    QVERIFY2(book.ok(), qPrintable(book.error()));
+    QCOMPARE(book.rowCount(0), 4);
+    QMap<QString, int> rowOfBib;
+    for (int row = 2; row <= 4; ++row)
+        rowOfBib.insert(valueAt(book, QStringLiteral("B%1").arg(row), 0), row);
+    QCOMPARE(rowOfBib.size(), 3);
+    for (int row = 2; row <= 4; ++row)
+        QCOMPARE(valueAt(book, QStringLiteral("J%1").arg(row), 0), ABSENT);
+    // The disqualified row keeps its fixed cells but gets no climate; the
+    // row that did not arrive keeps its climate.
+    QCOMPARE(valueAt(book, QStringLiteral("D%1").arg(rowOfBib.value("5")), 0), QString());
+    QCOMPARE(book.cell(QStringLiteral("I%1").arg(rowOfBib.value("5")), 0).value("type").toString(),
+             QStringLiteral("f"));
+    QCOMPARE(valueAt(book, QStringLiteral("K%1").arg(rowOfBib.value("5")), 0), ABSENT);
+    QCOMPARE(valueAt(book, QStringLiteral("K%1").arg(rowOfBib.value("6")), 0), QStringLiteral("12.3"));
+    QCOMPARE(valueAt(book, QStringLiteral("K%1").arg(rowOfBib.value("4")), 0), QStringLiteral("12.3"));
 }
 
 void TestExcelResults::emptyRaceGivesTheHeaderOnly()
