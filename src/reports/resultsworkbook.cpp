@@ -18,6 +18,7 @@
 #include <QQmlEngine>
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <vector>
 
@@ -50,13 +51,17 @@ const CellFormat RIGHT{false, 0, CellFormat::Align::Right};
 class ResultsWorkbook
 {
 public:
-    ResultsWorkbook(SheetExport &course, ResultsListsProxyModel &proxy, const QSharedPointer<RunningRace> &race)
+    ResultsWorkbook(SheetExport &course, ResultsListsProxyModel &proxy, const QSharedPointer<RunningRace> &race,
+                    int laps)
         : m_course(course)
         , m_book(course.sheet())
         , m_proxy(proxy)
         , m_race(race)
         , m_vintage(race->isVintageCarsRace())
         , m_averagePenalty(race->useAveragePenalty())
+        , m_laps(laps)
+        , m_averageSpeed(race->isExistAverageSpeedLength() ? 1 : 0)
+        , m_radioSpeed(race->isExistRadioSpeedLength() ? 1 : 0)
     {
         const QSharedPointer<Application> application = applicationPointer;
         const Clima *clima = application ? application->clima() : nullptr;
@@ -75,6 +80,24 @@ private:
     // One result row: proxy index r within its block, rank r + 1.
     void writeRow(int sheetRow, int r, const ExportRow &row, const std::vector<Lead> &leads);
     void writeClimateCells(int row, int column, int bib, int run);
+    // The first lap column of a table.
+    int lapColumn(const std::vector<Lead> &leads) const { return timeColumn(leads) + (m_climate ? 9 : 2); }
+    void writeLapHeaders(int row, int first);
+    void writeLapCells(int row, int first, int r, int bib, int run);
+    // The "Laps" list of a row, fetched once per bib and run.
+    QVariantList cachedLapTimes(int r, int bib, int run);
+    struct Standing
+    {
+        int splitRank = 1;
+        qint64 splitGap = 0;
+        int lapRank = 1;
+        qint64 lapGap = 0;
+        double penaltyGap = 0;
+    };
+    // The lap of lap number n ranked against the same lap of every other
+    // row of the proxy (row r left out).
+    Standing computeLapStanding(int r, int n, const boost::optional<qint64> &split,
+                                const boost::optional<qint64> &lap, const boost::optional<double> &penalty);
     void writeTimeFormula(int row, int column, const QString &text);
     void endSheet();
     // Events processed, and the race still the open one.
@@ -94,6 +117,11 @@ private:
     const bool m_vintage;
     const bool m_averagePenalty;
     bool m_climate = false;
+    // The highest lap number of the race, and the speed columns (0 or 1).
+    const int m_laps;
+    const int m_averageSpeed;
+    const int m_radioSpeed;
+    QHash<QString, QVariantList> m_lapCache;
     // The leader of the current block.
     boost::optional<qint64> m_leaderTime;
     boost::optional<double> m_leaderPenalty;
@@ -163,6 +191,197 @@ void ResultsWorkbook::writeHeader(int row, const std::vector<Lead> &leads)
                                  QT_TRANSLATE_NOOP("Wenlo::Vek3::UI::Excel", "Humidity"),
                                  QT_TRANSLATE_NOOP("Wenlo::Vek3::UI::Excel", "Pressure")})
             header(tr(text));
+    }
+    writeLapHeaders(row, lapColumn(leads));
+}
+
+void ResultsWorkbook::writeLapHeaders(int row, int first)
+{
+    if (m_laps == 0)
+        return;
+    const int a = m_averageSpeed;
+    const int r = m_radioSpeed;
+    for (int g = 1; g <= m_laps + 1; ++g) {
+        const QString number = QLatin1Char(' ') + QString::number(g);
+        const auto header = [&](int column, const char *word) {
+            m_book.writeText(row, column, tr(word) + number, HEADER);
+        };
+        if (m_vintage) {
+            const int start = first + (5 + a + r) * (g - 1);
+            header(start, QT_TRANSLATE_NOOP("Wenlo::Vek3::UI::Excel", "Reference T."));
+            header(start + 1, QT_TRANSLATE_NOOP("Wenlo::Vek3::UI::Excel", "Penalty"));
+            header(start + 2, QT_TRANSLATE_NOOP("Wenlo::Vek3::UI::Excel", "Lap"));
+            header(start + 3, QT_TRANSLATE_NOOP("Wenlo::Vek3::UI::Excel", "Lap Rank"));
+            header(start + 4, QT_TRANSLATE_NOOP("Wenlo::Vek3::UI::Excel", "Lap Gap"));
+            if (a)
+                header(start + 5, QT_TRANSLATE_NOOP("Wenlo::Vek3::UI::Excel", "Avg Lap Speed"));
+            if (r)
+                header(start + 5 + a, QT_TRANSLATE_NOOP("Wenlo::Vek3::UI::Excel", "Radio Speed"));
+        } else {
+            const int split = first + (6 + 2 * a + r) * (g - 1) - a - 3;
+            const int lap = split + a + 3;
+            if (g > 1) {
+                header(split, QT_TRANSLATE_NOOP("Wenlo::Vek3::UI::Excel", "Split"));
+                header(split + 1, QT_TRANSLATE_NOOP("Wenlo::Vek3::UI::Excel", "Split Rank"));
+                header(split + 2, QT_TRANSLATE_NOOP("Wenlo::Vek3::UI::Excel", "Split Gap"));
+                if (a)
+                    header(split + 3, QT_TRANSLATE_NOOP("Wenlo::Vek3::UI::Excel", "Avg Speed"));
+            }
+            header(lap, QT_TRANSLATE_NOOP("Wenlo::Vek3::UI::Excel", "Lap"));
+            header(lap + 1, QT_TRANSLATE_NOOP("Wenlo::Vek3::UI::Excel", "Lap Rank"));
+            header(lap + 2, QT_TRANSLATE_NOOP("Wenlo::Vek3::UI::Excel", "Lap Gap"));
+            if (a)
+                header(lap + 3, QT_TRANSLATE_NOOP("Wenlo::Vek3::UI::Excel", "Avg Lap Speed"));
+            if (r)
+                header(lap + 3 + a, QT_TRANSLATE_NOOP("Wenlo::Vek3::UI::Excel", "Radio Speed"));
+        }
+    }
+}
+
+QVariantList ResultsWorkbook::cachedLapTimes(int r, int bib, int run)
+{
+    const QString key = QString::number(bib) + QLatin1Char('_') + QString::number(run);
+    auto found = m_lapCache.find(key);
+    if (found == m_lapCache.end())
+        found = m_lapCache.insert(key, m_proxy.data(m_proxy.index(r, 0), m_proxy.roleKey("Laps")).toList());
+    return found.value();
+}
+
+namespace {
+
+template <class T>
+boost::optional<T> converted(const QVariantMap &record, const char *key);
+
+template <>
+boost::optional<qint64> converted(const QVariantMap &record, const char *key)
+{
+    bool ok = false;
+    const QVariant value = record.value(QLatin1String(key));
+    const qint64 number = value.toLongLong(&ok);
+    return value.isValid() && ok ? boost::optional<qint64>(number) : boost::none;
+}
+
+template <>
+boost::optional<double> converted(const QVariantMap &record, const char *key)
+{
+    bool ok = false;
+    const QVariant value = record.value(QLatin1String(key));
+    const double number = value.toDouble(&ok);
+    return value.isValid() && ok ? boost::optional<double>(number) : boost::none;
+}
+
+} // namespace
+
+ResultsWorkbook::Standing ResultsWorkbook::computeLapStanding(int r, int n, const boost::optional<qint64> &split,
+                                                              const boost::optional<qint64> &lap,
+                                                              const boost::optional<double> &penalty)
+{
+    Standing standing;
+    boost::optional<qint64> bestSplit;
+    boost::optional<qint64> bestLap;
+    boost::optional<double> bestPenalty;
+    const int bibRole = m_proxy.roleKey("BibNumber");
+    const int runRole = m_proxy.roleKey("Run");
+    for (int i = 0; i < m_proxy.count(); ++i) {
+        if (i != r) {
+            const QModelIndex index = m_proxy.index(i, 0);
+            const QVariantList records = cachedLapTimes(i, m_proxy.data(index, bibRole).toInt(),
+                                                        m_proxy.data(index, runRole).toInt());
+            for (const QVariant &entry : records) {
+                const QVariantMap record = entry.toMap();
+                if (record.value(QStringLiteral("LapValue")).toInt() != n)
+                    continue;
+                if (const boost::optional<qint64> u = converted<qint64>(record, "SplitTimeValue")) {
+                    if (!bestSplit || *u < *bestSplit)
+                        bestSplit = u;
+                    if (split && *u < *split)
+                        ++standing.splitRank;
+                }
+                if (m_vintage) {
+                    if (boost::optional<double> q = converted<double>(record, "EventPenaltyValue")) {
+                        *q = std::abs(*q);
+                        if (!bestPenalty || *q < *bestPenalty)
+                            bestPenalty = q;
+                        if (penalty && *q < *penalty)
+                            ++standing.lapRank;
+                    }
+                } else if (const boost::optional<qint64> u = converted<qint64>(record, "LapTimeValue")) {
+                    if (!bestLap || *u < *bestLap)
+                        bestLap = u;
+                    if (lap && *u < *lap)
+                        ++standing.lapRank;
+                }
+            }
+        }
+        if (i % 10 == 0)
+            keepAlive();
+    }
+    if (standing.splitRank != 1 && bestSplit && split)
+        standing.splitGap = *split - *bestSplit;
+    if (m_vintage) {
+        if (standing.lapRank != 1 && bestPenalty)
+            standing.penaltyGap = penalty.value_or(0) - *bestPenalty;
+    } else if (standing.lapRank != 1 && bestLap && lap) {
+        standing.lapGap = *lap - *bestLap;
+    }
+    return standing;
+}
+
+void ResultsWorkbook::writeLapCells(int row, int first, int r, int bib, int run)
+{
+    const int a = m_averageSpeed;
+    const int radio = m_radioSpeed;
+    const QVariantList records = cachedLapTimes(r, bib, run);
+    for (int k = 0; k < records.size(); ++k) {
+        const QVariantMap record = records.at(k).toMap();
+        const int n = record.value(QStringLiteral("LapValue")).toInt();
+        const boost::optional<qint64> split = converted<qint64>(record, "SplitTimeValue");
+        const boost::optional<qint64> lap = converted<qint64>(record, "LapTimeValue");
+        boost::optional<double> penalty = converted<double>(record, "EventPenaltyValue");
+        if (penalty)
+            *penalty = std::abs(*penalty);
+        const Standing standing = computeLapStanding(r, n, split, lap, penalty);
+        const int g = n == Vek3Enum::QSTOP ? m_laps + 1 : n;
+        const auto number = [&](int column, const char *key) {
+            if (const boost::optional<double> value = converted<double>(record, key))
+                m_book.writeNumber(row, column, *value);
+        };
+        if (m_vintage) {
+            const int start = first + (5 + a + radio) * (g - 1);
+            if (record.contains(QStringLiteral("ReferenceTime")))
+                m_book.writeText(row, start, record.value(QStringLiteral("ReferenceTime")).toString(), RIGHT);
+            if (penalty)
+                m_book.writeText(row, start + 1, record.value(QStringLiteral("EventPenalty")).toString(), RIGHT);
+            if (lap) {
+                writeTimeFormula(row, start + 2, record.value(QStringLiteral("LapTime")).toString());
+                m_book.writeNumber(row, start + 3, standing.lapRank);
+                m_book.writeNumber(row, start + 4, standing.penaltyGap);
+                if (a)
+                    number(start + 5, "LapAverageSpeedValue");
+            }
+            if (radio)
+                number(start + 5 + a, "RadioSpeedValue");
+        } else {
+            const int splitColumn = first + (6 + 2 * a + radio) * (g - 1) - a - 3;
+            const int lapColumn = splitColumn + a + 3;
+            // The first record of the list has no split of its own.
+            if (split && k > 0 && g > 1) {
+                writeTimeFormula(row, splitColumn, record.value(QStringLiteral("SplitTime")).toString());
+                m_book.writeNumber(row, splitColumn + 1, standing.splitRank);
+                writeTimeFormula(row, splitColumn + 2, DateTime::displayTimeGap(standing.splitGap));
+                if (a)
+                    number(splitColumn + 3, "AverageSpeedValue");
+            }
+            if (lap) {
+                writeTimeFormula(row, lapColumn, record.value(QStringLiteral("LapTime")).toString());
+                m_book.writeNumber(row, lapColumn + 1, standing.lapRank);
+                writeTimeFormula(row, lapColumn + 2, DateTime::displayTimeGap(standing.lapGap));
+                if (a)
+                    number(lapColumn + 3, "LapAverageSpeedValue");
+            }
+            if (radio)
+                number(lapColumn + 3 + a, "RadioSpeedValue");
+        }
     }
 }
 
@@ -243,8 +462,11 @@ void ResultsWorkbook::writeRow(int sheetRow, int r, const ExportRow &row, const 
         if (timeOk && m_leaderTime && !out)
             writeTimeFormula(sheetRow, time + 1, DateTime::displayTimeGap(runTime - *m_leaderTime));
     }
-    if (!(flags & NO_EXTRA_CELLS) && m_climate)
-        writeClimateCells(sheetRow, time + 2, bib, run);
+    if (!(flags & NO_EXTRA_CELLS)) {
+        if (m_climate)
+            writeClimateCells(sheetRow, time + 2, bib, run);
+        writeLapCells(sheetRow, lapColumn(leads), r, bib, run);
+    }
 }
 
 void ResultsWorkbook::endSheet()
@@ -364,6 +586,7 @@ bool writeResultsWorkbook(const QString &path)
         return false;
     }
     const int runs = race->eventsModel->getMaxRunFromDatabase(boost::none);
+    const int laps = race->eventsModel->getMaxLapNumber();
     OwnResults results(race.data());
     results.model.resetModel(false);
 
@@ -378,7 +601,7 @@ bool writeResultsWorkbook(const QString &path)
 
     return SheetExport::run("Wenlo::Vek3::UI::Excel::exportToExcelResults", &proxy, path, [&](SheetExport &course) {
         Utils::processEvents(1, 0);
-        ResultsWorkbook workbook(course, proxy, race);
+        ResultsWorkbook workbook(course, proxy, race, laps);
         workbook.writeTimes();
         workbook.writeRuns(runs);
         workbook.writeAthletes();

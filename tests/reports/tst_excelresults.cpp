@@ -67,6 +67,7 @@ private slots:
     void timeFormula();
     void sheetsBlocksAndClimate();
     void rowsOutOfTheRace();
+    void lapAndSplitColumns();
     void emptyRaceGivesTheHeaderOnly();
     void targetThatCannotBeReplacedStays();
 
@@ -248,6 +249,67 @@ void TestExcelResults::rowsOutOfTheRace()
     QCOMPARE(valueAt(book, QStringLiteral("K%1").arg(rowOfBib.value("5")), 0), ABSENT);
     QCOMPARE(valueAt(book, QStringLiteral("K%1").arg(rowOfBib.value("6")), 0), QStringLiteral("12.3"));
     QCOMPARE(valueAt(book, QStringLiteral("K%1").arg(rowOfBib.value("4")), 0), QStringLiteral("12.3"));
+}
+
+void TestExcelResults::lapAndSplitColumns()
+{
+    ExportFixture fixture;
+    // Bibs 1 and 2 with a lap each; bib 3 without lap 1.
+    QVector<SeededEvent> events;
+    const auto add = [&](qint64 bib, qint64 channel, qint64 flags, qint64 ticks) {
+        SeededEvent e;
+        e.rowIndex = events.size();
+        e.bib = bib;
+        e.logicalChannel = channel;
+        e.physicalChannel = channel == 0 ? 1 : channel == STOP ? 2 : 3;
+        e.flag = flags;
+        e.ticks = ticks;
+        events.append(e);
+    };
+    add(1, 0, START_BIT_FLAG, T);
+    add(1, 1, LAP_BIT_FLAG, T + 20 * SECOND);
+    add(1, STOP, STOP_BIT_FLAG, T + 62 * SECOND + 34 * SECOND / 100);
+    add(2, 0, START_BIT_FLAG, T + 100 * SECOND);
+    add(2, 1, LAP_BIT_FLAG, T + 121 * SECOND);
+    add(2, STOP, STOP_BIT_FLAG, T + 165 * SECOND);
+    add(3, 0, START_BIT_FLAG, T + 200 * SECOND);
+    add(3, STOP, STOP_BIT_FLAG, T + 270 * SECOND);
+    fixture.addEvents(events);
+    const QString path = fixture.path(QStringLiteral("laps.xlsx"));
+    QVERIFY(fixture.excel().exportToExcelResults(path));
+    const WorkbookReadBack book(path);
+    QVERIFY2(book.ok(), qPrintable(book.error()));
+
+    // Lap 1 from column K (no split), then the finish as group 2: split
+    // from N, lap from Q.
+    QCOMPARE(book.row(1, 0).mid(10).join(QLatin1Char('|')),
+             QStringLiteral("Lap 1|Lap Rank 1|Lap Gap 1|Split 2|Split Rank 2|Split Gap 2|Lap 2|Lap Rank 2|Lap Gap 2"));
+    const auto at = [&](const char *column, int row) {
+        return valueAt(book, QLatin1String(column) + QString::number(row), 0);
+    };
+    // Row 2, the leader: ranks 1 and no gaps.
+    QCOMPARE(at("B", 2), QStringLiteral("1"));
+    QCOMPARE(book.cell(QStringLiteral("K2"), 0).value("type").toString(), QStringLiteral("f"));
+    QCOMPARE(at("L", 2), QStringLiteral("1"));
+    QCOMPARE(at("M", 2), ABSENT);
+    QCOMPARE(at("N", 2), formulaOf(QStringLiteral("1:02.34")));
+    QCOMPARE(at("O", 2), QStringLiteral("1"));
+    QCOMPARE(at("P", 2), ABSENT);
+    QCOMPARE(at("R", 2), QStringLiteral("1"));
+    // Row 3, bib 2: second everywhere, with the gaps to the best.
+    QCOMPARE(at("B", 3), QStringLiteral("2"));
+    QCOMPARE(at("L", 3), QStringLiteral("2"));
+    QVERIFY2(at("M", 3).contains(QLatin1String("1.00")), qPrintable(at("M", 3)));
+    QCOMPARE(at("O", 3), QStringLiteral("2"));
+    QVERIFY2(at("P", 3).contains(QLatin1String("2.66")), qPrintable(at("P", 3)));
+    QCOMPARE(at("R", 3), QStringLiteral("2"));
+    QVERIFY2(at("S", 3).contains(QLatin1String("1.66")), qPrintable(at("S", 3)));
+    // Row 4, bib 3: no lap 1, so its finish is its first record: no split
+    // cells.
+    QCOMPARE(at("B", 4), QStringLiteral("3"));
+    QCOMPARE(at("K", 4), ABSENT);
+    QCOMPARE(at("N", 4), ABSENT);
+    QCOMPARE(at("O", 4), ABSENT);
 }
 
 void TestExcelResults::emptyRaceGivesTheHeaderOnly()
