@@ -100,8 +100,9 @@ private:
                                 const boost::optional<qint64> &lap, const boost::optional<double> &penalty);
     void writeTimeFormula(int row, int column, const QString &text);
     void endSheet();
-    // Events processed, and the race still the open one.
-    void keepAlive();
+    // Events processed (after a 1 ms pause unless told not to), and the race
+    // still the open one.
+    void keepAlive(bool pause = true);
 
     QVariant penaltyOf(const ExportRow &row) const
     {
@@ -131,9 +132,12 @@ private:
     QVector<int> m_timeColumns;
 };
 
-void ResultsWorkbook::keepAlive()
+void ResultsWorkbook::keepAlive(bool pause)
 {
-    Utils::processEvents(1, 0);
+    if (pause)
+        Utils::processEvents(1, 0);
+    else
+        QCoreApplication::processEvents();
     const QSharedPointer<Application> application = applicationPointer;
     if (!application || application->getRunningRace() != m_race)
         throw std::runtime_error("the race was closed during the export");
@@ -313,8 +317,10 @@ ResultsWorkbook::Standing ResultsWorkbook::computeLapStanding(int r, int n, cons
                 }
             }
         }
+        // Without the pause: the scan runs for every lap of every row, and a
+        // pause per ten rows would cost minutes on a large race.
         if (i % 10 == 0)
-            keepAlive();
+            keepAlive(false);
     }
     if (standing.splitRank != 1 && bestSplit && split)
         standing.splitGap = *split - *bestSplit;
