@@ -68,6 +68,7 @@ private slots:
     void sheetsBlocksAndClimate();
     void rowsOutOfTheRace();
     void lapAndSplitColumns();
+    void vintageRaceRanksByPenalty();
     void emptyRaceGivesTheHeaderOnly();
     void targetThatCannotBeReplacedStays();
 
@@ -310,6 +311,25 @@ void TestExcelResults::lapAndSplitColumns()
     QCOMPARE(at("K", 4), ABSENT);
     QCOMPARE(at("N", 4), ABSENT);
     QCOMPARE(at("O", 4), ABSENT);
+}
+
+void TestExcelResults::vintageRaceRanksByPenalty()
+{
+    ExportFixture fixture(QStringLiteral("VT_RA"));
+    QVERIFY(fixture.race().isVintageCarsRace());
+    QVector<SeededEvent> events;
+    seedRun(events, 7, T, 60 * SECOND, STOP_BIT_FLAG, QString());
+    fixture.addEvents(events);
+    const QString path = fixture.path(QStringLiteral("vintage.xlsx"));
+    QVERIFY(fixture.excel().exportToExcelResults(path));
+    const WorkbookReadBack book(path);
+    QVERIFY2(book.ok(), qPrintable(book.error()));
+    QCOMPARE(book.row(1, 0).mid(0, 9).join(QLatin1Char('|')),
+             QStringLiteral("Rank|Num|Run|Surame|Name|Group Name|Penalty|Time|Gap"));
+    QCOMPARE(valueAt(book, "B2", 0), QStringLiteral("7"));
+    // The leader's penalty gap is 0, written.
+    QCOMPARE(valueAt(book, "I2", 0), QStringLiteral("0"));
+    QCOMPARE(book.cell(QStringLiteral("H2"), 0).value("type").toString(), QStringLiteral("f"));
 }
 
 void TestExcelResults::emptyRaceGivesTheHeaderOnly()
