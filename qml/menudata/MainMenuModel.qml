@@ -19,5 +19,6 @@ ListModel {
     ListElement { entryName: "programMenu"; title: QT_TR_NOOP("Program menu"); page: ""; needsRace: true }
     ListElement { entryName: "startClock"; title: QT_TR_NOOP("Start clock"); page: "qrc:/forms/StartClockForm.qml"; needsRace: false }
     ListElement { entryName: "bluetoothDevices"; title: QT_TR_NOOP("Bluetooth devices"); page: "qrc:/menu/BTConfiguration.qml"; needsRace: false }
+    ListElement { entryName: "clima"; title: QT_TR_NOOP("Climate data"); page: "qrc:/menu/Clima.qml"; needsRace: false }
     ListElement { entryName: "device"; title: QT_TR_NOOP("Device"); page: "qrc:/menu/DeviceMenu.qml"; needsRace: false }
 }

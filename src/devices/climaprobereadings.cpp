@@ -13,11 +13,10 @@ namespace {
 class ClimaProbeReadings : public ClimateReadings
 {
 public:
-    boost::optional<QString> readingsJson(const Clima *clima) const override
+    void addClimaToEvent(const Clima *clima, const Entities::EntityPtr<Entities::Event> &event) const override
     {
-        if (!clima || !clima->getIsUsingClimaProbe())
-            return boost::none;
-        return clima->readingsJson();
+        if (clima && clima->getIsUsingClimaProbe())
+            clima->addClimaToEvent(event);
     }
 };
 

@@ -322,18 +322,22 @@ void SerialScheduler::answerEventQuery(SerialRequest &request)
         case '8':
         case 'W':
         case 'w': {
-            const Clima::Readings readings = Clima::parseEventExtra(event->getExtra());
+            Clima::Readings readings;
+            Clima::parseEventExtra(event, readings);
+            const auto widened = [](const auto &reading) {
+                return reading ? boost::optional<double>(double(*reading)) : boost::none;
+            };
             boost::optional<double> value;
             if (letter == '6')
-                value = readings.temperature;
+                value = widened(readings.temperature);
             else if (letter == '7')
-                value = readings.snowTemperature;
-            else if (letter == '8' && readings.humidity)
-                value = double(*readings.humidity);
+                value = widened(readings.snowTemperature);
+            else if (letter == '8')
+                value = widened(readings.humidity);
             else if (letter == 'W')
-                value = readings.windSpeed;
-            else if (letter == 'w' && readings.windSpeed && readings.windDirection)
-                value = double(*readings.windDirection);
+                value = widened(readings.windSpeed);
+            else if (letter == 'w' && readings.windSpeed)
+                value = widened(readings.windDirection);
             if (value)
                 send(letter, ownTicks, *value, 0, QString(), bib, sub);
             break;

@@ -353,18 +353,20 @@ void Serial::writeClimaRecords(int mask, const EntityPtr<Event> &event, int bib,
     const Clima *clima = m_clima;
     if (!clima || !clima->getIsUsingClimaProbe() || !event->getExtra() || !event->getTicks())
         return;
-    const Clima::Readings readings = Clima::parseEventExtra(event->getExtra());
-    const auto write = [&](char kind, const boost::optional<double> &value) {
+    Clima::Readings readings;
+    if (!Clima::parseEventExtra(event, readings))
+        return;
+    const auto write = [&](char kind, const auto &value) {
         if (value)
-            serialOutRecord(mask, *event->getTicks(), *value, bib, group, int(event->getRun()),
+            serialOutRecord(mask, *event->getTicks(), double(*value), bib, group, int(event->getRun()),
                             int(event->getPhysicalChannel()), int(event->getLogicalChannel()), kind, recordNumber, 0,
                             QString());
     };
     write('6', readings.temperature);
     write('7', readings.snowTemperature);
-    write('8', readings.humidity ? boost::optional<double>(*readings.humidity) : boost::none);
+    write('8', readings.humidity);
     write('W', readings.windSpeed);
-    write('w', readings.windDirection ? boost::optional<double>(*readings.windDirection) : boost::none);
+    write('w', readings.windDirection);
 }
 
 void Serial::writeShowJumpingRecords(int mask, const EntityPtr<Event> &event)

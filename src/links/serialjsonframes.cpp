@@ -123,11 +123,11 @@ void SerialPathFinder::readClimaLine(const SerialPort &port)
     if (fields.size() != 12 || fields.at(0) != "Q")
         return;
     bool ok = false;
-    Clima::Sample sample;
+    ClimaSample sample;
     sample.windDirection = fields.at(1).toInt(&ok);
     if (!ok)
         return;
-    sample.windSpeed = Utils::round(fields.at(2).toDouble(&ok), 1);
+    sample.windSpeed = float(Utils::round(fields.at(2).toDouble(&ok), 1));
     if (!ok)
         return;
     sample.pressure = int(std::lround(fields.at(4).toDouble(&ok)));
@@ -136,15 +136,15 @@ void SerialPathFinder::readClimaLine(const SerialPort &port)
     sample.humidity = fields.at(5).toInt(&ok);
     if (!ok)
         return;
-    sample.temperature = Utils::round(fields.at(6).toDouble(&ok), 1);
+    sample.temperature = float(Utils::round(fields.at(6).toDouble(&ok), 1));
     if (!ok)
         return;
-    sample.dewpoint = Utils::round(fields.at(7).toDouble(&ok), 1);
+    sample.dewpoint = float(Utils::round(fields.at(7).toDouble(&ok), 1));
     if (!ok)
         return;
     sample.ticks = DateTime::getDateTime();
     if (Clima *clima = application ? application->clima() : nullptr)
-        clima->addSample(sample);
+        clima->addClimaData(sample);
 }
 
 void SerialPathFinder::readSnowTemperatureLine(const SerialPort &port)
@@ -156,7 +156,7 @@ void SerialPathFinder::readSnowTemperatureLine(const SerialPort &port)
     if (fields.size() != 6 || fields.at(0) != "CP-HVD200")
         return;
     bool ok = false;
-    const double value = Utils::round(fields.at(3).toDouble(&ok), 1);
+    const float value = float(Utils::round(fields.at(3).toDouble(&ok), 1));
     if (!ok)
         return;
     if (Clima *clima = application ? application->clima() : nullptr)

@@ -1,19 +1,21 @@
 #pragma once
-// The weather a stop event keeps: the climate probe's readings, reached
-// through the devices built above the models. The devices install the
-// implementation when the library loads; without one (a test of the models
-// alone) there are no readings.
+// The weather a stop event keeps: the climate probe's averages, merged into
+// the event's Extra by the devices built above the models. The devices
+// install the implementation when the library loads; without one (a test of
+// the models alone) events keep their Extra as it is.
 //
-// Thread rules: the caller's thread, as the probe's own readers.
+// Thread rules: the caller's thread; the implementation guards its own state.
 
 #include "app/installedpart.h"
+#include "entities/entityptr.h"
 
-#include <QString>
-
-#include <boost/optional.hpp>
+#include <QtGlobal>
 
 namespace Wenlo {
 namespace Vek3 {
+namespace Entities {
+class Event;
+} // namespace Entities
 namespace UI {
 
 class Clima;
@@ -23,12 +25,12 @@ class ClimateReadings : public InstalledPart<ClimateReadings>
 public:
     virtual ~ClimateReadings() = default;
 
-
-    // The readings of clima as JSON; none without a probe in use.
-    virtual boost::optional<QString> readingsJson(const Clima *clima) const
+    // Before a new event is written: while clima has a probe in use, a
+    // stop event receives its averages.
+    virtual void addClimaToEvent(const Clima *clima, const Entities::EntityPtr<Entities::Event> &event) const
     {
         Q_UNUSED(clima)
-        return boost::none;
+        Q_UNUSED(event)
     }
 };
 

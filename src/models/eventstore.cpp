@@ -112,11 +112,7 @@ EventsListModelEx::EventPtr EventsListModelEx::store(EventPtr &event, const QVar
         if (syncOrigin)
             made->setSyncOrigin(syncOrigin);
         const QSharedPointer<Application> application = applicationPointer;
-        if (flags & STOP_BIT_FLAG) {
-            if (const boost::optional<QString> readings =
-                    ClimateReadings::installed().readingsJson(application ? application->clima() : nullptr))
-                made->setExtra(*readings);
-        }
+        ClimateReadings::installed().addClimaToEvent(application ? application->clima() : nullptr, made);
         event = addOnCallersThread(made);
         if (!event)
             reportRefusedStore("the event was not stored");

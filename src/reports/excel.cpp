@@ -3,6 +3,7 @@
 #include "reports/listexports.h"
 #include "reports/listheader.h"
 #include "reports/rankingsexport.h"
+#include "reports/resultsworkbook.h"
 #include "reports/sheetexport.h"
 
 #include <QPointer>
@@ -65,6 +66,11 @@ bool Excel::exportToExcelSimpleStopwatch(QObject *proxyModel, const QString &pat
 {
     return SheetExport::run("Wenlo::Vek3::UI::Excel::exportToExcelSimpleStopwatch", proxyModel, path,
                             ListExports::writeSimpleStopwatch);
+}
+
+bool Excel::exportToExcelResults(const QString &path)
+{
+    return writeResultsWorkbook(path);
 }
 
 } // namespace UI

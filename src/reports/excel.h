@@ -32,6 +32,8 @@ public:
     Q_INVOKABLE bool exportToExcelStartingList(QObject *form, const QString &listViewHeaderObjectName,
                                                QObject *proxyModel, const QString &path);
     Q_INVOKABLE bool exportToExcelSimpleStopwatch(QObject *proxyModel, const QString &path);
+    // The results workbook of the open race (resultsworkbook.h).
+    Q_INVOKABLE bool exportToExcelResults(const QString &path);
 };
 
 } // namespace UI

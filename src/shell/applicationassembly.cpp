@@ -119,7 +119,7 @@ void ApplicationAssembly::startDevices(Held &held, bool raceRecovery)
     held.systemHw->start();
     held.serial->start();
     held.printer->init();
-    held.clima->loadSettings();
+    held.clima->init();
     QCoreApplication::processEvents();
     if (!raceRecovery) {
         held.printer->printReleaseVersion();

@@ -206,7 +206,7 @@ void TestSerialPartnerInput::cleanup()
     serial().serialTickType.update([this](QMap<int, int> &types) { types = m_tickTypes; });
     for (const int port : {1, 2})
         serial().serialOutDynamic(port).update([](SerialOutDynamic &block) { block = SerialOutDynamic(); });
-    m_open->app().clima()->isUsingClimaProbe = false;
+    m_open->app().clima()->setIsUsingClimaProbe(false);
     m_open.reset();
 }
 
@@ -755,21 +755,28 @@ void TestSerialPartnerInput::jsonFrameTabRestarts()
 void TestSerialPartnerInput::climateLines()
 {
     Clima &clima = *m_open->app().clima();
-    clima.isUsingClimaProbe = true;
+    // Switching the probe on sets ports 1 and 2 to 19200 baud; the rows
+    // after this one keep the speeds they had.
+    QMap<int, int> speeds;
+    serial().serialSpeed.update([&speeds](QMap<int, int> &current) { speeds = current; });
+    clima.setIsUsingClimaProbe(true);
+    serial().serialSpeed.update([&speeds](QMap<int, int> &current) { current = speeds; });
+    // One sample: its values are the averages.
     feed(PCA, "\x02Q,180,3.26,0,1013.4,55,12.34,4.56,0,0,0,0\r\n");
-    QCOMPARE(clima.samples().size(), 1);
-    const Clima::Sample sample = clima.samples().first();
-    QCOMPARE(sample.windDirection, 180);
-    QCOMPARE(sample.windSpeed, 3.3);
-    QCOMPARE(sample.pressure, 1013);
-    QCOMPARE(sample.humidity, 55);
-    QCOMPARE(sample.temperature, 12.3);
-    QCOMPARE(sample.dewpoint, 4.6);
+    const Clima::Readings readings = clima.averages();
+    QCOMPARE(readings.windDirection, boost::optional<int>(180));
+    QCOMPARE(readings.windSpeed, boost::optional<float>(3.3f));
+    QCOMPARE(readings.pressure, boost::optional<int>(1013));
+    QCOMPARE(readings.humidity, boost::optional<int>(55));
+    QCOMPARE(readings.temperature, boost::optional<float>(12.3f));
+    QCOMPARE(readings.dewpoint, boost::optional<float>(4.6f));
+    // A line short of a field, or with one that does not convert, is dropped.
     feed(PCA, "\x02Q,180,3.26,0,1013.4,55,12.34,4.56,0,0,0\r\n");
-    feed(PCA, "\x02Q,180,3.26,0,1013.4,5x,12.34,4.56,0,0,0,0\r\n");
-    QCOMPARE(clima.samples().size(), 1);
+    feed(PCA, "\x02Q,90,3.26,0,1013.4,5x,12.34,4.56,0,0,0,0\r\n");
+    QCOMPARE(clima.averages().windDirection, boost::optional<int>(180));
+    QCOMPARE(clima.getAvgSnowTemperature(), QString());
     feed(PCA, "VCP-HVD200,1,2,-3.46,4,5\r\n");
-    QCOMPARE(clima.snowTemperatures(), QList<double>{-3.5});
+    QCOMPARE(clima.averages().snowTemperature, boost::optional<float>(-3.5f));
 }
 
 // --- the receive worker on its thread, a loopback partner

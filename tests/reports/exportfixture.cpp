@@ -115,8 +115,8 @@ void ExportFixture::addEvents(const QVector<SeededEvent> &events)
 {
     for (const SeededEvent &seed : events) {
         RaceFile::exec(QStringLiteral("INSERT INTO Events (idEvent, idRace, RowIndex, BibNumber, Run, "
-                                      "PhysicalChannel, LogicalChannel, Flag, Ticks) VALUES (:id, :race, :rowIndex, "
-                                      ":bib, :run, :physical, :logical, :flag, :ticks)"),
+                                      "PhysicalChannel, LogicalChannel, Flag, Ticks, Extra) VALUES (:id, :race, :rowIndex, "
+                                      ":bib, :run, :physical, :logical, :flag, :ticks, :extra)"),
                        {{":id", RaceFile::newKey()},
                         {":race", m_open->idRace()},
                         {":rowIndex", seed.rowIndex},
@@ -125,7 +125,8 @@ void ExportFixture::addEvents(const QVector<SeededEvent> &events)
                         {":physical", seed.physicalChannel},
                         {":logical", seed.logicalChannel},
                         {":flag", seed.flag},
-                        {":ticks", seed.ticks ? QVariant(*seed.ticks) : QVariant(QVariant::LongLong)}});
+                        {":ticks", seed.ticks ? QVariant(*seed.ticks) : QVariant(QVariant::LongLong)},
+                        {":extra", seed.extra ? QVariant(*seed.extra) : QVariant(QVariant::String)}});
     }
     race().eventsModel->refresh();
 }

@@ -43,6 +43,7 @@ struct SeededEvent
     qint64 physicalChannel = 1;
     qint64 flag = 0;
     boost::optional<qint64> ticks;
+    boost::optional<QString> extra;
 };
 
 class ExportFixture

@@ -145,7 +145,10 @@ void TestExcelPages::singleStartListsByKeys()
         Qt::Key key;
         const char *file;
         QStringList header;
-    } lists[] = {{Qt::Key_E, "events", {}}, {Qt::Key_R, "ranking", {"Rank", "Bib", "Time", "Gap", "Name"}}};
+    } lists[] = {{Qt::Key_E, "events", {}},
+                 {Qt::Key_R, "ranking", {"Rank", "Bib", "Time", "Gap", "Name"}},
+                 {Qt::Key_T, "results",
+                  {"Rank", "Bib", "Run", "Surame", "Name", "Info", "Group Name", "Missed Gate", "Time", "Gap"}}};
     for (const auto &list : lists) {
         QTest::keyClick(&window, list.key, Qt::ControlModifier);
         QTRY_COMPARE(focusName(window), QStringLiteral("singleStartExportPathEntry"));

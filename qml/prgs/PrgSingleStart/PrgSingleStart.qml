@@ -12,7 +12,8 @@ import "../../styles"
 // keyboard lacks, and the hint bar that says what the keys do in the state of
 // the line with the edit. The Menu key goes to the program wherever the focus
 // is; the page goes back to the menu once the program is closing. Ctrl+E and
-// Ctrl+R export the events and the ranking as spreadsheets.
+// Ctrl+R export the events and the ranking as spreadsheets, Ctrl+T the
+// results workbook of the race.
 PrgSingleStartForm {
     id: prgSingleStart
     objectName: "prgSingleStart"
@@ -122,6 +123,13 @@ PrgSingleStartForm {
         })
     }
 
+    // Every result of the race, over all runs, per run and per athlete.
+    function exportResults() {
+        exportPanel.ask("results.xlsx", function (path) {
+            return excel.exportToExcelResults(path)
+        })
+    }
+
     ExcelExportPanel {
         id: exportPanel
         objectName: "singleStartExport"
@@ -211,6 +219,12 @@ PrgSingleStartForm {
         sequence: "Ctrl+R"
         enabled: prgSingleStart.isCurrentPage && !exportPanel.visible
         onActivated: prgSingleStart.exportRanking()
+    }
+    Shortcut {
+        objectName: "exportResultsKey"
+        sequence: "Ctrl+T"
+        enabled: prgSingleStart.isCurrentPage && !exportPanel.visible
+        onActivated: prgSingleStart.exportResults()
     }
     Shortcut {
         objectName: "leaveKey"

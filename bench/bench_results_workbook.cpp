@@ -1,0 +1,133 @@
+// The results workbook (Excel::exportToExcelResults) of an open race of 100,
+// 500 and 2,000 finishers with 0 and 4 laps each: its time and the peak
+// resident memory it adds, beside the athletes export of as many rows in
+// the same run. The lap standing ranks every lap of every row against the
+// other rows of its block, so the workbook grows with the square of the
+// rows; the athletes export is the linear floor of a one-sheet list.
+//
+// Run: build/bench/bench_results_workbook
+
+#include "benchhome.h"
+#include "benchtiming.h"
+
+#include "openrace.h"
+#include "processmemory.h"
+#include "racefile.h"
+
+#include "models/athleteslistmodelex.h"
+#include "models/eventflagbits.h"
+#include "models/eventslistmodelex.h"
+#include "models/sortfilterproxymodel.h"
+#include "orm/database.h"
+#include "race/runningrace.h"
+#include "reports/excel.h"
+
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QSqlDatabase>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <memory>
+
+using namespace Wenlo::Vek3;
+using namespace Wenlo::Vek3::UI;
+using namespace Wenlo::Vek3::UI::EventBits;
+
+namespace {
+
+constexpr qint64 SECOND = 50000;
+constexpr qint64 T = 3000000000LL;
+
+// Each bib: an athlete, a start, laps 1 to laps and a stop, in one transaction.
+void seedRace(const QVariant &idRace, int rows, int laps)
+{
+    QSqlDatabase db = Orm::Database::instance().database();
+    db.transaction();
+    DravoTest::RaceFile::exec(QStringLiteral("DELETE FROM Events WHERE idRace = :race"), {{":race", idRace}});
+    DravoTest::RaceFile::exec(QStringLiteral("DELETE FROM Athletes WHERE idRace = :race"), {{":race", idRace}});
+    qint64 rowIndex = 0;
+    const auto event = [&](int bib, qint64 channel, qint64 physical, qint64 flags, qint64 ticks) {
+        DravoTest::RaceFile::exec(
+            QStringLiteral("INSERT INTO Events (idEvent, idRace, RowIndex, BibNumber, Run, PhysicalChannel, "
+                           "LogicalChannel, Flag, Ticks) VALUES (:id, :race, :row, :bib, 1, :physical, :logical, "
+                           ":flag, :ticks)"),
+            {{":id", DravoTest::RaceFile::newKey()},
+             {":race", idRace},
+             {":row", rowIndex++},
+             {":bib", bib},
+             {":physical", physical},
+             {":logical", channel},
+             {":flag", flags},
+             {":ticks", ticks}});
+    };
+    for (int bib = 1; bib <= rows; ++bib) {
+        DravoTest::RaceFile::exec(
+            QStringLiteral("INSERT INTO Athletes (idAthlete, idRace, BibNumber, Surname, Name) "
+                           "VALUES (:id, :race, :bib, :surname, :name)"),
+            {{":id", DravoTest::RaceFile::newKey()},
+             {":race", idRace},
+             {":bib", bib},
+             {":surname", QStringLiteral("Surname%1").arg(bib)},
+             {":name", QStringLiteral("Name%1").arg(bib)}});
+        const qint64 start = T + bib * 60 * SECOND;
+        const qint64 pace = 10 * SECOND + (bib * 7919 % 500) * SECOND / 100;
+        event(bib, 0, 1, START_BIT_FLAG, start);
+        for (int lap = 1; lap <= laps; ++lap)
+            event(bib, lap, 3, LAP_BIT_FLAG, start + lap * pace);
+        event(bib, 65535, 2, STOP_BIT_FLAG, start + (laps + 1) * pace);
+    }
+    db.commit();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir home;
+    useBenchHome(home);
+    QGuiApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    QTemporaryDir out;
+
+    RaceTest::OpenRace openRace(QStringLiteral("SI_AS"));
+    RunningRace &race = *openRace.race();
+    QQmlComponent component(&openRace.engine());
+    component.setData("import tessaro.Vek3 1.0\nAthletesListsProxyModel {}\n", QUrl(QStringLiteral("qrc:/bench.qml")));
+    std::unique_ptr<QObject> made(component.create(openRace.engine().rootContext()));
+    auto *athletes = qobject_cast<SortFilterProxyModel *>(made.get());
+    if (!athletes) {
+        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+        return 1;
+    }
+    athletes->setSource(race.athletesModel);
+    Excel excel;
+    const QVariantList header{"Bib", "Surname", "Name"};
+
+    std::printf("results workbook beside the athletes export of as many rows (ms, peak resident MB added)\n");
+    std::printf("%6s %5s %12s %10s %12s\n", "rows", "laps", "workbook", "peak MB", "athletes");
+    for (const int laps : {0, 4}) {
+        for (const int rows : {100, 500, 2000}) {
+            seedRace(openRace.idRace(), rows, laps);
+            race.eventsModel->refresh();
+            race.athletesModel->refresh();
+            athletes->resetCount();
+            const QString path = out.filePath(QStringLiteral("results_%1_%2.xlsx").arg(rows).arg(laps));
+            DravoTest::resetPeakResident();
+            const long before = DravoTest::residentKb();
+            const double workbookMs = BenchTiming::msPerCall(1, [&] {
+                if (!excel.exportToExcelResults(path))
+                    std::fprintf(stderr, "the workbook failed\n");
+            });
+            const long peak = DravoTest::processStatusKb("VmHWM");
+            const double athletesMs = BenchTiming::msPerCall(1, [&] {
+                if (!excel.exportToExcelAthlete(header, athletes, out.filePath(QStringLiteral("athletes.xlsx"))))
+                    std::fprintf(stderr, "the athletes export failed\n");
+            });
+            std::printf("%6d %5d %12.1f %10.1f %12.1f\n", rows, laps, workbookMs, double(peak - before) / 1024.0,
+                        athletesMs);
+        }
+    }
+    return 0;
+}
