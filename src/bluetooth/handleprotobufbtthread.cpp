@@ -124,32 +124,40 @@ HandleProtobufBTThread::HandleProtobufBTThread(QObject *parent)
         m_serial = application->serial();
     // Queued: a quit emitted before the thread runs waits for it.
     connect(this, &HandleProtobufBTThread::quit, this, &HandleProtobufBTThread::quitHandler, Qt::QueuedConnection);
+    // Listening from the start: what the app sends while the thread starts
+    // waits in its queue instead of being lost.
+    listen();
+}
+
+void HandleProtobufBTThread::listen()
+{
+    if (m_listening)
+        return;
+    Application *application = applicationPointer.data();
+    if (!m_serial && application)
+        m_serial = application->serial();
+    if (!application || !m_serial)
+        return;
+    m_listening = true;
+    connect(application, &Application::raceIsOpen, this, &HandleProtobufBTThread::onRaceIsOpen,
+            Qt::QueuedConnection);
+    connect(m_serial, &Serial::receiveBTProtobufData, this, &HandleProtobufBTThread::onDataReceived,
+            Qt::QueuedConnection);
+    connect(m_serial, &Serial::btAppConnectedChanged, this, &HandleProtobufBTThread::onConnectedChanged,
+            Qt::QueuedConnection);
+    connect(m_serial, &Serial::btAppClientGone, this, &HandleProtobufBTThread::onClientGone, Qt::QueuedConnection);
 }
 
 HandleProtobufBTThread::~HandleProtobufBTThread() = default;
 
 void HandleProtobufBTThread::process()
 {
-    if (!m_serial) {
-        if (Application *application = applicationPointer.data())
-            m_serial = application->serial();
-    }
+    listen();
     m_connected = m_serial && m_serial->isBtAppConnected();
     m_retransmissionTimer = new QTimer(this);
     m_retransmissionTimer->setInterval(m_retransmissionInterval);
     connect(m_retransmissionTimer, &QTimer::timeout, this, &HandleProtobufBTThread::onRetransmissionTimeout,
             Qt::DirectConnection);
-    if (Application *application = applicationPointer.data())
-        connect(application, &Application::raceIsOpen, this, &HandleProtobufBTThread::onRaceIsOpen,
-                Qt::QueuedConnection);
-    if (m_serial) {
-        connect(m_serial, &Serial::receiveBTProtobufData, this, &HandleProtobufBTThread::onDataReceived,
-                Qt::QueuedConnection);
-        connect(m_serial, &Serial::btAppConnectedChanged, this, &HandleProtobufBTThread::onConnectedChanged,
-                Qt::QueuedConnection);
-        connect(m_serial, &Serial::btAppClientGone, this, &HandleProtobufBTThread::onClientGone,
-                Qt::QueuedConnection);
-    }
 }
 
 void HandleProtobufBTThread::startMsgIdsAt(quint32 next)

@@ -128,6 +128,8 @@ private:
     void startTimerIfIdle();
     quint32 takeMsgId() { return m_nextMsgId++; }
     void forgetRace();
+    // Connects to the hub and the application once both exist.
+    void listen();
 
     std::atomic<bool> m_paused{false};
     Serial *m_serial = nullptr;
@@ -143,6 +145,7 @@ private:
     qint64 m_linkClient = -1;
     int m_nextHistoryPosition = 1;
     bool m_connected = false;
+    bool m_listening = false;
     bool m_sending = false;
 
     // The run being built (what one sendEvents of the whole history would

@@ -118,6 +118,27 @@ QString focusedField(UiTest::WindowDriver &window)
     return QString();
 }
 
+// The text shown by the entry field that holds the keyboard focus.
+QString focusedText(UiTest::WindowDriver &window)
+{
+    for (QQuickItem *item = window.window()->activeFocusItem(); item; item = item->parentItem()) {
+        if (item->objectName().startsWith(QLatin1String("txt")))
+            return item->property("displayText").toString();
+    }
+    return QString();
+}
+
+// Types text into the focused field and ends it with Return once the field
+// shows all of it (a busy machine may still be opening the entry).
+bool enter(UiTest::WindowDriver &window, const QString &text)
+{
+    window.type(text);
+    if (!QTest::qWaitFor([&] { return focusedText(window) == text; }, WAIT_MS))
+        return false;
+    window.press(Qt::Key_Return);
+    return true;
+}
+
 // The worker runs its loop and has gone round after its last message.
 bool workerGoes()
 {
@@ -209,11 +230,9 @@ void TestDualTimerRun::startCouple(const QString &first, const QString &second)
     UiTest::WindowDriver &window = m_session->window();
     DualTimerThread &worker = *openRace()->prgDualTimer->worker();
     QTRY_COMPARE_WITH_TIMEOUT(focusedField(window), QStringLiteral("txtBibNumber1"), WAIT_MS);
-    window.type(first);
-    window.press(Qt::Key_Return);
+    QVERIFY(enter(window, first));
     QTRY_COMPARE_WITH_TIMEOUT(focusedField(window), QStringLiteral("txtBibNumber2"), WAIT_MS);
-    window.type(second);
-    window.press(Qt::Key_Return);
+    QVERIFY(enter(window, second));
     QTRY_COMPARE_WITH_TIMEOUT(worker.getBibNumber2(), second, WAIT_MS);
     QCOMPARE(worker.getBibNumber1(), first);
     m_session->run().passTime(IMPULSE_STEP_TICKS);
@@ -265,12 +284,10 @@ void TestDualTimerRun::coupleTimedByKeys()
     QVERIFY(workerGoes());
     QTRY_COMPARE_WITH_TIMEOUT(focusedField(window), QStringLiteral("txtBibNumber1"), WAIT_MS);
 
-    window.type(QStringLiteral("12"));
-    window.press(Qt::Key_Return);
+    QVERIFY(enter(window, QStringLiteral("12")));
     QTRY_COMPARE_WITH_TIMEOUT(focusedField(window), QStringLiteral("txtBibNumber2"), WAIT_MS);
     QSignalSpy shown(&m_session->fixture().app().infoBarMessage(), &InfoBarMessage::showInfoMessage);
-    window.type(QStringLiteral("34"));
-    window.press(Qt::Key_Return);
+    QVERIFY(enter(window, QStringLiteral("34")));
     // The couple's second bib announces the new pair.
     QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), WAIT_MS);
     QCOMPARE(shown.first().first().toString(), QStringLiteral("Chronometer ready"));
@@ -346,7 +363,11 @@ void TestDualTimerRun::coupleTimedByKeys()
     program.setMaxGap(UiTest::TICKS_PER_SECOND);
     program.setIsAutoMaxGap(true);
     startCouple(QStringLiteral("56"), QStringLiteral("78"));
+    if (QTest::currentTestFailed())
+        return;
     timeCouple(3 * UiTest::TICKS_PER_SECOND);
+    if (QTest::currentTestFailed())
+        return;
     QTRY_VERIFY_WITH_TIMEOUT(worker.trackStatus[0] == DTEnum::STOPPED_STATE
                                  && worker.trackStatus[1] == DTEnum::STOPPED_STATE,
                              WAIT_MS);
