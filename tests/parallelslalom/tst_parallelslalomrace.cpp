@@ -239,8 +239,8 @@ void TestParallelSlalomRace::heatTimedFromTheWindow()
     QCOMPARE(worker.bibNumber2.load(), ParallelSlalomThread::NO_BIB);
     QCOMPARE(worker.lastBibNumber.load(), 2);
     QTRY_VERIFY(race.recorder().printedText().contains(QStringLiteral("________________________")));
-    const QString mismatch = PrintoutsTest::goldenMismatch(pieces.pieces(), QStringLiteral("ps_heat_red_wins_confirmed"),
-                                                           QFINDTESTDATA("golden"));
+    const QString mismatch = PrintoutsTest::goldenMismatch(
+        pieces.pieces(), QStringLiteral("ps_heat_red_wins_confirmed"), QFINDTESTDATA("golden"));
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     QTRY_VERIFY(bib1->hasActiveFocus());
     QTRY_COMPARE(bib1->property("text").toString(), QString());
