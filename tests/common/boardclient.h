@@ -6,7 +6,9 @@
 #include "boards/devicedisplayboard.h"
 #include "links/socketthread.h"
 
+#include <QByteArray>
 #include <QHostAddress>
+#include <QSignalSpy>
 #include <QTcpSocket>
 
 namespace DravoTest {
@@ -21,5 +23,40 @@ inline bool connectToBoard(Wenlo::Vek3::UI::DeviceDisplayboard &board, QTcpSocke
     return client.waitForConnected(timeoutMs)
         && waitFor([&] { return board.findChildren<SocketThread *>().size() > before; }, timeoutMs);
 }
+
+// A client on a board's link beside a record of the frames the board sent,
+// so a test compares what went out with what arrived.
+class BoardLink
+{
+public:
+    explicit BoardLink(Wenlo::Vek3::UI::DeviceDisplayboard &board)
+        : m_connected(connectToBoard(board, m_client))
+        , m_frames(&board, &Wenlo::Vek3::UI::DeviceDisplayboard::sendSocketData)
+    {
+    }
+
+    bool isConnected() const { return m_connected; }
+    // Every frame the board sent since the link was made, in order.
+    QByteArray sent() const
+    {
+        QByteArray frames;
+        for (const QList<QVariant> &frame : m_frames)
+            frames += frame.at(0).toByteArray();
+        return frames;
+    }
+    // Every byte the client read so far.
+    QByteArray received()
+    {
+        m_received += m_client.readAll();
+        return m_received;
+    }
+
+private:
+    QTcpSocket m_client;
+    bool m_connected;
+    // Made once the board took the client: no frame it records misses it.
+    QSignalSpy m_frames;
+    QByteArray m_received;
+};
 
 } // namespace DravoTest

@@ -1,11 +1,11 @@
 #include "dualtimerrace.h"
+#include "intakefixture.h"
 
 #include "openrace.h"
 #include "testpage.h"
 #include "waitfor.h"
 
 #include "app/application.h"
-#include "biz/raweventsbiz.h"
 #include "app/messagequeue.h"
 #include "app/utils.h"
 #include "entities/vek3enum.h"
@@ -286,12 +286,7 @@ QString describePassages(const QVector<EventPtr> &events)
 
 bool journalConfirmed(const EventPtr &stored)
 {
-    const QString id = stored->getidEvent().toString();
-    for (const EventPtr &row : Biz::RawEventsBiz().list(false)) {
-        if (row->getidEvent().toString() == id)
-            return row->getFlag() & RawEventsListModel::CONFIRMED_FLAG;
-    }
-    return true;
+    return IntakeTest::journalConfirmed(stored).value_or(true);
 }
 
 } // namespace DualTimerTest

@@ -152,6 +152,16 @@ int confirmedCount(const EventList &rows)
     return count;
 }
 
+boost::optional<bool> journalConfirmed(const EventPtr &stored)
+{
+    const QString id = stored->getidEvent().toString();
+    for (const EventPtr &row : Biz::RawEventsBiz().list(false)) {
+        if (row->getidEvent().toString() == id)
+            return bool(row->getFlag() & UI::HandleEvents::CONFIRMED_FLAG);
+    }
+    return boost::none;
+}
+
 int unconfirmedCount(const EventList &rows)
 {
     return rows.size() - confirmedCount(rows);

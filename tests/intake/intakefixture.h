@@ -13,6 +13,8 @@
 #include "entities/event.h"
 #include "proto/prototimingd.h"
 
+#include <boost/optional.hpp>
+
 #include <QMap>
 #include <QMutex>
 #include <QSet>
@@ -90,6 +92,9 @@ int unconfirmedCount(const EventList &rows);
 EventList rowsOf(const EventList &rows, const QString &idRace);
 QSet<QString> idsOf(const EventList &events);
 QMap<QString, qlonglong> flagsOf(const EventList &rows);
+// Whether the journal row of the input a stored event came from is
+// confirmed; none when the journal holds no row of its id.
+boost::optional<bool> journalConfirmed(const EventPtr &stored);
 
 // A journal row as the intake writes it, with a new id: the stop of idRace
 // at ticks on that physical channel.
