@@ -113,18 +113,6 @@ private:
         m_received += m_partner->readAll();
         return DravoTest::hubEventRecords(m_received);
     }
-    QByteArray boardFramesSent() const
-    {
-        QByteArray sent;
-        for (const QList<QVariant> &frame : *m_boardFrames)
-            sent += frame.at(0).toByteArray();
-        return sent;
-    }
-    QByteArray boardBytesReceived()
-    {
-        m_boardReceived += m_board->readAll();
-        return m_boardReceived;
-    }
 
     std::unique_ptr<SteppedTickClock> m_clock;
     std::unique_ptr<RaceTest::OpenRace> m_open;
@@ -133,9 +121,7 @@ private:
     std::unique_ptr<AppTest::TestPage> m_page;
     std::unique_ptr<QTcpSocket> m_partner;
     QByteArray m_received;
-    std::unique_ptr<QTcpSocket> m_board;
-    std::unique_ptr<QSignalSpy> m_boardFrames;
-    QByteArray m_boardReceived;
+    std::unique_ptr<DravoTest::BoardLink> m_board;
 };
 
 void TestShowJumpingRoundEndToEnd::init()
@@ -166,10 +152,8 @@ void TestShowJumpingRoundEndToEnd::init()
     m_partner = DravoTest::connectHubClient(*app().serial());
     QVERIFY(m_partner);
     m_received.clear();
-    m_board = std::make_unique<QTcpSocket>();
-    QVERIFY(DravoTest::connectToBoard(*race().displayboard.load(), *m_board));
-    m_boardFrames = std::make_unique<QSignalSpy>(race().displayboard.load(), &DeviceDisplayboard::sendSocketData);
-    m_boardReceived.clear();
+    m_board = std::make_unique<DravoTest::BoardLink>(*race().displayboard.load());
+    QVERIFY(m_board->isConnected());
 }
 
 void TestShowJumpingRoundEndToEnd::cleanup()
@@ -177,7 +161,6 @@ void TestShowJumpingRoundEndToEnd::cleanup()
     if (m_open && program().worker)
         program().closeThreads();
     m_page.reset();
-    m_boardFrames.reset();
     m_board.reset();
     m_partner.reset();
     m_pieces.reset();
@@ -274,10 +257,10 @@ void TestShowJumpingRoundEndToEnd::riderByKeys()
     QTRY_COMPARE(hubRecords(), letters);
     QVERIFY(m_recorder->boardCommands().contains(QStringLiteral("128:%1").arg(RIDER)));
     // The board link carried every frame the boards made, whole and in order.
-    QVERIFY(!boardFramesSent().isEmpty());
-    QTRY_COMPARE(boardBytesReceived(), boardFramesSent());
+    QVERIFY(!m_board->sent().isEmpty());
+    QTRY_COMPARE(m_board->received(), m_board->sent());
     // The last line is the arrival's time, 62.34 s after the countdown.
-    QVERIFY(boardBytesReceived().endsWith(QByteArray("\x1b" "AS01 1:02.34\x03\x15")));
+    QVERIFY(m_board->received().endsWith(QByteArray("\x1b" "AS01 1:02.34\x03\x15")));
 }
 
 void TestShowJumpingRoundEndToEnd::twoPhasesWithFaults()

@@ -186,7 +186,6 @@ private slots:
     void init() { m_session = std::make_unique<UiTest::OperatorSession>(); }
     void cleanup()
     {
-        m_boardFrames.reset();
         m_board.reset();
         m_hub.reset();
         m_session.reset();
@@ -204,25 +203,11 @@ private:
         m_hubReceived += m_hub->readAll();
         return DravoTest::hubEventRecords(m_hubReceived);
     }
-    QByteArray boardFramesSent() const
-    {
-        QByteArray sent;
-        for (const QList<QVariant> &frame : *m_boardFrames)
-            sent += frame.at(0).toByteArray();
-        return sent;
-    }
-    QByteArray boardBytesReceived()
-    {
-        m_boardReceived += m_board->readAll();
-        return m_boardReceived;
-    }
 
     std::unique_ptr<UiTest::OperatorSession> m_session;
     std::unique_ptr<QTcpSocket> m_hub;
     QByteArray m_hubReceived;
-    std::unique_ptr<QTcpSocket> m_board;
-    std::unique_ptr<QSignalSpy> m_boardFrames;
-    QByteArray m_boardReceived;
+    std::unique_ptr<DravoTest::BoardLink> m_board;
 };
 
 void TestDualTimerRun::startCouple(const QString &first, const QString &second)
@@ -275,9 +260,8 @@ void TestDualTimerRun::coupleTimedByKeys()
     m_hub = DravoTest::connectHubClient(*m_session->fixture().app().serial());
     QVERIFY(m_hub);
     QVERIFY(race->displayboard.load()->setVisualizations({0}, true));
-    m_board = std::make_unique<QTcpSocket>();
-    QVERIFY(DravoTest::connectToBoard(*race->displayboard.load(), *m_board));
-    m_boardFrames = std::make_unique<QSignalSpy>(race->displayboard.load(), &DeviceDisplayboard::sendSocketData);
+    m_board = std::make_unique<DravoTest::BoardLink>(*race->displayboard.load());
+    QVERIFY(m_board->isConnected());
     run.openMenuEntry(Qt::Key_F7, "prgDualTimer");
     QTRY_VERIFY_WITH_TIMEOUT(race->prgDualTimer->worker(), WAIT_MS);
     DualTimerThread &worker = *race->prgDualTimer->worker();
@@ -387,8 +371,8 @@ void TestDualTimerRun::coupleTimedByKeys()
     QCOMPARE(worker.winnerA.load(), int(Vek3Enum::QPISTA_B));
 
     // Every frame the boards made reached the board link, in order.
-    QVERIFY(!boardFramesSent().isEmpty());
-    QTRY_COMPARE_WITH_TIMEOUT(boardBytesReceived(), boardFramesSent(), WAIT_MS);
+    QVERIFY(!m_board->sent().isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(m_board->received(), m_board->sent(), WAIT_MS);
 
     // Closing the race while the worker asks to confirm ends it at once.
     window.press(Qt::Key_F7);
