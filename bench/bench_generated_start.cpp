@@ -25,6 +25,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -91,11 +92,25 @@ int main(int argc, char **argv)
             clock.advance(TICK);
             tick();
         }
+        light.waitForGeneratedStarts();
         clock.advance(TICK);
+        // Taken on the job's thread as it ends; the GUI thread meanwhile
+        // serves the stores that need it, as in a race.
+        std::atomic<qint64> done{-1};
+        QMetaObject::Connection connection = QObject::connect(
+            &light, &Sema::generatedStartHandled, &light,
+            [&] {
+                if (done < 0)
+                    done = timer.nsecsElapsed();
+            },
+            Qt::DirectConnection);
         timer.start();
         tick();
+        while (done < 0)
+            QCoreApplication::processEvents();
         light.waitForGeneratedStarts();
-        generated.push_back(double(timer.nsecsElapsed()) / 1e6);
+        QObject::disconnect(connection);
+        generated.push_back(double(done) / 1e6);
         light.setSemaOff();
 
         auto start = Entities::EntityPtr<Entities::Event>::create(QUuid::createUuid().toString(QUuid::WithoutBraces));

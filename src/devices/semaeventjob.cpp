@@ -219,6 +219,12 @@ void Sema::generateStart(const GeneratedStartSnapshot &snapshot)
         handToProgram(START_BUFFER, event);
     } else {
         skipOlder(*events, found);
+        {
+            // The crossing that follows is judged for this competitor.
+            Lock lock(sequenceMutex);
+            if (m_nextBib == snapshot.bib)
+                m_bibFrozen = true;
+        }
         if (program)
             program->generatedStartStored(int(*snapshot.bib), run);
         outputStored(events->storeEvent(int(*snapshot.bib), event, run, GENERATED_START), '0', true, 10, 0);

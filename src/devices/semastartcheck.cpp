@@ -87,15 +87,10 @@ Serial *serialOf()
 // What the check reads of the light and the race, taken at once.
 struct CheckState
 {
-    bool active = false;
     bool off = true;
     boost::optional<qint64> base;
     boost::optional<SemaInterval> stepInForce;
     int color = 0;
-    int programType = -1;
-    boost::optional<int> onlineMode;
-    bool dragster = false;
-    bool lanesApart = false;
 };
 
 } // namespace
@@ -137,8 +132,11 @@ bool Sema::checkStartEvent(const EventPtr &event)
     {
         Lock lock(sequenceMutex);
         if (isActive()) {
-            m_bibFrozen = true;
-            updateBibNumber();
+            // The competitor the light generated a start for stays the one
+            // judged until the sequence ends, though the start worker has
+            // gone on to the next.
+            if (!m_bibFrozen.exchange(true))
+                updateBibNumber();
         } else {
             m_nextBib = getNextBib();
         }
@@ -190,7 +188,6 @@ bool Sema::checkSequence(const EventPtr &event, const boost::optional<unsigned> 
     CheckState state;
     {
         Lock lock(sequenceMutex);
-        state.active = isActive();
         state.off = m_isOff;
         state.base = m_base;
         const int current = m_step;

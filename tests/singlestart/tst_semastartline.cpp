@@ -92,19 +92,21 @@ private slots:
                 light.sequenceTick(0);
             }
         };
-        runTo(base + 4 * TICK);
+        runTo(base + 20000);
         light.waitForGeneratedStarts();
         DRAVO_TRY_VERIFY(line.startOf(1, 1));
         const EventPtr generated = line.startOf(1, 1);
         QCOMPARE(generated->getTicks(), boost::optional<qint64>(base));
         QCOMPARE(generated->getFlag() & GENERATED, GENERATED);
 
-        // The crossing 0.4 s after the signal, on the start line.
+        // The crossing a few tenths after the signal, on the start line.
         line.clearRecords();
         app.eventGenerator()->generateEvent(EventGenerator::EVT_GEN_TYPE_START_LINE, true);
         app.eventGenerator()->generateEvent(EventGenerator::EVT_GEN_TYPE_START_LINE, false);
-        DRAVO_TRY_VERIFY(line.storedAt(base + 20000));
-        const EventPtr crossing = line.storedAt(base + 20000);
+        const qint64 crossed = clock.now();
+        DRAVO_TRY_VERIFY(line.storedAt(crossed));
+        const EventPtr crossing = line.storedAt(crossed);
+        QCOMPARE(crossing->getBibNumber(), qlonglong(1));
         QCOMPARE(crossing->getFlag() & SKIPPED_START, SKIPPED_START);
         QCOMPARE(line.reasonsOf(crossing), QStringLiteral("S"));
         QVERIFY2(line.recorder().printedText().contains(QLatin1String("SCART IN ")),
