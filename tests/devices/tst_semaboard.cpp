@@ -139,6 +139,31 @@ private slots:
         light.setSemaTabType(SemaEnum::TAB_BEEPER_NO_TAB);
     }
 
+    // A graphic board: the labels once, then the countdown and the next
+    // competitor, "N" and the bib's last three digits left-aligned in four.
+    void countdownOnAGraphicBoard()
+    {
+        RunningDisplayboard &board = *race().displayboard.load();
+        const qint64 base = at(QTime(11, 30));
+        SteppedLight run(app(), base - 10 * SECOND - 7 * 5000, &race());
+        Sema &light = run.light;
+        light.setSemaTabType(SemaEnum::TAB_BEEPER_VCRAND);
+        light.startAutoSequence();
+        light.setActivationTime();
+        QCOMPARE(light.sequenceBase(), boost::optional<qint64>(base));
+        BoardTranscript transcript(board);
+        run.runTo(base - 5 * SECOND + TICK);
+        QStringList texts;
+        for (const QString &line : transcript.lines) {
+            if (line.startsWith(QLatin1String("G ")))
+                texts << line.section(QLatin1Char(' '), 3);
+        }
+        QCOMPARE(texts.count(QStringLiteral("START")), 1);
+        QCOMPARE(texts.count(QStringLiteral("TIME ")), 1);
+        QCOMPARE(texts.count(QStringLiteral("N 234 ")), 1);
+        light.setSemaTabType(SemaEnum::TAB_BEEPER_NO_TAB);
+    }
+
     // While the board is busy the light writes nothing but clears its area,
     // once.
     void busyBoardIsClearedOnce()

@@ -188,6 +188,47 @@ private slots:
         QCOMPARE(kept->getidEvent().toString(), start->getidEvent().toString());
     }
 
+    // A crossing before the signal that the light let the program store:
+    // the start generated after it gives way to it, as when the generated
+    // start came first.
+    void earlyCrossingBeforeTheJob()
+    {
+        const qint64 base = at(QTime(10, 20));
+        SteppedLight run(app(), base - 10 * SECOND - 7 * TICK, &race());
+        Sema &light = run.light;
+        light.setIsGenerateStart(true);
+        light.setIsCheckFalseStart(true);
+        QTRY_VERIFY(m_line->start().startNumber > 0);
+        const int bib = m_line->start().startNumber;
+        light.startAutoSequence();
+        light.setActivationTime();
+        QCOMPARE(light.sequenceBase(), boost::optional<qint64>(base));
+        run.runTo(base - 20000);
+        auto early = EventPtr::create(QUuid::createUuid().toString(QUuid::WithoutBraces));
+        early->setTicks(boost::optional<qint64>(base - 20000));
+        early->setPhysicalChannel(1);
+        early->setLogicalChannel(0);
+        early->setRun(1);
+        QVERIFY(!light.printStartCheck(early, unsigned(bib), 1));
+        // The start worker's part.
+        const EventPtr start = m_line->events().storeEvent(bib, early, 1, EventBits::START_BIT_FLAG);
+        QVERIFY(start);
+        run.runTo(base + 12 * SECOND);
+        light.waitForGeneratedStarts();
+
+        const EventPtr kept = m_line->startOf(bib, 1);
+        QVERIFY(kept);
+        QCOMPARE(kept->getidEvent().toString(), start->getidEvent().toString());
+        int generated = 0;
+        for (const EventPtr &event : m_line->storedEvents()) {
+            if (event->getTicks() == boost::optional<qint64>(base) && event->getPhysicalChannel() == 9) {
+                ++generated;
+                QCOMPARE(event->getFlag() & GENERATED_AFTER_START, GENERATED_AFTER_START);
+            }
+        }
+        QCOMPARE(generated, 1);
+    }
+
 private:
     Application &app() { return m_line->open().app(); }
     RunningRace &race() { return m_line->open().race(); }
