@@ -16,9 +16,11 @@
 #include "links/serial.h"
 #include "links/serialannouncer.h"
 #include "models/eventflagbits.h"
+#include "models/eventinfo.h"
 #include "models/eventslistmodelex.h"
 #include "programs/singlestart/startthread.h"
 #include "race/runningrace.h"
+#include "race/timingprogram.h"
 
 #include <QSignalSpy>
 #include <QUuid>
@@ -273,6 +275,47 @@ private:
     std::unique_ptr<RaceTest::OpenRace> m_open;
 };
 
+// The PC-online program in its start mode: the start is stored at the
+// signal even when no run of the next competitor is known (the race's run).
+class TestSemaGeneratedOnlineStart : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { m_open = std::make_unique<RaceTest::OpenRace>(QStringLiteral("PC_SA")); }
+    void cleanupTestCase() { m_open.reset(); }
+
+    void storedInTheRacesRun()
+    {
+        RunningRace &race = *m_open->race();
+        const ProgramHold program = race.program();
+        QVERIFY(program);
+        QCOMPARE(program->onlineConfiguration(), boost::optional<int>(3));
+        race.setCurrentRun(2);
+        const qint64 base = at(QTime(10, 0));
+        SteppedLight run(m_open->app(), base - 10 * SECOND - 7 * TICK, &race);
+        run.light.setIsGenerateStart(true);
+        QVERIFY(runSequence(run, base) > 0);
+        const EventsListModelEx &events = *race.eventsModel;
+        const auto generatedStart = [&] {
+            EventInfo info;
+            events.initSearch(info, false);
+            info.run = 2;
+            info.logicalChannel = 0;
+            info.requiredFlags = GENERATED;
+            return events.findNext(info, false);
+        };
+        QTRY_VERIFY(generatedStart());
+        const EventPtr stored = generatedStart();
+        QCOMPARE(stored->getTicks(), boost::optional<qint64>(base));
+        QCOMPARE(stored->getFlag() & GENERATED_AFTER_START, GENERATED);
+    }
+
+private:
+    std::unique_ptr<RaceTest::OpenRace> m_open;
+};
+
 template struct DravoTest::Registration<TestSemaGeneratedStart>;
+template struct DravoTest::Registration<TestSemaGeneratedOnlineStart>;
 template struct DravoTest::Registration<TestSemaGeneratedInput>;
 #include "tst_semageneratedstart.moc"
