@@ -68,10 +68,11 @@ EventPtr newStartEvent(qint64 base, qint64 logicalChannel)
 }
 
 // Into the program's buffer n like an input: journaled first, so a crash
-// before the program takes it loses nothing.
+// before the program takes it loses nothing. The pool thread keeps no
+// journal store after its job.
 void handToProgram(int n, EventPtr event)
 {
-    RawEventsListModel::journalOutsideEvent(event);
+    RawEventsListModel::journalOutsideEvent(event, false);
     RawEventsListModel::pushEventSafe(n, event);
 }
 

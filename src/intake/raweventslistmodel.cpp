@@ -890,7 +890,7 @@ void RawEventsListModel::generateEvent(uint logicalChannel, uint physicalChannel
     putEventSafe(n, event);
 }
 
-void RawEventsListModel::journalOutsideEvent(const EventPtr &event)
+void RawEventsListModel::journalOutsideEvent(const EventPtr &event, bool keepOpen)
 {
     const QSharedPointer<RunningRace> race = currentRunningRace();
     if (!race || !event)
@@ -903,7 +903,7 @@ void RawEventsListModel::journalOutsideEvent(const EventPtr &event)
     row->setPhysicalChannel(event->getPhysicalChannel());
     row->setLogicalChannel(event->getLogicalChannel());
     row->setFlag(UNDEFINED_EDGE_FLAG);
-    RawEventsJournal::add(row);
+    RawEventsJournal::add(row, keepOpen);
 }
 
 QSet<QString> RawEventsListModel::waitingEventIds()

@@ -206,7 +206,8 @@ public:
     // An event made outside the intake becomes the open race's and gets its
     // journal row, so that it survives a crash before it is consumed; nothing
     // without an open race.
-    static void journalOutsideEvent(const EventPtr &event);
+    // keepOpen false: the calling thread keeps no journal store (a pool job).
+    static void journalOutsideEvent(const EventPtr &event, bool keepOpen = true);
     // The ids of the events in the six buffers, queued ones too.
     static QSet<QString> waitingEventIds();
 

@@ -123,6 +123,10 @@ private slots:
         QFETCH(bool, twoAtZero);
         QFETCH(int, starts);
 
+        // The bib the start worker settles on before the clock is stepped.
+        QVERIFY(m_line->idle());
+        const int bib = m_line->start().startNumber;
+        QVERIFY(bib > 0);
         const qint64 base = at(QTime(10, minute));
         SteppedLight run(app(), base - 10 * SECOND - 7 * TICK, &race());
         Sema &light = run.light;
@@ -135,8 +139,6 @@ private slots:
             light.setInterval(3, personal, step(5, SemaEnum::SEMA_COLOR_RED, false));
             light.setSequenceType(0, personal);
         }
-        QTRY_VERIFY(m_line->start().startNumber > 0);
-        const int bib = m_line->start().startNumber;
         m_line->clearRecords();
         SpecialRecords special(*app().serial());
         const int jobs = runSequence(run, base);
@@ -161,11 +163,12 @@ private slots:
     // as a skipped one, sent with 'S'.
     void existingStartIsKept()
     {
+        QVERIFY(m_line->idle());
+        const int bib = m_line->start().startNumber;
+        QVERIFY(bib > 0);
         const qint64 base = at(QTime(10, 10));
         SteppedLight run(app(), base - 10 * SECOND - 7 * TICK, &race());
         run.light.setIsGenerateStart(true);
-        QTRY_VERIFY(m_line->start().startNumber > 0);
-        const int bib = m_line->start().startNumber;
         auto own = EventPtr::create(QUuid::createUuid().toString(QUuid::WithoutBraces));
         own->setTicks(boost::optional<qint64>(base));
         own->setPhysicalChannel(1);
@@ -195,13 +198,14 @@ private slots:
     // start came first.
     void earlyCrossingBeforeTheJob()
     {
+        QVERIFY(m_line->idle());
+        const int bib = m_line->start().startNumber;
+        QVERIFY(bib > 0);
         const qint64 base = at(QTime(10, 20));
         SteppedLight run(app(), base - 10 * SECOND - 7 * TICK, &race());
         Sema &light = run.light;
         light.setIsGenerateStart(true);
         light.setIsCheckFalseStart(true);
-        QTRY_VERIFY(m_line->start().startNumber > 0);
-        const int bib = m_line->start().startNumber;
         light.startAutoSequence();
         light.setActivationTime();
         QCOMPARE(light.sequenceBase(), boost::optional<qint64>(base));

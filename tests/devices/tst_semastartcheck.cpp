@@ -76,10 +76,11 @@ private slots:
         QVERIFY(board);
         QVERIFY(board->setVisualizations(QList<int>{300}, true));
         TavixDevice &clock = *app().tavixDevice();
+        QVERIFY(m_line->idle());
+        const int first = m_line->start().startNumber;
+        QVERIFY(first != 0);
         SteppedLight run(app(), at(QTime(12, 0)), &race());
         Sema &light = run.light;
-        QTRY_VERIFY(m_line->start().startNumber != 0);
-        const int first = m_line->start().startNumber;
         const int before = clock.queuedRequests().size();
         light.startAutoSequence();
         light.setActivationTime();

@@ -108,9 +108,9 @@ private slots:
         const EventPtr crossing = line.storedAt(crossed);
         QCOMPARE(crossing->getBibNumber(), qlonglong(1));
         QCOMPARE(crossing->getFlag() & SKIPPED_START, SKIPPED_START);
-        QCOMPARE(line.reasonsOf(crossing), QStringLiteral("S"));
-        QVERIFY2(line.recorder().printedText().contains(QLatin1String("SCART IN ")),
-                 qPrintable(line.recorder().printedText()));
+        // Sent and printed after the store.
+        DRAVO_TRY_COMPARE(line.reasonsOf(crossing), QStringLiteral("S"));
+        DRAVO_TRY_VERIFY(line.recorder().printedText().contains(QLatin1String("SCART IN ")));
         QVERIFY(line.idle());
         // The generated start stays bib 1's start; the crossing started nobody.
         QCOMPARE(line.startOf(1, 1)->getidEvent().toString(), generated->getidEvent().toString());
