@@ -58,14 +58,17 @@ SemaInterval step(int seconds, int color, bool window)
 // number of step jobs that ran.
 int runSequence(SteppedLight &run, qint64 base)
 {
-    QSignalSpy jobs(&run.light, &Sema::generatedStartHandled);
+    // Jobs end on pool threads, two at once at times: counted atomically.
+    std::atomic<int> jobs{0};
+    QObject context;
+    QObject::connect(&run.light, &Sema::generatedStartHandled, &context, [&jobs] { ++jobs; }, Qt::DirectConnection);
     run.light.startAutoSequence();
     run.light.setActivationTime();
     if (run.light.sequenceBase() != boost::optional<qint64>(base))
         return -1;
     run.runTo(base + 12 * SECOND);
     run.light.waitForGeneratedStarts();
-    return jobs.count();
+    return jobs;
 }
 
 // The reasons of the serial records sent as an event's own (special) record.
