@@ -46,6 +46,7 @@
 #include "app/messagequeue.h"
 #include "app/msgbox.h"
 #include "app/pinattempts.h"
+#include "app/startnotifier.h"
 #include "app/timersoftware.h"
 #include "entities/entityptr.h"
 #include "entities/vek3enum.h"
@@ -198,6 +199,9 @@ public:
     Clima *clima() const { return m_held.clima; }
     TavixDevice *tavixDevice() const { return m_held.tavixDevice; }
     Serial *serial() const { return m_held.serial; }
+    // The start light's: what a start check announces, and its board labels.
+    StartNotifier &startNotifier() { return m_startNotifier; }
+    StartLightBoardCounts &startLightBoardCounts() { return m_startLightBoardCounts; }
 
     // The workers; null while absent.
     CyclicHandlerEx *cyclicHandler() const { return m_held.cyclicHandler; }
@@ -649,6 +653,8 @@ private:
     bool m_isInTimingMenu = false;
     bool m_isHighContrastTimingMenu = false;
     bool m_showCPUTemperature = false;
+    StartNotifier m_startNotifier;
+    StartLightBoardCounts m_startLightBoardCounts;
 };
 
 // The one Application of the process; null before main creates it and after

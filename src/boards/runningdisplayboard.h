@@ -488,6 +488,10 @@ public:
     std::atomic<qint64> pendingRestart{0};
     GuardedMap<int, RunningTimeEntry> runningTimes;
     std::atomic<bool> isBibNumberShown{false};
+    // The start light writes nothing of its own while the boards are busy;
+    // it adds the name under the bib where the layout shows a second line.
+    std::atomic<bool> isBusy{false};
+    std::atomic<bool> hasSecondNameLine{false};
     // Set when the race closes: no command is queued any more, and clear and
     // reenable do nothing.
     std::atomic<bool> isLocked{false};

@@ -44,6 +44,7 @@ Sema::Sema(RunningRace *race, QObject *parent)
 Sema::~Sema()
 {
     stopCyclic();
+    waitForGeneratedStarts();
 }
 
 QPair<QString, int> Sema::getSemaTime() const
@@ -249,6 +250,9 @@ void Sema::setSemaTabType(SemaEnum::SemaTabType type)
             return;
         semaTabType = type;
     }
+    // The new board gets the light's labels.
+    if (Application *app = applicationPointer.data())
+        app->startLightBoardCounts().request();
     emit semaTabTypeChanged();
 }
 

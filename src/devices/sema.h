@@ -39,6 +39,7 @@
 #include <boost/optional.hpp>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 
@@ -90,8 +91,26 @@ public:
 
     RunningRace *race() const { return m_race; }
 
-    // The start check takes no input yet: always 0.
-    int checkStartEvent(const Entities::EntityPtr<Entities::Event> &) const { return 0; }
+    // The start check of a program's start input (semastartcheck.cpp):
+    // judged against the running sequence, or against the two lanes'
+    // false-start limits; printed and shown. True when the light took the
+    // input (stored it, or as a skip): the program then leaves it.
+    bool checkStartEvent(const Entities::EntityPtr<Entities::Event> &event);
+    // The check itself for bib and run; start: the run's start when the
+    // caller knows it; the two reactions receive 0 in the dragster
+    // configuration.
+    bool printStartCheck(const Entities::EntityPtr<Entities::Event> &event, const boost::optional<unsigned> &bib,
+                         int run, const Entities::EntityPtr<Entities::Event> *start = nullptr,
+                         boost::optional<qint64> *reactionA = nullptr, boost::optional<qint64> *reactionB = nullptr);
+    void soundFalseStart();
+    // The competitor the program starts next (his run is kept too); none
+    // when the program reports nobody.
+    boost::optional<unsigned> getNextBib();
+    // The refresh of the display text and the board, once a second
+    // (semadisplay.cpp); now rounded to the second.
+    void updateDisplay(qint64 now);
+    // Returns once no generated-start job of this light runs or waits.
+    void waitForGeneratedStarts();
     // The lamp text and colour (SemaEnum::SemaColor) the programs show.
     QPair<QString, int> getSemaTime() const;
     // Text and colour in one step, as a running sequence leaves them.
@@ -322,6 +341,8 @@ signals:
     void gpsSynchMode(int syncMode);
     void gpsTimeZoneShift(int timeZoneShift);
     void lastMinRepetitionTimeChanged();
+    // A generated-start job of a step ended (on the pool thread).
+    void generatedStartHandled();
 
 private:
     using Step = SemaInterval;
@@ -361,13 +382,36 @@ private:
     void setYellowOff(qint64 time);
     void finishPixelFlashes();
     void trigger(qint64 time, int first, int second);
-    // Seams that the start check and the running displayboard fill.
-    boost::optional<unsigned> getNextBib();
     boost::optional<qint64> getNextStartTime() const;
-    void updateDisplay(qint64 now);
-    void redrawBoardLabels() {}
-    void clearBoardArea() {}
-    void startGeneratedStartJob(bool firstPass, int step) { Q_UNUSED(firstPass) Q_UNUSED(step) }
+    // The board (semadisplay.cpp): the countdown area cleared with font, the
+    // labels drawn again when the application asks, the competitor line.
+    void redrawBoardLabels();
+    void clearBoardArea(uint font = 128);
+    void drawBoardLabels();
+    void clearLineBuffers();
+    void writeCompetitorLine(bool graphic, int size);
+    // The generated start (semaeventjob.cpp): the tick hands a snapshot of
+    // what the job reads to the global pool.
+    void startGeneratedStartJob(bool firstPass, int step);
+    // What the job reads, taken by the tick under the sequence mutex.
+    struct GeneratedStartSnapshot
+    {
+        bool firstPass = false;
+        boost::optional<SemaInterval> step;
+        boost::optional<SemaInterval> previous;
+        bool generate = false;
+        qint64 base = 0;
+        boost::optional<unsigned> bib;
+        boost::optional<int> run;
+    };
+    void runGeneratedStartJob(const GeneratedStartSnapshot &snapshot);
+    void generateStart(const GeneratedStartSnapshot &snapshot);
+    // The start check's parts (semastartcheck.cpp).
+    bool checkSequence(const Entities::EntityPtr<Entities::Event> &event, const boost::optional<unsigned> &bib,
+                       int run);
+    bool checkLanes(const Entities::EntityPtr<Entities::Event> &event, int run,
+                    const Entities::EntityPtr<Entities::Event> *start, boost::optional<qint64> *reactionA,
+                    boost::optional<qint64> *reactionB);
     void showInfo(const QString &text, int ms, const char *color);
     void setOffAndSave();
     void switchOffForAuto();
@@ -411,6 +455,29 @@ private:
     std::function<void(int)> m_pause;
     // The window's "mainItem", found once (GUI thread only).
     QPointer<QQuickItem> m_mainItem;
+
+    // The start check: each lane's false-start reference (sequence mutex).
+    boost::optional<qint64> m_laneReference[2];
+    // The check and the generated-start job of a competitor run one at a
+    // time; an early crossing the check let the program store counts as the
+    // competitor's start for the job.
+    std::mutex m_generationMutex;
+    struct EarlyStart
+    {
+        unsigned bib = 0;
+        int run = 0;
+        qint64 base = 0;
+    };
+    boost::optional<EarlyStart> m_earlyStart;
+    std::mutex m_jobsMutex;
+    std::condition_variable m_jobsDone;
+    int m_pendingJobs = 0;
+
+    // The board: the competitor line being built, the last one written, and
+    // whether the light cleared the board (sequence mutex).
+    QString m_competitorLine;
+    QString m_lastCompetitorLine;
+    bool m_boardCleared = true;
 };
 
 } // namespace UI

@@ -9,6 +9,9 @@
 namespace Wenlo {
 namespace Vek3 {
 namespace UI {
+
+class RunningRace;
+
 namespace SemaConstants {
 
 using Lock = std::lock_guard<std::recursive_mutex>;
@@ -50,6 +53,9 @@ inline bool isEmptyValue(const QVariant &value)
 {
     return value.isNull() || value.toString().isEmpty();
 }
+
+// The flags a competitor's start search leaves out, by the race's program.
+qint64 startSearchExclusion(RunningRace *race);
 
 } // namespace SemaConstants
 } // namespace UI

@@ -307,11 +307,6 @@ void Sema::postEndMessage()
 
 // --- the next competitor
 
-boost::optional<unsigned> Sema::getNextBib()
-{
-    return boost::none;
-}
-
 boost::optional<qint64> Sema::getNextStartTime() const
 {
     if (!m_race)
@@ -343,11 +338,6 @@ void Sema::confirmBib(unsigned bib)
     Lock lock(sequenceMutex);
     if (isActive() && m_nextBib && *m_nextBib == bib)
         m_bibFrozen = true;
-}
-
-void Sema::updateDisplay(qint64 now)
-{
-    Q_UNUSED(now)
 }
 
 // --- the start clock

@@ -78,7 +78,7 @@ void Sema::startAutoSequence(const boost::optional<qint64> &time)
         m_step = -1;
         calculateRepetitionTime();
         if (semaTabType != SemaEnum::TAB_BEEPER_NO_TAB)
-            clearBoardArea();
+            clearBoardArea(0);
         setSemaText(QString());
         const qint64 repetition = repetitionTimes.value(slotType());
         if (repetition == 0)

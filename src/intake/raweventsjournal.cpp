@@ -41,13 +41,13 @@ void request(const char *function, const std::function<void(HandleEvents &)> &on
 
 } // namespace
 
-void add(const EventPtr &row)
+void add(const EventPtr &row, bool keepOpen)
 {
     if (!row)
         return;
     // The calling thread's journal store, kept open.
     const QSharedPointer<Application> application = applicationPointer;
-    EventGenerator *generator = application ? application->eventGenerator() : nullptr;
+    EventGenerator *generator = application && keepOpen ? application->eventGenerator() : nullptr;
     if (application && (generator ? generator->takenInputsHere().write(row) : TakenInputs().write(row)))
         return;
     request(

@@ -21,7 +21,9 @@ namespace Vek3 {
 namespace UI {
 namespace RawEventsJournal {
 
-void add(const Entities::EntityPtr<Entities::Event> &row);
+// keepOpen false: the store is closed again before the call returns (a pool
+// thread must not keep one past its job).
+void add(const Entities::EntityPtr<Entities::Event> &row, bool keepOpen = true);
 // ids: idEvent values; rows that do not exist are passed over.
 void confirm(const QVariantList &ids);
 

@@ -881,23 +881,29 @@ void RawEventsListModel::generateEvent(uint logicalChannel, uint physicalChannel
     event->setTicks(boost::optional<qint64>(DateTime::getDateTime()));
     event->setPhysicalChannel(physicalChannel);
     event->setLogicalChannel(logicalChannel);
-    if (const QSharedPointer<RunningRace> race = currentRunningRace()) {
-        // Journaled like a timing input of the race, before it can be consumed.
-        event->setidRace(race->race());
-        auto row = EventPtr::create(event->getidEvent());
-        row->setidRace(race->race());
-        row->setTicks(event->getTicks());
-        row->setPhysicalChannel(physicalChannel);
-        row->setLogicalChannel(logicalChannel);
-        row->setFlag(UNDEFINED_EDGE_FLAG);
-        RawEventsJournal::add(row);
-    }
+    journalOutsideEvent(event);
     int n = LAP_BUFFER;
     if (logicalChannel == uint(Vek3Enum::QSTART))
         n = START_BUFFER;
     else if (logicalChannel == uint(Vek3Enum::QSTOP))
         n = STOP_BUFFER;
     putEventSafe(n, event);
+}
+
+void RawEventsListModel::journalOutsideEvent(const EventPtr &event, bool keepOpen)
+{
+    const QSharedPointer<RunningRace> race = currentRunningRace();
+    if (!race || !event)
+        return;
+    // Journaled like a timing input of the race, before it can be consumed.
+    event->setidRace(race->race());
+    auto row = EventPtr::create(event->getidEvent());
+    row->setidRace(race->race());
+    row->setTicks(event->getTicks());
+    row->setPhysicalChannel(event->getPhysicalChannel());
+    row->setLogicalChannel(event->getLogicalChannel());
+    row->setFlag(UNDEFINED_EDGE_FLAG);
+    RawEventsJournal::add(row, keepOpen);
 }
 
 QSet<QString> RawEventsListModel::waitingEventIds()

@@ -203,6 +203,11 @@ public:
     // channel 0), 1 (65535) or 2; with a race open it belongs to that race
     // and has a journal row.
     static void generateEvent(uint logicalChannel, uint physicalChannel);
+    // An event made outside the intake becomes the open race's and gets its
+    // journal row, so that it survives a crash before it is consumed; nothing
+    // without an open race.
+    // keepOpen false: the calling thread keeps no journal store (a pool job).
+    static void journalOutsideEvent(const EventPtr &event, bool keepOpen = true);
     // The ids of the events in the six buffers, queued ones too.
     static QSet<QString> waitingEventIds();
 

@@ -468,6 +468,20 @@ public:
     // --- asked by the devices (src/devices/)
     // The hardware looks for Pennet receivers on the race's channels.
     virtual bool activatesPennets() const { return true; }
+    // The start light: the competitor the program starts next and his run;
+    // none when the program reports nobody.
+    struct NextStarter
+    {
+        boost::optional<unsigned> bib;
+        boost::optional<int> run;
+    };
+    virtual boost::optional<NextStarter> nextStarter() const { return boost::none; }
+    // The start light stored a start of bib in run that it generated.
+    virtual void generatedStartStored(int bib, int run)
+    {
+        Q_UNUSED(bib)
+        Q_UNUSED(run)
+    }
 
     // --- asked by the race parameters (src/race/)
 

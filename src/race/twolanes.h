@@ -70,6 +70,16 @@ public:
         Q_UNUSED(lane)
         return 0;
     }
+    // The run of lane 0 or 1; 0 for none.
+    virtual int laneRun(int lane) const
+    {
+        Q_UNUSED(lane)
+        return 0;
+    }
+    // Parallel slalom: the dragster configuration, and lanes that start
+    // apart (lane 1 on logical channel 1).
+    virtual bool isDragster() const { return false; }
+    virtual bool startsLanesApart() const { return false; }
     // The bib text of the list item (2 or 3) of the lanes beyond the two.
     virtual QString extraLaneBibText(int item) const
     {

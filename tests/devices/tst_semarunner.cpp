@@ -8,6 +8,7 @@
 #include "boxdriver.h"
 #include "openrace.h"
 #include "racefile.h"
+#include "steppedlight.h"
 #include "waitfor.h"
 #include "watchdog.h"
 
@@ -45,17 +46,11 @@
 
 using namespace Wenlo::Vek3;
 using namespace Wenlo::Vek3::UI;
+using namespace DevicesTest;
 
 namespace {
 
 constexpr qint64 SECOND = 50000;
-constexpr qint64 TICK = 5000;
-const QDate DAY(2026, 3, 2);
-
-qint64 at(const QTime &time)
-{
-    return DateTime::qDateTimeToTicks(QDateTime(DAY, time));
-}
 
 QString relative(qint64 time, qint64 base)
 {
@@ -65,42 +60,6 @@ QString relative(qint64 time, qint64 base)
         .arg(qAbs(ms) / 1000)
         .arg(qAbs(ms) % 1000 / 100);
 }
-
-// The light of a test on the stepped clock: its pauses step the clock, and
-// the test ticks it in place of the cyclic handler.
-struct SteppedLight
-{
-    SteppedLight(Application &application, qint64 start, RunningRace *race = nullptr)
-        : app(application)
-        , clock(start)
-        , light(race)
-    {
-        light.setPause([this](int ms) { clock.advance(qMax(ms, 1) * 50); });
-    }
-    ~SteppedLight() { light.setPause({}); }
-
-    void tick()
-    {
-        // Armed, the light asks the handler for its event; the test ticks.
-        if (CyclicHandlerEx *handler = app.cyclicHandler())
-            handler->stopCyclicEvent(6);
-        light.sequenceTick(0);
-    }
-    // Steps the clock by 100 ms and ticks, until until.
-    void runTo(qint64 until, const std::function<void()> &afterTick = {})
-    {
-        while (DateTime::getDateTime() + TICK <= until) {
-            clock.advance(TICK);
-            tick();
-            if (afterTick)
-                afterTick();
-        }
-    }
-
-    Application &app;
-    SteppedTickClock clock;
-    Sema light;
-};
 
 // Lamps, tones and colours as the light gives them, each at the clock's
 // time, both relative to the sequence base.

@@ -187,6 +187,7 @@ public:
     // what the boards ask (prgbasedualboards.cpp)
     TwoLanes *twoLanes() override { return this; }
     int laneBib(int lane) const override;
+    int laneRun(int lane) const override { return lane == 0 ? getRun1() : lane == 1 ? getRun2() : 0; }
     Entities::EntityPtr<Entities::Event> laneStart(int lane) const override;
     int coupleState() const override;
     uint currentTrackFlag() const override;

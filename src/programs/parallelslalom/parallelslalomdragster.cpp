@@ -5,8 +5,8 @@
 // sequence. A lamp event takes the road of any input (a journal row, then
 // the front of the Start buffer), pushed once the light's mutex is released.
 //
-// The start light offers no start check and drives no lamp in this build:
-// printStartCheck and sendSerialLights stand in for them.
+// The lamps of the dragster light are not driven in this build:
+// sendSerialLights stands in for them.
 
 #include "programs/parallelslalom/parallelslalomthread.h"
 
@@ -59,12 +59,16 @@ bool differs(const ParallelSlalomThread::StartLightInputs &x, const ParallelSlal
 
 } // namespace
 
-int ParallelSlalomThread::printStartCheck(const EventPtr &, int, int, const EventPtr &, boost::optional<qint64> &reactionA,
-                                          boost::optional<qint64> &reactionB)
+int ParallelSlalomThread::printStartCheck(const EventPtr &event, int bib, int run, const EventPtr &start,
+                                          boost::optional<qint64> &reactionA, boost::optional<qint64> &reactionB)
 {
     reactionA = boost::none;
     reactionB = boost::none;
-    return 0;
+    Sema *const light = m_sema;
+    if (!light)
+        return 0;
+    const boost::optional<unsigned> shown = bib > 0 && bib != NO_BIB ? boost::optional<unsigned>(unsigned(bib)) : boost::none;
+    return light->printStartCheck(event, shown, run, &start, &reactionA, &reactionB) ? 1 : 0;
 }
 
 void ParallelSlalomThread::sendSerialLights(bool l1, bool l2, bool l3, bool l4)

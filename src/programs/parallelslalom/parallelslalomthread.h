@@ -332,8 +332,8 @@ private:
     void annulFalseStarts(int track, const Entities::EntityPtr<Entities::Event> &passage);
     void handleLamp();
     void lockLineAfter(int channelIfLeftBlue, int channelOtherwise);
-    // Stand-in of the start light's check of a start impulse or lamp event:
-    // 1 when the light dealt with it itself. The light has no check yet.
+    // The start light's check of a start impulse or lamp event: 1 when the
+    // light dealt with it itself.
     int printStartCheck(const Entities::EntityPtr<Entities::Event> &event, int bib, int run,
                         const Entities::EntityPtr<Entities::Event> &start, boost::optional<qint64> &reactionA,
                         boost::optional<qint64> &reactionB);

@@ -225,6 +225,8 @@ public:
     void printConfigurationSection(Printer &printer) const override;
     // what the boards ask (prgparallelslalomboards.cpp)
     bool showsGapInRun(int run) const override { return isShowGap(run); }
+    bool isDragster() const override { return configuration == PSEnum::CONFIGURAZIONE_DRAGSTER; }
+    bool startsLanesApart() const override { return startMode == PSEnum::START_SDOPPIATO; }
     // what the cyclic scheduler calls every 100 ms (prgparallelslalomrunningtime.cpp)
     std::function<void(unsigned)> runningTimeRefresh() override
     {

@@ -486,6 +486,18 @@ int PrgPcOnline::searchNextRun(int bibNumber)
     return int(events->getNextRun(uint(bibNumber), 1, EventPtr(), Vek3Enum::QNO_LOGICAL_CHANNEL));
 }
 
+boost::optional<TimingProgram::NextStarter> PrgPcOnline::nextStarter() const
+{
+    const PcOnlineThread *thread = worker;
+    if (!thread || !m_race)
+        return boost::none;
+    NextStarter next;
+    if (const boost::optional<quint32> bib = thread->currentBib())
+        next.bib = unsigned(*bib);
+    next.run = int(m_race->currentRun());
+    return next;
+}
+
 } // namespace UI
 } // namespace Vek3
 } // namespace Wenlo

@@ -90,6 +90,7 @@ public:
     // The common preset, the code's preset, then the race parameters saved
     // (new race) or loaded over them.
     void applyRaceConfiguration() override;
+    boost::optional<NextStarter> nextStarter() const override;
     void printHeader(bool printName) override;
     // The worker's current bib into "CurrentBibNumber".
     void saveCurrentValues() override;

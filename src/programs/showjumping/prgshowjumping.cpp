@@ -537,6 +537,17 @@ bool PrgShowJumping::showsPenaltyInRanking(int run) const
     }
 }
 
+boost::optional<TimingProgram::NextStarter> PrgShowJumping::nextStarter() const
+{
+    const ShowJumpingThread *thread = worker;
+    if (!thread || !m_race)
+        return boost::none;
+    NextStarter next;
+    next.bib = unsigned(thread->bibNumber.load());
+    next.run = int(m_race->currentRun());
+    return next;
+}
+
 } // namespace UI
 } // namespace Vek3
 } // namespace Wenlo

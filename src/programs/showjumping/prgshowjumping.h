@@ -203,6 +203,7 @@ public:
 
     // --- TimingProgram
     void applyRaceConfiguration() override;
+    boost::optional<NextStarter> nextStarter() const override;
     // Show jumping prints no configuration when the race opens.
     void printHeader(bool) override {}
     void closeThreads() override;

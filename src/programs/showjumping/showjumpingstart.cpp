@@ -83,7 +83,7 @@ void ShowJumpingThread::handleWaitingNoCountdown(Impulse &impulse)
 {
     if (impulse.source != START_SOURCE)
         return;
-    if (startLight && startLight->checkStartEvent(impulse.event) == 1) {
+    if (startLight && startLight->checkStartEvent(impulse.event)) {
         // The start light's own: taken by it, only confirmed here.
         if (eventsModel)
             eventsModel->confirmEvent(impulse.event);

@@ -1,4 +1,5 @@
 #include "programs/simplestopwatch/prgsimplestopwatch.h"
+#include "programs/simplestopwatch/simplestopwatchthread.h"
 #include "programs/programlinks.h"
 #include "programs/startlightpoll.h"
 #include "programs/unconfirmedentry.h"
@@ -455,6 +456,18 @@ void PrgSimpleStopwatch::setConfiguration(SSEnum::Configuration value)
 {
     if (configuration.exchange(value) != value)
         emit configurationChanged();
+}
+
+boost::optional<TimingProgram::NextStarter> PrgSimpleStopwatch::nextStarter() const
+{
+    const int mode = configuration;
+    const SimpleStopwatchThread *thread = worker;
+    if (!thread || !m_race || (mode != SSEnum::NORMAL_MODE_CRONO_BASE && mode != SSEnum::COUNTDOWN))
+        return boost::none;
+    NextStarter next;
+    next.bib = unsigned(thread->currentBibNumber.load());
+    next.run = int(m_race->currentRun());
+    return next;
 }
 
 } // namespace UI

@@ -90,6 +90,7 @@ public:
     // lines.
     void printConfigurationHeader(bool printName);
     void applyRaceConfiguration() override { applyConfiguration(); }
+    boost::optional<NextStarter> nextStarter() const override;
     void printHeader(bool printName) override { printConfigurationHeader(printName); }
     // Saves the worker's values, stops the poll and the running time, then
     // quits and stops the worker.

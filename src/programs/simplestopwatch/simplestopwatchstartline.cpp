@@ -42,7 +42,7 @@ qint64 SimpleStopwatchThread::startTicks(qint64 ticks) const
 void SimpleStopwatchThread::startLineImpulse()
 {
     RunningRace *open = race();
-    const Sema *sema = open->sema;
+    Sema *sema = open->sema;
     if (sema && sema->checkStartEvent(taken.event)) {
         confirmTaken();
         return;

@@ -34,7 +34,6 @@ using namespace LapLine;
 
 namespace {
 
-constexpr int TAKEN_BY_START_SEQUENCE = 1;
 constexpr char REASON_LAP = '0';
 
 bool isConfirm(int key)
@@ -70,8 +69,8 @@ void LapThread::takeLapInput()
         storeSkipped();
         return;
     }
-    const Sema *sema = open->sema.load();
-    if (sema && sema->checkStartEvent(input) == TAKEN_BY_START_SEQUENCE) {
+    Sema *sema = open->sema.load();
+    if (sema && sema->checkStartEvent(input)) {
         setStep(5);
         model->confirmEvent(input);
         return;

@@ -691,6 +691,24 @@ void PrgSingleStart::onIsInMenu(bool value)
     isInMenu = value;
 }
 
+boost::optional<TimingProgram::NextStarter> PrgSingleStart::nextStarter() const
+{
+    const StartThread *worker = startThread;
+    if (!worker)
+        return boost::none;
+    NextStarter next;
+    if (const int bib = worker->startNumber; bib > 0)
+        next.bib = unsigned(bib);
+    next.run = worker->startRun.load();
+    return next;
+}
+
+void PrgSingleStart::generatedStartStored(int bib, int run)
+{
+    if (StartThread *worker = startThread)
+        worker->addToCurrentGroup(bib, run);
+}
+
 } // namespace UI
 } // namespace Vek3
 } // namespace Wenlo

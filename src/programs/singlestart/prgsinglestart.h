@@ -107,6 +107,8 @@ public:
     bool showsRankLap(StartCode code) const override;
     bool printsAllNetTimesAtStop() const override;
     bool timesSingleStarts() const override { return true; }
+    boost::optional<NextStarter> nextStarter() const override;
+    void generatedStartStored(int bib, int run) override;
 
     // How many 100 ms waits closeThreads gives each worker's thread to end
     // (Utils::STOP_THREAD_WAITS unless set).

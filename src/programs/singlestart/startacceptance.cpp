@@ -29,7 +29,6 @@ using namespace StartLine;
 namespace {
 
 constexpr int RUNNING_TIME_COMMAND = 512;
-constexpr int TAKEN_BY_START_SEQUENCE = 1;
 constexpr int RUNNING_TIME_TASK = 0;
 
 } // namespace
@@ -51,8 +50,8 @@ void StartThread::acceptStartImpulse()
     if (locksLine)
         open->setLineLocked(true, Vek3Enum::QSTART);
     impulse->setRun(startRun);
-    const Sema *sema = open->sema.load();
-    if (sema && sema->checkStartEvent(impulse) == TAKEN_BY_START_SEQUENCE) {
+    Sema *sema = open->sema.load();
+    if (sema && sema->checkStartEvent(impulse)) {
         setStep(5);
         model->confirmEvent(impulse);
         return;

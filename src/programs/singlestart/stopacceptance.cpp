@@ -39,7 +39,6 @@ using namespace StopLine;
 
 namespace {
 
-constexpr int TAKEN_BY_START_SEQUENCE = 1;
 constexpr int RADIO_B_BANK = 0x110;
 constexpr int RADIO_BANK_MASK = 0xFF0;
 constexpr qint64 TICKS_PER_MS = 50;
@@ -96,8 +95,8 @@ void StopThread::takeFinishInput()
         model->addSkip(input, stopRun, STOP_BIT_FLAG);
         return;
     }
-    const Sema *sema = open->sema.load();
-    if (sema && sema->checkStartEvent(input) == TAKEN_BY_START_SEQUENCE) {
+    Sema *sema = open->sema.load();
+    if (sema && sema->checkStartEvent(input)) {
         setStep(5);
         model->confirmEvent(input);
         return;

@@ -145,7 +145,7 @@ bool SwimmingThread::pass()
 
 void SwimmingThread::handleEvent(const EventPtr &event, int buffer)
 {
-    if (sema && sema->checkStartEvent(event) == 1)
+    if (sema && sema->checkStartEvent(event))
         return;
     const int run = currentRun();
     const SwimmingTrial current = trial(run);

@@ -80,6 +80,20 @@ void PrgTrainingLight::setCurrentUiStatus(TLEnum::UiStatus status)
         emit currentUIStatusChanged();
 }
 
+boost::optional<TimingProgram::NextStarter> PrgTrainingLight::nextStarter() const
+{
+    const TrainingLightThread *thread = worker;
+    if (!thread)
+        return boost::none;
+    // Row 0 waits at the start.
+    const TrainingRow row = thread->row(0);
+    NextStarter next;
+    if (row.bibNumber)
+        next.bib = unsigned(*row.bibNumber);
+    next.run = row.run;
+    return next;
+}
+
 } // namespace UI
 } // namespace Vek3
 } // namespace Wenlo

@@ -61,6 +61,7 @@ public:
     // The common defaults, the configuration's preset, then the race
     // parameters saved (new race) or loaded.
     void applyRaceConfiguration() override;
+    boost::optional<NextStarter> nextStarter() const override;
     // The configuration's name (printName), then, while the printer prints
     // configurations, the training section, accuracy, rounding and main lines.
     void printHeader(bool printName) override;

@@ -80,7 +80,7 @@ bool TrainingLightThread::handleStart(const EventPtr &impulse)
     if (!open || !events || !impulse)
         return false;
     Sema *light = open->sema.load();
-    if (light && light->checkStartEvent(impulse) == 1) {
+    if (light && light->checkStartEvent(impulse)) {
         skipPeriodic();
         return true;
     }

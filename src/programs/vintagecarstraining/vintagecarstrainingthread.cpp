@@ -253,7 +253,7 @@ bool VintageCarsTrainingThread::handleStart(const EventPtr &impulse)
     if (!open || !events)
         return false;
     Sema *light = open->sema.load();
-    if (light && light->checkStartEvent(impulse) == 1) {
+    if (light && light->checkStartEvent(impulse)) {
         skipPeriodic();
         return true;
     }

@@ -1,0 +1,239 @@
+// The start light outside its lamps: the display text the programs poll, and
+// the countdown, time of day and next competitor on the running displayboard
+// chosen with semaTabType (1 and 2 character boards written by lines, 3 and 4
+// graphic boards written by rectangles and texts in text units).
+
+#include "devices/sema.h"
+
+#include "app/application.h"
+#include "boards/runningdisplayboard.h"
+#include "devices/semaconstants.h"
+#include "intake/raweventslistmodel.h"
+#include "models/athleteslistmodelex.h"
+#include "race/datetime.h"
+#include "race/runningrace.h"
+
+namespace Wenlo {
+namespace Vek3 {
+namespace UI {
+
+using namespace SemaConstants;
+
+namespace {
+
+constexpr uint TIME_LINE = 3840;
+constexpr uint COMPETITOR_LINE = 3848;
+constexpr uint LABEL_FONT = 128;
+constexpr uint COUNTDOWN_FORMAT = 0x2024;
+constexpr uint TIME_OF_DAY_FORMAT = 0x4025;
+constexpr uint BOARD_DELTA_FORMAT = 0x2205;
+constexpr uint BOARD_RUNNING_FORMAT = 0x800;
+constexpr int LINE_CAPACITY = 42;
+const char *const BLANK_LINE = "                                    ";
+
+bool isGraphic(int tab)
+{
+    return tab == SemaEnum::TAB_BEEPER_VCRAND || tab == SemaEnum::TAB_BEEPER_VCRANDLED;
+}
+
+int boardNumber(int tab)
+{
+    if (tab == SemaEnum::TAB_BEEPER_VCRAND)
+        return 1;
+    if (tab == SemaEnum::TAB_BEEPER_VCRANDLED)
+        return 13;
+    return 0;
+}
+
+RunningDisplayboard *boardOf(RunningRace *race)
+{
+    return race ? race->displayboard.load() : nullptr;
+}
+
+QByteArray latin1(const QString &text)
+{
+    return text.left(LINE_CAPACITY).toLatin1();
+}
+
+} // namespace
+
+void Sema::clearBoardArea(uint font)
+{
+    RunningDisplayboard *board = boardOf(m_race);
+    const int tab = semaTabType;
+    if (!board || tab == SemaEnum::TAB_BEEPER_NO_TAB)
+        return;
+    if (isGraphic(tab))
+        board->clearRectInTextUnits(boardNumber(tab), 0, 360, 90, 24, font);
+    else
+        board->writeLine(TIME_LINE, "%s", BLANK_LINE);
+}
+
+void Sema::clearLineBuffers()
+{
+    m_competitorLine.clear();
+    m_lastCompetitorLine.clear();
+}
+
+void Sema::drawBoardLabels()
+{
+    RunningDisplayboard *board = boardOf(m_race);
+    const int tab = semaTabType;
+    if (!board || !isGraphic(tab))
+        return;
+    board->drawGraphicTextInTextUnits(boardNumber(tab), 0, 368, LABEL_FONT, 1, "%s",
+                                      latin1(tr("START")).constData());
+    board->drawGraphicTextInTextUnits(boardNumber(tab), 0, 376, LABEL_FONT, 1, "%s",
+                                      latin1(tr("TIME ")).constData());
+}
+
+void Sema::redrawBoardLabels()
+{
+    Application *app = applicationPointer.data();
+    if (!app || !app->startLightBoardCounts().takeRedraw())
+        return;
+    if (semaTabType == SemaEnum::TAB_BEEPER_NO_TAB)
+        return;
+    clearLineBuffers();
+    clearBoardArea(LABEL_FONT);
+    drawBoardLabels();
+}
+
+void Sema::writeCompetitorLine(bool graphic, int size)
+{
+    RunningDisplayboard *board = boardOf(m_race);
+    if (!board)
+        return;
+    const int tab = semaTabType;
+    const uint number = uint(boardNumber(tab));
+    const uint height = size == 1 ? 8 : 12;
+    if (!m_nextBib) {
+        if (m_lastCompetitorLine.isEmpty())
+            return;
+        clearLineBuffers();
+        if (graphic)
+            board->clearRectInTextUnits(int(number), 0, 360, 90, height, 0);
+        else
+            board->writeLine(COMPETITOR_LINE, "%s", BLANK_LINE);
+        return;
+    }
+    const uint shown = *m_nextBib % 1000;
+    QString name;
+    if (m_race && m_race->athletesModel)
+        name = m_race->athletesModel->getNameByBibNumber(int(*m_nextBib), m_nextRun);
+    if (graphic) {
+        // Translated texts are never printf formats: the arguments go in by
+        // arg, at the widths the board expects.
+        m_competitorLine = tr("N %1", "Number").arg(QString::number(shown), -4).left(LINE_CAPACITY);
+        if (m_competitorLine == m_lastCompetitorLine)
+            return;
+        m_lastCompetitorLine = m_competitorLine;
+        QString surname = name.section(QLatin1Char(' '), 0, 0);
+        const QString given = name.section(QLatin1Char(' '), 1);
+        int width = 54;
+        DeviceDisplayboard::fitTextToWidth(int(number), surname, width, uint(size), false);
+        board->clearRectInTextUnits(int(number), 0, 360, 90, height, 0);
+        board->drawGraphicTextInTextUnits(int(number), 0, 360, 0, uint(size), "%s",
+                                          latin1(m_competitorLine).constData());
+        const uint surnameColumn = size == 1 ? 35 : 36;
+        if (surname.isEmpty())
+            board->clearRectInTextUnits(int(number), surnameColumn, 360, 55, height, 0);
+        else
+            board->drawGraphicTextInTextUnits(int(number), surnameColumn, 360, 0, uint(size), "%s",
+                                              latin1(surname).constData());
+        if (size == 1 && board->hasSecondNameLine && !given.isEmpty())
+            board->drawGraphicTextInTextUnits(int(number), 71, 368, 0, 1, "%s", latin1(given).constData());
+        return;
+    }
+    int nameColumn = 4;
+    if (tab == SemaEnum::TAB_BEEPER_VNIX_4 && m_base) {
+        const QString base = DateTime::displayTime(*m_base, TIME_OF_DAY_FORMAT).trimmed();
+        m_competitorLine = tr(" %1 N%2", "Number").arg(base).arg(shown, 3);
+        nameColumn = 14;
+    } else {
+        m_competitorLine = QStringLiteral(" %1").arg(shown, 3);
+    }
+    const QString nameText = name.isEmpty() ? QString(8, QLatin1Char('-')) : name.left(8).leftJustified(8);
+    m_competitorLine = m_competitorLine.leftJustified(nameColumn, QLatin1Char(' '), true) + nameText;
+    m_competitorLine = m_competitorLine.left(LINE_CAPACITY);
+    if (m_competitorLine == m_lastCompetitorLine)
+        return;
+    m_lastCompetitorLine = m_competitorLine;
+    board->writeLine(COMPETITOR_LINE, "%s", latin1(m_competitorLine).constData());
+}
+
+void Sema::updateDisplay(qint64 now)
+{
+    Application *app = applicationPointer.data();
+    if (m_base && (!app || app->startLightBoardCounts().equal())) {
+        if (!m_isOff)
+            setSemaText(DateTime::displayTime(now - *m_base, COUNTDOWN_FORMAT));
+        else if (*m_base <= now)
+            setSemaText(QString());
+        else
+            setSemaText(DateTime::displayTime(*m_base, TIME_OF_DAY_FORMAT));
+    }
+    const int tab = semaTabType;
+    if (tab == SemaEnum::TAB_BEEPER_NO_TAB)
+        return;
+    RunningDisplayboard *board = boardOf(m_race);
+    if (!board)
+        return;
+    const bool graphic = isGraphic(tab);
+    const int number = boardNumber(tab);
+    if (board->isBusy) {
+        if (!m_boardCleared) {
+            m_boardCleared = true;
+            clearLineBuffers();
+            clearBoardArea(0);
+        }
+        return;
+    }
+    const uint precision = m_race ? m_race->timePrecision() : 0;
+    if (!m_isOff) {
+        if (m_boardCleared) {
+            clearLineBuffers();
+            m_boardCleared = false;
+            clearBoardArea(LABEL_FONT);
+            drawBoardLabels();
+        }
+        const qint64 delta = m_base ? now - *m_base : 0;
+        const bool inputsWaiting = RawEventsListModel::hasAnyEvent();
+        if (graphic) {
+            board->drawGraphicTextFields(number, 42, 376, LABEL_FONT, 1, 0, TIME_OF_DAY_FORMAT, 0, now, nullptr, 0,
+                                         boost::none);
+            if (!inputsWaiting) {
+                board->drawGraphicTextFields(number, 36, 368, LABEL_FONT, 1, 0, BOARD_DELTA_FORMAT, 0, delta, nullptr,
+                                             0, boost::none);
+                writeCompetitorLine(true, 1);
+            }
+            board->drawGraphicTextInTextUnits(number, 0, 0, 0, 0, "%s", "");
+            return;
+        }
+        if (inputsWaiting)
+            return;
+        board->writeLine(TIME_LINE, "%s",
+                         DateTime::displayTime(delta, BOARD_RUNNING_FORMAT | precision).toLatin1().constData());
+        writeCompetitorLine(false, 1);
+        return;
+    }
+    if (!m_boardCleared) {
+        m_boardCleared = true;
+        clearLineBuffers();
+        clearBoardArea(LABEL_FONT);
+    }
+    clearLineBuffers();
+    if (graphic) {
+        board->drawGraphicTextFields(number, 30, 372, LABEL_FONT, 2, 0, TIME_OF_DAY_FORMAT, 0, now, nullptr, 0,
+                                     boost::none);
+        writeCompetitorLine(true, 2);
+        board->drawGraphicTextInTextUnits(number, 0, 0, 0, 0, "%s", "");
+        return;
+    }
+    board->writeLine(TIME_LINE, "%s", DateTime::displayTime(now, TIME_OF_DAY_FORMAT).toLatin1().constData());
+    writeCompetitorLine(false, 1);
+}
+
+} // namespace UI
+} // namespace Vek3
+} // namespace Wenlo
