@@ -1,8 +1,8 @@
 // The starting-list import of an open race from workbooks of 1,000 and
 // 10,000 rows (bib and start time, inline strings), beside the parts of it,
 // in the same run:
-// - import: Excel::importStartingListFromExcel as the page calls it (no box
-//   to answer here, so row 1 is data; the run's list replaced in one
+// - import: Excel::importStartingListFromExcel as the page calls it (the
+//   header question answered "No" at once; the run's list replaced in one
 //   transaction, events processed every fifth row with its 1 ms sleep);
 // - reader: our WorkbookReader alone on the same file (unzip, caps, cells);
 // - xml: the same sheet XML walked by QXmlStreamReader alone, every element
@@ -14,9 +14,12 @@
 #include "benchhome.h"
 #include "benchtiming.h"
 
+#include "answeringbox.h"
 #include "openrace.h"
 #include "workbookmaker.h"
 
+#include "app/application.h"
+#include "app/msgbox.h"
 #include "race/runningrace.h"
 #include "reports/excel.h"
 #include "reports/workbookreader.h"
@@ -76,7 +79,11 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
         return 1;
     }
+    // The header question answered at once: no header row.
+    RaceTest::AnsweringBox box;
+    openRace.app().messageBox().setMessageBox(&box);
     Excel excel;
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
     std::printf("starting-list import, median of %d rounds (ms); the import sleeps 1 ms every fifth row\n", rounds);
     std::printf("%8s %10s %10s %10s %12s\n", "rows", "import", "reader", "xml", "import/xml");
