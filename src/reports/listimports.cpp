@@ -14,6 +14,7 @@
 
 #include <QUuid>
 
+#include <cmath>
 #include <stdexcept>
 
 namespace Wenlo {
@@ -57,7 +58,8 @@ qint64 nonZero(const SheetCell &cell)
     if (ok)
         return number;
     const double real = cell.value.toDouble(&ok);
-    return ok ? qint64(real) : 0;
+    // Past the 64-bit range (or not finite) it is no bib, run or index.
+    return ok && std::fabs(real) < 9.0e18 ? qint64(real) : 0;
 }
 
 } // namespace

@@ -232,7 +232,7 @@ void TestExcelImports::athleteRows()
     QObject *form = m_fixture->qml(formWithHeader({"BibNumber", "Surname", "Name", "Aux", "Nation", "Club"}));
     const QString path = sheet(QStringLiteral("athletes.xlsx"),
                                "['Bib', 'Surname'], [5, 'Rossi', 'Mario', 'RM', 'ITA', 'Club'], [0, 'Zero'], "
-                               "['', 'Empty'], [None, 'Below the end'], [6, 'After']");
+                               "['', 'Empty'], [1e300, 'Huge'], [None, 'Below the end'], [6, 'After']");
     answer(Qt::Key_F2);
     QVERIFY(m_fixture->excel().importAthletesFromExcel(form, QStringLiteral("listViewHeader"), path));
     QCOMPARE(athletes(), (QStringList{"5|Rossi|Mario|RM|ITA", "9|Old|One||"}));
