@@ -15,6 +15,7 @@ Rectangle {
     property string suffix: ".xlsx"
     property string doneText: qsTr("Export excel file done")
     property string failText: qsTr("Error to export excel file")
+    property string caption: qsTr("Export to")
 
     function ask(fileName, exportFunction) {
         exporter = exportFunction
@@ -56,7 +57,7 @@ Rectangle {
         x: Style.margin
         y: Style.margin
         width: parent.width - 2 * Style.margin
-        caption: qsTr("Export to")
+        caption: excelExportPanel.caption
         suffix: excelExportPanel.suffix
         onPathEntered: excelExportPanel.run(path)
     }

@@ -6,13 +6,13 @@ import "../styles"
 
 // The athletes of the open race: Insert adds one with the next free bib and
 // edits its surname, Enter edits a row in place, Delete removes it; F6
-// exports the list as a spreadsheet.
+// exports the list as a spreadsheet, F8 adds the athletes of one.
 PageBase {
     id: athletesForm
     objectName: "athletesForm"
 
     title: qsTr("Athletes")
-    keyHints: qsTr("Ins/F1: add  Enter: edit  Tab: next field  Del: remove  F6: export Excel  Esc: back")
+    keyHints: qsTr("Ins/F1: add  Enter: edit  Tab: next field  Del: remove  F6: export Excel  F8: import Excel  Esc: back")
 
     function nextBib() {
         var highest = 0
@@ -38,10 +38,26 @@ PageBase {
         source: typeof AthletesModel !== "undefined" ? AthletesModel : null
     }
 
+    // The columns of the athletes workbook, as the export writes them and
+    // the import reads them.
+    QtObject {
+        id: sheetColumns
+        objectName: "athletesSheetColumns"
+        property var columns: [{"role": "BibNumber", "title": qsTr("Bib")},
+            {"role": "Surname", "title": qsTr("Surname")}, {"role": "Name", "title": qsTr("Name")},
+            {"role": "Aux", "title": qsTr("Aux. name")}, {"role": "Nation", "title": qsTr("Nation")}]
+    }
+
     function exportExcel() {
         exportPanel.ask("athletes.xlsx", function (path) {
-            return excel.exportToExcelAthlete([qsTr("Bib"), qsTr("Surname"), qsTr("Name"), qsTr("Aux. name"),
-                                               qsTr("Nation")], exportedAthletes, path)
+            return excel.exportToExcelAthlete(sheetColumns.columns.map(function (column) { return column.title }),
+                                              exportedAthletes, path)
+        })
+    }
+
+    function importExcel() {
+        importPanel.ask("athletes.xlsx", function (path) {
+            return excel.importAthletesFromExcel(athletesForm, "athletesSheetColumns", path)
         })
     }
 
@@ -64,6 +80,9 @@ PageBase {
             if (event.key === Qt.Key_F6) {
                 athletesForm.exportExcel()
                 event.accepted = true
+            } else if (event.key === Qt.Key_F8) {
+                athletesForm.importExcel()
+                event.accepted = true
             }
         }
     }
@@ -72,5 +91,14 @@ PageBase {
         id: exportPanel
         objectName: "athletesExport"
         returnItem: table
+    }
+
+    ExcelExportPanel {
+        id: importPanel
+        objectName: "athletesImport"
+        returnItem: table
+        caption: qsTr("Import from")
+        doneText: qsTr("Import excel file done")
+        failText: qsTr("Error to import excel file")
     }
 }

@@ -9,13 +9,13 @@ import "../styles"
 // start times from a first time and an interval), F3 empties a run, F4
 // prints the automatic start sequences, F5 prints the run's starting list,
 // F6 exports it as a spreadsheet, F7 hands it to the start clock through
-// the start light.
+// the start light, F8 replaces the run's list by the rows of a spreadsheet.
 PageBase {
     id: startingListForm
     objectName: "startingListForm"
 
     title: qsTr("Starting lists")
-    keyHints: qsTr("Ins: add  Enter: edit  Del: remove  F2: automatic  F3: clear run  F4: print automatic  F5: print list  F6: export Excel  F7: to start clock  Esc: back")
+    keyHints: qsTr("Ins: add  Enter: edit  Del: remove  F2: automatic  F3: clear run  F4: print automatic  F5: print list  F6: export Excel  F7: to start clock  F8: import Excel  Esc: back")
 
     function currentRun() {
         var run = Number(runField.text)
@@ -51,6 +51,22 @@ PageBase {
     function exportExcel() {
         exportPanel.ask("startinglist_" + currentRun() + ".xlsx", function (path) {
             return excel.exportToExcelStartingList(startingListForm, "startingListTable", printedList, path)
+        })
+    }
+
+    // The columns of the starting-list workbook as the export writes them:
+    // the import reads them by these places.
+    QtObject {
+        objectName: "startingListSheetColumns"
+        property var columns: [{"role": "RowIndex", "title": "#"}, {"role": "BibNumber", "title": qsTr("Bib")},
+            {"role": "StartTime", "title": qsTr("Start time")}, {"role": "StartDate", "title": qsTr("Date")},
+            {"role": "Run", "title": qsTr("Run")}]
+    }
+
+    function importExcel() {
+        var run = currentRun()
+        importPanel.ask("startinglist_" + run + ".xlsx", function (path) {
+            return excel.importStartingListFromExcel(startingListForm, "startingListSheetColumns", run, path)
         })
     }
 
@@ -145,6 +161,9 @@ PageBase {
             } else if (event.key === Qt.Key_F7) {
                 startingListForm.sendToStartClock()
                 event.accepted = true
+            } else if (event.key === Qt.Key_F8) {
+                startingListForm.importExcel()
+                event.accepted = true
             }
         }
     }
@@ -227,5 +246,14 @@ PageBase {
         id: exportPanel
         objectName: "startingListExport"
         returnItem: table
+    }
+
+    ExcelExportPanel {
+        id: importPanel
+        objectName: "startingListImport"
+        returnItem: table
+        caption: qsTr("Import from")
+        doneText: qsTr("Import excel file done")
+        failText: qsTr("Error to import excel file")
     }
 }

@@ -2,9 +2,11 @@
 
 #include "reports/listexports.h"
 #include "reports/listheader.h"
+#include "reports/listimports.h"
 #include "reports/rankingsexport.h"
 #include "reports/resultsworkbook.h"
 #include "reports/sheetexport.h"
+#include "reports/sheetimport.h"
 
 #include <QPointer>
 
@@ -66,6 +68,19 @@ bool Excel::exportToExcelSimpleStopwatch(QObject *proxyModel, const QString &pat
 {
     return SheetExport::run("Wenlo::Vek3::UI::Excel::exportToExcelSimpleStopwatch", proxyModel, path,
                             ListExports::writeSimpleStopwatch);
+}
+
+bool Excel::importAthletesFromExcel(QObject *form, const QString &listViewHeaderObjectName, const QString &path)
+{
+    return SheetImport::run("Wenlo::Vek3::UI::Excel::importAthletesFromExcel", form, listViewHeaderObjectName, path,
+                            ListImports::importAthletes);
+}
+
+bool Excel::importStartingListFromExcel(QObject *form, const QString &listViewHeaderObjectName, int run,
+                                        const QString &path)
+{
+    return SheetImport::run("Wenlo::Vek3::UI::Excel::importStartingListFromExcel", form, listViewHeaderObjectName,
+                            path, [run](const SheetImport &import) { ListImports::importStartingList(import, run); });
 }
 
 bool Excel::exportToExcelResults(const QString &path)

@@ -1,7 +1,8 @@
 #pragma once
 // The QML type "Excel": the forms hand it the list they show and a file
 // path, and it writes the list as a one-sheet workbook (SheetExport runs
-// the common course; the layouts are in listexports and rankingsexport).
+// the common course; the layouts are in listexports and rankingsexport),
+// or reads athletes or a starting list from one (SheetImport, listimports).
 // It holds no state: each call builds one workbook on the GUI thread and
 // answers true, or false after logging what failed; no exception leaves it.
 // The invokables stay in this order: the meta-object numbers them.
@@ -32,6 +33,16 @@ public:
     Q_INVOKABLE bool exportToExcelStartingList(QObject *form, const QString &listViewHeaderObjectName,
                                                QObject *proxyModel, const QString &path);
     Q_INVOKABLE bool exportToExcelSimpleStopwatch(QObject *proxyModel, const QString &path);
+    // The sheet's columns are those of the header of the form's list of that
+    // object name, in order. Athletes are added; the run's starting list is
+    // replaced. False, with nothing changed, when the file is no readable
+    // workbook within the caps, the form has no such list, or the store
+    // stopped.
+    Q_INVOKABLE bool importAthletesFromExcel(QObject *form, const QString &listViewHeaderObjectName,
+                                             const QString &path);
+    Q_INVOKABLE bool importStartingListFromExcel(QObject *form, const QString &listViewHeaderObjectName, int run,
+                                                 const QString &path);
+
     // The results workbook of the open race (resultsworkbook.h).
     Q_INVOKABLE bool exportToExcelResults(const QString &path);
 };

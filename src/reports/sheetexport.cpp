@@ -4,6 +4,7 @@
 #include "app/utils.h"
 #include "entities/wenloexception.h"
 #include "models/sortfilterproxymodel.h"
+#include "reports/waitoverlay.h"
 
 #include <exception>
 #include <stdexcept>
@@ -17,27 +18,6 @@ namespace {
 // Events are processed after every tenth row, each time after this sleep.
 constexpr int KEEP_ALIVE_ROWS = 10;
 constexpr unsigned long KEEP_ALIVE_MS = 1;
-
-// Shows the wait overlay for its lifetime, so every way out hides it.
-class WaitOverlay
-{
-public:
-    WaitOverlay() : m_application(applicationPointer)
-    {
-        if (m_application)
-            m_application->showWaitPlease(false, true);
-    }
-    ~WaitOverlay()
-    {
-        if (m_application)
-            m_application->hideWaitPlease();
-    }
-    WaitOverlay(const WaitOverlay &) = delete;
-    WaitOverlay &operator=(const WaitOverlay &) = delete;
-
-private:
-    const QSharedPointer<Application> m_application;
-};
 
 } // namespace
 

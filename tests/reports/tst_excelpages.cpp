@@ -1,11 +1,16 @@
-// "Export Excel" on the pages, by keys in the real window of an open race:
-// F6 on the athletes and starting-list pages asks the path in the shared
-// file-path field (".xlsx" added), writes the list the page shows and says
-// so in the info bar; a path that cannot be written says the export failed.
+// "Export Excel" and "Import Excel" on the pages, by keys in the real window
+// of an open race: F6 on the athletes and starting-list pages asks the path
+// in the shared file-path field (".xlsx" added), writes the list the page
+// shows and says so in the info bar; a path that cannot be written says the
+// export failed. F8 asks the path the same way, asks whether the sheet has a
+// header row, reads the workbook into the race and says so; a missing file
+// says the import failed.
 
 #include "testmain.h"
 
 #include "boxdriver.h"
+#include "racefile.h"
+#include "workbookmaker.h"
 #include "exportfixture.h"
 #include "workbookreadback.h"
 
@@ -54,6 +59,8 @@ private slots:
     void exportsByKeys_data();
     void exportsByKeys();
     void singleStartListsByKeys();
+    void importsByKeys_data();
+    void importsByKeys();
 
 private:
     std::unique_ptr<RaceTest::SharedApplication> m_shared;
@@ -166,6 +173,70 @@ void TestExcelPages::singleStartListsByKeys()
         }
     }
     QVERIFY2(driver.qmlWarnings().isEmpty(), qPrintable(driver.qmlWarningText()));
+}
+
+void TestExcelPages::importsByKeys_data()
+{
+    QTest::addColumn<int>("menuKey");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("rows");
+    QTest::addColumn<QString>("count");
+    QTest::newRow("athletes") << int(Qt::Key_F2) << "athletesForm" << "athletesImportPathEntry"
+                              << "['Bib', 'Surname'], [5, 'Rossi', 'Mario', 'RM', 'ITA'], [6, 'Bianchi']"
+                              << "SELECT COUNT(*) FROM Athletes WHERE Surname IN ('Rossi', 'Bianchi')";
+    QTest::newRow("starting list") << int(Qt::Key_F3) << "startingListForm" << "startingListImportPathEntry"
+                                   << "['#', 'Bib'], [1, 5, '10:00:00'], [2, 6]"
+                                   << "SELECT COUNT(*) FROM StartingLists WHERE Run = 1 AND BibNumber IN (5, 6)";
+}
+
+void TestExcelPages::importsByKeys()
+{
+    QFETCH(int, menuKey);
+    QFETCH(QString, page);
+    QFETCH(QString, field);
+    QFETCH(QString, rows);
+    QFETCH(QString, count);
+    ExportFixture fixture;
+    const QString path = fixture.path(QStringLiteral("list"));
+    const QString failed = writeWithOpenpyxl(QStringLiteral("book = openpyxl.Workbook()\n"
+                                                            "for row in [%1]:\n"
+                                                            "    book.active.append(row)\n"
+                                                            "book.save(sys.argv[1])\n")
+                                                 .arg(rows),
+                                             path + QStringLiteral(".xlsx"));
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    AppTest::BoxDriver driver(m_shared->fixture());
+    QQuickWindow &window = *driver.window();
+    auto *info = qobject_cast<InfoBarMessage *>(m_shared->fixture().contextObject("infoBarMessage"));
+    QVERIFY(info);
+    QSignalSpy notices(info, &InfoBarMessage::showInfoMessage);
+
+    QTRY_COMPARE(currentPageName(window), QStringLiteral("mainMenu"));
+    driver.press(menuKey);
+    QTRY_COMPARE(currentPageName(window), page);
+    driver.press(Qt::Key_F8);
+    QTRY_COMPARE(focusName(window), field);
+    window.activeFocusItem()->setProperty("text", path);
+    driver.answerWhenOpen([&driver](QQuickItem *) { driver.press(Qt::Key_F2); });
+    driver.press(Qt::Key_Return);
+    QTRY_COMPARE(notices.size(), 1);
+    QCOMPARE(notices.first().at(0).toString(), QStringLiteral("Import excel file done"));
+    QCOMPARE(DravoTest::RaceFile::scalar(count).toInt(), 2);
+
+    // A file that is missing: the page says the import failed.
+    driver.press(Qt::Key_F8);
+    QTRY_COMPARE(focusName(window), field);
+    window.activeFocusItem()->setProperty("text", fixture.path(QStringLiteral("missing")));
+    DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("FromExcel"));
+    driver.answerWhenOpen([&driver](QQuickItem *) { driver.press(Qt::Key_F3); });
+    driver.press(Qt::Key_Return);
+    QTRY_COMPARE(notices.size(), 2);
+    QCOMPARE(notices.last().at(0).toString(), QStringLiteral("Error to import excel file"));
+    QCOMPARE(DravoTest::RaceFile::scalar(count).toInt(), 2);
+    QVERIFY2(driver.qmlWarnings().isEmpty(), qPrintable(driver.qmlWarningText()));
+    driver.press(Qt::Key_Escape);
+    QTRY_COMPARE(currentPageName(window), QStringLiteral("mainMenu"));
 }
 
 template struct DravoTest::Registration<TestExcelPages>;

@@ -10,15 +10,13 @@ namespace ReportsTest {
 
 const QString ABSENT = QStringLiteral("<absent>");
 
-namespace {
-
-// Debian's interpreter, where python3-openpyxl lives (another python3 may
-// come first on the PATH).
 QString python()
 {
     const QString debian = QStringLiteral("/usr/bin/python3");
     return QFile::exists(debian) ? debian : QStringLiteral("python3");
 }
+
+namespace {
 
 const char SCRIPT[] = R"(
 import json, sys

@@ -44,6 +44,10 @@ private:
     QString m_error;
 };
 
+// Debian's interpreter, where python3-openpyxl lives (another python3 may
+// come first on the PATH).
+QString python();
+
 // Column number of a reference's letters ("B7" -> 2) and its row (7).
 int columnOf(const QString &reference);
 int rowOf(const QString &reference);
