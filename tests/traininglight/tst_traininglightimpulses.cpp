@@ -6,6 +6,7 @@
 #include "testmain.h"
 
 #include "answeringbox.h"
+#include "boxdriver.h"
 #include "eventrecorder.h"
 #include "openrace.h"
 #include "raceevents.h"
@@ -15,6 +16,7 @@
 #include "entities/event.h"
 #include "entities/tlenum.h"
 #include "entities/vek3enum.h"
+#include "intake/keycontrol.h"
 #include "models/eventflagbits.h"
 #include "models/eventslistmodelex.h"
 #include "models/result.h"
@@ -88,6 +90,11 @@ private slots:
     void annulledStopRunsAgainAndF6WaitsForTheCourse();
     void declarations_data();
     void declarations();
+    void typedStopTime_data();
+    void typedStopTime();
+    void noTimeEntryWithoutAStop();
+    void entryWithoutValueLeavesTheEdit();
+    void typedInfo();
 
 private:
     void handle(int buffer, qint64 channel, int second, qint64 bib, qint64 flags = 0);
@@ -574,6 +581,128 @@ void TestTrainingLightImpulses::declarations()
                                 true);
         QVERIFY(result.Flag & Vek3Enum::QRANK_JG);
     }
+}
+
+// Runner 1 started at 0 and stopped at 20 s in SHOW_TOTAL with a base time
+// of 60 s: the field proposes the time the row shows (80 s); what is typed
+// is that time too, so the stop lands typed - 60 s after the start. Enter on
+// the proposal and Escape store nothing.
+void TestTrainingLightImpulses::typedStopTime_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<qint64>("stopAfterStart");
+    QTest::addColumn<bool>("typedFlag");
+    QTest::newRow("a new time") << "00:02:05.50" << int(Qt::Key_Return) << qint64(65.5 * SECOND) << true;
+    QTest::newRow("Enter on the proposal") << "00:01:20.00" << int(Qt::Key_Return) << 20 * SECOND << false;
+    QTest::newRow("Escape") << "00:02:05.50" << int(Qt::Key_Escape) << 20 * SECOND << false;
+}
+
+void TestTrainingLightImpulses::typedStopTime()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, key);
+    QFETCH(qint64, stopAfterStart);
+    QFETCH(bool, typedFlag);
+    openRace().setDisplayMode(Vek3Enum::SHOW_TOTAL);
+    start(0);
+    stop(20);
+    int finished = -1;
+    for (int r = 0; r < TrainingLightThread::ROW_COUNT; ++r) {
+        if (worker().row(r).bibNumber == 1)
+            finished = r;
+    }
+    QVERIFY(finished >= 0);
+    worker().rows[std::size_t(finished)].baseTime = 60 * SECOND;
+    const EventPtr startEvent = worker().row(finished).startEvent;
+    const EventPtr stopEvent = worker().row(finished).lastEvent;
+    m_recorder->clear();
+    QObject field;
+    field.setProperty("displayText", typed);
+    TrainingLightThread *edited = m_worker.get();
+    AppTest::Asker<bool> entry([edited, &field, finished] {
+        edited->onTimeCheckFocus(finished, QVariant::fromValue(&field));
+        return true;
+    });
+    QTRY_VERIFY(worker().keyControl().isWaitingForKey());
+    QCOMPARE(program().currentUiStatus.load(), int(TLEnum::STATUS_EDIT_TIME));
+    worker().keyControl().onKeyPressed(key, 0);
+    QVERIFY(entry.waitDone());
+    QCOMPARE(program().currentUiStatus.load(), int(TLEnum::STATUS_DEFAULT));
+    const EventPtr after = worker().row(finished).lastEvent;
+    QCOMPARE(*after->getTicks() - *startEvent->getTicks(), stopAfterStart);
+    QCOMPARE(bool(after->getFlag() & KEYB_FLAG), typedFlag);
+    QCOMPARE(*events().get(events().rowCount() - 1)->getTicks(), *after->getTicks());
+    // A typed stop goes out and is printed again; an unchanged one does not.
+    if (typedFlag) {
+        QTRY_COMPARE(m_recorder->reasonsOf(after), QStringLiteral("0"));
+        QTRY_VERIFY(!m_recorder->formsOf(after).isEmpty());
+    } else {
+        QCOMPARE(m_recorder->reasonsOf(stopEvent), QString());
+    }
+}
+
+// Only a row showing its stop opens the time entry: a running runner's row
+// and the waiting row leave the page's status alone.
+void TestTrainingLightImpulses::noTimeEntryWithoutAStop()
+{
+    start(0);
+    QSignalSpy status(&program(), &PrgTrainingLight::currentUIStatusChanged);
+    for (int r = 0; r < 2; ++r)
+        worker().onTimeCheckFocus(r, QVariant::fromValue(static_cast<QObject *>(nullptr)));
+    QCOMPARE(status.size(), 0);
+    QVERIFY(!worker().keyControl().isBusy());
+}
+
+// The bib entry of a row without a bib ended from outside returns no value:
+// it counts as cancelled, the row stays free and the page's status goes
+// back to default, so the periodic part runs again.
+void TestTrainingLightImpulses::entryWithoutValueLeavesTheEdit()
+{
+    QObject field;
+    TrainingLightThread *edited = m_worker.get();
+    AppTest::Asker<bool> entry([edited, &field] {
+        edited->onBibNumberCheckFocus(1, QVariant::fromValue(&field));
+        return true;
+    });
+    QTRY_VERIFY(worker().keyControl().isWaitingForKey());
+    QCOMPARE(program().currentUiStatus.load(), int(TLEnum::STATUS_EDIT_BIB_NUMBER));
+    QVERIFY(worker().keyControl().setQuit());
+    QVERIFY(entry.waitDone());
+    QCOMPARE(program().currentUiStatus.load(), int(TLEnum::STATUS_DEFAULT));
+    QVERIFY(!worker().row(1).bibNumber);
+    QCOMPARE(events().rowCount(), 0);
+}
+
+// The info typed for a started runner: the row and its start take it, and
+// the start goes out again; Escape keeps the old text.
+void TestTrainingLightImpulses::typedInfo()
+{
+    start(0);
+    const EventPtr startEvent = worker().row(0).startEvent;
+    QVERIFY(startEvent);
+    const auto type = [this](const QString &text, int key) {
+        QObject field;
+        field.setProperty("displayText", text);
+        TrainingLightThread *edited = m_worker.get();
+        AppTest::Asker<bool> entry([edited, &field] {
+            edited->onInfoCheckFocus(0, QVariant::fromValue(&field));
+            return true;
+        });
+        QTRY_VERIFY(worker().keyControl().isWaitingForKey());
+        QCOMPARE(program().currentUiStatus.load(), int(TLEnum::STATUS_EDIT_INFO));
+        worker().keyControl().onKeyPressed(key, 0);
+        QVERIFY(entry.waitDone());
+        QCOMPARE(program().currentUiStatus.load(), int(TLEnum::STATUS_DEFAULT));
+    };
+    m_recorder->clear();
+    type(QStringLiteral("windy"), Qt::Key_Return);
+    QCOMPARE(worker().row(0).info, QStringLiteral("windy"));
+    QCOMPARE(EventsListModelEx::getExtraInfo(events().get(0)), QStringLiteral("windy"));
+    QTRY_COMPARE(m_recorder->reasonsOf(events().get(0)), QStringLiteral("O"));
+    type(QStringLiteral("calm"), Qt::Key_Escape);
+    QCOMPARE(worker().row(0).info, QStringLiteral("windy"));
+    QCOMPARE(EventsListModelEx::getExtraInfo(events().get(0)), QStringLiteral("windy"));
 }
 
 template struct DravoTest::Registration<TestTrainingLightImpulses>;
