@@ -90,6 +90,8 @@ private slots:
     void annulledStopRunsAgainAndF6WaitsForTheCourse();
     void declarations_data();
     void declarations();
+    void typedBibAndRun_data();
+    void typedBibAndRun();
     void typedStopTime_data();
     void typedStopTime();
     void noTimeEntryWithoutAStop();
@@ -581,6 +583,58 @@ void TestTrainingLightImpulses::declarations()
                                 true);
         QVERIFY(result.Flag & Vek3Enum::QRANK_JG);
     }
+}
+
+// Runner 1 started and moved to row 1, runner 2 waiting in row 0; a bib or
+// run typed for a row: "bib/status" of the rows, the bib of the stored
+// start, the message, and the race's current run after a bib for row 0.
+void TestTrainingLightImpulses::typedBibAndRun_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("typed");
+    QTest::addColumn<QString>("rowsAfter");
+    QTest::addColumn<qint64>("startBib");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("bib without further run") << "bib" << 1 << 9 << "2/1 1/8 -/1 -/1 -/1 -/1" << qint64(1)
+                                             << "No race available!";
+    QTest::newRow("row 1 to the bib waiting in row 0: row 0 takes the next")
+        << "bib" << 1 << 2 << "3/1 2/8 -/1 -/1 -/1 -/1" << qint64(2) << "";
+    QTest::newRow("row 0 to a bib in its second run") << "bib" << 0 << 5 << "5/1 1/8 -/1 -/1 -/1 -/1" << qint64(1)
+                                                      << "";
+    QTest::newRow("run with an annulled start") << "run" << 1 << 2 << "2/1 1/8 -/1 -/1 -/1 -/1" << qint64(1)
+                                                << "ATTENTION: competitor n.1 run 2 already started";
+}
+
+void TestTrainingLightImpulses::typedBibAndRun()
+{
+    QFETCH(QString, field);
+    QFETCH(int, row);
+    QFETCH(int, typed);
+    QFETCH(QString, rowsAfter);
+    QFETCH(qint64, startBib);
+    QFETCH(QString, message);
+    // Bib 9 has no run left; bib 1 has an annulled start in run 2; bib 5
+    // ran once.
+    QVERIFY(events().add(RaceTest::makeEvent(openRace(), 9, Vek3Enum::QMAX_RUN_NUMBER, Vek3Enum::QSTART, 1,
+                                             START_BIT_FLAG)));
+    QVERIFY(events().add(RaceTest::makeEvent(openRace(), 1, 2, Vek3Enum::QSTART, 2, START_BIT_FLAG | ANN_FLAG)));
+    QVERIFY(events().add(RaceTest::makeEvent(openRace(), 5, 1, Vek3Enum::QSTART, 3, START_BIT_FLAG)));
+    start(10);
+    at(40);
+    worker().periodic();
+    QCOMPARE(rows(), QStringLiteral("2/1 1/8 -/1 -/1 -/1 -/1"));
+    m_recorder->clear();
+    if (field == QLatin1String("bib"))
+        worker().giveRowBibNumber(row, typed);
+    else
+        worker().giveRowRun(row, typed);
+    QCOMPARE(rows(), rowsAfter);
+    const EventPtr stored = events().get(events().rowCount() - 1);
+    QCOMPARE(stored->getBibNumber(), startBib);
+    QCOMPARE(m_recorder->messages().join(QLatin1Char('|')), message);
+    if (row == 0)
+        QCOMPARE(openRace().currentRun(), 2u);
 }
 
 // Runner 1 started at 0 and stopped at 20 s in SHOW_TOTAL with a base time
