@@ -90,6 +90,8 @@ private slots:
     void annulledStopRunsAgainAndF6WaitsForTheCourse();
     void declarations_data();
     void declarations();
+    void annulments_data();
+    void annulments();
     void typedBibAndRun_data();
     void typedBibAndRun();
     void typedStopTime_data();
@@ -582,6 +584,50 @@ void TestTrainingLightImpulses::declarations()
         events().calcEventTimes(QVariant(), 0, 0, 0, events().get(0), true, result, nullptr, boost::none, 0, false,
                                 true);
         QVERIFY(result.Flag & Vek3Enum::QRANK_JG);
+    }
+}
+
+// The annulment of a row's last passage: the stop after laps on channels 1
+// and 2 gives the row lap 2 again, running; row 1's start with row 0 free
+// puts runner 1 back to wait in row 0, without events.
+void TestTrainingLightImpulses::annulments_data()
+{
+    QTest::addColumn<Steps>("course");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("rowsAfter");
+    QTest::addColumn<qint64>("lastChannel");
+    QTest::newRow("the stop after laps 1 and 2") << Steps([](TestTrainingLightImpulses &t) {
+        t.start(0);
+        t.lap(10, 1);
+        t.lap(15, 2);
+        t.stop(20);
+    }) << 1 << "2/1 1/8 -/1 -/1 -/1 -/1" << qint64(2);
+    QTest::newRow("row 1's start with row 0 free") << Steps([](TestTrainingLightImpulses &t) {
+        t.start(0);
+        t.at(40);
+        t.worker().periodic();
+    }) << 1 << "1/1 -/1 -/1 -/1 -/1 -/1" << qint64(-1);
+}
+
+void TestTrainingLightImpulses::annulments()
+{
+    QFETCH(Steps, course);
+    QFETCH(int, row);
+    QFETCH(QString, rowsAfter);
+    QFETCH(qint64, lastChannel);
+    course(*this);
+    QCOMPARE(worker().row(row).bibNumber, boost::optional<int>(1));
+    QSignalSpy reset(&program(), &PrgTrainingLight::resetAfterDeclare);
+    worker().onDeclareAnnul(row);
+    QCOMPARE(reset.size(), 1);
+    QCOMPARE(rows(), rowsAfter);
+    QVERIFY(events().get(events().rowCount() - 1)->getFlag() & ANN_FLAG);
+    const TrainingLightThread::Row after = worker().row(lastChannel < 0 ? 0 : row);
+    if (lastChannel < 0) {
+        QVERIFY(!after.startEvent && !after.lastEvent);
+    } else {
+        QCOMPARE(after.status, int(TLEnum::STATUS_RUNNING));
+        QCOMPARE(after.lastEvent->getLogicalChannel(), lastChannel);
     }
 }
 
