@@ -9,8 +9,14 @@ import "../styles"
 // settings, D with Alt clears or re-enables the displayboards, L with Alt
 // opens the start sequence menu. F declares the current row's athlete not
 // finished, N row 0's not started, Q the current row's run disqualified,
-// Delete annuls the current row's last passage; F6 goes to the worker. Escape leaves the page, unless an entry
-// still waits for the operator. The page lives as long as the race.
+// Delete annuls the current row's last passage; F6 goes to the worker. B, R
+// and T put the focus on the current row's bib, run or time field, which
+// hands it to the worker's entry; the row takes the focus back when the entry
+// ends. A declaration holds the program's selection state until the worker
+// has ended it, a row move its drag state while it moves; neither starts
+// while an edit or another declaration is open. Escape leaves the page,
+// unless an entry still waits for the operator. The page lives as long as the
+// race.
 PageBase {
     id: rowsPage
 
@@ -25,6 +31,10 @@ PageBase {
     signal declareDNS
     signal declareDSQ(int row, int bibNumber, int run)
     signal keyPressed(int key, int modifiers)
+    // A row's field took the focus: the worker's entry types into it.
+    signal checkBibNumberFocus(int row, var object)
+    signal checkRunFocus(int row, var object)
+    signal checkTimeFocus(int row, var object)
 
     property var program: null
     property string settingsPage: ""
@@ -36,6 +46,15 @@ PageBase {
     // The settings were open: the next showing has the worker reload them;
     // any other showing sets the worker going (init).
     property bool inSettings: false
+    // The program's UiStatus values the page sets: { idle, dnf, annul, dsq,
+    // dragging } (and the program's own).
+    property var uiStates: ({ idle: 0 })
+    // A row's field holds the focus for an entry.
+    property bool inField: false
+    property bool fieldSent: false
+    onInFieldChanged: if (!inField) fieldSent = false
+    // The selection state the page set for the declaration now open.
+    property int openSelection: -1
 
     function rowAt(index) {
         return rowItem(index)
@@ -60,12 +79,61 @@ PageBase {
             StackView.view.pop()
     }
 
+    function isIdle() {
+        return program !== null && program.currentUiStatus === uiStates.idle && openSelection < 0
+    }
+
+    // A declaration sent with the program's selection state held until the
+    // worker ends it (resetAfterDeclare).
+    function declareIn(state, send) {
+        if (!isIdle())
+            return
+        if (state !== undefined) {
+            openSelection = state
+            program.currentUiStatus = state
+        }
+        send()
+    }
+
+    // The current row's field of kind ("bib", "run", "time", a program's
+    // own) takes the focus; the field hands itself to the worker.
+    function editField(kind) {
+        var item = rowAt(currentRow)
+        if (!isIdle() || !item || !item.fieldOf(kind))
+            return
+        inField = true
+        item.fieldOf(kind).forceActiveFocus()
+    }
+
+    // A row's field took the focus: to the worker by kind, once for each
+    // field the page focused (a field focused again after a box is not a
+    // new entry).
+    function fieldFocused(row, kind, field) {
+        if (!inField || fieldSent)
+            return
+        fieldSent = true
+        if (kind === "bib")
+            checkBibNumberFocus(row, field)
+        else if (kind === "run")
+            checkRunFocus(row, field)
+        else if (kind === "time")
+            checkTimeFocus(row, field)
+        else
+            programField(row, kind, field)
+    }
+
+    // A program's own field kinds.
+    property var programField: function (row, kind, field) {}
+
     function moveCurrent(by) {
         var from = currentRow
         var to = from + by
-        if (!program || to < 0 || to >= rowCount || !program.canMove(from))
+        if (!program || to < 0 || to >= rowCount || !isIdle() || !program.canMove(from))
             return
+        if (uiStates.dragging !== undefined)
+            program.currentUiStatus = uiStates.dragging
         program.move(from, to)
+        program.currentUiStatus = uiStates.idle
         focusRow(to)
     }
 
@@ -87,6 +155,16 @@ PageBase {
     }
 
     Keys.onPressed: {
+        // While a field holds the focus its keys are the entry's; Escape
+        // reaches the page only when no entry took the field.
+        if (inField) {
+            if (event.key === Qt.Key_Escape) {
+                inField = false
+                focusRow(currentRow)
+                event.accepted = true
+            }
+            return
+        }
         var alt = (event.modifiers & Qt.AltModifier) !== 0
         var ctrl = (event.modifiers & Qt.ControlModifier) !== 0
         if (event.key === Qt.Key_S && settingsPage !== "") {
@@ -101,13 +179,22 @@ PageBase {
         } else if (ctrl && event.key === Qt.Key_Down) {
             moveCurrent(1)
         } else if (event.key === Qt.Key_F && !alt && !ctrl) {
-            declareDNF(currentRow)
+            var dnfRow = currentRow
+            declareIn(uiStates.dnf, function () { declareDNF(dnfRow) })
         } else if (event.key === Qt.Key_N && !alt && !ctrl) {
-            declareDNS()
+            declareIn(undefined, function () { declareDNS() })
         } else if (event.key === Qt.Key_Q && !alt && !ctrl) {
-            declareDSQ(currentRow, 0, 0)
+            var dsqRow = currentRow
+            declareIn(uiStates.dsq, function () { declareDSQ(dsqRow, 0, 0) })
         } else if (event.key === Qt.Key_Delete) {
-            declareAnnul(currentRow)
+            var annulRow = currentRow
+            declareIn(uiStates.annul, function () { declareAnnul(annulRow) })
+        } else if (event.key === Qt.Key_B && !alt && !ctrl) {
+            editField("bib")
+        } else if (event.key === Qt.Key_R && !alt && !ctrl) {
+            editField("run")
+        } else if (event.key === Qt.Key_T && !alt && !ctrl) {
+            editField("time")
         } else if (event.key === Qt.Key_F6) {
             keyPressed(event.key, event.modifiers)
         } else if (programKey(event.key, event.modifiers)) {
@@ -158,5 +245,17 @@ PageBase {
         function onSemaYellowChanged(isOn) { yellowLamp.on = isOn }
         function onSemaGreenChanged(isOn) { greenLamp.on = isOn }
         function onSemaTimeChanged(text) { semaTimeLabel.text = text }
+        function onResetAfterDeclare() {
+            if (rowsPage.openSelection >= 0 && rowsPage.program.currentUiStatus === rowsPage.openSelection)
+                rowsPage.program.currentUiStatus = rowsPage.uiStates.idle
+            rowsPage.openSelection = -1
+        }
+        // The worker's entry ended: the row takes the keys again.
+        function onCurrentUIStatusChanged() {
+            if (rowsPage.inField && rowsPage.program.currentUiStatus === rowsPage.uiStates.idle) {
+                rowsPage.inField = false
+                rowsPage.focusRow(rowsPage.currentRow)
+            }
+        }
     }
 }

@@ -6,6 +6,7 @@
 #include "testmain.h"
 
 #include "answeringbox.h"
+#include "boxdriver.h"
 #include "eventrecorder.h"
 #include "openrace.h"
 #include "raceevents.h"
@@ -15,6 +16,7 @@
 #include "entities/event.h"
 #include "entities/tlenum.h"
 #include "entities/vek3enum.h"
+#include "intake/keycontrol.h"
 #include "models/eventflagbits.h"
 #include "models/eventslistmodelex.h"
 #include "models/result.h"
@@ -88,6 +90,15 @@ private slots:
     void annulledStopRunsAgainAndF6WaitsForTheCourse();
     void declarations_data();
     void declarations();
+    void annulments_data();
+    void annulments();
+    void typedBibAndRun_data();
+    void typedBibAndRun();
+    void typedStopTime_data();
+    void typedStopTime();
+    void noTimeEntryWithoutAStop();
+    void entryWithoutValueLeavesTheEdit();
+    void typedInfo();
 
 private:
     void handle(int buffer, qint64 channel, int second, qint64 bib, qint64 flags = 0);
@@ -574,6 +585,224 @@ void TestTrainingLightImpulses::declarations()
                                 true);
         QVERIFY(result.Flag & Vek3Enum::QRANK_JG);
     }
+}
+
+// The annulment of a row's last passage: the stop after laps on channels 1
+// and 2 gives the row lap 2 again, running; row 1's start with row 0 free
+// puts runner 1 back to wait in row 0, without events.
+void TestTrainingLightImpulses::annulments_data()
+{
+    QTest::addColumn<Steps>("course");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("rowsAfter");
+    QTest::addColumn<qint64>("lastChannel");
+    QTest::newRow("the stop after laps 1 and 2") << Steps([](TestTrainingLightImpulses &t) {
+        t.start(0);
+        t.lap(10, 1);
+        t.lap(15, 2);
+        t.stop(20);
+    }) << 1 << "2/1 1/8 -/1 -/1 -/1 -/1" << qint64(2);
+    QTest::newRow("row 1's start with row 0 free") << Steps([](TestTrainingLightImpulses &t) {
+        t.start(0);
+        t.at(40);
+        t.worker().periodic();
+    }) << 1 << "1/1 -/1 -/1 -/1 -/1 -/1" << qint64(-1);
+}
+
+void TestTrainingLightImpulses::annulments()
+{
+    QFETCH(Steps, course);
+    QFETCH(int, row);
+    QFETCH(QString, rowsAfter);
+    QFETCH(qint64, lastChannel);
+    course(*this);
+    QCOMPARE(worker().row(row).bibNumber, boost::optional<int>(1));
+    QSignalSpy reset(&program(), &PrgTrainingLight::resetAfterDeclare);
+    worker().onDeclareAnnul(row);
+    QCOMPARE(reset.size(), 1);
+    QCOMPARE(rows(), rowsAfter);
+    QVERIFY(events().get(events().rowCount() - 1)->getFlag() & ANN_FLAG);
+    const TrainingLightThread::Row after = worker().row(lastChannel < 0 ? 0 : row);
+    if (lastChannel < 0) {
+        QVERIFY(!after.startEvent && !after.lastEvent);
+    } else {
+        QCOMPARE(after.status, int(TLEnum::STATUS_RUNNING));
+        QCOMPARE(after.lastEvent->getLogicalChannel(), lastChannel);
+    }
+}
+
+// Runner 1 started and moved to row 1, runner 2 waiting in row 0; a bib or
+// run typed for a row: "bib/status" of the rows, the bib of the stored
+// start, the message, and the race's current run after a bib for row 0.
+void TestTrainingLightImpulses::typedBibAndRun_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("typed");
+    QTest::addColumn<QString>("rowsAfter");
+    QTest::addColumn<qint64>("startBib");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("bib without further run") << "bib" << 1 << 9 << "2/1 1/8 -/1 -/1 -/1 -/1" << qint64(1)
+                                             << "No race available!";
+    QTest::newRow("row 1 to the bib waiting in row 0: row 0 takes the next")
+        << "bib" << 1 << 2 << "3/1 2/8 -/1 -/1 -/1 -/1" << qint64(2) << "";
+    QTest::newRow("row 0 to a bib in its second run") << "bib" << 0 << 5 << "5/1 1/8 -/1 -/1 -/1 -/1" << qint64(1)
+                                                      << "";
+    QTest::newRow("run with an annulled start") << "run" << 1 << 2 << "2/1 1/8 -/1 -/1 -/1 -/1" << qint64(1)
+                                                << "ATTENTION: competitor n.1 run 2 already started";
+}
+
+void TestTrainingLightImpulses::typedBibAndRun()
+{
+    QFETCH(QString, field);
+    QFETCH(int, row);
+    QFETCH(int, typed);
+    QFETCH(QString, rowsAfter);
+    QFETCH(qint64, startBib);
+    QFETCH(QString, message);
+    // Bib 9 has no run left; bib 1 has an annulled start in run 2; bib 5
+    // ran once.
+    QVERIFY(events().add(RaceTest::makeEvent(openRace(), 9, Vek3Enum::QMAX_RUN_NUMBER, Vek3Enum::QSTART, 1,
+                                             START_BIT_FLAG)));
+    QVERIFY(events().add(RaceTest::makeEvent(openRace(), 1, 2, Vek3Enum::QSTART, 2, START_BIT_FLAG | ANN_FLAG)));
+    QVERIFY(events().add(RaceTest::makeEvent(openRace(), 5, 1, Vek3Enum::QSTART, 3, START_BIT_FLAG)));
+    start(10);
+    at(40);
+    worker().periodic();
+    QCOMPARE(rows(), QStringLiteral("2/1 1/8 -/1 -/1 -/1 -/1"));
+    m_recorder->clear();
+    if (field == QLatin1String("bib"))
+        worker().giveRowBibNumber(row, typed);
+    else
+        worker().giveRowRun(row, typed);
+    QCOMPARE(rows(), rowsAfter);
+    const EventPtr stored = events().get(events().rowCount() - 1);
+    QCOMPARE(stored->getBibNumber(), startBib);
+    QCOMPARE(m_recorder->messages().join(QLatin1Char('|')), message);
+    if (row == 0)
+        QCOMPARE(openRace().currentRun(), 2u);
+}
+
+// Runner 1 started at 0 and stopped at 20 s in SHOW_TOTAL with a base time
+// of 60 s: the field proposes the time the row shows (80 s); what is typed
+// is that time too, so the stop lands typed - 60 s after the start. Enter on
+// the proposal and Escape store nothing.
+void TestTrainingLightImpulses::typedStopTime_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<qint64>("stopAfterStart");
+    QTest::addColumn<bool>("typedFlag");
+    QTest::newRow("a new time") << "00:02:05.50" << int(Qt::Key_Return) << qint64(65.5 * SECOND) << true;
+    QTest::newRow("Enter on the proposal") << "00:01:20.00" << int(Qt::Key_Return) << 20 * SECOND << false;
+    QTest::newRow("Escape") << "00:02:05.50" << int(Qt::Key_Escape) << 20 * SECOND << false;
+}
+
+void TestTrainingLightImpulses::typedStopTime()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, key);
+    QFETCH(qint64, stopAfterStart);
+    QFETCH(bool, typedFlag);
+    openRace().setDisplayMode(Vek3Enum::SHOW_TOTAL);
+    start(0);
+    stop(20);
+    int finished = -1;
+    for (int r = 0; r < TrainingLightThread::ROW_COUNT; ++r) {
+        if (worker().row(r).bibNumber == 1)
+            finished = r;
+    }
+    QVERIFY(finished >= 0);
+    worker().rows[std::size_t(finished)].baseTime = 60 * SECOND;
+    const EventPtr startEvent = worker().row(finished).startEvent;
+    const EventPtr stopEvent = worker().row(finished).lastEvent;
+    m_recorder->clear();
+    QObject field;
+    field.setProperty("displayText", typed);
+    TrainingLightThread *edited = m_worker.get();
+    AppTest::Asker<bool> entry([edited, &field, finished] {
+        edited->onTimeCheckFocus(finished, QVariant::fromValue(&field));
+        return true;
+    });
+    QTRY_VERIFY(worker().keyControl().isWaitingForKey());
+    QCOMPARE(program().currentUiStatus.load(), int(TLEnum::STATUS_EDIT_TIME));
+    worker().keyControl().onKeyPressed(key, 0);
+    QVERIFY(entry.waitDone());
+    QCOMPARE(program().currentUiStatus.load(), int(TLEnum::STATUS_DEFAULT));
+    const EventPtr after = worker().row(finished).lastEvent;
+    QCOMPARE(*after->getTicks() - *startEvent->getTicks(), stopAfterStart);
+    QCOMPARE(bool(after->getFlag() & KEYB_FLAG), typedFlag);
+    QCOMPARE(*events().get(events().rowCount() - 1)->getTicks(), *after->getTicks());
+    // A typed stop goes out and is printed again; an unchanged one does not.
+    if (typedFlag) {
+        QTRY_COMPARE(m_recorder->reasonsOf(after), QStringLiteral("0"));
+        QTRY_VERIFY(!m_recorder->formsOf(after).isEmpty());
+    } else {
+        QCOMPARE(m_recorder->reasonsOf(stopEvent), QString());
+    }
+}
+
+// Only a row showing its stop opens the time entry: a running runner's row
+// and the waiting row leave the page's status alone.
+void TestTrainingLightImpulses::noTimeEntryWithoutAStop()
+{
+    start(0);
+    QSignalSpy status(&program(), &PrgTrainingLight::currentUIStatusChanged);
+    for (int r = 0; r < 2; ++r)
+        worker().onTimeCheckFocus(r, QVariant::fromValue(static_cast<QObject *>(nullptr)));
+    QCOMPARE(status.size(), 0);
+    QVERIFY(!worker().keyControl().isBusy());
+}
+
+// The bib entry of a row without a bib ended from outside returns no value:
+// it counts as cancelled, the row stays free and the page's status goes
+// back to default, so the periodic part runs again.
+void TestTrainingLightImpulses::entryWithoutValueLeavesTheEdit()
+{
+    QObject field;
+    TrainingLightThread *edited = m_worker.get();
+    AppTest::Asker<bool> entry([edited, &field] {
+        edited->onBibNumberCheckFocus(1, QVariant::fromValue(&field));
+        return true;
+    });
+    QTRY_VERIFY(worker().keyControl().isWaitingForKey());
+    QCOMPARE(program().currentUiStatus.load(), int(TLEnum::STATUS_EDIT_BIB_NUMBER));
+    QVERIFY(worker().keyControl().setQuit());
+    QVERIFY(entry.waitDone());
+    QCOMPARE(program().currentUiStatus.load(), int(TLEnum::STATUS_DEFAULT));
+    QVERIFY(!worker().row(1).bibNumber);
+    QCOMPARE(events().rowCount(), 0);
+}
+
+// The info typed for a started runner: the row and its start take it, and
+// the start goes out again; Escape keeps the old text.
+void TestTrainingLightImpulses::typedInfo()
+{
+    start(0);
+    const EventPtr startEvent = worker().row(0).startEvent;
+    QVERIFY(startEvent);
+    const auto type = [this](const QString &text, int key) {
+        QObject field;
+        field.setProperty("displayText", text);
+        TrainingLightThread *edited = m_worker.get();
+        AppTest::Asker<bool> entry([edited, &field] {
+            edited->onInfoCheckFocus(0, QVariant::fromValue(&field));
+            return true;
+        });
+        QTRY_VERIFY(worker().keyControl().isWaitingForKey());
+        QCOMPARE(program().currentUiStatus.load(), int(TLEnum::STATUS_EDIT_INFO));
+        worker().keyControl().onKeyPressed(key, 0);
+        QVERIFY(entry.waitDone());
+        QCOMPARE(program().currentUiStatus.load(), int(TLEnum::STATUS_DEFAULT));
+    };
+    m_recorder->clear();
+    type(QStringLiteral("windy"), Qt::Key_Return);
+    QCOMPARE(worker().row(0).info, QStringLiteral("windy"));
+    QCOMPARE(EventsListModelEx::getExtraInfo(events().get(0)), QStringLiteral("windy"));
+    QTRY_COMPARE(m_recorder->reasonsOf(events().get(0)), QStringLiteral("O"));
+    type(QStringLiteral("calm"), Qt::Key_Escape);
+    QCOMPARE(worker().row(0).info, QStringLiteral("windy"));
+    QCOMPARE(EventsListModelEx::getExtraInfo(events().get(0)), QStringLiteral("windy"));
 }
 
 template struct DravoTest::Registration<TestTrainingLightImpulses>;

@@ -13,6 +13,7 @@
 #include "entities/semaenum.h"
 #include "entities/vek3enum.h"
 #include "intake/keycontrol.h"
+#include "models/eventslistmodelex.h"
 #include "programs/traininglight/prgtraininglight.h"
 #include "programs/traininglight/traininglightthread.h"
 #include "race/cyclichandlerex.h"
@@ -87,6 +88,7 @@ private slots:
     void leavingPausesAndStopsThePoll();
     void leavingIsRefusedWhileAnEntryWaits();
     void closingStopsTheWorker();
+    void quitEndsAnOpenDeclaration();
 
 private:
     PrgTrainingLight &program() { return *m_open->race()->prgTrainingLight; }
@@ -282,6 +284,27 @@ void TestTrainingLightInit::closingStopsTheWorker()
     QTRY_VERIFY(!thread);
     // Closing twice does nothing more.
     program().closeThreads();
+}
+
+// The worker asks "Declare 1 DNS"; closing the race's program then ends the
+// question as declined and the worker at once (a worker that outlived the
+// close's wait would log a critical, which fails the test). Nothing is
+// stored.
+void TestTrainingLightInit::quitEndsAnOpenDeclaration()
+{
+    RunningRace &race = *m_open->race();
+    program().init(&m_form);
+    program().init(&m_form);
+    QPointer<TrainingLightThread> worker = program().worker;
+    QTRY_VERIFY(!race.isExitProgram());
+    AppTest::BoxDriver boxes(m_open->fixture());
+    QVERIFY(QMetaObject::invokeMethod(worker.data(), "onDeclareDNS", Qt::QueuedConnection));
+    QVERIFY(boxes.waitForOpenBox());
+    program().closeThreads();
+    QVERIFY(!program().worker);
+    QVERIFY(!worker);
+    QCOMPARE(race.eventsModel->rowCount(), 0);
+    QTRY_VERIFY(!boxes.openBox());
 }
 
 template struct DravoTest::Registration<TestTrainingLightInit>;

@@ -59,6 +59,7 @@ private slots:
     void threeRunnersStartedLappedAndStopped();
     void rowsAreFreeWhileAStopIsStored();
     void refusedStoreStaysInTheJournalAndTheRowsAreRebuilt();
+    void pageKeysDeclareAndEdit();
 
 private:
     void press(int second, int type);
@@ -272,6 +273,42 @@ void TestTrainingLightLine::refusedStoreStaysInTheJournalAndTheRowsAreRebuilt()
     QCOMPARE(events().rowCount(), before);
     // The input stays in the journal for the next opening.
     QTRY_COMPARE(unconfirmed(), 1);
+}
+
+// The page's keys on the race left by the tests before: runner 3 running in
+// row 1 and 4 waiting in row 0.
+void TestTrainingLightLine::pageKeysDeclareAndEdit()
+{
+    QTRY_VERIFY2(rows().startsWith(QStringLiteral("4/1 3/8 ")), qPrintable(rows()));
+    // F on runner 3's row: the page holds the DNF selection while the worker
+    // stores the did-not-finish, and is back to default once it ended.
+    QList<int> states;
+    connect(&program(), &PrgTrainingLight::currentUIStatusChanged, this,
+            [this, &states] { states << program().currentUiStatus.load(); });
+    QQuickWindow *window = m_open->app().getMainWindow();
+    QVERIFY(QMetaObject::invokeMethod(m_page->root(), "focusRow", Q_ARG(QVariant, 1)));
+    QTest::keyClick(window, Qt::Key_F);
+    QTRY_VERIFY(storedOn(Vek3Enum::QSTOP, 3));
+    QCOMPARE(storedOn(Vek3Enum::QSTOP, 3)->getFlag() & (STOP_BIT_FLAG | NA_FLAG), STOP_BIT_FLAG | NA_FLAG);
+    QTRY_VERIFY(!rows().contains(QStringLiteral(" 3/")));
+    QTRY_COMPARE(program().currentUiStatus.load(), int(TLEnum::STATUS_DEFAULT));
+    QVERIFY(states.contains(int(TLEnum::STATUS_SELECT_DNF)));
+
+    // B on row 0 hands its bib field to the worker's entry: 9 typed and
+    // Enter give row 0 bib 9, and the row takes the keys again.
+    QVERIFY(QMetaObject::invokeMethod(m_page->root(), "focusRow", Q_ARG(QVariant, 0)));
+    QTest::keyClick(window, Qt::Key_B);
+    QTRY_COMPARE(program().currentUiStatus.load(), int(TLEnum::STATUS_EDIT_BIB_NUMBER));
+    QTRY_VERIFY(window->activeFocusItem() && window->activeFocusItem()->parentItem()
+                && window->activeFocusItem()->parentItem()->property("isEditActive").toBool());
+    QCOMPARE(window->activeFocusItem()->parentItem()->objectName(), QStringLiteral("rowBib0"));
+    QTest::keyClick(window, Qt::Key_End);
+    QTest::keyClick(window, Qt::Key_Backspace);
+    QTest::keyClick(window, Qt::Key_9);
+    QTest::keyClick(window, Qt::Key_Return);
+    QTRY_VERIFY2(rows().startsWith(QStringLiteral("9/1 ")), qPrintable(rows()));
+    QTRY_COMPARE(program().currentUiStatus.load(), int(TLEnum::STATUS_DEFAULT));
+    QTRY_COMPARE(window->activeFocusItem()->objectName(), QStringLiteral("trainingLightRow0"));
 }
 
 template struct DravoTest::Registration<TestTrainingLightLine>;

@@ -17,6 +17,7 @@
 #include "app/application.h"
 #include "entities/event.h"
 #include "entities/vek3enum.h"
+#include "entities/vtenum.h"
 #include "intake/eventgenerator.h"
 #include "models/eventflagbits.h"
 #include "models/eventslistmodelex.h"
@@ -233,11 +234,33 @@ void TestVintageLine::twoCarsOverThreeTubes()
     // Delete on car 1's row annuls its finish: the row runs again, its lap
     // shown; the page's selection ends.
     QSignalSpy reset(&program(), &PrgVintageCarsTraining::resetAfterDeclare);
+    QList<int> states;
+    connect(&program(), &PrgVintageCarsTraining::currentUIStatusChanged, this,
+            [this, &states] { states << program().currentUiStatus.load(); });
     QVERIFY(QMetaObject::invokeMethod(m_page->root(), "focusRow", Q_ARG(QVariant, 2)));
     QTest::keyClick(m_open->app().getMainWindow(), Qt::Key_Delete);
     QTRY_VERIFY(finish->getFlag() & ANN_FLAG);
     QTRY_COMPARE(rows(), QStringLiteral("3/1 2/8 1/8"));
     QTRY_COMPARE(reset.size(), 1);
+    QTRY_COMPARE(program().currentUiStatus.load(), int(VTEnum::STATUS_DEFAULT));
+    QVERIFY(states.contains(int(VTEnum::STATUS_SELECT_ANNUL)));
+
+    // B on row 0 hands its bib field to the worker's entry: 7 typed and
+    // Enter give the waiting row car 7, and the row takes the keys again.
+    QQuickWindow *window = m_open->app().getMainWindow();
+    QVERIFY(QMetaObject::invokeMethod(m_page->root(), "focusRow", Q_ARG(QVariant, 0)));
+    QTest::keyClick(window, Qt::Key_B);
+    QTRY_COMPARE(program().currentUiStatus.load(), int(VTEnum::STATUS_EDIT_BIB_NUMBER));
+    QTRY_VERIFY(window->activeFocusItem() && window->activeFocusItem()->parentItem()
+                && window->activeFocusItem()->parentItem()->property("isEditActive").toBool());
+    QCOMPARE(window->activeFocusItem()->parentItem()->objectName(), QStringLiteral("carBib0"));
+    QTest::keyClick(window, Qt::Key_End);
+    QTest::keyClick(window, Qt::Key_Backspace);
+    QTest::keyClick(window, Qt::Key_7);
+    QTest::keyClick(window, Qt::Key_Return);
+    QTRY_COMPARE(rows(), QStringLiteral("7/1 2/8 1/8"));
+    QTRY_COMPARE(program().currentUiStatus.load(), int(VTEnum::STATUS_DEFAULT));
+    QTRY_COMPARE(window->activeFocusItem()->objectName(), QStringLiteral("vintageCarsRow0"));
 }
 
 // N on the page asks whether car 3 did not start; closing the race's

@@ -83,6 +83,7 @@ private slots:
     void bibTypedIntoTheField();
     void typedBibAndRun_data();
     void typedBibAndRun();
+    void typedFinishTime();
 
 private:
     void impulse(qint64 channel, int second, qint64 bib = 0);
@@ -641,6 +642,46 @@ void TestVintageWorker::typedBibAndRun()
     QCOMPARE(messages.join(QLatin1Char('|')), message);
     if (row == 0 && changed)
         QCOMPARE(race.loadUIntValue(race.getIdRace(), QStringLiteral("CurrentBibNumber"), 0), uint(typed));
+}
+
+// The finish time retyped: refused while car 1 runs (no entry opens); once
+// it finished, the time of day typed through the events model's correction
+// becomes the finish, marked typed, with the page's status back to default.
+void TestVintageWorker::typedFinishTime()
+{
+    impulse(TUBE1, 0);
+    m_clock->jumpTo(m_t0 + 7 * SECOND);
+    m_worker->periodic();
+    impulse(TUBE2, 21);
+    QSignalSpy status(&program(), &PrgVintageCarsTraining::currentUIStatusChanged);
+    m_worker->onTimeCheckFocus(1, QVariant::fromValue(static_cast<QObject *>(nullptr)));
+    QCOMPARE(status.size(), 0);
+    QVERIFY(!m_worker->keyControl().isBusy());
+    impulse(TUBE3, 52);
+    QCOMPARE(rows(), QStringLiteral("2/1 1/96"));
+    const EventPtr finish = m_worker->row(1).lastEvent;
+    QCOMPARE(finish->getLogicalChannel(), qint64(Vek3Enum::QSTOP));
+    QObject field;
+    field.setProperty("displayText", QTime(10, 0, 50).toString(QStringLiteral("HH:mm:ss.zzz")).left(11));
+    VintageCarsTrainingThread *worker = m_worker.get();
+    AppTest::Asker<bool> entry([worker, &field] {
+        worker->onTimeCheckFocus(1, QVariant::fromValue(&field));
+        return true;
+    });
+    QTRY_VERIFY(m_worker->keyControl().isWaitingForKey());
+    QCOMPARE(program().currentUiStatus.load(), int(VTEnum::STATUS_EDIT_TIME));
+    m_worker->keyControl().onKeyPressed(Qt::Key_Return, 0);
+    QVERIFY(entry.waitDone());
+    QCOMPARE(program().currentUiStatus.load(), int(VTEnum::STATUS_DEFAULT));
+    EventPtr stop;
+    for (int i = 0; i < events().rowCount(); ++i) {
+        const EventPtr each = events().get(i);
+        if (each->getLogicalChannel() == Vek3Enum::QSTOP && !(each->getFlag() & ANN_FLAG))
+            stop = each;
+    }
+    QVERIFY(stop);
+    QCOMPARE(*stop->getTicks() - m_t0, 50 * SECOND);
+    QVERIFY(stop->getFlag() & KEYB_FLAG);
 }
 
 template struct DravoTest::Registration<TestVintageWorker>;

@@ -11,19 +11,36 @@ TrainingRowsPage {
 
     // To the worker: a missed gate of the current row's runner (G).
     signal declareMissedGate(int row, int bibNumber, int run)
+    // To the worker: the current row's info field took the focus (I).
+    signal checkInfoFocus(int row, var object)
 
     title: qsTr("Training light")
-    keyHints: qsTr("Up/Down: row  Ctrl+Up/Down: move runner  S: settings  Alt+D: boards  Alt+L: start sequence  F: DNF  N: DNS  Q: DSQ  G: missed gate  Del: annul  F6: forerunner  Esc: back")
+    keyHints: qsTr("Up/Down: row  Ctrl+Up/Down: move runner  S: settings  Alt+D: boards  Alt+L: start sequence  B/R/T/I: edit bib/run/time/info  F: DNF  N: DNS  Q: DSQ  G: missed gate  Del: annul  F6: forerunner  Esc: back")
 
     program: typeof prgTrainingLight !== "undefined" ? prgTrainingLight : null
     settingsPage: "qrc:/prgs/PrgTrainingLight/SettingsTrainingLight.qml"
     rowCount: 6
     rowItem: function (index) { return rowRepeater.itemAt(index) }
+    uiStates: ({ idle: TLEnum.STATUS_DEFAULT, dnf: TLEnum.STATUS_SELECT_DNF, annul: TLEnum.STATUS_SELECT_ANNUL,
+                 dsq: TLEnum.STATUS_SELECT_DSQ, missedGate: TLEnum.STATUS_SELECT_MISSED_GATE,
+                 dragging: TLEnum.STATUS_DRAGGING })
     programKey: function (key, modifiers) {
-        if (key !== Qt.Key_G || modifiers !== Qt.NoModifier)
+        if (modifiers !== Qt.NoModifier)
             return false
-        declareMissedGate(currentRow, 0, 0)
-        return true
+        if (key === Qt.Key_G) {
+            var gateRow = currentRow
+            declareIn(uiStates.missedGate, function () { declareMissedGate(gateRow, 0, 0) })
+            return true
+        }
+        if (key === Qt.Key_I) {
+            editField("info")
+            return true
+        }
+        return false
+    }
+    programField: function (row, kind, field) {
+        if (kind === "info")
+            checkInfoFocus(row, field)
     }
 
     Connections {
@@ -53,6 +70,7 @@ TrainingRowsPage {
                 showInfo: prgTrainingLightPage.program ? prgTrainingLightPage.program.isShowInfo : false
                 focus: index === 0
                 onActiveFocusChanged: if (activeFocus) prgTrainingLightPage.currentRow = index
+                onFieldFocused: prgTrainingLightPage.fieldFocused(index, kind, field)
             }
         }
     }

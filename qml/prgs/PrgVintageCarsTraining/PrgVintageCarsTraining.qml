@@ -12,11 +12,13 @@ TrainingRowsPage {
     objectName: "prgVintageCarsTraining"
 
     title: qsTr("Vintage cars training")
-    keyHints: qsTr("Up/Down: row  Ctrl+Up/Down: move car  S: settings  Alt+D: boards  Alt+L: start sequence  F: DNF  N: DNS  Q: DSQ  Del: annul  F6: forerunner  Esc: back")
+    keyHints: qsTr("Up/Down: row  Ctrl+Up/Down: move car  S: settings  Alt+D: boards  Alt+L: start sequence  B/R/T: edit bib/run/time  F: DNF  N: DNS  Q: DSQ  Del: annul  F6: forerunner  Esc: back")
 
     program: typeof prgVintageCarsTraining !== "undefined" ? prgVintageCarsTraining : null
     settingsPage: "qrc:/prgs/PrgVintageCarsTraining/SettingsVintageCarsTraining.qml"
     rowCount: 60
+    uiStates: ({ idle: VTEnum.STATUS_DEFAULT, dnf: VTEnum.STATUS_SELECT_DNF, annul: VTEnum.STATUS_SELECT_ANNUL,
+                 dsq: VTEnum.STATUS_SELECT_DSQ, dragging: VTEnum.STATUS_DRAGGING })
     rowItem: function (index) {
         rowList.currentIndex = index
         rowList.positionViewAtIndex(index, ListView.Contain)
@@ -76,6 +78,7 @@ TrainingRowsPage {
             status: model.status
             focus: index === vintagePage.currentRow
             onActiveFocusChanged: if (activeFocus) vintagePage.currentRow = index
+            onFieldFocused: vintagePage.fieldFocused(index, kind, field)
         }
     }
 }

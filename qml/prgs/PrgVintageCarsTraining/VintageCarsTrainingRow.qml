@@ -2,11 +2,14 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import tessaro.Vek3 1.0
 import "../../styles"
+import "../../customcontrols"
 
 // One row of the vintage-car table: bib, run, time and lap time, the current
 // trial with its reference time, the last passage's trial data and speeds,
 // the deviations, and the run's trials (trial, reference, time, difference);
-// its colour follows the row's status (VTEnum::Status).
+// its colour follows the row's status (VTEnum::Status). The bib, run and time
+// are fields the worker's entry types into: a field that takes the focus is
+// reported by kind (fieldFocused).
 Rectangle {
     id: carRow
 
@@ -26,6 +29,29 @@ Rectangle {
 
     readonly property bool onCourse: (status & (VTEnum.STATUS_RUNNING | VTEnum.STATUS_SHOW_LAP)) !== 0
     readonly property bool finished: (status & (VTEnum.STATUS_SHOW_STOP | VTEnum.STATUS_DNF)) !== 0
+
+    signal fieldFocused(string kind, var field)
+
+    // The field of kind, when the row can edit it now: the bib and run need a car,
+    // the time a finished one.
+    function fieldOf(kind) {
+        if (kind === "bib")
+            return bibNumber !== "" ? bibField : null
+        if (kind === "run")
+            return bibNumber !== "" ? runField : null
+        if (kind === "time")
+            return finished ? timeField : null
+        return null
+    }
+
+    onBibNumberChanged: bibField.setText(bibNumber)
+    onRunChanged: runField.setText(run)
+    onTimeChanged: timeField.setText(time)
+    Component.onCompleted: {
+        bibField.setText(bibNumber)
+        runField.setText(run)
+        timeField.setText(time)
+    }
 
     function trialsText() {
         var parts = []
@@ -47,27 +73,26 @@ Rectangle {
             spacing: Style.spacing
             height: Style.rowHeight
 
-            Label {
+            LineInput {
+                id: bibField
                 objectName: "carBib" + carRow.rowIndex
                 width: 70
-                text: carRow.bibNumber
-                color: Style.text
-                font.pixelSize: Style.fontSize
-                font.bold: carRow.onCourse
+                height: Style.rowHeight
+                onActiveFocusChanged: if (activeFocus) carRow.fieldFocused("bib", bibField)
             }
-            Label {
+            LineInput {
+                id: runField
                 objectName: "carRun" + carRow.rowIndex
-                width: 30
-                text: carRow.run
-                color: Style.dimText
-                font.pixelSize: Style.fontSize
+                width: 40
+                height: Style.rowHeight
+                onActiveFocusChanged: if (activeFocus) carRow.fieldFocused("run", runField)
             }
-            Label {
+            LineInput {
+                id: timeField
                 objectName: "carTime" + carRow.rowIndex
                 width: 130
-                text: carRow.time
-                color: Style.text
-                font.pixelSize: Style.fontSize
+                height: Style.rowHeight
+                onActiveFocusChanged: if (activeFocus) carRow.fieldFocused("time", timeField)
             }
             Label {
                 objectName: "carLapTime" + carRow.rowIndex

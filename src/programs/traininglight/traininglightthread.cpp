@@ -36,6 +36,8 @@ TrainingLightThread::TrainingLightThread(PrgTrainingLight *program, QObject *for
                   << connect(this, &TrainingLightThread::speedDataChanged, m_program,
                              &PrgTrainingLight::speedDataChanged)
                   << connect(this, &TrainingLightThread::statusChanged, m_program, &PrgTrainingLight::statusChanged);
+    connectFormSignal("checkInfoFocus(int,QVariant)", SIGNAL(checkInfoFocus(int,QVariant)),
+                      SLOT(onInfoCheckFocus(int,QVariant)));
     connectFormDeclarations();
     connectFormSignal("declareMissedGate(int,int,int)", SIGNAL(declareMissedGate(int,int,int)),
                       SLOT(onDeclareMissedGate(int,int,int)));
@@ -93,6 +95,12 @@ void TrainingLightThread::setRowEdit(RowEdit edit)
         break;
     case RowEdit::Run:
         m_program->setCurrentUiStatus(TLEnum::STATUS_EDIT_RUN);
+        break;
+    case RowEdit::Time:
+        m_program->setCurrentUiStatus(TLEnum::STATUS_EDIT_TIME);
+        break;
+    case RowEdit::Info:
+        m_program->setCurrentUiStatus(TLEnum::STATUS_EDIT_INFO);
         break;
     case RowEdit::None:
         m_program->setCurrentUiStatus(TLEnum::STATUS_DEFAULT);

@@ -75,6 +75,9 @@ signals:
 
 public slots:
     void onDeclareMissedGate(int row, int bibNumber, int run);
+    // The page's info field, focused for an entry: a changed text becomes
+    // the row's info and its start's, and the start is sent again.
+    void onInfoCheckFocus(int row, const QVariant &field);
 
 protected:
     // A new race's first row, a reopened page's reload.
@@ -85,6 +88,9 @@ protected:
     qint64 lapConfirmTime() const override;
     bool isUiIdle() const override;
     void setRowEdit(RowEdit edit) override;
+    // The runner's time retyped: the field shows it as the row does (net,
+    // plus the base time in SHOW_TOTAL) and what is typed means the same.
+    void editStopTime(int row, QObject *field) override;
     bool takeNextAthlete() override { return prepareNextStart(); }
     void firstRowBibTyped(int run) override;
     void declareRowDNF(int row) override { doDeclareDNF(row, false); }

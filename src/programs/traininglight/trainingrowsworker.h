@@ -209,6 +209,9 @@ public slots:
     // or an entry that ends without a value changes nothing.
     void onBibNumberCheckFocus(int row, const QVariant &field);
     void onRunCheckFocus(int row, const QVariant &field);
+    // The page's time field, focused for an entry: the program's stop-time
+    // edit of the row.
+    void onTimeCheckFocus(int row, const QVariant &field);
     void onDeclareDNF(int row);
     void onDeclareAnnul(int row);
     void onDeclareDNS();
@@ -240,8 +243,24 @@ protected:
     virtual boost::optional<QString> startExtra(const Row &row) const;
     // The edit the worker's entry holds open, for the page's status (none:
     // STATUS_DEFAULT).
-    enum class RowEdit { None, BibNumber, Run };
+    enum class RowEdit { None, BibNumber, Run, Time, Info };
     virtual void setRowEdit(RowEdit edit) = 0;
+    // The page's status shows edit while it lives and is back to default
+    // when it ends, however the edit ends (an exception too).
+    class RowEditScope
+    {
+    public:
+        RowEditScope(TrainingRowsWorker &worker, RowEdit edit) : m_worker(worker) { m_worker.setRowEdit(edit); }
+        ~RowEditScope() { m_worker.setRowEdit(RowEdit::None); }
+        RowEditScope(const RowEditScope &) = delete;
+        RowEditScope &operator=(const RowEditScope &) = delete;
+
+    private:
+        TrainingRowsWorker &m_worker;
+    };
+    // The operator retypes the time of a row that shows its stop; nothing
+    // for another row.
+    virtual void editStopTime(int row, QObject *field) = 0;
     // Row 0 was given a typed bib, whose next run is run.
     virtual void firstRowBibTyped(int run) { Q_UNUSED(run) }
     // Row 0 takes the next athlete to start; false without one.
@@ -253,6 +272,8 @@ protected:
     // A declaration slot ended, whatever it did: the page leaves its
     // selection state.
     virtual void declarationEnded() = 0;
+    // Escape and Menu end an operator entry as cancelled.
+    static constexpr quint64 ENTRY_EXIT_KEYS = (quint64(1) << 0) | (quint64(1) << 33);
     // The page's declaration and key signals to the slots, queued.
     void connectFormDeclarations();
     // A signal of the page (normalized signature, as SIGNAL and SLOT give

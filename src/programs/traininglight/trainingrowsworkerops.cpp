@@ -38,8 +38,6 @@ constexpr int RUNNING_MESSAGE_MS = 3000;
 constexpr int DECLARATION_MESSAGE_MS = 1500;
 constexpr quint32 MAX_BIB = 59999;
 constexpr quint32 MAX_RUN = 999;
-// Escape and Menu end an entry as cancelled.
-constexpr KeyMask ENTRY_EXITS = (KeyMask(1) << 0) | (KeyMask(1) << 33);
 constexpr uint DNS_LINE = 2;
 const char *const NOTICE_COLOUR = "#d29730";
 
@@ -145,7 +143,8 @@ bool TrainingRowsWorker::giveRowBibNumber(int index, int bibNumber)
     if (!isValidRow(index) || !open || !events)
         return false;
     const Row before = row(index);
-    if (before.bibNumber == bibNumber)
+    // A row without athlete has no passages to give the bib.
+    if (before.bibNumber == bibNumber || !before.bibNumber || !before.run)
         return false;
     const uint run = events->getNextRun(uint(bibNumber), 1, EventPtr(), Vek3Enum::QNO_LOGICAL_CHANNEL);
     if (run == 0) {
@@ -247,17 +246,17 @@ void TrainingRowsWorker::onBibNumberCheckFocus(int index, const QVariant &field)
     if (!isValidRow(index))
         return;
     const Row before = row(index);
-    setRowEdit(RowEdit::BibNumber);
+    const RowEditScope edit(*this, RowEdit::BibNumber);
     Qt::Key key = Qt::Key(0);
     bool alt = false;
     const boost::optional<quint32> typed =
         m_keyControl->getInt(field.value<QObject *>(), true, true,
                              before.bibNumber ? boost::optional<quint32>(quint32(*before.bibNumber)) : boost::none,
-                             1u, MAX_BIB, ENTRY_EXITS, &key, &alt, 0);
-    // An entry that ends without a value counts as cancelled.
-    if (typed && key != Qt::Key_Escape && !isQuit())
+                             1u, MAX_BIB, ENTRY_EXIT_KEYS, &key, &alt, 0);
+    // An entry that ends without a value (none, or the 0 of an entry ended
+    // from outside) counts as cancelled.
+    if (typed && *typed >= 1 && key != Qt::Key_Escape && !isQuit())
         giveRowBibNumber(index, int(*typed));
-    setRowEdit(RowEdit::None);
 }
 
 void TrainingRowsWorker::onRunCheckFocus(int index, const QVariant &field)
@@ -265,14 +264,19 @@ void TrainingRowsWorker::onRunCheckFocus(int index, const QVariant &field)
     if (!isValidRow(index) || !row(index).bibNumber)
         return;
     const Row before = row(index);
-    setRowEdit(RowEdit::Run);
+    const RowEditScope edit(*this, RowEdit::Run);
     Qt::Key key = Qt::Key(0);
     bool alt = false;
     const boost::optional<quint32> typed = m_keyControl->getInt(
-        field.value<QObject *>(), true, true, quint32(before.run.value_or(1)), 1u, MAX_RUN, ENTRY_EXITS, &key, &alt, 0);
-    if (typed && key != Qt::Key_Escape && !isQuit())
+        field.value<QObject *>(), true, true, quint32(before.run.value_or(1)), 1u, MAX_RUN, ENTRY_EXIT_KEYS, &key, &alt, 0);
+    if (typed && *typed >= 1 && key != Qt::Key_Escape && !isQuit())
         giveRowRun(index, int(*typed));
-    setRowEdit(RowEdit::None);
+}
+
+void TrainingRowsWorker::onTimeCheckFocus(int index, const QVariant &field)
+{
+    if (isValidRow(index))
+        editStopTime(index, field.value<QObject *>());
 }
 
 void TrainingRowsWorker::onDeclareDNF(int index)
@@ -374,6 +378,8 @@ void TrainingRowsWorker::connectFormDeclarations()
 {
     connectFormSignal("checkBibNumberFocus(int,QVariant)", SIGNAL(checkBibNumberFocus(int,QVariant)),
                       SLOT(onBibNumberCheckFocus(int,QVariant)));
+    connectFormSignal("checkTimeFocus(int,QVariant)", SIGNAL(checkTimeFocus(int,QVariant)),
+                      SLOT(onTimeCheckFocus(int,QVariant)));
     connectFormSignal("checkRunFocus(int,QVariant)", SIGNAL(checkRunFocus(int,QVariant)),
                       SLOT(onRunCheckFocus(int,QVariant)));
     connectFormSignal("declareDNF(int)", SIGNAL(declareDNF(int)), SLOT(onDeclareDNF(int)));

@@ -6,14 +6,17 @@
 #include "app/application.h"
 #include "app/msgbox.h"
 #include "app/utils.h"
+#include "boards/runningdisplayboard.h"
 #include "devices/sema.h"
 #include "entities/vek3enum.h"
 #include "entities/vtenum.h"
+#include "entities/wenloexception.h"
 #include "links/serial.h"
 #include "models/eventflagbits.h"
 #include "models/eventflags.h"
 #include "models/eventinfo.h"
 #include "models/eventslistmodelex.h"
+#include "models/rankingslistmodelex.h"
 #include "printouts/printer.h"
 #include "programs/traininglight/traininglightlogging.h"
 #include "programs/vintagecarstraining/prgvintagecarstraining.h"
@@ -136,9 +139,41 @@ void VintageCarsTrainingThread::setRowEdit(RowEdit edit)
     case RowEdit::Run:
         m_program->setCurrentUiStatus(VTEnum::STATUS_EDIT_RUN);
         break;
+    case RowEdit::Time:
+        m_program->setCurrentUiStatus(VTEnum::STATUS_EDIT_TIME);
+        break;
+    case RowEdit::Info:
+        // The cars' rows have no info field.
+        break;
     case RowEdit::None:
         m_program->setCurrentUiStatus(VTEnum::STATUS_DEFAULT);
         break;
+    }
+}
+
+void VintageCarsTrainingThread::editStopTime(int index, QObject *field)
+{
+    RunningRace *open = race();
+    EventsListModelEx *events = eventsModel();
+    if (!isValidRow(index) || !open || !events)
+        return;
+    const Row shown = row(index);
+    if (!shown.bibNumber || !shown.lastEvent || shown.lastEvent->getLogicalChannel() != Vek3Enum::QSTOP)
+        return;
+    if (!shown.run)
+        throw Exceptions::WenloException(QStringLiteral("Row %1 has no run").arg(index));
+    const RowEditScope edit(*this, RowEdit::Time);
+    const EventPtr &finish = shown.lastEvent;
+    // The events model's typed correction is the dialog that inserts the
+    // new time and settles a conflict with the operator.
+    const bool changed = events->correctEvent(&keyControl(), field, finish, uint(*shown.bibNumber), uint(*shown.run),
+                                              uint(finish->getPhysicalChannel()), Vek3Enum::QSTOP,
+                                              finish->getFlag(), false, false, false);
+    if (changed && !isQuit()) {
+        if (RankingsListModelEx *rankings = open->realTimeRankingModel)
+            rankings->redoRanking(false, false);
+        if (RunningDisplayboard *board = open->displayboard.load())
+            board->requeueBibCommands(uint(*shown.bibNumber), *shown.run);
     }
 }
 

@@ -87,6 +87,9 @@ protected:
     void clearedRowTimesShown(int row) override;
     bool isUiIdle() const override;
     void setRowEdit(RowEdit edit) override;
+    // A finished car's finish time retyped through the events model's typed
+    // correction; refused while the car runs.
+    void editStopTime(int row, QObject *field) override;
     bool takeNextAthlete() override { return loadNextAthlete(); }
     void declareRowDNF(int row) override { doDeclareDNF(row); }
     void declarationEnded() override;
