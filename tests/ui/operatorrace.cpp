@@ -270,6 +270,17 @@ bool OperatorRace::waitForStartLine()
         [prg] { return prg->startThread->step() == 0 && prg->startThread->isWaitingForMessage(); }, WAIT_MS);
 }
 
+bool OperatorRace::waitForFinishLine()
+{
+    Wenlo::Vek3::UI::PrgSingleStart *prg = program();
+    return prg && prg->stopThread && QTest::qWaitFor(
+        [prg] {
+            const Wenlo::Vek3::UI::StopThread &stop = *prg->stopThread;
+            return stop.step() == 0 && stop.isWaitingForMessage() && !stop.isKeyEntryWaiting();
+        },
+        WAIT_MS);
+}
+
 OperatorSession::OperatorSession()
     : m_clock(std::make_unique<Wenlo::Vek3::UI::SteppedTickClock>(QDateTime(QDate(2026, 1, 10), QTime(10, 0))))
 {

@@ -95,6 +95,8 @@ public:
     // Until the start line waits for its next impulse (its edit time over):
     // the program lets the operator leave only then.
     bool waitForStartLine();
+    // The finish line back at its first step, waiting, no entry open.
+    bool waitForFinishLine();
 
 private:
     AppTest::AppFixture &m_fixture;

@@ -17,6 +17,7 @@
 #include <QAbstractItemModel>
 #include <QImage>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QQuickItemGrabResult>
 #include <QSignalSpy>
 #include <QtTest>
@@ -168,8 +169,17 @@ void TestOperatorDay::aRaceFromTheWindowToTheRankingPrintoutAndTheBoard()
     // opened behind the confirmed finishes holds the Menu key back.
     run.passTime(UiTest::IMPULSE_STEP_TICKS);
     QVERIFY(run.waitForStartLine());
+    QVERIFY(run.waitForFinishLine());
     window.press(Qt::Key_Menu);
-    QVERIFY2(window.waitForPage("mainMenu"), qPrintable(window.focusName()));
+    const auto focusChain = [&window] {
+        QStringList names;
+        for (QQuickItem *item = window.window()->activeFocusItem(); item; item = item->parentItem()) {
+            if (!item->objectName().isEmpty())
+                names << item->objectName();
+        }
+        return names.join(QLatin1Char('<'));
+    };
+    QVERIFY2(window.waitForPage("mainMenu"), qPrintable(focusChain()));
     run.openMenuEntry(Qt::Key_F11, "resultsForm");
     QQuickItem *results = window.currentPage();
     const QStringList ranked{QStringLiteral("1|2|%1").arg(UiTest::surnameOf(2)),
