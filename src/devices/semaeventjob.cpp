@@ -19,6 +19,7 @@
 #include "models/eventinfo.h"
 #include "models/eventslistmodelex.h"
 #include "printouts/printer.h"
+#include "devices/semaonlinestart.h"
 #include "race/runningrace.h"
 #include "race/timingprogram.h"
 #include "race/twolanes.h"
@@ -42,11 +43,6 @@ namespace {
 
 using EventPtr = Entities::EntityPtr<Entities::Event>;
 
-constexpr int SINGLE_STARTS = 0;
-constexpr int GROUP_STARTS = 1;
-constexpr int PARALLEL_SLALOM = 3;
-constexpr int PC_ONLINE = 7;
-constexpr int ONLINE_START_MODE = 3;
 constexpr int START_BUFFER = 0;
 constexpr int LAP_BUFFER = 2;
 constexpr int STOP_WORKER_QUEUE = 2;
@@ -180,7 +176,7 @@ void Sema::generateStart(const GeneratedStartSnapshot &snapshot)
     if ((snapshot.previous && snapshot.previous->time == 0) || !snapshot.generate)
         return;
     const int type = m_race->programType();
-    const bool singleStart = type == SINGLE_STARTS || type == GROUP_STARTS;
+    const bool singleStart = type == RunningRace::SINGLE_START || type == RunningRace::GROUP_START;
     // A single start without a bib still generates: the start worker numbers
     // the start it takes from its buffer.
     if (singleStart && !snapshot.run)
@@ -189,8 +185,7 @@ void Sema::generateStart(const GeneratedStartSnapshot &snapshot)
     if (!events)
         return;
     const ProgramHold program = m_race->program();
-    const bool onlineStartMode =
-        type == PC_ONLINE && program && program->onlineConfiguration() == boost::optional<int>(ONLINE_START_MODE);
+    const bool onlineStartMode = isOnlineStartMode(*m_race, program);
     // Without a run of his own the competitor starts in the race's run.
     const int run = snapshot.run ? *snapshot.run : int(m_race->currentRun());
     const qint64 base = snapshot.base;
@@ -199,7 +194,7 @@ void Sema::generateStart(const GeneratedStartSnapshot &snapshot)
     EventPtr event = newStartEvent(base, 0);
     const EventPtr found = findStart(*events, m_race, snapshot.bib, run);
     bool started = found && found->getTicks() && *found->getTicks() >= base;
-    if (type == PC_ONLINE && !onlineStartMode)
+    if (type == RunningRace::PC_ONLINE && !onlineStartMode)
         started = false;
     else if (snapshot.bib && m_earlyStart && m_earlyStart->bib == *snapshot.bib && m_earlyStart->run == run
              && m_earlyStart->base == base)
@@ -232,7 +227,7 @@ void Sema::generateStart(const GeneratedStartSnapshot &snapshot)
         Utils::postMessage(STOP_WORKER_QUEUE, END_MESSAGE);
     }
 
-    if (type != PARALLEL_SLALOM)
+    if (type != RunningRace::PARALLEL_SLALOM)
         return;
     TwoLanes *lanes = program ? program->twoLanes() : nullptr;
     if (!lanes || !lanes->startsLanesApart() || lanes->laneBib(1) == 0)

@@ -19,6 +19,7 @@
 #include "models/eventslistmodelex.h"
 #include "printouts/printer.h"
 #include "race/datetime.h"
+#include "devices/semaonlinestart.h"
 #include "race/runningrace.h"
 #include "race/timingprogram.h"
 #include "race/twolanes.h"
@@ -36,11 +37,6 @@ namespace {
 
 using EventPtr = Entities::EntityPtr<Entities::Event>;
 
-constexpr int PARALLEL_SLALOM = 3;
-constexpr int SWIMMING = 5;
-constexpr int DUAL_TIMER = 6;
-constexpr int PC_ONLINE = 7;
-constexpr int ONLINE_START_MODE = 3;
 constexpr qint64 FIRST_LANE_INPUT = 65527;
 constexpr qint64 SECOND_LANE_INPUT = 65528;
 constexpr qint64 LAST_SWIMMING_INPUT = 65530;
@@ -160,7 +156,7 @@ bool Sema::printStartCheck(const EventPtr &event, const boost::optional<unsigned
         event->setTicks(ticks);
     }
     bool dragster = false;
-    if (m_race->programType() == PARALLEL_SLALOM) {
+    if (m_race->programType() == RunningRace::PARALLEL_SLALOM) {
         const ProgramHold program = m_race->program();
         TwoLanes *lanes = program ? program->twoLanes() : nullptr;
         dragster = lanes && lanes->isDragster();
@@ -178,8 +174,7 @@ bool Sema::checkSequence(const EventPtr &event, const boost::optional<unsigned> 
     const int type = m_race->programType();
     const ProgramHold program = m_race->program();
     TwoLanes *lanes = program ? program->twoLanes() : nullptr;
-    const bool onlineStartMode =
-        type == PC_ONLINE && program && program->onlineConfiguration() == boost::optional<int>(ONLINE_START_MODE);
+    const bool onlineStartMode = isOnlineStartMode(*m_race, program);
     const qint64 channel = event->getLogicalChannel();
     const bool isStart = channel == START_CHANNEL;
     const bool key = fromKey(event);
@@ -258,7 +253,7 @@ bool Sema::checkSequence(const EventPtr &event, const boost::optional<unsigned> 
         if (delta != 0) {
             if (Printer *printer = printerOf()) {
                 QMutexLocker group(&printer->mutex);
-                if (type == PARALLEL_SLALOM && lanes) {
+                if (type == RunningRace::PARALLEL_SLALOM && lanes) {
                     const bool apart = lanes->startsLanesApart();
                     int lane = -1;
                     if ((channel == LANE_ONE_CHANNEL && apart) || channel == FIRST_LANE_INPUT)
@@ -307,7 +302,7 @@ bool Sema::checkSequence(const EventPtr &event, const boost::optional<unsigned> 
     int storeRun = type == 0 || type == 1 ? run : int(currentRun);
     if (lanes) {
         int lane = 0;
-        if (type == PARALLEL_SLALOM && lanes->startsLanesApart() && channel == LANE_ONE_CHANNEL) {
+        if (type == RunningRace::PARALLEL_SLALOM && lanes->startsLanesApart() && channel == LANE_ONE_CHANNEL) {
             event->setLogicalChannel(START_CHANNEL);
             lane = 1;
         }
@@ -359,7 +354,7 @@ bool Sema::checkLanes(const EventPtr &event, int run, const EventPtr *start, boo
         return false;
     const int type = m_race->programType();
     const qint64 channel = event->getLogicalChannel();
-    if (type == SWIMMING)
+    if (type == RunningRace::SWIMMING)
         return channel >= FIRST_LANE_INPUT && channel <= LAST_SWIMMING_INPUT;
     const bool laneInput = channel == FIRST_LANE_INPUT || channel == SECOND_LANE_INPUT;
     if (channel != START_CHANNEL && !laneInput)
@@ -367,7 +362,7 @@ bool Sema::checkLanes(const EventPtr &event, int run, const EventPtr *start, boo
 
     const ProgramHold program = m_race->program();
     TwoLanes *lanes = program ? program->twoLanes() : nullptr;
-    const bool dragster = type == PARALLEL_SLALOM && lanes && lanes->isDragster();
+    const bool dragster = type == RunningRace::PARALLEL_SLALOM && lanes && lanes->isDragster();
     const qint64 eventTime = *event->getTicks();
 
     boost::optional<qint64> startTime;
@@ -432,9 +427,9 @@ bool Sema::checkLanes(const EventPtr &event, int run, const EventPtr *start, boo
             if (d < 0 || (limitL != 0 && (d <= limitL * MS || d > LATE_LIMIT))) {
                 if (printer) {
                     QMutexLocker group(&printer->mutex);
-                    if (type == PARALLEL_SLALOM)
+                    if (type == RunningRace::PARALLEL_SLALOM)
                         printer->printFormattedText(1, 2, "FALSE START %4.4s TRACK\r\n", name.constData());
-                    else if (type == DUAL_TIMER)
+                    else if (type == RunningRace::DUAL_TIMER)
                         printer->printFormattedText(1, 2, "!!FALSE START %s!!\r\n", name.constData());
                     printer->printTime(0, 0, PRINT_DELTA_FORMAT, d, 0, 0, true, boost::none);
                 }
@@ -443,7 +438,7 @@ bool Sema::checkLanes(const EventPtr &event, int run, const EventPtr *start, boo
                 soundFalseStart();
             } else if (printer) {
                 QMutexLocker group(&printer->mutex);
-                if (type == PARALLEL_SLALOM || type == DUAL_TIMER)
+                if (type == RunningRace::PARALLEL_SLALOM || type == RunningRace::DUAL_TIMER)
                     printer->printFormattedText(0, 0, "DELAY %6.6s   ", name.constData());
                 printer->printTime(0, 0, lane == 0 ? PRINT_DELTA_FORMAT : SECOND_LANE_DELAY_FORMAT, d, 0, 0, true,
                                    boost::none);
