@@ -46,6 +46,8 @@ private slots:
     void carFollowedOverTheTubes();
     void carOutsideTheReferenceLosesItsBib();
     void reprintPrintsTheWholeWindow();
+    void reprintNamesALaterRunOnce_data();
+    void reprintNamesALaterRunOnce();
     void shortcutEndsTheWindowAndMarksTheNext();
 
 private:
@@ -176,6 +178,36 @@ void TestPcOnlineTubes::reprintPrintsTheWholeWindow()
     QTRY_COMPARE(m_line->recorder().formsOf(m_linked), QStringLiteral("9"));
     QCOMPARE(m_line->recorder().formsOf(m_owner), QStringLiteral("9"));
     QCOMPARE(m_line->recorder().printedText().count(QStringLiteral("________________________\r\n")), 2);
+}
+
+void TestPcOnlineTubes::reprintNamesALaterRunOnce_data()
+{
+    QTest::addColumn<bool>("window");
+
+    QTest::newRow("a passage of its own") << false;
+    QTest::newRow("a window of run 2") << true;
+}
+
+void TestPcOnlineTubes::reprintNamesALaterRunOnce()
+{
+    QFETCH(bool, window);
+
+    const qint64 at = DateTime::getDateTime();
+    const EventPtr owner = m_line->events().storeBasic(QVariant(), 2, 2, 2, 0, at, 2);
+    const EventPtr linked = m_line->events().storeBasic(QVariant(), 0, 2, 2, 0, at + SECOND, 2);
+    const EventPtr annulled = m_line->events().storeBasic(QVariant(), 0, 2, 2, 0, at + 2 * SECOND, 2 | Vek3Enum::QANN);
+    QVERIFY(owner && linked && annulled);
+    if (window) {
+        for (const EventPtr &event : {owner, linked, annulled})
+            event->setAux(boost::optional<qint64>(owner->getRowIndex()));
+    }
+    m_line->recorder().clear();
+    program().reprintPassage(owner->getRowIndex());
+    QTRY_COMPARE(m_line->recorder().printedText().count(QStringLiteral("________________________\r\n")), 2);
+    QCOMPARE(m_line->recorder().formsOf(owner), QStringLiteral("9"));
+    QCOMPARE(m_line->recorder().formsOf(linked), window ? QStringLiteral("9") : QString());
+    QCOMPARE(m_line->recorder().formsOf(annulled), QString());
+    QCOMPARE(m_line->recorder().printedText().count(QStringLiteral("Run 2\r\n")), window ? 1 : 0);
 }
 
 void TestPcOnlineTubes::shortcutEndsTheWindowAndMarksTheNext()
