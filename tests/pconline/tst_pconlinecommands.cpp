@@ -137,6 +137,7 @@ void TestPcOnlineCommands::digitsTypedQuicklyAllReachTheBib()
     QTRY_COMPARE(m_line->field("txtBibNumber")->property("displayText").toString(), QStringLiteral("12"));
     QMetaObject::invokeMethod(m_line->field("txtBibNumber"), "keyPressed", Q_ARG(int, Qt::Key_Return),
                               Q_ARG(int, 0));
+    // One entry: a second bib entry posted would open the field again.
     QVERIFY(m_line->settled());
     QCOMPARE(m_line->worker().currentBib(), boost::optional<quint32>(12u));
 }
@@ -150,6 +151,13 @@ void TestPcOnlineCommands::arrowsStopAtTheLastBib()
     QCOMPARE(m_line->worker().currentBib(), boost::optional<quint32>(59999u));
     press(Qt::Key_Left);
     QTRY_COMPARE(shownBib(), QStringLiteral("59998"));
+
+    // Nothing below the first bib.
+    program().onNextItemSelected(1, 1, 0);
+    QTRY_COMPARE(shownBib(), QStringLiteral("1"));
+    press(Qt::Key_Left);
+    QVERIFY(m_line->settled());
+    QCOMPARE(m_line->worker().currentBib(), boost::optional<quint32>(1u));
 }
 
 void TestPcOnlineCommands::functionKeysActOnThePendingPassage_data()
