@@ -60,6 +60,8 @@ private slots:
     void f1StartsOrPausesTheLightUnderItsLock();
     void skipAllAnsweredNoRestartsTheWindow();
     void f1OnASkippedPassageActsOnTheLight();
+    void didNotFinishAnsweredInTheBox_data();
+    void didNotFinishAnsweredInTheBox();
     // Ends the worker: the last.
     void closingWhileSkipAllIsOpenEndsTheWorker();
 
@@ -277,6 +279,37 @@ void TestPcOnlineBoxes::f1OnASkippedPassageActsOnTheLight()
     QTRY_VERIFY(!m_line->worker().isPassagePending());
     QVERIFY(m_line->settled());
     light().setIsOff(true);
+}
+
+void TestPcOnlineBoxes::didNotFinishAnsweredInTheBox_data()
+{
+    QTest::addColumn<int>("bib");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("declared");
+
+    QTest::newRow("no") << 61 << int(Qt::Key_F3) << false;
+    QTest::newRow("yes") << 62 << int(Qt::Key_F2) << true;
+}
+
+void TestPcOnlineBoxes::didNotFinishAnsweredInTheBox()
+{
+    QFETCH(int, bib);
+    QFETCH(int, answer);
+    QFETCH(bool, declared);
+
+    const int before = m_line->stored().size();
+    QMetaObject::invokeMethod(m_line->page(), "declareDNF", Q_ARG(int, bib), Q_ARG(int, 1));
+    QPointer<QQuickItem> box = m_boxes->waitForOpenBox();
+    QVERIFY(box);
+    QVERIFY(box->property("headerText").toString().startsWith(QStringLiteral("Declare %1 DNF").arg(bib)));
+    m_boxes->press(answer);
+    QTRY_VERIFY(!m_boxes->openBox());
+    QVERIFY(m_line->settled());
+    QCOMPARE(m_line->stored().size(), before + (declared ? 1 : 0));
+    if (declared) {
+        QCOMPARE(m_line->stored().last()->getBibNumber(), bib);
+        QCOMPARE(m_line->stored().last()->getFlag() & 0xffff, 260);
+    }
 }
 
 void TestPcOnlineBoxes::closingWhileSkipAllIsOpenEndsTheWorker()

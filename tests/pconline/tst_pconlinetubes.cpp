@@ -49,6 +49,7 @@ private slots:
     void reprintNamesALaterRunOnce_data();
     void reprintNamesALaterRunOnce();
     void shortcutEndsTheWindowAndMarksTheNext();
+    void singleTubeNumbersEveryImpulseForItsTube();
 
 private:
     PrgPcOnline &program() { return m_line->program(); }
@@ -236,6 +237,38 @@ void TestPcOnlineTubes::shortcutEndsTheWindowAndMarksTheNext()
     QVERIFY(!m_line->worker().tube(0).armed);
     program().setTubesCount(3);
     clockTo(now + 10 * SECOND);
+}
+
+void TestPcOnlineTubes::singleTubeNumbersEveryImpulseForItsTube()
+{
+    // A single tube, as a "PC_A1" race has.
+    program().setTubesCount(-1);
+    const qint64 start = DateTime::getDateTime() + 100 * SECOND;
+    clockTo(start);
+    const struct
+    {
+        qint64 at;
+        int logicalChannel;
+        int stored;
+    } impulses[] = {
+        {0, 0, 0},
+        // Within the confirm time: the same tube.
+        {2, 0, 0},
+        // Past it: the tube again, never a next one.
+        {20, 0, 0},
+        // A manual passage of that tube.
+        {21, 1, 1},
+    };
+    for (const auto &impulse : impulses) {
+        clockTo(start + impulse.at * SECOND);
+        const EventPtr input = m_line->input(0, impulse.logicalChannel, start + impulse.at * SECOND);
+        QVERIFY(m_line->settled());
+        const EventPtr stored = m_line->storedOf(input);
+        QVERIFY(stored);
+        QCOMPARE(stored->getLogicalChannel(), impulse.stored);
+    }
+    clockTo(start + 40 * SECOND);
+    program().setTubesCount(3);
 }
 
 template struct DravoTest::Registration<TestPcOnlineTubes>;
