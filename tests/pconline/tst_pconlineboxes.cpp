@@ -71,8 +71,9 @@ private:
     Sema &light() { return *race().sema.load(); }
     TimerSoftware &editTimer() { return m_line->open().app().softwareTimer(PrgPcOnline::EDIT_TIMER); }
     void press(int key) { QMetaObject::invokeMethod(m_line->page(), "keyPressed", Q_ARG(int, key), Q_ARG(int, 0)); }
-    qint64 repetition() { return light().getRepetitionTime().isValid() ? light().getRepetitionTime().toLongLong() : NONE; }
-    qint64 lightStart() { return light().getStartTime().isValid() ? light().getStartTime().toLongLong() : NONE; }
+    static qint64 ticksOf(const QVariant &value) { return value.isValid() ? value.toLongLong() : NONE; }
+    qint64 repetition() { return ticksOf(light().getRepetitionTime()); }
+    qint64 lightStart() { return ticksOf(light().getStartTime()); }
     // An automatic sequence from an hour ago every 2 min, on or off.
     void setLight(int mode, bool on, bool running = false);
     // A start input whose confirm window runs.
@@ -142,7 +143,8 @@ void TestPcOnlineBoxes::repetitionTime_data()
         << true << QStringLiteral("000230") << int(Qt::Key_Return) << 150 * SECOND << false;
     QTest::newRow("light off: taken, the light stays off")
         << false << QStringLiteral("000315") << int(Qt::Key_Return) << 195 * SECOND << false;
-    QTest::newRow("cancelled: kept") << true << QStringLiteral("000230") << int(Qt::Key_Escape) << 120 * SECOND << false;
+    QTest::newRow("cancelled: kept")
+        << true << QStringLiteral("000230") << int(Qt::Key_Escape) << 120 * SECOND << false;
     QTest::newRow("a time that does not parse, light on: kept, the operator told")
         << true << QStringLiteral("007700") << int(Qt::Key_Return) << 120 * SECOND << true;
     QTest::newRow("a time that does not parse, light off: kept, the operator told")
