@@ -1,6 +1,7 @@
 // PcOnlineThread: the operator's commands from the page: its keys (in start
-// mode the start light's start, pause and times), the declarations of did-not-finish and did-not-start, the vintage-car
-// shortcuts and the automatic tube passage.
+// mode the start light's start, pause and times), the declarations of
+// did-not-finish and did-not-start, the vintage-car shortcuts and the
+// automatic tube passage.
 
 #include "programs/pconline/pconlinethread.h"
 
