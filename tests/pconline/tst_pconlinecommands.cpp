@@ -42,7 +42,9 @@ private slots:
     void cleanupTestCase() { m_line.reset(); }
     void init();
 
-    void enterClosesTheRunningWindow();
+    void enter_data();
+    void enter();
+    void f1OnASkippedPassageDoesNothing();
     void digitsTypedQuicklyAllReachTheBib();
     void arrowsStopAtTheLastBib();
     void functionKeysActOnThePendingPassage_data();
@@ -79,15 +81,51 @@ void TestPcOnlineCommands::init()
     program().setBibMode(POEnum::BIB_MODE_CLEAR_BIB);
 }
 
-void TestPcOnlineCommands::enterClosesTheRunningWindow()
+void TestPcOnlineCommands::enter_data()
 {
-    const EventPtr input = m_line->input(0, Vek3Enum::QSTART, nextTicks(), 11);
+    QTest::addColumn<bool>("window");
+
+    QTest::newRow("window running: closed") << true;
+    QTest::newRow("idle: the bib entry opens") << false;
+}
+
+void TestPcOnlineCommands::enter()
+{
+    QFETCH(bool, window);
+
+    EventPtr input;
+    if (window) {
+        input = m_line->input(0, Vek3Enum::QSTART, nextTicks(), 11);
+        QTRY_VERIFY(m_line->worker().isPassagePending());
+        QVERIFY(editTimer().isRunning());
+    }
+    press(Qt::Key_Return);
+    if (window) {
+        QTRY_VERIFY(!m_line->worker().isPassagePending());
+        QVERIFY(!editTimer().isRunning());
+        QCOMPARE(m_line->recorder().reasonsOf(m_line->storedOf(input)), QStringLiteral("0"));
+    } else {
+        QVERIFY(m_line->waitForEntry("txtBibNumber"));
+        QMetaObject::invokeMethod(m_line->field("txtBibNumber"), "keyPressed", Q_ARG(int, Qt::Key_Escape),
+                                  Q_ARG(int, 0));
+    }
+    QVERIFY(m_line->settled());
+    QVERIFY(!m_line->worker().isPassagePending());
+}
+
+void TestPcOnlineCommands::f1OnASkippedPassageDoesNothing()
+{
+    const EventPtr input = m_line->input(0, Vek3Enum::QSTART, nextTicks(), 12);
     QTRY_VERIFY(m_line->worker().isPassagePending());
-    QVERIFY(editTimer().isRunning());
+    const EventPtr passage = m_line->storedOf(input);
+    passage->setFlag(passage->getFlag() | Vek3Enum::QSKIPPED);
+    press(Qt::Key_F1);
+    QVERIFY(m_line->settled());
+    QVERIFY(m_line->worker().isPassagePending());
+    QCOMPARE(m_line->storedOf(input)->getBibNumber(), 12);
     press(Qt::Key_Return);
     QTRY_VERIFY(!m_line->worker().isPassagePending());
-    QVERIFY(!editTimer().isRunning());
-    QCOMPARE(m_line->recorder().reasonsOf(m_line->storedOf(input)), QStringLiteral("0"));
+    QVERIFY(m_line->settled());
 }
 
 void TestPcOnlineCommands::digitsTypedQuicklyAllReachTheBib()
@@ -99,6 +137,7 @@ void TestPcOnlineCommands::digitsTypedQuicklyAllReachTheBib()
     QTRY_COMPARE(m_line->field("txtBibNumber")->property("displayText").toString(), QStringLiteral("12"));
     QMetaObject::invokeMethod(m_line->field("txtBibNumber"), "keyPressed", Q_ARG(int, Qt::Key_Return),
                               Q_ARG(int, 0));
+    // One entry: a second bib entry posted would open the field again.
     QVERIFY(m_line->settled());
     QCOMPARE(m_line->worker().currentBib(), boost::optional<quint32>(12u));
 }
@@ -112,6 +151,13 @@ void TestPcOnlineCommands::arrowsStopAtTheLastBib()
     QCOMPARE(m_line->worker().currentBib(), boost::optional<quint32>(59999u));
     press(Qt::Key_Left);
     QTRY_COMPARE(shownBib(), QStringLiteral("59998"));
+
+    // Nothing below the first bib.
+    program().onNextItemSelected(1, 1, 0);
+    QTRY_COMPARE(shownBib(), QStringLiteral("1"));
+    press(Qt::Key_Left);
+    QVERIFY(m_line->settled());
+    QCOMPARE(m_line->worker().currentBib(), boost::optional<quint32>(1u));
 }
 
 void TestPcOnlineCommands::functionKeysActOnThePendingPassage_data()

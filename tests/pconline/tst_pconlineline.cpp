@@ -24,6 +24,8 @@
 #include "programs/pconline/prgpconline.h"
 #include "race/runningrace.h"
 
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -59,6 +61,7 @@ private slots:
     void entryKeys();
     void entryTimeOutSendsThePassageWithoutBib();
     void refusedStoreStaysUnconfirmedInTheJournal();
+    void enterOnThePageConfirmsThenADidNotFinish();
 
 private:
     PrgPcOnline &program() { return m_line->program(); }
@@ -377,6 +380,39 @@ void TestPcOnlineLine::refusedStoreStaysUnconfirmedInTheJournal()
     QVERIFY(!m_line->storedOf(refused));
     QVERIFY(!(refused->getFlag() & EventFlags::CONFIRMED));
     QVERIFY(!(StartLine::journalRow(refused)->getFlag() & RawEventsListModel::CONFIRMED_FLAG));
+}
+
+void TestPcOnlineLine::enterOnThePageConfirmsThenADidNotFinish()
+{
+    program().setTimeToConfirm(6);
+    const int heardBefore = m_line->heard().size();
+    const EventPtr input = m_line->input(0, Vek3Enum::QSTART, nextTicks(), 52);
+    QTRY_VERIFY(m_line->worker().isPassagePending());
+    QVERIFY(editTimer().isRunning());
+
+    // The operator's Enter on the page, no field opened.
+    QQuickWindow *window = m_line->open().app().getMainWindow();
+    QVERIFY(window);
+    auto *page = qobject_cast<QQuickItem *>(m_line->page());
+    QVERIFY(page);
+    window->requestActivate();
+    page->forceActiveFocus();
+    QTest::keyClick(window, Qt::Key_Return);
+    QTRY_VERIFY(!m_line->worker().isPassagePending());
+    QVERIFY(m_line->settled());
+    const EventPtr passage = m_line->storedOf(input);
+    QCOMPARE(passage->getBibNumber(), 52);
+    QCOMPARE(m_line->recorder().reasonsOf(passage), QStringLiteral("0"));
+
+    // The bib did not finish: asked, stored and sent.
+    m_answer = Qt::Key_F2;
+    QMetaObject::invokeMethod(m_line->page(), "declareDNF", Q_ARG(int, 52), Q_ARG(int, 1));
+    QVERIFY(m_line->hears(heardBefore + 2));
+    m_answer = Qt::Key_F3;
+    QCOMPARE(m_line->heard().mid(heardBefore, 2), (QStringList{QStringLiteral("00052:0"), QStringLiteral("00052:A")}));
+    const EventPtr declared = m_line->stored().last();
+    QCOMPARE(declared->getBibNumber(), 52);
+    QCOMPARE(declared->getFlag() & 0xffff, 260);
 }
 
 template struct DravoTest::Registration<TestPcOnlineLine>;

@@ -46,7 +46,10 @@ private slots:
     void carFollowedOverTheTubes();
     void carOutsideTheReferenceLosesItsBib();
     void reprintPrintsTheWholeWindow();
+    void reprintNamesALaterRunOnce_data();
+    void reprintNamesALaterRunOnce();
     void shortcutEndsTheWindowAndMarksTheNext();
+    void singleTubeNumbersEveryImpulseForItsTube();
 
 private:
     PrgPcOnline &program() { return m_line->program(); }
@@ -178,6 +181,36 @@ void TestPcOnlineTubes::reprintPrintsTheWholeWindow()
     QCOMPARE(m_line->recorder().printedText().count(QStringLiteral("________________________\r\n")), 2);
 }
 
+void TestPcOnlineTubes::reprintNamesALaterRunOnce_data()
+{
+    QTest::addColumn<bool>("window");
+
+    QTest::newRow("a passage of its own") << false;
+    QTest::newRow("a window of run 2") << true;
+}
+
+void TestPcOnlineTubes::reprintNamesALaterRunOnce()
+{
+    QFETCH(bool, window);
+
+    const qint64 at = DateTime::getDateTime();
+    const EventPtr owner = m_line->events().storeBasic(QVariant(), 2, 2, 2, 0, at, 2);
+    const EventPtr linked = m_line->events().storeBasic(QVariant(), 0, 2, 2, 0, at + SECOND, 2);
+    const EventPtr annulled = m_line->events().storeBasic(QVariant(), 0, 2, 2, 0, at + 2 * SECOND, 2 | Vek3Enum::QANN);
+    QVERIFY(owner && linked && annulled);
+    if (window) {
+        for (const EventPtr &event : {owner, linked, annulled})
+            event->setAux(boost::optional<qint64>(owner->getRowIndex()));
+    }
+    m_line->recorder().clear();
+    program().reprintPassage(owner->getRowIndex());
+    QTRY_COMPARE(m_line->recorder().printedText().count(QStringLiteral("________________________\r\n")), 2);
+    QCOMPARE(m_line->recorder().formsOf(owner), QStringLiteral("9"));
+    QCOMPARE(m_line->recorder().formsOf(linked), window ? QStringLiteral("9") : QString());
+    QCOMPARE(m_line->recorder().formsOf(annulled), QString());
+    QCOMPARE(m_line->recorder().printedText().count(QStringLiteral("Run 2\r\n")), window ? 1 : 0);
+}
+
 void TestPcOnlineTubes::shortcutEndsTheWindowAndMarksTheNext()
 {
     // Several tubes without following the cars: the shortcuts act.
@@ -204,6 +237,38 @@ void TestPcOnlineTubes::shortcutEndsTheWindowAndMarksTheNext()
     QVERIFY(!m_line->worker().tube(0).armed);
     program().setTubesCount(3);
     clockTo(now + 10 * SECOND);
+}
+
+void TestPcOnlineTubes::singleTubeNumbersEveryImpulseForItsTube()
+{
+    // A single tube, as a "PC_A1" race has.
+    program().setTubesCount(-1);
+    const qint64 start = DateTime::getDateTime() + 100 * SECOND;
+    clockTo(start);
+    const struct
+    {
+        qint64 at;
+        int logicalChannel;
+        int stored;
+    } impulses[] = {
+        {0, 0, 0},
+        // Within the confirm time: the same tube.
+        {2, 0, 0},
+        // Past it: the tube again, never a next one.
+        {20, 0, 0},
+        // A manual passage of that tube.
+        {21, 1, 1},
+    };
+    for (const auto &impulse : impulses) {
+        clockTo(start + impulse.at * SECOND);
+        const EventPtr input = m_line->input(0, impulse.logicalChannel, start + impulse.at * SECOND);
+        QVERIFY(m_line->settled());
+        const EventPtr stored = m_line->storedOf(input);
+        QVERIFY(stored);
+        QCOMPARE(stored->getLogicalChannel(), impulse.stored);
+    }
+    clockTo(start + 40 * SECOND);
+    program().setTubesCount(3);
 }
 
 template struct DravoTest::Registration<TestPcOnlineTubes>;

@@ -1,10 +1,12 @@
-// PcOnlineThread: the operator's commands from the page: its keys, the
-// declarations of did-not-finish and did-not-start, the vintage-car
-// shortcuts and the automatic tube passage.
+// PcOnlineThread: the operator's commands from the page: its keys (in start
+// mode the start light's start, pause and times), the declarations of
+// did-not-finish and did-not-start, the vintage-car shortcuts and the
+// automatic tube passage.
 
 #include "programs/pconline/pconlinethread.h"
 
 #include "app/application.h"
+#include "app/inputbox.h"
 #include "app/msgbox.h"
 #include "app/timersoftware.h"
 #include "app/utils.h"
@@ -35,6 +37,11 @@ constexpr qint64 DID_NOT_ARRIVE = 260;
 constexpr qint64 DID_NOT_START = 129;
 constexpr unsigned DNF_PRINT = 3;
 constexpr unsigned DNS_PRINT = 2;
+// Whole seconds, overwriting from the right.
+constexpr uint LIGHT_TIME_FORMAT = 16421;
+constexpr int LIGHT_TIME_LENGTH = 8;
+const char *const LIGHT_TIME_MASK = "00:00:00;0";
+constexpr int INVALID_TIME_MS = 3000;
 
 Application *application()
 {
@@ -148,8 +155,73 @@ void PcOnlineThread::onKeyPressed(int key, int)
             return;
         }
     }
-    if (config == POEnum::START_MODE && key == Qt::Key_F1)
+    if (config != POEnum::START_MODE)
+        return;
+    if (key == Qt::Key_F3)
+        editRepetitionTime();
+    else if (key == Qt::Key_F2)
+        editStartTime();
+    else if (key == Qt::Key_F1)
         startOrPauseLight();
+}
+
+bool PcOnlineThread::askLightTime(const QString &title, QString &text)
+{
+    Application *app = application();
+    if (!app)
+        return false;
+    const Qt::Key key = app->inputBox().show(title, text, QString(), QString(), QString(), tr("Ok"), tr("Cancel"),
+                                             Qt::ImhDigitsOnly, LIGHT_TIME_LENGTH, nullptr,
+                                             QLatin1String(LIGHT_TIME_MASK));
+    return key != 0 && key != Qt::Key_F5 && key != Qt::Key_Escape;
+}
+
+void PcOnlineThread::editRepetitionTime()
+{
+    Sema *light = race ? race->sema.load() : nullptr;
+    if (!light)
+        return;
+    const QVariant current = light->getRepetitionTime();
+    QString text = DateTime::displayCronoTime(current.isValid() ? current.toLongLong() : 0, LIGHT_TIME_FORMAT, false);
+    if (!askLightTime(tr("Repetition time"), text))
+        return;
+    qint64 ticks = 0;
+    if (!DateTime::stringToTimeWithPoint(text, &ticks, false, ':', '.')) {
+        // A running sequence keeps its repetition time.
+        Utils::showInfoMessage(tr("Invalid time: nothing changed"), INVALID_TIME_MS);
+        return;
+    }
+    if (!light->isOff()) {
+        std::lock_guard<std::recursive_mutex> lock(light->sequenceMutex);
+        light->setRepetitionTime(qlonglong(ticks));
+        light->setIsOff(false);
+        return;
+    }
+    light->changeRepetitionTimeWhenIsOff(qlonglong(ticks));
+    light->startSequenceCyclic();
+}
+
+void PcOnlineThread::editStartTime()
+{
+    Sema *light = race ? race->sema.load() : nullptr;
+    if (!light)
+        return;
+    const QVariant current = light->getStartTime();
+    QString text = current.isValid() ? DateTime::displayCronoTime(current.toLongLong(), LIGHT_TIME_FORMAT, false)
+                                     : QStringLiteral("00:00:00");
+    const bool answered = askLightTime(tr("Start time"), text);
+    std::lock_guard<std::recursive_mutex> lock(light->sequenceMutex);
+    if (answered) {
+        const bool wasOff = light->isOff();
+        qint64 ticks = 0;
+        if (DateTime::stringToTimeWithPoint(text, &ticks, false, ':', '.') && ticks != 0) {
+            light->setStartTime(qlonglong(ticks));
+            light->setStartDate(qlonglong(DateTime::getDate()));
+            if (!wasOff)
+                light->startAutoSequence();
+        }
+    }
+    light->calculateRepetitionTime();
 }
 
 void PcOnlineThread::startOrPauseLight()

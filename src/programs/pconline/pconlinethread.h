@@ -198,6 +198,12 @@ private:
     void shortCut(int tube);
     // Start mode's F1: the start light's sequence started or paused.
     void startOrPauseLight();
+    // Start mode's F3 and F2: the start light's repetition and start time
+    // asked in an input box.
+    void editRepetitionTime();
+    void editStartTime();
+    // Asks a time of day; false when cancelled.
+    bool askLightTime(const QString &title, QString &text);
 
     // --- the messages (pconlineentry.cpp)
     void selectItem(const QVariant &value);
