@@ -33,6 +33,8 @@ FocusScope {
 
     function isFunctionKey(key) {
         return key === Vek3Enum.QKEY_F1 || key === Vek3Enum.QKEY_F2 || key === Vek3Enum.QKEY_F3
+                || (key === Vek3Enum.QKEY_F4 && functionKeyCount > 3)
+                || (key === Vek3Enum.QKEY_F5 && functionKeyCount > 4)
     }
 
     // The caption of a function key the page shows; empty for any other key.

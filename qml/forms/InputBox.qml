@@ -40,6 +40,10 @@ InputBoxForm {
         textF1 = textOf(strF1)
         textF2 = textOf(strF2)
         textF3 = textOf(strF3)
+        textF4 = textOf(strF4)
+        textF5 = textOf(strF5)
+        // Five keys only for an asker that puts answers on F4 or F5.
+        functionKeyCount = textF4 !== "" || textF5 !== "" ? 5 : 3
         mapGroup = map === undefined || map === null ? ({}) : map
         oldTextInputBox = textOf(strOldText)
         visible = value

@@ -50,19 +50,20 @@ private:
     // Asks on a worker thread with the given old text, lets act work on the
     // open box, and returns what the caller saw.
     Entry ask(const QString &oldText, int inputMethod, const std::function<void(QQuickItem *)> &act,
-              const QVariantMap *map = nullptr, const QString &mask = QString());
+              const QVariantMap *map = nullptr, const QString &mask = QString(),
+              const QStringList &captions = {QString(), QStringLiteral("Ok"), QStringLiteral("Cancel")});
 
 };
 
 Entry TestInputBox::ask(const QString &oldText, int inputMethod, const std::function<void(QQuickItem *)> &act,
-                        const QVariantMap *map, const QString &mask)
+                        const QVariantMap *map, const QString &mask, const QStringList &captions)
 {
     InputBox &inputBox = app().inputBox();
     Asker<Entry> asker([&] {
         Entry entry;
         entry.text = oldText;
-        entry.key = inputBox.show(QStringLiteral("Bib number"), entry.text, QString(), QStringLiteral("Ok"),
-                                  QStringLiteral("Cancel"), QString(), QString(), inputMethod, 8, map, mask);
+        entry.key = inputBox.show(QStringLiteral("Bib number"), entry.text, captions.value(0), captions.value(1),
+                                  captions.value(2), captions.value(3), captions.value(4), inputMethod, 8, map, mask);
         entry.resultString = inputBox.resultString();
         entry.resultKey = inputBox.resultKey();
         return entry;
@@ -138,19 +139,29 @@ void TestInputBox::answersWithKeyAndEntry_data()
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("resultString");
+    QTest::addColumn<QStringList>("captions");
 
+    const QStringList usual{QString(), QStringLiteral("Ok"), QStringLiteral("Cancel")};
+    // Some askers put their keys on F4 and F5: those keys answer, F1 to F3
+    // without a caption do nothing.
+    const QStringList onF4AndF5{QString(), QString(), QString(), QStringLiteral("Ok"), QStringLiteral("Cancel")};
+    QTest::newRow("F4 captioned takes the entry")
+        << QList<int>{Qt::Key_F2, Qt::Key_F4} << int(Qt::Key_F4) << QStringLiteral("42") << QStringLiteral("42")
+        << onF4AndF5;
+    QTest::newRow("F5 captioned answers") << QList<int>{Qt::Key_F5} << int(Qt::Key_F5) << QStringLiteral("42")
+                                          << QStringLiteral("42") << onF4AndF5;
     QTest::newRow("F2 takes the entry") << QList<int>{Qt::Key_F2} << int(Qt::Key_F2) << QStringLiteral("42")
-                                        << QStringLiteral("42");
+                                        << QStringLiteral("42") << usual;
     QTest::newRow("Return takes the entry") << QList<int>{Qt::Key_Return} << int(Qt::Key_Return)
-                                            << QStringLiteral("42") << QStringLiteral("42");
+                                            << QStringLiteral("42") << QStringLiteral("42") << usual;
     QTest::newRow("F1 without a caption does nothing")
         << QList<int>{Qt::Key_F1, Qt::Key_F4, Qt::Key_Enter} << int(Qt::Key_Enter) << QStringLiteral("42")
-        << QStringLiteral("42");
+        << QStringLiteral("42") << usual;
     // Escape and Menu cancel: the form sends the typed text along, which must not reach the caller.
     QTest::newRow("Escape keeps the old text") << QList<int>{Qt::Key_Escape} << int(Qt::Key_Escape)
-                                               << QStringLiteral("7") << QStringLiteral("7");
+                                               << QStringLiteral("7") << QStringLiteral("7") << usual;
     QTest::newRow("Menu keeps the old text") << QList<int>{Qt::Key_Menu} << int(Qt::Key_Menu) << QStringLiteral("7")
-                                             << QStringLiteral("7");
+                                             << QStringLiteral("7") << usual;
 }
 
 void TestInputBox::answersWithKeyAndEntry()
@@ -159,12 +170,16 @@ void TestInputBox::answersWithKeyAndEntry()
     QFETCH(int, key);
     QFETCH(QString, text);
     QFETCH(QString, resultString);
+    QFETCH(QStringList, captions);
 
     bool stayedOpen = false;
-    const Entry entry = ask(QStringLiteral("7"), Qt::ImhDigitsOnly, [&](QQuickItem *box) {
-        driver().type(QStringLiteral("42"));
-        stayedOpen = driver().pressKeepingOpen(box, keys);
-    });
+    const Entry entry = ask(
+        QStringLiteral("7"), Qt::ImhDigitsOnly,
+        [&](QQuickItem *box) {
+            driver().type(QStringLiteral("42"));
+            stayedOpen = driver().pressKeepingOpen(box, keys);
+        },
+        nullptr, QString(), captions);
 
     QVERIFY(stayedOpen);
     QCOMPARE(entry.key, key);

@@ -34,7 +34,6 @@ using namespace Wenlo::Vek3::UI;
 
 namespace {
 
-constexpr int WAIT_MS = 5000;
 // The page the main menu's Timing entry opens for the race.
 QByteArray pageOf(const PrgPcOnline &program)
 {

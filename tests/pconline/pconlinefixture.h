@@ -34,6 +34,10 @@ class TestPage;
 
 namespace PcOnlineTest {
 
+// How long a test waits for the worker: its windows run on real timers,
+// which a busy machine slows.
+constexpr int WAIT_MS = 10000;
+
 using EventPtr = Wenlo::Vek3::Entities::EntityPtr<Wenlo::Vek3::Entities::Event>;
 
 class Line

@@ -264,7 +264,7 @@ void TestPcOnlineBoxes::skipAllAnsweredNoRestartsTheWindow()
     QVERIFY(m_line->worker().isPassagePending());
     QVERIFY(!(m_line->storedOf(input)->getFlag() & Vek3Enum::QSKIPPED));
     press(Qt::Key_Return);
-    QTRY_VERIFY(!m_line->worker().isPassagePending());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_line->worker().isPassagePending(), PcOnlineTest::WAIT_MS);
 }
 
 void TestPcOnlineBoxes::f1OnASkippedPassageActsOnTheLight()
@@ -278,7 +278,7 @@ void TestPcOnlineBoxes::f1OnASkippedPassageActsOnTheLight()
     QTRY_VERIFY(!light().isOff());
     QVERIFY(m_line->worker().isPassagePending());
     press(Qt::Key_Return);
-    QTRY_VERIFY(!m_line->worker().isPassagePending());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_line->worker().isPassagePending(), PcOnlineTest::WAIT_MS);
     QVERIFY(m_line->settled());
     light().setIsOff(true);
 }

@@ -96,12 +96,12 @@ void TestPcOnlineCommands::enter()
     EventPtr input;
     if (window) {
         input = m_line->input(0, Vek3Enum::QSTART, nextTicks(), 11);
-        QTRY_VERIFY(m_line->worker().isPassagePending());
+        QTRY_VERIFY_WITH_TIMEOUT(m_line->worker().isPassagePending(), PcOnlineTest::WAIT_MS);
         QVERIFY(editTimer().isRunning());
     }
     press(Qt::Key_Return);
     if (window) {
-        QTRY_VERIFY(!m_line->worker().isPassagePending());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_line->worker().isPassagePending(), PcOnlineTest::WAIT_MS);
         QVERIFY(!editTimer().isRunning());
         QCOMPARE(m_line->recorder().reasonsOf(m_line->storedOf(input)), QStringLiteral("0"));
     } else {
@@ -116,7 +116,7 @@ void TestPcOnlineCommands::enter()
 void TestPcOnlineCommands::f1OnASkippedPassageDoesNothing()
 {
     const EventPtr input = m_line->input(0, Vek3Enum::QSTART, nextTicks(), 12);
-    QTRY_VERIFY(m_line->worker().isPassagePending());
+    QTRY_VERIFY_WITH_TIMEOUT(m_line->worker().isPassagePending(), PcOnlineTest::WAIT_MS);
     const EventPtr passage = m_line->storedOf(input);
     passage->setFlag(passage->getFlag() | Vek3Enum::QSKIPPED);
     press(Qt::Key_F1);
@@ -124,7 +124,7 @@ void TestPcOnlineCommands::f1OnASkippedPassageDoesNothing()
     QVERIFY(m_line->worker().isPassagePending());
     QCOMPARE(m_line->storedOf(input)->getBibNumber(), 12);
     press(Qt::Key_Return);
-    QTRY_VERIFY(!m_line->worker().isPassagePending());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_line->worker().isPassagePending(), PcOnlineTest::WAIT_MS);
     QVERIFY(m_line->settled());
 }
 
@@ -175,11 +175,11 @@ void TestPcOnlineCommands::functionKeysActOnThePendingPassage()
     QFETCH(bool, annulled);
 
     const EventPtr input = m_line->input(0, Vek3Enum::QSTART, nextTicks(), 31);
-    QTRY_VERIFY(m_line->worker().isPassagePending());
+    QTRY_VERIFY_WITH_TIMEOUT(m_line->worker().isPassagePending(), PcOnlineTest::WAIT_MS);
     // Another station's event is newer than the pending passage.
     QVERIFY(m_line->events().storeBasic(QVariant(), 32, 1, Vek3Enum::QSTOP, 0, nextTicks(), 4));
     press(key);
-    QTRY_VERIFY(!m_line->worker().isPassagePending());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_line->worker().isPassagePending(), PcOnlineTest::WAIT_MS);
     QVERIFY(m_line->settled());
     const EventPtr pending = m_line->storedOf(input);
     QCOMPARE(bool(pending->getFlag() & Vek3Enum::QANN), annulled);

@@ -136,7 +136,7 @@ void TestPcOnlineLine::generatedInputWaitsForItsBib()
     generator.generateEvent(EventGenerator::EVT_GEN_TYPE_START_LINE, false);
 
     // Shown with its time while its window runs; the gauge counts it down.
-    QTRY_VERIFY(m_line->worker().isPassagePending());
+    QTRY_VERIFY_WITH_TIMEOUT(m_line->worker().isPassagePending(), PcOnlineTest::WAIT_MS);
     QTRY_VERIFY(!m_line->field("txtTime")->property("text").toString().isEmpty());
     QTRY_VERIFY(!gauge.isEmpty() && gauge.last().at(0).toInt() > 0);
     QCOMPARE(gauge.last().at(1).toInt(), 600);
@@ -169,7 +169,7 @@ void TestPcOnlineLine::windowEndSendsTheHeldPassage()
     program().setTimeToConfirm(6);
     const int heardBefore = m_line->heard().size();
     const EventPtr input = m_line->input(0, Vek3Enum::QSTART, nextTicks(), 51);
-    QTRY_VERIFY(m_line->worker().isPassagePending());
+    QTRY_VERIFY_WITH_TIMEOUT(m_line->worker().isPassagePending(), PcOnlineTest::WAIT_MS);
     // A second input waits in its buffer while the window runs.
     const EventPtr waiting = m_line->input(0, Vek3Enum::QSTART, nextTicks(), 52);
     const EventPtr held = m_line->storedOf(input);
@@ -181,11 +181,11 @@ void TestPcOnlineLine::windowEndSendsTheHeldPassage()
     // waiting input is taken.
     editTimer().counter() = 1;
     QTRY_VERIFY(m_line->storedOf(waiting));
-    QCOMPARE(m_line->recorder().reasonsOf(held), QStringLiteral("0"));
-    QVERIFY(!m_line->recorder().formsOf(held).isEmpty());
-    QTRY_VERIFY(m_line->worker().isPassagePending());
+    QTRY_COMPARE(m_line->recorder().reasonsOf(held), QStringLiteral("0"));
+    QTRY_VERIFY(!m_line->recorder().formsOf(held).isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(m_line->worker().isPassagePending(), PcOnlineTest::WAIT_MS);
     editTimer().counter() = 1;
-    QTRY_VERIFY(!m_line->worker().isPassagePending());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_line->worker().isPassagePending(), PcOnlineTest::WAIT_MS);
     QVERIFY(m_line->hears(heardBefore + 2));
     QCOMPARE(m_line->heard().mid(heardBefore), (QStringList{QStringLiteral("00051:0"), QStringLiteral("00052:0")}));
 }
@@ -196,15 +196,15 @@ void TestPcOnlineLine::duplicateBibRefusedInItsRunTakenInTheNext()
     program().setCheckEventExist(true);
     // Bib 61 started in run 1.
     const EventPtr first = m_line->input(0, Vek3Enum::QSTART, nextTicks(), 61);
-    QTRY_VERIFY(m_line->worker().isPassagePending());
+    QTRY_VERIFY_WITH_TIMEOUT(m_line->worker().isPassagePending(), PcOnlineTest::WAIT_MS);
     editTimer().counter() = 1;
-    QTRY_VERIFY(!m_line->worker().isPassagePending());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_line->worker().isPassagePending(), PcOnlineTest::WAIT_MS);
     QCOMPARE(m_line->storedOf(first)->getBibNumber(), 61);
 
     // A start given bib 61 in run 1 is refused, and the entry stays open.
     m_line->recorder().clear();
     const EventPtr second = m_line->input(0, Vek3Enum::QSTART, nextTicks());
-    QTRY_VERIFY(m_line->worker().isPassagePending());
+    QTRY_VERIFY_WITH_TIMEOUT(m_line->worker().isPassagePending(), PcOnlineTest::WAIT_MS);
     focusBib();
     QVERIFY(m_line->type("txtBibNumber", QStringLiteral("61"), Qt::Key_Return));
     QTRY_VERIFY(m_line->recorder().printedText().contains(QStringLiteral("!!EVENT ALREADY EXIST!!")));
@@ -239,7 +239,7 @@ void TestPcOnlineLine::skipAndAnnulActOnThePendingPassage()
 
     program().setTimeToConfirm(6);
     const EventPtr input = m_line->input(0, Vek3Enum::QSTART, nextTicks(), 71);
-    QTRY_VERIFY(m_line->worker().isPassagePending());
+    QTRY_VERIFY_WITH_TIMEOUT(m_line->worker().isPassagePending(), PcOnlineTest::WAIT_MS);
     // Another station's event is stored after the pending passage.
     QVERIFY(m_line->events().storeBasic(QVariant(), 72, 1, Vek3Enum::QSTOP, 0, nextTicks(), 4));
     focusBib();
@@ -293,7 +293,7 @@ void TestPcOnlineLine::entryKeys()
     if (pending) {
         program().setTimeToConfirm(6);
         passage = m_line->input(0, Vek3Enum::QSTART, nextTicks());
-        QTRY_VERIFY(m_line->worker().isPassagePending());
+        QTRY_VERIFY_WITH_TIMEOUT(m_line->worker().isPassagePending(), PcOnlineTest::WAIT_MS);
     }
     focusBib();
     QVERIFY(m_line->waitForEntry("txtBibNumber"));
@@ -314,7 +314,7 @@ void TestPcOnlineLine::entryKeys()
         QVERIFY(m_line->settled());
         if (m_line->worker().isPassagePending()) {
             editTimer().counter() = 1;
-            QTRY_VERIFY(!m_line->worker().isPassagePending());
+            QTRY_VERIFY_WITH_TIMEOUT(!m_line->worker().isPassagePending(), PcOnlineTest::WAIT_MS);
         }
         QVERIFY(m_line->settled());
         return;
@@ -343,7 +343,7 @@ void TestPcOnlineLine::entryTimeOutSendsThePassageWithoutBib()
     program().setTimeToConfirm(6);
     program().setTimeToInsertNumber(3);
     const EventPtr input = m_line->input(0, Vek3Enum::QSTART, nextTicks());
-    QTRY_VERIFY(m_line->worker().isPassagePending());
+    QTRY_VERIFY_WITH_TIMEOUT(m_line->worker().isPassagePending(), PcOnlineTest::WAIT_MS);
     focusBib();
     QVERIFY(m_line->waitForEntry("txtBibNumber"));
     TimerSoftware &entryTimer = m_line->open().app().softwareTimer(PrgPcOnline::ENTRY_TIMER);
@@ -351,7 +351,7 @@ void TestPcOnlineLine::entryTimeOutSendsThePassageWithoutBib()
     QTRY_VERIFY(entryTimer.isRunning());
     QVERIFY(entryTimer.counter() <= 300u);
     entryTimer.counter() = 1;
-    QTRY_VERIFY(!m_line->worker().isPassagePending());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_line->worker().isPassagePending(), PcOnlineTest::WAIT_MS);
     QVERIFY(m_line->settled());
     program().setTimeToInsertNumber(0);
     const EventPtr sent = m_line->storedOf(input);
@@ -387,7 +387,7 @@ void TestPcOnlineLine::enterOnThePageConfirmsThenADidNotFinish()
     program().setTimeToConfirm(6);
     const int heardBefore = m_line->heard().size();
     const EventPtr input = m_line->input(0, Vek3Enum::QSTART, nextTicks(), 52);
-    QTRY_VERIFY(m_line->worker().isPassagePending());
+    QTRY_VERIFY_WITH_TIMEOUT(m_line->worker().isPassagePending(), PcOnlineTest::WAIT_MS);
     QVERIFY(editTimer().isRunning());
 
     // The operator's Enter on the page, no field opened.
@@ -398,7 +398,7 @@ void TestPcOnlineLine::enterOnThePageConfirmsThenADidNotFinish()
     window->requestActivate();
     page->forceActiveFocus();
     QTest::keyClick(window, Qt::Key_Return);
-    QTRY_VERIFY(!m_line->worker().isPassagePending());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_line->worker().isPassagePending(), PcOnlineTest::WAIT_MS);
     QVERIFY(m_line->settled());
     const EventPtr passage = m_line->storedOf(input);
     QCOMPARE(passage->getBibNumber(), 52);

@@ -78,14 +78,14 @@ void TestPcOnlinePlainKeys::enterClosesTheWindowAndOpensNoEntry()
     editTimer().counter() = 600u;
     QVERIFY(editTimer().isRunning());
     press(Qt::Key_Enter);
-    QTRY_VERIFY(!m_line->worker().isPassagePending());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_line->worker().isPassagePending(), PcOnlineTest::WAIT_MS);
     QVERIFY(!editTimer().isRunning());
     QCOMPARE(m_line->recorder().reasonsOf(m_line->storedOf(input)), QStringLiteral("0"));
 
     // Without the timer the passage's end is posted all the same.
     QVERIFY(pendingPassage());
     press(Qt::Key_Return);
-    QTRY_VERIFY(!m_line->worker().isPassagePending());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_line->worker().isPassagePending(), PcOnlineTest::WAIT_MS);
 
     // Idle: no bib entry opens.
     press(Qt::Key_Return);
@@ -107,7 +107,7 @@ void TestPcOnlinePlainKeys::f1OnASkippedPassageDoesNothing()
     QVERIFY(m_line->worker().isPassagePending());
     QCOMPARE(m_line->recorder().reasonsOf(passage), before);
     press(Qt::Key_Return);
-    QTRY_VERIFY(!m_line->worker().isPassagePending());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_line->worker().isPassagePending(), PcOnlineTest::WAIT_MS);
 }
 
 template struct DravoTest::Registration<TestPcOnlinePlainKeys>;

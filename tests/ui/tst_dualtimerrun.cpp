@@ -128,10 +128,28 @@ QString focusedText(UiTest::WindowDriver &window)
     return QString();
 }
 
-// Types text into the focused field and ends it with Return once the field
-// shows all of it (a busy machine may still be opening the entry).
+// The entry field that holds the keyboard focus, or null.
+QQuickItem *focusedEntry(UiTest::WindowDriver &window)
+{
+    for (QQuickItem *item = window.window()->activeFocusItem(); item; item = item->parentItem()) {
+        if (item->objectName().startsWith(QLatin1String("txt")))
+            return item;
+    }
+    return nullptr;
+}
+
+// Types text into the focused field once the worker has opened its entry,
+// and ends it with Return once the field shows all of it (a busy machine may
+// still be opening the entry).
 bool enter(UiTest::WindowDriver &window, const QString &text)
 {
+    if (!QTest::qWaitFor(
+            [&] {
+                QQuickItem *field = focusedEntry(window);
+                return field && field->property("isEditActive").toBool();
+            },
+            WAIT_MS))
+        return false;
     window.type(text);
     if (!QTest::qWaitFor([&] { return focusedText(window) == text; }, WAIT_MS))
         return false;
@@ -214,6 +232,8 @@ void TestDualTimerRun::startCouple(const QString &first, const QString &second)
 {
     UiTest::WindowDriver &window = m_session->window();
     DualTimerThread &worker = *openRace()->prgDualTimer->worker();
+    // The worker has handed out every focus request of the last run.
+    QVERIFY(workerGoes());
     QTRY_COMPARE_WITH_TIMEOUT(focusedField(window), QStringLiteral("txtBibNumber1"), WAIT_MS);
     QVERIFY(enter(window, first));
     QTRY_COMPARE_WITH_TIMEOUT(focusedField(window), QStringLiteral("txtBibNumber2"), WAIT_MS);
