@@ -1,11 +1,11 @@
 // The results workbook (Excel::exportToExcelResults) of an open race of 100,
 // 500 and 2,000 finishers with 0 and 4 laps each: its time and the peak
 // resident memory it adds, beside the athletes export of as many rows in
-// the same run. The lap standing ranks every lap of every row against the
-// other rows of its block, so the workbook grows with the square of the
-// rows; the athletes export is the linear floor of a one-sheet list.
+// the same run. The lap standing sorts the laps of each block once, so the
+// laps no longer make the workbook grow with the square of its rows; the
+// athletes export is the linear floor of a one-sheet list.
 //
-// Run: build/bench/bench_results_workbook
+// Run: build/bench/bench_results_workbook [largest row count, 2000 unless given]
 
 #include "benchhome.h"
 #include "benchtiming.h"
@@ -103,12 +103,15 @@ int main(int argc, char **argv)
     }
     athletes->setSource(race.athletesModel);
     Excel excel;
+    const int largest = app.arguments().size() > 1 ? app.arguments().at(1).toInt() : 2000;
     const QVariantList header{"Bib", "Surname", "Name"};
 
     std::printf("results workbook beside the athletes export of as many rows (ms, peak resident MB added)\n");
     std::printf("%6s %5s %12s %10s %12s\n", "rows", "laps", "workbook", "peak MB", "athletes");
     for (const int laps : {0, 4}) {
         for (const int rows : {100, 500, 2000}) {
+            if (rows > largest)
+                continue;
             seedRace(openRace.idRace(), rows, laps);
             race.eventsModel->refresh();
             race.athletesModel->refresh();

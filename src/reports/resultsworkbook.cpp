@@ -11,6 +11,7 @@
 #include "race/runningrace.h"
 #include "reports/exportrow.h"
 #include "reports/sheetexport.h"
+#include "reports/workbooklapstanding.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -86,18 +88,12 @@ private:
     void writeLapCells(int row, int first, int r, int bib, int run);
     // The "Laps" list of a row, fetched once per bib and run.
     QVariantList cachedLapTimes(int r, int bib, int run);
-    struct Standing
-    {
-        int splitRank = 1;
-        qint64 splitGap = 0;
-        int lapRank = 1;
-        qint64 lapGap = 0;
-        double penaltyGap = 0;
-    };
     // The lap of lap number n ranked against the same lap of every other
-    // row of the proxy (row r left out).
-    Standing computeLapStanding(int r, int n, const boost::optional<qint64> &split,
-                                const boost::optional<qint64> &lap, const boost::optional<double> &penalty);
+    // row of the current block (row r left out).
+    LapStanding computeLapStanding(int r, int n, const boost::optional<qint64> &split,
+                                   const boost::optional<qint64> &lap, const boost::optional<double> &penalty);
+    // A new block of rows in the proxy: no leader, no standings yet.
+    void startBlock();
     void writeTimeFormula(int row, int column, const QString &text);
     void endSheet();
     // Events processed (after a 1 ms pause unless told not to), and the race
@@ -122,7 +118,9 @@ private:
     const int m_laps;
     const int m_averageSpeed;
     const int m_radioSpeed;
-    QHash<QString, QVariantList> m_lapCache;
+    LapCache m_lapCache;
+    // The lap records of the current block, ranked when first asked.
+    std::unique_ptr<BlockLapStandings> m_standings;
     // The leader of the current block.
     boost::optional<qint64> m_leaderTime;
     boost::optional<double> m_leaderPenalty;
@@ -244,93 +242,34 @@ void ResultsWorkbook::writeLapHeaders(int row, int first)
 
 QVariantList ResultsWorkbook::cachedLapTimes(int r, int bib, int run)
 {
-    const QString key = QString::number(bib) + QLatin1Char('_') + QString::number(run);
-    auto found = m_lapCache.find(key);
-    if (found == m_lapCache.end())
-        found = m_lapCache.insert(key, m_proxy.data(m_proxy.index(r, 0), m_proxy.roleKey("Laps")).toList());
-    return found.value();
+    return UI::cachedLapTimes(m_proxy, r, bib, run, m_lapCache);
 }
 
-namespace {
-
-template <class T>
-boost::optional<T> converted(const QVariantMap &record, const char *key);
-
-template <>
-boost::optional<qint64> converted(const QVariantMap &record, const char *key)
+void ResultsWorkbook::startBlock()
 {
-    bool ok = false;
-    const QVariant value = record.value(QLatin1String(key));
-    const qint64 number = value.toLongLong(&ok);
-    return value.isValid() && ok ? boost::optional<qint64>(number) : boost::none;
+    m_leaderTime.reset();
+    m_leaderPenalty.reset();
+    m_standings.reset();
 }
 
-template <>
-boost::optional<double> converted(const QVariantMap &record, const char *key)
+LapStanding ResultsWorkbook::computeLapStanding(int r, int n, const boost::optional<qint64> &split,
+                                                const boost::optional<qint64> &lap,
+                                                const boost::optional<double> &penalty)
 {
-    bool ok = false;
-    const QVariant value = record.value(QLatin1String(key));
-    const double number = value.toDouble(&ok);
-    return value.isValid() && ok ? boost::optional<double>(number) : boost::none;
-}
-
-} // namespace
-
-ResultsWorkbook::Standing ResultsWorkbook::computeLapStanding(int r, int n, const boost::optional<qint64> &split,
-                                                              const boost::optional<qint64> &lap,
-                                                              const boost::optional<double> &penalty)
-{
-    Standing standing;
-    boost::optional<qint64> bestSplit;
-    boost::optional<qint64> bestLap;
-    boost::optional<double> bestPenalty;
-    const int bibRole = m_proxy.roleKey("BibNumber");
-    const int runRole = m_proxy.roleKey("Run");
-    for (int i = 0; i < m_proxy.count(); ++i) {
-        if (i != r) {
+    if (!m_standings) {
+        const int bibRole = m_proxy.roleKey("BibNumber");
+        const int runRole = m_proxy.roleKey("Run");
+        QVector<QVariantList> rows;
+        rows.reserve(m_proxy.count());
+        for (int i = 0; i < m_proxy.count(); ++i) {
             const QModelIndex index = m_proxy.index(i, 0);
-            const QVariantList records = cachedLapTimes(i, m_proxy.data(index, bibRole).toInt(),
-                                                        m_proxy.data(index, runRole).toInt());
-            for (const QVariant &entry : records) {
-                const QVariantMap record = entry.toMap();
-                if (record.value(QStringLiteral("LapValue")).toInt() != n)
-                    continue;
-                if (const boost::optional<qint64> u = converted<qint64>(record, "SplitTimeValue")) {
-                    if (!bestSplit || *u < *bestSplit)
-                        bestSplit = u;
-                    if (split && *u < *split)
-                        ++standing.splitRank;
-                }
-                if (m_vintage) {
-                    if (boost::optional<double> q = converted<double>(record, "EventPenaltyValue")) {
-                        *q = std::abs(*q);
-                        if (!bestPenalty || *q < *bestPenalty)
-                            bestPenalty = q;
-                        if (penalty && *q < *penalty)
-                            ++standing.lapRank;
-                    }
-                } else if (const boost::optional<qint64> u = converted<qint64>(record, "LapTimeValue")) {
-                    if (!bestLap || *u < *bestLap)
-                        bestLap = u;
-                    if (lap && *u < *lap)
-                        ++standing.lapRank;
-                }
-            }
+            rows.append(cachedLapTimes(i, m_proxy.data(index, bibRole).toInt(), m_proxy.data(index, runRole).toInt()));
+            if (i % 10 == 0)
+                keepAlive(false);
         }
-        // Without the pause: the scan runs for every lap of every row, and a
-        // pause per ten rows would cost minutes on a large race.
-        if (i % 10 == 0)
-            keepAlive(false);
+        m_standings = std::make_unique<BlockLapStandings>(rows, m_vintage);
     }
-    if (standing.splitRank != 1 && bestSplit && split)
-        standing.splitGap = *split - *bestSplit;
-    if (m_vintage) {
-        if (standing.lapRank != 1 && bestPenalty)
-            standing.penaltyGap = penalty.value_or(0) - *bestPenalty;
-    } else if (standing.lapRank != 1 && bestLap && lap) {
-        standing.lapGap = *lap - *bestLap;
-    }
-    return standing;
+    return m_standings->computeLapStanding(r, n, split, lap, penalty);
 }
 
 void ResultsWorkbook::writeLapCells(int row, int first, int r, int bib, int run)
@@ -341,15 +280,15 @@ void ResultsWorkbook::writeLapCells(int row, int first, int r, int bib, int run)
     for (int k = 0; k < records.size(); ++k) {
         const QVariantMap record = records.at(k).toMap();
         const int n = record.value(QStringLiteral("LapValue")).toInt();
-        const boost::optional<qint64> split = converted<qint64>(record, "SplitTimeValue");
-        const boost::optional<qint64> lap = converted<qint64>(record, "LapTimeValue");
-        boost::optional<double> penalty = converted<double>(record, "EventPenaltyValue");
+        const boost::optional<qint64> split = lapRecordTicks(record, "SplitTimeValue");
+        const boost::optional<qint64> lap = lapRecordTicks(record, "LapTimeValue");
+        boost::optional<double> penalty = lapRecordNumber(record, "EventPenaltyValue");
         if (penalty)
             *penalty = std::abs(*penalty);
-        const Standing standing = computeLapStanding(r, n, split, lap, penalty);
+        const LapStanding standing = computeLapStanding(r, n, split, lap, penalty);
         const int g = n == Vek3Enum::QSTOP ? m_laps + 1 : n;
         const auto number = [&](int column, const char *key) {
-            if (const boost::optional<double> value = converted<double>(record, key))
+            if (const boost::optional<double> value = lapRecordNumber(record, key))
                 m_book.writeNumber(row, column, *value);
         };
         if (m_vintage) {
@@ -488,8 +427,7 @@ void ResultsWorkbook::writeTimes()
     m_book.renameSheet(m_book.currentSheetName(), QStringLiteral("Times"));
     const std::vector<Lead> leads{Lead::Rank, Lead::Bib, Lead::Run, Lead::Surname, Lead::Name};
     writeHeader(1, leads);
-    m_leaderTime.reset();
-    m_leaderPenalty.reset();
+    startBlock();
     for (int r = 0; r < m_proxy.count(); ++r) {
         const ExportRow row(m_proxy, r);
         const int bib = row.integer("BibNumber");
@@ -512,8 +450,7 @@ void ResultsWorkbook::writeRuns(int runs)
         if (m_proxy.count() > 0) {
             m_book.writeText(top, 1, tr("Run") + QLatin1Char(' ') + QString::number(run), TITLE);
             writeHeader(top + 2, leads);
-            m_leaderTime.reset();
-            m_leaderPenalty.reset();
+            startBlock();
             int r = 0;
             for (; r < m_proxy.count(); ++r) {
                 writeRow(top + 3 + r, r, ExportRow(m_proxy, r), leads);
@@ -542,8 +479,7 @@ void ResultsWorkbook::writeAthletes()
         const int header = current;
         writeHeader(header, leads);
         m_proxy.setBibNumber(bib);
-        m_leaderTime.reset();
-        m_leaderPenalty.reset();
+        startBlock();
         current = header + 1;
         for (int r = 0; r < m_proxy.count(); ++r, ++current) {
             const ExportRow row(m_proxy, r);

@@ -49,6 +49,11 @@ RunningRace &ExportFixture::race()
     return *m_open->race();
 }
 
+void ExportFixture::closeRace()
+{
+    m_open->close();
+}
+
 QQmlEngine &ExportFixture::engine()
 {
     return m_open->engine();

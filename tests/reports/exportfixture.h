@@ -55,6 +55,8 @@ public:
     ~ExportFixture();
 
     Wenlo::Vek3::UI::RunningRace &race();
+    // Closes the race; the application stays.
+    void closeRace();
     Wenlo::Vek3::UI::Excel &excel() { return m_excel; }
     QQmlEngine &engine();
     // A path in the fixture's folder.

@@ -2,7 +2,9 @@
 // sheets with "Times" active, the headers, ranks, time formulas, gaps and
 // climate values of the rows, the run and athlete blocks and the column
 // widths; an empty race; a target that cannot be replaced, which stays as
-// it was while the race's own results list is left alone.
+// it was while the race's own results list is left alone; a race closed
+// under the export. The lap standing of a block as a table, and the lap
+// lists read once per bib and run.
 
 #include "testmain.h"
 
@@ -15,10 +17,14 @@
 #include "models/resultslistmodel.h"
 #include "race/runningrace.h"
 #include "reports/resultsworkbook.h"
+#include "reports/workbooklapstanding.h"
+#include "models/sortfilterproxymodel.h"
 
 #include <QDir>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -54,6 +60,19 @@ bool hasWidth(const WorkbookReadBack &book, int sheet, const char *column, doubl
     return qAbs(book.widths(sheet).value(QLatin1String(column)).toDouble() - (width + 0.71)) < 0.01;
 }
 
+// A lap record with the values given; an invalid one leaves its key out.
+QVariantMap lapRecord(qint64 lap, const QVariant &split, const QVariant &lapTime, const QVariant &penalty = QVariant())
+{
+    QVariantMap record{{QStringLiteral("LapValue"), lap}};
+    if (split.isValid())
+        record.insert(QStringLiteral("SplitTimeValue"), split);
+    if (lapTime.isValid())
+        record.insert(QStringLiteral("LapTimeValue"), lapTime);
+    if (penalty.isValid())
+        record.insert(QStringLiteral("EventPenaltyValue"), penalty);
+    return record;
+}
+
 } // namespace
 
 class TestExcelResults : public QObject
@@ -69,7 +88,12 @@ private slots:
     void rowsOutOfTheRace();
     void lapAndSplitColumns();
     void vintageRaceRanksByPenalty();
+    void equalTimesRankConsecutively();
     void emptyRaceGivesTheHeaderOnly();
+    void raceClosedDuringTheExport();
+    void lapStanding_data();
+    void lapStanding();
+    void lapListsReadOncePerBibAndRun();
     void targetThatCannotBeReplacedStays();
 
 private:
@@ -368,6 +392,170 @@ void TestExcelResults::targetThatCannotBeReplacedStays()
     QCOMPARE(live.rowCount(), rows);
     QCOMPARE(resets.count(), 0);
     QCOMPARE(removals.count(), 0);
+}
+
+void TestExcelResults::equalTimesRankConsecutively()
+{
+    ExportFixture fixture;
+    // Bibs 1 and 2 with the same run time and the same lap; bib 3 slower.
+    QVector<SeededEvent> events;
+    const auto add = [&](qint64 bib, qint64 channel, qint64 flags, qint64 ticks) {
+        SeededEvent e;
+        e.rowIndex = events.size();
+        e.bib = bib;
+        e.logicalChannel = channel;
+        e.physicalChannel = channel == 0 ? 1 : channel == STOP ? 2 : 3;
+        e.flag = flags;
+        e.ticks = ticks;
+        events.append(e);
+    };
+    for (const qint64 bib : {1, 2, 3}) {
+        const qint64 start = T + bib * 100 * SECOND;
+        const qint64 slower = bib == 3 ? 2 * SECOND : 0;
+        add(bib, 0, START_BIT_FLAG, start);
+        add(bib, 1, LAP_BIT_FLAG, start + 20 * SECOND + slower);
+        add(bib, STOP, STOP_BIT_FLAG, start + 60 * SECOND + 2 * slower);
+    }
+    fixture.addEvents(events);
+    const QString path = fixture.path(QStringLiteral("equal.xlsx"));
+    QVERIFY(fixture.excel().exportToExcelResults(path));
+    const WorkbookReadBack book(path);
+    QVERIFY2(book.ok(), qPrintable(book.error()));
+    const auto at = [&](const char *column, int row) {
+        return valueAt(book, QLatin1String(column) + QString::number(row), 0);
+    };
+    QCOMPARE(at("B", 4), QStringLiteral("3"));
+    // The rows take consecutive ranks; the one tied with the leader has no
+    // gap, while its lap and split share the leader's rank.
+    for (int row = 2; row <= 4; ++row)
+        QCOMPARE(at("A", row), QString::number(row - 1));
+    QCOMPARE(at("J", 3), ABSENT);
+    QVERIFY2(at("J", 4).contains(QLatin1String("4.00")), qPrintable(at("J", 4)));
+    for (const char *rank : {"L", "O", "R"}) {
+        QCOMPARE(at(rank, 2), QStringLiteral("1"));
+        QCOMPARE(at(rank, 3), QStringLiteral("1"));
+        QCOMPARE(at(rank, 4), QStringLiteral("3"));
+    }
+    QCOMPARE(at("M", 3), ABSENT);
+    QVERIFY2(at("M", 4).contains(QLatin1String("2.00")), qPrintable(at("M", 4)));
+}
+
+void TestExcelResults::raceClosedDuringTheExport()
+{
+    ExportFixture fixture;
+    seedRuns(fixture);
+    const QString path = fixture.path(QStringLiteral("closed.xlsx"));
+    // Closed by the first events the export lets through.
+    QObject context;
+    QTimer::singleShot(0, &context, [&] { fixture.closeRace(); });
+    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("closed during the export")));
+    QVERIFY(!fixture.excel().exportToExcelResults(path));
+    QVERIFY(!currentRunningRace());
+    QVERIFY(!QFileInfo::exists(path));
+}
+
+void TestExcelResults::lapStanding_data()
+{
+    QTest::addColumn<bool>("vintage");
+    QTest::addColumn<QVector<QVariantList>>("rows");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("lap");
+    // Split rank and gap, lap rank and gap (the penalty gap in vintage-car
+    // races).
+    QTest::addColumn<QVector<qint64>>("standing");
+
+    const QVector<QVariantList> tied{{lapRecord(1, 10, 10), lapRecord(2, 100, 50)},
+                                     {lapRecord(1, 12, 12), lapRecord(2, 100, 60)},
+                                     {lapRecord(1, 11, 11), lapRecord(2, 120, 40)}};
+    QTest::newRow("equal splits share a rank") << false << tied << 1 << 2 << QVector<qint64>{1, 0, 3, 20};
+    QTest::newRow("the other equal split") << false << tied << 0 << 2 << QVector<qint64>{1, 0, 2, 10};
+    QTest::newRow("both equal splits count against a slower one")
+        << false << tied << 2 << 2 << QVector<qint64>{3, 20, 1, 0};
+    QTest::newRow("the best of lap 1") << false << tied << 0 << 1 << QVector<qint64>{1, 0, 1, 0};
+    QTest::newRow("the gap to the best of the others") << false << tied << 1 << 1 << QVector<qint64>{3, 2, 3, 2};
+
+    // The finish is ranked only against finishes: lap 1's quicker time of
+    // the other row does not count.
+    const QVector<QVariantList> finishes{{lapRecord(1, 5, 5), lapRecord(STOP, 50, 45)},
+                                         {lapRecord(STOP, 40, 40)}};
+    QTest::newRow("finish against finishes") << false << finishes << 1 << int(STOP) << QVector<qint64>{1, 0, 1, 0};
+    QTest::newRow("finish behind a finish") << false << finishes << 0 << int(STOP) << QVector<qint64>{2, 10, 2, 5};
+
+    // Values that do not convert, or are missing, take no part.
+    const QVector<QVariantList> unreadable{{lapRecord(1, QStringLiteral("x"), QStringLiteral("x"))},
+                                           {lapRecord(1, QVariant(), 30)}};
+    QTest::newRow("unreadable others") << false << unreadable << 1 << 1 << QVector<qint64>{1, 0, 1, 0};
+
+    // Vintage-car races: the lap ranked by its absolute penalty, not by its
+    // time; the best row's penalty gap 0.
+    const QVector<QVariantList> penalties{{lapRecord(1, 10, 10, 3)}, {lapRecord(1, 20, 20, -1)},
+                                          {lapRecord(1, 30, 30, 5)}, {lapRecord(1, 40, 40, 1)}};
+    QTest::newRow("vintage best penalty") << true << penalties << 1 << 1 << QVector<qint64>{2, 10, 1, 0};
+    QTest::newRow("vintage penalty gap") << true << penalties << 2 << 1 << QVector<qint64>{3, 20, 4, 4};
+}
+
+void TestExcelResults::lapStanding()
+{
+    QFETCH(bool, vintage);
+    QFETCH(QVector<QVariantList>, rows);
+    QFETCH(int, row);
+    QFETCH(int, lap);
+    QFETCH(QVector<qint64>, standing);
+
+    // The row's own values, as its lap cells hand them in.
+    QVariantMap own;
+    for (const QVariant &entry : rows.at(row)) {
+        if (entry.toMap().value(QStringLiteral("LapValue")).toInt() == lap)
+            own = entry.toMap();
+    }
+    QVERIFY(!own.isEmpty());
+    boost::optional<double> penalty = lapRecordNumber(own, "EventPenaltyValue");
+    if (penalty)
+        *penalty = qAbs(*penalty);
+    const BlockLapStandings block(rows, vintage);
+    const LapStanding got = block.computeLapStanding(row, lap, lapRecordTicks(own, "SplitTimeValue"),
+                                                     lapRecordTicks(own, "LapTimeValue"), penalty);
+    QCOMPARE(got.splitRank, int(standing.at(0)));
+    QCOMPARE(got.splitGap, standing.at(1));
+    QCOMPARE(got.lapRank, int(standing.at(2)));
+    if (vintage) {
+        QCOMPARE(got.penaltyGap, double(standing.at(3)));
+        QCOMPARE(got.lapGap, qint64(0));
+    } else {
+        QCOMPARE(got.lapGap, standing.at(3));
+        QCOMPARE(got.penaltyGap, 0.0);
+    }
+}
+
+void TestExcelResults::lapListsReadOncePerBibAndRun()
+{
+    QStandardItemModel rows;
+    rows.setItemRoleNames({{Qt::UserRole + 1, "BibNumber"}, {Qt::UserRole + 2, "Run"}, {Qt::UserRole + 3, "Laps"}});
+    const auto add = [&](int bib, int run, qint64 split) {
+        auto *item = new QStandardItem;
+        item->setData(bib, Qt::UserRole + 1);
+        item->setData(run, Qt::UserRole + 2);
+        item->setData(QVariantList{lapRecord(1, split, split)}, Qt::UserRole + 3);
+        rows.appendRow(item);
+    };
+    add(4, 1, 10);
+    add(4, 1, 20);
+    add(4, 2, 30);
+    SortFilterProxyModel proxy;
+    proxy.setSourceModel(&rows);
+    const auto split = [](const QVariantList &laps) {
+        return laps.value(0).toMap().value(QStringLiteral("SplitTimeValue")).toLongLong();
+    };
+
+    LapCache cache;
+    QCOMPARE(split(cachedLapTimes(proxy, 1, 4, 1, cache)), qint64(20));
+    // The other row of bib 4 in run 1 gets the list read first, even after
+    // the model changed.
+    rows.item(1)->setData(QVariantList{lapRecord(1, 99, 99)}, Qt::UserRole + 3);
+    QCOMPARE(split(cachedLapTimes(proxy, 0, 4, 1, cache)), qint64(20));
+    QCOMPARE(split(cachedLapTimes(proxy, 1, 4, 1, cache)), qint64(20));
+    QCOMPARE(split(cachedLapTimes(proxy, 2, 4, 2, cache)), qint64(30));
+    QCOMPARE(cache.value(QStringLiteral("4_1")), cachedLapTimes(proxy, 0, 4, 1, cache));
 }
 
 template struct DravoTest::Registration<TestExcelResults>;
