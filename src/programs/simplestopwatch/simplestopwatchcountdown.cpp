@@ -32,17 +32,10 @@ namespace {
 using namespace StopwatchSteps;
 using namespace EventBits;
 
-constexpr int PROGRAM_QUEUE = 3;
 constexpr int NEXT_TRIAL = 2;
-constexpr int EVENT_WAITS = 11;
-constexpr int WAKE_ONLY = -1;
-constexpr int RESET = 12;
-constexpr int RELOAD = 13;
 constexpr int NEW_BIB = 64;
 constexpr qint64 ANNULLED_MASK = 32;
 constexpr qint64 RELOAD_EXCLUDED = 48;
-constexpr uint SHOWN_TIME_FORMAT = 0x2060;
-constexpr uint PRINTED_TIME_FORMAT = 0x2000;
 constexpr int LARGE_LINE_END = 1;
 
 } // namespace

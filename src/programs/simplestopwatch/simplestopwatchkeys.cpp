@@ -39,9 +39,6 @@ namespace {
 using namespace StopwatchSteps;
 using namespace EventBits;
 
-constexpr int PROGRAM_QUEUE = 3;
-constexpr int RESET = 12;
-constexpr int RELOAD = 13;
 // Annulled, not started, not arrived, skipped and bit 0x400000.
 constexpr qint64 COMMAND_EXCLUDED = 0x4081A0;
 constexpr quint32 MAX_BIB = Vek3Enum::QMAX_ATHLETE_NUMBER;
@@ -54,7 +51,6 @@ constexpr KeyMask ESCAPE_OR_F3_EXIT = 1 | (KeyMask(1) << 9);
 // a command key typed into an open one is that command's.
 constexpr KeyMask COMMAND_KEYS_END =
     (KeyMask(1) << 7) | (KeyMask(1) << 8) | (KeyMask(1) << 9) | (KeyMask(1) << 16) | (KeyMask(1) << 17);
-constexpr uint SHOWN_TIME_FORMAT = 0x2060;
 // The countdown's duration entry: its input format and option.
 constexpr quint32 DURATION_ENTRY_FORMAT = 641;
 constexpr int DURATION_ENTRY_MODE = 32;

@@ -34,8 +34,6 @@ namespace {
 using namespace StopwatchSteps;
 using namespace EventBits;
 
-constexpr int PROGRAM_QUEUE = 3;
-constexpr int RELOAD = 13;
 
 } // namespace
 

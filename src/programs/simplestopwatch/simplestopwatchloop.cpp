@@ -31,12 +31,6 @@ namespace {
 using namespace StopwatchSteps;
 
 constexpr int NEXT_COMPETITOR = 2;
-constexpr int EVENT_WAITS = 11;
-constexpr int WAKE_ONLY = -1;
-constexpr int RESET = 12;
-constexpr int RELOAD = 13;
-constexpr int ANNULLED = 17;
-constexpr uint PRINTED_TIME_FORMAT = 0x2000;
 constexpr uint PRINT_DATE = 2;
 constexpr int IDLE_CHECK_TIMER = 0;
 

@@ -32,7 +32,6 @@ namespace {
 using namespace EventBits;
 using namespace StopwatchSteps;
 
-constexpr uint SHOWN_TIME_FORMAT = 0x2060;
 constexpr int NO_BIB = 64;
 constexpr int LAP_SHOWN = 50;
 

@@ -27,8 +27,6 @@ using namespace StopwatchSteps;
 using namespace EventBits;
 
 constexpr qint64 TICKS_PER_DAY = 4320000000LL;
-constexpr int PROGRAM_QUEUE = 3;
-constexpr int RELOAD = 13;
 
 } // namespace
 

@@ -43,6 +43,17 @@ constexpr int RESULT_SECOND_FOLLOW_UP = 130;
 constexpr int RUNNING_TIME = 512;
 constexpr int PAGE_RESET = 513;
 
+// The worker's queue and the codes its loops take.
+constexpr int PROGRAM_QUEUE = 3;
+constexpr int EVENT_WAITS = 11;
+constexpr int WAKE_ONLY = -1;
+constexpr int RESET = 12;
+constexpr int RELOAD = 13;
+constexpr int ANNULLED = 17;
+// The time formats of the page and of the printer.
+constexpr uint SHOWN_TIME_FORMAT = 0x2060;
+constexpr uint PRINTED_TIME_FORMAT = 0x2000;
+
 enum class Role { None, Start, Split, Lap, Stop };
 
 // By the first role bit the event has, in this order.

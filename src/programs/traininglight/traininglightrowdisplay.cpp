@@ -25,18 +25,6 @@ namespace UI {
 
 using namespace EventBits;
 
-namespace {
-
-constexpr int TO_CLEAR_BITS = 3;
-constexpr int SHOWS_PASSAGE = 112;
-constexpr int SHOWS_STOP = 96;
-constexpr uint PASSAGE_LINE = 0;
-constexpr uint DNF_LINE = 3;
-constexpr uint WITH_OPTION = 1;
-
-
-} // namespace
-
 void TrainingLightThread::displayRow(int index)
 {
     if (index < 0 || index >= ROW_COUNT || !m_program)
@@ -48,7 +36,7 @@ void TrainingLightThread::displayRow(int index)
     }
     emit bibNumberChanged(index, numberText(shown.bibNumber));
     emit infoChanged(index, shown.info);
-    const bool toClear = (shown.status & TO_CLEAR_BITS) == TO_CLEAR_BITS;
+    const bool toClear = (shown.status & ROW_TO_CLEAR_BITS) == ROW_TO_CLEAR_BITS;
     settleRunAndBaseTime(index, shown, toClear);
     emit runChanged(index, numberText(shown.run));
     if (!toClear) {
@@ -114,10 +102,10 @@ void TrainingLightThread::refreshRow(int index, bool isNew)
     }
     emit lapDataChanged(index, lapData);
     const Vek3Enum::DisplayMode mode = open ? open->displayMode() : Vek3Enum::SHOW_MANCHE;
-    if (shown.status & SHOWS_PASSAGE) {
+    if (shown.status & ROW_SHOWS_PASSAGE) {
         const boost::optional<qint64> time = mode != Vek3Enum::SHOW_MANCHE ? result.TotalTime : result.RunTime;
         emit timeChanged(index, time ? precisionTime(*time) : QString());
-        if (shown.status & SHOWS_STOP) {
+        if (shown.status & ROW_SHOWS_STOP) {
             RankingsListModelEx *rankings = open ? open->realTimeRankingModel : nullptr;
             const int rank = rankings ? rankings->rankDisplay(result, int(mode)) : 0;
             emit stopRankChanged(index, rank != 0 ? QString::number(rank) : QString());

@@ -272,6 +272,15 @@ protected:
     // A declaration slot ended, whatever it did: the page leaves its
     // selection state.
     virtual void declarationEnded() = 0;
+    // A row's status bits as its display reads them: a row to clear, one
+    // that shows a passage, one that shows its stop.
+    static constexpr int ROW_TO_CLEAR_BITS = 3;
+    static constexpr int ROW_SHOWS_PASSAGE = 112;
+    static constexpr int ROW_SHOWS_STOP = 96;
+    // The printer's line kinds of a row's passage and did-not-finish.
+    static constexpr uint PASSAGE_LINE = 0;
+    static constexpr uint DNF_LINE = 3;
+    static constexpr uint WITH_OPTION = 1;
     // Escape and Menu end an operator entry as cancelled.
     static constexpr quint64 ENTRY_EXIT_KEYS = (quint64(1) << 0) | (quint64(1) << 33);
     // The page's declaration and key signals to the slots, queued.

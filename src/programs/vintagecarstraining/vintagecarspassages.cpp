@@ -3,6 +3,7 @@
 
 #include "programs/vintagecarstraining/vintagecarspassages.h"
 
+#include "app/utils.h"
 #include "entities/vek3enum.h"
 #include "models/eventinfo.h"
 #include "models/eventslistmodelex.h"
@@ -19,6 +20,13 @@ namespace {
 constexpr uint LENGTH_PER_METRE = 100;
 
 } // namespace
+
+QString deviationText(const boost::optional<double> &value, bool rounded)
+{
+    if (!value)
+        return QString();
+    return QString::number(rounded ? Utils::round(*value, 1) : *value, 'g', 6);
+}
 
 void forEachPassage(const EventsListModelEx &events, uint bibNumber, uint run,
                     const std::function<void(const EventPtr &)> &visit)

@@ -12,6 +12,8 @@
 
 #include <QString>
 
+#include <boost/optional.hpp>
+
 #include <functional>
 
 namespace Wenlo {
@@ -30,6 +32,10 @@ using EventPtr = Entities::EntityPtr<Entities::Event>;
 // which are no tube passage of their own.
 constexpr qint64 EXCLUDED_FLAGS = EventBits::START_BIT_FLAG | EventBits::AUX_BIT_FLAG | EventBits::SPEED_BIT_FLAG
     | EventBits::ANN_FLAG | EventBits::SQ_FLAG | EventBits::SKIPPED_FLAG | EventBits::SKIPPED_LAP_FLAG;
+
+// A deviation as the rows and the trials list show it: six significant
+// digits, rounded to a tenth first when rounded; empty without a value.
+QString deviationText(const boost::optional<double> &value, bool rounded);
 
 // Calls visit with each trial passage of bib and run, in event order.
 void forEachPassage(const EventsListModelEx &events, uint bibNumber, uint run,

@@ -27,24 +27,6 @@ namespace UI {
 
 using namespace EventBits;
 
-namespace {
-
-constexpr int TO_CLEAR_BITS = 3;
-constexpr int SHOWS_PASSAGE = 112;
-constexpr int SHOWS_STOP = 96;
-constexpr uint PASSAGE_LINE = 0;
-constexpr uint DNF_LINE = 3;
-constexpr uint WITH_OPTION = 1;
-
-QString significant(const boost::optional<double> &value, bool rounded)
-{
-    if (!value)
-        return QString();
-    return QString::number(rounded ? Utils::round(*value, 1) : *value, 'g', 6);
-}
-
-} // namespace
-
 Result VintageCarsTrainingThread::eventTimes(const EventPtr &event)
 {
     Result result;
@@ -133,7 +115,7 @@ void VintageCarsTrainingThread::displayRow(int index)
     if (!isValidRow(index))
         return;
     Row shown = row(index);
-    if (!shown.bibNumber || (index > 0 && (shown.status & TO_CLEAR_BITS))) {
+    if (!shown.bibNumber || (index > 0 && (shown.status & ROW_TO_CLEAR_BITS))) {
         for (auto signal : {&TrainingRowsWorker::bibNumberChanged, &TrainingRowsWorker::runChanged,
                             &TrainingRowsWorker::timeChanged})
             emit(this->*signal)(index, QString());
@@ -146,7 +128,7 @@ void VintageCarsTrainingThread::displayRow(int index)
         return;
     }
     emit bibNumberChanged(index, numberText(shown.bibNumber));
-    const bool toClear = (shown.status & TO_CLEAR_BITS) == TO_CLEAR_BITS;
+    const bool toClear = (shown.status & ROW_TO_CLEAR_BITS) == ROW_TO_CLEAR_BITS;
     settleRunAndBaseTime(index, shown, toClear);
     if (!shown.run)
         throw Exceptions::WenloException(QStringLiteral("Row %1 has no run").arg(index));
@@ -221,19 +203,19 @@ void VintageCarsTrainingThread::refreshRow(int index, bool isNew)
                                        + QLatin1Char(' ') + precisionTime(*result.LapTime)
                                    : QString());
     const Vek3Enum::DisplayMode mode = open ? open->displayMode() : Vek3Enum::SHOW_MANCHE;
-    if (shown.status & SHOWS_PASSAGE) {
+    if (shown.status & ROW_SHOWS_PASSAGE) {
         const boost::optional<qint64> time = mode != Vek3Enum::SHOW_MANCHE ? result.TotalTime : result.RunTime;
         emit timeChanged(index, time ? precisionTime(*time) : QString());
         emit lapTimeChanged(index, result.LapTime ? precisionTime(*result.LapTime) : QString());
-        if (shown.status & SHOWS_STOP) {
+        if (shown.status & ROW_SHOWS_STOP) {
             RankingsListModelEx *rankings = open ? open->realTimeRankingModel : nullptr;
             const int rank = rankings ? rankings->rankDisplay(result, int(mode)) : 0;
             emit stopRankChanged(index, rank != 0 ? QString::number(rank) : QString());
         }
     }
     emit speedDataChanged(index, rowSpeedText(result));
-    emit avgDevChanged(index, significant(result.AvgPenalty, true));
-    emit sumDevChanged(index, significant(result.TotalPenalty, false));
+    emit avgDevChanged(index, VintageCarsPassages::deviationText(result.AvgPenalty, true));
+    emit sumDevChanged(index, VintageCarsPassages::deviationText(result.TotalPenalty, false));
     emit lapsChanged(index, trialEntries(result, shown.lastEvent));
     if (!isNew)
         return;

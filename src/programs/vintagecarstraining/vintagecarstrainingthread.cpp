@@ -45,7 +45,6 @@ constexpr int FINISHED = 288;
 constexpr int STOP_SHOWN = 32 | 64;
 constexpr int MAY_LEAVE = 355;
 constexpr qint64 DNF_FLAGS = STOP_BIT_FLAG | NA_FLAG;
-constexpr uint DNF_LINE = 3;
 constexpr char DNF_REASON = 'A';
 constexpr int MESSAGE_MS = 1500;
 const char *const NOTICE_COLOUR = "#d29730";
@@ -540,7 +539,7 @@ VintageCarsTrainingThread::EventPtr VintageCarsTrainingThread::storeDNF(int inde
     if (open->serial)
         open->serial->serialOutEvent(true, true, dnf, DNF_REASON, 0);
     if (open->printer)
-        open->printer->printEvent(dnf, DNF_LINE, 1);
+        open->printer->printEvent(dnf, DNF_LINE, WITH_OPTION);
     return dnf;
 }
 

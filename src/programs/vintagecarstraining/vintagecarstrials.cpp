@@ -42,12 +42,6 @@ QString precisionTime(const RunningRace &race, const boost::optional<qint64> &ti
         .trimmed();
 }
 
-QString significant(const boost::optional<double> &value, bool rounded)
-{
-    if (!value)
-        return QString();
-    return QString::number(rounded ? Utils::round(*value, 1) : *value, 'g', 6);
-}
 
 } // namespace
 
@@ -91,8 +85,8 @@ QVariantList PrgVintageCarsTraining::getAllTrialsList()
             addSpeed(tr("SA", "Average Speed"), result.AverageSpeedStSp);
             addSpeed(tr("SL", "Lap Speed"), result.AverageSpeed);
             entry.insert(QStringLiteral("SpeedData"), speeds);
-            entry.insert(QStringLiteral("AvgDev"), significant(result.AvgPenalty, true));
-            entry.insert(QStringLiteral("SumDev"), significant(result.TotalPenalty, false));
+            entry.insert(QStringLiteral("AvgDev"), VintageCarsPassages::deviationText(result.AvgPenalty, true));
+            entry.insert(QStringLiteral("SumDev"), VintageCarsPassages::deviationText(result.TotalPenalty, false));
             VintageCarsPassages::forEachPassage(
                 *events, uint(stop->getBibNumber()), uint(stop->getRun()), [&](const EventPtr &passage) {
                     const Result lap = eventTimes(*events, passage);
