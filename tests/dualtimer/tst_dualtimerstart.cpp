@@ -191,8 +191,12 @@ void TestDualTimerStart::starts()
         for (DualTimerItemsListModelEx *list : {program.listAfterUp, program.listAfterDown}) {
             const int at = list->indexOfItemIndex(track);
             if (at >= 0) {
-                QCOMPARE(list->get(at)->getTimerValue(), qlonglong(10 * program.getTimeLapBlocked()));
-                QCOMPARE(list->get(at)->getStartTimerValue(), qlonglong(10 * program.getTimeLapBlocked()));
+                // The page counts the icon down on a real timer, which may
+                // have ticked on a loaded machine.
+                const qlonglong blocked = 10 * program.getTimeLapBlocked();
+                QCOMPARE(list->get(at)->getStartTimerValue(), blocked);
+                QVERIFY2(list->get(at)->getTimerValue() > 0 && list->get(at)->getTimerValue() <= blocked,
+                         qPrintable(QString::number(list->get(at)->getTimerValue())));
                 QVERIFY(!list->get(at)->getIsArrived());
             }
         }

@@ -374,20 +374,27 @@ void TestIntakeThread::journalThatCannotBeOpenedIsReportedAndKept()
     QVERIFY(QDir().rmdir(blocker));
     press(Vek3Enum::QSTOP_KEY);
     waitForBuffered(2);
-    const EventList rows = IntakeFixture::journalRows();
     // Both earlier rows are still there, and the input after the repair is
-    // journaled. The input taken without a journal may be written too, when
-    // its confirmation comes after the repair.
-    QCOMPARE(rowsOf(rows, OTHER_RACE).size(), 1);
+    // journaled (the journal may write it after the input was buffered).
+    // The input taken without a journal may be written too, when its
+    // confirmation comes after the repair.
     int afterRepair = 0;
     int lineRows = 0;
-    for (const auto &row : rowsOf(rows, idRace)) {
-        if (int(row->getPhysicalChannel()) == Vek3Enum::QSTOP_KEY)
-            ++afterRepair;
-        else if (int(row->getPhysicalChannel()) == Vek3Enum::QSTOP_LINE)
-            ++lineRows;
-    }
-    QCOMPARE(afterRepair, 1);
+    EventList rows;
+    const auto count = [&] {
+        rows = IntakeFixture::journalRows();
+        afterRepair = 0;
+        lineRows = 0;
+        for (const auto &row : rowsOf(rows, idRace)) {
+            if (int(row->getPhysicalChannel()) == Vek3Enum::QSTOP_KEY)
+                ++afterRepair;
+            else if (int(row->getPhysicalChannel()) == Vek3Enum::QSTOP_LINE)
+                ++lineRows;
+        }
+        return afterRepair;
+    };
+    QTRY_COMPARE(count(), 1);
+    QCOMPARE(rowsOf(rows, OTHER_RACE).size(), 1);
     QVERIFY2(lineRows == 1 || lineRows == 2, qPrintable(QString::number(lineRows)));
 }
 
