@@ -5,6 +5,7 @@
 #include "testmain.h"
 
 #include "openrace.h"
+#include "printerfixture.h"
 #include "startlinefixture.h"
 #include "steppedlight.h"
 
@@ -238,6 +239,39 @@ private slots:
         QCOMPARE(generated, 1);
     }
 
+    // The start worker has no bib (the starting list is done) but knows
+    // its run: the generated start goes to its buffer like a crossing,
+    // journaled first, and the worker numbers it.
+    void withoutABibToTheStartBuffer()
+    {
+        QVERIFY(m_line->idle());
+        m_line->start().startNumber = 0;
+        const qint64 base = at(QTime(10, 30));
+        SteppedLight run(app(), base - 10 * SECOND - 7 * TICK, &race());
+        run.light.setIsGenerateStart(true);
+        std::atomic<int> arrived{0};
+        std::atomic<int> journaled{0};
+        QObject context;
+        connect(&app(), &Application::eventReceived, &context,
+                [&] {
+                    ++arrived;
+                    for (const EventPtr &row : Biz::RawEventsBiz().list(false)) {
+                        if (row->getTicks() == boost::optional<qint64>(base) && row->getPhysicalChannel() == 9)
+                            ++journaled;
+                    }
+                },
+                Qt::DirectConnection);
+        m_line->clearRecords();
+        QVERIFY(runSequence(run, base) > 0);
+        QTRY_COMPARE(arrived.load(), 1);
+        QCOMPARE(journaled.load(), 1);
+        // The start worker took it and gave it a bib of its own.
+        QTRY_VERIFY(m_line->storedAt(base));
+        const EventPtr stored = m_line->storedAt(base);
+        QCOMPARE(stored->getPhysicalChannel(), qlonglong(9));
+        QVERIFY(stored->getBibNumber() > 0);
+    }
+
 private:
     Application &app() { return m_line->open().app(); }
     RunningRace &race() { return m_line->open().race(); }
@@ -302,7 +336,10 @@ private slots:
         const qint64 base = at(QTime(10, 0));
         SteppedLight run(m_open->app(), base - 10 * SECOND - 7 * TICK, &race);
         run.light.setIsGenerateStart(true);
+        PrintoutsTest::PieceRecorder printed(*m_open->app().printer());
         QVERIFY(runSequence(run, base) > 0);
+        // The competitor's printout opens with its separator line.
+        QTRY_VERIFY(!printed.pieces().filter(QStringLiteral("======================")).isEmpty());
         const EventsListModelEx &events = *race.eventsModel;
         const auto generatedStart = [&] {
             EventInfo info;

@@ -96,6 +96,7 @@ private slots:
     void dragsterArming();
     void dragsterLampEvents();
     void dragsterLightOffSignalsNothing();
+    void generatedStartsOfLanesApart();
 
 private:
     std::unique_ptr<RaceTest::SharedApplication> m_shared;
@@ -434,6 +435,48 @@ void TestParallelSlalomTake::dragsterLightOffSignalsNothing()
     desk.worker.watchStartLight();
     QCOMPARE(lamps.count(), 0);
     QCOMPARE(RawEventsListModel::eventCount(S), 0);
+}
+
+// Lanes that start apart: the light's generated start goes to the Start
+// buffer for lane 0, and lane 1 gets a start event of its own (channel 1,
+// Lap buffer), never the first one changed and handed over again.
+void TestParallelSlalomTake::generatedStartsOfLanesApart()
+{
+    Desk desk;
+    SteppedTickClock clock(T0);
+    Sema &light = *desk.race.sema;
+    light.setPause([&clock](int ms) { clock.advance(qMax(ms, 1) * 50); });
+    light.restoreState(false, false);
+    light.setIsOff(false);
+    light.setIsGenerateStart(true);
+    light.startAutoSequence();
+    light.setActivationTime();
+    const boost::optional<qint64> base = light.sequenceBase();
+    QVERIFY(base);
+    while (DateTime::getDateTime() < *base + 12 * SECOND) {
+        clock.advance(5000);
+        if (CyclicHandlerEx *handler = desk.open.app().cyclicHandler())
+            handler->stopCyclicEvent(6);
+        light.sequenceTick(0);
+    }
+    light.waitForGeneratedStarts();
+
+    QTRY_COMPARE(RawEventsListModel::eventCount(S), 1);
+    QTRY_COMPARE(RawEventsListModel::eventCount(L), 1);
+    const EventPtr lane0 = desk.open.app().getRawEventsModel(S)->eventAt(0);
+    const EventPtr lane1 = desk.open.app().getRawEventsModel(L)->eventAt(0);
+    QCOMPARE(lane0->getTicks(), base);
+    QCOMPARE(lane1->getTicks(), base);
+    QCOMPARE(lane0->getLogicalChannel(), qint64(0));
+    QCOMPARE(lane1->getLogicalChannel(), qint64(1));
+    QVERIFY(lane0 != lane1 && lane0->getidEvent() != lane1->getidEvent());
+    QSet<QString> journaled;
+    for (const EventPtr &row : Biz::RawEventsBiz().list(false))
+        journaled.insert(row->getidEvent().toString());
+    QVERIFY(journaled.contains(lane0->getidEvent().toString()));
+    QVERIFY(journaled.contains(lane1->getidEvent().toString()));
+    light.setIsGenerateStart(false);
+    stopLight(desk, light);
 }
 
 template struct DravoTest::Registration<TestParallelSlalomTake>;
