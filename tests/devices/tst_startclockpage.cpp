@@ -8,6 +8,7 @@
 
 #include "testmain.h"
 
+#include "fakestartclock.h"
 #include "openrace.h"
 #include "waitfor.h"
 #include "windowdriver.h"
@@ -38,71 +39,7 @@ namespace {
 
 constexpr int WAIT_MS = 10000;
 
-// Reads the board link's frames (TAB ... STX ETX checksum) and answers on
-// the serial hub when told to.
-class FakeClock
-{
-public:
-    bool connect(RunningDisplayboard &board, Serial &serial)
-    {
-        const int before = board.findChildren<SocketThread *>().size();
-        boardLink.connectToHost(QHostAddress::LocalHost, board.serverPort());
-        hub.connectToHost(QHostAddress::LocalHost, serial.serverPort());
-        if (!boardLink.waitForConnected(WAIT_MS) || !hub.waitForConnected(WAIT_MS)) {
-            qInfo() << "board port" << board.serverPort() << boardLink.errorString() << "hub port"
-                    << serial.serverPort() << hub.errorString();
-            return false;
-        }
-        return DravoTest::waitFor([&] { return board.findChildren<SocketThread *>().size() > before; }, WAIT_MS);
-    }
-
-    // The envelopes received so far; false on a frame whose trailer is wrong.
-    bool read()
-    {
-        pending += boardLink.readAll();
-        for (int stx = pending.indexOf('\x02'); stx >= 0 && pending.size() >= stx + 3; stx = pending.indexOf('\x02')) {
-            const QByteArray frame = pending.left(stx + 1);
-            const char etx = pending.at(stx + 1);
-            const char checksum = pending.at(stx + 2);
-            pending.remove(0, stx + 3);
-            uint sum = 3;
-            for (const char byte : frame)
-                sum += uchar(byte);
-            if (!frame.startsWith('\x09') || etx != '\x03' || checksum != char(sum & 0x7F))
-                return false;
-            envelopes << QJsonDocument::fromJson(frame.mid(1, frame.size() - 2)).object();
-        }
-        return true;
-    }
-    bool waitForEnvelopes(int count)
-    {
-        return DravoTest::waitFor([&] { return read() && envelopes.size() >= count; }, WAIT_MS)
-            && envelopes.size() == count;
-    }
-    QString section(int n) const { return envelopes.at(n).value("Header").toObject().value("Section").toString(); }
-    QStringList sections() const
-    {
-        QStringList all;
-        for (int n = 0; n < envelopes.size(); ++n)
-            all << section(n);
-        return all;
-    }
-    void acknowledgeLast()
-    {
-        const QJsonObject header = envelopes.last().value("Header").toObject();
-        send("SemaACK", header.value("Section").toString(), header.value("ID").toString(), QJsonArray());
-    }
-    void send(const QString &type, const QString &section, const QString &id, const QJsonArray &data)
-    {
-        hub.write(Utils::createJsonData(type, section, id, data, true).toUtf8());
-        hub.flush();
-    }
-
-    QTcpSocket boardLink;
-    QTcpSocket hub;
-    QByteArray pending;
-    QList<QJsonObject> envelopes;
-};
+using DravoTest::FakeClock;
 
 } // namespace
 

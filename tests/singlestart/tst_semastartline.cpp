@@ -2,13 +2,14 @@
 // sequence activated by the light's key, with start generation and the
 // false-start check; the crossings come as start-line inputs of the event
 // generator. The light generates the start at the signal, the crossing in
-// the window is kept as a skipped start and starts nobody, the start clock
-// hears of the sequence and the bib, and at the end the start worker goes on
-// to the next bib.
+// the window is kept as a skipped start and starts nobody, a start clock on
+// loopback hears of the sequence and the bib, and at the end the start
+// worker goes on to the next bib.
 
 #include "testmain.h"
 #include "trywait.h"
 
+#include "fakestartclock.h"
 #include "startlinefixture.h"
 
 #include "app/application.h"
@@ -27,8 +28,6 @@
 #include "race/steppedtickclock.h"
 
 #include <QDateTime>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QtTest>
 
 using namespace Wenlo::Vek3;
@@ -41,16 +40,6 @@ constexpr qint64 SECOND = 50000;
 constexpr qint64 TICK = 5000;
 constexpr qint64 GENERATED = EventBits::START_BIT_FLAG | EventBits::AUTO_FLAG;
 constexpr qint64 SKIPPED_START = EventBits::START_BIT_FLAG | EventBits::SKIPPED_FLAG | EventBits::SKIPPED_LAP_FLAG;
-
-QString sectionOf(const QString &frame)
-{
-    return QJsonDocument::fromJson(frame.mid(1, frame.size() - 2).toUtf8())
-        .object()
-        .value("Header")
-        .toObject()
-        .value("Section")
-        .toString();
-}
 
 } // namespace
 
@@ -72,7 +61,20 @@ private slots:
         RunningDisplayboard *board = race.displayboard.load();
         QVERIFY(board && board->setVisualizations(QList<int>{300}, true));
         TavixDevice &startClock = *app.tavixDevice();
-        const int sent = startClock.queuedRequests().size();
+        // A start clock on loopback that acknowledges every request it reads.
+        app.startDevices();
+        DravoTest::FakeClock fakeClock;
+        QVERIFY(fakeClock.connect(*board, *app.serial()));
+        int acknowledged = 0;
+        const auto answerClock = [&] {
+            if (!fakeClock.read())
+                return false;
+            while (acknowledged < fakeClock.envelopes.size())
+                fakeClock.acknowledge(acknowledged++);
+            return startClock.queuedRequests().isEmpty();
+        };
+        DRAVO_TRY_VERIFY(answerClock());
+        const int sent = fakeClock.envelopes.size();
 
         Sema &light = *race.sema.load();
         light.setPause([&clock](int ms) { clock.advance(qMax(ms, 1) * 50); });
@@ -90,6 +92,7 @@ private slots:
                 if (CyclicHandlerEx *handler = app.cyclicHandler())
                     handler->stopCyclicEvent(6);
                 light.sequenceTick(0);
+                answerClock();
             }
         };
         runTo(base + 20000);
@@ -121,9 +124,10 @@ private slots:
         DRAVO_TRY_COMPARE(int(line.start().startNumber), 2);
         light.setPause({});
 
-        QStringList sections;
-        for (const QString &frame : startClock.queuedRequests().mid(sent))
-            sections << sectionOf(frame);
+        // Every request reached the clock, one at a time, each released by
+        // its acknowledgement.
+        DRAVO_TRY_VERIFY(answerClock());
+        const QStringList sections = fakeClock.sections().mid(sent);
         QVERIFY2(sections.contains(QStringLiteral("SetStartSequence")), qPrintable(sections.join(',')));
         QVERIFY2(sections.contains(QStringLiteral("SetBibNumber")), qPrintable(sections.join(',')));
         QVERIFY(board->setVisualizations(QList<int>{}, true));
