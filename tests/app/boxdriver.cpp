@@ -7,6 +7,7 @@
 #include "app/application.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -15,12 +16,23 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <memory>
+
 namespace AppTest {
 
 namespace {
 
 constexpr int OPEN_TIMEOUT_MS = 5000;
 constexpr int POLL_MS = 5;
+// A box shows before its field takes the focus; keys sent in between go
+// elsewhere. A box that never takes the focus is answered after this.
+constexpr int FOCUS_WAIT_MS = 1000;
+
+bool holdsFocus(QQuickWindow *window, QQuickItem *box)
+{
+    QQuickItem *focused = window ? window->activeFocusItem() : nullptr;
+    return focused && (focused == box || box->isAncestorOf(focused));
+}
 
 } // namespace
 
@@ -58,7 +70,15 @@ QPointer<QQuickItem> BoxDriver::openBox() const
 
 QPointer<QQuickItem> BoxDriver::waitForOpenBox()
 {
-    return DravoTest::waitFor([this] { return openBox() != nullptr; }, OPEN_TIMEOUT_MS) ? openBox() : nullptr;
+    if (!DravoTest::waitFor([this] { return openBox() != nullptr; }, OPEN_TIMEOUT_MS))
+        return nullptr;
+    DravoTest::waitFor(
+        [this] {
+            const QPointer<QQuickItem> box = openBox();
+            return !box || holdsFocus(m_window, box);
+        },
+        FOCUS_WAIT_MS);
+    return openBox();
 }
 
 void BoxDriver::press(int key)
@@ -113,9 +133,16 @@ void BoxDriver::answerWhenOpen(const std::function<void(QQuickItem *box)> &act)
 {
     m_poll.reset(new QTimer);
     m_poll->setInterval(POLL_MS);
-    QObject::connect(m_poll.get(), &QTimer::timeout, m_poll.get(), [this, act] {
+    auto shownFor = std::make_shared<QElapsedTimer>();
+    QObject::connect(m_poll.get(), &QTimer::timeout, m_poll.get(), [this, act, shownFor] {
         QQuickItem *box = openBox();
-        if (!box)
+        if (!box) {
+            shownFor->invalidate();
+            return;
+        }
+        if (!shownFor->isValid())
+            shownFor->start();
+        if (!holdsFocus(m_window, box) && !shownFor->hasExpired(FOCUS_WAIT_MS))
             return;
         m_poll->stop();
         act(box);
