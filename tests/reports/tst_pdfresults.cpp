@@ -109,16 +109,20 @@ class TestPdfResults : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
+    void initTestCase() { m_application = std::make_unique<RaceTest::SharedApplication>(); }
     void cleanupTestCase();
-    void init() { m_shared->open().app().setPDFResultType(0); }
+    void init();
+    // On the shared race.
     void sections_data();
     void sections();
     void cancelledDialogWritesNothing_data();
     void cancelledDialogWritesNothing();
     void fileThatCannotBeWrittenKeepsTheType();
-    void raceClosedDuringTheReport();
     void liveResultsListLeftAlone();
+    void linesPerRow_data();
+    void linesPerRow();
+    // Each on a race of its own.
+    void raceClosedDuringTheReport();
     void oneRun_data();
     void oneRun();
     void startGroups();
@@ -126,11 +130,18 @@ private slots:
     void raceDate_data();
     void raceDate();
     void pagesAndShading();
-    void linesPerRow_data();
-    void linesPerRow();
 
 private:
-    QString path(const QString &name) const { return m_shared->path(name); }
+    // The shared race, opened on first use; a test on a race of its own
+    // closes it first (the application holds one race at a time).
+    ExportFixture &shared();
+    void dropShared();
+    AppTest::BoxDriver &boxes()
+    {
+        shared();
+        return *m_boxes;
+    }
+    QString path(const QString &name) { return shared().path(name); }
 
     std::unique_ptr<RaceTest::SharedApplication> m_application;
     // Two runs of three athletes, no groups: bib 12 the fastest.
@@ -138,21 +149,33 @@ private:
     std::unique_ptr<AppTest::BoxDriver> m_boxes;
 };
 
-void TestPdfResults::initTestCase()
+ExportFixture &TestPdfResults::shared()
 {
-    m_application = std::make_unique<RaceTest::SharedApplication>();
-    m_shared = std::make_unique<ExportFixture>();
-    m_shared->addAthlete(1, QStringLiteral("ROSSI"), QStringLiteral("Anna"));
-    m_shared->addAthlete(2, QStringLiteral("BIANCHI"), QStringLiteral("Luca"));
-    m_shared->addAthlete(12, QStringLiteral("NERI"), QStringLiteral("Marco"));
-    seedRuns(*m_shared, {{12, 1, 60}, {1, 1, 62}, {2, 1, 65}, {1, 2, 61}, {12, 2, 64}});
-    m_boxes = std::make_unique<AppTest::BoxDriver>(m_shared->open().fixture());
+    if (!m_shared) {
+        m_shared = std::make_unique<ExportFixture>();
+        m_shared->addAthlete(1, QStringLiteral("ROSSI"), QStringLiteral("Anna"));
+        m_shared->addAthlete(2, QStringLiteral("BIANCHI"), QStringLiteral("Luca"));
+        m_shared->addAthlete(12, QStringLiteral("NERI"), QStringLiteral("Marco"));
+        seedRuns(*m_shared, {{12, 1, 60}, {1, 1, 62}, {2, 1, 65}, {1, 2, 61}, {12, 2, 64}});
+        m_boxes = std::make_unique<AppTest::BoxDriver>(m_shared->open().fixture());
+    }
+    return *m_shared;
+}
+
+void TestPdfResults::dropShared()
+{
+    m_boxes.reset();
+    m_shared.reset();
+}
+
+void TestPdfResults::init()
+{
+    m_application->fixture().app().setPDFResultType(0);
 }
 
 void TestPdfResults::cleanupTestCase()
 {
-    m_boxes.reset();
-    m_shared.reset();
+    dropShared();
     m_application.reset();
 }
 
@@ -189,10 +212,10 @@ void TestPdfResults::sections()
     QFETCH(QStringList, shown);
     QFETCH(QStringList, absent);
 
-    Application &app = m_shared->open().app();
+    Application &app = shared().open().app();
     app.setPDFResultType(stored);
     const QString file = path(QStringLiteral("sections%1.pdf").arg(type));
-    answerDialog(*m_boxes, keys);
+    answerDialog(boxes(), keys);
     QVERIFY(PDFPrinter::printResults(file));
     QCOMPARE(app.getPDFResultType(), type);
 
@@ -217,7 +240,7 @@ void TestPdfResults::sections()
     // The general table by time: bib 12 first.
     if (type <= 1)
         QVERIFY2(inOrder(text, {"NERI Marco", "ROSSI Anna", "BIANCHI Luca"}), qPrintable(text));
-    QVERIFY(m_shared->overlayShownAndHidden());
+    QVERIFY(shared().overlayShownAndHidden());
 }
 
 void TestPdfResults::cancelledDialogWritesNothing_data()
@@ -233,12 +256,12 @@ void TestPdfResults::cancelledDialogWritesNothing_data()
 void TestPdfResults::cancelledDialogWritesNothing()
 {
     QFETCH(QList<int>, keys);
-    Application &app = m_shared->open().app();
+    Application &app = shared().open().app();
     app.setPDFResultType(2);
     QSignalSpy overlay(&app, &Application::waitPleaseChanged);
     const QString file = path(QStringLiteral("cancelled.pdf"));
     // The type moved in the box is not taken.
-    answerDialog(*m_boxes, QList<int>{Qt::Key_Down} + keys);
+    answerDialog(boxes(), QList<int>{Qt::Key_Down} + keys);
     QVERIFY(PDFPrinter::printResults(file));
     QVERIFY(!QFileInfo::exists(file));
     QCOMPARE(app.getPDFResultType(), 2);
@@ -247,17 +270,18 @@ void TestPdfResults::cancelledDialogWritesNothing()
 
 void TestPdfResults::fileThatCannotBeWrittenKeepsTheType()
 {
-    Application &app = m_shared->open().app();
+    Application &app = shared().open().app();
     const QString file = path(QStringLiteral("missing/folder/results.pdf"));
-    answerDialog(*m_boxes, {Qt::Key_Down, Qt::Key_F2});
+    answerDialog(boxes(), {Qt::Key_Down, Qt::Key_F2});
     QVERIFY(!PDFPrinter::printResults(file));
     QVERIFY(!QFileInfo::exists(file));
     QCOMPARE(app.getPDFResultType(), 1);
-    QVERIFY(m_shared->overlayShownAndHidden());
+    QVERIFY(shared().overlayShownAndHidden());
 }
 
 void TestPdfResults::raceClosedDuringTheReport()
 {
+    dropShared();
     ExportFixture fixture;
     fixture.addAthlete(1, QStringLiteral("ROSSI"), QStringLiteral("Anna"));
     seedRuns(fixture, {{1, 1, 60}});
@@ -277,7 +301,7 @@ void TestPdfResults::raceClosedDuringTheReport()
 
 void TestPdfResults::liveResultsListLeftAlone()
 {
-    ResultsListModel &live = *m_shared->race().resultsModel;
+    ResultsListModel &live = *shared().race().resultsModel;
     live.resetModel(false);
     const int rows = live.rowCount();
     QVERIFY(rows > 0);
@@ -285,7 +309,7 @@ void TestPdfResults::liveResultsListLeftAlone()
     QSignalSpy removed(&live, &QAbstractItemModel::rowsRemoved);
     QSignalSpy inserted(&live, &QAbstractItemModel::rowsInserted);
     QSignalSpy changed(&live, &QAbstractItemModel::dataChanged);
-    answerDialog(*m_boxes, {Qt::Key_F2});
+    answerDialog(boxes(), {Qt::Key_F2});
     QVERIFY(PDFPrinter::printResults(path(QStringLiteral("live.pdf"))));
     QCOMPARE(live.rowCount(), rows);
     QCOMPARE(reset.count() + removed.count() + inserted.count() + changed.count(), 0);
@@ -307,6 +331,7 @@ void TestPdfResults::oneRun_data()
 
 void TestPdfResults::oneRun()
 {
+    dropShared();
     QFETCH(int, type);
     QFETCH(int, pages);
     QFETCH(QStringList, shown);
@@ -332,6 +357,7 @@ void TestPdfResults::oneRun()
 
 void TestPdfResults::startGroups()
 {
+    dropShared();
     ExportFixture fixture;
     fixture.addAthlete(1, QStringLiteral("ROSSI"), QStringLiteral("Anna"));
     fixture.addAthlete(2, QStringLiteral("BIANCHI"), QStringLiteral("Luca"));
@@ -365,6 +391,7 @@ void TestPdfResults::startGroups()
 
 void TestPdfResults::noDataWritesNoFile()
 {
+    dropShared();
     ExportFixture fixture;
     AppTest::BoxDriver boxes(fixture.open().fixture());
     fixture.open().app().setPDFResultType(0);
@@ -386,6 +413,7 @@ void TestPdfResults::raceDate_data()
 
 void TestPdfResults::raceDate()
 {
+    dropShared();
     QFETCH(QDateTime, date);
     RaceTest::RaceSpec spec;
     spec.name = QStringLiteral("Spring cup");
@@ -406,6 +434,7 @@ void TestPdfResults::raceDate()
 
 void TestPdfResults::pagesAndShading()
 {
+    dropShared();
     ExportFixture fixture;
     QVector<Run> runs;
     for (qint64 bib = 1; bib <= 40; ++bib)
@@ -467,8 +496,8 @@ void TestPdfResults::linesPerRow()
     QFETCH(bool, radioSpeeds);
     QFETCH(bool, infoLine);
     QFETCH(int, lines);
-    const RaceSwitches switches(m_shared->race(), boost::none, averageSpeeds, radioSpeeds);
-    QCOMPARE(PdfReport::linesPerRow(m_shared->race(), laps, infoLine), lines);
+    const RaceSwitches switches(shared().race(), boost::none, averageSpeeds, radioSpeeds);
+    QCOMPARE(PdfReport::linesPerRow(shared().race(), laps, infoLine), lines);
 }
 
 template struct DravoTest::Registration<TestPdfResults>;
