@@ -16,6 +16,7 @@ packages=(
   sqlite3 libsqlite3-dev
   libmimalloc-dev
   python3-openpyxl  # the report tests read the workbooks back
+  poppler-utils  # the report tests read the PDF files back
   fonts-dejavu-core fonts-droid-fallback
 )
 if [ "${DRAVO_FUZZ:-0}" != 0 ]; then

@@ -39,6 +39,21 @@ QString loadApplicationFonts()
     return family;
 }
 
+QString packagedSansFamily()
+{
+    return QStringLiteral("DejaVu Sans");
+}
+
+void substituteMissingFamilies(const QStringList &families)
+{
+    const QStringList installed = QFontDatabase().families();
+    for (const QString &family : families) {
+        if (installed.contains(family, Qt::CaseInsensitive) || !QFont::substitutes(family).isEmpty())
+            continue;
+        QFont::insertSubstitution(family, packagedSansFamily());
+    }
+}
+
 } // namespace UI
 } // namespace Vek3
 } // namespace Wenlo

@@ -1,5 +1,7 @@
 #include "boards/boardfonts.h"
 
+#include "app/appfonts.h"
+
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
@@ -16,7 +18,7 @@ namespace {
 
 constexpr ushort BLANK_DIGIT = 0xFF;
 
-const QString SANS = QStringLiteral("DejaVu Sans");
+const QString SANS = packagedSansFamily();
 const QString MONO = QStringLiteral("DejaVu Sans Mono");
 
 const QVector<BoardFont::Range> LATIN_128 = {{32, 97}, {160, 96}};
