@@ -342,6 +342,7 @@ void TestPdfRankings::fileThatCannotBeWritten()
     RankingList list(*m_fixture);
     list.append(timed(1, 1, 60, 0, QStringLiteral("LEADER")));
     const QString file = m_fixture->path(QStringLiteral("missing/ranking.pdf"));
+    QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
     QVERIFY(!PDFPrinter::printRankings(list.proxy(), Vek3Enum::RANK_RUN, false, false, 0, file));
     QVERIFY(!QFileInfo::exists(file));
 }

@@ -273,6 +273,7 @@ void TestPdfResults::fileThatCannotBeWrittenKeepsTheType()
     Application &app = shared().open().app();
     const QString file = path(QStringLiteral("missing/folder/results.pdf"));
     answerDialog(boxes(), {Qt::Key_Down, Qt::Key_F2});
+    QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
     QVERIFY(!PDFPrinter::printResults(file));
     QVERIFY(!QFileInfo::exists(file));
     QCOMPARE(app.getPDFResultType(), 1);
@@ -454,7 +455,9 @@ void TestPdfResults::pagesAndShading()
 
     const QImage first = pdf.image(1);
     QVERIFY(!first.isNull());
-    QCOMPARE(first.size(), QSize(2480, 3508));
+    // A4 at 300 dpi, within poppler's rounding.
+    QCOMPARE(first.width(), 2480);
+    QVERIFY2(qAbs(first.height() - 3508) <= 1, qPrintable(QString::number(first.height())));
     // The title bar below the 60-dot gap, from the left margin.
     QCOMPARE(first.pixelColor(LEFT + 2, FIRST_TITLE_BAR + 2).rgb(), TITLE_BAR.rgb());
     QVERIFY(first.pixelColor(LEFT + 2, FIRST_TITLE_BAR - 3).rgb() != TITLE_BAR.rgb());
