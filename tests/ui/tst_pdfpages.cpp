@@ -1,6 +1,6 @@
 // "Print PDF" by keys in the real window of an open race: on the rankings
 // page F5 prints the ranking shown and F6 the results of the race, on the
-// single-start page Ctrl+P and Ctrl+Shift+P; each asks the path in the
+// single-start page Ctrl+D and Ctrl+Shift+D; each asks the path in the
 // shared file-path field (".pdf" added), the results after the report-type
 // dialog, and tells the outcome in the info bar: done, or the error for a
 // folder that is missing.
@@ -22,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
+
 using namespace Wenlo::Vek3::UI;
 
 class TestPdfPages : public QObject
@@ -29,6 +31,8 @@ class TestPdfPages : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { m_shared = std::make_unique<RaceTest::SharedApplication>(); }
+    void cleanupTestCase() { m_shared.reset(); }
     void rankingsPage();
     void singleStartPage();
 
@@ -37,6 +41,8 @@ private:
     // answers the report-type dialog with F2 when it opens.
     static void print(UiTest::WindowDriver &window, int key, Qt::KeyboardModifiers modifiers, const char *field,
                       const QString &path);
+
+    std::unique_ptr<RaceTest::SharedApplication> m_shared;
 };
 
 void TestPdfPages::print(UiTest::WindowDriver &window, int key, Qt::KeyboardModifiers modifiers, const char *field,
@@ -73,6 +79,7 @@ void TestPdfPages::rankingsPage()
     QCOMPARE(notices.last().at(0).toString(), QStringLiteral("Print PDF file done"));
     QVERIFY(QFile::exists(dir.filePath(QStringLiteral("results.pdf"))));
 
+    QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
     print(window, Qt::Key_F5, Qt::NoModifier, "resultsPdfPathEntry", dir.filePath(QStringLiteral("missing/ranking")));
     QTRY_COMPARE(notices.size(), 3);
     QCOMPARE(notices.last().at(0).toString(), QStringLiteral("Error to print PDF file"));
@@ -98,13 +105,13 @@ void TestPdfPages::singleStartPage()
     QVERIFY(window.waitForPage("prgSingleStart"));
     QSignalSpy notices(&open.app().infoBarMessage(), &InfoBarMessage::showInfoMessage);
 
-    print(window, Qt::Key_P, Qt::ControlModifier, "singleStartPdfPathEntry", dir.filePath(QStringLiteral("ranking")));
+    print(window, Qt::Key_D, Qt::ControlModifier, "singleStartPdfPathEntry", dir.filePath(QStringLiteral("ranking")));
     QTRY_VERIFY(!notices.isEmpty());
     QCOMPARE(notices.last().at(0).toString(), QStringLiteral("Print PDF file done"));
     QVERIFY(QFile::exists(dir.filePath(QStringLiteral("ranking.pdf"))));
 
     const int before = notices.size();
-    print(window, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier, "singleStartPdfPathEntry",
+    print(window, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier, "singleStartPdfPathEntry",
           dir.filePath(QStringLiteral("results")));
     QTRY_VERIFY(notices.size() > before);
     QCOMPARE(notices.last().at(0).toString(), QStringLiteral("Print PDF file done"));

@@ -13,7 +13,7 @@ import "../../styles"
 // the line with the edit. The Menu key goes to the program wherever the focus
 // is; the page goes back to the menu once the program is closing. Ctrl+E and
 // Ctrl+R export the events and the ranking as spreadsheets, Ctrl+T the
-// results workbook of the race; Ctrl+P prints the ranking and Ctrl+Shift+P
+// results workbook of the race; Ctrl+D prints the ranking and Ctrl+Shift+D
 // the results of the race as PDF files.
 PrgSingleStartForm {
     id: prgSingleStart
@@ -251,13 +251,13 @@ PrgSingleStartForm {
     }
     Shortcut {
         objectName: "printRankingKey"
-        sequence: "Ctrl+P"
+        sequence: "Ctrl+D"
         enabled: prgSingleStart.isCurrentPage && !exportPanel.visible && !pdfPanel.visible
         onActivated: prgSingleStart.printRanking()
     }
     Shortcut {
         objectName: "printResultsKey"
-        sequence: "Ctrl+Shift+P"
+        sequence: "Ctrl+Shift+D"
         enabled: prgSingleStart.isCurrentPage && !exportPanel.visible && !pdfPanel.visible
         onActivated: prgSingleStart.printResults()
     }
