@@ -397,8 +397,17 @@ void TestPdfResults::noDataWritesNoFile()
     AppTest::BoxDriver boxes(fixture.open().fixture());
     fixture.open().app().setPDFResultType(0);
     const QString file = fixture.path(QStringLiteral("empty.pdf"));
-    answerDialog(boxes, {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_F2});
+    // The type, then the message read and closed.
+    QString told;
+    boxes.answerWhenOpen([&boxes, &told](QQuickItem *box) {
+        boxes.pressKeepingOpen(box, {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_F2});
+        boxes.answerWhenOpen([&boxes, &told](QQuickItem *message) {
+            told = message->property("headerText").toString();
+            boxes.press(Qt::Key_Escape);
+        });
+    });
     QVERIFY(PDFPrinter::printResults(file));
+    QCOMPARE(told, QStringLiteral("No data"));
     QVERIFY(!QFileInfo::exists(file));
     // The choice is kept though nothing was printed.
     QCOMPARE(fixture.open().app().getPDFResultType(), 3);
