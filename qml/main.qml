@@ -41,6 +41,12 @@ ApplicationWindow {
         objectName: "excel"
     }
 
+    // The PDF reports of the results and of the pages' ranking lists.
+    PDFPrinter {
+        id: pdfPrinter
+        objectName: "pdfPrinter"
+    }
+
     // Makes the operator boxes on request of the C++ box classes and hands the
     // focus on when one closes.
     FocusScope {

@@ -8,14 +8,15 @@ import "../styles"
 // one run, its run's time or the total, for all start groups or one. Every
 // change of run, time or group recalculates the list. Up/Down and PgUp/PgDn
 // scroll, Left/Right change the run, F2 switches run time and total, F3
-// cycles the group filter, F4 prints the list as shown, Tab goes to the
-// results of the run when the race has any.
+// cycles the group filter, F4 prints the list as shown, F5 prints it as a PDF
+// file and F6 the results of the race, Tab goes to the results of the run
+// when the race has any.
 PageBase {
     id: resultsForm
     objectName: "resultsForm"
 
     title: qsTr("Rankings")
-    keyHints: qsTr("Left/Right: run  F2: run/total  F3: group  F4: print  Tab: results  Esc: back")
+    keyHints: qsTr("Left/Right: run  F2: run/total  F3: group  F4: print  F5/F6: ranking/results PDF  Tab: results  Esc: back")
 
     readonly property var ranking: typeof RankingModel !== "undefined" ? RankingModel : null
     readonly property var race: typeof currentRace !== "undefined" ? currentRace : null
@@ -85,6 +86,21 @@ PageBase {
             printer.printRanking(rankingProxy, modeText(), false)
     }
 
+    // The list as shown: its ranking kind, and a table per group when each
+    // group is shown apart.
+    function printRankingPdf() {
+        pdfPanel.ask("ranking.pdf", function (path) {
+            return pdfPrinter.printRankings(rankingProxy, total ? Vek3Enum.RANK_TOTAL : Vek3Enum.RANK_RUN, false, false,
+                                            group === -1 ? 1 : 0, path)
+        })
+    }
+
+    function printResultsPdf() {
+        pdfPanel.ask("results.pdf", function (path) {
+            return pdfPrinter.printResults(path)
+        })
+    }
+
     function flagText(flags) {
         if (flags & (Vek3Enum.QRANK_SQ | Vek3Enum.QRANK_EL))
             return qsTr("DSQ")
@@ -148,6 +164,9 @@ PageBase {
     }
 
     Keys.onPressed: {
+        // The path field's keys stay its own.
+        if (pdfPanel.visible)
+            return
         if (event.key === Qt.Key_Left) {
             setRun(run - 1)
         } else if (event.key === Qt.Key_Right) {
@@ -158,6 +177,10 @@ PageBase {
             nextGroup()
         } else if (event.key === Qt.Key_F4) {
             printList()
+        } else if (event.key === Qt.Key_F5) {
+            printRankingPdf()
+        } else if (event.key === Qt.Key_F6) {
+            printResultsPdf()
         } else if (event.key === Qt.Key_Tab && resultsPanel.visible) {
             (rankingList.activeFocus ? resultsList : rankingList).forceActiveFocus()
         } else {
@@ -362,5 +385,15 @@ PageBase {
                 font.pixelSize: Style.fontSize
             }
         }
+    }
+
+    ExcelExportPanel {
+        id: pdfPanel
+        objectName: "resultsPdf"
+        returnItem: rankingList
+        suffix: ".pdf"
+        doneText: qsTr("Print PDF file done")
+        failText: qsTr("Error to print PDF file")
+        caption: qsTr("Print PDF to")
     }
 }

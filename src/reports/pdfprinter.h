@@ -1,6 +1,13 @@
 #pragma once
-// The PDF reports of results and rankings; so far the layout of their result
-// tables: the columns for the race's laps, names, totals and penalties
+// The QML type "PDFPrinter": the PDF reports of the open race's results
+// (printResults, the type asked in a dialog and remembered) and of a
+// ranking list as a form shows it (printRankings). Each call writes one
+// file on the GUI thread and answers true (also when the operator cancels
+// or there is nothing to print), or false after logging what failed; no
+// exception leaves it, and a report that fails leaves no file. The
+// invokables stay in this order: the meta-object numbers them.
+//
+// The layout of their result tables: the columns for the race's laps, names, totals and penalties
 // (buildResultColumns), the cells of each row with its lap blocks and status
 // (fillResultRow, fillLapCells), and the standing of each split against the
 // other printed rows (computeLapStanding over the report's LapTimesCache).
@@ -44,6 +51,17 @@ class PDFPrinter : public QObject
 public:
     explicit PDFPrinter(QObject *parent = nullptr);
     ~PDFPrinter() override;
+
+    // --- the reports (pdfrankings.cpp, pdfresults.cpp)
+
+    // proxyModel: the form's ranking list (a SortFilterProxyModel);
+    // rankResultType a Vek3Enum::RankDisplayMode; runVisible: the number
+    // column shows the run too; isShowPenalty: the table ends with the
+    // penalty or points instead of TOTAL and GAP; rankGroup non-zero: a table
+    // per start group.
+    Q_INVOKABLE static bool printRankings(QObject *proxyModel, int rankResultType, bool runVisible,
+                                          bool isShowPenalty, int rankGroup, const QString &path);
+    Q_INVOKABLE static bool printResults(const QString &path);
 
     // --- the columns (pdfresultcolumns.cpp)
 

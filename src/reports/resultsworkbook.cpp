@@ -10,6 +10,7 @@
 #include "race/datetime.h"
 #include "race/runningrace.h"
 #include "reports/exportrow.h"
+#include "reports/reportrace.h"
 #include "reports/sheetexport.h"
 #include "reports/workbooklapstanding.h"
 
@@ -132,13 +133,7 @@ private:
 
 void ResultsWorkbook::keepAlive(bool pause)
 {
-    if (pause)
-        Utils::processEvents(1, 0);
-    else
-        QCoreApplication::processEvents();
-    const QSharedPointer<Application> application = applicationPointer;
-    if (!application || application->getRunningRace() != m_race)
-        throw std::runtime_error("the race was closed during the export");
+    processEventsKeepingRace(m_race, "the race was closed during the export", pause);
 }
 
 void ResultsWorkbook::writeTimeFormula(int row, int column, const QString &text)
@@ -499,14 +494,6 @@ void ResultsWorkbook::writeAthletes()
     m_book.setColumnWidth(1, 1, ATHLETE_RANK_WIDTH);
     m_book.selectSheet(QStringLiteral("Times"));
 }
-
-// Stops the export's own results model's worker before the model goes.
-struct OwnResults
-{
-    explicit OwnResults(RunningRace *race) : model(race) {}
-    ~OwnResults() { model.closeThread(); }
-    ResultsListModel model;
-};
 
 } // namespace
 

@@ -40,6 +40,7 @@
 #include "qmlitems/timevalidator.h"
 #include "race/datetime.h"
 #include "reports/excel.h"
+#include "reports/pdfprinter.h"
 #include "shell/programpages.h"
 
 #include <QtQml>
@@ -70,6 +71,7 @@ void registerQmlTypes()
     qmlRegisterType<TimeValidator>(QML_URI, 1, 0, "TimeValidator");
     qmlRegisterType<DateValidator>(QML_URI, 1, 0, "DateValidator");
     qmlRegisterType<Excel>(QML_URI, 1, 0, "Excel");
+    qmlRegisterType<PDFPrinter>(QML_URI, 1, 0, "PDFPrinter");
     qmlRegisterType<Utils>(QML_URI, 1, 0, "Utils");
     qmlRegisterType<RadialBar>(QML_URI, 1, 0, "RadialBar");
     qmlRegisterType<SIEnum>(QML_URI, 1, 0, "SIEnum");

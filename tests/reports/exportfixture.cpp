@@ -39,6 +39,11 @@ ExportFixture::ExportFixture(const QString &configuration)
     m_overlay = std::make_unique<QSignalSpy>(&m_open->app(), &Application::waitPleaseChanged);
 }
 
+ExportFixture::ExportFixture(const RaceTest::RaceSpec &spec) : m_open(std::make_unique<RaceTest::OpenRace>(spec))
+{
+    m_overlay = std::make_unique<QSignalSpy>(&m_open->app(), &Application::waitPleaseChanged);
+}
+
 ExportFixture::~ExportFixture()
 {
     m_made.clear();

@@ -52,7 +52,11 @@ public:
     // A race of that configuration (single starts of alpine skiing unless
     // given).
     explicit ExportFixture(const QString &configuration = QStringLiteral("SI_AS"));
+    // A race as spec has it.
+    explicit ExportFixture(const RaceTest::RaceSpec &spec);
     ~ExportFixture();
+
+    RaceTest::OpenRace &open() { return *m_open; }
 
     Wenlo::Vek3::UI::RunningRace &race();
     // Closes the race; the application stays.

@@ -13,7 +13,8 @@ import "../../styles"
 // the line with the edit. The Menu key goes to the program wherever the focus
 // is; the page goes back to the menu once the program is closing. Ctrl+E and
 // Ctrl+R export the events and the ranking as spreadsheets, Ctrl+T the
-// results workbook of the race.
+// results workbook of the race; Ctrl+D prints the ranking and Ctrl+Shift+D
+// the results of the race as PDF files.
 PrgSingleStartForm {
     id: prgSingleStart
     objectName: "prgSingleStart"
@@ -136,6 +137,28 @@ PrgSingleStartForm {
         returnItem: prgSingleStart.lines
     }
 
+    function printRanking() {
+        pdfPanel.ask("ranking.pdf", function (path) {
+            return pdfPrinter.printRankings(exportedRanking, Vek3Enum.RANK_RUN, false, false, 0, path)
+        })
+    }
+
+    function printResults() {
+        pdfPanel.ask("results.pdf", function (path) {
+            return pdfPrinter.printResults(path)
+        })
+    }
+
+    ExcelExportPanel {
+        id: pdfPanel
+        objectName: "singleStartPdf"
+        returnItem: prgSingleStart.lines
+        suffix: ".pdf"
+        doneText: qsTr("Print PDF file done")
+        failText: qsTr("Error to print PDF file")
+        caption: qsTr("Print PDF to")
+    }
+
     SingleStartKeyHints {
         id: keyHintTable
     }
@@ -211,20 +234,32 @@ PrgSingleStartForm {
     Shortcut {
         objectName: "exportEventsKey"
         sequence: "Ctrl+E"
-        enabled: prgSingleStart.isCurrentPage && !exportPanel.visible
+        enabled: prgSingleStart.isCurrentPage && !exportPanel.visible && !pdfPanel.visible
         onActivated: prgSingleStart.exportEvents()
     }
     Shortcut {
         objectName: "exportRankingKey"
         sequence: "Ctrl+R"
-        enabled: prgSingleStart.isCurrentPage && !exportPanel.visible
+        enabled: prgSingleStart.isCurrentPage && !exportPanel.visible && !pdfPanel.visible
         onActivated: prgSingleStart.exportRanking()
     }
     Shortcut {
         objectName: "exportResultsKey"
         sequence: "Ctrl+T"
-        enabled: prgSingleStart.isCurrentPage && !exportPanel.visible
+        enabled: prgSingleStart.isCurrentPage && !exportPanel.visible && !pdfPanel.visible
         onActivated: prgSingleStart.exportResults()
+    }
+    Shortcut {
+        objectName: "printRankingKey"
+        sequence: "Ctrl+D"
+        enabled: prgSingleStart.isCurrentPage && !exportPanel.visible && !pdfPanel.visible
+        onActivated: prgSingleStart.printRanking()
+    }
+    Shortcut {
+        objectName: "printResultsKey"
+        sequence: "Ctrl+Shift+D"
+        enabled: prgSingleStart.isCurrentPage && !exportPanel.visible && !pdfPanel.visible
+        onActivated: prgSingleStart.printResults()
     }
     Shortcut {
         objectName: "leaveKey"

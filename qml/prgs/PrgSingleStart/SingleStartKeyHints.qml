@@ -8,7 +8,8 @@ import tessaro.Vek3 1.0
 QtObject {
     readonly property string idle: qsTr("Digits/Enter: bib entry  Up/Down: athlete  F2: auto skip  F3: category  "
                                         + "F4: start light  F10: start  F11: intermediate  F12: finish  "
-                                        + "Ctrl+E/Ctrl+R/Ctrl+T: export events/ranking/results  Menu: menu")
+                                        + "Ctrl+E/Ctrl+R/Ctrl+T: export events/ranking/results  "
+                                        + "Ctrl+D/Ctrl+Shift+D: ranking/results PDF  Menu: menu")
     readonly property string timeEntry: qsTr("Digits: time  Enter: store the time  Esc: leave it unchanged")
     readonly property string runEntry: qsTr("Digits: run  Enter: take the run  Esc: back")
 

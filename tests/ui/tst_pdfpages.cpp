@@ -1,0 +1,124 @@
+// "Print PDF" by keys in the real window of an open race: on the rankings
+// page F5 prints the ranking shown and F6 the results of the race, on the
+// single-start page Ctrl+D and Ctrl+Shift+D; each asks the path in the
+// shared file-path field (".pdf" added), the results after the report-type
+// dialog, and tells the outcome in the info bar: done, or the error for a
+// folder that is missing.
+
+#include "openrace.h"
+#include "timedrace.h"
+#include "windowdriver.h"
+
+#include "app/application.h"
+#include "app/infobarmessage.h"
+#include "models/rankingslistmodelex.h"
+#include "race/runningrace.h"
+#include "testmain.h"
+
+#include <QFile>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace Wenlo::Vek3::UI;
+
+class TestPdfPages : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { m_shared = std::make_unique<RaceTest::SharedApplication>(); }
+    void cleanupTestCase() { m_shared.reset(); }
+    void rankingsPage();
+    void singleStartPage();
+
+private:
+    // Asks through key and modifiers, types path into field and enters it;
+    // answers the report-type dialog with F2 when it opens.
+    static void print(UiTest::WindowDriver &window, int key, Qt::KeyboardModifiers modifiers, const char *field,
+                      const QString &path);
+
+    std::unique_ptr<RaceTest::SharedApplication> m_shared;
+};
+
+void TestPdfPages::print(UiTest::WindowDriver &window, int key, Qt::KeyboardModifiers modifiers, const char *field,
+                         const QString &path)
+{
+    AppTest::BoxDriver &boxes = window.boxes();
+    boxes.answerWhenOpen([&boxes](QQuickItem *box) { boxes.pressKeepingOpen(box, {Qt::Key_F2}); });
+    window.press(key, modifiers);
+    QTRY_COMPARE(window.focusName(), QString::fromLatin1(field));
+    window.window()->activeFocusItem()->setProperty("text", path);
+    window.press(Qt::Key_Return);
+}
+
+void TestPdfPages::rankingsPage()
+{
+    RaceTest::OpenRace open(QStringLiteral("SI_AS"));
+    QVERIFY(QTest::qWaitFor([&] { return open.race()->realTimeRankingModel->isRankingValid(); }));
+    UiTest::addTimedAthletes(open);
+    QTemporaryDir dir;
+    UiTest::WindowDriver window(open.fixture());
+    QVERIFY(window.waitForPage("mainMenu"));
+    window.press(Qt::Key_F11);
+    QVERIFY(window.waitForPageFocus("resultsForm"));
+    QSignalSpy notices(&open.app().infoBarMessage(), &InfoBarMessage::showInfoMessage);
+
+    print(window, Qt::Key_F5, Qt::NoModifier, "resultsPdfPathEntry", dir.filePath(QStringLiteral("ranking")));
+    QTRY_COMPARE(notices.size(), 1);
+    QCOMPARE(notices.last().at(0).toString(), QStringLiteral("Print PDF file done"));
+    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("ranking.pdf"))));
+    QTRY_COMPARE(window.focusName(), QStringLiteral("rankingList"));
+
+    print(window, Qt::Key_F6, Qt::NoModifier, "resultsPdfPathEntry", dir.filePath(QStringLiteral("results.pdf")));
+    QTRY_COMPARE(notices.size(), 2);
+    QCOMPARE(notices.last().at(0).toString(), QStringLiteral("Print PDF file done"));
+    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("results.pdf"))));
+
+    QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
+    print(window, Qt::Key_F5, Qt::NoModifier, "resultsPdfPathEntry", dir.filePath(QStringLiteral("missing/ranking")));
+    QTRY_COMPARE(notices.size(), 3);
+    QCOMPARE(notices.last().at(0).toString(), QStringLiteral("Error to print PDF file"));
+
+    // Escape in the field drops the request; the page stays.
+    window.press(Qt::Key_F5);
+    QTRY_COMPARE(window.focusName(), QStringLiteral("resultsPdfPathEntry"));
+    window.press(Qt::Key_Escape);
+    QTRY_COMPARE(window.focusName(), QStringLiteral("rankingList"));
+    QCOMPARE(window.currentPage()->objectName(), QStringLiteral("resultsForm"));
+    QVERIFY2(window.boxes().qmlWarnings().isEmpty(), qPrintable(window.boxes().qmlWarningText()));
+}
+
+void TestPdfPages::singleStartPage()
+{
+    RaceTest::OpenRace open(QStringLiteral("SI_AS"));
+    QVERIFY(QTest::qWaitFor([&] { return open.race()->realTimeRankingModel->isRankingValid(); }));
+    UiTest::addTimedAthletes(open);
+    QTemporaryDir dir;
+    UiTest::WindowDriver window(open.fixture());
+    QVERIFY(window.waitForPage("mainMenu"));
+    window.press(Qt::Key_F7);
+    QVERIFY(window.waitForPage("prgSingleStart"));
+    QSignalSpy notices(&open.app().infoBarMessage(), &InfoBarMessage::showInfoMessage);
+
+    print(window, Qt::Key_D, Qt::ControlModifier, "singleStartPdfPathEntry", dir.filePath(QStringLiteral("ranking")));
+    QTRY_VERIFY(!notices.isEmpty());
+    QCOMPARE(notices.last().at(0).toString(), QStringLiteral("Print PDF file done"));
+    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("ranking.pdf"))));
+
+    const int before = notices.size();
+    print(window, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier, "singleStartPdfPathEntry",
+          dir.filePath(QStringLiteral("results")));
+    QTRY_VERIFY(notices.size() > before);
+    QCOMPARE(notices.last().at(0).toString(), QStringLiteral("Print PDF file done"));
+    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("results.pdf"))));
+    QVERIFY2(window.boxes().qmlWarnings().isEmpty(), qPrintable(window.boxes().qmlWarningText()));
+}
+
+template struct DravoTest::Registration<TestPdfPages>;
+
+#include "tst_pdfpages.moc"
