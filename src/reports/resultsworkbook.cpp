@@ -56,8 +56,7 @@ class ResultsWorkbook
 public:
     ResultsWorkbook(SheetExport &course, ResultsListsProxyModel &proxy, const QSharedPointer<RunningRace> &race,
                     int laps)
-        : m_course(course)
-        , m_book(course.sheet())
+        : m_book(course.sheet())
         , m_proxy(proxy)
         , m_race(race)
         , m_vintage(race->isVintageCarsRace())
@@ -108,7 +107,6 @@ private:
         return row.value(m_averagePenalty ? "AvgPenalty" : "TotalPenalty");
     }
 
-    SheetExport &m_course;
     WorkbookWriter &m_book;
     ResultsListsProxyModel &m_proxy;
     const QSharedPointer<RunningRace> m_race;
