@@ -397,13 +397,17 @@ namespace {
 // An export lands under a plain race-file name in an existing folder and
 // never over a race file of the race-file folder: the copy is opened
 // read-write to be signed, so the destination is confined like a new race
-// file's name.
+// file's name. A relative path would land wherever the process happens to
+// run, out of the operator's sight.
 bool isExportDestination(const QString &destFileName)
 {
     const QFileInfo destination(destFileName);
     const QFileInfo folder(destination.absolutePath());
-    if (destFileName.isEmpty() || !RaceFileName::isPlainName(destination.fileName()) || !folder.isDir()) {
-        qCWarning(lcApp).noquote() << "An export goes to a race-file name in an existing folder, not" << destFileName;
+    if (destFileName.isEmpty() || destination.isRelative() || !RaceFileName::isPlainName(destination.fileName())
+        || !folder.isDir()) {
+        qCWarning(lcApp).noquote() << "An export goes to a race-file name in an existing folder, given by its "
+                                      "full path, not"
+                                   << destFileName;
         return false;
     }
     if (destination.exists() && Dal_QxORM::RaceFileFolder::isRaceFile(destFileName)) {

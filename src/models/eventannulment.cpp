@@ -15,6 +15,7 @@
 #include "models/intakerequests.h"
 #include "models/eventflagbits.h"
 #include "models/eventroad.h"
+#include "models/heldannouncements.h"
 #include "models/rankingslistmodelex.h"
 #include "models/startinglistslistmodelex.h"
 #include "race/datetime.h"
@@ -327,7 +328,9 @@ bool EventsListModelEx::exchangeEvents(const EventPtr &existing, const EventPtr 
     EventPtr first = existing;
     EventPtr second = incoming;
     // The four writes of the exchange stand or fall together: a failure
-    // leaves both events as they were, without the exchange mark.
+    // leaves both events as they were, without the exchange mark, and the
+    // partners hear of them only once they stand.
+    HeldAnnouncements::Hold held(HeldAnnouncements::ofEventWrites());
     Dal_QxORM::DbSession session;
     const bool written = modifyEvent(first, change(0, before[1], incomingFlags | EXCHANGE_MARK))
         && modifyEvent(second, change(0, before[0], existingFlags | EXCHANGE_MARK))
@@ -335,6 +338,7 @@ bool EventsListModelEx::exchangeEvents(const EventPtr &existing, const EventPtr 
         && modifyEvent(second, change(before[0]->getBibNumber(), second, existingFlags & ~EXCHANGE_MARK));
     if (written) {
         session.commit();
+        held.release();
         return true;
     }
     session.rollback();

@@ -10,6 +10,7 @@
 #include "models/eventcopy.h"
 #include "models/eventflagbits.h"
 #include "models/eventroad.h"
+#include "models/heldannouncements.h"
 #include "models/modelprintouts.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
@@ -183,6 +184,9 @@ void EventsListModelEx::swapAllEvents(uint bibNumber1, uint run1, uint bibNumber
         std::vector<std::pair<EventPtr, EventPtr>> changed;
         EventList moved;
         bool written = true;
+        // The partners hear of the swap once it is committed, never of a
+        // rolled-back write.
+        HeldAnnouncements::Hold held(HeldAnnouncements::ofEventWrites());
         {
             Dal_QxORM::DbSession session;
             for (EventPtr event : events) {
@@ -231,6 +235,7 @@ void EventsListModelEx::swapAllEvents(uint bibNumber1, uint run1, uint bibNumber
             }
             return;
         }
+        held.release();
         for (const EventPtr &event : withdrawn)
             road().announce(eventNotice(EventNotice::Kind::Annulled, event, EventNotice::Reason::SwapWithdrawn));
         for (const EventPtr &event : moved)

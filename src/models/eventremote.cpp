@@ -9,6 +9,7 @@
 #include "biz/eventsbiz.h"
 #include "database/dbsession.h"
 #include "entities/globalconstants.h"
+#include "entities/race.h"
 #include "entities/wenloexception.h"
 #include "models/eventcopy.h"
 #include "models/eventflagbits.h"
@@ -147,8 +148,15 @@ EventsListModelEx::EventPtr EventsListModelEx::storedCounterpart(Entities::Event
     // such events neither collide on one id nor lose their match.
     const QString id = EventJson::normalisedEventId(receivedId);
     if (!id.isEmpty()) {
-        incoming.setidEvent(id);
-        return Biz::EventsBiz().findEvent(id, false);
+        const EventPtr stored = Biz::EventsBiz().findEvent(id, false);
+        const QVariant owner = stored && stored->getidRace() ? stored->getidRace()->getidRace() : QVariant();
+        // An id another race's event holds stays with it: a peer changes
+        // only the open race's events, so this one is matched as one
+        // without an id.
+        if (!stored || owner.toString() == m_idRace.toString()) {
+            incoming.setidEvent(id);
+            return stored;
+        }
     }
     const qint64 kind = incoming.getFlag() & MATCH_KIND_BITS;
     const EventPtr stored =

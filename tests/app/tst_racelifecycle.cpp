@@ -742,6 +742,9 @@ void TestRaceFileChecks::exportCopiesOnlyARaceFileToAnExportName_data()
     QTest::newRow("destination a companion's name") << "companion name" << false;
     QTest::newRow("destination folder missing") << "missing folder" << false;
     QTest::newRow("destination another race file") << "over a race file" << false;
+    QTest::newRow("source through .. out of the race-file folder") << "climbing source" << false;
+    QTest::newRow("destination through .. onto a race file") << "climbing destination" << false;
+    QTest::newRow("destination relative to the working folder") << "relative destination" << false;
 }
 
 void TestRaceFileChecks::exportCopiesOnlyARaceFileToAnExportName()
@@ -768,10 +771,23 @@ void TestRaceFileChecks::exportCopiesOnlyARaceFileToAnExportName()
     } else if (kind == QLatin1String("over a race file")) {
         target = QDir(AppTest::dataFolder()).filePath(QStringLiteral("HalvoDB_kept.hdb"));
         QVERIFY(app.exportDB(target));
+    } else if (kind == QLatin1String("climbing source")) {
+        const QString away = elsewhere.filePath(QStringLiteral("HalvoDB_away.hdb"));
+        QVERIFY(app.exportDB(away));
+        source = AppTest::dataFolder() + QLatin1Char('/') + QDir(AppTest::dataFolder()).relativeFilePath(away);
+        QVERIFY(source.contains(QLatin1String("/../")));
+    } else if (kind == QLatin1String("climbing destination")) {
+        const QString kept = QDir(AppTest::dataFolder()).filePath(QStringLiteral("HalvoDB_kept.hdb"));
+        QVERIFY(app.exportDB(kept));
+        target = elsewhere.path() + QLatin1Char('/') + QDir(elsewhere.path()).relativeFilePath(kept);
+        QVERIFY(target.contains(QLatin1String("/../")));
+    } else if (kind == QLatin1String("relative destination")) {
+        target = QStringLiteral("HalvoDB_copy.hdb");
+        QVERIFY(!QFileInfo::exists(target));
     }
     const FileState before(target);
     if (!exported)
-        DravoTest::expectMessage(QtWarningMsg, kind == QLatin1String("foreign source") ? source : target);
+        DravoTest::expectMessage(QtWarningMsg, kind.endsWith(QLatin1String("source")) ? source : target);
 
     QCOMPARE(app.exportDB(source, target), exported);
 
@@ -784,7 +800,7 @@ void TestRaceFileChecks::exportCopiesOnlyARaceFileToAnExportName()
     // Nothing was written where the export was refused.
     QVERIFY(FileState(target) == before);
     // The destination rule holds for the export of the open race too.
-    if (kind != QLatin1String("foreign source")) {
+    if (!kind.endsWith(QLatin1String("source"))) {
         DravoTest::expectMessage(QtWarningMsg, target);
         QVERIFY(!app.exportDB(target));
         QVERIFY(FileState(target) == before);

@@ -1,7 +1,8 @@
 // The PC-to-PC link against a raw TCP peer on loopback that speaks the
 // frames: framing, acknowledgements, stop-and-wait sending, repetitions,
 // the master's queue before a peer and after many peers, the slave's
-// reconnection, role changes and the worker's life.
+// reconnection, role changes, the worker's life, and what a peer hears of a
+// change of many events.
 
 #include "logcapture.h"
 #include "testmain.h"
@@ -13,6 +14,7 @@
 
 #include "openrace.h"
 #include "raceevents.h"
+#include "racefile.h"
 
 #include "app/utils.h"
 #include "links/netframescanner.h"
@@ -29,6 +31,7 @@
 #include "race/runningrace.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -53,6 +56,8 @@ constexpr int QUIET_MS = 300;
 constexpr int STORM_PEERS = 2000;
 // The lists a master pushes to each new peer, with the race's defaults.
 constexpr int PUSHED_LISTS = 7;
+// A bib the race file refuses to write, through the test's trigger.
+constexpr qint64 REFUSED_BIB = 666;
 
 QByteArray message(const QString &type, const QString &id, const QJsonArray &data = QJsonArray{1})
 {
@@ -170,6 +175,8 @@ private slots:
     void hostileFramesAreRefusedWithinBoundedMemory_data();
     void hostileFramesAreRefusedWithinBoundedMemory();
     void peerThatStopsReadingIsDroppedAndGetsItsHeadAgain();
+    void aPeerHearsOnlyOfCommittedFlagChanges_data();
+    void aPeerHearsOnlyOfCommittedFlagChanges();
 
 private:
     VekNet &net() { return *m_open->race()->net.load(); }
@@ -596,6 +603,70 @@ void TestVekNet::peerThatStopsReadingIsDroppedAndGetsItsHeadAgain()
     const Received got = again.next();
     QCOMPARE(got.id, head);
     QCOMPARE(got.data.size(), padding.size());
+}
+
+void TestVekNet::aPeerHearsOnlyOfCommittedFlagChanges_data()
+{
+    QTest::addColumn<qint64>("secondBib");
+    QTest::addColumn<QStringList>("heard");
+
+    const QString flagged =
+        QString::number(EventBits::STOP_BIT_FLAG | EventBits::SQ_FLAG | EventBits::OWNER_FLAG);
+    QTest::newRow("committed") << qint64(7) << QStringList{"Events 5 " + flagged, "Events 7 " + flagged};
+    // The second write is refused, so the first one is rolled back with it.
+    QTest::newRow("rolled back half-way") << REFUSED_BIB << QStringList();
+}
+
+void TestVekNet::aPeerHearsOnlyOfCommittedFlagChanges()
+{
+    QFETCH(qint64, secondBib);
+    QFETCH(QStringList, heard);
+    RunningRace &race = *m_open->race();
+    EventsListModelEx &events = *race.eventsModel;
+    // Stored before the link is on, so the peer hears of the change alone.
+    for (const qint64 bib : {qint64(5), secondBib}) {
+        QVERIFY(events.add(RaceTest::makeEvent(race, bib, 1, Vek3Enum::QSTOP, 1000 * bib,
+                                               EventBits::STOP_BIT_FLAG | EventBits::OWNER_FLAG)));
+    }
+    DravoTest::RaceFile::exec(QStringLiteral("CREATE TEMP TRIGGER refuseBib BEFORE UPDATE ON Events WHEN "
+                                             "NEW.BibNumber = %1 BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                                  .arg(REFUSED_BIB));
+    const auto dropTrigger = qScopeGuard([] { DravoTest::RaceFile::exec(QStringLiteral("DROP TRIGGER refuseBib")); });
+    auto peer = startSlave(LONG_RESEND_MS);
+    QVERIFY(peer);
+
+    EventInfo info;
+    events.initSearch(info, false);
+    info.requiredFlags = EventBits::STOP_BIT_FLAG;
+    if (secondBib == REFUSED_BIB) {
+        DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("refused"));
+        DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("EventsListModelEx::modifyEvent"));
+    }
+    QCOMPARE(events.modifyFoundEvents(info, EventBits::SQ_FLAG, 0, false), secondBib != REFUSED_BIB);
+    events.waitForNetSends();
+    // Whatever the change had the peer hear is queued before this message.
+    const QString marker = newId();
+    queue(message(QStringLiteral("Groups"), marker));
+
+    QStringList got;
+    bool markerCame = false;
+    for (Received received = peer->next(); !received.type.isEmpty(); received = peer->next()) {
+        peer->write(message(QStringLiteral("ACK"), received.id, QJsonArray()));
+        markerCame = received.id == marker;
+        if (markerCame)
+            break;
+        for (const QJsonValue &value : qAsConst(received.data)) {
+            const QJsonObject fields = value.toObject();
+            got << QStringLiteral("%1 %2 %3")
+                       .arg(received.type)
+                       .arg(fields.value(QStringLiteral("BibNumber")).toVariant().toLongLong())
+                       .arg(fields.value(QStringLiteral("Flag")).toVariant().toLongLong());
+        }
+    }
+    QVERIFY(markerCame);
+    // Each event goes out on its own pool task, in any order.
+    got.sort();
+    QCOMPARE(got, heard);
 }
 
 template struct DravoTest::Registration<TestVekNet>;

@@ -251,11 +251,14 @@ void TestEventAnnulment::bibConflict()
     QVERIFY(on.events().askBibNumberConflict(incoming, existing) == 0);
     QCOMPARE(on.box.questions, QStringList{"5 exists!"});
 
-    // The exchange fails at its third write: both as before, no mark left.
+    // The exchange fails at its third write: both as before, no mark left,
+    // and the Bluetooth side never heard of the two writes before it.
     refuseThirdExchangeWrite();
     on.box.answer = [](const QString &) { return int(Qt::Key_F2); };
     expectRefusal();
+    QSignalSpy bluetooth(&on.events(), &EventsListModelEx::btDataReady);
     QCOMPARE(on.events().askBibNumberConflict(incoming, existing), 0);
+    QCOMPARE(bluetooth.count(), 0);
     for (const auto &[event, bib, run, flags] :
          {std::make_tuple(existing, 5LL, 1LL, existingFlags), std::make_tuple(incoming, 6LL, 2LL, incomingFlags)}) {
         for (const EventPtr &seen : {event, on.events().get(int(event->getRowIndex())), on.stored(event)}) {
@@ -282,6 +285,7 @@ void TestEventAnnulment::bibConflict()
     QCOMPARE(nowIncoming->getFlag() & ~OWNER_FLAG, existingFlags & ~OWNER_FLAG);
     QVERIFY(!((nowExisting->getFlag() | nowIncoming->getFlag()) & 1024));
     QCOMPARE(on.log, (QStringList{"serial C 6", "serial C 5", "print 4 6", "print 4 5"}));
+    QCOMPARE(bluetooth.count(), 4);
 
     // Replacement: the existing one annulled, the incoming one takes its place.
     on.log.clear();

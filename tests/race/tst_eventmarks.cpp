@@ -290,10 +290,14 @@ void TestEventMarks::swapAllEvents()
 void TestEventMarks::swapFailingHalfWayChangesNothing()
 {
     MarksRace on;
-    on.add(1, 1, Vek3Enum::QSTART, 10 * SECOND, START_BIT_FLAG);
-    on.add(2, 1, Vek3Enum::QSTART, 11 * SECOND, START_BIT_FLAG);
-    on.add(1, 1, Vek3Enum::QSTOP, 40 * SECOND, STOP_BIT_FLAG);
+    on.add(1, 1, Vek3Enum::QSTART, 10 * SECOND, START_BIT_FLAG | OWNER_FLAG);
+    on.add(2, 1, Vek3Enum::QSTART, 11 * SECOND, START_BIT_FLAG | OWNER_FLAG);
+    on.add(1, 1, Vek3Enum::QSTOP, 40 * SECOND, STOP_BIT_FLAG | OWNER_FLAG);
     const QStringList before = on.valid();
+    // The first writes stand until the refused one: no partner hears of them.
+    on.race().net.load()->setIsActive(true);
+    QSignalSpy peers(&on.events(), &EventsListModelEx::netDataReady);
+    QSignalSpy bluetooth(&on.events(), &EventsListModelEx::btDataReady);
     DravoTest::RaceFile::exec(QStringLiteral("CREATE TEMP TRIGGER refuseStop BEFORE UPDATE ON Events "
                                              "WHEN NEW.LogicalChannel = 65535 AND NEW.BibNumber = 2 "
                                              "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
@@ -307,6 +311,9 @@ void TestEventMarks::swapFailingHalfWayChangesNothing()
         QCOMPARE(on.stored(listed)->getBibNumber(), listed->getBibNumber());
     }
     QVERIFY(on.log.isEmpty());
+    QVERIFY(sentData(on.events(), peers).isEmpty());
+    QCOMPARE(bluetooth.count(), 0);
+    on.race().net.load()->setIsActive(false);
 }
 
 void TestEventMarks::swapKeepingChangedEventsAsNewOnes()

@@ -5,6 +5,7 @@
 #include "testmain.h"
 
 #include "openrace.h"
+#include "racefile.h"
 
 #include "app/utils.h"
 #include "biz/eventsbiz.h"
@@ -128,6 +129,8 @@ private slots:
     void receivedIdsFindTheStoredEvent_data();
     void receivedIdsFindTheStoredEvent();
     void idlessEventMatchedIsReplacedInPlace();
+    void anIdOfAnotherRacesEventStaysThere_data();
+    void anIdOfAnotherRacesEventStaysThere();
     void flagBitsAboveBit52ArriveExactly();
     void handleRemoteEventDecides_data();
     void handleRemoteEventDecides();
@@ -233,6 +236,58 @@ void TestRemoteEvents::idlessEventMatchedIsReplacedInPlace()
     QCOMPARE(fromFile->getTicks(), boost::optional<qint64>(31 * SECOND));
     QCOMPARE(on.storedCount(), 1);
     QCOMPARE(on.events().rowCount(), 1);
+}
+
+void TestRemoteEvents::anIdOfAnotherRacesEventStaysThere_data()
+{
+    QTest::addColumn<bool>("protobuf");
+    QTest::newRow("json") << false;
+    QTest::newRow("protobuf") << true;
+}
+
+void TestRemoteEvents::anIdOfAnotherRacesEventStaysThere()
+{
+    QFETCH(bool, protobuf);
+    RemoteRace on;
+    const EventPtr own = on.add(5, 0, 10 * SECOND);
+    // Another race of the file holds an event at the open race's first row.
+    const QVariant otherRace = DravoTest::RaceFile::addRace(QStringLiteral("Other"));
+    DravoTest::EventSeed seed;
+    seed.bibNumber = 7;
+    seed.logicalChannel = Vek3Enum::QSTOP;
+    seed.flag = STOP_BIT_FLAG;
+    seed.ticks = 50 * SECOND;
+    const QString otherId = DravoTest::RaceFile::addEvent(otherRace, seed).toString();
+
+    EventPtr received = otherEvent(own, 7);
+    received->setLogicalChannel(Vek3Enum::QSTOP);
+    received->setFlag(STOP_BIT_FLAG);
+    received->setTicks(boost::optional<qint64>(41 * SECOND));
+    for (int time = 0; time < 2; ++time) {
+        // A second time: the copy it made is changed in place.
+        if (protobuf) {
+            protoVek3::EvtRaceEvent message;
+            QVERIFY(on.events().convertEventToProtobuf(received, &message));
+            message.set_id_event(otherId.toStdString());
+            QVERIFY(on.events().convertProtobufToEvent(message, true));
+        } else {
+            QJsonObject object = on.events().convertEventToJSon(received);
+            object.insert(QStringLiteral("idEvent"), otherId);
+            QVERIFY(on.events().convertJSonStringToEvent(object, true, true));
+        }
+        received->setTicks(boost::optional<qint64>(42 * SECOND));
+    }
+
+    const EventPtr kept = on.stored(otherId);
+    QCOMPARE(kept->getidRace()->getidRace().toString(), otherRace.toString());
+    QCOMPARE(kept->getTicks(), boost::optional<qint64>(50 * SECOND));
+    QCOMPARE(on.storedCount(), 2);
+    QCOMPARE(on.events().rowCount(), 2);
+    QCOMPARE(on.events().get(0)->getidEvent(), own->getidEvent());
+    const EventPtr taken = on.events().get(1);
+    QVERIFY(taken->getidEvent().toString() != otherId);
+    QCOMPARE(taken->getBibNumber(), 7LL);
+    QCOMPARE(on.stored(taken->getidEvent())->getTicks(), boost::optional<qint64>(42 * SECOND));
 }
 
 void TestRemoteEvents::flagBitsAboveBit52ArriveExactly()
