@@ -1,10 +1,12 @@
 // Many crashes of one race: a child process times device inputs (a press and
-// a release) and software events in turn, with a storing worker consuming
-// them, and is killed (SIGKILL) after a random number of inputs, again and
-// again, each run recovering the race the last one left. At the end the race
-// is recovered here. Every input the child had taken (its "sent" line) must
-// be stored exactly once, with the channel it was given and without the
-// journal's bit, and nothing that was not an input may be stored.
+// a release) and software events (physical channel 0) in turn, with a
+// storing worker consuming them, and is killed (SIGKILL) soon after a random
+// number of acknowledged inputs, again and again, each run recovering the
+// race the last one left. At the end the race is recovered here. Every input
+// the child had taken (its "sent" line) must be stored exactly once, with the
+// channel it was given and without the journal's bit, and nothing that was
+// not an input may be stored. The kill points come from a seed printed at the
+// start; DRAVO_KILLS_SEED=<seed> repeats them.
 
 #include "testmain.h"
 
@@ -31,7 +33,7 @@ namespace {
 
 constexpr int WAIT_MS = 60000;
 constexpr int KILLS = 50;
-// Inputs begun before a kill: 0 kills the child as soon as its race is open.
+// Inputs acknowledged before a kill: 0 kills the child as soon as its race is open.
 constexpr int MOST_INPUTS_PER_RUN = 6;
 constexpr qint64 STEP = 50000;
 
@@ -86,7 +88,11 @@ void TestIntakeKills::everyTakenInputIsStoredOnceAcrossManyKills()
     {
         IntakeFixture fresh;
     }
-    QRandomGenerator random(QRandomGenerator::global()->generate());
+    bool seeded = false;
+    const quint32 seed = qEnvironmentVariable("DRAVO_KILLS_SEED").toUInt(&seeded);
+    const quint32 used = seeded ? seed : QRandomGenerator::global()->generate();
+    qInfo("kill points of seed %u (DRAVO_KILLS_SEED=%u repeats them)", used, used);
+    QRandomGenerator random(used);
     ChildRun all;
     qint64 base = (UI::DateTime::getDateTime() / STEP + 1) * STEP;
     for (int kill = 0; kill < KILLS; ++kill) {
@@ -108,7 +114,7 @@ void TestIntakeKills::everyTakenInputIsStoredOnceAcrossManyKills()
         QVERIFY(IntakeTest::waitFor(
             [&] {
                 readLines();
-                return !run.idRace.isEmpty() && run.begun.size() >= inputs;
+                return !run.idRace.isEmpty() && run.taken.size() >= inputs;
             },
             WAIT_MS));
         child.kill();
@@ -140,7 +146,21 @@ void TestIntakeKills::everyTakenInputIsStoredOnceAcrossManyKills()
         }
         return UI::RawEventsListModel::totalEventCount() == 0;
     };
-    QVERIFY(IntakeTest::waitFor(settled, WAIT_MS));
+    // What never settled: a row left unconfirmed, with the channel its input had.
+    const auto unsettled = [&all] {
+        QStringList rows;
+        for (const auto &row : IntakeFixture::journalRows()) {
+            if (!(row->getFlag() & UI::EventFlags::CONFIRMED) && row->getTicks())
+                rows << QStringLiteral("%1 (physical %2, logical %3 given)")
+                            .arg(*row->getTicks())
+                            .arg(row->getPhysicalChannel())
+                            .arg(all.begun.value(*row->getTicks()));
+        }
+        return QStringLiteral("%1 inputs buffered; unconfirmed rows: %2")
+            .arg(UI::RawEventsListModel::totalEventCount())
+            .arg(rows.mid(0, 5).join(QStringLiteral(", ")));
+    };
+    QVERIFY2(IntakeTest::waitFor(settled, WAIT_MS), qPrintable(unsettled()));
     worker.stop();
 
     QMap<qint64, int> storedAt;

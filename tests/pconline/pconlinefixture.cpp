@@ -57,10 +57,14 @@ RaceTest::RaceSpec specOf(const QString &code)
 
 } // namespace
 
-Line::Line(const QString &code, const QList<int> &bibs)
-    : m_open(std::make_unique<RaceTest::OpenRace>(specOf(code)))
+Line::Line(const RaceTest::RaceSpec &spec)
+    : m_open(std::make_unique<RaceTest::OpenRace>(spec))
 {
-    Application &app = m_open->app();
+}
+
+Line::Line(const QString &code, const QList<int> &bibs)
+    : Line(specOf(code))
+{
     RunningRace &race = *m_open->race();
     for (int bib : bibs) {
         auto item = Entities::EntityPtr<Entities::StartingList>::create();
@@ -69,7 +73,28 @@ Line::Line(const QString &code, const QList<int> &bibs)
         if (!race.startingListModel->addElement(item))
             qWarning("a starting-list row was refused");
     }
-    m_recorder = std::make_unique<EventRecorder>(app, race.displayboard.load());
+    showPage();
+}
+
+Line::Line(const QString &code, const QString &raceFile, const QVariant &idRace)
+    : Line([&] {
+        RaceTest::RaceSpec spec = specOf(code);
+        spec.raceFile = raceFile;
+        spec.idRace = idRace;
+        spec.beforeOpening = [](Application &app) {
+            app.setRaceRecovery(true);
+            app.startWorkers();
+        };
+        return spec;
+    }())
+{
+    showPage();
+}
+
+void Line::showPage()
+{
+    Application &app = m_open->app();
+    m_recorder = std::make_unique<EventRecorder>(app, m_open->race()->displayboard.load());
     m_partner = std::make_unique<SerialPartner>(*app.serial());
     QQuickWindow *window = app.getMainWindow();
     m_page = std::make_unique<AppTest::TestPage>(m_open->engine(), window ? window->contentItem() : nullptr,

@@ -45,6 +45,8 @@ class Line
 public:
     // code: the race's configuration code; bibs: the starting list, run 1.
     explicit Line(const QString &code, const QList<int> &bibs = {1, 2, 3, 4, 5});
+    // The race a killed process left, opened again in recovery.
+    Line(const QString &code, const QString &raceFile, const QVariant &idRace);
     ~Line();
 
     RaceTest::OpenRace &open() { return *m_open; }
@@ -76,6 +78,9 @@ public:
     bool hears(int count);
 
 private:
+    explicit Line(const RaceTest::RaceSpec &spec);
+    void showPage();
+
     std::unique_ptr<RaceTest::OpenRace> m_open;
     std::unique_ptr<AppTest::TestPage> m_page;
     std::unique_ptr<EventRecorder> m_recorder;
