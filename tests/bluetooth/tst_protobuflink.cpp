@@ -552,7 +552,7 @@ void TestProtobufLink::messageNumbersWrap()
 
 void TestProtobufLink::storesReceivedEventsWithoutEcho()
 {
-    RaceTest::OpenRace &open = openRace();
+    openRace();
     AppClient app(serial());
     QVERIFY(app.isConnected());
     app.send(requestAll(-1, false));
