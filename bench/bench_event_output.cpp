@@ -5,7 +5,9 @@
 //   client, beside Serial::serialOutRecord writing the same three records;
 // - event-to-bytes latency (call to the last byte at the client), p50/p99,
 //   beside the same three records through serialOutRecord;
-// at 1k and 10k events stored in the race.
+// at 1k and 10k events stored in the race. The race holds 500 bibs, so at
+// 10k the stops run to run 10 and carry the base time of their earlier runs;
+// a row at 10k over the stops of run 1 alone shows the list's own share.
 //
 // Run: build/bench/bench_event_output [events per measure, default 2000]
 
@@ -176,6 +178,16 @@ int main(int argc, char **argv)
         });
         std::printf("%8d %-16s %12.0f %12.3f %12.3f\n", stored, "serialOutEvent", event.perSecond, event.p50,
                     event.p99);
+        if (stored > 1000) {
+            // The stops of run 1 alone, the same work as at 1k: what the
+            // list's size costs, apart from the base times of later runs.
+            const std::vector<EventPtr> firstRun(stops.begin(), stops.begin() + std::min<std::size_t>(BIBS, stops.size()));
+            const Figures same = measure(client, firstRun, calls, [&serial](const EventPtr &stop) {
+                serial.serialOutEvent(true, true, stop, '0', false);
+            });
+            std::printf("%8d %-16s %12.0f %12.3f %12.3f\n", stored, "  run 1 only", same.perSecond, same.p50,
+                        same.p99);
+        }
         std::printf("%8d %-16s %12.0f %12.3f %12.3f\n", stored, "serialOutRecord", record.perSecond, record.p50,
                     record.p99);
     }

@@ -1,7 +1,8 @@
 // calcEventTimes on a race file of 1k and 10k events (starts and finishes of
 // run 1): the result row of one finish (mean per call) and of every finish
-// (one pass), beside one full scan of the list that matches nothing, timed in
-// the same run. Usage: bench_event_times [calls of the one-finish row, default 2000]
+// (the best of three passes), beside one full scan of the list that matches
+// nothing, timed in the same run.
+// Usage: bench_event_times [calls of the one-finish row, default 2000]
 
 #include "benchtiming.h"
 
@@ -76,7 +77,7 @@ int main(int argc, char **argv)
         const double one = BenchTiming::msPerCall(calls, [&] {
             model.calcEventTimes(QVariant(), 0, 0, 0, lastFinish, true, row, nullptr, boost::none, 0, false, true);
         });
-        const double every = BenchTiming::msPerCall(1, [&] {
+        const double every = BenchTiming::bestMs(3, [&] {
             for (int i = 1; i < model.rowCount(); i += 2)
                 model.calcEventTimes(QVariant(), 0, 0, 0, model.get(i), true, row, nullptr, boost::none, 0, false,
                                      true);

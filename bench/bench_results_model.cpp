@@ -1,8 +1,8 @@
 // resetModel of the results list model on a race file of 1k, 10k and 50k
 // events (starts and finishes of run 1), beside a plain walk of the same
 // events from the last to the first computing each one's times as resetModel
-// does, timed in the same run. Usage: bench_results_model [largest count,
-// default 50000]
+// does, timed in the same run, each the best of three passes.
+// Usage: bench_results_model [largest count, default 50000]
 
 #include "benchfinishers.h"
 #include "benchhome.h"
@@ -46,9 +46,9 @@ int main(int argc, char **argv)
         EventsListModelEx events(&race);
         race.eventsModel = &events;
         ResultsListModel model(&race);
-        const double reset = BenchTiming::msPerCall(1, [&] { model.resetModel(true); });
+        const double reset = BenchTiming::bestMs(3, [&] { model.resetModel(true); });
         Result row;
-        const double walk = BenchTiming::msPerCall(1, [&] {
+        const double walk = BenchTiming::bestMs(3, [&] {
             for (EventPtr event = events.getLast(); event; event = events.move(event, -1))
                 events.calcEventTimes(QVariant(), 0, 0, 0, event, true, row, nullptr, boost::none, 0, true, true);
         });

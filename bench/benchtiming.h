@@ -19,6 +19,19 @@ struct BenchTiming
         return double(timer.nsecsElapsed()) / 1e6 / calls;
     }
 
+    // The shortest of `runs` timed runs of work in ms: on a loaded machine a
+    // single pass mostly measures the scheduler.
+    static double bestMs(int runs, const std::function<void()> &work)
+    {
+        double best = -1;
+        for (int i = 0; i < runs; ++i) {
+            const double ms = msPerCall(1, work);
+            if (best < 0 || ms < best)
+                best = ms;
+        }
+        return best;
+    }
+
     // The value at fraction (0 to 1) of sorted, which must not be empty.
     template <class T>
     static T percentile(const std::vector<T> &sorted, double fraction)

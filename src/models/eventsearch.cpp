@@ -203,8 +203,8 @@ EventsListModelEx::EventPtr EventsListModelEx::scan(const EventInfo &info, const
     return EventPtr();
 }
 
-// The walk of scan over the slots of the search's bib alone: the same slots
-// in the same order, the others cannot match.
+// The walk of scan over the slots of the search's bib (and run) alone: the
+// same slots in the same order, the others cannot match.
 EventsListModelEx::EventPtr EventsListModelEx::scanBib(const Scan &test, const EventPtr &from, qint64 end, int count,
                                                        bool backward) const
 {
@@ -217,7 +217,10 @@ EventsListModelEx::EventPtr EventsListModelEx::scanBib(const Scan &test, const E
     // never steps from past the list's end.
     if (start == end || (backward && start > count))
         return EventPtr();
-    const std::vector<int> rows = m_slots.rowsOfBib(qint64(test.info.bibNumber));
+    // A run narrows the walk further: events of the bib's other runs cannot match.
+    const std::vector<int> rows = test.info.run != 0
+        ? m_slots.rowsOfBibRun(qint64(test.info.bibNumber), qint64(test.info.run))
+        : m_slots.rowsOfBib(qint64(test.info.bibNumber));
     const auto visit = [&](int row) {
         const EventPtr event = m_slots.at(row);
         return event && test.matches(*event) ? event : EventPtr();

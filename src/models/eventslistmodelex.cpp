@@ -505,6 +505,12 @@ void EventsListModelEx::announceWrite(const EventPtr &stored, qint64 flags)
 
 void EventsListModelEx::rowsReplaced()
 {
+    // A race file may number its events from 1 or with gaps; in the list an
+    // event's RowIndex is its row, which every search and step relies on.
+    for (int i = 0; i < rows().size(); ++i) {
+        if (rows().at(i)->getRowIndex() != i)
+            rows().at(i)->setRowIndex(i);
+    }
     m_slots.reset(rows());
 }
 

@@ -73,6 +73,8 @@ void EventSlots::reset(const Entities::EntityList<Entities::Event> &list)
         std::lock_guard<std::mutex> locker(m_bibMutex);
         for (auto &entry : m_bibRows)
             entry.second.erase(std::lower_bound(entry.second.begin(), entry.second.end(), count), entry.second.end());
+        for (auto &entry : m_bibRunRows)
+            entry.second.erase(std::lower_bound(entry.second.begin(), entry.second.end(), count), entry.second.end());
     }
     for (int i = 0; i < list.size(); ++i)
         put(i, list.at(i));
@@ -85,12 +87,17 @@ std::vector<int> EventSlots::rowsOfBib(qint64 bibNumber) const
     return found == m_bibRows.end() ? std::vector<int>() : found->second;
 }
 
-void EventSlots::indexBib(int i, const EventPtr &event)
+std::vector<int> EventSlots::rowsOfBibRun(qint64 bibNumber, qint64 run) const
 {
-    if (!event)
-        return;
     std::lock_guard<std::mutex> locker(m_bibMutex);
-    std::vector<int> &rows = m_bibRows[event->getBibNumber()];
+    const auto found = m_bibRunRows.find({bibNumber, run});
+    return found == m_bibRunRows.end() ? std::vector<int>() : found->second;
+}
+
+namespace {
+
+void listRow(std::vector<int> &rows, int i)
+{
     if (rows.empty() || rows.back() < i) {
         rows.push_back(i);
         return;
@@ -98,6 +105,17 @@ void EventSlots::indexBib(int i, const EventPtr &event)
     const auto at = std::lower_bound(rows.begin(), rows.end(), i);
     if (at == rows.end() || *at != i)
         rows.insert(at, i);
+}
+
+} // namespace
+
+void EventSlots::indexBib(int i, const EventPtr &event)
+{
+    if (!event)
+        return;
+    std::lock_guard<std::mutex> locker(m_bibMutex);
+    listRow(m_bibRows[event->getBibNumber()], i);
+    listRow(m_bibRunRows[{event->getBibNumber(), event->getRun()}], i);
 }
 
 } // namespace UI

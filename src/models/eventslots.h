@@ -7,14 +7,16 @@
 // loaded it a moment before still copies a valid event pointer.
 //
 // The bib index lists, per bib number, the slots that held an event of that
-// bib, ascending, so a search for one bib visits a few slots, not the list.
+// bib, ascending, so a search for one bib visits a few slots, not the list;
+// a second index does the same per bib and run, so the walks over a bib's
+// earlier runs (base times, penalties) do not grow with the bib's runs.
 //
 // Invariants: a reader sees at most size() cells, each holding an event
 // (never half written); segments are allocated once and never move; every
 // slot below size() is listed under its event's bib (a slot may stay listed
-// under a bib its event no longer has: readers test the event).
+// under a bib or run its event no longer has: readers test the event).
 //
-// Thread rules: size, at and rowsOfBib from any thread; put, reset and the
+// Thread rules: size, at, rowsOfBib and rowsOfBibRun from any thread; put, reset and the
 // destructor from one writer at a time (the model's list mutex serialises
 // them). The index has a mutex of its own, held for no other call.
 
@@ -26,6 +28,7 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace Wenlo {
@@ -57,6 +60,8 @@ public:
     void reset(const Entities::EntityList<Entities::Event> &list);
     // The slots listed under this bib number, ascending.
     std::vector<int> rowsOfBib(qint64 bibNumber) const;
+    // The slots listed under this bib number and run, ascending.
+    std::vector<int> rowsOfBibRun(qint64 bibNumber, qint64 run) const;
 
 private:
     void indexBib(int i, const EventPtr &event);
@@ -72,6 +77,14 @@ private:
     std::vector<std::unique_ptr<const EventPtr>> m_retired;
     mutable std::mutex m_bibMutex;
     std::unordered_map<qint64, std::vector<int>> m_bibRows;
+    struct BibRunHash
+    {
+        std::size_t operator()(const std::pair<qint64, qint64> &key) const
+        {
+            return std::hash<qint64>()(key.first * 1000003 ^ key.second);
+        }
+    };
+    std::unordered_map<std::pair<qint64, qint64>, std::vector<int>, BibRunHash> m_bibRunRows;
 };
 
 } // namespace UI

@@ -589,7 +589,10 @@ QVector<Result> ResultsListModel::rowsFromEvents(EventsListModelEx &events) cons
         }
         return -1;
     };
-    const auto append = [&](Result &row) {
+    // The event each row's times were computed from.
+    QVector<EntityPtr<Event>> sourceOf;
+    sourceOf.reserve(events.rowCount());
+    const auto append = [&](Result &row, const EntityPtr<Event> &source) {
         const QPair<quint32, quint32> bibRun{row.BibNumber, row.Run};
         const int at = rows.size();
         if (!firstOfBibRun.contains(bibRun))
@@ -607,6 +610,7 @@ QVector<Result> ResultsListModel::rowsFromEvents(EventsListModelEx &events) cons
         else if (byEvent && !firstOfEvent.contains(row.event.get()))
             firstOfEvent.insert(row.event.get(), at);
         rows.append(std::move(row));
+        sourceOf.append(source);
     };
     for (EntityPtr<Event> event = events.getLast(); event; event = events.move(event, -1)) {
         if (event->getFlag() & EventBits::ANN_FLAG)
@@ -616,18 +620,29 @@ QVector<Result> ResultsListModel::rowsFromEvents(EventsListModelEx &events) cons
             continue;
         const auto found = firstOfBibRun.constFind({quint32(event->getBibNumber()), quint32(event->getRun())});
         if (found == firstOfBibRun.constEnd()) {
-            append(row);
+            append(row, event);
             continue;
         }
         const Result &existing = rows.at(*found);
-        if (quint32(event->getLogicalChannel()) < existing.LogicalChannel)
-            events.calcEventTimes(QVariant(), existing.BibNumber, existing.Run, existing.LogicalChannel,
-                                  existing.event, true, row, nullptr, boost::none, 0, true, true);
+        EntityPtr<Event> source = event;
+        if (quint32(event->getLogicalChannel()) < existing.LogicalChannel) {
+            // The list does not change during the rebuild: when the existing
+            // row was computed from its own event, computing it again gives
+            // the row itself.
+            if (existing.event && existing.event == sourceOf.at(*found))
+                row = existing;
+            else
+                events.calcEventTimes(QVariant(), existing.BibNumber, existing.Run, existing.LogicalChannel,
+                                      existing.event, true, row, nullptr, boost::none, 0, true, true);
+            source = existing.event;
+        }
         const int i = matchingRow(row);
-        if (i < 0)
-            append(row);
-        else
+        if (i < 0) {
+            append(row, source);
+        } else {
             rows[i] = std::move(row);
+            sourceOf[i] = source;
+        }
     }
     return rows;
 }

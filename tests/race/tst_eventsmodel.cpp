@@ -57,6 +57,7 @@ private slots:
     void init();
     void cleanup();
     void loadsInPagesAtTheirRowIndex();
+    void fileNumberedFromOneReadsAsItsRows();
     void addWritesFirstAndNumbersTheRow();
     void deletesAreRefused();
     void searchCases_data();
@@ -111,6 +112,39 @@ void TestEventsModel::loadsInPagesAtTheirRowIndex()
     QCOMPARE(model.data(model.index(1), Biz::EventsListModel::BibNumberRole).toLongLong(), 2LL);
     QCOMPARE(model.data(model.index(0), Biz::EventsListModel::LogicalChannelRole).toLongLong(), 0LL);
     QCOMPARE(model.data(model.index(1), Biz::EventsListModel::FlagRole).toLongLong(), 4LL);
+}
+
+// A file whose events are numbered from 1 and with a gap: in the list each
+// event's RowIndex is its row, so the steps and searches see every event once.
+void TestEventsModel::fileNumberedFromOneReadsAsItsRows()
+{
+    Biz::EventsBiz events;
+    const qint64 numbers[] = {1, 2, 3, 4, 6, 7};
+    for (int i = 0; i < 6; ++i) {
+        const int bib = 1 + i % 3;
+        const bool start = i < 3;
+        const EventPtr event = makeEvent(race(), bib, 1, start ? Vek3Enum::QSTART : Vek3Enum::QSTOP, 1000 + i,
+                                         start ? EventBits::START_BIT_FLAG : EventBits::STOP_BIT_FLAG);
+        event->setRowIndex(numbers[i]);
+        events.add(event);
+    }
+    EventsListModelEx model(&race());
+    QCOMPARE(model.rowCount(), 6);
+    int visited = 0;
+    for (EventPtr event = model.getLast(); event && visited <= 6; event = model.move(event, -1)) {
+        QCOMPARE(event->getRowIndex(), qint64(5 - visited));
+        QCOMPARE(model.getEventByRowIndex(event->getRowIndex()), event);
+        ++visited;
+    }
+    QCOMPARE(visited, 6);
+    for (int bib = 1; bib <= 3; ++bib) {
+        const EventPtr stop = model.findStop(QVariant(), bib, 1, EventPtr());
+        QVERIFY(stop);
+        QCOMPARE(stop->getRowIndex(), qint64(bib + 2));
+        QCOMPARE(model.findStart(QVariant(), 0, 0, stop, false, false)->getRowIndex(), qint64(bib - 1));
+    }
+    // The next event is written after the last row.
+    QCOMPARE(model.add(makeEvent(race(), 4, 1, Vek3Enum::QSTART, 2000))->getRowIndex(), 6LL);
 }
 
 void TestEventsModel::addWritesFirstAndNumbersTheRow()
@@ -552,6 +586,13 @@ void TestEventsModel::searchFollowsACorrectedBib()
     QCOMPARE(model.findStart(QVariant(), 0, 0, model.getEventByRowIndex(2), false, false)->getRowIndex(), 1LL);
     QCOMPARE(model.findLastPassage(6, 1, 0, 0)->getRowIndex(), 2LL);
     QVERIFY(!model.findLastPassage(5, 1, 0, 0));
+
+    // A corrected run: the searches of a bib's run follow it too.
+    const EventPtr moved = copyOfEvent(*model.getEventByRowIndex(2));
+    moved->setRun(2);
+    QVERIFY(model.update(moved));
+    QVERIFY(!model.findStop(QVariant(), 6, 1, EventPtr()));
+    QCOMPARE(model.findStop(QVariant(), 6, 2, EventPtr())->getRowIndex(), 2LL);
 }
 
 void TestEventsModel::recoveryGivesAnUnassignedStartBackOnce_data()

@@ -728,7 +728,7 @@ template struct DravoTest::Registration<TestResultsListModel>;
 
 // The rebuild is every event of the race handed to addFromEvent from the
 // last to the first: the same rows in the same order, a bib's second finish
-// a row of its own, an annulled finish none.
+// a row of its own, an annulled finish none, an absent start's row its own.
 void TestResultsListModel::rebuildEqualsEachEventAddedFromTheLast()
 {
     using RankingsTest::T0;
@@ -747,6 +747,9 @@ void TestResultsListModel::rebuildEqualsEachEventAddedFromTheLast()
     store(3, Vek3Enum::QSTOP, 50 * SECOND, Vek3Enum::QANN);
     store(4, 2, 30 * SECOND);
     store(5, 1, 35 * SECOND);
+    // An absent start: the finish's row names the start, not the finish.
+    store(6, Vek3Enum::QSTART, 6 * SECOND, UI::EventBits::START_BIT_FLAG | UI::EventBits::NP_FLAG);
+    store(6, Vek3Enum::QSTOP, 55 * SECOND);
     QVERIFY(race.eventsModel);
 
     ResultsListModel rebuilt(&race);
