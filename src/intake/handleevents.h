@@ -11,8 +11,9 @@
 // race open then or of none), before this worker hears of it: the intake
 // makes that row its own, or deletes it when the input ends where it would
 // have had no row. An input that comes while the intake is suspended (a race
-// closing or opening) keeps its taken row; the next opening of its race, or
-// of any race for a row of none, adopts the row and dispatches it.
+// closing or opening) keeps its taken row, and a device telegram's inputs get
+// one then: the resume dispatches those of the race still open, the next
+// opening of its race (or of any race, for a row of none) the others.
 //
 // The device link's telegrams (radio transmitters, photocells, input boxes)
 // are decoded into events that take the same road (journal row, dispatch),
