@@ -22,6 +22,7 @@
 #include <QUuid>
 
 #include <exception>
+#include <utility>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -213,11 +214,37 @@ void HandleEvents::onRaceIsClosed()
     writeBacklog();
 }
 
+void HandleEvents::resume()
+{
+    m_isSuspended = false;
+    QMetaObject::invokeMethod(this, &HandleEvents::dispatchHeldRows, Qt::QueuedConnection);
+}
+
+void HandleEvents::noteHeldRow(const QString &idEvent)
+{
+    if (!idEvent.isEmpty())
+        m_heldRows.insert(idEvent);
+}
+
+void HandleEvents::dispatchHeldRows()
+{
+    if (m_isSuspended || m_heldRows.isEmpty())
+        return;
+    // Without a race they wait for the next opening.
+    const QSharedPointer<RunningRace> race = currentRunningRace();
+    if (!race)
+        return;
+    const QSet<QString> held = std::exchange(m_heldRows, {});
+    replayRows(race, &held);
+}
+
 void HandleEvents::onRaceIsOpen()
 {
     const QSharedPointer<RunningRace> race = currentRunningRace();
     if (!race)
         return;
+    // The replay below takes every row held so far.
+    m_heldRows.clear();
     // Queued: the storing thread never waits for this one, which may itself
     // be waiting for the GUI thread inside a dispatch.
     if (race->eventsModel)
@@ -226,7 +253,7 @@ void HandleEvents::onRaceIsOpen()
     replayRows(race);
 }
 
-void HandleEvents::replayRows(const QSharedPointer<RunningRace> &race)
+void HandleEvents::replayRows(const QSharedPointer<RunningRace> &race, const QSet<QString> *only)
 {
     Biz::RawEventsBiz *store = journal();
     if (!store)
@@ -249,6 +276,9 @@ void HandleEvents::replayRows(const QSharedPointer<RunningRace> &race)
         const auto rowRace = row->getidRace();
         const QString rowIdRace = rowRace ? rowRace->getidRace().toString() : QString();
         const bool taken = (row->getFlag() & EventFlags::TAKEN) != 0;
+        // A held row no longer taken was dispatched already.
+        if (only && (!taken || !only->contains(row->getidEvent().toString())))
+            continue;
         // A row taken while no race was open belongs to the next one opened.
         if (rowIdRace != idRace && !(taken && rowIdRace.isEmpty()))
             continue;
@@ -279,7 +309,12 @@ bool HandleEvents::adoptTakenRow(const EventPtr &row, const QSharedPointer<Runni
     m_replayedTakenRows.insert(row->getidEvent().toString());
     row->setFlag(row->getFlag() & ~(EventFlags::TAKEN | EventFlags::HELD));
     row->setidRace(race->race());
-    const int edge = (row->getFlag() & EDGE_RISING_FLAG) ? protoTimingd::EDGE_RISING : protoTimingd::EDGE_FALLING;
+    // A device telegram's input has no edge: it always times.
+    int edge = protoTimingd::EDGE_UNDEFINED;
+    if (row->getFlag() & EDGE_RISING_FLAG)
+        edge = protoTimingd::EDGE_RISING;
+    else if (row->getFlag() & EDGE_FALLING_FLAG)
+        edge = protoTimingd::EDGE_FALLING;
     // An edge that times nothing on its channel is only acknowledged: no row.
     if (!countsEdge(*race, int(row->getPhysicalChannel()), edge)) {
         forgetTakenRow(row);

@@ -11,8 +11,9 @@
 // race open then or of none), before this worker hears of it: the intake
 // makes that row its own, or deletes it when the input ends where it would
 // have had no row. An input that comes while the intake is suspended (a race
-// closing or opening) keeps its taken row; the next opening of its race, or
-// of any race for a row of none, adopts the row and dispatches it.
+// closing or opening) keeps its taken row, and a device telegram's inputs get
+// one then: the resume dispatches those of the race still open, the next
+// opening of its race (or of any race, for a row of none) the others.
 //
 // The device link's telegrams (radio transmitters, photocells, input boxes)
 // are decoded into events that take the same road (journal row, dispatch),
@@ -111,10 +112,12 @@ public:
     explicit HandleEvents(QObject *parent = nullptr);
     ~HandleEvents() override;
 
-    // Any thread; never waits. Between suspend and resume every input is
-    // dropped; an input under way finishes.
+    // Any thread; never waits. Between suspend and resume no input is
+    // dispatched (an input under way finishes): each is journaled and waits.
+    // Those of the race open at the resume are dispatched then; the others
+    // at the next opening of their race.
     void suspend() { m_isSuspended = true; }
-    void resume() { m_isSuspended = false; }
+    void resume();
     bool isSuspended() const { return m_isSuspended; }
     // An input from the device is being handled now (whoever deletes the
     // race's objects suspends the intake, then waits for this to clear).
@@ -209,8 +212,12 @@ private:
     // failure is reported once, and the next use tries again).
     Biz::RawEventsBiz *journal();
     void seedHoldoff();
-    // The race's unconfirmed rows, in journal order, dispatched again.
-    void replayRows(const QSharedPointer<RunningRace> &race);
+    // The race's unconfirmed rows, in journal order, dispatched again; only
+    // given: only those of its taken rows.
+    void replayRows(const QSharedPointer<RunningRace> &race, const QSet<QString> *only = nullptr);
+    // The rows held while suspended that the open race takes (intake thread).
+    void dispatchHeldRows();
+    void noteHeldRow(const QString &idEvent);
     // One row dispatched again: quiet, without its edge bits, skipping the
     // steps it passed on arrival. The result as putRawEvent's.
     bool replayRawEvent(const EventPtr &row);
@@ -219,10 +226,16 @@ private:
 
     // --- the device link (handleeventsdevicelink.cpp)
     struct Telegram;
+    // Whether the telegram's inputs are the race's to time (its kind and radio channel).
+    static bool timesTelegramInputs(const Telegram &t);
     void dispatchTelegramInputs(Telegram &t);
+    // The inputs of a telegram that came while nothing is timed, journaled
+    // for the next opening.
+    void holdTelegramInputs(const Telegram &t);
     void showOnRadioTestPage(const Telegram &t);
     void warnUnsynchronizedDevice(const Telegram &t);
-    // An event of one input of the telegram, with its journal copy.
+    // An event of one input of the telegram, with its journal copy (of no
+    // race, on no channel, without one open).
     QPair<EventPtr, EventPtr> telegramEvent(const Telegram &t, int input) const;
 
     // --- the dispatch, in the order of its steps (handleeventsdispatch.cpp)
@@ -297,6 +310,9 @@ private:
     // The taken rows a replay dispatched; their inputs, still queued, are
     // passed over when they come (intake thread).
     QSet<QString> m_replayedTakenRows;
+    // The rows of inputs that came while suspended, since the last opening
+    // or resume (intake thread).
+    QSet<QString> m_heldRows;
     // Counts one input as under way for its scope.
     class InputUnderWay;
 };

@@ -13,6 +13,8 @@
 #include "intake/intakelines.h"
 #include "intake/intakelogging.h"
 #include "intake/ostreltelegram.h"
+#include "intake/takeninputs.h"
+#include "models/eventflags.h"
 #include "race/datetime.h"
 #include "race/raceparts.h"
 
@@ -72,10 +74,11 @@ void HandleEvents::eventOstrelReceived(protoTimingd::EventOstrel input)
         if (!t.application)
             return;
         t.race = t.application->getRunningRace();
-        if (t.application->raceRecovery() && !t.application->isCheckSynchro() && !t.race)
-            return;
-        if (m_isSuspended)
-            return;
+        // While a race closes or opens, or a recovering application waits
+        // for its race, nothing is timed: the inputs wait in the journal for
+        // the next opening.
+        const bool held =
+            m_isSuspended || (t.application->raceRecovery() && !t.application->isCheckSynchro() && !t.race);
 
         const QByteArray data = QByteArray::fromStdString(input.data());
         const qint64 utcShift = input.ticks_is_utc() ? RaceParts::installed().timeZoneShiftTicks() : 0;
@@ -84,6 +87,10 @@ void HandleEvents::eventOstrelReceived(protoTimingd::EventOstrel input)
             qCWarning(lcIntake) << "A device telegram of" << data.size() << "bytes; only the first"
                                 << OstrelTelegram::DATA_BYTES << "are read";
         t.isOnRadioChannel = t.decoded.radioChannel == t.application->radioChannel();
+        if (held) {
+            holdTelegramInputs(t);
+            return;
+        }
         if (const boost::optional<QString> name = InputSources::installed().deviceDisplayName(
                 *t.application, QString::fromStdString(input.btdevice_name())))
             t.deviceName = printableName(*name);
@@ -142,23 +149,34 @@ void HandleEvents::eventBTConnectReceived(protoTimingd::EventBTConnect input)
     Q_UNUSED(input)
 }
 
+bool HandleEvents::timesTelegramInputs(const Telegram &t)
+{
+    // An input box is the race's whatever the radio channel.
+    return t.decoded.kind == OstrelTelegram::Kind::InputBox || t.isOnRadioChannel;
+}
+
 void HandleEvents::dispatchTelegramInputs(Telegram &t)
 {
-    const OstrelTelegram &decoded = t.decoded;
-    // An input box is the race's whatever the radio channel.
-    if (!t.race || (decoded.kind != OstrelTelegram::Kind::InputBox && !t.isOnRadioChannel))
+    if (!t.race || !timesTelegramInputs(t))
         return;
-    const ProgramHold program = t.race->program();
-    const bool rowing = program && program->numbersByInput();
-    for (int n = 0; n < decoded.inputs.size(); ++n) {
+    for (int n = 0; n < t.decoded.inputs.size(); ++n) {
         const QPair<EventPtr, EventPtr> built = telegramEvent(t, n);
-        // A rowing race tells its boats by their box inputs.
-        if (decoded.kind == OstrelTelegram::Kind::InputBox && rowing) {
-            built.first->setBibNumber(built.first->getPhysicalChannel());
-            built.second->setBibNumber(built.first->getPhysicalChannel());
-        }
-        if (!putRawEvent(built.first, built.second, false, false, decoded.isHoldoffPerBib))
+        if (!putRawEvent(built.first, built.second, false, false, t.decoded.isHoldoffPerBib))
             confirmEvent(built.second);
+    }
+}
+
+void HandleEvents::holdTelegramInputs(const Telegram &t)
+{
+    if (!timesTelegramInputs(t))
+        return;
+    // Kept as inputs taken while the intake was suspended: the next opening
+    // of their race, or of any race when none was open, dispatches them.
+    for (int n = 0; n < t.decoded.inputs.size(); ++n) {
+        const EventPtr row = telegramEvent(t, n).second;
+        row->setFlag(row->getFlag() | EventFlags::TAKEN | EventFlags::HELD);
+        writeRow(row);
+        noteHeldRow(row->getidEvent().toString());
     }
 }
 
@@ -166,20 +184,27 @@ QPair<HandleEvents::EventPtr, HandleEvents::EventPtr> HandleEvents::telegramEven
 {
     const OstrelTelegram &decoded = t.decoded;
     const OstrelTelegram::Input &input = decoded.inputs.at(n);
-    const int logical = input.logicalChannel ? *input.logicalChannel
-                                             : int(t.race->physic2logic.value(input.physicalChannel, 0));
+    int logical = Vek3Enum::QNO_LOGICAL_CHANNEL;
+    if (input.logicalChannel)
+        logical = *input.logicalChannel;
+    else if (t.race)
+        logical = int(t.race->physic2logic.value(input.physicalChannel, 0));
+    const ProgramHold program = t.race ? t.race->program() : ProgramHold();
+    // A rowing race tells its boats by their box inputs.
+    const bool boatByInput =
+        decoded.kind == OstrelTelegram::Kind::InputBox && program && program->numbersByInput();
     const QVariant id(QUuid::createUuid().toString(QUuid::WithoutBraces));
     const qlonglong flag = decoded.isRadioTest ? RADIO_TEST_FLAG : 0;
     EventPtr built[2] = {EventPtr::create(id), EventPtr::create(id)};
     for (const EventPtr &event : built) {
-        event->setidRace(t.race->race());
+        event->setidRace(t.race ? t.race->race() : TakenInputs::noRace());
         event->setPhysicalChannel(input.physicalChannel);
         event->setLogicalChannel(logical);
         event->setTicks(boost::optional<qint64>(input.ticks));
         event->setFlag(flag);
         event->setDeviceId(decoded.deviceId);
         // The journal copy keeps what a replay needs to time the same athlete.
-        event->setBibNumber(decoded.bib);
+        event->setBibNumber(boatByInput ? input.physicalChannel : decoded.bib);
         event->setPenalty(decoded.penalty);
         event->setRadioSpeed(decoded.radioSpeed);
     }

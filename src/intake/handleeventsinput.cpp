@@ -93,10 +93,15 @@ void HandleEvents::handleInput(const protoTimingd::EventInput &input, const QStr
         if (m_isSuspended) {
             // An edge that times nothing on its channel is only acknowledged.
             const bool counts = !race || isTimingEdge(*race, input.type(), input.edge());
-            if (!counts)
+            if (!counts) {
                 dropTaken();
-            else if (takenId.isEmpty())
-                writeRow(TakenInputs::takenRow(input, race));
+            } else if (takenId.isEmpty()) {
+                const EventPtr row = TakenInputs::takenRow(input, race);
+                writeRow(row);
+                noteHeldRow(row->getidEvent().toString());
+            } else {
+                noteHeldRow(takenId);
+            }
             return;
         }
 

@@ -37,6 +37,8 @@ bool pushJournaledInput(int buffer, const Entities::EntityPtr<Entities::Event> &
     input->setLogicalChannel(logicalChannel);
     input->setPhysicalChannel(from->getPhysicalChannel());
     input->setRadioSpeed(from->getRadioSpeed());
+    // Recovery and the locked-events box still tell where it came from.
+    input->setDeviceId(from->getDeviceId());
     const bool journaled = journal(input);
     // The caller has already let go of the input it feeds again (annulled,
     // taken): a journal that refuses must not lose it, only its replay.

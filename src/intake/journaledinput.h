@@ -11,7 +11,7 @@ namespace Wenlo {
 namespace Vek3 {
 namespace UI {
 
-// A new input with from's race, Ticks, physical channel and radio speed and
+// A new input with from's race, Ticks, physical channel, radio speed and device, and
 // the given logical channel, journaled and put at the front of buffer (at
 // its back when atFront is false). False when the journal refused it: it is
 // put in all the same (timed now, but a crash before it is taken loses it).

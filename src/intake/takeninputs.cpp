@@ -30,6 +30,12 @@ constexpr int BUSY_TIMEOUT_MS = 50;
 TakenInputs::TakenInputs() = default;
 TakenInputs::~TakenInputs() = default;
 
+Entities::EntityPtr<Entities::Race> TakenInputs::noRace()
+{
+    // The journal's race column takes no NULL: an empty key is no race.
+    return Entities::EntityPtr<Entities::Race>::create(QVariant(QStringLiteral("")));
+}
+
 TakenInputs::EventPtr TakenInputs::takenRow(const protoTimingd::EventInput &input,
                                              const QSharedPointer<RunningRace> &race)
 {
@@ -41,8 +47,7 @@ TakenInputs::EventPtr TakenInputs::takenRow(const protoTimingd::EventInput &inpu
         row->setidRace(race->race());
         row->setLogicalChannel(race->physic2logic.value(type, 0));
     } else {
-        // The journal's race column takes no NULL: an empty key is no race.
-        row->setidRace(Entities::EntityPtr<Entities::Race>::create(QVariant(QStringLiteral(""))));
+        row->setidRace(noRace());
         row->setLogicalChannel(Vek3Enum::QNO_LOGICAL_CHANNEL);
     }
     const qlonglong edge = input.edge() == protoTimingd::EDGE_RISING ? HandleEvents::EDGE_RISING_FLAG

@@ -38,6 +38,8 @@ public:
     TakenInputs(const TakenInputs &) = delete;
     TakenInputs &operator=(const TakenInputs &) = delete;
 
+    // The race key of a row taken while no race is open.
+    static Entities::EntityPtr<Entities::Race> noRace();
     // The row of input as taken while race is open (null: none, an empty
     // race key): a new id, the race's channel, its edge, and the TAKEN bit.
     static EventPtr takenRow(const protoTimingd::EventInput &input, const QSharedPointer<RunningRace> &race);

@@ -15,6 +15,7 @@
 #include "entities/swenum.h"
 #include "entities/vek3enum.h"
 #include "intake/handleevents.h"
+#include "intake/journaledinput.h"
 #include "app/infobarmessage.h"
 #include "intake/ostreltelegram.h"
 #include "intake/raweventslistmodel.h"
@@ -111,7 +112,9 @@ private slots:
     void radioStatusAndLowBattery();
     void utcTimesTakeTheTimeZoneShift();
     void dataLongerThanThirtyBytesIsCutAndLogged();
-    void suspendedIntakeDropsTelegrams();
+    void telegramWhileNothingIsTimedWaitsForTheOpening_data();
+    void telegramWhileNothingIsTimedWaitsForTheOpening();
+    void inputFedAgainKeepsItsDevice();
     void signalQualityIsAWholeNumber_data();
     void signalQualityIsAWholeNumber();
 
@@ -379,12 +382,86 @@ void TestIntakeDeviceLink::dataLongerThanThirtyBytesIsCutAndLogged()
     QCOMPARE(RawEventsListModel::eventCount(1), 1);
 }
 
-void TestIntakeDeviceLink::suspendedIntakeDropsTelegrams()
+void TestIntakeDeviceLink::telegramWhileNothingIsTimedWaitsForTheOpening_data()
 {
-    m_intake->suspend();
-    m_intake->eventOstrelReceived(telegram(170, RADIO_PORT1, bytes({0xFD, 0x0F}), m_base));
+    QTest::addColumn<bool>("raceOpen");
+    QTest::addColumn<bool>("suspended");
+    QTest::newRow("suspended with the race open") << true << true;
+    QTest::newRow("suspended between a close and an opening") << false << true;
+    QTest::newRow("recovering before its race is open") << false << false;
+}
+
+// The two inputs of a device telegram that comes while the intake times
+// nothing: journaled with their device, and timed once the race opens.
+void TestIntakeDeviceLink::telegramWhileNothingIsTimedWaitsForTheOpening()
+{
+    QFETCH(bool, raceOpen);
+    QFETCH(bool, suspended);
+    constexpr qlonglong DEVICE = 0x1234;
+    Application &app = m_fixture->app();
+    if (!raceOpen)
+        m_fixture->closeRace();
+    if (suspended)
+        m_intake->suspend();
+    else
+        app.setRaceRecovery(true);
+    m_intake->eventOstrelReceived(
+        telegram(165, RADIO_PORT1, deviceTelegram(205, 0x01, 0x21, 10, 0x30, 10000, 20000), m_base));
+    app.setRaceRecovery(false);
+
     QCOMPARE(RawEventsListModel::totalEventCount(), 0);
-    QCOMPARE(IntakeFixture::journalRows().size(), 0);
+    const auto held = IntakeFixture::journalRows();
+    QCOMPARE(held.size(), 2);
+    QCOMPARE(IntakeTest::unconfirmedCount(held), 2);
+    for (const EventPtr &row : held)
+        QCOMPARE(row->getDeviceId(), boost::optional<qint64>(DEVICE));
+
+    // The race open at the resume takes them then; otherwise its opening.
+    m_intake->resume();
+    if (!raceOpen)
+        QVERIFY(m_fixture->reopenRace());
+    const qint64 at = cut(m_base);
+    const QStringList expected{QStringLiteral("B2 177/1@%1 bib 10 flag 0").arg(at - 10000),
+                               QStringLiteral("B2 178/2@%1 bib 10 flag 0").arg(at - 20000)};
+    QTRY_COMPARE(bufferedEvents(), expected);
+    const RawEventsListModel &laps = *app.getRawEventsModel(RawEventsListModel::LAP_BUFFER);
+    for (int row = 0; row < laps.count(); ++row)
+        QCOMPARE(laps.eventAt(row)->getDeviceId(), boost::optional<qint64>(DEVICE));
+    const auto rows = IntakeTest::rowsOf(IntakeFixture::journalRows(), m_fixture->idRace());
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(IntakeTest::unconfirmedCount(rows), 2);
+    // Dispatched once: the next suspension and resume leave them be.
+    m_intake->suspend();
+    m_intake->resume();
+    QCoreApplication::processEvents();
+    QCOMPARE(bufferedEvents(), expected);
+}
+
+// A program that gives an input back as a new one (an annulled start fed
+// again) keeps the device it came from, in the buffer and in the journal.
+void TestIntakeDeviceLink::inputFedAgainKeepsItsDevice()
+{
+    const boost::optional<qint64> device(0x1234);
+    m_intake->eventOstrelReceived(
+        telegram(165, BT_DEVICE, deviceTelegram(206, 0x01, 0x0F, 7, 0x00, 500, 0), m_base));
+    EventPtr taken;
+    QVERIFY(RawEventsListModel::getEventSafe(RawEventsListModel::STOP_BUFFER, taken));
+    QCOMPARE(taken->getDeviceId(), device);
+
+    QVERIFY(pushJournaledInput(RawEventsListModel::START_BUFFER, taken, Vek3Enum::QSTART));
+    const RawEventsListModel &starts = *m_fixture->app().getRawEventsModel(RawEventsListModel::START_BUFFER);
+    QCOMPARE(starts.count(), 1);
+    const EventPtr again = starts.eventAt(0);
+    QVERIFY(again->getidEvent() != taken->getidEvent());
+    QCOMPARE(again->getDeviceId(), device);
+    bool journaled = false;
+    for (const EventPtr &row : IntakeFixture::journalRows()) {
+        if (row->getidEvent() == again->getidEvent()) {
+            journaled = true;
+            QCOMPARE(row->getDeviceId(), device);
+        }
+    }
+    QVERIFY(journaled);
 }
 
 void TestIntakeDeviceLink::signalQualityIsAWholeNumber_data()

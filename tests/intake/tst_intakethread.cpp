@@ -62,6 +62,7 @@ private slots:
     void inputsGivenWhileTheIntakeStartsAreKept();
     void inputsTakenBeforeThereIsAnIntakeAreJournaledAndTimedOnceItRuns();
     void inputsWhileARaceClosesOrOpensAreKeptForItsOpening();
+    void inputWhileSuspendedIsTimedWhenTheOpenRaceResumes();
     void stopOnALockedStopLineWaitsUnlessFromTheKey();
     void closingKeepsUnconsumedRowsAndReopeningGivesThemBack();
     void guiThreadStoreConfirmsWhileTheIntakeWaitsForIt();
@@ -211,6 +212,31 @@ void TestIntakeThread::inputsWhileARaceClosesOrOpensAreKeptForItsOpening()
     QCOMPARE(IntakeFixture::storedEvents(m_fixture->idRace()).size(), 2);
 }
 
+// The intake suspended while its race stays open (the last steps of an
+// opening): the input waits in the journal and is timed, once, at the resume.
+void TestIntakeThread::inputWhileSuspendedIsTimedWhenTheOpenRaceResumes()
+{
+    m_fixture->startIntake();
+    HandleEvents &intake = *m_fixture->app().handleEventsThread();
+    intake.suspend();
+    press(Vek3Enum::QSTOP_LINE);
+    QMetaObject::invokeMethod(&intake, [] {}, Qt::BlockingQueuedConnection);
+    QCOMPARE(RawEventsListModel::totalEventCount(), 0);
+    QCOMPARE(IntakeTest::unconfirmedCount(IntakeFixture::journalRows()), 1);
+
+    intake.resume();
+    waitForBuffered(1);
+    intake.suspend();
+    intake.resume();
+    press(Vek3Enum::QSTOP_KEY);
+    waitForBuffered(2);
+    IntakeTest::StoringWorker worker(m_fixture->race()->eventsModel);
+    worker.start();
+    QTRY_COMPARE_WITH_TIMEOUT(IntakeTest::unconfirmedCount(IntakeFixture::journalRows()), 0, WAIT_MS);
+    worker.stop();
+    QCOMPARE(IntakeFixture::storedEvents(m_fixture->idRace()).size(), 2);
+}
+
 void TestIntakeThread::stopOnALockedStopLineWaitsUnlessFromTheKey()
 {
     RunningRace &race = *m_fixture->race();
@@ -335,18 +361,20 @@ void TestIntakeThread::guiThreadSuspendsWhileTheIntakeWaitsForIt()
     press(Vek3Enum::QSTOP_LINE);
     waitForBuffered(1);
     QCOMPARE(suspensions, 1);
-    // While suspended an input is not timed: it waits in the journal for the
-    // race's next opening. The intake is idle now, so the GUI thread may wait
-    // for it to have handled the input.
+    // While suspended an input is not timed: it waits in the journal until
+    // the resume. The intake is idle now, so the GUI thread may wait for it
+    // to have handled the input.
     app.suspendThreads();
     press(Vek3Enum::QSTOP_KEY);
     QMetaObject::invokeMethod(app.handleEventsThread(), [] {}, Qt::BlockingQueuedConnection);
-    app.resumeThreads();
     // The first press waits in its buffer, the second in the journal.
+    QCOMPARE(RawEventsListModel::eventCount(1), 1);
     QCOMPARE(IntakeTest::unconfirmedCount(IntakeFixture::journalRows()), 2);
-    press(Vek3Enum::QSTOP_LINE);
+    app.resumeThreads();
     waitForBuffered(2);
-    QCOMPARE(RawEventsListModel::eventCount(1), 2);
+    press(Vek3Enum::QSTOP_LINE);
+    waitForBuffered(3);
+    QCOMPARE(RawEventsListModel::eventCount(1), 3);
 }
 
 void TestIntakeThread::journalThatCannotBeOpenedIsReportedAndKept()
