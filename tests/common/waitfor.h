@@ -18,9 +18,13 @@ namespace DravoTest {
 
 constexpr unsigned long FIRST_WAIT_PAUSE_US = 250;
 constexpr unsigned long LONGEST_WAIT_PAUSE_US = 4000;
+// A wait ends on its condition, so the time-out costs only a failing test;
+// it is long because a 2-core machine running the whole suite at once can
+// take seconds to open a page or a race.
+constexpr int WAIT_TIMEOUT_MS = 15000;
 
 template <class Predicate>
-bool waitFor(Predicate predicate, int timeoutMs = 5000)
+bool waitFor(Predicate predicate, int timeoutMs = WAIT_TIMEOUT_MS)
 {
     // Events handled before the first look could undo what is true now.
     if (predicate())
