@@ -32,6 +32,9 @@
 
 #include <dlfcn.h>
 
+#include <functional>
+#include <memory>
+
 // Weak: the other programs of a test run (ctest, a shell) load it too.
 extern "C" {
 void __tsan_acquire(void *addr) __attribute__((weak));
@@ -441,6 +444,20 @@ void QThreadPool::start(QRunnable *runnable, int priority)
     if (auto *future = dynamic_cast<QFutureInterfaceBase *>(runnable))
         tsanRelease(future);
     original(this, runnable, priority);
+}
+
+// A function handed to the pool runs after the hand-over: the pool thread
+// acquires what the caller released before it runs the function.
+void QThreadPool::start(std::function<void()> functionToRun, int priority)
+{
+    REAL(void (*)(QThreadPool *, std::function<void()>, int), "_ZN11QThreadPool5startESt8functionIFvvEEi")
+    const auto handOver = std::make_shared<char>();
+    std::function<void()> handed = [handOver, run = std::move(functionToRun)] {
+        tsanAcquire(handOver.get());
+        run();
+    };
+    tsanRelease(handOver.get());
+    original(this, std::move(handed), priority);
 }
 
 bool QFutureInterfaceBase::isCanceled() const
