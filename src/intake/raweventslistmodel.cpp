@@ -595,7 +595,8 @@ void RawEventsListModel::sortByTicks()
 
 void RawEventsListModel::insertQueued()
 {
-    if (m_insertingQueued || !onThreadOf(this))
+    // The flag is the model thread's own: other threads never read it.
+    if (!onThreadOf(this) || m_insertingQueued)
         return;
     m_insertingQueued = true;
     try {

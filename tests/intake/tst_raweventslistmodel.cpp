@@ -26,6 +26,7 @@
 #include <QUuid>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
 
 using namespace Wenlo::Vek3;
@@ -82,6 +83,7 @@ private slots:
     void aTakeFromAnEmptyBufferNeverWaitsForTheGuiThread();
     void aShownEventIsTakenWithoutTheGuiThreadAndLeavesTheViewsOnItsNextTurn();
     void aQueuedEventIsTakenWithoutTheGuiThreadAndNeverShown();
+    void linesCountWhileTheGuiThreadShowsTheQueue();
 
 private:
     RawEventsListModel &buffer(int n) { return *m_fixture->app().getRawEventsModel(n); }
@@ -586,6 +588,37 @@ void TestRawEventsListModel::aQueuedEventIsTakenWithoutTheGuiThreadAndNeverShown
     QCOMPARE(idsOfRows(stop), QStringList{QStringLiteral("b")});
     QCOMPARE(stop.rowCount(), 1);
     QCOMPARE(RawEventsListModel::waitingEventIds(), QSet<QString>{QStringLiteral("b")});
+}
+
+// The lines count their buffers at every pass while the GUI thread shows
+// what the intake queued: a count on a line's thread reads nothing that
+// thread writes (a thread-sanitizer build reports any such read).
+void TestRawEventsListModel::linesCountWhileTheGuiThreadShowsTheQueue()
+{
+    constexpr int INPUTS = 40;
+    RawEventsListModel &stop = buffer(RawEventsListModel::STOP_BUFFER);
+    std::atomic<bool> put{false};
+    std::unique_ptr<QThread> intake(QThread::create([&] {
+        for (int i = 0; i < INPUTS; ++i) {
+            EventPtr event = makeEvent(QString::number(i), 100 + i, Vek3Enum::QSTOP);
+            RawEventsListModel::putEventSafe(RawEventsListModel::STOP_BUFFER, event);
+        }
+        put = true;
+    }));
+    std::atomic<int> counted{-1};
+    std::unique_ptr<QThread> line(QThread::create([&] {
+        // Until the GUI thread has shown every input, counting all the while.
+        while (!put || stop.rowCount() < INPUTS)
+            counted = RawEventsListModel::eventCount(RawEventsListModel::STOP_BUFFER);
+        counted = RawEventsListModel::eventCount(RawEventsListModel::STOP_BUFFER);
+    }));
+    line->start();
+    intake->start();
+    // This thread shows the queue meanwhile.
+    QVERIFY(QTest::qWaitFor([&] { return line->isFinished(); }, 10000));
+    QVERIFY(intake->wait(10000));
+    QCOMPARE(counted.load(), INPUTS);
+    QCOMPARE(stop.rowCount(), INPUTS);
 }
 
 namespace {

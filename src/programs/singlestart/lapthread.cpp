@@ -316,7 +316,6 @@ void LapThread::showRank(Result &result)
 
 void LapThread::showEventTime(const EventPtr &event)
 {
-    m_shownEvent = event;
     const RunningRace *open = race();
     if (!event || !event->getTicks() || !open) {
         emit lapTimeChanged(QString());

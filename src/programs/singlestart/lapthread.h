@@ -174,7 +174,6 @@ private:
     int stopWorkerBib() const;
     int stopWorkerRun() const;
 
-    EventPtr m_shownEvent;
     boost::optional<int> m_shownBib;
     boost::optional<int> m_shownLap;
     // Values of the loop (worker's thread only).

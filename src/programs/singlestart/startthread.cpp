@@ -194,13 +194,20 @@ void StartThread::onCategoryKey()
 
 void StartThread::setShownStartEvent(const EventPtr &event, bool showDnsTime)
 {
-    m_shownStartEvent = event;
+    {
+        const std::lock_guard<std::mutex> lock(m_shownStartMutex);
+        m_shownStartEvent = event;
+    }
     refreshShownStartTime(showDnsTime);
 }
 
 void StartThread::refreshShownStartTime(bool showDnsTime)
 {
-    const EventPtr event = m_shownStartEvent;
+    EventPtr event;
+    {
+        const std::lock_guard<std::mutex> lock(m_shownStartMutex);
+        event = m_shownStartEvent;
+    }
     const RunningRace *open = race();
     if (!event || !open)
         emit startTimeChanged(QString());

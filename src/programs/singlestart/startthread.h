@@ -22,6 +22,7 @@
 #include <boost/optional.hpp>
 
 #include <atomic>
+#include <mutex>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -187,6 +188,9 @@ private:
     void pauseAfterNotice() const;
     uint startEditTime() const;
 
+    // Set by the worker and by a re-init on the GUI thread, which may come
+    // while the worker still starts up.
+    mutable std::mutex m_shownStartMutex;
     EventPtr m_shownStartEvent;
     // Values of the loop (worker's thread only).
     int m_previousNumber = 0;
