@@ -648,8 +648,9 @@ private:
     bool m_isCompleted = false;
     bool m_waitPleaseVisible = false;
     bool m_isRaceClosing = false;
-    bool m_isClosing = false;
-    bool m_isClosingBySigterm = false;
+    // Read by the links' threads while the GUI thread sets them.
+    std::atomic<bool> m_isClosing{false};
+    std::atomic<bool> m_isClosingBySigterm{false};
     bool m_isInTimingMenu = false;
     bool m_isHighContrastTimingMenu = false;
     bool m_showCPUTemperature = false;

@@ -402,17 +402,15 @@ void Application::setLanguageChanged(const QString &value)
 
 void Application::setIsClosing(bool value)
 {
-    if (m_isClosing == value)
+    if (m_isClosing.exchange(value) == value)
         return;
-    m_isClosing = value;
     emit isClosingChanged();
 }
 
 void Application::setIsClosingBySigterm(bool value)
 {
-    if (m_isClosingBySigterm == value)
+    if (m_isClosingBySigterm.exchange(value) == value)
         return;
-    m_isClosingBySigterm = value;
     emit isClosingBySigtermChanged();
 }
 
