@@ -2,7 +2,9 @@
 // 50k events: the filter searches, the competitors on course, the
 // aggregates and the history look-ups, each beside one event read by its key
 // (a plain indexed look-up of one row) in the same run, as a ratio. The
-// query plan of every search follows the figures.
+// query plan of every search follows the figures. The on-course list is
+// kept in memory while the file does not change: it is measured asked again
+// (from memory) and asked right after a write (read from the file).
 //
 // The race: competitors of unique bib and run (two runs), each with a start,
 // three laps, an aux passage and a stop; every tenth stop annulled, the last
@@ -136,10 +138,22 @@ int main(int argc, char **argv)
             std::printf("%-8d %-40s %10.3f %12.1f\n", size, search.name, ms, ms / oneRow);
             std::fflush(stdout);
         }
+        // A write that changes no answer, then the list: only the list is timed.
+        Orm::Query touch(QStringLiteral("UPDATE Events SET DeviceId = NULL WHERE RowIndex = 0"));
+        double afterWrite = 0;
+        for (int i = 0; i < calls; ++i) {
+            Orm::callQuery(touch);
+            afterWrite += BenchTiming::msPerCall(1, searches.at(7).work);
+        }
+        std::printf("%-8d %-40s %10.3f %12.1f\n", size, "listRunningEvents right after a write", afterWrite / calls,
+                    afterWrite / calls / oneRow);
         if (size == sizes[2]) {
             std::printf("\nQuery plans at %d events:\n", size);
-            for (const Search &search : searches)
+            // After a write, so that the on-course list is read from the file.
+            for (const Search &search : searches) {
+                Orm::callQuery(touch);
                 BenchPlan::print(search.name, search.work);
+            }
         }
     }
     Dal_QxORM::closeAllDatabases();

@@ -128,11 +128,18 @@ void SystemHw::start()
 
 void SystemHw::storeSetting(const QString &key, const QVariant &value)
 {
+    storeSettings({{key, value}});
+}
+
+void SystemHw::storeSettings(const QVector<QPair<QString, QVariant>> &values)
+{
     // One settings object per write: QSettings objects on different threads
-    // may share the file, one object may not be shared.
+    // may share the file, one object may not be shared. Each object writes
+    // the file once, when it goes.
     std::lock_guard<std::mutex> locker(m_settingsMutex);
     QSettings settings(QCoreApplication::organizationName(), QCoreApplication::applicationName());
-    settings.setValue(key, value);
+    for (const auto &value : values)
+        settings.setValue(value.first, value.second);
 }
 
 void SystemHw::triggerOutput(qint64 time, int output, int value)

@@ -21,6 +21,7 @@
 #include <QList>
 #include <QMutex>
 #include <QObject>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QThreadPool>
@@ -159,6 +160,11 @@ public:
     void setLineStatusStopLocked(bool value);
     bool getLineStatusAuxLocked() const { return m_lineStatusAuxLocked; }
     void setLineStatusAuxLocked(bool value);
+    // The locked flags of several lines (LockedLine bits), each set and
+    // announced as its own setter does, their keys written in one store
+    // write: opening a race unlocks four lines at the cost of one write.
+    enum LockedLine { StartLine = 1, LapLine = 2, StopLine = 4, AuxLine = 8 };
+    void setLinesLocked(int lines, bool value);
     bool getLineStatusStartHoldoff() const { return m_lineStatusStartHoldoff; }
     void setLineStatusStartHoldoff(bool value);
     bool getLineStatusLapHoldoff() const { return m_lineStatusLapHoldoff; }
@@ -315,6 +321,7 @@ private:
 
     // Any thread; serialised by m_settingsMutex.
     void storeSetting(const QString &key, const QVariant &value);
+    void storeSettings(const QVector<QPair<QString, QVariant>> &values);
     void storeLineLock(std::atomic<bool> &flag, bool value, const QString &key,
                        void (SystemHw::*changed)(bool));
 

@@ -42,6 +42,30 @@ void SystemHw::storeLineLock(std::atomic<bool> &flag, bool value, const QString 
     storeSetting(key, value);
 }
 
+void SystemHw::setLinesLocked(int lines, bool value)
+{
+    const struct
+    {
+        LockedLine line;
+        std::atomic<bool> &flag;
+        const QString &key;
+        void (SystemHw::*changed)(bool);
+    } ALL[] = {{StartLine, m_lineStatusStartLocked, KEY_LINE_STATUS_START_LOCKED, &SystemHw::lineStatusStartLockedChanged},
+               {LapLine, m_lineStatusLapLocked, KEY_LINE_STATUS_LAP_LOCKED, &SystemHw::lineStatusLapLockedChanged},
+               {StopLine, m_lineStatusStopLocked, KEY_LINE_STATUS_STOP_LOCKED, &SystemHw::lineStatusStopLockedChanged},
+               {AuxLine, m_lineStatusAuxLocked, KEY_LINE_STATUS_AUX_LOCKED, &SystemHw::lineStatusAuxLockedChanged}};
+    QVector<QPair<QString, QVariant>> written;
+    for (const auto &each : ALL) {
+        if (!(lines & each.line))
+            continue;
+        each.flag = value;
+        emit(this->*each.changed)(value);
+        written.append({each.key, value});
+    }
+    if (!written.isEmpty())
+        storeSettings(written);
+}
+
 void SystemHw::setAllLineStatusLocked(bool value)
 {
     storeLineLock(m_allLineStatusLocked, value, KEY_ALL_LINE_STATUS_LOCKED, &SystemHw::allLineStatusLockedChanged);

@@ -20,6 +20,7 @@
 
 #include <QMap>
 #include <QString>
+#include <QVector>
 #include <QtGlobal>
 
 #include <functional>
@@ -111,6 +112,13 @@ public:
 
     virtual bool isLineLocked(Line line) const { Q_UNUSED(line) return false; }
     virtual void setLineLocked(Line line, bool locked) { Q_UNUSED(line) Q_UNUSED(locked) }
+    // Several lines at once, in the order start, lap, stop, aux; by default
+    // one line at a time.
+    virtual void setLinesLocked(const QVector<Line> &lines, bool locked)
+    {
+        for (const Line line : lines)
+            setLineLocked(line, locked);
+    }
     virtual void setNoiseFilters(bool start, bool lap, bool stop, bool aux)
     {
         Q_UNUSED(start) Q_UNUSED(lap) Q_UNUSED(stop) Q_UNUSED(aux)

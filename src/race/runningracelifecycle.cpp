@@ -234,9 +234,8 @@ void RunningRace::printProgramNameAndUnlockLines(bool printHeader)
         outside.printText(*this, 0, 0, Utils::getProgramName(m_race ? programIdOf(*m_race) : QString()));
         outside.printLineFeeds(*this, outside.printsConfiguration(*this) ? 2 : 1);
     }
-    for (const RaceParts::Line line :
-         {RaceParts::Line::Start, RaceParts::Line::Lap, RaceParts::Line::Stop, RaceParts::Line::Aux})
-        outside.setLineLocked(line, false);
+    outside.setLinesLocked({RaceParts::Line::Start, RaceParts::Line::Lap, RaceParts::Line::Stop, RaceParts::Line::Aux},
+                           false);
 }
 
 void RunningRace::createListModels()

@@ -274,28 +274,32 @@ void RunningRace::ensureHoldoffEntries()
 
 void RunningRace::setAllLinesLocked(bool locked)
 {
-    RaceParts &hardware = RaceParts::installed();
+    QVector<RaceParts::Line> lines;
     if (lineStatusStart.read(holdsLapChannel))
-        hardware.setLineLocked(RaceParts::Line::Start, locked);
+        lines.append(RaceParts::Line::Start);
     if (lineStatusLap.read(holdsLapChannel))
-        hardware.setLineLocked(RaceParts::Line::Lap, locked);
+        lines.append(RaceParts::Line::Lap);
     if (lineStatusStop.read(holdsLapChannel))
-        hardware.setLineLocked(RaceParts::Line::Stop, locked);
+        lines.append(RaceParts::Line::Stop);
     if (lineStatusAux.read(holdsLapChannel))
-        hardware.setLineLocked(RaceParts::Line::Aux, locked);
+        lines.append(RaceParts::Line::Aux);
+    if (!lines.isEmpty())
+        RaceParts::installed().setLinesLocked(lines, locked);
 }
 
 void RunningRace::setLineLocked(bool locked, int logicalChannel)
 {
-    RaceParts &hardware = RaceParts::installed();
+    QVector<RaceParts::Line> lines;
     if (lineStatusStart.value(logicalChannel, false))
-        hardware.setLineLocked(RaceParts::Line::Start, locked);
+        lines.append(RaceParts::Line::Start);
     if (lineStatusLap.value(logicalChannel, false))
-        hardware.setLineLocked(RaceParts::Line::Lap, locked);
+        lines.append(RaceParts::Line::Lap);
     if (lineStatusStop.value(logicalChannel, false))
-        hardware.setLineLocked(RaceParts::Line::Stop, locked);
+        lines.append(RaceParts::Line::Stop);
     if (lineStatusAux.value(logicalChannel, false))
-        hardware.setLineLocked(RaceParts::Line::Aux, locked);
+        lines.append(RaceParts::Line::Aux);
+    if (!lines.isEmpty())
+        RaceParts::installed().setLinesLocked(lines, locked);
 }
 
 void RunningRace::setSharedItem(EntityPtr<Entities::StartingList> item)

@@ -411,6 +411,31 @@ void RaceAssembly::setLineLocked(Line line, bool locked)
     }
 }
 
+void RaceAssembly::setLinesLocked(const QVector<Line> &lines, bool locked)
+{
+    SystemHw *hardwareLines = hardware();
+    if (!hardwareLines)
+        return;
+    int mask = 0;
+    for (const Line line : lines) {
+        switch (line) {
+        case Line::Start:
+            mask |= SystemHw::StartLine;
+            break;
+        case Line::Lap:
+            mask |= SystemHw::LapLine;
+            break;
+        case Line::Stop:
+            mask |= SystemHw::StopLine;
+            break;
+        case Line::Aux:
+            mask |= SystemHw::AuxLine;
+            break;
+        }
+    }
+    hardwareLines->setLinesLocked(mask, locked);
+}
+
 void RaceAssembly::setNoiseFilters(bool start, bool lap, bool stop, bool aux)
 {
     if (SystemHw *lines = hardware())

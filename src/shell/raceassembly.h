@@ -55,6 +55,7 @@ public:
 
     bool isLineLocked(Line line) const override;
     void setLineLocked(Line line, bool locked) override;
+    void setLinesLocked(const QVector<Line> &lines, bool locked) override;
     void setNoiseFilters(bool start, bool lap, bool stop, bool aux) override;
     void checkToActivatePennet() override;
     qint64 timeZoneShiftTicks() const override;

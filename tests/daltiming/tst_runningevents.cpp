@@ -1,6 +1,7 @@
 // Who is on course: single starts (annulled stops, did-not-start starts,
 // forerunners), group starts through a bib range, and the running list
-// towards a lap, where only a stop or a later lap ends the leg.
+// towards a lap, where only a stop or a later lap ends the leg; a list asked
+// again after a change (of this connection or another) is the file's.
 
 #include "testmain.h"
 
@@ -8,8 +9,14 @@
 #include "timingseed.h"
 
 #include "dal/qxorm/eventsdal.h"
+#include "dal/qxorm/rowkey.h"
+#include "database/databasepool.h"
+#include "orm/query.h"
 
+#include <QThread>
 #include <QtTest>
+
+#include <memory>
 
 using namespace Wenlo::Vek3;
 using DravoTest::RaceFile;
@@ -26,6 +33,8 @@ private slots:
     void listRunningEvents_data();
     void listRunningEvents();
     void groupsByRunMatchesOnlyTheGroupOfTheRun();
+    void anAnswerAskedAgainFollowsEveryChange_data();
+    void anAnswerAskedAgainFollowsEveryChange();
 };
 
 void TestRunningEvents::isRunning_data()
@@ -170,6 +179,83 @@ void TestRunningEvents::groupsByRunMatchesOnlyTheGroupOfTheRun()
     QCOMPARE(bibs(true), (QList<qint64>{21, 23}));
     QVERIFY(dal.isRunning(fixture.raceA(), 31, 1, boost::none, true, false, false));
     QVERIFY(!dal.isRunning(fixture.raceA(), 31, 1, boost::none, true, false, true));
+}
+
+void TestRunningEvents::anAnswerAskedAgainFollowsEveryChange_data()
+{
+    // Run after the list was asked once; :race is race A, :event the event
+    // named, :id a new key.
+    QTest::addColumn<QStringList>("statements");
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<bool>("otherConnection");
+    // The bibs on course in run 1 afterwards, in tick order.
+    QTest::addColumn<QList<qint64>>("expected");
+
+    const QString stopOfBib1 = QStringLiteral(
+        "INSERT INTO Events (idEvent, idRace, RowIndex, BibNumber, Run, Ticks, PhysicalChannel, LogicalChannel, Flag) "
+        "VALUES (:id, :race, 100, 1, 1, 9000, 1, 65535, 0)");
+    QTest::newRow("nothing changed") << QStringList() << QString() << false << QList<qint64>{10, 1, 2};
+    QTest::newRow("a stop stored") << QStringList{stopOfBib1} << QString() << false << QList<qint64>{10, 2};
+    QTest::newRow("a stop annulled") << QStringList{"UPDATE Events SET Flag = 32 WHERE idEvent = :event"}
+                                     << "stop 3" << false << QList<qint64>{10, 1, 2, 3};
+    QTest::newRow("a stop moved to another bib") << QStringList{"UPDATE Events SET BibNumber = 2 WHERE idEvent = :event"}
+                                                 << "stop 3" << false << QList<qint64>{10, 1, 3};
+    QTest::newRow("a start deleted") << QStringList{"DELETE FROM Events WHERE idEvent = :event"} << "start 2" << false
+                                     << QList<qint64>{10, 1};
+    QTest::newRow("a stop stored by another connection") << QStringList{stopOfBib1} << QString() << true
+                                                         << QList<qint64>{10, 2};
+    QTest::newRow("a stop rolled back") << QStringList{"BEGIN IMMEDIATE", stopOfBib1, "ROLLBACK"} << QString() << false
+                                        << QList<qint64>{10, 1, 2};
+}
+
+void TestRunningEvents::anAnswerAskedAgainFollowsEveryChange()
+{
+    QFETCH(QStringList, statements);
+    QFETCH(QString, event);
+    QFETCH(bool, otherConnection);
+    QFETCH(QList<qint64>, expected);
+    TimingFixture fixture;
+    Dal_QxORM::EventsDal dal;
+    const auto bibsOnCourse = [&] {
+        QList<qint64> bibs;
+        for (const auto &running :
+             dal.listRunningEvents(fixture.raceA(), false, false, false, false, 1, boost::none, boost::none, boost::none))
+            bibs.append(running->getBibNumber());
+        return bibs;
+    };
+    QCOMPARE(bibsOnCourse(), (QList<qint64>{10, 1, 2}));
+
+    const auto change = [&] {
+        for (const QString &sql : statements) {
+            Orm::Query query(sql);
+            if (sql.contains(QLatin1String(":race")))
+                query.bind(QStringLiteral(":race"), fixture.raceA());
+            if (sql.contains(QLatin1String(":event")))
+                query.bind(QStringLiteral(":event"), fixture.eventId(event));
+            if (sql.contains(QLatin1String(":id")))
+                query.bind(QStringLiteral(":id"), Dal_QxORM::RowKey::create());
+            Orm::callQuery(query);
+        }
+    };
+    if (otherConnection) {
+        QString failure;
+        std::unique_ptr<QThread> writer(QThread::create([&] {
+            try {
+                change();
+            } catch (const std::exception &e) {
+                failure = QString::fromLocal8Bit(e.what());
+            }
+            Dal_QxORM::removeDatabaseByThread();
+        }));
+        writer->start();
+        QVERIFY(writer->wait(30000));
+        QCOMPARE(failure, QString());
+    } else {
+        change();
+    }
+    QCOMPARE(bibsOnCourse(), expected);
+    // Asked again with nothing changed in between: the same answer.
+    QCOMPARE(bibsOnCourse(), expected);
 }
 
 template struct DravoTest::Registration<TestRunningEvents>;

@@ -35,6 +35,7 @@ private slots:
     void cleanup();
 
     void equalLockWritesAnnounceAndStoreTwice();
+    void severalLinesAtOnceSetAnnounceAndStoreEachChosenLine();
     void holdoffsAnnounceEveryWriteAndAreNeverStored();
     void everyLockIsOffAfterARestart();
     void lineBreaksAnnounceOnlyChanges();
@@ -87,6 +88,33 @@ void TestLineLocks::equalLockWritesAnnounceAndStoreTwice()
     QCOMPARE(all, (QList<QVariantList>{{true}}));
     QVERIFY(!hardware->getLineStatusLapLocked());
     QCOMPARE(AppTest::storedValue(QStringLiteral("AllLineStatusLocked")).toBool(), true);
+}
+
+void TestLineLocks::severalLinesAtOnceSetAnnounceAndStoreEachChosenLine()
+{
+    const std::unique_ptr<SystemHw> hardware = startedHardware();
+    hardware->setLinesLocked(SystemHw::StartLine | SystemHw::LapLine | SystemHw::StopLine | SystemHw::AuxLine, true);
+    QSignalSpy start(hardware.get(), &SystemHw::lineStatusStartLockedChanged);
+    QSignalSpy lap(hardware.get(), &SystemHw::lineStatusLapLockedChanged);
+    QSignalSpy stop(hardware.get(), &SystemHw::lineStatusStopLockedChanged);
+    QSignalSpy aux(hardware.get(), &SystemHw::lineStatusAuxLockedChanged);
+    // An equal write is announced and stored again, as by the line's own setter.
+    AppTest::storeValue(QStringLiteral("LineStatusStartLocked"), QVariant());
+
+    hardware->setLinesLocked(SystemHw::StartLine | SystemHw::StopLine, true);
+    hardware->setLinesLocked(SystemHw::LapLine, false);
+
+    QCOMPARE(start, (QList<QVariantList>{{true}}));
+    QCOMPARE(stop, (QList<QVariantList>{{true}}));
+    QCOMPARE(lap, (QList<QVariantList>{{false}}));
+    QCOMPARE(aux.count(), 0);
+    QVERIFY(hardware->getLineStatusStartLocked() && hardware->getLineStatusStopLocked());
+    QVERIFY(!hardware->getLineStatusLapLocked());
+    QVERIFY(hardware->getLineStatusAuxLocked());
+    QCOMPARE(AppTest::storedValue(QStringLiteral("LineStatusStartLocked")).toBool(), true);
+    QCOMPARE(AppTest::storedValue(QStringLiteral("LineStatusStopLocked")).toBool(), true);
+    QCOMPARE(AppTest::storedValue(QStringLiteral("LineStatusLapLocked")).toBool(), false);
+    QCOMPARE(AppTest::storedValue(QStringLiteral("LineStatusAuxLocked")).toBool(), true);
 }
 
 void TestLineLocks::holdoffsAnnounceEveryWriteAndAreNeverStored()

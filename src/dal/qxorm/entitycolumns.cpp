@@ -112,6 +112,7 @@ void EntityColumns::add(const QString &name, bool optional, const QMetaObject &e
     } else {
         column.property = entityClass.property(index);
         const int type = column.property.userType();
+        column.type = type;
         if (isOptionalType(type))
             column.optionalType = type;
         if (optional != (column.optionalType != 0))
@@ -122,12 +123,42 @@ void EntityColumns::add(const QString &name, bool optional, const QMetaObject &e
     m_columns.append(column);
 }
 
+// QMetaProperty::read and write without their look-up of the type by name:
+// the property's own meta-call with the type resolved when the columns were
+// paired. A property of an unknown type goes the general way.
+QVariant EntityColumns::read(const Column &column, const QObject &entity)
+{
+    if (column.type == QMetaType::UnknownType || column.type == QMetaType::QVariant)
+        return column.property.read(&entity);
+    QVariant value(column.type, nullptr);
+    int status = -1;
+    void *argv[] = {value.data(), &value, &status};
+    QMetaObject::metacall(const_cast<QObject *>(&entity), QMetaObject::ReadProperty, column.property.propertyIndex(),
+                          argv);
+    if (status == -1 && argv[0] != value.data())
+        return QVariant(column.type, argv[0]);
+    return value;
+}
+
+void EntityColumns::write(const Column &column, QObject &entity, QVariant value)
+{
+    if (column.type == QMetaType::UnknownType || column.type == QMetaType::QVariant || value.userType() != column.type
+        || !column.property.isWritable()) {
+        column.property.write(&entity, value);
+        return;
+    }
+    int status = -1;
+    int flags = 0;
+    void *argv[] = {value.data(), &value, &status, &flags};
+    QMetaObject::metacall(&entity, QMetaObject::WriteProperty, column.property.propertyIndex(), argv);
+}
+
 QVariant EntityColumns::cell(const QObject &entity, int index) const
 {
     const Column &column = m_columns.at(index);
     if (!column.property.isValid())
         return QVariant();
-    return toCell(column.property.read(&entity));
+    return toCell(read(column, entity));
 }
 
 void EntityColumns::setCell(QObject &entity, int index, const QVariant &cell) const
@@ -135,9 +166,8 @@ void EntityColumns::setCell(QObject &entity, int index, const QVariant &cell) co
     const Column &column = m_columns.at(index);
     if (!column.property.isValid())
         return;
-    const QVariant value = column.optionalType != 0 ? toOptional(column.optionalType, cell)
-                                                    : toPlain(column.property.userType(), cell);
-    column.property.write(&entity, value);
+    write(column, entity,
+          column.optionalType != 0 ? toOptional(column.optionalType, cell) : toPlain(column.type, cell));
 }
 
 } // namespace Dal_QxORM

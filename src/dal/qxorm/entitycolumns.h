@@ -53,9 +53,15 @@ private:
     struct Column
     {
         QMetaProperty property;
+        // Resolved once: QMetaProperty looks a registered type up by its
+        // name, under a global lock, on every read, write and userType().
+        int type = 0;
         // The boost::optional type of the property, or 0 for a plain one.
         int optionalType = 0;
     };
+
+    static QVariant read(const Column &column, const QObject &entity);
+    static void write(const Column &column, QObject &entity, QVariant value);
 
     void add(const QString &name, bool optional, const QMetaObject &entityClass);
 

@@ -10,6 +10,12 @@
 
 #include "eventsqueryconstants.h"
 
+#include "orm/changestamp.h"
+#include "orm/database.h"
+
+#include <QHash>
+#include <QVector>
+
 namespace Wenlo {
 namespace Vek3 {
 namespace Dal_QxORM {
@@ -101,6 +107,62 @@ int referenceChannel(const boost::optional<int> &logicalChannel, const boost::op
     return int(START_CHANNEL);
 }
 
+// The lists of competitors on course asked on this thread since its race
+// file last changed, by statement and bound values: a quiet race answers
+// from memory, and every write (of any connection) makes the next call read
+// the file again. Each thread has its own connection, so its own lists.
+struct RunningRow
+{
+    QVariant idEvent;
+    qint64 bibNumber = 0;
+    qint64 run = 0;
+    qint64 rowIndex = 0;
+    qint64 flag = 0;
+    qint64 ticks = 0;
+};
+
+class RunningLists
+{
+public:
+    // The rows kept under key while the file is as stamp says; null when none.
+    const QVector<RunningRow> *find(const Orm::ChangeStamp &stamp, const QString &key)
+    {
+        if (stamp != m_stamp) {
+            m_lists.clear();
+            m_stamp = stamp;
+            return nullptr;
+        }
+        const auto found = m_lists.constFind(key);
+        return found == m_lists.cend() ? nullptr : &found.value();
+    }
+
+    void keep(const Orm::ChangeStamp &stamp, const QString &key, QVector<RunningRow> rows)
+    {
+        if (!stamp.isValid() || stamp != m_stamp)
+            return;
+        // The questions of a race are few; a bound keeps a long session small.
+        if (m_lists.size() >= MAX_LISTS)
+            m_lists.clear();
+        m_lists.insert(key, std::move(rows));
+    }
+
+private:
+    static constexpr int MAX_LISTS = 64;
+    Orm::ChangeStamp m_stamp;
+    QHash<QString, QVector<RunningRow>> m_lists;
+};
+
+RunningLists &runningLists()
+{
+    thread_local RunningLists lists;
+    return lists;
+}
+
+QString boundText(const QVariant &value)
+{
+    return value.isNull() ? QStringLiteral("-") : value.toString();
+}
+
 } // namespace
 
 bool EventsDal::isRunning(const QVariant &idRace, int bibNumber, int run, const boost::optional<int> &logicalChannel,
@@ -177,18 +239,45 @@ EventsDal::EventList EventsDal::listRunningEvents(const QVariant &idRace, bool g
         query.bind(PARAM_LOGICAL_CHANNEL, *logicalChannel).bind(PARAM_MAX_LAP_CHANNEL, MAX_LAP_CHANNEL);
     bindMasks(query, !groupStatement);
 
+    // The statement and every value bound to it.
+    const QString key = sql + QLatin1Char('\n') + boundText(idRace) + QLatin1Char(' ')
+        + QString::number(referenceChannel(logicalChannel, channelOffset)) + QLatin1Char(' ')
+        + (ofRun ? QString::number(*run) : QStringLiteral("-")) + QLatin1Char(' ')
+        + (bibNumber ? QString::number(*bibNumber) : QStringLiteral("-")) + QLatin1Char(' ')
+        + (logicalChannel ? QString::number(*logicalChannel) : QStringLiteral("-"));
+
     return translateSqlError([&] {
-        Orm::callQuery(query);
+        RunningLists &lists = runningLists();
+        const Orm::ChangeStamp stamp = Orm::changeStamp(Orm::Database::instance().database());
+        QVector<RunningRow> read;
+        const QVector<RunningRow> *rows = lists.find(stamp, key);
+        if (!rows) {
+            Orm::callQuery(query);
+            read.reserve(query.rowCount());
+            for (int row = 0; row < query.rowCount(); ++row) {
+                RunningRow one;
+                one.idEvent = query.value(row, COLUMN_ID_EVENT_RESULT);
+                one.bibNumber = query.value(row, COLUMN_BIB_NUMBER_RESULT).toLongLong();
+                one.run = query.value(row, COLUMN_RUN_RESULT).toLongLong();
+                one.rowIndex = query.value(row, COLUMN_ROW_INDEX_RESULT).toLongLong();
+                one.flag = query.value(row, COLUMN_FLAG_RESULT).toLongLong();
+                one.ticks = query.value(row, COLUMN_TICKS_RESULT).toLongLong();
+                read.append(one);
+            }
+            lists.keep(stamp, key, read);
+            rows = &read;
+        }
+        // New entities each call: a caller may change the ones it gets.
         EventList events;
-        events.reserve(query.rowCount());
-        for (int row = 0; row < query.rowCount(); ++row) {
+        events.reserve(rows->size());
+        for (const RunningRow &row : *rows) {
             const EventPtr event = EventPtr::create();
-            event->setRowIndex(query.value(row, COLUMN_ROW_INDEX_RESULT).toLongLong());
-            event->setBibNumber(query.value(row, COLUMN_BIB_NUMBER_RESULT).toLongLong());
-            event->setRun(query.value(row, COLUMN_RUN_RESULT).toLongLong());
-            event->setFlag(query.value(row, COLUMN_FLAG_RESULT).toLongLong());
-            event->setTicks(boost::optional<qint64>(query.value(row, COLUMN_TICKS_RESULT).toLongLong()));
-            event->setidEvent(query.value(row, COLUMN_ID_EVENT_RESULT));
+            event->setRowIndex(row.rowIndex);
+            event->setBibNumber(row.bibNumber);
+            event->setRun(row.run);
+            event->setFlag(row.flag);
+            event->setTicks(boost::optional<qint64>(row.ticks));
+            event->setidEvent(row.idEvent);
             events.append(event);
         }
         return events;

@@ -1,0 +1,44 @@
+#pragma once
+// Whether a race file may have changed since an earlier look through the
+// same connection: SQLite's data version (moved by other connections'
+// commits, as this connection's next read sees them) with the connection's
+// own count of changed rows (moved by its own writes, committed or not, and
+// by those of its triggers). Equal stamps of one connection: the same
+// content. A rolled-back change still moves the stamp, which only costs a
+// fresh read.
+//
+// Thread rules: on the thread that owns the connection.
+
+#include <QString>
+
+class QSqlDatabase;
+
+namespace Wenlo {
+namespace Vek3 {
+namespace Orm {
+
+struct ChangeStamp
+{
+    // Null for a connection that is not an open SQLite one: never equal.
+    const void *connection = nullptr;
+    // A closed connection's handle may come back for another file: the
+    // connection's name tells them apart where names are not reused.
+    QString connectionName;
+    long long dataVersion = -1;
+    long long ownChanges = -1;
+
+    bool isValid() const { return connection != nullptr; }
+    bool operator==(const ChangeStamp &other) const
+    {
+        return isValid() && connection == other.connection && connectionName == other.connectionName
+            && dataVersion == other.dataVersion
+            && ownChanges == other.ownChanges;
+    }
+    bool operator!=(const ChangeStamp &other) const { return !(*this == other); }
+};
+
+ChangeStamp changeStamp(const QSqlDatabase &db);
+
+} // namespace Orm
+} // namespace Vek3
+} // namespace Wenlo
