@@ -8,6 +8,7 @@
 // Run: build/bench/bench_pdf_reports [largest row count, 2000 unless given]
 
 #include "benchhome.h"
+#include "benchreportrace.h"
 #include "benchtiming.h"
 
 #include "boxdriver.h"
@@ -40,50 +41,6 @@ using namespace Wenlo::Vek3::UI;
 using namespace Wenlo::Vek3::UI::EventBits;
 
 namespace {
-
-constexpr qint64 SECOND = 50000;
-constexpr qint64 T = 3000000000LL;
-
-// Each bib: an athlete, a start, laps 1 to laps and a stop, in one transaction.
-void seedRace(const QVariant &idRace, int rows, int laps)
-{
-    QSqlDatabase db = Orm::Database::instance().database();
-    db.transaction();
-    DravoTest::RaceFile::exec(QStringLiteral("DELETE FROM Events WHERE idRace = :race"), {{":race", idRace}});
-    DravoTest::RaceFile::exec(QStringLiteral("DELETE FROM Athletes WHERE idRace = :race"), {{":race", idRace}});
-    qint64 rowIndex = 0;
-    const auto event = [&](int bib, qint64 channel, qint64 physical, qint64 flags, qint64 ticks) {
-        DravoTest::RaceFile::exec(
-            QStringLiteral("INSERT INTO Events (idEvent, idRace, RowIndex, BibNumber, Run, PhysicalChannel, "
-                           "LogicalChannel, Flag, Ticks) VALUES (:id, :race, :row, :bib, 1, :physical, :logical, "
-                           ":flag, :ticks)"),
-            {{":id", DravoTest::RaceFile::newKey()},
-             {":race", idRace},
-             {":row", rowIndex++},
-             {":bib", bib},
-             {":physical", physical},
-             {":logical", channel},
-             {":flag", flags},
-             {":ticks", ticks}});
-    };
-    for (int bib = 1; bib <= rows; ++bib) {
-        DravoTest::RaceFile::exec(
-            QStringLiteral("INSERT INTO Athletes (idAthlete, idRace, BibNumber, Surname, Name) "
-                           "VALUES (:id, :race, :bib, :surname, :name)"),
-            {{":id", DravoTest::RaceFile::newKey()},
-             {":race", idRace},
-             {":bib", bib},
-             {":surname", QStringLiteral("Surname%1").arg(bib)},
-             {":name", QStringLiteral("Name%1").arg(bib)}});
-        const qint64 start = T + bib * 60 * SECOND;
-        const qint64 pace = 10 * SECOND + (bib * 7919 % 500) * SECOND / 100;
-        event(bib, 0, 1, START_BIT_FLAG, start);
-        for (int lap = 1; lap <= laps; ++lap)
-            event(bib, lap, 3, LAP_BIT_FLAG, start + lap * pace);
-        event(bib, 65535, 2, STOP_BIT_FLAG, start + (laps + 1) * pace);
-    }
-    db.commit();
-}
 
 int pagesOf(const QString &path)
 {
@@ -140,7 +97,7 @@ int main(int argc, char **argv)
         for (const int rows : {100, 500, 2000}) {
             if (rows > largest)
                 continue;
-            seedRace(openRace.idRace(), rows, laps);
+            BenchReportRace::seed(openRace.idRace(), rows, laps);
             race.eventsModel->refresh();
             race.athletesModel->refresh();
             const QString path = out.filePath(QStringLiteral("results_%1_%2.pdf").arg(rows).arg(laps));

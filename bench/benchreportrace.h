@@ -1,0 +1,60 @@
+#pragma once
+// A report benchmark's race: finishers with their athletes written straight
+// into the open race file, so seeding costs little beside what is timed.
+
+#include "racefile.h"
+
+#include "models/eventflagbits.h"
+#include "orm/database.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+
+namespace BenchReportRace {
+
+constexpr qint64 SECOND = 50000;
+constexpr qint64 T = 3000000000LL;
+
+// Each bib: an athlete, a start, laps 1 to laps and a stop, in one transaction.
+inline void seed(const QVariant &idRace, int rows, int laps)
+{
+    QSqlDatabase db = Wenlo::Vek3::Orm::Database::instance().database();
+    db.transaction();
+    DravoTest::RaceFile::exec(QStringLiteral("DELETE FROM Events WHERE idRace = :race"), {{":race", idRace}});
+    DravoTest::RaceFile::exec(QStringLiteral("DELETE FROM Athletes WHERE idRace = :race"), {{":race", idRace}});
+    qint64 rowIndex = 0;
+    const auto event = [&](int bib, qint64 channel, qint64 physical, qint64 flags, qint64 ticks) {
+        DravoTest::RaceFile::exec(
+            QStringLiteral("INSERT INTO Events (idEvent, idRace, RowIndex, BibNumber, Run, PhysicalChannel, "
+                           "LogicalChannel, Flag, Ticks) VALUES (:id, :race, :row, :bib, 1, :physical, :logical, "
+                           ":flag, :ticks)"),
+            {{":id", DravoTest::RaceFile::newKey()},
+             {":race", idRace},
+             {":row", rowIndex++},
+             {":bib", bib},
+             {":physical", physical},
+             {":logical", channel},
+             {":flag", flags},
+             {":ticks", ticks}});
+    };
+    for (int bib = 1; bib <= rows; ++bib) {
+        DravoTest::RaceFile::exec(
+            QStringLiteral("INSERT INTO Athletes (idAthlete, idRace, BibNumber, Surname, Name) "
+                           "VALUES (:id, :race, :bib, :surname, :name)"),
+            {{":id", DravoTest::RaceFile::newKey()},
+             {":race", idRace},
+             {":bib", bib},
+             {":surname", QStringLiteral("Surname%1").arg(bib)},
+             {":name", QStringLiteral("Name%1").arg(bib)}});
+        const qint64 start = T + bib * 60 * SECOND;
+        const qint64 pace = 10 * SECOND + (bib * 7919 % 500) * SECOND / 100;
+        event(bib, 0, 1, Wenlo::Vek3::UI::EventBits::START_BIT_FLAG, start);
+        for (int lap = 1; lap <= laps; ++lap)
+            event(bib, lap, 3, Wenlo::Vek3::UI::EventBits::LAP_BIT_FLAG, start + lap * pace);
+        event(bib, 65535, 2, Wenlo::Vek3::UI::EventBits::STOP_BIT_FLAG, start + (laps + 1) * pace);
+    }
+    db.commit();
+}
+
+} // namespace BenchReportRace
