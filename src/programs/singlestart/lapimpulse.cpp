@@ -87,8 +87,7 @@ void LapThread::takeLapInput()
         typedNumber = 0;
         lapNumber = 1;
         showEventTime(EventPtr());
-        m_shownBib.reset();
-        m_shownLap.reset();
+        setShown(boost::none, boost::none);
     }
     if (skip == SIEnum::SKIP_SEMIAUTO && typedNumber == 0) {
         storeSkipped();

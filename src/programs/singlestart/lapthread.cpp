@@ -249,7 +249,7 @@ void LapThread::refreshStep()
 void LapThread::selectStep()
 {
     const PrgSingleStart *prg = program();
-    if (m_shownBib != boost::optional<int>(typedNumber) || m_shownLap != boost::optional<int>(lapNumber)) {
+    if (!isShown(typedNumber, lapNumber)) {
         if (stopDisplayTimer())
             clearDisplay();
         else
@@ -345,8 +345,7 @@ bool LapThread::showLapTime(const Result &result, bool arm)
     }
     TimerSoftware *timer = displayTimer();
     if (arm) {
-        m_shownBib = int(result.BibNumber);
-        m_shownLap = int(result.LogicalChannel);
+        setShown(int(result.BibNumber), int(result.LogicalChannel));
     }
     if (time && open) {
         emit lapTimeChanged(DateTime::displayTime(*time, int(open->timePrecision()) | LAP_TIME_FORMAT,
@@ -378,10 +377,22 @@ void LapThread::select(int bib, int newRun, int lap, bool send)
         sendSetBibNumber(bib);
 }
 
+void LapThread::setShown(const boost::optional<int> &bib, const boost::optional<int> &lap)
+{
+    std::lock_guard<std::mutex> lock(m_shownMutex);
+    m_shownBib = bib;
+    m_shownLap = lap;
+}
+
+bool LapThread::isShown(int bib, int lap) const
+{
+    std::lock_guard<std::mutex> lock(m_shownMutex);
+    return m_shownBib == boost::optional<int>(bib) && m_shownLap == boost::optional<int>(lap);
+}
+
 void LapThread::clearDisplay()
 {
-    m_shownBib.reset();
-    m_shownLap.reset();
+    setShown(boost::none, boost::none);
     showEventTime(EventPtr());
     showBib(false, 0);
     showLapNumber(false, 1);
@@ -487,8 +498,7 @@ void LapThread::onNextItemSelected(int bibNumber, int newRun, int logicalChannel
     const bool waiting = keyControl().isBusy();
     if (logicalChannel >= 1 && logicalChannel <= MAX_LAP && !findValid(bibNumber, newRun, logicalChannel, FINISH_MASK)) {
         if (stopDisplayTimer()) {
-            m_shownBib.reset();
-            m_shownLap.reset();
+            setShown(boost::none, boost::none);
             showEventTime(EventPtr());
         }
         run = newRun;

@@ -25,6 +25,7 @@
 #include <boost/optional.hpp>
 
 #include <atomic>
+#include <mutex>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -174,6 +175,11 @@ private:
     int stopWorkerBib() const;
     int stopWorkerRun() const;
 
+    // The bib and lap whose time is on display: the GUI thread's reinit
+    // clears them while the loop compares and sets them.
+    void setShown(const boost::optional<int> &bib, const boost::optional<int> &lap);
+    bool isShown(int bib, int lap) const;
+    mutable std::mutex m_shownMutex;
     boost::optional<int> m_shownBib;
     boost::optional<int> m_shownLap;
     // Values of the loop (worker's thread only).
