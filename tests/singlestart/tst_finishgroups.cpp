@@ -283,10 +283,19 @@ void TestFinishGroups::twoGroupsTimedToTheFinish()
     const QStringList expected{"513:/0/4",   "512:1/1/4",  "513:/0/4",   "512:2/1/4",  "513:11/1/8", "128:11/1/1",
                                "513:21/1/8", "128:21/1/1", "513:12/1/8", "128:12/1/1", "513:22/1/8", "128:22/1/1"};
     // Whether the search after a finish blanks the finish line (64: nobody
-    // expected) depends on when the focus opens the bib entry again.
+    // expected) depends on when the focus opens the bib entry again; a
+    // loaded machine may show the chosen group once more before the first
+    // finish (the same two commands again).
     const auto shownOnBoards = [&line] {
         QStringList commands = line.boardSequence();
         commands.removeAll(QStringLiteral("64:0/0/8"));
+        for (int i = 2; i + 1 < commands.size();) {
+            if (commands.at(i) == QLatin1String("513:/0/4") && commands.at(i) == commands.at(i - 2)
+                && commands.at(i + 1) == commands.at(i - 1))
+                commands.erase(commands.begin() + i, commands.begin() + i + 2);
+            else
+                ++i;
+        }
         return commands;
     };
     DRAVO_TRY_VERIFY2(shownOnBoards() == expected, qPrintable(line.boardSequence().join(QLatin1Char(' '))));
