@@ -9,6 +9,7 @@
 #include "testmain.h"
 
 #include "pconlinefixture.h"
+#include "trywait.h"
 
 #include "entities/event.h"
 #include "entities/poenum.h"
@@ -77,7 +78,7 @@ void TestPcOnlineTubes::initTestCase()
     program().setTubesCount(3);
     program().setIsPrintSkippedEvents(true);
     // The stage's next-to list is its starting list.
-    QTRY_COMPARE(race().nextToModel->rowCount(), 3);
+    DRAVO_TRY_COMPARE(race().nextToModel->rowCount(), 3);
 }
 
 void TestPcOnlineTubes::cleanupTestCase()
