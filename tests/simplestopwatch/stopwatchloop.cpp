@@ -13,6 +13,7 @@
 #include "programs/simplestopwatch/simplestopwatchthread.h"
 #include "race/runningrace.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QQuickItem>
@@ -32,6 +33,9 @@ constexpr int PROGRAM_QUEUE = 3;
 // before it was handled.
 constexpr int MARKER = 99;
 constexpr int LAST_INPUT = 560;
+// A loop that neither opens an entry nor takes a marker in this time is
+// held elsewhere.
+constexpr int ENTRY_DECISION_MS = 2000;
 
 } // namespace
 
@@ -111,18 +115,47 @@ QQuickItem *currentPageOf(QQuickWindow &window)
 
 } // namespace
 
-bool StopwatchLoop::waitForEntry(const char *fieldName, int timeoutMs)
+bool StopwatchLoop::isInEntry(const char *fieldName)
 {
     QQuickWindow *window = m_race->app().getMainWindow();
-    return window && DravoTest::waitFor([&] {
-        if (!program().worker || !program().worker->getKeyControl().isWaitingForKey())
-            return false;
-        for (QQuickItem *at = window->activeFocusItem(); at; at = at->parentItem()) {
-            if (at->objectName() == QLatin1String(fieldName))
-                return at->property("isEditActive").toBool();
-        }
+    if (!window || !program().worker || !program().worker->getKeyControl().isWaitingForKey())
         return false;
-    }, timeoutMs);
+    for (QQuickItem *at = window->activeFocusItem(); at; at = at->parentItem()) {
+        if (at->objectName() == QLatin1String(fieldName))
+            return at->property("isEditActive").toBool();
+    }
+    return false;
+}
+
+bool StopwatchLoop::waitForEntry(const char *fieldName, int timeoutMs)
+{
+    return DravoTest::waitFor([&] { return isInEntry(fieldName); }, timeoutMs);
+}
+
+bool StopwatchLoop::entryOpens(const char *fieldName)
+{
+    // A field's focus reaches the worker, which sends a key to the page,
+    // which passes it back to the worker. Each marker goes out once the
+    // worker took the one before, by when it had handled what was posted to
+    // it earlier; four of them cover the way there and back. An entry that
+    // opens holds the loop, so its marker waits.
+    constexpr int ROUNDS = 4;
+    for (int round = 0; round < ROUNDS; ++round) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        Utils::postMessage(PROGRAM_QUEUE, MARKER);
+        bool taken = false;
+        const bool decided = DravoTest::waitFor([&] {
+            if (isInEntry(fieldName))
+                return true;
+            QVariant first;
+            QVariant second;
+            taken = !Utils::findMessage(PROGRAM_QUEUE, MARKER, first, second, false);
+            return taken;
+        }, ENTRY_DECISION_MS);
+        if (!decided || !taken)
+            return decided;
+    }
+    return isInEntry(fieldName);
 }
 
 bool StopwatchLoop::openTimingPage()

@@ -83,6 +83,10 @@ public:
     // keyboard, so that what is typed now is the entry's; false after
     // timeoutMs.
     bool waitForEntry(const char *fieldName, int timeoutMs = 5000);
+    // Whether what the worker was just given (a field's focus, a key) opens
+    // the entry of that field: true once it waits as waitForEntry sees it,
+    // false once the worker and the page handled it all without one.
+    bool entryOpens(const char *fieldName);
     // With Page::Timing: leaves the timing page, closes the race and opens
     // it again from its file, lines mapped as before, and opens the timing
     // page anew (a new program object and worker); false when it did not.
@@ -91,6 +95,7 @@ public:
     QQuickItem *timingPage() const { return m_timingPage; }
 
 private:
+    bool isInEntry(const char *fieldName);
     void mapLines();
     bool openTimingPage();
     void leaveTimingPage();

@@ -377,7 +377,7 @@ void TestCountdownLoop::keys()
     DRAVO_TRY_COMPARE(loop.status(), int(SSEnum::RUNNING_STATE));
     press(Qt::Key_3);
     QVERIFY(loop.settle());
-    QVERIFY(!loop.waitForEntry("txtBibNumber", 300));
+    QVERIFY(!loop.entryOpens("txtBibNumber"));
     QCOMPARE(worker.currentBibNumber.load(), 7u);
 }
 
@@ -497,7 +497,7 @@ void TestCountdownLoop::reopenedWhileRunning()
     QVERIFY(loop.isRunning());
     QQuickWindow &window = *loop.open().app().getMainWindow();
     const auto endBibEntry = [&] {
-        if (loop.waitForEntry("txtBibNumber", 2000)) {
+        if (loop.entryOpens("txtBibNumber")) {
             QTest::keyClick(&window, Qt::Key_Escape);
             DravoTest::waitFor([&] { return !loop.worker().getKeyControl().isWaitingForKey(); });
         }

@@ -106,7 +106,7 @@ void TestStopwatchEndToEnd::athleticsByKeys()
     };
     // The page's focus opens the bib entry: ended, then 2 and Enter open it
     // again.
-    if (loop.waitForEntry("txtBibNumber", 2000)) {
+    if (loop.entryOpens("txtBibNumber")) {
         QTest::keyClick(&window, Qt::Key_Escape);
         QVERIFY(DravoTest::waitFor([&] { return !worker.getKeyControl().isWaitingForKey(); }));
     }
@@ -213,7 +213,7 @@ void TestStopwatchEndToEnd::countdownByKeys()
     QQuickWindow &window = *loop.open().app().getMainWindow();
     QCOMPARE(currentPageName(window), QStringLiteral("prgCountdown"));
     SimpleStopwatchThread &worker = loop.worker();
-    if (loop.waitForEntry("txtBibNumber", 2000)) {
+    if (loop.entryOpens("txtBibNumber")) {
         QTest::keyClick(&window, Qt::Key_Escape);
         QVERIFY(DravoTest::waitFor([&] { return !worker.getKeyControl().isWaitingForKey(); }));
     }
@@ -272,7 +272,7 @@ void TestStopwatchEndToEnd::countdownByKeys()
     // Closed and opened again: the trial is rebuilt stopped, its time shown.
     QVERIFY(loop.reopen());
     QCOMPARE(currentPageName(window), QStringLiteral("prgCountdown"));
-    if (loop.waitForEntry("txtBibNumber", 2000)) {
+    if (loop.entryOpens("txtBibNumber")) {
         QTest::keyClick(&window, Qt::Key_Escape);
         QVERIFY(DravoTest::waitFor([&] { return !loop.worker().getKeyControl().isWaitingForKey(); }));
     }

@@ -3,6 +3,7 @@
 #include "waitfor.h"
 
 #include "app/application.h"
+#include "app/messagequeue.h"
 #include "app/utils.h"
 #include "entities/vek3enum.h"
 #include "intake/eventgenerator.h"
@@ -25,6 +26,8 @@ namespace {
 // skipped, manual, automatic, third manual.
 constexpr qint64 RULE_BITS = 0xE00824E;
 constexpr int LAST_INPUT = 560;
+// The message that only wakes the loop for a pass.
+constexpr int WAKE_ONLY = -1;
 
 } // namespace
 
@@ -113,10 +116,26 @@ bool SwimmingHeat::settle()
         return !RawEventsListModel::hasEvents(0) && !RawEventsListModel::hasEvents(1)
             && !RawEventsListModel::hasEvents(2);
     });
-    // One more pass of the loop (each ends within 50 ms) and the GUI
-    // thread's turn that takes its rows.
-    QTest::qWait(150);
-    return empty;
+    // The pass that took the last impulse ends before the next one starts.
+    return passes(2) && empty;
+}
+
+bool SwimmingHeat::passes(int count)
+{
+    const MessageQueue *queue = m_race->open().app().messageQueue(SwimmingThread::QUEUE);
+    if (!queue)
+        return false;
+    // Each wake takes one pass of the loop; the queue is empty once the last
+    // one was taken, so every pass but the last has ended.
+    for (int i = 0; i <= count; ++i)
+        Utils::postMessage(SwimmingThread::QUEUE, WAKE_ONLY);
+    const bool taken = DravoTest::waitFor([&] { return queue->count() == 0; });
+    // The GUI thread's turns that take what the passes sent it.
+    for (int round = 0; round < 2; ++round) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return taken;
 }
 
 QStringList SwimmingHeat::describe(int from)

@@ -51,8 +51,12 @@ public:
     QVector<EventPtr> events();
     // Waits until the race holds count events; false after 5 s.
     bool waitForEvents(int count);
-    // Waits until nothing is buffered and the worker had time for a pass.
+    // Waits until nothing is buffered and the worker ended the pass that
+    // took the last impulse, and the GUI thread took what it sent.
     bool settle();
+    // Waits until the loop ended count more passes (each idle pass visits
+    // one lane), and the GUI thread took what they sent.
+    bool passes(int count);
     // "aux:logical:flags" of each event from row from on (flags in hex,
     // masked to the bits the swimming rules write; aux "-" when none).
     QStringList describe(int from);

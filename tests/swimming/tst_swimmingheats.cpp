@@ -612,10 +612,10 @@ void TestSwimmingIdlePass::manualTimesAgainstTouches()
             heat.step((20 - tenths % 20) * (SECOND / 10));
     }
     QSignalSpy shown(&heat.program(), &PrgSwimming::laneFlagChanged);
-    // The idle pass visits every lane about twice a second.
+    // Each idle pass visits one lane: every lane visited twice.
     if (stored.size() > presses.size())
         QVERIFY(heat.waitForEvents(before + stored.size()));
-    QTest::qWait(700);
+    QVERIFY(heat.passes(2 * SWEnum::QMAX_CORSIE));
     QCOMPARE(heat.describe(before), stored);
     bool limited = false;
     for (const QList<QVariant> &emitted : qAsConst(shown)) {
@@ -655,7 +655,7 @@ void TestSwimmingIdlePass::publicationLetters()
     QCOMPARE(letters, (QStringList{"0", "a", "A", "Q", "S"}));
     // Past the last event the index waits (it steps on after the letter went).
     QVERIFY(DravoTest::waitFor([&] { return heat.worker().publicationIndex() == events.count(false); }));
-    QTest::qWait(300);
+    QVERIFY(heat.passes(SWEnum::QMAX_CORSIE));
     QCOMPARE(heat.worker().publicationIndex(), events.count(false));
 }
 
@@ -692,7 +692,7 @@ void TestSwimmingIdlePass::publicationBoardCommandsByPlace()
         };
         (void)DravoTest::waitFor([&] { return heat.recorder().boardCommands() == expectedNow(); }, 30000);
         // Nothing more follows.
-        QTest::qWait(100);
+        QVERIFY(heat.passes(SWEnum::QMAX_CORSIE));
         const QStringList expected = expectedNow();
         QVERIFY2(heat.recorder().boardCommands() == expected,
                  qPrintable(QStringLiteral("place %1: %2").arg(entry.first).arg(heat.recorder().boardCommands().join(QLatin1Char(' ')))));
