@@ -3,6 +3,8 @@
 // stepped through the clock seam, the resends and the off-line downloads.
 
 #include "testmain.h"
+
+#include "crossthreadspy.h"
 #include "trywait.h"
 
 #include "openrace.h"
@@ -508,12 +510,13 @@ void TestSerialEventOutput::eventsBetweenTimes()
     // that writes nothing.
     QCOMPARE(recordsOf(*m_writes), QStringList({"02", "04"}));
 
-    QSignalSpy done(&m_open->app().infoBarMessage(), &InfoBarMessage::showInfoMessage);
+    // Told from the sending job's pool thread.
+    DravoTest::CrossThreadSpy done(&m_open->app().infoBarMessage(), &InfoBarMessage::showInfoMessage);
     const QString date = QStringLiteral("01/01/1970");
     serial().sendLastEventsWithTimeLimits(0, QStringLiteral("16:40:00.0000"), date, QStringLiteral("16:40:02.0000"),
                                           date);
     DRAVO_TRY_COMPARE_WITH_TIMEOUT(done.count(), 1, WAIT_MS);
-    QCOMPARE(done.at(0).at(0).toString(), QStringLiteral("DONE!"));
+    QCOMPARE(done.last().at(0).toString(), QStringLiteral("DONE!"));
     QCOMPARE(recordsOf(*m_writes), QStringList({"02", "04"}));
 }
 
