@@ -254,8 +254,8 @@ void TestDisplayboardCollect::laneOfBib()
     m_races.discard();
     QVERIFY(!race.displayboard.load()->laneOfBib(7, 1));
     SwimmingThread worker;
-    race.prgSwimming->worker = &worker;
-    const auto noWorker = qScopeGuard([&race] { race.prgSwimming->worker = nullptr; });
+    race.prgSwimming->setWorker(&worker);
+    const auto noWorker = qScopeGuard([&race] { race.prgSwimming->setWorker(nullptr); });
     const auto bibs = [&worker](int run, std::initializer_list<std::pair<int, uint>> lanes) {
         worker.updateTrial(run, [&](SwimmingTrial &trial) {
             for (SwimmingLane &lane : trial.lanes)

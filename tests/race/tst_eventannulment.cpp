@@ -429,7 +429,7 @@ void TestEventAnnulment::swimmingEdits()
     bib(1, 1, 11);
     bib(1, 2, 12);
     bib(2, 1, 21);
-    on.race().prgSwimming->worker = &worker;
+    on.race().prgSwimming->setWorker(&worker);
     const EventPtr start = on.add(11, 1, Vek3Enum::QSTART, 10 * SECOND, START_BIT_FLAG);
     EventPtr touch = on.add(11, 1, Vek3Enum::QSTOP, 40 * SECOND, STOP_BIT_FLAG);
     EventsListModelEx &events = on.events();
@@ -485,7 +485,7 @@ void TestEventAnnulment::swimmingEdits()
     QVERIFY(on.stored(start)->getFlag() & ANN_FLAG);
     QVERIFY(!worker.trial(2).startEvent);
     QCOMPARE(AnnulmentRace::codes(3), (QList<int>{14, 14}));
-    on.race().prgSwimming->worker = nullptr;
+    on.race().prgSwimming->setWorker(nullptr);
 }
 
 void TestEventAnnulment::aux2AndForerunnerBit()

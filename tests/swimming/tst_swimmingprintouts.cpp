@@ -123,7 +123,7 @@ void TestSwimmingHeatHeaders::headers()
     Printer &printer = *open.app().printer();
     PrintoutsTest::race().apply(printer, race);
     SwimmingThread worker(&program, nullptr);
-    program.worker = &worker;
+    program.setWorker(&worker);
     program.isPrintHeader = printHeader;
     worker.updateTrial(5, [&](SwimmingTrial &t) {
         t.heat = 2;
@@ -137,7 +137,7 @@ void TestSwimmingHeatHeaders::headers()
     });
     PrintoutsTest::PieceRecorder recorder(printer);
     worker.printHeatHeader(mode, 5);
-    program.worker = nullptr;
+    program.setWorker(nullptr);
     const QString mismatch = PrintoutsTest::goldenMismatch(recorder.pieces(), golden, goldenFolder());
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 }

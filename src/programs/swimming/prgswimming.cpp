@@ -142,7 +142,11 @@ void PrgSwimming::saveCurrentValues()
 
 void PrgSwimming::createWorker(QObject *form)
 {
-    SwimmingThread *made = Utils::createWorker<SwimmingThread>(QStringLiteral("SwimmingThread"), this, form);
+    setWorker(Utils::createWorker<SwimmingThread>(QStringLiteral("SwimmingThread"), this, form));
+}
+
+void PrgSwimming::setWorker(SwimmingThread *made)
+{
     QMutexLocker lock(&m_workerMutex);
     worker = made;
 }

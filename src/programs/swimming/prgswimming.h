@@ -167,6 +167,9 @@ public:
     // Null before the first init and after closeThreads. Set and cleared on
     // the GUI thread only; other threads go through withWorker.
     SwimmingThread *worker = nullptr;
+    // Sets worker under the worker lock, which the other threads' readers
+    // hold: the program's own worker, or one a test lends it.
+    void setWorker(SwimmingThread *made);
     bool hasWorker() const;
     // Runs read with the worker under the worker lock; false (nothing run)
     // without a worker. read must not call into another thread.
