@@ -1,6 +1,8 @@
 #pragma once
 // The start light's times and codes, shared by its source files.
 
+#include "models/eventflagbits.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -47,6 +49,13 @@ constexpr uint NEXT_START_FORMAT = 0x4025;
 constexpr int NEXT_START_WIDTH = 18;
 constexpr int NEXT_START_MS = 3000;
 constexpr const char *NEXT_START_COLOR = "#007743";
+
+// The start events the light stores: generated at the signal, and kept as
+// skipped beside a start that already stands.
+constexpr qint64 GENERATED_START = EventBits::START_BIT_FLAG | EventBits::AUTO_FLAG;
+constexpr qint64 SKIPPED_START = EventBits::START_BIT_FLAG | EventBits::SKIPPED_FLAG | EventBits::SKIPPED_LAP_FLAG;
+// Printed before a PC-online competitor's start.
+constexpr const char *START_SEPARATOR = "\r\n======================\r\n";
 
 // A value that unsets a property: null or empty text.
 inline bool isEmptyValue(const QVariant &value)

@@ -48,11 +48,8 @@ constexpr int LAP_BUFFER = 2;
 constexpr int STOP_WORKER_QUEUE = 2;
 constexpr int END_MESSAGE = 5;
 constexpr qint64 GENERATED_PHYSICAL_CHANNEL = 9;
-constexpr qint64 GENERATED_START = START_BIT_FLAG | AUTO_FLAG;
 constexpr qint64 GENERATED_AFTER_START = GENERATED_START | SKIPPED_FLAG | SKIPPED_LAP_FLAG;
-constexpr qint64 SKIPPED_START = START_BIT_FLAG | SKIPPED_FLAG | SKIPPED_LAP_FLAG;
 constexpr int JOB_WAIT_SLICE_MS = 5;
-const char *const SEPARATOR = "\r\n======================\r\n";
 
 EventPtr newStartEvent(qint64 base, qint64 logicalChannel)
 {
@@ -206,7 +203,7 @@ void Sema::generateStart(const GeneratedStartSnapshot &snapshot)
     } else if (onlineStartMode) {
         if (Application *app = applicationPointer.data()) {
             if (Printer *printer = app->printer())
-                printer->printText(1, 2, QString::fromLatin1(SEPARATOR), false);
+                printer->printText(1, 2, QString::fromLatin1(START_SEPARATOR), false);
         }
         skipOlder(*events, found);
         const int bib = snapshot.bib ? int(*snapshot.bib) : 0;

@@ -53,9 +53,6 @@ constexpr uint BOARD_LINE_FORMAT = 0x8800;
 constexpr uint BOARD_FIELD_FORMAT = 0x8300;
 constexpr int NOTIFY_MS = 500;
 constexpr int FALSE_START_PAUSE_MS = 300;
-constexpr qint64 GENERATED_START = START_BIT_FLAG | AUTO_FLAG;
-constexpr qint64 SKIPPED_START = START_BIT_FLAG | SKIPPED_FLAG | SKIPPED_LAP_FLAG;
-const char *const SEPARATOR = "\r\n======================\r\n";
 
 bool fromKey(const EventPtr &event)
 {
@@ -271,7 +268,7 @@ bool Sema::checkSequence(const EventPtr &event, const boost::optional<unsigned> 
                 if (onlineStartMode) {
                     if (delta <= 0) {
                         if (isGenerateStart)
-                            printer->printText(1, 2, QString::fromLatin1(SEPARATOR));
+                            printer->printText(1, 2, QString::fromLatin1(START_SEPARATOR));
                         verdict = tr("ADVANCE  ").leftJustified(9, QLatin1Char(' '), true);
                     } else {
                         verdict = QStringLiteral("         ");

@@ -97,6 +97,30 @@ private:
     QHash<QString, QString> m_reasons;
 };
 
+// Each input that reaches a program's buffer, and whether a generated
+// start's journal row (ticks base, physical channel 9) stood by then.
+class HandedOver
+{
+public:
+    HandedOver(Application &app, qint64 base)
+    {
+        QObject::connect(&app, &Application::eventReceived, &m_context,
+                         [this, base] {
+                             ++arrived;
+                             for (const EventPtr &row : Biz::RawEventsBiz().list(false)) {
+                                 if (row->getTicks() == boost::optional<qint64>(base) && row->getPhysicalChannel() == 9)
+                                     ++journaled;
+                             }
+                         },
+                         Qt::DirectConnection);
+    }
+    std::atomic<int> arrived{0};
+    std::atomic<int> journaled{0};
+
+private:
+    QObject m_context;
+};
+
 } // namespace
 
 class TestSemaGeneratedStart : public QObject
@@ -249,22 +273,11 @@ private slots:
         const qint64 base = at(QTime(10, 30));
         SteppedLight run(app(), base - 10 * SECOND - 7 * TICK, &race());
         run.light.setIsGenerateStart(true);
-        std::atomic<int> arrived{0};
-        std::atomic<int> journaled{0};
-        QObject context;
-        connect(&app(), &Application::eventReceived, &context,
-                [&] {
-                    ++arrived;
-                    for (const EventPtr &row : Biz::RawEventsBiz().list(false)) {
-                        if (row->getTicks() == boost::optional<qint64>(base) && row->getPhysicalChannel() == 9)
-                            ++journaled;
-                    }
-                },
-                Qt::DirectConnection);
+        const HandedOver handed(app(), base);
         m_line->clearRecords();
         QVERIFY(runSequence(run, base) > 0);
-        QTRY_COMPARE(arrived.load(), 1);
-        QCOMPARE(journaled.load(), 1);
+        QTRY_COMPARE(handed.arrived.load(), 1);
+        QCOMPARE(handed.journaled.load(), 1);
         // The start worker took it and gave it a bib of its own.
         QTRY_VERIFY(m_line->storedAt(base));
         const EventPtr stored = m_line->storedAt(base);
@@ -294,22 +307,11 @@ private slots:
         const qint64 base = at(QTime(10, 0));
         SteppedLight run(app, base - 10 * SECOND - 7 * TICK, m_open->race());
         run.light.setIsGenerateStart(true);
-        std::atomic<int> arrived{0};
-        std::atomic<int> journaled{0};
-        QObject context;
-        connect(&app, &Application::eventReceived, &context,
-                [&] {
-                    ++arrived;
-                    for (const EventPtr &row : Biz::RawEventsBiz().list(false)) {
-                        if (row->getTicks() == boost::optional<qint64>(base) && row->getPhysicalChannel() == 9)
-                            ++journaled;
-                    }
-                },
-                Qt::DirectConnection);
+        const HandedOver handed(app, base);
         QVERIFY(runSequence(run, base) > 0);
-        QTRY_VERIFY(arrived > 0);
-        QCOMPARE(journaled.load(), arrived.load());
-        QCOMPARE(arrived.load(), 1);
+        QTRY_VERIFY(handed.arrived > 0);
+        QCOMPARE(handed.journaled.load(), handed.arrived.load());
+        QCOMPARE(handed.arrived.load(), 1);
     }
 
 private:

@@ -4,6 +4,7 @@
 
 #include "app/application.h"
 #include "models/athleteslistmodelex.h"
+#include "models/eventflagbits.h"
 #include "models/eventslistmodelex.h"
 #include "models/sortfilterproxymodel.h"
 #include "models/startinglistslistmodelex.h"
@@ -119,6 +120,28 @@ void ExportFixture::addStartingRow(qint64 bib, qint64 run, qint64 rowIndex, cons
                     {":start", stored(startTime)},
                     {":gap", stored(gap)}});
     race().startingListModel->refresh();
+}
+
+void appendEvent(QVector<SeededEvent> &events, qint64 bib, qint64 run, qint64 channel, qint64 flags, qint64 ticks)
+{
+    constexpr qint64 FINISH = 65535;
+    SeededEvent event;
+    event.rowIndex = events.size();
+    event.bib = bib;
+    event.run = run;
+    event.logicalChannel = channel;
+    event.physicalChannel = channel == 0 ? 1 : channel == FINISH ? 2 : 3;
+    event.flag = flags;
+    event.ticks = ticks;
+    events.append(event);
+}
+
+void appendRun(QVector<SeededEvent> &events, qint64 bib, qint64 run, qint64 start, qint64 time, qint64 stopFlags,
+               const boost::optional<QString> &extra)
+{
+    appendEvent(events, bib, run, 0, EventBits::START_BIT_FLAG, start);
+    appendEvent(events, bib, run, 65535, stopFlags, start + time);
+    events.last().extra = extra;
 }
 
 void ExportFixture::addEvents(const QVector<SeededEvent> &events)

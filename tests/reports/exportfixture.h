@@ -46,6 +46,15 @@ struct SeededEvent
     boost::optional<QString> extra;
 };
 
+// Appends an event of bib in run at ticks, numbered by its place in events,
+// on the line of its channel (0 the start line, 65535 the finish line, any
+// other a lap line).
+void appendEvent(QVector<SeededEvent> &events, qint64 bib, qint64 run, qint64 channel, qint64 flags, qint64 ticks);
+// Appends a start of bib in run at start and its stop time later; extra goes
+// with the stop.
+void appendRun(QVector<SeededEvent> &events, qint64 bib, qint64 run, qint64 start, qint64 time, qint64 stopFlags,
+               const boost::optional<QString> &extra = boost::none);
+
 class ExportFixture
 {
 public:

@@ -131,24 +131,8 @@ void TestExcelResults::seedRuns(ExportFixture &fixture)
     fixture.addAthlete(2, QStringLiteral("BIANCHI"), QStringLiteral("Luca"));
     QVector<SeededEvent> events;
     const auto run = [&](qint64 bib, qint64 runNumber, qint64 start, qint64 time, const QString &extra) {
-        SeededEvent s;
-        s.rowIndex = events.size();
-        s.bib = bib;
-        s.run = runNumber;
-        s.logicalChannel = 0;
-        s.physicalChannel = 1;
-        s.flag = START_BIT_FLAG;
-        s.ticks = start;
-        events.append(s);
-        SeededEvent e = s;
-        e.rowIndex = events.size();
-        e.logicalChannel = STOP;
-        e.physicalChannel = 2;
-        e.flag = STOP_BIT_FLAG;
-        e.ticks = start + time;
-        if (!extra.isEmpty())
-            e.extra = extra;
-        events.append(e);
+        appendRun(events, bib, runNumber, start, time, STOP_BIT_FLAG,
+                  extra.isEmpty() ? boost::none : boost::optional<QString>(extra));
     };
     run(1, 1, T, 62 * SECOND + 34 * SECOND / 100, CLIMATE);
     run(2, 1, T + 60 * SECOND, 65 * SECOND, QStringLiteral(R"({"Temperature":-1.2})"));
@@ -225,20 +209,7 @@ void TestExcelResults::sheetsBlocksAndClimate()
 void TestExcelResults::seedRun(QVector<SeededEvent> &events, qint64 bib, qint64 start, qint64 time,
                                qint64 stopFlags, const QString &extra)
 {
-    SeededEvent s;
-    s.rowIndex = events.size();
-    s.bib = bib;
-    s.flag = START_BIT_FLAG;
-    s.ticks = start;
-    events.append(s);
-    SeededEvent e = s;
-    e.rowIndex = events.size();
-    e.logicalChannel = STOP;
-    e.physicalChannel = 2;
-    e.flag = stopFlags;
-    e.ticks = start + time;
-    e.extra = extra;
-    events.append(e);
+    appendRun(events, bib, 1, start, time, stopFlags, extra);
 }
 
 void TestExcelResults::rowsOutOfTheRace()
@@ -282,14 +253,7 @@ void TestExcelResults::lapAndSplitColumns()
     // Bibs 1 and 2 with a lap each; bib 3 without lap 1.
     QVector<SeededEvent> events;
     const auto add = [&](qint64 bib, qint64 channel, qint64 flags, qint64 ticks) {
-        SeededEvent e;
-        e.rowIndex = events.size();
-        e.bib = bib;
-        e.logicalChannel = channel;
-        e.physicalChannel = channel == 0 ? 1 : channel == STOP ? 2 : 3;
-        e.flag = flags;
-        e.ticks = ticks;
-        events.append(e);
+        appendEvent(events, bib, 1, channel, flags, ticks);
     };
     add(1, 0, START_BIT_FLAG, T);
     add(1, 1, LAP_BIT_FLAG, T + 20 * SECOND);
@@ -400,14 +364,7 @@ void TestExcelResults::equalTimesRankConsecutively()
     // Bibs 1 and 2 with the same run time and the same lap; bib 3 slower.
     QVector<SeededEvent> events;
     const auto add = [&](qint64 bib, qint64 channel, qint64 flags, qint64 ticks) {
-        SeededEvent e;
-        e.rowIndex = events.size();
-        e.bib = bib;
-        e.logicalChannel = channel;
-        e.physicalChannel = channel == 0 ? 1 : channel == STOP ? 2 : 3;
-        e.flag = flags;
-        e.ticks = ticks;
-        events.append(e);
+        appendEvent(events, bib, 1, channel, flags, ticks);
     };
     for (const qint64 bib : {1, 2, 3}) {
         const qint64 start = T + bib * 100 * SECOND;

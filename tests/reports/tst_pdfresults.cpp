@@ -40,7 +40,6 @@ namespace {
 
 constexpr qint64 SECOND = 50000;
 constexpr qint64 T = 3000000000LL;
-constexpr qint64 STOP = 65535;
 const QColor TITLE_BAR(56, 56, 55);
 const QColor SHADE(232, 232, 232);
 // Where tables start on every page, and the first table's title bar below
@@ -63,22 +62,8 @@ struct Run
 void seedRuns(ExportFixture &fixture, const QVector<Run> &runs)
 {
     QVector<SeededEvent> events;
-    for (const Run &run : runs) {
-        SeededEvent start;
-        start.rowIndex = events.size();
-        start.bib = run.bib;
-        start.run = run.run;
-        start.flag = START_BIT_FLAG;
-        start.ticks = T + events.size() * 100 * SECOND;
-        events.append(start);
-        SeededEvent stop = start;
-        stop.rowIndex = events.size();
-        stop.logicalChannel = STOP;
-        stop.physicalChannel = 2;
-        stop.flag = STOP_BIT_FLAG;
-        stop.ticks = *start.ticks + run.seconds * SECOND;
-        events.append(stop);
-    }
+    for (const Run &run : runs)
+        appendRun(events, run.bib, run.run, T + events.size() * 100 * SECOND, run.seconds * SECOND, STOP_BIT_FLAG);
     fixture.addEvents(events);
 }
 
