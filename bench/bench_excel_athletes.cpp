@@ -12,6 +12,7 @@
 // Run: build/bench/bench_excel_athletes [rounds, default 5]
 
 #include "benchhome.h"
+#include "benchreportrace.h"
 #include "benchtiming.h"
 
 #include "openrace.h"
@@ -111,12 +112,6 @@ double libxlsxwriterMs(const std::vector<QStringList> &rows, const QString &path
     });
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return BenchTiming::percentile(values, 0.5);
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -129,15 +124,9 @@ int main(int argc, char **argv)
 
     RaceTest::OpenRace openRace(QStringLiteral("SI_AS"));
     RunningRace &race = *openRace.race();
-    QQmlComponent component(&openRace.engine());
-    component.setData("import tessaro.Vek3 1.0\nAthletesListsProxyModel {}\n", QUrl(QStringLiteral("qrc:/bench.qml")));
-    std::unique_ptr<QObject> made(component.create(openRace.engine().rootContext()));
-    auto *proxy = qobject_cast<SortFilterProxyModel *>(made.get());
-    if (!proxy) {
-        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+    const std::unique_ptr<SortFilterProxyModel> proxy = BenchReportRace::athletesProxy(openRace);
+    if (!proxy)
         return 1;
-    }
-    proxy->setSource(race.athletesModel);
     Excel excel;
 
     std::printf("athletes export, median of %d rounds (ms); the export sleeps 1 ms after every tenth row\n", rounds);
@@ -153,14 +142,14 @@ int main(int argc, char **argv)
         for (int round = 0; round < rounds; ++round) {
             const QString path = out.filePath(QStringLiteral("athletes%1.xlsx").arg(round));
             exported.push_back(BenchTiming::msPerCall(1, [&] {
-                if (!excel.exportToExcelAthlete(HEADER, proxy, path))
+                if (!excel.exportToExcelAthlete(HEADER, proxy.get(), path))
                     std::fprintf(stderr, "the export failed\n");
             }));
             writer.push_back(writerMs(rows, out.filePath(QStringLiteral("writer%1.xlsx").arg(round))));
             direct.push_back(libxlsxwriterMs(rows, out.filePath(QStringLiteral("direct%1.xlsx").arg(round))));
         }
-        std::printf("%8d %10.1f %10.1f %14.1f %12.2f\n", int(rows.size()), median(exported), median(writer),
-                    median(direct), median(exported) / median(direct));
+        std::printf("%8d %10.1f %10.1f %14.1f %12.2f\n", int(rows.size()), BenchTiming::median(exported), BenchTiming::median(writer),
+                    BenchTiming::median(direct), BenchTiming::median(exported) / BenchTiming::median(direct));
     }
     return 0;
 }

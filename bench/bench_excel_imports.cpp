@@ -53,12 +53,6 @@ QByteArray sheetXml(int rows)
     return xml;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return BenchTiming::percentile(values, 0.5);
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -121,8 +115,8 @@ int main(int argc, char **argv)
                     std::fprintf(stderr, "the XML walk failed\n");
             }));
         }
-        std::printf("%8d %10.1f %10.1f %10.1f %12.1f\n", size, median(imported), median(reader), median(xml),
-                    median(imported) / median(xml));
+        std::printf("%8d %10.1f %10.1f %10.1f %12.1f\n", size, BenchTiming::median(imported), BenchTiming::median(reader), BenchTiming::median(xml),
+                    BenchTiming::median(imported) / BenchTiming::median(xml));
     }
     return 0;
 }

@@ -46,15 +46,9 @@ int main(int argc, char **argv)
 
     RaceTest::OpenRace openRace(QStringLiteral("SI_AS"));
     RunningRace &race = *openRace.race();
-    QQmlComponent component(&openRace.engine());
-    component.setData("import tessaro.Vek3 1.0\nAthletesListsProxyModel {}\n", QUrl(QStringLiteral("qrc:/bench.qml")));
-    std::unique_ptr<QObject> made(component.create(openRace.engine().rootContext()));
-    auto *athletes = qobject_cast<SortFilterProxyModel *>(made.get());
-    if (!athletes) {
-        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+    const std::unique_ptr<SortFilterProxyModel> athletes = BenchReportRace::athletesProxy(openRace);
+    if (!athletes)
         return 1;
-    }
-    athletes->setSource(race.athletesModel);
     Excel excel;
     const int largest = app.arguments().size() > 1 ? app.arguments().at(1).toInt() : 2000;
     const QVariantList header{"Bib", "Surname", "Name"};
@@ -78,7 +72,7 @@ int main(int argc, char **argv)
             });
             const long peak = DravoTest::processStatusKb("VmHWM");
             const double athletesMs = BenchTiming::msPerCall(1, [&] {
-                if (!excel.exportToExcelAthlete(header, athletes, out.filePath(QStringLiteral("athletes.xlsx"))))
+                if (!excel.exportToExcelAthlete(header, athletes.get(), out.filePath(QStringLiteral("athletes.xlsx"))))
                     std::fprintf(stderr, "the athletes export failed\n");
             });
             std::printf("%6d %5d %12.1f %10.1f %12.1f\n", rows, laps, workbookMs, double(peak - before) / 1024.0,

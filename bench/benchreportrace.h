@@ -1,15 +1,26 @@
 #pragma once
 // A report benchmark's race: finishers with their athletes written straight
-// into the open race file, so seeding costs little beside what is timed.
+// into the open race file, so seeding costs little beside what is timed, and
+// the athletes list a page would show.
 
+#include "openrace.h"
 #include "racefile.h"
 
 #include "models/eventflagbits.h"
+#include "models/athleteslistmodelex.h"
+#include "models/sortfilterproxymodel.h"
 #include "orm/database.h"
+#include "race/runningrace.h"
 
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQmlContext>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
+
+#include <cstdio>
+#include <memory>
 
 namespace BenchReportRace {
 
@@ -55,6 +66,24 @@ inline void seed(const QVariant &idRace, int rows, int laps)
         event(bib, 65535, 2, Wenlo::Vek3::UI::EventBits::STOP_BIT_FLAG, start + (laps + 1) * pace);
     }
     db.commit();
+}
+
+// The athletes list over the open race's athletes as a page makes it (so
+// an export reads its rows as script objects); null, with the reason
+// printed, when QML could not make it.
+inline std::unique_ptr<Wenlo::Vek3::UI::SortFilterProxyModel> athletesProxy(RaceTest::OpenRace &openRace)
+{
+    QQmlComponent component(&openRace.engine());
+    component.setData("import tessaro.Vek3 1.0\nAthletesListsProxyModel {}\n", QUrl(QStringLiteral("qrc:/bench.qml")));
+    std::unique_ptr<QObject> made(component.create(openRace.engine().rootContext()));
+    auto *proxy = qobject_cast<Wenlo::Vek3::UI::SortFilterProxyModel *>(made.get());
+    if (!proxy) {
+        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+        return nullptr;
+    }
+    made.release();
+    proxy->setSource(openRace.race()->athletesModel);
+    return std::unique_ptr<Wenlo::Vek3::UI::SortFilterProxyModel>(proxy);
 }
 
 } // namespace BenchReportRace

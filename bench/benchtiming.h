@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -30,6 +31,13 @@ struct BenchTiming
                 best = ms;
         }
         return best;
+    }
+
+    // The middle of values, which must not be empty.
+    static double median(std::vector<double> values)
+    {
+        std::sort(values.begin(), values.end());
+        return percentile(values, 0.5);
     }
 
     // The value at fraction (0 to 1) of sorted, which must not be empty.
