@@ -131,11 +131,21 @@ void BoxDriver::click(QQuickItem *box, const char *objectName)
 
 void BoxDriver::answerWhenOpen(const std::function<void(QQuickItem *box)> &act)
 {
+    // An answer may ask for the next one: the poll that runs it (with the
+    // act it is running) goes once it has returned.
+    if (m_poll) {
+        m_poll->stop();
+        m_poll.release()->deleteLater();
+    }
     m_poll.reset(new QTimer);
     m_poll->setInterval(POLL_MS);
     auto shownFor = std::make_shared<QElapsedTimer>();
     QObject::connect(m_poll.get(), &QTimer::timeout, m_poll.get(), [this, act, shownFor] {
         QQuickItem *box = openBox();
+        // The box the last answer went to may still show while its asker
+        // takes the answer: the next answer waits for a box of its own.
+        if (box && box == m_answered)
+            box = nullptr;
         if (!box) {
             shownFor->invalidate();
             return;
@@ -145,6 +155,7 @@ void BoxDriver::answerWhenOpen(const std::function<void(QQuickItem *box)> &act)
         if (!holdsFocus(m_window, box) && !shownFor->hasExpired(FOCUS_WAIT_MS))
             return;
         m_poll->stop();
+        m_answered = box;
         act(box);
     });
     m_poll->start();

@@ -68,6 +68,7 @@ private:
     QQmlEngine *m_engine;
     QList<QQmlError> m_warnings;
     std::unique_ptr<QTimer> m_poll;
+    QPointer<QQuickItem> m_answered;
 };
 
 // A question asked on a thread of its own; the GUI thread keeps processing
