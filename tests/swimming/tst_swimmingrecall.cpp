@@ -100,6 +100,14 @@ void touchArmed(SwimmingHeat &heat, int run, int lane, int physical, qint64 afte
     QVERIFY(heat.waitForEvents(before + 1));
 }
 
+// The two-lane heat started, and lane 1's first lap touched 3 s in.
+void firstLapOfLaneOne(SwimmingHeat &heat)
+{
+    twoLanesTwoLaps(heat);
+    heat.start();
+    touchArmed(heat, 1, 1, LANE1_TOUCH, 3 * SECOND);
+}
+
 } // namespace
 
 class TestSwimmingRecall : public QObject
@@ -166,9 +174,7 @@ void TestSwimmingRecall::fullReloadDuringAHeatGoesOnTiming()
 {
     SwimmingHeat heat(QStringLiteral("SW_A1"));
     QVERIFY(heat.isRunning());
-    twoLanesTwoLaps(heat);
-    heat.start();
-    touchArmed(heat, 1, 1, LANE1_TOUCH, 3 * SECOND);
+    firstLapOfLaneOne(heat);
     QVERIFY(heat.settle());
     const int before = heat.events().size();
 
@@ -296,9 +302,7 @@ void TestSwimmingRecall::pageLaneEditKeys()
 {
     SwimmingHeat heat(QStringLiteral("SW_A1"));
     QVERIFY(heat.isRunning());
-    twoLanesTwoLaps(heat);
-    heat.start();
-    touchArmed(heat, 1, 1, LANE1_TOUCH, 3 * SECOND);
+    firstLapOfLaneOne(heat);
     QVERIFY(heat.settle());
     QCOMPARE(heat.worker().trial(1).lanes[1].touchpadLap[0], 1u);
     QQuickItem *page = heat.open().page();
@@ -326,9 +330,7 @@ void TestSwimmingRecall::insertedLapAskedOnTheBoxes()
 {
     SwimmingHeat heat(QStringLiteral("SW_A1"));
     QVERIFY(heat.isRunning());
-    twoLanesTwoLaps(heat);
-    heat.start();
-    touchArmed(heat, 1, 1, LANE1_TOUCH, 3 * SECOND);
+    firstLapOfLaneOne(heat);
     QVERIFY(heat.settle());
     const int before = heat.events().size();
     AppTest::BoxDriver driver(heat.open().open().fixture());
@@ -375,9 +377,7 @@ void TestSwimmingRecall::insertedLapBoxAnswers()
     QFETCH(uint, laps);
     SwimmingHeat heat(QStringLiteral("SW_A1"));
     QVERIFY(heat.isRunning());
-    twoLanesTwoLaps(heat);
-    heat.start();
-    touchArmed(heat, 1, 1, LANE1_TOUCH, 3 * SECOND);
+    firstLapOfLaneOne(heat);
     QVERIFY(heat.settle());
     const int before = heat.events().size();
     AppTest::BoxDriver driver(heat.open().open().fixture());
