@@ -1,5 +1,7 @@
 #include "stopwatchloop.h"
 
+#include "windowreads.h"
+
 #include "waitfor.h"
 
 #include "app/application.h"
@@ -104,16 +106,7 @@ void StopwatchLoop::mapLines()
     program().isStartLikeStop = false;
 }
 
-namespace {
-
-QQuickItem *currentPageOf(QQuickWindow &window)
-{
-    auto *main = window.findChild<QQuickItem *>(QStringLiteral("mainItem"));
-    QObject *stack = main ? main->property("pageStack").value<QObject *>() : nullptr;
-    return stack ? stack->property("currentItem").value<QQuickItem *>() : nullptr;
-}
-
-} // namespace
+using DravoTest::currentPageOf;
 
 bool StopwatchLoop::isInEntry(const char *fieldName)
 {

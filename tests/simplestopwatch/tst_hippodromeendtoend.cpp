@@ -5,6 +5,7 @@
 // sequences page, reached from the program's menu and edited by keys alone.
 
 #include "testmain.h"
+#include "windowreads.h"
 #include "trywait.h"
 
 #include "boxdriver.h"
@@ -46,18 +47,12 @@ QByteArray sequencesBytes()
 
 QString focusName(QQuickWindow &window)
 {
-    for (QQuickItem *focus = window.activeFocusItem(); focus; focus = focus->parentItem()) {
-        if (!focus->objectName().isEmpty())
-            return focus->objectName();
-    }
-    return QString();
+    return DravoTest::namedFocusOf(window);
 }
 
 QString currentPage(QQuickWindow &window)
 {
-    auto *main = window.findChild<QQuickItem *>(QStringLiteral("mainItem"));
-    QObject *stack = main ? main->property("pageStack").value<QObject *>() : nullptr;
-    QObject *page = stack ? stack->property("currentItem").value<QObject *>() : nullptr;
+    QQuickItem *page = DravoTest::currentPageOf(window);
     return page ? page->objectName() : QString();
 }
 

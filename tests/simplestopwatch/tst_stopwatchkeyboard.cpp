@@ -3,6 +3,7 @@
 // (F12), its settings page, a setting switched and stored on leaving.
 
 #include "testmain.h"
+#include "windowreads.h"
 #include "trywait.h"
 
 #include "stopwatchrace.h"
@@ -20,21 +21,14 @@ using StopwatchTest::StopwatchRace;
 
 namespace {
 
-// The nearest named item from the window's focus up.
 QString focusName(QQuickWindow &window)
 {
-    for (QQuickItem *focus = window.activeFocusItem(); focus; focus = focus->parentItem()) {
-        if (!focus->objectName().isEmpty())
-            return focus->objectName();
-    }
-    return QString();
+    return DravoTest::namedFocusOf(window);
 }
 
 QString currentPage(QQuickWindow &window)
 {
-    auto *main = window.findChild<QQuickItem *>(QStringLiteral("mainItem"));
-    QObject *stack = main ? main->property("pageStack").value<QObject *>() : nullptr;
-    QObject *page = stack ? stack->property("currentItem").value<QObject *>() : nullptr;
+    QQuickItem *page = DravoTest::currentPageOf(window);
     return page ? page->objectName() : QString();
 }
 

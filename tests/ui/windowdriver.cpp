@@ -1,5 +1,7 @@
 #include "windowdriver.h"
 
+#include "windowreads.h"
+
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest>
@@ -74,12 +76,7 @@ QQuickItem *WindowDriver::item(const char *objectName) const
 
 QString WindowDriver::focusName() const
 {
-    // A list's current row takes the focus: its list names it.
-    for (QQuickItem *focus = window()->activeFocusItem(); focus; focus = focus->parentItem()) {
-        if (!focus->objectName().isEmpty())
-            return focus->objectName();
-    }
-    return QString();
+    return DravoTest::namedFocusOf(*window());
 }
 
 void WindowDriver::press(int key, Qt::KeyboardModifiers modifiers)
