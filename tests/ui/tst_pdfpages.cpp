@@ -26,6 +26,32 @@
 
 using namespace Wenlo::Vek3::UI;
 
+namespace {
+
+// A single-start race with timed athletes, its window opened on a page.
+struct TimedWindow
+{
+    TimedWindow() : open(QStringLiteral("SI_AS")) {}
+    // The ranking computed, the athletes timed, the page opened by key.
+    bool openPage(int key, const char *page)
+    {
+        if (!QTest::qWaitFor([&] { return open.race()->realTimeRankingModel->isRankingValid(); }))
+            return false;
+        UiTest::addTimedAthletes(open);
+        window = std::make_unique<UiTest::WindowDriver>(open.fixture());
+        if (!window->waitForPage("mainMenu"))
+            return false;
+        window->press(key);
+        return window->waitForPage(page);
+    }
+
+    RaceTest::OpenRace open;
+    QTemporaryDir dir;
+    std::unique_ptr<UiTest::WindowDriver> window;
+};
+
+} // namespace
+
 class TestPdfPages : public QObject
 {
     Q_OBJECT
@@ -58,14 +84,12 @@ void TestPdfPages::print(UiTest::WindowDriver &window, int key, Qt::KeyboardModi
 
 void TestPdfPages::rankingsPage()
 {
-    RaceTest::OpenRace open(QStringLiteral("SI_AS"));
-    QVERIFY(QTest::qWaitFor([&] { return open.race()->realTimeRankingModel->isRankingValid(); }));
-    UiTest::addTimedAthletes(open);
-    QTemporaryDir dir;
-    UiTest::WindowDriver window(open.fixture());
-    QVERIFY(window.waitForPage("mainMenu"));
-    window.press(Qt::Key_F11);
+    TimedWindow timed;
+    QVERIFY(timed.openPage(Qt::Key_F11, "resultsForm"));
+    UiTest::WindowDriver &window = *timed.window;
     QVERIFY(window.waitForPageFocus("resultsForm"));
+    RaceTest::OpenRace &open = timed.open;
+    const QTemporaryDir &dir = timed.dir;
     QSignalSpy notices(&open.app().infoBarMessage(), &InfoBarMessage::showInfoMessage);
 
     print(window, Qt::Key_F5, Qt::NoModifier, "resultsPdfPathEntry", dir.filePath(QStringLiteral("ranking")));
@@ -95,14 +119,11 @@ void TestPdfPages::rankingsPage()
 
 void TestPdfPages::singleStartPage()
 {
-    RaceTest::OpenRace open(QStringLiteral("SI_AS"));
-    QVERIFY(QTest::qWaitFor([&] { return open.race()->realTimeRankingModel->isRankingValid(); }));
-    UiTest::addTimedAthletes(open);
-    QTemporaryDir dir;
-    UiTest::WindowDriver window(open.fixture());
-    QVERIFY(window.waitForPage("mainMenu"));
-    window.press(Qt::Key_F7);
-    QVERIFY(window.waitForPage("prgSingleStart"));
+    TimedWindow timed;
+    QVERIFY(timed.openPage(Qt::Key_F7, "prgSingleStart"));
+    UiTest::WindowDriver &window = *timed.window;
+    RaceTest::OpenRace &open = timed.open;
+    const QTemporaryDir &dir = timed.dir;
     QSignalSpy notices(&open.app().infoBarMessage(), &InfoBarMessage::showInfoMessage);
 
     print(window, Qt::Key_D, Qt::ControlModifier, "singleStartPdfPathEntry", dir.filePath(QStringLiteral("ranking")));
