@@ -15,35 +15,15 @@
 //     type, mode, channel, pause, value1, value2, track1, track2, time,
 //     option, groupindex; "-" for none). board: the board index. answer: what
 //     the layout returns: - (nothing), 12, "text" or [0,1,"x"].
-//  3. ops: what the call sent, in order, separated by ';' ("-" for nothing):
-//       W L CC "text"        character-board line: ESC, board letter L (A-P,
-//                            '*' for all boards), 'S', column CC, text; the
-//                            ETX and checksum trailer is added
-//       U L CC "text"        Unicode line (ESC L 'H' CC, UTF-16 high byte
-//                            first, '$' ETX ETX checksum); text in UTF-8
-//       F "bytes"            any frame with the ETX and checksum trailer
-//       R "bytes"            a raw line, sent as it stands
-//       G type x y op font "text"  graphic text to the emulator
-//       V type x y op font "text"  Unicode graphic text (text in UTF-8)
-//       Q x y w h op         a cleared rectangle
-//       T group task page [board]  the running time filed for the board
-//                            (the row's when not given) in group, refreshed
-//                            by cyclic task; page is the runningTimePageN
-//                            the refresh must draw like
-//       P group              clearPages(group)
-//       D group count        the group's display timer armed with count
-//       H width height       layoutWidth and layoutHeight after the call
-//       S                    the split flag set
-//       B count              the time-to-beat board count set
-//     Strings: printable ASCII as it stands, \" \\ and \xHH for any other
-//     byte. The ops are turned into the bytes the board link sends, so a row
-//     checks the frame bytes, trailer and checksum included.
+//  3. ops: what the call sent, in the ops of frameops.h ("-" for nothing);
+//     T fills in the row's board when it names none.
 //  4. refresh (optional): the ops of one refresh of the filed running time,
 //     one second after the command (the clock is stepped, the group's task
 //     is called once).
 //  5. Expected ops come from the published formats and layouts, never from
 //     our own output. A failing row prints both sides decoded to ops.
 
+#include "frameops.h"
 #include "tableboarddata.h"
 
 #include <QByteArray>
@@ -66,45 +46,18 @@ class RunningRace;
 
 namespace LayoutGoldens {
 
-// One recorded output: a frame's bytes as the board link sends them, or a
-// record ("\0" and the op letter first) of what never reaches the wire.
-using Item = QByteArray;
+using FrameOps::decodeItems;
+using FrameOps::encodeOps;
+using FrameOps::FrameSink;
+using FrameOps::Item;
+using FrameOps::quoted;
+using FrameOps::sides;
+using FrameOps::unquoted;
 
-// The items of ops; boardIndex fills the T op. Empty and error set on a
-// malformed op.
-QList<Item> encodeOps(const QString &ops, uint boardIndex, QString *error);
-// The ops of the items, one a line.
-QString decodeItems(const QList<Item> &items);
-// A byte string in the ops' quoting, and back.
-QString quoted(const QByteArray &bytes);
-QByteArray unquoted(const QString &text, int *end, QString *error);
 // What a layout returned, in the answer column's form.
 QString answerText(const QVariant &answer);
 // Fills command from the fields column; false and error on an unknown key.
 bool parseFields(const QString &fields, Wenlo::Vek3::UI::DisplayboardCommand &command, QString *error);
-
-// Records every frame and side effect of the running board from
-// construction until destruction; a call to take() hands them out.
-class FrameSink
-{
-public:
-    explicit FrameSink(Wenlo::Vek3::UI::RunningRace &race);
-    explicit FrameSink(Wenlo::Vek3::UI::RunningDisplayboard &board);
-    ~FrameSink();
-    FrameSink(const FrameSink &) = delete;
-    FrameSink &operator=(const FrameSink &) = delete;
-
-    // The items so far, the side effects read from the board appended; the
-    // board's flags are set back for the next call.
-    QList<Item> take();
-
-private:
-    void resetState();
-    struct Connections;
-    Wenlo::Vek3::UI::RunningDisplayboard &m_board;
-    QList<Item> m_items;
-    Connections *m_connections;
-};
 
 // The named races a row may run on. Each is prepared on a freshly opened
 // race while the clock stands at START; add a name here to add a fixture.

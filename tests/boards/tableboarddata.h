@@ -22,11 +22,13 @@ struct TableBoardValues
     int programType = 0;
     uint timePrecision = Vek3Enum::TIME_PRECISION_CEN;
     bool isOnlySeconds = false;
-    Vek3Enum::DisplayMode displayMode = Vek3Enum::SHOW_MANCHE;
+    Vek3Enum::DisplayMode displayMode = Vek3Enum::SHOW_TOTAL;
     uint currentRun = 1;
     uint lapToBeStop = 0;
     uint bestTimeOfRuns = 0;
     bool isForerunnerEnabled = false;
+    // The runs listed count for the total as given; the others as a fresh
+    // race counts them: runs 0 to 999 do.
     QMap<int, bool> runsForTotal;
     Vek3Enum::SpeedUnit speedUnit = Vek3Enum::SPEED_UNIT_KMH;
     // The unit's text as the race names it.
@@ -56,7 +58,10 @@ public:
     uint lapToBeStop() const override { return m_values.lapToBeStop; }
     uint bestTimeOfRuns() const override { return m_values.bestTimeOfRuns; }
     bool isForerunnerEnabled() const override { return m_values.isForerunnerEnabled; }
-    bool getRunsForTotal(int run) const override { return m_values.runsForTotal.value(run, false); }
+    bool getRunsForTotal(int run) const override
+    {
+        return m_values.runsForTotal.value(run, run >= 0 && run <= 999);
+    }
     Vek3Enum::SpeedUnit speedUnit() const override { return m_values.speedUnit; }
     QString getSpeedString() const override { return m_values.speedString; }
     Vek3Enum::PointPrecision pointPrecision() const override { return m_values.pointPrecision; }

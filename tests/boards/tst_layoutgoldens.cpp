@@ -18,6 +18,7 @@
 #include "app/timersoftware.h"
 #include "boards/availabledisplayboards.h"
 #include "boards/displayboardcommand.h"
+#include "boards/raceboarddatasource.h"
 #include "boards/runningdisplayboard.h"
 #include "race/cyclichandlerex.h"
 #include "race/runningrace.h"
@@ -60,11 +61,6 @@ bool readCall(const QStringList &row, RowCall *call, QString *error)
     return error->isEmpty();
 }
 
-QString sides(const QList<Item> &expected, const QList<Item> &actual)
-{
-    return QStringLiteral("\n  expected:\n%1\n  actual:\n%2").arg(decodeItems(expected), decodeItems(actual));
-}
-
 struct GoldenRow
 {
     QString tag;
@@ -103,6 +99,31 @@ bool readRows(std::vector<GoldenRow> *rows, QString *error)
     return true;
 }
 
+
+// What a data source answers besides its program and models, one value a
+// line (a table has neither: its rows are those that read neither).
+QStringList sourceValues(const BoardDataSource &source)
+{
+    const boost::optional<qint64> reference = source.currentReferenceRecord();
+    QStringList values{
+        QStringLiteral("programType %1").arg(source.programType()),
+        QStringLiteral("timePrecision %1").arg(source.timePrecision()),
+        QStringLiteral("isOnlySeconds %1").arg(source.isOnlySeconds()),
+        QStringLiteral("displayMode %1").arg(int(source.displayMode())),
+        QStringLiteral("currentRun %1").arg(source.currentRun()),
+        QStringLiteral("lapToBeStop %1").arg(source.lapToBeStop()),
+        QStringLiteral("bestTimeOfRuns %1").arg(source.bestTimeOfRuns()),
+        QStringLiteral("isForerunnerEnabled %1").arg(source.isForerunnerEnabled()),
+        QStringLiteral("speedUnit %1").arg(int(source.speedUnit())),
+        QStringLiteral("speedString %1").arg(source.getSpeedString()),
+        QStringLiteral("pointPrecision %1").arg(int(source.pointPrecision())),
+        QStringLiteral("penaltyPointVisualizationMode %1").arg(int(source.penaltyPointVisualizationMode())),
+        QStringLiteral("twoLaneStateValue %1").arg(source.twoLaneStateValue()),
+        QStringLiteral("currentReferenceRecord %1").arg(reference ? QString::number(*reference) : QStringLiteral("-"))};
+    for (const int run : {-1, 0, 1, 2, 3, 999, 1000})
+        values << QStringLiteral("getRunsForTotal(%1) %2").arg(run).arg(source.getRunsForTotal(run));
+    return values;
+}
 
 } // namespace
 
@@ -235,6 +256,13 @@ void TestLayoutGoldens::everyFixtureOpens()
 {
     QFETCH(QString, fixture);
     QVERIFY(open(fixture));
+    // The table of a fixture drawn without a race answers as its race does.
+    BoardsTest::TableBoardData::Values values;
+    if (tableFixture(fixture, &values)) {
+        const BoardsTest::TableBoardData table(values);
+        const RaceBoardDataSource raced(race());
+        QCOMPARE(sourceValues(table), sourceValues(raced));
+    }
     QVERIFY(!open(QStringLiteral("no such race")));
 }
 
@@ -248,8 +276,13 @@ void TestLayoutGoldens::goldens_data()
     std::stable_sort(rows.begin(), rows.end(), [](const GoldenRow &a, const GoldenRow &b) {
         return a.columns.value(FIXTURE) < b.columns.value(FIXTURE);
     });
-    for (const GoldenRow &row : rows)
+    BoardsTest::TableBoardData::Values values;
+    for (const GoldenRow &row : rows) {
+        // Drawn from their table, without a race: tableFixturesDrawWithoutARace.
+        if (tableFixture(row.columns.value(FIXTURE), &values))
+            continue;
         QTest::newRow(qPrintable(row.tag)) << row.columns;
+    }
 }
 
 void TestLayoutGoldens::goldens()
