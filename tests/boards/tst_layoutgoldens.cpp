@@ -26,6 +26,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTextStream>
 #include <QtTest>
 
@@ -244,10 +245,29 @@ void TestLayoutGoldens::encoderFollowsTheFrameFormats()
 void TestLayoutGoldens::everyFixtureOpens_data()
 {
     QTest::addColumn<QString>("fixture");
-    // From the last fixture to the first: the first golden rows, which run
-    // next, take the race of the first.
-    QStringList names = fixtureNames();
-    std::reverse(names.begin(), names.end());
+    // The golden rows open the races of their fixtures; here the others,
+    // and the fixtures drawn from a table, whose race the table must answer
+    // like. Last the fixture of the first golden row, whose race those rows
+    // then take.
+    std::vector<GoldenRow> rows;
+    QString error;
+    QVERIFY2(readRows(&rows, &error), qPrintable(error));
+    QSet<QString> raced;
+    BoardsTest::TableBoardData::Values values;
+    for (const GoldenRow &row : rows) {
+        const QString fixture = row.columns.value(FIXTURE);
+        if (!tableFixture(fixture, &values))
+            raced.insert(fixture);
+    }
+    QStringList names;
+    for (const QString &name : fixtureNames()) {
+        if (!raced.contains(name))
+            names << name;
+    }
+    QStringList first = raced.values();
+    std::sort(first.begin(), first.end());
+    if (!first.isEmpty())
+        names << first.first();
     for (const QString &name : qAsConst(names))
         QTest::newRow(qPrintable(name)) << name;
 }
