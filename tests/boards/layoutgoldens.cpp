@@ -588,6 +588,28 @@ bool prepareFixture(const QString &name, RunningRace &race)
     return true;
 }
 
+namespace {
+
+// A start group of run with one range of bibs, as the race stores it.
+Entities::EntityPtr<Entities::Group> startGroup(qint64 run, qint64 index, const QString &name, qint64 from, qint64 to)
+{
+    auto group = Entities::EntityPtr<Entities::Group>::create();
+    group->setidGroup(NetDocumentReader::newKey());
+    group->setRun(run);
+    group->setGroupIndex(index);
+    group->setGroupName(boost::optional<QString>(name));
+    group->setIsStartGroup(boost::optional<bool>(false));
+    auto range = Entities::EntityPtr<Entities::GroupBib>::create();
+    range->setidGroupBib(NetDocumentReader::newKey());
+    range->setidGroup(Entities::EntityPtr<Entities::Group>::create(group->getidGroup()));
+    range->setBibFrom(from);
+    range->setBibTo(to);
+    group->setGroupBibs({range});
+    return group;
+}
+
+} // namespace
+
 bool tableFixture(const QString &name, BoardsTest::TableBoardData::Values *values)
 {
     using Values = BoardsTest::TableBoardData::Values;
@@ -599,6 +621,11 @@ bool tableFixture(const QString &name, BoardsTest::TableBoardData::Values *value
              v.lapToBeStop = 5;
          }},
         {QStringLiteral("swimming"), [](Values &v) { v.programType = RunningRace::SWIMMING; }},
+        {QStringLiteral("groups"),
+         [](Values &v) {
+             v.programType = RunningRace::SINGLE_START;
+             v.groups << startGroup(1, 0, QStringLiteral("Juniors %s\x1b"), 1, 99);
+         }},
         {QStringLiteral("slalomidle"), [](Values &v) { v.programType = RunningRace::PARALLEL_SLALOM; }},
         {QStringLiteral("precision4"),
          [](Values &v) {

@@ -101,8 +101,9 @@ bool readRows(std::vector<GoldenRow> *rows, QString *error)
 }
 
 
-// What a data source answers besides its program and models, one value a
-// line (a table has neither: its rows are those that read neither).
+// What a data source answers besides its program and the models a table
+// has not, one value a line: the race values and the start groups' look-ups
+// (a source without groups answers as a race without any).
 QStringList sourceValues(const BoardDataSource &source)
 {
     const boost::optional<qint64> reference = source.currentReferenceRecord();
@@ -123,6 +124,25 @@ QStringList sourceValues(const BoardDataSource &source)
         QStringLiteral("currentReferenceRecord %1").arg(reference ? QString::number(*reference) : QStringLiteral("-"))};
     for (const int run : {-1, 0, 1, 2, 3, 999, 1000})
         values << QStringLiteral("getRunsForTotal(%1) %2").arg(run).arg(source.getRunsForTotal(run));
+    // The start groups the layouts look up.
+    GroupsListModelEx *groups = source.groupsModel();
+    // Run 1 only: a race without group runs folds every run into run 1,
+    // groups built without a race keep the run they are given.
+    for (const uint run : {1u}) {
+        values << QStringLiteral("exist(%1) %2").arg(run).arg(groups && groups->exist(run));
+        for (const uint index : {0u, 1u})
+            values << QStringLiteral("getGroupName(%1, %2) %3")
+                          .arg(run)
+                          .arg(index)
+                          .arg(groups ? groups->getGroupName(run, index) : QString());
+        for (const uint bib : {0u, 1u, 50u, 99u, 100u}) {
+            const boost::optional<uint> group = groups ? groups->getGroup(bib, run) : boost::none;
+            values << QStringLiteral("getGroup(%1, %2) %3")
+                          .arg(bib)
+                          .arg(run)
+                          .arg(group ? QString::number(*group) : QStringLiteral("-"));
+        }
+    }
     return values;
 }
 
