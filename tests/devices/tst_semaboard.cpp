@@ -308,6 +308,8 @@ void TestSemaBoard::boardRows()
         } else if (name == QLatin1String("nobib")) {
             start.startNumber = 0;
             QVERIFY(!light.updateBibNumber());
+        } else if (name == QLatin1String("tick")) {
+            run.tick();
         } else if (name == QLatin1String("off")) {
             light.setIsOff(true);
         } else if (name == QLatin1String("drop")) {
