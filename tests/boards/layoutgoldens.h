@@ -4,7 +4,9 @@
 // How to add goldens for a layout family:
 //  1. Put a file <family>.tsv into tests/boards/goldens/ (every *.tsv there is
 //     read; nothing to register). Each file's rows become rows of
-//     TestLayoutGoldens::goldens, tagged "<file>:<line> <comment>"; run them
+//     TestLayoutGoldens::goldens, tagged "<file>:<line> <comment>"; rows of
+//     a fixture that tableFixture() answers are drawn without a race, as
+//     rows of TestLayoutGoldens::tableFixturesDrawWithoutARace. Run them
 //     with `build/tests/test_boards -class TestLayoutGoldens`.
 //  2. A row holds tab-separated columns (lines starting with '#' and empty
 //     lines are skipped):
@@ -65,8 +67,8 @@ constexpr qint64 START = 3000000000LL;
 constexpr qint64 SECOND = 50000;
 QStringList fixtureNames();
 bool prepareFixture(const QString &name, Wenlo::Vek3::UI::RunningRace &race);
-// The fixtures that are race values alone, as the table that stands for the
-// race: false for a fixture that needs the race's results or program (an
+// The fixtures a table stands for (race values and start groups), as that
+// table: false for a fixture that needs the race's results or program (an
 // empty events model draws a time of 0 where none draws nothing).
 bool tableFixture(const QString &name, BoardsTest::TableBoardData::Values *values);
 
