@@ -27,7 +27,6 @@ constexpr uint LABEL_FONT = 128;
 constexpr uint COUNTDOWN_FORMAT = 0x2024;
 constexpr uint TIME_OF_DAY_FORMAT = 0x4025;
 constexpr uint BOARD_DELTA_FORMAT = 0x2205;
-constexpr uint BOARD_RUNNING_FORMAT = 0x800;
 constexpr int LINE_CAPACITY = 42;
 const char *const BLANK_LINE = "                                    ";
 
@@ -212,8 +211,9 @@ void Sema::updateDisplay(qint64 now)
         }
         if (inputsWaiting)
             return;
-        board->writeLine(TIME_LINE, "%s",
-                         DateTime::displayTime(delta, BOARD_RUNNING_FORMAT | precision).toLatin1().constData());
+        // The board's own running-time field: the countdown in the board's
+        // running form, signed, with the race's precision.
+        board->writeRunningTime(int(TIME_LINE >> 8), 0, 1, delta, int(precision), 0, true);
         writeCompetitorLine(false, 1);
         return;
     }

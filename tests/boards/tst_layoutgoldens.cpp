@@ -18,6 +18,7 @@
 #include "app/timersoftware.h"
 #include "boards/availabledisplayboards.h"
 #include "boards/displayboardcommand.h"
+#include "boards/raceboarddatasource.h"
 #include "boards/runningdisplayboard.h"
 #include "race/cyclichandlerex.h"
 #include "race/runningrace.h"
@@ -25,6 +26,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTextStream>
 #include <QtTest>
 
@@ -58,11 +60,6 @@ bool readCall(const QStringList &row, RowCall *call, QString *error)
     call->boardIndex = row.at(BOARD).toUInt();
     call->expected = encodeOps(row.at(OPS), call->boardIndex, error);
     return error->isEmpty();
-}
-
-QString sides(const QList<Item> &expected, const QList<Item> &actual)
-{
-    return QStringLiteral("\n  expected:\n%1\n  actual:\n%2").arg(decodeItems(expected), decodeItems(actual));
 }
 
 struct GoldenRow
@@ -103,6 +100,51 @@ bool readRows(std::vector<GoldenRow> *rows, QString *error)
     return true;
 }
 
+
+// What a data source answers besides its program and the models a table
+// has not, one value a line: the race values and the start groups' look-ups
+// (a source without groups answers as a race without any).
+QStringList sourceValues(const BoardDataSource &source)
+{
+    const boost::optional<qint64> reference = source.currentReferenceRecord();
+    QStringList values{
+        QStringLiteral("programType %1").arg(source.programType()),
+        QStringLiteral("timePrecision %1").arg(source.timePrecision()),
+        QStringLiteral("isOnlySeconds %1").arg(source.isOnlySeconds()),
+        QStringLiteral("displayMode %1").arg(int(source.displayMode())),
+        QStringLiteral("currentRun %1").arg(source.currentRun()),
+        QStringLiteral("lapToBeStop %1").arg(source.lapToBeStop()),
+        QStringLiteral("bestTimeOfRuns %1").arg(source.bestTimeOfRuns()),
+        QStringLiteral("isForerunnerEnabled %1").arg(source.isForerunnerEnabled()),
+        QStringLiteral("speedUnit %1").arg(int(source.speedUnit())),
+        QStringLiteral("speedString %1").arg(source.getSpeedString()),
+        QStringLiteral("pointPrecision %1").arg(int(source.pointPrecision())),
+        QStringLiteral("penaltyPointVisualizationMode %1").arg(int(source.penaltyPointVisualizationMode())),
+        QStringLiteral("twoLaneStateValue %1").arg(source.twoLaneStateValue()),
+        QStringLiteral("currentReferenceRecord %1").arg(reference ? QString::number(*reference) : QStringLiteral("-"))};
+    for (const int run : {-1, 0, 1, 2, 3, 999, 1000})
+        values << QStringLiteral("getRunsForTotal(%1) %2").arg(run).arg(source.getRunsForTotal(run));
+    // The start groups the layouts look up.
+    GroupsListModelEx *groups = source.groupsModel();
+    // Run 1 only: a race without group runs folds every run into run 1,
+    // groups built without a race keep the run they are given.
+    for (const uint run : {1u}) {
+        values << QStringLiteral("exist(%1) %2").arg(run).arg(groups && groups->exist(run));
+        for (const uint index : {0u, 1u})
+            values << QStringLiteral("getGroupName(%1, %2) %3")
+                          .arg(run)
+                          .arg(index)
+                          .arg(groups ? groups->getGroupName(run, index) : QString());
+        for (const uint bib : {0u, 1u, 50u, 99u, 100u}) {
+            const boost::optional<uint> group = groups ? groups->getGroup(bib, run) : boost::none;
+            values << QStringLiteral("getGroup(%1, %2) %3")
+                          .arg(bib)
+                          .arg(run)
+                          .arg(group ? QString::number(*group) : QStringLiteral("-"));
+        }
+    }
+    return values;
+}
 
 } // namespace
 
@@ -223,10 +265,29 @@ void TestLayoutGoldens::encoderFollowsTheFrameFormats()
 void TestLayoutGoldens::everyFixtureOpens_data()
 {
     QTest::addColumn<QString>("fixture");
-    // From the last fixture to the first: the first golden rows, which run
-    // next, take the race of the first.
-    QStringList names = fixtureNames();
-    std::reverse(names.begin(), names.end());
+    // The golden rows open the races of their fixtures; here the others,
+    // and the fixtures drawn from a table, whose race the table must answer
+    // like. Last the fixture of the first golden row, whose race those rows
+    // then take.
+    std::vector<GoldenRow> rows;
+    QString error;
+    QVERIFY2(readRows(&rows, &error), qPrintable(error));
+    QSet<QString> raced;
+    BoardsTest::TableBoardData::Values values;
+    for (const GoldenRow &row : rows) {
+        const QString fixture = row.columns.value(FIXTURE);
+        if (!tableFixture(fixture, &values))
+            raced.insert(fixture);
+    }
+    QStringList names;
+    for (const QString &name : fixtureNames()) {
+        if (!raced.contains(name))
+            names << name;
+    }
+    QStringList first = raced.values();
+    std::sort(first.begin(), first.end());
+    if (!first.isEmpty())
+        names << first.first();
     for (const QString &name : qAsConst(names))
         QTest::newRow(qPrintable(name)) << name;
 }
@@ -235,6 +296,13 @@ void TestLayoutGoldens::everyFixtureOpens()
 {
     QFETCH(QString, fixture);
     QVERIFY(open(fixture));
+    // The table of a fixture drawn without a race answers as its race does.
+    BoardsTest::TableBoardData::Values values;
+    if (tableFixture(fixture, &values)) {
+        const BoardsTest::TableBoardData table(values);
+        const RaceBoardDataSource raced(race());
+        QCOMPARE(sourceValues(table), sourceValues(raced));
+    }
     QVERIFY(!open(QStringLiteral("no such race")));
 }
 
@@ -248,8 +316,13 @@ void TestLayoutGoldens::goldens_data()
     std::stable_sort(rows.begin(), rows.end(), [](const GoldenRow &a, const GoldenRow &b) {
         return a.columns.value(FIXTURE) < b.columns.value(FIXTURE);
     });
-    for (const GoldenRow &row : rows)
+    BoardsTest::TableBoardData::Values values;
+    for (const GoldenRow &row : rows) {
+        // Drawn from their table, without a race: tableFixturesDrawWithoutARace.
+        if (tableFixture(row.columns.value(FIXTURE), &values))
+            continue;
         QTest::newRow(qPrintable(row.tag)) << row.columns;
+    }
 }
 
 void TestLayoutGoldens::goldens()

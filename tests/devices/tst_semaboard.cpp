@@ -1,9 +1,11 @@
 // What the start light shows outside its lamps: the display text the
-// programs poll, and the countdown and next competitor on a character board
-// of the running displayboard (frames as the board link sends them).
+// programs poll, and the countdown and next competitor on the running
+// displayboard (frames as the board link sends them); the frames of each
+// board kind against the rows of golden/semaboard.tsv.
 
 #include "testmain.h"
 
+#include "frameops.h"
 #include "startlinefixture.h"
 #include "steppedlight.h"
 
@@ -11,11 +13,18 @@
 #include "boards/devicedisplayboard.h"
 #include "boards/runningdisplayboard.h"
 #include "devices/sema.h"
+#include "models/athleteslistmodelex.h"
 #include "programs/singlestart/startthread.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTextStream>
+#include <QUuid>
 #include <QtTest>
 
 #include <memory>
@@ -135,7 +144,9 @@ private slots:
         QCOMPARE(competitor.size(), 1);
         QVERIFY2(competitor.first().startsWith(bibLine), qPrintable(competitor.first()));
         QVERIFY(times.size() >= 2);
-        QCOMPARE(times.last(), DateTime::displayTime(-7 * SECOND, 0x800 | race().timePrecision()));
+        // The board's running-time field: hundredths, one decimal short while running.
+        QCOMPARE(race().timePrecision(), 2u);
+        QCOMPARE(times.last(), QStringLiteral("    -7.  "));
         light.setSemaTabType(SemaEnum::TAB_BEEPER_NO_TAB);
     }
 
@@ -186,11 +197,134 @@ private slots:
         light.setSemaTabType(SemaEnum::TAB_BEEPER_NO_TAB);
     }
 
+    void boardRows_data();
+    void boardRows();
+
 private:
+    // Registers the athlete ("SURNAME Name") of bib once; false when the
+    // table gives bib two names.
+    bool registerAthlete(int bib, const QString &athlete);
+    QMap<int, QString> m_athletes;
+
     Application &app() { return m_line->open().app(); }
     RunningRace &race() { return m_line->open().race(); }
     std::unique_ptr<SingleStartTest::StartLine> m_line;
 };
+
+namespace {
+
+enum Column { COMMENT, BOARD, LIGHT, BASE, BIB, ATHLETE, CALLS, OPS, COLUMNS };
+
+qint64 timeOfDay(const QString &text)
+{
+    return at(QTime::fromString(text.trimmed(), QStringLiteral("hh:mm:ss")));
+}
+
+} // namespace
+
+void TestSemaBoard::boardRows_data()
+{
+    QTest::addColumn<QStringList>("row");
+    QFile file(QFINDTESTDATA("golden/semaboard.tsv"));
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+    QTextStream in(&file);
+    in.setCodec("UTF-8");
+    int lineNumber = 0;
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        ++lineNumber;
+        if (line.trimmed().isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const QStringList row = line.split(QLatin1Char('\t'));
+        QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(lineNumber).arg(row.value(COMMENT)))) << row;
+    }
+}
+
+bool TestSemaBoard::registerAthlete(int bib, const QString &athlete)
+{
+    if (m_athletes.contains(bib))
+        return m_athletes.value(bib) == athlete;
+    m_athletes.insert(bib, athlete);
+    if (athlete == QLatin1String("-"))
+        return true;
+    const QJsonArray athletes{QJsonObject{{QStringLiteral("idAthlete"), QUuid::createUuid().toString()},
+                                          {QStringLiteral("BibNumber"), bib},
+                                          {QStringLiteral("Surname"), athlete.section(QLatin1Char(' '), 0, 0)},
+                                          {QStringLiteral("Name"), athlete.section(QLatin1Char(' '), 1)}}};
+    return race().athletesModel->convertJSonArray(athletes);
+}
+
+void TestSemaBoard::boardRows()
+{
+    QFETCH(QStringList, row);
+    QVERIFY2(row.size() == COLUMNS, qPrintable(QStringLiteral("%1 columns, want %2").arg(row.size()).arg(int(COLUMNS))));
+    // The rows' running times are written for hundredths.
+    QCOMPARE(race().timePrecision(), 2u);
+    RunningDisplayboard &board = *race().displayboard.load();
+    StartThread &start = m_line->start();
+    const auto restore = qScopeGuard([&] {
+        board.isBusy = false;
+        board.hasSecondNameLine = false;
+        start.startNumber = 1234;
+        start.startRun = 1;
+    });
+
+    const int bib = row.at(BIB) == QLatin1String("-") ? 0 : row.at(BIB).toInt();
+    if (bib != 0)
+        QVERIFY2(registerAthlete(bib, row.at(ATHLETE)), "a bib with two athletes in the table, or not stored");
+    const qint64 base = timeOfDay(row.at(BASE));
+
+    // Armed with no board, so the light starts the row as a fresh one: the
+    // board marked cleared, no line written.
+    SteppedLight run(app(), base - 20 * SECOND, &race());
+    Sema &light = run.light;
+    light.setSemaTabType(SemaEnum::TAB_BEEPER_NO_TAB);
+    light.setSequenceMode(SemaEnum::SEQUENCE_MODE_AUTO);
+    light.setStartTime(base);
+    light.setStartDate(base);
+    light.setRepetitionTime(5 * 60 * SECOND);
+    light.startAutoSequence();
+    QCOMPARE(light.sequenceBase(), boost::optional<qint64>(base));
+    run.tick();
+    if (row.at(LIGHT) == QLatin1String("off"))
+        light.setIsOff(true);
+    else
+        QVERIFY2(row.at(LIGHT) == QLatin1String("on"), "light: on or off");
+    start.startNumber = bib;
+    start.startRun = 1;
+    QCOMPARE(light.updateBibNumber(), bib != 0);
+    light.setSemaTabType(SemaEnum::SemaTabType(row.at(BOARD).toInt()));
+
+    FrameOps::FrameSink sink(board);
+    for (const QString &call : row.at(CALLS).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString name = call.trimmed().section(QLatin1Char(' '), 0, 0);
+        const QString argument = call.trimmed().section(QLatin1Char(' '), 1);
+        if (name == QLatin1String("update")) {
+            light.updateDisplay(timeOfDay(argument));
+        } else if (name == QLatin1String("busy") || name == QLatin1String("free")) {
+            board.isBusy = name == QLatin1String("busy");
+        } else if (name == QLatin1String("secondline")) {
+            board.hasSecondNameLine = true;
+        } else if (name == QLatin1String("nobib")) {
+            start.startNumber = 0;
+            QVERIFY(!light.updateBibNumber());
+        } else if (name == QLatin1String("tick")) {
+            run.tick();
+        } else if (name == QLatin1String("off")) {
+            light.setIsOff(true);
+        } else if (name == QLatin1String("drop")) {
+            sink.take();
+        } else {
+            QFAIL(qPrintable(QStringLiteral("unknown call \"%1\"").arg(call)));
+        }
+    }
+    const QList<FrameOps::Item> actual = sink.take();
+    QString error;
+    const QList<FrameOps::Item> expected = FrameOps::encodeOps(row.at(OPS), 0, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    light.setSemaTabType(SemaEnum::TAB_BEEPER_NO_TAB);
+    QVERIFY2(actual == expected, qPrintable(FrameOps::sides(expected, actual)));
+}
 
 template struct DravoTest::Registration<TestSemaBoard>;
 #include "tst_semaboard.moc"
