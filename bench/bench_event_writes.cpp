@@ -8,6 +8,12 @@
 // its own unit of work (one DbSession, one commit), as a program worker
 // stores an event; each figure is the best of three rounds.
 //
+// The edits go through the engine's update (Orm::update, the road of the
+// events' data-access object) on an event read before: "time edit" changes
+// its ticks, "flag edit" its flag (an annulment), each with the time stamp
+// of the change, as the events model writes them. "update" is a statement
+// that sets every column, for comparison.
+//
 // Run: build/bench/bench_event_writes [writes per figure, default 1000]
 
 #include "benchrace.h"
@@ -15,7 +21,10 @@
 #include "database/dbsession.h"
 #include "database/raceindexes.h"
 #include "orm/database.h"
+#include "orm/fetch.h"
 #include "orm/query.h"
+#include "orm/write.h"
+#include "ormtables/events.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -25,6 +34,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
+#include <vector>
 
 using namespace Wenlo::Vek3;
 
@@ -89,8 +100,9 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     app.setProperty("DATABASE_TRACE", false);
 
-    std::printf("%-8s %-8s %15s %15s %17s %14s %15s %12s\n", "events", "indexes", "event insert/s", "event update/s",
-                "ranking insert/s", "bare insert/s", "ranking/event", "bare/event");
+    std::printf("%-8s %-8s %15s %15s %13s %13s %17s %14s %15s %12s %15s %15s\n", "events", "indexes", "event insert/s",
+                "event update/s", "time edit/s", "flag edit/s", "ranking insert/s", "bare insert/s", "ranking/event",
+                "bare/event", "bare/time edit", "bare/flag edit");
     for (const int size : {1000, 10000, 50000}) {
         for (const bool withIndexes : {true, false}) {
             Dal_QxORM::closeAllDatabases();
@@ -130,6 +142,26 @@ int main(int argc, char **argv)
                 bindEvent(update, eventIds.at((i * 7919) % size), i + 1);
                 update.exec(db);
             });
+            // Read before the rounds: the model holds the events it edits.
+            std::vector<std::shared_ptr<Dal_QxORM::Events>> edited;
+            for (int i = 0; i < 3 * writes; ++i) {
+                edited.push_back(std::make_shared<Dal_QxORM::Events>(eventIds.at((i * 104729 + 17) % size)));
+                Orm::fetchById(*edited.back());
+            }
+            const double timeEdits = rowsPerSecond(writes, [&](int i) {
+                Dal_QxORM::Events &event = *edited.at(std::size_t(i));
+                event.setTicks(event.getTicks() + 10);
+                event.setLastModifiedDate(event.getLastModifiedDate() + 1);
+                Orm::update(event);
+            });
+            for (const auto &event : edited)
+                Orm::fetchById(*event);
+            const double flagEdits = rowsPerSecond(writes, [&](int i) {
+                Dal_QxORM::Events &event = *edited.at(std::size_t(i));
+                event.setFlag(event.getFlag() ^ 0x8);
+                event.setLastModifiedDate(event.getLastModifiedDate() + 1);
+                Orm::update(event);
+            });
             const QString rankingSet = newId();
             Orm::Query ranking(insertRankingSql);
             const double rankings = rowsPerSecond(writes, [&](int i) {
@@ -143,8 +175,9 @@ int main(int argc, char **argv)
                 bareInsert.bind(QStringLiteral(":id"), newId()).bind(QStringLiteral(":n"), i);
                 bareInsert.exec(db);
             });
-            std::printf("%-8d %-8s %15.0f %15.0f %17.0f %14.0f %15.2f %12.2f\n", size, withIndexes ? "yes" : "dropped",
-                        inserted, updated, rankings, bare, rankings / inserted, bare / inserted);
+            std::printf("%-8d %-8s %15.0f %15.0f %13.0f %13.0f %17.0f %14.0f %15.2f %12.2f %15.2f %15.2f\n", size,
+                        withIndexes ? "yes" : "dropped", inserted, updated, timeEdits, flagEdits, rankings, bare,
+                        rankings / inserted, bare / inserted, bare / timeEdits, bare / flagEdits);
             std::fflush(stdout);
             db = QSqlDatabase();
         }
