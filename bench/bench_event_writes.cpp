@@ -8,14 +8,30 @@
 // its own unit of work (one DbSession, one commit), as a program worker
 // stores an event; each figure is the best of three rounds.
 //
+// The edits go through the engine's update (Orm::update, the road of the
+// events' data-access object) on an event read before: "time edit" changes
+// its ticks, "flag edit" its flag (an annulment), each with the time stamp
+// of the change, as the events model writes them. "update" is a statement
+// that sets every column, for comparison.
+//
+// Below each row, the pages each write puts in the write-ahead log (the
+// bytes the bench thread writes there, per write, in 4 kB pages): the
+// figure a commit's cost follows, and one the machine's load does not move.
+// Its ratios are the same comparisons as the rates', as pages: how many
+// times the baseline's pages the event's write puts there.
+//
 // Run: build/bench/bench_event_writes [writes per figure, default 1000]
 
 #include "benchrace.h"
+#include "wrappingvfs.h"
 #include "database/databasepool.h"
 #include "database/dbsession.h"
 #include "database/raceindexes.h"
 #include "orm/database.h"
+#include "orm/fetch.h"
 #include "orm/query.h"
+#include "orm/write.h"
+#include "ormtables/events.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -24,7 +40,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
+#include <memory>
+#include <vector>
 
 using namespace Wenlo::Vek3;
 
@@ -46,6 +65,33 @@ const QString updateEventSql = QStringLiteral(
 const QString insertRankingSql = QStringLiteral(
     "INSERT INTO Rankings (idRanking, idRankingSet, BibNumber, Run, LogicalChannel) VALUES (:idRanking, :idRankingSet, :BibNumber, 1, 0)");
 
+// Counts the bytes the calling thread writes to write-ahead logs.
+struct WalBytes
+{
+    static bool watches(const char *path) { return std::strstr(path, "-wal") != nullptr; }
+    static int write(sqlite3_file *real, bool watched, const void *data, int amount, sqlite3_int64 offset)
+    {
+        if (watched)
+            written() += amount;
+        return real->pMethods->xWrite(real, data, amount, offset);
+    }
+    static int sync(sqlite3_file *real, bool, bool, int flags) { return real->pMethods->xSync(real, flags); }
+    static long long &written()
+    {
+        thread_local long long bytes = 0;
+        return bytes;
+    }
+};
+
+// A log frame: a page and its header.
+constexpr double WAL_FRAME_BYTES = 4096 + 24;
+
+struct Figure
+{
+    double rowsPerSecond = 0;
+    double walPagesPerWrite = 0;
+};
+
 QString newId()
 {
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -63,10 +109,12 @@ void bindEvent(Orm::Query &query, const QString &id, int n)
 }
 
 // Rows per second of `count` units of work, each running write(i) alone:
-// the best of three rounds, so that a busy machine disturbs the figure less.
-double rowsPerSecond(int count, const std::function<void(int)> &write)
+// the best of three rounds, so that a busy machine disturbs the figure less;
+// and the log pages per unit over the three.
+Figure measure(int count, const std::function<void(int)> &write)
 {
     double best = 0;
+    const long long walBefore = WalBytes::written();
     for (int round = 0; round < 3; ++round) {
         QElapsedTimer timer;
         timer.start();
@@ -77,20 +125,23 @@ double rowsPerSecond(int count, const std::function<void(int)> &write)
         }
         best = std::max(best, count * 1e9 / double(timer.nsecsElapsed()));
     }
-    return best;
+    return Figure{best, double(WalBytes::written() - walBefore) / WAL_FRAME_BYTES / (3.0 * count)};
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    WalBytes::written() = 0;
+    WrappingVfs<WalBytes>::install("dravo-wal-bytes");
     QCoreApplication app(argc, argv);
     const int writes = argc > 1 ? QByteArray(argv[1]).toInt() : 1000;
     QTemporaryDir dir;
     app.setProperty("DATABASE_TRACE", false);
 
-    std::printf("%-8s %-8s %15s %15s %17s %14s %15s %12s\n", "events", "indexes", "event insert/s", "event update/s",
-                "ranking insert/s", "bare insert/s", "ranking/event", "bare/event");
+    std::printf("%-8s %-8s %15s %15s %13s %13s %17s %14s %15s %12s %15s %15s\n", "events", "indexes", "event insert/s",
+                "event update/s", "time edit/s", "flag edit/s", "ranking insert/s", "bare insert/s", "ranking/event",
+                "bare/event", "bare/time edit", "bare/flag edit");
     for (const int size : {1000, 10000, 50000}) {
         for (const bool withIndexes : {true, false}) {
             Dal_QxORM::closeAllDatabases();
@@ -121,30 +172,58 @@ int main(int argc, char **argv)
             }
 
             Orm::Query insert(insertEventSql);
-            const double inserted = rowsPerSecond(writes, [&](int i) {
+            const Figure inserted = measure(writes, [&](int i) {
                 bindEvent(insert, newId(), size + i);
                 insert.exec(db);
             });
             Orm::Query update(updateEventSql);
-            const double updated = rowsPerSecond(writes, [&](int i) {
+            const Figure updated = measure(writes, [&](int i) {
                 bindEvent(update, eventIds.at((i * 7919) % size), i + 1);
                 update.exec(db);
             });
+            // Read before the rounds: the model holds the events it edits.
+            std::vector<std::shared_ptr<Dal_QxORM::Events>> edited;
+            for (int i = 0; i < 3 * writes; ++i) {
+                edited.push_back(std::make_shared<Dal_QxORM::Events>(eventIds.at((i * 104729 + 17) % size)));
+                Orm::fetchById(*edited.back());
+            }
+            const Figure timeEdits = measure(writes, [&](int i) {
+                Dal_QxORM::Events &event = *edited.at(std::size_t(i));
+                event.setTicks(event.getTicks() + 10);
+                event.setLastModifiedDate(event.getLastModifiedDate() + 1);
+                Orm::update(event);
+            });
+            for (const auto &event : edited)
+                Orm::fetchById(*event);
+            const Figure flagEdits = measure(writes, [&](int i) {
+                Dal_QxORM::Events &event = *edited.at(std::size_t(i));
+                event.setFlag(event.getFlag() ^ 0x8);
+                event.setLastModifiedDate(event.getLastModifiedDate() + 1);
+                Orm::update(event);
+            });
             const QString rankingSet = newId();
             Orm::Query ranking(insertRankingSql);
-            const double rankings = rowsPerSecond(writes, [&](int i) {
+            const Figure rankings = measure(writes, [&](int i) {
                 ranking.bind(QStringLiteral(":idRanking"), newId())
                     .bind(QStringLiteral(":idRankingSet"), rankingSet)
                     .bind(QStringLiteral(":BibNumber"), i);
                 ranking.exec(db);
             });
             Orm::Query bareInsert(QStringLiteral("INSERT INTO BenchBare (id, n) VALUES (:id, :n)"));
-            const double bare = rowsPerSecond(writes, [&](int i) {
+            const Figure bare = measure(writes, [&](int i) {
                 bareInsert.bind(QStringLiteral(":id"), newId()).bind(QStringLiteral(":n"), i);
                 bareInsert.exec(db);
             });
-            std::printf("%-8d %-8s %15.0f %15.0f %17.0f %14.0f %15.2f %12.2f\n", size, withIndexes ? "yes" : "dropped",
-                        inserted, updated, rankings, bare, rankings / inserted, bare / inserted);
+            std::printf("%-8d %-8s %15.0f %15.0f %13.0f %13.0f %17.0f %14.0f %15.2f %12.2f %15.2f %15.2f\n", size,
+                        withIndexes ? "yes" : "dropped", inserted.rowsPerSecond, updated.rowsPerSecond,
+                        timeEdits.rowsPerSecond, flagEdits.rowsPerSecond, rankings.rowsPerSecond, bare.rowsPerSecond,
+                        rankings.rowsPerSecond / inserted.rowsPerSecond, bare.rowsPerSecond / inserted.rowsPerSecond,
+                        bare.rowsPerSecond / timeEdits.rowsPerSecond, bare.rowsPerSecond / flagEdits.rowsPerSecond);
+            std::printf("%-8s %-8s %15.1f %15.1f %13.1f %13.1f %17.1f %14.1f %15.2f %12.2f %15.2f %15.2f   (log pages per write)\n",
+                        "", "", inserted.walPagesPerWrite, updated.walPagesPerWrite, timeEdits.walPagesPerWrite,
+                        flagEdits.walPagesPerWrite, rankings.walPagesPerWrite, bare.walPagesPerWrite,
+                        inserted.walPagesPerWrite / rankings.walPagesPerWrite, inserted.walPagesPerWrite / bare.walPagesPerWrite,
+                        timeEdits.walPagesPerWrite / bare.walPagesPerWrite, flagEdits.walPagesPerWrite / bare.walPagesPerWrite);
             std::fflush(stdout);
             db = QSqlDatabase();
         }

@@ -1,12 +1,12 @@
 #include "query.h"
 
 #include "database.h"
-#include "datetimetext.h"
 #include "engineerror.h"
 #include "ormlogging.h"
 #include "preparedstatement.h"
 #include "sqlerror.h"
 #include "statementlog.h"
+#include "storedvalue.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -83,16 +83,6 @@ QStringList placeholdersOf(const QString &sql)
     if (kept.size() >= KEPT_TEXTS)
         kept.clear();
     return *kept.insert(sql, scanPlaceholders(sql));
-}
-
-// The one stored date-time format, whoever binds the value.
-QVariant bindable(const QVariant &value)
-{
-    if (value.userType() == QMetaType::QDateTime) {
-        const QString text = DateTimeText::toText(value.toDateTime());
-        return text.isNull() ? QVariant(QVariant::String) : QVariant(text);
-    }
-    return value;
 }
 
 QString generatedPlaceholder(const QVector<Query::Bind> &binds)
@@ -283,7 +273,7 @@ void Query::run(const QSqlDatabase &db, const QString &sql, const QVector<Bind> 
     QSqlQuery &query = statement.query();
     for (const Bind &b : binds) {
         if (placeholders.contains(b.first))
-            query.bindValue(b.first, bindable(b.second));
+            query.bindValue(b.first, StoredValue::bindable(b.second));
     }
     if (!query.exec()) {
         statement.discard();

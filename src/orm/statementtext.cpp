@@ -53,11 +53,22 @@ QString StatementText::insert(const TableInfo &table)
 
 QString StatementText::update(const TableInfo &table)
 {
-    QStringList columns = table.columnNames();
-    columns.removeFirst();
+    QVector<int> columns;
+    for (int i = 1; i < table.columnNames().size(); ++i)
+        columns.append(i);
+    return update(table, columns);
+}
+
+QString StatementText::update(const TableInfo &table, const QVector<int> &columns)
+{
+    const QStringList names = table.columnNames();
     QStringList assignments;
-    for (const QString &column : columns)
-        assignments.append(column + QLatin1String(" = ") + placeholder(column));
+    for (const int i : columns)
+        assignments.append(names.at(i) + QLatin1String(" = ") + placeholder(names.at(i)));
+    if (assignments.isEmpty()) {
+        const QString &first = names.value(1, names.first());
+        assignments.append(first + QLatin1String(" = ") + first);
+    }
     return QStringLiteral("UPDATE %1 SET %2").arg(table.name(), assignments.join(QLatin1String(", "))) + keyCondition(table);
 }
 

@@ -36,6 +36,10 @@ public:
     static QString insert(const TableInfo &table);
     // Every persisted column but the key; the row is the one whose key is bound.
     static QString update(const TableInfo &table);
+    // The persisted columns at these indexes (of columnNames(), the key
+    // excluded); none sets the first column after the key to itself (the
+    // key when there is no other), which changes nothing but is an update.
+    static QString update(const TableInfo &table, const QVector<int> &columns);
     static QString deleteFrom(const TableInfo &table);
     static QString deleteById(const TableInfo &table);
     static QString count(const TableInfo &table);

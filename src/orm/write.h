@@ -7,11 +7,18 @@
 //   its parent's key (NULL without a parent) and no related object is
 //   written. An auto-increment key is left to the database and read back
 //   into the object.
-// - update writes every persisted column but the key, changed or not, into
-//   the row whose key is the object's; a key that matches no row is no error.
+// - update leaves the row whose key is the object's holding every persisted
+//   column of the object, and writes only the columns whose stored value
+//   differs (read in the same transaction as the write), so that the
+//   triggers and indexes of the others stay still; with nothing to change
+//   it still updates the row (its first column to itself), so the row's
+//   update triggers run and the row counts as changed. A key that matches
+//   no row is no error. Outside a transaction the read and the write run
+//   in one of their own.
 // - update and deleteById refuse an object whose key is not set (a null
 //   value, an empty text, 0) before anything runs.
-// - Nothing here begins a transaction: a single statement is atomic in SQLite.
+// - Nothing else here begins a transaction: a single statement is atomic in
+//   SQLite.
 //
 // Every operation throws SqlError on failure, with the database's own text
 // (a schema trigger's message included).
@@ -70,6 +77,10 @@ long long count(const Query &query = Query(), Connection on = {})
 // Runs a statement of the caller's own; its results stay in query.
 void callQuery(Query &query, Connection on = {});
 
+// The update of the row whose key is values[0] to values (every persisted
+// column in the table's order), as update() describes it.
+void updateChangedColumns(const TableInfo &table, const QVector<QVariant> &values, const Connection &on);
+
 template <class T>
 void TableOperations<T>::insert(T &object, const Connection &on)
 {
@@ -90,12 +101,7 @@ void TableOperations<T>::update(const T &object, const Connection &on)
     const Table<T> &table = Table<T>::instance();
     if (!KeyList::isSet(table.keyOf(object)))
         throw EngineError::invalidKey(table.name());
-    Query statement(table.updateText());
-    const QStringList &placeholders = table.placeholders();
-    const QVector<QVariant> values = table.values(object);
-    for (int i = 0; i < placeholders.size(); ++i)
-        statement.bind(placeholders.at(i), values.at(i));
-    on.run([&](const QSqlDatabase &db) { statement.exec(db); });
+    updateChangedColumns(table, table.values(object), on);
 }
 
 template <class T>
