@@ -1,8 +1,10 @@
 // An "Events" message of 10,000 events from a master to the PC-to-PC link of
 // an open race (the slave): its size, the time from the master's first byte
-// to the link's "ACK", and to the events being applied. Beside a baseline
-// measured in the same run: the same bytes over a bare loopback socket to a
-// receiver that answers once it has them all.
+// to the link's "ACK", to the link's merge returning (committed, outputs
+// made), and to the events being applied (the window's thread free again
+// after what the merge printed). Beside a baseline measured in the same run:
+// the same bytes over a bare loopback socket to a receiver that answers once
+// it has them all.
 //
 // Run: build/bench/bench_net_link [events]
 
@@ -122,7 +124,16 @@ int main(int argc, char **argv)
     net.setPort(master.serverPort());
     net.setIsActive(true);
     std::atomic<int> applied{0};
-    QObject::connect(net.worker(), &VekNetThread::applied, net.worker(), [&applied] { ++applied; },
+    // Told on the link's thread as its merge returns; the window's thread
+    // may still be busy with what the merge printed.
+    QElapsedTimer sinceSent;
+    std::atomic<qint64> appliedAt{-1};
+    QObject::connect(net.worker(), &VekNetThread::applied, net.worker(),
+                     [&applied, &appliedAt, &sinceSent] {
+                         if (appliedAt.load() < 0)
+                             appliedAt = sinceSent.nsecsElapsed();
+                         ++applied;
+                     },
                      Qt::DirectConnection);
     QElapsedTimer connecting;
     connecting.start();
@@ -133,7 +144,6 @@ int main(int argc, char **argv)
         return 1;
     }
     QTcpSocket *peer = master.nextPendingConnection();
-    QElapsedTimer sinceSent;
     sinceSent.start();
     const double toAck = untilAnswer(*peer, framed, true);
     while (applied.load() == 0 && sinceSent.elapsed() < WAIT_MS)
@@ -145,6 +155,7 @@ int main(int argc, char **argv)
                 static_cast<long long>(framed.size()));
     std::printf("%-40s %10.1f\n", "bare loopback socket, bytes to answer", baseline);
     std::printf("%-40s %10.1f\n", "link, first byte to \"ACK\"", toAck);
+    std::printf("%-40s %10.1f\n", "link, first byte to merge returned", double(appliedAt.load()) / 1e6);
     std::printf("%-40s %10.1f\n", "link, first byte to events applied", toApplied);
     net.setIsActive(false);
     return 0;

@@ -7,6 +7,7 @@
 #include "app/applogging.h"
 #include "app/utils.h"
 #include "biz/eventsbiz.h"
+#include "biz/racesbiz.h"
 #include "database/dbsession.h"
 #include "entities/globalconstants.h"
 #include "entities/race.h"
@@ -21,6 +22,7 @@
 
 #include "events.pb.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMutexLocker>
@@ -70,6 +72,60 @@ bool sameFields(const Entities::Event &a, const Entities::Event &b)
         && sameOptional(a.getAux(), b.getAux()) && sameOptional(a.getAux2(), b.getAux2())
         && sameOptional(a.getDeviceId(), b.getDeviceId()) && sameOptional(a.getExtra(), b.getExtra())
         && samePenalty(a.getPenalty(), b.getPenalty()) && sameOptional(a.getTimeCorrection(), b.getTimeCorrection());
+}
+
+// A received list being merged on the model's thread. Its look-ups read the
+// list, which holds every event of the open race: no other thread writes
+// while the list's transaction is open, and the ids the merge stores are
+// indexed as they are appended.
+class ListedEvents
+{
+public:
+    explicit ListedEvents(const EventSlots &list, bool othersHoldEvents)
+        : m_slots(list), m_othersHoldEvents(othersHoldEvents)
+    {
+    }
+
+    // The row of the listed event with this id, -1 when none.
+    int rowOf(const QString &id)
+    {
+        for (const int size = m_slots.size(); m_indexed < size; ++m_indexed) {
+            if (const auto event = m_slots.at(m_indexed))
+                m_rows.insert(event->getidEvent().toString(), m_indexed);
+        }
+        const auto found = m_rows.constFind(id);
+        return found == m_rows.constEnd() ? -1 : found.value();
+    }
+    // Whether an id not listed may still be another race's.
+    bool othersHoldEvents() const { return m_othersHoldEvents; }
+
+private:
+    const EventSlots &m_slots;
+    const bool m_othersHoldEvents;
+    QHash<QString, int> m_rows;
+    int m_indexed = 0;
+};
+
+// The list being merged on this thread, if any.
+thread_local ListedEvents *t_listed = nullptr;
+
+class ListedScope
+{
+public:
+    explicit ListedScope(ListedEvents &listed) { t_listed = &listed; }
+    ~ListedScope() { t_listed = nullptr; }
+    ListedScope(const ListedScope &) = delete;
+    ListedScope &operator=(const ListedScope &) = delete;
+};
+
+bool otherRacesHoldEvents(const QVariant &idRace)
+{
+    Biz::EventsBiz events;
+    for (const auto &race : Biz::RacesBiz().list(false)) {
+        if (race->getidRace().toString() != idRace.toString() && events.count(race->getidRace(), false) > 0)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -148,7 +204,14 @@ EventsListModelEx::EventPtr EventsListModelEx::storedCounterpart(Entities::Event
     // such events neither collide on one id nor lose their match.
     const QString id = EventJson::normalisedEventId(receivedId);
     if (!id.isEmpty()) {
-        const EventPtr stored = Biz::EventsBiz().findEvent(id, false);
+        EventPtr stored;
+        if (!t_listed) {
+            stored = Biz::EventsBiz().findEvent(id, false);
+        } else if (const int row = t_listed->rowOf(id); row >= 0) {
+            stored = copyOfEvent(*m_slots.at(row));
+        } else if (t_listed->othersHoldEvents()) {
+            stored = Biz::EventsBiz().findEvent(id, false);
+        }
         const QVariant owner = stored && stored->getidRace() ? stored->getidRace()->getidRace() : QVariant();
         // An id another race's event holds stays with it: a peer changes
         // only the open race's events, so this one is matched as one
@@ -159,9 +222,12 @@ EventsListModelEx::EventPtr EventsListModelEx::storedCounterpart(Entities::Event
         }
     }
     const qint64 kind = incoming.getFlag() & MATCH_KIND_BITS;
-    const EventPtr stored =
-        findEvent(QVariant(), int(incoming.getBibNumber()), int(incoming.getRun()), int(incoming.getLogicalChannel()),
-                  EventPtr(), kind, kind != 0 ? ANN_FLAG : ANN_FLAG | MATCH_KIND_BITS);
+    const int bib = int(incoming.getBibNumber());
+    const int run = int(incoming.getRun());
+    const int channel = int(incoming.getLogicalChannel());
+    const qint64 excluded = kind != 0 ? ANN_FLAG : ANN_FLAG | MATCH_KIND_BITS;
+    const EventPtr stored = t_listed ? listedMatch(bib, run, channel, kind, excluded)
+                                     : findEvent(QVariant(), bib, run, channel, EventPtr(), kind, excluded);
     // The match is replaced in place: under a new id the update would
     // write a row that is not stored.
     incoming.setidEvent(stored ? stored->getidEvent().toString() : newEventId());
@@ -185,6 +251,13 @@ void EventsListModelEx::convertJSonArray(const QJsonArray &data, bool clearFirst
             // merge announces goes out once the list is committed.
             runOnModelThread([&] {
                 Dal_QxORM::DbSession session;
+                {
+                    // A worker that committed before the session began
+                    // has listed its event once it lets go of this.
+                    QMutexLocker settled(&storeMutex);
+                }
+                ListedEvents listed(m_slots, otherRacesHoldEvents(m_idRace));
+                const ListedScope scope(listed);
                 for (const QJsonValue &element : data)
                     convertJSonStringToEvent(element.toObject(), clearOwner, single);
                 session.commit();
@@ -278,8 +351,11 @@ void EventsListModelEx::handleRemoteEvent(EventPtr incoming, EventPtr existing, 
     EventPtr stored;
     if (!existing) {
         if (incoming->getBibNumber() != 0) {
-            EventPtr conflict = findEvent(QVariant(), int(incoming->getBibNumber()), int(incoming->getRun()),
-                                          int(incoming->getLogicalChannel()), EventPtr());
+            const int bib = int(incoming->getBibNumber());
+            const int run = int(incoming->getRun());
+            const int channel = int(incoming->getLogicalChannel());
+            EventPtr conflict = t_listed ? listedMatch(bib, run, channel, boost::none, boost::none)
+                                         : findEvent(QVariant(), bib, run, channel, EventPtr());
             if (conflict) {
                 if (conflict->getLastModifiedDate() > incoming->getLastModifiedDate())
                     incoming->setFlag(incoming->getFlag() | ANN_FLAG);

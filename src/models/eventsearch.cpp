@@ -9,6 +9,7 @@
 #include "entities/poenum.h"
 #include "entities/startinglist.h"
 #include "entities/wenloexception.h"
+#include "models/eventcopy.h"
 #include "models/eventflagbits.h"
 #include "models/groupslistmodelex.h"
 #include "models/startinglistslistmodelex.h"
@@ -607,12 +608,11 @@ EventsListModelEx::EventPtr EventsListModelEx::queryEvents(const QVariant &, con
     return storedMatch(bibNumber, run, logicalChannel, requiredFlags, excludedFlags, false);
 }
 
-EventsListModelEx::EventPtr EventsListModelEx::storedMatch(const boost::optional<int> &bibNumber,
-                                                           const boost::optional<int> &run,
-                                                           const boost::optional<int> &logicalChannel,
-                                                           const boost::optional<qint64> &requiredFlags,
-                                                           const boost::optional<qint64> &excludedFlags,
-                                                           bool earliest) const
+Dal::EventFilter EventsListModelEx::matchFilter(const boost::optional<int> &bibNumber,
+                                                const boost::optional<int> &run,
+                                                const boost::optional<int> &logicalChannel,
+                                                const boost::optional<qint64> &requiredFlags,
+                                                const boost::optional<qint64> &excludedFlags) const
 {
     Dal::EventFilter filter = raceQuery();
     filter.BibNumber = bibNumber;
@@ -624,7 +624,38 @@ EventsListModelEx::EventPtr EventsListModelEx::storedMatch(const boost::optional
         filter.nandbit = *filter.nandbit | *excludedFlags;
     if (requiredFlags)
         filter.andbit = filter.andbit.value_or(0) | *requiredFlags;
-    return Biz::EventsBiz().findFirstEvent(filter, QStringList(), earliest);
+    return filter;
+}
+
+EventsListModelEx::EventPtr EventsListModelEx::storedMatch(const boost::optional<int> &bibNumber,
+                                                           const boost::optional<int> &run,
+                                                           const boost::optional<int> &logicalChannel,
+                                                           const boost::optional<qint64> &requiredFlags,
+                                                           const boost::optional<qint64> &excludedFlags,
+                                                           bool earliest) const
+{
+    return Biz::EventsBiz().findFirstEvent(matchFilter(bibNumber, run, logicalChannel, requiredFlags, excludedFlags),
+                                           QStringList(), earliest);
+}
+
+EventsListModelEx::EventPtr EventsListModelEx::listedMatch(int bibNumber, int run, int logicalChannel,
+                                                           const boost::optional<qint64> &requiredFlags,
+                                                           const boost::optional<qint64> &excludedFlags) const
+{
+    if (bibNumber == 0 || run == 0)
+        return EventPtr();
+    const Dal::EventFilter filter = matchFilter(bibNumber, run, logicalChannel, requiredFlags, excludedFlags);
+    const qint64 excluded = filter.nandbit.value_or(0);
+    const qint64 required = filter.andbit.value_or(0);
+    // The slots of a bib and run ascend, as RowIndex does in the file.
+    for (const int row : m_slots.rowsOfBibRun(bibNumber, run)) {
+        const EventPtr event = m_slots.at(row);
+        if (event && event->getBibNumber() == bibNumber && event->getRun() == run
+            && event->getLogicalChannel() == logicalChannel && (event->getFlag() & excluded) == 0
+            && (event->getFlag() & required) == required)
+            return copyOfEvent(*event);
+    }
+    return EventPtr();
 }
 
 EventsListModelEx::EventPtr EventsListModelEx::get(int row) const

@@ -798,6 +798,17 @@ private:
     EventPtr findNextCached(const EventInfo &info, const EventPtr &reference);
     bool riduzorevReferenceApplies(int run, bool riduzorevReference) const;
     Dal::EventFilter raceQuery() const;
+    // The conditions of findEvent and queryEvents: the race's base exclusion
+    // and forerunner rule with the caller's flags.
+    Dal::EventFilter matchFilter(const boost::optional<int> &bibNumber, const boost::optional<int> &run,
+                                 const boost::optional<int> &logicalChannel,
+                                 const boost::optional<qint64> &requiredFlags,
+                                 const boost::optional<qint64> &excludedFlags) const;
+    // What findEvent answers, read from the list instead of the race file (a
+    // copy): for the model's thread while nothing else writes, when the
+    // list and the file hold the same events.
+    EventPtr listedMatch(int bibNumber, int run, int logicalChannel, const boost::optional<qint64> &requiredFlags,
+                         const boost::optional<qint64> &excludedFlags) const;
     // The first stored event of the query findEvent and queryEvents build.
     EventPtr storedMatch(const boost::optional<int> &bibNumber, const boost::optional<int> &run,
                          const boost::optional<int> &logicalChannel, const boost::optional<qint64> &requiredFlags,

@@ -27,6 +27,7 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QMap>
 #include <QUuid>
 #include <QtTest>
 
@@ -138,6 +139,7 @@ private slots:
     void conflictsAreDecidedByModificationDate();
     void eventWithoutTimeIsRefusedUnwritten();
     void arraysPostOneReloadAndNeverClear();
+    void aListMergesAsItsEventsOneByOne();
     void sentEventsCarryTheJsonObject();
 
     void serialRecordTwiceChangesOnce();
@@ -418,6 +420,110 @@ void TestRemoteEvents::arraysPostOneReloadAndNeverClear()
     on.events().convertJSonArray(QJsonArray{object(5), object(6), QJsonValue(7)}, true, true);
     QCOMPARE(on.events().rowCount(), 3);
     QCOMPARE(on.stored(kept->getidEvent())->getFlag(), kept->getFlag());
+}
+
+namespace {
+
+// What a merge leaves in the race file: each event of the race in row order,
+// known ids by their name in the fixture and new ones as "new".
+QStringList storedRows(RemoteRace &on, const QMap<QString, QString> &names)
+{
+    QStringList rows;
+    for (int row = 0;; ++row) {
+        const EventPtr event = on.events().get(row);
+        if (!event)
+            break;
+        const EventPtr stored = on.stored(event->getidEvent());
+        rows << QStringLiteral("%1 %2 bib %3 ch %4 ticks %5 flag %6")
+                    .arg(row)
+                    .arg(names.value(stored->getidEvent().toString(), QStringLiteral("new")))
+                    .arg(stored->getBibNumber())
+                    .arg(stored->getLogicalChannel())
+                    .arg(stored->getTicks().value_or(-1))
+                    .arg(stored->getFlag());
+    }
+    rows << QStringLiteral("%1 stored").arg(on.storedCount());
+    return rows;
+}
+
+// A race with a start and a stop of bib 5, and another race in its file
+// holding an event; the received list: the stop corrected by its id, the
+// start by bib and channel without an id, a new stop of bib 6 received
+// twice under one id, an event under the other race's id, and a later stop
+// of bib 5 under a new id that wins the conflict with the stored one.
+QJsonArray mixedList(RemoteRace &on, QMap<QString, QString> &names)
+{
+    const EventPtr start = on.add(5, 0, 10 * SECOND);
+    const EventPtr stop = on.add(5, Vek3Enum::QSTOP, 40 * SECOND);
+    names.insert(start->getidEvent().toString(), QStringLiteral("start"));
+    names.insert(stop->getidEvent().toString(), QStringLiteral("stop"));
+    const QVariant otherRace = DravoTest::RaceFile::addRace(QStringLiteral("Other"));
+    DravoTest::EventSeed seed;
+    seed.bibNumber = 7;
+    seed.logicalChannel = Vek3Enum::QSTOP;
+    seed.flag = STOP_BIT_FLAG;
+    seed.ticks = 50 * SECOND;
+    const QString otherId = DravoTest::RaceFile::addEvent(otherRace, seed).toString();
+    names.insert(otherId, QStringLiteral("other race"));
+
+    const auto object = [](const EventPtr &event, qint64 ticks) {
+        EventPtr sent = receivedCopy(event);
+        sent->setTicks(boost::optional<qint64>(ticks));
+        return EventJson::write(*sent);
+    };
+    QJsonObject startWithoutId = object(start, 11 * SECOND);
+    startWithoutId.remove(QStringLiteral("idEvent"));
+    const EventPtr sixth = otherEvent(stop, 6);
+    names.insert(sixth->getidEvent().toString(), QStringLiteral("bib 6"));
+    QJsonObject underOtherId = object(otherEvent(stop, 7), 45 * SECOND);
+    underOtherId.insert(QStringLiteral("idEvent"), otherId);
+    EventPtr later = otherEvent(stop, 5);
+    later->setTicks(boost::optional<qint64>(42 * SECOND));
+    later->setLastModifiedDate(stop->getLastModifiedDate() + 1);
+    names.insert(later->getidEvent().toString(), QStringLiteral("later stop"));
+    return QJsonArray{object(stop, 41 * SECOND), startWithoutId, object(sixth, 60 * SECOND),
+                      object(sixth, 61 * SECOND), underOtherId, EventJson::write(*later)};
+}
+
+} // namespace
+
+void TestRemoteEvents::aListMergesAsItsEventsOneByOne()
+{
+    // The list is merged in one transaction from the list's own look-ups:
+    // it must leave what merging its events one at a time leaves.
+    QStringList oneByOne;
+    {
+        RemoteRace on;
+        QMap<QString, QString> names;
+        const QJsonArray list = mixedList(on, names);
+        for (const QJsonValue &element : list)
+            QVERIFY(on.events().convertJSonStringToEvent(element.toObject(), true, false));
+        oneByOne = storedRows(on, names);
+    }
+    RemoteRace on;
+    QMap<QString, QString> names;
+    const QJsonArray list = mixedList(on, names);
+    on.events().convertJSonArray(list, false, true);
+    const QStringList merged = storedRows(on, names);
+    QCOMPARE(merged, oneByOne);
+    // The fixture reaches each case: known ids kept, the other race's event
+    // left alone, bib 6 stored once, the stored stop annulled by the later one.
+    const QStringList stops = merged.filter(QStringLiteral("stop bib 5"));
+    QCOMPARE(stops.size(), 2);
+    QVERIFY(stops.first().startsWith(QStringLiteral("1 stop")));
+    QVERIFY(stops.first().endsWith(QStringLiteral("flag %1").arg(OWNER_FLAG | ANN_FLAG | STOP_BIT_FLAG)));
+    QVERIFY(stops.last().contains(QStringLiteral("later stop bib 5 ch %1 ticks %2 flag %3")
+                                      .arg(Vek3Enum::QSTOP)
+                                      .arg(42 * SECOND)
+                                      .arg(STOP_BIT_FLAG)));
+    QCOMPARE(merged.filter(QStringLiteral(" start bib 5 ch 0 ticks %1").arg(11 * SECOND)).size(), 1);
+    QCOMPARE(merged.filter(QStringLiteral(" bib 6 bib 6 ch %1 ticks %2").arg(Vek3Enum::QSTOP).arg(61 * SECOND)).size(),
+             1);
+    QCOMPARE(merged.filter(QStringLiteral("new bib 7")).size(), 1);
+    QCOMPARE(merged.filter(QStringLiteral("other race")).size(), 0);
+    QCOMPARE(merged.last(), QStringLiteral("5 stored"));
+    QCOMPARE(on.stored(names.key(QStringLiteral("other race")))->getTicks(),
+             boost::optional<qint64>(50 * SECOND));
 }
 
 void TestRemoteEvents::sentEventsCarryTheJsonObject()
