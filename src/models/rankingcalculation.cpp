@@ -576,10 +576,13 @@ void RankingsListModelEx::calculateAndStore(bool refreshImmediately, const std::
         return;
     }
     {
+        // The race file before the set: a writer that holds the file (a
+        // peer's list merged in one transaction) ranks its finishes under
+        // the set's lock.
+        Dal_QxORM::DbSession session;
         QMutexLocker setLock(&m_setMutex);
         const SetReplacement replacement(*this);
         Biz::RankingsBiz rankings;
-        Dal_QxORM::DbSession session;
         rankings.storeRankingSet(idRankingSet(), calculation.rows);
         session.commit();
     }

@@ -6,6 +6,7 @@
 
 #include "app/utils.h"
 #include "biz/rankingsbiz.h"
+#include "database/dbsession.h"
 #include "entities/event.h"
 #include "entities/ranking.h"
 #include "entities/wenloexception.h"
@@ -362,6 +363,8 @@ int RankingsListModelEx::rankDisplay(Result &result, int displayMode)
         const qint64 flags = rankFlagsOfEvent(eventFlags, true);
         const boost::optional<int> group = result.Group ? boost::optional<int>(int(*result.Group)) : boost::none;
 
+        // The race file before the set, as the calculation takes them.
+        Dal_QxORM::DbSession session;
         QMutexLocker setLock(&m_setMutex);
         // Beside a running calculation the stored set is not ours to change.
         if (!rankingValid) {
@@ -413,6 +416,7 @@ int RankingsListModelEx::rankDisplay(Result &result, int displayMode)
                 requestRankingOf(bib);
             }
         }
+        session.commit();
         position = queryRankPosition(bib, channel, group);
         BoardNotices::installed().rankingStored(*m_race);
         rankingChanged = true;
@@ -428,21 +432,24 @@ bool RankingsListModelEx::rankPurge(int bibNumber, int run, int logicalChannel, 
     if (bibNumber == 0 || run == 0)
         return false;
     try {
-        QMutexLocker setLock(&m_setMutex);
-        if (!rankingValid) {
+        {
+            // The race file before the set, as the calculation takes them.
+            Dal_QxORM::DbSession session;
+            QMutexLocker setLock(&m_setMutex);
+            if (rankingValid) {
+                emit rankPurged(bibNumber, run, logicalChannel);
+                if (m_race && m_race->programType() == RunningRace::SHOW_JUMPING && run > 99)
+                    run -= 99;
+                Biz::RankingsBiz().removeElement(idRankingSet(), bibNumber, run, logicalChannel);
+                requestRankingOf(bibNumber, requestRanking);
+                rankingChanged = true;
+                return true;
+            }
             requestCalculation();
-            setLock.unlock();
-            if (pause)
-                QThread::msleep(PURGE_PAUSE_MS);
-            return false;
         }
-        emit rankPurged(bibNumber, run, logicalChannel);
-        if (m_race && m_race->programType() == RunningRace::SHOW_JUMPING && run > 99)
-            run -= 99;
-        Biz::RankingsBiz().removeElement(idRankingSet(), bibNumber, run, logicalChannel);
-        requestRankingOf(bibNumber, requestRanking);
-        rankingChanged = true;
-        return true;
+        if (pause)
+            QThread::msleep(PURGE_PAUSE_MS);
+        return false;
     } catch (const std::exception &caught) {
         logError(caught, "Wenlo::Vek3::UI::RankingsListModelEx::rankPurge");
         return false;
