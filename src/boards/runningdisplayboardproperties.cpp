@@ -3,9 +3,8 @@
 
 #include "boards/runningdisplayboard.h"
 
+#include "app/programpause.h"
 #include "links/serial.h"
-
-#include <QThread>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -45,9 +44,9 @@ void RunningDisplayboard::writeSpotOnOff(bool value)
 void RunningDisplayboard::autoConfig()
 {
     sendAutoConfigMode(0);
-    QThread::msleep(AUTO_CONFIG_START_WAIT_MS);
+    ProgramPause::pause(AUTO_CONFIG_START_WAIT_MS);
     sendAutoConfigSpeed();
-    QThread::msleep(AUTO_CONFIG_PARAMS_WAIT_MS);
+    ProgramPause::pause(AUTO_CONFIG_PARAMS_WAIT_MS);
 }
 
 void RunningDisplayboard::applySerialSpeedForFamily(const QString &family)

@@ -2,7 +2,10 @@
 // Starts the application in the test process the way main does (SQLite's
 // process-wide settings, names, version, QML types, switches and paths, then
 // the Application itself), with the settings store emptied first. One
-// fixture at a time.
+// fixture at a time. While it lives, until its application is gone, the
+// programs' own pauses are short (programpauses.h).
+
+#include "programpauses.h"
 
 #include <QString>
 #include <QVariant>
@@ -41,6 +44,8 @@ public:
     void shutDown();
 
 private:
+    // First made, last gone: the close of the application's race is short too.
+    DravoTest::ShortProgramPauses m_shortPauses;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     bool m_shutDown = false;
 };

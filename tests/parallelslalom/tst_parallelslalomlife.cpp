@@ -188,7 +188,7 @@ void TestParallelSlalomLife::closingAHeldWorkerEndsPromptly()
     elapsed.start();
     program.closeThreads();
     QVERIFY(!program.worker);
-    // Its two pauses of 150 ms, and no wait for the thread beyond them.
+    // Its two close pauses (short here), and no wait for the thread beyond them.
     QVERIFY2(elapsed.elapsed() < 5000, qPrintable(QString::number(elapsed.elapsed())));
     DRAVO_TRY_VERIFY(!RaceTest::threadNamesOfThisProcess().contains(SYSTEM_THREAD_NAME));
 }

@@ -258,7 +258,7 @@ void TestParallelSlalomLoop::lineLocks()
         // Both tracks run first; their start lines lock and are freed again.
         loop.press(START_LINE, SECOND);
         loop.press(START_LINE_2, HUNDREDTH);
-        QVERIFY(loop.waitForEvents(before + 2));
+        QVERIFY2(loop.waitForEvents(before + 2), qPrintable(loop.describe(before).join(QLatin1Char(' '))));
         QVERIFY(loop.settle());
         loop.race().setLineLocked(false, Vek3Enum::QSTART);
         loop.race().setLineLocked(false, 1);

@@ -33,6 +33,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <memory>
 
 using namespace Wenlo::Vek3::UI;
 using namespace SwimmingTest;
@@ -95,10 +96,16 @@ class TestSwimmingStarts : public QObject
     Q_OBJECT
 
 private slots:
+    // One application for the class: each heat opens its own race in it.
+    void initTestCase() { m_shared = std::make_unique<RaceTest::SharedApplication>(); }
+    void cleanupTestCase() { m_shared.reset(); }
     void starts_data();
     void starts();
     void aSecondStartIsADoubleStart();
     void rowingStartsTwoSecondsApart();
+
+private:
+    std::unique_ptr<RaceTest::SharedApplication> m_shared;
 };
 
 void TestSwimmingStarts::starts_data()
@@ -234,11 +241,17 @@ class TestSwimmingTouches : public QObject
     Q_OBJECT
 
 private slots:
+    // One application for the class: each heat opens its own race in it.
+    void initTestCase() { m_shared = std::make_unique<RaceTest::SharedApplication>(); }
+    void cleanupTestCase() { m_shared.reset(); }
     void touches_data();
     void touches();
     void impulsesNoLaneTakesAreKept();
     void anImpulseNoMessageAnnouncedIsTaken();
     void aRefusedStoreLeavesItsImpulseUnconfirmed();
+
+private:
+    std::unique_ptr<RaceTest::SharedApplication> m_shared;
 };
 
 void TestSwimmingTouches::touches_data()
@@ -431,10 +444,16 @@ class TestSwimmingStopLine : public QObject
     Q_OBJECT
 
 private slots:
+    // One application for the class: each heat opens its own race in it.
+    void initTestCase() { m_shared = std::make_unique<RaceTest::SharedApplication>(); }
+    void cleanupTestCase() { m_shared.reset(); }
     void theOperatorGivesTheLane();
     void aLaneNotStartedIsAskedAgainAndCancelKeepsTheImpulse();
     void aRowingFinishWhoseQuestionIsCancelledIsKept();
     void closingEndsTheQuestion();
+
+private:
+    std::unique_ptr<RaceTest::SharedApplication> m_shared;
 };
 
 namespace {
@@ -536,10 +555,16 @@ class TestSwimmingIdlePass : public QObject
     Q_OBJECT
 
 private slots:
+    // One application for the class: each heat opens its own race in it.
+    void initTestCase() { m_shared = std::make_unique<RaceTest::SharedApplication>(); }
+    void cleanupTestCase() { m_shared.reset(); }
     void manualTimesAgainstTouches_data();
     void manualTimesAgainstTouches();
     void publicationLetters();
     void publicationBoardCommandsByPlace();
+
+private:
+    std::unique_ptr<RaceTest::SharedApplication> m_shared;
 };
 
 void TestSwimmingIdlePass::manualTimesAgainstTouches_data()

@@ -19,6 +19,8 @@
 #include <QThread>
 #include <QtTest>
 
+#include <memory>
+
 using namespace Wenlo::Vek3::UI;
 using SwimmingTest::SwimmingRace;
 
@@ -41,6 +43,9 @@ class TestSwimmingLife : public QObject
     Q_OBJECT
 
 private slots:
+    // One application for the class: each case opens its own race in it.
+    void initTestCase() { m_shared = std::make_unique<RaceTest::SharedApplication>(); }
+    void cleanupTestCase() { m_shared.reset(); }
     void firstInitSetsTheWorkerGoing();
     void newRaceHeatResetIsTakenByTheLoop();
     void queueCodes_data();
@@ -49,6 +54,9 @@ private slots:
     void closeThreadsStopsAPausedWorkerOnce();
     void quitEndsAKeyEntry();
     void closingDuringTheSessionMenuFreesTheWorker();
+
+private:
+    std::unique_ptr<RaceTest::SharedApplication> m_shared;
 };
 
 void TestSwimmingLife::firstInitSetsTheWorkerGoing()

@@ -25,6 +25,8 @@
 #include <QQuickWindow>
 #include <QtTest>
 
+#include <memory>
+
 using namespace Wenlo::Vek3::UI;
 using namespace SwimmingTest;
 
@@ -115,6 +117,9 @@ class TestSwimmingRecall : public QObject
     Q_OBJECT
 
 private slots:
+    // One application for the class: each heat opens its own race in it.
+    void initTestCase() { m_shared = std::make_unique<RaceTest::SharedApplication>(); }
+    void cleanupTestCase() { m_shared.reset(); }
     void heatsComeBackLaneByLane();
     void fullReloadDuringAHeatGoesOnTiming();
     void recoveredStartMakesTheStartLineASecondStart();
@@ -125,6 +130,9 @@ private slots:
     void insertedLapBoxAnswers_data();
     void insertedLapBoxAnswers();
     void startTimeTypedOnThePage();
+
+private:
+    std::unique_ptr<RaceTest::SharedApplication> m_shared;
 };
 
 void TestSwimmingRecall::heatsComeBackLaneByLane()

@@ -3,6 +3,7 @@
 #include "programs/unconfirmedentry.h"
 
 #include "app/application.h"
+#include "app/programpause.h"
 #include "app/utils.h"
 #include "boards/runningdisplayboard.h"
 #include "devices/sema.h"
@@ -169,10 +170,10 @@ void PrgDualTimer::closeThreads()
     if (m_worker)
         m_worker->saveBibNumbers();
     stopLampPoll();
-    QThread::msleep(CLOSE_PAUSE_MS);
+    ProgramPause::pause(CLOSE_PAUSE_MS);
     if (CyclicHandlerEx *cyclic = cyclicHandler())
         cyclic->stopRunningTime();
-    QThread::msleep(CLOSE_PAUSE_MS);
+    ProgramPause::pause(CLOSE_PAUSE_MS);
     if (m_worker) {
         emit m_worker->quit();
         m_worker->resumeWorker();

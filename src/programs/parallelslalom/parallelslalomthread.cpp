@@ -1,6 +1,7 @@
 #include "programs/parallelslalom/parallelslalomthread.h"
 
 #include "app/application.h"
+#include "app/programpause.h"
 #include "app/utils.h"
 #include "boards/runningdisplayboard.h"
 #include "devices/sema.h"
@@ -239,7 +240,7 @@ void ParallelSlalomThread::stopRunningTimes()
 {
     if (m_cyclicHandler)
         m_cyclicHandler->stopRunningTime();
-    QThread::msleep(RUNNING_TIME_PAUSE_MS);
+    ProgramPause::pause(RUNNING_TIME_PAUSE_MS);
     if (m_race) {
         for (std::atomic<bool> &flag : m_race->runningTimeFlags)
             flag = false;

@@ -1,6 +1,7 @@
 #include "programs/parallelslalom/prgparallelslalom.h"
 
 #include "app/application.h"
+#include "app/programpause.h"
 #include "app/utils.h"
 #include "boards/runningdisplayboard.h"
 #include "devices/sema.h"
@@ -169,10 +170,10 @@ void PrgParallelSlalom::closeThreads()
     if (current)
         current->saveCurrentValues();
     stopLampPoll();
-    QThread::msleep(CLOSE_PAUSE_MS);
+    ProgramPause::pause(CLOSE_PAUSE_MS);
     if (CyclicHandlerEx *cyclic = cyclicHandler())
         cyclic->stopRunningTime();
-    QThread::msleep(CLOSE_PAUSE_MS);
+    ProgramPause::pause(CLOSE_PAUSE_MS);
     if (current) {
         // Other threads stop asking the worker before it goes.
         worker = nullptr;

@@ -6,6 +6,7 @@
 
 #include "app/application.h"
 #include "app/msgbox.h"
+#include "app/programpause.h"
 #include "app/utils.h"
 #include "boards/runningdisplayboard.h"
 #include "devices/systemhw.h"
@@ -23,7 +24,6 @@
 #include "race/runningrace.h"
 
 #include <QCoreApplication>
-#include <QThread>
 
 #include <algorithm>
 #include <initializer_list>
@@ -143,7 +143,7 @@ void ShowJumpingThread::prepareNextCompetitor()
     lastRefreshFlags = boost::none;
     if (cyclicHandler)
         cyclicHandler->stopRunningTime();
-    QThread::msleep(RUNNING_TIME_STOP_MS);
+    ProgramPause::pause(RUNNING_TIME_STOP_MS);
     runningRace->runningTimeFlags[0] = false;
 
     if (runningDisplayboard) {
@@ -297,7 +297,7 @@ void ShowJumpingThread::restoreRunState(bool decide)
     emit statusChanged(SJEnum::Status(status.load()));
     if (cyclicHandler)
         cyclicHandler->stopRunningTime();
-    QThread::msleep(RUNNING_TIME_STOP_MS);
+    ProgramPause::pause(RUNNING_TIME_STOP_MS);
     runningRace->runningTimeFlags[0] = false;
 
     const StoredRun found = storedRunEvents();

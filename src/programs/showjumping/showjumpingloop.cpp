@@ -6,6 +6,7 @@
 #include "app/application.h"
 #include "app/messagequeue.h"
 #include "app/msgbox.h"
+#include "app/programpause.h"
 #include "app/timersoftware.h"
 #include "app/utils.h"
 #include "boards/runningdisplayboard.h"
@@ -24,7 +25,6 @@
 #include "race/runningrace.h"
 
 #include <QCoreApplication>
-#include <QThread>
 #include <QUuid>
 
 #include <algorithm>
@@ -551,10 +551,10 @@ ShowJumpingThread::Answer ShowJumpingThread::askStartAcquired(const Impulse &imp
     int key = 0;
     if (app) {
         app->soundBeepMedium();
-        QThread::msleep(BEEP_GAP_MS);
+        ProgramPause::pause(BEEP_GAP_MS);
         if (SystemHw *hardware = app->systemHw())
             hardware->setSound(START_TONE_HZ, START_TONE_MS, true, true);
-        QThread::msleep(BEEP_GAP_MS);
+        ProgramPause::pause(BEEP_GAP_MS);
         app->soundBeepMedium();
         const QString title = countdownTitle ? text("Event START COUNTDOWN acquired\nDelete event?")
                                              : text("Event START acquired\nDelete event?");

@@ -8,6 +8,7 @@
 
 #include "app/application.h"
 #include "app/msgbox.h"
+#include "app/programpause.h"
 #include "app/timersoftware.h"
 #include "app/utils.h"
 #include "boards/runningdisplayboard.h"
@@ -22,7 +23,6 @@
 #include "race/cyclichandler.h"
 #include "race/runningrace.h"
 
-#include <QThread>
 #include <QUuid>
 
 namespace Wenlo {
@@ -391,7 +391,7 @@ void ShowJumpingThread::runningKeys(int key, bool forced, bool alt)
         idleTimer(PHASE_BLINK_TIMER);
         uiStatus = SJEnum::STATUS_EDIT_PHASE_1;
         emit uiStatusChanged(SJEnum::STATUS_EDIT_PHASE_1);
-        QThread::msleep(EDIT_PHASE_WAIT_MS);
+        ProgramPause::pause(EDIT_PHASE_WAIT_MS);
         Result row;
         eventsModel->calcLastEventTimes(uint(bibNumber.load()), uint(currentRun()), row);
         showTime(row.Phase1Time);

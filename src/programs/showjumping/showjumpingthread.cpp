@@ -1,6 +1,7 @@
 #include "programs/showjumping/showjumpingthread.h"
 
 #include "app/application.h"
+#include "app/programpause.h"
 #include "app/utils.h"
 #include "entities/vek3enum.h"
 #include "entities/wenloexception.h"
@@ -346,7 +347,7 @@ bool ShowJumpingThread::requeueEarlierEvent(const EventPtr &startEvent, const Ev
         program->phaseTimer.set(boost::none);
     }
     setRunningTimeFlags(false, false);
-    QThread::msleep(EARLIER_START_WAIT_MS);
+    ProgramPause::pause(EARLIER_START_WAIT_MS);
     operatorAction(KEY_F1, true, false);
     EventPtr back = rawEvent;
     RawEventsListModel::pushEventSafe(0, back);

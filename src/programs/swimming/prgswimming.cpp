@@ -7,6 +7,7 @@
 
 #include "app/application.h"
 #include "app/msgbox.h"
+#include "app/programpause.h"
 #include "app/utils.h"
 #include "boards/runningdisplayboard.h"
 #include "devices/sema.h"
@@ -289,9 +290,9 @@ void PrgSwimming::closeThreads()
     if (CyclicHandlerEx *cyclic = cyclicHandler()) {
         // A stop returns only once no callback of the event runs any more.
         cyclic->stopCyclicEvent(DISPLAY_TASK_ENTRY);
-        QThread::msleep(CLOSE_PAUSE_MS);
+        ProgramPause::pause(CLOSE_PAUSE_MS);
         cyclic->stopRunningTime();
-        QThread::msleep(CLOSE_PAUSE_MS);
+        ProgramPause::pause(CLOSE_PAUSE_MS);
     }
     if (worker) {
         emit worker->quit();

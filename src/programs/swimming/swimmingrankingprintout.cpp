@@ -9,6 +9,7 @@
 
 #include "programs/swimming/swimmingthread.h"
 
+#include "app/programpause.h"
 #include "app/utils.h"
 #include "database/databasepool.h"
 #include "entities/wenloexception.h"
@@ -143,7 +144,7 @@ void SwimmingThread::rankingPrintoutJob(uint run, uint requested)
                         continue;
                     }
                     for (const Entities::EntityPtr<Entities::Ranking> &row : rows) {
-                        QThread::msleep(ROW_PAUSE_MS);
+                        ProgramPause::pause(ROW_PAUSE_MS);
                         const SwimmingTrial owner = int(row->getRun()) == number ? t : trial(int(row->getRun()));
                         const int lane = laneOfBib(owner, uint(row->getBibNumber()));
                         if (lane == 0 || !printable(owner, lane))

@@ -4,6 +4,7 @@
 #include "programs/swimming/swimmingthread.h"
 
 #include "app/application.h"
+#include "app/programpause.h"
 #include "app/queuemessage.h"
 #include "app/timersoftware.h"
 #include "app/utils.h"
@@ -380,7 +381,7 @@ void SwimmingThread::resetHeatDisplay()
         cyclicHandler->stopRunningTime();
     if (runningRace)
         runningRace->runningTimeFlags[0] = false;
-    QThread::msleep(RESET_PAUSE_MS);
+    ProgramPause::pause(RESET_PAUSE_MS);
     if (displayboard) {
         const RunningDisplayboard::Shown shown = displayboard->shown.get();
         displayboard->putCommand(1, BOARD_SELECT, shown.bib, shown.run, Vek3Enum::QNO_LOGICAL_CHANNEL, BOARD_KIND);

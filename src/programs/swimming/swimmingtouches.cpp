@@ -8,6 +8,7 @@
 #include "programs/swimming/swimmingthread.h"
 
 #include "app/application.h"
+#include "app/programpause.h"
 #include "app/timersoftware.h"
 #include "boards/runningdisplayboard.h"
 #include "devices/systemhw.h"
@@ -20,8 +21,6 @@
 #include "race/datetime.h"
 #include "race/runningrace.h"
 #include "programs/swimming/swimmingflags.h"
-
-#include <QThread>
 
 #include <algorithm>
 
@@ -568,7 +567,7 @@ void SwimmingThread::refreshTimeAndGap()
             cyclicHandler->stopRunningTime();
         if (runningRace)
             runningRace->runningTimeFlags[0] = false;
-        QThread::msleep(SHOW_PAUSE_MS);
+        ProgramPause::pause(SHOW_PAUSE_MS);
     };
     const auto startShown = [this] {
         if (runningRace)

@@ -6,6 +6,7 @@
 
 #include "app/application.h"
 #include "app/msgbox.h"
+#include "app/programpause.h"
 #include "app/utils.h"
 #include "boards/runningdisplayboard.h"
 #include "entities/vek3enum.h"
@@ -20,8 +21,6 @@
 #include "race/cyclichandlerex.h"
 #include "race/datetime.h"
 #include "race/runningrace.h"
-
-#include <QThread>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -105,7 +104,7 @@ void SwimmingThread::setTrial(int newRun, bool showRaceConfigMenu, bool force)
         cyclicHandler->stopRunningTime();
     if (runningRace)
         runningRace->runningTimeFlags[0] = false;
-    QThread::msleep(LEAVE_PAUSE_MS);
+    ProgramPause::pause(LEAVE_PAUSE_MS);
     if (displayboard)
         displayboard->clear(false, false);
     pauseAndWait();

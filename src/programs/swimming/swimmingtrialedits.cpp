@@ -10,6 +10,7 @@
 
 #include "app/application.h"
 #include "app/msgbox.h"
+#include "app/programpause.h"
 #include "boards/runningdisplayboard.h"
 #include "entities/vek3enum.h"
 #include "intake/keycontrol.h"
@@ -25,7 +26,6 @@
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
-#include <QThread>
 #include <QUuid>
 
 namespace Wenlo {
@@ -90,7 +90,7 @@ bool SwimmingThread::deleteTrial(int t, bool ask)
             cyclicHandler->stopRunningTime();
         if (runningRace)
             runningRace->runningTimeFlags[0] = false;
-        QThread::msleep(LEAVE_PAUSE_MS);
+        ProgramPause::pause(LEAVE_PAUSE_MS);
         pauseAndWait();
         setPendingStart(EventPtr());
         setLeaderEvent(EventPtr());

@@ -3,6 +3,7 @@
 
 #include "programs/traininglight/trainingrowsworker.h"
 
+#include "app/programpause.h"
 #include "app/utils.h"
 #include "boards/runningdisplayboard.h"
 #include "entities/vek3enum.h"
@@ -13,7 +14,6 @@
 #include "race/runningrace.h"
 
 #include <QMutexLocker>
-#include <QThread>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -43,7 +43,7 @@ void stopRunningTime(RunningRace &open, CyclicHandlerEx *scheduler)
 {
     if (scheduler)
         scheduler->stopRunningTime();
-    QThread::msleep(RUNNING_TIME_STOP_MS);
+    ProgramPause::pause(RUNNING_TIME_STOP_MS);
     open.runningTimeFlags[0] = false;
 }
 

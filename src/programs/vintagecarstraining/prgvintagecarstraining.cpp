@@ -4,6 +4,7 @@
 
 #include "programs/vintagecarstraining/prgvintagecarstraining.h"
 
+#include "app/programpause.h"
 #include "app/utils.h"
 #include "entities/configuration.h"
 #include "entities/race.h"
@@ -12,7 +13,7 @@
 #include "race/datetime.h"
 #include "race/runningrace.h"
 
-#include <QThread>
+#include <QElapsedTimer>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -97,12 +98,13 @@ QString PrgVintageCarsTraining::menuPageUrl() const
 
 bool PrgVintageCarsTraining::waitForPrintouts(int msecs)
 {
-    int waited = 0;
+    // Timed by the clock, not by the steps: a step may be cut short.
+    QElapsedTimer waited;
+    waited.start();
     while (m_printJobs->load() > 0) {
-        if (msecs >= 0 && waited >= msecs)
+        if (msecs >= 0 && waited.elapsed() >= msecs)
             return false;
-        QThread::msleep(WAIT_STEP_MS);
-        waited += WAIT_STEP_MS;
+        ProgramPause::pause(WAIT_STEP_MS);
     }
     return true;
 }
