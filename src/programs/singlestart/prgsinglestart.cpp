@@ -194,15 +194,25 @@ void PrgSingleStart::initLater()
         RawEventsListModel::resendAllEventsMessages();
     else if (application())
         application()->isBufferedEvent(true, true);
-    startThread->reinit();
-    stopThread->reinit();
-    lapThread->reinit();
+    // Each line's fields are its worker's: the re-init runs on that thread,
+    // after the worker's start-up, and the line takes the re-init code once
+    // it has run.
+    StartThread *start = startThread;
+    start->runOnOwnThread([start] {
+        start->reinit();
+        Utils::postMessage(START_QUEUE, REINIT);
+    });
+    StopThread *stop = stopThread;
+    stop->runOnOwnThread([stop] {
+        stop->reinit();
+        Utils::postMessage(STOP_QUEUE, REINIT);
+    });
+    LapThread *lap = lapThread;
+    lap->runOnOwnThread([lap] { lap->reinit(); });
     activateStopEdit();
     startThread->resume();
     stopThread->resume();
     lapThread->resume();
-    Utils::postMessage(START_QUEUE, REINIT);
-    Utils::postMessage(STOP_QUEUE, REINIT);
     emit uiStatusRefresh();
     if (CyclicHandlerEx *cyclic = application() ? application()->cyclicHandler() : nullptr)
         cyclic->startCyclicEvent(REFRESH_ENTRY, 0, REFRESH_DELTA_TICKS, REFRESH_PERIOD_MS, 0,
