@@ -260,6 +260,10 @@ void PrgSingleStart::closeThreads()
     };
     const QDeadlineTimer served(Utils::STOP_THREAD_WAIT_MS);
     Utils::pumpEventsUntil([&] { return !running() || served.hasExpired(); });
+    // A worker may have started the running time again before it ended; its
+    // ticks read the stop worker, which goes next.
+    if (CyclicHandlerEx *cyclic = application() ? application()->cyclicHandler() : nullptr)
+        cyclic->stopRunningTime();
     qCDebug(lcSingleStart).noquote() << framed("stopThread StartThread");
     Utils::stopThread(&startThread, false, boost::none, m_workerStopWaits);
     qCDebug(lcSingleStart).noquote() << framed("stopThread LapThread");
