@@ -8,6 +8,7 @@
 #include "entities/race.h"
 #include "entities/wenloexception.h"
 #include "models/eventcopy.h"
+#include "models/eventfields.h"
 #include "models/intakerequests.h"
 #include "models/eventflagbits.h"
 #include "race/datetime.h"
@@ -58,6 +59,10 @@ bool EventsListModelEx::modifyEvent(EventPtr &event, const EventChange &change_)
         return true;
     // A refused write leaves the event as it was.
     const EventPtr before = copyOfEvent(*event);
+    const auto restore = [&] {
+        std::unique_lock<std::shared_mutex> writing(EventFields::guard());
+        assignEvent(*event, *before);
+    };
     EventPtr target = event;
     bool historyCopy = false;
     try {
@@ -73,7 +78,12 @@ bool EventsListModelEx::modifyEvent(EventPtr &event, const EventChange &change_)
                                  && *change_.bibNumber != event->getBibNumber())
             || (change_.run && *change_.run != event->getRun())
             || (change_.logicalChannel && *change_.logicalChannel != event->getLogicalChannel());
-        if (m_race && m_race->isCreateNewEventAfterChanges() && keyChanged && !unskipping) {
+        // The listed event changes in place while other threads' searches
+        // may be reading it: they wait for the fields to be written.
+        const bool historyCopies = m_race && m_race->isCreateNewEventAfterChanges() && keyChanged && !unskipping;
+        const bool cronoCut = m_race && m_race->isCronoCut();
+        std::unique_lock<std::shared_mutex> writing(EventFields::guard());
+        if (historyCopies) {
             target = copyOfEvent(*event);
             target->setidEvent(newEventId());
             target->setRowIndex(0);
@@ -99,7 +109,7 @@ bool EventsListModelEx::modifyEvent(EventPtr &event, const EventChange &change_)
                                [&](qint64 v) { e.setLogicalChannel(v); });
         if (change_.ticks) {
             qint64 ticks = *change_.ticks;
-            if (m_race && m_race->isCronoCut())
+            if (cronoCut)
                 DateTime::roundTimeToPrecision(ticks);
             timeRelevant |= change(boost::optional<qint64>(ticks), [&] { return e.getTicks(); },
                                    [&](qint64 v) { e.setTicks(boost::optional<qint64>(v)); });
@@ -149,6 +159,7 @@ bool EventsListModelEx::modifyEvent(EventPtr &event, const EventChange &change_)
         if (changed)
             flags = (flags & ~CHANGE_MARK) | OWNER_FLAG;
         e.setFlag(flags);
+        writing.unlock();
 
         if (historyCopy) {
             bool written = false;
@@ -158,20 +169,20 @@ bool EventsListModelEx::modifyEvent(EventPtr &event, const EventChange &change_)
                 QMetaObject::invokeMethod(
                     this, [&] { written = writeHistoryCopy(event, target); }, Qt::BlockingQueuedConnection);
             if (!written) {
-                assignEvent(*event, *before);
+                restore();
                 return false;
             }
             event = target;
             return true;
         }
         if (!updateSafe(target)) {
-            assignEvent(*event, *before);
+            restore();
             return false;
         }
         return true;
     } catch (const std::exception &caught) {
         logFailure(caught, "Wenlo::Vek3::UI::EventsListModelEx::modifyEvent", __LINE__);
-        assignEvent(*event, *before);
+        restore();
         return false;
     }
 }

@@ -11,6 +11,7 @@
 #include "entities/wenloexception.h"
 #include "models/eventcopy.h"
 #include "models/eventflagbits.h"
+#include "models/eventfields.h"
 #include "models/groupslistmodelex.h"
 #include "models/startinglistslistmodelex.h"
 #include "race/runningrace.h"
@@ -252,6 +253,7 @@ EventsListModelEx::EventPtr EventsListModelEx::scanBib(const Scan &test, const E
 
 EventsListModelEx::EventPtr EventsListModelEx::findNext(const EventInfo &info, bool wrap) const
 {
+    std::shared_lock<std::shared_mutex> reading(EventFields::guard());
     const int count = m_slots.size();
     if (count == 0)
         return EventPtr();
@@ -275,6 +277,7 @@ EventsListModelEx::EventPtr EventsListModelEx::findNextInGroup(const EventInfo &
 {
     if (lapCount)
         *lapCount = 0;
+    std::shared_lock<std::shared_mutex> reading(EventFields::guard());
     const int count = m_slots.size();
     if (count == 0)
         return EventPtr();
@@ -326,6 +329,7 @@ EventsListModelEx::EventPtr EventsListModelEx::findNextInGroup(const EventInfo &
 
 EventsListModelEx::EventPtr EventsListModelEx::findLastMatch(const EventInfo &info) const
 {
+    std::shared_lock<std::shared_mutex> reading(EventFields::guard());
     const int count = m_slots.size();
     const Scan test(info, searchForerunnerMode(), m_race);
     EventPtr match;
@@ -695,6 +699,7 @@ EventsListModelEx::EventPtr EventsListModelEx::move(const EventPtr &event, qint6
 
 EventsListModelEx::EventPtr EventsListModelEx::getEventByRowIndex(qint64 rowIndex) const
 {
+    std::shared_lock<std::shared_mutex> reading(EventFields::guard());
     const int count = m_slots.size();
     if (rowIndex < 0 || rowIndex >= count)
         return EventPtr();

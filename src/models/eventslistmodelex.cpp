@@ -12,6 +12,7 @@
 #include "entities/wenloexception.h"
 #include "models/eventflags.h"
 #include "models/eventcopy.h"
+#include "models/eventfields.h"
 #include "models/intakerequests.h"
 #include "models/eventflagbits.h"
 #include "models/eventroad.h"
@@ -290,11 +291,15 @@ void EventsListModelEx::prepareUpdate(const EventPtr &entity)
 {
     // The row is the event's own, whatever RowIndex an edit gave it.
     const int row = rowOfEvent(*entity);
+    const qint64 flags = entity->getFlag();
+    const bool stamped = (flags & OWNER_FLAG) && !(flags & BT_EVENT_FLAG);
+    const qint64 now = stamped ? DateTime::getDateTime() : 0;
+    // The entity is often the listed event, which searches read meanwhile.
+    std::unique_lock<std::shared_mutex> writing(EventFields::guard());
     if (row >= 0)
         entity->setRowIndex(row);
-    const qint64 flags = entity->getFlag();
-    if ((flags & OWNER_FLAG) && !(flags & BT_EVENT_FLAG))
-        entity->setLastModifiedDate(DateTime::getDateTime());
+    if (stamped)
+        entity->setLastModifiedDate(now);
 }
 
 void EventsListModelEx::publishAppended(const EventPtr &stored, int row, qint64 flags)

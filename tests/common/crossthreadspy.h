@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QTest>
 #include <QVariant>
 
 #include <type_traits>
@@ -28,7 +29,16 @@ public:
     bool isEmpty() const { return m_calls.isEmpty(); }
     int count() const { return m_calls.size(); }
     const QVariantList &last() const { return m_calls.last(); }
+    const QList<QVariantList> &calls() const { return m_calls; }
+    QVariantList takeFirst() { return m_calls.takeFirst(); }
     void clear() { m_calls.clear(); }
+    // Runs this thread's events until one more emission arrived: false when
+    // none did within timeoutMs.
+    bool wait(int timeoutMs)
+    {
+        const int before = m_calls.size();
+        return QTest::qWaitFor([&] { return m_calls.size() > before; }, timeoutMs);
+    }
 
 private:
     QList<QVariantList> m_calls;

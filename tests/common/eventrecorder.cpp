@@ -51,6 +51,9 @@ EventRecorder::~EventRecorder()
 {
     for (const QMetaObject::Connection &connection : qAsConst(m_connections))
         QObject::disconnect(connection);
+    // A record made before the disconnect is ordered before the lists go
+    // here; one still under way holds the lists itself.
+    QMutexLocker locker(&m_lists->mutex);
 }
 
 void EventRecorder::record(Lists &lists, QList<Record> Lists::*list, const QString &id, const QString &what)

@@ -2,6 +2,7 @@
 // position rules, the mended clear and insert, the failures that reach a
 // worker, the roles, the JSON form, and the proxy as QML declares it.
 
+#include "crossthreadspy.h"
 #include "testmain.h"
 
 #include "proxyfixture.h"
@@ -475,7 +476,7 @@ void TestDualTimerItemsListModelEx::jsonFormAndLinkSend()
     QCOMPARE(empty.value("Data").toArray().size(), 0);
 
     list.addItem(2, true);
-    QSignalSpy sent(&list, &DualTimerItemsListModelEx::netDataReady);
+    DravoTest::CrossThreadSpy sent(&list, &DualTimerItemsListModelEx::netDataReady);
     list.sendNetData();
     QVERIFY(!sent.wait(100));
 

@@ -1,3 +1,4 @@
+#include "crossthreadspy.h"
 #include "testmain.h"
 
 #include "rundefinitionsfixture.h"
@@ -175,7 +176,7 @@ void TestRunDefinitionsListModel::addOfADefinitionWithoutKeyAddsNoRow()
     DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("BaseBiz"));
     DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("RunDefinitionsListModelEx::add"));
     fixture.net().setIsActive(true);
-    QSignalSpy sent(&model, &UI::RunDefinitionsListModelEx::netDataReady);
+    DravoTest::CrossThreadSpy sent(&model, &UI::RunDefinitionsListModelEx::netDataReady);
     model.addOrUpdate(keyless);
     QVERIFY(model.toSend());
     QVERIFY(!sent.wait(200));
@@ -212,7 +213,7 @@ void TestRunDefinitionsListModel::sendsTheRowsWhileTheLinkIsActive()
     RunDefinitionsFixture::seed(fixture.idRace, 2);
     fixture.reopen();
     auto &model = fixture.model();
-    QSignalSpy sent(&model, &UI::RunDefinitionsListModelEx::netDataReady);
+    DravoTest::CrossThreadSpy sent(&model, &UI::RunDefinitionsListModelEx::netDataReady);
 
     model.sendNetData();
     QVERIFY(!sent.wait(100));

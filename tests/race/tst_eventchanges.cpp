@@ -31,8 +31,10 @@
 #include <QUuid>
 #include <QtTest>
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 
 using namespace Wenlo::Vek3;
 using namespace Wenlo::Vek3::UI;
@@ -103,6 +105,7 @@ private slots:
     void historyCopy_data();
     void historyCopy();
     void refusedWritesLeaveTheEventAsItWas();
+    void searchesOnAnotherThreadFollowTheChanges();
     void duplicateAndSkip();
     void newEventReplacesTheEventOfItsId();
     void handleEventConsequences();
@@ -267,6 +270,43 @@ void TestEventChanges::refusedWritesLeaveTheEventAsItWas()
     QVERIFY(!(event->getFlag() & ANN_FLAG));
     QVERIFY(!(on.stored(event)->getFlag() & ANN_FLAG));
     QCOMPARE(on.stored(event)->getBibNumber(), 12LL);
+}
+
+void TestEventChanges::searchesOnAnotherThreadFollowTheChanges()
+{
+    // A line's worker searches while the operator's edits change the same
+    // event: each search finds the event, whole, before or after a change.
+    ChangesOnRace on;
+    EventsListModelEx &events = on.events();
+    EventPtr event = on.add(12, Vek3Enum::QSTOP, 100 * SECOND, STOP_BIT_FLAG);
+    const QVariant id = event->getidEvent();
+    constexpr int EDITS = 50;
+    std::atomic<bool> editing{true};
+    std::atomic<int> searches{0};
+    std::atomic<int> misses{0};
+    std::thread searcher([&] {
+        while (editing || searches == 0) {
+            const EventPtr found = events.findPrevious(QVariant(), 12, 1, Vek3Enum::QSTOP, EventPtr(), 0, 0);
+            if (!found || found->getidEvent() != id)
+                ++misses;
+            ++searches;
+        }
+    });
+    int written = 0;
+    for (int i = 1; i <= EDITS; ++i) {
+        Change c;
+        c.ticks = (100 + i) * SECOND;
+        c.penalty = double(i);
+        if (!events.modifyEvent(event, c))
+            break;
+        ++written;
+    }
+    editing = false;
+    searcher.join();
+    QCOMPARE(written, EDITS);
+    QVERIFY(searches > 0);
+    QCOMPARE(misses.load(), 0);
+    QCOMPARE(events.getFirst()->getTicks(), boost::optional<qint64>((100 + EDITS) * SECOND));
 }
 
 void TestEventChanges::duplicateAndSkip()

@@ -3,6 +3,7 @@
 // disqualification toggle, the exchange of two athletes' events; the events
 // model's cell edits, maxLap and meta-object; its sends to the network peers.
 
+#include "crossthreadspy.h"
 #include "testmain.h"
 #include "waitfor.h"
 
@@ -104,12 +105,14 @@ private:
     std::unique_ptr<RaceTest::OpenRace> m_open;
 };
 
-// The net texts sent so far, after every send task ended.
-QList<QJsonArray> sentData(EventsListModelEx &events, QSignalSpy &spy)
+// The net texts sent so far, after every send task ended and its
+// emissions reached this thread.
+QList<QJsonArray> sentData(EventsListModelEx &events, DravoTest::CrossThreadSpy &spy)
 {
     events.waitForNetSends();
+    QCoreApplication::processEvents();
     QList<QJsonArray> out;
-    for (const QList<QVariant> &signal : spy) {
+    for (const QVariantList &signal : spy.calls()) {
         QString text = signal.at(0).toString();
         text = text.mid(1, text.size() - 2);
         out << QJsonDocument::fromJson(text.toUtf8()).object().value(QStringLiteral("Data")).toArray();
@@ -296,7 +299,7 @@ void TestEventMarks::swapFailingHalfWayChangesNothing()
     const QStringList before = on.valid();
     // The first writes stand until the refused one: no partner hears of them.
     on.race().net.load()->setIsActive(true);
-    QSignalSpy peers(&on.events(), &EventsListModelEx::netDataReady);
+    DravoTest::CrossThreadSpy peers(&on.events(), &EventsListModelEx::netDataReady);
     QSignalSpy bluetooth(&on.events(), &EventsListModelEx::btDataReady);
     DravoTest::RaceFile::exec(QStringLiteral("CREATE TEMP TRIGGER refuseStop BEFORE UPDATE ON Events "
                                              "WHEN NEW.LogicalChannel = 65535 AND NEW.BibNumber = 2 "
@@ -508,7 +511,7 @@ void TestEventMarks::netSends()
         MarksRace on(configuration);
         const bool anyBib = on.race().programType() >= RunningRace::SIMPLE_STOPWATCH;
         EventsListModelEx &events = on.events();
-        QSignalSpy spy(&events, &EventsListModelEx::netDataReady);
+        DravoTest::CrossThreadSpy spy(&events, &EventsListModelEx::netDataReady);
 
         // Inactive link: nothing.
         on.add(5, 1, Vek3Enum::QSTOP, 40 * SECOND, STOP_BIT_FLAG | OWNER_FLAG);

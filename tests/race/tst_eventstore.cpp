@@ -3,6 +3,7 @@
 // changes in bulk in one transaction, and the rules of update and of the
 // QML edit.
 
+#include "crossthreadspy.h"
 #include "testmain.h"
 
 #include "openrace.h"
@@ -490,7 +491,7 @@ void TestEventStore::modifyFoundEventsTellsPartnersOnlyOfCommittedChanges()
                                                    : QStringLiteral("bluetooth after commit"));
     });
     RaceTest::logOutputs(race(), log, &context);
-    QSignalSpy net(&events(), &EventsListModelEx::netDataReady);
+    DravoTest::CrossThreadSpy net(&events(), &EventsListModelEx::netDataReady);
     EventInfo info;
     events().initSearch(info, false);
     info.requiredFlags = STOP_BIT_FLAG;
@@ -500,10 +501,11 @@ void TestEventStore::modifyFoundEventsTellsPartnersOnlyOfCommittedChanges()
     }
     QCOMPARE(events().modifyFoundEvents(info, SQ_FLAG, 0, true, 'q'), secondBib != 666);
     events().waitForNetSends();
+    QCoreApplication::processEvents();
 
     QCOMPARE(log, told);
     QStringList sent;
-    for (const QList<QVariant> &signal : net) {
+    for (const QVariantList &signal : net.calls()) {
         QString text = signal.at(0).toString();
         text = text.mid(1, text.size() - 2);
         for (const QJsonValue &event :

@@ -25,6 +25,9 @@
 #include <QUuid>
 #include <QtTest>
 
+#include <atomic>
+#include <memory>
+
 namespace SingleStartTest {
 
 using namespace Wenlo::Vek3::UI;
@@ -58,8 +61,19 @@ StartLine::StartLine(const LineOptions &options)
     m_recorder = std::make_unique<EventRecorder>(m_open.app(), race.displayboard.load());
 
     QQuickItem *page = m_open.loadPage();
-    if (!page || !QMetaObject::invokeMethod(&program(), "init", Q_ARG(QObject *, page)))
+    if (!page || !QMetaObject::invokeMethod(&program(), "init", Q_ARG(QObject *, page))) {
         qWarning("the page did not load");
+        return;
+    }
+    // The init shows each line again on its worker's thread: a test that sets
+    // a line's fields comes after that.
+    auto shown = std::make_shared<std::atomic<int>>(0);
+    for (SingleStartWorker *worker : {static_cast<SingleStartWorker *>(program().startThread),
+                                      static_cast<SingleStartWorker *>(program().stopThread),
+                                      static_cast<SingleStartWorker *>(program().lapThread)})
+        worker->runOnOwnThread([shown] { ++*shown; });
+    if (!QTest::qWaitFor([&] { return *shown == 3; }, WAIT_MS))
+        qWarning("a line was not shown again");
 }
 
 StartLine::~StartLine()

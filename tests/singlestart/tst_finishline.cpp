@@ -62,11 +62,12 @@ EventPtr passage(StartLine &line, int bib, int channel)
     return line.events().findPrevious(QVariant(), bib, 1, channel, EventPtr(), 0, VALID_MASK);
 }
 
-// The first arguments the spy saw.
-QStringList texts(const QSignalSpy &spy)
+// The first argument of each recorded emission (a QSignalSpy, or the calls
+// of a CrossThreadSpy).
+template <class Calls> QStringList texts(const Calls &calls)
 {
     QStringList shown;
-    for (const QList<QVariant> &arguments : spy)
+    for (const auto &arguments : calls)
         shown << arguments.at(0).toString();
     return shown;
 }
@@ -151,8 +152,9 @@ void TestFinishLine::trainingRaceRanksEveryFinish()
     QVERIFY(line.idle());
     RankingsListModelEx &rankings = *line.open().race().realTimeRankingModel;
     rankings.redoRanking(false, false);
-    QSignalSpy rank(&line.program(), &PrgSingleStart::stopRankChanged);
-    QSignalSpy time(&line.program(), &PrgSingleStart::stopTimeChanged);
+    // The finish worker and the running time's thread emit these.
+    DravoTest::CrossThreadSpy rank(&line.program(), &PrgSingleStart::stopRankChanged);
+    DravoTest::CrossThreadSpy time(&line.program(), &PrgSingleStart::stopTimeChanged);
     DravoTest::CrossThreadSpy refreshed(&rankings, &RankingsListModelEx::refreshAfterRank);
 
     const qint64 starts[] = {T0 + SECOND, T0 + 10 * SECOND, T0 + 20 * SECOND, T0 + 30 * SECOND};
@@ -173,8 +175,9 @@ void TestFinishLine::trainingRaceRanksEveryFinish()
     const EventPtr first = passage(line, 1, Vek3Enum::QSTOP);
     QCOMPARE(first->getFlag() & (START_BIT | STOP_BIT), STOP_BIT);
     QCOMPARE(*first->getTicks() - *passage(line, 1, Vek3Enum::QSTART)->getTicks(), 60 * SECOND);
-    DRAVO_TRY_VERIFY(texts(rank).contains(QStringLiteral("1")));
-    QVERIFY2(texts(time).filter(QStringLiteral("1:00.00")).size() == 1, qPrintable(texts(time).join('|')));
+    DRAVO_TRY_VERIFY(texts(rank.calls()).contains(QStringLiteral("1")));
+    const QStringList times = texts(time.calls());
+    QVERIFY2(times.filter(QStringLiteral("1:00.00")).size() == 1, qPrintable(times.join('|')));
     DRAVO_TRY_COMPARE(rankings.getRank(1, 1), 1);
 
     // Bib 2 is faster: rank 1, and bib 1 shows 2 once the list is refreshed.
@@ -183,7 +186,7 @@ void TestFinishLine::trainingRaceRanksEveryFinish()
     rank.clear();
     press(line, clock, starts[1] + 55 * SECOND, EventGenerator::EVT_GEN_TYPE_STOP_LINE);
     DRAVO_TRY_VERIFY(passage(line, 2, Vek3Enum::QSTOP));
-    DRAVO_TRY_VERIFY(texts(rank).contains(QStringLiteral("1")));
+    DRAVO_TRY_VERIFY(texts(rank.calls()).contains(QStringLiteral("1")));
     DRAVO_TRY_VERIFY(!refreshed.isEmpty());
     DRAVO_TRY_COMPARE(rankings.getRank(2, 1), 1);
     DRAVO_TRY_COMPARE(rankings.getRank(1, 1), 2);

@@ -20,11 +20,15 @@
 
 #include <QElapsedTimer>
 #include <QLoggingCategory>
+#include <QMutex>
 #include <QPointer>
 #include <QQuickItem>
 #include <QSemaphore>
 #include <QThread>
 #include <QtTest>
+
+#include <memory>
+#include <vector>
 
 using namespace Wenlo::Vek3::UI;
 using SingleStartTest::SingleStartRace;
@@ -57,6 +61,33 @@ QString storedText(RunningRace &race, const char *key)
     return value == absent ? QString() : QString::number(value);
 }
 
+// The threads that emitted a signal, as they emitted it.
+class EmittingThreads : public QObject
+{
+    Q_OBJECT
+public:
+    EmittingThreads(QObject *sender, const char *signal)
+    {
+        connect(sender, signal, this, SLOT(record()), Qt::DirectConnection);
+    }
+    QList<QThread *> threads() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_threads;
+    }
+
+public slots:
+    void record()
+    {
+        QMutexLocker lock(&m_mutex);
+        m_threads.append(QThread::currentThread());
+    }
+
+private:
+    mutable QMutex m_mutex;
+    QList<QThread *> m_threads;
+};
+
 } // namespace
 
 class TestSingleStartLife : public SingleStartTest::SharedApplicationTest
@@ -66,6 +97,7 @@ class TestSingleStartLife : public SingleStartTest::SharedApplicationTest
 private slots:
     void init();
     void firstInitMakesThreadsLaterInitWakesThem();
+    void laterInitShowsEachLineAgainOnItsOwnThread();
     void settingsAreStoredAndReadBack();
     void delayRadioBEventOnlyInVersionType1();
     void checkQuitNamesThePendingLine_data();
@@ -119,6 +151,32 @@ void TestSingleStartLife::firstInitMakesThreadsLaterInitWakesThem()
     // The page shows what the workers re-announced.
     DRAVO_TRY_COMPARE(page->findChild<QObject *>(QStringLiteral("txtLap"))->property("text").toString(),
                       QStringLiteral("1"));
+}
+
+void TestSingleStartLife::laterInitShowsEachLineAgainOnItsOwnThread()
+{
+    // A later init comes while the workers may still be starting up: each
+    // line's fields are its own worker's, whose thread shows them again.
+    SingleStartRace open(QStringLiteral("SI_AS"));
+    PrgSingleStart &program = open.program();
+    QQuickItem *page = open.loadPage();
+    QVERIFY(page);
+    // Started up and paused: what they show from now on comes from the init.
+    DRAVO_TRY_VERIFY(program.startThread->isWaitingInPause() && program.stopThread->isWaitingInPause()
+                     && program.lapThread->isWaitingInPause());
+    const QList<QPair<SingleStartWorker *, const char *>> lines{
+        {program.startThread, SIGNAL(startRunChanged(QString))},
+        {program.stopThread, SIGNAL(stopNumberChanged(QString))},
+        {program.lapThread, SIGNAL(lapRankChanged(QString))}};
+    std::vector<std::unique_ptr<EmittingThreads>> shown;
+    for (const auto &line : lines)
+        shown.push_back(std::make_unique<EmittingThreads>(line.first, line.second));
+    QVERIFY(QMetaObject::invokeMethod(&program, "init", Q_ARG(QObject *, page)));
+    for (int i = 0; i < lines.size(); ++i) {
+        DRAVO_TRY_VERIFY(!shown[std::size_t(i)]->threads().isEmpty());
+        for (QThread *thread : shown[std::size_t(i)]->threads())
+            QCOMPARE(thread, lines[i].first->thread());
+    }
 }
 
 void TestSingleStartLife::settingsAreStoredAndReadBack()

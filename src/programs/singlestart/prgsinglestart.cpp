@@ -194,15 +194,25 @@ void PrgSingleStart::initLater()
         RawEventsListModel::resendAllEventsMessages();
     else if (application())
         application()->isBufferedEvent(true, true);
-    startThread->reinit();
-    stopThread->reinit();
-    lapThread->reinit();
+    // Each line's fields are its worker's: the re-init runs on that thread,
+    // after the worker's start-up, and the line takes the re-init code once
+    // it has run.
+    StartThread *start = startThread;
+    start->runOnOwnThread([start] {
+        start->reinit();
+        Utils::postMessage(START_QUEUE, REINIT);
+    });
+    StopThread *stop = stopThread;
+    stop->runOnOwnThread([stop] {
+        stop->reinit();
+        Utils::postMessage(STOP_QUEUE, REINIT);
+    });
+    LapThread *lap = lapThread;
+    lap->runOnOwnThread([lap] { lap->reinit(); });
     activateStopEdit();
     startThread->resume();
     stopThread->resume();
     lapThread->resume();
-    Utils::postMessage(START_QUEUE, REINIT);
-    Utils::postMessage(STOP_QUEUE, REINIT);
     emit uiStatusRefresh();
     if (CyclicHandlerEx *cyclic = application() ? application()->cyclicHandler() : nullptr)
         cyclic->startCyclicEvent(REFRESH_ENTRY, 0, REFRESH_DELTA_TICKS, REFRESH_PERIOD_MS, 0,
@@ -250,6 +260,10 @@ void PrgSingleStart::closeThreads()
     };
     const QDeadlineTimer served(Utils::STOP_THREAD_WAIT_MS);
     Utils::pumpEventsUntil([&] { return !running() || served.hasExpired(); });
+    // A worker may have started the running time again before it ended; its
+    // ticks read the stop worker, which goes next.
+    if (CyclicHandlerEx *cyclic = application() ? application()->cyclicHandler() : nullptr)
+        cyclic->stopRunningTime();
     qCDebug(lcSingleStart).noquote() << framed("stopThread StartThread");
     Utils::stopThread(&startThread, false, boost::none, m_workerStopWaits);
     qCDebug(lcSingleStart).noquote() << framed("stopThread LapThread");

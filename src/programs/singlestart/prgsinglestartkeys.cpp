@@ -284,8 +284,8 @@ void PrgSingleStart::onTableViewEventChanged(int row)
         return;
     switch (event->getLogicalChannel()) {
     case Vek3Enum::QSTART:
-        if (startThread)
-            startThread->reinit();
+        if (StartThread *start = startThread)
+            start->runOnOwnThread([start] { start->reinit(); });
         Utils::postMessage(START_QUEUE, REFRESH);
         Utils::postMessage(STOP_QUEUE, CHANGED);
         break;

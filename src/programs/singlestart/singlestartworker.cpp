@@ -94,6 +94,12 @@ void SingleStartWorker::resume()
     m_gate.resume();
 }
 
+void SingleStartWorker::runOnOwnThread(std::function<void()> call)
+{
+    QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
+    Utils::postMessage(m_queue, WAKE_ONLY);
+}
+
 bool SingleStartWorker::isKeyEntryWaiting() const
 {
     return m_keyControl->isBusy();

@@ -14,10 +14,10 @@
 // Thread rules: process runs on the worker's thread. quitHandler and
 // eventReceived run on the emitting thread (direct connections) and only set
 // flags, wake the gate and post; quitHandler also quits the worker's thread,
-// which ends a box question the worker waits on. suspend, resume, the statuses and
-// isKeyEntryWaiting may be called from any thread; every wait of the loop
-// (pause, queue, key entry) ends on quit. The key control lives on the GUI
-// thread, where its fields are.
+// which ends a box question the worker waits on. suspend, resume,
+// runOnOwnThread, the statuses and isKeyEntryWaiting may be called from any
+// thread; every wait of the loop (pause, queue, key entry) ends on quit. The
+// key control lives on the GUI thread, where its fields are.
 
 #include "app/workergate.h"
 #include "entities/entityptr.h"
@@ -35,6 +35,7 @@
 #include <boost/optional.hpp>
 
 #include <atomic>
+#include <functional>
 #include <initializer_list>
 #include <utility>
 #include <memory>
@@ -68,6 +69,10 @@ public:
     // for a message sees it.
     void suspend();
     void resume();
+    // Runs call on the worker's own thread as its loop's next event (a
+    // paused loop runs it once resumed) and wakes the loop for it; dropped
+    // when the worker goes first.
+    void runOnOwnThread(std::function<void()> call);
     bool isPaused() const { return m_gate.isSuspended(); }
     bool isWaitingInPause() const { return m_isWaitingInPause; }
     bool isQuitRequested() const { return m_gate.isQuitRequested(); }

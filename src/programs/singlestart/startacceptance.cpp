@@ -10,6 +10,7 @@
 #include "devices/sema.h"
 #include "entities/vek3enum.h"
 #include "intake/raweventslistmodel.h"
+#include "models/eventfields.h"
 #include "models/eventslistmodelex.h"
 #include "models/groupslistmodelex.h"
 #include "models/result.h"
@@ -131,9 +132,11 @@ void StartThread::waitForNumber()
 {
     isAwaitingNumber = true;
     setStep(15);
-    // Ends on quit as well: the start stays stored without number.
+    // Ends on quit as well: the start stays stored without number. The
+    // operator may annul the start meanwhile, from another thread.
+    const auto annulled = [&] { return (EventFields::flagsOf(*m_storedStart) & ANN_FLAG) != 0; };
     while (!isQuitRequested() && step() == 15 && editStatus() != SIEnum::START_EDIT_ENABLED
-           && editStatus() != SIEnum::START_EDIT_ACTIVE && !(m_storedStart->getFlag() & ANN_FLAG))
+           && editStatus() != SIEnum::START_EDIT_ACTIVE && !annulled())
         Utils::processEvents(MESSAGE_SLICE_MS);
     isAwaitingNumber = false;
     if (isQuitRequested())
