@@ -58,7 +58,8 @@ void SerialPathFinder::runLoop()
             gate().wait(WorkerGate::WAIT_FOREVER);
             continue;
         }
-        const boost::optional<SerialInputNotice> notice = serial->serialInputQueue.take(NOTICE_WAIT_MS);
+        const boost::optional<SerialInputNotice> notice =
+            serial->serialInputQueue.take(NOTICE_WAIT_MS, [this] { return isStopping(); });
         if (!notice)
             continue;
         currentPort = *notice;
@@ -70,6 +71,12 @@ void SerialPathFinder::runLoop()
         runningRace.reset();
     }
     busy = false;
+}
+
+void SerialPathFinder::wakeLoop()
+{
+    if (serial)
+        serial->serialInputQueue.wakeWaiters();
 }
 
 void SerialPathFinder::drainPort(const SerialPort &port)
@@ -333,7 +340,7 @@ void SerialPathFinder::readByteAt(const SerialPort &port, int index)
 bool SerialPathFinder::waitForPortInput(const SerialPort &port)
 {
     busy = false;
-    const bool found = serial->serialInputQueue.hasNotice(port, NOTICE_WAIT_MS);
+    const bool found = serial->serialInputQueue.hasNotice(port, NOTICE_WAIT_MS, [this] { return isStopping(); });
     busy = true;
     return found;
 }
