@@ -3,6 +3,7 @@
 // of the running displayboard (frames as the board link sends them).
 
 #include "testmain.h"
+#include "trywait.h"
 
 #include "startlinefixture.h"
 #include "steppedlight.h"
@@ -75,7 +76,7 @@ private slots:
         SingleStartTest::LineOptions options;
         options.bibs = {1234};
         m_line = std::make_unique<SingleStartTest::StartLine>(options);
-        QTRY_COMPARE(m_line->start().startNumber.load(), 1234);
+        DRAVO_TRY_COMPARE(m_line->start().startNumber.load(), 1234);
     }
     void cleanupTestCase() { m_line.reset(); }
 

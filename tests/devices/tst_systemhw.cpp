@@ -3,6 +3,7 @@
 // players.
 
 #include "testmain.h"
+#include "trywait.h"
 #include "waitfor.h"
 
 #include "appfixture.h"
@@ -296,7 +297,7 @@ void TestSystemHw::runsTwelveTonePlayersUntilDestroyed()
     for (AudioOutput *player : players) {
         QThread *thread = player->workerThread();
         QVERIFY(thread);
-        QTRY_VERIFY(thread->isRunning());
+        DRAVO_TRY_VERIFY(thread->isRunning());
         names << thread->objectName();
         threads << thread;
     }
@@ -329,7 +330,7 @@ void TestSystemHw::setSoundReturnsBeforeTheToneEnds()
     QCOMPARE(generator->playing(), 2);
     QCOMPARE(requested, (QList<QVariantList>{{922, 300}, {1840, 1000}}));
     generator->release();
-    QTRY_COMPARE(generator->playing(), 0);
+    DRAVO_TRY_COMPARE(generator->playing(), 0);
     QVector<RecordingToneGenerator::Tone> tones = generator->tones();
     std::sort(tones.begin(), tones.end());
     QCOMPARE(tones, (QVector<RecordingToneGenerator::Tone>{{922, 300}, {1840, 1000}}));

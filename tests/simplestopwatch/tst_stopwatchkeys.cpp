@@ -117,7 +117,9 @@ private:
     // its field), ended with Escape: the loop runs again.
     static bool closeBibEntry(StopwatchLoop &loop)
     {
-        loop.waitForEntry("txtBibNumber", 2000);
+        // Decided by the loop's own pace, not by a fixed wait: an entry
+        // that does not open would cost the whole wait.
+        (void)loop.entryOpens("txtBibNumber");
         // An entry that opens late (it holds the loop, so the settling
         // fails) is ended too.
         for (int attempt = 0; attempt < 3; ++attempt) {
