@@ -11,6 +11,7 @@
 
 #include "devices/audiooutput.h"
 #include "devices/systemhw.h"
+#include "devices/tonegenerator.h"
 
 #include <QPointer>
 #include <QSignalSpy>
@@ -20,6 +21,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 
 using namespace Wenlo::Vek3::UI;
@@ -45,6 +47,7 @@ private slots:
     void runsTwelveTonePlayersUntilDestroyed();
     void setSoundReturnsBeforeTheToneEnds();
     void tonesLeaveTheGlobalPoolFree();
+    void aGoingHardwareEndsItsTonesUnderWay();
 
 private:
     std::unique_ptr<SystemHw> startedHardware();
@@ -356,6 +359,34 @@ void TestSystemHw::tonesLeaveTheGlobalPoolFree()
     }
     // The hardware waited for its tones before it went.
     QCOMPARE(generator->playing(), 0);
+}
+
+// The PC's generator holds its thread for the tone's length; the hardware
+// that goes stops it, so that a key beep does not hold up a shutdown.
+void TestSystemHw::aGoingHardwareEndsItsTonesUnderWay()
+{
+    auto platform = std::make_shared<PlatformToneGenerator>();
+    std::unique_ptr<QThread> player(QThread::create([platform] { platform->play(1000, 600000); }));
+    player->start();
+    platform->stop();
+    QVERIFY(DravoTest::waitFor([&player] { return player->isFinished(); }));
+    // Once stopped, a later tone does not hold its thread either.
+    player.reset(QThread::create([platform] { platform->play(1000, 600000); }));
+    player->start();
+    QVERIFY(DravoTest::waitFor([&player] { return player->isFinished(); }));
+
+    struct CountingGenerator : ToneGenerator {
+        void play(uint, uint) override {}
+        void stop() override { ++stops; }
+        std::atomic<int> stops{0};
+    };
+    auto counting = std::make_shared<CountingGenerator>();
+    {
+        SystemHw hardware;
+        hardware.setToneGenerator(counting);
+        QCOMPARE(counting->stops.load(), 0);
+    }
+    QCOMPARE(counting->stops.load(), 1);
 }
 
 template struct DravoTest::Registration<TestSystemHw>;
