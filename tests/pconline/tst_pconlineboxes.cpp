@@ -130,16 +130,19 @@ void TestPcOnlineBoxes::answerBox(int key, const QString &title, const QString &
              qPrintable(box->property("headerText").toString()));
     if (!typed.isEmpty())
         m_boxes->type(typed);
+    // A notice runs its own event loop on this thread for seconds, from the
+    // answer's key click on: it is read and closed from within that loop.
+    auto shown = std::make_shared<QString>();
+    if (!notice.isEmpty()) {
+        m_boxes->answerWhenOpen(
+            [this, shown](QQuickItem *noticeBox) {
+                *shown = noticeBox->property("headerText").toString();
+                m_boxes->press(Qt::Key_Escape);
+            },
+            box);
+    }
     m_boxes->press(answer);
     if (!notice.isEmpty()) {
-        // The notice runs its own event loop on this thread for seconds: it
-        // is read and closed from within that loop.
-        // Shared: a poll that never ran outlives a failed look.
-        auto shown = std::make_shared<QString>();
-        m_boxes->answerWhenOpen([this, shown](QQuickItem *noticeBox) {
-            *shown = noticeBox->property("headerText").toString();
-            m_boxes->press(Qt::Key_Escape);
-        });
         DRAVO_TRY_VERIFY(!shown->isEmpty());
         QVERIFY2(shown->startsWith(notice), qPrintable(*shown));
     }
