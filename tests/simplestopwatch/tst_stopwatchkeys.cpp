@@ -117,9 +117,7 @@ private:
     // its field), ended with Escape: the loop runs again.
     static bool closeBibEntry(StopwatchLoop &loop)
     {
-        // Decided by the loop's own pace, not by a fixed wait: an entry
-        // that does not open would cost the whole wait.
-        (void)loop.entryOpens("txtBibNumber");
+        loop.waitForEntry("txtBibNumber", 2000);
         // An entry that opens late (it holds the loop, so the settling
         // fails) is ended too.
         for (int attempt = 0; attempt < 3; ++attempt) {
