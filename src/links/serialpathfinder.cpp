@@ -58,8 +58,9 @@ void SerialPathFinder::runLoop()
             gate().wait(WorkerGate::WAIT_FOREVER);
             continue;
         }
+        // Only the quit ends the wait: a closing race would make it spin.
         const boost::optional<SerialInputNotice> notice =
-            serial->serialInputQueue.take(NOTICE_WAIT_MS, [this] { return isStopping(); });
+            serial->serialInputQueue.take(NOTICE_WAIT_MS, [this] { return gate().isQuitRequested(); });
         if (!notice)
             continue;
         currentPort = *notice;
