@@ -11,10 +11,14 @@
 #include "biz/racesfilesystemlistmodel.h"
 
 #include <QDate>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQuickWindow>
 #include <QScreen>
+#include <QThread>
+#include <QTimer>
 #include <QUuid>
 
 namespace Wenlo {
@@ -32,6 +36,22 @@ bool isOfferedChannel(int channel)
         || (channel >= 272 && channel <= 544);
 }
 
+// The overlay shows once the window has drawn a frame after its change: on
+// the GUI thread the pause ends with that frame. A window that draws none
+// (hidden, nothing changed) and any other thread get the whole pause.
+void waitForOverlayPaint(const Application &application)
+{
+    QQuickWindow *window = application.getMainWindow();
+    if (!window || !window->isExposed() || QThread::currentThread() != application.thread()) {
+        Utils::processEvents(WAIT_PLEASE_PAINT_MS, 0);
+        return;
+    }
+    QEventLoop painted;
+    QObject::connect(window, &QQuickWindow::frameSwapped, &painted, &QEventLoop::quit);
+    QTimer::singleShot(int(WAIT_PLEASE_PAINT_MS), &painted, &QEventLoop::quit);
+    painted.exec();
+}
+
 } // namespace
 
 void Application::showWaitPlease(bool showEsc, bool showGauge)
@@ -39,7 +59,7 @@ void Application::showWaitPlease(bool showEsc, bool showGauge)
     // The overlay never offers the escape button.
     Q_UNUSED(showEsc)
     emit waitPleaseChanged(true, false, showGauge);
-    Utils::processEvents(WAIT_PLEASE_PAINT_MS, 0);
+    waitForOverlayPaint(*this);
 }
 
 void Application::showInfo1WaitPlease(const QString &message)
@@ -55,7 +75,7 @@ void Application::showInfo2WaitPlease(const QString &message)
 void Application::hideWaitPlease()
 {
     emit waitPleaseChanged(false, false, false);
-    Utils::processEvents(WAIT_PLEASE_PAINT_MS, 0);
+    waitForOverlayPaint(*this);
 }
 
 void Application::onShowMessageBox(const QString &text, int timeout)

@@ -78,6 +78,9 @@ SystemHw::SystemHw(QObject *parent)
 SystemHw::~SystemHw()
 {
     m_tonePool.clear();
+    // A tone under way would hold the pool for the rest of its length.
+    if (const std::shared_ptr<ToneGenerator> generator = std::atomic_load(&m_toneGenerator))
+        generator->stop();
     m_tonePool.waitForDone();
     // The players stop their threads before the mutex they hold goes.
     qDeleteAll(m_audioOutputs);

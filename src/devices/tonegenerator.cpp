@@ -1,7 +1,6 @@
 #include "devices/tonegenerator.h"
 
-#include <QThread>
-
+#include <chrono>
 #include <cstdio>
 #include <unistd.h>
 
@@ -18,7 +17,17 @@ void PlatformToneGenerator::play(uint frequencyHz, uint durationMs)
         const ssize_t written = ::write(STDERR_FILENO, &bell, 1);
         Q_UNUSED(written)
     }
-    QThread::msleep(durationMs);
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_stopChanged.wait_for(lock, std::chrono::milliseconds(durationMs), [this] { return m_stopped; });
+}
+
+void PlatformToneGenerator::stop()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stopped = true;
+    }
+    m_stopChanged.notify_all();
 }
 
 } // namespace UI

@@ -9,7 +9,8 @@
 // number of ports.
 //
 // Thread rules: every member may be called from any thread; take and
-// hasNotice wait, at most the time given.
+// hasNotice wait, at most the time given, and not at all once their stop
+// holds: wakeWaiters ends a wait whose stop has come true meanwhile.
 
 #include "links/serialport.h"
 
@@ -18,6 +19,8 @@
 #include <QWaitCondition>
 
 #include <boost/optional.hpp>
+
+#include <functional>
 
 namespace Wenlo {
 namespace Vek3 {
@@ -29,11 +32,15 @@ public:
     // Appends the notice unless one for its port is pending, and wakes every
     // waiter in either case.
     void post(const SerialInputNotice &notice);
-    // The first notice, waiting up to waitMs while there is none.
-    boost::optional<SerialInputNotice> take(int waitMs);
+    // The first notice, waiting up to waitMs while there is none. stop is
+    // looked at under the lock, so a wakeWaiters after it came true is never
+    // missed.
+    boost::optional<SerialInputNotice> take(int waitMs, const std::function<bool()> &stop = {});
     // Whether a notice of port is pending, waiting up to waitMs while the
     // list is empty; nothing is removed.
-    bool hasNotice(const SerialInputNotice &port, int waitMs);
+    bool hasNotice(const SerialInputNotice &port, int waitMs, const std::function<bool()> &stop = {});
+    // Wakes every waiter, notice or not: for a reader asked to stop.
+    void wakeWaiters();
     // The pending notices in order.
     QList<SerialInputNotice> pending() const;
 

@@ -58,7 +58,9 @@ void SerialPathFinder::runLoop()
             gate().wait(WorkerGate::WAIT_FOREVER);
             continue;
         }
-        const boost::optional<SerialInputNotice> notice = serial->serialInputQueue.take(NOTICE_WAIT_MS);
+        // Only the quit ends the wait: a closing race would make it spin.
+        const boost::optional<SerialInputNotice> notice =
+            serial->serialInputQueue.take(NOTICE_WAIT_MS, [this] { return gate().isQuitRequested(); });
         if (!notice)
             continue;
         currentPort = *notice;
@@ -70,6 +72,12 @@ void SerialPathFinder::runLoop()
         runningRace.reset();
     }
     busy = false;
+}
+
+void SerialPathFinder::wakeLoop()
+{
+    if (serial)
+        serial->serialInputQueue.wakeWaiters();
 }
 
 void SerialPathFinder::drainPort(const SerialPort &port)
@@ -333,7 +341,7 @@ void SerialPathFinder::readByteAt(const SerialPort &port, int index)
 bool SerialPathFinder::waitForPortInput(const SerialPort &port)
 {
     busy = false;
-    const bool found = serial->serialInputQueue.hasNotice(port, NOTICE_WAIT_MS);
+    const bool found = serial->serialInputQueue.hasNotice(port, NOTICE_WAIT_MS, [this] { return isStopping(); });
     busy = true;
     return found;
 }

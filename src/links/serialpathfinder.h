@@ -173,6 +173,8 @@ public:
 
 protected:
     void runLoop() override;
+    // Ends the wait for a port's notice at once.
+    void wakeLoop() override;
 
 private:
     // What a request reader has read so far.

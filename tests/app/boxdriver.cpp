@@ -129,7 +129,7 @@ void BoxDriver::click(QQuickItem *box, const char *objectName)
     QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
 }
 
-void BoxDriver::answerWhenOpen(const std::function<void(QQuickItem *box)> &act)
+void BoxDriver::answerWhenOpen(const std::function<void(QQuickItem *box)> &act, const QPointer<QQuickItem> &other)
 {
     // An answer may ask for the next one: the poll that runs it (with the
     // act it is running) goes once it has returned.
@@ -140,11 +140,11 @@ void BoxDriver::answerWhenOpen(const std::function<void(QQuickItem *box)> &act)
     m_poll.reset(new QTimer);
     m_poll->setInterval(POLL_MS);
     auto shownFor = std::make_shared<QElapsedTimer>();
-    QObject::connect(m_poll.get(), &QTimer::timeout, m_poll.get(), [this, act, shownFor] {
+    QObject::connect(m_poll.get(), &QTimer::timeout, m_poll.get(), [this, act, shownFor, other] {
         QQuickItem *box = openBox();
         // The box the last answer went to may still show while its asker
         // takes the answer: the next answer waits for a box of its own.
-        if (box && box == m_answered)
+        if (box && (box == m_answered || box == other))
             box = nullptr;
         if (!box) {
             shownFor->invalidate();

@@ -51,8 +51,9 @@ public:
     // A child of the box by object name; null when there is none.
     static QQuickItem *part(QQuickItem *box, const char *objectName);
     // Runs act with the box once one is shown (polled on the GUI thread), for
-    // a question asked on the GUI thread itself.
-    void answerWhenOpen(const std::function<void(QQuickItem *box)> &act);
+    // a question asked on the GUI thread itself; a box shown as other is
+    // passed over (one still open when the plan is made).
+    void answerWhenOpen(const std::function<void(QQuickItem *box)> &act, const QPointer<QQuickItem> &other = nullptr);
     // Saves the window (the main window unless another is given) as
     // <build folder>/screenshots/<name>.png for a look; nothing when the
     // build folder is not known (ctest sets DRAVO_BINARY_DIR).

@@ -256,9 +256,7 @@ void TestClimaPage::cleanupTestCase()
 
 void TestClimaPage::openPage()
 {
-    for (int n = 0; n < 5 && !m_window->waitForPage("mainMenu"); ++n)
-        m_window->press(Qt::Key_Escape);
-    QVERIFY(m_window->waitForPage("mainMenu"));
+    QVERIFY(m_window->escapeTo("mainMenu"));
     for (int n = 0; n < 20 && m_window->focusName() != QLatin1String("menuEntry_clima"); ++n)
         m_window->press(Qt::Key_Down);
     QCOMPARE(m_window->focusName(), QStringLiteral("menuEntry_clima"));
@@ -275,30 +273,30 @@ void TestClimaPage::pageSetsTheProbeByKeysAndKeepsTheRaceChoice()
     QVERIFY(!m_window->item("climaPrintEveryRow")->isEnabled());
 
     m_window->press(Qt::Key_Space);
-    QTRY_VERIFY(clima.getIsUsingClimaProbe());
-    QTRY_VERIFY(m_window->item("climaDataPanel")->isVisible());
+    DRAVO_TRY_VERIFY(clima.getIsUsingClimaProbe());
+    DRAVO_TRY_VERIFY(m_window->item("climaDataPanel")->isVisible());
     // One average a row, beside its caption, also while empty.
     QVERIFY(m_window->item("climaWindSpeed")->y() > m_window->item("climaWindDirection")->y());
     QVERIFY(m_window->item("climaSnowTemperature")->y() > m_window->item("climaDewpoint")->y());
 
     // "Print every" from Disabled to 5 Seconds.
     m_window->press(Qt::Key_Down);
-    QTRY_COMPARE(m_window->focusName(), QStringLiteral("climaPrintEveryRow"));
+    DRAVO_TRY_COMPARE(m_window->focusName(), QStringLiteral("climaPrintEveryRow"));
     m_window->press(Qt::Key_Right);
-    QTRY_COMPARE(clima.getRepeatitionTimeClima(), qint64(5));
+    DRAVO_TRY_COMPARE(clima.getRepeatitionTimeClima(), qint64(5));
     // "Average latest": the default 3 s is no entry; the first step
     // chooses Disabled, the next 5 Seconds.
     m_window->press(Qt::Key_Down);
-    QTRY_COMPARE(m_window->focusName(), QStringLiteral("climaAverageRow"));
+    DRAVO_TRY_COMPARE(m_window->focusName(), QStringLiteral("climaAverageRow"));
     m_window->press(Qt::Key_Right);
-    QTRY_COMPARE(clima.getWindowClimaProbe(), 0);
+    DRAVO_TRY_COMPARE(clima.getWindowClimaProbe(), 0);
     m_window->press(Qt::Key_Right);
     m_window->press(Qt::Key_Right);
-    QTRY_COMPARE(clima.getWindowClimaProbe(), 10);
+    DRAVO_TRY_COMPARE(clima.getWindowClimaProbe(), 10);
     m_window->press(Qt::Key_Down);
-    QTRY_COMPARE(m_window->focusName(), QStringLiteral("climaPrintStopRow"));
+    DRAVO_TRY_COMPARE(m_window->focusName(), QStringLiteral("climaPrintStopRow"));
     m_window->press(Qt::Key_Space);
-    QTRY_VERIFY(clima.getIsPrintClimaEnabled());
+    DRAVO_TRY_VERIFY(clima.getIsPrintClimaEnabled());
 
     // The averages as the probe reports them.
     ClimaSample sample;
@@ -311,7 +309,7 @@ void TestClimaPage::pageSetsTheProbeByKeysAndKeepsTheRaceChoice()
     sample.ticks = DateTime::getDateTime();
     clima.addClimaData(sample);
     clima.addSnowTemperature(-3.5f);
-    QTRY_COMPARE(text("climaWindDirection"), QStringLiteral("180°"));
+    DRAVO_TRY_COMPARE(text("climaWindDirection"), QStringLiteral("180°"));
     QCOMPARE(text("climaWindSpeed"), QStringLiteral("3.3m/s"));
     QCOMPARE(text("climaPressure"), QStringLiteral("1013hPa"));
     QCOMPARE(text("climaHumidity"), QStringLiteral("55%RU"));

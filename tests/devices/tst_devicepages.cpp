@@ -6,6 +6,7 @@
 // and the GPS time zone in the date and time display.
 
 #include "testmain.h"
+#include "trywait.h"
 
 #include "appfixture.h"
 #include "recordingtonegenerator.h"
@@ -69,12 +70,10 @@ void TestDevicePages::cleanupTestCase()
 // The Device entry is the last of the main menu.
 void TestDevicePages::openDeviceMenu()
 {
-    for (int n = 0; n < 5 && !m_window->waitForPage("mainMenu"); ++n)
-        m_window->press(Qt::Key_Escape);
-    QVERIFY(m_window->waitForPage("mainMenu"));
+    QVERIFY(m_window->escapeTo("mainMenu"));
     for (int n = 0; n < 20; ++n)
         m_window->press(Qt::Key_Down);
-    QTRY_COMPARE(m_window->focusName(), QStringLiteral("menuEntry_device"));
+    DRAVO_TRY_COMPARE(m_window->focusName(), QStringLiteral("menuEntry_device"));
     m_window->press(Qt::Key_Return);
     QVERIFY(m_window->waitForPage("deviceMenu"));
 }
@@ -108,11 +107,11 @@ void TestDevicePages::everyDevicePageOpensByKeys()
     QVERIFY(m_window->waitForPage("displaySettings"));
     m_window->press(Qt::Key_Down);
     m_window->press(Qt::Key_Down);
-    QTRY_COMPARE(m_window->focusName(), QStringLiteral("keyBeepRow"));
+    DRAVO_TRY_COMPARE(m_window->focusName(), QStringLiteral("keyBeepRow"));
     m_window->press(Qt::Key_Space);
-    QTRY_COMPARE(hardware.isKeyBeepOn(), !keyBeep);
+    DRAVO_TRY_COMPARE(hardware.isKeyBeepOn(), !keyBeep);
     m_window->press(Qt::Key_Space);
-    QTRY_COMPARE(hardware.isKeyBeepOn(), keyBeep);
+    DRAVO_TRY_COMPARE(hardware.isKeyBeepOn(), keyBeep);
     m_window->press(Qt::Key_Escape);
     QVERIFY(m_window->waitForPage("deviceMenu"));
 }
@@ -129,29 +128,29 @@ void TestDevicePages::gpsPageSetsTheReceiverByKeys()
     QVERIFY(!m_window->item("gpsStatusPanel")->isVisible());
 
     m_window->press(Qt::Key_Space);
-    QTRY_VERIFY(gps.getIsEnabled());
-    QTRY_VERIFY(m_window->item("gpsStatusPanel")->isVisible());
+    DRAVO_TRY_VERIFY(gps.getIsEnabled());
+    DRAVO_TRY_VERIFY(m_window->item("gpsStatusPanel")->isVisible());
     QCOMPARE(m_window->item("gpsStatusLabel")->property("text").toString(),
              QStringLiteral("GPS status: Waiting for signal"));
     QVERIFY(!m_window->item("gpsDevicePanel")->isVisible());
 
     m_window->press(Qt::Key_Down);
-    QTRY_COMPARE(m_window->focusName(), QStringLiteral("gpsSyncModeRow"));
+    DRAVO_TRY_COMPARE(m_window->focusName(), QStringLiteral("gpsSyncModeRow"));
     m_window->press(Qt::Key_Right);
     m_window->press(Qt::Key_Right);
-    QTRY_COMPARE(gps.getSyncMode(), GPSEnum::GPS_SYNC_CONTINUOUS);
+    DRAVO_TRY_COMPARE(gps.getSyncMode(), GPSEnum::GPS_SYNC_CONTINUOUS);
     QVERIFY(gps.getIsSynchedByCountinuos());
 
     // From "UTC" to "UTC+05:45", the tenth zone.
     m_window->press(Qt::Key_Down);
-    QTRY_COMPARE(m_window->focusName(), QStringLiteral("gpsTimeZoneRow"));
+    DRAVO_TRY_COMPARE(m_window->focusName(), QStringLiteral("gpsTimeZoneRow"));
     for (int n = 0; n < 9; ++n)
         m_window->press(Qt::Key_Right);
-    QTRY_COMPARE(gps.getTimeZoneShift(), 345);
+    DRAVO_TRY_COMPARE(gps.getTimeZoneShift(), 345);
 
     m_window->press(Qt::Key_F1);
     QVERIFY(m_window->waitForPage("gpsSatellitesPage"));
-    QTRY_COMPARE(m_window->item("satCountLabel")->property("text").toString(), QStringLiteral("Sats in view: 10"));
+    DRAVO_TRY_COMPARE(m_window->item("satCountLabel")->property("text").toString(), QStringLiteral("Sats in view: 10"));
     m_window->grab(QStringLiteral("device_gpsSatellites"));
     m_window->press(Qt::Key_Escape);
     QVERIFY(m_window->waitForPage("gpsPage"));

@@ -4,6 +4,7 @@
 // board kind against the rows of golden/semaboard.tsv.
 
 #include "testmain.h"
+#include "trywait.h"
 
 #include "frameops.h"
 #include "startlinefixture.h"
@@ -84,7 +85,7 @@ private slots:
         SingleStartTest::LineOptions options;
         options.bibs = {1234};
         m_line = std::make_unique<SingleStartTest::StartLine>(options);
-        QTRY_COMPARE(m_line->start().startNumber.load(), 1234);
+        DRAVO_TRY_COMPARE(m_line->start().startNumber.load(), 1234);
     }
     void cleanupTestCase() { m_line.reset(); }
 

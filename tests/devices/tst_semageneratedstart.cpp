@@ -3,6 +3,7 @@
 // bib goes (journaled before it reaches the program's buffer).
 
 #include "testmain.h"
+#include "trywait.h"
 
 #include "openrace.h"
 #include "printerfixture.h"
@@ -276,10 +277,10 @@ private slots:
         const HandedOver handed(app(), base);
         m_line->clearRecords();
         QVERIFY(runSequence(run, base) > 0);
-        QTRY_COMPARE(handed.arrived.load(), 1);
+        DRAVO_TRY_COMPARE(handed.arrived.load(), 1);
         QCOMPARE(handed.journaled.load(), 1);
         // The start worker took it and gave it a bib of its own.
-        QTRY_VERIFY(m_line->storedAt(base));
+        DRAVO_TRY_VERIFY(m_line->storedAt(base));
         const EventPtr stored = m_line->storedAt(base);
         QCOMPARE(stored->getPhysicalChannel(), qlonglong(9));
         QVERIFY(stored->getBibNumber() > 0);
@@ -309,7 +310,7 @@ private slots:
         run.light.setIsGenerateStart(true);
         const HandedOver handed(app, base);
         QVERIFY(runSequence(run, base) > 0);
-        QTRY_VERIFY(handed.arrived > 0);
+        DRAVO_TRY_VERIFY(handed.arrived > 0);
         QCOMPARE(handed.journaled.load(), handed.arrived.load());
         QCOMPARE(handed.arrived.load(), 1);
     }
@@ -341,7 +342,7 @@ private slots:
         PrintoutsTest::PieceRecorder printed(*m_open->app().printer());
         QVERIFY(runSequence(run, base) > 0);
         // The competitor's printout opens with its separator line.
-        QTRY_VERIFY(!printed.pieces().filter(QStringLiteral("======================")).isEmpty());
+        DRAVO_TRY_VERIFY(!printed.pieces().filter(QStringLiteral("======================")).isEmpty());
         const EventsListModelEx &events = *race.eventsModel;
         const auto generatedStart = [&] {
             EventInfo info;
@@ -351,7 +352,7 @@ private slots:
             info.requiredFlags = GENERATED;
             return events.findNext(info, false);
         };
-        QTRY_VERIFY(generatedStart());
+        DRAVO_TRY_VERIFY(generatedStart());
         const EventPtr stored = generatedStart();
         QCOMPARE(stored->getTicks(), boost::optional<qint64>(base));
         QCOMPARE(stored->getFlag() & GENERATED_AFTER_START, GENERATED);

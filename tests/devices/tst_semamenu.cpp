@@ -6,6 +6,7 @@
 // the application or the race starts closing under a worker that waits on it.
 
 #include "testmain.h"
+#include "trywait.h"
 
 #include "boxdriver.h"
 #include "openrace.h"
@@ -121,7 +122,7 @@ void TestSemaMenu::answerTime(int key, const QString &text)
 {
     m_boxes->press(key);
     QPointer<QQuickItem> input;
-    QTRY_VERIFY((input = m_boxes->openBox()) && BoxDriver::part(input, "textField"));
+    DRAVO_TRY_VERIFY((input = m_boxes->openBox()) && BoxDriver::part(input, "textField"));
     BoxDriver::part(input, "textField")->setProperty("text", text);
     m_boxes->press(Qt::Key_Return);
 }
@@ -165,7 +166,7 @@ void TestSemaMenu::f3StepsTheEverydayTypesAndF5Leaves()
     for (int n = 0; n < 6; ++n) {
         const QString before = line(box, 3);
         m_boxes->press(Qt::Key_F3);
-        QTRY_VERIFY(line(box, 3) != before);
+        DRAVO_TRY_VERIFY(line(box, 3) != before);
         seen << line(box, 3);
     }
     QCOMPARE(seen, (QStringList{"Seq:Alpine ski", "Seq:Nordic ski", "Seq:Rally", "Seq:Shakedown", "Seq:Personal 1",
@@ -173,7 +174,7 @@ void TestSemaMenu::f3StepsTheEverydayTypesAndF5Leaves()
 
     m_boxes->press(Qt::Key_F5);
     QVERIFY(menu->waitDone());
-    QTRY_VERIFY(!box);
+    DRAVO_TRY_VERIFY(!box);
     QVERIFY(!light().hasActivationTime());
 }
 
@@ -187,11 +188,11 @@ void TestSemaMenu::f1WithATimeThatDoesNotParseRemovesTheRepetitionTime()
 
     answerTime(Qt::Key_F1, QStringLiteral("99:99:99"));
     // A new box takes the old one's place once the input is done.
-    QTRY_VERIFY((box = m_boxes->openBox()) && line(box, 5) == QStringLiteral("Quit"));
-    QTRY_COMPARE(line(box, 1), QStringLiteral("Rep:--:--:--"));
+    DRAVO_TRY_VERIFY((box = m_boxes->openBox()) && line(box, 5) == QStringLiteral("Quit"));
+    DRAVO_TRY_COMPARE(line(box, 1), QStringLiteral("Rep:--:--:--"));
     QVERIFY(!light().getRepetitionTime().isValid());
     QVERIFY(light().isOff());
-    QTRY_VERIFY(std::any_of(infos.cbegin(), infos.cend(), [](const QList<QVariant> &info) {
+    DRAVO_TRY_VERIFY(std::any_of(infos.cbegin(), infos.cend(), [](const QList<QVariant> &info) {
         return info.at(0).toString() == QStringLiteral("Please insert start time and repetition time");
     }));
 
@@ -207,10 +208,10 @@ void TestSemaMenu::f2SetsTodaysStartTimeAndRestartsALitSequence()
     // Half a day on, so that the grid lies ahead whatever the hour.
     const qint64 start = (DateTime::getDateTime() + 12 * HOUR) % (24 * HOUR) / MINUTE * MINUTE;
     answerTime(Qt::Key_F2, DateTime::displayCronoTime(start, 0x4025, false));
-    QTRY_VERIFY((box = m_boxes->openBox()) && line(box, 5) == QStringLiteral("Quit"));
-    QTRY_COMPARE(light().getStartTime().toLongLong(), start);
+    DRAVO_TRY_VERIFY((box = m_boxes->openBox()) && line(box, 5) == QStringLiteral("Quit"));
+    DRAVO_TRY_COMPARE(light().getStartTime().toLongLong(), start);
     QCOMPARE(light().getStartDate().toLongLong(), DateTime::getDate());
-    QTRY_VERIFY(!light().isOff());
+    DRAVO_TRY_VERIFY(!light().isOff());
     QVERIFY(light().sequenceBase());
     QCOMPARE(*light().sequenceBase() % (24 * HOUR) % MINUTE, 0);
 
@@ -231,15 +232,15 @@ void TestSemaMenu::autoStartShowsTheSwitchAndQuitOnly()
     // The keys of the automatic mode's other lines change nothing here.
     m_boxes->press(Qt::Key_F3);
     m_boxes->press(Qt::Key_F4);
-    QTRY_COMPARE(line(box, 4), QStringLiteral("ON"));
+    DRAVO_TRY_COMPARE(line(box, 4), QStringLiteral("ON"));
     QVERIFY(!light().isOff());
     QCOMPARE(light().getSequenceType(0), SemaEnum::SEMA_SEQUENCE_ALPINE_SKI);
     m_boxes->press(Qt::Key_F4);
-    QTRY_COMPARE(line(box, 4), QStringLiteral("OFF"));
+    DRAVO_TRY_COMPARE(line(box, 4), QStringLiteral("OFF"));
     QVERIFY(light().isOff());
     m_boxes->press(Qt::Key_F5);
     QVERIFY(menu->waitDone());
-    QTRY_VERIFY(!box);
+    DRAVO_TRY_VERIFY(!box);
 }
 
 // The box stays open and keeps its question; the light comes on.
@@ -250,7 +251,7 @@ void TestSemaMenu::theLightKeyOfAnyBoxActivatesTheLight()
     QPointer<QQuickItem> box = m_boxes->waitForOpenBox();
     QVERIFY(box);
     m_boxes->press(Qt::Key_ScrollLock);
-    QTRY_VERIFY(!light().isOff());
+    DRAVO_TRY_VERIFY(!light().isOff());
     QVERIFY(box && box->isVisible());
     m_boxes->press(Qt::Key_F1);
     QVERIFY(question.waitDone());
@@ -285,7 +286,7 @@ void TestSemaMenu::closingEndsTheMenuOfAWorker()
     if (!flag.isEmpty())
         m_open->app().setProperty(flag, false);
     QVERIFY(done);
-    QTRY_VERIFY(!box);
+    DRAVO_TRY_VERIFY(!box);
     QVERIFY(!light().hasActivationTime());
 }
 

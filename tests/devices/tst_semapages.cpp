@@ -6,6 +6,7 @@
 // its limits with the race when left.
 
 #include "testmain.h"
+#include "trywait.h"
 
 #include "openrace.h"
 #include "racefile.h"
@@ -107,8 +108,7 @@ void TestSemaPages::openSettings()
 {
     if (m_window->currentPage()->objectName() == QLatin1String("formSemaSettings"))
         return;
-    for (int n = 0; n < 5 && !m_window->waitForPage("mainMenu"); ++n)
-        m_window->press(Qt::Key_Escape);
+    m_window->escapeTo("mainMenu");
     m_window->press(Qt::Key_F6);
     QVERIFY(m_window->waitForPageFocus("raceParametersForm"));
     m_window->press(Qt::Key_F1);
@@ -132,7 +132,7 @@ void TestSemaPages::focusRow(const QString &id)
         QMetaObject::invokeMethod(row, "focusEntry");
     else
         row->forceActiveFocus();
-    QTRY_COMPARE(m_window->focusName().startsWith(QStringLiteral("semaRow_") + id), true);
+    DRAVO_TRY_COMPARE(m_window->focusName().startsWith(QStringLiteral("semaRow_") + id), true);
 }
 
 void TestSemaPages::eachRowWritesItsProperty_data()
@@ -209,7 +209,7 @@ void TestSemaPages::eachRowWritesItsProperty()
         return id == QLatin1String("sequence") ? QVariant(int(light().getSequenceType(0)))
                                                : light().property(qPrintable(id));
     };
-    QTRY_COMPARE(current().toLongLong(), value.toLongLong());
+    DRAVO_TRY_COMPARE(current().toLongLong(), value.toLongLong());
     if (!shown.isEmpty())
         QCOMPARE(row->property("box").value<QObject *>()->property("displayText").toString(), shown);
 }
@@ -229,17 +229,17 @@ void TestSemaPages::anEarlierStartDateIsAskedAbout()
         });
         m_window->type(DateTime::displayDate(yesterday));
         m_window->press(Qt::Key_Return);
-        QTRY_VERIFY(asked);
+        DRAVO_TRY_VERIFY(asked);
         if (answer == Qt::Key_F3)
             QVERIFY(!light().getStartDate().isValid());
         else
-            QTRY_COMPARE(light().getStartDate().toLongLong(), yesterday);
+            DRAVO_TRY_COMPARE(light().getStartDate().toLongLong(), yesterday);
     }
     // Today is not asked about.
     focusRow(QStringLiteral("startDate"));
     m_window->type(DateTime::displayDate(DateTime::getDate()));
     m_window->press(Qt::Key_Return);
-    QTRY_COMPARE(light().getStartDate().toLongLong(), DateTime::getDate());
+    DRAVO_TRY_COMPARE(light().getStartDate().toLongLong(), DateTime::getDate());
     QVERIFY(!m_window->boxes().openBox());
 }
 
@@ -250,7 +250,7 @@ void TestSemaPages::signAndSecondsAreStoredAsTicks()
     QCOMPARE(rowCount(), 0);
     m_window->press(Qt::Key_F1);
     m_window->press(Qt::Key_F1);
-    QTRY_COMPARE(rowCount(), 2);
+    DRAVO_TRY_COMPARE(rowCount(), 2);
     // Row 2: "-", 10 s, green, long bip, no false start.
     m_window->press(Qt::Key_Space);
     m_window->press(Qt::Key_Right);
@@ -287,7 +287,7 @@ void TestSemaPages::copyFromWritesThePresetUnderTheEditedType()
         m_window->press(Qt::Key_Return);
     });
     m_window->press(Qt::Key_F1, Qt::AltModifier);
-    QTRY_COMPARE(rowCount(), 8);
+    DRAVO_TRY_COMPARE(rowCount(), 8);
     QCOMPARE(header, QStringLiteral("Copy sequence from"));
     const auto rally = SemaEnum::SEMA_SEQUENCE_RALLY;
     QCOMPARE(light().getListIntervalTime(personal), light().getListIntervalTime(rally));
@@ -299,7 +299,7 @@ void TestSemaPages::copyFromWritesThePresetUnderTheEditedType()
     m_window->boxes().answerWhenOpen([&](QQuickItem *) { m_window->press(Qt::Key_Escape); });
     light().resetListInterval(personal);
     m_window->press(Qt::Key_F1, Qt::AltModifier);
-    QTRY_VERIFY(!m_window->boxes().openBox());
+    DRAVO_TRY_VERIFY(!m_window->boxes().openBox());
     QVERIFY(light().getListIntervalTime(personal).isEmpty());
     m_window->press(Qt::Key_F5);
     QVERIFY(m_window->waitForPage("formSemaSettings"));
@@ -314,7 +314,7 @@ void TestSemaPages::aShortenedSequenceEndsAtItsLastRow()
     openEditor(alpine);
     for (int n = 0; n < 3; ++n)
         m_window->press(Qt::Key_F3);
-    QTRY_COMPARE(rowCount(), 6);
+    DRAVO_TRY_COMPARE(rowCount(), 6);
     m_window->press(Qt::Key_Escape);
     QVERIFY(m_window->waitForPage("formSemaSettings"));
     QCOMPARE(light().getListIntervalTime(alpine), before.mid(3));
@@ -343,8 +343,8 @@ void TestSemaPages::resetToDefaultAsksFirst()
             m_window->press(answer);
         });
         m_window->press(Qt::Key_F4);
-        QTRY_VERIFY(header.startsWith(QStringLiteral("Reset this sequence to default")));
-        QTRY_COMPARE(rowCount(), answer == Qt::Key_F2 ? 9 : 1);
+        DRAVO_TRY_VERIFY(header.startsWith(QStringLiteral("Reset this sequence to default")));
+        DRAVO_TRY_COMPARE(rowCount(), answer == Qt::Key_F2 ? 9 : 1);
     }
     QCOMPARE(light().getIntervalTime(7, nordic), 3 * SECOND);
     m_window->press(Qt::Key_F5);
@@ -360,10 +360,10 @@ void TestSemaPages::exportWritesTheStartClockFile()
     QSignalSpy infos(&m_open->app().infoBarMessage(), &InfoBarMessage::showInfoMessage);
     m_window->press(Qt::Key_F2, Qt::AltModifier);
     QQuickItem *field = m_window->item("sequenceExportPathEntry");
-    QTRY_VERIFY(field && field->hasActiveFocus());
+    DRAVO_TRY_VERIFY(field && field->hasActiveFocus());
     field->setProperty("text", path);
     m_window->press(Qt::Key_Return);
-    QTRY_VERIFY(QFile::exists(path + QStringLiteral(".json")));
+    DRAVO_TRY_VERIFY(QFile::exists(path + QStringLiteral(".json")));
 
     QVariantList steps;
     const QVariantList times = light().getListIntervalTime(rally);
@@ -376,16 +376,16 @@ void TestSemaPages::exportWritesTheStartClockFile()
     QVERIFY(m_open->app().tavixDevice()->saveSequence(light().getIdSequenceType(rally),
                                                       light().getStringSequenceType(rally), steps, expected));
     QCOMPARE(readAll(path + QStringLiteral(".json")), readAll(expected));
-    QTRY_VERIFY(!infos.isEmpty());
+    DRAVO_TRY_VERIFY(!infos.isEmpty());
     QCOMPARE(infos.last().at(0).toString(), QStringLiteral("Export file done"));
     QCOMPARE(infos.last().at(2).toString(), QStringLiteral("#007743"));
 
     // A folder that does not exist: the red text.
     m_window->press(Qt::Key_F2, Qt::AltModifier);
-    QTRY_VERIFY(field->hasActiveFocus());
+    DRAVO_TRY_VERIFY(field->hasActiveFocus());
     field->setProperty("text", folder.filePath(QStringLiteral("missing/rally")));
     m_window->press(Qt::Key_Return);
-    QTRY_COMPARE(infos.last().at(0).toString(), QStringLiteral("Error to export file"));
+    DRAVO_TRY_COMPARE(infos.last().at(0).toString(), QStringLiteral("Error to export file"));
     QCOMPARE(infos.last().at(2).toString(), QStringLiteral("#d12f2f"));
     m_window->press(Qt::Key_F5);
     QVERIFY(m_window->waitForPage("formSemaSettings"));
@@ -393,24 +393,23 @@ void TestSemaPages::exportWritesTheStartClockFile()
 
 void TestSemaPages::falseStartPageWritesTheLimits()
 {
-    for (int n = 0; n < 5 && !m_window->waitForPage("mainMenu"); ++n)
-        m_window->press(Qt::Key_Escape);
+    m_window->escapeTo("mainMenu");
     m_window->press(Qt::Key_F6);
     QVERIFY(m_window->waitForPageFocus("raceParametersForm"));
     m_window->press(Qt::Key_F3);
     QVERIFY(m_window->waitForPageFocus("formFalseStartSettings"));
     // A single-start race has one track.
     QVERIFY(!m_window->item("falseStartRow_logicalChannelBlueFalseStart")->isVisible());
-    QTRY_COMPARE(m_window->focusName(), QStringLiteral("falseStartRow_setTimeFalseStartEntry"));
+    DRAVO_TRY_COMPARE(m_window->focusName(), QStringLiteral("falseStartRow_setTimeFalseStartEntry"));
     m_window->type(QStringLiteral("250"));
     m_window->press(Qt::Key_Return);
     m_window->press(Qt::Key_Down);
     m_window->press(Qt::Key_Down);
-    QTRY_COMPARE(m_window->focusName(), QStringLiteral("falseStartRow_logicalChannelFalseStartEntry"));
+    DRAVO_TRY_COMPARE(m_window->focusName(), QStringLiteral("falseStartRow_logicalChannelFalseStartEntry"));
     m_window->type(QStringLiteral("3"));
     m_window->press(Qt::Key_Return);
-    QTRY_COMPARE(light().getSetTimeFalseStart(), qlonglong(250));
-    QTRY_COMPARE(light().getLogicalChannelFalseStart(), 3u);
+    DRAVO_TRY_COMPARE(light().getSetTimeFalseStart(), qlonglong(250));
+    DRAVO_TRY_COMPARE(light().getLogicalChannelFalseStart(), 3u);
     // Left, the page has saved them with the race.
     m_window->press(Qt::Key_Escape);
     QVERIFY(m_window->waitForPage("raceParametersForm"));

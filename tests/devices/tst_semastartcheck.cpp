@@ -3,6 +3,7 @@
 // then stores and prints; the bib the light shows follows the start worker.
 
 #include "testmain.h"
+#include "trywait.h"
 
 #include "startlinefixture.h"
 #include "steppedlight.h"
@@ -90,7 +91,7 @@ private slots:
         m_line->start().setEditStatus(SIEnum::START_EDIT_ACTIVE);
         Utils::postMessage(0, 1);
         QVERIFY(m_line->type("txtStartNumber", QString::number(second), Qt::Key_Return));
-        QTRY_COMPARE(int(m_line->start().startNumber), second);
+        DRAVO_TRY_COMPARE(int(m_line->start().startNumber), second);
         run.runTo(at(QTime(12, 0, 2)));
 
         QStringList bibs;

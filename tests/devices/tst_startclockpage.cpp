@@ -7,6 +7,7 @@
 // starting list page hands its run to the clock.
 
 #include "testmain.h"
+#include "trywait.h"
 
 #include "fakestartclock.h"
 #include "openrace.h"
@@ -72,8 +73,7 @@ private slots:
     void pageRequestsLeaveOneAtATime()
     {
         TavixDevice &device = *m_open->app().tavixDevice();
-        for (int n = 0; n < 5 && !m_window->waitForPage("mainMenu"); ++n)
-            m_window->press(Qt::Key_Escape);
+        m_window->escapeTo("mainMenu");
         for (int n = 0; n < 20 && m_window->focusName() != QLatin1String("menuEntry_startClock"); ++n)
             m_window->press(Qt::Key_Down);
         QCOMPARE(m_window->focusName(), QStringLiteral("menuEntry_startClock"));
@@ -95,11 +95,11 @@ private slots:
         }
         QCOMPARE(m_clock.sections(), (QStringList{"GetStatus", "SetStopSequence", "SetPauseSequence"}));
         m_clock.acknowledgeLast();
-        QTRY_VERIFY_WITH_TIMEOUT(device.queuedRequests().isEmpty(), WAIT_MS);
+        DRAVO_TRY_VERIFY_WITH_TIMEOUT(device.queuedRequests().isEmpty(), WAIT_MS);
 
         // The bib typed on the page.
         m_window->press(Qt::Key_Tab);
-        QTRY_COMPARE(m_window->focusName(), QStringLiteral("startClockBib"));
+        DRAVO_TRY_COMPARE(m_window->focusName(), QStringLiteral("startClockBib"));
         m_window->type("42");
         m_window->press(Qt::Key_Return);
         m_window->press(Qt::Key_F2);
@@ -107,7 +107,7 @@ private slots:
         QCOMPARE(m_clock.section(3), QStringLiteral("SetBibNumber"));
         QCOMPARE(m_clock.envelopes.at(3).value("Data").toArray(), (QJsonArray{QJsonObject{{"BibNumber", "42"}}}));
         m_clock.acknowledgeLast();
-        QTRY_VERIFY_WITH_TIMEOUT(device.queuedRequests().isEmpty(), WAIT_MS);
+        DRAVO_TRY_VERIFY_WITH_TIMEOUT(device.queuedRequests().isEmpty(), WAIT_MS);
 
         // For the selected clock: said at once, nothing sent or queued.
         m_window->press(Qt::Key_F8);
@@ -118,7 +118,7 @@ private slots:
         QVERIFY(m_clock.waitForEnvelopes(5));
         QCOMPARE(m_clock.section(4), QStringLiteral("GetStatus"));
         m_clock.acknowledgeLast();
-        QTRY_VERIFY_WITH_TIMEOUT(device.queuedRequests().isEmpty(), WAIT_MS);
+        DRAVO_TRY_VERIFY_WITH_TIMEOUT(device.queuedRequests().isEmpty(), WAIT_MS);
         m_window->grab(QStringLiteral("device_startClock"));
         QVERIFY2(m_window->boxes().qmlWarnings().isEmpty(), qPrintable(m_window->boxes().qmlWarningText()));
     }
@@ -142,10 +142,10 @@ private slots:
             },
             WAIT_MS));
         QCOMPARE(heard, ack);
-        QTRY_COMPARE_WITH_TIMEOUT(events.count(), 1, WAIT_MS);
+        DRAVO_TRY_COMPARE_WITH_TIMEOUT(events.count(), 1, WAIT_MS);
         QCOMPARE(events.at(0).at(0).toString(), QStringLiteral("1"));
         if (m_window->waitForPage("startClockPage"))
-            QTRY_VERIFY(m_window->item("startClockStatus")->property("text").toString().startsWith("Enabled"));
+            DRAVO_TRY_VERIFY(m_window->item("startClockStatus")->property("text").toString().startsWith("Enabled"));
     }
 
     // F7 on the starting list hands the run's bibs and start times to the
@@ -153,12 +153,11 @@ private slots:
     void startingListPageHandsTheRunToTheClock()
     {
         TavixDevice &device = *m_open->app().tavixDevice();
-        QTRY_VERIFY_WITH_TIMEOUT(device.queuedRequests().isEmpty(), WAIT_MS);
+        DRAVO_TRY_VERIFY_WITH_TIMEOUT(device.queuedRequests().isEmpty(), WAIT_MS);
         QVERIFY(m_open->race()->startingListModel->insertAutoStart(5, 6, 1, 1, QVariant(60),
                                                                    QStringLiteral("10:00:00"),
                                                                    DateTime::displayDate(DateTime::getDate())));
-        for (int n = 0; n < 5 && !m_window->waitForPage("mainMenu"); ++n)
-            m_window->press(Qt::Key_Escape);
+        m_window->escapeTo("mainMenu");
         m_window->press(Qt::Key_F3);
         QVERIFY(m_window->waitForPageFocus("startingListForm"));
         const int before = m_clock.envelopes.size();
@@ -177,7 +176,7 @@ private slots:
         QVERIFY(m_clock.waitForEnvelopes(before + 2));
         QCOMPARE(m_clock.section(before + 1), QStringLiteral("SetCurrentStartingListId"));
         m_clock.acknowledgeLast();
-        QTRY_VERIFY_WITH_TIMEOUT(device.queuedRequests().isEmpty(), WAIT_MS);
+        DRAVO_TRY_VERIFY_WITH_TIMEOUT(device.queuedRequests().isEmpty(), WAIT_MS);
         QVERIFY2(m_window->boxes().qmlWarnings().isEmpty(), qPrintable(m_window->boxes().qmlWarningText()));
     }
 

@@ -3,6 +3,7 @@
 // players.
 
 #include "testmain.h"
+#include "trywait.h"
 #include "waitfor.h"
 
 #include "appfixture.h"
@@ -10,6 +11,7 @@
 
 #include "devices/audiooutput.h"
 #include "devices/systemhw.h"
+#include "devices/tonegenerator.h"
 
 #include <QPointer>
 #include <QSignalSpy>
@@ -19,6 +21,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 
 using namespace Wenlo::Vek3::UI;
@@ -44,6 +47,7 @@ private slots:
     void runsTwelveTonePlayersUntilDestroyed();
     void setSoundReturnsBeforeTheToneEnds();
     void tonesLeaveTheGlobalPoolFree();
+    void aGoingHardwareEndsItsTonesUnderWay();
 
 private:
     std::unique_ptr<SystemHw> startedHardware();
@@ -296,7 +300,7 @@ void TestSystemHw::runsTwelveTonePlayersUntilDestroyed()
     for (AudioOutput *player : players) {
         QThread *thread = player->workerThread();
         QVERIFY(thread);
-        QTRY_VERIFY(thread->isRunning());
+        DRAVO_TRY_VERIFY(thread->isRunning());
         names << thread->objectName();
         threads << thread;
     }
@@ -329,7 +333,7 @@ void TestSystemHw::setSoundReturnsBeforeTheToneEnds()
     QCOMPARE(generator->playing(), 2);
     QCOMPARE(requested, (QList<QVariantList>{{922, 300}, {1840, 1000}}));
     generator->release();
-    QTRY_COMPARE(generator->playing(), 0);
+    DRAVO_TRY_COMPARE(generator->playing(), 0);
     QVector<RecordingToneGenerator::Tone> tones = generator->tones();
     std::sort(tones.begin(), tones.end());
     QCOMPARE(tones, (QVector<RecordingToneGenerator::Tone>{{922, 300}, {1840, 1000}}));
@@ -355,6 +359,34 @@ void TestSystemHw::tonesLeaveTheGlobalPoolFree()
     }
     // The hardware waited for its tones before it went.
     QCOMPARE(generator->playing(), 0);
+}
+
+// The PC's generator holds its thread for the tone's length; the hardware
+// that goes stops it, so that a key beep does not hold up a shutdown.
+void TestSystemHw::aGoingHardwareEndsItsTonesUnderWay()
+{
+    auto platform = std::make_shared<PlatformToneGenerator>();
+    std::unique_ptr<QThread> player(QThread::create([platform] { platform->play(1000, 600000); }));
+    player->start();
+    platform->stop();
+    QVERIFY(DravoTest::waitFor([&player] { return player->isFinished(); }));
+    // Once stopped, a later tone does not hold its thread either.
+    player.reset(QThread::create([platform] { platform->play(1000, 600000); }));
+    player->start();
+    QVERIFY(DravoTest::waitFor([&player] { return player->isFinished(); }));
+
+    struct CountingGenerator : ToneGenerator {
+        void play(uint, uint) override {}
+        void stop() override { ++stops; }
+        std::atomic<int> stops{0};
+    };
+    auto counting = std::make_shared<CountingGenerator>();
+    {
+        SystemHw hardware;
+        hardware.setToneGenerator(counting);
+        QCOMPARE(counting->stops.load(), 0);
+    }
+    QCOMPARE(counting->stops.load(), 1);
 }
 
 template struct DravoTest::Registration<TestSystemHw>;

@@ -5,6 +5,7 @@
 
 #include "logcapture.h"
 #include "testmain.h"
+#include "trywait.h"
 
 #include "boards/devicedisplayboard.h"
 #include "devices/tavixdevice.h"
@@ -353,7 +354,7 @@ private slots:
         clock.device->stopSequence();
         clock.device->pauseSequence();
         const QString first = idOf(clock.links->boardFrames.first());
-        QTRY_COMPARE_WITH_TIMEOUT(shown, QStringList{SEND_ERROR}, 5000);
+        DRAVO_TRY_COMPARE_WITH_TIMEOUT(shown, QStringList{SEND_ERROR}, 5000);
         QVERIFY(clock.device->queuedRequests().isEmpty());
         QCOMPARE(clock.links->boardFrames.size(), 1);
 

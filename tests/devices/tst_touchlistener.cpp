@@ -3,6 +3,7 @@
 // touches on.
 
 #include "testmain.h"
+#include "trywait.h"
 
 #include "devices/systemhw.h"
 #include "devices/touchlistener.h"
@@ -161,7 +162,7 @@ void TestTouchListener::hardwarePassesTouchesOnQueued()
         QCoreApplication::sendEvent(&window, event.get());
     }
     QCOMPARE(begin.count(), 0);
-    QTRY_COMPARE(end.count(), 1);
+    DRAVO_TRY_COMPARE(end.count(), 1);
     QCOMPARE(begin.count(), 1);
     QVERIFY(window.received.isEmpty());
 

@@ -299,6 +299,15 @@ void TestSerialEventOutput::groupStartFansOutToEveryBib()
     serial().serialOutEvent(true, true, start, '0', false);
     DRAVO_TRY_COMPARE_WITH_TIMEOUT(m_writes->count(), 5, WAIT_MS);
     QCOMPARE(recordsOf(*m_writes), QStringList({"01", "02", "03", "010", "011"}));
+    // The job holds the output lock to its end, its pause after the last
+    // record included, and reads the race's groups: the race stays open
+    // until the job has let go.
+    QVERIFY(DravoTest::waitFor([this] {
+        if (!serial().specialOutputLock.tryLock())
+            return false;
+        serial().specialOutputLock.unlock();
+        return true;
+    }));
 }
 
 void TestSerialEventOutput::groupZeroWritesTheStartItself()

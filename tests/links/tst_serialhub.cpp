@@ -266,7 +266,7 @@ void TestSerialHub::protobufLinkHoldsTheConnection()
     f.serial.sendToBTApp("before");
     const qint64 linkClient = received.last().at(0).toLongLong();
     f.serial.setProtobufLinkActive(true, linkClient);
-    QTRY_VERIFY_WITH_TIMEOUT(f.serial.isProtobufLinkActive(), WAIT_MS);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(f.serial.isProtobufLinkActive(), WAIT_MS);
     send(*client, "more", received);
     QVERIFY(f.serial.isSerialBufferEmpty(SerialEnum::SER_PCA));
     writeStopRecord(f.serial, 12);

@@ -593,7 +593,7 @@ void TestVekNet::peerThatStopsReadingIsDroppedAndGetsItsHeadAgain()
     DravoTest::expectMessage(QtWarningMsg, QStringLiteral("The network link drops its peer"));
     queue(message(QStringLiteral("Groups"), head, padding));
 
-    QVERIFY(QTest::qWaitFor([&] { return log.count(QtWarningMsg, QStringLiteral("drops its peer")) > 0; }, 30000));
+    QVERIFY(DravoTest::waitFor([&] { return log.count(QtWarningMsg, QStringLiteral("drops its peer")) > 0; }, 30000));
     peer->socket()->abort();
 
     // It comes back and gets the head it never acknowledged.

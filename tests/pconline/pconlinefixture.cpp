@@ -16,6 +16,7 @@
 #include "programs/pconline/pconlinethread.h"
 #include "programs/pconline/prgpconline.h"
 #include "race/runningrace.h"
+#include "waitfor.h"
 
 #include <QFileInfo>
 #include <QQmlApplicationEngine>
@@ -178,10 +179,10 @@ bool Line::settled()
     // The page's signals queued to the worker so far have run.
     auto flushed = std::make_shared<std::atomic<bool>>(false);
     QMetaObject::invokeMethod(&worker(), [flushed] { *flushed = true; }, Qt::QueuedConnection);
-    if (!QTest::qWaitFor([&] { return flushed->load(); }, WAIT_MS))
+    if (!DravoTest::waitFor([&] { return flushed->load(); }, WAIT_MS))
         return false;
     int quietLooks = 0;
-    const bool quiet = QTest::qWaitFor(
+    const bool quiet = DravoTest::waitFor(
         [&] {
             const bool quiet = worker().isWaitingForMessage() && !worker().isKeyEntryWaiting()
                 && (!queue || queue->count() == 0) && !RawEventsListModel::hasAnyEvent();
@@ -200,7 +201,7 @@ bool Line::waitForEntry(const char *name)
     QObject *item = field(name);
     if (!item)
         return false;
-    return QTest::qWaitFor(
+    return DravoTest::waitFor(
         [&] {
             const KeyControl &control = worker().keyControl();
             return control.getItem() == item && control.isWaitingForKey()

@@ -5,6 +5,7 @@
 // going: its members run on the test's thread.
 
 #include "testmain.h"
+#include "trywait.h"
 
 #include "openrace.h"
 
@@ -75,7 +76,7 @@ void TestPcOnlineBibs::initTestCase()
     }
     program().init(&m_form);
     QVERIFY(program().worker);
-    QTRY_VERIFY(worker().isWaiting());
+    DRAVO_TRY_VERIFY(worker().isWaiting());
 }
 
 void TestPcOnlineBibs::cleanupTestCase()

@@ -4,6 +4,7 @@
 // and the race closing while that question is open.
 
 #include "testmain.h"
+#include "trywait.h"
 
 #include "boxdriver.h"
 #include "pconlinefixture.h"
@@ -79,8 +80,10 @@ private:
     // A start input whose confirm window runs.
     EventPtr pendingPassage();
     // Opens the box of key, checks its title and answers it with typed
-    // text (none: the old text) and answer.
-    void answerBox(int key, const QString &title, const QString &typed, int answer);
+    // text (none: the old text) and answer. A notice the answer brings (none:
+    // none is expected) is checked by its title and closed with Escape.
+    void answerBox(int key, const QString &title, const QString &typed, int answer,
+                   const QString &notice = QString());
 
     std::unique_ptr<PcOnlineTest::Line> m_line;
     std::unique_ptr<AppTest::BoxDriver> m_boxes;
@@ -112,12 +115,13 @@ EventPtr TestPcOnlineBoxes::pendingPassage()
 {
     program().setTimeToConfirm(6);
     const EventPtr input = m_line->input(0, Vek3Enum::QSTART, m_ticks += SECOND);
-    if (!QTest::qWaitFor([&] { return m_line->worker().isPassagePending() && editTimer().isRunning(); }))
+    if (!DravoTest::waitFor([&] { return m_line->worker().isPassagePending() && editTimer().isRunning(); }))
         return EventPtr();
     return input;
 }
 
-void TestPcOnlineBoxes::answerBox(int key, const QString &title, const QString &typed, int answer)
+void TestPcOnlineBoxes::answerBox(int key, const QString &title, const QString &typed, int answer,
+                                  const QString &notice)
 {
     press(key);
     QPointer<QQuickItem> box = m_boxes->waitForOpenBox();
@@ -126,8 +130,23 @@ void TestPcOnlineBoxes::answerBox(int key, const QString &title, const QString &
              qPrintable(box->property("headerText").toString()));
     if (!typed.isEmpty())
         m_boxes->type(typed);
+    // A notice runs its own event loop on this thread for seconds, from the
+    // answer's key click on: it is read and closed from within that loop.
+    auto shown = std::make_shared<QString>();
+    if (!notice.isEmpty()) {
+        m_boxes->answerWhenOpen(
+            [this, shown](QQuickItem *noticeBox) {
+                *shown = noticeBox->property("headerText").toString();
+                m_boxes->press(Qt::Key_Escape);
+            },
+            box);
+    }
     m_boxes->press(answer);
-    QTRY_VERIFY(!m_boxes->openBox());
+    if (!notice.isEmpty()) {
+        DRAVO_TRY_VERIFY(!shown->isEmpty());
+        QVERIFY2(shown->startsWith(notice), qPrintable(*shown));
+    }
+    DRAVO_TRY_VERIFY(!m_boxes->openBox());
     QVERIFY(m_line->settled());
 }
 
@@ -196,7 +215,8 @@ void TestPcOnlineBoxes::startTime()
     light().setRepetitionTime(qlonglong(SECOND));
     QCOMPARE(repetition(), SECOND);
 
-    answerBox(Qt::Key_F2, QStringLiteral("Start time"), typed, answer);
+    answerBox(Qt::Key_F2, QStringLiteral("Start time"), typed, answer,
+              QStringLiteral("Repetition time is not valid"));
     QCOMPARE(lightStart(), applied ? 34200 * SECOND : before);
     if (applied)
         QCOMPARE(light().getStartDate().toLongLong(), qint64(DateTime::getDate()));
@@ -236,7 +256,7 @@ void TestPcOnlineBoxes::f1StartsOrPausesTheLightUnderItsLock()
         press(Qt::Key_F1);
         auto passed = std::make_shared<std::atomic<bool>>(false);
         QMetaObject::invokeMethod(&m_line->worker(), [passed] { *passed = true; }, Qt::QueuedConnection);
-        QVERIFY(!QTest::qWaitFor([&] { return passed->load(); }, 200));
+        QVERIFY(!DravoTest::waitFor([&] { return passed->load(); }, 200));
         QCOMPARE(light().isOff(), !on);
     }
     QVERIFY(m_line->settled());
@@ -259,12 +279,12 @@ void TestPcOnlineBoxes::skipAllAnsweredNoRestartsTheWindow()
     QVERIFY(box->property("headerText").toString().startsWith(QStringLiteral("Skip all events")));
     QVERIFY(!editTimer().isRunning());
     m_boxes->press(Qt::Key_F3);
-    QTRY_VERIFY(editTimer().isRunning());
+    DRAVO_TRY_VERIFY(editTimer().isRunning());
     QVERIFY(editTimer().counter() > 600u && editTimer().counter() <= 900u);
     QVERIFY(m_line->worker().isPassagePending());
     QVERIFY(!(m_line->storedOf(input)->getFlag() & Vek3Enum::QSKIPPED));
     press(Qt::Key_Return);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_line->worker().isPassagePending(), PcOnlineTest::WAIT_MS);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(!m_line->worker().isPassagePending(), PcOnlineTest::WAIT_MS);
 }
 
 void TestPcOnlineBoxes::f1OnASkippedPassageActsOnTheLight()
@@ -275,10 +295,10 @@ void TestPcOnlineBoxes::f1OnASkippedPassageActsOnTheLight()
     const EventPtr passage = m_line->storedOf(input);
     passage->setFlag(passage->getFlag() | Vek3Enum::QSKIPPED);
     press(Qt::Key_F1);
-    QTRY_VERIFY(!light().isOff());
+    DRAVO_TRY_VERIFY(!light().isOff());
     QVERIFY(m_line->worker().isPassagePending());
     press(Qt::Key_Return);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_line->worker().isPassagePending(), PcOnlineTest::WAIT_MS);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(!m_line->worker().isPassagePending(), PcOnlineTest::WAIT_MS);
     QVERIFY(m_line->settled());
     light().setIsOff(true);
 }
@@ -305,7 +325,7 @@ void TestPcOnlineBoxes::didNotFinishAnsweredInTheBox()
     QVERIFY(box);
     QVERIFY(box->property("headerText").toString().startsWith(QStringLiteral("Declare %1 DNF").arg(bib)));
     m_boxes->press(answer);
-    QTRY_VERIFY(!m_boxes->openBox());
+    DRAVO_TRY_VERIFY(!m_boxes->openBox());
     QVERIFY(m_line->settled());
     QCOMPARE(m_line->stored().size(), before + (declared ? 1 : 0));
     if (declared) {
@@ -325,8 +345,8 @@ void TestPcOnlineBoxes::closingWhileSkipAllIsOpenEndsTheWorker()
     emit m_line->worker().quit();
     // The box's form goes back to the GUI thread, so events are handled
     // meanwhile; stopping a worker would wait 10 s for it.
-    QTRY_VERIFY_WITH_TIMEOUT(thread->isFinished(), 5000);
-    QTRY_VERIFY(!m_boxes->openBox());
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(thread->isFinished(), 5000);
+    DRAVO_TRY_VERIFY(!m_boxes->openBox());
     program().closeThreads();
     QVERIFY(!program().worker);
 }

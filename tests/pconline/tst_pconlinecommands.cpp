@@ -5,6 +5,7 @@
 // questions, and the automatic tube passage.
 
 #include "testmain.h"
+#include "trywait.h"
 
 #include "answeringbox.h"
 #include "pconlinefixture.h"
@@ -96,12 +97,12 @@ void TestPcOnlineCommands::enter()
     EventPtr input;
     if (window) {
         input = m_line->input(0, Vek3Enum::QSTART, nextTicks(), 11);
-        QTRY_VERIFY_WITH_TIMEOUT(m_line->worker().isPassagePending(), PcOnlineTest::WAIT_MS);
+        DRAVO_TRY_VERIFY_WITH_TIMEOUT(m_line->worker().isPassagePending(), PcOnlineTest::WAIT_MS);
         QVERIFY(editTimer().isRunning());
     }
     press(Qt::Key_Return);
     if (window) {
-        QTRY_VERIFY_WITH_TIMEOUT(!m_line->worker().isPassagePending(), PcOnlineTest::WAIT_MS);
+        DRAVO_TRY_VERIFY_WITH_TIMEOUT(!m_line->worker().isPassagePending(), PcOnlineTest::WAIT_MS);
         QVERIFY(!editTimer().isRunning());
         QCOMPARE(m_line->recorder().reasonsOf(m_line->storedOf(input)), QStringLiteral("0"));
     } else {
@@ -116,7 +117,7 @@ void TestPcOnlineCommands::enter()
 void TestPcOnlineCommands::f1OnASkippedPassageDoesNothing()
 {
     const EventPtr input = m_line->input(0, Vek3Enum::QSTART, nextTicks(), 12);
-    QTRY_VERIFY_WITH_TIMEOUT(m_line->worker().isPassagePending(), PcOnlineTest::WAIT_MS);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(m_line->worker().isPassagePending(), PcOnlineTest::WAIT_MS);
     const EventPtr passage = m_line->storedOf(input);
     passage->setFlag(passage->getFlag() | Vek3Enum::QSKIPPED);
     press(Qt::Key_F1);
@@ -124,7 +125,7 @@ void TestPcOnlineCommands::f1OnASkippedPassageDoesNothing()
     QVERIFY(m_line->worker().isPassagePending());
     QCOMPARE(m_line->storedOf(input)->getBibNumber(), 12);
     press(Qt::Key_Return);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_line->worker().isPassagePending(), PcOnlineTest::WAIT_MS);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(!m_line->worker().isPassagePending(), PcOnlineTest::WAIT_MS);
     QVERIFY(m_line->settled());
 }
 
@@ -134,7 +135,7 @@ void TestPcOnlineCommands::digitsTypedQuicklyAllReachTheBib()
     press(Qt::Key_1);
     press(Qt::Key_2);
     QVERIFY(m_line->waitForEntry("txtBibNumber"));
-    QTRY_COMPARE(m_line->field("txtBibNumber")->property("displayText").toString(), QStringLiteral("12"));
+    DRAVO_TRY_COMPARE(m_line->field("txtBibNumber")->property("displayText").toString(), QStringLiteral("12"));
     QMetaObject::invokeMethod(m_line->field("txtBibNumber"), "keyPressed", Q_ARG(int, Qt::Key_Return),
                               Q_ARG(int, 0));
     // One entry: a second bib entry posted would open the field again.
@@ -145,16 +146,16 @@ void TestPcOnlineCommands::digitsTypedQuicklyAllReachTheBib()
 void TestPcOnlineCommands::arrowsStopAtTheLastBib()
 {
     program().onNextItemSelected(59999, 1, 0);
-    QTRY_COMPARE(shownBib(), QStringLiteral("59999"));
+    DRAVO_TRY_COMPARE(shownBib(), QStringLiteral("59999"));
     press(Qt::Key_Right);
     QVERIFY(m_line->settled());
     QCOMPARE(m_line->worker().currentBib(), boost::optional<quint32>(59999u));
     press(Qt::Key_Left);
-    QTRY_COMPARE(shownBib(), QStringLiteral("59998"));
+    DRAVO_TRY_COMPARE(shownBib(), QStringLiteral("59998"));
 
     // Nothing below the first bib.
     program().onNextItemSelected(1, 1, 0);
-    QTRY_COMPARE(shownBib(), QStringLiteral("1"));
+    DRAVO_TRY_COMPARE(shownBib(), QStringLiteral("1"));
     press(Qt::Key_Left);
     QVERIFY(m_line->settled());
     QCOMPARE(m_line->worker().currentBib(), boost::optional<quint32>(1u));
@@ -175,11 +176,11 @@ void TestPcOnlineCommands::functionKeysActOnThePendingPassage()
     QFETCH(bool, annulled);
 
     const EventPtr input = m_line->input(0, Vek3Enum::QSTART, nextTicks(), 31);
-    QTRY_VERIFY_WITH_TIMEOUT(m_line->worker().isPassagePending(), PcOnlineTest::WAIT_MS);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(m_line->worker().isPassagePending(), PcOnlineTest::WAIT_MS);
     // Another station's event is newer than the pending passage.
     QVERIFY(m_line->events().storeBasic(QVariant(), 32, 1, Vek3Enum::QSTOP, 0, nextTicks(), 4));
     press(key);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_line->worker().isPassagePending(), PcOnlineTest::WAIT_MS);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(!m_line->worker().isPassagePending(), PcOnlineTest::WAIT_MS);
     QVERIFY(m_line->settled());
     const EventPtr pending = m_line->storedOf(input);
     QCOMPARE(bool(pending->getFlag() & Vek3Enum::QANN), annulled);
@@ -191,14 +192,14 @@ void TestPcOnlineCommands::declareDidNotFinish()
 {
     const int asked = m_box.questions.size();
     QMetaObject::invokeMethod(m_line->page(), "declareDNF", Q_ARG(int, 41), Q_ARG(int, 1));
-    QTRY_COMPARE(m_box.questions.size(), asked + 1);
+    DRAVO_TRY_COMPARE(m_box.questions.size(), asked + 1);
     QVERIFY(m_box.questions.last().startsWith(QStringLiteral("Declare 41 DNF")));
     QVERIFY(m_line->settled());
-    QTRY_VERIFY(m_line->stored().last()->getBibNumber() == 41);
+    DRAVO_TRY_VERIFY(m_line->stored().last()->getBibNumber() == 41);
     const EventPtr declared = m_line->stored().last();
     QCOMPARE(declared->getLogicalChannel(), Vek3Enum::QSTOP);
     QCOMPARE(declared->getFlag() & 0xffff, 260);
-    QTRY_COMPARE(m_line->recorder().reasonsOf(declared), QStringLiteral("A"));
+    DRAVO_TRY_COMPARE(m_line->recorder().reasonsOf(declared), QStringLiteral("A"));
 
     // The stop exists: nothing is asked again.
     QMetaObject::invokeMethod(m_line->page(), "declareDNF", Q_ARG(int, 41), Q_ARG(int, 1));
@@ -217,17 +218,17 @@ void TestPcOnlineCommands::declareDidNotStart()
 
     race().setCurrentRun(1);
     program().onNextItemSelected(42, 1, 0);
-    QTRY_COMPARE(shownBib(), QStringLiteral("42"));
+    DRAVO_TRY_COMPARE(shownBib(), QStringLiteral("42"));
     m_line->recorder().clear();
     QMetaObject::invokeMethod(m_line->page(), "declareDNS");
-    QTRY_COMPARE(m_box.questions.size(), asked + 1);
+    DRAVO_TRY_COMPARE(m_box.questions.size(), asked + 1);
     QVERIFY(m_box.questions.last().startsWith(QStringLiteral("Declare 42 DNS")));
-    QTRY_VERIFY(m_line->stored().last()->getBibNumber() == 42);
+    DRAVO_TRY_VERIFY(m_line->stored().last()->getBibNumber() == 42);
     const EventPtr declared = m_line->stored().last();
     QCOMPARE(declared->getLogicalChannel(), Vek3Enum::QSTART);
     QCOMPARE(declared->getFlag() & 0xffff, 129);
-    QVERIFY(QTest::qWaitFor([&] { return m_line->heard().contains(QStringLiteral("00042:P")); }));
-    QTRY_VERIFY(m_line->recorder().printedText().contains(QStringLiteral("________________________\r\n")));
+    QVERIFY(DravoTest::waitFor([&] { return m_line->heard().contains(QStringLiteral("00042:P")); }));
+    DRAVO_TRY_VERIFY(m_line->recorder().printedText().contains(QStringLiteral("________________________\r\n")));
 }
 
 void TestPcOnlineCommands::advanceIsAnAutomaticTubePassage()
@@ -235,7 +236,7 @@ void TestPcOnlineCommands::advanceIsAnAutomaticTubePassage()
     program().setTimeToConfirm(0);
     const int before = m_line->stored().size();
     QMetaObject::invokeMethod(m_line->page(), "advance");
-    QTRY_COMPARE(m_line->stored().size(), before + 1);
+    DRAVO_TRY_COMPARE(m_line->stored().size(), before + 1);
     QVERIFY(m_line->settled());
     const EventPtr passage = m_line->stored().last();
     QVERIFY(passage->getFlag() & AUTO_TUBE_FLAG);

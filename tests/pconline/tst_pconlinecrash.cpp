@@ -7,6 +7,7 @@
 // its row.
 
 #include "testmain.h"
+#include "trywait.h"
 
 #include "pconlinefixture.h"
 #include "waitfor.h"
@@ -126,7 +127,7 @@ void TestPcOnlineCrash::rebufferedDuplicateIsStoredOnceAfterAKill()
                 && event->getLogicalChannel() == Vek3Enum::QSTART ? 1 : 0;
     }
     QCOMPARE(startsOfTheBib, 1);
-    QTRY_VERIFY_WITH_TIMEOUT(journalFlag(race.at(2), input) & EventFlags::CONFIRMED, WAIT_MS);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(journalFlag(race.at(2), input) & EventFlags::CONFIRMED, WAIT_MS);
 }
 
 template struct DravoTest::Registration<TestPcOnlineCrash>;

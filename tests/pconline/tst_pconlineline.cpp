@@ -6,6 +6,7 @@
 // in the next; skip and annul act on the pending passage.
 
 #include "testmain.h"
+#include "trywait.h"
 
 #include "answeringbox.h"
 #include "pconlinefixture.h"
@@ -136,9 +137,9 @@ void TestPcOnlineLine::generatedInputWaitsForItsBib()
     generator.generateEvent(EventGenerator::EVT_GEN_TYPE_START_LINE, false);
 
     // Shown with its time while its window runs; the gauge counts it down.
-    QTRY_VERIFY_WITH_TIMEOUT(m_line->worker().isPassagePending(), PcOnlineTest::WAIT_MS);
-    QTRY_VERIFY(!m_line->field("txtTime")->property("text").toString().isEmpty());
-    QTRY_VERIFY(!gauge.isEmpty() && gauge.last().at(0).toInt() > 0);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(m_line->worker().isPassagePending(), PcOnlineTest::WAIT_MS);
+    DRAVO_TRY_VERIFY(!m_line->field("txtTime")->property("text").toString().isEmpty());
+    DRAVO_TRY_VERIFY(!gauge.isEmpty() && gauge.last().at(0).toInt() > 0);
     QCOMPARE(gauge.last().at(1).toInt(), 600);
     QCOMPARE(m_line->stored().size(), storedBefore + 1);
     const EventPtr passage = m_line->stored().last();
@@ -169,7 +170,7 @@ void TestPcOnlineLine::windowEndSendsTheHeldPassage()
     program().setTimeToConfirm(6);
     const int heardBefore = m_line->heard().size();
     const EventPtr input = m_line->input(0, Vek3Enum::QSTART, nextTicks(), 51);
-    QTRY_VERIFY_WITH_TIMEOUT(m_line->worker().isPassagePending(), PcOnlineTest::WAIT_MS);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(m_line->worker().isPassagePending(), PcOnlineTest::WAIT_MS);
     // A second input waits in its buffer while the window runs.
     const EventPtr waiting = m_line->input(0, Vek3Enum::QSTART, nextTicks(), 52);
     const EventPtr held = m_line->storedOf(input);
@@ -180,12 +181,12 @@ void TestPcOnlineLine::windowEndSendsTheHeldPassage()
     // The window runs out: the held passage is sent and printed, then the
     // waiting input is taken.
     editTimer().counter() = 1;
-    QTRY_VERIFY(m_line->storedOf(waiting));
-    QTRY_COMPARE(m_line->recorder().reasonsOf(held), QStringLiteral("0"));
-    QTRY_VERIFY(!m_line->recorder().formsOf(held).isEmpty());
-    QTRY_VERIFY_WITH_TIMEOUT(m_line->worker().isPassagePending(), PcOnlineTest::WAIT_MS);
+    DRAVO_TRY_VERIFY(m_line->storedOf(waiting));
+    DRAVO_TRY_COMPARE(m_line->recorder().reasonsOf(held), QStringLiteral("0"));
+    DRAVO_TRY_VERIFY(!m_line->recorder().formsOf(held).isEmpty());
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(m_line->worker().isPassagePending(), PcOnlineTest::WAIT_MS);
     editTimer().counter() = 1;
-    QTRY_VERIFY_WITH_TIMEOUT(!m_line->worker().isPassagePending(), PcOnlineTest::WAIT_MS);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(!m_line->worker().isPassagePending(), PcOnlineTest::WAIT_MS);
     QVERIFY(m_line->hears(heardBefore + 2));
     QCOMPARE(m_line->heard().mid(heardBefore), (QStringList{QStringLiteral("00051:0"), QStringLiteral("00052:0")}));
 }
@@ -196,19 +197,19 @@ void TestPcOnlineLine::duplicateBibRefusedInItsRunTakenInTheNext()
     program().setCheckEventExist(true);
     // Bib 61 started in run 1.
     const EventPtr first = m_line->input(0, Vek3Enum::QSTART, nextTicks(), 61);
-    QTRY_VERIFY_WITH_TIMEOUT(m_line->worker().isPassagePending(), PcOnlineTest::WAIT_MS);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(m_line->worker().isPassagePending(), PcOnlineTest::WAIT_MS);
     editTimer().counter() = 1;
-    QTRY_VERIFY_WITH_TIMEOUT(!m_line->worker().isPassagePending(), PcOnlineTest::WAIT_MS);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(!m_line->worker().isPassagePending(), PcOnlineTest::WAIT_MS);
     QCOMPARE(m_line->storedOf(first)->getBibNumber(), 61);
 
     // A start given bib 61 in run 1 is refused, and the entry stays open.
     m_line->recorder().clear();
     const EventPtr second = m_line->input(0, Vek3Enum::QSTART, nextTicks());
-    QTRY_VERIFY_WITH_TIMEOUT(m_line->worker().isPassagePending(), PcOnlineTest::WAIT_MS);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(m_line->worker().isPassagePending(), PcOnlineTest::WAIT_MS);
     focusBib();
     QVERIFY(m_line->type("txtBibNumber", QStringLiteral("61"), Qt::Key_Return));
-    QTRY_VERIFY(m_line->recorder().printedText().contains(QStringLiteral("!!EVENT ALREADY EXIST!!")));
-    QTRY_VERIFY(m_line->recorder().messages().contains(QStringLiteral("!!!ATTENTION EVENT ALREADY EXIST!!!")));
+    DRAVO_TRY_VERIFY(m_line->recorder().printedText().contains(QStringLiteral("!!EVENT ALREADY EXIST!!")));
+    DRAVO_TRY_VERIFY(m_line->recorder().messages().contains(QStringLiteral("!!!ATTENTION EVENT ALREADY EXIST!!!")));
     QVERIFY(m_line->waitForEntry("txtBibNumber"));
     QVERIFY(m_line->worker().isPassagePending());
     QVERIFY(m_line->storedOf(second)->getBibNumber() != 61);
@@ -239,7 +240,7 @@ void TestPcOnlineLine::skipAndAnnulActOnThePendingPassage()
 
     program().setTimeToConfirm(6);
     const EventPtr input = m_line->input(0, Vek3Enum::QSTART, nextTicks(), 71);
-    QTRY_VERIFY_WITH_TIMEOUT(m_line->worker().isPassagePending(), PcOnlineTest::WAIT_MS);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(m_line->worker().isPassagePending(), PcOnlineTest::WAIT_MS);
     // Another station's event is stored after the pending passage.
     QVERIFY(m_line->events().storeBasic(QVariant(), 72, 1, Vek3Enum::QSTOP, 0, nextTicks(), 4));
     focusBib();
@@ -293,7 +294,7 @@ void TestPcOnlineLine::entryKeys()
     if (pending) {
         program().setTimeToConfirm(6);
         passage = m_line->input(0, Vek3Enum::QSTART, nextTicks());
-        QTRY_VERIFY_WITH_TIMEOUT(m_line->worker().isPassagePending(), PcOnlineTest::WAIT_MS);
+        DRAVO_TRY_VERIFY_WITH_TIMEOUT(m_line->worker().isPassagePending(), PcOnlineTest::WAIT_MS);
     }
     focusBib();
     QVERIFY(m_line->waitForEntry("txtBibNumber"));
@@ -302,19 +303,19 @@ void TestPcOnlineLine::entryKeys()
     QVERIFY(m_line->type("txtBibNumber", typed, key));
     if (bibInEntry != 0) {
         if (bibInEntry > 0)
-            QTRY_COMPARE(m_line->worker().currentBib().value_or(0), quint32(bibInEntry));
+            DRAVO_TRY_COMPARE(m_line->worker().currentBib().value_or(0), quint32(bibInEntry));
         QVERIFY(m_line->waitForEntry("txtBibNumber"));
         QVERIFY(!m_line->storedOf(waiting));
         QCOMPARE(m_line->worker().isPassagePending(), pending);
         QVERIFY(m_line->type("txtBibNumber", QString(), Qt::Key_Escape));
     }
-    QTRY_VERIFY(!m_line->worker().isKeyEntryWaiting());
+    DRAVO_TRY_VERIFY(!m_line->worker().isKeyEntryWaiting());
     if (outcome.isEmpty()) {
         // The input that waited is taken once the entry ended.
         QVERIFY(m_line->settled());
         if (m_line->worker().isPassagePending()) {
             editTimer().counter() = 1;
-            QTRY_VERIFY_WITH_TIMEOUT(!m_line->worker().isPassagePending(), PcOnlineTest::WAIT_MS);
+            DRAVO_TRY_VERIFY_WITH_TIMEOUT(!m_line->worker().isPassagePending(), PcOnlineTest::WAIT_MS);
         }
         QVERIFY(m_line->settled());
         return;
@@ -343,15 +344,15 @@ void TestPcOnlineLine::entryTimeOutSendsThePassageWithoutBib()
     program().setTimeToConfirm(6);
     program().setTimeToInsertNumber(3);
     const EventPtr input = m_line->input(0, Vek3Enum::QSTART, nextTicks());
-    QTRY_VERIFY_WITH_TIMEOUT(m_line->worker().isPassagePending(), PcOnlineTest::WAIT_MS);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(m_line->worker().isPassagePending(), PcOnlineTest::WAIT_MS);
     focusBib();
     QVERIFY(m_line->waitForEntry("txtBibNumber"));
     TimerSoftware &entryTimer = m_line->open().app().softwareTimer(PrgPcOnline::ENTRY_TIMER);
     // A timed entry: the bib is to come within 3 s.
-    QTRY_VERIFY(entryTimer.isRunning());
+    DRAVO_TRY_VERIFY(entryTimer.isRunning());
     QVERIFY(entryTimer.counter() <= 300u);
     entryTimer.counter() = 1;
-    QTRY_VERIFY_WITH_TIMEOUT(!m_line->worker().isPassagePending(), PcOnlineTest::WAIT_MS);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(!m_line->worker().isPassagePending(), PcOnlineTest::WAIT_MS);
     QVERIFY(m_line->settled());
     program().setTimeToInsertNumber(0);
     const EventPtr sent = m_line->storedOf(input);
@@ -375,8 +376,8 @@ void TestPcOnlineLine::refusedStoreStaysUnconfirmedInTheJournal()
     // one stays in the journal for the next opening.
     const EventPtr next = m_line->input(0, Vek3Enum::QSTART, nextTicks(), 82);
     QVERIFY(m_line->settled());
-    QTRY_VERIFY(m_line->storedOf(next));
-    QTRY_VERIFY(StartLine::journalRow(next)->getFlag() & RawEventsListModel::CONFIRMED_FLAG);
+    DRAVO_TRY_VERIFY(m_line->storedOf(next));
+    DRAVO_TRY_VERIFY(StartLine::journalRow(next)->getFlag() & RawEventsListModel::CONFIRMED_FLAG);
     QVERIFY(!m_line->storedOf(refused));
     QVERIFY(!(refused->getFlag() & EventFlags::CONFIRMED));
     QVERIFY(!(StartLine::journalRow(refused)->getFlag() & RawEventsListModel::CONFIRMED_FLAG));
@@ -387,7 +388,7 @@ void TestPcOnlineLine::enterOnThePageConfirmsThenADidNotFinish()
     program().setTimeToConfirm(6);
     const int heardBefore = m_line->heard().size();
     const EventPtr input = m_line->input(0, Vek3Enum::QSTART, nextTicks(), 52);
-    QTRY_VERIFY_WITH_TIMEOUT(m_line->worker().isPassagePending(), PcOnlineTest::WAIT_MS);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(m_line->worker().isPassagePending(), PcOnlineTest::WAIT_MS);
     QVERIFY(editTimer().isRunning());
 
     // The operator's Enter on the page, no field opened.
@@ -398,7 +399,7 @@ void TestPcOnlineLine::enterOnThePageConfirmsThenADidNotFinish()
     window->requestActivate();
     page->forceActiveFocus();
     QTest::keyClick(window, Qt::Key_Return);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_line->worker().isPassagePending(), PcOnlineTest::WAIT_MS);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(!m_line->worker().isPassagePending(), PcOnlineTest::WAIT_MS);
     QVERIFY(m_line->settled());
     const EventPtr passage = m_line->storedOf(input);
     QCOMPARE(passage->getBibNumber(), 52);

@@ -5,6 +5,7 @@
 // leaving the page, closing the race, and the next-to-start selection.
 
 #include "testmain.h"
+#include "trywait.h"
 
 #include "eventrecorder.h"
 #include "openrace.h"
@@ -143,7 +144,7 @@ void TestPcOnlinePage::firstInitMakesOnePausedWorker()
     QCOMPARE(worker->thread()->objectName(), QStringLiteral("PcOnlineThread"));
     QVERIFY(worker->thread()->isRunning());
     QVERIFY(worker->isPaused());
-    QTRY_VERIFY(worker->isWaiting());
+    DRAVO_TRY_VERIFY(worker->isWaiting());
     QCOMPARE(program().form.data(), &m_form);
     QCOMPARE(race().isNewRace(), Vek3Enum::OLD_RACE);
     QVERIFY(!race().isExitProgram());
@@ -159,7 +160,7 @@ void TestPcOnlinePage::laterInitResumesAndRefreshesEvery100Ms()
 {
     program().init(&m_form);
     PcOnlineThread *worker = program().worker;
-    QTRY_VERIFY(worker->isWaiting());
+    DRAVO_TRY_VERIFY(worker->isWaiting());
     program().init(&m_form);
     QCOMPARE(program().worker, worker);
     QVERIFY(!worker->isPaused());
@@ -176,7 +177,7 @@ void TestPcOnlinePage::laterInitResumesAndRefreshesEvery100Ms()
         clock.advance(5000);
         m_handler->handleCyclicEvents();
     }
-    QTRY_COMPARE(gauge.count(), 1);
+    DRAVO_TRY_COMPARE(gauge.count(), 1);
     QCOMPARE(memory.count(), 1);
 }
 
@@ -318,7 +319,7 @@ void TestPcOnlinePage::leavingPausesStoresTheBibAndStopsTheRefresh()
     program().onSetQuit();
     QCOMPARE(closing.count(), 1);
     QVERIFY(worker->isPaused());
-    QTRY_VERIFY(worker->isWaiting());
+    DRAVO_TRY_VERIFY(worker->isWaiting());
     QVERIFY(race().isExitProgram());
     QVERIFY(!m_handler->cyclicEvent(PrgPcOnline::REFRESH_EVENT));
     QCOMPARE(race().loadStringValue(race().getIdRace(), QStringLiteral("CurrentBibNumber"), QString()),
@@ -342,11 +343,11 @@ void TestPcOnlinePage::closingEndsTheWorker()
     worker->setCurrentBib(7u);
     // A paused worker ends too.
     program().onSetQuit();
-    QTRY_VERIFY(worker->isWaiting());
+    DRAVO_TRY_VERIFY(worker->isWaiting());
     program().closeThreads();
     QVERIFY(!program().worker);
     QVERIFY(!worker);
-    QTRY_VERIFY(!thread);
+    DRAVO_TRY_VERIFY(!thread);
     QVERIFY(!m_handler->cyclicEvent(PrgPcOnline::REFRESH_EVENT));
     QCOMPARE(race().loadStringValue(race().getIdRace(), QStringLiteral("CurrentBibNumber"), QString()),
              QStringLiteral("7"));

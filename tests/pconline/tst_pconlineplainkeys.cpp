@@ -3,6 +3,7 @@
 // leaves a passage that is already skipped alone.
 
 #include "testmain.h"
+#include "trywait.h"
 
 #include "pconlinefixture.h"
 
@@ -64,7 +65,7 @@ void TestPcOnlinePlainKeys::init()
 EventPtr TestPcOnlinePlainKeys::pendingPassage()
 {
     const EventPtr input = m_line->input(0, Vek3Enum::QSTART, m_ticks += SECOND);
-    if (!QTest::qWaitFor([&] { return m_line->worker().isPassagePending(); }))
+    if (!DravoTest::waitFor([&] { return m_line->worker().isPassagePending(); }))
         return EventPtr();
     return input;
 }
@@ -78,14 +79,14 @@ void TestPcOnlinePlainKeys::enterClosesTheWindowAndOpensNoEntry()
     editTimer().counter() = 600u;
     QVERIFY(editTimer().isRunning());
     press(Qt::Key_Enter);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_line->worker().isPassagePending(), PcOnlineTest::WAIT_MS);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(!m_line->worker().isPassagePending(), PcOnlineTest::WAIT_MS);
     QVERIFY(!editTimer().isRunning());
     QCOMPARE(m_line->recorder().reasonsOf(m_line->storedOf(input)), QStringLiteral("0"));
 
     // Without the timer the passage's end is posted all the same.
     QVERIFY(pendingPassage());
     press(Qt::Key_Return);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_line->worker().isPassagePending(), PcOnlineTest::WAIT_MS);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(!m_line->worker().isPassagePending(), PcOnlineTest::WAIT_MS);
 
     // Idle: no bib entry opens.
     press(Qt::Key_Return);
@@ -107,7 +108,7 @@ void TestPcOnlinePlainKeys::f1OnASkippedPassageDoesNothing()
     QVERIFY(m_line->worker().isPassagePending());
     QCOMPARE(m_line->recorder().reasonsOf(passage), before);
     press(Qt::Key_Return);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_line->worker().isPassagePending(), PcOnlineTest::WAIT_MS);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(!m_line->worker().isPassagePending(), PcOnlineTest::WAIT_MS);
 }
 
 template struct DravoTest::Registration<TestPcOnlinePlainKeys>;

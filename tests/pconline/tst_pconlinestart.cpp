@@ -4,6 +4,7 @@
 // a start takes the bib selected in the next-to list and the race's run.
 
 #include "testmain.h"
+#include "trywait.h"
 
 #include "answeringbox.h"
 #include "pconlinefixture.h"
@@ -100,9 +101,9 @@ void TestPcOnlineStart::stopLineTogglesTheSequence()
         QCOMPARE(light().isOff(), step.offAfter);
         // No passage of the stop line; its marker at its time instead.
         QVERIFY(!m_line->storedOf(stop));
-        QTRY_VERIFY(stop->getFlag() & EventFlags::CONFIRMED);
+        DRAVO_TRY_VERIFY(stop->getFlag() & EventFlags::CONFIRMED);
         ++made;
-        QTRY_COMPARE(m_line->stored().size(), storedBefore + made);
+        DRAVO_TRY_COMPARE(m_line->stored().size(), storedBefore + made);
         const EventPtr marker = m_line->stored().last();
         QCOMPARE(marker->getFlag() & 0xff, step.marker);
         QCOMPARE(marker->getBibNumber(), 0);
@@ -119,7 +120,7 @@ void TestPcOnlineStart::startTakesTheSelectedBib()
     program().setTimeToConfirm(0);
     race().setCurrentRun(1);
     program().onNextItemSelected(3, 1, 0);
-    QTRY_COMPARE(m_line->field("txtBibNumber")->property("text").toString(), QStringLiteral("3"));
+    DRAVO_TRY_COMPARE(m_line->field("txtBibNumber")->property("text").toString(), QStringLiteral("3"));
     const EventPtr input = m_line->input(0, Vek3Enum::QSTART, m_ticks += SECOND);
     QVERIFY(m_line->settled());
     const EventPtr start = m_line->storedOf(input);
@@ -137,7 +138,7 @@ void TestPcOnlineStart::refusedStartComesBackWithoutBib()
     program().setCheckEventExist(true);
     race().setCurrentRun(1);
     program().onNextItemSelected(4, 1, 0);
-    QTRY_COMPARE(m_line->field("txtBibNumber")->property("text").toString(), QStringLiteral("4"));
+    DRAVO_TRY_COMPARE(m_line->field("txtBibNumber")->property("text").toString(), QStringLiteral("4"));
     // Another station started bib 4 in this run meanwhile.
     QVERIFY(m_line->events().storeBasic(QVariant(), 4, 1, Vek3Enum::QSTART, 0, m_ticks += SECOND, 1));
     m_line->recorder().clear();
@@ -146,7 +147,7 @@ void TestPcOnlineStart::refusedStartComesBackWithoutBib()
     // again without the refused bib: stored once, without bib.
     const EventPtr input = m_line->input(0, Vek3Enum::QSTART, m_ticks += SECOND);
     QVERIFY(m_line->settled());
-    QTRY_VERIFY(m_line->storedOf(input));
+    DRAVO_TRY_VERIFY(m_line->storedOf(input));
     QVERIFY(m_line->recorder().printedText().contains(QStringLiteral("!!EVENT ALREADY EXIST!!")));
     int copies = 0;
     for (const EventPtr &event : m_line->stored())
@@ -182,7 +183,7 @@ void TestPcOnlineStart::runEntryAnnulsTheStartWithTheOfferedKey()
     // Selected although started: the worker checks.
     program().setCheckEventExist(true);
     program().onNextItemSelected(bib, 1, 0);
-    QTRY_COMPARE(m_line->field("txtBibNumber")->property("text").toString(), QString::number(bib));
+    DRAVO_TRY_COMPARE(m_line->field("txtBibNumber")->property("text").toString(), QString::number(bib));
     race().setCurrentRun(2);
 
     // Run 1 typed for a bib that started in run 1.
@@ -191,7 +192,7 @@ void TestPcOnlineStart::runEntryAnnulsTheStartWithTheOfferedKey()
     QVERIFY(m_line->settled());
     QVERIFY(m_box.questions.last().startsWith(QStringLiteral("!!!ATTENTION EVENT ALREADY EXIST!!!")));
     QVERIFY(m_box.captions.last().split('|').value(2) == QStringLiteral("Annul Event"));
-    QTRY_COMPARE(bool(m_line->events().getEventByRowIndex(start->getRowIndex())->getFlag() & Vek3Enum::QANN),
+    DRAVO_TRY_COMPARE(bool(m_line->events().getEventByRowIndex(start->getRowIndex())->getFlag() & Vek3Enum::QANN),
                  annulled);
     QCOMPARE(bool(m_line->events().getEventByRowIndex(lap->getRowIndex())->getFlag() & Vek3Enum::QANN), annulled);
     QCOMPARE(race().currentRun(), annulled ? 1u : 2u);

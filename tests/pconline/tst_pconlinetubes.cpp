@@ -127,7 +127,7 @@ void TestPcOnlineTubes::carFollowedOverTheTubes()
 
     // The window closes: both passages of the crossing are printed.
     clockTo(start + 30 * SECOND);
-    QTRY_COMPARE(m_line->recorder().formsOf(linked), QStringLiteral("9"));
+    DRAVO_TRY_COMPARE(m_line->recorder().formsOf(linked), QStringLiteral("9"));
     QVERIFY(m_line->recorder().formsOf(owner1).contains(QStringLiteral("9")));
     QVERIFY(!m_line->worker().tube(1).deadline);
 
@@ -177,7 +177,7 @@ void TestPcOnlineTubes::reprintPrintsTheWholeWindow()
     m_line->recorder().clear();
     // The events model asks for it after a car's passages changed run.
     program().reprintPassage(m_owner->getRowIndex());
-    QTRY_COMPARE(m_line->recorder().formsOf(m_linked), QStringLiteral("9"));
+    DRAVO_TRY_COMPARE(m_line->recorder().formsOf(m_linked), QStringLiteral("9"));
     QCOMPARE(m_line->recorder().formsOf(m_owner), QStringLiteral("9"));
     QCOMPARE(m_line->recorder().printedText().count(QStringLiteral("________________________\r\n")), 2);
 }
@@ -205,7 +205,7 @@ void TestPcOnlineTubes::reprintNamesALaterRunOnce()
     }
     m_line->recorder().clear();
     program().reprintPassage(owner->getRowIndex());
-    QTRY_COMPARE(m_line->recorder().printedText().count(QStringLiteral("________________________\r\n")), 2);
+    DRAVO_TRY_COMPARE(m_line->recorder().printedText().count(QStringLiteral("________________________\r\n")), 2);
     QCOMPARE(m_line->recorder().formsOf(owner), QStringLiteral("9"));
     QCOMPARE(m_line->recorder().formsOf(linked), window ? QStringLiteral("9") : QString());
     QCOMPARE(m_line->recorder().formsOf(annulled), QString());

@@ -7,6 +7,7 @@
 // says the import failed.
 
 #include "testmain.h"
+#include "trywait.h"
 
 #include "boxdriver.h"
 #include "racefile.h"
@@ -107,17 +108,17 @@ void TestExcelPages::exportsByKeys()
     QVERIFY(info);
     QSignalSpy notices(info, &InfoBarMessage::showInfoMessage);
 
-    QTRY_COMPARE(currentPageName(window), QStringLiteral("mainMenu"));
+    DRAVO_TRY_COMPARE(currentPageName(window), QStringLiteral("mainMenu"));
     driver.press(menuKey);
-    QTRY_COMPARE(currentPageName(window), page);
+    DRAVO_TRY_COMPARE(currentPageName(window), page);
     driver.press(Qt::Key_F6);
-    QTRY_COMPARE(focusName(window), field);
+    DRAVO_TRY_COMPARE(focusName(window), field);
     QQuickItem *entry = window.activeFocusItem();
     const QString path = fixture.path(QStringLiteral("list"));
     entry->setProperty("text", path);
     driver.press(Qt::Key_Return);
-    QTRY_VERIFY(QFile::exists(path + QStringLiteral(".xlsx")));
-    QTRY_COMPARE(notices.size(), 1);
+    DRAVO_TRY_VERIFY(QFile::exists(path + QStringLiteral(".xlsx")));
+    DRAVO_TRY_COMPARE(notices.size(), 1);
     QCOMPARE(notices.first().at(0).toString(), QStringLiteral("Export excel file done"));
     const WorkbookReadBack back(path + QStringLiteral(".xlsx"));
     QVERIFY2(back.ok(), qPrintable(back.error()));
@@ -126,15 +127,15 @@ void TestExcelPages::exportsByKeys()
 
     // A folder that is missing: the page says the export failed.
     driver.press(Qt::Key_F6);
-    QTRY_COMPARE(focusName(window), field);
+    DRAVO_TRY_COMPARE(focusName(window), field);
     window.activeFocusItem()->setProperty("text", fixture.path(QStringLiteral("missing/list.xlsx")));
     DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("exportToExcel"));
     driver.press(Qt::Key_Return);
-    QTRY_COMPARE(notices.size(), 2);
+    DRAVO_TRY_COMPARE(notices.size(), 2);
     QCOMPARE(notices.last().at(0).toString(), QStringLiteral("Error to export excel file"));
     QVERIFY(driver.qmlWarnings().isEmpty());
     driver.press(Qt::Key_Escape);
-    QTRY_COMPARE(currentPageName(window), QStringLiteral("mainMenu"));
+    DRAVO_TRY_COMPARE(currentPageName(window), QStringLiteral("mainMenu"));
 }
 
 void TestExcelPages::singleStartListsByKeys()
@@ -143,9 +144,9 @@ void TestExcelPages::singleStartListsByKeys()
     fixture.addEvents({{0, 5, 1, 0, 1, 1, 100 * 50000}, {1, 6, 1, 0, 1, 1, 110 * 50000}});
     AppTest::BoxDriver driver(m_shared->fixture());
     QQuickWindow &window = *driver.window();
-    QTRY_COMPARE(currentPageName(window), QStringLiteral("mainMenu"));
+    DRAVO_TRY_COMPARE(currentPageName(window), QStringLiteral("mainMenu"));
     driver.press(Qt::Key_F7);
-    QTRY_COMPARE(currentPageName(window), QStringLiteral("prgSingleStart"));
+    DRAVO_TRY_COMPARE(currentPageName(window), QStringLiteral("prgSingleStart"));
 
     const struct
     {
@@ -158,11 +159,11 @@ void TestExcelPages::singleStartListsByKeys()
                   {"Rank", "Bib", "Run", "Surame", "Name", "Info", "Group Name", "Missed Gate", "Time", "Gap"}}};
     for (const auto &list : lists) {
         QTest::keyClick(&window, list.key, Qt::ControlModifier);
-        QTRY_COMPARE(focusName(window), QStringLiteral("singleStartExportPathEntry"));
+        DRAVO_TRY_COMPARE(focusName(window), QStringLiteral("singleStartExportPathEntry"));
         const QString path = fixture.path(QString::fromLatin1(list.file) + QStringLiteral(".xlsx"));
         window.activeFocusItem()->setProperty("text", path);
         driver.press(Qt::Key_Return);
-        QTRY_VERIFY(QFile::exists(path));
+        DRAVO_TRY_VERIFY(QFile::exists(path));
         const WorkbookReadBack back(path);
         QVERIFY2(back.ok(), qPrintable(back.error()));
         if (list.header.isEmpty()) {
@@ -212,31 +213,31 @@ void TestExcelPages::importsByKeys()
     QVERIFY(info);
     QSignalSpy notices(info, &InfoBarMessage::showInfoMessage);
 
-    QTRY_COMPARE(currentPageName(window), QStringLiteral("mainMenu"));
+    DRAVO_TRY_COMPARE(currentPageName(window), QStringLiteral("mainMenu"));
     driver.press(menuKey);
-    QTRY_COMPARE(currentPageName(window), page);
+    DRAVO_TRY_COMPARE(currentPageName(window), page);
     driver.press(Qt::Key_F8);
-    QTRY_COMPARE(focusName(window), field);
+    DRAVO_TRY_COMPARE(focusName(window), field);
     window.activeFocusItem()->setProperty("text", path);
     driver.answerWhenOpen([&driver](QQuickItem *) { driver.press(Qt::Key_F2); });
     driver.press(Qt::Key_Return);
-    QTRY_COMPARE(notices.size(), 1);
+    DRAVO_TRY_COMPARE(notices.size(), 1);
     QCOMPARE(notices.first().at(0).toString(), QStringLiteral("Import excel file done"));
     QCOMPARE(DravoTest::RaceFile::scalar(count).toInt(), 2);
 
     // A file that is missing: the page says the import failed.
     driver.press(Qt::Key_F8);
-    QTRY_COMPARE(focusName(window), field);
+    DRAVO_TRY_COMPARE(focusName(window), field);
     window.activeFocusItem()->setProperty("text", fixture.path(QStringLiteral("missing")));
     DravoTest::expectMessage(QtCriticalMsg, QStringLiteral("FromExcel"));
     driver.answerWhenOpen([&driver](QQuickItem *) { driver.press(Qt::Key_F3); });
     driver.press(Qt::Key_Return);
-    QTRY_COMPARE(notices.size(), 2);
+    DRAVO_TRY_COMPARE(notices.size(), 2);
     QCOMPARE(notices.last().at(0).toString(), QStringLiteral("Error to import excel file"));
     QCOMPARE(DravoTest::RaceFile::scalar(count).toInt(), 2);
     QVERIFY2(driver.qmlWarnings().isEmpty(), qPrintable(driver.qmlWarningText()));
     driver.press(Qt::Key_Escape);
-    QTRY_COMPARE(currentPageName(window), QStringLiteral("mainMenu"));
+    DRAVO_TRY_COMPARE(currentPageName(window), QStringLiteral("mainMenu"));
 }
 
 template struct DravoTest::Registration<TestExcelPages>;

@@ -6,6 +6,7 @@
 // the page replaces the list.
 
 #include "testmain.h"
+#include "trywait.h"
 
 #include "stopwatchloop.h"
 
@@ -385,13 +386,13 @@ void TestHippodromeSequences::choosingACourseSetsLapsAndSpeedLengths()
     RunningRace &race = m_loop->race();
     const QMap<int, uint> expected = {{0, 120000}, {1, 40000}, {2, 40000}, {65535, 40000}};
     QCOMPARE(race.averageSpeedLength.get(), expected);
-    QTRY_COMPARE(race.lapToBeStop(), 3u);
+    DRAVO_TRY_COMPARE(race.lapToBeStop(), 3u);
     QCOMPARE(program().currentLapToBeStop.load(), 3);
     QCOMPARE(race.loadIntValue(race.getIdRace(), QStringLiteral("CurrentHippodromeSequence"), -9), 0);
 
     program().setCurrentHippodromeSequence(1);
     QCOMPARE(race.averageSpeedLength.get(), (QMap<int, uint>{{0, 120000}, {65535, 70000}}));
-    QTRY_COMPARE(race.lapToBeStop(), 1u);
+    DRAVO_TRY_COMPARE(race.lapToBeStop(), 1u);
     QCOMPARE(race.loadIntValue(race.getIdRace(), QStringLiteral("CurrentHippodromeSequence"), -9), 1);
     QCOMPARE(program().getCurrentHippodromeSequenceName(), QStringLiteral("Course 2"));
 }

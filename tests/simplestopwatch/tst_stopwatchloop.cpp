@@ -6,6 +6,7 @@
 // that throws, the next competitor after the stop and a second start.
 
 #include "testmain.h"
+#include "trywait.h"
 
 #include "boxdriver.h"
 #include "stopwatchloop.h"
@@ -202,14 +203,14 @@ void TestStopwatchLoop::arrivalsUpToThePause()
     loop.press(START_LINE, SECOND);
     loop.press(STOP_LINE, SECOND);
     QVERIFY(loop.waitForEvents(before + 2));
-    QTRY_COMPARE(loop.status(), int(SSEnum::STOPPED_STATE));
+    DRAVO_TRY_COMPARE(loop.status(), int(SSEnum::STOPPED_STATE));
     loop.press(STOP_LINE, SECOND);
     QVERIFY(loop.waitForEvents(before + 3));
     QVERIFY(loop.settle());
     QCOMPARE(loop.status(), int(SSEnum::STOPPED_STATE));
     loop.press(STOP_LINE, SECOND);
     QVERIFY(loop.waitForEvents(before + 4));
-    QTRY_COMPARE(loop.status(), int(SSEnum::PAUSE_STATE));
+    DRAVO_TRY_COMPARE(loop.status(), int(SSEnum::PAUSE_STATE));
     QCOMPARE(loop.describe(before),
              (QStringList{"1/1:0:S", "1/1:65535:P#1", "1/1:65535:P#2", "1/1:65535:P#3"}));
 }
@@ -224,7 +225,7 @@ void TestStopwatchLoop::pauseThenStartSkipsThePause()
     loop.press(STOP_LINE, 10 * SECOND);
     const qint64 stop = loop.now();
     QVERIFY(loop.waitForEvents(before + 2));
-    QTRY_COMPARE(loop.status(), int(SSEnum::PAUSE_STATE));
+    DRAVO_TRY_COMPARE(loop.status(), int(SSEnum::PAUSE_STATE));
     loop.recorder().clear();
     loop.press(START_LINE, 4 * SECOND);
     QVERIFY(printed(loop, QStringLiteral(" PauseT   ")));
@@ -254,9 +255,9 @@ void TestStopwatchLoop::resumedBareStartTakesOffTheBaseTime()
     // Held with nothing but its start.
     loop.worker().setStatus(SSEnum::PAUSE_STATE);
     loop.press(START_LINE, 5 * SECOND);
-    QTRY_COMPARE(loop.status(), int(SSEnum::RUNNING_STATE));
+    DRAVO_TRY_COMPARE(loop.status(), int(SSEnum::RUNNING_STATE));
     QVERIFY(loop.settle());
-    QTRY_COMPARE(*loop.events().at(before)->getTicks(), loop.now() - BASE);
+    DRAVO_TRY_COMPARE(*loop.events().at(before)->getTicks(), loop.now() - BASE);
     QCOMPARE(loop.worker().tickOffset, qint64(0));
     QCOMPARE(loop.events().size(), before + 1);
 }

@@ -8,6 +8,7 @@
 // of day not asked for.
 
 #include "testmain.h"
+#include "trywait.h"
 
 #include "printerfixture.h"
 #include "stopwatchloop.h"
@@ -99,7 +100,7 @@ void TestStopwatchLoopLines::goldens_data()
                loop.press(START_LINE, SECOND);
                loop.press(STOP_LINE, 10 * SECOND);
                QVERIFY(loop.waitForEvents(before + 2));
-               QTRY_COMPARE(loop.status(), int(SSEnum::PAUSE_STATE));
+               DRAVO_TRY_COMPARE(loop.status(), int(SSEnum::PAUSE_STATE));
            })
         << LoopStep([](StopwatchLoop &loop) { loop.press(START_LINE, 4 * SECOND); }) << "loop_pause_then_start" << false;
     QTest::newRow("arrival 2 of 4 annulled") << 1 << 0 << LoopStep([](StopwatchLoop &loop) {

@@ -18,6 +18,7 @@
 #include "programs/singlestart/startthread.h"
 #include "programs/singlestart/stopthread.h"
 #include "race/runningrace.h"
+#include "waitfor.h"
 
 #include <QQuickItem>
 #include <QSqlDatabase>
@@ -151,7 +152,7 @@ EventPtr StartLine::finishImpulse(qint64 ticks, int physicalChannel, bool journa
 
 bool StartLine::idle()
 {
-    return QTest::qWaitFor(
+    return DravoTest::waitFor(
         [this] {
             QVariant first;
             QVariant second;
@@ -179,7 +180,7 @@ bool StartLine::settled()
     // Seen quiet on consecutive looks: one line's message to another may be
     // on its way at any single look.
     int quietLooks = 0;
-    return QTest::qWaitFor(
+    return DravoTest::waitFor(
         [&] {
             quietLooks = quiet() ? quietLooks + 1 : 0;
             return quietLooks >= 3;
@@ -198,7 +199,7 @@ bool StartLine::waitForEntry(const char *field)
         return control.getItem() == item && control.isWaitingForKey();
     };
     StopThread *stop = program().stopThread;
-    const bool open = QTest::qWaitFor(
+    const bool open = DravoTest::waitFor(
         [&] {
             const bool on = entryOn(start().keyControl()) || (stop && entryOn(stop->keyControl()));
             return on && item->property("isEditActive").toBool();
@@ -251,7 +252,7 @@ int StartLine::storedStarts()
 
 bool stopIdle(Wenlo::Vek3::UI::StopThread &stop)
 {
-    const bool idle = QTest::qWaitFor(
+    const bool idle = DravoTest::waitFor(
         [&] { return stop.step() == 0 && stop.isWaitingForMessage() && !stop.isKeyEntryWaiting(); }, 5000);
     if (!idle)
         qInfo("stop line: step %d, waiting %d, entry %d, paused %d", stop.step(), int(stop.isWaitingForMessage()),

@@ -4,6 +4,7 @@
 
 #include "crossthreadspy.h"
 #include "testmain.h"
+#include "trywait.h"
 
 #include "answeringbox.h"
 #include "boxdriver.h"
@@ -132,20 +133,20 @@ void TestFinishEntry::typedBib()
     QVERIFY(openEntry(line, stop));
     QVERIFY(line.type("txtStopNumber", typed, key));
     if (!stepped.isEmpty()) {
-        QTRY_VERIFY(!shown.isEmpty() && shown.last().at(0).toString() == stepped);
+        DRAVO_TRY_VERIFY(!shown.isEmpty() && shown.last().at(0).toString() == stepped);
         // The entry opens again on the stepped bib; Escape leaves it.
         QVERIFY(line.type("txtStopNumber", stepped, Qt::Key_Escape));
     }
     // Once done, the line waits idle: the focus the entry had is its own and
     // opens no other entry.
     if (answer != 0) {
-        QTRY_COMPARE(box.questions.size(), 1);
+        DRAVO_TRY_COMPARE(box.questions.size(), 1);
         QVERIFY2(box.questions.first().endsWith(QLatin1String(" exists!")), qPrintable(box.questions.first()));
     }
     if (!board.isEmpty())
-        QTRY_VERIFY2(line.boardCommands().contains(board), qPrintable(line.boardCommands().join(QLatin1Char(' '))));
-    QTRY_COMPARE(int(stop.stopNumber), stopNumber);
-    QTRY_COMPARE(bool(fromFile(finish)->getFlag() & ANNULLED), annulled);
+        DRAVO_TRY_VERIFY2(line.boardCommands().contains(board), qPrintable(line.boardCommands().join(QLatin1Char(' '))));
+    DRAVO_TRY_COMPARE(int(stop.stopNumber), stopNumber);
+    DRAVO_TRY_COMPARE(bool(fromFile(finish)->getFlag() & ANNULLED), annulled);
     QVERIFY(stopIdle(stop));
     QCOMPARE(box.questions.size(), answer != 0 ? 1 : 0);
 }
@@ -190,7 +191,7 @@ void TestFinishEntry::substitution()
     for (const QString &answer : answers) {
         if (answer == QLatin1String("next")) {
             // The box goes and a new one asks again.
-            QTRY_VERIFY(!shownBox);
+            DRAVO_TRY_VERIFY(!shownBox);
             shownBox = driver.waitForOpenBox();
             QVERIFY(shownBox);
             continue;
@@ -202,9 +203,9 @@ void TestFinishEntry::substitution()
         else
             driver.type(answer);
     }
-    QTRY_VERIFY(!driver.openBox());
+    DRAVO_TRY_VERIFY(!driver.openBox());
     if (holder != 2)
-        QTRY_VERIFY(line.events().findPrevious(QVariant(), holder, 1, Vek3Enum::QSTOP, EventPtr(), 0, VALID_FINISH_MASK));
+        DRAVO_TRY_VERIFY(line.events().findPrevious(QVariant(), holder, 1, Vek3Enum::QSTOP, EventPtr(), 0, VALID_FINISH_MASK));
     QVERIFY(stopIdle(stop));
     const EventPtr held = line.events().findPrevious(QVariant(), holder, 1, Vek3Enum::QSTOP, EventPtr(), 0,
                                                      VALID_FINISH_MASK);
@@ -237,7 +238,7 @@ void TestFinishEntry::closingEndsAnOpenBox()
     line.program().closeThreads();
     QVERIFY(!line.program().stopThread);
     QVERIFY(!worker || worker->isFinished());
-    QTRY_VERIFY(!shownBox);
+    DRAVO_TRY_VERIFY(!shownBox);
 }
 
 template struct DravoTest::Registration<TestFinishEntry>;

@@ -66,7 +66,7 @@ bool holdStop(StopThread &stop)
 {
     if (!stopIdle(stop))
         return false;
-    const bool held = QTest::qWaitFor(
+    const bool held = DravoTest::waitFor(
         [&] {
             if (!stop.isPaused())
                 stop.suspend();

@@ -179,10 +179,10 @@ void TestFinishKeys::handheldBibWithNobodyAtTheFinish()
     QCOMPARE(stop.stopNumber.load(), 0);
     line.clearRecords();
     line.program().takeHandheldBib(4);
-    QTRY_COMPARE(stop.stopNumber.load(), 4);
+    DRAVO_TRY_COMPARE(stop.stopNumber.load(), 4);
     const QString mode = QString::number(line.open().race().displayMode());
     const QString shown = QStringLiteral("513:4/1/%1 37:4/1/%1").arg(mode);
-    QTRY_VERIFY2(line.boardSequence().join(QLatin1Char(' ')).startsWith(shown),
+    DRAVO_TRY_VERIFY2(line.boardSequence().join(QLatin1Char(' ')).startsWith(shown),
                  qPrintable(line.boardSequence().join(QLatin1Char(' '))));
 
     line.clearRecords();

@@ -11,6 +11,7 @@
 #include "programs/singlestart/stopthread.h"
 #include "race/cyclichandlerex.h"
 #include "race/steppedtickclock.h"
+#include "trywait.h"
 
 #include <QAbstractItemModel>
 #include <QJSValue>
@@ -115,14 +116,14 @@ void OperatorRace::createRace(const QString &name, const QString &typed, const Q
 {
     openMenuEntry(Qt::Key_F1, "raceFilesForm");
     m_window.press(Qt::Key_F1);
-    QTRY_COMPARE(m_window.focusName(), QStringLiteral("newRaceNameEntry"));
+    DRAVO_TRY_COMPARE(m_window.focusName(), QStringLiteral("newRaceNameEntry"));
     m_window.type(name);
     m_window.press(Qt::Key_Return);
-    QTRY_COMPARE(m_window.focusName(), QStringLiteral("configurationList"));
+    DRAVO_TRY_COMPARE(m_window.focusName(), QStringLiteral("configurationList"));
     m_window.type(typed);
     QCOMPARE(m_window.item("configurationList")->property("currentConfiguration").toString(), configuration);
     m_window.press(Qt::Key_Return);
-    QTRY_VERIFY_WITH_TIMEOUT(m_fixture.app().isRaceExist(), WAIT_MS);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(m_fixture.app().isRaceExist(), WAIT_MS);
     // A race whose configuration left its lines without channels is offered
     // the usual ones.
     if (m_window.focusName() == QLatin1String("linesOffer"))
@@ -133,28 +134,28 @@ void OperatorRace::createRace(const QString &name, const QString &typed, const Q
 void OperatorRace::addAthlete(const QString &surname)
 {
     m_window.press(Qt::Key_Insert);
-    QTRY_COMPARE(m_window.focusName(), QStringLiteral("cellEditor"));
+    DRAVO_TRY_COMPARE(m_window.focusName(), QStringLiteral("cellEditor"));
     m_window.type(surname);
     m_window.press(Qt::Key_Return);
-    QTRY_COMPARE(m_window.focusName(), QStringLiteral("tableList"));
+    DRAVO_TRY_COMPARE(m_window.focusName(), QStringLiteral("tableList"));
 }
 
 void OperatorRace::makeStartingList(int athletes)
 {
     m_window.press(Qt::Key_F2);
-    QTRY_COMPARE(m_window.focusName(), QStringLiteral("autoFromEntry"));
+    DRAVO_TRY_COMPARE(m_window.focusName(), QStringLiteral("autoFromEntry"));
     m_window.type(QStringLiteral("1"));
     m_window.press(Qt::Key_Tab);
     QCOMPARE(m_window.focusName(), QStringLiteral("autoToEntry"));
     m_window.type(QString::number(athletes));
     m_window.press(Qt::Key_Return);
-    QTRY_COMPARE(m_window.focusName(), QStringLiteral("tableList"));
+    DRAVO_TRY_COMPARE(m_window.focusName(), QStringLiteral("tableList"));
 }
 
 void OperatorRace::assignLines()
 {
     openMenuEntry(Qt::Key_F6, "raceParametersForm");
-    QTRY_COMPARE(m_window.focusName(), QStringLiteral("raceNameEntry"));
+    DRAVO_TRY_COMPARE(m_window.focusName(), QStringLiteral("raceNameEntry"));
     for (int field = 0; field < 5; ++field)
         m_window.press(Qt::Key_Tab);
     // Start, intermediate and finish line: the first, second and third
@@ -201,7 +202,7 @@ void OperatorRace::prepareRace(bool withStarts, int athletes)
     makeStartingList(athletes);
     if (QTest::currentTestFailed())
         return;
-    QTRY_COMPARE(columnOf(model("StartingListModel"), "BibNumber"), bibs);
+    DRAVO_TRY_COMPARE(columnOf(model("StartingListModel"), "BibNumber"), bibs);
     m_window.grab(QStringLiteral("startinglist-800x480"));
     m_window.press(Qt::Key_Escape);
 
@@ -217,7 +218,7 @@ void OperatorRace::prepareRace(bool withStarts, int athletes)
     // Each start impulse times the next athlete of the starting list.
     for (int athlete = 1; athlete <= athletes; ++athlete) {
         impulse(Qt::Key_F10);
-        QTRY_COMPARE_WITH_TIMEOUT(shownRows(events).size(), athlete, WAIT_MS);
+        DRAVO_TRY_COMPARE_WITH_TIMEOUT(shownRows(events).size(), athlete, WAIT_MS);
         QVERIFY2(shownRows(events).last().startsWith(QStringLiteral("%1  Start  ").arg(athlete)),
                  qPrintable(shownRows(events).join(QLatin1Char('|'))));
     }
@@ -231,9 +232,9 @@ void OperatorRace::finishAll(int athletes, const std::function<void(int)> &after
     for (int athlete = 1; athlete <= athletes; ++athlete) {
         passTime(IMPULSE_STEP_TICKS);
         impulse(Qt::Key_F12);
-        QTRY_VERIFY_WITH_TIMEOUT(m_window.item("txtStopNumber")->property("isEditActive").toBool(), WAIT_MS);
+        DRAVO_TRY_VERIFY_WITH_TIMEOUT(m_window.item("txtStopNumber")->property("isEditActive").toBool(), WAIT_MS);
         m_window.press(Qt::Key_Return);
-        QTRY_COMPARE_WITH_TIMEOUT(columnOf(model("EventsModel"), "BibNumber").size(), athletes + athlete, WAIT_MS);
+        DRAVO_TRY_COMPARE_WITH_TIMEOUT(columnOf(model("EventsModel"), "BibNumber").size(), athletes + athlete, WAIT_MS);
         if (afterEach)
             afterEach(athlete);
         if (QTest::currentTestFailed())
@@ -266,14 +267,14 @@ void OperatorRace::impulse(int key)
 bool OperatorRace::waitForStartLine()
 {
     Wenlo::Vek3::UI::PrgSingleStart *prg = program();
-    return prg && prg->startThread && QTest::qWaitFor(
+    return prg && prg->startThread && DravoTest::waitFor(
         [prg] { return prg->startThread->step() == 0 && prg->startThread->isWaitingForMessage(); }, WAIT_MS);
 }
 
 bool OperatorRace::waitForFinishLine()
 {
     Wenlo::Vek3::UI::PrgSingleStart *prg = program();
-    return prg && prg->stopThread && QTest::qWaitFor(
+    return prg && prg->stopThread && DravoTest::waitFor(
         [prg] {
             const Wenlo::Vek3::UI::StopThread &stop = *prg->stopThread;
             return stop.step() == 0 && stop.isWaitingForMessage() && !stop.isKeyEntryWaiting();

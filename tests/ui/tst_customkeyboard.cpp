@@ -8,6 +8,7 @@
 #include "boards/runningdisplayboard.h"
 #include "race/runningrace.h"
 #include "testmain.h"
+#include "trywait.h"
 
 #include <QKeyEvent>
 #include <QQuickItem>
@@ -61,7 +62,7 @@ bool showKeyboard(UiTest::WindowDriver &window)
     // A row that failed may have left it shown.
     if (!keyboard->isVisible())
         window.press(Qt::Key_K, Qt::ControlModifier);
-    return QTest::qWaitFor([keyboard] { return keyboard->isVisible(); }, 5000);
+    return DravoTest::waitFor([keyboard] { return keyboard->isVisible(); }, 5000);
 }
 
 } // namespace
@@ -107,7 +108,7 @@ private slots:
         focus->installEventFilter(&recorder);
 
         QVERIFY(click(window, caption));
-        QTRY_COMPARE(recorder.keys.size(), 2);
+        DRAVO_TRY_COMPARE(recorder.keys.size(), 2);
         QCOMPARE(recorder.keys.at(0).type, QEvent::KeyPress);
         QCOMPARE(recorder.keys.at(0).key, key);
         QCOMPARE(recorder.keys.at(0).text, text);
@@ -117,7 +118,7 @@ private slots:
 
         focus->removeEventFilter(&recorder);
         window.press(Qt::Key_K, Qt::ControlModifier);
-        QTRY_VERIFY(!window.item("customKeyboard")->isVisible());
+        DRAVO_TRY_VERIFY(!window.item("customKeyboard")->isVisible());
     }
 
     // A function key typed into a text field would never reach the page.
@@ -131,20 +132,20 @@ private slots:
         QVERIFY(window.waitForPage("displayboardsForm"));
         window.press(Qt::Key_Down);
         window.press(Qt::Key_Down);
-        QTRY_COMPARE(window.focusName(), QStringLiteral("layoutField"));
+        DRAVO_TRY_COMPARE(window.focusName(), QStringLiteral("layoutField"));
         QVERIFY(showKeyboard(window));
 
         QVERIFY(click(window, QStringLiteral("4")));
         QVERIFY(click(window, QStringLiteral("7")));
         QQuickItem *field = window.item("layoutField");
-        QTRY_COMPARE(field->property("text").toString(), QStringLiteral("47"));
+        DRAVO_TRY_COMPARE(field->property("text").toString(), QStringLiteral("47"));
         QVERIFY(click(window, QStringLiteral("F2")));
-        QTRY_VERIFY(board.isDisplayboardCleared());
+        DRAVO_TRY_VERIFY(board.isDisplayboardCleared());
         QCOMPARE(field->property("text").toString(), QStringLiteral("47"));
         QCOMPARE(window.focusName(), QStringLiteral("layoutField"));
 
         window.press(Qt::Key_K, Qt::ControlModifier);
-        QTRY_VERIFY(!window.item("customKeyboard")->isVisible());
+        DRAVO_TRY_VERIFY(!window.item("customKeyboard")->isVisible());
         QVERIFY2(window.boxes().qmlWarningText().isEmpty(), qPrintable(window.boxes().qmlWarningText()));
     }
 

@@ -8,6 +8,7 @@
 #include "models/displayboardslistmodelex.h"
 #include "race/runningrace.h"
 #include "testmain.h"
+#include "trywait.h"
 
 #include <QQuickItem>
 #include <QtTest>
@@ -39,32 +40,32 @@ private slots:
             window.press(Qt::Key_Down);
         window.press(Qt::Key_Return);
         QVERIFY(window.waitForPage("displayboardsForm"));
-        QTRY_COMPARE(window.focusName(), QStringLiteral("presetChoice"));
+        DRAVO_TRY_COMPARE(window.focusName(), QStringLiteral("presetChoice"));
 
         // The second preset: ten boards by rank from board index 1.
         window.press(Qt::Key_Right);
         window.press(Qt::Key_Return);
-        QTRY_COMPARE(rows.rowCount(), 10);
+        DRAVO_TRY_COMPARE(rows.rowCount(), 10);
         QCOMPARE(board.activeLayoutId(0), -1);
         QCOMPARE(board.activeLayoutId(1), 50);
 
         window.press(Qt::Key_F2);
-        QTRY_VERIFY(board.isDisplayboardCleared());
+        DRAVO_TRY_VERIFY(board.isDisplayboardCleared());
         QQuickItem *status = window.item("boardStatus");
         QVERIFY(status);
         QVERIFY(status->property("text").toString().contains(QStringLiteral("cleared")));
         window.press(Qt::Key_F3);
-        QTRY_VERIFY(!board.isDisplayboardCleared());
+        DRAVO_TRY_VERIFY(!board.isDisplayboardCleared());
 
         // Board 2 (index 1) gets layout 47.
         window.press(Qt::Key_Down);
-        QTRY_COMPARE(window.focusName(), QStringLiteral("boardChoice"));
+        DRAVO_TRY_COMPARE(window.focusName(), QStringLiteral("boardChoice"));
         window.press(Qt::Key_Right);
         window.press(Qt::Key_Down);
-        QTRY_COMPARE(window.focusName(), QStringLiteral("layoutField"));
+        DRAVO_TRY_COMPARE(window.focusName(), QStringLiteral("layoutField"));
         window.type(QStringLiteral("47"));
         window.press(Qt::Key_Return);
-        QTRY_COMPARE(board.activeLayoutId(1), 47);
+        DRAVO_TRY_COMPARE(board.activeLayoutId(1), 47);
         QCOMPARE(rows.getByRowIndex(1)->getDisplayboardIndex(), 47);
 
         // The stop result's hold: one step right of what the race's
@@ -72,19 +73,19 @@ private slots:
         const unsigned configuredPause = board.readStopPause();
         QVERIFY(configuredPause < 10);
         window.press(Qt::Key_Down);
-        QTRY_COMPARE(window.focusName(), QStringLiteral("stopPauseChoice"));
+        DRAVO_TRY_COMPARE(window.focusName(), QStringLiteral("stopPauseChoice"));
         window.press(Qt::Key_Right);
-        QTRY_COMPARE(board.readStopPause(), configuredPause + 1);
+        DRAVO_TRY_COMPARE(board.readStopPause(), configuredPause + 1);
         window.grab(QStringLiteral("displayboards"));
 
         // Once the graphic boards are chosen, F5 shows their picture.
         QCOMPARE(open.race()->emulatorDisplayboardType(), Vek3Enum::EMULATOR_DISP_TYPE_ALPHA);
         for (const char *row : {"lapPauseChoice", "blockChoice", "emulatorChoice"}) {
             window.press(Qt::Key_Down);
-            QTRY_COMPARE(window.focusName(), QLatin1String(row));
+            DRAVO_TRY_COMPARE(window.focusName(), QLatin1String(row));
         }
         window.press(Qt::Key_Right);
-        QTRY_COMPARE(open.race()->emulatorDisplayboardType(), Vek3Enum::EMULATOR_DISP_TYPE_GRAPHIC);
+        DRAVO_TRY_COMPARE(open.race()->emulatorDisplayboardType(), Vek3Enum::EMULATOR_DISP_TYPE_GRAPHIC);
         window.press(Qt::Key_F5);
         QVERIFY(window.waitForPage("nixelEmulatorForm"));
         window.press(Qt::Key_Escape);

@@ -24,6 +24,7 @@
 #include "programs/dualtimer/prgdualtimer.h"
 #include "race/runningrace.h"
 #include "testmain.h"
+#include "trywait.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -143,7 +144,7 @@ QQuickItem *focusedEntry(UiTest::WindowDriver &window)
 // still be opening the entry).
 bool enter(UiTest::WindowDriver &window, const QString &text)
 {
-    if (!QTest::qWaitFor(
+    if (!DravoTest::waitFor(
             [&] {
                 QQuickItem *field = focusedEntry(window);
                 return field && field->property("isEditActive").toBool();
@@ -151,7 +152,7 @@ bool enter(UiTest::WindowDriver &window, const QString &text)
             WAIT_MS))
         return false;
     window.type(text);
-    if (!QTest::qWaitFor([&] { return focusedText(window) == text; }, WAIT_MS))
+    if (!DravoTest::waitFor([&] { return focusedText(window) == text; }, WAIT_MS))
         return false;
     window.press(Qt::Key_Return);
     return true;
@@ -165,7 +166,7 @@ bool workerGoes()
         Utils::postMessage(DualTimerThread::QUEUE, SENTINEL);
         QVariant first;
         QVariant second;
-        if (!QTest::qWaitFor(
+        if (!DravoTest::waitFor(
                 [&] { return !Utils::findMessage(DualTimerThread::QUEUE, SENTINEL, first, second, false); },
                 WAIT_MS))
             return false;
@@ -179,7 +180,7 @@ bool workerGoes()
 bool passLine(UiTest::WindowDriver &window, PrgDualTimer &program, int index)
 {
     bool up = false;
-    const bool heads = QTest::qWaitFor(
+    const bool heads = DravoTest::waitFor(
         [&] {
             if (program.listBeforeUp && program.listBeforeUp->indexOfItemIndex(index) == 0)
                 up = true;
@@ -234,15 +235,15 @@ void TestDualTimerRun::startCouple(const QString &first, const QString &second)
     DualTimerThread &worker = *openRace()->prgDualTimer->worker();
     // The worker has handed out every focus request of the last run.
     QVERIFY(workerGoes());
-    QTRY_COMPARE_WITH_TIMEOUT(focusedField(window), QStringLiteral("txtBibNumber1"), WAIT_MS);
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(focusedField(window), QStringLiteral("txtBibNumber1"), WAIT_MS);
     QVERIFY(enter(window, first));
-    QTRY_COMPARE_WITH_TIMEOUT(focusedField(window), QStringLiteral("txtBibNumber2"), WAIT_MS);
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(focusedField(window), QStringLiteral("txtBibNumber2"), WAIT_MS);
     QVERIFY(enter(window, second));
-    QTRY_COMPARE_WITH_TIMEOUT(worker.getBibNumber2(), second, WAIT_MS);
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(worker.getBibNumber2(), second, WAIT_MS);
     QCOMPARE(worker.getBibNumber1(), first);
     m_session->run().passTime(IMPULSE_STEP_TICKS);
     window.press(Qt::Key_1, Qt::ControlModifier);
-    QTRY_VERIFY_WITH_TIMEOUT(worker.trackStatus[0] == DTEnum::RUNNING_STATE
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(worker.trackStatus[0] == DTEnum::RUNNING_STATE
                                  && worker.trackStatus[1] == DTEnum::RUNNING_STATE,
                              WAIT_MS);
 }
@@ -254,10 +255,10 @@ void TestDualTimerRun::timeCouple(qint64 arrivalGap)
         const int before = storedRows().size();
         m_session->run().passTime(IMPULSE_STEP_TICKS);
         QVERIFY(passLine(m_session->window(), program, 0));
-        QTRY_COMPARE_WITH_TIMEOUT(storedRows().size(), before + 1, WAIT_MS);
+        DRAVO_TRY_COMPARE_WITH_TIMEOUT(storedRows().size(), before + 1, WAIT_MS);
         m_session->run().passTime(passage == 4 ? arrivalGap : HALF_SECOND);
         QVERIFY(passLine(m_session->window(), program, 1));
-        QTRY_VERIFY_WITH_TIMEOUT(storedRows().size() >= before + 2, WAIT_MS);
+        DRAVO_TRY_VERIFY_WITH_TIMEOUT(storedRows().size() >= before + 2, WAIT_MS);
     }
 }
 
@@ -283,28 +284,28 @@ void TestDualTimerRun::coupleTimedByKeys()
     m_board = std::make_unique<DravoTest::BoardLink>(*race->displayboard.load());
     QVERIFY(m_board->isConnected());
     run.openMenuEntry(Qt::Key_F7, "prgDualTimer");
-    QTRY_VERIFY_WITH_TIMEOUT(race->prgDualTimer->worker(), WAIT_MS);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(race->prgDualTimer->worker(), WAIT_MS);
     DualTimerThread &worker = *race->prgDualTimer->worker();
     QVERIFY(workerGoes());
-    QTRY_COMPARE_WITH_TIMEOUT(focusedField(window), QStringLiteral("txtBibNumber1"), WAIT_MS);
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(focusedField(window), QStringLiteral("txtBibNumber1"), WAIT_MS);
 
     QVERIFY(enter(window, QStringLiteral("12")));
-    QTRY_COMPARE_WITH_TIMEOUT(focusedField(window), QStringLiteral("txtBibNumber2"), WAIT_MS);
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(focusedField(window), QStringLiteral("txtBibNumber2"), WAIT_MS);
     QSignalSpy shown(&m_session->fixture().app().infoBarMessage(), &InfoBarMessage::showInfoMessage);
     QVERIFY(enter(window, QStringLiteral("34")));
     // The couple's second bib announces the new pair.
-    QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), WAIT_MS);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), WAIT_MS);
     QCOMPARE(shown.first().first().toString(), QStringLiteral("Chronometer ready"));
-    QTRY_COMPARE_WITH_TIMEOUT(worker.getBibNumber2(), QStringLiteral("34"), WAIT_MS);
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(worker.getBibNumber2(), QStringLiteral("34"), WAIT_MS);
     QCOMPARE(worker.getBibNumber1(), QStringLiteral("12"));
 
     // One start impulse starts both tracks.
     run.passTime(IMPULSE_STEP_TICKS);
     window.press(Qt::Key_1, Qt::ControlModifier);
-    QTRY_VERIFY_WITH_TIMEOUT(worker.trackStatus[0] == DTEnum::RUNNING_STATE
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(worker.trackStatus[0] == DTEnum::RUNNING_STATE
                                  && worker.trackStatus[1] == DTEnum::RUNNING_STATE,
                              WAIT_MS);
-    QTRY_COMPARE_WITH_TIMEOUT(storedRows().size(), 2, WAIT_MS);
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(storedRows().size(), 2, WAIT_MS);
     const QStringList starts = storedRows();
     QVERIFY2(starts.at(0).startsWith(QStringLiteral("12/0/")) && starts.at(1).startsWith(QStringLiteral("34/0/")),
              qPrintable(starts.join(QLatin1Char(' '))));
@@ -316,10 +317,10 @@ void TestDualTimerRun::coupleTimedByKeys()
     for (int passage = 1; passage <= 4; ++passage) {
         run.passTime(IMPULSE_STEP_TICKS);
         QVERIFY(passLine(window, program, 0));
-        QTRY_COMPARE_WITH_TIMEOUT(storedRows().size(), 2 * passage + 1, WAIT_MS);
+        DRAVO_TRY_COMPARE_WITH_TIMEOUT(storedRows().size(), 2 * passage + 1, WAIT_MS);
         run.passTime(HALF_SECOND);
         QVERIFY(passLine(window, program, 1));
-        QTRY_COMPARE_WITH_TIMEOUT(storedRows().size(), 2 * passage + 2, WAIT_MS);
+        DRAVO_TRY_COMPARE_WITH_TIMEOUT(storedRows().size(), 2 * passage + 2, WAIT_MS);
     }
     const QString aux = starts.at(0).section(QLatin1Char('/'), 2);
     QStringList expected = starts;
@@ -329,7 +330,7 @@ void TestDualTimerRun::coupleTimedByKeys()
     QCOMPARE(storedRows().join(QLatin1Char(' ')), expected.join(QLatin1Char(' ')));
     for (qint64 channel : {qint64(1), qint64(2), qint64(3), qint64(Vek3Enum::QSTOP)})
         QCOMPARE(ticksOf(34, channel) - ticksOf(12, channel), HALF_SECOND);
-    QTRY_VERIFY_WITH_TIMEOUT(worker.trackStatus[0] == DTEnum::STOPPED_STATE
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(worker.trackStatus[0] == DTEnum::STOPPED_STATE
                                  && worker.trackStatus[1] == DTEnum::STOPPED_STATE,
                              WAIT_MS);
     QCOMPARE(worker.winnerA.load(), int(Vek3Enum::QPISTA_R));
@@ -346,12 +347,12 @@ void TestDualTimerRun::coupleTimedByKeys()
     window.press(Qt::Key_F7);
     QVERIFY(window.boxes().waitForOpenBox());
     window.boxes().press(Qt::Key_F2);
-    QTRY_VERIFY_WITH_TIMEOUT(worker.trackStatus[0] == DTEnum::RESET_STATE
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(worker.trackStatus[0] == DTEnum::RESET_STATE
                                  && worker.trackStatus[1] == DTEnum::RESET_STATE,
                              WAIT_MS);
     QCOMPARE(worker.getBibNumber1(), QString());
     QCOMPARE(worker.getBibNumber2(), QString());
-    QTRY_COMPARE_WITH_TIMEOUT(focusedField(window), QStringLiteral("txtBibNumber1"), WAIT_MS);
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(focusedField(window), QStringLiteral("txtBibNumber1"), WAIT_MS);
 
     // The partner read the couple's records in the order of the passages:
     // both starts, then each passage with its two result records.
@@ -360,7 +361,7 @@ void TestDualTimerRun::coupleTimedByKeys()
         for (const QString &bib : {QStringLiteral("00012"), QStringLiteral("00034")})
             records << bib + QStringLiteral(":0") << bib + QStringLiteral(":1") << bib + QStringLiteral(":2");
     }
-    QTRY_COMPARE_WITH_TIMEOUT(hubRecords(), records, WAIT_MS);
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(hubRecords(), records, WAIT_MS);
 
     // The second couple with an automatic maximum gap of one second: the
     // arrival three seconds behind is annulled and brought to the gap.
@@ -372,10 +373,10 @@ void TestDualTimerRun::coupleTimedByKeys()
     timeCouple(3 * UiTest::TICKS_PER_SECOND);
     if (QTest::currentTestFailed())
         return;
-    QTRY_VERIFY_WITH_TIMEOUT(worker.trackStatus[0] == DTEnum::STOPPED_STATE
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(worker.trackStatus[0] == DTEnum::STOPPED_STATE
                                  && worker.trackStatus[1] == DTEnum::STOPPED_STATE,
                              WAIT_MS);
-    QTRY_COMPARE_WITH_TIMEOUT(marksOf(78).join(QLatin1Char(' ')),
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(marksOf(78).join(QLatin1Char(' ')),
                               QStringLiteral("0:- 1:- 2:- 3:- 65535:A 65535:-"), WAIT_MS);
     QCOMPARE(ticksOf(78, Vek3Enum::QSTOP) - ticksOf(56, Vek3Enum::QSTOP), UiTest::TICKS_PER_SECOND);
     QVERIFY2(recorder.printedText().contains(QStringLiteral("overflow")), qPrintable(recorder.printedText()));
@@ -385,21 +386,21 @@ void TestDualTimerRun::coupleTimedByKeys()
     window.press(Qt::Key_F4);
     QVERIFY(window.boxes().waitForOpenBox());
     window.boxes().press(Qt::Key_F2);
-    QTRY_COMPARE_WITH_TIMEOUT(int(worker.trackStatus[0]), int(DTEnum::RESET_STATE), WAIT_MS);
-    QTRY_COMPARE_WITH_TIMEOUT(marksOf(56).join(QLatin1Char(' ')),
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(int(worker.trackStatus[0]), int(DTEnum::RESET_STATE), WAIT_MS);
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(marksOf(56).join(QLatin1Char(' ')),
                               QStringLiteral("0:Q 1:Q 2:Q 3:Q 65535:Q 65535:Q"), WAIT_MS);
     QCOMPARE(worker.winnerA.load(), int(Vek3Enum::QPISTA_B));
 
     // Every frame the boards made reached the board link, in order.
     QVERIFY(!m_board->sent().isEmpty());
-    QTRY_COMPARE_WITH_TIMEOUT(m_board->received(), m_board->sent(), WAIT_MS);
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(m_board->received(), m_board->sent(), WAIT_MS);
 
     // Closing the race while the worker asks to confirm ends it at once.
     window.press(Qt::Key_F7);
     QVERIFY(window.boxes().waitForOpenBox());
     QPointer<QThread> thread = worker.thread();
     m_session->fixture().app().closeRace();
-    QTRY_VERIFY_WITH_TIMEOUT(!thread || !thread->isRunning(), 2000);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(!thread || !thread->isRunning(), 2000);
     QVERIFY(!openRace());
 }
 

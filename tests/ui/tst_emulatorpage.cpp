@@ -9,6 +9,7 @@
 #include "entities/vek3enum.h"
 #include "race/runningrace.h"
 #include "testmain.h"
+#include "trywait.h"
 
 #include <QQuickItem>
 #include <QQuickItemGrabResult>
@@ -71,42 +72,42 @@ private slots:
         QVERIFY(window.waitForPage("displayboardsForm"));
         window.press(Qt::Key_F5);
         QVERIFY(window.waitForPage("nixelEmulatorForm"));
-        QTRY_VERIFY(boardNumberText(window).startsWith(QStringLiteral("Board 1 of 2")));
+        DRAVO_TRY_VERIFY(boardNumberText(window).startsWith(QStringLiteral("Board 1 of 2")));
 
         QQuickItem *view = window.item("emulatorBoard");
         QQuickItem *picture = window.item("emulatorPicture");
         QVERIFY(view && picture);
         QVERIFY(picture->property("source").toString().startsWith(QStringLiteral("image://images/")));
         // The picture holds both boards side by side; the view shows the first.
-        QTRY_COMPARE(picture->width(), 2 * view->width());
+        DRAVO_TRY_COMPARE(picture->width(), 2 * view->width());
         QCOMPARE(picture->x(), 0.0);
 
         // A cell lit on the first board shows without a key.
         board.drawText(GRAPHIC_BOARD, 10, 10, QStringLiteral(" "), LIGHT, SMALL_FONT, false);
-        QTRY_VERIFY(showsLit(view, 12, 14));
+        DRAVO_TRY_VERIFY(showsLit(view, 12, 14));
 
         window.press(Qt::Key_Right);
-        QTRY_VERIFY(boardNumberText(window).startsWith(QStringLiteral("Board 2 of 2")));
+        DRAVO_TRY_VERIFY(boardNumberText(window).startsWith(QStringLiteral("Board 2 of 2")));
         QCOMPARE(picture->x(), -view->width());
         QVERIFY(!showsLit(view, 80, 20));
         board.drawText(GRAPHIC_BOARD, 128 + 78, 18, QStringLiteral(" "), LIGHT, SMALL_FONT, false);
-        QTRY_VERIFY(showsLit(view, 80, 20));
+        DRAVO_TRY_VERIFY(showsLit(view, 80, 20));
 
         // The ends hold; the page keys step both ways.
         window.press(Qt::Key_PageDown);
         QVERIFY(boardNumberText(window).startsWith(QStringLiteral("Board 2 of 2")));
         window.press(Qt::Key_PageUp);
-        QTRY_VERIFY(boardNumberText(window).startsWith(QStringLiteral("Board 1 of 2")));
+        DRAVO_TRY_VERIFY(boardNumberText(window).startsWith(QStringLiteral("Board 1 of 2")));
         QCOMPARE(picture->x(), 0.0);
         window.press(Qt::Key_Left);
         QVERIFY(boardNumberText(window).startsWith(QStringLiteral("Board 1 of 2")));
         window.press(Qt::Key_PageDown);
-        QTRY_VERIFY(boardNumberText(window).startsWith(QStringLiteral("Board 2 of 2")));
+        DRAVO_TRY_VERIFY(boardNumberText(window).startsWith(QStringLiteral("Board 2 of 2")));
 
         // Fewer boards: the page falls back to the last one there is.
         race.setEmulatorDisplayboardColumns(1);
-        QTRY_VERIFY(boardNumberText(window).startsWith(QStringLiteral("Board 1 of 1")));
-        QTRY_COMPARE(picture->width(), view->width());
+        DRAVO_TRY_VERIFY(boardNumberText(window).startsWith(QStringLiteral("Board 1 of 1")));
+        DRAVO_TRY_COMPARE(picture->width(), view->width());
 
         window.press(Qt::Key_Escape);
         QVERIFY(window.waitForPage("displayboardsForm"));

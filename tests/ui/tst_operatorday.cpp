@@ -13,6 +13,7 @@
 #include "programs/singlestart/prgsinglestart.h"
 #include "race/runningrace.h"
 #include "testmain.h"
+#include "trywait.h"
 
 #include <QAbstractItemModel>
 #include <QImage>
@@ -84,19 +85,19 @@ void TestOperatorDay::showTheGraphicBoard()
 {
     UiTest::WindowDriver &window = m_session->window();
     m_session->run().openMenuEntry(Qt::Key_F10, "displayboardsForm");
-    QTRY_COMPARE(window.focusName(), QStringLiteral("presetChoice"));
+    DRAVO_TRY_COMPARE(window.focusName(), QStringLiteral("presetChoice"));
     window.press(Qt::Key_Down);
-    QTRY_COMPARE(window.focusName(), QStringLiteral("boardChoice"));
+    DRAVO_TRY_COMPARE(window.focusName(), QStringLiteral("boardChoice"));
     window.press(Qt::Key_Down);
-    QTRY_COMPARE(window.focusName(), QStringLiteral("layoutField"));
+    DRAVO_TRY_COMPARE(window.focusName(), QStringLiteral("layoutField"));
     window.type(QString::number(GRAPHIC_LAYOUT));
     window.press(Qt::Key_Return);
     for (const char *row : {"stopPauseChoice", "lapPauseChoice", "blockChoice", "emulatorChoice"}) {
         window.press(Qt::Key_Down);
-        QTRY_COMPARE(window.focusName(), QLatin1String(row));
+        DRAVO_TRY_COMPARE(window.focusName(), QLatin1String(row));
     }
     window.press(Qt::Key_Right);
-    QTRY_COMPARE(m_session->fixture().app().getRunningRace()->emulatorDisplayboardType(),
+    DRAVO_TRY_COMPARE(m_session->fixture().app().getRunningRace()->emulatorDisplayboardType(),
                  Wenlo::Vek3::UI::Vek3Enum::EMULATOR_DISP_TYPE_GRAPHIC);
     window.press(Qt::Key_Escape);
     QVERIFY(window.waitForPage("mainMenu"));
@@ -108,7 +109,7 @@ void TestOperatorDay::boardPicture(QImage &picture)
     m_session->run().openMenuEntry(Qt::Key_F10, "displayboardsForm");
     window.press(Qt::Key_F5);
     QVERIFY(window.waitForPage("nixelEmulatorForm"));
-    QTRY_VERIFY(window.item("emulatorBoardNumber")->property("text").toString().startsWith(QStringLiteral("Board 1")));
+    DRAVO_TRY_VERIFY(window.item("emulatorBoardNumber")->property("text").toString().startsWith(QStringLiteral("Board 1")));
     picture = rendered(window.item("emulatorBoard"));
     QVERIFY(!picture.isNull());
     window.press(Qt::Key_Escape);
@@ -140,29 +141,29 @@ void TestOperatorDay::aRaceFromTheWindowToTheRankingPrintoutAndTheBoard()
     QQuickItem *events = window.item("eventsList");
     for (int athlete = 1; athlete < ATHLETES; ++athlete) {
         run.impulse(Qt::Key_F10);
-        QTRY_COMPARE_WITH_TIMEOUT(shownRows(events).size(), athlete, WAIT_MS);
+        DRAVO_TRY_COMPARE_WITH_TIMEOUT(shownRows(events).size(), athlete, WAIT_MS);
     }
     QVERIFY(run.waitForStartLine());
     QQuickItem *startField = window.item("txtStartNumber");
-    QTRY_COMPARE_WITH_TIMEOUT(startField->property("text").toString(), QString::number(ATHLETES), WAIT_MS);
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(startField->property("text").toString(), QString::number(ATHLETES), WAIT_MS);
     window.press(Qt::Key_F10, Qt::ShiftModifier);
-    QTRY_COMPARE_WITH_TIMEOUT(flaggedBibs(model("EventsModel"), QSTART, DID_NOT_START), QStringList{"5"}, WAIT_MS);
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(flaggedBibs(model("EventsModel"), QSTART, DID_NOT_START), QStringList{"5"}, WAIT_MS);
 
     // The first does not finish; the other three finish in order, each
     // confirmed with Enter.
     QQuickItem *stopField = window.item("txtStopNumber");
-    QTRY_COMPARE_WITH_TIMEOUT(stopField->property("text").toString(), QStringLiteral("1"), WAIT_MS);
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(stopField->property("text").toString(), QStringLiteral("1"), WAIT_MS);
     window.press(Qt::Key_F12, Qt::ShiftModifier);
-    QTRY_COMPARE_WITH_TIMEOUT(flaggedBibs(model("EventsModel"), QSTOP, DID_NOT_FINISH), QStringList{"1"}, WAIT_MS);
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(flaggedBibs(model("EventsModel"), QSTOP, DID_NOT_FINISH), QStringList{"1"}, WAIT_MS);
     const auto stops = [this] { return columnOf(model("EventsModel"), "LogicalChannel").count(QString::number(QSTOP)); };
     for (int athlete = 2; athlete < ATHLETES; ++athlete) {
         run.passTime(UiTest::IMPULSE_STEP_TICKS);
         run.impulse(Qt::Key_F12);
-        QTRY_VERIFY_WITH_TIMEOUT(UiTest::finishWaitsForItsBib(run.program()), WAIT_MS);
+        DRAVO_TRY_VERIFY_WITH_TIMEOUT(UiTest::finishWaitsForItsBib(run.program()), WAIT_MS);
         QCOMPARE(stopField->property("text").toString(), QString::number(athlete));
         window.press(Qt::Key_Return);
-        QTRY_VERIFY_WITH_TIMEOUT(!UiTest::finishWaitsForItsBib(run.program()), WAIT_MS);
-        QTRY_COMPARE_WITH_TIMEOUT(stops(), athlete, WAIT_MS);
+        DRAVO_TRY_VERIFY_WITH_TIMEOUT(!UiTest::finishWaitsForItsBib(run.program()), WAIT_MS);
+        DRAVO_TRY_COMPARE_WITH_TIMEOUT(stops(), athlete, WAIT_MS);
     }
 
     // Every line settled, the operator leaves for the results: no entry
@@ -185,7 +186,7 @@ void TestOperatorDay::aRaceFromTheWindowToTheRankingPrintoutAndTheBoard()
     const QStringList ranked{QStringLiteral("1|2|%1").arg(UiTest::surnameOf(2)),
                              QStringLiteral("2|3|%1").arg(UiTest::surnameOf(3)),
                              QStringLiteral("3|4|%1").arg(UiTest::surnameOf(4))};
-    QTRY_VERIFY2_WITH_TIMEOUT(UiTest::rankingRowsShown(results).size() >= 3,
+    DRAVO_TRY_VERIFY2_WITH_TIMEOUT(UiTest::rankingRowsShown(results).size() >= 3,
                               qPrintable(UiTest::rankingRowsShown(results).join(QLatin1Char(' '))), WAIT_MS);
     const QStringList shown = UiTest::rankingRowsShown(results);
     for (int row = 0; row < ranked.size(); ++row)
@@ -195,7 +196,7 @@ void TestOperatorDay::aRaceFromTheWindowToTheRankingPrintoutAndTheBoard()
     // The printer's roll moves on the application's clock.
     QSignalSpy pieces(m_session->fixture().app().printer(), &Wenlo::Vek3::UI::Printer::newText);
     window.press(Qt::Key_F4);
-    QVERIFY2(QTest::qWaitFor(
+    QVERIFY2(DravoTest::waitFor(
                  [&] {
                      if (UiTest::printedText(pieces).contains(QStringLiteral("Hour: ")))
                          return true;

@@ -18,6 +18,7 @@
 #include "race/runningrace.h"
 #include "race/steppedtickclock.h"
 #include "testmain.h"
+#include "trywait.h"
 
 #include <QAbstractItemModel>
 #include <QQmlApplicationEngine>
@@ -148,10 +149,10 @@ void TestOperatorRun::configurationsGroupedByProgramAndFoundByKeys()
 {
     m_run->openMenuEntry(Qt::Key_F1, "raceFilesForm");
     m_window->press(Qt::Key_F1);
-    QTRY_COMPARE(m_window->focusName(), QStringLiteral("newRaceNameEntry"));
+    DRAVO_TRY_COMPARE(m_window->focusName(), QStringLiteral("newRaceNameEntry"));
     m_window->type(QStringLiteral("Choices"));
     m_window->press(Qt::Key_Return);
-    QTRY_COMPARE(m_window->focusName(), QStringLiteral("configurationList"));
+    DRAVO_TRY_COMPARE(m_window->focusName(), QStringLiteral("configurationList"));
     QQuickItem *list = m_window->item("configurationList");
     const auto current = [list] { return list->property("currentConfiguration").toString(); };
     const auto program = [list] { return list->property("currentProgram").toString(); };
@@ -170,11 +171,11 @@ void TestOperatorRun::configurationsGroupedByProgramAndFoundByKeys()
     // By name, and by program when no name starts so.
     m_window->type(QStringLiteral("Rowing n"));
     QCOMPARE(current(), QStringLiteral("SW_RN"));
-    QTRY_COMPARE(list->property("typed").toString(), QString());
+    DRAVO_TRY_COMPARE(list->property("typed").toString(), QString());
     m_window->type(QStringLiteral("Baloon"));
     QCOMPARE(current(), QStringLiteral("SS_BA"));
     QCOMPARE(program(), QStringLiteral("Simple Stopwatch"));
-    QTRY_COMPARE(list->property("typed").toString(), QString());
+    DRAVO_TRY_COMPARE(list->property("typed").toString(), QString());
     m_window->type(QStringLiteral("Show"));
     QCOMPARE(program(), QStringLiteral("Show Jumping"));
     m_window->grab(QStringLiteral("configurations-800x480"));
@@ -184,7 +185,7 @@ void TestOperatorRun::configurationsGroupedByProgramAndFoundByKeys()
 void TestOperatorRun::settingsRowsByArrowsAndTab()
 {
     m_run->openMenuEntry(Qt::Key_F8, "settingsForm");
-    QTRY_COMPARE(m_window->focusName(), QStringLiteral("languageChoice"));
+    DRAVO_TRY_COMPARE(m_window->focusName(), QStringLiteral("languageChoice"));
     m_window->press(Qt::Key_Down);
     QCOMPARE(m_window->focusName(), QStringLiteral("layoutChoice"));
     m_window->press(Qt::Key_Tab);
@@ -208,9 +209,9 @@ void TestOperatorRun::pcOnlineTimingEntryOpensItsPage()
     if (QTest::currentTestFailed())
         return;
     m_window->press(Qt::Key_F7);
-    QTRY_COMPARE(m_window->currentPage()->objectName(), QStringLiteral("prgPcOnline"));
+    DRAVO_TRY_COMPARE(m_window->currentPage()->objectName(), QStringLiteral("prgPcOnline"));
     m_window->press(Qt::Key_Escape);
-    QTRY_COMPARE(m_window->currentPage()->objectName(), QStringLiteral("mainMenu"));
+    DRAVO_TRY_COMPARE(m_window->currentPage()->objectName(), QStringLiteral("mainMenu"));
     QCOMPARE(m_window->focusName(), QStringLiteral("menuEntry_timing"));
 }
 
@@ -254,7 +255,7 @@ void TestOperatorRun::aNewRaceIsOfferedTheUsualLines()
     QCOMPARE(race->getPhysic2Logic(Wenlo::Vek3::UI::Vek3Enum::QSTOP_LINE), uint(Wenlo::Vek3::UI::Vek3Enum::QSTOP));
     m_run->openTimingPage();
     m_run->impulse(Qt::Key_F10);
-    QTRY_COMPARE_WITH_TIMEOUT(columnOf(model("EventsModel"), "LogicalChannel"), QStringList{QString::number(QSTART)},
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(columnOf(model("EventsModel"), "LogicalChannel"), QStringList{QString::number(QSTART)},
                               WAIT_MS);
 }
 
@@ -266,20 +267,20 @@ void TestOperatorRun::lastRaceIsOfferedAfterARestart()
     QVERIFY(!m_window->item("lastRaceLine")->isVisible());
     m_run->openMenuEntry(Qt::Key_F1, "raceFilesForm");
     m_window->press(Qt::Key_F2);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_fixture->app().isRaceExist(), WAIT_MS);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(!m_fixture->app().isRaceExist(), WAIT_MS);
 
     // The same data folder and settings, a new application.
     m_session->restart();
     takeParts();
     QVERIFY(m_window->waitForPage("mainMenu"));
     QQuickItem *line = m_window->item("lastRaceLine");
-    QTRY_VERIFY(line->isVisible());
+    DRAVO_TRY_VERIFY(line->isVisible());
     QVERIFY2(line->property("text").toString().contains(QStringLiteral("Again")),
              qPrintable(line->property("text").toString()));
     m_window->grab(QStringLiteral("lastrace-800x480"));
     m_window->press(Qt::Key_R);
-    QTRY_VERIFY_WITH_TIMEOUT(m_fixture->app().isRaceExist(), WAIT_MS);
-    QTRY_VERIFY(!line->isVisible());
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(m_fixture->app().isRaceExist(), WAIT_MS);
+    DRAVO_TRY_VERIFY(!line->isVisible());
 }
 
 
@@ -298,7 +299,7 @@ void TestOperatorRun::singleStartRaceByKeys()
     const QStringList starts = shownRows(m_window->item("eventsList"));
     m_window->grab(QStringLiteral("timing-800x480"));
     m_fixture->app().setUseHDReadyResolution(true);
-    QTRY_COMPARE(m_window->currentPage()->size(), QSizeF(1280, 720));
+    DRAVO_TRY_COMPARE(m_window->currentPage()->size(), QSizeF(1280, 720));
     m_window->grab(QStringLiteral("timing-1280x720"));
     m_fixture->app().setUseHDReadyResolution(false);
 
@@ -309,17 +310,17 @@ void TestOperatorRun::singleStartRaceByKeys()
     m_run->openMenuEntry(Qt::Key_F1, "raceFilesForm");
     // A new race is dated the day it was made, shown in the date order.
     const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
-    QTRY_VERIFY(showsText(m_window->item("raceFilesTable"), today));
+    DRAVO_TRY_VERIFY(showsText(m_window->item("raceFilesTable"), today));
     m_window->press(Qt::Key_F2);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_fixture->app().isRaceExist(), WAIT_MS);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(!m_fixture->app().isRaceExist(), WAIT_MS);
     m_window->grab(QStringLiteral("racefiles-800x480"));
     m_window->press(Qt::Key_Return);
-    QTRY_VERIFY_WITH_TIMEOUT(m_fixture->app().isRaceExist(), WAIT_MS);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(m_fixture->app().isRaceExist(), WAIT_MS);
     QVERIFY(m_window->waitForPage("mainMenu"));
     QCOMPARE(columnOf(model("AthletesModel"), "Surname"), (QStringList{"Alpha", "Bravo", "Charlie"}));
 
     m_run->openTimingPage();
-    QTRY_COMPARE_WITH_TIMEOUT(shownRows(m_window->item("eventsList")), starts, WAIT_MS);
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(shownRows(m_window->item("eventsList")), starts, WAIT_MS);
 }
 
 void TestOperatorRun::finishImpulsesShowTheRanking()
@@ -332,12 +333,12 @@ void TestOperatorRun::finishImpulsesShowTheRanking()
     for (int athlete = 1; athlete <= 3; ++athlete) {
         m_run->passTime(IMPULSE_STEP_TICKS);
         m_run->impulse(Qt::Key_F12);
-        QTRY_VERIFY_WITH_TIMEOUT(m_window->item("txtStopNumber")->property("isEditActive").toBool(), WAIT_MS);
+        DRAVO_TRY_VERIFY_WITH_TIMEOUT(m_window->item("txtStopNumber")->property("isEditActive").toBool(), WAIT_MS);
         m_window->press(Qt::Key_Return);
-        QTRY_COMPARE_WITH_TIMEOUT(columnOf(model("EventsModel"), "BibNumber").size(), 3 + athlete, WAIT_MS);
+        DRAVO_TRY_COMPARE_WITH_TIMEOUT(columnOf(model("EventsModel"), "BibNumber").size(), 3 + athlete, WAIT_MS);
     }
     QQuickItem *ranking = m_window->item("rankingList");
-    QTRY_COMPARE_WITH_TIMEOUT(shownRows(ranking).size(), 3, WAIT_MS);
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(shownRows(ranking).size(), 3, WAIT_MS);
     for (int athlete = 1; athlete <= 3; ++athlete)
         QVERIFY2(shownRows(ranking).at(athlete - 1).startsWith(QStringLiteral("%1.  %1  ").arg(athlete)),
                  qPrintable(shownRows(ranking).join(QLatin1Char('|'))));
@@ -363,7 +364,7 @@ void TestOperatorRun::finishesWaitForTheirBibAfterTheOperatorCameBack()
     m_run->finishAll(3);
     if (QTest::currentTestFailed())
         return;
-    QTRY_COMPARE_WITH_TIMEOUT(shownRows(m_window->item("rankingList")).size(), 3, WAIT_MS);
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(shownRows(m_window->item("rankingList")).size(), 3, WAIT_MS);
 }
 
 // A finish waits in its bib field until a bare Enter: the hint bar says so
@@ -381,19 +382,19 @@ void TestOperatorRun::finishWaitingForItsBibShowsItsKeys()
     const auto hint = [hints] { return hints->property("text").toString(); };
     m_run->passTime(IMPULSE_STEP_TICKS);
     QVERIFY(m_run->waitForStartLine());
-    QTRY_VERIFY2_WITH_TIMEOUT(hint().contains(QStringLiteral("Shift+F12: DNF")), qPrintable(hint()), WAIT_MS);
+    DRAVO_TRY_VERIFY2_WITH_TIMEOUT(hint().contains(QStringLiteral("Shift+F12: DNF")), qPrintable(hint()), WAIT_MS);
     const QString idle = hint();
 
     m_run->impulse(Qt::Key_F12);
-    QTRY_VERIFY_WITH_TIMEOUT(finishWaitsForItsBib(m_run->program()), WAIT_MS);
-    QTRY_VERIFY2_WITH_TIMEOUT(hint().startsWith(QStringLiteral("Finish waits")), qPrintable(hint()), WAIT_MS);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(finishWaitsForItsBib(m_run->program()), WAIT_MS);
+    DRAVO_TRY_VERIFY2_WITH_TIMEOUT(hint().startsWith(QStringLiteral("Finish waits")), qPrintable(hint()), WAIT_MS);
     QVERIFY2(hint().contains(QStringLiteral("Enter: confirm")), qPrintable(hint()));
     QVERIFY2(hint().contains(QStringLiteral("F12: next finish to Memory")), qPrintable(hint()));
 
     // The page's refresh shows the Memory as the clock goes on.
     QQuickItem *memory = m_window->item("stopMemory");
     const auto memoryShows = [&](const QString &count) {
-        return QTest::qWaitFor(
+        return DravoTest::waitFor(
             [&] {
                 if (memory->property("text").toString() == count)
                     return true;
@@ -407,12 +408,12 @@ void TestOperatorRun::finishWaitingForItsBibShowsItsKeys()
     // The first finish is confirmed; the one from the Memory waits next.
     m_window->press(Qt::Key_Return);
     QVERIFY2(memoryShows(QStringLiteral("0")), qPrintable(memory->property("text").toString()));
-    QTRY_VERIFY_WITH_TIMEOUT(finishWaitsForItsBib(m_run->program()), WAIT_MS);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(finishWaitsForItsBib(m_run->program()), WAIT_MS);
     QVERIFY2(hint().startsWith(QStringLiteral("Finish waits")), qPrintable(hint()));
     m_window->press(Qt::Key_Return);
     // Back to the finish line's own keys: idle, or the bib entry its field
     // opens when it keeps the focus.
-    QTRY_VERIFY2_WITH_TIMEOUT(!hint().startsWith(QStringLiteral("Finish waits")), qPrintable(hint()), WAIT_MS);
+    DRAVO_TRY_VERIFY2_WITH_TIMEOUT(!hint().startsWith(QStringLiteral("Finish waits")), qPrintable(hint()), WAIT_MS);
     QVERIFY2(hint() == idle || hint().startsWith(QStringLiteral("Bib without finish")), qPrintable(hint()));
     QCOMPARE(columnOf(model("EventsModel"), "LogicalChannel").count(QString::number(QSTOP)), 2);
 
@@ -483,16 +484,16 @@ void TestOperatorRun::pcKeysDoWhatTheDeviceKeysDo()
     for (int press = 0; press < presses.size(); ++press) {
         if (onImpulse) {
             m_run->impulse(channel == QSTOP ? Qt::Key_F12 : Qt::Key_F10);
-            QTRY_VERIFY_WITH_TIMEOUT(impulseWaits(), WAIT_MS);
+            DRAVO_TRY_VERIFY_WITH_TIMEOUT(impulseWaits(), WAIT_MS);
         } else {
             // A bib the line shows that no key has acted on yet.
             const auto shown = [&] { return field->property("text").toString(); };
-            QTRY_VERIFY2_WITH_TIMEOUT(!shown().isEmpty() && shown() != QStringLiteral("0")
+            DRAVO_TRY_VERIFY2_WITH_TIMEOUT(!shown().isEmpty() && shown() != QStringLiteral("0")
                                           && !flaggedBibs(model("EventsModel"), channel, flag).contains(shown()),
                                       qPrintable(shown()), WAIT_MS);
         }
         presses.at(press)();
-        QTRY_COMPARE_WITH_TIMEOUT(flaggedBibs(model("EventsModel"), channel, flag).size(), press + 1, WAIT_MS);
+        DRAVO_TRY_COMPARE_WITH_TIMEOUT(flaggedBibs(model("EventsModel"), channel, flag).size(), press + 1, WAIT_MS);
     }
 }
 
@@ -509,7 +510,7 @@ void TestOperatorRun::latestEventsKeepTheNewestInSight()
     QVERIFY2(pageRows < 2 * athletes, qPrintable(QString::number(pageRows)));
     m_run->finishAll(athletes, [&](int athlete) {
         const int newest = athletes + athlete - 1;
-        QTRY_VERIFY2(rowsInSight(events).contains(newest), qPrintable(rowsText(rowsInSight(events))));
+        DRAVO_TRY_VERIFY2(rowsInSight(events).contains(newest), qPrintable(rowsText(rowsInSight(events))));
         QCOMPARE(rowsInSight(events).last(), newest);
         QVERIFY2(shownRows(events).at(newest).startsWith(QStringLiteral("%1  Finish  ").arg(athlete)),
                  qPrintable(shownRows(events).at(newest)));
@@ -530,7 +531,7 @@ void TestOperatorRun::rankingPagesByKeysAndNamesFollowTheAthletes()
     if (QTest::currentTestFailed())
         return;
     QQuickItem *ranking = m_window->item("rankingList");
-    QTRY_COMPARE_WITH_TIMEOUT(shownRows(ranking).size(), athletes, WAIT_MS);
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(shownRows(ranking).size(), athletes, WAIT_MS);
     for (int athlete = 1; athlete <= athletes; ++athlete) {
         const QString row = shownRows(ranking).at(athlete - 1);
         QVERIFY2(row.startsWith(QStringLiteral("%1.  %1  %2  ").arg(athlete).arg(UiTest::surnameOf(athlete))),
@@ -550,13 +551,13 @@ void TestOperatorRun::rankingPagesByKeysAndNamesFollowTheAthletes()
     // PgDn: the next page, no further than the last row; PgUp: back.
     const QString focus = m_window->focusName();
     m_window->press(Qt::Key_PageDown);
-    QTRY_VERIFY2(rowsInSight(ranking).contains(athletes - 1), qPrintable(rowsText(rowsInSight(ranking))));
+    DRAVO_TRY_VERIFY2(rowsInSight(ranking).contains(athletes - 1), qPrintable(rowsText(rowsInSight(ranking))));
     QCOMPARE(rowsInSight(ranking).size(), pageRows);
     m_window->grab(QStringLiteral("ranking-paged-800x480"));
     m_window->press(Qt::Key_PageDown);
     QCOMPARE(rowsInSight(ranking).last(), athletes - 1);
     m_window->press(Qt::Key_PageUp);
-    QTRY_COMPARE(rowsInSight(ranking), firstPage);
+    DRAVO_TRY_COMPARE(rowsInSight(ranking), firstPage);
     // Paging leaves the focus where the timing keys find it.
     QCOMPARE(m_window->focusName(), focus);
 
@@ -564,7 +565,7 @@ void TestOperatorRun::rankingPagesByKeysAndNamesFollowTheAthletes()
     QAbstractItemModel *athletesModel = model("AthletesModel");
     const int surnameRole = athletesModel->roleNames().key("Surname");
     QVERIFY(athletesModel->setData(athletesModel->index(1, 0), QStringLiteral("Zulu"), surnameRole));
-    QTRY_VERIFY2(shownRows(ranking).at(1).startsWith(QStringLiteral("2.  2  Zulu  ")),
+    DRAVO_TRY_VERIFY2(shownRows(ranking).at(1).startsWith(QStringLiteral("2.  2  Zulu  ")),
                  qPrintable(shownRows(ranking).at(1)));
 }
 
@@ -577,7 +578,7 @@ void TestOperatorRun::startTimeFieldShowsTheLongestTimeOfItsPrecision()
     if (QTest::currentTestFailed())
         return;
     m_run->openTimingPage();
-    QTRY_COMPARE(m_window->window()->size(), QSize(800, 480));
+    DRAVO_TRY_COMPARE(m_window->window()->size(), QSize(800, 480));
     QObject *race = m_fixture->contextObject("currentRace");
     QQuickItem *field = m_window->item("txtStartTime");
     QVERIFY(race && field);
@@ -596,7 +597,7 @@ void TestOperatorRun::startTimeFieldShowsTheLongestTimeOfItsPrecision()
         const QString longest =
             DateTime::displayTime(DateTime::QH24 - DateTime::QDMIL1, precision | Vek3Enum::QFMT_CRONO);
         field->setProperty("text", longest);
-        QTRY_VERIFY2(input->property("contentWidth").toReal() <= input->width(),
+        DRAVO_TRY_VERIFY2(input->property("contentWidth").toReal() <= input->width(),
                      qPrintable(QStringLiteral("%1: %2 in %3")
                                     .arg(longest)
                                     .arg(input->property("contentWidth").toReal())
@@ -615,31 +616,31 @@ void TestOperatorRun::raceFilesByKeys()
     m_run->openMenuEntry(Qt::Key_F1, "raceFilesForm");
     // A new race is dated the day it was made, shown in the date order.
     const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
-    QTRY_VERIFY(showsText(m_window->item("raceFilesTable"), today));
+    DRAVO_TRY_VERIFY(showsText(m_window->item("raceFilesTable"), today));
     m_window->press(Qt::Key_F2);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_fixture->app().isRaceExist(), WAIT_MS);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(!m_fixture->app().isRaceExist(), WAIT_MS);
     QCOMPARE(AppTest::raceFilesOfDataFolder().size(), 1);
 
     // Export: the proposed path is beside the file, "export_" before its name.
     m_window->press(Qt::Key_F3);
-    QTRY_COMPARE(m_window->focusName(), QStringLiteral("transferPathEntry"));
+    DRAVO_TRY_COMPARE(m_window->focusName(), QStringLiteral("transferPathEntry"));
     const QString exported = AppTest::dataFolder() + QStringLiteral("/export_") + AppTest::raceFilesOfDataFolder().first();
     QCOMPARE(m_window->item("transferPathEntry")->property("text").toString(), exported);
     m_window->press(Qt::Key_Return);
-    QTRY_VERIFY(QFile::exists(exported));
+    DRAVO_TRY_VERIFY(QFile::exists(exported));
 
     // Import: the exported copy becomes a second race file of the folder.
     m_window->press(Qt::Key_F4);
-    QTRY_COMPARE(m_window->focusName(), QStringLiteral("transferPathEntry"));
+    DRAVO_TRY_COMPARE(m_window->focusName(), QStringLiteral("transferPathEntry"));
     m_window->press(Qt::Key_A, Qt::ControlModifier);
     m_window->type(exported);
     m_window->press(Qt::Key_Return);
-    QTRY_COMPARE(AppTest::raceFilesOfDataFolder().size(), 2);
-    QTRY_COMPARE(m_window->item("raceFilesTable")->property("count").toInt(), 2);
+    DRAVO_TRY_COMPARE(AppTest::raceFilesOfDataFolder().size(), 2);
+    DRAVO_TRY_COMPARE(m_window->item("raceFilesTable")->property("count").toInt(), 2);
 
     // Delete: a wrong PIN keeps the file, the right one removes it.
     m_window->press(Qt::Key_Delete);
-    QTRY_COMPARE(m_window->focusName(), QStringLiteral("pinEntry"));
+    DRAVO_TRY_COMPARE(m_window->focusName(), QStringLiteral("pinEntry"));
     DravoTest::expectMessage(QtWarningMsg, QStringLiteral("Wrong PIN"));
     m_window->type(QStringLiteral("1111"));
     m_window->press(Qt::Key_Return);
@@ -647,9 +648,9 @@ void TestOperatorRun::raceFilesByKeys()
     QCOMPARE(m_window->focusName(), QStringLiteral("pinEntry"));
     m_window->type(QStringLiteral("2468"));
     m_window->press(Qt::Key_Return);
-    QTRY_COMPARE(AppTest::raceFilesOfDataFolder().size(), 1);
-    QTRY_COMPARE(m_window->item("raceFilesTable")->property("count").toInt(), 1);
-    QTRY_COMPARE(m_window->focusName(), QStringLiteral("tableList"));
+    DRAVO_TRY_COMPARE(AppTest::raceFilesOfDataFolder().size(), 1);
+    DRAVO_TRY_COMPARE(m_window->item("raceFilesTable")->property("count").toInt(), 1);
+    DRAVO_TRY_COMPARE(m_window->focusName(), QStringLiteral("tableList"));
 }
 
 template struct DravoTest::Registration<TestOperatorRun>;

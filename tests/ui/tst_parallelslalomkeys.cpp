@@ -9,6 +9,7 @@
 #include "programs/parallelslalom/prgparallelslalom.h"
 #include "race/runningrace.h"
 #include "testmain.h"
+#include "trywait.h"
 
 #include <QQuickItem>
 #include <QtTest>
@@ -44,20 +45,20 @@ private slots:
         window.grab(QStringLiteral("parallelslalom_menu"));
         window.press(Qt::Key_S);
         QVERIFY(window.waitForPage("settingsParallelSlalom"));
-        QTRY_COMPARE(window.focusName(), QStringLiteral("startModeChoice"));
+        DRAVO_TRY_COMPARE(window.focusName(), QStringLiteral("startModeChoice"));
         window.press(Qt::Key_Down);
-        QTRY_COMPARE(window.focusName(), QStringLiteral("displayModeChoice"));
+        DRAVO_TRY_COMPARE(window.focusName(), QStringLiteral("displayModeChoice"));
         window.press(Qt::Key_Down);
-        QTRY_COMPARE(window.focusName(), QStringLiteral("maxGapFieldEntry"));
+        DRAVO_TRY_COMPARE(window.focusName(), QStringLiteral("maxGapFieldEntry"));
         window.press(Qt::Key_Down);
-        QTRY_COMPARE(window.focusName(), QStringLiteral("autoMaxGapToggle"));
+        DRAVO_TRY_COMPARE(window.focusName(), QStringLiteral("autoMaxGapToggle"));
         const bool before = program.isAutoMaxGap;
         window.press(Qt::Key_Space);
-        QTRY_COMPARE(program.isAutoMaxGap, !before);
+        DRAVO_TRY_COMPARE(program.isAutoMaxGap, !before);
         window.grab(QStringLiteral("parallelslalom_settings"));
         window.press(Qt::Key_Escape);
         QVERIFY(window.waitForPage("menuParallelSlalom"));
-        QTRY_COMPARE(stored(QStringLiteral("IsAutoMaxGap")), QString::number(int(!before)));
+        DRAVO_TRY_COMPARE(stored(QStringLiteral("IsAutoMaxGap")), QString::number(int(!before)));
     }
 };
 

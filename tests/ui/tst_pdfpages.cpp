@@ -14,6 +14,7 @@
 #include "models/rankingslistmodelex.h"
 #include "race/runningrace.h"
 #include "testmain.h"
+#include "trywait.h"
 
 #include <QFile>
 #include <QQuickItem>
@@ -35,7 +36,7 @@ struct TimedWindow
     // The ranking computed, the athletes timed, the page opened by key.
     bool openPage(int key, const char *page)
     {
-        if (!QTest::qWaitFor([&] { return open.race()->realTimeRankingModel->isRankingValid(); }))
+        if (!DravoTest::waitFor([&] { return open.race()->realTimeRankingModel->isRankingValid(); }))
             return false;
         UiTest::addTimedAthletes(open);
         window = std::make_unique<UiTest::WindowDriver>(open.fixture());
@@ -77,7 +78,7 @@ void TestPdfPages::print(UiTest::WindowDriver &window, int key, Qt::KeyboardModi
     AppTest::BoxDriver &boxes = window.boxes();
     boxes.answerWhenOpen([&boxes](QQuickItem *box) { boxes.pressKeepingOpen(box, {Qt::Key_F2}); });
     window.press(key, modifiers);
-    QTRY_COMPARE(window.focusName(), QString::fromLatin1(field));
+    DRAVO_TRY_COMPARE(window.focusName(), QString::fromLatin1(field));
     window.window()->activeFocusItem()->setProperty("text", path);
     window.press(Qt::Key_Return);
 }
@@ -93,26 +94,26 @@ void TestPdfPages::rankingsPage()
     QSignalSpy notices(&open.app().infoBarMessage(), &InfoBarMessage::showInfoMessage);
 
     print(window, Qt::Key_F5, Qt::NoModifier, "resultsPdfPathEntry", dir.filePath(QStringLiteral("ranking")));
-    QTRY_COMPARE(notices.size(), 1);
+    DRAVO_TRY_COMPARE(notices.size(), 1);
     QCOMPARE(notices.last().at(0).toString(), QStringLiteral("Print PDF file done"));
     QVERIFY(QFile::exists(dir.filePath(QStringLiteral("ranking.pdf"))));
-    QTRY_COMPARE(window.focusName(), QStringLiteral("rankingList"));
+    DRAVO_TRY_COMPARE(window.focusName(), QStringLiteral("rankingList"));
 
     print(window, Qt::Key_F6, Qt::NoModifier, "resultsPdfPathEntry", dir.filePath(QStringLiteral("results.pdf")));
-    QTRY_COMPARE(notices.size(), 2);
+    DRAVO_TRY_COMPARE(notices.size(), 2);
     QCOMPARE(notices.last().at(0).toString(), QStringLiteral("Print PDF file done"));
     QVERIFY(QFile::exists(dir.filePath(QStringLiteral("results.pdf"))));
 
     QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
     print(window, Qt::Key_F5, Qt::NoModifier, "resultsPdfPathEntry", dir.filePath(QStringLiteral("missing/ranking")));
-    QTRY_COMPARE(notices.size(), 3);
+    DRAVO_TRY_COMPARE(notices.size(), 3);
     QCOMPARE(notices.last().at(0).toString(), QStringLiteral("Error to print PDF file"));
 
     // Escape in the field drops the request; the page stays.
     window.press(Qt::Key_F5);
-    QTRY_COMPARE(window.focusName(), QStringLiteral("resultsPdfPathEntry"));
+    DRAVO_TRY_COMPARE(window.focusName(), QStringLiteral("resultsPdfPathEntry"));
     window.press(Qt::Key_Escape);
-    QTRY_COMPARE(window.focusName(), QStringLiteral("rankingList"));
+    DRAVO_TRY_COMPARE(window.focusName(), QStringLiteral("rankingList"));
     QCOMPARE(window.currentPage()->objectName(), QStringLiteral("resultsForm"));
     QVERIFY2(window.boxes().qmlWarnings().isEmpty(), qPrintable(window.boxes().qmlWarningText()));
 }
@@ -127,14 +128,14 @@ void TestPdfPages::singleStartPage()
     QSignalSpy notices(&open.app().infoBarMessage(), &InfoBarMessage::showInfoMessage);
 
     print(window, Qt::Key_D, Qt::ControlModifier, "singleStartPdfPathEntry", dir.filePath(QStringLiteral("ranking")));
-    QTRY_VERIFY(!notices.isEmpty());
+    DRAVO_TRY_VERIFY(!notices.isEmpty());
     QCOMPARE(notices.last().at(0).toString(), QStringLiteral("Print PDF file done"));
     QVERIFY(QFile::exists(dir.filePath(QStringLiteral("ranking.pdf"))));
 
     const int before = notices.size();
     print(window, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier, "singleStartPdfPathEntry",
           dir.filePath(QStringLiteral("results")));
-    QTRY_VERIFY(notices.size() > before);
+    DRAVO_TRY_VERIFY(notices.size() > before);
     QCOMPARE(notices.last().at(0).toString(), QStringLiteral("Print PDF file done"));
     QVERIFY(QFile::exists(dir.filePath(QStringLiteral("results.pdf"))));
     QVERIFY2(window.boxes().qmlWarnings().isEmpty(), qPrintable(window.boxes().qmlWarningText()));

@@ -9,6 +9,7 @@
 #include "app/application.h"
 #include "printouts/printer.h"
 #include "testmain.h"
+#include "trywait.h"
 
 #include <QQuickItem>
 #include <QtTest>
@@ -56,36 +57,36 @@ private slots:
             if (i > 0)
                 window.press(i % 2 ? Qt::Key_Down : Qt::Key_Tab);
             const QString row = QStringLiteral("printerOption_") + QLatin1String(option);
-            QTRY_COMPARE(window.focusName(), row);
+            DRAVO_TRY_COMPARE(window.focusName(), row);
             const bool before = printer.property(option).toBool();
             QVERIFY2(window.item(qPrintable(row))->property("checked").toBool() == before, option);
             window.press(Qt::Key_Space);
-            QTRY_VERIFY2(printer.property(option).toBool() == !before, option);
+            DRAVO_TRY_VERIFY2(printer.property(option).toBool() == !before, option);
             QCOMPARE(window.item(qPrintable(row))->property("checked").toBool(), !before);
             window.press(Qt::Key_Return);
-            QTRY_VERIFY2(printer.property(option).toBool() == before, option);
+            DRAVO_TRY_VERIFY2(printer.property(option).toBool() == before, option);
         }
 
         // The race stores what the page set last.
         window.press(Qt::Key_Up);
         window.press(Qt::Key_Up);
-        QTRY_COMPARE(window.focusName(), QStringLiteral("printerOption_isPrintGap"));
+        DRAVO_TRY_COMPARE(window.focusName(), QStringLiteral("printerOption_isPrintGap"));
         window.press(Qt::Key_Space);
-        QTRY_VERIFY(printer.isPrintGap);
+        DRAVO_TRY_VERIFY(printer.isPrintGap);
         QVERIFY(QVariant(stored(QStringLiteral("PrinterIsPrintGap"))).toBool());
 
         window.press(Qt::Key_Down);
         window.press(Qt::Key_Down);
         window.press(Qt::Key_Down);
-        QTRY_COMPARE(window.focusName(), QStringLiteral("printerOption_sendPrintoutToSerial"));
+        DRAVO_TRY_COMPARE(window.focusName(), QStringLiteral("printerOption_sendPrintoutToSerial"));
         window.press(Qt::Key_Right);
-        QTRY_COMPARE(printer.sendPrintoutToSerial, 1);
+        DRAVO_TRY_COMPARE(printer.sendPrintoutToSerial, 1);
         window.press(Qt::Key_Right);
         window.press(Qt::Key_Right);
-        QTRY_COMPARE(printer.sendPrintoutToSerial, 4);
+        DRAVO_TRY_COMPARE(printer.sendPrintoutToSerial, 4);
         QCOMPARE(stored(QStringLiteral("PrinterSendPrintoutToSerial")).toInt(), 4);
         window.press(Qt::Key_Left);
-        QTRY_COMPARE(printer.sendPrintoutToSerial, 2);
+        DRAVO_TRY_COMPARE(printer.sendPrintoutToSerial, 2);
 
         window.press(Qt::Key_Escape);
         QVERIFY(window.waitForPage("settingsForm"));

@@ -11,6 +11,7 @@
 #include "printouts/printer.h"
 #include "race/runningrace.h"
 #include "testmain.h"
+#include "trywait.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -50,7 +51,7 @@ private slots:
         QVERIFY(window.waitForPage(page.toLatin1().constData()));
         QSignalSpy pieces(open.app().printer(), &Printer::newText);
         window.press(Qt::Key_F4);
-        QTRY_VERIFY2(UiTest::printedText(pieces).contains(text), qPrintable(UiTest::printedText(pieces)));
+        DRAVO_TRY_VERIFY2(UiTest::printedText(pieces).contains(text), qPrintable(UiTest::printedText(pieces)));
     }
 
     // Race parameters, F5: the runs page; Space on run 3 leaves it out of
@@ -69,11 +70,11 @@ private slots:
         window.press(Qt::Key_Down);
         window.press(Qt::Key_Down);
         window.press(Qt::Key_Space);
-        QTRY_VERIFY(!open.race()->getRunsForTotal(3));
+        DRAVO_TRY_VERIFY(!open.race()->getRunsForTotal(3));
         QVERIFY(open.race()->getRunsForTotal(2));
         QSignalSpy pieces(open.app().printer(), &Printer::newText);
         window.press(Qt::Key_F4);
-        QTRY_VERIFY2(UiTest::printedText(pieces).contains(QStringLiteral("Runs excluded for\r\n")), qPrintable(UiTest::printedText(pieces)));
+        DRAVO_TRY_VERIFY2(UiTest::printedText(pieces).contains(QStringLiteral("Runs excluded for\r\n")), qPrintable(UiTest::printedText(pieces)));
         QVERIFY2(UiTest::printedText(pieces).contains(QStringLiteral("Run 3\r\n")), qPrintable(UiTest::printedText(pieces)));
         QVERIFY(!UiTest::printedText(pieces).contains(QStringLiteral("Run 2\r\n")));
     }

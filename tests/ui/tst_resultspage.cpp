@@ -17,6 +17,7 @@
 #include "printouts/printer.h"
 #include "race/runningrace.h"
 #include "testmain.h"
+#include "trywait.h"
 
 #include <QQuickItem>
 #include <QRegularExpression>
@@ -37,7 +38,7 @@ QString labelText(UiTest::WindowDriver &window, const char *name)
 // so that the race's models are settled before the athletes come.
 bool openingSettled(RaceTest::OpenRace &open)
 {
-    return QTest::qWaitFor([&] { return open.race()->realTimeRankingModel->isRankingValid(); });
+    return DravoTest::waitFor([&] { return open.race()->realTimeRankingModel->isRankingValid(); });
 }
 
 } // namespace
@@ -66,7 +67,7 @@ void TestResultsPage::rankingsByKeys()
     QQuickItem *page = window.currentPage();
     QCOMPARE(window.focusName(), QStringLiteral("rankingList"));
     QCOMPARE(labelText(window, "resultsRun"), QStringLiteral("Run 1"));
-    QTRY_COMPARE(UiTest::rankingRowsShown(page), (QStringList{"1|2|Bravo Ben", "2|1|Alpha Anna", "3|3|Charlie Carl"}));
+    DRAVO_TRY_COMPARE(UiTest::rankingRowsShown(page), (QStringList{"1|2|Bravo Ben", "2|1|Alpha Anna", "3|3|Charlie Carl"}));
 
     // A page down reaches the last row here, a page up the first.
     QQuickItem *list = window.item("rankingList");
@@ -77,30 +78,30 @@ void TestResultsPage::rankingsByKeys()
 
     window.press(Qt::Key_Right);
     QCOMPARE(labelText(window, "resultsRun"), QStringLiteral("Run 2"));
-    QTRY_COMPARE(UiTest::rankingRowsShown(page), (QStringList{"1|1|Alpha Anna", "2|3|Charlie Carl", "3|2|Bravo Ben"}));
+    DRAVO_TRY_COMPARE(UiTest::rankingRowsShown(page), (QStringList{"1|1|Alpha Anna", "2|3|Charlie Carl", "3|2|Bravo Ben"}));
     QCOMPARE(open.race()->rankingFormRun(), 2);
 
     window.press(Qt::Key_F2);
     QCOMPARE(labelText(window, "resultsMode"), QStringLiteral("Total time"));
-    QTRY_COMPARE(UiTest::rankingRowsShown(page), (QStringList{"1|1|Alpha Anna", "2|2|Bravo Ben", "3|3|Charlie Carl"}));
+    DRAVO_TRY_COMPARE(UiTest::rankingRowsShown(page), (QStringList{"1|1|Alpha Anna", "2|2|Bravo Ben", "3|3|Charlie Carl"}));
     window.press(Qt::Key_F2);
     QCOMPARE(labelText(window, "resultsMode"), QStringLiteral("Run Time"));
     window.press(Qt::Key_Left);
-    QTRY_COMPARE(UiTest::rankingRowsShown(page), (QStringList{"1|2|Bravo Ben", "2|1|Alpha Anna", "3|3|Charlie Carl"}));
+    DRAVO_TRY_COMPARE(UiTest::rankingRowsShown(page), (QStringList{"1|2|Bravo Ben", "2|1|Alpha Anna", "3|3|Charlie Carl"}));
 
     // Each group apart, positions restarting in each; then the men alone.
     window.press(Qt::Key_F3);
     QCOMPARE(labelText(window, "resultsGroup"), QStringLiteral("Each group"));
-    QTRY_COMPARE(UiTest::rankingRowsShown(page), (QStringList{"1|1|Alpha Anna", "1|2|Bravo Ben", "2|3|Charlie Carl"}));
+    DRAVO_TRY_COMPARE(UiTest::rankingRowsShown(page), (QStringList{"1|1|Alpha Anna", "1|2|Bravo Ben", "2|3|Charlie Carl"}));
     window.press(Qt::Key_F3);
     window.press(Qt::Key_F3);
     QCOMPARE(labelText(window, "resultsGroup"), QStringLiteral("Men"));
-    QTRY_COMPARE(UiTest::rankingRowsShown(page), (QStringList{"1|2|Bravo Ben", "2|3|Charlie Carl"}));
+    DRAVO_TRY_COMPARE(UiTest::rankingRowsShown(page), (QStringList{"1|2|Bravo Ben", "2|3|Charlie Carl"}));
 
     // The printout has the rows shown, in their order, under the selector's text.
     QSignalSpy pieces(open.app().printer(), &Printer::newText);
     window.press(Qt::Key_F4);
-    QTRY_VERIFY2(UiTest::printedText(pieces).contains(QStringLiteral("Hour: ")), qPrintable(UiTest::printedText(pieces)));
+    DRAVO_TRY_VERIFY2(UiTest::printedText(pieces).contains(QStringLiteral("Hour: ")), qPrintable(UiTest::printedText(pieces)));
     const QString text = UiTest::printedText(pieces);
     QVERIFY2(text.contains(QStringLiteral("RANKING")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("Run Time\r\n")), qPrintable(text));
@@ -127,7 +128,7 @@ void TestResultsPage::f5PrintsTheStartingList()
     QVERIFY(window.waitForPage("startingListForm"));
     QSignalSpy pieces(open.app().printer(), &Printer::newText);
     window.press(Qt::Key_F5);
-    QTRY_VERIFY2(UiTest::printedText(pieces).contains(QStringLiteral("Starting List\r\n")), qPrintable(UiTest::printedText(pieces)));
+    DRAVO_TRY_VERIFY2(UiTest::printedText(pieces).contains(QStringLiteral("Starting List\r\n")), qPrintable(UiTest::printedText(pieces)));
     const QString text = UiTest::printedText(pieces);
     // In the running order of the run: 3, 2, 1.
     const int third = text.indexOf(QStringLiteral("1    3"));

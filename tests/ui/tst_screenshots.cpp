@@ -18,6 +18,7 @@
 #include "race/runningrace.h"
 #include "race/steppedtickclock.h"
 #include "testmain.h"
+#include "trywait.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -78,7 +79,7 @@ void TestScreenshots::mainPages()
     QFETCH(bool, hdLayout);
     QFETCH(QSize, size);
     m_fixture->app().setUseHDReadyResolution(hdLayout);
-    QTRY_COMPARE(m_window->window()->size(), size);
+    DRAVO_TRY_COMPARE(m_window->window()->size(), size);
     const QString suffix = QStringLiteral("-%1x%2").arg(size.width()).arg(size.height());
 
     struct Page
@@ -93,7 +94,7 @@ void TestScreenshots::mainPages()
             m_window->press(page.key);
         QVERIFY2(m_window->waitForPage(page.name), page.name);
         QQuickItem *shown = m_window->currentPage();
-        QTRY_COMPARE(shown->size(), QSizeF(size));
+        DRAVO_TRY_COMPARE(shown->size(), QSizeF(size));
         QVERIFY2(m_window->window()->activeFocusItem(), page.name);
         m_window->grab(QString::fromLatin1(page.name) + suffix);
         if (page.key != 0)
@@ -127,7 +128,7 @@ void TestRaceScreenshots::racePages()
     race.setEmulatorDisplayboardColumns(2);
     open.app().setUseHDReadyResolution(hdLayout);
     UiTest::WindowDriver window(open.fixture());
-    QTRY_COMPARE(window.window()->size(), size);
+    DRAVO_TRY_COMPARE(window.window()->size(), size);
     const QString suffix = QStringLiteral("-%1x%2").arg(size.width()).arg(size.height());
 
     QVERIFY(window.waitForPage("mainMenu"));
@@ -139,8 +140,8 @@ void TestRaceScreenshots::racePages()
     const int revision = page->property("revision").toInt();
     // Font 3 of the graphic boards: 32 dot rows, a board's height.
     race.displayboard.load()->drawText(13, 4, 0, QStringLiteral("12:34.56"), 0, 3, false);
-    QTRY_VERIFY(page->property("revision").toInt() > revision);
-    QTRY_COMPARE(page->size(), QSizeF(size));
+    DRAVO_TRY_VERIFY(page->property("revision").toInt() > revision);
+    DRAVO_TRY_COMPARE(page->size(), QSizeF(size));
     window.grab(QStringLiteral("nixelEmulatorForm") + suffix);
 }
 
@@ -149,16 +150,16 @@ void TestRaceScreenshots::resultsPage()
     QFETCH(bool, hdLayout);
     QFETCH(QSize, size);
     RaceTest::OpenRace open(QStringLiteral("SI_AS"));
-    QVERIFY(QTest::qWaitFor([&] { return open.race()->realTimeRankingModel->isRankingValid(); }));
+    QVERIFY(DravoTest::waitFor([&] { return open.race()->realTimeRankingModel->isRankingValid(); }));
     UiTest::addTimedAthletes(open);
     UiTest::WindowDriver window(open.fixture());
     open.app().setUseHDReadyResolution(hdLayout);
-    QTRY_COMPARE(window.window()->size(), size);
+    DRAVO_TRY_COMPARE(window.window()->size(), size);
     QVERIFY(window.waitForPage("mainMenu"));
     window.press(Qt::Key_F11);
     QVERIFY(window.waitForPage("resultsForm"));
-    QTRY_COMPARE(window.currentPage()->size(), QSizeF(size));
-    QTRY_COMPARE(window.item("rankingList")->property("count").toInt(), 3);
+    DRAVO_TRY_COMPARE(window.currentPage()->size(), QSizeF(size));
+    DRAVO_TRY_COMPARE(window.item("rankingList")->property("count").toInt(), 3);
     QVERIFY(window.window()->activeFocusItem());
     window.grab(QStringLiteral("resultsForm-%1x%2").arg(size.width()).arg(size.height()));
 }
@@ -172,13 +173,13 @@ void TestRaceScreenshots::dualTimerPages()
     RaceTest::OpenRace open(QStringLiteral("DT_SK"));
     open.app().setUseHDReadyResolution(hdLayout);
     UiTest::WindowDriver window(open.fixture());
-    QTRY_COMPARE(window.window()->size(), size);
+    DRAVO_TRY_COMPARE(window.window()->size(), size);
     const QString suffix = QStringLiteral("-%1x%2").arg(size.width()).arg(size.height());
     QVERIFY(window.waitForPage("mainMenu"));
     window.press(Qt::Key_F7);
     QVERIFY(window.waitForPage("prgDualTimer"));
-    QTRY_COMPARE(window.currentPage()->size(), QSizeF(size));
-    QTRY_VERIFY(window.item("txtBibNumber1")->hasActiveFocus());
+    DRAVO_TRY_COMPARE(window.currentPage()->size(), QSizeF(size));
+    DRAVO_TRY_VERIFY(window.item("txtBibNumber1")->hasActiveFocus());
     window.grab(QStringLiteral("prgDualTimer") + suffix);
     window.press(Qt::Key_Escape);
     QVERIFY(window.waitForPage("mainMenu"));
@@ -217,13 +218,13 @@ void TestTimingScreenshots::finishWaitingForItsBib()
     run.passTime(UiTest::IMPULSE_STEP_TICKS);
     QVERIFY(run.waitForStartLine());
     run.impulse(Qt::Key_F12);
-    QTRY_VERIFY_WITH_TIMEOUT(window.item("txtStopNumber")->property("isEditActive").toBool(), 10000);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(window.item("txtStopNumber")->property("isEditActive").toBool(), 10000);
     QQuickItem *hints = window.currentPage()->findChild<QQuickItem *>(QStringLiteral("keyHints"));
     QVERIFY(hints);
-    QTRY_VERIFY(hints->property("text").toString().startsWith(QStringLiteral("Finish waits")));
+    DRAVO_TRY_VERIFY(hints->property("text").toString().startsWith(QStringLiteral("Finish waits")));
     window.grab(QStringLiteral("finish-waiting-800x480"));
     m_session->fixture().app().setUseHDReadyResolution(true);
-    QTRY_COMPARE(window.currentPage()->size(), QSizeF(1280, 720));
+    DRAVO_TRY_COMPARE(window.currentPage()->size(), QSizeF(1280, 720));
     window.grab(QStringLiteral("finish-waiting-1280x720"));
 }
 

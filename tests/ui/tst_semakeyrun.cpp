@@ -5,6 +5,7 @@
 
 #include "openrace.h"
 #include "testmain.h"
+#include "trywait.h"
 #include "windowdriver.h"
 
 #include "devices/sema.h"
@@ -37,14 +38,14 @@ private slots:
         // The automatic mode's rows come with it.
         QVERIFY(!window.item("semaRow_startTime")->isVisible());
         window.press(Qt::Key_Down);
-        QTRY_COMPARE(window.focusName(), QStringLiteral("semaRow_sequenceMode"));
+        DRAVO_TRY_COMPARE(window.focusName(), QStringLiteral("semaRow_sequenceMode"));
         window.press(Qt::Key_Right);
-        QTRY_COMPARE(light.getSequenceMode(), SemaEnum::SEQUENCE_MODE_AUTO);
-        QTRY_VERIFY(window.item("semaRow_startTime")->isVisible());
+        DRAVO_TRY_COMPARE(light.getSequenceMode(), SemaEnum::SEQUENCE_MODE_AUTO);
+        DRAVO_TRY_VERIFY(window.item("semaRow_startTime")->isVisible());
 
         window.press(Qt::Key_F1);
         QVERIFY(window.waitForPageFocus("formSemaSequence"));
-        QTRY_COMPARE(window.item("stepTable")->property("count").toInt(), 9);
+        DRAVO_TRY_COMPARE(window.item("stepTable")->property("count").toInt(), 9);
         window.grab(QStringLiteral("sema_sequence"));
         window.press(Qt::Key_Escape);
         QVERIFY(window.waitForPageFocus("formSemaSettings"));
@@ -65,10 +66,10 @@ private slots:
         });
         QPointer<QQuickItem> box = window.boxes().waitForOpenBox();
         QVERIFY(box);
-        QTRY_COMPARE(box->property("textF5").toString(), QStringLiteral("Quit"));
+        DRAVO_TRY_COMPARE(box->property("textF5").toString(), QStringLiteral("Quit"));
         window.grab(QStringLiteral("sema_box"));
         window.press(Qt::Key_F3);
-        QTRY_COMPARE(box->property("textF3").toString(), QStringLiteral("Seq:Nordic ski"));
+        DRAVO_TRY_COMPARE(box->property("textF3").toString(), QStringLiteral("Seq:Nordic ski"));
         window.press(Qt::Key_F5);
         QVERIFY(menu.waitDone());
         QVERIFY(window.waitForPageFocus("raceParametersForm"));

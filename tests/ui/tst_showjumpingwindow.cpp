@@ -17,6 +17,7 @@
 #include "programs/showjumping/showjumpingthread.h"
 #include "race/runningrace.h"
 #include "testmain.h"
+#include "trywait.h"
 
 #include <QQuickItem>
 #include <QtTest>
@@ -82,38 +83,38 @@ void TestShowJumpingWindow::riderTimedFromTheMenu()
     run.openMenuEntry(Qt::Key_F7, "prgShowJumping");
     if (QTest::currentTestFailed())
         return;
-    QTRY_VERIFY_WITH_TIMEOUT(program.worker, WAIT_MS);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(program.worker, WAIT_MS);
     ShowJumpingThread &worker = *program.worker;
     const auto settled = [&worker] { return worker.status == SJEnum::IDLE || worker.status == SJEnum::WAITING; };
-    QTRY_VERIFY_WITH_TIMEOUT(settled(), WAIT_MS);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(settled(), WAIT_MS);
 
     // The digit opens the bib entry; the rest goes into the field.
     QQuickItem *bibField = window.item("txtBibNumber");
     QVERIFY(bibField);
     window.press(Qt::Key_1);
-    QTRY_VERIFY_WITH_TIMEOUT(bibField->property("isEditActive").toBool(), WAIT_MS);
-    QTRY_COMPARE(bibField->property("displayText").toString(), QStringLiteral("1"));
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(bibField->property("isEditActive").toBool(), WAIT_MS);
+    DRAVO_TRY_COMPARE(bibField->property("displayText").toString(), QStringLiteral("1"));
     window.press(Qt::Key_2);
     window.press(Qt::Key_Return);
-    QTRY_COMPARE_WITH_TIMEOUT(worker.bibNumber.load(), RIDER, WAIT_MS);
-    QTRY_COMPARE(int(worker.uiStatus), int(SJEnum::STATUS_DEFAULT));
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(worker.bibNumber.load(), RIDER, WAIT_MS);
+    DRAVO_TRY_COMPARE(int(worker.uiStatus), int(SJEnum::STATUS_DEFAULT));
 
     // The page may come with the first rider already called; else F4 calls.
-    QTRY_VERIFY_WITH_TIMEOUT(settled(), WAIT_MS);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(settled(), WAIT_MS);
     if (worker.status == SJEnum::IDLE)
         window.press(Qt::Key_F4);
-    QTRY_COMPARE_WITH_TIMEOUT(int(worker.status), int(SJEnum::WAITING), WAIT_MS);
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(int(worker.status), int(SJEnum::WAITING), WAIT_MS);
     impulse(EventGenerator::EVT_GEN_TYPE_RADIO_LAP14);
-    QTRY_COMPARE_WITH_TIMEOUT(int(worker.status), int(SJEnum::COUNTDOWN), WAIT_MS);
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(int(worker.status), int(SJEnum::COUNTDOWN), WAIT_MS);
     run.passTime(SECOND);
     impulse(EventGenerator::EVT_GEN_TYPE_RADIO_START);
-    QTRY_COMPARE_WITH_TIMEOUT(int(worker.status), int(SJEnum::HORSE_RUNNING), WAIT_MS);
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(int(worker.status), int(SJEnum::HORSE_RUNNING), WAIT_MS);
     window.press(Qt::Key_F10);
     EventsListModelEx &events = *race->eventsModel;
-    QTRY_VERIFY_WITH_TIMEOUT(PrgShowJumping::getPenalty(worker.getCurrentStartEvent()) == 4.0, WAIT_MS);
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(PrgShowJumping::getPenalty(worker.getCurrentStartEvent()) == 4.0, WAIT_MS);
     run.passTime(60 * SECOND);
     impulse(EventGenerator::EVT_GEN_TYPE_RADIO_STOP);
-    QTRY_COMPARE_WITH_TIMEOUT(int(worker.status), int(SJEnum::HORSE_ARRIVED), WAIT_MS);
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(int(worker.status), int(SJEnum::HORSE_ARRIVED), WAIT_MS);
 
     const auto rows = [&events] {
         QStringList shown;
@@ -127,15 +128,15 @@ void TestShowJumpingWindow::riderTimedFromTheMenu()
                          .arg(event->getPenalty().value_or(0));
         return shown;
     };
-    QTRY_COMPARE_WITH_TIMEOUT(rows(), (QStringList{"12/1/65524/8/0", "12/1/0/1/4", "12/1/65535/4/0"}), WAIT_MS);
+    DRAVO_TRY_COMPARE_WITH_TIMEOUT(rows(), (QStringList{"12/1/65524/8/0", "12/1/0/1/4", "12/1/65535/4/0"}), WAIT_MS);
 
     // F4 confirms the result; the next rider follows.
     window.press(Qt::Key_F4);
-    QTRY_VERIFY_WITH_TIMEOUT(worker.status != SJEnum::HORSE_ARRIVED && worker.status != SJEnum::IDLE_AND_CONFIRM,
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT(worker.status != SJEnum::HORSE_ARRIVED && worker.status != SJEnum::IDLE_AND_CONFIRM,
                              WAIT_MS);
     // The partner read rider 12's records, the first a new event.
     QByteArray received;
-    QTRY_VERIFY_WITH_TIMEOUT((received += partner->readAll(), DravoTest::hubEventRecords(received).size() >= 3),
+    DRAVO_TRY_VERIFY_WITH_TIMEOUT((received += partner->readAll(), DravoTest::hubEventRecords(received).size() >= 3),
                              WAIT_MS);
     const QStringList records = DravoTest::hubEventRecords(received);
     QCOMPARE(records.first(), QStringLiteral("00012:0"));

@@ -10,6 +10,7 @@
 #include "programs/traininglight/traininglightthread.h"
 #include "race/runningrace.h"
 #include "testmain.h"
+#include "trywait.h"
 
 #include <QQuickItem>
 #include <QtTest>
@@ -45,12 +46,12 @@ private slots:
 
         window.press(Qt::Key_S);
         QVERIFY(window.waitForPage("settingsTrainingLight"));
-        QTRY_COMPARE(window.focusName(), QStringLiteral("displayModeChoice"));
+        DRAVO_TRY_COMPARE(window.focusName(), QStringLiteral("displayModeChoice"));
         window.press(Qt::Key_Down);
-        QTRY_COMPARE(window.focusName(), QStringLiteral("showInfoToggle"));
+        DRAVO_TRY_COMPARE(window.focusName(), QStringLiteral("showInfoToggle"));
         const bool before = program.isShowInfo;
         window.press(Qt::Key_Space);
-        QTRY_COMPARE(program.isShowInfo.load(), !before);
+        DRAVO_TRY_COMPARE(program.isShowInfo.load(), !before);
         QCOMPARE(stored(QStringLiteral("IsShowInfo")), QString::number(int(!before)));
         window.grab(QStringLiteral("traininglight_settings"));
         window.press(Qt::Key_Escape);
@@ -58,12 +59,12 @@ private slots:
 
         window.press(Qt::Key_F1);
         QVERIFY(window.waitForPage("prgTrainingLight"));
-        QTRY_VERIFY(program.worker);
-        QTRY_VERIFY(!program.worker->isPaused());
+        DRAVO_TRY_VERIFY(program.worker);
+        DRAVO_TRY_VERIFY(!program.worker->isPaused());
         window.grab(QStringLiteral("traininglight_timing"));
         window.press(Qt::Key_Escape);
         QVERIFY(window.waitForPage("menuTrainingLight"));
-        QTRY_VERIFY(program.worker->isPaused());
+        DRAVO_TRY_VERIFY(program.worker->isPaused());
     }
 };
 

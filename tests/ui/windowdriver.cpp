@@ -1,6 +1,7 @@
 #include "windowdriver.h"
 
 #include "windowreads.h"
+#include "waitfor.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -40,7 +41,7 @@ QQuickItem *WindowDriver::currentPage() const
 bool WindowDriver::waitForPage(const char *objectName)
 {
     const QString name = QString::fromLatin1(objectName);
-    return QTest::qWaitFor(
+    return DravoTest::waitFor(
         [&] {
             QQuickItem *page = currentPage();
             return page && page->objectName() == name;
@@ -48,10 +49,26 @@ bool WindowDriver::waitForPage(const char *objectName)
         WAIT_MS);
 }
 
+bool WindowDriver::escapeTo(const char *objectName, int presses)
+{
+    const QString name = QString::fromLatin1(objectName);
+    for (int n = 0;; ++n) {
+        QQuickItem *page = currentPage();
+        if (page && page->objectName() == name)
+            return true;
+        if (n == presses)
+            return false;
+        press(Qt::Key_Escape);
+        // A press that leaves no page (a box or a field took it) costs the
+        // whole wait.
+        (void)DravoTest::waitFor([&] { return currentPage() != page; }, WAIT_MS);
+    }
+}
+
 bool WindowDriver::waitForPageFocus(const char *objectName)
 {
     const QString name = QString::fromLatin1(objectName);
-    return QTest::qWaitFor(
+    return DravoTest::waitFor(
         [&] {
             QQuickItem *page = currentPage();
             if (!page || page->objectName() != name)

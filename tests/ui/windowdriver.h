@@ -24,6 +24,9 @@ public:
     QQuickItem *currentPage() const;
     // Waits until the page on top has that object name.
     bool waitForPage(const char *objectName);
+    // Presses Escape until that page is on top, at most presses times; after
+    // each press it waits for the page on top to change, not for the page.
+    bool escapeTo(const char *objectName, int presses = 5);
     // Waits until that page is on top and holds the keyboard focus, so a key
     // pressed next reaches it and not the page it replaced.
     bool waitForPageFocus(const char *objectName);
